@@ -1,0 +1,1 @@
+#include "iplugin.h"

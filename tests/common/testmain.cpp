@@ -1,0 +1,72 @@
+#include "testregistry.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cstdlib>
+#include <memory>
+
+void designerInitResources();
+
+namespace MurelTest {
+
+std::vector<Entry> &registry()
+{
+    static std::vector<Entry> entries;
+    return entries;
+}
+
+static QString g_tempRoot;
+
+QString tempRoot()
+{
+    return g_tempRoot;
+}
+
+} // namespace MurelTest
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
+                                                                    : qgetenv("QT_QPA_PLATFORM"));
+    if (qgetenv("QTWEBENGINE_DISABLE_SANDBOX").isEmpty())
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+
+    // Settings, caches and config go to a private folder, never the user's.
+    QTemporaryDir home;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path() + "/config"));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(home.path() + "/cache"));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home.path() + "/data"));
+    MurelTest::g_tempRoot = home.path();
+
+    QApplication app(argc, argv);
+    app.setOrganizationName("MurelTest");
+    app.setApplicationName("murel-tests");
+    QStandardPaths::setTestModeEnabled(true);
+    designerInitResources();
+
+    QStringList selected;
+    QStringList passArgs;
+    const QStringList args = app.arguments();
+    for (int i = 0; i < args.size(); ++i) {
+        if (args[i] == "-class" && i + 1 < args.size())
+            selected << args[++i];
+        else
+            passArgs << args[i];
+    }
+
+    int failures = 0;
+    for (const auto &entry : MurelTest::registry()) {
+        if (!selected.isEmpty() && !selected.contains(QString::fromLatin1(entry.name)))
+            continue;
+        std::unique_ptr<QObject> test(entry.create());
+        failures += QTest::qExec(test.get(), passArgs);
+    }
+    return failures == 0 ? 0 : 1;
+}
