@@ -153,3 +153,10 @@ enum ElementProperty {
 };
 
 } // namespace MU
+
+namespace MU {
+
+// CSS overflow of an element's box.
+enum OverFlowType : int { OverflowVisible = 0, OverflowHidden = 1, OverflowScroll = 2, OverflowAuto = 3 };
+
+} // namespace MU
