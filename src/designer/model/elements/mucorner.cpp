@@ -1,0 +1,70 @@
+#include "model/elements/mucorner.h"
+
+#include "model/document/mujson.h"
+
+namespace {
+MU::MeasureUnit readUnit(const QJsonObject &joObject, const char *szKey)
+{
+    return MUJson::readEnum(joObject, QLatin1String(szKey), MU::UnitPx, 0, 3);
+}
+} // namespace
+
+MUCorner::MUCorner() = default;
+
+MUCorner::MUCorner(const MUCorner &other)
+    : QObject(nullptr),
+      m_dTopLeft(other.m_dTopLeft),
+      m_dTopRight(other.m_dTopRight),
+      m_dBottomLeft(other.m_dBottomLeft),
+      m_dBottomRight(other.m_dBottomRight),
+      m_nUnitTopLeft(other.m_nUnitTopLeft),
+      m_nUnitTopRight(other.m_nUnitTopRight),
+      m_nUnitBottomLeft(other.m_nUnitBottomLeft),
+      m_nUnitBottomRight(other.m_nUnitBottomRight)
+{
+}
+
+MUCorner::~MUCorner() = default;
+
+QJsonValue MUCorner::toExportValue(double dValue, MU::MeasureUnit nUnit)
+{
+    if (nUnit == MU::UnitPercent)
+        return QString::number(dValue * 100, 'g', 6) + QLatin1Char('%');
+    return dValue;
+}
+
+void MUCorner::serializeToExport(QJsonArray &jaValues) const
+{
+    if (m_dTopLeft == 0 && m_dTopRight == 0 && m_dBottomLeft == 0 && m_dBottomRight == 0)
+        return;
+    jaValues.append(toExportValue(m_dTopLeft, m_nUnitTopLeft));
+    jaValues.append(toExportValue(m_dTopRight, m_nUnitTopRight));
+    jaValues.append(toExportValue(m_dBottomLeft, m_nUnitBottomLeft));
+    jaValues.append(toExportValue(m_dBottomRight, m_nUnitBottomRight));
+}
+
+void MUCorner::serialize(QJsonObject &joCorner) const
+{
+    joCorner.insert(QStringLiteral("tl"), m_dTopLeft);
+    joCorner.insert(QStringLiteral("tr"), m_dTopRight);
+    joCorner.insert(QStringLiteral("bl"), m_dBottomLeft);
+    joCorner.insert(QStringLiteral("br"), m_dBottomRight);
+    joCorner.insert(QStringLiteral("unitTL"), int(m_nUnitTopLeft));
+    joCorner.insert(QStringLiteral("unitTR"), int(m_nUnitTopRight));
+    joCorner.insert(QStringLiteral("unitBL"), int(m_nUnitBottomLeft));
+    joCorner.insert(QStringLiteral("unitBR"), int(m_nUnitBottomRight));
+}
+
+bool MUCorner::parse(const QJsonObject &joCorner, MUResourceManager *pResourceManager)
+{
+    Q_UNUSED(pResourceManager)
+    m_dTopLeft = MUJson::readDouble(joCorner, QStringLiteral("tl"), 0);
+    m_dTopRight = MUJson::readDouble(joCorner, QStringLiteral("tr"), 0);
+    m_dBottomLeft = MUJson::readDouble(joCorner, QStringLiteral("bl"), 0);
+    m_dBottomRight = MUJson::readDouble(joCorner, QStringLiteral("br"), 0);
+    m_nUnitTopLeft = readUnit(joCorner, "unitTL");
+    m_nUnitTopRight = readUnit(joCorner, "unitTR");
+    m_nUnitBottomLeft = readUnit(joCorner, "unitBL");
+    m_nUnitBottomRight = readUnit(joCorner, "unitBR");
+    return true;
+}

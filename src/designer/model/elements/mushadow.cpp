@@ -1,0 +1,65 @@
+#include "model/elements/mushadow.h"
+
+#include "model/document/mujson.h"
+
+MUShadow::MUShadow() = default;
+
+MUShadow::MUShadow(const MUShadow &other)
+    : QObject(nullptr),
+      m_nBlurRadius(other.m_nBlurRadius),
+      m_nAngle(other.m_nAngle),
+      m_nDistance(other.m_nDistance),
+      m_clColor(other.m_clColor),
+      m_nStyle(other.m_nStyle)
+{
+}
+
+MUShadow::~MUShadow() = default;
+
+void MUShadow::serializeToExport(QJsonArray &jaValues) const
+{
+    if (m_nStyle != ShadowDrop)
+        return;
+    jaValues.append(m_nBlurRadius);
+    jaValues.append(m_nAngle);
+    jaValues.append(m_nDistance);
+    jaValues.append(m_clColor.red());
+    jaValues.append(m_clColor.green());
+    jaValues.append(m_clColor.blue());
+    jaValues.append(m_clColor.alpha());
+}
+
+void MUShadow::serialize(QJsonObject &joShadow) const
+{
+    joShadow.insert(QStringLiteral("st"), int(m_nStyle));
+    joShadow.insert(QStringLiteral("br"), m_nBlurRadius);
+    joShadow.insert(QStringLiteral("ag"), m_nAngle);
+    joShadow.insert(QStringLiteral("dt"), m_nDistance);
+    joShadow.insert(QStringLiteral("cl"), MUJson::colorToInt(m_clColor));
+}
+
+bool MUShadow::parse(const QJsonObject &joShadow)
+{
+    m_nStyle = static_cast<ShadowStyle>(MUJson::readInt(joShadow, QStringLiteral("st"), 0));
+    m_nBlurRadius = MUJson::readInt(joShadow, QStringLiteral("br"), 5);
+    m_nAngle = MUJson::readInt(joShadow, QStringLiteral("ag"), 45);
+    m_nDistance = MUJson::readInt(joShadow, QStringLiteral("dt"), 5);
+    m_clColor = MUJson::readColor(joShadow, QStringLiteral("cl"), QColor(0, 0, 0, 128));
+    return true;
+}
+
+QList<MUShadow> MUShadow::getPresets()
+{
+    static const QList<MUShadow> s_lsPresets = [] {
+        QList<MUShadow> lsPresets;
+        // Top left, top, top right, bottom left, bottom, bottom right, right, left.
+        for (int nAngle : {225, 270, 315, 135, 90, 45, 0, 180}) {
+            MUShadow shadow;
+            shadow.setStyle(ShadowDrop);
+            shadow.setAngle(nAngle);
+            lsPresets.append(shadow);
+        }
+        return lsPresets;
+    }();
+    return s_lsPresets;
+}
