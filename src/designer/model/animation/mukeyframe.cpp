@@ -1,0 +1,504 @@
+#include "model/animation/mukeyframe.h"
+
+#include "model/animation/mukeyframesegment.h"
+#include "model/animation/mukeyvalue.h"
+#include "model/animation/mutimeline.h"
+
+#include <QColor>
+#include <QJsonArray>
+#include <QPointF>
+
+#include <algorithm>
+
+#if __has_include("model/animation/muanimation.h")
+#include "model/animation/muanimation.h"
+#include "model/elements/muelement.h"
+#define MU_KEYFRAME_HAS_ANIMATION 1
+#endif
+
+namespace {
+
+bool isPointValue(QVariant const& value)
+{
+    return value.userType() == QMetaType::QPoint || value.userType() == QMetaType::QPointF;
+}
+
+bool isColorValue(QVariant const& value)
+{
+    return value.userType() == QMetaType::QColor;
+}
+
+int shiftChannel(int nChannel, int nDelta)
+{
+    return qBound(0, nChannel + nDelta, 255);
+}
+
+} // namespace
+
+MUKeyframe::MUKeyframe(MU::ElementProperty const& prop, QObject* pTarget, QString const& strUnitSign)
+    : QSequentialAnimationGroup(nullptr)
+    , m_nType(prop)
+    , m_strUnitSign(strUnitSign)
+    , m_pTargetObject(pTarget)
+{
+}
+
+MUKeyframe::~MUKeyframe()
+{
+    // The head's start key and the tail's end key belong to the keyframe;
+    // the segments go with the group.
+    if (m_pHeadSegment)
+        delete m_pHeadSegment->getStartKeyValue();
+    if (m_pTailSegment)
+        delete m_pTailSegment->getEndKeyValue();
+    qDeleteAll(m_lsKeyValues);
+    m_lsKeyValues.clear();
+}
+
+MUKeyValue* MUKeyframe::getKeyValue(int nTime) const
+{
+    for (MUKeyValue* pKeyValue : m_lsKeyValues) {
+        if (pKeyValue->getTime() == nTime)
+            return pKeyValue;
+    }
+    return nullptr;
+}
+
+int MUKeyframe::getStartTime() const
+{
+    return m_lsKeyValues.isEmpty() ? 0 : m_lsKeyValues.first()->getTime();
+}
+
+int MUKeyframe::getEndTime() const
+{
+    return m_lsKeyValues.isEmpty() ? 0 : m_lsKeyValues.last()->getTime();
+}
+
+MUKeyframeSegment* MUKeyframe::segmentAt(int nIndex) const
+{
+    if (nIndex < 0 || nIndex >= animationCount())
+        return nullptr;
+    return qobject_cast<MUKeyframeSegment*>(animationAt(nIndex));
+}
+
+MUKeyframeSegment* MUKeyframe::getKeyframeSegment(int nTime) const
+{
+    for (int i = 1; i < m_lsKeyValues.size(); ++i) {
+        MUKeyframeSegment* pSegment = segmentAt(i);
+        if (pSegment && pSegment->getStartKeyValue()->getTime() < nTime
+            && nTime < pSegment->getEndKeyValue()->getTime())
+            return pSegment;
+    }
+    return nullptr;
+}
+
+QList<MUKeyframeSegment*> MUKeyframe::getKeyframeSegments() const
+{
+    QList<MUKeyframeSegment*> lsSegments;
+    for (int i = 1; i < m_lsKeyValues.size(); ++i) {
+        if (MUKeyframeSegment* pSegment = segmentAt(i))
+            lsSegments.append(pSegment);
+    }
+    return lsSegments;
+}
+
+QPair<MUKeyframeSegment*, MUKeyframeSegment*> MUKeyframe::getAdjacentSegments(MUKeyValue* pKeyValue) const
+{
+    int const i = m_lsKeyValues.indexOf(pKeyValue);
+    if (i < 0)
+        return qMakePair(nullptr, nullptr);
+    MUKeyframeSegment* pBefore = i > 0 ? segmentAt(i) : nullptr;
+    MUKeyframeSegment* pAfter = i < m_lsKeyValues.size() - 1 ? segmentAt(i + 1) : nullptr;
+    return qMakePair(pBefore, pAfter);
+}
+
+MUAnimation* MUKeyframe::getParent() const
+{
+#ifdef MU_KEYFRAME_HAS_ANIMATION
+    return qobject_cast<MUAnimation*>(parent());
+#else
+    return nullptr;
+#endif
+}
+
+MUKeyframeSegment* MUKeyframe::createSegment(MUKeyValue* pStart, MUKeyValue* pEnd)
+{
+    // Made under the keyframe so that it picks up the timeline's easing;
+    // a child made that way is appended to the group, so take it out
+    // again: the caller places it.
+    auto* pSegment = new MUKeyframeSegment(m_pTargetObject.data(), getPropertyName(), this, pStart, pEnd);
+    int const nIndex = indexOfAnimation(pSegment);
+    if (nIndex >= 0)
+        takeAnimation(nIndex);
+    return pSegment;
+}
+
+void MUKeyframe::syncHead()
+{
+    if (!m_pHeadSegment || m_lsKeyValues.isEmpty())
+        return;
+    QVariant const vArrive = m_lsKeyValues.first()->getValueMinus();
+    m_pHeadSegment->getStartKeyValue()->setValue(vArrive);
+    m_pHeadSegment->getStartKeyValue()->setValueMinus(vArrive);
+}
+
+void MUKeyframe::syncTail()
+{
+    if (!m_pTailSegment || m_lsKeyValues.isEmpty())
+        return;
+    MUKeyValue* pLast = m_lsKeyValues.last();
+    MUKeyValue* pEnd = m_pTailSegment->getEndKeyValue();
+    m_pTailSegment->setStartKeyValue(pLast);
+    pEnd->setTime(pLast->getTime());
+    pEnd->setValue(pLast->getValue());
+    pEnd->setValueMinus(pLast->getValue());
+    m_pTailSegment->updateAnimation();
+}
+
+void MUKeyframe::addKeyValue(MUKeyValue* pKeyValue, QEasingCurve::Type easing, bool bTransition)
+{
+    if (!pKeyValue || m_lsKeyValues.contains(pKeyValue))
+        return;
+    bool const bWantTransition = bTransition && m_nType != MU::PropDisplay;
+    QEasingCurve const curve = MUTimeline::createEasingCurve(easing);
+
+    if (m_lsKeyValues.isEmpty()) {
+        m_lsKeyValues.append(pKeyValue);
+        m_pHeadSegment = createSegment(new MUKeyValue(0, pKeyValue->getValueMinus()), pKeyValue);
+        m_pHeadSegment->setTransition(false);
+        m_pHeadSegment->setEasingCurve(curve);
+        addAnimation(m_pHeadSegment);
+        m_pHeadSegment->updateAnimation();
+        m_pTailSegment = createSegment(pKeyValue, new MUKeyValue(pKeyValue->getTime(), pKeyValue->getValue()));
+        m_pTailSegment->setTransition(false);
+        m_pTailSegment->setEasingCurve(curve);
+        addAnimation(m_pTailSegment);
+        m_pTailSegment->updateAnimation();
+        return;
+    }
+
+    for (int i = 0; i < m_lsKeyValues.size(); ++i) {
+        MUKeyValue* pOld = m_lsKeyValues.at(i);
+        if (pOld->getTime() < pKeyValue->getTime())
+            continue;
+        m_lsKeyValues.insert(i, pKeyValue);
+        MUKeyframeSegment* pBefore = segmentAt(i);
+        pBefore->setEndKeyValue(pKeyValue);
+        if (i == 0)
+            syncHead();
+        pBefore->updateAnimation();
+
+        MUKeyframeSegment* pSegment = createSegment(pKeyValue, pOld);
+        pSegment->setTransition(bWantTransition && pKeyValue->getValue() != pOld->getValueMinus());
+        pSegment->setEasingCurve(curve);
+        insertAnimation(i + 1, pSegment);
+        pSegment->updateAnimation();
+        return;
+    }
+
+    MUKeyValue* pLast = m_lsKeyValues.last();
+    MUKeyframeSegment* pSegment = createSegment(pLast, pKeyValue);
+    pSegment->setTransition(bWantTransition && pLast->getValue() != pKeyValue->getValueMinus());
+    pSegment->setEasingCurve(curve);
+    m_lsKeyValues.append(pKeyValue);
+    insertAnimation(animationCount() - 1, pSegment);
+    pSegment->updateAnimation();
+    syncTail();
+}
+
+MUKeyframeSegment* MUKeyframe::detachKeyValue(MUKeyValue* pKeyValue)
+{
+    int const i = m_lsKeyValues.indexOf(pKeyValue);
+    if (i < 0)
+        return nullptr;
+
+    if (m_lsKeyValues.size() == 1) {
+        m_lsKeyValues.clear();
+        MUKeyValue* pHeadStart = m_pHeadSegment->getStartKeyValue();
+        MUKeyValue* pTailEnd = m_pTailSegment->getEndKeyValue();
+        delete m_pHeadSegment;
+        delete m_pTailSegment;
+        delete pHeadStart;
+        delete pTailEnd;
+        m_pHeadSegment = nullptr;
+        m_pTailSegment = nullptr;
+        return nullptr;
+    }
+
+    QAbstractAnimation* pTaken = nullptr;
+    if (i < m_lsKeyValues.size() - 1) {
+        MUKeyValue* pNext = m_lsKeyValues.at(i + 1);
+        MUKeyframeSegment* pBefore = segmentAt(i);
+        pBefore->setEndKeyValue(pNext);
+        m_lsKeyValues.removeAt(i);
+        if (i == 0)
+            syncHead();
+        pBefore->updateAnimation();
+        pTaken = takeAnimation(i + 1);
+    } else {
+        m_lsKeyValues.removeAt(i);
+        pTaken = takeAnimation(i);
+        syncTail();
+    }
+    return qobject_cast<MUKeyframeSegment*>(pTaken);
+}
+
+void MUKeyframe::changeKeyValue(MUKeyValue* pKeyValue, QVariant value, QVariant valueMinus)
+{
+    int const i = m_lsKeyValues.indexOf(pKeyValue);
+    if (i < 0)
+        return;
+    if (valueMinus.isValid())
+        pKeyValue->setValueMinus(valueMinus);
+    else if (pKeyValue->getValue() == pKeyValue->getValueMinus())
+        pKeyValue->setValueMinus(value);
+    pKeyValue->setValue(value);
+
+    if (i == 0)
+        syncHead();
+    segmentAt(i)->updateAnimation();
+    if (i < m_lsKeyValues.size() - 1)
+        segmentAt(i + 1)->updateAnimation();
+    else
+        syncTail();
+}
+
+void MUKeyframe::moveKeyValue(MUKeyValue* pKeyValue, int nTime)
+{
+    int const i = m_lsKeyValues.indexOf(pKeyValue);
+    if (i < 0)
+        return;
+    // A key never passes its neighbours (nor time 0 for the first key).
+    int const nLow = i > 0 ? m_lsKeyValues.at(i - 1)->getTime() : 0;
+    int nNewTime = qMax(nTime, nLow);
+    if (i < m_lsKeyValues.size() - 1)
+        nNewTime = qMin(nNewTime, m_lsKeyValues.at(i + 1)->getTime());
+    pKeyValue->setTime(nNewTime);
+
+    if (i == 0)
+        syncHead();
+    segmentAt(i)->updateAnimation();
+    if (i < m_lsKeyValues.size() - 1)
+        segmentAt(i + 1)->updateAnimation();
+    else
+        syncTail();
+}
+
+void MUKeyframe::changeAllKeyValues(QVariant from, QVariant to)
+{
+    if (m_lsKeyValues.isEmpty())
+        return;
+    bool const bColor = isColorValue(from);
+    bool const bPoint = isPointValue(from);
+
+    // Colours shift channel by channel: a channel that would leave 0..255
+    // stops at the limit instead of spilling into its neighbour.
+    QColor const clFrom = from.value<QColor>();
+    QColor const clTo = to.value<QColor>();
+    int const nDr = clTo.red() - clFrom.red();
+    int const nDg = clTo.green() - clFrom.green();
+    int const nDb = clTo.blue() - clFrom.blue();
+    int const nDa = clTo.alpha() - clFrom.alpha();
+    QPointF const ptDelta = to.toPointF() - from.toPointF();
+    double const dDelta = to.toDouble() - from.toDouble();
+
+    QPair<int, int> const range = getMinMaxKeyValue();
+    double dMin = range.first;
+    double dMax = range.second;
+    if (m_strUnitSign == QLatin1String("%")) {
+        dMin /= 100.0;
+        dMax /= 100.0;
+    }
+    bool const bHasRange = range.first <= range.second;
+
+    auto shift = [&](QVariant const& old) -> QVariant {
+        if (bColor) {
+            QColor const cl = old.value<QColor>();
+            return QColor(shiftChannel(cl.red(), nDr), shiftChannel(cl.green(), nDg), shiftChannel(cl.blue(), nDb),
+                          shiftChannel(cl.alpha(), nDa));
+        }
+        if (bPoint)
+            return old.toPointF() + ptDelta;
+        double dValue = old.toDouble() + dDelta;
+        if (bHasRange) {
+            if (dValue < dMin)
+                dValue = dMin;
+            if (dValue > dMax)
+                dValue = dMax;
+        }
+        return dValue;
+    };
+
+    for (int i = 0; i < m_lsKeyValues.size(); ++i) {
+        MUKeyValue* pKeyValue = m_lsKeyValues.at(i);
+        pKeyValue->setValue(shift(pKeyValue->getValue()));
+        pKeyValue->setValueMinus(shift(pKeyValue->getValueMinus()));
+        if (i == 0)
+            syncHead();
+        segmentAt(i)->updateAnimation();
+        if (i < m_lsKeyValues.size() - 1)
+            segmentAt(i + 1)->updateAnimation();
+        else
+            syncTail();
+    }
+}
+
+int MUKeyframe::getClampedTimeShift(int nDelta) const
+{
+    if (m_lsKeyValues.isEmpty())
+        return nDelta;
+    return qMax(nDelta, -m_lsKeyValues.first()->getTime());
+}
+
+void MUKeyframe::moveAllKeyValues(int nDelta)
+{
+    if (m_lsKeyValues.isEmpty())
+        return;
+    // Keys never move before time 0.
+    nDelta = getClampedTimeShift(nDelta);
+    for (MUKeyValue* pKeyValue : qAsConst(m_lsKeyValues))
+        pKeyValue->setTime(pKeyValue->getTime() + nDelta);
+    m_pHeadSegment->updateAnimation();
+    syncTail();
+}
+
+void MUKeyframe::changeUnit(QString fromUnit, QString toUnit, double dFactor)
+{
+    if (fromUnit == toUnit)
+        return;
+    for (MUKeyValue* pKeyValue : m_lsKeyValues) {
+        QVariant value = pKeyValue->getValue();
+        QVariant valueMinus = pKeyValue->getValueMinus();
+        if (toUnit == QLatin1String("px")) {
+            value = value.toDouble() * dFactor;
+            valueMinus = valueMinus.toDouble() * dFactor;
+        } else if (toUnit == QLatin1String("%")) {
+            value = dFactor == 0.0 ? 0.0 : value.toDouble() / dFactor;
+            valueMinus = dFactor == 0.0 ? 0.0 : valueMinus.toDouble() / dFactor;
+        }
+        changeKeyValue(pKeyValue, value, valueMinus);
+    }
+}
+
+void MUKeyframe::invertKeyValues(int nFrom, int nTo)
+{
+    int const n = m_lsKeyValues.size();
+    if (!(0 <= nFrom && nFrom < nTo && nTo < n))
+        return;
+    int const nSum = m_lsKeyValues.at(nFrom)->getTime() + m_lsKeyValues.at(nTo)->getTime();
+
+    for (int k = 0;; ++k) {
+        int const lo = nFrom + k;
+        int const hi = nTo - k;
+        if (lo > hi)
+            break;
+        MUKeyValue* pLo = m_lsKeyValues.at(lo);
+        MUKeyValue* pHi = m_lsKeyValues.at(hi);
+        QVariant const saved = pLo->getValue();
+
+        if (k == 0 && pLo->getValue() == pLo->getValueMinus()
+            && (lo == 0 || !segmentAt(lo)->hasTransition())) {
+            pLo->setValueMinus(pHi->getValueMinus());
+            if (lo == 0)
+                syncHead();
+            segmentAt(lo)->updateAnimation();
+        }
+        pLo->setValue(pHi->getValueMinus());
+        if (k == 0 && pHi->getValue() == pHi->getValueMinus()
+            && (hi == n - 1 || !segmentAt(hi + 1)->hasTransition())) {
+            pHi->setValue(saved);
+            if (hi == n - 1) {
+                MUKeyValue* pEnd = m_pTailSegment->getEndKeyValue();
+                pEnd->setValue(saved);
+                pEnd->setValueMinus(saved);
+            }
+            segmentAt(hi + 1)->updateAnimation();
+        }
+        pHi->setValueMinus(saved);
+
+        if (k > 0) {
+            int const nLoFormer = pLo->getTime();
+            pLo->setTime(nSum - pHi->getTime());
+            if (lo < hi) {
+                pHi->setTime(nSum - nLoFormer);
+                QVariant const loMinus = pLo->getValueMinus();
+                pLo->setValueMinus(pHi->getValue());
+                pHi->setValue(loMinus);
+            }
+        }
+
+        if (lo + 1 < hi) {
+            MUKeyframeSegment* pAfterLo = segmentAt(lo + 1);
+            MUKeyframeSegment* pBeforeHi = segmentAt(hi);
+            bool const bTransition = pAfterLo->hasTransition();
+            pAfterLo->setTransition(pBeforeHi->hasTransition());
+            pBeforeHi->setTransition(bTransition);
+            QEasingCurve const curve = pAfterLo->easingCurve();
+            pAfterLo->setEasingCurve(pBeforeHi->easingCurve());
+            pBeforeHi->setEasingCurve(curve);
+        }
+    }
+
+    for (int i = nFrom + 1; i <= nTo; ++i)
+        segmentAt(i)->updateAnimation();
+}
+
+void MUKeyframe::updateCurrentTime(int nCurrentTime)
+{
+    if (m_lsKeyValues.size() == 1 && m_lsKeyValues.first()->getTime() == 0) {
+        // The group has no duration then, so no segment would write.
+        if (m_pTargetObject)
+            m_pTargetObject->setProperty(getPropertyName().constData(), m_lsKeyValues.first()->getValue());
+        return;
+    }
+    QSequentialAnimationGroup::updateCurrentTime(nCurrentTime);
+}
+
+void MUKeyframe::serializeForElement(QJsonObject& joKeyframe, int nElementId) const
+{
+    joKeyframe.insert("elementId", nElementId);
+    joKeyframe.insert("duration", duration());
+    joKeyframe.insert("type", static_cast<int>(m_nType));
+    joKeyframe.insert("unit", m_strUnitSign);
+    QJsonArray jaKeyValues;
+    for (MUKeyValue* pKeyValue : m_lsKeyValues) {
+        QJsonObject joKeyValue;
+        pKeyValue->serialize(joKeyValue);
+        jaKeyValues.append(joKeyValue);
+    }
+    joKeyframe.insert("keyValues", jaKeyValues);
+    QJsonArray jaSegments;
+    for (MUKeyframeSegment* pSegment : getKeyframeSegments()) {
+        QJsonObject joSegment;
+        pSegment->serialize(joSegment);
+        jaSegments.append(joSegment);
+    }
+    joKeyframe.insert("keyframeSegments", jaSegments);
+}
+
+void MUKeyframe::serialize(QJsonObject& joKeyframe) const
+{
+#ifdef MU_KEYFRAME_HAS_ANIMATION
+    MUAnimation* pAnimation = getParent();
+    if (!pAnimation || !pAnimation->getElement())
+        return;
+    serializeForElement(joKeyframe, pAnimation->getElement()->getId());
+#else
+    Q_UNUSED(joKeyframe)
+#endif
+}
+
+void MUKeyframe::parse(QJsonObject const& joKeyframe)
+{
+    m_strUnitSign = joKeyframe.value("unit").toString();
+    QJsonArray const jaKeyValues = joKeyframe.value("keyValues").toArray();
+    for (QJsonValue const& jvKeyValue : jaKeyValues) {
+        MUKeyValue* pKeyValue = new MUKeyValue(0, 0.0);
+        pKeyValue->parse(jvKeyValue.toObject());
+        addKeyValue(pKeyValue, QEasingCurve::InOutQuad, true);
+    }
+    QJsonArray const jaSegments = joKeyframe.value("keyframeSegments").toArray();
+    QList<MUKeyframeSegment*> const lsSegments = getKeyframeSegments();
+    for (int i = 0; i < lsSegments.size() && i < jaSegments.size(); ++i)
+        lsSegments.at(i)->parse(jaSegments.at(i).toObject());
+}

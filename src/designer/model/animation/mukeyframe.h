@@ -1,0 +1,108 @@
+#pragma once
+
+#include "model/document/mutypes.h"
+
+#include <QEasingCurve>
+#include <QJsonObject>
+#include <QList>
+#include <QPair>
+#include <QPointer>
+#include <QSequentialAnimationGroup>
+#include <QVector>
+
+class MUAnimation;
+class MUElement;
+class MUKeyValue;
+class MUKeyframeSegment;
+
+// Animates one property of one element in one responsive layout: a
+// sequence of segments between consecutive keys, framed by a head segment
+// from time 0 to the first key and a zero-length tail after the last key.
+class MUKeyframe : public QSequentialAnimationGroup
+{
+    Q_OBJECT
+
+public:
+    MUKeyframe(MU::ElementProperty const& prop, MUElement* pElement, QPair<int, int> layout);
+    // A keyframe on an explicit target object and unit sign.
+    MUKeyframe(MU::ElementProperty const& prop, QObject* pTarget, QString const& strUnitSign);
+    ~MUKeyframe() override;
+
+    static MUKeyframe* createKeyframe(MU::ElementProperty const& prop, MUElement* pElement, QPair<int, int> layout);
+
+    // Property catalogue.
+    static QByteArray getPropertyNameByType(MU::ElementProperty prop);
+    static QString getNameByType(MU::ElementProperty prop);
+    static QString getNameByType_NoTR(MU::ElementProperty prop);
+    static QString getExportedPropertyNameByType(MU::ElementProperty prop);
+    static QString getGroupNameByPropType(MU::ElementProperty prop, bool bTranslate);
+    static QVector<MU::ElementProperty> getAnimatedProps();
+    static bool isAnimatedProp(MU::ElementProperty prop);
+    static bool canAnimate(MUElement* pElement, MU::ElementProperty prop);
+    static bool canAnimateType(int nElementType, MU::ElementProperty prop);
+    static bool canHaveTransition(MU::ElementProperty prop);
+    static QObject* getAnimTargetObject(MUElement* pElement, MU::ElementProperty prop, QPair<int, int> layout);
+    static QString getPropUnitSign(MUElement* pElement, MU::ElementProperty prop, QPair<int, int> layout);
+    static QPair<int, int> getMinMaxKeyValue(MU::ElementProperty prop);
+    // The sign of a measure unit code: "px", "%", or empty for auto.
+    static QString getUnitSignOfCode(int nUnit);
+
+    MU::ElementProperty getType() const { return m_nType; }
+    QByteArray getPropertyName() const { return getPropertyNameByType(m_nType); }
+    QString getName() const { return getNameByType(m_nType); }
+    QString getExportPropertyName() const { return getExportedPropertyNameByType(m_nType); }
+    bool canHaveTransition() const { return canHaveTransition(m_nType); }
+    QPair<int, int> getMinMaxKeyValue() const { return getMinMaxKeyValue(m_nType); }
+
+    QObject* getTargetObject() const { return m_pTargetObject.data(); }
+    QString getUnitSign() const { return m_strUnitSign; }
+    void setUnitSign(QString const& strUnitSign) { m_strUnitSign = strUnitSign; }
+
+    QList<MUKeyValue*> const& getKeyValues() const { return m_lsKeyValues; }
+    MUKeyValue* getKeyValue(int nTime) const;
+    int getStartTime() const;
+    int getEndTime() const;
+    MUKeyframeSegment* getKeyframeSegment(int nTime) const;
+    QList<MUKeyframeSegment*> getKeyframeSegments() const;
+    QPair<MUKeyframeSegment*, MUKeyframeSegment*> getAdjacentSegments(MUKeyValue* pKeyValue) const;
+    MUKeyframeSegment* getHeadSegment() const { return m_pHeadSegment; }
+    MUKeyframeSegment* getTailSegment() const { return m_pTailSegment; }
+
+    MUAnimation* getParent() const;
+
+    virtual void addKeyValue(MUKeyValue* pKeyValue, QEasingCurve::Type easing, bool bTransition);
+    virtual MUKeyframeSegment* detachKeyValue(MUKeyValue* pKeyValue);
+    virtual void changeKeyValue(MUKeyValue* pKeyValue, QVariant value, QVariant valueMinus);
+    virtual void moveKeyValue(MUKeyValue* pKeyValue, int nTime);
+    virtual void changeAllKeyValues(QVariant from, QVariant to);
+    virtual void moveAllKeyValues(int nDelta);
+    virtual void changeUnit(QString fromUnit, QString toUnit, double dFactor);
+    virtual void serialize(QJsonObject& joKeyframe) const;
+    virtual void parse(QJsonObject const& joKeyframe);
+
+    void invertKeyValues(int nFrom, int nTo);
+
+    // The shift of all key times that keeps the first key at or after 0.
+    int getClampedTimeShift(int nDelta) const;
+
+    // The keyframe object for an element id, without the animation check
+    // that serialize makes.
+    void serializeForElement(QJsonObject& joKeyframe, int nElementId) const;
+
+protected:
+    void updateCurrentTime(int nCurrentTime) override;
+
+    MUKeyframeSegment* segmentAt(int nIndex) const;
+    MUKeyframeSegment* createSegment(MUKeyValue* pStart, MUKeyValue* pEnd);
+    // After a key's arriving value changed: the head follows the first key.
+    void syncHead();
+    // After the last key changed: the tail holds its value from its time on.
+    void syncTail();
+
+    MU::ElementProperty m_nType;
+    QString m_strUnitSign;
+    QList<MUKeyValue*> m_lsKeyValues;
+    MUKeyframeSegment* m_pHeadSegment = nullptr;
+    MUKeyframeSegment* m_pTailSegment = nullptr;
+    QPointer<QObject> m_pTargetObject;
+};

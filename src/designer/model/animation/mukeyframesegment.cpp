@@ -1,0 +1,79 @@
+#include "model/animation/mukeyframesegment.h"
+
+#include "model/animation/mukeyframe.h"
+#include "model/animation/mukeyvalue.h"
+#include "model/animation/mutimeline.h"
+
+MUKeyframeSegment::MUKeyframeSegment(QObject* target, QByteArray const& propertyName, QObject* parent,
+                                     MUKeyValue* pStart, MUKeyValue* pEnd)
+    : QPropertyAnimation(target, propertyName, parent)
+    , m_pStartKeyValue(pStart)
+    , m_pEndKeyValue(pEnd)
+{
+    if (MUTimeline* pTimeline = getParentTimeline())
+        setEasingCurve(pTimeline->getCurrentEasingCurve());
+}
+
+QVariant MUKeyframeSegment::getStartValue() const
+{
+    return m_pStartKeyValue ? m_pStartKeyValue->getValue() : QVariant();
+}
+
+QVariant MUKeyframeSegment::getEndValue() const
+{
+    return m_pEndKeyValue ? m_pEndKeyValue->getValueMinus() : QVariant();
+}
+
+void MUKeyframeSegment::setTransition(bool bTransition)
+{
+    m_bHasTransition = bTransition;
+    updateAnimation();
+}
+
+void MUKeyframeSegment::updateAnimation()
+{
+    if (!m_pStartKeyValue || !m_pEndKeyValue)
+        return;
+    setKeyValueAt(0.0, m_pStartKeyValue->getValue());
+    setKeyValueAt(1.0, m_bHasTransition ? m_pEndKeyValue->getValueMinus() : m_pStartKeyValue->getValue());
+    setDuration(m_pEndKeyValue->getTime() - m_pStartKeyValue->getTime());
+}
+
+bool MUKeyframeSegment::canHaveTransition() const
+{
+    return m_pStartKeyValue && m_pEndKeyValue && m_pStartKeyValue->getValue() != m_pEndKeyValue->getValueMinus();
+}
+
+MUKeyframe* MUKeyframeSegment::getParent() const
+{
+    return qobject_cast<MUKeyframe*>(parent());
+}
+
+MUTimeline* MUKeyframeSegment::getParentTimeline() const
+{
+    MUKeyframe* pKeyframe = getParent();
+    if (!pKeyframe)
+        return nullptr;
+    QObject* pAnimation = pKeyframe->parent();
+    if (!pAnimation || !pAnimation->inherits("MUAnimation"))
+        return nullptr;
+    return qobject_cast<MUTimeline*>(pAnimation->parent());
+}
+
+void MUKeyframeSegment::serialize(QJsonObject& joSegment) const
+{
+    joSegment.insert("easing_curve", static_cast<int>(easingCurve().type()));
+    joSegment.insert("has_transition", m_bHasTransition);
+}
+
+void MUKeyframeSegment::parse(QJsonObject const& joSegment)
+{
+    m_bHasTransition = joSegment.value("has_transition").toBool();
+    int nType = joSegment.value("easing_curve").toInt();
+    // Custom curves (47) cannot be rebuilt from a number; unknown numbers
+    // fall back to linear.
+    if (nType < QEasingCurve::Linear || nType > QEasingCurve::TCBSpline)
+        nType = QEasingCurve::Linear;
+    setEasingCurve(MUTimeline::createEasingCurve(static_cast<QEasingCurve::Type>(nType)));
+    updateAnimation();
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QPropertyAnimation>
+
+class MUKeyValue;
+class MUKeyframe;
+class MUTimeline;
+
+// The span between two keys of a keyframe: a property animation from the
+// start key's value to the end key's arriving value, or a constant when
+// it has no transition.
+class MUKeyframeSegment : public QPropertyAnimation
+{
+    Q_OBJECT
+
+public:
+    MUKeyframeSegment(QObject* target, QByteArray const& propertyName, QObject* parent, MUKeyValue* pStart,
+                      MUKeyValue* pEnd);
+
+    void setStartKeyValue(MUKeyValue* pKeyValue) { m_pStartKeyValue = pKeyValue; }
+    MUKeyValue* getStartKeyValue() const { return m_pStartKeyValue; }
+    void setEndKeyValue(MUKeyValue* pKeyValue) { m_pEndKeyValue = pKeyValue; }
+    MUKeyValue* getEndKeyValue() const { return m_pEndKeyValue; }
+
+    QVariant getStartValue() const;
+    QVariant getEndValue() const;
+
+    void setTransition(bool bTransition);
+    bool hasTransition() const { return m_bHasTransition; }
+
+    void updateAnimation();
+    bool canHaveTransition() const;
+
+    MUKeyframe* getParent() const;
+    MUTimeline* getParentTimeline() const;
+
+    void serialize(QJsonObject& joSegment) const;
+    void parse(QJsonObject const& joSegment);
+
+private:
+    MUKeyValue* m_pStartKeyValue = nullptr;
+    MUKeyValue* m_pEndKeyValue = nullptr;
+    bool m_bHasTransition = true;
+};

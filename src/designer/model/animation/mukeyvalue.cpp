@@ -1,0 +1,74 @@
+#include "model/animation/mukeyvalue.h"
+
+#include <QColor>
+#include <QPoint>
+#include <QPointF>
+
+namespace {
+
+// Variant type ids as stored in the project file.
+const int kTypePoint = 25;
+const int kTypePointF = 26;
+const int kTypeColor = 67;
+
+QJsonObject encodeValue(int nType, QVariant const& value)
+{
+    QJsonObject joValue;
+    if (nType == kTypePointF) {
+        QPointF const pt = value.toPointF();
+        joValue.insert("x", pt.x());
+        joValue.insert("y", pt.y());
+    } else if (nType == kTypePoint) {
+        QPoint const pt = value.toPoint();
+        joValue.insert("x", pt.x());
+        joValue.insert("y", pt.y());
+    } else if (nType == kTypeColor) {
+        QColor const cl = value.value<QColor>();
+        joValue.insert("rgba", static_cast<qint32>(cl.rgba()));
+    } else {
+        joValue.insert("val", value.toDouble());
+    }
+    return joValue;
+}
+
+QVariant decodeValue(int nType, QJsonObject const& joValue)
+{
+    if (nType == kTypePoint)
+        return QPoint(joValue.value("x").toInt(), joValue.value("y").toInt());
+    if (nType == kTypeColor)
+        {
+        // Written as a signed word; an unsigned word is taken as well.
+        double const dWord = joValue.value("rgba").toDouble();
+        qint64 const nWord = (dWord >= -2147483648.0 && dWord <= 4294967295.0) ? static_cast<qint64>(dWord) : 0;
+        return QColor::fromRgba(static_cast<QRgb>(static_cast<quint32>(nWord)));
+    }
+    if (nType == kTypePointF)
+        return QPointF(joValue.value("x").toDouble(), joValue.value("y").toDouble());
+    return joValue.value("val").toDouble();
+}
+
+} // namespace
+
+MUKeyValue::MUKeyValue(int nTime, QVariant const& value)
+    : m_nTime(nTime)
+    , m_vValue(value)
+    , m_vValueMinus(value)
+{
+}
+
+void MUKeyValue::serialize(QJsonObject& joKeyValue) const
+{
+    int const nType = m_vValue.userType();
+    joKeyValue.insert("time", m_nTime);
+    joKeyValue.insert("type", nType);
+    joKeyValue.insert("value", encodeValue(nType, m_vValue));
+    joKeyValue.insert("value_minus", encodeValue(nType, m_vValueMinus));
+}
+
+void MUKeyValue::parse(QJsonObject const& joKeyValue)
+{
+    m_nTime = joKeyValue.value("time").toInt();
+    int const nType = joKeyValue.value("type").toInt();
+    m_vValue = decodeValue(nType, joKeyValue.value("value").toObject());
+    m_vValueMinus = decodeValue(nType, joKeyValue.value("value_minus").toObject());
+}
