@@ -1,5 +1,7 @@
 #include "model/document/mubreakpointmanager.h"
 
+#include "model/document/mujson.h"
+
 #include <QJsonArray>
 #include <QJsonValue>
 #include <QSet>
@@ -7,21 +9,8 @@
 
 #include <algorithm>
 #include <climits>
-#include <cmath>
 
 namespace {
-
-// An int from JSON: the default unless the value is a whole number that
-// fits, so a hand-edited 3e9 never becomes an overflowed id or size.
-int readInt(const QJsonValue &jv, int nDefault)
-{
-    if (!jv.isDouble())
-        return nDefault;
-    const double d = jv.toDouble();
-    if (!std::isfinite(d) || d < double(INT_MIN) || d > double(INT_MAX) || d != std::trunc(d))
-        return nDefault;
-    return int(d);
-}
 
 QJsonArray toJson(const QVector<QPair<int, int>> &vec)
 {
@@ -270,7 +259,7 @@ bool MUBreakpointManager::parse(const QJsonObject &joBreakpoints)
 {
     m_bResponsiveMode = joBreakpoints.value(QStringLiteral("responsiveMode")).toBool(false);
     // The next id must be a usable id (0 is "no breakpoint").
-    int n = readInt(joBreakpoints.value(QStringLiteral("nextId")), 1);
+    int n = MUJson::toInt(joBreakpoints.value(QStringLiteral("nextId")), 1);
     if (n < 1 || n == INT_MAX)
         n = 1;
 
@@ -286,8 +275,8 @@ bool MUBreakpointManager::parse(const QJsonObject &joBreakpoints)
             const QJsonArray jaEntry = jv.toArray();
             if (jaEntry.size() != 2)
                 continue;
-            const int nId = readInt(jaEntry.at(0), 0);
-            const int nSize = readInt(jaEntry.at(1), 0);
+            const int nId = MUJson::toInt(jaEntry.at(0), 0);
+            const int nSize = MUJson::toInt(jaEntry.at(1), 0);
             // An id of 0 would alias "no breakpoint"; INT_MAX leaves no next id.
             if (nId < 1 || nId == INT_MAX || setIds.contains(nId)) {
                 qWarning() << "MUBreakpointManager::parse: dropping breakpoint with id" << nId;
@@ -314,7 +303,7 @@ bool MUBreakpointManager::parse(const QJsonObject &joBreakpoints)
     readList(QStringLiteral("v"), m_vecV);
 
     m_nNextId = n;
-    m_nCurrentHId = readInt(joBreakpoints.value(QStringLiteral("hCurrentId")), 0);
-    m_nCurrentVId = readInt(joBreakpoints.value(QStringLiteral("vCurrentId")), 0);
+    m_nCurrentHId = MUJson::toInt(joBreakpoints.value(QStringLiteral("hCurrentId")), 0);
+    m_nCurrentVId = MUJson::toInt(joBreakpoints.value(QStringLiteral("vCurrentId")), 0);
     return true;
 }

@@ -2,11 +2,11 @@
 
 #include "model/document/mufunction.h"
 #include "model/document/mufunctionmanager.h"
+#include "model/document/mujson.h"
 
 #include <QCoreApplication>
 #include <QJsonValue>
 
-#include <climits>
 #include <cmath>
 
 namespace {
@@ -103,16 +103,6 @@ const char *findName(const NameEntry (&entries)[N], int nValue)
 
 } // namespace
 
-int MUEventListener::readInt(const QJsonValue &jv, int nDefault)
-{
-    if (!jv.isDouble())
-        return nDefault;
-    const double d = jv.toDouble();
-    if (!std::isfinite(d) || d < double(INT_MIN) || d > double(INT_MAX) || d != std::trunc(d))
-        return nDefault;
-    return int(d);
-}
-
 MUEventListener::MUEventListener()
 {
     m_joActionData.insert(QStringLiteral("scene_id"), -2);
@@ -134,8 +124,8 @@ void MUEventListener::serialize(QJsonObject &joListener) const
 
 void MUEventListener::parse(const QJsonObject &joListener)
 {
-    m_nEventType = EventType(readInt(joListener.value(QStringLiteral("event")), 0));
-    m_nActionType = ActionType(readInt(joListener.value(QStringLiteral("action")), 0));
+    m_nEventType = EventType(MUJson::toInt(joListener.value(QStringLiteral("event")), 0));
+    m_nActionType = ActionType(MUJson::toInt(joListener.value(QStringLiteral("action")), 0));
     m_joEventData = joListener.value(QStringLiteral("event_value")).toObject();
     m_joActionData = joListener.value(QStringLiteral("action_data")).toObject();
 }
@@ -144,7 +134,7 @@ void MUEventListener::serializeToExport(QJsonArray &jaAction) const
 {
     const QJsonObject &d = m_joActionData;
     const int nAction = int(m_nActionType);
-    auto intOf = [&d](const char *pszKey) { return readInt(d.value(QLatin1String(pszKey)), 0); };
+    auto intOf = [&d](const char *pszKey) { return MUJson::toInt(d.value(QLatin1String(pszKey)), 0); };
     const double dSpeed = d.value(QStringLiteral("speed")).toDouble(0.0);
     // Timeline and symbol speeds travel as a magnitude plus a reverse flag.
     auto appendSpeedAndDirection = [&]() {
@@ -157,7 +147,7 @@ void MUEventListener::serializeToExport(QJsonArray &jaAction) const
         if (jvTime.isString())
             jaAction.append(jvTime.toString());
         else
-            jaAction.append(readInt(jvTime, 0));
+            jaAction.append(MUJson::toInt(jvTime, 0));
     };
 
     jaAction.append(nAction);
@@ -264,7 +254,7 @@ void MUEventListener::prepareFunctionMap(QMap<MUFunction *, MUFunction *> &mapFu
     if (m_nActionType != ActionRunJavaScript || !pFunctionManager)
         return;
     MUFunction *pFunction = pFunctionManager->findFunctionById(
-        readInt(m_joActionData.value(QStringLiteral("function_id")), 0));
+        MUJson::toInt(m_joActionData.value(QStringLiteral("function_id")), 0));
     if (pFunction)
         mapFunctions[pFunction] = pFunction;
 }
@@ -275,7 +265,7 @@ void MUEventListener::updateFunctionMap(QMap<MUFunction *, MUFunction *> &mapFun
     if (m_nActionType != ActionRunJavaScript || !pFunctionManager)
         return;
     MUFunction *pFunction = pFunctionManager->findFunctionById(
-        readInt(m_joActionData.value(QStringLiteral("function_id")), 0));
+        MUJson::toInt(m_joActionData.value(QStringLiteral("function_id")), 0));
     if (!pFunction)
         return;
     MUFunction *pTarget = mapFunctions.value(pFunction, nullptr);

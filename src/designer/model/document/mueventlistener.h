@@ -120,9 +120,6 @@ public:
     static QString getEventName(EventType nType);
     static QString getActionName(ActionType nType);
 
-    // Reads "element_id"/"function_id" and the like; the default unless the
-    // value is a whole number within int range.
-    static int readInt(const QJsonValue &jv, int nDefault);
 
 private:
     EventType m_nEventType = EventMouseClick;

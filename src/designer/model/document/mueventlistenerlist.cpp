@@ -1,5 +1,7 @@
 #include "model/document/mueventlistenerlist.h"
 
+#include "model/document/mujson.h"
+
 #include <QtDebug>
 
 MUEventListenerList::MUEventListenerList() : QObject(nullptr) {}
@@ -99,7 +101,7 @@ void MUEventListenerList::serializeToExportTrigger(QJsonArray &jaTrigger, bool b
     if (bSkip || m_lsEventListeners.isEmpty())
         return;
     // Every listener of a trigger shares the first one's time.
-    jaTrigger.append(MUEventListener::readInt(
+    jaTrigger.append(MUJson::toInt(
         m_lsEventListeners.first()->getEventData().value(QStringLiteral("action_time")), 0));
     QJsonArray jaActions;
     for (const MUEventListener *pListener : m_lsEventListeners) {
@@ -134,7 +136,7 @@ void MUEventListenerList::updateTargetIds(const QMap<int, int> &mapIds,
             continue;
         // Negative ids name the current symbol (-1), the parent symbol (-2)
         // or the document (-3): they never refer to a pasted element.
-        const int nId = MUEventListener::readInt(joData.value(strKey), -1);
+        const int nId = MUJson::toInt(joData.value(strKey), -1);
         if (nId < 0)
             continue;
         if (mapIds.contains(nId))

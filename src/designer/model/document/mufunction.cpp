@@ -1,26 +1,10 @@
 #include "model/document/mufunction.h"
 
+#include "model/document/mujson.h"
+
 #include <QJsonArray>
 #include <QJsonValue>
-
-#include <climits>
-#include <cmath>
-
-namespace {
-
-// An int from JSON: the default unless the value is a whole number that
-// fits, so a hand-edited 3e9 never turns into an overflowed id.
-int readInt(const QJsonValue &jv, int nDefault)
-{
-    if (!jv.isDouble())
-        return nDefault;
-    const double d = jv.toDouble();
-    if (!std::isfinite(d) || d < double(INT_MIN) || d > double(INT_MAX) || d != std::trunc(d))
-        return nDefault;
-    return int(d);
-}
-
-} // namespace
+#include <QtDebug>
 
 MUFunction::MUFunction() : m_uuid(QUuid::createUuid()) {}
 
@@ -122,10 +106,10 @@ void MUFunction::parse(const QJsonObject &joFunction)
     m_uuid = QUuid(joFunction.value(QStringLiteral("uuid")).toString());
     if (m_uuid.isNull())
         m_uuid = QUuid::createUuid();
-    m_nId = readInt(joFunction.value(QStringLiteral("id")), -1);
+    m_nId = MUJson::toInt(joFunction.value(QStringLiteral("id")), -1);
     m_data.m_strName = joFunction.value(QStringLiteral("name")).toString();
     m_data.m_strContent = joFunction.value(QStringLiteral("content")).toString();
-    m_data.m_nType = MUFunctionData::FunctionType(readInt(joFunction.value(QStringLiteral("type")), 0));
+    m_data.m_nType = MUFunctionData::FunctionType(MUJson::toInt(joFunction.value(QStringLiteral("type")), 0));
     m_data.m_lsParams.clear();
     const QJsonArray jaParams = joFunction.value(QStringLiteral("params")).toArray();
     for (const QJsonValue &jv : jaParams)

@@ -1,6 +1,7 @@
 #include "model/document/mufunctionmanager.h"
 
 #include "model/document/mufunction.h"
+#include "model/document/mujson.h"
 
 #include <QJsonArray>
 #include <QJsonValue>
@@ -8,23 +9,7 @@
 
 #include <algorithm>
 #include <climits>
-#include <cmath>
 
-namespace {
-
-// An int from JSON: the default unless the value is a whole number that
-// fits, so a hand-edited 3e9 never turns into an overflowed counter.
-int readInt(const QJsonValue &jv, int nDefault)
-{
-    if (!jv.isDouble())
-        return nDefault;
-    const double d = jv.toDouble();
-    if (!std::isfinite(d) || d < double(INT_MIN) || d > double(INT_MAX) || d != std::trunc(d))
-        return nDefault;
-    return int(d);
-}
-
-} // namespace
 
 MUFunctionManager::~MUFunctionManager()
 {
@@ -102,7 +87,7 @@ void MUFunctionManager::parse(const QJsonObject &joScripts)
 {
     // The counter must stay below INT_MAX so that handing out the next id
     // cannot overflow.
-    m_nCurrentId = readInt(joScripts.value(QStringLiteral("current_id")), 0);
+    m_nCurrentId = MUJson::toInt(joScripts.value(QStringLiteral("current_id")), 0);
     if (m_nCurrentId < 0 || m_nCurrentId == INT_MAX)
         m_nCurrentId = 0;
 
