@@ -92,6 +92,9 @@ const NameEntry g_actionNames[] = {
     {103, QT_TRANSLATE_NOOP("QCoreApplication", "Run JavaScript")},
 };
 
+const char *const g_pszUnknownEvent = QT_TRANSLATE_NOOP("QCoreApplication", "Unknown Event");
+const char *const g_pszUnknownAction = QT_TRANSLATE_NOOP("QCoreApplication", "Unknown");
+
 template <size_t N>
 const char *findName(const NameEntry (&entries)[N], int nValue)
 {
@@ -275,11 +278,11 @@ void MUEventListener::updateFunctionMap(QMap<MUFunction *, MUFunction *> &mapFun
 QString MUEventListener::getEventName(EventType nType)
 {
     const char *pszName = findName(g_eventNames, int(nType));
-    return QCoreApplication::translate("QCoreApplication", pszName ? pszName : "Unknown Event");
+    return QCoreApplication::translate("QCoreApplication", pszName ? pszName : g_pszUnknownEvent);
 }
 
 QString MUEventListener::getActionName(ActionType nType)
 {
     const char *pszName = findName(g_actionNames, int(nType));
-    return QCoreApplication::translate("QCoreApplication", pszName ? pszName : "Unknown");
+    return QCoreApplication::translate("QCoreApplication", pszName ? pszName : g_pszUnknownAction);
 }

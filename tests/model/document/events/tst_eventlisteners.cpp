@@ -252,6 +252,7 @@ private slots:
         QTest::newRow("new listener") << 100 << R"({"scene_id": -2})" << "[100, -2, 0, 0, 0]";
         QTest::newRow("go to url") << 101 << R"({"url": "https://example.org", "new_window": false})"
                                    << R"([101, "https://example.org", false])";
+        QTest::newRow("go to url without flag") << 101 << R"({"url": "u"})" << R"([101, "u", null])";
         QTest::newRow("change text") << 102 << R"({"element_id": 3, "text": "hi"})" << R"([102, 3, "hi"])";
         QTest::newRow("run javascript") << 103 << R"({"function_id": 2})" << "[103, 2]";
         QTest::newRow("absent keys") << 102 << "{}" << R"([102, 0, ""])";
