@@ -1,0 +1,367 @@
+#include "export/qhttp/qhttpconnection.h"
+
+#include "export/qhttp/qhttprequest.h"
+#include "export/qhttp/qhttpresponse.h"
+
+#include <QTcpSocket>
+#include <QTimer>
+
+#include <http_parser.h>
+#include <sys/socket.h>
+
+namespace qhttp {
+namespace server {
+
+namespace {
+// How long a closing connection waits for the client to finish sending
+// before it is cut.
+constexpr int LingerMs = 2000;
+} // namespace
+
+struct QHttpConnection::Parser
+{
+    http_parser parser;
+    http_parser_settings settings;
+};
+
+QHttpConnection::QHttpConnection(QTcpSocket* pSocket, int nIdleTimeoutMs, QObject* pParent)
+    : QObject(pParent)
+    , m_pSocket(pSocket)
+    , m_pParser(std::make_unique<Parser>())
+{
+    m_pSocket->setParent(this);
+    m_pSocket->setReadBufferSize(ReadChunkBytes);
+
+    http_parser_init(&m_pParser->parser, HTTP_REQUEST);
+    m_pParser->parser.data = this;
+    http_parser_settings_init(&m_pParser->settings);
+    m_pParser->settings.on_message_begin = &QHttpConnection::onMessageBegin;
+    m_pParser->settings.on_url = &QHttpConnection::onUrl;
+    m_pParser->settings.on_header_field = &QHttpConnection::onHeaderField;
+    m_pParser->settings.on_header_value = &QHttpConnection::onHeaderValue;
+    m_pParser->settings.on_headers_complete = &QHttpConnection::onHeadersComplete;
+    m_pParser->settings.on_message_complete = &QHttpConnection::onMessageComplete;
+
+    m_pIdleTimer = new QTimer(this);
+    m_pIdleTimer->setSingleShot(true);
+    m_pIdleTimer->setInterval(nIdleTimeoutMs);
+    connect(m_pIdleTimer, &QTimer::timeout, this, &QHttpConnection::onIdleTimeout);
+    if (nIdleTimeoutMs > 0)
+        m_pIdleTimer->start();
+
+    connect(m_pSocket, &QTcpSocket::readyRead, this, &QHttpConnection::onReadyRead);
+    connect(m_pSocket, &QTcpSocket::bytesWritten, this, &QHttpConnection::onBytesWritten);
+    connect(m_pSocket, &QTcpSocket::disconnected, this, &QHttpConnection::onSocketDisconnected);
+
+    if (m_pSocket->state() != QAbstractSocket::ConnectedState)
+        QMetaObject::invokeMethod(this, &QHttpConnection::onSocketDisconnected, Qt::QueuedConnection);
+    else if (m_pSocket->bytesAvailable() > 0)
+        QMetaObject::invokeMethod(this, &QHttpConnection::onReadyRead, Qt::QueuedConnection);
+}
+
+QHttpConnection::~QHttpConnection()
+{
+    if (m_pSocket) {
+        m_pSocket->disconnect(this);
+        m_pSocket->abort();
+    }
+    if (!m_bDisconnected) {
+        m_bDisconnected = true;
+        emit disconnected();
+    }
+}
+
+QHostAddress QHttpConnection::peerAddress() const
+{
+    return m_pSocket ? m_pSocket->peerAddress() : QHostAddress();
+}
+
+quint16 QHttpConnection::localPort() const
+{
+    return m_pSocket ? m_pSocket->localPort() : 0;
+}
+
+void QHttpConnection::restartIdleTimer()
+{
+    if (m_pIdleTimer->interval() > 0 && !m_bClosing)
+        m_pIdleTimer->start();
+}
+
+void QHttpConnection::onIdleTimeout()
+{
+    if (m_bClosing) {
+        // The client did not finish within the grace time.
+        if (m_pSocket)
+            m_pSocket->abort();
+        onSocketDisconnected();
+        return;
+    }
+    if (!m_pActiveResponse)
+        close();
+}
+
+void QHttpConnection::close()
+{
+    if (m_bClosing || m_bDisconnected)
+        return;
+    m_bClosing = true;
+    m_pIdleTimer->stop();
+    if (m_pSocket->state() != QAbstractSocket::ConnectedState) {
+        QMetaObject::invokeMethod(this, &QHttpConnection::onSocketDisconnected, Qt::QueuedConnection);
+        return;
+    }
+    if (m_pSocket->bytesToWrite() == 0)
+        onBytesWritten(0);
+    // else onBytesWritten finishes the close once the answer is out.
+}
+
+void QHttpConnection::onBytesWritten(qint64)
+{
+    if (!m_pSocket || m_pSocket->bytesToWrite() > 0)
+        return;
+    if (m_bClosing) {
+        // Half-close and drain: closing with unread input would make the
+        // system reset the connection and could destroy the answer in
+        // flight. The client's own close (or the grace timer) ends it.
+        if (m_pIdleTimer->isActive())
+            return;
+        ::shutdown(int(m_pSocket->socketDescriptor()), SHUT_WR);
+        m_pSocket->readAll();
+        m_pIdleTimer->setInterval(LingerMs);
+        m_pIdleTimer->start();
+        return;
+    }
+    if (m_pActiveResponse && m_pActiveResponse->m_bWroteSomething)
+        emit m_pActiveResponse->allBytesWritten();
+}
+
+void QHttpConnection::onSocketDisconnected()
+{
+    if (m_bDisconnected)
+        return;
+    m_bDisconnected = true;
+    m_pIdleTimer->stop();
+    emit disconnected();
+    deleteLater();
+}
+
+void QHttpConnection::onReadyRead()
+{
+    if (m_bDisconnected)
+        return;
+    if (m_bClosing) {
+        m_pSocket->readAll();
+        return;
+    }
+    if (!m_pActiveResponse)
+        processInput();
+}
+
+void QHttpConnection::processInput()
+{
+    http_parser* pParser = &m_pParser->parser;
+    while (!m_bDisconnected && !m_bClosing && !m_pActiveResponse) {
+        if (m_baPending.isEmpty()) {
+            if (m_pSocket->bytesAvailable() <= 0)
+                return;
+            m_baPending = m_pSocket->read(ReadChunkBytes);
+            if (m_baPending.isEmpty())
+                return;
+            restartIdleTimer();
+        }
+        const size_t nParsed =
+            http_parser_execute(pParser, &m_pParser->settings, m_baPending.constData(), size_t(m_baPending.size()));
+        const http_errno eError = HTTP_PARSER_ERRNO(pParser);
+        m_baPending.remove(0, int(qMin(nParsed, size_t(m_baPending.size()))));
+        if (eError == HPE_PAUSED) {
+            dispatchRequest();
+            return;
+        }
+        if (eError != HPE_OK) {
+            int nStatus = m_nRejectStatus;
+            if (nStatus == 0)
+                nStatus = eError == HPE_HEADER_OVERFLOW ? ESTATUS_REQUEST_HEADER_FIELDS_TOO_LARGE : ESTATUS_BAD_REQUEST;
+            rejectRequest(nStatus);
+            return;
+        }
+        if (!m_baPending.isEmpty()) {
+            // The parser stopped without a reason it reports.
+            rejectRequest(ESTATUS_BAD_REQUEST);
+            return;
+        }
+    }
+}
+
+void QHttpConnection::dispatchRequest()
+{
+    QHttpRequest* pRequest = m_pRequest;
+    m_pRequest = nullptr;
+    if (!pRequest) {
+        rejectRequest(ESTATUS_BAD_REQUEST);
+        return;
+    }
+    // After an upgrade request the stream is no longer HTTP: answer, then close.
+    if (m_pParser->parser.upgrade)
+        pRequest->m_bKeepAlive = false;
+    m_pIdleTimer->stop();
+    auto* pResponse = new QHttpResponse(this, pRequest->m_eMethod == EHTTP_HEAD, pRequest->m_bKeepAlive, pRequest->m_nMinor);
+    // The request goes with its response.
+    connect(pResponse, &QObject::destroyed, pRequest, &QObject::deleteLater);
+    m_pActiveResponse = pResponse;
+    emit newRequest(pRequest, pResponse);
+}
+
+void QHttpConnection::writeToSocket(const QByteArray& baData)
+{
+    if (m_bDisconnected || !m_pSocket || m_pSocket->state() != QAbstractSocket::ConnectedState)
+        return;
+    m_pSocket->write(baData);
+}
+
+void QHttpConnection::responseEnded(QHttpResponse* pResponse, bool bKeepAlive)
+{
+    if (pResponse != m_pActiveResponse)
+        return;
+    m_pActiveResponse = nullptr;
+    pResponse->deleteLater();
+    if (m_bDisconnected)
+        return;
+    if (!bKeepAlive) {
+        close();
+        return;
+    }
+    http_parser_pause(&m_pParser->parser, 0);
+    restartIdleTimer();
+    // Not from within the handler's own call: the next request is taken
+    // on the next pass of the event loop.
+    QMetaObject::invokeMethod(this, &QHttpConnection::processInput, Qt::QueuedConnection);
+}
+
+void QHttpConnection::rejectRequest(int nStatus)
+{
+    delete m_pRequest;
+    m_pRequest = nullptr;
+    QByteArray baAnswer = "HTTP/1.1 " + QByteArray::number(nStatus) + ' '
+        + QByteArray(http_status_str(static_cast<http_status>(nStatus)))
+        + "\r\ncontent-length: 0\r\nconnection: close\r\n\r\n";
+    writeToSocket(baAnswer);
+    close();
+}
+
+bool QHttpConnection::countHeaderBytes(size_t nLength)
+{
+    m_nHeaderBytes += int(qMin(nLength, size_t(MaxHeaderBytes) + 1));
+    return m_nHeaderBytes <= MaxHeaderBytes;
+}
+
+void QHttpConnection::storeHeader()
+{
+    const QByteArray baName = m_baField.trimmed().toLower();
+    const QByteArray baValue = m_baValue.trimmed();
+    if (m_pRequest && !baName.isEmpty()) {
+        THeaderHash& hash = m_pRequest->m_hashHeaders;
+        auto it = hash.find(baName);
+        if (it == hash.end())
+            hash.insert(baName, baValue);
+        else
+            it.value() += ", " + baValue;
+    }
+    m_baField.clear();
+    m_baValue.clear();
+    m_bValueOpen = false;
+}
+
+int QHttpConnection::onMessageBegin(http_parser* pParser)
+{
+    auto* pThis = static_cast<QHttpConnection*>(pParser->data);
+    delete pThis->m_pRequest;
+    pThis->m_pRequest = new QHttpRequest(pThis);
+    pThis->m_baField.clear();
+    pThis->m_baValue.clear();
+    pThis->m_bValueOpen = false;
+    pThis->m_nHeaderBytes = 0;
+    pThis->m_nRejectStatus = 0;
+    return 0;
+}
+
+int QHttpConnection::onUrl(http_parser* pParser, const char* pAt, size_t nLength)
+{
+    auto* pThis = static_cast<QHttpConnection*>(pParser->data);
+    if (!pThis->countHeaderBytes(nLength)) {
+        pThis->m_nRejectStatus = 414;
+        return -1;
+    }
+    pThis->m_pRequest->m_baTarget.append(pAt, int(nLength));
+    return 0;
+}
+
+int QHttpConnection::onHeaderField(http_parser* pParser, const char* pAt, size_t nLength)
+{
+    auto* pThis = static_cast<QHttpConnection*>(pParser->data);
+    if (!pThis->countHeaderBytes(nLength)) {
+        pThis->m_nRejectStatus = ESTATUS_REQUEST_HEADER_FIELDS_TOO_LARGE;
+        return -1;
+    }
+    if (pThis->m_bValueOpen)
+        pThis->storeHeader();
+    pThis->m_baField.append(pAt, int(nLength));
+    return 0;
+}
+
+int QHttpConnection::onHeaderValue(http_parser* pParser, const char* pAt, size_t nLength)
+{
+    auto* pThis = static_cast<QHttpConnection*>(pParser->data);
+    if (!pThis->countHeaderBytes(nLength)) {
+        pThis->m_nRejectStatus = ESTATUS_REQUEST_HEADER_FIELDS_TOO_LARGE;
+        return -1;
+    }
+    pThis->m_bValueOpen = true;
+    pThis->m_baValue.append(pAt, int(nLength));
+    return 0;
+}
+
+int QHttpConnection::onHeadersComplete(http_parser* pParser)
+{
+    auto* pThis = static_cast<QHttpConnection*>(pParser->data);
+    QHttpRequest* pRequest = pThis->m_pRequest;
+    if (!pThis->m_baField.isEmpty())
+        pThis->storeHeader();
+
+    const auto eMethod = static_cast<http_method>(pParser->method);
+    if (eMethod == HTTP_CONNECT) {
+        pThis->m_nRejectStatus = ESTATUS_NOT_IMPLEMENTED;
+        return -1;
+    }
+    pRequest->m_baMethod = http_method_str(eMethod);
+    switch (eMethod) {
+    case HTTP_DELETE: pRequest->m_eMethod = EHTTP_DELETE; break;
+    case HTTP_GET: pRequest->m_eMethod = EHTTP_GET; break;
+    case HTTP_HEAD: pRequest->m_eMethod = EHTTP_HEAD; break;
+    case HTTP_POST: pRequest->m_eMethod = EHTTP_POST; break;
+    case HTTP_PUT: pRequest->m_eMethod = EHTTP_PUT; break;
+    case HTTP_OPTIONS: pRequest->m_eMethod = EHTTP_OPTIONS; break;
+    default: pRequest->m_eMethod = EHTTP_OTHER; break;
+    }
+    pRequest->m_nMajor = pParser->http_major;
+    pRequest->m_nMinor = pParser->http_minor;
+    pRequest->m_bKeepAlive = http_should_keep_alive(pParser) != 0;
+    if (!pRequest->parseTarget(false)) {
+        pThis->m_nRejectStatus = ESTATUS_BAD_REQUEST;
+        return -1;
+    }
+    // A client that waits for leave to send its body gets it; the body is
+    // read and dropped.
+    if (pRequest->header("expect").toLower() == "100-continue" && pRequest->m_nMinor >= 1)
+        pThis->writeToSocket("HTTP/1.1 100 Continue\r\n\r\n");
+    return 0;
+}
+
+int QHttpConnection::onMessageComplete(http_parser* pParser)
+{
+    // One request at a time: stop here until its response has ended.
+    http_parser_pause(pParser, 1);
+    return 0;
+}
+
+} // namespace server
+} // namespace qhttp

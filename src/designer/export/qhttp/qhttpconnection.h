@@ -1,0 +1,100 @@
+#pragma once
+
+#include "export/qhttp/qhttpfwd.h"
+#include "export/qhttp/qhttprequest.h"
+#include "export/qhttp/qhttpresponse.h"
+
+#include <QByteArray>
+#include <QHostAddress>
+#include <QObject>
+#include <QPointer>
+
+#include <memory>
+
+class QTcpSocket;
+class QTimer;
+struct http_parser;
+
+namespace qhttp {
+namespace server {
+
+// One client connection: parses requests one at a time and lets exactly one
+// response be active. Further requests that the client sends meanwhile
+// (pipelining) wait in the socket until that response has ended.
+class QHttpConnection : public QObject
+{
+    Q_OBJECT
+public:
+    // Largest request line plus header block accepted; larger requests are
+    // answered with 431 and the connection is closed.
+    static constexpr int MaxHeaderBytes = 64 * 1024;
+    // Bytes taken from the socket per parse step; also the socket's read
+    // buffer limit, so an idle reader holds no more than this.
+    static constexpr int ReadChunkBytes = 64 * 1024;
+
+    QHttpConnection(QTcpSocket* pSocket, int nIdleTimeoutMs, QObject* pParent);
+    ~QHttpConnection() override;
+
+    QTcpSocket* socket() const { return m_pSocket; }
+    QHostAddress peerAddress() const;
+    quint16 localPort() const;
+
+    // Closes the connection after the bytes already written have gone out.
+    void close();
+
+signals:
+    void newRequest(qhttp::server::QHttpRequest* pRequest, qhttp::server::QHttpResponse* pResponse);
+    // The client went away or the connection was closed; requests and
+    // responses of this connection must not be used after this.
+    void disconnected();
+
+private slots:
+    void onReadyRead();
+    void onBytesWritten(qint64 nBytes);
+    void onSocketDisconnected();
+    void onIdleTimeout();
+    void processInput();
+
+private:
+    friend class QHttpResponse;
+    struct Parser;
+
+    // Called by the active response.
+    void writeToSocket(const QByteArray& baData);
+    void responseEnded(QHttpResponse* pResponse, bool bKeepAlive);
+
+    void dispatchRequest();
+    void rejectRequest(int nStatus);
+    void restartIdleTimer();
+
+    // http-parser callbacks
+    static int onMessageBegin(http_parser* pParser);
+    static int onUrl(http_parser* pParser, const char* pAt, size_t nLength);
+    static int onHeaderField(http_parser* pParser, const char* pAt, size_t nLength);
+    static int onHeaderValue(http_parser* pParser, const char* pAt, size_t nLength);
+    static int onHeadersComplete(http_parser* pParser);
+    static int onMessageComplete(http_parser* pParser);
+    bool countHeaderBytes(size_t nLength);
+    void storeHeader();
+
+    QTcpSocket* m_pSocket = nullptr;
+    QTimer* m_pIdleTimer = nullptr;
+    std::unique_ptr<Parser> m_pParser;
+
+    // Request being parsed.
+    QPointer<QHttpRequest> m_pRequest;
+    QByteArray m_baField;
+    QByteArray m_baValue;
+    bool m_bValueOpen = false;
+    int m_nHeaderBytes = 0;
+    int m_nRejectStatus = 0;
+
+    // Input taken from the socket but not parsed yet.
+    QByteArray m_baPending;
+    QPointer<QHttpResponse> m_pActiveResponse;
+    bool m_bClosing = false;
+    bool m_bDisconnected = false;
+};
+
+} // namespace server
+} // namespace qhttp

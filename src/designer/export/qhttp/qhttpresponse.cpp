@@ -1,0 +1,205 @@
+#include "export/qhttp/qhttpresponse.h"
+
+#include "export/qhttp/qhttpconnection.h"
+
+#include <QDateTime>
+#include <QLocale>
+
+#include <http_parser.h>
+
+namespace qhttp {
+namespace server {
+
+namespace {
+
+bool isToken(const QByteArray& baName)
+{
+    if (baName.isEmpty())
+        return false;
+    for (char c : baName) {
+        const bool bAlnum = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        if (!bAlnum && !QByteArray("!#$%&'*+-.^_`|~").contains(c))
+            return false;
+    }
+    return true;
+}
+
+QByteArray httpDate()
+{
+    return QLocale::c()
+               .toString(QDateTime::currentDateTimeUtc(), QStringLiteral("ddd, dd MMM yyyy hh:mm:ss"))
+               .toLatin1()
+        + " GMT";
+}
+
+} // namespace
+
+QHttpResponse::QHttpResponse(QHttpConnection* pConnection, bool bHead, bool bKeepAlive, int nMinorVersion)
+    : QObject(pConnection)
+    , m_pConnection(pConnection)
+    , m_bHead(bHead)
+    , m_bKeepAlive(bKeepAlive)
+    , m_nMinorVersion(nMinorVersion)
+{
+}
+
+QHttpConnection* QHttpResponse::connection() const
+{
+    return m_pConnection;
+}
+
+void QHttpResponse::setStatusCode(int nStatus)
+{
+    if (m_bHeaderSent) {
+        qWarning() << "HTTP response: status set after the headers were sent";
+        return;
+    }
+    if (nStatus < 100 || nStatus > 999) {
+        qWarning() << "HTTP response: invalid status" << nStatus;
+        return;
+    }
+    m_nStatus = nStatus;
+}
+
+void QHttpResponse::addHeader(const QByteArray& baName, const QByteArray& baValue)
+{
+    if (m_bHeaderSent) {
+        qWarning() << "HTTP response: header" << baName << "set after the headers were sent";
+        return;
+    }
+    // A line break in a value would let it forge further headers.
+    if (!isToken(baName) || baValue.contains('\r') || baValue.contains('\n') || baValue.contains('\0')) {
+        qWarning() << "HTTP response: refused header" << baName;
+        return;
+    }
+    const QByteArray baKey = baName.toLower();
+    for (auto& header : m_lsHeaders) {
+        if (header.first == baKey) {
+            header.second = baValue;
+            return;
+        }
+    }
+    m_lsHeaders.append(qMakePair(baKey, baValue));
+}
+
+QByteArray QHttpResponse::header(const QByteArray& baName) const
+{
+    const QByteArray baKey = baName.toLower();
+    for (const auto& header : m_lsHeaders) {
+        if (header.first == baKey)
+            return header.second;
+    }
+    return QByteArray();
+}
+
+void QHttpResponse::writeHead(bool bEnding, qint64 nEndLength)
+{
+    m_bHeaderSent = true;
+
+    // Framing is the layer's business: a caller's transfer-encoding is dropped.
+    QList<QPair<QByteArray, QByteArray>> lsHeaders;
+    for (const auto& header : qAsConst(m_lsHeaders)) {
+        if (header.first == "transfer-encoding")
+            continue;
+        if (header.first == "content-length") {
+            bool bOk = false;
+            const qint64 nLength = header.second.trimmed().toLongLong(&bOk);
+            if (!bOk || nLength < 0)
+                continue;
+            m_nDeclaredLength = nLength;
+        }
+        if (header.first == "connection") {
+            if (header.second.trimmed().toLower() == "close")
+                m_bKeepAlive = false;
+            continue;
+        }
+        lsHeaders.append(header);
+    }
+    if (m_nDeclaredLength < 0) {
+        if (bEnding) {
+            m_nDeclaredLength = nEndLength;
+            lsHeaders.append(qMakePair(QByteArray("content-length"), QByteArray::number(nEndLength)));
+        } else if (m_nMinorVersion >= 1) {
+            m_bChunked = true;
+            lsHeaders.append(qMakePair(QByteArray("transfer-encoding"), QByteArray("chunked")));
+        } else {
+            // An HTTP/1.0 client learns where the body ends when the connection closes.
+            m_bKeepAlive = false;
+        }
+    }
+    if (header("date").isEmpty())
+        lsHeaders.append(qMakePair(QByteArray("date"), httpDate()));
+    lsHeaders.append(qMakePair(QByteArray("connection"), QByteArray(m_bKeepAlive ? "keep-alive" : "close")));
+
+    QByteArray baHead;
+    baHead.reserve(512);
+    baHead += "HTTP/1.1 " + QByteArray::number(m_nStatus) + ' '
+        + QByteArray(http_status_str(static_cast<http_status>(m_nStatus))) + "\r\n";
+    for (const auto& header : qAsConst(lsHeaders))
+        baHead += header.first + ": " + header.second + "\r\n";
+    baHead += "\r\n";
+    if (m_pConnection)
+        m_pConnection->writeToSocket(baHead);
+    m_bWroteSomething = true;
+}
+
+void QHttpResponse::writeBody(const QByteArray& baData)
+{
+    if (baData.isEmpty())
+        return;
+    if (m_bHead) {
+        m_nBodyWritten += baData.size();
+        return;
+    }
+    if (m_bChunked) {
+        m_nBodyWritten += baData.size();
+        if (m_pConnection) {
+            m_pConnection->writeToSocket(QByteArray::number(baData.size(), 16) + "\r\n");
+            m_pConnection->writeToSocket(baData);
+            m_pConnection->writeToSocket("\r\n");
+        }
+        return;
+    }
+    QByteArray baSend = baData;
+    if (m_nDeclaredLength >= 0 && m_nBodyWritten + baData.size() > m_nDeclaredLength) {
+        // Bytes past the declared length would be read as the next response.
+        qWarning() << "HTTP response: body longer than its content-length; cut";
+        baSend = baData.left(int(m_nDeclaredLength - m_nBodyWritten));
+    }
+    m_nBodyWritten += baSend.size();
+    if (m_pConnection && !baSend.isEmpty())
+        m_pConnection->writeToSocket(baSend);
+}
+
+void QHttpResponse::write(const QByteArray& baData)
+{
+    if (m_bEnded) {
+        qWarning() << "HTTP response: write after end";
+        return;
+    }
+    if (!m_bHeaderSent)
+        writeHead(false, 0);
+    writeBody(baData);
+}
+
+void QHttpResponse::end(const QByteArray& baData)
+{
+    if (m_bEnded)
+        return;
+    if (!m_bHeaderSent)
+        writeHead(true, baData.size());
+    writeBody(baData);
+    if (m_bChunked && !m_bHead && m_pConnection)
+        m_pConnection->writeToSocket("0\r\n\r\n");
+    // A body shorter than announced leaves the client waiting for bytes
+    // that never come; closing tells it the answer is over.
+    if (!m_bHead && !m_bChunked && m_nDeclaredLength >= 0 && m_nBodyWritten != m_nDeclaredLength)
+        m_bKeepAlive = false;
+    m_bEnded = true;
+    emit done(!m_bKeepAlive);
+    if (m_pConnection)
+        m_pConnection->responseEnded(this, m_bKeepAlive);
+}
+
+} // namespace server
+} // namespace qhttp

@@ -1,0 +1,131 @@
+#pragma once
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QMap>
+#include <QTcpSocket>
+#include <QTimer>
+
+// A plain HTTP/1.1 client on QTcpSocket that reads answers while the event
+// loop runs, so it can talk to a server living on the same thread.
+struct HttpAnswer
+{
+    bool bComplete = false;
+    int nStatus = 0;
+    QMap<QByteArray, QByteArray> headers; // lower-case names
+    QByteArray baBody;
+    QByteArray header(const char* pName) const { return headers.value(QByteArray(pName)); }
+};
+
+class HttpTestClient
+{
+public:
+    explicit HttpTestClient(quint16 nPort)
+        : m_nPort(nPort)
+    {
+    }
+
+    QTcpSocket& socket() { return m_socket; }
+    QByteArray host() const { return "127.0.0.1:" + QByteArray::number(m_nPort); }
+
+    bool connectToServer(int nTimeoutMs = 5000)
+    {
+        if (m_socket.state() == QAbstractSocket::ConnectedState)
+            return true;
+        m_socket.connectToHost(QStringLiteral("127.0.0.1"), m_nPort);
+        return spinUntil([&] { return m_socket.state() == QAbstractSocket::ConnectedState; }, nTimeoutMs);
+    }
+
+    // "GET", target, extra header lines (each ending in \r\n).
+    static QByteArray buildRequest(const QByteArray& baMethod, const QByteArray& baTarget, const QByteArray& baHost,
+                                   const QByteArray& baExtra = QByteArray())
+    {
+        return baMethod + ' ' + baTarget + " HTTP/1.1\r\nHost: " + baHost + "\r\n" + baExtra + "\r\n";
+    }
+
+    void send(const QByteArray& baRaw) { m_socket.write(baRaw); }
+
+    // Reads one answer; bHead: the answer has no body whatever its length says.
+    HttpAnswer readAnswer(bool bHead = false, int nTimeoutMs = 15000)
+    {
+        HttpAnswer answer;
+        spinUntil([&] {
+            m_baBuffer += m_socket.readAll();
+            return tryParse(answer, bHead);
+        }, nTimeoutMs);
+        return answer;
+    }
+
+    HttpAnswer get(const QByteArray& baTarget, const QByteArray& baExtra = QByteArray(), const QByteArray& baMethod = "GET")
+    {
+        if (!connectToServer())
+            return HttpAnswer();
+        send(buildRequest(baMethod, baTarget, host(), baExtra));
+        return readAnswer(baMethod == "HEAD");
+    }
+
+    // True when the server has closed the connection (within the time).
+    bool waitClosed(int nTimeoutMs = 5000)
+    {
+        return spinUntil([&] {
+            m_baBuffer += m_socket.readAll();
+            return m_socket.state() == QAbstractSocket::UnconnectedState;
+        }, nTimeoutMs);
+    }
+
+    // Bytes received beyond the answers parsed so far.
+    QByteArray leftover() { m_baBuffer += m_socket.readAll(); return m_baBuffer; }
+
+    template <typename F>
+    static bool spinUntil(F fnDone, int nTimeoutMs)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (!fnDone()) {
+            if (timer.elapsed() > nTimeoutMs)
+                return false;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        return true;
+    }
+
+private:
+    bool tryParse(HttpAnswer& answer, bool bHead)
+    {
+        for (;;) {
+            const int nHeadEnd = m_baBuffer.indexOf("\r\n\r\n");
+            if (nHeadEnd < 0)
+                return false;
+            const QList<QByteArray> lsLines = m_baBuffer.left(nHeadEnd).split('\n');
+            const QList<QByteArray> lsStatus = lsLines.first().trimmed().split(' ');
+            const int nStatus = lsStatus.value(1).toInt();
+            if (nStatus == 100) { // interim answer
+                m_baBuffer.remove(0, nHeadEnd + 4);
+                continue;
+            }
+            QMap<QByteArray, QByteArray> headers;
+            for (int i = 1; i < lsLines.size(); ++i) {
+                const QByteArray baLine = lsLines[i].trimmed();
+                const int nColon = baLine.indexOf(':');
+                if (nColon > 0)
+                    headers.insert(baLine.left(nColon).trimmed().toLower(), baLine.mid(nColon + 1).trimmed());
+            }
+            qint64 nLength = bHead ? 0 : headers.value("content-length", "0").toLongLong();
+            if (m_baBuffer.size() - (nHeadEnd + 4) < nLength)
+                return false;
+            answer.nStatus = nStatus;
+            answer.headers = headers;
+            answer.baBody = m_baBuffer.mid(nHeadEnd + 4, int(nLength));
+            answer.bComplete = true;
+            m_baBuffer.remove(0, int(nHeadEnd + 4 + nLength));
+            return true;
+        }
+    }
+
+    quint16 m_nPort;
+    QTcpSocket m_socket;
+    QByteArray m_baBuffer;
+};

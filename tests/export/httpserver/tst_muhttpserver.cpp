@@ -1,0 +1,579 @@
+#include "testregistry.h"
+
+#include "httptestclient.h"
+#include "httptestutil.h"
+
+#include "export/muhttpfilereader.h"
+#include "export/muhttpserver.h"
+#include "export/qhttp/qhttprequest.h"
+#include "export/qhttp/qhttpresponse.h"
+
+#include <QDateTime>
+#include <QMimeDatabase>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+using namespace HttpTestUtil;
+
+class TestMUHttpServer : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void listensOnLoopbackOnly();
+    void fallsBackWhenPortTaken();
+    void rangeTable_data();
+    void rangeTable();
+    void rangeOnEmptyFile();
+    void answerHeaders();
+    void statusTable_data();
+    void statusTable();
+    void mapsPathCaseKept();
+    void hostHeader_data();
+    void hostHeader();
+    void headHasHeadersOnly();
+    void postAnsweredLikeGet();
+    void allowedDirRegistration();
+    void largeFileInBlocks_data();
+    void largeFileInBlocks();
+    void clientLeavesMidFile();
+    void serverDeletedWhileStreaming();
+    void concurrentClients();
+    void keepAliveAndClose();
+    void curlAsOutsideClient();
+
+private:
+    QString dataDir() const { return m_pDir->path() + QStringLiteral("/Allowed"); }
+    QString outsideDir() const { return m_pDir->path() + QStringLiteral("/Outside"); }
+    int readerCount() const { return m_pServer->findChildren<MUHttpFileReader*>().size(); }
+
+    std::unique_ptr<QTemporaryDir> m_pDir;
+    std::unique_ptr<MUHttpServer> m_pServer;
+};
+
+void TestMUHttpServer::init()
+{
+    m_pDir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_pDir->isValid());
+    QVERIFY(QDir().mkpath(dataDir()));
+    QVERIFY(QDir().mkpath(outsideDir()));
+    m_pServer = std::make_unique<MUHttpServer>();
+    QVERIFY(m_pServer->start(QHostAddress::LocalHost, 0));
+    QVERIFY(m_pServer->getPort() != 0);
+    m_pServer->addAllowedDir(dataDir());
+}
+
+void TestMUHttpServer::cleanup()
+{
+    m_pServer.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    m_pDir.reset();
+}
+
+void TestMUHttpServer::listensOnLoopbackOnly()
+{
+    // The preview asks for all interfaces; the server still binds loopback.
+    MUHttpServer server;
+    QCOMPARE(server.getPort(), (unsigned short)0);
+    QVERIFY(!server.isListening());
+    QVERIFY(server.start(QHostAddress::Any, 0));
+    QVERIFY(server.isListening());
+    QCOMPARE(server.tcpServer()->serverAddress(), QHostAddress(QHostAddress::LocalHost));
+    QCOMPARE(server.getPort(), server.tcpServer()->serverPort());
+    server.stop();
+    QVERIFY(!server.isListening());
+    QCOMPARE(server.getPort(), (unsigned short)0);
+}
+
+void TestMUHttpServer::fallsBackWhenPortTaken()
+{
+    QTcpServer blocker;
+    QVERIFY(blocker.listen(QHostAddress::LocalHost, 0));
+    MUHttpServer server;
+    QVERIFY(server.start(QHostAddress::Any, blocker.serverPort()));
+    QVERIFY(server.getPort() != 0);
+    QVERIFY(server.getPort() != blocker.serverPort());
+
+    // Served on the fallback port, with that port in the Host header.
+    QVERIFY(writeFile(dataDir() + "/a.txt", "abc"));
+    server.addAllowedDir(dataDir());
+    HttpTestClient client(server.getPort());
+    const HttpAnswer answer = client.get(target(dataDir() + "/a.txt"));
+    QCOMPARE(answer.nStatus, 200);
+    QCOMPARE(answer.baBody, QByteArray("abc"));
+}
+
+void TestMUHttpServer::rangeTable_data()
+{
+    QTest::addColumn<QByteArray>("range");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("contentRange");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("length");
+
+    QTest::newRow("first 100") << QByteArray("bytes=0-99") << 206 << QByteArray("bytes 0-99/1000") << 0 << 100;
+    QTest::newRow("open end") << QByteArray("bytes=500-") << 206 << QByteArray("bytes 500-999/1000") << 500 << 500;
+    QTest::newRow("suffix") << QByteArray("bytes=-500") << 200 << QByteArray() << 0 << 1000;
+    QTest::newRow("end past size") << QByteArray("bytes=900-1000") << 200 << QByteArray() << 0 << 1000;
+    QTest::newRow("reversed") << QByteArray("bytes=5-2") << 200 << QByteArray() << 0 << 1000;
+    QTest::newRow("not a number") << QByteArray("bytes=abc-5") << 200 << QByteArray() << 0 << 1000;
+    QTest::newRow("other unit") << QByteArray("items=0-5") << 200 << QByteArray() << 0 << 1000;
+    QTest::newRow("unit case") << QByteArray("Bytes=0-5") << 200 << QByteArray() << 0 << 1000;
+    QTest::newRow("two ranges") << QByteArray("bytes=0-1,5-6") << 206 << QByteArray("bytes 0-6/1000") << 0 << 7;
+    QTest::newRow("blanks") << QByteArray("bytes = 10 - 20") << 206 << QByteArray("bytes 10-20/1000") << 10 << 11;
+    QTest::newRow("no dash") << QByteArray("bytes=5") << 206 << QByteArray("bytes 5-999/1000") << 5 << 995;
+    QTest::newRow("last byte") << QByteArray("bytes=999-999") << 206 << QByteArray("bytes 999-999/1000") << 999 << 1;
+}
+
+void TestMUHttpServer::rangeTable()
+{
+    QFETCH(QByteArray, range);
+    QFETCH(int, status);
+    QFETCH(QByteArray, contentRange);
+    QFETCH(int, start);
+    QFETCH(int, length);
+
+    const QByteArray baData = pattern(1000);
+    QVERIFY(writeFile(dataDir() + "/thousand.bin", baData));
+    HttpTestClient client(m_pServer->getPort());
+    const HttpAnswer answer = client.get(target(dataDir() + "/thousand.bin"), "Range: " + range + "\r\n");
+    QVERIFY(answer.bComplete);
+    QCOMPARE(answer.nStatus, status);
+    QCOMPARE(answer.header("content-range"), contentRange);
+    QCOMPARE(answer.header("content-length"), QByteArray::number(length));
+    QCOMPARE(answer.baBody, baData.mid(start, length));
+}
+
+void TestMUHttpServer::rangeOnEmptyFile()
+{
+    QVERIFY(writeFile(dataDir() + "/empty.txt", QByteArray()));
+    HttpTestClient client(m_pServer->getPort());
+    for (const QByteArray& baRange : {QByteArray("bytes=0-0"), QByteArray("bytes=0-"), QByteArray("bytes=5")}) {
+        const HttpAnswer answer = client.get(target(dataDir() + "/empty.txt"), "Range: " + baRange + "\r\n");
+        QCOMPARE(answer.nStatus, 200);
+        QCOMPARE(answer.header("content-length"), QByteArray("0"));
+        QVERIFY(answer.header("content-range").isEmpty());
+        QVERIFY(answer.baBody.isEmpty());
+    }
+}
+
+void TestMUHttpServer::answerHeaders()
+{
+    const QString strPath = dataDir() + "/page.html";
+    QVERIFY(writeFile(strPath, "<html></html>"));
+    {
+        QFile file(strPath);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(QDateTime(QDate(2021, 3, 4), QTime(5, 6, 7), Qt::UTC), QFileDevice::FileModificationTime));
+    }
+    QVERIFY(writeFile(dataDir() + "/data.json", "{}"));
+
+    HttpTestClient client(m_pServer->getPort());
+    HttpAnswer answer = client.get(target(strPath));
+    QCOMPARE(answer.nStatus, 200);
+    QCOMPARE(answer.header("server"), QByteArray("Murel"));
+    QCOMPARE(answer.header("accept-ranges"), QByteArray("bytes"));
+    QCOMPARE(answer.header("content-type"), QByteArray("text/html"));
+    QCOMPARE(answer.header("content-length"), QByteArray("13"));
+    QCOMPARE(answer.header("last-modified"), QByteArray("Thu, 04 Mar 2021 05:06:07 GMT"));
+    QCOMPARE(answer.header("expires"), QByteArray("0"));
+    QCOMPARE(answer.header("cache-control"), QByteArray("no-cache, no-store, must-revalidate"));
+    QVERIFY(answer.header("content-range").isEmpty());
+
+    // The type comes from the MIME database, without parameters.
+    answer = client.get(target(dataDir() + "/data.json"));
+    QCOMPARE(answer.nStatus, 200);
+    QCOMPARE(answer.header("content-type"),
+             QMimeDatabase().mimeTypeForFile(dataDir() + "/data.json").name().toLatin1());
+    QCOMPARE(answer.header("content-type"), QByteArray("application/json"));
+}
+
+void TestMUHttpServer::statusTable_data()
+{
+    QTest::addColumn<QByteArray>("requestTarget");
+    QTest::addColumn<int>("status");
+
+    // Paths are relative to the temporary folder; Allowed/ is allowed.
+    QTest::newRow("file") << QByteArray("/Allowed/f.txt") << 200;
+    QTest::newRow("subfolder file") << QByteArray("/Allowed/sub/g.txt") << 200;
+    QTest::newRow("blank in name") << QByteArray("/Allowed/my%20file%20name.txt") << 200;
+    QTest::newRow("utf-8 name") << QByteArray("/Allowed/%C3%A9t%C3%A9.txt") << 200;
+    QTest::newRow("query ignored") << QByteArray("/Allowed/f.txt?v=3#top") << 200;
+    QTest::newRow("missing inside") << QByteArray("/Allowed/none.txt") << 404;
+    QTest::newRow("missing outside") << QByteArray("/Outside/none.txt") << 404;
+    QTest::newRow("beside allowed") << QByteArray("/Outside/secret.txt") << 403;
+    QTest::newRow("allowed folder itself") << QByteArray("/Allowed") << 403;
+    QTest::newRow("allowed folder slash") << QByteArray("/Allowed/") << 403;
+    QTest::newRow("subfolder itself") << QByteArray("/Allowed/sub") << 403;
+    QTest::newRow("dot-dot out") << QByteArray("/Allowed/../Outside/secret.txt") << 403;
+    QTest::newRow("encoded dot-dot out") << QByteArray("/Allowed/%2e%2e/Outside/secret.txt") << 403;
+    QTest::newRow("dot-dot inside") << QByteArray("/Allowed/sub/../f.txt") << 200;
+    QTest::newRow("symlinked file escape") << QByteArray("/Allowed/link-secret.txt") << 403;
+    QTest::newRow("symlinked folder escape") << QByteArray("/Allowed/link-outside/secret.txt") << 403;
+    QTest::newRow("symlink inside") << QByteArray("/Allowed/link-f.txt") << 200;
+    QTest::newRow("nul byte") << QByteArray("/Allowed/f.txt%00.png") << 404;
+    QTest::newRow("fifo") << QByteArray("/Allowed/pipe") << 403;
+}
+
+void TestMUHttpServer::statusTable()
+{
+    QFETCH(QByteArray, requestTarget);
+    QFETCH(int, status);
+
+    QVERIFY(writeFile(dataDir() + "/f.txt", "file f"));
+    QVERIFY(writeFile(dataDir() + "/sub/g.txt", "file g"));
+    QVERIFY(writeFile(dataDir() + "/my file name.txt", "blanks"));
+    QVERIFY(writeFile(dataDir() + QString::fromUtf8("/été.txt"), "summer"));
+    QVERIFY(writeFile(outsideDir() + "/secret.txt", "secret"));
+    QVERIFY(QFile::link(outsideDir() + "/secret.txt", dataDir() + "/link-secret.txt"));
+    QVERIFY(QFile::link(outsideDir(), dataDir() + "/link-outside"));
+    QVERIFY(QFile::link(dataDir() + "/f.txt", dataDir() + "/link-f.txt"));
+    QCOMPARE(QProcess::execute(QStringLiteral("mkfifo"), {dataDir() + "/pipe"}), 0);
+
+    HttpTestClient client(m_pServer->getPort());
+    const HttpAnswer answer = client.get(target(m_pDir->path()) + requestTarget);
+    QVERIFY(answer.bComplete);
+    QCOMPARE(answer.nStatus, status);
+    if (status != 200) {
+        QVERIFY(answer.baBody.isEmpty());
+        QVERIFY(!answer.baBody.contains("secret"));
+    } else {
+        QVERIFY(!answer.baBody.isEmpty());
+    }
+    // Every refusal releases what it looked at.
+    QCOMPARE(openDescriptorsOn(outsideDir() + "/secret.txt"), 0);
+    QTRY_COMPARE(readerCount(), 0);
+}
+
+void TestMUHttpServer::mapsPathCaseKept()
+{
+    QCOMPARE(MUHttpServer::mapRequestPath("//Data/x"), QString("/Data/x"));
+    QCOMPARE(MUHttpServer::mapRequestPath("/Users//Author/./show.html"), QString("/Users/Author/show.html"));
+    QCOMPARE(MUHttpServer::mapRequestPath("/a/../../../etc/passwd"), QString("/etc/passwd"));
+    QCOMPARE(MUHttpServer::mapRequestPath("/.."), QString("/"));
+    QCOMPARE(MUHttpServer::mapRequestPath("/../x/.."), QString("/"));
+    QCOMPARE(MUHttpServer::mapRequestPath("relative/x"), QString());
+    QCOMPARE(MUHttpServer::mapRequestPath(QString("/a") + QChar(0) + "b"), QString());
+
+    // A preview URL with a doubled slash reaches a folder whose name has capitals.
+    QVERIFY(writeFile(dataDir() + "/CaseDir/Show.html", "case kept"));
+    HttpTestClient client(m_pServer->getPort());
+    HttpAnswer answer = client.get("/" + target(dataDir() + "/CaseDir/Show.html"));
+    QCOMPARE(answer.nStatus, 200);
+    QCOMPARE(answer.baBody, QByteArray("case kept"));
+    answer = client.get("/" + target(dataDir().toLower() + "/casedir/show.html"));
+    QCOMPARE(answer.nStatus, 404);
+}
+
+void TestMUHttpServer::hostHeader_data()
+{
+    QTest::addColumn<QByteArray>("host"); // %P stands for the server's port
+    QTest::addColumn<QByteArray>("requestTarget");
+    QTest::addColumn<int>("status");
+
+    QTest::newRow("ipv4") << QByteArray("127.0.0.1:%P") << QByteArray() << 200;
+    QTest::newRow("localhost") << QByteArray("localhost:%P") << QByteArray() << 200;
+    QTest::newRow("localhost upper") << QByteArray("LocalHost:%P") << QByteArray() << 200;
+    QTest::newRow("ipv6") << QByteArray("[::1]:%P") << QByteArray() << 200;
+    QTest::newRow("foreign name") << QByteArray("attacker.example:%P") << QByteArray() << 403;
+    QTest::newRow("rebinding name") << QByteArray("127.0.0.1.nip.example:%P") << QByteArray() << 403;
+    QTest::newRow("no port") << QByteArray("127.0.0.1") << QByteArray() << 403;
+    QTest::newRow("other port") << QByteArray("127.0.0.1:1") << QByteArray() << 403;
+    QTest::newRow("no host header") << QByteArray() << QByteArray() << 403;
+    QTest::newRow("two host headers") << QByteArray("127.0.0.1:%P\r\nHost: attacker.example:%P") << QByteArray() << 403;
+    QTest::newRow("absolute target, foreign") << QByteArray("127.0.0.1:%P") << QByteArray("http://attacker.example:%P") << 403;
+    QTest::newRow("absolute target, own") << QByteArray("127.0.0.1:%P") << QByteArray("http://127.0.0.1:%P") << 200;
+}
+
+void TestMUHttpServer::hostHeader()
+{
+    QFETCH(QByteArray, host);
+    QFETCH(QByteArray, requestTarget);
+    QFETCH(int, status);
+
+    const QByteArray baPort = QByteArray::number(m_pServer->getPort());
+    host.replace("%P", baPort);
+    requestTarget.replace("%P", baPort);
+    QVERIFY(writeFile(dataDir() + "/h.txt", "host check"));
+
+    HttpTestClient client(m_pServer->getPort());
+    QVERIFY(client.connectToServer());
+    QByteArray baRequest = "GET " + requestTarget + target(dataDir() + "/h.txt") + " HTTP/1.1\r\n";
+    if (!host.isEmpty())
+        baRequest += "Host: " + host + "\r\n";
+    client.send(baRequest + "\r\n");
+    const HttpAnswer answer = client.readAnswer();
+    QCOMPARE(answer.nStatus, status);
+    QCOMPARE(answer.baBody, status == 200 ? QByteArray("host check") : QByteArray());
+}
+
+void TestMUHttpServer::headHasHeadersOnly()
+{
+    QVERIFY(writeFile(dataDir() + "/thousand.bin", pattern(1000)));
+    HttpTestClient client(m_pServer->getPort());
+    const QByteArray baTarget = target(dataDir() + "/thousand.bin");
+
+    for (const QByteArray& baRange : {QByteArray(), QByteArray("Range: bytes=10-19\r\n")}) {
+        const HttpAnswer get = client.get(baTarget, baRange);
+        const HttpAnswer head = client.get(baTarget, baRange, "HEAD");
+        QVERIFY(head.bComplete);
+        QCOMPARE(head.nStatus, get.nStatus);
+        QMap<QByteArray, QByteArray> headGet = get.headers;
+        QMap<QByteArray, QByteArray> headHead = head.headers;
+        headGet.remove("date");
+        headHead.remove("date");
+        QCOMPARE(headHead, headGet);
+        QVERIFY(head.baBody.isEmpty());
+    }
+    // Had the HEAD answer carried a body, it would now be read as an answer.
+    const HttpAnswer after = client.get(baTarget, "Range: bytes=0-3\r\n");
+    QCOMPARE(after.nStatus, 206);
+    QCOMPARE(after.baBody, pattern(4));
+    QVERIFY(client.leftover().isEmpty());
+    QTRY_COMPARE(readerCount(), 0);
+    QCOMPARE(openDescriptorsOn(dataDir() + "/thousand.bin"), 0);
+}
+
+void TestMUHttpServer::postAnsweredLikeGet()
+{
+    QVERIFY(writeFile(dataDir() + "/p.txt", "posted"));
+    HttpTestClient client(m_pServer->getPort());
+    const HttpAnswer answer =
+        client.get(target(dataDir() + "/p.txt"), "Content-Length: 5\r\nContent-Type: text/plain\r\n\r\nhello", "POST");
+    QCOMPARE(answer.nStatus, 200);
+    QCOMPARE(answer.baBody, QByteArray("posted"));
+}
+
+void TestMUHttpServer::allowedDirRegistration()
+{
+    MUHttpServer server;
+    const QString strMissing = m_pDir->path() + "/NotThere";
+    server.addAllowedDir(strMissing);
+    server.addAllowedDir(QString());
+    QVERIFY(server.getAllowedDirs().isEmpty());
+    // Nothing at all is served through a missing folder, not even the
+    // working folder that an empty entry would stand for.
+    QVERIFY(writeFile(QDir::currentPath() + "/mu-http-cwd-probe.txt", "x"));
+    QVERIFY(!server.isFileInAllowedDirs(QDir::currentPath() + "/mu-http-cwd-probe.txt"));
+    QVERIFY(!server.isFileInAllowedDirs("mu-http-cwd-probe.txt"));
+    QFile::remove(QDir::currentPath() + "/mu-http-cwd-probe.txt");
+
+    // A file is not a folder.
+    QVERIFY(writeFile(dataDir() + "/plain.txt", "x"));
+    server.addAllowedDir(dataDir() + "/plain.txt");
+    QVERIFY(server.getAllowedDirs().isEmpty());
+
+    // Same folder through a link and a different spelling: one entry.
+    const QString strLink = m_pDir->path() + "/link-to-allowed";
+    QVERIFY(QFile::link(dataDir(), strLink));
+    server.addAllowedDir(dataDir());
+    server.addAllowedDir(strLink);
+    QVERIFY(QDir().mkpath(dataDir() + "/sub"));
+    server.addAllowedDir(dataDir() + "/./sub/..");
+    QCOMPARE(server.getAllowedDirs(), QStringList{QFileInfo(dataDir()).canonicalFilePath()});
+    QVERIFY(server.isFileInAllowedDirs(strLink + "/plain.txt"));
+    QVERIFY(server.isFileInAllowedDirs(dataDir() + "/plain.txt"));
+
+    // Removed through the link.
+    server.removeAllowedDir(strLink);
+    QVERIFY(server.getAllowedDirs().isEmpty());
+    QVERIFY(!server.isFileInAllowedDirs(dataDir() + "/plain.txt"));
+
+    // A registered folder that was deleted meanwhile can still be removed.
+    const QString strGone = m_pDir->path() + "/Gone";
+    QVERIFY(QDir().mkpath(strGone));
+    server.addAllowedDir(strGone);
+    QCOMPARE(server.getAllowedDirs().size(), 1);
+    QVERIFY(QDir(strGone).removeRecursively());
+    server.removeAllowedDir(strGone);
+    QVERIFY(server.getAllowedDirs().isEmpty());
+
+    // A name that merely starts like an allowed folder is not inside it.
+    QVERIFY(writeFile(dataDir() + "2/x.txt", "x"));
+    server.addAllowedDir(dataDir());
+    QVERIFY(!server.isFileInAllowedDirs(dataDir() + "2/x.txt"));
+}
+
+void TestMUHttpServer::largeFileInBlocks_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("blocks");
+    QTest::newRow("1 MiB") << 1048576 << 1;
+    QTest::newRow("2.5 MiB") << 2621440 << 3;
+    QTest::newRow("1 MiB + 1") << 1048577 << 2;
+}
+
+void TestMUHttpServer::largeFileInBlocks()
+{
+    QFETCH(int, size);
+    QFETCH(int, blocks);
+
+    const QByteArray baData = pattern(size);
+    QVERIFY(writeFile(dataDir() + "/big.bin", baData));
+
+    // Each block is written once the previous one has gone out; count the
+    // blocks by the response's "all written" signals.
+    int nWritten = 0;
+    connect(m_pServer.get(), &MUHttpServer::newRequest, this,
+            [&](qhttp::server::QHttpRequest*, qhttp::server::QHttpResponse* pResponse) {
+                connect(pResponse, &qhttp::server::QHttpResponse::allBytesWritten, this, [&] { ++nWritten; });
+            });
+    HttpTestClient client(m_pServer->getPort());
+    const HttpAnswer answer = client.get(target(dataDir() + "/big.bin"));
+    QCOMPARE(answer.nStatus, 200);
+    QCOMPARE(answer.baBody.size(), size);
+    QVERIFY(answer.baBody == baData);
+    QTRY_COMPARE(readerCount(), 0);
+    QCOMPARE(nWritten, blocks);
+    QCOMPARE(openDescriptorsOn(dataDir() + "/big.bin"), 0);
+}
+
+void TestMUHttpServer::clientLeavesMidFile()
+{
+    const QString strPath = dataDir() + "/huge.bin";
+    QVERIFY(writeFile(strPath, pattern(48 * 1024 * 1024)));
+
+    HttpTestClient client(m_pServer->getPort());
+    // A slow reader: small buffers so that the file cannot all be in flight.
+    client.socket().setReadBufferSize(64 * 1024);
+    client.socket().setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 64 * 1024);
+    QVERIFY(client.connectToServer());
+    client.send(HttpTestClient::buildRequest("GET", target(strPath), client.host()));
+    QVERIFY(HttpTestClient::spinUntil([&] { return client.socket().bytesAvailable() > 0; }, 5000));
+    QTest::qWait(100);
+    QCOMPARE(readerCount(), 1);
+    QCOMPARE(openDescriptorsOn(strPath), 1);
+
+    client.socket().abort();
+    QTRY_COMPARE(readerCount(), 0);
+    QCOMPARE(openDescriptorsOn(strPath), 0);
+
+    // The server carries on.
+    QVERIFY(writeFile(dataDir() + "/after.txt", "still here"));
+    HttpTestClient other(m_pServer->getPort());
+    QCOMPARE(other.get(target(dataDir() + "/after.txt")).baBody, QByteArray("still here"));
+}
+
+void TestMUHttpServer::serverDeletedWhileStreaming()
+{
+    const QString strPath = dataDir() + "/huge.bin";
+    QVERIFY(writeFile(strPath, pattern(32 * 1024 * 1024)));
+    HttpTestClient client(m_pServer->getPort());
+    client.socket().setReadBufferSize(64 * 1024);
+    client.socket().setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 64 * 1024);
+    QVERIFY(client.connectToServer());
+    client.send(HttpTestClient::buildRequest("GET", target(strPath), client.host()));
+    QTRY_COMPARE(readerCount(), 1);
+
+    m_pServer.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(openDescriptorsOn(strPath), 0);
+    QVERIFY(client.waitClosed());
+}
+
+void TestMUHttpServer::concurrentClients()
+{
+    const int nClients = 8;
+    const QByteArray baData = pattern(2621440);
+    QVERIFY(writeFile(dataDir() + "/shared.bin", baData));
+    QVERIFY(writeFile(dataDir() + "/small.txt", "small"));
+
+    std::vector<std::unique_ptr<HttpTestClient>> lsClients;
+    for (int i = 0; i < nClients; ++i) {
+        lsClients.push_back(std::make_unique<HttpTestClient>(m_pServer->getPort()));
+        QVERIFY(lsClients.back()->connectToServer());
+    }
+    // All requests are in before any answer is read.
+    for (int i = 0; i < nClients; ++i) {
+        const QByteArray baExtra = i % 2 ? "Range: bytes=" + QByteArray::number(i * 1000) + "-\r\n" : QByteArray();
+        lsClients[i]->send(HttpTestClient::buildRequest("GET", target(dataDir() + "/shared.bin"), lsClients[i]->host(), baExtra));
+    }
+    HttpTestClient small(m_pServer->getPort());
+    QCOMPARE(small.get(target(dataDir() + "/small.txt")).baBody, QByteArray("small"));
+    for (int i = 0; i < nClients; ++i) {
+        const HttpAnswer answer = lsClients[i]->readAnswer();
+        QVERIFY(answer.bComplete);
+        const int nStart = i % 2 ? i * 1000 : 0;
+        QCOMPARE(answer.nStatus, i % 2 ? 206 : 200);
+        QVERIFY(answer.baBody == baData.mid(nStart));
+    }
+    QTRY_COMPARE(readerCount(), 0);
+}
+
+void TestMUHttpServer::keepAliveAndClose()
+{
+    QVERIFY(writeFile(dataDir() + "/k.txt", "keep"));
+    const QByteArray baTarget = target(dataDir() + "/k.txt");
+
+    HttpTestClient client(m_pServer->getPort());
+    QVERIFY(client.connectToServer());
+    // Two requests in one packet are answered in order on one connection.
+    client.send(HttpTestClient::buildRequest("GET", baTarget, client.host(), "Range: bytes=0-1\r\n")
+                + HttpTestClient::buildRequest("GET", baTarget, client.host(), "Range: bytes=2-3\r\n"));
+    HttpAnswer first = client.readAnswer();
+    HttpAnswer second = client.readAnswer();
+    QCOMPARE(first.baBody, QByteArray("ke"));
+    QCOMPARE(second.baBody, QByteArray("ep"));
+    QCOMPARE(first.header("connection"), QByteArray("keep-alive"));
+    QCOMPARE(client.socket().state(), QAbstractSocket::ConnectedState);
+
+    client.send(HttpTestClient::buildRequest("GET", baTarget, client.host(), "Connection: close\r\n"));
+    HttpAnswer last = client.readAnswer();
+    QCOMPARE(last.baBody, QByteArray("keep"));
+    QCOMPARE(last.header("connection"), QByteArray("close"));
+    QVERIFY(client.waitClosed());
+
+    // HTTP/1.0 without keep-alive: one answer, then the connection closes.
+    HttpTestClient old(m_pServer->getPort());
+    QVERIFY(old.connectToServer());
+    old.send("GET " + baTarget + " HTTP/1.0\r\nHost: " + old.host() + "\r\n\r\n");
+    QCOMPARE(old.readAnswer().baBody, QByteArray("keep"));
+    QVERIFY(old.waitClosed());
+}
+
+void TestMUHttpServer::curlAsOutsideClient()
+{
+    const QString strCurl = QStandardPaths::findExecutable(QStringLiteral("curl"));
+    if (strCurl.isEmpty())
+        QSKIP("curl is not installed");
+    const QByteArray baData = pattern(1000);
+    QVERIFY(writeFile(dataDir() + "/with blank.bin", baData));
+    QVERIFY(writeFile(outsideDir() + "/secret.txt", "secret"));
+    const QString strBase = QStringLiteral("http://127.0.0.1:%1").arg(m_pServer->getPort());
+
+    auto runCurl = [&](const QStringList& lsArgs, QByteArray& baOut) {
+        QProcess curl;
+        curl.start(strCurl, QStringList{"-s", "-S", "--max-time", "20"} + lsArgs);
+        // The server answers from this thread's event loop while curl runs.
+        const bool bDone = HttpTestClient::spinUntil([&] { return curl.state() == QProcess::NotRunning; }, 30000);
+        baOut = curl.readAllStandardOutput();
+        return bDone && curl.exitStatus() == QProcess::NormalExit && curl.exitCode() == 0;
+    };
+
+    QByteArray baOut;
+    const QString strUrl = strBase + QString::fromLatin1(target(dataDir() + "/with blank.bin"));
+    QVERIFY(runCurl({"-r", "100-199", "-o", "-", strUrl}, baOut));
+    QCOMPARE(baOut, baData.mid(100, 100));
+    QVERIFY(runCurl({"-o", "/dev/null", "-w", "%{http_code} %{size_download}", strUrl}, baOut));
+    QCOMPARE(baOut, QByteArray("200 1000"));
+    QVERIFY(runCurl({"-I", strUrl}, baOut));
+    QVERIFY(baOut.contains("HTTP/1.1 200"));
+    QVERIFY(baOut.toLower().contains("content-length: 1000"));
+    // Sent as written, not tidied up by curl.
+    QVERIFY(runCurl({"--path-as-is", "-o", "/dev/null", "-w", "%{http_code}",
+                     strBase + QString::fromLatin1(target(dataDir())) + "/../Outside/secret.txt"}, baOut));
+    QCOMPARE(baOut, QByteArray("403"));
+    QVERIFY(runCurl({"-o", "/dev/null", "-w", "%{http_code}", "-H", "Host: attacker.example",
+                     strUrl}, baOut));
+    QCOMPARE(baOut, QByteArray("403"));
+}
+
+MUREL_TEST(TestMUHttpServer)
+#include "tst_muhttpserver.moc"
