@@ -19,6 +19,19 @@ MUFilterEffect::MUFilterEffect(const MUFilterEffect &other)
 
 MUFilterEffect::~MUFilterEffect() = default;
 
+MUFilterEffect &MUFilterEffect::operator=(const MUFilterEffect &other)
+{
+    m_dInvert = other.m_dInvert;
+    m_nHue = other.m_nHue;
+    m_dContrast = other.m_dContrast;
+    m_dBrightness = other.m_dBrightness;
+    m_dSaturate = other.m_dSaturate;
+    m_dSepia = other.m_dSepia;
+    m_dGrayscale = other.m_dGrayscale;
+    m_nBlur = other.m_nBlur;
+    return *this;
+}
+
 void MUFilterEffect::serializeToExport(QJsonArray &jaValues) const
 {
     jaValues.append(m_dInvert * 100);

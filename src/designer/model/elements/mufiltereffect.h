@@ -23,6 +23,8 @@ public:
     MUFilterEffect();
     MUFilterEffect(const MUFilterEffect &other);
     ~MUFilterEffect() override;
+    // Copies the values only; the Qt object identity and parent stay.
+    MUFilterEffect &operator=(const MUFilterEffect &other);
 
     void setInvert(double dValue) { m_dInvert = dValue; }
     double getInvert() const { return m_dInvert; }
@@ -50,7 +52,6 @@ public:
     static QList<MUFilterEffect> getPresets();
 
 private:
-    MUFilterEffect &operator=(const MUFilterEffect &) = delete;
 
     double m_dInvert = 0;
     int m_nHue = 0;

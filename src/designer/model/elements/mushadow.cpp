@@ -16,6 +16,16 @@ MUShadow::MUShadow(const MUShadow &other)
 
 MUShadow::~MUShadow() = default;
 
+MUShadow &MUShadow::operator=(const MUShadow &other)
+{
+    m_nBlurRadius = other.m_nBlurRadius;
+    m_nAngle = other.m_nAngle;
+    m_nDistance = other.m_nDistance;
+    m_clColor = other.m_clColor;
+    m_nStyle = other.m_nStyle;
+    return *this;
+}
+
 void MUShadow::serializeToExport(QJsonArray &jaValues) const
 {
     if (m_nStyle != ShadowDrop)

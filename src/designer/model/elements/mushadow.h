@@ -22,6 +22,8 @@ public:
     MUShadow();
     MUShadow(const MUShadow &other);
     ~MUShadow() override;
+    // Copies the values only; the Qt object identity and parent stay.
+    MUShadow &operator=(const MUShadow &other);
 
     void setStyle(MUShadow::ShadowStyle nStyle) { m_nStyle = nStyle; }
     MUShadow::ShadowStyle getStyle() const { return m_nStyle; }
@@ -45,7 +47,6 @@ public:
     static QList<MUShadow> getPresets();
 
 private:
-    MUShadow &operator=(const MUShadow &) = delete;
 
     int m_nBlurRadius = 5;
     int m_nAngle = 45;
