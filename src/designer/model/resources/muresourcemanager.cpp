@@ -33,7 +33,8 @@ MUResource *MUResourceManager::findResourceById(int nId) const
 
 QString MUResourceManager::getTempPath() const
 {
-    // The folder belongs to the document; a manager without one has no files.
+    // The document does not hand out its resource folder here yet, so no
+    // file path can be formed and readers fall back to their defaults.
     return QString();
 }
 

@@ -27,7 +27,7 @@ public:
     // The resource with that id, deleted or not; null when there is none.
     MUResource *findResourceById(int nId) const;
 
-    // The resource folder followed by "/"; empty while no document gives a folder.
+    // The resource folder followed by "/"; empty while the folder is unknown.
     QString getTempPath() const;
     // The absolute path of the resource's file in the resource folder.
     QString getAbsTempFilename(MUResource *pResource, bool bSaveSymbol);
