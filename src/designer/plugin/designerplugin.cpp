@@ -13,3 +13,15 @@ bool DesignerPlugin::initialize(const QStringList &, QString *)
 {
     return true;
 }
+
+void DesignerPlugin::extensionsInitialized() {}
+
+bool DesignerPlugin::delayedInitialize()
+{
+    return true;
+}
+
+ExtensionSystem::IPlugin::ShutdownFlag DesignerPlugin::aboutToShutdown()
+{
+    return SynchronousShutdown;
+}

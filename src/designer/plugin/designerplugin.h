@@ -12,4 +12,7 @@ public:
     ~DesignerPlugin() override;
 
     bool initialize(const QStringList &arguments, QString *errorString) override;
+    void extensionsInitialized() override;
+    bool delayedInitialize() override;
+    ShutdownFlag aboutToShutdown() override;
 };

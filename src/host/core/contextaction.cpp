@@ -1,0 +1,243 @@
+#include "contextaction.h"
+
+#include "icore.h"
+#include "mainwindow.h"
+
+#include <QApplication>
+#include <QWidget>
+
+ContextAction::ContextAction(const QString &strId, bool bSeparator, QObject *parent)
+    : QObject(parent), m_strId(strId), m_bSeparator(bSeparator), m_pProxy(new QAction(this))
+{
+    m_pProxy->setObjectName(strId);
+    if (bSeparator) {
+        m_pProxy->setSeparator(true);
+        return;
+    }
+    m_pProxy->setEnabled(false);
+    recordMirror();
+    connect(m_pProxy, &QAction::changed, this, &ContextAction::onProxyChanged);
+    connect(m_pProxy, &QAction::triggered, this, &ContextAction::onProxyTriggered);
+}
+
+ContextAction::~ContextAction()
+{
+    disconnect(m_connActive);
+}
+
+void ContextAction::setKeySequence(const QKeySequence &keySequence)
+{
+    m_bCustomKeySequence = true;
+    if (m_keySequence == keySequence)
+        return;
+    m_keySequence = keySequence;
+    m_pProxy->setShortcut(keySequence);
+    emit keySequenceChanged(keySequence);
+}
+
+void ContextAction::setDefaultKeySequence(const QKeySequence &keySequence)
+{
+    m_defaultKeySequence = keySequence;
+    if (!m_bCustomKeySequence) {
+        setKeySequence(keySequence);
+        m_bCustomKeySequence = false;
+    }
+}
+
+void ContextAction::setVisible(bool bVisible)
+{
+    m_bVisible = bVisible;
+    syncFromActive();
+}
+
+void ContextAction::addRegistration(QAction *pAction, QWidget *pWidget, bool bGlobal)
+{
+    if (!pAction || m_bSeparator)
+        return;
+    pruneDead();
+    for (int i = 0; i < m_lsRegistrations.size(); ++i) {
+        const Registration &reg = m_lsRegistrations.at(i);
+        if (reg.pAction == pAction && reg.pWidget == pWidget)
+            return;
+        // A widget implements a command once: a new action replaces its old one.
+        if (pWidget && reg.pWidget == pWidget) {
+            m_lsRegistrations.removeAt(i);
+            break;
+        }
+    }
+    Registration reg;
+    reg.pAction = pAction;
+    reg.pWidget = pWidget;
+    reg.bHasWidget = pWidget != nullptr;
+    reg.bGlobal = bGlobal;
+    m_lsRegistrations.append(reg);
+    connect(pAction, &QObject::destroyed, this, &ContextAction::updateActive, Qt::UniqueConnection);
+    if (pWidget)
+        connect(pWidget, &QObject::destroyed, this, &ContextAction::updateActive, Qt::UniqueConnection);
+    updateActive();
+}
+
+void ContextAction::removeRegistration(QAction *pAction)
+{
+    for (int i = m_lsRegistrations.size() - 1; i >= 0; --i) {
+        if (m_lsRegistrations.at(i).pAction == pAction)
+            m_lsRegistrations.removeAt(i);
+    }
+    updateActive();
+}
+
+int ContextAction::registrationCount() const
+{
+    int nCount = 0;
+    for (const Registration &reg : m_lsRegistrations) {
+        if (reg.pAction && (!reg.bHasWidget || reg.pWidget))
+            ++nCount;
+    }
+    return nCount;
+}
+
+QWidget *ContextAction::getActiveWidget() const
+{
+    for (const Registration &reg : m_lsRegistrations) {
+        if (reg.pAction == m_pActive && m_pActive)
+            return reg.pWidget.data();
+    }
+    return nullptr;
+}
+
+void ContextAction::pruneDead()
+{
+    for (int i = m_lsRegistrations.size() - 1; i >= 0; --i) {
+        const Registration &reg = m_lsRegistrations.at(i);
+        if (!reg.pAction || (reg.bHasWidget && !reg.pWidget))
+            m_lsRegistrations.removeAt(i);
+    }
+}
+
+QAction *ContextAction::findActive() const
+{
+    // The focused widget or its nearest registered ancestor.
+    for (QWidget *pWidget = QApplication::focusWidget(); pWidget; pWidget = pWidget->parentWidget()) {
+        for (const Registration &reg : m_lsRegistrations) {
+            if (reg.pAction && reg.pWidget == pWidget)
+                return reg.pAction;
+        }
+    }
+    // Else the main window's, a global one, or one made without a widget.
+    QWidget *pMain = ICore::getMainWindow();
+    for (const Registration &reg : m_lsRegistrations) {
+        if (reg.pAction && reg.pWidget && reg.pWidget == pMain)
+            return reg.pAction;
+    }
+    for (const Registration &reg : m_lsRegistrations) {
+        if (reg.pAction && (reg.bGlobal || !reg.bHasWidget) && (!reg.bHasWidget || reg.pWidget))
+            return reg.pAction;
+    }
+    return nullptr;
+}
+
+void ContextAction::updateActive()
+{
+    if (m_bSeparator)
+        return;
+    pruneDead();
+    QAction *pActive = findActive();
+    if (pActive != m_pActive) {
+        disconnect(m_connActive);
+        m_pActive = pActive;
+        if (pActive)
+            m_connActive = connect(pActive, &QAction::changed, this, &ContextAction::syncFromActive);
+        syncFromActive();
+        emit activeActionChanged(pActive);
+    } else {
+        syncFromActive();
+    }
+}
+
+void ContextAction::syncFromActive()
+{
+    if (m_bSeparator || m_bPushing)
+        return;
+    m_bSyncing = true;
+    QAction *pTarget = m_pActive.data();
+    if (!pTarget) {
+        m_pProxy->setVisible(m_bVisible);
+        m_pProxy->setEnabled(false);
+    } else {
+        m_pProxy->setCheckable(pTarget->isCheckable());
+        m_pProxy->setChecked(pTarget->isChecked());
+        m_pProxy->setVisible(m_bVisible && pTarget->isVisible());
+        m_pProxy->setEnabled(pTarget->isEnabled());
+        // A registration without its own text or icon keeps what the
+        // command shows in menus.
+        if (!pTarget->text().isEmpty()) {
+            m_pProxy->setText(pTarget->text());
+            m_pProxy->setToolTip(pTarget->toolTip());
+        }
+        if (!pTarget->icon().isNull())
+            m_pProxy->setIcon(pTarget->icon());
+    }
+    recordMirror();
+    m_bSyncing = false;
+}
+
+void ContextAction::recordMirror()
+{
+    m_mirror.bEnabled = m_pProxy->isEnabled();
+    m_mirror.bCheckable = m_pProxy->isCheckable();
+    m_mirror.bChecked = m_pProxy->isChecked();
+    m_mirror.bVisible = m_pProxy->isVisible();
+    m_mirror.strText = m_pProxy->text();
+    m_mirror.strToolTip = m_pProxy->toolTip();
+    m_mirror.nIconKey = m_pProxy->icon().cacheKey();
+}
+
+void ContextAction::onProxyChanged()
+{
+    if (m_bSyncing || m_bPushing)
+        return;
+    QAction *pTarget = m_pActive.data();
+    if (!pTarget) {
+        recordMirror();
+        return;
+    }
+    // Only what was written to the proxy since the last mirror is passed on;
+    // QAction derives "enabled" from "visible", so enabled is passed only
+    // while the proxy is visible.
+    const Mirror before = m_mirror;
+    m_bPushing = true;
+    if (m_pProxy->isVisible() != before.bVisible)
+        pTarget->setVisible(m_pProxy->isVisible());
+    if (m_pProxy->isVisible() && before.bVisible && m_pProxy->isEnabled() != before.bEnabled)
+        pTarget->setEnabled(m_pProxy->isEnabled());
+    if (m_pProxy->isCheckable() != before.bCheckable)
+        pTarget->setCheckable(m_pProxy->isCheckable());
+    if (m_pProxy->isChecked() != before.bChecked && pTarget->isEnabled())
+        pTarget->setChecked(m_pProxy->isChecked());
+    if (m_pProxy->text() != before.strText)
+        pTarget->setText(m_pProxy->text());
+    if (m_pProxy->toolTip() != before.strToolTip)
+        pTarget->setToolTip(m_pProxy->toolTip());
+    if (m_pProxy->icon().cacheKey() != before.nIconKey)
+        pTarget->setIcon(m_pProxy->icon());
+    m_bPushing = false;
+    syncFromActive();
+}
+
+void ContextAction::onProxyTriggered(bool bChecked)
+{
+    if (m_bSyncing)
+        return;
+    // The focus may have moved since the last update (a popup closing).
+    updateActive();
+    QAction *pTarget = m_pActive.data();
+    if (!pTarget || !pTarget->isEnabled())
+        return;
+    if (pTarget->isCheckable()) {
+        if (pTarget->isChecked() != bChecked)
+            pTarget->setChecked(bChecked);
+        emit pTarget->triggered(bChecked);
+    } else {
+        pTarget->trigger();
+    }
+}

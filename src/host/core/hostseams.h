@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <functional>
+
+class QWidget;
+
+// Questions the host itself asks (save before closing, quit with open
+// documents). Tests set a responder that answers instead of a modal box.
+class MUHostPrompt
+{
+public:
+    enum Buttons { YesNo, YesNoCancel, Ok };
+    enum Answer { Yes, No, Cancel };
+    using Responder = std::function<Answer(const QString &strText, Buttons eButtons)>;
+
+    static Answer ask(const QString &strText, Buttons eButtons, QWidget *pParent = nullptr);
+    // An empty responder brings the modal box back.
+    static void setResponder(Responder fnResponder);
+};
+
+// File and folder dialogs go through one provider object; tests install
+// their own. The provider is not owned by the host.
+class IFileDialogProvider
+{
+public:
+    virtual ~IFileDialogProvider() = default;
+
+    virtual QString getOpenFileName(QWidget *pParent, const QString &strCaption, const QString &strDir,
+                                    const QString &strFilter) = 0;
+    virtual QStringList getOpenFileNames(QWidget *pParent, const QString &strCaption, const QString &strDir,
+                                         const QString &strFilter) = 0;
+    virtual QString getSaveFileName(QWidget *pParent, const QString &strCaption, const QString &strDir,
+                                    const QString &strFilter) = 0;
+    virtual QString getExistingDirectory(QWidget *pParent, const QString &strCaption, const QString &strDir) = 0;
+
+    // The provider in use: the installed one, else the system dialogs.
+    static IFileDialogProvider *instance();
+    // Installs a provider (not owned); null restores the system dialogs.
+    static void setInstance(IFileDialogProvider *pProvider);
+};
+
+// Opens an address in the desktop's browser or file manager. Tests replace
+// the opener to see the address instead.
+class MUDesktop
+{
+public:
+    using Opener = std::function<bool(const QUrl &url)>;
+    static bool openUrl(const QUrl &url);
+    // An empty opener brings QDesktopServices back.
+    static void setOpener(Opener fnOpener);
+};

@@ -1,0 +1,95 @@
+#include "idocument.h"
+
+#include "hostseams.h"
+
+#include <QFileInfo>
+#include <QUndoStack>
+
+IDocument::IDocument(QObject *parent) : QObject(parent), m_pUndoStack(new QUndoStack(this))
+{
+    connect(m_pUndoStack, &QUndoStack::cleanChanged, this, [this](bool bClean) { emit modifyChanged(!bClean); });
+    connect(m_pUndoStack, &QUndoStack::indexChanged, this, &IDocument::undoStackChanged);
+}
+
+IDocument::~IDocument() = default;
+
+void IDocument::setFileName(const QString &strFileName)
+{
+    m_strFileName = strFileName;
+}
+
+void IDocument::requestClosing(bool bCloseAll)
+{
+    emit closingRequested(bCloseAll);
+}
+
+bool IDocument::isModified() const
+{
+    return !m_pUndoStack->isClean();
+}
+
+void IDocument::submitCommand(QUndoCommand *pCommand)
+{
+    if (pCommand)
+        m_pUndoStack->push(pCommand);
+}
+
+bool IDocument::openTempDocument(int, int, int, bool)
+{
+    m_bTempDocument = true;
+    return true;
+}
+
+bool IDocument::open()
+{
+    return QFileInfo(m_strFileName).isFile();
+}
+
+bool IDocument::close()
+{
+    if (!isModified() && !isTempDocument())
+        return true;
+    {
+        const QString strName = m_strFileName.isEmpty() ? tr("Untitled") : QFileInfo(m_strFileName).completeBaseName();
+        const MUHostPrompt::Answer eAnswer =
+            MUHostPrompt::ask(tr("Save changes made to \"%1\"?").arg(strName), MUHostPrompt::YesNoCancel);
+        if (eAnswer == MUHostPrompt::Cancel)
+            return false;
+        if (eAnswer == MUHostPrompt::Yes) {
+            // A temporary document has no place of its own yet.
+            const bool bSaved = isTempDocument() ? saveAs() : save();
+            if (!bSaved)
+                return false;
+        } else if (isTempDocument()) {
+            cleanTempDir();
+        }
+    }
+    return true;
+}
+
+bool IDocument::save()
+{
+    return false;
+}
+
+bool IDocument::save(const QString &)
+{
+    return false;
+}
+
+bool IDocument::saveAs()
+{
+    return false;
+}
+
+bool IDocument::revert()
+{
+    return true;
+}
+
+void IDocument::cleanTempDir() {}
+
+bool IDocument::saveBackup()
+{
+    return false;
+}

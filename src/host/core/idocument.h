@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class QUndoCommand;
+class QUndoStack;
+
+// The host's document: a file name, the undo stack it creates and keeps,
+// and the operations the host calls to open, save, back up and close it.
+class IDocument : public QObject
+{
+    Q_OBJECT
+public:
+    explicit IDocument(QObject *parent = nullptr);
+    ~IDocument() override;
+
+    QString getFileName() const { return m_strFileName; }
+    void setFileName(const QString &strFileName);
+    QUndoStack *getUndoStack() const { return m_pUndoStack; }
+    void setOpenAsBackup(bool bBackup) { m_bOpenAsBackup = bBackup; }
+    bool isOpenAsBackup() const { return m_bOpenAsBackup; }
+    void setIsTempDocument(bool bTemp) { m_bTempDocument = bTemp; }
+
+    // Asks the host to close this document: its editor is destroyed and the
+    // document deleted from the event loop, never inside the caller.
+    void requestClosing(bool bCloseAll);
+
+    virtual bool isModified() const;
+    virtual void submitCommand(QUndoCommand *pCommand);
+    virtual bool openTempDocument(int nWidth, int nHeight, int nScenes, bool bResponsive);
+    virtual bool isTempDocument() const { return m_bTempDocument; }
+
+public slots:
+    virtual bool open();
+    // The host's own closing: asks whether to save a modified document;
+    // false when the author cancels or saving fails.
+    virtual bool close();
+    virtual bool save();
+    virtual bool save(const QString &strFileName);
+    virtual bool saveAs();
+    virtual bool revert();
+    virtual void cleanTempDir();
+    virtual bool saveBackup();
+
+signals:
+    void modifyChanged(bool bModified);
+    void undoStackChanged();
+    void statusChanged(const QString &strStatus);
+    void titleChanged();
+    void aboutToClose();
+    void dataChanged(QObject *pInfo);
+    // Internal: the host's document manager listens to it.
+    void closingRequested(bool bCloseAll);
+
+private:
+    QString m_strFileName;
+    QUndoStack *m_pUndoStack = nullptr;
+    bool m_bOpenAsBackup = false;
+    bool m_bTempDocument = false;
+};

@@ -1,0 +1,429 @@
+#include "mainwindow.h"
+
+#include "actionmanager.h"
+#include "coreconstants.h"
+#include "documentmanager.h"
+#include "editormanager.h"
+#include "extensionsystem/pluginmanager.h"
+#include "icore.h"
+#include "icreatedocumentdlg.h"
+#include "idocument.h"
+#include "idocumentfactory.h"
+#include "ieditor.h"
+#include "ioptionsdlg.h"
+#include "webchannelserver.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSettings>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QToolBar>
+#include <QWebChannel>
+
+using namespace Core::Constants;
+
+MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
+{
+    ICore::setMainWindow(this);
+    setObjectName(QStringLiteral("MainWindow"));
+    setWindowTitle(QStringLiteral("Murel"));
+    resize(1280, 800);
+
+    m_pMdiArea = new QMdiArea(this);
+    m_pMdiArea->setObjectName(QStringLiteral("MdiArea"));
+    m_pMdiArea->setViewMode(QMdiArea::TabbedView);
+    m_pMdiArea->setDocumentMode(true);
+    m_pMdiArea->setTabsMovable(true);
+    m_pMdiArea->setTabsClosable(true);
+    setCentralWidget(m_pMdiArea);
+    statusBar();
+
+    m_pServer = new MUWebSocketServer(this);
+    m_pServer->start();
+
+    m_pTempDir = new QTemporaryDir(QDir::tempPath() + QStringLiteral("/murel-XXXXXX"));
+
+    createMenus();
+
+    EditorManager *pEditors = EditorManager::getInstance();
+    connect(pEditors, &EditorManager::editorActivated, this, &MainWindow::onEditorActivated);
+    connect(pEditors, &EditorManager::editorDeactivated, this, &MainWindow::onEditorDeactivated);
+    connect(pEditors, &EditorManager::editorAdded, this, &MainWindow::updateWelcomeWidget);
+    connect(pEditors, &EditorManager::editorClosed, this, [this] {
+        // The editor's window goes with the editor; look once it has.
+        QMetaObject::invokeMethod(this, &MainWindow::updateWelcomeWidget, Qt::QueuedConnection);
+    });
+    connect(m_pMdiArea, &QMdiArea::subWindowActivated, this, &MainWindow::updateWelcomeWidget);
+    onEditorDeactivated(nullptr);
+}
+
+MainWindow::~MainWindow()
+{
+    if (ICore::getMainWindow() == this)
+        ICore::setMainWindow(nullptr);
+    delete m_pOptionsDlg.data();
+    delete m_pTempDir;
+}
+
+QAction *MainWindow::createHostAction(const QString &strText, const char *pId, ActionContainer *pContainer,
+                                      const QKeySequence &keySequence)
+{
+    auto *pAction = new QAction(strText, this);
+    ContextAction *pContextAction = ActionManager::registerAction(pAction, QLatin1String(pId), this, false);
+    if (!keySequence.isEmpty())
+        pContextAction->setDefaultKeySequence(keySequence);
+    if (pContainer)
+        pContainer->addAction(pContextAction);
+    return pAction;
+}
+
+void MainWindow::createMenus()
+{
+    ActionContainer *pMenuBar = ActionManager::createMenuBarContainer(menuBar(), QLatin1String(MU_MENU_BAR));
+    ActionContainer *pFile = ActionManager::createMenuContainer(tr("&File"), QLatin1String(MU_MENU_FILE));
+    ActionContainer *pEdit = ActionManager::createMenuContainer(tr("&Edit"), QLatin1String(MU_MENU_EDIT));
+    ActionContainer *pView = ActionManager::createMenuContainer(tr("&View"), QLatin1String(MU_MENU_VIEW));
+    ActionContainer *pHelp = ActionManager::createMenuContainer(tr("&Help"), QLatin1String(MU_MENU_HELP));
+    pMenuBar->addMenu(pFile);
+    pMenuBar->addMenu(pEdit);
+    pMenuBar->addMenu(pView);
+    pMenuBar->addMenu(pHelp);
+
+    QAction *pNew = createHostAction(tr("&New Project..."), MU_NEW, pFile, QKeySequence::New);
+    connect(pNew, &QAction::triggered, this, &MainWindow::newDocument);
+    QAction *pOpen = createHostAction(tr("&Open..."), MU_OPEN, pFile, QKeySequence::Open);
+    connect(pOpen, &QAction::triggered, this, &MainWindow::openDocumentDialog);
+
+    m_pRecentContainer = ActionManager::createMenuContainer(tr("Recent Projects"), QLatin1String(MU_RECENT_PROJECTS));
+    pFile->addMenu(m_pRecentContainer);
+    for (int i = 0; i < MU_MAX_RECENT_FILES; ++i) {
+        auto *pAction = new QAction(this);
+        const QByteArray baId = QByteArray(MU_RECENT_PROJECTS) + '.' + QByteArray::number(i + 1);
+        m_pRecentContainer->addAction(ActionManager::registerAction(pAction, QString::fromLatin1(baId), this));
+        connect(pAction, &QAction::triggered, this, [this, pAction] { openDocument(pAction->data().toString()); });
+        m_lsRecentActions << pAction;
+    }
+    m_pRecentContainer->addSeparator();
+    m_pClearRecentAction = createHostAction(tr("Clear Recent Projects"), MU_CLEAR_RECENT, m_pRecentContainer);
+    connect(m_pClearRecentAction, &QAction::triggered, this, [this] {
+        if (QSettings *pSettings = ExtensionSystem::PluginManager::settings())
+            pSettings->remove(QLatin1String(MU_SETTINGS_RECENT_FILES));
+        updateRecentFileActions();
+    });
+
+    pFile->addSeparator();
+    m_pSaveAction = createHostAction(tr("&Save"), MU_SAVE, pFile, QKeySequence::Save);
+    connect(m_pSaveAction, &QAction::triggered, this, &MainWindow::saveActiveDocument);
+    ActionContainer *pSaveAs = ActionManager::createMenuContainer(tr("Save &As"), QLatin1String(MU_SAVE_AS));
+    pFile->addMenu(pSaveAs);
+    m_pSaveAsProjectAction =
+        createHostAction(tr("Project..."), MU_SAVE_AS_PROJECT, pSaveAs, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    connect(m_pSaveAsProjectAction, &QAction::triggered, this, &MainWindow::saveActiveDocumentAs);
+    m_pCloseAction = createHostAction(tr("&Close"), MU_CLOSE, pFile, QKeySequence::Close);
+    connect(m_pCloseAction, &QAction::triggered, this, &MainWindow::closeActiveDocument);
+
+    pFile->addSeparator();
+    createHostAction(tr("Preview Current Scene in Browser"), MU_PREVIEW_CURRENT_IN_BROWSER, pFile,
+                     QKeySequence(Qt::CTRL | Qt::Key_F12));
+    createHostAction(tr("Preview Project in Browser"), MU_PREVIEW_PROJECT_IN_BROWSER, pFile, QKeySequence(Qt::Key_F12));
+    createHostAction(tr("Export to HTML5..."), MU_EXPORT_HTML, pFile);
+    pFile->addSeparator();
+    QAction *pPreferences = createHostAction(tr("&Preferences..."), MU_PREFERENCES, pFile, QKeySequence::Preferences);
+    pPreferences->setMenuRole(QAction::PreferencesRole);
+    connect(pPreferences, &QAction::triggered, this, &MainWindow::showPreferences);
+    pFile->addSeparator();
+    QAction *pExit = createHostAction(tr("E&xit"), MU_EXIT, pFile, QKeySequence::Quit);
+    pExit->setMenuRole(QAction::QuitRole);
+    connect(pExit, &QAction::triggered, this, &QWidget::close);
+
+    createHostAction(tr("Community"), MU_HELP_COMMUNITY, pHelp);
+    createHostAction(tr("Check for Updates..."), MU_CHECKUPDATES, pHelp);
+    pHelp->addSeparator();
+    QAction *pAbout = createHostAction(tr("About Murel"), MU_ABOUT, pHelp);
+    pAbout->setMenuRole(QAction::AboutRole);
+
+    m_pFileToolbar = addToolBar(tr("File"));
+    m_pFileToolbar->setObjectName(QStringLiteral("toolbar_file"));
+    m_pFileToolbar->addAction(ActionManager::getAction(QLatin1String(MU_NEW))->getAction());
+    m_pFileToolbar->addAction(ActionManager::getAction(QLatin1String(MU_OPEN))->getAction());
+    m_pFileToolbar->addAction(ActionManager::getAction(QLatin1String(MU_SAVE))->getAction());
+
+    updateRecentFileActions();
+}
+
+QWebChannel *MainWindow::getChannel() const
+{
+    return m_pServer->channel();
+}
+
+QString MainWindow::getDefaultTempPath() const
+{
+    if (m_pTempDir && m_pTempDir->isValid())
+        return m_pTempDir->path();
+    return QDir::tempPath();
+}
+
+IDocumentFactory *MainWindow::getDocumentFactory()
+{
+    return ExtensionSystem::PluginManager::getObject<IDocumentFactory>();
+}
+
+IOptionsDlg *MainWindow::getOptionsDialog()
+{
+    if (!m_pOptionsDlg) {
+        if (IDocumentFactory *pFactory = getDocumentFactory())
+            m_pOptionsDlg = pFactory->createOptionDlg();
+    }
+    return m_pOptionsDlg.data();
+}
+
+void MainWindow::setWelcomeWidget(QWidget *pWidget)
+{
+    m_pWelcomeWidget = pWidget;
+    updateWelcomeWidget();
+}
+
+void MainWindow::updateWelcomeWidget()
+{
+    if (m_pWelcomeWidget)
+        m_pWelcomeWidget->setVisible(m_pMdiArea->subWindowList().isEmpty());
+}
+
+IDocument *MainWindow::activeDocument() const
+{
+    IEditor *pEditor = EditorManager::getInstance()->activeEditor();
+    return pEditor ? pEditor->getDocument() : nullptr;
+}
+
+void MainWindow::onEditorActivated(IEditor *)
+{
+    m_pSaveAction->setEnabled(true);
+    m_pSaveAsProjectAction->setEnabled(true);
+    m_pCloseAction->setEnabled(true);
+    updateWelcomeWidget();
+}
+
+void MainWindow::onEditorDeactivated(IEditor *)
+{
+    if (EditorManager::getInstance()->activeEditor())
+        return;
+    m_pSaveAction->setEnabled(false);
+    m_pCloseAction->setEnabled(false);
+}
+
+bool MainWindow::loadOpenedDocument(IDocument *pDocument, bool bAddToRecent)
+{
+    if (!pDocument)
+        return false;
+    EditorManager *pEditors = EditorManager::getInstance();
+    if (IEditor *pExisting = pEditors->getEditorOfDocument(pDocument)) {
+        pEditors->activateEditor(pExisting);
+        return true;
+    }
+    IDocumentFactory *pFactory = getDocumentFactory();
+    IEditor *pEditor = pFactory ? pFactory->createEditor() : nullptr;
+    DocumentManager::getInstance()->addDocument(pDocument);
+    if (!pEditor) {
+        qWarning() << "No editor for" << pDocument->getFileName();
+        DocumentManager::getInstance()->closeDocument(pDocument);
+        return false;
+    }
+    pEditors->addEditor(pEditor);
+    pEditor->setDocument(pDocument);
+    connect(pDocument, &IDocument::titleChanged, this, [this, pDoc = QPointer<IDocument>(pDocument)] {
+        if (pDoc && !pDoc->isTempDocument() && QFileInfo(pDoc->getFileName()).isFile())
+            addRecentFile(pDoc->getFileName());
+    });
+    emit pEditor->documentLoaded();
+    pEditors->activateEditor(pEditor);
+    if (bAddToRecent && !pDocument->isTempDocument())
+        addRecentFile(pDocument->getFileName());
+    updateWelcomeWidget();
+    return true;
+}
+
+bool MainWindow::openDocument(const QString &strFileName)
+{
+    if (strFileName.isEmpty())
+        return false;
+    const QString strPath = QFileInfo(strFileName).absoluteFilePath();
+    DocumentManager *pDocuments = DocumentManager::getInstance();
+    if (IDocument *pOpen = pDocuments->findDocument(strPath)) {
+        EditorManager::getInstance()->activateEditor(EditorManager::getInstance()->getEditorOfDocument(pOpen));
+        return true;
+    }
+    IDocumentFactory *pFactory = getDocumentFactory();
+    if (!pFactory) {
+        qWarning() << "No document factory to open" << strPath;
+        return false;
+    }
+    if (!QFileInfo(strPath).isFile()) {
+        qWarning() << "No such file:" << strPath;
+        removeRecentFile(strPath);
+        return false;
+    }
+    IDocument *pDocument = pFactory->createDocument();
+    if (!pDocument)
+        return false;
+    pDocument->setFileName(strPath);
+    if (!pDocument->open()) {
+        delete pDocument;
+        return false;
+    }
+    return loadOpenedDocument(pDocument, true);
+}
+
+void MainWindow::newDocument()
+{
+    IDocumentFactory *pFactory = getDocumentFactory();
+    if (!pFactory)
+        return;
+    QPointer<ICreateDocumentDlg> pDialog = pFactory->getNewProjectDialog();
+    if (!pDialog)
+        return;
+    const bool bAccepted = pDialog->exec() == QDialog::Accepted;
+    if (!pDialog)
+        return;
+    if (bAccepted) {
+        IDocument *pDocument = pFactory->createDocument();
+        if (pDocument) {
+            pDocument->setFileName(pDialog->getDocumentFileName());
+            if (pDocument->openTempDocument(pDialog->getWidth(), pDialog->getHeight(), pDialog->getBlankSceneNum(),
+                                            pDialog->isInitResponsive())) {
+                pDocument->setIsTempDocument(true);
+                loadOpenedDocument(pDocument, false);
+            } else {
+                delete pDocument;
+            }
+        }
+    }
+    delete pDialog.data();
+}
+
+void MainWindow::openDocumentDialog()
+{
+    if (IDocumentFactory *pFactory = getDocumentFactory())
+        openDocument(pFactory->getOpenFileName());
+}
+
+bool MainWindow::saveActiveDocument()
+{
+    IDocument *pDocument = activeDocument();
+    if (!pDocument)
+        return false;
+    const bool bSaved = pDocument->isTempDocument() ? pDocument->saveAs() : pDocument->save();
+    if (bSaved && !pDocument->isTempDocument())
+        addRecentFile(pDocument->getFileName());
+    return bSaved;
+}
+
+bool MainWindow::saveActiveDocumentAs()
+{
+    IDocument *pDocument = activeDocument();
+    if (!pDocument)
+        return false;
+    const bool bSaved = pDocument->saveAs();
+    if (bSaved && !pDocument->isTempDocument())
+        addRecentFile(pDocument->getFileName());
+    return bSaved;
+}
+
+bool MainWindow::closeActiveDocument()
+{
+    IDocument *pDocument = activeDocument();
+    if (!pDocument || !pDocument->close())
+        return false;
+    pDocument->requestClosing(false);
+    return true;
+}
+
+void MainWindow::showPreferences()
+{
+    if (IOptionsDlg *pDialog = getOptionsDialog())
+        pDialog->showModal();
+}
+
+bool MainWindow::closeAllDocuments()
+{
+    DocumentManager *pDocuments = DocumentManager::getInstance();
+    for (IDocument *pDocument : pDocuments->getDocuments()) {
+        if (!pDocument->close())
+            return false;
+        pDocuments->closeDocument(pDocument);
+    }
+    return true;
+}
+
+void MainWindow::closeEvent(QCloseEvent *pEvent)
+{
+    if (!closeAllDocuments()) {
+        pEvent->ignore();
+        return;
+    }
+    DocumentManager::getInstance()->saveSettings();
+    pEvent->accept();
+}
+
+QStringList MainWindow::getRecentFiles() const
+{
+    QSettings *pSettings = ExtensionSystem::PluginManager::settings();
+    return pSettings ? pSettings->value(QLatin1String(MU_SETTINGS_RECENT_FILES)).toStringList() : QStringList();
+}
+
+void MainWindow::addRecentFile(const QString &strFileName)
+{
+    QSettings *pSettings = ExtensionSystem::PluginManager::settings();
+    if (!pSettings || strFileName.isEmpty())
+        return;
+    const QString strPath = QFileInfo(strFileName).absoluteFilePath();
+    QStringList lsFiles = getRecentFiles();
+    lsFiles.removeAll(strPath);
+    lsFiles.prepend(strPath);
+    while (lsFiles.size() > MU_MAX_RECENT_FILES)
+        lsFiles.removeLast();
+    pSettings->setValue(QLatin1String(MU_SETTINGS_RECENT_FILES), lsFiles);
+    updateRecentFileActions();
+}
+
+void MainWindow::removeRecentFile(const QString &strFileName)
+{
+    QSettings *pSettings = ExtensionSystem::PluginManager::settings();
+    if (!pSettings)
+        return;
+    QStringList lsFiles = getRecentFiles();
+    if (lsFiles.removeAll(QFileInfo(strFileName).absoluteFilePath()) == 0)
+        return;
+    pSettings->setValue(QLatin1String(MU_SETTINGS_RECENT_FILES), lsFiles);
+    updateRecentFileActions();
+}
+
+void MainWindow::updateRecentFileActions()
+{
+    QStringList lsFiles;
+    for (const QString &strFile : getRecentFiles()) {
+        if (QFileInfo(strFile).isFile())
+            lsFiles << strFile;
+    }
+    for (int i = 0; i < m_lsRecentActions.size(); ++i) {
+        QAction *pAction = m_lsRecentActions.at(i);
+        if (i < lsFiles.size()) {
+            QString strName = QFileInfo(lsFiles.at(i)).fileName();
+            strName.replace(QLatin1Char('&'), QLatin1String("&&"));
+            pAction->setText(QStringLiteral("&%1 %2").arg(i + 1).arg(strName));
+            pAction->setToolTip(lsFiles.at(i));
+            pAction->setData(lsFiles.at(i));
+            pAction->setVisible(true);
+        } else {
+            pAction->setData(QString());
+            pAction->setVisible(false);
+        }
+    }
+    m_pClearRecentAction->setEnabled(!lsFiles.isEmpty());
+    if (m_pRecentContainer && m_pRecentContainer->menu())
+        m_pRecentContainer->menu()->setEnabled(!lsFiles.isEmpty());
+}

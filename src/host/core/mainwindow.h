@@ -1,0 +1,92 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QPointer>
+
+class ActionContainer;
+class ContextAction;
+class IDocument;
+class IDocumentFactory;
+class IEditor;
+class IOptionsDlg;
+class MUWebSocketServer;
+class QAction;
+class QMdiArea;
+class QTemporaryDir;
+class QToolBar;
+class QWebChannel;
+
+// The host's main window: the MDI area of document windows, the menus and
+// the file toolbar, the status bar, the welcome widget and the web channel
+// server that pages connect to.
+class MainWindow : public QMainWindow
+{
+    Q_OBJECT
+public:
+    explicit MainWindow(QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    QMdiArea *getMdiArea() const { return m_pMdiArea; }
+    QToolBar *getFileToolbar() const { return m_pFileToolbar; }
+    // Shown over the MDI area while no document is open.
+    void setWelcomeWidget(QWidget *pWidget);
+    QWidget *getWelcomeWidget() const { return m_pWelcomeWidget.data(); }
+
+    MUWebSocketServer *getServer() const { return m_pServer; }
+    QWebChannel *getChannel() const;
+    // A private folder of this run, removed when the host ends.
+    QString getDefaultTempPath() const;
+    // The preferences dialog of the document factory, made on first use.
+    IOptionsDlg *getOptionsDialog();
+
+    // The first document factory that a plugin registered.
+    static IDocumentFactory *getDocumentFactory();
+
+    // Gives an opened document an editor and activates it; with
+    // bAddToRecent its file joins the recent-projects list. The host owns
+    // the document from here on.
+    bool loadOpenedDocument(IDocument *pDocument, bool bAddToRecent);
+    // Opens a project file through the document factory, or activates its
+    // editor when it is open already.
+    bool openDocument(const QString &strFileName);
+
+    QStringList getRecentFiles() const;
+    void addRecentFile(const QString &strFileName);
+    void removeRecentFile(const QString &strFileName);
+
+public slots:
+    void updateRecentFileActions();
+    void newDocument();
+    void openDocumentDialog();
+    bool saveActiveDocument();
+    bool saveActiveDocumentAs();
+    bool closeActiveDocument();
+    void showPreferences();
+    // Asks every open document to close, in order; false when one refuses.
+    bool closeAllDocuments();
+
+protected:
+    void closeEvent(QCloseEvent *pEvent) override;
+
+private:
+    void createMenus();
+    QAction *createHostAction(const QString &strText, const char *pId, ActionContainer *pContainer,
+                              const QKeySequence &keySequence = QKeySequence());
+    void updateWelcomeWidget();
+    void onEditorActivated(IEditor *pEditor);
+    void onEditorDeactivated(IEditor *pEditor);
+    IDocument *activeDocument() const;
+
+    QMdiArea *m_pMdiArea = nullptr;
+    QToolBar *m_pFileToolbar = nullptr;
+    QPointer<QWidget> m_pWelcomeWidget;
+    MUWebSocketServer *m_pServer = nullptr;
+    QTemporaryDir *m_pTempDir = nullptr;
+    QPointer<IOptionsDlg> m_pOptionsDlg;
+    ActionContainer *m_pRecentContainer = nullptr;
+    QList<QAction *> m_lsRecentActions;
+    QAction *m_pClearRecentAction = nullptr;
+    QAction *m_pSaveAction = nullptr;
+    QAction *m_pSaveAsProjectAction = nullptr;
+    QAction *m_pCloseAction = nullptr;
+};

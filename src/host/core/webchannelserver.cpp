@@ -1,0 +1,143 @@
+#include "webchannelserver.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRandomGenerator>
+#include <QUrlQuery>
+#include <QWebChannel>
+#include <QWebSocket>
+#include <QWebSocketCorsAuthenticator>
+
+MUWebSocketTransport::MUWebSocketTransport(QWebSocket *pSocket) : QWebChannelAbstractTransport(pSocket), m_pSocket(pSocket)
+{
+    connect(pSocket, &QWebSocket::textMessageReceived, this, &MUWebSocketTransport::onTextMessageReceived);
+}
+
+MUWebSocketTransport::~MUWebSocketTransport() = default;
+
+void MUWebSocketTransport::sendMessage(const QJsonObject &joMessage)
+{
+    if (m_pSocket && m_pSocket->isValid())
+        m_pSocket->sendTextMessage(QString::fromUtf8(QJsonDocument(joMessage).toJson(QJsonDocument::Compact)));
+}
+
+void MUWebSocketTransport::onTextMessageReceived(const QString &strMessage)
+{
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(strMessage.toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject()) {
+        qWarning() << "Web channel: dropped a message that is not a JSON object";
+        return;
+    }
+    emit messageReceived(doc.object(), this);
+}
+
+MUWebSocketServer::MUWebSocketServer(QObject *parent)
+    : QWebSocketServer(QStringLiteral("Murel"), QWebSocketServer::NonSecureMode, parent),
+      m_pChannel(new QWebChannel(this))
+{
+    quint32 aWords[8];
+    QRandomGenerator::system()->fillRange(aWords);
+    for (quint32 nWord : aWords)
+        m_strToken += QStringLiteral("%1").arg(nWord, 8, 16, QLatin1Char('0'));
+
+    // Refused before the handshake completes when the page is not ours.
+    connect(this, &QWebSocketServer::originAuthenticationRequired, this,
+            [this](QWebSocketCorsAuthenticator *pAuthenticator) {
+                const bool bAllowed = isAllowedOrigin(pAuthenticator->origin());
+                pAuthenticator->setAllowed(bAllowed);
+                if (!bAllowed) {
+                    qWarning() << "Web channel: refused a connection from origin" << pAuthenticator->origin();
+                    emit connectionRefused(QStringLiteral("origin"));
+                }
+            });
+    connect(this, &QWebSocketServer::newConnection, this, &MUWebSocketServer::onNewConnection);
+}
+
+MUWebSocketServer::~MUWebSocketServer()
+{
+    for (const QPointer<MUWebSocketTransport> &pTransport : qAsConst(m_lsTransports)) {
+        if (pTransport)
+            m_pChannel->disconnectFrom(pTransport);
+    }
+    close();
+}
+
+bool MUWebSocketServer::start()
+{
+    if (isListening())
+        return true;
+    if (!listen(QHostAddress::LocalHost, 0)) {
+        qWarning() << "Web channel: cannot listen on 127.0.0.1:" << errorString();
+        return false;
+    }
+    return true;
+}
+
+QUrl MUWebSocketServer::serverUrl() const
+{
+    QUrl url;
+    url.setScheme(QStringLiteral("ws"));
+    url.setHost(QStringLiteral("127.0.0.1"));
+    url.setPort(serverPort());
+    url.setPath(QStringLiteral("/"));
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("token"), m_strToken);
+    url.setQuery(query);
+    return url;
+}
+
+int MUWebSocketServer::connectionCount() const
+{
+    int nCount = 0;
+    for (const QPointer<MUWebSocketTransport> &pTransport : m_lsTransports) {
+        if (pTransport)
+            ++nCount;
+    }
+    return nCount;
+}
+
+QStringList MUWebSocketServer::allowedOrigins()
+{
+    return {QStringLiteral("file://")};
+}
+
+bool MUWebSocketServer::isAllowedOrigin(const QString &strOrigin)
+{
+    // Browsers always send an Origin; a client without one is not a page.
+    return strOrigin.isEmpty() || allowedOrigins().contains(strOrigin);
+}
+
+bool MUWebSocketServer::hasValidToken(const QUrl &url) const
+{
+    const QString strGiven = QUrlQuery(url).queryItemValue(QStringLiteral("token"));
+    if (strGiven.size() != m_strToken.size())
+        return false;
+    // Same time for every wrong token of the right length.
+    int nDiff = 0;
+    for (int i = 0; i < strGiven.size(); ++i)
+        nDiff |= strGiven.at(i).unicode() ^ m_strToken.at(i).unicode();
+    return nDiff == 0;
+}
+
+void MUWebSocketServer::onNewConnection()
+{
+    while (QWebSocket *pSocket = nextPendingConnection()) {
+        if (!isAllowedOrigin(pSocket->origin()) || !hasValidToken(pSocket->requestUrl())) {
+            qWarning() << "Web channel: refused a connection without a valid token";
+            emit connectionRefused(QStringLiteral("token"));
+            pSocket->close(QWebSocketProtocol::CloseCodePolicyViolated, QStringLiteral("refused"));
+            pSocket->deleteLater();
+            continue;
+        }
+        auto *pTransport = new MUWebSocketTransport(pSocket);
+        m_lsTransports.append(pTransport);
+        connect(pSocket, &QWebSocket::disconnected, this, [this, pSocket, pTransport] {
+            m_pChannel->disconnectFrom(pTransport);
+            m_lsTransports.removeAll(pTransport);
+            m_lsTransports.removeAll(QPointer<MUWebSocketTransport>());
+            pSocket->deleteLater();
+        });
+        m_pChannel->connectTo(pTransport);
+    }
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QList>
+#include <QPointer>
+#include <QStringList>
+#include <QUrl>
+#include <QWebChannelAbstractTransport>
+#include <QWebSocket>
+#include <QWebSocketServer>
+
+class QWebChannel;
+
+
+// Carries web channel messages over one WebSocket connection.
+class MUWebSocketTransport : public QWebChannelAbstractTransport
+{
+    Q_OBJECT
+public:
+    explicit MUWebSocketTransport(QWebSocket *pSocket);
+    ~MUWebSocketTransport() override;
+
+    void sendMessage(const QJsonObject &joMessage) override;
+    QWebSocket *socket() const { return m_pSocket.data(); }
+
+private:
+    void onTextMessageReceived(const QString &strMessage);
+
+    QPointer<QWebSocket> m_pSocket;
+};
+
+// The host's web channel: a WebSocket server on 127.0.0.1 whose address
+// carries a random per-run token. Connections without the token, or from a
+// page that is not one of ours (by its Origin), are refused; each accepted
+// connection is wrapped in a transport and joined to the channel.
+class MUWebSocketServer : public QWebSocketServer
+{
+    Q_OBJECT
+public:
+    explicit MUWebSocketServer(QObject *parent = nullptr);
+    ~MUWebSocketServer() override;
+
+    // Listens on 127.0.0.1 on a port the system picks.
+    bool start();
+    // The address pages connect to: ws://127.0.0.1:PORT/?token=...
+    // (hides QWebSocketServer::serverUrl so callers get the token as well).
+    QUrl serverUrl() const;
+    QString token() const { return m_strToken; }
+    QWebChannel *channel() const { return m_pChannel; }
+    int connectionCount() const;
+
+    // Origins accepted besides a missing one: what Qt WebEngine sends for
+    // pages opened from files.
+    static QStringList allowedOrigins();
+    static bool isAllowedOrigin(const QString &strOrigin);
+
+signals:
+    void connectionRefused(const QString &strReason);
+
+private:
+    void onNewConnection();
+    bool hasValidToken(const QUrl &url) const;
+
+    QString m_strToken;
+    QWebChannel *m_pChannel = nullptr;
+    QList<QPointer<MUWebSocketTransport>> m_lsTransports;
+};
