@@ -1,0 +1,81 @@
+#pragma once
+
+#include "model/document/isingleton.h"
+
+#include <QMap>
+#include <QString>
+
+class IDocument;
+class QSettings;
+
+// Remembers the folder that each open and save dialog showed last.
+// Application folders (ids 0-3) persist in the settings store under
+// "LocationHistory"; per-document folders (1000-1020) travel with the project.
+class MULocationManager : public ISingleton<MULocationManager>
+{
+    friend class ISingleton<MULocationManager>;
+
+public:
+    enum AppLocationId {
+        ProjectLocation = 0,
+        OpenProjectLocation = 1,
+        DocumentsLocation = 2,
+        PackageLocation = 3
+    };
+
+    enum DocumentLocationId {
+        ExportHtml5Location = 1000,
+        ExportLocation = 1001,
+        ExportResourcesLocation = 1002,
+        ExportVideoLocation = 1003,
+        ExportAudioLocation = 1004,
+        ExportImageLocation = 1005,
+        ExportSymbolLocation = 1006,
+        ExportFontLocation = 1007,
+        ExportScriptLocation = 1008,
+        ExportStyleSheetLocation = 1009,
+        ExportHtmlLocation = 1010,
+        ExportOtherLocation = 1011,
+        ImportFileLocation = 1012,
+        ImportImageLocation = 1013,
+        ImportAudioLocation = 1014,
+        ImportVideoLocation = 1015,
+        ImportSymbolLocation = 1016,
+        ImportLocation = 1017,
+        ImportScriptLocation = 1018,
+        ImportStyleSheetLocation = 1019,
+        ImportHtmlLocation = 1020,
+        FirstDocumentLocation = ExportHtml5Location,
+        LastDocumentLocation = ImportHtmlLocation
+    };
+
+    ~MULocationManager() override = default;
+
+    // Creates Documents/Murel when missing and fills the default folders.
+    virtual void initDefaultLocation();
+    virtual void setDefaultLocation(int nId, const QString& strPath);
+    virtual QString getDefaultLocation(int nId) const;
+    virtual QString getHistoryLocation(AppLocationId eId) const;
+    virtual void setHistoryLocation(AppLocationId eId, const QString& strPath);
+    virtual void setHistoryLocation(IDocument* pDoc, DocumentLocationId eId, const QString& strPath);
+    virtual QString getHistoryLocation(IDocument* pDoc, DocumentLocationId eId) const;
+    virtual void clearHistoryLocation(IDocument* pDoc);
+    virtual void removeHistoryLocation(IDocument* pDoc, DocumentLocationId eId);
+
+    void setSettings(QSettings* pSettings) { m_pSettings = pSettings; }
+    QSettings* settings() const { return m_pSettings; }
+    void saveSettings();
+    void readFromSettings();
+
+    // The folder "Murel" inside the user's Documents folder.
+    static QString projectFolder();
+
+protected:
+    MULocationManager() = default;
+
+private:
+    QMap<IDocument*, QMap<int, QString>> m_mapDocumentHistory;
+    QMap<int, QString> m_mapDefaults;
+    QMap<int, QString> m_mapAppHistory;
+    QSettings* m_pSettings = nullptr;
+};
