@@ -1,0 +1,104 @@
+#include "model/resources/mufiledownloader.h"
+
+#include "model/resources/munetworkaccessmanager.h"
+
+#include <QMetaEnum>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+
+MUFileDownloader::MUFileDownloader(const QUrl& url, QObject* pParent)
+    : QObject(pParent)
+    , m_url(url)
+{
+}
+
+MUFileDownloader::MUFileDownloader(const QString& strUrl, QObject* pParent)
+    : QObject(pParent)
+    , m_url(QUrl(strUrl, QUrl::TolerantMode))
+{
+}
+
+MUFileDownloader::~MUFileDownloader()
+{
+    dropReply();
+}
+
+void MUFileDownloader::dropReply()
+{
+    if (m_pReply.isNull())
+        return;
+    QNetworkReply* pReply = m_pReply.data();
+    m_pReply.clear();
+    disconnect(pReply, nullptr, this, nullptr);
+    if (pReply->isRunning())
+        pReply->abort();
+    pReply->deleteLater();
+}
+
+void MUFileDownloader::requestDownload()
+{
+    dropReply();
+    m_bAborted = false;
+
+    QNetworkRequest request(m_url);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    request.setTransferTimeout(m_nTransferTimeoutMs);
+    QNetworkReply* pReply = MUNetworkAccessManager::getInstance()->getNAM()->get(request);
+    m_pReply = pReply;
+    if (pReply->isFinished()) {
+        fileDownloaded();
+        return;
+    }
+    connect(pReply, &QNetworkReply::finished, this, &MUFileDownloader::fileDownloaded);
+}
+
+void MUFileDownloader::abort()
+{
+    if (m_pReply.isNull())
+        return;
+    m_bAborted = true;
+    // abort() emits finished(), which takes the reply as a failure.
+    m_pReply->abort();
+}
+
+void MUFileDownloader::fileDownloaded()
+{
+    if (m_pReply.isNull())
+        return;
+    QNetworkReply* pReply = m_pReply.data();
+    if (sender() && sender() != pReply)
+        return;
+    m_pReply.clear();
+    disconnect(pReply, nullptr, this, nullptr);
+
+    m_nHttpStatus = pReply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QNetworkReply::NetworkError error = pReply->error();
+    m_bSucceeded = false;
+    m_strError.clear();
+    if (error != QNetworkReply::NoError) {
+        if (error == QNetworkReply::OperationCanceledError && !m_bAborted)
+            m_strError = tr("The transfer timed out");
+        else if (error == QNetworkReply::OperationCanceledError)
+            m_strError = tr("The transfer was cancelled");
+        else if (m_nHttpStatus != 0)
+            m_strError = tr("The server replied with HTTP status %1").arg(m_nHttpStatus);
+        else
+            m_strError = tr("Network error %1")
+                             .arg(QString::fromLatin1(QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(error)));
+    } else if (m_url.scheme().startsWith("http", Qt::CaseInsensitive)
+               && (m_nHttpStatus < 200 || m_nHttpStatus > 299)) {
+        m_strError = tr("The server replied with HTTP status %1").arg(m_nHttpStatus);
+    } else {
+        m_bSucceeded = true;
+    }
+
+    if (m_bSucceeded) {
+        m_baData = pReply->readAll();
+    } else {
+        m_baData.clear();
+        qWarning() << "Download failed:" << m_url.toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo) << m_strError;
+    }
+    pReply->deleteLater();
+    emit downloaded();
+}

@@ -1,0 +1,126 @@
+#include "model/resources/mugooglefontparsingdataman.h"
+
+#include "model/resources/mufiledownloader.h"
+#include "model/resources/mugooglefontinfo.h"
+#include "model/resources/munetworkaccessmanager.h"
+
+#include <QDebug>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTimer>
+
+MUGoogleFontParsingDataMan::MUGoogleFontParsingDataMan(QObject* pParent)
+    : QObject(pParent)
+{
+}
+
+MUGoogleFontParsingDataMan::~MUGoogleFontParsingDataMan()
+{
+    clearFontInfoList();
+}
+
+void MUGoogleFontParsingDataMan::clearFontInfoList()
+{
+    qDeleteAll(m_lsFontInfo);
+    m_lsFontInfo.clear();
+}
+
+QString MUGoogleFontParsingDataMan::sortName(int nSort)
+{
+    switch (nSort) {
+    case 1:
+        return "alpha";
+    case 2:
+        return "date";
+    case 3:
+        return "trending";
+    default:
+        return "popularity";
+    }
+}
+
+void MUGoogleFontParsingDataMan::failSoon(const QString& strError)
+{
+    // Callers connect after asking; report on the next turn of the loop as
+    // a network reply would.
+    QTimer::singleShot(0, this, [this, strError]() {
+        m_bLastSucceeded = false;
+        m_strLastError = strError;
+        qWarning() << "Web-font catalogue:" << strError;
+        emit downloadJsonCompleted();
+    });
+}
+
+void MUGoogleFontParsingDataMan::requestCatalogue(int nSort)
+{
+    const MUWebFontServiceConfig& config = MUNetworkAccessManager::getInstance()->serviceConfig();
+    if (!config.isCatalogueConfigured()) {
+        failSoon(tr("The web-font service is not configured"));
+        return;
+    }
+    requestDownload(config.catalogueRequestUrl(sortName(nSort)));
+}
+
+void MUGoogleFontParsingDataMan::requestDownload(const QString& strUrl)
+{
+    requestDownload(QUrl(strUrl, QUrl::TolerantMode));
+}
+
+void MUGoogleFontParsingDataMan::requestDownload(const QUrl& url)
+{
+    const MUWebFontServiceConfig& config = MUNetworkAccessManager::getInstance()->serviceConfig();
+    if (!config.isCatalogueConfigured()) {
+        failSoon(tr("The web-font service is not configured"));
+        return;
+    }
+    if (!MUWebFontServiceConfig::isUnderBase(url, config.urlCatalogue)) {
+        failSoon(tr("The catalogue address is not on the web-font service"));
+        return;
+    }
+    if (!m_pDownloader) {
+        m_pDownloader = new MUFileDownloader(url, this);
+        connect(m_pDownloader, &MUFileDownloader::downloaded, this,
+                &MUGoogleFontParsingDataMan::downloadJsonStringFromGoogleCompleted);
+    }
+    m_pDownloader->setUrl(url);
+    m_pDownloader->setTransferTimeout(config.nTransferTimeoutMs);
+    m_pDownloader->requestDownload();
+}
+
+void MUGoogleFontParsingDataMan::downloadJsonStringFromGoogleCompleted()
+{
+    m_bLastSucceeded = false;
+    m_strLastError.clear();
+    if (!m_pDownloader) {
+        m_strLastError = tr("No catalogue was requested");
+    } else if (!m_pDownloader->isSucceeded()) {
+        m_strLastError = MUNetworkAccessManager::getInstance()->serviceConfig().redact(m_pDownloader->getErrorString());
+    } else {
+        QByteArray baData = m_pDownloader->downloadedData();
+        const int nZero = baData.indexOf('\0');
+        if (nZero >= 0)
+            baData.truncate(nZero);
+        QJsonParseError error;
+        const QJsonDocument jdCatalogue = QJsonDocument::fromJson(baData, &error);
+        const QJsonObject joCatalogue = jdCatalogue.object();
+        if (baData.isEmpty() || error.error != QJsonParseError::NoError || !jdCatalogue.isObject()
+            || !joCatalogue.value("items").isArray()) {
+            m_strLastError = tr("The catalogue reply is not a valid web-font catalogue");
+        } else {
+            clearFontInfoList();
+            const QJsonArray jaItems = joCatalogue.value("items").toArray();
+            for (const QJsonValue& jvItem : jaItems) {
+                if (!jvItem.isObject())
+                    continue;
+                auto* pInfo = new MUGoogleFontInfo;
+                pInfo->parseFromJson(jvItem.toObject());
+                m_lsFontInfo.append(pInfo);
+            }
+            m_bLastSucceeded = true;
+        }
+    }
+    if (!m_bLastSucceeded)
+        qWarning() << "Web-font catalogue:" << m_strLastError;
+    emit downloadJsonCompleted();
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QUrl>
+
+class MUFileDownloader;
+class MUGoogleFontInfo;
+
+// Fetches the web-font service's catalogue and parses it into records.
+// The record list is replaced only by a reply that is a valid catalogue;
+// every other outcome keeps the previous list and is reported as a
+// failure through isLastRequestSucceeded() and getLastError().
+class MUGoogleFontParsingDataMan : public QObject
+{
+    Q_OBJECT
+public:
+    explicit MUGoogleFontParsingDataMan(QObject* pParent = nullptr);
+    ~MUGoogleFontParsingDataMan() override;
+
+    // Fetches the catalogue at that address; it must lie on the configured
+    // catalogue host. downloadJsonCompleted() follows in every case.
+    void requestDownload(const QUrl& url);
+    void requestDownload(const QString& strUrl);
+    // Fetches the catalogue in the sort order of the dialog's choice 0 to 3
+    // (popularity, alpha, date, trending) from the configured service.
+    void requestCatalogue(int nSort);
+    static QString sortName(int nSort);
+
+    const QList<MUGoogleFontInfo*>& getFontInfoList() const { return m_lsFontInfo; }
+    bool isLastRequestSucceeded() const { return m_bLastSucceeded; }
+    QString getLastError() const { return m_strLastError; }
+
+signals:
+    // The catalogue request is done, whatever its outcome.
+    void downloadJsonCompleted();
+
+public slots:
+    void downloadJsonStringFromGoogleCompleted();
+
+private:
+    void failSoon(const QString& strError);
+    void clearFontInfoList();
+
+    MUFileDownloader* m_pDownloader = nullptr;
+    QList<MUGoogleFontInfo*> m_lsFontInfo;
+    bool m_bLastSucceeded = false;
+    QString m_strLastError;
+};

@@ -1,0 +1,3 @@
+#include "model/resources/muprogressman.h"
+
+MuProgressMan::~MuProgressMan() = default;
