@@ -354,9 +354,16 @@ void PluginManager::shutdown()
     for (int i = m_lsLoadOrder.size() - 1; i >= 0; --i)
         releaseAutoReleased(m_lsLoadOrder[i]);
 
-    // Every plugin that got an object goes, also those whose initialize failed.
+    // Dependents go before the plugins they build on; then every other
+    // plugin that got an object, also those whose initialize failed.
+    QList<PluginSpec *> lsDestroyOrder;
+    for (int i = m_lsLoadOrder.size() - 1; i >= 0; --i)
+        lsDestroyOrder << m_lsLoadOrder[i];
     for (int i = m_lsSpecs.size() - 1; i >= 0; --i) {
-        PluginSpec *pSpec = m_lsSpecs[i];
+        if (!lsDestroyOrder.contains(m_lsSpecs[i]))
+            lsDestroyOrder << m_lsSpecs[i];
+    }
+    for (PluginSpec *pSpec : qAsConst(lsDestroyOrder)) {
         if (!pSpec->m_pPlugin)
             continue;
         releaseAutoReleased(pSpec);

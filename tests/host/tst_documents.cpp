@@ -1,0 +1,263 @@
+#include "testregistry.h"
+
+#include "core/documentmanager.h"
+#include "core/editormanager.h"
+#include "core/hostseams.h"
+#include "core/idocument.h"
+#include "core/idocumentfactory.h"
+#include "core/ieditor.h"
+#include "core/mainwindow.h"
+#include "core/muhost.h"
+#include "extensionsystem/iplugin.h"
+#include "extensionsystem/pluginmanager.h"
+
+#include <QJsonObject>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QUndoGroup>
+#include <QUndoStack>
+#include <QtTest>
+
+namespace {
+
+QStringList g_lsEvents;
+int g_nSaves = 0;
+
+class FakeDocument : public IDocument
+{
+public:
+    ~FakeDocument() override { g_lsEvents << "document deleted"; }
+    bool open() override { return IDocument::open(); }
+    bool save() override
+    {
+        ++m_nSaves;
+        ++g_nSaves;
+        getUndoStack()->setClean();
+        return m_bSaveResult;
+    }
+    bool saveAs() override
+    {
+        ++m_nSaveAs;
+        return m_bSaveResult;
+    }
+    bool saveBackup() override
+    {
+        ++m_nBackups;
+        return true;
+    }
+    void makeModified() { getUndoStack()->push(new QUndoCommand("edit")); }
+    int m_nSaves = 0;
+    int m_nSaveAs = 0;
+    int m_nBackups = 0;
+    bool m_bSaveResult = true;
+};
+
+class FakeEditor : public IEditor
+{
+public:
+    FakeEditor()
+    {
+        connect(this, &IEditor::documentLoaded, this, [] { g_lsEvents << "loaded"; });
+        connect(this, &IEditor::aboutToActivate, this, [] { g_lsEvents << "aboutToActivate"; });
+        connect(this, &IEditor::documentUnloading, this, [] { g_lsEvents << "unloading"; });
+    }
+    ~FakeEditor() override { g_lsEvents << "editor deleted"; }
+};
+
+class FakeFactory : public IDocumentFactory
+{
+public:
+    IDocument *createDocument() override { return new FakeDocument; }
+    IEditor *createEditor() override { return new FakeEditor; }
+    QStringList getMimeTypes() const override { return {"murelpack", "murel"}; }
+};
+
+class FactoryPlugin : public ExtensionSystem::IPlugin
+{
+public:
+    bool initialize(const QStringList &, QString *) override
+    {
+        addAutoReleasedObject(new FakeFactory);
+        return true;
+    }
+};
+
+} // namespace
+
+class TestDocuments : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        g_lsEvents.clear();
+        m_pDir.reset(new QTemporaryDir);
+        ExtensionSystem::PluginManager::setSettings(new QSettings(m_pDir->filePath("host.ini"), QSettings::IniFormat));
+        m_pHost.reset(new MUHost);
+        m_pHost->pluginManager()->addStaticPlugin(new FactoryPlugin, QJsonObject{{"Name", "fake"}, {"Version", "1.0.0"}},
+                                                  true);
+        QVERIFY(m_pHost->start({}, {}));
+        for (const char *pName : {"one.murel", "two.murel"}) {
+            QFile file(m_pDir->filePath(pName));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+    }
+    void cleanup()
+    {
+        m_pHost.reset();
+        MUHostPrompt::setResponder({});
+        ExtensionSystem::PluginManager::setSettings(nullptr);
+    }
+
+    void openingGivesAnEditorAndActivatesIt()
+    {
+        MainWindow *pWindow = m_pHost->mainWindow();
+        EditorManager *pEditors = EditorManager::getInstance();
+        QSignalSpy spyActivated(pEditors, &EditorManager::editorActivated);
+        QSignalSpy spyDeactivated(pEditors, &EditorManager::editorDeactivated);
+        QVERIFY(pWindow->openDocument(m_pDir->filePath("one.murel")));
+        QVERIFY(pWindow->openDocument(m_pDir->filePath("two.murel")));
+        QCOMPARE(g_lsEvents, QStringList({"loaded", "aboutToActivate", "loaded", "aboutToActivate"}));
+        QList<IDocument *> lsDocuments = DocumentManager::getInstance()->getDocuments();
+        QCOMPARE(lsDocuments.size(), 2);
+        QCOMPARE(lsDocuments.at(0)->getFileName(), m_pDir->filePath("one.murel"));
+        IEditor *pFirst = pEditors->getEditorOfDocument(lsDocuments.at(0));
+        IEditor *pSecond = pEditors->getEditorOfDocument(lsDocuments.at(1));
+        QCOMPARE(pEditors->getEditors(), QList<IEditor *>({pFirst, pSecond}));
+        QCOMPARE(pEditors->activeEditor(), pSecond);
+        QCOMPARE(spyActivated.size(), 2);
+        QCOMPARE(spyDeactivated.size(), 1);
+        QCOMPARE(spyDeactivated.first().first().value<IEditor *>(), pFirst);
+        QCOMPARE(DocumentManager::getInstance()->getUndoGroup()->activeStack(), lsDocuments.at(1)->getUndoStack());
+        QCOMPARE(pWindow->getRecentFiles().first(), m_pDir->filePath("two.murel"));
+
+        // The same file again only activates its editor.
+        QVERIFY(pWindow->openDocument(m_pDir->filePath("one.murel")));
+        QCOMPARE(DocumentManager::getInstance()->getDocuments().size(), 2);
+        QCOMPARE(pEditors->activeEditor(), pFirst);
+        QVERIFY(!pWindow->openDocument(m_pDir->filePath("missing.murel")));
+    }
+
+    void editorRelaysItsDocumentsSignals()
+    {
+        QVERIFY(m_pHost->mainWindow()->openDocument(m_pDir->filePath("one.murel")));
+        auto *pDocument = static_cast<FakeDocument *>(DocumentManager::getInstance()->getDocuments().first());
+        IEditor *pEditor = EditorManager::getInstance()->getEditorOfDocument(pDocument);
+        QSignalSpy spyData(pEditor, &IEditor::documentDataChanged);
+        QSignalSpy spyModify(pEditor, &IEditor::documentModifyChanged);
+        QSignalSpy spyUndo(pEditor, &IEditor::undoStackChanged);
+        QSignalSpy spyTitle(pEditor, &IEditor::documentTitleChanged);
+        QObject info;
+        emit pDocument->dataChanged(&info);
+        pDocument->makeModified();
+        emit pDocument->titleChanged();
+        QCOMPARE(spyData.size(), 1);
+        QCOMPARE(spyData.first().first().value<QObject *>(), &info);
+        QCOMPARE(spyModify.size(), 1);
+        QCOMPARE(spyModify.first().first().toBool(), true);
+        QCOMPARE(spyUndo.size(), 1);
+        QCOMPARE(spyTitle.size(), 1);
+        QVERIFY(pDocument->isModified());
+    }
+
+    void closingIsDeferredAndDestroysEditorThenDocument()
+    {
+        QVERIFY(m_pHost->mainWindow()->openDocument(m_pDir->filePath("one.murel")));
+        IDocument *pDocument = DocumentManager::getInstance()->getDocuments().first();
+        QPointer<IEditor> pEditor = EditorManager::getInstance()->getEditorOfDocument(pDocument);
+        QSignalSpy spyAboutToClose(pDocument, &IDocument::aboutToClose);
+        g_lsEvents.clear();
+        pDocument->requestClosing(false);
+        // Never inside the caller: the document may be closing itself.
+        QVERIFY(pEditor);
+        QVERIFY(g_lsEvents.isEmpty());
+        QTRY_VERIFY(!pEditor);
+        QCOMPARE(spyAboutToClose.size(), 1);
+        QCOMPARE(g_lsEvents, QStringList({"unloading", "editor deleted", "document deleted"}));
+        QVERIFY(DocumentManager::getInstance()->getDocuments().isEmpty());
+        QVERIFY(!EditorManager::getInstance()->activeEditor());
+    }
+
+    void closeAsksToSaveModifiedDocuments_data()
+    {
+        QTest::addColumn<int>("nAnswer");
+        QTest::addColumn<bool>("bSaveResult");
+        QTest::addColumn<bool>("bClosed");
+        QTest::addColumn<int>("nSaves");
+        QTest::newRow("yes") << int(MUHostPrompt::Yes) << true << true << 1;
+        QTest::newRow("yes, save fails") << int(MUHostPrompt::Yes) << false << false << 1;
+        QTest::newRow("no") << int(MUHostPrompt::No) << true << true << 0;
+        QTest::newRow("cancel") << int(MUHostPrompt::Cancel) << true << false << 0;
+    }
+    void closeAsksToSaveModifiedDocuments()
+    {
+        QFETCH(int, nAnswer);
+        QFETCH(bool, bSaveResult);
+        QFETCH(bool, bClosed);
+        QFETCH(int, nSaves);
+        QVERIFY(m_pHost->mainWindow()->openDocument(m_pDir->filePath("one.murel")));
+        QVERIFY(m_pHost->mainWindow()->openDocument(m_pDir->filePath("two.murel")));
+        auto *pFirst = static_cast<FakeDocument *>(DocumentManager::getInstance()->getDocuments().first());
+        pFirst->makeModified();
+        pFirst->m_bSaveResult = bSaveResult;
+        g_nSaves = 0;
+        QStringList lsQuestions;
+        MUHostPrompt::setResponder([&lsQuestions, nAnswer](const QString &strText, MUHostPrompt::Buttons) {
+            lsQuestions << strText;
+            return MUHostPrompt::Answer(nAnswer);
+        });
+        // Closing the window closes every document or none past the refusal.
+        QCOMPARE(m_pHost->mainWindow()->close(), bClosed);
+        QCOMPARE(lsQuestions, QStringList({"Save changes made to \"one\"?"}));
+        // The document is gone when it closed: count through the global.
+        QCOMPARE(g_nSaves, nSaves);
+        QCOMPARE(DocumentManager::getInstance()->getDocuments().size(), bClosed ? 0 : 2);
+    }
+
+    void backupRunsOnTheTimerForModifiedDocuments()
+    {
+        DocumentManager *pDocuments = DocumentManager::getInstance();
+        pDocuments->setAutoBackupEnabled(true);
+        pDocuments->setAutobackupTimeout(1);
+        QVERIFY(m_pHost->mainWindow()->openDocument(m_pDir->filePath("one.murel")));
+        QVERIFY(m_pHost->mainWindow()->openDocument(m_pDir->filePath("two.murel")));
+        auto *pModified = static_cast<FakeDocument *>(pDocuments->getDocuments().at(0));
+        auto *pClean = static_cast<FakeDocument *>(pDocuments->getDocuments().at(1));
+        pModified->makeModified();
+        QVERIFY(pDocuments->isWaitingBackup(pModified));
+        QTRY_VERIFY_WITH_TIMEOUT(pModified->m_nBackups >= 1, 5000);
+        QCOMPARE(pClean->m_nBackups, 0);
+        pDocuments->stopWaitingBackup(pModified);
+        QVERIFY(!pDocuments->isWaitingBackup(pModified));
+        pDocuments->saveSettings();
+        QSettings settings(m_pDir->filePath("host.ini"), QSettings::IniFormat);
+        QCOMPARE(settings.value("Host/AutoBackupTimeout").toInt(), 1);
+    }
+
+    void breakpointListsAreStored()
+    {
+        DocumentManager *pDocuments = DocumentManager::getInstance();
+        DocumentManager::BreakpointList lsH, lsV;
+        pDocuments->initBreakpoints(lsH, lsV, true);
+        QVERIFY(!lsH.isEmpty());
+        pDocuments->setHBreakpoints({{600, true}, {900, false}});
+        pDocuments->setVBreakpoints({});
+        pDocuments->saveSettings();
+        DocumentManager::destroyInstance();
+        pDocuments = DocumentManager::getInstance();
+        QCOMPARE(pDocuments->getHBreakpoints(), DocumentManager::BreakpointList({{600, true}, {900, false}}));
+        QVERIFY(pDocuments->getVBreakpoints().isEmpty());
+        DocumentManager::BreakpointList lsStoredH, lsStoredV;
+        pDocuments->initBreakpoints(lsStoredH, lsStoredV, false);
+        QCOMPARE(lsStoredH, pDocuments->getHBreakpoints());
+        QCOMPARE(lsStoredV, lsV);
+    }
+
+private:
+    QScopedPointer<QTemporaryDir> m_pDir;
+    QScopedPointer<MUHost> m_pHost;
+};
+
+MUREL_TEST(TestDocuments)
+#include "tst_documents.moc"

@@ -1,0 +1,178 @@
+#include "testregistry.h"
+
+#include "core/webchannelserver.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QUrlQuery>
+#include <QWebChannel>
+#include <QWebEngineView>
+#include <QWebSocket>
+#include <QWebSocketCorsAuthenticator>
+#include <QtTest>
+
+class ChannelProbe : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QString label READ label CONSTANT)
+public:
+    QString label() const { return QStringLiteral("probe-label"); }
+public slots:
+    QString echo(const QString &strText) { return strText + QStringLiteral("!"); }
+};
+
+class TestWebChannel : public QObject
+{
+    Q_OBJECT
+private:
+    // Opens a client and waits until it is either refused or stays connected.
+    static bool connectClient(QWebSocket &socket, const QUrl &url)
+    {
+        QSignalSpy spyConnected(&socket, &QWebSocket::connected);
+        QSignalSpy spyDisconnected(&socket, &QWebSocket::disconnected);
+        socket.open(url);
+        if (!spyConnected.wait(5000) && spyConnected.isEmpty())
+            return false;
+        // A refused client is closed right after the handshake.
+        spyDisconnected.wait(500);
+        return spyDisconnected.isEmpty() && socket.state() == QAbstractSocket::ConnectedState;
+    }
+
+    static QJsonObject exchange(QWebSocket &socket, const QJsonObject &joMessage)
+    {
+        QSignalSpy spy(&socket, &QWebSocket::textMessageReceived);
+        socket.sendTextMessage(QString::fromUtf8(QJsonDocument(joMessage).toJson(QJsonDocument::Compact)));
+        for (int i = 0; i < 20; ++i) {
+            for (const QList<QVariant> &args : qAsConst(spy)) {
+                const QJsonObject joReply = QJsonDocument::fromJson(args.first().toString().toUtf8()).object();
+                if (joReply.value("type").toInt() == 10 && joReply.value("id") == joMessage.value("id"))
+                    return joReply;
+            }
+            spy.wait(250);
+        }
+        return QJsonObject();
+    }
+
+private slots:
+    void addressCarriesARandomToken()
+    {
+        MUWebSocketServer server1, server2;
+        QVERIFY(server1.start());
+        QVERIFY(server2.start());
+        const QUrl url = server1.serverUrl();
+        QCOMPARE(url.scheme(), QString("ws"));
+        QCOMPARE(url.host(), QString("127.0.0.1"));
+        QCOMPARE(url.port(), int(server1.serverPort()));
+        const QString strToken = QUrlQuery(url).queryItemValue("token");
+        QCOMPARE(strToken.size(), 64);
+        QVERIFY(QRegularExpression("^[0-9a-f]{64}$").match(strToken).hasMatch());
+        QVERIFY(strToken != QUrlQuery(server2.serverUrl()).queryItemValue("token"));
+        QCOMPARE(server1.serverAddress(), QHostAddress(QHostAddress::LocalHost));
+    }
+
+    void refusesWithoutTheRightTokenOrOrigin_data()
+    {
+        QTest::addColumn<QString>("strQuery");
+        QTest::addColumn<QString>("strOrigin");
+        QTest::addColumn<bool>("bAccepted");
+        QTest::newRow("token, no origin") << "TOKEN" << "" << true;
+        QTest::newRow("token, file page") << "TOKEN" << "file://" << true;
+        QTest::newRow("no token") << "" << "" << false;
+        QTest::newRow("wrong token") << "WRONG" << "" << false;
+        QTest::newRow("short token") << "SHORT" << "" << false;
+        QTest::newRow("token, web site") << "TOKEN" << "http://evil.example" << false;
+        QTest::newRow("token, null origin") << "TOKEN" << "null" << false;
+    }
+    void refusesWithoutTheRightTokenOrOrigin()
+    {
+        QFETCH(QString, strQuery);
+        QFETCH(QString, strOrigin);
+        QFETCH(bool, bAccepted);
+        MUWebSocketServer server;
+        QVERIFY(server.start());
+        QSignalSpy spyRefused(&server, &MUWebSocketServer::connectionRefused);
+        QUrl url = server.serverUrl();
+        QString strToken = server.token();
+        if (strQuery == "WRONG")
+            strToken[0] = strToken[0] == QLatin1Char('0') ? QLatin1Char('1') : QLatin1Char('0');
+        else if (strQuery == "SHORT")
+            strToken.chop(1);
+        url.setQuery(strQuery.isEmpty() ? QString() : "token=" + strToken);
+        QWebSocket socket(strOrigin);
+        const bool bConnected = connectClient(socket, url);
+        QCOMPARE(bConnected, bAccepted);
+        QCOMPARE(server.connectionCount(), bAccepted ? 1 : 0);
+        QCOMPARE(spyRefused.isEmpty(), bAccepted);
+    }
+
+    void acceptedClientTalksToARegisteredObject()
+    {
+        MUWebSocketServer server;
+        QVERIFY(server.start());
+        ChannelProbe probe;
+        server.channel()->registerObject("probe", &probe);
+        QWebSocket socket;
+        QVERIFY(connectClient(socket, server.serverUrl()));
+
+        const QJsonObject joInit = exchange(socket, QJsonObject{{"type", 3}, {"id", 1}});
+        const QJsonObject joProbe = joInit.value("data").toObject().value("probe").toObject();
+        QVERIFY2(!joProbe.isEmpty(), QJsonDocument(joInit).toJson());
+        int nEcho = -1;
+        for (const QJsonValue &jv : joProbe.value("methods").toArray()) {
+            if (jv.toArray().at(0).toString() == "echo")
+                nEcho = jv.toArray().at(1).toInt();
+        }
+        QVERIFY(nEcho >= 0);
+        bool bLabel = false;
+        for (const QJsonValue &jv : joProbe.value("properties").toArray())
+            bLabel = bLabel || jv.toArray().contains(QJsonValue("probe-label"));
+        QVERIFY(bLabel);
+
+        const QJsonObject joReply = exchange(
+            socket, QJsonObject{{"type", 6}, {"id", 2}, {"object", "probe"}, {"method", nEcho}, {"args", QJsonArray{"hi"}}});
+        QCOMPARE(joReply.value("data").toString(), QString("hi!"));
+
+        // Something that is not a JSON object is dropped; the link stays.
+        socket.sendTextMessage("not json");
+        QTest::qWait(100);
+        QCOMPARE(socket.state(), QAbstractSocket::ConnectedState);
+        socket.close();
+        QTRY_COMPARE(server.connectionCount(), 0);
+    }
+
+    void aFilePageInWebEngineIsAccepted()
+    {
+        MUWebSocketServer server;
+        QVERIFY(server.start());
+        QStringList lsOrigins;
+        connect(&server, &QWebSocketServer::originAuthenticationRequired, this,
+                [&lsOrigins](QWebSocketCorsAuthenticator *pAuth) { lsOrigins << pAuth->origin(); });
+        QTemporaryDir dir;
+        const QString strPage = dir.filePath("page.html");
+        QFile file(strPage);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("<html><body><script>"
+                   "var url = new URLSearchParams(location.search).get('webChannelBaseUrl');"
+                   "var ws = new WebSocket(url);"
+                   "ws.onopen = function() { document.title = 'open'; };"
+                   "ws.onclose = function() { document.title = 'closed'; };"
+                   "</script></body></html>");
+        file.close();
+        QUrl url = QUrl::fromLocalFile(strPage);
+        QUrlQuery query;
+        query.addQueryItem("webChannelBaseUrl", server.serverUrl().toString());
+        url.setQuery(query);
+        QWebEngineView view;
+        view.load(url);
+        QTRY_VERIFY_WITH_TIMEOUT(view.title() == "open" || view.title() == "closed", 30000);
+        QTest::qWait(300);
+        QCOMPARE(view.title(), QString("open"));
+        QCOMPARE(server.connectionCount(), 1);
+        QCOMPARE(lsOrigins, QStringList({"file://"}));
+    }
+};
+
+MUREL_TEST(TestWebChannel)
+#include "tst_webchannel.moc"
