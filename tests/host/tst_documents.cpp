@@ -1,6 +1,9 @@
 #include "testregistry.h"
 
+#include "core/actionmanager.h"
 #include "core/documentmanager.h"
+#include "core/icore.h"
+#include "core/webchannelserver.h"
 #include "core/editormanager.h"
 #include "core/hostseams.h"
 #include "core/idocument.h"
@@ -252,6 +255,64 @@ private slots:
         pDocuments->initBreakpoints(lsStoredH, lsStoredV, false);
         QCOMPARE(lsStoredH, pDocuments->getHBreakpoints());
         QCOMPARE(lsStoredV, lsV);
+    }
+
+    void mainWindowServicesAndWelcomeWidget()
+    {
+        MainWindow *pWindow = m_pHost->mainWindow();
+        QCOMPARE(ICore::getMainWindow(), pWindow);
+        QVERIFY(QDir(ICore::resourcePath()).exists("resources"));
+        QVERIFY(pWindow->getServer()->isListening());
+        QVERIFY(pWindow->getChannel());
+        const QFileInfo tempInfo(pWindow->getDefaultTempPath());
+        QVERIFY(tempInfo.isDir());
+        QCOMPARE(tempInfo.permissions() & (QFile::ReadOther | QFile::WriteOther | QFile::ReadGroup | QFile::WriteGroup),
+                 QFile::Permissions());
+        QVERIFY(pWindow->getFileToolbar());
+
+        QAction *pClose = ActionManager::getAction("File.Close")->getAction();
+        QAction *pSave = ActionManager::getAction("File.Save")->getAction();
+        QVERIFY(!pClose->isEnabled());
+        QVERIFY(!pSave->isEnabled());
+        auto *pWelcome = new QWidget(pWindow->getMdiArea());
+        pWindow->setWelcomeWidget(pWelcome);
+        pWindow->show();
+        QVERIFY(pWelcome->isVisible());
+
+        // A sub-window stands for an editor's window, as the plugin makes one.
+        QVERIFY(pWindow->openDocument(m_pDir->filePath("one.murel")));
+        auto *pSub = pWindow->getMdiArea()->addSubWindow(new QWidget);
+        pSub->show();
+        QTRY_VERIFY(!pWelcome->isVisible());
+        QVERIFY(pClose->isEnabled());
+        QVERIFY(pSave->isEnabled());
+
+        // File.Close on a clean document closes it without a question.
+        MUHostPrompt::setResponder([](const QString &, MUHostPrompt::Buttons) { return MUHostPrompt::Cancel; });
+        pClose->trigger();
+        QTRY_VERIFY(DocumentManager::getInstance()->getDocuments().isEmpty());
+        QVERIFY(!pClose->isEnabled());
+        delete pSub;
+        QTRY_VERIFY(pWelcome->isVisible());
+    }
+
+    void recentFilesSkipMissingFiles()
+    {
+        MainWindow *pWindow = m_pHost->mainWindow();
+        pWindow->addRecentFile(m_pDir->filePath("one.murel"));
+        pWindow->addRecentFile(m_pDir->filePath("two.murel"));
+        pWindow->addRecentFile(m_pDir->filePath("one.murel"));
+        QCOMPARE(pWindow->getRecentFiles(),
+                 QStringList({m_pDir->filePath("one.murel"), m_pDir->filePath("two.murel")}));
+        QVERIFY(QFile::remove(m_pDir->filePath("two.murel")));
+        pWindow->updateRecentFileActions();
+        QAction *pFirst = ActionManager::getAction("File.Recent_Projects.1")->getAction();
+        QAction *pSecond = ActionManager::getAction("File.Recent_Projects.2")->getAction();
+        QCOMPARE(pFirst->text(), QString("&1 one.murel"));
+        QVERIFY(pFirst->isVisible());
+        QVERIFY(!pSecond->isVisible());
+        pFirst->trigger();
+        QCOMPARE(DocumentManager::getInstance()->getDocuments().size(), 1);
     }
 
 private:
