@@ -8,14 +8,9 @@
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
-#include <QMutex>
-#include <QMutexLocker>
 #include <QSaveFile>
 
 namespace {
-
-MUGoogleFontDownloadManager* s_pInstance = nullptr;
-QMutex s_mutex;
 
 enum FontMagic { MagicNone, MagicSfnt, MagicOpenType, MagicWoff, MagicWoff2 };
 
@@ -45,21 +40,6 @@ MUGoogleFontDownloadManager::MUGoogleFontDownloadManager()
 MUGoogleFontDownloadManager::~MUGoogleFontDownloadManager()
 {
     qDeleteAll(m_lsRegisteredFont);
-}
-
-MUGoogleFontDownloadManager* MUGoogleFontDownloadManager::getInstance()
-{
-    QMutexLocker locker(&s_mutex);
-    if (!s_pInstance)
-        s_pInstance = new MUGoogleFontDownloadManager;
-    return s_pInstance;
-}
-
-void MUGoogleFontDownloadManager::destroyInstance()
-{
-    QMutexLocker locker(&s_mutex);
-    delete s_pInstance;
-    s_pInstance = nullptr;
 }
 
 void MUGoogleFontDownloadManager::registerFont(MUGoogleFontInfo* pInfo)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/document/isingleton.h"
+
 #include <QList>
 #include <QMap>
 #include <QObject>
@@ -16,15 +18,12 @@ class MuProgressMan;
 // written is reported through downloadFailed() and is not counted as
 // downloaded. The batch ends with downloadBatchFinished(); when every
 // record has its file, downloadAllFontsCompleted() comes first.
-class MUGoogleFontDownloadManager : public QObject
+class MUGoogleFontDownloadManager : public QObject, public ISingleton<MUGoogleFontDownloadManager>
 {
     Q_OBJECT
 public:
     MUGoogleFontDownloadManager();
     ~MUGoogleFontDownloadManager() override;
-
-    static MUGoogleFontDownloadManager* getInstance();
-    static void destroyInstance();
 
     // The manager owns a registered record from then on.
     void registerFont(MUGoogleFontInfo* pInfo);

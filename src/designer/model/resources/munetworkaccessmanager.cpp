@@ -1,8 +1,8 @@
 #include "model/resources/munetworkaccessmanager.h"
 
+#include "extensionsystem/pluginmanager.h"
+
 #include <QHostAddress>
-#include <QMutex>
-#include <QMutexLocker>
 #include <QNetworkAccessManager>
 #include <QSettings>
 #include <QUrlQuery>
@@ -19,9 +19,6 @@ int defaultPort(const QUrl& url)
 {
     return url.port(url.scheme().compare("https", Qt::CaseInsensitive) == 0 ? 443 : 80);
 }
-
-MUNetworkAccessManager* s_pInstance = nullptr;
-QMutex s_mutex;
 
 } // namespace
 
@@ -110,26 +107,18 @@ MUNetworkAccessManager::MUNetworkAccessManager()
     // A stalled connection or transfer ends after this long without data;
     // requests can set their own limit.
     m_pNAM->setTransferTimeout(30000);
+    reloadServiceConfig();
+}
+
+void MUNetworkAccessManager::reloadServiceConfig()
+{
+    if (QSettings* pSettings = ExtensionSystem::PluginManager::settings())
+        loadServiceConfig(*pSettings);
 }
 
 MUNetworkAccessManager::~MUNetworkAccessManager()
 {
     delete m_pNAM;
-}
-
-MUNetworkAccessManager* MUNetworkAccessManager::getInstance()
-{
-    QMutexLocker locker(&s_mutex);
-    if (!s_pInstance)
-        s_pInstance = new MUNetworkAccessManager;
-    return s_pInstance;
-}
-
-void MUNetworkAccessManager::destroyInstance()
-{
-    QMutexLocker locker(&s_mutex);
-    delete s_pInstance;
-    s_pInstance = nullptr;
 }
 
 QNetworkAccessManager* MUNetworkAccessManager::getNAM()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/document/isingleton.h"
+
 #include <QString>
 #include <QUrl>
 
@@ -35,21 +37,21 @@ struct MUWebFontServiceConfig {
 };
 
 // The one shared QNetworkAccessManager; every web-font request goes
-// through it.
-class MUNetworkAccessManager
+// through it. The service settings are read from the host's settings store
+// when the instance is made; tests set their own.
+class MUNetworkAccessManager : public ISingleton<MUNetworkAccessManager>
 {
 public:
     MUNetworkAccessManager();
-    virtual ~MUNetworkAccessManager();
-
-    static MUNetworkAccessManager* getInstance();
-    static void destroyInstance();
+    ~MUNetworkAccessManager() override;
 
     QNetworkAccessManager* getNAM();
 
     const MUWebFontServiceConfig& serviceConfig() const { return m_config; }
     void setServiceConfig(const MUWebFontServiceConfig& config) { m_config = config; }
     void loadServiceConfig(const QSettings& settings);
+    // Reads the service settings from the host's settings store again.
+    void reloadServiceConfig();
 
 private:
     Q_DISABLE_COPY(MUNetworkAccessManager)

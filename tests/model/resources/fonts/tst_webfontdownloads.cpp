@@ -2,6 +2,7 @@
 
 #include "loopbackserver.h"
 
+#include "extensionsystem/pluginmanager.h"
 #include "model/resources/mufiledownloader.h"
 #include "model/resources/mufontutils.h"
 #include "model/resources/mugooglefontdownloadmanager.h"
@@ -77,6 +78,7 @@ private slots:
     void init();
     void cleanup();
     void configFromSettings();
+    void configFromHostSettings();
     void acceptableBases_data();
     void acceptableBases();
     void catalogueParsed();
@@ -157,6 +159,21 @@ void TestWebFontDownloads::configFromSettings()
     QCOMPARE(QUrlQuery(url).queryItemValue("key", QUrl::FullyDecoded), kApiKey);
     QCOMPARE(QUrlQuery(url).queryItemValue("sort", QUrl::FullyDecoded), QString("trending"));
     QCOMPARE(QUrlQuery(url).queryItems().size(), 2);
+}
+
+void TestWebFontDownloads::configFromHostSettings()
+{
+    auto* pSettings = new QSettings(m_pDir->filePath("host.ini"), QSettings::IniFormat);
+    pSettings->setValue("WebFonts/catalogueUrl", "https://api.example.org");
+    pSettings->setValue("WebFonts/apiKey", "host-key");
+    ExtensionSystem::PluginManager::setSettings(pSettings);
+    MUNetworkAccessManager::getInstance()->reloadServiceConfig();
+    const MUWebFontServiceConfig config = MUNetworkAccessManager::getInstance()->serviceConfig();
+    ExtensionSystem::PluginManager::setSettings(nullptr);
+    QCOMPARE(config.urlCatalogue, QUrl("https://api.example.org"));
+    QCOMPARE(config.strApiKey, QString("host-key"));
+    QVERIFY(config.isCatalogueConfigured());
+    QVERIFY(!config.isFontFilesConfigured());
 }
 
 void TestWebFontDownloads::acceptableBases_data()
