@@ -46,14 +46,20 @@ void MUHttpFileReader::readNextBlock()
         return;
     // Unsigned on purpose: -1 (to the end) always takes a whole block.
     const qint64 nBlock = quint64(m_nBytesLeft) < quint64(BlockSize) ? m_nBytesLeft : BlockSize;
-    QByteArray baData;
-    if (nBlock > 0)
-        baData = m_pFile->read(nBlock);
-    if (!baData.isEmpty() && m_pResponse)
-        m_pResponse->write(baData);
+    qint64 nRead = 0;
+    if (nBlock > 0) {
+        if (m_baBlock.isEmpty()) {
+            // No bigger than the file needs: a small file gets a small buffer.
+            const qint64 nInFile = m_pFile->size() - m_pFile->pos();
+            m_baBlock.resize(int(qBound<qint64>(4096, nInFile, BlockSize)));
+        }
+        nRead = qMax<qint64>(0, m_pFile->read(m_baBlock.data(), qMin<qint64>(nBlock, m_baBlock.size())));
+    }
+    if (nRead > 0 && m_pResponse)
+        m_pResponse->write(QByteArray::fromRawData(m_baBlock.constData(), int(nRead)));
     if (m_nBytesLeft >= 0)
-        m_nBytesLeft -= baData.size();
-    if (!baData.isEmpty() && m_nBytesLeft != 0)
+        m_nBytesLeft -= nRead;
+    if (nRead > 0 && m_nBytesLeft != 0)
         return; // allBytesWritten() brings the next call
     if (m_pResponse)
         m_pResponse->end();

@@ -34,4 +34,6 @@ private:
     qhttp::server::QHttpResponse* m_pResponse = nullptr;
     qhttp::server::QHttpConnection* m_pConnection = nullptr;
     qint64 m_nBytesLeft = -1;
+    // One block, allocated once and reused for every read.
+    QByteArray m_baBlock;
 };

@@ -4,12 +4,14 @@
 #include "export/qhttp/qhttprequest.h"
 #include "export/qhttp/qhttpresponse.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocale>
 #include <QTcpServer>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using qhttp::server::QHttpRequest;
 using qhttp::server::QHttpResponse;
@@ -88,7 +90,11 @@ bool MUHttpServer::isFileInAllowedDirs(const QString& strPath) const
         return false;
     // Links are followed before the check: a link inside an allowed folder
     // that points outside it does not make its target servable.
-    const QString strCanonical = QFileInfo(strPath).canonicalFilePath();
+    return isCanonicalInAllowedDirs(QFileInfo(strPath).canonicalFilePath());
+}
+
+bool MUHttpServer::isCanonicalInAllowedDirs(const QString& strCanonical) const
+{
     if (strCanonical.isEmpty())
         return false;
     for (const QString& strDir : m_lsAllowedDirs) {
@@ -97,6 +103,23 @@ bool MUHttpServer::isFileInAllowedDirs(const QString& strPath) const
             return true;
     }
     return false;
+}
+
+QByteArray MUHttpServer::mimeTypeName(const QString& strPath, qint64 nSize, qint64 nModifiedNs)
+{
+    // The database is slow to ask (it may read the file's first bytes);
+    // a file of the same size and time gets the answer it had before.
+    auto it = m_mapMimeCache.constFind(strPath);
+    if (it != m_mapMimeCache.constEnd() && it->nSize == nSize && it->nModifiedNs == nModifiedNs)
+        return it->baName;
+    if (m_mapMimeCache.size() >= 4096)
+        m_mapMimeCache.clear();
+    MimeEntry entry;
+    entry.nSize = nSize;
+    entry.nModifiedNs = nModifiedNs;
+    entry.baName = m_mimeDatabase.mimeTypeForFile(strPath, QMimeDatabase::MatchDefault).name().toLatin1();
+    m_mapMimeCache.insert(strPath, entry);
+    return entry.baName;
 }
 
 QString MUHttpServer::mapRequestPath(const QString& strDecodedPath)
@@ -169,25 +192,37 @@ void MUHttpServer::onNewRequest(QHttpRequest* pRequest, QHttpResponse* pResponse
     }
 
     const QString strPath = mapRequestPath(pRequest->path());
-    const QFileInfo info(strPath);
-    if (strPath.isEmpty() || !info.exists()) {
+    // Links resolved: what is checked is what is opened. No canonical path
+    // means nothing is there.
+    const QString strCanonical = strPath.isEmpty() ? QString() : QFileInfo(strPath).canonicalFilePath();
+    if (strCanonical.isEmpty()) {
         answerEmpty(pResponse, qhttp::ESTATUS_NOT_FOUND);
         return;
     }
-    if (!isFileInAllowedDirs(strPath)) {
+    if (!isCanonicalInAllowedDirs(strCanonical)) {
         answerEmpty(pResponse, qhttp::ESTATUS_FORBIDDEN);
         return;
     }
-    // Only regular files: a folder cannot be read, and a pipe or device
-    // would block or never end.
-    auto* pFile = new QFile(info.canonicalFilePath());
-    if (!info.isFile() || !pFile->open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+    // Only regular files are served: a folder cannot be read, and a pipe or
+    // device would never end. Opening without blocking keeps a pipe from
+    // stalling the server before it is recognised.
+    const int nFd = ::open(QFile::encodeName(strCanonical).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    struct stat fileStat;
+    if (nFd < 0 || ::fstat(nFd, &fileStat) != 0 || !S_ISREG(fileStat.st_mode)) {
+        if (nFd >= 0)
+            ::close(nFd);
+        answerEmpty(pResponse, qhttp::ESTATUS_FORBIDDEN);
+        return;
+    }
+    auto* pFile = new QFile(strCanonical);
+    if (!pFile->open(nFd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+        ::close(nFd);
         delete pFile;
         answerEmpty(pResponse, qhttp::ESTATUS_FORBIDDEN);
         return;
     }
 
-    const qint64 nSize = pFile->size();
+    const qint64 nSize = qint64(fileStat.st_size);
     qint64 nStart = 0;
     qint64 nEnd = nSize - 1;
     const auto itRange = pRequest->headers().constFind("range");
@@ -203,18 +238,13 @@ void MUHttpServer::onNewRequest(QHttpRequest* pRequest, QHttpResponse* pResponse
     pResponse->addHeader("server", "Murel");
     pResponse->addHeader("accept-ranges", "bytes");
     if (bRange) {
-        pResponse->addHeader("content-range", QStringLiteral("bytes %1-%2/%3")
-                                                  .arg(nStart)
-                                                  .arg(nEnd)
-                                                  .arg(nSize)
-                                                  .toLatin1());
+        pResponse->addHeader("content-range", "bytes " + QByteArray::number(nStart) + '-' + QByteArray::number(nEnd)
+                                                  + '/' + QByteArray::number(nSize));
     }
     pResponse->addHeader("content-type",
-                         m_mimeDatabase.mimeTypeForFile(strPath, QMimeDatabase::MatchDefault).name().toLatin1());
+                         mimeTypeName(strPath, nSize, qint64(fileStat.st_mtim.tv_sec) * 1000000000LL + fileStat.st_mtim.tv_nsec));
     pResponse->addHeader("content-length", QByteArray::number(nLength));
-    pResponse->addHeader("last-modified",
-                         QLocale::c().toString(info.lastModified().toUTC(), QStringLiteral("ddd, dd MMM yyyy hh:mm:ss")).toLatin1()
-                             + " GMT");
+    pResponse->addHeader("last-modified", QHttpResponse::formatDate(qint64(fileStat.st_mtim.tv_sec)));
     pResponse->addHeader("expires", "0");
     pResponse->addHeader("cache-control", "no-cache, no-store, must-revalidate");
 

@@ -48,6 +48,18 @@ public slots:
     void onNewRequest(qhttp::server::QHttpRequest* pRequest, qhttp::server::QHttpResponse* pResponse);
 
 private:
+    bool isCanonicalInAllowedDirs(const QString& strCanonical) const;
+    // The MIME type name of a file, looked up once per version of the file.
+    QByteArray mimeTypeName(const QString& strPath, qint64 nSize, qint64 nModifiedNs);
+
+    struct MimeEntry
+    {
+        qint64 nSize = -1;
+        qint64 nModifiedNs = 0;
+        QByteArray baName;
+    };
+
     QMimeDatabase m_mimeDatabase;
     QStringList m_lsAllowedDirs;
+    QHash<QString, MimeEntry> m_mapMimeCache;
 };

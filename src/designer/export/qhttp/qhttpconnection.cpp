@@ -7,6 +7,8 @@
 #include <QTimer>
 
 #include <http_parser.h>
+
+#include <cerrno>
 #include <sys/socket.h>
 
 namespace qhttp {
@@ -31,6 +33,9 @@ QHttpConnection::QHttpConnection(QTcpSocket* pSocket, int nIdleTimeoutMs, QObjec
 {
     m_pSocket->setParent(this);
     m_pSocket->setReadBufferSize(ReadChunkBytes);
+    // Answers are written whole; holding back their last segment until the
+    // client acknowledges (Nagle) only adds delay.
+    m_pSocket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
 
     http_parser_init(&m_pParser->parser, HTTP_REQUEST);
     m_pParser->parser.data = this;
@@ -131,8 +136,23 @@ void QHttpConnection::onBytesWritten(qint64)
         m_pIdleTimer->start();
         return;
     }
-    if (m_pActiveResponse && m_pActiveResponse->m_bWroteSomething)
+    emitAllWritten();
+}
+
+void QHttpConnection::emitAllWritten()
+{
+    if (!m_bWrotePending)
+        return;
+    m_bWrotePending = false;
+    if (m_pActiveResponse)
         emit m_pActiveResponse->allBytesWritten();
+}
+
+void QHttpConnection::onDirectWriteDone()
+{
+    m_bDirectDoneQueued = false;
+    if (!m_bDisconnected && m_pSocket && m_pSocket->bytesToWrite() == 0)
+        onBytesWritten(0);
 }
 
 void QHttpConnection::onSocketDisconnected()
@@ -157,8 +177,19 @@ void QHttpConnection::onReadyRead()
         processInput();
 }
 
+void QHttpConnection::deleteFinished()
+{
+    const auto lsFinished = m_lsFinished;
+    m_lsFinished.clear();
+    for (const QPointer<QObject>& pObject : lsFinished)
+        delete pObject.data();
+}
+
 void QHttpConnection::processInput()
 {
+    // Called from the event loop only, never from inside a handler, so the
+    // objects of ended requests can go now.
+    deleteFinished();
     http_parser* pParser = &m_pParser->parser;
     while (!m_bDisconnected && !m_bClosing && !m_pActiveResponse) {
         if (m_baPending.isEmpty()) {
@@ -205,17 +236,45 @@ void QHttpConnection::dispatchRequest()
         pRequest->m_bKeepAlive = false;
     m_pIdleTimer->stop();
     auto* pResponse = new QHttpResponse(this, pRequest->m_eMethod == EHTTP_HEAD, pRequest->m_bKeepAlive, pRequest->m_nMinor);
-    // The request goes with its response.
-    connect(pResponse, &QObject::destroyed, pRequest, &QObject::deleteLater);
     m_pActiveResponse = pResponse;
+    m_pActiveRequest = pRequest;
     emit newRequest(pRequest, pResponse);
 }
 
 void QHttpConnection::writeToSocket(const QByteArray& baData)
 {
-    if (m_bDisconnected || !m_pSocket || m_pSocket->state() != QAbstractSocket::ConnectedState)
+    writeToSocket(baData.constData(), baData.size());
+}
+
+void QHttpConnection::writeToSocket(const char* pData, qint64 nSize)
+{
+    if (m_bDisconnected || !m_pSocket || m_pSocket->state() != QAbstractSocket::ConnectedState || nSize <= 0)
         return;
-    m_pSocket->write(baData);
+    m_bWrotePending = true;
+    // While the socket's own buffer is empty, bytes go straight to the
+    // system: no copy into a buffer that is allocated and freed per block.
+    // What the system does not take now is left to the socket, in order.
+    qint64 nSent = 0;
+    if (m_pSocket->bytesToWrite() == 0) {
+        const int nFd = int(m_pSocket->socketDescriptor());
+        while (nSent < nSize) {
+            const ssize_t nDone = ::send(nFd, pData + nSent, size_t(nSize - nSent), MSG_DONTWAIT | MSG_NOSIGNAL);
+            if (nDone > 0)
+                nSent += nDone;
+            else if (nDone < 0 && errno == EINTR)
+                continue;
+            else
+                break; // full, or an error that the socket reports on its own write
+        }
+    }
+    if (nSent < nSize) {
+        m_pSocket->write(pData + nSent, nSize - nSent);
+    } else if (!m_bDirectDoneQueued && m_pActiveResponse && !m_pActiveResponse->m_bEnding) {
+        // Nothing waits in the socket, so it will not report; do it on the
+        // next pass of the event loop, not from within the writer's call.
+        m_bDirectDoneQueued = true;
+        QMetaObject::invokeMethod(this, &QHttpConnection::onDirectWriteDone, Qt::QueuedConnection);
+    }
 }
 
 void QHttpConnection::responseEnded(QHttpResponse* pResponse, bool bKeepAlive)
@@ -223,7 +282,8 @@ void QHttpConnection::responseEnded(QHttpResponse* pResponse, bool bKeepAlive)
     if (pResponse != m_pActiveResponse)
         return;
     m_pActiveResponse = nullptr;
-    pResponse->deleteLater();
+    m_lsFinished << QPointer<QObject>(pResponse) << QPointer<QObject>(m_pActiveRequest.data());
+    m_pActiveRequest = nullptr;
     if (m_bDisconnected)
         return;
     if (!bKeepAlive) {

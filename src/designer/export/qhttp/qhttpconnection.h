@@ -54,6 +54,7 @@ private slots:
     void onSocketDisconnected();
     void onIdleTimeout();
     void processInput();
+    void onDirectWriteDone();
 
 private:
     friend class QHttpResponse;
@@ -61,10 +62,13 @@ private:
 
     // Called by the active response.
     void writeToSocket(const QByteArray& baData);
+    void writeToSocket(const char* pData, qint64 nSize);
+    void emitAllWritten();
     void responseEnded(QHttpResponse* pResponse, bool bKeepAlive);
 
     void dispatchRequest();
     void rejectRequest(int nStatus);
+    void deleteFinished();
     void restartIdleTimer();
 
     // http-parser callbacks
@@ -92,7 +96,13 @@ private:
     // Input taken from the socket but not parsed yet.
     QByteArray m_baPending;
     QPointer<QHttpResponse> m_pActiveResponse;
+    QPointer<QHttpRequest> m_pActiveRequest;
+    // Ended requests and responses, deleted before the next request is read.
+    QList<QPointer<QObject>> m_lsFinished;
     bool m_bClosing = false;
+    // Bytes were written since the last "all written" report.
+    bool m_bWrotePending = false;
+    bool m_bDirectDoneQueued = false;
     bool m_bDisconnected = false;
 };
 

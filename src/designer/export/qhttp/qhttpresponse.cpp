@@ -3,7 +3,6 @@
 #include "export/qhttp/qhttpconnection.h"
 
 #include <QDateTime>
-#include <QLocale>
 
 #include <http_parser.h>
 
@@ -24,13 +23,6 @@ bool isToken(const QByteArray& baName)
     return true;
 }
 
-QByteArray httpDate()
-{
-    return QLocale::c()
-               .toString(QDateTime::currentDateTimeUtc(), QStringLiteral("ddd, dd MMM yyyy hh:mm:ss"))
-               .toLatin1()
-        + " GMT";
-}
 
 } // namespace
 
@@ -41,6 +33,24 @@ QHttpResponse::QHttpResponse(QHttpConnection* pConnection, bool bHead, bool bKee
     , m_bKeepAlive(bKeepAlive)
     , m_nMinorVersion(nMinorVersion)
 {
+}
+
+QByteArray QHttpResponse::formatDate(qint64 nSecsSinceEpoch)
+{
+    // Fixed English names: the form does not depend on the user's locale
+    // or time zone.
+    static const char* const days[] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
+    static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    const QDateTime dateTime = QDateTime::fromSecsSinceEpoch(nSecsSinceEpoch, Qt::UTC);
+    const QDate date = dateTime.date();
+    const QTime time = dateTime.time();
+    return QByteArray(days[date.dayOfWeek() - 1]) + ", "
+        + QByteArray::number(date.day()).rightJustified(2, '0') + ' ' + months[date.month() - 1] + ' '
+        + QByteArray::number(date.year()).rightJustified(4, '0') + ' '
+        + QByteArray::number(time.hour()).rightJustified(2, '0') + ':'
+        + QByteArray::number(time.minute()).rightJustified(2, '0') + ':'
+        + QByteArray::number(time.second()).rightJustified(2, '0') + " GMT";
 }
 
 QHttpConnection* QHttpResponse::connection() const
@@ -128,7 +138,7 @@ void QHttpResponse::writeHead(bool bEnding, qint64 nEndLength)
         }
     }
     if (header("date").isEmpty())
-        lsHeaders.append(qMakePair(QByteArray("date"), httpDate()));
+        lsHeaders.append(qMakePair(QByteArray("date"), formatDate(QDateTime::currentSecsSinceEpoch())));
     lsHeaders.append(qMakePair(QByteArray("connection"), QByteArray(m_bKeepAlive ? "keep-alive" : "close")));
 
     QByteArray baHead;
@@ -138,9 +148,31 @@ void QHttpResponse::writeHead(bool bEnding, qint64 nEndLength)
     for (const auto& header : qAsConst(lsHeaders))
         baHead += header.first + ": " + header.second + "\r\n";
     baHead += "\r\n";
+    m_baHeadPending = baHead;
+}
+
+void QHttpResponse::flushHead()
+{
+    if (m_baHeadPending.isEmpty())
+        return;
     if (m_pConnection)
-        m_pConnection->writeToSocket(baHead);
-    m_bWroteSomething = true;
+        m_pConnection->writeToSocket(m_baHeadPending);
+    m_baHeadPending.clear();
+}
+
+void QHttpResponse::send(const QByteArray& baData)
+{
+    if (!m_pConnection || baData.isEmpty())
+        return;
+    // A small first piece goes out with the headers in one write; a large
+    // one is not copied for that.
+    if (!m_baHeadPending.isEmpty() && baData.size() <= 64 * 1024) {
+        m_pConnection->writeToSocket(m_baHeadPending + baData);
+        m_baHeadPending.clear();
+        return;
+    }
+    flushHead();
+    m_pConnection->writeToSocket(baData);
 }
 
 void QHttpResponse::writeBody(const QByteArray& baData)
@@ -153,11 +185,7 @@ void QHttpResponse::writeBody(const QByteArray& baData)
     }
     if (m_bChunked) {
         m_nBodyWritten += baData.size();
-        if (m_pConnection) {
-            m_pConnection->writeToSocket(QByteArray::number(baData.size(), 16) + "\r\n");
-            m_pConnection->writeToSocket(baData);
-            m_pConnection->writeToSocket("\r\n");
-        }
+        send(QByteArray::number(baData.size(), 16) + "\r\n" + baData + "\r\n");
         return;
     }
     QByteArray baSend = baData;
@@ -167,8 +195,7 @@ void QHttpResponse::writeBody(const QByteArray& baData)
         baSend = baData.left(int(m_nDeclaredLength - m_nBodyWritten));
     }
     m_nBodyWritten += baSend.size();
-    if (m_pConnection && !baSend.isEmpty())
-        m_pConnection->writeToSocket(baSend);
+    send(baSend);
 }
 
 void QHttpResponse::write(const QByteArray& baData)
@@ -186,11 +213,13 @@ void QHttpResponse::end(const QByteArray& baData)
 {
     if (m_bEnded)
         return;
+    m_bEnding = true;
     if (!m_bHeaderSent)
         writeHead(true, baData.size());
     writeBody(baData);
-    if (m_bChunked && !m_bHead && m_pConnection)
-        m_pConnection->writeToSocket("0\r\n\r\n");
+    if (m_bChunked && !m_bHead)
+        send("0\r\n\r\n");
+    flushHead();
     // A body shorter than announced leaves the client waiting for bytes
     // that never come; closing tells it the answer is over.
     if (!m_bHead && !m_bChunked && m_nDeclaredLength >= 0 && m_nBodyWritten != m_nDeclaredLength)

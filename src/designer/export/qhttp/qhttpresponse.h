@@ -40,6 +40,9 @@ public:
 
     QHttpConnection* connection() const;
 
+    // A time in the HTTP date form, e.g. "Thu, 04 Mar 2021 05:06:07 GMT".
+    static QByteArray formatDate(qint64 nSecsSinceEpoch);
+
 signals:
     // Everything written so far has left for the client.
     void allBytesWritten();
@@ -51,6 +54,8 @@ private:
     QHttpResponse(QHttpConnection* pConnection, bool bHead, bool bKeepAlive, int nMinorVersion);
     void writeHead(bool bEnding, qint64 nEndLength);
     void writeBody(const QByteArray& baData);
+    void send(const QByteArray& baData);
+    void flushHead();
 
     QPointer<QHttpConnection> m_pConnection;
     int m_nStatus = ESTATUS_OK;
@@ -60,10 +65,12 @@ private:
     int m_nMinorVersion = 1;
     bool m_bHeaderSent = false;
     bool m_bEnded = false;
+    bool m_bEnding = false; // inside end(): its writes need no "all written" report
     bool m_bChunked = false;
     qint64 m_nDeclaredLength = -1; // -1: no content-length
     qint64 m_nBodyWritten = 0;
-    bool m_bWroteSomething = false;
+    // Status line and headers, held back to travel with the first body bytes.
+    QByteArray m_baHeadPending;
 };
 
 } // namespace server
