@@ -1,9 +1,6 @@
 #include "model/document/iutils.h"
 
-#if __has_include("extensionsystem/pluginmanager.h")
 #include "extensionsystem/pluginmanager.h"
-#define MU_HAVE_HOST_SETTINGS 1
-#endif
 
 #include <QDir>
 #include <QDockWidget>
@@ -189,10 +186,8 @@ void saveState(QDockWidget* pDock, QSettings* pSettings)
 {
     if (!pDock)
         return;
-#ifdef MU_HAVE_HOST_SETTINGS
     if (!pSettings)
         pSettings = ExtensionSystem::PluginManager::settings();
-#endif
     if (!pSettings)
         return;
     const bool bVisible = pDock->isVisible();
@@ -208,10 +203,8 @@ void restoreState(QDockWidget* pDock, QSettings* pSettings)
 {
     if (!pDock)
         return;
-#ifdef MU_HAVE_HOST_SETTINGS
     if (!pSettings)
         pSettings = ExtensionSystem::PluginManager::settings();
-#endif
     if (!pSettings)
         return;
     pSettings->beginGroup(pDock->objectName());

@@ -1,4 +1,5 @@
 #include "testregistry.h"
+#include "core/idocument.h"
 #include "model/document/mufilelocker.h"
 #include "model/document/mulocationmanager.h"
 
@@ -120,11 +121,10 @@ void TestLocationManager::documentHistory()
 {
     MULocationManager* pMan = MULocationManager::getInstance();
     pMan->initDefaultLocation();
-    // Documents are only keys here; two distinct addresses serve.
-    QObject objA;
-    QObject objB;
-    IDocument* pDocA = reinterpret_cast<IDocument*>(&objA);
-    IDocument* pDocB = reinterpret_cast<IDocument*>(&objB);
+    IDocument docA;
+    IDocument docB;
+    IDocument* pDocA = &docA;
+    IDocument* pDocB = &docB;
     QCOMPARE(pMan->getHistoryLocation(pDocA, MULocationManager::ImportImageLocation), m_strPictures);
     QCOMPARE(pMan->getHistoryLocation(pDocA, MULocationManager::ImportScriptLocation), QString());
 
