@@ -49,11 +49,18 @@ public:
         ++m_nBackups;
         return true;
     }
+    bool close() override
+    {
+        // As a project closes its own preloader document.
+        delete m_pPartner.data();
+        return IDocument::close();
+    }
     void makeModified() { getUndoStack()->push(new QUndoCommand("edit")); }
     int m_nSaves = 0;
     int m_nSaveAs = 0;
     int m_nBackups = 0;
     bool m_bSaveResult = true;
+    QPointer<IDocument> m_pPartner;
 };
 
 class FakeEditor : public IEditor
@@ -216,6 +223,17 @@ private slots:
         // The document is gone when it closed: count through the global.
         QCOMPARE(g_nSaves, nSaves);
         QCOMPARE(DocumentManager::getInstance()->getDocuments().size(), bClosed ? 0 : 2);
+    }
+
+    void closingTheWindowCopesWithADocumentClosingAnother()
+    {
+        QVERIFY(m_pHost->mainWindow()->openDocument(m_pDir->filePath("one.murel")));
+        QVERIFY(m_pHost->mainWindow()->openDocument(m_pDir->filePath("two.murel")));
+        const QList<IDocument *> lsDocuments = DocumentManager::getInstance()->getDocuments();
+        static_cast<FakeDocument *>(lsDocuments.at(0))->m_pPartner = lsDocuments.at(1);
+        QVERIFY(m_pHost->mainWindow()->close());
+        QVERIFY(DocumentManager::getInstance()->getDocuments().isEmpty());
+        QVERIFY(EditorManager::getInstance()->getEditors().isEmpty());
     }
 
     void backupRunsOnTheTimerForModifiedDocuments()

@@ -99,3 +99,16 @@ void EditorManager::closeEditorsOfDocument(IDocument *pDocument)
         delete pEditor;
     }
 }
+
+void EditorManager::discardEditor(IEditor *pEditor)
+{
+    if (!pEditor || !getEditors().contains(pEditor))
+        return;
+    if (m_pActiveEditor == pEditor) {
+        m_pActiveEditor = nullptr;
+        emit editorDeactivated(pEditor);
+    }
+    m_lsEditors.removeAll(pEditor);
+    emit editorClosed(pEditor);
+    pEditor->deleteLater();
+}

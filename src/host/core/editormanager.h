@@ -26,6 +26,9 @@ public:
     void activateEditor(IEditor *pEditor);
     // The editor's documentUnloading(), deactivation, then its deletion.
     void closeEditorsOfDocument(IDocument *pDocument);
+    // For an editor whose document was deleted behind the host's back: it
+    // leaves the list at once and is deleted from the event loop.
+    void discardEditor(IEditor *pEditor);
 
 signals:
     void editorActivated(IEditor *pEditor);

@@ -235,6 +235,10 @@ bool MainWindow::loadOpenedDocument(IDocument *pDocument, bool bAddToRecent)
     }
     pEditors->addEditor(pEditor);
     pEditor->setDocument(pDocument);
+    connect(pDocument, &QObject::destroyed, pEditors, [pEditors, pEd = QPointer<IEditor>(pEditor)] {
+        if (pEd)
+            pEditors->discardEditor(pEd);
+    });
     connect(pDocument, &IDocument::titleChanged, this, [this, pDoc = QPointer<IDocument>(pDocument)] {
         if (pDoc && !pDoc->isTempDocument() && QFileInfo(pDoc->getFileName()).isFile())
             addRecentFile(pDoc->getFileName());
@@ -351,12 +355,26 @@ void MainWindow::showPreferences()
 bool MainWindow::closeAllDocuments()
 {
     DocumentManager *pDocuments = DocumentManager::getInstance();
-    for (IDocument *pDocument : pDocuments->getDocuments()) {
-        if (!pDocument->close())
+    // Closing one document may close or delete another (a project and its
+    // preloader): take each next one from the live list.
+    QList<IDocument *> lsAsked;
+    for (;;) {
+        IDocument *pNext = nullptr;
+        for (IDocument *pDocument : pDocuments->getDocuments()) {
+            if (!lsAsked.contains(pDocument)) {
+                pNext = pDocument;
+                break;
+            }
+        }
+        if (!pNext)
+            return true;
+        lsAsked << pNext;
+        QPointer<IDocument> pGuard = pNext;
+        if (!pNext->close())
             return false;
-        pDocuments->closeDocument(pDocument);
+        if (pGuard)
+            pDocuments->closeDocument(pGuard);
     }
-    return true;
 }
 
 void MainWindow::closeEvent(QCloseEvent *pEvent)

@@ -45,8 +45,8 @@ void MUHost::shutdown()
     m_bStarted = false;
     // Documents and editors come from plugin code: they go first.
     DocumentManager *pDocuments = DocumentManager::getInstance();
-    for (IDocument *pDocument : pDocuments->getDocuments())
-        pDocuments->closeDocument(pDocument);
+    while (!pDocuments->getDocuments().isEmpty())
+        pDocuments->closeDocument(pDocuments->getDocuments().first());
     m_pPluginManager->shutdown();
     delete m_pMainWindow.data();
     EditorManager::destroyInstance();
