@@ -1,0 +1,1593 @@
+#include "model/elements/muelement.h"
+
+#include "model/document/mujson.h"
+#include "model/elements/mubackground.h"
+#include "model/elements/muborder.h"
+#include "model/elements/muelementfactory.h"
+#include "model/elements/muelementpropertyfactory.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QJsonArray>
+#include <QSet>
+
+#include <cmath>
+
+namespace {
+
+const QPair<int, int> kCurrentLayout(-1, -1);
+const QPair<int, int> kBaseLayout(0, 0);
+
+// Element trees read from a file are never this deep; the bound keeps a
+// hostile file from exhausting the stack (QJsonDocument stops at 1024
+// nesting levels, two per element level).
+const int kMaxParseDepth = 512;
+int g_nParseDepth = 0;
+
+// MUScene derives from MUElement alone, so the pointers are interchangeable;
+// the scene class is not visible from here.
+MUElement *sceneAsElement(MUScene *pScene)
+{
+    return reinterpret_cast<MUElement *>(pScene);
+}
+
+// A stored value must stay finite: a quotient by a vanishing size is
+// dropped instead.
+bool isStorable(double dValue)
+{
+    return std::isfinite(dValue);
+}
+
+} // namespace
+
+MUElement::MUElement() = default;
+
+MUElement::MUElement(const MUElement &other)
+    : MUEventListenerList(other), m_nId(other.m_nId), m_strName(other.m_strName),
+      m_bVisible(other.m_bVisible), m_bLocked(other.m_bLocked),
+      m_bAspectRatioLocked(other.m_bAspectRatioLocked)
+{
+    for (auto it = other.m_mapLayoutProperty.cbegin(); it != other.m_mapLayoutProperty.cend(); ++it) {
+        if (it.value())
+            m_mapLayoutProperty.insert(it.key(), it.value()->clone());
+    }
+    for (MUElement *pChild : other.m_lsChildren)
+        addChild(pChild->clone(), -1);
+}
+
+MUElement::~MUElement()
+{
+    deleteAllLayoutProperties();
+    qDeleteAll(m_lsChildren);
+    m_lsChildren.clear();
+}
+
+void MUElement::deleteAllLayoutProperties()
+{
+    qDeleteAll(m_mapLayoutProperty);
+    m_mapLayoutProperty.clear();
+}
+
+// ---------------------------------------------------------------- events
+
+void MUElement::prepareFunctionMap(QMap<MUFunction *, MUFunction *> &mapFunctions,
+                                   MUFunctionManager *pFunctionManager)
+{
+    MUEventListenerList::prepareFunctionMap(mapFunctions, pFunctionManager);
+    for (MUElement *pChild : qAsConst(m_lsChildren))
+        pChild->prepareFunctionMap(mapFunctions, pFunctionManager);
+}
+
+void MUElement::updateFunctionMap(QMap<MUFunction *, MUFunction *> &mapFunctions,
+                                  MUFunctionManager *pFunctionManager)
+{
+    MUEventListenerList::updateFunctionMap(mapFunctions, pFunctionManager);
+    for (MUElement *pChild : qAsConst(m_lsChildren))
+        pChild->updateFunctionMap(mapFunctions, pFunctionManager);
+}
+
+void MUElement::updateTargetIds(const QMap<int, MUElement *> &mapIds, MUScene *pScene)
+{
+    QMap<int, int> mapNewIds;
+    for (auto it = mapIds.cbegin(); it != mapIds.cend(); ++it) {
+        if (it.value())
+            mapNewIds.insert(it.key(), it.value()->getId());
+    }
+    std::function<bool(int)> fnExists;
+    if (MUElement *pSceneElement = sceneAsElement(pScene))
+        fnExists = [pSceneElement](int nId) { return pSceneElement->getElementById(nId, true) != nullptr; };
+    MUEventListenerList::updateTargetIds(mapNewIds, fnExists);
+    for (MUElement *pChild : qAsConst(m_lsChildren))
+        pChild->updateTargetIds(mapIds, pScene);
+}
+
+bool MUElement::isSupportedEventType(MUEventListener::EventType eType)
+{
+    return eType >= 100 && eType <= 111;
+}
+
+// ---------------------------------------------------- construction, ids
+
+MUElement *MUElement::clone() const
+{
+    return new MUElement(*this);
+}
+
+MU::ElementType MUElement::getType() const
+{
+    return MU::ElementGroup;
+}
+
+void MUElement::initDefault()
+{
+    m_nId = -1;
+    m_bVisible = true;
+    m_bLocked = false;
+    m_bSelected = false;
+    m_bAspectRatioLocked = false;
+    m_bExpandedKeyframe = true;
+    m_bExpandedTimeline = true;
+    m_bExpandedElementPane = true;
+    m_pParent = nullptr;
+    m_pairCurrentLayoutID = kBaseLayout;
+    // A second call replaces the base record instead of leaking it.
+    delete m_mapLayoutProperty.take(kBaseLayout);
+    if (MUElementProperty *pProperty = MUElementPropertyFactory::createElementProperty(getType()))
+        m_mapLayoutProperty.insert(kBaseLayout, pProperty);
+}
+
+void MUElement::resetId()
+{
+    m_nId = -1;
+    for (MUElement *pChild : qAsConst(m_lsChildren))
+        pChild->resetId();
+}
+
+void MUElement::updateId(int &nNextId)
+{
+    if (m_nId < 1)
+        m_nId = nNextId++;
+    else if (nNextId <= m_nId)
+        nNextId = m_nId + 1;
+    for (MUElement *pChild : qAsConst(m_lsChildren))
+        pChild->updateId(nNextId);
+}
+
+QMap<int, QString> MUElement::mapType2DefaultName()
+{
+    QMap<int, QString> map;
+    map.insert(MU::ElementImage, QCoreApplication::translate("MUElement", "Image"));
+    map.insert(MU::ElementAudio, QCoreApplication::translate("MUElement", "Audio"));
+    map.insert(MU::ElementVideo, QCoreApplication::translate("MUElement", "Video"));
+    map.insert(MU::ElementHTMLWidget, QCoreApplication::translate("MUElement", "HTML_Widget"));
+    map.insert(MU::ElementText, QCoreApplication::translate("MUElement", "Text"));
+    map.insert(MU::ElementDiv, QCoreApplication::translate("MUElement", "Div"));
+    map.insert(MU::ElementGroup, QCoreApplication::translate("MUElement", "Group"));
+    map.insert(MU::ElementSymbol, QCoreApplication::translate("MUElement", "Symbol"));
+    map.insert(MU::ElementScene, QCoreApplication::translate("MUElement", "Scene"));
+    map.insert(MU::ElementShape, QCoreApplication::translate("MUElement", "Shape"));
+    map.insert(MU::ElementComponent, QCoreApplication::translate("MUElement", "Component"));
+    map.insert(MU::ElementFreeForm, QCoreApplication::translate("MUElement", "Freeform"));
+    return map;
+}
+
+QString MUElement::getKindName() const
+{
+    return mapType2DefaultName().value(getType());
+}
+
+bool MUElement::isDuplicatedElemName(QString strName, MUElement *pExcept) const
+{
+    for (MUElement *pChild : m_lsChildren) {
+        if (pChild == pExcept)
+            continue;
+        if (pChild->getName() == strName)
+            return true;
+        if (pChild->isDuplicatedElemName(strName, pExcept))
+            return true;
+    }
+    return false;
+}
+
+void MUElement::updateName()
+{
+    // Outside a scene there is nothing to be unique against; the name stays.
+    auto isTaken = [this](const QString &strCandidate) {
+        MUElement *pScene = nullptr;
+        for (MUElement *p = this; p; p = p->getParent()) {
+            if (p->getType() == MU::ElementScene) {
+                pScene = p;
+                break;
+            }
+        }
+        if (!pScene)
+            return false;
+        return pScene->getName() == strCandidate || pScene->isDuplicatedElemName(strCandidate, this);
+    };
+    QString strCandidate;
+    if (m_strName.isEmpty()) {
+        const QString strKind = getKindName();
+        int n = 1;
+        strCandidate = QString("%1_%2").arg(strKind).arg(n);
+        while (isTaken(strCandidate))
+            strCandidate = QString("%1_%2").arg(strKind).arg(++n);
+    } else {
+        strCandidate = m_strName;
+        int m = 0;
+        while (isTaken(strCandidate))
+            strCandidate = QString("%1_%2").arg(m_strName).arg(++m);
+    }
+    m_strName = strCandidate;
+    for (MUElement *pChild : qAsConst(m_lsChildren))
+        pChild->updateName();
+}
+
+// ------------------------------------------------------------------ tree
+
+void MUElement::setParent(MUElement *pParent)
+{
+    m_pParent = pParent;
+}
+
+MUElement *MUElement::getParent() const
+{
+    return m_pParent;
+}
+
+int MUElement::addChild(MUElement *pChild, int nIndex)
+{
+    // A child that is this element or one of its ancestors would close a
+    // cycle in which every upward or downward walk runs forever.
+    if (!pChild || pChild == this || pChild->isParentOf(this)) {
+        qWarning() << "MUElement::addChild: refused a child that would make the tree cyclic";
+        return -1;
+    }
+    int nAt = nIndex;
+    if (nIndex >= 0 && nIndex < m_lsChildren.size())
+        m_lsChildren.insert(nIndex, pChild);
+    else {
+        nAt = m_lsChildren.size();
+        m_lsChildren.append(pChild);
+    }
+    pChild->setParent(this);
+    pChild->setCurrentLayoutID(m_pairCurrentLayoutID);
+    return nAt;
+}
+
+int MUElement::detachChild(MUElement *pChild)
+{
+    if (!pChild || pChild->getParent() != this)
+        return -1;
+    const int nIndex = m_lsChildren.indexOf(pChild);
+    if (nIndex < 0)
+        return -1;
+    m_lsChildren.removeAt(nIndex);
+    pChild->setParent(nullptr);
+    return nIndex;
+}
+
+const QList<MUElement *> &MUElement::getChildren() const
+{
+    return m_lsChildren;
+}
+
+MUElement *MUElement::getChildByIndex(int nIndex)
+{
+    if (nIndex < 0 || nIndex >= m_lsChildren.size())
+        return nullptr;
+    return m_lsChildren.at(nIndex);
+}
+
+int MUElement::getChildIndex(MUElement *pChild)
+{
+    return m_lsChildren.indexOf(pChild);
+}
+
+void MUElement::getAllChildren(MUElement *pElement, QList<MUElement *> &lsChildren)
+{
+    if (!pElement)
+        return;
+    for (MUElement *pChild : pElement->getChildren()) {
+        lsChildren.append(pChild);
+        getAllChildren(pChild, lsChildren);
+    }
+}
+
+MUElement *MUElement::getElementById(int nId, bool bIncludeSelf)
+{
+    if (bIncludeSelf && m_nId == nId)
+        return this;
+    for (MUElement *pChild : qAsConst(m_lsChildren)) {
+        if (MUElement *pFound = pChild->getElementById(nId, true))
+            return pFound;
+    }
+    return nullptr;
+}
+
+bool MUElement::isParentOf(MUElement *pElement)
+{
+    if (!pElement)
+        return false;
+    for (MUElement *p = pElement->getParent(); p; p = p->getParent()) {
+        if (p == this)
+            return true;
+    }
+    return false;
+}
+
+MUElement *MUElement::getRoot()
+{
+    return m_pParent ? m_pParent->getRoot() : this;
+}
+
+MUScene *MUElement::getScene()
+{
+    for (MUElement *p = this; p; p = p->getParent()) {
+        if (p->getType() == MU::ElementScene)
+            return reinterpret_cast<MUScene *>(p);
+    }
+    return nullptr;
+}
+
+MUElement *MUElement::getCommonAncestor(MUElement *pOther)
+{
+    if (!pOther)
+        return nullptr;
+    QSet<MUElement *> setChain;
+    for (MUElement *p = this; p; p = p->getParent()) {
+        setChain.insert(p);
+        if (p->getType() == MU::ElementScene)
+            break;
+    }
+    for (MUElement *p = pOther; p; p = p->getParent()) {
+        if (setChain.contains(p))
+            return p;
+        if (p->getType() == MU::ElementScene)
+            return nullptr;
+    }
+    return nullptr;
+}
+
+void MUElement::updateLockAndVisibility()
+{
+    if (m_pParent) {
+        if (m_pParent->isLocked())
+            m_bLocked = true;
+        if (!m_pParent->isVisible())
+            m_bVisible = false;
+    }
+    for (MUElement *pChild : qAsConst(m_lsChildren))
+        pChild->updateLockAndVisibility();
+}
+
+QList<MUElement *> MUElement::getSelectedElements(bool bTopLevelOnly)
+{
+    QList<MUElement *> lsSelected;
+    if (!m_bSelected)
+        return lsSelected;
+    for (MUElement *pChild : qAsConst(m_lsChildren)) {
+        if (!pChild->isSelected())
+            continue;
+        if (bTopLevelOnly) {
+            lsSelected.append(pChild);
+            continue;
+        }
+        const QList<MUElement *> lsDeeper = pChild->getSelectedElements(false);
+        if (lsDeeper.isEmpty())
+            lsSelected.append(pChild);
+        else
+            lsSelected.append(lsDeeper);
+    }
+    return lsSelected;
+}
+
+int MUElement::getSelectedElementsCount()
+{
+    return getSelectedElements(false).size();
+}
+
+// -------------------------------------------------------- layout records
+
+QPair<int, int> MUElement::resolveLayout(QPair<int, int> layout) const
+{
+    return layout == kCurrentLayout ? m_pairCurrentLayoutID : layout;
+}
+
+MUElementProperty *MUElement::getLayoutProperty(QPair<int, int> layout) const
+{
+    return m_mapLayoutProperty.value(resolveLayout(layout), nullptr);
+}
+
+QVector<QPair<int, int>> MUElement::getAllLayoutIds() const
+{
+    QVector<QPair<int, int>> lsIds;
+    lsIds.append(kBaseLayout);
+    for (auto it = m_mapLayoutProperty.cbegin(); it != m_mapLayoutProperty.cend(); ++it) {
+        if (it.key() != kBaseLayout)
+            lsIds.append(it.key());
+    }
+    return lsIds;
+}
+
+bool MUElement::addLayoutProperty(MUElementProperty *pProperty, QPair<int, int> layout)
+{
+    if (!pProperty || m_mapLayoutProperty.value(layout, nullptr))
+        return false;
+    m_mapLayoutProperty.insert(layout, pProperty);
+    if (MUBackground *pBackground = pProperty->m_pBackground)
+        pBackground->attachResources();
+    return true;
+}
+
+MUElementProperty *MUElement::updateLayoutProperty(MUElementProperty *pProperty, QPair<int, int> layout)
+{
+    MUElementProperty *pOld = m_mapLayoutProperty.value(layout, nullptr);
+    if (!pProperty || !pOld || pOld == pProperty)
+        return nullptr;
+    m_mapLayoutProperty.insert(layout, pProperty);
+    if (MUBackground *pBackground = pOld->m_pBackground)
+        pBackground->detachResources();
+    if (MUBackground *pBackground = pProperty->m_pBackground)
+        pBackground->attachResources();
+    return pOld;
+}
+
+MUElementProperty *MUElement::removeLayoutProperty(QPair<int, int> layout)
+{
+    if (!m_mapLayoutProperty.contains(layout))
+        return nullptr;
+    MUElementProperty *pProperty = m_mapLayoutProperty.take(layout);
+    if (pProperty && pProperty->m_pBackground)
+        pProperty->m_pBackground->detachResources();
+    return pProperty;
+}
+
+bool MUElement::prepareLayoutProperty(QVector<QPair<int, int>> lsLayouts, bool bKeep, QPair<int, int> source)
+{
+    const QPair<int, int> sourceKey = resolveLayout(source);
+    MUElementProperty *pSource = m_mapLayoutProperty.value(sourceKey, nullptr);
+    if (!pSource)
+        return false;
+    if (!lsLayouts.contains(kBaseLayout))
+        lsLayouts.prepend(kBaseLayout);
+    const QVector<QPair<int, int>> lsExisting = getAllLayoutIds();
+    for (const QPair<int, int> &key : lsExisting) {
+        if (key == sourceKey)
+            continue;
+        if (bKeep && lsLayouts.contains(key))
+            continue;
+        delete removeLayoutProperty(key);
+    }
+    if (!bKeep) {
+        m_mapLayoutProperty.remove(sourceKey);
+        pSource->setInherits(QMap<int, bool>());
+        m_mapLayoutProperty.insert(kBaseLayout, pSource);
+    }
+    bool bResult = true;
+    for (const QPair<int, int> &key : qAsConst(lsLayouts)) {
+        if (m_mapLayoutProperty.value(key, nullptr))
+            continue;
+        // A null entry left in the map would make the clone be refused.
+        m_mapLayoutProperty.remove(key);
+        MUElementProperty *pClone = pSource->clone();
+        if (!addLayoutProperty(pClone, key)) {
+            delete pClone;
+            bResult = false;
+        }
+    }
+    for (MUElement *pChild : qAsConst(m_lsChildren)) {
+        if (!pChild->prepareLayoutProperty(lsLayouts, bKeep, source))
+            bResult = false;
+    }
+    return bResult;
+}
+
+void MUElement::setCurrentLayoutID(QPair<int, int> layout)
+{
+    m_pairCurrentLayoutID = layout;
+    for (MUElement *pChild : qAsConst(m_lsChildren))
+        pChild->setCurrentLayoutID(layout);
+}
+
+void MUElement::prepareIdMap(QMap<int, MUElement *> &mapIds)
+{
+    mapIds.insert(m_nId, this);
+    for (MUElement *pChild : qAsConst(m_lsChildren))
+        pChild->prepareIdMap(mapIds);
+}
+
+bool MUElement::isPreserved3D()
+{
+    for (MUElementProperty *pProperty : qAsConst(m_mapLayoutProperty)) {
+        if (pProperty && pProperty->isPreserved3D())
+            return true;
+    }
+    for (MUElement *pChild : qAsConst(m_lsChildren)) {
+        if (pChild->isPreserved3D())
+            return true;
+    }
+    return false;
+}
+
+// ------------------------------------------------------------- resources
+
+void MUElement::prepareResourceMap(QMap<MUResource *, MUResource *> &mapResources)
+{
+    for (MUElementProperty *pProperty : qAsConst(m_mapLayoutProperty)) {
+        if (pProperty && pProperty->m_pBackground)
+            pProperty->m_pBackground->prepareResourceMap(mapResources);
+    }
+    for (MUElement *pChild : qAsConst(m_lsChildren))
+        pChild->prepareResourceMap(mapResources);
+}
+
+void MUElement::updateResourceMap(QMap<MUResource *, MUResource *> &mapResources)
+{
+    for (MUElementProperty *pProperty : qAsConst(m_mapLayoutProperty)) {
+        if (pProperty && pProperty->m_pBackground)
+            pProperty->m_pBackground->updateResourceMap(mapResources);
+    }
+    for (MUElement *pChild : qAsConst(m_lsChildren))
+        pChild->updateResourceMap(mapResources);
+}
+
+void MUElement::attachResources()
+{
+    for (MUElementProperty *pProperty : qAsConst(m_mapLayoutProperty)) {
+        if (pProperty && pProperty->m_pBackground)
+            pProperty->m_pBackground->attachResources();
+    }
+    for (MUElement *pChild : qAsConst(m_lsChildren))
+        pChild->attachResources();
+}
+
+void MUElement::detachResources()
+{
+    for (MUElementProperty *pProperty : qAsConst(m_mapLayoutProperty)) {
+        if (pProperty && pProperty->m_pBackground)
+            pProperty->m_pBackground->detachResources();
+    }
+    for (MUElement *pChild : qAsConst(m_lsChildren))
+        pChild->detachResources();
+}
+
+// ------------------------------------------------------------------ JSON
+
+void MUElement::serialize(QJsonObject &joElement) const
+{
+    joElement.insert("type", int(getType()));
+    joElement.insert("id", m_nId);
+    joElement.insert("name", m_strName);
+    joElement.insert("expanded_keyframe", m_bExpandedKeyframe);
+    joElement.insert("expanded_timeline", m_bExpandedTimeline);
+    joElement.insert("expanded_elementpane", m_bExpandedElementPane);
+    joElement.insert("isVisible", m_bVisible);
+    joElement.insert("isLocked", m_bLocked);
+    joElement.insert("isAspectRatioLocked", m_bAspectRatioLocked);
+    QJsonArray jaRespProps;
+    for (auto it = m_mapLayoutProperty.cbegin(); it != m_mapLayoutProperty.cend(); ++it) {
+        QJsonObject joEntry;
+        joEntry.insert("hLayoutId", it.key().first);
+        joEntry.insert("vLayoutId", it.key().second);
+        QJsonObject joValues;
+        if (it.value())
+            it.value()->serialize(joValues);
+        joEntry.insert("values", joValues);
+        jaRespProps.append(joEntry);
+    }
+    joElement.insert("respProps", jaRespProps);
+    QJsonArray jaEvents;
+    MUEventListenerList::serialize(jaEvents);
+    joElement.insert("events", jaEvents);
+    QJsonArray jaChildren;
+    for (MUElement *pChild : m_lsChildren) {
+        QJsonObject joChild;
+        pChild->serialize(joChild);
+        jaChildren.append(joChild);
+    }
+    joElement.insert("children", jaChildren);
+}
+
+bool MUElement::parse(const QJsonObject &joElement, MUResourceManager *pResourceManager)
+{
+    m_nId = MUJson::readInt(joElement, "id", -1);
+    m_strName = MUJson::readString(joElement, "name");
+    m_bExpandedKeyframe = MUJson::readBool(joElement, "expanded_keyframe", true);
+    m_bExpandedTimeline = MUJson::readBool(joElement, "expanded_timeline", true);
+    m_bExpandedElementPane = MUJson::readBool(joElement, "expanded_elementpane", true);
+    m_bVisible = MUJson::readBool(joElement, "isVisible", true);
+    m_bLocked = MUJson::readBool(joElement, "isLocked", false);
+    m_bAspectRatioLocked = MUJson::readBool(joElement, "isAspectRatioLocked", false);
+
+    deleteAllLayoutProperties();
+    const QJsonValue jvRespProps = joElement.value("respProps");
+    if (jvRespProps.isArray()) {
+        for (const QJsonValue &jvEntry : jvRespProps.toArray()) {
+            const QJsonObject joEntry = jvEntry.toObject();
+            MUElementProperty *pProperty = MUElementPropertyFactory::createElementProperty(getType());
+            if (!pProperty)
+                break;
+            pProperty->parse(MUJson::readObject(joEntry, "values"), pResourceManager);
+            const QPair<int, int> key(MUJson::readInt(joEntry, "hLayoutId", 0),
+                                      MUJson::readInt(joEntry, "vLayoutId", 0));
+            delete m_mapLayoutProperty.take(key);
+            m_mapLayoutProperty.insert(key, pProperty);
+        }
+    } else if (MUElementProperty *pProperty = MUElementPropertyFactory::createElementProperty(getType())) {
+        // Files from before responsive layouts keep the record's keys in the
+        // element object itself.
+        pProperty->parse(joElement, pResourceManager);
+        m_mapLayoutProperty.insert(kBaseLayout, pProperty);
+    }
+
+    MUEventListenerList::parse(MUJson::readArray(joElement, "events"));
+    parseChildren(MUJson::readArray(joElement, "children"), pResourceManager);
+    return true;
+}
+
+bool MUElement::parseChildren(const QJsonArray &jaChildren, MUResourceManager *pResourceManager)
+{
+    if (jaChildren.isEmpty())
+        return true;
+    if (g_nParseDepth >= kMaxParseDepth) {
+        qWarning() << "MUElement::parse: element tree too deep, children left out";
+        return false;
+    }
+    ++g_nParseDepth;
+    for (const QJsonValue &jvChild : jaChildren) {
+        if (!jvChild.isObject())
+            continue;
+        const QJsonObject joChild = jvChild.toObject();
+        const int nType = MUJson::readInt(joChild, "type", MU::ElementDiv);
+        if (nType < MU::ElementImage || nType > MU::ElementFreeForm)
+            continue;
+        MUElement *pChild = MUElementFactory::createElement(static_cast<MU::ElementType>(nType));
+        if (!pChild)
+            continue;
+        if (pChild->parse(joChild, pResourceManager))
+            addChild(pChild, -1);
+        else
+            delete pChild;
+    }
+    --g_nParseDepth;
+    return true;
+}
+
+void MUElement::serializeToExport(QJsonObject &joElement, bool bCanvas, bool bWithEvents)
+{
+    joElement.insert("id", m_nId);
+    joElement.insert("n", m_strName);
+    joElement.insert("k", int(getType()));
+    if (!bCanvas) {
+        QJsonArray jaRp;
+        for (auto it = m_mapLayoutProperty.begin(); it != m_mapLayoutProperty.end(); ++it) {
+            MUElementProperty *pProperty = it.value();
+            if (!pProperty)
+                continue;
+            QJsonObject joRecord;
+            if (it.key() == kBaseLayout) {
+                if (!pProperty->getInherits().isEmpty())
+                    pProperty->setInherits(QMap<int, bool>());
+                pProperty->serializeToExport(joRecord, false, false);
+            } else {
+                const QList<QString> lsReset = pProperty->serializeToExport(joRecord, false, true);
+                if (!lsReset.isEmpty())
+                    joRecord.insert("or", QJsonArray::fromStringList(lsReset));
+            }
+            if (!joRecord.isEmpty())
+                jaRp.append(QJsonArray{it.key().first, it.key().second, joRecord});
+        }
+        joElement.insert("rp", jaRp);
+    } else {
+        joElement.insert("selected", m_bSelected);
+        joElement.insert("locked", m_bLocked);
+        joElement.insert("visible", m_bVisible);
+        joElement.insert("aspectRatioLocked", m_bAspectRatioLocked);
+        if (MUElementProperty *pProperty = getLayoutProperty(m_pairCurrentLayoutID))
+            pProperty->serializeToExport(joElement, true, false);
+    }
+    QJsonArray jaChildren;
+    for (MUElement *pChild : qAsConst(m_lsChildren)) {
+        QJsonObject joChild;
+        pChild->serializeToExport(joChild, bCanvas, bWithEvents);
+        jaChildren.append(joChild);
+    }
+    if (!jaChildren.isEmpty())
+        joElement.insert("elems", jaChildren);
+    MUEventListenerList::serializeToExport(joElement, !bWithEvents || bCanvas);
+}
+
+void MUElement::serializeGeomToExport(QJsonObject &joElement) const
+{
+    if (MUElementProperty *pProperty = getLayoutProperty(m_pairCurrentLayoutID))
+        pProperty->serializeGeomToExport(joElement, false);
+}
+
+void MUElement::getExportedFontInfo(QList<MUExportedFontInfo> &lsFonts) const
+{
+    for (MUElementProperty *pProperty : m_mapLayoutProperty) {
+        if (pProperty)
+            pProperty->getExportedFontInfo(lsFonts);
+    }
+    for (MUElement *pChild : m_lsChildren)
+        pChild->getExportedFontInfo(lsFonts);
+}
+
+// ------------------------------------------------------ per-layout values
+
+// Each value exists for the current layout and for a layout key; a layout
+// without a record answers the default and ignores the write.
+#define MU_LAYOUT_VALUE(Type, Getter, Setter, Field, Default)                                      \
+    Type MUElement::Getter() const { return Getter(kCurrentLayout); }                             \
+    Type MUElement::Getter(QPair<int, int> layout) const                                          \
+    {                                                                                             \
+        const MUElementProperty *pProperty = getLayoutProperty(layout);                           \
+        return pProperty ? Type(pProperty->Field) : Type(Default);                                \
+    }                                                                                             \
+    void MUElement::Setter(Type value) { Setter(value, kCurrentLayout); }                         \
+    void MUElement::Setter(Type value, QPair<int, int> layout)                                    \
+    {                                                                                             \
+        if (MUElementProperty *pProperty = getLayoutProperty(layout))                             \
+            pProperty->Field = value;                                                             \
+    }
+
+MU_LAYOUT_VALUE(double, getSizeW, setSizeW, m_dSizeW, 0)
+MU_LAYOUT_VALUE(double, getSizeH, setSizeH, m_dSizeH, 0)
+MU_LAYOUT_VALUE(double, getPositionX, setPositionX, m_dPositionX, 0)
+MU_LAYOUT_VALUE(double, getPositionY, setPositionY, m_dPositionY, 0)
+MU_LAYOUT_VALUE(double, getOpacity, setOpacity, m_dOpacity, 1)
+MU_LAYOUT_VALUE(double, getOriginRatioX, setOriginRatioX, m_dOriginRatioX, 0.5)
+MU_LAYOUT_VALUE(double, getOriginRatioY, setOriginRatioY, m_dOriginRatioY, 0.5)
+MU_LAYOUT_VALUE(double, getOriginZ, setOriginZ, m_dOriginZ, 0)
+MU_LAYOUT_VALUE(double, getTranslateX, setTranslateX, m_dTranslateX, 0)
+MU_LAYOUT_VALUE(double, getTranslateY, setTranslateY, m_dTranslateY, 0)
+MU_LAYOUT_VALUE(double, getTranslateZ, setTranslateZ, m_dTranslateZ, 0)
+MU_LAYOUT_VALUE(double, getScaleX, setScaleX, m_dScaleX, 1)
+MU_LAYOUT_VALUE(double, getScaleY, setScaleY, m_dScaleY, 1)
+MU_LAYOUT_VALUE(double, getScaleZ, setScaleZ, m_dScaleZ, 1)
+MU_LAYOUT_VALUE(double, getSkewX, setSkewX, m_dSkewX, 0)
+MU_LAYOUT_VALUE(double, getSkewY, setSkewY, m_dSkewY, 0)
+MU_LAYOUT_VALUE(double, getRotationX, setRotationX, m_dRotateX, 0)
+MU_LAYOUT_VALUE(double, getRotationY, setRotationY, m_dRotateY, 0)
+MU_LAYOUT_VALUE(double, getRotationZ, setRotationZ, m_dRotateZ, 0)
+MU_LAYOUT_VALUE(MU::CoordinateType, getCoordinateType, setCoordinateType, m_nCoordinateType, MU::TopLeft)
+MU_LAYOUT_VALUE(MU::MeasureUnit, getUnitW, setUnitW, m_nUnitW, MU::UnitPx)
+MU_LAYOUT_VALUE(MU::MeasureUnit, getUnitH, setUnitH, m_nUnitH, MU::UnitPx)
+MU_LAYOUT_VALUE(MU::MeasureUnit, getUnitX, setUnitX, m_nUnitX, MU::UnitPx)
+MU_LAYOUT_VALUE(MU::MeasureUnit, getUnitY, setUnitY, m_nUnitY, MU::UnitPx)
+MU_LAYOUT_VALUE(MU::OverFlowType, getOverFlowType, setOverFlowType, m_nOverFlowType, MU::OverflowVisible)
+MU_LAYOUT_VALUE(int, getDisplay, setDisplay, m_nDisplay, 1)
+MU_LAYOUT_VALUE(QString, getValueCursor, setValueCursor, m_strValueCursor, QStringLiteral("auto"))
+MU_LAYOUT_VALUE(QString, getClassName, setClassName, m_strClassName, QString())
+
+#undef MU_LAYOUT_VALUE
+
+int MUElement::getTabIndex() const
+{
+    return getTabIndex(kCurrentLayout);
+}
+
+int MUElement::getTabIndex(QPair<int, int> layout) const
+{
+    const MUElementProperty *pProperty = getLayoutProperty(layout);
+    return pProperty ? pProperty->m_nTabIndex : -2;
+}
+
+void MUElement::setTabIndex(const int &nTabIndex)
+{
+    setTabIndex(nTabIndex, kCurrentLayout);
+}
+
+void MUElement::setTabIndex(const int &nTabIndex, QPair<int, int> layout)
+{
+    if (MUElementProperty *pProperty = getLayoutProperty(layout))
+        pProperty->m_nTabIndex = nTabIndex;
+}
+
+QString MUElement::getTitle() const
+{
+    return getTitle(kCurrentLayout);
+}
+
+QString MUElement::getTitle(QPair<int, int> layout) const
+{
+    const MUElementProperty *pProperty = getLayoutProperty(layout);
+    return pProperty ? pProperty->m_strTitle : QString();
+}
+
+void MUElement::setTitle(const QString &strTitle)
+{
+    setTitle(strTitle, kCurrentLayout);
+}
+
+void MUElement::setTitle(const QString &strTitle, QPair<int, int> layout)
+{
+    if (MUElementProperty *pProperty = getLayoutProperty(layout))
+        pProperty->m_strTitle = strTitle;
+}
+
+QPointF MUElement::getTranslateXY() const
+{
+    return getTranslateXY(kCurrentLayout);
+}
+
+QPointF MUElement::getTranslateXY(QPair<int, int> layout) const
+{
+    const MUElementProperty *pProperty = getLayoutProperty(layout);
+    return pProperty ? QPointF(pProperty->m_dTranslateX, pProperty->m_dTranslateY) : QPointF(0, 0);
+}
+
+void MUElement::setTranslateXY(const QPointF &ptValue)
+{
+    setTranslateXY(ptValue, kCurrentLayout);
+}
+
+void MUElement::setTranslateXY(const QPointF &ptValue, QPair<int, int> layout)
+{
+    if (MUElementProperty *pProperty = getLayoutProperty(layout)) {
+        pProperty->m_dTranslateX = ptValue.x();
+        pProperty->m_dTranslateY = ptValue.y();
+    }
+}
+
+#define MU_LAYOUT_GROUP(Type, Getter, Field)                                                       \
+    Type *MUElement::Getter() const { return Getter(kCurrentLayout); }                            \
+    Type *MUElement::Getter(QPair<int, int> layout) const                                         \
+    {                                                                                             \
+        const MUElementProperty *pProperty = getLayoutProperty(layout);                           \
+        return pProperty ? pProperty->Field : nullptr;                                            \
+    }
+
+MU_LAYOUT_GROUP(MUBorder, getBorder, m_pBorder)
+MU_LAYOUT_GROUP(MUBackground, getBackground, m_pBackground)
+MU_LAYOUT_GROUP(MUShadow, getShadow, m_pShadow)
+MU_LAYOUT_GROUP(MUFilterEffect, getFilter, m_pFilter)
+MU_LAYOUT_GROUP(MUClip, getClip, m_pClip)
+
+#undef MU_LAYOUT_GROUP
+
+// --------------------------------------------------------- inherit flags
+
+bool MUElement::isInherit(int nProperty) const
+{
+    return isInherit(nProperty, kCurrentLayout);
+}
+
+bool MUElement::isInherit(int nProperty, QPair<int, int> layout) const
+{
+    const MUElementProperty *pProperty = getLayoutProperty(layout);
+    return pProperty ? pProperty->isInherit(nProperty) : false;
+}
+
+bool MUElement::isInherit(QPair<int, int> layout) const
+{
+    const MUElementProperty *pProperty = getLayoutProperty(layout);
+    if (!pProperty)
+        return false;
+    for (int n = 0; n <= MU::PropLast; ++n) {
+        if (!pProperty->isInherit(n))
+            return false;
+    }
+    return true;
+}
+
+bool MUElement::setInherit(int nProperty, bool bInherit)
+{
+    return setInherit(nProperty, bInherit, kCurrentLayout);
+}
+
+bool MUElement::setInherit(int nProperty, bool bInherit, QPair<int, int> layout)
+{
+    MUElementProperty *pProperty = getLayoutProperty(layout);
+    return pProperty ? pProperty->setInherit(nProperty, bInherit) : true;
+}
+
+QMap<int, bool> MUElement::setInherits(bool bInherit)
+{
+    return setInherits(bInherit, kCurrentLayout);
+}
+
+QMap<int, bool> MUElement::setInherits(bool bInherit, QPair<int, int> layout)
+{
+    MUElementProperty *pProperty = getLayoutProperty(layout);
+    return pProperty ? pProperty->setInherits(bInherit) : QMap<int, bool>();
+}
+
+QMap<int, bool> MUElement::setInherits(const QMap<int, bool> &mapInherits)
+{
+    return setInherits(mapInherits, kCurrentLayout);
+}
+
+QMap<int, bool> MUElement::setInherits(const QMap<int, bool> &mapInherits, QPair<int, int> layout)
+{
+    MUElementProperty *pProperty = getLayoutProperty(layout);
+    return pProperty ? pProperty->setInherits(mapInherits) : QMap<int, bool>();
+}
+
+QMap<int, bool> MUElement::addInherits(const QMap<int, bool> &mapInherits)
+{
+    return addInherits(mapInherits, kCurrentLayout);
+}
+
+QMap<int, bool> MUElement::addInherits(const QMap<int, bool> &mapInherits, QPair<int, int> layout)
+{
+    MUElementProperty *pProperty = getLayoutProperty(layout);
+    return pProperty ? pProperty->addInherits(mapInherits) : QMap<int, bool>();
+}
+
+QMap<int, bool> MUElement::getInherits() const
+{
+    return getInherits(kCurrentLayout);
+}
+
+QMap<int, bool> MUElement::getInherits(QPair<int, int> layout) const
+{
+    const MUElementProperty *pProperty = getLayoutProperty(layout);
+    return pProperty ? pProperty->getInherits() : QMap<int, bool>();
+}
+
+// ------------------------------------------------------ computed geometry
+
+double MUElement::getParentComputedW() const
+{
+    return getParentComputedW(kCurrentLayout);
+}
+
+double MUElement::getParentComputedH() const
+{
+    return getParentComputedH(kCurrentLayout);
+}
+
+double MUElement::getParentComputedW(QPair<int, int> layout) const
+{
+    return m_pParent ? m_pParent->getComputedW(layout) : 0.0;
+}
+
+double MUElement::getParentComputedH(QPair<int, int> layout) const
+{
+    return m_pParent ? m_pParent->getComputedH(layout) : 0.0;
+}
+
+double MUElement::getComputedX() const
+{
+    return getComputedX(kCurrentLayout);
+}
+
+double MUElement::getComputedX(QPair<int, int> layout) const
+{
+    const MUElementProperty *pProperty = getLayoutProperty(layout);
+    if (!pProperty)
+        return 0.0;
+    if (pProperty->m_nUnitX == MU::UnitPercent)
+        return getParentComputedW(layout) * pProperty->m_dPositionX;
+    return pProperty->m_dPositionX;
+}
+
+void MUElement::setComputedX(double dValue)
+{
+    setComputedX(dValue, kCurrentLayout);
+}
+
+void MUElement::setComputedX(double dValue, QPair<int, int> layout)
+{
+    MUElementProperty *pProperty = getLayoutProperty(layout);
+    if (!pProperty)
+        return;
+    double dStored = dValue;
+    if (pProperty->m_nUnitX == MU::UnitPercent)
+        dStored = dValue / getParentComputedW(layout);
+    if (isStorable(dStored))
+        pProperty->m_dPositionX = dStored;
+}
+
+double MUElement::getComputedY() const
+{
+    return getComputedY(kCurrentLayout);
+}
+
+double MUElement::getComputedY(QPair<int, int> layout) const
+{
+    const MUElementProperty *pProperty = getLayoutProperty(layout);
+    if (!pProperty)
+        return 0.0;
+    if (pProperty->m_nUnitY == MU::UnitPercent)
+        return getParentComputedH(layout) * pProperty->m_dPositionY;
+    return pProperty->m_dPositionY;
+}
+
+void MUElement::setComputedY(double dValue)
+{
+    setComputedY(dValue, kCurrentLayout);
+}
+
+void MUElement::setComputedY(double dValue, QPair<int, int> layout)
+{
+    MUElementProperty *pProperty = getLayoutProperty(layout);
+    if (!pProperty)
+        return;
+    double dStored = dValue;
+    if (pProperty->m_nUnitY == MU::UnitPercent)
+        dStored = dValue / getParentComputedH(layout);
+    if (isStorable(dStored))
+        pProperty->m_dPositionY = dStored;
+}
+
+double MUElement::getComputedW() const
+{
+    return getComputedW(kCurrentLayout);
+}
+
+// Width and height both in auto units would define each other without end;
+// such a box counts as px in both dimensions.
+double MUElement::getComputedW(QPair<int, int> layout) const
+{
+    const MUElementProperty *pProperty = getLayoutProperty(layout);
+    if (!pProperty)
+        return 0.0;
+    const bool bBothAuto = pProperty->m_nUnitW == MU::UnitAuto && pProperty->m_nUnitH == MU::UnitAuto;
+    if (pProperty->m_nUnitW == MU::UnitAuto && !bBothAuto)
+        return getComputedH(layout) * pProperty->m_dSizeW;
+    if (pProperty->m_nUnitW == MU::UnitPercent)
+        return getParentComputedW(layout) * pProperty->m_dSizeW;
+    return pProperty->m_dSizeW;
+}
+
+void MUElement::setComputedW(double dValue)
+{
+    setComputedW(dValue, kCurrentLayout);
+}
+
+void MUElement::setComputedW(double dValue, QPair<int, int> layout)
+{
+    MUElementProperty *pProperty = getLayoutProperty(layout);
+    if (!pProperty)
+        return;
+    const bool bBothAuto = pProperty->m_nUnitW == MU::UnitAuto && pProperty->m_nUnitH == MU::UnitAuto;
+    double dStored = dValue;
+    if (pProperty->m_nUnitW == MU::UnitAuto && !bBothAuto) {
+        const double dH = getComputedH(layout);
+        dStored = dH == 0.0 ? 0.0 : dValue / dH;
+    } else if (pProperty->m_nUnitW == MU::UnitPercent) {
+        dStored = dValue / getParentComputedW(layout);
+    }
+    if (isStorable(dStored))
+        pProperty->m_dSizeW = dStored;
+}
+
+double MUElement::getComputedH() const
+{
+    return getComputedH(kCurrentLayout);
+}
+
+double MUElement::getComputedH(QPair<int, int> layout) const
+{
+    const MUElementProperty *pProperty = getLayoutProperty(layout);
+    if (!pProperty)
+        return 0.0;
+    const bool bBothAuto = pProperty->m_nUnitW == MU::UnitAuto && pProperty->m_nUnitH == MU::UnitAuto;
+    if (pProperty->m_nUnitH == MU::UnitAuto && !bBothAuto) {
+        if (pProperty->m_dSizeH == 0.0)
+            return 0.0;
+        return getComputedW(layout) / pProperty->m_dSizeH;
+    }
+    if (pProperty->m_nUnitH == MU::UnitPercent)
+        return getParentComputedH(layout) * pProperty->m_dSizeH;
+    return pProperty->m_dSizeH;
+}
+
+void MUElement::setComputedH(double dValue)
+{
+    setComputedH(dValue, kCurrentLayout);
+}
+
+void MUElement::setComputedH(double dValue, QPair<int, int> layout)
+{
+    MUElementProperty *pProperty = getLayoutProperty(layout);
+    if (!pProperty)
+        return;
+    const bool bBothAuto = pProperty->m_nUnitW == MU::UnitAuto && pProperty->m_nUnitH == MU::UnitAuto;
+    double dStored = dValue;
+    if (pProperty->m_nUnitH == MU::UnitAuto && !bBothAuto)
+        dStored = dValue == 0.0 ? 0.0 : getComputedW(layout) / dValue;
+    else if (pProperty->m_nUnitH == MU::UnitPercent)
+        dStored = dValue / getParentComputedH(layout);
+    if (isStorable(dStored))
+        pProperty->m_dSizeH = dStored;
+}
+
+double MUElement::getContentBoxOffset() const
+{
+    return getContentBoxOffset(kCurrentLayout);
+}
+
+double MUElement::getContentBoxOffset(QPair<int, int> layout) const
+{
+    const MUElementProperty *pProperty = getLayoutProperty(layout);
+    if (!pProperty || !pProperty->m_pBorder || pProperty->m_pBorder->getStyle() == MUBorder::BorderNone)
+        return 0.0;
+    return double(pProperty->m_pBorder->getWidth());
+}
+
+double MUElement::getComputedTotalW() const
+{
+    return getComputedTotalW(kCurrentLayout);
+}
+
+double MUElement::getComputedTotalW(QPair<int, int> layout) const
+{
+    return getComputedW(layout) + 2 * getContentBoxOffset(layout);
+}
+
+double MUElement::getComputedTotalH() const
+{
+    return getComputedTotalH(kCurrentLayout);
+}
+
+double MUElement::getComputedTotalH(QPair<int, int> layout) const
+{
+    return getComputedH(layout) + 2 * getContentBoxOffset(layout);
+}
+
+void MUElement::setComputedTotalW(double dValue)
+{
+    setComputedTotalW(dValue, kCurrentLayout);
+}
+
+void MUElement::setComputedTotalW(double dValue, QPair<int, int> layout)
+{
+    setComputedW(dValue - 2 * getContentBoxOffset(layout), layout);
+}
+
+void MUElement::setComputedTotalH(double dValue)
+{
+    setComputedTotalH(dValue, kCurrentLayout);
+}
+
+void MUElement::setComputedTotalH(double dValue, QPair<int, int> layout)
+{
+    setComputedH(dValue - 2 * getContentBoxOffset(layout), layout);
+}
+
+QSizeF MUElement::getComputedSize() const
+{
+    return getComputedSize(kCurrentLayout);
+}
+
+QSizeF MUElement::getComputedSize(QPair<int, int> layout) const
+{
+    return QSizeF(getComputedW(layout), getComputedH(layout));
+}
+
+void MUElement::setComputedSize(const QSizeF &size)
+{
+    setComputedSize(size, kCurrentLayout);
+}
+
+void MUElement::setComputedSize(const QSizeF &size, QPair<int, int> layout)
+{
+    setComputedW(size.width(), layout);
+    setComputedH(size.height(), layout);
+}
+
+double MUElement::getComputedLeft() const
+{
+    return getComputedLeft(kCurrentLayout);
+}
+
+double MUElement::getComputedLeft(QPair<int, int> layout) const
+{
+    const MU::CoordinateType eAnchor = getCoordinateType(layout);
+    const double dX = getComputedX(layout);
+    if (eAnchor == MU::TopRight || eAnchor == MU::BottomRight) {
+        const double dParentW = m_pParent ? m_pParent->getComputedW(layout) : 0.0;
+        return dParentW - dX - getComputedTotalW(layout);
+    }
+    return dX;
+}
+
+void MUElement::setComputedLeft(double dValue)
+{
+    setComputedLeft(dValue, kCurrentLayout);
+}
+
+void MUElement::setComputedLeft(double dValue, QPair<int, int> layout)
+{
+    const MU::CoordinateType eAnchor = getCoordinateType(layout);
+    if (eAnchor == MU::TopRight || eAnchor == MU::BottomRight) {
+        const double dParentW = m_pParent ? m_pParent->getComputedW(layout) : 0.0;
+        dValue = dParentW - dValue - getComputedTotalW(layout);
+    }
+    setComputedX(dValue, layout);
+}
+
+double MUElement::getComputedTop() const
+{
+    return getComputedTop(kCurrentLayout);
+}
+
+double MUElement::getComputedTop(QPair<int, int> layout) const
+{
+    const MU::CoordinateType eAnchor = getCoordinateType(layout);
+    const double dY = getComputedY(layout);
+    if (eAnchor == MU::BottomRight || eAnchor == MU::BottomLeft) {
+        const double dParentH = m_pParent ? m_pParent->getComputedH(layout) : 0.0;
+        return dParentH - dY - getComputedTotalH(layout);
+    }
+    return dY;
+}
+
+void MUElement::setComputedTop(double dValue)
+{
+    setComputedTop(dValue, kCurrentLayout);
+}
+
+void MUElement::setComputedTop(double dValue, QPair<int, int> layout)
+{
+    const MU::CoordinateType eAnchor = getCoordinateType(layout);
+    if (eAnchor == MU::BottomRight || eAnchor == MU::BottomLeft) {
+        const double dParentH = m_pParent ? m_pParent->getComputedH(layout) : 0.0;
+        dValue = dParentH - dValue - getComputedTotalH(layout);
+    }
+    setComputedY(dValue, layout);
+}
+
+QPointF MUElement::getComputedLeftTop() const
+{
+    return getComputedLeftTop(kCurrentLayout);
+}
+
+QPointF MUElement::getComputedLeftTop(QPair<int, int> layout) const
+{
+    return QPointF(getComputedLeft(layout), getComputedTop(layout));
+}
+
+void MUElement::setComputedLeftTop(const QPointF &pt)
+{
+    setComputedLeftTop(pt, kCurrentLayout);
+}
+
+void MUElement::setComputedLeftTop(const QPointF &pt, QPair<int, int> layout)
+{
+    setComputedLeft(pt.x(), layout);
+    setComputedTop(pt.y(), layout);
+}
+
+double MUElement::getAbsoluteLeft() const
+{
+    return getAbsoluteLeft(kCurrentLayout);
+}
+
+double MUElement::getAbsoluteLeft(QPair<int, int> layout) const
+{
+    return getComputedLeft(layout) + (m_pParent ? m_pParent->getAbsoluteLeft(layout) : 0.0);
+}
+
+double MUElement::getAbsoluteTop() const
+{
+    return getAbsoluteTop(kCurrentLayout);
+}
+
+double MUElement::getAbsoluteTop(QPair<int, int> layout) const
+{
+    return getComputedTop(layout) + (m_pParent ? m_pParent->getAbsoluteTop(layout) : 0.0);
+}
+
+void MUElement::setAbsoluteLeft(double dValue)
+{
+    setAbsoluteLeft(dValue, kCurrentLayout);
+}
+
+void MUElement::setAbsoluteLeft(double dValue, QPair<int, int> layout)
+{
+    setComputedLeft(dValue - (m_pParent ? m_pParent->getAbsoluteLeft(layout) : 0.0), layout);
+}
+
+void MUElement::setAbsoluteTop(double dValue)
+{
+    setAbsoluteTop(dValue, kCurrentLayout);
+}
+
+void MUElement::setAbsoluteTop(double dValue, QPair<int, int> layout)
+{
+    setComputedTop(dValue - (m_pParent ? m_pParent->getAbsoluteTop(layout) : 0.0), layout);
+}
+
+QPointF MUElement::getAbsoluteLeftTop() const
+{
+    return getAbsoluteLeftTop(kCurrentLayout);
+}
+
+QPointF MUElement::getAbsoluteLeftTop(QPair<int, int> layout) const
+{
+    return QPointF(getAbsoluteLeft(layout), getAbsoluteTop(layout));
+}
+
+void MUElement::setAbsoluteLeftTop(const QPointF &pt)
+{
+    setAbsoluteLeftTop(pt, kCurrentLayout);
+}
+
+void MUElement::setAbsoluteLeftTop(const QPointF &pt, QPair<int, int> layout)
+{
+    setAbsoluteLeft(pt.x(), layout);
+    setAbsoluteTop(pt.y(), layout);
+}
+
+double MUElement::getAbsoluteLeftIncludeTranslate() const
+{
+    const MU::CoordinateType eAnchor = getCoordinateType();
+    const double dTranslate = getTranslateX();
+    if (eAnchor == MU::TopLeft || eAnchor == MU::BottomLeft)
+        return getAbsoluteLeft() + dTranslate;
+    return getAbsoluteLeft() - dTranslate;
+}
+
+double MUElement::getAbsoluteTopIncludeTranslate() const
+{
+    const MU::CoordinateType eAnchor = getCoordinateType();
+    const double dTranslate = getTranslateY();
+    if (eAnchor == MU::TopLeft || eAnchor == MU::TopRight)
+        return getAbsoluteTop() + dTranslate;
+    return getAbsoluteTop() - dTranslate;
+}
+
+double MUElement::getGlobalPositionX()
+{
+    return getGlobalPositionX(kCurrentLayout);
+}
+
+double MUElement::getGlobalPositionX(QPair<int, int> layout)
+{
+    const double dGlobal = getComputedLeft(layout) + (m_pParent ? m_pParent->getGlobalPositionX(layout) : 0.0);
+    if (getUnitX(layout) == MU::UnitPercent) {
+        const double dRootW = getRoot()->getComputedW(layout);
+        return dRootW <= 0.00001 ? 0.0 : dGlobal / dRootW;
+    }
+    return dGlobal;
+}
+
+double MUElement::getGlobalPositionY()
+{
+    return getGlobalPositionY(kCurrentLayout);
+}
+
+double MUElement::getGlobalPositionY(QPair<int, int> layout)
+{
+    const double dGlobal = getComputedTop(layout) + (m_pParent ? m_pParent->getGlobalPositionY(layout) : 0.0);
+    if (getUnitY(layout) == MU::UnitPercent) {
+        const double dRootH = getRoot()->getComputedH(layout);
+        return dRootH <= 0.00001 ? 0.0 : dGlobal / dRootH;
+    }
+    return dGlobal;
+}
+
+void MUElement::setGlobalPositionX(double dValue)
+{
+    setGlobalPositionX(dValue, kCurrentLayout);
+}
+
+void MUElement::setGlobalPositionX(double dValue, QPair<int, int> layout)
+{
+    const double dParent = m_pParent ? m_pParent->getGlobalPositionX(layout) : 0.0;
+    if (getUnitX(layout) == MU::UnitPercent)
+        dValue *= getRoot()->getComputedW(layout);
+    setComputedLeft(dValue - dParent, layout);
+}
+
+void MUElement::setGlobalPositionY(double dValue)
+{
+    setGlobalPositionY(dValue, kCurrentLayout);
+}
+
+void MUElement::setGlobalPositionY(double dValue, QPair<int, int> layout)
+{
+    const double dParent = m_pParent ? m_pParent->getGlobalPositionY(layout) : 0.0;
+    if (getUnitY(layout) == MU::UnitPercent)
+        dValue *= getRoot()->getComputedH(layout);
+    setComputedTop(dValue - dParent, layout);
+}
+
+QPointF MUElement::getGlobalPosition()
+{
+    return getGlobalPosition(kCurrentLayout);
+}
+
+QPointF MUElement::getGlobalPosition(QPair<int, int> layout)
+{
+    return QPointF(getGlobalPositionX(layout), getGlobalPositionY(layout));
+}
+
+void MUElement::setGlobalPosition(const QPointF &pt)
+{
+    setGlobalPosition(pt, kCurrentLayout);
+}
+
+void MUElement::setGlobalPosition(const QPointF &pt, QPair<int, int> layout)
+{
+    setGlobalPositionX(pt.x(), layout);
+    setGlobalPositionY(pt.y(), layout);
+}
+
+// ------------------------------------------------------------ transforms
+
+MUMatrix4x4 MUElement::getTransformMatrix() const
+{
+    return getTransformMatrix(kCurrentLayout);
+}
+
+MUMatrix4x4 MUElement::getTransformMatrix(QPair<int, int> layout) const
+{
+    MUMatrix4x4 m;
+    m.translate(getTranslateX(layout), getTranslateY(layout), getTranslateZ(layout));
+    m.rotateX(getRotationX(layout));
+    m.rotateY(getRotationY(layout));
+    m.rotateZ(getRotationZ(layout));
+    m.skewX(getSkewX(layout));
+    m.skewY(getSkewY(layout));
+    m.scale(getScaleX(layout), getScaleY(layout), getScaleZ(layout));
+    return m;
+}
+
+MUMatrix4x4 MUElement::getInversedTransformMatrix() const
+{
+    return getInversedTransformMatrix(kCurrentLayout);
+}
+
+// A scale of 0 flattens the box and has no inverse; that axis maps to 0
+// instead of dividing by zero.
+static double inverseScale(double dScale)
+{
+    return dScale == 0.0 ? 0.0 : 1.0 / dScale;
+}
+
+MUMatrix4x4 MUElement::getInversedTransformMatrix(QPair<int, int> layout) const
+{
+    MUMatrix4x4 m;
+    m.scale(inverseScale(getScaleX(layout)), inverseScale(getScaleY(layout)), inverseScale(getScaleZ(layout)));
+    m.skewY(-getSkewY(layout));
+    m.skewX(-getSkewX(layout));
+    m.rotateZ(-getRotationZ(layout));
+    m.rotateY(-getRotationY(layout));
+    m.rotateX(-getRotationX(layout));
+    m.translate(-getTranslateX(layout), -getTranslateY(layout), -getTranslateZ(layout));
+    return m;
+}
+
+MUMatrix4x4 MUElement::getTransformToParent() const
+{
+    return getTransformToParent(kCurrentLayout);
+}
+
+MUMatrix4x4 MUElement::getTransformToParent(QPair<int, int> layout) const
+{
+    MUMatrix4x4 m;
+    if (!m_pParent)
+        return m;
+    const double dPb = m_pParent->getContentBoxOffset(layout);
+    const double dOx = getComputedTotalW(layout) * getOriginRatioX(layout);
+    const double dOy = getComputedTotalH(layout) * getOriginRatioY(layout);
+    const double dOz = getOriginZ(layout);
+    m.translate(float(getComputedLeft(layout) + dPb + dOx), float(getComputedTop(layout) + dPb + dOy),
+                float(dOz));
+    m.multiply(getTransformMatrix(layout));
+    m.translate(float(-dOx), float(-dOy), float(-dOz));
+    return m;
+}
+
+MUMatrix4x4 MUElement::getTransformFromParent() const
+{
+    return getTransformFromParent(kCurrentLayout);
+}
+
+MUMatrix4x4 MUElement::getTransformFromParent(QPair<int, int> layout) const
+{
+    MUMatrix4x4 m;
+    if (!m_pParent)
+        return m;
+    const double dPb = m_pParent->getContentBoxOffset(layout);
+    const double dOx = getComputedTotalW(layout) * getOriginRatioX(layout);
+    const double dOy = getComputedTotalH(layout) * getOriginRatioY(layout);
+    const double dOz = getOriginZ(layout);
+    m.translate(float(dOx), float(dOy), float(dOz));
+    m.multiply(getInversedTransformMatrix(layout));
+    m.translate(float(-(getComputedLeft(layout) + dPb + dOx)), float(-(getComputedTop(layout) + dPb + dOy)),
+                float(-dOz));
+    return m;
+}
+
+QRectF MUElement::getBoundaryRect() const
+{
+    return getBoundaryRect(kCurrentLayout);
+}
+
+QRectF MUElement::getBoundaryRect(QPair<int, int> layout) const
+{
+    return getTransformToParent(layout).mapRect(
+        QRectF(0, 0, getComputedTotalW(layout), getComputedTotalH(layout)));
+}
+
+MUMatrix4x4 MUElement::getTransformToScene() const
+{
+    return getTransformToScene(kCurrentLayout);
+}
+
+MUMatrix4x4 MUElement::getTransformToScene(QPair<int, int> layout) const
+{
+    MUMatrix4x4 m = getTransformToParent(layout);
+    for (MUElement *p = m_pParent; p && p->getType() != MU::ElementScene; p = p->getParent())
+        m.premultiply(p->getTransformToParent(layout));
+    return m;
+}
+
+MUMatrix4x4 MUElement::getTransformFromScene() const
+{
+    return getTransformFromScene(kCurrentLayout);
+}
+
+MUMatrix4x4 MUElement::getTransformFromScene(QPair<int, int> layout) const
+{
+    MUMatrix4x4 m = getTransformFromParent(layout);
+    for (MUElement *p = m_pParent; p && p->getType() != MU::ElementScene; p = p->getParent())
+        m.multiply(p->getTransformFromParent(layout));
+    return m;
+}
+
+MUMatrix4x4 MUElement::getTransformToElement(MUElement *pTarget, MUElement *pAncestor)
+{
+    return getTransformToElement(pTarget, m_pairCurrentLayoutID, pAncestor);
+}
+
+MUMatrix4x4 MUElement::getTransformToElement(MUElement *pTarget, QPair<int, int> layout, MUElement *pAncestor)
+{
+    MUElement *pA = pAncestor ? pAncestor : getCommonAncestor(pTarget);
+    MUMatrix4x4 mUp;
+    if (!pA)
+        return mUp;
+    for (MUElement *e = this; e && e != pA; e = e->getParent())
+        mUp.premultiply(e->getTransformToParent(layout));
+    MUMatrix4x4 mDown;
+    for (MUElement *t = pTarget; t && t != pA; t = t->getParent())
+        mDown.multiply(t->getTransformFromParent(layout));
+    mDown.multiply(mUp);
+    return mDown;
+}
+
+QPointF MUElement::getContentOffsetToElement(MUElement *pTarget, MUElement *pAncestor)
+{
+    return getContentOffsetToElement(pTarget, m_pairCurrentLayoutID, pAncestor);
+}
+
+QPointF MUElement::getContentOffsetToElement(MUElement *pTarget, QPair<int, int> layout, MUElement *pAncestor)
+{
+    MUElement *pA = pAncestor ? pAncestor : getCommonAncestor(pTarget);
+    if (!pA)
+        return QPointF(0, 0);
+    double dX = 0.0;
+    double dY = 0.0;
+    for (MUElement *e = this; e && e != pA; e = e->getParent()) {
+        const double dOffset = e->getContentBoxOffset(layout);
+        dX += e->getComputedLeft(layout) + dOffset;
+        dY += e->getComputedTop(layout) + dOffset;
+    }
+    for (MUElement *t = pTarget; t && t != pA; t = t->getParent()) {
+        const double dOffset = t->getContentBoxOffset(layout);
+        dX -= t->getComputedLeft(layout) + dOffset;
+        dY -= t->getComputedTop(layout) + dOffset;
+    }
+    return QPointF(dX, dY);
+}
+
+MUMatrix4x4 MUElement::getTransformMatrixWhenReparent(MUElement *pNewParent, QPointF ptOffset, MUElement *pAncestor)
+{
+    const QPair<int, int> layout = m_pairCurrentLayoutID;
+    const double dPb = pNewParent ? pNewParent->getContentBoxOffset(pNewParent->getCurrentLayoutID()) : 0.0;
+    const double dOx = getComputedTotalW(layout) * getOriginRatioX(layout);
+    const double dOy = getComputedTotalH(layout) * getOriginRatioY(layout);
+    const double dOz = getOriginZ(layout);
+    MUMatrix4x4 m;
+    m.translate(-(getComputedLeft(layout) + ptOffset.x() + dPb + dOx),
+                -(getComputedTop(layout) + ptOffset.y() + dPb + dOy), -dOz);
+    m.multiply(getTransformToElement(pNewParent, layout, pAncestor));
+    m.translate(dOx, dOy, dOz);
+    return m;
+}

@@ -1,0 +1,430 @@
+#pragma once
+
+#include "model/document/mutypes.h"
+
+#include <QJsonObject>
+#include <QList>
+#include <QMap>
+#include <QPair>
+#include <QPointF>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+#include <QVector>
+
+// MUEventListenerList, MUElementProperty and MUMatrix4x4 are needed by value
+// or as a base class.
+#include "model/document/mueventlistenerlist.h"
+#include "model/document/mumatrix4x4.h"
+#include "model/elements/muelementproperty.h"
+
+class MUBorder;
+class MUBackground;
+class MUShadow;
+class MUFilterEffect;
+class MUClip;
+class MUResource;
+class MUResourceManager;
+class MUFunction;
+class MUFunctionManager;
+class MUScene;
+class MUDocument;
+
+// A node of a scene's element tree and the base of every element kind. A
+// group is a plain MUElement. The element keeps one property record per
+// responsive layout; every per-layout accessor exists for the current layout
+// and for an explicit layout key, (-1,-1) also meaning the current layout.
+// A layout without a record answers the defaults and ignores writes.
+class MUElement : public MUEventListenerList
+{
+    Q_OBJECT
+    // Targets of keyframe animations: each reads and writes the record of
+    // the current layout.
+    Q_PROPERTY(double m_dSizeW READ getSizeW WRITE setSizeW)
+    Q_PROPERTY(double m_dSizeH READ getSizeH WRITE setSizeH)
+    Q_PROPERTY(double m_dPositionX READ getPositionX WRITE setPositionX)
+    Q_PROPERTY(double m_dPositionY READ getPositionY WRITE setPositionY)
+    Q_PROPERTY(QPointF m_ptTranslateXY READ getTranslateXY WRITE setTranslateXY)
+    Q_PROPERTY(double m_dOriginRatioX READ getOriginRatioX WRITE setOriginRatioX)
+    Q_PROPERTY(double m_dOriginRatioY READ getOriginRatioY WRITE setOriginRatioY)
+    Q_PROPERTY(double m_dOriginZ READ getOriginZ WRITE setOriginZ)
+    Q_PROPERTY(double m_dTranslateX READ getTranslateX WRITE setTranslateX)
+    Q_PROPERTY(double m_dTranslateY READ getTranslateY WRITE setTranslateY)
+    Q_PROPERTY(double m_dTranslateZ READ getTranslateZ WRITE setTranslateZ)
+    Q_PROPERTY(double m_dOpacity READ getOpacity WRITE setOpacity)
+    Q_PROPERTY(double m_dRotateX READ getRotationX WRITE setRotationX)
+    Q_PROPERTY(double m_dRotateY READ getRotationY WRITE setRotationY)
+    Q_PROPERTY(double m_dRotateZ READ getRotationZ WRITE setRotationZ)
+    Q_PROPERTY(double m_dScaleX READ getScaleX WRITE setScaleX)
+    Q_PROPERTY(double m_dScaleY READ getScaleY WRITE setScaleY)
+    Q_PROPERTY(double m_dScaleZ READ getScaleZ WRITE setScaleZ)
+    Q_PROPERTY(double m_dSkewX READ getSkewX WRITE setSkewX)
+    Q_PROPERTY(double m_dSkewY READ getSkewY WRITE setSkewY)
+    Q_PROPERTY(int m_nDisplay READ getDisplay WRITE setDisplay)
+    Q_PROPERTY(QString m_strClassName READ getClassName WRITE setClassName)
+
+public:
+    MUElement();
+    MUElement(const MUElement &other);
+    MUElement &operator=(const MUElement &) = delete;
+    ~MUElement() override;
+
+    // ---- events (overrides of the listener list) ----
+    void prepareFunctionMap(QMap<MUFunction *, MUFunction *> &mapFunctions,
+                            MUFunctionManager *pFunctionManager) override;
+    void updateFunctionMap(QMap<MUFunction *, MUFunction *> &mapFunctions,
+                           MUFunctionManager *pFunctionManager) override;
+    virtual void updateTargetIds(const QMap<int, MUElement *> &mapIds, MUScene *pScene);
+    bool isSupportedEventType(MUEventListener::EventType eType) override;
+
+    // ---- construction and identity ----
+    virtual MUElement *clone() const;
+    virtual MU::ElementType getType() const;
+    virtual void initDefault();
+    virtual void updateId(int &nNextId);
+    virtual void updateName();
+
+    // ---- tree ----
+    virtual void setParent(MUElement *pParent);
+    virtual MUElement *getParent() const;
+    virtual int addChild(MUElement *pChild, int nIndex);
+    virtual int detachChild(MUElement *pChild);
+    virtual const QList<MUElement *> &getChildren() const;
+    virtual MUElement *getRoot();
+    virtual QList<MUElement *> getSelectedElements(bool bTopLevelOnly);
+    virtual int getSelectedElementsCount();
+
+    // ---- computed geometry (virtual part) ----
+    virtual double getParentComputedW() const;
+    virtual double getParentComputedH() const;
+    virtual double getParentComputedW(QPair<int, int> layout) const;
+    virtual double getParentComputedH(QPair<int, int> layout) const;
+    virtual void setComputedX(double dValue);
+    virtual void setComputedX(double dValue, QPair<int, int> layout);
+    virtual double getContentBoxOffset(QPair<int, int> layout) const;
+
+    // ---- resources ----
+    virtual void prepareResourceMap(QMap<MUResource *, MUResource *> &mapResources);
+    virtual void updateResourceMap(QMap<MUResource *, MUResource *> &mapResources);
+    virtual void attachResources();
+    virtual void detachResources();
+
+    // ---- JSON ----
+    virtual void serialize(QJsonObject &joElement) const;
+    virtual void serializeToExport(QJsonObject &joElement, bool bCanvas, bool bWithEvents);
+    virtual bool parse(const QJsonObject &joElement, MUResourceManager *pResourceManager);
+    virtual void getExportedFontInfo(QList<MUExportedFontInfo> &lsFonts) const;
+    virtual void setCurrentLayoutID(QPair<int, int> layout);
+    virtual bool isPreserved3D();
+
+    // ---- ids and names ----
+    void setId(int nId) { m_nId = nId; }
+    int getId() const { return m_nId; }
+    void resetId();
+    QString getName() const { return m_strName; }
+    void setName(const QString &strName) { m_strName = strName; }
+    static QMap<int, QString> mapType2DefaultName();
+    QString getKindName() const;
+    bool isDuplicatedElemName(QString strName, MUElement *pExcept) const;
+
+    // ---- tree queries ----
+    MUElement *getChildByIndex(int nIndex);
+    int getChildIndex(MUElement *pChild);
+    static void getAllChildren(MUElement *pElement, QList<MUElement *> &lsChildren);
+    MUElement *getElementById(int nId, bool bIncludeSelf);
+    bool isParentOf(MUElement *pElement);
+    MUScene *getScene();
+    MUElement *getCommonAncestor(MUElement *pOther);
+    QPair<int, int> getCurrentLayoutID() const { return m_pairCurrentLayoutID; }
+
+    // ---- flags ----
+    void setVisible(bool bVisible) { m_bVisible = bVisible; }
+    bool isVisible() const { return m_bVisible; }
+    void setLocked(bool bLocked) { m_bLocked = bLocked; }
+    bool isLocked() const { return m_bLocked; }
+    void setLockAspectRatio(bool bLocked) { m_bAspectRatioLocked = bLocked; }
+    bool isAspectRatioLocked() const { return m_bAspectRatioLocked; }
+    void setSelected(bool bSelected) { m_bSelected = bSelected; }
+    bool isSelected() const { return m_bSelected; }
+    void updateLockAndVisibility();
+    void setExpandedKeyframe(bool b) { m_bExpandedKeyframe = b; }
+    bool isExpandedKeyframe() const { return m_bExpandedKeyframe; }
+    void setExpandedTimeline(bool b) { m_bExpandedTimeline = b; }
+    bool isExpandedTimeline() const { return m_bExpandedTimeline; }
+    void setExpandedElementPane(bool b) { m_bExpandedElementPane = b; }
+    bool isExpandedElementPane() const { return m_bExpandedElementPane; }
+
+    // ---- layout records ----
+    MUElementProperty *getLayoutProperty(QPair<int, int> layout = QPair<int, int>(-1, -1)) const;
+    QVector<QPair<int, int>> getAllLayoutIds() const;
+    bool addLayoutProperty(MUElementProperty *pProperty, QPair<int, int> layout);
+    MUElementProperty *updateLayoutProperty(MUElementProperty *pProperty, QPair<int, int> layout);
+    MUElementProperty *removeLayoutProperty(QPair<int, int> layout);
+    bool prepareLayoutProperty(QVector<QPair<int, int>> lsLayouts, bool bKeep, QPair<int, int> source);
+    void prepareIdMap(QMap<int, MUElement *> &mapIds);
+
+    // ---- per-layout values ----
+    double getSizeW() const;
+    double getSizeW(QPair<int, int> layout) const;
+    void setSizeW(double dValue);
+    void setSizeW(double dValue, QPair<int, int> layout);
+    double getSizeH() const;
+    double getSizeH(QPair<int, int> layout) const;
+    void setSizeH(double dValue);
+    void setSizeH(double dValue, QPair<int, int> layout);
+    double getPositionX() const;
+    double getPositionX(QPair<int, int> layout) const;
+    void setPositionX(double dValue);
+    void setPositionX(double dValue, QPair<int, int> layout);
+    double getPositionY() const;
+    double getPositionY(QPair<int, int> layout) const;
+    void setPositionY(double dValue);
+    void setPositionY(double dValue, QPair<int, int> layout);
+    double getOpacity() const;
+    double getOpacity(QPair<int, int> layout) const;
+    void setOpacity(double dValue);
+    void setOpacity(double dValue, QPair<int, int> layout);
+    double getOriginRatioX() const;
+    double getOriginRatioX(QPair<int, int> layout) const;
+    void setOriginRatioX(double dValue);
+    void setOriginRatioX(double dValue, QPair<int, int> layout);
+    double getOriginRatioY() const;
+    double getOriginRatioY(QPair<int, int> layout) const;
+    void setOriginRatioY(double dValue);
+    void setOriginRatioY(double dValue, QPair<int, int> layout);
+    double getOriginZ() const;
+    double getOriginZ(QPair<int, int> layout) const;
+    void setOriginZ(double dValue);
+    void setOriginZ(double dValue, QPair<int, int> layout);
+    double getTranslateX() const;
+    double getTranslateX(QPair<int, int> layout) const;
+    void setTranslateX(double dValue);
+    void setTranslateX(double dValue, QPair<int, int> layout);
+    double getTranslateY() const;
+    double getTranslateY(QPair<int, int> layout) const;
+    void setTranslateY(double dValue);
+    void setTranslateY(double dValue, QPair<int, int> layout);
+    double getTranslateZ() const;
+    double getTranslateZ(QPair<int, int> layout) const;
+    void setTranslateZ(double dValue);
+    void setTranslateZ(double dValue, QPair<int, int> layout);
+    QPointF getTranslateXY() const;
+    QPointF getTranslateXY(QPair<int, int> layout) const;
+    void setTranslateXY(const QPointF &ptValue);
+    void setTranslateXY(const QPointF &ptValue, QPair<int, int> layout);
+    double getScaleX() const;
+    double getScaleX(QPair<int, int> layout) const;
+    void setScaleX(double dValue);
+    void setScaleX(double dValue, QPair<int, int> layout);
+    double getScaleY() const;
+    double getScaleY(QPair<int, int> layout) const;
+    void setScaleY(double dValue);
+    void setScaleY(double dValue, QPair<int, int> layout);
+    double getScaleZ() const;
+    double getScaleZ(QPair<int, int> layout) const;
+    void setScaleZ(double dValue);
+    void setScaleZ(double dValue, QPair<int, int> layout);
+    double getSkewX() const;
+    double getSkewX(QPair<int, int> layout) const;
+    void setSkewX(double dValue);
+    void setSkewX(double dValue, QPair<int, int> layout);
+    double getSkewY() const;
+    double getSkewY(QPair<int, int> layout) const;
+    void setSkewY(double dValue);
+    void setSkewY(double dValue, QPair<int, int> layout);
+    double getRotationX() const;
+    double getRotationX(QPair<int, int> layout) const;
+    void setRotationX(double dValue);
+    void setRotationX(double dValue, QPair<int, int> layout);
+    double getRotationY() const;
+    double getRotationY(QPair<int, int> layout) const;
+    void setRotationY(double dValue);
+    void setRotationY(double dValue, QPair<int, int> layout);
+    double getRotationZ() const;
+    double getRotationZ(QPair<int, int> layout) const;
+    void setRotationZ(double dValue);
+    void setRotationZ(double dValue, QPair<int, int> layout);
+    MU::CoordinateType getCoordinateType() const;
+    MU::CoordinateType getCoordinateType(QPair<int, int> layout) const;
+    void setCoordinateType(MU::CoordinateType eType);
+    void setCoordinateType(MU::CoordinateType eType, QPair<int, int> layout);
+    MU::MeasureUnit getUnitW() const;
+    MU::MeasureUnit getUnitW(QPair<int, int> layout) const;
+    void setUnitW(MU::MeasureUnit eUnit);
+    void setUnitW(MU::MeasureUnit eUnit, QPair<int, int> layout);
+    MU::MeasureUnit getUnitH() const;
+    MU::MeasureUnit getUnitH(QPair<int, int> layout) const;
+    void setUnitH(MU::MeasureUnit eUnit);
+    void setUnitH(MU::MeasureUnit eUnit, QPair<int, int> layout);
+    MU::MeasureUnit getUnitX() const;
+    MU::MeasureUnit getUnitX(QPair<int, int> layout) const;
+    void setUnitX(MU::MeasureUnit eUnit);
+    void setUnitX(MU::MeasureUnit eUnit, QPair<int, int> layout);
+    MU::MeasureUnit getUnitY() const;
+    MU::MeasureUnit getUnitY(QPair<int, int> layout) const;
+    void setUnitY(MU::MeasureUnit eUnit);
+    void setUnitY(MU::MeasureUnit eUnit, QPair<int, int> layout);
+    MU::OverFlowType getOverFlowType() const;
+    MU::OverFlowType getOverFlowType(QPair<int, int> layout) const;
+    void setOverFlowType(MU::OverFlowType eType);
+    void setOverFlowType(MU::OverFlowType eType, QPair<int, int> layout);
+    int getDisplay() const;
+    int getDisplay(QPair<int, int> layout) const;
+    void setDisplay(int nDisplay);
+    void setDisplay(int nDisplay, QPair<int, int> layout);
+    int getTabIndex() const;
+    int getTabIndex(QPair<int, int> layout) const;
+    void setTabIndex(const int &nTabIndex);
+    void setTabIndex(const int &nTabIndex, QPair<int, int> layout);
+    QString getValueCursor() const;
+    QString getValueCursor(QPair<int, int> layout) const;
+    void setValueCursor(QString strCursor);
+    void setValueCursor(QString strCursor, QPair<int, int> layout);
+    QString getTitle() const;
+    QString getTitle(QPair<int, int> layout) const;
+    void setTitle(const QString &strTitle);
+    void setTitle(const QString &strTitle, QPair<int, int> layout);
+    QString getClassName() const;
+    QString getClassName(QPair<int, int> layout) const;
+    void setClassName(QString strClassName);
+    void setClassName(QString strClassName, QPair<int, int> layout);
+
+    MUBorder *getBorder() const;
+    MUBorder *getBorder(QPair<int, int> layout) const;
+    MUBackground *getBackground() const;
+    MUBackground *getBackground(QPair<int, int> layout) const;
+    MUShadow *getShadow() const;
+    MUShadow *getShadow(QPair<int, int> layout) const;
+    MUFilterEffect *getFilter() const;
+    MUFilterEffect *getFilter(QPair<int, int> layout) const;
+    MUClip *getClip() const;
+    MUClip *getClip(QPair<int, int> layout) const;
+
+    // ---- inherit flags ----
+    bool isInherit(int nProperty) const;
+    bool isInherit(int nProperty, QPair<int, int> layout) const;
+    bool isInherit(QPair<int, int> layout) const;
+    bool setInherit(int nProperty, bool bInherit);
+    bool setInherit(int nProperty, bool bInherit, QPair<int, int> layout);
+    QMap<int, bool> setInherits(bool bInherit);
+    QMap<int, bool> setInherits(bool bInherit, QPair<int, int> layout);
+    QMap<int, bool> setInherits(const QMap<int, bool> &mapInherits);
+    QMap<int, bool> setInherits(const QMap<int, bool> &mapInherits, QPair<int, int> layout);
+    QMap<int, bool> addInherits(const QMap<int, bool> &mapInherits);
+    QMap<int, bool> addInherits(const QMap<int, bool> &mapInherits, QPair<int, int> layout);
+    QMap<int, bool> getInherits() const;
+    QMap<int, bool> getInherits(QPair<int, int> layout) const;
+
+    // ---- computed geometry ----
+    double getComputedX() const;
+    double getComputedX(QPair<int, int> layout) const;
+    double getComputedY() const;
+    double getComputedY(QPair<int, int> layout) const;
+    void setComputedY(double dValue);
+    void setComputedY(double dValue, QPair<int, int> layout);
+    double getComputedW() const;
+    double getComputedW(QPair<int, int> layout) const;
+    void setComputedW(double dValue);
+    void setComputedW(double dValue, QPair<int, int> layout);
+    double getComputedH() const;
+    double getComputedH(QPair<int, int> layout) const;
+    void setComputedH(double dValue);
+    void setComputedH(double dValue, QPair<int, int> layout);
+    double getContentBoxOffset() const;
+    double getComputedTotalW() const;
+    double getComputedTotalW(QPair<int, int> layout) const;
+    double getComputedTotalH() const;
+    double getComputedTotalH(QPair<int, int> layout) const;
+    void setComputedTotalW(double dValue);
+    void setComputedTotalW(double dValue, QPair<int, int> layout);
+    void setComputedTotalH(double dValue);
+    void setComputedTotalH(double dValue, QPair<int, int> layout);
+    QSizeF getComputedSize() const;
+    QSizeF getComputedSize(QPair<int, int> layout) const;
+    void setComputedSize(const QSizeF &size);
+    void setComputedSize(const QSizeF &size, QPair<int, int> layout);
+    double getComputedLeft() const;
+    double getComputedLeft(QPair<int, int> layout) const;
+    void setComputedLeft(double dValue);
+    void setComputedLeft(double dValue, QPair<int, int> layout);
+    double getComputedTop() const;
+    double getComputedTop(QPair<int, int> layout) const;
+    void setComputedTop(double dValue);
+    void setComputedTop(double dValue, QPair<int, int> layout);
+    QPointF getComputedLeftTop() const;
+    QPointF getComputedLeftTop(QPair<int, int> layout) const;
+    void setComputedLeftTop(const QPointF &pt);
+    void setComputedLeftTop(const QPointF &pt, QPair<int, int> layout);
+    double getAbsoluteLeft() const;
+    double getAbsoluteLeft(QPair<int, int> layout) const;
+    double getAbsoluteTop() const;
+    double getAbsoluteTop(QPair<int, int> layout) const;
+    void setAbsoluteLeft(double dValue);
+    void setAbsoluteLeft(double dValue, QPair<int, int> layout);
+    void setAbsoluteTop(double dValue);
+    void setAbsoluteTop(double dValue, QPair<int, int> layout);
+    QPointF getAbsoluteLeftTop() const;
+    QPointF getAbsoluteLeftTop(QPair<int, int> layout) const;
+    void setAbsoluteLeftTop(const QPointF &pt);
+    void setAbsoluteLeftTop(const QPointF &pt, QPair<int, int> layout);
+    double getAbsoluteLeftIncludeTranslate() const;
+    double getAbsoluteTopIncludeTranslate() const;
+    double getGlobalPositionX();
+    double getGlobalPositionX(QPair<int, int> layout);
+    double getGlobalPositionY();
+    double getGlobalPositionY(QPair<int, int> layout);
+    void setGlobalPositionX(double dValue);
+    void setGlobalPositionX(double dValue, QPair<int, int> layout);
+    void setGlobalPositionY(double dValue);
+    void setGlobalPositionY(double dValue, QPair<int, int> layout);
+    QPointF getGlobalPosition();
+    QPointF getGlobalPosition(QPair<int, int> layout);
+    void setGlobalPosition(const QPointF &pt);
+    void setGlobalPosition(const QPointF &pt, QPair<int, int> layout);
+
+    // ---- transforms ----
+    MUMatrix4x4 getTransformMatrix() const;
+    MUMatrix4x4 getTransformMatrix(QPair<int, int> layout) const;
+    MUMatrix4x4 getInversedTransformMatrix() const;
+    MUMatrix4x4 getInversedTransformMatrix(QPair<int, int> layout) const;
+    MUMatrix4x4 getTransformToParent() const;
+    MUMatrix4x4 getTransformToParent(QPair<int, int> layout) const;
+    MUMatrix4x4 getTransformFromParent() const;
+    MUMatrix4x4 getTransformFromParent(QPair<int, int> layout) const;
+    QRectF getBoundaryRect() const;
+    QRectF getBoundaryRect(QPair<int, int> layout) const;
+    MUMatrix4x4 getTransformToScene() const;
+    MUMatrix4x4 getTransformToScene(QPair<int, int> layout) const;
+    MUMatrix4x4 getTransformFromScene() const;
+    MUMatrix4x4 getTransformFromScene(QPair<int, int> layout) const;
+    MUMatrix4x4 getTransformToElement(MUElement *pTarget, QPair<int, int> layout, MUElement *pAncestor);
+    MUMatrix4x4 getTransformToElement(MUElement *pTarget, MUElement *pAncestor);
+    QPointF getContentOffsetToElement(MUElement *pTarget, QPair<int, int> layout, MUElement *pAncestor);
+    QPointF getContentOffsetToElement(MUElement *pTarget, MUElement *pAncestor);
+    MUMatrix4x4 getTransformMatrixWhenReparent(MUElement *pNewParent, QPointF ptOffset, MUElement *pAncestor);
+
+    // ---- export helpers ----
+    void serializeGeomToExport(QJsonObject &joElement) const;
+
+protected:
+    // (-1,-1) stands for the current layout.
+    QPair<int, int> resolveLayout(QPair<int, int> layout) const;
+    void deleteAllLayoutProperties();
+
+    int m_nId = -1;
+    QString m_strName;
+    bool m_bVisible = true;
+    bool m_bLocked = false;
+    bool m_bSelected = false;
+    bool m_bAspectRatioLocked = false;
+    bool m_bExpandedKeyframe = true;
+    bool m_bExpandedTimeline = true;
+    bool m_bExpandedElementPane = true;
+    MUElement *m_pParent = nullptr;
+    QList<MUElement *> m_lsChildren;
+    QPair<int, int> m_pairCurrentLayoutID = QPair<int, int>(0, 0);
+    QMap<QPair<int, int>, MUElementProperty *> m_mapLayoutProperty;
+
+private:
+    bool parseChildren(const QJsonArray &jaChildren, MUResourceManager *pResourceManager);
+};
