@@ -33,6 +33,7 @@ private slots:
     void rangeTable();
     void rangeOnEmptyFile();
     void answerHeaders();
+    void contentTypeFollowsChanges();
     void statusTable_data();
     void statusTable();
     void mapsPathCaseKept();
@@ -193,6 +194,28 @@ void TestMUHttpServer::answerHeaders()
     QCOMPARE(answer.header("content-type"),
              QMimeDatabase().mimeTypeForFile(dataDir() + "/data.json").name().toLatin1());
     QCOMPARE(answer.header("content-type"), QByteArray("application/json"));
+}
+
+void TestMUHttpServer::contentTypeFollowsChanges()
+{
+    // Without a name extension the type comes from the content; a rewritten
+    // file is looked at again, also when its size stays the same.
+    const QString strPath = dataDir() + "/blob";
+    const QByteArray baPng = QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(56, '\0');
+    const QByteArray baPdf = QByteArray("%PDF-1.4\n") + QByteArray(55, ' ');
+    QCOMPARE(baPng.size(), baPdf.size());
+    QVERIFY(writeFile(strPath, baPng));
+    HttpTestClient client(m_pServer->getPort());
+    QCOMPARE(client.get(target(strPath)).header("content-type"), QByteArray("image/png"));
+    QCOMPARE(client.get(target(strPath), QByteArray(), "HEAD").header("content-type"), QByteArray("image/png"));
+
+    QVERIFY(writeFile(strPath, baPdf));
+    {
+        QFile file(strPath);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-3600), QFileDevice::FileModificationTime));
+    }
+    QCOMPARE(client.get(target(strPath)).header("content-type"), QByteArray("application/pdf"));
 }
 
 void TestMUHttpServer::statusTable_data()
