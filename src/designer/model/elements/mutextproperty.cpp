@@ -1,0 +1,170 @@
+#include "model/elements/mutextproperty.h"
+
+#include "model/document/iutils.h"
+#include "model/document/mujson.h"
+
+#include <QFont>
+#include <QTextDocument>
+#include <QTextFormat>
+
+#include <memory>
+
+namespace {
+
+// The property ids whose values travel in the runtime text array.
+const int kTextPropertyIds[] = {
+    MU::PropTextContent, MU::PropFontFamily, MU::PropFontSize,    MU::PropTextColor,
+    MU::PropHighlightColor, MU::PropBold,    MU::PropItalic,      MU::PropUnderline,
+    MU::PropStrikeOut,   MU::PropTextAlignH, MU::PropTextAlignV,  MU::PropLineHeight,
+    MU::PropTextIndent,  MU::PropWordSpacing, MU::PropLetterSpacing};
+
+QJsonArray colorToArray(const QColor &clColor)
+{
+    return QJsonArray{clColor.red(), clColor.green(), clColor.blue(), clColor.alpha()};
+}
+
+} // namespace
+
+MUTextProperty::MUTextProperty() = default;
+
+MUTextProperty::MUTextProperty(const MUTextProperty &other)
+    : MUElementProperty(other),
+      m_strInnerHtml(other.m_strInnerHtml),
+      m_strFontFamily(other.m_strFontFamily),
+      m_clForeground(other.m_clForeground),
+      m_clHighlight(other.m_clHighlight),
+      m_nFontSize(other.m_nFontSize),
+      m_nTextIndent(other.m_nTextIndent),
+      m_dLineHeight(other.m_dLineHeight),
+      m_nLetterSpace(other.m_nLetterSpace),
+      m_nWordSpace(other.m_nWordSpace),
+      m_bBold(other.m_bBold),
+      m_bItalic(other.m_bItalic),
+      m_bUnderline(other.m_bUnderline),
+      m_bStrikeOut(other.m_bStrikeOut),
+      m_alignH(other.m_alignH),
+      m_alignV(other.m_alignV)
+{
+}
+
+MUTextProperty::~MUTextProperty() = default;
+
+MUElementProperty *MUTextProperty::clone() const
+{
+    return new MUTextProperty(*this);
+}
+
+void MUTextProperty::serialize(QJsonObject &joValues) const
+{
+    MUElementProperty::serialize(joValues);
+    QJsonObject joText;
+    joText.insert("html", m_strInnerHtml);
+    joText.insert("fontFamily", m_strFontFamily);
+    joText.insert("color", MUJson::colorToInt(m_clForeground));
+    joText.insert("highlightColor", MUJson::colorToInt(m_clHighlight));
+    joText.insert("fontSize", m_nFontSize);
+    joText.insert("indent", m_nTextIndent);
+    joText.insert("lineHeight", m_dLineHeight);
+    joText.insert("letterSpace", m_nLetterSpace);
+    joText.insert("wordSpace", m_nWordSpace);
+    joText.insert("bold", m_bBold);
+    joText.insert("italic", m_bItalic);
+    joText.insert("underline", m_bUnderline);
+    joText.insert("strikeout", m_bStrikeOut);
+    joText.insert("alignH", int(m_alignH));
+    joText.insert("alignV", int(m_alignV));
+    joValues.insert("text", joText);
+}
+
+bool MUTextProperty::parse(const QJsonObject &joValues, MUResourceManager *pResourceManager)
+{
+    const QJsonObject joText = MUJson::readObject(joValues, "text");
+    m_strInnerHtml = MUJson::readString(joText, "html");
+    m_strFontFamily = MUJson::readString(joText, "fontFamily", QStringLiteral("Arial"));
+    m_nFontSize = MUJson::readInt(joText, "fontSize", 18);
+    m_nWordSpace = MUJson::readInt(joText, "wordSpace", 0);
+    m_nLetterSpace = MUJson::readInt(joText, "letterSpace", 0);
+    m_bBold = MUJson::readBool(joText, "bold", false);
+    m_bItalic = MUJson::readBool(joText, "italic", false);
+    m_bUnderline = MUJson::readBool(joText, "underline", false);
+    m_bStrikeOut = MUJson::readBool(joText, "strikeout", false);
+    m_alignH = Qt::Alignment(MUJson::readInt(joText, "alignH", int(Qt::AlignHCenter)));
+    m_alignV = Qt::Alignment(MUJson::readInt(joText, "alignV", int(Qt::AlignVCenter)));
+    m_nTextIndent = MUJson::readInt(joText, "indent", 0);
+    m_dLineHeight = MUJson::readDouble(joText, "lineHeight", 1.2);
+    m_clForeground = MUJson::readColor(joText, "color", clDefaultTextColor);
+    m_clHighlight = MUJson::readColor(joText, "highlightColor", QColor(Qt::transparent));
+    return MUElementProperty::parse(joValues, pResourceManager);
+}
+
+QList<QString> MUTextProperty::serializeToExport(QJsonObject &joValues, bool bCanvas, bool bInheritTest)
+{
+    const QList<QString> lsReset = MUElementProperty::serializeToExport(joValues, bCanvas, bInheritTest);
+    if (bInheritTest) {
+        bool bOverrides = false;
+        for (int nId : kTextPropertyIds) {
+            if (!isInherit(nId)) {
+                bOverrides = true;
+                break;
+            }
+        }
+        if (!bOverrides)
+            return lsReset;
+    }
+    QJsonArray jaText;
+    serializeTextToExport(jaText);
+    joValues.insert("txt", jaText);
+    return lsReset;
+}
+
+void MUTextProperty::serializeTextToExport(QJsonArray &jaText) const
+{
+    // The HTML and the family come from the project as they are; the page
+    // sets them as data (DOM text and style properties), never by pasting
+    // them into markup or a style sheet.
+    jaText.append(m_strInnerHtml);
+    jaText.append(IUtils::addBracketStringFontFamily(m_strFontFamily));
+    jaText.append(m_nFontSize);
+    jaText.append(colorToArray(m_clForeground));
+    jaText.append(colorToArray(m_clHighlight));
+    jaText.append(m_bBold ? QStringLiteral("bold") : QStringLiteral("normal"));
+    jaText.append(m_bItalic ? 1 : 0);
+    jaText.append(m_bUnderline ? 1 : 0);
+    jaText.append(m_bStrikeOut ? 1 : 0);
+    jaText.append(int(m_alignH));
+    jaText.append(int(m_alignV));
+    jaText.append(m_dLineHeight * 100);
+    jaText.append(m_nTextIndent);
+    jaText.append(m_nWordSpace);
+    jaText.append(m_nLetterSpace);
+}
+
+QString MUTextProperty::toSingleFontFamily(const QString &strFamily)
+{
+    QString strFirst = strFamily.section(QLatin1Char(','), 0, 0);
+    strFirst.remove(QLatin1Char('"'));
+    return strFirst;
+}
+
+void MUTextProperty::getExportedFontInfo(QList<MUExportedFontInfo> &lsFonts) const
+{
+    lsFonts.append(MUExportedFontInfo(toSingleFontFamily(m_strFontFamily), m_bBold, m_bItalic));
+    if (m_strInnerHtml.isEmpty())
+        return;
+    auto pDocument = std::make_unique<QTextDocument>();
+    pDocument->setHtml(m_strInnerHtml);
+    if (pDocument->isEmpty())
+        return;
+    const QVector<QTextFormat> vecFormats = pDocument->allFormats();
+    for (const QTextFormat &format : vecFormats) {
+        const QVariant varFamily = format.property(QTextFormat::FontFamily);
+        if (varFamily.type() != QVariant::String || varFamily.toString().isEmpty())
+            continue;
+        // Only a weight that browsers draw bold asks for the bold face; an
+        // explicit normal or light weight does not.
+        const bool bBold = format.hasProperty(QTextFormat::FontWeight)
+                           && format.intProperty(QTextFormat::FontWeight) >= QFont::DemiBold;
+        lsFonts.append(MUExportedFontInfo(toSingleFontFamily(varFamily.toString()), bBold,
+                                          format.boolProperty(QTextFormat::FontItalic)));
+    }
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "model/elements/muelementproperty.h"
+
+#include <QColor>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+
+// One font face that exported text needs: the export embeds or links each
+// distinct face once.
+struct MUExportedFontInfo
+{
+    MUExportedFontInfo() = default;
+    MUExportedFontInfo(const QString &strFamily, bool bBold, bool bItalic)
+        : m_strFamily(strFamily), m_bBold(bBold), m_bItalic(bItalic)
+    {
+    }
+    bool operator==(const MUExportedFontInfo &other) const
+    {
+        return m_strFamily == other.m_strFamily && m_bBold == other.m_bBold && m_bItalic == other.m_bItalic;
+    }
+    bool operator!=(const MUExportedFontInfo &other) const { return !(*this == other); }
+
+    QString m_strFamily;
+    bool m_bBold = false;
+    bool m_bItalic = false;
+};
+
+// The colour of text that sets none of its own.
+inline const QColor clDefaultTextColor = QColor(67, 67, 67, 255);
+
+// One layout's record of an element that carries text: the inner HTML and
+// the default formatting around it. Divs and shapes derive their records
+// from it.
+class MUTextProperty : public MUElementProperty
+{
+    Q_OBJECT
+
+public:
+    MUTextProperty();
+    MUTextProperty(const MUTextProperty &other);
+    ~MUTextProperty() override;
+
+    MUElementProperty *clone() const override;
+    // Writes the base keys and the "text" object.
+    void serialize(QJsonObject &joValues) const override;
+    // Adds "txt" (the whole text array) unless a non-base layout overrides
+    // none of the text values.
+    QList<QString> serializeToExport(QJsonObject &joValues, bool bCanvas, bool bInheritTest) override;
+    bool parse(const QJsonObject &joValues, MUResourceManager *pResourceManager) override;
+    // The record's own face, then one face per font family that the inner
+    // HTML's formats name.
+    void getExportedFontInfo(QList<MUExportedFontInfo> &lsFonts) const override;
+    // Appends the fifteen runtime text values.
+    virtual void serializeTextToExport(QJsonArray &jaText) const;
+
+    // The first family of a comma-separated list, double quotes removed.
+    static QString toSingleFontFamily(const QString &strFamily);
+
+    QString m_strInnerHtml;
+    QString m_strFontFamily = QStringLiteral("Arial");
+    QColor m_clForeground = clDefaultTextColor;
+    QColor m_clHighlight = QColor(Qt::transparent);
+    int m_nFontSize = 18;
+    int m_nTextIndent = 0;
+    double m_dLineHeight = 1.2;
+    int m_nLetterSpace = 0;
+    int m_nWordSpace = 0;
+    bool m_bBold = false;
+    bool m_bItalic = false;
+    bool m_bUnderline = false;
+    bool m_bStrikeOut = false;
+    Qt::Alignment m_alignH = Qt::AlignHCenter;
+    Qt::Alignment m_alignV = Qt::AlignVCenter;
+
+private:
+    MUTextProperty &operator=(const MUTextProperty &) = delete;
+};
