@@ -1,14 +1,55 @@
 #include "model/resources/muresourcemanager.h"
 
-#include "model/resources/muresource.h"
+#include "model/document/iutils.h"
+#include "model/document/mujson.h"
+#include "model/resources/mediaresource.h"
+#include "model/resources/mufontresource.h"
+#include "model/resources/mugooglefontinfo.h"
+#include "model/resources/muotherresource.h"
+#include "model/resources/userfontsmanager.h"
 
+#include <QDir>
 #include <QFile>
 #include <QImageReader>
+#include <QJsonArray>
+#include <QRegularExpression>
+
+#include <climits>
+#include <cmath>
+
+namespace {
+
+const QString s_strUrlPrefix = QStringLiteral("resource://");
+
+bool isMedia(const MUResource *pResource)
+{
+    return pResource->getType() == MUResource::ResourceAudio || pResource->getType() == MUResource::ResourceVideo;
+}
+
+bool isCode(MUResource::ResourceType nType)
+{
+    return nType == MUResource::ResourceJs || nType == MUResource::ResourceCss || nType == MUResource::ResourceHtml;
+}
+
+// File names from a project file name a file in the resource folder: a
+// single plain name, never a path.
+bool acceptFileName(const QString &strFileName, int nId)
+{
+    if (IUtils::isSafeFileName(strFileName))
+        return true;
+    qWarning("Resource %d: file name \"%s\" refused; the resource keeps no file", nId,
+             qUtf8Printable(QString(strFileName).replace(QChar(0), QLatin1Char('?'))));
+    return false;
+}
+
+} // namespace
 
 MUResourceManager::MUResourceManager(MUDocument *pDocument) : m_pDocument(pDocument) {}
 
 MUResourceManager::~MUResourceManager()
 {
+    // Loaded symbols are owned here as well; they are destroyed by the
+    // symbol code, which is the only one that knows them.
     qDeleteAll(m_mapIdResource);
 }
 
@@ -16,6 +57,15 @@ void MUResourceManager::addResource(MUResource *pResource)
 {
     if (!pResource)
         return;
+    if (pResource->getId() >= 1 && m_mapIdResource.value(pResource->getId()) == pResource)
+        return;
+    const int nReadId = pResource->getId();
+    // A project file may repeat an id; replacing the first resource would
+    // lose it, so the second one is told apart by a new id.
+    if (nReadId >= 1 && (nReadId == INT_MAX || m_mapIdResource.contains(nReadId))) {
+        qWarning("Resource id %d is taken; the resource gets a new id", nReadId);
+        pResource->setId(-1);
+    }
     if (pResource->getId() < 1) {
         pResource->setId(m_nNextId);
         ++m_nNextId;
@@ -23,6 +73,10 @@ void MUResourceManager::addResource(MUResource *pResource)
         m_nNextId = pResource->getId() + 1;
     }
     m_mapIdResource.insert(pResource->getId(), pResource);
+    if (pResource->getType() == MUResource::ResourceJs)
+        m_lsJsResources.append(pResource);
+    else if (pResource->getType() == MUResource::ResourceCss)
+        m_lsCssResources.append(pResource);
     pResource->setResourceManager(this);
 }
 
@@ -31,22 +85,344 @@ MUResource *MUResourceManager::findResourceById(int nId) const
     return m_mapIdResource.value(nId, nullptr);
 }
 
+MUResource *MUResourceManager::findResourceByUuid(const QUuid &uuid) const
+{
+    for (MUResource *pResource : m_mapIdResource) {
+        if (pResource->getUuid() == uuid)
+            return pResource;
+    }
+    return nullptr;
+}
+
+MUResource *MUResourceManager::findResourceByName(const QString &strName) const
+{
+    for (MUResource *pResource : m_mapIdResource) {
+        if (!pResource->isDeleted() && pResource->getName() == strName)
+            return pResource;
+    }
+    return nullptr;
+}
+
+MUResource *MUResourceManager::findResourceByFileName(const QString &strFileName) const
+{
+    for (MUResource *pResource : m_mapIdResource) {
+        if (!pResource->isDeleted() && pResource->getFileName() == strFileName)
+            return pResource;
+    }
+    return nullptr;
+}
+
+QString MUResourceManager::getValidResourceName(const QString &strName, MUResource *pResource)
+{
+    const QString strBase = IUtils::convert2ValidResourceName(strName);
+    for (int n = 0;; ++n) {
+        const QString strCandidate = n == 0 ? strBase : QStringLiteral("%1_%2").arg(strBase).arg(n);
+        MUResource *pClash = nullptr;
+        for (MUResource *pOther : qAsConst(m_mapIdResource)) {
+            if (pOther != pResource && !pOther->isDeleted() && pOther->getName() == strCandidate) {
+                pClash = pOther;
+                break;
+            }
+        }
+        if (!pClash)
+            return strCandidate;
+        if (!pResource)
+            continue;
+        // A clash with a file of another type is told apart by the suffix.
+        const QFileInfo fiOwn(pResource->getFileName());
+        const QString strSuffix = fiOwn.suffix();
+        if (strSuffix.isEmpty() || strSuffix == QFileInfo(pClash->getFileName()).suffix())
+            continue;
+        if (fiOwn.completeBaseName() != strCandidate)
+            continue;
+        const QString strAlt = QStringLiteral("%1.%2").arg(strCandidate, strSuffix);
+        if (getValidResourceName(strAlt, pResource) == strAlt)
+            return strAlt;
+    }
+}
+
+QList<MUResource *> MUResourceManager::getResourcesByType(MUResource::ResourceType nType, bool bSkipDeleted)
+{
+    if (nType == MUResource::ResourceJs)
+        return m_lsJsResources;
+    if (nType == MUResource::ResourceCss)
+        return m_lsCssResources;
+    QList<MUResource *> lsResources;
+    for (MUResource *pResource : qAsConst(m_mapIdResource)) {
+        if (pResource->getType() == nType && !(bSkipDeleted && pResource->isDeleted()))
+            lsResources.append(pResource);
+    }
+    return lsResources;
+}
+
+MUSymbol *MUResourceManager::getSymbolForResource(MUResource *pResource)
+{
+    return m_mapResourceSymbol.value(pResource, nullptr);
+}
+
+MUResource *MUResourceManager::getResourceForSymbol(MUSymbol *pSymbol)
+{
+    if (!pSymbol)
+        return nullptr;
+    for (auto it = m_mapResourceSymbol.cbegin(); it != m_mapResourceSymbol.cend(); ++it) {
+        if (it.value() == pSymbol)
+            return it.key();
+    }
+    return nullptr;
+}
+
+int MUResourceManager::getJsCssResourceOrder(MUResource *pResource) const
+{
+    if (!pResource)
+        return -1;
+    if (pResource->getType() == MUResource::ResourceJs)
+        return m_lsJsResources.indexOf(pResource);
+    if (pResource->getType() == MUResource::ResourceCss)
+        return m_lsCssResources.indexOf(pResource);
+    return -1;
+}
+
+bool MUResourceManager::setJsCssResourceOrder(MUResource *pResource, int nIndex)
+{
+    if (!pResource)
+        return false;
+    QList<MUResource *> *pList = nullptr;
+    if (pResource->getType() == MUResource::ResourceJs)
+        pList = &m_lsJsResources;
+    else if (pResource->getType() == MUResource::ResourceCss)
+        pList = &m_lsCssResources;
+    else
+        return false;
+    const int nFrom = pList->indexOf(pResource);
+    if (nIndex >= pList->size() || nFrom < 0 || nIndex < 0)
+        return false;
+    if (nFrom != nIndex)
+        pList->move(nFrom, nIndex);
+    return true;
+}
+
+QString MUResourceManager::getUrlResource(const MUResource *pResource)
+{
+    return s_strUrlPrefix + (pResource ? pResource->getFileName4Export() : QString());
+}
+
+bool MUResourceManager::isUrlResource(const QString &strText)
+{
+    return strText.startsWith(s_strUrlPrefix, Qt::CaseInsensitive);
+}
+
+MUResource *MUResourceManager::getResourceFromUrl(const QString &strText)
+{
+    if (!isUrlResource(strText))
+        return nullptr;
+    const QString strName = QString(strText).remove(s_strUrlPrefix, Qt::CaseSensitive);
+    for (MUResource *pResource : qAsConst(m_mapIdResource)) {
+        if (!pResource->isDeleted() && pResource->getFileName4Export() == strName)
+            return pResource;
+    }
+    return nullptr;
+}
+
+QString MUResourceManager::getPath4Export(const QString &strPath)
+{
+    // Backslashes count as separators whatever the platform: exported pages
+    // are opened in browsers that read them so.
+    QString strClean = QDir::fromNativeSeparators(strPath);
+    strClean.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    static const QRegularExpression s_reDrive(QStringLiteral("^[A-Za-z]:"));
+    if (strClean.startsWith(QLatin1Char('/')) || s_reDrive.match(strClean).hasMatch()) {
+        qWarning("Export folder \"%s\" is absolute; the export folder itself is used", qUtf8Printable(strPath));
+        return QString();
+    }
+    static const QRegularExpression s_reDots(QStringLiteral("^\\.+$"));
+    QStringList lsParts;
+    const QStringList lsSplit = strClean.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    for (const QString &strPart : lsSplit) {
+        // "." and ".." would lead out of the export folder.
+        if (s_reDots.match(strPart).hasMatch() || strPart.contains(QChar(0)))
+            continue;
+        lsParts << strPart;
+    }
+    return lsParts.join(QLatin1Char('/'));
+}
+
+void MUResourceManager::serializeResource(const MUResource *pResource, QJsonObject &joResource)
+{
+    if (!pResource)
+        return;
+    joResource.insert(QStringLiteral("id"), pResource->getId());
+    joResource.insert(QStringLiteral("uuid"), pResource->getUuid().toString());
+    joResource.insert(QStringLiteral("name"), pResource->getName());
+    joResource.insert(QStringLiteral("deleted"), pResource->isDeleted());
+    joResource.insert(QStringLiteral("type"), int(pResource->getType()));
+    joResource.insert(QStringLiteral("dataSize"), double(pResource->getDataSize()));
+    switch (pResource->getType()) {
+    case MUResource::ResourceAudio:
+    case MUResource::ResourceVideo: {
+        const auto *pMedia = dynamic_cast<const MediaResource *>(pResource);
+        if (!pMedia)
+            break;
+        joResource.insert(QStringLiteral("fileNames"), QJsonArray::fromStringList(pMedia->getFileNames()));
+        if (pResource->getType() == MUResource::ResourceVideo && pMedia->hasValidSize()) {
+            joResource.insert(QStringLiteral("mediaW"), pMedia->getSize().width());
+            joResource.insert(QStringLiteral("mediaH"), pMedia->getSize().height());
+        }
+        return;
+    }
+    case MUResource::ResourceJs:
+    case MUResource::ResourceCss:
+    case MUResource::ResourceHtml:
+        if (const auto *pOther = dynamic_cast<const MUOtherResource *>(pResource)) {
+            joResource.insert(QStringLiteral("resourceType"), int(pOther->getResourceType()));
+            if (pResource->getType() != MUResource::ResourceHtml)
+                joResource.insert(QStringLiteral("includeHeader"), pOther->isIncludeResource());
+        }
+        break;
+    case MUResource::ResourceFont:
+        if (const auto *pFont = dynamic_cast<const MUFontResource *>(pResource)) {
+            if (pFont->m_pGoogleFontInfo) {
+                QJsonObject joFont;
+                pFont->m_pGoogleFontInfo->serializeToJson(joFont);
+                joResource.insert(QStringLiteral("googlefont"), joFont);
+            }
+        }
+        break;
+    default:
+        break;
+    }
+    joResource.insert(QStringLiteral("fileName"), pResource->getFileName());
+}
+
+MUResource *MUResourceManager::parseResource(const QJsonObject &joResource)
+{
+    const int nType = MUJson::readInt(joResource, QStringLiteral("type"), -1);
+    const int nId = MUJson::readInt(joResource, QStringLiteral("id"), -1);
+    const QString strUuid = MUJson::readString(joResource, QStringLiteral("uuid"));
+    if (nType == -1 || nId == -1 || strUuid.isEmpty())
+        return nullptr;
+    const auto eType = MUResource::ResourceType(nType);
+
+    MUResource *pResource = nullptr;
+    if (eType == MUResource::ResourceAudio || eType == MUResource::ResourceVideo) {
+        auto *pMedia = new MediaResource();
+        pMedia->setType(eType);
+        const QJsonArray jaFiles = MUJson::readArray(joResource, QStringLiteral("fileNames"));
+        for (const QJsonValue &jvFile : jaFiles) {
+            const QString strFile = MUJson::toString(jvFile);
+            if (acceptFileName(strFile, nId))
+                pMedia->setFileName(strFile);
+        }
+        const int nWidth = MUJson::readInt(joResource, QStringLiteral("mediaW"), 0);
+        const int nHeight = MUJson::readInt(joResource, QStringLiteral("mediaH"), 0);
+        if (nWidth > 0 && nHeight > 0)
+            pMedia->setSize(QSize(nWidth, nHeight));
+        pResource = pMedia;
+    } else {
+        bool bUrl = false;
+        if (isCode(eType)) {
+            auto *pOther = new MUOtherResource();
+            pOther->setResourceType(MUJson::readEnum(joResource, QStringLiteral("resourceType"),
+                                                     MUOtherResource::JsFile, MUOtherResource::JsFile,
+                                                     MUOtherResource::HtmlFile));
+            if (eType != MUResource::ResourceHtml)
+                pOther->setIncludeResource(MUJson::readBool(joResource, QStringLiteral("includeHeader"), false));
+            bUrl = MUOtherResource::isUrlKind(pOther->getResourceType());
+            pResource = pOther;
+        } else if (eType == MUResource::ResourceFont) {
+            auto *pFont = new MUFontResource();
+            if (joResource.value(QStringLiteral("googlefont")).isObject()) {
+                pFont->m_pGoogleFontInfo = new MUGoogleFontInfo();
+                pFont->m_pGoogleFontInfo->parseFromJson(MUJson::readObject(joResource, QStringLiteral("googlefont")));
+            }
+            pResource = pFont;
+        } else {
+            pResource = new MUResource();
+        }
+        pResource->setType(eType);
+        const QString strFile = MUJson::readString(joResource, QStringLiteral("fileName"));
+        // A web address is no file of the folder.
+        if (bUrl || acceptFileName(strFile, nId))
+            pResource->setFileName(strFile);
+    }
+
+    pResource->setId(nId);
+    QUuid uuid(strUuid);
+    if (uuid.isNull()) {
+        // Resources are matched across documents by uuid; an unreadable one
+        // must not match every other unreadable one.
+        qWarning("Resource %d: uuid \"%s\" unreadable; a new one is used", nId, qUtf8Printable(strUuid));
+        uuid = QUuid::createUuid();
+    }
+    pResource->setUuid(uuid);
+    pResource->setName(MUJson::readString(joResource, QStringLiteral("name")));
+    pResource->setDeleted(MUJson::readBool(joResource, QStringLiteral("deleted"), false));
+    const double dSize = MUJson::readDouble(joResource, QStringLiteral("dataSize"), 0);
+    // Out-of-range sizes would not convert; they count as unknown.
+    pResource->setDataSize(std::isfinite(dSize) && dSize > 0 && dSize < 9.0e18 ? qint64(dSize) : 0);
+    return pResource;
+}
+
 QString MUResourceManager::getTempPath() const
 {
-    // The document does not hand out its resource folder here yet, so no
-    // file path can be formed and readers fall back to their defaults.
-    return QString();
+    if (m_strResourceFolder.isEmpty())
+        return QString();
+    QDir dir(m_strResourceFolder);
+    if (!dir.exists() && !QDir().mkpath(dir.absolutePath())) {
+        qWarning("Could not create the resource folder %s", qUtf8Printable(m_strResourceFolder));
+        return QString();
+    }
+    return dir.path() + QLatin1Char('/');
+}
+
+QString MUResourceManager::safeFilePath(const QString &strFileName) const
+{
+    const QString strFolder = getTempPath();
+    if (strFolder.isEmpty())
+        return QString();
+    QString strPath;
+    if (!IUtils::safeChildPath(strFolder, strFileName, &strPath)) {
+        if (!strFileName.isEmpty())
+            qWarning("Resource file \"%s\" lies outside the resource folder", qUtf8Printable(strFileName));
+        return QString();
+    }
+    return strPath;
 }
 
 QString MUResourceManager::getAbsTempFilename(MUResource *pResource, bool bSaveSymbol)
 {
+    // Symbol files are rewritten from their loaded symbol once symbols are
+    // kept here; until then no symbol is loaded and the flag changes nothing.
     Q_UNUSED(bSaveSymbol)
     if (!pResource)
         return QString();
-    const QString strFolder = getTempPath();
-    if (strFolder.isEmpty())
+    if (isMedia(pResource)) {
+        if (auto *pMedia = dynamic_cast<MediaResource *>(pResource)) {
+            const QStringList lsFiles = pMedia->getFileNames();
+            return lsFiles.isEmpty() ? QString() : safeFilePath(lsFiles.first());
+        }
+    }
+    return safeFilePath(pResource->getFileName());
+}
+
+QString MUResourceManager::getAbsTempFilename(MediaResource *pResource, MediaResource::MediaFormat nFormat)
+{
+    if (!pResource)
         return QString();
-    return strFolder + pResource->getFileName();
+    return safeFilePath(pResource->getFileName(nFormat));
+}
+
+QStringList MUResourceManager::getAbsTempFilenames(MediaResource *pResource)
+{
+    QStringList lsPaths;
+    if (!pResource)
+        return lsPaths;
+    const QStringList lsFiles = pResource->getFileNames();
+    for (const QString &strFile : lsFiles) {
+        const QString strPath = safeFilePath(strFile);
+        if (!strPath.isEmpty())
+            lsPaths << strPath;
+    }
+    return lsPaths;
 }
 
 QPixmap MUResourceManager::loadResouceAsPixmap(MUResource *pResource)
@@ -68,4 +444,25 @@ QPixmap MUResourceManager::loadResouceAsPixmap(MUResource *pResource)
         pixmap.load(strPath, baFormat.isEmpty() ? nullptr : baFormat.constData());
     }
     return pixmap;
+}
+
+int MUResourceManager::regApplicationFonts(const std::function<void(const QString &)> &fnStatus)
+{
+    QList<MUApplicationFontFile> lsFiles;
+    const QList<MUResource *> lsFonts = getResourcesByType(MUResource::ResourceFont, true);
+    for (MUResource *pResource : lsFonts) {
+        MUApplicationFontFile fontFile;
+        // A file outside the folder gives an empty path, which does not open
+        // and so is skipped like any missing file.
+        fontFile.strPath = getAbsTempFilename(pResource, false);
+        if (auto *pFont = dynamic_cast<MUFontResource *>(pResource))
+            fontFile.pGoogleFontInfo = pFont->m_pGoogleFontInfo;
+        lsFiles << fontFile;
+    }
+    return MUApplicationFonts::registerOwnerFonts(this, lsFiles, fnStatus);
+}
+
+QList<int> MUResourceManager::getApplicationFontIds() const
+{
+    return MUApplicationFonts::fontIds(this);
 }

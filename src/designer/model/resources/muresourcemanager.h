@@ -1,15 +1,26 @@
 #pragma once
 
+#include "model/resources/mediaresource.h"
+#include "model/resources/muresource.h"
+
+#include <QJsonObject>
+#include <QList>
 #include <QMap>
 #include <QObject>
 #include <QPixmap>
 #include <QString>
+#include <QStringList>
+
+#include <functional>
 
 class MUDocument;
-class MUResource;
+class MUSymbol;
 
 // The resources of one project document, live and deleted, under unique
-// ids. Owns its resources.
+// ids; the symbols loaded from its symbol resources; and the include order
+// of its scripts and style sheets. Owns its resources. A resource is never
+// taken out while the project is open: deleting it only sets its flag, so
+// that it keeps its id and its place in the include order for undo.
 class MUResourceManager : public QObject
 {
     Q_OBJECT
@@ -19,23 +30,90 @@ public:
     ~MUResourceManager() override;
 
     const QMap<int, MUResource *> &getIdResourceMap() const { return m_mapIdResource; }
+    const QMap<MUResource *, MUSymbol *> &getResourceSymbolMap() const { return m_mapResourceSymbol; }
+    const QList<MUResource *> &getOrderedJsResources() const { return m_lsJsResources; }
+    const QList<MUResource *> &getOrderedCssResources() const { return m_lsCssResources; }
     MUDocument *getDocument() const { return m_pDocument; }
 
     // Registers a resource: a resource without id (below 1) takes the next
-    // one; the manager owns it from then on.
+    // one; one whose id is taken already gets a new one. Scripts and style
+    // sheets join the end of their include order. The manager owns it from
+    // then on; registering the same resource again does nothing.
     void addResource(MUResource *pResource);
-    // The resource with that id, deleted or not; null when there is none.
-    MUResource *findResourceById(int nId) const;
 
-    // The resource folder followed by "/"; empty while the folder is unknown.
+    // The resource with that id or uuid, deleted or not; null when none.
+    MUResource *findResourceById(int nId) const;
+    MUResource *findResourceByUuid(const QUuid &uuid) const;
+    // The first live resource in id order with that display / file name.
+    MUResource *findResourceByName(const QString &strName) const;
+    MUResource *findResourceByFileName(const QString &strFileName) const;
+
+    // A display name derived from strName that no other live resource has.
+    // pResource (may be null) is the resource to be named; it is not changed.
+    QString getValidResourceName(const QString &strName, MUResource *pResource);
+
+    // Scripts and style sheets in include order, deleted ones included;
+    // other types in id order, without deleted ones when bSkipDeleted.
+    QList<MUResource *> getResourcesByType(MUResource::ResourceType nType, bool bSkipDeleted);
+
+    MUSymbol *getSymbolForResource(MUResource *pResource);
+    MUResource *getResourceForSymbol(MUSymbol *pSymbol);
+
+    // Place of a script or style sheet in its include order; -1 when none.
+    int getJsCssResourceOrder(MUResource *pResource) const;
+    // Moves it to nIndex; false (and no change) for a bad resource or index.
+    bool setJsCssResourceOrder(MUResource *pResource, int nIndex);
+
+    // "resource://" addresses, as the HTML-widget inspector shows them.
+    static QString getUrlResource(const MUResource *pResource);
+    static bool isUrlResource(const QString &strText);
+    MUResource *getResourceFromUrl(const QString &strText);
+
+    // The folder path in the form used in exported pages: separators become
+    // "/", empty parts and parts made only of dots are dropped. An absolute
+    // path gives the empty text (the export folder itself).
+    static QString getPath4Export(const QString &strPath);
+
+    // The project resource object of one resource (without the folder: its
+    // files are checked and locked by the reader of the whole array).
+    static void serializeResource(const MUResource *pResource, QJsonObject &joResource);
+    // A new resource from a project resource object, not registered; null
+    // when type, id or uuid is missing. A file name that is not a plain name
+    // in the resource folder is refused with a warning (the resource keeps
+    // no file).
+    static MUResource *parseResource(const QJsonObject &joResource);
+
+    // The resource folder. Until the document hands it over nothing can be
+    // read or written and every file path is empty.
+    void setResourceFolderPath(const QString &strPath) { m_strResourceFolder = strPath; }
+    QString getResourceFolderPath() const { return m_strResourceFolder; }
+    // The resource folder followed by "/" (created when missing); empty
+    // while the folder is unknown or cannot be created.
     QString getTempPath() const;
-    // The absolute path of the resource's file in the resource folder.
+    // The absolute path of the resource's file in the resource folder (media:
+    // its first stored format); empty when the file name would lead outside
+    // the folder or the folder is unknown.
     QString getAbsTempFilename(MUResource *pResource, bool bSaveSymbol);
+    QString getAbsTempFilename(MediaResource *pResource, MediaResource::MediaFormat nFormat);
+    QStringList getAbsTempFilenames(MediaResource *pResource);
     // The picture of an image resource; a null pixmap when it cannot be read.
     QPixmap loadResouceAsPixmap(MUResource *pResource);
 
+    // Registers the live font resources with the font database for this
+    // document. The fonts this manager registered before are replaced; those
+    // of other documents stay. fnStatus gets the progress texts, then "".
+    // Returns the number of fonts accepted.
+    int regApplicationFonts(const std::function<void(const QString &)> &fnStatus = {});
+    QList<int> getApplicationFontIds() const;
+
 private:
+    QString safeFilePath(const QString &strFileName) const;
+
     QMap<int, MUResource *> m_mapIdResource;
+    QMap<MUResource *, MUSymbol *> m_mapResourceSymbol;
+    QList<MUResource *> m_lsJsResources;
+    QList<MUResource *> m_lsCssResources;
     int m_nNextId = 1;
     MUDocument *m_pDocument = nullptr;
+    QString m_strResourceFolder;
 };
