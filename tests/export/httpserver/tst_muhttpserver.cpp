@@ -91,6 +91,13 @@ void TestMUHttpServer::listensOnLoopbackOnly()
     server.stop();
     QVERIFY(!server.isListening());
     QCOMPARE(server.getPort(), (unsigned short)0);
+
+    // The application-wide instance.
+    MUHttpServer* pInstance = MUHttpServer::getInstance();
+    QVERIFY(pInstance && pInstance != &server);
+    QCOMPARE(MUHttpServer::getInstance(), pInstance);
+    MUHttpServer::destroyInstance();
+    QVERIFY(!MUHttpServer::hasInstance());
 }
 
 void TestMUHttpServer::fallsBackWhenPortTaken()

@@ -18,6 +18,8 @@ namespace {
 // How long a closing connection waits for the client to finish sending
 // before it is cut.
 constexpr int LingerMs = 2000;
+// How long a closing connection waits for a client that reads nothing.
+constexpr int FlushTimeoutMs = 30000;
 } // namespace
 
 struct QHttpConnection::Parser
@@ -95,7 +97,7 @@ void QHttpConnection::restartIdleTimer()
 void QHttpConnection::onIdleTimeout()
 {
     if (m_bClosing) {
-        // The client did not finish within the grace time.
+        // The client neither took the answer nor closed in time.
         if (m_pSocket)
             m_pSocket->abort();
         onSocketDisconnected();
@@ -110,14 +112,30 @@ void QHttpConnection::close()
     if (m_bClosing || m_bDisconnected)
         return;
     m_bClosing = true;
-    m_pIdleTimer->stop();
     if (m_pSocket->state() != QAbstractSocket::ConnectedState) {
+        m_pIdleTimer->stop();
         QMetaObject::invokeMethod(this, &QHttpConnection::onSocketDisconnected, Qt::QueuedConnection);
         return;
     }
+    m_pIdleTimer->setInterval(FlushTimeoutMs);
+    m_pIdleTimer->start();
     if (m_pSocket->bytesToWrite() == 0)
-        onBytesWritten(0);
+        finishClose();
     // else onBytesWritten finishes the close once the answer is out.
+}
+
+void QHttpConnection::finishClose()
+{
+    if (m_bShutDown || m_bDisconnected)
+        return;
+    m_bShutDown = true;
+    // Half-close and drain: closing with unread input would make the system
+    // reset the connection and could destroy the answer in flight. The
+    // client's own close (or the grace timer) ends it.
+    ::shutdown(int(m_pSocket->socketDescriptor()), SHUT_WR);
+    m_pSocket->readAll();
+    m_pIdleTimer->setInterval(LingerMs);
+    m_pIdleTimer->start();
 }
 
 void QHttpConnection::onBytesWritten(qint64)
@@ -125,15 +143,7 @@ void QHttpConnection::onBytesWritten(qint64)
     if (!m_pSocket || m_pSocket->bytesToWrite() > 0)
         return;
     if (m_bClosing) {
-        // Half-close and drain: closing with unread input would make the
-        // system reset the connection and could destroy the answer in
-        // flight. The client's own close (or the grace timer) ends it.
-        if (m_pIdleTimer->isActive())
-            return;
-        ::shutdown(int(m_pSocket->socketDescriptor()), SHUT_WR);
-        m_pSocket->readAll();
-        m_pIdleTimer->setInterval(LingerMs);
-        m_pIdleTimer->start();
+        finishClose();
         return;
     }
     emitAllWritten();

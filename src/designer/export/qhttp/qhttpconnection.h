@@ -69,6 +69,7 @@ private:
     void dispatchRequest();
     void rejectRequest(int nStatus);
     void deleteFinished();
+    void finishClose();
     void restartIdleTimer();
 
     // http-parser callbacks
@@ -100,6 +101,7 @@ private:
     // Ended requests and responses, deleted before the next request is read.
     QList<QPointer<QObject>> m_lsFinished;
     bool m_bClosing = false;
+    bool m_bShutDown = false;
     // Bytes were written since the last "all written" report.
     bool m_bWrotePending = false;
     bool m_bDirectDoneQueued = false;
