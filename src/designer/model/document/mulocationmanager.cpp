@@ -1,5 +1,7 @@
 #include "model/document/mulocationmanager.h"
 
+#include "core/idocument.h"
+
 #include <QDir>
 #include <QSettings>
 #include <QStandardPaths>
@@ -68,6 +70,12 @@ void MULocationManager::setHistoryLocation(AppLocationId eId, const QString& str
 
 void MULocationManager::setHistoryLocation(IDocument* pDoc, DocumentLocationId eId, const QString& strPath)
 {
+    if (!pDoc)
+        return;
+    if (!m_mapDocumentHistory.contains(pDoc)) {
+        QObject::connect(pDoc, &QObject::destroyed, &m_documentWatch,
+                         [this, pDoc] { m_mapDocumentHistory.remove(pDoc); });
+    }
     m_mapDocumentHistory[pDoc].insert(eId, strPath);
 }
 
@@ -84,7 +92,8 @@ QString MULocationManager::getHistoryLocation(IDocument* pDoc, DocumentLocationI
 
 void MULocationManager::clearHistoryLocation(IDocument* pDoc)
 {
-    m_mapDocumentHistory.remove(pDoc);
+    if (m_mapDocumentHistory.remove(pDoc) > 0 && pDoc)
+        QObject::disconnect(pDoc, &QObject::destroyed, &m_documentWatch, nullptr);
 }
 
 void MULocationManager::removeHistoryLocation(IDocument* pDoc, DocumentLocationId eId)

@@ -3,6 +3,7 @@
 #include "model/document/isingleton.h"
 
 #include <QMap>
+#include <QObject>
 #include <QString>
 
 class IDocument;
@@ -78,4 +79,7 @@ private:
     QMap<int, QString> m_mapDefaults;
     QMap<int, QString> m_mapAppHistory;
     QSettings* m_pSettings = nullptr;
+    // Context of the connections that forget a document when it is deleted,
+    // so that a later document at the same address starts with the defaults.
+    QObject m_documentWatch;
 };

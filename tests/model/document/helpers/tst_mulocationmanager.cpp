@@ -20,6 +20,7 @@ private slots:
     void freshSettingsSaveDefaults();
     void readFromSettings();
     void documentHistory();
+    void deletedDocumentIsForgotten();
 
 private:
     QTemporaryDir m_tmp;
@@ -140,6 +141,24 @@ void TestLocationManager::documentHistory()
     pMan->clearHistoryLocation(pDocA);
     QCOMPARE(pMan->getHistoryLocation(pDocA, MULocationManager::ExportHtml5Location), QString());
     pMan->removeHistoryLocation(pDocB, MULocationManager::ExportHtml5Location); // no map: harmless
+}
+
+void TestLocationManager::deletedDocumentIsForgotten()
+{
+    MULocationManager* pMan = MULocationManager::getInstance();
+    pMan->initDefaultLocation();
+    auto* pDoc = new IDocument;
+    pMan->setHistoryLocation(pDoc, MULocationManager::ImportImageLocation, "/old/pics");
+    pMan->clearHistoryLocation(pDoc);
+    pMan->setHistoryLocation(pDoc, MULocationManager::ImportImageLocation, "/old/pics");
+    IDocument* pKey = pDoc;
+    delete pDoc;
+    // A new document may reuse the address; it must not inherit the folders.
+    QCOMPARE(pMan->getHistoryLocation(pKey, MULocationManager::ImportImageLocation), m_strPictures);
+    // Deleting the manager before a document leaves no dangling connection.
+    IDocument survivor;
+    pMan->setHistoryLocation(&survivor, MULocationManager::ImportImageLocation, "/x");
+    MULocationManager::destroyInstance();
 }
 
 MUREL_TEST(TestLocationManager)
