@@ -1,6 +1,11 @@
 #include "model/elements/muelementfactory.h"
 
 #include "model/elements/muelement.h"
+#include "model/elements/mudiv.h"
+#include "model/elements/muhtmlwidget.h"
+#include "model/elements/muimage.h"
+#include "model/elements/musymbolelement.h"
+#include "model/elements/mutext.h"
 
 #include <QDebug>
 
@@ -10,6 +15,21 @@ MUElement *MUElementFactory::createElement(const MU::ElementType &eType)
     switch (eType) {
     case MU::ElementGroup:
         pElement = new MUElement();
+        break;
+    case MU::ElementImage:
+        pElement = new MUImage();
+        break;
+    case MU::ElementHTMLWidget:
+        pElement = new MUHTMLWidget();
+        break;
+    case MU::ElementText:
+        pElement = new MUText();
+        break;
+    case MU::ElementDiv:
+        pElement = new MUDiv();
+        break;
+    case MU::ElementSymbol:
+        pElement = new MUSymbolElement();
         break;
     case MU::ElementScene:
     case MU::ElementComponent:

@@ -1,6 +1,9 @@
 #include "model/elements/muelementpropertyfactory.h"
 
 #include "model/elements/muelementproperty.h"
+#include "model/elements/mudivproperty.h"
+#include "model/elements/muimageproperty.h"
+#include "model/elements/mutextproperty.h"
 
 #include <QDebug>
 
@@ -14,8 +17,11 @@ MUElementProperty *MUElementPropertyFactory::createElementProperty(const MU::Ele
     case MU::ElementSymbol:
         return new MUElementProperty();
     case MU::ElementImage:
+        return new MUImageProperty();
     case MU::ElementText:
+        return new MUTextProperty();
     case MU::ElementDiv:
+        return new MUDivProperty();
     case MU::ElementScene:
     case MU::ElementShape:
     case MU::ElementFreeForm:

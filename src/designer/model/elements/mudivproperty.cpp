@@ -1,0 +1,50 @@
+#include "model/elements/mudivproperty.h"
+
+#include "model/document/mujson.h"
+#include "model/elements/mucorner.h"
+
+MUDivProperty::MUDivProperty() : m_pCorner(new MUCorner()) {}
+
+MUDivProperty::MUDivProperty(const MUDivProperty &other)
+    : MUTextProperty(other), m_pCorner(new MUCorner(*other.m_pCorner))
+{
+}
+
+MUDivProperty::~MUDivProperty()
+{
+    delete m_pCorner;
+}
+
+MUElementProperty *MUDivProperty::clone() const
+{
+    return new MUDivProperty(*this);
+}
+
+void MUDivProperty::serialize(QJsonObject &joValues) const
+{
+    MUTextProperty::serialize(joValues);
+    QJsonObject joCorner;
+    m_pCorner->serialize(joCorner);
+    joValues.insert("corner", joCorner);
+}
+
+bool MUDivProperty::parse(const QJsonObject &joValues, MUResourceManager *pResourceManager)
+{
+    m_pCorner->parse(MUJson::readObject(joValues, "corner"), pResourceManager);
+    return MUTextProperty::parse(joValues, pResourceManager);
+}
+
+QList<QString> MUDivProperty::serializeToExport(QJsonObject &joValues, bool bCanvas, bool bInheritTest)
+{
+    QList<QString> lsReset = MUTextProperty::serializeToExport(joValues, bCanvas, bInheritTest);
+    if (bInheritTest && isInherit(MU::PropTopLeftRadius) && isInherit(MU::PropTopRightRadius)
+        && isInherit(MU::PropBottomLeftRadius) && isInherit(MU::PropBottomRightRadius))
+        return lsReset;
+    QJsonArray jaCorner;
+    m_pCorner->serializeToExport(jaCorner);
+    if (jaCorner.isEmpty())
+        lsReset.append(QStringLiteral("lr"));
+    else
+        joValues.insert("lr", jaCorner);
+    return lsReset;
+}

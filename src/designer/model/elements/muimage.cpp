@@ -1,0 +1,153 @@
+#include "model/elements/muimage.h"
+
+#include "model/document/mujson.h"
+#include "model/elements/muimageproperty.h"
+#include "model/resources/muresource.h"
+#include "model/resources/muresourcemanager.h"
+
+#include <QDebug>
+
+MUImage::MUImage() = default;
+
+MUImage::MUImage(const MUImage &other) : MUElement(other)
+{
+    m_resource.set(other.m_resource.get());
+}
+
+MUImage::~MUImage() = default;
+
+MUElement *MUImage::clone() const
+{
+    return new MUImage(*this);
+}
+
+MU::ElementType MUImage::getType() const
+{
+    return MU::ElementImage;
+}
+
+void MUImage::initDefault()
+{
+    MUElement::initDefault();
+    setLockAspectRatio(true);
+}
+
+void MUImage::setImageResource(MUResource *pResource)
+{
+    m_resource.set(pResource);
+}
+
+void MUImage::prepareResourceMap(QMap<MUResource *, MUResource *> &mapResources)
+{
+    MUElement::prepareResourceMap(mapResources);
+    if (MUResource *pResource = m_resource.get())
+        mapResources[pResource] = pResource;
+}
+
+void MUImage::updateResourceMap(QMap<MUResource *, MUResource *> &mapResources)
+{
+    MUElement::updateResourceMap(mapResources);
+    MUResource *pResource = m_resource.get();
+    if (pResource && mapResources.contains(pResource) && mapResources.value(pResource) != pResource)
+        m_resource.set(mapResources.value(pResource));
+}
+
+void MUImage::attachResources()
+{
+    MUElement::attachResources();
+    m_resource.attach();
+}
+
+void MUImage::detachResources()
+{
+    MUElement::detachResources();
+    m_resource.detach();
+}
+
+void MUImage::serialize(QJsonObject &joElement) const
+{
+    MUElement::serialize(joElement);
+    joElement.insert("resourceId", m_resource.get() ? m_resource.get()->getId() : -1);
+}
+
+void MUImage::serializeToExport(QJsonObject &joElement, bool bCanvas, bool bWithEvents)
+{
+    MUElement::serializeToExport(joElement, bCanvas, bWithEvents);
+    joElement.insert("rs", m_resource.get() ? m_resource.get()->getId() : -1);
+}
+
+MUResource *MUImage::findLastImageResource(MUResourceManager *pResourceManager)
+{
+    if (!pResourceManager)
+        return nullptr;
+    const QMap<int, MUResource *> &mapResources = pResourceManager->getIdResourceMap();
+    for (auto it = mapResources.cend(); it != mapResources.cbegin();) {
+        --it;
+        if (it.value() && it.value()->getType() == MUResource::ResourceImage)
+            return it.value();
+    }
+    return nullptr;
+}
+
+bool MUImage::parse(const QJsonObject &joElement, MUResourceManager *pResourceManager)
+{
+    const int nResourceId = MUJson::readInt(joElement, "resourceId", -1);
+    MUResource *pResource = nullptr;
+    if (nResourceId >= 0 && pResourceManager) {
+        MUResource *pFound = pResourceManager->findResourceById(nResourceId);
+        if (pFound && pFound->getType() == MUResource::ResourceImage)
+            pResource = pFound;
+    }
+    if (!pResource)
+        pResource = findLastImageResource(pResourceManager);
+    if (!pResource) {
+        // Dropping the element would lose its placement, animations and
+        // events; it stays, showing nothing, until an image is chosen.
+        qWarning() << "MUImage::parse: no image resource for id" << nResourceId
+                   << "- the element is kept without a picture";
+    }
+    m_resource.set(pResource);
+    return MUElement::parse(joElement, pResourceManager);
+}
+
+void MUImage::getBgImgData(QJsonObject &joData) const
+{
+    getBgImgData(joData, QPair<int, int>(-1, -1));
+}
+
+void MUImage::getBgImgData(QJsonObject &joData, QPair<int, int> layout) const
+{
+    if (const MUImageProperty *pProperty = getImageProperty(layout))
+        pProperty->getPlacementData(joData);
+}
+
+MUImageProperty *MUImage::getImageProperty(QPair<int, int> layout) const
+{
+    return qobject_cast<MUImageProperty *>(getLayoutProperty(layout));
+}
+
+#define MU_IMAGE_VALUE(Type, ArgType, Getter, Setter, Field, Default)                              \
+    Type MUImage::Getter() const { return Getter(QPair<int, int>(-1, -1)); }                       \
+    Type MUImage::Getter(QPair<int, int> layout) const                                             \
+    {                                                                                              \
+        const MUImageProperty *pProperty = getImageProperty(layout);                               \
+        return pProperty ? pProperty->Field : Type(Default);                                       \
+    }                                                                                              \
+    void MUImage::Setter(ArgType value) { Setter(value, QPair<int, int>(-1, -1)); }                \
+    void MUImage::Setter(ArgType value, QPair<int, int> layout)                                    \
+    {                                                                                              \
+        if (MUImageProperty *pProperty = getImageProperty(layout))                                 \
+            pProperty->Field = value;                                                              \
+    }
+
+MU_IMAGE_VALUE(double, double, getBgImageX, setBgImageX, m_dBgImageX, 0)
+MU_IMAGE_VALUE(double, double, getBgImageY, setBgImageY, m_dBgImageY, 0)
+MU_IMAGE_VALUE(double, double, getBgImageW, setBgImageW, m_dBgImageW, 1.0)
+MU_IMAGE_VALUE(double, double, getBgImageH, setBgImageH, m_dBgImageH, 1.0)
+MU_IMAGE_VALUE(MU::MeasureUnit, MU::MeasureUnit, getBgImageUnitX, setBgImageUnitX, m_nBgImageUnitX, MU::UnitPx)
+MU_IMAGE_VALUE(MU::MeasureUnit, MU::MeasureUnit, getBgImageUnitY, setBgImageUnitY, m_nBgImageUnitY, MU::UnitPx)
+MU_IMAGE_VALUE(MU::MeasureUnit, MU::MeasureUnit, getBgImageUnitW, setBgImageUnitW, m_nBgImageUnitW, MU::UnitPercent)
+MU_IMAGE_VALUE(MU::MeasureUnit, MU::MeasureUnit, getBgImageUnitH, setBgImageUnitH, m_nBgImageUnitH, MU::UnitPercent)
+MU_IMAGE_VALUE(QString, const QString &, getAlt, setAlt, m_strAlt, QString())
+
+#undef MU_IMAGE_VALUE

@@ -1,0 +1,121 @@
+#include "model/elements/musymbolelement.h"
+
+#include "model/document/mujson.h"
+#include "model/resources/muresource.h"
+#include "model/resources/muresourcemanager.h"
+
+#include <QDebug>
+
+#include <climits>
+#include <cmath>
+
+MUSymbolElement::MUSymbolElement() = default;
+
+MUSymbolElement::MUSymbolElement(const MUSymbolElement &other)
+    : MUElement(other), m_bAutoplay(other.m_bAutoplay)
+{
+    m_resource.set(other.m_resource.get());
+}
+
+MUSymbolElement::~MUSymbolElement() = default;
+
+MUElement *MUSymbolElement::clone() const
+{
+    return new MUSymbolElement(*this);
+}
+
+MU::ElementType MUSymbolElement::getType() const
+{
+    return MU::ElementSymbol;
+}
+
+void MUSymbolElement::setSymbolResource(MUResource *pResource)
+{
+    m_resource.set(pResource);
+}
+
+void MUSymbolElement::prepareResourceMap(QMap<MUResource *, MUResource *> &mapResources)
+{
+    if (MUResource *pResource = m_resource.get())
+        mapResources[pResource] = pResource;
+}
+
+void MUSymbolElement::updateResourceMap(QMap<MUResource *, MUResource *> &mapResources)
+{
+    MUResource *pResource = m_resource.get();
+    if (pResource && mapResources.contains(pResource) && mapResources.value(pResource) != pResource)
+        m_resource.set(mapResources.value(pResource));
+}
+
+void MUSymbolElement::attachResources()
+{
+    MUElement::attachResources();
+    m_resource.attach();
+}
+
+void MUSymbolElement::detachResources()
+{
+    MUElement::detachResources();
+    m_resource.detach();
+}
+
+void MUSymbolElement::serialize(QJsonObject &joElement) const
+{
+    MUElement::serialize(joElement);
+    joElement.insert("resourceId", m_resource.get() ? m_resource.get()->getId() : -1);
+    joElement.insert("autoplay", m_bAutoplay);
+}
+
+void MUSymbolElement::serializeToExport(QJsonObject &joElement, bool bCanvas, bool bWithEvents)
+{
+    MUElement::serializeToExport(joElement, bCanvas, bWithEvents);
+    joElement.insert("rs", m_resource.get() ? m_resource.get()->getId() : -1);
+    joElement.insert("ap", bWithEvents && !bCanvas && m_bAutoplay);
+}
+
+bool MUSymbolElement::parse(const QJsonObject &joElement, MUResourceManager *pResourceManager)
+{
+    if (!MUElement::parse(joElement, pResourceManager))
+        return false;
+    m_bAutoplay = MUJson::readBool(joElement, "autoplay", false);
+    const int nResourceId = MUJson::readInt(joElement, "resourceId", -1);
+    MUResource *pResource = nullptr;
+    if (nResourceId >= 0 && pResourceManager) {
+        MUResource *pFound = pResourceManager->findResourceById(nResourceId);
+        if (pFound && pFound->getType() == MUResource::ResourceSymbol)
+            pResource = pFound;
+    }
+    if (!pResource) {
+        // Dropping the instance would lose its place, animations and events;
+        // it stays empty until a symbol is chosen for it.
+        qWarning() << "MUSymbolElement::parse: no symbol resource for id" << nResourceId
+                   << "- the instance is kept without a symbol";
+    }
+    m_resource.set(pResource);
+    return true;
+}
+
+void MUSymbolElement::setCurrentLayoutID(QPair<int, int> layout)
+{
+    MUElement::setCurrentLayoutID(layout);
+    updateSymbolLayoutId();
+}
+
+QSize MUSymbolElement::getSymbolLayoutSize() const
+{
+    auto truncated = [](double dValue) {
+        if (!std::isfinite(dValue))
+            return 0;
+        return int(qBound(double(INT_MIN), std::trunc(dValue), double(INT_MAX)));
+    };
+    return QSize(truncated(getComputedW()), truncated(getComputedH()));
+}
+
+void MUSymbolElement::updateSymbolLayoutId()
+{
+    // Needs the scene, its scene manager and symbol, and the symbol loaded
+    // for the resource; those are connected once the symbol model exists.
+    // Until then no instantiated symbol can be found, so nothing changes.
+    if (!m_resource.get())
+        return;
+}

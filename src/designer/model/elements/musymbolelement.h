@@ -1,0 +1,53 @@
+#pragma once
+
+#include "model/elements/mucountedresource.h"
+#include "model/elements/muelement.h"
+
+#include <QSize>
+
+class MUSymbol;
+
+// An instance of a reusable symbol (a project resource of type Symbol)
+// placed into a scene. The instantiated symbol follows the responsive
+// layout that fits the instance's size. Its records are plain
+// MUElementProperty records. It has no meta-object of its own: it is told
+// apart by getType() and a dynamic cast.
+class MUSymbolElement : public MUElement
+{
+public:
+    MUSymbolElement();
+    // The copy is one more user of the resource.
+    MUSymbolElement(const MUSymbolElement &other);
+    MUSymbolElement &operator=(const MUSymbolElement &) = delete;
+    ~MUSymbolElement() override;
+
+    MUElement *clone() const override;
+    MU::ElementType getType() const override;
+    // Only the symbol resource: the instance's own fills are not entered.
+    void prepareResourceMap(QMap<MUResource *, MUResource *> &mapResources) override;
+    void updateResourceMap(QMap<MUResource *, MUResource *> &mapResources) override;
+    void attachResources() override;
+    void detachResources() override;
+    void serialize(QJsonObject &joElement) const override;
+    // "ap" carries autoplay only for exported pages and previews.
+    void serializeToExport(QJsonObject &joElement, bool bCanvas, bool bWithEvents) override;
+    // An id that names no symbol resource keeps the instance without one.
+    bool parse(const QJsonObject &joElement, MUResourceManager *pResourceManager) override;
+    void setCurrentLayoutID(QPair<int, int> layout) override;
+    // Makes the instantiated symbol show the layout that fits the instance.
+    virtual void updateSymbolLayoutId();
+
+    // The size that picks the symbol's layout: the computed size truncated
+    // toward zero.
+    QSize getSymbolLayoutSize() const;
+
+    void setSymbolResource(MUResource *pResource);
+    MUResource *getSymbolResource() const { return m_resource.get(); }
+    bool isResourceCounted() const { return m_resource.isCounted(); }
+    void setAutoplay(bool bAutoplay) { m_bAutoplay = bAutoplay; }
+    bool isAutoplay() const { return m_bAutoplay; }
+
+private:
+    MUCountedResource m_resource;
+    bool m_bAutoplay = false;
+};

@@ -1,0 +1,296 @@
+#include "testregistry.h"
+
+#include "kindsfixtures.h"
+#include "model/elements/mutext.h"
+#include "model/elements/mutextproperty.h"
+
+#include <QtTest>
+
+namespace {
+const QPair<int, int> kBase(0, 0);
+const QPair<int, int> kWide(1, 0);
+} // namespace
+
+class TestTextKind : public QObject
+{
+    Q_OBJECT
+private slots:
+    void newTextDefaults();
+    void defaultTextArray();
+    void textArrayValues();
+    void cssFamily_data();
+    void cssFamily();
+    void colourProjectJson();
+    void parseWithoutTextObject();
+    void nonBaseTextExport_data();
+    void nonBaseTextExport();
+    void fontFaces();
+    void fontFaceWeights_data();
+    void fontFaceWeights();
+    void fontFaceWithoutHtml();
+    void accessorsWithoutTextRecord();
+    void layoutAccessorsAndProperties();
+};
+
+void TestTextKind::newTextDefaults()
+{
+    QScopedPointer<MUElement> pElement(createKind(MU::ElementText));
+    auto *pText = qobject_cast<MUText *>(pElement.data());
+    QVERIFY(pText);
+    QCOMPARE(pText->getType(), MU::ElementText);
+    QCOMPARE(pText->getAllLayoutIds(), (QVector<QPair<int, int>>{kBase}));
+    QVERIFY(qobject_cast<MUTextProperty *>(pText->getLayoutProperty(kBase)));
+    QCOMPARE(pText->getSizeW(), 200.0);
+    QCOMPARE(pText->getSizeH(), 50.0);
+    QCOMPARE(pText->getFontFamily(), QStringLiteral("Arial"));
+    QCOMPARE(pText->getFontSize(), 18);
+    QCOMPARE(pText->getLineHeight(), 1.2);
+    QCOMPARE(pText->getColor(), QColor(67, 67, 67, 255));
+    QCOMPARE(pText->getHighlightColor(), QColor(Qt::transparent));
+    QCOMPARE(pText->getHAligment(), Qt::Alignment(Qt::AlignHCenter));
+    QCOMPARE(pText->getVAlignment(), Qt::Alignment(Qt::AlignVCenter));
+}
+
+void TestTextKind::defaultTextArray()
+{
+    QScopedPointer<MUElement> pElement(createKind(MU::ElementText));
+    QJsonArray jaText;
+    static_cast<MUText *>(pElement.data())->serializeTextToExport(jaText);
+    const QJsonArray jaExpected = QJsonDocument::fromJson(
+        R"(["", "'Arial'", 18, [67,67,67,255], [0,0,0,0], "normal", 0, 0, 0, 4, 128, 120, 0, 0, 0])").array();
+    QCOMPARE(jsonText(jaText), jsonText(jaExpected));
+
+    // The base record's runtime object carries the same array as "txt".
+    QJsonObject joElement;
+    pElement->serializeToExport(joElement, false, false);
+    const QJsonArray jaBase = joElement.value("rp").toArray().at(0).toArray().at(2).toObject().value("txt").toArray();
+    QCOMPARE(jsonText(jaBase), jsonText(jaExpected));
+}
+
+void TestTextKind::textArrayValues()
+{
+    MUTextProperty record;
+    record.m_strInnerHtml = QStringLiteral("<b>Hi</b>");
+    record.m_strFontFamily = QStringLiteral("Georgia, serif");
+    record.m_nFontSize = 30;
+    record.m_clForeground = QColor(1, 2, 3, 4);
+    record.m_clHighlight = QColor(5, 6, 7, 8);
+    record.m_bBold = true;
+    record.m_bItalic = true;
+    record.m_bUnderline = true;
+    record.m_bStrikeOut = true;
+    record.m_alignH = Qt::AlignRight;
+    record.m_alignV = Qt::AlignBottom;
+    record.m_dLineHeight = 1.5;
+    record.m_nTextIndent = 7;
+    record.m_nWordSpace = 3;
+    record.m_nLetterSpace = -2;
+    QJsonArray jaText;
+    record.serializeTextToExport(jaText);
+    const QJsonArray jaExpected = QJsonDocument::fromJson(
+        R"(["<b>Hi</b>", "Georgia, serif", 30, [1,2,3,4], [5,6,7,8], "bold", 1, 1, 1, 2, 64, 150, 7, 3, -2])").array();
+    QCOMPARE(jsonText(jaText), jsonText(jaExpected));
+}
+
+void TestTextKind::cssFamily_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<QString>("css");
+    QTest::newRow("plain") << "Arial" << "'Arial'";
+    QTest::newRow("list") << "Georgia, serif" << "Georgia, serif";
+    QTest::newRow("single quoted") << "'My Font'" << "'My Font'";
+    QTest::newRow("double quoted") << "\"My Font\"" << "'My Font'";
+}
+
+void TestTextKind::cssFamily()
+{
+    QFETCH(QString, family);
+    QFETCH(QString, css);
+    MUTextProperty record;
+    record.m_strFontFamily = family;
+    QJsonArray jaText;
+    record.serializeTextToExport(jaText);
+    QCOMPARE(jaText.at(1).toString(), css);
+}
+
+void TestTextKind::colourProjectJson()
+{
+    MUTextProperty record;
+    record.m_clForeground = QColor(255, 255, 255, 255);
+    record.m_clHighlight = QColor(0, 0, 0, 255);
+    record.m_strInnerHtml = QStringLiteral("x<y");
+    record.m_bUnderline = true;
+    record.m_alignH = Qt::AlignLeft;
+    QJsonObject joValues;
+    record.serialize(joValues);
+    const QJsonObject joText = joValues.value("text").toObject();
+    QCOMPARE(joText.size(), 15);
+    QCOMPARE(joText.value("color").toInt(), -1);
+    QCOMPARE(joText.value("highlightColor").toInt(), -16777216);
+    QCOMPARE(joText.value("alignH").toInt(), 1);
+
+    MUTextProperty read;
+    QVERIFY(read.parse(joValues, nullptr));
+    QCOMPARE(read.m_clForeground, QColor(255, 255, 255, 255));
+    QCOMPARE(read.m_clHighlight, QColor(0, 0, 0, 255));
+    QCOMPARE(read.m_strInnerHtml, QStringLiteral("x<y"));
+    QVERIFY(read.m_bUnderline);
+    QCOMPARE(read.m_alignH, Qt::Alignment(Qt::AlignLeft));
+    QJsonObject joAgain;
+    read.serialize(joAgain);
+    QCOMPARE(joAgain, joValues);
+}
+
+void TestTextKind::parseWithoutTextObject()
+{
+    MUTextProperty record;
+    record.m_nFontSize = 40;
+    record.m_strFontFamily = QStringLiteral("Lato");
+    record.m_clForeground = Qt::red;
+    QJsonObject joValues;
+    joValues.insert("width", 333);
+    QVERIFY(record.parse(joValues, nullptr));
+    QCOMPARE(record.m_nFontSize, 18);
+    QCOMPARE(record.m_strFontFamily, QStringLiteral("Arial"));
+    QCOMPARE(record.m_clForeground, clDefaultTextColor);
+    QCOMPARE(record.m_clHighlight, QColor(Qt::transparent));
+    QCOMPARE(record.m_dLineHeight, 1.2);
+    // The base record's keys are still read.
+    MUElementProperty plain;
+    QVERIFY(plain.parse(joValues, nullptr));
+    QCOMPARE(record.m_dSizeW, plain.m_dSizeW);
+}
+
+void TestTextKind::nonBaseTextExport_data()
+{
+    QTest::addColumn<int>("property");
+    QTest::addColumn<bool>("writesText");
+    QTest::newRow("nothing overridden") << -1 << false;
+    QTest::newRow("opacity only") << int(MU::PropOpacity) << false;
+    QTest::newRow("font family") << int(MU::PropFontFamily) << true;
+    QTest::newRow("text content") << int(MU::PropTextContent) << true;
+    QTest::newRow("letter spacing") << int(MU::PropLetterSpacing) << true;
+    QTest::newRow("vertical alignment") << int(MU::PropTextAlignV) << true;
+}
+
+void TestTextKind::nonBaseTextExport()
+{
+    QFETCH(int, property);
+    QFETCH(bool, writesText);
+    MUTextProperty record;
+    record.m_strFontFamily = QStringLiteral("Lato");
+    if (property >= 0)
+        record.setInherit(property, false);
+    QJsonObject joValues;
+    record.serializeToExport(joValues, false, true);
+    QCOMPARE(joValues.contains("txt"), writesText);
+    if (writesText) {
+        // The whole array, not just the overridden value.
+        QCOMPARE(joValues.value("txt").toArray().size(), 15);
+        QCOMPARE(joValues.value("txt").toArray().at(1).toString(), QStringLiteral("'Lato'"));
+    }
+}
+
+void TestTextKind::fontFaces()
+{
+    MUTextProperty record;
+    record.m_strFontFamily = QStringLiteral("Open Sans");
+    record.m_bBold = true;
+    record.m_strInnerHtml =
+        QStringLiteral("<p>Plain <span style=\"font-family: 'Lato', sans-serif; font-weight: 700; "
+                       "font-style: italic\">styled</span></p>");
+    QList<MUExportedFontInfo> lsFonts;
+    record.getExportedFontInfo(lsFonts);
+    QVERIFY(lsFonts.size() >= 2);
+    QCOMPARE(lsFonts.first(), MUExportedFontInfo(QStringLiteral("Open Sans"), true, false));
+    bool bFound = false;
+    for (int i = 1; i < lsFonts.size(); ++i) {
+        if (lsFonts.at(i).m_strFamily.contains(QStringLiteral("Lato"))) {
+            QVERIFY(lsFonts.at(i).m_bBold);
+            QVERIFY(lsFonts.at(i).m_bItalic);
+            QVERIFY(!lsFonts.at(i).m_strFamily.contains(QLatin1Char(',')));
+            bFound = true;
+        }
+    }
+    QVERIFY2(bFound, "the span's family is listed");
+}
+
+void TestTextKind::fontFaceWeights_data()
+{
+    QTest::addColumn<QString>("weight");
+    QTest::addColumn<bool>("bold");
+    QTest::newRow("normal") << "400" << false;
+    QTest::newRow("light") << "300" << false;
+    QTest::newRow("semibold") << "600" << true;
+    QTest::newRow("bold") << "bold" << true;
+    QTest::newRow("black") << "900" << true;
+}
+
+void TestTextKind::fontFaceWeights()
+{
+    QFETCH(QString, weight);
+    QFETCH(bool, bold);
+    MUTextProperty record;
+    record.m_strInnerHtml =
+        QStringLiteral("<span style=\"font-family: Lato; font-weight: %1\">x</span>").arg(weight);
+    QList<MUExportedFontInfo> lsFonts;
+    record.getExportedFontInfo(lsFonts);
+    bool bFound = false;
+    for (int i = 1; i < lsFonts.size(); ++i) {
+        if (lsFonts.at(i).m_strFamily == QStringLiteral("Lato")) {
+            QCOMPARE(lsFonts.at(i).m_bBold, bold);
+            bFound = true;
+        }
+    }
+    QVERIFY(bFound);
+}
+
+void TestTextKind::fontFaceWithoutHtml()
+{
+    MUTextProperty record;
+    record.m_strFontFamily = QStringLiteral("\"Fira Sans\", Arial");
+    record.m_bItalic = true;
+    QList<MUExportedFontInfo> lsFonts;
+    record.getExportedFontInfo(lsFonts);
+    QCOMPARE(lsFonts.size(), 1);
+    QCOMPARE(lsFonts.first(), MUExportedFontInfo(QStringLiteral("Fira Sans"), false, true));
+}
+
+void TestTextKind::accessorsWithoutTextRecord()
+{
+    // A text element whose layout holds a plain record, as a group's.
+    MUText text;
+    text.initDefault();
+    delete text.updateLayoutProperty(new MUElementProperty(), kBase);
+    QCOMPARE(text.getFontSize(), 18);
+    text.setFontSize(30);
+    QCOMPARE(text.getFontSize(), 18);
+    QJsonArray jaText;
+    text.serializeTextToExport(jaText);
+    QVERIFY(jaText.isEmpty());
+    QCOMPARE(text.getColor(), clDefaultTextColor);
+    QCOMPARE(text.getFontFamily(kWide), QStringLiteral("Arial"));
+}
+
+void TestTextKind::layoutAccessorsAndProperties()
+{
+    QScopedPointer<MUElement> pElement(createKind(MU::ElementText));
+    auto *pText = static_cast<MUText *>(pElement.data());
+    QVERIFY(pText->addLayoutProperty(new MUTextProperty(), kWide));
+    pText->setFontSize(24, kWide);
+    QCOMPARE(pText->getFontSize(kWide), 24);
+    QCOMPARE(pText->getFontSize(), 18);
+    pText->setCurrentLayoutID(kWide);
+    QCOMPARE(pText->getFontSize(QPair<int, int>(-1, -1)), 24);
+    QVERIFY(pText->setProperty("m_nFontSize", 36));
+    QCOMPARE(pText->getFontSize(kWide), 36);
+    QVERIFY(pText->setProperty("m_clForeground", QColor(Qt::green)));
+    QCOMPARE(pText->getColor(kWide), QColor(Qt::green));
+    QCOMPARE(pText->getColor(kBase), clDefaultTextColor);
+    QVERIFY(pText->setProperty("m_strInnerHtml", QStringLiteral("<i>a</i>")));
+    QCOMPARE(pText->getInnerHtml(), QStringLiteral("<i>a</i>"));
+    QCOMPARE(pText->property("m_dLineHeight").toDouble(), 1.2);
+}
+
+MUREL_TEST(TestTextKind)
+#include "tst_textkind.moc"
