@@ -74,6 +74,36 @@ void MUImage::serializeToExport(QJsonObject &joElement, bool bCanvas, bool bWith
 {
     MUElement::serializeToExport(joElement, bCanvas, bWithEvents);
     joElement.insert("rs", m_resource.get() ? m_resource.get()->getId() : -1);
+    if (!bCanvas)
+        addLayoutAltTexts(joElement);
+}
+
+void MUImage::addLayoutAltTexts(QJsonObject &joElement) const
+{
+    // The alternative text has no property id of its own, so a layout's
+    // record names it only where it differs from the base layout's.
+    const MUImageProperty *pBase = getImageProperty(QPair<int, int>(0, 0));
+    const QString strBaseAlt = pBase ? pBase->m_strAlt : QString();
+    const QJsonArray jaOld = joElement.value("rp").toArray();
+    QMap<QPair<int, int>, QJsonObject> mapEntries;
+    for (const QJsonValue &jvEntry : jaOld) {
+        const QJsonArray jaEntry = jvEntry.toArray();
+        mapEntries.insert(QPair<int, int>(jaEntry.at(0).toInt(), jaEntry.at(1).toInt()), jaEntry.at(2).toObject());
+    }
+    bool bChanged = false;
+    for (auto it = m_mapLayoutProperty.cbegin(); it != m_mapLayoutProperty.cend(); ++it) {
+        const auto *pProperty = qobject_cast<const MUImageProperty *>(it.value());
+        if (it.key() == QPair<int, int>(0, 0) || !pProperty || pProperty->m_strAlt == strBaseAlt)
+            continue;
+        mapEntries[it.key()].insert("alt", pProperty->m_strAlt);
+        bChanged = true;
+    }
+    if (!bChanged)
+        return;
+    QJsonArray jaNew;
+    for (auto it = mapEntries.cbegin(); it != mapEntries.cend(); ++it)
+        jaNew.append(QJsonArray{it.key().first, it.key().second, it.value()});
+    joElement.insert("rp", jaNew);
 }
 
 MUResource *MUImage::findLastImageResource(MUResourceManager *pResourceManager)

@@ -91,6 +91,9 @@ public:
 
 protected:
     MUImageProperty *getImageProperty(QPair<int, int> layout) const;
+    // Adds "alt" to the runtime object of each layout whose text differs
+    // from the base layout's.
+    void addLayoutAltTexts(QJsonObject &joElement) const;
 
 private:
     MUCountedResource m_resource;

@@ -74,8 +74,9 @@ bool MUImageProperty::parse(const QJsonObject &joValues, MUResourceManager *pRes
 QList<QString> MUImageProperty::serializeToExport(QJsonObject &joValues, bool bCanvas, bool bInheritTest)
 {
     const QList<QString> lsReset = MUElementProperty::serializeToExport(joValues, bCanvas, bInheritTest);
-    // The page sets the text as an attribute value, never as markup.
-    if (!m_strAlt.isEmpty())
+    // The page sets the text as an attribute value, never as markup. Other
+    // layouts carry it only where it differs (see MUImage).
+    if (!bInheritTest && !m_strAlt.isEmpty())
         joValues.insert("alt", m_strAlt);
     if (bInheritTest && isInherit(MU::PropBackgroundX) && isInherit(MU::PropBackgroundY)
         && isInherit(MU::PropBackgroundWidth) && isInherit(MU::PropBackgroundHeight))

@@ -19,7 +19,8 @@ public:
     MUElementProperty *clone() const override;
     void serialize(QJsonObject &joValues) const override;
     // Adds "ir" (picture x, y, width, height) unless a non-base layout
-    // overrides none of them, and "alt" when there is alternative text.
+    // overrides none of them; a base or canvas record adds "alt" when there
+    // is alternative text.
     QList<QString> serializeToExport(QJsonObject &joValues, bool bCanvas, bool bInheritTest) override;
     bool parse(const QJsonObject &joValues, MUResourceManager *pResourceManager) override;
 

@@ -24,6 +24,7 @@ private slots:
     void accessorsWithoutRecord();
     void bgImgData();
     void altTextSavedCopiedExported();
+    void altTextPerLayoutExport();
     void parseChoosesResource_data();
     void parseChoosesResource();
     void parseWithoutAnyImageKeepsElement();
@@ -177,6 +178,34 @@ void TestImageKind::altTextSavedCopiedExported()
     QJsonObject joCanvas;
     pImage->serializeToExport(joCanvas, true, false);
     QCOMPARE(joCanvas.value("alt").toString(), pImage->getAlt());
+}
+
+void TestImageKind::altTextPerLayoutExport()
+{
+    QScopedPointer<MUElement> pElement(createKind(MU::ElementImage));
+    auto *pImage = static_cast<MUImage *>(pElement.data());
+    pImage->setAlt(QStringLiteral("logo"), kBase);
+    QVERIFY(pImage->addLayoutProperty(pImage->getLayoutProperty(kBase)->clone(), kWide));
+    QJsonObject joExport;
+    pImage->serializeToExport(joExport, false, false);
+    // The same text as the base layout, nothing overridden: no entry.
+    QCOMPARE(joExport.value("rp").toArray().size(), 1);
+
+    pImage->setAlt(QStringLiteral("logo, small"), kWide);
+    joExport = QJsonObject();
+    pImage->serializeToExport(joExport, false, false);
+    const QJsonArray jaRp = joExport.value("rp").toArray();
+    QCOMPARE(jaRp.size(), 2);
+    QCOMPARE(jsonText(jaRp.at(1)), QByteArray(R"([1,0,{"alt":"logo, small"}])"));
+    QCOMPARE(jaRp.at(0).toArray().at(2).toObject().value("alt").toString(), QStringLiteral("logo"));
+
+    // Next to values the layout overrides.
+    pImage->setInherit(MU::PropBackgroundX, false, kWide);
+    joExport = QJsonObject();
+    pImage->serializeToExport(joExport, false, false);
+    const QJsonObject joWide = joExport.value("rp").toArray().at(1).toArray().at(2).toObject();
+    QVERIFY(joWide.contains("ir"));
+    QCOMPARE(joWide.value("alt").toString(), QStringLiteral("logo, small"));
 }
 
 void TestImageKind::parseChoosesResource_data()
