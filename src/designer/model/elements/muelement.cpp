@@ -638,7 +638,9 @@ bool MUElement::parseChildren(const QJsonArray &jaChildren, MUResourceManager *p
         if (!jvChild.isObject())
             continue;
         const QJsonObject joChild = jvChild.toObject();
-        const int nType = MUJson::readInt(joChild, "type", MU::ElementDiv);
+        // A missing kind means a div; a kind that is present but not a
+        // valid number is no kind at all.
+        const int nType = joChild.contains("type") ? MUJson::readInt(joChild, "type", -1) : int(MU::ElementDiv);
         if (nType < MU::ElementImage || nType > MU::ElementFreeForm)
             continue;
         MUElement *pChild = MUElementFactory::createElement(static_cast<MU::ElementType>(nType));

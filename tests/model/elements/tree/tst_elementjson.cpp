@@ -201,12 +201,20 @@ void TestElementJson::childrenKinds()
     MUElement e;
     QVERIFY(e.parse(QJsonObject{{"children", jaChildren}}, nullptr));
     QStringList lsNames;
-    for (MUElement *p : e.getChildren())
+    for (MUElement *p : e.getChildren()) {
         lsNames << p->getName();
-    // Kinds without an element class here (the div the missing type stands
-    // for among them) are left out; the groups keep their order.
-    QCOMPARE(lsNames, (QStringList{"first", "second"}));
-    QCOMPARE(e.getChildByIndex(1)->getParent(), &e);
+        QCOMPARE(p->getParent(), &e);
+    }
+    // Scenes, components and unknown kinds are left out; a child without a
+    // kind is a div (when the div kind can be made); the rest keep their order.
+    QScopedPointer<MUElement> pDiv(MUElementFactory::createElement(MU::ElementDiv));
+    QStringList lsExpected{"first"};
+    if (pDiv) {
+        lsExpected << "no type";
+        QCOMPARE(e.getChildByIndex(1)->getType(), MU::ElementDiv);
+    }
+    lsExpected << "second";
+    QCOMPARE(lsNames, lsExpected);
 }
 
 void TestElementJson::exportMode()
