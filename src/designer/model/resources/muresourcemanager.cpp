@@ -1,6 +1,7 @@
 #include "model/resources/muresourcemanager.h"
 
 #include "model/document/iutils.h"
+#include "model/document/musymbol.h"
 #include "model/document/mujson.h"
 #include "model/resources/mediaresource.h"
 #include "model/resources/mufontresource.h"
@@ -48,8 +49,7 @@ MUResourceManager::MUResourceManager(MUDocument *pDocument) : m_pDocument(pDocum
 
 MUResourceManager::~MUResourceManager()
 {
-    // Loaded symbols are owned here as well; they are destroyed by the
-    // symbol code, which is the only one that knows them.
+    qDeleteAll(m_mapResourceSymbol);
     qDeleteAll(m_mapIdResource);
 }
 
@@ -465,4 +465,129 @@ int MUResourceManager::regApplicationFonts(const std::function<void(const QStrin
 QList<int> MUResourceManager::getApplicationFontIds() const
 {
     return MUApplicationFonts::fontIds(this);
+}
+
+void MUResourceManager::serialize(QJsonArray &jaResources) const
+{
+    auto liveInOrder = [](const QList<MUResource *> &lsOrder) {
+        QList<MUResource *> lsLive;
+        for (MUResource *pResource : lsOrder) {
+            if (!pResource->isDeleted())
+                lsLive << pResource;
+        }
+        return lsLive;
+    };
+    const QList<MUResource *> lsJs = liveInOrder(m_lsJsResources);
+    const QList<MUResource *> lsCss = liveInOrder(m_lsCssResources);
+    int nJsPlaces = 0;
+    int nCssPlaces = 0;
+    for (MUResource *pResource : m_mapIdResource) {
+        if (pResource->isDeleted())
+            continue;
+        // Scripts and style sheets fill their places in include order, so
+        // that reading the array back rebuilds that order.
+        MUResource *pInPlace = pResource;
+        if (pResource->getType() == MUResource::ResourceJs)
+            pInPlace = lsJs.value(nJsPlaces++, pResource);
+        else if (pResource->getType() == MUResource::ResourceCss)
+            pInPlace = lsCss.value(nCssPlaces++, pResource);
+        QJsonObject joResource;
+        serializeResource(pInPlace, joResource);
+        jaResources.append(joResource);
+    }
+}
+
+void MUResourceManager::adoptLegacyFile(const QString &strHashed, const QString &strPlain)
+{
+    if (strHashed.isEmpty() || strPlain.isEmpty() || strHashed == strPlain)
+        return;
+    const QString strHashedPath = safeFilePath(strHashed);
+    const QString strPlainPath = safeFilePath(strPlain);
+    if (strHashedPath.isEmpty() || strPlainPath.isEmpty() || !QFile::exists(strHashedPath))
+        return;
+    if (!QFile::exists(strPlainPath))
+        QFile::copy(strHashedPath, strPlainPath); // a failure shows as a missing file
+    m_lsOldTempFiles << strHashed;
+    m_lsNewTempFiles << strPlain;
+}
+
+bool MUResourceManager::parse(const QJsonArray &jaResources, int nVersion)
+{
+    if (jaResources.isEmpty())
+        return true;
+    bool bMissing = false;
+    auto fileThere = [this](const QString &strFile) {
+        const QString strPath = safeFilePath(strFile);
+        return !strPath.isEmpty() && QFileInfo(strPath).isFile();
+    };
+    for (const QJsonValue &jvResource : jaResources) {
+        MUResource *pResource = parseResource(jvResource.toObject());
+        if (!pResource)
+            return false;
+        if (isMedia(pResource)) {
+            auto *pMedia = static_cast<MediaResource *>(pResource);
+            const QList<int> lsFormats = pMedia->getExistedFormat();
+            for (int nFormat : lsFormats) {
+                const auto eFormat = MediaResource::MediaFormat(nFormat);
+                if (nVersion < 2)
+                    adoptLegacyFile(pMedia->getHashedFileName(eFormat), pMedia->getFileName(eFormat));
+                if (!fileThere(pMedia->getFileName(eFormat))) {
+                    qWarning("Resource file %s is missing", qUtf8Printable(pMedia->getFileName(eFormat)));
+                    pMedia->removeFormat(eFormat);
+                    bMissing = true;
+                }
+            }
+            if (pMedia->getExistedFormat().isEmpty()) {
+                delete pMedia;
+                continue;
+            }
+        } else {
+            const auto *pOther = dynamic_cast<const MUOtherResource *>(pResource);
+            const bool bUrl = pOther && MUOtherResource::isUrlKind(pOther->getResourceType());
+            // A refused file name leaves the resource without a file; it is
+            // kept so that the elements that use it stay intact.
+            if (!bUrl && !pResource->getFileName().isEmpty()) {
+                if (nVersion < 2)
+                    adoptLegacyFile(pResource->getHashedFileName(), pResource->getFileName());
+                if (!fileThere(pResource->getFileName())) {
+                    qWarning("Resource file %s is missing", qUtf8Printable(pResource->getFileName()));
+                    delete pResource;
+                    bMissing = true;
+                    continue;
+                }
+            }
+        }
+        addResource(pResource);
+    }
+    return !bMissing;
+}
+
+bool MUResourceManager::loadAllSymbols()
+{
+    for (MUResource *pResource : qAsConst(m_mapIdResource)) {
+        if (pResource->getType() != MUResource::ResourceSymbol || m_mapResourceSymbol.contains(pResource))
+            continue;
+        MUSymbol *pSymbol = loadSymbol(pResource);
+        if (!pSymbol)
+            return false;
+        m_mapResourceSymbol.insert(pResource, pSymbol);
+    }
+    return true;
+}
+
+MUSymbol *MUResourceManager::loadSymbol(MUResource *pResource)
+{
+    const QString strPath = getAbsTempFilename(pResource, false);
+    if (strPath.isEmpty())
+        return nullptr;
+    QFile file(strPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return nullptr;
+    auto *pSymbol = new MUSymbol();
+    pSymbol->setResourceManager(this);
+    if (!pSymbol->loadTempData(&file)) {
+        delete pSymbol;
+        return nullptr;
+    }
+    return pSymbol;
 }

@@ -3,6 +3,7 @@
 #include "model/resources/mediaresource.h"
 #include "model/resources/muresource.h"
 
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
 #include <QMap>
@@ -83,6 +84,17 @@ public:
     // no file).
     static MUResource *parseResource(const QJsonObject &joResource);
 
+    // The "resources" array of the project JSON: live resources in id order,
+    // scripts and style sheets in their include order.
+    void serialize(QJsonArray &jaResources) const;
+    // Registers the resources of a project array. False when an entry is
+    // malformed (reading stops there) or a resource file is missing (that
+    // resource, or that media format, is dropped and reading goes on).
+    bool parse(const QJsonArray &jaResources, int nVersion);
+    // Loads every symbol resource's file into a symbol owned here.
+    bool loadAllSymbols();
+    MUSymbol *loadSymbol(MUResource *pResource);
+
     // The resource folder. Until the document hands it over nothing can be
     // read or written and every file path is empty.
     void setResourceFolderPath(const QString &strPath) { m_strResourceFolder = strPath; }
@@ -108,11 +120,15 @@ public:
 
 private:
     QString safeFilePath(const QString &strFileName) const;
+    // Version-1 projects kept files under their hashed names.
+    void adoptLegacyFile(const QString &strHashed, const QString &strPlain);
 
     QMap<int, MUResource *> m_mapIdResource;
     QMap<MUResource *, MUSymbol *> m_mapResourceSymbol;
     QList<MUResource *> m_lsJsResources;
     QList<MUResource *> m_lsCssResources;
+    QStringList m_lsOldTempFiles;
+    QStringList m_lsNewTempFiles;
     int m_nNextId = 1;
     MUDocument *m_pDocument = nullptr;
     QString m_strResourceFolder;

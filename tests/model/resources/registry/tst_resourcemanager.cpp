@@ -171,6 +171,11 @@ void TestResourceManager::validNameBySuffix()
     svg.setFileName("logo_1.svg");
     QCOMPARE(manager.getValidResourceName("logo", &svg), QStringLiteral("logo_1"));
 
+    // When the name with the suffix is taken as well, a number is used.
+    MUResource *pTaken = addPlain(manager, MUResource::ResourceImage, "logo.png", "other.png");
+    QCOMPARE(manager.getValidResourceName("logo", &png), QStringLiteral("logo_1"));
+    pTaken->setDeleted(true);
+
     // A resource does not clash with its own name.
     MUResource *pOwn = manager.findResourceByName("logo");
     QCOMPARE(manager.getValidResourceName("logo", pOwn), QStringLiteral("logo"));
