@@ -1,6 +1,8 @@
 #include "model/resources/muresourcemanager.h"
 
 #include "model/document/iutils.h"
+#include "model/document/mudocument.h"
+#include "model/document/mufilelocker.h"
 #include "model/document/musymbol.h"
 #include "model/document/mujson.h"
 #include "model/resources/mediaresource.h"
@@ -362,13 +364,21 @@ MUResource *MUResourceManager::parseResource(const QJsonObject &joResource)
     return pResource;
 }
 
+QString MUResourceManager::getResourceFolderPath() const
+{
+    if (m_strResourceFolder.isEmpty() && m_pDocument)
+        return m_pDocument->getResourceFolderPath();
+    return m_strResourceFolder;
+}
+
 QString MUResourceManager::getTempPath() const
 {
-    if (m_strResourceFolder.isEmpty())
+    const QString strFolder = getResourceFolderPath();
+    if (strFolder.isEmpty())
         return QString();
-    QDir dir(m_strResourceFolder);
+    QDir dir(strFolder);
     if (!dir.exists() && !QDir().mkpath(dir.absolutePath())) {
-        qWarning("Could not create the resource folder %s", qUtf8Printable(m_strResourceFolder));
+        qWarning("Could not create the resource folder %s", qUtf8Printable(strFolder));
         return QString();
     }
     return dir.path() + QLatin1Char('/');
@@ -516,9 +526,18 @@ bool MUResourceManager::parse(const QJsonArray &jaResources, int nVersion)
     if (jaResources.isEmpty())
         return true;
     bool bMissing = false;
+    // A file found is kept open while the project is, and recorded as one
+    // of the project's files.
     auto fileThere = [this](const QString &strFile) {
         const QString strPath = safeFilePath(strFile);
-        return !strPath.isEmpty() && QFileInfo(strPath).isFile();
+        if (strPath.isEmpty() || !QFileInfo(strPath).isFile())
+            return false;
+        if (m_pDocument) {
+            if (MUFileLocker *pLocker = m_pDocument->getFileLocker())
+                pLocker->lock(strPath);
+            m_pDocument->addFileHistory(strFile, true);
+        }
+        return true;
     };
     for (const QJsonValue &jvResource : jaResources) {
         MUResource *pResource = parseResource(jvResource.toObject());

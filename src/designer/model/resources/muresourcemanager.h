@@ -95,10 +95,10 @@ public:
     bool loadAllSymbols();
     MUSymbol *loadSymbol(MUResource *pResource);
 
-    // The resource folder. Until the document hands it over nothing can be
-    // read or written and every file path is empty.
+    // The resource folder: the one set here, else the document's. Without
+    // either nothing can be read or written and every file path is empty.
     void setResourceFolderPath(const QString &strPath) { m_strResourceFolder = strPath; }
-    QString getResourceFolderPath() const { return m_strResourceFolder; }
+    QString getResourceFolderPath() const;
     // The resource folder followed by "/" (created when missing); empty
     // while the folder is unknown or cannot be created.
     QString getTempPath() const;
