@@ -400,11 +400,10 @@ QString MUResourceManager::safeFilePath(const QString &strFileName) const
 
 QString MUResourceManager::getAbsTempFilename(MUResource *pResource, bool bSaveSymbol)
 {
-    // Symbol files are rewritten from their loaded symbol once symbols are
-    // kept here; until then no symbol is loaded and the flag changes nothing.
-    Q_UNUSED(bSaveSymbol)
     if (!pResource)
         return QString();
+    if (bSaveSymbol && pResource->getType() == MUResource::ResourceSymbol)
+        return saveSymbolFile(pResource);
     if (isMedia(pResource)) {
         if (auto *pMedia = dynamic_cast<MediaResource *>(pResource)) {
             const QStringList lsFiles = pMedia->getFileNames();
@@ -609,4 +608,25 @@ MUSymbol *MUResourceManager::loadSymbol(MUResource *pResource)
         return nullptr;
     }
     return pSymbol;
+}
+
+QString MUResourceManager::saveSymbolFile(MUResource *pResource)
+{
+    MUSymbol *pSymbol = m_mapResourceSymbol.value(pResource, nullptr);
+    const QString strPath = safeFilePath(pResource->getFileName());
+    if (!pSymbol || strPath.isEmpty())
+        return QString();
+    MUFileLocker *pLocker = m_pDocument ? m_pDocument->getFileLocker() : nullptr;
+    if (pLocker)
+        pLocker->unlock(strPath);
+    QFile file(strPath);
+    bool bOk = file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    if (bOk) {
+        bOk = pSymbol->saveTempData(&file);
+        file.close();
+        bOk = bOk && file.error() == QFileDevice::NoError;
+    }
+    if (pLocker)
+        pLocker->lock(strPath);
+    return bOk ? strPath : QString();
 }

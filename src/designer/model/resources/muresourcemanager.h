@@ -104,7 +104,8 @@ public:
     QString getTempPath() const;
     // The absolute path of the resource's file in the resource folder (media:
     // its first stored format); empty when the file name would lead outside
-    // the folder or the folder is unknown.
+    // the folder or the folder is unknown. With bSaveSymbol a symbol
+    // resource's file is first rewritten from its loaded symbol.
     QString getAbsTempFilename(MUResource *pResource, bool bSaveSymbol);
     QString getAbsTempFilename(MediaResource *pResource, MediaResource::MediaFormat nFormat);
     QStringList getAbsTempFilenames(MediaResource *pResource);
@@ -120,6 +121,9 @@ public:
 
 private:
     QString safeFilePath(const QString &strFileName) const;
+    // Rewrites a symbol resource's file from its loaded symbol; the path, or
+    // empty when there is no loaded symbol or the write fails.
+    QString saveSymbolFile(MUResource *pResource);
     // Version-1 projects kept files under their hashed names.
     void adoptLegacyFile(const QString &strHashed, const QString &strPlain);
 

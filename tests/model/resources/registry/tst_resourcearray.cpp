@@ -6,6 +6,7 @@
 #include "model/resources/muresourcemanager.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -206,6 +207,21 @@ void TestResourceArray::symbols()
     QVERIFY(pSymbol);
     QCOMPARE(manager.getResourceForSymbol(pSymbol), pSymbolResource);
     QVERIFY(!manager.getResourceForSymbol(nullptr));
+
+    // Asking for the path with the save flag writes the loaded symbol.
+    const QString strPath = manager.getAbsTempFilename(pSymbolResource, true);
+    QCOMPARE(strPath, dir.filePath("bad.murelsym"));
+    QFile file(strPath);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QJsonObject joSaved = QJsonDocument::fromJson(file.readAll()).object();
+    QVERIFY(joSaved.contains("scenes"));
+    // Without a loaded symbol there is nothing to write.
+    auto *pOther = new MUResource();
+    pOther->setType(MUResource::ResourceSymbol);
+    pOther->setFileName("other.murelsym");
+    manager.addResource(pOther);
+    QVERIFY(manager.getAbsTempFilename(pOther, true).isEmpty());
+    QCOMPARE(manager.getAbsTempFilename(pOther, false), dir.filePath("other.murelsym"));
 }
 
 MUREL_TEST(TestResourceArray)
