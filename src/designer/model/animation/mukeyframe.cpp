@@ -10,11 +10,11 @@
 
 #include <algorithm>
 
-#if __has_include("model/animation/muanimation.h")
 #include "model/animation/muanimation.h"
+#include "model/animation/mumotionpath.h"
+#include "model/animation/mumotionpathkeyframe.h"
+#include "model/elements/muanchorpoint.h"
 #include "model/elements/muelement.h"
-#define MU_KEYFRAME_HAS_ANIMATION 1
-#endif
 
 namespace {
 
@@ -114,11 +114,7 @@ QPair<MUKeyframeSegment*, MUKeyframeSegment*> MUKeyframe::getAdjacentSegments(MU
 
 MUAnimation* MUKeyframe::getParent() const
 {
-#ifdef MU_KEYFRAME_HAS_ANIMATION
     return qobject_cast<MUAnimation*>(parent());
-#else
-    return nullptr;
-#endif
 }
 
 MUKeyframeSegment* MUKeyframe::createSegment(MUKeyValue* pStart, MUKeyValue* pEnd)
@@ -478,14 +474,10 @@ void MUKeyframe::serializeForElement(QJsonObject& joKeyframe, int nElementId) co
 
 void MUKeyframe::serialize(QJsonObject& joKeyframe) const
 {
-#ifdef MU_KEYFRAME_HAS_ANIMATION
     MUAnimation* pAnimation = getParent();
     if (!pAnimation || !pAnimation->getElement())
         return;
     serializeForElement(joKeyframe, pAnimation->getElement()->getId());
-#else
-    Q_UNUSED(joKeyframe)
-#endif
 }
 
 void MUKeyframe::parse(QJsonObject const& joKeyframe)
@@ -501,4 +493,151 @@ void MUKeyframe::parse(QJsonObject const& joKeyframe)
     QList<MUKeyframeSegment*> const lsSegments = getKeyframeSegments();
     for (int i = 0; i < lsSegments.size() && i < jaSegments.size(); ++i)
         lsSegments.at(i)->parse(jaSegments.at(i).toObject());
+}
+
+// ---------------------------------------------------------- runtime export
+
+namespace {
+
+bool isPlainPercentProp(MU::ElementProperty prop)
+{
+    switch (prop) {
+    case MU::PropScaleX: case MU::PropScaleY: case MU::PropOpacity: case MU::PropGradientOriginX:
+    case MU::PropGradientOriginY: case MU::PropLineHeight: case MU::PropVolume: case MU::PropScaleZ:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QJsonArray colorArray(QVariant const& value)
+{
+    QColor const color = value.value<QColor>();
+    return QJsonArray{color.red(), color.green(), color.blue(), color.alpha()};
+}
+
+// The short form of a value; a saved value keeps fractions of the unit
+// where an entry rounds to whole units.
+QJsonValue exportValue(MU::ElementProperty prop, QString const& strUnit, QVariant const& value, bool bSaved)
+{
+    if (strUnit == QLatin1String("%")) {
+        double const dPercent = value.toDouble() * 100.0;
+        if (isPlainPercentProp(prop))
+            return dPercent;
+        return QString::number(dPercent, 'g', 6) + QLatin1Char('%');
+    }
+    if (strUnit == QLatin1String("color"))
+        return colorArray(value);
+    if (prop == MU::PropGradientAngle)
+        return bSaved ? QJsonValue(value.toDouble()) : QJsonValue(value.toInt());
+    if (prop == MU::PropLocation) {
+        QPointF const pt = value.toPointF();
+        return QJsonArray{pt.x(), pt.y()};
+    }
+    if (bSaved)
+        return QString::number(value.toDouble(), 'g', 6) + strUnit;
+    return QString::number(value.toInt()) + strUnit;
+}
+
+} // namespace
+
+void MUKeyframe::getKeyframesData(QJsonObject& joKeyframe, bool bAnchorDetails) const
+{
+    QJsonArray jaAnims;
+    appendAnimData(jaAnims, bAnchorDetails);
+    MUAnimation* pAnimation = getParent();
+    if (pAnimation && pAnimation->getElement()) {
+        MUElement* pElement = pAnimation->getElement();
+        joKeyframe.insert("el", pElement->getType() == MU::ElementScene ? 0 : pElement->getId());
+    }
+    joKeyframe.insert("p", getExportPropertyName());
+    joKeyframe.insert("anims", jaAnims);
+}
+
+void MUKeyframe::appendAnimData(QJsonArray& jaAnims, bool bAnchorDetails) const
+{
+    bool bPrevLeftByTransition = false;
+    MUKeyValue* pPrev = nullptr;
+    for (int i = 0; i < m_lsKeyValues.size(); ++i) {
+        MUKeyValue* pKey = m_lsKeyValues.at(i);
+        // The segment that starts at key i is the one after the head.
+        MUKeyframeSegment* pFollowing = i + 1 < m_lsKeyValues.size() ? segmentAt(i + 1) : m_pTailSegment;
+        bool const bLeftByTransition = pFollowing && pFollowing != m_pTailSegment && pFollowing->hasTransition();
+        if (bPrevLeftByTransition && pPrev) {
+            QJsonObject joEntry;
+            getSegmentData(pPrev, pKey, joEntry, bAnchorDetails);
+            joEntry.insert("es", static_cast<int>(segmentAt(i)->easingCurve().type()));
+            jaAnims.append(joEntry);
+        }
+        bool bInstant = false;
+        if (!bPrevLeftByTransition && !bLeftByTransition)
+            bInstant = true;
+        else if (bPrevLeftByTransition != bLeftByTransition)
+            bInstant = pKey->getValue() != pKey->getValueMinus();
+        if (bInstant) {
+            QJsonObject joEntry;
+            getSegmentData(pKey, pKey, joEntry, bAnchorDetails);
+            jaAnims.append(joEntry);
+        }
+        bPrevLeftByTransition = bLeftByTransition;
+        pPrev = pKey;
+    }
+}
+
+void MUKeyframe::getSegmentData(MUKeyValue* pStart, MUKeyValue* pEnd, QJsonObject& joEntry,
+                                bool bAnchorDetails) const
+{
+    if (!pStart || !pEnd)
+        return;
+    MUAnimation* pAnimation = getParent();
+    if (pAnimation && pAnimation->getElement()) {
+        MUElement* pElement = pAnimation->getElement();
+        joEntry.insert("el", pElement->getType() == MU::ElementScene ? 0 : pElement->getId());
+    }
+    joEntry.insert("p", getExportPropertyName());
+    joEntry.insert("t", pStart->getTime());
+    joEntry.insert("d", pEnd->getTime() - pStart->getTime());
+    bool const bSame = pStart == pEnd;
+    QVariant const vStart = bSame ? pStart->getValueMinus() : pStart->getValue();
+    QVariant const vEnd = bSame ? pStart->getValue() : pEnd->getValueMinus();
+    joEntry.insert("s", exportValue(m_nType, m_strUnitSign, vStart, false));
+    joEntry.insert("e", exportValue(m_nType, m_strUnitSign, vEnd, false));
+
+    if (m_nType != MU::PropLocation || m_strUnitSign == QLatin1String("%") || m_strUnitSign == QLatin1String("color"))
+        return;
+    QJsonArray jaControlPoints;
+    MUMotionPathKeyframe const* pPathKeyframe = qobject_cast<MUMotionPathKeyframe const*>(this);
+    MUMotionPath* pPath = pPathKeyframe ? pPathKeyframe->getMotionPath() : nullptr;
+    if (pPath) {
+        QList<int> const lsA = pPath->getKeyPointIndexes(pStart->getTime());
+        QList<int> const lsB = pStart->getTime() == pEnd->getTime() ? lsA : pPath->getKeyPointIndexes(pEnd->getTime());
+        if (!lsA.isEmpty() && !lsB.isEmpty()) {
+            bool const bInstant = pStart->getTime() == pEnd->getTime();
+            int const nFirst = bInstant ? lsA.first() : lsA.last();
+            int const nLast = bInstant ? lsA.last() : lsB.first();
+            for (int nIndex = nFirst; nIndex <= nLast; ++nIndex) {
+                MUAnchorPoint* pAnchor = pPath->getAnchorPointAt(nIndex);
+                if (!pAnchor)
+                    continue;
+                QJsonArray jaPoint{pAnchor->getPosition().x(),      pAnchor->getPosition().y(),
+                                   pAnchor->getControlPoint1().x(), pAnchor->getControlPoint1().y(),
+                                   pAnchor->getControlPoint2().x(), pAnchor->getControlPoint2().y()};
+                if (bAnchorDetails) {
+                    jaPoint.append(nIndex);
+                    jaPoint.append(pAnchor->getKeyTime());
+                }
+                jaControlPoints.append(jaPoint);
+            }
+        }
+    }
+    joEntry.insert("cp", jaControlPoints);
+    if (pAnimation)
+        joEntry.insert("ao", pAnimation->isAutoOrient());
+}
+
+void MUKeyframe::serializeSavedValueToExport(QJsonObject& joValue, MU::ElementProperty prop, QString strUnit,
+                                             QVariant value)
+{
+    joValue.insert("p", getExportedPropertyNameByType(prop));
+    joValue.insert("v", exportValue(prop, strUnit, value, true));
 }

@@ -3,6 +3,7 @@
 #include "model/document/mutypes.h"
 
 #include <QEasingCurve>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
 #include <QPair>
@@ -81,6 +82,14 @@ public:
     virtual void parse(QJsonObject const& joKeyframe);
 
     void invertKeyValues(int nFrom, int nTo);
+
+    // Runtime form: timed entries of transitions and instant changes. The
+    // flag adds each motion-path anchor's index and key time.
+    void getKeyframesData(QJsonObject& joKeyframe, bool bAnchorDetails) const;
+    void appendAnimData(QJsonArray& jaAnims, bool bAnchorDetails) const;
+    void getSegmentData(MUKeyValue* pStart, MUKeyValue* pEnd, QJsonObject& joEntry, bool bAnchorDetails) const;
+    static void serializeSavedValueToExport(QJsonObject& joValue, MU::ElementProperty prop, QString strUnit,
+                                            QVariant value);
 
     // The shift of all key times that keeps the first key at or after 0.
     int getClampedTimeShift(int nDelta) const;

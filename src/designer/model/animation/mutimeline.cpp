@@ -1,21 +1,76 @@
 #include "model/animation/mutimeline.h"
 
+#include "model/animation/muanimation.h"
+#include "model/animation/mukeyframe.h"
+#include "model/animation/mukeyvalue.h"
+#include "model/animation/muplayback.h"
+#include "model/document/mueventlistener.h"
+#include "model/document/mueventlistenerlist.h"
+
 #include "model/elements/mubackground.h"
 #include "model/elements/muborder.h"
 #include "model/elements/muclip.h"
 #include "model/elements/muelement.h"
 #include "model/elements/mushadow.h"
 
+#include <QJsonArray>
 #include <QPointF>
+#include <QVariantAnimation>
+
+#include <algorithm>
 
 MUTimeline::MUTimeline(MUScene* pScene, QObject* parent)
     : QParallelAnimationGroup(parent)
+    , m_strName(QStringLiteral("Timeline"))
     , m_pScene(pScene)
     , m_ecCurrentEasingCurve(QEasingCurve::Linear)
+    , m_pEventListenerList(new MUEventListenerList())
 {
+    m_pLabelSpan = new QVariantAnimation(this);
+    m_pLabelSpan->setDuration(0);
+    QParallelAnimationGroup::addAnimation(m_pLabelSpan);
+    m_pTriggerSpan = new QVariantAnimation(this);
+    m_pTriggerSpan->setDuration(0);
+    QParallelAnimationGroup::addAnimation(m_pTriggerSpan);
 }
 
-MUTimeline::~MUTimeline() = default;
+MUTimeline::~MUTimeline()
+{
+    delete m_pEventListenerList;
+    qDeleteAll(m_lsTriggers);
+    for (auto it = m_mapLayoutAnimations.begin(); it != m_mapLayoutAnimations.end(); ++it) {
+        if (it.key() == m_layoutId)
+            continue;
+        for (MUAnimation* pAnimation : it.value())
+            delete pAnimation;
+    }
+}
+
+QString MUTimeline::getGridName(Grid_Size eSize)
+{
+    switch (eSize) {
+    case Grid_2PerSecond: return QStringLiteral("2 / second");
+    case Grid_4PerSecond: return QStringLiteral("4 / second");
+    case Grid_10PerSecond: return QStringLiteral("10 / second");
+    case Grid_15PerSecond: return QStringLiteral("15 / second");
+    case Grid_24PerSecond: return QStringLiteral("24 / second");
+    case Grid_30PerSecond: return QStringLiteral("30 / second");
+    default: return QStringLiteral("1 / second");
+    }
+}
+
+int MUTimeline::getGridValue(Grid_Size eSize)
+{
+    switch (eSize) {
+    case Grid_2PerSecond: return 2;
+    case Grid_4PerSecond: return 4;
+    case Grid_10PerSecond: return 10;
+    case Grid_15PerSecond: return 15;
+    case Grid_24PerSecond: return 24;
+    case Grid_30PerSecond: return 30;
+    default: return 1;
+    }
+}
 
 QEasingCurve MUTimeline::createEasingCurve(QEasingCurve::Type type)
 {
@@ -162,5 +217,612 @@ bool MUTimeline::canAddAnimationType(MUElement* pElement, MU::ElementProperty p,
         // image and div records; Gradient Radius, Playback, the inherit-only
         // ids and Translate X/Y are never animated by a keyframe.
         return false;
+    }
+}
+
+// ------------------------------------------------------------ animations
+
+MUAnimation* MUTimeline::getAnimation(MUElement* pElement, QPair<int, int> layout) const
+{
+    if (!pElement)
+        return nullptr;
+    auto it = m_mapLayoutAnimations.constFind(layout);
+    if (it == m_mapLayoutAnimations.constEnd())
+        return nullptr;
+    for (MUAnimation* pAnimation : it.value()) {
+        if (pAnimation && pAnimation->getElement() == pElement)
+            return pAnimation;
+    }
+    return nullptr;
+}
+
+QVector<MUAnimation*> MUTimeline::getLayoutAnimations(QPair<int, int> layout) const
+{
+    return m_mapLayoutAnimations.value(layout);
+}
+
+void MUTimeline::addAnimation(MUAnimation* pAnimation, QPair<int, int> layout)
+{
+    if (!pAnimation)
+        return;
+    if (layout == m_layoutId)
+        QParallelAnimationGroup::addAnimation(pAnimation);
+    m_mapLayoutAnimations[layout].append(pAnimation);
+}
+
+void MUTimeline::removeAnimation(MUAnimation* pAnimation, QPair<int, int> layout)
+{
+    if (!pAnimation)
+        return;
+    if (layout == m_layoutId && indexOfAnimation(pAnimation) >= 0)
+        QParallelAnimationGroup::removeAnimation(pAnimation);
+    auto it = m_mapLayoutAnimations.find(layout);
+    if (it != m_mapLayoutAnimations.end())
+        it.value().removeOne(pAnimation);
+}
+
+void MUTimeline::detachAnimation(MUAnimation* pAnimation, QPair<int, int> layout)
+{
+    removeAnimation(pAnimation, layout);
+}
+
+MUAnimation* MUTimeline::detachAnimation(MUElement* pElement, QPair<int, int> layout)
+{
+    MUAnimation* pAnimation = getAnimation(pElement, layout);
+    if (pAnimation)
+        removeAnimation(pAnimation, layout);
+    return pAnimation;
+}
+
+void MUTimeline::addPropAnimation(MUElement* pElement, MUKeyframe* pKeyframe, QPair<int, int> layout)
+{
+    if (!pElement || !pKeyframe)
+        return;
+    if (MUAnimation* pAnimation = getAnimation(pElement, layout))
+        pAnimation->addKeyframe(pKeyframe);
+}
+
+void MUTimeline::detachPropAnimation(MUElement* pElement, MUKeyframe* pKeyframe, QPair<int, int> layout)
+{
+    if (!pElement || !pKeyframe)
+        return;
+    if (MUAnimation* pAnimation = getAnimation(pElement, layout))
+        pAnimation->detachKeyframe(pKeyframe);
+}
+
+void MUTimeline::addLayoutAnimations(QVector<MUAnimation*> vAnimations, QPair<int, int> layout)
+{
+    m_mapLayoutAnimations.insert(layout, vAnimations);
+}
+
+QVector<MUAnimation*> MUTimeline::removeLayoutAnimations(QPair<int, int> layout)
+{
+    return m_mapLayoutAnimations.take(layout);
+}
+
+QVector<MUAnimation*> MUTimeline::updateLayoutAnimations(QVector<MUAnimation*> vAnimations, QPair<int, int> layout)
+{
+    QVector<MUAnimation*> const vOld = m_mapLayoutAnimations.value(layout);
+    m_mapLayoutAnimations.insert(layout, vAnimations);
+    if (layout == m_layoutId) {
+        m_layoutId = LayoutKey(-1, -1);
+        setLayoutID(layout);
+    }
+    return vOld;
+}
+
+void MUTimeline::setLayoutID(QPair<int, int> const& layout)
+{
+    if (layout == m_layoutId)
+        return;
+    QList<MUAnimation*> lsChildren;
+    for (int i = 0; i < animationCount(); ++i) {
+        if (MUAnimation* pAnimation = qobject_cast<MUAnimation*>(animationAt(i)))
+            lsChildren.append(pAnimation);
+    }
+    for (MUAnimation* pAnimation : lsChildren)
+        QParallelAnimationGroup::removeAnimation(pAnimation);
+    auto it = m_mapLayoutAnimations.constFind(layout);
+    if (it != m_mapLayoutAnimations.constEnd()) {
+        for (MUAnimation* pAnimation : it.value()) {
+            if (pAnimation)
+                QParallelAnimationGroup::addAnimation(pAnimation);
+        }
+    }
+    // The new layout's properties take the values of the current time; the
+    // time itself does not change, so nobody hears of it.
+    bool const bBlocked = blockSignals(true);
+    seek(m_nCurrentTime);
+    blockSignals(bBlocked);
+    m_layoutId = layout;
+}
+
+// ------------------------------------------------------- playing, seeking
+
+void MUTimeline::start()
+{
+    QAbstractAnimation::start(QAbstractAnimation::KeepWhenStopped);
+}
+
+void MUTimeline::pause()
+{
+    QAbstractAnimation::pause();
+}
+
+void MUTimeline::resume()
+{
+    QAbstractAnimation::resume();
+}
+
+void MUTimeline::stop()
+{
+    QAbstractAnimation::stop();
+}
+
+void MUTimeline::setCurrentTime(int nMs)
+{
+    seek(nMs);
+}
+
+void MUTimeline::seek(int nMs)
+{
+    // Starting a stopped group moves it to 0 first; that update is ignored
+    // so that no property jumps to its start value on the way.
+    m_bUpdate = false;
+    QAbstractAnimation::start(QAbstractAnimation::KeepWhenStopped);
+    m_bUpdate = true;
+    // The time moves while the group runs: a paused group cannot restart
+    // children that already ran to their end, so a seek back would leave
+    // their properties at the end values. No tick comes in between.
+    QAbstractAnimation::setCurrentTime(nMs);
+    if (state() == QAbstractAnimation::Running)
+        QAbstractAnimation::pause();
+    if (m_nCurrentTime != nMs) {
+        m_nCurrentTime = nMs;
+        emit timeChanged();
+    }
+}
+
+void MUTimeline::updateCurrentTime(int nCurrentTime)
+{
+    if (!m_bUpdate)
+        return;
+    QParallelAnimationGroup::updateCurrentTime(nCurrentTime);
+    if (m_nCurrentTime != nCurrentTime) {
+        m_nCurrentTime = nCurrentTime;
+        emit timeChanged();
+    }
+}
+
+int MUTimeline::getEndTime() const
+{
+    int nEnd = std::max(m_pLabelSpan->duration(), m_pTriggerSpan->duration());
+    for (int i = 0; i < animationCount(); ++i) {
+        MUAnimation* pAnimation = qobject_cast<MUAnimation*>(animationAt(i));
+        if (!pAnimation)
+            continue;
+        nEnd = std::max(nEnd, pAnimation->getEndTime());
+        if (MUPlaybackAnimation* pPlayback = qobject_cast<MUPlaybackAnimation*>(pAnimation))
+            nEnd = std::max(nEnd, pPlayback->getPlayback()->duration());
+    }
+    return nEnd;
+}
+
+bool MUTimeline::hasPropsAnimData() const
+{
+    for (int i = 0; i < animationCount(); ++i) {
+        MUAnimation* pAnimation = qobject_cast<MUAnimation*>(animationAt(i));
+        if (!pAnimation)
+            continue;
+        MUElement* pElement = pAnimation->getElement();
+        int const nType = pElement ? pElement->getType() : -1;
+        MUPlaybackAnimation* pPlayback = qobject_cast<MUPlaybackAnimation*>(pAnimation);
+        if (pPlayback
+            && (nType == MU::ElementAudio || nType == MU::ElementVideo || nType == MU::ElementSymbol)
+            && !pPlayback->getPlayback()->getEventListenerList()->getEventListeners().isEmpty())
+            return true;
+        for (MUKeyframe* pKeyframe : pAnimation->getKeyframes()) {
+            if (!pKeyframe->getKeyValues().isEmpty())
+                return true;
+        }
+    }
+    return false;
+}
+
+// ------------------------------------------------------------ inheritance
+
+bool MUTimeline::isAnimInherit(MUElement* pElement, QPair<int, int> layout) const
+{
+    MUAnimation* pAnimation = getAnimation(pElement, layout);
+    return !pAnimation || pAnimation->isAllPropsInherit();
+}
+
+bool MUTimeline::isAnimPropInherit(MUElement* pElement, MU::ElementProperty prop, QPair<int, int> layout) const
+{
+    MUAnimation* pAnimation = getAnimation(pElement, layout);
+    return !pAnimation || pAnimation->isPropInherit(prop);
+}
+
+bool MUTimeline::isAllAnimPropsInheritFromBase(MUElement* pElement) const
+{
+    for (auto it = m_mapLayoutAnimations.cbegin(); it != m_mapLayoutAnimations.cend(); ++it) {
+        if (it.key() != LayoutKey(0, 0) && !isAnimInherit(pElement, it.key()))
+            return false;
+    }
+    return true;
+}
+
+bool MUTimeline::isAllAnimPropInheritFromBase(MUElement* pElement, MU::ElementProperty prop) const
+{
+    for (auto it = m_mapLayoutAnimations.cbegin(); it != m_mapLayoutAnimations.cend(); ++it) {
+        if (it.key() != LayoutKey(0, 0) && !isAnimPropInherit(pElement, prop, it.key()))
+            return false;
+    }
+    return true;
+}
+
+void MUTimeline::prepareFunctionMap(QMap<MUFunction*, MUFunction*>& mapFunctions, MUFunctionManager* pFunctionManager)
+{
+    m_pEventListenerList->prepareFunctionMap(mapFunctions, pFunctionManager);
+    for (MUEventListenerList* pTrigger : m_lsTriggers)
+        pTrigger->prepareFunctionMap(mapFunctions, pFunctionManager);
+}
+
+void MUTimeline::updateFunctionMap(QMap<MUFunction*, MUFunction*>& mapFunctions, MUFunctionManager* pFunctionManager)
+{
+    m_pEventListenerList->updateFunctionMap(mapFunctions, pFunctionManager);
+    for (MUEventListenerList* pTrigger : m_lsTriggers)
+        pTrigger->updateFunctionMap(mapFunctions, pFunctionManager);
+}
+
+// ----------------------------------------------------------------- labels
+
+int MUTimeline::getLabelValue(QString const& strName) const
+{
+    return m_mapLabel2TS.value(strName, -1);
+}
+
+void MUTimeline::addLabel(QString const& strName, int nTime)
+{
+    m_mapLabel2TS.insert(strName, nTime);
+    if (nTime > m_pLabelSpan->duration())
+        m_pLabelSpan->setDuration(nTime);
+}
+
+void MUTimeline::setLabelValue(QString const& strName, int nTime)
+{
+    if (!m_mapLabel2TS.contains(strName))
+        return;
+    m_mapLabel2TS.insert(strName, nTime);
+    recomputeLabelSpan();
+}
+
+void MUTimeline::removeLabel(QString const& strName)
+{
+    if (m_mapLabel2TS.remove(strName) == 0)
+        return;
+    recomputeLabelSpan();
+}
+
+void MUTimeline::renameLabel(QString const& strOld, QString const& strNew)
+{
+    if (!m_mapLabel2TS.contains(strOld))
+        return;
+    int const nTime = m_mapLabel2TS.take(strOld);
+    addLabel(strNew, nTime);
+}
+
+void MUTimeline::recomputeLabelSpan()
+{
+    int nMax = 0;
+    for (int nTime : m_mapLabel2TS)
+        nMax = std::max(nMax, nTime);
+    m_pLabelSpan->setDuration(nMax);
+}
+
+// --------------------------------------------------------------- triggers
+
+int MUTimeline::getTriggerTime(MUEventListenerList const* pTrigger)
+{
+    if (!pTrigger || pTrigger->getEventListeners().isEmpty())
+        return 0;
+    return pTrigger->getEventListeners().first()->getEventData().value("action_time").toInt(0);
+}
+
+bool MUTimeline::hasTrigger(MUEventListenerList* pTrigger) const
+{
+    return m_lsTriggers.contains(pTrigger);
+}
+
+bool MUTimeline::addTrigger(MUEventListenerList* pTrigger)
+{
+    if (!pTrigger || m_lsTriggers.contains(pTrigger))
+        return false;
+    m_lsTriggers.append(pTrigger);
+    int const nTime = getTriggerTime(pTrigger);
+    if (nTime > m_pTriggerSpan->duration())
+        m_pTriggerSpan->setDuration(nTime);
+    return true;
+}
+
+bool MUTimeline::detachTrigger(MUEventListenerList* pTrigger)
+{
+    if (!m_lsTriggers.removeOne(pTrigger))
+        return false;
+    recomputeTriggerSpan();
+    return true;
+}
+
+void MUTimeline::changeActionTime(MUEventListenerList* pTrigger, int nTime)
+{
+    if (!pTrigger)
+        return;
+    for (MUEventListener* pListener : pTrigger->getEventListeners()) {
+        QJsonObject joEvent;
+        joEvent.insert("action_time", nTime);
+        pListener->setEventData(joEvent);
+    }
+    recomputeTriggerSpan();
+}
+
+QList<MUEventListenerList*> MUTimeline::getTriggersSorted() const
+{
+    QList<MUEventListenerList*> lsSorted;
+    for (MUEventListenerList* pTrigger : m_lsTriggers) {
+        if (!pTrigger->getEventListeners().isEmpty())
+            lsSorted.append(pTrigger);
+    }
+    std::stable_sort(lsSorted.begin(), lsSorted.end(), [](MUEventListenerList* a, MUEventListenerList* b) {
+        return getTriggerTime(a) < getTriggerTime(b);
+    });
+    return lsSorted;
+}
+
+void MUTimeline::recomputeTriggerSpan()
+{
+    int nMax = 0;
+    for (MUEventListenerList* pTrigger : m_lsTriggers)
+        nMax = std::max(nMax, getTriggerTime(pTrigger));
+    m_pTriggerSpan->setDuration(nMax);
+}
+
+// ------------------------------------------------------------------- JSON
+
+void MUTimeline::serialize(QJsonObject& joTimeline) const
+{
+    joTimeline.insert("id", m_nId);
+    joTimeline.insert("name", m_strName);
+    joTimeline.insert("duration", duration());
+    joTimeline.insert("current_time", m_nCurrentTime);
+    joTimeline.insert("loop_timeline", m_bLoop);
+    joTimeline.insert("only_show_anim_element", m_bOnlyShowAnimElements);
+    joTimeline.insert("show_snapping", m_bShowSnapping);
+    joTimeline.insert("snap_to_grid", m_bSnapToGrid);
+    joTimeline.insert("snap_to_playhead", m_bSnapToPlayhead);
+    joTimeline.insert("snap_to_keyframes", m_bSnapToKeyframes);
+    joTimeline.insert("show_grid", m_bShowGrid);
+    joTimeline.insert("grid_size", m_nGridSize);
+    joTimeline.insert("pixel_per_second", m_dPixelPerSec);
+
+    QJsonArray jaLabels;
+    for (auto it = m_mapLabel2TS.cbegin(); it != m_mapLabel2TS.cend(); ++it)
+        jaLabels.append(QJsonObject{{"label_name", it.key()}, {"label_value", it.value()}});
+    joTimeline.insert("map_label_to_ts", jaLabels);
+
+    QJsonArray jaTriggers;
+    for (MUEventListenerList* pTrigger : m_lsTriggers) {
+        QJsonArray jaTrigger;
+        pTrigger->serialize(jaTrigger);
+        jaTriggers.append(jaTrigger);
+    }
+    joTimeline.insert("triggers", jaTriggers);
+
+    if (m_pEventListenerList) {
+        QJsonArray jaEvents;
+        m_pEventListenerList->serialize(jaEvents);
+        joTimeline.insert("events", jaEvents);
+    }
+
+    QJsonArray jaLayouts;
+    for (auto it = m_mapLayoutAnimations.cbegin(); it != m_mapLayoutAnimations.cend(); ++it) {
+        QJsonObject joLayout;
+        joLayout.insert("hLayoutId", it.key().first);
+        joLayout.insert("vLayoutId", it.key().second);
+        QJsonArray jaAnimations;
+        for (MUAnimation* pAnimation : it.value()) {
+            if (!pAnimation)
+                continue;
+            QJsonObject joAnimation;
+            pAnimation->serialize(joAnimation);
+            MUElement* pElement = pAnimation->getElement();
+            bool const bScene = pElement
+                                && (pElement == m_pSceneElement
+                                    || (!m_pSceneElement && pElement->getType() == MU::ElementScene));
+            if (bScene)
+                joLayout.insert("scene_animation", joAnimation);
+            else
+                jaAnimations.append(joAnimation);
+        }
+        joLayout.insert("animations", jaAnimations);
+        jaLayouts.append(joLayout);
+    }
+    joTimeline.insert("respAnims", jaLayouts);
+}
+
+MUElement* MUTimeline::findSceneElement(int nId) const
+{
+    return m_pSceneElement ? m_pSceneElement->getElementById(nId, false) : nullptr;
+}
+
+QVector<MUAnimation*> MUTimeline::parseLayoutAnimations(QJsonObject const& joLayout, QPair<int, int> layout)
+{
+    QVector<MUAnimation*> vAnimations;
+    QJsonArray const jaAnimations = joLayout.value("animations").toArray();
+    for (QJsonValue const& jvAnimation : jaAnimations) {
+        QJsonObject const joAnimation = jvAnimation.toObject();
+        MUElement* pElement = findSceneElement(joAnimation.value("element_id").toInt(0));
+        if (!pElement)
+            continue;
+        MUAnimation* pAnimation = MUAnimationFactory::createAnimation(pElement);
+        pAnimation->parse(joAnimation, this, layout);
+        vAnimations.append(pAnimation);
+    }
+    QJsonObject const joScene = joLayout.value("scene_animation").toObject();
+    if (!joScene.isEmpty() && m_pSceneElement) {
+        MUAnimation* pAnimation = new MUAnimation(m_pSceneElement);
+        pAnimation->parse(joScene, this, layout);
+        vAnimations.append(pAnimation);
+    }
+    return vAnimations;
+}
+
+void MUTimeline::parse(QJsonObject const& joTimeline)
+{
+    m_nId = joTimeline.value("id").toInt(0);
+    m_strName = joTimeline.value("name").toString();
+    m_nCurrentTime = joTimeline.value("current_time").toInt(0);
+    m_bLoop = joTimeline.value("loop_timeline").toBool(false);
+    m_bOnlyShowAnimElements = joTimeline.value("only_show_anim_element").toBool(false);
+    m_bShowSnapping = joTimeline.value("show_snapping").toBool(false);
+    m_bSnapToGrid = joTimeline.value("snap_to_grid").toBool(false);
+    m_bSnapToPlayhead = joTimeline.value("snap_to_playhead").toBool(false);
+    m_bSnapToKeyframes = joTimeline.value("snap_to_keyframes").toBool(false);
+    m_bShowGrid = joTimeline.value("show_grid").toBool(false);
+    m_nGridSize = joTimeline.value("grid_size").toInt(0);
+    // A zoom of 0 or less would draw every time at one point and divide by
+    // zero when positions are turned back into times.
+    double const dPixelPerSec = joTimeline.value("pixel_per_second").toDouble(0.0);
+    m_dPixelPerSec = dPixelPerSec > 0.0 ? dPixelPerSec : 50.0;
+
+    for (QJsonValue const& jvLabel : joTimeline.value("map_label_to_ts").toArray()) {
+        QJsonObject const joLabel = jvLabel.toObject();
+        QString const strName = joLabel.value("label_name").toString();
+        int const nTime = joLabel.value("label_value").toInt(0);
+        addLabel(strName, nTime);
+    }
+
+    for (QJsonValue const& jvTrigger : joTimeline.value("triggers").toArray()) {
+        MUEventListenerList* pTrigger = new MUEventListenerList();
+        pTrigger->parse(jvTrigger.toArray());
+        if (!addTrigger(pTrigger))
+            delete pTrigger;
+    }
+
+    if (!joTimeline.value("events").isNull()) {
+        delete m_pEventListenerList;
+        m_pEventListenerList = new MUEventListenerList();
+        m_pEventListenerList->parse(joTimeline.value("events").toArray());
+    }
+
+    QList<MUAnimation*> lsChildren;
+    for (int i = 0; i < animationCount(); ++i) {
+        if (MUAnimation* pAnimation = qobject_cast<MUAnimation*>(animationAt(i)))
+            lsChildren.append(pAnimation);
+    }
+    for (MUAnimation* pAnimation : lsChildren)
+        QParallelAnimationGroup::removeAnimation(pAnimation);
+    QList<MUAnimation*> lsDelete = lsChildren;
+    for (QVector<MUAnimation*> const& vAnimations : m_mapLayoutAnimations) {
+        for (MUAnimation* pAnimation : vAnimations) {
+            if (pAnimation && !lsDelete.contains(pAnimation))
+                lsDelete.append(pAnimation);
+        }
+    }
+    qDeleteAll(lsDelete);
+    m_mapLayoutAnimations.clear();
+    m_layoutId = LayoutKey(0, 0);
+
+    QJsonValue const jvLayouts = joTimeline.value("respAnims");
+    if (jvLayouts.isArray()) {
+        for (QJsonValue const& jvLayout : jvLayouts.toArray()) {
+            QJsonObject const joLayout = jvLayout.toObject();
+            LayoutKey const key(joLayout.value("hLayoutId").toInt(0), joLayout.value("vLayoutId").toInt(0));
+            QVector<MUAnimation*> const vAnimations = parseLayoutAnimations(joLayout, key);
+            if (vAnimations.isEmpty())
+                continue;
+            if (key == LayoutKey(0, 0)) {
+                // A second base entry replaces the first one wholly, so
+                // that no animation stays in the group without a vector.
+                for (MUAnimation* pOld : m_mapLayoutAnimations.value(key)) {
+                    QParallelAnimationGroup::removeAnimation(pOld);
+                    delete pOld;
+                }
+                for (MUAnimation* pAnimation : vAnimations)
+                    QParallelAnimationGroup::addAnimation(pAnimation);
+            } else {
+                qDeleteAll(m_mapLayoutAnimations.value(key));
+            }
+            m_mapLayoutAnimations.insert(key, vAnimations);
+        }
+    } else {
+        QVector<MUAnimation*> const vAnimations = parseLayoutAnimations(joTimeline, LayoutKey(0, 0));
+        m_mapLayoutAnimations.insert(LayoutKey(0, 0), vAnimations);
+        for (MUAnimation* pAnimation : vAnimations)
+            QParallelAnimationGroup::addAnimation(pAnimation);
+    }
+}
+
+void MUTimeline::appendLayoutData(QVector<MUAnimation*> const& vAnimations, bool bCanvas, QJsonArray& jaData,
+                                  QJsonArray* pMotionElems) const
+{
+    for (MUAnimation* pAnimation : vAnimations) {
+        if (!pAnimation)
+            continue;
+        MUElement* pElement = pAnimation->getElement();
+        int const nType = pElement ? pElement->getType() : -1;
+        if (nType == MU::ElementSymbol || nType == MU::ElementAudio || nType == MU::ElementVideo) {
+            if (MUPlaybackAnimation* pPlayback = qobject_cast<MUPlaybackAnimation*>(pAnimation))
+                pPlayback->appendPlaybacksData(jaData);
+        }
+        for (MUKeyframe* pKeyframe : pAnimation->getKeyframes())
+            pKeyframe->appendAnimData(jaData, bCanvas);
+        if (pMotionElems && pElement && pAnimation->isUsingMotionPath())
+            pMotionElems->append(pElement->getId());
+    }
+}
+
+void MUTimeline::serializeToExport(QJsonObject& joTimeline, bool bCanvas, bool bWithEvents)
+{
+    joTimeline.insert("id", m_nId);
+    joTimeline.insert("n", m_strName);
+    joTimeline.insert("dur", duration());
+
+    QJsonArray jaResp;
+    for (auto it = m_mapLayoutAnimations.cbegin(); it != m_mapLayoutAnimations.cend(); ++it) {
+        if (bCanvas && it.key() != m_layoutId)
+            continue;
+        QJsonArray jaData;
+        QJsonArray jaMotion;
+        appendLayoutData(it.value(), bCanvas, jaData, bCanvas ? &jaMotion : nullptr);
+        if (bCanvas) {
+            if (!jaData.isEmpty())
+                joTimeline.insert("anims", jaData);
+            if (!jaMotion.isEmpty())
+                joTimeline.insert("motionElems", jaMotion);
+            break;
+        }
+        if (!jaData.isEmpty())
+            jaResp.append(QJsonArray{it.key().first, it.key().second, jaData});
+    }
+    if (!jaResp.isEmpty())
+        joTimeline.insert("ra", jaResp);
+
+    if (!m_mapLabel2TS.isEmpty()) {
+        QJsonObject joLabels;
+        for (auto it = m_mapLabel2TS.cbegin(); it != m_mapLabel2TS.cend(); ++it)
+            joLabels.insert(it.key(), it.value());
+        joTimeline.insert("l", joLabels);
+    }
+
+    if (bWithEvents && !bCanvas) {
+        QJsonArray jaTriggers;
+        for (MUEventListenerList* pTrigger : getTriggersSorted()) {
+            QJsonArray jaTrigger;
+            pTrigger->serializeToExportTrigger(jaTrigger, false);
+            jaTriggers.append(jaTrigger);
+        }
+        if (!jaTriggers.isEmpty())
+            joTimeline.insert("t", jaTriggers);
+        m_pEventListenerList->serializeToExport(joTimeline, false);
     }
 }

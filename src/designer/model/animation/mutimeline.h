@@ -3,22 +3,44 @@
 #include "model/document/mutypes.h"
 
 #include <QEasingCurve>
+#include <QJsonObject>
+#include <QList>
+#include <QMap>
 #include <QParallelAnimationGroup>
+#include <QVector>
 
+class MUAnimation;
 class MUElement;
+class MUEventListenerList;
+class MUFunction;
+class MUFunctionManager;
+class MUKeyframe;
 class MUScene;
+class QVariantAnimation;
 
 // One named timeline of a scene: a parallel group of the element
-// animations of the active responsive layout.
+// animations of the active responsive layout, stretched by two empty
+// spans to its last label and its last trigger.
 class MUTimeline : public QParallelAnimationGroup
 {
     Q_OBJECT
 
 public:
+    enum Grid_Size {
+        Grid_1PerSecond = 0,
+        Grid_2PerSecond = 1,
+        Grid_4PerSecond = 2,
+        Grid_10PerSecond = 3,
+        Grid_15PerSecond = 4,
+        Grid_24PerSecond = 5,
+        Grid_30PerSecond = 6
+    };
+
     explicit MUTimeline(MUScene* pScene = nullptr, QObject* parent = nullptr);
     ~MUTimeline() override;
 
-    MUScene* getScene() const { return m_pScene; }
+    static QString getGridName(Grid_Size eSize);
+    static int getGridValue(Grid_Size eSize);
 
     // The curve of an easing type; the two spline types get fixed shapes
     // because the file stores only the type.
@@ -33,7 +55,131 @@ public:
     bool canAddAnimationType(MUElement* pElement, MU::ElementProperty p, QPair<int, int> const& layoutA,
                              QPair<int, int> const& layoutB) const;
 
+    // ---- identity and view options ----
+    void setId(int nId) { m_nId = nId; }
+    int getId() const { return m_nId; }
+    void setName(QString const& strName) { m_strName = strName; }
+    QString getName() const { return m_strName; }
+    void setScene(MUScene* pScene) { m_pScene = pScene; }
+    MUScene* getScene() const { return m_pScene; }
+    // The scene as the root of its element tree: the tree that animations
+    // are looked up in when they are read.
+    void setSceneElement(MUElement* pSceneElement) { m_pSceneElement = pSceneElement; }
+    MUElement* getSceneElement() const { return m_pSceneElement; }
+    MUEventListenerList* getEventListenerList() const { return m_pEventListenerList; }
+    void setLoopTimeline(bool b) { m_bLoop = b; }
+    bool isLoopTimeline() const { return m_bLoop; }
+    void onlyShowAnimElements(bool b) { m_bOnlyShowAnimElements = b; }
+    bool isOnlyShowAnimElements() const { return m_bOnlyShowAnimElements; }
+    void showSnapping(bool b) { m_bShowSnapping = b; }
+    bool isShowSnapping() const { return m_bShowSnapping; }
+    void snapToGrid(bool b) { m_bSnapToGrid = b; }
+    bool isSnapToGrid() const { return m_bSnapToGrid; }
+    void snapToPlayhead(bool b) { m_bSnapToPlayhead = b; }
+    bool isSnapToPlayhead() const { return m_bSnapToPlayhead; }
+    void snapToKeyframes(bool b) { m_bSnapToKeyframes = b; }
+    bool isSnapToKeyframes() const { return m_bSnapToKeyframes; }
+    void showGrid(bool b) { m_bShowGrid = b; }
+    bool isShowGrid() const { return m_bShowGrid; }
+    void setGridSize(int nSize) { m_nGridSize = nSize; }
+    int getGridSize() const { return m_nGridSize; }
+    void setPixelPerSec(double d) { m_dPixelPerSec = d; }
+    double getPixelPerSec() const { return m_dPixelPerSec; }
+    QPair<int, int> getLayoutID() const { return m_layoutId; }
+    int getCurrentTime() const { return m_nCurrentTime; }
+    QMap<LayoutKey, QVector<MUAnimation*>>& getAllLayoutAnimations() { return m_mapLayoutAnimations; }
+
+    // ---- animations by layout ----
+    MUAnimation* getAnimation(MUElement* pElement, QPair<int, int> layout) const;
+    QVector<MUAnimation*> getLayoutAnimations(QPair<int, int> layout) const;
+    void addAnimation(MUAnimation* pAnimation, QPair<int, int> layout);
+    void removeAnimation(MUAnimation* pAnimation, QPair<int, int> layout);
+    void detachAnimation(MUAnimation* pAnimation, QPair<int, int> layout);
+    MUAnimation* detachAnimation(MUElement* pElement, QPair<int, int> layout);
+    void addPropAnimation(MUElement* pElement, MUKeyframe* pKeyframe, QPair<int, int> layout);
+    void detachPropAnimation(MUElement* pElement, MUKeyframe* pKeyframe, QPair<int, int> layout);
+    void addLayoutAnimations(QVector<MUAnimation*> vAnimations, QPair<int, int> layout);
+    QVector<MUAnimation*> removeLayoutAnimations(QPair<int, int> layout);
+    QVector<MUAnimation*> updateLayoutAnimations(QVector<MUAnimation*> vAnimations, QPair<int, int> layout);
+    void setLayoutID(QPair<int, int> const& layout);
+
+    // ---- playing and seeking ----
+    void start();
+    void pause();
+    void resume();
+    void stop();
+    void setCurrentTime(int nMs);
+    int getEndTime() const;
+    bool hasPropsAnimData() const;
+
+    // ---- inheritance from the base layout ----
+    bool isAnimInherit(MUElement* pElement, QPair<int, int> layout) const;
+    bool isAnimPropInherit(MUElement* pElement, MU::ElementProperty prop, QPair<int, int> layout) const;
+    bool isAllAnimPropsInheritFromBase(MUElement* pElement) const;
+    bool isAllAnimPropInheritFromBase(MUElement* pElement, MU::ElementProperty prop) const;
+
+    void prepareFunctionMap(QMap<MUFunction*, MUFunction*>& mapFunctions, MUFunctionManager* pFunctionManager);
+    void updateFunctionMap(QMap<MUFunction*, MUFunction*>& mapFunctions, MUFunctionManager* pFunctionManager);
+
+    // ---- labels ----
+    QMap<QString, int> getMapLabel2TS() const { return m_mapLabel2TS; }
+    int getLabelValue(QString const& strName) const;
+    void addLabel(QString const& strName, int nTime);
+    void setLabelValue(QString const& strName, int nTime);
+    void removeLabel(QString const& strName);
+    void renameLabel(QString const& strOld, QString const& strNew);
+
+    // ---- triggers ----
+    bool hasTrigger(MUEventListenerList* pTrigger) const;
+    bool addTrigger(MUEventListenerList* pTrigger);
+    bool detachTrigger(MUEventListenerList* pTrigger);
+    void changeActionTime(MUEventListenerList* pTrigger, int nTime);
+    QList<MUEventListenerList*> getTriggers() const { return m_lsTriggers; }
+    QList<MUEventListenerList*> getTriggersSorted() const;
+    // A trigger's time: that of its first listener, 0 without listeners.
+    static int getTriggerTime(MUEventListenerList const* pTrigger);
+
+    // ---- JSON ----
+    void serialize(QJsonObject& joTimeline) const;
+    void parse(QJsonObject const& joTimeline);
+    QVector<MUAnimation*> parseLayoutAnimations(QJsonObject const& joLayout, QPair<int, int> layout);
+    void serializeToExport(QJsonObject& joTimeline, bool bCanvas, bool bWithEvents);
+
+signals:
+    void timeChanged();
+
+protected:
+    void updateCurrentTime(int nCurrentTime) override;
+
 private:
+    void seek(int nMs);
+    void recomputeLabelSpan();
+    void recomputeTriggerSpan();
+    void appendLayoutData(QVector<MUAnimation*> const& vAnimations, bool bCanvas, QJsonArray& jaData,
+                          QJsonArray* pMotionElems) const;
+    MUElement* findSceneElement(int nId) const;
+
+    int m_nId = -1;
+    QString m_strName;
     MUScene* m_pScene = nullptr;
+    MUElement* m_pSceneElement = nullptr;
+    int m_nCurrentTime = 0;
     QEasingCurve m_ecCurrentEasingCurve;
+    QMap<QString, int> m_mapLabel2TS;
+    QList<MUEventListenerList*> m_lsTriggers;
+    MUEventListenerList* m_pEventListenerList = nullptr;
+    bool m_bUpdate = true;
+    bool m_bLoop = false;
+    bool m_bOnlyShowAnimElements = false;
+    bool m_bShowSnapping = true;
+    bool m_bSnapToGrid = true;
+    bool m_bSnapToPlayhead = true;
+    bool m_bSnapToKeyframes = true;
+    bool m_bShowGrid = false;
+    int m_nGridSize = Grid_2PerSecond;
+    double m_dPixelPerSec = 50.0;
+    QMap<LayoutKey, QVector<MUAnimation*>> m_mapLayoutAnimations;
+    LayoutKey m_layoutId = LayoutKey(0, 0);
+    QVariantAnimation* m_pLabelSpan = nullptr;
+    QVariantAnimation* m_pTriggerSpan = nullptr;
 };

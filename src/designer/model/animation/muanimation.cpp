@@ -1,0 +1,213 @@
+#include "model/animation/muanimation.h"
+
+#include "model/animation/mukeyframe.h"
+#include "model/animation/mukeyvalue.h"
+#include "model/animation/mumotionpath.h"
+#include "model/animation/mumotionpathkeyframe.h"
+#include "model/animation/muplayback.h"
+#include "model/animation/mutimeline.h"
+#include "model/elements/muanchorpoint.h"
+#include "model/elements/muelement.h"
+
+#include <QJsonArray>
+
+#include <algorithm>
+#include <climits>
+
+MUAnimation::MUAnimation(MUElement* pElement)
+    : QParallelAnimationGroup(nullptr)
+    , m_pElement(pElement)
+{
+}
+
+MUAnimation::~MUAnimation() = default;
+
+void MUAnimation::updateCurrentTime(int nCurrentTime)
+{
+    QParallelAnimationGroup::updateCurrentTime(nCurrentTime);
+}
+
+void MUAnimation::addKeyframe(MUKeyframe* pKeyframe)
+{
+    if (!pKeyframe || indexOfAnimation(pKeyframe) >= 0)
+        return;
+    addAnimation(pKeyframe);
+}
+
+void MUAnimation::detachKeyframe(MUKeyframe* pKeyframe)
+{
+    if (!pKeyframe || indexOfAnimation(pKeyframe) < 0)
+        return;
+    removeAnimation(pKeyframe);
+    pKeyframe->setParent(nullptr);
+}
+
+MUKeyframe* MUAnimation::getKeyframe(MU::ElementProperty const& prop) const
+{
+    for (int i = 0; i < animationCount(); ++i) {
+        MUKeyframe* pKeyframe = qobject_cast<MUKeyframe*>(animationAt(i));
+        if (pKeyframe && pKeyframe->getType() == prop)
+            return pKeyframe;
+    }
+    return nullptr;
+}
+
+QList<MUKeyframe*> MUAnimation::getKeyframes() const
+{
+    QList<MUKeyframe*> lsKeyframes;
+    for (int i = 0; i < animationCount(); ++i) {
+        if (MUKeyframe* pKeyframe = qobject_cast<MUKeyframe*>(animationAt(i)))
+            lsKeyframes.append(pKeyframe);
+    }
+    return lsKeyframes;
+}
+
+bool MUAnimation::isUsingMotionPath() const
+{
+    return getKeyframe(MU::PropLocation) != nullptr;
+}
+
+int MUAnimation::getStartTime() const
+{
+    int nStart = INT_MAX;
+    for (int i = 0; i < animationCount(); ++i) {
+        QAbstractAnimation* pChild = animationAt(i);
+        if (MUKeyframe* pKeyframe = qobject_cast<MUKeyframe*>(pChild)) {
+            QList<MUKeyValue*> const& lsKeys = pKeyframe->getKeyValues();
+            nStart = std::min(nStart, lsKeys.isEmpty() ? 0 : lsKeys.first()->getTime());
+        } else if (MUPlayback* pPlayback = qobject_cast<MUPlayback*>(pChild)) {
+            QList<MUEventListener*> const& lsActions = pPlayback->getEventListenerList()->getEventListeners();
+            if (!lsActions.isEmpty()) {
+                int const nTime = lsActions.first()->getEventData().value("action_time").toInt();
+                if (nTime >= 0)
+                    nStart = std::min(nStart, nTime);
+            }
+        }
+    }
+    return nStart == INT_MAX ? 0 : nStart;
+}
+
+int MUAnimation::getEndTime() const
+{
+    int nEnd = 0;
+    for (MUKeyframe* pKeyframe : getKeyframes()) {
+        QList<MUKeyValue*> const& lsKeys = pKeyframe->getKeyValues();
+        nEnd = std::max(nEnd, lsKeys.isEmpty() ? 0 : lsKeys.last()->getTime());
+    }
+    return nEnd;
+}
+
+bool MUAnimation::isPropInherit(MU::ElementProperty prop) const
+{
+    return m_mapPropsInherit.value(static_cast<int>(prop), true);
+}
+
+void MUAnimation::setPropInherit(MU::ElementProperty prop, bool bInherit)
+{
+    if (bInherit)
+        m_mapPropsInherit.remove(static_cast<int>(prop));
+    else
+        m_mapPropsInherit.insert(static_cast<int>(prop), false);
+}
+
+QMap<int, bool> MUAnimation::addPropsInherits(QMap<int, bool> const& mapFlags)
+{
+    QMap<int, bool> mapPrevious;
+    for (auto it = mapFlags.cbegin(); it != mapFlags.cend(); ++it) {
+        mapPrevious.insert(it.key(), m_mapPropsInherit.value(it.key(), true));
+        m_mapPropsInherit.remove(it.key());
+        if (!it.value())
+            m_mapPropsInherit.insert(it.key(), false);
+    }
+    return mapPrevious;
+}
+
+QMap<int, bool> MUAnimation::setMapPropsInherit(QMap<int, bool> const& mapFlags)
+{
+    QMap<int, bool> const mapPrevious = m_mapPropsInherit;
+    m_mapPropsInherit = mapFlags;
+    return mapPrevious;
+}
+
+void MUAnimation::serialize(QJsonObject& joAnimation) const
+{
+    joAnimation.insert("element_id", m_pElement ? m_pElement->getId() : -1);
+    joAnimation.insert("auto_orient", m_bAutoOrient);
+    QJsonArray jaKeyframes;
+    for (MUKeyframe* pKeyframe : getKeyframes()) {
+        QJsonObject joKeyframe;
+        pKeyframe->serialize(joKeyframe);
+        jaKeyframes.append(joKeyframe);
+    }
+    joAnimation.insert("keyframes", jaKeyframes);
+    QJsonArray jaInherit;
+    for (auto it = m_mapPropsInherit.cbegin(); it != m_mapPropsInherit.cend(); ++it) {
+        if (!it.value())
+            jaInherit.append(it.key());
+    }
+    joAnimation.insert("inherit", jaInherit);
+}
+
+void MUAnimation::parse(QJsonObject const& joAnimation, MUTimeline* pTimeline, QPair<int, int> layout)
+{
+    QJsonArray const jaKeyframes = joAnimation.value("keyframes").toArray();
+    m_bAutoOrient = joAnimation.value("auto_orient").toBool(false);
+    bool bPathConverted = false;
+    for (QJsonValue const& jvKeyframe : jaKeyframes) {
+        QJsonObject const joKeyframe = jvKeyframe.toObject();
+        MU::ElementProperty const prop = static_cast<MU::ElementProperty>(joKeyframe.value("type").toInt(0));
+        if (!pTimeline || !m_pElement || !pTimeline->canAddAnimationType(m_pElement, prop, layout, layout))
+            continue;
+        MUKeyframe* pKeyframe = MUKeyframe::createKeyframe(prop, m_pElement, layout);
+        if (!pKeyframe)
+            continue;
+        pKeyframe->parse(joKeyframe);
+        MUMotionPathKeyframe* pPathKeyframe = qobject_cast<MUMotionPathKeyframe*>(pKeyframe);
+        if (prop == MU::PropLocation && pPathKeyframe && joKeyframe.contains("motion_path")) {
+            // Older files kept the path in stage coordinates: move it to start
+            // at the origin and put the element's transform origin there.
+            MUAnchorPoint* pFirst = pPathKeyframe->getMotionPath()->getAnchorPointAt(0);
+            if (pFirst) {
+                QPointF const pt = pFirst->getPosition();
+                if (!pt.isNull())
+                    pPathKeyframe->getMotionPath()->moveOffset(-pt);
+                m_pElement->setComputedLeft(
+                    pt.x() - m_pElement->getComputedTotalW(layout) * m_pElement->getOriginRatioX(layout), layout);
+                m_pElement->setComputedTop(
+                    pt.y() - m_pElement->getComputedTotalH(layout) * m_pElement->getOriginRatioY(layout), layout);
+                bPathConverted = true;
+            }
+        }
+        addKeyframe(pKeyframe);
+    }
+    m_mapPropsInherit.clear();
+    QJsonArray const jaInherit = joAnimation.value("inherit").toArray();
+    for (QJsonValue const& jvId : jaInherit) {
+        int const nId = jvId.isDouble() ? jvId.toInt() : -1;
+        if (MUKeyframe::isAnimatedProp(static_cast<MU::ElementProperty>(nId)))
+            m_mapPropsInherit.insert(nId, false);
+    }
+    if (bPathConverted && m_mapPropsInherit.contains(MU::PropLocation)) {
+        m_pElement->setInherit(MU::PropLeft, false, layout);
+        m_pElement->setInherit(MU::PropTop, false, layout);
+    }
+}
+
+MUAnimation* MUAnimation::clone(MUTimeline* pTimeline, QPair<int, int> layout) const
+{
+    QJsonObject joAnimation;
+    serialize(joAnimation);
+    MUAnimation* pCopy = new MUAnimation(m_pElement);
+    pCopy->parse(joAnimation, pTimeline, layout);
+    return pCopy;
+}
+
+MUAnimation* MUAnimationFactory::createAnimation(MUElement* pElement)
+{
+    if (!pElement)
+        return nullptr;
+    int const nType = pElement->getType();
+    if (nType == MU::ElementAudio || nType == MU::ElementVideo || nType == MU::ElementSymbol)
+        return new MUPlaybackAnimation(pElement);
+    return new MUAnimation(pElement);
+}

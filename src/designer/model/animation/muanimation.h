@@ -1,0 +1,65 @@
+#pragma once
+
+#include "model/document/mutypes.h"
+
+#include <QJsonObject>
+#include <QMap>
+#include <QPair>
+#include <QParallelAnimationGroup>
+
+class MUElement;
+class MUKeyframe;
+class MUTimeline;
+
+// The animation of one element in one timeline and one responsive layout:
+// its keyframes run side by side. The inherit map holds an entry (false)
+// for each property whose animation this layout overrides.
+class MUAnimation : public QParallelAnimationGroup
+{
+    Q_OBJECT
+
+public:
+    explicit MUAnimation(MUElement* pElement);
+    ~MUAnimation() override;
+
+    virtual MUAnimation* clone(MUTimeline* pTimeline, QPair<int, int> layout) const;
+    virtual bool isPlayback() const { return false; }
+    virtual void serialize(QJsonObject& joAnimation) const;
+    virtual void parse(QJsonObject const& joAnimation, MUTimeline* pTimeline, QPair<int, int> layout);
+
+    MUElement* getElement() const { return m_pElement; }
+    void setElement(MUElement* pElement) { m_pElement = pElement; }
+    bool isAutoOrient() const { return m_bAutoOrient; }
+    void setAutoOrient(bool bAutoOrient) { m_bAutoOrient = bAutoOrient; }
+
+    void addKeyframe(MUKeyframe* pKeyframe);
+    void detachKeyframe(MUKeyframe* pKeyframe);
+    MUKeyframe* getKeyframe(MU::ElementProperty const& prop) const;
+    QList<MUKeyframe*> getKeyframes() const;
+    bool isUsingMotionPath() const;
+
+    int getStartTime() const;
+    int getEndTime() const;
+
+    bool isPropInherit(MU::ElementProperty prop) const;
+    void setPropInherit(MU::ElementProperty prop, bool bInherit);
+    QMap<int, bool> addPropsInherits(QMap<int, bool> const& mapFlags);
+    QMap<int, bool> setMapPropsInherit(QMap<int, bool> const& mapFlags);
+    QMap<int, bool> getMapPropsInherit() const { return m_mapPropsInherit; }
+    bool isAllPropsInherit() const { return m_mapPropsInherit.isEmpty(); }
+
+protected:
+    void updateCurrentTime(int nCurrentTime) override;
+
+private:
+    MUElement* m_pElement = nullptr;
+    bool m_bAutoOrient = false;
+    QMap<int, bool> m_mapPropsInherit;
+};
+
+class MUAnimationFactory
+{
+public:
+    // A playback animation for audio, video and symbol elements.
+    static MUAnimation* createAnimation(MUElement* pElement);
+};

@@ -1,0 +1,361 @@
+#include "model/animation/muplayback.h"
+
+#include "model/document/mueventlistener.h"
+#include "model/document/mueventlistenerlist.h"
+#include "model/elements/muelement.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace {
+
+int actionTime(MUEventListener const* pListener)
+{
+    return pListener->getEventData().value("action_time").toInt(0);
+}
+
+// A time in ms computed in floating point, kept inside int range: very
+// small speeds stretch a run far beyond what an int holds.
+int clampToInt(double dValue)
+{
+    if (std::isnan(dValue))
+        return 0;
+    if (dValue >= static_cast<double>(INT_MAX))
+        return INT_MAX;
+    if (dValue <= static_cast<double>(INT_MIN))
+        return INT_MIN;
+    return static_cast<int>(dValue);
+}
+
+// Nearest integer, halves away from zero, within int range.
+int roundToInt(double dValue)
+{
+    return clampToInt(std::round(dValue));
+}
+
+} // namespace
+
+MUPlayback::MUPlayback(QObject* parent)
+    : QVariantAnimation(parent)
+    , m_pEventListenerList(new MUEventListenerList())
+{
+    setDuration(0);
+}
+
+MUPlayback::~MUPlayback()
+{
+    delete m_pEventListenerList;
+}
+
+void MUPlayback::moveAllEvents(int nDelta)
+{
+    for (MUEventListener* pListener : m_pEventListenerList->getEventListeners()) {
+        QJsonObject joEvent = pListener->getEventData();
+        joEvent.insert("action_time", joEvent.value("action_time").toInt(0) + nDelta);
+        pListener->setEventData(joEvent);
+    }
+}
+
+MUPlaybackAnimation::MUPlaybackAnimation(MUElement* pElement)
+    : MUAnimation(pElement)
+    , m_pPlayback(new MUPlayback(this))
+{
+    addAnimation(m_pPlayback);
+}
+
+MUPlaybackAnimation::~MUPlaybackAnimation() = default;
+
+int MUPlaybackAnimation::getActionCode(int nActionType)
+{
+    if (nActionType >= MUEventListener::ActionStartSymbol && nActionType <= MUEventListener::ActionPauseSymbolAt)
+        return nActionType - MUEventListener::ActionStartSymbol + 1;
+    if (nActionType >= MUEventListener::ActionStartMedia && nActionType <= MUEventListener::ActionPauseMediaAt)
+        return nActionType - MUEventListener::ActionStartMedia + 1;
+    return 0;
+}
+
+MUEventListener* MUPlaybackAnimation::getEventlistener(int nTime) const
+{
+    for (MUEventListener* pListener : m_pPlayback->getEventListenerList()->getEventListeners()) {
+        if (actionTime(pListener) == nTime)
+            return pListener;
+    }
+    return nullptr;
+}
+
+void MUPlaybackAnimation::addEventListener(MUEventListener* pListener)
+{
+    if (!pListener)
+        return;
+    MUEventListenerList* pList = m_pPlayback->getEventListenerList();
+    QList<MUEventListener*> const& lsActions = pList->getEventListeners();
+    int const nTime = actionTime(pListener);
+    int nIndex = -1;
+    for (int i = 0; i < lsActions.size(); ++i) {
+        if (actionTime(lsActions.at(i)) > nTime) {
+            nIndex = i;
+            break;
+        }
+    }
+    pList->addEventListener(pListener, nIndex);
+}
+
+void MUPlaybackAnimation::detachEventListener(MUEventListener* pListener)
+{
+    m_pPlayback->getEventListenerList()->detachEventListener(pListener);
+}
+
+void MUPlaybackAnimation::changeActionTime(MUEventListener* pListener, int nTime)
+{
+    if (!pListener)
+        return;
+    QJsonObject joEvent;
+    joEvent.insert("action_time", nTime);
+    pListener->setEventData(joEvent);
+    detachEventListener(pListener);
+    addEventListener(pListener);
+}
+
+int MUPlaybackAnimation::getPlaybackDuration() const
+{
+    // The media duration and the symbol's play time come from element kinds
+    // and the symbol's scenes, which this layer does not reach yet.
+    return 0;
+}
+
+int MUPlaybackAnimation::getLabelTime(QString const&) const
+{
+    return -1;
+}
+
+int MUPlaybackAnimation::getActionPosition(QJsonValue const& jvTime, bool bLabels) const
+{
+    if (jvTime.isDouble())
+        return jvTime.toInt();
+    if (bLabels && jvTime.isString())
+        return getLabelTime(jvTime.toString());
+    return -1;
+}
+
+void MUPlaybackAnimation::updatePlayback()
+{
+    updatePlayback(getPlaybackDuration());
+}
+
+void MUPlaybackAnimation::updatePlayback(int nLength)
+{
+    QList<MUEventListener*> const& lsActions = m_pPlayback->getEventListenerList()->getEventListeners();
+    bool const bSymbol = getElement() && getElement()->getType() == MU::ElementSymbol;
+    double const dLength = nLength;
+    auto length = [](double dX, int nSpeed) { return nSpeed == 0 ? 0.0 : dX * std::abs(100.0 / nSpeed); };
+    auto remaining = [nLength](int nPos, int nSpeed) { return nSpeed > 0 ? nLength - nPos : nPos; };
+
+    bool bPlaying = false;
+    int nPrevSpeed = 0;
+    int nPrevPos = 0;
+    int nEnd = 0;
+    int nPrevTime = 0;
+    for (MUEventListener* pAction : lsActions) {
+        int const nT = actionTime(pAction);
+        QJsonObject joData = pAction->getActionData();
+        int const nS = joData.value("speed").toInt(0);
+        int const nP = getActionPosition(joData.value("time"), bSymbol);
+        int nPos = nPrevPos;
+        switch (getActionCode(pAction->getActionType())) {
+        case 1:
+            nPos = nS < 0 ? nLength : 0;
+            nEnd = clampToInt(nT + length(dLength, nS));
+            bPlaying = true;
+            break;
+        case 2:
+            if (!bPlaying) {
+                nPos = nPrevPos;
+            } else if (nT >= nEnd) {
+                nPos = nS < 0 ? nLength : 0;
+                nEnd = clampToInt(nT + length(dLength, nS));
+                bPlaying = true;
+                break;
+            } else {
+                nPos = nPrevPos + static_cast<int>((static_cast<qint64>(nT - nPrevTime) * nPrevSpeed) / 100);
+            }
+            nEnd = clampToInt(nT + length(remaining(nPos, nS), nS));
+            bPlaying = true;
+            break;
+        case 3:
+            nPos = nP >= 0 ? nP : (nS < 0 ? nLength : 0);
+            if (nPos > nLength) {
+                nPos = nS < 0 ? nLength : 0;
+                nEnd = nT;
+            } else {
+                nEnd = clampToInt(nT + length(remaining(nPos, nS), nS));
+            }
+            bPlaying = true;
+            break;
+        case 4:
+            if (bPlaying)
+                nPos = nT >= nEnd ? 0
+                                  : nPrevPos
+                                        + static_cast<int>((static_cast<qint64>(nT - nPrevTime) * nPrevSpeed) / 100);
+            bPlaying = false;
+            nEnd = nT;
+            break;
+        case 5:
+            nPos = nP >= 0 ? nP : (nS < 0 ? nLength : 0);
+            if (nPos >= nLength)
+                nPos = 0;
+            bPlaying = false;
+            nEnd = nT;
+            break;
+        default:
+            // Not a playback action: it plays nothing and leaves the state.
+            joData.insert("duration", 0);
+            pAction->setActionData(joData);
+            continue;
+        }
+        joData.insert("duration", nEnd - nT);
+        pAction->setActionData(joData);
+        nPrevSpeed = nS;
+        nPrevPos = nPos;
+        nPrevTime = nT;
+    }
+    m_pPlayback->setPlaybackDuration(lsActions.isEmpty() ? 0 : nEnd);
+
+    for (int i = 0; i + 1 < lsActions.size(); ++i) {
+        MUEventListener* pAction = lsActions.at(i);
+        int const nT = actionTime(pAction);
+        int const nNext = actionTime(lsActions.at(i + 1));
+        QJsonObject joData = pAction->getActionData();
+        if (static_cast<qint64>(nT) + joData.value("duration").toInt(0) > nNext) {
+            joData.insert("duration", nNext - nT);
+            pAction->setActionData(joData);
+        }
+    }
+}
+
+void MUPlaybackAnimation::appendPlaybacksData(QJsonArray& jaAnims) const
+{
+    appendPlaybacksData(jaAnims, getPlaybackDuration());
+}
+
+void MUPlaybackAnimation::appendPlaybacksData(QJsonArray& jaAnims, int nLength) const
+{
+    QList<MUEventListener*> const& lsActions = m_pPlayback->getEventListenerList()->getEventListeners();
+    bool const bSymbol = getElement() && getElement()->getType() == MU::ElementSymbol;
+    int const nElementId = getElement() ? getElement()->getId() : -1;
+
+    int nSpeed = 100;
+    int nStartPos = 0;
+    int nCurrent = 0;
+    int nRun = 0;
+    int nPrevTime = 0;
+    int nEndPos = 0;
+    int nPrevEntry = -1;
+    for (MUEventListener* pAction : lsActions) {
+        int const nCode = getActionCode(pAction->getActionType());
+        if (nCode == 0)
+            continue;
+        int const nT = std::max(actionTime(pAction), nPrevTime);
+        if (static_cast<qint64>(nT) < static_cast<qint64>(nPrevTime) + nRun) {
+            int const nElapsed = nT - nPrevTime;
+            int const nRaw = nStartPos + roundToInt(nSpeed / 100.0 * nElapsed);
+            if (nSpeed < 0)
+                nCurrent = nRaw > 0 ? nRaw : 1;
+            else
+                nCurrent = nRaw < nLength ? nRaw : nLength - 1;
+            if (nPrevEntry >= 0 && nPrevEntry < jaAnims.size()) {
+                QJsonObject joPrev = jaAnims.at(nPrevEntry).toObject();
+                joPrev.insert("d", nElapsed);
+                jaAnims.replace(nPrevEntry, joPrev);
+            }
+        }
+        nPrevTime = nT;
+        QJsonObject const joData = pAction->getActionData();
+        int const nP = getActionPosition(joData.value("time"), bSymbol);
+        int nS = joData.value("speed").toInt(0);
+        if (nS == 0)
+            nS = nSpeed;
+        bool const bForward = nS > 0;
+        double const dFactor = nS / 100.0;
+        int nEntryCode = nCode;
+        bool bPlays = false;
+        switch (nCode) {
+        case 1:
+            nStartPos = bForward ? 0 : nLength;
+            nEndPos = bForward ? nLength : 0;
+            nRun = roundToInt(nLength / std::abs(dFactor));
+            bPlays = true;
+            break;
+        case 2:
+        case 3:
+            if (nCode == 2) {
+                if (bForward)
+                    nStartPos = nCurrent < nLength ? nCurrent : 0;
+                else
+                    nStartPos = nCurrent > 0 ? nCurrent : nLength;
+                if (nStartPos != nCurrent)
+                    nEntryCode = 1;
+            } else {
+                nStartPos = nP != -1 ? nP : (bForward ? 0 : nLength);
+                nStartPos = std::max(0, std::min(nStartPos, nLength));
+            }
+            nEndPos = bForward ? nLength : 0;
+            nRun = roundToInt((nEndPos - nStartPos) / dFactor);
+            bPlays = true;
+            break;
+        case 4:
+            nStartPos = nEndPos = nCurrent;
+            nRun = 0;
+            break;
+        default:
+            nStartPos = nEndPos = nP < 0 ? 0 : std::min(nP, nLength);
+            nRun = 0;
+            break;
+        }
+        QJsonArray jaAction{nEntryCode, nStartPos};
+        if (bPlays)
+            jaAction.append(dFactor);
+        QJsonObject joEntry;
+        joEntry.insert("el", nElementId);
+        joEntry.insert("p", QStringLiteral("pb"));
+        joEntry.insert("t", nT);
+        joEntry.insert("d", nRun);
+        joEntry.insert("a", jaAction);
+        jaAnims.append(joEntry);
+        nPrevEntry = jaAnims.size() - 1;
+        if (bPlays)
+            nSpeed = nS;
+        nCurrent = nEndPos;
+    }
+}
+
+void MUPlaybackAnimation::serialize(QJsonObject& joAnimation) const
+{
+    MUAnimation::serialize(joAnimation);
+    QJsonArray jaActions;
+    m_pPlayback->getEventListenerList()->serialize(jaActions);
+    joAnimation.insert("playback", jaActions);
+}
+
+void MUPlaybackAnimation::parse(QJsonObject const& joAnimation, MUTimeline* pTimeline, QPair<int, int> layout)
+{
+    MUAnimation::parse(joAnimation, pTimeline, layout);
+    MUEventListenerList* pList = m_pPlayback->getEventListenerList();
+    pList->parse(joAnimation.value("playback").toArray());
+    QList<MUEventListener*> const& lsActions = pList->getEventListeners();
+    if (lsActions.isEmpty()) {
+        m_pPlayback->setPlaybackDuration(0);
+        return;
+    }
+    MUEventListener* pLast = lsActions.last();
+    m_pPlayback->setPlaybackDuration(actionTime(pLast) + pLast->getActionData().value("duration").toInt(0));
+}
+
+MUAnimation* MUPlaybackAnimation::clone(MUTimeline* pTimeline, QPair<int, int> layout) const
+{
+    QJsonObject joAnimation;
+    serialize(joAnimation);
+    MUPlaybackAnimation* pCopy = new MUPlaybackAnimation(getElement());
+    pCopy->parse(joAnimation, pTimeline, layout);
+    return pCopy;
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "model/animation/muanimation.h"
+
+#include <QJsonArray>
+#include <QVariantAnimation>
+
+#include <algorithm>
+
+class MUEventListener;
+class MUEventListenerList;
+
+// The playback lane of a media or symbol element: timed start, play and
+// pause actions. It animates no value; its duration is the end of the last
+// action's run, so that the groups above it last at least that long.
+class MUPlayback : public QVariantAnimation
+{
+    Q_OBJECT
+
+public:
+    explicit MUPlayback(QObject* parent = nullptr);
+    ~MUPlayback() override;
+
+    MUEventListenerList* getEventListenerList() const { return m_pEventListenerList; }
+    void moveAllEvents(int nDelta);
+    // The lane's length in ms.
+    void setPlaybackDuration(int nDuration) { setDuration(std::max(0, nDuration)); }
+
+protected:
+    void updateCurrentValue(QVariant const&) override {}
+
+private:
+    MUEventListenerList* m_pEventListenerList = nullptr;
+};
+
+class MUPlaybackAnimation : public MUAnimation
+{
+    Q_OBJECT
+
+public:
+    explicit MUPlaybackAnimation(MUElement* pElement);
+    ~MUPlaybackAnimation() override;
+
+    MUAnimation* clone(MUTimeline* pTimeline, QPair<int, int> layout) const override;
+    bool isPlayback() const override { return true; }
+    void serialize(QJsonObject& joAnimation) const override;
+    void parse(QJsonObject const& joAnimation, MUTimeline* pTimeline, QPair<int, int> layout) override;
+
+    MUPlayback* getPlayback() const { return m_pPlayback; }
+    MUEventListener* getEventlistener(int nTime) const;
+    void addEventListener(MUEventListener* pListener);
+    void detachEventListener(MUEventListener* pListener);
+    void changeActionTime(MUEventListener* pListener, int nTime);
+
+    // How long the element plays once from start to end, in ms.
+    int getPlaybackDuration() const;
+    void updatePlayback();
+    void appendPlaybacksData(QJsonArray& jaAnims) const;
+
+    // The same two computations for a given playback length.
+    void updatePlayback(int nLength);
+    void appendPlaybacksData(QJsonArray& jaAnims, int nLength) const;
+
+    // 1 Start, 2 Play, 3 Play From, 4 Pause, 5 Pause At; 0 for any other action.
+    static int getActionCode(int nActionType);
+
+private:
+    // The position named by an action's "time": a number, or on a symbol
+    // element a label of the symbol's main timelines; -1 when unknown.
+    int getActionPosition(QJsonValue const& jvTime, bool bLabels) const;
+    int getLabelTime(QString const& strLabel) const;
+
+    MUPlayback* m_pPlayback = nullptr;
+};

@@ -1,0 +1,139 @@
+#include "model/animation/mutimelinemanager.h"
+
+#include "model/animation/mutimeline.h"
+#include "model/elements/muelement.h"
+
+#include <QCoreApplication>
+#include <QJsonArray>
+
+MUTimelineManager::MUTimelineManager(MUScene* pScene, MUElement* pSceneElement)
+    : m_pScene(pScene)
+    , m_pSceneElement(pSceneElement)
+{
+    MUTimeline* pTimeline = createTimeline();
+    m_pCurrentTimeline = pTimeline;
+    addTimeline(pTimeline, -1);
+}
+
+MUTimelineManager::~MUTimelineManager()
+{
+    qDeleteAll(m_lsTimelines);
+}
+
+MUTimeline* MUTimelineManager::createTimeline() const
+{
+    MUTimeline* pTimeline = new MUTimeline(m_pScene);
+    pTimeline->setSceneElement(m_pSceneElement);
+    pTimeline->setName(QCoreApplication::translate("MUTimelineManager", "Timeline"));
+    return pTimeline;
+}
+
+int MUTimelineManager::addTimeline(MUTimeline* pTimeline, int nIndex)
+{
+    if (!pTimeline)
+        return -1;
+    if (pTimeline->getId() < 1) {
+        pTimeline->setId(m_nNextId++);
+    } else if (m_nNextId <= pTimeline->getId()) {
+        m_nNextId = pTimeline->getId() + 1;
+    }
+    if (!pTimeline->getSceneElement())
+        pTimeline->setSceneElement(m_pSceneElement);
+    if (m_pSceneElement)
+        pTimeline->setLayoutID(m_pSceneElement->getCurrentLayoutID());
+    if (nIndex >= 0 && nIndex <= m_lsTimelines.size()) {
+        m_lsTimelines.insert(nIndex, pTimeline);
+        return nIndex;
+    }
+    m_lsTimelines.append(pTimeline);
+    return m_lsTimelines.size() - 1;
+}
+
+bool MUTimelineManager::removeTimeline(MUTimeline* pTimeline)
+{
+    if (!pTimeline || !m_lsTimelines.contains(pTimeline) || m_lsTimelines.size() < 2)
+        return false;
+    m_lsTimelines.removeOne(pTimeline);
+    if (pTimeline == m_pCurrentTimeline) {
+        m_pCurrentTimeline = m_lsTimelines.first();
+        m_pCurrentTimeline->setCurrentTime(m_pCurrentTimeline->getCurrentTime());
+    }
+    delete pTimeline;
+    return true;
+}
+
+int MUTimelineManager::detachTimeline(MUTimeline* pTimeline)
+{
+    int const nIndex = m_lsTimelines.indexOf(pTimeline);
+    if (nIndex >= 0)
+        m_lsTimelines.removeAt(nIndex);
+    return nIndex;
+}
+
+void MUTimelineManager::setCurrentTimeline(MUTimeline* pTimeline)
+{
+    m_pCurrentTimeline = pTimeline;
+    if (pTimeline)
+        pTimeline->setCurrentTime(pTimeline->getCurrentTime());
+}
+
+MUTimeline* MUTimelineManager::getMainTimeline() const
+{
+    return m_lsTimelines.isEmpty() ? nullptr : m_lsTimelines.first();
+}
+
+void MUTimelineManager::changeMainTimeline(MUTimeline* pTimeline)
+{
+    int const nIndex = m_lsTimelines.indexOf(pTimeline);
+    if (nIndex > 0)
+        m_lsTimelines.move(nIndex, 0);
+}
+
+bool MUTimelineManager::isMainTimeline(MUTimeline* pTimeline) const
+{
+    return pTimeline && !m_lsTimelines.isEmpty() && m_lsTimelines.first() == pTimeline;
+}
+
+MUTimeline* MUTimelineManager::findTimelineById(int nId) const
+{
+    for (MUTimeline* pTimeline : m_lsTimelines) {
+        if (pTimeline->getId() == nId)
+            return pTimeline;
+    }
+    return nullptr;
+}
+
+void MUTimelineManager::serialize(QJsonObject& joManager) const
+{
+    QJsonArray jaTimelines;
+    for (MUTimeline* pTimeline : m_lsTimelines) {
+        QJsonObject joTimeline;
+        pTimeline->serialize(joTimeline);
+        jaTimelines.append(joTimeline);
+    }
+    joManager.insert("timelines", jaTimelines);
+    joManager.insert("current_timeline", m_pCurrentTimeline ? m_pCurrentTimeline->getId() : -1);
+}
+
+void MUTimelineManager::parse(QJsonObject const& joManager)
+{
+    qDeleteAll(m_lsTimelines);
+    m_lsTimelines.clear();
+    m_pCurrentTimeline = nullptr;
+    int const nCurrentId = joManager.value("current_timeline").toInt(0);
+    MUTimeline* pCurrent = nullptr;
+    for (QJsonValue const& jvTimeline : joManager.value("timelines").toArray()) {
+        MUTimeline* pTimeline = new MUTimeline(m_pScene);
+        pTimeline->setSceneElement(m_pSceneElement);
+        pTimeline->parse(jvTimeline.toObject());
+        addTimeline(pTimeline, -1);
+        if (pTimeline->getId() == nCurrentId)
+            pCurrent = pTimeline;
+    }
+    // A scene without timelines in its file still gets its main timeline.
+    if (m_lsTimelines.isEmpty())
+        addTimeline(createTimeline(), -1);
+    if (!pCurrent)
+        pCurrent = m_lsTimelines.first();
+    setCurrentTimeline(pCurrent);
+}

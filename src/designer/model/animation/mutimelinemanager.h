@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QList>
+
+class MUElement;
+class MUScene;
+class MUTimeline;
+
+// The timelines of one scene: the first is the main timeline, one is the
+// current timeline. There is always at least one.
+class MUTimelineManager
+{
+public:
+    // pSceneElement is the scene as the root of its element tree: the tree
+    // that timelines look animated elements up in and whose current layout
+    // new timelines take.
+    explicit MUTimelineManager(MUScene* pScene, MUElement* pSceneElement = nullptr);
+    ~MUTimelineManager();
+    MUTimelineManager(MUTimelineManager const&) = delete;
+    MUTimelineManager& operator=(MUTimelineManager const&) = delete;
+
+    int addTimeline(MUTimeline* pTimeline, int nIndex);
+    // Refuses the last timeline: a scene always has a main timeline.
+    bool removeTimeline(MUTimeline* pTimeline);
+    int detachTimeline(MUTimeline* pTimeline);
+    void setCurrentTimeline(MUTimeline* pTimeline);
+    MUTimeline* getCurrentTimeline() const { return m_pCurrentTimeline; }
+    QList<MUTimeline*> const& getTimelines() const { return m_lsTimelines; }
+    MUTimeline* getMainTimeline() const;
+    void changeMainTimeline(MUTimeline* pTimeline);
+    bool isMainTimeline(MUTimeline* pTimeline) const;
+    MUTimeline* findTimelineById(int nId) const;
+    void setFPS(int nFps) { m_nFps = nFps; }
+    int getFPS() const { return m_nFps; }
+
+    void serialize(QJsonObject& joManager) const;
+    void parse(QJsonObject const& joManager);
+
+private:
+    MUTimeline* createTimeline() const;
+
+    MUScene* m_pScene = nullptr;
+    MUElement* m_pSceneElement = nullptr;
+    int m_nFps = 60;
+    QList<MUTimeline*> m_lsTimelines;
+    MUTimeline* m_pCurrentTimeline = nullptr;
+    int m_nNextId = 1;
+};
