@@ -1,0 +1,211 @@
+#include "commands/mucommand.h"
+
+#include "commands/mucmdparam.h"
+#include "commands/mucommandaction.h"
+#include "commands/muupdateviewinfo.h"
+#include "model/document/mudocument.h"
+#include "model/resources/muresource.h"
+#include "model/resources/muresourcemanager.h"
+
+#include <QUuid>
+
+MUCommand::MUCommand(MUDocument *pDocument, const QString &strText, QObject *pSender, QUndoCommand *pParent)
+    : QUndoCommand(strText, pParent), m_pDocument(pDocument), m_pSender(pSender)
+{
+}
+
+MUCommand::~MUCommand()
+{
+    clearActions();
+}
+
+void MUCommand::addAction(MUCommandAction *pAction)
+{
+    if (!pAction)
+        return;
+    pAction->m_pDocument = m_pDocument;
+    m_lsActions.append(pAction);
+}
+
+void MUCommand::addActions(QList<MUCommandAction *> &lsActions)
+{
+    for (MUCommandAction *pAction : qAsConst(lsActions))
+        addAction(pAction);
+}
+
+void MUCommand::setActions(QList<MUCommandAction *> &lsActions)
+{
+    clearActions();
+    m_lsActions = lsActions;
+    for (MUCommandAction *pAction : qAsConst(m_lsActions))
+        pAction->m_pDocument = m_pDocument;
+}
+
+QList<MUCommandAction *> MUCommand::detachActions()
+{
+    QList<MUCommandAction *> lsActions;
+    lsActions.swap(m_lsActions);
+    return lsActions;
+}
+
+void MUCommand::clearActions()
+{
+    for (MUCommandAction *pAction : qAsConst(m_lsActions))
+        delete pAction;
+    m_lsActions.clear();
+}
+
+void MUCommand::emitDataChanged(MUUpdateViewInfo *pInfo)
+{
+    if (pInfo && m_pDocument)
+        emit m_pDocument->dataChanged(pInfo);
+}
+
+bool MUCommand::shouldUpdateTimeline(int nActionId)
+{
+    if (nActionId >= 17 && nActionId <= 32)
+        return true;
+    switch (nActionId) {
+    case 56: case 57: case 58: case 69: case 78: case 80: case 92: case 1020:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool MUCommand::changeCurrentSymbolUuidIfNeeded()
+{
+    if (!m_pDocument)
+        return false;
+    MUSymbol *pCurrent = m_pDocument->getCurrentSymbol();
+    if (pCurrent == static_cast<MUSymbol *>(m_pDocument))
+        return false;
+    bool bEdits = false;
+    for (const MUCommandAction *pAction : qAsConst(m_lsActions)) {
+        const int nId = pAction->m_nActionId;
+        const bool bNavigation = nId == 7 || nId == 11 || nId == 33 || nId == 39 || nId == 40 || nId == 41
+            || (nId >= 43 && nId <= 55) || nId == 62 || nId == 63 || nId == 103;
+        if (!bNavigation) {
+            bEdits = true;
+            break;
+        }
+    }
+    if (!bEdits)
+        return false;
+    MUResourceManager *pManager = m_pDocument->getResourceManager();
+    MUResource *pResource = pManager ? pManager->getResourceForSymbol(pCurrent) : nullptr;
+    MUCommandAction *pAction = new MUCommandAction(MUCommandAction::ChangeSymbolUuid, m_pDocument, 1, false);
+    pAction->m_lsParams.append(new MUCmdParam(pResource, false));
+    pAction->m_lsParams.append(new MUCmdParam(QUuid::createUuid().toString()));
+    addAction(pAction);
+    return true;
+}
+
+void MUCommand::genereateNavigationContext()
+{
+    if (!m_pDocument)
+        return;
+    m_lsEditingSymbolStack = m_pDocument->getEditingSymbolStack();
+    m_lsSelectedScenes.clear();
+    m_lsCurrentTimelines.clear();
+    m_lsSelectedElements.clear();
+    m_bHasNavigationContext = true;
+}
+
+void MUCommand::setNavigationContext(const QList<MUSymbol *> &lsStack, const QList<MUScene *> &lsScenes,
+                                     const QList<MUElement *> &lsElements)
+{
+    m_lsEditingSymbolStack = lsStack;
+    m_lsSelectedScenes = lsScenes;
+    m_lsSelectedElements = lsElements;
+    m_bHasNavigationContext = true;
+}
+
+int MUCommand::symbolResourceId(MUSymbol *pSymbol) const
+{
+    if (!m_pDocument || !pSymbol || pSymbol == static_cast<MUSymbol *>(m_pDocument))
+        return -1;
+    MUResourceManager *pManager = m_pDocument->getResourceManager();
+    MUResource *pResource = pManager ? pManager->getResourceForSymbol(pSymbol) : nullptr;
+    return pResource ? pResource->getId() : -1;
+}
+
+void MUCommand::createActionsForChangeCurrentSymbol(MUSymbol *pSymbol)
+{
+    if (!m_pDocument || !pSymbol)
+        return;
+    MUCommandAction *pAction = new MUCommandAction(MUCommandAction::ChangeCurrentSymbol, m_pDocument, 2, false);
+    pAction->m_lsParams.append(new MUCmdParam(symbolResourceId(pSymbol)));
+    pAction->m_lsParams.append(new MUCmdParam(symbolResourceId(m_pDocument->getCurrentSymbol())));
+    addAction(pAction);
+}
+
+void MUCommand::restoreNavigationContext(MUUpdateViewInfo &info)
+{
+    if (!m_bHasNavigationContext || !m_pDocument)
+        return;
+    if (m_pDocument->getEditingSymbolStack() != m_lsEditingSymbolStack) {
+        QList<MUSymbol *> lsStack = m_lsEditingSymbolStack;
+        m_pDocument->setEditingSymbolStack(lsStack);
+        info.cmd = MUCommandAction::EditedSymbolStackChanged;
+        QList<MUCmdParam *> lsNone;
+        info.params = &lsNone;
+        emitDataChanged(&info);
+        info.params = nullptr;
+    }
+}
+
+void MUCommand::run(bool bRedo)
+{
+    if (m_bNeedPauseTimeline && m_pDocument)
+        m_pDocument->pause();
+
+    MUUpdateViewInfo info;
+    info.isUndoCmd = !bRedo;
+    info.sender = m_pSender;
+    // Only the first run reports who built the command.
+    m_pSender = nullptr;
+
+    restoreNavigationContext(info);
+
+    const int nCount = m_lsActions.size();
+    const bool bForwardOrder = bRedo ? !m_bReverseRedoOrder : m_bReverseUndoOrder;
+    bool bUpdateTimeline = false;
+    bool bFonts = false;
+    for (int i = 0; i < nCount; ++i) {
+        MUCommandAction *pAction = m_lsActions.at(bForwardOrder ? i : nCount - 1 - i);
+        if (bRedo)
+            pAction->redo();
+        else
+            pAction->undo();
+        info.cmd = pAction->m_nActionId;
+        info.params = &pAction->m_lsParams;
+        emitDataChanged(&info);
+        bUpdateTimeline = bUpdateTimeline || shouldUpdateTimeline(pAction->m_nActionId);
+        bFonts = bFonts || pAction->m_nActionId == MUCommandAction::RestoreResources
+            || pAction->m_nActionId == MUCommandAction::DeleteResources;
+    }
+    Q_UNUSED(bUpdateTimeline)
+    if (nCount > 0 && bFonts && m_pDocument)
+        m_pDocument->regApplicationFont();
+
+    QList<MUCmdParam *> lsNone;
+    info.cmd = MUCommandAction::CommandFinished;
+    info.params = &lsNone;
+    emitDataChanged(&info);
+}
+
+void MUCommand::redo()
+{
+    run(true);
+}
+
+void MUCommand::undo()
+{
+    run(false);
+}
+
+void MUCommand::doCmd()
+{
+    redo();
+}

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QUndoCommand>
+
+class MUCommandAction;
+class MUDocument;
+class MUElement;
+class MUScene;
+class MUSymbol;
+class MUTimeline;
+class MUUpdateViewInfo;
+class QObject;
+
+// One undoable change of a document: an ordered list of command actions,
+// run forwards on redo and backwards on undo, each announced to the views
+// through the document's data-changed signal. A command that is run once
+// with redo() and never pushed is how the document sends notifications.
+class MUCommand : public QUndoCommand
+{
+public:
+    MUCommand(MUDocument *pDocument, const QString &strText, QObject *pSender, QUndoCommand *pParent);
+    ~MUCommand() override;
+
+    void undo() override;
+    void redo() override;
+    // Runs the command once without the undo stack.
+    virtual void doCmd();
+
+    void addAction(MUCommandAction *pAction);
+    void addActions(QList<MUCommandAction *> &lsActions);
+    void setActions(QList<MUCommandAction *> &lsActions);
+    QList<MUCommandAction *> &getActions() { return m_lsActions; }
+    QList<MUCommandAction *> detachActions();
+    void clearActions();
+
+    MUDocument *getDocument() const { return m_pDocument; }
+    void setDocument(MUDocument *pDocument) { m_pDocument = pDocument; }
+    void setSender(QObject *pSender) { m_pSender = pSender; }
+    void setName(const QString &strName) { setText(strName); }
+
+    void setReverseUndoOrder(bool bReverse) { m_bReverseUndoOrder = bReverse; }
+    void setReverseRedoOrder(bool bReverse) { m_bReverseRedoOrder = bReverse; }
+    // When on (the default), every run first pauses the current timeline.
+    void setNeedPauseTimeline(bool bNeed) { m_bNeedPauseTimeline = bNeed; }
+    bool needPauseTimeline() const { return m_bNeedPauseTimeline; }
+
+    void emitDataChanged(MUUpdateViewInfo *pInfo);
+    static bool shouldUpdateTimeline(int nActionId);
+
+    // Inside a symbol, an edit gives the symbol's resource a fresh uuid
+    // (action 63 appended last). Returns whether it appended the action.
+    bool changeCurrentSymbolUuidIfNeeded();
+    // Captures what later runs restore first: the editing-symbol stack, the
+    // selected scenes, their current timelines and the selected elements.
+    void genereateNavigationContext();
+    void setNavigationContext(const QList<MUSymbol *> &lsStack, const QList<MUScene *> &lsScenes,
+                              const QList<MUElement *> &lsElements);
+    bool hasNavigationContext() const { return m_bHasNavigationContext; }
+
+    // Appends the actions that switch editing to pSymbol (ending with 62).
+    void createActionsForChangeCurrentSymbol(MUSymbol *pSymbol);
+
+private:
+    void run(bool bRedo);
+    void restoreNavigationContext(MUUpdateViewInfo &info);
+    int symbolResourceId(MUSymbol *pSymbol) const;
+
+    QList<MUCommandAction *> m_lsActions;
+    MUDocument *m_pDocument = nullptr;
+    QObject *m_pSender = nullptr;
+    bool m_bHasNavigationContext = false;
+    QList<MUSymbol *> m_lsEditingSymbolStack;
+    QList<MUScene *> m_lsSelectedScenes;
+    QList<MUTimeline *> m_lsCurrentTimelines;
+    QList<MUElement *> m_lsSelectedElements;
+    bool m_bReverseUndoOrder = false;
+    bool m_bReverseRedoOrder = false;
+    bool m_bNeedPauseTimeline = true;
+};

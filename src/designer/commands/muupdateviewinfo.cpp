@@ -1,0 +1,38 @@
+#include "commands/muupdateviewinfo.h"
+
+#include "commands/mucmdparam.h"
+#include "model/document/mujson.h"
+
+#include <QJsonArray>
+
+void MUUpdateViewInfo::serialize(QJsonObject &joInfo, MUDocument *, MUResourceManager *) const
+{
+    joInfo.insert(QStringLiteral("cmd"), cmd);
+    joInfo.insert(QStringLiteral("isUndoCmd"), isUndoCmd);
+    if (!params)
+        return;
+    QJsonArray jaParams;
+    for (const MUCmdParam *pParam : *params) {
+        QJsonObject joParam;
+        if (pParam)
+            pParam->serialize(joParam);
+        jaParams.append(joParam);
+    }
+    joInfo.insert(QStringLiteral("params"), jaParams);
+}
+
+void MUUpdateViewInfo::parse(const QJsonObject &joInfo, MUResourceManager *pResourceManager)
+{
+    cmd = MUJson::readInt(joInfo, QStringLiteral("cmd"), 0);
+    isUndoCmd = MUJson::readBool(joInfo, QStringLiteral("isUndoCmd"), false);
+    if (!params)
+        params = new QList<MUCmdParam *>();
+    else
+        params->clear();
+    const QJsonArray jaParams = MUJson::readArray(joInfo, QStringLiteral("params"));
+    for (const QJsonValue &jvParam : jaParams) {
+        MUCmdParam *pParam = new MUCmdParam();
+        pParam->parse(jvParam.toObject(), pResourceManager);
+        params->append(pParam);
+    }
+}

@@ -1,0 +1,532 @@
+#include "model/document/mudocument.h"
+
+#include "commands/mucmdparam.h"
+#include "commands/mucommand.h"
+#include "commands/mucommandaction.h"
+#include "core/icore.h"
+#include "core/mainwindow.h"
+#include "model/document/editsymbolevent.h"
+#include "model/document/imessagebox.h"
+#include "model/document/iutils.h"
+#include "model/document/mufilelocker.h"
+#include "model/document/mufunctionmanager.h"
+#include "model/document/mujson.h"
+#include "model/document/mulocationmanager.h"
+#include "model/document/mueventlooplocker.h"
+#include "model/document/muscene.h"
+#include "model/document/muscenemanager.h"
+#include "model/animation/mutimeline.h"
+#include "model/resources/mediaresource.h"
+#include "model/resources/muresource.h"
+#include "model/resources/muresourcemanager.h"
+#include "model/resources/userfontsmanager.h"
+
+#include "model/animation/mutimelinemanager.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <QUndoStack>
+
+namespace {
+const QString s_strAppName = QStringLiteral("Murel");
+const int s_nStopTasksTimeout = 500;
+
+QWidget *mainWindow()
+{
+    return ICore::getMainWindow();
+}
+} // namespace
+
+MUDocument::MUDocument()
+    : IDocument(nullptr), MUSymbol()
+{
+    m_pResourceManager = new MUResourceManager(this);
+    m_pFunctionManager = new MUFunctionManager();
+
+    // The host keeps the stack and reports its clean state and index changes.
+    getUndoStack()->setClean();
+    m_pCurrentCommand = nullptr;
+
+    connect(this, &IDocument::aboutToClose, this, &MUDocument::onCleanup);
+
+    m_pFileLocker = new MUFileLocker(this);
+    m_strResFolderHtml5Output = QStringLiteral("resources");
+    m_strPreloaderResFolderHtml5Output = QStringLiteral("preloader_resources");
+    m_strContainerId = IUtils::genContainerId();
+}
+
+MUDocument::~MUDocument()
+{
+    qDeleteAll(m_lsPendingCommands);
+    m_lsPendingCommands.clear();
+    // Only this document's application fonts go with it.
+    MUApplicationFonts::removeFonts(m_pResourceManager);
+    MUApplicationFonts::removeFonts(this);
+    delete m_pResourceManager;
+    m_pResourceManager = nullptr;
+    delete m_pFunctionManager;
+    m_pFunctionManager = nullptr;
+    if (m_pPreloaderDoc) {
+        disconnect(m_pPreloaderDoc, nullptr, this, nullptr);
+        m_pPreloaderDoc = nullptr;
+    }
+}
+
+// ---- Commands ----
+
+void MUDocument::submitCommand(QUndoCommand *pCommand, bool bImmediate)
+{
+    if (!bImmediate) {
+        if (!pCommand)
+            return;
+        // Pending commands are pushed later, in the order they arrived.
+        m_lsPendingCommands.append(pCommand);
+        QMetaObject::invokeMethod(this, &MUDocument::submitPendingCommand, Qt::QueuedConnection);
+        return;
+    }
+    m_pCurrentCommand = pCommand;
+    if (!pCommand)
+        return;
+    if (MUCommand *pMuCommand = dynamic_cast<MUCommand *>(pCommand)) {
+        pMuCommand->changeCurrentSymbolUuidIfNeeded();
+        pMuCommand->genereateNavigationContext();
+    }
+    if (getUndoStack()->isClean()) {
+        m_strStatus.clear();
+        emit statusChanged(m_strStatus);
+    }
+    getUndoStack()->push(pCommand);
+}
+
+void MUDocument::submitPendingCommand()
+{
+    if (m_lsPendingCommands.isEmpty())
+        return;
+    submitCommand(m_lsPendingCommands.takeFirst(), true);
+}
+
+void MUDocument::setStatus(const QString &strStatus)
+{
+    m_strStatus = strStatus;
+    emit statusChanged(m_strStatus);
+}
+
+qint64 MUDocument::getDataSize() const
+{
+    qint64 nSize = 0;
+    if (m_pResourceManager)
+        for (MUResource *pResource : m_pResourceManager->getIdResourceMap())
+            if (pResource && !pResource->isDeleted())
+                nSize += pResource->getDataSize();
+    return nSize;
+}
+
+// ---- Playback ----
+
+MUTimeline *MUDocument::currentTimeline() const
+{
+    MUSymbol *pSymbol = getCurrentSymbol();
+    MUSceneManager *pScenes = pSymbol ? pSymbol->getSceneManager() : nullptr;
+    MUScene *pScene = pScenes ? pScenes->getCurrentScene() : nullptr;
+    MUTimelineManager *pTimelines = pScene ? pScene->getTimelineManager() : nullptr;
+    return pTimelines ? pTimelines->getCurrentTimeline() : nullptr;
+}
+
+void MUDocument::runLocalCommand(int nActionId, MUTimeline *pTimeline)
+{
+    MUCommand cmd(this, QString(), nullptr, nullptr);
+    cmd.setNeedPauseTimeline(false);
+    MUCommandAction *pAction = new MUCommandAction(nActionId, this, 2, true);
+    pAction->m_lsParams.append(new MUCmdParam(pTimeline, false));
+    pAction->m_lsParams.append(new MUCmdParam(pTimeline->getCurrentTime()));
+    cmd.addAction(pAction);
+    cmd.redo();
+}
+
+bool MUDocument::pause()
+{
+    MUTimeline *pTimeline = currentTimeline();
+    if (!pTimeline || pTimeline->state() != QAbstractAnimation::Running)
+        return false;
+    pTimeline->pause();
+    runLocalCommand(MUCommandAction::Pause, pTimeline);
+    return true;
+}
+
+bool MUDocument::play()
+{
+    MUTimeline *pTimeline = currentTimeline();
+    if (!pTimeline || pTimeline->state() == QAbstractAnimation::Running)
+        return false;
+    QPointer<MUDocument> guard(this);
+    stopAllCurrentTasks();
+    if (!guard)
+        return false;
+    // The wait may have changed the current scene or timeline.
+    if (currentTimeline() != pTimeline)
+        return false;
+    pTimeline->start();
+    runLocalCommand(MUCommandAction::Play, pTimeline);
+    return true;
+}
+
+void MUDocument::stopAllCurrentTasks()
+{
+    MUCommand *pCommand = new MUCommand(this, QString(), nullptr, nullptr);
+    pCommand->addAction(new MUCommandAction(MUCommandAction::StopAllTasks, this, 0, false));
+    pCommand->redo();
+
+    // The nested loop may run code that closes or even deletes this
+    // document: closing is put off until the wait is over, and nothing of
+    // the document is touched afterwards when it is gone.
+    QPointer<MUDocument> guard(this);
+    ++m_nTaskWaits;
+    MUEventLoopLocker::getInstance()->wait(s_nStopTasksTimeout);
+    delete pCommand;
+    if (!guard)
+        return;
+    --m_nTaskWaits;
+    if (m_nTaskWaits == 0 && m_bCloseDeferred) {
+        m_bCloseDeferred = false;
+        requestClosing(false);
+    }
+}
+
+bool MUDocument::close()
+{
+    if (m_nTaskWaits > 0) {
+        m_bCloseDeferred = true;
+        return false;
+    }
+    pause();
+    return IDocument::close();
+}
+
+void MUDocument::regApplicationFont()
+{
+    if (!m_pResourceManager)
+        return;
+    m_pResourceManager->regApplicationFonts([this](const QString &strStatus) { setStatus(strStatus); });
+}
+
+// ---- Editing symbols ----
+
+MUSymbol *MUDocument::getCurrentSymbol() const
+{
+    if (m_lsEditingSymbolStack.isEmpty())
+        return const_cast<MUDocument *>(this);
+    return m_lsEditingSymbolStack.last();
+}
+
+void MUDocument::setCurrentSymbol(MUSymbol *pSymbol)
+{
+    if (!pSymbol)
+        return;
+    if (pSymbol == static_cast<MUSymbol *>(this)) {
+        m_lsEditingSymbolStack.clear();
+        return;
+    }
+    if (m_lsEditingSymbolStack.contains(pSymbol)) {
+        while (m_lsEditingSymbolStack.last() != pSymbol)
+            m_lsEditingSymbolStack.removeLast();
+    } else {
+        m_lsEditingSymbolStack.append(pSymbol);
+    }
+}
+
+void MUDocument::startEditingSymbol(MUSymbol *pSymbol)
+{
+    if (!pSymbol)
+        return;
+    MUCommand cmd(this, QCoreApplication::translate("MUDocument", "Change Current Symbol"), nullptr, nullptr);
+    cmd.createActionsForChangeCurrentSymbol(pSymbol);
+    cmd.redo();
+}
+
+void MUDocument::endEditingSymbol()
+{
+    MUSymbol *pTarget = m_lsEditingSymbolStack.size() >= 2
+        ? m_lsEditingSymbolStack.at(m_lsEditingSymbolStack.size() - 2)
+        : static_cast<MUSymbol *>(this);
+    startEditingSymbol(pTarget);
+}
+
+bool MUDocument::event(QEvent *pEvent)
+{
+    if (pEvent && pEvent->type() == EditSymbolEvent::getEventType()) {
+        const int nId = static_cast<EditSymbolEvent *>(pEvent)->getResourceId();
+        MUResource *pResource = m_pResourceManager ? m_pResourceManager->findResourceById(nId) : nullptr;
+        MUSymbol *pSymbol = pResource ? m_pResourceManager->getSymbolForResource(pResource) : nullptr;
+        if (pSymbol) {
+            MUSceneManager *pScenes = pSymbol->getSceneManager();
+            if (pScenes && !pScenes->getCurrentScene() && !pScenes->getScenes().isEmpty())
+                pScenes->getScenes().first()->setSelected(true);
+            startEditingSymbol(pSymbol);
+        }
+        return true;
+    }
+    return IDocument::event(pEvent);
+}
+
+// ---- Settings of the exported page ----
+
+void MUDocument::setAlignment(int nAlignment)
+{
+    MUSymbol::setAlignment(nAlignment);
+    if (m_pPreloaderDoc)
+        m_pPreloaderDoc->setAlignment(nAlignment);
+}
+
+QString MUDocument::getContainerID()
+{
+    if (m_strContainerId.isEmpty())
+        m_strContainerId = IUtils::genContainerId();
+    return m_strContainerId;
+}
+
+QString MUDocument::getPreloaderResFolderHTML5Output() const
+{
+    const MUDocument *pDocument = this;
+    // A preloader chain that loops back is cut where it repeats.
+    QList<const MUDocument *> lsSeen;
+    while (pDocument->m_pPreloaderDoc && !lsSeen.contains(pDocument->m_pPreloaderDoc)) {
+        lsSeen.append(pDocument);
+        pDocument = pDocument->m_pPreloaderDoc;
+    }
+    return pDocument->m_strPreloaderResFolderHtml5Output;
+}
+
+void MUDocument::setPreloaderResFolderHTML5Output(const QString &strFolder)
+{
+    if (m_pPreloaderDoc && m_pPreloaderDoc != this)
+        m_pPreloaderDoc->setPreloaderResFolderHTML5Output(strFolder);
+    m_strPreloaderResFolderHtml5Output = strFolder;
+}
+
+namespace {
+QString viewportValueText(int nValue)
+{
+    switch (nValue) {
+    case MUDocument::DeviceHeight: return QStringLiteral("device-height");
+    case MUDocument::DeviceWidth: return QStringLiteral("device-width");
+    case MUDocument::NotSet: return QString();
+    default: return QString::number(nValue);
+    }
+}
+} // namespace
+
+QString MUDocument::getViewportWidthTag() const
+{
+    const QString strValue = viewportValueText(m_nViewportWidth);
+    return strValue.isEmpty() ? QString() : QStringLiteral("width=%1, ").arg(strValue);
+}
+
+QString MUDocument::getViewportHeightTag() const
+{
+    const QString strValue = viewportValueText(m_nViewportHeight);
+    return strValue.isEmpty() ? QString() : QStringLiteral("height=%1, ").arg(strValue);
+}
+
+QString MUDocument::getPath4Export(const QString &strPath)
+{
+    const QStringList lsParts = QDir::fromNativeSeparators(strPath).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    QStringList lsKept;
+    for (const QString &strPart : lsParts) {
+        const bool bOnlyDots = strPart.count(QLatin1Char('.')) == strPart.size();
+        if (bOnlyDots && strPart.size() >= 3)
+            continue;
+        lsKept.append(strPart);
+    }
+    return lsKept.join(QLatin1Char('/'));
+}
+
+// ---- Files ----
+
+QString MUDocument::relativeToProject(const QString &strPath, bool bRelative) const
+{
+    if (bRelative)
+        return QDir::fromNativeSeparators(strPath);
+    return QDir(getLocation()).relativeFilePath(strPath);
+}
+
+void MUDocument::addFileHistory(const QString &strPath, bool bRelative)
+{
+    const QString strEntry = relativeToProject(strPath, bRelative);
+    if (!strEntry.isEmpty() && !m_lsFileHistory.contains(strEntry))
+        m_lsFileHistory.append(strEntry);
+}
+
+void MUDocument::removeFileHistory(const QString &strPath, bool bRelative)
+{
+    m_lsFileHistory.removeAll(relativeToProject(strPath, bRelative));
+}
+
+QString MUDocument::getResourceFolderName() const
+{
+    return QFileInfo(getFileName()).completeBaseName() + QStringLiteral("_res");
+}
+
+QString MUDocument::getResourceFolderPath() const
+{
+    return QDir(getLocation()).absoluteFilePath(getResourceFolderName());
+}
+
+QString MUDocument::getLocation() const
+{
+    return QFileInfo(getFileName()).absolutePath();
+}
+
+QString MUDocument::getName() const
+{
+    return QFileInfo(getFileName()).completeBaseName();
+}
+
+QStringList MUDocument::resourceFilePaths(bool bSkipDeleted) const
+{
+    QStringList lsPaths;
+    if (!m_pResourceManager)
+        return lsPaths;
+    for (MUResource *pResource : m_pResourceManager->getIdResourceMap()) {
+        if (!pResource || (bSkipDeleted && pResource->isDeleted()))
+            continue;
+        if (MediaResource *pMedia = dynamic_cast<MediaResource *>(pResource))
+            lsPaths += m_pResourceManager->getAbsTempFilenames(pMedia);
+        else
+            lsPaths.append(m_pResourceManager->getAbsTempFilename(pResource, false));
+    }
+    for (QString &strPath : lsPaths)
+        strPath = QDir::cleanPath(strPath);
+    return lsPaths;
+}
+
+void MUDocument::onCleanup()
+{
+    // Only the fonts this document registered; other documents keep theirs.
+    MUApplicationFonts::removeFonts(m_pResourceManager);
+    MUApplicationFonts::removeFonts(this);
+
+    // Without a project file there is no project folder to tidy.
+    const QString strFolder = getFileName().isEmpty() ? QString() : getLocation();
+    const bool bClean = !getUndoStack() || getUndoStack()->isClean();
+    const QStringList lsResourceFiles = resourceFilePaths(bClean);
+    for (const QString &strEntry : qAsConst(m_lsFileHistory)) {
+        const QString strPath = QDir::cleanPath(QDir(strFolder).absoluteFilePath(strEntry));
+        // An entry read from a project never leads outside its folder.
+        if (strFolder.isEmpty() || !IUtils::isPathInside(strFolder, strPath))
+            continue;
+        m_pFileLocker->unlock(strPath);
+        // Files of live resources stay; everything else the project made goes.
+        if (!isTempDocument() && lsResourceFiles.contains(strPath))
+            continue;
+        if (QFileInfo(strPath).isFile())
+            QFile::remove(strPath);
+    }
+    if (!getFileName().isEmpty()) {
+        m_pFileLocker->unlock(getFileName());
+        if (isTempDocument() && QFileInfo(getFileName()).isFile())
+            QFile::remove(getFileName());
+    }
+    if (getUndoStack())
+        getUndoStack()->setClean();
+}
+
+// ---- Project JSON ----
+
+bool MUDocument::saveData(QJsonObject &joRoot)
+{
+    QJsonObject joDocument;
+    if (!MUSymbol::saveData(joDocument))
+        return false;
+    joDocument.insert(QStringLiteral("defaultLoadingIndicatorProps"), m_joDefaultLoadingIndicator);
+    joDocument.insert(QStringLiteral("autoplay"), m_bAutoplay);
+    joDocument.insert(QStringLiteral("autoKeyframeMode"), m_bAutoKeyframeMode);
+    joDocument.insert(QStringLiteral("docVersion"), 3);
+    joDocument.insert(QStringLiteral("hasCustomLoader"), m_bHasCustomLoader);
+    joDocument.insert(QStringLiteral("loaderType"), int(m_nLoaderType));
+    joDocument.insert(QStringLiteral("embedSytemFont"), m_bEmbedSystemFonts);
+    joDocument.insert(QStringLiteral("resFolderHtml5Output"), m_strResFolderHtml5Output);
+    joDocument.insert(QStringLiteral("preResFolderHtml5Output"), m_strPreloaderResFolderHtml5Output);
+    joDocument.insert(QStringLiteral("viewportWMeta"), m_nViewportWidth);
+    joDocument.insert(QStringLiteral("viewportHMeta"), m_nViewportHeight);
+    joDocument.insert(QStringLiteral("containerID"), m_strContainerId);
+    joDocument.insert(QStringLiteral("htmlOutput"), m_strHtmlOutput);
+    joDocument.insert(QStringLiteral("cssDoc"), m_strCssOutput);
+    joDocument.insert(QStringLiteral("initResponsive"), m_bInitResponsive);
+
+    QJsonObject joLocations;
+    MULocationManager *pLocations = MULocationManager::getInstance();
+    for (int nId = MULocationManager::FirstDocumentLocation; nId <= MULocationManager::LastDocumentLocation; ++nId)
+        joLocations.insert(QString::number(nId),
+                           pLocations->getHistoryLocation(this, MULocationManager::DocumentLocationId(nId)));
+
+    joRoot.insert(QStringLiteral("document"), joDocument);
+    joRoot.insert(QStringLiteral("appName"), s_strAppName);
+    joRoot.insert(QStringLiteral("locations"), joLocations);
+    return true;
+}
+
+bool MUDocument::loadData(const QJsonObject &joRoot)
+{
+    if (MUJson::readString(joRoot, QStringLiteral("appName")) != s_strAppName) {
+        IMessageBox::information(mainWindow(), s_strAppName,
+            QCoreApplication::translate("MUDocument", "Not a valid %1 project.").arg(s_strAppName));
+        return false;
+    }
+    const QJsonObject joDocument = MUJson::readObject(joRoot, QStringLiteral("document"));
+
+    const QJsonValue jvVersion = joDocument.value(QStringLiteral("docVersion"));
+    int nFormat = MUJson::toInt(jvVersion, -1);
+    if (nFormat == -1 && jvVersion.isString() && jvVersion.toString() == QLatin1String("1.0"))
+        nFormat = 1;
+    if (nFormat == -1 || nFormat >= 4) {
+        const QMessageBox::StandardButton eAnswer = IMessageBox::question(mainWindow(), s_strAppName,
+            QCoreApplication::translate("MUDocument",
+                "The project is incompatible with current application version.\n"
+                "Do you want to open anyway (some information may be lost)?"),
+            QMessageBox::Ok | QMessageBox::Cancel);
+        if (eAnswer != QMessageBox::Ok)
+            return false;
+    }
+    m_nFileFormat = nFormat;
+
+    const QJsonValue jvLocations = joRoot.value(QStringLiteral("locations"));
+    if (jvLocations.isObject() && !jvLocations.toObject().isEmpty()) {
+        const QJsonObject joLocations = jvLocations.toObject();
+        MULocationManager *pLocations = MULocationManager::getInstance();
+        for (int nId = MULocationManager::FirstDocumentLocation; nId <= MULocationManager::LastDocumentLocation; ++nId)
+            pLocations->setHistoryLocation(this, MULocationManager::DocumentLocationId(nId),
+                                           MUJson::readString(joLocations, QString::number(nId)));
+    }
+
+    if (!MUSymbol::loadData(joDocument))
+        return false;
+
+    m_bHasCustomLoader = MUJson::readBool(joDocument, QStringLiteral("hasCustomLoader"), false);
+    m_bAutoKeyframeMode = MUJson::readBool(joDocument, QStringLiteral("autoKeyframeMode"), false);
+    m_bAutoplay = MUJson::readBool(joDocument, QStringLiteral("autoplay"), false);
+    m_bEmbedSystemFonts = MUJson::readBool(joDocument, QStringLiteral("embedSytemFont"), false);
+    m_bInitResponsive = MUJson::readBool(joDocument, QStringLiteral("initResponsive"), false);
+
+    if (m_nFileFormat < 2) {
+        m_strResFolderHtml5Output = QStringLiteral("resources");
+        m_strPreloaderResFolderHtml5Output = QStringLiteral("preloader_resources");
+        m_strContainerId = IUtils::genContainerId();
+        m_strHtmlOutput.clear();
+        m_strCssOutput.clear();
+    } else {
+        m_strResFolderHtml5Output = MUJson::readString(joDocument, QStringLiteral("resFolderHtml5Output"));
+        m_strPreloaderResFolderHtml5Output = MUJson::readString(joDocument, QStringLiteral("preResFolderHtml5Output"));
+        m_nViewportWidth = MUJson::readInt(joDocument, QStringLiteral("viewportWMeta"), 0);
+        m_nViewportHeight = MUJson::readInt(joDocument, QStringLiteral("viewportHMeta"), 0);
+        m_strContainerId = MUJson::readString(joDocument, QStringLiteral("containerID"));
+        m_strHtmlOutput = MUJson::readString(joDocument, QStringLiteral("htmlOutput"));
+        m_strCssOutput = MUJson::readString(joDocument, QStringLiteral("cssDoc"));
+    }
+    m_nLoaderType = MUJson::readEnum(joDocument, QStringLiteral("loaderType"), MU::PreloaderBuiltIn,
+                                     MU::PreloaderBuiltIn, MU::PreloaderDocument);
+    m_joDefaultLoadingIndicator = MUJson::readObject(joDocument, QStringLiteral("defaultLoadingIndicatorProps"));
+    return true;
+}

@@ -1,0 +1,157 @@
+#pragma once
+
+#include "core/idocument.h"
+#include "model/document/mutypes.h"
+#include "model/document/musymbol.h"
+
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class MUFileLocker;
+class MUFunctionManager;
+class MUTimeline;
+class MUResourceManager;
+class QUndoCommand;
+
+// The open project: the host's document and, at the same time, the root
+// symbol that holds scenes, resources, user functions, breakpoints and the
+// document events. Every edit reaches it as a command through
+// submitCommand.
+class MUDocument : public IDocument, public MUSymbol
+{
+    Q_OBJECT
+
+public:
+    enum ViewportValue { DeviceHeight = -1, DeviceWidth = -2, NotSet = -3 };
+
+    MUDocument();
+    ~MUDocument() override;
+
+    using IDocument::submitCommand;
+    // With bImmediate false the command joins the queue of pending
+    // commands; the queue hands it back with bImmediate true, in order.
+    virtual void submitCommand(QUndoCommand *pCommand, bool bImmediate);
+    QUndoCommand *getCurrentCommand() const { return m_pCurrentCommand; }
+    virtual qint64 getDataSize() const;
+    void setAlignment(int nAlignment) override;
+    virtual bool isPreloader() const { return false; }
+    bool saveData(QJsonObject &joRoot) override;
+    bool loadData(const QJsonObject &joRoot) override;
+
+    void setStatus(const QString &strStatus);
+    QString getStatus() const { return m_strStatus; }
+
+    // Asks the canvas page to finish its pending work; waits up to 500 ms.
+    void stopAllCurrentTasks();
+    // Registers the project's font resources as application fonts of this
+    // document only.
+    void regApplicationFont();
+
+    // ---- Editing symbols ----
+    MUSymbol *getCurrentSymbol() const;
+    void setCurrentSymbol(MUSymbol *pSymbol);
+    QList<MUSymbol *> getEditingSymbolStack() const { return m_lsEditingSymbolStack; }
+    void setEditingSymbolStack(QList<MUSymbol *> &lsStack) { m_lsEditingSymbolStack = lsStack; }
+    void startEditingSymbol(MUSymbol *pSymbol);
+    void endEditingSymbol();
+    bool event(QEvent *pEvent) override;
+
+    // ---- Settings of the exported page ----
+    void setAutoplay(bool bAutoplay) { m_bAutoplay = bAutoplay; }
+    bool isAutoplay() const { return m_bAutoplay; }
+    void setAutoKeyframeMode(bool bOn) { m_bAutoKeyframeMode = bOn; }
+    bool isAutoKeyframeMode() const { return m_bAutoKeyframeMode; }
+    void setLoaderType(MU::PreloaderType eType) { m_nLoaderType = eType; }
+    MU::PreloaderType getLoaderType() const { return m_nLoaderType; }
+    // The built-in loading indicator's settings as the project stores them.
+    QJsonObject getDefaultLoadingIndicatorProps() const { return m_joDefaultLoadingIndicator; }
+    void setDefaultLoadingIndicatorProps(const QJsonObject &joProps) { m_joDefaultLoadingIndicator = joProps; }
+    void setHasCustomLoader(bool bHas) { m_bHasCustomLoader = bHas; }
+    bool hasCustomLoader() const { return m_bHasCustomLoader; }
+    // The custom preloader project (itself a document), not owned.
+    void setPreloaderDoc(MUDocument *pPreloader) { m_pPreloaderDoc = pPreloader; }
+    MUDocument *getPreloaderDoc() const { return m_pPreloaderDoc; }
+    void setResFolderHTML5Output(const QString &strFolder) { m_strResFolderHtml5Output = strFolder; }
+    QString getResFolderHTML5Output() const { return m_strResFolderHtml5Output; }
+    void setPreloaderResFolderHTML5Output(const QString &strFolder);
+    QString getPreloaderResFolderHTML5Output() const;
+    void setContainerID(const QString &strId) { m_strContainerId = strId; }
+    QString getContainerID();
+    void setViewportWidth(int nWidth) { m_nViewportWidth = nWidth; }
+    int getViewportWidth() const { return m_nViewportWidth; }
+    void setViewportHeight(int nHeight) { m_nViewportHeight = nHeight; }
+    int getViewportHeight() const { return m_nViewportHeight; }
+    QString getViewportWidthTag() const;
+    QString getViewportHeightTag() const;
+    void setHtmlOutput(const QString &strHtml) { m_strHtmlOutput = strHtml; }
+    QString getHtmlOutput() const { return m_strHtmlOutput; }
+    void setCssDoc(const QString &strCss) { m_strCssOutput = strCss; }
+    QString getCssDoc() const { return m_strCssOutput; }
+    void setEmbedSystemFonts(bool bEmbed) { m_bEmbedSystemFonts = bEmbed; }
+    bool isEmbedSystemFont() const { return m_bEmbedSystemFonts; }
+    bool isInitResponsive() const { return m_bInitResponsive; }
+    int getFileFormat() const { return m_nFileFormat; }
+    static QString getPath4Export(const QString &strPath);
+
+    // ---- Files ----
+    void addFileHistory(const QString &strPath, bool bRelative);
+    void removeFileHistory(const QString &strPath, bool bRelative);
+    QStringList getFileHistory() const { return m_lsFileHistory; }
+    MUFileLocker *getFileLocker() const { return m_pFileLocker; }
+    QString getResourceFolderName() const;
+    QString getResourceFolderPath() const;
+    QString getLocation() const;
+    QString getName() const;
+
+signals:
+    void locationChanged();
+    void changeAutoKeyframeMode(bool isAutoKeyframeMode);
+    void changesSaved();
+
+public slots:
+    bool close() override;
+    bool pause();
+    bool play();
+
+private slots:
+    void onCleanup();
+
+private:
+    MUTimeline *currentTimeline() const;
+    void runLocalCommand(int nActionId, MUTimeline *pTimeline);
+    void submitPendingCommand();
+    QString relativeToProject(const QString &strPath, bool bRelative) const;
+    QStringList resourceFilePaths(bool bSkipDeleted) const;
+
+    bool m_bHasCustomLoader = false;
+    MUDocument *m_pPreloaderDoc = nullptr;
+    QStringList m_lsFileHistory;
+    QList<MUSymbol *> m_lsEditingSymbolStack;
+    QUndoCommand *m_pCurrentCommand = nullptr;
+    QString m_strStatus;
+    bool m_bAutoplay = true;
+    bool m_bAutoKeyframeMode = false;
+    MU::PreloaderType m_nLoaderType = MU::PreloaderType(0);
+    QJsonObject m_joDefaultLoadingIndicator;
+    MUFileLocker *m_pFileLocker = nullptr;
+    int m_nFileFormat = 3;
+    bool m_bEmbedSystemFonts = false;
+    QString m_strContainerId;
+    QString m_strResFolderHtml5Output;
+    QString m_strPreloaderResFolderHtml5Output;
+    int m_nViewportWidth = DeviceWidth;
+    int m_nViewportHeight = NotSet;
+    QString m_strHtmlOutput;
+    QString m_strCssOutput;
+    bool m_bInitResponsive = false;
+
+    // Commands handed to submitCommand without the immediate flag, waiting
+    // for their turn; owned until they are pushed.
+    QList<QUndoCommand *> m_lsPendingCommands;
+    // stopAllCurrentTasks runs a nested event loop; a close asked for
+    // meanwhile is carried out once the wait is over.
+    int m_nTaskWaits = 0;
+    bool m_bCloseDeferred = false;
+};

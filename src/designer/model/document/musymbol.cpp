@@ -1,0 +1,309 @@
+#include "model/document/musymbol.h"
+
+#include "core/icore.h"
+#include "core/mainwindow.h"
+#include "model/document/imessagebox.h"
+#include "model/document/mubreakpointmanager.h"
+#include "model/document/mueventlistenerlist.h"
+#include "model/document/mufunctionmanager.h"
+#include "model/document/mujson.h"
+#include "model/document/muscene.h"
+#include "model/document/muscenemanager.h"
+#include "model/resources/muresourcemanager.h"
+
+#include <QCoreApplication>
+#include <QIODevice>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonParseError>
+
+namespace {
+QString productName()
+{
+    return QStringLiteral("Murel");
+}
+
+QWidget *mainWindow()
+{
+    return ICore::getMainWindow();
+}
+} // namespace
+
+MUSymbol::MUSymbol()
+    : m_dtCreated(QDateTime::currentDateTimeUtc()),
+      m_dtModified(m_dtCreated),
+      m_pDocEvents(new MUEventListenerList()),
+      m_pSceneManager(new MUSceneManager(this)),
+      m_pBreakpointManager(new MUBreakpointManager())
+{
+}
+
+MUSymbol::~MUSymbol()
+{
+    delete m_pDocEvents;
+    delete m_pSceneManager;
+    delete m_pBreakpointManager;
+}
+
+// ---- Responsive layouts ----
+
+bool MUSymbol::isResponsiveMode() const
+{
+    return m_pBreakpointManager && m_pBreakpointManager->isResponsiveMode();
+}
+
+void MUSymbol::applyCurrentLayoutToScenes()
+{
+    if (!m_pBreakpointManager || !m_pSceneManager)
+        return;
+    const QPair<int, int> key = m_pBreakpointManager->getCurrentId(true);
+    for (MUScene *pScene : m_pSceneManager->getScenes())
+        pScene->setCurrentLayoutID(key);
+}
+
+void MUSymbol::setResponsiveMode(bool bOn)
+{
+    if (!m_pBreakpointManager)
+        return;
+    m_pBreakpointManager->setResponsiveMode(bOn);
+    applyCurrentLayoutToScenes();
+}
+
+bool MUSymbol::hasResponsiveLayout() const
+{
+    return m_pBreakpointManager
+        && (!m_pBreakpointManager->getHBreakpoints().isEmpty() || !m_pBreakpointManager->getVBreakpoints().isEmpty());
+}
+
+QPair<int, int> MUSymbol::getCurrentLayoutId(bool bBaseWhenOff) const
+{
+    return m_pBreakpointManager ? m_pBreakpointManager->getCurrentId(bBaseWhenOff) : qMakePair(0, 0);
+}
+
+void MUSymbol::setCurrentLayoutId(int nHorizontalId, int nVerticalId)
+{
+    setCurrentLayoutId(qMakePair(nHorizontalId, nVerticalId));
+}
+
+void MUSymbol::setCurrentLayoutId(const QPair<int, int> &key)
+{
+    if (!m_pBreakpointManager)
+        return;
+    m_pBreakpointManager->setCurrentId(key);
+    applyCurrentLayoutToScenes();
+}
+
+QPair<int, int> MUSymbol::getBestSize(QPair<int, int> key) const
+{
+    int nWidth = m_nWidth;
+    int nHeight = m_nHeight;
+    if (!m_pBreakpointManager)
+        return qMakePair(nWidth, nHeight);
+    if (key == qMakePair(0, 0)) {
+        // The lists are sorted by rising size: the last is the largest.
+        const QVector<QPair<int, int>> vecH = m_pBreakpointManager->getHBreakpoints();
+        if (!vecH.isEmpty())
+            nWidth = qMax(vecH.last().second + 100, m_nWidth);
+        const QVector<QPair<int, int>> vecV = m_pBreakpointManager->getVBreakpoints();
+        if (!vecV.isEmpty())
+            nHeight = qMax(vecV.last().second + 100, m_nHeight);
+        return qMakePair(nWidth, nHeight);
+    }
+    nWidth = m_pBreakpointManager->getBestSize(MUBreakpointManager::Horizontal, key.first, m_nWidth);
+    nHeight = m_pBreakpointManager->getBestSize(MUBreakpointManager::Vertical, key.second, m_nHeight);
+    return qMakePair(nWidth, nHeight);
+}
+
+// ---- Copying ----
+
+MUSymbol *MUSymbol::clone() const
+{
+    MUSymbol *pClone = new MUSymbol();
+    pClone->m_dtCreated = m_dtCreated;
+    pClone->m_dtModified = m_dtModified;
+    pClone->m_nWidth = m_nWidth;
+    pClone->m_nHeight = m_nHeight;
+    pClone->m_nAlignment = m_nAlignment;
+    pClone->m_strTitle = m_strTitle;
+    pClone->m_strDescription = m_strDescription;
+    pClone->m_strAuthor = m_strAuthor;
+    pClone->m_pResourceManager = m_pResourceManager;
+    pClone->m_pFunctionManager = m_pFunctionManager;
+    if (m_pSceneManager) {
+        for (MUScene *pScene : m_pSceneManager->getScenes())
+            pClone->m_pSceneManager->addScene(static_cast<MUScene *>(pScene->clone()), -1);
+    }
+    delete pClone->m_pBreakpointManager;
+    pClone->m_pBreakpointManager = m_pBreakpointManager ? m_pBreakpointManager->clone() : nullptr;
+    return pClone;
+}
+
+void MUSymbol::prepareResourceMap(QMap<MUResource *, MUResource *> &mapResources)
+{
+    if (m_pSceneManager)
+        for (MUScene *pScene : m_pSceneManager->getScenes())
+            pScene->prepareResourceMap(mapResources);
+}
+
+void MUSymbol::updateResourceMap(QMap<MUResource *, MUResource *> &mapResources)
+{
+    if (m_pSceneManager)
+        for (MUScene *pScene : m_pSceneManager->getScenes())
+            pScene->updateResourceMap(mapResources);
+}
+
+void MUSymbol::prepareFunctionMap(QMap<MUFunction *, MUFunction *> &mapFunctions, MUFunctionManager *pManager)
+{
+    if (m_pSceneManager)
+        for (MUScene *pScene : m_pSceneManager->getScenes())
+            pScene->prepareFunctionMap(mapFunctions, pManager);
+}
+
+void MUSymbol::updateFunctionMap(QMap<MUFunction *, MUFunction *> &mapFunctions, MUFunctionManager *pManager)
+{
+    if (m_pSceneManager)
+        for (MUScene *pScene : m_pSceneManager->getScenes())
+            pScene->updateFunctionMap(mapFunctions, pManager);
+}
+
+// ---- JSON ----
+
+bool MUSymbol::saveData(QJsonObject &joData)
+{
+    QJsonArray jaResources;
+    if (m_pResourceManager)
+        m_pResourceManager->serialize(jaResources);
+    joData.insert(QStringLiteral("resources"), jaResources);
+    QJsonObject joScripts;
+    if (m_pFunctionManager)
+        m_pFunctionManager->serialize(joScripts);
+    joData.insert(QStringLiteral("scripts"), joScripts);
+    return saveDataWithoutResource(joData);
+}
+
+bool MUSymbol::saveDataWithoutResource(QJsonObject &joData)
+{
+    joData.insert(QStringLiteral("author"), m_strAuthor);
+    joData.insert(QStringLiteral("created"), m_dtCreated.toString(Qt::ISODate));
+    joData.insert(QStringLiteral("modified"), m_dtModified.toString(Qt::ISODate));
+    joData.insert(QStringLiteral("modifiedBy"), m_strModifiedBy);
+    joData.insert(QStringLiteral("width"), m_nWidth);
+    joData.insert(QStringLiteral("height"), m_nHeight);
+    joData.insert(QStringLiteral("align"), m_nAlignment);
+    joData.insert(QStringLiteral("title"), m_strTitle);
+    joData.insert(QStringLiteral("description"), m_strDescription);
+    joData.insert(QStringLiteral("keywords"), m_strKeywords);
+    joData.insert(QStringLiteral("autofit"), m_bAutoFit);
+    QJsonArray jaScenes;
+    if (m_pSceneManager) {
+        for (MUScene *pScene : m_pSceneManager->getScenes()) {
+            QJsonObject joScene;
+            pScene->serialize(joScene);
+            jaScenes.append(joScene);
+        }
+    }
+    joData.insert(QStringLiteral("scenes"), jaScenes);
+    if (m_pDocEvents) {
+        QJsonArray jaEvents;
+        m_pDocEvents->serialize(jaEvents);
+        joData.insert(QStringLiteral("events"), jaEvents);
+    }
+    QJsonObject joBreakpoints;
+    if (m_pBreakpointManager)
+        m_pBreakpointManager->serialize(joBreakpoints);
+    joData.insert(QStringLiteral("layoutBreakpoints"), joBreakpoints);
+    return true;
+}
+
+bool MUSymbol::loadData(const QJsonObject &joData)
+{
+    if (m_pFunctionManager)
+        m_pFunctionManager->parse(MUJson::readObject(joData, QStringLiteral("scripts")));
+    if (m_pResourceManager) {
+        const int nVersion = MUJson::readInt(joData, QStringLiteral("docVersion"), -1);
+        if (!m_pResourceManager->parse(MUJson::readArray(joData, QStringLiteral("resources")), nVersion)) {
+            const QMessageBox::StandardButton eAnswer = IMessageBox::question(mainWindow(), productName(),
+                QCoreApplication::translate("MUSymbol", "Some resource files cannot be loaded.\nDo you want to continue?"),
+                QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton);
+            if (eAnswer != QMessageBox::Yes)
+                return false;
+        }
+        if (!m_pResourceManager->loadAllSymbols()) {
+            IMessageBox::information(mainWindow(), productName(),
+                QCoreApplication::translate("MUSymbol", "Cannot open project.\nError while loading symbol resources."));
+            return false;
+        }
+    }
+    return loadDataWithoutResource(joData);
+}
+
+bool MUSymbol::loadDataWithoutResource(const QJsonObject &joData)
+{
+    m_strAuthor = MUJson::readString(joData, QStringLiteral("author"));
+    m_strModifiedBy = MUJson::readString(joData, QStringLiteral("modifiedBy"));
+    m_strTitle = MUJson::readString(joData, QStringLiteral("title"));
+    m_strDescription = MUJson::readString(joData, QStringLiteral("description"));
+    m_strKeywords = MUJson::readString(joData, QStringLiteral("keywords"));
+    m_dtCreated = QDateTime::fromString(MUJson::readString(joData, QStringLiteral("created")), Qt::ISODate);
+    m_dtModified = QDateTime::fromString(MUJson::readString(joData, QStringLiteral("modified")), Qt::ISODate);
+    m_nWidth = MUJson::readInt(joData, QStringLiteral("width"), 0);
+    m_nHeight = MUJson::readInt(joData, QStringLiteral("height"), 0);
+    m_nAlignment = MUJson::readInt(joData, QStringLiteral("align"), 0);
+    m_bAutoFit = MUJson::readBool(joData, QStringLiteral("autofit"), false);
+
+    const QJsonValue jvEvents = joData.value(QStringLiteral("events"));
+    if (!jvEvents.isNull()) {
+        MUEventListenerList *pEvents = new MUEventListenerList();
+        pEvents->parse(jvEvents.toArray());
+        delete m_pDocEvents;
+        m_pDocEvents = pEvents;
+    }
+
+    if (!m_pSceneManager)
+        return false;
+    const QJsonArray jaScenes = MUJson::readArray(joData, QStringLiteral("scenes"));
+    for (const QJsonValue &jvScene : jaScenes) {
+        MUScene *pScene = new MUScene();
+        pScene->initDefault();
+        m_pSceneManager->addScene(pScene, m_pSceneManager->getScenes().size());
+        if (!pScene->parse(jvScene.toObject(), m_pResourceManager)) {
+            IMessageBox::information(mainWindow(), productName(),
+                QCoreApplication::translate("MUSymbol", "Cannot open project.\nError while loading scene data."));
+            return false;
+        }
+    }
+    m_pSceneManager->updateNextSceneId();
+    if (!m_pSceneManager->getCurrentScene() && !m_pSceneManager->getScenes().isEmpty())
+        m_pSceneManager->getScenes().first()->setSelected(true);
+
+    if (m_pBreakpointManager)
+        m_pBreakpointManager->parse(MUJson::readObject(joData, QStringLiteral("layoutBreakpoints")));
+    applyCurrentLayoutToScenes();
+    return true;
+}
+
+bool MUSymbol::saveTempData(QIODevice *pDevice)
+{
+    QJsonObject joData;
+    if (!pDevice || !saveDataWithoutResource(joData))
+        return false;
+    const QByteArray baText = QJsonDocument(joData).toJson(QJsonDocument::Compact);
+    if (pDevice->write(baText) < baText.size()) {
+        qWarning() << "Could not save symbol data";
+        return false;
+    }
+    return true;
+}
+
+bool MUSymbol::loadTempData(QIODevice *pDevice)
+{
+    if (!pDevice)
+        return false;
+    QJsonParseError error;
+    const QJsonDocument jdData = QJsonDocument::fromJson(pDevice->readAll(), &error);
+    if (error.error != QJsonParseError::NoError || !jdData.isObject()) {
+        qWarning() << "Error while reading symbol data. The data structure is invalid.";
+        return false;
+    }
+    return loadDataWithoutResource(jdData.object());
+}
