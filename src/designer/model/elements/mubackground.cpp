@@ -1,6 +1,7 @@
 #include "model/elements/mubackground.h"
 
 #include "model/document/mujson.h"
+#include "model/elements/mucountedresource.h"
 #include "model/resources/muresource.h"
 #include "model/resources/muresourcemanager.h"
 
@@ -29,9 +30,14 @@ MUBackground::MUBackground(const MUBackground &other) : MUBackground(FillNone)
     m_nImageFillType = other.m_nImageFillType;
 }
 
-// The record detaches its groups before it lets them go; the count is not
-// released here.
-MUBackground::~MUBackground() = default;
+// A copy that never entered the model still holds its count; give it back
+// unless the resource's manager is already gone (end of a document).
+MUBackground::~MUBackground()
+{
+    if (m_bImageCounted && m_nFillStyle == FillImage
+        && MUCountedResource::isResourceAlive(m_pImageResource, m_pImageManager, m_nImageId))
+        m_pImageResource->decreaseUsageCount();
+}
 
 void MUBackground::setFillStyle(MUBackground::FillStyle nFillStyle)
 {
@@ -65,6 +71,8 @@ void MUBackground::setImageResource(MUResource *pResource)
         }
     }
     m_pImageResource = pResource;
+    m_pImageManager = pResource ? pResource->getResourceManager() : nullptr;
+    m_nImageId = pResource ? pResource->getId() : -1;
 }
 
 void MUBackground::attachResources()

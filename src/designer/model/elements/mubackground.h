@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QPointer>
+
 #include <QColor>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -91,6 +93,9 @@ private:
     FillStyle m_nFillStyle = FillNone;
     GradientType m_nGradientType = GradientLinear;
     MUResource *m_pImageResource = nullptr;
+    // Lets the destructor give the count back only while the resource lives.
+    QPointer<MUResourceManager> m_pImageManager;
+    int m_nImageId = -1;
     bool m_bImageCounted = false;
     QColor m_clSolidColor = clDefaultSolidColor;
     GradientStops m_vecStops;

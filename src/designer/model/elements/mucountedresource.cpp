@@ -39,11 +39,15 @@ void MUCountedResource::detach()
 
 bool MUCountedResource::isAlive() const
 {
-    if (!m_pManager)
+    return isResourceAlive(m_pResource, m_pManager, m_nId);
+}
+
+bool MUCountedResource::isResourceAlive(const MUResource *pResource, const MUResourceManager *pManager, int nId)
+{
+    if (!pManager || !pResource)
         return false;
-    // Compared by address only: the resource itself may be gone.
-    const QMap<int, MUResource *> &mapResources = m_pManager->getIdResourceMap();
-    if (mapResources.value(m_nId) == m_pResource)
+    const QMap<int, MUResource *> &mapResources = pManager->getIdResourceMap();
+    if (mapResources.value(nId) == pResource)
         return true;
-    return std::find(mapResources.cbegin(), mapResources.cend(), m_pResource) != mapResources.cend();
+    return std::find(mapResources.cbegin(), mapResources.cend(), pResource) != mapResources.cend();
 }

@@ -28,6 +28,10 @@ public:
     void attach();
     void detach();
 
+    // Whether pResource may still be touched: pManager exists and still
+    // holds it (compared by address; the resource itself may be gone).
+    static bool isResourceAlive(const MUResource *pResource, const MUResourceManager *pManager, int nId);
+
 private:
     // Whether the resource may still be touched: its manager exists and
     // still holds it. A resource that had no manager is never touched here.

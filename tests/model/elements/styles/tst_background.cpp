@@ -40,6 +40,7 @@ private slots:
     void imageCounting();
     void attachDetach();
     void copyCountsImage();
+    void destroyedCopyReleasesCount();
     void resourceMap();
     void imageExportSize();
     void parseDefaults();
@@ -208,6 +209,28 @@ void TestBackground::copyCountsImage()
     MUBackground copy2(background);
     QCOMPARE(pImage->getUsageCount(), 0);
     QCOMPARE(copy2.getImageResource(), pImage);
+}
+
+void TestBackground::destroyedCopyReleasesCount()
+{
+    MUResourceManager manager(nullptr);
+    MUResource *pImage = addResource(manager, MUResource::ResourceImage);
+    MUBackground background(MUBackground::FillImage);
+    background.setImageResource(pImage);
+    {
+        MUBackground copy(background); // never entered the model, never detached
+        QCOMPARE(pImage->getUsageCount(), 2);
+    }
+    QCOMPARE(pImage->getUsageCount(), 1);
+
+    // The manager goes first, as at the end of a document: the group must
+    // not touch the resource it took with it.
+    auto *pManager = new MUResourceManager(nullptr);
+    MUResource *pGone = addResource(*pManager, MUResource::ResourceImage);
+    auto *pLate = new MUBackground(MUBackground::FillImage);
+    pLate->setImageResource(pGone);
+    delete pManager;
+    delete pLate;
 }
 
 void TestBackground::resourceMap()
