@@ -2,7 +2,19 @@
 
 #include "model/document/mueventlistener.h"
 #include "model/document/mueventlistenerlist.h"
+#include "model/document/mubreakpointmanager.h"
+#include "model/document/muscene.h"
+#include "model/document/muscenemanager.h"
+#include "model/document/musymbol.h"
 #include "model/elements/muelement.h"
+#include "model/elements/mumedia.h"
+#include "model/elements/musymbolelement.h"
+#include "model/resources/muresourcemanager.h"
+
+#include <QSignalBlocker>
+
+#include <memory>
+#include <vector>
 
 #include <algorithm>
 #include <climits>
@@ -117,16 +129,62 @@ void MUPlaybackAnimation::changeActionTime(MUEventListener* pListener, int nTime
     addEventListener(pListener);
 }
 
-int MUPlaybackAnimation::getPlaybackDuration() const
+MUSymbol* MUPlaybackAnimation::findSymbol() const
 {
-    // The media duration and the symbol's play time come from element kinds
-    // and the symbol's scenes, which this layer does not reach yet.
-    return 0;
+    MUElement* pElement = getElement();
+    if (!pElement || pElement->getType() != MU::ElementSymbol)
+        return nullptr;
+    auto* pSymbolElement = dynamic_cast<MUSymbolElement*>(pElement);
+    MUScene* pScene = pElement->getScene();
+    MUSceneManager* pSceneManager = pScene ? pScene->getSceneManager() : nullptr;
+    MUSymbol* pOwner = pSceneManager ? pSceneManager->getSymbol() : nullptr;
+    MUResourceManager* pResources = pOwner ? pOwner->getResourceManager() : nullptr;
+    if (!pSymbolElement || !pResources)
+        return nullptr;
+    return pResources->getSymbolForResource(pSymbolElement->getSymbolResource());
 }
 
-int MUPlaybackAnimation::getLabelTime(QString const&) const
+int MUPlaybackAnimation::getPlaybackDuration() const
 {
-    return -1;
+    MUElement* pElement = getElement();
+    if (!pElement)
+        return 0;
+    int const nType = pElement->getType();
+    if (nType == MU::ElementAudio || nType == MU::ElementVideo) {
+        auto* pMedia = dynamic_cast<MUMedia*>(pElement);
+        return pMedia ? pMedia->getDuration() : 0;
+    }
+    if (nType != MU::ElementSymbol)
+        return 0;
+    MUSymbol* pSymbol = findSymbol();
+    if (!pSymbol || !pSymbol->getSceneManager())
+        return 0;
+    MUBreakpointManager* pBreakpoints = pSymbol->getBreakpointManager();
+    int const nW = static_cast<int>(pElement->getComputedW());
+    int const nH = static_cast<int>(pElement->getComputedH());
+
+    // The symbol may be shown elsewhere: switch it to the layout of this
+    // instance's size without telling anyone, and put everything back.
+    std::vector<std::unique_ptr<QSignalBlocker>> vBlockers;
+    for (MUScene* pScene : pSymbol->getSceneManager()->getScenes())
+        vBlockers.push_back(std::make_unique<QSignalBlocker>(pScene));
+    QPair<int, int> const storedLayout = pSymbol->getCurrentLayoutId(false);
+    bool const bResponsive = pSymbol->isResponsiveMode();
+    pSymbol->setResponsiveMode(true);
+    if (pBreakpoints)
+        pSymbol->setCurrentLayoutId(pBreakpoints->getBreakpointBySize(nW, nH));
+    int const nDuration = pSymbol->getSceneManager()->getTotalTimelineDuration();
+    pSymbol->setResponsiveMode(bResponsive);
+    pSymbol->setCurrentLayoutId(storedLayout);
+    return nDuration;
+}
+
+int MUPlaybackAnimation::getLabelTime(QString const& strLabel) const
+{
+    MUSymbol* pSymbol = findSymbol();
+    if (!pSymbol || !pSymbol->getSceneManager())
+        return -1;
+    return pSymbol->getSceneManager()->getMainTimelineLabelTime(strLabel);
 }
 
 int MUPlaybackAnimation::getActionPosition(QJsonValue const& jvTime, bool bLabels) const

@@ -9,6 +9,7 @@
 
 class MUEventListener;
 class MUEventListenerList;
+class MUSymbol;
 
 // The playback lane of a media or symbol element: timed start, play and
 // pause actions. It animates no value; its duration is the end of the last
@@ -69,6 +70,8 @@ private:
     // element a label of the symbol's main timelines; -1 when unknown.
     int getActionPosition(QJsonValue const& jvTime, bool bLabels) const;
     int getLabelTime(QString const& strLabel) const;
+    // The symbol a symbol element shows; null when any link is missing.
+    MUSymbol* findSymbol() const;
 
     MUPlayback* m_pPlayback = nullptr;
 };

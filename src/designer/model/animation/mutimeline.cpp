@@ -6,6 +6,7 @@
 #include "model/animation/muplayback.h"
 #include "model/document/mueventlistener.h"
 #include "model/document/mueventlistenerlist.h"
+#include "model/document/muscene.h"
 
 #include "model/elements/mubackground.h"
 #include "model/elements/muborder.h"
@@ -23,6 +24,7 @@ MUTimeline::MUTimeline(MUScene* pScene, QObject* parent)
     : QParallelAnimationGroup(parent)
     , m_strName(QStringLiteral("Timeline"))
     , m_pScene(pScene)
+    , m_pSceneElement(pScene)
     , m_ecCurrentEasingCurve(QEasingCurve::Linear)
     , m_pEventListenerList(new MUEventListenerList())
 {

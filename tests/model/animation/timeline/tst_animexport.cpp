@@ -6,6 +6,7 @@
 #include "model/animation/muplayback.h"
 #include "model/document/mueventlistener.h"
 #include "model/document/mueventlistenerlist.h"
+#include "model/elements/mumedia.h"
 
 #include <QColor>
 #include <QJsonArray>
@@ -42,6 +43,7 @@ private slots:
     void playbackEntries_data();
     void playbackEntries();
     void playbackDurations();
+    void mediaPlaybackLength();
     void playbackTinySpeedClamps();
     void playbackOrderAndRetime();
     void animationJson();
@@ -275,6 +277,31 @@ void TestAnimExport::playbackDurations()
     timeline.addAnimation(pAnimation, kBase);
     QCOMPARE(timeline.getEndTime(), 11000);
     QVERIFY(timeline.hasPropsAnimData());
+}
+
+void TestAnimExport::mediaPlaybackLength()
+{
+    MUMedia video(MU::ElementVideo);
+    video.setId(21);
+    video.setDuration(10000);
+    MUPlaybackAnimation animation(&video);
+    QCOMPARE(animation.getPlaybackDuration(), 10000);
+    animation.addEventListener(playbackAction(40, 1000, {{"speed", 100}}));
+    animation.updatePlayback();
+    QCOMPARE(animation.getPlayback()->duration(), 11000);
+    QJsonArray jaAnims;
+    animation.appendPlaybacksData(jaAnims);
+    QCOMPARE(jaAnims, (QJsonArray{QJsonObject{{"el", 21}, {"p", "pb"}, {"t", 1000}, {"d", 10000},
+                                              {"a", QJsonArray{1, 0, 1}}}}));
+
+    // Without a scene a symbol element has no symbol: length 0, labels -1.
+    KindElement symbol(MU::ElementSymbol, 5);
+    MUPlaybackAnimation symbolAnimation(&symbol);
+    QCOMPARE(symbolAnimation.getPlaybackDuration(), 0);
+    symbolAnimation.addEventListener(playbackAction(22, 0, {{"speed", -100}, {"time", "missing"}}));
+    QJsonArray jaSymbol;
+    symbolAnimation.appendPlaybacksData(jaSymbol, 3000);
+    QCOMPARE(jaSymbol.at(0).toObject().value("a").toArray(), (QJsonArray{3, 3000, -1}));
 }
 
 void TestAnimExport::playbackTinySpeedClamps()
