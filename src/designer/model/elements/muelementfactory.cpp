@@ -6,6 +6,9 @@
 #include "model/elements/muimage.h"
 #include "model/elements/musymbolelement.h"
 #include "model/elements/mutext.h"
+#include "model/elements/mumedia.h"
+#include "model/elements/muautoshape.h"
+#include "model/elements/mufreeformshape.h"
 
 #include <QDebug>
 
@@ -30,6 +33,16 @@ MUElement *MUElementFactory::createElement(const MU::ElementType &eType)
         break;
     case MU::ElementSymbol:
         pElement = new MUSymbolElement();
+        break;
+    case MU::ElementAudio:
+    case MU::ElementVideo:
+        pElement = new MUMedia(eType);
+        break;
+    case MU::ElementShape:
+        pElement = new MUAutoShape();
+        break;
+    case MU::ElementFreeForm:
+        pElement = new MUFreeFormShape();
         break;
     case MU::ElementScene:
     case MU::ElementComponent:

@@ -4,6 +4,8 @@
 #include "model/elements/mudivproperty.h"
 #include "model/elements/muimageproperty.h"
 #include "model/elements/mutextproperty.h"
+#include "model/elements/muautoshapeproperty.h"
+#include "model/elements/mufreeformshapeproperty.h"
 
 #include <QDebug>
 
@@ -22,9 +24,11 @@ MUElementProperty *MUElementPropertyFactory::createElementProperty(const MU::Ele
         return new MUTextProperty();
     case MU::ElementDiv:
         return new MUDivProperty();
-    case MU::ElementScene:
     case MU::ElementShape:
+        return new MUAutoShapeProperty();
     case MU::ElementFreeForm:
+        return new MUFreeFormShapeProperty();
+    case MU::ElementScene:
         qWarning() << "MUElementPropertyFactory: no record class for kind" << int(eType);
         return nullptr;
     default:
