@@ -6,6 +6,7 @@
 #include "model/elements/muimage.h"
 #include "model/elements/musymbolelement.h"
 #include "model/elements/mutext.h"
+#include "model/document/muscene.h"
 #include "model/elements/mumedia.h"
 #include "model/elements/muautoshape.h"
 #include "model/elements/mufreeformshape.h"
@@ -45,6 +46,8 @@ MUElement *MUElementFactory::createElement(const MU::ElementType &eType)
         pElement = new MUFreeFormShape();
         break;
     case MU::ElementScene:
+        pElement = new MUScene();
+        break;
     case MU::ElementComponent:
         return nullptr;
     default:

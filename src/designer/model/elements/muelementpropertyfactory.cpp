@@ -4,6 +4,7 @@
 #include "model/elements/mudivproperty.h"
 #include "model/elements/muimageproperty.h"
 #include "model/elements/mutextproperty.h"
+#include "model/document/musceneproperty.h"
 #include "model/elements/muautoshapeproperty.h"
 #include "model/elements/mufreeformshapeproperty.h"
 
@@ -29,8 +30,7 @@ MUElementProperty *MUElementPropertyFactory::createElementProperty(const MU::Ele
     case MU::ElementFreeForm:
         return new MUFreeFormShapeProperty();
     case MU::ElementScene:
-        qWarning() << "MUElementPropertyFactory: no record class for kind" << int(eType);
-        return nullptr;
+        return new MUSceneProperty();
     default:
         return nullptr;
     }

@@ -1,0 +1,420 @@
+#include "model/document/muscene.h"
+
+#include "model/animation/mutimeline.h"
+#include "model/animation/mutimelinemanager.h"
+#include "model/document/mujson.h"
+#include "model/document/musceneproperty.h"
+#include "model/document/muscenemanager.h"
+#include "model/document/musymbol.h"
+#include "model/elements/mubackground.h"
+#include "model/elements/muborder.h"
+
+#include <QCoreApplication>
+#include <QJsonArray>
+#include <QSignalBlocker>
+
+#include <climits>
+
+namespace {
+
+const QPair<int, int> kCurrentLayout(-1, -1);
+
+// The largest id in a subtree, the root itself excluded.
+int maxIdBelow(const MUElement *pElement)
+{
+    int nMax = 0;
+    for (MUElement *pChild : pElement->getChildren())
+        nMax = qMax(nMax, qMax(pChild->getId(), maxIdBelow(pChild)));
+    return nMax;
+}
+
+} // namespace
+
+MUElement *findElementInListById(int nId, const QList<MUElement *> &lsElements)
+{
+    for (MUElement *pElement : lsElements) {
+        if (!pElement)
+            continue;
+        if (pElement->getId() == nId)
+            return pElement;
+        if (MUElement *pFound = findElementInListById(nId, pElement->getChildren()))
+            return pFound;
+    }
+    return nullptr;
+}
+
+MUScene::MUScene() = default;
+
+MUScene::MUScene(const MUScene &other)
+    : MUElement(other), m_nNextChildId(other.m_nNextChildId), m_pSceneManager(other.m_pSceneManager),
+      m_bAutoAdvance(other.m_bAutoAdvance), m_nTransitionType(other.m_nTransitionType),
+      m_nTransitionDuration(other.m_nTransitionDuration), m_nTransitionEasing(other.m_nTransitionEasing),
+      m_nTransitionDirection(other.m_nTransitionDirection)
+{
+    m_pTimelineManager = new MUTimelineManager(this, this);
+    if (other.m_pTimelineManager) {
+        QJsonObject joTimelines;
+        other.m_pTimelineManager->serialize(joTimelines);
+        m_pTimelineManager->parse(joTimelines);
+    }
+}
+
+MUScene::~MUScene()
+{
+    // The timelines refer to the elements; they go before the tree does.
+    delete m_pTimelineManager;
+    m_pTimelineManager = nullptr;
+}
+
+// ---------------------------------------------------------------- events
+
+void MUScene::prepareFunctionMap(QMap<MUFunction *, MUFunction *> &mapFunctions, MUFunctionManager *pFunctionManager)
+{
+    MUElement::prepareFunctionMap(mapFunctions, pFunctionManager);
+    if (!m_pTimelineManager)
+        return;
+    for (MUTimeline *pTimeline : m_pTimelineManager->getTimelines())
+        pTimeline->prepareFunctionMap(mapFunctions, pFunctionManager);
+}
+
+void MUScene::updateFunctionMap(QMap<MUFunction *, MUFunction *> &mapFunctions, MUFunctionManager *pFunctionManager)
+{
+    MUElement::updateFunctionMap(mapFunctions, pFunctionManager);
+    if (!m_pTimelineManager)
+        return;
+    for (MUTimeline *pTimeline : m_pTimelineManager->getTimelines())
+        pTimeline->updateFunctionMap(mapFunctions, pFunctionManager);
+}
+
+bool MUScene::isSupportedEventType(MUEventListener::EventType eType)
+{
+    return (eType >= 50 && eType <= 56) || (eType >= 100 && eType <= 111);
+}
+
+// ---------------------------------------------------- construction, names
+
+MUElement *MUScene::clone() const
+{
+    return new MUScene(*this);
+}
+
+MU::ElementType MUScene::getType() const
+{
+    return MU::ElementScene;
+}
+
+void MUScene::initDefault()
+{
+    MUElement::initDefault();
+    m_nNextChildId = 1;
+    setPositionX(0);
+    setPositionY(0);
+    setSizeW(800);
+    setSizeH(600);
+    setUnitW(MU::UnitPx);
+    setUnitH(MU::UnitPx);
+    if (MUElementProperty *pProperty = getLayoutProperty()) {
+        pProperty->getBackground()->setFillStyle(MUBackground::FillSolid);
+        pProperty->getBackground()->setSolidColor(Qt::white);
+        pProperty->getBorder()->setStyle(MUBorder::BorderNone);
+    }
+    // A second call replaces the manager instead of leaking it.
+    delete m_pTimelineManager;
+    m_pTimelineManager = new MUTimelineManager(this, this);
+    m_pSceneManager = nullptr;
+    m_bAutoAdvance = true;
+    m_nTransitionType = MU::TransitionNone;
+    m_nTransitionDuration = 0;
+    m_nTransitionEasing = QEasingCurve::Linear;
+    m_nTransitionDirection = MU::FromLeft;
+}
+
+void MUScene::updateName()
+{
+    auto isTaken = [this](const QString &strCandidate) {
+        return m_pSceneManager && m_pSceneManager->isDuplicatedSceneName(strCandidate, this);
+    };
+    QString strCandidate;
+    if (m_strName.isEmpty()) {
+        int n = 1;
+        strCandidate = QString("Scene_%1").arg(n);
+        while (isTaken(strCandidate))
+            strCandidate = QString("Scene_%1").arg(++n);
+    } else {
+        strCandidate = m_strName;
+        int m = 0;
+        while (isTaken(strCandidate))
+            strCandidate = QString("%1_%2").arg(m_strName).arg(++m);
+    }
+    m_strName = strCandidate;
+}
+
+QString MUScene::getTransTypeName(MU::TransitionType eType)
+{
+    switch (eType) {
+    case MU::TransitionNone:
+        return QCoreApplication::translate("MUScene", "None");
+    case MU::TransitionFade:
+        return QCoreApplication::translate("MUScene", "Fade");
+    case MU::TransitionPush:
+        return QCoreApplication::translate("MUScene", "Push");
+    case MU::TransitionWipe:
+        return QCoreApplication::translate("MUScene", "Wipe");
+    case MU::TransitionCover:
+        return QCoreApplication::translate("MUScene", "Cover");
+    case MU::TransitionUncover:
+        return QCoreApplication::translate("MUScene", "Uncover");
+    }
+    return QString();
+}
+
+QString MUScene::getTransDirectionName(MU::TransitionDirection eDirection)
+{
+    switch (eDirection) {
+    case MU::FromLeft:
+        return QCoreApplication::translate("MUScene", "From Left");
+    case MU::FromTop:
+        return QCoreApplication::translate("MUScene", "From Top");
+    case MU::FromRight:
+        return QCoreApplication::translate("MUScene", "From Right");
+    case MU::FromBottom:
+        return QCoreApplication::translate("MUScene", "From Bottom");
+    case MU::FromTopLeft:
+        return QCoreApplication::translate("MUScene", "From Top Left");
+    case MU::FromTopRight:
+        return QCoreApplication::translate("MUScene", "From Top Right");
+    case MU::FromBottomLeft:
+        return QCoreApplication::translate("MUScene", "From Bottom Left");
+    case MU::FromBottomRight:
+        return QCoreApplication::translate("MUScene", "From Bottom Right");
+    }
+    return QString();
+}
+
+// ------------------------------------------------------------- selection
+
+void MUScene::setSelected(bool bSelected)
+{
+    if (bSelected == isSelected())
+        return;
+    MUElement::setSelected(bSelected);
+    // A copy still points at its source's manager until it is added; only
+    // a scene the manager lists belongs in its selected list.
+    if (!m_pSceneManager || !m_pSceneManager->m_lsScenes.contains(this))
+        return;
+    if (bSelected)
+        m_pSceneManager->m_lsSelectedScenes.append(this);
+    else
+        m_pSceneManager->m_lsSelectedScenes.removeOne(this);
+}
+
+// ------------------------------------------------------------------ tree
+
+MUElement *MUScene::findElementById(int nId) const
+{
+    return findElementInListById(nId, getChildren());
+}
+
+int MUScene::addElement(MUElement *pElement, int nIndex, MUElement *pParent)
+{
+    if (!pElement)
+        return -1;
+    pElement->updateId(m_nNextChildId);
+    int nResult;
+    if (pParent && pParent != this)
+        nResult = pParent->addChild(pElement, nIndex);
+    else
+        nResult = MUElement::addChild(pElement, nIndex);
+    if (nResult >= 0)
+        pElement->updateName();
+    return nResult;
+}
+
+int MUScene::detachChild(MUElement *pChild)
+{
+    return MUElement::detachChild(pChild);
+}
+
+bool MUScene::isDuplicatedElemName(QString strName, MUElement *pExcept) const
+{
+    if (strName == m_strName)
+        return true;
+    return MUElement::isDuplicatedElemName(strName, pExcept);
+}
+
+// -------------------------------------------------------------- geometry
+
+double MUScene::getParentComputedW() const
+{
+    if (!m_pSceneManager || !m_pSceneManager->getSymbol())
+        return 0;
+    return double(m_pSceneManager->getSymbol()->getWidth());
+}
+
+double MUScene::getParentComputedH() const
+{
+    if (!m_pSceneManager || !m_pSceneManager->getSymbol())
+        return 0;
+    return double(m_pSceneManager->getSymbol()->getHeight());
+}
+
+double MUScene::getParentComputedW(QPair<int, int>) const
+{
+    return getParentComputedW();
+}
+
+double MUScene::getParentComputedH(QPair<int, int>) const
+{
+    return getParentComputedH();
+}
+
+void MUScene::setCurrentLayoutID(QPair<int, int> layout)
+{
+    MUElement::setCurrentLayoutID(layout);
+    if (!m_pTimelineManager)
+        return;
+    for (MUTimeline *pTimeline : m_pTimelineManager->getTimelines())
+        pTimeline->setLayoutID(layout);
+}
+
+// ----------------------------------------------------------- perspective
+
+#define MU_SCENE_PERSPECTIVE(Getter, Setter, Field, Default)                                       \
+    double MUScene::Getter() const { return Getter(kCurrentLayout); }                             \
+    double MUScene::Getter(QPair<int, int> layout) const                                          \
+    {                                                                                             \
+        const MUSceneProperty *pProperty = qobject_cast<MUSceneProperty *>(getLayoutProperty(layout)); \
+        return pProperty ? pProperty->Field : Default;                                            \
+    }                                                                                             \
+    void MUScene::Setter(double dValue) { Setter(dValue, kCurrentLayout); }                       \
+    void MUScene::Setter(double dValue, QPair<int, int> layout)                                   \
+    {                                                                                             \
+        if (MUSceneProperty *pProperty = qobject_cast<MUSceneProperty *>(getLayoutProperty(layout))) \
+            pProperty->Field = dValue;                                                            \
+    }
+
+MU_SCENE_PERSPECTIVE(getPerspectiveX, setPerspectiveX, m_dPerspectiveOrgX, MUSceneProperty::kDefaultPerspectiveX)
+MU_SCENE_PERSPECTIVE(getPerspectiveY, setPerspectiveY, m_dPerspectiveOrgY, MUSceneProperty::kDefaultPerspectiveY)
+MU_SCENE_PERSPECTIVE(getPerspectiveZ, setPerspectiveZ, m_dPerspectiveOrgZ, MUSceneProperty::kDefaultPerspectiveZ)
+
+#undef MU_SCENE_PERSPECTIVE
+
+// ------------------------------------------------------------------ JSON
+
+void MUScene::getExportedFontInfo(QList<MUExportedFontInfo> &lsFonts) const
+{
+    for (MUElement *pChild : getChildren())
+        pChild->getExportedFontInfo(lsFonts);
+}
+
+void MUScene::serialize(QJsonObject &joScene) const
+{
+    MUElement::serialize(joScene);
+    joScene.insert("nextChildId", m_nNextChildId);
+    joScene.insert("isSelected", isSelected());
+    joScene.insert("autoAdvance", m_bAutoAdvance);
+    joScene.insert("tsType", int(m_nTransitionType));
+    joScene.insert("tsDuration", m_nTransitionDuration);
+    joScene.insert("tsEasing", int(m_nTransitionEasing));
+    joScene.insert("tsDirection", int(m_nTransitionDirection));
+    QJsonObject joTimelines;
+    if (m_pTimelineManager)
+        m_pTimelineManager->serialize(joTimelines);
+    joScene.insert("timelines", joTimelines);
+}
+
+bool MUScene::parse(const QJsonObject &joScene, MUResourceManager *pResourceManager)
+{
+    const bool bResult = MUElement::parse(joScene, pResourceManager);
+    // Files written before the counter was stored start high enough to
+    // miss every id they hold.
+    int nNextChildId = MUJson::readInt(joScene, "nextChildId", 1000);
+    if (nNextChildId < 1)
+        nNextChildId = 1000;
+    // A counter at or below an id in the tree would hand that id out again.
+    const int nMaxId = maxIdBelow(this);
+    if (nNextChildId <= nMaxId && nMaxId < INT_MAX)
+        nNextChildId = nMaxId + 1;
+    m_nNextChildId = nNextChildId;
+    setSelected(MUJson::readBool(joScene, "isSelected", false));
+    m_bAutoAdvance = MUJson::readBool(joScene, "autoAdvance", true);
+    m_nTransitionType =
+        MUJson::readEnum(joScene, "tsType", MU::TransitionNone, MU::TransitionNone, MU::TransitionUncover);
+    m_nTransitionDuration = MUJson::readInt(joScene, "tsDuration", 0);
+    if (m_nTransitionDuration < 0)
+        m_nTransitionDuration = 0;
+    // The custom type needs a function that a file cannot carry.
+    m_nTransitionEasing = MUJson::readEnum(joScene, "tsEasing", QEasingCurve::Linear, QEasingCurve::Linear,
+                                           QEasingCurve::Custom - 1);
+    m_nTransitionDirection =
+        MUJson::readEnum(joScene, "tsDirection", MU::FromLeft, MU::FromLeft, MU::FromBottomRight);
+    // A scene read without its defaults has no manager yet.
+    if (!m_pTimelineManager)
+        m_pTimelineManager = new MUTimelineManager(this, this);
+    m_pTimelineManager->parse(MUJson::readObject(joScene, "timelines"));
+    return bResult;
+}
+
+void MUScene::serializeToExport(QJsonObject &joScene, bool bCanvas, bool bCurrentTimeline, bool bWithEvents)
+{
+    MUTimeline *pCurrent = m_pTimelineManager ? m_pTimelineManager->getCurrentTimeline() : nullptr;
+    QList<MUTimeline *> lsTimelines;
+    if (m_pTimelineManager)
+        lsTimelines = m_pTimelineManager->getTimelines();
+
+    // The exported values are those at time 0 of the animated timeline.
+    MUTimeline *pSeeked = nullptr;
+    int nSeekedTime = 0;
+    if (!bCanvas) {
+        for (MUTimeline *pTimeline : qAsConst(lsTimelines)) {
+            if (pTimeline->hasPropsAnimData()) {
+                pSeeked = pTimeline;
+                break;
+            }
+        }
+        if (pSeeked) {
+            nSeekedTime = pSeeked->getCurrentTime();
+            const QSignalBlocker blocker(pSeeked);
+            pSeeked->setCurrentTime(0);
+        }
+    }
+
+    MUElement::serializeToExport(joScene, bCanvas, bWithEvents);
+    joScene.insert("aa", m_bAutoAdvance);
+
+    QJsonArray jaTimelines;
+    if (!bCanvas) {
+        if (pSeeked) {
+            const QSignalBlocker blocker(pSeeked);
+            const QSignalBlocker blockerCurrent(pCurrent);
+            pSeeked->setCurrentTime(nSeekedTime);
+            if (pCurrent)
+                pCurrent->setCurrentTime(pCurrent->getCurrentTime());
+        }
+        QJsonArray jaTransition{int(m_nTransitionType), m_nTransitionDuration};
+        if (m_nTransitionType == MU::TransitionFade) {
+            jaTransition.append(int(m_nTransitionEasing));
+        } else if (m_nTransitionType == MU::TransitionPush) {
+            jaTransition.append(int(m_nTransitionEasing));
+            jaTransition.append(int(m_nTransitionDirection));
+        }
+        joScene.insert("st", jaTransition);
+        for (MUTimeline *pTimeline : qAsConst(lsTimelines)) {
+            QJsonObject joTimeline;
+            pTimeline->serializeToExport(joTimeline, false, bWithEvents);
+            jaTimelines.append(joTimeline);
+        }
+    } else {
+        MUTimeline *pShown = bCurrentTimeline ? pCurrent
+                                              : (m_pTimelineManager ? m_pTimelineManager->getMainTimeline() : nullptr);
+        if (pShown) {
+            QJsonObject joTimeline;
+            pShown->serializeToExport(joTimeline, true, bWithEvents);
+            jaTimelines.append(joTimeline);
+        }
+    }
+    joScene.insert("timelines", jaTimelines);
+    joScene.insert("currentTime", pCurrent ? pCurrent->getCurrentTime() : 0);
+    if (isPreserved3D())
+        joScene.insert("t3d", true);
+}

@@ -1,0 +1,138 @@
+#pragma once
+
+#include "model/document/mutypes.h"
+#include "model/elements/muelement.h"
+
+#include <QEasingCurve>
+#include <QJsonObject>
+#include <QList>
+#include <QMap>
+#include <QPair>
+#include <QString>
+
+class MUFunction;
+class MUFunctionManager;
+class MUResourceManager;
+class MUSceneManager;
+class MUTimelineManager;
+struct MUExportedFontInfo;
+
+// The element with id nId anywhere below the listed elements (the elements
+// themselves included), depth first; null when there is none.
+MUElement *findElementInListById(int nId, const QList<MUElement *> &lsElements);
+
+// One page of an animation: the root of an element tree with its own
+// timelines, events, entry transition and automatic advance to the next
+// scene. A scene derives from MUElement alone, so that element code may
+// treat a scene pointer as an element pointer.
+class MUScene : public MUElement
+{
+    Q_OBJECT
+    // Targets of keyframe animations of the perspective, on the record of
+    // the current layout.
+    Q_PROPERTY(double m_dPerspectiveOrgX READ getPerspectiveX WRITE setPerspectiveX)
+    Q_PROPERTY(double m_dPerspectiveOrgY READ getPerspectiveY WRITE setPerspectiveY)
+    Q_PROPERTY(double m_dPerspectiveOrgZ READ getPerspectiveZ WRITE setPerspectiveZ)
+
+public:
+    MUScene();
+    // A copy with its own timeline manager filled from the source's; the
+    // copy still points at the source's scene manager until it is added.
+    MUScene(const MUScene &other);
+    MUScene &operator=(const MUScene &) = delete;
+    ~MUScene() override;
+
+    // ---- overrides of the element ----
+    void prepareFunctionMap(QMap<MUFunction *, MUFunction *> &mapFunctions,
+                            MUFunctionManager *pFunctionManager) override;
+    void updateFunctionMap(QMap<MUFunction *, MUFunction *> &mapFunctions,
+                           MUFunctionManager *pFunctionManager) override;
+    // Scene events (50 to 56) and element events (100 to 111).
+    bool isSupportedEventType(MUEventListener::EventType eType) override;
+    MUElement *clone() const override;
+    MU::ElementType getType() const override;
+    // 800 x 600 at (0, 0) on a white fill, a new timeline manager with its
+    // main timeline, no transition, automatic advance on.
+    void initDefault() override;
+    // A name no other scene of the manager has: "Scene_N" for an empty
+    // name, else the name itself or "<name>_N".
+    void updateName() override;
+    int detachChild(MUElement *pChild) override;
+    // The stage size of the symbol that owns the scene's manager; 0 without
+    // one. The layout does not matter.
+    double getParentComputedW() const override;
+    double getParentComputedH() const override;
+    double getParentComputedW(QPair<int, int> layout) const override;
+    double getParentComputedH(QPair<int, int> layout) const override;
+    void serialize(QJsonObject &joScene) const override;
+    bool parse(const QJsonObject &joScene, MUResourceManager *pResourceManager) override;
+    void getExportedFontInfo(QList<MUExportedFontInfo> &lsFonts) const override;
+    // Also makes that layout's animations the active ones on every timeline.
+    void setCurrentLayoutID(QPair<int, int> layout) override;
+
+    // Runtime JSON of the scene for the exported document (bCanvas clear)
+    // or the design canvas page (bCanvas set).
+    using MUElement::serializeToExport;
+    virtual void serializeToExport(QJsonObject &joScene, bool bCanvas, bool bCurrentTimeline, bool bWithEvents);
+
+    // ---- selection, kept in step with the manager's selected list ----
+    void setSelected(bool bSelected);
+
+    // ---- element tree ----
+    MUElement *findElementById(int nId) const;
+    // Gives elem and its subtree ids from the scene's counter, adds it under
+    // pParent (the scene itself when null) and makes its names unique.
+    // Returns the index elem took under its parent, -1 when refused.
+    int addElement(MUElement *pElement, int nIndex, MUElement *pParent);
+    // True for the scene's own name and for the name of any element outside
+    // pExcept's subtree.
+    bool isDuplicatedElemName(QString strName, MUElement *pExcept) const;
+    int getNextChildId() const { return m_nNextChildId; }
+    void setNextChildId(int nNextChildId) { m_nNextChildId = nNextChildId; }
+
+    // ---- timelines and manager ----
+    MUTimelineManager *getTimelineManager() const { return m_pTimelineManager; }
+    void setSceneManager(MUSceneManager *pSceneManager) { m_pSceneManager = pSceneManager; }
+    MUSceneManager *getSceneManager() const { return m_pSceneManager; }
+
+    // ---- play settings; the setters store the value as given ----
+    void setAutoAdvance(bool bAutoAdvance) { m_bAutoAdvance = bAutoAdvance; }
+    bool getAutoAdvance() const { return m_bAutoAdvance; }
+    void setTransitionType(MU::TransitionType eType) { m_nTransitionType = eType; }
+    MU::TransitionType getTransitionType() const { return m_nTransitionType; }
+    void setTransitionEasing(QEasingCurve::Type eEasing) { m_nTransitionEasing = eEasing; }
+    QEasingCurve::Type getTransitionEasing() const { return m_nTransitionEasing; }
+    void setTransitionDuration(int nDuration) { m_nTransitionDuration = nDuration; }
+    int getTransitionDuration() const { return m_nTransitionDuration; }
+    void setTransitionDirection(MU::TransitionDirection eDirection) { m_nTransitionDirection = eDirection; }
+    MU::TransitionDirection getTransitionDirection() const { return m_nTransitionDirection; }
+
+    // Translated names; empty for a value outside the enumeration.
+    static QString getTransTypeName(MU::TransitionType eType);
+    static QString getTransDirectionName(MU::TransitionDirection eDirection);
+
+    // ---- perspective, per layout; a layout without a record answers
+    // (0.5, 0.5, 1200) and ignores writes ----
+    double getPerspectiveX() const;
+    double getPerspectiveX(QPair<int, int> layout) const;
+    void setPerspectiveX(double dValue);
+    void setPerspectiveX(double dValue, QPair<int, int> layout);
+    double getPerspectiveY() const;
+    double getPerspectiveY(QPair<int, int> layout) const;
+    void setPerspectiveY(double dValue);
+    void setPerspectiveY(double dValue, QPair<int, int> layout);
+    double getPerspectiveZ() const;
+    double getPerspectiveZ(QPair<int, int> layout) const;
+    void setPerspectiveZ(double dValue);
+    void setPerspectiveZ(double dValue, QPair<int, int> layout);
+
+private:
+    int m_nNextChildId = 1;
+    MUTimelineManager *m_pTimelineManager = nullptr;
+    MUSceneManager *m_pSceneManager = nullptr;
+    bool m_bAutoAdvance = true;
+    MU::TransitionType m_nTransitionType = MU::TransitionNone;
+    int m_nTransitionDuration = 0;
+    QEasingCurve::Type m_nTransitionEasing = QEasingCurve::Linear;
+    MU::TransitionDirection m_nTransitionDirection = MU::FromLeft;
+};

@@ -1,0 +1,334 @@
+#include "testregistry.h"
+
+#include "scenefixtures.h"
+
+#include "model/document/musceneproperty.h"
+#include "model/document/muscenemanager.h"
+#include "model/elements/mubackground.h"
+#include "model/elements/muborder.h"
+#include "model/elements/muelementfactory.h"
+#include "model/elements/muelementpropertyfactory.h"
+
+#include <QtTest>
+
+class TestScene : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void defaults();
+    void secondInitDefaultKeepsOneManager();
+    void factoriesMakeScenes();
+    void perspectivePerLayout();
+    void perspectiveThroughProperties();
+    void transitionTypeNames_data();
+    void transitionTypeNames();
+    void transitionDirectionNames_data();
+    void transitionDirectionNames();
+    void supportedEvents_data();
+    void supportedEvents();
+    void addElementGivesIdsAndNames();
+    void addElementUnderParent();
+    void duplicatedNames();
+    void findElementById();
+    void copyKeepsTimelinesAndSettings();
+    void layoutReachesTimelines();
+};
+
+void TestScene::defaults()
+{
+    MUScene bare;
+    QCOMPARE(bare.getType(), MU::ElementScene);
+    QCOMPARE(bare.getTimelineManager(), static_cast<MUTimelineManager *>(nullptr));
+
+    QScopedPointer<MUScene> pScene(newScene());
+    QCOMPARE(pScene->getId(), -1);
+    QCOMPARE(pScene->getNextChildId(), 1);
+    QCOMPARE(pScene->getPositionX(), 0.0);
+    QCOMPARE(pScene->getPositionY(), 0.0);
+    QCOMPARE(pScene->getSizeW(), 800.0);
+    QCOMPARE(pScene->getSizeH(), 600.0);
+    QCOMPARE(pScene->getUnitW(), MU::UnitPx);
+    QCOMPARE(pScene->getUnitH(), MU::UnitPx);
+    QVERIFY(qobject_cast<MUSceneProperty *>(pScene->getLayoutProperty(qMakePair(0, 0))));
+    QCOMPARE(pScene->getBackground()->getFillStyle(), MUBackground::FillSolid);
+    QCOMPARE(pScene->getBackground()->getSolidColor(), QColor(Qt::white));
+    QCOMPARE(pScene->getBorder()->getStyle(), MUBorder::BorderNone);
+    QVERIFY(pScene->getAutoAdvance());
+    QCOMPARE(pScene->getTransitionType(), MU::TransitionNone);
+    QCOMPARE(pScene->getTransitionDuration(), 0);
+    QCOMPARE(pScene->getTransitionEasing(), QEasingCurve::Linear);
+    QCOMPARE(pScene->getTransitionDirection(), MU::FromLeft);
+    QCOMPARE(pScene->getSceneManager(), static_cast<MUSceneManager *>(nullptr));
+    MUTimelineManager *pManager = pScene->getTimelineManager();
+    QVERIFY(pManager);
+    QCOMPARE(pManager->getTimelines().size(), 1);
+    QCOMPARE(pManager->getMainTimeline()->getName(), QString("Timeline"));
+    QCOMPARE(pManager->getCurrentTimeline(), pManager->getMainTimeline());
+    QCOMPARE(pScene->getPerspectiveX(), 0.5);
+    QCOMPARE(pScene->getPerspectiveY(), 0.5);
+    QCOMPARE(pScene->getPerspectiveZ(), 1200.0);
+    QVERIFY(!pScene->isPreserved3D());
+}
+
+void TestScene::secondInitDefaultKeepsOneManager()
+{
+    QScopedPointer<MUScene> pScene(newScene());
+    pScene->getTimelineManager()->addTimeline(new MUTimeline(pScene.data()), -1);
+    pScene->initDefault();
+    QCOMPARE(pScene->getTimelineManager()->getTimelines().size(), 1);
+    QCOMPARE(pScene->getAllLayoutIds().size(), 1);
+}
+
+void TestScene::factoriesMakeScenes()
+{
+    QScopedPointer<MUElement> pElement(MUElementFactory::createElement(MU::ElementScene));
+    QVERIFY(pElement);
+    MUScene *pScene = qobject_cast<MUScene *>(pElement.data());
+    QVERIFY(pScene);
+    QVERIFY(pScene->getTimelineManager());
+    QCOMPARE(pScene->getSizeW(), 800.0);
+    QScopedPointer<MUElementProperty> pRecord(MUElementPropertyFactory::createElementProperty(MU::ElementScene));
+    QVERIFY(qobject_cast<MUSceneProperty *>(pRecord.data()));
+    // The element code treats a scene pointer as an element pointer.
+    QCOMPARE(static_cast<void *>(static_cast<MUElement *>(pScene)), static_cast<void *>(pScene));
+}
+
+void TestScene::perspectivePerLayout()
+{
+    QScopedPointer<MUScene> pScene(newScene());
+    const QPair<int, int> base(0, 0), wide(1, 0), tall(0, 2), missing(7, 7);
+    pScene->prepareLayoutProperty({base, wide, tall}, true, base);
+    QVERIFY(qobject_cast<MUSceneProperty *>(pScene->getLayoutProperty(wide)));
+
+    pScene->setPerspectiveZ(1000, wide);
+    pScene->setPerspectiveX(0.25, tall);
+    QCOMPARE(pScene->getPerspectiveZ(wide), 1000.0);
+    QCOMPARE(pScene->getPerspectiveZ(base), 1200.0);
+    QCOMPARE(pScene->getPerspectiveX(tall), 0.25);
+    QCOMPARE(pScene->getPerspectiveX(wide), 0.5);
+
+    // A layout without a record answers the defaults and ignores writes.
+    pScene->setPerspectiveY(0.9, missing);
+    QCOMPARE(pScene->getPerspectiveX(missing), 0.5);
+    QCOMPARE(pScene->getPerspectiveY(missing), 0.5);
+    QCOMPARE(pScene->getPerspectiveZ(missing), 1200.0);
+    QVERIFY(!pScene->getLayoutProperty(missing));
+
+    // (-1,-1) and the plain forms act on the current layout.
+    pScene->setCurrentLayoutID(wide);
+    QCOMPARE(pScene->getPerspectiveZ(), 1000.0);
+    QCOMPARE(pScene->getPerspectiveZ(qMakePair(-1, -1)), 1000.0);
+    pScene->setPerspectiveY(0.75);
+    QCOMPARE(pScene->getPerspectiveY(wide), 0.75);
+    QCOMPARE(pScene->getPerspectiveY(base), 0.5);
+    pScene->setCurrentLayoutID(missing);
+    QCOMPARE(pScene->getPerspectiveZ(), 1200.0);
+}
+
+void TestScene::perspectiveThroughProperties()
+{
+    // The animation model reaches the values by property name.
+    QScopedPointer<MUScene> pScene(newScene());
+    QVERIFY(pScene->setProperty("m_dPerspectiveOrgZ", 800.0));
+    QVERIFY(pScene->setProperty("m_dPerspectiveOrgX", 0.1));
+    QCOMPARE(pScene->getPerspectiveZ(), 800.0);
+    QCOMPARE(pScene->property("m_dPerspectiveOrgX").toDouble(), 0.1);
+    QCOMPARE(pScene->property("m_dPerspectiveOrgY").toDouble(), 0.5);
+}
+
+void TestScene::transitionTypeNames_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("name");
+    const QStringList ls{"None", "Fade", "Push", "Wipe", "Cover", "Uncover"};
+    for (int i = 0; i < ls.size(); ++i)
+        QTest::newRow(qPrintable(ls.at(i))) << i << ls.at(i);
+    QTest::newRow("6") << 6 << QString();
+    QTest::newRow("-1") << -1 << QString();
+}
+
+void TestScene::transitionTypeNames()
+{
+    QFETCH(int, type);
+    QFETCH(QString, name);
+    QCOMPARE(MUScene::getTransTypeName(static_cast<MU::TransitionType>(type)), name);
+}
+
+void TestScene::transitionDirectionNames_data()
+{
+    QTest::addColumn<int>("direction");
+    QTest::addColumn<QString>("name");
+    const QStringList ls{"From Left",     "From Top",       "From Right",       "From Bottom",
+                         "From Top Left", "From Top Right", "From Bottom Left", "From Bottom Right"};
+    for (int i = 0; i < ls.size(); ++i)
+        QTest::newRow(qPrintable(ls.at(i))) << i << ls.at(i);
+    QTest::newRow("8") << 8 << QString();
+    QTest::newRow("-1") << -1 << QString();
+}
+
+void TestScene::transitionDirectionNames()
+{
+    QFETCH(int, direction);
+    QFETCH(QString, name);
+    QCOMPARE(MUScene::getTransDirectionName(static_cast<MU::TransitionDirection>(direction)), name);
+}
+
+void TestScene::supportedEvents_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<bool>("supported");
+    QTest::newRow("1") << 1 << false;
+    QTest::newRow("49") << 49 << false;
+    QTest::newRow("50") << 50 << true;
+    QTest::newRow("56") << 56 << true;
+    QTest::newRow("57") << 57 << false;
+    QTest::newRow("99") << 99 << false;
+    QTest::newRow("100") << 100 << true;
+    QTest::newRow("111") << 111 << true;
+    QTest::newRow("112") << 112 << false;
+    QTest::newRow("201") << 201 << false;
+}
+
+void TestScene::supportedEvents()
+{
+    QFETCH(int, type);
+    QFETCH(bool, supported);
+    MUScene scene;
+    QCOMPARE(scene.isSupportedEventType(static_cast<MUEventListener::EventType>(type)), supported);
+}
+
+void TestScene::addElementGivesIdsAndNames()
+{
+    QScopedPointer<MUScene> pScene(newScene("Main"));
+    MUElement *pGroup = MUElementFactory::createElement(MU::ElementGroup);
+    MUElement *pInner = MUElementFactory::createElement(MU::ElementGroup);
+    pGroup->addChild(pInner, -1);
+    QCOMPARE(pScene->addElement(pGroup, -1, nullptr), 0);
+    QCOMPARE(pGroup->getId(), 1);
+    QCOMPARE(pInner->getId(), 2);
+    QCOMPARE(pScene->getNextChildId(), 3);
+    QCOMPARE(pGroup->getName(), QString("Group_1"));
+    QCOMPARE(pInner->getName(), QString("Group_2"));
+
+    // An element named like the scene is renamed; a stored id moves the
+    // counter past it.
+    MUElement *pNamed = MUElementFactory::createElement(MU::ElementGroup);
+    pNamed->setName("Main");
+    pNamed->setId(9);
+    QCOMPARE(pScene->addElement(pNamed, 0, pScene.data()), 0);
+    QCOMPARE(pNamed->getName(), QString("Main_1"));
+    QCOMPARE(pNamed->getId(), 9);
+    QCOMPARE(pScene->getNextChildId(), 10);
+    QCOMPARE(pScene->getChildren().size(), 2);
+    QCOMPARE(pScene->getChildren().first(), pNamed);
+    QCOMPARE(pScene->addElement(nullptr, 0, nullptr), -1);
+}
+
+void TestScene::addElementUnderParent()
+{
+    QScopedPointer<MUScene> pScene(newScene());
+    MUElement *pGroup = MUElementFactory::createElement(MU::ElementGroup);
+    pScene->addElement(pGroup, -1, nullptr);
+    MUElement *pChild = MUElementFactory::createElement(MU::ElementGroup);
+    pChild->setName("Group_1");
+    QCOMPARE(pScene->addElement(pChild, 5, pGroup), 0);
+    QCOMPARE(pChild->getParent(), pGroup);
+    QCOMPARE(pChild->getName(), QString("Group_1_1"));
+    QCOMPARE(pChild->getId(), 2);
+    QCOMPARE(pScene->detachChild(pGroup), 0);
+    QVERIFY(pScene->getChildren().isEmpty());
+    delete pGroup;
+}
+
+void TestScene::duplicatedNames()
+{
+    QScopedPointer<MUScene> pScene(newScene("Stage"));
+    MUElement *pGroup = MUElementFactory::createElement(MU::ElementGroup);
+    pGroup->setName("Box");
+    MUElement *pInner = MUElementFactory::createElement(MU::ElementGroup);
+    pInner->setName("Inner");
+    pGroup->addChild(pInner, -1);
+    pScene->addElement(pGroup, -1, nullptr);
+    QVERIFY(pScene->isDuplicatedElemName("Stage", nullptr));
+    QVERIFY(pScene->isDuplicatedElemName("Stage", pGroup));
+    QVERIFY(pScene->isDuplicatedElemName("Box", nullptr));
+    QVERIFY(pScene->isDuplicatedElemName("Inner", nullptr));
+    // The excepted element's subtree does not count.
+    QVERIFY(!pScene->isDuplicatedElemName("Box", pGroup));
+    QVERIFY(!pScene->isDuplicatedElemName("Inner", pGroup));
+    QVERIFY(!pScene->isDuplicatedElemName("Nobody", nullptr));
+}
+
+void TestScene::findElementById()
+{
+    QScopedPointer<MUScene> pScene(newScene());
+    pScene->setId(1);
+    MUElement *pGroup = MUElementFactory::createElement(MU::ElementGroup);
+    MUElement *pInner = MUElementFactory::createElement(MU::ElementGroup);
+    pGroup->addChild(pInner, -1);
+    pScene->addElement(MUElementFactory::createElement(MU::ElementGroup), -1, nullptr);
+    pScene->addElement(pGroup, -1, nullptr);
+    QCOMPARE(pInner->getId(), 3);
+    QCOMPARE(pScene->findElementById(3), pInner);
+    QCOMPARE(pScene->findElementById(2), pGroup);
+    // The scene itself never matches: its id is a scene id.
+    QCOMPARE(pScene->findElementById(1), pScene->getChildren().first());
+    pScene->getChildren().first()->setId(50);
+    QCOMPARE(pScene->findElementById(1), static_cast<MUElement *>(nullptr));
+    QCOMPARE(findElementInListById(3, QList<MUElement *>()), static_cast<MUElement *>(nullptr));
+}
+
+void TestScene::copyKeepsTimelinesAndSettings()
+{
+    MUSceneManager manager(nullptr);
+    MUScene *pScene = newScene("Source");
+    manager.addScene(pScene, -1);
+    pScene->addElement(MUElementFactory::createElement(MU::ElementGroup), -1, nullptr);
+    pScene->setAutoAdvance(false);
+    pScene->setTransitionType(MU::TransitionPush);
+    pScene->setTransitionDuration(800);
+    pScene->setTransitionEasing(QEasingCurve::InQuad);
+    pScene->setTransitionDirection(MU::FromTopLeft);
+    pScene->setPerspectiveZ(900);
+    MUTimeline *pSecond = new MUTimeline(pScene);
+    pSecond->setName("Second");
+    pSecond->addLabel("mark", 1200);
+    pScene->getTimelineManager()->addTimeline(pSecond, -1);
+    pScene->setSelected(true);
+
+    QScopedPointer<MUScene> pCopy(static_cast<MUScene *>(pScene->clone()));
+    QVERIFY(pCopy->getTimelineManager() != pScene->getTimelineManager());
+    QJsonObject joSource, joCopy;
+    pScene->getTimelineManager()->serialize(joSource);
+    pCopy->getTimelineManager()->serialize(joCopy);
+    QCOMPARE(joCopy, joSource);
+    QCOMPARE(pCopy->getTimelineManager()->getTimelines().size(), 2);
+    QCOMPARE(pCopy->getTimelineManager()->getTimelines().at(1)->getScene(), pCopy.data());
+    QVERIFY(!pCopy->isSelected());
+    QCOMPARE(pCopy->getId(), pScene->getId());
+    QCOMPARE(pCopy->getName(), QString("Source"));
+    QCOMPARE(pCopy->getNextChildId(), pScene->getNextChildId());
+    QCOMPARE(pCopy->getSceneManager(), &manager);
+    QVERIFY(!pCopy->getAutoAdvance());
+    QCOMPARE(pCopy->getTransitionType(), MU::TransitionPush);
+    QCOMPARE(pCopy->getTransitionDuration(), 800);
+    QCOMPARE(pCopy->getTransitionEasing(), QEasingCurve::InQuad);
+    QCOMPARE(pCopy->getTransitionDirection(), MU::FromTopLeft);
+    QCOMPARE(pCopy->getPerspectiveZ(), 900.0);
+    QCOMPARE(pCopy->getChildren().size(), 1);
+    QVERIFY(pCopy->getChildren().first() != pScene->getChildren().first());
+}
+
+void TestScene::layoutReachesTimelines()
+{
+    QScopedPointer<MUScene> pScene(newScene());
+    MUTimeline *pSecond = new MUTimeline(pScene.data());
+    pScene->getTimelineManager()->addTimeline(pSecond, -1);
+    pScene->setCurrentLayoutID(qMakePair(2, 3));
+    for (MUTimeline *pTimeline : pScene->getTimelineManager()->getTimelines())
+        QCOMPARE(pTimeline->getLayoutID(), qMakePair(2, 3));
+}
+
+MUREL_TEST(TestScene)
+#include "tst_scene.moc"
