@@ -3,7 +3,11 @@
 #include "commands/mucmdparam.h"
 #include "commands/mucommandaction.h"
 #include "commands/muupdateviewinfo.h"
+#include "model/animation/mutimeline.h"
+#include "model/animation/mutimelinemanager.h"
 #include "model/document/mudocument.h"
+#include "model/document/muscene.h"
+#include "model/document/muscenemanager.h"
 #include "model/resources/muresource.h"
 #include "model/resources/muresourcemanager.h"
 
@@ -155,6 +159,39 @@ void MUCommand::restoreNavigationContext(MUUpdateViewInfo &info)
     }
 }
 
+void MUCommand::refreshTimelines(MUUpdateViewInfo &info)
+{
+    MUSymbol *pSymbol = m_pDocument ? m_pDocument->getCurrentSymbol() : nullptr;
+    MUSceneManager *pScenes = pSymbol ? pSymbol->getSceneManager() : nullptr;
+    if (!pScenes)
+        return;
+    MUScene *pCurrentScene = pScenes->getCurrentScene();
+    int nCurrentSceneTime = -1;
+    for (MUScene *pScene : pScenes->getScenes()) {
+        MUTimelineManager *pTimelines = pScene->getTimelineManager();
+        MUTimeline *pTimeline = pTimelines ? pTimelines->getCurrentTimeline() : nullptr;
+        if (!pTimeline)
+            continue;
+        // Seeking past the end and back makes every animated property take
+        // the value the changed data gives, without announcing the detour.
+        const int nTime = pTimeline->getCurrentTime();
+        const bool bBlocked = pTimeline->blockSignals(true);
+        pTimeline->setCurrentTime(pTimeline->totalDuration() + 1);
+        pTimeline->setCurrentTime(nTime);
+        pTimeline->blockSignals(bBlocked);
+        if (pScene == pCurrentScene)
+            nCurrentSceneTime = nTime;
+    }
+    if (nCurrentSceneTime < 0)
+        return;
+    QList<MUCmdParam *> lsParams{new MUCmdParam(nCurrentSceneTime), new MUCmdParam(false)};
+    info.cmd = MUCommandAction::CurrentTime;
+    info.params = &lsParams;
+    emitDataChanged(&info);
+    info.params = nullptr;
+    qDeleteAll(lsParams);
+}
+
 void MUCommand::run(bool bRedo)
 {
     if (m_bNeedPauseTimeline && m_pDocument)
@@ -185,7 +222,8 @@ void MUCommand::run(bool bRedo)
         bFonts = bFonts || pAction->m_nActionId == MUCommandAction::RestoreResources
             || pAction->m_nActionId == MUCommandAction::DeleteResources;
     }
-    Q_UNUSED(bUpdateTimeline)
+    if (nCount > 0 && bUpdateTimeline)
+        refreshTimelines(info);
     if (nCount > 0 && bFonts && m_pDocument)
         m_pDocument->regApplicationFont();
 

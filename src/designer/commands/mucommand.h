@@ -65,6 +65,7 @@ public:
 private:
     void run(bool bRedo);
     void restoreNavigationContext(MUUpdateViewInfo &info);
+    void refreshTimelines(MUUpdateViewInfo &info);
     int symbolResourceId(MUSymbol *pSymbol) const;
 
     QList<MUCommandAction *> m_lsActions;

@@ -11,6 +11,7 @@
 #include "model/document/mufilelocker.h"
 #include "model/document/mufunctionmanager.h"
 #include "model/document/mujson.h"
+#include "model/document/muloadindicatorprops.h"
 #include "model/document/mulocationmanager.h"
 #include "model/document/mueventlooplocker.h"
 #include "model/document/muscene.h"
@@ -52,6 +53,7 @@ MUDocument::MUDocument()
 
     connect(this, &IDocument::aboutToClose, this, &MUDocument::onCleanup);
 
+    m_pDefaultLoadingIndicator = new MULoadIndicatorProps();
     m_pFileLocker = new MUFileLocker(this);
     m_strResFolderHtml5Output = QStringLiteral("resources");
     m_strPreloaderResFolderHtml5Output = QStringLiteral("preloader_resources");
@@ -69,6 +71,8 @@ MUDocument::~MUDocument()
     m_pResourceManager = nullptr;
     delete m_pFunctionManager;
     m_pFunctionManager = nullptr;
+    delete m_pDefaultLoadingIndicator;
+    m_pDefaultLoadingIndicator = nullptr;
     if (m_pPreloaderDoc) {
         disconnect(m_pPreloaderDoc, nullptr, this, nullptr);
         m_pPreloaderDoc = nullptr;
@@ -440,7 +444,9 @@ bool MUDocument::saveData(QJsonObject &joRoot)
     QJsonObject joDocument;
     if (!MUSymbol::saveData(joDocument))
         return false;
-    joDocument.insert(QStringLiteral("defaultLoadingIndicatorProps"), m_joDefaultLoadingIndicator);
+    QJsonObject joIndicator;
+    m_pDefaultLoadingIndicator->serialize(joIndicator);
+    joDocument.insert(QStringLiteral("defaultLoadingIndicatorProps"), joIndicator);
     joDocument.insert(QStringLiteral("autoplay"), m_bAutoplay);
     joDocument.insert(QStringLiteral("autoKeyframeMode"), m_bAutoKeyframeMode);
     joDocument.insert(QStringLiteral("docVersion"), 3);
@@ -527,6 +533,6 @@ bool MUDocument::loadData(const QJsonObject &joRoot)
     }
     m_nLoaderType = MUJson::readEnum(joDocument, QStringLiteral("loaderType"), MU::PreloaderBuiltIn,
                                      MU::PreloaderBuiltIn, MU::PreloaderDocument);
-    m_joDefaultLoadingIndicator = MUJson::readObject(joDocument, QStringLiteral("defaultLoadingIndicatorProps"));
+    m_pDefaultLoadingIndicator->parse(MUJson::readObject(joDocument, QStringLiteral("defaultLoadingIndicatorProps")));
     return true;
 }

@@ -10,6 +10,7 @@
 #include <QStringList>
 
 class MUFileLocker;
+class MULoadIndicatorProps;
 class MUFunctionManager;
 class MUTimeline;
 class MUResourceManager;
@@ -65,9 +66,8 @@ public:
     bool isAutoKeyframeMode() const { return m_bAutoKeyframeMode; }
     void setLoaderType(MU::PreloaderType eType) { m_nLoaderType = eType; }
     MU::PreloaderType getLoaderType() const { return m_nLoaderType; }
-    // The built-in loading indicator's settings as the project stores them.
-    QJsonObject getDefaultLoadingIndicatorProps() const { return m_joDefaultLoadingIndicator; }
-    void setDefaultLoadingIndicatorProps(const QJsonObject &joProps) { m_joDefaultLoadingIndicator = joProps; }
+    // The built-in loading indicator's settings; owned by the document.
+    MULoadIndicatorProps *getDefaultLoadingIndicatorProps() const { return m_pDefaultLoadingIndicator; }
     void setHasCustomLoader(bool bHas) { m_bHasCustomLoader = bHas; }
     bool hasCustomLoader() const { return m_bHasCustomLoader; }
     // The custom preloader project (itself a document), not owned.
@@ -134,7 +134,7 @@ private:
     bool m_bAutoplay = true;
     bool m_bAutoKeyframeMode = false;
     MU::PreloaderType m_nLoaderType = MU::PreloaderType(0);
-    QJsonObject m_joDefaultLoadingIndicator;
+    MULoadIndicatorProps *m_pDefaultLoadingIndicator = nullptr;
     MUFileLocker *m_pFileLocker = nullptr;
     int m_nFileFormat = 3;
     bool m_bEmbedSystemFonts = false;

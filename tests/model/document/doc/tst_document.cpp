@@ -20,6 +20,9 @@
 #include "model/document/muscenemanager.h"
 #include "model/resources/muotherresource.h"
 #include "model/resources/muresourcemanager.h"
+#include "model/resources/userfontsmanager.h"
+
+#include <QFontDatabase>
 
 #include <QJsonArray>
 #include <QRegularExpression>
@@ -76,6 +79,8 @@ private slots:
     void editSymbolEvent();
     void closeDuringTaskWaitIsDeferred();
     void deletedDuringTaskWait();
+    void cleanupOnClose();
+    void cleanupKeepsOtherDocumentsFonts();
 };
 
 void TestDocument::cleanup()
@@ -532,6 +537,64 @@ void TestDocument::deletedDuringTaskWait()
     QTimer::singleShot(20, [&] { delete pDoc.data(); });
     pDoc->stopAllCurrentTasks();
     QVERIFY(pDoc.isNull());
+}
+
+void TestDocument::cleanupOnClose()
+{
+    QTemporaryDir tmp;
+    QTemporaryDir outside;
+    const QString strProject = tmp.filePath("p.murel");
+    MUDocument doc;
+    doc.setFileName(strProject);
+    QCOMPARE(doc.getResourceFolderName(), QStringLiteral("p_res"));
+    QCOMPARE(doc.getResourceFolderPath(), QDir(tmp.path()).absoluteFilePath("p_res"));
+    QVERIFY(QDir(tmp.path()).mkpath("p_res"));
+    doc.getResourceManager()->setResourceFolderPath(doc.getResourceFolderPath());
+
+    auto touch = [](const QString &strPath) {
+        QFile file(strPath);
+        return file.open(QIODevice::WriteOnly) && file.write("x") == 1;
+    };
+    MUOtherResource *pLive = new MUOtherResource();
+    pLive->setType(MUResource::ResourceType(8));
+    pLive->setFileName("live.txt");
+    doc.getResourceManager()->addResource(pLive);
+    QVERIFY(touch(tmp.filePath("p_res/live.txt")));
+    QVERIFY(touch(tmp.filePath("p_res/preview.html")));
+    QVERIFY(touch(outside.filePath("victim.txt")));
+    doc.addFileHistory("p_res/live.txt", true);
+    doc.addFileHistory(tmp.filePath("p_res/preview.html"), false);
+    doc.addFileHistory(QDir(tmp.path()).relativeFilePath(outside.filePath("victim.txt")), true);
+    QCOMPARE(doc.getFileHistory().size(), 3);
+    QCOMPARE(doc.getFileHistory().at(1), QStringLiteral("p_res/preview.html"));
+
+    emit doc.aboutToClose();
+    QVERIFY(QFileInfo::exists(tmp.filePath("p_res/live.txt")));
+    QVERIFY(!QFileInfo::exists(tmp.filePath("p_res/preview.html")));
+    // A history entry that leads out of the project folder is never followed.
+    QVERIFY(QFileInfo::exists(outside.filePath("victim.txt")));
+    QVERIFY(doc.getUndoStack()->isClean());
+}
+
+void TestDocument::cleanupKeepsOtherDocumentsFonts()
+{
+    QFile font("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    if (!font.open(QIODevice::ReadOnly))
+        QSKIP("fonts-dejavu-core is not installed");
+    const QByteArray baFont = font.readAll();
+    QObject otherOwner;
+    const int nOther = MUApplicationFonts::addFont(&otherOwner, baFont);
+    QVERIFY(nOther >= 0);
+
+    MUDocument doc;
+    const int nMine = MUApplicationFonts::addFont(doc.getResourceManager(), baFont);
+    QVERIFY(nMine >= 0);
+    emit doc.aboutToClose();
+    QVERIFY(MUApplicationFonts::fontIds(doc.getResourceManager()).isEmpty());
+    QVERIFY(QFontDatabase::applicationFontFamilies(nMine).isEmpty());
+    QCOMPARE(MUApplicationFonts::fontIds(&otherOwner), QList<int>({nOther}));
+    QVERIFY(!QFontDatabase::applicationFontFamilies(nOther).isEmpty());
+    MUApplicationFonts::removeFonts(&otherOwner);
 }
 
 MUREL_TEST(TestDocument)

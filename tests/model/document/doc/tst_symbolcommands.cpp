@@ -6,6 +6,8 @@
 #include "commands/mucommand.h"
 #include "commands/mucommandaction.h"
 #include "commands/muupdateviewinfo.h"
+#include "model/animation/mutimeline.h"
+#include "model/animation/mutimelinemanager.h"
 #include "model/document/mubreakpointmanager.h"
 #include "model/document/mueventlistener.h"
 #include "model/document/mueventlistenerlist.h"
@@ -49,6 +51,7 @@ private slots:
     void updateViewInfoJson();
     void actionSkipFirstRedoAndRename();
     void commandMessagesAndOrder();
+    void timelineRefreshAnnouncesCurrentTime();
     void symbolUuidChangedInsideSymbol();
     void eventLoopLocker();
 };
@@ -356,6 +359,38 @@ void TestSymbolAndCommands::commandMessagesAndOrder()
     doc.getUndoStack()->redo();
     QCOMPARE(lsMessages.first().first, 54);
     QCOMPARE(lsMessages.last().first, 41);
+}
+
+void TestSymbolAndCommands::timelineRefreshAnnouncesCurrentTime()
+{
+    MUDocument doc;
+    MUScene *pFirst = appendScene(doc, "A");
+    appendScene(doc, "B");
+    pFirst->setSelected(true);
+    MUTimeline *pTimeline = pFirst->getTimelineManager()->getCurrentTimeline();
+    pTimeline->addLabel("end", 2000);
+    pTimeline->setCurrentTime(700);
+
+    QList<int> lsIds;
+    QList<int> lsTimes;
+    connect(&doc, &IDocument::dataChanged, this, [&](QObject *pObject) {
+        MUUpdateViewInfo *pInfo = static_cast<MUUpdateViewInfo *>(pObject);
+        lsIds.append(pInfo->cmd);
+        if (pInfo->cmd == 76)
+            lsTimes.append(pInfo->params->at(0)->getAsInt());
+    });
+    MUCommand keyValue(&doc, QString(), nullptr, nullptr);
+    keyValue.addAction(new MUCommandAction(26, nullptr, 0, false));
+    keyValue.redo();
+    QCOMPARE(lsIds, QList<int>({26, 76, 41}));
+    QCOMPARE(lsTimes, QList<int>({700}));
+    QCOMPARE(pTimeline->getCurrentTime(), 700);
+
+    lsIds.clear();
+    MUCommand select(&doc, QString(), nullptr, nullptr);
+    select.addAction(new MUCommandAction(33, nullptr, 0, false));
+    select.redo();
+    QCOMPARE(lsIds, QList<int>({33, 41}));
 }
 
 void TestSymbolAndCommands::symbolUuidChangedInsideSymbol()
