@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QJsonArray>
+#include <QList>
+
+class MUCmdParam;
+class MUDocument;
+class MUResourceManager;
+
+// The "params" arrays that the canvas page receives for the action ids it
+// needs more of than the action's own parameters: computed from the
+// parameters and from the model as the run left it.
+namespace MUViewInfoForms {
+
+// Whether the id has a computed form (otherwise each parameter writes
+// itself).
+bool hasOwnForm(int nActionId);
+
+// Fills jaParams with the computed form of the id; false (and jaParams
+// untouched) for an id without one.
+bool write(int nActionId, bool bUndo, const QList<MUCmdParam *> &lsParams, QJsonArray &jaParams,
+           MUDocument *pDocument, MUResourceManager *pResourceManager);
+
+// One entry as a parameter of that kind writes itself.
+QJsonObject entry(int nType, const QJsonValue &jvValue);
+
+} // namespace MUViewInfoForms
