@@ -2,6 +2,9 @@
 
 #include "scenefixtures.h"
 
+#include "model/animation/muanimation.h"
+#include "model/animation/mukeyframe.h"
+#include "model/animation/mukeyvalue.h"
 #include "model/document/musceneproperty.h"
 #include "model/document/muscenemanager.h"
 #include "model/elements/muelementfactory.h"
@@ -78,6 +81,7 @@ private slots:
     void exportTransition();
     void exportTimelines();
     void exportPerspective();
+    void exportWritesValuesAtTimeZero();
     void exportPreserved3D();
 };
 
@@ -447,6 +451,58 @@ void TestSceneJson::exportPreserved3D()
     MUSceneProperty record;
     record.m_dPerspectiveOrgY = qQNaN();
     QVERIFY(record.isPreserved3D());
+}
+
+void TestSceneJson::exportWritesValuesAtTimeZero()
+{
+    QScopedPointer<MUScene> pScene(newScene());
+    MUElement *pChild = MUElementFactory::createElement(MU::ElementGroup);
+    pScene->addElement(pChild, -1, nullptr);
+    MUTimelineManager *pManager = pScene->getTimelineManager();
+    MUTimeline *pMain = pManager->getMainTimeline();
+    MUKeyframe *pKeyframe = MUKeyframe::createKeyframe(MU::PropOpacity, pChild, kBase);
+    for (const QPair<int, double> &key : {qMakePair(0, 0.2), qMakePair(1000, 1.0)}) {
+        MUKeyValue *pKey = new MUKeyValue(key.first, key.second);
+        pKey->setValueMinus(key.second);
+        pKeyframe->addKeyValue(pKey, QEasingCurve::Linear, true);
+    }
+    pMain->addAnimation(new MUAnimation(pChild), kBase);
+    pMain->addPropAnimation(pChild, pKeyframe, kBase);
+    QVERIFY(pMain->hasPropsAnimData());
+    // The edited timeline is another one, parked at 300 ms.
+    MUTimeline *pEdited = new MUTimeline(pScene.data());
+    pManager->addTimeline(pEdited, -1);
+    pEdited->addLabel("end", 2000);
+    pManager->setCurrentTimeline(pEdited);
+    pEdited->setCurrentTime(300);
+
+    pMain->setCurrentTime(0);
+    QJsonObject joAtZero;
+    pChild->serializeToExport(joAtZero, false, true);
+    pMain->setCurrentTime(1000);
+    QCOMPARE(pChild->getOpacity(), 1.0);
+    QJsonObject joAtEnd;
+    pChild->serializeToExport(joAtEnd, false, true);
+    QVERIFY(joAtEnd != joAtZero);
+
+    QSignalSpy spyMain(pMain, &MUTimeline::timeChanged);
+    QSignalSpy spyEdited(pEdited, &MUTimeline::timeChanged);
+    QJsonObject jo;
+    pScene->serializeToExport(jo, false, true, true);
+    QCOMPARE(jo.value("elems").toArray().at(0).toObject(), joAtZero);
+    // Afterwards everything is where it was, and no view heard of it.
+    QCOMPARE(pMain->getCurrentTime(), 1000);
+    QCOMPARE(pChild->getOpacity(), 1.0);
+    QCOMPARE(pEdited->getCurrentTime(), 300);
+    QCOMPARE(jo.value("currentTime").toInt(), 300);
+    QCOMPARE(spyMain.count(), 0);
+    QCOMPARE(spyEdited.count(), 0);
+
+    // The canvas shows the values as they are.
+    QJsonObject joCanvas;
+    pScene->serializeToExport(joCanvas, true, true, true);
+    QCOMPARE(pMain->getCurrentTime(), 1000);
+    QCOMPARE(pChild->getOpacity(), 1.0);
 }
 
 MUREL_TEST(TestSceneJson)
