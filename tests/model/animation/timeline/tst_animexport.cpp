@@ -3,6 +3,9 @@
 #include "timelinefixture.h"
 
 #include "model/animation/mukeyframesegment.h"
+#include "model/animation/mumotionpath.h"
+#include "model/animation/mumotionpathkeyframe.h"
+#include "model/elements/muanchorpoint.h"
 #include "model/animation/muplayback.h"
 #include "model/document/mueventlistener.h"
 #include "model/document/mueventlistenerlist.h"
@@ -38,6 +41,7 @@ private slots:
     void valueEncoding_data();
     void valueEncoding();
     void sceneKeyframeWritesZero();
+    void locationControlPoints();
     void keyframeObjectWithoutKeys();
     void segmentTakesTimelineEasing();
     void playbackEntries_data();
@@ -155,6 +159,44 @@ void TestAnimExport::sceneKeyframeWritesZero()
     pKeyframe->getKeyframesData(joKeyframe, true);
     QCOMPARE(joKeyframe.value("el").toInt(-1), 0);
     QCOMPARE(joKeyframe.value("anims").toArray().at(0).toObject().value("el").toInt(-1), 0);
+}
+
+void TestAnimExport::locationControlPoints()
+{
+    KindElement element(MU::ElementDiv, 6);
+    MUAnimation animation(&element);
+    animation.setAutoOrient(true);
+    auto* pKeyframe = new MUMotionPathKeyframe(&element, kBase);
+    MUMotionPath* pPath = pKeyframe->getMotionPath();
+    int const nTimes[] = {0, -1, 1000};
+    QPointF const pts[] = {QPointF(0, 0), QPointF(50, 20), QPointF(100, 0)};
+    for (int i = 0; i < 3; ++i)
+        pPath->addAnchorPoint(i, new MUAnchorPoint(pts[i], pts[i], pts[i], nTimes[i]));
+    pKeyframe->addKeyValue(new MUKeyValue(0, QPointF(0, 0)), QEasingCurve::Linear, true);
+    pKeyframe->addKeyValue(new MUKeyValue(1000, QPointF(100, 0)), QEasingCurve::Linear, true);
+    pKeyframe->setUnitSign("px");
+    animation.addKeyframe(pKeyframe);
+
+    QJsonArray jaAnims;
+    pKeyframe->appendAnimData(jaAnims, true);
+    QCOMPARE(jaAnims.size(), 1);
+    QJsonObject const joEntry = jaAnims.at(0).toObject();
+    QCOMPARE(joEntry.value("s").toArray(), (QJsonArray{0, 0}));
+    QCOMPARE(joEntry.value("e").toArray(), (QJsonArray{100, 0}));
+    QVERIFY(joEntry.value("ao").toBool());
+    QJsonArray const jaCp = joEntry.value("cp").toArray();
+    QCOMPARE(jaCp.size(), 3);
+    QCOMPARE(jaCp.at(1).toArray(), (QJsonArray{50, 20, 50, 20, 50, 20, 1, -1}));
+
+    jaAnims = QJsonArray();
+    pKeyframe->appendAnimData(jaAnims, false);
+    QCOMPARE(jaAnims.at(0).toObject().value("cp").toArray().at(0).toArray().size(), 6);
+
+    // Keys whose times match no anchor carry no control points.
+    MUKeyValue a(300, QPointF(1, 1)), b(600, QPointF(2, 2));
+    QJsonObject joNoMatch;
+    pKeyframe->getSegmentData(&a, &b, joNoMatch, true);
+    QCOMPARE(joNoMatch.value("cp").toArray(), QJsonArray());
 }
 
 void TestAnimExport::keyframeObjectWithoutKeys()
