@@ -16,6 +16,7 @@
 #include <QImageReader>
 #include <QJsonArray>
 #include <QRegularExpression>
+#include <QSaveFile>
 
 #include <climits>
 #include <cmath>
@@ -619,14 +620,329 @@ QString MUResourceManager::saveSymbolFile(MUResource *pResource)
     MUFileLocker *pLocker = m_pDocument ? m_pDocument->getFileLocker() : nullptr;
     if (pLocker)
         pLocker->unlock(strPath);
-    QFile file(strPath);
-    bool bOk = file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    // Written beside and swapped in whole: a failed write keeps the last file.
+    QSaveFile file(strPath);
+    bool bOk = file.open(QIODevice::WriteOnly);
     if (bOk) {
-        bOk = pSymbol->saveTempData(&file);
-        file.close();
-        bOk = bOk && file.error() == QFileDevice::NoError;
+        bOk = pSymbol->saveTempData(&file) && file.error() == QFileDevice::NoError;
+        if (bOk)
+            bOk = file.commit();
+        else
+            file.cancelWriting();
     }
     if (pLocker)
         pLocker->lock(strPath);
     return bOk ? strPath : QString();
+}
+
+// ---- Files of the resource folder ----
+
+QString MUResourceManager::getValidFileName(const QString &strFileName) const
+{
+    const QFileInfo fi(strFileName);
+    const QString strSuffix = fi.suffix();
+    const QString strBase = IUtils::convert2ValidResourceName(fi.completeBaseName());
+    const QString strFirst = strSuffix.isEmpty() ? strBase : QStringLiteral("%1.%2").arg(strBase, strSuffix);
+    const QFileInfo fiFirst(strFirst);
+    const MediaResource::MediaFormat nFormat = MediaResource::getMediaFormat(strFirst);
+    for (int n = 0;; ++n) {
+        QString strCandidate = strFirst;
+        if (n > 0) {
+            strCandidate = fiFirst.suffix().isEmpty()
+                ? QStringLiteral("%1_%2").arg(fiFirst.completeBaseName()).arg(n)
+                : QStringLiteral("%1_%2.%3").arg(fiFirst.completeBaseName()).arg(n).arg(fiFirst.suffix());
+        }
+        if (strCandidate == QLatin1String("preloader") || strCandidate == QLatin1String("preview"))
+            continue;
+        bool bTaken = false;
+        for (MUResource *pResource : m_mapIdResource) {
+            QString strUsed;
+            if (isMedia(pResource)) {
+                if (nFormat == MediaResource::FormatNone)
+                    continue;
+                if (auto *pMedia = dynamic_cast<MediaResource *>(pResource))
+                    strUsed = pMedia->getFileName(nFormat);
+            } else {
+                strUsed = pResource->getFileName();
+            }
+            if (!strUsed.isEmpty() && strUsed.compare(strCandidate, Qt::CaseInsensitive) == 0) {
+                bTaken = true;
+                break;
+            }
+        }
+        if (!bTaken)
+            return strCandidate;
+    }
+}
+
+bool MUResourceManager::copyResourceData(QIODevice *pSource, QIODevice *pTarget)
+{
+    const qint64 nBufferSize = 1048576;
+    QByteArray baBuffer(int(nBufferSize), Qt::Uninitialized);
+    m_bCancelCopying = false;
+    bool bOk = pSource && pTarget;
+    while (bOk) {
+        const qint64 nRead = pSource->read(baBuffer.data(), nBufferSize);
+        if (nRead < 0)
+            bOk = false;
+        if (nRead < 1)
+            break;
+        emit bytesWritten(nRead);
+        if (pTarget->write(baBuffer.constData(), nRead) != nRead) {
+            qWarning("Resource copy: a piece was not written completely");
+            bOk = false;
+            break;
+        }
+        if (m_bCancelCopying)
+            break;
+    }
+    if (pSource)
+        pSource->close();
+    if (pTarget) {
+        pTarget->close();
+        if (auto *pFile = qobject_cast<QFileDevice *>(pTarget))
+            bOk = bOk && pFile->error() == QFileDevice::NoError;
+    }
+    return bOk && !m_bCancelCopying;
+}
+
+bool MUResourceManager::addResource(MUResource *pResource, const QString &strSourcePath)
+{
+    if (!pResource)
+        return false;
+    QFile source(strSourcePath);
+    if (!source.open(QIODevice::ReadOnly)) {
+        qWarning("Could not read file %s", qUtf8Printable(strSourcePath));
+        return false;
+    }
+    MediaResource::MediaFormat nFormat = MediaResource::FormatNone;
+    QString strName;
+    if (isMedia(pResource)) {
+        auto *pMedia = dynamic_cast<MediaResource *>(pResource);
+        if (!pMedia)
+            return false;
+        strName = getValidFileName(QFileInfo(strSourcePath).fileName());
+        nFormat = MediaResource::getMediaFormat(strName);
+        pMedia->setFileName(strName);
+        strName = pMedia->getFileName(nFormat);
+    } else {
+        strName = getValidFileName(pResource->getFileName());
+        pResource->setFileName(strName);
+    }
+    const QString strTarget = safeFilePath(strName);
+    if (strTarget.isEmpty())
+        return false;
+    MUFileLocker *pLocker = m_pDocument ? m_pDocument->getFileLocker() : nullptr;
+    if (pLocker)
+        pLocker->unlock(strTarget);
+    QFile target(strTarget);
+    if (!target.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    if (!copyResourceData(&source, &target)) {
+        QFile::remove(strTarget);
+        m_bCancelCopying = false;
+        if (nFormat != MediaResource::FormatNone)
+            static_cast<MediaResource *>(pResource)->removeFormat(nFormat);
+        return false;
+    }
+    if (m_pDocument)
+        m_pDocument->addFileHistory(strName, true);
+    if (pLocker)
+        pLocker->lock(strTarget);
+    addResource(pResource);
+    return true;
+}
+
+bool MUResourceManager::addResource(MUResource *pResource, MUResourceManager *pOther)
+{
+    if (!pResource || !pOther)
+        return false;
+    QMap<QString, QString> mapCopies;
+    QStringList lsNewNames;
+    if (isMedia(pResource)) {
+        auto *pMedia = dynamic_cast<MediaResource *>(pResource);
+        if (!pMedia)
+            return false;
+        const QList<int> lsFormats = pMedia->getExistedFormat();
+        for (int nFormat : lsFormats) {
+            const auto eFormat = MediaResource::MediaFormat(nFormat);
+            const QString strOld = pMedia->getFileName(eFormat);
+            const QString strNew = getValidFileName(strOld);
+            pMedia->setFileName(strNew);
+            mapCopies.insert(pOther->safeFilePath(strOld), safeFilePath(pMedia->getFileName(eFormat)));
+        }
+    } else {
+        const QString strOld = pResource->getFileName();
+        const QString strNew = getValidFileName(strOld);
+        pResource->setFileName(strNew);
+        mapCopies.insert(pOther->safeFilePath(strOld), safeFilePath(strNew));
+    }
+    m_bCancelCopying = false;
+    MUFileLocker *pLocker = m_pDocument ? m_pDocument->getFileLocker() : nullptr;
+    for (auto it = mapCopies.cbegin(); it != mapCopies.cend(); ++it) {
+        if (it.key().isEmpty() || it.value().isEmpty())
+            return false;
+        QFile source(it.key());
+        if (!source.open(QIODevice::ReadOnly))
+            return false;
+        QFile target(it.value());
+        if (!target.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return false;
+        if (!copyResourceData(&source, &target)) {
+            QFile::remove(it.value());
+            return false;
+        }
+        if (m_pDocument)
+            m_pDocument->addFileHistory(QFileInfo(it.value()).fileName(), true);
+        if (pLocker)
+            pLocker->lock(it.value());
+    }
+    addResource(pResource);
+    return true;
+}
+
+QStringList MUResourceManager::getAbsTempFilenames(bool bSkipDeleted, bool bSaveSymbols)
+{
+    QStringList lsPaths;
+    for (MUResource *pResource : qAsConst(m_mapIdResource)) {
+        if (bSkipDeleted && pResource->isDeleted())
+            continue;
+        if (isMedia(pResource)) {
+            if (auto *pMedia = dynamic_cast<MediaResource *>(pResource))
+                lsPaths << getAbsTempFilenames(pMedia);
+        } else if (pResource->getType() == MUResource::ResourceSymbol) {
+            lsPaths << getAbsTempFilename(pResource, bSaveSymbols);
+        } else {
+            const auto *pOther = dynamic_cast<const MUOtherResource *>(pResource);
+            if (pOther && (pResource->getType() == MUResource::ResourceJs || pResource->getType() == MUResource::ResourceCss)
+                && MUOtherResource::isUrlKind(pOther->getResourceType()))
+                continue;
+            lsPaths << safeFilePath(pResource->getFileName());
+        }
+    }
+    return lsPaths;
+}
+
+bool MUResourceManager::saveResourceAsFile(MUResource *pResource, const QString &strTargetPath)
+{
+    if (!pResource)
+        return false;
+    QString strSource;
+    if (isMedia(pResource)) {
+        if (auto *pMedia = dynamic_cast<MediaResource *>(pResource))
+            strSource = getAbsTempFilename(pMedia, MediaResource::getMediaFormat(strTargetPath));
+    } else {
+        strSource = getAbsTempFilename(pResource, false);
+    }
+    QFile source(strSource);
+    if (strSource.isEmpty() || !source.open(QIODevice::ReadOnly))
+        return false;
+    QFile target(strTargetPath);
+    if (!target.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    if (!copyResourceData(&source, &target)) {
+        QFile::remove(strTargetPath);
+        return false;
+    }
+    return true;
+}
+
+qint64 MUResourceManager::getDataSize(MUResource *pResource, bool bWithSymbolContent)
+{
+    if (!pResource)
+        return 0;
+    switch (pResource->getType()) {
+    case MUResource::ResourceAudio:
+    case MUResource::ResourceVideo: {
+        qint64 nSize = 0;
+        if (auto *pMedia = dynamic_cast<MediaResource *>(pResource)) {
+            for (const QString &strPath : getAbsTempFilenames(pMedia))
+                nSize += QFileInfo(strPath).size();
+        }
+        return nSize;
+    }
+    case MUResource::ResourceFont:
+        return pResource->getDataSize();
+    case MUResource::ResourceImage: {
+        const QString strPath = getAbsTempFilename(pResource, false);
+        return strPath.isEmpty() ? 0 : QFileInfo(strPath).size();
+    }
+    case MUResource::ResourceSymbol: {
+        MUSymbol *pSymbol = m_mapResourceSymbol.value(pResource, nullptr);
+        if (!bWithSymbolContent || !pSymbol)
+            return 0;
+        QMap<MUResource *, MUResource *> mapResources;
+        pSymbol->prepareResourceMap(mapResources);
+        qint64 nSize = 0;
+        for (auto it = mapResources.cbegin(); it != mapResources.cend(); ++it)
+            nSize += getDataSize(it.key(), false);
+        return nSize;
+    }
+    default:
+        return 0;
+    }
+}
+
+qint64 MUResourceManager::getDataSize(const QList<MUResource *> &lsResources, bool bWithSymbolContent)
+{
+    qint64 nSize = 0;
+    for (MUResource *pResource : lsResources)
+        nSize += getDataSize(pResource, bWithSymbolContent);
+    return nSize;
+}
+
+qint64 MUResourceManager::getDataSize(bool bWithSymbolContent)
+{
+    return getDataSize(m_mapIdResource.values(), bWithSymbolContent);
+}
+
+void MUResourceManager::cleanOldResources()
+{
+    const QString strFolder = getResourceFolderPath();
+    if (strFolder.isEmpty() || !QFileInfo(strFolder).isDir())
+        return;
+    if (m_pDocument && m_pDocument->getFileFormat() > 1) {
+        for (const QString &strOld : qAsConst(m_lsOldTempFiles)) {
+            if (m_lsNewTempFiles.contains(strOld, Qt::CaseInsensitive))
+                continue;
+            const QString strPath = safeFilePath(strOld);
+            if (!strPath.isEmpty() && QFileInfo(strPath).isFile())
+                QFile::remove(strPath);
+        }
+    }
+    m_lsOldTempFiles.clear();
+    m_lsNewTempFiles.clear();
+}
+
+bool MUResourceManager::isTempResource(const QString &strPath) const
+{
+    const QString strFolder = getResourceFolderPath();
+    if (strFolder.isEmpty() || !QFileInfo(strFolder).isDir())
+        return true;
+    const QString strClean = QDir::cleanPath(QFileInfo(strPath).absoluteFilePath());
+    auto inFolder = [&](const QString &strName) {
+        return QDir::cleanPath(QDir(strFolder).absoluteFilePath(strName));
+    };
+    for (const QString &strOld : m_lsOldTempFiles) {
+        if (inFolder(strOld) == strClean)
+            return false;
+    }
+    for (const QString &strNew : m_lsNewTempFiles) {
+        if (inFolder(strNew) == strClean)
+            return true;
+    }
+    return false;
+}
+
+bool MUResourceManager::saveAllSymbolsState()
+{
+    for (MUResource *pResource : qAsConst(m_mapIdResource)) {
+        if (pResource->getType() != MUResource::ResourceSymbol)
+            continue;
+        if (saveSymbolFile(pResource).isEmpty())
+            return false;
+        if (m_pDocument)
+            m_pDocument->addFileHistory(pResource->getFileName(), true);
+    }
+    return true;
 }

@@ -7,6 +7,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QMap>
+#include <QIODevice>
 #include <QObject>
 #include <QPixmap>
 #include <QString>
@@ -112,12 +113,49 @@ public:
     // The picture of an image resource; a null pixmap when it cannot be read.
     QPixmap loadResouceAsPixmap(MUResource *pResource);
 
+    // ---- Files of the resource folder ----
+    // A file name for the folder that no resource uses (compared without
+    // regard to case, deleted resources included) and that is not one of
+    // the folder's own subfolders ("preloader", "preview").
+    QString getValidFileName(const QString &strFileName) const;
+    // Copies source to target in pieces of 1 MiB, emitting bytesWritten for
+    // each. False when cancelled, when a read fails or when a piece is not
+    // written completely. Closes both devices.
+    bool copyResourceData(QIODevice *pSource, QIODevice *pTarget);
+    // Imports a file as the resource's file (under a free name) and
+    // registers the resource; false (nothing registered, no file left) on
+    // failure or cancellation.
+    bool addResource(MUResource *pResource, const QString &strSourcePath);
+    // Copies the files of a resource of another project (pResource is a
+    // clone of it) into this folder and registers it.
+    bool addResource(MUResource *pResource, MUResourceManager *pOther);
+    // Paths of every resource file in id order (see getAbsTempFilename);
+    // symbol files are rewritten first with bSaveSymbols.
+    QStringList getAbsTempFilenames(bool bSkipDeleted, bool bSaveSymbols);
+    // Copies the resource's file to a path (media: the format the path's
+    // suffix names); a failed or cancelled copy leaves no target file.
+    bool saveResourceAsFile(MUResource *pResource, const QString &strTargetPath);
+    qint64 getDataSize(MUResource *pResource, bool bWithSymbolContent);
+    qint64 getDataSize(const QList<MUResource *> &lsResources, bool bWithSymbolContent);
+    qint64 getDataSize(bool bWithSymbolContent);
+    // Files of a version-1 project kept under their hashed names.
+    void cleanOldResources();
+    bool isTempResource(const QString &strPath) const;
+    // Writes every loaded symbol into its resource file.
+    bool saveAllSymbolsState();
+
     // Registers the live font resources with the font database for this
     // document. The fonts this manager registered before are replaced; those
     // of other documents stay. fnStatus gets the progress texts, then "".
     // Returns the number of fonts accepted.
     int regApplicationFonts(const std::function<void(const QString &)> &fnStatus = {});
     QList<int> getApplicationFontIds() const;
+
+signals:
+    void bytesWritten(qlonglong nBytes);
+
+public slots:
+    void cancelCopyingData() { m_bCancelCopying = true; }
 
 private:
     QString safeFilePath(const QString &strFileName) const;
@@ -136,4 +174,5 @@ private:
     int m_nNextId = 1;
     MUDocument *m_pDocument = nullptr;
     QString m_strResourceFolder;
+    bool m_bCancelCopying = false;
 };
