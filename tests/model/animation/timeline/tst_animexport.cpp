@@ -52,6 +52,7 @@ private slots:
     void playbackOrderAndRetime();
     void animationJson();
     void inheritMerge();
+    void legacyMotionPath();
     void factory();
 };
 
@@ -432,6 +433,43 @@ void TestAnimExport::inheritMerge()
     QCOMPARE(mapPrevious, (QMap<int, bool>{{0, false}, {14, true}}));
     QVERIFY(!animation.isPropInherit(MU::PropOpacity));
     QVERIFY(animation.isPropInherit(MU::PropLeft));
+}
+
+void TestAnimExport::legacyMotionPath()
+{
+    KindElement element(MU::ElementDiv, 8);
+    element.setSizeW(40);
+    element.setSizeH(20);
+    MUTimeline timeline;
+    MUAnimation source(&element);
+    auto* pKeyframe = new MUMotionPathKeyframe(&element, kBase);
+    pKeyframe->getMotionPath()->addAnchorPoint(0, new MUAnchorPoint(QPointF(100, 50), QPointF(100, 50),
+                                                                    QPointF(100, 50), 0));
+    pKeyframe->getMotionPath()->addAnchorPoint(1, new MUAnchorPoint(QPointF(200, 50), QPointF(200, 50),
+                                                                    QPointF(200, 50), 1000));
+    pKeyframe->addKeyValue(new MUKeyValue(0, QPointF(0, 0)), QEasingCurve::Linear, true);
+    pKeyframe->addKeyValue(new MUKeyValue(1000, QPointF(100, 0)), QEasingCurve::Linear, true);
+    source.addKeyframe(pKeyframe);
+    source.setPropInherit(MU::PropLocation, false);
+    QJsonObject joAnimation;
+    source.serialize(joAnimation);
+    QJsonArray jaKeyframes = joAnimation.value("keyframes").toArray();
+    QJsonObject joKeyframe = jaKeyframes.at(0).toObject();
+    QVERIFY(joKeyframe.contains("motionPath"));
+    joKeyframe.insert("motion_path", joKeyframe.take("motionPath"));
+    jaKeyframes.replace(0, joKeyframe);
+    joAnimation.insert("keyframes", jaKeyframes);
+
+    MUAnimation read(&element);
+    read.parse(joAnimation, &timeline, kBase);
+    auto* pRead = qobject_cast<MUMotionPathKeyframe*>(read.getKeyframe(MU::PropLocation));
+    QVERIFY(pRead);
+    QCOMPARE(pRead->getMotionPath()->getAnchorPointAt(0)->getPosition(), QPointF(0, 0));
+    QCOMPARE(pRead->getMotionPath()->getAnchorPointAt(1)->getPosition(), QPointF(100, 0));
+    QCOMPARE(element.getPositionX(), 80.0);
+    QCOMPARE(element.getPositionY(), 40.0);
+    QVERIFY(!element.getInherits(kBase).value(MU::PropLeft, true));
+    QVERIFY(!element.getInherits(kBase).value(MU::PropTop, true));
 }
 
 void TestAnimExport::factory()
