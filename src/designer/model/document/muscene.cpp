@@ -10,6 +10,7 @@
 #include "model/elements/muborder.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QJsonArray>
 #include <QSignalBlocker>
 
@@ -242,6 +243,34 @@ bool MUScene::isDuplicatedElemName(QString strName, MUElement *pExcept) const
     return MUElement::isDuplicatedElemName(strName, pExcept);
 }
 
+void MUScene::keepSceneIdUnique(int nPreviousId)
+{
+    // A listed scene keeps a unique id below the manager's counter even when
+    // the data it was read from holds no id or one another scene has.
+    if (!m_pSceneManager || !m_pSceneManager->m_lsScenes.contains(this))
+        return;
+    int nMaxOther = 0;
+    bool bTaken = m_nId < 1;
+    bool bPreviousTaken = nPreviousId < 1;
+    for (MUScene *pOther : qAsConst(m_pSceneManager->m_lsScenes)) {
+        if (pOther == this)
+            continue;
+        nMaxOther = qMax(nMaxOther, pOther->getId());
+        if (pOther->getId() == m_nId)
+            bTaken = true;
+        if (pOther->getId() == nPreviousId)
+            bPreviousTaken = true;
+    }
+    int &nNextId = m_pSceneManager->m_nNextSceneId;
+    if (bTaken) {
+        // The id the manager gave when the scene was added, else a new one.
+        m_nId = bPreviousTaken ? qMax(nNextId, nMaxOther + 1) : nPreviousId;
+        qWarning() << "MUScene::parse: scene id missing or taken, the scene gets id" << m_nId;
+    }
+    if (nNextId <= m_nId)
+        nNextId = m_nId + 1;
+}
+
 // -------------------------------------------------------------- geometry
 
 double MUScene::getParentComputedW() const
@@ -325,7 +354,9 @@ void MUScene::serialize(QJsonObject &joScene) const
 
 bool MUScene::parse(const QJsonObject &joScene, MUResourceManager *pResourceManager)
 {
+    const int nPreviousId = m_nId;
     const bool bResult = MUElement::parse(joScene, pResourceManager);
+    keepSceneIdUnique(nPreviousId);
     // Files written before the counter was stored start high enough to
     // miss every id they hold.
     int nNextChildId = MUJson::readInt(joScene, "nextChildId", 1000);

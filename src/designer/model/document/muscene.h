@@ -127,6 +127,8 @@ public:
     void setPerspectiveZ(double dValue, QPair<int, int> layout);
 
 private:
+    void keepSceneIdUnique(int nPreviousId);
+
     int m_nNextChildId = 1;
     MUTimelineManager *m_pTimelineManager = nullptr;
     MUSceneManager *m_pSceneManager = nullptr;

@@ -70,6 +70,7 @@ private slots:
     void roundTrip();
     void roundTripInManagerKeepsSelection();
     void missingKeysTakeDefaults();
+    void readSceneIdsStayUnique();
     void outOfRangeValues_data();
     void outOfRangeValues();
     void counterStaysAboveIds();
@@ -211,6 +212,32 @@ void TestSceneJson::missingKeysTakeDefaults()
     QCOMPARE(pScene->getTransitionDirection(), MU::FromLeft);
     QCOMPARE(pScene->getTimelineManager()->getTimelines().size(), 1);
     QCOMPARE(pScene->getPerspectiveZ(), 1200.0);
+}
+
+void TestSceneJson::readSceneIdsStayUnique()
+{
+    // Ids read from a file: kept when free, replaced when missing or taken.
+    const QList<QJsonObject> lsObjects{QJsonObject{{"id", 5}, {"name", "A"}}, QJsonObject{{"id", 5}, {"name", "B"}},
+                                       QJsonObject{{"name", "C"}}, QJsonObject{{"id", 2}, {"name", "D"}}};
+    MUSceneManager manager(nullptr);
+    for (const QJsonObject &jo : lsObjects) {
+        MUScene *pScene = newScene();
+        manager.addScene(pScene, -1);
+        QVERIFY(pScene->parse(jo, nullptr));
+    }
+    QList<int> lsIds;
+    for (MUScene *pScene : manager.getScenes())
+        lsIds << pScene->getId();
+    QCOMPARE(lsIds, QList<int>({5, 6, 7, 2}));
+    QCOMPARE(manager.getNextSceneId(), 9);
+    QCOMPARE(manager.getSceneById(6)->getName(), QString("B"));
+    // A scene whose own id is taken by then gets a fresh one.
+    MUScene *pLate = newScene();
+    pLate->setId(5);
+    manager.addScene(pLate, -1);
+    QVERIFY(pLate->parse(QJsonObject{{"id", 7}}, nullptr));
+    QCOMPARE(pLate->getId(), 9);
+    QCOMPARE(manager.getNextSceneId(), 10);
 }
 
 void TestSceneJson::outOfRangeValues_data()
