@@ -5,6 +5,10 @@
 #include "model/document/mufilelocker.h"
 #include "model/document/musymbol.h"
 #include "model/document/mujson.h"
+#include "model/document/mubreakpointmanager.h"
+#include "model/document/mueventlistenerlist.h"
+#include "model/document/muscene.h"
+#include "model/document/muscenemanager.h"
 #include "model/resources/mediaresource.h"
 #include "model/resources/mufontresource.h"
 #include "model/resources/mugooglefontinfo.h"
@@ -17,6 +21,7 @@
 #include <QJsonArray>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QUrl>
 
 #include <climits>
 #include <cmath>
@@ -945,4 +950,123 @@ bool MUResourceManager::saveAllSymbolsState()
             m_pDocument->addFileHistory(pResource->getFileName(), true);
     }
     return true;
+}
+
+// ---- Runtime arrays ----
+
+void MUResourceManager::serializeToExport(QJsonArray &jaResources, bool bLocalFiles, bool bCanvas)
+{
+    auto append = [&](MUResource *pResource) {
+        if (pResource->isDeleted() && !bCanvas)
+            return;
+        QJsonArray jaEntry;
+        serializeToExport(jaEntry, pResource, bLocalFiles, bCanvas);
+        jaResources.append(jaEntry);
+    };
+    for (MUResource *pResource : qAsConst(m_mapIdResource)) {
+        if (pResource->getType() != MUResource::ResourceJs && pResource->getType() != MUResource::ResourceCss)
+            append(pResource);
+    }
+    for (MUResource *pResource : qAsConst(m_lsCssResources))
+        append(pResource);
+    for (MUResource *pResource : qAsConst(m_lsJsResources))
+        append(pResource);
+}
+
+void MUResourceManager::serializeToExport(QJsonArray &jaEntry, MUResource *pResource, bool bLocalFiles, bool bCanvas)
+{
+    if (!pResource)
+        return;
+    jaEntry.append(pResource->getId());
+    jaEntry.append(int(pResource->getType()));
+    jaEntry.append(pResource->getName());
+    auto fileUrl = [](const QString &strPath) {
+        return strPath.isEmpty() ? QString() : QUrl::fromLocalFile(strPath).url();
+    };
+    switch (pResource->getType()) {
+    case MUResource::ResourceAudio:
+    case MUResource::ResourceVideo: {
+        QJsonArray jaFiles;
+        if (auto *pMedia = dynamic_cast<MediaResource *>(pResource)) {
+            const QString strName = pResource->getName();
+            for (const QString &strFile : pMedia->getFileNames()) {
+                if (bLocalFiles) {
+                    jaFiles.append(bCanvas ? fileUrl(safeFilePath(strFile)) : strFile);
+                } else {
+                    const QString strSuffix = QFileInfo(strFile).suffix().toLower();
+                    jaFiles.append(QFileInfo(strName).suffix().toLower() == strSuffix
+                                       ? strName
+                                       : strName + QLatin1Char('.') + strSuffix);
+                }
+            }
+        }
+        jaEntry.append(jaFiles);
+        break;
+    }
+    case MUResource::ResourceSymbol: {
+        QJsonObject joSymbol;
+        if (MUSymbol *pSymbol = m_mapResourceSymbol.value(pResource, nullptr)) {
+            if (MUBreakpointManager *pBreakpoints = pSymbol->getBreakpointManager()) {
+                QJsonObject joBreakpoints;
+                pBreakpoints->serializeToExport(joBreakpoints, false);
+                if (!joBreakpoints.isEmpty())
+                    joSymbol.insert(QStringLiteral("b"), joBreakpoints);
+            }
+            if (MUEventListenerList *pEvents = pSymbol->getDocEvents())
+                pEvents->serializeToExport(joSymbol, bCanvas);
+            QJsonArray jaScenes;
+            int nDuration = 0;
+            if (MUSceneManager *pScenes = pSymbol->getSceneManager()) {
+                for (MUScene *pScene : pScenes->getScenes()) {
+                    QJsonObject joScene;
+                    pScene->serializeToExport(joScene, false, false, !bCanvas);
+                    jaScenes.append(joScene);
+                }
+                nDuration = pScenes->getTotalTimelineDuration();
+            }
+            joSymbol.insert(QStringLiteral("scenes"), jaScenes);
+            joSymbol.insert(QStringLiteral("dur"), nDuration);
+            joSymbol.insert(QStringLiteral("align"), pSymbol->getAlignment());
+            joSymbol.insert(QStringLiteral("af"), pSymbol->isAutoFit());
+        }
+        jaEntry.append(joSymbol);
+        break;
+    }
+    case MUResource::ResourceFont:
+        if (bCanvas) {
+            auto *pFont = dynamic_cast<MUFontResource *>(pResource);
+            jaEntry.append(pFont && pFont->m_pGoogleFontInfo ? pFont->m_pGoogleFontInfo->getQueryWithAllVariants()
+                                                             : QString());
+            jaEntry.append(pResource->isDeleted() ? 0 : 1);
+        }
+        break;
+    case MUResource::ResourceJs:
+    case MUResource::ResourceCss:
+        if (bCanvas) {
+            const auto *pOther = dynamic_cast<const MUOtherResource *>(pResource);
+            const bool bUrl = pOther && MUOtherResource::isUrlKind(pOther->getResourceType());
+            jaEntry.append(bUrl ? pResource->getFileName() : fileUrl(getAbsTempFilename(pResource, false)));
+            const bool bUsed = pResource->getUsageCount() > 0;
+            jaEntry.append(bUsed ? 1 : 0);
+            if (bUsed) {
+                const QList<MUResource *> &lsOrder =
+                    pResource->getType() == MUResource::ResourceJs ? m_lsJsResources : m_lsCssResources;
+                int nPosition = 0;
+                for (MUResource *pAhead : lsOrder) {
+                    if (pAhead == pResource)
+                        break;
+                    if (pAhead->getUsageCount() > 0)
+                        ++nPosition;
+                }
+                jaEntry.append(nPosition);
+            }
+        }
+        break;
+    default:
+        if (!bLocalFiles)
+            jaEntry.append(pResource->getFileName4Export());
+        else
+            jaEntry.append(bCanvas ? fileUrl(getAbsTempFilename(pResource, false)) : pResource->getFileName());
+        break;
+    }
 }

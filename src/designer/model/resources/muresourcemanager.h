@@ -144,6 +144,16 @@ public:
     // Writes every loaded symbol into its resource file.
     bool saveAllSymbolsState();
 
+    // ---- Runtime arrays ----
+    // Every resource but scripts and style sheets in id order, then the
+    // style sheets and the scripts in include order; deleted resources only
+    // in canvas mode. bLocalFiles names the files in the resource folder
+    // instead of their export names; bCanvas (pages inside the editor) adds
+    // file URLs and the live state.
+    void serializeToExport(QJsonArray &jaResources, bool bLocalFiles, bool bCanvas);
+    // The elements of one resource's entry, appended to jaEntry.
+    void serializeToExport(QJsonArray &jaEntry, MUResource *pResource, bool bLocalFiles, bool bCanvas);
+
     // Registers the live font resources with the font database for this
     // document. The fonts this manager registered before are replaced; those
     // of other documents stay. fnStatus gets the progress texts, then "".

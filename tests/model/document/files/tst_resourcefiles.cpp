@@ -1,6 +1,7 @@
 #include "testregistry.h"
 
 #include "model/resources/mediaresource.h"
+#include "model/resources/mufontresource.h"
 #include "model/resources/muotherresource.h"
 #include "model/resources/muresource.h"
 #include "model/resources/muresourcemanager.h"
@@ -57,6 +58,8 @@ private slots:
     void saveAsFile();
     void sizes();
     void legacyNamesWithoutFolder();
+    void runtimeArrays();
+    void runtimeCanvasIncludePositions();
 
 private:
     QScopedPointer<QTemporaryDir> m_pDir;
@@ -299,6 +302,104 @@ void TestResourceFiles::legacyNamesWithoutFolder()
     m_pManager->cleanOldResources();
     QVERIFY(QFileInfo::exists(m_strRes + "/" + strHashed));
     QVERIFY(!m_pManager->isTempResource(m_strRes + "/a.png"));
+}
+
+namespace {
+
+MUOtherResource* code(MUResource::ResourceType nType, const QString& strName, int nUsage)
+{
+    auto* pCode = new MUOtherResource();
+    pCode->setType(nType);
+    pCode->setResourceType(nType == MUResource::ResourceJs ? MUOtherResource::JsFile : MUOtherResource::CssFile);
+    pCode->setName(strName);
+    pCode->setFileName(strName + (nType == MUResource::ResourceJs ? ".js" : ".css"));
+    // A script included in the page header counts as used once.
+    pCode->setIncludeResource(nUsage > 0);
+    for (int i = 1; i < nUsage; ++i)
+        pCode->increaseUsageCount();
+    return pCode;
+}
+
+QByteArray compact(const QJsonArray& ja)
+{
+    return QJsonDocument(ja).toJson(QJsonDocument::Compact);
+}
+
+} // namespace
+
+void TestResourceFiles::runtimeArrays()
+{
+    auto* pImage = image("photo.png");
+    pImage->setName("Photo");
+    m_pManager->addResource(pImage);                                          // id 1
+    m_pManager->addResource(code(MUResource::ResourceJs, "a", 0));            // id 2
+    m_pManager->addResource(code(MUResource::ResourceCss, "s", 0));           // id 3
+    auto* pAudio = new MediaResource();
+    pAudio->setType(MUResource::ResourceAudio);
+    pAudio->setName("Intro");
+    pAudio->setFileName("intro.MP3");
+    pAudio->setFileName("intro.wav");
+    m_pManager->addResource(pAudio);                                          // id 4
+    auto* pFont = new MUFontResource();
+    pFont->setType(MUResource::ResourceFont);
+    pFont->setName("Sans");
+    pFont->setFileName("sans.ttf");
+    pFont->setDeleted(true);
+    m_pManager->addResource(pFont);                                           // id 5
+
+    QJsonArray jaExport;
+    m_pManager->serializeToExport(jaExport, false, false);
+    const QString strImageExport = pImage->getFileName4Export();
+    QCOMPARE(compact(jaExport),
+             QString("[[1,0,\"Photo\",\"%1\"],[4,1,\"Intro\",[\"Intro.mp3\",\"Intro.wav\"]],[3,6,\"s\"],[2,5,\"a\"]]")
+                 .arg(strImageExport)
+                 .toUtf8());
+
+    QJsonArray jaLocal;
+    m_pManager->serializeToExport(jaLocal, true, false);
+    QCOMPARE(compact(jaLocal),
+             QByteArray("[[1,0,\"Photo\",\"photo.png\"],[4,1,\"Intro\",[\"intro.MP3\",\"intro.wav\"]],"
+                        "[3,6,\"s\"],[2,5,\"a\"]]"));
+
+    // The canvas lists deleted resources too, with file addresses.
+    QJsonArray jaCanvas;
+    m_pManager->serializeToExport(jaCanvas, true, true);
+    QCOMPARE(jaCanvas.size(), 5);
+    const QString strBase = QUrl::fromLocalFile(QDir(m_strRes).path() + "/").url();
+    QCOMPARE(jaCanvas.at(0).toArray().at(3).toString(), strBase + "photo.png");
+    QCOMPARE(jaCanvas.at(1).toArray().at(3).toArray().at(1).toString(), strBase + "intro.wav");
+    QCOMPARE(compact(jaCanvas.at(2).toArray()), QByteArray("[5,4,\"Sans\",\"\",0]"));
+    QCOMPARE(compact(jaCanvas.at(3).toArray()),
+             QString("[3,6,\"s\",\"%1s.css\",0]").arg(strBase).toUtf8());
+}
+
+void TestResourceFiles::runtimeCanvasIncludePositions()
+{
+    auto* pA = code(MUResource::ResourceJs, "a", 1);
+    auto* pB = code(MUResource::ResourceJs, "b", 0);
+    auto* pC = code(MUResource::ResourceJs, "c", 2);
+    auto* pUrl = new MUOtherResource();
+    pUrl->setType(MUResource::ResourceJs);
+    pUrl->setResourceType(MUOtherResource::JsUrl);
+    pUrl->setName("lib");
+    pUrl->setFileName("https://example.org/lib.js");
+    pUrl->increaseUsageCount();
+    for (MUResource* pResource : {static_cast<MUResource*>(pA), static_cast<MUResource*>(pB),
+                                  static_cast<MUResource*>(pC), static_cast<MUResource*>(pUrl)})
+        m_pManager->addResource(pResource);
+    QJsonArray jaCanvas;
+    m_pManager->serializeToExport(jaCanvas, true, true);
+    QCOMPARE(jaCanvas.size(), 4);
+    QCOMPARE(jaCanvas.at(0).toArray().size(), 6);
+    QCOMPARE(jaCanvas.at(0).toArray().at(5).toInt(), 0);
+    QCOMPARE(jaCanvas.at(1).toArray().size(), 5);
+    QCOMPARE(jaCanvas.at(2).toArray().at(5).toInt(), 1);
+    QCOMPARE(compact(jaCanvas.at(3).toArray()),
+             QByteArray("[4,5,\"lib\",\"https://example.org/lib.js\",1,2]"));
+    // Outside the canvas scripts carry only id, type and name.
+    QJsonArray jaExport;
+    m_pManager->serializeToExport(jaExport, false, false);
+    QCOMPARE(compact(jaExport.at(2).toArray()), QByteArray("[3,5,\"c\"]"));
 }
 
 MUREL_TEST(TestResourceFiles)
