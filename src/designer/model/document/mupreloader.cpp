@@ -1,0 +1,48 @@
+#include "model/document/mupreloader.h"
+
+#include "core/icore.h"
+#include "core/mainwindow.h"
+#include "model/document/imessagebox.h"
+#include "model/document/muloadindicatorprops.h"
+
+#include <QFileInfo>
+
+MUPreloader::MUPreloader() : m_pLoadingIndicatorProps(new MULoadIndicatorProps()) {}
+
+MUPreloader::~MUPreloader()
+{
+    delete m_pLoadingIndicatorProps;
+    m_pLoadingIndicatorProps = nullptr;
+}
+
+bool MUPreloader::saveData(QJsonObject &joRoot)
+{
+    MUDocument::saveData(joRoot);
+    QJsonObject joProps;
+    m_pLoadingIndicatorProps->serialize(joProps);
+    joRoot.insert(QStringLiteral("loadingIndicatorProps"), joProps);
+    joRoot.insert(QStringLiteral("useLoadingIndicator"), m_bUseLoadingIndicator);
+    return true;
+}
+
+bool MUPreloader::loadData(const QJsonObject &joRoot)
+{
+    const bool bLoaded = MUDocument::loadData(joRoot);
+    m_pLoadingIndicatorProps->parse(joRoot.value(QStringLiteral("loadingIndicatorProps")).toObject());
+    m_bUseLoadingIndicator = joRoot.value(QStringLiteral("useLoadingIndicator")).toBool(false);
+    return bLoaded;
+}
+
+bool MUPreloader::forceClose()
+{
+    if (isModified()) {
+        const QString strText =
+            tr("Save changes made to %1?").arg(QFileInfo(getFileName()).completeBaseName());
+        if (IMessageBox::question(ICore::getMainWindow(), QStringLiteral("Murel"), strText,
+                                  QMessageBox::StandardButtons(QMessageBox::Yes | QMessageBox::No), QMessageBox::No)
+            == QMessageBox::Yes)
+            save();
+    }
+    emit aboutToClose();
+    return true;
+}
