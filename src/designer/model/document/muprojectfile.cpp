@@ -242,6 +242,39 @@ bool prepareBothCopy(const QString& strProject, QString* pstrCopyProject)
     return true;
 }
 
+bool recoverBeforeOpening(const QString& strProject, QWidget* pParent,
+                          const std::function<bool(const QString&)>& fnOpenCopy, bool* pbOpenedAsBackup)
+{
+    if (pbOpenedAsBackup)
+        *pbOpenedAsBackup = false;
+    if (!QFileInfo::exists(backupPath(strProject)))
+        return true;
+    const QString strTitle = QString::fromLatin1(kTitle);
+    switch (askRecovery(pParent)) {
+    case RecoveryOpenBackup:
+        if (!switchToBackup(strProject)) {
+            IMessageBox::information(pParent, strTitle, tr("Unable to open backup project."));
+            return false;
+        }
+        if (pbOpenedAsBackup)
+            *pbOpenedAsBackup = true;
+        return true;
+    case RecoveryOpenBoth: {
+        QString strCopy;
+        if (!prepareBothCopy(strProject, &strCopy) || !fnOpenCopy || !fnOpenCopy(strCopy))
+            IMessageBox::information(pParent, strTitle, tr("Unable to open backup project."));
+        return true;
+    }
+    case RecoveryOpenLastSaved:
+        if (!discardBackup(strProject))
+            qWarning() << "Cannot delete the backup of" << strProject;
+        return true;
+    case RecoveryCancel:
+        break;
+    }
+    return false;
+}
+
 bool discardBackup(const QString& strProject)
 {
     return QFile::remove(backupPath(strProject));

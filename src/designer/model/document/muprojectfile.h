@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QWidget;
 
 // The files of a project on disk (project file D/B.murel, its resource folder
@@ -63,6 +65,14 @@ bool discardBackup(const QString& strProject);
 // replaces P in one step. False (P unchanged) when there is no P.old or the
 // rename fails.
 bool restoreLastSaved(const QString& strProject);
+// The whole recovery step of opening: when a backup lies beside the project,
+// asks with the four-button box and carries out the choice. For "Open Both"
+// fnOpenCopy gets the copy's project file and returns whether it opened.
+// *pbOpenedAsBackup tells whether the project file now holds the backup.
+// False when the author cancelled or the backup could not take the
+// project's place (said in a box); then nothing is to be opened.
+bool recoverBeforeOpening(const QString& strProject, QWidget* pParent,
+                          const std::function<bool(const QString&)>& fnOpenCopy, bool* pbOpenedAsBackup);
 // The name a stale ".old" file is moved to: P.old.1, P.old.2, ...
 QString freeAsideName(const QString& strOld);
 

@@ -47,6 +47,8 @@ private slots:
     void formatCheck();
     void recoveryBox_data();
     void recoveryBox();
+    void recoveryChoices_data();
+    void recoveryChoices();
     void openBackupSwapsFiles();
     void openBackupKeepsStaleOld();
     void openBackupWithoutBackupChangesNothing();
@@ -201,6 +203,67 @@ void TestProjectFile::recoveryBox()
                                   "Please select an option to continue."));
     QCOMPARE(r.m_buttons,
              QMessageBox::StandardButtons(QMessageBox::Ok | QMessageBox::Open | QMessageBox::Save | QMessageBox::Cancel));
+}
+
+void TestProjectFile::recoveryChoices_data()
+{
+    QTest::addColumn<int>("eAnswer");
+    QTest::addColumn<bool>("bCopyOpens");
+    QTest::addColumn<bool>("bResult");
+    QTest::addColumn<bool>("bAsBackup");
+    QTest::addColumn<QByteArray>("baProject");
+    QTest::addColumn<QStringList>("lsFiles");
+    QTest::addColumn<QStringList>("lsMessages");
+    QTest::newRow("Open Backup") << int(QMessageBox::Ok) << true << true << true << QByteArray("backup")
+                                 << QStringList({"Demo.murel", "Demo.murel.old", "Demo_res"}) << QStringList();
+    QTest::newRow("Open Both") << int(QMessageBox::Open) << true << true << false << QByteArray("saved")
+                               << QStringList({"Demo-backup.murel", "Demo-backup_res", "Demo.murel", "Demo_res"})
+                               << QStringList();
+    QTest::newRow("Open Both, copy fails")
+        << int(QMessageBox::Open) << false << true << false << QByteArray("saved")
+        << QStringList({"Demo-backup.murel", "Demo-backup_res", "Demo.murel", "Demo_res"})
+        << QStringList{"Unable to open backup project."};
+    QTest::newRow("Open Last Saved") << int(QMessageBox::Save) << true << true << false << QByteArray("saved")
+                                     << QStringList({"Demo.murel", "Demo_res"}) << QStringList();
+    QTest::newRow("Cancel") << int(QMessageBox::Cancel) << true << false << false << QByteArray("saved")
+                            << QStringList({"Demo.murel", "Demo.murelbak", "Demo_res"}) << QStringList();
+}
+
+void TestProjectFile::recoveryChoices()
+{
+    QFETCH(int, eAnswer);
+    QFETCH(bool, bCopyOpens);
+    QFETCH(bool, bResult);
+    QFETCH(bool, bAsBackup);
+    QFETCH(QByteArray, baProject);
+    QFETCH(QStringList, lsFiles);
+    QFETCH(QStringList, lsMessages);
+    QVERIFY(putFile(m_strProject, "saved"));
+    QVERIFY(putFile(backupPath(m_strProject), "backup"));
+    QVERIFY(putFile(resourceFolderPath(m_strProject) + "/a.png", "A"));
+    MUMessageBoxResponder responder;
+    responder.answerNext(QMessageBox::StandardButton(eAnswer));
+    QStringList lsOpened;
+    bool bOpenedAsBackup = !bAsBackup;
+    const bool bRecovered = recoverBeforeOpening(m_strProject, nullptr, [&](const QString& strCopy) {
+        lsOpened << getFile(strCopy);
+        return bCopyOpens;
+    }, &bOpenedAsBackup);
+    QCOMPARE(bRecovered, bResult);
+    QCOMPARE(bOpenedAsBackup, bAsBackup);
+    QCOMPARE(getFile(m_strProject), baProject);
+    QCOMPARE(entries(m_pDir->path()), lsFiles);
+    QCOMPARE(responder.count(), 1 + lsMessages.size());
+    for (int i = 0; i < lsMessages.size(); ++i)
+        QCOMPARE(responder.requests().at(i + 1).m_strText, lsMessages.at(i));
+    if (eAnswer == QMessageBox::Open)
+        QCOMPARE(lsOpened, QStringList{"backup"});
+
+    // Without a backup nothing is asked.
+    responder.clear();
+    QFile::remove(backupPath(m_strProject));
+    QVERIFY(recoverBeforeOpening(m_strProject, nullptr, {}, nullptr));
+    QCOMPARE(responder.count(), 0);
 }
 
 void TestProjectFile::openBackupSwapsFiles()
