@@ -17,7 +17,6 @@
 #include "model/document/muscene.h"
 #include "model/document/muscenemanager.h"
 #include "model/animation/mutimeline.h"
-#include "model/resources/mediaresource.h"
 #include "model/resources/muresource.h"
 #include "model/resources/muresourcemanager.h"
 #include "model/resources/userfontsmanager.h"
@@ -388,24 +387,6 @@ QString MUDocument::getName() const
     return QFileInfo(getFileName()).completeBaseName();
 }
 
-QStringList MUDocument::resourceFilePaths(bool bSkipDeleted) const
-{
-    QStringList lsPaths;
-    if (!m_pResourceManager)
-        return lsPaths;
-    for (MUResource *pResource : m_pResourceManager->getIdResourceMap()) {
-        if (!pResource || (bSkipDeleted && pResource->isDeleted()))
-            continue;
-        if (MediaResource *pMedia = dynamic_cast<MediaResource *>(pResource))
-            lsPaths += m_pResourceManager->getAbsTempFilenames(pMedia);
-        else
-            lsPaths.append(m_pResourceManager->getAbsTempFilename(pResource, false));
-    }
-    for (QString &strPath : lsPaths)
-        strPath = QDir::cleanPath(strPath);
-    return lsPaths;
-}
-
 void MUDocument::onCleanup()
 {
     // Only the fonts this document registered; other documents keep theirs.
@@ -415,19 +396,28 @@ void MUDocument::onCleanup()
     // Without a project file there is no project folder to tidy.
     const QString strFolder = getFileName().isEmpty() ? QString() : getLocation();
     const bool bClean = !getUndoStack() || getUndoStack()->isClean();
-    const QStringList lsResourceFiles = resourceFilePaths(bClean);
+    QStringList lsResourceFiles;
+    if (m_pResourceManager)
+        for (const QString &strPath : m_pResourceManager->getAbsTempFilenames(bClean, false))
+            lsResourceFiles.append(QDir::cleanPath(strPath));
     for (const QString &strEntry : qAsConst(m_lsFileHistory)) {
         const QString strPath = QDir::cleanPath(QDir(strFolder).absoluteFilePath(strEntry));
         // An entry read from a project never leads outside its folder.
         if (strFolder.isEmpty() || !IUtils::isPathInside(strFolder, strPath))
             continue;
         m_pFileLocker->unlock(strPath);
-        // Files of live resources stay; everything else the project made goes.
-        if (!isTempDocument() && lsResourceFiles.contains(strPath))
-            continue;
-        if (QFileInfo(strPath).isFile())
+        const bool bIsFile = QFileInfo(strPath).isFile();
+        if (!isTempDocument() && lsResourceFiles.contains(strPath)) {
+            // A resource file stays, unless it is the current-name copy of
+            // a file of an older project.
+            if (m_nFileFormat < 2 && bIsFile && m_pResourceManager->isTempResource(strPath))
+                QFile::remove(strPath);
+        } else if (bIsFile) {
             QFile::remove(strPath);
+        }
     }
+    if (m_pResourceManager)
+        m_pResourceManager->cleanOldResources();
     if (!getFileName().isEmpty()) {
         m_pFileLocker->unlock(getFileName());
         if (isTempDocument() && QFileInfo(getFileName()).isFile())

@@ -123,7 +123,6 @@ private:
     void runLocalCommand(int nActionId, MUTimeline *pTimeline);
     void submitPendingCommand();
     QString relativeToProject(const QString &strPath, bool bRelative) const;
-    QStringList resourceFilePaths(bool bSkipDeleted) const;
 
     bool m_bHasCustomLoader = false;
     MUDocument *m_pPreloaderDoc = nullptr;
