@@ -1,0 +1,172 @@
+#include "model/document/mudocumentfiles.h"
+
+#include "core/icore.h"
+#include "core/mainwindow.h"
+#include "model/document/imessagebox.h"
+#include "model/document/mudocument.h"
+#include "model/document/mufilelocker.h"
+#include "model/document/mupackage.h"
+#include "model/document/muprojectfile.h"
+#include "model/resources/muresourcemanager.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QUndoStack>
+
+namespace MUDocumentFiles {
+
+namespace {
+
+QWidget *mainWindow()
+{
+    return ICore::getMainWindow();
+}
+
+void inform(const QString &strText)
+{
+    IMessageBox::information(mainWindow(), QStringLiteral("Murel"), strText);
+}
+
+QString tr(const char *pText)
+{
+    return QCoreApplication::translate("MUDocumentFiles", pText);
+}
+
+} // namespace
+
+bool save(MUDocument &doc)
+{
+    doc.pause();
+    if (!MUProjectFile::checkFormatBeforeSaving(doc.getFileFormat(), mainWindow()))
+        return false;
+    QJsonObject joData;
+    if (!doc.saveData(joData)) {
+        inform(tr("Cannot save project data."));
+        return false;
+    }
+    const QString strPath = doc.getFileName();
+    MUFileLocker *pLocker = doc.getFileLocker();
+    if (pLocker)
+        pLocker->unlock(strPath);
+    // Written beside and swapped in whole: a failure keeps the last saved file.
+    const MUProjectFile::WriteResult eResult = MUProjectFile::writeProject(strPath, joData);
+    if (pLocker)
+        pLocker->lock(strPath);
+    if (eResult != MUProjectFile::WriteOk) {
+        inform(MUProjectFile::writeErrorText(eResult));
+        return false;
+    }
+    if (MUResourceManager *pManager = doc.getResourceManager()) {
+        if (!pManager->saveAllSymbolsState()) {
+            inform(tr("Cannot save project. Some symbols cannot be saved."));
+            return false;
+        }
+    }
+    const QString strBackup = MUProjectFile::backupPath(strPath);
+    if (QFileInfo::exists(strBackup)) {
+        QFile::remove(strBackup);
+        doc.removeFileHistory(MUProjectFile::backupFileName(strPath), true);
+    }
+    doc.setFileName(strPath);
+    doc.setIsTempDocument(false);
+    if (doc.isOpenAsBackup()) {
+        doc.setOpenAsBackup(false);
+        const QString strOld = MUProjectFile::oldPath(strPath);
+        if (pLocker)
+            pLocker->unlock(strOld);
+        QFile::remove(strOld);
+        if (doc.getUndoStack()->isClean())
+            emit doc.titleChanged();
+    }
+    doc.getUndoStack()->setClean();
+    emit doc.changesSaved();
+    return true;
+}
+
+bool saveBackup(MUDocument &doc)
+{
+    if (doc.getUndoStack()->isClean())
+        return false;
+    QJsonObject joData;
+    if (!doc.saveData(joData))
+        return false;
+    if (MUResourceManager *pManager = doc.getResourceManager()) {
+        if (!pManager->saveAllSymbolsState())
+            return false;
+    }
+    const QString strPath = doc.getFileName();
+    doc.addFileHistory(MUProjectFile::backupFileName(strPath), true);
+    return MUProjectFile::writeProject(MUProjectFile::backupPath(strPath), joData) == MUProjectFile::WriteOk;
+}
+
+bool open(MUDocument &doc, const std::function<bool(const QString &)> &fnOpenCopy)
+{
+    const QString strPath = doc.getFileName();
+    bool bAsBackup = false;
+    if (!MUProjectFile::recoverBeforeOpening(strPath, mainWindow(), fnOpenCopy, &bAsBackup))
+        return false;
+    if (bAsBackup) {
+        doc.setOpenAsBackup(true);
+        if (MUFileLocker *pLocker = doc.getFileLocker())
+            pLocker->lock(MUProjectFile::oldPath(strPath));
+    }
+    QJsonObject joData;
+    const MUProjectFile::ReadResult eRead = MUProjectFile::readProject(strPath, &joData);
+    if (eRead != MUProjectFile::ReadOk) {
+        inform(MUProjectFile::readErrorText(eRead, strPath));
+        return false;
+    }
+    if (!doc.loadData(joData))
+        return false;
+    doc.setFileName(strPath);
+    doc.regApplicationFont();
+    if (MUFileLocker *pLocker = doc.getFileLocker())
+        pLocker->lock(strPath);
+    return true;
+}
+
+bool cleanTempDir(MUDocument &doc)
+{
+    return MUProjectFile::cleanTempProject(doc.getFileName());
+}
+
+bool saveToPackage(MUDocument &doc, const QString &strFileName)
+{
+    doc.pause();
+    if (!MUProjectFile::checkFormatBeforeSaving(doc.getFileFormat(), mainWindow()))
+        return false;
+    QJsonObject joData;
+    if (!doc.saveData(joData)) {
+        inform(tr("Cannot save project data."));
+        return false;
+    }
+    MUPackageWriter writer(mainWindow());
+    writer.setProjectData(QJsonDocument(joData).toJson(QJsonDocument::Compact));
+    qint64 nTotal = 0;
+    if (MUResourceManager *pManager = doc.getResourceManager()) {
+        writer.setResourceFiles(pManager->getAbsTempFilenames(true, true));
+        nTotal += pManager->getDataSize(false);
+    }
+    MUDocument *pPreloader = doc.hasCustomLoader() ? doc.getPreloaderDoc() : nullptr;
+    if (pPreloader) {
+        QJsonObject joPreloader;
+        pPreloader->saveData(joPreloader);
+        QStringList lsFiles;
+        if (MUResourceManager *pManager = pPreloader->getResourceManager()) {
+            lsFiles = pManager->getAbsTempFilenames(true, true);
+            nTotal += pManager->getDataSize(false);
+        }
+        writer.setPreloader(QJsonDocument(joPreloader).toJson(QJsonDocument::Compact), lsFiles);
+    }
+    writer.setTotalBytes(nTotal);
+    return writer.write(strFileName);
+}
+
+bool extractPackage(const QString &strFileName, const QString &strLocation)
+{
+    MUPackageReader reader(mainWindow());
+    return reader.extract(strFileName, strLocation);
+}
+
+} // namespace MUDocumentFiles

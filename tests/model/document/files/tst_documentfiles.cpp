@@ -1,0 +1,206 @@
+#include "testregistry.h"
+
+#include "model/document/imessagebox.h"
+#include "model/document/mudocument.h"
+#include "model/document/mudocumentfiles.h"
+#include "model/document/mufilelocker.h"
+#include "model/document/muprojectfile.h"
+
+#include "filesizelimit.h"
+
+#include <quazip.h>
+
+#include <QUndoCommand>
+#include <QUndoStack>
+#include <QtTest>
+
+namespace {
+
+QByteArray fileBytes(const QString& strPath)
+{
+    QFile f(strPath);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QJsonObject projectOf(MUDocument& doc)
+{
+    QJsonObject jo;
+    doc.saveData(jo);
+    return jo;
+}
+
+void makeDirty(MUDocument& doc)
+{
+    doc.getUndoStack()->push(new QUndoCommand(QStringLiteral("edit")));
+}
+
+} // namespace
+
+class TestDocumentFiles : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void saveReopenSameJson();
+    void backupOnlyWhenModified();
+    void openBackupThenSave();
+    void openFailures();
+    void interruptedSaveKeepsFile();
+    void packageRoundTrip();
+
+private:
+    QScopedPointer<QTemporaryDir> m_pDir;
+    QString m_strProject;
+};
+
+void TestDocumentFiles::init()
+{
+    m_pDir.reset(new QTemporaryDir(MurelTest::tempRoot() + QStringLiteral("/df-XXXXXX")));
+    QVERIFY(m_pDir->isValid());
+    m_strProject = m_pDir->path() + QStringLiteral("/Demo.murel");
+}
+
+void TestDocumentFiles::saveReopenSameJson()
+{
+    MUMessageBoxResponder responder;
+    MUDocument doc;
+    doc.setFileName(m_strProject);
+    doc.setTitle(QStringLiteral("Grüße"));
+    doc.setWidth(1024);
+    makeDirty(doc);
+    QVERIFY(MUDocumentFiles::saveBackup(doc));
+    QVERIFY(QFileInfo::exists(MUProjectFile::backupPath(m_strProject)));
+    QSignalSpy saved(&doc, &MUDocument::changesSaved);
+    QVERIFY(MUDocumentFiles::save(doc));
+    QCOMPARE(saved.count(), 1);
+    QVERIFY(doc.getUndoStack()->isClean());
+    QVERIFY(!QFileInfo::exists(MUProjectFile::backupPath(m_strProject)));
+    QVERIFY(doc.getFileLocker()->isLocked(m_strProject));
+    QCOMPARE(responder.count(), 0);
+
+    const QJsonObject joSaved = QJsonDocument::fromJson(fileBytes(m_strProject)).object();
+    MUDocument reopened;
+    reopened.setFileName(m_strProject);
+    QVERIFY(MUDocumentFiles::open(reopened));
+    QCOMPARE(reopened.getTitle(), QStringLiteral("Grüße"));
+    QCOMPARE(reopened.getWidth(), 1024);
+    QCOMPARE(projectOf(reopened), joSaved);
+}
+
+void TestDocumentFiles::backupOnlyWhenModified()
+{
+    MUDocument doc;
+    doc.setFileName(m_strProject);
+    QVERIFY(!MUDocumentFiles::saveBackup(doc));
+    QVERIFY(!QFileInfo::exists(MUProjectFile::backupPath(m_strProject)));
+    makeDirty(doc);
+    QVERIFY(MUDocumentFiles::saveBackup(doc));
+    QVERIFY(doc.getFileHistory().contains(QStringLiteral("Demo.murelbak")));
+    QVERIFY(!QFileInfo::exists(m_strProject));
+}
+
+void TestDocumentFiles::openBackupThenSave()
+{
+    MUMessageBoxResponder responder;
+    {
+        MUDocument first;
+        first.setFileName(m_strProject);
+        first.setTitle(QStringLiteral("saved"));
+        QVERIFY(MUDocumentFiles::save(first));
+        first.setTitle(QStringLiteral("unsaved edit"));
+        makeDirty(first);
+        QVERIFY(MUDocumentFiles::saveBackup(first));
+    }
+    responder.answerNext(QMessageBox::Ok); // "Open Backup"
+    MUDocument doc;
+    doc.setFileName(m_strProject);
+    QVERIFY(MUDocumentFiles::open(doc));
+    QCOMPARE(doc.getTitle(), QStringLiteral("unsaved edit"));
+    QVERIFY(doc.isOpenAsBackup());
+    QVERIFY(QFileInfo::exists(MUProjectFile::oldPath(m_strProject)));
+    QVERIFY(doc.getFileLocker()->isLocked(MUProjectFile::oldPath(m_strProject)));
+    QVERIFY(MUDocumentFiles::save(doc));
+    QVERIFY(!doc.isOpenAsBackup());
+    QVERIFY(!QFileInfo::exists(MUProjectFile::oldPath(m_strProject)));
+    // The backup's content is now the project.
+    MUDocument again;
+    again.setFileName(m_strProject);
+    QVERIFY(MUDocumentFiles::open(again));
+    QCOMPARE(again.getTitle(), QStringLiteral("unsaved edit"));
+}
+
+void TestDocumentFiles::openFailures()
+{
+    MUMessageBoxResponder responder;
+    MUDocument missing;
+    missing.setFileName(m_strProject);
+    QVERIFY(!MUDocumentFiles::open(missing));
+    QCOMPARE(responder.requests().value(0).m_strText, QStringLiteral("File doesn't exist.\n\n") + m_strProject);
+
+    QFile f(m_strProject);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("not json");
+    f.close();
+    responder.clear();
+    MUDocument invalid;
+    invalid.setFileName(m_strProject);
+    QVERIFY(!MUDocumentFiles::open(invalid));
+    QCOMPARE(responder.requests().value(0).m_strText, QStringLiteral("The project file format is invalid."));
+
+    // Cancel in the recovery box reads nothing and changes no file.
+    QVERIFY(QFile::copy(m_strProject, MUProjectFile::backupPath(m_strProject)));
+    responder.clear();
+    responder.answerNext(QMessageBox::Cancel);
+    MUDocument cancelled;
+    cancelled.setFileName(m_strProject);
+    QVERIFY(!MUDocumentFiles::open(cancelled));
+    QCOMPARE(responder.count(), 1);
+    QVERIFY(QFileInfo::exists(MUProjectFile::backupPath(m_strProject)));
+}
+
+void TestDocumentFiles::interruptedSaveKeepsFile()
+{
+    MUMessageBoxResponder responder;
+    MUDocument doc;
+    doc.setFileName(m_strProject);
+    QVERIFY(MUDocumentFiles::save(doc));
+    const QByteArray baSaved = fileBytes(m_strProject);
+    doc.setDescription(QString::fromLatin1(randomBytes(300000).toBase64()));
+    makeDirty(doc);
+    bool bSaved = true;
+    {
+        MUFileSizeLimit limit(100000);
+        QVERIFY(limit.isActive());
+        bSaved = MUDocumentFiles::save(doc);
+    }
+    QVERIFY(!bSaved);
+    QCOMPARE(responder.requests().value(0).m_strText, QStringLiteral("Error when saving document information."));
+    QCOMPARE(fileBytes(m_strProject), baSaved);
+    QVERIFY(!doc.getUndoStack()->isClean());
+    QVERIFY(doc.getFileLocker()->isLocked(m_strProject));
+}
+
+void TestDocumentFiles::packageRoundTrip()
+{
+    MUMessageBoxResponder responder;
+    MUDocument doc;
+    doc.setFileName(m_strProject);
+    doc.setTitle(QStringLiteral("packed"));
+    const QString strPackage = m_pDir->path() + QStringLiteral("/Demo.murelpack");
+    QVERIFY(MUDocumentFiles::saveToPackage(doc, strPackage));
+    QCOMPARE(responder.requests().value(0).m_strText, QStringLiteral("Save to package successfully."));
+    QuaZip zip(strPackage);
+    QVERIFY(zip.open(QuaZip::mdUnzip));
+    QCOMPARE(zip.getFileNameList().value(0), QStringLiteral("murel.murel"));
+    zip.close();
+
+    const QString strFolder = m_pDir->path() + QStringLiteral("/Intro");
+    QVERIFY(MUDocumentFiles::extractPackage(strPackage, strFolder));
+    MUDocument opened;
+    opened.setFileName(strFolder + QStringLiteral("/Intro.murel"));
+    QVERIFY(MUDocumentFiles::open(opened));
+    QCOMPARE(opened.getTitle(), QStringLiteral("packed"));
+}
+
+MUREL_TEST(TestDocumentFiles)
+#include "tst_documentfiles.moc"
