@@ -169,4 +169,108 @@ bool extractPackage(const QString &strFileName, const QString &strLocation)
     return reader.extract(strFileName, strLocation);
 }
 
+bool prepareClose(MUDocument &doc)
+{
+    doc.pause();
+    if (doc.isOpenAsBackup()) {
+        const QMessageBox::StandardButton eAnswer = IMessageBox::question(
+            mainWindow(), QStringLiteral("Murel"), tr("Do you want to used this backup version of the current project?"),
+            QMessageBox::StandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel), QMessageBox::Yes);
+        if (eAnswer == QMessageBox::Yes) {
+            // A failed save keeps the document open, so the backup's
+            // content is not lost with it.
+            if (!save(doc))
+                return false;
+        } else if (eAnswer == QMessageBox::No) {
+            const QString strPath = doc.getFileName();
+            MUFileLocker *pLocker = doc.getFileLocker();
+            if (pLocker) {
+                pLocker->unlock(strPath);
+                pLocker->unlock(MUProjectFile::oldPath(strPath));
+            }
+            const bool bRestored = MUProjectFile::restoreLastSaved(strPath);
+            if (pLocker)
+                pLocker->lock(strPath);
+            if (!bRestored) {
+                if (pLocker)
+                    pLocker->lock(MUProjectFile::oldPath(strPath));
+                inform(tr("Cannot restore the last saved project."));
+                return false;
+            }
+            doc.setOpenAsBackup(false);
+            doc.getUndoStack()->setClean();
+        } else {
+            return false;
+        }
+    }
+    if (MUDocument *pPreloader = doc.getPreloaderDoc()) {
+        if (!pPreloader->close())
+            return false;
+        pPreloader->requestClosing(false);
+    }
+    return true;
+}
+
+bool saveTo(MUDocument &doc, const QString &strFile, const std::function<bool(const QString &)> &fnIsOpenElsewhere)
+{
+    const QString strSuffix = QFileInfo(strFile).suffix().toLower();
+    if (strSuffix == QLatin1String("murelpack"))
+        return saveToPackage(doc, strFile);
+    if (strSuffix != QLatin1String("murel"))
+        return false;
+    const QString strSource = doc.getFileName();
+    const QFileInfo fiTarget(strFile);
+    if (fiTarget.exists() && QFileInfo::exists(strSource)
+        && fiTarget.canonicalFilePath() == QFileInfo(strSource).canonicalFilePath())
+        return save(doc);
+
+    MUProjectMove move;
+    move.m_strSource = strSource;
+    move.m_strTarget = strFile;
+    move.m_bTemp = doc.isTempDocument();
+    move.m_nOldFormat = doc.getFileFormat();
+    move.m_fnFormat = [&doc] { return doc.getFileFormat(); };
+    MUResourceManager *pManager = doc.getResourceManager();
+    if (pManager)
+        move.m_lsResourceFiles = pManager->getAbsTempFilenames(true, false);
+    QStringList lsHistory = doc.getFileHistory();
+    move.m_plsHistory = &lsHistory;
+    move.m_pLocker = doc.getFileLocker();
+    move.m_pParent = mainWindow();
+    move.m_fnSaveInPlace = [&doc] { return save(doc); };
+    move.m_fnIsOpenElsewhere = fnIsOpenElsewhere;
+    if (pManager)
+        move.m_fnIsLegacyCopy = [pManager](const QString &strPath) { return pManager->isTempResource(strPath); };
+    const QStringList lsBefore = doc.getFileHistory();
+    const bool bMoved = MUProjectFile::moveProject(move);
+    // The document's history follows the files that were moved.
+    for (const QString &strEntry : lsBefore)
+        doc.removeFileHistory(strEntry, true);
+    for (const QString &strEntry : qAsConst(lsHistory))
+        doc.addFileHistory(strEntry, true);
+    if (!bMoved)
+        return false;
+    if (move.m_bTemp)
+        doc.setIsTempDocument(false);
+    doc.setFileName(QFileInfo(strFile).absoluteFilePath());
+    emit doc.titleChanged();
+    emit doc.locationChanged();
+    return true;
+}
+
+QString html5EntryFileName(const MUDocument &doc)
+{
+    return doc.getName() + QStringLiteral(".html");
+}
+
+QString html5DataFileName(const MUDocument &doc)
+{
+    return doc.getName() + QStringLiteral(".js");
+}
+
+QString html5CssFileName(const MUDocument &doc)
+{
+    return doc.getName() + QStringLiteral(".css");
+}
+
 } // namespace MUDocumentFiles

@@ -27,4 +27,23 @@ bool saveToPackage(MUDocument &doc, const QString &strFileName);
 // Unpacks a package into a project folder.
 bool extractPackage(const QString &strFileName, const QString &strLocation);
 
+// Before the host closes the document: for a project opened from its backup,
+// asks whether to keep the backup (Yes saves; when that save fails the
+// document stays open; No puts the last saved file back), then closes the
+// preloader document. False keeps the document open.
+bool prepareClose(MUDocument &doc);
+
+// Saves under another path: "murelpack" writes a package, "murel" moves the
+// project there (its own file is a plain save), any other suffix does
+// nothing. fnIsOpenElsewhere tells whether another open document uses a
+// project file.
+bool saveTo(MUDocument &doc, const QString &strFile,
+            const std::function<bool(const QString &)> &fnIsOpenElsewhere = {});
+
+// Names of the exported page set: the project's complete base name with
+// ".html", ".js" and ".css".
+QString html5EntryFileName(const MUDocument &doc);
+QString html5DataFileName(const MUDocument &doc);
+QString html5CssFileName(const MUDocument &doc);
+
 } // namespace MUDocumentFiles

@@ -47,6 +47,10 @@ private slots:
     void openFailures();
     void interruptedSaveKeepsFile();
     void packageRoundTrip();
+    void closeFromBackup_data();
+    void closeFromBackup();
+    void saveToOtherPath();
+    void saveToOtherSuffixes();
 
 private:
     QScopedPointer<QTemporaryDir> m_pDir;
@@ -200,6 +204,112 @@ void TestDocumentFiles::packageRoundTrip()
     opened.setFileName(strFolder + QStringLiteral("/Intro.murel"));
     QVERIFY(MUDocumentFiles::open(opened));
     QCOMPARE(opened.getTitle(), QStringLiteral("packed"));
+}
+
+void TestDocumentFiles::closeFromBackup_data()
+{
+    QTest::addColumn<int>("eAnswer");
+    QTest::addColumn<bool>("bSaveFails");
+    QTest::addColumn<bool>("bResult");
+    QTest::addColumn<QString>("strTitleOnDisk");
+    QTest::newRow("yes") << int(QMessageBox::Yes) << false << true << "backup";
+    QTest::newRow("yes, save fails") << int(QMessageBox::Yes) << true << false << "backup";
+    QTest::newRow("no") << int(QMessageBox::No) << false << true << "saved";
+    QTest::newRow("cancel") << int(QMessageBox::Cancel) << false << false << "backup";
+}
+
+void TestDocumentFiles::closeFromBackup()
+{
+    QFETCH(int, eAnswer);
+    QFETCH(bool, bSaveFails);
+    QFETCH(bool, bResult);
+    QFETCH(QString, strTitleOnDisk);
+    MUMessageBoxResponder responder;
+    {
+        MUDocument first;
+        first.setFileName(m_strProject);
+        first.setTitle(QStringLiteral("saved"));
+        QVERIFY(MUDocumentFiles::save(first));
+        first.setTitle(QStringLiteral("backup"));
+        makeDirty(first);
+        QVERIFY(MUDocumentFiles::saveBackup(first));
+    }
+    responder.answerNext(QMessageBox::Ok);
+    MUDocument doc;
+    doc.setFileName(m_strProject);
+    QVERIFY(MUDocumentFiles::open(doc));
+    makeDirty(doc);
+    if (bSaveFails)
+        doc.setDescription(QString::fromLatin1(randomBytes(300000).toBase64()));
+    responder.answerNext(QMessageBox::StandardButton(eAnswer));
+    bool bClosed = false;
+    {
+        MUFileSizeLimit limit(bSaveFails ? 100000 : RLIM_INFINITY);
+        bClosed = MUDocumentFiles::prepareClose(doc);
+    }
+    QCOMPARE(bClosed, bResult);
+    QCOMPARE(responder.requests().value(1).m_strText,
+             QStringLiteral("Do you want to used this backup version of the current project?"));
+    QCOMPARE(responder.requests().value(1).m_defaultButton, QMessageBox::Yes);
+    // Still open from the backup after a failed save or a cancel.
+    QCOMPARE(doc.isOpenAsBackup(), !bResult);
+    QCOMPARE(QFileInfo::exists(MUProjectFile::oldPath(m_strProject)), !bResult);
+    if (eAnswer == QMessageBox::No)
+        QVERIFY(doc.getUndoStack()->isClean());
+    MUDocument onDisk;
+    onDisk.setFileName(m_strProject);
+    QVERIFY(MUDocumentFiles::open(onDisk));
+    QCOMPARE(onDisk.getTitle(), strTitleOnDisk);
+}
+
+void TestDocumentFiles::saveToOtherPath()
+{
+    MUMessageBoxResponder responder;
+    MUDocument doc;
+    doc.setFileName(m_strProject);
+    doc.setIsTempDocument(true);
+    QVERIFY(QDir().mkpath(m_pDir->path() + "/Demo_res"));
+    QFile res(m_pDir->path() + "/Demo_res/a.png");
+    QVERIFY(res.open(QIODevice::WriteOnly));
+    res.write("A");
+    res.close();
+    doc.addFileHistory(QStringLiteral("Demo_res/a.png"), true);
+    QVERIFY(QDir().mkpath(m_pDir->path() + "/other"));
+    const QString strTarget = m_pDir->path() + "/other/Moved.murel";
+    QSignalSpy moved(&doc, &MUDocument::locationChanged);
+    QVERIFY(MUDocumentFiles::saveTo(doc, strTarget));
+    QCOMPARE(moved.count(), 1);
+    QCOMPARE(doc.getFileName(), strTarget);
+    QVERIFY(!doc.isTempDocument());
+    QCOMPARE(doc.getFileHistory(), QStringList{"Moved_res/a.png"});
+    QCOMPARE(fileBytes(m_pDir->path() + "/other/Moved_res/a.png"), QByteArray("A"));
+    // A temporary project leaves nothing at its old place.
+    QVERIFY(!QFileInfo::exists(m_strProject));
+    QVERIFY(!QFileInfo::exists(m_pDir->path() + "/Demo_res"));
+    QCOMPARE(MUDocumentFiles::html5EntryFileName(doc), QStringLiteral("Moved.html"));
+    QCOMPARE(MUDocumentFiles::html5DataFileName(doc), QStringLiteral("Moved.js"));
+    QCOMPARE(MUDocumentFiles::html5CssFileName(doc), QStringLiteral("Moved.css"));
+
+    // Saving to its own file is a plain save.
+    const int nBoxes = responder.count();
+    QVERIFY(MUDocumentFiles::saveTo(doc, strTarget));
+    QCOMPARE(responder.count(), nBoxes);
+    QVERIFY(!QFileInfo::exists(MUProjectFile::oldPath(strTarget)));
+}
+
+void TestDocumentFiles::saveToOtherSuffixes()
+{
+    MUMessageBoxResponder responder;
+    MUDocument doc;
+    doc.setFileName(m_strProject);
+    QVERIFY(!MUDocumentFiles::saveTo(doc, m_pDir->path() + "/Project.txt"));
+    QCOMPARE(responder.count(), 0);
+    QVERIFY(MUDocumentFiles::saveTo(doc, m_pDir->path() + "/Project.MURELPACK"));
+    QVERIFY(QFileInfo::exists(m_pDir->path() + "/Project.MURELPACK"));
+    QCOMPARE(doc.getFileName(), m_strProject);
+    MUDocument dotted;
+    dotted.setFileName(m_pDir->path() + "/a.b.murel");
+    QCOMPARE(MUDocumentFiles::html5EntryFileName(dotted), QStringLiteral("a.b.html"));
 }
 
 MUREL_TEST(TestDocumentFiles)
