@@ -1,0 +1,388 @@
+#include "model/document/muclipboard.h"
+
+#include "model/animation/muanimation.h"
+#include "model/animation/mutimeline.h"
+#include "model/animation/mutimelinemanager.h"
+#include "model/document/mubreakpointmanager.h"
+#include "model/document/mudocument.h"
+#include "model/document/muscene.h"
+#include "model/document/muscenemanager.h"
+#include "model/document/musymbol.h"
+#include "model/document/mutypes.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QJsonDocument>
+#include <QJsonValue>
+#include <QMimeData>
+
+#include <climits>
+#include <cmath>
+
+const char *const MUClipBoard::kElementMimeType = "murel-element";
+const char *const MUClipBoard::kEventActionMimeType = "event-action-data";
+
+namespace {
+
+// The clipboard formats are Qt's binary JSON, which Qt 5.15 keeps only
+// for compatibility.
+QByteArray toBinaryJson(const QJsonArray &jaData)
+{
+    QT_WARNING_PUSH
+    QT_WARNING_DISABLE_DEPRECATED
+    return QJsonDocument(jaData).toBinaryData();
+    QT_WARNING_POP
+}
+
+bool fromBinaryJson(const QByteArray &baData, QJsonArray &jaOut)
+{
+    if (baData.isEmpty())
+        return false;
+    QT_WARNING_PUSH
+    QT_WARNING_DISABLE_DEPRECATED
+    const QJsonDocument doc = QJsonDocument::fromBinaryData(baData, QJsonDocument::Validate);
+    QT_WARNING_POP
+    if (doc.isNull() || !doc.isArray())
+        return false;
+    jaOut = doc.array();
+    return true;
+}
+
+void putOnClipboard(const char *pszFormat, const QJsonArray &jaData)
+{
+    QClipboard *pClipboard = QGuiApplication::clipboard();
+    if (!pClipboard) {
+        qWarning("No clipboard to copy to");
+        return;
+    }
+    auto *pMime = new QMimeData();
+    pMime->setData(QString::fromLatin1(pszFormat), toBinaryJson(jaData));
+    pClipboard->setMimeData(pMime, QClipboard::Clipboard);
+}
+
+bool isWholeNumber(const QJsonValue &jv, double dMin, double dMax)
+{
+    if (!jv.isDouble())
+        return false;
+    const double d = jv.toDouble();
+    return std::isfinite(d) && d == std::floor(d) && d >= dMin && d <= dMax;
+}
+
+bool isFiniteNumber(const QJsonValue &jv)
+{
+    return jv.isDouble() && std::isfinite(jv.toDouble());
+}
+
+// Kinds that can be pasted as elements: every element kind but the scene.
+bool isPastableKind(const QJsonValue &jv)
+{
+    if (!isWholeNumber(jv, MU::ElementImage, MU::ElementFreeForm))
+        return false;
+    return int(jv.toDouble()) != MU::ElementScene;
+}
+
+bool checkAnims(const QJsonValue &jv, int &nBudget)
+{
+    if (!jv.isArray())
+        return false;
+    const QJsonArray jaAnims = jv.toArray();
+    nBudget -= jaAnims.size();
+    if (nBudget < 0)
+        return false;
+    for (const QJsonValue &jvAnim : jaAnims) {
+        if (!jvAnim.isObject())
+            return false;
+        const QJsonObject joAnim = jvAnim.toObject();
+        if (!isWholeNumber(joAnim.value(QStringLiteral("h_id")), 0, INT_MAX)
+            || !isWholeNumber(joAnim.value(QStringLiteral("v_id")), 0, INT_MAX))
+            return false;
+    }
+    return true;
+}
+
+// One element object and, recursively, its children. nBudget bounds the
+// number of objects looked at over the whole array.
+bool checkElementEntry(const QJsonObject &joElement, bool bTopLevel, int nDepth, int &nBudget)
+{
+    if (nDepth > MUClipBoard::kMaxDepth || --nBudget < 0)
+        return false;
+    if (!isPastableKind(joElement.value(QStringLiteral("type"))))
+        return false;
+    if (joElement.contains(QStringLiteral("id"))
+        && !isWholeNumber(joElement.value(QStringLiteral("id")), 0, INT_MAX))
+        return false;
+    if (bTopLevel) {
+        if (!isFiniteNumber(joElement.value(QStringLiteral("globalLeft")))
+            || !isFiniteNumber(joElement.value(QStringLiteral("globalTop"))))
+            return false;
+        const QJsonValue jvLayout = joElement.value(QStringLiteral("currentBreakpoint"));
+        if (!jvLayout.isArray())
+            return false;
+        const QJsonArray jaLayout = jvLayout.toArray();
+        if (jaLayout.size() != 2 || !isWholeNumber(jaLayout.at(0), 0, INT_MAX)
+            || !isWholeNumber(jaLayout.at(1), 0, INT_MAX))
+            return false;
+    }
+    if (!checkAnims(joElement.value(QStringLiteral("anims")), nBudget))
+        return false;
+    const QJsonValue jvChildren = joElement.value(QStringLiteral("children"));
+    if (!jvChildren.isArray())
+        return false;
+    const QJsonArray jaChildren = jvChildren.toArray();
+    for (const QJsonValue &jvChild : jaChildren) {
+        if (!jvChild.isObject() || !checkElementEntry(jvChild.toObject(), false, nDepth + 1, nBudget))
+            return false;
+    }
+    return true;
+}
+
+bool isKnownEvent(int nType)
+{
+    return (nType >= MUEventListener::EventStart && nType <= MUEventListener::EventItemComplete)
+        || (nType >= MUEventListener::EventCreate && nType <= MUEventListener::EventScriptError)
+        || (nType >= MUEventListener::EventSceneActivate && nType <= MUEventListener::EventWindowResize)
+        || (nType >= MUEventListener::EventMouseClick && nType <= MUEventListener::EventSwipeRight)
+        || (nType >= MUEventListener::EventTimelineUpdate && nType <= MUEventListener::EventTimelineSeek)
+        || nType == MUEventListener::EventTrigger || nType == MUEventListener::EventPlayback;
+}
+
+bool isKnownAction(int nType)
+{
+    return (nType >= MUEventListener::ActionStartTimeline && nType <= MUEventListener::ActionSeekTimeline)
+        || (nType >= MUEventListener::ActionStartSymbol && nType <= MUEventListener::ActionSeekSymbol)
+        || (nType >= MUEventListener::ActionStartMedia && nType <= MUEventListener::ActionPlayVideoFullScreen)
+        || (nType >= MUEventListener::ActionHideElement && nType <= MUEventListener::ActionToggleHideShowElement)
+        || (nType >= MUEventListener::ActionJumpToScene && nType <= MUEventListener::ActionRunJavaScript);
+}
+
+} // namespace
+
+MUClipBoard::MUClipBoard() = default;
+
+MUClipBoard::~MUClipBoard() = default;
+
+void MUClipBoard::setClipboardSourceDocument(MUDocument *pDocument)
+{
+    m_pSourceDocument = pDocument;
+}
+
+MUDocument *MUClipBoard::getClipboardSourceDocument() const
+{
+    return m_pSourceDocument.data();
+}
+
+void MUClipBoard::setClipboardSourceScene(MUScene *pScene)
+{
+    m_pSourceScene = pScene;
+}
+
+MUScene *MUClipBoard::getClipboardSourceScene() const
+{
+    return m_pSourceScene.data();
+}
+
+// ---------------------------------------------------------------- offsets
+
+void MUClipBoard::keepOffset(MUSceneManager *pManager, int nSceneId, MUScene *pScene, int nOffset)
+{
+    OffsetEntry entry;
+    entry.nOffset = nOffset;
+    entry.pScene = pScene;
+    entry.pSceneKey = pScene;
+    m_mapPasteOffsets[pManager].insert(nSceneId, entry);
+    connect(pScene, &QObject::destroyed, this, &MUClipBoard::onSceneDestroyed, Qt::UniqueConnection);
+}
+
+int MUClipBoard::getPasteOffset(MUSceneManager *pManager, int nSceneId)
+{
+    if (!pManager)
+        return 0;
+    MUScene *pScene = pManager->getSceneById(nSceneId);
+    // A scene the manager does not hold gets no kept offset.
+    if (!pScene)
+        return 0;
+    auto itManager = m_mapPasteOffsets.find(pManager);
+    if (itManager != m_mapPasteOffsets.end()) {
+        auto itEntry = itManager->find(nSceneId);
+        // The entry counts only for the very scene it was kept for: another
+        // manager may since live at the same address.
+        if (itEntry != itManager->end() && itEntry->pScene && itEntry->pScene.data() == pScene) {
+            int nOffset = itEntry->nOffset + 10;
+            if (nOffset >= 501)
+                nOffset = 0;
+            itEntry->nOffset = nOffset;
+            return nOffset;
+        }
+    }
+    keepOffset(pManager, nSceneId, pScene, 0);
+    return 0;
+}
+
+void MUClipBoard::resetPasteOffset(MUSceneManager *pManager, int nSceneId)
+{
+    if (!pManager)
+        return;
+    m_mapPasteOffsets.remove(pManager);
+    if (MUScene *pScene = pManager->getSceneById(nSceneId))
+        keepOffset(pManager, nSceneId, pScene, 0);
+}
+
+void MUClipBoard::onSceneDestroyed(QObject *pObject)
+{
+    for (auto itManager = m_mapPasteOffsets.begin(); itManager != m_mapPasteOffsets.end();) {
+        for (auto itEntry = itManager->begin(); itEntry != itManager->end();) {
+            if (itEntry->pSceneKey == pObject || !itEntry->pScene)
+                itEntry = itManager->erase(itEntry);
+            else
+                ++itEntry;
+        }
+        if (itManager->isEmpty())
+            itManager = m_mapPasteOffsets.erase(itManager);
+        else
+            ++itManager;
+    }
+}
+
+// ------------------------------------------------------------------ copy
+
+void MUClipBoard::copyElements(MUDocument *pDocument)
+{
+    MUSymbol *pSymbol = pDocument ? pDocument->getCurrentSymbol() : nullptr;
+    MUSceneManager *pManager = pSymbol ? pSymbol->getSceneManager() : nullptr;
+    MUScene *pScene = pManager ? pManager->getCurrentScene() : nullptr;
+    if (!pScene)
+        return;
+    const QList<MUElement *> lsSelected = pScene->getSelectedElements(false);
+    if (lsSelected.isEmpty())
+        return;
+
+    resetPasteOffset(pManager, pScene->getId());
+
+    QJsonArray jaElements;
+    for (MUElement *pElement : lsSelected) {
+        QJsonObject joElement;
+        pElement->serialize(joElement);
+        double dLeft = pElement->getComputedLeft();
+        double dTop = pElement->getComputedTop();
+        for (MUElement *pParent = pElement->getParent(); pParent && pParent->getType() != MU::ElementScene;
+             pParent = pParent->getParent()) {
+            dLeft += pParent->getComputedLeft();
+            dTop += pParent->getComputedTop();
+        }
+        joElement.insert(QStringLiteral("globalLeft"), dLeft);
+        joElement.insert(QStringLiteral("globalTop"), dTop);
+        const QPair<int, int> layout = pElement->getCurrentLayoutID();
+        joElement.insert(QStringLiteral("currentBreakpoint"), QJsonArray{layout.first, layout.second});
+        copyAnimations(pDocument, pScene, joElement);
+        jaElements.append(joElement);
+    }
+
+    putOnClipboard(kElementMimeType, jaElements);
+    setClipboardSourceDocument(pDocument);
+    setClipboardSourceScene(pScene);
+}
+
+void MUClipBoard::copyAnimations(MUDocument *pDocument, MUScene *pScene, QJsonObject &joElement) const
+{
+    QJsonArray jaAnims;
+    MUSymbol *pSymbol = pDocument ? pDocument->getCurrentSymbol() : nullptr;
+    MUTimelineManager *pTimelines = pScene ? pScene->getTimelineManager() : nullptr;
+    MUTimeline *pTimeline = pTimelines ? pTimelines->getCurrentTimeline() : nullptr;
+    MUElement *pElement = pScene ? pScene->findElementById(joElement.value(QStringLiteral("id")).toInt(0)) : nullptr;
+    if (pElement && pTimeline && pSymbol && pSymbol->getBreakpointManager()) {
+        const QVector<QPair<int, int>> lsLayouts = pSymbol->getBreakpointManager()->getAllBreakpointIds(true);
+        for (const QPair<int, int> &layout : lsLayouts) {
+            MUAnimation *pAnimation = pTimeline->getAnimation(pElement, layout);
+            if (!pAnimation)
+                continue;
+            QJsonObject joAnimation;
+            pAnimation->serialize(joAnimation);
+            joAnimation.insert(QStringLiteral("h_id"), layout.first);
+            joAnimation.insert(QStringLiteral("v_id"), layout.second);
+            jaAnims.append(joAnimation);
+        }
+    }
+    joElement.insert(QStringLiteral("anims"), jaAnims);
+
+    const QJsonArray jaChildren = joElement.value(QStringLiteral("children")).toArray();
+    QJsonArray jaNewChildren;
+    for (const QJsonValue &jvChild : jaChildren) {
+        QJsonObject joChild = jvChild.toObject();
+        copyAnimations(pDocument, pScene, joChild);
+        jaNewChildren.append(joChild);
+    }
+    joElement.insert(QStringLiteral("children"), jaNewChildren);
+}
+
+bool MUClipBoard::copyAllEventActionsOfElement(MUDocument *pDocument)
+{
+    MUSymbol *pSymbol = pDocument ? pDocument->getCurrentSymbol() : nullptr;
+    MUSceneManager *pManager = pSymbol ? pSymbol->getSceneManager() : nullptr;
+    MUScene *pScene = pManager ? pManager->getCurrentScene() : nullptr;
+    if (!pScene)
+        return false;
+    const QList<MUElement *> lsSelected = pScene->getSelectedElements(false);
+    if (lsSelected.size() >= 2)
+        return false;
+    MUEventListenerList *pOwner = lsSelected.isEmpty() ? static_cast<MUEventListenerList *>(pScene)
+                                                       : static_cast<MUEventListenerList *>(lsSelected.first());
+    QJsonArray jaListeners;
+    pOwner->serialize(jaListeners);
+    putOnClipboard(kEventActionMimeType, jaListeners);
+    setClipboardSourceDocument(pDocument);
+    setClipboardSourceScene(pScene);
+    return true;
+}
+
+// ------------------------------------------------------------------ read
+
+bool MUClipBoard::readElementData(const QMimeData *pData, QJsonArray &jaElements)
+{
+    const QString strFormat = QString::fromLatin1(kElementMimeType);
+    if (!pData || !pData->hasFormat(strFormat))
+        return false;
+    QJsonArray jaRead;
+    if (!fromBinaryJson(pData->data(strFormat), jaRead))
+        return false;
+    if (jaRead.isEmpty() || jaRead.size() > kMaxEntries)
+        return false;
+    int nBudget = kMaxEntries;
+    for (const QJsonValue &jvEntry : qAsConst(jaRead)) {
+        if (!jvEntry.isObject() || !checkElementEntry(jvEntry.toObject(), true, 0, nBudget))
+            return false;
+    }
+    jaElements = jaRead;
+    return true;
+}
+
+bool MUClipBoard::readEventActionData(const QMimeData *pData, QJsonArray &jaListeners)
+{
+    const QString strFormat = QString::fromLatin1(kEventActionMimeType);
+    if (!pData || !pData->hasFormat(strFormat))
+        return false;
+    QJsonArray jaRead;
+    if (!fromBinaryJson(pData->data(strFormat), jaRead))
+        return false;
+    if (jaRead.isEmpty() || jaRead.size() > kMaxEntries)
+        return false;
+    for (const QJsonValue &jvEntry : qAsConst(jaRead)) {
+        if (!jvEntry.isObject())
+            return false;
+        const QJsonObject joListener = jvEntry.toObject();
+        if (!isWholeNumber(joListener.value(QStringLiteral("event")), MUEventListener::EventStart,
+                           MUEventListener::EventPlayback)
+            || !isWholeNumber(joListener.value(QStringLiteral("action")), MUEventListener::ActionStartTimeline,
+                              MUEventListener::ActionRunJavaScript))
+            return false;
+        if (!isKnownEvent(joListener.value(QStringLiteral("event")).toInt())
+            || !isKnownAction(joListener.value(QStringLiteral("action")).toInt()))
+            return false;
+        for (const char *pszKey : {"event_value", "action_data"}) {
+            const QJsonValue jv = joListener.value(QLatin1String(pszKey));
+            if (!jv.isUndefined() && !jv.isObject())
+                return false;
+        }
+    }
+    jaListeners = jaRead;
+    return true;
+}

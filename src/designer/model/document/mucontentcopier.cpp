@@ -1,0 +1,231 @@
+#include "model/document/mucontentcopier.h"
+
+#include "model/document/iutils.h"
+#include "model/document/mudocument.h"
+#include "model/document/mufilelocker.h"
+#include "model/document/mufunction.h"
+#include "model/document/mufunctionmanager.h"
+#include "model/document/muscene.h"
+#include "model/document/musymbol.h"
+#include "model/elements/muelement.h"
+#include "model/resources/mediaresource.h"
+#include "model/resources/muotherresource.h"
+#include "model/resources/muresource.h"
+#include "model/resources/muresourcemanager.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+
+// Records a new file of the folder in the document's history and keeps it
+// locked while the project is open.
+void registerNewFile(MUResourceManager *pManager, const QString &strFileName, const QString &strPath)
+{
+    if (MUDocument *pDocument = pManager->getDocument()) {
+        pDocument->addFileHistory(strFileName, true);
+        if (MUFileLocker *pLocker = pDocument->getFileLocker())
+            pLocker->lock(strPath);
+    }
+}
+
+// The path of strName inside the folder strFolder ("…/"), empty when the
+// name would lead outside it.
+QString pathIn(const QString &strFolder, const QString &strName)
+{
+    QString strPath;
+    if (strFolder.isEmpty() || !IUtils::safeChildPath(strFolder, strName, &strPath))
+        return QString();
+    return strPath;
+}
+
+// Two symbols are the same when they use resources of the same uuids, in
+// the same order. A missing symbol uses none.
+bool isSameSymbolContent(MUSymbol *pFirst, MUSymbol *pSecond)
+{
+    QMap<MUResource *, MUResource *> mapFirst;
+    QMap<MUResource *, MUResource *> mapSecond;
+    if (pFirst)
+        pFirst->prepareResourceMap(mapFirst);
+    if (pSecond)
+        pSecond->prepareResourceMap(mapSecond);
+    if (mapFirst.size() != mapSecond.size())
+        return false;
+    for (auto itFirst = mapFirst.keyBegin(), itSecond = mapSecond.keyBegin(); itFirst != mapFirst.keyEnd();
+         ++itFirst, ++itSecond) {
+        const QUuid uuidFirst = *itFirst ? (*itFirst)->getUuid() : QUuid();
+        const QUuid uuidSecond = *itSecond ? (*itSecond)->getUuid() : QUuid();
+        if (uuidFirst != uuidSecond)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+// ------------------------------------------------------------- matching
+
+void processResourceMap(QMap<MUResource *, MUResource *> &mapResources, MUDocument *pSrc, MUDocument *pDst,
+                        QList<MUResource *> &lsAddedResources, QList<MUFunction *> &lsAddedFunctions)
+{
+    MUResourceManager *pSrcRM = pSrc ? pSrc->getResourceManager() : nullptr;
+    MUResourceManager *pDstRM = pDst ? pDst->getResourceManager() : nullptr;
+    if (!pSrcRM || !pDstRM)
+        return;
+    const QList<MUResource *> lsKeys = mapResources.keys();
+    for (MUResource *pResource : lsKeys) {
+        if (!pResource)
+            continue;
+        MUResource *pExisting = pDstRM->findResourceByUuid(pResource->getUuid());
+        if (pExisting && pExisting->getType() == MUResource::ResourceSymbol
+            && !isSameSymbolContent(pSrcRM->getSymbolForResource(pResource), pDstRM->getSymbolForResource(pExisting)))
+            pExisting = nullptr;
+        if (pExisting) {
+            if (pExisting->isDeleted()) {
+                pExisting->setDeleted(false);
+                lsAddedResources.append(pExisting);
+            }
+            mapResources[pResource] = pExisting;
+            continue;
+        }
+
+        MUResource *pCopy = pResource->clone();
+        bool bAdded = false;
+        if (pCopy && pResource->getType() == MUResource::ResourceSymbol) {
+            MUSymbol *pSourceSymbol = pSrcRM->getSymbolForResource(pResource);
+            MUSymbol *pNewSymbol = pSourceSymbol ? pSourceSymbol->clone() : new MUSymbol();
+            // What the nested symbol uses comes over first.
+            QList<MUResource *> lsNestedResources;
+            QList<MUFunction *> lsNestedFunctions;
+            MUContentCopier::prepareToAddSymbol(pDst, pNewSymbol, pSrc, lsNestedResources, lsNestedFunctions);
+            lsAddedResources.append(lsNestedResources);
+            lsAddedFunctions.append(lsNestedFunctions);
+            pNewSymbol->setResourceManager(pDstRM);
+            bAdded = MUContentCopier::addSymbolResource(pDstRM, pCopy, pNewSymbol);
+            delete pNewSymbol;
+        } else if (pCopy) {
+            bAdded = pDstRM->addResource(pCopy, pSrcRM);
+        }
+        if (bAdded) {
+            lsAddedResources.append(pCopy);
+        } else {
+            delete pCopy;
+            pCopy = nullptr;
+        }
+        mapResources[pResource] = pCopy;
+    }
+}
+
+void processFunctionMap(QMap<MUFunction *, MUFunction *> &mapFunctions, MUDocument *pSrc, MUDocument *pDst,
+                        QList<MUFunction *> &lsAddedFunctions)
+{
+    Q_UNUSED(pSrc)
+    MUFunctionManager *pDstFM = pDst ? pDst->getFunctionManager() : nullptr;
+    if (!pDstFM)
+        return;
+    const QList<MUFunction *> lsKeys = mapFunctions.keys();
+    for (MUFunction *pFunction : lsKeys) {
+        if (!pFunction)
+            continue;
+        MUFunction *pTarget = pDstFM->findFunctionByUuid(pFunction->getUuid());
+        if (!pTarget) {
+            pTarget = pFunction->clone();
+            pTarget->setId(-1);
+            pDstFM->addFunction(pTarget, -1);
+            lsAddedFunctions.append(pTarget);
+        }
+        mapFunctions[pFunction] = pTarget;
+    }
+}
+
+namespace MUContentCopier {
+
+void prepareToAddSymbol(MUDocument *pDst, MUSymbol *pSymbol, MUDocument *pSrc, QList<MUResource *> &lsAddedResources,
+                        QList<MUFunction *> &lsAddedFunctions)
+{
+    if (!pDst || !pSymbol || !pSrc)
+        return;
+    MUFunctionManager *pSrcFM = pSrc->getFunctionManager();
+    QMap<MUResource *, MUResource *> mapResources;
+    QMap<MUFunction *, MUFunction *> mapFunctions;
+    pSymbol->prepareResourceMap(mapResources);
+    pSymbol->prepareFunctionMap(mapFunctions, pSrcFM);
+    processResourceMap(mapResources, pSrc, pDst, lsAddedResources, lsAddedFunctions);
+    processFunctionMap(mapFunctions, pSrc, pDst, lsAddedFunctions);
+    pSymbol->updateResourceMap(mapResources);
+    pSymbol->updateFunctionMap(mapFunctions, pSrcFM);
+}
+
+void prepareToAddElements(MUDocument *pDst, const QList<MUElement *> &lsElements, MUDocument *pSrc,
+                          QList<MUResource *> &lsAddedResources, QList<MUFunction *> &lsAddedFunctions)
+{
+    if (!pDst || !pSrc)
+        return;
+    MUFunctionManager *pSrcFM = pSrc->getFunctionManager();
+    QMap<MUResource *, MUResource *> mapResources;
+    QMap<MUFunction *, MUFunction *> mapFunctions;
+    for (MUElement *pElement : lsElements) {
+        if (!pElement)
+            continue;
+        pElement->prepareResourceMap(mapResources);
+        pElement->prepareFunctionMap(mapFunctions, pSrcFM);
+    }
+    processResourceMap(mapResources, pSrc, pDst, lsAddedResources, lsAddedFunctions);
+    processFunctionMap(mapFunctions, pSrc, pDst, lsAddedFunctions);
+    for (MUElement *pElement : lsElements) {
+        if (!pElement)
+            continue;
+        pElement->updateResourceMap(mapResources);
+        pElement->updateFunctionMap(mapFunctions, pSrcFM);
+    }
+}
+
+void prepareToAddScenes(MUDocument *pDst, const QList<MUScene *> &lsScenes, MUDocument *pSrc,
+                        QList<MUResource *> &lsAddedResources, QList<MUFunction *> &lsAddedFunctions)
+{
+    QList<MUElement *> lsElements;
+    for (MUScene *pScene : lsScenes)
+        lsElements.append(pScene);
+    // Scenes are elements whose virtual map functions also cover their
+    // timelines and scene events.
+    prepareToAddElements(pDst, lsElements, pSrc, lsAddedResources, lsAddedFunctions);
+}
+
+// ------------------------------------------------------------ file side
+
+bool addSymbolResource(MUResourceManager *pManager, MUResource *pResource, MUSymbol *pSymbol)
+{
+    if (!pManager || !pResource || !pSymbol)
+        return false;
+    const QString strName = pManager->getValidFileName(pResource->getFileName().isEmpty()
+                                                           ? pResource->getName() + QStringLiteral(".murelsym")
+                                                           : pResource->getFileName());
+    const QString strPath = pathIn(pManager->getTempPath(), strName);
+    if (strPath.isEmpty())
+        return false;
+    QSaveFile file(strPath);
+    if (!file.open(QIODevice::WriteOnly) || !pSymbol->saveTempData(&file) || !file.commit()) {
+        qWarning("Could not write the symbol file %s", qUtf8Printable(strPath));
+        return false;
+    }
+    // The manager keeps the symbols it reads from its own files; make sure
+    // this one reads before the resource is registered.
+    {
+        QFile check(strPath);
+        MUSymbol probe;
+        probe.setResourceManager(pManager);
+        if (!check.open(QIODevice::ReadOnly) || !probe.loadTempData(&check)) {
+            QFile::remove(strPath);
+            return false;
+        }
+    }
+    pResource->setFileName(strName);
+    registerNewFile(pManager, strName, strPath);
+    pManager->addResource(pResource);
+    pManager->loadAllSymbols();
+    return true;
+}
+
+} // namespace MUContentCopier
