@@ -20,10 +20,33 @@
 #include "model/document/muscene.h"
 #include "model/document/muscenemanager.h"
 #include "model/animation/mutimelinemanager.h"
+#include "model/document/mufunctionmanager.h"
+#include "model/document/musymbol.h"
+#include "model/elements/mufreeformarrowstyle.h"
+#include "model/resources/muresourcemanager.h"
 
 #include <QJsonValue>
 
+#include <type_traits>
+
 namespace {
+
+// The Qt object behind a model pointer, for the kinds that are Qt objects.
+template <typename T>
+QObject *watchOf(T *pObject)
+{
+    if constexpr (std::is_base_of<QObject, T>::value)
+        return pObject;
+    else
+        return nullptr;
+}
+
+template <typename T>
+constexpr bool isWatched()
+{
+    return std::is_base_of<QObject, T>::value;
+}
+
 const int s_nRegistered = [] {
     qRegisterMetaType<QList<int>>();
     qRegisterMetaType<QMap<int, bool>>();
@@ -49,7 +72,11 @@ MUCmdParam::MUCmdParam(const QList<int> &lsValue) { setValue(lsValue); }
 
 #define MU_OBJECT_KIND(TYPE, CODE)                                                                \
     MUCmdParam::MUCmdParam(TYPE *pObject, bool bOwnsObject) { setValue(pObject, bOwnsObject); }    \
-    void MUCmdParam::setValue(TYPE *pObject, bool bOwnsObject) { setObject(CODE, pObject, bOwnsObject); }
+    void MUCmdParam::setValue(TYPE *pObject, bool bOwnsObject)                                    \
+    {                                                                                              \
+        setObject(CODE, pObject, bOwnsObject, watchOf(pObject));                                   \
+        m_bWatched = isWatched<TYPE>() && pObject;                                                 \
+    }
 
 MU_OBJECT_KIND(MUElement, Element)
 MU_OBJECT_KIND(MUScene, Scene)
@@ -84,13 +111,16 @@ void MUCmdParam::setPlain(int nType, const QVariant &vValue)
     m_nType = nType;
     m_vValue = vValue;
     m_pObject = nullptr;
+    m_pWatched = nullptr;
+    m_bWatched = false;
 }
 
-void MUCmdParam::setObject(int nType, void *pObject, bool bOwnsObject)
+void MUCmdParam::setObject(int nType, void *pObject, bool bOwnsObject, QObject *pWatched)
 {
     m_nType = nType;
     m_vValue = QVariant();
     m_pObject = pObject;
+    m_pWatched = pWatched;
     m_bOwnsObject = bOwnsObject;
 }
 
@@ -143,11 +173,11 @@ MUEventListenerList *MUCmdParam::getAsEventListenerList() const
 {
     switch (m_nType) {
     case Element:
-        return static_cast<MUElement *>(m_pObject);
+        return static_cast<MUElement *>(liveObject());
     case Scene:
-        return static_cast<MUScene *>(m_pObject);
+        return static_cast<MUScene *>(liveObject());
     case EventListenerList:
-        return static_cast<MUEventListenerList *>(m_pObject);
+        return static_cast<MUEventListenerList *>(liveObject());
     default:
         return nullptr;
     }
@@ -174,28 +204,32 @@ QList<int> MUCmdParam::getAsIntList() const
 
 void MUCmdParam::clearValue()
 {
-    if (m_bOwnsObject && m_pObject) {
+    void *pObject = liveObject();
+    if (m_bOwnsObject && pObject) {
         switch (m_nType) {
-        case Element: delete static_cast<MUElement *>(m_pObject); break;
-        case Scene: delete static_cast<MUScene *>(m_pObject); break;
-        case SceneManager: delete static_cast<MUSceneManager *>(m_pObject); break;
-        case TimelineManager: delete static_cast<MUTimelineManager *>(m_pObject); break;
-        case Timeline: delete static_cast<MUTimeline *>(m_pObject); break;
-        case Animation: delete static_cast<MUAnimation *>(m_pObject); break;
-        case KeyframeAnimation: delete static_cast<MUKeyframe *>(m_pObject); break;
-        case KeyValueAnimation: delete static_cast<MUKeyValue *>(m_pObject); break;
-        case MotionPath: delete static_cast<MUMotionPath *>(m_pObject); break;
-        case AnchorPoint: delete static_cast<MUAnchorPoint *>(m_pObject); break;
-        case EventListener: delete static_cast<MUEventListener *>(m_pObject); break;
-        case EventListenerList: delete static_cast<MUEventListenerList *>(m_pObject); break;
-        case Resource: delete static_cast<MUResource *>(m_pObject); break;
-        case JSFunction: delete static_cast<MUFunction *>(m_pObject); break;
-        case ElementProperty: delete static_cast<MUElementProperty *>(m_pObject); break;
-        case BezierPath: delete static_cast<MUBezierPath *>(m_pObject); break;
+        case Element: delete static_cast<MUElement *>(pObject); break;
+        case Scene: delete static_cast<MUScene *>(pObject); break;
+        case SceneManager: delete static_cast<MUSceneManager *>(pObject); break;
+        case TimelineManager: delete static_cast<MUTimelineManager *>(pObject); break;
+        case Timeline: delete static_cast<MUTimeline *>(pObject); break;
+        case Animation: delete static_cast<MUAnimation *>(pObject); break;
+        case KeyframeAnimation: delete static_cast<MUKeyframe *>(pObject); break;
+        case KeyValueAnimation: delete static_cast<MUKeyValue *>(pObject); break;
+        case MotionPath: delete static_cast<MUMotionPath *>(pObject); break;
+        case AnchorPoint: delete static_cast<MUAnchorPoint *>(pObject); break;
+        case EventListener: delete static_cast<MUEventListener *>(pObject); break;
+        case EventListenerList: delete static_cast<MUEventListenerList *>(pObject); break;
+        case Resource: delete static_cast<MUResource *>(pObject); break;
+        case JSFunction: delete static_cast<MUFunction *>(pObject); break;
+        case ElementProperty: delete static_cast<MUElementProperty *>(pObject); break;
+        case BezierPath: delete static_cast<MUBezierPath *>(pObject); break;
+        case ArrowStyle: delete static_cast<MUFreeFormArrowStyle *>(pObject); break;
         default: break; // managers and symbols belong to the document
         }
     }
     m_pObject = nullptr;
+    m_pWatched = nullptr;
+    m_bWatched = false;
     m_bOwnsObject = false;
     m_vValue = QVariant();
     m_nType = None;
@@ -246,6 +280,9 @@ void MUCmdParam::parse(const QJsonObject &joParam, MUResourceManager *)
 {
     // Whatever was held before is not freed: it belongs to whoever filled it.
     m_pObject = nullptr;
+    m_pWatched = nullptr;
+    m_bWatched = false;
+    m_bOwnsObject = false;
     m_vValue = QVariant();
     m_nType = MUJson::readInt(joParam, QStringLiteral("type"), 0);
     const QJsonValue jvValue = joParam.value(QStringLiteral("value"));
@@ -272,7 +309,7 @@ void MUCmdParam::parse(const QJsonObject &joParam, MUResourceManager *)
     case Element: {
         m_bOwnsObject = false;
         const QJsonObject joElement = jvValue.toObject();
-        const int nKind = MUJson::readInt(joElement, QStringLiteral("type"), -1);
+        const int nKind = MUJson::readInt(joElement, QStringLiteral("type"), 0);
         if (nKind < 0 || nKind > 11 || nKind == 8 || nKind == 10)
             break;
         MUElement *pElement = MUElementFactory::createElement(static_cast<MU::ElementType>(nKind));
@@ -304,6 +341,8 @@ void MUCmdParam::parse(const QJsonObject &joParam, MUResourceManager *)
             }
         }
         m_pObject = pElement;
+        m_pWatched = pElement;
+        m_bWatched = true;
         break;
     }
     default:

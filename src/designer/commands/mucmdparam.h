@@ -8,6 +8,7 @@
 #include <QList>
 #include <QMap>
 #include <QMetaType>
+#include <QPointer>
 #include <QPair>
 #include <QPointF>
 #include <QString>
@@ -21,7 +22,7 @@ class MUElement;
 class MUElementProperty;
 class MUEventListener;
 class MUEventListenerList;
-class MUFreeFormArrowStyle;
+struct MUFreeFormArrowStyle;
 class MUFunction;
 class MUFunctionManager;
 class MUKeyframe;
@@ -199,11 +200,17 @@ public:
 
 private:
     void setPlain(int nType, const QVariant &vValue);
-    void setObject(int nType, void *pObject, bool bOwnsObject);
-    void *objectOf(int nType) const { return m_nType == nType ? m_pObject : nullptr; }
+    void setObject(int nType, void *pObject, bool bOwnsObject, QObject *pWatched);
+    void *objectOf(int nType) const { return m_nType == nType ? liveObject() : nullptr; }
+    void *liveObject() const { return m_bWatched && !m_pWatched ? nullptr : m_pObject; }
 
     int m_nType = None;
     QVariant m_vValue;
     void *m_pObject = nullptr;
+    // For the kinds that are Qt objects: goes null when the object is
+    // destroyed elsewhere (by its Qt parent, say), so that it is neither
+    // handed out nor deleted a second time.
+    QPointer<QObject> m_pWatched;
+    bool m_bWatched = false;
     bool m_bOwnsObject = false;
 };

@@ -107,22 +107,13 @@ bool MUCommand::changeCurrentSymbolUuidIfNeeded()
 
 void MUCommand::genereateNavigationContext()
 {
-    if (!m_pDocument)
-        return;
-    m_lsEditingSymbolStack = m_pDocument->getEditingSymbolStack();
-    m_lsSelectedScenes.clear();
-    m_lsCurrentTimelines.clear();
-    m_lsSelectedElements.clear();
-    m_bHasNavigationContext = true;
+    m_navigation.capture(m_pDocument);
 }
 
 void MUCommand::setNavigationContext(const QList<MUSymbol *> &lsStack, const QList<MUScene *> &lsScenes,
                                      const QList<MUElement *> &lsElements)
 {
-    m_lsEditingSymbolStack = lsStack;
-    m_lsSelectedScenes = lsScenes;
-    m_lsSelectedElements = lsElements;
-    m_bHasNavigationContext = true;
+    m_navigation.set(lsStack, lsScenes, lsElements);
 }
 
 int MUCommand::symbolResourceId(MUSymbol *pSymbol) const
@@ -142,21 +133,6 @@ void MUCommand::createActionsForChangeCurrentSymbol(MUSymbol *pSymbol)
     pAction->m_lsParams.append(new MUCmdParam(symbolResourceId(pSymbol)));
     pAction->m_lsParams.append(new MUCmdParam(symbolResourceId(m_pDocument->getCurrentSymbol())));
     addAction(pAction);
-}
-
-void MUCommand::restoreNavigationContext(MUUpdateViewInfo &info)
-{
-    if (!m_bHasNavigationContext || !m_pDocument)
-        return;
-    if (m_pDocument->getEditingSymbolStack() != m_lsEditingSymbolStack) {
-        QList<MUSymbol *> lsStack = m_lsEditingSymbolStack;
-        m_pDocument->setEditingSymbolStack(lsStack);
-        info.cmd = MUCommandAction::EditedSymbolStackChanged;
-        QList<MUCmdParam *> lsNone;
-        info.params = &lsNone;
-        emitDataChanged(&info);
-        info.params = nullptr;
-    }
 }
 
 void MUCommand::refreshTimelines(MUUpdateViewInfo &info)
@@ -203,7 +179,12 @@ void MUCommand::run(bool bRedo)
     // Only the first run reports who built the command.
     m_pSender = nullptr;
 
-    restoreNavigationContext(info);
+    m_navigation.restore(m_pDocument, [this, &info](int nActionId, QList<MUCmdParam *> *pParams) {
+        info.cmd = nActionId;
+        info.params = pParams;
+        emitDataChanged(&info);
+        info.params = nullptr;
+    });
 
     const int nCount = m_lsActions.size();
     const bool bForwardOrder = bRedo ? !m_bReverseRedoOrder : m_bReverseUndoOrder;
@@ -224,7 +205,7 @@ void MUCommand::run(bool bRedo)
     }
     if (nCount > 0 && bUpdateTimeline)
         refreshTimelines(info);
-    if (nCount > 0 && bFonts && m_pDocument)
+    if (bFonts && m_pDocument)
         m_pDocument->regApplicationFont();
 
     QList<MUCmdParam *> lsNone;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "commands/munavigationcontext.h"
+
 #include <QList>
 #include <QString>
 #include <QUndoCommand>
@@ -57,25 +59,21 @@ public:
     void genereateNavigationContext();
     void setNavigationContext(const QList<MUSymbol *> &lsStack, const QList<MUScene *> &lsScenes,
                               const QList<MUElement *> &lsElements);
-    bool hasNavigationContext() const { return m_bHasNavigationContext; }
+    bool hasNavigationContext() const { return m_navigation.isPresent(); }
+    const MUNavigationContext &getNavigationContext() const { return m_navigation; }
 
     // Appends the actions that switch editing to pSymbol (ending with 62).
     void createActionsForChangeCurrentSymbol(MUSymbol *pSymbol);
 
 private:
     void run(bool bRedo);
-    void restoreNavigationContext(MUUpdateViewInfo &info);
     void refreshTimelines(MUUpdateViewInfo &info);
     int symbolResourceId(MUSymbol *pSymbol) const;
 
     QList<MUCommandAction *> m_lsActions;
     MUDocument *m_pDocument = nullptr;
     QObject *m_pSender = nullptr;
-    bool m_bHasNavigationContext = false;
-    QList<MUSymbol *> m_lsEditingSymbolStack;
-    QList<MUScene *> m_lsSelectedScenes;
-    QList<MUTimeline *> m_lsCurrentTimelines;
-    QList<MUElement *> m_lsSelectedElements;
+    MUNavigationContext m_navigation;
     bool m_bReverseUndoOrder = false;
     bool m_bReverseRedoOrder = false;
     bool m_bNeedPauseTimeline = true;

@@ -1,22 +1,25 @@
 #include "commands/muupdateviewinfo.h"
 
 #include "commands/mucmdparam.h"
+#include "commands/muviewinfoforms.h"
 #include "model/document/mujson.h"
 
 #include <QJsonArray>
 
-void MUUpdateViewInfo::serialize(QJsonObject &joInfo, MUDocument *, MUResourceManager *) const
+void MUUpdateViewInfo::serialize(QJsonObject &joInfo, MUDocument *pDocument, MUResourceManager *pResourceManager) const
 {
     joInfo.insert(QStringLiteral("cmd"), cmd);
     joInfo.insert(QStringLiteral("isUndoCmd"), isUndoCmd);
     if (!params)
         return;
     QJsonArray jaParams;
-    for (const MUCmdParam *pParam : *params) {
-        QJsonObject joParam;
-        if (pParam)
-            pParam->serialize(joParam);
-        jaParams.append(joParam);
+    if (!MUViewInfoForms::write(cmd, isUndoCmd, *params, jaParams, pDocument, pResourceManager)) {
+        for (const MUCmdParam *pParam : *params) {
+            QJsonObject joParam{{QStringLiteral("type"), 0}};
+            if (pParam)
+                pParam->serialize(joParam);
+            jaParams.append(joParam);
+        }
     }
     joInfo.insert(QStringLiteral("params"), jaParams);
 }
