@@ -45,9 +45,7 @@ MUElement *MUElementFactory::createElement(const MU::ElementType &eType)
     case MU::ElementFreeForm:
         pElement = new MUFreeFormShape();
         break;
-    case MU::ElementScene:
-        pElement = new MUScene();
-        break;
+    case MU::ElementScene:     // scenes are made by their manager, never inside a tree
     case MU::ElementComponent:
         return nullptr;
     default:

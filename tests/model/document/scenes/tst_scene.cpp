@@ -82,16 +82,16 @@ void TestScene::secondInitDefaultKeepsOneManager()
 
 void TestScene::factoriesMakeScenes()
 {
-    QScopedPointer<MUElement> pElement(MUElementFactory::createElement(MU::ElementScene));
-    QVERIFY(pElement);
-    MUScene *pScene = qobject_cast<MUScene *>(pElement.data());
-    QVERIFY(pScene);
-    QVERIFY(pScene->getTimelineManager());
-    QCOMPARE(pScene->getSizeW(), 800.0);
+    // Scenes come from their manager only: the element factory makes none,
+    // so a "type": 8 child in a file never nests a scene in a tree.
+    QVERIFY(!MUElementFactory::createElement(MU::ElementScene));
     QScopedPointer<MUElementProperty> pRecord(MUElementPropertyFactory::createElementProperty(MU::ElementScene));
     QVERIFY(qobject_cast<MUSceneProperty *>(pRecord.data()));
-    // The element code treats a scene pointer as an element pointer.
-    QCOMPARE(static_cast<void *>(static_cast<MUElement *>(pScene)), static_cast<void *>(pScene));
+    MUScene scene;
+    scene.initDefault();
+    QVERIFY(scene.getTimelineManager());
+    QCOMPARE(scene.getSizeW(), 800.0);
+    QVERIFY(qobject_cast<MUSceneProperty *>(scene.getLayoutProperty(QPair<int, int>(0, 0))));
 }
 
 void TestScene::perspectivePerLayout()

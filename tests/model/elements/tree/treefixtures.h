@@ -13,17 +13,16 @@ public:
         initDefault();
     }
     MU::ElementType getType() const override { return MU::ElementScene; }
-    // Scenes keep no layout record of their own kind here; a plain record
-    // gives them a box at the origin.
+    // The base record the factory made for a scene becomes a box at the
+    // origin.
     void initDefault() override
     {
         MUElement::initDefault();
-        auto *pRecord = new MUElementProperty();
+        MUElementProperty *pRecord = getLayoutProperty(QPair<int, int>(0, 0));
         pRecord->m_dPositionX = 0;
         pRecord->m_dPositionY = 0;
         pRecord->m_dSizeW = m_dStageW;
         pRecord->m_dSizeH = m_dStageH;
-        addLayoutProperty(pRecord, QPair<int, int>(0, 0));
     }
     double getParentComputedW(QPair<int, int>) const override { return m_dStageW; }
     double getParentComputedH(QPair<int, int>) const override { return m_dStageH; }
