@@ -4,8 +4,11 @@
 #include "model/elements/mubackground.h"
 #include "model/elements/muborder.h"
 #include "model/elements/muclip.h"
+#include "model/elements/mucorner.h"
+#include "model/elements/mudiv.h"
 #include "model/elements/muelement.h"
 #include "model/elements/mufiltereffect.h"
+#include "model/elements/muimage.h"
 #include "model/elements/mushadow.h"
 
 // The part of the property catalogue that depends on an element and a
@@ -51,8 +54,11 @@ QObject* MUKeyframe::getAnimTargetObject(MUElement* pElement, MU::ElementPropert
         return pElement->getShadow(layout);
     if (nId >= MU::PropInvertFilter && nId <= MU::PropBlurFilter)
         return pElement->getFilter(layout);
-    // Corners (35 to 38) belong to div records only; the others have no
-    // object.
+    if (nId >= MU::PropTopLeftRadius && nId <= MU::PropBottomRightRadius) {
+        // Corners belong to div records only.
+        auto* pDiv = qobject_cast<MUDiv*>(pElement);
+        return pDiv ? pDiv->getCorner(layout) : nullptr;
+    }
     return nullptr;
 }
 
@@ -99,9 +105,31 @@ QString MUKeyframe::getPropUnitSign(MUElement* pElement, MU::ElementProperty pro
         default: return getUnitSignOfCode(pClip->getUnitCircleRadius());
         }
     }
+    case MU::PropBackgroundX: case MU::PropBackgroundY: case MU::PropBackgroundWidth:
+    case MU::PropBackgroundHeight: {
+        auto* pImage = qobject_cast<MUImage*>(pElement);
+        if (!pImage)
+            return QString();
+        switch (static_cast<int>(prop)) {
+        case MU::PropBackgroundX: return getUnitSignOfCode(pImage->getBgImageUnitX(layout));
+        case MU::PropBackgroundY: return getUnitSignOfCode(pImage->getBgImageUnitY(layout));
+        case MU::PropBackgroundWidth: return getUnitSignOfCode(pImage->getBgImageUnitW(layout));
+        default: return getUnitSignOfCode(pImage->getBgImageUnitH(layout));
+        }
+    }
+    case MU::PropTopLeftRadius: case MU::PropTopRightRadius: case MU::PropBottomLeftRadius:
+    case MU::PropBottomRightRadius: {
+        auto* pCorner = qobject_cast<MUCorner*>(getAnimTargetObject(pElement, prop, layout));
+        if (!pCorner)
+            return QString();
+        switch (static_cast<int>(prop)) {
+        case MU::PropTopLeftRadius: return getUnitSignOfCode(pCorner->getUnitTopLeft());
+        case MU::PropTopRightRadius: return getUnitSignOfCode(pCorner->getUnitTopRight());
+        case MU::PropBottomLeftRadius: return getUnitSignOfCode(pCorner->getUnitBottomLeft());
+        default: return getUnitSignOfCode(pCorner->getUnitBottomRight());
+        }
+    }
     default:
-        // Background image (30 to 33) and corner (35 to 38) units live in
-        // the image and div records, which give no target here.
         return QString();
     }
 }

@@ -11,7 +11,11 @@
 #include "model/elements/mubackground.h"
 #include "model/elements/muborder.h"
 #include "model/elements/muclip.h"
+#include "model/elements/mucorner.h"
+#include "model/elements/mudiv.h"
 #include "model/elements/muelement.h"
+#include "model/elements/mufreeformshape.h"
+#include "model/elements/muimage.h"
 #include "model/elements/mushadow.h"
 
 #include <QJsonArray>
@@ -181,7 +185,36 @@ bool MUTimeline::canAddAnimationType(MUElement* pElement, MU::ElementProperty p,
     }
     case MU::PropTextColor: case MU::PropHighlightColor: case MU::PropFontSize: case MU::PropLetterSpacing:
     case MU::PropWordSpacing: case MU::PropLineHeight: case MU::PropTextIndent:
-        return pElement->inherits("MUText");
+        // A line drawn as a free-form shape has no text to animate.
+        return pElement->inherits("MUText")
+               && !(nType == MU::ElementFreeForm && static_cast<MUFreeFormShape*>(pElement)->isLine(layoutB));
+    case MU::PropBackgroundX: case MU::PropBackgroundY: case MU::PropBackgroundWidth:
+    case MU::PropBackgroundHeight: {
+        auto* pImage = qobject_cast<MUImage*>(pElement);
+        if (!pImage)
+            return false;
+        switch (nId) {
+        case MU::PropBackgroundX: return pImage->getBgImageUnitX(layoutA) == pImage->getBgImageUnitX(layoutB);
+        case MU::PropBackgroundY: return pImage->getBgImageUnitY(layoutA) == pImage->getBgImageUnitY(layoutB);
+        case MU::PropBackgroundWidth: return pImage->getBgImageUnitW(layoutA) == pImage->getBgImageUnitW(layoutB);
+        default: return pImage->getBgImageUnitH(layoutA) == pImage->getBgImageUnitH(layoutB);
+        }
+    }
+    case MU::PropTopLeftRadius: case MU::PropTopRightRadius: case MU::PropBottomLeftRadius:
+    case MU::PropBottomRightRadius: {
+        auto* pDiv = qobject_cast<MUDiv*>(pElement);
+        MUCorner* pCornerA = pDiv ? pDiv->getCorner(layoutA) : nullptr;
+        MUCorner* pCornerB = pDiv ? pDiv->getCorner(layoutB) : nullptr;
+        // Without a record in both layouts there is nothing to compare.
+        if (!pCornerA || !pCornerB)
+            return false;
+        switch (nId) {
+        case MU::PropTopLeftRadius: return pCornerA->getUnitTopLeft() == pCornerB->getUnitTopLeft();
+        case MU::PropTopRightRadius: return pCornerA->getUnitTopRight() == pCornerB->getUnitTopRight();
+        case MU::PropBottomLeftRadius: return pCornerA->getUnitBottomLeft() == pCornerB->getUnitBottomLeft();
+        default: return pCornerA->getUnitBottomRight() == pCornerB->getUnitBottomRight();
+        }
+    }
     case MU::PropVolume:
         return nType == MU::ElementAudio || nType == MU::ElementVideo;
     case MU::PropClipRectTop:
@@ -215,9 +248,8 @@ bool MUTimeline::canAddAnimationType(MUElement* pElement, MU::ElementProperty p,
     case MU::PropPerspectiveOriginX: case MU::PropPerspectiveOriginY: case MU::PropPerspectiveOriginZ:
         return pElement->inherits("MUScene");
     default:
-        // Background image (30 to 33) and corner radii (35 to 38) need the
-        // image and div records; Gradient Radius, Playback, the inherit-only
-        // ids and Translate X/Y are never animated by a keyframe.
+        // Gradient Radius, Playback, the inherit-only ids and Translate X/Y
+        // are never animated by a keyframe.
         return false;
     }
 }

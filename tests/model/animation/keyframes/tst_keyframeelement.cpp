@@ -8,10 +8,15 @@
 #include "model/elements/mubackground.h"
 #include "model/elements/muborder.h"
 #include "model/elements/muclip.h"
+#include "model/elements/mucorner.h"
+#include "model/elements/mudiv.h"
 #include "model/elements/muelement.h"
 #include "model/elements/muelementproperty.h"
 #include "model/elements/mufiltereffect.h"
+#include "model/elements/mufreeformshape.h"
+#include "model/elements/muimage.h"
 #include "model/elements/mushadow.h"
+#include "model/elements/mutext.h"
 
 #include <QtTest>
 
@@ -40,6 +45,26 @@ private:
     MU::ElementType m_eType;
 };
 
+// A real element of a kind with its base record copied to kOther.
+MUElement* makeKind(QString const& strKind)
+{
+    MUElement* pElement = nullptr;
+    if (strKind == "div")
+        pElement = new MUDiv();
+    else if (strKind == "image")
+        pElement = new MUImage();
+    else if (strKind == "text")
+        pElement = new MUText();
+    else if (strKind == "freeform")
+        pElement = new MUFreeFormShape();
+    else
+        pElement = new KindElement(MU::ElementGroup);
+    pElement->initDefault();
+    if (!pElement->getLayoutProperty(kOther))
+        pElement->addLayoutProperty(pElement->getLayoutProperty(kBase)->clone(), kOther);
+    return pElement;
+}
+
 } // namespace
 
 class TestKeyframeElement : public QObject
@@ -55,6 +80,9 @@ private slots:
     void admission_data();
     void admission();
     void admissionMissingRecord();
+    void kindTargetsAndSigns();
+    void admissionKinds_data();
+    void admissionKinds();
 };
 
 void TestKeyframeElement::targetObjects()
@@ -320,6 +348,112 @@ void TestKeyframeElement::admissionMissingRecord()
     QVERIFY(!timeline.canAddAnimationType(&element, MU::PropBackgroundColor, kBase, kMissing));
     KindElement audio(MU::ElementAudio);
     QVERIFY(!timeline.canAddAnimationType(&audio, MU::PropInvertFilter, kMissing, kBase));
+    QScopedPointer<MUElement> pDiv(makeKind("div"));
+    QVERIFY(timeline.canAddAnimationType(pDiv.data(), MU::PropTopRightRadius, kBase, kBase));
+    QVERIFY(!timeline.canAddAnimationType(pDiv.data(), MU::PropTopRightRadius, kMissing, kBase));
+    QVERIFY(!timeline.canAddAnimationType(pDiv.data(), MU::PropTopRightRadius, kBase, kMissing));
+}
+
+void TestKeyframeElement::kindTargetsAndSigns()
+{
+    QScopedPointer<MUElement> pDivElement(makeKind("div"));
+    auto* pDiv = static_cast<MUDiv*>(pDivElement.data());
+    QVERIFY(pDiv->getCorner(kBase) && pDiv->getCorner(kOther));
+    QVERIFY(pDiv->getCorner(kBase) != pDiv->getCorner(kOther));
+    // Each corner id writes the corner group of the asked layout.
+    for (int nId = MU::PropTopLeftRadius; nId <= MU::PropBottomRightRadius; ++nId) {
+        QCOMPARE(MUKeyframe::getAnimTargetObject(pDiv, MU::ElementProperty(nId), kOther),
+                 static_cast<QObject*>(pDiv->getCorner(kOther)));
+        QCOMPARE(MUKeyframe::getAnimTargetObject(pDiv, MU::ElementProperty(nId), kCurrent),
+                 static_cast<QObject*>(pDiv->getCorner(kBase)));
+    }
+    QVERIFY(!MUKeyframe::getAnimTargetObject(pDiv, MU::PropTopLeftRadius, kMissing));
+    pDiv->getCorner(kOther)->setUnitTopLeft(MU::UnitPercent);
+    pDiv->getCorner(kOther)->setUnitTopRight(MU::UnitPx);
+    pDiv->getCorner(kOther)->setUnitBottomLeft(MU::UnitAuto);
+    pDiv->getCorner(kOther)->setUnitBottomRight(MU::UnitPercent);
+    QCOMPARE(MUKeyframe::getPropUnitSign(pDiv, MU::PropTopLeftRadius, kOther), QString("%"));
+    QCOMPARE(MUKeyframe::getPropUnitSign(pDiv, MU::PropTopRightRadius, kOther), QString("px"));
+    QCOMPARE(MUKeyframe::getPropUnitSign(pDiv, MU::PropBottomLeftRadius, kOther), QString());
+    QCOMPARE(MUKeyframe::getPropUnitSign(pDiv, MU::PropBottomRightRadius, kOther), QString("%"));
+    QCOMPARE(MUKeyframe::getPropUnitSign(pDiv, MU::PropBottomRightRadius, kMissing), QString());
+    QScopedPointer<MUKeyframe> pCornerKey(MUKeyframe::createKeyframe(MU::PropTopLeftRadius, pDiv, kOther));
+    QCOMPARE(pCornerKey->getUnitSign(), QString("%"));
+    // A text element has no corner group.
+    QScopedPointer<MUElement> pText(makeKind("text"));
+    QVERIFY(!MUKeyframe::getAnimTargetObject(pText.data(), MU::PropTopLeftRadius, kBase));
+    QCOMPARE(MUKeyframe::getPropUnitSign(pText.data(), MU::PropTopLeftRadius, kBase), QString());
+
+    QScopedPointer<MUElement> pImageElement(makeKind("image"));
+    auto* pImage = static_cast<MUImage*>(pImageElement.data());
+    pImage->setBgImageUnitX(MU::UnitPercent, kOther);
+    pImage->setBgImageUnitY(MU::UnitPx, kOther);
+    pImage->setBgImageUnitW(MU::UnitAuto, kOther);
+    pImage->setBgImageUnitH(MU::UnitPx, kOther);
+    QCOMPARE(MUKeyframe::getPropUnitSign(pImage, MU::PropBackgroundX, kOther), QString("%"));
+    QCOMPARE(MUKeyframe::getPropUnitSign(pImage, MU::PropBackgroundY, kOther), QString("px"));
+    QCOMPARE(MUKeyframe::getPropUnitSign(pImage, MU::PropBackgroundWidth, kOther), QString());
+    QCOMPARE(MUKeyframe::getPropUnitSign(pImage, MU::PropBackgroundHeight, kOther), QString("px"));
+    QCOMPARE(MUKeyframe::getPropUnitSign(pImage, MU::PropBackgroundX, kBase), QString("px"));
+    QCOMPARE(MUKeyframe::getPropUnitSign(pImage, MU::PropBackgroundHeight, kBase), QString("%"));
+    QCOMPARE(MUKeyframe::getAnimTargetObject(pImage, MU::PropBackgroundX, kOther), static_cast<QObject*>(pImage));
+}
+
+void TestKeyframeElement::admissionKinds_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("prop");
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<bool>("expected");
+
+    QTest::newRow("text colour on text") << "text" << 23 << "" << true;
+    QTest::newRow("text indent on div") << "div" << 29 << "" << true;
+    QTest::newRow("font size on image") << "image" << 25 << "" << false;
+    QTest::newRow("font size on free-form") << "freeform" << 25 << "" << true;
+    QTest::newRow("font size on line") << "freeform" << 25 << "lineB" << false;
+    QTest::newRow("highlight on arrow") << "freeform" << 24 << "arrowB" << false;
+    QTest::newRow("line only in A") << "freeform" << 28 << "lineA" << true;
+    QTest::newRow("background x on image") << "image" << 30 << "" << true;
+    QTest::newRow("background x units differ") << "image" << 30 << "bgXPercentA" << false;
+    QTest::newRow("background y other unit differs") << "image" << 31 << "bgXPercentA" << true;
+    QTest::newRow("background height units differ") << "image" << 33 << "bgHPxA" << false;
+    QTest::newRow("background x on div") << "div" << 30 << "" << false;
+    QTest::newRow("corner on div") << "div" << 35 << "" << true;
+    QTest::newRow("corner unit differs") << "div" << 35 << "tlPercentA" << false;
+    QTest::newRow("other corner unit same") << "div" << 38 << "tlPercentA" << true;
+    QTest::newRow("bottom right differs") << "div" << 38 << "brPercentB" << false;
+    QTest::newRow("corner on text") << "text" << 36 << "" << false;
+    QTest::newRow("corner on image") << "image" << 37 << "" << false;
+}
+
+void TestKeyframeElement::admissionKinds()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, prop);
+    QFETCH(QString, setup);
+    QFETCH(bool, expected);
+
+    QScopedPointer<MUElement> pElement(makeKind(kind));
+    if (setup == "lineB" || setup == "arrowB" || setup == "lineA") {
+        auto* pShape = static_cast<MUFreeFormShape*>(pElement.data());
+        pShape->setAutoShapeType(MUAutoShape::ShapeFreeform, kBase);
+        pShape->setAutoShapeType(MUAutoShape::ShapeFreeform, kOther);
+        pShape->setAutoShapeType(setup == "arrowB" ? MUAutoShape::ShapeArrow : MUAutoShape::ShapeLine,
+                                 setup == "lineA" ? kOther : kBase);
+        QCOMPARE(pShape->isLine(kBase), setup != "lineA");
+    } else if (setup == "bgXPercentA") {
+        static_cast<MUImage*>(pElement.data())->setBgImageUnitX(MU::UnitPercent, kOther);
+    } else if (setup == "bgHPxA") {
+        static_cast<MUImage*>(pElement.data())->setBgImageUnitH(MU::UnitPx, kOther);
+    } else if (setup == "tlPercentA") {
+        static_cast<MUDiv*>(pElement.data())->getCorner(kOther)->setUnitTopLeft(MU::UnitPercent);
+    } else if (setup == "brPercentB") {
+        static_cast<MUDiv*>(pElement.data())->getCorner(kBase)->setUnitBottomRight(MU::UnitPercent);
+    } else {
+        QVERIFY(setup.isEmpty());
+    }
+    MUTimeline timeline;
+    QCOMPARE(timeline.canAddAnimationType(pElement.data(), MU::ElementProperty(prop), kOther, kBase), expected);
 }
 
 MUREL_TEST(TestKeyframeElement)
