@@ -1,6 +1,7 @@
 #include "model/elements/muelement.h"
 
 #include "model/document/mujson.h"
+#include "model/document/muscene.h"
 #include "model/elements/mubackground.h"
 #include "model/elements/muborder.h"
 #include "model/elements/muelementfactory.h"
@@ -23,13 +24,6 @@ const QPair<int, int> kBaseLayout(0, 0);
 // nesting levels, two per element level).
 const int kMaxParseDepth = 512;
 int g_nParseDepth = 0;
-
-// MUScene derives from MUElement alone, so the pointers are interchangeable;
-// the scene class is not visible from here.
-MUElement *sceneAsElement(MUScene *pScene)
-{
-    return reinterpret_cast<MUElement *>(pScene);
-}
 
 // A stored value must stay finite: a quotient by a vanishing size is
 // dropped instead.
@@ -94,7 +88,7 @@ void MUElement::updateTargetIds(const QMap<int, MUElement *> &mapIds, MUScene *p
             mapNewIds.insert(it.key(), it.value()->getId());
     }
     std::function<bool(int)> fnExists;
-    if (MUElement *pSceneElement = sceneAsElement(pScene))
+    if (MUElement *pSceneElement = static_cast<MUElement *>(pScene))
         fnExists = [pSceneElement](int nId) { return pSceneElement->getElementById(nId, true) != nullptr; };
     MUEventListenerList::updateTargetIds(mapNewIds, fnExists);
     for (MUElement *pChild : qAsConst(m_lsChildren))
@@ -324,7 +318,7 @@ MUScene *MUElement::getScene()
 {
     for (MUElement *p = this; p; p = p->getParent()) {
         if (p->getType() == MU::ElementScene)
-            return reinterpret_cast<MUScene *>(p);
+            return static_cast<MUScene *>(p);
     }
     return nullptr;
 }
