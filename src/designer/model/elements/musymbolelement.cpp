@@ -1,6 +1,10 @@
 #include "model/elements/musymbolelement.h"
 
+#include "model/document/mubreakpointmanager.h"
 #include "model/document/mujson.h"
+#include "model/document/muscene.h"
+#include "model/document/muscenemanager.h"
+#include "model/document/musymbol.h"
 #include "model/resources/muresource.h"
 #include "model/resources/muresourcemanager.h"
 
@@ -113,9 +117,20 @@ QSize MUSymbolElement::getSymbolLayoutSize() const
 
 void MUSymbolElement::updateSymbolLayoutId()
 {
-    // Needs the scene, its scene manager and symbol, and the symbol loaded
-    // for the resource; those are connected once the symbol model exists.
-    // Until then no instantiated symbol can be found, so nothing changes.
-    if (!m_resource.get())
+    MUResource *pResource = m_resource.get();
+    MUScene *pScene = getScene();
+    if (!pResource || !pScene)
         return;
+    MUSceneManager *pSceneManager = pScene->getSceneManager();
+    MUSymbol *pOwner = pSceneManager ? pSceneManager->getSymbol() : nullptr;
+    MUResourceManager *pResourceManager = pOwner ? pOwner->getResourceManager() : nullptr;
+    MUSymbol *pSymbol = pResourceManager ? pResourceManager->getSymbolForResource(pResource) : nullptr;
+    if (!pSymbol || !pSymbol->getBreakpointManager())
+        return;
+    const QSize size = getSymbolLayoutSize();
+    const LayoutKey layout = pSymbol->getBreakpointManager()->getBreakpointBySize(size.width(), size.height());
+    // The symbol's data is shared by all its instances: the last one
+    // updated decides the layout they all show.
+    pSymbol->setResponsiveMode(true);
+    pSymbol->setCurrentLayoutId(layout);
 }

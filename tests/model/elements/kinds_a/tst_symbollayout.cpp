@@ -1,0 +1,112 @@
+#include "testregistry.h"
+
+#include "symbolfixture.h"
+
+#include <QtTest>
+#include <QScopedPointer>
+
+class TestSymbolLayout : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void picksLayoutBySize_data();
+    void picksLayoutBySize();
+    void switchingLayoutUpdates();
+    void nothingWithoutSceneOrSymbol();
+};
+
+void TestSymbolLayout::picksLayoutBySize_data()
+{
+    QTest::addColumn<double>("width");
+    QTest::addColumn<double>("height");
+    QTest::addColumn<int>("horizontal");
+    QTest::addColumn<int>("vertical");
+
+    QTest::newRow("both breakpoints") << 900.0 << 600.0 << 1 << 2;
+    QTest::newRow("exactly at the breakpoints") << 800.0 << 500.0 << 1 << 2;
+    // The computed size is truncated: 799.9 asks for 799.
+    QTest::newRow("just below the width") << 799.9 << 600.0 << 0 << 2;
+    QTest::newRow("below both") << 300.0 << 499.99 << 0 << 0;
+}
+
+void TestSymbolLayout::picksLayoutBySize()
+{
+    QFETCH(double, width);
+    QFETCH(double, height);
+    QFETCH(int, horizontal);
+    QFETCH(int, vertical);
+
+    SymbolFixture fixture;
+    QVERIFY(fixture.build());
+    fixture.setInstanceSize(width, height);
+    QVERIFY(!fixture.pLoaded->isResponsiveMode());
+    fixture.pProbe->m_lsSwitches.clear();
+
+    fixture.pInstance->updateSymbolLayoutId();
+
+    LayoutKey const expected(horizontal, vertical);
+    QVERIFY(fixture.pLoaded->isResponsiveMode());
+    QCOMPARE(fixture.pLoaded->getCurrentLayoutId(false), expected);
+    QVERIFY(!fixture.pProbe->m_lsSwitches.isEmpty());
+    QCOMPARE(fixture.pProbe->m_lsSwitches.last().first, expected);
+    QCOMPARE(fixture.pProbe->getCurrentLayoutID(), expected);
+}
+
+void TestSymbolLayout::switchingLayoutUpdates()
+{
+    SymbolFixture fixture;
+    QVERIFY(fixture.build());
+    LayoutKey const wide(3, 0);
+    fixture.pInstance->addLayoutProperty(fixture.pInstance->getLayoutProperty(LayoutKey(0, 0))->clone(), wide);
+    fixture.pInstance->setSizeW(200, LayoutKey(0, 0));
+    fixture.pInstance->setSizeH(200, LayoutKey(0, 0));
+    fixture.pInstance->setSizeW(1000, wide);
+    fixture.pInstance->setSizeH(700, wide);
+
+    // The instance's own layout switch re-picks the symbol's layout.
+    fixture.pInstance->setCurrentLayoutID(wide);
+    QCOMPARE(fixture.pLoaded->getCurrentLayoutId(false), LayoutKey(1, 2));
+    fixture.pInstance->setCurrentLayoutID(LayoutKey(0, 0));
+    QCOMPARE(fixture.pLoaded->getCurrentLayoutId(false), LayoutKey(0, 0));
+    QVERIFY(fixture.pLoaded->isResponsiveMode());
+}
+
+void TestSymbolLayout::nothingWithoutSceneOrSymbol()
+{
+    SymbolFixture fixture;
+    QVERIFY(fixture.build());
+
+    // Outside any scene.
+    QScopedPointer<MUSymbolElement> pLoose(new MUSymbolElement());
+    pLoose->initDefault();
+    pLoose->setSymbolResource(fixture.pResource);
+    pLoose->setSizeW(900, LayoutKey(0, 0));
+    pLoose->setSizeH(600, LayoutKey(0, 0));
+    pLoose->updateSymbolLayoutId();
+    QVERIFY(!fixture.pLoaded->isResponsiveMode());
+    QCOMPARE(fixture.pLoaded->getCurrentLayoutId(false), LayoutKey(0, 0));
+
+    // In a scene, but its resource has no loaded symbol.
+    auto *pUnloaded = new MUResource();
+    pUnloaded->setType(MUResource::ResourceSymbol);
+    pUnloaded->setName("unloaded");
+    fixture.resources.addResource(pUnloaded);
+    fixture.pInstance->setSymbolResource(pUnloaded);
+    fixture.setInstanceSize(900, 600);
+    fixture.pInstance->updateSymbolLayoutId();
+    QVERIFY(!fixture.pLoaded->isResponsiveMode());
+
+    // In a scene of a symbol without a resource manager.
+    fixture.pInstance->setSymbolResource(fixture.pResource);
+    fixture.owner.setResourceManager(nullptr);
+    fixture.pInstance->updateSymbolLayoutId();
+    QVERIFY(!fixture.pLoaded->isResponsiveMode());
+    fixture.owner.setResourceManager(&fixture.resources);
+    fixture.pInstance->updateSymbolLayoutId();
+    QVERIFY(fixture.pLoaded->isResponsiveMode());
+    QCOMPARE(fixture.pLoaded->getCurrentLayoutId(false), LayoutKey(1, 2));
+}
+
+MUREL_TEST(TestSymbolLayout)
+#include "tst_symbollayout.moc"
