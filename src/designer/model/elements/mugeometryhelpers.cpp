@@ -1,7 +1,13 @@
 #include "model/elements/mugeometryhelpers.h"
 
+#include "model/animation/muanimation.h"
+#include "model/document/muscene.h"
+#include "model/document/muscenemanager.h"
+#include "model/document/musymbol.h"
 #include "model/elements/muelement.h"
+#include "model/elements/musymbolelement.h"
 
+#include <cmath>
 #include <cstdarg>
 
 bool isDifferentOnlyX(MU::CoordinateType eA, MU::CoordinateType eB)
@@ -97,4 +103,109 @@ QRectF getElementsBoundingBox(const QList<MUElement *> &lsElements)
             rcResult.translate(-dOffset, -dOffset);
     }
     return rcResult;
+}
+
+bool isNeedChangePropAnim(MUSymbol *pSymbol, LayoutKey layout, MUAnimation *pAnimation, MU::ElementProperty prop)
+{
+    if (pSymbol && pSymbol->isResponsiveMode())
+        return layout == pSymbol->getCurrentLayoutId(false);
+    if (layout == LayoutKey(0, 0))
+        return true;
+    return pAnimation && pAnimation->isPropInherit(prop);
+}
+
+namespace {
+
+// The parent's computed size, or the stage size without a parent; false
+// when neither can be told.
+bool parentSize(MUElement *pElement, MUSymbol *pSymbol, const LayoutKey &layout, bool bWidth, double &dSize)
+{
+    dSize = 0.0;
+    if (!pElement)
+        return false;
+    if (MUElement *pParent = pElement->getParent()) {
+        dSize = bWidth ? pParent->getComputedW(layout) : pParent->getComputedH(layout);
+        return true;
+    }
+    if (!pSymbol)
+        return false;
+    dSize = bWidth ? pSymbol->getWidth() : pSymbol->getHeight();
+    return true;
+}
+
+// The mirrored position of one axis; false when it stays as it is.
+bool mirroredPosition(MU::MeasureUnit eUnit, double dPosition, double dSize, bool bParentKnown, double dParentSize,
+                      double &dResult)
+{
+    if (!bParentKnown)
+        return false;
+    if (eUnit == MU::UnitPx) {
+        dResult = (dParentSize - dPosition) - dSize;
+        return true;
+    }
+    // A percentage of a parent without extent has no value.
+    if (eUnit == MU::UnitPercent && dParentSize != 0.0 && std::isfinite(dParentSize)) {
+        dResult = (1.0 - dPosition) - dSize / dParentSize;
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+double getParentWidth(MUElement *pElement, MUSymbol *pSymbol, const LayoutKey &layout)
+{
+    double dSize = 0.0;
+    parentSize(pElement, pSymbol, layout, true, dSize);
+    return dSize;
+}
+
+double getParentHeight(MUElement *pElement, MUSymbol *pSymbol, const LayoutKey &layout)
+{
+    double dSize = 0.0;
+    parentSize(pElement, pSymbol, layout, false, dSize);
+    return dSize;
+}
+
+void updatePositionWhenChangeCoordinate(MUElement *pElement, MUSymbol *pSymbol, LayoutKey layout, double &dX,
+                                        double &dY)
+{
+    if (!pElement)
+        return;
+    const LayoutKey oldLayout = pElement->getCurrentLayoutID();
+    pElement->setCurrentLayoutID(layout);
+
+    double dParentW = 0.0;
+    double dParentH = 0.0;
+    const bool bKnownW = parentSize(pElement, pSymbol, layout, true, dParentW);
+    const bool bKnownH = parentSize(pElement, pSymbol, layout, false, dParentH);
+    double dResult = 0.0;
+    if (mirroredPosition(pElement->getUnitX(layout), pElement->getPositionX(layout),
+                         pElement->getComputedTotalW(layout), bKnownW, dParentW, dResult))
+        dX = dResult;
+    if (mirroredPosition(pElement->getUnitY(layout), pElement->getPositionY(layout),
+                         pElement->getComputedTotalH(layout), bKnownH, dParentH, dResult))
+        dY = dResult;
+
+    pElement->setCurrentLayoutID(oldLayout);
+}
+
+void updateChildrenSymbolLayoutId(MUSymbol *pSymbol)
+{
+    if (!pSymbol || !pSymbol->getSceneManager())
+        return;
+    for (MUScene *pScene : pSymbol->getSceneManager()->getScenes())
+        updateChildrenSymbolLayoutId(static_cast<MUElement *>(pScene));
+}
+
+void updateChildrenSymbolLayoutId(MUElement *pElement)
+{
+    if (!pElement)
+        return;
+    // A copy: a symbol instance switching layout must not disturb the walk.
+    const QList<MUElement *> lsChildren = pElement->getChildren();
+    for (MUElement *pChild : lsChildren) {
+        if (pChild && pChild->getType() == MU::ElementSymbol)
+            static_cast<MUSymbolElement *>(pChild)->updateSymbolLayoutId();
+    }
 }

@@ -6,7 +6,9 @@
 #include <QMap>
 #include <QRectF>
 
+class MUAnimation;
 class MUElement;
+class MUSymbol;
 
 // Coordinate-anchor arithmetic and selection geometry shared by the canvas,
 // the inspector, the timeline and the group commands.
@@ -37,3 +39,28 @@ QMap<int, bool> muGetMapInherits(int nCount, ...);
 // The union of the boundary rectangles of the elements that share the first
 // element's parent, shifted by that parent's content-box offset.
 QRectF getElementsBoundingBox(const QList<MUElement *> &lsElements);
+
+// Whether a change of prop's animation made while editing applies to the
+// animation of layout: in responsive mode only the symbol's current layout;
+// otherwise the base layout always and another layout only while pAnimation
+// inherits prop from the base layout.
+bool isNeedChangePropAnim(MUSymbol *pSymbol, LayoutKey layout, MUAnimation *pAnimation, MU::ElementProperty prop);
+
+// The computed width (height) of the element's parent in layout, or the
+// symbol's stage width (height) for an element without parent; 0 when
+// neither is known.
+double getParentWidth(MUElement *pElement, MUSymbol *pSymbol, const LayoutKey &layout);
+double getParentHeight(MUElement *pElement, MUSymbol *pSymbol, const LayoutKey &layout);
+
+// The position values in layout that keep the element in place when its
+// position is measured from the opposite corner: x for the mirrored
+// horizontal anchor, y for the mirrored vertical one. An axis whose unit is
+// neither px nor % or whose parent size is unknown is left as it is.
+void updatePositionWhenChangeCoordinate(MUElement *pElement, MUSymbol *pSymbol, LayoutKey layout, double &dX,
+                                        double &dY);
+
+// Lets every symbol instance at the top level of the symbol's scenes pick
+// its inner layout again.
+void updateChildrenSymbolLayoutId(MUSymbol *pSymbol);
+// The same for the direct children of one element.
+void updateChildrenSymbolLayoutId(MUElement *pElement);
