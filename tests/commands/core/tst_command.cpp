@@ -29,6 +29,7 @@ private slots:
     void symbolEditGetsFreshIdentity();
     void selectionKeepsOwnershipOfRemovedElement();
     void actionsTakeTheCommandDocument();
+    void symbolSwitchAnnouncesStackFirst();
 };
 
 void TestCommand::runAnnouncesEachActionThenClosing()
@@ -261,6 +262,25 @@ void TestCommand::actionsTakeTheCommandDocument()
     QCOMPARE(lsDetached.size(), 2);
     command.setActions(lsDetached);
     QCOMPARE(command.getActions().size(), 2);
+}
+
+void TestCommand::symbolSwitchAnnouncesStackFirst()
+{
+    QTemporaryDir dir;
+    MUDocument document;
+    MUSymbol *pSymbol = addSymbol(document, dir, QStringLiteral("s.sym"));
+    QVERIFY(pSymbol);
+    const int nId = document.getResourceManager()->getResourceForSymbol(pSymbol)->getId();
+    MessageLog log(&document);
+    MUCommand command(&document, QString(), nullptr, nullptr);
+    command.addAction(newAction(62, {new MUCmdParam(nId), new MUCmdParam(-1)}));
+    command.redo();
+    QCOMPARE(log.ids(), (QList<int>{43, 41, 62, 41}));
+    QCOMPARE(document.getCurrentSymbol(), pSymbol);
+    log.clear();
+    command.undo();
+    QCOMPARE(log.ids(), (QList<int>{43, 41, 62, 41}));
+    QCOMPARE(document.getCurrentSymbol(), static_cast<MUSymbol *>(&document));
 }
 
 MUREL_TEST(TestCommand)

@@ -89,6 +89,7 @@ private slots:
     void stageAndBreakpoints();
     void labelsAndTimelines();
     void animationForms();
+    void keyframeAddedAndRemoved();
 };
 
 void TestUpdateViewInfo::envelopeWithoutList()
@@ -361,6 +362,29 @@ void TestUpdateViewInfo::animationForms()
     Params anchor;
     anchor << new MUCmdParam(&path, false) << new MUCmdParam(0) << new MUCmdParam(0);
     QCOMPARE(paramsOf(29, false, anchor), QJsonArray());
+}
+
+void TestUpdateViewInfo::keyframeAddedAndRemoved()
+{
+    std::unique_ptr<MUScene> pScene(newScene(1));
+    MUElement *pDiv = newDiv(12);
+    pScene->addChild(pDiv, -1);
+    MUKeyframe *pKeyframe = new MUKeyframe(MU::ElementProperty(14), pDiv, qMakePair(0, 0));
+    QJsonObject joKeyframe;
+    pKeyframe->getKeyframesData(joKeyframe, true);
+    QVERIFY(joKeyframe.contains("anims"));
+    Params params;
+    params << new MUCmdParam(pKeyframe, true) << new MUCmdParam(pDiv, false)
+           << new MUCmdParam(pScene->getTimelineManager()->getCurrentTimeline(), false) << new MUCmdParam(qMakePair(0, 0));
+    // Added (or its removal undone): the whole keyframe; removed (or its
+    // addition undone): only what identifies it.
+    QCOMPARE(paramsOf(19, false, params), (QJsonArray{e(7, joKeyframe)}));
+    QCOMPARE(paramsOf(20, true, params), (QJsonArray{e(7, joKeyframe)}));
+    const QJsonArray jaGone{e(7, QJsonObject{{"el", 12}, {"p", pKeyframe->getExportPropertyName()}})};
+    QCOMPARE(paramsOf(19, true, params), jaGone);
+    QCOMPARE(paramsOf(20, false, params), jaGone);
+    // Keyframe edits send the keyframe as it now is.
+    QCOMPARE(paramsOf(28, false, params), (QJsonArray{e(7, joKeyframe)}));
 }
 
 MUREL_TEST(TestUpdateViewInfo)
