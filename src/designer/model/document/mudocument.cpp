@@ -1,4 +1,6 @@
 #include "model/document/mudocument.h"
+#include "model/document/mucontentcopier.h"
+#include "model/document/mudocumentwebfonts.h"
 
 #include "commands/mucmdparam.h"
 #include "commands/mucommand.h"
@@ -525,4 +527,34 @@ bool MUDocument::loadData(const QJsonObject &joRoot)
                                      MU::PreloaderBuiltIn, MU::PreloaderDocument);
     m_pDefaultLoadingIndicator->parse(MUJson::readObject(joDocument, QStringLiteral("defaultLoadingIndicatorProps")));
     return true;
+}
+
+// ---- Content from other documents and web fonts ----
+
+void MUDocument::prepareToAddSymbol(MUSymbol *pSymbol, MUDocument *pSrc, QList<MUResource *> &lsAddedResources,
+                                    QList<MUFunction *> &lsAddedFunctions)
+{
+    MUContentCopier::prepareToAddSymbol(this, pSymbol, pSrc, lsAddedResources, lsAddedFunctions);
+}
+
+void MUDocument::prepareToAddElements(const QList<MUElement *> &lsElements, MUDocument *pSrc,
+                                      QList<MUResource *> &lsAddedResources, QList<MUFunction *> &lsAddedFunctions)
+{
+    MUContentCopier::prepareToAddElements(this, lsElements, pSrc, lsAddedResources, lsAddedFunctions);
+}
+
+void MUDocument::prepareToAddScenes(const QList<MUScene *> &lsScenes, MUDocument *pSrc,
+                                    QList<MUResource *> &lsAddedResources, QList<MUFunction *> &lsAddedFunctions)
+{
+    MUContentCopier::prepareToAddScenes(this, lsScenes, pSrc, lsAddedResources, lsAddedFunctions);
+}
+
+QList<MUCommandAction *> MUDocument::getListActionAddGoogleFontRes()
+{
+    return MUDocumentWebFonts::getListActionAddGoogleFontRes(this);
+}
+
+QString MUDocument::getStringIncludeHeaderGoogleFont() const
+{
+    return MUDocumentWebFonts::getStringIncludeHeaderGoogleFont(this);
 }

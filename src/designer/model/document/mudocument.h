@@ -9,6 +9,11 @@
 #include <QString>
 #include <QStringList>
 
+class MUCommandAction;
+class MUElement;
+class MUFunction;
+class MUResource;
+class MUScene;
 class MUFileLocker;
 class MULoadIndicatorProps;
 class MUFunctionManager;
@@ -94,6 +99,25 @@ public:
     bool isInitResponsive() const { return m_bInitResponsive; }
     int getFileFormat() const { return m_nFileFormat; }
     static QString getPath4Export(const QString &strPath);
+
+    // ---- Content from other documents ----
+    // Brings the resources and user functions that the content of pSrc uses
+    // into this document (matched by uuid, copied when missing) and points
+    // the content at them; what had to be added is appended to the lists.
+    void prepareToAddSymbol(MUSymbol *pSymbol, MUDocument *pSrc, QList<MUResource *> &lsAddedResources,
+                            QList<MUFunction *> &lsAddedFunctions);
+    void prepareToAddElements(const QList<MUElement *> &lsElements, MUDocument *pSrc,
+                              QList<MUResource *> &lsAddedResources, QList<MUFunction *> &lsAddedFunctions);
+    void prepareToAddScenes(const QList<MUScene *> &lsScenes, MUDocument *pSrc,
+                            QList<MUResource *> &lsAddedResources, QList<MUFunction *> &lsAddedFunctions);
+
+    // ---- Web fonts ----
+    // Font resources for the finished web-font downloads; the returned
+    // actions (owned by the caller) record the changes already made.
+    QList<MUCommandAction *> getListActionAddGoogleFontRes();
+    // The style-sheet link element of the exported page; empty when no web
+    // font is used.
+    QString getStringIncludeHeaderGoogleFont() const;
 
     // ---- Files ----
     void addFileHistory(const QString &strPath, bool bRelative);

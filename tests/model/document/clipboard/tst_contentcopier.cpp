@@ -136,7 +136,7 @@ void TestContentCopier::pasteIntoAnotherDocument()
 
     QList<MUResource *> lsResources;
     QList<MUFunction *> lsFunctions;
-    MUContentCopier::prepareToAddElements(&dst.doc, lsFirst, &src.doc, lsResources, lsFunctions);
+    dst.doc.prepareToAddElements(lsFirst, &src.doc, lsResources, lsFunctions);
     QCOMPARE(lsResources.size(), 1);
     QCOMPARE(lsFunctions.size(), 1);
     MUResource *pCopied = lsResources.first();
@@ -157,7 +157,7 @@ void TestContentCopier::pasteIntoAnotherDocument()
     QCOMPARE(lsSecond.size(), 1);
     QList<MUResource *> lsResources2;
     QList<MUFunction *> lsFunctions2;
-    MUContentCopier::prepareToAddElements(&dst.doc, lsSecond, &src.doc, lsResources2, lsFunctions2);
+    dst.doc.prepareToAddElements(lsSecond, &src.doc, lsResources2, lsFunctions2);
     QVERIFY(lsResources2.isEmpty());
     QVERIFY(lsFunctions2.isEmpty());
     QCOMPARE(static_cast<MUImage *>(lsSecond.first())->getImageResource(), pCopied);
@@ -177,7 +177,7 @@ void TestContentCopier::pasteIntoSameDocument()
     QScopedPointer<MUElement> pCopy(pImage->clone());
     QList<MUResource *> lsResources;
     QList<MUFunction *> lsFunctions;
-    MUContentCopier::prepareToAddElements(&src.doc, {pCopy.data()}, &src.doc, lsResources, lsFunctions);
+    src.doc.prepareToAddElements({pCopy.data()}, &src.doc, lsResources, lsFunctions);
     QVERIFY(lsResources.isEmpty());
     QVERIFY(lsFunctions.isEmpty());
     QCOMPARE(static_cast<MUImage *>(pCopy.data())->getImageResource(), pPhoto);

@@ -90,7 +90,7 @@ void TestDocumentWebFonts::linkOfUsedWebFonts()
     addWebFont(doc, QStringLiteral("Lato"));
     addText(pScene, QStringLiteral("Lato"), false, false);
     addText(pScene, QStringLiteral("Open Sans"), true, false);
-    QCOMPARE(MUDocumentWebFonts::getStringIncludeHeaderGoogleFont(&doc),
+    QCOMPARE(doc.getStringIncludeHeaderGoogleFont(),
              QStringLiteral("<link href = \"https://fonts.example.test/css?family=Open+Sans:400,700|Lato\" "
                             "rel = \"stylesheet\">"));
 }
@@ -102,17 +102,17 @@ void TestDocumentWebFonts::linkEmptyCases()
     QVERIFY(MUDocumentWebFonts::getStringIncludeHeaderGoogleFont(nullptr).isEmpty());
     // Texts but no font resource.
     addText(pScene, QStringLiteral("Lato"), false, false);
-    QVERIFY(MUDocumentWebFonts::getStringIncludeHeaderGoogleFont(&doc).isEmpty());
+    QVERIFY(doc.getStringIncludeHeaderGoogleFont().isEmpty());
     // A deleted font resource does not count.
     MUFontResource *pFont = addWebFont(doc, QStringLiteral("Lato"));
     pFont->setDeleted(true);
-    QVERIFY(MUDocumentWebFonts::getStringIncludeHeaderGoogleFont(&doc).isEmpty());
+    QVERIFY(doc.getStringIncludeHeaderGoogleFont().isEmpty());
 
     // Web fonts but no text.
     MUDocument empty;
     appendScene(empty, QStringLiteral("A"));
     addWebFont(empty, QStringLiteral("Lato"));
-    QVERIFY(MUDocumentWebFonts::getStringIncludeHeaderGoogleFont(&empty).isEmpty());
+    QVERIFY(empty.getStringIncludeHeaderGoogleFont().isEmpty());
 }
 
 void TestDocumentWebFonts::linkWithoutUsedWebFont()
@@ -121,7 +121,7 @@ void TestDocumentWebFonts::linkWithoutUsedWebFont()
     MUScene *pScene = appendScene(doc, QStringLiteral("A"));
     addWebFont(doc, QStringLiteral("Lato"));
     addText(pScene, QStringLiteral("Arial"), false, false);
-    QCOMPARE(MUDocumentWebFonts::getStringIncludeHeaderGoogleFont(&doc),
+    QCOMPARE(doc.getStringIncludeHeaderGoogleFont(),
              QStringLiteral("<link href = \"https://fonts.example.test/css?family=\" rel = \"stylesheet\">"));
 }
 
@@ -134,7 +134,7 @@ void TestDocumentWebFonts::linkCombinesStylesOfOneFamily()
         {QStringLiteral("regular"), QStringLiteral("italic"), QStringLiteral("700"), QStringLiteral("700italic")});
     addText(pScene, QStringLiteral("Open Sans"), true, false);
     addText(pScene, QStringLiteral("Open Sans"), false, true);
-    QCOMPARE(MUDocumentWebFonts::getStringIncludeHeaderGoogleFont(&doc),
+    QCOMPARE(doc.getStringIncludeHeaderGoogleFont(),
              QStringLiteral("<link href = \"https://fonts.example.test/css?family=Open+Sans:400,i,700,700i\" "
                             "rel = \"stylesheet\">"));
 }
@@ -171,7 +171,7 @@ void TestDocumentWebFonts::downloadedFontsBecomeResources()
     pDownloads->m_mapDownloadedFile.insert(pLatoRecord.data(), dir.path() + QStringLiteral("/Lato.ttf"));
     pDownloads->m_mapDownloadedFile.insert(pBroken.data(), dir.path() + QStringLiteral("/missing.ttf"));
 
-    const QList<MUCommandAction *> lsActions = MUDocumentWebFonts::getListActionAddGoogleFontRes(&doc);
+    const QList<MUCommandAction *> lsActions = doc.getListActionAddGoogleFontRes();
     pDownloads->m_mapDownloadedFile.clear();
 
     QCOMPARE(idsOf(lsActions), (QList<int>{39, 48, 40}));
@@ -210,7 +210,7 @@ void TestDocumentWebFonts::sameFontsGiveNoActions()
     MUGoogleFontDownloadManager *pDownloads = MUGoogleFontDownloadManager::getInstance();
     pDownloads->m_mapDownloadedFile.clear();
     pDownloads->m_mapDownloadedFile.insert(pLatoRecord.data(), QStringLiteral("/nonexistent/Lato.ttf"));
-    const QList<MUCommandAction *> lsActions = MUDocumentWebFonts::getListActionAddGoogleFontRes(&doc);
+    const QList<MUCommandAction *> lsActions = doc.getListActionAddGoogleFontRes();
     pDownloads->m_mapDownloadedFile.clear();
     QVERIFY(lsActions.isEmpty());
     QCOMPARE(doc.getResourceManager()->getResourcesByType(MUResource::ResourceFont, true).size(), 1);
