@@ -8,14 +8,11 @@
 #include "model/document/muscene.h"
 #include "model/document/musymbol.h"
 #include "model/elements/muelement.h"
-#include "model/resources/mediaresource.h"
-#include "model/resources/muotherresource.h"
 #include "model/resources/muresource.h"
 #include "model/resources/muresourcemanager.h"
 
 #include <QDebug>
 #include <QFile>
-#include <QFileInfo>
 #include <QSaveFile>
 
 namespace {
