@@ -123,13 +123,16 @@ bool parentSize(MUElement *pElement, MUSymbol *pSymbol, const LayoutKey &layout,
     dSize = 0.0;
     if (!pElement)
         return false;
-    if (MUElement *pParent = pElement->getParent()) {
-        dSize = bWidth ? pParent->getComputedW(layout) : pParent->getComputedH(layout);
+    MUElement *pParent = pElement->getParent();
+    // The top level of a scene is laid out on the stage.
+    const bool bOnStage = !pParent || pParent->getType() == MU::ElementScene;
+    if (bOnStage && pSymbol) {
+        dSize = bWidth ? pSymbol->getWidth() : pSymbol->getHeight();
         return true;
     }
-    if (!pSymbol)
+    if (!pParent)
         return false;
-    dSize = bWidth ? pSymbol->getWidth() : pSymbol->getHeight();
+    dSize = bWidth ? pParent->getComputedW(layout) : pParent->getComputedH(layout);
     return true;
 }
 

@@ -47,8 +47,8 @@ QRectF getElementsBoundingBox(const QList<MUElement *> &lsElements);
 bool isNeedChangePropAnim(MUSymbol *pSymbol, LayoutKey layout, MUAnimation *pAnimation, MU::ElementProperty prop);
 
 // The computed width (height) of the element's parent in layout, or the
-// symbol's stage width (height) for an element without parent; 0 when
-// neither is known.
+// symbol's stage width (height) for an element without parent or at the top
+// level of a scene; 0 when neither is known.
 double getParentWidth(MUElement *pElement, MUSymbol *pSymbol, const LayoutKey &layout);
 double getParentHeight(MUElement *pElement, MUSymbol *pSymbol, const LayoutKey &layout);
 

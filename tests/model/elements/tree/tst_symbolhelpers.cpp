@@ -95,8 +95,11 @@ void TestSymbolHelpers::parentSizes()
 
     QCOMPARE(getParentWidth(pChild, &stage.symbol, kBase), 300.0);
     QCOMPARE(getParentHeight(pChild, &stage.symbol, kBase), 200.0);
-    QCOMPARE(getParentWidth(pGroup, &stage.symbol, kBase), scene.getComputedW(kBase));
-    QCOMPARE(getParentHeight(pGroup, &stage.symbol, kBase), scene.getComputedH(kBase));
+    // The top level of a scene measures against the stage, not the scene.
+    QCOMPARE(getParentWidth(pGroup, &stage.symbol, kBase), 640.0);
+    QCOMPARE(getParentHeight(pGroup, &stage.symbol, kBase), 480.0);
+    // Without a symbol the scene's own size is the best known.
+    QCOMPARE(getParentWidth(pGroup, nullptr, kBase), 1000.0);
 
     QScopedPointer<MUElement> pLoose(makeGroup());
     QCOMPARE(getParentWidth(pLoose.data(), &stage.symbol, kBase), 640.0);
@@ -175,6 +178,11 @@ void TestSymbolHelpers::mirroredPositionKeepsLayout()
     QCOMPARE(dX, 600.0 - 30.0 - 100.0);
     QCOMPARE(dY, 300.0 - 20.0 - 50.0);
     QCOMPARE(pElement->getCurrentLayoutID(), kBase);
+    // The parent itself sits on the 1000 x 800 stage.
+    pParent->setPositionX(150, kBase);
+    updatePositionWhenChangeCoordinate(pParent, &stage.symbol, kBase, dX, dY);
+    QCOMPARE(dX, 1000.0 - 150.0 - 400.0);
+    QCOMPARE(dY, 800.0 - 0.0 - 300.0);
 
     // A null element leaves the outputs alone.
     dX = 5.0;
