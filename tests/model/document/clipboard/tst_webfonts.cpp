@@ -4,6 +4,7 @@
 
 #include "commands/mucmdparam.h"
 #include "commands/mucommandaction.h"
+#include "model/document/mucontentcopier.h"
 #include "model/document/mudocumentwebfonts.h"
 #include "model/elements/mutext.h"
 #include "model/resources/mufontresource.h"
@@ -71,6 +72,7 @@ private slots:
     void linkEmptyCases();
     void linkWithoutUsedWebFont();
     void linkCombinesStylesOfOneFamily();
+    void linkCountsSymbolsInUse();
     void downloadedFontsBecomeResources();
     void sameFontsGiveNoActions();
 };
@@ -137,6 +139,28 @@ void TestDocumentWebFonts::linkCombinesStylesOfOneFamily()
     QCOMPARE(doc.getStringIncludeHeaderGoogleFont(),
              QStringLiteral("<link href = \"https://fonts.example.test/css?family=Open+Sans:400,i,700,700i\" "
                             "rel = \"stylesheet\">"));
+}
+
+void TestDocumentWebFonts::linkCountsSymbolsInUse()
+{
+    QTemporaryDir dir;
+    MUDocument doc;
+    doc.getResourceManager()->setResourceFolderPath(dir.path() + QStringLiteral("/res"));
+    appendScene(doc, QStringLiteral("A"));
+    addWebFont(doc, QStringLiteral("Lato"));
+    // Lato is used only by a text inside a symbol.
+    MUSymbol symbol;
+    addText(appendScene(symbol, QStringLiteral("S")), QStringLiteral("Lato"), false, false);
+    auto *pSymbolRes = new MUResource();
+    pSymbolRes->setType(MUResource::ResourceSymbol);
+    pSymbolRes->setFileName(QStringLiteral("badge.murelsym"));
+    QVERIFY(MUContentCopier::addSymbolResource(doc.getResourceManager(), pSymbolRes, &symbol));
+    QVERIFY(doc.getResourceManager()->getSymbolForResource(pSymbolRes));
+
+    QVERIFY(doc.getStringIncludeHeaderGoogleFont().isEmpty());
+    pSymbolRes->increaseUsageCount();
+    QCOMPARE(doc.getStringIncludeHeaderGoogleFont(),
+             QStringLiteral("<link href = \"https://fonts.example.test/css?family=Lato\" rel = \"stylesheet\">"));
 }
 
 void TestDocumentWebFonts::downloadedFontsBecomeResources()
