@@ -5,12 +5,15 @@
 #include "commands/mucmdparam.h"
 #include "commands/mucommand.h"
 #include "commands/mucommandaction.h"
+#include "core/documentmanager.h"
 #include "core/icore.h"
 #include "core/mainwindow.h"
 #include "model/document/editsymbolevent.h"
 #include "model/document/imessagebox.h"
 #include "model/document/iutils.h"
+#include "model/document/mudocumentfiles.h"
 #include "model/document/mufilelocker.h"
+#include "model/document/muprojectfile.h"
 #include "model/document/mufunctionmanager.h"
 #include "model/document/mujson.h"
 #include "model/document/muloadindicatorprops.h"
@@ -207,7 +210,100 @@ bool MUDocument::close()
         return false;
     }
     pause();
+    // A project opened from its backup asks what to keep; a failed save
+    // keeps the document open.
+    if (!MUDocumentFiles::prepareClose(*this))
+        return false;
     return IDocument::close();
+}
+
+bool MUDocument::checkFormatBeforeSaving()
+{
+    return MUProjectFile::checkFormatBeforeSaving(m_nFileFormat, ICore::getMainWindow());
+}
+
+bool MUDocument::open()
+{
+    if (QFileInfo(getFileName()).suffix().compare(QLatin1String("murelpack"), Qt::CaseInsensitive) == 0) {
+        // Importing a package needs the project dialog, which names the new
+        // project folder; until then a package is not opened directly.
+        qWarning("A package is opened through the import dialog: %s", qUtf8Printable(getFileName()));
+        return false;
+    }
+    auto openCopy = [](const QString &strCopy) {
+        MainWindow *pWindow = ICore::getMainWindow();
+        if (!pWindow)
+            return false;
+        auto *pCopy = new MUDocument();
+        pCopy->setFileName(strCopy);
+        if (!MUDocumentFiles::open(*pCopy)) {
+            delete pCopy;
+            return false;
+        }
+        pCopy->setIsTempDocument(true);
+        return pWindow->loadOpenedDocument(pCopy, true);
+    };
+    return MUDocumentFiles::open(*this, openCopy);
+}
+
+bool MUDocument::save()
+{
+    pause();
+    if (!checkFormatBeforeSaving())
+        return false;
+    m_nFileFormat = 3;
+    return MUDocumentFiles::save(*this);
+}
+
+bool MUDocument::save(const QString &strFileName)
+{
+    pause();
+    auto isOpenElsewhere = [this](const QString &strPath) {
+        const QString strCanonical = QFileInfo(strPath).canonicalFilePath();
+        const QList<IDocument *> lsDocuments = DocumentManager::getInstance()->getDocuments();
+        for (IDocument *pDocument : lsDocuments) {
+            if (pDocument != this && !strCanonical.isEmpty()
+                && QFileInfo(pDocument->getFileName()).canonicalFilePath() == strCanonical)
+                return true;
+        }
+        return false;
+    };
+    return MUDocumentFiles::saveTo(*this, strFileName, isOpenElsewhere);
+}
+
+bool MUDocument::saveBackup()
+{
+    return MUDocumentFiles::saveBackup(*this);
+}
+
+void MUDocument::cleanTempDir()
+{
+    MUDocumentFiles::cleanTempDir(*this);
+}
+
+bool MUDocument::saveToPackage(const QString &strFileName)
+{
+    return MUDocumentFiles::saveToPackage(*this, strFileName);
+}
+
+bool MUDocument::extractPackage(const QString &strFileName, const QString &strLocation)
+{
+    return MUDocumentFiles::extractPackage(strFileName, strLocation);
+}
+
+QString MUDocument::getHTML5EntryFileName() const
+{
+    return MUDocumentFiles::html5EntryFileName(*this);
+}
+
+QString MUDocument::getHTML5DataFileName() const
+{
+    return MUDocumentFiles::html5DataFileName(*this);
+}
+
+QString MUDocument::getHTML5CSSFileName() const
+{
+    return MUDocumentFiles::html5CssFileName(*this);
 }
 
 void MUDocument::regApplicationFont()

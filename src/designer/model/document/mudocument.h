@@ -128,6 +128,13 @@ public:
     QString getResourceFolderPath() const;
     QString getLocation() const;
     QString getName() const;
+    // True when the project may be written in the current file format
+    // (asks when it was read in another one).
+    bool checkFormatBeforeSaving();
+    // Names of the exported page set, after the project file's base name.
+    QString getHTML5EntryFileName() const;
+    QString getHTML5DataFileName() const;
+    QString getHTML5CSSFileName() const;
 
 signals:
     void locationChanged();
@@ -136,6 +143,14 @@ signals:
 
 public slots:
     bool close() override;
+    bool open() override;
+    bool save() override;
+    bool save(const QString &strFileName) override;
+    bool saveBackup() override;
+    bool revert() override { return true; }
+    void cleanTempDir() override;
+    virtual bool saveToPackage(const QString &strFileName);
+    virtual bool extractPackage(const QString &strFileName, const QString &strLocation);
     bool pause();
     bool play();
 

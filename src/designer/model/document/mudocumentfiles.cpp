@@ -179,7 +179,7 @@ bool prepareClose(MUDocument &doc)
         if (eAnswer == QMessageBox::Yes) {
             // A failed save keeps the document open, so the backup's
             // content is not lost with it.
-            if (!save(doc))
+            if (!doc.save())
                 return false;
         } else if (eAnswer == QMessageBox::No) {
             const QString strPath = doc.getFileName();
@@ -222,7 +222,7 @@ bool saveTo(MUDocument &doc, const QString &strFile, const std::function<bool(co
     const QFileInfo fiTarget(strFile);
     if (fiTarget.exists() && QFileInfo::exists(strSource)
         && fiTarget.canonicalFilePath() == QFileInfo(strSource).canonicalFilePath())
-        return save(doc);
+        return doc.save();
 
     MUProjectMove move;
     move.m_strSource = strSource;
@@ -237,7 +237,7 @@ bool saveTo(MUDocument &doc, const QString &strFile, const std::function<bool(co
     move.m_plsHistory = &lsHistory;
     move.m_pLocker = doc.getFileLocker();
     move.m_pParent = mainWindow();
-    move.m_fnSaveInPlace = [&doc] { return save(doc); };
+    move.m_fnSaveInPlace = [&doc] { return doc.save(); };
     move.m_fnIsOpenElsewhere = fnIsOpenElsewhere;
     if (pManager)
         move.m_fnIsLegacyCopy = [pManager](const QString &strPath) { return pManager->isTempResource(strPath); };

@@ -51,6 +51,7 @@ private slots:
     void closeFromBackup();
     void saveToOtherPath();
     void saveToOtherSuffixes();
+    void documentAsksFormatOnSave();
 
 private:
     QScopedPointer<QTemporaryDir> m_pDir;
@@ -310,6 +311,38 @@ void TestDocumentFiles::saveToOtherSuffixes()
     MUDocument dotted;
     dotted.setFileName(m_pDir->path() + "/a.b.murel");
     QCOMPARE(MUDocumentFiles::html5EntryFileName(dotted), QStringLiteral("a.b.html"));
+}
+
+void TestDocumentFiles::documentAsksFormatOnSave()
+{
+    MUMessageBoxResponder responder;
+    MUDocument fresh;
+    QJsonObject joRoot;
+    fresh.saveData(joRoot);
+    QJsonObject joDocument = joRoot.value("document").toObject();
+    joDocument.insert("docVersion", 2);
+    joRoot.insert("document", joDocument);
+    QCOMPARE(MUProjectFile::writeProject(m_strProject, joRoot), MUProjectFile::WriteOk);
+
+    MUDocument doc;
+    doc.setFileName(m_strProject);
+    responder.answerNext(QMessageBox::Yes);
+    QVERIFY(doc.open());
+    QCOMPARE(doc.getFileFormat(), 2);
+    responder.clear();
+    const QByteArray baBefore = fileBytes(m_strProject);
+    responder.answerNext(QMessageBox::No);
+    QVERIFY(!doc.save());
+    QCOMPARE(responder.count(), 1);
+    QCOMPARE(fileBytes(m_strProject), baBefore);
+    responder.answerNext(QMessageBox::Yes);
+    QVERIFY(doc.save());
+    QCOMPARE(doc.getFileFormat(), 3);
+    QCOMPARE(QJsonDocument::fromJson(fileBytes(m_strProject)).object().value("document").toObject().value("docVersion"),
+             QJsonValue(3));
+    responder.clear();
+    QVERIFY(doc.save());
+    QCOMPARE(responder.count(), 0);
 }
 
 MUREL_TEST(TestDocumentFiles)
