@@ -448,8 +448,14 @@ QString MUDocument::getPath4Export(const QString &strPath)
 
 QString MUDocument::relativeToProject(const QString &strPath, bool bRelative) const
 {
-    if (bRelative)
-        return QDir::fromNativeSeparators(strPath);
+    if (bRelative) {
+        // A plain file name is a file of the resource folder; a path is
+        // already relative to the project folder.
+        const QString strName = QDir::fromNativeSeparators(strPath);
+        return strName.contains(QLatin1Char('/')) || strName.isEmpty()
+            ? strName
+            : getResourceFolderName() + QLatin1Char('/') + strName;
+    }
     return QDir(getLocation()).relativeFilePath(strPath);
 }
 

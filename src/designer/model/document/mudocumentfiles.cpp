@@ -66,7 +66,7 @@ bool save(MUDocument &doc)
     const QString strBackup = MUProjectFile::backupPath(strPath);
     if (QFileInfo::exists(strBackup)) {
         QFile::remove(strBackup);
-        doc.removeFileHistory(MUProjectFile::backupFileName(strPath), true);
+        doc.removeFileHistory(MUProjectFile::backupFileName(strPath), false);
     }
     doc.setFileName(strPath);
     doc.setIsTempDocument(false);
@@ -96,7 +96,7 @@ bool saveBackup(MUDocument &doc)
             return false;
     }
     const QString strPath = doc.getFileName();
-    doc.addFileHistory(MUProjectFile::backupFileName(strPath), true);
+    doc.addFileHistory(MUProjectFile::backupFileName(strPath), false);
     return MUProjectFile::writeProject(MUProjectFile::backupPath(strPath), joData) == MUProjectFile::WriteOk;
 }
 
@@ -245,9 +245,9 @@ bool saveTo(MUDocument &doc, const QString &strFile, const std::function<bool(co
     const bool bMoved = MUProjectFile::moveProject(move);
     // The document's history follows the files that were moved.
     for (const QString &strEntry : lsBefore)
-        doc.removeFileHistory(strEntry, true);
+        doc.removeFileHistory(strEntry, false);
     for (const QString &strEntry : qAsConst(lsHistory))
-        doc.addFileHistory(strEntry, true);
+        doc.addFileHistory(strEntry, false);
     if (!bMoved)
         return false;
     if (move.m_bTemp)

@@ -274,7 +274,9 @@ void TestDocumentFiles::saveToOtherPath()
     QVERIFY(res.open(QIODevice::WriteOnly));
     res.write("A");
     res.close();
-    doc.addFileHistory(QStringLiteral("Demo_res/a.png"), true);
+    // The resource folder's files are recorded under the folder's name.
+    doc.addFileHistory(QStringLiteral("a.png"), true);
+    QCOMPARE(doc.getFileHistory(), QStringList{"Demo_res/a.png"});
     QVERIFY(QDir().mkpath(m_pDir->path() + "/other"));
     const QString strTarget = m_pDir->path() + "/other/Moved.murel";
     QSignalSpy moved(&doc, &MUDocument::locationChanged);
