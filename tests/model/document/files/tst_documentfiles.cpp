@@ -5,6 +5,8 @@
 #include "model/document/mudocumentfiles.h"
 #include "model/document/mufilelocker.h"
 #include "model/document/muprojectfile.h"
+#include "model/resources/muresource.h"
+#include "model/resources/muresourcemanager.h"
 
 #include "filesizelimit.h"
 
@@ -52,6 +54,7 @@ private slots:
     void saveToOtherPath();
     void saveToOtherSuffixes();
     void documentAsksFormatOnSave();
+    void saveAsKeepsOldProjectWithResources();
 
 private:
     QScopedPointer<QTemporaryDir> m_pDir;
@@ -345,6 +348,38 @@ void TestDocumentFiles::documentAsksFormatOnSave()
     responder.clear();
     QVERIFY(doc.save());
     QCOMPARE(responder.count(), 0);
+}
+
+void TestDocumentFiles::saveAsKeepsOldProjectWithResources()
+{
+    MUMessageBoxResponder responder;
+    const QString strSource = m_pDir->path() + "/photo.png";
+    QFile source(strSource);
+    QVERIFY(source.open(QIODevice::WriteOnly));
+    source.write("PNG");
+    source.close();
+
+    MUDocument doc;
+    doc.setFileName(m_strProject);
+    QVERIFY(doc.getResourceManager());
+    auto* pImage = new MUResource();
+    pImage->setType(MUResource::ResourceImage);
+    pImage->setFileName("photo.png");
+    QVERIFY(doc.getResourceManager()->addResource(pImage, strSource));
+    QCOMPARE(doc.getFileHistory(), QStringList{"Demo_res/photo.png"});
+    QVERIFY(doc.save());
+
+    QVERIFY(QDir().mkpath(m_pDir->path() + "/copy"));
+    const QString strTarget = m_pDir->path() + "/copy/Second.murel";
+    QVERIFY(doc.save(strTarget));
+    QCOMPARE(responder.count(), 0);
+    QCOMPARE(doc.getFileName(), strTarget);
+    QCOMPARE(fileBytes(m_pDir->path() + "/copy/Second_res/photo.png"), QByteArray("PNG"));
+    // The old project still has the file of the resource it uses.
+    QCOMPARE(fileBytes(m_pDir->path() + "/Demo_res/photo.png"), QByteArray("PNG"));
+    QVERIFY(QFileInfo::exists(m_strProject));
+    QVERIFY(!QFileInfo::exists(MUProjectFile::oldPath(m_strProject)));
+    QCOMPARE(doc.getFileHistory(), QStringList{"Second_res/photo.png"});
 }
 
 MUREL_TEST(TestDocumentFiles)
