@@ -127,10 +127,19 @@ void MUSymbolElement::updateSymbolLayoutId()
     MUSymbol *pSymbol = pResourceManager ? pResourceManager->getSymbolForResource(pResource) : nullptr;
     if (!pSymbol || !pSymbol->getBreakpointManager())
         return;
+    // A symbol that holds an instance of itself, directly or through
+    // another symbol, would switch layouts around that loop without end.
+    static QSet<const MUSymbol *> s_setUpdating;
+    if (s_setUpdating.contains(pSymbol)) {
+        qWarning() << "MUSymbolElement: symbol contains an instance of itself; layout left as is";
+        return;
+    }
+    s_setUpdating.insert(pSymbol);
     const QSize size = getSymbolLayoutSize();
     const LayoutKey layout = pSymbol->getBreakpointManager()->getBreakpointBySize(size.width(), size.height());
     // The symbol's data is shared by all its instances: the last one
     // updated decides the layout they all show.
     pSymbol->setResponsiveMode(true);
     pSymbol->setCurrentLayoutId(layout);
+    s_setUpdating.remove(pSymbol);
 }

@@ -14,6 +14,7 @@ private slots:
     void picksLayoutBySize();
     void switchingLayoutUpdates();
     void nothingWithoutSceneOrSymbol();
+    void selfContainingSymbolStops();
 };
 
 void TestSymbolLayout::picksLayoutBySize_data()
@@ -106,6 +107,24 @@ void TestSymbolLayout::nothingWithoutSceneOrSymbol()
     fixture.pInstance->updateSymbolLayoutId();
     QVERIFY(fixture.pLoaded->isResponsiveMode());
     QCOMPARE(fixture.pLoaded->getCurrentLayoutId(false), LayoutKey(1, 2));
+}
+
+void TestSymbolLayout::selfContainingSymbolStops()
+{
+    // A symbol holding an instance of itself (a hand-edited or pasted file)
+    // must not switch layouts around the loop without end.
+    SymbolFixture fixture;
+    QVERIFY(fixture.build());
+    fixture.pLoaded->setResourceManager(&fixture.resources);
+    auto *pSelf = new MUSymbolElement();
+    pSelf->initDefault();
+    pSelf->setSymbolResource(fixture.pResource);
+    fixture.pProbe->addChild(pSelf, -1);
+
+    fixture.setInstanceSize(1000, 700);
+    fixture.pInstance->updateSymbolLayoutId();
+    QCOMPARE(fixture.pLoaded->getCurrentLayoutId(false), LayoutKey(1, 2));
+    QVERIFY(fixture.pLoaded->isResponsiveMode());
 }
 
 MUREL_TEST(TestSymbolLayout)
