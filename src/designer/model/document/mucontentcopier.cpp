@@ -1,5 +1,7 @@
 #include "model/document/mucontentcopier.h"
 
+#include <QSet>
+
 #include "model/document/iutils.h"
 #include "model/document/mudocument.h"
 #include "model/document/mufilelocker.h"
@@ -88,9 +90,19 @@ void processResourceMap(QMap<MUResource *, MUResource *> &mapResources, MUDocume
             continue;
         }
 
+        // A symbol that holds an instance of itself would be copied inside its
+        // own copy without end; the inner instance is left without a resource.
+        static QSet<const MUResource *> s_setCopyingSymbols;
+        if (pResource->getType() == MUResource::ResourceSymbol && s_setCopyingSymbols.contains(pResource)) {
+            qWarning() << "processResourceMap: symbol contains an instance of itself";
+            mapResources[pResource] = nullptr;
+            continue;
+        }
+
         MUResource *pCopy = pResource->clone();
         bool bAdded = false;
         if (pCopy && pResource->getType() == MUResource::ResourceSymbol) {
+            s_setCopyingSymbols.insert(pResource);
             MUSymbol *pSourceSymbol = pSrcRM->getSymbolForResource(pResource);
             MUSymbol *pNewSymbol = pSourceSymbol ? pSourceSymbol->clone() : new MUSymbol();
             // What the nested symbol uses comes over first.
@@ -102,6 +114,7 @@ void processResourceMap(QMap<MUResource *, MUResource *> &mapResources, MUDocume
             pNewSymbol->setResourceManager(pDstRM);
             bAdded = MUContentCopier::addSymbolResource(pDstRM, pCopy, pNewSymbol);
             delete pNewSymbol;
+            s_setCopyingSymbols.remove(pResource);
         } else if (pCopy) {
             bAdded = pDstRM->addResource(pCopy, pSrcRM);
         }

@@ -9,6 +9,7 @@
 #include "model/document/mufunction.h"
 #include "model/document/mufunctionmanager.h"
 #include "model/elements/muimage.h"
+#include "model/elements/musymbolelement.h"
 #include "model/resources/muresource.h"
 #include "model/resources/muresourcemanager.h"
 
@@ -111,6 +112,7 @@ private slots:
     void symbolWithoutSourceSymbolArrivesEmpty();
     void sameUuidOtherSymbolContentCopied();
     void unreadableFileMapsToNull();
+    void selfContainingSymbolCopiedOnce();
 };
 
 void TestContentCopier::pasteIntoAnotherDocument()
@@ -320,6 +322,38 @@ void TestContentCopier::unreadableFileMapsToNull()
     QVERIFY(mapResources.value(pPhoto));
     QCOMPARE(lsResources.size(), 1);
     QCOMPARE(dst.rm()->getIdResourceMap().size(), 1);
+}
+
+void TestContentCopier::selfContainingSymbolCopiedOnce()
+{
+    // A symbol whose scene holds an instance of itself arrives once; the
+    // inner instance keeps no resource instead of copying without end.
+    FolderDocument src;
+    FolderDocument dst;
+    auto *pSymbolRes = new MUResource();
+    pSymbolRes->setType(MUResource::ResourceSymbol);
+    pSymbolRes->setId(77);
+    pSymbolRes->setName(QStringLiteral("loop"));
+    pSymbolRes->setFileName(QStringLiteral("loop.murelsym"));
+    auto *pSymbol = new MUSymbol();
+    pSymbol->setResourceManager(src.rm());
+    MUScene *pScene = appendScene(*pSymbol, QStringLiteral("S"));
+    auto *pInner = static_cast<MUSymbolElement *>(MUElementFactory::createElement(MU::ElementSymbol));
+    pInner->setSymbolResource(pSymbolRes);
+    pScene->addElement(pInner, -1, nullptr);
+    QVERIFY(MUContentCopier::addSymbolResource(src.rm(), pSymbolRes, pSymbol));
+    delete pSymbol;
+    QCOMPARE(pSymbolRes->getId(), 77);
+    QVERIFY(src.rm()->getSymbolForResource(pSymbolRes));
+
+    QMap<MUResource *, MUResource *> mapResources{{pSymbolRes, pSymbolRes}};
+    QList<MUResource *> lsResources;
+    QList<MUFunction *> lsFunctions;
+    processResourceMap(mapResources, &src.doc, &dst.doc, lsResources, lsFunctions);
+    MUResource *pCopy = mapResources.value(pSymbolRes);
+    QVERIFY(pCopy);
+    QCOMPARE(lsResources, QList<MUResource *>{pCopy});
+    QCOMPARE(dst.rm()->getResourcesByType(MUResource::ResourceSymbol, true).size(), 1);
 }
 
 MUREL_TEST(TestContentCopier)
