@@ -12,6 +12,8 @@
 #include "model/document/musymbol.h"
 #include "model/document/mutypes.h"
 #include "model/elements/muelement.h"
+#include "model/resources/muresource.h"
+#include "model/resources/muresourcemanager.h"
 
 #include <QJsonObject>
 
@@ -181,6 +183,44 @@ void writePlayback(const QList<MUCmdParam *> &ls, QJsonArray &ja)
                                       {QStringLiteral("anims"), jaAnims}}));
 }
 
+// A resource's runtime array as the canvas loads it: local file addresses
+// and live state.
+QJsonObject resourceEntry(MUResourceManager *pManager, MUResource *pResource)
+{
+    QJsonArray jaResource;
+    pManager->serializeToExport(jaResource, pResource, true, true);
+    return entry(8, jaResource);
+}
+
+// 39 and 40: one array per resource parameter, in order; bFontsOnly keeps
+// only the fonts (the page has to load or drop their faces). Without a
+// resource manager no array can be written.
+void writeResourceList(const QList<MUCmdParam *> &ls, bool bFontsOnly, MUResourceManager *pManager, QJsonArray &ja)
+{
+    if (!pManager)
+        return;
+    for (const MUCmdParam *pParam : ls) {
+        MUResource *pResource = pParam ? pParam->getAsResource() : nullptr;
+        if (!pResource || (bFontsOnly && pResource->getType() != MUResource::ResourceFont))
+            continue;
+        ja.append(resourceEntry(pManager, pResource));
+    }
+}
+
+// 47, 49, 50, 52 and 103: the resource's array and its id, or -1 alone when
+// there is nothing to show.
+void writeResource(const QList<MUCmdParam *> &ls, MUResourceManager *pManager, QJsonArray &ja)
+{
+    const MUCmdParam *pParam = at(ls, 0);
+    MUResource *pResource = pParam ? pParam->getAsResource() : nullptr;
+    if (!pResource || !pManager) {
+        ja.append(intEntry(-1));
+        return;
+    }
+    ja.append(resourceEntry(pManager, pResource));
+    ja.append(intEntry(pResource->getId()));
+}
+
 } // namespace
 
 QJsonObject entry(int nType, const QJsonValue &jvValue)
@@ -193,7 +233,8 @@ bool hasOwnForm(int nActionId)
     if (nActionId >= 13 && nActionId <= 32)
         return true;
     switch (nActionId) {
-    case 1: case 2: case 3: case 4: case 7: case 11: case 33: case 41:
+    case 1: case 2: case 3: case 4: case 7: case 11: case 33:
+    case 39: case 40: case 41: case 47: case 49: case 50: case 52: case 103:
     case 56: case 57: case 58: case 59: case 60: case 61: case 69:
     case 72: case 73: case 78: case 80: case 81:
     case 89: case 90: case 91: case 92:
@@ -207,7 +248,6 @@ bool write(int nActionId, bool bUndo, const QList<MUCmdParam *> &ls, QJsonArray 
            MUResourceManager *pResourceManager)
 {
     Q_UNUSED(pDocument)
-    Q_UNUSED(pResourceManager)
     if (!hasOwnForm(nActionId))
         return false;
     QJsonArray jaForm;
@@ -235,7 +275,20 @@ bool write(int nActionId, bool bUndo, const QList<MUCmdParam *> &ls, QJsonArray 
             jaForm.append(entry(4, pElement->isSelected()));
         }
         break;
+    case 39:
+        writeResourceList(ls, bUndo, pResourceManager, jaForm);
+        break;
+    case 40:
+        writeResourceList(ls, true, pResourceManager, jaForm);
+        break;
     case 41:
+        break;
+    case 47:
+    case 49:
+    case 50:
+    case 52:
+    case 103:
+        writeResource(ls, pResourceManager, jaForm);
         break;
     case 59:
     case 60:
