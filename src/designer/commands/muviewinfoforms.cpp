@@ -17,6 +17,9 @@
 
 #include <QJsonObject>
 
+#include "model/document/muloadindicatorprops.h"
+#include "model/document/mupreloader.h"
+
 #include <algorithm>
 
 namespace MUViewInfoForms {
@@ -247,7 +250,6 @@ bool hasOwnForm(int nActionId)
 bool write(int nActionId, bool bUndo, const QList<MUCmdParam *> &ls, QJsonArray &ja, MUDocument *pDocument,
            MUResourceManager *pResourceManager)
 {
-    Q_UNUSED(pDocument)
     if (!hasOwnForm(nActionId))
         return false;
     QJsonArray jaForm;
@@ -300,6 +302,17 @@ bool write(int nActionId, bool bUndo, const QList<MUCmdParam *> &ls, QJsonArray 
     case 72:
     case 73:
         // Only a preloader document has loading-indicator settings to show.
+        if (auto *pPreloader = qobject_cast<MUPreloader *>(pDocument)) {
+            const bool bUse = pPreloader->isUseLoadingIndicator();
+            if (nActionId == 73)
+                jaForm.append(entry(4, bUse));
+            MULoadIndicatorProps *pProps = pPreloader->getLoadingIndicatorProps();
+            if (pProps && (nActionId == 72 || bUse)) {
+                QJsonObject joProps;
+                pProps->serializeToExport(joProps);
+                jaForm.append(objectEntry(joProps));
+            }
+        }
         break;
     case 89:
     case 90:
