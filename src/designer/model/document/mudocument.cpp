@@ -12,6 +12,11 @@
 #include "model/document/imessagebox.h"
 #include "model/document/iutils.h"
 #include "model/document/mudocumentfiles.h"
+#include "dialogs/munewprojectdialog.h"
+#include "export/muhttpserver.h"
+#include "model/document/mubreakpointmanager.h"
+#include "model/document/mupreloader.h"
+#include "model/elements/mubackground.h"
 #include "model/document/mufilelocker.h"
 #include "model/document/muprojectfile.h"
 #include "model/document/mufunctionmanager.h"
@@ -224,11 +229,19 @@ bool MUDocument::checkFormatBeforeSaving()
 
 bool MUDocument::open()
 {
-    if (QFileInfo(getFileName()).suffix().compare(QLatin1String("murelpack"), Qt::CaseInsensitive) == 0) {
-        // Importing a package needs the project dialog, which names the new
-        // project folder; until then a package is not opened directly.
-        qWarning("A package is opened through the import dialog: %s", qUtf8Printable(getFileName()));
-        return false;
+    const QFileInfo package(getFileName());
+    if (package.suffix().compare(QLatin1String("murelpack"), Qt::CaseInsensitive) == 0) {
+        // A package becomes a project of its own in the folder the author
+        // names; that project is what opens.
+        MUNewProjectDialog dialog(ICore::getMainWindow(), tr("Import Project"), package.completeBaseName(), QString());
+        if (dialog.run() != QDialog::Accepted)
+            return false;
+        const QString strProject = dialog.getDocumentFileName();
+        if (strProject.isEmpty())
+            return false;
+        if (!extractPackage(package.absoluteFilePath(), QFileInfo(strProject).absolutePath()))
+            return false;
+        setFileName(strProject);
     }
     auto openCopy = [](const QString &strCopy) {
         MainWindow *pWindow = ICore::getMainWindow();
@@ -289,6 +302,171 @@ bool MUDocument::saveToPackage(const QString &strFileName)
 bool MUDocument::extractPackage(const QString &strFileName, const QString &strLocation)
 {
     return MUDocumentFiles::extractPackage(strFileName, strLocation);
+}
+
+bool MUDocument::saveAs()
+{
+    pause();
+    MUNewProjectDialog dialog(ICore::getMainWindow(), tr("Save As"), getName(), QString());
+    if (dialog.run() != QDialog::Accepted)
+        return false;
+    const QString strFile = dialog.getDocumentFileName();
+    if (strFile.isEmpty())
+        return false;
+    const QString strOldResources = getResourceFolderPath();
+    if (!save(strFile))
+        return false;
+    // The preview serves the project's resources from where they are now.
+    MUHttpServer *pServer = MUHttpServer::getInstance();
+    pServer->removeAllowedDir(strOldResources);
+    pServer->addAllowedDir(getResourceFolderPath());
+    MULocationManager::getInstance()->clearHistoryLocation(this);
+    return true;
+}
+
+bool MUDocument::openTempDocument(int nWidth, int nHeight, int nScenes, bool bResponsive)
+{
+    const QString strFile = getFileName();
+    if (strFile.isEmpty()) {
+        qWarning("A new project needs a file path");
+        return false;
+    }
+    setFileName(strFile);
+    if (!QDir(getLocation()).mkpath(getResourceFolderName())) {
+        qWarning("Cannot create the resource folder of %s", qUtf8Printable(strFile));
+        return false;
+    }
+    MUBreakpointManager *pBreakpoints = getBreakpointManager();
+    if (bResponsive && pBreakpoints) {
+        DocumentManager *pManager = DocumentManager::getInstance();
+        pBreakpoints->init(pManager->getHBreakpoints(), pManager->getVBreakpoints());
+        setCurrentLayoutId(pBreakpoints->getBreakpointBySize(nWidth, nHeight));
+    } else if (!bResponsive) {
+        m_nViewportWidth = NotSet;
+        m_nViewportHeight = NotSet;
+    }
+    setWidth(nWidth);
+    setHeight(nHeight);
+
+    const QVector<QPair<int, int>> lsLayouts =
+        pBreakpoints ? pBreakpoints->getAllBreakpointIds(false) : QVector<QPair<int, int>>();
+    for (int i = 0; i < nScenes; ++i) {
+        auto *pScene = new MUScene();
+        pScene->initDefault();
+        if (bResponsive) {
+            pScene->setUnitW(MU::UnitPercent);
+            pScene->setUnitH(MU::UnitPercent);
+            pScene->setSizeW(1.0);
+            pScene->setSizeH(1.0);
+        } else {
+            pScene->setComputedW(nWidth);
+            pScene->setComputedH(nHeight);
+        }
+        pScene->prepareLayoutProperty(lsLayouts, false, LayoutKey(0, 0));
+        if (i == 0)
+            pScene->setSelected(true);
+        if (getSceneManager()->addScene(pScene, -1) < 0) {
+            delete pScene;
+            return false;
+        }
+    }
+    m_bInitResponsive = bResponsive;
+    setStatus(tr("Ready"));
+    return true;
+}
+
+void MUDocument::setPreloaderDoc(MUDocument *pPreloader)
+{
+    if (m_pPreloaderDoc == pPreloader)
+        return;
+    if (m_pPreloaderDoc)
+        disconnect(m_pPreloaderDoc, nullptr, this, nullptr);
+    m_pPreloaderDoc = pPreloader;
+    if (!pPreloader || pPreloader == this)
+        return;
+    pPreloader->setPreloaderResFolderHTML5Output(m_strPreloaderResFolderHtml5Output);
+    connect(pPreloader, &IDocument::aboutToClose, this, &MUDocument::onPreloaderClose);
+    connect(pPreloader, &MUDocument::changesSaved, this, &MUDocument::onPreloaderSavedChanges);
+}
+
+void MUDocument::onPreloaderSavedChanges()
+{
+    // The main project records that a custom preloader exists.
+    m_bHasCustomLoader = true;
+    save();
+}
+
+void MUDocument::onPreloaderClose()
+{
+    if (m_pPreloaderDoc)
+        disconnect(m_pPreloaderDoc, nullptr, this, nullptr);
+    m_pPreloaderDoc = nullptr;
+}
+
+namespace {
+
+// Moves a stored preloader out of the way of a new one: the new preloader's
+// first save would otherwise write over it. Returns the name it was given,
+// empty when it could not be moved.
+QString setPreloaderAside(const QString &strFile)
+{
+    QString strAside = strFile + QStringLiteral(".unreadable");
+    for (int n = 2; QFileInfo::exists(strAside) && n < 1000; ++n)
+        strAside = strFile + QStringLiteral(".unreadable-%1").arg(n);
+    if (QFileInfo::exists(strAside) || !QFile::rename(strFile, strAside))
+        return QString();
+    return strAside;
+}
+
+} // namespace
+
+bool MUDocument::initPreloaderDocument()
+{
+    if (m_pPreloaderDoc)
+        return true;
+    const QString strPreloaderFolder = getResourceFolderPath() + QStringLiteral("/preloader");
+    const QString strPreloaderFile = strPreloaderFolder + QStringLiteral("/preloader.murel");
+    if (m_bHasCustomLoader && QFileInfo(strPreloaderFile).isFile()) {
+        auto *pPreloader = new MUPreloader();
+        pPreloader->setFileName(strPreloaderFile);
+        if (pPreloader->open()) {
+            setPreloaderDoc(pPreloader);
+            return true;
+        }
+        delete pPreloader;
+    }
+    if (QFileInfo::exists(strPreloaderFile)) {
+        // A stored preloader that was not opened is the author's work; a new
+        // one goes beside it, never over it.
+        const QString strAside = setPreloaderAside(strPreloaderFile);
+        if (strAside.isEmpty()) {
+            IMessageBox::information(ICore::getMainWindow(), QStringLiteral("Murel"),
+                                     tr("The custom preloader cannot be opened.") + QStringLiteral("\n\n")
+                                         + QDir::toNativeSeparators(strPreloaderFile));
+            return false;
+        }
+        IMessageBox::information(ICore::getMainWindow(), QStringLiteral("Murel"),
+                                 tr("The custom preloader cannot be opened. It was kept as \"%1\" and a new "
+                                    "preloader is created.")
+                                     .arg(QFileInfo(strAside).fileName()));
+    }
+    m_bHasCustomLoader = false;
+
+    if (!QDir(getLocation()).mkpath(getResourceFolderName() + QStringLiteral("/preloader")))
+        return false;
+    auto *pPreloader = new MUPreloader();
+    pPreloader->setFileName(strPreloaderFile);
+    if (!pPreloader->openTempDocument(getWidth(), getHeight(), 1, false)) {
+        delete pPreloader;
+        return false;
+    }
+    if (MUSceneManager *pScenes = pPreloader->getSceneManager()) {
+        if (MUScene *pScene = pScenes->getCurrentScene())
+            if (MUBackground *pBackground = pScene->getBackground())
+                pBackground->setFillStyle(MUBackground::FillNone);
+    }
+    setPreloaderDoc(pPreloader);
+    return true;
 }
 
 QString MUDocument::getHTML5EntryFileName() const

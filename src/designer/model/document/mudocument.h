@@ -6,6 +6,7 @@
 
 #include <QJsonObject>
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -45,6 +46,9 @@ public:
     virtual bool isPreloader() const { return false; }
     bool saveData(QJsonObject &joRoot) override;
     bool loadData(const QJsonObject &joRoot) override;
+    // A new, unsaved project at the document's file path: resource folder,
+    // stage size and nScenes blank scenes, the first one selected.
+    bool openTempDocument(int nWidth, int nHeight, int nScenes, bool bResponsive) override;
 
     void setStatus(const QString &strStatus);
     QString getStatus() const { return m_strStatus; }
@@ -75,9 +79,14 @@ public:
     MULoadIndicatorProps *getDefaultLoadingIndicatorProps() const { return m_pDefaultLoadingIndicator; }
     void setHasCustomLoader(bool bHas) { m_bHasCustomLoader = bHas; }
     bool hasCustomLoader() const { return m_bHasCustomLoader; }
-    // The custom preloader project (itself a document), not owned.
-    void setPreloaderDoc(MUDocument *pPreloader) { m_pPreloaderDoc = pPreloader; }
+    // The custom preloader project (itself a document), not owned. Attaching
+    // follows its saving and closing.
+    void setPreloaderDoc(MUDocument *pPreloader);
     MUDocument *getPreloaderDoc() const { return m_pPreloaderDoc; }
+    // Makes sure there is a preloader document: opens the stored one, or
+    // sets up a new one the size of the stage. A stored preloader that
+    // cannot be read is kept aside, never replaced in place.
+    bool initPreloaderDocument();
     void setResFolderHTML5Output(const QString &strFolder) { m_strResFolderHtml5Output = strFolder; }
     QString getResFolderHTML5Output() const { return m_strResFolderHtml5Output; }
     void setPreloaderResFolderHTML5Output(const QString &strFolder);
@@ -146,6 +155,8 @@ public slots:
     bool open() override;
     bool save() override;
     bool save(const QString &strFileName) override;
+    // Asks for a new name and folder, then saves there.
+    bool saveAs() override;
     bool saveBackup() override;
     bool revert() override { return true; }
     void cleanTempDir() override;
@@ -153,6 +164,9 @@ public slots:
     virtual bool extractPackage(const QString &strFileName, const QString &strLocation);
     bool pause();
     bool play();
+
+    void onPreloaderClose();
+    void onPreloaderSavedChanges();
 
 private slots:
     void onCleanup();
@@ -164,7 +178,8 @@ private:
     QString relativeToProject(const QString &strPath, bool bRelative) const;
 
     bool m_bHasCustomLoader = false;
-    MUDocument *m_pPreloaderDoc = nullptr;
+    // Cleared by itself when the preloader is deleted without closing.
+    QPointer<MUDocument> m_pPreloaderDoc;
     QStringList m_lsFileHistory;
     QList<MUSymbol *> m_lsEditingSymbolStack;
     QUndoCommand *m_pCurrentCommand = nullptr;

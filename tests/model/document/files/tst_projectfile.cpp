@@ -122,7 +122,9 @@ void TestProjectFile::readFailures()
     QJsonObject jo{{"untouched", true}};
     const ReadResult eRead = readProject(m_strProject, &jo);
     QCOMPARE(int(eRead), eResult);
-    QCOMPARE(readErrorText(eRead, m_strProject), strMessage.arg(m_strProject));
+    if (strMessage.contains(QLatin1String("%1")))
+        strMessage = strMessage.arg(m_strProject);
+    QCOMPARE(readErrorText(eRead, m_strProject), strMessage);
     QCOMPARE(jo.value("untouched").toBool(), true);
 }
 

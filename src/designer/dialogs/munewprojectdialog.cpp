@@ -1,0 +1,329 @@
+#include "dialogs/munewprojectdialog.h"
+
+#include "core/documentmanager.h"
+#include "core/idocument.h"
+#include "model/document/imessagebox.h"
+#include "model/document/iutils.h"
+#include "model/document/mulocationmanager.h"
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
+#include <QSpinBox>
+
+namespace {
+
+const QString kProjectSuffix = QStringLiteral(".murel");
+
+struct PresetSize
+{
+    int nId;
+    const char *szLabel;
+    int nWidth;
+    int nHeight;
+};
+
+const PresetSize s_Dimensions[] = {
+    {0, QT_TRANSLATE_NOOP("MUNewProjectDialog", "400 x 300"), 400, 300},
+    {1, QT_TRANSLATE_NOOP("MUNewProjectDialog", "640 x 480"), 640, 480},
+    {2, QT_TRANSLATE_NOOP("MUNewProjectDialog", "720 x 480"), 720, 480},
+    {3, QT_TRANSLATE_NOOP("MUNewProjectDialog", "800 x 600"), 800, 600},
+    {4, QT_TRANSLATE_NOOP("MUNewProjectDialog", "1024 x 768"), 1024, 768},
+    {5, QT_TRANSLATE_NOOP("MUNewProjectDialog", "1080 x 720"), 1080, 720},
+    {6, QT_TRANSLATE_NOOP("MUNewProjectDialog", "1920 x 1080"), 1920, 1080},
+    {7, "", 0, 0},
+};
+
+MUNewProjectDialog::Responder &responderSlot()
+{
+    static MUNewProjectDialog::Responder s_fnResponder;
+    return s_fnResponder;
+}
+
+QString projectLocation()
+{
+    return MULocationManager::getInstance()->getHistoryLocation(MULocationManager::ProjectLocation);
+}
+
+// A project name names one folder inside the location: no separators, not
+// "." or "..".
+bool isPlainName(const QString &strBase)
+{
+    return !strBase.isEmpty() && strBase != QLatin1String(".") && strBase != QLatin1String("..")
+        && !strBase.contains(QLatin1Char('/')) && !strBase.contains(QLatin1Char('\\'));
+}
+
+} // namespace
+
+MUNewProjectDialog::MUNewProjectDialog(QWidget *parent)
+    : ICreateDocumentDlg(parent, Qt::Dialog)
+{
+    buildForm();
+    setWindowTitle(tr("New Project"));
+    m_pLineEditName->setText(QStringLiteral("untitled"));
+    m_pLineEditLocation->setText(projectLocation());
+
+    auto *pMenu = new QMenu(this);
+    for (const PresetSize &preset : s_Dimensions) {
+        if (preset.nId == 7)
+            break;
+        QAction *pAction = pMenu->addAction(tr(preset.szLabel));
+        pAction->setData(preset.nId);
+    }
+    connect(pMenu, &QMenu::triggered, this, [this](QAction *pAction) { onPresetSize(pAction->data().toInt()); });
+    m_pPresetButton->setMenu(pMenu);
+
+    DocumentManager *pManager = DocumentManager::getInstance();
+    if (pManager->getHBreakpoints().isEmpty() && pManager->getVBreakpoints().isEmpty()) {
+        DocumentManager::BreakpointList lsH;
+        DocumentManager::BreakpointList lsV;
+        pManager->initBreakpoints(lsH, lsV, true);
+        pManager->setHBreakpoints(lsH);
+        pManager->setVBreakpoints(lsV);
+        pManager->saveSettings();
+    }
+
+    m_nPresetWidth = 800;
+    m_nPresetHeight = 600;
+    setStageSize(800, 600);
+    // None of / \ : * ? " < > | in a project name.
+    m_pLineEditName->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^[^//\\\\:*?\"<>|]*$")), this));
+    m_pLineEditName->selectAll();
+}
+
+MUNewProjectDialog::MUNewProjectDialog(QWidget *parent, const QString &strTitle, const QString &strName,
+                                       const QString &strLocation)
+    : ICreateDocumentDlg(parent, Qt::Dialog)
+{
+    Q_UNUSED(strLocation)
+    m_bReduced = true;
+    buildForm();
+    setWindowTitle(strTitle);
+    m_pLineEditName->setText(strName);
+    m_pLineEditLocation->setText(projectLocation());
+    for (QWidget *pWidget : {static_cast<QWidget *>(m_pPresetButton), static_cast<QWidget *>(m_pWidthSpinbox),
+                             static_cast<QWidget *>(m_pHeightSpinbox), static_cast<QWidget *>(m_pBlankSceneSpinbox),
+                             static_cast<QWidget *>(m_pCheckboxResponsive),
+                             static_cast<QWidget *>(m_pBreakpointsButton)}) {
+        pWidget->hide();
+    }
+    for (QLabel *pLabel : findChildren<QLabel *>(QStringLiteral("sizeRowLabel")))
+        pLabel->hide();
+    resize(width(), minimumHeight());
+}
+
+MUNewProjectDialog::~MUNewProjectDialog()
+{
+    // No name clean-up while the form is taken apart.
+    disconnect(m_pLineEditName, &QLineEdit::editingFinished, this, &MUNewProjectDialog::onEditingNameFinished);
+}
+
+void MUNewProjectDialog::buildForm()
+{
+    setWindowFlags(Qt::Dialog | Qt::WindowCloseButtonHint);
+    auto *pForm = new QFormLayout;
+    m_pLineEditName = new QLineEdit(this);
+    m_pLineEditName->setObjectName(QStringLiteral("m_pLineEditName"));
+    m_pLineEditName->setToolTip(tr("Name of the project."));
+    pForm->addRow(tr("Name"), m_pLineEditName);
+    m_pLineEditLocation = new QLineEdit(this);
+    m_pLineEditLocation->setObjectName(QStringLiteral("m_pLineEditLocation"));
+    m_pLineEditLocation->setToolTip(tr("Location of the project."));
+    pForm->addRow(tr("Location"), m_pLineEditLocation);
+    m_bCheckboxUseAsDefault = new QCheckBox(tr("Use as default location"), this);
+    m_bCheckboxUseAsDefault->setToolTip(tr("Make a location to be default every time you create a new project."));
+    pForm->addRow(QString(), m_bCheckboxUseAsDefault);
+
+    auto makeSpin = [this](int nMax, int nValue, const QString &strSuffix, const QString &strTip) {
+        auto *pSpin = new QSpinBox(this);
+        pSpin->setRange(0, nMax);
+        pSpin->setValue(nValue);
+        pSpin->setSuffix(strSuffix);
+        pSpin->setToolTip(strTip);
+        return pSpin;
+    };
+    m_pWidthSpinbox = makeSpin(10000, 800, QStringLiteral("px"), tr("Width of the container in which the document is embedded."));
+    m_pHeightSpinbox = makeSpin(10000, 600, QStringLiteral("px"), tr("Height of the container in which the document is embedded."));
+    m_pPresetButton = new QPushButton(tr("Preset Sizes"), this);
+    m_pPresetButton->setToolTip(tr("Use a preset size to save time and ensure consistency when creating similar projects."));
+    auto *pSizeRow = new QHBoxLayout;
+    pSizeRow->addWidget(m_pWidthSpinbox);
+    pSizeRow->addWidget(m_pHeightSpinbox);
+    pSizeRow->addWidget(m_pPresetButton);
+    auto *pSizeLabel = new QLabel(tr("Size"), this);
+    pSizeLabel->setObjectName(QStringLiteral("sizeRowLabel"));
+    pForm->addRow(pSizeLabel, pSizeRow);
+
+    m_pCheckboxResponsive = new QCheckBox(tr("Responsive Layout"), this);
+    m_pCheckboxResponsive->setToolTip(tr("Select to create a responsive document."));
+    m_pBreakpointsButton = new QPushButton(tr("Breakpoints"), this);
+    m_pBreakpointsButton->setToolTip(tr("Add and manage breakpoints before creating the document."));
+    auto *pResponsiveRow = new QHBoxLayout;
+    pResponsiveRow->addWidget(m_pCheckboxResponsive);
+    pResponsiveRow->addWidget(m_pBreakpointsButton);
+    pForm->addRow(QString(), pResponsiveRow);
+
+    m_pBlankSceneSpinbox = makeSpin(1000, 1, QString(), tr("Number of blank scenes you would like to initially create."));
+    auto *pSceneLabel = new QLabel(tr("Blank Scene"), this);
+    pSceneLabel->setObjectName(QStringLiteral("sizeRowLabel"));
+    pForm->addRow(pSceneLabel, m_pBlankSceneSpinbox);
+
+    auto *pButtons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    connect(pButtons, &QDialogButtonBox::accepted, this, &MUNewProjectDialog::accept);
+    connect(pButtons, &QDialogButtonBox::rejected, this, &MUNewProjectDialog::reject);
+    pForm->addRow(pButtons);
+    setLayout(pForm);
+
+    m_pBreakpointsButton->setEnabled(m_pCheckboxResponsive->isChecked());
+    connect(m_pLineEditName, &QLineEdit::editingFinished, this, &MUNewProjectDialog::onEditingNameFinished);
+    connect(m_pCheckboxResponsive, &QCheckBox::clicked, this, &MUNewProjectDialog::onEnableResponsive);
+}
+
+int MUNewProjectDialog::run()
+{
+    const Responder fnResponder = responderSlot();
+    if (!fnResponder)
+        return exec();
+    setResult(QDialog::Rejected);
+    if (!fnResponder(*this))
+        return QDialog::Rejected;
+    // The same checks as a person's OK; a refusal has nobody to try again.
+    accept();
+    return result();
+}
+
+void MUNewProjectDialog::setResponder(Responder fnResponder)
+{
+    responderSlot() = std::move(fnResponder);
+}
+
+bool MUNewProjectDialog::hasResponder()
+{
+    return bool(responderSlot());
+}
+
+QString MUNewProjectDialog::getDocumentFileName() const
+{
+    QString strFile = m_pLineEditName->text();
+    if (!strFile.endsWith(kProjectSuffix))
+        strFile += kProjectSuffix;
+    const QString strBase = QFileInfo(strFile).completeBaseName();
+    QDir dir(m_pLineEditLocation->text());
+    if (!isPlainName(strFile) || !isPlainName(strBase) || !dir.exists() || !dir.mkpath(strBase) || !dir.cd(strBase))
+        return QString();
+    return dir.absoluteFilePath(strFile);
+}
+
+int MUNewProjectDialog::getWidth() const { return m_pWidthSpinbox->value(); }
+int MUNewProjectDialog::getHeight() const { return m_pHeightSpinbox->value(); }
+int MUNewProjectDialog::getBlankSceneNum() const { return m_pBlankSceneSpinbox->value(); }
+bool MUNewProjectDialog::isInitResponsive() const { return m_pCheckboxResponsive->isChecked(); }
+QString MUNewProjectDialog::getProjectName() const { return m_pLineEditName->text(); }
+void MUNewProjectDialog::setProjectName(const QString &strName) { m_pLineEditName->setText(strName); }
+QString MUNewProjectDialog::getLocation() const { return m_pLineEditLocation->text(); }
+void MUNewProjectDialog::setLocation(const QString &strLocation) { m_pLineEditLocation->setText(strLocation); }
+void MUNewProjectDialog::setUseAsDefault(bool bUse) { m_bCheckboxUseAsDefault->setChecked(bUse); }
+void MUNewProjectDialog::setBlankSceneNum(int nScenes) { m_pBlankSceneSpinbox->setValue(nScenes); }
+
+void MUNewProjectDialog::setStageSize(int nWidth, int nHeight)
+{
+    m_pWidthSpinbox->setValue(nWidth);
+    m_pHeightSpinbox->setValue(nHeight);
+}
+
+void MUNewProjectDialog::setInitResponsive(bool bResponsive)
+{
+    m_pCheckboxResponsive->setChecked(bResponsive);
+    onEnableResponsive();
+}
+
+void MUNewProjectDialog::onEditingNameFinished()
+{
+    QString strName = m_pLineEditName->text().trimmed();
+    if (strName.endsWith(kProjectSuffix))
+        strName = QFileInfo(strName).completeBaseName().trimmed() + kProjectSuffix;
+    m_pLineEditName->setText(strName);
+}
+
+void MUNewProjectDialog::onPresetSize(int nId)
+{
+    for (const PresetSize &preset : s_Dimensions) {
+        if (preset.nId == nId && preset.nId != 7) {
+            m_nPresetWidth = preset.nWidth;
+            m_nPresetHeight = preset.nHeight;
+        }
+    }
+    setStageSize(m_nPresetWidth, m_nPresetHeight);
+}
+
+void MUNewProjectDialog::onEnableResponsive()
+{
+    m_pBreakpointsButton->setEnabled(m_pCheckboxResponsive->isChecked());
+}
+
+bool MUNewProjectDialog::checkOpeningDocument(const QString &strPath) const
+{
+    const QString strCanonical = QFileInfo(strPath).canonicalFilePath();
+    if (strCanonical.isEmpty())
+        return false;
+    const QList<IDocument *> lsDocuments = DocumentManager::getInstance()->getDocuments();
+    for (IDocument *pDocument : lsDocuments) {
+        if (pDocument && QFileInfo(pDocument->getFileName()).canonicalFilePath() == strCanonical)
+            return true;
+    }
+    return false;
+}
+
+void MUNewProjectDialog::accept()
+{
+    const QString strTitle = QStringLiteral("Murel");
+    const QString strLocation = m_pLineEditLocation->text();
+    if (strLocation.isEmpty() || !QFileInfo(strLocation).isDir()) {
+        IMessageBox::warning(this, strTitle, tr("The selected directory doesn't exist."));
+        return;
+    }
+    const QString strName = m_pLineEditName->text();
+    const QString strBase = strName.endsWith(kProjectSuffix) ? QFileInfo(strName).completeBaseName() : strName;
+    QDir dir(strLocation);
+    // An empty or dotted name would put the project in the location itself
+    // or above it.
+    if (!isPlainName(strName) || !isPlainName(strBase) || !dir.mkpath(strBase) || !dir.cd(strBase)) {
+        IMessageBox::warning(this, strTitle, tr("Could not create folder to store project files."));
+        return;
+    }
+    const QString strFile = strName.endsWith(kProjectSuffix) ? strName : strName + kProjectSuffix;
+    const QString strPath = dir.absoluteFilePath(strFile);
+    if (QFileInfo::exists(strPath)) {
+        if (IMessageBox::question(this, strTitle,
+                                  tr("The folder contains an existing project.\nDo you want to overwrite it?"),
+                                  QMessageBox::StandardButtons(QMessageBox::Yes | QMessageBox::No), QMessageBox::Yes)
+            != QMessageBox::Yes)
+            return;
+        if (checkOpeningDocument(strPath)) {
+            IMessageBox::warning(this, strTitle, tr("Could not overwrite an opening project."));
+            return;
+        }
+        const QString strBackup = dir.absoluteFilePath(strBase + QStringLiteral(".murelbak"));
+        const QString strResFolder = dir.absoluteFilePath(strBase + QStringLiteral("_res"));
+        if (!QFile::remove(strPath) || (QFileInfo::exists(strBackup) && !QFile::remove(strBackup))
+            || (QFileInfo(strResFolder).isDir() && !IUtils::removeDir(strResFolder))) {
+            IMessageBox::information(this, strTitle, tr("Unable to overwrite an existing project."));
+            return;
+        }
+    }
+    if (m_bCheckboxUseAsDefault->isChecked()) {
+        MULocationManager::getInstance()->setHistoryLocation(MULocationManager::ProjectLocation, strLocation);
+        MULocationManager::getInstance()->saveSettings();
+    }
+    QDialog::accept();
+}

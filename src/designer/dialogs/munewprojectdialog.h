@@ -1,0 +1,79 @@
+#pragma once
+
+#include "core/icreatedocumentdlg.h"
+
+#include <functional>
+
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+
+// The dialog that names a project and the folder that will hold it. The full
+// form also sets the stage size, the number of blank scenes and responsive
+// mode; the reduced form (saving under another name, importing a package)
+// shows only the name and the location.
+//
+// Every project lives in a folder named after it: location/name/name.murel.
+//
+// Test seam: while a responder is set, run() shows nothing; the responder
+// fills the dialog through its setters and answers whether OK was pressed,
+// after which the dialog's own acceptance checks run as for a person.
+class MUNewProjectDialog : public ICreateDocumentDlg
+{
+    Q_OBJECT
+
+public:
+    using Responder = std::function<bool(MUNewProjectDialog &dialog)>;
+
+    explicit MUNewProjectDialog(QWidget *parent);
+    MUNewProjectDialog(QWidget *parent, const QString &strTitle, const QString &strName, const QString &strLocation);
+    ~MUNewProjectDialog() override;
+
+    // Shows the dialog modally, or asks the responder; QDialog::Accepted
+    // only when the acceptance checks passed.
+    int run();
+
+    static void setResponder(Responder fnResponder);
+    static bool hasResponder();
+
+    QString getDocumentFileName() const override;
+    int getWidth() const override;
+    int getHeight() const override;
+    int getBlankSceneNum() const override;
+    bool isInitResponsive() const override;
+
+    QString getProjectName() const;
+    void setProjectName(const QString &strName);
+    QString getLocation() const;
+    void setLocation(const QString &strLocation);
+    void setUseAsDefault(bool bUse);
+    void setStageSize(int nWidth, int nHeight);
+    void setBlankSceneNum(int nScenes);
+    void setInitResponsive(bool bResponsive);
+    bool isReduced() const { return m_bReduced; }
+
+public slots:
+    void accept() override;
+    void onEditingNameFinished();
+    // nId indexes the preset sizes 0 to 6; any other id keeps the last one.
+    void onPresetSize(int nId);
+    void onEnableResponsive();
+
+private:
+    void buildForm();
+    bool checkOpeningDocument(const QString &strPath) const;
+
+    QLineEdit *m_pLineEditName = nullptr;
+    QLineEdit *m_pLineEditLocation = nullptr;
+    QCheckBox *m_bCheckboxUseAsDefault = nullptr;
+    QSpinBox *m_pWidthSpinbox = nullptr;
+    QSpinBox *m_pHeightSpinbox = nullptr;
+    QSpinBox *m_pBlankSceneSpinbox = nullptr;
+    QCheckBox *m_pCheckboxResponsive = nullptr;
+    QPushButton *m_pBreakpointsButton = nullptr;
+    QPushButton *m_pPresetButton = nullptr;
+    int m_nPresetWidth = 800;
+    int m_nPresetHeight = 600;
+    bool m_bReduced = false;
+};
