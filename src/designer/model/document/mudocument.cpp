@@ -637,16 +637,18 @@ QString MUDocument::relativeToProject(const QString &strPath, bool bRelative) co
     return QDir(getLocation()).relativeFilePath(strPath);
 }
 
-void MUDocument::addFileHistory(const QString &strPath, bool bRelative)
+bool MUDocument::addFileHistory(const QString &strPath, bool bRelative)
 {
     const QString strEntry = relativeToProject(strPath, bRelative);
-    if (!strEntry.isEmpty() && !m_lsFileHistory.contains(strEntry))
-        m_lsFileHistory.append(strEntry);
+    if (strEntry.isEmpty() || m_lsFileHistory.contains(strEntry))
+        return false;
+    m_lsFileHistory.append(strEntry);
+    return true;
 }
 
-void MUDocument::removeFileHistory(const QString &strPath, bool bRelative)
+bool MUDocument::removeFileHistory(const QString &strPath, bool bRelative)
 {
-    m_lsFileHistory.removeAll(relativeToProject(strPath, bRelative));
+    return m_lsFileHistory.removeAll(relativeToProject(strPath, bRelative)) > 0;
 }
 
 QString MUDocument::getResourceFolderName() const

@@ -129,8 +129,9 @@ public:
     QString getStringIncludeHeaderGoogleFont() const;
 
     // ---- Files ----
-    void addFileHistory(const QString &strPath, bool bRelative);
-    void removeFileHistory(const QString &strPath, bool bRelative);
+    // Both tell whether the history changed.
+    bool addFileHistory(const QString &strPath, bool bRelative);
+    bool removeFileHistory(const QString &strPath, bool bRelative);
     QStringList getFileHistory() const { return m_lsFileHistory; }
     MUFileLocker *getFileLocker() const { return m_pFileLocker; }
     QString getResourceFolderName() const;

@@ -40,8 +40,12 @@ bool MUPreloader::forceClose()
             tr("Save changes made to %1?").arg(QFileInfo(getFileName()).completeBaseName());
         if (IMessageBox::question(ICore::getMainWindow(), QStringLiteral("Murel"), strText,
                                   QMessageBox::StandardButtons(QMessageBox::Yes | QMessageBox::No), QMessageBox::No)
-            == QMessageBox::Yes)
-            save();
+                == QMessageBox::Yes
+            && !save()) {
+            // The save has said why; closing now would lose the changes
+            // the author asked to keep.
+            return false;
+        }
     }
     emit aboutToClose();
     return true;

@@ -21,7 +21,8 @@ public:
     bool saveData(QJsonObject &joRoot) override;
     bool loadData(const QJsonObject &joRoot) override;
     // Closing from the main project's side: offers to save unsaved changes,
-    // then announces the closing. Always true.
+    // then announces the closing. False, and still open, when the author
+    // chose to save and the save failed.
     virtual bool forceClose();
 
     bool isUseLoadingIndicator() const { return m_bUseLoadingIndicator; }

@@ -78,6 +78,7 @@ private slots:
     void preloaderUnreadableKeptAside();
     void preloaderSavedAndReopened();
     void preloaderCloseDetaches();
+    void fileHistoryResults();
 
 private:
     QScopedPointer<QTemporaryDir> m_pDir;
@@ -423,6 +424,20 @@ void TestNewProject::preloaderCloseDetaches()
     QVERIFY(doc.initPreloaderDocument());
     delete doc.getPreloaderDoc();
     QCOMPARE(doc.getPreloaderDoc(), nullptr);
+}
+
+void TestNewProject::fileHistoryResults()
+{
+    MUDocument doc;
+    doc.setFileName(m_strProject);
+    QVERIFY(doc.addFileHistory(QStringLiteral("a.png"), true));
+    QVERIFY(!doc.addFileHistory(QStringLiteral("a.png"), true));
+    QCOMPARE(doc.getFileHistory(), QStringList{"Demo_res/a.png"});
+    QVERIFY(doc.addFileHistory(m_pDir->path() + QStringLiteral("/Demo/Demo.murelbak"), false));
+    QCOMPARE(doc.getFileHistory().last(), QStringLiteral("Demo.murelbak"));
+    QVERIFY(doc.removeFileHistory(QStringLiteral("a.png"), true));
+    QVERIFY(!doc.removeFileHistory(QStringLiteral("a.png"), true));
+    QCOMPARE(doc.getFileHistory(), QStringList{"Demo.murelbak"});
 }
 
 MUREL_TEST(TestNewProject)

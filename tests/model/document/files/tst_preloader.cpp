@@ -17,6 +17,8 @@ private slots:
     void missingKeys();
     void forceClose_data();
     void forceClose();
+    void forceCloseSaveFails_data();
+    void forceCloseSaveFails();
 };
 
 void TestPreloader::defaults()
@@ -92,6 +94,33 @@ void TestPreloader::forceClose()
         QCOMPARE(responder.requests().first().m_strText, QString("Save changes made to preloader?"));
         QCOMPARE(responder.requests().first().m_defaultButton, QMessageBox::No);
     }
+}
+
+void TestPreloader::forceCloseSaveFails_data()
+{
+    QTest::addColumn<bool>("bWritable");
+    QTest::newRow("saved") << true;
+    QTest::newRow("not writable") << false;
+}
+
+void TestPreloader::forceCloseSaveFails()
+{
+    QFETCH(bool, bWritable);
+    QTemporaryDir dir(MurelTest::tempRoot() + QStringLiteral("/pl-XXXXXX"));
+    QVERIFY(dir.isValid());
+    const QString strFile = dir.path() + QStringLiteral("/preloader/preloader.murel");
+    QVERIFY(QDir().mkpath(bWritable ? QFileInfo(strFile).path() : strFile));
+    MUMessageBoxResponder responder;
+    responder.answerNext(QMessageBox::Yes);
+    MUPreloader preloader;
+    preloader.setFileName(strFile);
+    preloader.getUndoStack()->push(new QUndoCommand(QStringLiteral("edit")));
+    QSignalSpy spy(&preloader, &IDocument::aboutToClose);
+    // A save that fails keeps the preloader and its changes open.
+    QCOMPARE(preloader.forceClose(), bWritable);
+    QCOMPARE(spy.count(), bWritable ? 1 : 0);
+    QCOMPARE(QFileInfo(strFile).isFile(), bWritable);
+    QCOMPARE(preloader.isModified(), !bWritable);
 }
 
 MUREL_TEST(TestPreloader)
