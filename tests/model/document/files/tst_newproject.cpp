@@ -420,6 +420,14 @@ void TestNewProject::preloaderCloseDetaches()
     // Saving it afterwards no longer reaches the main document.
     emit pPreloader->changesSaved();
     QVERIFY(!doc.hasCustomLoader());
+    // An attached preloader follows the stage alignment; a detached one not.
+    QVERIFY(doc.initPreloaderDocument());
+    doc.setAlignment(1);
+    QCOMPARE(doc.getPreloaderDoc()->getAlignment(), 1);
+    doc.setAlignment(2);
+    QCOMPARE(pPreloader->getAlignment(), 4);
+    delete doc.getPreloaderDoc();
+    QCOMPARE(doc.getPreloaderDoc(), nullptr);
     // A preloader deleted without closing leaves no dangling pointer.
     QVERIFY(doc.initPreloaderDocument());
     delete doc.getPreloaderDoc();
