@@ -1,8 +1,10 @@
 #include "testregistry.h"
 
+#include "core/documentmanager.h"
 #include "dialogs/munewprojectdialog.h"
 #include "export/muhttpserver.h"
 #include "model/document/imessagebox.h"
+#include "model/document/mubreakpointmanager.h"
 #include "model/document/mudocument.h"
 #include "model/document/mupreloader.h"
 #include "model/document/muscene.h"
@@ -135,9 +137,23 @@ void TestNewProject::tempDocumentDefaults()
 
 void TestNewProject::tempDocumentResponsive()
 {
+    // The host's default breakpoints become the project's.
+    DocumentManager* pManager = DocumentManager::getInstance();
+    const DocumentManager::BreakpointList lsH = pManager->getHBreakpoints();
+    const DocumentManager::BreakpointList lsV = pManager->getVBreakpoints();
+    pManager->setHBreakpoints({{480, true}, {900, true}});
+    pManager->setVBreakpoints({});
     MUDocument doc;
     doc.setFileName(m_strProject);
-    QVERIFY(doc.openTempDocument(1024, 768, 1, true));
+    const bool bOpened = doc.openTempDocument(1024, 768, 1, true);
+    pManager->setHBreakpoints(lsH);
+    pManager->setVBreakpoints(lsV);
+    QVERIFY(bOpened);
+    // The base breakpoint and the two from the host.
+    QCOMPARE(doc.getBreakpointManager()->countHBreakpoints(), 3);
+    const QVector<QPair<int, int>> lsIds = doc.getBreakpointManager()->getAllBreakpointIds(false);
+    QVERIFY(lsIds.size() >= 2);
+    QCOMPARE(doc.getCurrentLayoutId(false), doc.getBreakpointManager()->getBreakpointBySize(1024, 768));
     QVERIFY(doc.isInitResponsive());
     QCOMPARE(doc.getViewportWidth(), int(MUDocument::DeviceWidth));
     QCOMPARE(doc.getViewportHeight(), int(MUDocument::NotSet));
@@ -147,6 +163,9 @@ void TestNewProject::tempDocumentResponsive()
     QCOMPARE(pScene->getUnitH(), MU::UnitPercent);
     QCOMPARE(pScene->getSizeW(), 1.0);
     QCOMPARE(pScene->getSizeH(), 1.0);
+    QVector<QPair<int, int>> lsSceneIds = pScene->getAllLayoutIds();
+    for (const auto& id : lsIds)
+        QVERIFY(lsSceneIds.contains(id));
 }
 
 void TestNewProject::tempDocumentNeedsPath()
