@@ -9,35 +9,16 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include "modelfixtures.h"
+
 namespace kindsb {
+
+using MurelTest::addResource;
+using MurelTest::jsonText;
+using MurelTest::projectJson;
 
 const QPair<int, int> kBase(0, 0);
 const QPair<int, int> kWide(1, 0);
-
-inline MUResource *addResource(MUResourceManager &manager, MUResource::ResourceType nType, int nId)
-{
-    auto *pResource = new MUResource();
-    pResource->setType(nType);
-    pResource->setId(nId);
-    manager.addResource(pResource);
-    return pResource;
-}
-
-inline QJsonObject projectJson(const MUElement *pElement)
-{
-    QJsonObject joElement;
-    pElement->serialize(joElement);
-    return joElement;
-}
-
-inline QByteArray jsonText(const QJsonValue &jvValue)
-{
-    if (jvValue.isObject())
-        return QJsonDocument(jvValue.toObject()).toJson(QJsonDocument::Compact);
-    if (jvValue.isArray())
-        return QJsonDocument(jvValue.toArray()).toJson(QJsonDocument::Compact);
-    return QJsonDocument(QJsonArray{jvValue}).toJson(QJsonDocument::Compact);
-}
 
 // The usage counts of every resource, ascending ids.
 inline QList<int> usageCounts(const MUResourceManager &manager)
