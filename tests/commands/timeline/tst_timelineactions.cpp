@@ -69,6 +69,7 @@ private slots:
     void renameTimeline();
     void labelActions_data();
     void labelActions();
+    void movedMissingLabelKeepsLaterTime();
     void missingTimelineDoesNothing_data();
     void missingTimelineDoesNothing();
 };
@@ -305,6 +306,21 @@ void TestTimelineActions::labelActions()
     pAction.reset();
     QVERIFY(pWatch);
     QCOMPARE(labels(f.pB), strAfterRedo);
+}
+
+void TestTimelineActions::movedMissingLabelKeepsLaterTime()
+{
+    Fixture f;
+    std::unique_ptr<MUCommandAction> pAction(newAction(
+        16, {new MUCmdParam(f.pB, false), new MUCmdParam(QStringLiteral("X")), new MUCmdParam(3000)}));
+    pAction->redo();
+    QCOMPARE(pAction->m_lsParams.at(2)->getAsInt(), -1);
+    QCOMPARE(labels(f.pB), QString());
+    // A label of that name made in between is not moved to -1 by the undo.
+    f.pB->addLabel(QStringLiteral("X"), 500);
+    pAction->undo();
+    QCOMPARE(labels(f.pB), QStringLiteral("X=500"));
+    QCOMPARE(pAction->m_lsParams.at(2)->getAsInt(), 500);
 }
 
 void TestTimelineActions::missingTimelineDoesNothing_data()
