@@ -81,6 +81,8 @@ class TestElementActions : public QObject
 private slots:
     void addRemoveElement_data();
     void addRemoveElement();
+    void addElementLockAndSelection_data();
+    void addElementLockAndSelection();
     void removeElementNotAChild();
     void addElementMissingSceneOrParent_data();
     void addElementMissingSceneOrParent();
@@ -161,6 +163,38 @@ void TestElementActions::addRemoveElement()
     QCOMPARE(pWatch.isNull(), !bIn);
     if (bIn)
         QCOMPARE(pElement->getParent(), pParent);
+}
+
+void TestElementActions::addElementLockAndSelection_data()
+{
+    QTest::addColumn<bool>("bLongForm");
+    QTest::newRow("short") << false;
+    QTest::newRow("long") << true;
+}
+
+// The short form selects the new element and passes the lock and hidden
+// states of its parents down; the long form does neither.
+void TestElementActions::addElementLockAndSelection()
+{
+    QFETCH(bool, bLongForm);
+    Tree tree;
+    MUElement *pParent = bLongForm ? tree.pGroup : static_cast<MUElement *>(tree.pScene);
+    pParent->setLocked(true);
+    pParent->setVisible(false);
+    MUElement *pElement = MUElementFactory::createElement(MU::ElementDiv);
+    QList<MUCmdParam *> lsParams{new MUCmdParam(pElement, true), new MUCmdParam(0),
+                                 new MUCmdParam(tree.pScene, false)};
+    if (bLongForm)
+        lsParams << new MUCmdParam(tree.pGroup, false);
+    MUCommandAction *pAction = tree.action(1, lsParams);
+    pAction->redo();
+    QCOMPARE(pElement->getParent(), pParent);
+    QCOMPARE(pElement->isSelected(), !bLongForm);
+    QCOMPARE(pElement->isLocked(), !bLongForm);
+    QCOMPARE(pElement->isVisible(), bLongForm);
+    pAction->undo();
+    QCOMPARE(pElement->isSelected(), !bLongForm);
+    delete pAction;
 }
 
 // An element that is not a child of the named parent stays where it is and
