@@ -1,4 +1,5 @@
 #include "testregistry.h"
+#include "filefixtures.h"
 
 #include "model/document/imessagebox.h"
 #include "model/document/mupackage.h"
@@ -21,29 +22,9 @@ QByteArray makeBytes(int nSize, char cSeed)
     return ba;
 }
 
-bool writeFile(const QString& strPath, const QByteArray& ba)
-{
-    QDir().mkpath(QFileInfo(strPath).path());
-    QFile f(strPath);
-    return f.open(QIODevice::WriteOnly) && f.write(ba) == ba.size();
-}
-
-QByteArray readFile(const QString& strPath)
-{
-    QFile f(strPath);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-// Every file below strFolder, relative, sorted.
-QStringList listTree(const QString& strFolder)
-{
-    QStringList ls;
-    QDirIterator it(strFolder, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        ls << QDir(strFolder).relativeFilePath(it.next());
-    ls.sort();
-    return ls;
-}
+using MurelTest::listTree;
+using MurelTest::readFile;
+using MurelTest::writeFile;
 
 struct RawEntry
 {

@@ -1,4 +1,5 @@
 #include "testregistry.h"
+#include "filefixtures.h"
 
 #include "model/document/imessagebox.h"
 #include "model/document/mufilelocker.h"
@@ -8,28 +9,9 @@
 
 namespace {
 
-bool put(const QString& strPath, const QByteArray& ba)
-{
-    QDir().mkpath(QFileInfo(strPath).path());
-    QFile f(strPath);
-    return f.open(QIODevice::WriteOnly) && f.write(ba) == ba.size();
-}
-
-QByteArray get(const QString& strPath)
-{
-    QFile f(strPath);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-QStringList tree(const QString& strFolder)
-{
-    QStringList ls;
-    QDirIterator it(strFolder, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        ls << QDir(strFolder).relativeFilePath(it.next());
-    ls.sort();
-    return ls;
-}
+using MurelTest::listTree;
+using MurelTest::readFile;
+using MurelTest::writeFile;
 
 QStringList texts(const MUMessageBoxResponder& responder)
 {
@@ -71,10 +53,10 @@ void TestProjectMove::init()
     QVERIFY(m_pDir->isValid());
     m_strSource = m_pDir->path() + "/one/Demo.murel";
     m_strTarget = m_pDir->path() + "/two/New.murel";
-    QVERIFY(put(m_strSource, "saved before"));
-    QVERIFY(put(m_pDir->path() + "/one/Demo_res/a.png", "A"));
-    QVERIFY(put(m_pDir->path() + "/one/Demo_res/gone.png", "G"));
-    QVERIFY(put(m_pDir->path() + "/one/Demo_res/preview/Demo.html", "H"));
+    QVERIFY(writeFile(m_strSource, "saved before"));
+    QVERIFY(writeFile(m_pDir->path() + "/one/Demo_res/a.png", "A"));
+    QVERIFY(writeFile(m_pDir->path() + "/one/Demo_res/gone.png", "G"));
+    QVERIFY(writeFile(m_pDir->path() + "/one/Demo_res/preview/Demo.html", "H"));
     QVERIFY(QDir().mkpath(m_pDir->path() + "/two"));
     m_lsHistory = QStringList{"Demo_res/a.png", "Demo_res/gone.png", "Demo_res/preview/Demo.html"};
     m_locker.unlockAll();
@@ -90,7 +72,7 @@ MUProjectMove TestProjectMove::makeMove(bool bTemp)
     move.m_lsResourceFiles = QStringList{m_pDir->path() + "/one/Demo_res/a.png"};
     move.m_plsHistory = &m_lsHistory;
     move.m_pLocker = &m_locker;
-    move.m_fnSaveInPlace = [this] { return m_bSaveOk && put(m_strSource, "saved now"); };
+    move.m_fnSaveInPlace = [this] { return m_bSaveOk && writeFile(m_strSource, "saved now"); };
     move.m_fnIsOpenElsewhere = [this](const QString& strPath) { return strPath.endsWith("Open.murel"); };
     return move;
 }
@@ -101,11 +83,11 @@ void TestProjectMove::movesSavedProject()
     MUProjectMove move = makeMove(false);
     QVERIFY(MUProjectFile::moveProject(move));
     QCOMPARE(responder.count(), 0);
-    QCOMPARE(get(m_strTarget), QByteArray("saved now"));
-    QCOMPARE(tree(m_pDir->path() + "/two"), QStringList({"New.murel", "New_res/a.png", "New_res/gone.png"}));
+    QCOMPARE(readFile(m_strTarget), QByteArray("saved now"));
+    QCOMPARE(listTree(m_pDir->path() + "/two"), QStringList({"New.murel", "New_res/a.png", "New_res/gone.png"}));
     // The old place keeps the project as it was, with the files it still uses.
-    QCOMPARE(get(m_strSource), QByteArray("saved before"));
-    QCOMPARE(tree(m_pDir->path() + "/one"),
+    QCOMPARE(readFile(m_strSource), QByteArray("saved before"));
+    QCOMPARE(listTree(m_pDir->path() + "/one"),
              QStringList({"Demo.murel", "Demo_res/a.png", "Demo_res/preview/Demo.html"}));
     QCOMPARE(m_lsHistory, QStringList({"New_res/a.png", "New_res/gone.png"}));
     QVERIFY(m_locker.isLocked(m_strTarget));
@@ -117,9 +99,9 @@ void TestProjectMove::movesTemporaryProject()
     MUMessageBoxResponder responder;
     MUProjectMove move = makeMove(true);
     QVERIFY(MUProjectFile::moveProject(move));
-    QCOMPARE(tree(m_pDir->path() + "/one"), QStringList());
+    QCOMPARE(listTree(m_pDir->path() + "/one"), QStringList());
     QVERIFY(!QFileInfo::exists(m_pDir->path() + "/one/Demo_res"));
-    QCOMPARE(tree(m_pDir->path() + "/two"), QStringList({"New.murel", "New_res/a.png", "New_res/gone.png"}));
+    QCOMPARE(listTree(m_pDir->path() + "/two"), QStringList({"New.murel", "New_res/a.png", "New_res/gone.png"}));
 }
 
 void TestProjectMove::overwriteQuestion_data()
@@ -137,9 +119,9 @@ void TestProjectMove::overwriteQuestion()
     QFETCH(int, eAnswer);
     QFETCH(bool, bSaveOk);
     QFETCH(bool, bResult);
-    QVERIFY(put(m_strTarget, "other project"));
-    QVERIFY(put(m_pDir->path() + "/two/New.murelbak", "other backup"));
-    QVERIFY(put(m_pDir->path() + "/two/New_res/keep.txt", "K"));
+    QVERIFY(writeFile(m_strTarget, "other project"));
+    QVERIFY(writeFile(m_pDir->path() + "/two/New.murelbak", "other backup"));
+    QVERIFY(writeFile(m_pDir->path() + "/two/New_res/keep.txt", "K"));
     MUMessageBoxResponder responder;
     responder.answerNext(QMessageBox::StandardButton(eAnswer));
     m_bSaveOk = bSaveOk;
@@ -148,15 +130,15 @@ void TestProjectMove::overwriteQuestion()
     QCOMPARE(texts(responder).value(0),
              QString("The selected folder has an existing project.\nDo you want to overwrite?"));
     QCOMPARE(responder.requests().first().m_defaultButton, QMessageBox::Yes);
-    QCOMPARE(get(m_pDir->path() + "/two/New_res/keep.txt"), QByteArray("K"));
+    QCOMPARE(readFile(m_pDir->path() + "/two/New_res/keep.txt"), QByteArray("K"));
     if (bResult) {
-        QCOMPARE(get(m_strTarget), QByteArray("saved now"));
+        QCOMPARE(readFile(m_strTarget), QByteArray("saved now"));
         QVERIFY(!QFileInfo::exists(m_pDir->path() + "/two/New.murelbak"));
     } else {
         // The other project is untouched until this one is saved.
-        QCOMPARE(get(m_strTarget), QByteArray("other project"));
-        QCOMPARE(get(m_pDir->path() + "/two/New.murelbak"), QByteArray("other backup"));
-        QCOMPARE(tree(m_pDir->path() + "/one"),
+        QCOMPARE(readFile(m_strTarget), QByteArray("other project"));
+        QCOMPARE(readFile(m_pDir->path() + "/two/New.murelbak"), QByteArray("other backup"));
+        QCOMPARE(listTree(m_pDir->path() + "/one"),
                  QStringList({"Demo.murel", "Demo_res/a.png", "Demo_res/gone.png", "Demo_res/preview/Demo.html"}));
     }
 }
@@ -174,31 +156,31 @@ void TestProjectMove::refusals()
     QFETCH(QString, strTarget);
     QFETCH(QString, strMessage);
     m_strTarget = m_pDir->path() + strTarget;
-    put(m_pDir->path() + "/two/Open.murel", "open");
+    writeFile(m_pDir->path() + "/two/Open.murel", "open");
     MUMessageBoxResponder responder;
     responder.answerNext(QMessageBox::Yes);
     MUProjectMove move = makeMove(false);
     QVERIFY(!MUProjectFile::moveProject(move));
     QCOMPARE(texts(responder).last(), strMessage);
-    QCOMPARE(get(m_strSource), QByteArray("saved before"));
+    QCOMPARE(readFile(m_strSource), QByteArray("saved before"));
     QVERIFY(!QFileInfo::exists(MUProjectFile::oldPath(m_strSource)));
 }
 
 void TestProjectMove::missingHistoryFileStopsWithoutDeleting()
 {
     m_lsHistory = QStringList{"../outside.txt", "Demo_res/gone.png", "Demo_res/missing.png"};
-    QVERIFY(put(m_pDir->path() + "/outside.txt", "O"));
+    QVERIFY(writeFile(m_pDir->path() + "/outside.txt", "O"));
     MUMessageBoxResponder responder;
     MUProjectMove move = makeMove(false);
     QVERIFY(!MUProjectFile::moveProject(move));
     QCOMPARE(texts(responder), QStringList{"Error when saving resource file."});
     // gone.png was copied and verified before it was taken away; the missing
     // file stopped the move; the entry outside the project was never used.
-    QCOMPARE(get(m_pDir->path() + "/two/New_res/gone.png"), QByteArray("G"));
+    QCOMPARE(readFile(m_pDir->path() + "/two/New_res/gone.png"), QByteArray("G"));
     QVERIFY(!QFileInfo::exists(m_pDir->path() + "/one/Demo_res/gone.png"));
-    QCOMPARE(get(m_pDir->path() + "/outside.txt"), QByteArray("O"));
+    QCOMPARE(readFile(m_pDir->path() + "/outside.txt"), QByteArray("O"));
     QVERIFY(!QFileInfo::exists(m_pDir->path() + "/two/outside.txt"));
-    QCOMPARE(get(m_strSource), QByteArray("saved before"));
+    QCOMPARE(readFile(m_strSource), QByteArray("saved before"));
 }
 
 MUREL_TEST(TestProjectMove)

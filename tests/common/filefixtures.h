@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+
+// File helpers the tests that work on folders share.
+namespace MurelTest {
+
+// Writes the bytes, making the folders on the way; true when all were written.
+inline bool writeFile(const QString &strPath, const QByteArray &ba)
+{
+    QDir().mkpath(QFileInfo(strPath).path());
+    QFile f(strPath);
+    return f.open(QIODevice::WriteOnly) && f.write(ba) == ba.size();
+}
+
+inline QByteArray readFile(const QString &strPath)
+{
+    QFile f(strPath);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Every file below strFolder, relative, sorted.
+inline QStringList listTree(const QString &strFolder)
+{
+    QStringList ls;
+    QDirIterator it(strFolder, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        ls << QDir(strFolder).relativeFilePath(it.next());
+    ls.sort();
+    return ls;
+}
+
+} // namespace MurelTest
