@@ -87,3 +87,41 @@ inline MUSymbol *addSymbol(MUDocument &document, const QTemporaryDir &dir, const
         return nullptr;
     return pManager->getSymbolForResource(pResource);
 }
+
+// The project JSON the document would save now.
+inline QJsonObject savedProject(MUDocument &document)
+{
+    QJsonObject joRoot;
+    document.saveData(joRoot);
+    return joRoot;
+}
+
+enum RoundTripFlag { DestroyDone = 0, DestroyUndone = 1, MayChangeNothing = 2 };
+
+// Runs a command redo, undo, redo and checks the saved project against the
+// states before and after each step; the command is destroyed at the end,
+// after the last redo or, with DestroyUndone, after one more undo. Returns an
+// empty text when every step matched, else what differed.
+inline QString checkRedoUndoRedo(MUDocument &document, MUCommand *pCommand, int nFlags = DestroyDone)
+{
+    const bool bDestroyUndone = nFlags & DestroyUndone;
+    QString strError;
+    const QJsonObject joBefore = savedProject(document);
+    pCommand->redo();
+    const QJsonObject joAfter = savedProject(document);
+    if (!(nFlags & MayChangeNothing) && joAfter == joBefore)
+        strError = QStringLiteral("redo changed nothing in the saved project");
+    pCommand->undo();
+    if (strError.isEmpty() && savedProject(document) != joBefore)
+        strError = QStringLiteral("undo did not restore the saved project");
+    pCommand->redo();
+    if (strError.isEmpty() && savedProject(document) != joAfter)
+        strError = QStringLiteral("second redo did not give the same project");
+    if (bDestroyUndone) {
+        pCommand->undo();
+        if (strError.isEmpty() && savedProject(document) != joBefore)
+            strError = QStringLiteral("second undo did not restore the saved project");
+    }
+    delete pCommand;
+    return strError;
+}
