@@ -65,6 +65,22 @@ public:
     // Appends the actions that switch editing to pSymbol (ending with 62).
     void createActionsForChangeCurrentSymbol(MUSymbol *pSymbol);
 
+    // Builders that append the actions of one edit. Each group is defined in
+    // its own source file under commands/builders/.
+
+    // Visibility, lock, selection, deletion, key values, anchor points,
+    // keyframes, symbol switch, container size and resources.
+    // (end of edit builders)
+
+    // Breakpoints.
+    // (end of breakpoint builders)
+
+    // Saved values, inheritance and HTML widgets.
+    // (end of small builders)
+
+    // Motion-path anchors, grouping and drag to re-parent.
+    // (end of layout builders)
+
 private:
     void run(bool bRedo);
     void refreshTimelines(MUUpdateViewInfo &info);
