@@ -66,6 +66,7 @@ private slots:
     void timelineMissingFromManager_data();
     void timelineMissingFromManager();
     void currentTimeline();
+    void currentTimelineDestroyedWithCommand();
     void renameTimeline();
     void labelActions_data();
     void labelActions();
@@ -220,6 +221,21 @@ void TestTimelineActions::currentTimeline()
         newAction(11, {new MUCmdParam(f.pManager, false), new MUCmdParam(pOutside.get(), false)}));
     pOut->redo();
     QCOMPARE(f.pManager->getCurrentTimeline(), f.pB);
+}
+
+void TestTimelineActions::currentTimelineDestroyedWithCommand()
+{
+    Fixture f;
+    f.pManager->setCurrentTimeline(f.pB);
+    std::unique_ptr<MUCommandAction> pAction(
+        newAction(10, {new MUCmdParam(f.pManager, false), new MUCmdParam(f.pB, false), new MUCmdParam(-1)}));
+    pAction->redo();
+    QVERIFY(pAction->m_lsParams.at(1)->ownsObject());
+    // The removed timeline goes with the command; the manager must not keep
+    // pointing at it.
+    pAction.reset();
+    QCOMPARE(f.pManager->getTimelines(), QList<MUTimeline *>{f.pMain});
+    QCOMPARE(f.pManager->getCurrentTimeline(), static_cast<MUTimeline *>(nullptr));
 }
 
 void TestTimelineActions::renameTimeline()

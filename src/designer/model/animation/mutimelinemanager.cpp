@@ -70,6 +70,11 @@ int MUTimelineManager::detachTimeline(MUTimeline* pTimeline)
     return nIndex;
 }
 
+MUTimeline* MUTimelineManager::getCurrentTimeline() const
+{
+    return m_pCurrentTimeline.data();
+}
+
 void MUTimelineManager::setCurrentTimeline(MUTimeline* pTimeline)
 {
     m_pCurrentTimeline = pTimeline;

@@ -2,6 +2,7 @@
 
 #include <QJsonObject>
 #include <QList>
+#include <QPointer>
 
 class MUElement;
 class MUScene;
@@ -25,7 +26,7 @@ public:
     bool removeTimeline(MUTimeline* pTimeline);
     int detachTimeline(MUTimeline* pTimeline);
     void setCurrentTimeline(MUTimeline* pTimeline);
-    MUTimeline* getCurrentTimeline() const { return m_pCurrentTimeline; }
+    MUTimeline* getCurrentTimeline() const;
     QList<MUTimeline*> const& getTimelines() const { return m_lsTimelines; }
     MUTimeline* getMainTimeline() const;
     void changeMainTimeline(MUTimeline* pTimeline);
@@ -44,6 +45,8 @@ private:
     MUElement* m_pSceneElement = nullptr;
     int m_nFps = 60;
     QList<MUTimeline*> m_lsTimelines;
-    MUTimeline* m_pCurrentTimeline = nullptr;
+    // Guarded: a timeline taken out by an undoable removal can be destroyed
+    // with its command while it is still the current one.
+    QPointer<MUTimeline> m_pCurrentTimeline;
     int m_nNextId = 1;
 };
