@@ -3,7 +3,12 @@
 
 #include "commands/mucmdparam.h"
 #include "commands/mucommandaction.h"
+#include "model/animation/muanimation.h"
+#include "model/animation/mukeyframe.h"
+#include "model/animation/mumotionpath.h"
 #include "model/animation/muplayback.h"
+#include "model/animation/mutimeline.h"
+#include "model/animation/mutimelinemanager.h"
 #include "model/document/mueventlistener.h"
 #include "model/document/mueventlistenerlist.h"
 
@@ -81,6 +86,71 @@ void changePlaybackEvent(MUCommandAction &action)
     pActionData->setValue(joOldAction);
 }
 
+// 69: value swap of the auto-orient flag.
+void changeAutoOrient(MUCommandAction &action)
+{
+    MUAnimation *pAnimation = action.m_lsParams.at(0)->getAsAnimation();
+    if (!pAnimation)
+        return;
+    MUCmdParam *pFlag = action.m_lsParams.at(1);
+    const bool bOld = pAnimation->isAutoOrient();
+    pAnimation->setAutoOrient(pFlag->getAsBool());
+    pFlag->setValue(bOld);
+}
+
+// 78: every key value moves by the difference from the first value to the
+// second; the two change places so the next run moves them back.
+void offsetAllKeyValues(MUCommandAction &action)
+{
+    MUKeyframe *pKeyframe = action.m_lsParams.at(0)->getAsKeyframeAnimation();
+    if (!pKeyframe)
+        return;
+    MUCmdParam *pBefore = action.m_lsParams.at(1);
+    MUCmdParam *pAfter = action.m_lsParams.at(2);
+    const QVariant vBefore = pBefore->getAsVariant();
+    const QVariant vAfter = pAfter->getAsVariant();
+    pKeyframe->changeAllKeyValues(vBefore, vAfter);
+    pBefore->setValue(vAfter);
+    pAfter->setValue(vBefore);
+}
+
+// 79: the timeline moves to the front and the parameter keeps the former
+// main timeline. Only a timeline of that manager is taken, so the parameter
+// never lets go of a timeline it owns.
+void changeMainTimeline(MUCommandAction &action)
+{
+    MUTimelineManager *pManager = action.m_lsParams.at(0)->getAsTimelineManager();
+    MUCmdParam *pParam = action.m_lsParams.at(1);
+    MUTimeline *pTimeline = pParam->getAsTimeline();
+    if (!pManager || !pTimeline || !pManager->getTimelines().contains(pTimeline))
+        return;
+    MUTimeline *pPrevious = pManager->getMainTimeline();
+    pManager->changeMainTimeline(pTimeline);
+    pParam->setValue(pPrevious, false);
+}
+
+// 80: the reversal of the stretch undoes itself.
+void invertAnchorPoints(MUCommandAction &action)
+{
+    MUMotionPath *pPath = action.m_lsParams.at(0)->getAsMotionPath();
+    if (!pPath)
+        return;
+    pPath->invertAnchorPoints(action.m_lsParams.at(1)->getAsInt(), action.m_lsParams.at(2)->getAsInt());
+}
+
+// 81: value swap of the unit sign; the key values are converted by the
+// key value changes of the same command.
+void changeKeyframeUnit(MUCommandAction &action)
+{
+    MUKeyframe *pKeyframe = action.m_lsParams.at(0)->getAsKeyframeAnimation();
+    if (!pKeyframe)
+        return;
+    MUCmdParam *pSign = action.m_lsParams.at(1);
+    const QString strNew = pSign->getAsString();
+    pSign->setValue(pKeyframe->getUnitSign());
+    pKeyframe->setUnitSign(strNew);
+}
+
 } // namespace
 
 void runPlaybackAction(MUCommandAction &action, bool bForward)
@@ -95,8 +165,22 @@ void runPlaybackAction(MUCommandAction &action, bool bForward)
     case 58:
         changePlaybackEvent(action);
         break;
+    case 69:
+        changeAutoOrient(action);
+        break;
+    case 78:
+        offsetAllKeyValues(action);
+        break;
+    case 79:
+        changeMainTimeline(action);
+        break;
+    case 80:
+        invertAnchorPoints(action);
+        break;
+    case 81:
+        changeKeyframeUnit(action);
+        break;
     default:
-        // Not carried out here yet: the model stays as it is.
         break;
     }
 }
