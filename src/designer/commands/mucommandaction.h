@@ -135,6 +135,13 @@ public:
     MUCommandAction *addParam(const QPointF &ptValue);
     MUCommandAction *addParam(QMap<int, bool> mapInherits);
 
+    // Append the six loading-indicator values (diameter, density, range,
+    // speed, ARGB colour, shape) of the document's default indicator (71)
+    // or of the preloader document's own indicator (72), for a builder to
+    // overwrite with the new choices.
+    void prepareToChangeDefaultLoaderProps();
+    void prepareToChangeLoaderDocCanvasLoaderProps();
+
     // True for the ids that change nothing and exist only to be announced
     // (and for every id outside 1 to 103).
     static bool isNoticeId(int nActionId);
