@@ -3,9 +3,13 @@
 
 #include "commands/mucmdparam.h"
 #include "commands/mucommandaction.h"
+#include "model/document/mudocument.h"
 #include "model/document/mufunction.h"
 #include "model/document/mufunctionmanager.h"
+#include "model/resources/mediaresource.h"
+#include "model/resources/muotherresource.h"
 #include "model/resources/muresource.h"
+#include "model/resources/muresourcemanager.h"
 
 #include <QJsonArray>
 
@@ -95,6 +99,77 @@ void swapResourceUuid(MUCommandAction &action)
     pUuid->setValue(strOld);
 }
 
+// 47: the file of one format of a sound or video, and the resource's uuid,
+// are swapped with the parameters; an empty name drops the format.
+void swapMediaFile(MUCommandAction &action)
+{
+    MUResource *pResource = action.m_lsParams.at(0)->getAsResource();
+    auto *pMedia = dynamic_cast<MediaResource *>(pResource);
+    if (!pMedia)
+        return;
+    const int nFormat = action.m_lsParams.at(1)->getAsInt();
+    if (nFormat < MediaResource::FormatMp4 || nFormat > MediaResource::FormatOga)
+        return;
+    const auto eFormat = MediaResource::MediaFormat(nFormat);
+    MUCmdParam *pFile = action.m_lsParams.at(2);
+    MUCmdParam *pUuid = action.m_lsParams.at(3);
+    const QString strNew = pFile->getAsString();
+    // The resource files a name under the format its suffix names; a name
+    // of another format would replace that format's file, which the reverse
+    // run could not give back.
+    if (!strNew.isEmpty() && MediaResource::getMediaFormat(strNew) != eFormat)
+        return;
+    const QString strOldFile = pMedia->getFileName(eFormat);
+    const QString strOldUuid = pMedia->getUuid().toString();
+    if (strNew.isEmpty())
+        pMedia->removeFormat(eFormat);
+    else
+        pMedia->setFileName(strNew);
+    pMedia->setUuid(QUuid(pUuid->getAsString()));
+    pFile->setValue(strOldFile);
+    pUuid->setValue(strOldUuid);
+}
+
+// 49: whether a script or style sheet is included in the page's head.
+void swapInclude(MUCommandAction &action)
+{
+    auto *pOther = dynamic_cast<MUOtherResource *>(action.m_lsParams.at(0)->getAsResource());
+    if (!pOther)
+        return;
+    MUCmdParam *pInclude = action.m_lsParams.at(1);
+    const bool bOld = pOther->isIncludeResource();
+    pOther->setIncludeResource(pInclude->getAsBool());
+    pInclude->setValue(bOld);
+}
+
+// 50: the place in the include order kept by the project's own manager.
+void swapIncludeOrder(MUCommandAction &action)
+{
+    MUResource *pResource = action.m_lsParams.at(0)->getAsResource();
+    MUResourceManager *pManager = action.m_pDocument ? action.m_pDocument->getResourceManager() : nullptr;
+    if (!pResource || !pManager)
+        return;
+    MUCmdParam *pPosition = action.m_lsParams.at(1);
+    const int nOld = pManager->getJsCssResourceOrder(pResource);
+    pManager->setJsCssResourceOrder(pResource, pPosition->getAsInt());
+    pPosition->setValue(nOld);
+}
+
+// 52: the file name (for a linked script or style sheet, its address).
+void swapFileName(MUCommandAction &action)
+{
+    MUResource *pResource = action.m_lsParams.at(0)->getAsResource();
+    // A sound or video adds each name to its formats and never drops one
+    // here, so the reverse run could not restore it: its files change
+    // through 47 only.
+    if (!pResource || dynamic_cast<MediaResource *>(pResource))
+        return;
+    MUCmdParam *pFile = action.m_lsParams.at(1);
+    const QString strOld = pResource->getFileName();
+    pResource->setFileName(pFile->getAsString());
+    pFile->setValue(strOld);
+}
+
 } // namespace
 
 void runResourceAction(MUCommandAction &action, bool bForward)
@@ -109,8 +184,20 @@ void runResourceAction(MUCommandAction &action, bool bForward)
     case 46:
         swapFunction(action);
         break;
+    case 47:
+        swapMediaFile(action);
+        break;
     case 48:
         swapResourceName(action);
+        break;
+    case 49:
+        swapInclude(action);
+        break;
+    case 50:
+        swapIncludeOrder(action);
+        break;
+    case 52:
+        swapFileName(action);
         break;
     case 63:
         swapResourceUuid(action);
