@@ -1,6 +1,7 @@
 #include "commands/muviewinfoforms.h"
 
 #include "commands/mucmdparam.h"
+#include "commands/muelementviewforms.h"
 #include "model/animation/muanimation.h"
 #include "model/animation/mukeyframe.h"
 #include "model/animation/mumotionpath.h"
@@ -243,7 +244,7 @@ bool hasOwnForm(int nActionId)
     case 89: case 90: case 91: case 92:
         return true;
     default:
-        return false;
+        return MUElementViewForms::hasOwnForm(nActionId);
     }
 }
 
@@ -252,6 +253,8 @@ bool write(int nActionId, bool bUndo, const QList<MUCmdParam *> &ls, QJsonArray 
 {
     if (!hasOwnForm(nActionId))
         return false;
+    if (MUElementViewForms::hasOwnForm(nActionId))
+        return MUElementViewForms::write(nActionId, ls, ja);
     QJsonArray jaForm;
     switch (nActionId) {
     case 1:
