@@ -1,6 +1,7 @@
 #pragma once
 
 #include "commands/munavigationcontext.h"
+#include "model/document/mutypes.h"
 
 #include <QList>
 #include <QString>
@@ -76,6 +77,19 @@ public:
     // (end of breakpoint builders)
 
     // Saved values, inheritance and HTML widgets.
+    // Appends the change of one property's inherit flag of pAnimation in a
+    // breakpoint layout (nothing for the base layout); the command's first
+    // run makes it.
+    void createActionsToChangeAnimationInherit(class MUAnimation *pAnimation, QPair<int, int> layout,
+                                               MU::ElementProperty eProperty, bool bInherit);
+    // Appends a saved-value edit that holds the property's current value in
+    // the layout: the first run changes nothing, an undo brings the value
+    // back. Nothing when the property has no target or no valid value there.
+    void createActionsToSaveCurrentElementPropValue(MUElement *pElement, MU::ElementProperty eProperty,
+                                                    QPair<int, int> layout);
+    // Appends a refresh notice for each HTML widget directly under a scene
+    // of pSymbol that shows pResource (an HTML resource).
+    void createActionsToUpdateHtmlWidgetFromResource(MUSymbol *pSymbol, class MUResource const *pResource);
     // (end of small builders)
 
     // Motion-path anchors, grouping and drag to re-parent.
