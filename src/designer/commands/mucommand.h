@@ -74,6 +74,21 @@ public:
     // (end of edit builders)
 
     // Breakpoints.
+    // Adds a breakpoint of nSize pixels (1 to 10000) in direction nDirection
+    // (0 horizontal, else vertical) to the current symbol, with the layout
+    // records and animations of the new layouts copied from the current
+    // one. Appends the actions and leaves the model to the command's first
+    // run; returns false, appending nothing, when there is nothing to add.
+    bool createActionsToAddBreakpoint(int nDirection, int nSize);
+    // Removes the breakpoint of nSize pixels in direction nDirection from the
+    // current symbol together with its layouts, as actions for the command's
+    // first run. Returns false, appending nothing, when the current symbol
+    // has no breakpoint manager.
+    bool createActionsToRemoveBreakpoint(int nDirection, int nSize);
+    // Appends one current-layout action: each run swaps the symbol's current
+    // layout and responsive mode with the given values.
+    void createActionsToChangeCurrentBreakpoint(MUSymbol *pSymbol, int nHorizontalId, int nVerticalId,
+                                                bool bResponsiveMode, bool bSkipFirstRedo);
     // (end of breakpoint builders)
 
     // Saved values, inheritance and HTML widgets.

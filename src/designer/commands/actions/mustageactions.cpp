@@ -5,12 +5,17 @@
 #include "commands/mucmdparam.h"
 #include "commands/mucommand.h"
 #include "commands/mucommandaction.h"
+#include "model/document/mubreakpointmanager.h"
 #include "model/document/mudocument.h"
+#include "model/document/musymbol.h"
+#include "model/elements/mugeometryhelpers.h"
 #include "model/resources/muresourcemanager.h"
 
 namespace MUActionGroups {
 
 namespace {
+
+using MUActionTable::paramAt;
 
 // 62: switches editing to the symbol of the resource id (-1: the project)
 // in parameter 0 forwards, parameter 1 backwards, and announces the new
@@ -32,9 +37,112 @@ void changeCurrentSymbol(MUCommandAction &action, bool bForward)
     if (!pTarget)
         return;
     pDocument->setCurrentSymbol(pTarget);
+    updateChildrenSymbolLayoutId(pTarget);
     MUCommand notice(pDocument, QString(), nullptr, nullptr);
     notice.addAction(new MUCommandAction(MUCommandAction::EditedSymbolStackChanged, pDocument, 0, false));
     notice.redo();
+}
+
+// 59 and 60, same both ways: swap of the stage width or height, after
+// which the symbol instances of the symbol's scenes pick their layouts.
+void swapStageSize(MUCommandAction &action, bool bWidth)
+{
+    MUSymbol *pSymbol = paramAt(action, 0)->getAsSymbol();
+    MUCmdParam *pSize = paramAt(action, 1);
+    if (!pSymbol)
+        return;
+    const int nOld = bWidth ? pSymbol->getWidth() : pSymbol->getHeight();
+    if (bWidth)
+        pSymbol->setWidth(pSize->getAsInt());
+    else
+        pSymbol->setHeight(pSize->getAsInt());
+    pSize->setValue(nOld);
+    updateChildrenSymbolLayoutId(pSymbol);
+}
+
+// The symbol of parameter 0 when it has a breakpoint manager.
+MUSymbol *responsiveSymbol(const MUCommandAction &action)
+{
+    MUSymbol *pSymbol = paramAt(action, 0)->getAsSymbol();
+    return pSymbol && pSymbol->getBreakpointManager() ? pSymbol : nullptr;
+}
+
+MUBreakpointManager::Direction directionOf(const MUCommandAction &action)
+{
+    return paramAt(action, 1)->getAsInt() == 0 ? MUBreakpointManager::Horizontal : MUBreakpointManager::Vertical;
+}
+
+// 89 forward, 90 backward: adds the breakpoint of parameter 2's size under
+// the id of parameter 3 (a new id below 1) and keeps the id it got, so that
+// every later run restores the same id.
+void addBreakpoint(MUCommandAction &action)
+{
+    MUSymbol *pSymbol = responsiveSymbol(action);
+    if (!pSymbol)
+        return;
+    MUCmdParam *pId = paramAt(action, 3);
+    const QPair<int, int> added =
+        pSymbol->getBreakpointManager()->add(directionOf(action), paramAt(action, 2)->getAsInt(), pId->getAsInt());
+    pId->setValue(added.first);
+}
+
+// 89 backward: the breakpoint with the recorded id.
+void removeBreakpointById(MUCommandAction &action)
+{
+    MUSymbol *pSymbol = responsiveSymbol(action);
+    if (!pSymbol)
+        return;
+    pSymbol->getBreakpointManager()->remove(directionOf(action), paramAt(action, 3)->getAsInt());
+}
+
+// 90 forward: the breakpoint of that size.
+void removeBreakpointBySize(MUCommandAction &action)
+{
+    MUSymbol *pSymbol = responsiveSymbol(action);
+    if (!pSymbol)
+        return;
+    MUBreakpointManager *pManager = pSymbol->getBreakpointManager();
+    const MUBreakpointManager::Direction nDir = directionOf(action);
+    const int nSize = paramAt(action, 2)->getAsInt();
+    const int nId = nDir == MUBreakpointManager::Horizontal ? pManager->getHorizontalId(nSize)
+                                                              : pManager->getVerticalId(nSize);
+    pManager->remove(nDir, nId);
+}
+
+// 91, same both ways: the size of the breakpoint with that id, in place.
+void swapBreakpointSize(MUCommandAction &action)
+{
+    MUSymbol *pSymbol = responsiveSymbol(action);
+    if (!pSymbol)
+        return;
+    MUBreakpointManager *pManager = pSymbol->getBreakpointManager();
+    const MUBreakpointManager::Direction nDir = directionOf(action);
+    const int nId = paramAt(action, 2)->getAsInt();
+    MUCmdParam *pSize = paramAt(action, 3);
+    const int nOld = nDir == MUBreakpointManager::Horizontal ? pManager->getHBreakpoint(nId)
+                                                               : pManager->getVBreakpoint(nId);
+    pManager->update(nDir, nId, pSize->getAsInt());
+    pSize->setValue(nOld);
+}
+
+// 92, same both ways: swap of responsive mode and the stored current
+// layout. The mode goes first so that the scenes end on the new key.
+void swapCurrentLayout(MUCommandAction &action)
+{
+    MUSymbol *pSymbol = responsiveSymbol(action);
+    if (!pSymbol)
+        return;
+    MUBreakpointManager *pManager = pSymbol->getBreakpointManager();
+    const bool bOldMode = pManager->isResponsiveMode();
+    const LayoutKey oldKey = pManager->getCurrentId(false);
+    MUCmdParam *pHorizontal = paramAt(action, 1);
+    MUCmdParam *pVertical = paramAt(action, 2);
+    MUCmdParam *pMode = paramAt(action, 3);
+    pSymbol->setResponsiveMode(pMode->getAsBool());
+    pSymbol->setCurrentLayoutId(pHorizontal->getAsInt(), pVertical->getAsInt());
+    pHorizontal->setValue(oldKey.first);
+    pVertical->setValue(oldKey.second);
+    pMode->setValue(bOldMode);
 }
 
 } // namespace
@@ -42,11 +150,28 @@ void changeCurrentSymbol(MUCommandAction &action, bool bForward)
 void runStageAction(MUCommandAction &action, bool bForward)
 {
     switch (action.m_nActionId) {
-    case 62:
+    case MUCommandAction::ChangeStageWidth:
+        swapStageSize(action, true);
+        break;
+    case MUCommandAction::ChangeStageHeight:
+        swapStageSize(action, false);
+        break;
+    case MUCommandAction::ChangeCurrentSymbol:
         changeCurrentSymbol(action, bForward);
         break;
+    case MUCommandAction::AddBreakpoint:
+        bForward ? addBreakpoint(action) : removeBreakpointById(action);
+        break;
+    case MUCommandAction::RemoveBreakpoint:
+        bForward ? removeBreakpointBySize(action) : addBreakpoint(action);
+        break;
+    case MUCommandAction::ChangeBreakpointSize:
+        swapBreakpointSize(action);
+        break;
+    case MUCommandAction::ChangeCurrentLayout:
+        swapCurrentLayout(action);
+        break;
     default:
-        // Not carried out here yet: the model stays as it is.
         break;
     }
 }
