@@ -46,6 +46,7 @@ private slots:
     void savedValueInOneLayout_data();
     void savedValueInOneLayout();
     void skippedFirstRunThenSwaps();
+    void shownLayoutKeyWritesTheShownLayout();
     void noTargetDoesNothing_data();
     void noTargetDoesNothing();
     void savedValueOutsideRange_data();
@@ -109,6 +110,22 @@ void TestSavedValueEdits::skippedFirstRunThenSwaps()
     QCOMPARE(pDiv->getOpacity(kWide), 0.3);
     QCOMPARE(pDiv->getCurrentLayoutID(), kBase);
     delete pCommand;
+}
+
+void TestSavedValueEdits::shownLayoutKeyWritesTheShownLayout()
+{
+    Fixture f;
+    MUElement *pDiv = f.add(MU::ElementDiv);
+    pDiv->setOpacity(0.8, kWide);
+    pDiv->setCurrentLayoutID(kWide);
+    MUElementCommandAction *pAction = f.action(1040, savedValueRow(pDiv, MU::PropOpacity, LayoutKey(-1, -1), 0.2));
+    pAction->redo();
+    QCOMPARE(pDiv->getOpacity(kWide), 0.2);
+    QCOMPARE(pDiv->getCurrentLayoutID(), kWide);
+    QCOMPARE(pAction->m_lsParams.at(3)->getAsVariant(), QVariant(0.8));
+    pAction->undo();
+    QCOMPARE(pDiv->getOpacity(kWide), 0.8);
+    delete pAction;
 }
 
 void TestSavedValueEdits::noTargetDoesNothing_data()

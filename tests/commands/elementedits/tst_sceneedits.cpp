@@ -170,9 +170,15 @@ void TestSceneEdits::perspectiveTooShortDoesNothing()
     const QJsonObject joBefore = savedProject(f.document);
     MUElementCommandAction *pAction =
         f.action(1045, {sceneParam(f.pScene), new MUCmdParam(QMap<int, bool>{{94, false}}), new MUCmdParam(1)});
+    // A scene passed as an element is not taken either.
+    QList<MUCmdParam *> lsAsElement = perspectiveRow(f.pScene, {{95, false}}, 95, 0.2);
+    lsAsElement[0]->setValue(static_cast<MUElement *>(f.pScene), false);
+    MUElementCommandAction *pAsElement = f.action(1045, lsAsElement);
     pAction->redo();
+    pAsElement->redo();
     QCOMPARE(savedProject(f.document), joBefore);
     delete pAction;
+    delete pAsElement;
 }
 
 void TestSceneEdits::perspectiveOutsideRange_data()
