@@ -71,6 +71,66 @@ public:
 
     // Visibility, lock, selection, deletion, key values, anchor points,
     // keyframes, symbol switch, container size and resources.
+    // Showing or hiding pElement and its subtree; with bParents, showing
+    // also shows its hidden ancestors. A hidden element is deselected first.
+    void createActionsForVisibleCmd(MUElement *pElement, bool bVisible, bool bParents);
+    void createActionsForVisibleParentCmd(MUElement *pElement, bool bVisible);
+    // Locking or unlocking pElement and its subtree; with bParents,
+    // unlocking also unlocks its locked ancestors. A locked element is
+    // deselected first.
+    void createActionsForLockCmd(MUElement *pElement, bool bLock, bool bParents);
+    void createActionsForLockParentCmd(MUElement *pElement, bool bLock);
+    // Deselects at once every selected scene of the root symbol but the
+    // current one, recording each as an action that the first run skips.
+    void createActionForDeselectAllSceneButCurrent();
+    // Deselects the elements and their selected descendants, children
+    // first, sparing pKeep (may be null) and its ancestors.
+    void createActionsForDeselectAll(const QList<MUElement *> &lsElements, MUElement *pKeep);
+    // Selects (with its unselected groups, outermost first) or deselects one
+    // element; a locked element or one already in that state gets nothing.
+    void createActionsForSelectElement(MUElement *pElement, bool bSelect);
+
+    // Deletes the elements from pScene together with their animations on
+    // every timeline of the scene in every layout. bMergeIntoGroups replaces
+    // complete sets of siblings by their group; bRemoveAnimationsAsTree also
+    // removes the animations of a group's descendants.
+    void createActionsForDeleteElements(const QList<MUElement *> &lsElements, MUScene *pScene,
+                                        bool bMergeIntoGroups, bool bRemoveAnimationsAsTree);
+    void createActionsForDeleteElement(MUElement *pElement, MUScene *pScene, bool bMergeIntoGroups,
+                                       bool bRemoveAnimationsAsTree);
+    // Replaces, repeatedly, every group whose children are all listed by the
+    // group itself (appended at the end). Appends no action.
+    static void replaceElementsByGroupParent(QList<MUElement *> &lsElements);
+    // Removes the animations of pElement (for a group, of its descendants
+    // first) on pTimeline in every layout of the edited symbol.
+    void createActionsForDeleteAnimationGroup(MUElement *pElement, MUTimeline *pTimeline);
+    void createActionsForDeleteAnimation(class MUAnimation *pAnimation, MUTimeline *pTimeline,
+                                         QPair<int, int> layout);
+
+    // Removes the anchor at nIndex of the keyframe's motion path.
+    void prepairToDeleteAnchorPoint(class MUMotionPathKeyframe *pKeyframe, int nIndex);
+    // Deletes one anchor of a motion path, keeping its key values tied to
+    // key anchors; the keyframe goes when its last key value does.
+    void createActionsToDeleteAnchorPoint(MUTimeline *pTimeline, class MUMotionPathKeyframe *pKeyframe, int nIndex,
+                                          QPair<int, int> layout);
+    // Deletes key values of one keyframe (and, on a motion path, the anchors
+    // that carry them at the ends of the path); the keyframe goes when none
+    // would remain.
+    void createActionsToDeleteKeyValues(MUTimeline *pTimeline, class MUKeyframe *pKeyframe,
+                                        const QList<class MUKeyValue *> &lsKeyValues, QPair<int, int> layout);
+    // Removes a keyframe, leaving the element the layout's own value of the
+    // property or, where the layout inherits it, the base layout's value.
+    void createActionsToRemoveKeyframe(MUTimeline *pTimeline, class MUKeyframe *pKeyframe, QPair<int, int> layout);
+    // The first element action of the command with that id whose parameter
+    // at nIndex is pElement (a non-element parameter when pElement is null).
+    class MUElementCommandAction *getElementActionById(int nId, MUElement *pElement, int nIndex);
+
+    // Stage width and height of pSymbol and, in responsive mode, the layout
+    // the new size selects.
+    void createActionsToUpdateContainerSizeAndCurrentBreakpoint(MUSymbol *pSymbol, int nWidth, int nHeight);
+    // Records a resource's addition: a unique name and, for scripts and style
+    // sheets, inclusion in the page head when the command runs.
+    void createActionsForAddResource(class MUResource *pResource, bool bSkipFirstRedo);
     // (end of edit builders)
 
     // Breakpoints.
