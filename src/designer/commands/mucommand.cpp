@@ -125,16 +125,6 @@ int MUCommand::symbolResourceId(MUSymbol *pSymbol) const
     return pResource ? pResource->getId() : -1;
 }
 
-void MUCommand::createActionsForChangeCurrentSymbol(MUSymbol *pSymbol)
-{
-    if (!m_pDocument || !pSymbol)
-        return;
-    MUCommandAction *pAction = new MUCommandAction(MUCommandAction::ChangeCurrentSymbol, m_pDocument, 2, false);
-    pAction->m_lsParams.append(new MUCmdParam(symbolResourceId(pSymbol)));
-    pAction->m_lsParams.append(new MUCmdParam(symbolResourceId(m_pDocument->getCurrentSymbol())));
-    addAction(pAction);
-}
-
 void MUCommand::refreshTimelines(MUUpdateViewInfo &info)
 {
     MUSymbol *pSymbol = m_pDocument ? m_pDocument->getCurrentSymbol() : nullptr;
