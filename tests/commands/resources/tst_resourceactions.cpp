@@ -1,6 +1,10 @@
 #include "testregistry.h"
 
 #include "../core/commandfixture.h"
+#include "model/document/muscene.h"
+#include "model/document/muscenemanager.h"
+#include "model/elements/muelementfactory.h"
+#include "model/elements/muimage.h"
 #include "model/resources/mediaresource.h"
 #include "model/resources/muotherresource.h"
 
@@ -70,6 +74,7 @@ private slots:
     void deleteAndRestore_data();
     void deleteAndRestore();
     void addedResourceStaysWithManager();
+    void deletedSymbolGivesBackUses();
     void nonResourcesAreSkipped();
     void mediaFile_data();
     void mediaFile();
@@ -151,6 +156,41 @@ void TestResourceActions::addedResourceStaysWithManager()
     delete pCommand;
     QCOMPARE(document.getResourceManager()->findResourceById(pImage->getId()), pImage);
     QVERIFY(pImage->isDeleted());
+}
+
+void TestResourceActions::deletedSymbolGivesBackUses()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    MUDocument document;
+    MUSymbol *pSymbol = addSymbol(document, dir, "badge.sym");
+    QVERIFY(pSymbol);
+    MUResource *pSymbolResource = document.getResourceManager()->getResourceForSymbol(pSymbol);
+    MUResource *pPhoto = addResource(document, "photo.png");
+    // The symbol shows the picture once.
+    auto *pScene = new MUScene();
+    pScene->initDefault();
+    pSymbol->getSceneManager()->addScene(pScene, -1);
+    auto *pImage = static_cast<MUImage *>(MUElementFactory::createElement(MU::ElementImage));
+    pImage->setImageResource(pPhoto);
+    QVERIFY(pScene->addElement(pImage, -1, nullptr) >= 0);
+    QCOMPARE(pPhoto->getUsageCount(), 1);
+
+    // The symbol resource twice in one action counts once either way.
+    std::unique_ptr<MUCommand> pCommand(commandOf(document, 40, {new MUCmdParam(pSymbolResource, false),
+                                                                 new MUCmdParam(pSymbolResource, false)}));
+    pCommand->redo();
+    QVERIFY(pSymbolResource->isDeleted());
+    QCOMPARE(pPhoto->getUsageCount(), 0);
+    pCommand->undo();
+    QVERIFY(!pSymbolResource->isDeleted());
+    QCOMPARE(pPhoto->getUsageCount(), 1);
+    pCommand->redo();
+    QCOMPARE(pPhoto->getUsageCount(), 0);
+    pCommand.reset();
+    // Dropping the command leaves the symbol deleted, its uses given back.
+    QCOMPARE(pPhoto->getUsageCount(), 0);
+    QCOMPARE(document.getResourceManager()->getSymbolForResource(pSymbolResource), pSymbol);
 }
 
 void TestResourceActions::nonResourcesAreSkipped()

@@ -1,5 +1,10 @@
 #include "model/resources/muresource.h"
 
+#include "model/document/muscene.h"
+#include "model/document/muscenemanager.h"
+#include "model/document/musymbol.h"
+#include "model/resources/muresourcemanager.h"
+
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QFileInfo>
@@ -93,9 +98,22 @@ bool MUResource::acceptDrag()
 
 void MUResource::setDeleted(bool bDeleted)
 {
-    // A symbol's scenes will also drop or take back their resources here
-    // once symbols are loaded from symbol resources.
     m_bDeleted = bDeleted;
+    if (m_nType != ResourceSymbol || !m_pResourceManager)
+        return;
+    // A deleted symbol gives back the uses of everything its scenes show,
+    // and takes them again when it is restored. Each element holds at most
+    // one use, so repeating either does not count twice.
+    MUSymbol *pSymbol = m_pResourceManager->getSymbolForResource(this);
+    MUSceneManager *pScenes = pSymbol ? pSymbol->getSceneManager() : nullptr;
+    if (!pScenes)
+        return;
+    for (MUScene *pScene : pScenes->getScenes()) {
+        if (bDeleted)
+            pScene->detachResources();
+        else
+            pScene->attachResources();
+    }
 }
 
 QString MUResource::md5Hex(const QString &strText)
