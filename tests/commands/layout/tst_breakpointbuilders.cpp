@@ -2,6 +2,8 @@
 
 #include "layoutfixture.h"
 
+#include "model/elements/muborder.h"
+
 #include <QtTest>
 
 namespace {
@@ -45,6 +47,7 @@ class TestBreakpointBuilders : public QObject
     Q_OBJECT
 private slots:
     void firstHorizontalBreakpoint();
+    void copiedAnimationsDriveTheNewRecords();
     void builtCommandChangesNothingUntilItRuns();
     void sizeAlreadyThereOrOutOfRange_data();
     void sizeAlreadyThereOrOutOfRange();
@@ -108,6 +111,37 @@ void TestBreakpointBuilders::firstHorizontalBreakpoint()
 
     pCommand->redo();
     QCOMPARE(f.savedBreakpoints(), joAfter);
+    delete pCommand;
+}
+
+void TestBreakpointBuilders::copiedAnimationsDriveTheNewRecords()
+{
+    LayoutFixture f;
+    MUAnimation *pAnimation = f.pTimeline->getLayoutAnimations(LayoutKey(0, 0)).first();
+    // Only a drawn border can be animated.
+    f.pA->getBorder(LayoutKey(0, 0))->setStyle(MUBorder::BorderSolid);
+    auto *pKeyframe = new MUKeyframe(MU::PropBorderWidth, f.pA, LayoutKey(0, 0));
+    pKeyframe->addKeyValue(new MUKeyValue(0, 2.0), QEasingCurve::Linear, false);
+    pKeyframe->addKeyValue(new MUKeyValue(1000, 8.0), QEasingCurve::Linear, false);
+    f.pTimeline->addPropAnimation(f.pA, pKeyframe, LayoutKey(0, 0));
+    QCOMPARE(pAnimation->getKeyframes().size(), 2);
+    QVERIFY(pKeyframe->getTargetObject());
+
+    auto *pCommand = new MUCommand(&f.document, QString(), nullptr, nullptr);
+    QVERIFY(pCommand->createActionsToAddBreakpoint(0, 768));
+    pCommand->redo();
+    pCommand->undo();
+    pCommand->redo();
+    for (const LayoutKey &key : {LayoutKey(1, 0), LayoutKey(2, 0)}) {
+        const QVector<MUAnimation *> vecCopies = f.pTimeline->getLayoutAnimations(key);
+        QCOMPARE(vecCopies.size(), 1);
+        MUKeyframe *pCopy = vecCopies.first()->getKeyframe(MU::PropBorderWidth);
+        QVERIFY(pCopy);
+        // The copy animates the border of its own layout's record.
+        QVERIFY(pCopy->getTargetObject());
+        QCOMPARE(pCopy->getTargetObject(), static_cast<QObject *>(f.pA->getBorder(key)));
+        QVERIFY(pCopy->getTargetObject() != pKeyframe->getTargetObject());
+    }
     delete pCommand;
 }
 
