@@ -90,6 +90,7 @@ private slots:
     void preloaderFolderReachesPreloader();
     void emptyContainerIdKeepsMadeId();
     void indicatorKeepsAlpha();
+    void otherKindAppliesEmptyValue();
     void prepareIndicatorParams();
 };
 
@@ -263,6 +264,15 @@ void TestSettingsActions::announcedForms()
                                  {"color", "#00ff00"}, {"shape", "roundRect"}};
     QCOMPARE(formsOf(preloaderLog, 72),
              (QJsonArray{QJsonObject{{"cmd", 72}, {"isUndoCmd", false}, {"params", QJsonArray{entry(7, joExported)}}}}));
+    // Switching the indicator off shows only the flag; on again, the
+    // indicator follows it.
+    std::unique_ptr<MUCommand> pUse(commandOf(preloader, 73, {false}));
+    pUse->redo();
+    pUse->undo();
+    QCOMPARE(formsOf(preloaderLog, 73),
+             (QJsonArray{QJsonObject{{"cmd", 73}, {"isUndoCmd", false}, {"params", QJsonArray{entry(4, false)}}},
+                         QJsonObject{{"cmd", 73}, {"isUndoCmd", true},
+                                     {"params", QJsonArray{entry(4, true), entry(7, joExported)}}}}));
 }
 
 void TestSettingsActions::titleBelongsToProject()
@@ -406,6 +416,31 @@ void TestSettingsActions::indicatorKeepsAlpha()
     QCOMPARE(pProps->getDiameter(), 60);
     QCOMPARE(pProps->getShape(), MULoadIndicatorProps::Spiral);
     QCOMPARE(uint(action.m_lsParams.at(4)->getAsInt()), kTranslucent);
+}
+
+void TestSettingsActions::otherKindAppliesEmptyValue()
+{
+    // A value of another kind than the id reads as that kind's empty value;
+    // the parameter then holds the replaced value in the id's own kind.
+    MUDocument document;
+    document.setTitle("Kept?");
+    MUCommandAction title(65, &document, 1, false);
+    title.m_lsParams = {new MUCmdParam(12)};
+    title.redo();
+    QCOMPARE(document.getTitle(), QString());
+    QCOMPARE(title.m_lsParams.at(0)->getType(), int(MUCmdParam::String));
+    QCOMPARE(title.m_lsParams.at(0)->getAsString(), QString("Kept?"));
+    title.undo();
+    QCOMPARE(document.getTitle(), QString("Kept?"));
+
+    QVERIFY(document.isAutoplay());
+    MUCommandAction autoplay(68, &document, 1, false);
+    autoplay.m_lsParams = {new MUCmdParam(QString("yes"))};
+    autoplay.redo();
+    QVERIFY(!document.isAutoplay());
+    QCOMPARE(autoplay.m_lsParams.at(0)->getType(), int(MUCmdParam::Bool));
+    autoplay.undo();
+    QVERIFY(document.isAutoplay());
 }
 
 void TestSettingsActions::prepareIndicatorParams()
