@@ -404,6 +404,7 @@ void TestBreakpointBuilders::removeLastHorizontalKeepsItsLayouts()
     setCurrent(f, LayoutKey(2, 4));
     const QJsonObject joCarried3 = recordJson(f.pA, LayoutKey(1, 3));
     const QJsonObject joCarried4 = recordJson(f.pA, LayoutKey(1, 4));
+    const QJsonArray jaCarried3 = animationsJson(f.pTimeline, LayoutKey(1, 3));
     const QJsonObject joBefore = savedProject(f.document);
     auto *pCommand = new MUCommand(&f.document, QString(), nullptr, nullptr);
     QVERIFY(pCommand->createActionsToRemoveBreakpoint(0, 768));
@@ -412,6 +413,10 @@ void TestBreakpointBuilders::removeLastHorizontalKeepsItsLayouts()
     QCOMPARE(recordJson(f.pA, LayoutKey(0, 3)), joCarried3);
     QCOMPARE(recordJson(f.pA, LayoutKey(0, 4)), joCarried4);
     QCOMPARE(f.pA->getAllLayoutIds(), (QVector<LayoutKey>{LayoutKey(0, 0), LayoutKey(0, 3), LayoutKey(0, 4)}));
+    // The animations of the layouts that stay come along.
+    QCOMPARE(animationsJson(f.pTimeline, LayoutKey(0, 3)), jaCarried3);
+    QCOMPARE(animationsJson(f.pTimeline, LayoutKey(0, 4)).size(), 1);
+    QVERIFY(!f.pTimeline->getAllLayoutAnimations().contains(LayoutKey(1, 3)));
     QCOMPARE(f.breakpoints()->getCurrentId(true), LayoutKey(0, 4));
     pCommand->undo();
     QCOMPARE(savedProject(f.document), joBefore);

@@ -46,6 +46,7 @@ private slots:
     void shortAnimationListDoesNothing_data();
     void shortAnimationListDoesNothing();
     void replaceAnimations();
+    void replaceAnimationsLeftDone();
     void animationInherits();
     void elementInherits();
     void elementInheritsWithoutRecord();
@@ -310,6 +311,22 @@ void TestLayoutActions::replaceAnimations()
     QCOMPARE(checkRedoUndoRedo(f.document, pCommand, DestroyUndone), QString());
     QCOMPARE(counter.nCount, 2);
     QCOMPARE(f.pTimeline->getLayoutAnimations(kKey), vecOld);
+}
+
+void TestLayoutActions::replaceAnimationsLeftDone()
+{
+    LayoutFixture f;
+    f.addLayout(kKey, 0.4);
+    MUAnimation *pOld = f.pTimeline->getLayoutAnimations(kKey).first();
+    MUAnimation *pNew = pOld->clone(f.pTimeline, kKey);
+    pNew->addPropsInherits({{MU::PropOpacity, false}});
+    DestroyCounter counter;
+    counter.watch(pOld);
+    counter.watch(pNew);
+    MUCommand *pCommand = f.command({f.action(88, animationParams(f.pTimeline, kKey, 1, {pNew}, true))});
+    QCOMPARE(checkRedoUndoRedo(f.document, pCommand, DestroyDone), QString());
+    QCOMPARE(counter.nCount, 1);
+    QCOMPARE(f.pTimeline->getLayoutAnimations(kKey), QVector<MUAnimation *>{pNew});
 }
 
 void TestLayoutActions::animationInherits()

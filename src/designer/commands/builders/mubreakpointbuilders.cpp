@@ -324,17 +324,12 @@ bool MUCommand::createActionsToRemoveBreakpoint(int nDirection, int nSize)
     const QList<MUElement *> lsElements = elementsOf(pSymbol);
     if (nCarried >= 0) {
         // The last breakpoint of the direction goes, its layouts stay as
-        // the layouts without a breakpoint in that direction.
-        for (MUElement *pElement : lsElements) {
-            for (int nOther : idsOf(*pManager, nOtherDir)) {
-                const LayoutKey from = nDir == MUBreakpointManager::Horizontal ? LayoutKey(nCarried, nOther)
-                                                                               : LayoutKey(nOther, nCarried);
-                MUElementProperty *pSource = pElement->getLayoutProperty(from);
-                if (!pSource)
-                    continue;
-                lsActions.append(recordAction(MUCommandAction::AddLayoutRecord, m_pDocument, pElement,
-                                              withId(from, nDir, 0), pSource->clone()));
-            }
+        // the layouts without a breakpoint in that direction: records and
+        // animations alike, so that no layout loses its animations.
+        for (int nOther : idsOf(*pManager, nOtherDir)) {
+            const LayoutKey from = nDir == MUBreakpointManager::Horizontal ? LayoutKey(nCarried, nOther)
+                                                                           : LayoutKey(nOther, nCarried);
+            appendLayoutCopies(lsActions, m_pDocument, lsElements, from, withId(from, nDir, 0));
         }
         next = withId(next, nDir, 0);
     }
