@@ -168,6 +168,28 @@ public:
     // (end of small builders)
 
     // Motion-path anchors, grouping and drag to re-parent.
+    // The actions that insert pAnchor (position and key time set, not yet in
+    // the path) at nIndex of the keyframe's motion path, splitting the curve
+    // it lands on so that the path keeps its shape. The caller owns the
+    // returned actions; while the list is empty it keeps pAnchor.
+    static QList<MUCommandAction *> createActionsToAddKeyAnchorPoint(class MUMotionPathKeyframe *pKeyframe,
+                                                                     class MUAnchorPoint *pAnchor, int nIndex);
+    // Appends the geometry edit of pElement in its current layout with the
+    // values of mapValues (px, degrees, factors; keys are property ids),
+    // shifting its keyframes and motion path along. mapBaseValues is kept by
+    // the caller per element over all layouts, base layout first.
+    void createActionsToLayoutElementWhenGrouping(MUElement *pElement, QMap<int, double> &mapBaseValues,
+                                                  const QSizeF &sizeOldParent, const QSizeF &sizeNewParent,
+                                                  const QMap<int, double> &mapValues);
+    // The same from a shift of the position between the parents' content
+    // boxes, a new computed size and a new transform (each optional).
+    void createActionsToLayoutElementWhenGrouping(MUElement *pElement, QMap<int, double> &mapBaseValues,
+                                                  const QSizeF &sizeOldParent, const QSizeF &sizeNewParent,
+                                                  QPointF *pShift, QSizeF *pNewSize,
+                                                  class MUMatrix4x4 *pTransform);
+    // Appends the moves of a drop of lsElements on pTarget in the element
+    // tree or the layer list, nIndicator telling where (bits 0x01 to 0x40).
+    void createActionsToDragElement(QList<MUElement *> lsElements, MUElement *pTarget, int nIndicator);
     // (end of layout builders)
 
 private:
