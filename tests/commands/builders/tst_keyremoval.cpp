@@ -164,7 +164,10 @@ private slots:
 
     void removeWidthKeyframe_data();
     void removeWidthKeyframe();
+    void removeStyleKeyframe_data();
+    void removeStyleKeyframe();
     void removeTwoFiltersFillsOneAction();
+    void removeDisplayAndPerspective();
     void removeOpacityInTwoLayouts();
     void removePosition_data();
     void removePosition();
@@ -409,6 +412,96 @@ void TestEditKeyRemoval::removeWidthKeyframe()
     QVERIFY2(strError.isEmpty(), qPrintable(strError));
 }
 
+void TestEditKeyRemoval::removeStyleKeyframe_data()
+{
+    QTest::addColumn<int>("nProperty");
+    QTest::addColumn<QVariant>("vBase");
+    QTest::addColumn<int>("nAction");
+    QTest::addColumn<int>("nPosition");
+    QTest::addColumn<int>("nKind");
+    const QVariant vColor = QColor(10, 20, 30, 40);
+    const int nInt = MUCmdParam::Int;
+    const int nReal = MUCmdParam::Double;
+    QTest::newRow("border width") << int(MU::PropBorderWidth) << QVariant(7) << 1001 << 1 << nInt;
+    QTest::newRow("border colour") << int(MU::PropBorderColor) << vColor << 1001 << 3 << nInt;
+    QTest::newRow("fill colour") << int(MU::PropBackgroundColor) << vColor << 1002 << 5 << nInt;
+    QTest::newRow("gradient angle") << int(MU::PropGradientAngle) << QVariant(33) << 1002 << 6 << nInt;
+    QTest::newRow("gradient origin x") << int(MU::PropGradientOriginX) << QVariant(0.25) << 1002 << 7 << nReal;
+    QTest::newRow("gradient origin y") << int(MU::PropGradientOriginY) << QVariant(0.75) << 1002 << 8 << nReal;
+    QTest::newRow("text colour") << int(MU::PropTextColor) << vColor << 1008 << 10 << nInt;
+    QTest::newRow("highlight colour") << int(MU::PropHighlightColor) << vColor << 1008 << 11 << nInt;
+    QTest::newRow("font size") << int(MU::PropFontSize) << QVariant(31) << 1008 << 3 << nInt;
+    QTest::newRow("letter spacing") << int(MU::PropLetterSpacing) << QVariant(3) << 1008 << 5 << nInt;
+    QTest::newRow("word spacing") << int(MU::PropWordSpacing) << QVariant(4) << 1008 << 6 << nInt;
+    QTest::newRow("line height") << int(MU::PropLineHeight) << QVariant(1.75) << 1008 << 12 << nReal;
+    QTest::newRow("text indent") << int(MU::PropTextIndent) << QVariant(12) << 1008 << 13 << nInt;
+    QTest::newRow("top left radius") << int(MU::PropTopLeftRadius) << QVariant(9.5) << 1031 << 1 << nReal;
+    QTest::newRow("bottom right radius") << int(MU::PropBottomRightRadius) << QVariant(2.5) << 1031 << 4 << nReal;
+    QTest::newRow("clip top") << int(MU::PropClipRectTop) << QVariant(11.0) << 1042 << 2 << nReal;
+    QTest::newRow("clip left") << int(MU::PropClipRectLeft) << QVariant(12.0) << 1042 << 5 << nReal;
+    QTest::newRow("clip oval vertex") << int(MU::PropClipOvalVertex) << QVariant(13.0) << 1042 << 10 << nReal;
+    QTest::newRow("clip oval co-vertex") << int(MU::PropClipOvalCoVertex) << QVariant(14.0) << 1042 << 11 << nReal;
+    QTest::newRow("clip circle") << int(MU::PropClipCircleRadius) << QVariant(15.0) << 1042 << 14 << nReal;
+    QTest::newRow("shadow blur") << int(MU::PropShadowBlurRadius) << QVariant(6) << 1043 << 2 << nInt;
+    QTest::newRow("shadow angle") << int(MU::PropShadowAngle) << QVariant(60) << 1043 << 3 << nInt;
+    QTest::newRow("shadow distance") << int(MU::PropShadowDistance) << QVariant(8) << 1043 << 4 << nInt;
+    QTest::newRow("shadow colour") << int(MU::PropShadowColor) << vColor << 1043 << 5 << nInt;
+    QTest::newRow("hue") << int(MU::PropHueFilter) << QVariant(90) << 1044 << 2 << nInt;
+    QTest::newRow("grayscale") << int(MU::PropGrayscaleFilter) << QVariant(0.5) << 1044 << 7 << nReal;
+}
+
+// A layout that inherits the property gets the base layout's value through
+// the group's action, written at the group's position.
+void TestEditKeyRemoval::removeStyleKeyframe()
+{
+    QFETCH(int, nProperty);
+    QFETCH(QVariant, vBase);
+    QFETCH(int, nAction);
+    QFETCH(int, nPosition);
+    QFETCH(int, nKind);
+    KeyFixture f;
+    const auto eProperty = static_cast<MU::ElementProperty>(nProperty);
+    const QByteArray baName = MUKeyframe::getPropertyNameByType(eProperty);
+    QObject *pBaseTarget = MUKeyframe::getAnimTargetObject(f.pElement, eProperty, kBase);
+    QVERIFY(pBaseTarget);
+    QVERIFY(pBaseTarget->setProperty(baName.constData(), vBase));
+    f.pElement->setCurrentLayoutID(kWide);
+    QObject *pTarget = MUKeyframe::getAnimTargetObject(f.pElement, eProperty, kWide);
+    const QVariant vBefore = pTarget->property(baName.constData());
+    f.pElement->setCurrentLayoutID(kBase);
+    QVERIFY(vBefore != pBaseTarget->property(baName.constData()));
+    MUKeyframe *pKeyframe = f.keyframe(eProperty, kWide, vBefore, vBefore);
+
+    MUCommand *pCommand = f.command();
+    pCommand->createActionsToRemoveKeyframe(f.pTimeline, pKeyframe, kWide);
+    QCOMPARE(f.describe(*pCommand), (QStringList{QString::number(nAction), "20"}));
+    MUCommandAction *pGroup = pCommand->getActions().first();
+    QCOMPARE(pGroup->m_lsParams.at(0)->getAsElement(), f.pElement);
+    MUCmdParam *pValue = pGroup->m_lsParams.value(nPosition);
+    QVERIFY(pValue);
+    QCOMPARE(pValue->getType(), nKind);
+    if (vBase.userType() == QMetaType::QColor)
+        QCOMPARE(pValue->getAsInt(), int(vBase.value<QColor>().rgba()));
+    else if (nKind == MUCmdParam::Int)
+        QCOMPARE(pValue->getAsInt(), vBase.toInt());
+    else
+        QCOMPARE(pValue->getAsDouble(), vBase.toDouble());
+    // The keyframe leaves the base layout's value.
+    QCOMPARE(pCommand->getActions().last()->m_lsParams.at(4)->getAsVariant(), pBaseTarget->property(baName.constData()));
+
+    pCommand->redo();
+    f.pElement->setCurrentLayoutID(kWide);
+    QCOMPARE(pTarget->property(baName.constData()), vBase);
+    f.pElement->setCurrentLayoutID(kBase);
+    pCommand->undo();
+    f.pElement->setCurrentLayoutID(kWide);
+    QCOMPARE(pTarget->property(baName.constData()), vBefore);
+    f.pElement->setCurrentLayoutID(kBase);
+    QVERIFY(f.animation(kWide)->getKeyframes().contains(pKeyframe));
+    const QString strError = checkRedoUndoRedo(f.document, pCommand, DestroyUndone);
+    QVERIFY2(strError.isEmpty(), qPrintable(strError));
+}
+
 void TestEditKeyRemoval::removeTwoFiltersFillsOneAction()
 {
     KeyFixture f;
@@ -463,6 +556,49 @@ void TestEditKeyRemoval::removeOpacityInTwoLayouts()
     QCOMPARE(f.pElement->getOpacity(kWider), 0.2);
     const QString strError = checkRedoUndoRedo(f.document, pCommand, DestroyUndone);
     QVERIFY2(strError.isEmpty(), qPrintable(strError));
+}
+
+void TestEditKeyRemoval::removeDisplayAndPerspective()
+{
+    KeyFixture f;
+    f.pElement->setDisplay(0, kBase);
+    MUKeyframe *pDisplay = f.keyframe(MU::PropDisplay, kWide, 1, 1);
+    f.pScene->setPerspectiveY(0.25, kBase);
+    f.pScene->setPerspectiveY(0.5, kWide);
+    auto *pSceneAnimation = new MUAnimation(f.pScene);
+    f.pTimeline->addAnimation(pSceneAnimation, kWide);
+    auto *pPerspective = new MUKeyframe(MU::PropPerspectiveOriginY, f.pScene, kWide);
+    pPerspective->addKeyValue(new MUKeyValue(0, 0.5), QEasingCurve::Linear, false);
+    f.pTimeline->addPropAnimation(f.pScene, pPerspective, kWide);
+    QVERIFY(pSceneAnimation->getKeyframes().contains(pPerspective));
+
+    QScopedPointer<MUCommand> pCommand(f.command());
+    pCommand->createActionsToRemoveKeyframe(f.pTimeline, pDisplay, kWide);
+    pCommand->createActionsToRemoveKeyframe(f.pTimeline, pPerspective, kWide);
+    QCOMPARE(f.describe(*pCommand), (QStringList{"1011", "20", "1045", "20"}));
+    const QList<MUCmdParam *> &lsDisplay = pCommand->getActions().at(0)->m_lsParams;
+    QCOMPARE(lsDisplay.size(), 5);
+    QCOMPARE(lsDisplay.at(0)->getAsElement(), f.pElement);
+    QCOMPARE(lsDisplay.at(1)->getType(), int(MUCmdParam::Int));
+    QCOMPARE(lsDisplay.at(1)->getAsInt(), 0);
+    QCOMPARE(lsDisplay.at(2)->getAsMapInherits(), f.pElement->getInherits(kWide));
+    QCOMPARE(lsDisplay.at(3)->getAsInt(), 1);
+    const QList<MUCmdParam *> &lsPerspective = pCommand->getActions().at(2)->m_lsParams;
+    QCOMPARE(lsPerspective.size(), 6);
+    QCOMPARE(lsPerspective.at(0)->getAsScene(), f.pScene);
+    QCOMPARE(lsPerspective.at(1)->getType(), int(MUCmdParam::MapInherits));
+    QCOMPARE(lsPerspective.at(2)->getAsInt(), 1);
+    QCOMPARE(lsPerspective.at(3)->getAsInt(), 0);
+    QCOMPARE(lsPerspective.at(4)->getAsInt(), int(MU::PropPerspectiveOriginY));
+    QCOMPARE(lsPerspective.at(5)->getType(), int(MUCmdParam::Double));
+    QCOMPARE(lsPerspective.at(5)->getAsDouble(), 0.25);
+    QCOMPARE(pCommand->getActions().at(3)->m_lsParams.at(4)->getAsVariant().toDouble(), 0.25);
+    pCommand->redo();
+    QCOMPARE(f.pElement->getDisplay(kWide), 0);
+    QCOMPARE(f.pScene->getPerspectiveY(kWide), 0.25);
+    pCommand->undo();
+    QCOMPARE(f.pElement->getDisplay(kWide), 1);
+    QCOMPARE(f.pScene->getPerspectiveY(kWide), 0.5);
 }
 
 void TestEditKeyRemoval::removePosition_data()
