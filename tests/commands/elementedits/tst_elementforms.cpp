@@ -110,6 +110,7 @@ private slots:
     void savedValue();
     void savedValueWithoutTarget();
     void perspective();
+    void announcedAfterEachRun();
 };
 
 void TestElementForms::formKindOfEveryId_data()
@@ -444,6 +445,29 @@ void TestElementForms::perspective()
                            new MUCmdParam(94), new MUCmdParam(0.1)};
     QCOMPARE(formOf(1045, ls), (QJsonArray{e(8, QJsonArray{50, 50, 1200})}));
     QCOMPARE(formOf(1045, {elementParam(f.pScene)}), QJsonArray());
+}
+
+void TestElementForms::announcedAfterEachRun()
+{
+    // The page is told the value the shown layout has after each run.
+    Fixture f;
+    MUElement *pDiv = f.add(MU::ElementDiv);
+    pDiv->setOpacity(0.9, kWide);
+    pDiv->setCurrentLayoutID(kWide);
+    MessageLog log(&f.document);
+    MUCommand *pCommand = f.command(f.action(1003, {elementParam(pDiv), new MUCmdParam(0.5),
+                                                    new MUCmdParam(QMap<int, bool>{{MU::PropOpacity, false}}),
+                                                    new MUCmdParam(kWide.first), new MUCmdParam(kWide.second)}));
+    pCommand->redo();
+    pCommand->undo();
+    QList<QJsonArray> lsForms;
+    for (const LoggedMessage &message : log.messages())
+        if (message.nCmd == 1003)
+            lsForms << message.joForm.value(QStringLiteral("params")).toArray();
+    const int nId = pDiv->getId();
+    QCOMPARE(lsForms, (QList<QJsonArray>{QJsonArray{e(1, nId), e(2, 0.5), e0(), e0(), e0()},
+                                         QJsonArray{e(1, nId), e(2, 0.9), e0(), e0(), e0()}}));
+    delete pCommand;
 }
 
 MUREL_TEST(TestElementForms)
