@@ -75,6 +75,9 @@ CountRule countRule(int nActionId, bool bForward)
         // The forward run appends the easing and transition of the removed
         // segment; the reverse run reads and drops them again.
         return exactly(bForward ? 2 : 4);
+    case 78:
+        // From its first run on it also keeps the key values it replaced.
+        return between(3, 4);
     case 39: case 40:
         return atLeast(0);
     case 65: case 66: case 67: case 68: case 77: case 94:
@@ -91,7 +94,7 @@ CountRule countRule(int nActionId, bool bForward)
         return exactly(2);
     case 4: case 5: case 6: case 8: case 9: case 10: case 13: case 14: case 15: case 16:
     case 17: case 18: case 22: case 23: case 24: case 28: case 29: case 30: case 31:
-    case 36: case 37: case 38: case 44: case 45: case 78: case 80:
+    case 36: case 37: case 38: case 44: case 45: case 80:
         return exactly(3);
     case 19: case 25: case 47: case 83: case 84: case 85: case 89: case 90: case 91: case 92:
         return exactly(4);

@@ -151,6 +151,9 @@ void TestAnimationExtras::offsetAllKeyValues_data()
     QTest::addColumn<QList<double>>("lsShifted");
     QTest::newRow("adds the difference") << 10.0 << 30.0 << QList<double>{20.0, 120.0};
     QTest::newRow("subtracts the difference") << 30.0 << 5.0 << QList<double>{-25.0, 75.0};
+    // Left stops at -10000 and 10000; undo still gives 0 and 100 back.
+    QTest::newRow("held at the upper limit") << 0.0 << 9950.0 << QList<double>{9950.0, 10000.0};
+    QTest::newRow("held at the lower limit") << 0.0 << -10050.0 << QList<double>{-10000.0, -9950.0};
 }
 
 void TestAnimationExtras::offsetAllKeyValues()
@@ -169,6 +172,12 @@ void TestAnimationExtras::offsetAllKeyValues()
     QCOMPARE(values(f.pLeft), (QList<double>{0.0, 100.0}));
     QCOMPARE(pAction->m_lsParams.at(1)->getAsVariant().toDouble(), dBefore);
     QCOMPARE(pAction->m_lsParams.at(2)->getAsVariant().toDouble(), dAfter);
+    pAction->redo();
+    QCOMPARE(values(f.pLeft), lsShifted);
+    pAction->undo();
+    QCOMPARE(values(f.pLeft), (QList<double>{0.0, 100.0}));
+    // The values on arrival come back with the values.
+    QCOMPARE(f.pLeft->getKeyValues().at(1)->getValueMinus().toDouble(), 100.0);
 }
 
 void TestAnimationExtras::mainTimelineMovesToFront()
@@ -312,7 +321,8 @@ void TestAnimationExtras::undoRestoresSavedProject()
         lsParams = {new MUCmdParam(f.pAnimation, false), new MUCmdParam(true)};
         break;
     case 78:
-        lsParams = {new MUCmdParam(f.pLeft, false), new MUCmdParam(QVariant(10.0)), new MUCmdParam(QVariant(30.0))};
+        // Far enough to hold the last key at the limit.
+        lsParams = {new MUCmdParam(f.pLeft, false), new MUCmdParam(QVariant(10.0)), new MUCmdParam(QVariant(9960.0))};
         break;
     case 79:
         lsParams = {new MUCmdParam(f.pTimelines, false), new MUCmdParam(pSecond, false)};

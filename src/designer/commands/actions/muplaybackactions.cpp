@@ -5,6 +5,7 @@
 #include "commands/mucommandaction.h"
 #include "model/animation/muanimation.h"
 #include "model/animation/mukeyframe.h"
+#include "model/animation/mukeyvalue.h"
 #include "model/animation/mumotionpath.h"
 #include "model/animation/muplayback.h"
 #include "model/animation/mutimeline.h"
@@ -98,8 +99,37 @@ void changeAutoOrient(MUCommandAction &action)
     pFlag->setValue(bOld);
 }
 
+// The value and the value on arrival of every key, in key order.
+QVariantList keyValuesOf(const MUKeyframe *pKeyframe)
+{
+    QVariantList ls;
+    for (const MUKeyValue *pKeyValue : pKeyframe->getKeyValues())
+        ls << QVariant(QVariantList{pKeyValue->getValue(), pKeyValue->getValueMinus()});
+    return ls;
+}
+
+// Gives every key the values of a list made by keyValuesOf; false (and
+// nothing changed) when the keyframe no longer has that many keys.
+bool restoreKeyValues(MUKeyframe *pKeyframe, const QVariantList &lsValues)
+{
+    const QList<MUKeyValue *> lsKeys = pKeyframe->getKeyValues();
+    if (lsKeys.size() != lsValues.size())
+        return false;
+    for (int i = 0; i < lsKeys.size(); ++i) {
+        const QVariantList lsPair = lsValues.at(i).toList();
+        const QVariant vValue = lsPair.value(0);
+        const QVariant vValueMinus = lsPair.value(1);
+        lsKeys.at(i)->setValueMinus(vValueMinus);
+        pKeyframe->changeKeyValue(lsKeys.at(i), vValue, vValueMinus);
+    }
+    return true;
+}
+
 // 78: every key value moves by the difference from the first value to the
-// second; the two change places so the next run moves them back.
+// second; the two change places so the next run moves them back. A value
+// held at the property's limits would not come back by the opposite move,
+// so the first run also keeps the values it replaced (fourth parameter) and
+// every later run exchanges the keys' values with them.
 void offsetAllKeyValues(MUCommandAction &action)
 {
     MUKeyframe *pKeyframe = action.m_lsParams.at(0)->getAsKeyframeAnimation();
@@ -109,7 +139,14 @@ void offsetAllKeyValues(MUCommandAction &action)
     MUCmdParam *pAfter = action.m_lsParams.at(2);
     const QVariant vBefore = pBefore->getAsVariant();
     const QVariant vAfter = pAfter->getAsVariant();
-    pKeyframe->changeAllKeyValues(vBefore, vAfter);
+    const QVariantList lsReplaced = keyValuesOf(pKeyframe);
+    MUCmdParam *pKept = MUActionTable::paramAt(action, 3);
+    if (!pKept || !restoreKeyValues(pKeyframe, pKept->getAsVariant().toList()))
+        pKeyframe->changeAllKeyValues(vBefore, vAfter);
+    if (pKept)
+        pKept->setValue(QVariant(lsReplaced));
+    else
+        action.m_lsParams.append(new MUCmdParam(QVariant(lsReplaced)));
     pBefore->setValue(vAfter);
     pAfter->setValue(vBefore);
 }
