@@ -227,7 +227,8 @@ void TestEditSymbolBuilders::containerSize()
     QCOMPARE(f.document.getHeight(), 600);
     if (bResponsive)
         QCOMPARE(f.document.getCurrentLayoutId(true), LayoutKey(1, 0));
-    delete pCommand;
+    const QString strError = checkRedoUndoRedo(f.document, pCommand, DestroyUndone);
+    QVERIFY2(strError.isEmpty(), qPrintable(strError));
 }
 
 void TestEditSymbolBuilders::addImageWithTakenName()
