@@ -2,6 +2,8 @@
 
 #include "layoutfixture.h"
 
+#include "model/elements/musymbolelement.h"
+
 #include <QtTest>
 
 #include <memory>
@@ -32,6 +34,7 @@ class TestStageActions : public QObject
 private slots:
     void stageSize_data();
     void stageSize();
+    void stageSizeRepicksSymbolLayouts();
     void addBreakpointKeepsItsId();
     void addExistingSizeAddsNothing();
     void removeBreakpointRestoresId();
@@ -65,6 +68,34 @@ void TestStageActions::stageSize()
     pAction->undo();
     QCOMPARE(size(), nBefore);
     QCOMPARE(pAction->m_lsParams.at(1)->getAsInt(), 1234);
+}
+
+void TestStageActions::stageSizeRepicksSymbolLayouts()
+{
+    LayoutFixture f;
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    MUSymbol *pInner = addSymbol(f.document, dir, QStringLiteral("inner.sym"));
+    QVERIFY(pInner);
+    pInner->getBreakpointManager()->addHorizontal(0, -1);
+    pInner->getBreakpointManager()->addHorizontal(300, -1);
+    auto *pInstance = static_cast<MUSymbolElement *>(MUElementFactory::createElement(MU::ElementSymbol));
+    f.pScene->addElement(pInstance, -1, nullptr);
+    pInstance->setSymbolResource(f.document.getResourceManager()->getResourceForSymbol(pInner));
+    // A scene as wide as the stage, the instance half as wide.
+    f.pScene->setUnitW(MU::UnitPercent);
+    f.pScene->setSizeW(1.0);
+    pInstance->setUnitW(MU::UnitPercent);
+    pInstance->setSizeW(0.5);
+    f.document.setWidth(800);
+    pInstance->updateSymbolLayoutId();
+    QCOMPARE(pInner->getCurrentLayoutId(true), LayoutKey(2, 0));
+
+    std::unique_ptr<MUCommandAction> pAction(f.action(59, {new MUCmdParam(f.symbol(), false), new MUCmdParam(400)}));
+    pAction->redo();
+    QCOMPARE(pInner->getCurrentLayoutId(true), LayoutKey(1, 0));
+    pAction->undo();
+    QCOMPARE(pInner->getCurrentLayoutId(true), LayoutKey(2, 0));
 }
 
 void TestStageActions::addBreakpointKeepsItsId()
