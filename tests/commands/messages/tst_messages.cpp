@@ -494,6 +494,8 @@ private slots:
     void announcedForms();
     void undoRestoresProject_data();
     void undoRestoresProject();
+    void edgeForms_data();
+    void edgeForms();
 };
 
 void TestMessages::announcedForms_data()
@@ -587,6 +589,64 @@ void TestMessages::undoRestoresProject()
     }
     // The project still saves with everything it holds.
     QVERIFY(!savedProject(p.document).isEmpty());
+}
+
+void TestMessages::edgeForms_data()
+{
+    QTest::addColumn<QString>("strCase");
+    QTest::newRow("top-level removal names the scene") << "remove A";
+    QTest::newRow("scene's own animation") << "scene animation";
+    QTest::newRow("playback action on an ordinary animation") << "ordinary playback";
+    QTest::newRow("anchor edit off any keyframe") << "free path";
+    QTest::newRow("auto-orient without a motion path") << "no location";
+    QTest::newRow("moving a missing label") << "missing label";
+}
+
+// The forms for objects that are missing or of another kind, announced by
+// a command run forwards.
+void TestMessages::edgeForms()
+{
+    QFETCH(QString, strCase);
+    MessageProject p;
+    MUMotionPath freePath;
+    freePath.addAnchorPoint(0, new MUAnchorPoint(QPointF(0, 0), QPointF(0, 0), QPointF(0, 0), 0));
+    int nId = 0;
+    QList<MUCmdParam *> lsParams;
+    QJsonArray jaExpected;
+    if (strCase == "remove A") {
+        nId = 2;
+        lsParams = {new MUCmdParam(p.pA, false), new MUCmdParam(0), new MUCmdParam(p.pScene, false)};
+        jaExpected = {integer(p.pA->getId()), integer(-1), integer(p.pScene->getId()), integer(8)};
+    } else if (strCase == "scene animation") {
+        auto *pSceneAnimation = new MUAnimation(p.pScene);
+        p.pMain->addAnimation(pSceneAnimation, kBase);
+        nId = 18;
+        lsParams = {new MUCmdParam(pSceneAnimation, false), new MUCmdParam(p.pMain, false), new MUCmdParam(kBase)};
+        jaExpected = {object({{"el", 0}})};
+    } else if (strCase == "ordinary playback") {
+        nId = 56;
+        lsParams = {new MUCmdParam(p.pAnimation, false),
+                    new MUCmdParam(MessageProject::newPlaybackEvent(300), true)};
+    } else if (strCase == "free path") {
+        nId = 31;
+        lsParams = {new MUCmdParam(&freePath, false), new MUCmdParam(freePath.getAnchorPointAt(0), false),
+                    new MUCmdParam(200)};
+    } else if (strCase == "no location") {
+        nId = 69;
+        lsParams = {new MUCmdParam(static_cast<MUAnimation *>(p.pPlayback), false), new MUCmdParam(true)};
+    } else {
+        nId = 16;
+        lsParams = {new MUCmdParam(p.pMain, false), new MUCmdParam(QStringLiteral("Nope")), new MUCmdParam(900)};
+        jaExpected = {object({{"labelName", "Nope"}, {"newTimeStamp", -1}})};
+    }
+    MessageLog log(&p.document);
+    std::unique_ptr<MUCommand> pCommand(commandOf(p, nId, lsParams));
+    pCommand->redo();
+    const QJsonObject joWant = envelope(nId, false, jaExpected);
+    const QJsonObject joGot = messageOf(log, nId);
+    QVERIFY2(joGot == joWant, qPrintable(QString("\n got %1\nwant %2").arg(compact(joGot), compact(joWant))));
+    if (strCase == "missing label")
+        QCOMPARE(p.pMain->getLabelValue(QStringLiteral("Nope")), -1);
 }
 
 MUREL_TEST(TestMessages)
