@@ -8,6 +8,7 @@
 #include "model/elements/mucorner.h"
 #include "model/elements/mudiv.h"
 #include "model/elements/mufiltereffect.h"
+#include "model/elements/muimage.h"
 #include "model/elements/mushadow.h"
 #include "model/resources/muresource.h"
 
@@ -101,6 +102,7 @@ private slots:
     void shadowUndoKeepsTheAlpha();
     void refusesValuesThatAreNotFinite_data();
     void refusesValuesThatAreNotFinite();
+    void backgroundImageRowPreparedFromTheLayout();
 };
 
 void TestStyleEdits::editsOneLayout_data()
@@ -415,6 +417,39 @@ void TestStyleEdits::refusesValuesThatAreNotFinite()
     QVERIFY(qIsNaN(pAction->m_lsParams.at(nIndex)->getAsDouble()));
     QCOMPARE(pAction->m_lsParams.at(row.nInheritIndex)->getAsMapInherits(),
              (QMap<int, bool>{{row.nProperty, false}}));
+}
+
+void TestStyleEdits::backgroundImageRowPreparedFromTheLayout()
+{
+    Fixture f;
+    auto *pImage = f.add<MUImage>(MU::ElementImage);
+    pImage->setBgImageX(11.0, kWide);
+    pImage->setBgImageUnitH(MU::UnitPercent, kWide);
+    MUElementCommandAction *pAction = recordEdit(
+        f, MUElementCommandAction::ChangeBgImage, pImage, kWide, &MUElementCommandAction::prepareChangeBgImageParams,
+        [](MUElementCommandAction &a) { a.m_lsParams.at(1)->setValue(25.0); }, 9, MU::PropBackgroundX);
+    QCOMPARE(pAction->m_lsParams.size(), 12);
+    const int I = MUCmdParam::Int;
+    const int D = MUCmdParam::Double;
+    QList<int> lsKinds;
+    for (MUCmdParam *pParam : pAction->m_lsParams)
+        lsKinds.append(pParam->getType());
+    QCOMPARE(lsKinds, (QList<int>{MUCmdParam::Element, D, D, D, D, I, I, I, I, MUCmdParam::MapInherits, I, I}));
+    QCOMPARE(pAction->m_lsParams.at(8)->getAsInt(), int(MU::UnitPercent));
+    QCOMPARE(pAction->m_lsParams.at(10)->getAsInt(), 1);
+
+    std::unique_ptr<MUCommand> pCommand(f.command(pAction));
+    pCommand->redo();
+    QCOMPARE(pImage->getBgImageX(kWide), 25.0);
+    QCOMPARE(pImage->getBgImageUnitH(kWide), MU::UnitPercent);
+    QCOMPARE(pAction->m_lsParams.at(1)->getAsDouble(), 11.0);
+    pCommand->undo();
+    QCOMPARE(pImage->getBgImageX(kWide), 11.0);
+
+    // Only an image has the row.
+    std::unique_ptr<MUElementCommandAction> pOther(f.action(MUElementCommandAction::ChangeBgImage, {}));
+    pOther->prepareChangeBgImageParams(f.add(MU::ElementDiv));
+    QCOMPARE(pOther->m_lsParams.size(), 0);
 }
 
 MUREL_TEST(TestStyleEdits)
