@@ -33,6 +33,9 @@ private slots:
     void unknownPropertyKeepsItsParameter();
     void sceneTakesTheGeometryAction();
     void symbolInstancesFollowTheShownLayout();
+    void idsWithoutARunChangeNothing_data();
+    void idsWithoutARunChangeNothing();
+    void commandAnnouncesTheLiveParameters();
 };
 
 void TestGeometryEdits::prepareFillsOnlyAFreshGeometryAction()
@@ -414,6 +417,55 @@ void TestGeometryEdits::symbolInstancesFollowTheShownLayout()
     QCOMPARE(pInstance->getSizeW(kWide), 1000.0);
     QCOMPARE(pInstance->getSizeW(kBase), 500.0);
     QCOMPARE(pGroup->getSizeW(kWide), 1000.0);
+}
+
+void TestGeometryEdits::idsWithoutARunChangeNothing_data()
+{
+    QTest::addColumn<int>("nId");
+    QTest::newRow("1004") << 1004;
+    QTest::newRow("1034") << 1034;
+    QTest::newRow("999") << 999;
+    QTest::newRow("1046") << 1046;
+}
+
+void TestGeometryEdits::idsWithoutARunChangeNothing()
+{
+    QFETCH(int, nId);
+    Fixture f;
+    MUElement *pDiv = f.add(MU::ElementDiv);
+    const QJsonObject joBefore = savedProject(f.document);
+    // The row of a geometry action, under another id.
+    std::unique_ptr<MUElementCommandAction> pAction(f.action(
+        nId, {new MUCmdParam(pDiv, false), new MUCmdParam(1), new MUCmdParam(0),
+              new MUCmdParam(QMap<int, bool>{{0, false}}), new MUCmdParam(QList<int>{0}), new MUCmdParam(99.0)}));
+    pAction->redo();
+    pAction->undo();
+    QCOMPARE(savedProject(f.document), joBefore);
+    QCOMPARE(pAction->m_lsParams.at(5)->getAsDouble(), 99.0);
+}
+
+void TestGeometryEdits::commandAnnouncesTheLiveParameters()
+{
+    Fixture f;
+    MUElement *pDiv = f.add(MU::ElementDiv);
+    pDiv->setSizeH(50.0, kWide);
+    MUElementCommandAction *pAction = f.action(MUElementCommandAction::ChangeGeometry, {});
+    pDiv->setCurrentLayoutID(kWide);
+    pAction->prepareChangeGeometryParams(pDiv);
+    pDiv->setCurrentLayoutID(kBase);
+    pAction->setChangeGeometryProperty(MU::PropHeight, 70.0);
+    std::unique_ptr<MUCommand> pCommand(f.command(pAction));
+
+    QList<QPair<bool, double>> lsSeen;
+    connect(&f.document, &IDocument::dataChanged, this, [&](QObject *pObject) {
+        auto *pInfo = static_cast<MUUpdateViewInfo *>(pObject);
+        if (pInfo->cmd == MUElementCommandAction::ChangeGeometry && pInfo->params && pInfo->params->size() == 6)
+            lsSeen.append(qMakePair(pInfo->isUndoCmd, pInfo->params->at(5)->getAsDouble()));
+    });
+    pCommand->redo();
+    pCommand->undo();
+    // Each run is announced with the value it replaced.
+    QCOMPARE(lsSeen, (QList<QPair<bool, double>>{{false, 50.0}, {true, 70.0}}));
 }
 
 MUREL_TEST(TestGeometryEdits)
