@@ -55,6 +55,8 @@ private slots:
     void htmlSourceSameMode_data();
     void htmlSourceSameMode();
     void htmlSourceResourceToUrlAndBack();
+    void htmlSourceSwitchRoundTrip_data();
+    void htmlSourceSwitchRoundTrip();
     void htmlCode();
     void refreshNoticeChangesNothing();
 };
@@ -341,6 +343,7 @@ void TestMediaEdits::htmlSourceResourceToUrlAndBack()
     Fixture f;
     MUResource *pR = addResource(f.document, QStringLiteral("r.html"), MUResource::ResourceHtml);
     auto *pWidget = f.add<MUHTMLWidget>(MU::ElementHTMLWidget);
+    pWidget->setUrl(QStringLiteral("https://a.example/"));
     pWidget->setHTMLResource(pR);
     pWidget->setUseResource(true);
     MUElementCommandAction *pAction =
@@ -356,10 +359,40 @@ void TestMediaEdits::htmlSourceResourceToUrlAndBack()
     pAction->undo();
     QVERIFY(pWidget->isUseResource());
     QCOMPARE(pWidget->getHTMLResource(), pR);
-    QCOMPARE(pWidget->getUrl(), QStringLiteral("https://c.example/"));
+    // The address the resource stood in front of comes back too.
+    QCOMPARE(pWidget->getUrl(), QStringLiteral("https://a.example/"));
     QCOMPARE(pAction->m_lsParams.at(1)->getAsString(), QStringLiteral("https://c.example/"));
     QCOMPARE(pAction->m_lsParams.at(2)->getAsBool(), false);
     delete pAction;
+}
+
+void TestMediaEdits::htmlSourceSwitchRoundTrip_data()
+{
+    QTest::addColumn<bool>("bToResource");
+    QTest::newRow("resource to url") << false;
+    QTest::newRow("url to resource") << true;
+}
+
+void TestMediaEdits::htmlSourceSwitchRoundTrip()
+{
+    QFETCH(bool, bToResource);
+    Fixture f;
+    MUResource *pR = addResource(f.document, QStringLiteral("r.html"), MUResource::ResourceHtml);
+    MUResource *pS = addResource(f.document, QStringLiteral("s.html"), MUResource::ResourceHtml);
+    auto *pWidget = f.add<MUHTMLWidget>(MU::ElementHTMLWidget);
+    pWidget->setUrl(QStringLiteral("https://a.example/"));
+    pWidget->setHTMLResource(pR);
+    pWidget->setUseResource(!bToResource);
+    MUCmdParam *pSource =
+        bToResource ? new MUCmdParam(pS, false) : new MUCmdParam(QStringLiteral("https://b.example/"));
+    QCOMPARE(checkRedoUndoRedo(f.document, f.command(f.action(1032, {elementParam(pWidget), pSource,
+                                                                     new MUCmdParam(bToResource)})),
+                               DestroyUndone),
+             QString());
+    QCOMPARE(pWidget->getUrl(), QStringLiteral("https://a.example/"));
+    QCOMPARE(pWidget->getHTMLResource(), pR);
+    QCOMPARE(pR->getUsageCount(), 1);
+    QCOMPARE(pS->getUsageCount(), 0);
 }
 
 void TestMediaEdits::htmlCode()

@@ -173,16 +173,20 @@ void swapMediaResource(MUElementCommandAction &action)
 }
 
 // 1032. Only the field of the mode applied is written; the parameters then
-// describe the source the widget showed before.
+// describe the source the widget showed before. A switch of mode would lose
+// the overwritten field (the URL kept behind a resource, or the resource kept
+// behind a URL), so the run keeps it in a fourth parameter, appended on the
+// first run, and puts it back when it switches the mode back.
 void swapHtmlSource(MUElementCommandAction &action)
 {
-    if (!action.hasParamCount(3))
+    if (!action.hasParamCount(3) && !action.hasParamCount(4))
         return;
     MUHTMLWidget *pWidget = widgetAt(action);
     if (!pWidget)
         return;
     MUCmdParam *pSource = action.param(1);
     MUCmdParam *pUseResource = action.param(2);
+    MUCmdParam *pKept = action.param(3);
     const bool bOldUse = pWidget->isUseResource();
     MUResource *pOldResource = pWidget->getHTMLResource();
     const QString strOldUrl = pWidget->getUrl();
@@ -191,12 +195,31 @@ void swapHtmlSource(MUElementCommandAction &action)
         pWidget->setHTMLResource(pSource->getAsResource());
     else
         pWidget->setUrl(pSource->getAsString());
+    const bool bSwitched = bUse != bOldUse;
+    if (bSwitched && pKept) {
+        // The field of the mode left behind gets back what an earlier run
+        // of this action overwrote in it.
+        if (bOldUse)
+            pWidget->setHTMLResource(pKept->getAsResource());
+        else
+            pWidget->setUrl(pKept->getAsString());
+    }
     pWidget->setUseResource(bUse);
     if (bOldUse)
         pSource->setValue(pOldResource, false);
     else
         pSource->setValue(strOldUrl);
     pUseResource->setValue(bOldUse);
+    if (bSwitched) {
+        if (!pKept) {
+            pKept = new MUCmdParam(QString());
+            action.m_lsParams.append(pKept);
+        }
+        if (bUse)
+            pKept->setValue(pOldResource, false);
+        else
+            pKept->setValue(strOldUrl);
+    }
 }
 
 void swapHtmlCode(MUElementCommandAction &action)
