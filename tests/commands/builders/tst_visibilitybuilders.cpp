@@ -59,6 +59,8 @@ struct TreeFixture {
             QString strName;
             if (pAction->m_nActionId == 7) {
                 strName = lsParams.at(0)->getAsScene()->getName();
+            } else if (lsParams.at(0)->getAsElement() == pScene) {
+                strName = pScene->getName();
             } else {
                 strName = mapElements.key(lsParams.at(0)->getAsElement(), QStringLiteral("?"));
             }
@@ -92,6 +94,7 @@ private slots:
     void showWithParents();
     void lock_data();
     void lock();
+    void lockSceneKeepsItSelected();
     void unlockWithParents_data();
     void unlockWithParents();
     void selectElement_data();
@@ -179,6 +182,23 @@ void TestEditVisibilityBuilders::lock()
     QVERIFY2(strError.isEmpty(), qPrintable(strError));
 }
 
+void TestEditVisibilityBuilders::lockSceneKeepsItSelected()
+{
+    TreeFixture f;
+    f.e("C")->setSelected(true);
+    MUCommand *pCommand = f.command();
+    pCommand->createActionsForLockCmd(f.pScene, true, true);
+    // A scene is never deselected by a lock; its selected children are.
+    QCOMPARE(f.describe(*pCommand), (QStringList{"1005 S2 true", "1005 O true", "1005 G true", "1005 A true",
+                                                 "1005 B true", "33 C false", "1005 C true"}));
+    pCommand->redo();
+    QVERIFY(f.pScene->isSelected() && f.pScene->isLocked() && f.e("A")->isLocked() && !f.e("C")->isSelected());
+    pCommand->undo();
+    const QString strError = checkRedoUndoRedo(f.document, pCommand, DestroyUndone);
+    QVERIFY2(strError.isEmpty(), qPrintable(strError));
+    QVERIFY(!f.pScene->isLocked() && !f.e("A")->isLocked() && f.e("C")->isSelected());
+}
+
 void TestEditVisibilityBuilders::unlockWithParents_data()
 {
     QTest::addColumn<bool>("bParents");
@@ -201,7 +221,9 @@ void TestEditVisibilityBuilders::unlockWithParents()
     pCommand->redo();
     QCOMPARE(f.e("O")->isLocked(), !bParents);
     QVERIFY(!f.e("G")->isLocked() && !f.e("B")->isLocked());
-    const QString strError = checkRedoUndoRedo(f.document, pCommand, DestroyDone | MayChangeNothing);
+    pCommand->undo();
+    QVERIFY(f.e("O")->isLocked() && f.e("G")->isLocked() && f.e("B")->isLocked() && !f.e("A")->isLocked());
+    const QString strError = checkRedoUndoRedo(f.document, pCommand, DestroyDone);
     QVERIFY2(strError.isEmpty(), qPrintable(strError));
 }
 
