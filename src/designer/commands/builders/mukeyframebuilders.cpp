@@ -41,7 +41,7 @@ MU::ElementProperty prop(int nId)
 }
 
 // The value of the property's animated Qt property in the element's current
-// layout (set by the caller to nLayout); invalid when there is no target.
+// layout (which the caller made the element show); invalid without a target.
 QVariant animatedValue(MUElement *pElement, MU::ElementProperty eProperty, QPair<int, int> layout)
 {
     QObject *pTarget = MUKeyframe::getAnimTargetObject(pElement, eProperty, layout);
