@@ -312,6 +312,7 @@ void TestTextShapeEdits::adjustmentsRefuseBadInput_data()
     QTest::newRow("infinity") << QStringLiteral("inf");
     QTest::newRow("count above the values") << QStringLiteral("count");
     QTest::newRow("negative count") << QStringLiteral("negative");
+    QTest::newRow("largest count") << QStringLiteral("largest");
     QTest::newRow("not a predefined shape") << QStringLiteral("kind");
     QTest::newRow("no record in the layout") << QStringLiteral("record");
 }
@@ -331,6 +332,8 @@ void TestTextShapeEdits::adjustmentsRefuseBadInput()
         lsParams.at(1)->setValue(3);
     else if (strCase == QLatin1String("negative"))
         lsParams.at(1)->setValue(-1);
+    else if (strCase == QLatin1String("largest"))
+        lsParams.at(1)->setValue(std::numeric_limits<int>::max());
     else if (strCase == QLatin1String("kind"))
         lsParams.at(0)->setValue(f.add(MU::ElementDiv), false);
     else

@@ -112,7 +112,8 @@ void runShapeAdjustments(MUElementCommandAction &action)
     if (!action.hasAtLeastParams(5))
         return;
     const int nCount = action.param(1)->getAsInt();
-    if (nCount < 0 || !action.hasAtLeastParams(5 + nCount))
+    // Compared by subtraction so that a huge count cannot overflow.
+    if (nCount < 0 || nCount > action.m_lsParams.size() - 5 || !action.hasAtLeastParams(5 + nCount))
         return;
     auto *pShape = qobject_cast<MUAutoShape *>(action.param(0)->getAsElement());
     if (!pShape)
