@@ -104,6 +104,35 @@ MUCommand *buildReparent(Fixture &fixture, MUElement *pElement, MUElement *pNewP
     return pCommand;
 }
 
+// Keyframes of the element's position, size, rotation and motion path in
+// every layout, whose keys at 0 ms hold the values the element shows.
+void animateInPlace(Fixture &fixture, MUElement *pElement)
+{
+    for (const LayoutKey &layout : qAsConst(fixture.vLayouts)) {
+        fixture.pScene->setCurrentLayoutID(layout);
+        const MU::CoordinateType eAnchor = pElement->getCoordinateType();
+        const bool bRight = eAnchor == MU::TopRight || eAnchor == MU::BottomRight;
+        const bool bBottom = eAnchor == MU::BottomRight || eAnchor == MU::BottomLeft;
+        const QList<MU::ElementProperty> lsProperties {bRight ? MU::PropRight : MU::PropLeft,
+                                                       bBottom ? MU::PropBottom : MU::PropTop, MU::PropWidth,
+                                                       MU::PropHeight, MU::PropRotateZ};
+        for (MU::ElementProperty eProperty : lsProperties) {
+            const double dNow =
+                pElement->property(MUKeyframe::getPropertyNameByType(eProperty).constData()).toDouble();
+            addKeyframe(fixture, pElement, layout, eProperty, {dNow, dNow * 1.1 + 0.05});
+        }
+        const QPointF ptNow = pElement->getTranslateXY();
+        auto *pPath = new MUMotionPathKeyframe(pElement, layout);
+        pPath->getMotionPath()->addAnchorPoint(0, new MUAnchorPoint(ptNow, ptNow, ptNow + QPointF(10, 0), 0));
+        pPath->getMotionPath()->addAnchorPoint(
+            1, new MUAnchorPoint(ptNow + QPointF(30, 10), ptNow + QPointF(20, 10), ptNow + QPointF(30, 10), 1000));
+        pPath->addKeyValue(new MUKeyValue(0, ptNow), QEasingCurve::Linear, true);
+        pPath->addKeyValue(new MUKeyValue(1000, ptNow + QPointF(30, 10)), QEasingCurve::Linear, true);
+        fixture.pTimeline->addPropAnimation(pElement, pPath, layout);
+    }
+    fixture.pScene->setCurrentLayoutID(kBase);
+}
+
 enum Placement { Siblings = 0, NewParentInTurnedGroup = 1, OntoScene = 2, IntoChildOfOldParent = 3 };
 
 } // namespace
@@ -111,9 +140,14 @@ enum Placement { Siblings = 0, NewParentInTurnedGroup = 1, OntoScene = 2, IntoCh
 class TestLayoutGrouping : public QObject
 {
     Q_OBJECT
+private:
+    void reparentAndCompare(bool bAnimated);
+
 private slots:
     void reparentKeepsSceneBoxes_data();
     void reparentKeepsSceneBoxes();
+    void animatedReparentKeepsSceneBoxes_data();
+    void animatedReparentKeepsSceneBoxes();
     void emptyValuesStillEditGeometry_data();
     void emptyValuesStillEditGeometry();
     void rightAnchoredLeft();
@@ -180,6 +214,24 @@ void TestLayoutGrouping::reparentKeepsSceneBoxes_data()
 // after the move; undo brings back the saved project exactly.
 void TestLayoutGrouping::reparentKeepsSceneBoxes()
 {
+    reparentAndCompare(false);
+}
+
+void TestLayoutGrouping::animatedReparentKeepsSceneBoxes_data()
+{
+    reparentKeepsSceneBoxes_data();
+}
+
+// The same with the element animated in both layouts, its keys at 0 ms
+// holding its present values: after the command the timeline shows the
+// shifted keys, which must put the element where the geometry edit does.
+void TestLayoutGrouping::animatedReparentKeepsSceneBoxes()
+{
+    reparentAndCompare(true);
+}
+
+void TestLayoutGrouping::reparentAndCompare(bool bAnimated)
+{
     QFETCH(Box, boxOld);
     QFETCH(Box, boxNew);
     QFETCH(Box, boxElement);
@@ -207,6 +259,8 @@ void TestLayoutGrouping::reparentKeepsSceneBoxes()
     }
     MUElement *pElement = fixture.add(MU::ElementDiv, pOld, boxElement, QStringLiteral("Element"));
     MUElement *pChild = fixture.add(MU::ElementDiv, pElement, Box(10, 5, 20, 15).rotate(5), QStringLiteral("Child"));
+    if (bAnimated)
+        animateInPlace(fixture, pElement);
 
     const QList<MUElement *> lsWatched {pElement, pChild};
     const QVector<QRectF> vBefore = fixture.sceneBoxes(lsWatched);
