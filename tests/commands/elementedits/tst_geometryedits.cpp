@@ -334,6 +334,13 @@ void TestGeometryEdits::wrongCountChangesNothing()
         {new MUCmdParam(pDiv, false), new MUCmdParam(1), new MUCmdParam(0), new MUCmdParam(QMap<int, bool>{{0, false}}),
          new MUCmdParam(QList<int>{0}), new MUCmdParam(9.0), new MUCmdParam(9.0)}));
     pLong->redo();
+    // One id listed twice.
+    std::unique_ptr<MUElementCommandAction> pTwice(f.action(
+        MUElementCommandAction::ChangeGeometry,
+        {new MUCmdParam(pDiv, false), new MUCmdParam(1), new MUCmdParam(0), new MUCmdParam(QMap<int, bool>{{0, false}}),
+         new MUCmdParam(QList<int>{0, 0}), new MUCmdParam(8.0), new MUCmdParam(9.0)}));
+    pTwice->redo();
+    QCOMPARE(pTwice->m_lsParams.at(5)->getAsDouble(), 8.0);
     QCOMPARE(savedProject(f.document), joBefore);
     QCOMPARE(pShort->m_lsParams.at(5)->getAsDouble(), 9.0);
     QCOMPARE(pLong->m_lsParams.at(3)->getAsMapInherits(), (QMap<int, bool>{{0, false}}));

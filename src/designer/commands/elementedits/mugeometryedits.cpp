@@ -7,6 +7,7 @@
 #include "model/elements/mugeometryhelpers.h"
 #include "model/elements/musymbolelement.h"
 
+#include <QSet>
 #include <QtMath>
 
 namespace {
@@ -135,6 +136,10 @@ void runGeometryEdit(MUElementCommandAction &action)
     if (!pElement)
         return;
 
+    // A property listed twice would be put back to its second value, not
+    // its first, by the next run: such a list is refused.
+    if (QSet<int>(lsIds.cbegin(), lsIds.cend()).size() != lsIds.size())
+        return;
     // Nothing is applied when one value cannot be stored: a value that is not
     // a finite number would end up in the saved project.
     for (int i = 0; i < lsIds.size(); ++i) {
