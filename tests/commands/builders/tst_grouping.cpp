@@ -159,6 +159,7 @@ private slots:
     void transformChanges_data();
     void transformChanges();
     void shareOfEmptyParentStaysFinite();
+    void unitValuesStayWhole();
     void missingSceneAppendsNothing();
 };
 
@@ -550,6 +551,27 @@ void TestLayoutGrouping::shareOfEmptyParentStaysFinite()
     const QString strError = roundTrip(fixture, pCommand, pElement, DestroyUndone);
     QVERIFY2(strError.isEmpty(), qPrintable(strError));
     QCOMPARE(pLeft->getKeyValues().at(0)->getValue().toDouble(), 0.1);
+}
+
+// Coordinate type and units are whole numbers in the geometry edit.
+void TestLayoutGrouping::unitValuesStayWhole()
+{
+    Fixture fixture;
+    MUElement *pElement = fixture.add(MU::ElementDiv, nullptr, Box(0, 0, 40, 40), QStringLiteral("E"));
+    auto *pCommand = new MUCommand(&fixture.document, QString(), nullptr, nullptr);
+    QMap<int, double> mapBase;
+    pCommand->createActionsToLayoutElementWhenGrouping(pElement, mapBase, QSizeF(800, 600), QSizeF(800, 600),
+                                                       QMap<int, double>{{90, double(MU::UnitPercent)},
+                                                                         {MU::PropCoordinateAndUnits, 2.0}});
+    MUElementCommandAction *pGeometry = geometryOf(*pCommand);
+    QCOMPARE(geometryProperties(*pCommand), (QList<int>{MU::PropCoordinateAndUnits, 90}));
+    QCOMPARE(pGeometry->getChangeGeometryPropertyParam(MU::PropCoordinateAndUnits)->getType(), int(MUCmdParam::Int));
+    QCOMPARE(pGeometry->getChangeGeometryPropertyParam(static_cast<MU::ElementProperty>(90))->getAsInt(),
+             int(MU::UnitPercent));
+    const QString strError = roundTrip(fixture, pCommand, pElement, DestroyDone);
+    QVERIFY2(strError.isEmpty(), qPrintable(strError));
+    QCOMPARE(pElement->getUnitX(kBase), MU::UnitPercent);
+    QCOMPARE(pElement->getCoordinateType(kBase), MU::BottomRight);
 }
 
 void TestLayoutGrouping::missingSceneAppendsNothing()
