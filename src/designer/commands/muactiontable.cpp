@@ -78,6 +78,13 @@ CountRule countRule(int nActionId, bool bForward)
     case 78:
         // From its first run on it also keeps the key values it replaced.
         return between(3, 4);
+    case 17: case 18:
+        // A removal also keeps the place the object held.
+        return between(3, 4);
+    case 19:
+        return between(4, 5);
+    case 20:
+        return between(5, 6);
     case 39: case 40:
         return atLeast(0);
     case 65: case 66: case 67: case 68: case 77: case 94:
@@ -93,12 +100,12 @@ CountRule countRule(int nActionId, bool bForward)
     case 81: case 96:
         return exactly(2);
     case 4: case 5: case 6: case 8: case 9: case 10: case 13: case 14: case 15: case 16:
-    case 17: case 18: case 22: case 23: case 24: case 28: case 29: case 30: case 31:
+    case 22: case 23: case 24: case 28: case 29: case 30: case 31:
     case 36: case 37: case 38: case 44: case 45: case 80:
         return exactly(3);
-    case 19: case 25: case 47: case 83: case 84: case 85: case 89: case 90: case 91: case 92:
+    case 25: case 47: case 83: case 84: case 85: case 89: case 90: case 91: case 92:
         return exactly(4);
-    case 3: case 20: case 32: case 46: case 58:
+    case 3: case 32: case 46: case 58:
         return exactly(5);
     case 71: case 72:
         return exactly(6);

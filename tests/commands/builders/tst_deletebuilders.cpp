@@ -287,10 +287,8 @@ void TestEditDeleteBuilders::deleteAnimatedElementRoundTrip()
     MUElement *pGroup = f.e("G");
     MUElement *pChild = f.e("A");
     const QString strError = checkRedoUndoRedo(f.document, pCommand, nFlags);
-    // Undoing a removed animation appends it to its layout's animations, so
-    // in the saved project it moves behind those that followed it.
-    if (!bGroupAnimatedFirst || bOtherAnimatedAfter)
-        QEXPECT_FAIL("", "an animation put back by undo goes to the end of its layout's list", Continue);
+    // Animations put back by undo take their old places, also when others
+    // followed them in their layout's list.
     QVERIFY2(strError.isEmpty(), qPrintable(strError));
     if (nFlags & DestroyUndone) {
         // Back in the model: nothing was deleted with the command.

@@ -119,7 +119,8 @@ void TestActionDispatch::countRules_data()
     QTest::addColumn<QList<int>>("refused");
     QTest::newRow("1 three or four") << 1 << true << QList<int>{3, 4} << QList<int>{0, 2, 5};
     QTest::newRow("12 exact") << 12 << true << QList<int>{2} << QList<int>{1, 3};
-    QTest::newRow("17 exact") << 17 << true << QList<int>{3} << QList<int>{2, 4};
+    QTest::newRow("17 with its kept place") << 17 << true << QList<int>{3, 4} << QList<int>{2, 5};
+    QTest::newRow("20 with its kept place") << 20 << false << QList<int>{5, 6} << QList<int>{4, 7};
     QTest::newRow("26 forward") << 26 << true << QList<int>{2} << QList<int>{4};
     QTest::newRow("26 backward") << 26 << false << QList<int>{4} << QList<int>{2};
     QTest::newRow("39 any") << 39 << true << QList<int>{0, 1, 9} << QList<int>{};

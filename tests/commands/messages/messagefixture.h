@@ -95,17 +95,16 @@ struct MessageProject {
         pTrigger->addEventListener(pTriggerEvent, -1);
         pMain->addTrigger(pTrigger);
 
-        // Objects that an undo puts back are appended to their lists, so the
-        // ones the table removes (A's animation, its opacity keyframe) come
-        // last here.
-        pPlayback = new MUPlaybackAnimation(pVideo);
-        pMain->addAnimation(pPlayback, base);
-        pPlaybackEvent = newPlaybackEvent(1000);
-        pPlayback->addEventListener(pPlaybackEvent);
-        pPlayback->updatePlayback();
-
+        // The objects the table removes (A's animation, its opacity keyframe)
+        // come first in their lists, so that undo must put them back in place.
         pAnimation = new MUAnimation(pA);
         pMain->addAnimation(pAnimation, base);
+        pOpacity = new MUKeyframe(MU::PropOpacity, pA, base);
+        pOpacity->addKeyValue(new MUKeyValue(0, 0.8), QEasingCurve::Linear, true);
+        pOpacity->addKeyValue(new MUKeyValue(1000, 0.2), QEasingCurve::Linear, true);
+        pOpacity->addKeyValue(new MUKeyValue(2000, 0.5), QEasingCurve::OutBounce, true);
+        pMain->addPropAnimation(pA, pOpacity, base);
+
         pLocation = new MUMotionPathKeyframe(pA, base);
         pLocation->addKeyValue(new MUKeyValue(0, QPointF(0, 0)), QEasingCurve::Linear, true);
         pLocation->addKeyValue(new MUKeyValue(1000, QPointF(100, 0)), QEasingCurve::Linear, true);
@@ -114,11 +113,11 @@ struct MessageProject {
         pPath->addAnchorPoint(1, new MUAnchorPoint(QPointF(50, 50), QPointF(40, 50), QPointF(60, 50)));
         pPath->addAnchorPoint(2, new MUAnchorPoint(QPointF(100, 0), QPointF(90, 0), QPointF(110, 0), 1000));
         pMain->addPropAnimation(pA, pLocation, base);
-        pOpacity = new MUKeyframe(MU::PropOpacity, pA, base);
-        pOpacity->addKeyValue(new MUKeyValue(0, 0.8), QEasingCurve::Linear, true);
-        pOpacity->addKeyValue(new MUKeyValue(1000, 0.2), QEasingCurve::Linear, true);
-        pOpacity->addKeyValue(new MUKeyValue(2000, 0.5), QEasingCurve::OutBounce, true);
-        pMain->addPropAnimation(pA, pOpacity, base);
+        pPlayback = new MUPlaybackAnimation(pVideo);
+        pMain->addAnimation(pPlayback, base);
+        pPlaybackEvent = newPlaybackEvent(1000);
+        pPlayback->addEventListener(pPlaybackEvent);
+        pPlayback->updatePlayback();
 
         pFunction = new MUFunction();
         pFunction->setName(QStringLiteral("f1"));

@@ -226,8 +226,8 @@ Case makeCase(int nId, MessageProject &p)
         c.expected = [&p, nA](bool bUndo) {
             if (!bUndo)
                 return QJsonArray{object({{"el", nA}})};
-            QJsonArray ja = anims(p.pLocation);
-            for (const QJsonValue &jv : anims(p.pOpacity))
+            QJsonArray ja = anims(p.pOpacity);
+            for (const QJsonValue &jv : anims(p.pLocation))
                 ja.append(jv);
             return QJsonArray{object({{"anims", ja}})};
         };

@@ -31,6 +31,23 @@ bool holdsAnimation(const MUTimeline *pTimeline, MUAnimation *pAnimation, Layout
     return pTimeline->getLayoutAnimations(layout).contains(pAnimation);
 }
 
+// A removal keeps the place the object held in a trailing int parameter
+// (appended on its first run), so that putting it back restores the saved
+// order exactly. -1 (or no parameter) appends.
+int keptPlace(const MUCommandAction &action, int nIndex)
+{
+    MUCmdParam *pPlace = paramAt(action, nIndex);
+    return pPlace && pPlace->getType() == MUCmdParam::Int ? pPlace->getAsInt() : -1;
+}
+
+void keepPlace(MUCommandAction &action, int nIndex, int nPlace)
+{
+    if (MUCmdParam *pPlace = paramAt(action, nIndex))
+        pPlace->setValue(nPlace);
+    else if (nIndex == action.m_lsParams.size())
+        action.m_lsParams.append(new MUCmdParam(nPlace));
+}
+
 // 17 and 18. The parameter gives the animation up only once the timeline
 // holds it, and takes it over only when the timeline really let it go, so
 // the animation has exactly one owner at any time.
@@ -46,15 +63,18 @@ void attachOrDetachAnimation(MUCommandAction &action, bool bAttach)
     if (bAttach) {
         if (bHeld)
             return;
-        pTimeline->addAnimation(pAnimation, layout);
+        pTimeline->addAnimation(pAnimation, layout, keptPlace(action, 3));
         if (holdsAnimation(pTimeline, pAnimation, layout))
             pParam->setOwnsObject(false);
     } else {
         if (!bHeld)
             return;
+        const int nPlace = pTimeline->getLayoutAnimations(layout).indexOf(pAnimation);
         pTimeline->detachAnimation(pAnimation, layout);
-        if (!holdsAnimation(pTimeline, pAnimation, layout))
+        if (!holdsAnimation(pTimeline, pAnimation, layout)) {
             pParam->setOwnsObject(true);
+            keepPlace(action, 3, nPlace);
+        }
     }
 }
 
@@ -67,12 +87,12 @@ bool animationHoldsKeyframe(MUTimeline *pTimeline, MUElement *pElement, MUKeyfra
 // Adds the keyframe to the element's animation in the layout; true when
 // the animation adopted it. Without that animation the keyframe stays with
 // its parameter.
-bool attachKeyframe(MUCmdParam *pParam, MUElement *pElement, MUTimeline *pTimeline, LayoutKey layout)
+bool attachKeyframe(MUCmdParam *pParam, MUElement *pElement, MUTimeline *pTimeline, LayoutKey layout, int nPlace)
 {
     MUKeyframe *pKeyframe = pParam->getAsKeyframeAnimation();
     if (animationHoldsKeyframe(pTimeline, pElement, pKeyframe, layout))
         return false;
-    pTimeline->addPropAnimation(pElement, pKeyframe, layout);
+    pTimeline->addPropAnimation(pElement, pKeyframe, layout, nPlace);
     if (!animationHoldsKeyframe(pTimeline, pElement, pKeyframe, layout))
         return false;
     pParam->setOwnsObject(false);
@@ -80,11 +100,13 @@ bool attachKeyframe(MUCmdParam *pParam, MUElement *pElement, MUTimeline *pTimeli
 }
 
 // Takes the keyframe out of the element's animation; true when it was there.
-bool detachKeyframe(MUCmdParam *pParam, MUElement *pElement, MUTimeline *pTimeline, LayoutKey layout)
+// nPlace receives the keyframe's place in the animation.
+bool detachKeyframe(MUCmdParam *pParam, MUElement *pElement, MUTimeline *pTimeline, LayoutKey layout, int &nPlace)
 {
     MUKeyframe *pKeyframe = pParam->getAsKeyframeAnimation();
     if (!animationHoldsKeyframe(pTimeline, pElement, pKeyframe, layout))
         return false;
+    nPlace = pTimeline->getAnimation(pElement, layout)->getKeyframes().indexOf(pKeyframe);
     pTimeline->detachPropAnimation(pElement, pKeyframe, layout);
     if (animationHoldsKeyframe(pTimeline, pElement, pKeyframe, layout))
         return false;
@@ -118,8 +140,13 @@ void addOrRemoveKeyframe(MUCommandAction &action, bool bAdd)
     const bool bWritesValue = action.m_nActionId == MUCommandAction::RemoveKeyframe;
     QObject *pTarget = pKeyframe->getTargetObject();
     const QByteArray baProperty = pKeyframe->getPropertyName();
-    const bool bDone = bAdd ? attachKeyframe(pParam, pElement, pTimeline, layout)
-                            : detachKeyframe(pParam, pElement, pTimeline, layout);
+    // The place is kept after the id's own parameters: 4 for 19, 5 for 20.
+    const int nPlaceIndex = bWritesValue ? 5 : 4;
+    int nPlace = -1;
+    const bool bDone = bAdd ? attachKeyframe(pParam, pElement, pTimeline, layout, keptPlace(action, nPlaceIndex))
+                            : detachKeyframe(pParam, pElement, pTimeline, layout, nPlace);
+    if (bDone && !bAdd)
+        keepPlace(action, nPlaceIndex, nPlace);
     if (bDone && bWritesValue)
         writeStaticValue(pElement, pTarget, baProperty, layout, paramAt(action, 4)->getAsVariant());
 }

@@ -27,11 +27,14 @@ void MUAnimation::updateCurrentTime(int nCurrentTime)
     QParallelAnimationGroup::updateCurrentTime(nCurrentTime);
 }
 
-void MUAnimation::addKeyframe(MUKeyframe* pKeyframe)
+void MUAnimation::addKeyframe(MUKeyframe* pKeyframe, int nIndex)
 {
     if (!pKeyframe || indexOfAnimation(pKeyframe) >= 0)
         return;
-    addAnimation(pKeyframe);
+    if (nIndex >= 0 && nIndex < animationCount())
+        insertAnimation(nIndex, pKeyframe);
+    else
+        addAnimation(pKeyframe);
 }
 
 void MUAnimation::detachKeyframe(MUKeyframe* pKeyframe)

@@ -32,7 +32,8 @@ public:
     bool isAutoOrient() const { return m_bAutoOrient; }
     void setAutoOrient(bool bAutoOrient) { m_bAutoOrient = bAutoOrient; }
 
-    void addKeyframe(MUKeyframe* pKeyframe);
+    // nIndex: the place in the keyframe list; -1 or a place past the end appends.
+    void addKeyframe(MUKeyframe* pKeyframe, int nIndex = -1);
     void detachKeyframe(MUKeyframe* pKeyframe);
     MUKeyframe* getKeyframe(MU::ElementProperty const& prop) const;
     QList<MUKeyframe*> getKeyframes() const;

@@ -275,13 +275,22 @@ QVector<MUAnimation*> MUTimeline::getLayoutAnimations(QPair<int, int> layout) co
     return m_mapLayoutAnimations.value(layout);
 }
 
-void MUTimeline::addAnimation(MUAnimation* pAnimation, QPair<int, int> layout)
+void MUTimeline::addAnimation(MUAnimation* pAnimation, QPair<int, int> layout, int nIndex)
 {
     if (!pAnimation)
         return;
-    if (layout == m_layoutId)
-        QParallelAnimationGroup::addAnimation(pAnimation);
-    m_mapLayoutAnimations[layout].append(pAnimation);
+    QVector<MUAnimation*>& vAnimations = m_mapLayoutAnimations[layout];
+    const bool bAppend = nIndex < 0 || nIndex >= vAnimations.size();
+    if (layout == m_layoutId) {
+        if (bAppend || nIndex >= animationCount())
+            QParallelAnimationGroup::addAnimation(pAnimation);
+        else
+            QParallelAnimationGroup::insertAnimation(nIndex, pAnimation);
+    }
+    if (bAppend)
+        vAnimations.append(pAnimation);
+    else
+        vAnimations.insert(nIndex, pAnimation);
 }
 
 void MUTimeline::removeAnimation(MUAnimation* pAnimation, QPair<int, int> layout)
@@ -308,12 +317,12 @@ MUAnimation* MUTimeline::detachAnimation(MUElement* pElement, QPair<int, int> la
     return pAnimation;
 }
 
-void MUTimeline::addPropAnimation(MUElement* pElement, MUKeyframe* pKeyframe, QPair<int, int> layout)
+void MUTimeline::addPropAnimation(MUElement* pElement, MUKeyframe* pKeyframe, QPair<int, int> layout, int nIndex)
 {
     if (!pElement || !pKeyframe)
         return;
     if (MUAnimation* pAnimation = getAnimation(pElement, layout))
-        pAnimation->addKeyframe(pKeyframe);
+        pAnimation->addKeyframe(pKeyframe, nIndex);
 }
 
 void MUTimeline::detachPropAnimation(MUElement* pElement, MUKeyframe* pKeyframe, QPair<int, int> layout)

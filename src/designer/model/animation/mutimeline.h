@@ -92,11 +92,12 @@ public:
     // ---- animations by layout ----
     MUAnimation* getAnimation(MUElement* pElement, QPair<int, int> layout) const;
     QVector<MUAnimation*> getLayoutAnimations(QPair<int, int> layout) const;
-    void addAnimation(MUAnimation* pAnimation, QPair<int, int> layout);
+    // nIndex: the place in the layout's list; -1 or a place past the end appends.
+    void addAnimation(MUAnimation* pAnimation, QPair<int, int> layout, int nIndex = -1);
     void removeAnimation(MUAnimation* pAnimation, QPair<int, int> layout);
     void detachAnimation(MUAnimation* pAnimation, QPair<int, int> layout);
     MUAnimation* detachAnimation(MUElement* pElement, QPair<int, int> layout);
-    void addPropAnimation(MUElement* pElement, MUKeyframe* pKeyframe, QPair<int, int> layout);
+    void addPropAnimation(MUElement* pElement, MUKeyframe* pKeyframe, QPair<int, int> layout, int nIndex = -1);
     void detachPropAnimation(MUElement* pElement, MUKeyframe* pKeyframe, QPair<int, int> layout);
     void addLayoutAnimations(QVector<MUAnimation*> vAnimations, QPair<int, int> layout);
     QVector<MUAnimation*> removeLayoutAnimations(QPair<int, int> layout);
