@@ -24,7 +24,7 @@ namespace {
 
 const LayoutKey kBase(0, 0);
 
-struct AnchorSpec {
+struct AnchorDef {
     QPointF ptPosition;
     QPointF ptControl1;
     QPointF ptControl2;
@@ -39,7 +39,7 @@ struct PathFixture {
     MUElement *pElement = nullptr;
     MUMotionPathKeyframe *pKeyframe = nullptr;
 
-    PathFixture(const QList<AnchorSpec> &lsAnchors, QEasingCurve::Type eEasing = QEasingCurve::Linear)
+    PathFixture(const QList<AnchorDef> &lsAnchors, QEasingCurve::Type eEasing = QEasingCurve::Linear)
     {
         pScene = new MUScene();
         pScene->initDefault();
@@ -51,13 +51,13 @@ struct PathFixture {
         pKeyframe = new MUMotionPathKeyframe(pElement, kBase);
         MUMotionPath *pPath = pKeyframe->getMotionPath();
         int nLastTime = -1;
-        for (const AnchorSpec &spec : lsAnchors) {
+        for (const AnchorDef &def : lsAnchors) {
             pPath->addAnchorPoint(pPath->getAnchorPoints().size(),
-                                  new MUAnchorPoint(spec.ptPosition, spec.ptControl1, spec.ptControl2, spec.nKeyTime));
-            if (spec.nKeyTime >= 0 && spec.nKeyTime != nLastTime)
-                pKeyframe->addKeyValue(new MUKeyValue(spec.nKeyTime, spec.ptPosition), eEasing, true);
-            if (spec.nKeyTime >= 0)
-                nLastTime = spec.nKeyTime;
+                                  new MUAnchorPoint(def.ptPosition, def.ptControl1, def.ptControl2, def.nKeyTime));
+            if (def.nKeyTime >= 0 && def.nKeyTime != nLastTime)
+                pKeyframe->addKeyValue(new MUKeyValue(def.nKeyTime, def.ptPosition), eEasing, true);
+            if (def.nKeyTime >= 0)
+                nLastTime = def.nKeyTime;
         }
         pTimeline->addPropAnimation(pElement, pKeyframe, kBase);
     }
@@ -68,7 +68,7 @@ struct PathFixture {
 
 // One symmetric cubic between key times 0 and 1000: halfway along it in
 // length is its point at u = 0.5, (100, 75).
-QList<AnchorSpec> arch()
+QList<AnchorDef> arch()
 {
     return {{QPointF(0, 0), QPointF(0, 0), QPointF(0, 100), 0},
             {QPointF(200, 0), QPointF(200, 100), QPointF(200, 0), 1000}};
@@ -94,7 +94,7 @@ bool isFinite(const QPointF &pt)
 
 } // namespace
 
-Q_DECLARE_METATYPE(QList<AnchorSpec>)
+Q_DECLARE_METATYPE(QList<AnchorDef>)
 
 class TestLayoutAnchorInsert : public QObject
 {
@@ -112,12 +112,12 @@ private slots:
 
 void TestLayoutAnchorInsert::plainInsertion_data()
 {
-    QTest::addColumn<QList<AnchorSpec>>("lsAnchors");
+    QTest::addColumn<QList<AnchorDef>>("lsAnchors");
     QTest::addColumn<int>("nTime");
     QTest::addColumn<int>("nIndex");
     QTest::addColumn<bool>("bNoTransition");
 
-    const QList<AnchorSpec> three {{QPointF(0, 0), QPointF(0, 0), QPointF(0, 100), 0},
+    const QList<AnchorDef> three {{QPointF(0, 0), QPointF(0, 0), QPointF(0, 100), 0},
                                    {QPointF(200, 0), QPointF(200, 100), QPointF(200, -100), 1000},
                                    {QPointF(400, 0), QPointF(400, -100), QPointF(400, 0), 2000}};
     QTest::newRow("index 0") << arch() << 500 << 0 << false;
@@ -128,7 +128,7 @@ void TestLayoutAnchorInsert::plainInsertion_data()
     // Time in the first stretch, index in the second: nowhere to split.
     QTest::newRow("index outside the bracketing stretches") << three << 500 << 2 << false;
     // A path that does not move at all between its key anchors.
-    const QList<AnchorSpec> still {{QPointF(50, 50), QPointF(50, 50), QPointF(50, 50), 0},
+    const QList<AnchorDef> still {{QPointF(50, 50), QPointF(50, 50), QPointF(50, 50), 0},
                                    {QPointF(50, 50), QPointF(50, 50), QPointF(50, 50), 1000}};
     QTest::newRow("stretches of length 0") << still << 500 << 1 << false;
 }
@@ -137,7 +137,7 @@ void TestLayoutAnchorInsert::plainInsertion_data()
 // the handles it came with.
 void TestLayoutAnchorInsert::plainInsertion()
 {
-    QFETCH(QList<AnchorSpec>, lsAnchors);
+    QFETCH(QList<AnchorDef>, lsAnchors);
     QFETCH(int, nTime);
     QFETCH(int, nIndex);
     QFETCH(bool, bNoTransition);
