@@ -181,6 +181,20 @@ int main(int argc, char *argv[])
         }
         dSaveMs = msSince(timer);
         std::printf("save: %.1f ms\n", dSaveMs);
+
+        std::printf("peak memory up to the save (VmHWM): %.1f MiB\n", peakRssKiB() / 1024.0);
+
+        // The file must hold exactly the bytes of the whole tree written at
+        // once. Building that tree raises the peak memory reported at the end;
+        // MUREL_BENCH_NOCHECK=1 leaves the check out.
+        if (qgetenv("MUREL_BENCH_NOCHECK") != "1") {
+            QJsonObject joWhole;
+            doc.saveData(joWhole);
+            const bool bSame = QJsonDocument(joWhole).toJson(QJsonDocument::Compact) == fileBytes(strProject);
+            std::printf("saved bytes equal toJson of the whole tree: %s\n", bSame ? "yes" : "NO");
+            if (!bSame)
+                return 1;
+        }
     }
 
     const QByteArray baFile = fileBytes(strProject);

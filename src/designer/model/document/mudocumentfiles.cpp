@@ -40,8 +40,8 @@ bool save(MUDocument &doc)
     doc.pause();
     if (!MUProjectFile::checkFormatBeforeSaving(doc.getFileFormat(), mainWindow()))
         return false;
-    QJsonObject joData;
-    if (!doc.saveData(joData)) {
+    QByteArray baData;
+    if (!doc.saveDataToJson(baData)) {
         inform(tr("Cannot save project data."));
         return false;
     }
@@ -50,7 +50,7 @@ bool save(MUDocument &doc)
     if (pLocker)
         pLocker->unlock(strPath);
     // Written beside and swapped in whole: a failure keeps the last saved file.
-    const MUProjectFile::WriteResult eResult = MUProjectFile::writeProject(strPath, joData);
+    const MUProjectFile::WriteResult eResult = MUProjectFile::writeFileSafely(strPath, baData);
     if (pLocker)
         pLocker->lock(strPath);
     if (eResult != MUProjectFile::WriteOk) {
@@ -88,8 +88,8 @@ bool saveBackup(MUDocument &doc)
 {
     if (doc.getUndoStack()->isClean())
         return false;
-    QJsonObject joData;
-    if (!doc.saveData(joData))
+    QByteArray baData;
+    if (!doc.saveDataToJson(baData))
         return false;
     if (MUResourceManager *pManager = doc.getResourceManager()) {
         if (!pManager->saveAllSymbolsState())
@@ -97,7 +97,7 @@ bool saveBackup(MUDocument &doc)
     }
     const QString strPath = doc.getFileName();
     doc.addFileHistory(MUProjectFile::backupFileName(strPath), false);
-    return MUProjectFile::writeProject(MUProjectFile::backupPath(strPath), joData) == MUProjectFile::WriteOk;
+    return MUProjectFile::writeFileSafely(MUProjectFile::backupPath(strPath), baData) == MUProjectFile::WriteOk;
 }
 
 bool open(MUDocument &doc, const std::function<bool(const QString &)> &fnOpenCopy)
@@ -136,13 +136,13 @@ bool saveToPackage(MUDocument &doc, const QString &strFileName)
     doc.pause();
     if (!MUProjectFile::checkFormatBeforeSaving(doc.getFileFormat(), mainWindow()))
         return false;
-    QJsonObject joData;
-    if (!doc.saveData(joData)) {
+    QByteArray baData;
+    if (!doc.saveDataToJson(baData)) {
         inform(tr("Cannot save project data."));
         return false;
     }
     MUPackageWriter writer(mainWindow());
-    writer.setProjectData(QJsonDocument(joData).toJson(QJsonDocument::Compact));
+    writer.setProjectData(baData);
     qint64 nTotal = 0;
     if (MUResourceManager *pManager = doc.getResourceManager()) {
         writer.setResourceFiles(pManager->getAbsTempFilenames(true, true));

@@ -16,6 +16,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
+#include <QStringList>
+#include <functional>
 
 namespace {
 QString productName()
@@ -195,7 +197,7 @@ bool MUSymbol::saveDataWithoutResource(QJsonObject &joData)
     joData.insert(QStringLiteral("keywords"), m_strKeywords);
     joData.insert(QStringLiteral("autofit"), m_bAutoFit);
     QJsonArray jaScenes;
-    if (m_pSceneManager) {
+    if (m_pSceneManager && !m_bScenesApart) {
         for (MUScene *pScene : m_pSceneManager->getScenes()) {
             QJsonObject joScene;
             pScene->serialize(joScene);
@@ -212,6 +214,83 @@ bool MUSymbol::saveDataWithoutResource(QJsonObject &joData)
     if (m_pBreakpointManager)
         m_pBreakpointManager->serialize(joBreakpoints);
     joData.insert(QStringLiteral("layoutBreakpoints"), joBreakpoints);
+    return true;
+}
+
+namespace {
+
+// Each piece goes through QJsonDocument so that the bytes are those of
+// toJson(Compact) on the whole tree.
+void appendCompact(QByteArray &baJson, const QJsonValue &jvValue)
+{
+    if (jvValue.isObject()) {
+        baJson += QJsonDocument(jvValue.toObject()).toJson(QJsonDocument::Compact);
+    } else if (jvValue.isArray()) {
+        baJson += QJsonDocument(jvValue.toArray()).toJson(QJsonDocument::Compact);
+    } else {
+        // A lone value is written as a one-item array without its brackets.
+        const QByteArray baItem = QJsonDocument(QJsonArray{jvValue}).toJson(QJsonDocument::Compact);
+        baJson.append(baItem.constData() + 1, baItem.size() - 2);
+    }
+}
+
+// Writes joObject, with the value at lsPath (keys from nDepth on) written by
+// fnSpliced instead. An object iterates its keys in the order toJson writes.
+void appendObjectSpliced(QByteArray &baJson, const QJsonObject &joObject, const QStringList &lsPath, int nDepth,
+                         const std::function<void(QByteArray &)> &fnSpliced)
+{
+    baJson += '{';
+    for (auto it = joObject.constBegin(); it != joObject.constEnd(); ++it) {
+        if (it != joObject.constBegin())
+            baJson += ',';
+        appendCompact(baJson, it.key());
+        baJson += ':';
+        if (it.key() != lsPath.at(nDepth))
+            appendCompact(baJson, it.value());
+        else if (nDepth + 1 == lsPath.size())
+            fnSpliced(baJson);
+        else
+            appendObjectSpliced(baJson, it.value().toObject(), lsPath, nDepth + 1, fnSpliced);
+    }
+    baJson += '}';
+}
+
+} // namespace
+
+bool MUSymbol::saveDataToJson(QByteArray &baJson)
+{
+    QJsonObject joRoot;
+    m_bScenesApart = true;
+    const bool bSaved = saveData(joRoot);
+    m_bScenesApart = false;
+    if (!bSaved)
+        return false;
+    // A project keeps the symbol's object under "document".
+    const QString strScenes = QStringLiteral("scenes");
+    QStringList lsPath{strScenes};
+    if (!joRoot.contains(strScenes))
+        lsPath.prepend(QStringLiteral("document"));
+    if (lsPath.size() > 1 && !joRoot.value(lsPath.first()).toObject().contains(strScenes)) {
+        // Laid out otherwise: write the whole tree at once.
+        QJsonObject joWhole;
+        if (!saveData(joWhole))
+            return false;
+        baJson = QJsonDocument(joWhole).toJson(QJsonDocument::Compact);
+        return true;
+    }
+    const QList<MUScene *> lsScenes = m_pSceneManager ? m_pSceneManager->getScenes() : QList<MUScene *>();
+    baJson.clear();
+    appendObjectSpliced(baJson, joRoot, lsPath, 0, [&lsScenes](QByteArray &baOut) {
+        baOut += '[';
+        for (int i = 0; i < lsScenes.size(); ++i) {
+            if (i > 0)
+                baOut += ',';
+            QJsonObject joScene;
+            lsScenes.at(i)->serialize(joScene);
+            baOut += QJsonDocument(joScene).toJson(QJsonDocument::Compact);
+        }
+        baOut += ']';
+    });
     return true;
 }
 

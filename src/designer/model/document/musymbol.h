@@ -90,6 +90,9 @@ public:
 
     // ---- JSON ----
     bool saveDataWithoutResource(QJsonObject &joData);
+    // The bytes of saveData()'s object as compact JSON, built one scene at a
+    // time so that a large project never holds its whole tree at once.
+    bool saveDataToJson(QByteArray &baJson);
     bool loadDataWithoutResource(const QJsonObject &joData);
     // A symbol file: compact JSON of the part without resources.
     bool saveTempData(QIODevice *pDevice);
@@ -114,4 +117,8 @@ protected:
     MUFunctionManager *m_pFunctionManager = nullptr;
     MUBreakpointManager *m_pBreakpointManager = nullptr;
     bool m_bAutoFit = false;
+
+private:
+    // Set while saveDataToJson() writes the scenes itself.
+    bool m_bScenesApart = false;
 };

@@ -1,0 +1,189 @@
+#include "testregistry.h"
+
+#include "model/animation/muanimation.h"
+#include "model/animation/mukeyframe.h"
+#include "model/animation/mukeyvalue.h"
+#include "model/animation/mutimeline.h"
+#include "model/animation/mutimelinemanager.h"
+#include "model/document/imessagebox.h"
+#include "model/document/mubreakpointmanager.h"
+#include "model/document/mudocument.h"
+#include "model/document/mupreloader.h"
+#include "model/document/muscene.h"
+#include "model/document/muscenemanager.h"
+#include "model/document/musymbol.h"
+#include "model/elements/muelement.h"
+#include "model/elements/muelementfactory.h"
+#include "model/elements/muelementproperty.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// The project file is written a scene at a time; its bytes must stay those
+// of toJson(Compact) on the whole project tree.
+class TestProjectJson : public QObject
+{
+    Q_OBJECT
+private slots:
+    void sameBytesAsWholeTree_data();
+    void sameBytesAsWholeTree();
+    void bareSymbol();
+    void treeKeepsScenesAfterwards();
+    void saveWritesSameBytes();
+};
+
+namespace {
+
+const LayoutKey kBase(0, 0);
+
+QByteArray wholeTree(MUSymbol &symbol)
+{
+    QJsonObject joRoot;
+    symbol.saveData(joRoot);
+    return QJsonDocument(joRoot).toJson(QJsonDocument::Compact);
+}
+
+MUKeyframe *keyframe(MUElement *pElement, MU::ElementProperty prop, LayoutKey layout, double dTo, const QString &strUnit)
+{
+    MUKeyframe *pKeyframe = MUKeyframe::createKeyframe(prop, pElement, layout);
+    pKeyframe->setUnitSign(strUnit);
+    pKeyframe->addKeyValue(new MUKeyValue(0, 0.0), QEasingCurve::InOutQuad, true);
+    pKeyframe->addKeyValue(new MUKeyValue(750, dTo), QEasingCurve::OutBounce, true);
+    return pKeyframe;
+}
+
+// Fills the scenes of doc with elements named from lsNames, some animated,
+// on the base layout and on one breakpoint.
+bool fill(MUDocument &doc, int nScenes, const QStringList &lsNames)
+{
+    MUBreakpointManager *pBreakpoints = doc.getBreakpointManager();
+    const LayoutKey wide(pBreakpoints->addHorizontal(900, 0).first, 0);
+    if (!doc.openTempDocument(640, 480, nScenes, false))
+        return false;
+    const QVector<LayoutKey> lsLayouts = pBreakpoints->getAllBreakpointIds(false);
+    const MU::ElementType aTypes[] = {MU::ElementDiv, MU::ElementText, MU::ElementImage, MU::ElementShape};
+    int n = 0;
+    for (MUScene *pScene : doc.getSceneManager()->getScenes()) {
+        MUTimeline *pTimeline = pScene->getTimelineManager()->getMainTimeline();
+        for (const QString &strName : lsNames) {
+            MUElement *pElement = MUElementFactory::createElement(aTypes[n % 4]);
+            if (!pElement)
+                return false;
+            if (!pElement->getLayoutProperty(kBase))
+                pElement->addLayoutProperty(new MUElementProperty(), kBase);
+            pElement->prepareLayoutProperty(lsLayouts, false, kBase);
+            pElement->setPositionX(n * 7.25, kBase);
+            pElement->setPositionY(-n * 1e-7, kBase);
+            if (pScene->addElement(pElement, -1, nullptr) < 0)
+                return false;
+            pElement->setName(strName);
+            if (n % 2 == 0) {
+                auto *pBase = new MUAnimation(pElement);
+                pBase->addKeyframe(keyframe(pElement, MU::PropLeft, kBase, 1e21 + n, "px"));
+                pBase->addKeyframe(keyframe(pElement, MU::PropOpacity, kBase, 0.1 * n, "%"));
+                pTimeline->addAnimation(pBase, kBase);
+                auto *pWide = new MUAnimation(pElement);
+                pWide->addKeyframe(keyframe(pElement, MU::PropTop, wide, -3.5, "px"));
+                pTimeline->addAnimation(pWide, wide);
+            }
+            ++n;
+        }
+    }
+    doc.setTitle(QStringLiteral("T\u00eftle \"quoted\" \\ \u2603 \U0001F600 \t\n"));
+    return true;
+}
+
+} // namespace
+
+void TestProjectJson::sameBytesAsWholeTree_data()
+{
+    QTest::addColumn<int>("nScenes");
+    QTest::addColumn<QStringList>("lsNames");
+    QTest::newRow("one scene, plain names") << 1 << QStringList{"a", "b", "c"};
+    QTest::newRow("three scenes, names that need escaping")
+        << 3
+        << QStringList{QStringLiteral("quote \" back \\ slash"), QStringLiteral("ctrl \x01\x1f\x7f"),
+                       QStringLiteral("\u00e9\u4e2d \U0001F600"), QString(QChar(0xD800)) + "lone",
+                       QStringLiteral("scenes"), QStringLiteral("document")};
+    QTest::newRow("many scenes, no elements") << 12 << QStringList();
+}
+
+void TestProjectJson::sameBytesAsWholeTree()
+{
+    QFETCH(int, nScenes);
+    QFETCH(QStringList, lsNames);
+    MUMessageBoxResponder responder;
+    MUDocument doc;
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    doc.setFileName(dir.filePath("Bytes.murel"));
+    QVERIFY(fill(doc, nScenes, lsNames));
+    QCOMPARE(doc.getSceneManager()->getScenes().size(), nScenes);
+
+    QByteArray baJson;
+    QVERIFY(doc.saveDataToJson(baJson));
+    QCOMPARE(baJson, wholeTree(doc));
+}
+
+void TestProjectJson::bareSymbol()
+{
+    // A symbol keeps its scenes at the top of its object; a preloader adds
+    // keys of its own beside "document".
+    MUSymbol symbol;
+    symbol.setAuthor(QStringLiteral("x"));
+    QByteArray baJson;
+    QVERIFY(symbol.saveDataToJson(baJson));
+    QCOMPARE(baJson, wholeTree(symbol));
+    QVERIFY(baJson.contains("\"scenes\":[]"));
+
+    MUMessageBoxResponder responder;
+    MUPreloader preloader;
+    preloader.setUseLoadingIndicator(false);
+    QVERIFY(preloader.saveDataToJson(baJson));
+    QCOMPARE(baJson, wholeTree(preloader));
+    QVERIFY(baJson.contains("\"useLoadingIndicator\":false"));
+}
+
+void TestProjectJson::treeKeepsScenesAfterwards()
+{
+    MUMessageBoxResponder responder;
+    MUDocument doc;
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    doc.setFileName(dir.filePath("After.murel"));
+    QVERIFY(fill(doc, 2, {"a"}));
+    QByteArray baJson;
+    QVERIFY(doc.saveDataToJson(baJson));
+    QJsonObject joRoot;
+    QVERIFY(doc.saveData(joRoot));
+    QCOMPARE(joRoot.value("document").toObject().value("scenes").toArray().size(), 2);
+}
+
+void TestProjectJson::saveWritesSameBytes()
+{
+    MUMessageBoxResponder responder;
+    MUDocument doc;
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    doc.setFileName(dir.filePath("Saved.murel"));
+    QVERIFY(fill(doc, 2, {"one", "two", "three"}));
+    QVERIFY(doc.save());
+    QFile file(doc.getFileName());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray baFile = file.readAll();
+    QCOMPARE(baFile, wholeTree(doc));
+
+    MUDocument opened;
+    opened.setFileName(doc.getFileName());
+    QVERIFY(opened.open());
+    int nElements = 0;
+    for (MUScene *pScene : opened.getSceneManager()->getScenes())
+        nElements += pScene->getChildren().size();
+    QCOMPARE(nElements, 6);
+}
+
+MUREL_TEST(TestProjectJson)
+#include "tst_projectjson.moc"
