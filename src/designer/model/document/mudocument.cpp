@@ -5,6 +5,7 @@
 #include "commands/mucmdparam.h"
 #include "commands/mucommand.h"
 #include "commands/mucommandaction.h"
+#include "commands/mutextcommandvalidator.h"
 #include "core/documentmanager.h"
 #include "core/icore.h"
 #include "core/mainwindow.h"
@@ -71,8 +72,6 @@ MUDocument::MUDocument()
 
 MUDocument::~MUDocument()
 {
-    qDeleteAll(m_lsPendingCommands);
-    m_lsPendingCommands.clear();
     // Only this document's application fonts go with it.
     MUApplicationFonts::removeFonts(m_pResourceManager);
     MUApplicationFonts::removeFonts(this);
@@ -95,10 +94,13 @@ void MUDocument::submitCommand(QUndoCommand *pCommand, bool bImmediate)
     if (!bImmediate) {
         if (!pCommand)
             return;
-        // Pending commands are pushed later, in the order they arrived.
-        m_lsPendingCommands.append(pCommand);
-        QMetaObject::invokeMethod(this, &MUDocument::submitPendingCommand, Qt::QueuedConnection);
-        return;
+        // Every command joins the one queue shared by all documents, which
+        // hands it back with bImmediate set once those ahead of it are done.
+        if (MUCommand *pMuCommand = dynamic_cast<MUCommand *>(pCommand)) {
+            MUTextCommandValidator::getInstance()->addPendingCommand(pMuCommand, -1);
+            return;
+        }
+        // Not one of ours: nothing to queue it with, so it is pushed at once.
     }
     m_pCurrentCommand = pCommand;
     if (!pCommand)
@@ -112,13 +114,6 @@ void MUDocument::submitCommand(QUndoCommand *pCommand, bool bImmediate)
         emit statusChanged(m_strStatus);
     }
     getUndoStack()->push(pCommand);
-}
-
-void MUDocument::submitPendingCommand()
-{
-    if (m_lsPendingCommands.isEmpty())
-        return;
-    submitCommand(m_lsPendingCommands.takeFirst(), true);
 }
 
 void MUDocument::setStatus(const QString &strStatus)

@@ -37,8 +37,9 @@ public:
     ~MUDocument() override;
 
     using IDocument::submitCommand;
-    // With bImmediate false the command joins the queue of pending
-    // commands; the queue hands it back with bImmediate true, in order.
+    // With bImmediate false the command joins the queue of
+    // MUTextCommandValidator, which hands it back with bImmediate true, in
+    // order of arrival.
     virtual void submitCommand(QUndoCommand *pCommand, bool bImmediate);
     QUndoCommand *getCurrentCommand() const { return m_pCurrentCommand; }
     virtual qint64 getDataSize() const;
@@ -175,7 +176,6 @@ private slots:
 private:
     MUTimeline *currentTimeline() const;
     void runLocalCommand(int nActionId, MUTimeline *pTimeline);
-    void submitPendingCommand();
     QString relativeToProject(const QString &strPath, bool bRelative) const;
 
     bool m_bHasCustomLoader = false;
@@ -201,9 +201,6 @@ private:
     QString m_strCssOutput;
     bool m_bInitResponsive = false;
 
-    // Commands handed to submitCommand without the immediate flag, waiting
-    // for their turn; owned until they are pushed.
-    QList<QUndoCommand *> m_lsPendingCommands;
     // stopAllCurrentTasks runs a nested event loop; a close asked for
     // meanwhile is carried out once the wait is over.
     int m_nTaskWaits = 0;

@@ -413,9 +413,10 @@ void TestDocument::submitCommand()
     MUCommand *pFirst = new MUCommand(&doc, "first", nullptr, nullptr);
     MUCommand *pSecond = new MUCommand(&doc, "second", nullptr, nullptr);
     doc.submitCommand(pFirst, false);
+    // With nothing queued ahead, the queue hands the command back at once.
+    QCOMPARE(doc.getUndoStack()->count(), 1);
     doc.submitCommand(pSecond, false);
-    QCOMPARE(doc.getUndoStack()->count(), 0);
-    QTRY_COMPARE(doc.getUndoStack()->count(), 2);
+    QCOMPARE(doc.getUndoStack()->count(), 2);
     QCOMPARE(doc.getUndoStack()->command(0), pFirst);
     QCOMPARE(doc.getUndoStack()->command(1), pSecond);
     QCOMPARE(doc.getCurrentCommand(), pSecond);
