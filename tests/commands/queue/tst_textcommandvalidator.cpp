@@ -4,6 +4,7 @@
 #include "commands/mutextcommandvalidator.h"
 #include "core/icore.h"
 #include "core/webchannelserver.h"
+#include "model/animation/mutimeline.h"
 
 #include <QPointer>
 #include <QSignalSpy>
@@ -242,6 +243,10 @@ private slots:
         connect(pValidator, &MUTextCommandValidator::commandSubmitted, this,
                 [&](MUCommand *pCmd) { lsSubmitted.append(pCmd); });
         MUCommand *pGone = textCommand(*pDocGone, {"x"});
+        // An object the command owns shows whether the dropped command is freed.
+        MUTimeline *pOwned = new MUTimeline();
+        QSignalSpy spyFreed(pOwned, &QObject::destroyed);
+        pGone->addAction(newAction(kChangeText + 1, {new MUCmdParam(pOwned, true)}, true));
         pValidator->addPendingCommand(pGone, 4);
         MUCommand *pBehindGone = plainCommand(*pDocGone, "behind");
         pDocGone->submitCommand(pBehindGone, false);
@@ -251,6 +256,7 @@ private slots:
         delete pDocGone;
         pValidator->onHtmlProcessed("y");
         QCOMPARE(lsSubmitted, QList<MUCommand *>({pGone, pBehindGone, pKeep}));
+        QCOMPARE(spyFreed.count(), 1);
         QCOMPARE(stackOf(docKeep), QList<const QUndoCommand *>({pKeep}));
         QCOMPARE(pValidator->pendingCount(), 0);
     }
