@@ -69,8 +69,14 @@ void MUTextCommandValidator::attachChannel(QWebChannel *pChannel, const QUrl &ur
 QUrl MUTextCommandValidator::pageUrl() const
 {
     QUrl url = QUrl::fromLocalFile(ICore::resourcePath() + QStringLiteral("/resources/helperhtml/mutexteditorhelper.html"));
+    QUrl urlServer = m_urlServer;
+    // The host's server may have started listening after the validator was made.
+    if (MainWindow *pWindow = ICore::getMainWindow()) {
+        if (pWindow->getServer() && m_pChannel && pWindow->getChannel() == m_pChannel)
+            urlServer = pWindow->getServer()->serverUrl();
+    }
     QUrlQuery query;
-    query.addQueryItem(QStringLiteral("webChannelBaseUrl"), m_urlServer.toString(QUrl::FullyEncoded));
+    query.addQueryItem(QStringLiteral("webChannelBaseUrl"), urlServer.toString(QUrl::FullyEncoded));
     url.setQuery(query);
     return url;
 }
