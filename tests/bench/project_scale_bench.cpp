@@ -31,6 +31,8 @@
 
 #include <cstdio>
 
+#include <sys/resource.h>
+
 namespace {
 
 const LayoutKey kBase(0, 0);
@@ -64,6 +66,14 @@ MUKeyframe *makeKeyframe(MUElement *pElement, MU::ElementProperty prop, LayoutKe
     pKeyframe->addKeyValue(new MUKeyValue(nEnd / 2, (dFrom + dTo) / 2), QEasingCurve::InOutQuad, true);
     pKeyframe->addKeyValue(new MUKeyValue(nEnd, dTo), QEasingCurve::InOutQuad, true);
     return pKeyframe;
+}
+
+// Minor page faults so far: first touches of memory the process had not
+// used before, which cost far more than reusing freed memory.
+long minorFaults()
+{
+    rusage usage;
+    return getrusage(RUSAGE_SELF, &usage) == 0 ? usage.ru_minflt : -1;
 }
 
 double msSince(const QElapsedTimer &timer)
@@ -174,13 +184,14 @@ int main(int argc, char *argv[])
                     nScenes, nElements, int(lsLayouts.size()) + 1, nKeyframes, nKeyValues, nResources,
                     msSince(timer));
 
+        const long nFaultsBeforeSave = minorFaults();
         timer.restart();
         if (!doc.save()) {
             std::fprintf(stderr, "save failed (%d message boxes)\n", responder.count());
             return 1;
         }
         dSaveMs = msSince(timer);
-        std::printf("save: %.1f ms\n", dSaveMs);
+        std::printf("save: %.1f ms (%ld page faults)\n", dSaveMs, minorFaults() - nFaultsBeforeSave);
 
         std::printf("peak memory up to the save (VmHWM): %.1f MiB\n", peakRssKiB() / 1024.0);
 
@@ -205,6 +216,7 @@ int main(int argc, char *argv[])
     {
         MUDocument opened;
         opened.setFileName(strProject);
+        const long nFaultsBeforeOpen = minorFaults();
         timer.restart();
         if (!opened.open()) {
             std::fprintf(stderr, "open failed (%d message boxes)\n", responder.count());
@@ -214,24 +226,29 @@ int main(int argc, char *argv[])
         int nOpenedElements = 0;
         for (MUScene *pScene : opened.getSceneManager()->getScenes())
             nOpenedElements += pScene->getChildren().size();
-        std::printf("open: %.1f ms (%d scenes, %d elements back)\n", dOpenMs,
+        std::printf("open: %.1f ms (%ld page faults; %d scenes, %d elements back)\n", dOpenMs,
+                    minorFaults() - nFaultsBeforeOpen,
                     int(opened.getSceneManager()->getScenes().size()), nOpenedElements);
     }
 
+    long nFaults = minorFaults();
     timer.restart();
     QJsonParseError error;
     const QJsonDocument jdFile = QJsonDocument::fromJson(baFile, &error);
     const double dFromJsonMs = msSince(timer);
+    const long nFromJsonFaults = minorFaults() - nFaults;
     if (jdFile.isNull()) {
         std::fprintf(stderr, "fromJson failed: %s\n", qUtf8Printable(error.errorString()));
         return 1;
     }
+    nFaults = minorFaults();
     timer.restart();
     const QByteArray baCompact = jdFile.toJson(QJsonDocument::Compact);
     const double dToJsonMs = msSince(timer);
-    std::printf("QJsonDocument::fromJson: %.1f ms\n", dFromJsonMs);
-    std::printf("QJsonDocument::toJson(Compact): %.1f ms (%lld bytes)\n", dToJsonMs,
-                static_cast<long long>(baCompact.size()));
+    const long nToJsonFaults = minorFaults() - nFaults;
+    std::printf("QJsonDocument::fromJson: %.1f ms (%ld page faults)\n", dFromJsonMs, nFromJsonFaults);
+    std::printf("QJsonDocument::toJson(Compact): %.1f ms (%lld bytes, %ld page faults)\n", dToJsonMs,
+                static_cast<long long>(baCompact.size()), nToJsonFaults);
 
     const double dOpenRatio = dOpenMs / dFromJsonMs;
     const double dSaveRatio = dSaveMs / dToJsonMs;
