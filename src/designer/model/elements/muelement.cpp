@@ -183,21 +183,39 @@ bool MUElement::isDuplicatedElemName(QString strName, MUElement *pExcept) const
     return false;
 }
 
+namespace {
+
+// Names of pElement's subtree, without pExcept and what lies below it.
+void collectNames(const MUElement *pElement, const MUElement *pExcept, QSet<QString> &setNames)
+{
+    for (MUElement *pChild : pElement->getChildren()) {
+        if (pChild == pExcept)
+            continue;
+        setNames.insert(pChild->getName());
+        collectNames(pChild, pExcept, setNames);
+    }
+}
+
+} // namespace
+
 void MUElement::updateName()
 {
-    // Outside a scene there is nothing to be unique against; the name stays.
-    auto isTaken = [this](const QString &strCandidate) {
-        MUElement *pScene = nullptr;
-        for (MUElement *p = this; p; p = p->getParent()) {
-            if (p->getType() == MU::ElementScene) {
-                pScene = p;
-                break;
-            }
+    MUElement *pScene = nullptr;
+    for (MUElement *p = this; p; p = p->getParent()) {
+        if (p->getType() == MU::ElementScene) {
+            pScene = p;
+            break;
         }
-        if (!pScene)
-            return false;
-        return pScene->getName() == strCandidate || pScene->isDuplicatedElemName(strCandidate, this);
-    };
+    }
+    // The scene's names are gathered once: testing each candidate against
+    // the whole tree made naming many elements cubic in their number.
+    QSet<QString> setTaken;
+    if (pScene) {
+        setTaken.insert(pScene->getName());
+        collectNames(pScene, this, setTaken);
+    }
+    // Outside a scene there is nothing to be unique against; the name stays.
+    auto isTaken = [&setTaken](const QString &strCandidate) { return setTaken.contains(strCandidate); };
     QString strCandidate;
     if (m_strName.isEmpty()) {
         const QString strKind = getKindName();

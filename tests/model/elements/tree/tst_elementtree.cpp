@@ -22,6 +22,7 @@ private slots:
     void uniqueNames_data();
     void uniqueNames();
     void uniqueNamesRecurse();
+    void manyUnnamedElements();
     void updateNameOutsideScene();
     void duplicatedNameIgnoresOwnSubtree();
     void lockAndVisibilityPropagate();
@@ -232,6 +233,26 @@ void TestElementTree::uniqueNamesRecurse()
     // The outer group's own subtree does not count against it.
     QCOMPARE(pOuter->getName(), QString("Group_2"));
     QCOMPARE(pInner->getName(), QString("Group_3"));
+}
+
+void TestElementTree::manyUnnamedElements()
+{
+    // Large scenes are named one element at a time; each must get the next
+    // free name without the scene's size making it crawl.
+    TreeTestScene scene;
+    scene.setName("Scene");
+    const int nCount = 2000;
+    for (int i = 0; i < nCount; ++i) {
+        MUElement *pElement = makeNamed(QString());
+        scene.addChild(pElement, -1);
+        pElement->updateName();
+    }
+    QSet<QString> setNames;
+    for (MUElement *pChild : scene.getChildren())
+        setNames.insert(pChild->getName());
+    QCOMPARE(setNames.size(), nCount);
+    QVERIFY(setNames.contains(QString("Group_%1").arg(nCount)));
+    QVERIFY(!setNames.contains(QString("Group_%1").arg(nCount + 1)));
 }
 
 void TestElementTree::updateNameOutsideScene()
