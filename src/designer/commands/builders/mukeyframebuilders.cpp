@@ -2,6 +2,7 @@
 // static value: the layout's own value where it has one, else the base
 // layout's value, carried into the layout by the property group's element
 // action so that the layout keeps inheriting it.
+#include "commands/elementedits/muelementedits.h"
 #include "commands/mucommand.h"
 
 #include "commands/mucmdparam.h"
@@ -73,29 +74,6 @@ bool isGeometry(int nId)
 {
     return (nId >= MU::PropWidth && nId <= MU::PropOriginY && nId != MU::PropLocation)
         || (nId >= MU::PropOriginZ && nId <= MU::PropScaleZ);
-}
-
-double geometryValue(MUElement *pElement, int nId)
-{
-    switch (nId) {
-    case MU::PropWidth: return pElement->getSizeW();
-    case MU::PropHeight: return pElement->getSizeH();
-    case MU::PropScaleX: return pElement->getScaleX();
-    case MU::PropScaleY: return pElement->getScaleY();
-    case MU::PropSkewX: return pElement->getSkewX();
-    case MU::PropSkewY: return pElement->getSkewY();
-    case MU::PropRotateZ: return pElement->getRotationZ();
-    case MU::PropOriginX: return pElement->getOriginRatioX();
-    case MU::PropOriginY: return pElement->getOriginRatioY();
-    case MU::PropOriginZ: return pElement->getOriginZ();
-    case MU::PropTranslateX: return pElement->getTranslateX();
-    case MU::PropTranslateY: return pElement->getTranslateY();
-    case MU::PropTranslateZ: return pElement->getTranslateZ();
-    case MU::PropRotateX: return pElement->getRotationX();
-    case MU::PropRotateY: return pElement->getRotationY();
-    case MU::PropScaleZ: return pElement->getScaleZ();
-    default: return 0.0;
-    }
 }
 
 // The element action of a fixed-row group and its prepare operation.
@@ -325,7 +303,7 @@ void MUCommand::createActionsToRemoveKeyframe(MUTimeline *pTimeline, MUKeyframe 
         } else {
             MUElementCommandAction *pAction = geometryAction();
             pElement->setCurrentLayoutID(kBaseLayout);
-            pAction->setChangeGeometryProperty(eProperty, geometryValue(pElement, nId));
+            pAction->setChangeGeometryProperty(eProperty, MUElementEdits::readGeometryValue(pElement, nId));
             if (nId == MU::PropWidth)
                 pAction->setChangeGeometryProperty(prop(kUnitW), static_cast<int>(pElement->getUnitW()));
             else if (nId == MU::PropHeight)

@@ -1,5 +1,6 @@
 #pragma once
 
+class MUElement;
 class MUElementCommandAction;
 
 // The runs of the element property ids 1000 to 1045, one source file per
@@ -13,4 +14,8 @@ void runPropertyEdit(MUElementCommandAction &action);   // 1003, 1005 to 1007, 1
 void runMediaEdit(MUElementCommandAction &action);      // 1017 to 1026, 1032 to 1034
 void runSceneEdit(MUElementCommandAction &action);      // 1013, 1027 to 1030, 1045
 void runSavedValueEdit(MUElementCommandAction &action); // 1040, 1041
+
+// The element's value of a double property of the geometry action, in the
+// layout it shows; 0 for any other property id.
+double readGeometryValue(const MUElement *pElement, int nProperty);
 } // namespace MUElementEdits

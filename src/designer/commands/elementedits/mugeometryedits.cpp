@@ -47,7 +47,9 @@ ValueKind kindOf(int nProperty)
     }
 }
 
-double readDouble(const MUElement *pElement, int nProperty)
+} // namespace
+
+double MUElementEdits::readGeometryValue(const MUElement *pElement, int nProperty)
 {
     switch (nProperty) {
     case MU::PropLeft: return pElement->getPositionX();
@@ -71,6 +73,8 @@ double readDouble(const MUElement *pElement, int nProperty)
     default: return 0.0;
     }
 }
+
+namespace {
 
 void writeDouble(MUElement *pElement, int nProperty, double dValue)
 {
@@ -154,7 +158,7 @@ void runGeometryEdit(MUElementCommandAction &action)
             MUCmdParam *pValue = action.param(5 + i);
             switch (kindOf(nProperty)) {
             case ValueKind::Double: {
-                const double dOld = readDouble(pCurrent, nProperty);
+                const double dOld = readGeometryValue(pCurrent, nProperty);
                 writeDouble(pCurrent, nProperty, pValue->getAsDouble());
                 pValue->setValue(dOld);
                 break;
