@@ -1,5 +1,7 @@
 #include "testregistry.h"
 
+#include "../core/commandfixture.h"
+
 #include "commands/mucmdparam.h"
 #include "commands/mucommandaction.h"
 #include "model/animation/muanimation.h"
@@ -70,14 +72,6 @@ struct Fixture {
 
     bool timelineHolds(MUAnimation *pWhich) const { return pTimeline->getLayoutAnimations(kLayout).contains(pWhich); }
     bool animationHolds(MUKeyframe *pWhich) const { return pAnimation->getKeyframes().contains(pWhich); }
-};
-
-struct DestroyCounter {
-    int nCount = 0;
-    void watch(QObject *pObject)
-    {
-        QObject::connect(pObject, &QObject::destroyed, [this] { ++nCount; });
-    }
 };
 
 QList<int> times(const MUKeyframe *pKeyframe)

@@ -118,11 +118,6 @@ QStringList describe(MUCommand &command, const DeleteFixture &f)
     return ls;
 }
 
-struct DestroyCounter {
-    int nCount = 0;
-    void watch(QObject *pObject) { QObject::connect(pObject, &QObject::destroyed, [this] { ++nCount; }); }
-};
-
 } // namespace
 
 class TestEditDeleteBuilders : public QObject

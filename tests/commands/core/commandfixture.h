@@ -88,6 +88,15 @@ inline MUSymbol *addSymbol(MUDocument &document, const QTemporaryDir &dir, const
     return pManager->getSymbolForResource(pResource);
 }
 
+// Counts how many of the watched objects were destroyed.
+struct DestroyCounter {
+    int nCount = 0;
+    void watch(QObject *pObject)
+    {
+        QObject::connect(pObject, &QObject::destroyed, [this] { ++nCount; });
+    }
+};
+
 // The project JSON the document would save now.
 inline QJsonObject savedProject(MUDocument &document)
 {

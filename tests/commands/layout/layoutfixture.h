@@ -129,10 +129,3 @@ inline QJsonArray animationsJson(const MUTimeline *pTimeline, LayoutKey key)
     return ja;
 }
 
-struct DestroyCounter {
-    int nCount = 0;
-    void watch(QObject *pObject)
-    {
-        QObject::connect(pObject, &QObject::destroyed, [this] { ++nCount; });
-    }
-};

@@ -36,15 +36,6 @@ struct Fixture {
     }
 };
 
-// Counts how many of the watched objects were destroyed.
-struct DestroyCounter {
-    int nCount = 0;
-    void watch(QObject *pObject)
-    {
-        QObject::connect(pObject, &QObject::destroyed, [this] { ++nCount; });
-    }
-};
-
 QString labels(const MUTimeline *pTimeline)
 {
     QStringList ls;
