@@ -47,24 +47,6 @@ struct DragFixture : Fixture {
     }
 };
 
-QList<int> ids(MUCommand &command)
-{
-    QList<int> lsIds;
-    for (MUCommandAction *pAction : command.getActions())
-        lsIds << pAction->m_nActionId;
-    return lsIds;
-}
-
-QList<MUCommandAction *> actionsOf(MUCommand &command, int nId)
-{
-    QList<MUCommandAction *> lsActions;
-    for (MUCommandAction *pAction : command.getActions()) {
-        if (pAction->m_nActionId == nId)
-            lsActions << pAction;
-    }
-    return lsActions;
-}
-
 // Redo, undo, redo restore the saved project; destroying the command, done
 // or undone, destroys no element.
 QString roundTrip(DragFixture &fixture, MUCommand *pCommand, int nFlags)

@@ -15,24 +15,6 @@ using namespace LayoutTest;
 
 namespace {
 
-QList<int> ids(MUCommand &command)
-{
-    QList<int> lsIds;
-    for (MUCommandAction *pAction : command.getActions())
-        lsIds << pAction->m_nActionId;
-    return lsIds;
-}
-
-QList<MUCommandAction *> actionsOf(MUCommand &command, int nId)
-{
-    QList<MUCommandAction *> lsActions;
-    for (MUCommandAction *pAction : command.getActions()) {
-        if (pAction->m_nActionId == nId)
-            lsActions << pAction;
-    }
-    return lsActions;
-}
-
 MUElementCommandAction *geometryOf(MUCommand &command)
 {
     const QList<MUCommandAction *> lsActions = actionsOf(command, MUElementCommandAction::ChangeGeometry);

@@ -175,6 +175,25 @@ inline QString compareBoxes(const QVector<QRectF> &vBefore, const QVector<QRectF
     return QString();
 }
 
+// The ids of a command's actions, in order.
+inline QList<int> ids(MUCommand &command)
+{
+    QList<int> lsIds;
+    for (MUCommandAction *pAction : command.getActions())
+        lsIds << pAction->m_nActionId;
+    return lsIds;
+}
+
+inline QList<MUCommandAction *> actionsOf(MUCommand &command, int nId)
+{
+    QList<MUCommandAction *> lsActions;
+    for (MUCommandAction *pAction : command.getActions()) {
+        if (pAction->m_nActionId == nId)
+            lsActions << pAction;
+    }
+    return lsActions;
+}
+
 } // namespace LayoutTest
 
 Q_DECLARE_METATYPE(LayoutTest::Box)
