@@ -1,0 +1,269 @@
+#include "mujsonwriter.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
+
+#include <algorithm>
+#include <cmath>
+
+MUJsonWriter::MUJsonWriter(QByteArray &baOut)
+    : m_baOut(baOut)
+{
+}
+
+void MUJsonWriter::beforeValue()
+{
+    if (m_vecFrames.isEmpty())
+        return;
+    Frame &frame = m_vecFrames.last();
+    if (frame.bObject)
+        return; // key() has placed the separator
+    if (frame.nCount > 0)
+        m_baOut += ',';
+    ++frame.nCount;
+}
+
+void MUJsonWriter::beginObject()
+{
+    beforeValue();
+    m_baOut += '{';
+    m_vecFrames.append(Frame{true, 0, m_baOut.size(), m_vecMembers.size()});
+}
+
+void MUJsonWriter::endObject()
+{
+    if (m_vecFrames.isEmpty() || !m_vecFrames.last().bObject) {
+        qWarning("MUJsonWriter: no object to close");
+        return;
+    }
+    const Frame frame = m_vecFrames.takeLast();
+    const int nMembers = m_vecMembers.size() - frame.nFirstMember;
+    bool bOrdered = true;
+    for (int i = frame.nFirstMember + 1; i < m_vecMembers.size() && bOrdered; ++i)
+        bOrdered = m_vecMembers.at(i - 1).strKey < m_vecMembers.at(i).strKey;
+    if (!bOrdered) {
+        // Each member's text runs to the comma before the next one.
+        QVector<int> vecOrder(nMembers);
+        for (int i = 0; i < nMembers; ++i)
+            vecOrder[i] = frame.nFirstMember + i;
+        std::stable_sort(vecOrder.begin(), vecOrder.end(), [this](int a, int b) {
+            return m_vecMembers.at(a).strKey < m_vecMembers.at(b).strKey;
+        });
+        QByteArray baSorted;
+        baSorted.reserve(m_baOut.size() - frame.nOpen + 1);
+        for (int i = 0; i < nMembers; ++i) {
+            const int nIndex = vecOrder.at(i);
+            // A repeated key keeps the value given last.
+            if (i + 1 < nMembers && m_vecMembers.at(vecOrder.at(i + 1)).strKey == m_vecMembers.at(nIndex).strKey)
+                continue;
+            const int nStart = m_vecMembers.at(nIndex).nStart;
+            const int nEnd = nIndex + 1 < m_vecMembers.size() ? m_vecMembers.at(nIndex + 1).nStart - 1
+                                                               : m_baOut.size();
+            if (!baSorted.isEmpty())
+                baSorted += ',';
+            baSorted.append(m_baOut.constData() + nStart, nEnd - nStart);
+        }
+        m_baOut.resize(frame.nOpen);
+        m_baOut += baSorted;
+    }
+    m_vecMembers.resize(frame.nFirstMember);
+    m_baOut += '}';
+}
+
+void MUJsonWriter::beginArray()
+{
+    beforeValue();
+    m_baOut += '[';
+    m_vecFrames.append(Frame{false, 0, m_baOut.size(), m_vecMembers.size()});
+}
+
+void MUJsonWriter::endArray()
+{
+    if (m_vecFrames.isEmpty() || m_vecFrames.last().bObject) {
+        qWarning("MUJsonWriter: no array to close");
+        return;
+    }
+    m_vecFrames.removeLast();
+    m_baOut += ']';
+}
+
+void MUJsonWriter::key(const QString &strKey)
+{
+    if (m_vecFrames.isEmpty() || !m_vecFrames.last().bObject) {
+        qWarning("MUJsonWriter: a key outside an object");
+        return;
+    }
+    Frame &frame = m_vecFrames.last();
+    if (frame.nCount > 0)
+        m_baOut += ',';
+    ++frame.nCount;
+    m_vecMembers.append(Member{strKey, m_baOut.size()});
+    appendString(m_baOut, strKey);
+    m_baOut += ':';
+}
+
+void MUJsonWriter::writeNull()
+{
+    beforeValue();
+    m_baOut += "null";
+}
+
+void MUJsonWriter::writeBool(bool bValue)
+{
+    beforeValue();
+    m_baOut += bValue ? "true" : "false";
+}
+
+void MUJsonWriter::writeInt(int nValue)
+{
+    beforeValue();
+    m_baOut += QByteArray::number(nValue);
+}
+
+void MUJsonWriter::writeDouble(double dValue)
+{
+    beforeValue();
+    appendNumber(m_baOut, dValue);
+}
+
+void MUJsonWriter::writeString(const QString &strValue)
+{
+    beforeValue();
+    appendString(m_baOut, strValue);
+}
+
+void MUJsonWriter::writeValue(const QJsonValue &jvValue)
+{
+    switch (jvValue.type()) {
+    case QJsonValue::Bool:
+        writeBool(jvValue.toBool());
+        break;
+    case QJsonValue::Double:
+        writeDouble(jvValue.toDouble());
+        break;
+    case QJsonValue::String:
+        writeString(jvValue.toString());
+        break;
+    case QJsonValue::Array: {
+        beginArray();
+        const QJsonArray jaValues = jvValue.toArray();
+        for (const QJsonValue &jvItem : jaValues)
+            writeValue(jvItem);
+        endArray();
+        break;
+    }
+    case QJsonValue::Object: {
+        beginObject();
+        const QJsonObject joValues = jvValue.toObject();
+        for (auto it = joValues.constBegin(); it != joValues.constEnd(); ++it) {
+            key(it.key());
+            writeValue(it.value());
+        }
+        endObject();
+        break;
+    }
+    case QJsonValue::Null:
+    case QJsonValue::Undefined:
+        writeNull();
+        break;
+    }
+}
+
+void MUJsonWriter::appendNumber(QByteArray &baOut, double dValue)
+{
+    if (!std::isfinite(dValue)) {
+        baOut += "null";
+        return;
+    }
+    // Whole numbers below 2^53 print all their digits, which is what the
+    // shortest form gives them too; -0 prints as 0.
+    if (dValue == std::floor(dValue) && std::fabs(dValue) < 9007199254740992.0) {
+        baOut += QByteArray::number(qint64(dValue));
+        return;
+    }
+    // Otherwise the shortest digits that read back the same, written out in
+    // full from 1e-4 up to 2^64 and in exponent form beyond.
+    if (std::fabs(dValue) < 1e-4 || std::fabs(dValue) >= 18446744073709551616.0) {
+        baOut += QByteArray::number(dValue, 'g', QLocale::FloatingPointShortest);
+        return;
+    }
+    const QByteArray baExp = QByteArray::number(dValue, 'e', QLocale::FloatingPointShortest);
+    const int nE = baExp.indexOf('e');
+    const int nExponent = baExp.mid(nE + 1).toInt();
+    int i = 0;
+    if (baExp.at(0) == '-') {
+        baOut += '-';
+        i = 1;
+    }
+    QByteArray baDigits;
+    for (; i < nE; ++i) {
+        if (baExp.at(i) != '.')
+            baDigits += baExp.at(i);
+    }
+    if (nExponent < 0) {
+        baOut += "0.";
+        baOut += QByteArray(-nExponent - 1, '0');
+        baOut += baDigits;
+    } else if (baDigits.size() <= nExponent + 1) {
+        baOut += baDigits;
+        baOut += QByteArray(nExponent + 1 - baDigits.size(), '0');
+    } else {
+        baOut += baDigits.left(nExponent + 1);
+        baOut += '.';
+        baOut += baDigits.mid(nExponent + 1);
+    }
+}
+
+void MUJsonWriter::appendString(QByteArray &baOut, const QString &strValue)
+{
+    static const char kHex[] = "0123456789abcdef";
+    const QChar *pChars = strValue.constData();
+    const int nSize = strValue.size();
+    for (int i = 0; i < nSize; ++i) {
+        if (pChars[i].unicode() >= 0x80) {
+            // Text beyond ASCII (and lone surrogates) is left to Qt's own writer.
+            const QByteArray baItem = QJsonDocument(QJsonArray{strValue}).toJson(QJsonDocument::Compact);
+            baOut.append(baItem.constData() + 1, baItem.size() - 2);
+            return;
+        }
+    }
+    baOut.reserve(baOut.size() + nSize + 2);
+    baOut += '"';
+    for (int i = 0; i < nSize; ++i) {
+        const char c = char(pChars[i].unicode());
+        switch (c) {
+        case '"':
+            baOut += "\\\"";
+            break;
+        case '\\':
+            baOut += "\\\\";
+            break;
+        case '\b':
+            baOut += "\\b";
+            break;
+        case '\f':
+            baOut += "\\f";
+            break;
+        case '\n':
+            baOut += "\\n";
+            break;
+        case '\r':
+            baOut += "\\r";
+            break;
+        case '\t':
+            baOut += "\\t";
+            break;
+        default:
+            if (uchar(c) < 0x20) {
+                baOut += "\\u00";
+                baOut += kHex[uchar(c) >> 4];
+                baOut += kHex[uchar(c) & 0xf];
+            } else {
+                baOut += c;
+            }
+        }
+    }
+    baOut += '"';
+}

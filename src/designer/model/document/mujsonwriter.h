@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QVector>
+
+class QJsonValue;
+
+// Appends compact JSON to a byte array, byte for byte as
+// QJsonDocument::toJson(QJsonDocument::Compact) writes the same tree, without
+// building the tree. Members of an object may come in any order: the object
+// is put in QJsonObject's key order when it is closed, and a repeated key
+// keeps its last value, as QJsonObject::insert() does.
+class MUJsonWriter
+{
+public:
+    explicit MUJsonWriter(QByteArray &baOut);
+
+    void beginObject();
+    void endObject();
+    void beginArray();
+    void endArray();
+    // Starts the next member of the open object; its value follows.
+    void key(const QString &strKey);
+
+    void writeNull();
+    void writeBool(bool bValue);
+    void writeInt(int nValue);
+    void writeDouble(double dValue);
+    void writeString(const QString &strValue);
+    void writeValue(const QJsonValue &jvValue);
+
+    void member(const QString &strKey, bool bValue) { key(strKey); writeBool(bValue); }
+    void member(const QString &strKey, int nValue) { key(strKey); writeInt(nValue); }
+    void member(const QString &strKey, double dValue) { key(strKey); writeDouble(dValue); }
+    void member(const QString &strKey, const QString &strValue) { key(strKey); writeString(strValue); }
+    void member(const QString &strKey, const QJsonValue &jvValue) { key(strKey); writeValue(jvValue); }
+
+    // The text toJson gives a number and a string.
+    static void appendNumber(QByteArray &baOut, double dValue);
+    static void appendString(QByteArray &baOut, const QString &strValue);
+
+private:
+    struct Member
+    {
+        QString strKey;
+        int nStart; // offset of the key's opening quote
+    };
+    struct Frame
+    {
+        bool bObject;
+        int nCount;
+        int nOpen;        // offset just after the bracket
+        int nFirstMember; // index into m_vecMembers
+    };
+
+    void beforeValue();
+
+    QByteArray &m_baOut;
+    QVector<Frame> m_vecFrames;
+    QVector<Member> m_vecMembers;
+};
