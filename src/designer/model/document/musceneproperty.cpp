@@ -1,6 +1,7 @@
 #include "model/document/musceneproperty.h"
 
 #include "model/document/mujson.h"
+#include "model/document/mujsonwriter.h"
 
 #include <QJsonArray>
 
@@ -25,6 +26,14 @@ void MUSceneProperty::serialize(QJsonObject &joValues) const
     joValues.insert("perspectiveOrgX", m_dPerspectiveOrgX);
     joValues.insert("perspectiveOrgY", m_dPerspectiveOrgY);
     joValues.insert("perspectiveOrgZ", m_dPerspectiveOrgZ);
+}
+
+void MUSceneProperty::writeJsonMembers(MUJsonWriter &writer) const
+{
+    MUElementProperty::writeJsonMembers(writer);
+    writer.member(QStringLiteral("perspectiveOrgX"), m_dPerspectiveOrgX);
+    writer.member(QStringLiteral("perspectiveOrgY"), m_dPerspectiveOrgY);
+    writer.member(QStringLiteral("perspectiveOrgZ"), m_dPerspectiveOrgZ);
 }
 
 QList<QString> MUSceneProperty::serializeToExport(QJsonObject &joValues, bool bCanvas, bool bInheritTest)

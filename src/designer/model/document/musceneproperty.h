@@ -17,6 +17,7 @@ public:
     // The base keys, then "perspectiveOrgX", "perspectiveOrgY" and
     // "perspectiveOrgZ".
     void serialize(QJsonObject &joValues) const override;
+    void writeJsonMembers(MUJsonWriter &writer) const override;
     // The base keys, then "pso" unless bInheritTest is set and the layout
     // inherits all three perspective values.
     QList<QString> serializeToExport(QJsonObject &joValues, bool bCanvas, bool bInheritTest) override;

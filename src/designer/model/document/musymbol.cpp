@@ -7,6 +7,7 @@
 #include "model/document/mueventlistenerlist.h"
 #include "model/document/mufunctionmanager.h"
 #include "model/document/mujson.h"
+#include "model/document/mujsonwriter.h"
 #include "model/document/muscene.h"
 #include "model/document/muscenemanager.h"
 #include "model/resources/muresourcemanager.h"
@@ -285,9 +286,8 @@ bool MUSymbol::saveDataToJson(QByteArray &baJson)
         for (int i = 0; i < lsScenes.size(); ++i) {
             if (i > 0)
                 baOut += ',';
-            QJsonObject joScene;
-            lsScenes.at(i)->serialize(joScene);
-            baOut += QJsonDocument(joScene).toJson(QJsonDocument::Compact);
+            MUJsonWriter writer(baOut);
+            lsScenes.at(i)->writeJson(writer);
         }
         baOut += ']';
     });

@@ -1,6 +1,7 @@
 #include "model/elements/muautoshapeproperty.h"
 
 #include "model/document/mujson.h"
+#include "model/document/mujsonwriter.h"
 
 MUAutoShapeProperty::MUAutoShapeProperty() = default;
 
@@ -29,6 +30,18 @@ void MUAutoShapeProperty::serialize(QJsonObject &joValues) const
     joValues.insert("adjustments", jaAdjustments);
     joValues.insert("autoshapeType", m_nShapeType);
     joValues.insert("adjustmentCount", m_vecAdjustments.size());
+}
+
+void MUAutoShapeProperty::writeJsonMembers(MUJsonWriter &writer) const
+{
+    MUTextProperty::writeJsonMembers(writer);
+    writer.key(QStringLiteral("adjustments"));
+    writer.beginArray();
+    for (double dValue : m_vecAdjustments)
+        writer.writeDouble(dValue);
+    writer.endArray();
+    writer.member(QStringLiteral("autoshapeType"), m_nShapeType);
+    writer.member(QStringLiteral("adjustmentCount"), int(m_vecAdjustments.size()));
 }
 
 QList<QString> MUAutoShapeProperty::serializeToExport(QJsonObject &joValues, bool bCanvas, bool bInheritTest)

@@ -22,6 +22,7 @@ public:
     // Writes the text record's keys, "adjustments", "autoshapeType" and
     // "adjustmentCount".
     void serialize(QJsonObject &joValues) const override;
+    void writeJsonMembers(MUJsonWriter &writer) const override;
     // Adds "s": [type] or [type, [adjustments]] unless a non-base layout
     // keeps the base layout's shape settings.
     QList<QString> serializeToExport(QJsonObject &joValues, bool bCanvas, bool bInheritTest) override;

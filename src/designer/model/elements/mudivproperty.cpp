@@ -1,6 +1,7 @@
 #include "model/elements/mudivproperty.h"
 
 #include "model/document/mujson.h"
+#include "model/document/mujsonwriter.h"
 #include "model/elements/mucorner.h"
 
 MUDivProperty::MUDivProperty() : m_pCorner(new MUCorner()) {}
@@ -26,6 +27,14 @@ void MUDivProperty::serialize(QJsonObject &joValues) const
     QJsonObject joCorner;
     m_pCorner->serialize(joCorner);
     joValues.insert("corner", joCorner);
+}
+
+void MUDivProperty::writeJsonMembers(MUJsonWriter &writer) const
+{
+    MUTextProperty::writeJsonMembers(writer);
+    QJsonObject joCorner;
+    m_pCorner->serialize(joCorner);
+    writer.member(QStringLiteral("corner"), joCorner);
 }
 
 bool MUDivProperty::parse(const QJsonObject &joValues, MUResourceManager *pResourceManager)

@@ -16,6 +16,7 @@ public:
 
     MUElementProperty *clone() const override;
     void serialize(QJsonObject &joValues) const override;
+    void writeJsonMembers(MUJsonWriter &writer) const override;
     // Adds "lr" when a radius is set; an overridden corner group without
     // radii is named in the returned list instead.
     QList<QString> serializeToExport(QJsonObject &joValues, bool bCanvas, bool bInheritTest) override;

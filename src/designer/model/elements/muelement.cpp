@@ -1,6 +1,7 @@
 #include "model/elements/muelement.h"
 
 #include "model/document/mujson.h"
+#include "model/document/mujsonwriter.h"
 #include "model/document/muscene.h"
 #include "model/elements/mubackground.h"
 #include "model/elements/muborder.h"
@@ -565,6 +566,14 @@ void MUElement::detachResources()
 
 // ------------------------------------------------------------------ JSON
 
+namespace {
+
+// The element whose writeJson() streams its layout records and children
+// itself; serialize() leaves those two keys out for it alone.
+thread_local const MUElement *t_pStreamedElement = nullptr;
+
+} // namespace
+
 void MUElement::serialize(QJsonObject &joElement) const
 {
     joElement.insert("type", int(getType()));
@@ -576,8 +585,9 @@ void MUElement::serialize(QJsonObject &joElement) const
     joElement.insert("isVisible", m_bVisible);
     joElement.insert("isLocked", m_bLocked);
     joElement.insert("isAspectRatioLocked", m_bAspectRatioLocked);
+    const bool bStreamed = t_pStreamedElement == this;
     QJsonArray jaRespProps;
-    for (auto it = m_mapLayoutProperty.cbegin(); it != m_mapLayoutProperty.cend(); ++it) {
+    for (auto it = m_mapLayoutProperty.cbegin(); it != m_mapLayoutProperty.cend() && !bStreamed; ++it) {
         QJsonObject joEntry;
         joEntry.insert("hLayoutId", it.key().first);
         joEntry.insert("vLayoutId", it.key().second);
@@ -587,10 +597,13 @@ void MUElement::serialize(QJsonObject &joElement) const
         joEntry.insert("values", joValues);
         jaRespProps.append(joEntry);
     }
-    joElement.insert("respProps", jaRespProps);
+    if (!bStreamed)
+        joElement.insert("respProps", jaRespProps);
     QJsonArray jaEvents;
     MUEventListenerList::serialize(jaEvents);
     joElement.insert("events", jaEvents);
+    if (bStreamed)
+        return;
     QJsonArray jaChildren;
     for (MUElement *pChild : m_lsChildren) {
         QJsonObject joChild;
@@ -598,6 +611,62 @@ void MUElement::serialize(QJsonObject &joElement) const
         jaChildren.append(joChild);
     }
     joElement.insert("children", jaChildren);
+}
+
+void MUElement::writeJson(MUJsonWriter &writer) const
+{
+    // The keys of this class and its subclasses, without the two large ones.
+    QJsonObject joOwn;
+    const MUElement *pPrevious = t_pStreamedElement;
+    t_pStreamedElement = this;
+    serialize(joOwn);
+    t_pStreamedElement = pPrevious;
+
+    const QString strChildren = QStringLiteral("children");
+    const QString strRespProps = QStringLiteral("respProps");
+    bool bChildrenDone = false;
+    bool bRespPropsDone = false;
+    auto writeChildren = [&]() {
+        writer.key(strChildren);
+        writer.beginArray();
+        for (MUElement *pChild : m_lsChildren)
+            pChild->writeJson(writer);
+        writer.endArray();
+        bChildrenDone = true;
+    };
+    auto writeRespProps = [&]() {
+        writer.key(strRespProps);
+        writer.beginArray();
+        for (auto it = m_mapLayoutProperty.cbegin(); it != m_mapLayoutProperty.cend(); ++it) {
+            writer.beginObject();
+            writer.member(QStringLiteral("hLayoutId"), it.key().first);
+            writer.key(QStringLiteral("values"));
+            if (it.value()) {
+                it.value()->writeJson(writer);
+            } else {
+                writer.beginObject();
+                writer.endObject();
+            }
+            writer.member(QStringLiteral("vLayoutId"), it.key().second);
+            writer.endObject();
+        }
+        writer.endArray();
+        bRespPropsDone = true;
+    };
+    // Both streamed keys go in their sorted place among the others.
+    writer.beginObject();
+    for (auto it = joOwn.constBegin(); it != joOwn.constEnd(); ++it) {
+        if (!bChildrenDone && strChildren < it.key())
+            writeChildren();
+        if (!bRespPropsDone && strRespProps < it.key())
+            writeRespProps();
+        writer.member(it.key(), it.value());
+    }
+    if (!bChildrenDone)
+        writeChildren();
+    if (!bRespPropsDone)
+        writeRespProps();
+    writer.endObject();
 }
 
 bool MUElement::parse(const QJsonObject &joElement, MUResourceManager *pResourceManager)

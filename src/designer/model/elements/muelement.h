@@ -27,6 +27,7 @@ class MUResource;
 class MUResourceManager;
 class MUFunction;
 class MUFunctionManager;
+class MUJsonWriter;
 class MUScene;
 class MUDocument;
 
@@ -111,6 +112,9 @@ public:
 
     // ---- JSON ----
     virtual void serialize(QJsonObject &joElement) const;
+    // The object serialize() gives, appended to the writer; the layout
+    // records and the children are streamed instead of built.
+    void writeJson(MUJsonWriter &writer) const;
     virtual void serializeToExport(QJsonObject &joElement, bool bCanvas, bool bWithEvents);
     virtual bool parse(const QJsonObject &joElement, MUResourceManager *pResourceManager);
     virtual void getExportedFontInfo(QList<MUExportedFontInfo> &lsFonts) const;

@@ -1,14 +1,21 @@
 #include "model/elements/muelementproperty.h"
 
 #include "model/document/mujson.h"
+#include "model/document/mujsonwriter.h"
+#include "model/document/musceneproperty.h"
 #include "model/elements/mubackground.h"
+#include "model/elements/muautoshapeproperty.h"
 #include "model/elements/muborder.h"
 #include "model/elements/muclip.h"
+#include "model/elements/mudivproperty.h"
 #include "model/elements/mufiltereffect.h"
+#include "model/elements/muimageproperty.h"
 #include "model/elements/mushadow.h"
+#include "model/elements/mutextproperty.h"
 
 #include <cmath>
 #include <initializer_list>
+#include <typeinfo>
 
 namespace {
 
@@ -236,6 +243,91 @@ void MUElementProperty::serialize(QJsonObject &joValues) const
     QJsonArray jaInherits;
     serializeInherit(m_mapInherits, jaInherits);
     joValues.insert(QStringLiteral("inherit"), jaInherits);
+}
+
+void MUElementProperty::writeJson(MUJsonWriter &writer) const
+{
+    // Only classes whose every serialize() key is also streamed; any other
+    // (a subclass added later included) keeps the object path.
+    const std::type_info &type = typeid(*this);
+    if (type != typeid(MUElementProperty) && type != typeid(MUTextProperty) && type != typeid(MUDivProperty)
+        && type != typeid(MUImageProperty) && type != typeid(MUAutoShapeProperty)
+        && type != typeid(MUSceneProperty)) {
+        QJsonObject joValues;
+        serialize(joValues);
+        writer.writeValue(joValues);
+        return;
+    }
+    writer.beginObject();
+    writeJsonMembers(writer);
+    writer.endObject();
+}
+
+void MUElementProperty::writeJsonMembers(MUJsonWriter &writer) const
+{
+    // Keys in the order the object is written, so that it need not be sorted.
+    QJsonObject joGroup;
+    m_pBackground->serialize(joGroup);
+    writer.member(QStringLiteral("background"), joGroup);
+    joGroup = QJsonObject();
+    m_pBorder->serialize(joGroup);
+    writer.member(QStringLiteral("border"), joGroup);
+    writer.member(QStringLiteral("className"), m_strClassName);
+    joGroup = QJsonObject();
+    m_pClip->serialize(joGroup);
+    writer.member(QStringLiteral("clip"), joGroup);
+    writer.member(QStringLiteral("display"), m_nDisplay);
+    joGroup = QJsonObject();
+    m_pFilter->serialize(joGroup);
+    writer.member(QStringLiteral("filter"), joGroup);
+    writer.key(QStringLiteral("inherit"));
+    writer.beginArray();
+    for (auto it = m_mapInherits.constBegin(); it != m_mapInherits.constEnd(); ++it) {
+        if (!it.value())
+            writer.writeInt(it.key());
+    }
+    writer.endArray();
+    writer.member(QStringLiteral("opacity"), m_dOpacity);
+    writer.member(QStringLiteral("overflow"), int(m_nOverFlowType));
+
+    writer.key(QStringLiteral("path"));
+    writer.beginObject();
+    writer.member(QStringLiteral("coordinateType"), int(m_nCoordinateType));
+    writer.member(QStringLiteral("h"), m_dSizeH);
+    writer.member(QStringLiteral("l"), m_dPositionX);
+    writer.member(QStringLiteral("t"), m_dPositionY);
+    writer.member(QStringLiteral("unitH"), int(m_nUnitH));
+    writer.member(QStringLiteral("unitW"), int(m_nUnitW));
+    writer.member(QStringLiteral("unitX"), int(m_nUnitX));
+    writer.member(QStringLiteral("unitY"), int(m_nUnitY));
+    writer.member(QStringLiteral("w"), m_dSizeW);
+    writer.endObject();
+
+    joGroup = QJsonObject();
+    m_pShadow->serialize(joGroup);
+    writer.member(QStringLiteral("shadow"), joGroup);
+    writer.member(QStringLiteral("tabIndex"), m_nTabIndex);
+    writer.member(QStringLiteral("title"), m_strTitle);
+
+    writer.key(QStringLiteral("transform"));
+    writer.beginObject();
+    writer.member(QStringLiteral("originX"), m_dOriginRatioX);
+    writer.member(QStringLiteral("originY"), m_dOriginRatioY);
+    writer.member(QStringLiteral("originZ"), m_dOriginZ);
+    writer.member(QStringLiteral("rotate"), m_dRotateZ);
+    writer.member(QStringLiteral("rotateX"), m_dRotateX);
+    writer.member(QStringLiteral("rotateY"), m_dRotateY);
+    writer.member(QStringLiteral("scaleX"), m_dScaleX);
+    writer.member(QStringLiteral("scaleY"), m_dScaleY);
+    writer.member(QStringLiteral("scaleZ"), m_dScaleZ);
+    writer.member(QStringLiteral("skewX"), m_dSkewX);
+    writer.member(QStringLiteral("skewY"), m_dSkewY);
+    writer.member(QStringLiteral("translateX"), m_dTranslateX);
+    writer.member(QStringLiteral("translateY"), m_dTranslateY);
+    writer.member(QStringLiteral("translateZ"), m_dTranslateZ);
+    writer.endObject();
+
+    writer.member(QStringLiteral("valueCursor"), m_strValueCursor);
 }
 
 bool MUElementProperty::parse(const QJsonObject &joValues, MUResourceManager *pResourceManager)

@@ -13,6 +13,7 @@ class MUBackground;
 class MUBorder;
 class MUClip;
 class MUFilterEffect;
+class MUJsonWriter;
 class MUResourceManager;
 class MUShadow;
 struct MUExportedFontInfo;
@@ -34,6 +35,9 @@ public:
     virtual MUElementProperty *clone() const;
     // Project JSON: writes every key into the object.
     virtual void serialize(QJsonObject &joValues) const;
+    // The same object as serialize(), appended to the writer without
+    // building it; classes that do not stream their keys go through serialize().
+    void writeJson(MUJsonWriter &writer) const;
     // Runtime JSON. bCanvas: for the design canvas page; bInheritTest: write
     // only the key groups this layout overrides. Returns the keys of groups
     // that were considered but left out because they hold their defaults.
@@ -104,6 +108,10 @@ public:
     MUClip *m_pClip = nullptr;
     QString m_strClassName;
     QMap<int, bool> m_mapInherits;
+
+protected:
+    // The keys serialize() writes, for the classes writeJson() streams.
+    virtual void writeJsonMembers(MUJsonWriter &writer) const;
 
 private:
     MUElementProperty &operator=(const MUElementProperty &) = delete;

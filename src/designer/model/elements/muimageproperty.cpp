@@ -1,6 +1,7 @@
 #include "model/elements/muimageproperty.h"
 
 #include "model/document/mujson.h"
+#include "model/document/mujsonwriter.h"
 
 namespace {
 
@@ -55,6 +56,20 @@ void MUImageProperty::serialize(QJsonObject &joValues) const
     getPlacementData(joValues);
     // Kept with the record so that the text survives saving and copying.
     joValues.insert("alt", m_strAlt);
+}
+
+void MUImageProperty::writeJsonMembers(MUJsonWriter &writer) const
+{
+    MUElementProperty::writeJsonMembers(writer);
+    writer.member(QStringLiteral("bgImgX"), m_dBgImageX);
+    writer.member(QStringLiteral("bgImgY"), m_dBgImageY);
+    writer.member(QStringLiteral("bgImgWidth"), m_dBgImageW);
+    writer.member(QStringLiteral("bgImgHeight"), m_dBgImageH);
+    writer.member(QStringLiteral("bgImgXUnit"), int(m_nBgImageUnitX));
+    writer.member(QStringLiteral("bgImgYUnit"), int(m_nBgImageUnitY));
+    writer.member(QStringLiteral("bgImgWUnit"), int(m_nBgImageUnitW));
+    writer.member(QStringLiteral("bgImgHUnit"), int(m_nBgImageUnitH));
+    writer.member(QStringLiteral("alt"), m_strAlt);
 }
 
 bool MUImageProperty::parse(const QJsonObject &joValues, MUResourceManager *pResourceManager)

@@ -18,6 +18,7 @@ public:
 
     MUElementProperty *clone() const override;
     void serialize(QJsonObject &joValues) const override;
+    void writeJsonMembers(MUJsonWriter &writer) const override;
     // Adds "ir" (picture x, y, width, height) unless a non-base layout
     // overrides none of them; a base or canvas record adds "alt" when there
     // is alternative text.

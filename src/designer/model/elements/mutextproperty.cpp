@@ -2,6 +2,7 @@
 
 #include "model/document/iutils.h"
 #include "model/document/mujson.h"
+#include "model/document/mujsonwriter.h"
 
 #include <QFont>
 #include <QTextDocument>
@@ -74,6 +75,29 @@ void MUTextProperty::serialize(QJsonObject &joValues) const
     joText.insert("alignH", int(m_alignH));
     joText.insert("alignV", int(m_alignV));
     joValues.insert("text", joText);
+}
+
+void MUTextProperty::writeJsonMembers(MUJsonWriter &writer) const
+{
+    MUElementProperty::writeJsonMembers(writer);
+    writer.key(QStringLiteral("text"));
+    writer.beginObject();
+    writer.member(QStringLiteral("alignH"), int(m_alignH));
+    writer.member(QStringLiteral("alignV"), int(m_alignV));
+    writer.member(QStringLiteral("bold"), m_bBold);
+    writer.member(QStringLiteral("color"), int(MUJson::colorToInt(m_clForeground)));
+    writer.member(QStringLiteral("fontFamily"), m_strFontFamily);
+    writer.member(QStringLiteral("fontSize"), m_nFontSize);
+    writer.member(QStringLiteral("highlightColor"), int(MUJson::colorToInt(m_clHighlight)));
+    writer.member(QStringLiteral("html"), m_strInnerHtml);
+    writer.member(QStringLiteral("indent"), m_nTextIndent);
+    writer.member(QStringLiteral("italic"), m_bItalic);
+    writer.member(QStringLiteral("letterSpace"), m_nLetterSpace);
+    writer.member(QStringLiteral("lineHeight"), m_dLineHeight);
+    writer.member(QStringLiteral("strikeout"), m_bStrikeOut);
+    writer.member(QStringLiteral("underline"), m_bUnderline);
+    writer.member(QStringLiteral("wordSpace"), m_nWordSpace);
+    writer.endObject();
 }
 
 bool MUTextProperty::parse(const QJsonObject &joValues, MUResourceManager *pResourceManager)

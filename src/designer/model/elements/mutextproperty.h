@@ -46,6 +46,7 @@ public:
     MUElementProperty *clone() const override;
     // Writes the base keys and the "text" object.
     void serialize(QJsonObject &joValues) const override;
+    void writeJsonMembers(MUJsonWriter &writer) const override;
     // Adds "txt" (the whole text array) unless a non-base layout overrides
     // none of the text values.
     QList<QString> serializeToExport(QJsonObject &joValues, bool bCanvas, bool bInheritTest) override;
