@@ -1,6 +1,7 @@
 #include "model/elements/mubackground.h"
 
 #include "model/document/mujson.h"
+#include "model/document/mujsonwriter.h"
 #include "model/elements/mucountedresource.h"
 #include "model/resources/muresource.h"
 #include "model/resources/muresourcemanager.h"
@@ -228,6 +229,35 @@ void MUBackground::serialize(QJsonObject &joBackground) const
     }
     joBackground.insert(QStringLiteral("gradientStopFactors"), jaFactors);
     joBackground.insert(QStringLiteral("gradientStopColors"), jaColors);
+}
+
+void MUBackground::writeJson(MUJsonWriter &writer) const
+{
+    writer.beginObject();
+    writer.member(QStringLiteral("fillStyle"), int(m_nFillStyle));
+    writer.key(QStringLiteral("gradientStopColors"));
+    writer.beginArray();
+    for (const auto &stop : m_vecStops)
+        writer.writeInt(int(MUJson::colorToInt(stop.second)));
+    writer.endArray();
+    writer.key(QStringLiteral("gradientStopFactors"));
+    writer.beginArray();
+    for (const auto &stop : m_vecStops)
+        writer.writeDouble(stop.first);
+    writer.endArray();
+    writer.member(QStringLiteral("gradientType"), int(m_nGradientType));
+    writer.member(QStringLiteral("imageFillType"), int(m_nImageFillType));
+    int nImageId = -1;
+    if (m_pImageResource && (m_bImageCounted || !m_pImageResource->isDeleted()))
+        nImageId = m_pImageResource->getId();
+    writer.member(QStringLiteral("imageResourceId"), nImageId);
+    writer.member(QStringLiteral("linearGradientAngle"), m_nLinearGradientAngle);
+    writer.member(QStringLiteral("radialOriginX"), m_dRadialOriginX);
+    writer.member(QStringLiteral("radialOriginY"), m_dRadialOriginY);
+    writer.member(QStringLiteral("radialShape"), int(m_nRadialShape));
+    writer.member(QStringLiteral("radialSizeParam"), int(m_nRadialSizeParam));
+    writer.member(QStringLiteral("solidColor"), int(MUJson::colorToInt(m_clSolidColor)));
+    writer.endObject();
 }
 
 bool MUBackground::parse(const QJsonObject &joBackground, MUResourceManager *pResourceManager)

@@ -10,6 +10,7 @@
 #include <QPair>
 #include <QVector>
 
+class MUJsonWriter;
 class MUResource;
 class MUResourceManager;
 
@@ -76,6 +77,8 @@ public:
 
     void serializeToExport(QJsonArray &jaValues, bool bCanvas) const;
     void serialize(QJsonObject &joBackground) const;
+    // The object serialize() gives, appended to the writer.
+    void writeJson(MUJsonWriter &writer) const;
     bool parse(const QJsonObject &joBackground, MUResourceManager *pResourceManager);
 
     virtual void prepareResourceMap(QMap<MUResource *, MUResource *> &mapResources);

@@ -1,6 +1,7 @@
 #include "model/elements/muborder.h"
 
 #include "model/document/mujson.h"
+#include "model/document/mujsonwriter.h"
 
 MUBorder::MUBorder() = default;
 
@@ -29,6 +30,15 @@ void MUBorder::serialize(QJsonObject &joBorder) const
     joBorder.insert(QStringLiteral("style"), int(m_nStyle));
     joBorder.insert(QStringLiteral("width"), m_nWidth);
     joBorder.insert(QStringLiteral("color"), MUJson::colorToInt(m_clColor));
+}
+
+void MUBorder::writeJson(MUJsonWriter &writer) const
+{
+    writer.beginObject();
+    writer.member(QStringLiteral("color"), int(MUJson::colorToInt(m_clColor)));
+    writer.member(QStringLiteral("style"), int(m_nStyle));
+    writer.member(QStringLiteral("width"), m_nWidth);
+    writer.endObject();
 }
 
 bool MUBorder::parse(const QJsonObject &joBorder, MUResourceManager *pResourceManager)

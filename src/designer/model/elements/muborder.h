@@ -5,6 +5,7 @@
 #include <QJsonObject>
 #include <QObject>
 
+class MUJsonWriter;
 class MUResourceManager;
 
 // Border of an element's box in one layout. Width and colour are Qt
@@ -33,6 +34,8 @@ public:
     // Appends [style, width, r, g, b, a]; nothing without a border.
     void serializeToExport(QJsonArray &jaValues, bool bCanvas) const;
     void serialize(QJsonObject &joBorder) const;
+    // The object serialize() gives, appended to the writer.
+    void writeJson(MUJsonWriter &writer) const;
     bool parse(const QJsonObject &joBorder, MUResourceManager *pResourceManager);
 
 private:

@@ -1,6 +1,7 @@
 #include "model/elements/muclip.h"
 
 #include "model/document/mujson.h"
+#include "model/document/mujsonwriter.h"
 #include "model/elements/mucorner.h"
 
 namespace {
@@ -75,6 +76,27 @@ void MUClip::serialize(QJsonObject &joClip) const
     joClip.insert(QStringLiteral("uoc"), int(m_nUnitOvalCoVertex));
     joClip.insert(QStringLiteral("cc"), m_dCircleRadius);
     joClip.insert(QStringLiteral("ucc"), int(m_nUnitCircleRadius));
+}
+
+void MUClip::writeJson(MUJsonWriter &writer) const
+{
+    writer.beginObject();
+    writer.member(QStringLiteral("cc"), m_dCircleRadius);
+    writer.member(QStringLiteral("oc"), m_dOvalCoVertex);
+    writer.member(QStringLiteral("ov"), m_dOvalVertex);
+    writer.member(QStringLiteral("rb"), m_dRectBottom);
+    writer.member(QStringLiteral("rl"), m_dRectLeft);
+    writer.member(QStringLiteral("rr"), m_dRectRight);
+    writer.member(QStringLiteral("rt"), m_dRectTop);
+    writer.member(QStringLiteral("s"), int(m_nStyle));
+    writer.member(QStringLiteral("ucc"), int(m_nUnitCircleRadius));
+    writer.member(QStringLiteral("uoc"), int(m_nUnitOvalCoVertex));
+    writer.member(QStringLiteral("uov"), int(m_nUnitOvalVertex));
+    writer.member(QStringLiteral("urb"), int(m_nUnitRectBottom));
+    writer.member(QStringLiteral("url"), int(m_nUnitRectLeft));
+    writer.member(QStringLiteral("urr"), int(m_nUnitRectRight));
+    writer.member(QStringLiteral("urt"), int(m_nUnitRectTop));
+    writer.endObject();
 }
 
 bool MUClip::parse(const QJsonObject &joClip)

@@ -6,6 +6,8 @@
 #include <QJsonObject>
 #include <QObject>
 
+class MUJsonWriter;
+
 // Clip path of an element in one layout: a rectangle inset, a circle or an
 // oval. Values in percent are held as fractions of the box.
 class MUClip : public QObject
@@ -65,6 +67,8 @@ public:
     // Appends the style followed by its values; nothing without a clip.
     void serializeToExport(QJsonArray &jaValues) const;
     void serialize(QJsonObject &joClip) const;
+    // The object serialize() gives, appended to the writer.
+    void writeJson(MUJsonWriter &writer) const;
     bool parse(const QJsonObject &joClip);
 
 private:

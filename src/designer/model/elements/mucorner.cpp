@@ -1,6 +1,7 @@
 #include "model/elements/mucorner.h"
 
 #include "model/document/mujson.h"
+#include "model/document/mujsonwriter.h"
 
 namespace {
 MU::MeasureUnit readUnit(const QJsonObject &joObject, const char *szKey)
@@ -53,6 +54,20 @@ void MUCorner::serialize(QJsonObject &joCorner) const
     joCorner.insert(QStringLiteral("unitTR"), int(m_nUnitTopRight));
     joCorner.insert(QStringLiteral("unitBL"), int(m_nUnitBottomLeft));
     joCorner.insert(QStringLiteral("unitBR"), int(m_nUnitBottomRight));
+}
+
+void MUCorner::writeJson(MUJsonWriter &writer) const
+{
+    writer.beginObject();
+    writer.member(QStringLiteral("bl"), m_dBottomLeft);
+    writer.member(QStringLiteral("br"), m_dBottomRight);
+    writer.member(QStringLiteral("tl"), m_dTopLeft);
+    writer.member(QStringLiteral("tr"), m_dTopRight);
+    writer.member(QStringLiteral("unitBL"), int(m_nUnitBottomLeft));
+    writer.member(QStringLiteral("unitBR"), int(m_nUnitBottomRight));
+    writer.member(QStringLiteral("unitTL"), int(m_nUnitTopLeft));
+    writer.member(QStringLiteral("unitTR"), int(m_nUnitTopRight));
+    writer.endObject();
 }
 
 bool MUCorner::parse(const QJsonObject &joCorner, MUResourceManager *pResourceManager)

@@ -7,6 +7,7 @@
 #include <QJsonValue>
 #include <QObject>
 
+class MUJsonWriter;
 class MUResourceManager;
 
 // Corner radii of a div-like element's box in one layout. A radius in
@@ -46,6 +47,8 @@ public:
     // bottom-right); nothing when all four are 0.
     void serializeToExport(QJsonArray &jaValues) const;
     void serialize(QJsonObject &joCorner) const;
+    // The object serialize() gives, appended to the writer.
+    void writeJson(MUJsonWriter &writer) const;
     bool parse(const QJsonObject &joCorner, MUResourceManager *pResourceManager);
 
     // A runtime value whose unit decides its form: a percent value as the

@@ -32,9 +32,8 @@ void MUDivProperty::serialize(QJsonObject &joValues) const
 void MUDivProperty::writeJsonMembers(MUJsonWriter &writer) const
 {
     MUTextProperty::writeJsonMembers(writer);
-    QJsonObject joCorner;
-    m_pCorner->serialize(joCorner);
-    writer.member(QStringLiteral("corner"), joCorner);
+    writer.key(QStringLiteral("corner"));
+    m_pCorner->writeJson(writer);
 }
 
 bool MUDivProperty::parse(const QJsonObject &joValues, MUResourceManager *pResourceManager)

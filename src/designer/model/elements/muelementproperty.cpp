@@ -266,20 +266,16 @@ void MUElementProperty::writeJson(MUJsonWriter &writer) const
 void MUElementProperty::writeJsonMembers(MUJsonWriter &writer) const
 {
     // Keys in the order the object is written, so that it need not be sorted.
-    QJsonObject joGroup;
-    m_pBackground->serialize(joGroup);
-    writer.member(QStringLiteral("background"), joGroup);
-    joGroup = QJsonObject();
-    m_pBorder->serialize(joGroup);
-    writer.member(QStringLiteral("border"), joGroup);
+    writer.key(QStringLiteral("background"));
+    m_pBackground->writeJson(writer);
+    writer.key(QStringLiteral("border"));
+    m_pBorder->writeJson(writer);
     writer.member(QStringLiteral("className"), m_strClassName);
-    joGroup = QJsonObject();
-    m_pClip->serialize(joGroup);
-    writer.member(QStringLiteral("clip"), joGroup);
+    writer.key(QStringLiteral("clip"));
+    m_pClip->writeJson(writer);
     writer.member(QStringLiteral("display"), m_nDisplay);
-    joGroup = QJsonObject();
-    m_pFilter->serialize(joGroup);
-    writer.member(QStringLiteral("filter"), joGroup);
+    writer.key(QStringLiteral("filter"));
+    m_pFilter->writeJson(writer);
     writer.key(QStringLiteral("inherit"));
     writer.beginArray();
     for (auto it = m_mapInherits.constBegin(); it != m_mapInherits.constEnd(); ++it) {
@@ -303,9 +299,8 @@ void MUElementProperty::writeJsonMembers(MUJsonWriter &writer) const
     writer.member(QStringLiteral("w"), m_dSizeW);
     writer.endObject();
 
-    joGroup = QJsonObject();
-    m_pShadow->serialize(joGroup);
-    writer.member(QStringLiteral("shadow"), joGroup);
+    writer.key(QStringLiteral("shadow"));
+    m_pShadow->writeJson(writer);
     writer.member(QStringLiteral("tabIndex"), m_nTabIndex);
     writer.member(QStringLiteral("title"), m_strTitle);
 

@@ -1,6 +1,7 @@
 #include "model/elements/mufiltereffect.h"
 
 #include "model/document/mujson.h"
+#include "model/document/mujsonwriter.h"
 
 MUFilterEffect::MUFilterEffect() = default;
 
@@ -54,6 +55,20 @@ void MUFilterEffect::serialize(QJsonObject &joFilter) const
     joFilter.insert(QStringLiteral("sp"), m_dSepia);
     joFilter.insert(QStringLiteral("g"), m_dGrayscale);
     joFilter.insert(QStringLiteral("b"), m_nBlur);
+}
+
+void MUFilterEffect::writeJson(MUJsonWriter &writer) const
+{
+    writer.beginObject();
+    writer.member(QStringLiteral("b"), m_nBlur);
+    writer.member(QStringLiteral("c"), m_dContrast);
+    writer.member(QStringLiteral("g"), m_dGrayscale);
+    writer.member(QStringLiteral("h"), m_nHue);
+    writer.member(QStringLiteral("i"), m_dInvert);
+    writer.member(QStringLiteral("r"), m_dBrightness);
+    writer.member(QStringLiteral("s"), m_dSaturate);
+    writer.member(QStringLiteral("sp"), m_dSepia);
+    writer.endObject();
 }
 
 bool MUFilterEffect::parse(const QJsonObject &joFilter)

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QObject>
 
+class MUJsonWriter;
+
 // Chain of CSS filters of an element in one layout; fractions and factors
 // are held as such (1 is 100 %).
 class MUFilterEffect : public QObject
@@ -46,6 +48,8 @@ public:
     // Always appends the eight values, fractions and factors times 100.
     void serializeToExport(QJsonArray &jaValues) const;
     void serialize(QJsonObject &joFilter) const;
+    // The object serialize() gives, appended to the writer.
+    void writeJson(MUJsonWriter &writer) const;
     bool parse(const QJsonObject &joFilter);
 
     // The preset gallery; each call returns a fresh copy.

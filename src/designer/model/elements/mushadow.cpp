@@ -1,6 +1,7 @@
 #include "model/elements/mushadow.h"
 
 #include "model/document/mujson.h"
+#include "model/document/mujsonwriter.h"
 
 MUShadow::MUShadow() = default;
 
@@ -46,6 +47,17 @@ void MUShadow::serialize(QJsonObject &joShadow) const
     joShadow.insert(QStringLiteral("ag"), m_nAngle);
     joShadow.insert(QStringLiteral("dt"), m_nDistance);
     joShadow.insert(QStringLiteral("cl"), MUJson::colorToInt(m_clColor));
+}
+
+void MUShadow::writeJson(MUJsonWriter &writer) const
+{
+    writer.beginObject();
+    writer.member(QStringLiteral("ag"), m_nAngle);
+    writer.member(QStringLiteral("br"), m_nBlurRadius);
+    writer.member(QStringLiteral("cl"), int(MUJson::colorToInt(m_clColor)));
+    writer.member(QStringLiteral("dt"), m_nDistance);
+    writer.member(QStringLiteral("st"), int(m_nStyle));
+    writer.endObject();
 }
 
 bool MUShadow::parse(const QJsonObject &joShadow)

@@ -6,6 +6,8 @@
 #include <QList>
 #include <QObject>
 
+class MUJsonWriter;
+
 // Drop shadow of an element in one layout.
 class MUShadow : public QObject
 {
@@ -40,6 +42,8 @@ public:
     // for any other style.
     void serializeToExport(QJsonArray &jaValues) const;
     void serialize(QJsonObject &joShadow) const;
+    // The object serialize() gives, appended to the writer.
+    void writeJson(MUJsonWriter &writer) const;
     bool parse(const QJsonObject &joShadow);
 
     // The preset gallery: the eight shadow directions. Each call returns a
