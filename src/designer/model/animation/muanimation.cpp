@@ -6,6 +6,7 @@
 #include "model/animation/mumotionpathkeyframe.h"
 #include "model/animation/muplayback.h"
 #include "model/animation/mutimeline.h"
+#include "model/document/mujsonwriter.h"
 #include "model/elements/muanchorpoint.h"
 #include "model/elements/muelement.h"
 
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <typeinfo>
 
 MUAnimation::MUAnimation(MUElement* pElement)
     : QParallelAnimationGroup(nullptr)
@@ -149,6 +151,32 @@ void MUAnimation::serialize(QJsonObject& joAnimation) const
             jaInherit.append(it.key());
     }
     joAnimation.insert("inherit", jaInherit);
+}
+
+void MUAnimation::writeJson(MUJsonWriter& writer) const
+{
+    if (typeid(*this) != typeid(MUAnimation)) {
+        QJsonObject joAnimation;
+        serialize(joAnimation);
+        writer.writeValue(joAnimation);
+        return;
+    }
+    writer.beginObject();
+    writer.member(QStringLiteral("auto_orient"), m_bAutoOrient);
+    writer.member(QStringLiteral("element_id"), m_pElement ? m_pElement->getId() : -1);
+    writer.key(QStringLiteral("inherit"));
+    writer.beginArray();
+    for (auto it = m_mapPropsInherit.cbegin(); it != m_mapPropsInherit.cend(); ++it) {
+        if (!it.value())
+            writer.writeInt(it.key());
+    }
+    writer.endArray();
+    writer.key(QStringLiteral("keyframes"));
+    writer.beginArray();
+    for (MUKeyframe* pKeyframe : getKeyframes())
+        pKeyframe->writeJson(writer);
+    writer.endArray();
+    writer.endObject();
 }
 
 void MUAnimation::parse(QJsonObject const& joAnimation, MUTimeline* pTimeline, QPair<int, int> layout)

@@ -8,6 +8,7 @@
 #include <QParallelAnimationGroup>
 
 class MUElement;
+class MUJsonWriter;
 class MUKeyframe;
 class MUTimeline;
 
@@ -25,6 +26,9 @@ public:
     virtual MUAnimation* clone(MUTimeline* pTimeline, QPair<int, int> layout) const;
     virtual bool isPlayback() const { return false; }
     virtual void serialize(QJsonObject& joAnimation) const;
+    // The object serialize() gives, appended to the writer; a subclass goes
+    // through its own serialize().
+    void writeJson(MUJsonWriter& writer) const;
     virtual void parse(QJsonObject const& joAnimation, MUTimeline* pTimeline, QPair<int, int> layout);
 
     MUElement* getElement() const { return m_pElement; }

@@ -3,12 +3,14 @@
 #include "model/animation/mukeyframesegment.h"
 #include "model/animation/mukeyvalue.h"
 #include "model/animation/mutimeline.h"
+#include "model/document/mujsonwriter.h"
 
 #include <QColor>
 #include <QJsonArray>
 #include <QPointF>
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "model/animation/muanimation.h"
 #include "model/animation/mumotionpath.h"
@@ -478,6 +480,33 @@ void MUKeyframe::serialize(QJsonObject& joKeyframe) const
     if (!pAnimation || !pAnimation->getElement())
         return;
     serializeForElement(joKeyframe, pAnimation->getElement()->getId());
+}
+
+void MUKeyframe::writeJson(MUJsonWriter& writer) const
+{
+    MUAnimation* pAnimation = getParent();
+    if (typeid(*this) != typeid(MUKeyframe) || !pAnimation || !pAnimation->getElement()) {
+        QJsonObject joKeyframe;
+        serialize(joKeyframe);
+        writer.writeValue(joKeyframe);
+        return;
+    }
+    writer.beginObject();
+    writer.member(QStringLiteral("duration"), static_cast<int>(duration()));
+    writer.member(QStringLiteral("elementId"), pAnimation->getElement()->getId());
+    writer.key(QStringLiteral("keyValues"));
+    writer.beginArray();
+    for (MUKeyValue* pKeyValue : m_lsKeyValues)
+        pKeyValue->writeJson(writer);
+    writer.endArray();
+    writer.key(QStringLiteral("keyframeSegments"));
+    writer.beginArray();
+    for (MUKeyframeSegment* pSegment : getKeyframeSegments())
+        pSegment->writeJson(writer);
+    writer.endArray();
+    writer.member(QStringLiteral("type"), static_cast<int>(m_nType));
+    writer.member(QStringLiteral("unit"), m_strUnitSign);
+    writer.endObject();
 }
 
 void MUKeyframe::parse(QJsonObject const& joKeyframe)

@@ -12,6 +12,7 @@
 #include <QVector>
 
 class MUAnimation;
+class MUJsonWriter;
 class MUElement;
 class MUKeyValue;
 class MUKeyframeSegment;
@@ -79,6 +80,9 @@ public:
     virtual void moveAllKeyValues(int nDelta);
     virtual void changeUnit(QString fromUnit, QString toUnit, double dFactor);
     virtual void serialize(QJsonObject& joKeyframe) const;
+    // The object serialize() gives, appended to the writer; a subclass goes
+    // through its own serialize().
+    void writeJson(MUJsonWriter& writer) const;
     virtual void parse(QJsonObject const& joKeyframe);
 
     void invertKeyValues(int nFrom, int nTo);

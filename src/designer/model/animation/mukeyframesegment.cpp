@@ -3,6 +3,7 @@
 #include "model/animation/mukeyframe.h"
 #include "model/animation/mukeyvalue.h"
 #include "model/animation/mutimeline.h"
+#include "model/document/mujsonwriter.h"
 
 MUKeyframeSegment::MUKeyframeSegment(QObject* target, QByteArray const& propertyName, QObject* parent,
                                      MUKeyValue* pStart, MUKeyValue* pEnd)
@@ -64,6 +65,14 @@ void MUKeyframeSegment::serialize(QJsonObject& joSegment) const
 {
     joSegment.insert("easing_curve", static_cast<int>(easingCurve().type()));
     joSegment.insert("has_transition", m_bHasTransition);
+}
+
+void MUKeyframeSegment::writeJson(MUJsonWriter& writer) const
+{
+    writer.beginObject();
+    writer.member(QStringLiteral("easing_curve"), static_cast<int>(easingCurve().type()));
+    writer.member(QStringLiteral("has_transition"), m_bHasTransition);
+    writer.endObject();
 }
 
 void MUKeyframeSegment::parse(QJsonObject const& joSegment)

@@ -3,6 +3,7 @@
 #include <QJsonObject>
 #include <QPropertyAnimation>
 
+class MUJsonWriter;
 class MUKeyValue;
 class MUKeyframe;
 class MUTimeline;
@@ -36,6 +37,8 @@ public:
     MUTimeline* getParentTimeline() const;
 
     void serialize(QJsonObject& joSegment) const;
+    // The object serialize() gives, appended to the writer.
+    void writeJson(MUJsonWriter& writer) const;
     void parse(QJsonObject const& joSegment);
 
 private:

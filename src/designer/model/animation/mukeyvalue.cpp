@@ -1,5 +1,7 @@
 #include "model/animation/mukeyvalue.h"
 
+#include "model/document/mujsonwriter.h"
+
 #include <QColor>
 #include <QPoint>
 #include <QPointF>
@@ -29,6 +31,27 @@ QJsonObject encodeValue(int nType, QVariant const& value)
         joValue.insert("val", value.toDouble());
     }
     return joValue;
+}
+
+// The object encodeValue() gives, appended to the writer.
+void writeEncodedValue(MUJsonWriter& writer, int nType, QVariant const& value)
+{
+    writer.beginObject();
+    if (nType == kTypePointF) {
+        QPointF const pt = value.toPointF();
+        writer.member(QStringLiteral("x"), pt.x());
+        writer.member(QStringLiteral("y"), pt.y());
+    } else if (nType == kTypePoint) {
+        QPoint const pt = value.toPoint();
+        writer.member(QStringLiteral("x"), pt.x());
+        writer.member(QStringLiteral("y"), pt.y());
+    } else if (nType == kTypeColor) {
+        QColor const cl = value.value<QColor>();
+        writer.member(QStringLiteral("rgba"), static_cast<int>(static_cast<qint32>(cl.rgba())));
+    } else {
+        writer.member(QStringLiteral("val"), value.toDouble());
+    }
+    writer.endObject();
 }
 
 QVariant decodeValue(int nType, QJsonObject const& joValue)
@@ -63,6 +86,19 @@ void MUKeyValue::serialize(QJsonObject& joKeyValue) const
     joKeyValue.insert("type", nType);
     joKeyValue.insert("value", encodeValue(nType, m_vValue));
     joKeyValue.insert("value_minus", encodeValue(nType, m_vValueMinus));
+}
+
+void MUKeyValue::writeJson(MUJsonWriter& writer) const
+{
+    int const nType = m_vValue.userType();
+    writer.beginObject();
+    writer.member(QStringLiteral("time"), m_nTime);
+    writer.member(QStringLiteral("type"), nType);
+    writer.key(QStringLiteral("value"));
+    writeEncodedValue(writer, nType, m_vValue);
+    writer.key(QStringLiteral("value_minus"));
+    writeEncodedValue(writer, nType, m_vValueMinus);
+    writer.endObject();
 }
 
 void MUKeyValue::parse(QJsonObject const& joKeyValue)

@@ -5,6 +5,8 @@
 
 // One key of a keyframe: the value that holds from the key on, and the
 // value reached when arriving at the key (they differ where it jumps).
+class MUJsonWriter;
+
 class MUKeyValue
 {
 public:
@@ -18,6 +20,8 @@ public:
     QVariant getValueMinus() const { return m_vValueMinus; }
 
     void serialize(QJsonObject& joKeyValue) const;
+    // The object serialize() gives, appended to the writer.
+    void writeJson(MUJsonWriter& writer) const;
     void parse(QJsonObject const& joKeyValue);
 
 private:

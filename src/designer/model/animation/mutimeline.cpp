@@ -6,6 +6,7 @@
 #include "model/animation/muplayback.h"
 #include "model/document/mueventlistener.h"
 #include "model/document/mueventlistenerlist.h"
+#include "model/document/mujsonwriter.h"
 #include "model/document/muscene.h"
 
 #include "model/elements/mubackground.h"
@@ -631,6 +632,13 @@ void MUTimeline::recomputeTriggerSpan()
 
 // ------------------------------------------------------------------- JSON
 
+namespace {
+
+// The timeline whose writeJson() streams its layout animations itself.
+thread_local MUTimeline const* t_pStreamedTimeline = nullptr;
+
+} // namespace
+
 void MUTimeline::serialize(QJsonObject& joTimeline) const
 {
     joTimeline.insert("id", m_nId);
@@ -666,6 +674,8 @@ void MUTimeline::serialize(QJsonObject& joTimeline) const
         joTimeline.insert("events", jaEvents);
     }
 
+    if (t_pStreamedTimeline == this)
+        return;
     QJsonArray jaLayouts;
     for (auto it = m_mapLayoutAnimations.cbegin(); it != m_mapLayoutAnimations.cend(); ++it) {
         QJsonObject joLayout;
@@ -690,6 +700,63 @@ void MUTimeline::serialize(QJsonObject& joTimeline) const
         jaLayouts.append(joLayout);
     }
     joTimeline.insert("respAnims", jaLayouts);
+}
+
+void MUTimeline::writeJson(MUJsonWriter& writer) const
+{
+    QJsonObject joOwn;
+    MUTimeline const* pPrevious = t_pStreamedTimeline;
+    t_pStreamedTimeline = this;
+    serialize(joOwn);
+    t_pStreamedTimeline = pPrevious;
+
+    auto writeLayouts = [this, &writer]() {
+        writer.beginArray();
+        for (auto it = m_mapLayoutAnimations.cbegin(); it != m_mapLayoutAnimations.cend(); ++it) {
+            writer.beginObject();
+            // The scene's own animation has a key of its own; the last one wins.
+            MUAnimation const* pSceneAnimation = nullptr;
+            writer.key(QStringLiteral("animations"));
+            writer.beginArray();
+            for (MUAnimation* pAnimation : it.value()) {
+                if (!pAnimation)
+                    continue;
+                MUElement* pElement = pAnimation->getElement();
+                bool const bScene = pElement
+                                    && (pElement == m_pSceneElement
+                                        || (!m_pSceneElement && pElement->getType() == MU::ElementScene));
+                if (bScene)
+                    pSceneAnimation = pAnimation;
+                else
+                    pAnimation->writeJson(writer);
+            }
+            writer.endArray();
+            writer.member(QStringLiteral("hLayoutId"), it.key().first);
+            if (pSceneAnimation) {
+                writer.key(QStringLiteral("scene_animation"));
+                pSceneAnimation->writeJson(writer);
+            }
+            writer.member(QStringLiteral("vLayoutId"), it.key().second);
+            writer.endObject();
+        }
+        writer.endArray();
+    };
+    QString const strLayouts = QStringLiteral("respAnims");
+    bool bLayoutsDone = false;
+    writer.beginObject();
+    for (auto it = joOwn.constBegin(); it != joOwn.constEnd(); ++it) {
+        if (!bLayoutsDone && strLayouts < it.key()) {
+            writer.key(strLayouts);
+            writeLayouts();
+            bLayoutsDone = true;
+        }
+        writer.member(it.key(), it.value());
+    }
+    if (!bLayoutsDone) {
+        writer.key(strLayouts);
+        writeLayouts();
+    }
+    writer.endObject();
 }
 
 MUElement* MUTimeline::findSceneElement(int nId) const

@@ -14,6 +14,7 @@ class MUElement;
 class MUEventListenerList;
 class MUFunction;
 class MUFunctionManager;
+class MUJsonWriter;
 class MUKeyframe;
 class MUScene;
 class QVariantAnimation;
@@ -142,6 +143,9 @@ public:
 
     // ---- JSON ----
     void serialize(QJsonObject& joTimeline) const;
+    // The object serialize() gives, appended to the writer; the layout
+    // animations are streamed instead of built.
+    void writeJson(MUJsonWriter& writer) const;
     void parse(QJsonObject const& joTimeline);
     QVector<MUAnimation*> parseLayoutAnimations(QJsonObject const& joLayout, QPair<int, int> layout);
     void serializeToExport(QJsonObject& joTimeline, bool bCanvas, bool bWithEvents);

@@ -1,6 +1,7 @@
 #include "model/animation/mutimelinemanager.h"
 
 #include "model/animation/mutimeline.h"
+#include "model/document/mujsonwriter.h"
 #include "model/elements/muelement.h"
 
 #include <QCoreApplication>
@@ -118,6 +119,18 @@ void MUTimelineManager::serialize(QJsonObject& joManager) const
     }
     joManager.insert("timelines", jaTimelines);
     joManager.insert("current_timeline", m_pCurrentTimeline ? m_pCurrentTimeline->getId() : -1);
+}
+
+void MUTimelineManager::writeJson(MUJsonWriter& writer) const
+{
+    writer.beginObject();
+    writer.member(QStringLiteral("current_timeline"), m_pCurrentTimeline ? m_pCurrentTimeline->getId() : -1);
+    writer.key(QStringLiteral("timelines"));
+    writer.beginArray();
+    for (MUTimeline* pTimeline : m_lsTimelines)
+        pTimeline->writeJson(writer);
+    writer.endArray();
+    writer.endObject();
 }
 
 void MUTimelineManager::parse(QJsonObject const& joManager)

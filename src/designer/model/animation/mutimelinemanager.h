@@ -5,6 +5,7 @@
 #include <QPointer>
 
 class MUElement;
+class MUJsonWriter;
 class MUScene;
 class MUTimeline;
 
@@ -36,6 +37,8 @@ public:
     int getFPS() const { return m_nFps; }
 
     void serialize(QJsonObject& joManager) const;
+    // The object serialize() gives, appended to the writer.
+    void writeJson(MUJsonWriter& writer) const;
     void parse(QJsonObject const& joManager);
 
 private:

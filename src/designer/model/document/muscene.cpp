@@ -346,6 +346,8 @@ void MUScene::serialize(QJsonObject &joScene) const
     joScene.insert("tsDuration", m_nTransitionDuration);
     joScene.insert("tsEasing", int(m_nTransitionEasing));
     joScene.insert("tsDirection", int(m_nTransitionDirection));
+    if (isStreamedByWriter())
+        return; // writeJson() streams the timelines
     QJsonObject joTimelines;
     if (m_pTimelineManager)
         m_pTimelineManager->serialize(joTimelines);

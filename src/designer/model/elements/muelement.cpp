@@ -1,5 +1,6 @@
 #include "model/elements/muelement.h"
 
+#include "model/animation/mutimelinemanager.h"
 #include "model/document/mujson.h"
 #include "model/document/mujsonwriter.h"
 #include "model/document/muscene.h"
@@ -14,6 +15,7 @@
 #include <QSet>
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -615,27 +617,20 @@ void MUElement::serialize(QJsonObject &joElement) const
 
 void MUElement::writeJson(MUJsonWriter &writer) const
 {
-    // The keys of this class and its subclasses, without the two large ones.
+    // The keys of this class and its subclasses, without the large ones.
     QJsonObject joOwn;
     const MUElement *pPrevious = t_pStreamedElement;
     t_pStreamedElement = this;
     serialize(joOwn);
     t_pStreamedElement = pPrevious;
 
-    const QString strChildren = QStringLiteral("children");
-    const QString strRespProps = QStringLiteral("respProps");
-    bool bChildrenDone = false;
-    bool bRespPropsDone = false;
-    auto writeChildren = [&]() {
-        writer.key(strChildren);
+    auto writeChildren = [this, &writer]() {
         writer.beginArray();
         for (MUElement *pChild : m_lsChildren)
             pChild->writeJson(writer);
         writer.endArray();
-        bChildrenDone = true;
     };
-    auto writeRespProps = [&]() {
-        writer.key(strRespProps);
+    auto writeRespProps = [this, &writer]() {
         writer.beginArray();
         for (auto it = m_mapLayoutProperty.cbegin(); it != m_mapLayoutProperty.cend(); ++it) {
             writer.beginObject();
@@ -651,22 +646,41 @@ void MUElement::writeJson(MUJsonWriter &writer) const
             writer.endObject();
         }
         writer.endArray();
-        bRespPropsDone = true;
     };
-    // Both streamed keys go in their sorted place among the others.
+    // A scene's timelines are streamed too (MUScene::serialize leaves them out).
+    const MUScene *pScene = dynamic_cast<const MUScene *>(this);
+    auto writeTimelines = [pScene, &writer]() {
+        if (pScene->getTimelineManager()) {
+            pScene->getTimelineManager()->writeJson(writer);
+        } else {
+            writer.beginObject();
+            writer.endObject();
+        }
+    };
+    // The streamed keys, sorted, each written in its place among the others.
+    QVector<QPair<QString, std::function<void()>>> vecStreamed{{QStringLiteral("children"), writeChildren},
+                                                                 {QStringLiteral("respProps"), writeRespProps}};
+    if (pScene)
+        vecStreamed.append({QStringLiteral("timelines"), writeTimelines});
+    int nNext = 0;
     writer.beginObject();
     for (auto it = joOwn.constBegin(); it != joOwn.constEnd(); ++it) {
-        if (!bChildrenDone && strChildren < it.key())
-            writeChildren();
-        if (!bRespPropsDone && strRespProps < it.key())
-            writeRespProps();
+        for (; nNext < vecStreamed.size() && vecStreamed.at(nNext).first < it.key(); ++nNext) {
+            writer.key(vecStreamed.at(nNext).first);
+            vecStreamed.at(nNext).second();
+        }
         writer.member(it.key(), it.value());
     }
-    if (!bChildrenDone)
-        writeChildren();
-    if (!bRespPropsDone)
-        writeRespProps();
+    for (; nNext < vecStreamed.size(); ++nNext) {
+        writer.key(vecStreamed.at(nNext).first);
+        vecStreamed.at(nNext).second();
+    }
     writer.endObject();
+}
+
+bool MUElement::isStreamedByWriter() const
+{
+    return t_pStreamedElement == this;
 }
 
 bool MUElement::parse(const QJsonObject &joElement, MUResourceManager *pResourceManager)

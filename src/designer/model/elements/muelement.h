@@ -411,6 +411,9 @@ public:
     void serializeGeomToExport(QJsonObject &joElement) const;
 
 protected:
+    // True inside writeJson() of this element: serialize() then leaves out
+    // the keys that writeJson() streams.
+    bool isStreamedByWriter() const;
     // (-1,-1) stands for the current layout.
     QPair<int, int> resolveLayout(QPair<int, int> layout) const;
     void deleteAllLayoutProperties();

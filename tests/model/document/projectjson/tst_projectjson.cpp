@@ -3,9 +3,12 @@
 #include "model/animation/muanimation.h"
 #include "model/animation/mukeyframe.h"
 #include "model/animation/mukeyvalue.h"
+#include "model/animation/mumotionpathkeyframe.h"
+#include "model/animation/muplayback.h"
 #include "model/animation/mutimeline.h"
 #include "model/animation/mutimelinemanager.h"
 #include "model/document/imessagebox.h"
+#include "model/document/mujsonwriter.h"
 #include "model/document/mubreakpointmanager.h"
 #include "model/document/mudocument.h"
 #include "model/document/mupreloader.h"
@@ -16,9 +19,12 @@
 #include "model/elements/muelementfactory.h"
 #include "model/elements/muelementproperty.h"
 
+#include <QColor>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPoint>
+#include <QPointF>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -33,6 +39,7 @@ private slots:
     void bareSymbol();
     void treeKeepsScenesAfterwards();
     void saveWritesSameBytes();
+    void keyframesOfEveryKind();
 };
 
 namespace {
@@ -183,6 +190,77 @@ void TestProjectJson::saveWritesSameBytes()
     for (MUScene *pScene : opened.getSceneManager()->getScenes())
         nElements += pScene->getChildren().size();
     QCOMPARE(nElements, 6);
+}
+
+void TestProjectJson::keyframesOfEveryKind()
+{
+    // Key values of every stored type, the scene's own animation, a second
+    // timeline with labels, a playback animation and a motion path keyframe
+    // (the last two keep their own serialize()).
+    MUMessageBoxResponder responder;
+    MUDocument doc;
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    doc.setFileName(dir.filePath("Keys.murel"));
+    QVERIFY(fill(doc, 2, {"a", "b", "c", "d"}));
+    MUScene *pScene = doc.getSceneManager()->getScenes().first();
+    QVERIFY(pScene->getChildren().size() >= 2);
+    MUElement *pFirst = pScene->getChildren().at(0);
+    MUElement *pSecond = pScene->getChildren().at(1);
+    MUTimelineManager *pManager = pScene->getTimelineManager();
+    auto *pExtra = new MUTimeline(pScene);
+    pExtra->setSceneElement(pScene);
+    pManager->addTimeline(pExtra, -1);
+    pExtra->addLabel(QStringLiteral("start \u00e9 \"x\""), 250);
+    pExtra->addLabel(QStringLiteral("end"), 1500);
+
+    const QList<QPair<QVariant, QVariant>> lsValues{
+        {QColor(10, 20, 30, 40), QColor(Qt::white)},
+        {QPoint(-3, 7), QPoint(1 << 20, -1)},
+        {QPointF(0.1, -2.5e-7), QPointF(1e21, 3.0)},
+        {0.30000000000000004, -0.0},
+    };
+    auto *pAnimation = new MUAnimation(pFirst);
+    const MU::ElementProperty aProps[] = {MU::PropBackgroundColor, MU::PropLeft, MU::PropTop, MU::PropOpacity};
+    for (int i = 0; i < lsValues.size(); ++i) {
+        MUKeyframe *pKeyframe = MUKeyframe::createKeyframe(aProps[i], pFirst, kBase);
+        QVERIFY(pKeyframe);
+        pKeyframe->setUnitSign(i % 2 ? QStringLiteral("%") : QStringLiteral("px"));
+        auto *pFrom = new MUKeyValue(100 * i, lsValues.at(i).first);
+        pFrom->setValueMinus(lsValues.at(i).second);
+        pKeyframe->addKeyValue(pFrom, QEasingCurve::OutElastic, i % 2 == 0);
+        pKeyframe->addKeyValue(new MUKeyValue(900 + i, lsValues.at(i).second), QEasingCurve::Linear, false);
+        pAnimation->addKeyframe(pKeyframe);
+    }
+    pExtra->addAnimation(pAnimation, kBase);
+
+    auto *pSceneAnimation = new MUAnimation(pScene);
+    pSceneAnimation->addKeyframe(keyframe(pScene, MU::PropOpacity, kBase, 0.5, "%"));
+    pExtra->addAnimation(pSceneAnimation, kBase);
+
+    auto *pPathAnimation = new MUAnimation(pSecond);
+    auto *pPath = new MUMotionPathKeyframe(pSecond, kBase);
+    pPath->addKeyValue(new MUKeyValue(0, QPointF(1, 2)), QEasingCurve::InQuad, true);
+    pPath->addKeyValue(new MUKeyValue(400, QPointF(30, 40)), QEasingCurve::InQuad, true);
+    pPathAnimation->addKeyframe(pPath);
+    pExtra->addAnimation(pPathAnimation, kBase);
+    pExtra->addAnimation(new MUPlaybackAnimation(pSecond), kBase);
+
+    for (MUTimeline *pTimeline : pManager->getTimelines()) {
+        QJsonObject joTimeline;
+        pTimeline->serialize(joTimeline);
+        QByteArray baStreamed;
+        MUJsonWriter writer(baStreamed);
+        pTimeline->writeJson(writer);
+        QCOMPARE(baStreamed, QJsonDocument(joTimeline).toJson(QJsonDocument::Compact));
+    }
+    const QByteArray baExpected = wholeTree(doc);
+    QVERIFY(baExpected.contains("\"rgba\""));
+    QVERIFY(baExpected.contains("\"scene_animation\""));
+    QVERIFY(baExpected.contains("\"x\":1048576"));
+    QByteArray baJson;
+    QVERIFY(doc.saveDataToJson(baJson));
+    QCOMPARE(baJson, baExpected);
 }
 
 MUREL_TEST(TestProjectJson)
