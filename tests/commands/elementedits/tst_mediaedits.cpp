@@ -55,8 +55,8 @@ private slots:
     void htmlSourceSameMode_data();
     void htmlSourceSameMode();
     void htmlSourceResourceToUrlAndBack();
-    void htmlSourceSwitchRoundTrip_data();
-    void htmlSourceSwitchRoundTrip();
+    void htmlSourceRoundTrip_data();
+    void htmlSourceRoundTrip();
     void htmlCode();
     void refreshNoticeChangesNothing();
 };
@@ -332,10 +332,6 @@ void TestMediaEdits::htmlSourceSameMode()
     QCOMPARE(pR->getUsageCount(), 1);
     QCOMPARE(pS->getUsageCount(), 0);
     delete pAction;
-
-    MUCmdParam *pAgain = bResource ? new MUCmdParam(pS, false) : new MUCmdParam(QStringLiteral("https://b.example/"));
-    QCOMPARE(checkRedoUndoRedo(f.document, f.command(f.action(1032, {elementParam(pWidget), pAgain, new MUCmdParam(bResource)}))),
-             QString());
 }
 
 void TestMediaEdits::htmlSourceResourceToUrlAndBack()
@@ -366,33 +362,41 @@ void TestMediaEdits::htmlSourceResourceToUrlAndBack()
     delete pAction;
 }
 
-void TestMediaEdits::htmlSourceSwitchRoundTrip_data()
+void TestMediaEdits::htmlSourceRoundTrip_data()
 {
+    QTest::addColumn<bool>("bFromResource");
     QTest::addColumn<bool>("bToResource");
-    QTest::newRow("resource to url") << false;
-    QTest::newRow("url to resource") << true;
+    QTest::addColumn<int>("nFlags");
+    QTest::newRow("url to url") << false << false << int(DestroyDone);
+    QTest::newRow("resource to resource") << true << true << int(DestroyDone);
+    QTest::newRow("resource to url") << true << false << int(DestroyUndone);
+    QTest::newRow("url to resource") << false << true << int(DestroyUndone);
 }
 
-void TestMediaEdits::htmlSourceSwitchRoundTrip()
+void TestMediaEdits::htmlSourceRoundTrip()
 {
+    QFETCH(bool, bFromResource);
     QFETCH(bool, bToResource);
+    QFETCH(int, nFlags);
     Fixture f;
     MUResource *pR = addResource(f.document, QStringLiteral("r.html"), MUResource::ResourceHtml);
     MUResource *pS = addResource(f.document, QStringLiteral("s.html"), MUResource::ResourceHtml);
     auto *pWidget = f.add<MUHTMLWidget>(MU::ElementHTMLWidget);
     pWidget->setUrl(QStringLiteral("https://a.example/"));
     pWidget->setHTMLResource(pR);
-    pWidget->setUseResource(!bToResource);
+    pWidget->setUseResource(bFromResource);
     MUCmdParam *pSource =
         bToResource ? new MUCmdParam(pS, false) : new MUCmdParam(QStringLiteral("https://b.example/"));
     QCOMPARE(checkRedoUndoRedo(f.document, f.command(f.action(1032, {elementParam(pWidget), pSource,
                                                                      new MUCmdParam(bToResource)})),
-                               DestroyUndone),
+                               nFlags),
              QString());
-    QCOMPARE(pWidget->getUrl(), QStringLiteral("https://a.example/"));
-    QCOMPARE(pWidget->getHTMLResource(), pR);
-    QCOMPARE(pR->getUsageCount(), 1);
-    QCOMPARE(pS->getUsageCount(), 0);
+    if (nFlags & DestroyUndone) {
+        QCOMPARE(pWidget->getUrl(), QStringLiteral("https://a.example/"));
+        QCOMPARE(pWidget->getHTMLResource(), pR);
+        QCOMPARE(pR->getUsageCount(), 1);
+        QCOMPARE(pS->getUsageCount(), 0);
+    }
 }
 
 void TestMediaEdits::htmlCode()
