@@ -1,6 +1,7 @@
 #include "commands/muelementcommandaction.h"
 
 #include "commands/elementedits/muelementedits.h"
+#include "commands/muactiontable.h"
 #include "commands/mucmdparam.h"
 #include "model/elements/mubackground.h"
 #include "model/elements/muborder.h"
@@ -111,9 +112,7 @@ void MUElementCommandAction::redo()
 
 MUCmdParam *MUElementCommandAction::param(int nIndex) const
 {
-    if (nIndex < 0 || nIndex >= m_lsParams.size())
-        return nullptr;
-    return m_lsParams.at(nIndex);
+    return MUActionTable::paramAt(*this, nIndex);
 }
 
 bool MUElementCommandAction::hasParamCount(int nCount) const
