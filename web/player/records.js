@@ -1,0 +1,167 @@
+// records.js: an element's layout records and the box and transform they
+// give. Pure functions: export objects in, numbers out.
+//
+// "rp" holds [h, v, record] entries: the base layout [0, 0] with every
+// value, other layouts with only what they override, and in "or" the keys
+// of groups that they override with default values. A key absent from the
+// merged record stands for its default.
+
+const warn = (...args) => console.warn('Murel player:', ...args);
+
+// The record of `layout` ([h, v]) on top of the base record.
+export const mergeRecord = (rp, layout = [0, 0]) => {
+  const merged = {};
+  if (!Array.isArray(rp)) {
+    if (rp !== undefined) warn('"rp" is not an array; the element uses default values');
+    return merged;
+  }
+  let base = null;
+  let own = null;
+  for (const entry of rp) {
+    if (!Array.isArray(entry) || entry.length < 3 || typeof entry[2] !== 'object' || entry[2] === null) {
+      warn('skipping a malformed layout record', entry);
+      continue;
+    }
+    if (entry[0] === 0 && entry[1] === 0) base = entry[2];
+    else if (entry[0] === layout[0] && entry[1] === layout[1]) own = entry[2];
+  }
+  Object.assign(merged, base);
+  if (own && !(layout[0] === 0 && layout[1] === 0)) {
+    for (const [key, value] of Object.entries(own)) {
+      if (key !== 'or') merged[key] = value;
+    }
+    if (Array.isArray(own.or)) {
+      for (const key of own.or) delete merged[key];
+    }
+  }
+  return merged;
+};
+
+// A stored length: a number of px, "50%" (a fraction of the parent) or
+// "120a" (auto: the ratio width / height, here 1.2). Null when malformed.
+export const parseLength = (value) => {
+  if (typeof value === 'number') return Number.isFinite(value) ? { value, unit: 'px' } : null;
+  if (typeof value !== 'string') return null;
+  const match = /^(-?(?:\d+\.?\d*|\.\d+)(?:e[+-]?\d+)?)(%|a)$/i.exec(value.trim());
+  if (!match) return null;
+  return { value: Number(match[1]) / 100, unit: match[2] === '%' ? '%' : 'a' };
+};
+
+// The content-box offset: the border lies outside the content box, except
+// on shapes, whose border is drawn on the outline.
+export const borderOffset = (record, kind) => {
+  if (kind === 9 || kind === 11) return 0;
+  const l = record.l;
+  return Array.isArray(l) && l.length >= 2 && Number.isFinite(l[1]) && l[0] >= 1 && l[0] <= 3 ? l[1] : 0;
+};
+
+// The box in px: content width and height, border width, and the left and
+// top edges of the border box in the parent's content box.
+export const computeBox = (record, parentWidth, parentHeight, kind) => {
+  const border = borderOffset(record, kind);
+  const box = { left: 0, top: 0, width: 0, height: 0, border };
+  const r = record.r;
+  if (r === undefined) return box;
+  if (!Array.isArray(r) || r.length < 4) {
+    warn('skipping a malformed box "r"', r);
+    return box;
+  }
+  const [x, y, w, h] = r.slice(0, 4).map(parseLength);
+  if (!x || !y || !w || !h) {
+    warn('skipping a malformed box "r"', r);
+    return box;
+  }
+  const anchor = Number.isInteger(r[4]) ? r[4] : 0;
+  const bothAuto = w.unit === 'a' && h.unit === 'a';
+  const direct = (len, parent) => (len.unit === '%' ? parent * len.value : len.value);
+  let width;
+  let height;
+  if (bothAuto || (w.unit !== 'a' && h.unit !== 'a')) {
+    width = direct(w, parentWidth);
+    height = direct(h, parentHeight);
+  } else if (w.unit === 'a') {
+    height = direct(h, parentHeight);
+    width = height * w.value;
+  } else {
+    width = direct(w, parentWidth);
+    height = h.value === 0 ? 0 : width / h.value;
+  }
+  const px = (len, parent) => (len.unit === '%' ? parent * len.value : len.value);
+  const xs = px(x, parentWidth);
+  const ys = px(y, parentHeight);
+  box.width = width;
+  box.height = height;
+  box.left = anchor === 1 || anchor === 2 ? parentWidth - xs - (width + 2 * border) : xs;
+  box.top = anchor === 2 || anchor === 3 ? parentHeight - ys - (height + 2 * border) : ys;
+  return box;
+};
+
+const group = (list, index, fallback) => {
+  const values = Array.isArray(list) ? list[index] : undefined;
+  if (!Array.isArray(values) || values.length === 0) return fallback;
+  return fallback.map((v, i) => (Number.isFinite(values[i]) ? values[i] : v));
+};
+
+// The transform values of "t" ([rotate, scale %, skew, translate, origin %]),
+// scales and origins as fractions.
+export const readTransform = (t) => {
+  if (t !== undefined && !Array.isArray(t)) warn('skipping a malformed transform "t"', t);
+  const [rx, ry, rz] = group(t, 0, [0, 0, 0]);
+  const [sx, sy, sz] = group(t, 1, [100, 100, 100]).map((v) => v / 100);
+  const [kx, ky] = group(t, 2, [0, 0]);
+  const [tx, ty, tz] = group(t, 3, [0, 0, 0]);
+  const [ox, oy, oz] = group(t, 4, [50, 50, 0]);
+  return { rx, ry, rz, sx, sy, sz, kx, ky, tx, ty, tz, ox: ox / 100, oy: oy / 100, oz };
+};
+
+const num = (v) => +v.toFixed(6);
+
+// The CSS transform: a point is scaled, skewed along y then x, rotated about
+// z, y and x, and translated last, about the origin.
+export const transformCss = (tf) => {
+  const parts = [];
+  if (tf.tx || tf.ty || tf.tz) parts.push(`translate3d(${num(tf.tx)}px, ${num(tf.ty)}px, ${num(tf.tz)}px)`);
+  if (tf.rx) parts.push(`rotateX(${num(tf.rx)}deg)`);
+  if (tf.ry) parts.push(`rotateY(${num(tf.ry)}deg)`);
+  if (tf.rz) parts.push(`rotateZ(${num(tf.rz)}deg)`);
+  if (tf.kx) parts.push(`skewX(${num(tf.kx)}deg)`);
+  if (tf.ky) parts.push(`skewY(${num(tf.ky)}deg)`);
+  if (tf.sx !== 1 || tf.sy !== 1 || tf.sz !== 1) parts.push(`scale3d(${num(tf.sx)}, ${num(tf.sy)}, ${num(tf.sz)})`);
+  return parts.join(' ');
+};
+
+export const originCss = (tf) => `${num(tf.ox * 100)}% ${num(tf.oy * 100)}% ${num(tf.oz)}px`;
+
+// 4×4 matrices, row-major m[row][col], acting on column vectors.
+const identity = () => [[1, 0, 0, 0], [0, 1, 0, 0], [0, 0, 1, 0], [0, 0, 0, 1]];
+export const multiply = (a, b) =>
+  a.map((row) => [0, 1, 2, 3].map((c) => row.reduce((sum, v, k) => sum + v * b[k][c], 0)));
+const rad = (deg) => (deg * Math.PI) / 180;
+export const translation = (x, y, z) => [[1, 0, 0, x], [0, 1, 0, y], [0, 0, 1, z], [0, 0, 0, 1]];
+const rotationX = (d) => { const c = Math.cos(rad(d)), s = Math.sin(rad(d)); return [[1, 0, 0, 0], [0, c, -s, 0], [0, s, c, 0], [0, 0, 0, 1]]; };
+const rotationY = (d) => { const c = Math.cos(rad(d)), s = Math.sin(rad(d)); return [[c, 0, s, 0], [0, 1, 0, 0], [-s, 0, c, 0], [0, 0, 0, 1]]; };
+const rotationZ = (d) => { const c = Math.cos(rad(d)), s = Math.sin(rad(d)); return [[c, -s, 0, 0], [s, c, 0, 0], [0, 0, 1, 0], [0, 0, 0, 1]]; };
+const skew = (dx, dy) => [[1, Math.tan(rad(dx)), 0, 0], [Math.tan(rad(dy)), 1, 0, 0], [0, 0, 1, 0], [0, 0, 0, 1]];
+const scaling = (x, y, z) => [[x, 0, 0, 0], [0, y, 0, 0], [0, 0, z, 0], [0, 0, 0, 1]];
+
+// The element's own matrix T × Rx × Ry × Rz × SkX × SkY × S.
+export const transformMatrix = (tf) =>
+  [translation(tf.tx, tf.ty, tf.tz), rotationX(tf.rx), rotationY(tf.ry), rotationZ(tf.rz), skew(tf.kx, 0), skew(0, tf.ky), scaling(tf.sx, tf.sy, tf.sz)]
+    .reduce(multiply, identity());
+
+// Element coordinates (border box corner at 0, 0) to the parent's, whose
+// border is `parentBorder` wide.
+export const transformToParent = (box, tf, parentBorder = 0) => {
+  const totalW = box.width + 2 * box.border;
+  const totalH = box.height + 2 * box.border;
+  const ox = tf.ox * totalW;
+  const oy = tf.oy * totalH;
+  return [translation(box.left + parentBorder + ox, box.top + parentBorder + oy, tf.oz), transformMatrix(tf), translation(-ox, -oy, -tf.oz)]
+    .reduce(multiply);
+};
+
+export const mapPoint = (m, [x, y, z = 0]) => {
+  const v = [x, y, z, 1];
+  const out = m.map((row) => row.reduce((sum, a, k) => sum + a * v[k], 0));
+  return [out[0] / out[3], out[1] / out[3], out[2] / out[3]];
+};
