@@ -1,0 +1,231 @@
+// kinds.js: what each element kind adds to its node: child DOM elements on
+// creation and their values on apply. Project texts reach the DOM as
+// attributes and properties; only a text's inner HTML and a widget's
+// "srcdoc" are HTML, by design.
+
+import { readText, rgba } from './styles.js';
+import { shapePath, freeformShape } from './shapes.js';
+import { writeStyle } from './renderer.js';
+
+const warn = (...args) => console.warn('Murel player:', ...args);
+const SVG = 'http://www.w3.org/2000/svg';
+const pct = (v) => {
+  if (typeof v === 'number' && Number.isFinite(v)) return `${v}px`;
+  if (typeof v === 'string' && /^-?(?:\d+\.?\d*|\.\d+)(?:e[+-]?\d+)?%$/i.test(v)) return v;
+  return null;
+};
+
+const part = (node, ctx, name, tag = 'div', parent = node.el) => {
+  const el = ctx.document.createElement(tag);
+  el.dataset.part = name;
+  parent.appendChild(el);
+  node.parts[name] = el;
+  return el;
+};
+const fillBox = (el) => {
+  el.style.position = 'absolute';
+  el.style.left = '0';
+  el.style.top = '0';
+  el.style.width = '100%';
+  el.style.height = '100%';
+};
+const setAttr = (el, name, value) => {
+  if (el.getAttribute(name) !== value) el.setAttribute(name, value);
+};
+
+// Text of texts, divs and shapes: a flex column aligns the block vertically.
+const textKind = {
+  create(node, ctx) {
+    const layer = part(node, ctx, 'textLayer');
+    fillBox(layer);
+    layer.style.display = 'flex';
+    layer.style.flexDirection = 'column';
+    layer.style.pointerEvents = 'none';
+    const block = part(node, ctx, 'text', 'div', layer);
+    block.style.pointerEvents = 'auto';
+    block.style.overflowWrap = 'break-word';
+  },
+  apply(node, values) {
+    const text = readText(values.txt);
+    const layer = node.parts.textLayer;
+    const block = node.parts.text;
+    if (!text) {
+      writeStyle(node, layer, 'display', 'none');
+      return;
+    }
+    writeStyle(node, layer, 'display', 'flex');
+    writeStyle(node, layer, 'justifyContent', text.justifyContent);
+    for (const [name, value] of Object.entries(text.block)) writeStyle(node, block, name, value);
+    if (node.html !== text.html) {
+      node.html = text.html;
+      block.innerHTML = text.html;
+    }
+  },
+};
+
+const mediaTypes = { mp3: 'audio/mpeg', m4a: 'audio/mp4', aac: 'audio/aac', ogg: 'audio/ogg', oga: 'audio/ogg', wav: 'audio/wav', mp4: 'video/mp4', m4v: 'video/mp4', webm: 'video/webm', ogv: 'video/ogg' };
+
+const mediaKind = (tag) => ({
+  create(node, ctx) {
+    const { elem } = node;
+    const media = part(node, ctx, 'media', tag);
+    fillBox(media);
+    media.style.objectFit = 'fill';
+    media.preload = elem.pl === false ? 'none' : 'auto';
+    media.loop = elem.lo === true;
+    media.controls = elem.ct === true;
+    if (Number.isFinite(elem.vol)) media.volume = Math.min(1, Math.max(0, elem.vol / 100));
+    for (const url of ctx.mediaUrls(elem.rs)) {
+      const source = ctx.document.createElement('source');
+      source.src = url;
+      const suffix = /\.([a-z0-9]+)(?:$|[?#])/i.exec(decodeURIComponent(url))?.[1]?.toLowerCase();
+      if (mediaTypes[suffix]) source.type = mediaTypes[suffix];
+      media.appendChild(source);
+    }
+  },
+});
+
+const sandboxed = 'allow-scripts allow-forms allow-popups allow-presentation';
+
+export const kinds = {
+  // 0 image: the picture at "ir" in a cropping layer, its "alt" as an attribute.
+  0: {
+    create(node, ctx) {
+      const crop = part(node, ctx, 'crop');
+      fillBox(crop);
+      crop.style.overflow = 'hidden';
+      const img = part(node, ctx, 'img', 'img', crop);
+      img.style.position = 'absolute';
+      img.style.maxWidth = 'none';
+      img.draggable = false;
+      const url = ctx.imageUrl(node.elem.rs);
+      if (url) img.src = url;
+      else warn(`image ${node.elem.id} has no image resource`);
+    },
+    apply(node, values) {
+      const img = node.parts.img;
+      const ir = Array.isArray(values.ir) && values.ir.length === 4 ? values.ir.map(pct) : null;
+      if (values.ir !== undefined && (!ir || ir.includes(null))) warn('skipping a malformed picture placement "ir"', values.ir);
+      const [left, top, width, height] = ir && !ir.includes(null) ? ir : ['0px', '0px', '100%', '100%'];
+      for (const [name, value] of Object.entries({ left, top, width, height })) writeStyle(node, img, name, value);
+      setAttr(img, 'alt', typeof values.alt === 'string' ? values.alt : '');
+    },
+  },
+  1: mediaKind('audio'),
+  2: mediaKind('video'),
+  // 3 HTML widget: a sandboxed frame; "srcdoc" wins over an address.
+  3: {
+    create(node, ctx) {
+      const { elem } = node;
+      const frame = part(node, ctx, 'frame', 'iframe');
+      fillBox(frame);
+      frame.style.border = '0';
+      let src = '';
+      if (elem.useresource === true) src = ctx.fileUrl(elem.rs) ?? '';
+      else if (typeof elem.url === 'string') src = elem.url;
+      let sandbox = sandboxed;
+      // A page of another origin keeps its own origin; it cannot reach ours.
+      try {
+        const target = new URL(src, ctx.baseUrl);
+        if (elem.useresource !== true && /^https?:$/.test(target.protocol) && target.origin !== new URL(ctx.baseUrl).origin) sandbox += ' allow-same-origin';
+      } catch {
+        // no usable address: the frame stays empty
+      }
+      frame.setAttribute('sandbox', sandbox);
+      if (typeof elem.srcdoc === 'string' && elem.srcdoc !== '') frame.srcdoc = elem.srcdoc;
+      else if (src) frame.src = src;
+    },
+  },
+  4: textKind,
+  5: textKind,
+  group: {},
+  6: {},
+  // 7 symbol: a nested player of the resource's symbol, laid out by its box.
+  7: {
+    create(node, ctx) {
+      node.symbol = ctx.createSymbolView(node.elem.rs);
+      if (node.symbol) node.el.appendChild(node.symbol.el);
+    },
+    apply(node, values, box) {
+      node.symbol?.layout(box.width, box.height);
+    },
+  },
+  8: {},
+  // 9 predefined shape, 11 free-form: SVG outline with fill, border and
+  // shadow on it; the text above.
+  9: {
+    create(node, ctx) {
+      const svg = ctx.document.createElementNS(SVG, 'svg');
+      svg.dataset.part = 'svg';
+      svg.style.position = 'absolute';
+      svg.style.left = '0';
+      svg.style.top = '0';
+      svg.style.overflow = 'visible';
+      node.el.appendChild(svg);
+      node.parts.svg = svg;
+      const clipId = ctx.nextId('murel-clip');
+      const clip = ctx.document.createElementNS(SVG, 'clipPath');
+      clip.id = clipId;
+      clip.setAttribute('clipPathUnits', 'userSpaceOnUse');
+      const clipShape = ctx.document.createElementNS(SVG, 'path');
+      clip.appendChild(clipShape);
+      const defs = ctx.document.createElementNS(SVG, 'defs');
+      defs.appendChild(clip);
+      svg.appendChild(defs);
+      // The fill is a CSS background clipped to the outline, so that every
+      // fill type looks as it does on a box.
+      const fill = ctx.document.createElement('div');
+      fill.dataset.part = 'fill';
+      fillBox(fill);
+      fill.style.clipPath = `url(#${clipId})`;
+      node.el.insertBefore(fill, svg);
+      const stroke = ctx.document.createElementNS(SVG, 'path');
+      stroke.setAttribute('fill', 'none');
+      const heads = ctx.document.createElementNS(SVG, 'g');
+      svg.append(stroke, heads);
+      Object.assign(node.parts, { fill, clipShape, stroke, heads });
+      textKind.create(node, ctx);
+    },
+    apply(node, values, box, ctx, { fill }) {
+      const { svg, clipShape, stroke, heads } = node.parts;
+      setAttr(svg, 'width', String(box.width));
+      setAttr(svg, 'height', String(box.height));
+      for (const [name, value] of Object.entries(fill)) writeStyle(node, node.parts.fill, name, value);
+      const l = Array.isArray(values.l) && values.l.length >= 6 ? values.l : null;
+      const lineWidth = l ? l[1] : 0;
+      let d = '';
+      let headList = [];
+      const s = values.s;
+      if (!Array.isArray(s) || !Number.isInteger(s[0])) {
+        if (s !== undefined) warn('skipping a malformed shape "s"', s);
+      } else if (node.kind === 11) {
+        const shape = freeformShape(s, lineWidth);
+        if (shape) ({ d, heads: headList } = shape);
+        else warn('skipping a malformed free-form path', s[1]);
+      } else {
+        d = shapePath(s[0], s[1], box.width, box.height) ?? '';
+        if (!d) warn(`unknown shape type ${s[0]}`);
+      }
+      setAttr(clipShape, 'd', d);
+      setAttr(stroke, 'd', d);
+      const color = l ? rgba(l[2], l[3], l[4], l[5]) : 'none';
+      setAttr(stroke, 'stroke', color);
+      setAttr(stroke, 'stroke-width', String(lineWidth));
+      setAttr(stroke, 'stroke-dasharray', l && l[0] === 2 ? `${lineWidth} ${lineWidth}` : l && l[0] === 3 ? `${3 * lineWidth} ${2 * lineWidth}` : 'none');
+      const key = JSON.stringify([headList, color, lineWidth]);
+      if (node.headsKey !== key) {
+        node.headsKey = key;
+        heads.replaceChildren(...headList.map((head) => {
+          const path = ctx.document.createElementNS(SVG, 'path');
+          path.setAttribute('d', head.d);
+          path.setAttribute('fill', head.filled ? color : 'none');
+          path.setAttribute('stroke', color);
+          path.setAttribute('stroke-width', String(head.filled ? 0 : lineWidth));
+          return path;
+        }));
+      }
+      textKind.apply(node, values);
+    },
+  },
+};
+kinds[11] = kinds[9];

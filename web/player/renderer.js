@@ -1,0 +1,119 @@
+// renderer.js: the small part that writes to the DOM. An element export
+// object becomes a node: its DOM element and `apply(values, parentWidth,
+// parentHeight)`, which writes the values of one merged record (see
+// records.js). The loader lays out a scene once per layout; a clock can call
+// `apply` with animated values later. Styles are written through the CSSOM
+// one property at a time, and only when they changed.
+
+import { mergeRecord, computeBox, readTransform, transformCss, originCss } from './records.js';
+import { borderStyle, cornerStyle, fillStyle, readShadow, boxShadowCss, dropShadowCss, filterCss, clipCss, plainStyle } from './styles.js';
+import { kinds } from './kinds.js';
+
+const warn = (...args) => console.warn('Murel player:', ...args);
+const px = (v) => `${+v.toFixed(4)}px`;
+
+// Writes `value` to style property `name` when it differs from the last
+// value this node wrote there.
+export const writeStyle = (node, target, name, value) => {
+  const key = target === node.el ? name : `${target.dataset.part || 'part'}:${name}`;
+  if (node.written.get(key) === value) return;
+  node.written.set(key, value);
+  target.style[name] = value;
+};
+
+const writeAll = (node, target, styles) => {
+  for (const [name, value] of Object.entries(styles)) writeStyle(node, target, name, value);
+};
+
+const isElementObject = (e) => e && typeof e === 'object' && Number.isInteger(e.id) && Number.isInteger(e.k);
+
+// Builds the node of `elem` and of its children. `ctx` holds the document,
+// the resource look-ups and an id counter for SVG references.
+export const buildNode = (elem, ctx) => {
+  const doc = ctx.document;
+  const kind = kinds[elem.k] ?? kinds.group;
+  if (!kinds[elem.k]) warn(`element ${elem.id} has the unknown kind ${elem.k}; it is shown as a group`);
+  const el = doc.createElement('div');
+  el.className = 'murel-element';
+  el.dataset.id = String(elem.id);
+  el.dataset.kind = String(elem.k);
+  if (typeof elem.n === 'string') el.dataset.name = elem.n;
+  el.style.position = 'absolute';
+  el.style.boxSizing = 'content-box';
+  el.style.margin = '0';
+  el.style.padding = '0';
+  const node = { elem, el, kind: elem.k, children: [], written: new Map(), parts: {}, box: null };
+  kind.create?.(node, ctx);
+  const holder = node.parts.children ?? el;
+  if (elem.elems !== undefined && !Array.isArray(elem.elems)) warn(`element ${elem.id}: "elems" is not an array`);
+  for (const child of Array.isArray(elem.elems) ? elem.elems : []) {
+    if (!isElementObject(child)) {
+      warn('skipping a malformed element', child);
+      continue;
+    }
+    const childNode = buildNode(child, ctx);
+    childNode.parent = node;
+    node.children.push(childNode);
+    holder.appendChild(childNode.el);
+  }
+  node.apply = (values, parentWidth, parentHeight) => applyValues(node, values, parentWidth, parentHeight, ctx);
+  return node;
+};
+
+const applyValues = (node, values, parentWidth, parentHeight, ctx) => {
+  const { el } = node;
+  const kind = kinds[node.kind] ?? kinds.group;
+  const box = node.kind === 8 ? { left: 0, top: 0, width: parentWidth, height: parentHeight, border: 0 } : computeBox(values, parentWidth, parentHeight, node.kind);
+  node.box = box;
+  writeAll(node, el, { left: px(box.left), top: px(box.top), width: px(box.width), height: px(box.height) });
+  const outlined = node.kind === 9 || node.kind === 11;
+  // A shape draws its border, fill and shadow on its outline (kinds.js).
+  writeAll(node, el, outlined ? { borderStyle: 'none', borderWidth: '0px' } : borderStyle(values.l));
+  if (node.kind === 5) writeAll(node, el, cornerStyle(values.lr));
+  const fill = fillStyle(values.f, ctx.imageUrl);
+  writeAll(node, el, outlined ? fillStyle(undefined) : fill);
+  const shadow = readShadow(values.sh);
+  writeStyle(node, el, 'boxShadow', outlined ? 'none' : boxShadowCss(shadow));
+  writeStyle(node, el, 'filter', [filterCss(values.fe), outlined ? dropShadowCss(shadow) : ''].filter(Boolean).join(' '));
+  writeStyle(node, el, 'clipPath', clipCss(values.wc));
+  writeAll(node, el, plainStyle(values));
+  const tf = readTransform(values.t);
+  writeStyle(node, el, 'transform', transformCss(tf));
+  writeStyle(node, el, 'transformOrigin', originCss(tf));
+  if (ctx.preserve3d) writeStyle(node, el, 'transformStyle', 'preserve-3d');
+  if (node.kind === 8) applyPerspective(node, values.pso);
+  applyAttributes(node, values);
+  kind.apply?.(node, values, box, ctx, { fill, shadow });
+  return box;
+};
+
+const applyPerspective = (node, pso) => {
+  if (pso === undefined) return;
+  if (!Array.isArray(pso) || pso.length < 3 || !pso.slice(0, 3).every(Number.isFinite)) {
+    warn('skipping a malformed perspective "pso"', pso);
+    return;
+  }
+  writeStyle(node, node.el, 'perspective', px(pso[2]));
+  writeStyle(node, node.el, 'perspectiveOrigin', `${+pso[0].toFixed(4)}% ${+pso[1].toFixed(4)}%`);
+};
+
+// "cl", "tb" and "tl" go to DOM properties and attributes, never to markup.
+const applyAttributes = (node, values) => {
+  const { el } = node;
+  const className = ['murel-element', typeof values.cl === 'string' ? values.cl : ''].filter(Boolean).join(' ');
+  if (el.className !== className) el.className = className;
+  if (Number.isInteger(values.tb)) el.tabIndex = values.tb;
+  else if (el.hasAttribute('tabindex')) el.removeAttribute('tabindex');
+  if (typeof values.tl === 'string') el.title = values.tl;
+  else if (el.hasAttribute('title')) el.removeAttribute('title');
+};
+
+// Lays out a node and its subtree in `layout` inside a parent of the given
+// content size; returns the node's box.
+export const layoutTree = (node, layout, parentWidth, parentHeight) => {
+  const values = mergeRecord(node.elem.rp, layout);
+  node.values = values;
+  const box = node.apply(values, parentWidth, parentHeight);
+  for (const child of node.children) layoutTree(child, layout, box.width, box.height);
+  return box;
+};
