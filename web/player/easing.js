@@ -274,6 +274,10 @@ const tcbSpline = bezierChain(
 
 const family = (f) => [f.in, f.out, f.inOut, f.outIn || outIn(f.in, f.out)];
 
+// Qt pins the Back curves to their exact ends, where the formulas are off
+// by a rounding error.
+const pinEnds = (curve) => (t) => (t === 0 || t === 1 ? t : curve(t));
+
 // Index = QEasingCurve::Type.
 const curves = [
   (t) => t,
@@ -285,7 +289,7 @@ const curves = [
   ...family(expo),
   ...family(circ),
   ...family(elastic(ELASTIC_AMPLITUDE, ELASTIC_PERIOD)),
-  ...family(back(BACK_OVERSHOOT)),
+  ...family(back(BACK_OVERSHOOT)).map(pinEnds),
   ...family(bounce(BOUNCE_AMPLITUDE)),
   inCurve,
   outCurve,
