@@ -1,0 +1,224 @@
+// timeline.js: what a timeline's runtime data says each animated property
+// is at a time, and how a playing timeline moves through time, labels and
+// triggers. Pure functions; compileTimeline does the parsing once so that
+// valuesAt stays cheap enough to run every frame.
+
+import { ease } from './easing.js';
+import { stretchPath, pointAtFraction, endAngle } from './motionpath.js';
+
+// Properties the model holds as whole numbers: it interpolates them as
+// integers, dropping the fraction (toward zero).
+const INTEGER_PROPS = new Set(['d', 'lw', 'ga', 'fz', 'ls', 'ws', 'ti', 'shr', 'sha', 'shd', 'fhf', 'fbf']);
+
+const LENGTH_RE = /^(-?(?:\d+\.?\d*|\.\d+)(?:e[+-]?\d+)?)([a-z%]*)$/i;
+
+// A value of "s" or "e" as {kind, …}: numbers, numbers with a unit sign
+// ("13px", "50%", "45deg"), colours [r, g, b, a] and points [x, y].
+const readValue = (v) => {
+  if (typeof v === 'number' && Number.isFinite(v)) return { kind: 'number', n: v, unit: null };
+  if (typeof v === 'string') {
+    const m = LENGTH_RE.exec(v.trim());
+    if (m) return { kind: 'number', n: Number(m[1]), unit: m[2] };
+    return null;
+  }
+  if (Array.isArray(v) && v.length === 4 && v.every(Number.isFinite)) return { kind: 'color', c: v.slice() };
+  if (Array.isArray(v) && v.length === 2 && v.every(Number.isFinite)) return { kind: 'point', c: v.slice() };
+  return null;
+};
+
+const writeValue = (v, n) => (v.unit === null ? n : `${n}${v.unit}`);
+
+// The model's interpolation: numbers linearly (truncated for whole-number
+// properties), colour channels each truncated to an integer and kept in
+// 0–255, points per coordinate.
+const interpolate = (p, s, e, f) => {
+  if (s.kind === 'number') {
+    const n = s.n + (e.n - s.n) * f;
+    return writeValue(s, INTEGER_PROPS.has(p) ? Math.trunc(n) : n);
+  }
+  if (s.kind === 'color') {
+    return s.c.map((c, i) => Math.min(255, Math.max(0, Math.trunc(c + (e.c[i] - c) * f))));
+  }
+  return [s.c[0] + (e.c[0] - s.c[0]) * f, s.c[1] + (e.c[1] - s.c[1]) * f];
+};
+
+const output = (p, v) => {
+  if (v.kind === 'number') return writeValue(v, v.n);
+  return v.c.slice();
+};
+
+const layoutData = (timeline, layout) => {
+  const ra = Array.isArray(timeline && timeline.ra) ? timeline.ra : [];
+  const hit = ra.find((r) => Array.isArray(r) && r[0] === layout[0] && r[1] === layout[1] && Array.isArray(r[2]));
+  return hit ? hit[2] : [];
+};
+
+const compileEntry = (raw, isPath) => {
+  const t = Number.isFinite(raw.t) ? raw.t : 0;
+  const d = Number.isFinite(raw.d) && raw.d > 0 ? raw.d : 0;
+  const s = readValue(raw.s);
+  const e = readValue(raw.e);
+  if (!s || !e || s.kind !== e.kind || (isPath ? s.kind !== 'point' : s.kind === 'point')) return null;
+  if (s.kind === 'number' && s.unit !== e.unit) return null;
+  const entry = { t, d, s, e, es: Number.isInteger(raw.es) ? raw.es : 0 };
+  if (isPath) {
+    const path = stretchPath(raw.cp);
+    // Without anchors the stretch is the straight line between the keys.
+    entry.path = path.points.length >= 2 ? path : stretchPath([[...s.c, ...s.c, ...s.c], [...e.c, ...e.c, ...e.c]]);
+    entry.ao = raw.ao === true;
+  }
+  return entry;
+};
+
+// The runtime data of one timeline for one responsive layout, parsed: the
+// tracks (one per element and property, entries in time order), the
+// playback entries ("pb", left to the playback code), labels, triggers
+// ordered by time and the duration. Entries that cannot be read are
+// skipped.
+export const compileTimeline = (timeline, layout = [0, 0]) => {
+  const tracks = new Map();
+  const playbacks = [];
+  let end = 0;
+  for (const raw of layoutData(timeline, layout)) {
+    if (!raw || typeof raw !== 'object' || typeof raw.p !== 'string') continue;
+    const el = Number.isInteger(raw.el) ? raw.el : -1;
+    if (raw.p === 'pb') {
+      playbacks.push(raw);
+      if (Number.isFinite(raw.t)) end = Math.max(end, raw.t + (Number.isFinite(raw.d) ? raw.d : 0));
+      continue;
+    }
+    const entry = compileEntry(raw, raw.p === 'pos');
+    if (!entry) continue;
+    const key = `${el}\u0000${raw.p}`;
+    if (!tracks.has(key)) tracks.set(key, { el, p: raw.p, entries: [] });
+    const track = tracks.get(key);
+    const prev = track.entries[track.entries.length - 1];
+    // A track keeps one kind of value, in time order.
+    if (prev && (prev.s.kind !== entry.s.kind || prev.t > entry.t || prev.s.unit !== entry.s.unit)) continue;
+    track.entries.push(entry);
+    end = Math.max(end, entry.t + entry.d);
+  }
+  const labels = {};
+  const l = timeline && timeline.l;
+  if (l && typeof l === 'object' && !Array.isArray(l)) {
+    for (const [name, time] of Object.entries(l)) if (Number.isFinite(time)) labels[name] = time;
+  }
+  const triggers = (Array.isArray(timeline && timeline.t) ? timeline.t : [])
+    .filter((r) => Array.isArray(r) && Number.isFinite(r[0]) && Array.isArray(r[1]))
+    .map((r) => ({ time: r[0], actions: r[1] }))
+    .sort((a, b) => a.time - b.time);
+  const dur = timeline && Number.isFinite(timeline.dur) ? timeline.dur : 0;
+  // "dur" is measured on the layout active at export; another layout's
+  // animations may run longer, and are not cut short.
+  return {
+    id: timeline && Number.isInteger(timeline.id) ? timeline.id : -1,
+    name: timeline && typeof timeline.n === 'string' ? timeline.n : '',
+    duration: Math.max(dur, end),
+    tracks: [...tracks.values()],
+    playbacks,
+    labels,
+    triggers,
+  };
+};
+
+// Index of the last entry starting at or before t; -1 before the first.
+const lastStarted = (entries, t) => {
+  let lo = 0;
+  let hi = entries.length;
+  while (lo < hi) {
+    const mid = (lo + hi) >> 1;
+    if (entries[mid].t <= t) lo = mid + 1;
+    else hi = mid;
+  }
+  return lo - 1;
+};
+
+const pathValue = (entries, i, t) => {
+  if (i < 0) {
+    const first = entries[0];
+    return { pos: first.s.c.slice(), angle: endAngle(first.path, false) };
+  }
+  const entry = entries[i];
+  if (entry.d > 0 && t < entry.t + entry.d) {
+    const f = ease(entry.es, (t - entry.t) / entry.d);
+    const at = pointAtFraction(entry.path, f);
+    if (at) return { pos: [at.x, at.y], angle: at.angle };
+  }
+  // The element waits at the key; it keeps facing the way it came.
+  let angle = endAngle(entry.path, true);
+  for (let j = i; j >= 0; --j) {
+    if (entries[j].d > 0) {
+      angle = endAngle(entries[j].path, true);
+      break;
+    }
+  }
+  return { pos: entry.e.c.slice(), angle };
+};
+
+// The value of one track at t (ms): before its first entry the track holds
+// that entry's start value; an entry of duration 0 is a step; a transition
+// runs from "s" to "e" along its easing "es" and then holds "e".
+export const trackValue = (track, t) => {
+  const { entries, p } = track;
+  const i = lastStarted(entries, t);
+  if (i < 0) return output(p, entries[0].s);
+  const entry = entries[i];
+  if (entry.d === 0 || t >= entry.t + entry.d) return output(p, entry.e);
+  return interpolate(p, entry.s, entry.e, ease(entry.es, (t - entry.t) / entry.d));
+};
+
+// Every animated value at t: {elementId: {property key: value}}, values in
+// the encoding of the runtime data ("13.5px", "50%", 50, [r, g, b, a]).
+// "pos" is the translation [x, y]; when its animation turns the element
+// along the path, "ao" is the direction of travel in degrees.
+export const valuesAt = (compiled, t) => {
+  const out = {};
+  for (const track of compiled.tracks) {
+    const values = out[track.el] || (out[track.el] = {});
+    if (track.p === 'pos') {
+      const i = lastStarted(track.entries, t);
+      const { pos, angle } = pathValue(track.entries, i, t);
+      values.pos = pos;
+      if (track.entries[Math.max(i, 0)].ao) values.ao = angle;
+    } else {
+      values[track.p] = trackValue(track, t);
+    }
+  }
+  return out;
+};
+
+// The values of a timeline's runtime data in a layout at t.
+export const timelineValues = (timeline, layout, t) => valuesAt(compileTimeline(timeline, layout), t);
+
+// A time given as milliseconds or as a label's name, in ms; null for an
+// unknown label or anything else.
+export const resolveTime = (compiled, time) => {
+  if (typeof time === 'number') return Number.isFinite(time) ? time : null;
+  if (typeof time === 'string' && Object.prototype.hasOwnProperty.call(compiled.labels, time)) return compiled.labels[time];
+  return null;
+};
+
+// Where a playing timeline is after elapsed ms of the clock: speed is the
+// rate (1 normal), reverse plays towards 0. The time stays within
+// [0, duration]; ended says the play reached the end it was heading for.
+export const advance = ({ time, speed, reverse }, elapsed, duration) => {
+  const step = (reverse ? -1 : 1) * Math.abs(speed) * Math.max(0, elapsed);
+  const next = Math.min(duration, Math.max(0, time + step));
+  return { time: next, ended: reverse ? next <= 0 : next >= duration };
+};
+
+// The triggers a play passes when it moves from one time to another, in the
+// order it meets them, either direction. The time it leaves is not counted
+// (it was reached by the step before) unless includeFrom says the play
+// starts there; the time it arrives at is. A seek passes none: callers only
+// ask for steps of play.
+export const crossedTriggers = (triggers, from, to, { includeFrom = false } = {}) => {
+  if (from === to) return includeFrom ? triggers.filter((tr) => tr.time === from) : [];
+  const forward = to > from;
+  const passed = triggers.filter((tr) =>
+    forward
+      ? (includeFrom ? tr.time >= from : tr.time > from) && tr.time <= to
+      : (includeFrom ? tr.time <= from : tr.time < from) && tr.time >= to,
+  );
+  return forward ? passed : passed.reverse();
+};
