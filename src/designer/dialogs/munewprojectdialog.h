@@ -32,7 +32,7 @@ public:
 
     // Shows the dialog modally, or asks the responder; QDialog::Accepted
     // only when the acceptance checks passed.
-    int run();
+    int run() override;
 
     static void setResponder(Responder fnResponder);
     static bool hasResponder();

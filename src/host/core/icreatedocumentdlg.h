@@ -13,6 +13,9 @@ public:
     }
     ~ICreateDocumentDlg() override = default;
 
+    // Asks the author; a dialog with a test seam answers through it here.
+    virtual int run() { return exec(); }
+
     virtual QString getDocumentFileName() const = 0;
     virtual int getWidth() const = 0;
     virtual int getHeight() const = 0;

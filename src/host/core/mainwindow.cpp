@@ -31,7 +31,8 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
 {
     ICore::setMainWindow(this);
     setObjectName(QStringLiteral("MainWindow"));
-    setWindowTitle(QStringLiteral("Murel"));
+    // The editor marks the window modified; the placeholder shows the mark.
+    setWindowTitle(QStringLiteral("Murel[*]"));
     resize(1280, 800);
 
     m_pMdiArea = new QMdiArea(this);
@@ -290,7 +291,7 @@ void MainWindow::newDocument()
     QPointer<ICreateDocumentDlg> pDialog = pFactory->getNewProjectDialog();
     if (!pDialog)
         return;
-    const bool bAccepted = pDialog->exec() == QDialog::Accepted;
+    const bool bAccepted = pDialog->run() == QDialog::Accepted;
     if (!pDialog)
         return;
     if (bAccepted) {

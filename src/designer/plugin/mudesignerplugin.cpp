@@ -1,0 +1,317 @@
+#include "mudesignerplugin.h"
+
+#include <QMenuBar>
+#include <QUndoStack>
+
+#include "core/idocument.h"
+
+#include "core/actionmanager.h"
+#include "core/contextmanager.h"
+#include "core/coreconstants.h"
+#include "core/editormanager.h"
+#include "core/hostseams.h"
+#include "core/icore.h"
+#include "core/mainwindow.h"
+#include "core/qsimpleupdater.h"
+#include "core/webchannelserver.h"
+#include "export/muhttpserver.h"
+#include "extensionsystem/pluginmanager.h"
+#include "model/document/mulocationmanager.h"
+#include "plugin/designerconstants.h"
+#include "plugin/mudesignerfactory.h"
+
+#include <QDockWidget>
+#include <QHBoxLayout>
+#include <QMdiArea>
+#include <QMenu>
+#include <QRandomGenerator>
+#include <QSettings>
+#include <QTextCodec>
+#include <QUrlQuery>
+#include <QWebEngineView>
+
+#include <quazip.h>
+
+using namespace Designer::Constants;
+
+void designerInitResources();
+
+namespace {
+
+constexpr char kCheckedVersion[] = "2.7.0";
+
+ContextAction *hostAction(const char *pszId)
+{
+    ContextAction *pAction = ActionManager::getAction(QLatin1String(pszId));
+    if (!pAction)
+        qWarning() << "Host action missing:" << pszId;
+    return pAction;
+}
+
+ActionContainer *hostContainer(const char *pszId)
+{
+    ActionContainer *pContainer = ActionManager::getActionContainer(QLatin1String(pszId));
+    if (!pContainer)
+        qWarning() << "Host menu missing:" << pszId;
+    return pContainer;
+}
+
+} // namespace
+
+MUDesignerPlugin::MUDesignerPlugin(const QVector<MUDockRow> &lsDockRows) : m_lsDockRows(lsDockRows)
+{
+    designerInitResources();
+    QuaZip::setDefaultFileNameCodec(QTextCodec::codecForName("UTF-8"));
+    EditorManager *pEditors = EditorManager::getInstance();
+    connect(pEditors, &EditorManager::editorActivated, this, &MUDesignerPlugin::updateEditorActivated);
+    connect(pEditors, &EditorManager::editorDeactivated, this, &MUDesignerPlugin::updateEditorDeactivated);
+    m_updateTimer.setSingleShot(true);
+    connect(&m_updateTimer, &QTimer::timeout, this, [this] { checkUpdates(true); });
+}
+
+MUDesignerPlugin::~MUDesignerPlugin()
+{
+    // Docks that aboutToShutdown did not get to (the host never called it).
+    for (const QPointer<QDockWidget> &pDock : qAsConst(m_lsDocks))
+        delete pDock.data();
+    MUHttpServer::destroyInstance();
+    MULocationManager::destroyInstance();
+}
+
+QVector<MUDockRow> MUDesignerPlugin::productDockRows()
+{
+    return {};
+}
+
+bool MUDesignerPlugin::initialize(const QStringList &, QString *)
+{
+    addAutoReleasedObject(new MUDesignerFactory);
+
+    MainWindow *pWindow = ICore::getMainWindow();
+    if (!pWindow) {
+        qWarning() << "No main window: the designer adds no window parts";
+        return true;
+    }
+    initWelcomeScreen();
+    connectHelpActions();
+    pWindow->setCorner(Qt::BottomRightCorner, Qt::RightDockWidgetArea);
+    initDocks();
+
+    MULocationManager *pLocations = MULocationManager::getInstance();
+    pLocations->initDefaultLocation();
+    pLocations->setSettings(ExtensionSystem::PluginManager::settings());
+    pLocations->readFromSettings();
+
+    for (const QPointer<QDockWidget> &pDock : qAsConst(m_lsDocks)) {
+        if (pDock)
+            pDock->hide();
+    }
+    if (QSettings *pSettings = ExtensionSystem::PluginManager::settings()) {
+        pWindow->restoreState(pSettings->value(QLatin1String(MU_SETTINGS_WINDOW_STATE)).toByteArray(), 0);
+        pWindow->restoreGeometry(pSettings->value(QLatin1String(MU_SETTINGS_WINDOW_GEOMETRY)).toByteArray());
+    }
+    setFileActionsEnabled(EditorManager::getInstance()->activeEditor() != nullptr);
+    return true;
+}
+
+void MUDesignerPlugin::initDocks()
+{
+    MainWindow *pWindow = ICore::getMainWindow();
+    ActionContainer *pView = hostContainer(Core::Constants::MU_MENU_VIEW);
+    m_lsDocks.clear();
+    for (const MUDockRow &row : qAsConst(m_lsDockRows)) {
+        auto *pDock = new QDockWidget(tr(row.pszTitle));
+        pDock->setObjectName(QLatin1String(row.pszObjectName));
+        m_lsDocks << pDock;
+        if (row.bNoTitleBar)
+            pDock->setTitleBarWidget(new QWidget(pDock));
+        ContextAction *pToggle =
+            ActionManager::registerAction(pDock->toggleViewAction(), QLatin1String(row.pszToggleId), pWindow, false);
+        if (pView && pToggle) {
+            pView->addAction(pToggle, 0);
+            if (row.bSeparatorBefore)
+                pView->addSeparatorBefore(pToggle, 0);
+        }
+        QWidget *pPanel = row.pfnCreatePanel ? row.pfnCreatePanel(pDock) : nullptr;
+        if (pPanel)
+            pDock->setWidget(pPanel);
+        pWindow->addDockWidget(row.eArea, pDock);
+        if (row.pszContext) {
+            QWidget *pTarget = row.bContextOnPanel ? pPanel : pDock;
+            if (pTarget)
+                ContextManager::registerContext(pTarget, QLatin1String(row.pszContext), QLatin1String(row.pszContext));
+        }
+        if (row.pszTabifyOnto) {
+            if (QDockWidget *pOnto = dock(QLatin1String(row.pszTabifyOnto)))
+                pWindow->tabifyDockWidget(pOnto, pDock);
+            else
+                qWarning() << "No dock" << row.pszTabifyOnto << "to tab" << row.pszObjectName << "onto";
+        }
+        if (row.pfnAttached)
+            row.pfnAttached(pDock, pPanel);
+    }
+}
+
+QDockWidget *MUDesignerPlugin::dock(const QString &strObjectName) const
+{
+    for (const QPointer<QDockWidget> &pDock : m_lsDocks) {
+        if (pDock && pDock->objectName() == strObjectName)
+            return pDock.data();
+    }
+    return nullptr;
+}
+
+void MUDesignerPlugin::extensionsInitialized()
+{
+    QSettings *pSettings = ExtensionSystem::PluginManager::settings();
+    if (!pSettings || pSettings->value(QLatin1String(MU_SETTINGS_AUTO_UPDATE), true).toBool())
+        m_updateTimer.start(QRandomGenerator::global()->bounded(41) * 1000 + 20000);
+}
+
+bool MUDesignerPlugin::delayedInitialize()
+{
+    return true;
+}
+
+ExtensionSystem::IPlugin::ShutdownFlag MUDesignerPlugin::aboutToShutdown()
+{
+    for (int i = 0; i < m_lsDockRows.size() && i < m_lsDocks.size(); ++i) {
+        const MUDockRow &row = m_lsDockRows.at(i);
+        QDockWidget *pDock = m_lsDocks.at(i).data();
+        if (!pDock || !row.pszContext || row.bKeepContext)
+            continue;
+        QWidget *pTarget = row.bContextOnPanel ? pDock->widget() : pDock;
+        if (pTarget)
+            ContextManager::unregisterContext(pTarget, QLatin1String(row.pszContext));
+    }
+    // A floating dock is stored docked, so the next start finds it in the window.
+    for (const QPointer<QDockWidget> &pDock : qAsConst(m_lsDocks)) {
+        if (pDock && pDock->isFloating())
+            pDock->setFloating(false);
+    }
+    MainWindow *pWindow = ICore::getMainWindow();
+    QSettings *pSettings = ExtensionSystem::PluginManager::settings();
+    if (pWindow && pSettings) {
+        pSettings->setValue(QLatin1String(MU_SETTINGS_WINDOW_STATE), pWindow->saveState(0));
+        pSettings->setValue(QLatin1String(MU_SETTINGS_WINDOW_GEOMETRY), pWindow->saveGeometry());
+    }
+    for (const QPointer<QDockWidget> &pDock : qAsConst(m_lsDocks)) {
+        if (!pDock)
+            continue;
+        if (pWindow)
+            pWindow->removeDockWidget(pDock);
+        delete pDock.data();
+    }
+    m_lsDocks.clear();
+    return SynchronousShutdown;
+}
+
+QObject *MUDesignerPlugin::remoteCommand(const QStringList &, const QString &, const QStringList &)
+{
+    return nullptr;
+}
+
+void MUDesignerPlugin::setFileActionsEnabled(bool bEnabled)
+{
+    if (ActionContainer *pSaveAs = hostContainer(Core::Constants::MU_SAVE_AS)) {
+        if (pSaveAs->menu())
+            pSaveAs->menu()->setEnabled(bEnabled);
+    }
+    if (ContextAction *pClose = hostAction(Core::Constants::MU_CLOSE))
+        pClose->getAction()->setEnabled(bEnabled);
+}
+
+void MUDesignerPlugin::updateEditorActivated(IEditor *)
+{
+    setFileActionsEnabled(true);
+}
+
+void MUDesignerPlugin::updateEditorDeactivated(IEditor *)
+{
+    // Switching editors deactivates the old one after the new one is set.
+    if (EditorManager::getInstance()->activeEditor())
+        return;
+    setFileActionsEnabled(false);
+    MainWindow *pWindow = ICore::getMainWindow();
+    if (!pWindow)
+        return;
+    if (QWidget *pTitle = pWindow->menuWidget()) {
+        pTitle->setWindowModified(false);
+        pTitle->setWindowTitle(QStringLiteral("Murel"));
+    }
+    pWindow->setWindowModified(false);
+    pWindow->setWindowFilePath(QString());
+    pWindow->updateRecentFileActions();
+}
+
+void MUDesignerPlugin::initWelcomeScreen()
+{
+    MainWindow *pWindow = ICore::getMainWindow();
+    QMdiArea *pArea = pWindow ? pWindow->getMdiArea() : nullptr;
+    if (!pArea) {
+        qWarning() << "No document area for the welcome page";
+        return;
+    }
+    auto *pLayout = new QHBoxLayout;
+    pLayout->setContentsMargins(0, 0, 0, 0);
+    auto *pView = new QWebEngineView(pArea);
+    pView->setObjectName(QStringLiteral("welcome_view"));
+    pView->setContextMenuPolicy(Qt::NoContextMenu);
+    pView->load(welcomePageUrl());
+    m_pWelcomeView = pView;
+    pWindow->setWelcomeWidget(pView);
+    pLayout->addWidget(pView, 0);
+    pArea->setLayout(pLayout);
+}
+
+QUrl MUDesignerPlugin::welcomePageUrl()
+{
+    QUrl url = QUrl::fromLocalFile(ICore::resourcePath() + QStringLiteral("/resources/welcome/muwelcome.html"));
+    QUrlQuery query;
+    MainWindow *pWindow = ICore::getMainWindow();
+    const QString strChannel = pWindow && pWindow->getServer() ? pWindow->getServer()->serverUrl().toString() : QString();
+    query.addQueryItem(QStringLiteral("webChannelBaseUrl"), strChannel);
+    QSettings *pSettings = ExtensionSystem::PluginManager::settings();
+    const QString strLanguage = pSettings ? pSettings->value(QLatin1String(MU_SETTINGS_LANGUAGE)).toString() : QString();
+    query.addQueryItem(QStringLiteral("lang"), strLanguage);
+    url.setQuery(query);
+    return url;
+}
+
+QUrl MUDesignerPlugin::communityUrl()
+{
+    return QUrl(QStringLiteral("https://community.murel.app/c/murel"));
+}
+
+void MUDesignerPlugin::connectHelpActions()
+{
+    if (ContextAction *pCommunity = hostAction(Core::Constants::MU_HELP_COMMUNITY))
+        connect(pCommunity->getAction(), &QAction::triggered, this, &MUDesignerPlugin::openCommunity);
+    if (ContextAction *pCheck = hostAction(Core::Constants::MU_CHECKUPDATES)) {
+        // triggered(false) for this plain action: a manual check reports its result.
+        connect(pCheck->getAction(), &QAction::triggered, this, qOverload<bool>(&MUDesignerPlugin::checkUpdates));
+    }
+}
+
+void MUDesignerPlugin::checkUpdates(bool bSilentIfNoUpdate)
+{
+    if (m_updateTimer.isActive())
+        m_updateTimer.stop();
+    qInfo() << "Checking updates for version" << kCheckedVersion << "...";
+    const QString strUrl = QSimpleUpdater::defaultUpdateUrl();
+    QSimpleUpdater *pUpdater = QSimpleUpdater::getInstance();
+    pUpdater->setDownloaderEnabled(strUrl, true);
+    pUpdater->setNotifyOnUpdate(strUrl, true);
+    pUpdater->setNotifyOnFinish(strUrl, true);
+    pUpdater->checkForUpdates(strUrl, bSilentIfNoUpdate);
+}
+
+void MUDesignerPlugin::checkUpdates()
+{
+    checkUpdates(false);
+}
+
+void MUDesignerPlugin::openCommunity()
+{
+    MUDesktop::openUrl(communityUrl());
+}

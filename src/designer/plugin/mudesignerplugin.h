@@ -1,0 +1,69 @@
+#pragma once
+
+#include "extensionsystem/iplugin.h"
+#include "plugin/mudockrow.h"
+
+#include <QList>
+#include <QPointer>
+#include <QTimer>
+#include <QUrl>
+#include <QVector>
+#include <QWebEngineView>
+
+class IEditor;
+class QDockWidget;
+
+// The designer as the host sees it: installs the document factory, the
+// welcome page and the docks, keeps the window layout between runs, follows
+// the active editor for the file actions and runs the update check.
+class MUDesignerPlugin : public ExtensionSystem::IPlugin
+{
+    Q_OBJECT
+    Q_PLUGIN_METADATA(IID MurelPlugin_iid FILE "designer.json")
+    Q_INTERFACES(ExtensionSystem::IPlugin)
+public:
+    // The docks come from lsDockRows (the product's own by default).
+    explicit MUDesignerPlugin(const QVector<MUDockRow> &lsDockRows = productDockRows());
+    ~MUDesignerPlugin() override;
+
+    bool initialize(const QStringList &arguments, QString *errorString) override;
+    void extensionsInitialized() override;
+    bool delayedInitialize() override;
+    ShutdownFlag aboutToShutdown() override;
+    QObject *remoteCommand(const QStringList &, const QString &, const QStringList &) override;
+
+    // The docks of the product, in creation order. A panel joins the list
+    // when it exists; nothing stands in for a missing one.
+    static QVector<MUDockRow> productDockRows();
+
+    // The welcome page with its web channel address and language.
+    static QUrl welcomePageUrl();
+    // The maker's community forum.
+    static QUrl communityUrl();
+
+    // The dock of a row by object name; null when it is not built or gone.
+    QDockWidget *dock(const QString &strObjectName) const;
+    QWebEngineView *welcomeView() const { return m_pWelcomeView.data(); }
+    // Single shot; its timeout starts the silent update check.
+    QTimer *updateTimer() { return &m_updateTimer; }
+
+public slots:
+    void updateEditorActivated(IEditor *pEditor);
+    void updateEditorDeactivated(IEditor *pEditor);
+    // bSilentIfNoUpdate: say nothing when there is no newer version.
+    void checkUpdates(bool bSilentIfNoUpdate);
+    void checkUpdates();
+    void openCommunity();
+
+private:
+    void initWelcomeScreen();
+    void initDocks();
+    void connectHelpActions();
+    void setFileActionsEnabled(bool bEnabled);
+
+    QTimer m_updateTimer;
+    QVector<MUDockRow> m_lsDockRows;
+    // One entry per row; a dock deleted by its window leaves a null.
+    QList<QPointer<QDockWidget>> m_lsDocks;
+    QPointer<QWebEngineView> m_pWelcomeView;
+};

@@ -1,0 +1,259 @@
+#include "mueditor.h"
+
+#include "core/actionmanager.h"
+#include "core/contextmanager.h"
+#include "core/coreconstants.h"
+#include "core/documentmanager.h"
+#include "core/editormanager.h"
+#include "core/hostseams.h"
+#include "core/icore.h"
+#include "core/idocument.h"
+#include "core/mainwindow.h"
+#include "core/webchannelserver.h"
+#include "export/muhttpserver.h"
+#include "model/document/mudocument.h"
+#include "model/document/mupreloader.h"
+#include "plugin/designerconstants.h"
+#include "plugin/mumdisubwindow.h"
+
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QMenu>
+#include <QTabBar>
+#include <QUndoGroup>
+#include <QUndoStack>
+#include <QVBoxLayout>
+
+using namespace Designer::Constants;
+
+MUEditor::MUEditor()
+{
+    MainWindow *pWindow = ICore::getMainWindow();
+    QMdiArea *pArea = pWindow ? pWindow->getMdiArea() : nullptr;
+    if (!pArea) {
+        qWarning() << "No document area: the editor has no window";
+        return;
+    }
+    m_pSubWindow = new MUMdiSubWindow(this, pArea);
+    m_pSubWindow->setAttribute(Qt::WA_DeleteOnClose);
+    pArea->addSubWindow(m_pSubWindow, Qt::WindowFlags());
+
+    m_pContainer = new QWidget(m_pSubWindow);
+    m_pContainer->setFocusPolicy(Qt::ClickFocus);
+    auto *pLayout = new QVBoxLayout(m_pContainer);
+    pLayout->setContentsMargins(0, 0, 0, 0);
+    pLayout->setSpacing(0);
+
+    m_lsConnections << connect(this, &IEditor::documentLoaded, this, &MUEditor::initSystemMenu);
+
+    m_pSubWindow->setWidget(m_pContainer);
+    ContextManager::registerContext(m_pSubWindow, QLatin1String(MU_CTX_CANVAS), QLatin1String(MU_CTX_CANVAS_NAME));
+    m_pSubWindow->show();
+    m_pSubWindow->setFocus(Qt::OtherFocusReason);
+
+    m_lsConnections << connect(m_pSubWindow, &QMdiSubWindow::aboutToActivate, this, &MUEditor::selfActivate)
+                    << connect(this, &IEditor::documentLoaded, this, &MUEditor::onDocumentLoaded)
+                    << connect(this, &IEditor::documentUnloading, this, &MUEditor::onDocumentUnloaded)
+                    << connect(this, &IEditor::documentTitleChanged, this, &MUEditor::updateDocumentTabName);
+    connectActivateTab();
+    m_lsConnections << connect(this, &IEditor::documentModifyChanged, this, &MUEditor::onDocumentModifyChanged)
+                    << connect(EditorManager::getInstance(), &EditorManager::editorActivated, this,
+                               [this](IEditor *pEditor) {
+                                   if (pEditor == this)
+                                       applyToMainWindow();
+                               });
+}
+
+MUEditor::~MUEditor()
+{
+    disconnect(m_connActivateTab);
+    for (const QMetaObject::Connection &c : qAsConst(m_lsConnections))
+        disconnect(c);
+    if (m_pSubWindow) {
+        ContextManager::unregisterContext(m_pSubWindow, QLatin1String(MU_CTX_CANVAS));
+        delete m_pSubWindow.data();
+    }
+}
+
+void MUEditor::connectActivateTab()
+{
+    m_connActivateTab = connect(this, &IEditor::aboutToActivate, this, &MUEditor::activateDocumentTab);
+}
+
+QUrl MUEditor::canvasPageUrl()
+{
+    QUrl url = QUrl::fromLocalFile(ICore::resourcePath() + QStringLiteral("/resources/canvas/index.html"));
+    MainWindow *pWindow = ICore::getMainWindow();
+    const QString strServer = pWindow && pWindow->getServer() ? pWindow->getServer()->serverUrl().toString() : QString();
+    url.setQuery(QStringLiteral("webChannelBaseUrl=") + QString::fromLatin1(QUrl::toPercentEncoding(strServer)),
+                 QUrl::TolerantMode);
+    qDebug().noquote() << "Canvas WebView URL:" << url.toString();
+    return url;
+}
+
+void MUEditor::initSystemMenu()
+{
+    if (!m_pSubWindow)
+        return;
+    auto *pMenu = new QMenu(m_pSubWindow);
+    // Save and Close reach the host's shared commands, which act on the
+    // active editor: a tab's menu first makes its own editor the active one.
+    auto addHostCommand = [this, pMenu](const QString &strText, const char *pszId) {
+        QAction *pAction = pMenu->addAction(strText);
+        connect(pAction, &QAction::triggered, this, [this, pszId] {
+            ContextAction *pShared = ActionManager::getAction(QLatin1String(pszId));
+            if (!pShared) {
+                qWarning() << "Host action missing:" << pszId;
+                return;
+            }
+            EditorManager::getInstance()->activateEditor(this);
+            pShared->getAction()->trigger();
+        });
+    };
+    addHostCommand(tr("Save"), Core::Constants::MU_SAVE);
+    connect(pMenu->addAction(tr("&Open Location")), &QAction::triggered, this, &MUEditor::openProjectFolder);
+    pMenu->addSeparator();
+    connect(pMenu->addAction(tr("Close All")), &QAction::triggered, this, &MUEditor::closeAll);
+    if (!qobject_cast<MUPreloader *>(getDocument()))
+        connect(pMenu->addAction(tr("Close All But This")), &QAction::triggered, this, &MUEditor::closeAllButThis);
+    addHostCommand(tr("Close"), Core::Constants::MU_CLOSE);
+    m_pSubWindow->setSystemMenu(pMenu);
+}
+
+void MUEditor::selfActivate()
+{
+    disconnect(m_connActivateTab);
+    EditorManager::getInstance()->activateEditor(this);
+    if (IDocument *pDocument = getDocument()) {
+        if (auto *pMuDocument = qobject_cast<MUDocument *>(pDocument))
+            emit pDocument->statusChanged(pMuDocument->getStatus());
+        DocumentManager::getInstance()->getUndoGroup()->setActiveStack(pDocument->getUndoStack());
+    }
+    connectActivateTab();
+}
+
+void MUEditor::activateDocumentTab()
+{
+    if (m_pSubWindow && m_pSubWindow->mdiArea())
+        m_pSubWindow->mdiArea()->setActiveSubWindow(m_pSubWindow);
+}
+
+void MUEditor::onDocumentModifyChanged(bool)
+{
+    updateDocumentTabName();
+}
+
+void MUEditor::updateDocumentTabName()
+{
+    IDocument *pDocument = getDocument();
+    if (!pDocument)
+        return;
+    auto *pMuDocument = qobject_cast<MUDocument *>(pDocument);
+    QString strName = pMuDocument ? pMuDocument->getName() : QFileInfo(pDocument->getFileName()).completeBaseName();
+    EditorManager *pEditors = EditorManager::getInstance();
+    if (pMuDocument && !pMuDocument->isPreloader() && pMuDocument->getPreloaderDoc()) {
+        // The preloader's tab carries this project's name.
+        auto *pPreloaderEditor =
+            qobject_cast<MUEditor *>(pEditors->getEditorOfDocument(pMuDocument->getPreloaderDoc()));
+        if (pPreloaderEditor && pPreloaderEditor != this)
+            pPreloaderEditor->updateDocumentTabName();
+    } else if (pMuDocument && pMuDocument->isPreloader()) {
+        for (IEditor *pEditor : pEditors->getEditors()) {
+            auto *pMain = qobject_cast<MUDocument *>(pEditor->getDocument());
+            if (pMain && pMain->getPreloaderDoc() == pMuDocument) {
+                strName = tr("%1 - preloader").arg(pMain->getName());
+                break;
+            }
+        }
+    }
+    if (pDocument->isOpenAsBackup())
+        strName = tr("%1 - backup").arg(strName);
+
+    m_strTabName = strName;
+    m_bModifiedMark =
+        !pDocument->getUndoStack()->isClean() || pDocument->isTempDocument() || pDocument->isOpenAsBackup();
+    if (!m_pSubWindow)
+        return;
+    m_pSubWindow->setWindowTitle(m_bModifiedMark ? strName + QStringLiteral("[*]") : strName);
+    m_pSubWindow->setWindowModified(m_bModifiedMark);
+    m_pSubWindow->setWindowFilePath(strName);
+    IEditor *pActive = pEditors->activeEditor();
+    if (!pActive || pActive == this)
+        applyToMainWindow();
+
+    QMdiArea *pArea = m_pSubWindow->mdiArea();
+    QTabBar *pTabBar = pArea ? pArea->findChild<QTabBar *>() : nullptr;
+    if (pTabBar) {
+        const int nIndex = pArea->subWindowList(QMdiArea::CreationOrder).indexOf(m_pSubWindow);
+        if (nIndex >= 0 && nIndex < pTabBar->count())
+            pTabBar->setTabToolTip(nIndex, pDocument->getFileName());
+    }
+}
+
+void MUEditor::applyToMainWindow()
+{
+    MainWindow *pWindow = ICore::getMainWindow();
+    if (!pWindow || !getDocument())
+        return;
+    pWindow->setWindowModified(m_bModifiedMark);
+    pWindow->setWindowFilePath(m_strTabName);
+}
+
+void MUEditor::onDocumentLoaded()
+{
+    updateDocumentTabName();
+    auto *pDocument = qobject_cast<MUDocument *>(getDocument());
+    if (!pDocument)
+        return;
+    const QString strFolder = pDocument->getResourceFolderPath();
+    MUHttpServer::getInstance()->addAllowedDir(strFolder);
+    m_strServedFolder = strFolder;
+}
+
+void MUEditor::onDocumentUnloaded()
+{
+    auto *pDocument = qobject_cast<MUDocument *>(getDocument());
+    if (!pDocument)
+        return;
+    MUHttpServer *pServer = MUHttpServer::getInstance();
+    pServer->removeAllowedDir(pDocument->getResourceFolderPath());
+    // The project may have moved since it was loaded.
+    if (!m_strServedFolder.isEmpty())
+        pServer->removeAllowedDir(m_strServedFolder);
+    m_strServedFolder.clear();
+}
+
+void MUEditor::openProjectFolder()
+{
+    if (auto *pDocument = qobject_cast<MUDocument *>(getDocument()))
+        MUDesktop::openUrl(QUrl::fromLocalFile(pDocument->getLocation()));
+}
+
+void MUEditor::closeAll()
+{
+    closeAllEditorsBut(nullptr);
+}
+
+void MUEditor::closeAllButThis()
+{
+    closeAllEditorsBut(this);
+}
+
+void closeAllEditorsBut(IEditor *pKeep)
+{
+    EditorManager *pEditors = EditorManager::getInstance();
+    IEditor *pNext = nullptr;
+    for (IEditor *pEditor : pEditors->getEditors()) {
+        if (pEditor != pKeep) {
+            pNext = pEditor;
+            break;
+        }
+    }
+    IDocument *pDocument = pNext ? pNext->getDocument() : nullptr;
+    if (!pDocument || !pDocument->close())
+        return;
+    // pKeep is only compared, never used: it may be gone by the next round.
+    QObject::connect(
+        pNext, &QObject::destroyed, pEditors, [pKeep] { closeAllEditorsBut(pKeep); }, Qt::QueuedConnection);
+    pDocument->requestClosing(true);
+}

@@ -1,0 +1,328 @@
+#include "pluginfixture.h"
+
+#include "core/actionmanager.h"
+#include "core/contextmanager.h"
+#include "core/documentmanager.h"
+#include "core/editormanager.h"
+#include "core/hostseams.h"
+#include "core/mainwindow.h"
+#include "core/webchannelserver.h"
+#include "dialogs/munewprojectdialog.h"
+#include "export/muhttpserver.h"
+#include "model/document/imessagebox.h"
+#include "model/document/mudocument.h"
+#include "plugin/mueditor.h"
+
+#include <QDir>
+#include <QMdiArea>
+#include <QMenu>
+#include <QTabBar>
+#include <QUndoGroup>
+#include <QUndoStack>
+#include <QUrlQuery>
+#include <QtTest>
+
+namespace {
+
+// A saved one-scene project at folder/Name/Name.murel.
+QString makeProject(const QString &strFolder, const QString &strName)
+{
+    const QString strFile = QStringLiteral("%1/%2/%2.murel").arg(strFolder, strName);
+    QDir().mkpath(QFileInfo(strFile).path());
+    MUDocument document;
+    document.setFileName(strFile);
+    if (!document.openTempDocument(320, 240, 1, false) || !document.save())
+        return QString();
+    return strFile;
+}
+
+MUEditor *editorOf(IDocument *pDocument)
+{
+    return qobject_cast<MUEditor *>(EditorManager::getInstance()->getEditorOfDocument(pDocument));
+}
+
+QStringList menuTexts(QMenu *pMenu)
+{
+    QStringList ls;
+    for (QAction *pAction : pMenu->actions())
+        ls << (pAction->isSeparator() ? QStringLiteral("-") : pAction->text());
+    return ls;
+}
+
+QList<IDocument *> documents()
+{
+    return DocumentManager::getInstance()->getDocuments();
+}
+
+} // namespace
+
+class TestEditorWindow : public QObject
+{
+    Q_OBJECT
+private:
+    std::unique_ptr<PluginHost> m_pHost;
+    std::unique_ptr<MUMessageBoxResponder> m_pBoxes;
+
+    IDocument *open(const QString &strName)
+    {
+        const QString strFile = makeProject(m_pHost->path("projects"), strName);
+        if (strFile.isEmpty() || !m_pHost->window()->openDocument(strFile))
+            return nullptr;
+        return DocumentManager::getInstance()->findDocument(strFile);
+    }
+
+private slots:
+    void init()
+    {
+        m_pBoxes.reset(new MUMessageBoxResponder);
+        m_pHost.reset(new PluginHost);
+        QVERIFY(m_pHost->start());
+    }
+    void cleanup()
+    {
+        m_pHost.reset();
+        m_pBoxes.reset();
+        MUHostPrompt::setResponder({});
+        MUDesktop::setOpener({});
+        MUNewProjectDialog::setResponder({});
+    }
+
+    void tabFollowsTheDocument()
+    {
+        IDocument *pDocument = open("Alpha");
+        QVERIFY(pDocument);
+        MUEditor *pEditor = editorOf(pDocument);
+        QVERIFY(pEditor);
+        MUMdiSubWindow *pSub = pEditor->getSubWindow();
+        MainWindow *pWindow = m_pHost->window();
+        QCOMPARE(pSub->windowTitle(), QStringLiteral("Alpha"));
+        QVERIFY(!pSub->isWindowModified());
+        QVERIFY(!pWindow->isWindowModified());
+        QCOMPARE(pWindow->windowFilePath(), QStringLiteral("Alpha"));
+        QTabBar *pTabBar = pWindow->getMdiArea()->findChild<QTabBar *>();
+        QVERIFY(pTabBar);
+        QCOMPARE(pTabBar->tabToolTip(0), pDocument->getFileName());
+
+        pDocument->getUndoStack()->push(new QUndoCommand("edit"));
+        QCOMPARE(pSub->windowTitle(), QStringLiteral("Alpha[*]"));
+        QVERIFY(pSub->isWindowModified());
+        QVERIFY(pWindow->isWindowModified());
+        QCOMPARE(pTabBar->tabText(0), QStringLiteral("Alpha*"));
+        pDocument->getUndoStack()->undo();
+        QCOMPARE(pSub->windowTitle(), QStringLiteral("Alpha"));
+        QVERIFY(!pWindow->isWindowModified());
+
+        QVERIFY(ContextManager::registeredContexts().contains("Canvas"));
+        QVERIFY(m_pHost->window()->getWelcomeWidget()->isHidden());
+    }
+
+    void backupAndNewProjectsAreMarked()
+    {
+        const QString strFile = makeProject(m_pHost->path("projects"), "Beta");
+        auto *pBackup = new MUDocument;
+        pBackup->setFileName(strFile);
+        QVERIFY(pBackup->open());
+        pBackup->setOpenAsBackup(true);
+        QVERIFY(m_pHost->window()->loadOpenedDocument(pBackup, false));
+        QCOMPARE(editorOf(pBackup)->getSubWindow()->windowTitle(), QStringLiteral("Beta - backup[*]"));
+        QVERIFY(editorOf(pBackup)->getSubWindow()->isWindowModified());
+
+        MUNewProjectDialog::setResponder([this](MUNewProjectDialog &dialog) {
+            dialog.setProjectName("Gamma");
+            dialog.setLocation(m_pHost->path("new"));
+            return true;
+        });
+        QDir().mkpath(m_pHost->path("new"));
+        m_pHost->window()->newDocument();
+        IEditor *pActive = EditorManager::getInstance()->activeEditor();
+        QVERIFY(pActive && pActive != editorOf(pBackup));
+        auto *pNew = qobject_cast<MUEditor *>(pActive);
+        QCOMPARE(pNew->getSubWindow()->windowTitle(), QStringLiteral("Gamma[*]"));
+        QVERIFY(pNew->getSubWindow()->isWindowModified());
+        QVERIFY(m_pHost->window()->isWindowModified());
+    }
+
+    void preloaderTabCarriesTheProjectName()
+    {
+        auto *pMain = qobject_cast<MUDocument *>(open("Main"));
+        QVERIFY(pMain);
+        QVERIFY(pMain->initPreloaderDocument());
+        MUDocument *pPreloader = pMain->getPreloaderDoc();
+        QVERIFY(m_pHost->window()->loadOpenedDocument(pPreloader, false));
+        MUEditor *pPreloaderEditor = editorOf(pPreloader);
+        QVERIFY(pPreloaderEditor->getSubWindow()->windowTitle().startsWith("Main - preloader"));
+
+        pMain->setFileName(m_pHost->path("projects/Main/Renamed.murel"));
+        emit pMain->titleChanged();
+        QVERIFY(pPreloaderEditor->getSubWindow()->windowTitle().startsWith("Renamed - preloader"));
+
+        QCOMPARE(menuTexts(pPreloaderEditor->getSubWindow()->systemMenu()),
+                 QStringList({"Save", "&Open Location", "-", "Close All", "Close"}));
+        QCOMPARE(menuTexts(editorOf(pMain)->getSubWindow()->systemMenu()),
+                 QStringList({"Save", "&Open Location", "-", "Close All", "Close All But This", "Close"}));
+    }
+
+    void tabMenuActsOnItsOwnProject()
+    {
+        IDocument *pFirst = open("One");
+        IDocument *pSecond = open("Two");
+        QList<QUrl> lsOpened;
+        MUDesktop::setOpener([&lsOpened](const QUrl &url) {
+            lsOpened << url;
+            return true;
+        });
+        QMenu *pMenu = editorOf(pFirst)->getSubWindow()->systemMenu();
+        pMenu->actions().at(1)->trigger();
+        QCOMPARE(lsOpened, QList<QUrl>{QUrl::fromLocalFile(m_pHost->path("projects/One"))});
+
+        // Close from the first tab's menu closes the first project, though
+        // the second is active.
+        QCOMPARE(EditorManager::getInstance()->activeEditor(), editorOf(pSecond));
+        pMenu->actions().last()->trigger();
+        QTRY_COMPARE(documents(), QList<IDocument *>{pSecond});
+    }
+
+    void activationMakesTheUndoStackActive()
+    {
+        IDocument *pFirst = open("One");
+        IDocument *pSecond = open("Two");
+        QUndoGroup *pGroup = DocumentManager::getInstance()->getUndoGroup();
+        QCOMPARE(pGroup->activeStack(), pSecond->getUndoStack());
+        QSignalSpy spyStatus(pFirst, &IDocument::statusChanged);
+        m_pHost->window()->getMdiArea()->setActiveSubWindow(editorOf(pFirst)->getSubWindow());
+        QCOMPARE(EditorManager::getInstance()->activeEditor(), editorOf(pFirst));
+        QCOMPARE(pGroup->activeStack(), pFirst->getUndoStack());
+        QCOMPARE(spyStatus.size(), 1);
+        // The host's activation shows the tab.
+        EditorManager::getInstance()->activateEditor(editorOf(pSecond));
+        QCOMPARE(m_pHost->window()->getMdiArea()->activeSubWindow(), editorOf(pSecond)->getSubWindow());
+        QCOMPARE(pGroup->activeStack(), pSecond->getUndoStack());
+    }
+
+    void cancelledCloseKeepsTheWindow()
+    {
+        IDocument *pDocument = open("Kept");
+        pDocument->getUndoStack()->push(new QUndoCommand("edit"));
+        MUHostPrompt::setResponder([](const QString &, MUHostPrompt::Buttons) { return MUHostPrompt::Cancel; });
+        QPointer<MUMdiSubWindow> pSub = editorOf(pDocument)->getSubWindow();
+        QVERIFY(!pSub->close());
+        QTest::qWait(20);
+        QVERIFY(pSub);
+        QCOMPARE(documents(), QList<IDocument *>{pDocument});
+
+        MUHostPrompt::setResponder([](const QString &, MUHostPrompt::Buttons) { return MUHostPrompt::No; });
+        QVERIFY(pSub->close());
+        QTRY_VERIFY(documents().isEmpty());
+        QVERIFY(!pSub);
+        QVERIFY(!ContextManager::registeredContexts().contains("Canvas"));
+    }
+
+    void closeAllStopsWhereTheAuthorCancels()
+    {
+        IDocument *pFirst = open("One");
+        IDocument *pSecond = open("Two");
+        IDocument *pThird = open("Three");
+        pSecond->getUndoStack()->push(new QUndoCommand("edit"));
+        pThird->getUndoStack()->push(new QUndoCommand("edit"));
+        int nAsked = 0;
+        MUHostPrompt::setResponder([&nAsked](const QString &, MUHostPrompt::Buttons) {
+            ++nAsked;
+            return MUHostPrompt::Cancel;
+        });
+        QPointer<IDocument> pGuard = pFirst;
+        editorOf(pThird)->closeAll();
+        QTRY_VERIFY(!pGuard);
+        QTest::qWait(50);
+        QCOMPARE(documents(), QList<IDocument *>({pSecond, pThird}));
+        QCOMPARE(nAsked, 1);
+    }
+
+    void closeAllButThisClosesTheOthersInTurn()
+    {
+        IDocument *pFirst = open("One");
+        IDocument *pSecond = open("Two");
+        IDocument *pThird = open("Three");
+        QList<IDocument *> lsClosed;
+        QObject context;
+        connect(DocumentManager::getInstance(), &DocumentManager::documentClosed, &context,
+                [&lsClosed](IDocument *pDocument) { lsClosed << pDocument; });
+        editorOf(pSecond)->closeAllButThis();
+        // One per turn of the event loop.
+        QCOMPARE(documents().size(), 3);
+        QTRY_COMPARE(lsClosed, QList<IDocument *>({pFirst, pThird}));
+        QCOMPARE(documents(), QList<IDocument *>{pSecond});
+    }
+
+    void eachProjectServesItsOwnFolder()
+    {
+        auto *pFirst = qobject_cast<MUDocument *>(open("One"));
+        auto *pSecond = qobject_cast<MUDocument *>(open("Two"));
+        const QString strFirst = QFileInfo(pFirst->getResourceFolderPath()).canonicalFilePath();
+        const QString strSecond = QFileInfo(pSecond->getResourceFolderPath()).canonicalFilePath();
+        QVERIFY(!strFirst.isEmpty() && !strSecond.isEmpty());
+        QStringList lsServed = MUHttpServer::getInstance()->getAllowedDirs();
+        QVERIFY(lsServed.contains(strFirst));
+        QVERIFY(lsServed.contains(strSecond));
+        DocumentManager::getInstance()->closeDocument(pFirst);
+        lsServed = MUHttpServer::getInstance()->getAllowedDirs();
+        QVERIFY(!lsServed.contains(strFirst));
+        QVERIFY(lsServed.contains(strSecond));
+    }
+
+    void lastEditorClosedResetsTheWindow()
+    {
+        IDocument *pDocument = open("Last");
+        pDocument->getUndoStack()->push(new QUndoCommand("edit"));
+        MainWindow *pWindow = m_pHost->window();
+        QAction *pClose = ActionManager::getAction("File.Close")->getAction();
+        QMenu *pSaveAs = ActionManager::getActionContainer("File.SaveAs")->menu();
+        QVERIFY(pClose->isEnabled());
+        QVERIFY(pSaveAs->isEnabled());
+        QVERIFY(pWindow->getWelcomeWidget()->isHidden());
+
+        MUHostPrompt::setResponder([](const QString &, MUHostPrompt::Buttons) { return MUHostPrompt::No; });
+        QVERIFY(pWindow->closeActiveDocument());
+        QTRY_VERIFY(documents().isEmpty());
+        QCOMPARE(pWindow->menuWidget()->windowTitle(), QStringLiteral("Murel"));
+        QVERIFY(!pWindow->menuWidget()->isWindowModified());
+        QVERIFY(!pWindow->isWindowModified());
+        QVERIFY(!pClose->isEnabled());
+        QVERIFY(!pSaveAs->isEnabled());
+        QTRY_VERIFY(!pWindow->getWelcomeWidget()->isHidden());
+    }
+
+    void welcomePageAddress()
+    {
+        QWebEngineView *pView = m_pHost->plugin()->welcomeView();
+        QVERIFY(pView);
+        QCOMPARE(m_pHost->window()->getWelcomeWidget(), pView);
+        QCOMPARE(pView->contextMenuPolicy(), Qt::NoContextMenu);
+        QCOMPARE(pView->parentWidget(), m_pHost->window()->getMdiArea());
+        const QUrl url = MUDesignerPlugin::welcomePageUrl();
+        QVERIFY(url.isLocalFile());
+        QVERIFY(url.toLocalFile().endsWith("/resources/welcome/muwelcome.html"));
+        const QString strChannel = m_pHost->window()->getServer()->serverUrl().toString();
+        QVERIFY(strChannel.contains("token="));
+        using Items = QList<QPair<QString, QString>>;
+        QCOMPARE(QUrlQuery(url).queryItems(QUrl::FullyDecoded),
+                 Items({{"webChannelBaseUrl", strChannel}, {"lang", QString()}}));
+
+        ExtensionSystem::PluginManager::settings()->setValue("Murel/Language", "de");
+        QCOMPARE(QUrlQuery(MUDesignerPlugin::welcomePageUrl()).queryItems(QUrl::FullyDecoded),
+                 Items({{"webChannelBaseUrl", strChannel}, {"lang", "de"}}));
+    }
+
+    void canvasPageAddress()
+    {
+        const QString strChannel = m_pHost->window()->getServer()->serverUrl().toString();
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^Canvas WebView URL: file://.*/resources/canvas/index.html\\?webChannelBaseUrl=ws%3A%2F%2F127.0.0.1"));
+        const QUrl url = MUEditor::canvasPageUrl();
+        QVERIFY(url.toLocalFile().endsWith("/resources/canvas/index.html"));
+        QCOMPARE(url.query(QUrl::FullyEncoded),
+                 QStringLiteral("webChannelBaseUrl=") + QString::fromLatin1(QUrl::toPercentEncoding(strChannel)));
+        QCOMPARE(QUrlQuery(url).queryItemValue("webChannelBaseUrl", QUrl::FullyDecoded), strChannel);
+    }
+};
+
+MUREL_TEST(TestEditorWindow)
+#include "tst_editor.moc"

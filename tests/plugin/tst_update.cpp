@@ -1,0 +1,190 @@
+#include "pluginfixture.h"
+
+#include "core/actionmanager.h"
+#include "core/hostseams.h"
+
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QtTest>
+
+namespace {
+
+// Answers every request with the same update definition and counts them.
+class UpdateServer : public QObject
+{
+public:
+    explicit UpdateServer(const QByteArray &baBody) : m_baBody(baBody)
+    {
+        m_server.listen(QHostAddress::LocalHost, 0);
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *pSocket = m_server.nextPendingConnection()) {
+                auto *pBuffer = new QByteArray;
+                connect(pSocket, &QTcpSocket::readyRead, pSocket, [this, pSocket, pBuffer] {
+                    *pBuffer += pSocket->readAll();
+                    if (!pBuffer->contains("\r\n\r\n"))
+                        return;
+                    m_lsPaths << QString::fromLatin1(pBuffer->split(' ').value(1));
+                    pSocket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: "
+                                   + QByteArray::number(m_baBody.size()) + "\r\nConnection: close\r\n\r\n" + m_baBody);
+                    pSocket->disconnectFromHost();
+                });
+                connect(pSocket, &QTcpSocket::disconnected, pSocket, [pSocket, pBuffer] {
+                    delete pBuffer;
+                    pSocket->deleteLater();
+                });
+            }
+        });
+    }
+    QString url() const
+    {
+        return QStringLiteral("http://127.0.0.1:%1/updates/murel/updates.json").arg(m_server.serverPort());
+    }
+    QStringList m_lsPaths;
+
+private:
+    QTcpServer m_server;
+    QByteArray m_baBody;
+};
+
+} // namespace
+
+class TestPluginUpdate : public QObject
+{
+    Q_OBJECT
+    QString m_strVersion;
+private slots:
+    void initTestCase()
+    {
+        m_strVersion = QCoreApplication::applicationVersion();
+        QCoreApplication::setApplicationVersion("1.0.0");
+    }
+    void cleanupTestCase() { QCoreApplication::setApplicationVersion(m_strVersion); }
+    void cleanup()
+    {
+        MUHostPrompt::setResponder({});
+        MUDesktop::setOpener({});
+    }
+
+    void automaticCheckFollowsTheSetting_data()
+    {
+        QTest::addColumn<QVariant>("vSetting");
+        QTest::addColumn<bool>("bArmed");
+        QTest::newRow("absent") << QVariant() << true;
+        QTest::newRow("true") << QVariant(true) << true;
+        QTest::newRow("false") << QVariant(false) << false;
+    }
+
+    void automaticCheckFollowsTheSetting()
+    {
+        QFETCH(QVariant, vSetting);
+        QFETCH(bool, bArmed);
+        PluginHost host;
+        QVERIFY(host.start([&vSetting](QSettings &settings) {
+            if (vSetting.isValid())
+                settings.setValue("Murel/AutoUpdate", vSetting);
+        }));
+        QTimer *pTimer = host.plugin()->updateTimer();
+        QCOMPARE(pTimer->isActive(), bArmed);
+        QVERIFY(pTimer->isSingleShot());
+        if (bArmed) {
+            const int nInterval = pTimer->interval();
+            QVERIFY2(nInterval >= 20000 && nInterval <= 60000 && nInterval % 1000 == 0,
+                     qPrintable(QString::number(nInterval)));
+        }
+    }
+
+    void intervalsCoverWholeSecondsFromTwentyToSixty()
+    {
+        PluginHost host;
+        QVERIFY(host.start());
+        QSet<int> setSeen;
+        for (int i = 0; i < 400; ++i) {
+            host.plugin()->extensionsInitialized();
+            setSeen << host.plugin()->updateTimer()->interval();
+        }
+        QVERIFY(setSeen.size() > 30);
+        for (int n : qAsConst(setSeen))
+            QVERIFY(n >= 20000 && n <= 60000 && n % 1000 == 0);
+    }
+
+    void manualCheckStopsTheTimerAndReports()
+    {
+        UpdateServer server("{\"latest\": \"0.0.1\", \"url\": \"https://example.org/get\"}");
+        PluginHost host;
+        QVERIFY(host.start([&server](QSettings &settings) { settings.setValue("Host/UpdateUrl", server.url()); }));
+        QStringList lsPrompts;
+        MUHostPrompt::setResponder([&lsPrompts](const QString &strText, MUHostPrompt::Buttons) {
+            lsPrompts << strText;
+            return MUHostPrompt::Yes;
+        });
+        QVERIFY(host.plugin()->updateTimer()->isActive());
+        QTest::ignoreMessage(QtInfoMsg, "Checking updates for version 2.7.0 ...");
+        ActionManager::getAction("Help.CheckUpdates")->getAction()->trigger();
+        QVERIFY(!host.plugin()->updateTimer()->isActive());
+        QTRY_COMPARE(lsPrompts.size(), 1);
+        QVERIFY2(lsPrompts.first().contains("latest version"), qPrintable(lsPrompts.first()));
+        QCOMPARE(server.m_lsPaths, QStringList{"/updates/murel/updates.json"});
+        QTest::qWait(100);
+        QCOMPARE(server.m_lsPaths.size(), 1);
+    }
+
+    void automaticCheckWithoutUpdateSaysNothing()
+    {
+        UpdateServer server("{\"latest\": \"0.0.1\", \"url\": \"https://example.org/get\"}");
+        PluginHost host;
+        QVERIFY(host.start([&server](QSettings &settings) { settings.setValue("Host/UpdateUrl", server.url()); }));
+        QStringList lsPrompts;
+        MUHostPrompt::setResponder([&lsPrompts](const QString &strText, MUHostPrompt::Buttons) {
+            lsPrompts << strText;
+            return MUHostPrompt::Yes;
+        });
+        QTimer *pTimer = host.plugin()->updateTimer();
+        QTest::ignoreMessage(QtInfoMsg, "Checking updates for version 2.7.0 ...");
+        pTimer->start(1);
+        QTRY_COMPARE(server.m_lsPaths.size(), 1);
+        QTest::qWait(200);
+        QCOMPARE(lsPrompts, QStringList());
+        QVERIFY(!pTimer->isActive());
+    }
+
+    void aNewerVersionOffersItsPageOnly()
+    {
+        UpdateServer server("{\"latest\": \"99.0.0\", \"url\": \"https://example.org/get\"}");
+        PluginHost host;
+        QVERIFY(host.start([&server](QSettings &settings) { settings.setValue("Host/UpdateUrl", server.url()); }));
+        QStringList lsPrompts;
+        MUHostPrompt::setResponder([&lsPrompts](const QString &strText, MUHostPrompt::Buttons) {
+            lsPrompts << strText;
+            return MUHostPrompt::Yes;
+        });
+        QList<QUrl> lsOpened;
+        MUDesktop::setOpener([&lsOpened](const QUrl &url) {
+            lsOpened << url;
+            return true;
+        });
+        QTest::ignoreMessage(QtInfoMsg, "Checking updates for version 2.7.0 ...");
+        host.plugin()->checkUpdates(true);
+        QTRY_COMPARE(lsPrompts.size(), 1);
+        QVERIFY(lsPrompts.first().contains("https://example.org/get"));
+        QCOMPARE(lsOpened, QList<QUrl>{QUrl("https://example.org/get")});
+    }
+
+    void communityOpensTheForumPage()
+    {
+        PluginHost host;
+        QVERIFY(host.start());
+        QList<QUrl> lsOpened;
+        MUDesktop::setOpener([&lsOpened](const QUrl &url) {
+            lsOpened << url;
+            return true;
+        });
+        ActionManager::getAction("Help.Community")->getAction()->trigger();
+        QCOMPARE(lsOpened.size(), 1);
+        QCOMPARE(lsOpened.first().scheme(), QStringLiteral("https"));
+        QCOMPARE(lsOpened.first().path(), QStringLiteral("/c/murel"));
+        QVERIFY(!lsOpened.first().host().isEmpty());
+    }
+};
+
+MUREL_TEST(TestPluginUpdate)
+#include "tst_update.moc"
