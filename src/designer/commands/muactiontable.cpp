@@ -1,127 +1,317 @@
 #include "commands/muactiontable.h"
 
+#include "commands/elementedits/muelementedits.h"
 #include "commands/mucmdparam.h"
 #include "commands/mucommandaction.h"
+#include "commands/muelementcommandaction.h"
 
 namespace MUActionTable {
 
 namespace {
 
-constexpr int kAny = -1;
+using A = MUCommandAction;
+using E = MUElementCommandAction;
+using G = Group;
+using F = CanvasForm;
 
-CountRule exactly(int nCount) { return CountRule{nCount, nCount}; }
-CountRule between(int nMin, int nMax) { return CountRule{nMin, nMax}; }
-CountRule atLeast(int nMin) { return CountRule{nMin, kAny}; }
-// A rule that no count passes: notice and unknown ids.
-CountRule none() { return CountRule{1, 0}; }
+constexpr CountRule exactly(int nCount) { return CountRule{nCount, nCount}; }
+constexpr CountRule between(int nMin, int nMax) { return CountRule{nMin, nMax}; }
+constexpr CountRule atLeast(int nMin) { return CountRule{nMin, -1}; }
+// A rule that no count passes: notices.
+constexpr CountRule kNothing{1, 0};
+
+enum : unsigned { kSame = 1, kTimelines = 2, kLeavesSymbol = 4 };
+
+constexpr Row edit(int nId, Group group, CountRule rule, CanvasForm form = F::Parameters, unsigned flags = 0)
+{
+    return Row{nId, group, rule, rule, false, (flags & kSame) != 0, (flags & kTimelines) != 0,
+               (flags & kLeavesSymbol) != 0, form};
+}
+
+constexpr Row edit(int nId, Group group, CountRule forward, CountRule backward, CanvasForm form, unsigned flags)
+{
+    Row row = edit(nId, group, forward, form, flags);
+    row.backward = backward;
+    return row;
+}
+
+constexpr Row notice(int nId, CanvasForm form = F::Parameters, unsigned flags = 0)
+{
+    return Row{nId, G::None, kNothing, kNothing, true, false, false, (flags & kLeavesSymbol) != 0, form};
+}
+
+// Every element property run is a value swap: the reverse run is the same.
+constexpr Row property(int nId, Group group, CountRule rule, CanvasForm form = F::Parameters, unsigned flags = 0)
+{
+    return edit(nId, group, rule, form, flags | kSame);
+}
+
+constexpr Row kCommandRows[] = {
+    edit(A::AddElement, G::Element, between(3, 4), F::AddedElement),
+    edit(A::RemoveElement, G::Element, between(3, 4), F::RemovedElement),
+    edit(A::MoveElementToParent, G::Element, exactly(5), F::ReparentedElement),
+    edit(A::ChangeElementOrder, G::Element, exactly(3), F::ReorderedElement),
+    edit(A::AddScene, G::Element, exactly(3)),
+    edit(A::RemoveScene, G::Element, exactly(3)),
+    edit(A::SelectScene, G::Element, exactly(2), F::SceneSelection, kLeavesSymbol),
+    edit(A::MoveScene, G::Element, exactly(3)),
+    edit(A::AddTimeline, G::Timeline, exactly(3)),
+    edit(A::RemoveTimeline, G::Timeline, exactly(3)),
+    edit(A::SetCurrentTimeline, G::Timeline, exactly(2), F::CurrentTimeline, kLeavesSymbol),
+    edit(A::RenameTimeline, G::Timeline, exactly(2)),
+    edit(A::AddLabel, G::Timeline, exactly(3), F::Label),
+    edit(A::RemoveLabel, G::Timeline, exactly(3), F::Label),
+    edit(A::RenameLabel, G::Timeline, exactly(3), F::RenamedLabel),
+    edit(A::MoveLabel, G::Timeline, exactly(3), F::MovedLabel),
+    // A removal also keeps the place the object held.
+    edit(A::AddAnimation, G::Animation, between(3, 4), F::AddedAnimation, kTimelines),
+    edit(A::RemoveAnimation, G::Animation, between(3, 4), F::RemovedAnimation, kTimelines),
+    edit(A::AddKeyframe, G::Animation, between(4, 5), F::AddedKeyframe, kTimelines),
+    edit(A::RemoveKeyframe, G::Animation, between(5, 6), F::RemovedKeyframe, kTimelines),
+    edit(A::ShiftKeyValues, G::Animation, exactly(2), F::Keyframe, kTimelines),
+    edit(A::ChangeSegmentEasing, G::Animation, exactly(3), F::Keyframe, kTimelines),
+    edit(A::SetSegmentTransition, G::Animation, exactly(3), F::Keyframe, kTimelines),
+    edit(A::InvertKeyValues, G::Animation, exactly(3), F::Keyframe, kTimelines),
+    edit(A::AddKeyValue, G::Animation, exactly(4), F::Keyframe, kTimelines),
+    // The forward run appends the easing and transition of the removed
+    // segment; the reverse run reads and drops them again.
+    edit(A::RemoveKeyValue, G::Animation, exactly(2), exactly(4), F::Keyframe, kTimelines),
+    edit(A::ChangeKeyValue, G::Animation, between(3, 4), F::Keyframe, kTimelines),
+    edit(A::MoveKeyValue, G::Animation, exactly(3), F::Keyframe, kTimelines),
+    edit(A::AddAnchorPoint, G::Animation, exactly(3), F::AnchorKeyframe, kTimelines),
+    edit(A::RemoveAnchorPoint, G::Animation, exactly(3), F::AnchorKeyframe, kTimelines),
+    edit(A::ChangeAnchorKeyTime, G::Animation, exactly(3), F::AnchorKeyframe, kTimelines),
+    edit(A::ChangeAnchorPoint, G::Animation, exactly(5), F::AnchorKeyframe, kTimelines),
+    edit(A::SelectElement, G::Element, exactly(2), F::ElementSelection, kLeavesSymbol),
+    edit(A::AddEvent, G::Event, between(3, 4)),
+    edit(A::RemoveEvent, G::Event, between(3, 4)),
+    edit(A::PutEventAtIndex, G::Event, exactly(3)),
+    edit(A::ChangeEventAction, G::Event, exactly(3)),
+    edit(A::MoveTrigger, G::Event, exactly(3)),
+    edit(A::RestoreResources, G::Event, atLeast(0), F::RestoredResources, kLeavesSymbol),
+    edit(A::DeleteResources, G::Event, atLeast(0), F::DeletedResources, kLeavesSymbol),
+    notice(A::CommandFinished, F::Closing, kLeavesSymbol),
+    notice(A::NotUsed42),
+    notice(A::EditedSymbolStackChanged, F::Parameters, kLeavesSymbol),
+    edit(A::AddFunction, G::Resource, exactly(3), F::Parameters, kLeavesSymbol),
+    edit(A::RemoveFunction, G::Resource, exactly(3), F::Parameters, kLeavesSymbol),
+    edit(A::ChangeFunction, G::Resource, exactly(5), F::Parameters, kLeavesSymbol),
+    edit(A::ChangeMediaFile, G::Resource, exactly(4), F::Resource, kLeavesSymbol),
+    edit(A::RenameResource, G::Resource, exactly(2), F::Parameters, kLeavesSymbol),
+    edit(A::IncludeResource, G::Resource, exactly(2), F::Resource, kLeavesSymbol),
+    edit(A::ChangeIncludeOrder, G::Resource, exactly(2), F::Resource, kLeavesSymbol),
+    notice(A::TextEditing, F::Parameters, kLeavesSymbol),
+    edit(A::ChangeResourceFile, G::Resource, exactly(2), F::Resource, kLeavesSymbol),
+    notice(A::TextFormatChanged, F::Parameters, kLeavesSymbol),
+    notice(A::TextEditorCommand, F::Parameters, kLeavesSymbol),
+    notice(A::MediaInfoArrived, F::Parameters, kLeavesSymbol),
+    edit(A::AddPlaybackEvent, G::Playback, exactly(2), F::Playback, kTimelines),
+    edit(A::RemovePlaybackEvent, G::Playback, exactly(2), F::Playback, kTimelines),
+    edit(A::ChangePlaybackEvent, G::Playback, exactly(5), F::Playback, kTimelines),
+    edit(A::ChangeStageWidth, G::Stage, exactly(2), F::StageWidth, kSame),
+    edit(A::ChangeStageHeight, G::Stage, exactly(2), F::StageHeight, kSame),
+    edit(A::ChangeStageAlignment, G::Settings, exactly(2), F::StageAlignment),
+    edit(A::ChangeCurrentSymbol, G::Stage, exactly(2), F::Parameters, kLeavesSymbol),
+    edit(A::ChangeSymbolUuid, G::Resource, exactly(2), F::Parameters, kLeavesSymbol),
+    notice(A::NotUsed64),
+    edit(A::ChangeTitle, G::Settings, atLeast(1)),
+    edit(A::ChangeDescription, G::Settings, atLeast(1)),
+    edit(A::ChangeAuthor, G::Settings, atLeast(1)),
+    edit(A::ChangeAutoplay, G::Settings, atLeast(1)),
+    edit(A::ChangeAutoOrient, G::Playback, exactly(2), F::AutoOrient, kTimelines),
+    edit(A::ChangePreloaderType, G::Settings, exactly(1)),
+    edit(A::ChangeDefaultLoader, G::Settings, exactly(6)),
+    edit(A::ChangePreloaderLoader, G::Settings, exactly(6), F::LoaderProps),
+    edit(A::UseLoadingIndicator, G::Settings, exactly(1), F::UseLoadingIndicator),
+    notice(A::Play),
+    notice(A::Pause),
+    notice(A::CurrentTime),
+    edit(A::ChangeKeywords, G::Settings, atLeast(1)),
+    // From its first run on it also keeps the key values it replaced.
+    edit(A::OffsetKeyValues, G::Playback, between(3, 4), F::Keyframe, kTimelines),
+    edit(A::ChangeMainTimeline, G::Playback, exactly(2)),
+    edit(A::InvertAnchorPoints, G::Playback, exactly(3), F::AnchorKeyframe, kTimelines),
+    edit(A::ChangeKeyframeUnit, G::Playback, exactly(2), F::Keyframe),
+    notice(A::StopAllTasks),
+    edit(A::AddLayoutRecord, G::Layout, exactly(4)),
+    edit(A::RemoveLayoutRecord, G::Layout, exactly(4)),
+    edit(A::ReplaceLayoutRecord, G::Layout, exactly(4)),
+    edit(A::AddLayoutAnimations, G::Layout, atLeast(4)),
+    edit(A::RemoveLayoutAnimations, G::Layout, atLeast(4)),
+    edit(A::ReplaceLayoutAnimations, G::Layout, atLeast(4), F::Parameters, kSame),
+    edit(A::AddBreakpoint, G::Stage, exactly(4), F::Breakpoints),
+    edit(A::RemoveBreakpoint, G::Stage, exactly(4), F::Breakpoints),
+    edit(A::ChangeBreakpointSize, G::Stage, exactly(4), F::Breakpoints),
+    edit(A::ChangeCurrentLayout, G::Stage, exactly(4), F::ResponsiveMode, kSame | kTimelines),
+    edit(A::ChangeAnimationInherits, G::Layout, atLeast(2), F::Parameters, kSame),
+    edit(A::ChangeEmbedSystemFonts, G::Settings, atLeast(1)),
+    edit(A::ChangeExportResourceFolder, G::Settings, exactly(1)),
+    edit(A::ChangeViewport, G::Settings, exactly(2)),
+    edit(A::ChangeContainerId, G::Settings, exactly(1)),
+    edit(A::ChangePreloaderResourceFolder, G::Settings, exactly(1)),
+    edit(A::ChangePageHtml, G::Settings, exactly(1)),
+    edit(A::ChangePageCss, G::Settings, exactly(1)),
+    edit(A::ChangeElementInherits, G::Layout, atLeast(4), F::Parameters, kSame),
+    edit(A::ChangeAutoFit, G::Settings, atLeast(2), F::Parameters, kSame),
+    notice(A::ResourceFilesChanged, F::Resource, kLeavesSymbol),
+};
+
+constexpr Row kElementRows[] = {
+    property(E::ChangeGeometry, G::GeometryEdit, atLeast(5), F::Geometry),
+    property(E::ChangeBorder, G::StyleEdit, exactly(7), F::StyleGroup),
+    property(E::ChangeBackground, G::StyleEdit, exactly(16), F::StyleGroupWithKind),
+    property(E::ChangeOpacity, G::PropertyEdit, exactly(5), F::Opacity),
+    notice(E::ElementActionNone),
+    property(E::ChangeLocked, G::PropertyEdit, exactly(2), F::Locked),
+    property(E::ChangeVisible, G::PropertyEdit, exactly(2), F::Visible),
+    property(E::ChangeName, G::PropertyEdit, exactly(2)),
+    property(E::ChangeText, G::TextShapeEdit, exactly(19), F::StyleGroup),
+    // P1 says how many adjustment values follow the first five.
+    property(E::ChangeShapeAdjustments, G::TextShapeEdit, atLeast(5), F::ShapeAdjustments),
+    property(E::ChangeClassName, G::PropertyEdit, exactly(5), F::ClassName),
+    property(E::ChangeDisplay, G::PropertyEdit, exactly(5), F::Display),
+    // The overflow row carries the element kind as well.
+    property(E::ChangeOverflow, G::PropertyEdit, exactly(6), F::Overflow),
+    property(E::ChangeSceneAutoAdvance, G::SceneEdit, exactly(2)),
+    property(E::ChangeTitle, G::PropertyEdit, exactly(5)),
+    property(E::ChangeTabIndex, G::PropertyEdit, exactly(5)),
+    property(E::ChangeCursor, G::PropertyEdit, exactly(5), F::Cursor),
+    property(E::ChangeImageResource, G::MediaEdit, exactly(2), F::ImageResource),
+    property(E::ChangeImageAltText, G::MediaEdit, exactly(2)),
+    property(E::ChangeBgImage, G::MediaEdit, exactly(12), F::BgImage),
+    property(E::ChangeMediaDuration, G::MediaEdit, exactly(2), F::Parameters, kTimelines),
+    property(E::ChangeMediaVolume, G::MediaEdit, exactly(2), F::MediaSetting),
+    property(E::ChangeMediaAutoplay, G::MediaEdit, exactly(2)),
+    property(E::ChangeMediaLoop, G::MediaEdit, exactly(2), F::MediaSetting),
+    property(E::ChangeMediaControls, G::MediaEdit, exactly(2), F::MediaSetting),
+    property(E::ChangeMediaPreload, G::MediaEdit, exactly(2)),
+    property(E::ChangeMediaResource, G::MediaEdit, exactly(2), F::MediaResource),
+    property(E::ChangeTransitionType, G::SceneEdit, exactly(2)),
+    property(E::ChangeTransitionDuration, G::SceneEdit, exactly(2)),
+    property(E::ChangeTransitionEasing, G::SceneEdit, exactly(2)),
+    property(E::ChangeTransitionDirection, G::SceneEdit, exactly(2)),
+    property(E::ChangeCorner, G::StyleEdit, exactly(12), F::StyleGroup),
+    // The fourth keeps the source of the mode that the run left.
+    property(E::ChangeHtmlWidgetSource, G::MediaEdit, between(3, 4), F::HtmlWidgetSource),
+    property(E::ChangeHtmlWidgetHtml, G::MediaEdit, exactly(2), F::HtmlWidgetHtml),
+    notice(E::RefreshHtmlWidget, F::ElementIdOnly),
+    property(E::ChangeAspectRatioLock, G::PropertyEdit, exactly(2), F::AspectRatioLock),
+    property(E::ChangeSymbolAutoplay, G::PropertyEdit, exactly(2)),
+    property(E::ChangeFreeFormPath, G::TextShapeEdit, exactly(5), F::FreeForm),
+    property(E::ChangeEditPoint, G::TextShapeEdit, exactly(2)),
+    property(E::ChangeArrowStyle, G::TextShapeEdit, exactly(5), F::FreeForm),
+    property(E::ChangeSavedValue, G::SavedValueEdit, exactly(4), F::SavedValue),
+    property(E::ChangeInheritMap, G::SavedValueEdit, exactly(3)),
+    property(E::ChangeClip, G::StyleEdit, exactly(19), F::StyleGroup),
+    property(E::ChangeShadow, G::StyleEdit, exactly(9), F::StyleGroup),
+    property(E::ChangeFilter, G::StyleEdit, exactly(12), F::StyleGroup),
+    // From four parameters on the layout is switched; six also carry a value.
+    property(E::ChangePerspectiveOrigin, G::SceneEdit, atLeast(4), F::PerspectiveOrigin),
+};
+
+constexpr int kFirstCommandId = A::AddElement;
+constexpr int kCommandCount = int(sizeof(kCommandRows) / sizeof(Row));
+constexpr int kFirstElementId = E::ChangeGeometry;
+constexpr int kElementCount = int(sizeof(kElementRows) / sizeof(Row));
+
+// Row i holds id first + i (the lookups index by id); a notice runs nothing
+// and accepts no count, every other row names a run and accepts some count.
+template<int N>
+constexpr bool wellFormed(const Row (&rows)[N], int nFirst)
+{
+    for (int i = 0; i < N; ++i) {
+        const Row &row = rows[i];
+        if (row.nId != nFirst + i)
+            return false;
+        const bool bRuns = row.group != G::None;
+        const bool bAccepts = row.forward.nMax < 0 || row.forward.nMax >= row.forward.nMin;
+        const bool bAcceptsBack = row.backward.nMax < 0 || row.backward.nMax >= row.backward.nMin;
+        if (row.bNotice == bRuns || row.bNotice == bAccepts || row.bNotice == bAcceptsBack)
+            return false;
+        if (row.bNotice && row.bUndoSameAsRedo)
+            return false;
+    }
+    return true;
+}
+
+static_assert(wellFormed(kCommandRows, kFirstCommandId), "command rows out of order or inconsistent");
+static_assert(wellFormed(kElementRows, kFirstElementId), "element rows out of order or inconsistent");
+static_assert(kFirstCommandId + kCommandCount - 1 == A::ResourceFilesChanged, "a command id without a row");
+static_assert(kFirstElementId + kElementCount - 1 == E::ChangePerspectiveOrigin, "an element id without a row");
 
 using GroupRun = void (*)(MUCommandAction &, bool);
 
-GroupRun groupOf(int nId)
+// The command action runs, by group; null for the element groups.
+GroupRun commandRunOf(Group group)
 {
-    if ((nId >= 1 && nId <= 8) || nId == 33)
-        return &MUActionGroups::runElementAction;
-    if (nId >= 9 && nId <= 16)
-        return &MUActionGroups::runTimelineAction;
-    if (nId >= 17 && nId <= 32)
-        return &MUActionGroups::runAnimationAction;
-    if (nId >= 34 && nId <= 40)
-        return &MUActionGroups::runEventAction;
-    if ((nId >= 44 && nId <= 50) || nId == 52 || nId == 63)
-        return &MUActionGroups::runResourceAction;
-    if ((nId >= 56 && nId <= 58) || nId == 69 || (nId >= 78 && nId <= 81))
-        return &MUActionGroups::runPlaybackAction;
-    if (nId == 61 || (nId >= 65 && nId <= 68) || (nId >= 70 && nId <= 73) || nId == 77
-        || (nId >= 94 && nId <= 100) || nId == 102)
-        return &MUActionGroups::runSettingsAction;
-    if (nId == 59 || nId == 60 || nId == 62 || (nId >= 89 && nId <= 92))
-        return &MUActionGroups::runStageAction;
-    if ((nId >= 83 && nId <= 88) || nId == 93 || nId == 101)
-        return &MUActionGroups::runLayoutAction;
-    return nullptr;
+    switch (group) {
+    case G::Element: return &MUActionGroups::runElementAction;
+    case G::Timeline: return &MUActionGroups::runTimelineAction;
+    case G::Animation: return &MUActionGroups::runAnimationAction;
+    case G::Event: return &MUActionGroups::runEventAction;
+    case G::Resource: return &MUActionGroups::runResourceAction;
+    case G::Playback: return &MUActionGroups::runPlaybackAction;
+    case G::Settings: return &MUActionGroups::runSettingsAction;
+    case G::Stage: return &MUActionGroups::runStageAction;
+    case G::Layout: return &MUActionGroups::runLayoutAction;
+    default: return nullptr;
+    }
+}
+
+// No null entry among the first nCount parameters.
+bool noNullUpTo(const MUCommandAction &action, int nCount)
+{
+    for (int i = 0; i < nCount; ++i)
+        if (!action.m_lsParams.at(i))
+            return false;
+    return true;
 }
 
 } // namespace
 
+const Row *commandRow(int nActionId)
+{
+    const unsigned nAt = unsigned(nActionId - kFirstCommandId);
+    return nAt < unsigned(kCommandCount) ? &kCommandRows[nAt] : nullptr;
+}
+
+const Row *elementRow(int nActionId)
+{
+    const unsigned nAt = unsigned(nActionId - kFirstElementId);
+    return nAt < unsigned(kElementCount) ? &kElementRows[nAt] : nullptr;
+}
+
+const Row *rowOf(int nActionId)
+{
+    if (const Row *pRow = commandRow(nActionId))
+        return pRow;
+    return elementRow(nActionId);
+}
+
 bool isNoticeId(int nActionId)
 {
-    switch (nActionId) {
-    case 41: case 42: case 43: case 51: case 53: case 54: case 55:
-    case 64: case 74: case 75: case 76: case 82: case 103:
-        return true;
-    default:
-        return nActionId < 1 || nActionId > 103;
-    }
+    const Row *pRow = commandRow(nActionId);
+    return !pRow || pRow->bNotice;
 }
 
 bool isUndoSameAsRedo(int nActionId)
 {
-    switch (nActionId) {
-    case 59: case 60: case 88: case 92: case 93: case 101: case 102:
-        return true;
-    default:
-        return false;
-    }
+    const Row *pRow = commandRow(nActionId);
+    return pRow && pRow->bUndoSameAsRedo;
 }
 
 CountRule countRule(int nActionId, bool bForward)
 {
-    if (isNoticeId(nActionId))
-        return none();
-    switch (nActionId) {
-    case 1: case 2: case 27: case 34: case 35:
-        return between(3, 4);
-    case 26:
-        // The forward run appends the easing and transition of the removed
-        // segment; the reverse run reads and drops them again.
-        return exactly(bForward ? 2 : 4);
-    case 78:
-        // From its first run on it also keeps the key values it replaced.
-        return between(3, 4);
-    case 17: case 18:
-        // A removal also keeps the place the object held.
-        return between(3, 4);
-    case 19:
-        return between(4, 5);
-    case 20:
-        return between(5, 6);
-    case 39: case 40:
-        return atLeast(0);
-    case 65: case 66: case 67: case 68: case 77: case 94:
-        return atLeast(1);
-    case 93: case 102:
-        return atLeast(2);
-    case 86: case 87: case 88: case 101:
-        return atLeast(4);
-    case 70: case 73: case 95: case 97: case 98: case 99: case 100:
-        return exactly(1);
-    case 7: case 11: case 12: case 21: case 33: case 48: case 49: case 50: case 52:
-    case 56: case 57: case 59: case 60: case 61: case 62: case 63: case 69: case 79:
-    case 81: case 96:
-        return exactly(2);
-    case 4: case 5: case 6: case 8: case 9: case 10: case 13: case 14: case 15: case 16:
-    case 22: case 23: case 24: case 28: case 29: case 30: case 31:
-    case 36: case 37: case 38: case 44: case 45: case 80:
-        return exactly(3);
-    case 25: case 47: case 83: case 84: case 85: case 89: case 90: case 91: case 92:
-        return exactly(4);
-    case 3: case 32: case 46: case 58:
-        return exactly(5);
-    case 71: case 72:
-        return exactly(6);
-    default:
-        return none();
-    }
+    const Row *pRow = commandRow(nActionId);
+    if (!pRow)
+        return kNothing;
+    return bForward ? pRow->forward : pRow->backward;
 }
 
 bool passesCountTest(const MUCommandAction &action, bool bForward)
 {
-    if (!countRule(action.m_nActionId, bForward).accepts(action.m_lsParams.size()))
-        return false;
-    for (const MUCmdParam *pParam : action.m_lsParams)
-        if (!pParam)
-            return false;
-    return true;
+    const int nCount = action.m_lsParams.size();
+    return countRule(action.m_nActionId, bForward).accepts(nCount) && noNullUpTo(action, nCount);
 }
 
 MUCmdParam *paramAt(const MUCommandAction &action, int nIndex)
@@ -133,13 +323,33 @@ MUCmdParam *paramAt(const MUCommandAction &action, int nIndex)
 
 void run(MUCommandAction &action, bool bForward)
 {
-    const int nId = action.m_nActionId;
-    if (isNoticeId(nId))
+    const Row *pRow = commandRow(action.m_nActionId);
+    if (!pRow || pRow->bNotice)
         return;
-    GroupRun pRun = groupOf(nId);
+    const GroupRun pRun = commandRunOf(pRow->group);
     if (!pRun || !passesCountTest(action, bForward))
         return;
     pRun(action, bForward);
+}
+
+void runElement(MUElementCommandAction &action)
+{
+    const Row *pRow = elementRow(action.m_nActionId);
+    if (!pRow || pRow->bNotice)
+        return;
+    const int nCount = action.m_lsParams.size();
+    if (!pRow->forward.accepts(nCount) || !noNullUpTo(action, pRow->forward.nMax < 0 ? pRow->forward.nMin : nCount))
+        return;
+    switch (pRow->group) {
+    case G::GeometryEdit: MUElementEdits::runGeometryEdit(action); break;
+    case G::StyleEdit: MUElementEdits::runStyleEdit(action); break;
+    case G::TextShapeEdit: MUElementEdits::runTextShapeEdit(action); break;
+    case G::PropertyEdit: MUElementEdits::runPropertyEdit(action); break;
+    case G::MediaEdit: MUElementEdits::runMediaEdit(action); break;
+    case G::SceneEdit: MUElementEdits::runSceneEdit(action); break;
+    case G::SavedValueEdit: MUElementEdits::runSavedValueEdit(action); break;
+    default: break;
+    }
 }
 
 } // namespace MUActionTable

@@ -4,12 +4,13 @@
 
 class MUCmdParam;
 class MUCommandAction;
+class MUElementCommandAction;
 
-// Dispatch of the command action ids 1 to 103: which ids only announce,
-// how many parameters each id accepts in each direction, and the group
-// run that carries out an id. Every run of a group is handed an action
-// whose parameter count has passed the id's test and whose list holds no
-// null entry, so a run may read every position its id's table names.
+// The facts of every action id, one row per id: the command action ids 1 to
+// 103 (MUCommandAction::CommandActionId) and the element property ids 1000
+// to 1045 (MUElementCommandAction::ElementActionId). The dispatch, the count
+// tests, the running command and the canvas forms read the row; nothing else
+// keeps a list of ids.
 namespace MUActionTable {
 
 // Inclusive bounds of an accepted parameter count; nMax < 0: no upper bound.
@@ -17,40 +18,160 @@ struct CountRule
 {
     int nMin = 0;
     int nMax = 0;
-    bool accepts(int nCount) const { return nCount >= nMin && (nMax < 0 || nCount <= nMax); }
+    constexpr bool accepts(int nCount) const { return nCount >= nMin && (nMax < 0 || nCount <= nMax); }
 };
 
-// Ids that change nothing in either direction and are only announced,
-// together with every id outside 1 to 103.
+// The run that carries out an id. The first groups are the command action
+// groups (commands/actions/), the others the element property groups
+// (commands/elementedits/).
+enum class Group : quint8 {
+    None, // notices: nothing to run
+    Element,
+    Timeline,
+    Animation,
+    Event,
+    Resource,
+    Playback,
+    Settings,
+    Stage,
+    Layout,
+    GeometryEdit,
+    StyleEdit,
+    TextShapeEdit,
+    PropertyEdit,
+    MediaEdit,
+    SceneEdit,
+    SavedValueEdit,
+};
+
+// The "params" array the canvas page receives for an id. Parameters: each
+// parameter writes itself; every other form is computed from the
+// parameters and from the model as the run left it (MUViewInfoForms,
+// MUElementViewForms).
+enum class CanvasForm : quint8 {
+    Parameters,
+    // command action ids
+    AddedElement,
+    RemovedElement,
+    ReparentedElement,
+    ReorderedElement,
+    SceneSelection,
+    CurrentTimeline,
+    Label,
+    RenamedLabel,
+    MovedLabel,
+    AddedAnimation,
+    RemovedAnimation,
+    AddedKeyframe,
+    RemovedKeyframe,
+    Keyframe,
+    AnchorKeyframe,
+    ElementSelection,
+    RestoredResources,
+    DeletedResources,
+    Closing,
+    Resource,
+    Playback,
+    StageWidth,
+    StageHeight,
+    StageAlignment,
+    AutoOrient,
+    LoaderProps,
+    UseLoadingIndicator,
+    Breakpoints,
+    ResponsiveMode,
+    // element property ids
+    Geometry,
+    StyleGroup,
+    StyleGroupWithKind,
+    Opacity,
+    Locked,
+    Visible,
+    ShapeAdjustments,
+    ClassName,
+    Display,
+    Overflow,
+    Cursor,
+    ImageResource,
+    BgImage,
+    MediaSetting,
+    MediaResource,
+    HtmlWidgetSource,
+    HtmlWidgetHtml,
+    ElementIdOnly,
+    AspectRatioLock,
+    FreeForm,
+    SavedValue,
+    PerspectiveOrigin,
+};
+
+struct Row
+{
+    int nId;
+    Group group;
+    // Accepted parameter counts of the forward and the reverse run; a rule
+    // that accepts nothing for a notice.
+    CountRule forward;
+    CountRule backward;
+    // Changes nothing in either direction; exists only to be announced.
+    bool bNotice;
+    // The reverse run is the forward run (a value swap that reads no stored
+    // direction).
+    bool bUndoSameAsRedo;
+    // The running command re-evaluates the timelines after it.
+    bool bRefreshesTimelines;
+    // Leaves the content of the edited symbol alone (selection, navigation,
+    // resources, notices): it gives that symbol no fresh uuid.
+    bool bLeavesSymbol;
+    CanvasForm form;
+};
+
+// The row of a command action id (1 to 103) or of an element property id
+// (1000 to 1045); null for any other id.
+const Row *rowOf(int nActionId);
+// The row of a command action id only (what MUCommandAction runs).
+const Row *commandRow(int nActionId);
+// The row of an element property id only (what MUElementCommandAction runs).
+const Row *elementRow(int nActionId);
+
+// Ids that a command action does not run: the notices and every id
+// outside 1 to 103.
 bool isNoticeId(int nActionId);
-// Ids whose reverse run is the forward run (value swaps that read no
-// stored direction).
+// Command action ids whose reverse run is the forward run.
 bool isUndoSameAsRedo(int nActionId);
-// The accepted parameter counts of an editing id in one direction; a rule
-// that accepts nothing for a notice or unknown id.
+// The accepted parameter counts of a command action id in one direction; a
+// rule that accepts nothing for a notice or unknown id.
 CountRule countRule(int nActionId, bool bForward);
 // Count test plus the check that no position holds a null parameter.
 bool passesCountTest(const MUCommandAction &action, bool bForward);
 
-// Runs the action in one direction (no skipFirstRedo step; the caller
-// handles it). Notice ids, unknown ids and failed count tests do nothing.
+// Runs a command action in one direction (no skipFirstRedo step; the
+// caller handles it). Notice ids, unknown ids and failed count tests do
+// nothing. Every run of a group is handed an action whose parameter count
+// has passed its id's rule and whose list holds no null entry, so a run may
+// read every position its id's rule names.
 void run(MUCommandAction &action, bool bForward);
+// Runs an element property action; the same tests, except that a rule
+// without an upper bound has only the positions up to its minimum tested
+// for null (the run reads the rest by a count it finds in the list and
+// checks those itself).
+void runElement(MUElementCommandAction &action);
 
 // The parameter at a position, or null when the list is shorter.
 MUCmdParam *paramAt(const MUCommandAction &action, int nIndex);
 
 } // namespace MUActionTable
 
-// The runs of each group of ids, one source file per group. Each returns
-// after doing nothing for an id it does not (yet) carry out.
+// The runs of each command action group, one source file per group. Each
+// returns after doing nothing for an id it does not (yet) carry out.
 namespace MUActionGroups {
-void runElementAction(MUCommandAction &action, bool bForward);    // 1 to 8, 33
-void runTimelineAction(MUCommandAction &action, bool bForward);   // 9 to 16
-void runAnimationAction(MUCommandAction &action, bool bForward);  // 17 to 32
-void runEventAction(MUCommandAction &action, bool bForward);      // 34 to 40
-void runResourceAction(MUCommandAction &action, bool bForward);   // 44 to 50, 52, 63
-void runPlaybackAction(MUCommandAction &action, bool bForward);   // 56 to 58, 69, 78 to 81
-void runSettingsAction(MUCommandAction &action, bool bForward);   // 61, 65 to 68, 70 to 73, 77, 94 to 100, 102
-void runStageAction(MUCommandAction &action, bool bForward);      // 59, 60, 62, 89 to 92
-void runLayoutAction(MUCommandAction &action, bool bForward);     // 83 to 88, 93, 101
+void runElementAction(MUCommandAction &action, bool bForward);
+void runTimelineAction(MUCommandAction &action, bool bForward);
+void runAnimationAction(MUCommandAction &action, bool bForward);
+void runEventAction(MUCommandAction &action, bool bForward);
+void runResourceAction(MUCommandAction &action, bool bForward);
+void runPlaybackAction(MUCommandAction &action, bool bForward);
+void runSettingsAction(MUCommandAction &action, bool bForward);
+void runStageAction(MUCommandAction &action, bool bForward);
+void runLayoutAction(MUCommandAction &action, bool bForward);
 } // namespace MUActionGroups

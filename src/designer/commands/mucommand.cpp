@@ -1,5 +1,6 @@
 #include "commands/mucommand.h"
 
+#include "commands/muactiontable.h"
 #include "commands/mucmdparam.h"
 #include "commands/mucommandaction.h"
 #include "commands/muupdateviewinfo.h"
@@ -67,14 +68,8 @@ void MUCommand::emitDataChanged(MUUpdateViewInfo *pInfo)
 
 bool MUCommand::shouldUpdateTimeline(int nActionId)
 {
-    if (nActionId >= 17 && nActionId <= 32)
-        return true;
-    switch (nActionId) {
-    case 56: case 57: case 58: case 69: case 78: case 80: case 92: case 1020:
-        return true;
-    default:
-        return false;
-    }
+    const MUActionTable::Row *pRow = MUActionTable::rowOf(nActionId);
+    return pRow && pRow->bRefreshesTimelines;
 }
 
 bool MUCommand::changeCurrentSymbolUuidIfNeeded()
@@ -86,10 +81,9 @@ bool MUCommand::changeCurrentSymbolUuidIfNeeded()
         return false;
     bool bEdits = false;
     for (const MUCommandAction *pAction : qAsConst(m_lsActions)) {
-        const int nId = pAction->m_nActionId;
-        const bool bNavigation = nId == 7 || nId == 11 || nId == 33 || nId == 39 || nId == 40 || nId == 41
-            || (nId >= 43 && nId <= 55) || nId == 62 || nId == 63 || nId == 103;
-        if (!bNavigation) {
+        // An unknown id counts as an edit.
+        const MUActionTable::Row *pRow = MUActionTable::rowOf(pAction->m_nActionId);
+        if (!pRow || !pRow->bLeavesSymbol) {
             bEdits = true;
             break;
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QObject>
 #include <QMap>
 #include <QPair>
 #include <QPointF>
@@ -10,10 +11,13 @@ class MUDocument;
 
 // One primitive, reversible edit of a document's model, chosen by its
 // action id and carried out on its typed parameters. The command that holds
-// it announces each run; the action itself announces nothing. The runs of
-// the ids live in commands/actions/, one file per group (MUActionTable).
+// it announces each run; the action itself announces nothing. The facts of
+// each id are its row in MUActionTable; the runs of the ids live in
+// commands/actions/, one file per group.
 class MUCommandAction
 {
+    Q_GADGET
+
 public:
     enum CommandActionId {
         AddElement = 1,
@@ -120,6 +124,8 @@ public:
         ChangeAutoFit = 102,
         ResourceFilesChanged = 103
     };
+    // The names let the action table be checked against the ids.
+    Q_ENUM(CommandActionId)
 
     MUCommandAction(int nActionId, MUDocument *pDocument, int nReserve, bool bSkipFirstRedo);
     // Deleting the parameters deletes the objects they own.
@@ -143,7 +149,7 @@ public:
     void prepareToChangeLoaderDocCanvasLoaderProps();
 
     // True for the ids that change nothing and exist only to be announced
-    // (and for every id outside 1 to 103).
+    // (and for every id outside 1 to 103), as the action table says.
     static bool isNoticeId(int nActionId);
 
     int m_nActionId = 0;

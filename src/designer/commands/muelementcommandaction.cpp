@@ -1,6 +1,5 @@
 #include "commands/muelementcommandaction.h"
 
-#include "commands/elementedits/muelementedits.h"
 #include "commands/muactiontable.h"
 #include "commands/mucmdparam.h"
 #include "model/elements/mubackground.h"
@@ -45,69 +44,7 @@ void MUElementCommandAction::redo()
         skipFirstRedo = false;
         return;
     }
-    switch (m_nActionId) {
-    case ChangeGeometry:
-        MUElementEdits::runGeometryEdit(*this);
-        break;
-    case ChangeBorder:
-    case ChangeBackground:
-    case ChangeCorner:
-    case ChangeClip:
-    case ChangeShadow:
-    case ChangeFilter:
-        MUElementEdits::runStyleEdit(*this);
-        break;
-    case ChangeText:
-    case ChangeShapeAdjustments:
-    case ChangeFreeFormPath:
-    case ChangeEditPoint:
-    case ChangeArrowStyle:
-        MUElementEdits::runTextShapeEdit(*this);
-        break;
-    case ChangeOpacity:
-    case ChangeLocked:
-    case ChangeVisible:
-    case ChangeName:
-    case ChangeClassName:
-    case ChangeDisplay:
-    case ChangeOverflow:
-    case ChangeTitle:
-    case ChangeTabIndex:
-    case ChangeCursor:
-    case ChangeAspectRatioLock:
-    case ChangeSymbolAutoplay:
-        MUElementEdits::runPropertyEdit(*this);
-        break;
-    case ChangeImageResource:
-    case ChangeImageAltText:
-    case ChangeBgImage:
-    case ChangeMediaDuration:
-    case ChangeMediaVolume:
-    case ChangeMediaAutoplay:
-    case ChangeMediaLoop:
-    case ChangeMediaControls:
-    case ChangeMediaPreload:
-    case ChangeMediaResource:
-    case ChangeHtmlWidgetSource:
-    case ChangeHtmlWidgetHtml:
-        MUElementEdits::runMediaEdit(*this);
-        break;
-    case ChangeSceneAutoAdvance:
-    case ChangeTransitionType:
-    case ChangeTransitionDuration:
-    case ChangeTransitionEasing:
-    case ChangeTransitionDirection:
-    case ChangePerspectiveOrigin:
-        MUElementEdits::runSceneEdit(*this);
-        break;
-    case ChangeSavedValue:
-    case ChangeInheritMap:
-        MUElementEdits::runSavedValueEdit(*this);
-        break;
-    default:
-        // 1004, 1034 (announcement only) and ids outside 1000 to 1045.
-        break;
-    }
+    MUActionTable::runElement(*this);
 }
 
 MUCmdParam *MUElementCommandAction::param(int nIndex) const

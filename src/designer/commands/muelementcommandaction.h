@@ -15,6 +15,8 @@ class MUElement;
 // live in commands/elementedits/, one file per group.
 class MUElementCommandAction : public MUCommandAction
 {
+    Q_GADGET
+
 public:
     enum ElementActionId {
         ChangeGeometry = 1000,
@@ -64,6 +66,7 @@ public:
         ChangeFilter = 1044,
         ChangePerspectiveOrigin = 1045
     };
+    Q_ENUM(ElementActionId)
 
     MUElementCommandAction(ElementActionId eId, MUDocument *pDocument, int nReserve, bool bSkipFirstRedo);
 

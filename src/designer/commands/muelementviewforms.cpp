@@ -1,6 +1,8 @@
 #include "commands/muelementviewforms.h"
 
+#include "commands/muactiontable.h"
 #include "commands/mucmdparam.h"
+#include "commands/muelementcommandaction.h"
 #include "commands/muviewinfoforms.h"
 #include "model/animation/mukeyframe.h"
 #include "model/document/muscene.h"
@@ -29,6 +31,8 @@ namespace MUElementViewForms {
 namespace {
 
 using MUViewInfoForms::entry;
+using Form = MUActionTable::CanvasForm;
+using Id = MUElementCommandAction::ElementActionId;
 
 const MUCmdParam *at(const QList<MUCmdParam *> &lsParams, int nIndex)
 {
@@ -70,32 +74,32 @@ QJsonArray styleArray(int nActionId, MUElement *pElement)
 {
     QJsonArray ja;
     switch (nActionId) {
-    case 1001:
+    case Id::ChangeBorder:
         if (MUBorder *pBorder = pElement->getBorder())
             pBorder->serializeToExport(ja, true);
         break;
-    case 1002:
+    case Id::ChangeBackground:
         if (MUBackground *pBackground = pElement->getBackground())
             pBackground->serializeToExport(ja, true);
         break;
-    case 1008:
+    case Id::ChangeText:
         if (auto *pText = qobject_cast<MUText *>(pElement))
             pText->serializeTextToExport(ja);
         break;
-    case 1031:
+    case Id::ChangeCorner:
         if (auto *pDiv = qobject_cast<MUDiv *>(pElement))
             if (MUCorner *pCorner = pDiv->getCorner())
                 pCorner->serializeToExport(ja);
         break;
-    case 1042:
+    case Id::ChangeClip:
         if (MUClip *pClip = pElement->getClip())
             pClip->serializeToExport(ja);
         break;
-    case 1043:
+    case Id::ChangeShadow:
         if (MUShadow *pShadow = pElement->getShadow())
             pShadow->serializeToExport(ja);
         break;
-    case 1044:
+    case Id::ChangeFilter:
         if (MUFilterEffect *pFilter = pElement->getFilter())
             pFilter->serializeToExport(ja);
         break;
@@ -105,7 +109,7 @@ QJsonArray styleArray(int nActionId, MUElement *pElement)
     return ja;
 }
 
-// 1009: as many adjustment values as P1 asks for, at most those the shape has.
+// Shape adjustments: as many adjustment values as P1 asks for, at most those the shape has.
 void writeAdjustments(const QList<MUCmdParam *> &ls, MUElement *pElement, QJsonArray &ja)
 {
     const int nCount = intAt(ls, 1);
@@ -119,14 +123,14 @@ void writeAdjustments(const QList<MUCmdParam *> &ls, MUElement *pElement, QJsonA
         ja.append(doubleEntry(vecValues.at(i)));
 }
 
-// 1021, 1023, 1024: one object with the element id and the changed setting.
+// Volume, loop and controls: one object with the element id and the changed setting.
 void writeMediaSetting(int nActionId, MUElement *pElement, QJsonArray &ja)
 {
     QJsonObject jo{{QStringLiteral("elementId"), pElement->getId()}};
     if (auto *pMedia = qobject_cast<MUMedia *>(pElement)) {
-        if (nActionId == 1021)
+        if (nActionId == Id::ChangeMediaVolume)
             jo.insert(QStringLiteral("volume"), pMedia->getVolume() * 100.0);
-        else if (nActionId == 1023)
+        else if (nActionId == Id::ChangeMediaLoop)
             jo.insert(QStringLiteral("loop"), pMedia->isLoop());
         else
             jo.insert(QStringLiteral("controls"), pMedia->hasControls());
@@ -145,7 +149,7 @@ void writeHtmlSource(MUElement *pElement, QJsonArray &ja)
     ja.append(bUseResource ? intEntry(resourceId(pWidget->getHTMLResource())) : stringEntry(pWidget->getUrl()));
 }
 
-// 1037, 1039: the free-form record of the current layout, as exported.
+// Free-form path and arrow style: the free-form record of the current layout, as exported.
 void writeFreeForm(MUElement *pElement, QJsonArray &ja)
 {
     if (pElement->getType() != MU::ElementFreeForm)
@@ -158,7 +162,7 @@ void writeFreeForm(MUElement *pElement, QJsonArray &ja)
     }
 }
 
-// 1040: the value that the property has now in the action's layout, in the
+// Saved value: the value that the property has now in the action's layout, in the
 // form of a saved value of the runtime.
 void writeSavedValue(const QList<MUCmdParam *> &ls, MUElement *pElement, QJsonArray &ja)
 {
@@ -184,11 +188,11 @@ void writeSavedValue(const QList<MUCmdParam *> &ls, MUElement *pElement, QJsonAr
     ja.append(objectEntry(jo));
 }
 
-void writeElementForm(int nActionId, const QList<MUCmdParam *> &ls, MUElement *pElement, QJsonArray &ja)
+void writeElementForm(int nActionId, Form form, const QList<MUCmdParam *> &ls, MUElement *pElement, QJsonArray &ja)
 {
     const int nId = pElement->getId();
-    switch (nActionId) {
-    case 1000: {
+    switch (form) {
+    case Form::Geometry: {
         QJsonObject joGeometry;
         pElement->serializeGeomToExport(joGeometry);
         ja.append(intEntry(nId));
@@ -196,63 +200,63 @@ void writeElementForm(int nActionId, const QList<MUCmdParam *> &ls, MUElement *p
         ja.append(intEntry(pElement->getType()));
         break;
     }
-    case 1001: case 1008: case 1031: case 1042: case 1043: case 1044:
+    case Form::StyleGroup:
         ja.append(intEntry(nId));
         ja.append(arrayEntry(styleArray(nActionId, pElement)));
         break;
-    case 1002:
+    case Form::StyleGroupWithKind:
         ja.append(intEntry(nId));
         ja.append(arrayEntry(styleArray(nActionId, pElement)));
         ja.append(intEntry(pElement->getType()));
         break;
-    case 1003:
+    case Form::Opacity:
         ja.append(intEntry(nId));
         ja.append(doubleEntry(pElement->getOpacity()));
         break;
-    case 1005:
+    case Form::Locked:
         ja.append(intEntry(idOrZero(pElement)));
         ja.append(boolEntry(pElement->isLocked()));
         break;
-    case 1006:
+    case Form::Visible:
         ja.append(intEntry(idOrZero(pElement)));
         ja.append(boolEntry(pElement->isVisible()));
         break;
-    case 1009:
+    case Form::ShapeAdjustments:
         writeAdjustments(ls, pElement, ja);
         break;
-    case 1010:
+    case Form::ClassName:
         ja.append(intEntry(nId));
         ja.append(stringEntry(pElement->getClassName()));
         break;
-    case 1011:
+    case Form::Display:
         ja.append(intEntry(nId));
         ja.append(intEntry(pElement->getDisplay()));
         break;
-    case 1012:
+    case Form::Overflow:
         ja.append(intEntry(nId));
         ja.append(intEntry(pElement->getOverFlowType()));
         ja.append(intEntry(pElement->getType()));
         break;
-    case 1016:
+    case Form::Cursor:
         ja.append(intEntry(nId));
         ja.append(stringEntry(pElement->getValueCursor()));
         break;
-    case 1017:
+    case Form::ImageResource:
         ja.append(intEntry(nId));
         if (auto *pImage = qobject_cast<MUImage *>(pElement))
             ja.append(intEntry(resourceId(pImage->getImageResource())));
         break;
-    case 1019: {
+    case Form::BgImage: {
         QJsonObject jo{{QStringLiteral("elementId"), nId}};
         if (auto *pImage = qobject_cast<MUImage *>(pElement))
             pImage->getBgImgData(jo);
         ja.append(objectEntry(jo));
         break;
     }
-    case 1021: case 1023: case 1024:
+    case Form::MediaSetting:
         writeMediaSetting(nActionId, pElement, ja);
         break;
-    case 1026:
+    case Form::MediaResource:
         if (auto *pMedia = qobject_cast<MUMedia *>(pElement)) {
             if (pMedia->getType() == MU::ElementAudio || pMedia->getType() == MU::ElementVideo) {
                 ja.append(intEntry(nId));
@@ -260,26 +264,26 @@ void writeElementForm(int nActionId, const QList<MUCmdParam *> &ls, MUElement *p
             }
         }
         break;
-    case 1032:
+    case Form::HtmlWidgetSource:
         writeHtmlSource(pElement, ja);
         break;
-    case 1033:
+    case Form::HtmlWidgetHtml:
         ja.append(intEntry(nId));
         if (auto *pWidget = qobject_cast<MUHTMLWidget *>(pElement))
             ja.append(stringEntry(pWidget->getSrcHTML()));
         break;
-    case 1034:
+    case Form::ElementIdOnly:
         ja.append(intEntry(nId));
         break;
-    case 1035:
+    case Form::AspectRatioLock:
         ja.append(intEntry(nId));
         ja.append(boolEntry(pElement->isAspectRatioLocked()));
         ja.append(intEntry(pElement->getType()));
         break;
-    case 1037: case 1039:
+    case Form::FreeForm:
         writeFreeForm(pElement, ja);
         break;
-    case 1040:
+    case Form::SavedValue:
         writeSavedValue(ls, pElement, ja);
         break;
     default:
@@ -287,10 +291,11 @@ void writeElementForm(int nActionId, const QList<MUCmdParam *> &ls, MUElement *p
     }
 }
 
-bool isOnePerParameterForm(int nActionId)
+// The forms that keep one entry per parameter.
+bool isOnePerParameterForm(Form form)
 {
-    switch (nActionId) {
-    case 1003: case 1010: case 1011: case 1012: case 1016:
+    switch (form) {
+    case Form::Opacity: case Form::ClassName: case Form::Display: case Form::Overflow: case Form::Cursor:
         return true;
     default:
         return false;
@@ -301,31 +306,24 @@ bool isOnePerParameterForm(int nActionId)
 
 bool hasOwnForm(int nActionId)
 {
-    switch (nActionId) {
-    case 1000: case 1001: case 1002: case 1003: case 1005: case 1006:
-    case 1008: case 1009: case 1010: case 1011: case 1012: case 1016:
-    case 1017: case 1019: case 1021: case 1023: case 1024: case 1026:
-    case 1031: case 1032: case 1033: case 1034: case 1035: case 1037:
-    case 1039: case 1040: case 1042: case 1043: case 1044: case 1045:
-        return true;
-    default:
-        return false;
-    }
+    const MUActionTable::Row *pRow = MUActionTable::elementRow(nActionId);
+    return pRow && pRow->form != Form::Parameters;
 }
 
 bool write(int nActionId, const QList<MUCmdParam *> &lsParams, QJsonArray &jaParams)
 {
-    if (!hasOwnForm(nActionId))
+    const MUActionTable::Row *pRow = MUActionTable::elementRow(nActionId);
+    if (!pRow || pRow->form == Form::Parameters)
         return false;
     QJsonArray jaForm;
-    if (nActionId == 1045) {
+    if (pRow->form == Form::PerspectiveOrigin) {
         if (MUScene *pScene = sceneAt(lsParams, 0))
             jaForm.append(arrayEntry(QJsonArray{pScene->getPerspectiveX() * 100.0, pScene->getPerspectiveY() * 100.0,
                                                 pScene->getPerspectiveZ()}));
     } else if (MUElement *pElement = elementAt(lsParams, 0)) {
-        writeElementForm(nActionId, lsParams, pElement, jaForm);
+        writeElementForm(nActionId, pRow->form, lsParams, pElement, jaForm);
     }
-    if (isOnePerParameterForm(nActionId))
+    if (isOnePerParameterForm(pRow->form))
         fitToParameterCount(jaForm, lsParams.size());
     jaParams = jaForm;
     return true;

@@ -1,5 +1,6 @@
 #include "commands/muviewinfoforms.h"
 
+#include "commands/muactiontable.h"
 #include "commands/mucmdparam.h"
 #include "commands/muelementviewforms.h"
 #include "model/animation/muanimation.h"
@@ -26,6 +27,8 @@
 namespace MUViewInfoForms {
 
 namespace {
+
+using Form = MUActionTable::CanvasForm;
 
 // A missing position reads like a parameter of another kind: nothing.
 const MUCmdParam *at(const QList<MUCmdParam *> &lsParams, int nIndex)
@@ -70,7 +73,7 @@ int elementIdOrZero(MUElement *pElement)
     return pElement->getId();
 }
 
-// 1 and 2: the element, where it stands and under which parent.
+// Addition and removal: the element, where it stands and under which parent.
 void writeAddRemoveElement(const QList<MUCmdParam *> &ls, bool bInTree, QJsonArray &ja)
 {
     MUElement *pElement = elementAt(ls, 0);
@@ -196,7 +199,7 @@ QJsonObject resourceEntry(MUResourceManager *pManager, MUResource *pResource)
     return entry(8, jaResource);
 }
 
-// 39 and 40: one array per resource parameter, in order; bFontsOnly keeps
+// Restored and deleted resources: one array per resource parameter, in order; bFontsOnly keeps
 // only the fonts (the page has to load or drop their faces). Without a
 // resource manager no array can be written.
 void writeResourceList(const QList<MUCmdParam *> &ls, bool bFontsOnly, MUResourceManager *pManager, QJsonArray &ja)
@@ -211,7 +214,7 @@ void writeResourceList(const QList<MUCmdParam *> &ls, bool bFontsOnly, MUResourc
     }
 }
 
-// 47, 49, 50, 52 and 103: the resource's array and its id, or -1 alone when
+// A single resource: the resource's array and its id, or -1 alone when
 // there is nothing to show.
 void writeResource(const QList<MUCmdParam *> &ls, MUResourceManager *pManager, QJsonArray &ja)
 {
@@ -234,111 +237,101 @@ QJsonObject entry(int nType, const QJsonValue &jvValue)
 
 bool hasOwnForm(int nActionId)
 {
-    if (nActionId >= 13 && nActionId <= 32)
-        return true;
-    switch (nActionId) {
-    case 1: case 2: case 3: case 4: case 7: case 11: case 33:
-    case 39: case 40: case 41: case 47: case 49: case 50: case 52: case 103:
-    case 56: case 57: case 58: case 59: case 60: case 61: case 69:
-    case 72: case 73: case 78: case 80: case 81:
-    case 89: case 90: case 91: case 92:
-        return true;
-    default:
-        return MUElementViewForms::hasOwnForm(nActionId);
-    }
+    const MUActionTable::Row *pRow = MUActionTable::rowOf(nActionId);
+    return pRow && pRow->form != Form::Parameters;
 }
 
 bool write(int nActionId, bool bUndo, const QList<MUCmdParam *> &ls, QJsonArray &ja, MUDocument *pDocument,
            MUResourceManager *pResourceManager)
 {
-    if (!hasOwnForm(nActionId))
+    const MUActionTable::Row *pRow = MUActionTable::rowOf(nActionId);
+    if (!pRow || pRow->form == Form::Parameters)
         return false;
     if (MUElementViewForms::hasOwnForm(nActionId))
         return MUElementViewForms::write(nActionId, ls, ja);
     QJsonArray jaForm;
-    switch (nActionId) {
-    case 1:
+    switch (pRow->form) {
+    case Form::AddedElement:
         writeAddRemoveElement(ls, !bUndo, jaForm);
         break;
-    case 2:
+    case Form::RemovedElement:
         writeAddRemoveElement(ls, bUndo, jaForm);
         break;
-    case 3:
+    case Form::ReparentedElement:
         writeMoveElement(ls, true, jaForm);
         break;
-    case 4:
+    case Form::ReorderedElement:
         writeMoveElement(ls, false, jaForm);
         break;
-    case 7:
+    case Form::SceneSelection:
         if (MUScene *pScene = sceneAt(ls, 0))
             jaForm.append(sceneEntry(pScene));
         jaForm.append(entry(4, boolAt(ls, 1)));
         break;
-    case 33:
+    case Form::ElementSelection:
         if (MUElement *pElement = elementAt(ls, 0)) {
             jaForm.append(intEntry(pElement->getId()));
             jaForm.append(entry(4, pElement->isSelected()));
         }
         break;
-    case 39:
+    case Form::RestoredResources:
         writeResourceList(ls, bUndo, pResourceManager, jaForm);
         break;
-    case 40:
+    case Form::DeletedResources:
         writeResourceList(ls, true, pResourceManager, jaForm);
         break;
-    case 41:
+    case Form::Closing:
         break;
-    case 47:
-    case 49:
-    case 50:
-    case 52:
-    case 103:
+    case Form::Resource:
         writeResource(ls, pResourceManager, jaForm);
         break;
-    case 59:
-    case 60:
-    case 61:
+    case Form::StageWidth:
         if (MUSymbol *pSymbol = symbolAt(ls, 0))
-            jaForm.append(intEntry(nActionId == 59 ? pSymbol->getWidth()
-                                   : nActionId == 60 ? pSymbol->getHeight() : pSymbol->getAlignment()));
+            jaForm.append(intEntry(pSymbol->getWidth()));
         break;
-    case 72:
-    case 73:
+    case Form::StageHeight:
+        if (MUSymbol *pSymbol = symbolAt(ls, 0))
+            jaForm.append(intEntry(pSymbol->getHeight()));
+        break;
+    case Form::StageAlignment:
+        if (MUSymbol *pSymbol = symbolAt(ls, 0))
+            jaForm.append(intEntry(pSymbol->getAlignment()));
+        break;
+    case Form::LoaderProps:
+    case Form::UseLoadingIndicator:
         // Only a preloader document has loading-indicator settings to show.
         if (auto *pPreloader = qobject_cast<MUPreloader *>(pDocument)) {
             const bool bUse = pPreloader->isUseLoadingIndicator();
-            if (nActionId == 73)
+            const bool bSwitch = pRow->form == Form::UseLoadingIndicator;
+            if (bSwitch)
                 jaForm.append(entry(4, bUse));
             MULoadIndicatorProps *pProps = pPreloader->getLoadingIndicatorProps();
-            if (pProps && (nActionId == 72 || bUse)) {
+            if (pProps && (!bSwitch || bUse)) {
                 QJsonObject joProps;
                 pProps->serializeToExport(joProps);
                 jaForm.append(objectEntry(joProps));
             }
         }
         break;
-    case 89:
-    case 90:
-    case 91:
+    case Form::Breakpoints:
         writeBreakpoints(ls, jaForm);
         break;
-    case 92:
+    case Form::ResponsiveMode:
         if (MUSymbol *pSymbol = symbolAt(ls, 0))
             jaForm.append(objectEntry(QJsonObject{{QStringLiteral("r"), pSymbol->isResponsiveMode()}}));
         break;
-    case 11:
+    case Form::CurrentTimeline:
         writeCurrentTimeline(ls, jaForm);
         break;
-    case 13:
-    case 14:
+    case Form::Label:
         jaForm.append(objectEntry(QJsonObject{{QStringLiteral("labelName"), stringAt(ls, 1)},
                                               {QStringLiteral("timeStamp"), intAt(ls, 2)}}));
         break;
-    case 15:
+    case Form::RenamedLabel:
         jaForm.append(objectEntry(QJsonObject{{QStringLiteral("oldLabelName"), stringAt(ls, 2)},
                                               {QStringLiteral("newLabelName"), stringAt(ls, 1)}}));
         break;
-    case 16: {
+    case Form::MovedLabel: {
         MUTimeline *pTimeline = timelineAt(ls, 0);
         const QString strLabel = stringAt(ls, 1);
         jaForm.append(objectEntry(QJsonObject{{QStringLiteral("labelName"), strLabel},
@@ -346,32 +339,31 @@ bool write(int nActionId, bool bUndo, const QList<MUCmdParam *> &ls, QJsonArray 
                                                pTimeline ? pTimeline->getLabelValue(strLabel) : -1}}));
         break;
     }
-    case 17:
+    case Form::AddedAnimation:
         writeAddRemoveAnimation(ls, !bUndo, jaForm);
         break;
-    case 18:
+    case Form::RemovedAnimation:
         writeAddRemoveAnimation(ls, bUndo, jaForm);
         break;
-    case 19:
+    case Form::AddedKeyframe:
         writeAddRemoveKeyframe(ls, !bUndo, jaForm);
         break;
-    case 20:
+    case Form::RemovedKeyframe:
         writeAddRemoveKeyframe(ls, bUndo, jaForm);
         break;
-    case 21: case 22: case 23: case 24: case 25: case 26: case 27: case 28:
-    case 78: case 81:
+    case Form::Keyframe:
         if (MUKeyframe *pKeyframe = keyframeAt(ls, 0))
             jaForm.append(objectEntry(keyframeObject(pKeyframe)));
         break;
-    case 29: case 30: case 31: case 32: case 80:
+    case Form::AnchorKeyframe:
         if (MUMotionPath *pPath = motionPathAt(ls, 0))
             if (auto *pKeyframe = qobject_cast<MUKeyframe *>(pPath->getParent()))
                 jaForm.append(objectEntry(keyframeObject(pKeyframe)));
         break;
-    case 56: case 57: case 58:
+    case Form::Playback:
         writePlayback(ls, jaForm);
         break;
-    case 69:
+    case Form::AutoOrient:
         if (MUAnimation *pAnimation = animationAt(ls, 0))
             if (MUKeyframe *pKeyframe = pAnimation->getKeyframe(MU::PropLocation))
                 jaForm.append(objectEntry(keyframeObject(pKeyframe)));

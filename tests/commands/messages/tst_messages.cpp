@@ -2,6 +2,8 @@
 
 #include "messagefixture.h"
 
+#include "commands/muactiontable.h"
+
 #include <QPointer>
 #include <QtTest>
 
@@ -496,6 +498,8 @@ private slots:
     void undoRestoresProject();
     void edgeForms_data();
     void edgeForms();
+    void everyCaseFitsItsRow_data();
+    void everyCaseFitsItsRow();
 };
 
 void TestMessages::announcedForms_data()
@@ -647,6 +651,32 @@ void TestMessages::edgeForms()
     QVERIFY2(joGot == joWant, qPrintable(QString("\n got %1\nwant %2").arg(compact(joGot), compact(joWant))));
     if (strCase == "missing label")
         QCOMPARE(p.pMain->getLabelValue(QStringLiteral("Nope")), -1);
+}
+
+void TestMessages::everyCaseFitsItsRow_data()
+{
+    announcedForms_data();
+}
+
+// The action table agrees with the cases above: each id is an editing id
+// whose rule for each direction accepts the parameters that the case holds
+// before a run in that direction.
+void TestMessages::everyCaseFitsItsRow()
+{
+    QFETCH(int, nId);
+    const MUActionTable::Row *pRow = MUActionTable::commandRow(nId);
+    QVERIFY(pRow);
+    QVERIFY(!pRow->bNotice);
+    QVERIFY(!MUActionTable::isNoticeId(nId));
+    MessageProject p;
+    Case c = makeCase(nId, p);
+    QVERIFY(pRow->forward.accepts(c.lsParams.size()));
+    std::unique_ptr<MUCommand> pCommand(commandOf(p, nId, c.lsParams));
+    const QList<MUCmdParam *> &lsParams = pCommand->getActions().first()->m_lsParams;
+    pCommand->redo();
+    QVERIFY2(pRow->backward.accepts(lsParams.size()), qPrintable(QString::number(lsParams.size())));
+    pCommand->undo();
+    QVERIFY2(pRow->forward.accepts(lsParams.size()), qPrintable(QString::number(lsParams.size())));
 }
 
 MUREL_TEST(TestMessages)

@@ -191,46 +191,46 @@ void selectElement(MUCommandAction &action)
 void runElementAction(MUCommandAction &action, bool bForward)
 {
     switch (action.m_nActionId) {
-    case 1:
+    case MUCommandAction::AddElement:
         if (bForward)
             attachElement(action, true);
         else
             detachElement(action, action.m_lsParams.size() < 4);
         break;
-    case 2:
+    case MUCommandAction::RemoveElement:
         if (bForward)
             detachElement(action, false);
         else
             attachElement(action, false);
         break;
-    case 3:
+    case MUCommandAction::MoveElementToParent:
         if (bForward)
             moveToParent(action, 1, 2, 3, 4);
         else
             moveToParent(action, 3, 4, 1, 2);
         break;
-    case 4:
+    case MUCommandAction::ChangeElementOrder:
         reorder(action, bForward ? 2 : 1);
         break;
-    case 5:
+    case MUCommandAction::AddScene:
         if (bForward)
             attachScene(action);
         else
             detachScene(action);
         break;
-    case 6:
+    case MUCommandAction::RemoveScene:
         if (bForward)
             detachScene(action);
         else
             attachScene(action);
         break;
-    case 7:
+    case MUCommandAction::SelectScene:
         selectScene(action);
         break;
-    case 8:
+    case MUCommandAction::MoveScene:
         moveScene(action);
         break;
-    case 33:
+    case MUCommandAction::SelectElement:
         selectElement(action);
         break;
     default:

@@ -117,25 +117,25 @@ void moveTrigger(MUCommandAction &action)
 void runEventAction(MUCommandAction &action, bool bForward)
 {
     switch (action.m_nActionId) {
-    case 34:
+    case MUCommandAction::AddEvent:
         bForward ? addListener(action) : removeListener(action);
         break;
-    case 35:
+    case MUCommandAction::RemoveEvent:
         bForward ? removeListener(action) : addListener(action);
         break;
-    case 36:
+    case MUCommandAction::PutEventAtIndex:
         replaceListener(action);
         break;
-    case 37:
+    case MUCommandAction::ChangeEventAction:
         swapAction(action);
         break;
-    case 38:
+    case MUCommandAction::MoveTrigger:
         moveTrigger(action);
         break;
-    case 39: // restore resources
+    case MUCommandAction::RestoreResources:
         markResources(action, !bForward);
         break;
-    case 40: // delete resources
+    case MUCommandAction::DeleteResources:
         markResources(action, bForward);
         break;
     default:

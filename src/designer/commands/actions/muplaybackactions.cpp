@@ -193,28 +193,28 @@ void changeKeyframeUnit(MUCommandAction &action)
 void runPlaybackAction(MUCommandAction &action, bool bForward)
 {
     switch (action.m_nActionId) {
-    case 56:
+    case MUCommandAction::AddPlaybackEvent:
         bForward ? addPlaybackEvent(action) : removePlaybackEvent(action);
         break;
-    case 57:
+    case MUCommandAction::RemovePlaybackEvent:
         bForward ? removePlaybackEvent(action) : addPlaybackEvent(action);
         break;
-    case 58:
+    case MUCommandAction::ChangePlaybackEvent:
         changePlaybackEvent(action);
         break;
-    case 69:
+    case MUCommandAction::ChangeAutoOrient:
         changeAutoOrient(action);
         break;
-    case 78:
+    case MUCommandAction::OffsetKeyValues:
         offsetAllKeyValues(action);
         break;
-    case 79:
+    case MUCommandAction::ChangeMainTimeline:
         changeMainTimeline(action);
         break;
-    case 80:
+    case MUCommandAction::InvertAnchorPoints:
         invertAnchorPoints(action);
         break;
-    case 81:
+    case MUCommandAction::ChangeKeyframeUnit:
         changeKeyframeUnit(action);
         break;
     default:

@@ -175,31 +175,31 @@ void swapFileName(MUCommandAction &action)
 void runResourceAction(MUCommandAction &action, bool bForward)
 {
     switch (action.m_nActionId) {
-    case 44:
+    case MUCommandAction::AddFunction:
         bForward ? addFunction(action) : removeFunction(action);
         break;
-    case 45:
+    case MUCommandAction::RemoveFunction:
         bForward ? removeFunction(action) : addFunction(action);
         break;
-    case 46:
+    case MUCommandAction::ChangeFunction:
         swapFunction(action);
         break;
-    case 47:
+    case MUCommandAction::ChangeMediaFile:
         swapMediaFile(action);
         break;
-    case 48:
+    case MUCommandAction::RenameResource:
         swapResourceName(action);
         break;
-    case 49:
+    case MUCommandAction::IncludeResource:
         swapInclude(action);
         break;
-    case 50:
+    case MUCommandAction::ChangeIncludeOrder:
         swapIncludeOrder(action);
         break;
-    case 52:
+    case MUCommandAction::ChangeResourceFile:
         swapFileName(action);
         break;
-    case 63:
+    case MUCommandAction::ChangeSymbolUuid:
         swapResourceUuid(action);
         break;
     default:

@@ -135,28 +135,28 @@ void moveLabel(MUCommandAction &action)
 void runTimelineAction(MUCommandAction &action, bool bForward)
 {
     switch (action.m_nActionId) {
-    case 9:
+    case MUCommandAction::AddTimeline:
         addOrRemoveTimeline(action, bForward);
         break;
-    case 10:
+    case MUCommandAction::RemoveTimeline:
         addOrRemoveTimeline(action, !bForward);
         break;
-    case 11:
+    case MUCommandAction::SetCurrentTimeline:
         setCurrentTimeline(action);
         break;
-    case 12:
+    case MUCommandAction::RenameTimeline:
         renameTimeline(action);
         break;
-    case 13:
+    case MUCommandAction::AddLabel:
         addOrRemoveLabel(action, bForward);
         break;
-    case 14:
+    case MUCommandAction::RemoveLabel:
         addOrRemoveLabel(action, !bForward);
         break;
-    case 15:
+    case MUCommandAction::RenameLabel:
         renameLabel(action);
         break;
-    case 16:
+    case MUCommandAction::MoveLabel:
         moveLabel(action);
         break;
     default:

@@ -72,8 +72,6 @@ void swapAltText(MUElementCommandAction &action)
 // 1019: offsets and size of the picture, then their units, in one layout.
 void swapBgImage(MUElementCommandAction &action)
 {
-    if (!action.hasParamCount(12))
-        return;
     MUImage *pImage = imageAt(action);
     if (!pImage)
         return;
@@ -179,8 +177,6 @@ void swapMediaResource(MUElementCommandAction &action)
 // first run, and puts it back when it switches the mode back.
 void swapHtmlSource(MUElementCommandAction &action)
 {
-    if (!action.hasParamCount(3) && !action.hasParamCount(4))
-        return;
     MUHTMLWidget *pWidget = widgetAt(action);
     if (!pWidget)
         return;
@@ -248,9 +244,6 @@ void runMediaEdit(MUElementCommandAction &action)
     default:
         break;
     }
-    // Every other id of the group takes the element and one value.
-    if (!action.hasParamCount(2))
-        return;
     switch (nId) {
     case Id::ChangeImageResource:
         swapImageResource(action);

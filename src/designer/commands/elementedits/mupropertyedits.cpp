@@ -38,10 +38,8 @@ constexpr LayoutParamIndexes kOverflowRow{4, 5, 3};
 
 void runLayoutProperty(MUElementCommandAction &action)
 {
+    // The dispatch has checked the count against the id's row.
     const int nId = action.m_nActionId;
-    const int nCount = nId == Id::ChangeOverflow ? 6 : 5;
-    if (!action.hasParamCount(nCount))
-        return;
     MUElement *pElement = action.param(0)->getAsElement();
     if (!pElement)
         return;
@@ -103,8 +101,6 @@ void runLayoutProperty(MUElementCommandAction &action)
 // Values the element holds once for all layouts.
 void runElementProperty(MUElementCommandAction &action)
 {
-    if (!action.hasParamCount(2))
-        return;
     MUElement *pElement = action.param(0)->getAsElement();
     MUCmdParam *pValue = action.param(1);
     if (!pElement)

@@ -60,8 +60,6 @@ bool fitSavedValue(MUElement *pElement, MU::ElementProperty eProperty, LayoutKey
 // shows, so the element shows the action's layout while the value is swapped.
 void swapSavedValue(MUElementCommandAction &action)
 {
-    if (!action.hasParamCount(4))
-        return;
     MUElement *pElement = action.param(0)->getAsElement();
     if (!pElement)
         return;
@@ -92,8 +90,6 @@ void swapSavedValue(MUElementCommandAction &action)
 // 1041: every entry of the record's map; the shown layout does not change.
 void swapInheritMap(MUElementCommandAction &action)
 {
-    if (!action.hasParamCount(3))
-        return;
     MUElement *pElement = action.param(0)->getAsElement();
     if (!pElement)
         return;

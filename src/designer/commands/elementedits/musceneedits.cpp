@@ -21,8 +21,6 @@ using Id = MUElementCommandAction::ElementActionId;
 
 void swapSceneSetting(MUElementCommandAction &action)
 {
-    if (!action.hasParamCount(2))
-        return;
     MUScene *pScene = action.param(0)->getAsScene();
     if (!pScene)
         return;

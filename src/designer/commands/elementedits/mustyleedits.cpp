@@ -258,18 +258,7 @@ namespace MUElementEdits {
 
 void runStyleEdit(MUElementCommandAction &action)
 {
-    int nCount = 0;
-    switch (action.m_nActionId) {
-    case MUElementCommandAction::ChangeBorder: nCount = 7; break;
-    case MUElementCommandAction::ChangeBackground: nCount = 16; break;
-    case MUElementCommandAction::ChangeCorner: nCount = 12; break;
-    case MUElementCommandAction::ChangeClip: nCount = 19; break;
-    case MUElementCommandAction::ChangeShadow: nCount = 9; break;
-    case MUElementCommandAction::ChangeFilter: nCount = 12; break;
-    default: return;
-    }
-    if (!action.hasParamCount(nCount))
-        return;
+    // The dispatch has checked the count against the id's row.
     MUElement *pElement = action.param(0)->getAsElement();
     if (!pElement)
         return;

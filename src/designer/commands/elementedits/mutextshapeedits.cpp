@@ -42,8 +42,6 @@ bool hasFreeFormRecord(const MUFreeFormShape *pShape)
 
 void runText(MUElementCommandAction &action)
 {
-    if (!action.hasParamCount(19))
-        return;
     auto *pText = qobject_cast<MUText *>(action.param(0)->getAsElement());
     if (!pText || !qIsFinite(action.param(12)->getAsDouble()))
         return;
@@ -153,8 +151,6 @@ void runShapeAdjustments(MUElementCommandAction &action)
 
 void runFreeFormPath(MUElementCommandAction &action)
 {
-    if (!action.hasParamCount(5))
-        return;
     MUFreeFormShape *pShape = freeFormOf(action.param(0)->getAsElement());
     if (!pShape)
         return;
@@ -172,8 +168,6 @@ void runFreeFormPath(MUElementCommandAction &action)
 
 void runEditPoint(MUElementCommandAction &action)
 {
-    if (!action.hasParamCount(2))
-        return;
     MUFreeFormShape *pShape = freeFormOf(action.param(0)->getAsElement());
     if (!pShape)
         return;
@@ -184,8 +178,6 @@ void runEditPoint(MUElementCommandAction &action)
 
 void runArrowStyle(MUElementCommandAction &action)
 {
-    if (!action.hasParamCount(5))
-        return;
     MUFreeFormShape *pShape = freeFormOf(action.param(0)->getAsElement());
     if (!pShape)
         return;
