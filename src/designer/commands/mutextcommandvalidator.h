@@ -1,7 +1,7 @@
 #pragma once
 
 #include "commands/mucommand.h"
-#include "model/document/isingleton.h"
+#include "model/util/isingleton.h"
 
 #include <QList>
 #include <QObject>

@@ -2,7 +2,7 @@
 
 #include "core/icore.h"
 #include "core/mainwindow.h"
-#include "model/document/imessagebox.h"
+#include "ui/imessagebox.h"
 #include "model/document/muloadindicatorprops.h"
 
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/document/imessagebox.h"
+#include "ui/imessagebox.h"
 #include "model/document/mudocument.h"
 
 #include <QJsonDocument>

@@ -12,7 +12,7 @@
 #include "model/document/mubreakpointmanager.h"
 #include "model/document/mueventlistener.h"
 #include "model/document/mueventlistenerlist.h"
-#include "model/document/mueventlooplocker.h"
+#include "model/util/mueventlooplocker.h"
 #include "model/document/mufunction.h"
 #include "model/document/mufunctionmanager.h"
 #include "model/document/mulocationmanager.h"
