@@ -1,6 +1,6 @@
 // Times writing and unpacking a package and writing a project file.
 // Usage: bench_project_bench [files] [KiB per file]
-#include "ui/imessagebox.h"
+#include "model/services/mupromptservice.h"
 #include "model/io/mupackage.h"
 #include "model/io/muprojectfile.h"
 

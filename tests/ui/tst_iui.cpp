@@ -185,7 +185,7 @@ private slots:
 void TestMessageBox::responderRecordsAndAnswers()
 {
     MUMessageBoxResponder responder;
-    responder.answerNext(QMessageBox::No);
+    responder.answerNext(MUPrompt::No);
     const auto eAnswer = IMessageBox::question(nullptr, "Murel", "Overwrite?", QMessageBox::Yes | QMessageBox::No,
                                                QMessageBox::Yes);
     QCOMPARE(eAnswer, QMessageBox::No);
@@ -194,8 +194,8 @@ void TestMessageBox::responderRecordsAndAnswers()
     QCOMPARE(request.m_eKind, MUMessageBoxRequest::Question);
     QCOMPARE(request.m_strTitle, QStringLiteral("Murel"));
     QCOMPARE(request.m_strText, QStringLiteral("Overwrite?"));
-    QCOMPARE(request.m_buttons, QMessageBox::StandardButtons(QMessageBox::Yes | QMessageBox::No));
-    QCOMPARE(request.m_defaultButton, QMessageBox::Yes);
+    QCOMPARE(request.m_buttons, MUPrompt::Buttons(MUPrompt::Yes | MUPrompt::No));
+    QCOMPARE(request.m_defaultButton, MUPrompt::Yes);
 
     IMessageBox::critical(nullptr, "T", "Failed.");
     IMessageBox::warning(nullptr, "T", "Careful.");
@@ -238,7 +238,7 @@ void TestMessageBox::responderIsRestored()
 void TestMessageBox::customBoxThroughSeam()
 {
     MUMessageBoxResponder responder;
-    responder.answerNext(QMessageBox::Open);
+    responder.answerNext(MUPrompt::Open);
     QMessageBox box;
     box.setWindowTitle("Murel");
     box.setText("Recover?");
@@ -247,9 +247,9 @@ void TestMessageBox::customBoxThroughSeam()
     box.setDefaultButton(QMessageBox::Ok);
     QCOMPARE(IMessageBox::exec(&box), int(QMessageBox::Open));
     QCOMPARE(responder.requests().first().m_eKind, MUMessageBoxRequest::Custom);
-    QCOMPARE(responder.requests().first().m_defaultButton, QMessageBox::Ok);
+    QCOMPARE(responder.requests().first().m_defaultButton, MUPrompt::Ok);
     QCOMPARE(responder.requests().first().m_buttons,
-             QMessageBox::StandardButtons(QMessageBox::Ok | QMessageBox::Open | QMessageBox::Cancel));
+             MUPrompt::Buttons(MUPrompt::Ok | MUPrompt::Open | MUPrompt::Cancel));
 }
 
 void TestMessageBox::realBoxShowsIconAndReportsClick()

@@ -242,7 +242,7 @@ void TestNewProject::dialogOverwrite()
     QVERIFY(putFile(strFolder + QStringLiteral("/Demo.murelbak"), "{}"));
     QVERIFY(putFile(strFolder + QStringLiteral("/Demo_res/a.png"), "png"));
     MUMessageBoxResponder boxes;
-    boxes.answerNext(QMessageBox::StandardButton(nAnswer));
+    boxes.answerNext(MUPrompt::Button(nAnswer));
     DialogAnswer answer(QStringLiteral("Demo"), m_pDir->path());
     MUNewProjectDialog dialog(nullptr);
     QCOMPARE(dialog.run() == QDialog::Accepted, bAccepted);

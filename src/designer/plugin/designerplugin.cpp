@@ -1,5 +1,7 @@
 #include "designerplugin.h"
 
+#include "ui/muuiservices.h"
+
 void designerInitResources();
 
 DesignerPlugin::DesignerPlugin()
@@ -11,6 +13,8 @@ DesignerPlugin::~DesignerPlugin() = default;
 
 bool DesignerPlugin::initialize(const QStringList &, QString *)
 {
+    // The model asks the author through these from now on.
+    MUUiServices::install();
     return true;
 }
 
@@ -23,5 +27,6 @@ bool DesignerPlugin::delayedInitialize()
 
 ExtensionSystem::IPlugin::ShutdownFlag DesignerPlugin::aboutToShutdown()
 {
+    MUUiServices::uninstall();
     return SynchronousShutdown;
 }

@@ -4,14 +4,6 @@
 
 #include <QAbstractButton>
 
-namespace {
-IMessageBox::Responder& responderSlot()
-{
-    static IMessageBox::Responder s_responder;
-    return s_responder;
-}
-} // namespace
-
 QMessageBox::StandardButton IMessageBox::question(QWidget* pParent, const QString& strTitle,
     const QString& strText, QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton)
 {
@@ -44,14 +36,14 @@ QMessageBox::StandardButton IMessageBox::showBox(MUMessageBoxRequest::Kind eKind
     QWidget* pParent, const QString& strTitle, const QString& strText, QMessageBox::StandardButtons buttons,
     QMessageBox::StandardButton defaultButton)
 {
-    if (Responder& respond = responderSlot()) {
+    if (MUPromptService::hasResponder()) {
         MUMessageBoxRequest request;
         request.m_eKind = eKind;
         request.m_strTitle = strTitle;
         request.m_strText = strText;
-        request.m_buttons = buttons;
-        request.m_defaultButton = defaultButton;
-        return respond(request);
+        request.m_buttons = MUPrompt::Buttons(int(buttons));
+        request.m_defaultButton = MUPrompt::Button(defaultButton);
+        return QMessageBox::StandardButton(MUPromptService::responder()(request));
     }
 
     QMessageBox box(pParent);
@@ -84,54 +76,31 @@ int IMessageBox::exec(QMessageBox* pBox)
 {
     if (!pBox)
         return QMessageBox::Cancel;
-    if (Responder& respond = responderSlot()) {
+    if (MUPromptService::hasResponder()) {
         MUMessageBoxRequest request;
         request.m_eKind = MUMessageBoxRequest::Custom;
         request.m_strTitle = pBox->windowTitle();
         request.m_strText = pBox->text();
-        request.m_buttons = pBox->standardButtons();
-        request.m_defaultButton = pBox->defaultButton() ? pBox->standardButton(pBox->defaultButton())
-                                                        : QMessageBox::NoButton;
-        return respond(request);
+        request.m_buttons = MUPrompt::Buttons(int(pBox->standardButtons()));
+        request.m_defaultButton = pBox->defaultButton()
+            ? MUPrompt::Button(pBox->standardButton(pBox->defaultButton()))
+            : MUPrompt::NoButton;
+        return MUPromptService::responder()(request);
     }
     return pBox->exec();
 }
 
 void IMessageBox::setResponder(Responder responder)
 {
-    responderSlot() = std::move(responder);
+    MUPromptService::setResponder(std::move(responder));
 }
 
 IMessageBox::Responder IMessageBox::responder()
 {
-    return responderSlot();
+    return MUPromptService::responder();
 }
 
 bool IMessageBox::hasResponder()
 {
-    return static_cast<bool>(responderSlot());
-}
-
-MUMessageBoxResponder::MUMessageBoxResponder() : m_previous(IMessageBox::responder())
-{
-    IMessageBox::setResponder([this](const MUMessageBoxRequest& request) { return answer(request); });
-}
-
-MUMessageBoxResponder::~MUMessageBoxResponder()
-{
-    IMessageBox::setResponder(m_previous);
-}
-
-QMessageBox::StandardButton MUMessageBoxResponder::answer(const MUMessageBoxRequest& request)
-{
-    m_lsRequests.append(request);
-    if (!m_lsAnswers.isEmpty())
-        return m_lsAnswers.takeFirst();
-    if (request.m_defaultButton != QMessageBox::NoButton)
-        return request.m_defaultButton;
-    for (int nBit = QMessageBox::FirstButton; nBit <= QMessageBox::LastButton; nBit <<= 1) {
-        if (request.m_buttons & nBit)
-            return static_cast<QMessageBox::StandardButton>(nBit);
-    }
-    return QMessageBox::Cancel;
+    return MUPromptService::hasResponder();
 }

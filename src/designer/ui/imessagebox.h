@@ -1,33 +1,20 @@
 #pragma once
 
-#include <QList>
+#include "model/services/mupromptservice.h"
+
 #include <QMessageBox>
 #include <QString>
-
-#include <functional>
-
-// What a message box asks; handed to the test responder and recorded by
-// MUMessageBoxResponder.
-struct MUMessageBoxRequest
-{
-    enum Kind { Question, Information, Warning, Critical, Custom };
-
-    Kind m_eKind = Custom;
-    QString m_strTitle;
-    QString m_strText;
-    QMessageBox::StandardButtons m_buttons = QMessageBox::NoButton;
-    QMessageBox::StandardButton m_defaultButton = QMessageBox::NoButton;
-};
 
 // The application's modal message boxes. Each returns the standard button
 // chosen (Cancel when the box was closed without a choice).
 //
-// Test seam: while a responder is set, no box is shown; the responder gets the
-// request and its answer is returned instead of exec()'s.
+// Test seam: while a responder is set (the prompt service's, shared with the
+// model's boxes), no box is shown; the responder gets the request and its
+// answer is returned instead of exec()'s.
 class IMessageBox
 {
 public:
-    using Responder = std::function<QMessageBox::StandardButton(const MUMessageBoxRequest&)>;
+    using Responder = MUPromptService::Responder;
 
     static QMessageBox::StandardButton question(QWidget* pParent, const QString& strTitle,
         const QString& strText,
@@ -60,28 +47,4 @@ private:
     static QMessageBox::StandardButton showBox(MUMessageBoxRequest::Kind eKind, const QString& strImage,
         QWidget* pParent, const QString& strTitle, const QString& strText,
         QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton);
-};
-
-// Installs a responder for its lifetime (restoring the previous one after),
-// records every request and answers from a queue; with the queue empty it
-// answers the default button, else the box's first button, else Cancel.
-class MUMessageBoxResponder
-{
-public:
-    MUMessageBoxResponder();
-    ~MUMessageBoxResponder();
-    MUMessageBoxResponder(const MUMessageBoxResponder&) = delete;
-    MUMessageBoxResponder& operator=(const MUMessageBoxResponder&) = delete;
-
-    void answerNext(QMessageBox::StandardButton button) { m_lsAnswers.append(button); }
-    const QList<MUMessageBoxRequest>& requests() const { return m_lsRequests; }
-    int count() const { return m_lsRequests.size(); }
-    void clear() { m_lsRequests.clear(); m_lsAnswers.clear(); }
-
-private:
-    QMessageBox::StandardButton answer(const MUMessageBoxRequest& request);
-
-    IMessageBox::Responder m_previous;
-    QList<MUMessageBoxRequest> m_lsRequests;
-    QList<QMessageBox::StandardButton> m_lsAnswers;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/services/muprogresssink.h"
+
 #include <QProgressDialog>
 
 // Progress of a long copy in bytes, shown as a percentage that stays between
@@ -17,7 +19,7 @@ public:
     long long totalBytes() const { return m_nTotalBytes; }
     long long copiedBytes() const { return m_nCopiedBytes; }
 
-    static int getMinimumDatasizeToShow() { return 20971520; }
+    static int getMinimumDatasizeToShow() { return int(MUProgressSink::minimumBytesToShow()); }
     // True when a copy of nBytes is big enough to show the dialog.
     static bool shouldShowFor(long long nBytes) { return nBytes > getMinimumDatasizeToShow(); }
 

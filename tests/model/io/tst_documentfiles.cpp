@@ -1,6 +1,6 @@
 #include "testregistry.h"
 
-#include "ui/imessagebox.h"
+#include "model/services/mupromptservice.h"
 #include "model/document/mudocument.h"
 #include "model/io/mudocumentfiles.h"
 #include "model/io/mufilelocker.h"
@@ -12,8 +12,8 @@
 
 #include <quazip.h>
 
-#include <QUndoCommand>
-#include <QUndoStack>
+#include <QtWidgets/QUndoCommand>
+#include <QtWidgets/QUndoStack>
 #include <QtTest>
 
 namespace {
@@ -119,7 +119,7 @@ void TestDocumentFiles::openBackupThenSave()
         makeDirty(first);
         QVERIFY(MUDocumentFiles::saveBackup(first));
     }
-    responder.answerNext(QMessageBox::Ok); // "Open Backup"
+    responder.answerNext(MUPrompt::Ok); // "Open Backup"
     MUDocument doc;
     doc.setFileName(m_strProject);
     QVERIFY(MUDocumentFiles::open(doc));
@@ -158,7 +158,7 @@ void TestDocumentFiles::openFailures()
     // Cancel in the recovery box reads nothing and changes no file.
     QVERIFY(QFile::copy(m_strProject, MUProjectFile::backupPath(m_strProject)));
     responder.clear();
-    responder.answerNext(QMessageBox::Cancel);
+    responder.answerNext(MUPrompt::Cancel);
     MUDocument cancelled;
     cancelled.setFileName(m_strProject);
     QVERIFY(!MUDocumentFiles::open(cancelled));
@@ -216,10 +216,10 @@ void TestDocumentFiles::closeFromBackup_data()
     QTest::addColumn<bool>("bSaveFails");
     QTest::addColumn<bool>("bResult");
     QTest::addColumn<QString>("strTitleOnDisk");
-    QTest::newRow("yes") << int(QMessageBox::Yes) << false << true << "backup";
-    QTest::newRow("yes, save fails") << int(QMessageBox::Yes) << true << false << "backup";
-    QTest::newRow("no") << int(QMessageBox::No) << false << true << "saved";
-    QTest::newRow("cancel") << int(QMessageBox::Cancel) << false << false << "backup";
+    QTest::newRow("yes") << int(MUPrompt::Yes) << false << true << "backup";
+    QTest::newRow("yes, save fails") << int(MUPrompt::Yes) << true << false << "backup";
+    QTest::newRow("no") << int(MUPrompt::No) << false << true << "saved";
+    QTest::newRow("cancel") << int(MUPrompt::Cancel) << false << false << "backup";
 }
 
 void TestDocumentFiles::closeFromBackup()
@@ -238,14 +238,14 @@ void TestDocumentFiles::closeFromBackup()
         makeDirty(first);
         QVERIFY(MUDocumentFiles::saveBackup(first));
     }
-    responder.answerNext(QMessageBox::Ok);
+    responder.answerNext(MUPrompt::Ok);
     MUDocument doc;
     doc.setFileName(m_strProject);
     QVERIFY(MUDocumentFiles::open(doc));
     makeDirty(doc);
     if (bSaveFails)
         doc.setDescription(QString::fromLatin1(randomBytes(300000).toBase64()));
-    responder.answerNext(QMessageBox::StandardButton(eAnswer));
+    responder.answerNext(MUPrompt::Button(eAnswer));
     bool bClosed = false;
     {
         MUFileSizeLimit limit(bSaveFails ? 100000 : RLIM_INFINITY);
@@ -254,11 +254,11 @@ void TestDocumentFiles::closeFromBackup()
     QCOMPARE(bClosed, bResult);
     QCOMPARE(responder.requests().value(1).m_strText,
              QStringLiteral("Do you want to used this backup version of the current project?"));
-    QCOMPARE(responder.requests().value(1).m_defaultButton, QMessageBox::Yes);
+    QCOMPARE(responder.requests().value(1).m_defaultButton, MUPrompt::Yes);
     // Still open from the backup after a failed save or a cancel.
     QCOMPARE(doc.isOpenAsBackup(), !bResult);
     QCOMPARE(QFileInfo::exists(MUProjectFile::oldPath(m_strProject)), !bResult);
-    if (eAnswer == QMessageBox::No)
+    if (eAnswer == MUPrompt::No)
         QVERIFY(doc.getUndoStack()->isClean());
     MUDocument onDisk;
     onDisk.setFileName(m_strProject);
@@ -331,16 +331,16 @@ void TestDocumentFiles::documentAsksFormatOnSave()
 
     MUDocument doc;
     doc.setFileName(m_strProject);
-    responder.answerNext(QMessageBox::Yes);
+    responder.answerNext(MUPrompt::Yes);
     QVERIFY(doc.open());
     QCOMPARE(doc.getFileFormat(), 2);
     responder.clear();
     const QByteArray baBefore = fileBytes(m_strProject);
-    responder.answerNext(QMessageBox::No);
+    responder.answerNext(MUPrompt::No);
     QVERIFY(!doc.save());
     QCOMPARE(responder.count(), 1);
     QCOMPARE(fileBytes(m_strProject), baBefore);
-    responder.answerNext(QMessageBox::Yes);
+    responder.answerNext(MUPrompt::Yes);
     QVERIFY(doc.save());
     QCOMPARE(doc.getFileFormat(), 3);
     QCOMPARE(QJsonDocument::fromJson(fileBytes(m_strProject)).object().value("document").toObject().value("docVersion"),

@@ -1,7 +1,7 @@
 #include "testregistry.h"
 #include "filefixtures.h"
 
-#include "ui/imessagebox.h"
+#include "model/services/mupromptservice.h"
 #include "model/io/mupackage.h"
 
 #include "filesizelimit.h"

@@ -1,6 +1,6 @@
 #include "testregistry.h"
 
-#include "ui/imessagebox.h"
+#include "model/services/mupromptservice.h"
 #include "model/io/muprojectfile.h"
 
 #include "filesizelimit.h"
@@ -156,10 +156,10 @@ void TestProjectFile::formatCheck_data()
     QTest::addColumn<int>("eAnswer");
     QTest::addColumn<bool>("bAsked");
     QTest::addColumn<bool>("bResult");
-    QTest::newRow("current") << 3 << int(QMessageBox::No) << false << true;
-    QTest::newRow("older, no") << 2 << int(QMessageBox::No) << true << false;
-    QTest::newRow("older, yes") << 2 << int(QMessageBox::Yes) << true << true;
-    QTest::newRow("newer, yes") << 4 << int(QMessageBox::Yes) << true << true;
+    QTest::newRow("current") << 3 << int(MUPrompt::No) << false << true;
+    QTest::newRow("older, no") << 2 << int(MUPrompt::No) << true << false;
+    QTest::newRow("older, yes") << 2 << int(MUPrompt::Yes) << true << true;
+    QTest::newRow("newer, yes") << 4 << int(MUPrompt::Yes) << true << true;
 }
 
 void TestProjectFile::formatCheck()
@@ -169,15 +169,15 @@ void TestProjectFile::formatCheck()
     QFETCH(bool, bAsked);
     QFETCH(bool, bResult);
     MUMessageBoxResponder responder;
-    responder.answerNext(QMessageBox::StandardButton(eAnswer));
-    QCOMPARE(checkFormatBeforeSaving(nFormat, nullptr), bResult);
+    responder.answerNext(MUPrompt::Button(eAnswer));
+    QCOMPARE(checkFormatBeforeSaving(nFormat), bResult);
     QCOMPARE(responder.count(), bAsked ? 1 : 0);
     if (bAsked) {
         const MUMessageBoxRequest& r = responder.requests().first();
         QCOMPARE(r.m_strTitle, QString("Murel"));
         QCOMPARE(r.m_strText, QString("The project will be saved in the file format that can only be opened by "
                                       "Murel 2.5.0 or later.\nDo you want to continue?"));
-        QCOMPARE(r.m_defaultButton, QMessageBox::No);
+        QCOMPARE(r.m_defaultButton, MUPrompt::No);
     }
 }
 
@@ -185,10 +185,10 @@ void TestProjectFile::recoveryBox_data()
 {
     QTest::addColumn<int>("eAnswer");
     QTest::addColumn<int>("eChoice");
-    QTest::newRow("Open Backup") << int(QMessageBox::Ok) << int(RecoveryOpenBackup);
-    QTest::newRow("Open Both") << int(QMessageBox::Open) << int(RecoveryOpenBoth);
-    QTest::newRow("Open Last Saved") << int(QMessageBox::Save) << int(RecoveryOpenLastSaved);
-    QTest::newRow("Cancel") << int(QMessageBox::Cancel) << int(RecoveryCancel);
+    QTest::newRow("Open Backup") << int(MUPrompt::Ok) << int(RecoveryOpenBackup);
+    QTest::newRow("Open Both") << int(MUPrompt::Open) << int(RecoveryOpenBoth);
+    QTest::newRow("Open Last Saved") << int(MUPrompt::Save) << int(RecoveryOpenLastSaved);
+    QTest::newRow("Cancel") << int(MUPrompt::Cancel) << int(RecoveryCancel);
 }
 
 void TestProjectFile::recoveryBox()
@@ -196,15 +196,15 @@ void TestProjectFile::recoveryBox()
     QFETCH(int, eAnswer);
     QFETCH(int, eChoice);
     MUMessageBoxResponder responder;
-    responder.answerNext(QMessageBox::StandardButton(eAnswer));
-    QCOMPARE(int(askRecovery(nullptr)), eChoice);
+    responder.answerNext(MUPrompt::Button(eAnswer));
+    QCOMPARE(int(askRecovery()), eChoice);
     QCOMPARE(responder.count(), 1);
     const MUMessageBoxRequest& r = responder.requests().first();
     QCOMPARE(r.m_strTitle, QString("Murel"));
     QCOMPARE(r.m_strText, QString("The project was closed unexpectedly or the data was corrupted.\n"
                                   "Please select an option to continue."));
     QCOMPARE(r.m_buttons,
-             QMessageBox::StandardButtons(QMessageBox::Ok | QMessageBox::Open | QMessageBox::Save | QMessageBox::Cancel));
+             MUPrompt::Buttons(MUPrompt::Ok | MUPrompt::Open | MUPrompt::Save | MUPrompt::Cancel));
 }
 
 void TestProjectFile::recoveryChoices_data()
@@ -216,18 +216,18 @@ void TestProjectFile::recoveryChoices_data()
     QTest::addColumn<QByteArray>("baProject");
     QTest::addColumn<QStringList>("lsFiles");
     QTest::addColumn<QStringList>("lsMessages");
-    QTest::newRow("Open Backup") << int(QMessageBox::Ok) << true << true << true << QByteArray("backup")
+    QTest::newRow("Open Backup") << int(MUPrompt::Ok) << true << true << true << QByteArray("backup")
                                  << QStringList({"Demo.murel", "Demo.murel.old", "Demo_res"}) << QStringList();
-    QTest::newRow("Open Both") << int(QMessageBox::Open) << true << true << false << QByteArray("saved")
+    QTest::newRow("Open Both") << int(MUPrompt::Open) << true << true << false << QByteArray("saved")
                                << QStringList({"Demo-backup.murel", "Demo-backup_res", "Demo.murel", "Demo_res"})
                                << QStringList();
     QTest::newRow("Open Both, copy fails")
-        << int(QMessageBox::Open) << false << true << false << QByteArray("saved")
+        << int(MUPrompt::Open) << false << true << false << QByteArray("saved")
         << QStringList({"Demo-backup.murel", "Demo-backup_res", "Demo.murel", "Demo_res"})
         << QStringList{"Unable to open backup project."};
-    QTest::newRow("Open Last Saved") << int(QMessageBox::Save) << true << true << false << QByteArray("saved")
+    QTest::newRow("Open Last Saved") << int(MUPrompt::Save) << true << true << false << QByteArray("saved")
                                      << QStringList({"Demo.murel", "Demo_res"}) << QStringList();
-    QTest::newRow("Cancel") << int(QMessageBox::Cancel) << true << false << false << QByteArray("saved")
+    QTest::newRow("Cancel") << int(MUPrompt::Cancel) << true << false << false << QByteArray("saved")
                             << QStringList({"Demo.murel", "Demo.murelbak", "Demo_res"}) << QStringList();
 }
 
@@ -244,10 +244,10 @@ void TestProjectFile::recoveryChoices()
     QVERIFY(putFile(backupPath(m_strProject), "backup"));
     QVERIFY(putFile(resourceFolderPath(m_strProject) + "/a.png", "A"));
     MUMessageBoxResponder responder;
-    responder.answerNext(QMessageBox::StandardButton(eAnswer));
+    responder.answerNext(MUPrompt::Button(eAnswer));
     QStringList lsOpened;
     bool bOpenedAsBackup = !bAsBackup;
-    const bool bRecovered = recoverBeforeOpening(m_strProject, nullptr, [&](const QString& strCopy) {
+    const bool bRecovered = recoverBeforeOpening(m_strProject, [&](const QString& strCopy) {
         lsOpened << getFile(strCopy);
         return bCopyOpens;
     }, &bOpenedAsBackup);
@@ -258,13 +258,13 @@ void TestProjectFile::recoveryChoices()
     QCOMPARE(responder.count(), 1 + lsMessages.size());
     for (int i = 0; i < lsMessages.size(); ++i)
         QCOMPARE(responder.requests().at(i + 1).m_strText, lsMessages.at(i));
-    if (eAnswer == QMessageBox::Open)
+    if (eAnswer == MUPrompt::Open)
         QCOMPARE(lsOpened, QStringList{"backup"});
 
     // Without a backup nothing is asked.
     responder.clear();
     QFile::remove(backupPath(m_strProject));
-    QVERIFY(recoverBeforeOpening(m_strProject, nullptr, {}, nullptr));
+    QVERIFY(recoverBeforeOpening(m_strProject, {}, nullptr));
     QCOMPARE(responder.count(), 0);
 }
 

@@ -1,7 +1,7 @@
 #include "testregistry.h"
 #include "filefixtures.h"
 
-#include "ui/imessagebox.h"
+#include "model/services/mupromptservice.h"
 #include "model/io/mufilelocker.h"
 #include "model/io/muprojectfile.h"
 
@@ -109,9 +109,9 @@ void TestProjectMove::overwriteQuestion_data()
     QTest::addColumn<int>("eAnswer");
     QTest::addColumn<bool>("bSaveOk");
     QTest::addColumn<bool>("bResult");
-    QTest::newRow("no") << int(QMessageBox::No) << true << false;
-    QTest::newRow("yes, save fails") << int(QMessageBox::Yes) << false << false;
-    QTest::newRow("yes") << int(QMessageBox::Yes) << true << true;
+    QTest::newRow("no") << int(MUPrompt::No) << true << false;
+    QTest::newRow("yes, save fails") << int(MUPrompt::Yes) << false << false;
+    QTest::newRow("yes") << int(MUPrompt::Yes) << true << true;
 }
 
 void TestProjectMove::overwriteQuestion()
@@ -123,13 +123,13 @@ void TestProjectMove::overwriteQuestion()
     QVERIFY(writeFile(m_pDir->path() + "/two/New.murelbak", "other backup"));
     QVERIFY(writeFile(m_pDir->path() + "/two/New_res/keep.txt", "K"));
     MUMessageBoxResponder responder;
-    responder.answerNext(QMessageBox::StandardButton(eAnswer));
+    responder.answerNext(MUPrompt::Button(eAnswer));
     m_bSaveOk = bSaveOk;
     MUProjectMove move = makeMove(false);
     QCOMPARE(MUProjectFile::moveProject(move), bResult);
     QCOMPARE(texts(responder).value(0),
              QString("The selected folder has an existing project.\nDo you want to overwrite?"));
-    QCOMPARE(responder.requests().first().m_defaultButton, QMessageBox::Yes);
+    QCOMPARE(responder.requests().first().m_defaultButton, MUPrompt::Yes);
     QCOMPARE(readFile(m_pDir->path() + "/two/New_res/keep.txt"), QByteArray("K"));
     if (bResult) {
         QCOMPARE(readFile(m_strTarget), QByteArray("saved now"));
@@ -158,7 +158,7 @@ void TestProjectMove::refusals()
     m_strTarget = m_pDir->path() + strTarget;
     writeFile(m_pDir->path() + "/two/Open.murel", "open");
     MUMessageBoxResponder responder;
-    responder.answerNext(QMessageBox::Yes);
+    responder.answerNext(MUPrompt::Yes);
     MUProjectMove move = makeMove(false);
     QVERIFY(!MUProjectFile::moveProject(move));
     QCOMPARE(texts(responder).last(), strMessage);

@@ -1,31 +1,24 @@
 #include "model/io/mudocumentfiles.h"
 
-#include "core/icore.h"
-#include "core/mainwindow.h"
-#include "ui/imessagebox.h"
 #include "model/document/mudocument.h"
 #include "model/io/mufilelocker.h"
 #include "model/io/mupackage.h"
 #include "model/io/muprojectfile.h"
 #include "model/resources/muresourcemanager.h"
+#include "model/services/mupromptservice.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
-#include <QUndoStack>
+#include <QtWidgets/QUndoStack>
 
 namespace MUDocumentFiles {
 
 namespace {
 
-QWidget *mainWindow()
-{
-    return ICore::getMainWindow();
-}
-
 void inform(const QString &strText)
 {
-    IMessageBox::information(mainWindow(), QStringLiteral("Murel"), strText);
+    MUPromptService::information(QStringLiteral("Murel"), strText);
 }
 
 QString tr(const char *pText)
@@ -38,7 +31,7 @@ QString tr(const char *pText)
 bool save(MUDocument &doc)
 {
     doc.pause();
-    if (!MUProjectFile::checkFormatBeforeSaving(doc.getFileFormat(), mainWindow()))
+    if (!MUProjectFile::checkFormatBeforeSaving(doc.getFileFormat()))
         return false;
     QByteArray baData;
     if (!doc.saveDataToJson(baData)) {
@@ -104,7 +97,7 @@ bool open(MUDocument &doc, const std::function<bool(const QString &)> &fnOpenCop
 {
     const QString strPath = doc.getFileName();
     bool bAsBackup = false;
-    if (!MUProjectFile::recoverBeforeOpening(strPath, mainWindow(), fnOpenCopy, &bAsBackup))
+    if (!MUProjectFile::recoverBeforeOpening(strPath, fnOpenCopy, &bAsBackup))
         return false;
     if (bAsBackup) {
         doc.setOpenAsBackup(true);
@@ -134,14 +127,14 @@ bool cleanTempDir(MUDocument &doc)
 bool saveToPackage(MUDocument &doc, const QString &strFileName)
 {
     doc.pause();
-    if (!MUProjectFile::checkFormatBeforeSaving(doc.getFileFormat(), mainWindow()))
+    if (!MUProjectFile::checkFormatBeforeSaving(doc.getFileFormat()))
         return false;
     QByteArray baData;
     if (!doc.saveDataToJson(baData)) {
         inform(tr("Cannot save project data."));
         return false;
     }
-    MUPackageWriter writer(mainWindow());
+    MUPackageWriter writer;
     writer.setProjectData(baData);
     qint64 nTotal = 0;
     if (MUResourceManager *pManager = doc.getResourceManager()) {
@@ -165,7 +158,7 @@ bool saveToPackage(MUDocument &doc, const QString &strFileName)
 
 bool extractPackage(const QString &strFileName, const QString &strLocation)
 {
-    MUPackageReader reader(mainWindow());
+    MUPackageReader reader;
     return reader.extract(strFileName, strLocation);
 }
 
@@ -173,15 +166,15 @@ bool prepareClose(MUDocument &doc)
 {
     doc.pause();
     if (doc.isOpenAsBackup()) {
-        const QMessageBox::StandardButton eAnswer = IMessageBox::question(
-            mainWindow(), QStringLiteral("Murel"), tr("Do you want to used this backup version of the current project?"),
-            QMessageBox::StandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel), QMessageBox::Yes);
-        if (eAnswer == QMessageBox::Yes) {
+        const MUPrompt::Button eAnswer = MUPromptService::question(
+            QStringLiteral("Murel"), tr("Do you want to used this backup version of the current project?"),
+            MUPrompt::Buttons(MUPrompt::Yes | MUPrompt::No | MUPrompt::Cancel), MUPrompt::Yes);
+        if (eAnswer == MUPrompt::Yes) {
             // A failed save keeps the document open, so the backup's
             // content is not lost with it.
             if (!doc.save())
                 return false;
-        } else if (eAnswer == QMessageBox::No) {
+        } else if (eAnswer == MUPrompt::No) {
             const QString strPath = doc.getFileName();
             MUFileLocker *pLocker = doc.getFileLocker();
             if (pLocker) {
@@ -236,7 +229,6 @@ bool saveTo(MUDocument &doc, const QString &strFile, const std::function<bool(co
     QStringList lsHistory = doc.getFileHistory();
     move.m_plsHistory = &lsHistory;
     move.m_pLocker = doc.getFileLocker();
-    move.m_pParent = mainWindow();
     move.m_fnSaveInPlace = [&doc] { return doc.save(); };
     move.m_fnIsOpenElsewhere = fnIsOpenElsewhere;
     if (pManager)

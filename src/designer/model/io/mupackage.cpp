@@ -1,8 +1,8 @@
 #include "model/io/mupackage.h"
 
-#include "ui/imessagebox.h"
+#include "model/services/muprogresssink.h"
+#include "model/services/mupromptservice.h"
 #include "model/util/iutils.h"
-#include "ui/mucopyprogressdialog.h"
 
 #include <quazip.h>
 #include <quazipfile.h>
@@ -38,10 +38,9 @@ bool replaceFile(const QString& strSource, const QString& strTarget)
 
 // ---- Writer -------------------------------------------------------------
 
-MUPackageWriter::MUPackageWriter(QWidget* pMessageParent, QObject* pParent)
+MUPackageWriter::MUPackageWriter(QObject* pParent)
     : QObject(pParent)
-    , m_pMessageParent(pMessageParent)
-    , m_nThreshold(MUCopyProgressDialog::getMinimumDatasizeToShow())
+    , m_nThreshold(MUProgressSink::minimumBytesToShow())
 {
 }
 
@@ -62,7 +61,7 @@ void MUPackageWriter::fail(const QString& strMessage)
     delete m_pProgress;
     m_pProgress = nullptr;
     if (!strMessage.isEmpty())
-        IMessageBox::information(m_pMessageParent, QString::fromLatin1(kTitle), strMessage);
+        MUPromptService::information(QString::fromLatin1(kTitle), strMessage);
 }
 
 bool MUPackageWriter::isCancelled()
@@ -87,7 +86,7 @@ bool MUPackageWriter::copyInto(QIODevice* pSource, QIODevice* pTarget)
             return false;
         emit bytesCopied(nRead);
         if (m_pProgress)
-            m_pProgress->onUpdateCopiedData(nRead);
+            m_pProgress->addCopiedBytes(nRead);
     }
 }
 
@@ -160,10 +159,7 @@ bool MUPackageWriter::write(const QString& strFileName)
         return false;
 
     if (m_nTotalBytes > m_nThreshold) {
-        m_pProgress = new MUCopyProgressDialog(tr("Exporting package..."), tr("Abort"), m_pMessageParent,
-                                               Qt::Dialog | Qt::WindowCloseButtonHint);
-        m_pProgress->setTotalBytes(m_nTotalBytes);
-        m_pProgress->show();
+        m_pProgress = MUPromptService::progress(tr("Exporting package..."), tr("Abort"), m_nTotalBytes).release();
     }
 
     if (m_bHasPreloader) {
@@ -195,16 +191,15 @@ bool MUPackageWriter::write(const QString& strFileName)
         return false;
     }
     if (m_bShowSuccess)
-        IMessageBox::information(m_pMessageParent, QString::fromLatin1(kTitle), tr("Save to package successfully."));
+        MUPromptService::information(QString::fromLatin1(kTitle), tr("Save to package successfully."));
     return true;
 }
 
 // ---- Reader -------------------------------------------------------------
 
-MUPackageReader::MUPackageReader(QWidget* pMessageParent, QObject* pParent)
+MUPackageReader::MUPackageReader(QObject* pParent)
     : QObject(pParent)
-    , m_pMessageParent(pMessageParent)
-    , m_nThreshold(MUCopyProgressDialog::getMinimumDatasizeToShow())
+    , m_nThreshold(MUProgressSink::minimumBytesToShow())
 {
 }
 
@@ -215,7 +210,7 @@ MUPackageReader::~MUPackageReader()
 
 void MUPackageReader::message(const QString& strMessage)
 {
-    IMessageBox::information(m_pMessageParent, QString::fromLatin1(kTitle), strMessage);
+    MUPromptService::information(QString::fromLatin1(kTitle), strMessage);
 }
 
 bool MUPackageReader::isCancelled()
@@ -351,10 +346,7 @@ bool MUPackageReader::extract(const QString& strFileName, const QString& strLoca
     }
 
     if (fiPackage.size() > m_nThreshold) {
-        m_pProgress = new MUCopyProgressDialog(tr("Extracting package..."), tr("Abort"), m_pMessageParent,
-                                               Qt::Dialog | Qt::WindowCloseButtonHint);
-        m_pProgress->setTotalBytes(fiPackage.size());
-        m_pProgress->show();
+        m_pProgress = MUPromptService::progress(tr("Extracting package..."), tr("Abort"), fiPackage.size()).release();
     }
     auto stop = [&](const QString& strMessage) {
         delete m_pProgress;
@@ -417,7 +409,7 @@ bool MUPackageReader::extract(const QString& strFileName, const QString& strLoca
             }
             emit bytesCopied(nRead);
             if (m_pProgress)
-                m_pProgress->onUpdateCopiedData(nRead);
+                m_pProgress->addCopiedBytes(nRead);
         }
         source.close();
         target.close();

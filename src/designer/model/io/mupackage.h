@@ -5,9 +5,8 @@
 #include <QString>
 #include <QStringList>
 
-class MUCopyProgressDialog;
+class MUProgressSink;
 class QIODevice;
-class QWidget;
 
 // Layout of a project package: a zip that holds a project whose base name is
 // the fixed word "murel".
@@ -22,13 +21,12 @@ inline QString preloaderResourcePrefix() { return QStringLiteral("murel_res/prel
 // target only when every entry was written completely and the archive closed
 // without error; on failure or cancellation the partial file is deleted and
 // an existing package at the target stays untouched.
-// Failures and success are reported in message boxes (parent: the widget
-// given to the constructor).
+// Failures and success are reported in message boxes.
 class MUPackageWriter : public QObject
 {
     Q_OBJECT
 public:
-    explicit MUPackageWriter(QWidget* pMessageParent = nullptr, QObject* pParent = nullptr);
+    explicit MUPackageWriter(QObject* pParent = nullptr);
     ~MUPackageWriter() override;
 
     void setProjectData(const QByteArray& baJson) { m_baProject = baJson; }
@@ -60,8 +58,7 @@ private:
     bool copyInto(QIODevice* pSource, QIODevice* pTarget);
     bool isCancelled();
 
-    QWidget* m_pMessageParent = nullptr;
-    MUCopyProgressDialog* m_pProgress = nullptr;
+    MUProgressSink* m_pProgress = nullptr;
     QByteArray m_baProject;
     QByteArray m_baPreloader;
     QStringList m_lsPreloaderFiles;
@@ -86,7 +83,7 @@ class MUPackageReader : public QObject
 {
     Q_OBJECT
 public:
-    explicit MUPackageReader(QWidget* pMessageParent = nullptr, QObject* pParent = nullptr);
+    explicit MUPackageReader(QObject* pParent = nullptr);
     ~MUPackageReader() override;
 
     void setProgressThreshold(qint64 nBytes) { m_nThreshold = nBytes; }
@@ -120,8 +117,7 @@ private:
     void message(const QString& strMessage);
     bool isCancelled();
 
-    QWidget* m_pMessageParent = nullptr;
-    MUCopyProgressDialog* m_pProgress = nullptr;
+    MUProgressSink* m_pProgress = nullptr;
     qint64 m_nThreshold;
     qint64 m_nAvailableOverride = -1;
     bool m_bCancelled = false;

@@ -1,19 +1,15 @@
 #include "model/io/muprojectfile.h"
 
-#include "ui/imessagebox.h"
-#include "ui/iui.h"
-#include "model/util/iutils.h"
 #include "model/io/mufilelocker.h"
+#include "model/services/mupromptservice.h"
+#include "model/util/iutils.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDebug>
-#include <QDesktopWidget>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QSaveFile>
 #include <QSet>
 
@@ -140,7 +136,7 @@ int currentFileFormat()
     return 3;
 }
 
-bool checkFormatBeforeSaving(int nFileFormat, QWidget* pParent)
+bool checkFormatBeforeSaving(int nFileFormat)
 {
     if (nFileFormat == currentFileFormat())
         return true;
@@ -148,36 +144,29 @@ bool checkFormatBeforeSaving(int nFileFormat, QWidget* pParent)
         tr("The project will be saved in the file format that can only be opened by %1 %2 or later.\n"
            "Do you want to continue?")
             .arg(QString::fromLatin1(kTitle), QStringLiteral("2.5.0"));
-    return IMessageBox::question(pParent, QString::fromLatin1(kTitle), strText,
-                                 QMessageBox::StandardButtons(QMessageBox::Yes | QMessageBox::No), QMessageBox::No)
-        == QMessageBox::Yes;
+    return MUPromptService::question(QString::fromLatin1(kTitle), strText,
+                                 MUPrompt::Buttons(MUPrompt::Yes | MUPrompt::No), MUPrompt::No)
+        == MUPrompt::Yes;
 }
 
-RecoveryChoice askRecovery(QWidget* pParent)
+RecoveryChoice askRecovery()
 {
-    QMessageBox box(pParent);
-    box.setIconPixmap(IUi::getInstance()->getPixmap(QStringLiteral("question"), IUi::ImageStateNormal,
-                                                    IUi::ImageSize32, QStringLiteral(":/designer/images/")));
-    box.setWindowTitle(QString::fromLatin1(kTitle));
-    box.setText(tr("The project was closed unexpectedly or the data was corrupted.\n"
-                   "Please select an option to continue."));
-    box.setStandardButtons(QMessageBox::Ok | QMessageBox::Open | QMessageBox::Save | QMessageBox::Cancel);
-    box.button(QMessageBox::Ok)->setText(tr("Open Backup"));
-    box.button(QMessageBox::Open)->setText(tr("Open Both"));
-    box.button(QMessageBox::Save)->setText(tr("Open Last Saved"));
-    for (QAbstractButton* pButton : box.buttons())
-        pButton->setMinimumWidth(pButton->sizeHint().width());
-    if (pParent && pParent->window()->isMaximized()) {
-        const QSize available = QApplication::desktop()->availableGeometry(pParent).size();
-        const QSize own = box.sizeHint();
-        box.move((available.width() - own.width()) / 2, (available.height() - own.height()) / 2);
-    }
-    switch (IMessageBox::exec(&box)) {
-    case QMessageBox::Ok:
+    MUMessageBoxRequest request;
+    request.m_eKind = MUMessageBoxRequest::Custom;
+    request.m_strImage = QStringLiteral("question");
+    request.m_strTitle = QString::fromLatin1(kTitle);
+    request.m_strText = tr("The project was closed unexpectedly or the data was corrupted.\n"
+                           "Please select an option to continue.");
+    request.m_buttons = MUPrompt::Ok | MUPrompt::Open | MUPrompt::Save | MUPrompt::Cancel;
+    request.m_lsButtonTexts = {{MUPrompt::Ok, tr("Open Backup")},
+                               {MUPrompt::Open, tr("Open Both")},
+                               {MUPrompt::Save, tr("Open Last Saved")}};
+    switch (MUPromptService::ask(request)) {
+    case MUPrompt::Ok:
         return RecoveryOpenBackup;
-    case QMessageBox::Open:
+    case MUPrompt::Open:
         return RecoveryOpenBoth;
-    case QMessageBox::Save:
+    case MUPrompt::Save:
         return RecoveryOpenLastSaved;
     default:
         return RecoveryCancel;
@@ -242,7 +231,7 @@ bool prepareBothCopy(const QString& strProject, QString* pstrCopyProject)
     return true;
 }
 
-bool recoverBeforeOpening(const QString& strProject, QWidget* pParent,
+bool recoverBeforeOpening(const QString& strProject,
                           const std::function<bool(const QString&)>& fnOpenCopy, bool* pbOpenedAsBackup)
 {
     if (pbOpenedAsBackup)
@@ -250,10 +239,10 @@ bool recoverBeforeOpening(const QString& strProject, QWidget* pParent,
     if (!QFileInfo::exists(backupPath(strProject)))
         return true;
     const QString strTitle = QString::fromLatin1(kTitle);
-    switch (askRecovery(pParent)) {
+    switch (askRecovery()) {
     case RecoveryOpenBackup:
         if (!switchToBackup(strProject)) {
-            IMessageBox::information(pParent, strTitle, tr("Unable to open backup project."));
+            MUPromptService::information(strTitle, tr("Unable to open backup project."));
             return false;
         }
         if (pbOpenedAsBackup)
@@ -262,7 +251,7 @@ bool recoverBeforeOpening(const QString& strProject, QWidget* pParent,
     case RecoveryOpenBoth: {
         QString strCopy;
         if (!prepareBothCopy(strProject, &strCopy) || !fnOpenCopy || !fnOpenCopy(strCopy))
-            IMessageBox::information(pParent, strTitle, tr("Unable to open backup project."));
+            MUPromptService::information(strTitle, tr("Unable to open backup project."));
         return true;
     }
     case RecoveryOpenLastSaved:
@@ -385,17 +374,17 @@ bool moveProject(MUProjectMove& move)
     const QString strTargetDir = QFileInfo(strTarget).absolutePath();
 
     if (!QFileInfo(strTargetDir).isDir()) {
-        IMessageBox::information(move.m_pParent, strTitle, tr("The destination directory is invalid."));
+        MUPromptService::information(strTitle, tr("The destination directory is invalid."));
         return false;
     }
     if (QFileInfo::exists(strTarget)) {
-        if (IMessageBox::question(move.m_pParent, strTitle,
+        if (MUPromptService::question(strTitle,
                                   tr("The selected folder has an existing project.\nDo you want to overwrite?"),
-                                  QMessageBox::StandardButtons(QMessageBox::Yes | QMessageBox::No), QMessageBox::Yes)
-            != QMessageBox::Yes)
+                                  MUPrompt::Buttons(MUPrompt::Yes | MUPrompt::No), MUPrompt::Yes)
+            != MUPrompt::Yes)
             return false;
         if (move.m_fnIsOpenElsewhere && move.m_fnIsOpenElsewhere(strTarget)) {
-            IMessageBox::information(move.m_pParent, strTitle, tr("Cannot overwrite an opening project!"));
+            MUPromptService::information(strTitle, tr("Cannot overwrite an opening project!"));
             return false;
         }
         // The existing project is replaced only once this one is written.
@@ -406,7 +395,7 @@ bool moveProject(MUProjectMove& move)
     QFile::remove(strOld);
     const bool bHadSaved = QFileInfo(strSource).isFile();
     if (bHadSaved && !copyFileVerified(strSource, strOld)) {
-        IMessageBox::information(move.m_pParent, strTitle, tr("Could not copy project file."));
+        MUPromptService::information(strTitle, tr("Could not copy project file."));
         return false;
     }
     if (!move.m_fnSaveInPlace || !move.m_fnSaveInPlace()) {
@@ -414,7 +403,7 @@ bool moveProject(MUProjectMove& move)
         return false;
     }
     if (!copyFileVerified(strSource, strTarget)) {
-        IMessageBox::information(move.m_pParent, strTitle, tr("Could not copy project file."));
+        MUPromptService::information(strTitle, tr("Could not copy project file."));
         return false;
     }
     QFile::remove(backupPath(strTarget));
@@ -465,7 +454,7 @@ bool moveProject(MUProjectMove& move)
         if (QDir::cleanPath(strFrom) == QDir::cleanPath(strTo))
             continue;
         if (!QDir().mkpath(QFileInfo(strTo).path()) || !copyFileVerified(strFrom, strTo)) {
-            IMessageBox::information(move.m_pParent, strTitle, tr("Error when saving resource file."));
+            MUPromptService::information(strTitle, tr("Error when saving resource file."));
             return false;
         }
         if (move.m_pLocker) {

@@ -7,7 +7,6 @@
 
 #include <functional>
 
-class QWidget;
 
 // The files of a project on disk (project file D/B.murel, its resource folder
 // D/B_res, the backup D/B.murelbak, the ".old" copy and the "Open Both" copy)
@@ -43,13 +42,13 @@ QString writeErrorText(WriteResult eResult);
 // ---- Format check before saving ----
 // True for the current format; otherwise asks whether to write the current
 // format and returns the answer.
-bool checkFormatBeforeSaving(int nFileFormat, QWidget* pParent);
+bool checkFormatBeforeSaving(int nFileFormat);
 int currentFileFormat();
 
 // ---- Recovery of a backup left beside the project ----
 enum RecoveryChoice { RecoveryOpenBackup, RecoveryOpenBoth, RecoveryOpenLastSaved, RecoveryCancel };
 // The four-button box ("Open Backup", "Open Both", "Open Last Saved", Cancel).
-RecoveryChoice askRecovery(QWidget* pParent);
+RecoveryChoice askRecovery();
 // "Open Backup": P becomes P.old and the backup becomes P. A ".old" file left
 // by an earlier session is first moved aside under a free name (never
 // deleted). Every rename is checked; when the second fails the first is
@@ -71,7 +70,7 @@ bool restoreLastSaved(const QString& strProject);
 // *pbOpenedAsBackup tells whether the project file now holds the backup.
 // False when the author cancelled or the backup could not take the
 // project's place (said in a box); then nothing is to be opened.
-bool recoverBeforeOpening(const QString& strProject, QWidget* pParent,
+bool recoverBeforeOpening(const QString& strProject,
                           const std::function<bool(const QString&)>& fnOpenCopy, bool* pbOpenedAsBackup);
 // The name a stale ".old" file is moved to: P.old.1, P.old.2, ...
 QString freeAsideName(const QString& strOld);
@@ -116,7 +115,6 @@ struct MUProjectMove
     QStringList m_lsResourceFiles;   // absolute paths of the live resources' files
     QStringList* m_plsHistory = nullptr;
     MUFileLocker* m_pLocker = nullptr;
-    QWidget* m_pParent = nullptr;
     std::function<bool()> m_fnSaveInPlace;
     std::function<bool(const QString&)> m_fnIsOpenElsewhere;
     std::function<bool(const QString&)> m_fnIsLegacyCopy;

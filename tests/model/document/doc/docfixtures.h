@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/imessagebox.h"
+#include "model/services/mupromptservice.h"
 #include "model/document/mudocument.h"
 
 #include <QJsonDocument>

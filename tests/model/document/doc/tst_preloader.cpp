@@ -1,11 +1,11 @@
 #include "testregistry.h"
 
-#include "ui/imessagebox.h"
+#include "model/services/mupromptservice.h"
 #include "model/document/muloadindicatorprops.h"
 #include "model/document/mupreloader.h"
 
-#include <QUndoCommand>
-#include <QUndoStack>
+#include <QtWidgets/QUndoCommand>
+#include <QtWidgets/QUndoStack>
 #include <QtTest>
 
 class TestPreloader : public QObject
@@ -81,7 +81,7 @@ void TestPreloader::forceClose()
 {
     QFETCH(bool, bModified);
     MUMessageBoxResponder responder;
-    responder.answerNext(QMessageBox::No);
+    responder.answerNext(MUPrompt::No);
     MUPreloader preloader;
     preloader.setFileName(QStringLiteral("/somewhere/Demo_res/preloader/preloader.murel"));
     if (bModified)
@@ -92,7 +92,7 @@ void TestPreloader::forceClose()
     QCOMPARE(responder.count(), bModified ? 1 : 0);
     if (bModified) {
         QCOMPARE(responder.requests().first().m_strText, QString("Save changes made to preloader?"));
-        QCOMPARE(responder.requests().first().m_defaultButton, QMessageBox::No);
+        QCOMPARE(responder.requests().first().m_defaultButton, MUPrompt::No);
     }
 }
 
@@ -111,7 +111,7 @@ void TestPreloader::forceCloseSaveFails()
     const QString strFile = dir.path() + QStringLiteral("/preloader/preloader.murel");
     QVERIFY(QDir().mkpath(bWritable ? QFileInfo(strFile).path() : strFile));
     MUMessageBoxResponder responder;
-    responder.answerNext(QMessageBox::Yes);
+    responder.answerNext(MUPrompt::Yes);
     MUPreloader preloader;
     preloader.setFileName(strFile);
     preloader.getUndoStack()->push(new QUndoCommand(QStringLiteral("edit")));

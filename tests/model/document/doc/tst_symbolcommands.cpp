@@ -22,7 +22,7 @@
 #include <QBuffer>
 #include <QJsonArray>
 #include <QSignalSpy>
-#include <QUndoStack>
+#include <QtWidgets/QUndoStack>
 #include <QtTest>
 
 namespace {

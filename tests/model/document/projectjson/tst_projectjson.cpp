@@ -7,7 +7,7 @@
 #include "model/animation/muplayback.h"
 #include "model/animation/mutimeline.h"
 #include "model/animation/mutimelinemanager.h"
-#include "ui/imessagebox.h"
+#include "model/services/mupromptservice.h"
 #include "model/io/mujsonwriter.h"
 #include "model/document/mubreakpointmanager.h"
 #include "model/document/mudocument.h"

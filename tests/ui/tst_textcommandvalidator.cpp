@@ -1,7 +1,8 @@
 #include "testregistry.h"
 
-#include "../core/commandfixture.h"
+#include "../commands/core/commandfixture.h"
 #include "commands/mutextcommandvalidator.h"
+#include "ui/mutexthelperpage.h"
 #include "core/icore.h"
 #include "core/webchannelserver.h"
 #include "model/animation/mutimeline.h"
@@ -58,9 +59,8 @@ private:
 
     MUTextCommandValidator *quietValidator()
     {
-        MUTextCommandValidator *pValidator = MUTextCommandValidator::getInstance();
-        pValidator->attachChannel(&m_channel, QUrl());
-        return pValidator;
+        MUTextHelperPage::getInstance()->attachChannel(&m_channel, QUrl());
+        return MUTextCommandValidator::getInstance();
     }
 
 private slots:
@@ -213,7 +213,7 @@ private slots:
         MUDocument doc;
         MUTextCommandValidator *pValidator = quietValidator();
         pValidator->addPendingCommand(textCommand(doc, {"a"}), 7);
-        QWebEnginePage *pPage = pValidator->webPage();
+        QWebEnginePage *pPage = MUTextHelperPage::getInstance()->webPage();
         QVERIFY(pPage);
         pValidator->processNextAction();
         pValidator->onHtmlProcessed("a");
@@ -222,7 +222,7 @@ private slots:
         QSignalSpy spyRequest(pValidator, &MUTextCommandValidator::removeFormat);
         pValidator->addPendingCommand(textCommand(doc, {"b"}), 8);
         QVERIFY(!pValidator->destroyPageTimer()->isActive());
-        QCOMPARE(pValidator->webPage(), pPage);
+        QCOMPARE(MUTextHelperPage::getInstance()->webPage(), pPage);
         QCOMPARE(spyRequest.count(), 1); // sent at once to the ready page
         pValidator->destroyPageTimer()->setInterval(50);
         pValidator->onHtmlProcessed("b");
@@ -301,7 +301,7 @@ private slots:
         MUWebSocketServer server;
         QVERIFY(server.start());
         MUTextCommandValidator *pValidator = MUTextCommandValidator::getInstance();
-        pValidator->attachChannel(server.channel(), server.serverUrl());
+        MUTextHelperPage::getInstance()->attachChannel(server.channel(), server.serverUrl());
         pValidator->setResponseTimeout(20000);
         MUDocument doc;
         QSignalSpy spySubmitted(pValidator, &MUTextCommandValidator::commandSubmitted);
