@@ -7,7 +7,7 @@
 #include "commands/mucommand.h"
 #include "commands/muelementcommandaction.h"
 #include "commands/muupdateviewinfo.h"
-#include "model/document/imessagebox.h"
+#include "model/services/mupromptservice.h"
 #include "model/document/mudocument.h"
 #include "model/document/muscene.h"
 #include "model/document/muscenemanager.h"

@@ -1,8 +1,8 @@
 // Times writing and unpacking a package and writing a project file.
 // Usage: bench_project_bench [files] [KiB per file]
-#include "model/document/imessagebox.h"
-#include "model/document/mupackage.h"
-#include "model/document/muprojectfile.h"
+#include "model/services/mupromptservice.h"
+#include "model/io/mupackage.h"
+#include "model/io/muprojectfile.h"
 
 #include <QApplication>
 #include <QDir>

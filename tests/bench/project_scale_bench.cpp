@@ -7,7 +7,7 @@
 #include "model/animation/mukeyvalue.h"
 #include "model/animation/mutimeline.h"
 #include "model/animation/mutimelinemanager.h"
-#include "model/document/imessagebox.h"
+#include "model/services/mupromptservice.h"
 #include "model/document/mubreakpointmanager.h"
 #include "model/document/mudocument.h"
 #include "model/document/muscene.h"

@@ -1,6 +1,12 @@
 #include "testregistry.h"
 
+#ifdef MUREL_TEST_WIDGETS
+#include "ui/muuiservices.h"
+
 #include <QApplication>
+#else
+#include <QGuiApplication>
+#endif
 #include <QCoreApplication>
 #include <QDir>
 #include <QSettings>
@@ -45,11 +51,19 @@ int main(int argc, char **argv)
     qputenv("XDG_DATA_HOME", QFile::encodeName(home.path() + "/data"));
     MurelTest::g_tempRoot = home.path();
 
+#ifdef MUREL_TEST_WIDGETS
     QApplication app(argc, argv);
+#else
+    QGuiApplication app(argc, argv);
+#endif
     app.setOrganizationName("MurelTest");
     app.setApplicationName("murel-tests");
     QStandardPaths::setTestModeEnabled(true);
     designerInitResources();
+#ifdef MUREL_TEST_WIDGETS
+    // As the plugin does at start-up.
+    MUUiServices::install();
+#endif
 
     QStringList selected;
     QStringList passArgs;
@@ -68,5 +82,8 @@ int main(int argc, char **argv)
         std::unique_ptr<QObject> test(entry.create());
         failures += QTest::qExec(test.get(), passArgs);
     }
+#ifdef MUREL_TEST_WIDGETS
+    MUUiServices::uninstall();
+#endif
     return failures == 0 ? 0 : 1;
 }

@@ -9,7 +9,7 @@
 #include "core/webchannelserver.h"
 #include "dialogs/munewprojectdialog.h"
 #include "export/muhttpserver.h"
-#include "model/document/imessagebox.h"
+#include "ui/imessagebox.h"
 #include "model/document/mudocument.h"
 #include "plugin/mueditor.h"
 

@@ -8,7 +8,7 @@
 #include "model/document/mueventlistener.h"
 #include "model/document/mueventlistenerlist.h"
 #include "model/document/mufunction.h"
-#include "model/document/mujson.h"
+#include "model/io/mujson.h"
 #include "model/elements/muanchorpoint.h"
 #include "model/elements/mubezierpath.h"
 #include "model/elements/mucorner.h"

@@ -5,7 +5,9 @@
 
 #include <QList>
 #include <QString>
-#include <QUndoCommand>
+// Qt 5 keeps the undo framework in QtWidgets; it is all the model takes
+// from that module (see designer_core in CMakeLists.txt).
+#include <QtWidgets/QUndoCommand>
 
 class MUCommandAction;
 class MUDocument;

@@ -4,21 +4,15 @@
 #include "commands/mucommand.h"
 #include "commands/mucommandaction.h"
 #include "commands/muelementcommandaction.h"
-#include "core/icore.h"
-#include "core/mainwindow.h"
-#include "core/webchannelserver.h"
 #include "model/document/mudocument.h"
+#include "model/services/mutextprocessingservice.h"
 
 #include <QDebug>
-#include <QUrlQuery>
-#include <QWebChannel>
-#include <QWebEnginePage>
 
 namespace {
 
 const int kDestroyPageInterval = 10000;
 const int kDefaultResponseTimeout = 30000;
-const char kObjectName[] = "text_processor";
 
 } // namespace
 
@@ -33,52 +27,26 @@ MUTextCommandValidator::MUTextCommandValidator(QObject *parent) : QObject(parent
     m_responseTimer.setInterval(kDefaultResponseTimeout);
     connect(&m_responseTimer, &QTimer::timeout, this, &MUTextCommandValidator::onResponseTimeout);
 
-    if (MainWindow *pWindow = ICore::getMainWindow()) {
-        if (pWindow->getChannel() && pWindow->getServer())
-            attachChannel(pWindow->getChannel(), pWindow->getServer()->serverUrl());
-    }
+    if (MUTextProcessingService *pService = MUTextProcessingService::installed())
+        pService->setProcessor(this);
 }
 
 MUTextCommandValidator::~MUTextCommandValidator()
 {
-    if (m_pChannel)
-        m_pChannel->deregisterObject(this);
     m_responseTimer.stop();
     m_destroyPageTimer.stop();
-    if (m_pWebPage) {
-        // Its load signal must not reach a validator half torn down.
-        disconnect(m_pWebPage, nullptr, this, nullptr);
-        delete m_pWebPage;
-        m_pWebPage = nullptr;
-    }
+    // The page's load signal must not reach a validator half torn down.
+    if (hasWebPage())
+        MUTextProcessingService::installed()->closePage(false);
     // Commands still queued are dropped without being handed over.
     if (!m_lsPendingCommand.isEmpty())
         qWarning() << "MUTextCommandValidator: dropping" << m_lsPendingCommand.size() << "queued command(s)";
 }
 
-void MUTextCommandValidator::attachChannel(QWebChannel *pChannel, const QUrl &urlServer)
+bool MUTextCommandValidator::hasWebPage() const
 {
-    if (m_pChannel && m_pChannel != pChannel)
-        m_pChannel->deregisterObject(this);
-    m_pChannel = pChannel;
-    m_urlServer = urlServer;
-    if (pChannel)
-        pChannel->registerObject(QString::fromLatin1(kObjectName), this);
-}
-
-QUrl MUTextCommandValidator::pageUrl() const
-{
-    QUrl url = QUrl::fromLocalFile(ICore::resourcePath() + QStringLiteral("/resources/helperhtml/mutexteditorhelper.html"));
-    QUrl urlServer = m_urlServer;
-    // The host's server may have started listening after the validator was made.
-    if (MainWindow *pWindow = ICore::getMainWindow()) {
-        if (pWindow->getServer() && m_pChannel && pWindow->getChannel() == m_pChannel)
-            urlServer = pWindow->getServer()->serverUrl();
-    }
-    QUrlQuery query;
-    query.addQueryItem(QStringLiteral("webChannelBaseUrl"), urlServer.toString(QUrl::FullyEncoded));
-    url.setQuery(query);
-    return url;
+    MUTextProcessingService *pService = MUTextProcessingService::installed();
+    return pService && pService->hasPage();
 }
 
 void MUTextCommandValidator::addPendingCommand(MUCommand *pCmd, int nFormatId)
@@ -119,15 +87,22 @@ void MUTextCommandValidator::processNextAction()
 {
     if (m_lsPendingAction.isEmpty() || m_bAwaitingAnswer)
         return; // nothing to work on, or a request is out already
-    if (!m_pWebPage) {
-        if (!m_pChannel) {
-            abandonTextPass("no web channel for the text-processing page");
+    if (!hasWebPage()) {
+        MUTextProcessingService *pService = MUTextProcessingService::installed();
+        if (!pService) {
+            abandonTextPass("no text-processing service is installed");
             return;
         }
-        m_pWebPage = new QWebEnginePage(this);
-        connect(m_pWebPage, &QWebEnginePage::loadFinished, this, &MUTextCommandValidator::onPageLoadFinished);
+        QPointer<MUTextCommandValidator> pSelf(this);
+        pService->setProcessor(this);
         m_responseTimer.start();
-        m_pWebPage->load(pageUrl());
+        if (!pService->openPage([pSelf](bool bOk) {
+                if (pSelf)
+                    pSelf->onPageLoadFinished(bOk);
+            })) {
+            m_responseTimer.stop();
+            abandonTextPass("no web channel for the text-processing page");
+        }
         return;
     }
     if (m_destroyPageTimer.isActive())
@@ -152,7 +127,7 @@ void MUTextCommandValidator::onHtmlProcessed(QString strHtml)
         processNextAction();
         return;
     }
-    if (m_pWebPage)
+    if (hasWebPage())
         m_destroyPageTimer.start();
     submitCurrentCommand();
     processNextCommand();
@@ -207,19 +182,13 @@ void MUTextCommandValidator::abandonTextPass(const char *pReason)
 void MUTextCommandValidator::releasePage()
 {
     m_destroyPageTimer.stop();
-    if (!m_pWebPage)
-        return;
-    QWebEnginePage *pPage = m_pWebPage;
-    m_pWebPage = nullptr;
-    disconnect(pPage, nullptr, this, nullptr);
     // May be called from within the page's own signal.
-    pPage->deleteLater();
+    if (hasWebPage())
+        MUTextProcessingService::installed()->closePage(true);
 }
 
 void MUTextCommandValidator::destroyWebPage()
 {
-    if (m_lsPendingAction.isEmpty()) {
-        delete m_pWebPage;
-        m_pWebPage = nullptr;
-    }
+    if (m_lsPendingAction.isEmpty() && hasWebPage())
+        MUTextProcessingService::installed()->closePage(false);
 }

@@ -1,26 +1,24 @@
 #pragma once
 
 #include "commands/mucommand.h"
-#include "model/document/isingleton.h"
+#include "model/util/isingleton.h"
 
 #include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QTimer>
-#include <QUrl>
 
 class MUCommandAction;
 class MUDocument;
-class QWebChannel;
-class QWebEnginePage;
 
 // The one queue through which every command submitted to a document without
 // the immediate flag reaches that document's undo stack. Commands are handed
 // back to their documents strictly in the order they arrived. A styling
 // command of the text inspector carries a format code (1 to 14); before it is
 // handed over, the inner HTML of each of its change-text actions is passed
-// through the hidden text-processing page, which strips that format.
+// through the hidden text-processing page (MUTextProcessingService), which
+// strips that format. Without the service the text stays as it is.
 class MUTextCommandValidator : public QObject, public ISingleton<MUTextCommandValidator>
 {
     Q_OBJECT
@@ -33,21 +31,13 @@ public:
     // Queues pCmd; nFormatId -1 hands it over without a text pass.
     void addPendingCommand(MUCommand *pCmd, int nFormatId);
 
-    // Registers the validator as "text_processor" on pChannel, whose pages
-    // connect to urlServer. Done by the constructor with the host's channel;
-    // a program without a main window may attach one itself.
-    void attachChannel(QWebChannel *pChannel, const QUrl &urlServer);
-
     int pendingCount() const { return m_lsPendingCommand.size(); }
-    bool hasWebPage() const { return m_pWebPage != nullptr; }
-    QWebEnginePage *webPage() const { return m_pWebPage; }
+    bool hasWebPage() const;
     QTimer *destroyPageTimer() { return &m_destroyPageTimer; }
     // How long the page may take to load and connect, or to answer one
     // request, before the head command is handed over with its text as it is.
     void setResponseTimeout(int nMSec) { m_responseTimer.setInterval(nMSec); }
     int responseTimeout() const { return m_responseTimer.interval(); }
-    // The local page address, with the channel's address as its query.
-    QUrl pageUrl() const;
 
 public slots:
     // Sends the first pending action's text to the page, creating and loading
@@ -77,15 +67,12 @@ private:
     QList<int> m_lsFormatId;
     QList<MUCommand *> m_lsPendingCommand;
     QList<MUCommandAction *> m_lsPendingAction;
-    QWebEnginePage *m_pWebPage = nullptr;
     QTimer m_destroyPageTimer;
 
     // The document of each queued command, in queue order: a document closed
     // while its command waits is noticed instead of being used.
     QList<QPointer<MUDocument>> m_lsDocument;
     QTimer m_responseTimer;
-    QPointer<QWebChannel> m_pChannel;
-    QUrl m_urlServer;
     bool m_bAwaitingAnswer = false;
     bool m_bProcessing = false;
 };

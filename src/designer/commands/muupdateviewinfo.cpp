@@ -2,7 +2,7 @@
 
 #include "commands/mucmdparam.h"
 #include "commands/muviewinfoforms.h"
-#include "model/document/mujson.h"
+#include "model/io/mujson.h"
 
 #include <QJsonArray>
 

@@ -2,8 +2,8 @@
 
 #include "core/documentmanager.h"
 #include "core/idocument.h"
-#include "model/document/imessagebox.h"
-#include "model/document/iutils.h"
+#include "ui/imessagebox.h"
+#include "model/util/iutils.h"
 #include "model/document/mulocationmanager.h"
 
 #include <QCheckBox>

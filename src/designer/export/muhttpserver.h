@@ -1,7 +1,7 @@
 #pragma once
 
 #include "export/qhttp/qhttpserver.h"
-#include "model/document/isingleton.h"
+#include "model/util/isingleton.h"
 
 #include <QHostAddress>
 #include <QMimeDatabase>

@@ -19,6 +19,7 @@
 #include "model/document/mulocationmanager.h"
 #include "plugin/designerconstants.h"
 #include "plugin/mudesignerfactory.h"
+#include "ui/muuiservices.h"
 
 #include <QDockWidget>
 #include <QHBoxLayout>
@@ -85,6 +86,8 @@ QVector<MUDockRow> MUDesignerPlugin::productDockRows()
 
 bool MUDesignerPlugin::initialize(const QStringList &, QString *)
 {
+    // The model asks the author through these from now on.
+    MUUiServices::install();
     addAutoReleasedObject(new MUDesignerFactory);
 
     MainWindow *pWindow = ICore::getMainWindow();
@@ -175,6 +178,7 @@ bool MUDesignerPlugin::delayedInitialize()
 
 ExtensionSystem::IPlugin::ShutdownFlag MUDesignerPlugin::aboutToShutdown()
 {
+    MUUiServices::uninstall();
     for (int i = 0; i < m_lsDockRows.size() && i < m_lsDocks.size(); ++i) {
         const MUDockRow &row = m_lsDockRows.at(i);
         QDockWidget *pDock = m_lsDocks.at(i).data();

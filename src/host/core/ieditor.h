@@ -3,7 +3,8 @@
 #include <QObject>
 #include <QPointer>
 
-class IDocument;
+#include "core/idocument.h"
+
 
 // The window of one open document. The host sets its document and relays
 // the document's signals through it.

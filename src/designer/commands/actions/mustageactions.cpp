@@ -8,7 +8,7 @@
 #include "model/document/mubreakpointmanager.h"
 #include "model/document/mudocument.h"
 #include "model/document/musymbol.h"
-#include "model/elements/mugeometryhelpers.h"
+#include "model/geometry/mugeometryhelpers.h"
 #include "model/resources/muresourcemanager.h"
 
 namespace MUActionGroups {

@@ -19,7 +19,7 @@
 #include "model/elements/mudiv.h"
 #include "model/elements/muelement.h"
 #include "model/elements/mufiltereffect.h"
-#include "model/elements/mugeometryhelpers.h"
+#include "model/geometry/mugeometryhelpers.h"
 #include "model/elements/muimage.h"
 #include "model/elements/mushadow.h"
 #include "model/elements/mutext.h"

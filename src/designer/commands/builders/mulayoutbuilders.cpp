@@ -15,7 +15,7 @@
 #include "model/animation/mutimeline.h"
 #include "model/animation/mutimelinemanager.h"
 #include "model/document/mudocument.h"
-#include "model/document/mumatrix4x4.h"
+#include "model/geometry/mumatrix4x4.h"
 #include "model/document/muscene.h"
 #include "model/document/muscenemanager.h"
 #include "model/elements/muanchorpoint.h"

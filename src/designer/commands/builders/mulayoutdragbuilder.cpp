@@ -8,7 +8,7 @@
 #include "commands/muelementcommandaction.h"
 #include "model/document/mubreakpointmanager.h"
 #include "model/document/mudocument.h"
-#include "model/document/mumatrix4x4.h"
+#include "model/geometry/mumatrix4x4.h"
 #include "model/document/muscene.h"
 #include "model/document/muscenemanager.h"
 #include "model/elements/muelement.h"

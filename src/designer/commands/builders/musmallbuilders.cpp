@@ -12,7 +12,7 @@
 #include "model/document/muscenemanager.h"
 #include "model/document/musymbol.h"
 #include "model/elements/muelement.h"
-#include "model/elements/mugeometryhelpers.h"
+#include "model/geometry/mugeometryhelpers.h"
 #include "model/elements/muhtmlwidget.h"
 #include "model/resources/muresource.h"
 

@@ -4,7 +4,7 @@
 #include "commands/mucmdparam.h"
 #include "commands/muelementcommandaction.h"
 #include "model/elements/muelement.h"
-#include "model/elements/mugeometryhelpers.h"
+#include "model/geometry/mugeometryhelpers.h"
 #include "model/elements/musymbolelement.h"
 
 #include <QSet>

@@ -6,7 +6,7 @@
 #include "model/animation/mumotionpathkeyframe.h"
 #include "model/animation/muplayback.h"
 #include "model/animation/mutimeline.h"
-#include "model/document/mujsonwriter.h"
+#include "model/io/mujsonwriter.h"
 #include "model/elements/muanchorpoint.h"
 #include "model/elements/muelement.h"
 

@@ -3,7 +3,7 @@
 #include "model/animation/mukeyframesegment.h"
 #include "model/animation/mukeyvalue.h"
 #include "model/animation/mutimeline.h"
-#include "model/document/mujsonwriter.h"
+#include "model/io/mujsonwriter.h"
 
 #include <QColor>
 #include <QJsonArray>

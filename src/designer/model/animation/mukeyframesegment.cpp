@@ -3,7 +3,7 @@
 #include "model/animation/mukeyframe.h"
 #include "model/animation/mukeyvalue.h"
 #include "model/animation/mutimeline.h"
-#include "model/document/mujsonwriter.h"
+#include "model/io/mujsonwriter.h"
 
 MUKeyframeSegment::MUKeyframeSegment(QObject* target, QByteArray const& propertyName, QObject* parent,
                                      MUKeyValue* pStart, MUKeyValue* pEnd)

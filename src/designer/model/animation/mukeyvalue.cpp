@@ -1,6 +1,6 @@
 #include "model/animation/mukeyvalue.h"
 
-#include "model/document/mujsonwriter.h"
+#include "model/io/mujsonwriter.h"
 
 #include <QColor>
 #include <QPoint>

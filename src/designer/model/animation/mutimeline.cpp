@@ -6,7 +6,7 @@
 #include "model/animation/muplayback.h"
 #include "model/document/mueventlistener.h"
 #include "model/document/mueventlistenerlist.h"
-#include "model/document/mujsonwriter.h"
+#include "model/io/mujsonwriter.h"
 #include "model/document/muscene.h"
 
 #include "model/elements/mubackground.h"

@@ -1,7 +1,7 @@
 #include "model/animation/mutimelinemanager.h"
 
 #include "model/animation/mutimeline.h"
-#include "model/document/mujsonwriter.h"
+#include "model/io/mujsonwriter.h"
 #include "model/elements/muelement.h"
 
 #include <QCoreApplication>

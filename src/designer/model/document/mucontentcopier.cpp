@@ -2,9 +2,9 @@
 
 #include <QSet>
 
-#include "model/document/iutils.h"
+#include "model/util/iutils.h"
 #include "model/document/mudocument.h"
-#include "model/document/mufilelocker.h"
+#include "model/io/mufilelocker.h"
 #include "model/document/mufunction.h"
 #include "model/document/mufunctionmanager.h"
 #include "model/document/muscene.h"

@@ -7,30 +7,27 @@
 #include "commands/mucommandaction.h"
 #include "commands/mutextcommandvalidator.h"
 #include "core/documentmanager.h"
-#include "core/icore.h"
-#include "core/mainwindow.h"
 #include "model/document/editsymbolevent.h"
-#include "model/document/imessagebox.h"
-#include "model/document/iutils.h"
-#include "model/document/mudocumentfiles.h"
-#include "dialogs/munewprojectdialog.h"
+#include "model/util/iutils.h"
+#include "model/io/mudocumentfiles.h"
 #include "export/muhttpserver.h"
 #include "model/document/mubreakpointmanager.h"
 #include "model/document/mupreloader.h"
 #include "model/elements/mubackground.h"
-#include "model/document/mufilelocker.h"
-#include "model/document/muprojectfile.h"
+#include "model/io/mufilelocker.h"
+#include "model/io/muprojectfile.h"
 #include "model/document/mufunctionmanager.h"
-#include "model/document/mujson.h"
+#include "model/io/mujson.h"
 #include "model/document/muloadindicatorprops.h"
 #include "model/document/mulocationmanager.h"
-#include "model/document/mueventlooplocker.h"
+#include "model/util/mueventlooplocker.h"
 #include "model/document/muscene.h"
 #include "model/document/muscenemanager.h"
 #include "model/animation/mutimeline.h"
 #include "model/resources/muresource.h"
 #include "model/resources/muresourcemanager.h"
 #include "model/resources/userfontsmanager.h"
+#include "model/services/mupromptservice.h"
 
 #include "model/animation/mutimelinemanager.h"
 
@@ -39,15 +36,16 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
-#include <QUndoStack>
+#include <QtWidgets/QUndoStack>
 
 namespace {
 const QString s_strAppName = QStringLiteral("Murel");
 const int s_nStopTasksTimeout = 500;
 
-QWidget *mainWindow()
+MUDocument::OpenCopyHandler &openCopyHandler()
 {
-    return ICore::getMainWindow();
+    static MUDocument::OpenCopyHandler s_handler;
+    return s_handler;
 }
 } // namespace
 
@@ -219,7 +217,7 @@ bool MUDocument::close()
 
 bool MUDocument::checkFormatBeforeSaving()
 {
-    return MUProjectFile::checkFormatBeforeSaving(m_nFileFormat, ICore::getMainWindow());
+    return MUProjectFile::checkFormatBeforeSaving(m_nFileFormat);
 }
 
 bool MUDocument::open()
@@ -228,10 +226,7 @@ bool MUDocument::open()
     if (package.suffix().compare(QLatin1String("murelpack"), Qt::CaseInsensitive) == 0) {
         // A package becomes a project of its own in the folder the author
         // names; that project is what opens.
-        MUNewProjectDialog dialog(ICore::getMainWindow(), tr("Import Project"), package.completeBaseName(), QString());
-        if (dialog.run() != QDialog::Accepted)
-            return false;
-        const QString strProject = dialog.getDocumentFileName();
+        const QString strProject = MUPromptService::projectFile(tr("Import Project"), package.completeBaseName(), QString());
         if (strProject.isEmpty())
             return false;
         if (!extractPackage(package.absoluteFilePath(), QFileInfo(strProject).absolutePath()))
@@ -239,8 +234,8 @@ bool MUDocument::open()
         setFileName(strProject);
     }
     auto openCopy = [](const QString &strCopy) {
-        MainWindow *pWindow = ICore::getMainWindow();
-        if (!pWindow)
+        const OpenCopyHandler &fnShow = openCopyHandler();
+        if (!fnShow)
             return false;
         auto *pCopy = new MUDocument();
         pCopy->setFileName(strCopy);
@@ -249,7 +244,7 @@ bool MUDocument::open()
             return false;
         }
         pCopy->setIsTempDocument(true);
-        return pWindow->loadOpenedDocument(pCopy, true);
+        return fnShow(pCopy);
     };
     return MUDocumentFiles::open(*this, openCopy);
 }
@@ -302,10 +297,7 @@ bool MUDocument::extractPackage(const QString &strFileName, const QString &strLo
 bool MUDocument::saveAs()
 {
     pause();
-    MUNewProjectDialog dialog(ICore::getMainWindow(), tr("Save As"), getName(), QString());
-    if (dialog.run() != QDialog::Accepted)
-        return false;
-    const QString strFile = dialog.getDocumentFileName();
+    const QString strFile = MUPromptService::projectFile(tr("Save As"), getName(), QString());
     if (strFile.isEmpty())
         return false;
     const QString strOldResources = getResourceFolderPath();
@@ -435,12 +427,12 @@ bool MUDocument::initPreloaderDocument()
         // one goes beside it, never over it.
         const QString strAside = setPreloaderAside(strPreloaderFile);
         if (strAside.isEmpty()) {
-            IMessageBox::information(ICore::getMainWindow(), QStringLiteral("Murel"),
+            MUPromptService::information(QStringLiteral("Murel"),
                                      tr("The custom preloader cannot be opened.") + QStringLiteral("\n\n")
                                          + QDir::toNativeSeparators(strPreloaderFile));
             return false;
         }
-        IMessageBox::information(ICore::getMainWindow(), QStringLiteral("Murel"),
+        MUPromptService::information(QStringLiteral("Murel"),
                                  tr("The custom preloader cannot be opened. It was kept as \"%1\" and a new "
                                     "preloader is created.")
                                      .arg(QFileInfo(strAside).fileName()));
@@ -746,7 +738,7 @@ bool MUDocument::saveData(QJsonObject &joRoot)
 bool MUDocument::loadData(const QJsonObject &joRoot)
 {
     if (MUJson::readString(joRoot, QStringLiteral("appName")) != s_strAppName) {
-        IMessageBox::information(mainWindow(), s_strAppName,
+        MUPromptService::information(s_strAppName,
             QCoreApplication::translate("MUDocument", "Not a valid %1 project.").arg(s_strAppName));
         return false;
     }
@@ -757,12 +749,12 @@ bool MUDocument::loadData(const QJsonObject &joRoot)
     if (nFormat == -1 && jvVersion.isString() && jvVersion.toString() == QLatin1String("1.0"))
         nFormat = 1;
     if (nFormat == -1 || nFormat >= 4) {
-        const QMessageBox::StandardButton eAnswer = IMessageBox::question(mainWindow(), s_strAppName,
+        const MUPrompt::Button eAnswer = MUPromptService::question(s_strAppName,
             QCoreApplication::translate("MUDocument",
                 "The project is incompatible with current application version.\n"
                 "Do you want to open anyway (some information may be lost)?"),
-            QMessageBox::Ok | QMessageBox::Cancel);
-        if (eAnswer != QMessageBox::Ok)
+            MUPrompt::Ok | MUPrompt::Cancel);
+        if (eAnswer != MUPrompt::Ok)
             return false;
     }
     m_nFileFormat = nFormat;
@@ -834,4 +826,9 @@ QList<MUCommandAction *> MUDocument::getListActionAddGoogleFontRes()
 QString MUDocument::getStringIncludeHeaderGoogleFont() const
 {
     return MUDocumentWebFonts::getStringIncludeHeaderGoogleFont(this);
+}
+
+void MUDocument::setOpenCopyHandler(OpenCopyHandler fnHandler)
+{
+    openCopyHandler() = std::move(fnHandler);
 }

@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class MUCommandAction;
 class MUElement;
 class MUFunction;
@@ -109,6 +111,12 @@ public:
     bool isInitResponsive() const { return m_bInitResponsive; }
     int getFileFormat() const { return m_nFileFormat; }
     static QString getPath4Export(const QString &strPath);
+
+    // Shows a second project beside this one (the copy that "Open Both"
+    // makes on recovery); true when it opened. The UI installs it; without
+    // one the copy is not opened.
+    using OpenCopyHandler = std::function<bool(MUDocument *)>;
+    static void setOpenCopyHandler(OpenCopyHandler fnHandler);
 
     // ---- Content from other documents ----
     // Brings the resources and user functions that the content of pSrc uses

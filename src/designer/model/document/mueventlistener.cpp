@@ -2,7 +2,7 @@
 
 #include "model/document/mufunction.h"
 #include "model/document/mufunctionmanager.h"
-#include "model/document/mujson.h"
+#include "model/io/mujson.h"
 
 #include <QCoreApplication>
 #include <QJsonValue>

@@ -5,7 +5,7 @@
 #include "model/document/mudocument.h"
 #include "model/document/mufunction.h"
 #include "model/document/mufunctionmanager.h"
-#include "model/document/mujson.h"
+#include "model/io/mujson.h"
 #include "model/document/muscene.h"
 #include "model/document/muscenemanager.h"
 #include "model/document/musymbol.h"

@@ -1,6 +1,6 @@
 #include "model/document/mufunction.h"
 
-#include "model/document/mujson.h"
+#include "model/io/mujson.h"
 
 #include <QJsonArray>
 #include <QJsonValue>

@@ -1,7 +1,7 @@
 #include "model/document/mufunctionmanager.h"
 
 #include "model/document/mufunction.h"
-#include "model/document/mujson.h"
+#include "model/io/mujson.h"
 
 #include <QJsonArray>
 #include <QJsonValue>

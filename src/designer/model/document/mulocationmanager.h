@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/document/isingleton.h"
+#include "model/util/isingleton.h"
 
 #include <QMap>
 #include <QObject>

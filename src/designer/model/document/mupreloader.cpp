@@ -1,8 +1,6 @@
 #include "model/document/mupreloader.h"
 
-#include "core/icore.h"
-#include "core/mainwindow.h"
-#include "model/document/imessagebox.h"
+#include "model/services/mupromptservice.h"
 #include "model/document/muloadindicatorprops.h"
 
 #include <QFileInfo>
@@ -38,9 +36,9 @@ bool MUPreloader::forceClose()
     if (isModified()) {
         const QString strText =
             tr("Save changes made to %1?").arg(QFileInfo(getFileName()).completeBaseName());
-        if (IMessageBox::question(ICore::getMainWindow(), QStringLiteral("Murel"), strText,
-                                  QMessageBox::StandardButtons(QMessageBox::Yes | QMessageBox::No), QMessageBox::No)
-                == QMessageBox::Yes
+        if (MUPromptService::question(QStringLiteral("Murel"), strText,
+                                  MUPrompt::Buttons(MUPrompt::Yes | MUPrompt::No), MUPrompt::No)
+                == MUPrompt::Yes
             && !save()) {
             // The save has said why; closing now would lose the changes
             // the author asked to keep.

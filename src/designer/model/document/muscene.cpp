@@ -2,7 +2,7 @@
 
 #include "model/animation/mutimeline.h"
 #include "model/animation/mutimelinemanager.h"
-#include "model/document/mujson.h"
+#include "model/io/mujson.h"
 #include "model/document/musceneproperty.h"
 #include "model/document/muscenemanager.h"
 #include "model/document/musymbol.h"

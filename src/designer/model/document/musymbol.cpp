@@ -1,13 +1,11 @@
 #include "model/document/musymbol.h"
 
-#include "core/icore.h"
-#include "core/mainwindow.h"
-#include "model/document/imessagebox.h"
+#include "model/services/mupromptservice.h"
 #include "model/document/mubreakpointmanager.h"
 #include "model/document/mueventlistenerlist.h"
 #include "model/document/mufunctionmanager.h"
-#include "model/document/mujson.h"
-#include "model/document/mujsonwriter.h"
+#include "model/io/mujson.h"
+#include "model/io/mujsonwriter.h"
 #include "model/document/muscene.h"
 #include "model/document/muscenemanager.h"
 #include "model/resources/muresourcemanager.h"
@@ -24,11 +22,6 @@ namespace {
 QString productName()
 {
     return QStringLiteral("Murel");
-}
-
-QWidget *mainWindow()
-{
-    return ICore::getMainWindow();
 }
 } // namespace
 
@@ -301,14 +294,14 @@ bool MUSymbol::loadData(const QJsonObject &joData)
     if (m_pResourceManager) {
         const int nVersion = MUJson::readInt(joData, QStringLiteral("docVersion"), -1);
         if (!m_pResourceManager->parse(MUJson::readArray(joData, QStringLiteral("resources")), nVersion)) {
-            const QMessageBox::StandardButton eAnswer = IMessageBox::question(mainWindow(), productName(),
+            const MUPrompt::Button eAnswer = MUPromptService::question(productName(),
                 QCoreApplication::translate("MUSymbol", "Some resource files cannot be loaded.\nDo you want to continue?"),
-                QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton);
-            if (eAnswer != QMessageBox::Yes)
+                MUPrompt::Yes | MUPrompt::No, MUPrompt::NoButton);
+            if (eAnswer != MUPrompt::Yes)
                 return false;
         }
         if (!m_pResourceManager->loadAllSymbols()) {
-            IMessageBox::information(mainWindow(), productName(),
+            MUPromptService::information(productName(),
                 QCoreApplication::translate("MUSymbol", "Cannot open project.\nError while loading symbol resources."));
             return false;
         }
@@ -346,7 +339,7 @@ bool MUSymbol::loadDataWithoutResource(const QJsonObject &joData)
         pScene->initDefault();
         m_pSceneManager->addScene(pScene, m_pSceneManager->getScenes().size());
         if (!pScene->parse(jvScene.toObject(), m_pResourceManager)) {
-            IMessageBox::information(mainWindow(), productName(),
+            MUPromptService::information(productName(),
                 QCoreApplication::translate("MUSymbol", "Cannot open project.\nError while loading scene data."));
             return false;
         }

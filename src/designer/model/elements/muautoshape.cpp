@@ -1,11 +1,11 @@
 #include "model/elements/muautoshape.h"
 
-#include "model/document/iui.h"
 #include "model/elements/muautoshapeproperty.h"
 #include "model/elements/muautoshapemanager.h"
 #include "model/elements/mubackground.h"
 
 #include <QCoreApplication>
+#include <QPixmapCache>
 
 MUAutoShape::MUAutoShape() = default;
 
@@ -100,8 +100,16 @@ QPixmap MUAutoShape::getShapePixmap(MUAutoShape::AutoShapeType nType)
     const QString strIcon = MUAutoShapeManager::getIconName(nType);
     if (strIcon.isEmpty())
         return QPixmap();
-    return IUi::getInstance()->getPixmap(strIcon, IUi::ImageStateNormal, IUi::ImageSize16,
-                                         QStringLiteral(":/designer/images/autoshape"));
+    // The icon files are the shape toolbar's 16-pixel images; an unreadable
+    // one gives a blank 16 x 16 pixmap, as every image lookup does.
+    const QString strPath = QStringLiteral(":/designer/images/autoshape/%1_16.png").arg(strIcon);
+    QPixmap pixmap;
+    if (QPixmapCache::find(strPath, &pixmap))
+        return pixmap;
+    if (!pixmap.load(strPath))
+        return QPixmap(16, 16);
+    QPixmapCache::insert(strPath, pixmap);
+    return pixmap;
 }
 
 QString MUAutoShape::getAutoShapeGroupName(MUAutoShape::AutoShapeGroup nGroup)

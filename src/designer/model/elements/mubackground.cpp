@@ -1,7 +1,7 @@
 #include "model/elements/mubackground.h"
 
-#include "model/document/mujson.h"
-#include "model/document/mujsonwriter.h"
+#include "model/io/mujson.h"
+#include "model/io/mujsonwriter.h"
 #include "model/elements/mucountedresource.h"
 #include "model/resources/muresource.h"
 #include "model/resources/muresourcemanager.h"

@@ -1,7 +1,7 @@
 #include "model/elements/mucorner.h"
 
-#include "model/document/mujson.h"
-#include "model/document/mujsonwriter.h"
+#include "model/io/mujson.h"
+#include "model/io/mujsonwriter.h"
 
 namespace {
 MU::MeasureUnit readUnit(const QJsonObject &joObject, const char *szKey)

@@ -1,8 +1,8 @@
 #include "model/elements/muelement.h"
 
 #include "model/animation/mutimelinemanager.h"
-#include "model/document/mujson.h"
-#include "model/document/mujsonwriter.h"
+#include "model/io/mujson.h"
+#include "model/io/mujsonwriter.h"
 #include "model/document/muscene.h"
 #include "model/elements/mubackground.h"
 #include "model/elements/muborder.h"

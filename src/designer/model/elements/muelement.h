@@ -15,7 +15,7 @@
 // MUEventListenerList, MUElementProperty and MUMatrix4x4 are needed by value
 // or as a base class.
 #include "model/document/mueventlistenerlist.h"
-#include "model/document/mumatrix4x4.h"
+#include "model/geometry/mumatrix4x4.h"
 #include "model/elements/muelementproperty.h"
 
 class MUBorder;

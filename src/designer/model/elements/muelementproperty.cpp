@@ -1,7 +1,7 @@
 #include "model/elements/muelementproperty.h"
 
-#include "model/document/mujson.h"
-#include "model/document/mujsonwriter.h"
+#include "model/io/mujson.h"
+#include "model/io/mujsonwriter.h"
 #include "model/document/musceneproperty.h"
 #include "model/elements/mubackground.h"
 #include "model/elements/muautoshapeproperty.h"

@@ -1,7 +1,7 @@
 #include "model/elements/mufiltereffect.h"
 
-#include "model/document/mujson.h"
-#include "model/document/mujsonwriter.h"
+#include "model/io/mujson.h"
+#include "model/io/mujsonwriter.h"
 
 MUFilterEffect::MUFilterEffect() = default;
 

@@ -1,6 +1,6 @@
 #include "model/elements/mufreeformarrowstyle.h"
 
-#include "model/document/mujson.h"
+#include "model/io/mujson.h"
 
 MUFreeFormArrowStyle *MUFreeFormArrowStyle::clone() const
 {

@@ -1,6 +1,6 @@
 #include "model/elements/mufreeformshapeproperty.h"
 
-#include "model/document/mujson.h"
+#include "model/io/mujson.h"
 #include "model/elements/mubezierpath.h"
 #include "model/elements/mufreeformarrowstyle.h"
 

@@ -1,6 +1,6 @@
 #include "model/elements/muhtmlwidget.h"
 
-#include "model/document/mujson.h"
+#include "model/io/mujson.h"
 #include "model/elements/mubackground.h"
 #include "model/elements/muborder.h"
 #include "model/elements/muimage.h"

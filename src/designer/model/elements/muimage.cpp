@@ -1,6 +1,6 @@
 #include "model/elements/muimage.h"
 
-#include "model/document/mujson.h"
+#include "model/io/mujson.h"
 #include "model/elements/muimageproperty.h"
 #include "model/resources/muresource.h"
 #include "model/resources/muresourcemanager.h"

@@ -1,6 +1,6 @@
 #include "model/elements/mumedia.h"
 
-#include "model/document/mujson.h"
+#include "model/io/mujson.h"
 #include "model/elements/muborder.h"
 #include "model/resources/muresource.h"
 #include "model/resources/muresourcemanager.h"

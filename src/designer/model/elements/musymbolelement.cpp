@@ -1,7 +1,7 @@
 #include "model/elements/musymbolelement.h"
 
 #include "model/document/mubreakpointmanager.h"
-#include "model/document/mujson.h"
+#include "model/io/mujson.h"
 #include "model/document/muscene.h"
 #include "model/document/muscenemanager.h"
 #include "model/document/musymbol.h"

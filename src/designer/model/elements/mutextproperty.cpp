@@ -1,8 +1,8 @@
 #include "model/elements/mutextproperty.h"
 
-#include "model/document/iutils.h"
-#include "model/document/mujson.h"
-#include "model/document/mujsonwriter.h"
+#include "model/util/iutils.h"
+#include "model/io/mujson.h"
+#include "model/io/mujsonwriter.h"
 
 #include <QFont>
 #include <QTextDocument>

@@ -1,10 +1,10 @@
 #include "model/resources/muresourcemanager.h"
 
-#include "model/document/iutils.h"
+#include "model/util/iutils.h"
 #include "model/document/mudocument.h"
-#include "model/document/mufilelocker.h"
+#include "model/io/mufilelocker.h"
 #include "model/document/musymbol.h"
-#include "model/document/mujson.h"
+#include "model/io/mujson.h"
 #include "model/document/mubreakpointmanager.h"
 #include "model/document/mueventlistenerlist.h"
 #include "model/document/muscene.h"

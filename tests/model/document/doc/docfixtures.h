@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/document/imessagebox.h"
+#include "model/services/mupromptservice.h"
 #include "model/document/mudocument.h"
 
 #include <QJsonDocument>

@@ -12,7 +12,7 @@
 #include "model/document/mubreakpointmanager.h"
 #include "model/document/mueventlistener.h"
 #include "model/document/mueventlistenerlist.h"
-#include "model/document/mueventlooplocker.h"
+#include "model/util/mueventlooplocker.h"
 #include "model/document/mufunction.h"
 #include "model/document/mufunctionmanager.h"
 #include "model/document/mulocationmanager.h"
@@ -28,7 +28,7 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QUndoStack>
+#include <QtWidgets/QUndoStack>
 #include <QtTest>
 
 namespace {
@@ -246,11 +246,11 @@ void TestDocument::docVersion_data()
     QTest::newRow("3") << QJsonValue(3) << false << 0 << true << 3;
     QTest::newRow("2") << QJsonValue(2) << false << 0 << true << 2;
     QTest::newRow("text 1.0") << QJsonValue("1.0") << false << 0 << true << 1;
-    QTest::newRow("4 cancel") << QJsonValue(4) << true << int(QMessageBox::Cancel) << false << 0;
-    QTest::newRow("4 ok") << QJsonValue(4) << true << int(QMessageBox::Ok) << true << 4;
-    QTest::newRow("missing ok") << QJsonValue(QJsonValue::Undefined) << true << int(QMessageBox::Ok) << true << -1;
-    QTest::newRow("fraction cancel") << QJsonValue(2.5) << true << int(QMessageBox::Cancel) << false << 0;
-    QTest::newRow("text 3 cancel") << QJsonValue("3") << true << int(QMessageBox::Cancel) << false << 0;
+    QTest::newRow("4 cancel") << QJsonValue(4) << true << int(MUPrompt::Cancel) << false << 0;
+    QTest::newRow("4 ok") << QJsonValue(4) << true << int(MUPrompt::Ok) << true << 4;
+    QTest::newRow("missing ok") << QJsonValue(QJsonValue::Undefined) << true << int(MUPrompt::Ok) << true << -1;
+    QTest::newRow("fraction cancel") << QJsonValue(2.5) << true << int(MUPrompt::Cancel) << false << 0;
+    QTest::newRow("text 3 cancel") << QJsonValue("3") << true << int(MUPrompt::Cancel) << false << 0;
 }
 
 void TestDocument::docVersion()
@@ -273,7 +273,7 @@ void TestDocument::docVersion()
     MUDocument doc;
     MUMessageBoxResponder responder;
     if (asks)
-        responder.answerNext(QMessageBox::StandardButton(answer));
+        responder.answerNext(MUPrompt::Button(answer));
     QCOMPARE(doc.loadData(joRoot), loads);
     QCOMPARE(responder.count(), asks ? 1 : 0);
     if (asks) {
@@ -282,7 +282,7 @@ void TestDocument::docVersion()
         QCOMPARE(request.m_strTitle, QStringLiteral("Murel"));
         QCOMPARE(request.m_strText, QStringLiteral("The project is incompatible with current application version.\n"
                                                    "Do you want to open anyway (some information may be lost)?"));
-        QCOMPARE(request.m_buttons, QMessageBox::StandardButtons(QMessageBox::Ok | QMessageBox::Cancel));
+        QCOMPARE(request.m_buttons, MUPrompt::Buttons(MUPrompt::Ok | MUPrompt::Cancel));
     }
     if (loads) {
         QCOMPARE(doc.getFileFormat(), format);

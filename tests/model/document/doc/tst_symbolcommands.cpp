@@ -11,7 +11,7 @@
 #include "model/document/mubreakpointmanager.h"
 #include "model/document/mueventlistener.h"
 #include "model/document/mueventlistenerlist.h"
-#include "model/document/mueventlooplocker.h"
+#include "model/util/mueventlooplocker.h"
 #include "model/document/muscene.h"
 #include "model/document/muscenemanager.h"
 #include "model/elements/muelement.h"
@@ -22,7 +22,7 @@
 #include <QBuffer>
 #include <QJsonArray>
 #include <QSignalSpy>
-#include <QUndoStack>
+#include <QtWidgets/QUndoStack>
 #include <QtTest>
 
 namespace {

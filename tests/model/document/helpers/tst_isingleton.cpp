@@ -1,5 +1,5 @@
 #include "testregistry.h"
-#include "model/document/isingleton.h"
+#include "model/util/isingleton.h"
 
 #include <QtTest>
 #include <QAtomicInt>

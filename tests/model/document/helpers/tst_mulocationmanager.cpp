@@ -1,6 +1,6 @@
 #include "testregistry.h"
 #include "core/idocument.h"
-#include "model/document/mufilelocker.h"
+#include "model/io/mufilelocker.h"
 #include "model/document/mulocationmanager.h"
 
 #include <QtTest>

@@ -1,6 +1,6 @@
 #include "testregistry.h"
 
-#include "model/document/mujsonwriter.h"
+#include "model/io/mujsonwriter.h"
 #include "model/document/muscene.h"
 #include "model/elements/muelement.h"
 #include "model/elements/muelementfactory.h"

@@ -1,6 +1,6 @@
 #include "testregistry.h"
 
-#include "model/document/mujson.h"
+#include "model/io/mujson.h"
 
 #include <QtTest>
 

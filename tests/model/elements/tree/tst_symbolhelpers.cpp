@@ -5,7 +5,7 @@
 
 #include "model/animation/muanimation.h"
 #include "model/elements/muborder.h"
-#include "model/elements/mugeometryhelpers.h"
+#include "model/geometry/mugeometryhelpers.h"
 
 #include <QScopedPointer>
 #include <QtTest>

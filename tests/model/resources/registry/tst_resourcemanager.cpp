@@ -1,6 +1,6 @@
 #include "testregistry.h"
 
-#include "model/document/iutils.h"
+#include "model/util/iutils.h"
 #include "model/resources/mediaresource.h"
 #include "model/resources/mufontresource.h"
 #include "model/resources/muotherresource.h"

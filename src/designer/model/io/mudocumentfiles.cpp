@@ -1,0 +1,268 @@
+#include "model/io/mudocumentfiles.h"
+
+#include "model/document/mudocument.h"
+#include "model/io/mufilelocker.h"
+#include "model/io/mupackage.h"
+#include "model/io/muprojectfile.h"
+#include "model/resources/muresourcemanager.h"
+#include "model/services/mupromptservice.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QtWidgets/QUndoStack>
+
+namespace MUDocumentFiles {
+
+namespace {
+
+void inform(const QString &strText)
+{
+    MUPromptService::information(QStringLiteral("Murel"), strText);
+}
+
+QString tr(const char *pText)
+{
+    return QCoreApplication::translate("MUDocumentFiles", pText);
+}
+
+} // namespace
+
+bool save(MUDocument &doc)
+{
+    doc.pause();
+    if (!MUProjectFile::checkFormatBeforeSaving(doc.getFileFormat()))
+        return false;
+    QByteArray baData;
+    if (!doc.saveDataToJson(baData)) {
+        inform(tr("Cannot save project data."));
+        return false;
+    }
+    const QString strPath = doc.getFileName();
+    MUFileLocker *pLocker = doc.getFileLocker();
+    if (pLocker)
+        pLocker->unlock(strPath);
+    // Written beside and swapped in whole: a failure keeps the last saved file.
+    const MUProjectFile::WriteResult eResult = MUProjectFile::writeFileSafely(strPath, baData);
+    if (pLocker)
+        pLocker->lock(strPath);
+    if (eResult != MUProjectFile::WriteOk) {
+        inform(MUProjectFile::writeErrorText(eResult));
+        return false;
+    }
+    if (MUResourceManager *pManager = doc.getResourceManager()) {
+        if (!pManager->saveAllSymbolsState()) {
+            inform(tr("Cannot save project. Some symbols cannot be saved."));
+            return false;
+        }
+    }
+    const QString strBackup = MUProjectFile::backupPath(strPath);
+    if (QFileInfo::exists(strBackup)) {
+        QFile::remove(strBackup);
+        doc.removeFileHistory(MUProjectFile::backupFileName(strPath), false);
+    }
+    doc.setFileName(strPath);
+    doc.setIsTempDocument(false);
+    if (doc.isOpenAsBackup()) {
+        doc.setOpenAsBackup(false);
+        const QString strOld = MUProjectFile::oldPath(strPath);
+        if (pLocker)
+            pLocker->unlock(strOld);
+        QFile::remove(strOld);
+        if (doc.getUndoStack()->isClean())
+            emit doc.titleChanged();
+    }
+    doc.getUndoStack()->setClean();
+    emit doc.changesSaved();
+    return true;
+}
+
+bool saveBackup(MUDocument &doc)
+{
+    if (doc.getUndoStack()->isClean())
+        return false;
+    QByteArray baData;
+    if (!doc.saveDataToJson(baData))
+        return false;
+    if (MUResourceManager *pManager = doc.getResourceManager()) {
+        if (!pManager->saveAllSymbolsState())
+            return false;
+    }
+    const QString strPath = doc.getFileName();
+    doc.addFileHistory(MUProjectFile::backupFileName(strPath), false);
+    return MUProjectFile::writeFileSafely(MUProjectFile::backupPath(strPath), baData) == MUProjectFile::WriteOk;
+}
+
+bool open(MUDocument &doc, const std::function<bool(const QString &)> &fnOpenCopy)
+{
+    const QString strPath = doc.getFileName();
+    bool bAsBackup = false;
+    if (!MUProjectFile::recoverBeforeOpening(strPath, fnOpenCopy, &bAsBackup))
+        return false;
+    if (bAsBackup) {
+        doc.setOpenAsBackup(true);
+        if (MUFileLocker *pLocker = doc.getFileLocker())
+            pLocker->lock(MUProjectFile::oldPath(strPath));
+    }
+    QJsonObject joData;
+    const MUProjectFile::ReadResult eRead = MUProjectFile::readProject(strPath, &joData);
+    if (eRead != MUProjectFile::ReadOk) {
+        inform(MUProjectFile::readErrorText(eRead, strPath));
+        return false;
+    }
+    if (!doc.loadData(joData))
+        return false;
+    doc.setFileName(strPath);
+    doc.regApplicationFont();
+    if (MUFileLocker *pLocker = doc.getFileLocker())
+        pLocker->lock(strPath);
+    return true;
+}
+
+bool cleanTempDir(MUDocument &doc)
+{
+    return MUProjectFile::cleanTempProject(doc.getFileName());
+}
+
+bool saveToPackage(MUDocument &doc, const QString &strFileName)
+{
+    doc.pause();
+    if (!MUProjectFile::checkFormatBeforeSaving(doc.getFileFormat()))
+        return false;
+    QByteArray baData;
+    if (!doc.saveDataToJson(baData)) {
+        inform(tr("Cannot save project data."));
+        return false;
+    }
+    MUPackageWriter writer;
+    writer.setProjectData(baData);
+    qint64 nTotal = 0;
+    if (MUResourceManager *pManager = doc.getResourceManager()) {
+        writer.setResourceFiles(pManager->getAbsTempFilenames(true, true));
+        nTotal += pManager->getDataSize(false);
+    }
+    MUDocument *pPreloader = doc.hasCustomLoader() ? doc.getPreloaderDoc() : nullptr;
+    if (pPreloader) {
+        QJsonObject joPreloader;
+        pPreloader->saveData(joPreloader);
+        QStringList lsFiles;
+        if (MUResourceManager *pManager = pPreloader->getResourceManager()) {
+            lsFiles = pManager->getAbsTempFilenames(true, true);
+            nTotal += pManager->getDataSize(false);
+        }
+        writer.setPreloader(QJsonDocument(joPreloader).toJson(QJsonDocument::Compact), lsFiles);
+    }
+    writer.setTotalBytes(nTotal);
+    return writer.write(strFileName);
+}
+
+bool extractPackage(const QString &strFileName, const QString &strLocation)
+{
+    MUPackageReader reader;
+    return reader.extract(strFileName, strLocation);
+}
+
+bool prepareClose(MUDocument &doc)
+{
+    doc.pause();
+    if (doc.isOpenAsBackup()) {
+        const MUPrompt::Button eAnswer = MUPromptService::question(
+            QStringLiteral("Murel"), tr("Do you want to used this backup version of the current project?"),
+            MUPrompt::Buttons(MUPrompt::Yes | MUPrompt::No | MUPrompt::Cancel), MUPrompt::Yes);
+        if (eAnswer == MUPrompt::Yes) {
+            // A failed save keeps the document open, so the backup's
+            // content is not lost with it.
+            if (!doc.save())
+                return false;
+        } else if (eAnswer == MUPrompt::No) {
+            const QString strPath = doc.getFileName();
+            MUFileLocker *pLocker = doc.getFileLocker();
+            if (pLocker) {
+                pLocker->unlock(strPath);
+                pLocker->unlock(MUProjectFile::oldPath(strPath));
+            }
+            const bool bRestored = MUProjectFile::restoreLastSaved(strPath);
+            if (pLocker)
+                pLocker->lock(strPath);
+            if (!bRestored) {
+                if (pLocker)
+                    pLocker->lock(MUProjectFile::oldPath(strPath));
+                inform(tr("Cannot restore the last saved project."));
+                return false;
+            }
+            doc.setOpenAsBackup(false);
+            doc.getUndoStack()->setClean();
+        } else {
+            return false;
+        }
+    }
+    if (MUDocument *pPreloader = doc.getPreloaderDoc()) {
+        if (!pPreloader->close())
+            return false;
+        pPreloader->requestClosing(false);
+    }
+    return true;
+}
+
+bool saveTo(MUDocument &doc, const QString &strFile, const std::function<bool(const QString &)> &fnIsOpenElsewhere)
+{
+    const QString strSuffix = QFileInfo(strFile).suffix().toLower();
+    if (strSuffix == QLatin1String("murelpack"))
+        return saveToPackage(doc, strFile);
+    if (strSuffix != QLatin1String("murel"))
+        return false;
+    const QString strSource = doc.getFileName();
+    const QFileInfo fiTarget(strFile);
+    if (fiTarget.exists() && QFileInfo::exists(strSource)
+        && fiTarget.canonicalFilePath() == QFileInfo(strSource).canonicalFilePath())
+        return doc.save();
+
+    MUProjectMove move;
+    move.m_strSource = strSource;
+    move.m_strTarget = strFile;
+    move.m_bTemp = doc.isTempDocument();
+    move.m_nOldFormat = doc.getFileFormat();
+    move.m_fnFormat = [&doc] { return doc.getFileFormat(); };
+    MUResourceManager *pManager = doc.getResourceManager();
+    if (pManager)
+        move.m_lsResourceFiles = pManager->getAbsTempFilenames(true, false);
+    QStringList lsHistory = doc.getFileHistory();
+    move.m_plsHistory = &lsHistory;
+    move.m_pLocker = doc.getFileLocker();
+    move.m_fnSaveInPlace = [&doc] { return doc.save(); };
+    move.m_fnIsOpenElsewhere = fnIsOpenElsewhere;
+    if (pManager)
+        move.m_fnIsLegacyCopy = [pManager](const QString &strPath) { return pManager->isTempResource(strPath); };
+    const QStringList lsBefore = doc.getFileHistory();
+    const bool bMoved = MUProjectFile::moveProject(move);
+    // The document's history follows the files that were moved.
+    for (const QString &strEntry : lsBefore)
+        doc.removeFileHistory(strEntry, false);
+    for (const QString &strEntry : qAsConst(lsHistory))
+        doc.addFileHistory(strEntry, false);
+    if (!bMoved)
+        return false;
+    if (move.m_bTemp)
+        doc.setIsTempDocument(false);
+    doc.setFileName(QFileInfo(strFile).absoluteFilePath());
+    emit doc.titleChanged();
+    emit doc.locationChanged();
+    return true;
+}
+
+QString html5EntryFileName(const MUDocument &doc)
+{
+    return doc.getName() + QStringLiteral(".html");
+}
+
+QString html5DataFileName(const MUDocument &doc)
+{
+    return doc.getName() + QStringLiteral(".js");
+}
+
+QString html5CssFileName(const MUDocument &doc)
+{
+    return doc.getName() + QStringLiteral(".css");
+}
+
+} // namespace MUDocumentFiles

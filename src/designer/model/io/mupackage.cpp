@@ -1,0 +1,456 @@
+#include "model/io/mupackage.h"
+
+#include "model/services/muprogresssink.h"
+#include "model/services/mupromptservice.h"
+#include "model/util/iutils.h"
+
+#include <quazip.h>
+#include <quazipfile.h>
+#include <quazipfileinfo.h>
+#include <quazipnewinfo.h>
+
+#include <QDateTime>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QStorageInfo>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+namespace {
+
+const char* const kTitle = "Murel";
+
+enum CopyResult { CopyOk, CopyCancelled, CopyReadError, CopyWriteError, CopyTooLong };
+
+// Replaces strTarget by strSource in one step (POSIX rename replaces an
+// existing file atomically; a symbolic link at the target is replaced, not
+// followed).
+bool replaceFile(const QString& strSource, const QString& strTarget)
+{
+    return std::rename(QFile::encodeName(strSource).constData(), QFile::encodeName(strTarget).constData()) == 0;
+}
+
+} // namespace
+
+// ---- Writer -------------------------------------------------------------
+
+MUPackageWriter::MUPackageWriter(QObject* pParent)
+    : QObject(pParent)
+    , m_nThreshold(MUProgressSink::minimumBytesToShow())
+{
+}
+
+MUPackageWriter::~MUPackageWriter()
+{
+    delete m_pProgress;
+}
+
+void MUPackageWriter::setPreloader(const QByteArray& baJson, const QStringList& lsFiles)
+{
+    m_bHasPreloader = true;
+    m_baPreloader = baJson;
+    m_lsPreloaderFiles = lsFiles;
+}
+
+void MUPackageWriter::fail(const QString& strMessage)
+{
+    delete m_pProgress;
+    m_pProgress = nullptr;
+    if (!strMessage.isEmpty())
+        MUPromptService::information(QString::fromLatin1(kTitle), strMessage);
+}
+
+bool MUPackageWriter::isCancelled()
+{
+    if (m_pProgress && m_pProgress->wasCanceled())
+        m_bCancelled = true;
+    return m_bCancelled;
+}
+
+bool MUPackageWriter::copyInto(QIODevice* pSource, QIODevice* pTarget)
+{
+    QByteArray baBuffer(copyBufferSize(), Qt::Uninitialized);
+    for (;;) {
+        if (isCancelled())
+            return false;
+        const qint64 nRead = pSource->read(baBuffer.data(), baBuffer.size());
+        if (nRead < 0)
+            return false;
+        if (nRead == 0)
+            return true;
+        if (pTarget->write(baBuffer.constData(), nRead) != nRead)
+            return false;
+        emit bytesCopied(nRead);
+        if (m_pProgress)
+            m_pProgress->addCopiedBytes(nRead);
+    }
+}
+
+bool MUPackageWriter::write(const QString& strFileName)
+{
+    m_bCancelled = false;
+    const QString strPart = strFileName + QStringLiteral(".part");
+    QFile::remove(strPart);
+
+    QuaZip zip(strPart);
+    zip.setFileNameCodec("UTF-8");
+    zip.setUtf8Enabled(true);
+    if (!zip.open(QuaZip::mdCreate)) {
+        QFile::remove(strPart);
+        fail(tr("Cannot create package file."));
+        return false;
+    }
+
+    // Every way out before the rename closes the archive and drops the
+    // partial file; an existing package at the target is left as it was.
+    auto abandon = [&](const QString& strMessage) {
+        zip.close();
+        QFile::remove(strPart);
+        fail(strMessage);
+        return false;
+    };
+
+    auto writeJson = [&](const QString& strEntry, const QByteArray& baJson) -> bool {
+        QuaZipFile entry(&zip);
+        QuaZipNewInfo info(strEntry);
+        info.dateTime = QDateTime::currentDateTime();
+        if (!entry.open(QIODevice::WriteOnly, info, nullptr, 0, Z_DEFLATED, Z_DEFAULT_COMPRESSION))
+            return abandon(tr("Cannot save document information."));
+        const qint64 nWritten = entry.write(baJson);
+        entry.close();
+        if (nWritten != baJson.size() || entry.getZipError() != ZIP_OK)
+            return abandon(tr("Error when saving document information."));
+        return true;
+    };
+
+    // Copies one file into the entry strEntry; the messages are for a file
+    // that cannot be read and for an entry that cannot be written.
+    auto writeFile = [&](const QString& strPath, const QString& strPrefix, const QString& strReadError,
+                         const QString& strWriteError) -> bool {
+        if (isCancelled())
+            return abandon(QString());
+        const QString strName = QFileInfo(strPath).fileName();
+        if (strPath.isEmpty() || !IUtils::isSafeFileName(strName))
+            return abandon(strReadError);
+        QFile source(strPath);
+        if (!source.open(QIODevice::ReadOnly))
+            return abandon(strReadError);
+        QuaZipFile entry(&zip);
+        QuaZipNewInfo info(strPrefix + strName);
+        info.dateTime = QDateTime::currentDateTime();
+        if (!entry.open(QIODevice::WriteOnly, info, nullptr, 0, Z_DEFLATED, Z_DEFAULT_COMPRESSION))
+            return abandon(strWriteError);
+        const bool bCopied = copyInto(&source, &entry);
+        entry.close();
+        if (m_bCancelled)
+            return abandon(QString());
+        if (!bCopied || entry.getZipError() != ZIP_OK || source.error() != QFileDevice::NoError) {
+            qWarning() << "Package entry not written completely:" << strPrefix + strName;
+            return abandon(strWriteError);
+        }
+        return true;
+    };
+
+    if (!writeJson(MUPackageLayout::projectEntry(), m_baProject))
+        return false;
+
+    if (m_nTotalBytes > m_nThreshold) {
+        m_pProgress = MUPromptService::progress(tr("Exporting package..."), tr("Abort"), m_nTotalBytes).release();
+    }
+
+    if (m_bHasPreloader) {
+        if (!writeJson(MUPackageLayout::preloaderEntry(), m_baPreloader))
+            return false;
+        for (const QString& strPath : qAsConst(m_lsPreloaderFiles)) {
+            if (!writeFile(strPath, MUPackageLayout::preloaderResourcePrefix(), tr("Cannot read preloader resources."),
+                           tr("Cannot write preloader resources.")))
+                return false;
+        }
+    }
+    for (const QString& strPath : qAsConst(m_lsResourceFiles)) {
+        if (!writeFile(strPath, MUPackageLayout::resourcePrefix(), tr("Cannot save resource files."),
+                       tr("Cannot save resource files.")))
+            return false;
+    }
+
+    delete m_pProgress;
+    m_pProgress = nullptr;
+    zip.close();
+    if (zip.getZipError() != ZIP_OK) {
+        QFile::remove(strPart);
+        fail(tr("Cannot create package file."));
+        return false;
+    }
+    if (!replaceFile(strPart, strFileName)) {
+        QFile::remove(strPart);
+        fail(tr("Cannot create package file."));
+        return false;
+    }
+    if (m_bShowSuccess)
+        MUPromptService::information(QString::fromLatin1(kTitle), tr("Save to package successfully."));
+    return true;
+}
+
+// ---- Reader -------------------------------------------------------------
+
+MUPackageReader::MUPackageReader(QObject* pParent)
+    : QObject(pParent)
+    , m_nThreshold(MUProgressSink::minimumBytesToShow())
+{
+}
+
+MUPackageReader::~MUPackageReader()
+{
+    delete m_pProgress;
+}
+
+void MUPackageReader::message(const QString& strMessage)
+{
+    MUPromptService::information(QString::fromLatin1(kTitle), strMessage);
+}
+
+bool MUPackageReader::isCancelled()
+{
+    if (m_pProgress && m_pProgress->wasCanceled())
+        m_bCancelled = true;
+    return m_bCancelled;
+}
+
+bool MUPackageReader::isSafeEntryName(const QString& strName)
+{
+    if (strName.isEmpty() || strName.startsWith(QLatin1Char('/')))
+        return false;
+    const QStringList lsParts = strName.split(QLatin1Char('/'));
+    for (const QString& strPart : lsParts) {
+        if (!IUtils::isSafeFileName(strPart))
+            return false;
+    }
+    return true;
+}
+
+bool MUPackageReader::extract(const QString& strFileName, const QString& strLocation)
+{
+    m_bCancelled = false;
+    m_lsExtracted.clear();
+
+    const QFileInfo fiPackage(strFileName);
+    if (!fiPackage.isFile()) {
+        message(tr("The package file doesn't exist."));
+        return false;
+    }
+    const QString strFolder = QDir::cleanPath(QDir(strLocation).absolutePath());
+    const QString strName = QDir(strFolder).dirName();
+    if (!IUtils::isSafeFileName(strName) || !QDir().mkpath(strFolder)) {
+        message(tr("Cannot create folder to extract resource files."));
+        return false;
+    }
+    const QString strResFolder = strName + QStringLiteral("_res");
+
+    QuaZip zip(strFileName);
+    zip.setFileNameCodec("UTF-8");
+    if (!zip.open(QuaZip::mdUnzip)) {
+        message(tr("Cannot open package file."));
+        return false;
+    }
+
+    // First pass: check every name and plan where each entry goes.
+    QMap<int, Entry> mapPlan;
+    QSet<QString> setSeen;
+    bool bHasProject = false;
+    bool bHasPreloader = false;
+    bool bHasPreloaderFolder = false;
+    qint64 nTotal = 0;
+    int nIndex = 0;
+    for (bool bMore = zip.goToFirstFile(); bMore; bMore = zip.goToNextFile(), ++nIndex) {
+        QuaZipFileInfo64 info;
+        if (!zip.getCurrentFileInfo(&info)) {
+            message(tr("Cannot open package file."));
+            return false;
+        }
+        QString strEntry = info.name;
+        const bool bFolder = strEntry.endsWith(QLatin1Char('/'));
+        if (bFolder)
+            strEntry.chop(1);
+        if (!isSafeEntryName(strEntry)) {
+            qWarning() << "Package entry refused:" << info.name;
+            message(tr("The package holds an invalid file name and cannot be opened."));
+            return false;
+        }
+        const QString strResPrefix = MUPackageLayout::resourcePrefix();
+        if (strEntry.startsWith(strResPrefix + QStringLiteral("preloader/")) || strEntry == strResPrefix + QStringLiteral("preloader"))
+            bHasPreloaderFolder = true;
+        if (bFolder || setSeen.contains(strEntry))
+            continue;
+        setSeen.insert(strEntry);
+
+        Entry entry;
+        entry.m_strName = info.name;
+        entry.m_nSize = qint64(info.uncompressedSize);
+        if (strEntry == MUPackageLayout::projectEntry()) {
+            entry.m_strRelPath = strName + QStringLiteral(".murel");
+            bHasProject = true;
+        } else if (strEntry == MUPackageLayout::preloaderEntry()) {
+            entry.m_strRelPath = strResFolder + QStringLiteral("/preloader/preloader.murel");
+            entry.m_bPreloader = true;
+            bHasPreloader = true;
+        } else if (strEntry.startsWith(MUPackageLayout::preloaderResourcePrefix())) {
+            const QString strFile = strEntry.mid(MUPackageLayout::preloaderResourcePrefix().size());
+            if (strFile.contains(QLatin1Char('/')))
+                continue;
+            entry.m_strRelPath = strResFolder + QStringLiteral("/preloader/preloader_res/") + strFile;
+            entry.m_bPreloaderResource = true;
+        } else if (strEntry.startsWith(strResPrefix)) {
+            const QString strFile = strEntry.mid(strResPrefix.size());
+            // Only files directly in the resource folder; the editor's own
+            // subfolder names are no resource files.
+            if (strFile.contains(QLatin1Char('/')) || strFile == QLatin1String("preloader")
+                || strFile == QLatin1String("preview"))
+                continue;
+            entry.m_strRelPath = strResFolder + QLatin1Char('/') + strFile;
+        } else {
+            continue;
+        }
+        if (entry.m_nSize < 0) {
+            message(tr("Cannot open package file."));
+            return false;
+        }
+        nTotal += entry.m_nSize;
+        mapPlan.insert(nIndex, entry);
+    }
+    if (zip.getZipError() != UNZ_OK) {
+        message(tr("Cannot open package file."));
+        return false;
+    }
+    if (!bHasProject) {
+        message(tr("Cannot read project data."));
+        return false;
+    }
+    const qint64 nAvailable = m_nAvailableOverride >= 0 ? m_nAvailableOverride
+                                                        : QStorageInfo(strFolder).bytesAvailable();
+    if (nAvailable >= 0 && nTotal > nAvailable) {
+        message(tr("There is not enough free disk space to extract the package."));
+        return false;
+    }
+    if (bHasPreloaderFolder && !bHasPreloader)
+        message(tr("No preloader manifest."));
+
+    // Second pass: unpack into a fresh private folder inside the target.
+    QTemporaryDir staging(strFolder + QStringLiteral("/.murel-extract-XXXXXX"));
+    if (!staging.isValid() || !QDir(staging.path()).mkpath(strResFolder)) {
+        message(tr("Cannot create folder to extract resource files."));
+        return false;
+    }
+
+    if (fiPackage.size() > m_nThreshold) {
+        m_pProgress = MUPromptService::progress(tr("Extracting package..."), tr("Abort"), fiPackage.size()).release();
+    }
+    auto stop = [&](const QString& strMessage) {
+        delete m_pProgress;
+        m_pProgress = nullptr;
+        if (!strMessage.isEmpty())
+            message(strMessage);
+        return false;
+    };
+
+    QByteArray baBuffer(MUPackageWriter::copyBufferSize(), Qt::Uninitialized);
+    QStringList lsStaged;
+    nIndex = 0;
+    for (bool bMore = zip.goToFirstFile(); bMore; bMore = zip.goToNextFile(), ++nIndex) {
+        if (!mapPlan.contains(nIndex))
+            continue;
+        const Entry& entry = mapPlan[nIndex];
+        const QString strReadError = entry.m_bPreloader ? tr("Cannot write preloader file.")
+            : entry.m_strRelPath.contains(QLatin1Char('/')) ? tr("Cannot read project resources.")
+                                                            : tr("Cannot read project data.");
+        if (isCancelled())
+            return stop(QString());
+
+        const QString strTarget = staging.path() + QLatin1Char('/') + entry.m_strRelPath;
+        if (!QDir().mkpath(QFileInfo(strTarget).path()))
+            return stop(tr("Cannot create folder to extract resource files."));
+        QuaZipFile source(&zip);
+        QFile target(strTarget);
+        if (!source.open(QIODevice::ReadOnly) || !target.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            if (entry.m_bPreloaderResource)
+                continue; // an unreadable preloader resource is skipped
+            if (entry.m_bPreloader) {
+                message(strReadError);
+                continue;
+            }
+            return stop(strReadError);
+        }
+
+        CopyResult eResult = CopyOk;
+        qint64 nCopied = 0;
+        for (;;) {
+            if (isCancelled()) {
+                eResult = CopyCancelled;
+                break;
+            }
+            const qint64 nRead = source.read(baBuffer.data(), baBuffer.size());
+            if (nRead < 0) {
+                eResult = CopyReadError;
+                break;
+            }
+            if (nRead == 0)
+                break;
+            nCopied += nRead;
+            if (nCopied > entry.m_nSize) {
+                eResult = CopyTooLong;
+                break;
+            }
+            if (target.write(baBuffer.constData(), nRead) != nRead) {
+                eResult = CopyWriteError;
+                break;
+            }
+            emit bytesCopied(nRead);
+            if (m_pProgress)
+                m_pProgress->addCopiedBytes(nRead);
+        }
+        source.close();
+        target.close();
+        if (eResult == CopyCancelled)
+            return stop(QString());
+        if (eResult == CopyWriteError || target.error() != QFileDevice::NoError)
+            return stop(entry.m_bPreloader ? tr("Cannot write preloader file.") : tr("Cannot write project data."));
+        // A checksum error shows when the entry is closed after a full read.
+        if (eResult != CopyOk || source.getZipError() != UNZ_OK || nCopied != entry.m_nSize) {
+            qWarning() << "Package entry damaged:" << entry.m_strName;
+            return stop(tr("The package file is damaged and cannot be opened."));
+        }
+        lsStaged.append(entry.m_strRelPath);
+    }
+    if (zip.getZipError() != UNZ_OK)
+        return stop(tr("The package file is damaged and cannot be opened."));
+    zip.close();
+    delete m_pProgress;
+    m_pProgress = nullptr;
+
+    // Move the unpacked files into place. Each final path is checked to
+    // stay inside the target folder (an existing link there is not followed).
+    QString strResPath;
+    if (!IUtils::safeChildPath(strFolder, strResFolder, &strResPath) || !QDir().mkpath(strResPath)) {
+        message(tr("Cannot create folder to extract resource files."));
+        return false;
+    }
+    for (const QString& strRel : qAsConst(lsStaged)) {
+        // The folder must stay inside the target; the file itself is
+        // replaced by rename, so a link of that name is replaced, not followed.
+        const int nSlash = strRel.lastIndexOf(QLatin1Char('/'));
+        const QString strFile = strRel.mid(nSlash + 1);
+        QString strParent = strFolder;
+        const bool bParentOk = nSlash < 0 || IUtils::safeRelativePath(strFolder, strRel.left(nSlash), &strParent);
+        const QString strFinal = strParent + QLatin1Char('/') + strFile;
+        if (!bParentOk || !IUtils::isSafeFileName(strFile) || !QDir().mkpath(strParent)
+            || !replaceFile(staging.path() + QLatin1Char('/') + strRel, strFinal)) {
+            message(tr("Cannot write project data."));
+            return false;
+        }
+        m_lsExtracted.append(strFinal);
+    }
+    return true;
+}

@@ -1,0 +1,125 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+class MUProgressSink;
+class QIODevice;
+
+// Layout of a project package: a zip that holds a project whose base name is
+// the fixed word "murel".
+namespace MUPackageLayout {
+inline QString projectEntry() { return QStringLiteral("murel.murel"); }
+inline QString resourcePrefix() { return QStringLiteral("murel_res/"); }
+inline QString preloaderEntry() { return QStringLiteral("murel_res/preloader/preloader.murel"); }
+inline QString preloaderResourcePrefix() { return QStringLiteral("murel_res/preloader/preloader_res/"); }
+} // namespace MUPackageLayout
+
+// Writes a package. The archive goes to "<path>.part" first and replaces the
+// target only when every entry was written completely and the archive closed
+// without error; on failure or cancellation the partial file is deleted and
+// an existing package at the target stays untouched.
+// Failures and success are reported in message boxes.
+class MUPackageWriter : public QObject
+{
+    Q_OBJECT
+public:
+    explicit MUPackageWriter(QObject* pParent = nullptr);
+    ~MUPackageWriter() override;
+
+    void setProjectData(const QByteArray& baJson) { m_baProject = baJson; }
+    // Without a call no preloader entries are written.
+    void setPreloader(const QByteArray& baJson, const QStringList& lsFiles);
+    // Absolute paths of the project's resource files; an empty path (a symbol
+    // file that could not be written) makes the package fail.
+    void setResourceFiles(const QStringList& lsFiles) { m_lsResourceFiles = lsFiles; }
+    // The byte count that decides on and drives the progress dialog.
+    void setTotalBytes(qint64 nBytes) { m_nTotalBytes = nBytes; }
+    // Work above this many bytes shows the progress dialog (tests lower it).
+    void setProgressThreshold(qint64 nBytes) { m_nThreshold = nBytes; }
+    void setShowSuccessMessage(bool bShow) { m_bShowSuccess = bShow; }
+
+    bool write(const QString& strFileName);
+    bool wasCancelled() const { return m_bCancelled; }
+
+    static int copyBufferSize() { return 1048576; }
+
+public slots:
+    void cancel() { m_bCancelled = true; }
+
+signals:
+    // Bytes of one piece just written into the archive.
+    void bytesCopied(qint64 nBytes);
+
+private:
+    void fail(const QString& strMessage);
+    bool copyInto(QIODevice* pSource, QIODevice* pTarget);
+    bool isCancelled();
+
+    MUProgressSink* m_pProgress = nullptr;
+    QByteArray m_baProject;
+    QByteArray m_baPreloader;
+    QStringList m_lsPreloaderFiles;
+    QStringList m_lsResourceFiles;
+    qint64 m_nTotalBytes = 0;
+    qint64 m_nThreshold;
+    bool m_bHasPreloader = false;
+    bool m_bCancelled = false;
+    bool m_bShowSuccess = true;
+};
+
+// Unpacks a package into a project folder F named N: F/N.murel, F/N_res and
+// the preloader project in F/N_res/preloader.
+//
+// Everything is unpacked into a fresh private folder inside F first and moved
+// into place only when the whole package was read without error, so a broken,
+// hostile or cancelled package leaves F as it was. Entry names are refused
+// (the whole package with them) when they are empty, absolute, or hold ".",
+// "..", empty parts, "\\" or NUL; the uncompressed total must fit into the
+// free space of F's disk; each entry's checksum is verified.
+class MUPackageReader : public QObject
+{
+    Q_OBJECT
+public:
+    explicit MUPackageReader(QObject* pParent = nullptr);
+    ~MUPackageReader() override;
+
+    void setProgressThreshold(qint64 nBytes) { m_nThreshold = nBytes; }
+    // Free space to assume instead of asking the disk (tests); -1 asks.
+    void setAvailableBytesOverride(qint64 nBytes) { m_nAvailableOverride = nBytes; }
+
+    bool extract(const QString& strFileName, const QString& strLocation);
+    bool wasCancelled() const { return m_bCancelled; }
+    // The files placed by the last successful extraction, absolute paths.
+    QStringList extractedFiles() const { return m_lsExtracted; }
+
+    // True when an entry name is usable at all (see the class comment).
+    static bool isSafeEntryName(const QString& strName);
+
+public slots:
+    void cancel() { m_bCancelled = true; }
+
+signals:
+    void bytesCopied(qint64 nBytes);
+
+private:
+    struct Entry
+    {
+        QString m_strName;    // name in the archive
+        QString m_strRelPath; // path below the staging folder
+        qint64 m_nSize = 0;   // declared uncompressed size
+        bool m_bPreloader = false;
+        bool m_bPreloaderResource = false;
+    };
+
+    void message(const QString& strMessage);
+    bool isCancelled();
+
+    MUProgressSink* m_pProgress = nullptr;
+    qint64 m_nThreshold;
+    qint64 m_nAvailableOverride = -1;
+    bool m_bCancelled = false;
+    QStringList m_lsExtracted;
+};

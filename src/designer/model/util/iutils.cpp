@@ -1,0 +1,294 @@
+#include "model/util/iutils.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+
+#include <cmath>
+
+#include <unistd.h>
+
+namespace {
+
+// Round half up, as the time read-out expects.
+long roundHalfUp(double d)
+{
+    return static_cast<long>(std::floor(d + 0.5));
+}
+
+// Resolves strPath component by component, following every symbolic link
+// that exists (also a dangling one, through its target). nDepth bounds link
+// chains so that a loop ends.
+QString resolveComponents(const QString& strPath, int nDepth)
+{
+    if (nDepth > 40)
+        return QString();
+    // Not QFileInfo::absoluteFilePath(): it drops ".." lexically, which is
+    // wrong after a symbolic link.
+    const QString strAbsolute = QDir::isAbsolutePath(strPath) ? strPath
+                                                              : QDir::currentPath() + QLatin1Char('/') + strPath;
+    const QStringList lsParts = strAbsolute.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    QString strCurrent = QStringLiteral("/");
+    bool bExisting = true; // below a missing component nothing can be a link
+    for (const QString& strPart : lsParts) {
+        if (strPart == QLatin1String("."))
+            continue;
+        if (strPart == QLatin1String("..")) {
+            strCurrent = QFileInfo(strCurrent).path();
+            continue;
+        }
+        QString strNext = strCurrent.endsWith(QLatin1Char('/')) ? strCurrent + strPart
+                                                                 : strCurrent + QLatin1Char('/') + strPart;
+        if (bExisting) {
+            const QFileInfo info(strNext);
+            if (info.isSymLink()) {
+                // The raw link text: QFile::symLinkTarget() would clean ".."
+                // lexically, which is wrong when the link points at a link.
+                const QByteArray baLink = QFile::encodeName(strNext);
+                char szBuffer[4096];
+                const ssize_t nLen = ::readlink(baLink.constData(), szBuffer, sizeof(szBuffer) - 1);
+                if (nLen <= 0)
+                    return QString();
+                const QString strRaw = QFile::decodeName(QByteArray(szBuffer, int(nLen)));
+                const QString strTarget = strRaw.startsWith(QLatin1Char('/'))
+                                              ? strRaw
+                                              : strCurrent + QLatin1Char('/') + strRaw;
+                strNext = resolveComponents(strTarget, nDepth + 1);
+                if (strNext.isEmpty())
+                    return QString();
+            } else if (!info.exists()) {
+                bExisting = false;
+            }
+        }
+        strCurrent = strNext;
+    }
+    return strCurrent;
+}
+
+bool isRefusedForRemoval(const QString& strDir)
+{
+    if (strDir.trimmed().isEmpty())
+        return true;
+    const QString strClean = QDir::cleanPath(QFileInfo(strDir).absoluteFilePath());
+    const QString strReal = IUtils::resolvedPath(strDir);
+    const QStringList lsRefused = {QDir::rootPath(), QDir::cleanPath(QDir::homePath()),
+                                   IUtils::resolvedPath(QDir::homePath())};
+    for (const QString& strRefused : lsRefused) {
+        if (strRefused.isEmpty())
+            continue;
+        if (strClean == strRefused || strReal == strRefused)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+namespace IUtils {
+
+QString genContainerId()
+{
+    static const QString s_strAlphabet =
+        QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ");
+    QRandomGenerator* pRandom = QRandomGenerator::system();
+    QString strId;
+    strId.reserve(8);
+    strId.append(s_strAlphabet.at(int(pRandom->bounded(42))));
+    for (int i = 0; i < 7; ++i)
+        strId.append(s_strAlphabet.at(int(pRandom->bounded(52))));
+    return strId;
+}
+
+QString genRandomString(int nLength)
+{
+    static const QString s_strAlphabet =
+        QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789");
+    QRandomGenerator* pRandom = QRandomGenerator::system();
+    QString strResult;
+    if (nLength <= 0)
+        return strResult;
+    strResult.reserve(nLength);
+    for (int i = 0; i < nLength; ++i)
+        strResult.append(s_strAlphabet.at(int(pRandom->bounded(62))));
+    return strResult;
+}
+
+QString time2String(long nMs)
+{
+    const double dS = nMs / 1000.0;
+    const long nS = static_cast<long>(dS);
+    const long nMillis = roundHalfUp((dS - nS) * 1000.0);
+    const double dM = nS / 60.0;
+    const long nM = static_cast<long>(dM);
+    const long nSeconds = roundHalfUp((dM - nM) * 60.0);
+    const double dH = nM / 60.0;
+    const long nH = static_cast<long>(dH);
+    const long nMinutes = roundHalfUp((dH - nH) * 60.0);
+    const QChar cZero(QLatin1Char('0'));
+    return QStringLiteral("%1:%2:%3.%4")
+        .arg(qlonglong(nH), 2, 10, cZero)
+        .arg(qlonglong(nMinutes), 2, 10, cZero)
+        .arg(qlonglong(nSeconds), 2, 10, cZero)
+        .arg(qlonglong(nMillis), 3, 10, cZero);
+}
+
+QString convert2ValidResourceName(QString strName)
+{
+    static const QRegularExpression s_reUnsafe(QStringLiteral("[/\\\\:*?\"<>|]"));
+    return strName.replace(s_reUnsafe, QStringLiteral("_"));
+}
+
+QString addBracketStringFontFamily(QString strFamily)
+{
+    if (strFamily.contains(QLatin1Char(',')))
+        return strFamily;
+    strFamily.remove(QLatin1Char('"'));
+    if (!strFamily.contains(QLatin1Char('\'')))
+        strFamily = QLatin1Char('\'') + strFamily + QLatin1Char('\'');
+    return strFamily;
+}
+
+bool copyDir(const QString& strSource, const QString& strTarget)
+{
+    const QFileInfo sourceInfo(strSource);
+    if (!sourceInfo.isDir())
+        return false;
+    const QString strTargetClean = QDir::cleanPath(QFileInfo(strTarget).absoluteFilePath());
+    const QFileInfo targetInfo(strTargetClean);
+    if (!targetInfo.dir().exists())
+        return false;
+    // Copying a folder into itself would recurse into its own copy.
+    const QString strSourceReal = resolvedPath(strSource);
+    const QString strTargetReal = resolvedPath(strTargetClean);
+    if (strSourceReal.isEmpty() || strTargetReal.isEmpty() || strSourceReal == strTargetReal
+        || isPathInside(strSourceReal, strTargetReal))
+        return false;
+    if (!targetInfo.isDir() && !targetInfo.dir().mkdir(targetInfo.fileName()))
+        return false;
+
+    const QDir sourceDir(strSource);
+    const QDir targetDir(strTargetClean);
+    const QFileInfoList lsFiles = sourceDir.entryInfoList(QDir::Files | QDir::NoSymLinks, QDir::Unsorted);
+    for (const QFileInfo& file : lsFiles) {
+        if (!QFile::copy(file.absoluteFilePath(), targetDir.filePath(file.fileName())))
+            return false;
+    }
+    const QFileInfoList lsDirs =
+        sourceDir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Unsorted);
+    for (const QFileInfo& dir : lsDirs) {
+        if (!IUtils::copyDir(dir.absoluteFilePath(), targetDir.filePath(dir.fileName())))
+            return false;
+    }
+    return true;
+}
+
+bool removeDir(const QString& strDir)
+{
+    if (isRefusedForRemoval(strDir)) {
+        qWarning() << "IUtils::removeDir: refusing to remove" << strDir;
+        return false;
+    }
+    const QFileInfo dirInfo(strDir);
+    if (dirInfo.isSymLink())
+        return QFile::remove(dirInfo.absoluteFilePath());
+    if (!dirInfo.isDir())
+        return false;
+    const QDir dir(dirInfo.absoluteFilePath());
+    const QFileInfoList lsEntries = dir.entryInfoList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name | QDir::DirsFirst);
+    for (const QFileInfo& entry : lsEntries) {
+        bool bOk;
+        if (entry.isSymLink())
+            bOk = QFile::remove(entry.absoluteFilePath());
+        else if (entry.isDir())
+            bOk = removeDir(entry.absoluteFilePath());
+        else
+            bOk = QFile::remove(entry.absoluteFilePath());
+        if (!bOk)
+            return false;
+    }
+    return QDir().rmdir(dirInfo.absoluteFilePath());
+}
+
+bool isSafeFileName(const QString& strName)
+{
+    if (strName.isEmpty() || strName == QLatin1String(".") || strName == QLatin1String(".."))
+        return false;
+    if (strName.contains(QLatin1Char('/')) || strName.contains(QLatin1Char('\\'))
+        || strName.contains(QChar(0)))
+        return false;
+    if (strName.size() >= 2 && strName.at(1) == QLatin1Char(':') && strName.at(0).isLetter())
+        return false;
+    return true;
+}
+
+QString resolvedPath(const QString& strPath)
+{
+    if (strPath.isEmpty())
+        return QString();
+    return resolveComponents(strPath, 0);
+}
+
+bool isPathInside(const QString& strFolder, const QString& strPath)
+{
+    if (strFolder.isEmpty() || strPath.isEmpty() || strFolder.contains(QChar(0)) || strPath.contains(QChar(0)))
+        return false;
+    const QString strRealFolder = resolvedPath(strFolder);
+    const QString strRealPath = resolvedPath(strPath);
+    if (strRealFolder.isEmpty() || strRealPath.isEmpty())
+        return false;
+    const QString strPrefix = strRealFolder.endsWith(QLatin1Char('/')) ? strRealFolder
+                                                                        : strRealFolder + QLatin1Char('/');
+    return strRealPath.size() > strPrefix.size() && strRealPath.startsWith(strPrefix);
+}
+
+bool safeChildPath(const QString& strFolder, const QString& strName, QString* pOut)
+{
+    if (!isSafeFileName(strName))
+        return false;
+    const QString strPath = QDir(strFolder).filePath(strName);
+    if (!isPathInside(strFolder, strPath))
+        return false;
+    if (pOut)
+        *pOut = strPath;
+    return true;
+}
+
+bool safeRelativePath(const QString& strFolder, const QString& strRelative, QString* pOut)
+{
+    const QStringList lsParts = strRelative.split(QLatin1Char('/'));
+    for (const QString& strPart : lsParts) {
+        if (!isSafeFileName(strPart))
+            return false;
+    }
+    const QString strPath = QDir(strFolder).filePath(strRelative);
+    if (!isPathInside(strFolder, strPath))
+        return false;
+    if (pOut)
+        *pOut = strPath;
+    return true;
+}
+
+} // namespace IUtils
+
+bool copyDir(const QString& strSource, const QString& strTarget)
+{
+    return IUtils::copyDir(strSource, strTarget);
+}
+
+int toQFontWeight(int nCssWeight)
+{
+    if (nCssWeight < 100)
+        return 50;
+    if (nCssWeight < 350)
+        return 25;
+    if (nCssWeight < 550)
+        return 50;
+    if (nCssWeight < 650)
+        return 63;
+    if (nCssWeight < 750)
+        return 75;
+    return 87;
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QString>
+
+// Small stand-alone helpers shared by the whole designer.
+namespace IUtils {
+
+// 8 random letters; the first from a-z and A-P only (a document container id).
+QString genContainerId();
+// nLength random characters of A-Z, a-z, 0-9 (names of temporary folders).
+QString genRandomString(int nLength);
+// Milliseconds as HH:MM:SS.mmm; hours are not wrapped (100 hours give "100:…").
+QString time2String(long nMs);
+// Replaces each of / \ : * ? " < > | by "_".
+QString convert2ValidResourceName(QString strName);
+// CSS font-family value: quoted in single quotes unless it is a list (has a
+// comma) or already holds a single quote; double quotes are dropped.
+QString addBracketStringFontFamily(QString strFamily);
+
+// Copies the folder tree strSource into strTarget (created when missing; its
+// parent must exist). Regular files first, then subfolders; hidden entries and
+// symbolic links are skipped, existing files are never overwritten. Stops at
+// the first failure. A target inside the source is refused.
+bool copyDir(const QString& strSource, const QString& strTarget);
+
+// Deletes the folder and everything in it; true when it is gone. Symbolic
+// links inside are removed, never followed (a link given as strDir is removed
+// itself). An empty path, the root folder and the home folder are refused.
+bool removeDir(const QString& strDir);
+
+// ---- Path containment --------------------------------------------------
+// Every path built from project data (resource file names, display names,
+// export folder names, zip entry names, names typed by the author) goes
+// through one of these before anything is read, written, copied or deleted.
+//
+// Paths are compared after resolving ".", ".." and every symbolic link that
+// exists on disk (also a dangling one, by its target), component by
+// component; the parts that do not exist yet are taken as written.
+
+// A single file or folder name: not empty, not "." or "..", no "/", "\\",
+// NUL, and not a drive-qualified name such as "C:x".
+bool isSafeFileName(const QString& strName);
+// The real location of strPath as described above; empty when it cannot be
+// resolved (a loop of symbolic links).
+QString resolvedPath(const QString& strPath);
+// True when strPath lies strictly below strFolder (the folder itself is not
+// inside itself).
+bool isPathInside(const QString& strFolder, const QString& strPath);
+// strFolder + "/" + strName when strName is a safe single name and the result
+// stays inside strFolder; *pOut (optional) gets the path. False otherwise.
+bool safeChildPath(const QString& strFolder, const QString& strName, QString* pOut = nullptr);
+// Like safeChildPath for a relative path of several names ("a/b/c.png", as
+// in zip entries): every part must be a safe name.
+bool safeRelativePath(const QString& strFolder, const QString& strRelative, QString* pOut = nullptr);
+
+} // namespace IUtils
+
+// Free forms used across the code.
+bool copyDir(const QString& strSource, const QString& strTarget);
+// CSS font weight to QFont weight: <100 → 50, 100-349 → 25, 350-549 → 50,
+// 550-649 → 63, 650-749 → 75, 750+ → 87.
+int toQFontWeight(int nCssWeight);

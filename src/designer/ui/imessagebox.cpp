@@ -1,0 +1,106 @@
+#include "ui/imessagebox.h"
+
+#include "ui/iui.h"
+
+#include <QAbstractButton>
+
+QMessageBox::StandardButton IMessageBox::question(QWidget* pParent, const QString& strTitle,
+    const QString& strText, QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton)
+{
+    return showBox(MUMessageBoxRequest::Question, QStringLiteral("question"), pParent, strTitle, strText,
+                   buttons, defaultButton);
+}
+
+QMessageBox::StandardButton IMessageBox::information(QWidget* pParent, const QString& strTitle,
+    const QString& strText, QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton)
+{
+    return showBox(MUMessageBoxRequest::Information, QStringLiteral("information"), pParent, strTitle,
+                   strText, buttons, defaultButton);
+}
+
+QMessageBox::StandardButton IMessageBox::warning(QWidget* pParent, const QString& strTitle,
+    const QString& strText, QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton)
+{
+    return showBox(MUMessageBoxRequest::Warning, QStringLiteral("warning"), pParent, strTitle, strText,
+                   buttons, defaultButton);
+}
+
+QMessageBox::StandardButton IMessageBox::critical(QWidget* pParent, const QString& strTitle,
+    const QString& strText, QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton)
+{
+    return showBox(MUMessageBoxRequest::Critical, QStringLiteral("critical"), pParent, strTitle, strText,
+                   buttons, defaultButton);
+}
+
+QMessageBox::StandardButton IMessageBox::showBox(MUMessageBoxRequest::Kind eKind, const QString& strImage,
+    QWidget* pParent, const QString& strTitle, const QString& strText, QMessageBox::StandardButtons buttons,
+    QMessageBox::StandardButton defaultButton)
+{
+    if (MUPromptService::hasResponder()) {
+        MUMessageBoxRequest request;
+        request.m_eKind = eKind;
+        request.m_strTitle = strTitle;
+        request.m_strText = strText;
+        request.m_buttons = MUPrompt::Buttons(int(buttons));
+        request.m_defaultButton = MUPrompt::Button(defaultButton);
+        return QMessageBox::StandardButton(MUPromptService::responder()(request));
+    }
+
+    QMessageBox box(pParent);
+    box.setWindowTitle(strTitle);
+    box.setText(strText);
+    box.setStandardButtons(buttons);
+    box.setDefaultButton(defaultButton);
+    box.setIconPixmap(IUi::getInstance()->getPixmap(strImage, IUi::ImageStateNormal, IUi::ImageSize32,
+                                                     QStringLiteral(":/designer/images/")));
+    fixButtonTextCutOff(&box);
+    const int nResult = box.exec();
+    if (nResult == -1)
+        return QMessageBox::Cancel;
+    return box.standardButton(box.clickedButton());
+}
+
+void IMessageBox::fixButtonTextCutOff(QMessageBox* pBox)
+{
+    if (!pBox)
+        return;
+    const QList<QAbstractButton*> lsButtons = pBox->buttons();
+    for (QAbstractButton* pButton : lsButtons) {
+        const int nHintWidth = pButton->sizeHint().width();
+        if (nHintWidth > pButton->minimumWidth())
+            pButton->setMinimumSize(nHintWidth, pButton->minimumHeight());
+    }
+}
+
+int IMessageBox::exec(QMessageBox* pBox)
+{
+    if (!pBox)
+        return QMessageBox::Cancel;
+    if (MUPromptService::hasResponder()) {
+        MUMessageBoxRequest request;
+        request.m_eKind = MUMessageBoxRequest::Custom;
+        request.m_strTitle = pBox->windowTitle();
+        request.m_strText = pBox->text();
+        request.m_buttons = MUPrompt::Buttons(int(pBox->standardButtons()));
+        request.m_defaultButton = pBox->defaultButton()
+            ? MUPrompt::Button(pBox->standardButton(pBox->defaultButton()))
+            : MUPrompt::NoButton;
+        return MUPromptService::responder()(request);
+    }
+    return pBox->exec();
+}
+
+void IMessageBox::setResponder(Responder responder)
+{
+    MUPromptService::setResponder(std::move(responder));
+}
+
+IMessageBox::Responder IMessageBox::responder()
+{
+    return MUPromptService::responder();
+}
+
+bool IMessageBox::hasResponder()
+{
+    return MUPromptService::hasResponder();
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "model/services/mupromptservice.h"
+
+#include <QMessageBox>
+#include <QString>
+
+// The application's modal message boxes. Each returns the standard button
+// chosen (Cancel when the box was closed without a choice).
+//
+// Test seam: while a responder is set (the prompt service's, shared with the
+// model's boxes), no box is shown; the responder gets the request and its
+// answer is returned instead of exec()'s.
+class IMessageBox
+{
+public:
+    using Responder = MUPromptService::Responder;
+
+    static QMessageBox::StandardButton question(QWidget* pParent, const QString& strTitle,
+        const QString& strText,
+        QMessageBox::StandardButtons buttons = QMessageBox::StandardButtons(QMessageBox::Yes | QMessageBox::No),
+        QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+    static QMessageBox::StandardButton information(QWidget* pParent, const QString& strTitle,
+        const QString& strText, QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+        QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+    static QMessageBox::StandardButton warning(QWidget* pParent, const QString& strTitle,
+        const QString& strText, QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+        QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+    static QMessageBox::StandardButton critical(QWidget* pParent, const QString& strTitle,
+        const QString& strText, QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+        QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+
+    // Widens every button whose preferred width exceeds its minimum, so that
+    // translated texts are never cut off.
+    static void fixButtonTextCutOff(QMessageBox* pBox);
+
+    // Runs a box that the caller built itself (custom buttons, relabelled
+    // texts) through the same seam: the responder's answer, or exec()'s
+    // result. Callers compare the result with standard buttons.
+    static int exec(QMessageBox* pBox);
+
+    static void setResponder(Responder responder);
+    static Responder responder();
+    static bool hasResponder();
+
+private:
+    static QMessageBox::StandardButton showBox(MUMessageBoxRequest::Kind eKind, const QString& strImage,
+        QWidget* pParent, const QString& strTitle, const QString& strText,
+        QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton);
+};

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "model/services/mutextprocessingservice.h"
+#include "model/util/isingleton.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QUrl>
+
+class QWebChannel;
+class QWebEnginePage;
+
+// The hidden page of the resource folder that strips formats from text
+// HTML for the command queue. Its processor is registered on the web
+// channel as "text_processor"; the page connects to the channel's server.
+class MUTextHelperPage : public QObject, public MUTextProcessingService, public ISingleton<MUTextHelperPage>
+{
+    Q_OBJECT
+    friend class ISingleton<MUTextHelperPage>;
+
+public:
+    explicit MUTextHelperPage(QObject *parent = nullptr);
+    ~MUTextHelperPage() override;
+
+    // The channel the page's processor is registered on, whose pages connect
+    // to urlServer. The main window's by default; a program without one may
+    // attach its own.
+    void attachChannel(QWebChannel *pChannel, const QUrl &urlServer);
+
+    void setProcessor(QObject *pProcessor) override;
+    bool openPage(std::function<void(bool)> fnLoaded) override;
+    void closePage(bool bDeferred) override;
+    bool hasPage() const override { return m_pWebPage != nullptr; }
+
+    QWebEnginePage *webPage() const { return m_pWebPage; }
+    // The local page address, with the channel's address as its query.
+    QUrl pageUrl() const;
+
+private:
+    void attachHostChannel();
+
+    QWebEnginePage *m_pWebPage = nullptr;
+    QPointer<QWebChannel> m_pChannel;
+    QPointer<QObject> m_pProcessor;
+    QUrl m_urlServer;
+};

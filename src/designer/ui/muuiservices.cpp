@@ -1,0 +1,126 @@
+#include "ui/muuiservices.h"
+
+#include "core/icore.h"
+#include "core/mainwindow.h"
+#include "dialogs/munewprojectdialog.h"
+#include "model/document/mudocument.h"
+#include "ui/imessagebox.h"
+#include "ui/iui.h"
+#include "ui/mucopyprogressdialog.h"
+#include "ui/mutexthelperpage.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDesktopWidget>
+#include <QPushButton>
+
+namespace {
+
+class MUCopyProgressSink : public MUProgressSink
+{
+public:
+    MUCopyProgressSink(const QString &strLabel, const QString &strCancelText, qint64 nTotalBytes)
+        : m_dialog(strLabel, strCancelText, ICore::getMainWindow(), Qt::Dialog | Qt::WindowCloseButtonHint)
+    {
+        m_dialog.setTotalBytes(nTotalBytes);
+        m_dialog.show();
+    }
+    void addCopiedBytes(qint64 nBytes) override { m_dialog.onUpdateCopiedData(nBytes); }
+    bool wasCanceled() const override { return m_dialog.wasCanceled(); }
+
+private:
+    MUCopyProgressDialog m_dialog;
+};
+
+// A box with its own button labels and image, centred on the screen when
+// the main window is maximized.
+MUPrompt::Button showCustomBox(const MUMessageBoxRequest &request)
+{
+    QWidget *pParent = ICore::getMainWindow();
+    QMessageBox box(pParent);
+    if (!request.m_strImage.isEmpty())
+        box.setIconPixmap(IUi::getInstance()->getPixmap(request.m_strImage, IUi::ImageStateNormal,
+                                                        IUi::ImageSize32, QStringLiteral(":/designer/images/")));
+    box.setWindowTitle(request.m_strTitle);
+    box.setText(request.m_strText);
+    box.setStandardButtons(QMessageBox::StandardButtons(int(request.m_buttons)));
+    if (request.m_defaultButton != MUPrompt::NoButton)
+        box.setDefaultButton(QMessageBox::StandardButton(request.m_defaultButton));
+    for (const auto &label : request.m_lsButtonTexts) {
+        if (QAbstractButton *pButton = box.button(QMessageBox::StandardButton(label.first)))
+            pButton->setText(label.second);
+    }
+    for (QAbstractButton *pButton : box.buttons())
+        pButton->setMinimumWidth(pButton->sizeHint().width());
+    if (pParent && pParent->window()->isMaximized()) {
+        const QSize available = QApplication::desktop()->availableGeometry(pParent).size();
+        const QSize own = box.sizeHint();
+        box.move((available.width() - own.width()) / 2, (available.height() - own.height()) / 2);
+    }
+    const int nResult = box.exec();
+    return request.m_buttons & MUPrompt::Button(nResult) ? MUPrompt::Button(nResult) : MUPrompt::Cancel;
+}
+
+} // namespace
+
+MUPrompt::Button MUUiPromptService::showMessage(const MUMessageBoxRequest &request)
+{
+    QWidget *pParent = ICore::getMainWindow();
+    const auto buttons = QMessageBox::StandardButtons(int(request.m_buttons));
+    const auto defaultButton = QMessageBox::StandardButton(request.m_defaultButton);
+    switch (request.m_eKind) {
+    case MUMessageBoxRequest::Question:
+        return MUPrompt::Button(IMessageBox::question(pParent, request.m_strTitle, request.m_strText, buttons,
+                                                      defaultButton));
+    case MUMessageBoxRequest::Information:
+        return MUPrompt::Button(IMessageBox::information(pParent, request.m_strTitle, request.m_strText, buttons,
+                                                         defaultButton));
+    case MUMessageBoxRequest::Warning:
+        return MUPrompt::Button(IMessageBox::warning(pParent, request.m_strTitle, request.m_strText, buttons,
+                                                     defaultButton));
+    case MUMessageBoxRequest::Critical:
+        return MUPrompt::Button(IMessageBox::critical(pParent, request.m_strTitle, request.m_strText, buttons,
+                                                      defaultButton));
+    case MUMessageBoxRequest::Custom:
+        break;
+    }
+    return showCustomBox(request);
+}
+
+QString MUUiPromptService::askProjectFile(const QString &strTitle, const QString &strName,
+                                          const QString &strLocation)
+{
+    MUNewProjectDialog dialog(ICore::getMainWindow(), strTitle, strName, strLocation);
+    if (dialog.run() != QDialog::Accepted)
+        return QString();
+    return dialog.getDocumentFileName();
+}
+
+MUProgressSink *MUUiPromptService::createProgress(const QString &strLabel, const QString &strCancelText,
+                                                  qint64 nTotalBytes)
+{
+    return new MUCopyProgressSink(strLabel, strCancelText, nTotalBytes);
+}
+
+namespace MUUiServices {
+
+void install()
+{
+    static MUUiPromptService s_prompts;
+    MUPromptService::install(&s_prompts);
+    MUTextProcessingService::install(MUTextHelperPage::getInstance());
+    MUDocument::setOpenCopyHandler([](MUDocument *pCopy) {
+        MainWindow *pWindow = ICore::getMainWindow();
+        return pWindow && pWindow->loadOpenedDocument(pCopy, true);
+    });
+}
+
+void uninstall()
+{
+    MUDocument::setOpenCopyHandler({});
+    MUTextProcessingService::install(nullptr);
+    MUTextHelperPage::destroyInstance();
+    MUPromptService::install(nullptr);
+}
+
+} // namespace MUUiServices

@@ -1,0 +1,386 @@
+#include "testregistry.h"
+
+#include "model/services/mupromptservice.h"
+#include "model/document/mudocument.h"
+#include "model/io/mudocumentfiles.h"
+#include "model/io/mufilelocker.h"
+#include "model/io/muprojectfile.h"
+#include "model/resources/muresource.h"
+#include "model/resources/muresourcemanager.h"
+
+#include "filesizelimit.h"
+
+#include <quazip.h>
+
+#include <QtWidgets/QUndoCommand>
+#include <QtWidgets/QUndoStack>
+#include <QtTest>
+
+namespace {
+
+QByteArray fileBytes(const QString& strPath)
+{
+    QFile f(strPath);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QJsonObject projectOf(MUDocument& doc)
+{
+    QJsonObject jo;
+    doc.saveData(jo);
+    return jo;
+}
+
+void makeDirty(MUDocument& doc)
+{
+    doc.getUndoStack()->push(new QUndoCommand(QStringLiteral("edit")));
+}
+
+} // namespace
+
+class TestDocumentFiles : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void saveReopenSameJson();
+    void backupOnlyWhenModified();
+    void openBackupThenSave();
+    void openFailures();
+    void interruptedSaveKeepsFile();
+    void packageRoundTrip();
+    void closeFromBackup_data();
+    void closeFromBackup();
+    void saveToOtherPath();
+    void saveToOtherSuffixes();
+    void documentAsksFormatOnSave();
+    void saveAsKeepsOldProjectWithResources();
+
+private:
+    QScopedPointer<QTemporaryDir> m_pDir;
+    QString m_strProject;
+};
+
+void TestDocumentFiles::init()
+{
+    m_pDir.reset(new QTemporaryDir(MurelTest::tempRoot() + QStringLiteral("/df-XXXXXX")));
+    QVERIFY(m_pDir->isValid());
+    m_strProject = m_pDir->path() + QStringLiteral("/Demo.murel");
+}
+
+void TestDocumentFiles::saveReopenSameJson()
+{
+    MUMessageBoxResponder responder;
+    MUDocument doc;
+    doc.setFileName(m_strProject);
+    doc.setTitle(QStringLiteral("Grüße"));
+    doc.setWidth(1024);
+    makeDirty(doc);
+    QVERIFY(MUDocumentFiles::saveBackup(doc));
+    QVERIFY(QFileInfo::exists(MUProjectFile::backupPath(m_strProject)));
+    QSignalSpy saved(&doc, &MUDocument::changesSaved);
+    QVERIFY(MUDocumentFiles::save(doc));
+    QCOMPARE(saved.count(), 1);
+    QVERIFY(doc.getUndoStack()->isClean());
+    QVERIFY(!QFileInfo::exists(MUProjectFile::backupPath(m_strProject)));
+    QVERIFY(doc.getFileLocker()->isLocked(m_strProject));
+    QCOMPARE(responder.count(), 0);
+
+    const QJsonObject joSaved = QJsonDocument::fromJson(fileBytes(m_strProject)).object();
+    MUDocument reopened;
+    reopened.setFileName(m_strProject);
+    QVERIFY(MUDocumentFiles::open(reopened));
+    QCOMPARE(reopened.getTitle(), QStringLiteral("Grüße"));
+    QCOMPARE(reopened.getWidth(), 1024);
+    QCOMPARE(projectOf(reopened), joSaved);
+}
+
+void TestDocumentFiles::backupOnlyWhenModified()
+{
+    MUDocument doc;
+    doc.setFileName(m_strProject);
+    QVERIFY(!MUDocumentFiles::saveBackup(doc));
+    QVERIFY(!QFileInfo::exists(MUProjectFile::backupPath(m_strProject)));
+    makeDirty(doc);
+    QVERIFY(MUDocumentFiles::saveBackup(doc));
+    QVERIFY(doc.getFileHistory().contains(QStringLiteral("Demo.murelbak")));
+    QVERIFY(!QFileInfo::exists(m_strProject));
+}
+
+void TestDocumentFiles::openBackupThenSave()
+{
+    MUMessageBoxResponder responder;
+    {
+        MUDocument first;
+        first.setFileName(m_strProject);
+        first.setTitle(QStringLiteral("saved"));
+        QVERIFY(MUDocumentFiles::save(first));
+        first.setTitle(QStringLiteral("unsaved edit"));
+        makeDirty(first);
+        QVERIFY(MUDocumentFiles::saveBackup(first));
+    }
+    responder.answerNext(MUPrompt::Ok); // "Open Backup"
+    MUDocument doc;
+    doc.setFileName(m_strProject);
+    QVERIFY(MUDocumentFiles::open(doc));
+    QCOMPARE(doc.getTitle(), QStringLiteral("unsaved edit"));
+    QVERIFY(doc.isOpenAsBackup());
+    QVERIFY(QFileInfo::exists(MUProjectFile::oldPath(m_strProject)));
+    QVERIFY(doc.getFileLocker()->isLocked(MUProjectFile::oldPath(m_strProject)));
+    QVERIFY(MUDocumentFiles::save(doc));
+    QVERIFY(!doc.isOpenAsBackup());
+    QVERIFY(!QFileInfo::exists(MUProjectFile::oldPath(m_strProject)));
+    // The backup's content is now the project.
+    MUDocument again;
+    again.setFileName(m_strProject);
+    QVERIFY(MUDocumentFiles::open(again));
+    QCOMPARE(again.getTitle(), QStringLiteral("unsaved edit"));
+}
+
+void TestDocumentFiles::openFailures()
+{
+    MUMessageBoxResponder responder;
+    MUDocument missing;
+    missing.setFileName(m_strProject);
+    QVERIFY(!MUDocumentFiles::open(missing));
+    QCOMPARE(responder.requests().value(0).m_strText, QStringLiteral("File doesn't exist.\n\n") + m_strProject);
+
+    QFile f(m_strProject);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("not json");
+    f.close();
+    responder.clear();
+    MUDocument invalid;
+    invalid.setFileName(m_strProject);
+    QVERIFY(!MUDocumentFiles::open(invalid));
+    QCOMPARE(responder.requests().value(0).m_strText, QStringLiteral("The project file format is invalid."));
+
+    // Cancel in the recovery box reads nothing and changes no file.
+    QVERIFY(QFile::copy(m_strProject, MUProjectFile::backupPath(m_strProject)));
+    responder.clear();
+    responder.answerNext(MUPrompt::Cancel);
+    MUDocument cancelled;
+    cancelled.setFileName(m_strProject);
+    QVERIFY(!MUDocumentFiles::open(cancelled));
+    QCOMPARE(responder.count(), 1);
+    QVERIFY(QFileInfo::exists(MUProjectFile::backupPath(m_strProject)));
+}
+
+void TestDocumentFiles::interruptedSaveKeepsFile()
+{
+    MUMessageBoxResponder responder;
+    MUDocument doc;
+    doc.setFileName(m_strProject);
+    QVERIFY(MUDocumentFiles::save(doc));
+    const QByteArray baSaved = fileBytes(m_strProject);
+    doc.setDescription(QString::fromLatin1(randomBytes(300000).toBase64()));
+    makeDirty(doc);
+    bool bSaved = true;
+    {
+        MUFileSizeLimit limit(100000);
+        QVERIFY(limit.isActive());
+        bSaved = MUDocumentFiles::save(doc);
+    }
+    QVERIFY(!bSaved);
+    QCOMPARE(responder.requests().value(0).m_strText, QStringLiteral("Error when saving document information."));
+    QCOMPARE(fileBytes(m_strProject), baSaved);
+    QVERIFY(!doc.getUndoStack()->isClean());
+    QVERIFY(doc.getFileLocker()->isLocked(m_strProject));
+}
+
+void TestDocumentFiles::packageRoundTrip()
+{
+    MUMessageBoxResponder responder;
+    MUDocument doc;
+    doc.setFileName(m_strProject);
+    doc.setTitle(QStringLiteral("packed"));
+    const QString strPackage = m_pDir->path() + QStringLiteral("/Demo.murelpack");
+    QVERIFY(MUDocumentFiles::saveToPackage(doc, strPackage));
+    QCOMPARE(responder.requests().value(0).m_strText, QStringLiteral("Save to package successfully."));
+    QuaZip zip(strPackage);
+    QVERIFY(zip.open(QuaZip::mdUnzip));
+    QCOMPARE(zip.getFileNameList().value(0), QStringLiteral("murel.murel"));
+    zip.close();
+
+    const QString strFolder = m_pDir->path() + QStringLiteral("/Intro");
+    QVERIFY(MUDocumentFiles::extractPackage(strPackage, strFolder));
+    MUDocument opened;
+    opened.setFileName(strFolder + QStringLiteral("/Intro.murel"));
+    QVERIFY(MUDocumentFiles::open(opened));
+    QCOMPARE(opened.getTitle(), QStringLiteral("packed"));
+}
+
+void TestDocumentFiles::closeFromBackup_data()
+{
+    QTest::addColumn<int>("eAnswer");
+    QTest::addColumn<bool>("bSaveFails");
+    QTest::addColumn<bool>("bResult");
+    QTest::addColumn<QString>("strTitleOnDisk");
+    QTest::newRow("yes") << int(MUPrompt::Yes) << false << true << "backup";
+    QTest::newRow("yes, save fails") << int(MUPrompt::Yes) << true << false << "backup";
+    QTest::newRow("no") << int(MUPrompt::No) << false << true << "saved";
+    QTest::newRow("cancel") << int(MUPrompt::Cancel) << false << false << "backup";
+}
+
+void TestDocumentFiles::closeFromBackup()
+{
+    QFETCH(int, eAnswer);
+    QFETCH(bool, bSaveFails);
+    QFETCH(bool, bResult);
+    QFETCH(QString, strTitleOnDisk);
+    MUMessageBoxResponder responder;
+    {
+        MUDocument first;
+        first.setFileName(m_strProject);
+        first.setTitle(QStringLiteral("saved"));
+        QVERIFY(MUDocumentFiles::save(first));
+        first.setTitle(QStringLiteral("backup"));
+        makeDirty(first);
+        QVERIFY(MUDocumentFiles::saveBackup(first));
+    }
+    responder.answerNext(MUPrompt::Ok);
+    MUDocument doc;
+    doc.setFileName(m_strProject);
+    QVERIFY(MUDocumentFiles::open(doc));
+    makeDirty(doc);
+    if (bSaveFails)
+        doc.setDescription(QString::fromLatin1(randomBytes(300000).toBase64()));
+    responder.answerNext(MUPrompt::Button(eAnswer));
+    bool bClosed = false;
+    {
+        MUFileSizeLimit limit(bSaveFails ? 100000 : RLIM_INFINITY);
+        bClosed = MUDocumentFiles::prepareClose(doc);
+    }
+    QCOMPARE(bClosed, bResult);
+    QCOMPARE(responder.requests().value(1).m_strText,
+             QStringLiteral("Do you want to used this backup version of the current project?"));
+    QCOMPARE(responder.requests().value(1).m_defaultButton, MUPrompt::Yes);
+    // Still open from the backup after a failed save or a cancel.
+    QCOMPARE(doc.isOpenAsBackup(), !bResult);
+    QCOMPARE(QFileInfo::exists(MUProjectFile::oldPath(m_strProject)), !bResult);
+    if (eAnswer == MUPrompt::No)
+        QVERIFY(doc.getUndoStack()->isClean());
+    MUDocument onDisk;
+    onDisk.setFileName(m_strProject);
+    QVERIFY(MUDocumentFiles::open(onDisk));
+    QCOMPARE(onDisk.getTitle(), strTitleOnDisk);
+}
+
+void TestDocumentFiles::saveToOtherPath()
+{
+    MUMessageBoxResponder responder;
+    MUDocument doc;
+    doc.setFileName(m_strProject);
+    doc.setIsTempDocument(true);
+    QVERIFY(QDir().mkpath(m_pDir->path() + "/Demo_res"));
+    QFile res(m_pDir->path() + "/Demo_res/a.png");
+    QVERIFY(res.open(QIODevice::WriteOnly));
+    res.write("A");
+    res.close();
+    // The resource folder's files are recorded under the folder's name.
+    doc.addFileHistory(QStringLiteral("a.png"), true);
+    QCOMPARE(doc.getFileHistory(), QStringList{"Demo_res/a.png"});
+    QVERIFY(QDir().mkpath(m_pDir->path() + "/other"));
+    const QString strTarget = m_pDir->path() + "/other/Moved.murel";
+    QSignalSpy moved(&doc, &MUDocument::locationChanged);
+    QVERIFY(MUDocumentFiles::saveTo(doc, strTarget));
+    QCOMPARE(moved.count(), 1);
+    QCOMPARE(doc.getFileName(), strTarget);
+    QVERIFY(!doc.isTempDocument());
+    QCOMPARE(doc.getFileHistory(), QStringList{"Moved_res/a.png"});
+    QCOMPARE(fileBytes(m_pDir->path() + "/other/Moved_res/a.png"), QByteArray("A"));
+    // A temporary project leaves nothing at its old place.
+    QVERIFY(!QFileInfo::exists(m_strProject));
+    QVERIFY(!QFileInfo::exists(m_pDir->path() + "/Demo_res"));
+    QCOMPARE(MUDocumentFiles::html5EntryFileName(doc), QStringLiteral("Moved.html"));
+    QCOMPARE(MUDocumentFiles::html5DataFileName(doc), QStringLiteral("Moved.js"));
+    QCOMPARE(MUDocumentFiles::html5CssFileName(doc), QStringLiteral("Moved.css"));
+
+    // Saving to its own file is a plain save.
+    const int nBoxes = responder.count();
+    QVERIFY(MUDocumentFiles::saveTo(doc, strTarget));
+    QCOMPARE(responder.count(), nBoxes);
+    QVERIFY(!QFileInfo::exists(MUProjectFile::oldPath(strTarget)));
+}
+
+void TestDocumentFiles::saveToOtherSuffixes()
+{
+    MUMessageBoxResponder responder;
+    MUDocument doc;
+    doc.setFileName(m_strProject);
+    QVERIFY(!MUDocumentFiles::saveTo(doc, m_pDir->path() + "/Project.txt"));
+    QCOMPARE(responder.count(), 0);
+    QVERIFY(MUDocumentFiles::saveTo(doc, m_pDir->path() + "/Project.MURELPACK"));
+    QVERIFY(QFileInfo::exists(m_pDir->path() + "/Project.MURELPACK"));
+    QCOMPARE(doc.getFileName(), m_strProject);
+    MUDocument dotted;
+    dotted.setFileName(m_pDir->path() + "/a.b.murel");
+    QCOMPARE(MUDocumentFiles::html5EntryFileName(dotted), QStringLiteral("a.b.html"));
+}
+
+void TestDocumentFiles::documentAsksFormatOnSave()
+{
+    MUMessageBoxResponder responder;
+    MUDocument fresh;
+    QJsonObject joRoot;
+    fresh.saveData(joRoot);
+    QJsonObject joDocument = joRoot.value("document").toObject();
+    joDocument.insert("docVersion", 2);
+    joRoot.insert("document", joDocument);
+    QCOMPARE(MUProjectFile::writeProject(m_strProject, joRoot), MUProjectFile::WriteOk);
+
+    MUDocument doc;
+    doc.setFileName(m_strProject);
+    responder.answerNext(MUPrompt::Yes);
+    QVERIFY(doc.open());
+    QCOMPARE(doc.getFileFormat(), 2);
+    responder.clear();
+    const QByteArray baBefore = fileBytes(m_strProject);
+    responder.answerNext(MUPrompt::No);
+    QVERIFY(!doc.save());
+    QCOMPARE(responder.count(), 1);
+    QCOMPARE(fileBytes(m_strProject), baBefore);
+    responder.answerNext(MUPrompt::Yes);
+    QVERIFY(doc.save());
+    QCOMPARE(doc.getFileFormat(), 3);
+    QCOMPARE(QJsonDocument::fromJson(fileBytes(m_strProject)).object().value("document").toObject().value("docVersion"),
+             QJsonValue(3));
+    responder.clear();
+    QVERIFY(doc.save());
+    QCOMPARE(responder.count(), 0);
+}
+
+void TestDocumentFiles::saveAsKeepsOldProjectWithResources()
+{
+    MUMessageBoxResponder responder;
+    const QString strSource = m_pDir->path() + "/photo.png";
+    QFile source(strSource);
+    QVERIFY(source.open(QIODevice::WriteOnly));
+    source.write("PNG");
+    source.close();
+
+    MUDocument doc;
+    doc.setFileName(m_strProject);
+    QVERIFY(doc.getResourceManager());
+    auto* pImage = new MUResource();
+    pImage->setType(MUResource::ResourceImage);
+    pImage->setFileName("photo.png");
+    QVERIFY(doc.getResourceManager()->addResource(pImage, strSource));
+    QCOMPARE(doc.getFileHistory(), QStringList{"Demo_res/photo.png"});
+    QVERIFY(doc.save());
+
+    QVERIFY(QDir().mkpath(m_pDir->path() + "/copy"));
+    const QString strTarget = m_pDir->path() + "/copy/Second.murel";
+    QVERIFY(doc.save(strTarget));
+    QCOMPARE(responder.count(), 0);
+    QCOMPARE(doc.getFileName(), strTarget);
+    QCOMPARE(fileBytes(m_pDir->path() + "/copy/Second_res/photo.png"), QByteArray("PNG"));
+    // The old project still has the file of the resource it uses.
+    QCOMPARE(fileBytes(m_pDir->path() + "/Demo_res/photo.png"), QByteArray("PNG"));
+    QVERIFY(QFileInfo::exists(m_strProject));
+    QVERIFY(!QFileInfo::exists(MUProjectFile::oldPath(m_strProject)));
+    QCOMPARE(doc.getFileHistory(), QStringList{"Second_res/photo.png"});
+}
+
+MUREL_TEST(TestDocumentFiles)
+#include "tst_documentfiles.moc"

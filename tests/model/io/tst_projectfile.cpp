@@ -1,0 +1,448 @@
+#include "testregistry.h"
+
+#include "model/services/mupromptservice.h"
+#include "model/io/muprojectfile.h"
+
+#include "filesizelimit.h"
+
+#include <QtTest>
+
+namespace {
+
+bool putFile(const QString& strPath, const QByteArray& ba)
+{
+    QDir().mkpath(QFileInfo(strPath).path());
+    QFile f(strPath);
+    return f.open(QIODevice::WriteOnly) && f.write(ba) == ba.size();
+}
+
+QByteArray getFile(const QString& strPath)
+{
+    QFile f(strPath);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QStringList entries(const QString& strFolder)
+{
+    QStringList ls = QDir(strFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    ls.sort();
+    return ls;
+}
+
+} // namespace
+
+using namespace MUProjectFile;
+
+class TestProjectFile : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void names();
+    void writeAndRead();
+    void readFailures_data();
+    void readFailures();
+    void interruptedWriteKeepsPrevious();
+    void formatCheck_data();
+    void formatCheck();
+    void recoveryBox_data();
+    void recoveryBox();
+    void recoveryChoices_data();
+    void recoveryChoices();
+    void openBackupSwapsFiles();
+    void openBackupKeepsStaleOld();
+    void openBackupWithoutBackupChangesNothing();
+    void openBothMakesCopy();
+    void openBothRefusesExistingCopy();
+    void lastSavedAndRestore();
+    void fileHistory();
+    void historyPathsStayInside_data();
+    void historyPathsStayInside();
+    void cleanTemp();
+    void cleanTempRefuses_data();
+    void cleanTempRefuses();
+    void verifiedCopy();
+
+private:
+    QScopedPointer<QTemporaryDir> m_pDir;
+    QString m_strProject;
+};
+
+void TestProjectFile::init()
+{
+    m_pDir.reset(new QTemporaryDir(MurelTest::tempRoot() + QStringLiteral("/pf-XXXXXX")));
+    QVERIFY(m_pDir->isValid());
+    m_strProject = m_pDir->path() + QStringLiteral("/Demo.murel");
+}
+
+void TestProjectFile::names()
+{
+    const QString strD = m_pDir->path();
+    QCOMPARE(backupPath(m_strProject), strD + "/Demo.murelbak");
+    QCOMPARE(backupFileName(m_strProject), QString("Demo.murelbak"));
+    QCOMPARE(oldPath(m_strProject), strD + "/Demo.murel.old");
+    QCOMPARE(bothProjectPath(m_strProject), strD + "/Demo-backup.murel");
+    QCOMPARE(resourceFolderPath(m_strProject), strD + "/Demo_res");
+    QCOMPARE(resourceFolderName(strD + "/a.b.murel"), QString("a.b_res"));
+}
+
+void TestProjectFile::writeAndRead()
+{
+    QJsonObject jo{{"docVersion", 3}, {"document", QJsonObject{{"w", 800}}}};
+    QCOMPARE(writeProject(m_strProject, jo), WriteOk);
+    QCOMPARE(getFile(m_strProject), QByteArray("{\"docVersion\":3,\"document\":{\"w\":800}}"));
+    QJsonObject joRead;
+    QCOMPARE(readProject(m_strProject, &joRead), ReadOk);
+    QCOMPARE(joRead, jo);
+    QCOMPARE(entries(m_pDir->path()), QStringList{"Demo.murel"});
+}
+
+void TestProjectFile::readFailures_data()
+{
+    QTest::addColumn<int>("nCase");
+    QTest::addColumn<int>("eResult");
+    QTest::addColumn<QString>("strMessage");
+    QTest::newRow("missing") << 0 << int(ReadMissing) << "File doesn't exist.\n\n%1";
+    QTest::newRow("folder") << 1 << int(ReadUnreadable) << "Unable to read project data.";
+    QTest::newRow("not json") << 2 << int(ReadInvalid) << "The project file format is invalid.";
+    QTest::newRow("json array") << 3 << int(ReadInvalid) << "The project file format is invalid.";
+}
+
+void TestProjectFile::readFailures()
+{
+    QFETCH(int, nCase);
+    QFETCH(int, eResult);
+    QFETCH(QString, strMessage);
+    if (nCase == 1)
+        QVERIFY(QDir().mkpath(m_strProject));
+    else if (nCase == 2)
+        QVERIFY(putFile(m_strProject, "{\"a\":"));
+    else if (nCase == 3)
+        QVERIFY(putFile(m_strProject, "[1,2]"));
+    QJsonObject jo{{"untouched", true}};
+    const ReadResult eRead = readProject(m_strProject, &jo);
+    QCOMPARE(int(eRead), eResult);
+    if (strMessage.contains(QLatin1String("%1")))
+        strMessage = strMessage.arg(m_strProject);
+    QCOMPARE(readErrorText(eRead, m_strProject), strMessage);
+    QCOMPARE(jo.value("untouched").toBool(), true);
+}
+
+void TestProjectFile::interruptedWriteKeepsPrevious()
+{
+    const QByteArray baSaved("{\"saved\":1}");
+    QVERIFY(putFile(m_strProject, baSaved));
+    QJsonObject joBig{{"blob", QString::fromLatin1(randomBytes(200000).toBase64())}};
+    WriteResult eResult = WriteOk;
+    {
+        MUFileSizeLimit limit(50000);
+        QVERIFY(limit.isActive());
+        eResult = writeProject(m_strProject, joBig);
+    }
+    QCOMPARE(eResult, WriteIncomplete);
+    QCOMPARE(writeErrorText(eResult), QString("Error when saving document information."));
+    QCOMPARE(getFile(m_strProject), baSaved);
+    QCOMPARE(entries(m_pDir->path()), QStringList{"Demo.murel"});
+
+    // A target folder that does not exist cannot be opened.
+    const WriteResult eOpen = writeProject(m_pDir->path() + "/none/x.murel", joBig);
+    QCOMPARE(eOpen, WriteOpenFailed);
+    QCOMPARE(writeErrorText(eOpen), QString("Cannot write project data."));
+}
+
+void TestProjectFile::formatCheck_data()
+{
+    QTest::addColumn<int>("nFormat");
+    QTest::addColumn<int>("eAnswer");
+    QTest::addColumn<bool>("bAsked");
+    QTest::addColumn<bool>("bResult");
+    QTest::newRow("current") << 3 << int(MUPrompt::No) << false << true;
+    QTest::newRow("older, no") << 2 << int(MUPrompt::No) << true << false;
+    QTest::newRow("older, yes") << 2 << int(MUPrompt::Yes) << true << true;
+    QTest::newRow("newer, yes") << 4 << int(MUPrompt::Yes) << true << true;
+}
+
+void TestProjectFile::formatCheck()
+{
+    QFETCH(int, nFormat);
+    QFETCH(int, eAnswer);
+    QFETCH(bool, bAsked);
+    QFETCH(bool, bResult);
+    MUMessageBoxResponder responder;
+    responder.answerNext(MUPrompt::Button(eAnswer));
+    QCOMPARE(checkFormatBeforeSaving(nFormat), bResult);
+    QCOMPARE(responder.count(), bAsked ? 1 : 0);
+    if (bAsked) {
+        const MUMessageBoxRequest& r = responder.requests().first();
+        QCOMPARE(r.m_strTitle, QString("Murel"));
+        QCOMPARE(r.m_strText, QString("The project will be saved in the file format that can only be opened by "
+                                      "Murel 2.5.0 or later.\nDo you want to continue?"));
+        QCOMPARE(r.m_defaultButton, MUPrompt::No);
+    }
+}
+
+void TestProjectFile::recoveryBox_data()
+{
+    QTest::addColumn<int>("eAnswer");
+    QTest::addColumn<int>("eChoice");
+    QTest::newRow("Open Backup") << int(MUPrompt::Ok) << int(RecoveryOpenBackup);
+    QTest::newRow("Open Both") << int(MUPrompt::Open) << int(RecoveryOpenBoth);
+    QTest::newRow("Open Last Saved") << int(MUPrompt::Save) << int(RecoveryOpenLastSaved);
+    QTest::newRow("Cancel") << int(MUPrompt::Cancel) << int(RecoveryCancel);
+}
+
+void TestProjectFile::recoveryBox()
+{
+    QFETCH(int, eAnswer);
+    QFETCH(int, eChoice);
+    MUMessageBoxResponder responder;
+    responder.answerNext(MUPrompt::Button(eAnswer));
+    QCOMPARE(int(askRecovery()), eChoice);
+    QCOMPARE(responder.count(), 1);
+    const MUMessageBoxRequest& r = responder.requests().first();
+    QCOMPARE(r.m_strTitle, QString("Murel"));
+    QCOMPARE(r.m_strText, QString("The project was closed unexpectedly or the data was corrupted.\n"
+                                  "Please select an option to continue."));
+    QCOMPARE(r.m_buttons,
+             MUPrompt::Buttons(MUPrompt::Ok | MUPrompt::Open | MUPrompt::Save | MUPrompt::Cancel));
+}
+
+void TestProjectFile::recoveryChoices_data()
+{
+    QTest::addColumn<int>("eAnswer");
+    QTest::addColumn<bool>("bCopyOpens");
+    QTest::addColumn<bool>("bResult");
+    QTest::addColumn<bool>("bAsBackup");
+    QTest::addColumn<QByteArray>("baProject");
+    QTest::addColumn<QStringList>("lsFiles");
+    QTest::addColumn<QStringList>("lsMessages");
+    QTest::newRow("Open Backup") << int(MUPrompt::Ok) << true << true << true << QByteArray("backup")
+                                 << QStringList({"Demo.murel", "Demo.murel.old", "Demo_res"}) << QStringList();
+    QTest::newRow("Open Both") << int(MUPrompt::Open) << true << true << false << QByteArray("saved")
+                               << QStringList({"Demo-backup.murel", "Demo-backup_res", "Demo.murel", "Demo_res"})
+                               << QStringList();
+    QTest::newRow("Open Both, copy fails")
+        << int(MUPrompt::Open) << false << true << false << QByteArray("saved")
+        << QStringList({"Demo-backup.murel", "Demo-backup_res", "Demo.murel", "Demo_res"})
+        << QStringList{"Unable to open backup project."};
+    QTest::newRow("Open Last Saved") << int(MUPrompt::Save) << true << true << false << QByteArray("saved")
+                                     << QStringList({"Demo.murel", "Demo_res"}) << QStringList();
+    QTest::newRow("Cancel") << int(MUPrompt::Cancel) << true << false << false << QByteArray("saved")
+                            << QStringList({"Demo.murel", "Demo.murelbak", "Demo_res"}) << QStringList();
+}
+
+void TestProjectFile::recoveryChoices()
+{
+    QFETCH(int, eAnswer);
+    QFETCH(bool, bCopyOpens);
+    QFETCH(bool, bResult);
+    QFETCH(bool, bAsBackup);
+    QFETCH(QByteArray, baProject);
+    QFETCH(QStringList, lsFiles);
+    QFETCH(QStringList, lsMessages);
+    QVERIFY(putFile(m_strProject, "saved"));
+    QVERIFY(putFile(backupPath(m_strProject), "backup"));
+    QVERIFY(putFile(resourceFolderPath(m_strProject) + "/a.png", "A"));
+    MUMessageBoxResponder responder;
+    responder.answerNext(MUPrompt::Button(eAnswer));
+    QStringList lsOpened;
+    bool bOpenedAsBackup = !bAsBackup;
+    const bool bRecovered = recoverBeforeOpening(m_strProject, [&](const QString& strCopy) {
+        lsOpened << getFile(strCopy);
+        return bCopyOpens;
+    }, &bOpenedAsBackup);
+    QCOMPARE(bRecovered, bResult);
+    QCOMPARE(bOpenedAsBackup, bAsBackup);
+    QCOMPARE(getFile(m_strProject), baProject);
+    QCOMPARE(entries(m_pDir->path()), lsFiles);
+    QCOMPARE(responder.count(), 1 + lsMessages.size());
+    for (int i = 0; i < lsMessages.size(); ++i)
+        QCOMPARE(responder.requests().at(i + 1).m_strText, lsMessages.at(i));
+    if (eAnswer == MUPrompt::Open)
+        QCOMPARE(lsOpened, QStringList{"backup"});
+
+    // Without a backup nothing is asked.
+    responder.clear();
+    QFile::remove(backupPath(m_strProject));
+    QVERIFY(recoverBeforeOpening(m_strProject, {}, nullptr));
+    QCOMPARE(responder.count(), 0);
+}
+
+void TestProjectFile::openBackupSwapsFiles()
+{
+    QVERIFY(putFile(m_strProject, "saved"));
+    QVERIFY(putFile(backupPath(m_strProject), "backup"));
+    QVERIFY(switchToBackup(m_strProject));
+    QCOMPARE(getFile(m_strProject), QByteArray("backup"));
+    QCOMPARE(getFile(oldPath(m_strProject)), QByteArray("saved"));
+    QVERIFY(!QFile::exists(backupPath(m_strProject)));
+
+    // Closing without keeping the backup brings the saved project back.
+    QVERIFY(restoreLastSaved(m_strProject));
+    QCOMPARE(getFile(m_strProject), QByteArray("saved"));
+    QCOMPARE(entries(m_pDir->path()), QStringList{"Demo.murel"});
+}
+
+void TestProjectFile::openBackupKeepsStaleOld()
+{
+    QVERIFY(putFile(m_strProject, "saved"));
+    QVERIFY(putFile(backupPath(m_strProject), "backup"));
+    QVERIFY(putFile(oldPath(m_strProject), "stale"));
+    QVERIFY(putFile(oldPath(m_strProject) + ".1", "older stale"));
+    QVERIFY(switchToBackup(m_strProject));
+    QCOMPARE(getFile(m_strProject), QByteArray("backup"));
+    QCOMPARE(getFile(oldPath(m_strProject)), QByteArray("saved"));
+    QCOMPARE(getFile(oldPath(m_strProject) + ".1"), QByteArray("older stale"));
+    QCOMPARE(getFile(oldPath(m_strProject) + ".2"), QByteArray("stale"));
+}
+
+void TestProjectFile::openBackupWithoutBackupChangesNothing()
+{
+    QVERIFY(putFile(m_strProject, "saved"));
+    QVERIFY(!switchToBackup(m_strProject));
+    QVERIFY(!restoreLastSaved(m_strProject));
+    QCOMPARE(getFile(m_strProject), QByteArray("saved"));
+    QCOMPARE(entries(m_pDir->path()), QStringList{"Demo.murel"});
+
+    // A backup without its project file becomes the project; no ".old".
+    QVERIFY(putFile(backupPath(m_strProject), "backup"));
+    QVERIFY(QFile::remove(m_strProject));
+    QVERIFY(switchToBackup(m_strProject));
+    QCOMPARE(getFile(m_strProject), QByteArray("backup"));
+    QCOMPARE(entries(m_pDir->path()), QStringList{"Demo.murel"});
+}
+
+void TestProjectFile::openBothMakesCopy()
+{
+    QVERIFY(putFile(m_strProject, "saved"));
+    QVERIFY(putFile(backupPath(m_strProject), "backup"));
+    QVERIFY(putFile(resourceFolderPath(m_strProject) + "/a.png", "A"));
+    QString strCopy;
+    QVERIFY(prepareBothCopy(m_strProject, &strCopy));
+    QCOMPARE(strCopy, m_pDir->path() + "/Demo-backup.murel");
+    QCOMPARE(getFile(strCopy), QByteArray("backup"));
+    QCOMPARE(getFile(m_pDir->path() + "/Demo-backup_res/a.png"), QByteArray("A"));
+    QCOMPARE(getFile(m_strProject), QByteArray("saved"));
+    QCOMPARE(getFile(resourceFolderPath(m_strProject) + "/a.png"), QByteArray("A"));
+    QVERIFY(!QFile::exists(backupPath(m_strProject)));
+}
+
+void TestProjectFile::openBothRefusesExistingCopy()
+{
+    QVERIFY(putFile(m_strProject, "saved"));
+    QVERIFY(putFile(backupPath(m_strProject), "backup"));
+    QVERIFY(putFile(bothProjectPath(m_strProject), "an earlier copy"));
+    QVERIFY(!prepareBothCopy(m_strProject, nullptr));
+    QCOMPARE(getFile(backupPath(m_strProject)), QByteArray("backup"));
+    QCOMPARE(getFile(bothProjectPath(m_strProject)), QByteArray("an earlier copy"));
+}
+
+void TestProjectFile::lastSavedAndRestore()
+{
+    QVERIFY(putFile(m_strProject, "saved"));
+    QVERIFY(putFile(backupPath(m_strProject), "backup"));
+    QVERIFY(discardBackup(m_strProject));
+    QCOMPARE(entries(m_pDir->path()), QStringList{"Demo.murel"});
+    QCOMPARE(getFile(m_strProject), QByteArray("saved"));
+}
+
+void TestProjectFile::fileHistory()
+{
+    QStringList ls;
+    QVERIFY(addFileHistory(ls, m_strProject, "Demo.murelbak", false));
+    QVERIFY(!addFileHistory(ls, m_strProject, "Demo.murelbak", false));
+    QVERIFY(addFileHistory(ls, m_strProject, "a.png", true));
+    QVERIFY(addFileHistory(ls, m_strProject, "A.png", true));
+    QCOMPARE(ls, QStringList({"Demo.murelbak", "Demo_res/a.png", "Demo_res/A.png"}));
+    ls.append("Demo_res/a.png");
+    QVERIFY(removeFileHistory(ls, m_strProject, "a.png", true));
+    QVERIFY(!removeFileHistory(ls, m_strProject, "a.png", true));
+    QCOMPARE(ls, QStringList({"Demo.murelbak", "Demo_res/A.png"}));
+}
+
+void TestProjectFile::historyPathsStayInside_data()
+{
+    QTest::addColumn<QString>("strEntry");
+    QTest::addColumn<bool>("bInside");
+    QTest::newRow("resource") << "Demo_res/a.png" << true;
+    QTest::newRow("backup") << "Demo.murelbak" << true;
+    QTest::newRow("preview") << "Demo_res/preview/Demo.html" << true;
+    QTest::newRow("parent") << "../outside.txt" << false;
+    QTest::newRow("nested parent") << "Demo_res/../../outside.txt" << false;
+    QTest::newRow("absolute") << "/etc/passwd" << false;
+    QTest::newRow("empty") << "" << false;
+    QTest::newRow("through a link") << "link/outside.txt" << false;
+}
+
+void TestProjectFile::historyPathsStayInside()
+{
+    QFETCH(QString, strEntry);
+    QFETCH(bool, bInside);
+    QVERIFY(QDir().mkpath(m_pDir->path() + "/proj"));
+    QVERIFY(QFile::link(m_pDir->path(), m_pDir->path() + "/proj/link"));
+    const QString strProject = m_pDir->path() + "/proj/Demo.murel";
+    const QString strPath = historyFilePath(strProject, strEntry);
+    QCOMPARE(!strPath.isEmpty(), bInside);
+    if (bInside)
+        QCOMPARE(strPath, m_pDir->path() + "/proj/" + strEntry);
+}
+
+void TestProjectFile::cleanTemp()
+{
+    QVERIFY(putFile(m_strProject, "p"));
+    QVERIFY(putFile(resourceFolderPath(m_strProject) + "/a.png", "A"));
+    QVERIFY(putFile(resourceFolderPath(m_strProject) + "/preview/x.html", "X"));
+    QVERIFY(putFile(m_pDir->path() + "/Other.murel", "other"));
+    QVERIFY(cleanTempProject(m_strProject));
+    QCOMPARE(entries(m_pDir->path()), QStringList{"Other.murel"});
+
+    // A resource folder that is a link: the link goes, what it points to stays.
+    const QString strOutside = m_pDir->path() + "/outside";
+    QVERIFY(putFile(strOutside + "/keep.png", "K"));
+    QVERIFY(putFile(m_strProject, "p"));
+    QVERIFY(QFile::link(strOutside, resourceFolderPath(m_strProject)));
+    QVERIFY(cleanTempProject(m_strProject));
+    QCOMPARE(getFile(strOutside + "/keep.png"), QByteArray("K"));
+    QVERIFY(!QFileInfo(resourceFolderPath(m_strProject)).isSymLink());
+}
+
+void TestProjectFile::cleanTempRefuses_data()
+{
+    QTest::addColumn<QString>("strProject");
+    QTest::newRow("empty") << "";
+    QTest::newRow("blank") << "  ";
+    QTest::newRow("root file") << "/x.murel";
+    QTest::newRow("root") << "/";
+}
+
+void TestProjectFile::cleanTempRefuses()
+{
+    QFETCH(QString, strProject);
+    QVERIFY(!cleanTempProject(strProject));
+}
+
+void TestProjectFile::verifiedCopy()
+{
+    const QString strSource = m_pDir->path() + "/big.bin";
+    const QByteArray baData = randomBytes(2500000);
+    QVERIFY(putFile(strSource, baData));
+    const QString strTarget = m_pDir->path() + "/copy.bin";
+    QVERIFY(copyFileVerified(strSource, strTarget));
+    QCOMPARE(getFile(strTarget), baData);
+
+    // A short write fails and leaves the earlier target and no partial file.
+    QVERIFY(putFile(strTarget, "earlier"));
+    bool bResult = true;
+    {
+        MUFileSizeLimit limit(1000000);
+        QVERIFY(limit.isActive());
+        bResult = copyFileVerified(strSource, strTarget);
+    }
+    QVERIFY(!bResult);
+    QCOMPARE(getFile(strTarget), QByteArray("earlier"));
+    QCOMPARE(entries(m_pDir->path()), QStringList({"big.bin", "copy.bin"}));
+    QVERIFY(!copyFileVerified(m_pDir->path() + "/none.bin", strTarget));
+}
+
+MUREL_TEST(TestProjectFile)
+#include "tst_projectfile.moc"

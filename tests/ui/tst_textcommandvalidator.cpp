@@ -1,0 +1,344 @@
+#include "testregistry.h"
+
+#include "../commands/core/commandfixture.h"
+#include "commands/mutextcommandvalidator.h"
+#include "ui/mutexthelperpage.h"
+#include "core/icore.h"
+#include "core/webchannelserver.h"
+#include "model/animation/mutimeline.h"
+
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QUndoStack>
+#include <QWebChannel>
+#include <QWebEnginePage>
+#include <QtTest>
+
+namespace {
+
+const int kChangeText = 1008;
+
+// A styling command: one change-text action per HTML text. The first run is
+// skipped so the actions need no real element.
+MUCommand *textCommand(MUDocument &document, const QStringList &lsHtml, const QString &strName = "style")
+{
+    MUCommand *pCmd = new MUCommand(&document, strName, nullptr, nullptr);
+    for (const QString &strHtml : lsHtml)
+        pCmd->addAction(newAction(kChangeText, {new MUCmdParam(), new MUCmdParam(strHtml)}, true));
+    return pCmd;
+}
+
+MUCommand *plainCommand(MUDocument &document, const QString &strName)
+{
+    return new MUCommand(&document, strName, nullptr, nullptr);
+}
+
+QString textOf(MUCommand *pCmd, int nAction)
+{
+    return pCmd->getActions().at(nAction)->m_lsParams.at(1)->getAsString();
+}
+
+QList<const QUndoCommand *> stackOf(MUDocument &document)
+{
+    QList<const QUndoCommand *> ls;
+    for (int i = 0; i < document.getUndoStack()->count(); ++i)
+        ls.append(document.getUndoStack()->command(i));
+    return ls;
+}
+
+} // namespace
+
+class TestTextCommandValidator : public QObject
+{
+    Q_OBJECT
+private:
+    // A channel no page ever connects to: the page is created and loads,
+    // and the test plays the page's part by calling the slots itself.
+    QWebChannel m_channel;
+
+    MUTextCommandValidator *quietValidator()
+    {
+        MUTextHelperPage::getInstance()->attachChannel(&m_channel, QUrl());
+        return MUTextCommandValidator::getInstance();
+    }
+
+private slots:
+    void init()
+    {
+        ICore::setResourcePath(qEnvironmentVariable("MUREL_SOURCE_DIR"));
+    }
+    void cleanup()
+    {
+        MUTextCommandValidator::destroyInstance();
+        ICore::setResourcePath(QString());
+    }
+
+    void timerDefaults()
+    {
+        MUTextCommandValidator *pValidator = quietValidator();
+        QCOMPARE(pValidator->destroyPageTimer()->interval(), 10000);
+        QVERIFY(pValidator->destroyPageTimer()->isSingleShot());
+        QVERIFY(!pValidator->destroyPageTimer()->isActive());
+        QVERIFY(!pValidator->hasWebPage());
+        QCOMPARE(m_channel.registeredObjects().value("text_processor"), pValidator);
+    }
+
+    // Commands of two documents, queued while the queue is empty, are each on
+    // their own undo stack (announced once) before the submit returns.
+    void documentCommandsArePushedInOrder()
+    {
+        MUDocument docA, docB;
+        MUTextCommandValidator *pValidator = quietValidator();
+        QList<MUCommand *> lsSubmitted;
+        QList<int> lsStackSizeAtSignal;
+        connect(pValidator, &MUTextCommandValidator::commandSubmitted, this, [&](MUCommand *pCmd) {
+            lsSubmitted.append(pCmd);
+            lsStackSizeAtSignal.append(pCmd->getDocument()->getUndoStack()->count());
+        });
+        MUCommand *pA1 = plainCommand(docA, "a1");
+        MUCommand *pB1 = plainCommand(docB, "b1");
+        MUCommand *pA2 = plainCommand(docA, "a2");
+        docA.submitCommand(pA1, false);
+        QCOMPARE(stackOf(docA), QList<const QUndoCommand *>({pA1}));
+        docB.submitCommand(pB1, false);
+        docA.submitCommand(pA2, false);
+        QCOMPARE(stackOf(docA), QList<const QUndoCommand *>({pA1, pA2}));
+        QCOMPARE(stackOf(docB), QList<const QUndoCommand *>({pB1}));
+        QCOMPARE(lsSubmitted, QList<MUCommand *>({pA1, pB1, pA2}));
+        QCOMPARE(lsStackSizeAtSignal, QList<int>({1, 1, 2}));
+        QCOMPARE(docA.getCurrentCommand(), pA2);
+        QCOMPARE(pValidator->pendingCount(), 0);
+        QVERIFY(!pValidator->hasWebPage());
+    }
+
+    // A view that submits a command while the outer one is being pushed: the
+    // inner one is handed over at once, inside the outer hand-over.
+    void commandQueuedDuringHandOver()
+    {
+        MUDocument doc;
+        MUTextCommandValidator *pValidator = quietValidator();
+        QList<MUCommand *> lsSubmitted;
+        connect(pValidator, &MUTextCommandValidator::commandSubmitted, this,
+                [&](MUCommand *pCmd) { lsSubmitted.append(pCmd); });
+        MUCommand *pOuter = plainCommand(doc, "outer");
+        MUCommand *pInner = plainCommand(doc, "inner");
+        bool bSent = false;
+        connect(&doc, &IDocument::dataChanged, this, [&]() {
+            if (!bSent) {
+                bSent = true;
+                doc.submitCommand(pInner, false);
+            }
+        });
+        doc.submitCommand(pOuter, false);
+        QVERIFY(bSent);
+        // The undo stack files a command after its first run, so the inner
+        // one, pushed during that run, comes first.
+        QCOMPARE(stackOf(doc), QList<const QUndoCommand *>({pInner, pOuter}));
+        QCOMPARE(lsSubmitted, QList<MUCommand *>({pInner, pOuter}));
+        QCOMPARE(pValidator->pendingCount(), 0);
+    }
+
+    // A styling code without any change-text action needs no page.
+    void stylingCommandWithoutTextIsPushedAtOnce()
+    {
+        MUDocument doc;
+        MUTextCommandValidator *pValidator = quietValidator();
+        QSignalSpy spySubmitted(pValidator, &MUTextCommandValidator::commandSubmitted);
+        QSignalSpy spyRequest(pValidator, &MUTextCommandValidator::removeFormat);
+        MUCommand *pCmd = plainCommand(doc, "size");
+        pCmd->addAction(newAction(1012, {new MUCmdParam(), new MUCmdParam(QString("<b>x</b>"))}, true));
+        pValidator->addPendingCommand(pCmd, 3);
+        QCOMPARE(stackOf(doc), QList<const QUndoCommand *>({pCmd}));
+        QCOMPARE(spySubmitted.count(), 1);
+        QCOMPARE(spyRequest.count(), 0);
+        QVERIFY(!pValidator->hasWebPage());
+    }
+
+    // The text pass: one request per change-text action, the next only after
+    // the answer; commands behind wait and follow in order; stray calls of the
+    // page change nothing.
+    void textPassKeepsTheOrder()
+    {
+        MUDocument doc;
+        MUTextCommandValidator *pValidator = quietValidator();
+        QSignalSpy spyRequest(pValidator, &MUTextCommandValidator::removeFormat);
+        QList<MUCommand *> lsSubmitted;
+        connect(pValidator, &MUTextCommandValidator::commandSubmitted, this,
+                [&](MUCommand *pCmd) { lsSubmitted.append(pCmd); });
+
+        MUCommand *pStyle = textCommand(doc, {"<b>one</b>\n      two  ", "<i>three</i>"});
+        pValidator->addPendingCommand(pStyle, 4);
+        QVERIFY(pValidator->hasWebPage());
+        QCOMPARE(spyRequest.count(), 0); // nothing sent before the page is ready
+        MUCommand *pAfter1 = plainCommand(doc, "after1");
+        MUCommand *pAfter2 = plainCommand(doc, "after2");
+        doc.submitCommand(pAfter1, false);
+        doc.submitCommand(pAfter2, false);
+        QCOMPARE(doc.getUndoStack()->count(), 0);
+        QCOMPARE(pValidator->pendingCount(), 3);
+
+        pValidator->onHtmlProcessed("stray"); // an answer nobody asked for
+        QCOMPARE(textOf(pStyle, 0), QString("<b>one</b>\n      two  "));
+
+        pValidator->processNextAction(); // the page is ready
+        QCOMPARE(spyRequest.count(), 1);
+        QCOMPARE(spyRequest.at(0).at(0).toString(), QString("<b>one</b> two"));
+        QCOMPARE(spyRequest.at(0).at(1).toInt(), 4);
+        pValidator->processNextAction(); // a page calling twice sends nothing more
+        QCOMPARE(spyRequest.count(), 1);
+
+        pValidator->onHtmlProcessed("one  two\n");
+        QCOMPARE(spyRequest.count(), 2);
+        QCOMPARE(spyRequest.at(1).at(0).toString(), QString("<i>three</i>"));
+        QCOMPARE(doc.getUndoStack()->count(), 0);
+        QVERIFY(lsSubmitted.isEmpty());
+
+        pValidator->onHtmlProcessed("three");
+        QCOMPARE(textOf(pStyle, 0), QString("one  two\n")); // stored as it came
+        QCOMPARE(textOf(pStyle, 1), QString("three"));
+        QCOMPARE(stackOf(doc), QList<const QUndoCommand *>({pStyle, pAfter1, pAfter2}));
+        QCOMPARE(lsSubmitted, QList<MUCommand *>({pStyle, pAfter1, pAfter2}));
+        QVERIFY(pValidator->destroyPageTimer()->isActive());
+
+        pValidator->onHtmlProcessed("late");
+        QCOMPARE(textOf(pStyle, 1), QString("three"));
+        QCOMPARE(lsSubmitted.count(), 3);
+    }
+
+    // The idle page is released after the interval; a styling command within
+    // the interval stops the timer and reuses the page.
+    void idlePageIsDestroyed()
+    {
+        MUDocument doc;
+        MUTextCommandValidator *pValidator = quietValidator();
+        pValidator->addPendingCommand(textCommand(doc, {"a"}), 7);
+        QWebEnginePage *pPage = MUTextHelperPage::getInstance()->webPage();
+        QVERIFY(pPage);
+        pValidator->processNextAction();
+        pValidator->onHtmlProcessed("a");
+        QVERIFY(pValidator->destroyPageTimer()->isActive());
+
+        QSignalSpy spyRequest(pValidator, &MUTextCommandValidator::removeFormat);
+        pValidator->addPendingCommand(textCommand(doc, {"b"}), 8);
+        QVERIFY(!pValidator->destroyPageTimer()->isActive());
+        QCOMPARE(MUTextHelperPage::getInstance()->webPage(), pPage);
+        QCOMPARE(spyRequest.count(), 1); // sent at once to the ready page
+        pValidator->destroyPageTimer()->setInterval(50);
+        pValidator->onHtmlProcessed("b");
+        QPointer<QWebEnginePage> guard(pPage);
+        QTRY_VERIFY(!pValidator->hasWebPage());
+        QVERIFY(guard.isNull());
+        QCOMPARE(doc.getUndoStack()->count(), 2);
+    }
+
+    // A document closed while its command waits: the command is dropped (its
+    // waiter still released) and the commands behind go on.
+    void documentGoneWhileWaiting()
+    {
+        MUDocument docKeep;
+        MUDocument *pDocGone = new MUDocument();
+        MUTextCommandValidator *pValidator = quietValidator();
+        QList<MUCommand *> lsSubmitted;
+        connect(pValidator, &MUTextCommandValidator::commandSubmitted, this,
+                [&](MUCommand *pCmd) { lsSubmitted.append(pCmd); });
+        MUCommand *pGone = textCommand(*pDocGone, {"x"});
+        // An object the command owns shows whether the dropped command is freed.
+        MUTimeline *pOwned = new MUTimeline();
+        QSignalSpy spyFreed(pOwned, &QObject::destroyed);
+        pGone->addAction(newAction(kChangeText + 1, {new MUCmdParam(pOwned, true)}, true));
+        pValidator->addPendingCommand(pGone, 4);
+        MUCommand *pBehindGone = plainCommand(*pDocGone, "behind");
+        pDocGone->submitCommand(pBehindGone, false);
+        MUCommand *pKeep = plainCommand(docKeep, "keep");
+        docKeep.submitCommand(pKeep, false);
+        pValidator->processNextAction();
+        delete pDocGone;
+        pValidator->onHtmlProcessed("y");
+        QCOMPARE(lsSubmitted, QList<MUCommand *>({pGone, pBehindGone, pKeep}));
+        QCOMPARE(spyFreed.count(), 1);
+        QCOMPARE(stackOf(docKeep), QList<const QUndoCommand *>({pKeep}));
+        QCOMPARE(pValidator->pendingCount(), 0);
+    }
+
+    // Page failures hand the head over with its text unchanged instead of
+    // blocking the queue; a late answer then changes nothing.
+    void pageFailureHandsOverUnchanged_data()
+    {
+        QTest::addColumn<bool>("bMissingPage");
+        QTest::newRow("page fails to load") << true;
+        QTest::newRow("page never answers") << false;
+    }
+    void pageFailureHandsOverUnchanged()
+    {
+        QFETCH(bool, bMissingPage);
+        QTemporaryDir dirEmpty;
+        if (bMissingPage)
+            ICore::setResourcePath(dirEmpty.path());
+        MUDocument doc;
+        MUTextCommandValidator *pValidator = quietValidator();
+        pValidator->setResponseTimeout(bMissingPage ? 30000 : 300);
+        QSignalSpy spySubmitted(pValidator, &MUTextCommandValidator::commandSubmitted);
+        MUCommand *pCmd = textCommand(doc, {"<b>x</b>"});
+        pValidator->addPendingCommand(pCmd, 4);
+        MUCommand *pNext = plainCommand(doc, "next");
+        doc.submitCommand(pNext, false);
+        if (!bMissingPage)
+            pValidator->processNextAction();
+        QTRY_COMPARE_WITH_TIMEOUT(spySubmitted.count(), 2, 20000);
+        QCOMPARE(stackOf(doc), QList<const QUndoCommand *>({pCmd, pNext}));
+        QCOMPARE(textOf(pCmd, 0), QString("<b>x</b>"));
+        QVERIFY(!pValidator->hasWebPage());
+        pValidator->onHtmlProcessed("late");
+        QCOMPARE(textOf(pCmd, 0), QString("<b>x</b>"));
+        QCOMPARE(spySubmitted.count(), 2);
+    }
+
+    // The real page, over the host's kind of channel: each styling code
+    // strips its format; the commands reach the stack in order.
+    void realPageRemovesFormats()
+    {
+        MUWebSocketServer server;
+        QVERIFY(server.start());
+        MUTextCommandValidator *pValidator = MUTextCommandValidator::getInstance();
+        MUTextHelperPage::getInstance()->attachChannel(server.channel(), server.serverUrl());
+        pValidator->setResponseTimeout(20000);
+        MUDocument doc;
+        QSignalSpy spySubmitted(pValidator, &MUTextCommandValidator::commandSubmitted);
+
+        struct Row { int nCode; QString strIn; QString strOut; };
+        const QList<Row> lsRows = {
+            {4, "<b>x</b>y", "xy"},
+            {4, "<strong>a\n   b</strong> <span style=\"font-weight: bold; color: red;\">c</span>",
+             "a b <span style=\"color: red;\">c</span>"},
+            {7, "<i>a</i><em>b</em><b>c</b>", "ab<b>c</b>"},
+            {8, "<u>u</u><span style=\"text-decoration: underline line-through;\">v</span>",
+             "u<span style=\"text-decoration: line-through;\">v</span>"},
+            {3, "<span style=\"font-size: 20px;\">t</span><font size=\"5\" color=\"red\">w</font>",
+             "t<font color=\"red\">w</font>"},
+            {1, "<b><span style=\"color: red; font-family: Arial;\">z</span></b><img src=\"x\" onerror=\"1\">",
+             "z<img src=\"x\" onerror=\"1\">"},
+        };
+        QList<MUCommand *> lsCmds;
+        for (const Row &row : lsRows) {
+            lsCmds.append(textCommand(doc, {row.strIn}));
+            pValidator->addPendingCommand(lsCmds.last(), row.nCode);
+        }
+        MUCommand *pPlain = plainCommand(doc, "plain");
+        doc.submitCommand(pPlain, false);
+        QTRY_COMPARE_WITH_TIMEOUT(spySubmitted.count(), lsCmds.size() + 1, 30000);
+        for (int i = 0; i < lsRows.size(); ++i)
+            QCOMPARE(textOf(lsCmds.at(i), 0), lsRows.at(i).strOut);
+        QList<const QUndoCommand *> lsExpected;
+        for (MUCommand *pCmd : lsCmds)
+            lsExpected.append(pCmd);
+        lsExpected.append(pPlain);
+        QCOMPARE(stackOf(doc), lsExpected);
+        QVERIFY(pValidator->destroyPageTimer()->isActive());
+        MUTextCommandValidator::destroyInstance();
+        QTRY_COMPARE(server.connectionCount(), 0);
+    }
+};
+
+MUREL_TEST(TestTextCommandValidator)
+#include "tst_textcommandvalidator.moc"
