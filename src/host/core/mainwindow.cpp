@@ -12,6 +12,7 @@
 #include "ieditor.h"
 #include "ioptionsdlg.h"
 #include "webchannelserver.h"
+#include "welcomebridge.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -46,6 +47,8 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
 
     m_pServer = new MUWebSocketServer(this);
     m_pServer->start();
+    m_pWelcome = new MUWelcomeBridge(this);
+    m_pServer->channel()->registerObject(QStringLiteral("welcome"), m_pWelcome);
 
     m_pTempDir = new QTemporaryDir(QDir::tempPath() + QStringLiteral("/murel-XXXXXX"));
 
@@ -421,13 +424,19 @@ void MainWindow::removeRecentFile(const QString &strFileName)
     updateRecentFileActions();
 }
 
-void MainWindow::updateRecentFileActions()
+QStringList MainWindow::getExistingRecentFiles() const
 {
     QStringList lsFiles;
     for (const QString &strFile : getRecentFiles()) {
-        if (QFileInfo(strFile).isFile())
+        if (QFileInfo(strFile).isFile() && !lsFiles.contains(strFile))
             lsFiles << strFile;
     }
+    return lsFiles;
+}
+
+void MainWindow::updateRecentFileActions()
+{
+    const QStringList lsFiles = getExistingRecentFiles();
     for (int i = 0; i < m_lsRecentActions.size(); ++i) {
         QAction *pAction = m_lsRecentActions.at(i);
         if (i < lsFiles.size()) {
@@ -445,4 +454,5 @@ void MainWindow::updateRecentFileActions()
     m_pClearRecentAction->setEnabled(!lsFiles.isEmpty());
     if (m_pRecentContainer && m_pRecentContainer->menu())
         m_pRecentContainer->menu()->setEnabled(!lsFiles.isEmpty());
+    emit recentFilesChanged();
 }

@@ -10,6 +10,7 @@ class IDocumentFactory;
 class IEditor;
 class IOptionsDlg;
 class MUWebSocketServer;
+class MUWelcomeBridge;
 class QAction;
 class QMdiArea;
 class QTemporaryDir;
@@ -51,8 +52,13 @@ public:
     bool openDocument(const QString &strFileName);
 
     QStringList getRecentFiles() const;
+    // The recent files that exist, newest first.
+    QStringList getExistingRecentFiles() const;
     void addRecentFile(const QString &strFileName);
     void removeRecentFile(const QString &strFileName);
+
+signals:
+    void recentFilesChanged();
 
 public slots:
     void updateRecentFileActions();
@@ -81,6 +87,7 @@ private:
     QToolBar *m_pFileToolbar = nullptr;
     QPointer<QWidget> m_pWelcomeWidget;
     MUWebSocketServer *m_pServer = nullptr;
+    MUWelcomeBridge *m_pWelcome = nullptr;
     QTemporaryDir *m_pTempDir = nullptr;
     QPointer<IOptionsDlg> m_pOptionsDlg;
     ActionContainer *m_pRecentContainer = nullptr;

@@ -1,0 +1,226 @@
+#include "testregistry.h"
+
+#include "core/documentmanager.h"
+#include "core/icore.h"
+#include "core/icreatedocumentdlg.h"
+#include "core/idocument.h"
+#include "core/idocumentfactory.h"
+#include "core/ieditor.h"
+#include "core/mainwindow.h"
+#include "core/muhost.h"
+#include "core/webchannelserver.h"
+#include "extensionsystem/iplugin.h"
+#include "extensionsystem/pluginmanager.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QUrlQuery>
+#include <QWebEngineView>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+QString g_strOpenFileAnswer;
+QString g_strNewProjectName;
+
+// Accepts at once, as an author who fills in the defaults.
+class AnsweredNewProjectDialog : public ICreateDocumentDlg
+{
+public:
+    int exec() override { return QDialog::Accepted; }
+    QString getDocumentFileName() const override { return g_strNewProjectName; }
+    int getWidth() const override { return 640; }
+    int getHeight() const override { return 480; }
+    int getBlankSceneNum() const override { return 1; }
+    bool isInitResponsive() const override { return false; }
+};
+
+class WelcomeFactory : public IDocumentFactory
+{
+public:
+    IDocument *createDocument() override { return new IDocument; }
+    IEditor *createEditor() override { return new IEditor; }
+    QStringList getMimeTypes() const override { return {"murelpack", "murel"}; }
+    ICreateDocumentDlg *getNewProjectDialog() override { return new AnsweredNewProjectDialog; }
+    QString getOpenFileName() const override { return g_strOpenFileAnswer; }
+};
+
+class WelcomeFactoryPlugin : public ExtensionSystem::IPlugin
+{
+public:
+    bool initialize(const QStringList &, QString *) override
+    {
+        addAutoReleasedObject(new WelcomeFactory);
+        return true;
+    }
+};
+
+} // namespace
+
+// The built welcome page in Qt WebEngine, talking to a real host.
+class TestWelcomePage : public QObject
+{
+    Q_OBJECT
+private:
+    QVariant eval(const QString &strScript)
+    {
+        // Shared with the callback, which may come after a timeout.
+        auto pAnswer = std::make_shared<std::pair<bool, QVariant>>(false, QVariant());
+        m_pView->page()->runJavaScript(strScript, [pAnswer](const QVariant &value) { *pAnswer = {true, value}; });
+        if (!QTest::qWaitFor([pAnswer] { return pAnswer->first; }, 10000))
+            qWarning() << "No answer from the page to" << strScript;
+        return pAnswer->second;
+    }
+
+    // [[name, title], ...] of the page's recent list, as the page shows it.
+    QJsonArray shownRows()
+    {
+        const QString strJson = eval("JSON.stringify([...document.querySelectorAll('#recent-list .recent')]"
+                                     ".map(b => [b.querySelector('.name').textContent, b.title]))")
+                                    .toString();
+        return QJsonDocument::fromJson(strJson.toUtf8()).array();
+    }
+
+    QString makeFile(const QString &strName)
+    {
+        QFile file(m_pDir->filePath(strName));
+        if (!file.open(QIODevice::WriteOnly))
+            return QString();
+        return QFileInfo(file).absoluteFilePath();
+    }
+
+    bool loadPage()
+    {
+        QUrl url = QUrl::fromLocalFile(ICore::resourcePath() + "/resources/welcome/muwelcome.html");
+        QUrlQuery query;
+        query.addQueryItem("webChannelBaseUrl", m_pHost->mainWindow()->getServer()->serverUrl().toString());
+        query.addQueryItem("lang", QString());
+        url.setQuery(query);
+        // Scripts run on the loaded page only, never on the one it replaces.
+        QSignalSpy spyLoaded(m_pView.data(), &QWebEngineView::loadFinished);
+        m_pView->load(url);
+        if (!spyLoaded.wait(30000) || !spyLoaded.first().first().toBool())
+            return false;
+        return QTest::qWaitFor([this] { return eval("document.body.classList.contains('connected')").toBool(); },
+                               30000);
+    }
+
+    QStringList openFiles() const
+    {
+        QStringList lsFiles;
+        for (IDocument *pDocument : DocumentManager::getInstance()->getDocuments())
+            lsFiles << pDocument->getFileName();
+        return lsFiles;
+    }
+
+    QScopedPointer<QTemporaryDir> m_pDir;
+    QScopedPointer<MUHost> m_pHost;
+    QScopedPointer<QWebEngineView> m_pView;
+    QString m_strOne;
+    QString m_strMarkup;
+
+private slots:
+    // One view for all: starting a page's process is the slow part.
+    void initTestCase() { m_pView.reset(new QWebEngineView); }
+    void cleanupTestCase() { m_pView.reset(); }
+
+    void init()
+    {
+        m_pDir.reset(new QTemporaryDir);
+        ExtensionSystem::PluginManager::setSettings(new QSettings(m_pDir->filePath("host.ini"), QSettings::IniFormat));
+        m_pHost.reset(new MUHost);
+        m_pHost->pluginManager()->addStaticPlugin(new WelcomeFactoryPlugin,
+                                                  QJsonObject{{"Name", "welcome-test"}, {"Version", "1.0.0"}}, true);
+        QVERIFY(m_pHost->start({}, {}));
+        QVERIFY(QFileInfo::exists(ICore::resourcePath() + "/resources/welcome/muwelcome.html"));
+        QVERIFY(QFileInfo::exists(ICore::resourcePath() + "/resources/welcome/muwelcome.js"));
+
+        m_strOne = makeFile("one.murel");
+        // No '/' can be in a file name; the rest of the markup can.
+        m_strMarkup = makeFile("<b>x<i>.murel");
+        const QString strGone = makeFile("gone.murel");
+        MainWindow *pWindow = m_pHost->mainWindow();
+        pWindow->addRecentFile(m_strOne);
+        pWindow->addRecentFile(strGone);
+        pWindow->addRecentFile(m_strMarkup);
+        QVERIFY(QFile::remove(strGone));
+        g_strOpenFileAnswer.clear();
+        g_strNewProjectName.clear();
+    }
+    void cleanup()
+    {
+        m_pHost.reset();
+        ExtensionSystem::PluginManager::setSettings(nullptr);
+        m_pDir.reset();
+    }
+
+    void listsExistingRecentProjectsNewestFirstAsText()
+    {
+        QVERIFY(loadPage());
+        QTRY_COMPARE_WITH_TIMEOUT(shownRows().size(), 2, 10000);
+        QCOMPARE(shownRows(), (QJsonArray{QJsonArray{"<b>x<i>.murel", m_strMarkup}, QJsonArray{"one.murel", m_strOne}}));
+        QCOMPARE(eval("document.querySelectorAll('#recent-list b, #recent-list i').length").toInt(), 0);
+        QVERIFY(!eval("document.getElementById('new-project').disabled").toBool());
+
+        // The list follows the host's.
+        const QString strTwo = makeFile("two.murel");
+        m_pHost->mainWindow()->addRecentFile(strTwo);
+        QTRY_COMPARE_WITH_TIMEOUT(shownRows().size(), 3, 10000);
+        QCOMPARE(shownRows().first().toArray().at(1).toString(), strTwo);
+    }
+
+    void anEntryOpensItsProject()
+    {
+        QVERIFY(loadPage());
+        QTRY_COMPARE_WITH_TIMEOUT(shownRows().size(), 2, 10000);
+        eval("document.querySelectorAll('#recent-list .recent')[1].click()");
+        QTRY_COMPARE_WITH_TIMEOUT(openFiles(), QStringList({m_strOne}), 10000);
+    }
+
+    void buttonsReachNewAndOpen()
+    {
+        QVERIFY(loadPage());
+        g_strNewProjectName = "Untitled";
+        eval("document.getElementById('new-project').click()");
+        QTRY_COMPARE_WITH_TIMEOUT(openFiles(), QStringList({"Untitled"}), 10000);
+        QVERIFY(DocumentManager::getInstance()->getDocuments().first()->isTempDocument());
+
+        g_strOpenFileAnswer = m_strMarkup;
+        eval("document.getElementById('open-project').click()");
+        QTRY_COMPARE_WITH_TIMEOUT(openFiles(), QStringList({"Untitled", m_strMarkup}), 10000);
+    }
+
+    void anUnlistedPathOpensNothing_data()
+    {
+        QTest::addColumn<QString>("strPath");
+        QTest::newRow("file not in the list") << "other.murel";
+        QTest::newRow("listed file by another spelling") << "./one.murel";
+        QTest::newRow("listed file that is gone") << "gone.murel";
+        QTest::newRow("empty") << "";
+    }
+    void anUnlistedPathOpensNothing()
+    {
+        QFETCH(QString, strPath);
+        makeFile("other.murel");
+        QVERIFY(loadPage());
+        const QString strFull = strPath.isEmpty() ? QString() : m_pDir->path() + "/" + strPath;
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("refused to open a path that is not a recent project"));
+        // A page that talks to the channel on its own, past the list.
+        eval(QStringLiteral("document.title = 'asking';"
+                            "var ws = new WebSocket(new URLSearchParams(location.search).get('webChannelBaseUrl'));"
+                            "ws.onopen = () => new QWebChannel(ws, ch =>"
+                            " ch.objects.welcome.openRecentProject(%1, ok => { document.title = 'answer ' + ok; }));")
+                 .arg(QString::fromUtf8(QJsonDocument(QJsonArray{strFull}).toJson(QJsonDocument::Compact).mid(1).chopped(1))));
+        QTRY_COMPARE_WITH_TIMEOUT(eval("document.title").toString(), QString("answer false"), 10000);
+        QTest::qWait(200);
+        QVERIFY(openFiles().isEmpty());
+    }
+};
+
+MUREL_TEST(TestWelcomePage)
+#include "tst_welcome.moc"

@@ -1,0 +1,110 @@
+// The built welcome page in chromium, opened from file:// as the host opens
+// it. The host's channel is played by a fake QWebChannel put in before the
+// page's scripts run (qrc: does not exist outside Qt).
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import path from 'node:path';
+import { launchBrowser, resourceUrl } from '../../test-support/browser.mjs';
+
+const PAGE = 'welcome/muwelcome.html';
+const CHANNEL = 'ws://127.0.0.1:9/?token=0123';
+
+let browser;
+before(async () => {
+  browser = await launchBrowser();
+});
+after(() => browser.close());
+
+function fakeHost(recent) {
+  window.hostCalls = [];
+  let list = recent;
+  const listeners = [];
+  window.setRecent = (next) => {
+    list = next;
+    for (const listener of listeners) listener();
+  };
+  window.WebSocket = class {
+    constructor(url) {
+      window.socketUrl = url;
+      setTimeout(() => this.onopen(), 0);
+    }
+  };
+  const welcome = {
+    newProject: () => window.hostCalls.push(['newProject']),
+    openProject: () => window.hostCalls.push(['openProject']),
+    openRecentProject: (p) => window.hostCalls.push(['openRecentProject', p]),
+    recentProjects: (callback) => setTimeout(() => callback(list), 0),
+    recentProjectsChanged: { connect: (listener) => listeners.push(listener) },
+  };
+  window.QWebChannel = class {
+    constructor(transport, ready) {
+      ready({ objects: { welcome } });
+    }
+  };
+}
+
+const rowsOf = (page) =>
+  page.$$eval('#recent-list .recent', (rows) =>
+    rows.map((row) => [row.querySelector('.name').textContent, row.querySelector('.folder').textContent, row.title]),
+  );
+
+test('without a channel the page shows its buttons, disabled, and throws nothing', async () => {
+  const page = await browser.newPage();
+  await page.goto(resourceUrl(PAGE));
+  for (const id of ['#new-project', '#open-project']) {
+    assert.ok(await page.isVisible(id), id);
+    assert.ok(await page.isDisabled(id), id);
+  }
+  assert.equal(await page.textContent('#new-project .title'), 'New Project');
+  assert.ok(await page.isVisible('#recent-empty'));
+  assert.deepEqual(page.pageErrors, []);
+});
+
+test('with the host the page lists recent projects as text and calls the host', async () => {
+  const page = await browser.newPage();
+  await page.addInitScript(fakeHost, [
+    { name: '<b>x</b>.murel', path: '/home/ann/<b>x</b>.murel' },
+    { name: 'intro.murelpack', path: '/home/ann/work/intro.murelpack' },
+    { name: 42, path: '/bad' },
+  ]);
+  await page.goto(resourceUrl(PAGE, { webChannelBaseUrl: CHANNEL, lang: '' }));
+  await page.waitForSelector('body.connected');
+  assert.equal(await page.evaluate(() => window.socketUrl), CHANNEL);
+  await page.waitForSelector('#recent-list .recent');
+
+  assert.deepEqual(await rowsOf(page), [
+    ['<b>x</b>.murel', '/home/ann', '/home/ann/<b>x</b>.murel'],
+    ['intro.murelpack', '/home/ann/work', '/home/ann/work/intro.murelpack'],
+  ]);
+  assert.equal(await page.$$eval('#recent-list b', (found) => found.length), 0);
+  assert.ok(await page.isHidden('#recent-empty'));
+
+  if (process.env.MUREL_SCREENSHOT_DIR) {
+    await page.screenshot({ path: path.join(process.env.MUREL_SCREENSHOT_DIR, 'welcome-chromium.png') });
+  }
+
+  await page.click('#recent-list li:nth-child(2) .recent');
+  await page.click('#new-project');
+  await page.click('#open-project');
+  assert.deepEqual(await page.evaluate(() => window.hostCalls), [
+    ['openRecentProject', '/home/ann/work/intro.murelpack'],
+    ['newProject'],
+    ['openProject'],
+  ]);
+
+  // The host says the list changed: the page asks again and redraws.
+  await page.evaluate(() => window.setRecent([]));
+  await page.waitForSelector('#recent-empty', { state: 'visible' });
+  assert.deepEqual(await rowsOf(page), []);
+  assert.deepEqual(page.pageErrors, []);
+});
+
+test('an address that is not a WebSocket is not opened', async () => {
+  const page = await browser.newPage();
+  await page.addInitScript(fakeHost, []);
+  await page.goto(resourceUrl(PAGE, { webChannelBaseUrl: 'http://example.com/' }));
+  await page.waitForTimeout(100);
+  assert.equal(await page.evaluate(() => window.socketUrl), undefined);
+  assert.ok(await page.isDisabled('#new-project'));
+  assert.deepEqual(page.pageErrors, []);
+});
