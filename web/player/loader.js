@@ -92,9 +92,16 @@ const loadOne = (document, { url, type }) =>
     }
   });
 
-// Loads every item; a failed one counts as done. `onProgress(done, total)`.
-export const preloadAll = async (document, items, onProgress = () => {}) => {
+// Loads every item; a failed one counts as done. `onProgress(done, total)`;
+// `onItem.start(item)` and `onItem.complete(item)` around each item.
+export const preloadAll = async (document, items, onProgress = () => {}, onItem = {}) => {
   let count = 0;
   onProgress(0, items.length);
-  await Promise.all(items.map((item) => loadOne(document, item).then(() => onProgress(++count, items.length))));
+  await Promise.all(items.map((item) => {
+    onItem.start?.(item);
+    return loadOne(document, item).then(() => {
+      onItem.complete?.(item);
+      onProgress(++count, items.length);
+    });
+  }));
 };

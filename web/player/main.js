@@ -8,6 +8,11 @@ import { createDocRegistry, loadStyleSheet, preloadAll } from './loader.js';
 import { LoadingIndicator } from './indicator.js';
 import { indexResources, resourceLinks, preloadItems } from './resources.js';
 import { mountStage } from './stage.js';
+import { createClock } from './clock.js';
+import { createPlayer, watchMainTimeline } from './player.js';
+import './symbols.js';
+import { readEvents, WINDOW_EVENTS, EVENT } from './events.js';
+import { PreloaderApi, EventApi } from './api.js';
 
 const PLAYER_VERSION = 2;
 
@@ -28,7 +33,35 @@ const isPreloaderDoc = (doc) => isDocument(doc) && Array.isArray(doc.scenes) && 
 const install = (window) => {
   const { document } = window;
   const registry = createDocRegistry(document);
+  const clock = createClock(window);
+  const documents = new WeakMap();
+  let lastDocument = null;
   let opened = 0;
+
+  // A document's player: its functions, its window events, its clock.
+  const startPlayer = (doc, host, { paused, isPreloader = false }) => {
+    const player = createPlayer({ data: doc, host, env: { window, clock } });
+    player.functions = new Map();
+    for (const entry of Array.isArray(doc.f) ? doc.f : []) {
+      if (Array.isArray(entry) && Number.isInteger(entry[0]) && typeof entry[2] === 'function') player.functions.set(entry[0], entry[2]);
+    }
+    watchMainTimeline(player);
+    documents.set(doc, player.api);
+    if (!isPreloader) lastDocument = player.api;
+    player.fireDocument(EVENT.create);
+    player.activateScene(0, null, !paused);
+    for (const [type, name] of Object.entries(WINDOW_EVENTS)) {
+      const t = Number(type);
+      window.addEventListener(name, (ev) => {
+        player.fireDocument(t, ev);
+        player.fireScene(t, ev);
+      });
+    }
+    window.addEventListener('pagehide', () => player.fireDocument(EVENT.destroy));
+    player.stopClock = clock.add((ms) => player.tick(ms));
+    player.fireDocument(EVENT.ready);
+    return player;
+  };
 
   // The preloader: a preloader document played in the container, with its
   // own indicator ("li") or none (false), or the built-in indicator.
@@ -40,7 +73,11 @@ const install = (window) => {
       const index = indexResources(doc.resources);
       const links = resourceLinks(index, typeof doc.resourceFolder === 'string' ? doc.resourceFolder : '');
       const mounted = mountStage(container, doc, links, options, { ...env, idPrefix: `${env.idPrefix}p` });
-      parts.push({ remove: () => mounted.remove() });
+      const player = startPlayer(doc, mounted.host, { paused: false, isPreloader: true });
+      const events = readEvents(doc.pe);
+      const api = new PreloaderApi(env.preloading);
+      env.preloaderEvent = (type) => player.runWith(events.get(type), api, new EventApi(type, api, null));
+      parts.push({ remove: () => { player.stopClock(); mounted.remove(); } });
       indicatorProps = doc.li === false ? null : doc.li ?? null;
     } else if (isDocument(doc)) {
       indicatorProps = {};
@@ -72,8 +109,9 @@ const install = (window) => {
       player.ready.catch(() => {});
       return player;
     }
-    const env = { baseUrl: document.baseURI, idPrefix: `d${++opened}` };
+    const env = { baseUrl: document.baseURI, idPrefix: `d${++opened}`, preloading: { done: 0, total: 0, item: '' } };
     const hidePreloader = showPreloader(container, opts, env);
+    const preloaderEvent = (type) => env.preloaderEvent?.(type);
     player.ready = registry
       .load(String(dataFileName))
       .then(async (doc) => {
@@ -88,11 +126,26 @@ const install = (window) => {
         loadStyleSheet(document, doc.cssUrl);
         const index = indexResources(doc.resources);
         const links = resourceLinks(index, typeof doc.resourceFolder === 'string' ? doc.resourceFolder : '');
+        preloaderEvent(EVENT.preloaderStart);
         await preloadAll(document, preloadItems(doc, links, index), (done, total) => {
           player.progress = total ? done / total : 1;
+          Object.assign(env.preloading, { done, total });
+          if (done > 0) preloaderEvent(EVENT.preloaderProgress);
+        }, {
+          start: (item) => {
+            env.preloading.item = item.url;
+            preloaderEvent(EVENT.itemStart);
+          },
+          complete: (item) => {
+            env.preloading.item = item.url;
+            preloaderEvent(EVENT.itemComplete);
+          },
         });
+        preloaderEvent(EVENT.preloaderComplete);
         hidePreloader();
         player.stage = mountStage(container, doc, links, opts, env);
+        player.player = startPlayer(doc, player.stage.host, { paused: player.paused });
+        player.api = player.player.api;
         return player;
       })
       .catch((error) => {
@@ -104,7 +157,11 @@ const install = (window) => {
     return player;
   };
 
-  window.OrvikMurel = { loadedDocs: registry.loadedDocs, openDoc, version: PLAYER_VERSION };
+  // The API document of a data file's document object (the scope script's
+  // getDocument); the last opened one when the object is unknown.
+  const getDocument = (docData) => (docData && documents.get(docData)) || lastDocument;
+
+  window.OrvikMurel = { loadedDocs: registry.loadedDocs, openDoc, getDocument, version: PLAYER_VERSION, clock };
 };
 
 if (typeof window !== 'undefined' && !window.OrvikMurel) install(window);

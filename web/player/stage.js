@@ -43,12 +43,13 @@ const sceneSize = (scene) => {
   return Array.isArray(r) && Number.isFinite(r[2]) && Number.isFinite(r[3]) ? [r[2], r[3]] : [0, 0];
 };
 
-// The first scene of `data` ({scenes, b}) as a view: `layout(width,
-// height)` sizes the scene and picks its layout. `links` are the resource
-// look-ups of the document that holds it.
-export const createSceneView = (data, links, env) => {
+// A scene of `data` ({scenes, b}) as a view, the first one unless `index`
+// (among the usable scenes) says otherwise: `layout(width, height)` sizes
+// the scene and picks its layout. `links` are the resource look-ups of the
+// document that holds it.
+export const createSceneView = (data, links, env, index = 0) => {
   const scenes = Array.isArray(data.scenes) ? data.scenes : [];
-  const scene = scenes.find((s) => s && typeof s === 'object' && Number.isInteger(s.id));
+  const scene = scenes.filter((s) => s && typeof s === 'object' && Number.isInteger(s.id))[index];
   if (scenes.length && !scene) warn('no usable scene');
   let counter = 0;
   const ctx = {
@@ -72,12 +73,15 @@ export const createSceneView = (data, links, env) => {
     root,
     el: root?.el ?? env.document.createElement('div'),
     layoutKey: [0, 0],
+    size: [0, 0],
     layout(width, height) {
       const key = hasBreakpoints(data.b) ? getBreakpointBySize(data.b, Math.trunc(width), Math.trunc(height)) : [0, 0];
-      if (last && last[0] === width && last[1] === height && sameLayout(key, this.layoutKey)) return;
+      if (last && last[0] === width && last[1] === height && sameLayout(key, this.layoutKey)) return false;
       last = [width, height];
+      this.size = [width, height];
       this.layoutKey = key;
       if (root) layoutTree(root, key, width, height);
+      return true;
     },
   };
 };
@@ -85,6 +89,7 @@ export const createSceneView = (data, links, env) => {
 export const createSymbolView = (symbol, links, env) => {
   const view = createSceneView(symbol, links, env);
   const [width, height] = sceneSize(view.root?.elem);
+  let viewSize = null;
   const el = env.document.createElement('div');
   el.className = 'murel-symbol';
   el.style.position = 'absolute';
@@ -92,16 +97,31 @@ export const createSymbolView = (symbol, links, env) => {
   el.style.top = '0';
   el.style.transformOrigin = '0 0';
   el.appendChild(view.el);
+  let initial = view;
   return {
     el,
     view,
+    data: symbol,
+    // The scene views of the symbol's own player; the first one built above
+    // serves its first scene.
+    buildView(index) {
+      const built = initial && index === 0 ? initial : createSceneView(symbol, links, { ...env, idPrefix: `${env.idPrefix}v${index}` }, index);
+      initial = null;
+      return built;
+    },
+    size: () => viewSize ?? [width, height],
+    layoutView(v) {
+      const [w, h] = viewSize ?? [width, height];
+      return v.layout(w, h);
+    },
     layout(boxWidth, boxHeight) {
       const place = placeSymbol({ boxWidth, boxHeight, width, height, align: symbol.align | 0, autofit: symbol.af === true, responsive: hasBreakpoints(symbol.b) });
       el.style.left = px(place.left);
       el.style.top = px(place.top);
       el.style.transform = place.scale === 1 ? '' : `scale(${place.scale})`;
-      if (hasBreakpoints(symbol.b)) view.layout(boxWidth, boxHeight);
-      else view.layout(place.width, place.height);
+      viewSize = hasBreakpoints(symbol.b) ? [boxWidth, boxHeight] : [place.width, place.height];
+      const current = this.player?.view ?? this.view;
+      if (current.layout(viewSize[0], viewSize[1])) this.player?.relayout();
     },
   };
 };
@@ -119,8 +139,21 @@ export const mountStage = (container, data, links, options, env) => {
   stage.style.position = 'absolute';
   stage.style.overflow = 'hidden';
   stage.style.transformOrigin = '0 0';
-  const view = createSceneView(data, links, { document, ...env });
-  stage.appendChild(view.el);
+  let initial = createSceneView(data, links, { document, ...env });
+  const host = {
+    el: stage,
+    player: null,
+    buildView(index) {
+      const built = initial && index === 0 ? initial : createSceneView(data, links, { document, ...env, idPrefix: `${env.idPrefix}v${index}` }, index);
+      initial = null;
+      return built;
+    },
+    size: () => size,
+    layoutView: (v) => v.layout(size[0], size[1]),
+  };
+  let size = [width, height];
+  const firstView = initial;
+  stage.appendChild(firstView.el);
   if (document.defaultView.getComputedStyle(container).position === 'static') container.style.position = 'relative';
   container.appendChild(stage);
   const relayout = () => {
@@ -138,7 +171,9 @@ export const mountStage = (container, data, links, options, env) => {
     stage.style.width = px(place.width);
     stage.style.height = px(place.height);
     stage.style.transform = place.scale === 1 ? '' : `scale(${place.scale})`;
-    view.layout(place.width, place.height);
+    size = [place.width, place.height];
+    const current = host.player?.view ?? firstView;
+    if (current.layout(place.width, place.height)) host.player?.relayout();
     return place;
   };
   relayout();
@@ -147,7 +182,8 @@ export const mountStage = (container, data, links, options, env) => {
   observer?.observe(container);
   return {
     stage,
-    view,
+    view: firstView,
+    host,
     relayout,
     remove() {
       observer?.disconnect();

@@ -1,0 +1,393 @@
+// player.js: one playing document or symbol instance: its scenes, their
+// timelines, events, actions, media and nested symbols, drawn once per
+// clock tick. The host gives the DOM side: `el` (where scene views go),
+// `buildView(index)` and `size()`.
+
+import { compileTimeline } from './timeline.js';
+import { TimelinePlayer, readPlaybacks, playbackAt } from './playback.js';
+import { overlayValues, mergeValues } from './animvalues.js';
+import { runActions, openUrl } from './actions.js';
+import { readEvents, bindElementEvents, EVENT } from './events.js';
+import { jumpTarget, readTransition, transitionStyles, sceneSpans, locateTime, labelTime } from './scenes.js';
+import { MediaControl } from './media.js';
+import { writeStyle } from './renderer.js';
+import { DocumentApi, TimelineApi, ElementApi, EventApi } from './api.js';
+
+const warn = (...args) => console.warn('Murel player:', ...args);
+
+const walk = (node, f) => {
+  f(node);
+  node.children.forEach((c) => walk(c, f));
+};
+
+export const createPlayer = ({ data, host, env, parent = null, symbolNode = null }) => {
+  const scenes = (Array.isArray(data.scenes) ? data.scenes : []).filter((s) => s && typeof s === 'object' && Number.isInteger(s.id));
+  const docEvents = readEvents(data.e);
+  const window = env.window;
+  const player = { data, parent, symbolNode, index: -1, view: null, timelines: [], children: new Map(), media: new Map(), nodes: new Map() };
+  const root = parent ? parent.root : player;
+  player.root = root;
+  let transition = null;
+  let unbind = [];
+  let animated = new Set();
+  let sceneEvents = new Map();
+  const reported = new WeakSet();
+  let inScriptError = 0;
+
+  player.api = new DocumentApi(player);
+  player.openUrl = (url, newWindow) => openUrl(window, url, newWindow);
+  host.player = player;
+
+  const mainDuration = (i) => {
+    const main = Array.isArray(scenes[i]?.timelines) ? scenes[i].timelines[0] : null;
+    return Number.isFinite(main?.dur) ? main.dur : 0;
+  };
+  const spans = sceneSpans(scenes, mainDuration);
+
+  // Runs the actions of an owner; `owner` is the API object user code sees
+  // as `this`.
+  const run = (actions, owner, event) => {
+    if (!actions || actions.length === 0) return;
+    runActions(context(owner, event), actions);
+  };
+  const fireDoc = (type, domEvent) => run(docEvents.get(type), player.api, new EventApi(type, player.api, domEvent));
+  const fireScene = (type, domEvent) => {
+    const target = player.view?.root ? elementApi(player.view.root) : player.api;
+    run(sceneEvents.get(type), target, new EventApi(type, target, domEvent));
+  };
+  player.fireDocument = fireDoc;
+  player.runWith = run;
+  player.fireScene = fireScene;
+
+  const scriptError = (error) => {
+    console.error('Murel player: a user function failed:', error);
+    if (error && typeof error === 'object') {
+      if (reported.has(error)) return;
+      reported.add(error);
+    }
+    // An error inside a Script Error handler is only logged.
+    if (inScriptError > 0) return;
+    inScriptError += 1;
+    try {
+      root.fireDocument(EVENT.scriptError, null);
+    } finally {
+      inScriptError -= 1;
+    }
+  };
+
+  const elementApis = new WeakMap();
+  const elementApi = (node) => {
+    if (!elementApis.has(node)) elementApis.set(node, new ElementApi(player, node));
+    return elementApis.get(node);
+  };
+  player.elementApi = elementApi;
+
+  const context = (owner, event) => ({
+    timeline: (id) => (id === -1 ? player.timelines[0] : player.timelines.find((t) => t.compiled.id === id)) ?? null,
+    symbol: (id) => {
+      if (id === -1) return player;
+      if (id === -2) return player.parent ?? player;
+      if (id === -3) return root;
+      return player.children.get(id) ?? null;
+    },
+    media: (id) => player.media.get(id) ?? null,
+    allMedia: () => allMedia(root),
+    element: (id) => {
+      const node = player.nodes.get(id);
+      return node ? elementApi(node) : null;
+    },
+    jumpToScene: (id, own) => player.jumpToScene(id, own),
+    openUrl: (url, newWindow) => openUrl(window, url, newWindow),
+    callFunction: (id) => player.callFunction(id, owner, event),
+  });
+
+  player.callFunction = (id, owner, event) => {
+    const fn = root.functions?.get(id);
+    if (typeof fn !== 'function') {
+      if (id !== -1) warn(`no function with the id ${id}`);
+      return undefined;
+    }
+    try {
+      return fn.call(owner ?? player.api, root.api, event ?? new EventApi(0, owner, null));
+    } catch (error) {
+      scriptError(error);
+      return undefined;
+    }
+  };
+  player.scriptError = scriptError;
+
+  const allMedia = (p) => [...p.media.values(), ...[...p.children.values()].flatMap(allMedia)];
+
+  // Scene views.
+  const compileAll = () => {
+    const scene = scenes[player.index];
+    const previous = player.timelines;
+    const list = Array.isArray(scene?.timelines) ? scene.timelines : [];
+    player.timelines = list.map((raw, i) => {
+      const compiled = compileTimeline(raw, player.view.layoutKey);
+      const events = readEvents(raw?.e);
+      const old = previous[i];
+      const tl = new TimelinePlayer(compiled, {});
+      const api = new TimelineApi(player, tl);
+      tl.api = api;
+      tl.fire = (type) => run(events.get(type), api, new EventApi(type, api, null));
+      tl.trigger = (actions) => run(actions, api, new EventApi(EVENT.trigger, api, null));
+      if (old) Object.assign(tl, { time: old.time, playing: old.playing, speed: old.speed, reverse: old.reverse, touched: old.touched });
+      tl.playbacks = groupPlaybacks(compiled.playbacks);
+      tl.pbState = new Map();
+      return tl;
+    });
+  };
+
+  const groupPlaybacks = (entries) => {
+    const byElement = new Map();
+    for (const e of entries) {
+      if (!Number.isInteger(e.el)) continue;
+      if (!byElement.has(e.el)) byElement.set(e.el, []);
+      byElement.get(e.el).push(e);
+    }
+    return [...byElement].map(([el, list]) => ({ el, list: readPlaybacks(list) }));
+  };
+
+  const setupView = (view) => {
+    player.nodes = new Map();
+    player.media = new Map();
+    player.children = new Map();
+    sceneEvents = readEvents(view.root?.elem?.e);
+    if (!view.root) return;
+    walk(view.root, (node) => {
+      const id = node === view.root ? 0 : node.elem.id;
+      player.nodes.set(id, node);
+      if (node === view.root) player.nodes.set(node.elem.id, node);
+      if ((node.kind === 1 || node.kind === 2) && node.parts.media) {
+        const control = new MediaControl(node.parts.media);
+        player.media.set(node.elem.id, control);
+      }
+      if (node.kind === 7 && node.symbol) {
+        const child = createSymbolPlayer(node, player, env);
+        if (child) player.children.set(node.elem.id, child);
+      }
+      const events = node === view.root ? sceneEvents : readEvents(node.elem.e);
+      if (events.size) {
+        const target = elementApi(node);
+        unbind.push(bindElementEvents(node.el, events, (type, ev) => run(events.get(type), target, new EventApi(type, target, ev))));
+      }
+    });
+  };
+
+  const startSceneMedia = () => {
+    for (const [id, control] of player.media) {
+      if (player.nodes.get(id)?.elem.ap === true) control.start(1);
+    }
+    for (const [id, child] of player.children) {
+      if (player.nodes.get(id)?.elem.ap === true) child.start();
+    }
+  };
+
+  player.activateScene = (index, own = null, play = true) => {
+    if (!scenes[index]) return false;
+    const old = player.view;
+    if (old) {
+      fireScene(EVENT.sceneDeactivate);
+      fireDoc(EVENT.sceneDeactivate);
+      unbind.forEach((u) => u());
+      unbind = [];
+      for (const m of player.media.values()) m.pause();
+    }
+    if (transition) finishTransition();
+    player.index = index;
+    player.view = host.buildView(index);
+    host.el.appendChild(player.view.el);
+    player.timelines = [];
+    animated = new Set();
+    host.layoutView(player.view);
+    compileAll();
+    setupView(player.view);
+    const trans = own ?? readTransition(scenes[index].st);
+    fireScene(EVENT.sceneActivate);
+    fireDoc(EVENT.sceneActivate);
+    const main = player.timelines[0];
+    main?.seekQuietly(0);
+    const begin = () => {
+      startSceneMedia();
+      if (play && main) main.start();
+    };
+    if (old && trans.duration > 0) {
+      transition = { from: old, to: player.view, transition: trans, elapsed: 0, begin };
+      applyTransition(0);
+    } else {
+      old?.el.remove();
+      begin();
+    }
+    player.render();
+    return true;
+  };
+
+  const applyTransition = (p) => {
+    const { from, to } = transitionStyles(transition.transition, p);
+    Object.assign(transition.from.el.style, from);
+    Object.assign(transition.to.el.style, to);
+  };
+  const finishTransition = () => {
+    const t = transition;
+    transition = null;
+    applyTransitionEnd(t);
+    t.from.el.remove();
+    t.begin();
+  };
+  const applyTransitionEnd = (t) => {
+    for (const name of ['opacity', 'transform', 'clipPath', 'zIndex']) t.to.el.style[name] = '';
+  };
+
+  player.jumpToScene = (target, own = null) => {
+    const index = jumpTarget(scenes, player.index, target);
+    if (index === null) return false;
+    return player.activateScene(index, own ? readTransition([own.type, own.duration, own.easing, own.direction]) : null);
+  };
+
+  // The layout changed size or breakpoint: timelines follow the new layout.
+  player.relayout = () => {
+    if (!player.view) return;
+    const key = player.view.layoutKey;
+    if (!player.compiledFor || player.compiledFor[0] !== key[0] || player.compiledFor[1] !== key[1]) {
+      compileAll();
+      player.compiledFor = key.slice();
+    }
+    animated = new Set();
+    player.render();
+  };
+
+  // Writes the animated values of every touched timeline.
+  player.render = () => {
+    const view = player.view;
+    if (!view?.root) return;
+    const values = mergeValues(player.timelines.filter((t) => t.touched).map((t) => t.values()));
+    const now = new Set(Object.keys(values));
+    const draw = (node, parentBox, parentChanged) => {
+      const id = node === view.root ? '0' : String(node.elem.id);
+      let changed = parentChanged;
+      if (now.has(id) || animated.has(id) || parentChanged) {
+        const before = node.box;
+        const box = node.apply(overlayValues(node.values ?? {}, values[id]), parentBox.width, parentBox.height);
+        changed = !before || before.width !== box.width || before.height !== box.height;
+      }
+      if (node.forcedDisplay !== undefined) writeStyle(node, node.el, 'display', node.forcedDisplay);
+      for (const child of node.children) draw(child, node.box ?? { width: 0, height: 0 }, changed);
+    };
+    const [w, h] = host.size();
+    draw(view.root, { width: w, height: h }, false);
+    animated = now;
+  };
+
+  // Media and symbols that the timelines' "pb" entries drive.
+  const syncPlaybacks = (force) => {
+    for (const tl of player.timelines) {
+      if (!tl.touched) continue;
+      for (const { el, list } of tl.playbacks) {
+        const st = playbackAt(list, tl.time);
+        const last = tl.pbState.get(el);
+        const playing = st ? st.playing && tl.playing : false;
+        if (!st || (!force && last && last.index === st.index && last.playing === playing && last.seeks === tl.seeks)) continue;
+        tl.pbState.set(el, { index: st.index, playing, seeks: tl.seeks });
+        const media = player.media.get(el);
+        const child = player.children.get(el);
+        if (media) {
+          media.seek(st.position);
+          if (playing) media.play(st.speed);
+          else media.pause();
+        } else if (child) {
+          child.seek(st.position);
+          if (playing) child.play({ speed: Math.abs(st.speed), reverse: st.speed < 0 });
+          else child.pause();
+        }
+      }
+    }
+  };
+  player.syncPlaybacks = syncPlaybacks;
+
+  player.tick = (ms) => {
+    if (transition) {
+      transition.elapsed += ms;
+      const p = transition.transition.duration ? transition.elapsed / transition.transition.duration : 1;
+      if (p >= 1) finishTransition();
+      else applyTransition(p);
+    }
+    const wasPlaying = player.timelines.map((t) => t.playing);
+    for (const tl of [...player.timelines]) tl.step(ms);
+    syncPlaybacks(player.timelines.some((t, i) => t.playing !== wasPlaying[i]));
+    for (const m of player.media.values()) m.step(ms);
+    for (const child of player.children.values()) child.tick(ms);
+    player.render();
+  };
+
+  // The player as a symbol: its time runs across its scenes.
+  player.totalTime = () => spans.reduce((end, s) => Math.max(end, s.timelineStart + s.duration), 0);
+  player.time = () => (player.index >= 0 ? spans[player.index].timelineStart + (player.timelines[0]?.time ?? 0) : 0);
+  player.resolve = (time) => {
+    if (typeof time === 'number') return Number.isFinite(time) ? time : null;
+    if (typeof time === 'string') return labelTime(scenes, spans, time);
+    return null;
+  };
+  const seekTotal = (t) => {
+    const at = locateTime(spans, t);
+    if (!at) return false;
+    const main = () => player.timelines[0];
+    const playing = main()?.playing;
+    if (at.index !== player.index) player.activateScene(at.index, readTransition([0, 0]), playing === true);
+    main()?.seek(at.time);
+    return true;
+  };
+  player.start = ({ speed = 1, reverse = false } = {}) => {
+    const total = player.totalTime();
+    seekTotal(reverse ? total : 0);
+    player.timelines[0]?.start({ speed, reverse });
+  };
+  player.play = (options = {}) => player.timelines[0]?.play(options);
+  player.playFrom = (time, options = {}) => {
+    const t = player.resolve(time);
+    if (t === null) return false;
+    seekTotal(t);
+    player.timelines[0]?.play(options);
+    return true;
+  };
+  player.pause = () => player.timelines[0]?.pause();
+  player.pauseAt = (time) => {
+    const t = player.resolve(time);
+    if (t === null) return false;
+    player.pause();
+    return seekTotal(t);
+  };
+  player.toggle = () => player.timelines[0]?.toggle();
+  player.seek = (time) => {
+    const t = player.resolve(time);
+    return t === null ? false : seekTotal(t);
+  };
+  player.scenes = scenes;
+
+  // The end of the main timeline moves on when the scene says so.
+  const onMainComplete = () => {
+    const scene = scenes[player.index];
+    const main = player.timelines[0];
+    if (scene?.aa !== false && main && !main.reverse && player.index + 1 < scenes.length) player.activateScene(player.index + 1);
+  };
+  player.onMainComplete = onMainComplete;
+  return player;
+};
+
+// Wraps the timeline events so that the main timeline's end advances.
+export const watchMainTimeline = (player) => {
+  const original = player.tick;
+  player.tick = (ms) => {
+    const main = player.timelines[0];
+    const wasPlaying = main?.playing;
+    original(ms);
+    if (main && main === player.timelines[0] && wasPlaying && !main.playing && main.time >= main.duration && !main.reverse) player.onMainComplete();
+  };
+};
+
+// A symbol element's own player, in the box of its node (symbols.js adds
+// the DOM side).
+let createSymbolPlayer = () => null;
+export const setSymbolFactory = (factory) => {
+  createSymbolPlayer = factory;
+};

@@ -1,0 +1,47 @@
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { overlayValues, mergeValues } from '../animvalues.js';
+
+const record = {
+  r: [10, 20, 100, '50%', 0],
+  o: 100,
+  l: [1, 2, 0, 0, 0, 255],
+  f: [1, 255, 255, 255, 255],
+  sh: [5, 90, 5, 0, 0, 0, 128],
+  wc: [1, 0, 0, 0, 0],
+  txt: ['t', 'f', 12, [0, 0, 0, 255], [0, 0, 0, 0], 'normal', 0, 0, 0, 1, 32, 120, 0, 0, 0],
+  t: [[0, 0, 15]],
+};
+
+test('animated values land on the record groups the renderer reads', () => {
+  const cases = [
+    [{ lt: '30px' }, (r) => r.r[0], 30],
+    [{ tp: '25%' }, (r) => r.r[1], '25%'],
+    [{ w: '150px', h: '40%' }, (r) => r.r.slice(2, 4), [150, '40%']],
+    [{ o: 40 }, (r) => r.o, 40],
+    [{ d: 0 }, (r) => r.d, 0],
+    [{ rZ: '90deg' }, (r) => r.t[0], [0, 0, 90]],
+    [{ sX: 50 }, (r) => r.t[1], [50, 100, 100]],
+    [{ pos: [3, 4] }, (r) => r.t[3], [3, 4, 0]],
+    [{ pos: [3, 4], ao: 45 }, (r) => r.t[0][2], 60],
+    [{ rZ: '10deg', ao: 45 }, (r) => r.t[0][2], 55],
+    [{ fc: [1, 2, 3, 4] }, (r) => r.f, [1, 1, 2, 3, 4]],
+    [{ lw: '6px', lc: [9, 8, 7, 6] }, (r) => r.l, [1, 6, 9, 8, 7, 6]],
+    [{ shc: [1, 2, 3, 4], shd: '9px' }, (r) => r.sh, [5, 90, 9, 1, 2, 3, 4]],
+    [{ crt: '5px', crl: '10%' }, (r) => r.wc, [1, 5, 0, 0, '10%']],
+    [{ fbf: '4px' }, (r) => r.fe, [0, 0, 100, 100, 100, 0, 0, 4]],
+    [{ tc: [1, 1, 1, 255], fz: '20px' }, (r) => [r.txt[2], r.txt[3]], [20, [1, 1, 1, 255]]],
+    [{ tlr: '50%' }, (r) => r.lr, ['50%', 0, 0, 0]],
+  ];
+  for (const [values, read, expected] of cases) assert.deepEqual(read(overlayValues(record, values)), expected, JSON.stringify(values));
+});
+
+test('the stored record is left as it was', () => {
+  const copy = JSON.parse(JSON.stringify(record));
+  overlayValues(record, { lt: '1px', rZ: '5deg', fc: [0, 0, 0, 0], fbf: '2px' });
+  assert.deepEqual(record, copy);
+});
+
+test('later timelines win per property', () => {
+  assert.deepEqual(mergeValues([{ 1: { lt: '1px', o: 5 } }, { 1: { o: 9 }, 2: { w: '3px' } }]), { 1: { lt: '1px', o: 9 }, 2: { w: '3px' } });
+});
