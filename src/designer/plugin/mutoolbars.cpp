@@ -185,6 +185,7 @@ void MUDesignerPlugin::initToolbars()
                 pAlign->setToolTip(tr("Align/Distribute/Space within parent"));
                 pToolbar->addWidget(pAlign);
                 auto *pGap = new QWidget(pToolbar);
+                pGap->setObjectName(QStringLiteral("layout_gap"));
                 pGap->setFixedSize(5, 5);
                 pToolbar->addWidget(pGap);
                 auto *pFlexible = new QCheckBox(tr("Flexible Layout"), pToolbar);
