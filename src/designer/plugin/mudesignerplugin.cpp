@@ -75,6 +75,8 @@ MUDesignerPlugin::~MUDesignerPlugin()
     // Docks that aboutToShutdown did not get to (the host never called it).
     for (const QPointer<QDockWidget> &pDock : qAsConst(m_lsDocks))
         delete pDock.data();
+    // A child of the insert toolbar: gone already when the window went first.
+    delete m_pShapePopup.data();
     MUHttpServer::destroyInstance();
     MULocationManager::destroyInstance();
 }
@@ -97,6 +99,8 @@ bool MUDesignerPlugin::initialize(const QStringList &, QString *)
     }
     initWelcomeScreen();
     connectHelpActions();
+    initActions();
+    initToolbars();
     pWindow->setCorner(Qt::BottomRightCorner, Qt::RightDockWidgetArea);
     initDocks();
 

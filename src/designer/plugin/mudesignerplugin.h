@@ -3,6 +3,7 @@
 #include "extensionsystem/iplugin.h"
 #include "plugin/mudockrow.h"
 
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QTimer>
@@ -10,8 +11,16 @@
 #include <QVector>
 #include <QWebEngineView>
 
+class ActionContainer;
 class IEditor;
+class QAction;
+class QCheckBox;
 class QDockWidget;
+class QIcon;
+class QMenu;
+class QToolBar;
+class QToolButton;
+struct MUActionHandler;
 
 // The designer as the host sees it: installs the document factory, the
 // welcome page and the docks, keeps the window layout between runs, follows
@@ -47,6 +56,14 @@ public:
     // Single shot; its timeout starts the silent update check.
     QTimer *updateTimer() { return &m_updateTimer; }
 
+    // The plugin's own action of a command id from its action table (not
+    // the host's proxy); null for ids built in loops and unknown ids.
+    QAction *designerAction(const QString &strId) const;
+    // The insert toolbar's shape popup; null once its button is gone.
+    QMenu *shapePopup() const;
+    // A 16-pixel icon of the plugin's images, with its disabled look.
+    static QIcon designerIcon(const char *pszName);
+
 public slots:
     void updateEditorActivated(IEditor *pEditor);
     void updateEditorDeactivated(IEditor *pEditor);
@@ -57,7 +74,13 @@ public slots:
 
 private:
     void initWelcomeScreen();
+    void initActions();
+    void initToolbars();
     void initDocks();
+    void connectHandler(QAction *pAction, const MUActionHandler &handler, int nArg);
+    QMenu *buildShapeMenus(const QString &strShapeId);
+    void buildKeyframeMenus(const QString &strAddKeyframeId, ActionContainer *pAddKeyframe);
+    void buildGridEntries(const QString &strGridId, ActionContainer *pGrid, unsigned nFlags);
     void connectHelpActions();
     void setFileActionsEnabled(bool bEnabled);
 
@@ -66,4 +89,13 @@ private:
     // One entry per row; a dock deleted by its window leaves a null.
     QList<QPointer<QDockWidget>> m_lsDocks;
     QPointer<QWebEngineView> m_pWelcomeView;
+    QHash<QString, QPointer<QAction>> m_mapActions;
+    // The toolbars belong to the main window, which may go first.
+    QPointer<QToolBar> m_pEditToolbar;
+    QPointer<QToolBar> m_pInsertToolbar;
+    QPointer<QToolBar> m_pAlignmentToolbar;
+    QPointer<QToolButton> m_pShapeButton;
+    QPointer<QMenu> m_pShapePopup;
+    QPointer<QCheckBox> m_pAlignToParentBox;
+    QPointer<QCheckBox> m_pFlexibleLayoutBox;
 };
