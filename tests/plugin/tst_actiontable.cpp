@@ -2,7 +2,7 @@
 
 #include "core/coreconstants.h"
 #include "core/hostseams.h"
-#include "model/document/action.h"
+#include "ui/action.h"
 #include "model/elements/muautoshapemanager.h"
 
 #include <QFileInfo>

@@ -9,8 +9,8 @@
 #include "core/mainwindow.h"
 #include "model/animation/mukeyframe.h"
 #include "model/animation/mutimeline.h"
-#include "model/document/action.h"
-#include "model/document/iui.h"
+#include "ui/action.h"
+#include "ui/iui.h"
 #include "model/elements/muautoshapemanager.h"
 
 #include <QDebug>
