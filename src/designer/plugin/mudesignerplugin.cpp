@@ -98,7 +98,6 @@ bool MUDesignerPlugin::initialize(const QStringList &, QString *)
         return true;
     }
     initWelcomeScreen();
-    connectHelpActions();
     initActions();
     initToolbars();
     pWindow->setCorner(Qt::BottomRightCorner, Qt::RightDockWidgetArea);
@@ -289,16 +288,6 @@ QUrl MUDesignerPlugin::welcomePageUrl()
 QUrl MUDesignerPlugin::communityUrl()
 {
     return QUrl(QStringLiteral("https://community.murel.app/c/murel"));
-}
-
-void MUDesignerPlugin::connectHelpActions()
-{
-    if (ContextAction *pCommunity = hostAction(Core::Constants::MU_HELP_COMMUNITY))
-        connect(pCommunity->getAction(), &QAction::triggered, this, &MUDesignerPlugin::openCommunity);
-    if (ContextAction *pCheck = hostAction(Core::Constants::MU_CHECKUPDATES)) {
-        // triggered(false) for this plain action: a manual check reports its result.
-        connect(pCheck->getAction(), &QAction::triggered, this, qOverload<bool>(&MUDesignerPlugin::checkUpdates));
-    }
 }
 
 void MUDesignerPlugin::checkUpdates(bool bSilentIfNoUpdate)

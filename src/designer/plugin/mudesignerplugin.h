@@ -81,7 +81,6 @@ private:
     QMenu *buildShapeMenus(const QString &strShapeId);
     void buildKeyframeMenus(const QString &strAddKeyframeId, ActionContainer *pAddKeyframe);
     void buildGridEntries(const QString &strGridId, ActionContainer *pGrid, unsigned nFlags);
-    void connectHelpActions();
     void setFileActionsEnabled(bool bEnabled);
 
     QTimer m_updateTimer;
