@@ -4,6 +4,7 @@
 #include "commands/mucmdparam.h"
 #include "commands/muelementcommandaction.h"
 #include "model/elements/muelement.h"
+#include "model/elements/mupropertycatalogue.h"
 #include "model/geometry/mugeometryhelpers.h"
 #include "model/elements/musymbolelement.h"
 
@@ -12,120 +13,28 @@
 
 namespace {
 
-enum class ValueKind { Unknown, Double, Int };
+const LayoutKey kCurrentLayout(-1, -1);
 
-ValueKind kindOf(int nProperty)
+// The row of a property the geometry edit sets; null for any other id,
+// which the edit leaves alone.
+const MUPropertyRow *geometryRow(int nProperty)
 {
-    switch (nProperty) {
-    case MU::PropLeft:
-    case MU::PropTop:
-    case MU::PropWidth:
-    case MU::PropHeight:
-    case MU::PropScaleX:
-    case MU::PropScaleY:
-    case MU::PropSkewX:
-    case MU::PropSkewY:
-    case MU::PropRotateZ:
-    case MU::PropOriginX:
-    case MU::PropOriginY:
-    case 83: // origin z
-    case 84: // translate x
-    case 85: // translate y
-    case 86: // translate z
-    case 87: // rotation about x
-    case 88: // rotation about y
-    case 89: // scale z
-        return ValueKind::Double;
-    case MU::PropCoordinateAndUnits: // coordinate type
-    case 90:                          // unit of x
-    case 91:                          // unit of y
-    case 92:                          // unit of width
-    case 93:                          // unit of height
-        return ValueKind::Int;
-    default:
-        return ValueKind::Unknown;
-    }
+    const MUPropertyRow *pRow = MUPropertyCatalogue::row(nProperty);
+    return pRow && pRow->bGeometry ? pRow : nullptr;
+}
+
+bool isDouble(const MUPropertyRow *pRow)
+{
+    return pRow && pRow->eKind == MUPropertyRow::ValueKind::Double;
 }
 
 } // namespace
 
 double MUElementEdits::readGeometryValue(const MUElement *pElement, int nProperty)
 {
-    switch (nProperty) {
-    case MU::PropLeft: return pElement->getPositionX();
-    case MU::PropTop: return pElement->getPositionY();
-    case MU::PropWidth: return pElement->getSizeW();
-    case MU::PropHeight: return pElement->getSizeH();
-    case MU::PropScaleX: return pElement->getScaleX();
-    case MU::PropScaleY: return pElement->getScaleY();
-    case MU::PropSkewX: return pElement->getSkewX();
-    case MU::PropSkewY: return pElement->getSkewY();
-    case MU::PropRotateZ: return pElement->getRotationZ();
-    case MU::PropOriginX: return pElement->getOriginRatioX();
-    case MU::PropOriginY: return pElement->getOriginRatioY();
-    case 83: return pElement->getOriginZ();
-    case 84: return pElement->getTranslateX();
-    case 85: return pElement->getTranslateY();
-    case 86: return pElement->getTranslateZ();
-    case 87: return pElement->getRotationX();
-    case 88: return pElement->getRotationY();
-    case 89: return pElement->getScaleZ();
-    default: return 0.0;
-    }
+    const MUPropertyRow *pRow = geometryRow(nProperty);
+    return isDouble(pRow) ? pRow->value(pElement, kCurrentLayout).toDouble() : 0.0;
 }
-
-namespace {
-
-void writeDouble(MUElement *pElement, int nProperty, double dValue)
-{
-    switch (nProperty) {
-    case MU::PropLeft: pElement->setPositionX(dValue); break;
-    case MU::PropTop: pElement->setPositionY(dValue); break;
-    case MU::PropWidth: pElement->setSizeW(dValue); break;
-    case MU::PropHeight: pElement->setSizeH(dValue); break;
-    case MU::PropScaleX: pElement->setScaleX(dValue); break;
-    case MU::PropScaleY: pElement->setScaleY(dValue); break;
-    case MU::PropSkewX: pElement->setSkewX(dValue); break;
-    case MU::PropSkewY: pElement->setSkewY(dValue); break;
-    case MU::PropRotateZ: pElement->setRotationZ(dValue); break;
-    case MU::PropOriginX: pElement->setOriginRatioX(dValue); break;
-    case MU::PropOriginY: pElement->setOriginRatioY(dValue); break;
-    case 83: pElement->setOriginZ(dValue); break;
-    case 84: pElement->setTranslateX(dValue); break;
-    case 85: pElement->setTranslateY(dValue); break;
-    case 86: pElement->setTranslateZ(dValue); break;
-    case 87: pElement->setRotationX(dValue); break;
-    case 88: pElement->setRotationY(dValue); break;
-    case 89: pElement->setScaleZ(dValue); break;
-    default: break;
-    }
-}
-
-int readInt(const MUElement *pElement, int nProperty)
-{
-    switch (nProperty) {
-    case MU::PropCoordinateAndUnits: return static_cast<int>(pElement->getCoordinateType());
-    case 90: return static_cast<int>(pElement->getUnitX());
-    case 91: return static_cast<int>(pElement->getUnitY());
-    case 92: return static_cast<int>(pElement->getUnitW());
-    case 93: return static_cast<int>(pElement->getUnitH());
-    default: return 0;
-    }
-}
-
-void writeInt(MUElement *pElement, int nProperty, int nValue)
-{
-    switch (nProperty) {
-    case MU::PropCoordinateAndUnits: pElement->setCoordinateType(static_cast<MU::CoordinateType>(nValue)); break;
-    case 90: pElement->setUnitX(static_cast<MU::MeasureUnit>(nValue)); break;
-    case 91: pElement->setUnitY(static_cast<MU::MeasureUnit>(nValue)); break;
-    case 92: pElement->setUnitW(static_cast<MU::MeasureUnit>(nValue)); break;
-    case 93: pElement->setUnitH(static_cast<MU::MeasureUnit>(nValue)); break;
-    default: break;
-    }
-}
-
-} // namespace
 
 namespace MUElementEdits {
 
@@ -148,7 +57,7 @@ void runGeometryEdit(MUElementCommandAction &action)
     // a finite number would end up in the saved project.
     for (int i = 0; i < lsIds.size(); ++i) {
         const MUCmdParam *pValue = action.param(5 + i);
-        if (kindOf(lsIds.at(i)) == ValueKind::Double && !qIsFinite(pValue->getAsDouble()))
+        if (isDouble(geometryRow(lsIds.at(i))) && !qIsFinite(pValue->getAsDouble()))
             return;
     }
 
@@ -156,21 +65,17 @@ void runGeometryEdit(MUElementCommandAction &action)
         for (int i = 0; i < lsIds.size(); ++i) {
             const int nProperty = lsIds.at(i);
             MUCmdParam *pValue = action.param(5 + i);
-            switch (kindOf(nProperty)) {
-            case ValueKind::Double: {
-                const double dOld = readGeometryValue(pCurrent, nProperty);
-                writeDouble(pCurrent, nProperty, pValue->getAsDouble());
-                pValue->setValue(dOld);
-                break;
-            }
-            case ValueKind::Int: {
-                const int nOld = readInt(pCurrent, nProperty);
-                writeInt(pCurrent, nProperty, pValue->getAsInt());
-                pValue->setValue(nOld);
-                break;
-            }
-            case ValueKind::Unknown:
-                break;
+            // Doubles for values, ints for the coordinate type and units.
+            const MUPropertyRow *pRow = geometryRow(nProperty);
+            if (!pRow)
+                continue;
+            const QVariant vOld = pRow->value(pCurrent, kCurrentLayout);
+            if (isDouble(pRow)) {
+                pRow->setValue(pCurrent, kCurrentLayout, pValue->getAsDouble());
+                pValue->setValue(vOld.toDouble());
+            } else {
+                pRow->setValue(pCurrent, kCurrentLayout, pValue->getAsInt());
+                pValue->setValue(vOld.toInt());
             }
         }
         return true;

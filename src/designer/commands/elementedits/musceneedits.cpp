@@ -7,6 +7,7 @@
 #include "commands/muelementcommandaction.h"
 #include "model/animation/mukeyframe.h"
 #include "model/document/muscene.h"
+#include "model/elements/mupropertycatalogue.h"
 
 #include <QEasingCurve>
 #include <QtGlobal>
@@ -105,21 +106,10 @@ void swapPerspective(MUElementCommandAction &action)
             pValue->setValue(0.0);
             return true;
         }
-        double dOld = 0.0;
-        switch (eProperty) {
-        case MU::PropPerspectiveOriginX:
-            dOld = pScene->getPerspectiveX();
-            pScene->setPerspectiveX(dNew);
-            break;
-        case MU::PropPerspectiveOriginY:
-            dOld = pScene->getPerspectiveY();
-            pScene->setPerspectiveY(dNew);
-            break;
-        default:
-            dOld = pScene->getPerspectiveZ();
-            pScene->setPerspectiveZ(dNew);
-            break;
-        }
+        const MUPropertyRow *pRow = MUPropertyCatalogue::row(eProperty);
+        const LayoutKey current(-1, -1);
+        const double dOld = pRow->value(pScene, current).toDouble();
+        pRow->setValue(pScene, current, dNew);
         pValue->setValue(dOld);
         return true;
     });

@@ -53,8 +53,10 @@ enum TransitionDirection {
 
 enum PreloaderType { PreloaderBuiltIn = 0, PreloaderDocument = 1 };
 
-// Editable, animatable and inheritable property ids. 40 to 61 and 70 only
-// key the per-layout inherit maps.
+// Editable, animatable and inheritable property ids; their facts (names,
+// value kinds, ranges, accessors) are rows of MUPropertyCatalogue. 40 to 61
+// and 70 only key the per-layout inherit maps; 90 to 93 are the measure
+// units that the geometry edit sets together with a position or size.
 enum ElementProperty {
     PropLeft = 0,
     PropRight = 1,
@@ -146,6 +148,10 @@ enum ElementProperty {
     PropRotateX = 87,
     PropRotateY = 88,
     PropScaleZ = 89,
+    PropUnitX = 90,
+    PropUnitY = 91,
+    PropUnitW = 92,
+    PropUnitH = 93,
     PropPerspectiveOriginX = 94,
     PropPerspectiveOriginY = 95,
     PropPerspectiveOriginZ = 96,
