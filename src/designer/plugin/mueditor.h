@@ -1,12 +1,17 @@
 #pragma once
 
 #include "core/ieditor.h"
+#include "model/elements/mutextproperty.h"
+#include "model/resources/muresource.h"
 #include "plugin/mumdisubwindow.h"
 
 #include <QList>
 #include <QPointer>
 #include <QUrl>
 
+#include <set>
+
+class MUDocument;
 class QWidget;
 
 // The window of one open project in the host's document area: its tab
@@ -57,6 +62,70 @@ private:
     QString m_strTabName;
     // The folder handed to the preview server, taken back on unloading.
     QString m_strServedFolder;
+
+    // ---- Page set of exports and previews (defined in export/) ----
+    // Each writer returns false after showing its own message box; bPreview
+    // chooses the preview form (pages in the resource folder's "preview").
+public:
+    // Writes the entry page: the document's custom HTML, else the default
+    // template, with its placeholders filled. Nothing is written when the
+    // default template cannot be read, or when the custom preloader has a
+    // user function with a reserved name.
+    bool exportHtmlFile(const QString &strPath, bool bPreview);
+    // Writes getCSSContent(bPreview); nothing when the default style sheet
+    // cannot be read.
+    bool exportCSSFile(const QString &strPath, bool bPreview);
+    // The finished style sheet; the canvas and the thumbnails take it with
+    // bPreview set. Empty without a project document.
+    QString getCSSContent(bool bPreview);
+    // The runtime folder's templates; empty (after a message) when missing
+    // or unreadable.
+    static QString getDefaultHtmlContent();
+    static QString getDefaultCSSContent();
+    // Link or script tags of the included style sheets (CSS) or scripts
+    // (JavaScript) in include order, joined by "\n\t"; empty for other types.
+    QString loadIncludeFiles(MUResource::ResourceType eType, bool bPreview);
+
+    // Writes the document data script. Refuses, naming it, a user function
+    // whose name the script itself needs.
+    bool exportDataFile(const QString &strPath, bool bPreview, bool bCurrentSceneOnly);
+    // The document object as compact JSON.
+    QString createDocDataScript(MUDocument *pDocument, bool bPreview, bool bCurrentSceneOnly, bool bPreloader);
+    // "var f = [];" and, per user function of the document's own symbol, its
+    // definition and its push into f.
+    QString createFunctionDataScript(MUDocument *pDocument, bool bNamed);
+    // The host's scope script without comments, trimmed; read once per run.
+    static QString getScopeInjectionScript();
+    // Forgets the cached scope script (tests only).
+    static void resetScopeInjectionScriptForTest();
+    // The inline script of the entry page that starts the runtime; empty
+    // without a project document.
+    QString createLoadScript(bool bPreview);
+    // The centring word of a stage alignment: "horizontal", "vertical",
+    // "both" or "none".
+    static QString convertAlignToString(int nAlign);
+
+    const std::set<MUExportedFontInfo> &getExportedFonts() const { return m_setExportedFonts; }
+    void setSystemFonts(const QString &strRules) { m_strSystemFonts = strRules; }
+
+private:
+    MUDocument *exportDocument() const;
+    // The document object's bytes, without going through a QString.
+    QByteArray docDataJson(MUDocument *pDocument, bool bPreview, bool bCurrentSceneOnly, bool bPreloader);
+    // The first user function of the document whose name the script around
+    // it (the data script, or the preloader part of the load script) or the
+    // scope script declares; empty when there is none.
+    static QString reservedFunctionName(MUDocument *pDocument, bool bPreloaderPart);
+    // The template to fill: custom text, else the default file; false when
+    // the default file could not be read.
+    static bool readPlayerTemplate(const QString &strFileName, QString &strText);
+    static bool writeTextFile(const QString &strPath, const QByteArray &baText, const QString &strError);
+
+    // @font-face rules of the last font export.
+    QString m_strSystemFonts;
+    // Installed faces that the last exported document needs.
+    std::set<MUExportedFontInfo> m_setExportedFonts;
+    // ---- end of page set ----
 };
 
 // Closes the open editors other than pKeep one at a time: each next one

@@ -598,15 +598,8 @@ QString MUDocument::getViewportHeightTag() const
 
 QString MUDocument::getPath4Export(const QString &strPath)
 {
-    const QStringList lsParts = QDir::fromNativeSeparators(strPath).split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    QStringList lsKept;
-    for (const QString &strPart : lsParts) {
-        const bool bOnlyDots = strPart.count(QLatin1Char('.')) == strPart.size();
-        if (bOnlyDots && strPart.size() >= 3)
-            continue;
-        lsKept.append(strPart);
-    }
-    return lsKept.join(QLatin1Char('/'));
+    // One check for every folder name that ends up in an exported page.
+    return MUResourceManager::getPath4Export(strPath);
 }
 
 // ---- Files ----

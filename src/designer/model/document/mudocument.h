@@ -110,6 +110,8 @@ public:
     bool isEmbedSystemFont() const { return m_bEmbedSystemFonts; }
     bool isInitResponsive() const { return m_bInitResponsive; }
     int getFileFormat() const { return m_nFileFormat; }
+    // A typed folder name as exported pages use it, always inside the export
+    // folder: MUResourceManager::getPath4Export.
     static QString getPath4Export(const QString &strPath);
 
     // Shows a second project beside this one (the copy that "Open Both"

@@ -22,6 +22,15 @@ struct MUExportedFontInfo
         return m_strFamily == other.m_strFamily && m_bBold == other.m_bBold && m_bItalic == other.m_bItalic;
     }
     bool operator!=(const MUExportedFontInfo &other) const { return !(*this == other); }
+    // Family first, then bold, then italic: the order the export embeds faces in.
+    bool operator<(const MUExportedFontInfo &other) const
+    {
+        if (m_strFamily != other.m_strFamily)
+            return m_strFamily < other.m_strFamily;
+        if (m_bBold != other.m_bBold)
+            return !m_bBold;
+        return !m_bItalic && other.m_bItalic;
+    }
 
     QString m_strFamily;
     bool m_bBold = false;

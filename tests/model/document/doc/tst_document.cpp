@@ -399,8 +399,12 @@ void TestDocument::viewportTagsAndExportPath()
 
     QCOMPARE(MUDocument::getPath4Export("..."), QString());
     QCOMPARE(MUDocument::getPath4Export("a/.../b"), QStringLiteral("a/b"));
-    QCOMPARE(MUDocument::getPath4Export("/a//b/"), QStringLiteral("a/b"));
-    QCOMPARE(MUDocument::getPath4Export("a/../b/./c"), QStringLiteral("a/../b/./c"));
+    QCOMPARE(MUDocument::getPath4Export("a//b/"), QStringLiteral("a/b"));
+    // "." and ".." would lead out of the export folder; an absolute path
+    // means the export folder itself.
+    QCOMPARE(MUDocument::getPath4Export("a/../b/./c"), QStringLiteral("a/b/c"));
+    QCOMPARE(MUDocument::getPath4Export("../x"), QStringLiteral("x"));
+    QCOMPARE(MUDocument::getPath4Export("/a//b/"), QString());
 }
 
 void TestDocument::submitCommand()

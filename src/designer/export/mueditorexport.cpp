@@ -1,0 +1,504 @@
+// The texts of the page set that exports and previews write: entry page,
+// style sheet, document data script and the inline load script.
+#include "plugin/mueditor.h"
+
+#include "core/icore.h"
+#include "core/mainwindow.h"
+#include "export/muengine.h"
+#include "export/mupagetext.h"
+#include "model/document/imessagebox.h"
+#include "model/document/mubreakpointmanager.h"
+#include "model/document/mudocument.h"
+#include "model/document/mueventlistenerlist.h"
+#include "model/document/mufunction.h"
+#include "model/document/mufunctionmanager.h"
+#include "model/document/muloadindicatorprops.h"
+#include "model/document/mupreloader.h"
+#include "model/document/muscene.h"
+#include "model/document/muscenemanager.h"
+#include "model/resources/mufontresource.h"
+#include "model/resources/mugooglefontinfo.h"
+#include "model/resources/muotherresource.h"
+#include "model/resources/muresourcemanager.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSet>
+#include <QUrl>
+
+namespace {
+
+// Filled on first use and kept for the whole run; " " stands for a script
+// that is missing or empty, so that it is not looked for again.
+QString strScopeInjectionScript;
+
+void inform(const QString &strText)
+{
+    IMessageBox::information(ICore::getMainWindow(), QStringLiteral("Murel"), strText);
+}
+
+QString pageWriteError()
+{
+    return MUEditor::tr("Error when writing player file.\nThe file is open in another process or inaccessible.");
+}
+
+// UTF-8 text up to the first zero byte.
+QString decodeUtf8(const QByteArray &ba)
+{
+    const int nZero = ba.indexOf('\0');
+    return QString::fromUtf8(nZero < 0 ? ba : ba.left(nZero));
+}
+
+QByteArray compactJson(const QJsonObject &jo)
+{
+    return QJsonDocument(jo).toJson(QJsonDocument::Compact);
+}
+
+// Every "\n" of the text gets a tab after it, as embedded scripts have.
+QString indented(QString strText)
+{
+    return strText.replace(QLatin1Char('\n'), QStringLiteral("\n\t"));
+}
+
+void appendSceneFonts(const MUSceneManager *pScenes, QList<MUExportedFontInfo> &lsFonts)
+{
+    if (!pScenes)
+        return;
+    for (MUScene *pScene : pScenes->getScenes())
+        pScene->getExportedFontInfo(lsFonts);
+}
+
+} // namespace
+
+MUDocument *MUEditor::exportDocument() const
+{
+    return qobject_cast<MUDocument *>(getDocument());
+}
+
+bool MUEditor::writeTextFile(const QString &strPath, const QByteArray &baText, const QString &strError)
+{
+    QFile file(strPath);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        inform(strError);
+        return false;
+    }
+    if (file.write(baText) != baText.size()) {
+        inform(strError);
+        file.close();
+        return false;
+    }
+    file.close();
+    return true;
+}
+
+// ---- Entry page and style sheet ----
+
+bool MUEditor::readPlayerTemplate(const QString &strFileName, QString &strText)
+{
+    strText.clear();
+    const QDir dir(MUEngine::path());
+    if (!dir.exists() || !dir.exists(strFileName)) {
+        inform(tr("Player file is undefined or inaccessible."));
+        return false;
+    }
+    QFile file(dir.filePath(strFileName));
+    if (!file.open(QIODevice::ReadOnly)) {
+        inform(tr("Cannot open player file."));
+        return false;
+    }
+    strText = decodeUtf8(file.readAll());
+    file.close();
+    return true;
+}
+
+QString MUEditor::getDefaultHtmlContent()
+{
+    QString strText;
+    readPlayerTemplate(QStringLiteral("muplayer.html"), strText);
+    return strText;
+}
+
+QString MUEditor::getDefaultCSSContent()
+{
+    QString strText;
+    readPlayerTemplate(QStringLiteral("muplayer.css"), strText);
+    return strText;
+}
+
+bool MUEditor::exportHtmlFile(const QString &strPath, bool bPreview)
+{
+    MUDocument *pDocument = exportDocument();
+    if (!pDocument)
+        return false;
+    QString strTemplate = pDocument->getHtmlOutput();
+    // An unreadable default gives no page rather than an empty one that
+    // counts as written.
+    if (strTemplate.isEmpty() && !readPlayerTemplate(QStringLiteral("muplayer.html"), strTemplate))
+        return false;
+
+    const QString strLoadScript = createLoadScript(bPreview);
+    if (!pDocument->isPreloader() && pDocument->getLoaderType() != MU::PreloaderBuiltIn) {
+        const QString strReserved = reservedFunctionName(pDocument->getPreloaderDoc(), true);
+        if (!strReserved.isEmpty()) {
+            inform(tr("The preloader's user function \"%1\" cannot be exported: the page needs that name.\n"
+                      "Rename the function and try again.")
+                       .arg(strReserved));
+            return false;
+        }
+    }
+
+    using MUPageText::Placeholder;
+    const QVector<Placeholder> vecRows{
+        {QStringLiteral("{$title}"), pDocument->getTitle(), false},
+        {QStringLiteral("{$description}"), pDocument->getDescription(), false},
+        {QStringLiteral("{$keywords}"), pDocument->getKeywords(), false},
+        {QStringLiteral("{$author}"), pDocument->getAuthor(), false},
+        {QStringLiteral("{$playerURL}"), QStringLiteral("muplayer.js"), false},
+        {QStringLiteral("{$cssFiles}"), loadIncludeFiles(MUResource::ResourceCss, bPreview), true},
+        {QStringLiteral("{$jsFiles}"), loadIncludeFiles(MUResource::ResourceJs, bPreview), true},
+        {QStringLiteral("{$loadDocumentScript}"), strLoadScript, true},
+        {QStringLiteral("{$containerID}"), MUPageText::htmlAttribute(pDocument->getContainerID()), false},
+        {QStringLiteral("{$viewportWidth}"), pDocument->getViewportWidthTag(), false},
+        {QStringLiteral("{$viewportHeight}"), pDocument->getViewportHeightTag(), false},
+        {QStringLiteral("{$googleFonts}"), pDocument->getStringIncludeHeaderGoogleFont(), false},
+    };
+    const QString strPage = MUPageText::fillTemplate(strTemplate, vecRows);
+    return writeTextFile(strPath, strPage.toUtf8(), pageWriteError());
+}
+
+QString MUEditor::loadIncludeFiles(MUResource::ResourceType eType, bool bPreview)
+{
+    if (eType != MUResource::ResourceJs && eType != MUResource::ResourceCss)
+        return QString();
+    MUDocument *pDocument = exportDocument();
+    MUResourceManager *pManager = pDocument ? pDocument->getResourceManager() : nullptr;
+    if (!pManager)
+        return QString();
+
+    // The preview page lies in "preview" inside the resource folder, which
+    // holds the files under their stored names; an export has them in its
+    // output resource folder under their export names.
+    const QString strPrefix = bPreview ? QStringLiteral("..")
+                                       : MUDocument::getPath4Export(pDocument->getResFolderHTML5Output());
+    const QString strEncodedPrefix = MUPageText::percentEncodePath(strPrefix);
+    QStringList lsTags;
+    for (MUResource *pResource : pManager->getResourcesByType(eType, false)) {
+        auto *pCode = dynamic_cast<MUOtherResource *>(pResource);
+        if (!pCode || pCode->isDeleted() || !pCode->isIncludeResource())
+            continue;
+        QString strAddress;
+        if (MUOtherResource::isUrlKind(pCode->getResourceType())) {
+            strAddress = pCode->getFileName4Export();
+        } else {
+            const QString strName = bPreview ? pCode->getFileName() : pCode->getFileName4Export();
+            const QString strEncodedName = QString::fromLatin1(QUrl::toPercentEncoding(strName));
+            // An empty output folder means the export folder itself, not
+            // the root of the disk.
+            strAddress = strEncodedPrefix.isEmpty() ? strEncodedName
+                                                    : strEncodedPrefix + QLatin1Char('/') + strEncodedName;
+        }
+        strAddress = MUPageText::htmlAttribute(strAddress);
+        if (eType == MUResource::ResourceCss)
+            lsTags << QStringLiteral("<link rel=\"stylesheet\" type=\"text/css\" href=\"%1\">").arg(strAddress);
+        else
+            lsTags << QStringLiteral("<script type=\"text/javascript\" src=\"%1\"></script>").arg(strAddress);
+    }
+    return lsTags.join(QStringLiteral("\n\t"));
+}
+
+QString MUEditor::getCSSContent(bool bPreview)
+{
+    MUDocument *pDocument = exportDocument();
+    if (!pDocument)
+        return QString();
+    QString strCss = pDocument->getCssDoc();
+    if (strCss.isEmpty())
+        strCss = getDefaultCSSContent();
+    const bool bFonts = !bPreview && pDocument->isEmbedSystemFont();
+    return strCss.replace(QStringLiteral("{$systemFonts}"), bFonts ? m_strSystemFonts : QString());
+}
+
+bool MUEditor::exportCSSFile(const QString &strPath, bool bPreview)
+{
+    MUDocument *pDocument = exportDocument();
+    QString strCss;
+    if (pDocument) {
+        strCss = pDocument->getCssDoc();
+        if (strCss.isEmpty() && !readPlayerTemplate(QStringLiteral("muplayer.css"), strCss))
+            return false;
+        const bool bFonts = !bPreview && pDocument->isEmbedSystemFont();
+        strCss.replace(QStringLiteral("{$systemFonts}"), bFonts ? m_strSystemFonts : QString());
+    }
+    return writeTextFile(strPath, strCss.toUtf8(), pageWriteError());
+}
+
+// ---- Document data script ----
+
+void MUEditor::resetScopeInjectionScriptForTest()
+{
+    strScopeInjectionScript.clear();
+}
+
+QString MUEditor::getScopeInjectionScript()
+{
+    if (!strScopeInjectionScript.isEmpty())
+        return strScopeInjectionScript.trimmed();
+    QFile file(ICore::resourcePath() + QStringLiteral("/resources/canvas/muscopeinjection.js"));
+    if (!file.open(QIODevice::ReadOnly)) {
+        strScopeInjectionScript = QStringLiteral(" ");
+        return QString();
+    }
+    const QString strScript = MUPageText::stripJsComments(decodeUtf8(file.readAll())).trimmed();
+    file.close();
+    strScopeInjectionScript = strScript.isEmpty() ? QStringLiteral(" ") : strScript;
+    return strScopeInjectionScript.trimmed();
+}
+
+QString MUEditor::reservedFunctionName(MUDocument *pDocument, bool bPreloaderPart)
+{
+    MUFunctionManager *pFunctions = pDocument ? pDocument->getFunctionManager() : nullptr;
+    if (!pFunctions || pFunctions->getFunctions().isEmpty())
+        return QString();
+    // A function is a var of the script's own scope: one named like a name
+    // that scope uses replaces it, and the page stays blank.
+    QSet<QString> setReserved{QStringLiteral("f"), QStringLiteral("Murel"), QStringLiteral("OrvikMurel"),
+                              bPreloaderPart ? QStringLiteral("preloaderDocData") : QStringLiteral("docData")};
+    for (const QString &strName : MUPageText::declaredNames(getScopeInjectionScript()))
+        setReserved.insert(strName);
+    for (MUFunction *pFunction : pFunctions->getFunctions()) {
+        if (setReserved.contains(pFunction->getName()))
+            return pFunction->getName();
+    }
+    return QString();
+}
+
+QString MUEditor::createFunctionDataScript(MUDocument *pDocument, bool /*bNamed*/)
+{
+    QString strScript = QStringLiteral("var f = [];");
+    MUFunctionManager *pFunctions = pDocument ? pDocument->getFunctionManager() : nullptr;
+    if (!pFunctions)
+        return strScript;
+    for (MUFunction *pFunction : pFunctions->getFunctions()) {
+        const QString strName = pFunction->getName();
+        strScript += QStringLiteral("\nvar ") + strName + QStringLiteral(" = ") + pFunction->toString(true)
+                     + QStringLiteral(";\nf.push([") + QString::number(pFunction->getId()) + QStringLiteral(", \"")
+                     + MUPageText::jsStringBody(strName) + QStringLiteral("\", ") + strName
+                     + QStringLiteral("]);");
+    }
+    return strScript;
+}
+
+QByteArray MUEditor::docDataJson(MUDocument *pDocument, bool bPreview, bool bCurrentSceneOnly, bool bPreloader)
+{
+    if (!pDocument)
+        return QByteArray("{}");
+    MUSymbol *pSymbol = (bPreloader || !bPreview) ? static_cast<MUSymbol *>(pDocument)
+                                                  : pDocument->getCurrentSymbol();
+    const bool bCollectFonts = !bPreview && pDocument->isEmbedSystemFont();
+    QJsonObject joDoc;
+
+    if (MUBreakpointManager *pBreakpoints = pSymbol->getBreakpointManager()) {
+        QJsonObject joBreakpoints;
+        pBreakpoints->serializeToExport(joBreakpoints, false);
+        if (!joBreakpoints.isEmpty())
+            joDoc.insert(QStringLiteral("b"), joBreakpoints);
+    }
+    joDoc.insert(QStringLiteral("v"), 3);
+    joDoc.insert(QStringLiteral("mpv"), 2);
+    joDoc.insert(QStringLiteral("w"), pSymbol->getWidth());
+    joDoc.insert(QStringLiteral("h"), pSymbol->getHeight());
+    MUSceneManager *pScenes = pSymbol->getSceneManager();
+    joDoc.insert(QStringLiteral("dur"), pScenes ? pScenes->getTotalTimelineDuration() : 0);
+
+    if (MUEventListenerList *pEvents = pSymbol->getDocEvents()) {
+        pEvents->serializeToExport(joDoc, false);
+        if (bPreloader) {
+            // Inserting an undefined value would drop the key instead.
+            const QJsonValue jvEvents = joDoc.value(QStringLiteral("e"));
+            joDoc.insert(QStringLiteral("pe"), jvEvents.isUndefined() ? QJsonValue(QJsonValue::Null) : jvEvents);
+            joDoc.remove(QStringLiteral("e"));
+        }
+    }
+
+    QList<MUExportedFontInfo> lsFonts;
+    QJsonArray jaScenes;
+    if (pScenes) {
+        QList<MUScene *> lsScenes;
+        if (!bCurrentSceneOnly)
+            lsScenes = pScenes->getScenes();
+        else if (MUScene *pCurrent = pScenes->getCurrentScene())
+            lsScenes << pCurrent;
+        for (MUScene *pScene : qAsConst(lsScenes)) {
+            QJsonObject joScene;
+            pScene->serializeToExport(joScene, false, true, true);
+            jaScenes.append(joScene);
+            if (bCollectFonts)
+                pScene->getExportedFontInfo(lsFonts);
+        }
+    }
+    joDoc.insert(QStringLiteral("scenes"), jaScenes);
+
+    MUResourceManager *pResources = pSymbol->getResourceManager();
+    if (bCollectFonts && pResources) {
+        const auto &mapSymbols = pResources->getResourceSymbolMap();
+        for (auto it = mapSymbols.cbegin(); it != mapSymbols.cend(); ++it) {
+            MUSymbol *pUsed = it.value();
+            if (it.key()->getUsageCount() != 0 && pUsed && pUsed != pSymbol && pUsed->getSceneManager())
+                appendSceneFonts(pUsed->getSceneManager(), lsFonts);
+        }
+    }
+    if (!bPreview) {
+        QSet<QString> setWebFamilies;
+        if (pResources) {
+            for (MUResource *pResource : pResources->getResourcesByType(MUResource::ResourceFont, true)) {
+                auto *pFont = dynamic_cast<MUFontResource *>(pResource);
+                if (pFont && pFont->m_pGoogleFontInfo && !pFont->m_pGoogleFontInfo->getFamily().isEmpty())
+                    setWebFamilies.insert(pFont->m_pGoogleFontInfo->getFamily());
+            }
+        }
+        m_setExportedFonts.clear();
+        if (bCollectFonts) {
+            for (const MUExportedFontInfo &face : qAsConst(lsFonts)) {
+                if (!setWebFamilies.contains(face.m_strFamily))
+                    m_setExportedFonts.insert(face);
+            }
+        }
+    }
+
+    QJsonArray jaResources;
+    if (pResources)
+        pResources->serializeToExport(jaResources, bPreview, false);
+    joDoc.insert(QStringLiteral("resources"), jaResources);
+
+    QString strFolder;
+    if (!bPreloader)
+        strFolder = bPreview ? QStringLiteral("../") : MUDocument::getPath4Export(pDocument->getResFolderHTML5Output());
+    else if (bPreview)
+        strFolder = QStringLiteral("../%1/%2%3").arg(QStringLiteral("preloader"), QStringLiteral("preloader"),
+                                                     QStringLiteral("_res"));
+    else
+        strFolder = MUDocument::getPath4Export(pDocument->getPreloaderResFolderHTML5Output());
+    joDoc.insert(QStringLiteral("resourceFolder"), strFolder);
+    joDoc.insert(QStringLiteral("cssUrl"), pDocument->getHTML5CSSFileName());
+    return compactJson(joDoc);
+}
+
+QString MUEditor::createDocDataScript(MUDocument *pDocument, bool bPreview, bool bCurrentSceneOnly, bool bPreloader)
+{
+    return QString::fromUtf8(docDataJson(pDocument, bPreview, bCurrentSceneOnly, bPreloader));
+}
+
+bool MUEditor::exportDataFile(const QString &strPath, bool bPreview, bool bCurrentSceneOnly)
+{
+    MUDocument *pDocument = exportDocument();
+    if (!pDocument)
+        return false;
+    const QString strReserved = reservedFunctionName(pDocument, false);
+    if (!strReserved.isEmpty()) {
+        inform(tr("The user function \"%1\" cannot be exported: the page needs that name.\n"
+                  "Rename the function and try again.")
+                   .arg(strReserved));
+        return false;
+    }
+    QFile file(strPath);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        inform(tr("Cannot write data file."));
+        return false;
+    }
+
+    // Built as bytes: the JSON is by far the largest piece and needs no
+    // trip through a QString.
+    QByteArray baText("(function(Murel) {\n\tvar docData = ");
+    baText += docDataJson(pDocument, bPreview, bCurrentSceneOnly, false);
+    baText += ";\n\t";
+    baText += indented(getScopeInjectionScript()).toUtf8();
+    baText += indented(createFunctionDataScript(pDocument, false) + QStringLiteral("\ndocData.f = f;")).toUtf8();
+    baText += "\n\tMurel.loadedDocs.push(docData);\n}(OrvikMurel)); ";
+
+    if (file.write(baText) != baText.size()) {
+        inform(tr("Error when writing data file."));
+        file.close();
+        return false;
+    }
+    return true;
+}
+
+// ---- Load script ----
+
+QString MUEditor::convertAlignToString(int nAlign)
+{
+    switch (nAlign) {
+    case Qt::AlignHCenter:
+        return QStringLiteral("horizontal");
+    case Qt::AlignVCenter:
+        return QStringLiteral("vertical");
+    case Qt::AlignHCenter | Qt::AlignVCenter:
+        return QStringLiteral("both");
+    default:
+        return QStringLiteral("none");
+    }
+}
+
+QString MUEditor::createLoadScript(bool bPreview)
+{
+    MUDocument *pDocument = exportDocument();
+    if (!pDocument)
+        return QString();
+    // Both go into single-quoted strings; the data file name is the project
+    // name and may hold anything a file name can.
+    const QString strDataFile = MUPageText::jsStringBody(pDocument->getHTML5DataFileName());
+    const QString strContainer = MUPageText::jsStringBody(pDocument->getContainerID());
+    const QString strPaused = pDocument->isAutoplay() ? QStringLiteral("false") : QStringLiteral("true");
+    const QString strCenter = convertAlignToString(pDocument->getAlignment());
+    const QString strAutofit = pDocument->isAutoFit() ? QStringLiteral(", autofit: true") : QString();
+
+    QString strScript = QStringLiteral("(function(Murel) {\n\t");
+    if (pDocument->isPreloader()) {
+        strScript += QStringLiteral("Murel.openDoc('") + strDataFile + QStringLiteral("', '") + strContainer
+                     + QStringLiteral("', {paused:") + strPaused + QStringLiteral(", center:'") + strCenter
+                     + QLatin1Char('\'') + strAutofit + QStringLiteral("});\n})(OrvikMurel);");
+        return MUPageText::inlineScriptSafe(strScript);
+    }
+
+    QString strPreloaderOption;
+    if (pDocument->getLoaderType() == MU::PreloaderBuiltIn) {
+        QJsonObject joIndicator;
+        if (MULoadIndicatorProps *pProps = pDocument->getDefaultLoadingIndicatorProps())
+            pProps->serializeToExport(joIndicator);
+        strScript += QStringLiteral("var li = ") + QString::fromUtf8(compactJson(joIndicator)) + QLatin1Char(';');
+        strPreloaderOption = QStringLiteral("preloaderOptions: li");
+    } else {
+        if (!pDocument->getPreloaderDoc())
+            pDocument->initPreloaderDocument();
+        MUDocument *pPreloader = pDocument->getPreloaderDoc();
+        if (!pPreloader) {
+            strScript += QStringLiteral("preloaderDocData = {};");
+        } else {
+            strScript += QStringLiteral("preloaderDocData = ") + createDocDataScript(pPreloader, bPreview, false, true)
+                         + QLatin1Char(';');
+            const QString strScope = getScopeInjectionScript();
+            if (!strScope.isEmpty())
+                strScript += QStringLiteral("\n\t") + indented(strScope);
+            strScript += QStringLiteral("\n\t") + indented(createFunctionDataScript(pPreloader, false));
+            strScript += QStringLiteral("\n\tpreloaderDocData.f = f;\n\t");
+            auto *pCustom = qobject_cast<MUPreloader *>(pPreloader);
+            if (pCustom && pCustom->isUseLoadingIndicator() && pCustom->getLoadingIndicatorProps()) {
+                QJsonObject joIndicator;
+                pCustom->getLoadingIndicatorProps()->serializeToExport(joIndicator);
+                strScript += QStringLiteral("preloaderDocData.li = ") + QString::fromUtf8(compactJson(joIndicator))
+                             + QLatin1Char(';');
+            } else {
+                strScript += QStringLiteral("preloaderDocData.li = false;");
+            }
+        }
+        strPreloaderOption = QStringLiteral("preloaderDoc: preloaderDocData");
+    }
+    strScript += QStringLiteral("\n\tMurel.openDoc('") + strDataFile + QStringLiteral("', '") + strContainer
+                 + QStringLiteral("', {paused:") + strPaused + QStringLiteral(", ") + strPreloaderOption
+                 + QStringLiteral(", center: '") + strCenter + QLatin1Char('\'') + strAutofit
+                 + QStringLiteral("});})(OrvikMurel);");
+    return MUPageText::inlineScriptSafe(strScript);
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+// Text helpers of the exported page set: escaping for the places project
+// data lands in (JavaScript strings, inline scripts, HTML attributes,
+// addresses) and the template filling of the entry page.
+namespace MUPageText {
+
+// The body of a JavaScript string literal (without its quotes) that reads
+// back as strText: backslashes, both quote characters, line breaks and the
+// two Unicode line separators are escaped; an apostrophe becomes \'.
+QString jsStringBody(const QString &strText);
+
+// Text safe to stand inside an inline <script> element: every "</script"
+// (in any case) becomes "<\/script" and every "<!--" "<\!--", both of which
+// read the same inside a JavaScript string or regular expression.
+QString inlineScriptSafe(const QString &strScript);
+
+// &, <, >, " and ' as character references.
+QString htmlAttribute(const QString &strText);
+
+// Each "/"-separated part percent-encoded on its own; unreserved characters
+// (letters, digits, "-", ".", "_", "~") stay, so plain names are unchanged.
+QString percentEncodePath(const QString &strPath);
+
+// strScript without its // and /* */ comments. The scan knows nothing of
+// strings or regular expressions: every "//" or "/*" opens a comment, a line
+// comment takes its line feed with it, and a comment still open at the end
+// runs to the end.
+QString stripJsComments(const QString &strScript);
+
+// The names a script declares with var, let, const, function or class,
+// including further names of a var/let/const list.
+QStringList declaredNames(const QString &strScript);
+
+// One placeholder of a template and what it is replaced with. A generated
+// value (tags and scripts built by the export) is left alone by later rows;
+// other values are searched again by the rows after them.
+struct Placeholder
+{
+    QString strName;
+    QString strValue;
+    bool bGenerated = false;
+};
+
+// Replaces every occurrence of each row's name, row after row, in the text
+// the previous rows produced, except inside generated values.
+QString fillTemplate(const QString &strTemplate, const QVector<Placeholder> &vecRows);
+
+} // namespace MUPageText

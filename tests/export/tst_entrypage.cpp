@@ -1,0 +1,258 @@
+#include "pagesetfixture.h"
+
+#include <QtTest>
+
+using MurelTest::readFile;
+
+namespace {
+
+const QStringList kPlaceholders{"{$title}",       "{$description}", "{$keywords}",           "{$author}",
+                                "{$playerURL}",   "{$cssFiles}",    "{$jsFiles}",            "{$loadDocumentScript}",
+                                "{$containerID}", "{$viewportWidth}", "{$viewportHeight}", "{$googleFonts}"};
+
+} // namespace
+
+class TestEntryPage : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init() { m_pBoxes.reset(new MUMessageBoxResponder); }
+    void cleanup() { m_pBoxes.reset(); }
+
+    void everyPlaceholderAtEveryPlace()
+    {
+        PageSetFixture fx;
+        QString strTemplate;
+        for (const QString &strName : kPlaceholders)
+            strTemplate += strName + "|" + strName + "\n";
+        fx.doc()->setHtmlOutput(strTemplate);
+        fx.doc()->setTitle("T");
+        fx.doc()->setDescription("D");
+        fx.doc()->setKeywords("K");
+        fx.doc()->setAuthor("A");
+        fx.doc()->setViewportWidth(360);
+        fx.doc()->setViewportHeight(-1);
+        fx.addCode(MUOtherResource::CssFile, "theme.css", "theme.css");
+        fx.addCode(MUOtherResource::JsFile, "app.js", "app.js");
+        QVERIFY(fx.editor()->exportHtmlFile(fx.path("show.html"), false));
+        const QString strScript = fx.editor()->createLoadScript(false);
+        const QStringList lsValues{"T", "D", "K", "A", "muplayer.js",
+                                   "<link rel=\"stylesheet\" type=\"text/css\" href=\"resources/theme.css\">",
+                                   "<script type=\"text/javascript\" src=\"resources/app.js\"></script>", strScript,
+                                   "abcdefgh", "width=360, ", "height=device-height, ", ""};
+        QString strExpected;
+        for (const QString &strValue : lsValues)
+            strExpected += strValue + "|" + strValue + "\n";
+        QCOMPARE(QString::fromUtf8(readFile(fx.path("show.html"))), strExpected);
+        QCOMPARE(m_pBoxes->count(), 0);
+    }
+
+    void valuesCascadeExceptGeneratedCode()
+    {
+        PageSetFixture fx;
+        fx.doc()->setHtmlOutput("<title>{$title}</title><script>{$loadDocumentScript}</script>");
+        fx.doc()->setTitle("<b>{$author}</b>");
+        fx.doc()->setAuthor("Ann");
+        fx.doc()->setContainerID("{$googleFonts}");
+        QVERIFY(fx.editor()->exportHtmlFile(fx.path("show.html"), false));
+        const QString strPage = QString::fromUtf8(readFile(fx.path("show.html")));
+        QVERIFY(strPage.startsWith("<title><b>Ann</b></title>"));
+        QVERIFY(strPage.contains("Murel.openDoc('show.js', '{$googleFonts}', {"));
+    }
+
+    void includeTags_data()
+    {
+        QTest::addColumn<bool>("bPreview");
+        QTest::addColumn<QString>("strFolder");
+        QTest::addColumn<QString>("strCss");
+        QTest::addColumn<QString>("strJs");
+        const QString strLink("<link rel=\"stylesheet\" type=\"text/css\" href=\"%1\">\n\t"
+                              "<link rel=\"stylesheet\" type=\"text/css\" href=\"https://cdn.example/x.css?a=1&amp;b=2\">");
+        const QString strScripts("<script type=\"text/javascript\" src=\"%1\"></script>\n\t"
+                                 "<script type=\"text/javascript\" src=\"%2\"></script>");
+        QTest::newRow("export") << false << "resources" << strLink.arg("resources/theme.css")
+                                << strScripts.arg("resources/one.js", "resources/two%20b.js");
+        QTest::newRow("preview: stored names one folder up")
+            << true << "resources" << strLink.arg("../theme_1.css") << strScripts.arg("../one_1.js", "../two_1.js");
+        QTest::newRow("empty output folder") << false << "" << strLink.arg("theme.css")
+                                             << strScripts.arg("one.js", "two%20b.js");
+        QTest::newRow("folder leaving the export folder") << false << "../x" << strLink.arg("x/theme.css")
+                                                          << strScripts.arg("x/one.js", "x/two%20b.js");
+    }
+    void includeTags()
+    {
+        QFETCH(bool, bPreview);
+        QFETCH(QString, strFolder);
+        QFETCH(QString, strCss);
+        QFETCH(QString, strJs);
+        PageSetFixture fx;
+        fx.doc()->setResFolderHTML5Output(strFolder);
+        fx.addCode(MUOtherResource::CssFile, "theme.css", "theme_1.css");
+        fx.addCode(MUOtherResource::CssUrl, "cdn", "https://cdn.example/x.css?a=1&b=2");
+        fx.addCode(MUOtherResource::JsFile, "one.js", "one_1.js");
+        fx.addCode(MUOtherResource::JsFile, "excluded.js", "excluded.js", false);
+        fx.addCode(MUOtherResource::JsFile, "deleted.js", "deleted.js")->setDeleted(true);
+        fx.addCode(MUOtherResource::JsFile, "two b.js", "two_1.js");
+        QCOMPARE(fx.editor()->loadIncludeFiles(MUResource::ResourceCss, bPreview), strCss);
+        QCOMPARE(fx.editor()->loadIncludeFiles(MUResource::ResourceJs, bPreview), strJs);
+        QCOMPARE(fx.editor()->loadIncludeFiles(MUResource::ResourceImage, bPreview), QString());
+    }
+
+    void addressesCannotBreakTheirTags()
+    {
+        PageSetFixture fx;
+        fx.addCode(MUOtherResource::CssFile, "a\".css", "a\".css");
+        fx.addCode(MUOtherResource::JsUrl, "u", "https://x.example/a.js?q=\"><script>");
+        QCOMPARE(fx.editor()->loadIncludeFiles(MUResource::ResourceCss, false),
+                 QStringLiteral("<link rel=\"stylesheet\" type=\"text/css\" href=\"resources/a%22.css\">"));
+        QCOMPARE(fx.editor()->loadIncludeFiles(MUResource::ResourceJs, false),
+                 QStringLiteral("<script type=\"text/javascript\" src=\"https://x.example/a.js?q=&quot;&gt;&lt;script&gt;"
+                                "\"></script>"));
+    }
+
+    void shippedTemplateViewport_data()
+    {
+        QTest::addColumn<int>("nWidth");
+        QTest::addColumn<QString>("strContent");
+        QTest::newRow("-1") << -1 << "width=device-height, initial-scale=1";
+        QTest::newRow("-2") << -2 << "width=device-width, initial-scale=1";
+        QTest::newRow("-3") << -3 << "initial-scale=1";
+        QTest::newRow("360") << 360 << "width=360, initial-scale=1";
+    }
+    void shippedTemplateViewport()
+    {
+        QFETCH(int, nWidth);
+        QFETCH(QString, strContent);
+        PageSetFixture fx;
+        QVERIFY(fx.useShippedTemplates());
+        fx.doc()->setViewportWidth(nWidth);
+        fx.doc()->setViewportHeight(-3);
+        QVERIFY(fx.editor()->exportHtmlFile(fx.path("show.html"), false));
+        const QString strPage = QString::fromUtf8(readFile(fx.path("show.html")));
+        QVERIFY2(strPage.contains(QStringLiteral("<meta name=\"viewport\" content=\"%1\">").arg(strContent)),
+                 qPrintable(strPage));
+    }
+
+    void shippedTemplateHasItsParts()
+    {
+        PageSetFixture fx;
+        QVERIFY(fx.useShippedTemplates());
+        const QString strTemplate = MUEditor::getDefaultHtmlContent();
+        QVERIFY(strTemplate.contains("<meta charset=\"utf-8\">"));
+        QVERIFY(!strTemplate.contains(".css\""));
+        int nAt = 0;
+        for (const char *pszPart : {"{$viewportWidth}{$viewportHeight}", "<title>{$title}</title>",
+                                    "name=\"description\" content=\"{$description}\"",
+                                    "name=\"keywords\" content=\"{$keywords}\"", "name=\"author\" content=\"{$author}\"",
+                                    "{$googleFonts}", "{$cssFiles}", "src=\"{$playerURL}\"", "{$jsFiles}",
+                                    "<div id=\"{$containerID}\"", "<script", "{$loadDocumentScript}"}) {
+            const int nNext = strTemplate.indexOf(QLatin1String(pszPart), nAt);
+            QVERIFY2(nNext >= nAt, pszPart);
+            nAt = nNext;
+        }
+        const QString strCss = MUEditor::getDefaultCSSContent();
+        QVERIFY(strCss.contains("{$systemFonts}"));
+        QCOMPARE(fx.editor()->getCSSContent(true).contains("{$systemFonts}"), false);
+        QCOMPARE(m_pBoxes->count(), 0);
+    }
+
+    void systemFontRules_data()
+    {
+        QTest::addColumn<bool>("bPreview");
+        QTest::addColumn<bool>("bEmbed");
+        QTest::addColumn<QString>("strCss");
+        QTest::newRow("preview and canvas") << true << true << "a{}\n";
+        QTest::newRow("export embedding") << false << true << "a{}@font-face{}\n";
+        QTest::newRow("export without embedding") << false << false << "a{}\n";
+    }
+    void systemFontRules()
+    {
+        QFETCH(bool, bPreview);
+        QFETCH(bool, bEmbed);
+        QFETCH(QString, strCss);
+        PageSetFixture fx;
+        QVERIFY(fx.writeTemplate("muplayer.css", "a{}{$systemFonts}\n"));
+        fx.doc()->setEmbedSystemFonts(bEmbed);
+        fx.editor()->setSystemFonts("@font-face{}");
+        QCOMPARE(fx.editor()->getCSSContent(bPreview), strCss);
+        QVERIFY(fx.editor()->exportCSSFile(fx.path("show.css"), bPreview));
+        QCOMPARE(QString::fromUtf8(readFile(fx.path("show.css"))), strCss);
+        fx.doc()->setCssDoc("custom {$systemFonts}");
+        QCOMPARE(fx.editor()->getCSSContent(bPreview), strCss.replace("a{}", "custom ").remove('\n'));
+    }
+
+    void missingTemplateWritesNothing()
+    {
+        PageSetFixture fx;
+        QVERIFY(MurelTest::writeFile(fx.path("show.html"), "old"));
+        QVERIFY(!fx.editor()->exportHtmlFile(fx.path("show.html"), false));
+        QCOMPARE(m_pBoxes->count(), 1);
+        QCOMPARE(m_pBoxes->requests().first().m_strTitle, QStringLiteral("Murel"));
+        QCOMPARE(m_pBoxes->requests().first().m_strText, QStringLiteral("Player file is undefined or inaccessible."));
+        QCOMPARE(readFile(fx.path("show.html")), QByteArray("old"));
+
+        m_pBoxes->clear();
+        QVERIFY(!fx.editor()->exportCSSFile(fx.path("show.css"), false));
+        QCOMPARE(m_pBoxes->count(), 1);
+        QVERIFY(!QFile::exists(fx.path("show.css")));
+        QCOMPARE(fx.editor()->getCSSContent(true), QString());
+
+        // Custom HTML that is only a line break is a template of its own.
+        m_pBoxes->clear();
+        fx.doc()->setHtmlOutput("\n");
+        QVERIFY(fx.editor()->exportHtmlFile(fx.path("show.html"), false));
+        QCOMPARE(readFile(fx.path("show.html")), QByteArray("\n"));
+        QCOMPARE(m_pBoxes->count(), 0);
+    }
+
+    void unreadableTemplate()
+    {
+        PageSetFixture fx;
+        // A folder under the template's name cannot be opened as a file.
+        QVERIFY(QDir().mkpath(fx.playerPath("muplayer.html")));
+        QCOMPARE(MUEditor::getDefaultHtmlContent(), QString());
+        QCOMPARE(m_pBoxes->count(), 1);
+        QCOMPARE(m_pBoxes->requests().first().m_strText, QStringLiteral("Cannot open player file."));
+    }
+
+    void templateIsReadUpToAZeroByte()
+    {
+        PageSetFixture fx;
+        QVERIFY(fx.writeTemplate("muplayer.html", QByteArray("é{$title}\0tail", 14)));
+        fx.doc()->setTitle("ü");
+        QVERIFY(fx.editor()->exportHtmlFile(fx.path("show.html"), true));
+        QCOMPARE(readFile(fx.path("show.html")), QByteArray("é" "ü"));
+    }
+
+    void unwritableTarget()
+    {
+        PageSetFixture fx;
+        fx.doc()->setHtmlOutput("x");
+        fx.doc()->setCssDoc("y");
+        QVERIFY(!fx.editor()->exportHtmlFile(fx.path("no/such/folder/show.html"), false));
+        QVERIFY(!fx.editor()->exportCSSFile(fx.path("no/such/folder/show.css"), false));
+        QCOMPARE(m_pBoxes->count(), 2);
+        for (const MUMessageBoxRequest &request : m_pBoxes->requests())
+            QCOMPARE(request.m_strText,
+                     QStringLiteral("Error when writing player file.\nThe file is open in another process or inaccessible."));
+    }
+
+    void preloaderFunctionWithAReservedName()
+    {
+        PageSetFixture fx;
+        fx.doc()->setHtmlOutput("{$loadDocumentScript}");
+        fx.doc()->setLoaderType(MU::PreloaderDocument);
+        QVERIFY(fx.doc()->initPreloaderDocument());
+        fx.addFunction("preloaderDocData", {}, "", fx.doc()->getPreloaderDoc());
+        QVERIFY(!fx.editor()->exportHtmlFile(fx.path("show.html"), false));
+        QVERIFY(m_pBoxes->requests().last().m_strText.contains("\"preloaderDocData\""));
+        QVERIFY(!QFile::exists(fx.path("show.html")));
+        delete fx.doc()->getPreloaderDoc();
+    }
+
+private:
+    std::unique_ptr<MUMessageBoxResponder> m_pBoxes;
+};
+
+MUREL_TEST(TestEntryPage)
+#include "tst_entrypage.moc"
