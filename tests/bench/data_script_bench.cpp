@@ -8,7 +8,7 @@
 #include "model/animation/mukeyvalue.h"
 #include "model/animation/mutimeline.h"
 #include "model/animation/mutimelinemanager.h"
-#include "model/document/imessagebox.h"
+#include "ui/imessagebox.h"
 #include "model/document/mubreakpointmanager.h"
 #include "model/document/mudocument.h"
 #include "model/document/muscene.h"

@@ -6,7 +6,7 @@
 #include "core/mainwindow.h"
 #include "export/muengine.h"
 #include "export/mupagetext.h"
-#include "model/document/imessagebox.h"
+#include "ui/imessagebox.h"
 #include "model/document/mubreakpointmanager.h"
 #include "model/document/mudocument.h"
 #include "model/document/mueventlistenerlist.h"

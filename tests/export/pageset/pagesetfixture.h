@@ -4,7 +4,7 @@
 #include "testregistry.h"
 
 #include "core/icore.h"
-#include "model/document/imessagebox.h"
+#include "ui/imessagebox.h"
 #include "model/document/mudocument.h"
 #include "model/document/mufunction.h"
 #include "model/document/mufunctionmanager.h"
