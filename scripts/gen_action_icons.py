@@ -19,7 +19,7 @@ NORMAL = {"I": "#3b4652", "A": "#2f7fd8", "L": "#d4e6fb", "W": "#ffffff", "R": "
 DISABLED = {"I": "#a9b0b8", "A": "#b7bec6", "L": "#eceef1", "W": "#fafafa", "R": "#bcc2c9",
             "G": "#bcc2c9", "Y": "#d3d7dc", "M": "#c9ced4"}
 
-NO_DISABLED = {"zoom_auto_fit", "autokeyframe_off", "text_align_left", "text_align_right",
+NO_DISABLED = {"search", "zoom_auto_fit", "autokeyframe_off", "text_align_left", "text_align_right",
                "text_align_justify", "text_align_center", "text_bold", "text_italic", "text_underline",
                "text_strike_through", "text_superscript", "text_subscript"}
 
@@ -241,6 +241,7 @@ ICONS = {
                       "<rect x='2' y='1' width='3' height='3' fill='{M}'/><rect x='11' y='1' width='3' height='3' fill='{M}'/>"),
     "zoom_in": magnifier("<line x1='4' y1='6.5' x2='9' y2='6.5' stroke='{A}' stroke-width='1.6'/>"
                          "<line x1='6.5' y1='4' x2='6.5' y2='9' stroke='{A}' stroke-width='1.6'/>"),
+    "search": magnifier(""),
     "zoom_out": magnifier("<line x1='4' y1='6.5' x2='9' y2='6.5' stroke='{A}' stroke-width='1.6'/>"),
     "zoom_auto_fit": ("<path d='M1.5 5 v-3.5 h3.5 M11 1.5 h3.5 v3.5 M14.5 11 v3.5 h-3.5 M5 14.5 h-3.5 v-3.5' "
                       "fill='none' stroke='{I}' stroke-width='1.4'/>"

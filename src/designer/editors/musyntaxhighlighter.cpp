@@ -1,0 +1,66 @@
+#include "editors/musyntaxhighlighter.h"
+
+#include <QTextCharFormat>
+
+MUSyntaxHighlighter::MUSyntaxHighlighter(QTextDocument* pDocument)
+    : QSyntaxHighlighter(pDocument)
+{
+}
+
+MUSyntaxHighlighter::~MUSyntaxHighlighter() = default;
+
+void MUSyntaxHighlighter::setColor(MUCodeEdit::ColorComponent eComponent, QColor const& color)
+{
+    m_colors.insert(eComponent, color);
+    rehighlight();
+}
+
+QColor MUSyntaxHighlighter::getColor(MUCodeEdit::ColorComponent eComponent) const
+{
+    return m_colors.value(eComponent);
+}
+
+void MUSyntaxHighlighter::mark(QString const& strText, Qt::CaseSensitivity eCaseSensitivity)
+{
+    m_strMarkText = strText;
+    m_eMarkCaseSensitivity = eCaseSensitivity;
+    rehighlight();
+}
+
+QStringList MUSyntaxHighlighter::getKeywords() const
+{
+    return m_lsKeywords;
+}
+
+void MUSyntaxHighlighter::setKeywords(QStringList const& lsKeywords)
+{
+    m_lsKeywords = lsKeywords;
+    rehighlight();
+}
+
+QStringList MUSyntaxHighlighter::getKnownIds() const
+{
+    return m_lsKnownIds;
+}
+
+void MUSyntaxHighlighter::setKnownIds(QStringList const& lsIds)
+{
+    m_lsKnownIds = lsIds;
+    rehighlight();
+}
+
+void MUSyntaxHighlighter::highlightBlock(QString const&)
+{
+}
+
+void MUSyntaxHighlighter::applyMarks(QString const& strText)
+{
+    if (m_strMarkText.isEmpty())
+        return;
+    QTextCharFormat format;
+    format.setBackground(m_colors.value(MUCodeEdit::Marker));
+    format.setForeground(m_colors.value(MUCodeEdit::Normal));
+    for (int nAt = strText.indexOf(m_strMarkText, 0, m_eMarkCaseSensitivity); nAt >= 0;
+         nAt = strText.indexOf(m_strMarkText, nAt + 1, m_eMarkCaseSensitivity))
+        setFormat(nAt, m_strMarkText.size(), format);
+}
