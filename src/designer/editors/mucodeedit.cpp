@@ -502,7 +502,9 @@ bool MUCodeEdit::processTabKey(int nKey)
     if (first == last)
         return false;
 
-    cursor.setPosition(first.position());
+    // Block handles do not survive the replacement; positions do.
+    const int nStart = first.position();
+    cursor.setPosition(nStart);
     cursor.setPosition(last.position() + last.length() - 1, QTextCursor::KeepAnchor);
     QStringList lsLines = cursor.selectedText().split(QChar::ParagraphSeparator);
     for (QString& strLine : lsLines) {
@@ -515,8 +517,8 @@ bool MUCodeEdit::processTabKey(int nKey)
     }
     const QString strResult = lsLines.join(QLatin1Char('\n'));
     cursor.insertText(strResult);
-    cursor.setPosition(first.position());
-    cursor.setPosition(first.position() + strResult.size(), QTextCursor::KeepAnchor);
+    cursor.setPosition(nStart);
+    cursor.setPosition(nStart + strResult.size(), QTextCursor::KeepAnchor);
     setTextCursor(cursor);
     return true;
 }
