@@ -137,6 +137,11 @@ void TestFolding::foldable()
     QCOMPARE(editor.edit.isFoldable(nLine), bFoldable);
     if (nLine <= editor.edit.blockCount())
         QCOMPARE(editor.info(nLine).foldable, bFoldable);
+    // Folding a line hides lines only when it is foldable.
+    editor.edit.fold(nLine);
+    QCOMPARE(editor.hidden(nLine + 1), bFoldable);
+    for (int nOther = nLine + 2; nOther <= editor.edit.blockCount(); ++nOther)
+        QVERIFY(!editor.hidden(nOther));
 }
 
 void TestFolding::clickOnArrowFoldsAndUnfolds()

@@ -434,6 +434,10 @@ void MUCodeEdit::fold(int nLine)
     if (nClosing < 0)
         return;
     const QTextBlock closing = document()->findBlock(nClosing);
+    // A construct closing on its own line has nothing to hide; walking on
+    // would hide the rest of the document.
+    if (closing.blockNumber() <= block.blockNumber())
+        return;
     for (QTextBlock hide = block.next(); hide.isValid() && hide != closing; hide = hide.next()) {
         hide.setVisible(false);
         hide.setLineCount(0);
