@@ -18,6 +18,8 @@ constexpr double kStep = 0.02;
 MUGradientFillPreviewWidget::MUGradientFillPreviewWidget(QWidget* parent)
     : QWidget(parent)
 {
+    // The list travels in signals that may be queued or spied on.
+    qRegisterMetaType<QGradientStops>("QGradientStops");
 }
 
 void MUGradientFillPreviewWidget::setGradientStops(const QGradientStops& stops)
