@@ -98,6 +98,11 @@ MUEasingCurvePicker::MUEasingCurvePicker(QWidget* parent)
     m_pEasingGraphicsView->setBackgroundBrush(createBGPixmap(QEasingCurve::Linear, previewSize(), false));
 
     setWindowFlags(Qt::Popup);
+    // Room for the title bar that paintEvent draws, from the start, so
+    // that the popup keeps the size it was placed with.
+    QStyleOptionTitleBar titleBar;
+    titleBar.initFrom(this);
+    setContentsMargins(0, style()->pixelMetric(QStyle::PM_TitleBarHeight, &titleBar, this), 0, 0);
     m_lsConnections << connect(m_pListWidget, &QListWidget::currentRowChanged, this,
                                &MUEasingCurvePicker::onCurveChanged)
                     << connect(m_pListWidget, &QListWidget::itemEntered, this,
@@ -258,6 +263,9 @@ void MUEasingCurvePicker::showWidget(QWidget* focus, MUEasingCurveButton* pEasin
     m_pEasingButton = pEasingButton;
     if (!focus)
         return;
+    // Placement reads the popup's size: give it its laid-out size first,
+    // not the default size of a widget never shown.
+    focus->adjustSize();
     if (pEasingButton)
         IUtils::popupPosition(focus, pEasingButton->mapToGlobal(QPoint(0, 0)), pEasingButton->size());
     if (focus->windowFlags() != Qt::Popup)
