@@ -15,7 +15,7 @@ class MUDocument;
 class MUCommandAction
 {
 public:
-    enum CommandActionId {
+    enum CommandActionId : int {
         AddElement = 1,
         RemoveElement = 2,
         MoveElementToParent = 3,

@@ -16,7 +16,7 @@ class MUElement;
 class MUElementCommandAction : public MUCommandAction
 {
 public:
-    enum ElementActionId {
+    enum ElementActionId : int {
         ChangeGeometry = 1000,
         ChangeBorder = 1001,
         ChangeBackground = 1002,
