@@ -8,6 +8,7 @@ PKGS=(
   libqt5svg5 qt5-image-formats-plugins
   libquazip1-qt5-dev zlib1g-dev libfontconfig-dev libhttp-parser-dev
   fonts-dejavu-core unzip chromium curl python3-fonttools xvfb xauth
+  clang libclang-rt-14-dev llvm
 )
 missing=()
 for p in "${PKGS[@]}"; do
