@@ -1,7 +1,8 @@
 // The preview server's request layer: raw bytes from a client on a loopback
 // connection, answered by the same server the browser preview talks to.
-// "{port}" in an input stands for the port the server listens on, so a
-// seed's Host header can name the server.
+// In an input, "{port}" stands for the port the server listens on and
+// "{site}" for the served folder's path, so seeds can name the server in
+// their Host header and ask for files that exist.
 #include "fuzzcommon.h"
 
 #include "export/muhttpserver.h"
@@ -14,10 +15,12 @@
 #include <sys/socket.h>
 
 #include <cstdint>
+#include <cstdio>
 
 namespace {
 
 MUHttpServer *g_pServer = nullptr;
+QByteArray g_baSite;
 
 } // namespace
 
@@ -32,6 +35,7 @@ extern "C" int LLVMFuzzerInitialize(int *pArgc, char ***pArgv)
     if (!g_pServer->start(QHostAddress::LocalHost, 0))
         MurelFuzz::fail("the server does not start");
     g_pServer->addAllowedDir(strSite);
+    g_baSite = QDir(strSite).canonicalPath().toUtf8();
     return 0;
 }
 
@@ -39,6 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pData, size_t nSize)
 {
     QByteArray baRequest(reinterpret_cast<const char *>(pData), int(nSize));
     baRequest.replace("{port}", QByteArray::number(g_pServer->getPort()));
+    baRequest.replace("{site}", g_baSite);
 
     QTcpSocket socket;
     socket.connectToHost(QHostAddress::LocalHost, g_pServer->getPort());
@@ -62,6 +67,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pData, size_t nSize)
     });
     if (baAnswer.contains("not served"))
         MurelFuzz::fail("the server answered with a file outside its folders", baRequest);
+    static const bool bVerbose = !qEnvironmentVariableIsEmpty("MUREL_FUZZ_VERBOSE");
+    if (bVerbose)
+        std::fprintf(stderr, "answer: %s\n", baAnswer.left(baAnswer.indexOf('\r')).constData());
     socket.abort();
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -92,21 +92,22 @@ void fillDocument(MUDocument &doc, QList<MUElement *> &lsSelect)
 void writeHttpSeeds()
 {
     const QByteArray host = "Host: 127.0.0.1:{port}\r\n";
-    put("http", "get-page", "GET /index.html HTTP/1.1\r\n" + host + "Accept: text/html\r\n\r\n");
-    put("http", "head", "HEAD /index.html HTTP/1.1\r\n" + host + "\r\n");
-    put("http", "range", "GET /res/data.bin HTTP/1.1\r\n" + host + "Range: bytes=100-2047\r\n\r\n");
-    put("http", "suffix-range", "GET /res/data.bin HTTP/1.1\r\n" + host + "Range: bytes=-500\r\n\r\n");
+    put("http", "get-page", "GET {site}/index.html HTTP/1.1\r\n" + host + "Accept: text/html\r\n\r\n");
+    put("http", "head", "HEAD {site}/index.html HTTP/1.1\r\n" + host + "\r\n");
+    put("http", "range", "GET {site}/res/data.bin HTTP/1.1\r\n" + host + "Range: bytes=100-2047\r\n\r\n");
+    put("http", "suffix-range", "GET {site}/res/data.bin HTTP/1.1\r\n" + host + "Range: bytes=-500\r\n\r\n");
     put("http", "pipelined",
-        "GET /index.html HTTP/1.1\r\n" + host + "\r\nGET /res/data.bin HTTP/1.1\r\n" + host
+        "GET {site}/index.html HTTP/1.1\r\n" + host + "\r\nGET {site}/res/data.bin HTTP/1.1\r\n" + host
             + "Connection: close\r\n\r\n");
-    put("http", "encoded-path", "GET /res/%64ata.bin?x=1#f HTTP/1.1\r\n" + host + "\r\n");
-    put("http", "dot-segments", "GET /res/../index.html HTTP/1.1\r\n" + host + "\r\n");
+    put("http", "encoded-path", "GET {site}/res/%64ata.bin?x=1#f HTTP/1.1\r\n" + host + "\r\n");
+    put("http", "dot-segments", "GET {site}/res/../index.html HTTP/1.1\r\n" + host + "\r\n");
     put("http", "post-body",
-        "POST /index.html HTTP/1.1\r\n" + host + "Content-Length: 5\r\n\r\nhello");
+        "POST {site}/index.html HTTP/1.1\r\n" + host + "Content-Length: 5\r\n\r\nhello");
     put("http", "chunked",
         "POST /x HTTP/1.1\r\n" + host + "Transfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n");
-    put("http", "http10", "GET /index.html HTTP/1.0\r\n\r\n");
-    put("http", "other-host", "GET /index.html HTTP/1.1\r\nHost: example.com\r\n\r\n");
+    put("http", "outside", "GET {site}/../secret.txt HTTP/1.1\r\n" + host + "\r\n");
+    put("http", "http10", "GET {site}/index.html HTTP/1.0\r\n\r\n");
+    put("http", "other-host", "GET {site}/index.html HTTP/1.1\r\nHost: example.com\r\n\r\n");
 }
 
 } // namespace
