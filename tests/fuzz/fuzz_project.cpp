@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QTemporaryDir>
 
+#include <climits>
 #include <cstdint>
 
 namespace {
@@ -25,6 +26,14 @@ bool openAndSave(const QString &strPath, QByteArray &baSaved)
     if (!doc.saveDataToJson(baSaved))
         MurelFuzz::fail("an opened project cannot be saved");
     return true;
+}
+
+// How much of a project a failed check prints; all of it with
+// MUREL_FUZZ_VERBOSE set.
+int detailSize()
+{
+    static const int n = qEnvironmentVariableIsEmpty("MUREL_FUZZ_VERBOSE") ? 4096 : INT_MAX;
+    return n;
 }
 
 } // namespace
@@ -48,15 +57,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pData, size_t nSize)
         QJsonParseError error;
         const QJsonDocument jdFirst = QJsonDocument::fromJson(baFirst, &error);
         if (error.error != QJsonParseError::NoError || !jdFirst.isObject())
-            MurelFuzz::fail("a saved project is no JSON object", baFirst.left(4096));
+            MurelFuzz::fail("a saved project is no JSON object", baFirst.left(detailSize()));
         if (!MurelFuzz::writeFile(strSecond, baFirst))
             return 0;
         QByteArray baSecond;
         if (!openAndSave(strSecond, baSecond))
-            MurelFuzz::fail("a saved project does not open again", baFirst.left(4096));
+            MurelFuzz::fail("a saved project does not open again", baFirst.left(detailSize()));
         if (QJsonDocument::fromJson(baSecond) != jdFirst)
             MurelFuzz::fail("a saved project reopens to another project",
-                            baFirst.left(4096) + "\n---\n" + baSecond.left(4096));
+                            baFirst.left(detailSize()) + "\n---\n" + baSecond.left(detailSize()));
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return 0;
