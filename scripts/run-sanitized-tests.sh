@@ -15,7 +15,7 @@ cmake --build build-asan
 source scripts/sanitizer-env.sh
 
 echo "== sanitized test suite"
-(cd build-asan && ctest --output-on-failure -j"$(nproc)" -LE no-sanitize "$@")
+(cd build-asan && ctest --output-on-failure -j"$(nproc)" "$@")
 
 echo "== fuzz harnesses, ${FUZZ_SECONDS}s each"
 for reader in project package clipboard http; do
