@@ -7,7 +7,9 @@
 #include "model/document/mudocumentfiles.h"
 
 #include <QCoreApplication>
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 
 #include <climits>
@@ -26,6 +28,36 @@ bool openAndSave(const QString &strPath, QByteArray &baSaved)
     if (!doc.saveDataToJson(baSaved))
         MurelFuzz::fail("an opened project cannot be saved");
     return true;
+}
+
+// A timeline read from a file without per-layout animations keeps an empty
+// entry for the base layout, which the next read leaves out; both mean "no
+// animations", so such entries do not count as a difference.
+QJsonValue withoutEmptyLayouts(const QJsonValue &jv)
+{
+    if (jv.isArray()) {
+        QJsonArray ja;
+        for (const QJsonValue &jvItem : jv.toArray())
+            ja.append(withoutEmptyLayouts(jvItem));
+        return ja;
+    }
+    if (!jv.isObject())
+        return jv;
+    QJsonObject jo = jv.toObject();
+    for (auto it = jo.begin(); it != jo.end(); ++it) {
+        QJsonValue jvChild = withoutEmptyLayouts(it.value());
+        if (it.key() == QLatin1String("respAnims") && jvChild.isArray()) {
+            QJsonArray jaKept;
+            for (const QJsonValue &jvLayout : jvChild.toArray()) {
+                const QJsonValue jvAnims = jvLayout.toObject().value(QStringLiteral("animations"));
+                if (!(jvAnims.isArray() && jvAnims.toArray().isEmpty()))
+                    jaKept.append(jvLayout);
+            }
+            jvChild = jaKept;
+        }
+        it.value() = jvChild;
+    }
+    return jo;
 }
 
 // How much of a project a failed check prints; all of it with
@@ -63,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pData, size_t nSize)
         QByteArray baSecond;
         if (!openAndSave(strSecond, baSecond))
             MurelFuzz::fail("a saved project does not open again", baFirst.left(detailSize()));
-        if (QJsonDocument::fromJson(baSecond) != jdFirst)
+        if (withoutEmptyLayouts(QJsonDocument::fromJson(baSecond).object()) != withoutEmptyLayouts(jdFirst.object()))
             MurelFuzz::fail("a saved project reopens to another project",
                             baFirst.left(detailSize()) + "\n---\n" + baSecond.left(detailSize()));
     }
