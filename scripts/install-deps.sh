@@ -11,6 +11,7 @@ PKGS=(
   libquazip1-qt5-dev zlib1g-dev libfontconfig-dev libhttp-parser-dev
   fonts-dejavu-core unzip chromium curl python3-fonttools xvfb xauth
   nodejs npm imagemagick
+  clang libclang-rt-14-dev llvm
 )
 missing=()
 for p in "${PKGS[@]}"; do

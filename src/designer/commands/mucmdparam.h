@@ -42,7 +42,7 @@ class MUTimelineManager;
 class MUCmdParam final
 {
 public:
-    enum CmdParamType {
+    enum CmdParamType : int {
         None = 0,
         Int = 1,
         Double = 2,

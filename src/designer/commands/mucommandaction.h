@@ -19,7 +19,7 @@ class MUCommandAction
     Q_GADGET
 
 public:
-    enum CommandActionId {
+    enum CommandActionId : int {
         AddElement = 1,
         RemoveElement = 2,
         MoveElementToParent = 3,

@@ -18,7 +18,7 @@ class MUElementCommandAction : public MUCommandAction
     Q_GADGET
 
 public:
-    enum ElementActionId {
+    enum ElementActionId : int {
         ChangeGeometry = 1000,
         ChangeBorder = 1001,
         ChangeBackground = 1002,

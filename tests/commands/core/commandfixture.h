@@ -91,10 +91,20 @@ inline MUSymbol *addSymbol(MUDocument &document, const QTemporaryDir &dir, const
 // Counts how many of the watched objects were destroyed.
 struct DestroyCounter {
     int nCount = 0;
+    DestroyCounter() = default;
+    DestroyCounter(const DestroyCounter &) = delete;
+    DestroyCounter &operator=(const DestroyCounter &) = delete;
+    // Objects that outlive the counter must not count into it afterwards.
+    ~DestroyCounter()
+    {
+        for (const QMetaObject::Connection &connection : lsConnections)
+            QObject::disconnect(connection);
+    }
     void watch(QObject *pObject)
     {
-        QObject::connect(pObject, &QObject::destroyed, [this] { ++nCount; });
+        lsConnections << QObject::connect(pObject, &QObject::destroyed, [this] { ++nCount; });
     }
+    QList<QMetaObject::Connection> lsConnections;
 };
 
 // The project JSON the document would save now.

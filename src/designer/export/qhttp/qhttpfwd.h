@@ -11,7 +11,7 @@ namespace qhttp {
 // Header names are kept in lower case.
 using THeaderHash = QHash<QByteArray, QByteArray>;
 
-enum THttpMethod {
+enum THttpMethod : int {
     EHTTP_OTHER = -1,
     EHTTP_DELETE = 0,
     EHTTP_GET = 1,
@@ -21,7 +21,7 @@ enum THttpMethod {
     EHTTP_OPTIONS = 6,
 };
 
-enum TStatusCode {
+enum TStatusCode : int {
     ESTATUS_OK = 200,
     ESTATUS_PARTIAL_CONTENT = 206,
     ESTATUS_BAD_REQUEST = 400,

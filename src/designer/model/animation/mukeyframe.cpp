@@ -513,9 +513,12 @@ void MUKeyframe::parse(QJsonObject const& joKeyframe)
 {
     m_strUnitSign = joKeyframe.value("unit").toString();
     QJsonArray const jaKeyValues = joKeyframe.value("keyValues").toArray();
-    for (QJsonValue const& jvKeyValue : jaKeyValues) {
+    // A key goes before any key at its own time, so the keys are added last
+    // to first: keys sharing a time then keep the order the file gives them
+    // and a project reads back the same each time it is saved.
+    for (int i = jaKeyValues.size() - 1; i >= 0; --i) {
         MUKeyValue* pKeyValue = new MUKeyValue(0, 0.0);
-        pKeyValue->parse(jvKeyValue.toObject());
+        pKeyValue->parse(jaKeyValues.at(i).toObject());
         addKeyValue(pKeyValue, QEasingCurve::InOutQuad, true);
     }
     QJsonArray const jaSegments = joKeyframe.value("keyframeSegments").toArray();

@@ -27,7 +27,7 @@ class MUTimeline : public QParallelAnimationGroup
     Q_OBJECT
 
 public:
-    enum Grid_Size {
+    enum Grid_Size : int {
         Grid_1PerSecond = 0,
         Grid_2PerSecond = 1,
         Grid_4PerSecond = 2,

@@ -15,7 +15,7 @@
 class MUBreakpointManager
 {
 public:
-    enum Direction { Horizontal = 0, Vertical = 1 };
+    enum Direction : int { Horizontal = 0, Vertical = 1 };
 
     MUBreakpointManager() = default;
     MUBreakpointManager *clone() const;

@@ -33,7 +33,7 @@ class MUDocument : public IDocument, public MUSymbol
     Q_OBJECT
 
 public:
-    enum ViewportValue { DeviceHeight = -1, DeviceWidth = -2, NotSet = -3 };
+    enum ViewportValue : int { DeviceHeight = -1, DeviceWidth = -2, NotSet = -3 };
 
     MUDocument();
     ~MUDocument() override;

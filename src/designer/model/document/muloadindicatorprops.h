@@ -9,7 +9,7 @@
 class MULoadIndicatorProps
 {
 public:
-    enum PreloaderShape { Oval = 0, Spiral = 1, Square = 2, Rect = 3, RoundRect = 4 };
+    enum PreloaderShape : int { Oval = 0, Spiral = 1, Square = 2, Rect = 3, RoundRect = 4 };
 
     void setDiameter(int nDiameter) { m_nDiameter = nDiameter; }
     int getDiameter() const { return m_nDiameter; }

@@ -8,7 +8,7 @@ using LayoutKey = QPair<int, int>;
 
 namespace MU {
 
-enum ElementType {
+enum ElementType : int {
     ElementImage = 0,
     ElementAudio = 1,
     ElementVideo = 2,
@@ -25,13 +25,13 @@ enum ElementType {
 
 // 0 px, 1 percent (stored as a fraction, 0.5 is half), 2 auto (width and
 // height only: the stored value is width / height).
-enum MeasureUnit { UnitPx = 0, UnitPercent = 1, UnitAuto = 2 };
+enum MeasureUnit : int { UnitPx = 0, UnitPercent = 1, UnitAuto = 2 };
 
 // Corner the position is measured from; x is a right offset for 1 and 2,
 // y a bottom offset for 2 and 3.
-enum CoordinateType { TopLeft = 0, TopRight = 1, BottomRight = 2, BottomLeft = 3 };
+enum CoordinateType : int { TopLeft = 0, TopRight = 1, BottomRight = 2, BottomLeft = 3 };
 
-enum TransitionType {
+enum TransitionType : int {
     TransitionNone = 0,
     TransitionFade = 1,
     TransitionPush = 2,
@@ -40,7 +40,7 @@ enum TransitionType {
     TransitionUncover = 5
 };
 
-enum TransitionDirection {
+enum TransitionDirection : int {
     FromLeft = 0,
     FromTop = 1,
     FromRight = 2,
@@ -51,13 +51,13 @@ enum TransitionDirection {
     FromBottomRight = 7
 };
 
-enum PreloaderType { PreloaderBuiltIn = 0, PreloaderDocument = 1 };
+enum PreloaderType : int { PreloaderBuiltIn = 0, PreloaderDocument = 1 };
 
 // Editable, animatable and inheritable property ids; their facts (names,
 // value kinds, ranges, accessors) are rows of MUPropertyCatalogue. 40 to 61
 // and 70 only key the per-layout inherit maps; 90 to 93 are the measure
 // units that the geometry edit sets together with a position or size.
-enum ElementProperty {
+enum ElementProperty : int {
     PropLeft = 0,
     PropRight = 1,
     PropTop = 2,

@@ -39,6 +39,7 @@ private slots:
     void notInAnimation();
     void keyframeExample();
     void roundTrip();
+    void keysAtOneTimeKeepFileOrder();
     void fewerSegmentObjects();
     void malformedKeyframe();
     void motionPath();
@@ -259,6 +260,32 @@ void TestKeyframeJson::roundTrip()
     // Round trip through text as the project file does.
     QJsonObject const joText = QJsonDocument::fromJson(QJsonDocument(joFirst).toJson(QJsonDocument::Compact)).object();
     QCOMPARE(joText, joFirst);
+}
+
+void TestKeyframeJson::keysAtOneTimeKeepFileOrder()
+{
+    // A file may hold several keys at one time; reading must not reorder
+    // them, or every save and open swaps their values.
+    QJsonObject const joSource = parseJson(R"({"unit":"%","keyValues":[
+          {"time":0,"type":6,"value":{"val":1},"value_minus":{"val":1}},
+          {"time":0,"type":6,"value":{"val":0.25},"value_minus":{"val":0.25}},
+          {"time":500,"type":6,"value":{"val":0.5},"value_minus":{"val":0.5}}],
+        "keyframeSegments":[{"easing_curve":3,"has_transition":false},{"easing_curve":0,"has_transition":true}]})");
+    AnimTestObject target;
+    MUKeyframe first(MU::PropOpacity, &target, "");
+    first.parse(joSource);
+    QList<double> lsValues;
+    for (MUKeyValue* pKeyValue : first.getKeyValues())
+        lsValues << pKeyValue->getValue().toDouble();
+    QCOMPARE(lsValues, (QList<double>{1.0, 0.25, 0.5}));
+    QCOMPARE(first.getKeyframeSegments().at(0)->easingCurve().type(), QEasingCurve::InOutQuad);
+    QJsonObject joFirst;
+    first.serializeForElement(joFirst, 1);
+    MUKeyframe second(MU::PropOpacity, &target, "");
+    second.parse(joFirst);
+    QJsonObject joSecond;
+    second.serializeForElement(joSecond, 1);
+    QCOMPARE(joSecond, joFirst);
 }
 
 void TestKeyframeJson::fewerSegmentObjects()

@@ -239,14 +239,14 @@ void TestAnimExport::playbackEntries_data()
     QTest::addColumn<QJsonArray>("actions"); // [action, time, speed, position or null]
     QTest::addColumn<QJsonArray>("entries"); // [t, d, a]
     QTest::addColumn<QList<int>>("durations");
-    QTest::newRow("start forward") << QJsonArray{QJsonArray{40, 1000, 100, QJsonValue()}}
-                                   << QJsonArray{QJsonArray{1000, 10000, QJsonArray{1, 0, 1}}}
+    QTest::newRow("start forward") << QJsonArray{QJsonValue(QJsonArray{40, 1000, 100, QJsonValue()})}
+                                   << QJsonArray{QJsonValue(QJsonArray{1000, 10000, QJsonArray{1, 0, 1}})}
                                    << QList<int>{10000};
-    QTest::newRow("start backward") << QJsonArray{QJsonArray{40, 1000, -100, QJsonValue()}}
-                                    << QJsonArray{QJsonArray{1000, 10000, QJsonArray{1, 10000, -1}}}
+    QTest::newRow("start backward") << QJsonArray{QJsonValue(QJsonArray{40, 1000, -100, QJsonValue()})}
+                                    << QJsonArray{QJsonValue(QJsonArray{1000, 10000, QJsonArray{1, 10000, -1}})}
                                     << QList<int>{10000};
-    QTest::newRow("start half speed") << QJsonArray{QJsonArray{40, 0, 50, QJsonValue()}}
-                                      << QJsonArray{QJsonArray{0, 20000, QJsonArray{1, 0, 0.5}}}
+    QTest::newRow("start half speed") << QJsonArray{QJsonValue(QJsonArray{40, 0, 50, QJsonValue()})}
+                                      << QJsonArray{QJsonValue(QJsonArray{0, 20000, QJsonArray{1, 0, 0.5}})}
                                       << QList<int>{20000};
     QTest::newRow("start then pause")
         << QJsonArray{QJsonArray{40, 0, 100, QJsonValue()}, QJsonArray{43, 4000, 100, QJsonValue()}}
@@ -261,10 +261,10 @@ void TestAnimExport::playbackEntries_data()
         << QJsonArray{QJsonArray{0, 10000, QJsonArray{1, 0, 1}}, QJsonArray{12000, 10000, QJsonArray{1, 0, 1}}}
         << QList<int>{10000, 10000};
     QTest::newRow("pause at beyond the end")
-        << QJsonArray{QJsonArray{44, 500, 100, 15000}} << QJsonArray{QJsonArray{500, 0, QJsonArray{5, 10000}}}
+        << QJsonArray{QJsonValue(QJsonArray{44, 500, 100, 15000})} << QJsonArray{QJsonValue(QJsonArray{500, 0, QJsonArray{5, 10000}})}
         << QList<int>{0};
     QTest::newRow("play from")
-        << QJsonArray{QJsonArray{42, 0, 200, 4000}} << QJsonArray{QJsonArray{0, 3000, QJsonArray{3, 4000, 2}}}
+        << QJsonArray{QJsonValue(QJsonArray{42, 0, 200, 4000})} << QJsonArray{QJsonValue(QJsonArray{0, 3000, QJsonArray{3, 4000, 2}})}
         << QList<int>{3000};
 }
 

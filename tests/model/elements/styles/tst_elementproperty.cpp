@@ -413,7 +413,7 @@ void TestElementProperty::exportTransform_data()
     QTest::addColumn<QString>("field");
     QTest::addColumn<double>("value");
     QTest::addColumn<QJsonArray>("expected");
-    QTest::newRow("rotate z") << "rotateZ" << 30.0 << QJsonArray{QJsonArray{0, 0, 30}};
+    QTest::newRow("rotate z") << "rotateZ" << 30.0 << QJsonArray{QJsonValue(QJsonArray{0, 0, 30})};
     QTest::newRow("translate x") << "translateX" << 10.0
                                  << QJsonArray{QJsonArray(), QJsonArray(), QJsonArray(), QJsonArray{10, 0, 0}};
     QTest::newRow("origin x 0") << "originX" << 0.0

@@ -1,4 +1,5 @@
 #include "testregistry.h"
+#include "model/document/muscene.h"
 #include "treefixtures.h"
 
 #include "model/elements/muelementfactory.h"
@@ -446,12 +447,14 @@ void TestElementTree::kindNames()
 
 void TestElementTree::sceneLookup()
 {
-    TreeTestScene scene;
+    // A real scene: the lookup hands back the scene object itself.
+    MUScene scene;
+    scene.initDefault();
     MUElement *pGroup = makeNamed("g");
     MUElement *pChild = makeNamed("c");
     pGroup->addChild(pChild, -1);
     scene.addChild(pGroup, -1);
-    QCOMPARE(reinterpret_cast<MUElement *>(pChild->getScene()), static_cast<MUElement *>(&scene));
+    QCOMPARE(pChild->getScene(), &scene);
     MUElement loose;
     QVERIFY(!loose.getScene());
 }

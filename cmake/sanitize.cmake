@@ -1,0 +1,23 @@
+# The sanitized build: AddressSanitizer (with LeakSanitizer) and
+# UndefinedBehaviorSanitizer, any undefined behaviour fatal. With Clang the
+# undefined set includes the enumeration check and every target also carries
+# libFuzzer's coverage hooks, so the same build serves the test suite and the
+# fuzz harnesses under tests/fuzz.
+set(MUREL_SANITIZE_FLAGS
+  -fsanitize=address,undefined
+  -fno-sanitize-recover=undefined
+  -fno-omit-frame-pointer)
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  # Calls through function pointers into Qt's uninstrumented code trip the
+  # function type check without any fault on our side.
+  list(APPEND MUREL_SANITIZE_FLAGS -fno-sanitize=function)
+  set(MUREL_FUZZ ON)
+else()
+  set(MUREL_FUZZ OFF)
+  message(STATUS "Sanitized build without Clang: no enumeration check and no fuzz harnesses")
+endif()
+add_compile_options(${MUREL_SANITIZE_FLAGS})
+add_link_options(-fsanitize=address,undefined)
+if(MUREL_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()

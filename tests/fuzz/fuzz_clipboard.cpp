@@ -1,0 +1,77 @@
+// Clipboard data: the bytes of "murel-element" and "event-action-data" as
+// another program may have put them on the clipboard. Element data the
+// reader accepts is made into elements as a paste makes them, and those
+// must write what they read back the same way.
+#include "fuzzcommon.h"
+
+#include "model/services/mupromptservice.h"
+#include "model/document/muclipboard.h"
+#include "model/document/mudocument.h"
+#include "model/elements/muelement.h"
+#include "model/elements/muelementfactory.h"
+
+#include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMimeData>
+
+#include <cstdint>
+#include <memory>
+
+namespace {
+
+MUDocument *g_pDocument = nullptr;
+
+std::unique_ptr<MUElement> makeElement(const QJsonObject &joEntry)
+{
+    const int nType = joEntry.value(QStringLiteral("type")).toInt(MU::ElementDiv);
+    std::unique_ptr<MUElement> pElement(MUElementFactory::createElement(MU::ElementType(nType)));
+    if (pElement && !pElement->parse(joEntry, g_pDocument->getResourceManager()))
+        pElement.reset();
+    return pElement;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *pArgc, char ***pArgv)
+{
+    MurelFuzz::initApplication(pArgc, pArgv);
+    g_pDocument = new MUDocument();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pData, size_t nSize)
+{
+    const QByteArray baData(reinterpret_cast<const char *>(pData), int(nSize));
+    MUMessageBoxResponder responder;
+    QMimeData data;
+    data.setData(QString::fromLatin1(MUClipBoard::kElementMimeType), baData);
+    data.setData(QString::fromLatin1(MUClipBoard::kEventActionMimeType), baData);
+
+    QJsonArray jaListeners;
+    MUClipBoard::readEventActionData(&data, jaListeners);
+
+    QJsonArray jaElements;
+    if (MUClipBoard::readElementData(&data, jaElements)) {
+        for (const QJsonValue &jvEntry : qAsConst(jaElements)) {
+            std::unique_ptr<MUElement> pFirst = makeElement(jvEntry.toObject());
+            if (!pFirst)
+                continue;
+            QJsonObject joFirst;
+            pFirst->serialize(joFirst);
+            std::unique_ptr<MUElement> pSecond = makeElement(joFirst);
+            if (!pSecond)
+                MurelFuzz::fail("a pasted element does not read back",
+                                QJsonDocument(joFirst).toJson(QJsonDocument::Compact));
+            QJsonObject joSecond;
+            pSecond->serialize(joSecond);
+            if (joSecond != joFirst)
+                MurelFuzz::fail("a pasted element reads back as another",
+                                QJsonDocument(joFirst).toJson(QJsonDocument::Compact) + "\n---\n"
+                                    + QJsonDocument(joSecond).toJson(QJsonDocument::Compact));
+        }
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return 0;
+}
