@@ -12,6 +12,7 @@
 #include <set>
 
 class MUDocument;
+class QDir;
 class QWidget;
 
 // The window of one open project in the host's document area: its tab
@@ -123,9 +124,43 @@ private:
 
     // @font-face rules of the last font export.
     QString m_strSystemFonts;
+    // Faces the last font export could not embed, as "Family Bold Italic".
+    QStringList m_lsFontsNotEmbedded;
     // Installed faces that the last exported document needs.
     std::set<MUExportedFontInfo> m_setExportedFonts;
     // ---- end of page set ----
+
+    // ---- Preview, HTML5 export and package (defined in export/) ----
+public:
+    // Writes the page set into "preview" of the resource folder (made when
+    // missing), serves it on loopback and asks the desktop to open it.
+    // True once the browser was asked, also when it could not be opened.
+    bool previewProject(bool bCurrentSceneOnly);
+    // Asks for a folder and writes the page set, resources, fonts and style
+    // sheet into it; never empties it. False when cancelled or refused, or
+    // after a failed write (files written so far stay).
+    bool exportToHtml();
+    // Saves a package copy of the project; the editor keeps its file.
+    bool saveAsPackage();
+    // Copies the runtime's "muplayer.js" to strPath.
+    bool exportPlayerFile(const QString &strPath);
+    void pauseTimeline();
+    // Copies the project's (and a custom preloader's) resource files into
+    // their output folders inside dir. False after a message, or silently
+    // when the author cancelled the progress.
+    bool exportResources(const QDir &dir);
+    // Writes a WOFF file and an @font-face rule (into m_strSystemFonts) per
+    // installed face the texts need. Deletes nothing. False when a face could
+    // not be embedded (fontsNotEmbedded() names them); shows nothing.
+    bool exportFonts(const QDir &dir);
+    QString getSystemFonts() const { return m_strSystemFonts; }
+    QStringList fontsNotEmbedded() const { return m_lsFontsNotEmbedded; }
+
+private:
+    // The output folder typed as strTyped inside dir, checked: false after
+    // a message when it leads out of dir or into a resource folder.
+    bool checkedOutputFolder(const QDir &dir, const QString &strTyped, QString *pPath);
+    // ---- end of preview and export ----
 };
 
 // Closes the open editors other than pKeep one at a time: each next one

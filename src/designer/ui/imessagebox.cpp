@@ -85,9 +85,23 @@ int IMessageBox::exec(QMessageBox* pBox)
         request.m_defaultButton = pBox->defaultButton()
             ? MUPrompt::Button(pBox->standardButton(pBox->defaultButton()))
             : MUPrompt::NoButton;
+        for (QAbstractButton* pButton : pBox->buttons()) {
+            const QVariant vCode = pButton->property(kPromptButtonProperty);
+            if (pBox->standardButton(pButton) == QMessageBox::NoButton && vCode.isValid()) {
+                request.m_buttons |= MUPrompt::Button(vCode.toUInt());
+                request.m_lsButtonTexts.append({MUPrompt::Button(vCode.toUInt()), pButton->text()});
+            }
+        }
         return MUPromptService::responder()(request);
     }
-    return pBox->exec();
+    const int nResult = pBox->exec();
+    // Buttons of their own kind answer with the code they were given.
+    if (QAbstractButton* pClicked = pBox->clickedButton()) {
+        const QVariant vCode = pClicked->property(kPromptButtonProperty);
+        if (pBox->standardButton(pClicked) == QMessageBox::NoButton && vCode.isValid())
+            return int(vCode.toUInt());
+    }
+    return nResult;
 }
 
 void IMessageBox::setResponder(Responder responder)

@@ -37,7 +37,11 @@ public:
     // Runs a box that the caller built itself (custom buttons, relabelled
     // texts) through the same seam: the responder's answer, or exec()'s
     // result. Callers compare the result with standard buttons.
+    // A button added with a role of its own (not a standard button) answers
+    // with the prompt code stored in its kPromptButtonProperty; responders
+    // see it among the request's buttons and button texts.
     static int exec(QMessageBox* pBox);
+    static constexpr const char* kPromptButtonProperty = "promptButton";
 
     static void setResponder(Responder responder);
     static Responder responder();

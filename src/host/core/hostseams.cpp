@@ -82,6 +82,21 @@ void MUHostPrompt::setResponder(Responder fnResponder)
     promptResponder() = std::move(fnResponder);
 }
 
+QString IFileDialogProvider::getFolder(QWidget *pParent, const FolderRequest &request)
+{
+    QFileDialog dialog(pParent, Qt::Dialog | Qt::WindowCloseButtonHint);
+    dialog.setWindowTitle(request.strCaption);
+    dialog.setDirectory(request.strDir);
+    dialog.setFileMode(QFileDialog::Directory);
+    if (!request.strAcceptLabel.isEmpty())
+        dialog.setLabelText(QFileDialog::Accept, request.strAcceptLabel);
+    if (!request.strFileNameLabel.isEmpty())
+        dialog.setLabelText(QFileDialog::FileName, request.strFileNameLabel);
+    if (dialog.exec() != QDialog::Accepted)
+        return QString();
+    return dialog.selectedFiles().value(0);
+}
+
 IFileDialogProvider *IFileDialogProvider::instance()
 {
     static SystemFileDialogProvider systemProvider;

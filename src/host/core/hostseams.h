@@ -37,6 +37,18 @@ public:
                                     const QString &strFilter) = 0;
     virtual QString getExistingDirectory(QWidget *pParent, const QString &strCaption, const QString &strDir) = 0;
 
+    // A folder dialog whose texts the caller chooses (title, accept button,
+    // name field), opening in strDir.
+    struct FolderRequest {
+        QString strCaption;
+        QString strDir;
+        QString strAcceptLabel;
+        QString strFileNameLabel;
+    };
+    // The folder chosen, empty when cancelled. The default shows a
+    // QFileDialog in folder mode with those texts.
+    virtual QString getFolder(QWidget *pParent, const FolderRequest &request);
+
     // The provider in use: the installed one, else the system dialogs.
     static IFileDialogProvider *instance();
     // Installs a provider (not owned); null restores the system dialogs.

@@ -63,6 +63,23 @@ QStringList MediaResource::getFileNames() const
     return lsNames;
 }
 
+QString MediaResource::exportFileName(const QString &strDisplayName, const QString &strStoredFile)
+{
+    const QString strName = toSingleFileName(strDisplayName);
+    const QString strSuffix = QFileInfo(strStoredFile).suffix().toLower();
+    if (QFileInfo(strName).suffix().toLower() == strSuffix)
+        return strName;
+    return strName + QLatin1Char('.') + strSuffix;
+}
+
+QStringList MediaResource::getExportFileNames() const
+{
+    QStringList lsNames;
+    for (const QString &strFile : getFileNames())
+        lsNames << exportFileName(getName(), strFile);
+    return lsNames;
+}
+
 QStringList MediaResource::getHashedFileNames() const
 {
     QStringList lsNames;

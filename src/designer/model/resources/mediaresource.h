@@ -44,6 +44,12 @@ public:
     // Non-empty names of all formats, in format order.
     QStringList getFileNames() const;
     QStringList getHashedFileNames() const;
+    // The export name of each stored file, in the order of getFileNames():
+    // the display name (made a single file name) when its suffix names the
+    // file's format regardless of case, else that name, "." and the file's
+    // lower-case suffix.
+    QStringList getExportFileNames() const;
+    static QString exportFileName(const QString &strDisplayName, const QString &strStoredFile);
     QList<int> getExistedFormat() const;
     bool hasFormat(MediaFormat nFormat) const;
     // Clears the names of that format; its file stays in the folder.

@@ -66,11 +66,16 @@ QString MUResource::getFileName4Export() const
     }
     // Display names come from project files and authors; the export name
     // becomes a file name in the output folder, so it must not name a path.
+    return toSingleFileName(strResult);
+}
+
+QString MUResource::toSingleFileName(QString strName)
+{
     for (const QChar ch : {QChar('/'), QChar('\\'), QChar(0)})
-        strResult.replace(ch, QLatin1Char('_'));
-    if (strResult.isEmpty() || strResult == QLatin1String(".") || strResult == QLatin1String(".."))
-        strResult.prepend(QLatin1Char('_'));
-    return strResult;
+        strName.replace(ch, QLatin1Char('_'));
+    if (strName.isEmpty() || strName == QLatin1String(".") || strName == QLatin1String(".."))
+        strName.prepend(QLatin1Char('_'));
+    return strName;
 }
 
 QString MUResource::getFileName() const

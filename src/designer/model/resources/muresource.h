@@ -35,6 +35,9 @@ public:
     // The name of the resource's file in exported pages and in resource
     // addresses; always a single file name, never a path.
     virtual QString getFileName4Export() const;
+    // strName made a single file name: separators and NUL become "_", and
+    // "", "." and ".." get a "_" in front.
+    static QString toSingleFileName(QString strName);
     virtual QString getFileName() const;
     virtual QString getHashedFileName() const;
     // Stores the file name and its hashed (legacy) name. A symbol's hashed

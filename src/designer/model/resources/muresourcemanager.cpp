@@ -842,6 +842,13 @@ bool MUResourceManager::saveResourceAsFile(MUResource *pResource, const QString 
     QFile source(strSource);
     if (strSource.isEmpty() || !source.open(QIODevice::ReadOnly))
         return false;
+    // Opening the target would empty the source, and the clean-up after a
+    // failure would delete it.
+    const QString strRealTarget = IUtils::resolvedPath(strTargetPath);
+    if (strRealTarget.isEmpty() || strRealTarget == IUtils::resolvedPath(strSource)) {
+        qWarning() << "Resource not copied onto itself:" << strTargetPath;
+        return false;
+    }
     QFile target(strTargetPath);
     if (!target.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
@@ -988,16 +995,14 @@ void MUResourceManager::serializeToExport(QJsonArray &jaEntry, MUResource *pReso
     case MUResource::ResourceVideo: {
         QJsonArray jaFiles;
         if (auto *pMedia = dynamic_cast<MediaResource *>(pResource)) {
-            const QString strName = pResource->getName();
-            for (const QString &strFile : pMedia->getFileNames()) {
-                if (bLocalFiles) {
-                    jaFiles.append(bCanvas ? fileUrl(safeFilePath(strFile)) : strFile);
-                } else {
-                    const QString strSuffix = QFileInfo(strFile).suffix().toLower();
-                    jaFiles.append(QFileInfo(strName).suffix().toLower() == strSuffix
-                                       ? strName
-                                       : strName + QLatin1Char('.') + strSuffix);
-                }
+            // Export names are those the resource export copies the files under.
+            const QStringList lsExport = pMedia->getExportFileNames();
+            const QStringList lsFiles = pMedia->getFileNames();
+            for (int i = 0; i < lsFiles.size(); ++i) {
+                if (bLocalFiles)
+                    jaFiles.append(bCanvas ? fileUrl(safeFilePath(lsFiles.at(i))) : lsFiles.at(i));
+                else
+                    jaFiles.append(lsExport.value(i));
             }
         }
         jaEntry.append(jaFiles);

@@ -1,0 +1,247 @@
+// The ways out of the editor: browser preview, HTML5 export into a folder
+// of the author's choice, and a package copy of the project.
+#include "plugin/mueditor.h"
+
+#include "core/hostseams.h"
+#include "core/icore.h"
+#include "core/mainwindow.h"
+#include "export/muengine.h"
+#include "export/muexportfiles.h"
+#include "export/muhttpserver.h"
+#include "model/document/mudocument.h"
+#include "model/document/mulocationmanager.h"
+#include "model/util/iutils.h"
+#include "ui/imessagebox.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QUrl>
+
+namespace {
+
+void inform(const QString &strText)
+{
+    IMessageBox::information(ICore::getMainWindow(), QStringLiteral("Murel"), strText);
+}
+
+} // namespace
+
+void MUEditor::pauseTimeline()
+{
+    if (MUDocument *pDocument = exportDocument())
+        pDocument->pause();
+}
+
+bool MUEditor::exportPlayerFile(const QString &strPath)
+{
+    const QDir dir(MUEngine::path());
+    if (!dir.exists() || !dir.exists(QStringLiteral("muplayer.js"))) {
+        inform(tr("Player file is undefined or inaccessible."));
+        return false;
+    }
+    const QString strSource = dir.filePath(QStringLiteral("muplayer.js"));
+    // Exporting into the runtime folder itself: removing the target would
+    // remove the runtime.
+    if (IUtils::resolvedPath(strSource) == IUtils::resolvedPath(strPath))
+        return true;
+    QFile::remove(strPath);
+    if (!QFile::copy(strSource, strPath)) {
+        inform(tr("Cannot copy player file."));
+        return false;
+    }
+    return true;
+}
+
+bool MUEditor::previewProject(bool bCurrentSceneOnly)
+{
+    MUDocument *pDocument = exportDocument();
+    if (!pDocument) {
+        inform(tr("Unable to preview document."));
+        return false;
+    }
+    pDocument->pause();
+
+    const QString strFolderError = tr("Unable to preview project.\nThe resources folder is undefined or inaccessible.");
+    QDir dir(pDocument->getLocation());
+    const QString strResources = pDocument->getResourceFolderName();
+    if (!dir.exists() || (!dir.exists(strResources) && !dir.mkdir(strResources)) || !dir.cd(strResources)
+        || !dir.exists()) {
+        inform(strFolderError);
+        return false;
+    }
+    const QString strResourceFolder = dir.absolutePath();
+    const QString strPreview = QStringLiteral("preview");
+    if ((!dir.exists(strPreview) && !dir.mkdir(strPreview)) || !dir.cd(strPreview)) {
+        inform(strFolderError);
+        return false;
+    }
+
+    const QString strEntry = pDocument->getHTML5EntryFileName();
+    // Listed so that the files of a project never saved can be cleaned up.
+    auto record = [pDocument, &dir](const QString &strName) {
+        pDocument->addFileHistory(dir.absoluteFilePath(strName), false);
+    };
+    const QString strPlayer = QStringLiteral("muplayer.js");
+    if (!exportPlayerFile(dir.filePath(strPlayer)))
+        return false;
+    record(strPlayer);
+    if (!exportHtmlFile(dir.filePath(strEntry), true))
+        return false;
+    record(strEntry);
+    const QString strData = pDocument->getHTML5DataFileName();
+    if (!exportDataFile(dir.filePath(strData), true, bCurrentSceneOnly))
+        return false;
+    record(strData);
+    const QString strCss = pDocument->getHTML5CSSFileName();
+    if (!exportCSSFile(dir.filePath(strCss), true))
+        return false;
+    record(strCss);
+
+    // Loopback only: the preview serves the author's files to nobody else.
+    MUHttpServer *pServer = MUHttpServer::getInstance();
+    if (!pServer->isListening() && !pServer->start(QHostAddress::LocalHost, 8080)) {
+        inform(tr("Unable to start the preview server."));
+        return false;
+    }
+    pServer->addAllowedDir(dir.absolutePath());
+    // The page reaches the project's files through "..": a resource folder
+    // made just now was not there when the document was loaded.
+    pServer->addAllowedDir(strResourceFolder);
+
+    QUrl url;
+    url.setScheme(QStringLiteral("http"));
+    url.setHost(QHostAddress(QHostAddress::LocalHost).toString());
+    url.setPort(pServer->getPort());
+    url.setPath(QFileInfo(dir.filePath(strEntry)).absoluteFilePath(), QUrl::DecodedMode);
+    if (!MUDesktop::openUrl(url)) {
+        inform(tr("Unable to preview %1 in default browser.")
+                   .arg(bCurrentSceneOnly ? tr("current scene") : tr("project")));
+    }
+    return true;
+}
+
+bool MUEditor::checkedOutputFolder(const QDir &dir, const QString &strTyped, QString *pPath)
+{
+    MUDocument *pDocument = exportDocument();
+    if (!pDocument)
+        return false;
+    QStringList lsResourceFolders{pDocument->getResourceFolderPath()};
+    if (MUDocument *pPreloader = pDocument->getPreloaderDoc())
+        lsResourceFolders << pPreloader->getResourceFolderPath();
+    switch (MUExportFiles::outputFolder(dir.absolutePath(), strTyped, lsResourceFolders, pPath)) {
+    case MUExportFiles::FolderOk:
+        return true;
+    case MUExportFiles::FolderOutside:
+        inform(tr("The resource folder \"%1\" of the HTML5 output leads out of the export folder.").arg(strTyped));
+        return false;
+    case MUExportFiles::FolderInResources:
+        inform(tr("Cannot export into the project's resource folder: the export would overwrite the project's "
+                  "own files.\nChoose another export folder."));
+        return false;
+    }
+    return false;
+}
+
+bool MUEditor::exportToHtml()
+{
+    MUDocument *pDocument = exportDocument();
+    if (!pDocument)
+        return false;
+    pDocument->pause();
+
+    QDir projectDir(pDocument->getLocation());
+    QDir resourceDir = projectDir;
+    if (!projectDir.exists() || !resourceDir.cd(pDocument->getResourceFolderName())) {
+        inform(tr("Unable to export to HTML5.\nThe resources folder is undefined or inaccessible."));
+        return false;
+    }
+
+    MULocationManager *pLocations = MULocationManager::getInstance();
+    QString strStart = pLocations->getHistoryLocation(pDocument, MULocationManager::ExportHtml5Location);
+    if (strStart.isEmpty() || !QFileInfo(strStart).isDir()) {
+        const QString strDefault = pDocument->getName() + QStringLiteral("_HTML5");
+        strStart.clear();
+        const QFileInfo fiDefault(projectDir.filePath(strDefault));
+        if (fiDefault.isDir() || (!fiDefault.exists() && projectDir.mkdir(strDefault)))
+            strStart = fiDefault.absoluteFilePath();
+        if (strStart.isEmpty())
+            strStart = projectDir.absolutePath();
+    }
+
+    IFileDialogProvider::FolderRequest request;
+    request.strCaption = tr("Export Project To HTML5");
+    request.strDir = strStart;
+    request.strAcceptLabel = tr("Export");
+    request.strFileNameLabel = tr("Name");
+    const QString strFolder = IFileDialogProvider::instance()->getFolder(ICore::getMainWindow(), request);
+    if (strFolder.isEmpty())
+        return false;
+    pLocations->setHistoryLocation(pDocument, MULocationManager::ExportHtml5Location, strFolder);
+
+    const QDir dir(strFolder);
+    // The page set lands in the export folder itself: inside a resource
+    // folder it could replace the project's own files.
+    if (!checkedOutputFolder(dir, QString(), nullptr))
+        return false;
+    const QString strEntry = dir.filePath(pDocument->getHTML5EntryFileName());
+    if (!exportPlayerFile(dir.filePath(QStringLiteral("muplayer.js")))
+        || !exportHtmlFile(strEntry, false)
+        || !exportDataFile(dir.filePath(pDocument->getHTML5DataFileName()), false, false)
+        || !exportResources(dir))
+        return false;
+    m_lsFontsNotEmbedded.clear();
+    if (pDocument->isEmbedSystemFont())
+        exportFonts(dir);
+    if (!exportCSSFile(dir.filePath(pDocument->getHTML5CSSFileName()), false))
+        return false;
+    // The export stands without them: their texts fall back to the
+    // browser's fonts, which the author should know.
+    if (!m_lsFontsNotEmbedded.isEmpty())
+        inform(tr("These fonts could not be embedded; their texts use the fonts of the browser:\n%1")
+                   .arg(m_lsFontsNotEmbedded.join(QLatin1Char('\n'))));
+
+    QMessageBox box(ICore::getMainWindow());
+    box.setIcon(QMessageBox::NoIcon);
+    box.setWindowTitle(tr("Export to HTML5"));
+    box.setText(tr("The project was exported successfully. Do you want open it?"));
+    box.addButton(QMessageBox::Open);
+    QPushButton *pFolderButton = box.addButton(tr("Open Folder"), QMessageBox::ActionRole);
+    pFolderButton->setProperty(IMessageBox::kPromptButtonProperty, uint(MUPrompt::Apply));
+    box.addButton(QMessageBox::Cancel);
+    box.setDefaultButton(QMessageBox::Open);
+    IMessageBox::fixButtonTextCutOff(&box);
+    const int nAnswer = IMessageBox::exec(&box);
+    if (nAnswer == QMessageBox::Open)
+        MUDesktop::openUrl(QUrl::fromLocalFile(strEntry));
+    else if (nAnswer == int(MUPrompt::Apply))
+        MUDesktop::openUrl(QUrl::fromLocalFile(dir.absolutePath()));
+    return true;
+}
+
+bool MUEditor::saveAsPackage()
+{
+    MUDocument *pDocument = exportDocument();
+    if (!pDocument)
+        return false;
+    MULocationManager *pLocations = MULocationManager::getInstance();
+    const QString strFolder = pLocations->getHistoryLocation(MULocationManager::PackageLocation);
+    const QString strFilter =
+        tr("%1 Package File").arg(QStringLiteral("Murel")) + QStringLiteral(" (*.%1)").arg(QStringLiteral("murelpack"));
+    QString strFile = IFileDialogProvider::instance()->getSaveFileName(ICore::getMainWindow(), tr("Save as Package"),
+                                                                        strFolder, strFilter);
+    if (strFile.isEmpty())
+        return false;
+    // A name typed without the suffix would otherwise write nothing.
+    const QString strSuffix = QFileInfo(strFile).suffix().toLower();
+    if (strSuffix != QLatin1String("murelpack") && strSuffix != QLatin1String("murel"))
+        strFile += QStringLiteral(".murelpack");
+    const QString strChosenFolder = QFileInfo(strFile).absolutePath();
+    if (strChosenFolder != strFolder) {
+        pLocations->setHistoryLocation(MULocationManager::PackageLocation, strChosenFolder);
+        pLocations->saveSettings();
+    }
+    return pDocument->save(strFile);
+}

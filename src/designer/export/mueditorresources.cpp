@@ -1,0 +1,166 @@
+// The files an HTML5 export carries besides its pages: the project's and
+// the preloader's resources, and the installed fonts its texts use.
+#include "plugin/mueditor.h"
+
+#include "core/icore.h"
+#include "core/mainwindow.h"
+#include "export/muexportfiles.h"
+#include "model/document/mudocument.h"
+#include "model/resources/mufontutils.h"
+#include "model/resources/muresourcemanager.h"
+#include "model/util/iutils.h"
+#include "ui/imessagebox.h"
+#include "ui/mucopyprogressdialog.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <memory>
+
+namespace {
+
+void inform(const QString &strText)
+{
+    IMessageBox::information(ICore::getMainWindow(), QStringLiteral("Murel"), strText);
+}
+
+enum class WalkResult { Done, Failed, Cancelled };
+
+// Copies the files into strFolder. With bStopAtFailure the first failed
+// copy ends the walk; otherwise the others are still tried.
+WalkResult copyFiles(MUResourceManager *pManager, const QList<MUExportFiles::Copy> &lsCopies,
+                     const QString &strFolder, const MUCopyProgressDialog *pDialog, bool bStopAtFailure)
+{
+    bool bOk = true;
+    for (const MUExportFiles::Copy &copy : lsCopies) {
+        if (pDialog && pDialog->wasCanceled())
+            return WalkResult::Cancelled;
+        QString strTarget;
+        if (!IUtils::safeChildPath(strFolder, copy.strName, &strTarget)
+            || !pManager->saveResourceAsFile(copy.pResource, strTarget)) {
+            qWarning() << "Resource not exported:" << copy.strName;
+            bOk = false;
+            if (bStopAtFailure)
+                break;
+        }
+    }
+    if (pDialog && pDialog->wasCanceled())
+        return WalkResult::Cancelled;
+    return bOk ? WalkResult::Done : WalkResult::Failed;
+}
+
+} // namespace
+
+bool MUEditor::exportResources(const QDir &dir)
+{
+    MUDocument *pDocument = exportDocument();
+    MUResourceManager *pManager = pDocument ? pDocument->getResourceManager() : nullptr;
+    if (!pManager)
+        return false;
+    if (!pDocument->getPreloaderDoc())
+        pDocument->initPreloaderDocument();
+    MUDocument *pPreloader = pDocument->getPreloaderDoc();
+    const bool bCustomPreloader = pDocument->getLoaderType() == MU::PreloaderDocument;
+    // The page would wait for a preloader that was never written.
+    if (bCustomPreloader && !pPreloader) {
+        inform(tr("Cannot prepare the preloader document."));
+        return false;
+    }
+    MUResourceManager *pPreloaderManager = pPreloader ? pPreloader->getResourceManager() : nullptr;
+
+    const bool bProjectFiles = MUExportFiles::hasFilesToCopy(pManager);
+    const bool bPreloaderFiles =
+        bCustomPreloader && pPreloaderManager && MUExportFiles::hasFilesToCopy(pPreloaderManager);
+    QString strFolder;
+    QString strPreloaderFolder;
+    if (bProjectFiles && !checkedOutputFolder(dir, pDocument->getResFolderHTML5Output(), &strFolder))
+        return false;
+    if (bPreloaderFiles
+        && !checkedOutputFolder(dir, pDocument->getPreloaderResFolderHTML5Output(), &strPreloaderFolder))
+        return false;
+
+    qint64 nTotal = pManager->getDataSize(false);
+    if (pPreloaderManager)
+        nTotal += pPreloaderManager->getDataSize(false);
+    std::unique_ptr<MUCopyProgressDialog> pDialog;
+    if (MUCopyProgressDialog::shouldShowFor(nTotal)) {
+        pDialog.reset(new MUCopyProgressDialog(tr("Exporting to HTML5..."), tr("Cancel"), ICore::getMainWindow(),
+                                               Qt::Dialog | Qt::WindowCloseButtonHint));
+        pDialog->setTotalBytes(nTotal);
+        pDialog->show();
+        for (MUResourceManager *pEach : {pManager, pPreloaderManager}) {
+            if (!pEach)
+                continue;
+            connect(pDialog.get(), &QProgressDialog::canceled, pEach, &MUResourceManager::cancelCopyingData);
+            connect(pEach, &MUResourceManager::bytesWritten, pDialog.get(), &MUCopyProgressDialog::onUpdateCopiedData);
+        }
+    }
+
+    if (bProjectFiles) {
+        if (!QDir().mkpath(strFolder)) {
+            inform(tr("Cannot create folder to export resources."));
+            return false;
+        }
+        const WalkResult eResult = copyFiles(pManager, MUExportFiles::resourceCopies(pManager, false), strFolder,
+                                             pDialog.get(), false);
+        if (eResult == WalkResult::Cancelled)
+            return false;
+        if (eResult == WalkResult::Failed) {
+            pDialog.reset();
+            inform(tr("Error while exporting resource files."));
+            return false;
+        }
+    }
+
+    if (bPreloaderFiles) {
+        if (!QDir().mkpath(strPreloaderFolder)) {
+            pDialog.reset();
+            inform(tr("Error while exporting preloader resources"));
+            return false;
+        }
+        const WalkResult eResult = copyFiles(pPreloaderManager, MUExportFiles::resourceCopies(pPreloaderManager, true),
+                                             strPreloaderFolder, pDialog.get(), true);
+        if (eResult == WalkResult::Cancelled)
+            return false;
+        if (eResult == WalkResult::Failed) {
+            pDialog.reset();
+            inform(tr("Error when exporting preloader's resources"));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool MUEditor::exportFonts(const QDir &dir)
+{
+    m_strSystemFonts.clear();
+    m_lsFontsNotEmbedded.clear();
+    MUDocument *pDocument = exportDocument();
+    if (!pDocument)
+        return false;
+    const QString strTyped = pDocument->getResFolderHTML5Output();
+    QString strFolder;
+    // Shows its refusal; the faces then count as not embedded.
+    const bool bFolder = checkedOutputFolder(dir, strTyped, &strFolder);
+    if (bFolder && !QFileInfo::exists(strFolder))
+        QDir().mkdir(strFolder);
+    if (!pDocument->isEmbedSystemFont())
+        return true;
+
+    // Files of earlier exports are written over by name; the folder may
+    // hold the author's own files, so nothing is deleted.
+    const QString strUrlFolder = MUDocument::getPath4Export(strTyped);
+    for (const MUExportedFontInfo &face : m_setExportedFonts) {
+        const QString strName = MUExportFiles::fontFileName(face);
+        QString strTarget;
+        if (!bFolder || !IUtils::safeChildPath(strFolder, strName, &strTarget)
+            || !muConvertToWoffFont(MUExportFiles::fontConverterFamily(face.m_strFamily), strTarget, face.m_bBold,
+                                    face.m_bItalic)) {
+            m_lsFontsNotEmbedded << MUExportFiles::fontLocalName(face);
+            continue;
+        }
+        const QString strUrl = strUrlFolder.isEmpty() ? strName : strUrlFolder + QLatin1Char('/') + strName;
+        m_strSystemFonts += MUExportFiles::fontFaceRule(face, strUrl);
+    }
+    return m_lsFontsNotEmbedded.isEmpty();
+}

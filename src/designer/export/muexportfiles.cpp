@@ -1,0 +1,127 @@
+#include "export/muexportfiles.h"
+
+#include "model/document/mudocument.h"
+#include "model/resources/mediaresource.h"
+#include "model/resources/muotherresource.h"
+#include "model/resources/muresourcemanager.h"
+#include "model/util/iutils.h"
+
+#include <QDir>
+
+namespace MUExportFiles {
+
+QList<Copy> resourceCopies(MUResourceManager *pManager, bool bPreloader)
+{
+    QList<Copy> lsCopies;
+    if (!pManager)
+        return lsCopies;
+    for (MUResource *pResource : pManager->getIdResourceMap()) {
+        if (!pResource || pResource->isDeleted())
+            continue;
+        switch (pResource->getType()) {
+        case MUResource::ResourceSymbol:
+        case MUResource::ResourceFont:
+            continue;
+        case MUResource::ResourceJs:
+        case MUResource::ResourceCss: {
+            const auto *pCode = dynamic_cast<const MUOtherResource *>(pResource);
+            if (pCode && MUOtherResource::isUrlKind(pCode->getResourceType()))
+                continue;
+            break;
+        }
+        case MUResource::ResourceAudio:
+        case MUResource::ResourceVideo:
+            if (auto *pMedia = dynamic_cast<MediaResource *>(pResource)) {
+                const QStringList lsNames = bPreloader ? pMedia->getFileNames() : pMedia->getExportFileNames();
+                for (const QString &strName : lsNames)
+                    lsCopies.append({pResource, MUResource::toSingleFileName(strName)});
+                continue;
+            }
+            break;
+        default:
+            break;
+        }
+        lsCopies.append({pResource, pResource->getFileName4Export()});
+    }
+    return lsCopies;
+}
+
+bool hasFilesToCopy(MUResourceManager *pManager)
+{
+    if (!pManager)
+        return false;
+    const int nAll = pManager->getIdResourceMap().size();
+    const int nSymbols = pManager->getResourcesByType(MUResource::ResourceSymbol, false).size();
+    return nAll != 0 && nAll != nSymbols;
+}
+
+bool isSameOrInside(const QString &strFolder, const QString &strPath)
+{
+    if (strFolder.isEmpty() || strPath.isEmpty())
+        return false;
+    const QString strRealFolder = IUtils::resolvedPath(strFolder);
+    const QString strRealPath = IUtils::resolvedPath(strPath);
+    if (strRealFolder.isEmpty() || strRealPath.isEmpty())
+        return false;
+    return strRealFolder == strRealPath || IUtils::isPathInside(strFolder, strPath);
+}
+
+FolderCheck outputFolder(const QString &strExportDir, const QString &strTyped, const QStringList &lsResourceFolders,
+                         QString *pPath)
+{
+    const QString strRelative = MUDocument::getPath4Export(strTyped);
+    QString strPath = QDir(strExportDir).absolutePath();
+    if (!strRelative.isEmpty() && !IUtils::safeRelativePath(strExportDir, strRelative, &strPath))
+        return FolderOutside;
+    for (const QString &strResources : lsResourceFolders) {
+        if (isSameOrInside(strResources, strPath))
+            return FolderInResources;
+    }
+    if (pPath)
+        *pPath = strPath;
+    return FolderOk;
+}
+
+QString fontFileName(const MUExportedFontInfo &face)
+{
+    QString strName = face.m_strFamily;
+    if (face.m_bBold)
+        strName += QStringLiteral("_Bold");
+    if (face.m_bItalic)
+        strName += QStringLiteral("_Italic");
+    return MUResource::toSingleFileName(strName + QStringLiteral(".woff")).toLower();
+}
+
+QString fontConverterFamily(const QString &strFamily)
+{
+    QString strResult = strFamily;
+    const int nComma = strResult.indexOf(QLatin1Char(','));
+    if (nComma >= 0)
+        strResult.truncate(nComma);
+    return strResult.remove(QLatin1Char('"'));
+}
+
+QString fontLocalName(const MUExportedFontInfo &face)
+{
+    QString strName = face.m_strFamily;
+    if (face.m_bBold)
+        strName += QStringLiteral(" Bold");
+    if (face.m_bItalic)
+        strName += QStringLiteral(" Italic");
+    return strName;
+}
+
+QString fontFaceRule(const MUExportedFontInfo &face, const QString &strUrl)
+{
+    return QStringLiteral("@font-face{\n")
+        + QStringLiteral("    font-family: '") + face.m_strFamily + QStringLiteral("';\n")
+        + QStringLiteral("    font-style: ") + (face.m_bItalic ? QStringLiteral("italic") : QStringLiteral("normal"))
+        + QStringLiteral(";\n")
+        + QStringLiteral("    font-weight: ") + (face.m_bBold ? QStringLiteral("700") : QStringLiteral("400"))
+        + QStringLiteral(";\n")
+        + QStringLiteral("    src: local('") + fontLocalName(face) + QStringLiteral("'),\n")
+        + QStringLiteral("         url('") + strUrl + QStringLiteral("');\n")
+        + QStringLiteral("}\n");
+}
+
+} // namespace MUExportFiles

@@ -1,0 +1,137 @@
+#pragma once
+
+#include "filefixtures.h"
+#include "testregistry.h"
+
+#include "core/hostseams.h"
+#include "core/icore.h"
+#include "export/muhttpserver.h"
+#include "model/document/mudocument.h"
+#include "model/document/mulocationmanager.h"
+#include "model/resources/mediaresource.h"
+#include "model/resources/muresourcemanager.h"
+#include "plugin/mueditor.h"
+#include "ui/imessagebox.h"
+
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <memory>
+
+// Answers file and folder dialogs and records what they were asked.
+struct DialogAnswers : IFileDialogProvider {
+    DialogAnswers() { IFileDialogProvider::setInstance(this); }
+    ~DialogAnswers() override { IFileDialogProvider::setInstance(nullptr); }
+
+    QString getOpenFileName(QWidget *, const QString &, const QString &, const QString &) override { return {}; }
+    QStringList getOpenFileNames(QWidget *, const QString &, const QString &, const QString &) override { return {}; }
+    QString getSaveFileName(QWidget *, const QString &strCaption, const QString &strDir,
+                            const QString &strFilter) override
+    {
+        m_lsSave << QStringList{strCaption, strDir, strFilter};
+        return m_strSaveAnswer;
+    }
+    QString getExistingDirectory(QWidget *, const QString &, const QString &) override { return {}; }
+    QString getFolder(QWidget *, const FolderRequest &request) override
+    {
+        m_lsFolder << request;
+        return m_strFolderAnswer;
+    }
+
+    QList<FolderRequest> m_lsFolder;
+    QList<QStringList> m_lsSave;
+    QString m_strFolderAnswer;
+    QString m_strSaveAnswer;
+};
+
+// An editor on a project at strProject inside a temporary folder, with a
+// runtime folder of its own (MUREL_RESOURCE_PATH) holding the shipped
+// templates and the player bundle of the build tree; boxes, dialogs and
+// the desktop opener answered and recorded.
+struct ExportFixture {
+    explicit ExportFixture(const QString &strProject = QStringLiteral("project/show.murel"), int nScenes = 1)
+    {
+        m_pDir.reset(new QTemporaryDir(MurelTest::tempRoot() + QStringLiteral("/export-XXXXXX")));
+        qputenv("MUREL_RESOURCE_PATH", QFile::encodeName(path(QStringLiteral("host"))));
+        ICore::setResourcePath(QString());
+        MUEditor::resetScopeInjectionScriptForTest();
+        const QString strSource = qEnvironmentVariable("MUREL_SOURCE_DIR") + QStringLiteral("/resources/canvas/");
+        const QString strRuntime = path(QStringLiteral("host/resources/canvas/"));
+        for (const char *pszFile : {"player/muplayer.html", "player/muplayer.css", "muscopeinjection.js"})
+            MurelTest::writeFile(strRuntime + pszFile, MurelTest::readFile(strSource + pszFile));
+        QByteArray baPlayer = MurelTest::readFile(qEnvironmentVariable("MUREL_BIN_DIR")
+                                                  + QStringLiteral("/resources/canvas/player/muplayer.js"));
+        if (baPlayer.isEmpty())
+            baPlayer = "window.OrvikMurel = {loadedDocs: [], openDoc: function() {}};";
+        MurelTest::writeFile(strRuntime + "player/muplayer.js", baPlayer);
+
+        m_pDocument.reset(new MUDocument);
+        m_pDocument->setFileName(path(strProject));
+        QDir().mkpath(QFileInfo(path(strProject)).path());
+        m_bOpen = m_pDocument->openTempDocument(320, 240, nScenes, false);
+        m_pDocument->setContainerID(QStringLiteral("abcdefgh"));
+        m_pEditor.reset(new MUEditor);
+        m_pEditor->setDocument(m_pDocument.get());
+        MUDesktop::setOpener([this](const QUrl &url) {
+            m_lsUrls << url;
+            return m_bOpenerWorks;
+        });
+    }
+    ~ExportFixture()
+    {
+        MUDesktop::setOpener({});
+        m_pEditor.reset();
+        if (m_pDocument)
+            delete m_pDocument->getPreloaderDoc();
+        m_pDocument.reset();
+        MUEditor::resetScopeInjectionScriptForTest();
+    }
+
+    QString path(const QString &strName) const { return m_pDir->filePath(strName); }
+    QString resourceFolder() const { return m_pDocument->getResourceFolderPath(); }
+
+    // A resource of the type whose stored file (in the resource folder)
+    // holds ba; no file is written for an empty ba.
+    MUResource *addFile(MUResource::ResourceType eType, const QString &strName, const QString &strStored,
+                        const QByteArray &ba, MUDocument *pDocument = nullptr) const
+    {
+        MUDocument *pOwner = pDocument ? pDocument : m_pDocument.get();
+        MUResource *pResource = nullptr;
+        if (eType == MUResource::ResourceAudio || eType == MUResource::ResourceVideo)
+            pResource = new MediaResource;
+        else
+            pResource = new MUResource;
+        pResource->setType(eType);
+        pResource->setName(strName);
+        pResource->setFileName(strStored);
+        if (!ba.isEmpty())
+            MurelTest::writeFile(pOwner->getResourceFolderPath() + QLatin1Char('/') + strStored, ba);
+        pOwner->getResourceManager()->addResource(pResource);
+        return pResource;
+    }
+    // A further stored format of a medium.
+    void addFormat(MUResource *pMedia, const QString &strStored, const QByteArray &ba) const
+    {
+        static_cast<MediaResource *>(pMedia)->setFileName(strStored);
+        MurelTest::writeFile(resourceFolder() + QLatin1Char('/') + strStored, ba);
+    }
+
+    MUDocument *doc() const { return m_pDocument.get(); }
+    MUEditor *editor() const { return m_pEditor.get(); }
+
+    std::unique_ptr<QTemporaryDir> m_pDir;
+    std::unique_ptr<MUDocument> m_pDocument;
+    std::unique_ptr<MUEditor> m_pEditor;
+    QList<QUrl> m_lsUrls;
+    bool m_bOpenerWorks = true;
+    bool m_bOpen = false;
+};
+
+// The texts of the boxes a responder saw.
+inline QStringList boxTexts(const MUMessageBoxResponder &boxes)
+{
+    QStringList ls;
+    for (const MUMessageBoxRequest &request : boxes.requests())
+        ls << request.m_strText;
+    return ls;
+}

@@ -1,0 +1,258 @@
+#include "exportfixture.h"
+
+#include "model/document/muscene.h"
+#include "model/document/muscenemanager.h"
+#include "model/elements/muelementfactory.h"
+#include "model/elements/mutext.h"
+
+#include <QProcess>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QUndoStack>
+#include <QtTest>
+
+using MurelTest::listTree;
+using MurelTest::readFile;
+
+namespace {
+
+const QString kFolderError = QStringLiteral("Unable to export to HTML5.\nThe resources folder is undefined or inaccessible.");
+
+} // namespace
+
+class TestHtml5Export : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init() { m_pBoxes.reset(new MUMessageBoxResponder); }
+    void cleanup() { m_pBoxes.reset(); }
+
+    void dialogStartsInTheRememberedOrDefaultFolder_data()
+    {
+        QTest::addColumn<QString>("strRemembered");
+        QTest::addColumn<bool>("bBlockDefault");
+        QTest::addColumn<QString>("strStart");
+        QTest::newRow("remembered") << "elsewhere" << false << "elsewhere";
+        QTest::newRow("none: show_HTML5 is made") << "" << false << "project/show_HTML5";
+        QTest::newRow("remembered one deleted") << "gone" << false << "project/show_HTML5";
+        QTest::newRow("show_HTML5 cannot be made") << "" << true << "project";
+    }
+    void dialogStartsInTheRememberedOrDefaultFolder()
+    {
+        QFETCH(QString, strRemembered);
+        QFETCH(bool, bBlockDefault);
+        QFETCH(QString, strStart);
+        ExportFixture fx;
+        DialogAnswers dialogs;
+        QDir().mkpath(fx.path("elsewhere"));
+        if (!strRemembered.isEmpty())
+            MULocationManager::getInstance()->setHistoryLocation(fx.doc(), MULocationManager::ExportHtml5Location,
+                                                                 fx.path(strRemembered));
+        if (bBlockDefault)
+            QVERIFY(MurelTest::writeFile(fx.path("project/show_HTML5"), "a file"));
+        QVERIFY(!fx.editor()->exportToHtml());
+        QCOMPARE(dialogs.m_lsFolder.size(), 1);
+        const IFileDialogProvider::FolderRequest request = dialogs.m_lsFolder.first();
+        QCOMPARE(request.strCaption, QStringLiteral("Export Project To HTML5"));
+        QCOMPARE(request.strAcceptLabel, QStringLiteral("Export"));
+        QCOMPARE(request.strFileNameLabel, QStringLiteral("Name"));
+        QCOMPARE(QDir(request.strDir).canonicalPath(), QDir(fx.path(strStart)).canonicalPath());
+        // Cancelled: nothing written, a default folder made stays.
+        QCOMPARE(QFileInfo(fx.path("project/show_HTML5")).isDir(), strStart == "project/show_HTML5");
+        QCOMPARE(listTree(fx.path("project/show_HTML5")), QStringList());
+        QCOMPARE(m_pBoxes->count(), 0);
+    }
+
+    void refusesWithoutResourceFolder()
+    {
+        ExportFixture fx;
+        DialogAnswers dialogs;
+        QVERIFY(QDir(fx.resourceFolder()).removeRecursively());
+        QVERIFY(!fx.editor()->exportToHtml());
+        QCOMPARE(boxTexts(*m_pBoxes), QStringList{kFolderError});
+        QVERIFY(dialogs.m_lsFolder.isEmpty());
+        QVERIFY(!QFileInfo::exists(fx.resourceFolder()));
+    }
+
+    void writesThePageSetAndKeepsOtherFiles()
+    {
+        ExportFixture fx;
+        DialogAnswers dialogs;
+        dialogs.m_strFolderAnswer = fx.path("out");
+        QVERIFY(MurelTest::writeFile(fx.path("out/keep.txt"), "mine"));
+        QVERIFY(MurelTest::writeFile(fx.path("out/show.html"), "old page"));
+        fx.addFile(MUResource::ResourceImage, "pic.png", "pic_1.png", "PIC");
+        m_pBoxes->answerNext(MUPrompt::Cancel);
+        QVERIFY(fx.editor()->exportToHtml());
+        QCOMPARE(listTree(fx.path("out")),
+                 QStringList({"keep.txt", "muplayer.js", "resources/pic.png", "show.css", "show.html", "show.js"}));
+        QCOMPARE(readFile(fx.path("out/keep.txt")), QByteArray("mine"));
+        QVERIFY(readFile(fx.path("out/show.html")).contains("Murel.openDoc('show.js'"));
+        QCOMPARE(readFile(fx.path("out/resources/pic.png")), QByteArray("PIC"));
+        QCOMPARE(MULocationManager::getInstance()->getHistoryLocation(fx.doc(), MULocationManager::ExportHtml5Location),
+                 fx.path("out"));
+        QCOMPARE(fx.m_lsUrls, QList<QUrl>());
+    }
+
+    void closingQuestionOpensPageOrFolder_data()
+    {
+        QTest::addColumn<uint>("nAnswer");
+        QTest::addColumn<QString>("strOpened");
+        QTest::newRow("Open") << uint(MUPrompt::Open) << "out/show.html";
+        QTest::newRow("Open Folder") << uint(MUPrompt::Apply) << "out";
+        QTest::newRow("Cancel") << uint(MUPrompt::Cancel) << "";
+    }
+    void closingQuestionOpensPageOrFolder()
+    {
+        QFETCH(uint, nAnswer);
+        QFETCH(QString, strOpened);
+        ExportFixture fx;
+        DialogAnswers dialogs;
+        dialogs.m_strFolderAnswer = fx.path("out");
+        QDir().mkpath(fx.path("out"));
+        m_pBoxes->answerNext(MUPrompt::Button(nAnswer));
+        QVERIFY(fx.editor()->exportToHtml());
+        QCOMPARE(m_pBoxes->count(), 1);
+        const MUMessageBoxRequest &request = m_pBoxes->requests().first();
+        QCOMPARE(request.m_strTitle, QStringLiteral("Export to HTML5"));
+        QCOMPARE(request.m_strText, QStringLiteral("The project was exported successfully. Do you want open it?"));
+        QCOMPARE(request.m_defaultButton, MUPrompt::Open);
+        QVERIFY(request.m_buttons.testFlag(MUPrompt::Cancel));
+        QCOMPARE(request.m_lsButtonTexts.size(), 1);
+        QCOMPARE(request.m_lsButtonTexts.first().second, QStringLiteral("Open Folder"));
+        if (strOpened.isEmpty())
+            QCOMPARE(fx.m_lsUrls, QList<QUrl>());
+        else
+            QCOMPARE(fx.m_lsUrls, QList<QUrl>{QUrl::fromLocalFile(fx.path(strOpened))});
+    }
+
+    void aFailedResourceExportStopsBeforeFontsAndStyleSheet()
+    {
+        ExportFixture fx;
+        DialogAnswers dialogs;
+        dialogs.m_strFolderAnswer = fx.path("out");
+        QDir().mkpath(fx.path("out"));
+        fx.doc()->setEmbedSystemFonts(true);
+        fx.addFile(MUResource::ResourceImage, "gone.png", "gone.png", QByteArray());
+        QVERIFY(!fx.editor()->exportToHtml());
+        QCOMPARE(boxTexts(*m_pBoxes), QStringList{"Error while exporting resource files."});
+        QCOMPARE(listTree(fx.path("out")), QStringList({"muplayer.js", "show.html", "show.js"}));
+        // Remembered before anything was written.
+        QCOMPARE(MULocationManager::getInstance()->getHistoryLocation(fx.doc(), MULocationManager::ExportHtml5Location),
+                 fx.path("out"));
+    }
+
+    void aFailedFontExportStillWritesTheStyleSheet()
+    {
+        ExportFixture fx;
+        DialogAnswers dialogs;
+        dialogs.m_strFolderAnswer = fx.path("out");
+        QDir().mkpath(fx.path("out"));
+        fx.doc()->setEmbedSystemFonts(true);
+        auto *pText = qobject_cast<MUText *>(MUElementFactory::createElement(MU::ElementText));
+        pText->setFontFamily("No Such Family Qx");
+        fx.doc()->getSceneManager()->getScenes().first()->addElement(pText, -1, nullptr);
+        m_pBoxes->answerNext(MUPrompt::Ok);
+        m_pBoxes->answerNext(MUPrompt::Cancel);
+        QVERIFY(fx.editor()->exportToHtml());
+        const QStringList lsTexts = boxTexts(*m_pBoxes);
+        QCOMPARE(lsTexts.size(), 2);
+        QVERIFY2(lsTexts.first().contains("No Such Family Qx"), qPrintable(lsTexts.first()));
+        QCOMPARE(lsTexts.at(1), QStringLiteral("The project was exported successfully. Do you want open it?"));
+        QVERIFY(QFileInfo(fx.path("out/show.css")).isFile());
+        QVERIFY(!readFile(fx.path("out/show.css")).contains("@font-face"));
+    }
+
+    void playerFileMessages()
+    {
+        ExportFixture fx;
+        QDir().mkpath(fx.path("taken/muplayer.js"));
+        QVERIFY(!fx.editor()->exportPlayerFile(fx.path("taken/muplayer.js")));
+        QVERIFY(QFile::remove(fx.path("host/resources/canvas/player/muplayer.js")));
+        QVERIFY(!fx.editor()->exportPlayerFile(fx.path("muplayer.js")));
+        QCOMPARE(boxTexts(*m_pBoxes),
+                 QStringList({"Cannot copy player file.", "Player file is undefined or inaccessible."}));
+    }
+
+private:
+    std::unique_ptr<MUMessageBoxResponder> m_pBoxes;
+};
+
+class TestSaveAsPackage : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        m_pBoxes.reset(new MUMessageBoxResponder);
+        m_pSettings.reset(new QSettings(MurelTest::tempRoot() + "/package.ini", QSettings::IniFormat));
+        m_pSettings->clear();
+        MULocationManager::getInstance()->setSettings(m_pSettings.get());
+    }
+    void cleanup()
+    {
+        MULocationManager::getInstance()->setSettings(nullptr);
+        m_pSettings.reset();
+        m_pBoxes.reset();
+    }
+
+    void asksWithCaptionAndFilter()
+    {
+        ExportFixture fx;
+        DialogAnswers dialogs;
+        MULocationManager::getInstance()->setHistoryLocation(MULocationManager::PackageLocation, fx.path("packs"));
+        QVERIFY(!fx.editor()->saveAsPackage());
+        QCOMPARE(dialogs.m_lsSave.size(), 1);
+        QCOMPARE(dialogs.m_lsSave.first(),
+                 QStringList({"Save as Package", fx.path("packs"), "Murel Package File (*.murelpack)"}));
+        QVERIFY(!m_pSettings->contains("LocationHistory/3"));
+    }
+
+    void writesACopyTheEditorDoesNotFollow_data()
+    {
+        QTest::addColumn<QString>("strAnswer");
+        QTest::addColumn<QString>("strWritten");
+        QTest::addColumn<bool>("bFolderChanged");
+        QTest::newRow("remembered folder") << "packs/a.murelpack" << "packs/a.murelpack" << false;
+        QTest::newRow("new folder") << "other/b.murelpack" << "other/b.murelpack" << true;
+        QTest::newRow("no suffix") << "packs/show" << "packs/show.murelpack" << false;
+    }
+    void writesACopyTheEditorDoesNotFollow()
+    {
+        QFETCH(QString, strAnswer);
+        QFETCH(QString, strWritten);
+        QFETCH(bool, bFolderChanged);
+        ExportFixture fx;
+        fx.addFile(MUResource::ResourceImage, "pic.png", "pic.png", "PIC");
+        fx.doc()->getUndoStack()->push(new QUndoCommand("edit"));
+        const bool bClean = fx.doc()->getUndoStack()->isClean();
+        const QString strProject = fx.doc()->getFileName();
+        QDir().mkpath(fx.path("packs"));
+        QDir().mkpath(fx.path("other"));
+        MULocationManager::getInstance()->setHistoryLocation(MULocationManager::PackageLocation, fx.path("packs"));
+        DialogAnswers dialogs;
+        dialogs.m_strSaveAnswer = fx.path(strAnswer);
+        QVERIFY(fx.editor()->saveAsPackage());
+        QVERIFY(QFileInfo(fx.path(strWritten)).isFile());
+        QCOMPARE(fx.doc()->getFileName(), strProject);
+        QCOMPARE(fx.doc()->getUndoStack()->isClean(), bClean);
+        QCOMPARE(m_pSettings->contains("LocationHistory/3"), bFolderChanged);
+        if (bFolderChanged)
+            QCOMPARE(m_pSettings->value("LocationHistory/3").toString(), fx.path("other"));
+        const QString strUnzip = QStandardPaths::findExecutable("unzip");
+        if (strUnzip.isEmpty())
+            QSKIP("unzip is missing");
+        QProcess unzip;
+        unzip.start(strUnzip, {"-t", fx.path(strWritten)});
+        QVERIFY(unzip.waitForFinished(30000));
+        QVERIFY2(unzip.exitCode() == 0, unzip.readAllStandardOutput().constData());
+    }
+
+private:
+    std::unique_ptr<MUMessageBoxResponder> m_pBoxes;
+    std::unique_ptr<QSettings> m_pSettings;
+};
+
+MUREL_TEST(TestHtml5Export)
+MUREL_TEST(TestSaveAsPackage)
+#include "tst_html5export.moc"
