@@ -31,6 +31,9 @@ const FILTER_DEFAULTS = [0, 0, 100, 100, 100, 0, 0, 0];
 const cornerSlots = { tlr: 0, trr: 1, blr: 2, brr: 3 };
 const boxSlots = { lt: 0, rt: 0, tp: 1, b: 1, w: 2, h: 3 };
 const psoSlots = { psoX: 0, psoY: 1, psoZ: 2 };
+// The picture of an image element: [x, y, width, height] in "ir".
+const pictureSlots = { iX: 0, iY: 1, iW: 2, iH: 3 };
+const DEFAULT_PICTURE = [0, 0, '100%', '100%'];
 
 const setTransform = (rec, slot, value) => {
   const t = DEFAULT_TRANSFORM.map((d, i) => copyList(Array.isArray(rec.t) ? rec.t[i] : null, d.length, (k) => d[k]));
@@ -90,6 +93,12 @@ export const overlayValues = (record, values) => {
       const lr = copyList(rec.lr, 4, 0);
       lr[cornerSlots[p]] = length(v) ?? lr[cornerSlots[p]];
       rec.lr = lr;
+    } else if (p in pictureSlots) {
+      const value = length(v);
+      if (value === null) continue;
+      const ir = Array.isArray(rec.ir) && rec.ir.length === 4 ? rec.ir.slice() : DEFAULT_PICTURE.slice();
+      ir[pictureSlots[p]] = value;
+      rec.ir = ir;
     } else if (p in psoSlots) {
       const pso = copyList(rec.pso, 3, (i) => [50, 50, 1200][i]);
       pso[psoSlots[p]] = num(v) ?? pso[psoSlots[p]];

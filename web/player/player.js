@@ -277,6 +277,14 @@ export const createPlayer = ({ data, host, env, parent = null, symbolNode = null
     const [w, h] = host.size();
     draw(view.root, { width: w, height: h }, false);
     animated = now;
+    // An animated volume ("vol", percent) goes to the media element itself.
+    for (const [id, control] of player.media) {
+      const vol = parseFloat(values[id]?.vol);
+      if (Number.isFinite(vol) && control.animatedVolume !== vol) {
+        control.animatedVolume = vol;
+        control.setVolume(vol);
+      }
+    }
   };
 
   // Media and symbols that the timelines' "pb" entries drive.

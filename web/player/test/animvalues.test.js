@@ -32,8 +32,14 @@ test('animated values land on the record groups the renderer reads', () => {
     [{ fbf: '4px' }, (r) => r.fe, [0, 0, 100, 100, 100, 0, 0, 4]],
     [{ tc: [1, 1, 1, 255], fz: '20px' }, (r) => [r.txt[2], r.txt[3]], [20, [1, 1, 1, 255]]],
     [{ tlr: '50%' }, (r) => r.lr, ['50%', 0, 0, 0]],
+    [{ iX: '-20px', iW: '150%' }, (r) => r.ir, [-20, 0, '150%', '100%']],
   ];
   for (const [values, read, expected] of cases) assert.deepEqual(read(overlayValues(record, values)), expected, JSON.stringify(values));
+});
+
+test('a picture placement is animated from the stored one', () => {
+  const rec = overlayValues({ ...record, ir: [5, '10%', 200, 100] }, { iY: '4px', iH: '50%' });
+  assert.deepEqual(rec.ir, [5, 4, 200, '50%']);
 });
 
 test('the stored record is left as it was', () => {
