@@ -256,6 +256,15 @@ MUGradientEditor::MUGradientEditor(QWidget* parent)
             &MUGradientEditor::updateRemoveButton);
 }
 
+MUGradientEditor::~MUGradientEditor()
+{
+    // The focused spin box emits editingFinished while QWidget deletes the
+    // children; by then this is no longer a gradient editor.
+    m_pSpinPosition->disconnect(this);
+    m_pColorPicker->getColorSelector()->disconnect(this);
+    m_pPreview->disconnect(this);
+}
+
 void MUGradientEditor::setGradientStops(const QGradientStops& stops)
 {
     m_pPreview->setGradientStops(stops);

@@ -66,6 +66,7 @@ class MUGradientEditor : public QWidget, public Ui::GradientEditUI
     Q_OBJECT
 public:
     explicit MUGradientEditor(QWidget* parent = nullptr);
+    ~MUGradientEditor() override;
 
     void setGradientStops(const QGradientStops& stops);
     void setUnspecifiedValue(bool bUnspecified);

@@ -84,7 +84,8 @@ QSettings *PluginManager::settings()
     if (!g_pSettings) {
         // The user's configuration folder, in INI form so it is readable.
         g_pSettings = new QSettings(QSettings::IniFormat, QSettings::UserScope,
-                                    QStringLiteral("Murel"), QStringLiteral("murel"), qApp);
+                                    QStringLiteral("Murel"), QStringLiteral("murel"),
+                                    QCoreApplication::instance());
         g_bOwnDefaultSettings = true;
     }
     return g_pSettings;
@@ -101,7 +102,7 @@ void PluginManager::setSettings(QSettings *pSettings)
     g_pSettings = pSettings;
     g_bOwnDefaultSettings = false;
     if (pSettings && !pSettings->parent())
-        pSettings->setParent(qApp);
+        pSettings->setParent(QCoreApplication::instance());
 }
 
 void PluginManager::addObject(QObject *pObject)
