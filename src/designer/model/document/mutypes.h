@@ -51,6 +51,9 @@ enum TransitionDirection {
     FromBottomRight = 7
 };
 
+// The canvas page's view of the stage; Reset returns to the front view.
+enum StageView { StageFront = 0, StageTop = 1, StageSide = 2, StageReset = 3 };
+
 enum PreloaderType { PreloaderBuiltIn = 0, PreloaderDocument = 1 };
 
 // Editable, animatable and inheritable property ids; their facts (names,

@@ -1,0 +1,30 @@
+#include "canvas/webenginepage.h"
+
+QStringList WebEnginePage::chooseFiles(FileSelectionMode, const QStringList &, const QStringList &)
+{
+    emit consoleMessage(WarningMessageLevel, QStringLiteral("Show file dialog"), 0, QString());
+    return QStringList();
+}
+
+void WebEnginePage::javaScriptAlert(const QUrl &securityOrigin, const QString &strMsg)
+{
+    emit consoleMessage(WarningMessageLevel, QStringLiteral("Alert: ") + strMsg, 0, securityOrigin.toString());
+}
+
+bool WebEnginePage::javaScriptConfirm(const QUrl &securityOrigin, const QString &strMsg)
+{
+    emit consoleMessage(WarningMessageLevel, QStringLiteral("Confirm: ") + strMsg, 0, securityOrigin.toString());
+    return false;
+}
+
+bool WebEnginePage::javaScriptPrompt(const QUrl &securityOrigin, const QString &strMsg, const QString &, QString *)
+{
+    emit consoleMessage(WarningMessageLevel, QStringLiteral("Prompt: ") + strMsg, 0, securityOrigin.toString());
+    return false;
+}
+
+void WebEnginePage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel eLevel, const QString &strMessage,
+                                             int nLineNumber, const QString &strSourceID)
+{
+    emit consoleMessage(eLevel, strMessage, nLineNumber, strSourceID);
+}
