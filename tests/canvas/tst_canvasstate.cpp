@@ -10,6 +10,7 @@
 #include "model/document/mubreakpointmanager.h"
 #include "model/elements/muelementfactory.h"
 #include "model/elements/mumedia.h"
+#include "model/elements/muautoshape.h"
 #include "model/elements/musymbolelement.h"
 #include "model/resources/mediaresource.h"
 #include "model/resources/muresourcemanager.h"
@@ -18,6 +19,7 @@
 #include <QJsonDocument>
 #include <QMenu>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QUndoStack>
 #include <QtTest>
 
@@ -303,6 +305,196 @@ private slots:
         m_pCanvas->handleDocumentChanged(&play.info);
         pTimelines->setCurrentTimeline(pCurrent);
         QVERIFY(takeSent().isEmpty());
+    }
+
+    void elementMenuStandsInOrder()
+    {
+        QStringList lsTexts;
+        for (QAction *pAction : m_pCanvas->getContextMenu()->actions())
+            lsTexts << (pAction->isSeparator() ? QStringLiteral("-") : pAction->text().remove('&'));
+        // An empty scene: every child (none) is locked and hidden.
+        const QStringList lsExpected = {
+            "Reload Canvas", "-", "Element", "-", "View", "-", "Arrange", "-", "Edit Points", "Edit Text", "-",
+            "Convert to Symbol", "Edit Symbol", "-", "Restore Original Size", "-", "Remove All Overrides", "-",
+            "Group", "-", "Cut", "Copy", "Paste", "Paste Here", "Paste with Animation", "Delete", "-",
+            "Add Keyframe", "-", "Unlock All", "Show All", "Lock", "Hide", "-", "Copy All Event Actions",
+            "Paste Event Actions", "Event Handlers"};
+        QCOMPARE(lsTexts, lsExpected);
+        QStringList lsView;
+        for (QAction *pAction : m_pCanvas->getContextMenu()->actions().at(4)->menu()->actions())
+            lsView << pAction->text().remove('&');
+        QCOMPARE(lsView.size(), 4);
+    }
+
+    void lockAndHideLabelsFollowTheScene()
+    {
+        QAction *pLockAll = ActionManager::getAction("Edit.Lock_All")->getAction();
+        QAction *pHideAll = ActionManager::getAction("Edit.Hide ALL")->getAction();
+        QAction *pHide = ActionManager::getAction("Edit.Hide")->getAction();
+        QList<MUElement *> ls;
+        for (int i = 0; i < 3; ++i)
+            ls << addElement(MU::ElementDiv);
+        m_pCanvas->updateActions();
+        QCOMPARE(pLockAll->text(), QStringLiteral("Lock All"));
+        QCOMPARE(pHideAll->text(), QStringLiteral("Hide All"));
+        for (MUElement *p : ls) {
+            p->setLocked(true);
+            p->setVisible(false);
+        }
+        m_pCanvas->updateActions();
+        QCOMPARE(pLockAll->text(), QStringLiteral("Unlock All"));
+        QCOMPARE(pHideAll->text(), QStringLiteral("Show All"));
+        QVERIFY(pLockAll->isVisible());
+        QVERIFY(!pHide->isVisible());
+        ls.first()->setLocked(false);
+        auto *pSelect = new MUCommand(m_pDocument, QString(), nullptr, nullptr);
+        pSelect->createActionsForSelectElement(ls.first(), true);
+        pSelect->redo();
+        delete pSelect;
+        m_pCanvas->updateActions();
+        QVERIFY(pHide->isVisible());
+        QVERIFY(!pLockAll->isVisible());
+        QCOMPARE(pHide->text(), QStringLiteral("Show"));
+        ls.first()->setVisible(true);
+        m_pCanvas->updateActions();
+        QCOMPARE(pHide->text(), QStringLiteral("Hide"));
+    }
+
+    void editTextFollowsTheFocusedKind_data()
+    {
+        QTest::addColumn<int>("nType");
+        QTest::addColumn<int>("nShape");
+        QTest::addColumn<bool>("bEnabled");
+        QTest::newRow("text") << int(MU::ElementText) << 0 << true;
+        QTest::newRow("box") << int(MU::ElementDiv) << 0 << true;
+        QTest::newRow("shape") << int(MU::ElementShape) << 1 << true;
+        QTest::newRow("free-form") << int(MU::ElementFreeForm) << 600 << true;
+        QTest::newRow("line") << int(MU::ElementFreeForm) << 590 << false;
+        QTest::newRow("image") << int(MU::ElementImage) << 0 << false;
+    }
+    void editTextFollowsTheFocusedKind()
+    {
+        QFETCH(int, nType);
+        QFETCH(int, nShape);
+        QFETCH(bool, bEnabled);
+        MUElement *pElement = addElement(MU::ElementType(nType));
+        QVERIFY(pElement);
+        if (nShape)
+            static_cast<MUAutoShape *>(pElement)->setAutoShapeType(nShape);
+        auto *pSelect = new MUCommand(m_pDocument, QString(), nullptr, nullptr);
+        pSelect->createActionsForSelectElement(pElement, true);
+        pSelect->redo();
+        delete pSelect;
+        m_pCanvas->setFocusedItemId(pElement->getId());
+        m_pCanvas->updateActions();
+        QCOMPARE(m_pCanvas->getEditTextAction()->isEnabled(), bEnabled);
+        QCOMPARE(m_pCanvas->getEditTextAction()->isVisible(), bEnabled);
+    }
+
+    void aRulerClickArmsTheBreakpointMenuOnce()
+    {
+        m_pCanvas->setEditingBreakpoint(0, 800, 812);
+        QCOMPARE(m_pCanvas->contextMenuForState(), m_pCanvas->getBreakpointMenu());
+        QVERIFY(m_pCanvas->getRemoveBreakpointAction()->isEnabled());
+        m_pCanvas->setEditingBreakpoint(0, -1, 812);
+        QCOMPARE(m_pCanvas->contextMenuForState(), m_pCanvas->getBreakpointMenu());
+        QVERIFY(!m_pCanvas->getRemoveBreakpointAction()->isEnabled());
+        QTimer::singleShot(0, [this] { m_pCanvas->getBreakpointMenu()->close(); });
+        m_pCanvas->showContextMenu(QPoint(10, 10));
+        QVERIFY(!m_pCanvas->isEditingBreakpoint());
+        QCOMPARE(m_pCanvas->contextMenuForState(), m_pCanvas->getContextMenu());
+    }
+
+    void addBreakpointTakesRulerPositionsInRange()
+    {
+        QUndoStack *pStack = m_pDocument->getUndoStack();
+        for (int nPos : {0, 10001}) {
+            m_pCanvas->setEditingBreakpoint(0, -1, nPos);
+            m_pCanvas->addBreakpoint();
+            QCOMPARE(pStack->count(), 0);
+        }
+        m_pCanvas->setEditingBreakpoint(0, -1, 10000);
+        m_pCanvas->addBreakpoint();
+        QTRY_COMPARE(pStack->count(), 1);
+        QCOMPARE(pStack->text(0), QStringLiteral("Add Breakpoint"));
+    }
+
+    void removeBreakpointAsksFirst()
+    {
+        m_pCanvas->setEditingBreakpoint(0, 800, 812);
+        m_pBoxes->answerNext(MUPrompt::No);
+        m_pCanvas->removeBreakpoint();
+        QCOMPARE(m_pBoxes->count(), 1);
+        QCOMPARE(m_pBoxes->requests().first().m_strTitle, QStringLiteral("Remove Breakpoint"));
+        QCOMPARE(m_pBoxes->requests().first().m_strText,
+                 QStringLiteral("Are you sure you want to remove the current breakpoint?"));
+        QCOMPARE(m_pDocument->getUndoStack()->count(), 0);
+    }
+
+    void stageResizeFromThePageIsKeptOutsideTheHistory()
+    {
+        MUBreakpointManager *pManager = m_pDocument->getBreakpointManager();
+        QVERIFY(pManager);
+        pManager->addHorizontal(0, 1);
+        pManager->addHorizontal(1000, 2);
+        pManager->setResponsiveMode(true);
+        pManager->setCurrentId(qMakePair(2, 0));
+        QVERIFY(!m_pDocument->isModified());
+        m_pCanvas->setCurrentBreakpoint(1, 700);
+        QVERIFY(!m_pDocument->isModified());
+        QCOMPARE(m_pDocument->getWidth(), 640);
+
+        m_pCanvas->setCurrentBreakpoint(0, 500);
+        QCOMPARE(m_pDocument->getWidth(), 500);
+        QCOMPARE(pManager->getCurrentId(true), qMakePair(1, 0));
+        QCOMPARE(m_pDocument->getUndoStack()->count(), 0);
+        QVERIFY(m_pDocument->isModified());
+        // Sizes are kept to what a stage can be.
+        m_pCanvas->setCurrentBreakpoint(0, 99999);
+        QCOMPARE(m_pDocument->getWidth(), 10000);
+        m_pCanvas->setCurrentBreakpoint(0, -5);
+        QCOMPARE(m_pDocument->getWidth(), 20);
+        QVERIFY(m_pDocument->save());
+        QVERIFY(!m_pDocument->isModified());
+    }
+
+    void mediaFactsFromThePageAreTakenOnce()
+    {
+        auto *pResource = new MediaResource();
+        pResource->setType(MUResource::ResourceVideo);
+        m_pDocument->getResourceManager()->addResource(pResource);
+        auto *pVideo = static_cast<MUMedia *>(addElement(MU::ElementVideo));
+        pVideo->setMediaResource(pResource);
+        QUndoStack *pStack = m_pDocument->getUndoStack();
+        m_pCanvas->updateMediaProps(pVideo->getId(), 640, 360, -1);
+        QVERIFY(!pVideo->isInfoLoaded());
+        m_pCanvas->updateMediaProps(pVideo->getId(), 640, 360, 5000);
+        QCOMPARE(pResource->getSize(), QSize(640, 360));
+        QCOMPARE(pVideo->getComputedW(), 640.0);
+        QCOMPARE(pVideo->getComputedH(), 360.0);
+        QCOMPARE(pVideo->getDuration(), 5000);
+        QCOMPARE(pStack->count(), 0);
+        QVERIFY(m_pDocument->isModified());
+        pVideo->setSizeW(100);
+        m_pCanvas->updateMediaProps(pVideo->getId(), 800, 600, 6000);
+        QCOMPARE(pVideo->getDuration(), 6000);
+        QCOMPARE(pVideo->getComputedW(), 100.0);
+    }
+
+    void pasteKeyStaysWithThePageWhileTextIsEdited()
+    {
+        ContextAction *pPaste = ActionManager::getAction("Edit.Paste");
+        QVERIFY(pPaste);
+        const QKeySequence standard(QKeySequence::Paste);
+        pPaste->setKeySequence(standard);
+        m_pCanvas->setEditingText(true, 0, 0);
+        QVERIFY(pPaste->getKeySequence().isEmpty());
+        m_pCanvas->setEditingText(false, 0, 0);
+        QCOMPARE(pPaste->getKeySequence(), standard);
+        m_pCanvas->setEditingText(true, 0, 0);
+        pPaste->setKeySequence(QKeySequence("Ctrl+B"));
+        m_pCanvas->setEditingText(false, 0, 0);
+        QCOMPARE(pPaste->getKeySequence(), QKeySequence("Ctrl+B"));
     }
 };
 
