@@ -16,6 +16,7 @@
 #include "model/resources/muresourcemanager.h"
 #include "ui/imessagebox.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QMenu>
 #include <QSignalSpy>
@@ -495,6 +496,24 @@ private slots:
         pPaste->setKeySequence(QKeySequence("Ctrl+B"));
         m_pCanvas->setEditingText(false, 0, 0);
         QCOMPARE(pPaste->getKeySequence(), QKeySequence("Ctrl+B"));
+    }
+
+    void scenePacketCarriesTheViewAndBreakpointsWhenThereAreAny()
+    {
+        m_pCanvas->setZoomFactor(1.5, false, false);
+        m_pCanvas->showRuler(false);
+        QJsonObject jo = QJsonDocument::fromJson(m_pCanvas->buildScenePacket()).object();
+        QVERIFY(!jo.contains("breakpoints"));
+        QVERIFY(!jo.contains("canvasLoaderData"));
+        QCOMPARE(jo.value("zoomFactor").toDouble(), 1.5);
+        QCOMPARE(jo.value("showRuler").toBool(), false);
+        QCOMPARE(jo.value("snapEnabled").toBool(), true);
+        QCOMPARE(jo.value("fitToViewport").toBool(), false);
+        QCOMPARE(jo.value("scene").toObject().isEmpty(), false);
+        m_pDocument->getBreakpointManager()->addHorizontal(0, 1);
+        m_pDocument->getBreakpointManager()->addHorizontal(900, 2);
+        jo = QJsonDocument::fromJson(m_pCanvas->buildScenePacket()).object();
+        QCOMPARE(jo.value("breakpoints").toObject().value("h").toArray().size(), 2);
     }
 };
 

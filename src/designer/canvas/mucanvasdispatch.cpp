@@ -158,7 +158,8 @@ QByteArray MUCanvas::buildScenePacket() const
     joPacket.insert(QStringLiteral("fitToViewport"), m_bFitToViewport);
     joPacket.insert(QStringLiteral("showRuler"), m_bShowRuler);
     joPacket.insert(QStringLiteral("snapEnabled"), m_bSnapEnabled);
-    if (pSymbol && pSymbol->getBreakpointManager()) {
+    MUBreakpointManager *pBreakpoints = pSymbol ? pSymbol->getBreakpointManager() : nullptr;
+    if (pBreakpoints && (!pBreakpoints->getHBreakpoints().isEmpty() || !pBreakpoints->getVBreakpoints().isEmpty())) {
         QJsonObject joBreakpoints;
         pSymbol->getBreakpointManager()->serialize(joBreakpoints);
         if (!joBreakpoints.isEmpty())

@@ -20,9 +20,11 @@ class MUCanvas;
 //                                selected/locked/visible/aspect-ratio flags
 //                                and its current layout's record; only the
 //                                current timeline; "currentTime"
-//   "resources"          array   the project's resources, runtime form,
-//                                files as absolute file:// URLs, deleted
-//                                ones included with their not-deleted flag
+//   "resources"          array   the project's resources, one array per
+//                                resource ([id, type, name, ...] in the
+//                                runtime form), files as absolute file://
+//                                URLs, deleted ones included with their
+//                                not-deleted flag
 //   "outputCss"          string  the page CSS (absent without an editor)
 //   "symbolResourceId"   int     resource id of the edited symbol, -1 for
 //                                the project itself
@@ -36,7 +38,7 @@ class MUCanvas;
 //   "fitToViewport"      bool
 //   "showRuler"          bool
 //   "snapEnabled"        bool
-//   "breakpoints"        object  only when the symbol has breakpoints:
+//   "breakpoints"        object  only when the symbol has any breakpoint:
 //                                "responsiveMode" bool, "h" and "v" arrays
 //                                of [id, size], "hCurrentId", "vCurrentId",
 //                                "nextId" ints
