@@ -200,7 +200,6 @@ private:
     // is in no undo step that would mark it.
     void runOnce(MUCommand *pCommand, bool bChangesProject);
     void handleFocusIn();
-    void emitCanvasIdScript();
     void installCanvasIdScript();
 
     static int s_nCurrentCanvasId;
