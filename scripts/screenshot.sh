@@ -3,7 +3,7 @@
 # waits and writes a PNG of the screen, so that a person can look at a
 # screen after changing it.
 #
-#   scripts/screenshot.sh [-o OUT.png] [-w SECONDS] [-s WxH] [-r FILE]... [--sample-recent] [PROJECT]
+#   scripts/screenshot.sh [-o OUT.png] [-w SECONDS] [-s WxH] [-r FILE]... [--sample-recent] [-x CMDS] [PROJECT]
 #
 #   -o OUT.png        where the picture goes (build/screenshots/murel.png); the
 #                     program's output goes beside it as OUT.log
@@ -11,6 +11,8 @@
 #   -s WxH            screen size (1280x800)
 #   -r FILE           put FILE in the recent projects list (repeatable)
 #   --sample-recent   list three made-up projects (empty files in the temp home)
+#   -x CMDS           shell commands run in the X session after the wait and
+#                     before the shot, e.g. "xdotool mousemove 900 780 click 1"
 #   PROJECT           a .murel or .murelpack to open
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -20,6 +22,7 @@ size=1280x800
 recent=()
 sample=0
 project=""
+actions=""
 while [ $# -gt 0 ]; do
   case "$1" in
     -o) out=$2; shift 2 ;;
@@ -27,7 +30,8 @@ while [ $# -gt 0 ]; do
     -s) size=$2; shift 2 ;;
     -r) recent+=("$(realpath "$2")"); shift 2 ;;
     --sample-recent) sample=1; shift ;;
-    -h|--help) sed -n '2,15p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -x) actions=$2; shift 2 ;;
+    -h|--help) sed -n '2,17p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     -*) echo "screenshot.sh: unknown option $1" >&2; exit 2 ;;
     *) project=$(realpath "$1"); shift ;;
   esac
@@ -65,8 +69,9 @@ env -i PATH="$PATH" HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_RUNTIME_DIR=
     "$1" ${2:+"$2"} >"$4" 2>&1 &
     pid=$!
     sleep "$3"
+    if [ -n "$6" ]; then bash -c "$6" || true; sleep 1; fi
     import -window root "$5"
     kill "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
-  ' shot "$(realpath "$exe")" "$project" "$wait_s" "$log" "$out_abs"
+  ' shot "$(realpath "$exe")" "$project" "$wait_s" "$log" "$out_abs" "$actions"
 echo "$out_abs (log: $log)"

@@ -319,8 +319,17 @@ private slots:
         const QUrl url = MUEditor::canvasPageUrl();
         QVERIFY(url.toLocalFile().endsWith("/resources/canvas/index.html"));
         QCOMPARE(url.query(QUrl::FullyEncoded),
-                 QStringLiteral("webChannelBaseUrl=") + QString::fromLatin1(QUrl::toPercentEncoding(strChannel)));
+                 QStringLiteral("webChannelBaseUrl=") + QString::fromLatin1(QUrl::toPercentEncoding(strChannel))
+                     + QStringLiteral("&webFontBaseUrl="));
         QCOMPARE(QUrlQuery(url).queryItemValue("webChannelBaseUrl", QUrl::FullyDecoded), strChannel);
+
+        // The web-font style sheet base travels percent-encoded.
+        const QString strFonts = QStringLiteral("http://127.0.0.1:9/css2?family=A B&x=1");
+        ExtensionSystem::PluginManager::settings()->setValue("WebFonts/styleSheetUrl", strFonts);
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^Canvas WebView URL: "));
+        const QUrl urlFonts = MUEditor::canvasPageUrl();
+        QCOMPARE(QUrlQuery(urlFonts).queryItemValue("webFontBaseUrl", QUrl::FullyDecoded), strFonts);
+        QCOMPARE(QUrlQuery(urlFonts).queryItemValue("webChannelBaseUrl", QUrl::FullyDecoded), strChannel);
     }
 };
 

@@ -24,6 +24,8 @@ constexpr char MU_EDIT_GROUP_ELEMENTS_UNGROUP[] = "Edit.Group_Elements.Ungroup";
 constexpr char MU_EDIT_GROUP_ELEMENTS_ADD_TO_GROUP[] = "Edit.Group_Elements.Add_To_Group";
 constexpr char MU_EDIT_GROUP_ELEMENTS_REMOVE_FROM_GROUP[] = "Edit.Group_Elements.Remove_From_Group";
 constexpr char MU_EDIT_GROUP_ELEMENTS_LAYOUT_GROUP[] = "Edit.Group_Elements.Layout_Group";
+// Registered by each canvas for its own sub-window.
+constexpr char MU_EDIT_SYMBOL[] = "Edit.Edit_Symbol";
 constexpr char MU_EDIT_CONVERT_TO_SYMBOL[] = "Edit.Convert_To_Symbol";
 constexpr char MU_EDIT_RESTORE_ORIGINAL_SIZE[] = "Edit.Restore_Original_Size";
 constexpr char MU_EDIT_REMOVE_ALL_OVERRIDES[] = "Edit.Remove_All_Overrides";

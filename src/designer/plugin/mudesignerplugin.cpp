@@ -4,6 +4,7 @@
 #include <QUndoStack>
 
 #include "core/idocument.h"
+#include "canvas/muzoomcontrol.h"
 
 #include "core/actionmanager.h"
 #include "core/contextmanager.h"
@@ -27,6 +28,7 @@
 #include <QMenu>
 #include <QRandomGenerator>
 #include <QSettings>
+#include <QStatusBar>
 #include <QTextCodec>
 #include <QUrlQuery>
 #include <QWebEngineView>
@@ -86,6 +88,11 @@ QVector<MUDockRow> MUDesignerPlugin::productDockRows()
     return {};
 }
 
+MUCanvasZoomControl *MUDesignerPlugin::canvasZoomControl() const
+{
+    return qobject_cast<MUCanvasZoomControl *>(m_pCanvasZoomControl.data());
+}
+
 bool MUDesignerPlugin::initialize(const QStringList &, QString *)
 {
     // The model asks the author through these from now on.
@@ -107,6 +114,13 @@ bool MUDesignerPlugin::initialize(const QStringList &, QString *)
     pLocations->initDefaultLocation();
     pLocations->setSettings(ExtensionSystem::PluginManager::settings());
     pLocations->readFromSettings();
+
+    // The status bar's zoom follows the active editor's canvas by itself.
+    auto *pZoom = new MUCanvasZoomControl(nullptr);
+    m_pCanvasZoomControl = pZoom;
+    m_pCanvasZoomControl->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    m_pCanvasZoomControl->hide();
+    pWindow->statusBar()->addPermanentWidget(m_pCanvasZoomControl, 0);
 
     for (const QPointer<QDockWidget> &pDock : qAsConst(m_lsDocks)) {
         if (pDock)

@@ -12,6 +12,7 @@
 #include <QWebEngineView>
 
 class ActionContainer;
+class MUCanvasZoomControl;
 class IEditor;
 class QAction;
 class QCheckBox;
@@ -53,6 +54,8 @@ public:
     // The dock of a row by object name; null when it is not built or gone.
     QDockWidget *dock(const QString &strObjectName) const;
     QWebEngineView *welcomeView() const { return m_pWelcomeView.data(); }
+    // The canvas zoom of the status bar (owned by the status bar).
+    MUCanvasZoomControl *canvasZoomControl() const;
     // Single shot; its timeout starts the silent update check.
     QTimer *updateTimer() { return &m_updateTimer; }
 
@@ -88,6 +91,7 @@ private:
     // One entry per row; a dock deleted by its window leaves a null.
     QList<QPointer<QDockWidget>> m_lsDocks;
     QPointer<QWebEngineView> m_pWelcomeView;
+    QPointer<QWidget> m_pCanvasZoomControl;
     QHash<QString, QPointer<QAction>> m_mapActions;
     // The toolbars belong to the main window, which may go first.
     QPointer<QToolBar> m_pEditToolbar;

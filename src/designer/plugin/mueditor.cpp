@@ -1,5 +1,9 @@
 #include "mueditor.h"
 
+#include "canvas/mucanvas.h"
+#include "canvas/muhtmlexposingcanvas.h"
+#include "extensionsystem/pluginmanager.h"
+
 #include "core/actionmanager.h"
 #include "core/contextmanager.h"
 #include "core/coreconstants.h"
@@ -23,6 +27,8 @@
 #include <QUndoGroup>
 #include <QUndoStack>
 #include <QVBoxLayout>
+#include <QSettings>
+#include <QWebEngineSettings>
 
 using namespace Designer::Constants;
 
@@ -46,6 +52,12 @@ MUEditor::MUEditor()
 
     m_lsConnections << connect(this, &IEditor::documentLoaded, this, &MUEditor::initSystemMenu);
 
+    m_pCanvas = new MUCanvas(this, m_pSubWindow, m_pContainer);
+    m_pCanvas->load(canvasPageUrl());
+    m_pCanvas->onPageLoaded();
+    pLayout->addWidget(m_pCanvas);
+    m_pCanvas->settings()->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, true);
+
     m_pSubWindow->setWidget(m_pContainer);
     ContextManager::registerContext(m_pSubWindow, QLatin1String(MU_CTX_CANVAS), QLatin1String(MU_CTX_CANVAS_NAME));
     m_pSubWindow->show();
@@ -53,15 +65,30 @@ MUEditor::MUEditor()
 
     m_lsConnections << connect(m_pSubWindow, &QMdiSubWindow::aboutToActivate, this, &MUEditor::selfActivate)
                     << connect(this, &IEditor::documentLoaded, this, &MUEditor::onDocumentLoaded)
+                    << connect(this, &IEditor::documentDataChanged, this, &MUEditor::onDocumentDataChanged)
                     << connect(this, &IEditor::documentUnloading, this, &MUEditor::onDocumentUnloaded)
                     << connect(this, &IEditor::documentTitleChanged, this, &MUEditor::updateDocumentTabName);
     connectActivateTab();
     m_lsConnections << connect(this, &IEditor::documentModifyChanged, this, &MUEditor::onDocumentModifyChanged)
                     << connect(EditorManager::getInstance(), &EditorManager::editorActivated, this,
                                [this](IEditor *pEditor) {
-                                   if (pEditor == this)
-                                       applyToMainWindow();
+                                   if (pEditor != this)
+                                       return;
+                                   applyToMainWindow();
+                                   if (m_pCanvas)
+                                       m_pCanvas->updateActions();
                                });
+}
+
+MUCanvas *MUEditor::getCanvas() const
+{
+    return m_pCanvas.data();
+}
+
+void MUEditor::onDocumentDataChanged(QObject *pInfo)
+{
+    if (m_pCanvas)
+        m_pCanvas->handleDocumentChanged(pInfo);
 }
 
 MUEditor::~MUEditor()
@@ -85,7 +112,10 @@ QUrl MUEditor::canvasPageUrl()
     QUrl url = QUrl::fromLocalFile(ICore::resourcePath() + QStringLiteral("/resources/canvas/index.html"));
     MainWindow *pWindow = ICore::getMainWindow();
     const QString strServer = pWindow && pWindow->getServer() ? pWindow->getServer()->serverUrl().toString() : QString();
-    url.setQuery(QStringLiteral("webChannelBaseUrl=") + QString::fromLatin1(QUrl::toPercentEncoding(strServer)),
+    QSettings *pSettings = ExtensionSystem::PluginManager::settings();
+    const QString strFonts = pSettings ? pSettings->value(QStringLiteral("WebFonts/styleSheetUrl")).toString() : QString();
+    url.setQuery(QStringLiteral("webChannelBaseUrl=") + QString::fromLatin1(QUrl::toPercentEncoding(strServer))
+                     + QStringLiteral("&webFontBaseUrl=") + QString::fromLatin1(QUrl::toPercentEncoding(strFonts)),
                  QUrl::TolerantMode);
     qDebug().noquote() << "Canvas WebView URL:" << url.toString();
     return url;
@@ -130,6 +160,8 @@ void MUEditor::selfActivate()
         DocumentManager::getInstance()->getUndoGroup()->setActiveStack(pDocument->getUndoStack());
     }
     connectActivateTab();
+    if (m_pCanvas)
+        m_pCanvas->updateActions();
 }
 
 void MUEditor::activateDocumentTab()
@@ -171,7 +203,7 @@ void MUEditor::updateDocumentTabName()
 
     m_strTabName = strName;
     m_bModifiedMark =
-        !pDocument->getUndoStack()->isClean() || pDocument->isTempDocument() || pDocument->isOpenAsBackup();
+        pDocument->isModified() || pDocument->isTempDocument() || pDocument->isOpenAsBackup();
     if (!m_pSubWindow)
         return;
     m_pSubWindow->setWindowTitle(m_bModifiedMark ? strName + QStringLiteral("[*]") : strName);
@@ -202,6 +234,8 @@ void MUEditor::applyToMainWindow()
 void MUEditor::onDocumentLoaded()
 {
     updateDocumentTabName();
+    if (m_pCanvas)
+        m_pCanvas->handleDocumentLoaded();
     auto *pDocument = qobject_cast<MUDocument *>(getDocument());
     if (!pDocument)
         return;
@@ -212,6 +246,8 @@ void MUEditor::onDocumentLoaded()
 
 void MUEditor::onDocumentUnloaded()
 {
+    if (m_pCanvas)
+        m_pCanvas->handleDocumentClosing();
     auto *pDocument = qobject_cast<MUDocument *>(getDocument());
     if (!pDocument)
         return;

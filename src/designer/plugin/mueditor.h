@@ -11,6 +11,7 @@
 
 #include <set>
 
+class MUCanvas;
 class MUDocument;
 class QDir;
 class QWidget;
@@ -32,8 +33,11 @@ public:
     MUMdiSubWindow *getSubWindow() const { return m_pSubWindow.data(); }
     // The widget that holds the editor's bars and canvas.
     QWidget *getContainer() const { return m_pContainer.data(); }
+    // The design canvas; null once the window is closed.
+    MUCanvas *getCanvas() const;
 
-    // The canvas page with the web channel address as its one query item.
+    // The canvas page with the web channel address and the web-font style
+    // sheet base (setting "WebFonts/styleSheetUrl") as its query items.
     static QUrl canvasPageUrl();
 
 public slots:
@@ -44,6 +48,7 @@ public slots:
     void updateDocumentTabName();
     void onDocumentLoaded();
     void onDocumentUnloaded();
+    void onDocumentDataChanged(QObject *pInfo);
     // The host activated the editor.
     void activateDocumentTab();
     void openProjectFolder();
@@ -57,6 +62,7 @@ private:
 
     QPointer<MUMdiSubWindow> m_pSubWindow;
     QPointer<QWidget> m_pContainer;
+    QPointer<MUCanvas> m_pCanvas;
     QList<QMetaObject::Connection> m_lsConnections;
     QMetaObject::Connection m_connActivateTab;
     bool m_bModifiedMark = false;

@@ -7,7 +7,8 @@
 
 IDocument::IDocument(QObject *parent) : QObject(parent), m_pUndoStack(new QUndoStack(this))
 {
-    connect(m_pUndoStack, &QUndoStack::cleanChanged, this, [this](bool bClean) { emit modifyChanged(!bClean); });
+    connect(m_pUndoStack, &QUndoStack::cleanChanged, this,
+            [this](bool bClean) { emit modifyChanged(!bClean || m_bModifiedOutsideHistory); });
     connect(m_pUndoStack, &QUndoStack::indexChanged, this, &IDocument::undoStackChanged);
 }
 
@@ -25,7 +26,26 @@ void IDocument::requestClosing(bool bCloseAll)
 
 bool IDocument::isModified() const
 {
-    return !m_pUndoStack->isClean();
+    return !m_pUndoStack->isClean() || m_bModifiedOutsideHistory;
+}
+
+void IDocument::markModifiedOutsideHistory()
+{
+    const bool bWasModified = isModified();
+    m_bModifiedOutsideHistory = true;
+    if (!bWasModified)
+        emit modifyChanged(true);
+}
+
+void IDocument::markSaved()
+{
+    const bool bWasModified = isModified();
+    m_bModifiedOutsideHistory = false;
+    // A stack that turns clean reports it itself.
+    const bool bStackClean = m_pUndoStack->isClean();
+    m_pUndoStack->setClean();
+    if (bWasModified && bStackClean)
+        emit modifyChanged(false);
 }
 
 void IDocument::submitCommand(QUndoCommand *pCommand)

@@ -26,7 +26,14 @@ public:
     // document deleted from the event loop, never inside the caller.
     void requestClosing(bool bCloseAll);
 
+    // True while the undo stack is not clean or a change outside the undo
+    // history has not been saved yet.
     virtual bool isModified() const;
+    // A change that no undo step records (a stage size the canvas reports,
+    // media facts) keeps the document modified until it is saved.
+    void markModifiedOutsideHistory();
+    // The document was saved or reverted: clean stack, no pending change.
+    void markSaved();
     virtual void submitCommand(QUndoCommand *pCommand);
     virtual bool openTempDocument(int nWidth, int nHeight, int nScenes, bool bResponsive);
     virtual bool isTempDocument() const { return m_bTempDocument; }
@@ -58,4 +65,5 @@ private:
     QUndoStack *m_pUndoStack = nullptr;
     bool m_bOpenAsBackup = false;
     bool m_bTempDocument = false;
+    bool m_bModifiedOutsideHistory = false;
 };

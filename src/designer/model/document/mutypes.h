@@ -51,6 +51,9 @@ enum TransitionDirection : int {
     FromBottomRight = 7
 };
 
+// The canvas page's view of the stage; Reset returns to the front view.
+enum StageView : int { StageFront = 0, StageTop = 1, StageSide = 2, StageReset = 3 };
+
 enum PreloaderType : int { PreloaderBuiltIn = 0, PreloaderDocument = 1 };
 
 // Editable, animatable and inheritable property ids; their facts (names,

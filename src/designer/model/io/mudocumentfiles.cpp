@@ -72,7 +72,7 @@ bool save(MUDocument &doc)
         if (doc.getUndoStack()->isClean())
             emit doc.titleChanged();
     }
-    doc.getUndoStack()->setClean();
+    doc.markSaved();
     emit doc.changesSaved();
     return true;
 }
@@ -191,7 +191,7 @@ bool prepareClose(MUDocument &doc)
                 return false;
             }
             doc.setOpenAsBackup(false);
-            doc.getUndoStack()->setClean();
+            doc.markSaved();
         } else {
             return false;
         }

@@ -1,0 +1,493 @@
+#include "canvas/mucanvas.h"
+
+#include "canvas/muhtmlexposingcanvas.h"
+#include "commands/mucommand.h"
+#include "core/editormanager.h"
+#include "core/icore.h"
+#include "core/mainwindow.h"
+#include "model/document/editsymbolevent.h"
+#include "model/document/mudocument.h"
+#include "model/document/muscene.h"
+#include "model/document/muscenemanager.h"
+#include "model/elements/muelement.h"
+#include "model/elements/musymbolelement.h"
+#include "model/resources/muresource.h"
+#include "model/util/mueventlooplocker.h"
+#include "plugin/mueditor.h"
+
+#include <QApplication>
+#include <QChildEvent>
+#include <QContextMenuEvent>
+#include <QCursor>
+#include <QFocusEvent>
+#include <QMenu>
+#include <QTimer>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+
+#include <cmath>
+
+int MUCanvas::s_nCurrentCanvasId = -1;
+
+namespace {
+
+const char kCanvasIdScriptName[] = "murel-canvas-id";
+
+bool isFinite(double d)
+{
+    return std::isfinite(d);
+}
+
+// The canvas page never leaves itself: a main-frame navigation to any other
+// address, and any new window, is refused. Frames of project content keep
+// their own navigation.
+class MUCanvasPage : public QWebEnginePage
+{
+public:
+    explicit MUCanvasPage(QObject *parent) : QWebEnginePage(parent) {}
+
+protected:
+    bool acceptNavigationRequest(const QUrl &url, NavigationType, bool bMainFrame) override
+    {
+        if (!bMainFrame)
+            return true;
+        const QUrl urlPage = url.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment);
+        // The first main-frame load is the editor's own.
+        if (m_urlHome.isEmpty()) {
+            m_urlHome = urlPage;
+            return true;
+        }
+        if (urlPage == m_urlHome)
+            return true;
+        qWarning().noquote() << "Canvas page: refused to navigate to" << url.toString(QUrl::RemoveQuery);
+        return false;
+    }
+    QWebEnginePage *createWindow(WebWindowType) override { return nullptr; }
+
+private:
+    QUrl m_urlHome;
+};
+
+} // namespace
+
+MUCanvasHooks &MUCanvas::hooks()
+{
+    static MUCanvasHooks s_hooks;
+    return s_hooks;
+}
+
+MUCanvas::MUCanvas(MUEditor *pEditor, QWidget *pContext, QWidget *pParent)
+    : QWebEngineView(pParent),
+      m_pEditor(pEditor),
+      m_pContext(pContext),
+      m_ptSceneOffset(200.0, 150.0)
+{
+    m_nCanvasId = ++s_nCurrentCanvasId;
+    setPage(new MUCanvasPage(this));
+    m_pExposingCanvas = new MUHTMLExposingCanvas(this);
+
+    initActions();
+    updateActions();
+    if (hooks().createTextEditor)
+        hooks().createTextEditor(this);
+
+    setMouseTracking(true);
+    setFocusPolicy(Qt::ClickFocus);
+    setAcceptDrops(true);
+    setContextMenuPolicy(Qt::PreventContextMenu);
+    installCanvasIdScript();
+
+    connect(this, &QWebEngineView::renderProcessTerminated, this, &MUCanvas::reloadOnCrashed);
+    if (pEditor) {
+        connect(pEditor, &IEditor::aboutToActivate, this, [this] {
+            updatePasteShortcut();
+            if (m_bEditingText) {
+                if (hooks().showFloatToolbar)
+                    hooks().showFloatToolbar(this, true);
+                emit m_pExposingCanvas->requestSendCurrentTextFormat();
+            }
+        });
+        connect(EditorManager::getInstance(), &EditorManager::editorDeactivated, this, [this](IEditor *pEditor) {
+            if (pEditor != m_pEditor)
+                return;
+            pauseTimeline();
+            if (m_bEditingText && hooks().showFloatToolbar)
+                hooks().showFloatToolbar(this, false);
+        });
+    }
+    connect(this, &QWebEngineView::loadFinished, this, &MUCanvas::onLoadFinished);
+}
+
+MUCanvas::~MUCanvas()
+{
+    for (const QMetaObject::Connection &c : qAsConst(m_lsDocumentConnections))
+        disconnect(c);
+    delete m_pContextMenu;
+    delete m_pBreakpointMenu;
+}
+
+MUDocument *MUCanvas::getDocument() const
+{
+    return m_pDocument.data();
+}
+
+void MUCanvas::setDocument(MUDocument *pDocument)
+{
+    m_pDocument = pDocument;
+}
+
+MUEditor *MUCanvas::getEditor() const
+{
+    return m_pEditor.data();
+}
+
+MUScene *MUCanvas::getCurrentScene() const
+{
+    return m_pCurrentScene.data();
+}
+
+// ---- view state ----
+
+void MUCanvas::setZoomFactor(double dFactor, bool bNotifyJS, bool bNotifyZoomCtrl)
+{
+    if (!isFinite(dFactor))
+        return;
+    pauseTimeline();
+    if (dFactor > 4.0)
+        dFactor = 4.0;
+    if (!(dFactor > 0.1))
+        dFactor = 0.1;
+    m_dZoomFactor = dFactor;
+    if (bNotifyJS)
+        emit m_pExposingCanvas->zoomFactorChanged(m_dZoomFactor);
+    if (bNotifyZoomCtrl)
+        emit zoomInfoChanged(m_dZoomFactor, m_bFitToViewport);
+}
+
+void MUCanvas::setFitToViewport(bool bFit, bool bNotifyJS, bool bNotifyZoomCtrl)
+{
+    pauseTimeline();
+    m_bFitToViewport = bFit;
+    if (bNotifyJS)
+        emit m_pExposingCanvas->fitToViewportChanged(bFit);
+    if (bNotifyZoomCtrl)
+        emit zoomInfoChanged(m_dZoomFactor, bFit);
+}
+
+void MUCanvas::showRuler(bool bShow)
+{
+    if (bShow == m_bShowRuler)
+        return;
+    m_bShowRuler = bShow;
+    emit m_pExposingCanvas->rulerVisibilityChanged(bShow);
+}
+
+void MUCanvas::setSnapEnabled(bool bEnabled)
+{
+    m_bSnapEnabled = bEnabled;
+    emit m_pExposingCanvas->snapEnabledChanged(bEnabled);
+}
+
+void MUCanvas::showContainerHandler(bool bShow)
+{
+    if (bShow == m_bShowContainerHandler)
+        return;
+    m_bShowContainerHandler = bShow;
+    emit m_pExposingCanvas->containerHandlerVisibilityChanged(bShow);
+}
+
+void MUCanvas::toggleTransformTools(int nTools)
+{
+    int nSet = m_nTransformTools ^ nTools;
+    if (nSet & 8) {
+        // Rotating the view excludes every other tool.
+        if (nTools & 8) {
+            nSet = 8;
+            m_nTransformTools = nSet;
+            deselectAll();
+        } else {
+            nSet &= ~8;
+        }
+    }
+    m_nTransformTools = nSet;
+    emit m_pExposingCanvas->transformToolChanged(nSet);
+}
+
+void MUCanvas::setTransformTools(int nTools)
+{
+    if (nTools == m_nTransformTools)
+        return;
+    m_nTransformTools = nTools;
+    if (nTools & 8)
+        deselectAll();
+    emit m_pExposingCanvas->transformToolChanged(nTools);
+}
+
+void MUCanvas::setSceneOffset(double dX, double dY)
+{
+    if (isFinite(dX) && isFinite(dY))
+        m_ptSceneOffset = QPointF(dX, dY);
+}
+
+void MUCanvas::setScrollValue(double dX, double dY)
+{
+    if (isFinite(dX) && isFinite(dY))
+        m_ptScrollValue = QPointF(dX, dY);
+}
+
+QPointF MUCanvas::mapToCurrentScene(const QPointF &pt) const
+{
+    return (pt - m_ptSceneOffset + m_ptScrollValue) / m_dZoomFactor;
+}
+
+QPointF MUCanvas::mapFromCurrentScene(const QPointF &pt) const
+{
+    return pt * m_dZoomFactor + m_ptSceneOffset - m_ptScrollValue;
+}
+
+void MUCanvas::changeStageView(MU::StageView eView)
+{
+    emit m_pExposingCanvas->changeStageView(int(eView));
+}
+
+void MUCanvas::changeCursor(Qt::CursorShape eShape)
+{
+    setCursor(eShape);
+}
+
+void MUCanvas::pauseTimeline()
+{
+    if (m_pDocument)
+        m_pDocument->pause();
+}
+
+void MUCanvas::focusToMe()
+{
+    if (MainWindow *pWindow = ICore::getMainWindow())
+        pWindow->activateWindow();
+    setFocus(Qt::OtherFocusReason);
+}
+
+void MUCanvas::deselectAll()
+{
+    MUScene *pScene = getCurrentScene();
+    if (!pScene)
+        return;
+    auto *pCommand = new MUCommand(m_pDocument, QStringLiteral("deselect all"), nullptr, nullptr);
+    pCommand->createActionsForDeselectAll(pScene->getSelectedElements(true), nullptr);
+    runOnce(pCommand, false);
+}
+
+void MUCanvas::setFocusedItemId(int nId)
+{
+    m_nFocusedItemId = nId;
+    if (hooks().targetSelectionChanged)
+        hooks().targetSelectionChanged();
+}
+
+MUElement *MUCanvas::getFocusedElement() const
+{
+    MUScene *pScene = getCurrentScene();
+    if (!pScene || m_nFocusedItemId < 0)
+        return nullptr;
+    return pScene->findElementById(m_nFocusedItemId);
+}
+
+void MUCanvas::addRectangle()
+{
+    pauseTimeline();
+    emit m_pExposingCanvas->insertRectangle();
+}
+
+void MUCanvas::addRoundedRect()
+{
+    pauseTimeline();
+    emit m_pExposingCanvas->insertRoundedRect();
+}
+
+void MUCanvas::addEllipse()
+{
+    pauseTimeline();
+    emit m_pExposingCanvas->insertEllipse();
+}
+
+// ---- page bridge ----
+
+void MUCanvas::installCanvasIdScript()
+{
+    // Runs before any script of the page, in every load: the page knows its
+    // id from its first line on.
+    QWebEngineScriptCollection &scripts = page()->scripts();
+    for (const QWebEngineScript &script : scripts.findScripts(QLatin1String(kCanvasIdScriptName)))
+        scripts.remove(script);
+    QWebEngineScript script;
+    script.setName(QLatin1String(kCanvasIdScriptName));
+    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    script.setWorldId(QWebEngineScript::MainWorld);
+    script.setRunsOnSubFrames(false);
+    script.setSourceCode(QStringLiteral("window.canvasId = %1;").arg(m_nCanvasId));
+    scripts.insert(script);
+}
+
+void MUCanvas::onPageLoaded()
+{
+    page()->runJavaScript(QStringLiteral("window.canvasId = %1;").arg(m_nCanvasId));
+}
+
+void MUCanvas::onLoadFinished(bool bOk)
+{
+    if (bOk)
+        m_nCrashesWithoutLoad = 0;
+    onPageLoaded();
+}
+
+void MUCanvas::reloadOnCrashed(QWebEnginePage::RenderProcessTerminationStatus eStatus, int nExitCode)
+{
+    if (eStatus == QWebEnginePage::NormalTerminationStatus)
+        return;
+    // The page that edited a text is gone: without this the view would keep
+    // swallowing all input.
+    if (m_bEditingText)
+        setEditingText(false);
+    ++m_nCrashesWithoutLoad;
+    if (m_nCrashesWithoutLoad >= kMaxCrashReloads) {
+        qWarning().noquote() << QStringLiteral("Canvas %1: the page crashed %2 times in a row (exit code %3); "
+                                               "not reloading it again until asked")
+                                    .arg(m_nCanvasId)
+                                    .arg(m_nCrashesWithoutLoad)
+                                    .arg(nExitCode);
+        return;
+    }
+    QTimer::singleShot(0, this, [this] { reload(); });
+}
+
+void MUCanvas::reloadCanvas()
+{
+    if (m_bEditingText)
+        setEditingText(false);
+    m_nCrashesWithoutLoad = 0;
+    reload();
+}
+
+void MUCanvas::editSymbol(int nId)
+{
+    MUScene *pScene = getCurrentScene();
+    if (!pScene || !m_pDocument)
+        return;
+    MUElement *pElement = pScene->findElementById(nId);
+    if (!pElement || pElement->getType() != MU::ElementSymbol)
+        return;
+    MUResource *pResource = static_cast<MUSymbolElement *>(pElement)->getSymbolResource();
+    if (!pResource)
+        return;
+    QCoreApplication::postEvent(m_pDocument, new EditSymbolEvent(pResource->getId()));
+}
+
+void MUCanvas::endEditSymbol()
+{
+    if (m_pDocument)
+        m_pDocument->endEditingSymbol();
+}
+
+void MUCanvas::onAllTaskFinished()
+{
+    MUEventLoopLocker *pLocker = MUEventLoopLocker::getInstance();
+    if (pLocker->isWaiting())
+        pLocker->stopWaiting();
+}
+
+void MUCanvas::runOnce(MUCommand *pCommand, bool bChangesProject)
+{
+    if (!pCommand)
+        return;
+    if (pCommand->getActions().isEmpty()) {
+        delete pCommand;
+        return;
+    }
+    // The document may go while the command's notices run.
+    QPointer<MUDocument> pDocument = pCommand->getDocument();
+    pCommand->redo();
+    delete pCommand;
+    if (bChangesProject && pDocument)
+        pDocument->markModifiedOutsideHistory();
+}
+
+// ---- events ----
+
+bool MUCanvas::event(QEvent *pEvent)
+{
+    switch (pEvent->type()) {
+    case QEvent::FocusIn:
+        focusInEvent(static_cast<QFocusEvent *>(pEvent));
+        return true;
+    case QEvent::FocusOut:
+        focusOutEvent(static_cast<QFocusEvent *>(pEvent));
+        return true;
+    default:
+        break;
+    }
+    if (m_bEditingText) {
+        if (pEvent->type() == QEvent::ContextMenu) {
+            showContextMenu(QCursor::pos());
+            return true;
+        }
+        // The page owns the input while it edits a text; the view's own
+        // handling (shortcuts, drops) would act on the canvas instead.
+        // Geometry, paint and life-cycle events still reach the view.
+        if (dynamic_cast<QInputEvent *>(pEvent) || pEvent->type() == QEvent::ShortcutOverride
+            || pEvent->type() == QEvent::DragEnter || pEvent->type() == QEvent::DragMove
+            || pEvent->type() == QEvent::Drop) {
+            pEvent->accept();
+            return true;
+        }
+    }
+    return QWebEngineView::event(pEvent);
+}
+
+void MUCanvas::focusInEvent(QFocusEvent *pEvent)
+{
+    QWidget::focusInEvent(pEvent);
+    handleFocusIn();
+}
+
+void MUCanvas::handleFocusIn()
+{
+    if (!m_pDocument)
+        return;
+    auto *pCommand = new MUCommand(m_pDocument, QString(), this, nullptr);
+    pCommand->createActionForDeselectAllSceneButCurrent();
+    runOnce(pCommand, false);
+}
+
+void MUCanvas::focusOutEvent(QFocusEvent *pEvent)
+{
+    // The page keeps its focus state: its editing tools stay active while a
+    // panel or a menu has the keyboard.
+    pEvent->accept();
+}
+
+void MUCanvas::childEvent(QChildEvent *pEvent)
+{
+    if (pEvent->added() && pEvent->child())
+        pEvent->child()->installEventFilter(this);
+    QWebEngineView::childEvent(pEvent);
+}
+
+bool MUCanvas::eventFilter(QObject *pWatched, QEvent *pEvent)
+{
+    if (pEvent->type() == QEvent::FocusIn && pWatched != this) {
+        handleFocusIn();
+        return true;
+    }
+    if (pEvent->type() == QEvent::FocusOut && pWatched != this && pWatched != m_pContextMenu) {
+        pEvent->ignore();
+        return true;
+    }
+    return QWebEngineView::eventFilter(pWatched, pEvent);
+}
+
+void MUCanvas::contextMenuEvent(QContextMenuEvent *pEvent)
+{
+    showContextMenu(pEvent->globalPos());
+    pEvent->accept();
+}

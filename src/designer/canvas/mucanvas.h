@@ -1,0 +1,254 @@
+#pragma once
+
+#include "model/document/mutypes.h"
+
+#include <QJsonObject>
+#include <QPointer>
+#include <QPointF>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+#include <functional>
+
+class MUCanvas;
+class MUCommand;
+class MUDocument;
+class MUEditor;
+class MUElement;
+class MUFreeFormShape;
+class MUHTMLExposingCanvas;
+class MUScene;
+class MUUpdateViewInfo;
+class QAction;
+class QMenu;
+class QMimeData;
+
+// What the rich-text front end and the shared dialogs do for a canvas. The
+// text-editing layer, the events-and-actions dialog and the font box install
+// their parts; an unset entry is skipped.
+struct MUCanvasHooks
+{
+    // Called once per canvas at construction (the text editor front end).
+    std::function<void(MUCanvas *)> createTextEditor;
+    // Text editing started or ended.
+    std::function<void(MUCanvas *, bool)> setEditing;
+    std::function<void(MUCanvas *)> updatePasteAction;
+    // The menu shown while text is edited; null for none.
+    std::function<QMenu *(MUCanvas *)> textContextMenu;
+    std::function<void(MUCanvas *)> selectAllText;
+    std::function<void(MUCanvas *, const QJsonObject &)> setCurrentFormat;
+    std::function<void(MUCanvas *, const QString &)> editHtml;
+    // JSON array of {"cmd", "pattern"}.
+    std::function<QString(MUCanvas *)> shortcutsData;
+    // The floating toolbar: moved to a global point, shown or hidden.
+    std::function<void(MUCanvas *, const QPoint &)> moveFloatToolbar;
+    std::function<void(MUCanvas *, bool)> showFloatToolbar;
+    // Reloads the web fonts of the text toolbar's font box from the document.
+    std::function<void(MUCanvas *, MUDocument *)> reloadFontList;
+    // The focused element changed: the events-and-actions dialog follows.
+    std::function<void()> targetSelectionChanged;
+};
+
+// The design canvas of one editor window: a web view showing the canvas
+// page, which draws the current scene and reports the author's edits. The
+// page and the canvas talk over the host's web channel through the canvas's
+// MUHTMLExposingCanvas. The canvas sends the page the whole scene on request
+// and every later model change, keeps the view state (zoom, rulers, tools)
+// and offers the canvas's actions and context menus.
+class MUCanvas : public QWebEngineView
+{
+    Q_OBJECT
+public:
+    MUCanvas(MUEditor *pEditor, QWidget *pContext, QWidget *pParent);
+    ~MUCanvas() override;
+
+    static MUCanvasHooks &hooks();
+
+    int getCanvasId() const { return m_nCanvasId; }
+    MUHTMLExposingCanvas *getExposingCanvas() const { return m_pExposingCanvas; }
+    MUDocument *getDocument() const;
+    void setDocument(MUDocument *pDocument);
+    QWidget *getContext() const { return m_pContext; }
+    MUEditor *getEditor() const;
+    MUScene *getCurrentScene() const;
+
+    // ---- view state ----
+    void setZoomFactor(double dFactor, bool bNotifyJS, bool bNotifyZoomCtrl);
+    void setFitToViewport(bool bFit, bool bNotifyJS, bool bNotifyZoomCtrl);
+    double getZoomFactor() const { return m_dZoomFactor; }
+    bool getFitToViewport() const { return m_bFitToViewport; }
+    void showRuler(bool bShow);
+    bool isRulerVisible() const { return m_bShowRuler; }
+    void setSnapEnabled(bool bEnabled);
+    bool isSnapEnabled() const { return m_bSnapEnabled; }
+    void showContainerHandler(bool bShow);
+    bool isContainerHandlerVisible() const { return m_bShowContainerHandler; }
+    void toggleTransformTools(int nTools);
+    void setTransformTools(int nTools);
+    int getTransformTools() const { return m_nTransformTools; }
+    void SetAlignToContainer(bool bAlign) { m_bAlignToContainer = bAlign; }
+    bool IsAlignToContainer() const { return m_bAlignToContainer; }
+    void SetFuildLayout(bool bFluid) { m_bFluidLayout = bFluid; }
+    bool IsFluidLayout() const { return m_bFluidLayout; }
+    // Page reports; values that are not finite are ignored.
+    void setSceneOffset(double dX, double dY);
+    void setScrollValue(double dX, double dY);
+    QPointF getSceneOffset() const { return m_ptSceneOffset; }
+    QPointF getScrollValue() const { return m_ptScrollValue; }
+    QPointF mapToCurrentScene(const QPointF &pt) const;
+    QPointF mapFromCurrentScene(const QPointF &pt) const;
+    void changeStageView(MU::StageView eView);
+    void changeCursor(Qt::CursorShape eShape);
+    void pauseTimeline();
+    void focusToMe();
+    // Clears the selection of the current scene, outside the undo history.
+    void deselectAll();
+    void setFocusedItemId(int nId);
+    int getFocusedItemId() const { return m_nFocusedItemId; }
+    MUElement *getFocusedElement() const;
+    void addRectangle();
+    void addRoundedRect();
+    void addEllipse();
+    QPoint getContextMenuPos() const { return m_ptContextMenuPos; }
+
+    // ---- page bridge ----
+    // Tells the page its canvas id.
+    void onPageLoaded();
+    void reloadOnCrashed(QWebEnginePage::RenderProcessTerminationStatus eStatus, int nExitCode);
+    // Reloads the page at the author's request; also resumes after the
+    // crash limit was reached.
+    void reloadCanvas();
+    void editSymbol(int nId);
+    void endEditSymbol();
+    void onAllTaskFinished();
+    // Consecutive render-process crashes without a finished load after which
+    // the canvas stops reloading by itself.
+    static constexpr int kMaxCrashReloads = 3;
+
+    // ---- document and dispatch ----
+    void handleDocumentLoaded();
+    void handleDocumentChanged(QObject *pUpdateInfo);
+    void handleDocumentClosing();
+    void sendSceneDataToJS();
+    // The scene packet as compact JSON; empty without a current scene.
+    QByteArray buildScenePacket() const;
+    bool shouldNotifyActionToJS(MUUpdateViewInfo *pInfo) const;
+    static bool shouldRepaintWhenFinishedCommand(MUUpdateViewInfo *pInfo);
+    static bool shouldUpdateScenePosWhenFinishedCommand(MUUpdateViewInfo *pInfo);
+
+    // ---- actions, menus, editing states ----
+    void updateActions();
+    void showContextMenu();
+    void showContextMenu(const QPoint &ptGlobal);
+    QMenu *getContextMenu() const { return m_pContextMenu; }
+    QMenu *getBreakpointMenu() const { return m_pBreakpointMenu; }
+    QMenu *getEditPointMenu() const { return m_pEditPointMenu; }
+    // The menu that showContextMenu would run now (tests read it instead of
+    // running it).
+    QMenu *contextMenuForState();
+    void onSelectAll();
+    void editText();
+    void stopEditText(bool bImmediately = false);
+    bool isEditingText() const { return m_bEditingText; }
+    void setEditingText(bool bEditingText, int nToolBarX = 0, int nToolBarY = 0);
+    void onTextFormatChanged(const QString &strInfo);
+    void editTextInnerHTML(const QString &strText);
+    void onTextEditShortcutsChanged();
+    void updatePasteShortcut();
+    void editPoint();
+    void openPath();
+    void straightSegment();
+    MUFreeFormShape *getEditPointFreeFormShape() const;
+    void editSymbolClicked();
+    void setEditingBreakpoint(int nDirection, int nValue, int nRulerPos);
+    bool isEditingBreakpoint() const { return m_bEditingBreakpoint; }
+    void setCurrentBreakpoint(int nDirection, int nPos);
+    void addBreakpoint();
+    void removeBreakpoint();
+    void updateMediaProps(int nElementId, int nVideoWidth, int nVideoHeight, int nDuration);
+    bool canAcceptMimeData(const QMimeData *pData) const;
+
+    QAction *getCopyAction() const { return m_pCopyAction; }
+    QAction *getCutAction() const { return m_pCutAction; }
+    QAction *getPasteAction() const { return m_pPasteAction; }
+    QAction *getPasteHereAction() const { return m_pPasteHereAction; }
+    QAction *getPasteWithAnimationAction() const { return m_pPasteWithAnimationAction; }
+    QAction *getDeleteAction() const { return m_pDeleteAction; }
+    QAction *getSelectAllAction() const { return m_pSelectAllAction; }
+    QAction *getEditTextAction() const { return m_pEditTextAction; }
+    QAction *getEditPointAction() const { return m_pEditPointAction; }
+    QAction *getEditSymbolAction() const { return m_pEditSymbolAction; }
+    QAction *getOpenPathAction() const { return m_pOpenPathAction; }
+    QAction *getRemoveBreakpointAction() const { return m_pRemoveBreakpointAction; }
+
+signals:
+    void zoomInfoChanged(double dZoomFactor, bool bFitToViewport);
+
+protected:
+    bool event(QEvent *pEvent) override;
+    bool eventFilter(QObject *pWatched, QEvent *pEvent) override;
+    void childEvent(QChildEvent *pEvent) override;
+    void focusInEvent(QFocusEvent *pEvent) override;
+    void focusOutEvent(QFocusEvent *pEvent) override;
+    void contextMenuEvent(QContextMenuEvent *pEvent) override;
+
+private:
+    void initActions();
+    void onLoadFinished(bool bOk);
+    // Runs a command once, outside the undo history, and deletes it. With
+    // bChangesProject the project counts as modified until saved: the change
+    // is in no undo step that would mark it.
+    void runOnce(MUCommand *pCommand, bool bChangesProject);
+    void handleFocusIn();
+    void installCanvasIdScript();
+
+    static int s_nCurrentCanvasId;
+    static bool s_bRestoreShortcut;
+
+    QPointer<MUEditor> m_pEditor;
+    QPointer<QWidget> m_pContext;
+    int m_nCanvasId = -1;
+    MUHTMLExposingCanvas *m_pExposingCanvas = nullptr;
+    QPointer<MUDocument> m_pDocument;
+    QPointer<MUScene> m_pCurrentScene;
+    QPointF m_ptSceneOffset;
+    QPointF m_ptScrollValue;
+    QPoint m_ptContextMenuPos;
+    double m_dZoomFactor = 1.0;
+    bool m_bFitToViewport = false;
+    bool m_bShowRuler = true;
+    bool m_bShowContainerHandler = false;
+    bool m_bEditingText = false;
+    bool m_bSnapEnabled = true;
+    int m_nTransformTools = 0;
+    bool m_bEditingBreakpoint = false;
+    int m_nBreakpointDirection = 0;
+    int m_nBreakpointValue = 0;
+    int m_nBreakpointRulerPos = 0;
+    bool m_bNeedRepaint = false;
+    bool m_bNeedUpdateScenePos = false;
+    bool m_bFontListChanged = false;
+    int m_nFocusedItemId = -1;
+    bool m_bAlignToContainer = true;
+    bool m_bFluidLayout = false;
+    // Crashes since the last finished load.
+    int m_nCrashesWithoutLoad = 0;
+    QList<QMetaObject::Connection> m_lsDocumentConnections;
+
+    QAction *m_pCopyAction = nullptr;
+    QAction *m_pCutAction = nullptr;
+    QAction *m_pPasteAction = nullptr;
+    QAction *m_pPasteHereAction = nullptr;
+    QAction *m_pPasteWithAnimationAction = nullptr;
+    QAction *m_pDeleteAction = nullptr;
+    QAction *m_pSelectAllAction = nullptr;
+    QAction *m_pEditTextAction = nullptr;
+    QAction *m_pEditPointAction = nullptr;
+    QAction *m_pEditSymbolAction = nullptr;
+    QAction *m_pOpenPathAction = nullptr;
+    QAction *m_pStraightSegmentAction = nullptr;
+    QAction *m_pRemoveBreakpointAction = nullptr;
+    QMenu *m_pContextMenu = nullptr;
+    QMenu *m_pBreakpointMenu = nullptr;
+    QMenu *m_pEditPointMenu = nullptr;
+};

@@ -1,0 +1,516 @@
+// The scene packet and the dispatch of the document's view updates to the
+// canvas page.
+#include "canvas/mucanvas.h"
+
+#include "canvas/muhtmlexposingcanvas.h"
+#include "commands/mucmdparam.h"
+#include "commands/mucommandaction.h"
+#include "commands/muelementcommandaction.h"
+#include "commands/muupdateviewinfo.h"
+#include "model/animation/muanimation.h"
+#include "model/animation/mukeyframe.h"
+#include "model/animation/mumotionpath.h"
+#include "model/animation/mutimeline.h"
+#include "model/animation/mutimelinemanager.h"
+#include "model/document/mubreakpointmanager.h"
+#include "model/document/mudocument.h"
+#include "model/document/muloadindicatorprops.h"
+#include "model/document/mupreloader.h"
+#include "model/document/muscene.h"
+#include "model/document/muscenemanager.h"
+#include "model/elements/muelement.h"
+#include "model/resources/muresource.h"
+#include "model/resources/muresourcemanager.h"
+#include "plugin/mueditor.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+using CA = MUCommandAction;
+using EA = MUElementCommandAction;
+
+namespace {
+
+MUCmdParam *paramAt(const MUUpdateViewInfo *pInfo, int nIndex)
+{
+    if (!pInfo->params || nIndex < 0 || nIndex >= pInfo->params->size())
+        return nullptr;
+    return pInfo->params->at(nIndex);
+}
+
+int paramCount(const MUUpdateViewInfo *pInfo)
+{
+    return pInfo->params ? pInfo->params->size() : 0;
+}
+
+MUElement *elementAt(const MUUpdateViewInfo *pInfo, int nIndex)
+{
+    MUCmdParam *pParam = paramAt(pInfo, nIndex);
+    return pParam ? pParam->getAsElement() : nullptr;
+}
+
+int intAt(const MUUpdateViewInfo *pInfo, int nIndex)
+{
+    MUCmdParam *pParam = paramAt(pInfo, nIndex);
+    return pParam ? pParam->getAsInt() : 0;
+}
+
+MUTimeline *timelineAt(const MUUpdateViewInfo *pInfo, int nIndex)
+{
+    MUCmdParam *pParam = paramAt(pInfo, nIndex);
+    return pParam ? pParam->getAsTimeline() : nullptr;
+}
+
+QPair<int, int> pairAt(const MUUpdateViewInfo *pInfo, int nIndex)
+{
+    MUCmdParam *pParam = paramAt(pInfo, nIndex);
+    return pParam ? pParam->getAsIntPair() : QPair<int, int>(0, 0);
+}
+
+bool elementInScene(MUElement *pElement, MUScene *pScene)
+{
+    return pElement && pElement->getScene() == pScene;
+}
+
+MUTimeline *timelineOfKeyframe(MUKeyframe *pKeyframe)
+{
+    MUAnimation *pAnimation = pKeyframe ? pKeyframe->getParent() : nullptr;
+    return pAnimation ? qobject_cast<MUTimeline *>(pAnimation->parent()) : nullptr;
+}
+
+// Positions of the layout key of the element actions bound to one layout.
+bool layoutPositions(int nId, int &nH, int &nV)
+{
+    switch (nId) {
+    case EA::ChangeGeometry: nH = 1; nV = 2; return true;
+    case EA::ChangeBorder: nH = 5; nV = 6; return true;
+    case EA::ChangeBackground: nH = 14; nV = 15; return true;
+    case EA::ChangeOpacity:
+    case EA::ChangeShapeAdjustments:
+    case EA::ChangeClassName:
+    case EA::ChangeDisplay:
+    case EA::ChangeCursor: nH = 3; nV = 4; return true;
+    case EA::ChangeText:
+    case EA::ChangeClip: nH = 17; nV = 18; return true;
+    case EA::ChangeOverflow: nH = 4; nV = 5; return true;
+    case EA::ChangeBgImage:
+    case EA::ChangeCorner:
+    case EA::ChangeFilter: nH = 10; nV = 11; return true;
+    case EA::ChangeShadow: nH = 7; nV = 8; return true;
+    default: return false;
+    }
+}
+
+} // namespace
+
+void MUCanvas::handleDocumentLoaded()
+{
+    auto *pDocument = m_pEditor ? qobject_cast<MUDocument *>(m_pEditor->getDocument()) : nullptr;
+    if (!pDocument)
+        return;
+    for (const QMetaObject::Connection &c : qAsConst(m_lsDocumentConnections))
+        disconnect(c);
+    m_lsDocumentConnections.clear();
+    m_pDocument = pDocument;
+    MUSymbol *pSymbol = pDocument->getCurrentSymbol();
+    m_pCurrentScene = pSymbol && pSymbol->getSceneManager() ? pSymbol->getSceneManager()->getCurrentScene() : nullptr;
+    updateActions();
+    m_lsDocumentConnections << connect(pDocument, &MUDocument::changeAutoKeyframeMode, m_pExposingCanvas,
+                                       &MUHTMLExposingCanvas::autoKeyframeModeChanged)
+                            << connect(pDocument, &MUDocument::locationChanged, this, &MUCanvas::sendSceneDataToJS);
+    if (hooks().reloadFontList)
+        hooks().reloadFontList(this, pDocument);
+}
+
+void MUCanvas::handleDocumentClosing()
+{
+}
+
+QByteArray MUCanvas::buildScenePacket() const
+{
+    MUScene *pScene = getCurrentScene();
+    MUDocument *pDocument = m_pDocument.data();
+    if (!pScene || !pDocument)
+        return QByteArray();
+    MUSymbol *pSymbol = pDocument->getCurrentSymbol();
+    QJsonObject joPacket;
+    QJsonObject joScene;
+    pScene->serializeToExport(joScene, true, true, true);
+    joPacket.insert(QStringLiteral("scene"), joScene);
+    QJsonArray jaResources;
+    if (MUResourceManager *pResources = pDocument->getResourceManager())
+        pResources->serializeToExport(jaResources, true, true);
+    joPacket.insert(QStringLiteral("resources"), jaResources);
+    if (m_pEditor)
+        joPacket.insert(QStringLiteral("outputCss"), m_pEditor->getCSSContent(true));
+    MUResource *pSymbolResource = nullptr;
+    if (pSymbol && pSymbol != static_cast<MUSymbol *>(pDocument) && pDocument->getResourceManager())
+        pSymbolResource = pDocument->getResourceManager()->getResourceForSymbol(pSymbol);
+    joPacket.insert(QStringLiteral("symbolResourceId"), pSymbolResource ? pSymbolResource->getId() : -1);
+    joPacket.insert(QStringLiteral("containerW"), pSymbol ? pSymbol->getWidth() : 0);
+    joPacket.insert(QStringLiteral("containerH"), pSymbol ? pSymbol->getHeight() : 0);
+    joPacket.insert(QStringLiteral("docAlign"), pSymbol ? pSymbol->getAlignment() : 0);
+    joPacket.insert(QStringLiteral("autoAddKeyframe"), pDocument->isAutoKeyframeMode());
+    joPacket.insert(QStringLiteral("showContainerHandler"), m_bShowContainerHandler);
+    joPacket.insert(QStringLiteral("transformTools"), m_nTransformTools);
+    // A reloaded page gets its view back from the packet.
+    joPacket.insert(QStringLiteral("zoomFactor"), m_dZoomFactor);
+    joPacket.insert(QStringLiteral("fitToViewport"), m_bFitToViewport);
+    joPacket.insert(QStringLiteral("showRuler"), m_bShowRuler);
+    joPacket.insert(QStringLiteral("snapEnabled"), m_bSnapEnabled);
+    MUBreakpointManager *pBreakpoints = pSymbol ? pSymbol->getBreakpointManager() : nullptr;
+    if (pBreakpoints && (!pBreakpoints->getHBreakpoints().isEmpty() || !pBreakpoints->getVBreakpoints().isEmpty())) {
+        QJsonObject joBreakpoints;
+        pSymbol->getBreakpointManager()->serialize(joBreakpoints);
+        if (!joBreakpoints.isEmpty())
+            joPacket.insert(QStringLiteral("breakpoints"), joBreakpoints);
+    }
+    auto *pPreloader = qobject_cast<MUPreloader *>(pDocument);
+    if (pPreloader && pDocument->isPreloader() && pSymbol == static_cast<MUSymbol *>(pDocument)
+        && pPreloader->isUseLoadingIndicator() && pPreloader->getLoadingIndicatorProps()) {
+        QJsonObject joLoader;
+        pPreloader->getLoadingIndicatorProps()->serializeToExport(joLoader);
+        joPacket.insert(QStringLiteral("canvasLoaderData"), joLoader);
+    }
+    return QJsonDocument(joPacket).toJson(QJsonDocument::Compact);
+}
+
+void MUCanvas::sendSceneDataToJS()
+{
+    if (!getCurrentScene() || !m_pDocument) {
+        emit m_pExposingCanvas->currentSceneChanged(false, QString());
+        return;
+    }
+    emit m_pExposingCanvas->currentSceneChanged(true, QString::fromUtf8(buildScenePacket()));
+}
+
+void MUCanvas::handleDocumentChanged(QObject *pUpdateInfo)
+{
+    updateActions();
+    auto *pInfo = dynamic_cast<MUUpdateViewInfo *>(pUpdateInfo);
+    if (!pInfo || pInfo->sender == this || !pInfo->params)
+        return;
+    const int nId = pInfo->cmd;
+    const bool bNotify = shouldNotifyActionToJS(pInfo);
+    if (nId != CA::CommandFinished && bNotify) {
+        if (!m_bNeedRepaint)
+            m_bNeedRepaint = shouldRepaintWhenFinishedCommand(pInfo);
+        if (!m_bNeedUpdateScenePos)
+            m_bNeedUpdateScenePos = shouldUpdateScenePosWhenFinishedCommand(pInfo);
+    }
+    MUScene *pScene = getCurrentScene();
+    MUTimeline *pTimeline =
+        pScene && pScene->getTimelineManager() ? pScene->getTimelineManager()->getCurrentTimeline() : nullptr;
+    auto resendScene = [this] {
+        sendSceneDataToJS();
+        m_bNeedRepaint = false;
+        m_bNeedUpdateScenePos = false;
+    };
+
+    switch (nId) {
+    case CA::AddScene:
+    case CA::RemoveScene:
+    case CA::SelectScene:
+    case CA::EditedSymbolStackChanged: {
+        m_nFocusedItemId = -1;
+        MUSymbol *pSymbol = m_pDocument ? m_pDocument->getCurrentSymbol() : nullptr;
+        MUScene *pNow =
+            pSymbol && pSymbol->getSceneManager() ? pSymbol->getSceneManager()->getCurrentScene() : nullptr;
+        if (pNow == pScene) {
+            m_bNeedRepaint = false;
+            m_bNeedUpdateScenePos = false;
+            return;
+        }
+        m_pCurrentScene = pNow;
+        sendSceneDataToJS();
+        return;
+    }
+    case CA::ChangeStageWidth:
+    case CA::ChangeStageHeight:
+    case CA::AddLayoutRecord:
+    case CA::RemoveLayoutRecord:
+    case CA::ReplaceLayoutRecord:
+    case CA::AddLayoutAnimations:
+    case CA::RemoveLayoutAnimations:
+    case CA::ChangeCurrentLayout:
+    case CA::ChangePageCss:
+    case EA::ChangeEditPoint:
+        resendScene();
+        return;
+    case EA::ChangeGeometry: {
+        MUElement *pElement = elementAt(pInfo, 0);
+        bool bWhole = pElement
+                      && (pElement->getType() == MU::ElementScene || pElement->getType() == MU::ElementSymbol);
+        if (pElement && !bWhole) {
+            for (MUElement *pChild : pElement->getChildren()) {
+                if (pChild && pChild->getType() == MU::ElementSymbol) {
+                    bWhole = true;
+                    break;
+                }
+            }
+        }
+        if (bWhole) {
+            resendScene();
+            return;
+        }
+        break;
+    }
+    case CA::RestoreResources:
+    case CA::DeleteResources:
+        m_bFontListChanged = true;
+        break;
+    case CA::TextEditorCommand: {
+        MUCmdParam *pName = paramAt(pInfo, 0);
+        MUCmdParam *pValue = paramAt(pInfo, 1);
+        emit m_pExposingCanvas->execTextEditorCommand(pName ? pName->getAsString() : QString(),
+                                                      pValue ? pValue->getAsString() : QString());
+        break;
+    }
+    case CA::Play:
+        if (pTimeline)
+            emit m_pExposingCanvas->play(intAt(pInfo, 1));
+        return;
+    case CA::Pause:
+        if (pTimeline)
+            emit m_pExposingCanvas->pause(intAt(pInfo, 1));
+        return;
+    case CA::CurrentTime:
+        if (pTimeline) {
+            MUCmdParam *pSeeking = paramAt(pInfo, 1);
+            emit m_pExposingCanvas->setCurrentTime(intAt(pInfo, 0), pSeeking && pSeeking->getAsBool());
+        }
+        return;
+    case CA::StopAllTasks:
+        emit m_pExposingCanvas->finishAllTask();
+        break;
+    default:
+        break;
+    }
+
+    if (bNotify) {
+        QJsonObject joInfo;
+        MUSymbol *pSymbol = m_pDocument ? m_pDocument->getCurrentSymbol() : nullptr;
+        pInfo->serialize(joInfo, m_pDocument, pSymbol ? pSymbol->getResourceManager() : nullptr);
+        emit m_pExposingCanvas->dataChangedToJS(
+            QString::fromUtf8(QJsonDocument(joInfo).toJson(QJsonDocument::Compact)));
+        return;
+    }
+    if (nId != CA::CommandFinished)
+        return;
+    if (m_bNeedUpdateScenePos) {
+        m_bNeedUpdateScenePos = false;
+        emit m_pExposingCanvas->needUpdateScenePos();
+    }
+    if (m_bNeedRepaint) {
+        m_bNeedRepaint = false;
+        emit m_pExposingCanvas->needRepaint();
+    }
+    if (m_bFontListChanged) {
+        m_bFontListChanged = false;
+        if (hooks().reloadFontList && m_pDocument)
+            hooks().reloadFontList(this, m_pDocument);
+    }
+}
+
+bool MUCanvas::shouldNotifyActionToJS(MUUpdateViewInfo *pInfo) const
+{
+    MUScene *pScene = getCurrentScene();
+    if (!pInfo || pInfo->sender == this || !pScene || !pInfo->params)
+        return false;
+    MUTimeline *pTimeline = pScene->getTimelineManager() ? pScene->getTimelineManager()->getCurrentTimeline() : nullptr;
+    const QPair<int, int> layout = pScene->getCurrentLayoutID();
+    const int nId = pInfo->cmd;
+    switch (nId) {
+    case CA::RestoreResources:
+    case CA::DeleteResources:
+    case CA::ChangeMediaFile:
+    case CA::IncludeResource:
+    case CA::ChangePreloaderLoader:
+    case CA::UseLoadingIndicator:
+    case CA::ChangePageCss:
+    case EA::ChangeFreeFormPath:
+    case EA::ChangeEditPoint:
+    case EA::ChangeArrowStyle:
+        return true;
+    case CA::AddElement:
+    case CA::RemoveElement:
+        if (paramCount(pInfo) == 4)
+            return elementInScene(elementAt(pInfo, 3), pScene);
+        if (paramCount(pInfo) == 3) {
+            MUCmdParam *pParam = paramAt(pInfo, 2);
+            return pParam && pParam->getAsScene() == pScene;
+        }
+        return false;
+    case CA::MoveElementToParent:
+    case CA::ChangeElementOrder:
+    case CA::SelectElement:
+        return elementInScene(elementAt(pInfo, 0), pScene);
+    case CA::SetCurrentTimeline: {
+        MUTimeline *p = timelineAt(pInfo, 1);
+        return p && p->getScene() == pScene;
+    }
+    case CA::AddLabel:
+    case CA::RemoveLabel:
+    case CA::RenameLabel:
+    case CA::MoveLabel:
+        return pTimeline && timelineAt(pInfo, 0) == pTimeline;
+    case CA::AddAnimation:
+    case CA::RemoveAnimation:
+        return pTimeline && timelineAt(pInfo, 1) == pTimeline && pairAt(pInfo, 2) == layout;
+    case CA::AddKeyframe:
+    case CA::RemoveKeyframe:
+        return pTimeline && timelineAt(pInfo, 2) == pTimeline && pairAt(pInfo, 3) == layout;
+    case CA::ShiftKeyValues:
+    case CA::ChangeSegmentEasing:
+    case CA::SetSegmentTransition:
+    case CA::InvertKeyValues:
+    case CA::AddKeyValue:
+    case CA::RemoveKeyValue:
+    case CA::ChangeKeyValue:
+    case CA::MoveKeyValue:
+    case CA::OffsetKeyValues:
+    case CA::ChangeKeyframeUnit: {
+        MUCmdParam *pParam = paramAt(pInfo, 0);
+        return pTimeline && pParam && timelineOfKeyframe(pParam->getAsKeyframeAnimation()) == pTimeline;
+    }
+    case CA::AddAnchorPoint:
+    case CA::RemoveAnchorPoint:
+    case CA::ChangeAnchorKeyTime:
+    case CA::ChangeAnchorPoint:
+    case CA::InvertAnchorPoints: {
+        MUCmdParam *pParam = paramAt(pInfo, 0);
+        MUMotionPath *pPath = pParam ? pParam->getAsMotionPath() : nullptr;
+        auto *pKeyframe = pPath ? qobject_cast<MUKeyframe *>(pPath->getParent()) : nullptr;
+        return pTimeline && pKeyframe && timelineOfKeyframe(pKeyframe) == pTimeline;
+    }
+    case CA::ChangeIncludeOrder:
+    case CA::ChangeResourceFile:
+    case CA::ResourceFilesChanged: {
+        MUCmdParam *pParam = paramAt(pInfo, 0);
+        MUResource *pResource = pParam ? pParam->getAsResource() : nullptr;
+        return pResource && pResource->getUsageCount() > 0;
+    }
+    case CA::AddPlaybackEvent:
+    case CA::RemovePlaybackEvent:
+    case CA::ChangePlaybackEvent: {
+        MUCmdParam *pParam = paramAt(pInfo, 0);
+        MUAnimation *pAnimation = pParam ? pParam->getAsAnimation() : nullptr;
+        return pTimeline && pAnimation && pAnimation->parent() == pTimeline;
+    }
+    case CA::ChangeStageWidth:
+    case CA::ChangeStageHeight:
+    case CA::ChangeStageAlignment:
+    case CA::AddBreakpoint:
+    case CA::RemoveBreakpoint:
+    case CA::ChangeBreakpointSize:
+    case CA::ChangeCurrentLayout: {
+        MUCmdParam *pParam = paramAt(pInfo, 0);
+        return m_pDocument && pParam && pParam->getAsSymbol() == m_pDocument->getCurrentSymbol();
+    }
+    case CA::ChangeAutoOrient: {
+        MUCmdParam *pParam = paramAt(pInfo, 0);
+        MUAnimation *pAnimation = pParam ? pParam->getAsAnimation() : nullptr;
+        if (!pTimeline || !pAnimation || pAnimation->parent() != pTimeline)
+            return false;
+        MUKeyframe *pLocation = pAnimation->getKeyframe(MU::PropLocation);
+        return pLocation && !pLocation->getKeyValues().isEmpty();
+    }
+    case EA::ChangeLocked:
+    case EA::ChangeVisible:
+    case EA::ChangeImageResource:
+    case EA::ChangeMediaVolume:
+    case EA::ChangeMediaLoop:
+    case EA::ChangeMediaControls:
+    case EA::ChangeMediaResource:
+    case EA::ChangeHtmlWidgetSource:
+    case EA::ChangeHtmlWidgetHtml:
+    case EA::RefreshHtmlWidget:
+    case EA::ChangeAspectRatioLock:
+        return elementInScene(elementAt(pInfo, 0), pScene);
+    case EA::ChangeSavedValue:
+        return elementInScene(elementAt(pInfo, 0), pScene) && pairAt(pInfo, 2) == layout;
+    case EA::ChangePerspectiveOrigin: {
+        MUCmdParam *pParam = paramAt(pInfo, 0);
+        MUElement *pTarget = pParam ? (pParam->getAsScene() ? pParam->getAsScene() : pParam->getAsElement()) : nullptr;
+        return pTarget == pScene && intAt(pInfo, 2) == layout.first && intAt(pInfo, 3) == layout.second;
+    }
+    default:
+        break;
+    }
+    int nH = 0;
+    int nV = 0;
+    if (layoutPositions(nId, nH, nV))
+        return elementInScene(elementAt(pInfo, 0), pScene) && paramAt(pInfo, nH) && paramAt(pInfo, nV)
+               && intAt(pInfo, nH) == layout.first && intAt(pInfo, nV) == layout.second;
+    return false;
+}
+
+bool MUCanvas::shouldRepaintWhenFinishedCommand(MUUpdateViewInfo *pInfo)
+{
+    if (!pInfo)
+        return false;
+    const int nId = pInfo->cmd;
+    if ((nId >= CA::AddKeyframe && nId <= CA::AddAnchorPoint) || (nId >= CA::AddPlaybackEvent && nId <= CA::ChangeStageAlignment)
+        || (nId >= CA::AddBreakpoint && nId <= CA::ChangeCurrentLayout))
+        return true;
+    switch (nId) {
+    case CA::AddElement:
+    case CA::RemoveElement:
+    case CA::MoveElementToParent:
+    case CA::SetCurrentTimeline:
+    case CA::AddAnimation:
+    case CA::RemoveAnimation:
+    case CA::RemoveAnchorPoint:
+    case CA::ChangeAnchorPoint:
+    case CA::SelectElement:
+    case CA::ChangeAutoOrient:
+    case CA::Pause:
+    case CA::CurrentTime:
+    case CA::OffsetKeyValues:
+    case CA::InvertAnchorPoints:
+    case EA::ChangeGeometry:
+    case EA::ChangeBorder:
+    case EA::ChangeLocked:
+    case EA::ChangeVisible:
+    case EA::ChangeShapeAdjustments:
+    case EA::ChangeFreeFormPath:
+    case EA::ChangeEditPoint:
+    case EA::ChangeArrowStyle:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool MUCanvas::shouldUpdateScenePosWhenFinishedCommand(MUUpdateViewInfo *pInfo)
+{
+    if (!pInfo)
+        return false;
+    switch (pInfo->cmd) {
+    case CA::AddElement:
+    case CA::RemoveElement:
+    case CA::SetCurrentTimeline:
+    case CA::AddAnimation:
+    case CA::RemoveAnimation:
+    case CA::AddKeyframe:
+    case CA::RemoveKeyframe:
+    case CA::SetSegmentTransition:
+    case CA::InvertKeyValues:
+    case CA::AddKeyValue:
+    case CA::RemoveKeyValue:
+    case CA::AddAnchorPoint:
+    case CA::RemoveAnchorPoint:
+    case CA::ChangeAnchorPoint:
+    case CA::ChangeStageWidth:
+    case CA::ChangeStageHeight:
+    case CA::ChangeStageAlignment:
+    case CA::InvertAnchorPoints:
+    case EA::ChangeGeometry:
+    case EA::ChangeFreeFormPath:
+    case EA::ChangeEditPoint:
+    case EA::ChangeArrowStyle:
+        return true;
+    default:
+        return false;
+    }
+}

@@ -1,0 +1,121 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class MUCanvas;
+
+// The canvas's object on the host's web channel, named "mucanvas_<id>". Its
+// signals are the calls to the canvas page, its slots the page's calls; each
+// slot forwards to the canvas. Every name has exactly one signature: the
+// channel cannot tell overloads apart.
+//
+// What the page receives (all JSON as compact text):
+//
+// currentSceneChanged(hasScene, text): with hasScene false the text is
+// empty; otherwise it is the scene packet, an object with the keys
+//   "scene"              object  the scene in the runtime export form,
+//                                canvas variant: each element carries its
+//                                selected/locked/visible/aspect-ratio flags
+//                                and its current layout's record; only the
+//                                current timeline; "currentTime"
+//   "resources"          array   the project's resources, one array per
+//                                resource ([id, type, name, ...] in the
+//                                runtime form), files as absolute file://
+//                                URLs, deleted ones included with their
+//                                not-deleted flag
+//   "outputCss"          string  the page CSS (absent without an editor)
+//   "symbolResourceId"   int     resource id of the edited symbol, -1 for
+//                                the project itself
+//   "containerW", "containerH"  int  stage size in px
+//   "docAlign"           int     stage alignment code
+//   "autoAddKeyframe"    bool    auto-keyframe mode
+//   "showContainerHandler" bool  stage resize handles shown
+//   "transformTools"     int     bits: 1 translate, 2 scale, 4 rotate,
+//                                8 rotate view (alone)
+//   "zoomFactor"         double  0.1 .. 4.0, 1.0 = 100 %
+//   "fitToViewport"      bool
+//   "showRuler"          bool
+//   "snapEnabled"        bool
+//   "breakpoints"        object  only when the symbol has any breakpoint:
+//                                "responsiveMode" bool, "h" and "v" arrays
+//                                of [id, size], "hCurrentId", "vCurrentId",
+//                                "nextId" ints
+//   "canvasLoaderData"   object  only for a preloader project's root with
+//                                the built-in indicator: "diameter",
+//                                "density", "range", "speed" numbers,
+//                                "color", "shape" strings
+//
+// dataChangedToJS(text): one model change, {"cmd": action id (int),
+// "isUndoCmd": bool, "params": array written per action id}. The page
+// applies it to its drawing; changes of another scene, timeline or layout
+// are never sent (the next scene packet brings them).
+class MUHTMLExposingCanvas : public QObject
+{
+    Q_OBJECT
+public:
+    // Registers itself on the host's web channel when there is one.
+    explicit MUHTMLExposingCanvas(MUCanvas *pCanvas);
+    // Leaves the channel.
+    ~MUHTMLExposingCanvas() override;
+
+    bool isRegistered() const { return m_bRegistered; }
+
+signals:
+    void play(int nTS);
+    void pause(int nTS);
+    void setCurrentTime(int nCurrentTime, bool bSeeking);
+    void autoKeyframeModeChanged(bool bAuto);
+    void dataChangedToJS(QString jsonUpdateViewInfo);
+    void insertRectangle();
+    void insertRoundedRect();
+    void insertEllipse();
+    void insertShape(int nId);
+    void startEditText(int nElementId);
+    void stopEditText(bool bImmediately);
+    void editPoint(int nElementId, bool bEditPoint);
+    void openPath(int nElementId, bool bOpenPath);
+    void straightSegment(int nElementId);
+    void requestEditHtml();
+    void zoomFactorChanged(double dZoomFactor);
+    void fitToViewportChanged(bool bFitToViewport);
+    void snapEnabledChanged(bool bEnabled);
+    void rulerVisibilityChanged(bool show);
+    void containerHandlerVisibilityChanged(bool show);
+    void transformToolChanged(int tool);
+    void currentSceneChanged(bool bHasScene, QString strSceneData);
+    void execTextEditorCommand(QString cmdName, QString value);
+    void requestSendCurrentTextFormat();
+    void finishAllTask();
+    void needRepaint();
+    void needUpdateScenePos();
+    void cancelBuildingItem();
+    void textEditShortcutsChanged(QString strShortcuts);
+    void changeStageView(int eViewMode);
+
+public slots:
+    void editSymbol(int nResourceId);
+    void setZoomFactor(double dFactor);
+    void setSceneOffset(double dOffsetX, double dOffsetY);
+    void pauseTimeline();
+    void setFitToViewport(bool bFit);
+    void setScrollValue(double dScrollX, double dScollY);
+    void editTextInnerHTML(QString strHtml);
+    void onTextFormatChanged(QString strFormat);
+    void updateMediaProps(int nElementId, int nVideoWidth, int nVideoHeight, int nDuration);
+    void onAllTaskFinished();
+    void sendSceneDataToJS();
+    void onTextEditShortcutsChanged();
+    void setFocusedItemId(int nId);
+    void endEditSymbol();
+    void setEditingBreakpoint(int nDirection, int nValue, int nRulerPos);
+    void setCurrentBreakpoint(int nDirection, int nPos);
+    void setEditingText(bool bEditing, int nToolBarX, int nToolBarY);
+    QString getDoubleClickToEditText();
+    void onShowContextMenu();
+
+private:
+    QPointer<MUCanvas> m_pCanvas;
+    bool m_bRegistered = false;
+};

@@ -1,0 +1,246 @@
+#include "canvasfixture.h"
+
+#include "canvas/muwebengineview.h"
+#include "canvas/muzoomcontrol.h"
+#include "canvas/webenginepage.h"
+#include "model/util/mueventlooplocker.h"
+#include "ui/imessagebox.h"
+
+#include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QWebChannel>
+#include <QtTest>
+
+#include <signal.h>
+
+namespace {
+
+// The canvas page stand-in (canvaspage.html): records its id from its first
+// line, opens the channel, asks for the scene and answers finishAllTask while
+// window.answerTasks is true.
+QByteArray pageHtml()
+{
+    QFile file(qEnvironmentVariable("MUREL_SOURCE_DIR") + QStringLiteral("/tests/canvas/canvaspage.html"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QVariant runJs(QWebEnginePage *pPage, const QString &strScript)
+{
+    QVariant vResult;
+    bool bDone = false;
+    pPage->runJavaScript(strScript, [&](const QVariant &v) {
+        vResult = v;
+        bDone = true;
+    });
+    QElapsedTimer timer;
+    timer.start();
+    while (!bDone && timer.elapsed() < 10000)
+        QTest::qWait(10);
+    return vResult;
+}
+
+bool waitReady(QWebEnginePage *pPage)
+{
+    for (int i = 0; i < 200; ++i) {
+        if (runJs(pPage, "window.ready === true").toBool())
+            return true;
+        QTest::qWait(100);
+    }
+    return false;
+}
+
+} // namespace
+
+class TestCanvasPage : public QObject
+{
+    Q_OBJECT
+private:
+    std::unique_ptr<CanvasPageFolder> m_pPage;
+    std::unique_ptr<PluginHost> m_pHost;
+    std::unique_ptr<MUMessageBoxResponder> m_pBoxes;
+
+    MUEditor *open(const QString &strName)
+    {
+        const QString strFile = makeCanvasProject(m_pHost->path("projects"), strName);
+        if (strFile.isEmpty() || !m_pHost->window()->openDocument(strFile))
+            return nullptr;
+        return editorOfDocument(DocumentManager::getInstance()->findDocument(strFile));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        qRegisterMetaType<QWebEnginePage::JavaScriptConsoleMessageLevel>();
+        const QByteArray baHtml = pageHtml();
+        QVERIFY(!baHtml.isEmpty());
+        m_pPage.reset(new CanvasPageFolder(baHtml));
+        m_pBoxes.reset(new MUMessageBoxResponder);
+        m_pHost.reset(new PluginHost);
+        QVERIFY(m_pHost->start());
+    }
+    void cleanupTestCase()
+    {
+        m_pHost.reset();
+        m_pBoxes.reset();
+        m_pPage.reset();
+    }
+
+    void pageKnowsItsIdFromItsFirstLine()
+    {
+        MUEditor *pFirst = open("First");
+        QVERIFY(pFirst);
+        MUCanvas *pCanvas = pFirst->getCanvas();
+        const int nFirst = pCanvas->getCanvasId();
+        QCOMPARE(pCanvas->getExposingCanvas()->objectName(), QStringLiteral("mucanvas_%1").arg(nFirst));
+        QVERIFY(pCanvas->getExposingCanvas()->isRegistered());
+        QVERIFY(waitReady(pCanvas->page()));
+        QVERIFY(pCanvas->url().query().contains("webFontBaseUrl="));
+        QCOMPARE(runJs(pCanvas->page(), "window.firstId").toInt(), nFirst);
+        QWebChannel *pChannel = m_pHost->window()->getChannel();
+        QVERIFY(pChannel->registeredObjects().contains(QStringLiteral("mucanvas_%1").arg(nFirst)));
+
+        // The scene the page asked for: the packet's keys exactly.
+        QVariantList lsScene = runJs(pCanvas->page(), "window.scenes[0]").toList();
+        QCOMPARE(lsScene.size(), 2);
+        QCOMPARE(lsScene.at(0).toBool(), true);
+        const QJsonObject joPacket = QJsonDocument::fromJson(lsScene.at(1).toString().toUtf8()).object();
+        QStringList lsKeys = joPacket.keys();
+        lsKeys.sort();
+        QStringList lsExpected = {"autoAddKeyframe", "containerH", "containerW", "docAlign", "fitToViewport",
+                                  "outputCss", "resources", "scene", "showContainerHandler", "showRuler",
+                                  "snapEnabled", "symbolResourceId", "transformTools", "zoomFactor"};
+        lsExpected.sort();
+        QCOMPARE(lsKeys, lsExpected);
+        QCOMPARE(joPacket.value("symbolResourceId").toInt(), -1);
+        QCOMPARE(joPacket.value("containerW").toInt(), 640);
+
+        // The next canvas gets the next id, also after the first is gone.
+        IDocument *pDocument = pFirst->getDocument();
+        QVERIFY(pDocument->close());
+        pDocument->requestClosing(false);
+        QTRY_VERIFY(!pChannel->registeredObjects().contains(QStringLiteral("mucanvas_%1").arg(nFirst)));
+        MUEditor *pSecond = open("Second");
+        QVERIFY(pSecond);
+        QCOMPARE(pSecond->getCanvas()->getCanvasId(), nFirst + 1);
+        QVERIFY(waitReady(pSecond->getCanvas()->page()));
+        QCOMPARE(runJs(pSecond->getCanvas()->page(), "window.firstId").toInt(), nFirst + 1);
+    }
+
+    void stopAllTasksWaitsForThePage()
+    {
+        MUEditor *pEditor = open("Tasks");
+        QVERIFY(pEditor);
+        QWebEnginePage *pPage = pEditor->getCanvas()->page();
+        QVERIFY(waitReady(pPage));
+        auto *pDocument = qobject_cast<MUDocument *>(pEditor->getDocument());
+        QElapsedTimer timer;
+        timer.start();
+        pDocument->stopAllCurrentTasks();
+        QVERIFY2(timer.elapsed() < 400, qPrintable(QString::number(timer.elapsed())));
+        runJs(pPage, "window.answerTasks = false");
+        timer.restart();
+        pDocument->stopAllCurrentTasks();
+        QVERIFY(timer.elapsed() >= 450);
+    }
+
+    void aCrashedPageIsReloadedOnce()
+    {
+        MUEditor *pEditor = open("Crash");
+        QVERIFY(pEditor);
+        MUCanvas *pCanvas = pEditor->getCanvas();
+        QWebEnginePage *pPage = pCanvas->page();
+        QVERIFY(waitReady(pPage));
+        pCanvas->setZoomFactor(2.0, true, false);
+        pCanvas->setEditingText(true, 0, 0);
+        QVERIFY(pCanvas->isEditingText());
+        QSignalSpy spyLoad(pCanvas, &QWebEngineView::loadFinished);
+        const qint64 nPid = pPage->renderProcessPid();
+        QVERIFY(nPid > 0);
+        ::kill(pid_t(nPid), SIGKILL);
+        QTRY_COMPARE_WITH_TIMEOUT(spyLoad.count(), 1, 20000);
+        QVERIFY(!pCanvas->isEditingText());
+        QVERIFY(waitReady(pPage));
+        QCOMPARE(runJs(pPage, "window.firstId").toInt(), pCanvas->getCanvasId());
+        const QJsonObject joPacket = QJsonDocument::fromJson(
+            runJs(pPage, "window.scenes[0][1]").toString().toUtf8()).object();
+        QCOMPARE(joPacket.value("zoomFactor").toDouble(), 2.0);
+        QTest::qWait(300);
+        QCOMPARE(spyLoad.count(), 1);
+    }
+
+    void thePageStaysWhereItIs()
+    {
+        MUEditor *pEditor = open("Stay");
+        QVERIFY(pEditor);
+        QWebEnginePage *pPage = pEditor->getCanvas()->page();
+        QVERIFY(waitReady(pPage));
+        const QUrl url = pPage->url();
+        runJs(pPage, "window.open('https://example.invalid/'); location.href = 'file:///etc/hostname'; 1");
+        QTest::qWait(500);
+        QCOMPARE(pPage->url(), url);
+        QVERIFY(runJs(pPage, "window.ready === true").toBool());
+    }
+
+    void pageWrapperRefusesDialogs()
+    {
+        WebEnginePage page;
+        QSignalSpy spy(&page, &WebEnginePage::consoleMessage);
+        QSignalSpy spyLoad(&page, &QWebEnginePage::loadFinished);
+        page.setHtml("<html><body></body></html>", QUrl("file:///murel-test/page.html"));
+        QTRY_COMPARE_WITH_TIMEOUT(spyLoad.count(), 1, 20000);
+        QCOMPARE(runJs(&page, "confirm('x')").toBool(), false);
+        QCOMPARE(spy.count(), 1);
+        QCOMPARE(spy.first().at(0).toInt(), 1);
+        QCOMPARE(spy.first().at(1).toString(), QStringLiteral("Confirm: x"));
+        QCOMPARE(spy.first().at(2).toInt(), 0);
+        QCOMPARE(spy.first().at(3).toString(), page.url().toString());
+        runJs(&page, "alert('a'); prompt('p', 'd'); console.warn('w'); 1");
+        QTRY_COMPARE(spy.count(), 4);
+        QCOMPARE(spy.at(1).at(1).toString(), QStringLiteral("Alert: a"));
+        QCOMPARE(spy.at(2).at(1).toString(), QStringLiteral("Prompt: p"));
+        QCOMPARE(spy.at(3).at(1).toString(), QStringLiteral("w"));
+    }
+
+    void viewReportsPaintsOnlyWhileWaiting()
+    {
+        MUWebEngineView idle;
+        QSignalSpy spyIdle(&idle, &MUWebEngineView::webContentRendered);
+        MUWebEngineView view;
+        QSignalSpy spy(&view, &MUWebEngineView::webContentRendered);
+        view.resize(200, 100);
+        idle.resize(200, 100);
+        view.setWaitingRepaint(true);
+        view.show();
+        idle.show();
+        view.setHtml("<html><body style='background:red'>x</body></html>");
+        idle.setHtml("<html><body style='background:red'>x</body></html>");
+        QTRY_VERIFY_WITH_TIMEOUT(spy.count() > 0, 20000);
+        QVERIFY(view.renderWidget());
+        QTest::qWait(300);
+        QCOMPARE(spyIdle.count(), 0);
+    }
+
+    void statusZoomFollowsTheActiveCanvas()
+    {
+        MUEditor *pA = open("ZoomA");
+        MUEditor *pB = open("ZoomB");
+        QVERIFY(pA && pB);
+        MUCanvasZoomControl *pControl = m_pHost->plugin()->canvasZoomControl();
+        QVERIFY(pControl);
+        EditorManager::getInstance()->activateEditor(pA);
+        pA->getCanvas()->setZoomFactor(2.0, false, true);
+        EditorManager::getInstance()->activateEditor(pB);
+        QCOMPARE(pControl->getZoomFactor(), pB->getCanvas()->getZoomFactor());
+        pControl->zoomIn();
+        QCOMPARE(pA->getCanvas()->getZoomFactor(), 2.0);
+        QVERIFY(qAbs(pB->getCanvas()->getZoomFactor() - 1.1) < 1e-9);
+        EditorManager::getInstance()->activateEditor(pA);
+        QCOMPARE(pControl->getZoomFactor(), 2.0);
+        QVERIFY(pControl->isVisibleTo(m_pHost->window()));
+    }
+};
+
+MUREL_TEST(TestCanvasPage)
+#include "tst_canvaspage.moc"
