@@ -14,7 +14,9 @@
 #include "core/mainwindow.h"
 #include "core/qsimpleupdater.h"
 #include "core/webchannelserver.h"
+#include "commands/mutextcommandvalidator.h"
 #include "export/muhttpserver.h"
+#include "inspector/mupropertiestabswidget.h"
 #include "extensionsystem/pluginmanager.h"
 #include "model/document/mulocationmanager.h"
 #include "plugin/designerconstants.h"
@@ -79,11 +81,16 @@ MUDesignerPlugin::~MUDesignerPlugin()
     delete m_pShapePopup.data();
     MUHttpServer::destroyInstance();
     MULocationManager::destroyInstance();
+    // The command queue serves every document; it ends once, with the plugin.
+    MUTextCommandValidator::destroyInstance();
 }
 
 QVector<MUDockRow> MUDesignerPlugin::productDockRows()
 {
-    return {};
+    return {
+        {QT_TRANSLATE_NOOP("MUDesignerPlugin", "Properties"), "spInspectorDockWidget",
+         &MUPropertiesTabsWidget::createPanel, Qt::RightDockWidgetArea, "View.Properties"},
+    };
 }
 
 bool MUDesignerPlugin::initialize(const QStringList &, QString *)
