@@ -9,11 +9,16 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from gen_widget_icons import (DIM, LIGHT, band, circle, rect, render,  # noqa: E402
-                              write_png)
+from gen_widget_icons import band, circle, rect, render, write_png  # noqa: E402
 
-ARROW = (170, 170, 170)
-BG = (53, 53, 53)
+ARROW = (150, 150, 150)
+INK = (80, 80, 80)
+INK_D = (175, 175, 175)
+
+
+def frame(x0, y0, x1, y1, t=1.2):
+    outer, inner = rect(x0, y0, x1, y1), rect(x0 + t, y0 + t, x1 - t, y1 - t)
+    return lambda x, y: outer(x, y) and not inner(x, y)
 
 
 def triangle(p0, p1, p2):
@@ -28,25 +33,25 @@ def triangle(p0, p1, p2):
 
 def general(c):
     # A sheet with three text lines.
-    return [(c, rect(3, 2, 13, 14)), (BG, rect(4.2, 3.2, 11.8, 12.8)),
+    return [(c, frame(3, 2, 13, 14)),
             (c, rect(5.5, 5, 10.5, 6)), (c, rect(5.5, 7.5, 10.5, 8.5)), (c, rect(5.5, 10, 9, 11))]
 
 
 def scene(c):
     # A clapper board.
-    return [(c, rect(2, 6, 14, 14)), (BG, rect(3.2, 7.2, 12.8, 12.8)),
+    return [(c, frame(2, 6, 14, 14)),
             (c, band((2.5, 4.5), (13, 2), 1.1)), (c, rect(5, 9, 11, 11))]
 
 
 def position_size(c):
     # A frame with a corner arrow.
-    return [(c, rect(2, 2, 11, 11)), (BG, rect(3.2, 3.2, 9.8, 9.8)),
+    return [(c, frame(2, 2, 11, 11)),
             (c, band((7, 7), (14, 14), 0.8)), (c, triangle((14.5, 14.5), (10, 14.5), (14.5, 10)))]
 
 
 def styles(c):
     # A brush over a swatch.
-    return [(c, rect(2, 10, 8, 14)), (c, band((6, 9), (13, 2), 1.3)), (BG, rect(3.2, 11.2, 6.8, 12.8))]
+    return [(c, frame(2, 10, 8, 14)), (c, band((6, 9), (13, 2), 1.3))]
 
 
 def effects(c):
@@ -69,8 +74,8 @@ IMAGES = {
 }
 for name, draw in (("general", general), ("scene", scene), ("position_size", position_size),
                    ("styles", styles), ("effects", effects)):
-    IMAGES[name + "_16"] = (16, draw(LIGHT))
-    IMAGES[name + "_16_d"] = (16, draw(DIM))
+    IMAGES[name + "_16"] = (16, draw(INK))
+    IMAGES[name + "_16_d"] = (16, draw(INK_D))
 
 
 def main():

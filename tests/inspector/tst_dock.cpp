@@ -5,6 +5,7 @@
 #include "inspector/mupropertiestabswidget.h"
 #include "model/document/mubrowserwarningsman.h"
 
+#include <QDir>
 #include <QDockWidget>
 #include <QLabel>
 #include <QPushButton>
@@ -323,4 +324,63 @@ private slots:
 
 MUREL_TEST(TestInspectorDock)
 MUREL_TEST(TestBrowserWarnings)
+
+// Pictures of the panel for a person to look at: with MUREL_SHOT_DIR set,
+// the panel with a div selected and one page expanded, and the warnings
+// popup; with MUREL_SAMPLE_PROJECT set, a sample project for
+// scripts/screenshot.sh is written there.
+class TestInspectorPictures : public QObject
+{
+    Q_OBJECT
+private slots:
+    void panelAndPopup()
+    {
+        const QByteArray shotDir = qgetenv("MUREL_SHOT_DIR");
+        if (shotDir.isEmpty())
+            QSKIP("MUREL_SHOT_DIR is not set");
+        SettingsFixture settings;
+        DocumentFixture doc;
+        QDockWidget dock(QStringLiteral("Properties"));
+        dock.setObjectName(QStringLiteral("spInspectorDockWidget"));
+        auto *pPanel = new MUPropertiesTabsWidget(&dock);
+        dock.setWidget(pPanel);
+        dock.resize(320, 420);
+        dock.show();
+        doc.activate();
+        doc.select({doc.pBox});
+        MUInspector *pInspector = qobject_cast<MUInspector *>(pPanel->tabWidget()->currentWidget());
+        QVERIFY(pInspector);
+        MUInspectorPageTitle *pTitle = pInspector->pageInfos().first()->getTitle();
+        pInspector->titleClicked(pTitle);
+        pTitle->getWarningButton()->show();
+        pTitle->updateButtonWarningGeometry();
+        QDir dir(QString::fromLocal8Bit(shotDir));
+        QVERIFY(dock.grab().save(dir.filePath("inspector.png")));
+        MUBrowserWarningsDialog dialog;
+        dialog.processWarningsToDisplay({MUBrowserWarningsMan::getInstance()->FindWarning(MU::PropClipStyle),
+                                         MUBrowserWarningsMan::getInstance()->FindWarning(MU::PropBlurFilter),
+                                         MUBrowserWarningsMan::getInstance()->FindWarning(MU::PropRotateX)});
+        dialog.show();
+        QVERIFY(dialog.grab().save(dir.filePath("browserwarnings.png")));
+    }
+
+    void sampleProject()
+    {
+        const QByteArray path = qgetenv("MUREL_SAMPLE_PROJECT");
+        if (path.isEmpty())
+            QSKIP("MUREL_SAMPLE_PROJECT is not set");
+        MUDocument document;
+        document.setFileName(QString::fromLocal8Bit(path));
+        QVERIFY(document.openTempDocument(640, 400, 2, false));
+        MUScene *pScene = document.getSceneManager()->getScenes().first();
+        MUElement *pBox = MUElementFactory::createElement(MU::ElementDiv);
+        pBox->setName(QStringLiteral("Box"));
+        pScene->addElement(pBox, -1, nullptr);
+        pBox->setSizeW(160);
+        pBox->setSizeH(100);
+        QVERIFY(document.save());
+    }
+};
+
+MUREL_TEST(TestInspectorPictures)
 #include "tst_dock.moc"

@@ -89,7 +89,8 @@ QVector<MUDockRow> MUDesignerPlugin::productDockRows()
 {
     return {
         {QT_TRANSLATE_NOOP("MUDesignerPlugin", "Properties"), "spInspectorDockWidget",
-         &MUPropertiesTabsWidget::createPanel, Qt::RightDockWidgetArea, "View.Properties"},
+         &MUPropertiesTabsWidget::createPanel, Qt::RightDockWidgetArea, "View.Properties", nullptr, false, nullptr,
+         true},
     };
 }
 
