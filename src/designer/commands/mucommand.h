@@ -17,6 +17,7 @@ class MUSymbol;
 class MUTimeline;
 class MUUpdateViewInfo;
 class QObject;
+class QVariant;
 
 // One undoable change of a document: an ordered list of command actions,
 // run forwards on redo and backwards on undo, each announced to the views
@@ -168,6 +169,35 @@ public:
     // of pSymbol that shows pResource (an HTML resource).
     void createActionsToUpdateHtmlWidgetFromResource(MUSymbol *pSymbol, class MUResource const *pResource);
     // (end of small builders)
+
+    // Keyframes recorded from the inspector, at pTimeline's playhead.
+    // Records the keyframe work of one property of pElement in layout (every
+    // layout when (-1,-1)), limited to the layouts an animation change
+    // reaches: a new key, a changed key or, between keys without automatic
+    // keyframing, a shift of the whole animation by the edit. bSetValue false
+    // keys the property's present value. A missing animation or property
+    // animation is created at once and recorded with its first run skipped.
+    void createActionsToRecordKeyframe(MUTimeline *pTimeline, MUElement *pElement, MU::ElementProperty eProperty,
+                                       QPair<int, int> layout, const QVariant &vValue, bool bSetValue);
+    // Removes the property animation of pElement in the layout, leaving the
+    // property its present value.
+    void createActionsToRemovePropertyAnimation(MUTimeline *pTimeline, MUElement *pElement, QPair<int, int> layout,
+                                                MU::ElementProperty eProperty);
+    // Converts the key values of a property on every listed timeline for a
+    // unit change: nUnit 0 px, 1 % (dFactor is the length 100 % stands for),
+    // 2 auto (removes the animation; the static value is width / height, or
+    // with bFromBase the base layout's stored size).
+    void createActionsToChangeAnimationUnit(const QList<MUTimeline *> &lsTimelines, MUElement *pElement,
+                                            MU::ElementProperty eProperty, int nUnit, double dFactor,
+                                            QPair<int, int> layout, bool bFromBase);
+    // True when the command holds actions and each only records a step that
+    // was made while building (an added animation, property animation or
+    // saved value): running it would change nothing.
+    bool holdsOnlyBuildSteps() const;
+    // Reverts the steps made while building, last first, and drops every
+    // action: for a command that is thrown away instead of submitted.
+    void revertBuildSteps();
+    // (end of inspector keyframe builders)
 
     // Motion-path anchors, grouping and drag to re-parent.
     // The actions that insert pAnchor (position and key time set, not yet in

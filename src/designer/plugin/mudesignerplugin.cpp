@@ -15,7 +15,9 @@
 #include "core/mainwindow.h"
 #include "core/qsimpleupdater.h"
 #include "core/webchannelserver.h"
+#include "commands/mutextcommandvalidator.h"
 #include "export/muhttpserver.h"
+#include "inspector/mupropertiestabswidget.h"
 #include "extensionsystem/pluginmanager.h"
 #include "model/document/mulocationmanager.h"
 #include "plugin/designerconstants.h"
@@ -81,11 +83,17 @@ MUDesignerPlugin::~MUDesignerPlugin()
     delete m_pShapePopup.data();
     MUHttpServer::destroyInstance();
     MULocationManager::destroyInstance();
+    // The command queue serves every document; it ends once, with the plugin.
+    MUTextCommandValidator::destroyInstance();
 }
 
 QVector<MUDockRow> MUDesignerPlugin::productDockRows()
 {
-    return {};
+    return {
+        {QT_TRANSLATE_NOOP("MUDesignerPlugin", "Properties"), "spInspectorDockWidget",
+         &MUPropertiesTabsWidget::createPanel, Qt::RightDockWidgetArea, "View.Properties", nullptr, false, nullptr,
+         true},
+    };
 }
 
 MUCanvasZoomControl *MUDesignerPlugin::canvasZoomControl() const

@@ -91,5 +91,5 @@ void MUBrowserWarningsMan::getWarningInfo(QList<MUWarningInfo*>& lsWarnings, MU:
 
 QString MUBrowserWarningsMan::featureUrl(const QString& strFeature)
 {
-    return QStringLiteral("https://caniuse.com/%1").arg(strFeature);
+    return QStringLiteral("https://caniuse.com/#feat=") + strFeature;
 }

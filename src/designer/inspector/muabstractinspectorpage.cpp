@@ -1,0 +1,243 @@
+#include "inspector/muabstractinspectorpage.h"
+
+#include "commands/mucommand.h"
+#include "inspector/mubrowserwarnings.h"
+#include "inspector/muinspector.h"
+#include "inspector/muinspectorpageinfo.h"
+#include "model/animation/muanimation.h"
+#include "model/animation/mukeyframe.h"
+#include "model/animation/mutimeline.h"
+#include "model/animation/mutimelinemanager.h"
+#include "model/document/mubreakpointmanager.h"
+#include "model/document/mudocument.h"
+#include "model/document/muscene.h"
+#include "model/document/muscenemanager.h"
+#include "model/document/musymbol.h"
+#include "model/elements/muelement.h"
+#include "model/elements/muelementproperty.h"
+#include "model/geometry/mugeometryhelpers.h"
+
+#include <QCoreApplication>
+
+namespace {
+const LayoutKey kBaseLayout(0, 0);
+const LayoutKey kAnyLayout(-1, -1);
+} // namespace
+
+MUAbstractInspectorPage::MUAbstractInspectorPage(QWidget *pParent) : QWidget(pParent) {}
+
+MUInspector *MUAbstractInspectorPage::getInspector() const
+{
+    return m_pPageInfo ? m_pPageInfo->getInspector() : nullptr;
+}
+
+MUDocument *MUAbstractInspectorPage::getDocument() const
+{
+    MUInspector *pInspector = getInspector();
+    return pInspector ? pInspector->getDocument() : nullptr;
+}
+
+QList<MUElement *> MUAbstractInspectorPage::getSelectedElements() const
+{
+    MUInspector *pInspector = getInspector();
+    return pInspector ? pInspector->getSelectedElements() : QList<MUElement *>();
+}
+
+QList<MUScene *> MUAbstractInspectorPage::getSelectedScenes() const
+{
+    MUInspector *pInspector = getInspector();
+    return pInspector ? pInspector->getSelectedScenes() : QList<MUScene *>();
+}
+
+MUTimeline *MUAbstractInspectorPage::getCurrentTimeline() const
+{
+    MUInspector *pInspector = getInspector();
+    return pInspector ? pInspector->getCurrentTimeline() : nullptr;
+}
+
+QList<MUTimeline *> MUAbstractInspectorPage::getTimelines() const
+{
+    MUDocument *pDocument = getDocument();
+    MUSymbol *pSymbol = pDocument ? pDocument->getCurrentSymbol() : nullptr;
+    MUSceneManager *pScenes = pSymbol ? pSymbol->getSceneManager() : nullptr;
+    MUScene *pScene = pScenes ? pScenes->getCurrentScene() : nullptr;
+    if (!pScene || !pScene->getTimelineManager())
+        return {};
+    return pScene->getTimelineManager()->getTimelines();
+}
+
+QVector<LayoutKey> MUAbstractInspectorPage::getBreakpointIds(MUSymbol *pSymbol)
+{
+    MUBreakpointManager *pBreakpoints = pSymbol ? pSymbol->getBreakpointManager() : nullptr;
+    if (!pBreakpoints)
+        return {kBaseLayout};
+    if (pSymbol->isResponsiveMode())
+        return {pBreakpoints->getCurrentId(true)};
+    return pBreakpoints->getAllBreakpointIds(true);
+}
+
+MUTimeline *MUAbstractInspectorPage::timelineOf(MUElement *pElement) const
+{
+    // A scene animates on its own timelines.
+    if (auto *pScene = qobject_cast<MUScene *>(pElement))
+        return pScene->getTimelineManager() ? pScene->getTimelineManager()->getCurrentTimeline() : nullptr;
+    return getCurrentTimeline();
+}
+
+bool MUAbstractInspectorPage::hasKeyframe(MUElement *pElement, const MU::ElementProperty &eProperty,
+                                          const LayoutKey &layout) const
+{
+    MUDocument *pDocument = getDocument();
+    if (!pDocument || !pDocument->getCurrentSymbol())
+        return false;
+    MUTimeline *pTimeline = timelineOf(pElement);
+    MUAnimation *pAnimation = pTimeline ? pTimeline->getAnimation(pElement, layout) : nullptr;
+    return pAnimation && pAnimation->getKeyframe(eProperty);
+}
+
+void MUAbstractInspectorPage::processCommand(MUCommand *pCmd)
+{
+    MUDocument *pDocument = getDocument();
+    if (pCmd && pDocument && !pCmd->getActions().isEmpty())
+        pDocument->submitCommand(pCmd, false);
+    else
+        delete pCmd;
+}
+
+void MUAbstractInspectorPage::processCommand(MUCommand *pCmd, QWidget *pWidgetCmdSrc)
+{
+    if (MUInspector *pInspector = getInspector())
+        pInspector->processCommand(pCmd, pWidgetCmdSrc);
+    else
+        delete pCmd;
+}
+
+void MUAbstractInspectorPage::onResetWidgetCmdSrc()
+{
+    if (MUInspector *pInspector = getInspector())
+        pInspector->setCommandSource(nullptr);
+}
+
+MUBrowserWarningsButton *MUAbstractInspectorPage::getWarningButton() const
+{
+    MUInspectorPageTitle *pTitle = m_pPageInfo ? m_pPageInfo->getTitle() : nullptr;
+    return pTitle ? pTitle->getWarningButton() : nullptr;
+}
+
+void MUAbstractInspectorPage::displayWarnings(const QList<MUWarningInfo *> &lsWarnings)
+{
+    MUInspectorPageTitle *pTitle = m_pPageInfo ? m_pPageInfo->getTitle() : nullptr;
+    if (!pTitle)
+        return;
+    if (MUBrowserWarningsButton *pButton = pTitle->getWarningButton()) {
+        pButton->m_lsWarnings = lsWarnings;
+        pButton->setVisible(!lsWarnings.isEmpty());
+    }
+    pTitle->updateButtonWarningGeometry();
+}
+
+void MUAbstractInspectorPage::addKeyframe(MUElement *pElement, const MU::ElementProperty &eProperty,
+                                          MUCommand *pCommand, const LayoutKey &layout, const QVariant &vValue,
+                                          bool bSetValue)
+{
+    if (pCommand && pElement)
+        pCommand->createActionsToRecordKeyframe(timelineOf(pElement), pElement, eProperty, layout, vValue, bSetValue);
+}
+
+void MUAbstractInspectorPage::addKeyframe(const MU::ElementProperty &eProperty, MUCommand *pCommand, QVariant vValue)
+{
+    MUDocument *pDocument = getDocument();
+    MUTimeline *pTimeline = getCurrentTimeline();
+    MUSymbol *pSymbol = pDocument ? pDocument->getCurrentSymbol() : nullptr;
+    if (!pTimeline || !pSymbol)
+        return;
+    const bool bOwnCommand = !pCommand;
+    if (bOwnCommand)
+        pCommand = new MUCommand(pDocument,
+                                 QCoreApplication::translate("", "Add Keyframe: %1").arg(MUKeyframe::getNameByType(eProperty)),
+                                 this, nullptr);
+    QList<MUElement *> lsTargets = getSelectedElements();
+    if (lsTargets.isEmpty()) {
+        for (MUScene *pScene : getSelectedScenes())
+            lsTargets << pScene;
+    }
+    const LayoutKey layout = pSymbol->isResponsiveMode() ? pSymbol->getCurrentLayoutId(true) : kAnyLayout;
+    for (MUElement *pElement : qAsConst(lsTargets)) {
+        if (!MUKeyframe::canAnimate(pElement, eProperty))
+            continue;
+        MU::ElementProperty eMapped = eProperty;
+        if (eProperty == MU::PropLeft || eProperty == MU::PropRight)
+            eMapped = getXKeyframeType(pElement->getCoordinateType());
+        else if (eProperty == MU::PropTop || eProperty == MU::PropBottom)
+            eMapped = getYKeyframeType(pElement->getCoordinateType());
+        if (bOwnCommand
+            && !pTimeline->canAddAnimationType(pElement, eMapped, pTimeline->getLayoutID(), pTimeline->getLayoutID()))
+            continue;
+        addKeyframe(pElement, eMapped, pCommand, layout, vValue, !bOwnCommand);
+    }
+    if (!bOwnCommand)
+        return;
+    // Steps made while building but nothing to run: take them back.
+    if (pCommand->holdsOnlyBuildSteps())
+        pCommand->revertBuildSteps();
+    processCommand(pCommand);
+}
+
+void MUAbstractInspectorPage::removeKeyFrame(MUCommand *pCommand, MUElement *pElement, const LayoutKey &layout,
+                                             MU::ElementProperty eProperty)
+{
+    if (pCommand && getCurrentTimeline())
+        pCommand->createActionsToRemovePropertyAnimation(getCurrentTimeline(), pElement, layout, eProperty);
+}
+
+void MUAbstractInspectorPage::changeAnimationUnit(MUElement *pElement, MU::ElementProperty eProperty, int nUnit,
+                                                  double dFactor, const LayoutKey &layout, MUCommand *pCommand,
+                                                  bool bFromBase)
+{
+    if (pCommand)
+        pCommand->createActionsToChangeAnimationUnit(getTimelines(), pElement, eProperty, nUnit, dFactor, layout,
+                                                     bFromBase);
+}
+
+void MUAbstractInspectorPage::editProperty(const PropertyEdit &edit, QWidget *pSource)
+{
+    const QList<MUElement *> lsElements = getSelectedElements();
+    MUDocument *pDocument = getDocument();
+    MUSymbol *pSymbol = pDocument ? pDocument->getCurrentSymbol() : nullptr;
+    if (lsElements.isEmpty() || !pSymbol || !m_pPageInfo || !getCurrentTimeline() || !edit.fnAction)
+        return;
+    const bool bResponsive = pSymbol->isResponsiveMode();
+    const QVector<LayoutKey> lsLayouts = getBreakpointIds(pSymbol);
+    auto *pCommand = new MUCommand(pDocument, edit.strText, this, nullptr);
+    for (MUElement *pElement : lsElements) {
+        const LayoutKey shown = pElement->getCurrentLayoutID();
+        for (const LayoutKey &key : lsLayouts) {
+            pElement->setCurrentLayoutID(key);
+            const bool bNotBase = bResponsive && key != kBaseLayout;
+            const bool bHasKeyframe = hasKeyframe(pElement, edit.eProperty, key);
+            const QVariant vValue = edit.fnValue ? edit.fnValue(pElement, key) : QVariant();
+            if (bHasKeyframe || pDocument->isAutoKeyframeMode()) {
+                MUTimeline *pTimeline = timelineOf(pElement);
+                MUAnimation *pAnimation = pTimeline ? pTimeline->getAnimation(pElement, key) : nullptr;
+                // Outside responsive mode a layout animating on its own is left alone.
+                if (!bNotBase && pAnimation && bHasKeyframe && !pAnimation->isPropInherit(edit.eProperty))
+                    continue;
+                edit.fnAction(pCommand, pElement, key, QMap<int, bool>(), true);
+                addKeyframe(pElement, edit.eProperty, pCommand, key, vValue, true);
+                pElement->setCurrentLayoutID(key);
+                continue;
+            }
+            const bool bInherit = pElement->isInherit(edit.eProperty);
+            // A layout with its own value keeps it unless the edit is made there.
+            if (!bNotBase && !bInherit)
+                continue;
+            QMap<int, bool> mapInherits;
+            MUElementProperty::updateInherit(mapInherits, edit.eProperty, bInherit && !bNotBase);
+            edit.fnAction(pCommand, pElement, key, mapInherits, false);
+        }
+        pElement->setCurrentLayoutID(shown);
+    }
+    if (pCommand->holdsOnlyBuildSteps())
+        pCommand->revertBuildSteps();
+    processCommand(pCommand, pSource);
+}

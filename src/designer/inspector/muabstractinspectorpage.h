@@ -1,0 +1,99 @@
+#pragma once
+
+#include "model/document/mutypes.h"
+
+#include <QList>
+#include <QMap>
+#include <QVariant>
+#include <QVector>
+#include <QWidget>
+
+#include <functional>
+
+class MUAbstractInspectorPageInfo;
+class MUBrowserWarningsButton;
+class MUCommand;
+class MUDocument;
+class MUElement;
+class MUInspector;
+class MUScene;
+class MUSymbol;
+class MUTimeline;
+struct MUWarningInfo;
+
+// The base of every inspector page: the road from a widget edit to one
+// command over the selection and the layouts of the edit, with keyframes
+// where the property is animated, and the browser warnings on the title.
+class MUAbstractInspectorPage : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit MUAbstractInspectorPage(QWidget *pParent = nullptr);
+
+    // Refreshes what a message of a shown, expanded, dirty page changed.
+    virtual void handleDocumentChanged(QObject *pUpdateInfo) = 0;
+    // Fills the widgets from the selection.
+    virtual void updateCurrentValue() = 0;
+    // Keys the property for the whole selection (selected scenes without
+    // elements). Without pCommand it builds, submits or drops its own
+    // "Add Keyframe" command keying the present value.
+    virtual void addKeyframe(const MU::ElementProperty &eProperty, MUCommand *pCommand, QVariant vValue);
+
+    void setInspectorPageInfo(MUAbstractInspectorPageInfo *pInfo) { m_pPageInfo = pInfo; }
+    MUAbstractInspectorPageInfo *getInspectorPageInfo() const { return m_pPageInfo; }
+    MUInspector *getInspector() const;
+    MUDocument *getDocument() const;
+
+    QList<MUElement *> getSelectedElements() const;
+    QList<MUScene *> getSelectedScenes() const;
+    MUTimeline *getCurrentTimeline() const;
+    QList<MUTimeline *> getTimelines() const;
+    // The layouts an edit applies to: the current one in responsive mode,
+    // else every layout, the base first.
+    static QVector<LayoutKey> getBreakpointIds(MUSymbol *pSymbol);
+    bool hasKeyframe(MUElement *pElement, const MU::ElementProperty &eProperty, const LayoutKey &layout) const;
+
+    // Submits pCmd, or deletes it when it holds nothing.
+    void processCommand(MUCommand *pCmd);
+    // Submits with the same-source rule of the inspector's burst.
+    void processCommand(MUCommand *pCmd, QWidget *pWidgetCmdSrc);
+
+    MUBrowserWarningsButton *getWarningButton() const;
+    void displayWarnings(const QList<MUWarningInfo *> &lsWarnings);
+
+    // One element's keyframe work in one layout ((-1,-1) for every layout).
+    void addKeyframe(MUElement *pElement, const MU::ElementProperty &eProperty, MUCommand *pCommand,
+                     const LayoutKey &layout, const QVariant &vValue, bool bSetValue);
+    void removeKeyFrame(MUCommand *pCommand, MUElement *pElement, const LayoutKey &layout,
+                        MU::ElementProperty eProperty);
+    void changeAnimationUnit(MUElement *pElement, MU::ElementProperty eProperty, int nUnit, double dFactor,
+                             const LayoutKey &layout, MUCommand *pCommand, bool bFromBase);
+
+    // One property edit of a page. fnValue gives the value to store for an
+    // element in a layout (the element shows that layout); fnAction appends
+    // the page's element action there with the inherit map to carry, and is
+    // called on the keyframe path too (bKeyframe, empty map) for pages that
+    // record their action before the keys.
+    struct PropertyEdit {
+        MU::ElementProperty eProperty = MU::PropLeft;
+        QString strText;
+        std::function<QVariant(MUElement *pElement, const LayoutKey &layout)> fnValue;
+        std::function<void(MUCommand *pCommand, MUElement *pElement, const LayoutKey &layout,
+                           const QMap<int, bool> &mapInherits, bool bKeyframe)>
+            fnAction;
+    };
+    // The change routine's road: one command over the selected elements and
+    // the layouts of the edit, submitted from pSource. Does nothing without
+    // document, symbol, descriptor, timeline or selection.
+    void editProperty(const PropertyEdit &edit, QWidget *pSource);
+
+public slots:
+    // The widget's edit is finished: its next edit is a new undo step.
+    void onResetWidgetCmdSrc();
+
+protected:
+    MUAbstractInspectorPageInfo *m_pPageInfo = nullptr;
+
+private:
+    MUTimeline *timelineOf(MUElement *pElement) const;
+};

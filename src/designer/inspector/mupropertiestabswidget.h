@@ -1,0 +1,103 @@
+#pragma once
+
+#include <QIcon>
+#include <QList>
+#include <QPair>
+#include <QPointer>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QVector>
+#include <QWidget>
+
+class IEditor;
+class MUDocument;
+class MUEditor;
+class MUInspector;
+class MUTabPropertiesWidget;
+class QDockWidget;
+
+// The properties panel: five inspector tabs inside the "Properties" dock.
+// It follows the active editor, keeps the dock title in step with the
+// selection and hides every tab without a page to show. While no editor is
+// active the dock is hidden; its visibility and raised state are stored
+// then and restored when one becomes active (shown when never stored).
+class MUPropertiesTabsWidget : public QWidget
+{
+    Q_OBJECT
+public:
+    // pParent is the dock.
+    explicit MUPropertiesTabsWidget(QWidget *pParent);
+
+    MUTabPropertiesWidget *tabWidget() const { return m_pTabWidget; }
+    QList<MUInspector *> inspectors() const;
+    // Adds a tab with the label as tool tip; the new physical index.
+    int addTab(QWidget *pPage, const QString &strLabel, const QIcon &icon);
+    void updatePaneTitle();
+    void updateVisibleTabs();
+
+    // The panel for the dock table.
+    static QWidget *createPanel(QDockWidget *pDock);
+
+public slots:
+    void updateEditorActivated(IEditor *pEditor);
+    void updateEditorDeactivated(IEditor *pEditor);
+    void handleDocumentLoaded();
+    virtual void handleDocumentChanged(QObject *pUpdateInfo);
+    void handleDocumentClosing();
+    void onToggleShowHide(bool bShow);
+    void onPageChanged(int nPage);
+
+private:
+    QDockWidget *dock() const;
+
+    MUTabPropertiesWidget *m_pTabWidget = nullptr;
+    QPointer<MUDocument> m_pDocument;
+    QPointer<MUEditor> m_pEditor;
+    QList<QMetaObject::Connection> m_lsEditorConnections;
+    QMetaObject::Connection m_connToggle;
+    QPointer<QWidget> m_pRememberedPage;
+};
+
+// A tab widget whose tabs can be hidden without losing their place: a tab
+// has a logical index among all tabs and, while shown, a physical one.
+class MUTabPropertiesWidget : public QTabWidget
+{
+    Q_OBJECT
+public:
+    explicit MUTabPropertiesWidget(QWidget *pParent = nullptr);
+
+    bool isTabVisible(int nLogical) const;
+    // The page of a logical index, hidden or not.
+    QWidget *tabWidget(int nLogical);
+    void setTabVisible(int nLogical, bool bVisible);
+    int logicalCount() const { return count() + m_lsHidden.size(); }
+    const QVector<int> &hiddenIndices() const { return m_lsHidden; }
+
+protected:
+    void paintEvent(QPaintEvent *pEvent) override;
+    void tabInserted(int nIndex) override;
+    void tabRemoved(int nIndex) override;
+
+private:
+    void shiftHidden(int nPhysical, int nDelta);
+
+    QVector<int> m_lsHidden;
+    QVector<QWidget *> m_lsHiddenPages;
+    QVector<QPair<QIcon, QString>> m_lsHiddenLabels;
+    bool m_bInternal = false;
+};
+
+// Icon-only tabs with a notched rule under the current one.
+class MUPropertiesTabBar : public QTabBar
+{
+    Q_OBJECT
+public:
+    explicit MUPropertiesTabBar(MUTabPropertiesWidget *pOwner);
+
+protected:
+    void paintEvent(QPaintEvent *pEvent) override;
+    QSize tabSizeHint(int nIndex) const override;
+
+private:
+    MUTabPropertiesWidget *m_pOwner = nullptr;
+};
