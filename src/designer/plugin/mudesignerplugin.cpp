@@ -19,6 +19,7 @@
 #include "model/document/mulocationmanager.h"
 #include "plugin/designerconstants.h"
 #include "plugin/mudesignerfactory.h"
+#include "timeline/mutimelinewindow.h"
 #include "ui/muuiservices.h"
 
 #include <QDockWidget>
@@ -83,7 +84,10 @@ MUDesignerPlugin::~MUDesignerPlugin()
 
 QVector<MUDockRow> MUDesignerPlugin::productDockRows()
 {
-    return {};
+    return {
+        {QT_TRANSLATE_NOOP("MUDesignerPlugin", "Timeline"), "spTimelineDockWidget", &createTimelineWindow,
+         Qt::BottomDockWidgetArea, "View.Timeline", "Timeline", true, nullptr, false, true},
+    };
 }
 
 bool MUDesignerPlugin::initialize(const QStringList &, QString *)
