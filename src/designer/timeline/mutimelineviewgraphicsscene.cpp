@@ -43,6 +43,8 @@ bool ancestorsExpanded(MUElement *pElement)
 
 MUTimelineViewGraphicsScene::MUTimelineViewGraphicsScene(MUTimelineView *pView) : QGraphicsScene(pView), m_pView(pView)
 {
+    // Lanes stand on the dark ground between the rows.
+    setBackgroundBrush(QColor(0x2F, 0x2F, 0x2F));
 }
 
 MUTimelineViewGraphicsScene::~MUTimelineViewGraphicsScene()
@@ -409,8 +411,9 @@ QMenu *MUTimelineViewGraphicsScene::createItemMenu()
     return pMenu;
 }
 
-void MUTimelineViewGraphicsScene::drawBackground(QPainter *pPainter, const QRectF &)
+void MUTimelineViewGraphicsScene::drawBackground(QPainter *pPainter, const QRectF &rect)
 {
+    QGraphicsScene::drawBackground(pPainter, rect);
     if (!m_pView)
         return;
     const QPoint ptOrigin = m_pView->getViewStart();
