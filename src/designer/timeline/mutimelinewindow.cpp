@@ -9,6 +9,9 @@
 
 MUTimelineWindow::MUTimelineWindow(QWidget *pParent) : QMainWindow(pParent)
 {
+    // A main window is a top-level window unless told otherwise; this one
+    // lives inside the dock.
+    setWindowFlags(Qt::Widget);
     setContextMenuPolicy(Qt::NoContextMenu);
     setFocusPolicy(Qt::ClickFocus);
 
