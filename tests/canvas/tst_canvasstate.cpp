@@ -304,8 +304,11 @@ private slots:
         MUTimeline *pCurrent = pTimelines->getCurrentTimeline();
         pTimelines->setCurrentTimeline(nullptr);
         m_pCanvas->handleDocumentChanged(&play.info);
+        // Read before the timeline comes back: the timeline panel announces
+        // the time of a timeline that becomes current.
+        const QStringList lsSent = takeSent();
         pTimelines->setCurrentTimeline(pCurrent);
-        QVERIFY(takeSent().isEmpty());
+        QVERIFY2(lsSent.isEmpty(), qPrintable(lsSent.join(QLatin1Char(','))));
     }
 
     void elementMenuStandsInOrder()

@@ -22,6 +22,7 @@
 #include "model/document/mulocationmanager.h"
 #include "plugin/designerconstants.h"
 #include "plugin/mudesignerfactory.h"
+#include "timeline/mutimelinewindow.h"
 #include "ui/muuiservices.h"
 
 #include <QDockWidget>
@@ -93,6 +94,8 @@ QVector<MUDockRow> MUDesignerPlugin::productDockRows()
         {QT_TRANSLATE_NOOP("MUDesignerPlugin", "Properties"), "spInspectorDockWidget",
          &MUPropertiesTabsWidget::createPanel, Qt::RightDockWidgetArea, "View.Properties", nullptr, false, nullptr,
          true},
+        {QT_TRANSLATE_NOOP("MUDesignerPlugin", "Timeline"), "spTimelineDockWidget", &createTimelineWindow,
+         Qt::BottomDockWidgetArea, "View.Timeline", "Timeline", true, nullptr, false, true},
     };
 }
 

@@ -1,0 +1,456 @@
+#include "timeline/muelementgraphicsitem.h"
+
+#include "commands/mucmdparam.h"
+#include "commands/mucommand.h"
+#include "commands/mucommandaction.h"
+#include "model/animation/muanimation.h"
+#include "model/animation/mukeyframe.h"
+#include "model/animation/mukeyframesegment.h"
+#include "model/animation/mukeyvalue.h"
+#include "model/animation/mutimeline.h"
+#include "model/document/mubreakpointmanager.h"
+#include "model/document/mudocument.h"
+#include "model/elements/muelement.h"
+#include "model/geometry/mugeometryhelpers.h"
+#include "timeline/mukeyframegraphicsitem.h"
+#include "timeline/mukeyvaluegraphicsitem.h"
+#include "timeline/mutimelinecolor.h"
+#include "timeline/mutimelineview.h"
+#include "timeline/mutimelineviewgraphicsscene.h"
+
+#include <QCoreApplication>
+#include <QCursor>
+#include <QGraphicsSceneMouseEvent>
+#include <QMenu>
+#include <QPainter>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+// Rounds to the nearest integer, halves away from zero.
+int roundAway(double d)
+{
+    return static_cast<int>(std::lround(d));
+}
+
+QString tr(const char *pszText)
+{
+    return QCoreApplication::translate("MUElementGraphicsItem", pszText);
+}
+
+} // namespace
+
+MUElementGraphicsItem::MUElementGraphicsItem(MUElement *pElement) : m_pElement(pElement)
+{
+    setEnabled(!pElement->isLocked());
+    setCursor(Qt::OpenHandCursor);
+    setFlags(ItemIsSelectable | ItemIsFocusable | ItemSendsGeometryChanges);
+}
+
+MUElementGraphicsItem::~MUElementGraphicsItem()
+{
+    m_lsKeyframeItems.clear();
+}
+
+MUTimelineViewGraphicsScene *MUElementGraphicsItem::timelineScene() const
+{
+    return qobject_cast<MUTimelineViewGraphicsScene *>(scene());
+}
+
+MUTimelineView *MUElementGraphicsItem::view() const
+{
+    MUTimelineViewGraphicsScene *pScene = timelineScene();
+    return pScene ? pScene->getView() : nullptr;
+}
+
+int MUElementGraphicsItem::laneOrder(int nProperty)
+{
+    static const QVector<MU::ElementProperty> kOrder = MUKeyframe::getAnimatedProps();
+    return kOrder.indexOf(static_cast<MU::ElementProperty>(nProperty));
+}
+
+MUKeyframeGraphicsItem *MUElementGraphicsItem::getKeyframeItem(MUKeyframe *pKeyframe) const
+{
+    for (MUKeyframeGraphicsItem *pLane : m_lsKeyframeItems) {
+        if (pLane->getKeyframe() == pKeyframe)
+            return pLane;
+    }
+    return nullptr;
+}
+
+bool MUElementGraphicsItem::isExpanded() const
+{
+    return m_pElement->isExpandedTimeline();
+}
+
+bool MUElementGraphicsItem::isExpandedKeyframe() const
+{
+    return m_pElement->isExpandedKeyframe();
+}
+
+void MUElementGraphicsItem::createKeyframeItem(MUKeyframe *pKeyframe)
+{
+    if (getKeyframeItem(pKeyframe))
+        return;
+    auto *pLane = new MUKeyframeGraphicsItem(this, pKeyframe);
+    if (scene())
+        scene()->addItem(pLane);
+    const int nOrder = laneOrder(pKeyframe->getType());
+    if (m_lsKeyframeItems.isEmpty()) {
+        m_lsKeyframeItems.append(pLane);
+    } else if (m_lsKeyframeItems.size() == 1) {
+        if (laneOrder(m_lsKeyframeItems.first()->getKeyframe()->getType()) < nOrder)
+            m_lsKeyframeItems.append(pLane);
+        else
+            m_lsKeyframeItems.prepend(pLane);
+    } else {
+        int i = 0;
+        while (i < m_lsKeyframeItems.size() && laneOrder(m_lsKeyframeItems.at(i)->getKeyframe()->getType()) <= nOrder)
+            ++i;
+        m_lsKeyframeItems.insert(i, pLane);
+    }
+    for (MUKeyValue *pKeyValue : pKeyframe->getKeyValues())
+        pLane->createChildKeyFrameItem(pKeyValue);
+}
+
+void MUElementGraphicsItem::removeKeyframeItem(MUKeyframe *pKeyframe)
+{
+    MUKeyframeGraphicsItem *pLane = getKeyframeItem(pKeyframe);
+    if (!pLane)
+        return;
+    pLane->clearAllChildKeyframeItem();
+    if (pLane->scene())
+        pLane->scene()->removeItem(pLane);
+    m_lsKeyframeItems.removeOne(pLane);
+    m_lsSelectedChildItems.clear();
+    delete pLane;
+}
+
+void MUElementGraphicsItem::clearAllKeyframeItem()
+{
+    for (MUKeyframeGraphicsItem *pLane : qAsConst(m_lsKeyframeItems)) {
+        pLane->clearAllChildKeyframeItem();
+        if (pLane->scene())
+            pLane->scene()->removeItem(pLane);
+        delete pLane;
+    }
+    m_lsKeyframeItems.clear();
+    m_lsSelectedChildItems.clear();
+}
+
+MUKeyValueGraphicsItem *MUElementGraphicsItem::extreme(bool bMax) const
+{
+    if (m_lsKeyframeItems.isEmpty())
+        return nullptr;
+    MUKeyValueGraphicsItem *pBest = nullptr;
+    for (MUKeyframeGraphicsItem *pLane : m_lsKeyframeItems) {
+        const QList<MUKeyValueGraphicsItem *> lsKeys = pLane->getChildKeyframeItems();
+        if (lsKeys.isEmpty())
+            return nullptr;
+        for (MUKeyValueGraphicsItem *pKey : lsKeys) {
+            if (!pBest || (bMax ? pKey->x() > pBest->x() : pKey->x() < pBest->x()))
+                pBest = pKey;
+        }
+    }
+    return pBest;
+}
+
+MUKeyValueGraphicsItem *MUElementGraphicsItem::getItemHasMaxPos() const
+{
+    return extreme(true);
+}
+
+MUKeyValueGraphicsItem *MUElementGraphicsItem::getItemHasMinPos() const
+{
+    return extreme(false);
+}
+
+QRectF MUElementGraphicsItem::boundingRect() const
+{
+    MUKeyValueGraphicsItem *pMax = getItemHasMaxPos();
+    MUKeyValueGraphicsItem *pMin = getItemHasMinPos();
+    return QRectF(0, 0, pMax && pMin ? pMax->x() - pMin->x() : 0, 20);
+}
+
+void MUElementGraphicsItem::paint(QPainter *pPainter, const QStyleOptionGraphicsItem *, QWidget *)
+{
+    MUKeyValueGraphicsItem *pMax = getItemHasMaxPos();
+    MUKeyValueGraphicsItem *pMin = getItemHasMinPos();
+    if (!pMax || !pMin)
+        return;
+    const int w = roundAway(pMax->x() - pMin->x());
+    if (w == 0)
+        return;
+    const int nId = m_pElement->getType() == MU::ElementScene ? -1 : m_pElement->getId();
+    const QColor color = TimelineColor::getInstance()->getColorElementFromId(nId);
+    pPainter->setRenderHint(QPainter::Antialiasing);
+    pPainter->setPen(Qt::NoPen);
+    pPainter->setBrush(isEnabled() ? color : QColor(85, 85, 85));
+    pPainter->drawRoundedRect(QRectF(0, 10, w, 10), 2, 2);
+    if (isSelected()) {
+        pPainter->setBrush(QColor(166, 83, 0));
+        pPainter->drawRoundedRect(QRectF(0, 10, w, 10), 2, 2);
+    }
+}
+
+void MUElementGraphicsItem::setVisible(bool bVisible)
+{
+    for (MUKeyframeGraphicsItem *pLane : qAsConst(m_lsKeyframeItems))
+        pLane->setVisible(bVisible);
+    QGraphicsItem::setVisible(bVisible);
+}
+
+void MUElementGraphicsItem::refreshScene()
+{
+    if (MUTimelineViewGraphicsScene *pScene = timelineScene())
+        pScene->refresh();
+}
+
+void MUElementGraphicsItem::expand(bool bExpand)
+{
+    m_pElement->setExpandedTimeline(bExpand);
+    if (MUTimelineViewGraphicsScene *pScene = timelineScene()) {
+        for (MUElementGraphicsItem *pRow : pScene->getElementItems()) {
+            MUElement *pOther = pRow->getElement();
+            if (!m_pElement->isParentOf(pOther))
+                continue;
+            if (!bExpand) {
+                pRow->setVisible(false);
+                continue;
+            }
+            bool bShown = true;
+            for (MUElement *p = pOther->getParent(); p && p != m_pElement; p = p->getParent()) {
+                if (!p->isExpandedTimeline()) {
+                    bShown = false;
+                    break;
+                }
+            }
+            pRow->setVisible(bShown);
+        }
+    }
+    refreshScene();
+}
+
+void MUElementGraphicsItem::expandKeyframeItem(bool bExpand)
+{
+    if (bExpand == m_pElement->isExpandedKeyframe())
+        return;
+    m_pElement->setExpandedKeyframe(bExpand);
+    if (!bExpand) {
+        m_lsSelectedChildItems.clear();
+        for (MUKeyframeGraphicsItem *pLane : qAsConst(m_lsKeyframeItems)) {
+            for (MUKeyValueGraphicsItem *pKey : pLane->getChildKeyframeItems()) {
+                if (pKey->isSelected())
+                    m_lsSelectedChildItems << pKey;
+            }
+        }
+    }
+    refreshScene();
+    if (bExpand) {
+        for (QGraphicsItem *pItem : qAsConst(m_lsSelectedChildItems)) {
+            pItem->setSelected(true);
+            if (auto *pKey = dynamic_cast<MUKeyValueGraphicsItem *>(pItem))
+                pKey->getParent()->setSelected(true);
+        }
+    }
+}
+
+void MUElementGraphicsItem::lockItems(bool bLock)
+{
+    for (MUKeyframeGraphicsItem *pLane : qAsConst(m_lsKeyframeItems)) {
+        pLane->setEnabled(!bLock);
+        pLane->setCursor(bLock ? Qt::ArrowCursor : Qt::OpenHandCursor);
+        pLane->lockChildKeyframeItem(bLock);
+    }
+}
+
+void MUElementGraphicsItem::onClickScenePanel(int nType)
+{
+    switch (nType) {
+    case 1:
+        expand(!m_pElement->isExpandedTimeline());
+        return;
+    case 12:
+        expandKeyframeItem(!m_pElement->isExpandedKeyframe());
+        return;
+    case 8:
+    case 10:
+        break;
+    default:
+        return;
+    }
+    MUTimelineView *pView = view();
+    MUDocument *pDocument = pView ? pView->getDocument() : nullptr;
+    if (!pDocument)
+        return;
+    std::unique_ptr<MUCommand> pCommand;
+    if (nType == 8) {
+        const bool bVisible = m_pElement->isVisible();
+        pCommand.reset(new MUCommand(pDocument, bVisible ? tr("Hide Element") : tr("Show Element"), nullptr, nullptr));
+        pCommand->createActionsForVisibleCmd(m_pElement, !bVisible, true);
+    } else {
+        const bool bLocked = m_pElement->isLocked();
+        pCommand.reset(new MUCommand(pDocument, bLocked ? tr("Unlock Element") : tr("Lock Element"), nullptr, nullptr));
+        pCommand->createActionsForLockCmd(m_pElement, !bLocked, true);
+    }
+    if (!pCommand->getActions().isEmpty())
+        pDocument->submitCommand(pCommand.release(), false);
+}
+
+void MUElementGraphicsItem::selectAllKeyframeItems()
+{
+    for (MUKeyframeGraphicsItem *pLane : qAsConst(m_lsKeyframeItems)) {
+        pLane->selectAllChildKeyframeItems();
+        if (!pLane->isSelected())
+            pLane->setSelected(true);
+        for (MUKeyValueGraphicsItem *pKey : pLane->getChildKeyframeItems())
+            m_lsSelectedChildItems << pKey;
+    }
+}
+
+void MUElementGraphicsItem::deselectAllKeyframeItems()
+{
+    for (MUKeyframeGraphicsItem *pLane : qAsConst(m_lsKeyframeItems))
+        pLane->deselectAllChildKeyframeItems();
+    m_lsSelectedChildItems.clear();
+}
+
+bool MUElementGraphicsItem::hasSelectedKeyframes() const
+{
+    for (MUKeyframeGraphicsItem *pLane : m_lsKeyframeItems) {
+        if (pLane->isSelected())
+            return true;
+    }
+    return false;
+}
+
+bool MUElementGraphicsItem::isSelectedChildItem() const
+{
+    for (MUKeyframeGraphicsItem *pLane : m_lsKeyframeItems) {
+        if (pLane->isSelected() || pLane->isSelectedChildItem())
+            return true;
+    }
+    return false;
+}
+
+bool MUElementGraphicsItem::isSelectedAllChildItems() const
+{
+    for (MUKeyframeGraphicsItem *pLane : m_lsKeyframeItems) {
+        if (pLane->getSelectedKeyframeSegments().size() < pLane->getKeyframe()->animationCount() - 2)
+            return false;
+        for (MUKeyValueGraphicsItem *pKey : pLane->getChildKeyframeItems()) {
+            if (!pKey->isSelected())
+                return false;
+        }
+    }
+    return true;
+}
+
+QList<MUKeyframeSegment *> MUElementGraphicsItem::getSelectedKeyframeSegments() const
+{
+    QList<MUKeyframeSegment *> ls;
+    for (MUKeyframeGraphicsItem *pLane : m_lsKeyframeItems)
+        ls << pLane->getSelectedKeyframeSegments();
+    return ls;
+}
+
+bool MUElementGraphicsItem::canChangeGeoKeyframeItems() const
+{
+    for (MUKeyframeGraphicsItem *pLane : m_lsKeyframeItems) {
+        if (pLane->isSelected() && pLane->hasFocus())
+            return true;
+    }
+    return false;
+}
+
+bool MUElementGraphicsItem::canChangeGeoChildKeyframeItems() const
+{
+    for (MUKeyframeGraphicsItem *pLane : m_lsKeyframeItems) {
+        if (pLane->canChangeGeoChildKeyframeItems())
+            return true;
+    }
+    return false;
+}
+
+void MUElementGraphicsItem::completeGeometryChange()
+{
+    MUTimelineViewGraphicsScene *pScene = timelineScene();
+    if (!pScene)
+        return;
+    pScene->resetSnapping();
+    MUTimelineView *pView = pScene->getView();
+    MUDocument *pDocument = pView ? pView->getDocument() : nullptr;
+    MUSymbol *pSymbol = pDocument ? pDocument->getCurrentSymbol() : nullptr;
+    MUTimeline *pTimeline = pView ? pView->getCurrentTimeline() : nullptr;
+    if (!pSymbol || !pTimeline || !pSymbol->getBreakpointManager())
+        return;
+    const QVector<QPair<int, int>> vLayouts = pSymbol->getBreakpointManager()->getAllBreakpointIds(true);
+    const LayoutKey current = pSymbol->getCurrentLayoutId(true);
+    for (MUKeyframeGraphicsItem *pLane : qAsConst(m_lsKeyframeItems)) {
+        const QList<MUKeyValueGraphicsItem *> lsKeys = pLane->getChildKeyframeItems();
+        if (lsKeys.isEmpty())
+            continue;
+        const int nDelta = lsKeys.first()->getTime() - lsKeys.first()->getKeyValue()->getTime();
+        if (nDelta == 0)
+            return;
+        const MU::ElementProperty eProp = pLane->getKeyframe()->getType();
+        for (const QPair<int, int> &layout : vLayouts) {
+            MUAnimation *pAnimation = pTimeline->getAnimation(m_pElement, layout);
+            if (!pAnimation || !isNeedChangePropAnim(pSymbol, layout, pAnimation, eProp))
+                continue;
+            MUKeyframe *pKeyframe = pAnimation->getKeyframe(eProp);
+            if (!pKeyframe)
+                continue;
+            auto *pShift = new MUCommandAction(MUCommandAction::ShiftKeyValues, pDocument, 2, false);
+            pShift->m_lsParams << new MUCmdParam(pKeyframe, false) << new MUCmdParam(nDelta);
+            pScene->pushPendingCmdAction(pShift, true);
+            if (pSymbol->isResponsiveMode() && layout == current && layout != LayoutKey(0, 0)) {
+                auto *pInherit = new MUCommandAction(MUCommandAction::ChangeAnimationInherits, pDocument, 2, false);
+                pInherit->m_lsParams << new MUCmdParam(pAnimation, false);
+                pInherit->addParam(muGetMapInherits(2, static_cast<int>(eProp), false));
+                pScene->pushPendingCmdAction(pInherit, true);
+            }
+        }
+    }
+}
+
+void MUElementGraphicsItem::contextMenuEvent(QGraphicsSceneContextMenuEvent *pEvent)
+{
+    std::unique_ptr<QMenu> pMenu(MUTimelineViewGraphicsScene::createItemMenu());
+    pMenu->exec(pEvent->screenPos());
+}
+
+void MUElementGraphicsItem::mousePressEvent(QGraphicsSceneMouseEvent *pEvent)
+{
+    if (pEvent->buttons() & Qt::LeftButton)
+        setCursor(Qt::ClosedHandCursor);
+    const bool bControl = pEvent->modifiers() == Qt::ControlModifier;
+    // The element selection of the model follows through the scene's
+    // selection commands, which join with the selection code.
+    if ((((pEvent->buttons() & Qt::LeftButton) && !bControl) || (pEvent->buttons() & Qt::RightButton)) &&
+        !isSelected()) {
+        setSelected(true);
+        selectAllKeyframeItems();
+    } else if ((pEvent->buttons() & Qt::LeftButton) && bControl) {
+        if (isSelected()) {
+            setSelected(false);
+            deselectAllKeyframeItems();
+        } else {
+            setSelected(true);
+            selectAllKeyframeItems();
+        }
+    }
+}
+
+void MUElementGraphicsItem::mouseMoveEvent(QGraphicsSceneMouseEvent *pEvent)
+{
+    QGraphicsItem::mouseMoveEvent(pEvent);
+}
+
+void MUElementGraphicsItem::mouseReleaseEvent(QGraphicsSceneMouseEvent *pEvent)
+{
+    if (pEvent->button() == Qt::LeftButton)
+        setCursor(Qt::OpenHandCursor);
+}

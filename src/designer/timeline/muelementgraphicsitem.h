@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QGraphicsItem>
+#include <QList>
+
+class MUElement;
+class MUKeyframe;
+class MUKeyframeGraphicsItem;
+class MUKeyframeSegment;
+class MUKeyValueGraphicsItem;
+class MUTimelinePlaybackPanel;
+class MUTimelineView;
+class MUTimelineViewGraphicsScene;
+
+// The row of one element (or of the scene) in the timeline: a bar from the
+// element's earliest to its latest key value, over the property lanes it
+// owns in the order of the animatable properties. The scene places the row,
+// its lanes and their key values; none is the graphics parent of another.
+class MUElementGraphicsItem : public QGraphicsItem
+{
+public:
+    explicit MUElementGraphicsItem(MUElement *pElement);
+    // Deletes nothing: the scene deletes every item.
+    ~MUElementGraphicsItem() override;
+
+    QRectF boundingRect() const override;
+    void paint(QPainter *pPainter, const QStyleOptionGraphicsItem *pOption, QWidget *pWidget) override;
+
+    MUElement *getElement() const { return m_pElement; }
+    QList<MUKeyframeGraphicsItem *> getKeyframeItems() const { return m_lsKeyframeItems; }
+    MUKeyframeGraphicsItem *getKeyframeItem(MUKeyframe *pKeyframe) const;
+    // Null until playback lanes exist.
+    MUTimelinePlaybackPanel *getPlaybackPane() const { return nullptr; }
+    bool isExpanded() const;
+    bool isExpandedKeyframe() const;
+
+    void createKeyframeItem(MUKeyframe *pKeyframe);
+    void removeKeyframeItem(MUKeyframe *pKeyframe);
+    void clearAllKeyframeItem();
+    void expand(bool bExpand);
+    void expandKeyframeItem(bool bExpand);
+    // Shows or hides the lanes and their key values, then the row.
+    void setVisible(bool bVisible);
+    void lockItems(bool bLock);
+    // A click on an icon of this row in the layer list.
+    void onClickScenePanel(int nType);
+
+    void selectAllKeyframeItems();
+    void deselectAllKeyframeItems();
+    bool hasSelectedKeyframes() const;
+    bool isSelectedChildItem() const;
+    bool isSelectedAllChildItems() const;
+    QList<QGraphicsItem *> getSelectedChildItems() const { return m_lsSelectedChildItems; }
+    QList<MUKeyframeSegment *> getSelectedKeyframeSegments() const;
+    MUKeyValueGraphicsItem *getItemHasMaxPos() const;
+    MUKeyValueGraphicsItem *getItemHasMinPos() const;
+    bool canChangeGeoKeyframeItems() const;
+    bool canChangeGeoChildKeyframeItems() const;
+    // Queues the moves of every keyframe after the bar was dragged.
+    void completeGeometryChange();
+
+    // The position of a property in the lane order, -1 when not listed.
+    static int laneOrder(int nProperty);
+
+protected:
+    void contextMenuEvent(QGraphicsSceneContextMenuEvent *pEvent) override;
+    void mousePressEvent(QGraphicsSceneMouseEvent *pEvent) override;
+    void mouseMoveEvent(QGraphicsSceneMouseEvent *pEvent) override;
+    void mouseReleaseEvent(QGraphicsSceneMouseEvent *pEvent) override;
+
+private:
+    MUTimelineViewGraphicsScene *timelineScene() const;
+    MUTimelineView *view() const;
+    MUKeyValueGraphicsItem *extreme(bool bMax) const;
+    void refreshScene();
+
+    QList<MUKeyframeGraphicsItem *> m_lsKeyframeItems;
+    MUElement *m_pElement = nullptr;
+    QList<QGraphicsItem *> m_lsSelectedChildItems;
+};

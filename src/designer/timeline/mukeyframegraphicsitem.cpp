@@ -1,0 +1,529 @@
+#include "timeline/mukeyframegraphicsitem.h"
+
+#include "commands/mucmdparam.h"
+#include "commands/mucommand.h"
+#include "commands/mucommandaction.h"
+#include "model/animation/muanimation.h"
+#include "model/animation/mukeyframe.h"
+#include "model/animation/mukeyframesegment.h"
+#include "model/animation/mukeyvalue.h"
+#include "model/animation/mumotionpathkeyframe.h"
+#include "model/animation/mutimeline.h"
+#include "model/document/mubreakpointmanager.h"
+#include "model/document/mudocument.h"
+#include "model/elements/muanchorpoint.h"
+#include "model/elements/mubackground.h"
+#include "model/elements/muborder.h"
+#include "model/elements/muclip.h"
+#include "model/elements/mucorner.h"
+#include "model/elements/mudiv.h"
+#include "model/elements/mufiltereffect.h"
+#include "model/elements/mushadow.h"
+#include "model/elements/muelement.h"
+#include "model/elements/muimage.h"
+#include "model/elements/mumedia.h"
+#include "model/elements/mutext.h"
+#include "model/geometry/mugeometryhelpers.h"
+#include "timeline/muelementgraphicsitem.h"
+#include "timeline/mukeyvaluegraphicsitem.h"
+#include "timeline/mutimelinecolor.h"
+#include "timeline/mutimelinerulerpanel.h"
+#include "timeline/mutimelineview.h"
+#include "timeline/mutimelineviewgraphicsscene.h"
+
+#include <QCoreApplication>
+#include <QGraphicsScene>
+#include <QGraphicsSceneMouseEvent>
+#include <QMenu>
+#include <QPainter>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+int roundAway(double d)
+{
+    return static_cast<int>(std::lround(d));
+}
+
+bool inRange(int n, int nFirst, int nLast)
+{
+    return n >= nFirst && n <= nLast;
+}
+
+} // namespace
+
+MUKeyframeGraphicsItem::MUKeyframeGraphicsItem(MUElementGraphicsItem *pRow, MUKeyframe *pKeyframe)
+    : m_pRow(pRow), m_pKeyframe(pKeyframe)
+{
+    setEnabled(pRow->isEnabled());
+    setCursor(Qt::OpenHandCursor);
+    setFlags(ItemIsSelectable | ItemIsFocusable | ItemSendsGeometryChanges);
+}
+
+MUKeyframeGraphicsItem::~MUKeyframeGraphicsItem()
+{
+    m_lsKeyValueItems.clear();
+}
+
+MUTimelineViewGraphicsScene *MUKeyframeGraphicsItem::timelineScene() const
+{
+    return qobject_cast<MUTimelineViewGraphicsScene *>(scene());
+}
+
+QList<MUKeyframeSegment *> MUKeyframeGraphicsItem::innerSegments() const
+{
+    QList<MUKeyframeSegment *> ls;
+    if (!m_pKeyframe)
+        return ls;
+    for (int i = 1; i < m_pKeyframe->animationCount() - 1; ++i) {
+        if (auto *pSegment = qobject_cast<MUKeyframeSegment *>(m_pKeyframe->animationAt(i)))
+            ls << pSegment;
+    }
+    return ls;
+}
+
+MUKeyValueGraphicsItem *MUKeyframeGraphicsItem::getChildItem(MUKeyValue *pKeyValue) const
+{
+    for (MUKeyValueGraphicsItem *pItem : m_lsKeyValueItems) {
+        if (pItem->getKeyValue() == pKeyValue)
+            return pItem;
+    }
+    return nullptr;
+}
+
+MUKeyValueGraphicsItem *MUKeyframeGraphicsItem::getChildItem(int nMs) const
+{
+    for (MUKeyValueGraphicsItem *pItem : m_lsKeyValueItems) {
+        if (pItem->getTime() == nMs)
+            return pItem;
+    }
+    return nullptr;
+}
+
+void MUKeyframeGraphicsItem::createChildKeyFrameItem(MUKeyValue *pKeyValue)
+{
+    auto *pItem = new MUKeyValueGraphicsItem(this, pKeyValue);
+    if (scene())
+        scene()->addItem(pItem);
+    const int nIndex = m_pKeyframe->getKeyValues().indexOf(pKeyValue);
+    if (nIndex < 0 || nIndex > m_lsKeyValueItems.size())
+        m_lsKeyValueItems.append(pItem);
+    else
+        m_lsKeyValueItems.insert(nIndex, pItem);
+}
+
+void MUKeyframeGraphicsItem::removeChildKeyFrameItem(MUKeyValue *pKeyValue)
+{
+    MUKeyValueGraphicsItem *pItem = getChildItem(pKeyValue);
+    if (!pItem)
+        return;
+    prepareGeometryChange();
+    if (pItem->scene())
+        pItem->scene()->removeItem(pItem);
+    m_lsKeyValueItems.removeOne(pItem);
+    delete pItem;
+}
+
+void MUKeyframeGraphicsItem::clearAllChildKeyframeItem()
+{
+    for (MUKeyValueGraphicsItem *pItem : qAsConst(m_lsKeyValueItems)) {
+        prepareGeometryChange();
+        if (pItem->scene())
+            pItem->scene()->removeItem(pItem);
+        delete pItem;
+    }
+    m_lsKeyValueItems.clear();
+}
+
+void MUKeyframeGraphicsItem::moveChildKeyframeItem(MUKeyValue *pKeyValue)
+{
+    if (MUKeyValueGraphicsItem *pItem = getChildItem(pKeyValue))
+        pItem->setTime(pKeyValue->getTime());
+}
+
+void MUKeyframeGraphicsItem::moveAllChildKeyframeItems()
+{
+    for (MUKeyValueGraphicsItem *pItem : qAsConst(m_lsKeyValueItems))
+        pItem->setTime(pItem->getKeyValue()->getTime());
+}
+
+void MUKeyframeGraphicsItem::updateChildKeyframeItemTimes(int nFirst, int nLast)
+{
+    for (int i = std::max(nFirst, 0); i <= std::min(nLast, int(m_lsKeyValueItems.size()) - 1); ++i)
+        m_lsKeyValueItems.at(i)->setTime(m_lsKeyValueItems.at(i)->getKeyValue()->getTime());
+}
+
+void MUKeyframeGraphicsItem::setVisible(bool bVisible)
+{
+    for (MUKeyValueGraphicsItem *pItem : qAsConst(m_lsKeyValueItems))
+        pItem->setVisible(bVisible);
+    QGraphicsItem::setVisible(bVisible);
+}
+
+void MUKeyframeGraphicsItem::lockChildKeyframeItem(bool bLock)
+{
+    for (MUKeyValueGraphicsItem *pItem : qAsConst(m_lsKeyValueItems)) {
+        pItem->setEnabled(!bLock);
+        pItem->setCursor(bLock ? Qt::ArrowCursor : Qt::PointingHandCursor);
+    }
+}
+
+void MUKeyframeGraphicsItem::selectAllChildKeyframeItems()
+{
+    for (MUKeyValueGraphicsItem *pItem : qAsConst(m_lsKeyValueItems)) {
+        if (!pItem->isSelected())
+            pItem->setSelected(true);
+    }
+    m_lsSelectedSegments = innerSegments();
+}
+
+void MUKeyframeGraphicsItem::deselectAllChildKeyframeItems()
+{
+    setSelected(false);
+    for (MUKeyValueGraphicsItem *pItem : qAsConst(m_lsKeyValueItems)) {
+        if (pItem->isSelected())
+            pItem->setSelected(false);
+    }
+    m_lsSelectedSegments.clear();
+}
+
+bool MUKeyframeGraphicsItem::isSelectedChildItem() const
+{
+    for (MUKeyValueGraphicsItem *pItem : m_lsKeyValueItems) {
+        if (pItem->isSelected())
+            return true;
+    }
+    return false;
+}
+
+bool MUKeyframeGraphicsItem::isSelectedAllChildItems() const
+{
+    if (m_lsSelectedSegments.size() < m_pKeyframe->animationCount() - 2)
+        return false;
+    for (MUKeyValueGraphicsItem *pItem : m_lsKeyValueItems) {
+        if (!pItem->isSelected())
+            return false;
+    }
+    return true;
+}
+
+MUKeyValueGraphicsItem *MUKeyframeGraphicsItem::getItemHasMaxPos() const
+{
+    MUKeyValueGraphicsItem *pBest = nullptr;
+    for (MUKeyValueGraphicsItem *pItem : m_lsKeyValueItems) {
+        if (!pBest || pItem->x() > pBest->x())
+            pBest = pItem;
+    }
+    return pBest;
+}
+
+MUKeyValueGraphicsItem *MUKeyframeGraphicsItem::getItemHasMinPos() const
+{
+    MUKeyValueGraphicsItem *pBest = nullptr;
+    for (MUKeyValueGraphicsItem *pItem : m_lsKeyValueItems) {
+        if (!pBest || pItem->x() < pBest->x())
+            pBest = pItem;
+    }
+    return pBest;
+}
+
+bool MUKeyframeGraphicsItem::canChangeGeoChildKeyframeItems() const
+{
+    for (MUKeyValueGraphicsItem *pItem : m_lsKeyValueItems) {
+        if (pItem->isSelected() && pItem->hasFocus())
+            return true;
+    }
+    return false;
+}
+
+QString MUKeyframeGraphicsItem::getUnitSign() const
+{
+    return m_pKeyframe ? m_pKeyframe->getUnitSign() : QString();
+}
+
+QVariant MUKeyframeGraphicsItem::getCurrentValue() const
+{
+    MUElement *pElement = m_pRow->getElement();
+    const int nProp = m_pKeyframe->getType();
+    QObject *pTarget = nullptr;
+    if (inRange(nProp, 0, 15) || inRange(nProp, 83, 89) || inRange(nProp, 94, 96))
+        pTarget = pElement;
+    else if (inRange(nProp, 16, 17))
+        pTarget = pElement->getBorder();
+    else if (inRange(nProp, 18, 21))
+        pTarget = pElement->getBackground();
+    else if (inRange(nProp, 23, 29))
+        pTarget = dynamic_cast<MUText *>(pElement);
+    else if (inRange(nProp, 30, 33))
+        pTarget = dynamic_cast<MUImage *>(pElement);
+    else if (nProp == 34)
+        pTarget = dynamic_cast<MUMedia *>(pElement);
+    else if (inRange(nProp, 35, 38)) {
+        auto *pDiv = dynamic_cast<MUDiv *>(pElement);
+        pTarget = pDiv ? pDiv->getCorner() : nullptr;
+    } else if (inRange(nProp, 63, 69))
+        pTarget = pElement->getClip();
+    else if (inRange(nProp, 71, 74))
+        pTarget = pElement->getShadow();
+    else if (inRange(nProp, 75, 82))
+        pTarget = pElement->getFilter();
+    return pTarget ? pTarget->property(m_pKeyframe->getPropertyName().constData()) : QVariant();
+}
+
+QString MUKeyframeGraphicsItem::valueText(int nProperty, const QString &strUnit, const QVariant &vValue)
+{
+    if (nProperty == MU::PropDisplay)
+        return vValue.toInt() == 1 ? QCoreApplication::translate("MUKeyframeGraphicsItem", "On")
+                                   : QCoreApplication::translate("MUKeyframeGraphicsItem", "Off");
+    const double d = vValue.toDouble();
+    if (strUnit == QLatin1String("px"))
+        return QString::number(roundAway(d)) + QLatin1String("px");
+    if (strUnit == QLatin1String("%")) {
+        if (inRange(nProperty, 0, 5) || inRange(nProperty, 30, 33))
+            return QString::number(d * 100, 'f', 1) + QLatin1Char('%');
+        return QString::number(roundAway(d * 100)) + QLatin1Char('%');
+    }
+    if (strUnit == QLatin1String("deg"))
+        return QString::number(roundAway(d)) + QChar(0x00B0);
+    return QString();
+}
+
+QRectF MUKeyframeGraphicsItem::boundingRect() const
+{
+    MUKeyValueGraphicsItem *pMax = getItemHasMaxPos();
+    MUKeyValueGraphicsItem *pMin = getItemHasMinPos();
+    const double w = pMax && pMin ? pMax->x() - pMin->x() : 0;
+    return w != 0 ? QRectF(0, 0, w, 20) : QRectF();
+}
+
+void MUKeyframeGraphicsItem::paint(QPainter *pPainter, const QStyleOptionGraphicsItem *, QWidget *)
+{
+    MUKeyValueGraphicsItem *pMax = getItemHasMaxPos();
+    MUKeyValueGraphicsItem *pMin = getItemHasMinPos();
+    if (!pMax || !pMin)
+        return;
+    const int w = roundAway(pMax->x() - pMin->x());
+    if (w == 0)
+        return;
+    const double L = pMin->x();
+    MUElement *pElement = m_pRow->getElement();
+    const int nProp = m_pKeyframe->getType();
+    const int nId = pElement->getType() == MU::ElementScene ? -1 : pElement->getId();
+    const QColor base = isEnabled() ? TimelineColor::getInstance()->getColorKeyFrameFromId(nId) : QColor(85, 85, 85);
+    pPainter->fillRect(QRect(0, 2, w, 18), base);
+
+    const QColor hatch(42, 42, 42);
+    pPainter->setBrush(QBrush(hatch, Qt::Dense4Pattern));
+    pPainter->setPen(hatch);
+    const QList<MUKeyframeSegment *> lsSegments = innerSegments();
+    for (MUKeyframeSegment *pSegment : lsSegments) {
+        if (pSegment->canHaveTransition() && pSegment->hasTransition())
+            continue;
+        MUKeyValueGraphicsItem *pS = getChildItem(pSegment->getStartKeyValue());
+        MUKeyValueGraphicsItem *pE = getChildItem(pSegment->getEndKeyValue());
+        if (!pS || !pE)
+            continue;
+        if (nProp == MU::PropDisplay) {
+            if (pSegment->getStartKeyValue()->getValue().toInt() == 1)
+                pPainter->setBrush(QBrush(QColor(63, 63, 63), Qt::Dense5Pattern));
+            else
+                pPainter->setBrush(QBrush(hatch, Qt::Dense4Pattern));
+        }
+        pPainter->drawRect(QRect(int(pS->x() - L), 1, int(pE->x() - pS->x()), 19));
+    }
+
+    pPainter->setBrush(Qt::transparent);
+    pPainter->setPen(QPen(QColor(255, 128, 0, 200), 1.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+    for (int i = 0; i < m_lsSelectedSegments.size();) {
+        MUKeyframeSegment *pSegment = m_lsSelectedSegments.at(i);
+        MUKeyValueGraphicsItem *pS = lsSegments.contains(pSegment) ? getChildItem(pSegment->getStartKeyValue()) : nullptr;
+        MUKeyValueGraphicsItem *pE = lsSegments.contains(pSegment) ? getChildItem(pSegment->getEndKeyValue()) : nullptr;
+        if (!pS || !pE) {
+            m_lsSelectedSegments.removeAt(i);
+            continue;
+        }
+        pPainter->drawRect(QRect(int(pS->x() - L), 2, int(pE->x() - pS->x()), 18));
+        ++i;
+    }
+
+    if (!pElement->isSelected() || nProp == MU::PropLocation || m_lsKeyValueItems.isEmpty())
+        return;
+    const QString strUnit = m_pKeyframe->getUnitSign();
+    const QFontMetrics fm = pPainter->fontMetrics();
+    for (int i = 1; i <= lsSegments.size() && i < m_lsKeyValueItems.size(); ++i) {
+        MUKeyframeSegment *pSegment = lsSegments.at(i - 1);
+        if (!pSegment->hasTransition())
+            continue;
+        const double A = m_lsKeyValueItems.at(i - 1)->x();
+        const double B = m_lsKeyValueItems.at(i)->x();
+        if (strUnit == QLatin1String("color")) {
+            const double x1 = A + 6 - L;
+            const double x2 = B - 10 - 6 - L;
+            if (x2 - (x1 + 10) > 5) {
+                pPainter->fillRect(QRect(int(x1), 7, 10, 10), pSegment->getStartValue().value<QColor>());
+                pPainter->fillRect(QRect(int(x2), 7, 10, 10), pSegment->getEndValue().value<QColor>());
+            }
+            continue;
+        }
+        const QString strStart = valueText(nProp, strUnit, pSegment->getStartValue());
+        const QString strEnd = valueText(nProp, strUnit, pSegment->getEndValue());
+        const double x1 = A + 6 - L;
+        const double x2 = B - fm.horizontalAdvance(strEnd) - 6 - L;
+        if (x2 - (x1 + fm.horizontalAdvance(strStart)) > 5) {
+            pPainter->setPen(QColor(241, 241, 241));
+            const int y = fm.height() / 2 + 10;
+            pPainter->drawText(QPointF(x1, y), strStart);
+            pPainter->drawText(QPointF(x2, y), strEnd);
+        }
+    }
+}
+
+void MUKeyframeGraphicsItem::submitCmdAddKeyValue()
+{
+    MUElement *pElement = m_pRow->getElement();
+    MUTimelineViewGraphicsScene *pScene = timelineScene();
+    MUTimelineView *pView = pScene ? pScene->getView() : nullptr;
+    MUDocument *pDocument = pView ? pView->getDocument() : nullptr;
+    MUTimeline *pTimeline = pView ? pView->getCurrentTimeline() : nullptr;
+    if (pElement->isLocked() || !pDocument || !pTimeline)
+        return;
+    const int t = pTimeline->getCurrentTime();
+    if (m_pKeyframe->getKeyValue(t))
+        return;
+    MUSymbol *pSymbol = pDocument->getCurrentSymbol();
+    if (!pSymbol || !pSymbol->getBreakpointManager())
+        return;
+    const QVariant vValue = getCurrentValue();
+    const MU::ElementProperty eProp = m_pKeyframe->getType();
+    auto pCommand = std::make_unique<MUCommand>(
+        pDocument,
+        QCoreApplication::translate("MUKeyframeGraphicsItem", "Add Keyframe: %1").arg(MUKeyframe::getNameByType(eProp)),
+        nullptr, nullptr);
+    const LayoutKey current = pSymbol->getCurrentLayoutId(true);
+    for (const QPair<int, int> &layout : pSymbol->getBreakpointManager()->getAllBreakpointIds(true)) {
+        MUAnimation *pAnimation = pTimeline->getAnimation(pElement, layout);
+        MUKeyframe *pKeyframe = pAnimation ? pAnimation->getKeyframe(eProp) : nullptr;
+        if (!pKeyframe || !isNeedChangePropAnim(pSymbol, layout, pAnimation, eProp) || pKeyframe->getKeyValue(t))
+            continue;
+        if (auto *pPath = dynamic_cast<MUMotionPathKeyframe *>(pKeyframe)) {
+            const int nIndex = pPath->getNewAnchorPointIndex(t);
+            if (nIndex >= 0) {
+                const QPointF pt = vValue.toPointF();
+                QList<MUCommandAction *> ls =
+                    MUCommand::createActionsToAddKeyAnchorPoint(pPath, new MUAnchorPoint(pt, pt, pt, t), nIndex);
+                pCommand->addActions(ls);
+            }
+        }
+        auto *pAdd = new MUCommandAction(MUCommandAction::AddKeyValue, pDocument, 4, false);
+        pAdd->m_lsParams << new MUCmdParam(pKeyframe, false) << new MUCmdParam(new MUKeyValue(t, vValue), true)
+                         << new MUCmdParam(int(pTimeline->getCurrentEasingCurve().type())) << new MUCmdParam(true);
+        pCommand->addAction(pAdd);
+        if (pSymbol->isResponsiveMode() && layout != LayoutKey(0, 0) && pAnimation->isPropInherit(eProp) &&
+            layout == current)
+            pCommand->createActionsToChangeAnimationInherit(pAnimation, layout, eProp, false);
+    }
+    if (!pCommand->getActions().isEmpty())
+        pDocument->submitCommand(pCommand.release(), false);
+}
+
+void MUKeyframeGraphicsItem::contextMenuEvent(QGraphicsSceneContextMenuEvent *pEvent)
+{
+    std::unique_ptr<QMenu> pMenu(MUTimelineViewGraphicsScene::createItemMenu());
+    pMenu->exec(pEvent->screenPos());
+}
+
+void MUKeyframeGraphicsItem::mousePressEvent(QGraphicsSceneMouseEvent *pEvent)
+{
+    if (pEvent->buttons() & Qt::LeftButton)
+        setCursor(Qt::ClosedHandCursor);
+    const bool bControl = pEvent->modifiers() == Qt::ControlModifier;
+    const bool bLeft = pEvent->button() == Qt::LeftButton;
+    MUTimelineViewGraphicsScene *pScene = timelineScene();
+    MUTimelineRulerPanel *pRuler = pScene && pScene->getView() ? pScene->getView()->getRuler() : nullptr;
+    const int t = pRuler ? pRuler->pixel2Time(int(pEvent->pos().x())) : 0;
+    m_pPressedSegment = m_pKeyframe->getKeyframeSegment(t + m_pKeyframe->getStartTime());
+    const bool bWasSelected = m_pPressedSegment && m_lsSelectedSegments.contains(m_pPressedSegment);
+    MUKeyValueGraphicsItem *pS = m_pPressedSegment ? getChildItem(m_pPressedSegment->getStartKeyValue()) : nullptr;
+    MUKeyValueGraphicsItem *pE = m_pPressedSegment ? getChildItem(m_pPressedSegment->getEndKeyValue()) : nullptr;
+    auto selectEnds = [&] {
+        if (pS && pE) {
+            m_lsSelectedSegments.append(m_pPressedSegment);
+            pS->setSelected(true);
+            pE->setSelected(true);
+        }
+    };
+    // The model's element selection follows through the scene's selection
+    // commands, which join with the selection code.
+    if (bControl && !bLeft) {
+        if (pEvent->button() == Qt::RightButton && !bWasSelected) {
+            m_pRow->deselectAllKeyframeItems();
+            selectEnds();
+        }
+    } else if (bControl && bWasSelected) {
+        m_lsSelectedSegments.removeOne(m_pPressedSegment);
+        for (MUKeyValueGraphicsItem *p : {pS, pE}) {
+            if (p && p->isSelected())
+                p->setSelected(false);
+        }
+        if (m_pRow->isSelected())
+            m_pRow->setSelected(false);
+        for (int i = 0; i < m_lsSelectedSegments.size();) {
+            MUKeyValueGraphicsItem *pA = getChildItem(m_lsSelectedSegments.at(i)->getStartKeyValue());
+            MUKeyValueGraphicsItem *pB = getChildItem(m_lsSelectedSegments.at(i)->getEndKeyValue());
+            if (!pA || !pB) {
+                m_lsSelectedSegments.removeAt(i);
+                continue;
+            }
+            pA->setSelected(true);
+            pB->setSelected(true);
+            ++i;
+        }
+    } else if (bControl) {
+        selectEnds();
+    } else if (!bWasSelected) {
+        m_pRow->deselectAllKeyframeItems();
+        selectEnds();
+    } else {
+        for (MUKeyValueGraphicsItem *p : {pS, pE}) {
+            if (p && !p->isSelected())
+                p->setSelected(true);
+        }
+    }
+    const bool bAny = isSelectedChildItem();
+    if (isSelected() != bAny)
+        setSelected(bAny);
+    if (pScene && pScene->getView())
+        pScene->getView()->stopCanvasTextEdit();
+    update();
+}
+
+void MUKeyframeGraphicsItem::mouseMoveEvent(QGraphicsSceneMouseEvent *pEvent)
+{
+    QGraphicsItem::mouseMoveEvent(pEvent);
+}
+
+void MUKeyframeGraphicsItem::mouseReleaseEvent(QGraphicsSceneMouseEvent *pEvent)
+{
+    if (pEvent->button() == Qt::LeftButton)
+        setCursor(Qt::OpenHandCursor);
+    if (pEvent->button() != Qt::LeftButton || pEvent->modifiers() == Qt::ControlModifier)
+        return;
+    if (!m_pPressedSegment || !m_lsSelectedSegments.contains(m_pPressedSegment))
+        return;
+    MUTimelineViewGraphicsScene *pScene = timelineScene();
+    MUKeyValueGraphicsItem *pS = getChildItem(m_pPressedSegment->getStartKeyValue());
+    MUKeyValueGraphicsItem *pE = getChildItem(m_pPressedSegment->getEndKeyValue());
+    if (pScene && !pScene->isMoved()) {
+        if (m_pRow->isSelected())
+            m_pRow->setSelected(false);
+        m_pRow->deselectAllKeyframeItems();
+        m_lsSelectedSegments.append(m_pPressedSegment);
+    }
+    for (MUKeyValueGraphicsItem *p : {pS, pE}) {
+        if (p && !p->isSelected())
+            p->setSelected(true);
+    }
+    setSelected(true);
+}

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QGraphicsItem>
+#include <QList>
+#include <QVariant>
+
+class MUElementGraphicsItem;
+class MUKeyframe;
+class MUKeyframeSegment;
+class MUKeyValue;
+class MUKeyValueGraphicsItem;
+class MUTimelineViewGraphicsScene;
+
+// The lane of one animated property under its element's row: a strip in
+// the element's colour from the first to the last key value, hatched where
+// a segment holds its value, outlined where a segment is selected, and the
+// values of each transition written in it while the element is selected.
+// It owns its key-value items.
+class MUKeyframeGraphicsItem : public QGraphicsItem
+{
+public:
+    MUKeyframeGraphicsItem(MUElementGraphicsItem *pRow, MUKeyframe *pKeyframe);
+    // Deletes nothing; the row clears the key values first.
+    ~MUKeyframeGraphicsItem() override;
+
+    QRectF boundingRect() const override;
+    void paint(QPainter *pPainter, const QStyleOptionGraphicsItem *pOption, QWidget *pWidget) override;
+
+    MUElementGraphicsItem *getParent() const { return m_pRow; }
+    MUKeyframe *getKeyframe() const { return m_pKeyframe; }
+    QList<MUKeyValueGraphicsItem *> getChildKeyframeItems() const { return m_lsKeyValueItems; }
+    MUKeyValueGraphicsItem *getChildItem(MUKeyValue *pKeyValue) const;
+    MUKeyValueGraphicsItem *getChildItem(int nMs) const;
+    void createChildKeyFrameItem(MUKeyValue *pKeyValue);
+    void removeChildKeyFrameItem(MUKeyValue *pKeyValue);
+    void moveChildKeyframeItem(MUKeyValue *pKeyValue);
+    void moveAllChildKeyframeItems();
+    void updateChildKeyframeItemTimes(int nFirst, int nLast);
+    void clearAllChildKeyframeItem();
+    // Shows or hides the key values, then the lane.
+    void setVisible(bool bVisible);
+    void lockChildKeyframeItem(bool bLock);
+    void selectAllChildKeyframeItems();
+    void deselectAllChildKeyframeItems();
+    bool isSelectedChildItem() const;
+    bool isSelectedAllChildItems() const;
+    QList<MUKeyframeSegment *> getSelectedKeyframeSegments() const { return m_lsSelectedSegments; }
+    QList<MUKeyframeSegment *> &selectedSegments() { return m_lsSelectedSegments; }
+    MUKeyValueGraphicsItem *getItemHasMaxPos() const;
+    MUKeyValueGraphicsItem *getItemHasMinPos() const;
+    bool canChangeGeoChildKeyframeItems() const;
+    // The element's present value of the property; invalid when it has none.
+    QVariant getCurrentValue() const;
+    QString getUnitSign() const;
+    // A key value moves: the lane's extent may change.
+    void announceGeometryChange() { prepareGeometryChange(); }
+    // Adds a key value at the playhead as one undoable command.
+    void submitCmdAddKeyValue();
+
+    // The text written for a transition's start or end value; empty for
+    // units that show none.
+    static QString valueText(int nProperty, const QString &strUnit, const QVariant &vValue);
+
+protected:
+    void contextMenuEvent(QGraphicsSceneContextMenuEvent *pEvent) override;
+    void mousePressEvent(QGraphicsSceneMouseEvent *pEvent) override;
+    void mouseMoveEvent(QGraphicsSceneMouseEvent *pEvent) override;
+    void mouseReleaseEvent(QGraphicsSceneMouseEvent *pEvent) override;
+
+private:
+    MUTimelineViewGraphicsScene *timelineScene() const;
+    QList<MUKeyframeSegment *> innerSegments() const;
+
+    MUElementGraphicsItem *m_pRow = nullptr;
+    QList<MUKeyValueGraphicsItem *> m_lsKeyValueItems;
+    MUKeyframe *m_pKeyframe = nullptr;
+    QList<MUKeyframeSegment *> m_lsSelectedSegments;
+    MUKeyframeSegment *m_pPressedSegment = nullptr;
+};

@@ -1,0 +1,301 @@
+#include "timeline/mukeyvaluegraphicsitem.h"
+
+#include "commands/mucmdparam.h"
+#include "commands/mucommandaction.h"
+#include "model/animation/muanimation.h"
+#include "model/animation/mukeyframe.h"
+#include "model/animation/mukeyframesegment.h"
+#include "model/animation/mukeyvalue.h"
+#include "model/animation/mumotionpath.h"
+#include "model/animation/mumotionpathkeyframe.h"
+#include "model/animation/mutimeline.h"
+#include "model/document/mubreakpointmanager.h"
+#include "model/document/mudocument.h"
+#include "model/elements/muanchorpoint.h"
+#include "model/elements/muelement.h"
+#include "model/geometry/mugeometryhelpers.h"
+#include "timeline/muelementgraphicsitem.h"
+#include "timeline/mukeyframegraphicsitem.h"
+#include "timeline/mutimelinerulerpanel.h"
+#include "timeline/mutimelineview.h"
+#include "timeline/mutimelineviewgraphicsscene.h"
+
+#include <QGraphicsSceneMouseEvent>
+#include <QMenu>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <memory>
+
+namespace {
+
+MUCommandAction *action(int nId, MUDocument *pDocument, std::initializer_list<MUCmdParam *> lsParams)
+{
+    auto *pAction = new MUCommandAction(nId, pDocument, int(lsParams.size()), false);
+    for (MUCmdParam *pParam : lsParams)
+        pAction->m_lsParams << pParam;
+    return pAction;
+}
+
+MUCommandAction *anchorData(MUDocument *pDocument, MUMotionPath *pPath, MUAnchorPoint *pAnchor, const QPointF &pt,
+                            const QPointF &c1, const QPointF &c2)
+{
+    MUCommandAction *pAction =
+        action(MUCommandAction::ChangeAnchorPoint, pDocument, {new MUCmdParam(pPath, false), new MUCmdParam(pAnchor, false)});
+    pAction->addParam(pt)->addParam(c1)->addParam(c2);
+    return pAction;
+}
+
+} // namespace
+
+MUKeyValueGraphicsItem::MUKeyValueGraphicsItem(MUKeyframeGraphicsItem *pLane, MUKeyValue *pKeyValue)
+    : m_pLane(pLane), m_pKeyValue(pKeyValue), m_nTime(pKeyValue->getTime())
+{
+    setEnabled(pLane->isEnabled());
+    setCursor(Qt::PointingHandCursor);
+    setFlags(ItemIsSelectable | ItemIsFocusable | ItemSendsGeometryChanges);
+}
+
+MUKeyValueGraphicsItem::~MUKeyValueGraphicsItem() = default;
+
+MUTimelineViewGraphicsScene *MUKeyValueGraphicsItem::timelineScene() const
+{
+    return qobject_cast<MUTimelineViewGraphicsScene *>(scene());
+}
+
+QVariant MUKeyValueGraphicsItem::getValue() const
+{
+    return m_pKeyValue->getValue();
+}
+
+QRectF MUKeyValueGraphicsItem::boundingRect() const
+{
+    return QRectF(0, -5, 10, 20);
+}
+
+void MUKeyValueGraphicsItem::paint(QPainter *pPainter, const QStyleOptionGraphicsItem *, QWidget *)
+{
+    pPainter->setPen(QPen(QColor(24, 24, 24), 1.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+    const bool bJump = m_pKeyValue->getValue() != m_pKeyValue->getValueMinus();
+    QColor right = isEnabled() ? QColor(255, 255, 255) : QColor(85, 85, 85);
+    QColor left = right;
+    if (isSelected()) {
+        right = QColor(255, 242, 0);
+        left = bJump ? QColor(191, 242, 0) : right;
+    }
+    pPainter->translate(1, 1);
+    pPainter->setRenderHint(QPainter::SmoothPixmapTransform);
+    if (!bJump) {
+        pPainter->setBrush(right);
+        pPainter->drawPolygon(QPolygonF({QPointF(5, 0), QPointF(10, 5), QPointF(5, 10), QPointF(0, 5)}));
+        return;
+    }
+    pPainter->save();
+    pPainter->setBrush(right);
+    pPainter->drawPolygon(QPolygonF({QPointF(5, 0), QPointF(10, 5), QPointF(5, 10)}));
+    pPainter->restore();
+    pPainter->save();
+    QPainterPath path(QPointF(5, 0));
+    path.lineTo(0, 5);
+    path.lineTo(5, 10);
+    pPainter->setBrush(left);
+    pPainter->drawPath(path);
+    pPainter->restore();
+}
+
+void MUKeyValueGraphicsItem::doGeometryChange(double dx)
+{
+    MUTimelineViewGraphicsScene *pScene = timelineScene();
+    MUTimelineRulerPanel *pRuler = pScene && pScene->getView() ? pScene->getView()->getRuler() : nullptr;
+    const double x0 = pRuler ? pRuler->time2Pixel(m_pKeyValue->getTime()) : qRound(50.0 * m_pKeyValue->getTime() / 1000);
+    m_pLane->announceGeometryChange();
+    prepareGeometryChange();
+    setX(x0 + dx);
+    m_nTime = pRuler ? pRuler->pixel2Time(int(x())) : std::max(qRound(int(x()) / 50.0 * 1000), 0);
+}
+
+void MUKeyValueGraphicsItem::completeGeometryChange()
+{
+    MUTimelineViewGraphicsScene *pScene = timelineScene();
+    if (!pScene)
+        return;
+    pScene->resetSnapping();
+    const int nOld = m_pKeyValue->getTime();
+    if (m_nTime == nOld)
+        return;
+    MUTimelineView *pView = pScene->getView();
+    MUDocument *pDocument = pView ? pView->getDocument() : nullptr;
+    MUTimeline *pTimeline = pView ? pView->getCurrentTimeline() : nullptr;
+    MUSymbol *pSymbol = pDocument ? pDocument->getCurrentSymbol() : nullptr;
+    MUKeyframe *pLaneKeyframe = m_pLane->getKeyframe();
+    MUElement *pElement = pLaneKeyframe && pLaneKeyframe->getParent() ? pLaneKeyframe->getParent()->getElement() : nullptr;
+    if (!pTimeline || !pSymbol || !pElement || !pSymbol->getBreakpointManager())
+        return;
+    const LayoutKey current = pSymbol->getCurrentLayoutId(true);
+    const bool bChangeInherit = pSymbol->isResponsiveMode() && current != LayoutKey(0, 0);
+    const int nDelta = m_nTime - nOld;
+    const int nNew = m_nTime;
+    const MU::ElementProperty eProp = pLaneKeyframe->getType();
+    const QList<MUKeyValueGraphicsItem *> lsItems = m_pLane->getChildKeyframeItems();
+    const int i = lsItems.indexOf(this);
+    auto push = [pScene](MUCommandAction *pAction) { pScene->pushPendingCmdAction(pAction, true); };
+
+    for (const QPair<int, int> &layout : pSymbol->getBreakpointManager()->getAllBreakpointIds(true)) {
+        MUAnimation *pAnimation = pTimeline->getAnimation(pElement, layout);
+        MUKeyframe *pK = pAnimation ? pAnimation->getKeyframe(eProp) : nullptr;
+        if (!pK || !isNeedChangePropAnim(pSymbol, layout, pAnimation, eProp))
+            continue;
+        MUKeyValue *pV = pK->getKeyValue(nOld);
+        // A layout whose keyframe does not hold this key value is left alone.
+        if (!pV)
+            continue;
+        const QList<MUKeyValue *> &lsValues = pK->getKeyValues();
+        MUKeyValue *pFirst = nullptr;
+        MUKeyValue *pSecond = nullptr;
+        int t1 = 0;
+        int t2 = 0;
+        bool bMerge = false;
+        if (nDelta < 0 && i >= 1 && lsItems.at(i - 1)->getTime() == nNew) {
+            bMerge = true;
+            pFirst = lsValues.value(i - 1);
+            pSecond = pV;
+            t1 = lsItems.at(i - 1)->getTime();
+            t2 = nOld;
+        } else if (nDelta > 0 && i >= 0 && i < lsItems.size() - 1 && lsItems.at(i + 1)->getTime() == nNew) {
+            bMerge = true;
+            pFirst = pV;
+            pSecond = lsValues.value(i + 1);
+            t1 = nOld;
+            t2 = nNew;
+        }
+        // A layout without the neighbour to merge with is left alone.
+        if (bMerge && (!pFirst || !pSecond))
+            continue;
+        auto *pPathKeyframe = dynamic_cast<MUMotionPathKeyframe *>(pK);
+        MUMotionPath *pPath = pPathKeyframe ? pPathKeyframe->getMotionPath() : nullptr;
+        if (!bMerge) {
+            if (pPath) {
+                for (MUAnchorPoint *pAnchor : pPath->getAnchorPoints()) {
+                    if (pAnchor->getKeyTime() == nOld)
+                        push(action(MUCommandAction::ChangeAnchorKeyTime, pDocument,
+                                    {new MUCmdParam(pPath, false), new MUCmdParam(pAnchor, false), new MUCmdParam(nNew)}));
+                }
+            }
+            push(action(MUCommandAction::MoveKeyValue, pDocument,
+                        {new MUCmdParam(pK, false), new MUCmdParam(pV, false), new MUCmdParam(nNew)}));
+        } else {
+            if (pPath) {
+                const QList<int> lsA = pPath->getKeyPointIndexes(t1);
+                const QList<int> lsB = pPath->getKeyPointIndexes(t2);
+                MUAnchorPoint *pA = lsA.isEmpty() ? nullptr : pPath->getAnchorPointAt(lsA.first());
+                MUAnchorPoint *pB = lsB.isEmpty() ? nullptr : pPath->getAnchorPointAt(lsB.last());
+                if (!pA || !pB)
+                    continue;
+                const int a = lsA.first();
+                const int b = lsB.last();
+                for (int k = b - 1; k > a; --k)
+                    push(action(MUCommandAction::RemoveAnchorPoint, pDocument,
+                                {new MUCmdParam(pPath, false), new MUCmdParam(pPath->getAnchorPointAt(k), false),
+                                 new MUCmdParam(-1)}));
+                if (pFirst->getValueMinus() != pSecond->getValue()) {
+                    push(anchorData(pDocument, pPath, pA, pA->getPosition(), pA->getControlPoint1(), pA->getPosition()));
+                    push(anchorData(pDocument, pPath, pB, pB->getPosition(), pB->getPosition(), pB->getControlPoint2()));
+                    if (pA->getKeyTime() != nNew)
+                        push(action(MUCommandAction::ChangeAnchorKeyTime, pDocument,
+                                    {new MUCmdParam(pPath, false), new MUCmdParam(pA, false), new MUCmdParam(nNew)}));
+                    if (pB->getKeyTime() != nNew)
+                        push(action(MUCommandAction::ChangeAnchorKeyTime, pDocument,
+                                    {new MUCmdParam(pPath, false), new MUCmdParam(pB, false), new MUCmdParam(nNew)}));
+                } else {
+                    push(action(MUCommandAction::RemoveAnchorPoint, pDocument,
+                                {new MUCmdParam(pPath, false), new MUCmdParam(pA, false), new MUCmdParam(-1)}));
+                    push(anchorData(pDocument, pPath, pB, pB->getPosition(), pA->getControlPoint1(), pB->getControlPoint2()));
+                    if (pB->getKeyTime() != nNew)
+                        push(action(MUCommandAction::ChangeAnchorKeyTime, pDocument,
+                                    {new MUCmdParam(pPath, false), new MUCmdParam(pB, false), new MUCmdParam(nNew)}));
+                }
+            }
+            push(action(MUCommandAction::RemoveKeyValue, pDocument, {new MUCmdParam(pK, false), new MUCmdParam(pFirst, false)}));
+            push(action(MUCommandAction::ChangeKeyValue, pDocument,
+                        {new MUCmdParam(pK, false), new MUCmdParam(pSecond, false), new MUCmdParam(pSecond->getValue()),
+                         new MUCmdParam(pFirst->getValueMinus())}));
+            if (pSecond->getTime() != nNew)
+                push(action(MUCommandAction::MoveKeyValue, pDocument,
+                            {new MUCmdParam(pK, false), new MUCmdParam(pSecond, false), new MUCmdParam(nNew)}));
+        }
+        if (bChangeInherit) {
+            MUCommandAction *pInherit = action(MUCommandAction::ChangeAnimationInherits, pDocument,
+                                               {new MUCmdParam(pAnimation, false)});
+            pInherit->addParam(muGetMapInherits(2, static_cast<int>(eProp), false));
+            push(pInherit);
+        }
+    }
+}
+
+void MUKeyValueGraphicsItem::contextMenuEvent(QGraphicsSceneContextMenuEvent *pEvent)
+{
+    std::unique_ptr<QMenu> pMenu(MUTimelineViewGraphicsScene::createItemMenu());
+    pMenu->exec(pEvent->screenPos());
+}
+
+void MUKeyValueGraphicsItem::mousePressEvent(QGraphicsSceneMouseEvent *pEvent)
+{
+    const bool bWasSelected = isSelected();
+    if (pEvent->buttons() & Qt::LeftButton)
+        setCursor(Qt::ClosedHandCursor);
+    const bool bControl = pEvent->modifiers() == Qt::ControlModifier;
+    // The model's element selection follows through the scene's selection
+    // commands, which join with the selection code.
+    if (!bControl) {
+        if (!bWasSelected) {
+            m_pLane->getParent()->deselectAllKeyframeItems();
+            setSelected(true);
+        }
+    } else if (pEvent->button() != Qt::LeftButton) {
+        if (pEvent->button() == Qt::RightButton && !bWasSelected) {
+            m_pLane->getParent()->deselectAllKeyframeItems();
+            setSelected(true);
+        }
+    } else if (!bWasSelected) {
+        setSelected(true);
+        const QList<MUKeyValueGraphicsItem *> lsItems = m_pLane->getChildKeyframeItems();
+        const int i = lsItems.indexOf(this);
+        MUKeyframe *pKeyframe = m_pLane->getKeyframe();
+        for (int j : {i - 1, i + 1}) {
+            MUKeyValueGraphicsItem *pOther = lsItems.value(j);
+            if (!pOther || !pOther->isSelected())
+                continue;
+            if (MUKeyframeSegment *pSegment = pKeyframe->getKeyframeSegment((getTime() + pOther->getTime()) / 2))
+                m_pLane->selectedSegments().append(pSegment);
+        }
+    } else {
+        setSelected(false);
+        if (m_pLane->getParent()->isSelected())
+            m_pLane->getParent()->setSelected(false);
+        QList<MUKeyframeSegment *> &lsSegments = m_pLane->selectedSegments();
+        for (int k = lsSegments.size() - 1; k >= 0; --k) {
+            if (lsSegments.at(k)->getStartKeyValue() == m_pKeyValue || lsSegments.at(k)->getEndKeyValue() == m_pKeyValue)
+                lsSegments.removeAt(k);
+        }
+    }
+    m_pLane->setSelected(m_pLane->isSelectedChildItem());
+    MUTimelineViewGraphicsScene *pScene = timelineScene();
+    if (pScene && pScene->getView())
+        pScene->getView()->stopCanvasTextEdit();
+    update();
+}
+
+void MUKeyValueGraphicsItem::mouseReleaseEvent(QGraphicsSceneMouseEvent *pEvent)
+{
+    if (pEvent->button() == Qt::LeftButton)
+        setCursor(Qt::PointingHandCursor);
+    MUTimelineViewGraphicsScene *pScene = timelineScene();
+    if (pEvent->button() != Qt::LeftButton || pEvent->modifiers() == Qt::ControlModifier || !isSelected() ||
+        (pScene && pScene->isMoved()))
+        return;
+    if (m_pLane->getParent()->isSelected())
+        m_pLane->getParent()->setSelected(false);
+    m_pLane->getParent()->deselectAllKeyframeItems();
+    setSelected(true);
+    m_pLane->setSelected(true);
+}

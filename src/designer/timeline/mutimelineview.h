@@ -1,0 +1,101 @@
+#pragma once
+
+#include <QAbstractAnimation>
+#include <QGraphicsView>
+#include <QIcon>
+#include <QList>
+#include <QPointer>
+#include <QTimer>
+
+#include <functional>
+
+class IEditor;
+class MUDocument;
+class MUEditor;
+class MUScene;
+class MUTimeline;
+class MUTimelineRulerPanel;
+class MUTimelineViewGraphicsScene;
+class MUTimelineWindow;
+
+// The graphics view under the ruler in which the current timeline of the
+// current scene is drawn. It follows the host's active editor, reloads when
+// the editor, document or timeline changes, announces the playhead time to
+// the document's views, scrolls along with playback and while a drag holds
+// the pointer past its edges.
+class MUTimelineView : public QGraphicsView
+{
+    Q_OBJECT
+public:
+    explicit MUTimelineView(MUTimelineWindow *pWindow);
+    ~MUTimelineView() override;
+
+    MUTimelineWindow *getTimelineWindow() const { return m_pWindow; }
+    MUTimelineViewGraphicsScene *getTimelineSceneGraph() const { return m_pScene; }
+    MUEditor *getEditor() const;
+    MUScene *getCurrentScene() const { return m_pCurrentScene; }
+    MUTimeline *getCurrentTimeline() const { return m_pCurrentTimeline; }
+    // Null without an editor or when its document is not a project.
+    MUDocument *getDocument() const;
+    MUTimelineRulerPanel *getRuler() const;
+
+    // 0 without a timeline.
+    int getCurrentTime() const;
+    // Stops and seeks the timeline; announces nothing.
+    void setCurrentTime(int nMs);
+    // View coordinates of the scene origin.
+    QPoint getViewStart() const;
+    void setTimeToStartPos();
+    void setTimeToEndPos();
+    QSize sizeHint() const override;
+
+    // Takes the current timeline of the current scene and rebuilds the rows.
+    void reloadTimeline();
+    // The scene rectangle: the items' bounding rectangle from y 0, 50 px wider.
+    void refreshSceneRect();
+
+    // Ends a text edit running on the editor's canvas, so that a click in
+    // the timeline does not type into the element.
+    void stopCanvasTextEdit();
+
+    QTimer *dragScrollTimer() { return &m_dragScrollTimer; }
+
+public slots:
+    void updateForeground();
+    void notifyTimestampChanged(bool bSeeking);
+    void notifyTimestampChanged();
+    // One step of the drag scroll.
+    void resizeViewRect();
+
+private slots:
+    void updateEditorActivated(IEditor *pEditor);
+    void updateEditorDeactivated(IEditor *pEditor);
+    void handleDocumentLoaded();
+    void handleDocumentClosing();
+    void autoScrollView();
+    void timelinePlaybackStateChanged(QAbstractAnimation::State newState, QAbstractAnimation::State oldState);
+
+protected:
+    void mousePressEvent(QMouseEvent *pEvent) override;
+    void mouseReleaseEvent(QMouseEvent *pEvent) override;
+    void mouseMoveEvent(QMouseEvent *pEvent) override;
+    void wheelEvent(QWheelEvent *pEvent) override;
+    void resizeEvent(QResizeEvent *pEvent) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+private:
+    void sendTransient(int nActionId, QObject *pSender, const QList<class MUCmdParam *> &lsParams);
+
+    MUTimelineWindow *m_pWindow = nullptr;
+    MUTimelineViewGraphicsScene *m_pScene = nullptr;
+    QPointer<MUEditor> m_pEditor;
+    MUScene *m_pCurrentScene = nullptr;
+    MUTimeline *m_pCurrentTimeline = nullptr;
+    QTimer m_dragScrollTimer;
+    bool m_bPressArmed = false;
+    QPoint m_ptPress;
+    QIcon m_iconEventActions;
+    QIcon m_iconEventActionsHighlight;
+    QList<QMetaObject::Connection> m_lsEditorConnections;
+    QList<QMetaObject::Connection> m_lsTimelineConnections;
+};

@@ -1,0 +1,101 @@
+#pragma once
+
+#include <QGraphicsScene>
+#include <QList>
+#include <QRectF>
+
+class MUCommandAction;
+class MUEditor;
+class MUElement;
+class MUElementGraphicsItem;
+class MUKeyframe;
+class MUKeyframeGraphicsItem;
+class MUTimeline;
+class MUTimelineView;
+class QAction;
+class QMenu;
+
+// The scene of the timeline view: one row per element of the current scene
+// (the scene's own row included), each with its property lanes and their
+// key values, laid out against the ruler's time scale. Rows start at scene
+// y 36, under the two lanes pinned to the top of the view. Edits collect in
+// a batch of pending command actions so that one gesture is one command.
+class MUTimelineViewGraphicsScene : public QGraphicsScene
+{
+    Q_OBJECT
+public:
+    explicit MUTimelineViewGraphicsScene(MUTimelineView *pView);
+    ~MUTimelineViewGraphicsScene() override;
+
+    // Rebuilds every item from the model.
+    void reload();
+    void createElementItem(MUElement *pElement, bool bVisible);
+    void createChildElementItem(MUElement *pElement, bool bVisible);
+    // Places every item.
+    void updateItemPos();
+    // Places the two pinned lanes only.
+    void updateTopItemPos();
+    // Lays out, resizes the view's scene rectangle and repaints.
+    void refresh();
+
+    void onlyShowAnimElements(bool bOnly);
+    bool isOnlyShowAnimElements() const;
+    void expandAllTopLevelItems();
+    void lockElementItem(MUElement *pElement, bool bLock);
+    void updateElementItemVisible(MUElement *pElement);
+    // A click on an icon of the layer list (its icon type) for a row or lane.
+    void onClickScenePanel(int nType, QGraphicsItem *pItem);
+    void submitCmdVisibleAllElement();
+    void submitCmdLockAllElement();
+
+    // The batch owns pAction until it is submitted or discarded.
+    void pushPendingCmdAction(MUCommandAction *pAction, bool bUndoable);
+    void submitPendingCmdActions(const QString &strName, bool bMerge);
+    void resetPendingCmdActions();
+    void resetSubmit() { m_bLastSubmitMerged = false; }
+    int pendingCmdActionCount() const { return m_lsPendingActions.size(); }
+
+    QList<MUElementGraphicsItem *> getElementItems() const { return m_lsElementItems; }
+    MUElementGraphicsItem *getElementItem(MUElement *pElement) const;
+    MUKeyframeGraphicsItem *getKeyframeItem(MUKeyframe *pKeyframe, MUElement *pElement) const;
+    MUEditor *getEditor() const;
+    MUTimelineView *getView() const { return m_pView; }
+    MUTimeline *getTimeline() const;
+    void clearAllElementItems();
+
+    void showGrid(bool bShow);
+    void setGridSize(QAction *pAction);
+    bool isShowGrid() const;
+
+    // The snapping state: guides are painted once, then forgotten.
+    void resetSnapping();
+    bool isSnapped() const { return m_bSnapped; }
+    QList<double> getGuides() const { return m_lsGuides; }
+
+    bool isMoved() const { return m_bMoved; }
+    void setMoved(bool bMoved) { m_bMoved = bMoved; }
+    QRectF getRubberBandRect() const { return m_rcRubberBand; }
+    void setRubberBandRect(const QRectF &rc) { m_rcRubberBand = rc; }
+
+    // The menu that rows, lanes and key values share (host actions by id);
+    // the caller owns it.
+    static QMenu *createItemMenu();
+
+protected:
+    void drawBackground(QPainter *pPainter, const QRectF &rect) override;
+    void drawForeground(QPainter *pPainter, const QRectF &rect) override;
+
+private:
+    bool isFilteredOut(MUElementGraphicsItem *pRow) const;
+    void triggerHostAction(const char *pszId);
+
+    bool m_bSnapped = false;
+    QList<double> m_lsGuides;
+    QList<MUCommandAction *> m_lsPendingActions;
+    bool m_bPendingUndoable = false;
+    bool m_bLastSubmitMerged = false;
+    MUTimelineView *m_pView = nullptr;
+    QList<MUElementGraphicsItem *> m_lsElementItems;
+    bool m_bMoved = false;
+    QRectF m_rcRubberBand;
+};

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QMainWindow>
+
+class MUTimelineCaptionPanel;
+class MUTimelineRulerPanel;
+class MUTimelineScenePanel;
+class MUTimelineView;
+class QDockWidget;
+
+// The widget inside the timeline dock: a narrow spacer, then the ruler
+// above the timeline view. The caption toolbar and the layer list join it
+// when they exist; until then their accessors return null. Every part of
+// the dock reaches the others through this window.
+class MUTimelineWindow : public QMainWindow
+{
+    Q_OBJECT
+public:
+    explicit MUTimelineWindow(QWidget *pParent = nullptr);
+    ~MUTimelineWindow() override;
+
+    MUTimelineCaptionPanel *getTimelineCaptionPanel() const { return m_pTimelineCaptionPanel; }
+    MUTimelineScenePanel *getTimelineScenePanel() const { return m_pTimelineScenePanel; }
+    MUTimelineRulerPanel *getTimelineRulerPanel() const { return m_pTimelineRulerPanel; }
+    MUTimelineView *getTimelineView() const { return m_pTimelineView; }
+
+    // Enables or disables the parts together.
+    void setEnabledUI(bool bEnabled);
+
+private:
+    MUTimelineCaptionPanel *m_pTimelineCaptionPanel = nullptr;
+    MUTimelineScenePanel *m_pTimelineScenePanel = nullptr;
+    MUTimelineRulerPanel *m_pTimelineRulerPanel = nullptr;
+    MUTimelineView *m_pTimelineView = nullptr;
+};
+
+// The dock table's maker of the timeline panel.
+QWidget *createTimelineWindow(QDockWidget *pDock);
