@@ -227,12 +227,13 @@ void MUAbstractInspectorPage::editProperty(const PropertyEdit &edit, QWidget *pS
                 pElement->setCurrentLayoutID(key);
                 continue;
             }
-            const bool bInherit = pElement->isInherit(edit.eProperty);
+            const int nStatic = edit.nStaticProperty >= 0 ? edit.nStaticProperty : int(edit.eProperty);
+            const bool bInherit = pElement->isInherit(nStatic);
             // A layout with its own value keeps it unless the edit is made there.
             if (!bNotBase && !bInherit)
                 continue;
             QMap<int, bool> mapInherits;
-            MUElementProperty::updateInherit(mapInherits, edit.eProperty, bInherit && !bNotBase);
+            MUElementProperty::updateInherit(mapInherits, nStatic, bInherit && !bNotBase);
             edit.fnAction(pCommand, pElement, key, mapInherits, false);
         }
         pElement->setCurrentLayoutID(shown);

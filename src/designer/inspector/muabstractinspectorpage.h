@@ -76,6 +76,10 @@ public:
     // record their action before the keys.
     struct PropertyEdit {
         MU::ElementProperty eProperty = MU::PropLeft;
+        // The property whose inherit flag the static path reads and writes
+        // when it is not the animated one (translation animates Location);
+        // -1 for eProperty.
+        int nStaticProperty = -1;
         QString strText;
         std::function<QVariant(MUElement *pElement, const LayoutKey &layout)> fnValue;
         std::function<void(MUCommand *pCommand, MUElement *pElement, const LayoutKey &layout,

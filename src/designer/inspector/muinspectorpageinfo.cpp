@@ -5,6 +5,10 @@
 #include "commands/muelementcommandaction.h"
 #include "commands/muupdateviewinfo.h"
 #include "inspector/muabstractinspectorpage.h"
+#include "inspector/muborderpage.h"
+#include "inspector/mucornerpage.h"
+#include "inspector/mugeometrypage.h"
+#include "inspector/mutransfrompage.h"
 #include "inspector/muinspector.h"
 #include "model/animation/mutimeline.h"
 #include "model/elements/muelement.h"
@@ -60,6 +64,12 @@ bool noneOf(const QList<MUElement *> &lsElements, const QVector<int> &lsKinds)
 
 // Ids every page reacts to: animations, keys, anchors, resource names,
 // auto-orient, pause, key changes, layouts and breakpoints, inheritance.
+template <class Page>
+MUAbstractInspectorPage *createPage(QWidget *pParent)
+{
+    return new Page(pParent);
+}
+
 bool isBaseDirtyId(int nId)
 {
     switch (nId) {
@@ -127,17 +137,17 @@ const QVector<MUInspectorPageRow> &inspectorPageRows()
          range(E::ChangeTransitionType, E::ChangeTransitionDirection), {}, nullptr},
         {4, QT_TRANSLATE_NOOP("MUPropertiesTabsWidget", "Position & Size"), Row::AnyElement, {}, false,
          {A::AddTimeline, A::RemoveTimeline, A::SetCurrentTimeline, E::ChangeGeometry, E::ChangeAspectRatioLock},
-         {}, nullptr},
+         {}, &createPage<MUGeometryPage>},
         {5, QT_TRANSLATE_NOOP("MUPropertiesTabsWidget", "Transform"), Row::AnyElement, {}, false,
-         {E::ChangeGeometry}, {}, nullptr},
+         {E::ChangeGeometry}, {}, &createPage<MUTransfromPage>},
         {6, QT_TRANSLATE_NOOP("MUPropertiesTabsWidget", "Fill"), Row::SceneOrNoneOf,
          {MU::ElementSymbol, MU::ElementAudio, MU::ElementVideo, MU::ElementHTMLWidget}, true,
          {E::ChangeBackground}, {}, nullptr},
         {1, QT_TRANSLATE_NOOP("MUPropertiesTabsWidget", "Border"), Row::NoneOf,
          {MU::ElementSymbol, MU::ElementAudio, MU::ElementVideo}, false, {E::ChangeBorder, E::ChangeArrowStyle}, {},
-         nullptr},
+         &createPage<MUBorderPage>},
         {13, QT_TRANSLATE_NOOP("MUPropertiesTabsWidget", "Corner"), Row::AllOf, {MU::ElementDiv}, false,
-         {E::ChangeCorner}, {}, nullptr},
+         {E::ChangeCorner}, {}, &createPage<MUCornerPage>},
         {16, QT_TRANSLATE_NOOP("MUPropertiesTabsWidget", "Shadow"), Row::NoneOf,
          {MU::ElementSymbol, MU::ElementAudio, MU::ElementScene}, false, {E::ChangeShadow}, {}, nullptr},
         {17, QT_TRANSLATE_NOOP("MUPropertiesTabsWidget", "Filter"), Row::NoneOf,

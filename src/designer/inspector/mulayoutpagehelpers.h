@@ -1,0 +1,63 @@
+#pragma once
+
+#include "model/document/mutristate.h"
+#include "model/document/mutypes.h"
+
+#include <QString>
+#include <QVector>
+
+class MUCmdParam;
+class MUElement;
+class MUElementCommandAction;
+class MUOverrideLabel;
+class MUSymbol;
+class QCheckBox;
+class QToolButton;
+
+// Agreement of one shown quantity over the edited objects: null before the
+// first value, true while every value equals the first, false for good
+// after the first that differs.
+template <typename T>
+struct MUAgreement {
+    MUTriState state;
+    T value{};
+    void add(const T &v)
+    {
+        if (state.isNull()) {
+            state = true;
+            value = v;
+        } else if (state && !(v == value)) {
+            state = false;
+        }
+    }
+    bool agreed() const { return bool(state); }
+};
+
+namespace MULayoutPage {
+
+// The look of the add-keyframe tool buttons.
+QString keyframeButtonStyle();
+// The px / % / mixed look of a tri-state unit check box.
+QString unitCheckBoxStyle();
+void setupKeyframeButton(QToolButton *pButton);
+
+// Shows an override unless every element and layout looked at inherits.
+void setOverrideFromFlag(MUOverrideLabel *pLabel, const MUAgreement<bool> &inherit);
+
+// Gathers the inherit flags of the ids into flags (one agreement per id):
+// in responsive mode in the element's current layout, otherwise in every
+// layout of the edit, switching the element and switching it back.
+void gatherInherits(MUElement *pElement, MUSymbol *pSymbol, const QVector<int> &lsIds,
+                    QVector<MUAgreement<bool>> &lsFlags);
+
+// Rounds to the nearest whole number, an exact half upward (as qRound).
+double roundHalfUp(double dValue);
+
+// Sets a tri-state check box without touching it when it already shows it.
+void setCheckState(QCheckBox *pBox, int nState);
+
+// The parameter at nIndex of an action, or null when the list is shorter
+// (a prepare call that found nothing to read leaves the list empty).
+MUCmdParam *paramAt(MUElementCommandAction *pAction, int nIndex);
+
+} // namespace MULayoutPage
