@@ -1,0 +1,229 @@
+#include "layoutpagefixture.h"
+
+#include "inspector/muborderpage.h"
+#include "inspector/mubrowserwarnings.h"
+#include "inspector/mutransfrompage.h"
+#include "model/animation/muanimation.h"
+#include "model/animation/mukeyframe.h"
+#include "model/elements/muborder.h"
+#include "model/elements/mufreeformarrowstyle.h"
+#include "model/elements/mufreeformshape.h"
+#include "widgets/muargbcolorpicker.h"
+#include "widgets/mumixedvaluewidgets.h"
+#include "widgets/muoverridelabel.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QToolButton>
+
+namespace {
+const LayoutKey kBase(0, 0);
+} // namespace
+
+class TestTransformPage : public QObject
+{
+    Q_OBJECT
+private:
+    std::unique_ptr<SettingsFixture> m_pSettings;
+    std::unique_ptr<DocumentFixture> m_pDoc;
+    std::unique_ptr<PageInspector> m_pInspector;
+    MUElement *m_pOther = nullptr;
+
+    MUTransfromPage *page() const { return m_pInspector->page<MUTransfromPage>(); }
+    double savedTransform(MUElement *pElement, const char *pszKey)
+    {
+        return respValues(pElement, kBase).value("transform").toObject().value(QLatin1String(pszKey)).toDouble(qQNaN());
+    }
+
+private slots:
+    void init()
+    {
+        m_pSettings.reset(new SettingsFixture);
+        m_pDoc.reset(new DocumentFixture);
+        m_pOther = m_pDoc->add(MU::ElementDiv, QStringLiteral("Other"));
+        m_pDoc->pScene->prepareLayoutProperty({{0, 0}, {1, 0}, {2, 0}}, true, {0, 0});
+        m_pInspector.reset(new PageInspector(5));
+        m_pDoc->activate();
+        QVERIFY(page());
+    }
+    void cleanup()
+    {
+        m_pInspector.reset();
+        m_pDoc.reset();
+        m_pSettings.reset();
+    }
+
+    void scaleAndOriginShowInPercent()
+    {
+        m_pDoc->pBox->setScaleX(0.335);
+        m_pDoc->pBox->setOriginRatioX(0.5);
+        m_pDoc->select({m_pDoc->pBox});
+        page()->updateCurrentValue();
+        QCOMPARE(m_pInspector->find<MUSpinBox>("m_pScaleXSpinBox")->value(), 34);
+        QCOMPARE(m_pInspector->find<MUSpinBox>("m_pOriginXSpinBox")->value(), 50);
+        typeInto(m_pInspector->find<MUSpinBox>("m_pScaleXSpinBox"), QStringLiteral("150"));
+        QCOMPARE(savedTransform(m_pDoc->pBox, "scaleX"), 1.5);
+    }
+
+    void aMixedRotationIsEmptyAndATypedValueReachesBoth()
+    {
+        m_pDoc->pBox->setRotationZ(10);
+        m_pOther->setRotationZ(20);
+        m_pDoc->select({m_pDoc->pBox, m_pOther});
+        page()->updateCurrentValue();
+        auto *pRotate = m_pInspector->find<MUSpinBox>("m_pRotateZSpinBox");
+        QVERIFY(pRotate->isUnSpecified());
+        typeInto(pRotate, QStringLiteral("45"));
+        QCOMPARE(savedTransform(m_pDoc->pBox, "rotate"), 45.0);
+        QCOMPARE(savedTransform(m_pOther, "rotate"), 45.0);
+        QCOMPARE(lastUndoText(m_pDoc->undo()), QStringLiteral("Change Rotate Z"));
+    }
+
+    void autoOrientNeedsAMotionPath()
+    {
+        m_pDoc->select({m_pDoc->pBox});
+        page()->updateCurrentValue();
+        QVERIFY(!m_pInspector->find<QWidget>("m_pAutoOrientCheckBox")->isEnabled());
+    }
+
+    void aTiltedRotationShowsTheWarningButton()
+    {
+        m_pDoc->pBox->setRotationX(30);
+        m_pDoc->select({m_pDoc->pBox});
+        page()->updateCurrentValue();
+        QVERIFY(page()->getWarningButton());
+        QVERIFY(!page()->getWarningButton()->isHidden());
+        m_pDoc->pBox->setRotationX(0);
+        page()->updateCurrentValue();
+        QVERIFY(page()->getWarningButton()->isHidden());
+    }
+};
+
+class TestBorderPage : public QObject
+{
+    Q_OBJECT
+private:
+    std::unique_ptr<SettingsFixture> m_pSettings;
+    std::unique_ptr<DocumentFixture> m_pDoc;
+    std::unique_ptr<PageInspector> m_pInspector;
+    MUElement *m_pOther = nullptr;
+
+    MUBorderPage *page() const { return m_pInspector->page<MUBorderPage>(); }
+    QJsonObject savedBorder(MUElement *pElement)
+    {
+        return respValues(pElement, kBase).value("border").toObject();
+    }
+    void setBorder(MUElement *pElement, MUBorder::BorderStyle eStyle, int nWidth)
+    {
+        for (const LayoutKey &key : {LayoutKey(0, 0), LayoutKey(1, 0), LayoutKey(2, 0)}) {
+            pElement->getBorder(key)->setStyle(eStyle);
+            pElement->getBorder(key)->setWidth(nWidth);
+        }
+    }
+
+private slots:
+    void init()
+    {
+        m_pSettings.reset(new SettingsFixture);
+        m_pDoc.reset(new DocumentFixture);
+        m_pOther = m_pDoc->add(MU::ElementDiv, QStringLiteral("Other"));
+        m_pDoc->pScene->prepareLayoutProperty({{0, 0}, {1, 0}, {2, 0}}, true, {0, 0});
+        m_pInspector.reset(new PageInspector(1));
+        m_pDoc->activate();
+        QVERIFY(page());
+    }
+    void cleanup()
+    {
+        m_pInspector.reset();
+        m_pDoc.reset();
+        m_pSettings.reset();
+    }
+
+    void noneDisablesWidthAndColourAndDropsTheirKeys()
+    {
+        setBorder(m_pDoc->pBox, MUBorder::BorderSolid, 2);
+        m_pDoc->select({m_pDoc->pBox});
+        page()->addKeyframe(MU::PropBorderWidth, nullptr, QVariant());
+        QVERIFY(m_pDoc->pTimeline->getAnimation(m_pDoc->pBox, kBase)->getKeyframe(MU::PropBorderWidth));
+        page()->updateCurrentValue();
+        m_pInspector->find<MUComboBox>("m_pStyleComboBox")->setCurrentIndex(0);
+        QCOMPARE(lastUndoText(m_pDoc->undo()), QStringLiteral("Change Border Style"));
+        MUAnimation *pAnimation = m_pDoc->pTimeline->getAnimation(m_pDoc->pBox, kBase);
+        QVERIFY(!pAnimation || !pAnimation->getKeyframe(MU::PropBorderWidth));
+        page()->updateCurrentValue();
+        QVERIFY(!m_pInspector->find<QWidget>("m_pWidthSpinBox")->isEnabled());
+        QVERIFY(!m_pInspector->find<QWidget>("m_pARGBColorPicker")->isEnabled());
+        m_pDoc->undo()->undo();
+        QVERIFY(m_pDoc->pTimeline->getAnimation(m_pDoc->pBox, kBase)->getKeyframe(MU::PropBorderWidth));
+    }
+
+    void mixedStylesShowNoItemAndNoMarker()
+    {
+        setBorder(m_pDoc->pBox, MUBorder::BorderSolid, 2);
+        setBorder(m_pOther, MUBorder::BorderDashed, 2);
+        m_pDoc->select({m_pDoc->pBox, m_pOther});
+        page()->updateCurrentValue();
+        QCOMPARE(m_pInspector->find<MUComboBox>("m_pStyleComboBox")->currentIndex(), -1);
+        QVERIFY(m_pInspector->find<QWidget>("m_pWidthSpinBox")->isEnabled());
+        for (MUOverrideLabel *pLabel : page()->findChildren<MUOverrideLabel *>())
+            QVERIFY(!pLabel->isEffectiveOverride());
+    }
+
+    void aStyleThatChangesNothingLeavesNoUndoStep()
+    {
+        setBorder(m_pDoc->pBox, MUBorder::BorderSolid, 2);
+        m_pDoc->select({m_pDoc->pBox});
+        page()->updateCurrentValue();
+        // Every layout keeps its own style: nothing to change, no undo step.
+        m_pDoc->pBox->getLayoutProperty(kBase)->setInherits(QMap<int, bool>{{MU::PropBorderStyle, false}});
+        for (const LayoutKey &key : {LayoutKey(1, 0), LayoutKey(2, 0)})
+            m_pDoc->pBox->getLayoutProperty(key)->setInherits(QMap<int, bool>{{MU::PropBorderStyle, false}});
+        const int nAfter = m_pDoc->undo()->count();
+        QMetaObject::invokeMethod(page(), "onBorderStyleChanged", Q_ARG(int, 3));
+        QCOMPARE(m_pDoc->undo()->count(), nAfter);
+    }
+
+    void opaqueRedStoresItsArgbValue()
+    {
+        setBorder(m_pDoc->pBox, MUBorder::BorderSolid, 2);
+        m_pDoc->select({m_pDoc->pBox});
+        page()->updateCurrentValue();
+        emit m_pInspector->find<MUARGBColorPicker>("m_pARGBColorPicker")->colorChanged(QColor(255, 0, 0));
+        QCOMPARE(savedBorder(m_pDoc->pBox).value("color").toInt(), -65536);
+    }
+
+    void arrowsShowForLinesOnly()
+    {
+        m_pDoc->select({m_pDoc->pBox});
+        page()->updateCurrentValue();
+        QVERIFY(m_pInspector->find<QWidget>("m_pLineArrowWidget")->isHidden());
+        MUElement *pLine = m_pDoc->add(MU::ElementFreeForm, QStringLiteral("Line"));
+        m_pDoc->pScene->prepareLayoutProperty({{0, 0}, {1, 0}, {2, 0}}, true, {0, 0});
+        setBorder(pLine, MUBorder::BorderSolid, 2);
+        m_pDoc->select({pLine});
+        page()->updateCurrentValue();
+        QVERIFY(!m_pInspector->find<QWidget>("m_pLineArrowWidget")->isHidden());
+        QVERIFY(m_pInspector->find<QWidget>("m_pLineArrowWidget")->isEnabled());
+        QAction *pChecked = nullptr;
+        for (QAction *pAction : page()->m_pEndSizeMenu->actions()) {
+            if (pAction->isChecked())
+                pChecked = pAction;
+        }
+        QVERIFY(pChecked);
+        QCOMPARE(pChecked->text(), QStringLiteral("Size 5"));
+        page()->m_pEndSizeMenu->actions().at(0)->trigger();
+        page()->m_pEndSizeMenu->actions().at(1)->trigger();
+        QCOMPARE(lastUndoText(m_pDoc->undo()), QStringLiteral("Change Arrow Size"));
+        auto *pShape = dynamic_cast<MUFreeFormShape *>(pLine);
+        QCOMPARE(pShape->getArrowStyle(kBase)->m_nEndArrowSize, 1);
+        m_pDoc->undo()->undo();
+        QCOMPARE(pShape->getArrowStyle(kBase) ? pShape->getArrowStyle(kBase)->m_nEndArrowSize : 4, 4);
+        setBorder(pLine, MUBorder::BorderSolid, 0);
+        page()->updateCurrentValue();
+        QVERIFY(!m_pInspector->find<QWidget>("m_pLineArrowWidget")->isEnabled());
+    }
+};
+
+MUREL_TEST(TestTransformPage)
+MUREL_TEST(TestBorderPage)
+#include "tst_transformborderpages.moc"
