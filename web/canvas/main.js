@@ -11,6 +11,7 @@ import { whenCanvasId, openCanvasChannel, connectSignals } from './channel.js';
 import { createViewState, clampZoom, layoutStage, sceneOffset, wheelZoom, scrollForAnchor, mapToScene, stageViewAngles, RULER } from './viewstate.js';
 import { drawRuler, breakpointMarks } from './rulers.js';
 import { createClock } from '../player/clock.js';
+import { nextFrame } from './frame.js';
 
 const log = (...args) => console.warn('Murel canvas:', ...args);
 const byId = (id) => document.getElementById(id);
@@ -34,7 +35,7 @@ const layers = [];
 const clock = createClock(window);
 let stopPlay = null;
 let reported = { offset: null, scroll: null, zoom: null };
-let layoutFrame = 0;
+let layoutFrame = null;
 let lastLayout = null;
 
 const view = createView({
@@ -51,7 +52,8 @@ const view = createView({
 const rulersShown = () => vs.ruler;
 
 const layout = () => {
-  layoutFrame = 0;
+  layoutFrame?.();
+  layoutFrame = null;
   document.body.classList.toggle('rulers', rulersShown());
   const w = mirror ? mirror.containerW : 0;
   const h = mirror ? mirror.containerH : 0;
@@ -104,7 +106,7 @@ const report = (offset, scroll, zoom) => {
 };
 
 const scheduleLayout = () => {
-  if (!layoutFrame) layoutFrame = window.requestAnimationFrame(layout);
+  if (!layoutFrame) layoutFrame = nextFrame(window, layout);
 };
 
 // ---- time ----

@@ -12,6 +12,7 @@ import { createSymbolView } from '../player/stage.js';
 import { writeStyle } from '../player/renderer.js';
 import { runtimeTimeline } from './mirror.js';
 import { sanitizeHtml, isEmptyHtml } from './sanitize.js';
+import { nextFrame } from './frame.js';
 
 const warn = (...args) => console.warn('Murel canvas:', ...args);
 const TEXT_KINDS = new Set([4, 5, 9, 11]);
@@ -58,7 +59,7 @@ export const createView = ({ window, stage, hooks = {} }) => {
   let placeholder = '';
   let counter = 0;
   let pending = null;
-  let frame = 0;
+  let frame = null;
 
   const withReload = (url, id) => {
     const n = reloads.get(id);
@@ -223,7 +224,7 @@ export const createView = ({ window, stage, hooks = {} }) => {
   };
 
   const flush = () => {
-    frame = 0;
+    frame = null;
     const work = pending;
     pending = null;
     if (!work || !mirror) return;
@@ -254,7 +255,7 @@ export const createView = ({ window, stage, hooks = {} }) => {
     pending.rebuild.push(...(part.rebuild ?? []));
     if (part.timeline) pending.timeline = true;
     if (part.time) pending.time = true;
-    if (!frame) frame = window.requestAnimationFrame(flush);
+    if (!frame) frame = nextFrame(window, flush);
   };
 
   return {
@@ -297,7 +298,7 @@ export const createView = ({ window, stage, hooks = {} }) => {
     },
     // Writes what is pending now (tests, task flush).
     flushNow() {
-      if (frame) window.cancelAnimationFrame(frame);
+      frame?.();
       flush();
     },
     setPlaceholder(text) {
