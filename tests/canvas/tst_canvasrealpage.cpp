@@ -1,0 +1,169 @@
+#include "canvasfixture.h"
+
+#include "model/document/mudocument.h"
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <signal.h>
+
+namespace {
+
+QVariant evalJs(QWebEnginePage *pPage, const QString &strScript)
+{
+    QVariant vResult;
+    bool bDone = false;
+    pPage->runJavaScript(strScript, [&](const QVariant &v) {
+        vResult = v;
+        bDone = true;
+    });
+    QElapsedTimer timer;
+    timer.start();
+    while (!bDone && timer.elapsed() < 10000)
+        QTest::qWait(10);
+    return vResult;
+}
+
+// The page has drawn a scene.
+bool waitScene(QWebEnginePage *pPage)
+{
+    for (int i = 0; i < 200; ++i) {
+        if (evalJs(pPage, "!!(window.MurelCanvas && window.MurelCanvas.mirror && document.querySelector('#stage .murel-element'))").toBool())
+            return true;
+        QTest::qWait(100);
+    }
+    qWarning().noquote() << "page state:" << evalJs(pPage, "JSON.stringify([typeof window.MurelCanvas, typeof QWebChannel, window.canvasId, !!(window.MurelCanvas && window.MurelCanvas.bridge), !!(window.MurelCanvas && window.MurelCanvas.mirror), document.body.className])").toString();
+    return false;
+}
+
+} // namespace
+
+// The real canvas page of the build tree against the real canvas.
+class TestCanvasRealPage : public QObject
+{
+    Q_OBJECT
+private:
+    std::unique_ptr<PluginHost> m_pHost;
+    QByteArray m_baOldPath;
+
+    MUEditor *open(const QString &strName)
+    {
+        const QString strFile = makeCanvasProject(m_pHost->path("projects"), strName);
+        if (strFile.isEmpty() || !m_pHost->window()->openDocument(strFile))
+            return nullptr;
+        return editorOfDocument(DocumentManager::getInstance()->findDocument(strFile));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_baOldPath = qgetenv("MUREL_RESOURCE_PATH");
+        qputenv("MUREL_RESOURCE_PATH", qgetenv("MUREL_BIN_DIR"));
+        QVERIFY(QFile::exists(qEnvironmentVariable("MUREL_BIN_DIR") + "/resources/canvas/mucanvas.js"));
+        m_pHost.reset(new PluginHost);
+        QVERIFY(m_pHost->start());
+    }
+    void cleanupTestCase()
+    {
+        m_pHost.reset();
+        if (m_baOldPath.isEmpty())
+            qunsetenv("MUREL_RESOURCE_PATH");
+        else
+            qputenv("MUREL_RESOURCE_PATH", m_baOldPath);
+    }
+
+    void asksOnceForSceneAndKeyBindings()
+    {
+        // The text-editing layer gives the key bindings; a stand-in here.
+        const auto oldShortcuts = MUCanvas::hooks().shortcutsData;
+        MUCanvas::hooks().shortcutsData = [](MUCanvas *) { return QStringLiteral("[]"); };
+        MUEditor *pEditor = open("Once");
+        QVERIFY(pEditor);
+        // Spies from the start: the page may ask before the load finishes.
+        MUHTMLExposingCanvas *pObject = pEditor->getCanvas()->getExposingCanvas();
+        QSignalSpy spyScene(pObject, &MUHTMLExposingCanvas::currentSceneChanged);
+        QSignalSpy spyKeys(pObject, &MUHTMLExposingCanvas::textEditShortcutsChanged);
+        QVERIFY(waitScene(pEditor->getCanvas()->page()));
+        QTest::qWait(1500);
+        QCOMPARE(spyScene.count(), 1);
+        MUCanvas::hooks().shortcutsData = oldShortcuts;
+        QCOMPARE(spyKeys.count(), 1);
+    }
+
+    void stageCornersMapToTheScene_data()
+    {
+        QTest::addColumn<double>("dZoom");
+        QTest::addColumn<bool>("bFit");
+        QTest::addColumn<int>("nScroll");
+        QTest::newRow("half") << 0.5 << false << 0;
+        QTest::newRow("one") << 1.0 << false << 0;
+        QTest::newRow("two") << 2.0 << false << 0;
+        QTest::newRow("two scrolled") << 2.0 << false << 120;
+        QTest::newRow("fit") << 1.0 << true << 0;
+    }
+    void stageCornersMapToTheScene()
+    {
+        QFETCH(double, dZoom);
+        QFETCH(bool, bFit);
+        QFETCH(int, nScroll);
+        MUEditor *pEditor = open(QStringLiteral("Map%1%2%3").arg(int(dZoom * 10)).arg(bFit).arg(nScroll));
+        QVERIFY(pEditor);
+        MUCanvas *pCanvas = pEditor->getCanvas();
+        pCanvas->resize(900, 700);
+        QWebEnginePage *pPage = pCanvas->page();
+        QVERIFY(waitScene(pPage));
+        pCanvas->setFitToViewport(bFit, true, false);
+        if (!bFit)
+            pCanvas->setZoomFactor(dZoom, true, false);
+        // A page that is not on screen gets its frames late: ask until the
+        // page and the canvas agree, or time runs out.
+        const QString strScroll = QStringLiteral("document.getElementById('viewport').scrollLeft = %1; document.getElementById('viewport').scrollTop = %1; 1").arg(nScroll);
+        QPointF ptTopLeft(-1, -1);
+        QPointF ptBottomRight;
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < 8000) {
+            evalJs(pPage, strScroll);
+            QTest::qWait(200);
+            const QVariantList lsRect = evalJs(pPage, "(() => { const r = document.getElementById('stage').getBoundingClientRect(); return [r.left, r.top, r.right, r.bottom]; })()").toList();
+            QCOMPARE(lsRect.size(), 4);
+            ptTopLeft = pCanvas->mapToCurrentScene(QPointF(lsRect[0].toDouble(), lsRect[1].toDouble()));
+            ptBottomRight = pCanvas->mapToCurrentScene(QPointF(lsRect[2].toDouble(), lsRect[3].toDouble()));
+            if (qAbs(ptTopLeft.x()) < 0.5 && qAbs(ptTopLeft.y()) < 0.5 && qAbs(ptBottomRight.x() - 640) < 0.5 && qAbs(ptBottomRight.y() - 480) < 0.5)
+                break;
+        }
+        QVERIFY2(qAbs(ptTopLeft.x()) < 0.5 && qAbs(ptTopLeft.y()) < 0.5, qPrintable(QString("%1,%2").arg(ptTopLeft.x()).arg(ptTopLeft.y())));
+        QVERIFY2(qAbs(ptBottomRight.x() - 640) < 0.5 && qAbs(ptBottomRight.y() - 480) < 0.5,
+                 qPrintable(QString("%1,%2").arg(ptBottomRight.x()).arg(ptBottomRight.y())));
+        if (!bFit)
+            QCOMPARE(pCanvas->getZoomFactor(), dZoom);
+    }
+
+    void stopAllTasksEndsOnThePagesAnswer()
+    {
+        MUEditor *pEditor = open("Tasks");
+        QVERIFY(pEditor);
+        QVERIFY(waitScene(pEditor->getCanvas()->page()));
+        auto *pDocument = qobject_cast<MUDocument *>(pEditor->getDocument());
+        QElapsedTimer timer;
+        timer.start();
+        pDocument->stopAllCurrentTasks();
+        QVERIFY2(timer.elapsed() < 400, qPrintable(QString::number(timer.elapsed())));
+    }
+
+    void aCrashedPageShowsTheSceneAgain()
+    {
+        MUEditor *pEditor = open("Crash");
+        QVERIFY(pEditor);
+        MUCanvas *pCanvas = pEditor->getCanvas();
+        QVERIFY(waitScene(pCanvas->page()));
+        QSignalSpy spyLoad(pCanvas, &QWebEngineView::loadFinished);
+        ::kill(pid_t(pCanvas->page()->renderProcessPid()), SIGKILL);
+        QTRY_COMPARE_WITH_TIMEOUT(spyLoad.count(), 1, 20000);
+        QVERIFY(waitScene(pCanvas->page()));
+    }
+};
+
+MUREL_TEST(TestCanvasRealPage)
+#include "tst_canvasrealpage.moc"

@@ -1,0 +1,365 @@
+// main.js: the design canvas page. Opens the channel to the host's
+// "mucanvas_<id>" object, keeps the scene mirror from its packets, draws it
+// with the view and keeps the view state (zoom, fitting, rulers, tools).
+// Editing layers (selection, text editing) register with
+// window.MurelCanvas.addLayer and are asked to flush before the page
+// reports its tasks finished.
+
+import { createMirror, applyPacket } from './mirror.js';
+import { createView } from './view.js';
+import { whenCanvasId, openCanvasChannel, connectSignals } from './channel.js';
+import { createViewState, clampZoom, layoutStage, sceneOffset, wheelZoom, scrollForAnchor, mapToScene, stageViewAngles, RULER } from './viewstate.js';
+import { drawRuler, breakpointMarks } from './rulers.js';
+import { createClock } from '../player/clock.js';
+import { nextFrame } from './frame.js';
+
+const log = (...args) => console.warn('Murel canvas:', ...args);
+const byId = (id) => document.getElementById(id);
+const params = new URLSearchParams(window.location.search);
+
+const ui = {
+  viewport: byId('viewport'),
+  content: byId('content'),
+  frame: byId('stage-frame'),
+  stage: byId('stage'),
+  rulerTop: byId('ruler-top'),
+  rulerLeft: byId('ruler-left'),
+  corner: byId('ruler-corner'),
+  outputCss: byId('output-css'),
+};
+
+let bridge = null;
+let mirror = null;
+const vs = createViewState();
+const layers = [];
+const clock = createClock(window);
+let stopPlay = null;
+let reported = { offset: null, scroll: null, zoom: null };
+let layoutFrame = null;
+let lastLayout = null;
+
+const view = createView({
+  window,
+  stage: ui.stage,
+  hooks: {
+    mediaLoaded: (id, w, h, ms) => bridge?.updateMediaProps(id, w, h, ms),
+    drawn: () => scheduleLayout(),
+  },
+});
+
+// ---- stage geometry ----
+
+const rulersShown = () => vs.ruler;
+
+const layout = () => {
+  layoutFrame?.();
+  layoutFrame = null;
+  document.body.classList.toggle('rulers', rulersShown());
+  const w = mirror ? mirror.containerW : 0;
+  const h = mirror ? mirror.containerH : 0;
+  const viewW = ui.viewport.clientWidth;
+  const viewH = ui.viewport.clientHeight;
+  const place = layoutStage({ viewW, viewH, stageW: w, stageH: h, zoom: vs.zoom, fit: vs.fit });
+  lastLayout = place;
+  ui.content.style.width = `${place.contentW}px`;
+  ui.content.style.height = `${place.contentH}px`;
+  ui.frame.style.left = `${place.left}px`;
+  ui.frame.style.top = `${place.top}px`;
+  ui.frame.style.width = `${w * place.zoom}px`;
+  ui.frame.style.height = `${h * place.zoom}px`;
+  ui.stage.style.width = `${w}px`;
+  ui.stage.style.height = `${h}px`;
+  const [ax, ay] = stageViewAngles(vs.stageView);
+  const rx = ax + vs.orbit[0];
+  const ry = ay + vs.orbit[1];
+  ui.stage.style.transform = `scale(${place.zoom})${rx || ry ? ` rotateX(${rx}deg) rotateY(${ry}deg)` : ''}`;
+  document.body.classList.toggle('auto-keyframe', vs.autoKeyframe);
+  document.body.classList.toggle('container-handles', vs.containerHandler);
+  document.body.classList.toggle('orbit-tool', (vs.tools & 8) !== 0);
+  const offset = sceneOffset(place, rulersShown());
+  const scroll = [ui.viewport.scrollLeft, ui.viewport.scrollTop];
+  if (rulersShown()) {
+    const marksH = breakpointMarks(mirror?.breakpoints, 'h');
+    const marksV = breakpointMarks(mirror?.breakpoints, 'v');
+    drawRuler(ui.rulerTop, { horizontal: true, length: Math.max(0, window.innerWidth - RULER), origin: offset[0] - RULER - scroll[0], zoom: place.zoom, marks: marksH, ratio: window.devicePixelRatio || 1 });
+    drawRuler(ui.rulerLeft, { horizontal: false, length: Math.max(0, window.innerHeight - RULER), origin: offset[1] - RULER - scroll[1], zoom: place.zoom, marks: marksV, ratio: window.devicePixelRatio || 1 });
+  }
+  report(offset, scroll, place.zoom);
+};
+
+// At most one report of each kind a frame, and only when it changed.
+const report = (offset, scroll, zoom) => {
+  if (!bridge) return;
+  if (vs.fit && reported.zoom !== zoom) {
+    reported.zoom = zoom;
+    vs.zoom = zoom;
+    bridge.setZoomFactor(zoom);
+  }
+  if (!reported.offset || reported.offset[0] !== offset[0] || reported.offset[1] !== offset[1]) {
+    reported.offset = offset;
+    bridge.setSceneOffset(offset[0], offset[1]);
+  }
+  if (!reported.scroll || reported.scroll[0] !== scroll[0] || reported.scroll[1] !== scroll[1]) {
+    reported.scroll = scroll;
+    bridge.setScrollValue(scroll[0], scroll[1]);
+  }
+};
+
+const scheduleLayout = () => {
+  if (!layoutFrame) layoutFrame = nextFrame(window, layout);
+};
+
+// ---- time ----
+
+const stopPlayback = () => {
+  stopPlay?.();
+  stopPlay = null;
+};
+const play = (t) => {
+  stopPlayback();
+  let time = Number.isFinite(t) ? t : 0;
+  view.seek(time);
+  stopPlay = clock.add((ms) => {
+    time += ms;
+    const end = view.duration;
+    if (time >= end) {
+      time = end;
+      stopPlayback();
+    }
+    view.seek(time);
+  });
+};
+
+// ---- scene and packets ----
+
+const showScene = (hasScene, text) => {
+  stopPlayback();
+  mirror = hasScene ? createMirror(text) : null;
+  if (hasScene && !mirror) log('skipping a scene packet that cannot be read');
+  if (mirror) {
+    vs.containerHandler = mirror.showContainerHandler;
+    vs.tools = mirror.transformTools;
+    vs.autoKeyframe = mirror.autoAddKeyframe;
+    if (mirror.view.zoomFactor !== undefined) vs.zoom = clampZoom(mirror.view.zoomFactor);
+    if (mirror.view.fitToViewport !== undefined) vs.fit = mirror.view.fitToViewport;
+    if (mirror.view.showRuler !== undefined) vs.ruler = mirror.view.showRuler;
+    if (mirror.view.snapEnabled !== undefined) vs.snap = mirror.view.snapEnabled;
+    ui.outputCss.textContent = mirror.outputCss;
+  } else ui.outputCss.textContent = '';
+  document.body.classList.toggle('no-scene', !mirror);
+  view.show(mirror);
+  refreshLinks();
+  layers.forEach((l) => l.sceneChanged?.(mirror));
+  scheduleLayout();
+};
+
+const onPacket = (text) => {
+  if (!mirror) return;
+  const note = applyPacket(mirror, text);
+  if (!note) return;
+  view.changed(note);
+  if (note.resources.length) refreshLinks();
+  if (note.stage) scheduleLayout();
+  layers.forEach((l) => l.packetApplied?.(note, mirror));
+};
+
+// Web fonts and the project's style sheets, as links in the head.
+const webFontBase = (() => {
+  const base = params.get('webFontBaseUrl');
+  try {
+    return base && /^https?:$/.test(new URL(base).protocol) ? base : null;
+  } catch {
+    return null;
+  }
+})();
+const refreshLinks = () => {
+  for (const link of document.querySelectorAll('link[data-project]')) link.remove();
+  if (!mirror) return;
+  const entries = [...mirror.resources.values()];
+  const add = (href) => {
+    const link = document.createElement('link');
+    link.rel = 'stylesheet';
+    link.href = href;
+    link.dataset.project = '';
+    document.head.appendChild(link);
+  };
+  if (webFontBase) {
+    for (const e of entries) if (e[1] === 4 && e[4] === 1 && typeof e[3] === 'string' && e[3] !== '') add(webFontBase + e[3]);
+  }
+  entries
+    .filter((e) => e[1] === 6 && e[4] === 1 && typeof e[3] === 'string' && /^(?:file|https?):/i.test(e[3]))
+    .sort((a, b) => (a[5] ?? 0) - (b[5] ?? 0))
+    .forEach((e) => add(e[3]));
+};
+
+// ---- tasks ----
+
+const finishAllTask = async () => {
+  for (const layer of layers) {
+    try {
+      await layer.flush?.();
+    } catch (error) {
+      log('an editing layer failed to finish its work', error);
+    }
+  }
+  view.flushNow();
+  bridge?.onAllTaskFinished();
+};
+
+// ---- input ----
+
+const pointerOf = (event) => [event.clientX, event.clientY];
+
+const onWheel = (event) => {
+  if (!event.ctrlKey) return;
+  event.preventDefault();
+  if (!mirror || !lastLayout) return;
+  const pointer = pointerOf(event);
+  const scroll = [ui.viewport.scrollLeft, ui.viewport.scrollTop];
+  const before = sceneOffset(lastLayout, rulersShown());
+  const scenePoint = mapToScene(pointer, before, scroll, lastLayout.zoom);
+  if (vs.fit) {
+    vs.fit = false;
+    bridge?.setFitToViewport(false);
+  }
+  vs.zoom = wheelZoom(lastLayout.zoom, event.deltaY);
+  bridge?.setZoomFactor(vs.zoom);
+  layout();
+  const after = sceneOffset(lastLayout, rulersShown());
+  const [sx, sy] = scrollForAnchor(scenePoint, pointer, after, lastLayout.zoom);
+  ui.viewport.scrollLeft = sx;
+  ui.viewport.scrollTop = sy;
+  layout();
+};
+
+let orbitFrom = null;
+const onPointerDown = (event) => {
+  if ((vs.tools & 8) === 0 || event.button !== 0) return;
+  orbitFrom = { x: event.clientX, y: event.clientY, orbit: vs.orbit.slice() };
+  ui.viewport.setPointerCapture?.(event.pointerId);
+};
+const onPointerMove = (event) => {
+  if (!orbitFrom) return;
+  vs.orbit = [orbitFrom.orbit[0] - (event.clientY - orbitFrom.y) / 2, orbitFrom.orbit[1] + (event.clientX - orbitFrom.x) / 2];
+  scheduleLayout();
+};
+const onPointerUp = () => {
+  orbitFrom = null;
+};
+
+// ---- channel ----
+
+const handlers = {
+  currentSceneChanged: showScene,
+  dataChangedToJS: onPacket,
+  play: (t) => play(t),
+  pause: (t) => {
+    stopPlayback();
+    view.seek(t);
+  },
+  setCurrentTime: (t) => {
+    if (stopPlay) return;
+    view.seek(t);
+  },
+  autoKeyframeModeChanged: (on) => {
+    vs.autoKeyframe = on === true;
+    scheduleLayout();
+  },
+  zoomFactorChanged: (z) => {
+    vs.zoom = clampZoom(z);
+    reported.zoom = null;
+    scheduleLayout();
+  },
+  fitToViewportChanged: (fit) => {
+    vs.fit = fit === true;
+    reported.zoom = null;
+    scheduleLayout();
+  },
+  rulerVisibilityChanged: (show) => {
+    vs.ruler = show === true;
+    scheduleLayout();
+  },
+  snapEnabledChanged: (on) => {
+    vs.snap = on === true;
+  },
+  containerHandlerVisibilityChanged: (show) => {
+    vs.containerHandler = show === true;
+    scheduleLayout();
+  },
+  transformToolChanged: (tools) => {
+    vs.tools = Number.isInteger(tools) ? tools : 0;
+    if ((vs.tools & 8) === 0) orbitFrom = null;
+    scheduleLayout();
+  },
+  changeStageView: (mode) => {
+    if (!Number.isInteger(mode) || mode < 0 || mode > 3) return;
+    vs.stageView = mode;
+    if (mode === 3) vs.orbit = [0, 0];
+    scheduleLayout();
+  },
+  finishAllTask,
+  needRepaint: () => view.repaint(),
+  needUpdateScenePos: () => scheduleLayout(),
+};
+
+// Signals the editing layers take (text editing, drawing, points).
+const layerSignals = ['textEditShortcutsChanged', 'execTextEditorCommand', 'startEditText', 'stopEditText', 'editPoint', 'openPath',
+  'straightSegment', 'requestEditHtml', 'requestSendCurrentTextFormat', 'cancelBuildingItem', 'insertRectangle', 'insertRoundedRect',
+  'insertEllipse', 'insertShape'];
+for (const name of layerSignals) {
+  handlers[name] = (...args) => layers.forEach((l) => l.signals?.[name]?.(...args));
+}
+
+const start = (id) => {
+  openCanvasChannel(params.get('webChannelBaseUrl'), id, { WebSocket: window.WebSocket, QWebChannel: window.QWebChannel }, () => {
+    bridge = null;
+    log('the web channel closed');
+  })
+    .then((object) => {
+      bridge = object;
+      connectSignals(object, handlers);
+      object.getDoubleClickToEditText((text) => view.setPlaceholder(text));
+      layers.forEach((l) => l.connected?.(object));
+      object.sendSceneDataToJS();
+      object.onTextEditShortcutsChanged();
+    })
+    .catch((error) => {
+      log(`no canvas object: ${error.message}`);
+      showScene(false, '');
+    });
+};
+
+document.addEventListener('contextmenu', (event) => {
+  event.preventDefault();
+  bridge?.onShowContextMenu();
+});
+window.addEventListener('wheel', onWheel, { passive: false });
+ui.viewport.addEventListener('scroll', scheduleLayout);
+ui.viewport.addEventListener('pointerdown', onPointerDown);
+ui.viewport.addEventListener('pointermove', onPointerMove);
+ui.viewport.addEventListener('pointerup', onPointerUp);
+window.addEventListener('resize', scheduleLayout);
+window.addEventListener('keydown', (event) => {
+  // The browser's own zoom keys would scale the page under the view's zoom.
+  if (event.ctrlKey && ['+', '-', '=', '0'].includes(event.key)) event.preventDefault();
+});
+
+// The seam for editing layers and for tests.
+window.MurelCanvas = {
+  addLayer: (layer) => layers.push(layer),
+  get mirror() {
+    return mirror;
+  },
+  get bridge() {
+    return bridge;
+  },
+  view,
+  viewState: vs,
+  layout: () => {
+    view.flushNow();
+    layout();
+  },
+};
+
+layout();
+whenCanvasId(window, start);

@@ -1,0 +1,72 @@
+// packets.js: reading the canvas's update packets. A packet is
+// {"cmd", "isUndoCmd", "params": [{"type", "value"}, …]}; the readers here
+// check each entry's kind and value before the mirror uses it. Pure.
+
+// Parameter kinds as the packets write them.
+export const PARAM = { none: 0, int: 1, real: 2, bool: 4, string: 5, object: 7, array: 8, element: 11, scene: 12 };
+
+const isObject = (v) => v !== null && typeof v === 'object' && !Array.isArray(v);
+
+// Every number inside a value is finite (JSON itself cannot carry NaN, but
+// 1e400 reads as Infinity).
+export const allFinite = (v) => {
+  if (typeof v === 'number') return Number.isFinite(v);
+  if (Array.isArray(v)) return v.every(allFinite);
+  if (isObject(v)) return Object.values(v).every(allFinite);
+  return true;
+};
+
+// The packet as {cmd, undo, params}, or null when it is not one.
+export const parsePacket = (text) => {
+  let data;
+  try {
+    data = typeof text === 'string' ? JSON.parse(text) : text;
+  } catch {
+    return null;
+  }
+  if (!isObject(data) || !Number.isInteger(data.cmd)) return null;
+  const params = data.params === undefined ? [] : data.params;
+  if (!Array.isArray(params) || !params.every((p) => isObject(p) && Number.isInteger(p.type))) return null;
+  if (!allFinite(params)) return null;
+  return { cmd: data.cmd, undo: data.isUndoCmd === true, params };
+};
+
+// Typed reads of entry i; undefined when the entry is missing or of
+// another kind.
+export const reader = (params) => {
+  const at = (i, type) => (params[i] && params[i].type === type ? params[i].value : undefined);
+  return {
+    count: params.length,
+    type: (i) => params[i]?.type,
+    int: (i) => {
+      const v = at(i, PARAM.int);
+      return Number.isInteger(v) ? v : undefined;
+    },
+    real: (i) => {
+      const v = at(i, PARAM.real) ?? at(i, PARAM.int);
+      return typeof v === 'number' && Number.isFinite(v) ? v : undefined;
+    },
+    bool: (i) => {
+      const v = at(i, PARAM.bool);
+      return typeof v === 'boolean' ? v : undefined;
+    },
+    string: (i) => {
+      const v = at(i, PARAM.string);
+      return typeof v === 'string' ? v : undefined;
+    },
+    object: (i) => {
+      const v = at(i, PARAM.object);
+      return isObject(v) ? v : undefined;
+    },
+    array: (i) => {
+      const v = at(i, PARAM.array);
+      return Array.isArray(v) ? v : undefined;
+    },
+    element: (i) => {
+      const v = at(i, PARAM.element);
+      return isObject(v) && Number.isInteger(v.id) && Number.isInteger(v.k) ? v : undefined;
+    },
+  };
+};
+
+export { isObject };

@@ -1,0 +1,66 @@
+// sanitize.js: project text HTML reduced to formatting markup before it
+// reaches the page that holds the web channel. The text is parsed in an
+// inert document (nothing in it loads or runs), then only allowed elements
+// and attributes are kept.
+
+const ALLOWED_TAGS = new Set([
+  'a', 'abbr', 'b', 'bdi', 'bdo', 'big', 'blockquote', 'br', 'center', 'cite', 'code', 'dd', 'del', 'dfn', 'div', 'dl', 'dt',
+  'em', 'font', 'h1', 'h2', 'h3', 'h4', 'h5', 'h6', 'hr', 'i', 'img', 'ins', 'kbd', 'li', 'mark', 'ol', 'p', 'pre', 'q', 's',
+  'samp', 'small', 'span', 'strike', 'strong', 'sub', 'sup', 'table', 'tbody', 'td', 'tfoot', 'th', 'thead', 'tr', 'tt', 'u',
+  'ul', 'var', 'wbr',
+]);
+// Elements dropped with their content (the rest are unwrapped).
+const DROPPED_TAGS = new Set(['script', 'style', 'iframe', 'frame', 'frameset', 'object', 'embed', 'applet', 'noscript', 'template',
+  'link', 'meta', 'base', 'form', 'input', 'button', 'select', 'textarea', 'svg', 'math', 'video', 'audio', 'source', 'title', 'head']);
+const ALLOWED_ATTRS = new Set(['style', 'class', 'align', 'color', 'face', 'size', 'href', 'src', 'alt', 'title', 'width', 'height',
+  'colspan', 'rowspan', 'dir', 'lang', 'target']);
+const URL_ATTRS = new Set(['href', 'src']);
+const SAFE_URL = /^(?:https?:|mailto:|file:|data:image\/(?:png|gif|jpeg|webp);|#|[^:]*$)/i;
+
+const cleanNode = (node) => {
+  for (const child of [...node.childNodes]) {
+    if (child.nodeType === 3) continue;
+    if (child.nodeType !== 1) {
+      child.remove();
+      continue;
+    }
+    const tag = child.localName;
+    if (DROPPED_TAGS.has(tag) || child.namespaceURI !== 'http://www.w3.org/1999/xhtml') {
+      child.remove();
+      continue;
+    }
+    cleanNode(child);
+    if (!ALLOWED_TAGS.has(tag)) {
+      child.replaceWith(...child.childNodes);
+      continue;
+    }
+    for (const attr of [...child.attributes]) {
+      const name = attr.name.toLowerCase();
+      const value = attr.value.replace(/[\u0000-\u0020]/g, '');
+      const bad = !ALLOWED_ATTRS.has(name)
+        || (URL_ATTRS.has(name) && !SAFE_URL.test(value))
+        || (name === 'style' && /expression\s*\(|javascript:|url\s*\(\s*['"]?\s*javascript:/i.test(attr.value));
+      if (bad) child.removeAttribute(attr.name);
+    }
+    if (tag === 'a') child.setAttribute('rel', 'noopener noreferrer');
+  }
+};
+
+const cache = new Map();
+
+// `html` with everything but formatting removed; `document` provides the
+// inert parser (a DOMParser document runs no script and loads nothing).
+export const sanitizeHtml = (html, window) => {
+  if (typeof html !== 'string' || html === '') return '';
+  const hit = cache.get(html);
+  if (hit !== undefined) return hit;
+  const parsed = new window.DOMParser().parseFromString(`<!DOCTYPE html><body>${html}`, 'text/html');
+  cleanNode(parsed.body);
+  const out = parsed.body.innerHTML;
+  if (cache.size > 2000) cache.clear();
+  cache.set(html, out);
+  return out;
+};
+
+// Plain text of a text element's HTML, to tell an empty text.
+export const isEmptyHtml = (html) => typeof html !== 'string' || html.replace(/<[^>]*>/g, '').replace(/&nbsp;|\s/g, '') === '';

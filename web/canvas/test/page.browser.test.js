@@ -1,0 +1,158 @@
+// The canvas page in chromium with a stand-in for the host's channel
+// object: start-up calls, drawing, hostile project content, bad packets,
+// the context menu and the task answer.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { launchBrowser, resourceUrl } from '../../test-support/browser.mjs';
+
+// Runs in the page before its scripts: a WebSocket and QWebChannel that
+// hand the page a recording "mucanvas_0".
+const fakeChannel = () => {
+  const calls = [];
+  const handlers = {};
+  const object = new Proxy({}, {
+    get(target, name) {
+      if (typeof name !== 'string') return undefined;
+      if (name === 'getDoubleClickToEditText') return (cb) => cb('Double-click to edit text');
+      if (/^[a-z]/.test(name) && !['then'].includes(name)) {
+        return Object.assign((...args) => calls.push([name, ...args.filter((a) => typeof a !== 'function')]), {
+          connect: (fn) => (handlers[name] = handlers[name] || []).push(fn),
+        });
+      }
+      return undefined;
+    },
+  });
+  window.fake = { calls, emit: (name, ...args) => (handlers[name] || []).forEach((fn) => fn(...args)), count: (name) => calls.filter((c) => c[0] === name).length };
+  window.WebSocket = class {
+    constructor() {
+      setTimeout(() => this.onopen && this.onopen(), 0);
+    }
+  };
+  window.QWebChannel = function QWebChannel(socket, cb) {
+    setTimeout(() => cb({ objects: { mucanvas_0: object } }), 0);
+  };
+};
+
+const text = (html) => [html, 'sans-serif', 16, [0, 0, 0, 255], [0, 0, 0, 0], 'normal', false, false, false, 1, 32, 100, 0, 0, 0];
+const scenePacket = {
+  scene: {
+    id: 5, n: 'S', k: 8, f: [1, 255, 255, 255, 255], currentTime: 0,
+    elems: [
+      { id: 1, n: 'Box', k: 5, r: [100, 50, 200, 100], f: [1, 200, 30, 30, 255] },
+      { id: 2, n: 'Text', k: 4, r: [10, 300, 300, 40], txt: text('<b>hi</b><img src=x onerror="window.pwned=1"><script>window.pwned=2</script>') },
+      { id: 3, n: 'Widget', k: 3, r: [400, 300, 100, 100], srcdoc: '<script>try{parent.pwned=3}catch(e){};try{top.location="about:blank"}catch(e){}</script>' },
+      { id: 4, n: 'Empty', k: 4, r: [400, 10, 100, 40], txt: text('') },
+    ],
+    timelines: [{ id: 1, n: 'Main', dur: 1000, anims: [{ el: 1, p: 'lt', t: 0, d: 1000, s: 100, e: 300, es: 0 }] }],
+  },
+  resources: [], outputCss: '', symbolResourceId: -1, containerW: 640, containerH: 480, docAlign: 0,
+  autoAddKeyframe: false, showContainerHandler: false, transformTools: 0, zoomFactor: 1, fitToViewport: false, showRuler: true, snapEnabled: true,
+};
+
+let browser;
+let page;
+before(async () => {
+  browser = await launchBrowser();
+  page = await browser.newPage();
+  await page.addInitScript(fakeChannel);
+  await page.goto(resourceUrl('canvas/index.html', { webChannelBaseUrl: 'ws://127.0.0.1:1/?token=t' }));
+});
+after(async () => browser?.close());
+
+const rect = (id) => page.evaluate((i) => {
+  const r = document.querySelector(`[data-id="${i}"]`).getBoundingClientRect();
+  return [r.left, r.top, r.width, r.height];
+}, id);
+const settle = () => page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+const offset = async () => {
+  const calls = await page.evaluate(() => window.fake.calls.filter((c) => c[0] === 'setSceneOffset' || c[0] === 'setScrollValue'));
+  const last = (name) => calls.filter((c) => c[0] === name).pop().slice(1);
+  return { offset: last('setSceneOffset'), scroll: last('setScrollValue') };
+};
+
+test('waits for its id, then asks once for the scene and the key bindings', async () => {
+  await page.waitForTimeout(100);
+  assert.equal(await page.evaluate(() => window.fake.count('sendSceneDataToJS')), 0);
+  await page.evaluate(() => {
+    window.canvasId = 0;
+    window.canvasId = 0;
+  });
+  await page.waitForFunction(() => window.fake.count('sendSceneDataToJS') > 0);
+  await page.waitForTimeout(100);
+  assert.equal(await page.evaluate(() => window.fake.count('sendSceneDataToJS')), 1);
+  assert.equal(await page.evaluate(() => window.fake.count('onTextEditShortcutsChanged')), 1);
+});
+
+test('draws the scene where the canvas maps it, at every zoom', async () => {
+  await page.evaluate((p) => window.fake.emit('currentSceneChanged', true, JSON.stringify(p)), scenePacket);
+  for (const zoom of [0.5, 1, 2]) {
+    await page.evaluate((z) => window.fake.emit('zoomFactorChanged', z), zoom);
+    await settle();
+    const { offset: o, scroll: s } = await offset();
+    const [x, y, w, h] = await rect(1);
+    assert.ok(Math.abs(x - (100 * zoom + o[0] - s[0])) < 0.5, `zoom ${zoom}: left ${x}`);
+    assert.ok(Math.abs(y - (50 * zoom + o[1] - s[1])) < 0.5, `zoom ${zoom}: top ${y}`);
+    assert.ok(Math.abs(w - 200 * zoom) < 0.5 && Math.abs(h - 100 * zoom) < 0.5);
+  }
+  await page.evaluate(() => window.fake.emit('zoomFactorChanged', 1));
+  await settle();
+});
+
+test('shows the timeline at the time it is told', async () => {
+  await page.evaluate(() => window.fake.emit('setCurrentTime', 500, true));
+  await settle();
+  const { offset: o } = await offset();
+  const [x] = await rect(1);
+  assert.ok(Math.abs(x - (200 + o[0])) < 0.5, `left ${x}`);
+  await page.evaluate(() => window.fake.emit('setCurrentTime', 0, true));
+  await settle();
+});
+
+test('project text and widgets never run in the page', async () => {
+  await page.waitForTimeout(300);
+  assert.equal(await page.evaluate(() => window.pwned), undefined);
+  const img = await page.evaluate(() => document.querySelector('[data-id="2"] img')?.outerHTML ?? '');
+  assert.ok(!/onerror/i.test(img), img);
+  assert.equal(await page.evaluate(() => document.querySelectorAll('[data-id="2"] script').length), 0);
+  const frame = await page.evaluate(() => {
+    const f = document.querySelector('[data-id="3"] iframe');
+    return [f.getAttribute('sandbox'), f.getAttribute('referrerpolicy')];
+  });
+  assert.deepEqual(frame, ['allow-scripts', 'no-referrer']);
+  assert.equal(await page.evaluate(() => document.querySelector('[data-id="4"] [data-placeholder]')?.dataset.placeholder), 'Double-click to edit text');
+});
+
+test('garbage packets change nothing and a valid one then applies', async () => {
+  const before = await rect(1);
+  await page.evaluate(() => {
+    for (const p of ['x', '{"cmd":1000}', '{"cmd":1000,"params":[{"type":1,"value":1},{"type":7,"value":{"r":"no"}},{"type":1,"value":5}]}', '{"cmd":77777,"params":[]}']) window.fake.emit('dataChangedToJS', p);
+  });
+  await settle();
+  assert.deepEqual(await rect(1), before);
+  await page.evaluate(() => window.fake.emit('dataChangedToJS', JSON.stringify({ cmd: 1000, isUndoCmd: false, params: [{ type: 1, value: 1 }, { type: 7, value: { r: [0, 0, 50, 60] } }, { type: 1, value: 5 }] })));
+  await settle();
+  const [, , w, h] = await rect(1);
+  assert.deepEqual([w, h], [50, 60]);
+});
+
+test('a right-click asks the host for its menu once; tasks are answered', async () => {
+  await page.mouse.click(500, 400, { button: 'right' });
+  await page.waitForTimeout(100);
+  assert.equal(await page.evaluate(() => window.fake.count('onShowContextMenu')), 1);
+  await page.evaluate(() => window.fake.emit('finishAllTask'));
+  await page.waitForFunction(() => window.fake.count('onAllTaskFinished') === 1);
+});
+
+test('Ctrl+wheel leaves fitting and zooms about the pointer', async () => {
+  await page.evaluate(() => window.fake.emit('fitToViewportChanged', true));
+  await settle();
+  await page.mouse.move(400, 300);
+  await page.keyboard.down('Control');
+  await page.mouse.wheel(0, -100);
+  await page.keyboard.up('Control');
+  await settle();
+  const calls = await page.evaluate(() => window.fake.calls.filter((c) => c[0] === 'setFitToViewport' || c[0] === 'setZoomFactor'));
+  assert.deepEqual(calls.find((c) => c[0] === 'setFitToViewport'), ['setFitToViewport', false]);
+  const zoom = calls.pop()[1];
+  assert.ok(zoom >= 0.1 && zoom <= 4);
+});

@@ -1,0 +1,34 @@
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { clampZoom, layoutStage, sceneOffset, mapToScene, mapFromScene, scrollForAnchor, wheelZoom, fitFactor } from '../viewstate.js';
+
+test('zoom stays within 0.1 and 4', () => {
+  assert.deepEqual([clampZoom(10), clampZoom(0.01), clampZoom(NaN), clampZoom(2)], [4, 0.1, 1, 2]);
+  assert.equal(wheelZoom(4, -1), 4);
+  assert.ok(Math.abs(wheelZoom(1, -1) - 1.1) < 1e-12);
+});
+
+test('stage corners map to (0, 0) and (W, H) at any zoom and scroll', () => {
+  for (const zoom of [0.5, 1, 2]) {
+    for (const fit of [false, true]) {
+      const place = layoutStage({ viewW: 800, viewH: 600, stageW: 640, stageH: 480, zoom, fit });
+      const offset = sceneOffset(place, true);
+      const scroll = [37, 11];
+      const tl = [offset[0] - scroll[0], offset[1] - scroll[1]];
+      const br = [tl[0] + 640 * place.zoom, tl[1] + 480 * place.zoom];
+      assert.deepEqual(mapToScene(tl, offset, scroll, place.zoom), [0, 0]);
+      const [x, y] = mapToScene(br, offset, scroll, place.zoom);
+      assert.ok(Math.abs(x - 640) < 1e-9 && Math.abs(y - 480) < 1e-9);
+    }
+  }
+  assert.equal(layoutStage({ viewW: 800, viewH: 600, stageW: 640, stageH: 480, zoom: 3, fit: true }).zoom, fitFactor(800, 600, 640, 480));
+});
+
+test('zooming about the pointer keeps the scene point under it', () => {
+  const pointer = [300, 200];
+  const offset = [220, 220];
+  const scenePoint = mapToScene(pointer, offset, [0, 0], 1);
+  const scroll = scrollForAnchor(scenePoint, pointer, offset, 2);
+  const [x, y] = mapFromScene(scenePoint, offset, scroll, 2);
+  assert.ok(Math.abs(x - 300) < 1e-9 && Math.abs(y - 200) < 1e-9);
+});

@@ -1,0 +1,319 @@
+// view.js: the DOM drawing of the mirror, made by the player's own
+// renderer, so the canvas shows what the exported page plays. It adds the
+// canvas's part: project text through the sanitizer, widgets in locked-down
+// frames, the editing flags, animated values at the shown time, and one
+// write pass per frame.
+
+import { buildNode } from '../player/renderer.js';
+import { overlayValues } from '../player/animvalues.js';
+import { compileTimeline, valuesAt } from '../player/timeline.js';
+import { indexResources, resourceLinks } from '../player/resources.js';
+import { createSymbolView } from '../player/stage.js';
+import { writeStyle } from '../player/renderer.js';
+import { runtimeTimeline } from './mirror.js';
+import { sanitizeHtml, isEmptyHtml } from './sanitize.js';
+import { nextFrame } from './frame.js';
+
+const warn = (...args) => console.warn('Murel canvas:', ...args);
+const TEXT_KINDS = new Set([4, 5, 9, 11]);
+
+const walkNodes = (node, f) => {
+  f(node);
+  for (const child of node.children) walkNodes(child, f);
+};
+
+// Symbol data with every text record sanitized (symbols are drawn by the
+// player's stage module, which writes texts as they come).
+const sanitizeTree = (value, window) => {
+  if (Array.isArray(value)) return value.map((v) => sanitizeTree(v, window));
+  if (!value || typeof value !== 'object') return value;
+  const out = {};
+  for (const [key, v] of Object.entries(value)) {
+    if (key === 'txt' && Array.isArray(v) && typeof v[0] === 'string') out[key] = [sanitizeHtml(v[0], window), ...v.slice(1)];
+    else if (key === 'e') continue;
+    else out[key] = sanitizeTree(v, window);
+  }
+  return out;
+};
+
+const isHttp = (url) => {
+  try {
+    return /^https?:$/.test(new URL(url).protocol);
+  } catch {
+    return false;
+  }
+};
+
+export const createView = ({ window, stage, hooks = {} }) => {
+  const document = window.document;
+  let mirror = null;
+  let root = null;
+  let nodes = new Map();
+  let links = null;
+  let compiled = null;
+  let time = 0;
+  let animated = {};
+  const reloads = new Map();
+  const reported = new Set();
+  const symbolCache = new Map();
+  let placeholder = '';
+  let counter = 0;
+  let pending = null;
+  let frame = null;
+
+  const withReload = (url, id) => {
+    const n = reloads.get(id);
+    if (!url || !n) return url;
+    return `${url}${url.includes('?') ? '&' : '?'}r=${n}`;
+  };
+
+  const makeLinks = () => {
+    const index = indexResources([...mirror.resources.values()]);
+    const base = resourceLinks(index, '');
+    return {
+      imageUrl: (id) => withReload(base.imageUrl(id), id),
+      fileUrl: (id) => withReload(base.fileUrl(id), id),
+      mediaUrls: (id) => base.mediaUrls(id).map((u) => withReload(u, id)),
+      symbol: (id) => {
+        const raw = base.symbol(id);
+        if (!raw) return null;
+        if (!symbolCache.has(raw)) symbolCache.set(raw, sanitizeTree(raw, window));
+        return symbolCache.get(raw);
+      },
+      htmlUrl: (id) => {
+        const entry = index.get(id);
+        return entry && entry[1] === 7 ? withReload(base.fileUrl(id), id) : null;
+      },
+    };
+  };
+
+  const context = () => ({
+    document,
+    baseUrl: window.location.href,
+    preserve3d: mirror.scene.t3d === true,
+    nextId: (prefix) => `${prefix}-c${++counter}`,
+    ...links,
+    createSymbolView: (id) => {
+      const symbol = links.symbol(id);
+      if (!symbol) {
+        warn(`symbol resource ${id} is missing`);
+        return null;
+      }
+      return createSymbolView(symbol, links, { document, baseUrl: window.location.href, idPrefix: `sym${++counter}` });
+    },
+  });
+
+  // Frames show a widget only from its own code, the project's HTML file
+  // or a web address, never with our origin, and never learn our address.
+  const lockFrames = (node) => {
+    for (const frameEl of node.el.querySelectorAll('iframe')) {
+      frameEl.setAttribute('sandbox', 'allow-scripts');
+      frameEl.setAttribute('referrerpolicy', 'no-referrer');
+    }
+    walkNodes(node, (n) => {
+      if (n.kind !== 3 || !n.parts.frame) return;
+      const { elem } = n;
+      const frameEl = n.parts.frame;
+      frameEl.removeAttribute('src');
+      frameEl.removeAttribute('srcdoc');
+      if (typeof elem.srcdoc === 'string' && elem.srcdoc !== '') frameEl.srcdoc = elem.srcdoc;
+      else if (elem.useresource === true) {
+        const url = links.htmlUrl(elem.rs);
+        if (url) frameEl.src = url;
+      } else if (typeof elem.url === 'string' && isHttp(elem.url)) frameEl.src = elem.url;
+    });
+  };
+
+  // Natural size and duration, once per element and source.
+  const watchMedia = (node) => {
+    walkNodes(node, (n) => {
+      const media = n.parts.media;
+      if (!media || (n.kind !== 1 && n.kind !== 2)) return;
+      const id = n.elem.id;
+      media.addEventListener('loadedmetadata', () => {
+        const key = `${id}\u0000${media.currentSrc}`;
+        if (reported.has(key)) return;
+        reported.add(key);
+        const ms = Number.isFinite(media.duration) ? Math.round(media.duration * 1000) : 0;
+        const [w, h] = n.kind === 2 ? [media.videoWidth | 0, media.videoHeight | 0] : [0, 0];
+        hooks.mediaLoaded?.(id, w, h, ms);
+      });
+      media.muted = true;
+    });
+  };
+
+  const build = (elem) => {
+    const node = buildNode(elem, context());
+    lockFrames(node);
+    watchMedia(node);
+    walkNodes(node, (n) => nodes.set(n.elem.id, n));
+    return node;
+  };
+
+  const dropNode = (id) => {
+    const node = nodes.get(id);
+    if (!node) return;
+    walkNodes(node, (n) => {
+      if (nodes.get(n.elem.id) === n) nodes.delete(n.elem.id);
+    });
+    node.el.remove();
+    if (node.parent) node.parent.children = node.parent.children.filter((c) => c !== node);
+  };
+
+  // The values drawn for an element: its record, the text sanitized, the
+  // animated values of the shown time laid over.
+  const valuesOf = (elem, id) => {
+    let values = elem;
+    if (Array.isArray(elem.txt) && typeof elem.txt[0] === 'string') {
+      const clean = sanitizeHtml(elem.txt[0], window);
+      if (clean !== elem.txt[0]) values = { ...elem, txt: [clean, ...elem.txt.slice(1)] };
+    }
+    return overlayValues(values, animated[id]);
+  };
+
+  const draw = (node, parentW, parentH, isRoot) => {
+    const { elem } = node;
+    const id = isRoot ? 0 : elem.id;
+    const values = valuesOf(isRoot ? mirror.scene : elem, id);
+    const box = node.apply(values, parentW, parentH);
+    if (!isRoot) {
+      if (elem.visible === false) writeStyle(node, node.el, 'display', 'none');
+      node.el.toggleAttribute('data-selected', elem.selected === true);
+      node.el.toggleAttribute('data-locked', elem.locked === true);
+    }
+    if (TEXT_KINDS.has(node.kind) && node.parts.text) {
+      const empty = node.kind === 4 && isEmptyHtml(values.txt?.[0]);
+      if (empty) {
+        writeStyle(node, node.parts.textLayer, 'display', 'flex');
+        node.parts.text.dataset.placeholder = placeholder;
+      } else if (node.parts.text.dataset.placeholder !== undefined) delete node.parts.text.dataset.placeholder;
+    }
+    for (const child of node.children) draw(child, box.width, box.height, false);
+  };
+
+  const drawAll = () => {
+    if (!root) return;
+    draw(root, mirror.containerW, mirror.containerH, true);
+  };
+
+  const recompile = () => {
+    compiled = compileTimeline(runtimeTimeline(mirror), [0, 0]);
+  };
+  const retime = () => {
+    animated = compiled && compiled.tracks.length ? valuesAt(compiled, time) : {};
+  };
+
+  // Children of a mirror parent after `elem`: the next one that has a node.
+  const placeNode = (elem, parentElem) => {
+    const parentNode = parentElem === mirror.scene ? root : nodes.get(parentElem.id);
+    if (!parentNode) return;
+    const node = build(elem);
+    node.parent = parentNode;
+    const list = Array.isArray(parentElem.elems) ? parentElem.elems : [];
+    const at = list.indexOf(elem);
+    const holder = parentNode.parts.children ?? parentNode.el;
+    const nextElem = list.slice(at + 1).find((e) => nodes.get(e.id)?.parent === parentNode);
+    const next = nextElem ? nodes.get(nextElem.id) : null;
+    if (next) holder.insertBefore(node.el, next.el);
+    else holder.appendChild(node.el);
+    const siblings = parentNode.children.filter((c) => c !== node);
+    const nextIndex = next ? siblings.indexOf(next) : -1;
+    if (nextIndex >= 0) siblings.splice(nextIndex, 0, node);
+    else siblings.push(node);
+    parentNode.children = siblings;
+  };
+
+  const flush = () => {
+    frame = null;
+    const work = pending;
+    pending = null;
+    if (!work || !mirror) return;
+    if (work.full) {
+      stage.replaceChildren();
+      nodes = new Map();
+      root = build({ ...mirror.scene, k: 8 });
+      root.elem = mirror.scene;
+      stage.appendChild(root.el);
+    } else {
+      for (const id of work.remove) dropNode(id);
+      for (const id of work.rebuild) {
+        dropNode(id);
+        const hit = mirror.index.get(id);
+        if (hit) placeNode(hit.elem, hit.parent);
+      }
+    }
+    if (work.timeline) recompile();
+    if (work.timeline || work.time) retime();
+    drawAll();
+    hooks.drawn?.();
+  };
+
+  const schedule = (part) => {
+    pending = pending ?? { full: false, remove: [], rebuild: [], timeline: false, time: false };
+    if (part.full) pending.full = true;
+    pending.remove.push(...(part.remove ?? []));
+    pending.rebuild.push(...(part.rebuild ?? []));
+    if (part.timeline) pending.timeline = true;
+    if (part.time) pending.time = true;
+    if (!frame) frame = nextFrame(window, flush);
+  };
+
+  return {
+    show(next) {
+      mirror = next;
+      symbolCache.clear();
+      links = mirror ? makeLinks() : null;
+      if (!mirror) {
+        stage.replaceChildren();
+        nodes = new Map();
+        root = null;
+        pending = null;
+        return;
+      }
+      time = mirror.currentTime;
+      schedule({ full: true, timeline: true, time: true });
+    },
+    // A change note of the mirror.
+    changed(note) {
+      if (!mirror) return;
+      if (note.resources.length) {
+        for (const id of note.resources) reloads.set(id, (reloads.get(id) ?? 0) + 1);
+        symbolCache.clear();
+        links = makeLinks();
+        const users = new Set(note.resources);
+        const rebuild = [];
+        for (const [id, node] of nodes) {
+          if (node !== root && (users.has(node.elem.rs) || node.kind === 7)) rebuild.push(id);
+        }
+        schedule({ rebuild });
+      }
+      schedule({ rebuild: note.rebuild, remove: note.remove, timeline: note.timeline, time: note.timeline });
+    },
+    seek(t) {
+      time = t;
+      schedule({ time: true });
+    },
+    repaint() {
+      schedule({});
+    },
+    // Writes what is pending now (tests, task flush).
+    flushNow() {
+      frame?.();
+      flush();
+    },
+    setPlaceholder(text) {
+      placeholder = typeof text === 'string' ? text : '';
+      schedule({});
+    },
+    get time() {
+      return time;
+    },
+    get duration() {
+      return compiled ? compiled.duration : 0;
+    },
+    node: (id) => (id === 0 ? root : nodes.get(id)),
+    get mirror() {
+      return mirror;
+    },
+  };
+};

@@ -1,0 +1,77 @@
+// viewstate.js: the view's own state (zoom, fitting, rulers, snapping,
+// tools, stage view) and the geometry of the stage in the view. Pure.
+
+export const MIN_ZOOM = 0.1;
+export const MAX_ZOOM = 4.0;
+export const RULER = 20;
+// Free room around the stage, in view pixels.
+export const MARGIN = 200;
+const FIT_PAD = 20;
+
+export const clampZoom = (z) => {
+  if (!Number.isFinite(z)) return 1;
+  return Math.min(MAX_ZOOM, Math.max(MIN_ZOOM, z));
+};
+
+export const createViewState = () => ({
+  zoom: 1,
+  fit: false,
+  ruler: true,
+  snap: true,
+  containerHandler: false,
+  tools: 0,
+  stageView: 3,
+  orbit: [0, 0],
+  autoKeyframe: false,
+});
+
+// The factor that fits a w × h stage into a viewport.
+export const fitFactor = (viewW, viewH, w, h) => {
+  if (!(w > 0 && h > 0 && viewW > 0 && viewH > 0)) return 1;
+  return clampZoom(Math.min((viewW - 2 * FIT_PAD) / w, (viewH - 2 * FIT_PAD) / h));
+};
+
+// Where the stage sits: the scrollable content's size and the stage's
+// origin in it, for a viewport (the view less the rulers) of viewW × viewH.
+export const layoutStage = ({ viewW, viewH, stageW, stageH, zoom, fit }) => {
+  const z = fit ? fitFactor(viewW, viewH, stageW, stageH) : zoom;
+  const margin = fit ? 0 : MARGIN;
+  const contentW = Math.max(viewW, stageW * z + 2 * margin);
+  const contentH = Math.max(viewH, stageH * z + 2 * margin);
+  return {
+    zoom: z,
+    contentW,
+    contentH,
+    left: Math.round((contentW - stageW * z) / 2),
+    top: Math.round((contentH - stageH * z) / 2),
+  };
+};
+
+// The scene origin in view pixels (what the canvas calls the scene offset)
+// given the stage's place in the content and the rulers.
+export const sceneOffset = (layout, rulers) => [layout.left + (rulers ? RULER : 0), layout.top + (rulers ? RULER : 0)];
+
+// The canvas's mapping, here for tests and for the pointer.
+export const mapToScene = ([x, y], offset, scroll, zoom) => [(x - offset[0] + scroll[0]) / zoom, (y - offset[1] + scroll[1]) / zoom];
+export const mapFromScene = ([x, y], offset, scroll, zoom) => [x * zoom + offset[0] - scroll[0], y * zoom + offset[1] - scroll[1]];
+
+// One Ctrl+wheel notch: the next zoom factor.
+export const wheelZoom = (zoom, deltaY) => clampZoom(deltaY < 0 ? zoom * 1.1 : zoom / 1.1);
+
+// The scroll that keeps the scene point under the pointer after a zoom.
+export const scrollForAnchor = (scenePoint, pointer, offset, zoom) => [
+  scenePoint[0] * zoom + offset[0] - pointer[0],
+  scenePoint[1] * zoom + offset[1] - pointer[1],
+];
+
+// Ruler ticks: a step in scene px that leaves at least 50 view px between
+// labels.
+export const rulerStep = (zoom) => {
+  for (const step of [1, 2, 5, 10, 20, 25, 50, 100, 200, 250, 500, 1000, 2000, 5000]) {
+    if (step * zoom >= 50) return step;
+  }
+  return 10000;
+};
+
+// The stage views: 0 front, 1 top, 2 side, 3 reset; [rotateX, rotateY].
+export const stageViewAngles = (view) => ({ 0: [0, 0], 1: [-60, 0], 2: [0, 60], 3: [0, 0] })[view] ?? [0, 0];
