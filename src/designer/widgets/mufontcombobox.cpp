@@ -441,6 +441,9 @@ void MUEditingFontWidget::setFontFamily(const QString& strFamily)
 
 void MUEditingFontWidget::setFontSize(int nSize)
 {
+    // Showing a value is no edit: the index change must not come back as
+    // sizeChanged, connected or not.
+    const QSignalBlocker blocker(m_pSizeBox);
     m_nShownSize = nSize;
     if (nSize == -1) {
         m_pSizeBox->setCurrentIndex(-1);
