@@ -147,6 +147,11 @@ private slots:
         QVERIFY(button.getCursorPane()->isVisible());
         QCOMPARE(pView->getSelectedIndex(), nSelected);
         QCOMPARE(pView->scene()->selectedItems().size(), nSelected < 0 ? 0 : 1);
+        // Every cell is in sight.
+        QRectF cells;
+        for (int i = 0; i < pView->getCount(); ++i)
+            cells |= pView->getItem(i)->mapRectToScene(QRectF(2, 2, 32, 32));
+        QVERIFY(pView->viewport()->rect().contains(pView->mapFromScene(cells).boundingRect()));
         WidgetTest::saveShot(button.getCursorPane(), QStringLiteral("cursor_panel"));
         button.getCursorPane()->hide();
     }

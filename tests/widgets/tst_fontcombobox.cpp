@@ -197,7 +197,7 @@ private slots:
     {
         MUFontCombobox box;
         box.resize(220, 26);
-        box.setCurrentFontFamily("DejaVu Serif");
+        box.setCurrentFontFamily("Arial");
         box.show();
         box.showPopup();
         QWidget* pPopup = box.view()->window();

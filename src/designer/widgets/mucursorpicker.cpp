@@ -165,6 +165,10 @@ MUCursorViewWidget::MUCursorViewWidget(QWidget* parent)
     setThumbnailSize(QSize(32, 32));
     m_overallSize = QSizeF(32, 32);
     m_dSpacing = 2;
+    // 25 fixed cells fill the panel exactly; a frame or scroll bar would
+    // push the last column and row out of sight.
+    setFrameShape(QFrame::NoFrame);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     const QRect viewportRect = viewport()->rect();
     setSceneRect(viewportRect.x(), viewportRect.y(), 172, 172);
     setMouseTracking(true);
