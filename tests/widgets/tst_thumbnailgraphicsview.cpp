@@ -31,6 +31,7 @@ public:
         setFrameShape(QFrame::NoFrame);
         setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         resize(350, 300);
+        show(); // the viewport takes its size when shown
         setSceneRect(0, 0, 350, 100);
         for (int i = 0; i < nCells; ++i)
             append(new Cell(this));
