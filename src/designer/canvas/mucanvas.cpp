@@ -311,6 +311,13 @@ void MUCanvas::addEllipse()
     emit m_pExposingCanvas->insertEllipse();
 }
 
+void MUCanvas::addShape(int nId)
+{
+    // The page lets the author draw the shape and sends it back as a command.
+    emit m_pExposingCanvas->insertShape(nId);
+    pauseTimeline();
+}
+
 // ---- page bridge ----
 
 void MUCanvas::installCanvasIdScript()

@@ -109,6 +109,8 @@ public:
     void addRectangle();
     void addRoundedRect();
     void addEllipse();
+    // Lets the author draw the predefined shape of that type on the page.
+    void addShape(int nId);
     QPoint getContextMenuPos() const { return m_ptContextMenuPos; }
 
     // ---- page bridge ----

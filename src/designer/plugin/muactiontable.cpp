@@ -362,6 +362,7 @@ QMenu *MUDesignerPlugin::buildShapeMenus(const QString &strShapeId)
                 const int nType = pShape->getAutoShapeType();
                 auto *pAction = new Action(QIcon(pShape->getShapePixmap(static_cast<MUAutoShape::AutoShapeType>(nType))),
                                            pShape->getAutoShapeName(), this, nType);
+                connect(pAction, qOverload<int>(&Action::triggered), this, &MUDesignerPlugin::insertShape);
                 ContextAction *pCommand = ActionManager::registerAction(
                     pAction, QStringLiteral("%1.%2").arg(strGroupId, pShape->getAutoShapeName()), pWindow, false);
                 pGroup->addAction(pCommand, 0);

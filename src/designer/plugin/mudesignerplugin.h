@@ -74,6 +74,9 @@ public slots:
     void checkUpdates(bool bSilentIfNoUpdate);
     void checkUpdates();
     void openCommunity();
+    // Lets the author draw the predefined shape of that type on the active
+    // editor's canvas; closes the shape popup that asked for it.
+    void insertShape(int nId);
 
 private:
     void initWelcomeScreen();

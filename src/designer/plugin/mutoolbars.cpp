@@ -4,13 +4,18 @@
 #include "core/actionmanager.h"
 #include "core/coreconstants.h"
 #include "core/icore.h"
+#include "core/editormanager.h"
 #include "core/mainwindow.h"
+#include "canvas/mucanvas.h"
+#include "plugin/mueditor.h"
+#include "widgets/mugallerymenu.h"
 
 #include <QCheckBox>
 #include <QDebug>
 #include <QMenu>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWidgetAction>
 
 #include <iterator>
 
@@ -173,6 +178,12 @@ void MUDesignerPlugin::initToolbars()
                 m_mapActions.insert(QLatin1String(item.pszId), pAction);
                 pButton->setDefaultAction(pAction);
                 m_pShapePopup = new QMenu(pButton);
+                auto *pShapeMenu = new MUShapeMenu(m_pShapePopup);
+                pShapeMenu->setObjectName(QStringLiteral("shape_menu"));
+                connect(pShapeMenu, &MUShapeMenu::insertShape, this, &MUDesignerPlugin::insertShape);
+                auto *pShapeAction = new QWidgetAction(m_pShapePopup);
+                pShapeAction->setDefaultWidget(pShapeMenu);
+                m_pShapePopup->addAction(pShapeAction);
                 pButton->setPopupMode(QToolButton::MenuButtonPopup);
                 pButton->setMenu(m_pShapePopup);
                 pToolbar->addWidget(pButton);
@@ -205,4 +216,17 @@ void MUDesignerPlugin::initToolbars()
 QMenu *MUDesignerPlugin::shapePopup() const
 {
     return m_pShapePopup.data();
+}
+
+void MUDesignerPlugin::insertShape(int nId)
+{
+    auto *pEditor = qobject_cast<MUEditor *>(EditorManager::getInstance()->activeEditor());
+    MUCanvas *pCanvas = pEditor ? pEditor->getCanvas() : nullptr;
+    if (!pCanvas)
+        return;
+    if (m_pShapePopup && m_pShapePopup->isVisible())
+        m_pShapePopup->hide();
+    else if (auto *pSender = qobject_cast<QWidget *>(sender()); pSender && pSender->isWindow())
+        pSender->hide(); // a picker shown as a popup of its own; never one inside a menu
+    pCanvas->addShape(nId);
 }
