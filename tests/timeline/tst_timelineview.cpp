@@ -443,6 +443,29 @@ private slots:
         QCOMPARE(pEmpty->state(), QAbstractAnimation::Stopped);
     }
 
+    void controlWheelZooms_data()
+    {
+        QTest::addColumn<int>("nModifiers");
+        QTest::addColumn<int>("nDelta");
+        QTest::addColumn<double>("dPps");
+        QTest::newRow("control, forward") << int(Qt::ControlModifier) << 120 << 75.0;
+        QTest::newRow("control, back") << int(Qt::ControlModifier) << -120 << 33.33;
+        QTest::newRow("control and shift scroll") << int(Qt::ControlModifier | Qt::ShiftModifier) << 120 << 50.0;
+        QTest::newRow("zero delta") << int(Qt::ControlModifier) << 0 << 50.0;
+    }
+    void controlWheelZooms()
+    {
+        QFETCH(int, nModifiers);
+        QFETCH(int, nDelta);
+        QFETCH(double, dPps);
+        QWidget *pViewport = m_p->view()->viewport();
+        const QPointF pt(50, 50);
+        QWheelEvent event(pt, pViewport->mapToGlobal(pt.toPoint()), QPoint(), QPoint(0, nDelta), Qt::NoButton,
+                          Qt::KeyboardModifiers(nModifiers), Qt::NoScrollPhase, false);
+        QApplication::sendEvent(pViewport, &event);
+        QCOMPARE(m_p->timeline()->getPixelPerSec(), dPps);
+    }
+
     void rulerDraggedPastTheRightEndScrolls()
     {
         // A scene wider than the view.
