@@ -424,6 +424,77 @@ private slots:
         QCOMPARE(pTimeline->state(), QAbstractAnimation::Running);
         pTimeline->stop();
     }
+
+    void loopingTimelineOfDurationZeroIsNotRestarted()
+    {
+        MUTimelineManager *pManager = m_p->view()->getCurrentScene()->getTimelineManager();
+        auto *pEmpty = new MUTimeline(m_p->view()->getCurrentScene());
+        pManager->addTimeline(pEmpty, -1);
+        pManager->setCurrentTimeline(pEmpty);
+        m_p->view()->reloadTimeline();
+        QCOMPARE(m_p->timeline(), pEmpty);
+        QCOMPARE(pEmpty->duration(), 0);
+        pEmpty->setLoopTimeline(true);
+        MessageCounter messages(EditorManager::getInstance()->activeEditor());
+        QMetaObject::invokeMethod(m_p->view(), "timelinePlaybackStateChanged",
+                                  Q_ARG(QAbstractAnimation::State, QAbstractAnimation::Stopped),
+                                  Q_ARG(QAbstractAnimation::State, QAbstractAnimation::Running));
+        QCOMPARE(messages.count(MUCommandAction::Play), 0);
+        QCOMPARE(pEmpty->state(), QAbstractAnimation::Stopped);
+    }
+
+    void controlWheelZooms_data()
+    {
+        QTest::addColumn<int>("nModifiers");
+        QTest::addColumn<int>("nDelta");
+        QTest::addColumn<double>("dPps");
+        QTest::newRow("control, forward") << int(Qt::ControlModifier) << 120 << 75.0;
+        QTest::newRow("control, back") << int(Qt::ControlModifier) << -120 << 33.33;
+        QTest::newRow("control and shift scroll") << int(Qt::ControlModifier | Qt::ShiftModifier) << 120 << 50.0;
+        QTest::newRow("zero delta") << int(Qt::ControlModifier) << 0 << 50.0;
+    }
+    void controlWheelZooms()
+    {
+        QFETCH(int, nModifiers);
+        QFETCH(int, nDelta);
+        QFETCH(double, dPps);
+        QWidget *pViewport = m_p->view()->viewport();
+        const QPointF pt(50, 50);
+        QWheelEvent event(pt, pViewport->mapToGlobal(pt.toPoint()), QPoint(), QPoint(0, nDelta), Qt::NoButton,
+                          Qt::KeyboardModifiers(nModifiers), Qt::NoScrollPhase, false);
+        QApplication::sendEvent(pViewport, &event);
+        QCOMPARE(m_p->timeline()->getPixelPerSec(), dPps);
+    }
+
+    void rulerDraggedPastTheRightEndScrolls()
+    {
+        // A scene wider than the view.
+        MUKeyframe *pLeft = m_p->row("A")->getKeyframeItems().first()->getKeyframe();
+        pLeft->moveKeyValue(pLeft->getKeyValues().last(), 100000);
+        m_p->view()->reloadTimeline();
+        MUTimelineRulerPanel *pRuler = m_p->pWindow->getTimelineRulerPanel();
+        QScrollBar *pBar = m_p->view()->horizontalScrollBar();
+        const int w = pRuler->width();
+        QTest::mousePress(pRuler, Qt::LeftButton, {}, QPoint(w - 20, 12));
+        // The scroll step reads the cursor: 4 px a tick right at the edge.
+        QCursor::setPos(pRuler->mapToGlobal(QPoint(w + 1, 12)));
+        QMouseEvent move(QEvent::MouseMove, QPointF(w + 1, 12), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(pRuler, &move);
+        QVERIFY(pRuler->scrollTimer()->isActive());
+        QCOMPARE(pRuler->scrollTimer()->interval(), 30);
+        if (pRuler->mapFromGlobal(QCursor::pos()).x() != w + 1)
+            QSKIP("the platform does not move the cursor");
+        const int v = pBar->value();
+        QUndoStack *pStack = m_p->pDocument->getUndoStack();
+        const int nUndo = pStack->count();
+        MessageCounter messages(EditorManager::getInstance()->activeEditor());
+        pRuler->resizeViewRect();
+        QCOMPARE(pBar->value(), v + 4);
+        QCOMPARE(messages.count(MUCommandAction::CurrentTime), 1);
+        QCOMPARE(pStack->count(), nUndo);
+        QTest::mouseRelease(pRuler, Qt::LeftButton, {}, QPoint(w + 1, 12));
+        QVERIFY(!pRuler->scrollTimer()->isActive());
+    }
 };
 
 MUREL_TEST(TestTimelineView)

@@ -426,22 +426,32 @@ void MUElementGraphicsItem::mousePressEvent(QGraphicsSceneMouseEvent *pEvent)
 {
     if (pEvent->buttons() & Qt::LeftButton)
         setCursor(Qt::ClosedHandCursor);
+    MUTimelineViewGraphicsScene *pScene = timelineScene();
+    if (!pScene)
+        return;
+    MUCommand *pCommand = pScene->createSelectionCommand();
     const bool bControl = pEvent->modifiers() == Qt::ControlModifier;
-    // The element selection of the model follows through the scene's
-    // selection commands, which join with the selection code.
     if ((((pEvent->buttons() & Qt::LeftButton) && !bControl) || (pEvent->buttons() & Qt::RightButton)) &&
         !isSelected()) {
         setSelected(true);
         selectAllKeyframeItems();
+        if (!m_pElement->isSelected())
+            pScene->createElemSelectionAct(m_pElement, true, pCommand);
+        pScene->deselectOtherElements(m_pElement, pCommand);
     } else if ((pEvent->buttons() & Qt::LeftButton) && bControl) {
         if (isSelected()) {
             setSelected(false);
             deselectAllKeyframeItems();
+            if (m_pElement->isSelected())
+                pScene->createElemSelectionAct(m_pElement, false, pCommand);
         } else {
             setSelected(true);
             selectAllKeyframeItems();
+            if (!m_pElement->isSelected())
+                pScene->createElemSelectionAct(m_pElement, true, pCommand);
         }
     }
+    MUTimelineViewGraphicsScene::runSelectionCommand(pCommand);
 }
 
 void MUElementGraphicsItem::mouseMoveEvent(QGraphicsSceneMouseEvent *pEvent)
@@ -453,4 +463,12 @@ void MUElementGraphicsItem::mouseReleaseEvent(QGraphicsSceneMouseEvent *pEvent)
 {
     if (pEvent->button() == Qt::LeftButton)
         setCursor(Qt::OpenHandCursor);
+    MUTimelineViewGraphicsScene *pScene = timelineScene();
+    if (!pScene || pScene->isMoved() || pEvent->button() != Qt::LeftButton ||
+        pEvent->modifiers() == Qt::ControlModifier)
+        return;
+    // A click without a drag leaves this element the only selected one.
+    MUCommand *pCommand = pScene->createSelectionCommand();
+    pScene->deselectOtherElements(m_pElement, pCommand);
+    MUTimelineViewGraphicsScene::runSelectionCommand(pCommand);
 }

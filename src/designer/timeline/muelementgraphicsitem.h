@@ -32,6 +32,8 @@ public:
     // Null until playback lanes exist.
     MUTimelinePlaybackPanel *getPlaybackPane() const { return nullptr; }
     bool isExpanded() const;
+    // The bar's extent follows its key values while they are dragged.
+    void announceGeometryChange() { prepareGeometryChange(); }
     bool isExpandedKeyframe() const;
 
     void createKeyframeItem(MUKeyframe *pKeyframe);

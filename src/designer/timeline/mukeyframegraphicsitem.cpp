@@ -438,11 +438,18 @@ void MUKeyframeGraphicsItem::mousePressEvent(QGraphicsSceneMouseEvent *pEvent)
 {
     if (pEvent->buttons() & Qt::LeftButton)
         setCursor(Qt::ClosedHandCursor);
+    MUTimelineViewGraphicsScene *pScene = timelineScene();
+    if (!pScene)
+        return;
+    MUElement *pElement = m_pRow->getElement();
+    MUCommand *pCommand = pScene->createSelectionCommand();
+    auto selectElement = [&] {
+        if (!pElement->isSelected())
+            pScene->createElemSelectionAct(pElement, true, pCommand);
+    };
     const bool bControl = pEvent->modifiers() == Qt::ControlModifier;
     const bool bLeft = pEvent->button() == Qt::LeftButton;
-    MUTimelineViewGraphicsScene *pScene = timelineScene();
-    MUTimelineRulerPanel *pRuler = pScene && pScene->getView() ? pScene->getView()->getRuler() : nullptr;
-    const int t = pRuler ? pRuler->pixel2Time(int(pEvent->pos().x())) : 0;
+    const int t = pScene->pixel2Time(int(pEvent->pos().x()));
     m_pPressedSegment = m_pKeyframe->getKeyframeSegment(t + m_pKeyframe->getStartTime());
     const bool bWasSelected = m_pPressedSegment && m_lsSelectedSegments.contains(m_pPressedSegment);
     MUKeyValueGraphicsItem *pS = m_pPressedSegment ? getChildItem(m_pPressedSegment->getStartKeyValue()) : nullptr;
@@ -454,12 +461,12 @@ void MUKeyframeGraphicsItem::mousePressEvent(QGraphicsSceneMouseEvent *pEvent)
             pE->setSelected(true);
         }
     };
-    // The model's element selection follows through the scene's selection
-    // commands, which join with the selection code.
     if (bControl && !bLeft) {
         if (pEvent->button() == Qt::RightButton && !bWasSelected) {
+            selectElement();
             m_pRow->deselectAllKeyframeItems();
             selectEnds();
+            pScene->deselectOtherElements(pElement, pCommand);
         }
     } else if (bControl && bWasSelected) {
         m_lsSelectedSegments.removeOne(m_pPressedSegment);
@@ -481,10 +488,13 @@ void MUKeyframeGraphicsItem::mousePressEvent(QGraphicsSceneMouseEvent *pEvent)
             ++i;
         }
     } else if (bControl) {
+        selectElement();
         selectEnds();
     } else if (!bWasSelected) {
+        selectElement();
         m_pRow->deselectAllKeyframeItems();
         selectEnds();
+        pScene->deselectOtherElements(pElement, pCommand);
     } else {
         for (MUKeyValueGraphicsItem *p : {pS, pE}) {
             if (p && !p->isSelected())
@@ -494,8 +504,9 @@ void MUKeyframeGraphicsItem::mousePressEvent(QGraphicsSceneMouseEvent *pEvent)
     const bool bAny = isSelectedChildItem();
     if (isSelected() != bAny)
         setSelected(bAny);
-    if (pScene && pScene->getView())
+    if (pScene->getView())
         pScene->getView()->stopCanvasTextEdit();
+    MUTimelineViewGraphicsScene::runSelectionCommand(pCommand);
     update();
 }
 
@@ -508,22 +519,25 @@ void MUKeyframeGraphicsItem::mouseReleaseEvent(QGraphicsSceneMouseEvent *pEvent)
 {
     if (pEvent->button() == Qt::LeftButton)
         setCursor(Qt::OpenHandCursor);
-    if (pEvent->button() != Qt::LeftButton || pEvent->modifiers() == Qt::ControlModifier)
-        return;
-    if (!m_pPressedSegment || !m_lsSelectedSegments.contains(m_pPressedSegment))
-        return;
     MUTimelineViewGraphicsScene *pScene = timelineScene();
-    MUKeyValueGraphicsItem *pS = getChildItem(m_pPressedSegment->getStartKeyValue());
-    MUKeyValueGraphicsItem *pE = getChildItem(m_pPressedSegment->getEndKeyValue());
-    if (pScene && !pScene->isMoved()) {
-        if (m_pRow->isSelected())
-            m_pRow->setSelected(false);
-        m_pRow->deselectAllKeyframeItems();
-        m_lsSelectedSegments.append(m_pPressedSegment);
+    if (!pScene || pEvent->button() != Qt::LeftButton || pEvent->modifiers() == Qt::ControlModifier)
+        return;
+    MUCommand *pCommand = pScene->createSelectionCommand();
+    if (m_pPressedSegment && m_lsSelectedSegments.contains(m_pPressedSegment)) {
+        MUKeyValueGraphicsItem *pS = getChildItem(m_pPressedSegment->getStartKeyValue());
+        MUKeyValueGraphicsItem *pE = getChildItem(m_pPressedSegment->getEndKeyValue());
+        if (!pScene->isMoved()) {
+            if (m_pRow->isSelected())
+                m_pRow->setSelected(false);
+            m_pRow->deselectAllKeyframeItems();
+            m_lsSelectedSegments.append(m_pPressedSegment);
+            pScene->deselectOtherElements(m_pRow->getElement(), pCommand);
+        }
+        for (MUKeyValueGraphicsItem *p : {pS, pE}) {
+            if (p && !p->isSelected())
+                p->setSelected(true);
+        }
+        setSelected(true);
     }
-    for (MUKeyValueGraphicsItem *p : {pS, pE}) {
-        if (p && !p->isSelected())
-            p->setSelected(true);
-    }
-    setSelected(true);
+    MUTimelineViewGraphicsScene::runSelectionCommand(pCommand);
 }

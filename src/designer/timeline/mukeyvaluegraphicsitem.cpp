@@ -1,6 +1,7 @@
 #include "timeline/mukeyvaluegraphicsitem.h"
 
 #include "commands/mucmdparam.h"
+#include "commands/mucommand.h"
 #include "commands/mucommandaction.h"
 #include "model/animation/muanimation.h"
 #include "model/animation/mukeyframe.h"
@@ -112,6 +113,25 @@ void MUKeyValueGraphicsItem::doGeometryChange(double dx)
     prepareGeometryChange();
     setX(x0 + dx);
     m_nTime = pRuler ? pRuler->pixel2Time(int(x())) : std::max(qRound(int(x()) / 50.0 * 1000), 0);
+}
+
+void MUKeyValueGraphicsItem::checkSnapping()
+{
+    MUTimelineViewGraphicsScene *pScene = timelineScene();
+    if (!pScene)
+        return;
+    int t = pScene->pixel2Time(int(x()));
+    if (!pScene->checkSnapping(t))
+        return;
+    double dx = pScene->time2Pixel(t) - qRound(x());
+    pScene->calculateXChanged2(dx);
+    m_pLane->announceGeometryChange();
+    prepareGeometryChange();
+    setX(x() + dx);
+    // A correction cut short by a limit moves the item but keeps its time.
+    if (pScene->time2Pixel(t) == qRound(x()))
+        m_nTime = t;
+    pScene->changeGeoItemsBySnap(dx, this);
 }
 
 void MUKeyValueGraphicsItem::completeGeometryChange()
@@ -243,19 +263,26 @@ void MUKeyValueGraphicsItem::mousePressEvent(QGraphicsSceneMouseEvent *pEvent)
     const bool bWasSelected = isSelected();
     if (pEvent->buttons() & Qt::LeftButton)
         setCursor(Qt::ClosedHandCursor);
+    MUTimelineViewGraphicsScene *pScene = timelineScene();
+    if (!pScene)
+        return;
+    MUElementGraphicsItem *pRow = m_pLane->getParent();
+    MUElement *pElement = pRow->getElement();
+    MUCommand *pCommand = pScene->createSelectionCommand();
+    auto makeOnlySelected = [&] {
+        if (!pElement->isSelected())
+            pScene->createElemSelectionAct(pElement, true, pCommand);
+        pRow->deselectAllKeyframeItems();
+        setSelected(true);
+        pScene->deselectOtherElements(pElement, pCommand);
+    };
     const bool bControl = pEvent->modifiers() == Qt::ControlModifier;
-    // The model's element selection follows through the scene's selection
-    // commands, which join with the selection code.
     if (!bControl) {
-        if (!bWasSelected) {
-            m_pLane->getParent()->deselectAllKeyframeItems();
-            setSelected(true);
-        }
+        if (!bWasSelected)
+            makeOnlySelected();
     } else if (pEvent->button() != Qt::LeftButton) {
-        if (pEvent->button() == Qt::RightButton && !bWasSelected) {
-            m_pLane->getParent()->deselectAllKeyframeItems();
-            setSelected(true);
-        }
+        if (pEvent->button() == Qt::RightButton && !bWasSelected)
+            makeOnlySelected();
     } else if (!bWasSelected) {
         setSelected(true);
         const QList<MUKeyValueGraphicsItem *> lsItems = m_pLane->getChildKeyframeItems();
@@ -268,10 +295,12 @@ void MUKeyValueGraphicsItem::mousePressEvent(QGraphicsSceneMouseEvent *pEvent)
             if (MUKeyframeSegment *pSegment = pKeyframe->getKeyframeSegment((getTime() + pOther->getTime()) / 2))
                 m_pLane->selectedSegments().append(pSegment);
         }
+        if (!pElement->isSelected())
+            pScene->createElemSelectionAct(pElement, true, pCommand);
     } else {
         setSelected(false);
-        if (m_pLane->getParent()->isSelected())
-            m_pLane->getParent()->setSelected(false);
+        if (pRow->isSelected())
+            pRow->setSelected(false);
         QList<MUKeyframeSegment *> &lsSegments = m_pLane->selectedSegments();
         for (int k = lsSegments.size() - 1; k >= 0; --k) {
             if (lsSegments.at(k)->getStartKeyValue() == m_pKeyValue || lsSegments.at(k)->getEndKeyValue() == m_pKeyValue)
@@ -279,9 +308,9 @@ void MUKeyValueGraphicsItem::mousePressEvent(QGraphicsSceneMouseEvent *pEvent)
         }
     }
     m_pLane->setSelected(m_pLane->isSelectedChildItem());
-    MUTimelineViewGraphicsScene *pScene = timelineScene();
-    if (pScene && pScene->getView())
+    if (pScene->getView())
         pScene->getView()->stopCanvasTextEdit();
+    MUTimelineViewGraphicsScene::runSelectionCommand(pCommand);
     update();
 }
 
@@ -290,12 +319,16 @@ void MUKeyValueGraphicsItem::mouseReleaseEvent(QGraphicsSceneMouseEvent *pEvent)
     if (pEvent->button() == Qt::LeftButton)
         setCursor(Qt::PointingHandCursor);
     MUTimelineViewGraphicsScene *pScene = timelineScene();
-    if (pEvent->button() != Qt::LeftButton || pEvent->modifiers() == Qt::ControlModifier || !isSelected() ||
-        (pScene && pScene->isMoved()))
+    if (!pScene || pEvent->button() != Qt::LeftButton || pEvent->modifiers() == Qt::ControlModifier || !isSelected() ||
+        pScene->isMoved())
         return;
-    if (m_pLane->getParent()->isSelected())
-        m_pLane->getParent()->setSelected(false);
-    m_pLane->getParent()->deselectAllKeyframeItems();
+    MUElementGraphicsItem *pRow = m_pLane->getParent();
+    if (pRow->isSelected())
+        pRow->setSelected(false);
+    pRow->deselectAllKeyframeItems();
     setSelected(true);
     m_pLane->setSelected(true);
+    MUCommand *pCommand = pScene->createSelectionCommand();
+    pScene->deselectOtherElements(pRow->getElement(), pCommand);
+    MUTimelineViewGraphicsScene::runSelectionCommand(pCommand);
 }

@@ -28,6 +28,8 @@ public:
 
     // Moves the item by the drag's total horizontal offset.
     void doGeometryChange(double dx);
+    // Pulls the item (and the rest of the dragged selection) onto a target.
+    void checkSnapping();
     // Queues the move (or merge) of the key value in every concerned layout.
     void completeGeometryChange();
 

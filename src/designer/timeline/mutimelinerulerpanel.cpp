@@ -227,8 +227,18 @@ void MUTimelineRulerPanel::mouseMoveEvent(QMouseEvent *pEvent)
     int s = std::min(X - m_nGrabOffset - o, w - o) - 6;
     s = std::max(s, -6 - o);
     const int t = std::max(qRound(s / getPixelPerSec() * 1000), 0);
-    // Snapping joins here once the scene can check for targets.
-    seek(t);
+    int c = currentTime();
+    const int cx = time2Pixel(c);
+    MUTimelineViewGraphicsScene *pScene = pView->getTimelineSceneGraph();
+    if (pEvent->modifiers() == Qt::ControlModifier || !pScene->checkSnapping(c)) {
+        seek(t);
+    } else if (std::abs(s - cx) < 11) {
+        // The playhead stays on its target until the pointer leaves it by 11 px.
+        seek(c);
+    } else {
+        pScene->resetSnapping();
+        seek(t);
+    }
     pView->notifyTimestampChanged(true);
 }
 

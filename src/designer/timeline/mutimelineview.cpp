@@ -147,6 +147,8 @@ void MUTimelineView::updateEditorActivated(IEditor *pEditor)
     m_pEditor = pNew;
     if (pNew) {
         m_lsEditorConnections << connect(pNew, &IEditor::documentLoaded, this, &MUTimelineView::handleDocumentLoaded)
+                              << connect(pNew, &IEditor::documentDataChanged, this,
+                                         &MUTimelineView::handleDocumentChanged)
                               << connect(pNew, &IEditor::documentUnloading, this,
                                          &MUTimelineView::handleDocumentClosing);
         QDockWidget *pDock = dockOf(m_pWindow);
@@ -395,9 +397,19 @@ void MUTimelineView::resizeViewRect()
 
 void MUTimelineView::wheelEvent(QWheelEvent *pEvent)
 {
-    // Control zooms through the toolbar's zoom slider, which joins with the
-    // toolbar; until then every wheel scrolls.
-    QAbstractScrollArea::wheelEvent(pEvent);
+    if (pEvent->modifiers() != Qt::ControlModifier) {
+        QAbstractScrollArea::wheelEvent(pEvent);
+        return;
+    }
+    const int nDelta = pEvent->angleDelta().y() != 0 ? pEvent->angleDelta().y() : pEvent->angleDelta().x();
+    MUTimelineRulerPanel *pRuler = getRuler();
+    if (nDelta == 0 || !pRuler || !m_pCurrentTimeline)
+        return;
+    // The zoom slider's scale: pixels per second x 100, 50 to 100000.
+    const int nValue = static_cast<int>(m_pCurrentTimeline->getPixelPerSec() * 100);
+    const int nNew = qBound(50, qRound(nDelta > 0 ? nValue * 1.5 : nValue / 1.5), 100000);
+    pRuler->setPixelPerSec(nNew);
+    pEvent->accept();
 }
 
 void MUTimelineView::resizeEvent(QResizeEvent *pEvent)

@@ -60,7 +60,19 @@ public:
 
     QTimer *dragScrollTimer() { return &m_dragScrollTimer; }
 
+    // Whether a reload, a rows rebuild or a relayout waits for the closing
+    // message of the running command.
+    bool isReloadPending() const { return m_bReloadPending; }
+    bool isRowsRebuildPending() const { return m_bRowsRebuildPending; }
+    bool isRelayoutPending() const { return m_bRelayoutPending; }
+
 public slots:
+    // Records a keyframe of the sending action's property (its data) at the
+    // playhead for every selected element, or for the scene.
+    void addKeyframe();
+    void createTransition();
+    void removeTransition();
+    void invertTransition();
     void updateForeground();
     void notifyTimestampChanged(bool bSeeking);
     void notifyTimestampChanged();
@@ -71,6 +83,7 @@ private slots:
     void updateEditorActivated(IEditor *pEditor);
     void updateEditorDeactivated(IEditor *pEditor);
     void handleDocumentLoaded();
+    void handleDocumentChanged(QObject *pUpdateInfo);
     void handleDocumentClosing();
     void autoScrollView();
     void timelinePlaybackStateChanged(QAbstractAnimation::State newState, QAbstractAnimation::State oldState);
@@ -84,6 +97,8 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
 
 private:
+    // Lays the items out after a command changed them.
+    void relayout();
     void sendTransient(int nActionId, QObject *pSender, const QList<class MUCmdParam *> &lsParams);
 
     MUTimelineWindow *m_pWindow = nullptr;
@@ -93,6 +108,9 @@ private:
     MUTimeline *m_pCurrentTimeline = nullptr;
     QTimer m_dragScrollTimer;
     bool m_bPressArmed = false;
+    bool m_bReloadPending = false;
+    bool m_bRowsRebuildPending = false;
+    bool m_bRelayoutPending = false;
     QPoint m_ptPress;
     QIcon m_iconEventActions;
     QIcon m_iconEventActionsHighlight;

@@ -4,12 +4,16 @@
 #include <QList>
 #include <QRectF>
 
+class MUCommand;
 class MUCommandAction;
 class MUEditor;
 class MUElement;
 class MUElementGraphicsItem;
 class MUKeyframe;
 class MUKeyframeGraphicsItem;
+class MUKeyframeSegment;
+class MUKeyValue;
+class MUKeyValueGraphicsItem;
 class MUTimeline;
 class MUTimelineView;
 class QAction;
@@ -67,6 +71,53 @@ public:
     void setGridSize(QAction *pAction);
     bool isShowGrid() const;
 
+    // Items of one keyframe or key value, following the view-update messages.
+    void createKeyframeItem(MUKeyframe *pKeyframe, MUElement *pElement);
+    void removeKeyframeItem(MUKeyframe *pKeyframe, MUElement *pElement);
+    void moveKeyframeItem(MUKeyframe *pKeyframe);
+    void createChildKeyframeItem(MUKeyframe *pKeyframe, MUKeyValue *pKeyValue);
+    void removeChildKeyframeItem(MUKeyframe *pKeyframe, MUKeyValue *pKeyValue);
+    void moveChildKeyframeItem(MUKeyframe *pKeyframe, MUKeyValue *pKeyValue);
+    void updateChildKeyframeItemTimes(MUKeyframe *pKeyframe, int nFirst, int nLast);
+    // Every selected segment, row by row.
+    QList<MUKeyframeSegment *> getSelectedKeyframeSegments() const;
+
+    // Selection. The element's flag changes at once; the command (a
+    // "Change Selection" that the caller runs once) tells the other views.
+    void createElemSelectionAct(MUElement *pElement, bool bSelect, MUCommand *pCommand);
+    // A "Change Selection" command on the view's document.
+    MUCommand *createSelectionCommand() const;
+    // Runs the command once when it holds actions, and deletes it.
+    static void runSelectionCommand(MUCommand *pCommand);
+    // Records the deselection of every selected element but pKeep's.
+    void deselectOtherElements(MUElement *pKeep, MUCommand *pCommand);
+    void deselectElementItem(MUElement *pElement);
+    // Timeline items only; the model's element selection is untouched.
+    void deselectAllItems();
+    void selectItemByRubberBand();
+
+    // The drag of the selected items.
+    bool canChangeGeoItems() const;
+    void calculateXChanged(double &dx) const;
+    void calculateXChanged2(double &d) const;
+    void changeGeoItemsBySnap(double d, QGraphicsItem *pSnapped);
+    // The selected key values (or all, for a selected row) in drag order.
+    QList<MUKeyValueGraphicsItem *> draggedKeyValueItems() const;
+
+    // Snapping options of the current timeline; false without one.
+    void showSnapping(bool b);
+    void snapToGrid(bool b);
+    void snapToPlayhead(bool b);
+    void snapToKeyframes(bool b);
+    bool isShowSnapping() const;
+    bool isSnapToGrid() const;
+    bool isSnapToPlayhead() const;
+    bool isSnapToKeyframes() const;
+    // Pulls nMs onto the first target within reach; returns the snapped flag.
+    bool checkSnapping(int &nMs);
+    int time2Pixel(int nMs) const;
+    int pixel2Time(int nPixels) const;
+
     // The snapping state: guides are painted once, then forgotten.
     void resetSnapping();
     bool isSnapped() const { return m_bSnapped; }
@@ -82,11 +133,19 @@ public:
     static QMenu *createItemMenu();
 
 protected:
+    void mousePressEvent(QGraphicsSceneMouseEvent *pEvent) override;
+    void mouseMoveEvent(QGraphicsSceneMouseEvent *pEvent) override;
+    void mouseReleaseEvent(QGraphicsSceneMouseEvent *pEvent) override;
+    void keyPressEvent(QKeyEvent *pEvent) override;
     void drawBackground(QPainter *pPainter, const QRectF &rect) override;
     void drawForeground(QPainter *pPainter, const QRectF &rect) override;
 
 private:
     bool isFilteredOut(MUElementGraphicsItem *pRow) const;
+    bool rowContainsY(MUElementGraphicsItem *pRow, double y) const;
+    void placeLaneAndRow(MUKeyValueGraphicsItem *pItem, bool bKeepWhenEmpty);
+    MUKeyframeGraphicsItem *firstLaneOf(MUKeyframe *pKeyframe) const;
+    void takeCandidate(double x, int nCandidateMs, double dGuide, double p, int &nMs);
     void triggerHostAction(const char *pszId);
 
     bool m_bSnapped = false;
@@ -98,4 +157,6 @@ private:
     QList<MUElementGraphicsItem *> m_lsElementItems;
     bool m_bMoved = false;
     QRectF m_rcRubberBand;
+    QPointF m_ptLeftPress;
+    double m_dPressY = 0;
 };

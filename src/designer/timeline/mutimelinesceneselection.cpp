@@ -1,0 +1,528 @@
+// Selection, dragging, rubber band and the item operations of the view
+// updates: the editing half of the timeline scene.
+#include "timeline/mutimelineviewgraphicsscene.h"
+
+#include "commands/mucmdparam.h"
+#include "commands/mucommand.h"
+#include "commands/mucommandaction.h"
+#include "model/animation/muanimation.h"
+#include "model/animation/mukeyframe.h"
+#include "model/animation/mukeyframesegment.h"
+#include "model/animation/mukeyvalue.h"
+#include "model/document/mudocument.h"
+#include "model/elements/muelement.h"
+#include "timeline/muelementgraphicsitem.h"
+#include "timeline/mukeyframegraphicsitem.h"
+#include "timeline/mukeyvaluegraphicsitem.h"
+#include "timeline/mutimelinerulerpanel.h"
+#include "timeline/mutimelineview.h"
+
+#include <QCoreApplication>
+#include <QGraphicsSceneMouseEvent>
+#include <QKeyEvent>
+
+namespace {
+
+bool isSceneElement(const MUElement *pElement)
+{
+    return pElement && pElement->getType() == MU::ElementScene;
+}
+
+} // namespace
+
+// ---- items of the view updates -------------------------------------------
+
+MUKeyframeGraphicsItem *MUTimelineViewGraphicsScene::firstLaneOf(MUKeyframe *pKeyframe) const
+{
+    for (MUElementGraphicsItem *pRow : m_lsElementItems) {
+        if (MUKeyframeGraphicsItem *pLane = pRow->getKeyframeItem(pKeyframe))
+            return pLane;
+    }
+    return nullptr;
+}
+
+void MUTimelineViewGraphicsScene::createKeyframeItem(MUKeyframe *pKeyframe, MUElement *pElement)
+{
+    MUElementGraphicsItem *pRow = getElementItem(pElement);
+    if (!pRow || !pKeyframe)
+        return;
+    if (pRow->isSelected())
+        pRow->setSelected(false);
+    pRow->deselectAllKeyframeItems();
+    pRow->createKeyframeItem(pKeyframe);
+}
+
+void MUTimelineViewGraphicsScene::removeKeyframeItem(MUKeyframe *pKeyframe, MUElement *pElement)
+{
+    MUElementGraphicsItem *pRow = getElementItem(pElement);
+    if (!pRow || !pKeyframe)
+        return;
+    if (pRow->isSelected())
+        pRow->setSelected(false);
+    pRow->deselectAllKeyframeItems();
+    pRow->removeKeyframeItem(pKeyframe);
+}
+
+void MUTimelineViewGraphicsScene::moveKeyframeItem(MUKeyframe *pKeyframe)
+{
+    if (MUKeyframeGraphicsItem *pLane = firstLaneOf(pKeyframe))
+        pLane->moveAllChildKeyframeItems();
+}
+
+void MUTimelineViewGraphicsScene::createChildKeyframeItem(MUKeyframe *pKeyframe, MUKeyValue *pKeyValue)
+{
+    MUAnimation *pAnimation = pKeyframe ? pKeyframe->getParent() : nullptr;
+    if (!pAnimation || !pKeyValue)
+        return;
+    MUElementGraphicsItem *pRow = getElementItem(pAnimation->getElement());
+    MUKeyframeGraphicsItem *pLane = pRow ? pRow->getKeyframeItem(pKeyframe) : nullptr;
+    if (!pLane || pLane->getChildItem(pKeyValue))
+        return;
+    if (pRow->isSelected())
+        pRow->setSelected(false);
+    pRow->deselectAllKeyframeItems();
+    pLane->createChildKeyFrameItem(pKeyValue);
+}
+
+void MUTimelineViewGraphicsScene::removeChildKeyframeItem(MUKeyframe *pKeyframe, MUKeyValue *pKeyValue)
+{
+    for (MUElementGraphicsItem *pRow : qAsConst(m_lsElementItems)) {
+        MUKeyframeGraphicsItem *pLane = pRow->getKeyframeItem(pKeyframe);
+        if (!pLane)
+            continue;
+        if (pRow->isSelected())
+            pRow->setSelected(false);
+        pRow->deselectAllKeyframeItems();
+        pLane->removeChildKeyFrameItem(pKeyValue);
+        return;
+    }
+}
+
+void MUTimelineViewGraphicsScene::moveChildKeyframeItem(MUKeyframe *pKeyframe, MUKeyValue *pKeyValue)
+{
+    if (MUKeyframeGraphicsItem *pLane = firstLaneOf(pKeyframe))
+        pLane->moveChildKeyframeItem(pKeyValue);
+}
+
+void MUTimelineViewGraphicsScene::updateChildKeyframeItemTimes(MUKeyframe *pKeyframe, int nFirst, int nLast)
+{
+    if (MUKeyframeGraphicsItem *pLane = firstLaneOf(pKeyframe))
+        pLane->updateChildKeyframeItemTimes(nFirst, nLast);
+}
+
+QList<MUKeyframeSegment *> MUTimelineViewGraphicsScene::getSelectedKeyframeSegments() const
+{
+    QList<MUKeyframeSegment *> ls;
+    for (MUElementGraphicsItem *pRow : m_lsElementItems)
+        ls << pRow->getSelectedKeyframeSegments();
+    return ls;
+}
+
+// ---- selection -----------------------------------------------------------
+
+MUCommand *MUTimelineViewGraphicsScene::createSelectionCommand() const
+{
+    MUDocument *pDocument = m_pView ? m_pView->getDocument() : nullptr;
+    return new MUCommand(pDocument, QStringLiteral("Change Selection"), nullptr, nullptr);
+}
+
+void MUTimelineViewGraphicsScene::runSelectionCommand(MUCommand *pCommand)
+{
+    if (!pCommand)
+        return;
+    // The model already holds the change; the run only tells the views.
+    if (!pCommand->getActions().isEmpty())
+        pCommand->doCmd();
+    delete pCommand;
+}
+
+void MUTimelineViewGraphicsScene::createElemSelectionAct(MUElement *pElement, bool bSelect, MUCommand *pCommand)
+{
+    if (!pElement || !pCommand || pElement->isLocked() || pElement->isSelected() == bSelect)
+        return;
+    MUElement *pParent = pElement->getParent();
+    if (bSelect && pParent && !isSceneElement(pParent) && !pParent->isSelected())
+        createElemSelectionAct(pParent, true, pCommand);
+    if (!bSelect && !pElement->getSelectedElements(true).isEmpty()) {
+        // A group keeps its selection while a child is selected.
+        deselectElementItem(pElement);
+        return;
+    }
+    if (isSceneElement(pElement))
+        return;
+    pCommand->createActionForDeselectAllSceneButCurrent();
+    auto *pAction = new MUCommandAction(MUCommandAction::SelectElement, pCommand->getDocument(), 2, true);
+    pElement->setSelected(bSelect);
+    pAction->m_lsParams << new MUCmdParam(pElement, false) << new MUCmdParam(bSelect);
+    pCommand->addAction(pAction);
+}
+
+void MUTimelineViewGraphicsScene::deselectOtherElements(MUElement *pKeep, MUCommand *pCommand)
+{
+    for (MUElementGraphicsItem *pRow : qAsConst(m_lsElementItems)) {
+        MUElement *pElement = pRow->getElement();
+        if (pElement != pKeep && pElement->isSelected())
+            createElemSelectionAct(pElement, false, pCommand);
+    }
+}
+
+void MUTimelineViewGraphicsScene::deselectElementItem(MUElement *pElement)
+{
+    MUElementGraphicsItem *pRow = getElementItem(pElement);
+    if (!pRow)
+        return;
+    if (pRow->isSelected())
+        pRow->setSelected(false);
+    pRow->deselectAllKeyframeItems();
+}
+
+void MUTimelineViewGraphicsScene::deselectAllItems()
+{
+    for (MUElementGraphicsItem *pRow : qAsConst(m_lsElementItems)) {
+        if (pRow->isSelected())
+            pRow->setSelected(false);
+        pRow->deselectAllKeyframeItems();
+    }
+}
+
+bool MUTimelineViewGraphicsScene::rowContainsY(MUElementGraphicsItem *pRow, double y) const
+{
+    auto within = [y](QGraphicsItem *pItem) {
+        return y >= pItem->y() && y <= pItem->y() + pItem->boundingRect().height();
+    };
+    if (within(pRow))
+        return true;
+    for (MUKeyframeGraphicsItem *pLane : pRow->getKeyframeItems()) {
+        if (pLane->isVisible() && within(pLane))
+            return true;
+    }
+    return false;
+}
+
+void MUTimelineViewGraphicsScene::mousePressEvent(QGraphicsSceneMouseEvent *pEvent)
+{
+    m_dPressY = pEvent->scenePos().y();
+    m_bMoved = false;
+    QGraphicsScene::mousePressEvent(pEvent);
+    QGraphicsItem *pTop = itemAt(pEvent->scenePos(), QTransform());
+    if (pTop) {
+        for (MUElementGraphicsItem *pRow : qAsConst(m_lsElementItems)) {
+            if (pRow->getElement()->isSelected() && !pRow->isSelected() && pRow->isSelectedAllChildItems())
+                pRow->setSelected(true);
+        }
+    } else {
+        const bool bRight = pEvent->button() == Qt::RightButton;
+        bool bInSelectedRow = false;
+        if (bRight) {
+            for (MUElementGraphicsItem *pRow : qAsConst(m_lsElementItems)) {
+                if (pRow->isVisible() && pRow->getElement()->isSelected() && rowContainsY(pRow, m_dPressY)) {
+                    bInSelectedRow = true;
+                    break;
+                }
+            }
+        }
+        if (!bInSelectedRow) {
+            MUCommand *pCommand = createSelectionCommand();
+            for (MUElementGraphicsItem *pRow : qAsConst(m_lsElementItems)) {
+                MUElement *pElement = pRow->getElement();
+                if (isSceneElement(pElement))
+                    continue;
+                const bool bHit = bRight && pRow->isVisible() && rowContainsY(pRow, m_dPressY);
+                if (bHit != pElement->isSelected())
+                    createElemSelectionAct(pElement, bHit, pCommand);
+            }
+            runSelectionCommand(pCommand);
+        }
+        deselectAllItems();
+    }
+    update();
+    if (MUDocument *pDocument = m_pView ? m_pView->getDocument() : nullptr)
+        pDocument->pause();
+}
+
+// ---- dragging ------------------------------------------------------------
+
+int MUTimelineViewGraphicsScene::time2Pixel(int nMs) const
+{
+    MUTimelineRulerPanel *pRuler = m_pView ? m_pView->getRuler() : nullptr;
+    return pRuler ? pRuler->time2Pixel(nMs) : qRound(50.0 * nMs / 1000.0);
+}
+
+int MUTimelineViewGraphicsScene::pixel2Time(int nPixels) const
+{
+    MUTimelineRulerPanel *pRuler = m_pView ? m_pView->getRuler() : nullptr;
+    return pRuler ? pRuler->pixel2Time(nPixels) : std::max(qRound(nPixels / 50.0 * 1000.0), 0);
+}
+
+bool MUTimelineViewGraphicsScene::canChangeGeoItems() const
+{
+    for (MUElementGraphicsItem *pRow : m_lsElementItems) {
+        if ((pRow->isSelected() && pRow->hasFocus()) || pRow->canChangeGeoKeyframeItems() ||
+            pRow->canChangeGeoChildKeyframeItems())
+            return true;
+    }
+    return false;
+}
+
+QList<MUKeyValueGraphicsItem *> MUTimelineViewGraphicsScene::draggedKeyValueItems() const
+{
+    QList<MUKeyValueGraphicsItem *> ls;
+    for (MUElementGraphicsItem *pRow : m_lsElementItems) {
+        const bool bRow = pRow->isSelected();
+        for (MUKeyframeGraphicsItem *pLane : pRow->getKeyframeItems()) {
+            for (MUKeyValueGraphicsItem *pItem : pLane->getChildKeyframeItems()) {
+                if (bRow || pItem->isSelected())
+                    ls << pItem;
+            }
+        }
+    }
+    return ls;
+}
+
+void MUTimelineViewGraphicsScene::calculateXChanged(double &dx) const
+{
+    for (MUElementGraphicsItem *pRow : m_lsElementItems) {
+        const bool bRow = pRow->isSelected();
+        const bool bExpanded = pRow->getElement()->isExpandedKeyframe();
+        for (MUKeyframeGraphicsItem *pLane : pRow->getKeyframeItems()) {
+            const QList<MUKeyValueGraphicsItem *> lsItems = pLane->getChildKeyframeItems();
+            for (int i = 0; i < lsItems.size(); ++i) {
+                MUKeyValueGraphicsItem *pItem = lsItems.at(i);
+                if (!bRow && !pItem->isSelected())
+                    continue;
+                const int p = time2Pixel(pItem->getKeyValue()->getTime());
+                if (bExpanded) {
+                    if (i > 0 && !lsItems.at(i - 1)->isSelected()) {
+                        const int pp = time2Pixel(lsItems.at(i - 1)->getTime());
+                        if (p + dx < pp)
+                            dx = pp - p;
+                    }
+                    if (i < lsItems.size() - 1 && !lsItems.at(i + 1)->isSelected()) {
+                        const int pn = time2Pixel(lsItems.at(i + 1)->getTime());
+                        if (p + dx > pn)
+                            dx = pn - p;
+                    }
+                }
+                if (p + dx < 0)
+                    dx = -p;
+            }
+        }
+    }
+}
+
+void MUTimelineViewGraphicsScene::calculateXChanged2(double &d) const
+{
+    for (MUElementGraphicsItem *pRow : m_lsElementItems) {
+        const bool bRow = pRow->isSelected();
+        const bool bExpanded = pRow->getElement()->isExpandedKeyframe();
+        for (MUKeyframeGraphicsItem *pLane : pRow->getKeyframeItems()) {
+            const QList<MUKeyValueGraphicsItem *> lsItems = pLane->getChildKeyframeItems();
+            for (int i = 0; i < lsItems.size(); ++i) {
+                MUKeyValueGraphicsItem *pItem = lsItems.at(i);
+                if (!bRow && !pItem->isSelected())
+                    continue;
+                const double x = pItem->x();
+                if (bExpanded) {
+                    if (i > 0 && !lsItems.at(i - 1)->isSelected() && x + d < lsItems.at(i - 1)->x())
+                        d = lsItems.at(i - 1)->x() - x;
+                    if (i < lsItems.size() - 1 && !lsItems.at(i + 1)->isSelected() && lsItems.at(i + 1)->x() < x + d)
+                        d = lsItems.at(i + 1)->x() - x;
+                }
+                if (x + d < 0)
+                    d = -x;
+            }
+        }
+    }
+}
+
+void MUTimelineViewGraphicsScene::placeLaneAndRow(MUKeyValueGraphicsItem *pItem, bool bKeepWhenEmpty)
+{
+    MUKeyframeGraphicsItem *pLane = pItem->getParent();
+    MUKeyValueGraphicsItem *pMin = pLane->getItemHasMinPos();
+    if (pMin || !bKeepWhenEmpty)
+        pLane->setX(pMin ? pMin->x() + 6 : 6);
+    MUElementGraphicsItem *pRow = pLane->getParent();
+    MUKeyValueGraphicsItem *pRowMin = pRow->getItemHasMinPos();
+    if (pRowMin || !bKeepWhenEmpty) {
+        pRow->announceGeometryChange();
+        pRow->setX(pRowMin ? pRowMin->x() + 6 : 6);
+    }
+}
+
+void MUTimelineViewGraphicsScene::changeGeoItemsBySnap(double d, QGraphicsItem *pSnapped)
+{
+    const QList<MUKeyValueGraphicsItem *> lsItems = draggedKeyValueItems();
+    for (MUKeyValueGraphicsItem *pItem : lsItems) {
+        if (pItem != pSnapped) {
+            pItem->getParent()->announceGeometryChange();
+            pItem->setX(pItem->x() + d);
+            pItem->setTime(pixel2Time(int(pItem->x())));
+        }
+    }
+    for (MUKeyValueGraphicsItem *pItem : lsItems)
+        placeLaneAndRow(pItem, true);
+}
+
+void MUTimelineViewGraphicsScene::mouseMoveEvent(QGraphicsSceneMouseEvent *pEvent)
+{
+    QGraphicsScene::mouseMoveEvent(pEvent);
+    if (!(pEvent->buttons() & Qt::LeftButton))
+        return;
+    m_bMoved = true;
+    const QPointF ptPress = pEvent->buttonDownScenePos(Qt::LeftButton);
+    double dx = pEvent->scenePos().x() - ptPress.x();
+    if (dx == 0)
+        return;
+    if (canChangeGeoItems()) {
+        calculateXChanged(dx);
+        const QList<MUKeyValueGraphicsItem *> lsItems = draggedKeyValueItems();
+        for (MUKeyValueGraphicsItem *pItem : lsItems) {
+            pItem->doGeometryChange(dx);
+            placeLaneAndRow(pItem, false);
+        }
+        if (pEvent->modifiers() != Qt::ControlModifier) {
+            for (MUKeyValueGraphicsItem *pItem : lsItems) {
+                if (m_bSnapped)
+                    break;
+                pItem->checkSnapping();
+            }
+        }
+        // A key dropped on the pixel of an unselected neighbour takes its
+        // exact time, so that the drop merges the two.
+        for (MUKeyValueGraphicsItem *pItem : lsItems) {
+            const QList<MUKeyValueGraphicsItem *> lsLane = pItem->getParent()->getChildKeyframeItems();
+            const int i = lsLane.indexOf(pItem);
+            if (i > 0 && !lsLane.at(i - 1)->isSelected() && lsLane.at(i - 1)->x() == pItem->x())
+                pItem->setTime(lsLane.at(i - 1)->getTime());
+            if (i >= 0 && i < lsLane.size() - 1 && !lsLane.at(i + 1)->isSelected() && lsLane.at(i + 1)->x() == pItem->x())
+                pItem->setTime(lsLane.at(i + 1)->getTime());
+        }
+    } else {
+        m_rcRubberBand = QRectF(ptPress.x(), ptPress.y(), pEvent->scenePos().x() - ptPress.x(),
+                                pEvent->scenePos().y() - ptPress.y());
+        selectItemByRubberBand();
+    }
+    update();
+}
+
+void MUTimelineViewGraphicsScene::mouseReleaseEvent(QGraphicsSceneMouseEvent *pEvent)
+{
+    QGraphicsScene::mouseReleaseEvent(pEvent);
+    if (canChangeGeoItems()) {
+        // Only the left button drags; another button let go meanwhile
+        // commits nothing.
+        if (pEvent->button() == Qt::LeftButton) {
+            const double d = pEvent->scenePos().x() - pEvent->buttonDownScenePos(Qt::LeftButton).x();
+            if (d != 0) {
+                for (MUElementGraphicsItem *pRow : qAsConst(m_lsElementItems)) {
+                    if (pRow->isSelected()) {
+                        pRow->completeGeometryChange();
+                        continue;
+                    }
+                    if (!pRow->getElement()->isSelected())
+                        continue;
+                    for (MUKeyframeGraphicsItem *pLane : pRow->getKeyframeItems()) {
+                        const QList<MUKeyValueGraphicsItem *> lsItems = pLane->getChildKeyframeItems();
+                        for (int k = 0; k < lsItems.size(); ++k) {
+                            MUKeyValueGraphicsItem *pItem = lsItems.at(d > 0 ? lsItems.size() - 1 - k : k);
+                            if (pItem->isSelected())
+                                pItem->completeGeometryChange();
+                        }
+                    }
+                }
+            }
+            for (MUElementGraphicsItem *pRow : qAsConst(m_lsElementItems)) {
+                if (pRow->getElement()->isSelected() && !pRow->isSelected() && pRow->isSelectedAllChildItems())
+                    pRow->setSelected(true);
+            }
+        }
+    } else {
+        m_rcRubberBand = QRectF();
+    }
+    submitPendingCmdActions(QCoreApplication::translate("MUTimelineViewGraphicsScene", "Move Timeline Items"), false);
+    update();
+}
+
+void MUTimelineViewGraphicsScene::keyPressEvent(QKeyEvent *pEvent)
+{
+    // The label name editor that Escape closes joins with the label lane.
+    QGraphicsScene::keyPressEvent(pEvent);
+}
+
+// ---- rubber band ---------------------------------------------------------
+
+void MUTimelineViewGraphicsScene::selectItemByRubberBand()
+{
+    const QRectF band = m_rcRubberBand;
+    const int oy = m_pView ? m_pView->getViewStart().y() : 0;
+    MUCommand *pCommand = createSelectionCommand();
+    for (MUElementGraphicsItem *pRow : qAsConst(m_lsElementItems)) {
+        // Hidden rows keep stale positions; they take no part.
+        if (!pRow->isEnabled() || !pRow->isVisible())
+            continue;
+        MUElement *pElement = pRow->getElement();
+        const bool bRowMeets = band.intersects(pRow->sceneBoundingRect());
+        const bool bHit = bRowMeets && pRow->y() + oy > 36;
+        if (bHit && !pElement->isSelected())
+            createElemSelectionAct(pElement, true, pCommand);
+        else if (!bHit && pElement->isSelected() && !pRow->isSelectedChildItem())
+            createElemSelectionAct(pElement, false, pCommand);
+        if (!pElement->isExpandedKeyframe()) {
+            if (pRow->isSelected() != bHit) {
+                pRow->setSelected(bHit);
+                if (bHit)
+                    pRow->selectAllKeyframeItems();
+                else
+                    pRow->deselectAllKeyframeItems();
+            }
+            continue;
+        }
+        auto leave = [&] {
+            if (!bRowMeets && pElement->isSelected() && !pRow->isSelectedChildItem())
+                createElemSelectionAct(pElement, false, pCommand);
+        };
+        for (MUKeyframeGraphicsItem *pLane : pRow->getKeyframeItems()) {
+            if (pLane->y() + oy < 36)
+                continue;
+            const QList<MUKeyValueGraphicsItem *> lsItems = pLane->getChildKeyframeItems();
+            if (lsItems.size() == 1) {
+                MUKeyValueGraphicsItem *pItem = lsItems.first();
+                if (band.intersects(pItem->sceneBoundingRect())) {
+                    pItem->setSelected(true);
+                    if (!pElement->isSelected())
+                        createElemSelectionAct(pElement, true, pCommand);
+                } else {
+                    pItem->setSelected(false);
+                    leave();
+                }
+            }
+            QList<MUKeyframeSegment *> &lsSegments = pLane->selectedSegments();
+            for (int i = 1; i < lsItems.size(); ++i) {
+                MUKeyValueGraphicsItem *pA = lsItems.at(i - 1);
+                MUKeyValueGraphicsItem *pB = lsItems.at(i);
+                const QRectF area =
+                    pA->sceneBoundingRect().united(pB->sceneBoundingRect()).adjusted(5, -3, -5, 5);
+                MUKeyframeSegment *pSegment =
+                    pLane->getKeyframe()->getKeyframeSegment((pA->getTime() + pB->getTime()) / 2);
+                if (band.intersects(area)) {
+                    pB->setSelected(true);
+                    pA->setSelected(true);
+                    if (pSegment && !lsSegments.contains(pSegment))
+                        lsSegments.append(pSegment);
+                    if (!pElement->isSelected())
+                        createElemSelectionAct(pElement, true, pCommand);
+                } else {
+                    pB->setSelected(false);
+                    if (!(i >= 2 && lsItems.at(i - 2)->isSelected()))
+                        pA->setSelected(false);
+                    if (pSegment)
+                        lsSegments.removeAll(pSegment);
+                    leave();
+                }
+            }
+            pLane->setSelected(pLane->isSelectedChildItem());
+        }
+        pRow->setSelected(pRow->isSelectedAllChildItems());
+    }
+    runSelectionCommand(pCommand);
+}
