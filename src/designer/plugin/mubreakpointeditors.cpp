@@ -172,6 +172,11 @@ void MUEditBreakpointEditor::blockValueChangedSignals(bool bBlock)
     m_pSecondBox->blockSignals(bBlock);
 }
 
+MUBreakpointListWidget *MUEditBreakpointEditor::getList() const
+{
+    return m_pList.data();
+}
+
 int MUEditBreakpointEditor::getFirstValue() const
 {
     return m_pFirstBox->value();

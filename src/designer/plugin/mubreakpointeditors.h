@@ -67,7 +67,7 @@ public:
     QSpinBox *getSecondSpin() const { return m_pSecondBox; }
     QPushButton *getMenuButton() const { return m_pMenuButton; }
     // The list of the last showMenu; null before.
-    MUBreakpointListWidget *getList() const { return m_pList.data(); }
+    MUBreakpointListWidget *getList() const;
     QWidget *getListPopup() const { return m_pListPopup.data(); }
 
 signals:

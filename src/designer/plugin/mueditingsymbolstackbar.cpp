@@ -163,3 +163,8 @@ void TabBarStyle::installOn(QWidget *pWidget)
     pStyle->setParent(pWidget);
     pWidget->setStyle(pStyle);
 }
+
+MUDocument *MUEditingSymbolStackBar::getDocument() const
+{
+    return m_pDocument.data();
+}

@@ -21,7 +21,7 @@ class MUEditingSymbolStackBar : public QWidget
 public:
     MUEditingSymbolStackBar(QWidget *pParent, MUEditor *pEditor);
 
-    MUDocument *getDocument() const { return m_pDocument.data(); }
+    MUDocument *getDocument() const;
     // The level buttons in row order.
     QList<QPushButton *> getButtons() const;
 

@@ -18,7 +18,9 @@
 #include "model/document/mudocument.h"
 #include "model/document/mupreloader.h"
 #include "plugin/designerconstants.h"
+#include "plugin/mueditingsymbolstackbar.h"
 #include "plugin/mumdisubwindow.h"
+#include "plugin/muresponsivetoolbar.h"
 
 #include <QFileInfo>
 #include <QMdiArea>

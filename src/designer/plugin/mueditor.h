@@ -78,8 +78,8 @@ private:
 
     // ---- Bars, history menus and scene commands (mueditortools.cpp) ----
 public:
-    MUEditingSymbolStackBar *getSymbolStackBar() const { return m_pSymbolStackBar.data(); }
-    MUResponsiveToolbar *getResponsiveToolbar() const { return m_pResponsiveToolbar.data(); }
+    MUEditingSymbolStackBar *getSymbolStackBar() const;
+    MUResponsiveToolbar *getResponsiveToolbar() const;
     // Add a scene to the symbol being edited, as one undoable command.
     void insertBlankScene();
     void duplicateScene();

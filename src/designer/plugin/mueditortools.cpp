@@ -42,6 +42,16 @@ void setSharedText(const char *pszId, const QString &strText)
 
 } // namespace
 
+MUEditingSymbolStackBar *MUEditor::getSymbolStackBar() const
+{
+    return m_pSymbolStackBar.data();
+}
+
+MUResponsiveToolbar *MUEditor::getResponsiveToolbar() const
+{
+    return m_pResponsiveToolbar.data();
+}
+
 void MUEditor::addEditorBars(QVBoxLayout *pLayout)
 {
     m_pSymbolStackBar = new MUEditingSymbolStackBar(m_pContainer, this);

@@ -42,16 +42,6 @@ MUCommandAction *stageSizeAction(MUDocument *pDocument, int nActionId, MUSymbol 
     return pAction;
 }
 
-bool changesStageSize(MUCommand *pCommand)
-{
-    for (MUCommandAction *pAction : pCommand->getActions()) {
-        if (pAction->m_nActionId == MUCommandAction::ChangeStageWidth
-            || pAction->m_nActionId == MUCommandAction::ChangeStageHeight)
-            return true;
-    }
-    return false;
-}
-
 QSpinBox *containerBox(QWidget *pParent, const char *pszName)
 {
     auto *pBox = new QSpinBox(pParent);
@@ -685,4 +675,9 @@ void MUResponsiveToolbar::updateTransformTools()
     m_pScaleAction->setChecked(nTools & 2);
     m_pRotateViewAction->setChecked(nTools & 8);
     blockSignals(bWasBlocked);
+}
+
+MUDocument *MUResponsiveToolbar::getDocument() const
+{
+    return m_pDocument.data();
 }

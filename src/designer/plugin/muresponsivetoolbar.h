@@ -38,7 +38,7 @@ public:
     ~MUResponsiveToolbar() override;
 
     void setDocument(MUDocument *pDocument);
-    MUDocument *getDocument() const { return m_pDocument.data(); }
+    MUDocument *getDocument() const;
 
     QAction *getResponsiveAction() const { return m_pResponsiveAction; }
     QAction *getAddAction() const { return m_pAddAction; }
