@@ -8,7 +8,7 @@
 #include "model/elements/mubackground.h"
 #include "model/elements/muelementfactory.h"
 
-#include <QUndoStack>
+#include <QtWidgets/QUndoStack>
 #include <QtTest>
 
 namespace {
