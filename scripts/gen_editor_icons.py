@@ -12,9 +12,14 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from gen_widget_icons import LIGHT, DIM, band, circle, rect, ring, render, write_png  # noqa: E402
+from gen_widget_icons import LIGHT, band, circle, rect, ring, render, write_png  # noqa: E402
 
-DARK = (53, 53, 53)
+# The toolbar sits on the light window colour: the action icons' ink and
+# accent, white knock-outs; disabled in greys.
+INK = (59, 70, 82)
+ACCENT = (47, 127, 216)
+GREY = (169, 176, 184)
+DARK = (255, 255, 255)
 
 
 def frame(x0, y0, x1, y1, w=1.0):
@@ -93,13 +98,14 @@ def connector(c):
     return [(c, rect(4, 7.4, 12, 8.6)), (c, ring(3.5, 8, 1.4, 2.6)), (c, ring(12.5, 8, 1.4, 2.6))]
 
 
-IMAGES = {"close_tab_16": (16, close_tab((200, 200, 200))), "responsive_connector": (16, connector(LIGHT))}
+# The connector is drawn on the dark rows of the breakpoint lists.
+IMAGES = {"close_tab_16": (16, close_tab((110, 110, 110))), "responsive_connector": (16, connector(LIGHT))}
 for name, draw in [("responsive", responsive), ("responsive_add", responsive_add),
                    ("responsive_resize_tool", resize_tool), ("select_tool", select_tool),
                    ("translate_tool", translate_tool), ("rotate_tool", rotate_tool),
                    ("scale_tool", scale_tool), ("rotate_view_tool", rotate_view_tool)]:
-    IMAGES[name + "_16"] = (16, draw(LIGHT))
-    IMAGES[name + "_16_d"] = (16, draw(DIM))
+    IMAGES[name + "_16"] = (16, draw(INK))
+    IMAGES[name + "_16_d"] = (16, draw(GREY))
 
 
 def main():

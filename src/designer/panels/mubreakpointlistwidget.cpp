@@ -8,6 +8,11 @@ MUBreakpointListWidget::MUBreakpointListWidget(QWidget *pParent, int nOrientatio
     : QListWidget(pParent), m_nOrientation(nOrientation)
 {
     setItemDelegate(new MUBreakpointItemDelegate(this));
+    // The rows are painted in white.
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Base, QColor(50, 50, 50));
+    palette.setColor(QPalette::Text, Qt::white);
+    setPalette(palette);
 }
 
 void MUBreakpointListWidget::reloadContent(const QVector<QPair<int, int>> &lsBreakpoints,

@@ -103,6 +103,10 @@ MUEditBreakpointEditor::MUEditBreakpointEditor(int nOrientation, QWidget *pParen
     : QWidget(pParent), m_nOrientation(nOrientation)
 {
     m_pLabel = new QLabel((nOrientation == 0 ? tr("Horizontal") : tr("Vertical")) + QStringLiteral(" (px)"), this);
+    // Read on the selector's own dark band.
+    QPalette palette = m_pLabel->palette();
+    palette.setColor(QPalette::WindowText, QColor(220, 220, 220));
+    m_pLabel->setPalette(palette);
     m_pConnector = new QPushButton(this);
     m_pConnector->setMaximumWidth(10);
     m_pConnector->setProperty("connector", true);
