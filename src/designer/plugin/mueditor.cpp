@@ -18,7 +18,9 @@
 #include "model/document/mudocument.h"
 #include "model/document/mupreloader.h"
 #include "plugin/designerconstants.h"
+#include "plugin/mueditingsymbolstackbar.h"
 #include "plugin/mumdisubwindow.h"
+#include "plugin/muresponsivetoolbar.h"
 
 #include <QFileInfo>
 #include <QMdiArea>
@@ -50,6 +52,7 @@ MUEditor::MUEditor()
     pLayout->setContentsMargins(0, 0, 0, 0);
     pLayout->setSpacing(0);
 
+    addEditorBars(pLayout);
     m_lsConnections << connect(this, &IEditor::documentLoaded, this, &MUEditor::initSystemMenu);
 
     m_pCanvas = new MUCanvas(this, m_pSubWindow, m_pContainer);
@@ -78,6 +81,7 @@ MUEditor::MUEditor()
                                    if (m_pCanvas)
                                        m_pCanvas->updateActions();
                                });
+    connectUndoHistory();
 }
 
 MUCanvas *MUEditor::getCanvas() const
@@ -220,6 +224,7 @@ void MUEditor::updateDocumentTabName()
         if (nIndex >= 0 && nIndex < pTabBar->count())
             pTabBar->setTabToolTip(nIndex, pDocument->getFileName());
     }
+    onRenamedForTools(pTabBar);
 }
 
 void MUEditor::applyToMainWindow()
@@ -239,6 +244,8 @@ void MUEditor::onDocumentLoaded()
     auto *pDocument = qobject_cast<MUDocument *>(getDocument());
     if (!pDocument)
         return;
+    if (m_pResponsiveToolbar)
+        m_pResponsiveToolbar->setDocument(pDocument);
     const QString strFolder = pDocument->getResourceFolderPath();
     MUHttpServer::getInstance()->addAllowedDir(strFolder);
     m_strServedFolder = strFolder;

@@ -13,7 +13,11 @@
 
 class MUCanvas;
 class MUDocument;
+class MUEditingSymbolStackBar;
+class MUResponsiveToolbar;
 class QDir;
+class QToolButton;
+class QVBoxLayout;
 class QWidget;
 
 // The window of one open project in the host's document area: its tab
@@ -60,6 +64,8 @@ private:
     // Gives the main window this editor's modified mark and file.
     void applyToMainWindow();
 
+    QPointer<MUEditingSymbolStackBar> m_pSymbolStackBar;
+    QPointer<MUResponsiveToolbar> m_pResponsiveToolbar;
     QPointer<MUMdiSubWindow> m_pSubWindow;
     QPointer<QWidget> m_pContainer;
     QPointer<MUCanvas> m_pCanvas;
@@ -69,6 +75,34 @@ private:
     QString m_strTabName;
     // The folder handed to the preview server, taken back on unloading.
     QString m_strServedFolder;
+
+    // ---- Bars, history menus and scene commands (mueditortools.cpp) ----
+public:
+    MUEditingSymbolStackBar *getSymbolStackBar() const;
+    MUResponsiveToolbar *getResponsiveToolbar() const;
+    // Add a scene to the symbol being edited, as one undoable command.
+    void insertBlankScene();
+    void duplicateScene();
+
+public slots:
+    // Fills the edit toolbar's undo and redo menus (20 entries at most)
+    // from the document's stack and names the next steps in "Edit.Undo" and
+    // "Edit.Redo".
+    void updateUndoRedoMenu();
+    // A history entry was chosen: jumps to the stack index it carries.
+    void setUndoStackIndex();
+
+private:
+    // The breadcrumb bar (hidden) and the responsive toolbar atop the
+    // container, with the bar's document connections.
+    void addEditorBars(QVBoxLayout *pLayout);
+    // Finds the edit toolbar's history buttons and follows the stack.
+    void connectUndoHistory();
+    void onRenamedForTools(class QTabBar *pTabBar);
+
+    QPointer<QToolButton> m_pUndoButton;
+    QPointer<QToolButton> m_pRedoButton;
+    // ---- end of bars ----
 
     // ---- Page set of exports and previews (defined in export/) ----
     // Each writer returns false after showing its own message box; bPreview
