@@ -222,6 +222,57 @@ private slots:
         page()->updateCurrentValue();
         QVERIFY(!m_pInspector->find<QWidget>("m_pLineArrowWidget")->isEnabled());
     }
+
+    // Each menu edits its own field and marks its own id as the layout's.
+    void eachArrowMenuEditsItsFieldUnderItsId_data()
+    {
+        QTest::addColumn<QString>("strMenu");
+        QTest::addColumn<int>("nPick");
+        QTest::addColumn<QString>("strKey");
+        QTest::addColumn<int>("nId");
+        QTest::newRow("begin type") << "beginType" << 2 << "start_arrow_type" << 46;
+        QTest::newRow("begin size 1") << "beginSize" << 0 << "start_arrow_size" << 47;
+        QTest::newRow("end type") << "endType" << 3 << "end_arrow_type" << 48;
+        QTest::newRow("end size 1") << "endSize" << 0 << "end_arrow_size" << 49;
+    }
+    void eachArrowMenuEditsItsFieldUnderItsId()
+    {
+        QFETCH(QString, strMenu);
+        QFETCH(int, nPick);
+        QFETCH(QString, strKey);
+        QFETCH(int, nId);
+        const LayoutKey kWide(1, 0);
+        MUElement *pLine = m_pDoc->add(MU::ElementFreeForm, QStringLiteral("Line"));
+        m_pDoc->pScene->prepareLayoutProperty({{0, 0}, {1, 0}, {2, 0}}, true, {0, 0});
+        setBorder(pLine, MUBorder::BorderSolid, 2);
+        m_pDoc->select({pLine});
+        m_pDoc->document.getBreakpointManager()->setResponsiveMode(true);
+        m_pDoc->document.getBreakpointManager()->setCurrentId(kWide);
+        pLine->setCurrentLayoutID(kWide);
+        page()->updateCurrentValue();
+        QMap<QString, QMenu *> menus{{"beginType", page()->m_pBeginTypeMenu},
+                                     {"beginSize", page()->m_pBeginSizeMenu},
+                                     {"endType", page()->m_pEndTypeMenu},
+                                     {"endSize", page()->m_pEndSizeMenu}};
+        // A line without arrows: both type menus check "None".
+        for (QMenu *pMenu : {page()->m_pBeginTypeMenu, page()->m_pEndTypeMenu}) {
+            QVERIFY(pMenu->actions().at(0)->isChecked());
+            QCOMPARE(pMenu->actions().at(0)->text(), QStringLiteral("None"));
+        }
+        QMenu *pMenu = menus.value(strMenu);
+        if (nPick == 0)
+            QCOMPARE(pMenu->actions().at(0)->text(), QStringLiteral("Size 1"));
+        const int nBefore = m_pDoc->undo()->count();
+        pMenu->actions().at(nPick + 1)->trigger();
+        pMenu->actions().at(nPick)->trigger();
+        // Two picks from one menu: one undo step.
+        QCOMPARE(m_pDoc->undo()->count(), nBefore + 1);
+        QJsonObject joArrow = respValues(pLine, kWide).value("arrow").toObject();
+        QCOMPARE(joArrow.value(strKey).toInt(-1), nPick);
+        QCOMPARE(respValues(pLine, kWide).value("inherit").toArray(), QJsonArray{nId});
+        m_pDoc->undo()->undo();
+        QVERIFY(respValues(pLine, kWide).value("inherit").toArray().isEmpty());
+    }
 };
 
 MUREL_TEST(TestTransformPage)

@@ -34,10 +34,10 @@ namespace {
 
 const LayoutKey kBase(0, 0);
 // Arrow-head ids: start type, start size, end type, end size.
-const int kStartType = 46;
-const int kStartSize = 47;
-const int kEndType = 48;
-const int kEndSize = 49;
+const int kStartType = MU::PropLineStartArrow;
+const int kStartSize = MU::PropLineStartArrowSize;
+const int kEndType = MU::PropLineEndArrow;
+const int kEndSize = MU::PropLineEndArrowSize;
 const QString kAutoshapeDir = QStringLiteral(":/designer/images/autoshape");
 
 MUFreeFormShape *shapeOf(MUElement *pElement)
