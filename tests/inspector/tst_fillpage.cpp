@@ -1,6 +1,10 @@
 #include "layoutpagefixture.h"
 
 #include "inspector/mufillpage.h"
+#include "inspector/mupropertiestabswidget.h"
+#include "model/elements/muborder.h"
+#include "model/elements/mucorner.h"
+#include "model/elements/mudiv.h"
 #include "model/animation/muanimation.h"
 #include "model/elements/mubackground.h"
 #include "model/resources/muresource.h"
@@ -13,6 +17,7 @@
 #include "widgets/muoverridelabel.h"
 
 #include <QDir>
+#include <QDockWidget>
 #include <QFile>
 #include <QImage>
 #include <QToolButton>
@@ -345,5 +350,64 @@ private slots:
     }
 };
 
+// A picture of the Styles tab for a person to look at: with MUREL_SHOT_DIR
+// set, a rounded, bordered, gradient-filled div selected and the Fill,
+// Border and Corner pages expanded.
+class TestStylesPicture : public QObject
+{
+    Q_OBJECT
+private slots:
+    void stylesTab()
+    {
+        const QByteArray shotDir = qgetenv("MUREL_SHOT_DIR");
+        if (shotDir.isEmpty())
+            QSKIP("MUREL_SHOT_DIR is not set");
+        SettingsFixture settings;
+        DocumentFixture doc;
+        for (const LayoutKey &key : kLayouts) {
+            MUBackground *pFill = doc.pBox->getBackground(key);
+            pFill->setFillStyle(MUBackground::FillGradient);
+            pFill->setGradientType(MUBackground::GradientLinear);
+            pFill->setLinearGradientAngle(45);
+            pFill->setGradientStopColors({{0.0, QColor(74, 134, 232)}, {1.0, QColor(255, 196, 0)}});
+            doc.pBox->getBorder(key)->setStyle(MUBorder::BorderSolid);
+            doc.pBox->getBorder(key)->setWidth(3);
+            doc.pBox->getBorder(key)->setColor(QColor(40, 40, 40));
+            MUCorner *pCorner = qobject_cast<MUDiv *>(doc.pBox)->getCorner(key);
+            for (auto pfn : {&MUCorner::setTopLeft, &MUCorner::setTopRight, &MUCorner::setBottomLeft,
+                             &MUCorner::setBottomRight})
+                (pCorner->*pfn)(12);
+        }
+        QDockWidget dock(QStringLiteral("Properties"));
+        dock.setObjectName(QStringLiteral("spInspectorDockWidget"));
+        auto *pPanel = new MUPropertiesTabsWidget(&dock);
+        dock.setWidget(pPanel);
+        dock.resize(580, 700);
+        dock.show();
+        doc.activate();
+        doc.select({doc.pBox});
+        MUInspector *pInspector = nullptr;
+        for (int n = 0; n < pPanel->tabWidget()->count() && !pInspector; ++n) {
+            auto *pTab = qobject_cast<MUInspector *>(pPanel->tabWidget()->widget(n));
+            if (pTab && !pTab->pageInfos().isEmpty() && pTab->pageInfos().first()->getPageId() == 6) {
+                pPanel->tabWidget()->setCurrentIndex(n);
+                pInspector = pTab;
+            }
+        }
+        QVERIFY(pInspector);
+        for (MUAbstractInspectorPageInfo *pInfo : pInspector->pageInfos()) {
+            if (!pInfo->isExpanded() && pInfo->getTitle())
+                pInspector->titleClicked(pInfo->getTitle());
+            QVERIFY(pInfo->isExpanded());
+        }
+        // A further command refreshes the pages now expanded.
+        doc.otherCommand();
+        QTest::qWait(200);
+        QDir dir(QString::fromLocal8Bit(shotDir));
+        QVERIFY(dock.grab().save(dir.filePath("inspector_styles.png")));
+    }
+};
+
 MUREL_TEST(TestFillPage)
+MUREL_TEST(TestStylesPicture)
 #include "tst_fillpage.moc"

@@ -164,6 +164,8 @@ MUBorderPage::MUBorderPage(QWidget *pParent) : MUAbstractInspectorPage(pParent)
     ui.m_pStyleComboBox->setView(new QListView(ui.m_pStyleComboBox));
     connectValueChangedSignals();
     connect(ui.m_pWidthAddKeyFrameToolButton, &QToolButton::clicked, this, &MUBorderPage::addKeyframeBorderWidth);
+    // The colour row's key button looks like the width's.
+    ui.m_pARGBColorPicker->getAddKeyframeButton()->setStyleSheet(keyframeButtonStyle());
     IUi *pUi = IUi::getInstance();
     ui.m_pBtnBeginArrowType->setIcon(pUi->getIcon(QStringLiteral("arrow_type"), IUi::ImageSize32, kAutoshapeDir));
     ui.m_pBtnEndArrowType->setIcon(pUi->getIcon(QStringLiteral("arrow_type"), IUi::ImageSize32, kAutoshapeDir));

@@ -187,12 +187,14 @@ void Ui_FillPageUI::setupUi(QWidget *pForm)
 
     gradientGrid = new QGridLayout();
     gradientGrid->setObjectName(QStringLiteral("gradientGrid"));
+    // The stretching second column; spacer items would keep the height of
+    // the rows hidden for the other gradient type.
+    gradientGrid->setColumnStretch(1, 1);
     auto gridRow = [&](int nRow, QLabel *&pLabel, const char *pszLabel, QToolButton **ppButton,
                        const char *pszButton, QWidget *pValue) {
         pLabel = new QLabel(m_pGradientPane);
         pLabel->setObjectName(QLatin1String(pszLabel));
         gradientGrid->addWidget(pLabel, nRow, 0);
-        gradientGrid->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum), nRow, 1);
         if (ppButton) {
             *ppButton = new QToolButton(m_pGradientPane);
             (*ppButton)->setObjectName(QLatin1String(pszButton));
