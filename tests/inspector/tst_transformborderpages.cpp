@@ -5,6 +5,7 @@
 #include "inspector/mutransfrompage.h"
 #include "model/animation/muanimation.h"
 #include "model/animation/mukeyframe.h"
+#include "model/animation/mumotionpathkeyframe.h"
 #include "model/elements/muborder.h"
 #include "model/elements/mufreeformarrowstyle.h"
 #include "model/elements/mufreeformshape.h"
@@ -13,6 +14,7 @@
 #include "widgets/muoverridelabel.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QMenu>
 #include <QToolButton>
 
@@ -84,6 +86,51 @@ private slots:
         m_pDoc->select({m_pDoc->pBox});
         page()->updateCurrentValue();
         QVERIFY(!m_pInspector->find<QWidget>("m_pAutoOrientCheckBox")->isEnabled());
+    }
+
+    // Translation animates as Location: an edit of X keys the new point
+    // with the present Y.
+    void translateXWithLocationAnimatedKeysALocation()
+    {
+        m_pDoc->pBox->setTranslateX(10);
+        m_pDoc->pBox->setTranslateY(20);
+        m_pDoc->select({m_pDoc->pBox});
+        page()->updateCurrentValue();
+        m_pInspector->find<QToolButton>("m_pMotionPathAddKeyFrameToolButton")->click();
+        MUAnimation *pAnimation = m_pDoc->pTimeline->getAnimation(m_pDoc->pBox, kBase);
+        QVERIFY(pAnimation && pAnimation->getKeyframe(MU::PropLocation));
+        // Recording keys: a new one at the playhead rather than a shift of all.
+        m_pDoc->document.setAutoKeyframeMode(true);
+        m_pDoc->pTimeline->setCurrentTime(1000);
+        page()->updateCurrentValue();
+        typeInto(m_pInspector->find<MUSpinBox>("m_pTranslateXSpinBox"), QStringLiteral("50"));
+        auto *pPath = qobject_cast<MUMotionPathKeyframe *>(pAnimation->getKeyframe(MU::PropLocation));
+        QVERIFY(pPath);
+        QCOMPARE(pPath->getValue(1000).toPointF(), QPointF(50, 20));
+        QCOMPARE(pPath->getValue(0).toPointF(), QPointF(10, 20));
+        QCOMPARE(savedTransform(m_pDoc->pBox, "translateX"), 50.0);
+    }
+
+    void autoOrientOnceEveryElementUsesAMotionPath()
+    {
+        m_pDoc->select({m_pDoc->pBox, m_pOther});
+        m_pInspector->find<QToolButton>("m_pMotionPathAddKeyFrameToolButton")->click();
+        page()->updateCurrentValue();
+        auto *pCheck = m_pInspector->find<QCheckBox>("m_pAutoOrientCheckBox");
+        QVERIFY(pCheck->isEnabled());
+        QVERIFY(!pCheck->isChecked());
+        pCheck->click();
+        QCOMPARE(lastUndoText(m_pDoc->undo()), QStringLiteral("Change Auto-Orient"));
+        for (MUElement *pElement : {m_pDoc->pBox, m_pOther})
+            QVERIFY(m_pDoc->pTimeline->getAnimation(pElement, kBase)->isAutoOrient());
+        m_pDoc->undo()->undo();
+        QVERIFY(!m_pDoc->pTimeline->getAnimation(m_pDoc->pBox, kBase)->isAutoOrient());
+        // One element without a path: the box is off.
+        MUElement *pThird = m_pDoc->add(MU::ElementDiv, QStringLiteral("Third"));
+        m_pDoc->pScene->prepareLayoutProperty({{0, 0}, {1, 0}, {2, 0}}, true, {0, 0});
+        m_pDoc->select({m_pDoc->pBox, pThird});
+        page()->updateCurrentValue();
+        QVERIFY(!pCheck->isEnabled());
     }
 
     void aTiltedRotationShowsTheWarningButton()
