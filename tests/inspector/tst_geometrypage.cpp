@@ -193,6 +193,95 @@ private slots:
         QCOMPARE(m_pDoc->undo()->count(), nBefore);
     }
 
+    void aRightCornerMeasuresFromTheParentsRightEdge_data()
+    {
+        QTest::addColumn<double>("dX");
+        QTest::addColumn<int>("nUnit");
+        QTest::addColumn<int>("nBorder");
+        QTest::addColumn<double>("dExpected");
+        QTest::newRow("50 px") << 50.0 << int(MU::UnitPx) << 0 << 650.0;
+        QTest::newRow("50 px, 2 px border") << 50.0 << int(MU::UnitPx) << 2 << 646.0;
+        QTest::newRow("10 %") << 0.1 << int(MU::UnitPercent) << 0 << 0.775;
+    }
+    void aRightCornerMeasuresFromTheParentsRightEdge()
+    {
+        QFETCH(double, dX);
+        QFETCH(int, nUnit);
+        QFETCH(int, nBorder);
+        QFETCH(double, dExpected);
+        m_pDoc->document.setWidth(800);
+        setAll(m_pDoc->pBox, &MUElement::setPositionX, dX);
+        setAll(m_pDoc->pBox, &MUElement::setSizeW, 100);
+        for (const LayoutKey &key : kAll) {
+            m_pDoc->pBox->setUnitX(MU::MeasureUnit(nUnit), key);
+            m_pDoc->pBox->getBorder(key)->setStyle(nBorder ? MUBorder::BorderSolid : MUBorder::BorderNone);
+            m_pDoc->pBox->getBorder(key)->setWidth(nBorder);
+        }
+        m_pDoc->select({m_pDoc->pBox});
+        page()->updateCurrentValue();
+        m_pInspector->find<QRadioButton>("m_pTopRightRadio")->click();
+        QVERIFY(qAbs(saved(m_pDoc->pBox, "x") - dExpected) < 1e-9);
+        m_pDoc->undo()->undo();
+        QVERIFY(qAbs(saved(m_pDoc->pBox, "x") - dX) < 1e-9);
+    }
+
+    void topLeftToBottomLeftChangesOnlyY()
+    {
+        const double dStageH = double(m_pDoc->document.getHeight());
+        setAll(m_pDoc->pBox, &MUElement::setPositionX, 50);
+        setAll(m_pDoc->pBox, &MUElement::setPositionY, 30);
+        m_pDoc->select({m_pDoc->pBox});
+        page()->updateCurrentValue();
+        page()->addKeyframe(MU::PropTop, nullptr, QVariant());
+        m_pInspector->find<QRadioButton>("m_pBottomLeftRadio")->click();
+        QCOMPARE(saved(m_pDoc->pBox, "x"), 50.0);
+        QCOMPARE(saved(m_pDoc->pBox, "y"), dStageH - 30 - 100);
+        MUAnimation *pAnimation = m_pDoc->pTimeline->getAnimation(m_pDoc->pBox, kBase);
+        QVERIFY(pAnimation && !pAnimation->getKeyframe(MU::PropTop) && pAnimation->getKeyframe(MU::PropBottom));
+        QVERIFY(!pAnimation->getKeyframe(MU::PropRight));
+    }
+
+    void aClickOnTheMixedUnitTurnsPercentToPx()
+    {
+        m_pDoc->document.setWidth(800);
+        setAll(m_pDoc->pBox, &MUElement::setPositionX, 40);
+        setAll(m_pOther, &MUElement::setPositionX, 0.25);
+        for (const LayoutKey &key : kAll)
+            m_pOther->setUnitX(MU::UnitPercent, key);
+        m_pDoc->select({m_pDoc->pBox, m_pOther});
+        page()->updateCurrentValue();
+        auto *pUnit = m_pInspector->find<QCheckBox>("m_pUnitX");
+        QCOMPARE(pUnit->checkState(), Qt::PartiallyChecked);
+        pUnit->click();
+        QCOMPARE(respValues(m_pOther, kBase).value("path").toObject().value("l").toDouble(), 200.0);
+        QCOMPARE(saved(m_pDoc->pBox, "x"), 40.0);
+        page()->updateCurrentValue();
+        QCOMPARE(pUnit->checkState(), Qt::Checked);
+    }
+
+    // A width edit over an auto height (stored as width / height).
+    void aWidthEditOverAnAutoHeight_data()
+    {
+        QTest::addColumn<bool>("bLocked");
+        QTest::addColumn<double>("dRatio");
+        QTest::newRow("unlocked: the height in px stays") << false << 3.0;
+        QTest::newRow("locked: the ratio stays") << true << 2.0;
+    }
+    void aWidthEditOverAnAutoHeight()
+    {
+        QFETCH(bool, bLocked);
+        QFETCH(double, dRatio);
+        setAll(m_pDoc->pBox, &MUElement::setSizeH, 2.0);
+        for (const LayoutKey &key : kAll)
+            m_pDoc->pBox->setUnitH(MU::UnitAuto, key);
+        m_pDoc->pBox->setLockAspectRatio(bLocked);
+        m_pDoc->select({m_pDoc->pBox});
+        page()->updateCurrentValue();
+        typeInto(m_pInspector->find<MUDoubleSpinBox>("m_pWDoubleSpinBox"), QStringLiteral("300"));
+        QCOMPARE(saved(m_pDoc->pBox, "w"), 300.0);
+        QCOMPARE(saved(m_pDoc->pBox, "h"), dRatio);
+    }
+
     void aCornerSwitchMirrorsThePositionAndItsKeys()
     {
         const double dStage = double(m_pDoc->document.getWidth());

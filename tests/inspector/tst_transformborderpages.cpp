@@ -5,6 +5,7 @@
 #include "inspector/mutransfrompage.h"
 #include "model/animation/muanimation.h"
 #include "model/animation/mukeyframe.h"
+#include "model/animation/mumotionpathkeyframe.h"
 #include "model/elements/muborder.h"
 #include "model/elements/mufreeformarrowstyle.h"
 #include "model/elements/mufreeformshape.h"
@@ -13,6 +14,7 @@
 #include "widgets/muoverridelabel.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QMenu>
 #include <QToolButton>
 
@@ -84,6 +86,51 @@ private slots:
         m_pDoc->select({m_pDoc->pBox});
         page()->updateCurrentValue();
         QVERIFY(!m_pInspector->find<QWidget>("m_pAutoOrientCheckBox")->isEnabled());
+    }
+
+    // Translation animates as Location: an edit of X keys the new point
+    // with the present Y.
+    void translateXWithLocationAnimatedKeysALocation()
+    {
+        m_pDoc->pBox->setTranslateX(10);
+        m_pDoc->pBox->setTranslateY(20);
+        m_pDoc->select({m_pDoc->pBox});
+        page()->updateCurrentValue();
+        m_pInspector->find<QToolButton>("m_pMotionPathAddKeyFrameToolButton")->click();
+        MUAnimation *pAnimation = m_pDoc->pTimeline->getAnimation(m_pDoc->pBox, kBase);
+        QVERIFY(pAnimation && pAnimation->getKeyframe(MU::PropLocation));
+        // Recording keys: a new one at the playhead rather than a shift of all.
+        m_pDoc->document.setAutoKeyframeMode(true);
+        m_pDoc->pTimeline->setCurrentTime(1000);
+        page()->updateCurrentValue();
+        typeInto(m_pInspector->find<MUSpinBox>("m_pTranslateXSpinBox"), QStringLiteral("50"));
+        auto *pPath = qobject_cast<MUMotionPathKeyframe *>(pAnimation->getKeyframe(MU::PropLocation));
+        QVERIFY(pPath);
+        QCOMPARE(pPath->getValue(1000).toPointF(), QPointF(50, 20));
+        QCOMPARE(pPath->getValue(0).toPointF(), QPointF(10, 20));
+        QCOMPARE(savedTransform(m_pDoc->pBox, "translateX"), 50.0);
+    }
+
+    void autoOrientOnceEveryElementUsesAMotionPath()
+    {
+        m_pDoc->select({m_pDoc->pBox, m_pOther});
+        m_pInspector->find<QToolButton>("m_pMotionPathAddKeyFrameToolButton")->click();
+        page()->updateCurrentValue();
+        auto *pCheck = m_pInspector->find<QCheckBox>("m_pAutoOrientCheckBox");
+        QVERIFY(pCheck->isEnabled());
+        QVERIFY(!pCheck->isChecked());
+        pCheck->click();
+        QCOMPARE(lastUndoText(m_pDoc->undo()), QStringLiteral("Change Auto-Orient"));
+        for (MUElement *pElement : {m_pDoc->pBox, m_pOther})
+            QVERIFY(m_pDoc->pTimeline->getAnimation(pElement, kBase)->isAutoOrient());
+        m_pDoc->undo()->undo();
+        QVERIFY(!m_pDoc->pTimeline->getAnimation(m_pDoc->pBox, kBase)->isAutoOrient());
+        // One element without a path: the box is off.
+        MUElement *pThird = m_pDoc->add(MU::ElementDiv, QStringLiteral("Third"));
+        m_pDoc->pScene->prepareLayoutProperty({{0, 0}, {1, 0}, {2, 0}}, true, {0, 0});
+        m_pDoc->select({m_pDoc->pBox, pThird});
+        page()->updateCurrentValue();
+        QVERIFY(!pCheck->isEnabled());
     }
 
     void aTiltedRotationShowsTheWarningButton()
@@ -221,6 +268,57 @@ private slots:
         setBorder(pLine, MUBorder::BorderSolid, 0);
         page()->updateCurrentValue();
         QVERIFY(!m_pInspector->find<QWidget>("m_pLineArrowWidget")->isEnabled());
+    }
+
+    // Each menu edits its own field and marks its own id as the layout's.
+    void eachArrowMenuEditsItsFieldUnderItsId_data()
+    {
+        QTest::addColumn<QString>("strMenu");
+        QTest::addColumn<int>("nPick");
+        QTest::addColumn<QString>("strKey");
+        QTest::addColumn<int>("nId");
+        QTest::newRow("begin type") << "beginType" << 2 << "start_arrow_type" << 46;
+        QTest::newRow("begin size 1") << "beginSize" << 0 << "start_arrow_size" << 47;
+        QTest::newRow("end type") << "endType" << 3 << "end_arrow_type" << 48;
+        QTest::newRow("end size 1") << "endSize" << 0 << "end_arrow_size" << 49;
+    }
+    void eachArrowMenuEditsItsFieldUnderItsId()
+    {
+        QFETCH(QString, strMenu);
+        QFETCH(int, nPick);
+        QFETCH(QString, strKey);
+        QFETCH(int, nId);
+        const LayoutKey kWide(1, 0);
+        MUElement *pLine = m_pDoc->add(MU::ElementFreeForm, QStringLiteral("Line"));
+        m_pDoc->pScene->prepareLayoutProperty({{0, 0}, {1, 0}, {2, 0}}, true, {0, 0});
+        setBorder(pLine, MUBorder::BorderSolid, 2);
+        m_pDoc->select({pLine});
+        m_pDoc->document.getBreakpointManager()->setResponsiveMode(true);
+        m_pDoc->document.getBreakpointManager()->setCurrentId(kWide);
+        pLine->setCurrentLayoutID(kWide);
+        page()->updateCurrentValue();
+        QMap<QString, QMenu *> menus{{"beginType", page()->m_pBeginTypeMenu},
+                                     {"beginSize", page()->m_pBeginSizeMenu},
+                                     {"endType", page()->m_pEndTypeMenu},
+                                     {"endSize", page()->m_pEndSizeMenu}};
+        // A line without arrows: both type menus check "None".
+        for (QMenu *pMenu : {page()->m_pBeginTypeMenu, page()->m_pEndTypeMenu}) {
+            QVERIFY(pMenu->actions().at(0)->isChecked());
+            QCOMPARE(pMenu->actions().at(0)->text(), QStringLiteral("None"));
+        }
+        QMenu *pMenu = menus.value(strMenu);
+        if (nPick == 0)
+            QCOMPARE(pMenu->actions().at(0)->text(), QStringLiteral("Size 1"));
+        const int nBefore = m_pDoc->undo()->count();
+        pMenu->actions().at(nPick + 1)->trigger();
+        pMenu->actions().at(nPick)->trigger();
+        // Two picks from one menu: one undo step.
+        QCOMPARE(m_pDoc->undo()->count(), nBefore + 1);
+        QJsonObject joArrow = respValues(pLine, kWide).value("arrow").toObject();
+        QCOMPARE(joArrow.value(strKey).toInt(-1), nPick);
+        QCOMPARE(respValues(pLine, kWide).value("inherit").toArray(), QJsonArray{nId});
+        m_pDoc->undo()->undo();
+        QVERIFY(respValues(pLine, kWide).value("inherit").toArray().isEmpty());
     }
 };
 

@@ -34,10 +34,10 @@ namespace {
 
 const LayoutKey kBase(0, 0);
 // Arrow-head ids: start type, start size, end type, end size.
-const int kStartType = 46;
-const int kStartSize = 47;
-const int kEndType = 48;
-const int kEndSize = 49;
+const int kStartType = MU::PropLineStartArrow;
+const int kStartSize = MU::PropLineStartArrowSize;
+const int kEndType = MU::PropLineEndArrow;
+const int kEndSize = MU::PropLineEndArrowSize;
 const QString kAutoshapeDir = QStringLiteral(":/designer/images/autoshape");
 
 MUFreeFormShape *shapeOf(MUElement *pElement)
@@ -164,6 +164,8 @@ MUBorderPage::MUBorderPage(QWidget *pParent) : MUAbstractInspectorPage(pParent)
     ui.m_pStyleComboBox->setView(new QListView(ui.m_pStyleComboBox));
     connectValueChangedSignals();
     connect(ui.m_pWidthAddKeyFrameToolButton, &QToolButton::clicked, this, &MUBorderPage::addKeyframeBorderWidth);
+    // The colour row's key button looks like the width's.
+    ui.m_pARGBColorPicker->getAddKeyframeButton()->setStyleSheet(keyframeButtonStyle());
     IUi *pUi = IUi::getInstance();
     ui.m_pBtnBeginArrowType->setIcon(pUi->getIcon(QStringLiteral("arrow_type"), IUi::ImageSize32, kAutoshapeDir));
     ui.m_pBtnEndArrowType->setIcon(pUi->getIcon(QStringLiteral("arrow_type"), IUi::ImageSize32, kAutoshapeDir));

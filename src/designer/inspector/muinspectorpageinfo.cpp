@@ -7,6 +7,7 @@
 #include "inspector/muabstractinspectorpage.h"
 #include "inspector/muborderpage.h"
 #include "inspector/mucornerpage.h"
+#include "inspector/mufillpage.h"
 #include "inspector/mugeometrypage.h"
 #include "inspector/mutransfrompage.h"
 #include "inspector/muinspector.h"
@@ -142,7 +143,7 @@ const QVector<MUInspectorPageRow> &inspectorPageRows()
          {E::ChangeGeometry}, {}, &createPage<MUTransfromPage>},
         {6, QT_TRANSLATE_NOOP("MUPropertiesTabsWidget", "Fill"), Row::SceneOrNoneOf,
          {MU::ElementSymbol, MU::ElementAudio, MU::ElementVideo, MU::ElementHTMLWidget}, true,
-         {E::ChangeBackground}, {}, nullptr},
+         {E::ChangeBackground}, {}, &createPage<MUFillPage>},
         {1, QT_TRANSLATE_NOOP("MUPropertiesTabsWidget", "Border"), Row::NoneOf,
          {MU::ElementSymbol, MU::ElementAudio, MU::ElementVideo}, false, {E::ChangeBorder, E::ChangeArrowStyle}, {},
          &createPage<MUBorderPage>},
