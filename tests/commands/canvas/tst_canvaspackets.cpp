@@ -260,9 +260,9 @@ private slots:
                 ba[random.bounded(ba.size())] = char(random.bounded(32, 127));
             const QList<double> lsBefore{f.pBox->getPositionX(), f.pBox->getPositionY(), f.pBox->getSizeW(),
                                          double(f.pText->getFontSize())};
-            const int nSteps = f.steps();
+            const int nSteps = f.document.getUndoStack()->index();
             f.submit(ba);
-            if (f.steps() > nSteps)
+            if (f.document.getUndoStack()->index() > nSteps)
                 f.document.getUndoStack()->undo();
             const QList<double> lsAfter{f.pBox->getPositionX(), f.pBox->getPositionY(), f.pBox->getSizeW(),
                                         double(f.pText->getFontSize())};
