@@ -3,6 +3,9 @@
 #include "model/animation/muanimation.h"
 #include "model/animation/mukeyframe.h"
 #include "model/animation/mukeyvalue.h"
+#include "model/animation/mumotionpath.h"
+#include "model/animation/mumotionpathkeyframe.h"
+#include "model/elements/muanchorpoint.h"
 #include "model/animation/mutimeline.h"
 #include "model/animation/mutimelinemanager.h"
 #include "model/document/mubreakpointmanager.h"
@@ -41,9 +44,19 @@ struct CanvasPacketDocument {
         auto *pAnimation = new MUAnimation(pBox);
         pTimeline->addAnimation(pAnimation, LayoutKey(0, 0));
         auto *pLeft = new MUKeyframe(MU::PropLeft, pBox, LayoutKey(0, 0));
-        pLeft->addKeyValue(new MUKeyValue(0, 0.0), QEasingCurve::Linear, true);
+        // The key at the playhead holds the static value: running any step
+        // (which seeks) then moves nothing.
+        pLeft->addKeyValue(new MUKeyValue(0, pBox->getPositionX()), QEasingCurve::Linear, true);
         pLeft->addKeyValue(new MUKeyValue(1000, 200.0), QEasingCurve::Linear, true);
         pTimeline->addPropAnimation(pBox, pLeft, LayoutKey(0, 0));
+        auto *pPath = new MUMotionPathKeyframe(pBox, LayoutKey(0, 0));
+        const QPointF ptStart = pBox->getTranslateXY();
+        const QPointF ptEnd = ptStart + QPointF(100, 0);
+        pPath->getMotionPath()->addAnchorPoint(0, new MUAnchorPoint(ptStart, ptStart, ptStart, 0));
+        pPath->getMotionPath()->addAnchorPoint(1, new MUAnchorPoint(ptEnd, ptEnd, ptEnd, 1000));
+        pPath->addKeyValue(new MUKeyValue(0, ptStart), QEasingCurve::Linear, true);
+        pPath->addKeyValue(new MUKeyValue(1000, ptEnd), QEasingCurve::Linear, true);
+        pTimeline->addPropAnimation(pBox, pPath, LayoutKey(0, 0));
     }
 };
 

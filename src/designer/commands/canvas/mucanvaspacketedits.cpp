@@ -360,6 +360,8 @@ void MUCanvasEdits::insertElement(Context &context, const QList<MUCmdParam *> &l
             }
             pStyle->m_nEndArrowType = 1;
             pStyle->m_nEndArrowSize = 8;
+            // The record frees no style it lets go of.
+            delete pShape->getArrowStyle();
             pShape->setArrowStyle(pStyle);
         }
         MUBezierPath *pPath = parsePath(stringAt(lsParams, 2));
