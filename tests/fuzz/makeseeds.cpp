@@ -1,10 +1,13 @@
 // Writes the seed corpora of the fuzz harnesses from documents the model
 // builds, so the seeds are files the program itself makes:
 //   fuzz_make_seeds DIR   writes DIR/project, DIR/package, DIR/clipboard,
-//                         DIR/http
+//                         DIR/http, DIR/canvaspacket
 #include "fuzzcommon.h"
 
+#include "canvaspacketfixture.h"
 #include "clipfixtures.h"
+#include "commands/canvas/mucanvasedits.h"
+#include "commands/mucommand.h"
 #include "model/animation/muanimation.h"
 #include "model/animation/mukeyframe.h"
 #include "model/animation/mukeyvalue.h"
@@ -173,5 +176,18 @@ int main(int argc, char **argv)
     put("clipboard", "event-actions", clipboardBytes(MUClipBoard::kEventActionMimeType));
 
     writeHttpSeeds();
+
+    // Each seed must make a step (or a run-once change) in the harness's
+    // document: a seed that the checks drop would only test the drop.
+    for (const auto &seed : canvasPacketSeeds()) {
+        CanvasPacketDocument target;
+        QObject sender;
+        MUCanvasEdits::Commands commands = MUCanvasEdits(&target.document).buildFromPacket(seed.second, &sender);
+        if (!commands.pCommand && !commands.pLocal)
+            MurelFuzz::fail("a canvas packet seed makes no change", seed.second);
+        delete commands.pCommand;
+        delete commands.pLocal;
+        put("canvaspacket", seed.first, seed.second);
+    }
     return 0;
 }

@@ -10,8 +10,12 @@
 
 #include <functional>
 
+class MUAnchorPoint;
 class MUCanvas;
 class MUCommand;
+class MUElementCommandAction;
+class MUMotionPathKeyframe;
+class MUSymbol;
 class MUDocument;
 class MUEditor;
 class MUElement;
@@ -126,6 +130,26 @@ public:
     // Consecutive render-process crashes without a finished load after which
     // the canvas stops reloading by itself.
     static constexpr int kMaxCrashReloads = 3;
+
+    // ---- edits from the page ----
+    // Turns a command packet of the page (see MUCanvasCommandPacket) into
+    // one undoable step; stage size and layout records run once outside
+    // the undo history. With bRunCmdOnly the whole packet runs once.
+    void submitCommandFromJS(const QString &strPacket, bool bRunCmdOnly);
+    static QVector<LayoutKey> getBreakpointIds(MUSymbol *pSymbol);
+    bool hasKeyframe(MUElement *pElement, const MU::ElementProperty &eProperty, const LayoutKey &layout) const;
+    // Keyframe recording for a geometry or text action already in
+    // pCommand, on the current scene's timeline (see MUCanvasEdits).
+    void updateGeometryKeyframes(MUElementCommandAction *pAction, MUCommand *pCommand, bool bAbsolute);
+    void updateTextKeyframes(MUElementCommandAction *pAction, MUCommand *pCommand, MUScene *pScene);
+    void createActionsToAddAnchorPoint(MUCommand *pCommand, MUMotionPathKeyframe *pKeyframe, int nIndex,
+                                       MUAnchorPoint *pAnchor);
+    void createActionsToMoveAnchorPoint(MUCommand *pCommand, MUMotionPathKeyframe *pKeyframe, int nIndex,
+                                        const QPointF &ptPosition, const QPointF &ptControl1,
+                                        const QPointF &ptControl2, bool bKeepTransitions);
+    // Makes the reset layouts of the selection copies of the base layout
+    // again, as one undoable step.
+    void removeAllOverrides();
 
     // ---- document and dispatch ----
     void handleDocumentLoaded();

@@ -33,6 +33,12 @@ MUHTMLExposingCanvas::~MUHTMLExposingCanvas()
         pChannel->deregisterObject(this);
 }
 
+void MUHTMLExposingCanvas::submitCommandFromJS(QString jsonUpdateViewInfo, bool bRunCmdOnly)
+{
+    if (m_pCanvas)
+        m_pCanvas->submitCommandFromJS(jsonUpdateViewInfo, bRunCmdOnly);
+}
+
 void MUHTMLExposingCanvas::editSymbol(int nResourceId)
 {
     if (m_pCanvas)

@@ -95,6 +95,9 @@ signals:
     void changeStageView(int eViewMode);
 
 public slots:
+    // One finished edit of the page as a command packet; its JSON form is
+    // described in commands/canvas/mucanvaspacket.h.
+    void submitCommandFromJS(QString jsonUpdateViewInfo, bool bRunCmdOnly);
     void editSymbol(int nResourceId);
     void setZoomFactor(double dFactor);
     void setSceneOffset(double dOffsetX, double dOffsetY);
