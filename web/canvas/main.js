@@ -12,6 +12,7 @@ import { createViewState, clampZoom, layoutStage, sceneOffset, wheelZoom, scroll
 import { drawRuler, breakpointMarks } from './rulers.js';
 import { createClock } from '../player/clock.js';
 import { nextFrame } from './frame.js';
+import { webFontServiceBase, projectLinks } from './links.js';
 
 const log = (...args) => console.warn('Murel canvas:', ...args);
 const byId = (id) => document.getElementById(id);
@@ -164,32 +165,17 @@ const onPacket = (text) => {
 };
 
 // Web fonts and the project's style sheets, as links in the head.
-const webFontBase = (() => {
-  const base = params.get('webFontBaseUrl');
-  try {
-    return base && /^https?:$/.test(new URL(base).protocol) ? base : null;
-  } catch {
-    return null;
-  }
-})();
+const webFontBase = webFontServiceBase(params.get('webFontBaseUrl'));
 const refreshLinks = () => {
   for (const link of document.querySelectorAll('link[data-project]')) link.remove();
   if (!mirror) return;
-  const entries = [...mirror.resources.values()];
-  const add = (href) => {
+  for (const href of projectLinks([...mirror.resources.values()], webFontBase)) {
     const link = document.createElement('link');
     link.rel = 'stylesheet';
     link.href = href;
     link.dataset.project = '';
     document.head.appendChild(link);
-  };
-  if (webFontBase) {
-    for (const e of entries) if (e[1] === 4 && e[4] === 1 && typeof e[3] === 'string' && e[3] !== '') add(webFontBase + e[3]);
   }
-  entries
-    .filter((e) => e[1] === 6 && e[4] === 1 && typeof e[3] === 'string' && /^(?:file|https?):/i.test(e[3]))
-    .sort((a, b) => (a[5] ?? 0) - (b[5] ?? 0))
-    .forEach((e) => add(e[3]));
 };
 
 // ---- tasks ----

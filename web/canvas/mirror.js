@@ -78,10 +78,15 @@ const reindex = (mirror) => {
   for (const child of mirror.scene.elems) if (isObject(child) && Number.isInteger(child.id)) visit(child, mirror.scene);
 };
 
-// An element by id; 0 and the scene's own id name the scene.
-export const findElement = (mirror, id) => {
-  if (id === 0 || id === mirror.scene.id) return mirror.scene;
-  return mirror.index.get(id)?.elem ?? null;
+// An element by id. Scene and element ids are counted apart, so the
+// scene's own id may also be an element's: 0 or the type 8 that some
+// packets add name the scene; otherwise an element of that id comes first.
+export const findElement = (mirror, id, type) => {
+  if (type === 8) return id === 0 || id === mirror.scene.id ? mirror.scene : null;
+  if (id === 0) return mirror.scene;
+  const hit = mirror.index.get(id);
+  if (hit) return hit.elem;
+  return type === undefined && id === mirror.scene.id ? mirror.scene : null;
 };
 export const parentOf = (mirror, id) => mirror.index.get(id)?.parent ?? null;
 
@@ -150,11 +155,11 @@ const setGroup = (elem, key, value) => {
 };
 
 // Element property packets: [entry readers, apply].
-const elementKey = (key, read, { rebuild = false, clearEmpty = false } = {}) => (mirror, r) => {
+const elementKey = (key, read, { rebuild = false, clearEmpty = false, typeAt = -1 } = {}) => (mirror, r) => {
   const id = r.int(0);
   const value = read(r, 1);
   if (id === undefined || value === undefined) return null;
-  const elem = findElement(mirror, id);
+  const elem = findElement(mirror, id, typeAt >= 0 ? r.int(typeAt) : undefined);
   if (!elem) return change({ layout: false });
   if (clearEmpty && Array.isArray(value)) setGroup(elem, key, value);
   else elem[key] = value;
@@ -182,7 +187,7 @@ const elementActions = {
     const id = r.int(0);
     const geom = r.object(1);
     if (id === undefined || !geom || (geom.r !== undefined && !Array.isArray(geom.r)) || (geom.t !== undefined && !Array.isArray(geom.t))) return null;
-    const elem = findElement(mirror, id);
+    const elem = findElement(mirror, id, r.int(2));
     if (!elem) return change({ layout: false });
     for (const key of ['r', 't']) {
       if (geom[key] === undefined) delete elem[key];
@@ -191,7 +196,7 @@ const elementActions = {
     return change();
   },
   1001: elementKey('l', array, { clearEmpty: true }),
-  1002: elementKey('f', array, { clearEmpty: true }),
+  1002: elementKey('f', array, { clearEmpty: true, typeAt: 2 }),
   // Opacity comes as 0–1; the record holds percent.
   1003: (mirror, r) => {
     const id = r.int(0);

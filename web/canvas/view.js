@@ -139,6 +139,9 @@ export const createView = ({ window, stage, hooks = {} }) => {
         hooks.mediaLoaded?.(id, w, h, ms);
       });
       media.muted = true;
+      // The editor needs the natural size and duration even of media the
+      // exported page loads late.
+      if (media.preload === 'none') media.preload = 'metadata';
     });
   };
 

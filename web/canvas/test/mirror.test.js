@@ -174,3 +174,23 @@ test('an echo of the same packet leaves the same mirror', () => {
   applyPacket(m, p);
   assert.equal(JSON.stringify(m.scene), once);
 });
+
+test('an element whose id is also the scene id takes its packets; 0 and type 8 name the scene', () => {
+  const m = createMirror(scenePacket());
+  const sceneId = m.scene.id;
+  applyPacket(m, packet(1, [e(11, { id: sceneId, n: 'Twin', k: 5, r: [0, 0, 10, 10] }), e(1, 0), e(1, sceneId), e(1, 8)]));
+  const twin = findElement(m, sceneId);
+  assert.equal(twin.n, 'Twin');
+  assert.ok(applyPacket(m, packet(1002, [e(1, sceneId), e(8, [1, 1, 2, 3, 255]), e(1, 5)])));
+  assert.deepEqual(twin.f, [1, 1, 2, 3, 255]);
+  assert.equal(m.scene.f, undefined);
+  assert.ok(applyPacket(m, packet(1002, [e(1, sceneId), e(8, [1, 9, 9, 9, 255]), e(1, 8)])));
+  assert.deepEqual(m.scene.f, [1, 9, 9, 9, 255]);
+  assert.deepEqual(twin.f, [1, 1, 2, 3, 255]);
+  assert.ok(applyPacket(m, packet(1000, [e(1, sceneId), e(7, { r: [0, 0, 320, 240] }), e(1, 8)])));
+  assert.deepEqual(m.scene.r, [0, 0, 320, 240]);
+  assert.deepEqual(twin.r, [0, 0, 10, 10]);
+  assert.ok(applyPacket(m, packet(1006, [e(1, sceneId), e(4, false)])));
+  assert.equal(twin.visible, false);
+  assert.notEqual(m.scene.visible, false);
+});
