@@ -192,6 +192,12 @@ ICONS = {
               "<line x1='8.5' y1='13' x2='11' y2='13' stroke='{A}'/>"),
     "delete": ("<line x1='3.5' y1='3.5' x2='12.5' y2='12.5' stroke='{R}' stroke-width='2.6' stroke-linecap='round'/>"
                "<line x1='12.5' y1='3.5' x2='3.5' y2='12.5' stroke='{R}' stroke-width='2.6' stroke-linecap='round'/>"),
+    "edit_text": ("<line x1='1.5' y1='4.5' x2='8' y2='4.5' stroke='{M}' stroke-width='1.2'/>"
+                  "<line x1='1.5' y1='7.5' x2='6' y2='7.5' stroke='{M}' stroke-width='1.2'/>"
+                  "<line x1='1.5' y1='13.5' x2='5' y2='13.5' stroke='{I}' stroke-width='1.2'/>"
+                  "<polygon points='12,2.2 14.3,4.5 7.3,11.5 4.5,12.3 5.3,9.5' fill='{Y}' stroke='{I}' "
+                  "stroke-width='0.9' stroke-linejoin='round'/>"
+                  "<line x1='10.6' y1='3.6' x2='12.9' y2='5.9' stroke='{I}' stroke-width='0.9'/>"),
     "convert_symbol": ("<rect x='1.5' y='1.5' width='6' height='6' fill='{L}' stroke='{I}' stroke-dasharray='1.5 1'/>"
                        "<path d='M5 9.5 v2.5 h2.5' fill='none' stroke='{I}' stroke-width='1.2'/>"
                        "<polygon points='7,10 9.5,12 7,14' fill='{I}'/>"

@@ -3,7 +3,8 @@
 # waits and writes a PNG of the screen, so that a person can look at a
 # screen after changing it.
 #
-#   scripts/screenshot.sh [-o OUT.png] [-w SECONDS] [-s WxH] [-r FILE]... [--sample-recent] [-x CMDS] [PROJECT]
+#   scripts/screenshot.sh [-o OUT.png] [-w SECONDS] [-s WxH] [-r FILE]... [--sample-recent] [-x CMDS]
+#                         [-e PROGRAM] [PROJECT]
 #
 #   -o OUT.png        where the picture goes (build/screenshots/murel.png); the
 #                     program's output goes beside it as OUT.log
@@ -13,10 +14,13 @@
 #   --sample-recent   list three made-up projects (empty files in the temp home)
 #   -x CMDS           shell commands run in the X session after the wait and
 #                     before the shot, e.g. "xdotool mousemove 900 780 click 1"
+#   -e PROGRAM        run PROGRAM instead of build/bin/murel (a sample window
+#                     such as build/tests/tools/codeeditorsample)
 #   PROJECT           a .murel or .murelpack to open
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out=build/screenshots/murel.png
+exe=build/bin/murel
 wait_s=6
 size=1280x800
 recent=()
@@ -31,12 +35,12 @@ while [ $# -gt 0 ]; do
     -r) recent+=("$(realpath "$2")"); shift 2 ;;
     --sample-recent) sample=1; shift ;;
     -x) actions=$2; shift 2 ;;
-    -h|--help) sed -n '2,17p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -e) exe=$2; shift 2 ;;
+    -h|--help) sed -n '2,19p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     -*) echo "screenshot.sh: unknown option $1" >&2; exit 2 ;;
     *) project=$(realpath "$1"); shift ;;
   esac
 done
-exe=build/bin/murel
 [ -x "$exe" ] || { echo "screenshot.sh: $exe is missing; build first" >&2; exit 1; }
 for tool in xvfb-run import; do
   command -v "$tool" >/dev/null || { echo "screenshot.sh: $tool is missing (scripts/install-deps.sh)" >&2; exit 1; }

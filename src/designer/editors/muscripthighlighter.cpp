@@ -1,7 +1,5 @@
 #include "editors/muscripthighlighter.h"
 
-#include "editors/mutextblockdata.h"
-
 #include <algorithm>
 
 namespace {
@@ -189,14 +187,7 @@ void MUScriptHighlighter::highlightBlock(QString const& strText)
         nEndState = InComment;
     }
     applyMarks(strText);
-    if (!lsBraces.isEmpty()) {
-        auto* pData = dynamic_cast<MUTextBlockData*>(currentBlockUserData());
-        if (!pData) {
-            pData = new MUTextBlockData;
-            setCurrentBlockUserData(pData);
-        }
-        pData->bracketPositions = lsBraces;
-    }
+    storeBraces(lsBraces);
     // Multiplied rather than shifted: the depth may be negative.
     setCurrentBlockState(nEndState | (nDepth * 16));
 }

@@ -1,5 +1,7 @@
 #include "editors/musyntaxhighlighter.h"
 
+#include "editors/mutextblockdata.h"
+
 #include <QTextCharFormat>
 
 MUSyntaxHighlighter::MUSyntaxHighlighter(QTextDocument* pDocument)
@@ -63,4 +65,16 @@ void MUSyntaxHighlighter::applyMarks(QString const& strText)
     for (int nAt = strText.indexOf(m_strMarkText, 0, m_eMarkCaseSensitivity); nAt >= 0;
          nAt = strText.indexOf(m_strMarkText, nAt + 1, m_eMarkCaseSensitivity))
         setFormat(nAt, m_strMarkText.size(), format);
+}
+
+void MUSyntaxHighlighter::storeBraces(QList<int> const& lsBraces)
+{
+    if (lsBraces.isEmpty())
+        return;
+    auto* pData = dynamic_cast<MUTextBlockData*>(currentBlockUserData());
+    if (!pData) {
+        pData = new MUTextBlockData;
+        setCurrentBlockUserData(pData);
+    }
+    pData->bracketPositions = lsBraces;
 }

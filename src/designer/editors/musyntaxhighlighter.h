@@ -32,6 +32,9 @@ protected:
     // Lays the Marker background over every occurrence of the mark text,
     // overlapping ones included.
     void applyMarks(QString const& strText);
+    // Gives the current line's block data the brace offsets; a line without
+    // braces keeps whatever it held, as readers check each offset anyway.
+    void storeBraces(QList<int> const& lsBraces);
 
     QStringList m_lsKeywords;
     QStringList m_lsKnownIds;

@@ -1,5 +1,7 @@
 #include "widgets/muhtmleditdialog.h"
 
+#include "editors/muhtmlsyntaxhighlighter.h"
+
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -93,6 +95,8 @@ MUHtmlEditDialog::MUHtmlEditDialog(QWidget* parent, Qt::WindowFlags flags)
     m_pEditor->setObjectName(QStringLiteral("m_pEditor"));
     m_pEditor->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     m_pEditor->setTabStopDistance(4 * m_pEditor->fontMetrics().horizontalAdvance(QLatin1Char('w')));
+    // Owned by the editor's document.
+    new MUHtmlSyntaxHighlighter(m_pEditor->document());
 
     auto* pButtons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     pButtons->setObjectName(QStringLiteral("buttonBox"));

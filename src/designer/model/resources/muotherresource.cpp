@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 
 namespace {
 
@@ -93,17 +94,22 @@ void MUOtherResource::setIncludeResource(bool bInclude)
         m_nUsageCount = 0;
 }
 
-void MUOtherResource::setContent(const QString &strText)
+bool MUOtherResource::setContent(const QString &strText)
 {
     if (!m_pResourceManager || !(m_nKind == JsFile || m_nKind == CssFile || m_nKind == HtmlFile))
-        return;
+        return false;
     const QString strPath = m_pResourceManager->getAbsTempFilename(this, false);
     if (strPath.isEmpty())
-        return;
-    QFile file(strPath);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return;
-    file.write(strText.toUtf8());
+        return false;
+    QSaveFile file(strPath);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray baText = strText.toUtf8();
+    if (file.write(baText) != baText.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
 }
 
 QString MUOtherResource::getContent()
@@ -114,7 +120,7 @@ QString MUOtherResource::getContent()
     if (strPath.isEmpty())
         return QString();
     QFile file(strPath);
-    if (!file.open(QIODevice::ReadWrite))
+    if (!file.open(QIODevice::ReadOnly))
         return QString();
     return readText(file);
 }

@@ -38,7 +38,9 @@ public:
     bool isIncludeResource() const { return m_bInclude; }
 
     // The text of the resource's file (files only, through the manager).
-    void setContent(const QString &strText);
+    // The file is replaced only by a complete new one; false when nothing
+    // was written (a web address, no manager, or a failed write).
+    bool setContent(const QString &strText);
     QString getContent();
 
     void setOriginalResource(const QString &strPath);

@@ -7,6 +7,8 @@
 #include "model/resources/muresource.h"
 #include "model/resources/muresourcemanager.h"
 
+#include <QDir>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -30,6 +32,8 @@ private slots:
     void clones();
     void includeFlag();
     void codeText();
+    void codeTextWriteResult();
+    void readOnlyCodeFileIsRead();
     void dragAndKinds();
 };
 
@@ -316,10 +320,11 @@ void TestResourceKinds::codeText()
     pJs->setOriginalResource(strSource);
     QCOMPARE(pJs->getOriginalResource(), strSource);
     QCOMPARE(pJs->getOriginalContent(), QString::fromUtf8("var a = 1;\nvar b = \"\xc3\xa9\";\n"));
-    // A missing file is created empty on reading; empty text differs.
+    // Reading a missing file creates nothing; its empty text differs.
     QVERIFY(pJs->isModified());
-    QVERIFY(QFile::exists(dir.filePath("proj_res/main.js")));
+    QVERIFY(!QFile::exists(dir.filePath("proj_res/main.js")));
     QVERIFY(pJs->updateOriginalResource());
+    QVERIFY(QFile::exists(dir.filePath("proj_res/main.js")));
     QCOMPARE(pJs->getContent(), pJs->getOriginalContent());
     QVERIFY(!pJs->isModified());
     pJs->setContent("changed\n");
@@ -353,6 +358,62 @@ void TestResourceKinds::codeText()
     QVERIFY(!QFile::exists(dir.filePath("escape.css")));
     QVERIFY(pEvil->getContent().isEmpty());
     QVERIFY(!QFile::exists(dir.filePath("escape.css")));
+}
+
+void TestResourceKinds::codeTextWriteResult()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    MUResourceManager manager(nullptr);
+    manager.setResourceFolderPath(dir.filePath("proj_res"));
+    auto *pCss = new MUOtherResource();
+    pCss->setType(MUResource::ResourceCss);
+    pCss->setResourceType(MUOtherResource::CssFile);
+    pCss->setFileName("site.css");
+    QVERIFY(!pCss->setContent("a{}")); // no manager yet
+    manager.addResource(pCss);
+    QVERIFY(pCss->setContent("a{}"));
+    QCOMPARE(pCss->getContent(), QStringLiteral("a{}"));
+
+    // A write that cannot be committed reports it.
+    QVERIFY(QFile::remove(dir.filePath("proj_res/site.css")));
+    QVERIFY(QDir().mkpath(dir.filePath("proj_res/site.css")));
+    QVERIFY(!pCss->setContent("b{}"));
+
+    auto *pUrl = new MUOtherResource();
+    pUrl->setType(MUResource::ResourceCss);
+    pUrl->setResourceType(MUOtherResource::CssUrl);
+    pUrl->setFileName("https://cdn.example/x.css");
+    manager.addResource(pUrl);
+    QVERIFY(!pUrl->setContent("c{}"));
+}
+
+void TestResourceKinds::readOnlyCodeFileIsRead()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    MUResourceManager manager(nullptr);
+    manager.setResourceFolderPath(dir.filePath("proj_res"));
+    auto *pJs = new MUOtherResource();
+    pJs->setType(MUResource::ResourceJs);
+    pJs->setResourceType(MUOtherResource::JsFile);
+    pJs->setFileName("lib.js");
+    manager.addResource(pJs);
+    QVERIFY(pJs->setContent("var x;\n"));
+    const QString strPath = dir.filePath("proj_res/lib.js");
+    QVERIFY(QFile::setPermissions(strPath, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    // Permissions do not stop the superuser; the immutable flag does.
+    bool bImmutable = false;
+    if (QFile(strPath).open(QIODevice::ReadWrite))
+        bImmutable = QProcess::execute("chattr", {"+i", strPath}) == 0;
+    const bool bWritable = QFile(strPath).open(QIODevice::ReadWrite);
+    const QString strText = pJs->getContent();
+    if (bImmutable)
+        QProcess::execute("chattr", {"-i", strPath});
+    QFile::setPermissions(strPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (bWritable)
+        QSKIP("cannot make a file read-only here");
+    QCOMPARE(strText, QStringLiteral("var x;\n"));
 }
 
 void TestResourceKinds::dragAndKinds()

@@ -1,0 +1,396 @@
+#include "editors/muresourceeditor.h"
+
+#include "commands/mucmdparam.h"
+#include "commands/mucommand.h"
+#include "commands/mucommandaction.h"
+#include "commands/muelementcommandaction.h"
+#include "editors/mucsshighlighter.h"
+#include "editors/muhtmlsyntaxhighlighter.h"
+#include "editors/muscripthighlighter.h"
+#include "model/document/mudocument.h"
+#include "model/elements/muhtmlwidget.h"
+#include "model/resources/muotherresource.h"
+#include "model/resources/muresourcemanager.h"
+#include "ui/imessagebox.h"
+#include "ui/iui.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QTextBlock>
+
+#include <memory>
+
+namespace {
+
+struct ActionRow {
+    MUResourceEditor::ActionId eId;
+    const char* pszText;
+    const char* pszIcon;
+    QKeySequence::StandardKey eKey;
+    bool bCheckable;
+};
+
+const ActionRow kActionRows[] = {
+    {MUResourceEditor::Undo, QT_TRANSLATE_NOOP("MUResourceEditor", "Undo"), "undo", QKeySequence::Undo, false},
+    {MUResourceEditor::Redo, QT_TRANSLATE_NOOP("MUResourceEditor", "Redo"), "redo", QKeySequence::Redo, false},
+    {MUResourceEditor::Cut, QT_TRANSLATE_NOOP("MUResourceEditor", "Cut"), "cut", QKeySequence::Cut, false},
+    {MUResourceEditor::Copy, QT_TRANSLATE_NOOP("MUResourceEditor", "Copy"), "copy", QKeySequence::Copy, false},
+    {MUResourceEditor::Paste, QT_TRANSLATE_NOOP("MUResourceEditor", "Paste"), "paste", QKeySequence::Paste, false},
+    {MUResourceEditor::SelectAll, QT_TRANSLATE_NOOP("MUResourceEditor", "Select All"), nullptr,
+     QKeySequence::SelectAll, false},
+    {MUResourceEditor::Delete, QT_TRANSLATE_NOOP("MUResourceEditor", "Delete"), "delete", QKeySequence::UnknownKey,
+     false},
+    {MUResourceEditor::CodeSuggestion, QT_TRANSLATE_NOOP("MUResourceEditor", "Code Suggestion"), nullptr,
+     QKeySequence::UnknownKey, true},
+    {MUResourceEditor::LineNumber, QT_TRANSLATE_NOOP("MUResourceEditor", "Line Number"), nullptr,
+     QKeySequence::UnknownKey, true},
+    {MUResourceEditor::BracketMatching, QT_TRANSLATE_NOOP("MUResourceEditor", "Bracket Matching"), nullptr,
+     QKeySequence::UnknownKey, true},
+    {MUResourceEditor::CodeFolding, QT_TRANSLATE_NOOP("MUResourceEditor", "Code Folding"), nullptr,
+     QKeySequence::UnknownKey, true},
+    {MUResourceEditor::LineWrap, QT_TRANSLATE_NOOP("MUResourceEditor", "Line Wrap"), nullptr,
+     QKeySequence::UnknownKey, true},
+};
+
+bool isCodeResourceType(int nType)
+{
+    return nType == MUResource::ResourceJs || nType == MUResource::ResourceCss || nType == MUResource::ResourceHtml;
+}
+
+} // namespace
+
+MUResourceEditor::MUResourceEditor(QWidget* parent)
+    : MUCodeEdit(parent)
+{
+    const QString strImages = QStringLiteral(":/designer/images/");
+    for (const ActionRow& row : kActionRows) {
+        auto* pAction = new QAction(tr(row.pszText), this);
+        if (row.pszIcon)
+            pAction->setIcon(IUi::getInstance()->getIcon(QString::fromLatin1(row.pszIcon), IUi::ImageSize16, strImages));
+        if (row.eKey != QKeySequence::UnknownKey) {
+            pAction->setShortcuts(row.eKey);
+            pAction->setToolTip(QStringLiteral("%1\t%2").arg(pAction->text(),
+                                                              pAction->shortcut().toString(QKeySequence::NativeText)));
+        }
+        pAction->setCheckable(row.bCheckable);
+        m_mapActions.insert(row.eId, pAction);
+    }
+    connect(m_mapActions[Undo], &QAction::triggered, this, &QPlainTextEdit::undo);
+    connect(m_mapActions[Redo], &QAction::triggered, this, &QPlainTextEdit::redo);
+    connect(m_mapActions[Cut], &QAction::triggered, this, &QPlainTextEdit::cut);
+    connect(m_mapActions[Copy], &QAction::triggered, this, &QPlainTextEdit::copy);
+    connect(m_mapActions[Paste], &QAction::triggered, this, &QPlainTextEdit::paste);
+    connect(m_mapActions[SelectAll], &QAction::triggered, this, &QPlainTextEdit::selectAll);
+    connect(m_mapActions[Delete], &QAction::triggered, this, [this] { removeSelectedText(); });
+    connect(m_mapActions[CodeSuggestion], &QAction::triggered, this, &MUPlainTextEdit::setSuggestionEnabled);
+    connect(m_mapActions[LineNumber], &QAction::triggered, this, &MUCodeEdit::setLineNumbersVisible);
+    connect(m_mapActions[BracketMatching], &QAction::triggered, this, &MUCodeEdit::setBracketsMatchingEnabled);
+    connect(m_mapActions[CodeFolding], &QAction::triggered, this, &MUCodeEdit::setCodeFoldingEnabled);
+    connect(m_mapActions[LineWrap], &QAction::triggered, this, &MUCodeEdit::setTextWrapEnabled);
+    updateSettingActions();
+
+    m_pContextMenu = new QMenu(this);
+    m_pContextMenu->setObjectName(QStringLiteral("resourceContextMenu"));
+    m_pContextMenu->addAction(m_mapActions[Undo]);
+    m_pContextMenu->addAction(m_mapActions[Redo]);
+    m_pContextMenu->addSeparator();
+    QMenu* pEditor = m_pContextMenu->addMenu(tr("Editor"));
+    for (ActionId eId : {CodeSuggestion, LineNumber, CodeFolding, BracketMatching, LineWrap})
+        pEditor->addAction(m_mapActions[eId]);
+    m_pContextMenu->addSeparator();
+    for (ActionId eId : {Cut, Copy, Paste, Delete})
+        m_pContextMenu->addAction(m_mapActions[eId]);
+    m_pContextMenu->addSeparator();
+    m_pContextMenu->addAction(m_mapActions[SelectAll]);
+
+    connect(this, &QPlainTextEdit::cursorPositionChanged, this, &MUResourceEditor::updateActions);
+    connect(this, &QPlainTextEdit::copyAvailable, this, &MUResourceEditor::updateActions);
+    connect(this, &QPlainTextEdit::modificationChanged, this, &MUResourceEditor::updateActions);
+    connect(this, &QPlainTextEdit::redoAvailable, this, &MUResourceEditor::updateActions);
+    connect(this, &QPlainTextEdit::undoAvailable, this, &MUResourceEditor::updateActions);
+    connect(this, &QPlainTextEdit::textChanged, this, &MUResourceEditor::onTextChanged);
+}
+
+MUResourceEditor::~MUResourceEditor()
+{
+    // The base deletes the highlighter, which edits the document once more;
+    // the action slots must not hear of it after the actions are gone.
+    disconnect(this, nullptr, this, nullptr);
+}
+
+void MUResourceEditor::editResource(MUResource*& pResource)
+{
+    if (!pResource || !isCodeResourceType(pResource->getType()))
+        return;
+    auto* pCode = dynamic_cast<MUOtherResource*>(pResource);
+    if (!pCode)
+        return;
+    setPlainText(pCode->getContent());
+    m_pResource = pResource;
+}
+
+QAction* MUResourceEditor::getAction(ActionId eId) const
+{
+    return m_mapActions.value(eId, nullptr);
+}
+
+bool MUResourceEditor::isContentChange()
+{
+    return document()->isModified();
+}
+
+bool MUResourceEditor::saveChanges()
+{
+    auto* pCode = dynamic_cast<MUOtherResource*>(m_pResource);
+    if (!pCode)
+        return false;
+    // The text as its UTF-8 form stores it: up to the first NUL.
+    QString strText = toPlainText();
+    const int nNul = strText.indexOf(QChar(0));
+    if (nNul >= 0)
+        strText.truncate(nNul);
+    if (!pCode->setContent(strText)) {
+        // The edits stay in the editor, marked as unsaved.
+        IMessageBox::information(this, QStringLiteral("Murel"), tr("Could not save the resource file."));
+        return false;
+    }
+    document()->setModified(false);
+
+    MUResourceManager* pManager = pCode->getResourceManager();
+    MUDocument* pDocument = pManager ? pManager->getDocument() : nullptr;
+    if (pDocument && pCode->getUsageCount() > 0) {
+        // Announced once, outside the undo history, so views reload it.
+        MUCommand command(pDocument, QString(), nullptr, nullptr);
+        auto* pAction = new MUCommandAction(MUCommandAction::ResourceFilesChanged, pDocument, 1, false);
+        pAction->m_lsParams.append(new MUCmdParam(m_pResource, false));
+        command.addAction(pAction);
+        command.redo();
+    }
+    return true;
+}
+
+QString MUResourceEditor::getTitle()
+{
+    return m_pResource ? m_pResource->getName() : tr("Edit Resource");
+}
+
+QString MUResourceEditor::getName4Export()
+{
+    return m_pResource ? m_pResource->getFileName4Export() : QStringLiteral("untitled");
+}
+
+QString MUResourceEditor::getExtension4Export()
+{
+    return QString();
+}
+
+bool MUResourceEditor::showRestoreDefaultPanel()
+{
+    return false;
+}
+
+void MUResourceEditor::onRestoreDefault()
+{
+    if (!m_pResource || !isCodeResourceType(m_pResource->getType()))
+        return;
+    if (auto* pCode = dynamic_cast<MUOtherResource*>(m_pResource))
+        replaceAllText(pCode->getOriginalContent());
+}
+
+void MUResourceEditor::closeEditor(bool bSave)
+{
+    if (bSave)
+        saveChanges();
+}
+
+void MUResourceEditor::replaceAllText(QString const& strText)
+{
+    QTextCursor cursor = textCursor();
+    cursor.select(QTextCursor::Document);
+    cursor.insertText(strText);
+    setTextCursor(cursor);
+}
+
+void MUResourceEditor::updateSettingActions()
+{
+    if (m_mapActions.isEmpty())
+        return;
+    m_mapActions[LineNumber]->setChecked(isLineNumbersVisible());
+    m_mapActions[BracketMatching]->setChecked(isBracketsMatchingEnabled());
+    m_mapActions[CodeFolding]->setChecked(isCodeFoldingEnabled());
+    m_mapActions[LineWrap]->setChecked(isTextWrapEnabled());
+    m_mapActions[CodeSuggestion]->setChecked(isSuggestionEnabled());
+}
+
+void MUResourceEditor::updateActions()
+{
+    m_mapActions[Undo]->setEnabled(document()->isUndoAvailable());
+    m_mapActions[Redo]->setEnabled(document()->isRedoAvailable());
+    const bool bSelection = textCursor().hasSelection();
+    m_mapActions[Cut]->setEnabled(bSelection);
+    m_mapActions[Copy]->setEnabled(bSelection);
+    m_mapActions[Delete]->setEnabled(bSelection);
+    const QMimeData* pClipboard = QApplication::clipboard()->mimeData();
+    m_mapActions[Paste]->setEnabled(canPaste() && pClipboard && pClipboard->hasText()
+                                    && !pClipboard->text().isEmpty());
+}
+
+void MUResourceEditor::onTextChanged()
+{
+    updateActions();
+}
+
+void MUResourceEditor::contextMenuEvent(QContextMenuEvent* pEvent)
+{
+    if (isReadOnly()) {
+        MUCodeEdit::contextMenuEvent(pEvent);
+        return;
+    }
+    updateActions();
+    m_pContextMenu->exec(pEvent->globalPos());
+    pEvent->accept();
+}
+
+void MUResourceEditor::dragMoveEvent(QDragMoveEvent* pEvent)
+{
+    const QMimeData* pData = pEvent->mimeData();
+    if (!pData || !pData->hasText()) {
+        pEvent->ignore();
+        return;
+    }
+    const QTextCursor cursor = cursorForPosition(pEvent->posF().toPoint());
+    if (cursor.isNull() || cursor.block() == document()->firstBlock() || cursor.block() == document()->lastBlock()) {
+        pEvent->ignore();
+        return;
+    }
+    MUCodeEdit::dragMoveEvent(pEvent);
+}
+
+void MUResourceEditor::dropEvent(QDropEvent* pEvent)
+{
+    if (pEvent->dropAction() == Qt::MoveAction)
+        pEvent->setDropAction(Qt::CopyAction);
+    MUCodeEdit::dropEvent(pEvent);
+}
+
+// Kinds
+
+MUJSEditor::MUJSEditor(QWidget* parent)
+    : MUResourceEditor(parent)
+{
+    setHighlighter(new MUScriptHighlighter(document()));
+}
+
+QString MUJSEditor::getExtension4Export()
+{
+    return QStringLiteral("(*.js)");
+}
+
+bool MUJSEditor::showRestoreDefaultPanel()
+{
+    return true;
+}
+
+MUCSSEditor::MUCSSEditor(QWidget* parent)
+    : MUResourceEditor(parent)
+{
+    setHighlighter(new MUCSSHighlighter(document()));
+}
+
+QString MUCSSEditor::getExtension4Export()
+{
+    return QStringLiteral("(*.css)");
+}
+
+bool MUCSSEditor::showRestoreDefaultPanel()
+{
+    return true;
+}
+
+MUHTMLEditor::MUHTMLEditor(QWidget* parent)
+    : MUResourceEditor(parent)
+{
+    setHighlighter(new MUHtmlSyntaxHighlighter(document()));
+}
+
+QString MUHTMLEditor::getExtension4Export()
+{
+    return QStringLiteral("(*.html)");
+}
+
+bool MUHTMLEditor::showRestoreDefaultPanel()
+{
+    return true;
+}
+
+bool MUHTMLEditor::saveChanges()
+{
+    if (!MUResourceEditor::saveChanges())
+        return false;
+    MUResource* pResource = getCurrentResource();
+    MUResourceManager* pManager = pResource->getResourceManager();
+    if (pResource->getUsageCount() < 1 || !pManager)
+        return true;
+    MUDocument* pDocument = pManager->getDocument();
+    MUSymbol* pSymbol = pDocument ? pDocument->getCurrentSymbol() : nullptr;
+    if (!pSymbol)
+        return false;
+    MUCommand command(pDocument, QString(), nullptr, nullptr);
+    command.createActionsToUpdateHtmlWidgetFromResource(pSymbol, pResource);
+    if (!command.getActions().isEmpty())
+        command.doCmd();
+    return true;
+}
+
+MUHTMLWidgetEditor::MUHTMLWidgetEditor(MUDocument* pDocument, QWidget* parent)
+    : MUHTMLEditor(parent)
+    , m_pDocument(pDocument)
+{
+}
+
+void MUHTMLWidgetEditor::setHtmlWidget(MUHTMLWidget* pWidget)
+{
+    if (!pWidget)
+        return;
+    m_pWidget = pWidget;
+    setPlainText(pWidget->getSrcHTML());
+}
+
+bool MUHTMLWidgetEditor::saveChanges()
+{
+    if (!m_pWidget)
+        return false;
+    const QString strText = toPlainText();
+    if (strText == m_pWidget->getSrcHTML())
+        return false;
+    // Without a document the edit has nowhere to go: it stays unsaved.
+    if (!m_pDocument)
+        return false;
+    auto* pCommand = new MUCommand(m_pDocument, tr("Change HTML Widget Source"), nullptr, nullptr);
+    auto* pAction = new MUElementCommandAction(MUElementCommandAction::ChangeHtmlWidgetHtml, m_pDocument, 2, false);
+    pAction->m_lsParams.append(new MUCmdParam(static_cast<MUElement*>(m_pWidget), false));
+    pAction->m_lsParams.append(new MUCmdParam(strText));
+    pCommand->addAction(pAction);
+    m_pDocument->submitCommand(pCommand, false);
+    document()->setModified(false);
+    return true;
+}
+
+QString MUHTMLWidgetEditor::getTitle()
+{
+    return m_pWidget ? m_pWidget->getName() : tr("HTML Widget");
+}
+
+QString MUHTMLWidgetEditor::getName4Export()
+{
+    return m_pWidget ? m_pWidget->getName() + QStringLiteral(".html") : QStringLiteral("untitled");
+}
+
+bool MUHTMLWidgetEditor::showRestoreDefaultPanel()
+{
+    return false;
+}
