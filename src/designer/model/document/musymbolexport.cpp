@@ -1,0 +1,73 @@
+#include "model/document/musymbolexport.h"
+
+#include "model/document/mubreakpointmanager.h"
+#include "model/document/mudocument.h"
+#include "model/document/muscene.h"
+#include "model/document/muscenemanager.h"
+#include "model/elements/muelement.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <memory>
+
+bool exportSymbolToPackage(MUSymbol *pSymbol, MUDocument *pCurrent, const QString &strPath)
+{
+    if (!pSymbol || !pCurrent || strPath.isEmpty())
+        return false;
+    const QString strResources = pCurrent->getResourceFolderPath();
+    if (!QFileInfo(strResources).isDir())
+        return false;
+    // Always a new folder, so the clean-up can only remove what it made.
+    QTemporaryDir folder(QDir(strResources).filePath(QStringLiteral("XXXXXX")));
+    if (!folder.isValid())
+        return false;
+    const QString strName = QFileInfo(folder.path()).fileName();
+
+    auto pTemp = std::make_unique<MUDocument>();
+    pTemp->setFileName(QDir(folder.path()).filePath(strName + QStringLiteral(".murel")));
+    if (!pTemp->openTempDocument(800, 600, 1, false))
+        return false;
+
+    MUSceneManager *pScenes = pTemp->getSceneManager();
+    while (!pScenes->getScenes().isEmpty()) {
+        MUScene *pScene = pScenes->getScenes().first();
+        pScenes->detachScene(pScene);
+        delete pScene;
+    }
+
+    pTemp->setWidth(pSymbol->getWidth());
+    pTemp->setHeight(pSymbol->getHeight());
+    pTemp->setAuthor(pSymbol->getAuthor());
+    pTemp->setModifiedBy(pSymbol->getModifiedBy());
+    pTemp->setModifiedDate(pSymbol->getModfiedDate());
+    pTemp->setCreatedDate(pSymbol->getCreatedDate());
+    pTemp->setAlignment(pSymbol->getAlignment());
+    pTemp->setAutoFit(pSymbol->isAutoFit());
+
+    QList<MUScene *> lsClones;
+    if (MUSceneManager *pSource = pSymbol->getSceneManager()) {
+        for (MUScene *pScene : pSource->getScenes()) {
+            if (auto *pClone = dynamic_cast<MUScene *>(pScene->clone()))
+                lsClones << pClone;
+        }
+    }
+    QList<MUResource *> lsResources;
+    QList<MUFunction *> lsFunctions;
+    pTemp->prepareToAddScenes(lsClones, pCurrent, lsResources, lsFunctions);
+    for (MUScene *pClone : lsClones) {
+        if (pScenes->addScene(pClone, -1) < 0)
+            delete pClone;
+    }
+
+    MUBreakpointManager *pOld = pTemp->getBreakpointManager();
+    pTemp->setBreakpointManager(pSymbol->getBreakpointManager() ? pSymbol->getBreakpointManager()->clone() : nullptr);
+    delete pOld;
+
+    const bool bSaved = pTemp->saveToPackage(strPath);
+    emit pTemp->aboutToClose();
+    pTemp.reset();
+    // The folder goes with `folder`.
+    return bSaved;
+}

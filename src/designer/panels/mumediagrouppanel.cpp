@@ -1,0 +1,123 @@
+#include "panels/mumediagrouppanel.h"
+
+#include "model/resources/mumediametadatamanager.h"
+#include "panels/mumediainfogetter.h"
+#include "ui/iui.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QJsonObject>
+#include <QListWidget>
+#include <QPixmap>
+#include <QPixmapCache>
+#include <QVBoxLayout>
+
+namespace {
+const int kFormatCount = 10;
+const QSize kIconSize(80, 60);
+} // namespace
+
+MUMediaGroupPanel::MUMediaGroupPanel(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("MediaGroupUI"));
+    resize(333, 147);
+    setMaximumHeight(147);
+    m_pGroupBox = new QGroupBox(tr("Media Files"), this);
+    m_pGroupBox->setObjectName(QStringLiteral("m_pGroupBox"));
+    m_pListView = new QListWidget(m_pGroupBox);
+    m_pListView->setObjectName(QStringLiteral("m_pListView"));
+    m_pListView->setViewMode(QListView::IconMode);
+    m_pListView->setFlow(QListView::LeftToRight);
+    m_pListView->setResizeMode(QListView::Adjust);
+    m_pListView->setIconSize(kIconSize);
+    m_pListView->setUniformItemSizes(true);
+    m_pListView->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_pListView->setDragDropMode(QAbstractItemView::NoDragDrop);
+    m_pListView->setAcceptDrops(false);
+    m_pListView->setMovement(QListView::Static);
+    m_pListView->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+
+    auto *pRow = new QHBoxLayout(m_pGroupBox);
+    pRow->addWidget(m_pListView);
+    auto *pLayout = new QVBoxLayout(this);
+    pLayout->setContentsMargins(0, 0, 0, 0);
+    pLayout->addWidget(m_pGroupBox);
+
+    for (int nFormat = 0; nFormat < kFormatCount; ++nFormat) {
+        auto *pItem = new QListWidgetItem;
+        pItem->setData(Qt::UserRole, nFormat);
+        m_mapItems.insert(nFormat, pItem);
+    }
+}
+
+MUMediaGroupPanel::~MUMediaGroupPanel()
+{
+    // Items out of the list are ours; those in it too, once taken out.
+    while (m_pListView->count() > 0)
+        m_pListView->takeItem(0);
+    qDeleteAll(m_mapItems);
+}
+
+void MUMediaGroupPanel::requestProbe(MediaResource::MediaFormat nFormat)
+{
+    if (m_pDocument && m_pResource)
+        MUMediaInfoGetter::getInstance()->addPendingResource(m_pDocument, m_pResource, nFormat);
+}
+
+void MUMediaGroupPanel::reload()
+{
+    while (m_pListView->count() > 0) {
+        QListWidgetItem *pItem = m_pListView->takeItem(0);
+        pItem->setSelected(false);
+    }
+    if (!m_pResource)
+        return;
+    for (int nFormat = 0; nFormat < kFormatCount; ++nFormat) {
+        const auto eFormat = MediaResource::MediaFormat(nFormat);
+        if (!m_pResource->hasFormat(eFormat))
+            continue;
+        QListWidgetItem *pItem = m_mapItems.value(nFormat);
+        m_pListView->addItem(pItem);
+        if (MUMediaMetadataManager::getMetadata(m_pResource, eFormat).isEmpty()) {
+            pItem->setIcon(QIcon(QPixmap()));
+            requestProbe(eFormat);
+        } else {
+            updateInfo(eFormat);
+        }
+    }
+}
+
+QString MUMediaGroupPanel::tooltipText(const QString &strFileName, const QJsonObject &joMetadata, bool bVideo)
+{
+    QString strText = tr("File name: %1").arg(strFileName);
+    strText += tr("\nDuration: %1")
+                   .arg(MUMediaMetadataManager::durationText(joMetadata.value(QStringLiteral("duration")).toDouble()));
+    if (bVideo) {
+        strText += tr("\nWidth: %1 pixels").arg(joMetadata.value(QStringLiteral("width")).toInt());
+        strText += tr("\nHeight: %1 pixels").arg(joMetadata.value(QStringLiteral("height")).toInt());
+    }
+    return strText;
+}
+
+void MUMediaGroupPanel::updateInfo(MediaResource::MediaFormat nFormat)
+{
+    QListWidgetItem *pItem = m_mapItems.value(int(nFormat));
+    if (!pItem || !m_pResource)
+        return;
+    const QJsonObject joMetadata = MUMediaMetadataManager::getMetadata(m_pResource, nFormat);
+    const bool bVideo = m_pResource->getType() == MUResource::ResourceVideo;
+    if (bVideo) {
+        QPixmap pixmap;
+        const QString strKey = joMetadata.value(QStringLiteral("thumbnail_uuid")).toString();
+        if (strKey.isEmpty() || !QPixmapCache::find(strKey, &pixmap)) {
+            pixmap = QPixmap();
+            requestProbe(nFormat);
+        }
+        pItem->setIcon(QIcon(pixmap));
+    } else {
+        pItem->setIcon(IUi::getInstance()->getIcon(QStringLiteral("audio"), IUi::ImageSize32,
+                                                   QStringLiteral(":/designer/images/")));
+    }
+    pItem->setData(Qt::ToolTipRole, tooltipText(m_pResource->getFileName(nFormat), joMetadata, bVideo));
+    pItem->setText(MediaResource::getExtensionOfFormat(nFormat).toUpper());
+}
