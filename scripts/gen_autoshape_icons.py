@@ -9,13 +9,13 @@ used, so the icons can be drawn again anywhere:
 """
 import math
 import os
-import struct
 import sys
-import zlib
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from icondraw import SS, polygon, write_png  # noqa: E402
 
 FILL = (74, 134, 232)
 LINE = (33, 75, 150)
-SS = 4
 
 
 def ellipse(cx, cy, rx, ry, a0=0.0, a1=360.0, n=40):
@@ -144,18 +144,6 @@ SHAPES = {
 }
 
 
-def inside(poly, x, y):
-    hit = False
-    j = len(poly) - 1
-    for i in range(len(poly)):
-        xi, yi = poly[i]
-        xj, yj = poly[j]
-        if (yi > y) != (yj > y) and x < (xj - xi) * (y - yi) / (yj - yi) + xi:
-            hit = not hit
-        j = i
-    return hit
-
-
 def near(segments, x, y, half):
     for (ax, ay), (bx, by) in segments:
         dx, dy = bx - ax, by - ay
@@ -171,6 +159,7 @@ def render(fills, strokes):
     edges = []
     for poly in fills:
         edges += [(poly[i], poly[(i + 1) % len(poly)]) for i in range(len(poly))]
+    insides = [polygon(poly) for poly in fills]
     lines = []
     for line in strokes:
         lines += [(line[i], line[i + 1]) for i in range(len(line) - 1)]
@@ -185,7 +174,7 @@ def render(fills, strokes):
                     y = py + (sy + 0.5) / SS
                     if near(edges, x, y, 0.5) or near(lines, x, y, 0.8):
                         ne += 1
-                    elif any(inside(p, x, y) for p in fills):
+                    elif any(test(x, y) for test in insides):
                         nf += 1
             total = SS * SS
             alpha = (nf + ne) / total
@@ -196,18 +185,6 @@ def render(fills, strokes):
             row.append(rgb + (round(alpha * 255),))
         pixels.append(row)
     return pixels
-
-
-def write_png(path, pixels):
-    raw = b"".join(b"\x00" + bytes(v for p in row for v in p) for row in pixels)
-
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-
-    header = struct.pack(">IIBBBBB", 16, 16, 8, 6, 0, 0, 0)
-    with open(path, "wb") as out:
-        out.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9))
-                  + chunk(b"IEND", b""))
 
 
 def main():

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Draws the 25 cursor images of the CSS cursor picker (30 x 30, light on
 transparent, with a dimmed "_d" look for the disabled state), using the
-layer renderer of gen_widget_icons.py:
+drawing helpers of icondraw.py:
 
     python3 scripts/gen_cursor_icons.py src/designer/resources/images/cursor
 """
@@ -10,25 +10,12 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from gen_widget_icons import band, circle, rect, render, ring, write_png  # noqa: E402
+from icondraw import band, circle, polygon, rect, ring, write_images  # noqa: E402
 
 SIZE = 30
 LIGHT = (230, 230, 230)
 DIM = (120, 120, 120)
 ACCENT = (247, 148, 29)
-
-
-def polygon(points):
-    def test(x, y):
-        inside = False
-        j = len(points) - 1
-        for i, (xi, yi) in enumerate(points):
-            xj, yj = points[j]
-            if (yi > y) != (yj > y) and x < (xj - xi) * (y - yi) / (yj - yi) + xi:
-                inside = not inside
-            j = i
-        return inside
-    return test
 
 
 def arrow(x0=7, y0=4, s=1.0):
@@ -124,13 +111,11 @@ def dimmed(layers):
 
 
 def main():
-    folder = sys.argv[1] if len(sys.argv) > 1 else "."
-    os.makedirs(folder, exist_ok=True)
-    table = images()
-    for name, layers in table.items():
-        write_png(os.path.join(folder, name + ".png"), render(SIZE, layers))
-        write_png(os.path.join(folder, name + "_d.png"), render(SIZE, dimmed(layers)))
-    print(2 * len(table), "images written to", folder)
+    table = {}
+    for name, layers in images().items():
+        table[name] = (SIZE, SIZE, layers)
+        table[name + "_d"] = (SIZE, SIZE, dimmed(layers))
+    write_images(sys.argv[1] if len(sys.argv) > 1 else ".", table)
 
 
 if __name__ == "__main__":

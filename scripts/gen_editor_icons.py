@@ -3,16 +3,16 @@
 mode, add and container-size buttons, the canvas transform tools, the
 connector of the breakpoint lists and the close button of document tabs.
 
-Uses the drawing helpers of gen_widget_icons.py (standard library only):
+Uses the drawing helpers of icondraw.py (standard library only):
 
     python3 scripts/gen_editor_icons.py src/designer/resources/images
 """
-import math
 import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from gen_widget_icons import LIGHT, band, circle, rect, ring, render, write_png  # noqa: E402
+from gen_widget_icons import LIGHT  # noqa: E402
+from icondraw import arc, band, circle, frame, polygon, rect, ring, write_images  # noqa: E402
 
 # The toolbar sits on the light window colour: the action icons' ink and
 # accent, white knock-outs; disabled in greys.
@@ -20,35 +20,6 @@ INK = (59, 70, 82)
 ACCENT = (47, 127, 216)
 GREY = (169, 176, 184)
 DARK = (255, 255, 255)
-
-
-def frame(x0, y0, x1, y1, w=1.0):
-    outer = rect(x0, y0, x1, y1)
-    inner = rect(x0 + w, y0 + w, x1 - w, y1 - w)
-    return lambda x, y: outer(x, y) and not inner(x, y)
-
-
-def polygon(points):
-    def test(x, y):
-        inside = False
-        n = len(points)
-        for i in range(n):
-            (x0, y0), (x1, y1) = points[i], points[(i + 1) % n]
-            if (y0 > y) != (y1 > y) and x < x0 + (y - y0) * (x1 - x0) / (y1 - y0):
-                inside = not inside
-        return inside
-    return test
-
-
-def arc(cx, cy, r0, r1, a0, a1):
-    """A ring between angles a0 and a1 (degrees, y down)."""
-    def test(x, y):
-        d2 = (x - cx) ** 2 + (y - cy) ** 2
-        if not r0 * r0 <= d2 <= r1 * r1:
-            return False
-        a = math.degrees(math.atan2(y - cy, x - cx)) % 360
-        return a0 <= a <= a1 if a0 <= a1 else a >= a0 or a <= a1
-    return test
 
 
 def responsive(c):
@@ -99,21 +70,17 @@ def connector(c):
 
 
 # The connector is drawn on the dark rows of the breakpoint lists.
-IMAGES = {"close_tab_16": (16, close_tab((110, 110, 110))), "responsive_connector": (16, connector(LIGHT))}
+IMAGES = {"close_tab_16": (16, 16, close_tab((110, 110, 110))), "responsive_connector": (16, 16, connector(LIGHT))}
 for name, draw in [("responsive", responsive), ("responsive_add", responsive_add),
                    ("responsive_resize_tool", resize_tool), ("select_tool", select_tool),
                    ("translate_tool", translate_tool), ("rotate_tool", rotate_tool),
                    ("scale_tool", scale_tool), ("rotate_view_tool", rotate_view_tool)]:
-    IMAGES[name + "_16"] = (16, draw(INK))
-    IMAGES[name + "_16_d"] = (16, draw(GREY))
+    IMAGES[name + "_16"] = (16, 16, draw(INK))
+    IMAGES[name + "_16_d"] = (16, 16, draw(GREY))
 
 
 def main():
-    folder = sys.argv[1] if len(sys.argv) > 1 else "."
-    os.makedirs(folder, exist_ok=True)
-    for name, (size, layers) in IMAGES.items():
-        write_png(os.path.join(folder, name + ".png"), render(size, layers))
-    print(len(IMAGES), "images written to", folder)
+    write_images(sys.argv[1] if len(sys.argv) > 1 else ".", IMAGES)
 
 
 if __name__ == "__main__":

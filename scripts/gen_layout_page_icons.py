@@ -2,19 +2,15 @@
 """Draws the images of the layout pages of the properties panel: the px, %
 and mixed unit boxes, the four fill-style buttons, the corner radios of the
 position page, the width-height link and the arrow-head menus of the border
-page (with their disabled looks). Shares the drawing helpers of
-gen_widget_icons.py:
+page (with their disabled looks). Uses the drawing helpers of icondraw.py:
 
     python3 scripts/gen_layout_page_icons.py src/designer/resources/images
 """
 import os
-import struct
 import sys
-import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from gen_widget_icons import SS, band, circle, rect, ring  # noqa: E402
-from gen_inspector_icons import frame, triangle  # noqa: E402
+from icondraw import band, circle, frame, rect, ring, triangle, write_images  # noqa: E402
 
 INK = (200, 200, 200)
 INK_HOVER = (245, 245, 245)
@@ -57,43 +53,6 @@ def rounded(x0, y0, x1, y1, r):
 def unit_box(label, ink, box):
     w = len(label) * 6 - 1
     return [(box, rounded(1, 1, 31, 17, 3)), (ink, text(label, 16 - w / 2, 5.5))]
-
-
-def render(w, h, layers):
-    rows = []
-    for py in range(h):
-        row = []
-        for px in range(w):
-            acc = [0.0, 0.0, 0.0, 0.0]
-            for sy in range(SS):
-                for sx in range(SS):
-                    x, y = px + (sx + 0.5) / SS, py + (sy + 0.5) / SS
-                    colour = None
-                    for c, test in layers:
-                        if test(x, y):
-                            colour = c
-                    if colour:
-                        for k in range(3):
-                            acc[k] += colour[k]
-                        acc[3] += 1
-            n = acc[3]
-            row.append((round(acc[0] / n), round(acc[1] / n), round(acc[2] / n), round(255 * n / SS / SS))
-                       if n else (0, 0, 0, 0))
-        rows.append(row)
-    return rows
-
-
-def write_png(path, pixels):
-    h, w = len(pixels), len(pixels[0])
-    raw = b"".join(b"\x00" + bytes(v for p in row for v in p) for row in pixels)
-
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-
-    header = struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0)
-    with open(path, "wb") as out:
-        out.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9))
-                  + chunk(b"IEND", b""))
 
 
 def fill_button(kind):
@@ -198,13 +157,7 @@ def images():
 
 
 def main():
-    folder = sys.argv[1] if len(sys.argv) > 1 else "."
-    todo = images()
-    for name, (w, h, layers) in todo.items():
-        path = os.path.join(folder, name + ".png")
-        os.makedirs(os.path.dirname(path), exist_ok=True)
-        write_png(path, render(w, h, layers))
-    print(len(todo), "images written to", folder)
+    write_images(sys.argv[1] if len(sys.argv) > 1 else ".", images())
 
 
 if __name__ == "__main__":

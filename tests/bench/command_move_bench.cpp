@@ -4,6 +4,7 @@
 // listener that writes each view message as the canvas bridge does.
 // Usage: bench_command_move_bench [elements] [commands] [--quiet-views]
 // (--quiet-views leaves the listener out.)
+#include "benchsupport.h"
 #include "commands/mucommand.h"
 #include "commands/muelementcommandaction.h"
 #include "commands/muupdateviewinfo.h"
@@ -16,7 +17,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QUndoStack>
@@ -24,25 +24,9 @@
 
 #include <cstdio>
 
+using bench::msSince;
+
 namespace {
-
-long peakRssKiB()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
-        return -1;
-    const QList<QByteArray> lsLines = f.readAll().split('\n');
-    for (const QByteArray &baLine : lsLines) {
-        if (baLine.startsWith("VmHWM:"))
-            return baLine.mid(6).trimmed().split(' ').value(0).toLong();
-    }
-    return -1;
-}
-
-double msSince(const QElapsedTimer &timer)
-{
-    return timer.nsecsElapsed() / 1e6;
-}
 
 // The positions every element has now, in scene order.
 QVector<QPointF> positions(const QVector<MUElement *> &lsElements)
@@ -159,7 +143,7 @@ int main(int argc, char *argv[])
                 bRedone ? "yes" : "NO");
     std::printf("view messages written: %lld; the first two:\n%s", static_cast<long long>(nMessages),
                 baFirstForms.constData());
-    std::printf("peak memory (VmHWM): %.1f MiB\n", peakRssKiB() / 1024.0);
+    std::printf("peak memory (VmHWM): %.1f MiB\n", bench::peakRssKiB() / 1024.0);
     if (!bQuietViews && nMessages == 0) {
         std::fprintf(stderr, "no view message was written\n");
         return 1;

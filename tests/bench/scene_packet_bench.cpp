@@ -4,6 +4,7 @@
 // the WebSocket transport does. Compared, in the same run, with
 // QJsonDocument::fromJson + toJson(Compact) of the packet text.
 // Usage: bench_scene_packet_bench [elements]
+#include "benchsupport.h"
 #include "canvas/mucanvas.h"
 #include "canvas/muhtmlexposingcanvas.h"
 #include "core/mainwindow.h"
@@ -34,6 +35,8 @@
 
 #include <cstdio>
 
+using bench::msSince;
+
 namespace {
 
 // The client end of the channel inside the process.
@@ -51,11 +54,6 @@ public:
     QJsonObject m_joLast;
     int m_nMessages = 0;
 };
-
-double msSince(const QElapsedTimer &timer)
-{
-    return timer.nsecsElapsed() / 1e6;
-}
 
 } // namespace
 

@@ -2,17 +2,66 @@
 
 #include "testregistry.h"
 
+#include "core/documentmanager.h"
+#include "core/editormanager.h"
+#include "core/hostseams.h"
 #include "core/mainwindow.h"
 #include "core/muhost.h"
 #include "extensionsystem/pluginmanager.h"
+#include "model/document/mudocument.h"
 #include "plugin/mudesignerplugin.h"
+#include "plugin/mueditor.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QJsonObject>
 #include <QPointer>
 #include <QSettings>
+#include <QSize>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <memory>
+
+namespace PluginFixture {
+
+// A saved one-scene project at folder/Name/Name.murel; empty when it could
+// not be written.
+inline QString makeProject(const QString &strFolder, const QString &strName, const QSize &stage = QSize(320, 240))
+{
+    const QString strFile = QStringLiteral("%1/%2/%2.murel").arg(strFolder, strName);
+    QDir().mkpath(QFileInfo(strFile).path());
+    MUDocument document;
+    document.setFileName(strFile);
+    if (!document.openTempDocument(stage.width(), stage.height(), 1, false) || !document.save())
+        return QString();
+    return strFile;
+}
+
+inline MUEditor *editorOf(IDocument *pDocument)
+{
+    return qobject_cast<MUEditor *>(EditorManager::getInstance()->getEditorOfDocument(pDocument));
+}
+
+// Answers every host prompt Yes and keeps its text.
+inline void keepPrompts(QStringList &lsPrompts)
+{
+    MUHostPrompt::setResponder([&lsPrompts](const QString &strText, MUHostPrompt::Buttons) {
+        lsPrompts << strText;
+        return MUHostPrompt::Yes;
+    });
+}
+
+// Keeps every address handed to MUDesktop instead of opening it.
+inline void keepOpenedUrls(QList<QUrl> &lsOpened)
+{
+    MUDesktop::setOpener([&lsOpened](const QUrl &url) {
+        lsOpened << url;
+        return true;
+    });
+}
+
+} // namespace PluginFixture
 
 // The real host with the designer plugin in it, on a settings file of its
 // own. stop() shuts both down as the application does; start() may follow
@@ -52,6 +101,16 @@ struct PluginHost {
     }
     MainWindow *window() const { return m_pHost ? m_pHost->mainWindow() : nullptr; }
     MUDesignerPlugin *plugin() const { return m_pPlugin.data(); }
+
+    // Makes a project (PluginFixture::makeProject) under projects/ and opens
+    // it in the window; null when either fails.
+    MUDocument *openNewProject(const QString &strName, const QSize &stage = QSize(320, 240))
+    {
+        const QString strFile = PluginFixture::makeProject(path(QStringLiteral("projects")), strName, stage);
+        if (strFile.isEmpty() || !window()->openDocument(strFile))
+            return nullptr;
+        return qobject_cast<MUDocument *>(DocumentManager::getInstance()->findDocument(strFile));
+    }
 
     QVector<MUDockRow> m_lsRows;
     std::unique_ptr<QTemporaryDir> m_pDir;

@@ -1,4 +1,5 @@
 #include "menuhost.h"
+#include "updateserver.h"
 
 #include "core/coreconstants.h"
 #include "core/hostseams.h"
@@ -9,8 +10,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QSignalSpy>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTranslator>
 #include <QtTest>
 
@@ -233,47 +232,17 @@ public:
     bool isEmpty() const override { return false; }
 };
 
-// Answers every request with the same update definition and counts them.
-class UpdateServer : public QObject
-{
-public:
-    explicit UpdateServer(const QByteArray &baBody) : m_baBody(baBody)
-    {
-        m_server.listen(QHostAddress::LocalHost, 0);
-        connect(&m_server, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket *pSocket = m_server.nextPendingConnection()) {
-                connect(pSocket, &QTcpSocket::readyRead, pSocket, [this, pSocket] {
-                    const QByteArray baRequest = pSocket->readAll();
-                    if (!baRequest.contains("\r\n\r\n"))
-                        return;
-                    ++m_nRequests;
-                    pSocket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: "
-                                   + QByteArray::number(m_baBody.size()) + "\r\nConnection: close\r\n\r\n" + m_baBody);
-                    pSocket->disconnectFromHost();
-                });
-                connect(pSocket, &QTcpSocket::disconnected, pSocket, &QObject::deleteLater);
-            }
-        });
-    }
-    QString url() const { return QStringLiteral("http://127.0.0.1:%1/updates/murel/updates.json").arg(m_server.serverPort()); }
-    int m_nRequests = 0;
-
-private:
-    QTcpServer m_server;
-    QByteArray m_baBody;
-};
-
 } // namespace
 
 class TestActionTable : public QObject
 {
     Q_OBJECT
-    std::unique_ptr<MenuHost> m_pHost;
+    std::unique_ptr<PluginHost> m_pHost;
 
 private slots:
     void initTestCase()
     {
-        m_pHost.reset(new MenuHost);
+        m_pHost.reset(new PluginHost);
         QVERIFY(m_pHost->start());
     }
     void cleanupTestCase() { m_pHost.reset(); }
@@ -615,22 +584,19 @@ private slots:
         UpdateServer server("{\"latest\": \"0.0.1\", \"url\": \"https://example.org/get\"}");
         const QString strVersion = QCoreApplication::applicationVersion();
         QCoreApplication::setApplicationVersion("1.0.0");
-        m_pHost.reset(new MenuHost);
+        m_pHost.reset(new PluginHost);
         QVERIFY(m_pHost->start([&server](QSettings &settings) {
             settings.setValue("Host/UpdateUrl", server.url());
             settings.setValue("Murel/AutoUpdate", false);
         }));
         QStringList lsPrompts;
-        MUHostPrompt::setResponder([&lsPrompts](const QString &strText, MUHostPrompt::Buttons) {
-            lsPrompts << strText;
-            return MUHostPrompt::Yes;
-        });
+        PluginFixture::keepPrompts(lsPrompts);
         ContextAction *pCheck = ActionManager::getAction("Help.CheckUpdates");
         QVERIFY(ActionManager::getActionContainer("MenuBar.Help")->menu()->actions().contains(pCheck->getAction()));
         pCheck->getAction()->trigger();
         QTRY_COMPARE(lsPrompts.size(), 1);
         QTest::qWait(200);
-        QCOMPARE(server.m_nRequests, 1);
+        QCOMPARE(server.m_lsPaths.size(), 1);
         QCOMPARE(lsPrompts.size(), 1);
         QVERIFY2(lsPrompts.first().contains("latest version"), qPrintable(lsPrompts.first()));
         QCoreApplication::setApplicationVersion(strVersion);
@@ -639,10 +605,7 @@ private slots:
     void communityOpensItsPageOnce()
     {
         QList<QUrl> lsOpened;
-        MUDesktop::setOpener([&lsOpened](const QUrl &url) {
-            lsOpened << url;
-            return true;
-        });
+        PluginFixture::keepOpenedUrls(lsOpened);
         ActionManager::getAction("Help.Community")->getAction()->trigger();
         QCOMPARE(lsOpened.size(), 1);
         QCOMPARE(lsOpened.first().scheme(), QString("https"));
@@ -655,7 +618,7 @@ private slots:
         QCoreApplication::installTranslator(&translator);
         MUAutoShapeManager::destroy();
         {
-            MenuHost host;
+            PluginHost host;
             QVERIFY(host.start());
             QVERIFY(ActionManager::getAction("Element.Shape.Formes de base.Rectangle FR"));
             QVERIFY(!ActionManager::getAction("Element.Shape.Basic Shapes.Rectangle"));
@@ -671,7 +634,7 @@ private slots:
         }
         QCoreApplication::removeTranslator(&translator);
         MUAutoShapeManager::destroy();
-        m_pHost.reset(new MenuHost);
+        m_pHost.reset(new PluginHost);
         QVERIFY(m_pHost->start());
     }
 };

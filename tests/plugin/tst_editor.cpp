@@ -22,24 +22,10 @@
 #include <QUrlQuery>
 #include <QtTest>
 
+using PluginFixture::editorOf;
+using PluginFixture::makeProject;
+
 namespace {
-
-// A saved one-scene project at folder/Name/Name.murel.
-QString makeProject(const QString &strFolder, const QString &strName)
-{
-    const QString strFile = QStringLiteral("%1/%2/%2.murel").arg(strFolder, strName);
-    QDir().mkpath(QFileInfo(strFile).path());
-    MUDocument document;
-    document.setFileName(strFile);
-    if (!document.openTempDocument(320, 240, 1, false) || !document.save())
-        return QString();
-    return strFile;
-}
-
-MUEditor *editorOf(IDocument *pDocument)
-{
-    return qobject_cast<MUEditor *>(EditorManager::getInstance()->getEditorOfDocument(pDocument));
-}
 
 QStringList menuTexts(QMenu *pMenu)
 {
@@ -63,13 +49,7 @@ private:
     std::unique_ptr<PluginHost> m_pHost;
     std::unique_ptr<MUMessageBoxResponder> m_pBoxes;
 
-    IDocument *open(const QString &strName)
-    {
-        const QString strFile = makeProject(m_pHost->path("projects"), strName);
-        if (strFile.isEmpty() || !m_pHost->window()->openDocument(strFile))
-            return nullptr;
-        return DocumentManager::getInstance()->findDocument(strFile);
-    }
+    IDocument *open(const QString &strName) { return m_pHost->openNewProject(strName); }
 
 private slots:
     void init()
@@ -167,10 +147,7 @@ private slots:
         IDocument *pFirst = open("One");
         IDocument *pSecond = open("Two");
         QList<QUrl> lsOpened;
-        MUDesktop::setOpener([&lsOpened](const QUrl &url) {
-            lsOpened << url;
-            return true;
-        });
+        PluginFixture::keepOpenedUrls(lsOpened);
         QMenu *pMenu = editorOf(pFirst)->getSubWindow()->systemMenu();
         pMenu->actions().at(1)->trigger();
         QCOMPARE(lsOpened, QList<QUrl>{QUrl::fromLocalFile(m_pHost->path("projects/One"))});

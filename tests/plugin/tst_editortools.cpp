@@ -30,18 +30,9 @@
 #include <QUndoStack>
 #include <QtTest>
 
-namespace {
+using PluginFixture::editorOf;
 
-QString makeProject(const QString &strFolder, const QString &strName)
-{
-    const QString strFile = QStringLiteral("%1/%2/%2.murel").arg(strFolder, strName);
-    QDir().mkpath(QFileInfo(strFile).path());
-    MUDocument document;
-    document.setFileName(strFile);
-    if (!document.openTempDocument(640, 480, 1, false) || !document.save())
-        return QString();
-    return strFile;
-}
+namespace {
 
 QStringList menuTexts(QToolButton *pButton)
 {
@@ -89,16 +80,19 @@ private:
     std::unique_ptr<MUMessageBoxResponder> m_pBoxes;
     QTemporaryDir m_symbols;
 
-    MUDocument *open(const QString &strName)
+    MUDocument *open(const QString &strName) { return m_pHost->openNewProject(strName, QSize(640, 480)); }
+    // Horizontal breakpoints at 500 and 900 on a 600 px wide stage: the 500
+    // layout is current.
+    MUDocument *openWithTwoRanges(const QString &strName)
     {
-        const QString strFile = makeProject(m_pHost->path("projects"), strName);
-        if (strFile.isEmpty() || !m_pHost->window()->openDocument(strFile))
+        MUDocument *pDocument = open(strName);
+        if (!pDocument)
             return nullptr;
-        return qobject_cast<MUDocument *>(DocumentManager::getInstance()->findDocument(strFile));
-    }
-    MUEditor *editorOf(MUDocument *pDocument)
-    {
-        return qobject_cast<MUEditor *>(EditorManager::getInstance()->getEditorOfDocument(pDocument));
+        MUResponsiveToolbar *pBar = editorOf(pDocument)->getResponsiveToolbar();
+        emit pBar->getAddPopup()->addHorizontalOK(500);
+        emit pBar->getAddPopup()->addHorizontalOK(900);
+        pBar->findChild<QSpinBox *>("m_pContainerWSpinbox")->setValue(600);
+        return pDocument;
     }
     QToolButton *historyButton(const char *pszName)
     {
@@ -392,14 +386,10 @@ private slots:
 
     void rangeEditsMergeWithinOneBox()
     {
-        MUDocument *pDocument = open("Ranges");
+        MUDocument *pDocument = openWithTwoRanges("Ranges");
         QVERIFY(pDocument);
         MUResponsiveToolbar *pBar = editorOf(pDocument)->getResponsiveToolbar();
-        emit pBar->getAddPopup()->addHorizontalOK(500);
-        emit pBar->getAddPopup()->addHorizontalOK(900);
         MUBreakpointManager *pManager = pDocument->getBreakpointManager();
-        // The 500 layout is current.
-        pBar->findChild<QSpinBox *>("m_pContainerWSpinbox")->setValue(600);
         const int nId500 = pManager->getHorizontalId(500);
         QCOMPARE(pManager->getCurrentId(true).first, nId500);
         QUndoStack *pStack = pDocument->getUndoStack();
@@ -432,13 +422,10 @@ private slots:
 
     void undoOfAMergedEditKeepsTheLayoutFitting()
     {
-        MUDocument *pDocument = open("Fitting");
+        MUDocument *pDocument = openWithTwoRanges("Fitting");
         QVERIFY(pDocument);
         MUResponsiveToolbar *pBar = editorOf(pDocument)->getResponsiveToolbar();
-        emit pBar->getAddPopup()->addHorizontalOK(500);
-        emit pBar->getAddPopup()->addHorizontalOK(900);
         MUBreakpointManager *pManager = pDocument->getBreakpointManager();
-        pBar->findChild<QSpinBox *>("m_pContainerWSpinbox")->setValue(600);
         const int nId500 = pManager->getHorizontalId(500);
         const int nId0 = pManager->getHorizontalId(0);
         QSpinBox *pStart = pBar->getHorizontalSelector()->getFirstSpin();

@@ -26,7 +26,7 @@ QStringList toolbarTokens(QToolBar *pToolbar)
     return lsTokens;
 }
 
-QToolBar *toolbar(MenuHost &host, const char *pszName)
+QToolBar *toolbar(PluginHost &host, const char *pszName)
 {
     return host.window()->findChild<QToolBar *>(QLatin1String(pszName));
 }
@@ -70,7 +70,7 @@ private slots:
         QFETCH(QString, strName);
         QFETCH(QString, strTitle);
         QFETCH(QStringList, lsItems);
-        MenuHost host;
+        PluginHost host;
         QVERIFY(host.start());
         QToolBar *pToolbar = toolbar(host, qPrintable(strName));
         QVERIFY(pToolbar);
@@ -90,7 +90,7 @@ private slots:
     {
         QFETCH(QString, strButton);
         QFETCH(QString, strCommand);
-        MenuHost host;
+        PluginHost host;
         QVERIFY(host.start());
         auto *pButton = toolbar(host, "toolbar_edit")->findChild<QToolButton *>(strButton);
         QVERIFY(pButton);
@@ -102,7 +102,7 @@ private slots:
 
     void shapeButtonOpensItsOwnPopup()
     {
-        MenuHost host;
+        PluginHost host;
         QVERIFY(host.start());
         auto *pButton = toolbar(host, "toolbar_insert")->findChild<QToolButton *>("shape_button");
         QVERIFY(pButton);
@@ -131,7 +131,7 @@ private slots:
         QFETCH(QString, strName);
         QFETCH(QString, strText);
         QFETCH(QString, strToolTip);
-        MenuHost host;
+        PluginHost host;
         QVERIFY(host.start());
         auto *pBox = toolbar(host, "toolbar_alignment")->findChild<QCheckBox *>(strName);
         QVERIFY(pBox);
@@ -143,7 +143,7 @@ private slots:
 
     void toolbarsMenuListsTheFileToolbarFirst()
     {
-        MenuHost host;
+        PluginHost host;
         QVERIFY(host.start());
         ActionContainer *pList = ActionManager::getActionContainer("View.Toolbars");
         QVERIFY(pList);
@@ -158,7 +158,7 @@ private slots:
 
     void movedToolbarsComeBackAfterARestart()
     {
-        MenuHost host;
+        PluginHost host;
         QVERIFY(host.start());
         host.window()->addToolBar(Qt::LeftToolBarArea, toolbar(host, "toolbar_alignment"));
         host.window()->addToolBar(Qt::BottomToolBarArea, toolbar(host, "toolbar_insert"));
@@ -171,7 +171,7 @@ private slots:
 
     void shapePopupGoneWithItsToolbarIsNotFreedAgain()
     {
-        MenuHost host;
+        PluginHost host;
         QVERIFY(host.start());
         QPointer<QMenu> pPopup = host.plugin()->shapePopup();
         QVERIFY(pPopup);

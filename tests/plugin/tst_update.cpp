@@ -1,52 +1,10 @@
 #include "pluginfixture.h"
+#include "updateserver.h"
 
 #include "core/actionmanager.h"
 #include "core/hostseams.h"
 
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QtTest>
-
-namespace {
-
-// Answers every request with the same update definition and counts them.
-class UpdateServer : public QObject
-{
-public:
-    explicit UpdateServer(const QByteArray &baBody) : m_baBody(baBody)
-    {
-        m_server.listen(QHostAddress::LocalHost, 0);
-        connect(&m_server, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket *pSocket = m_server.nextPendingConnection()) {
-                auto *pBuffer = new QByteArray;
-                connect(pSocket, &QTcpSocket::readyRead, pSocket, [this, pSocket, pBuffer] {
-                    *pBuffer += pSocket->readAll();
-                    if (!pBuffer->contains("\r\n\r\n"))
-                        return;
-                    m_lsPaths << QString::fromLatin1(pBuffer->split(' ').value(1));
-                    pSocket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: "
-                                   + QByteArray::number(m_baBody.size()) + "\r\nConnection: close\r\n\r\n" + m_baBody);
-                    pSocket->disconnectFromHost();
-                });
-                connect(pSocket, &QTcpSocket::disconnected, pSocket, [pSocket, pBuffer] {
-                    delete pBuffer;
-                    pSocket->deleteLater();
-                });
-            }
-        });
-    }
-    QString url() const
-    {
-        return QStringLiteral("http://127.0.0.1:%1/updates/murel/updates.json").arg(m_server.serverPort());
-    }
-    QStringList m_lsPaths;
-
-private:
-    QTcpServer m_server;
-    QByteArray m_baBody;
-};
-
-} // namespace
 
 class TestPluginUpdate : public QObject
 {
@@ -111,12 +69,9 @@ private slots:
     {
         UpdateServer server("{\"latest\": \"0.0.1\", \"url\": \"https://example.org/get\"}");
         PluginHost host;
-        QVERIFY(host.start([&server](QSettings &settings) { settings.setValue("Host/UpdateUrl", server.url()); }));
+        QVERIFY(host.start(server.preset()));
         QStringList lsPrompts;
-        MUHostPrompt::setResponder([&lsPrompts](const QString &strText, MUHostPrompt::Buttons) {
-            lsPrompts << strText;
-            return MUHostPrompt::Yes;
-        });
+        PluginFixture::keepPrompts(lsPrompts);
         QVERIFY(host.plugin()->updateTimer()->isActive());
         QTest::ignoreMessage(QtInfoMsg, "Checking updates for version 2.7.0 ...");
         ActionManager::getAction("Help.CheckUpdates")->getAction()->trigger();
@@ -132,12 +87,9 @@ private slots:
     {
         UpdateServer server("{\"latest\": \"0.0.1\", \"url\": \"https://example.org/get\"}");
         PluginHost host;
-        QVERIFY(host.start([&server](QSettings &settings) { settings.setValue("Host/UpdateUrl", server.url()); }));
+        QVERIFY(host.start(server.preset()));
         QStringList lsPrompts;
-        MUHostPrompt::setResponder([&lsPrompts](const QString &strText, MUHostPrompt::Buttons) {
-            lsPrompts << strText;
-            return MUHostPrompt::Yes;
-        });
+        PluginFixture::keepPrompts(lsPrompts);
         QTimer *pTimer = host.plugin()->updateTimer();
         QTest::ignoreMessage(QtInfoMsg, "Checking updates for version 2.7.0 ...");
         pTimer->start(1);
@@ -151,17 +103,11 @@ private slots:
     {
         UpdateServer server("{\"latest\": \"99.0.0\", \"url\": \"https://example.org/get\"}");
         PluginHost host;
-        QVERIFY(host.start([&server](QSettings &settings) { settings.setValue("Host/UpdateUrl", server.url()); }));
+        QVERIFY(host.start(server.preset()));
         QStringList lsPrompts;
-        MUHostPrompt::setResponder([&lsPrompts](const QString &strText, MUHostPrompt::Buttons) {
-            lsPrompts << strText;
-            return MUHostPrompt::Yes;
-        });
+        PluginFixture::keepPrompts(lsPrompts);
         QList<QUrl> lsOpened;
-        MUDesktop::setOpener([&lsOpened](const QUrl &url) {
-            lsOpened << url;
-            return true;
-        });
+        PluginFixture::keepOpenedUrls(lsOpened);
         QTest::ignoreMessage(QtInfoMsg, "Checking updates for version 2.7.0 ...");
         host.plugin()->checkUpdates(true);
         QTRY_COMPARE(lsPrompts.size(), 1);
@@ -174,10 +120,7 @@ private slots:
         PluginHost host;
         QVERIFY(host.start());
         QList<QUrl> lsOpened;
-        MUDesktop::setOpener([&lsOpened](const QUrl &url) {
-            lsOpened << url;
-            return true;
-        });
+        PluginFixture::keepOpenedUrls(lsOpened);
         ActionManager::getAction("Help.Community")->getAction()->trigger();
         QCOMPARE(lsOpened.size(), 1);
         QCOMPARE(lsOpened.first().scheme(), QStringLiteral("https"));

@@ -27,6 +27,7 @@
 #include <QDir>
 #include <QDockWidget>
 #include <QFile>
+#include <QTest>
 #include <QUndoStack>
 
 // The real host with the project open in a real editor.
@@ -47,6 +48,15 @@ struct TimelineHost {
         QDockWidget *pDock = host.window()->findChild<QDockWidget *>(QStringLiteral("spTimelineDockWidget"));
         pWindow = pDock ? qobject_cast<MUTimelineWindow *>(pDock->widget()) : nullptr;
         return pDocument && pWindow;
+    }
+    // open(), then the main window shown at a size that fits every lane.
+    bool openShown()
+    {
+        if (!open())
+            return false;
+        host.window()->resize(1280, 800);
+        host.window()->show();
+        return QTest::qWaitForWindowExposed(host.window());
     }
     QDockWidget *dock() const { return qobject_cast<QDockWidget *>(pWindow->parentWidget()); }
     MUTimelineView *view() const { return pWindow->getTimelineView(); }

@@ -44,10 +44,7 @@ private slots:
     void init()
     {
         m_p.reset(new TimelineHost);
-        QVERIFY(m_p->open());
-        m_p->host.window()->resize(1280, 800);
-        m_p->host.window()->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_p->host.window()));
+        QVERIFY(m_p->openShown());
     }
     void cleanup() { m_p.reset(); }
 

@@ -1,4 +1,4 @@
-#include "timelinefixture.h"
+#include "editfixture.h"
 
 #include "commands/mucommandaction.h"
 #include "commands/muupdateviewinfo.h"
@@ -38,20 +38,6 @@ QString layoutText(MUTimelineViewGraphicsScene *pScene)
     return ls.join(QStringLiteral(" | "));
 }
 
-// Counts the view-update messages of one action id.
-struct MessageCounter {
-    QList<int> lsIds;
-    QMetaObject::Connection connection;
-    explicit MessageCounter(IEditor *pEditor)
-    {
-        connection = QObject::connect(pEditor, &IEditor::documentDataChanged, [this](QObject *pInfo) {
-            lsIds << static_cast<MUUpdateViewInfo *>(pInfo)->cmd;
-        });
-    }
-    ~MessageCounter() { QObject::disconnect(connection); }
-    int count(int nId) const { return lsIds.count(nId); }
-};
-
 QColor pixelAt(MUTimelineView *pView, const QPointF &ptScene)
 {
     const QImage image = pView->viewport()->grab().toImage();
@@ -70,10 +56,7 @@ private slots:
     void init()
     {
         m_p.reset(new TimelineHost);
-        QVERIFY(m_p->open());
-        m_p->host.window()->resize(1280, 800);
-        m_p->host.window()->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_p->host.window()));
+        QVERIFY(m_p->openShown());
     }
     void cleanup() { m_p.reset(); }
 
@@ -351,13 +334,13 @@ private slots:
         MUKeyframeGraphicsItem *pLane = m_p->row("C")->getKeyframeItems().first();
         MUKeyValueGraphicsItem *pKey = pLane->getChildKeyframeItems().at(nIndex);
         pKey->setTime(nTo);
-        MessageCounter messages(EditorManager::getInstance()->activeEditor());
+        TimelineEdit::MessageLog messages(EditorManager::getInstance()->activeEditor());
         pKey->completeGeometryChange();
         m_p->scene()->submitPendingCmdActions("Move Timeline Items", false);
         QList<int> lsRun;
-        for (int nId : messages.lsIds) {
-            if (nId >= 26 && nId <= 28)
-                lsRun << nId;
+        for (const auto &message : messages.ls) {
+            if (message.first >= 26 && message.first <= 28)
+                lsRun << message.first;
         }
         QCOMPARE(lsRun, lsActions);
         QStringList ls;
@@ -378,7 +361,7 @@ private slots:
         MUTimelineRulerPanel *pRuler = m_p->pWindow->getTimelineRulerPanel();
         QUndoStack *pStack = m_p->pDocument->getUndoStack();
         const int nUndo = pStack->count();
-        MessageCounter messages(EditorManager::getInstance()->activeEditor());
+        TimelineEdit::MessageLog messages(EditorManager::getInstance()->activeEditor());
         const int o = m_p->view()->getViewStart().x();
         QTest::mousePress(pRuler, Qt::LeftButton, {}, QPoint(106, 12));
         QCOMPARE(m_p->timeline()->getCurrentTime(), qRound((106 - 6 - o) / 50.0 * 1000));
@@ -416,7 +399,7 @@ private slots:
     {
         MUTimeline *pTimeline = m_p->timeline();
         pTimeline->setLoopTimeline(true);
-        MessageCounter messages(EditorManager::getInstance()->activeEditor());
+        TimelineEdit::MessageLog messages(EditorManager::getInstance()->activeEditor());
         QMetaObject::invokeMethod(m_p->view(), "timelinePlaybackStateChanged",
                                   Q_ARG(QAbstractAnimation::State, QAbstractAnimation::Stopped),
                                   Q_ARG(QAbstractAnimation::State, QAbstractAnimation::Running));
@@ -435,7 +418,7 @@ private slots:
         QCOMPARE(m_p->timeline(), pEmpty);
         QCOMPARE(pEmpty->duration(), 0);
         pEmpty->setLoopTimeline(true);
-        MessageCounter messages(EditorManager::getInstance()->activeEditor());
+        TimelineEdit::MessageLog messages(EditorManager::getInstance()->activeEditor());
         QMetaObject::invokeMethod(m_p->view(), "timelinePlaybackStateChanged",
                                   Q_ARG(QAbstractAnimation::State, QAbstractAnimation::Stopped),
                                   Q_ARG(QAbstractAnimation::State, QAbstractAnimation::Running));
@@ -487,7 +470,7 @@ private slots:
         const int v = pBar->value();
         QUndoStack *pStack = m_p->pDocument->getUndoStack();
         const int nUndo = pStack->count();
-        MessageCounter messages(EditorManager::getInstance()->activeEditor());
+        TimelineEdit::MessageLog messages(EditorManager::getInstance()->activeEditor());
         pRuler->resizeViewRect();
         QCOMPARE(pBar->value(), v + 4);
         QCOMPARE(messages.count(MUCommandAction::CurrentTime), 1);

@@ -20,7 +20,7 @@
 #include "inspector/mupropertiestabswidget.h"
 #include "extensionsystem/pluginmanager.h"
 #include "model/document/mulocationmanager.h"
-#include "plugin/designerconstants.h"
+#include "plugin/mudesignerconstants.h"
 #include "plugin/mudesignerfactory.h"
 #include "timeline/mutimelinewindow.h"
 #include "ui/muuiservices.h"

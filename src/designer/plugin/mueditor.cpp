@@ -17,7 +17,7 @@
 #include "export/muhttpserver.h"
 #include "model/document/mudocument.h"
 #include "model/document/mupreloader.h"
-#include "plugin/designerconstants.h"
+#include "plugin/mudesignerconstants.h"
 #include "plugin/mueditingsymbolstackbar.h"
 #include "plugin/mumdisubwindow.h"
 #include "plugin/muresponsivetoolbar.h"

@@ -236,8 +236,7 @@ void MUResponsiveToolbar::updateUI()
 
 void MUResponsiveToolbar::updateRangeUI()
 {
-    MUSymbol *pSymbol = m_pDocument ? m_pDocument->getCurrentSymbol() : nullptr;
-    MUBreakpointManager *pManager = pSymbol ? pSymbol->getBreakpointManager() : nullptr;
+    MUBreakpointManager *pManager = breakpointManager();
     if (!pManager)
         return;
     const LayoutKey key = pManager->getCurrentId(true);
@@ -322,18 +321,22 @@ void MUResponsiveToolbar::onShowAddMenu()
 
 void MUResponsiveToolbar::onShowAddHorizontalPopup()
 {
-    MUSymbol *pSymbol = m_pDocument ? m_pDocument->getCurrentSymbol() : nullptr;
-    MUBreakpointManager *pManager = pSymbol ? pSymbol->getBreakpointManager() : nullptr;
+    MUBreakpointManager *pManager = breakpointManager();
     const int nId = pManager ? pManager->getCurrentId(true).first : 0;
     m_pAddPopup->startEdit(0, nId != 0 ? pManager->getHBreakpoint(nId) : 0, m_pAddButton);
 }
 
 void MUResponsiveToolbar::onShowAddVerticalPopup()
 {
-    MUSymbol *pSymbol = m_pDocument ? m_pDocument->getCurrentSymbol() : nullptr;
-    MUBreakpointManager *pManager = pSymbol ? pSymbol->getBreakpointManager() : nullptr;
+    MUBreakpointManager *pManager = breakpointManager();
     const int nId = pManager ? pManager->getCurrentId(true).second : 0;
     m_pAddPopup->startEdit(1, nId != 0 ? pManager->getVBreakpoint(nId) : 0, m_pAddButton);
+}
+
+MUBreakpointManager *MUResponsiveToolbar::breakpointManager() const
+{
+    MUSymbol *pSymbol = m_pDocument ? m_pDocument->getCurrentSymbol() : nullptr;
+    return pSymbol ? pSymbol->getBreakpointManager() : nullptr;
 }
 
 void MUResponsiveToolbar::addBreakpoint(int nDirection, int nValue)
@@ -350,7 +353,7 @@ void MUResponsiveToolbar::addBreakpoint(int nDirection, int nValue)
                              QMessageBox::Ok);
 }
 
-void MUResponsiveToolbar::onAddHorizontal(int nValue)
+void MUResponsiveToolbar::addTypedBreakpoint(int nDirection, int nValue)
 {
     if (!m_pDocument)
         return;
@@ -360,20 +363,17 @@ void MUResponsiveToolbar::onAddHorizontal(int nValue)
                                  QMessageBox::Ok);
         return;
     }
-    addBreakpoint(0, nValue);
+    addBreakpoint(nDirection, nValue);
+}
+
+void MUResponsiveToolbar::onAddHorizontal(int nValue)
+{
+    addTypedBreakpoint(0, nValue);
 }
 
 void MUResponsiveToolbar::onAddVertical(int nValue)
 {
-    if (!m_pDocument)
-        return;
-    if (nValue < 1 || nValue > 10000) {
-        IMessageBox::information(ICore::getMainWindow(), QStringLiteral("Murel"),
-                                 tr("The new breakpoint must be in the range (0, 10000]"), QMessageBox::Ok,
-                                 QMessageBox::Ok);
-        return;
-    }
-    addBreakpoint(1, nValue);
+    addTypedBreakpoint(1, nValue);
 }
 
 void MUResponsiveToolbar::onAddPreset(QAction *pAction)
@@ -393,8 +393,7 @@ void MUResponsiveToolbar::onAddPreset(QAction *pAction)
 
 void MUResponsiveToolbar::removeBreakpoint(int nBreakpointType)
 {
-    MUSymbol *pSymbol = m_pDocument ? m_pDocument->getCurrentSymbol() : nullptr;
-    MUBreakpointManager *pManager = pSymbol ? pSymbol->getBreakpointManager() : nullptr;
+    MUBreakpointManager *pManager = breakpointManager();
     if (!pManager || !pManager->isResponsiveMode())
         return;
     QMessageBox box(QMessageBox::NoIcon, tr("Remove Breakpoint"),
@@ -454,15 +453,13 @@ void MUResponsiveToolbar::onToggleResponsiveMode()
 
 void MUResponsiveToolbar::onShowHorizontalMenu()
 {
-    MUSymbol *pSymbol = m_pDocument ? m_pDocument->getCurrentSymbol() : nullptr;
-    if (MUBreakpointManager *pManager = pSymbol ? pSymbol->getBreakpointManager() : nullptr)
+    if (MUBreakpointManager *pManager = breakpointManager())
         m_pHorizontalSelector->showMenu(pManager->getHBreakpoints(), pManager->getCurrentId(false));
 }
 
 void MUResponsiveToolbar::onShowVerticalMenu()
 {
-    MUSymbol *pSymbol = m_pDocument ? m_pDocument->getCurrentSymbol() : nullptr;
-    if (MUBreakpointManager *pManager = pSymbol ? pSymbol->getBreakpointManager() : nullptr)
+    if (MUBreakpointManager *pManager = breakpointManager())
         m_pVerticalSelector->showMenu(pManager->getVBreakpoints(), pManager->getCurrentId(false));
 }
 
@@ -505,24 +502,25 @@ void MUResponsiveToolbar::onVerticalMenuSelected(int nIndex)
     switchLayout(1, nIndex);
 }
 
-void MUResponsiveToolbar::onContainerWChanged(int nValue)
+void MUResponsiveToolbar::resizeContainer(MUSymbol *pSymbol, int nWidth, int nHeight)
 {
-    MUSymbol *pSymbol = m_pDocument ? m_pDocument->getCurrentSymbol() : nullptr;
-    if (!pSymbol || nValue == pSymbol->getWidth())
+    if (!pSymbol || (nWidth == pSymbol->getWidth() && nHeight == pSymbol->getHeight()))
         return;
     auto *pCommand = new MUCommand(m_pDocument, QString(), nullptr, nullptr);
-    pCommand->createActionsToUpdateContainerSizeAndCurrentBreakpoint(pSymbol, nValue, pSymbol->getHeight());
+    pCommand->createActionsToUpdateContainerSizeAndCurrentBreakpoint(pSymbol, nWidth, nHeight);
     runOnce(pCommand, true);
+}
+
+void MUResponsiveToolbar::onContainerWChanged(int nValue)
+{
+    if (MUSymbol *pSymbol = m_pDocument ? m_pDocument->getCurrentSymbol() : nullptr)
+        resizeContainer(pSymbol, nValue, pSymbol->getHeight());
 }
 
 void MUResponsiveToolbar::onContainerHChanged(int nValue)
 {
-    MUSymbol *pSymbol = m_pDocument ? m_pDocument->getCurrentSymbol() : nullptr;
-    if (!pSymbol || nValue == pSymbol->getHeight())
-        return;
-    auto *pCommand = new MUCommand(m_pDocument, QString(), nullptr, nullptr);
-    pCommand->createActionsToUpdateContainerSizeAndCurrentBreakpoint(pSymbol, pSymbol->getWidth(), nValue);
-    runOnce(pCommand, true);
+    if (MUSymbol *pSymbol = m_pDocument ? m_pDocument->getCurrentSymbol() : nullptr)
+        resizeContainer(pSymbol, pSymbol->getWidth(), nValue);
 }
 
 // ---- range edits ----

@@ -5,11 +5,13 @@
 #include <QToolBar>
 
 class MUAddBreakpointEditor;
+class MUBreakpointManager;
 class MUCanvas;
 class MUCommand;
 class MUDocument;
 class MUEditBreakpointEditor;
 class MUEditor;
+class MUSymbol;
 class QMenu;
 class QSpinBox;
 class QToolButton;
@@ -89,7 +91,13 @@ private:
     // box whose edit made the last step, runs it once into that step.
     void processCommand(MUCommand *pCommand, QWidget *pSource);
     MUCanvas *getCanvas() const;
+    // The current symbol's breakpoints; null without a document or symbol.
+    MUBreakpointManager *breakpointManager() const;
     void addBreakpoint(int nDirection, int nValue);
+    // A breakpoint the author typed: refused, with a message, outside
+    // (0, 10000].
+    void addTypedBreakpoint(int nDirection, int nValue);
+    void resizeContainer(MUSymbol *pSymbol, int nWidth, int nHeight);
     void switchLayout(int nDirection, int nIndex);
     // Runs a command once outside the history; with bChangesProject the
     // project stays modified until saved (no undo step would mark it).

@@ -21,7 +21,6 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QGraphicsSceneMouseEvent>
-#include <QMenu>
 #include <QPainter>
 
 #include <cmath>
@@ -146,13 +145,12 @@ MUKeyValueGraphicsItem *MUElementGraphicsItem::extreme(bool bMax) const
         return nullptr;
     MUKeyValueGraphicsItem *pBest = nullptr;
     for (MUKeyframeGraphicsItem *pLane : m_lsKeyframeItems) {
-        const QList<MUKeyValueGraphicsItem *> lsKeys = pLane->getChildKeyframeItems();
-        if (lsKeys.isEmpty())
+        MUKeyValueGraphicsItem *pKey = bMax ? pLane->getItemHasMaxPos() : pLane->getItemHasMinPos();
+        // A lane without key values leaves the row without an extent.
+        if (!pKey)
             return nullptr;
-        for (MUKeyValueGraphicsItem *pKey : lsKeys) {
-            if (!pBest || (bMax ? pKey->x() > pBest->x() : pKey->x() < pBest->x()))
-                pBest = pKey;
-        }
+        if (!pBest || (bMax ? pKey->x() > pBest->x() : pKey->x() < pBest->x()))
+            pBest = pKey;
     }
     return pBest;
 }
@@ -418,8 +416,7 @@ void MUElementGraphicsItem::completeGeometryChange()
 
 void MUElementGraphicsItem::contextMenuEvent(QGraphicsSceneContextMenuEvent *pEvent)
 {
-    std::unique_ptr<QMenu> pMenu(MUTimelineViewGraphicsScene::createItemMenu());
-    pMenu->exec(pEvent->screenPos());
+    MUTimelineViewGraphicsScene::execItemMenu(pEvent->screenPos());
 }
 
 void MUElementGraphicsItem::mousePressEvent(QGraphicsSceneMouseEvent *pEvent)

@@ -34,9 +34,9 @@
 #include <QCoreApplication>
 #include <QGraphicsScene>
 #include <QGraphicsSceneMouseEvent>
-#include <QMenu>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -50,6 +50,11 @@ int roundAway(double d)
 bool inRange(int n, int nFirst, int nLast)
 {
     return n >= nFirst && n <= nLast;
+}
+
+bool lessX(const MUKeyValueGraphicsItem *a, const MUKeyValueGraphicsItem *b)
+{
+    return a->x() < b->x();
 }
 
 } // namespace
@@ -211,22 +216,14 @@ bool MUKeyframeGraphicsItem::isSelectedAllChildItems() const
 
 MUKeyValueGraphicsItem *MUKeyframeGraphicsItem::getItemHasMaxPos() const
 {
-    MUKeyValueGraphicsItem *pBest = nullptr;
-    for (MUKeyValueGraphicsItem *pItem : m_lsKeyValueItems) {
-        if (!pBest || pItem->x() > pBest->x())
-            pBest = pItem;
-    }
-    return pBest;
+    const auto it = std::max_element(m_lsKeyValueItems.cbegin(), m_lsKeyValueItems.cend(), lessX);
+    return it == m_lsKeyValueItems.cend() ? nullptr : *it;
 }
 
 MUKeyValueGraphicsItem *MUKeyframeGraphicsItem::getItemHasMinPos() const
 {
-    MUKeyValueGraphicsItem *pBest = nullptr;
-    for (MUKeyValueGraphicsItem *pItem : m_lsKeyValueItems) {
-        if (!pBest || pItem->x() < pBest->x())
-            pBest = pItem;
-    }
-    return pBest;
+    const auto it = std::min_element(m_lsKeyValueItems.cbegin(), m_lsKeyValueItems.cend(), lessX);
+    return it == m_lsKeyValueItems.cend() ? nullptr : *it;
 }
 
 bool MUKeyframeGraphicsItem::canChangeGeoChildKeyframeItems() const
@@ -430,8 +427,7 @@ void MUKeyframeGraphicsItem::submitCmdAddKeyValue()
 
 void MUKeyframeGraphicsItem::contextMenuEvent(QGraphicsSceneContextMenuEvent *pEvent)
 {
-    std::unique_ptr<QMenu> pMenu(MUTimelineViewGraphicsScene::createItemMenu());
-    pMenu->exec(pEvent->screenPos());
+    MUTimelineViewGraphicsScene::execItemMenu(pEvent->screenPos());
 }
 
 void MUKeyframeGraphicsItem::mousePressEvent(QGraphicsSceneMouseEvent *pEvent)

@@ -22,11 +22,9 @@
 #include "timeline/mutimelineviewgraphicsscene.h"
 
 #include <QGraphicsSceneMouseEvent>
-#include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
 
-#include <memory>
 
 namespace {
 
@@ -254,8 +252,7 @@ void MUKeyValueGraphicsItem::completeGeometryChange()
 
 void MUKeyValueGraphicsItem::contextMenuEvent(QGraphicsSceneContextMenuEvent *pEvent)
 {
-    std::unique_ptr<QMenu> pMenu(MUTimelineViewGraphicsScene::createItemMenu());
-    pMenu->exec(pEvent->screenPos());
+    MUTimelineViewGraphicsScene::execItemMenu(pEvent->screenPos());
 }
 
 void MUKeyValueGraphicsItem::mousePressEvent(QGraphicsSceneMouseEvent *pEvent)

@@ -28,6 +28,56 @@ bool isSceneElement(const MUElement *pElement)
     return pElement && pElement->getType() == MU::ElementScene;
 }
 
+// Limits the drag distance d so that no dragged key value passes 0 or,
+// in an expanded row, a neighbour that is not dragged. ownPos and
+// neighbourPos give an item's place in pixels.
+template <class OwnPos, class NeighbourPos>
+void clampDragDelta(const QList<MUElementGraphicsItem *> &lsRows, double &d, OwnPos ownPos,
+                    NeighbourPos neighbourPos)
+{
+    for (MUElementGraphicsItem *pRow : lsRows) {
+        const bool bRow = pRow->isSelected();
+        const bool bExpanded = pRow->getElement()->isExpandedKeyframe();
+        for (MUKeyframeGraphicsItem *pLane : pRow->getKeyframeItems()) {
+            const QList<MUKeyValueGraphicsItem *> lsItems = pLane->getChildKeyframeItems();
+            for (int i = 0; i < lsItems.size(); ++i) {
+                MUKeyValueGraphicsItem *pItem = lsItems.at(i);
+                if (!bRow && !pItem->isSelected())
+                    continue;
+                const double p = ownPos(pItem);
+                if (bExpanded) {
+                    if (i > 0 && !lsItems.at(i - 1)->isSelected()) {
+                        const double pp = neighbourPos(lsItems.at(i - 1));
+                        if (p + d < pp)
+                            d = pp - p;
+                    }
+                    if (i < lsItems.size() - 1 && !lsItems.at(i + 1)->isSelected()) {
+                        const double pn = neighbourPos(lsItems.at(i + 1));
+                        if (p + d > pn)
+                            d = pn - p;
+                    }
+                }
+                if (p + d < 0)
+                    d = -p;
+            }
+        }
+    }
+}
+
+// The element's row, with nothing in it selected, before one of its lanes
+// comes or goes; null without a row or keyframe.
+MUElementGraphicsItem *deselectedRowForLane(MUTimelineViewGraphicsScene *pScene, MUKeyframe *pKeyframe,
+                                            MUElement *pElement)
+{
+    MUElementGraphicsItem *pRow = pScene->getElementItem(pElement);
+    if (!pRow || !pKeyframe)
+        return nullptr;
+    if (pRow->isSelected())
+        pRow->setSelected(false);
+    pRow->deselectAllKeyframeItems();
+    return pRow;
+}
+
 } // namespace
 
 // ---- items of the view updates -------------------------------------------
@@ -43,24 +93,14 @@ MUKeyframeGraphicsItem *MUTimelineViewGraphicsScene::firstLaneOf(MUKeyframe *pKe
 
 void MUTimelineViewGraphicsScene::createKeyframeItem(MUKeyframe *pKeyframe, MUElement *pElement)
 {
-    MUElementGraphicsItem *pRow = getElementItem(pElement);
-    if (!pRow || !pKeyframe)
-        return;
-    if (pRow->isSelected())
-        pRow->setSelected(false);
-    pRow->deselectAllKeyframeItems();
-    pRow->createKeyframeItem(pKeyframe);
+    if (MUElementGraphicsItem *pRow = deselectedRowForLane(this, pKeyframe, pElement))
+        pRow->createKeyframeItem(pKeyframe);
 }
 
 void MUTimelineViewGraphicsScene::removeKeyframeItem(MUKeyframe *pKeyframe, MUElement *pElement)
 {
-    MUElementGraphicsItem *pRow = getElementItem(pElement);
-    if (!pRow || !pKeyframe)
-        return;
-    if (pRow->isSelected())
-        pRow->setSelected(false);
-    pRow->deselectAllKeyframeItems();
-    pRow->removeKeyframeItem(pKeyframe);
+    if (MUElementGraphicsItem *pRow = deselectedRowForLane(this, pKeyframe, pElement))
+        pRow->removeKeyframeItem(pKeyframe);
 }
 
 void MUTimelineViewGraphicsScene::moveKeyframeItem(MUKeyframe *pKeyframe)
@@ -281,58 +321,17 @@ QList<MUKeyValueGraphicsItem *> MUTimelineViewGraphicsScene::draggedKeyValueItem
 
 void MUTimelineViewGraphicsScene::calculateXChanged(double &dx) const
 {
-    for (MUElementGraphicsItem *pRow : m_lsElementItems) {
-        const bool bRow = pRow->isSelected();
-        const bool bExpanded = pRow->getElement()->isExpandedKeyframe();
-        for (MUKeyframeGraphicsItem *pLane : pRow->getKeyframeItems()) {
-            const QList<MUKeyValueGraphicsItem *> lsItems = pLane->getChildKeyframeItems();
-            for (int i = 0; i < lsItems.size(); ++i) {
-                MUKeyValueGraphicsItem *pItem = lsItems.at(i);
-                if (!bRow && !pItem->isSelected())
-                    continue;
-                const int p = time2Pixel(pItem->getKeyValue()->getTime());
-                if (bExpanded) {
-                    if (i > 0 && !lsItems.at(i - 1)->isSelected()) {
-                        const int pp = time2Pixel(lsItems.at(i - 1)->getTime());
-                        if (p + dx < pp)
-                            dx = pp - p;
-                    }
-                    if (i < lsItems.size() - 1 && !lsItems.at(i + 1)->isSelected()) {
-                        const int pn = time2Pixel(lsItems.at(i + 1)->getTime());
-                        if (p + dx > pn)
-                            dx = pn - p;
-                    }
-                }
-                if (p + dx < 0)
-                    dx = -p;
-            }
-        }
-    }
+    // The key value's own place is its stored time; a neighbour that stays
+    // is where it is drawn now.
+    clampDragDelta(m_lsElementItems, dx,
+                   [this](MUKeyValueGraphicsItem *pItem) { return double(time2Pixel(pItem->getKeyValue()->getTime())); },
+                   [this](MUKeyValueGraphicsItem *pItem) { return double(time2Pixel(pItem->getTime())); });
 }
 
 void MUTimelineViewGraphicsScene::calculateXChanged2(double &d) const
 {
-    for (MUElementGraphicsItem *pRow : m_lsElementItems) {
-        const bool bRow = pRow->isSelected();
-        const bool bExpanded = pRow->getElement()->isExpandedKeyframe();
-        for (MUKeyframeGraphicsItem *pLane : pRow->getKeyframeItems()) {
-            const QList<MUKeyValueGraphicsItem *> lsItems = pLane->getChildKeyframeItems();
-            for (int i = 0; i < lsItems.size(); ++i) {
-                MUKeyValueGraphicsItem *pItem = lsItems.at(i);
-                if (!bRow && !pItem->isSelected())
-                    continue;
-                const double x = pItem->x();
-                if (bExpanded) {
-                    if (i > 0 && !lsItems.at(i - 1)->isSelected() && x + d < lsItems.at(i - 1)->x())
-                        d = lsItems.at(i - 1)->x() - x;
-                    if (i < lsItems.size() - 1 && !lsItems.at(i + 1)->isSelected() && lsItems.at(i + 1)->x() < x + d)
-                        d = lsItems.at(i + 1)->x() - x;
-                }
-                if (x + d < 0)
-                    d = -x;
-            }
-        }
-    }
+    auto x = [](MUKeyValueGraphicsItem *pItem) { return pItem->x(); };
+    clampDragDelta(m_lsElementItems, d, x, x);
 }
 
 void MUTimelineViewGraphicsScene::placeLaneAndRow(MUKeyValueGraphicsItem *pItem, bool bKeepWhenEmpty)

@@ -24,7 +24,6 @@
 #include "timeline/mutimelineviewgraphicsscene.h"
 
 #include <QAction>
-#include <QCoreApplication>
 
 #include <algorithm>
 #include <cmath>
@@ -33,11 +32,6 @@
 namespace {
 
 const LayoutKey kBase(0, 0);
-
-QString tr(const char *pszText)
-{
-    return QCoreApplication::translate("MUTimelineView", pszText);
-}
 
 MUCommandAction *newAction(int nId, MUDocument *pDocument, bool bSkipFirstRedo,
                            std::initializer_list<MUCmdParam *> lsParams)
@@ -75,6 +69,60 @@ void submitOrDrop(MUDocument *pDocument, std::unique_ptr<MUCommand> pCommand)
     if (pDocument && !pCommand->getActions().isEmpty())
         pDocument->submitCommand(pCommand.release(), false);
 }
+
+// What the transition edits of the selected segments share: the symbol,
+// timeline and layouts they reach and the one command they build.
+struct SegmentEdit
+{
+    MUDocument *pDocument = nullptr;
+    MUSymbol *pSymbol = nullptr;
+    MUTimeline *pTimeline = nullptr;
+    QVector<QPair<int, int>> vLayouts;
+    bool bResponsive = false;
+    std::unique_ptr<MUCommand> pCommand;
+    // The rows of the selected elements.
+    QList<MUElementGraphicsItem *> lsRows;
+
+    // False when there is nothing to edit.
+    bool begin(MUDocument *pDoc, MUTimeline *pCurrentTimeline, MUTimelineViewGraphicsScene *pScene,
+               const QString &strText)
+    {
+        pDocument = pDoc;
+        pSymbol = pDocument ? pDocument->getCurrentSymbol() : nullptr;
+        pTimeline = pCurrentTimeline;
+        if (!pSymbol || !pTimeline || !pSymbol->getBreakpointManager())
+            return false;
+        pCommand = std::make_unique<MUCommand>(pDocument, strText, nullptr, nullptr);
+        vLayouts = pSymbol->getBreakpointManager()->getAllBreakpointIds(true);
+        bResponsive = pSymbol->isResponsiveMode();
+        for (MUElementGraphicsItem *pRow : pScene->getElementItems()) {
+            if (pRow->getElement()->isSelected())
+                lsRows << pRow;
+        }
+        return true;
+    }
+
+    // Calls fn(pKeyframe) with the element's keyframe of eProp in every
+    // layout the edit changes; a breakpoint layout that inherited the
+    // property then owns it.
+    template <class Fn>
+    void forEachLayoutKeyframe(MUElement *pElement, MU::ElementProperty eProp, Fn fn)
+    {
+        for (const QPair<int, int> &layout : qAsConst(vLayouts)) {
+            MUAnimation *pAnimation = pTimeline->getAnimation(pElement, layout);
+            if (!pAnimation || !isNeedChangePropAnim(pSymbol, layout, pAnimation, eProp))
+                continue;
+            MUKeyframe *pKeyframe = pAnimation->getKeyframe(eProp);
+            if (!pKeyframe)
+                continue;
+            fn(pKeyframe);
+            if (bResponsive && layout != kBase && pAnimation->isPropInherit(eProp))
+                pCommand->addAction(inheritAction(pDocument, pAnimation, muGetMapInherits(2, int(eProp), false)));
+        }
+    }
+
+    void submit() { submitOrDrop(pDocument, std::move(pCommand)); }
+};
 
 // The motion-path half of inverting the run (a, b) of one Location lane.
 // False when the run is to be skipped.
@@ -257,19 +305,15 @@ void MUTimelineView::addKeyframe()
 
 void MUTimelineView::createTransition()
 {
-    MUDocument *pDocument = getDocument();
-    MUSymbol *pSymbol = pDocument ? pDocument->getCurrentSymbol() : nullptr;
-    MUTimeline *pTimeline = m_pCurrentTimeline;
-    if (!pSymbol || !pTimeline || !pSymbol->getBreakpointManager())
+    SegmentEdit edit;
+    if (!edit.begin(getDocument(), m_pCurrentTimeline, m_pScene, tr("Create Transition")))
         return;
-    auto pCommand = std::make_unique<MUCommand>(pDocument, tr("Create Transition"), nullptr, nullptr);
-    const QVector<QPair<int, int>> vLayouts = pSymbol->getBreakpointManager()->getAllBreakpointIds(true);
-    const bool bResponsive = pSymbol->isResponsiveMode();
-    const LayoutKey current = pSymbol->getCurrentLayoutId(true);
-    for (MUElementGraphicsItem *pRow : m_pScene->getElementItems()) {
+    MUDocument *pDocument = edit.pDocument;
+    MUCommand *pCommand = edit.pCommand.get();
+    const bool bResponsive = edit.bResponsive;
+    const LayoutKey current = edit.pSymbol->getCurrentLayoutId(true);
+    for (MUElementGraphicsItem *pRow : qAsConst(edit.lsRows)) {
         MUElement *pElement = pRow->getElement();
-        if (!pElement->isSelected())
-            continue;
         for (MUKeyframeGraphicsItem *pLane : pRow->getKeyframeItems()) {
             MUKeyframe *pKeyframe = pLane->getKeyframe();
             const MU::ElementProperty eProp = pKeyframe->getType();
@@ -288,8 +332,8 @@ void MUTimelineView::createTransition()
                 }
                 // Layouts are matched by key index, not by time.
                 const int i = pKeyframe->getKeyValues().indexOf(pSegment->getStartKeyValue());
-                for (const QPair<int, int> &layout : vLayouts) {
-                    MUAnimation *pAnimation = pTimeline->getAnimation(pElement, layout);
+                for (const QPair<int, int> &layout : qAsConst(edit.vLayouts)) {
+                    MUAnimation *pAnimation = edit.pTimeline->getAnimation(pElement, layout);
                     if (!pAnimation || (layout != kBase && !pAnimation->isPropInherit(eProp)))
                         continue;
                     MUKeyframe *pOther = pAnimation->getKeyframe(eProp);
@@ -306,23 +350,18 @@ void MUTimelineView::createTransition()
                 pCommand->createActionsToChangeAnimationInherit(pOwnAnimation, current, eProp, false);
         }
     }
-    submitOrDrop(pDocument, std::move(pCommand));
+    edit.submit();
 }
 
 void MUTimelineView::removeTransition()
 {
-    MUDocument *pDocument = getDocument();
-    MUSymbol *pSymbol = pDocument ? pDocument->getCurrentSymbol() : nullptr;
-    MUTimeline *pTimeline = m_pCurrentTimeline;
-    if (!pSymbol || !pTimeline || !pSymbol->getBreakpointManager())
+    SegmentEdit edit;
+    if (!edit.begin(getDocument(), m_pCurrentTimeline, m_pScene, tr("Remove Transition")))
         return;
-    auto pCommand = std::make_unique<MUCommand>(pDocument, tr("Remove Transition"), nullptr, nullptr);
-    const QVector<QPair<int, int>> vLayouts = pSymbol->getBreakpointManager()->getAllBreakpointIds(true);
-    const bool bResponsive = pSymbol->isResponsiveMode();
-    for (MUElementGraphicsItem *pRow : m_pScene->getElementItems()) {
+    MUDocument *pDocument = edit.pDocument;
+    MUCommand *pCommand = edit.pCommand.get();
+    for (MUElementGraphicsItem *pRow : qAsConst(edit.lsRows)) {
         MUElement *pElement = pRow->getElement();
-        if (!pElement->isSelected())
-            continue;
         for (MUKeyframeGraphicsItem *pLane : pRow->getKeyframeItems()) {
             MUKeyframe *pKeyframe = pLane->getKeyframe();
             const MU::ElementProperty eProp = pKeyframe->getType();
@@ -337,13 +376,7 @@ void MUTimelineView::removeTransition()
                 if (pSegment->hasTransition() && i >= 0)
                     lsIndexes << i;
             }
-            for (const QPair<int, int> &layout : vLayouts) {
-                MUAnimation *pAnimation = pTimeline->getAnimation(pElement, layout);
-                if (!pAnimation || !isNeedChangePropAnim(pSymbol, layout, pAnimation, eProp))
-                    continue;
-                MUKeyframe *pOther = pAnimation->getKeyframe(eProp);
-                if (!pOther)
-                    continue;
+            edit.forEachLayoutKeyframe(pElement, eProp, [&](MUKeyframe *pOther) {
                 const QList<MUKeyValue *> &lsValues = pOther->getKeyValues();
                 for (int i : qAsConst(lsIndexes)) {
                     if (i >= lsValues.size() - 1)
@@ -375,28 +408,21 @@ void MUTimelineView::removeTransition()
                     pCommand->addAction(anchorData(pDocument, pPath, pSA, pSA->getPosition(), pSA->getControlPoint1(),
                                                    pSA->getPosition()));
                 }
-                if (bResponsive && layout != kBase && pAnimation->isPropInherit(eProp))
-                    pCommand->addAction(inheritAction(pDocument, pAnimation, muGetMapInherits(2, int(eProp), false)));
-            }
+            });
         }
     }
-    submitOrDrop(pDocument, std::move(pCommand));
+    edit.submit();
 }
 
 void MUTimelineView::invertTransition()
 {
-    MUDocument *pDocument = getDocument();
-    MUSymbol *pSymbol = pDocument ? pDocument->getCurrentSymbol() : nullptr;
-    MUTimeline *pTimeline = m_pCurrentTimeline;
-    if (!pSymbol || !pTimeline || !pSymbol->getBreakpointManager())
+    SegmentEdit edit;
+    if (!edit.begin(getDocument(), m_pCurrentTimeline, m_pScene, tr("Invert Animation Segment")))
         return;
-    auto pCommand = std::make_unique<MUCommand>(pDocument, tr("Invert Animation Segment"), nullptr, nullptr);
-    const QVector<QPair<int, int>> vLayouts = pSymbol->getBreakpointManager()->getAllBreakpointIds(true);
-    const bool bResponsive = pSymbol->isResponsiveMode();
-    for (MUElementGraphicsItem *pRow : m_pScene->getElementItems()) {
+    MUDocument *pDocument = edit.pDocument;
+    MUCommand *pCommand = edit.pCommand.get();
+    for (MUElementGraphicsItem *pRow : qAsConst(edit.lsRows)) {
         MUElement *pElement = pRow->getElement();
-        if (!pElement->isSelected())
-            continue;
         const bool bCollapsed = !pElement->isExpandedKeyframe();
         const QList<QGraphicsItem *> lsChildSelection = pRow->getSelectedChildItems();
         for (MUKeyframeGraphicsItem *pLane : pRow->getKeyframeItems()) {
@@ -421,13 +447,7 @@ void MUTimelineView::invertTransition()
             // runs, read on the path as it is now, stay right.
             if (eProp == MU::PropLocation)
                 std::reverse(lsRuns.begin(), lsRuns.end());
-            for (const QPair<int, int> &layout : vLayouts) {
-                MUAnimation *pAnimation = pTimeline->getAnimation(pElement, layout);
-                if (!pAnimation || !isNeedChangePropAnim(pSymbol, layout, pAnimation, eProp))
-                    continue;
-                MUKeyframe *pOther = pAnimation->getKeyframe(eProp);
-                if (!pOther)
-                    continue;
+            edit.forEachLayoutKeyframe(pElement, eProp, [&](MUKeyframe *pOther) {
                 const int nCount = pOther->getKeyValues().size();
                 for (const QPair<int, int> &run : qAsConst(lsRuns)) {
                     const int a = run.first;
@@ -436,17 +456,15 @@ void MUTimelineView::invertTransition()
                         continue;
                     if (eProp == MU::PropLocation) {
                         auto *pPathKeyframe = dynamic_cast<MUMotionPathKeyframe *>(pOther);
-                        if (!pPathKeyframe || !invertPathRun(pCommand.get(), pPathKeyframe, lsItems.size(), a, b))
+                        if (!pPathKeyframe || !invertPathRun(pCommand, pPathKeyframe, lsItems.size(), a, b))
                             continue;
                     }
                     pCommand->addAction(newAction(MUCommandAction::InvertKeyValues, pDocument, false,
                                                   {new MUCmdParam(pOther, false), new MUCmdParam(a),
                                                    new MUCmdParam(b)}));
                 }
-                if (bResponsive && layout != kBase && pAnimation->isPropInherit(eProp))
-                    pCommand->addAction(inheritAction(pDocument, pAnimation, muGetMapInherits(2, int(eProp), false)));
-            }
+            });
         }
     }
-    submitOrDrop(pDocument, std::move(pCommand));
+    edit.submit();
 }

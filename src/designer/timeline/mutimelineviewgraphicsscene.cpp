@@ -21,6 +21,8 @@
 #include <QMenu>
 #include <QPainter>
 
+#include <memory>
+
 namespace {
 
 bool hasPlayback(MUElement *pElement)
@@ -409,6 +411,12 @@ QMenu *MUTimelineViewGraphicsScene::createItemMenu()
             pMenu->addAction(pAction->getAction());
     }
     return pMenu;
+}
+
+void MUTimelineViewGraphicsScene::execItemMenu(const QPoint &screenPos)
+{
+    std::unique_ptr<QMenu> pMenu(createItemMenu());
+    pMenu->exec(screenPos);
 }
 
 void MUTimelineViewGraphicsScene::drawBackground(QPainter *pPainter, const QRectF &rect)

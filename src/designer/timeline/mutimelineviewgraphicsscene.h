@@ -131,6 +131,8 @@ public:
     // The menu that rows, lanes and key values share (host actions by id);
     // the caller owns it.
     static QMenu *createItemMenu();
+    // Shows that menu at screenPos until the author closes it.
+    static void execItemMenu(const QPoint &screenPos);
 
 protected:
     void mousePressEvent(QGraphicsSceneMouseEvent *pEvent) override;

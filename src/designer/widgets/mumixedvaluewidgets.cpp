@@ -33,127 +33,99 @@ bool isEnterKey(const QKeyEvent* event)
     return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
 }
 
+int parseTyped(const QString& strText, bool* pOk, int)
+{
+    return strText.toInt(pOk, 10);
+}
+
+double parseTyped(const QString& strText, bool* pOk, double)
+{
+    return strText.toDouble(pOk);
+}
+
 } // namespace
 
-MUSpinBox::MUSpinBox(QWidget* parent)
-    : QSpinBox(parent)
+template <class Base>
+MUMixedValueSpinBox<Base>::MUMixedValueSpinBox(QWidget* parent)
+    : Base(parent)
 {
-    installEventFilter(new MUMouseWheelAdjustmentValue(this));
+    this->installEventFilter(new MUMouseWheelAdjustmentValue(this));
 }
 
-void MUSpinBox::setUnSpecifiedValue()
+template <class Base>
+void MUMixedValueSpinBox<Base>::setUnSpecifiedValue()
 {
     m_bUnSpecified = true;
-    QSpinBox::setValue(minimum());
-    setSpecialValueText(QString());
+    Base::setValue(this->minimum());
+    this->setSpecialValueText(QString());
 }
 
-void MUSpinBox::setValue(int nValue)
+template <class Base>
+void MUMixedValueSpinBox<Base>::setValue(Value value)
 {
     m_bUnSpecified = false;
     // The base class rewrites the text even for an unchanged value.
-    QSpinBox::setValue(nValue);
+    Base::setValue(value);
 }
 
-void MUSpinBox::emitIfTypedCurrentValue()
+template <class Base>
+void MUMixedValueSpinBox<Base>::emitIfTypedCurrentValue()
 {
     // Typing the value held in the mixed state changes nothing for the
     // standard box, yet it is what the author wants applied to all.
     if (!m_bUnSpecified)
         return;
-    const QString strClean = cleanText();
+    const QString strClean = this->cleanText();
     if (strClean.isEmpty())
         return;
     bool bOk = false;
-    const int nTyped = strClean.toInt(&bOk, 10);
-    if (bOk && nTyped == value())
-        emit valueChanged(value());
+    const Value typed = parseTyped(strClean, &bOk, Value());
+    if (bOk && typed == this->value())
+        emit this->valueChanged(this->value());
 }
 
-void MUSpinBox::keyPressEvent(QKeyEvent* event)
+template <class Base>
+void MUMixedValueSpinBox<Base>::keyPressEvent(QKeyEvent* event)
 {
     if (isEnterKey(event))
         emitIfTypedCurrentValue();
     QAbstractSpinBox::keyPressEvent(event);
 }
 
-void MUSpinBox::focusOutEvent(QFocusEvent* event)
+template <class Base>
+void MUMixedValueSpinBox<Base>::focusOutEvent(QFocusEvent* event)
 {
     emitIfTypedCurrentValue();
     QAbstractSpinBox::focusOutEvent(event);
 }
 
-int MUSpinBox::valueFromText(const QString& strText) const
+template <class Base>
+typename MUMixedValueSpinBox<Base>::Value MUMixedValueSpinBox<Base>::valueFromText(const QString& strText) const
 {
     if (strText.isEmpty())
-        return minimum();
-    return QSpinBox::valueFromText(strText);
+        return this->minimum();
+    return Base::valueFromText(strText);
 }
 
-QString MUSpinBox::textFromValue(int nValue) const
+template <class Base>
+QString MUMixedValueSpinBox<Base>::textFromValue(Value value) const
 {
     if (m_bUnSpecified)
         return QString();
-    return QSpinBox::textFromValue(nValue);
+    return Base::textFromValue(value);
+}
+
+template class MUMixedValueSpinBox<QSpinBox>;
+template class MUMixedValueSpinBox<QDoubleSpinBox>;
+
+MUSpinBox::MUSpinBox(QWidget* parent)
+    : MUMixedValueSpinBox<QSpinBox>(parent)
+{
 }
 
 MUDoubleSpinBox::MUDoubleSpinBox(QWidget* parent)
-    : QDoubleSpinBox(parent)
+    : MUMixedValueSpinBox<QDoubleSpinBox>(parent)
 {
-    installEventFilter(new MUMouseWheelAdjustmentValue(this));
-}
-
-void MUDoubleSpinBox::setUnSpecifiedValue()
-{
-    m_bUnSpecified = true;
-    QDoubleSpinBox::setValue(minimum());
-    setSpecialValueText(QString());
-}
-
-void MUDoubleSpinBox::setValue(double dValue)
-{
-    m_bUnSpecified = false;
-    QDoubleSpinBox::setValue(dValue);
-}
-
-void MUDoubleSpinBox::emitIfTypedCurrentValue()
-{
-    if (!m_bUnSpecified)
-        return;
-    const QString strClean = cleanText();
-    if (strClean.isEmpty())
-        return;
-    bool bOk = false;
-    const double dTyped = strClean.toDouble(&bOk);
-    if (bOk && dTyped == value())
-        emit valueChanged(value());
-}
-
-void MUDoubleSpinBox::keyPressEvent(QKeyEvent* event)
-{
-    if (isEnterKey(event))
-        emitIfTypedCurrentValue();
-    QAbstractSpinBox::keyPressEvent(event);
-}
-
-void MUDoubleSpinBox::focusOutEvent(QFocusEvent* event)
-{
-    emitIfTypedCurrentValue();
-    QAbstractSpinBox::focusOutEvent(event);
-}
-
-double MUDoubleSpinBox::valueFromText(const QString& strText) const
-{
-    if (strText.isEmpty())
-        return minimum();
-    return QDoubleSpinBox::valueFromText(strText);
-}
-
-QString MUDoubleSpinBox::textFromValue(double dValue) const
-{
-    if (m_bUnSpecified)
-        return QString();
-    return QDoubleSpinBox::textFromValue(dValue);
 }
 
 MUComboBox::MUComboBox(QWidget* parent)

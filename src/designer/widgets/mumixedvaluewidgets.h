@@ -7,6 +7,8 @@
 #include <QScrollArea>
 #include <QSpinBox>
 
+#include <utility>
+
 // Lets the mouse wheel change a value only in the focused widget; an
 // unfocused widget hands the wheel to whatever encloses it, so a panel
 // scrolls instead of editing the value under the pointer. It also keeps the
@@ -22,23 +24,26 @@ public:
 // A spin box that can stand for several differing values: in the
 // unspecified state it shows no number and still reports a typed value
 // that equals the minimum it holds meanwhile. Only setValue() ends the
-// state; value changes made by the user do not.
-class MUSpinBox : public QSpinBox
+// state; value changes made by the user do not. Base is QSpinBox or
+// QDoubleSpinBox; MUSpinBox and MUDoubleSpinBox are the two boxes.
+template <class Base>
+class MUMixedValueSpinBox : public Base
 {
-    Q_OBJECT
 public:
-    explicit MUSpinBox(QWidget* parent = nullptr);
+    using Value = decltype(std::declval<const Base&>().value());
+
+    explicit MUMixedValueSpinBox(QWidget* parent);
 
     void setUnSpecifiedValue();
-    // Hides QSpinBox::setValue on purpose: owners refresh through it.
-    void setValue(int nValue);
+    // Hides the base class's setValue on purpose: owners refresh through it.
+    void setValue(Value value);
     bool isUnSpecified() const { return m_bUnSpecified; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
-    int valueFromText(const QString& strText) const override;
-    QString textFromValue(int nValue) const override;
+    Value valueFromText(const QString& strText) const override;
+    QString textFromValue(Value value) const override;
 
 private:
     void emitIfTypedCurrentValue();
@@ -46,27 +51,18 @@ private:
     bool m_bUnSpecified = false;
 };
 
-// The double counterpart of MUSpinBox.
-class MUDoubleSpinBox : public QDoubleSpinBox
+class MUSpinBox : public MUMixedValueSpinBox<QSpinBox>
+{
+    Q_OBJECT
+public:
+    explicit MUSpinBox(QWidget* parent = nullptr);
+};
+
+class MUDoubleSpinBox : public MUMixedValueSpinBox<QDoubleSpinBox>
 {
     Q_OBJECT
 public:
     explicit MUDoubleSpinBox(QWidget* parent = nullptr);
-
-    void setUnSpecifiedValue();
-    void setValue(double dValue);
-    bool isUnSpecified() const { return m_bUnSpecified; }
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
-    double valueFromText(const QString& strText) const override;
-    QString textFromValue(double dValue) const override;
-
-private:
-    void emitIfTypedCurrentValue();
-
-    bool m_bUnSpecified = false;
 };
 
 // A combo box with the wheel rule. An editable box whose line edit is
