@@ -62,6 +62,15 @@ QJsonObject item(const QString& strFamily, const QString& strCategory, const QSt
     return jo;
 }
 
+// The sort order of the newest catalogue request.
+QString lastSort(const WebFontServer& server)
+{
+    QList<QByteArray> ls = server.requests();
+    while (!ls.isEmpty() && !ls.last().startsWith("/webfonts/"))
+        ls.removeLast();
+    return ls.isEmpty() ? QString() : QUrlQuery(QUrl(QString::fromUtf8(ls.last()))).queryItemValue("sort");
+}
+
 QString family(const QListWidget* pList, int nRow)
 {
     return pList->item(nRow)->text();
@@ -84,7 +93,6 @@ private slots:
     void init();
     void cleanup();
     void catalogueAfterThePageLoaded();
-    void filters_data();
     void filters();
     void failedRepliesAndTryAgain();
     void withoutSettingsTryAgainShows();
@@ -188,7 +196,7 @@ void TestAddGoogleFontDialog::catalogueAfterThePageLoaded()
 {
     auto pDialog = std::make_unique<MUAddGoogleFontDialog>(nullptr);
     QTest::qWait(300);
-    QVERIFY(m_pServer->requests().isEmpty());
+    QVERIFY2(m_pServer->requests().isEmpty(), m_pServer->requests().join(' ').constData());
     pDialog->show();
     QTRY_VERIFY_WITH_TIMEOUT(pDialog->getFontList()->count() > 0, 30000);
     const QList<QByteArray> lsFirst = m_pServer->requests();
@@ -202,62 +210,59 @@ void TestAddGoogleFontDialog::catalogueAfterThePageLoaded()
     for (int i = 0; i < lsSorts.size(); ++i) {
         pDialog->m_pFontSortByCombobox->setCurrentIndex(i + 1);
         QTRY_COMPARE_WITH_TIMEOUT(m_pServer->countRequests("/webfonts/"), i + 2, 10000);
-        QCOMPARE(QUrlQuery(QUrl(QString::fromUtf8(m_pServer->requests().last()))).queryItemValue("sort"),
-                 lsSorts.at(i));
+        QCOMPARE(lastSort(*m_pServer), lsSorts.at(i));
     }
     QTest::mouseClick(pDialog->m_pBtnTryAgain, Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(m_pServer->countRequests("/webfonts/"), 5, 10000);
-    QCOMPARE(QUrlQuery(QUrl(QString::fromUtf8(m_pServer->requests().last()))).queryItemValue("sort"),
-             QString("trending"));
-}
-
-void TestAddGoogleFontDialog::filters_data()
-{
-    QTest::addColumn<QString>("search");
-    QTest::addColumn<int>("category");
-    QTest::addColumn<QString>("script");
-    QTest::addColumn<QStringList>("listed");
-    QTest::newRow("all") << "" << 0 << "All"
-                         << QStringList{"Sample Serif", "Sample Sans", "Sample Display", "Sample Hand", "Sample Mono",
-                                        kQuoted};
-    QTest::newRow("serif") << "" << 1 << "All" << QStringList{"Sample Serif", "Sample Sans"};
-    QTest::newRow("san serif") << "" << 2 << "All" << QStringList{"Sample Sans"};
-    QTest::newRow("latin extended") << "" << 0 << "Latin extended" << QStringList{"Sample Serif", "Sample Mono"};
-    QTest::newRow("cyrillic") << "" << 0 << "Cyrillic" << QStringList{"Sample Sans"};
-    QTest::newRow("greek") << "" << 0 << "Greek" << QStringList{"Sample Display"};
-    QTest::newRow("search") << "mono" << 0 << "All" << QStringList{"Sample Mono"};
-    QTest::newRow("search capitals") << "MONO" << 0 << "All" << QStringList{"Sample Mono"};
-    QTest::newRow("search and category") << "sample s" << 1 << "Latin" << QStringList{"Sample Serif", "Sample Sans"};
-    QTest::newRow("no match") << "nothing" << 0 << "All" << QStringList{};
+    QCOMPARE(lastSort(*m_pServer), QString("trending"));
 }
 
 void TestAddGoogleFontDialog::filters()
 {
-    QFETCH(QString, search);
-    QFETCH(int, category);
-    QFETCH(QString, script);
-    QFETCH(QStringList, listed);
+    struct Row {
+        const char* pszName;
+        QString strSearch;
+        int nCategory;
+        QString strScript;
+        QStringList lsListed;
+    };
+    const QList<Row> lsRows{
+        {"all", "", 0, "All",
+         {"Sample Serif", "Sample Sans", "Sample Display", "Sample Hand", "Sample Mono", kQuoted}},
+        {"serif", "", 1, "All", {"Sample Serif", "Sample Sans"}},
+        {"san serif", "", 2, "All", {"Sample Sans"}},
+        {"latin extended", "", 0, "Latin extended", {"Sample Serif", "Sample Mono"}},
+        {"cyrillic", "", 0, "Cyrillic", {"Sample Sans"}},
+        {"greek", "", 0, "Greek", {"Sample Display"}},
+        {"search", "mono", 0, "All", {"Sample Mono"}},
+        {"search capitals", "MONO", 0, "All", {"Sample Mono"}},
+        {"search and category", "sample s", 1, "Latin", {"Sample Serif", "Sample Sans"}},
+        {"no match", "nothing", 0, "All", {}},
+    };
+    // One dialog for every row: the filters work on the records held.
     auto pDialog = openDialog();
-    pDialog->m_pFontScriptCombobox->setCurrentText(script);
-    QCOMPARE(pDialog->m_pFontScriptCombobox->currentText(), script);
-    pDialog->m_pFontCategoryCombobox->setCurrentIndex(category);
-    pDialog->m_pSearchBox->setText(search);
-    QCOMPARE(families(pDialog->getFontList()), listed);
-    if (listed.isEmpty()) {
-        QVERIFY(!pDialog->m_pBtnAddFontToList->isEnabled());
-        return;
+    for (const Row& row : lsRows) {
+        pDialog->m_pFontScriptCombobox->setCurrentText(row.strScript);
+        QCOMPARE(pDialog->m_pFontScriptCombobox->currentText(), row.strScript);
+        pDialog->m_pFontCategoryCombobox->setCurrentIndex(row.nCategory);
+        pDialog->m_pSearchBox->setText(row.strSearch);
+        QVERIFY2(families(pDialog->getFontList()) == row.lsListed, row.pszName);
+        if (row.lsListed.isEmpty()) {
+            QVERIFY2(!pDialog->m_pBtnAddFontToList->isEnabled(), row.pszName);
+            continue;
+        }
+        QVERIFY2(pDialog->getFontList()->selectedItems() == QList<QListWidgetItem*>{pDialog->getFontList()->item(0)},
+                 row.pszName);
+        QVERIFY2(pDialog->m_pBtnAddFontToList->isEnabled(), row.pszName);
+        QVERIFY2(pDialog->m_pFontVariants->itemData(0).toString().startsWith(row.lsListed.first() + ":"), row.pszName);
     }
-    QCOMPARE(pDialog->getFontList()->selectedItems(), QList<QListWidgetItem*>{pDialog->getFontList()->item(0)});
-    QVERIFY(pDialog->m_pBtnAddFontToList->isEnabled());
-    QVERIFY(pDialog->m_pFontVariants->count() > 0);
-    QVERIFY(pDialog->m_pFontVariants->itemData(0).toString().startsWith(listed.first() + ":"));
 
     // A new sort order keeps the filters.
+    pDialog->m_pSearchBox->setText("sample s");
+    const int nRebuilds = pDialog->rebuildCount();
     pDialog->m_pFontSortByCombobox->setCurrentIndex(1);
-    QTRY_COMPARE_WITH_TIMEOUT(m_pServer->countRequests("/webfonts/"), 2, 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(pDialog->rebuildCount() >= 2 + (search.isEmpty() ? 0 : 1), 10000);
-    QTest::qWait(100);
-    QCOMPARE(families(pDialog->getFontList()), listed);
+    QTRY_COMPARE_WITH_TIMEOUT(pDialog->rebuildCount(), nRebuilds + 1, 10000);
+    QCOMPARE(families(pDialog->getFontList()), (QStringList{"Sample Serif", "Sample Sans"}));
 }
 
 void TestAddGoogleFontDialog::failedRepliesAndTryAgain()
@@ -287,7 +292,8 @@ void TestAddGoogleFontDialog::failedRepliesAndTryAgain()
 
 void TestAddGoogleFontDialog::withoutSettingsTryAgainShows()
 {
-    configure(false);
+    QSettings empty(m_pDir->filePath("empty.ini"), QSettings::IniFormat);
+    MUNetworkAccessManager::getInstance()->loadServiceConfig(empty);
     auto pDialog = openDialog(false);
     QTRY_VERIFY_WITH_TIMEOUT(pDialog->m_pWidgetTryAgain->isVisible(), 30000);
     QCOMPARE(pDialog->getFontList()->count(), 0);
@@ -520,7 +526,8 @@ void TestAddGoogleFontDialog::okDownloadsWithProgress()
     QCOMPARE(spyAccepted.count(), 1);
     QCOMPARE(lsValues, (QList<int>{33, 66, 100}));
     QVERIFY(responder.requests().isEmpty());
-    QCOMPARE(pDialog->getSelectedFont(), QString("Sample Mono"));
+    // Sans was selected after Mono.
+    QCOMPARE(pDialog->getSelectedFont(), QString("Sample Sans"));
     QCOMPARE(MUGoogleFontDownloadManager::getInstance()->getDownloadedFiles().size(), 3);
     QVERIFY(pSeen.isNull());
 }

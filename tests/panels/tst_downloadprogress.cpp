@@ -23,7 +23,7 @@ void TestDownloadProgress::form()
     QCOMPARE(dialog.windowTitle(), QString("Downloading"));
     QCOMPARE(dialog.m_pButtonBox->standardButtons(), QDialogButtonBox::StandardButtons(QDialogButtonBox::Cancel));
     QCOMPARE(dialog.m_pDownloadLabel->text(), QString("Downloading"));
-    QVERIFY(dialog.updater_icon->pixmap() && !dialog.updater_icon->pixmap()->isNull());
+    QVERIFY(!dialog.updater_icon->pixmap(Qt::ReturnByValue).isNull());
     QCOMPARE(dialog.m_pProgressBar->value(), 0);
     QCOMPARE(dialog.m_pProgressBar->maximum(), 100);
 }

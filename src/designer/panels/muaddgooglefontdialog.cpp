@@ -24,6 +24,7 @@
 #include <QScrollBar>
 #include <QUrlQuery>
 #include <QWebEnginePage>
+#include <QWebEngineSettings>
 #include <QtConcurrent>
 
 Q_DECLARE_METATYPE(MUGoogleFontInfo*)
@@ -69,6 +70,9 @@ MUAddGoogleFontDialog::MUAddGoogleFontDialog(QWidget* pParent, Qt::WindowFlags f
             &MUAddGoogleFontDialog::onVariantFontChanged);
     connect(m_pFontSizeSlider, &QSlider::valueChanged, this, &MUAddGoogleFontDialog::onFontSizeChanged);
     connect(m_pPreviewFont, &QWebEngineView::loadFinished, this, &MUAddGoogleFontDialog::loadFinished);
+    // The page is ours, opened from the resource folder; the web fonts it
+    // shows come from the configured style-sheet host.
+    m_pPreviewFont->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
 
     m_pListFontFamily->setItemDelegate(new MuFontListWidgetItemDelegate(m_pListFontFamily));
     m_pListSelectedFont->setItemDelegate(new MuFontListWidgetItemDelegate(m_pListSelectedFont));
@@ -192,7 +196,8 @@ void MUAddGoogleFontDialog::keyPressEvent(QKeyEvent* pEvent)
 
 void MUAddGoogleFontDialog::loadFinished(bool bOK)
 {
-    if (m_bPreviewLoaded || !bOK)
+    // Only the preview page counts, not a blank page the view starts with.
+    if (m_bPreviewLoaded || !bOK || m_pPreviewFont->url().fileName() != QLatin1String("fontpreview.html"))
         return;
     updateButtonState();
     m_pFontSortByCombobox->setCurrentIndex(0);
