@@ -109,9 +109,20 @@ QList<MUCommandAction *> getListActionAddGoogleFontRes(MUDocument *pDocument)
         }
     }
 
+    // A family still registered for download stays even when its file did
+    // not arrive (failed or cancelled); only families the author took off
+    // the list go.
+    QSet<QString> setRegisteredFamilies;
+    for (const MUGoogleFontInfo *pInfo : MUGoogleFontDownloadManager::getInstance()->getRegisteredFonts()) {
+        if (pInfo && !pInfo->getFamily().isEmpty())
+            setRegisteredFamilies.insert(pInfo->getFamily());
+    }
     auto *pDeleted = new MUCommandAction(MUCommandAction::DeleteResources, pDocument, 0, true);
     for (MUResource *pResource : lsLive) {
         if (setKept.contains(pResource))
+            continue;
+        const MUGoogleFontInfo *pRecord = webFontRecord(pResource);
+        if (pRecord && setRegisteredFamilies.contains(pRecord->getFamily()))
             continue;
         pResource->setDeleted(true);
         pDeleted->m_lsParams.append(new MUCmdParam(pResource, false));

@@ -75,6 +75,7 @@ private slots:
     void linkCountsSymbolsInUse();
     void downloadedFontsBecomeResources();
     void sameFontsGiveNoActions();
+    void registeredFamiliesWithoutFileStay();
 };
 
 void TestDocumentWebFonts::init()
@@ -238,6 +239,26 @@ void TestDocumentWebFonts::sameFontsGiveNoActions()
     pDownloads->m_mapDownloadedFile.clear();
     QVERIFY(lsActions.isEmpty());
     QCOMPARE(doc.getResourceManager()->getResourcesByType(MUResource::ResourceFont, true).size(), 1);
+}
+
+void TestDocumentWebFonts::registeredFamiliesWithoutFileStay()
+{
+    MUDocument doc;
+    appendScene(doc, QStringLiteral("A"));
+    MUFontResource *pFailed = addWebFont(doc, QStringLiteral("Lato"));
+    MUFontResource *pRemoved = addWebFont(doc, QStringLiteral("Roboto"));
+    MUGoogleFontDownloadManager *pDownloads = MUGoogleFontDownloadManager::getInstance();
+    pDownloads->cleanContainer();
+    // Lato was kept on the list but its file never arrived; Roboto was taken off.
+    pDownloads->registerFont(record(QStringLiteral("Lato")));
+    const QList<MUCommandAction *> lsActions = doc.getListActionAddGoogleFontRes();
+    pDownloads->cleanContainer();
+    QCOMPARE(idsOf(lsActions), (QList<int>{40}));
+    QCOMPARE(lsActions.at(0)->m_lsParams.size(), 1);
+    QCOMPARE(lsActions.at(0)->m_lsParams.at(0)->getAsResource(), static_cast<MUResource *>(pRemoved));
+    QVERIFY(!pFailed->isDeleted());
+    QVERIFY(pRemoved->isDeleted());
+    qDeleteAll(lsActions);
 }
 
 MUREL_TEST(TestDocumentWebFonts)

@@ -1,0 +1,115 @@
+#pragma once
+
+#include "ui_muaddgooglefontdialog.h"
+
+#include <QDialog>
+#include <QFutureSynchronizer>
+#include <QMap>
+#include <QMutex>
+#include <QSet>
+#include <QTimer>
+
+class MUDocument;
+class MUFileDownloader;
+class MUGoogleFontInfo;
+class MUGoogleFontParsingDataMan;
+class QListWidgetItem;
+
+// The modal dialog in which the author picks web fonts for the project:
+// the service's catalogue, filtered by name, category and script, each
+// family drawn in its own typeface once its font file arrived, a preview
+// page for a chosen style and size, and the "Added Fonts" list that OK
+// downloads through the web-font download manager.
+//
+// The catalogue is asked for only after the preview page loaded. Every
+// entry of both lists carries a MUGoogleFontInfo* in Qt::UserRole; the
+// dialog owns those records (an added entry shares its catalogue entry's)
+// and frees each once no entry of either list carries it.
+//
+// Font files for the typefaces are registered with the application font
+// database on the global thread pool; the workers write only the
+// registered-family map, under its mutex, and the destructor waits for all
+// of them.
+class MUAddGoogleFontDialog : public QDialog, public Ui_VEXAddFontsDialog
+{
+    Q_OBJECT
+public:
+    MUAddGoogleFontDialog(QWidget* pParent = nullptr, Qt::WindowFlags flags = Qt::Dialog | Qt::WindowCloseButtonHint);
+    ~MUAddGoogleFontDialog() override;
+
+    // Lists the document's web fonts in "Added Fonts". Call once, before exec().
+    void setDocument(MUDocument* pDocument);
+    // After OK the family of the last selected added entry; otherwise empty.
+    QString getSelectedFont() const { return m_strSelectedFont; }
+    QListWidget* getFontList() const { return m_pListFontFamily; }
+    void showTryAgainElement(bool bShow);
+    void clearMapDownloader();
+
+    // The catalogue family to the family under which the font database
+    // registered its file; empty when none.
+    QString registeredFamily(const QString& strFamily);
+    // Pending font-file downloads of the dialog.
+    int pendingDownloads() const { return m_mapDownloader.size(); }
+    // How often the catalogue list was rebuilt.
+    int rebuildCount() const { return m_nRebuildCount; }
+    // Waits for every registration started so far.
+    void waitForRegistrations();
+
+public slots:
+    void onSortCurrentIndexChanged(int nIndex);
+    void onChangeCategory(int nIndex);
+    void onChangeScriptType(int nIndex);
+    void onSearchTextChanged(const QString& strText);
+    void onSearch();
+    void onTryAgainButtonClicked();
+    void onJsonFontDownloaded();
+    void onTimer();
+    void onVerticalScrollChanged(int nValue);
+    void loadFinished(bool bOK);
+
+    void onListFontFamilyItemChanged();
+    void onListSelectedFontItemChanged();
+    void onListFamilyItemDoubleClicked(QListWidgetItem* pItem);
+    void onAddFontToList();
+    void onRemoveFontFromList();
+    void onVariantFontChanged(int nIndex);
+    void onFontSizeChanged(int nValue);
+    void onDownloadFontForPreviewCompleted();
+    void onOkButtonClicked();
+    void onCancelButtonClicked();
+
+protected:
+    void showEvent(QShowEvent* pEvent) override;
+    void keyPressEvent(QKeyEvent* pEvent) override;
+
+private:
+    void combineSearchCondition();
+    void updateVisibleItems();
+    void previewSelectedItem(QListWidgetItem* pItem);
+    void updateButtonState();
+    void addItemsToSelectionList(QList<QListWidgetItem*>& items);
+    void addItemToSelectionList(QListWidgetItem* pItem);
+    void addFontToApp(QByteArray data, QString strFamily);
+    void runPageScript(const QString& strName, const QString& strValue);
+    void startFontDownload(const QUrl& url, QListWidgetItem* pItem);
+    bool isCatalogueRow(const QListWidgetItem* pItem) const;
+
+    static MUGoogleFontInfo* recordOf(const QListWidgetItem* pItem);
+    MUGoogleFontInfo* adoptRecord(MUGoogleFontInfo* pInfo);
+    // Frees the records that no entry of either list carries any more.
+    void releaseUnusedRecords();
+
+    MUGoogleFontParsingDataMan* m_pParsingDataMan = nullptr;
+    MUDocument* m_pDocument = nullptr;
+    QMap<MUFileDownloader*, QListWidgetItem*> m_mapDownloader;
+    QString m_strSelectedFont;
+    QMap<QString, QString> m_mapRegisteredFamily;
+    QMutex m_mutexRegisteredFamily;
+    QTimer m_timerVisibleItems;
+    QFutureSynchronizer<void>* m_pFutureSynchronizer = nullptr;
+    QAction* m_pSearchAction = nullptr;
+    bool m_bPreviewLoaded = false;
+
+    QSet<MUGoogleFontInfo*> m_setOwnedRecords;
+    int m_nRebuildCount = 0;
+};

@@ -1,0 +1,100 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QHostAddress>
+#include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+#include <QUrl>
+
+// A small HTTP/1.1 server on 127.0.0.1 standing in for the web-font
+// service: each path answers with a status, a content type and a body,
+// after an optional delay, or never. Every reply allows any origin, as the
+// preview page's font requests need.
+class WebFontServer
+{
+public:
+    struct Route {
+        int nStatus = 200;
+        QByteArray baType = "application/octet-stream";
+        QByteArray baBody;
+        int nDelayMs = 0;
+        bool bHang = false;
+    };
+
+    WebFontServer()
+    {
+        m_server.listen(QHostAddress::LocalHost, 0);
+        QObject::connect(&m_server, &QTcpServer::newConnection, [this]() {
+            while (QTcpSocket* pSocket = m_server.nextPendingConnection())
+                serve(pSocket);
+        });
+    }
+
+    QUrl baseUrl() const { return QUrl(QString("http://127.0.0.1:%1").arg(m_server.serverPort())); }
+    void setRoute(const QString& strPath, const Route& route) { m_hashRoutes.insert(strPath, route); }
+    void setRoute(const QString& strPath, int nStatus, const QByteArray& baType, const QByteArray& baBody)
+    {
+        Route route;
+        route.nStatus = nStatus;
+        route.baType = baType;
+        route.baBody = baBody;
+        setRoute(strPath, route);
+    }
+    QList<QByteArray> requests() const { return m_lsRequests; }
+    int countRequests(const QByteArray& baPrefix) const
+    {
+        int n = 0;
+        for (const QByteArray& ba : m_lsRequests)
+            n += ba.startsWith(baPrefix) ? 1 : 0;
+        return n;
+    }
+
+private:
+    void serve(QTcpSocket* pSocket)
+    {
+        QObject::connect(pSocket, &QTcpSocket::disconnected, pSocket, &QObject::deleteLater);
+        QObject::connect(pSocket, &QTcpSocket::readyRead, pSocket, [this, pSocket]() {
+            QByteArray& baBuffer = m_hashBuffers[pSocket];
+            baBuffer += pSocket->readAll();
+            if (!baBuffer.contains("\r\n\r\n"))
+                return;
+            const QList<QByteArray> lsLine = baBuffer.left(baBuffer.indexOf("\r\n")).split(' ');
+            m_hashBuffers.remove(pSocket);
+            const QByteArray baTarget = lsLine.value(1);
+            m_lsRequests.append(baTarget);
+            const int nQuery = baTarget.indexOf('?');
+            const QString strPath = QString::fromUtf8(nQuery < 0 ? baTarget : baTarget.left(nQuery));
+            Route route;
+            route.nStatus = 404;
+            route.baBody = "not found";
+            route = m_hashRoutes.value(strPath, route);
+            if (route.bHang)
+                return;
+            QPointer<QTcpSocket> pGuard(pSocket);
+            auto answer = [pGuard, route]() {
+                if (!pGuard)
+                    return;
+                QByteArray baReply = "HTTP/1.1 " + QByteArray::number(route.nStatus) + " X\r\n";
+                baReply += "Content-Type: " + route.baType + "\r\n";
+                baReply += "Access-Control-Allow-Origin: *\r\n";
+                baReply += "Content-Length: " + QByteArray::number(route.baBody.size()) + "\r\n";
+                baReply += "Connection: close\r\n\r\n";
+                baReply += route.baBody;
+                pGuard->write(baReply);
+                pGuard->disconnectFromHost();
+            };
+            if (route.nDelayMs > 0)
+                QTimer::singleShot(route.nDelayMs, pSocket, answer);
+            else
+                answer();
+        });
+    }
+
+    QTcpServer m_server;
+    QHash<QString, Route> m_hashRoutes;
+    QHash<QTcpSocket*, QByteArray> m_hashBuffers;
+    QList<QByteArray> m_lsRequests;
+};
