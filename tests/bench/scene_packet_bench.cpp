@@ -141,13 +141,15 @@ int main(int argc, char *argv[])
         const double dSend = msSince(timer);
         if (transport.m_nMessages != nBefore + 1)
             return 1;
+        timer.restart();
         const QByteArray baPacket = pCanvas->buildScenePacket();
+        const double dBuild = msSince(timer);
         timer.restart();
         const QByteArray baAgain = QJsonDocument(QJsonDocument::fromJson(baPacket).object()).toJson(QJsonDocument::Compact);
         const double dJson = msSince(timer);
-        std::printf("run %d: packet built and sent %.1f ms, fromJson + toJson(Compact) %.1f ms, ratio %.2f "
-                    "(%d bytes, %d bytes on the wire)\n",
-                    nRun + 1, dSend, dJson, dSend / dJson, int(baAgain.size()), int(transport.m_baLast.size()));
+        std::printf("run %d: packet built and sent %.1f ms (built alone %.1f ms), fromJson + toJson(Compact) %.1f ms, "
+                    "ratio %.2f (%d bytes, %d bytes on the wire)\n",
+                    nRun + 1, dSend, dBuild, dJson, dSend / dJson, int(baAgain.size()), int(transport.m_baLast.size()));
         dBestSend = qMin(dBestSend, dSend);
         dBestJson = qMin(dBestJson, dJson);
     }

@@ -89,21 +89,27 @@ const sandboxed = 'allow-scripts allow-forms allow-popups allow-presentation';
 
 export const kinds = {
   // 0 image: the picture at "ir" in a cropping layer, its "alt" as an attribute.
+  // Without a picture there is no <img>: the browser would frame an empty one
+  // as broken, and the element is just its box.
   0: {
     create(node, ctx) {
       const crop = part(node, ctx, 'crop');
       fillBox(crop);
       crop.style.overflow = 'hidden';
+      const url = ctx.imageUrl(node.elem.rs);
+      if (!url) {
+        warn(`image ${node.elem.id} has no image resource`);
+        return;
+      }
       const img = part(node, ctx, 'img', 'img', crop);
       img.style.position = 'absolute';
       img.style.maxWidth = 'none';
       img.draggable = false;
-      const url = ctx.imageUrl(node.elem.rs);
-      if (url) img.src = url;
-      else warn(`image ${node.elem.id} has no image resource`);
+      img.src = url;
     },
     apply(node, values) {
       const img = node.parts.img;
+      if (!img) return;
       const ir = Array.isArray(values.ir) && values.ir.length === 4 ? values.ir.map(pct) : null;
       if (values.ir !== undefined && (!ir || ir.includes(null))) warn('skipping a malformed picture placement "ir"', values.ir);
       const [left, top, width, height] = ir && !ir.includes(null) ? ir : ['0px', '0px', '100%', '100%'];

@@ -1,0 +1,442 @@
+// The built canvas page in Qt WebEngine with the real canvas, host channel
+// and a saved project of 1,000 boxes (each its own fill and border):
+//  1. the scene packet, from its arrival in the page to the end of the next
+//     frame, against building 1,000 divs with the same boxes, fills and
+//     borders by plain DOM calls, also to the end of the next frame;
+//  2. 1,000 real move packets (dataChangedToJS, as the canvas sends them
+//     for moves made elsewhere) against the same moves as direct style
+//     writes, sent over the same web channel by a test object; each from
+//     the arrival of the first message to the end of the frame after the
+//     last.
+// "End of the next frame": a task posted from a requestAnimationFrame
+// callback, which runs once that frame's style, layout and paint are done.
+// Medians of the runs. The page must be shown to get frames: run it with a
+// display (xvfb-run) or QT_QPA_PLATFORM=offscreen; the frame interval the
+// page saw is printed.
+// Usage: bench_canvas_page_bench [runs]  (MUREL_BENCH_PACKET=file writes the scene packet)
+#include "canvas/mucanvas.h"
+#include "canvas/muhtmlexposingcanvas.h"
+#include "commands/mucommand.h"
+#include "commands/muelementcommandaction.h"
+#include "core/documentmanager.h"
+#include "core/editormanager.h"
+#include "core/mainwindow.h"
+#include "core/muhost.h"
+#include "extensionsystem/pluginmanager.h"
+#include "model/document/mudocument.h"
+#include "model/document/muscene.h"
+#include "model/document/muscenemanager.h"
+#include "model/elements/mubackground.h"
+#include "model/elements/muborder.h"
+#include "model/elements/muelement.h"
+#include "model/elements/muelementfactory.h"
+#include "plugin/mudesignerplugin.h"
+#include "plugin/mueditor.h"
+#include "ui/imessagebox.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUndoStack>
+#include <QWebChannel>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+// The test object of the baseline: one signal carrying [id, left, top].
+class StyleWriter : public QObject
+{
+    Q_OBJECT
+signals:
+    void styleWrite(QString strWrite);
+};
+
+namespace {
+
+void wait(int nMs)
+{
+    QEventLoop loop;
+    QTimer::singleShot(nMs, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+QVariant eval(QWebEnginePage *pPage, const QString &strScript)
+{
+    QVariant vResult;
+    bool bDone = false;
+    pPage->runJavaScript(strScript, [&](const QVariant &v) {
+        vResult = v;
+        bDone = true;
+    });
+    QElapsedTimer timer;
+    timer.start();
+    while (!bDone && timer.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return vResult;
+}
+
+bool waitFor(const std::function<bool()> &fn, int nMs = 30000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < nMs) {
+        if (fn())
+            return true;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return false;
+}
+
+double median(QVector<double> ls)
+{
+    std::sort(ls.begin(), ls.end());
+    return ls.isEmpty() ? 0 : ls.at(ls.size() / 2);
+}
+
+// Timing hooks in the page. A hook put first on a signal notes the arrival;
+// one put last (after the page's own handler) asks for the end of the next
+// frame. Results go to __bench.results as [kind, ms].
+const char *kHooksJs = R"JS(
+(() => {
+  const B = { results: [], armScene: false, armPackets: 0, armWrites: 0, frames: [] };
+  window.__bench = B;
+  const endOfFrame = (cb) => requestAnimationFrame(() => {
+    const ch = new MessageChannel();
+    ch.port1.onmessage = () => cb(performance.now());
+    ch.port2.postMessage(0);
+  });
+  const first = (object, name, fn) => {
+    const probe = () => {};
+    object[name].connect(probe);
+    for (const list of Object.values(object.__objectSignals__)) {
+      const i = list.indexOf(probe);
+      if (i >= 0) {
+        list.splice(i, 1);
+        list.unshift(fn);
+        return true;
+      }
+    }
+    return false;
+  };
+  const bridge = MurelCanvas.bridge;
+  let sceneAt = null;
+  if (!first(bridge, 'currentSceneChanged', (has) => { if (has && B.armScene) sceneAt = performance.now(); })) return false;
+  bridge.currentSceneChanged.connect((has) => {
+    if (!has || !B.armScene || sceneAt === null) return;
+    B.armScene = false;
+    const t0 = sceneAt;
+    sceneAt = null;
+    endOfFrame((t1) => B.results.push(['scene', t1 - t0]));
+  });
+  let packets = null;
+  if (!first(bridge, 'dataChangedToJS', () => { if (B.armPackets && !packets) packets = { t0: performance.now(), n: 0 }; })) return false;
+  bridge.dataChangedToJS.connect(() => {
+    if (!packets || ++packets.n < B.armPackets) return;
+    const t0 = packets.t0;
+    packets = null;
+    B.armPackets = 0;
+    endOfFrame((t1) => B.results.push(['packets', t1 - t0]));
+  });
+  // The baseline's own client of the same channel.
+  const socket = new WebSocket(new URLSearchParams(location.search).get('webChannelBaseUrl'));
+  socket.onopen = () => new QWebChannel(socket, (channel) => {
+    const writer = channel.objects.bench_writer;
+    let writes = null;
+    writer.styleWrite.connect((text) => {
+      if (!B.armWrites) return;
+      if (!writes) writes = { t0: performance.now(), n: 0 };
+      const [id, left, top] = JSON.parse(text);
+      const el = B.byId.get(id);
+      el.style.left = `${left}px`;
+      el.style.top = `${top}px`;
+      if (++writes.n < B.armWrites) return;
+      const t0 = writes.t0;
+      writes = null;
+      B.armWrites = 0;
+      endOfFrame((t1) => B.results.push(['writes', t1 - t0]));
+    });
+    B.writerReady = true;
+  });
+  // Plain DOM: the same boxes, fills and borders as divs in the stage.
+  B.plainDivs = (boxes) => {
+    const t0 = performance.now();
+    const stage = document.getElementById('stage');
+    const holder = document.createElement('div');
+    holder.style.position = 'absolute';
+    holder.style.left = '0';
+    holder.style.top = '0';
+    stage.appendChild(holder);
+    for (const [left, top, width, height, fill, border] of boxes) {
+      const d = document.createElement('div');
+      d.style.position = 'absolute';
+      d.style.boxSizing = 'border-box';
+      d.style.left = `${left}px`;
+      d.style.top = `${top}px`;
+      d.style.width = `${width}px`;
+      d.style.height = `${height}px`;
+      d.style.backgroundColor = fill;
+      d.style.border = border;
+      holder.appendChild(d);
+    }
+    endOfFrame((t1) => {
+      B.results.push(['divs', t1 - t0]);
+      holder.remove();
+    });
+  };
+  // The frame interval the page gets.
+  let last = 0;
+  const tick = (now) => {
+    if (last) B.frames.push(now - last);
+    last = now;
+    if (B.frames.length < 60) requestAnimationFrame(tick);
+  };
+  requestAnimationFrame(tick);
+  return true;
+})()
+)JS";
+
+QString rgb(const QColor &c)
+{
+    return QStringLiteral("rgb(%1, %2, %3)").arg(c.red()).arg(c.green()).arg(c.blue());
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    const int nRuns = argc > 1 ? qMax(1, QString::fromLocal8Bit(argv[1]).toInt()) : 7;
+    const int nElements = 1000;
+    if (qEnvironmentVariableIsEmpty("MUREL_RESOURCE_PATH"))
+        qputenv("MUREL_RESOURCE_PATH", QDir(app.applicationDirPath() + "/../bin").absolutePath().toLocal8Bit());
+    if (!QFile::exists(qEnvironmentVariable("MUREL_RESOURCE_PATH") + "/resources/canvas/mucanvas.js")) {
+        std::fprintf(stderr, "no built canvas page under %s\n", qPrintable(qEnvironmentVariable("MUREL_RESOURCE_PATH")));
+        return 1;
+    }
+    MUMessageBoxResponder responder;
+    QTemporaryDir dir;
+    if (!dir.isValid())
+        return 1;
+
+    // The project: 1,000 boxes in a grid, each with its own fill and border.
+    const QString strFile = dir.filePath("Boxes/Boxes.murel");
+    QDir().mkpath(dir.filePath("Boxes"));
+    QJsonArray jaBoxes;
+    {
+        MUDocument document;
+        document.setFileName(strFile);
+        if (!document.openTempDocument(1000, 500, 1, false))
+            return 1;
+        MUScene *pScene = document.getSceneManager()->getScenes().first();
+        for (int i = 0; i < nElements; ++i) {
+            MUElement *pBox = MUElementFactory::createElement(MU::ElementDiv);
+            pBox->setName(QStringLiteral("box%1").arg(i));
+            const double dX = i % 50 * 20.0;
+            const double dY = i / 50 * 25.0;
+            pBox->setPositionX(dX);
+            pBox->setPositionY(dY);
+            pBox->setSizeW(16);
+            pBox->setSizeH(20);
+            const QColor fill = QColor::fromHsv(i * 7 % 360, 180, 220);
+            const QColor line = QColor::fromHsv(i * 11 % 360, 255, 120);
+            pBox->getBackground()->setFillStyle(MUBackground::FillSolid);
+            pBox->getBackground()->setSolidColor(fill);
+            pBox->getBorder()->setStyle(MUBorder::BorderSolid);
+            pBox->getBorder()->setWidth(1 + i % 3);
+            pBox->getBorder()->setColor(line);
+            pScene->addElement(pBox, -1, nullptr);
+            jaBoxes.append(QJsonArray{dX, dY, 16, 20, rgb(fill), QStringLiteral("%1px solid %2").arg(1 + i % 3).arg(rgb(line))});
+        }
+        if (!document.save())
+            return 1;
+    }
+
+    auto *pSettings = new QSettings(dir.filePath("murel.ini"), QSettings::IniFormat);
+    ExtensionSystem::PluginManager::setSettings(pSettings);
+    int nExit = 1;
+    {
+        MUHost host;
+        host.pluginManager()->addStaticPlugin(new MUDesignerPlugin(MUDesignerPlugin::productDockRows()),
+                                              QJsonObject{{"Name", "designer"}, {"Version", "1.0.0"}}, true);
+        if (!host.start({}, {}))
+            return 1;
+        StyleWriter writer;
+        host.mainWindow()->getChannel()->registerObject(QStringLiteral("bench_writer"), &writer);
+        host.mainWindow()->resize(1400, 1000);
+        host.mainWindow()->show();
+        if (!host.mainWindow()->openDocument(strFile))
+            return 1;
+        auto *pDocument = qobject_cast<MUDocument *>(DocumentManager::getInstance()->findDocument(strFile));
+        auto *pEditor = qobject_cast<MUEditor *>(EditorManager::getInstance()->getEditorOfDocument(pDocument));
+        if (!pEditor)
+            return 1;
+        MUCanvas *pCanvas = pEditor->getCanvas();
+        MUHTMLExposingCanvas *pExposing = pCanvas->getExposingCanvas();
+        QWebEnginePage *pPage = pCanvas->page();
+        if (!waitFor([&] {
+                return eval(pPage, "!!(window.MurelCanvas && MurelCanvas.bridge && "
+                                   "document.querySelectorAll('#stage .murel-element[data-id]').length >= 1000)")
+                    .toBool();
+            })) {
+            std::fprintf(stderr, "the canvas page did not draw the scene\n");
+            return 1;
+        }
+        if (!eval(pPage, kHooksJs).toBool() || !waitFor([&] { return eval(pPage, "!!__bench.writerReady").toBool(); })) {
+            std::fprintf(stderr, "the timing hooks did not install\n");
+            return 1;
+        }
+        eval(pPage, QStringLiteral("__bench.boxes = %1; 1").arg(QString::fromUtf8(QJsonDocument(jaBoxes).toJson(QJsonDocument::Compact))));
+        auto results = [&](const QString &strKind) {
+            return eval(pPage, QStringLiteral("JSON.stringify(__bench.results.filter((r) => r[0] === '%1').map((r) => r[1]))").arg(strKind))
+                .toString();
+        };
+        auto count = [&](const QString &strKind) {
+            return QJsonDocument::fromJson(results(strKind).toUtf8()).array().size();
+        };
+        auto times = [&](const QString &strKind) {
+            QVector<double> ls;
+            for (const QJsonValue &jv : QJsonDocument::fromJson(results(strKind).toUtf8()).array())
+                ls << jv.toDouble();
+            return ls;
+        };
+        auto clearScene = [&] {
+            emit pExposing->currentSceneChanged(false, QString());
+            waitFor([&] { return eval(pPage, "document.querySelectorAll('#stage .murel-element').length === 0").toBool(); });
+            wait(100);
+        };
+
+        // MUREL_BENCH_PACKET names a file for the scene packet, to profile
+        // the page elsewhere.
+        if (!qEnvironmentVariableIsEmpty("MUREL_BENCH_PACKET")) {
+            QFile file(qEnvironmentVariable("MUREL_BENCH_PACKET"));
+            if (file.open(QIODevice::WriteOnly))
+                file.write(pCanvas->buildScenePacket());
+        }
+        // 1. Drawing the scene packet against plain divs.
+        for (int nRun = 0; nRun < nRuns; ++nRun) {
+            clearScene();
+            eval(pPage, "__bench.armScene = true; 1");
+            pCanvas->sendSceneDataToJS();
+            if (!waitFor([&] { return count("scene") == nRun + 1; })) {
+                std::fprintf(stderr, "no scene timing\n");
+                return 1;
+            }
+            const int nDrawn = eval(pPage, "document.querySelectorAll('#stage .murel-element[data-id]').length").toInt();
+            if (nDrawn < nElements) {
+                std::fprintf(stderr, "the page drew %d elements\n", nDrawn);
+                return 1;
+            }
+            clearScene();
+            eval(pPage, "__bench.plainDivs(__bench.boxes); 1");
+            if (!waitFor([&] { return count("divs") == nRun + 1; }))
+                return 1;
+        }
+        pCanvas->sendSceneDataToJS();
+        waitFor([&] {
+            return eval(pPage, "document.querySelectorAll('#stage .murel-element[data-id]').length >= 1000").toBool();
+        });
+        wait(300);
+
+        // 2. Real move packets: one command per element, made here and
+        // undone, with the packets the canvas sent for the forward steps kept.
+        MUScene *pScene = pCanvas->getCurrentScene();
+        QList<MUElement *> lsElements = pScene->getChildren();
+        QStringList lsPackets;
+        QStringList lsWrites;
+        {
+            QMetaObject::Connection c = QObject::connect(pExposing, &MUHTMLExposingCanvas::dataChangedToJS,
+                                                         [&](const QString &str) { lsPackets << str; });
+            for (MUElement *pElement : lsElements) {
+                const double dLeft = pElement->getPositionX() + 3;
+                const double dTop = pElement->getPositionY() + 2;
+                auto *pAction = new MUElementCommandAction(MUElementCommandAction::ChangeGeometry, pDocument, 0, false);
+                pAction->prepareChangeGeometryParams(pElement);
+                pAction->setChangeGeometryProperty(MU::PropLeft, dLeft);
+                pAction->setChangeGeometryProperty(MU::PropTop, dTop);
+                auto *pCommand = new MUCommand(pDocument, QStringLiteral("Move"), nullptr, nullptr);
+                pCommand->addAction(pAction);
+                pDocument->getUndoStack()->push(pCommand);
+                lsWrites << QString::fromUtf8(QJsonDocument(QJsonArray{pElement->getId(), dLeft, dTop}).toJson(QJsonDocument::Compact));
+            }
+            QObject::disconnect(c);
+        }
+        if (lsPackets.size() != lsElements.size()) {
+            std::fprintf(stderr, "%d moves gave %d packets\n", int(lsElements.size()), int(lsPackets.size()));
+            return 1;
+        }
+        auto freshScene = [&] {
+            clearScene();
+            pCanvas->sendSceneDataToJS();
+            waitFor([&] {
+                return eval(pPage, "document.querySelectorAll('#stage .murel-element[data-id]').length >= 1000").toBool();
+            });
+            wait(300);
+            eval(pPage, "__bench.byId = new Map([...document.querySelectorAll('#stage .murel-element[data-id]')]"
+                        ".map((el) => [Number(el.dataset.id), el])); 1");
+        };
+        pDocument->getUndoStack()->setIndex(0);
+        for (int nRun = 0; nRun < nRuns; ++nRun) {
+            freshScene();
+            eval(pPage, QStringLiteral("__bench.armPackets = %1; 1").arg(lsPackets.size()));
+            for (const QString &str : qAsConst(lsPackets))
+                emit pExposing->dataChangedToJS(str);
+            if (!waitFor([&] { return count("packets") == nRun + 1; })) {
+                std::fprintf(stderr, "no packet timing\n");
+                return 1;
+            }
+            freshScene();
+            eval(pPage, QStringLiteral("__bench.armWrites = %1; 1").arg(lsWrites.size()));
+            for (const QString &str : qAsConst(lsWrites))
+                emit writer.styleWrite(str);
+            if (!waitFor([&] { return count("writes") == nRun + 1; })) {
+                std::fprintf(stderr, "no style write timing\n");
+                return 1;
+            }
+        }
+        // The packets moved the page's boxes where the model had them.
+        freshScene();
+        for (const QString &str : qAsConst(lsPackets))
+            emit pExposing->dataChangedToJS(str);
+        wait(500);
+        MUElement *pLast = lsElements.last();
+        const QString strLeft = eval(pPage, QStringLiteral("__bench.byId.get(%1).style.left").arg(pLast->getId())).toString();
+        const double dFrame = median([&] {
+            QVector<double> ls;
+            for (const QJsonValue &jv : QJsonDocument::fromJson(eval(pPage, "JSON.stringify(__bench.frames)").toString().toUtf8()).array())
+                ls << jv.toDouble();
+            return ls;
+        }());
+
+        const double dScene = median(times("scene"));
+        const double dDivs = median(times("divs"));
+        const double dPackets = median(times("packets"));
+        const double dWrites = median(times("writes"));
+        std::printf("platform %s, frame interval %.1f ms, %d runs (medians)\n", qPrintable(QGuiApplication::platformName()),
+                    dFrame, nRuns);
+        std::printf("scene packet of %d boxes drawn %.1f ms, plain divs %.1f ms, ratio %.2f (target <= 3)\n", nElements,
+                    dScene, dDivs, dScene / dDivs);
+        std::printf("%d move packets %.1f ms, direct style writes %.1f ms, ratio %.2f (target <= 2); last box left %s, moved to %gpx\n",
+                    int(lsPackets.size()), dPackets, dWrites, dPackets / dWrites, qPrintable(strLeft),
+                    pLast->getPositionX() + 3);
+        nExit = 0;
+        host.mainWindow()->getChannel()->deregisterObject(&writer);
+    }
+    ExtensionSystem::PluginManager::setSettings(nullptr); // it owns the settings
+    return nExit;
+}
+
+#include "canvas_page_bench.moc"
