@@ -117,6 +117,43 @@ public:
     void addShape(int nId);
     QPoint getContextMenuPos() const { return m_ptContextMenuPos; }
 
+    // ---- insertion (one undoable step each) ----
+    void addText();
+    void addHtmlWidget();
+    void addImage();
+    void addAudio();
+    void addVideo();
+    void addSymbol();
+    // Deletes the selected elements of the current symbol's current scene.
+    void removeSelectedItems();
+
+    // ---- arrangement of the selection ----
+    void setSelectedItemAlignment(int eAlign);
+    void setAlignLeft();
+    void setAlignRight();
+    void setAlignTop();
+    void setAlignBottom();
+    void setAlignHCenter();
+    void setAlignVCenter();
+    void setDistLeftEdge();
+    void setDistHorzCenter();
+    void setDistRightEdge();
+    void setDistTopEdge();
+    void setDistVertCenter();
+    void setDistBottomEdge();
+    void setDistHorzSpace();
+    void setDistVertSpace();
+    void setSameSize(int eDim);
+    void setSameWidth();
+    void setSameHeight();
+    void setSameSize();
+    void arrangeDisplayOrder(int eId);
+    void bringToFront();
+    void sendToBack();
+    void bringForward();
+    void sendBackward();
+    void restoreOriginalSize();
+
     // ---- page bridge ----
     // Tells the page its canvas id.
     void onPageLoaded();
@@ -227,6 +264,8 @@ private:
     void runOnce(MUCommand *pCommand, bool bChangesProject);
     void handleFocusIn();
     void installCanvasIdScript();
+    // The file import of images, audio, video (element type) or symbols.
+    void importFiles(int eType);
 
     static int s_nCurrentCanvasId;
     static bool s_bRestoreShortcut;

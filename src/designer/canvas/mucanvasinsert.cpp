@@ -1,0 +1,216 @@
+// The canvas's Insert operations: the dialogs and the page calls around the
+// commands that MUCanvasInsertion builds.
+#include "canvas/mucanvas.h"
+
+#include "canvas/muhtmlexposingcanvas.h"
+#include "commands/canvas/mucanvasarrangement.h"
+#include "commands/canvas/mucanvasinsertion.h"
+#include "commands/mucommand.h"
+#include "core/hostseams.h"
+#include "core/icore.h"
+#include "core/mainwindow.h"
+#include "dialogs/muaddiframedialog.h"
+#include "model/document/mudocument.h"
+#include "model/document/mulocationmanager.h"
+#include "model/document/muscene.h"
+#include "model/resources/muresourcemanager.h"
+#include "ui/imessagebox.h"
+#include "ui/mucopyprogressdialog.h"
+
+#include <QFileInfo>
+
+#include <memory>
+
+void MUCanvas::addText()
+{
+    MUScene *pScene = getCurrentScene();
+    if (!MUCanvasInsertion::sceneSymbol(pScene))
+        return;
+    emit m_pExposingCanvas->cancelBuildingItem();
+    emit m_pExposingCanvas->changeStageView(MU::StageReset);
+    pauseTimeline();
+    deselectAll();
+    if (MUCommand *pCommand = MUCanvasInsertion::insertText(m_pDocument, pScene))
+        m_pDocument->submitCommand(pCommand, false);
+}
+
+void MUCanvas::addHtmlWidget()
+{
+    MUScene *pScene = getCurrentScene();
+    if (!MUCanvasInsertion::sceneSymbol(pScene))
+        return;
+    emit m_pExposingCanvas->cancelBuildingItem();
+    emit m_pExposingCanvas->changeStageView(MU::StageReset);
+    pauseTimeline();
+    MUAddIframeDialog dialog(ICore::getMainWindow(), Qt::Dialog | Qt::WindowCloseButtonHint);
+    dialog.setResourceManager(m_pDocument ? m_pDocument->getResourceManager() : nullptr);
+    if (dialog.run() != QDialog::Accepted)
+        return;
+    MUCommand *pCommand =
+        MUCanvasInsertion::insertHtmlWidget(m_pDocument, pScene, dialog.getWidth(), dialog.getHeight(),
+                                            dialog.isResourceUrl(), dialog.getResource(), dialog.getUrl());
+    deselectAll();
+    if (pCommand)
+        m_pDocument->submitCommand(pCommand, false);
+}
+
+void MUCanvas::addImage()
+{
+    importFiles(MU::ElementImage);
+}
+
+void MUCanvas::addAudio()
+{
+    importFiles(MU::ElementAudio);
+}
+
+void MUCanvas::addVideo()
+{
+    importFiles(MU::ElementVideo);
+}
+
+void MUCanvas::addSymbol()
+{
+    importFiles(MU::ElementSymbol);
+}
+
+void MUCanvas::importFiles(int nType)
+{
+    const auto eType = static_cast<MU::ElementType>(nType);
+    const bool bSymbol = eType == MU::ElementSymbol;
+    MUScene *pScene = getCurrentScene();
+    if (!MUCanvasInsertion::sceneSymbol(pScene) || !m_pDocument)
+        return;
+    // Symbols pause first; the other kinds tell the page first.
+    if (bSymbol) {
+        pauseTimeline();
+        emit m_pExposingCanvas->changeStageView(MU::StageReset);
+        emit m_pExposingCanvas->cancelBuildingItem();
+    } else {
+        emit m_pExposingCanvas->cancelBuildingItem();
+        emit m_pExposingCanvas->changeStageView(MU::StageReset);
+        pauseTimeline();
+    }
+
+    MULocationManager *pLocations = MULocationManager::getInstance();
+    const auto eLocation = static_cast<MULocationManager::DocumentLocationId>(MUCanvasInsertion::locationId(eType));
+    const QString strStart = pLocations->getHistoryLocation(m_pDocument, eLocation);
+    const QStringList lsFiles = IFileDialogProvider::instance()->getOpenFileNames(
+        this, MUCanvasInsertion::title(eType), strStart, MUCanvasInsertion::fileFilter(eType));
+    if (lsFiles.isEmpty())
+        return;
+    const QString strFolder = QFileInfo(lsFiles.first()).absolutePath();
+    if (strFolder != strStart)
+        pLocations->setHistoryLocation(m_pDocument, eLocation, strFolder);
+
+    MUResourceManager *pManager = m_pDocument->getResourceManager();
+    std::unique_ptr<MUCopyProgressDialog> pProgress;
+    QList<QMetaObject::Connection> lsConnections;
+    const qint64 nTotal = MUCanvasInsertion::totalSize(lsFiles);
+    if (MUCopyProgressDialog::shouldShowFor(nTotal)) {
+        pProgress.reset(new MUCopyProgressDialog(tr("Importing resources..."), tr("Abort"), this,
+                                                 Qt::Dialog | Qt::WindowCloseButtonHint));
+        pProgress->setTotalBytes(nTotal);
+        lsConnections << connect(pManager, &MUResourceManager::bytesWritten, pProgress.get(),
+                                 &MUCopyProgressDialog::onUpdateCopiedData)
+                      << connect(pProgress.get(), &QProgressDialog::canceled, pManager,
+                                 &MUResourceManager::cancelCopyingData);
+        pProgress->show();
+    }
+    deselectAll();
+    MUCopyProgressDialog *pDialog = pProgress.get();
+    const auto fnCancelled = [pDialog]() { return pDialog && pDialog->wasCanceled(); };
+    const MUCanvasInsertion::Result result =
+        bSymbol ? MUCanvasInsertion::importSymbolFiles(m_pDocument, pScene, lsFiles, fnCancelled,
+                                                       [pDialog](qint64 nBytes) {
+                                                           if (pDialog)
+                                                               pDialog->onUpdateCopiedData(nBytes);
+                                                       })
+                : MUCanvasInsertion::importMediaFiles(m_pDocument, pScene, eType, lsFiles, fnCancelled);
+    if (pProgress) {
+        if (!bSymbol)
+            pProgress->setValue(pProgress->maximum());
+        for (const QMetaObject::Connection &connection : qAsConst(lsConnections))
+            disconnect(connection);
+        pProgress->close();
+        pProgress.reset();
+    }
+    if (result.pCommand)
+        m_pDocument->submitCommand(result.pCommand, false);
+    if (!result.bCancelled && result.nInserted < lsFiles.size())
+        IMessageBox::information(this, QStringLiteral("Murel"), MUCanvasInsertion::failureMessage(eType),
+                                 QMessageBox::Ok, QMessageBox::Ok);
+}
+
+void MUCanvas::removeSelectedItems()
+{
+    if (MUCommand *pCommand = MUCanvasInsertion::removeSelected(m_pDocument))
+        m_pDocument->submitCommand(pCommand, false);
+}
+
+// ---- arrangement ----
+
+namespace {
+
+MUCanvasArrangement arrangementOf(const MUCanvas *pCanvas)
+{
+    MUCanvasArrangement::Context context;
+    context.pDocument = pCanvas->getDocument();
+    context.pScene = pCanvas->getCurrentScene();
+    context.nFocusedId = pCanvas->getFocusedItemId();
+    context.bAlignToParent = pCanvas->IsAlignToContainer();
+    context.bFluidLayout = pCanvas->IsFluidLayout();
+    return MUCanvasArrangement(context);
+}
+
+} // namespace
+
+void MUCanvas::setSelectedItemAlignment(int eAlign)
+{
+    if (MUCommand *pCommand = arrangementOf(this).alignment(static_cast<MU::Alignment>(eAlign)))
+        m_pDocument->submitCommand(pCommand, false);
+}
+
+void MUCanvas::setAlignLeft() { setSelectedItemAlignment(MU::AlignLeft); }
+void MUCanvas::setAlignRight() { setSelectedItemAlignment(MU::AlignRight); }
+void MUCanvas::setAlignTop() { setSelectedItemAlignment(MU::AlignTop); }
+void MUCanvas::setAlignBottom() { setSelectedItemAlignment(MU::AlignBottom); }
+void MUCanvas::setAlignHCenter() { setSelectedItemAlignment(MU::AlignHCenter); }
+void MUCanvas::setAlignVCenter() { setSelectedItemAlignment(MU::AlignVCenter); }
+void MUCanvas::setDistLeftEdge() { setSelectedItemAlignment(MU::DistLeftEdge); }
+void MUCanvas::setDistHorzCenter() { setSelectedItemAlignment(MU::DistHorzCenter); }
+void MUCanvas::setDistRightEdge() { setSelectedItemAlignment(MU::DistRightEdge); }
+void MUCanvas::setDistTopEdge() { setSelectedItemAlignment(MU::DistTopEdge); }
+void MUCanvas::setDistVertCenter() { setSelectedItemAlignment(MU::DistVertCenter); }
+void MUCanvas::setDistBottomEdge() { setSelectedItemAlignment(MU::DistBottomEdge); }
+void MUCanvas::setDistHorzSpace() { setSelectedItemAlignment(MU::DistHorzSpace); }
+void MUCanvas::setDistVertSpace() { setSelectedItemAlignment(MU::DistVertSpace); }
+
+void MUCanvas::setSameSize(int eDim)
+{
+    if (MUCommand *pCommand = arrangementOf(this).sameSize(static_cast<MU::Dimension>(eDim)))
+        m_pDocument->submitCommand(pCommand, false);
+}
+
+void MUCanvas::setSameWidth() { setSameSize(MU::SameWidth); }
+void MUCanvas::setSameHeight() { setSameSize(MU::SameHeight); }
+void MUCanvas::setSameSize() { setSameSize(MU::SameWidthAndHeight); }
+
+void MUCanvas::arrangeDisplayOrder(int eId)
+{
+    if (!m_pDocument)
+        return;
+    if (MUCommand *pCommand = arrangementOf(this).displayOrder(static_cast<MU::ReoderActionId>(eId)))
+        m_pDocument->submitCommand(pCommand, false);
+}
+
+void MUCanvas::bringToFront() { arrangeDisplayOrder(MU::BringToFront); }
+void MUCanvas::sendToBack() { arrangeDisplayOrder(MU::SendToBack); }
+void MUCanvas::bringForward() { arrangeDisplayOrder(MU::BringForward); }
+void MUCanvas::sendBackward() { arrangeDisplayOrder(MU::SendBackward); }
+
+void MUCanvas::restoreOriginalSize()
+{
+    if (MUCommand *pCommand = arrangementOf(this).originalSize())
+        m_pDocument->submitCommand(pCommand, false);
+}

@@ -1,0 +1,412 @@
+// The canvas's Insert operations as commands: texts, HTML widgets, imported
+// images, audio, video and symbols, and the deletion of the selection.
+#include "commands/canvas/mucanvasinsertion.h"
+
+#include "commands/mucmdparam.h"
+#include "commands/mucommand.h"
+#include "commands/mucommandaction.h"
+#include "model/animation/muplayback.h"
+#include "model/animation/mutimeline.h"
+#include "model/animation/mutimelinemanager.h"
+#include "model/document/mubreakpointmanager.h"
+#include "model/document/mucontentcopier.h"
+#include "model/document/mudocument.h"
+#include "model/document/mufunction.h"
+#include "model/document/mufunctionmanager.h"
+#include "model/document/mulocationmanager.h"
+#include "model/document/muscene.h"
+#include "model/document/muscenemanager.h"
+#include "model/document/musymbol.h"
+#include "model/elements/muhtmlwidget.h"
+#include "model/elements/muimage.h"
+#include "model/elements/mumedia.h"
+#include "model/elements/musymbolelement.h"
+#include "model/elements/mutext.h"
+#include "model/geometry/mumatrix4x4.h"
+#include "model/resources/mediaresource.h"
+#include "model/resources/muresource.h"
+#include "model/resources/muresourcemanager.h"
+#include "model/util/iutils.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+
+#include <memory>
+
+namespace {
+
+const LayoutKey kBaseLayout(0, 0);
+
+QString canvasTr(const char *pszText)
+{
+    return QCoreApplication::translate("MUCanvas", pszText);
+}
+
+MUResource::ResourceType resourceTypeOf(MU::ElementType eType)
+{
+    switch (eType) {
+    case MU::ElementAudio:
+        return MUResource::ResourceAudio;
+    case MU::ElementVideo:
+        return MUResource::ResourceVideo;
+    case MU::ElementSymbol:
+        return MUResource::ResourceSymbol;
+    default:
+        return MUResource::ResourceImage;
+    }
+}
+
+MUResourceManager *projectResources(MUDocument *pDocument)
+{
+    return pDocument ? pDocument->getResourceManager() : nullptr;
+}
+
+// A symbol file read into a temporary project inside a folder of its own;
+// both go when this does, and only the folder that was made here.
+struct SymbolPackage {
+    QString strFolder;
+    std::unique_ptr<MUDocument> pDocument;
+    ~SymbolPackage()
+    {
+        if (pDocument) {
+            pDocument->aboutToClose();
+            pDocument.reset();
+        }
+        if (!strFolder.isEmpty())
+            IUtils::removeDir(strFolder);
+    }
+};
+
+} // namespace
+
+MUSymbol *MUCanvasInsertion::sceneSymbol(MUScene *pScene)
+{
+    MUSceneManager *pManager = pScene ? pScene->getSceneManager() : nullptr;
+    return pManager ? pManager->getSymbol() : nullptr;
+}
+
+void MUCanvasInsertion::appendElement(MUCommand *pCommand, MUElement *pElement, MUScene *pScene)
+{
+    MUSymbol *pSymbol = sceneSymbol(pScene);
+    MUBreakpointManager *pBreakpoints = pSymbol ? pSymbol->getBreakpointManager() : nullptr;
+    if (pBreakpoints)
+        pElement->prepareLayoutProperty(pBreakpoints->getAllBreakpointIds(false), false, kBaseLayout);
+    auto *pAction = new MUCommandAction(MUCommandAction::AddElement, pCommand->getDocument(), 3, false);
+    pAction->m_lsParams << new MUCmdParam(pElement, true) << new MUCmdParam(-1) << new MUCmdParam(pScene, false);
+    pCommand->addAction(pAction);
+}
+
+void MUCanvasInsertion::appendPlaybackAnimations(MUCommand *pCommand, MUElement *pElement, MUScene *pScene,
+                                                 MUSymbol *pCurrent)
+{
+    MUTimelineManager *pTimelines = pScene ? pScene->getTimelineManager() : nullptr;
+    if (!pTimelines)
+        return;
+    MUBreakpointManager *pBreakpoints = pCurrent ? pCurrent->getBreakpointManager() : nullptr;
+    const QVector<LayoutKey> lsLayouts =
+        pBreakpoints ? pBreakpoints->getAllBreakpointIds(true) : QVector<LayoutKey>{kBaseLayout};
+    for (MUTimeline *pTimeline : pTimelines->getTimelines()) {
+        for (const LayoutKey &layout : lsLayouts) {
+            auto *pAnimation = new MUPlaybackAnimation(pElement);
+            auto *pAction = new MUCommandAction(MUCommandAction::AddAnimation, pCommand->getDocument(), 3, true);
+            pAction->m_lsParams << new MUCmdParam(pAnimation, false) << new MUCmdParam(pTimeline, false)
+                                << new MUCmdParam(layout);
+            pCommand->addAction(pAction);
+            pTimeline->addAnimation(pAnimation, layout);
+        }
+    }
+}
+
+MUCommand *MUCanvasInsertion::insertText(MUDocument *pDocument, MUScene *pScene)
+{
+    MUSymbol *pSymbol = sceneSymbol(pScene);
+    if (!pDocument || !pSymbol)
+        return nullptr;
+    auto *pText = new MUText();
+    pText->initDefault();
+    auto *pCommand = new MUCommand(pDocument, title(MU::ElementText), nullptr, nullptr);
+    appendElement(pCommand, pText, pScene);
+    pText->setCurrentLayoutID(pSymbol->getCurrentLayoutId(true));
+    return pCommand;
+}
+
+MUCommand *MUCanvasInsertion::insertHtmlWidget(MUDocument *pDocument, MUScene *pScene, int nWidth, int nHeight,
+                                               bool bUseResource, MUResource *pResource, const QString &strUrl)
+{
+    if (!pDocument || !sceneSymbol(pScene))
+        return nullptr;
+    auto *pWidget = new MUHTMLWidget();
+    pWidget->initDefault();
+    pWidget->setPositionX(0, kBaseLayout);
+    pWidget->setPositionY(0, kBaseLayout);
+    pWidget->setSizeW(nWidth, kBaseLayout);
+    pWidget->setSizeH(nHeight, kBaseLayout);
+    if (bUseResource) {
+        pWidget->setHTMLResource(pResource);
+        pWidget->setUseResource(true);
+    } else {
+        pWidget->setUrl(strUrl);
+        pWidget->setUseResource(false);
+    }
+    auto *pCommand = new MUCommand(pDocument, title(MU::ElementHTMLWidget), nullptr, nullptr);
+    appendElement(pCommand, pWidget, pScene);
+    return pCommand;
+}
+
+MUCanvasInsertion::Result MUCanvasInsertion::importMediaFiles(MUDocument *pDocument, MUScene *pScene,
+                                                              MU::ElementType eType, const QStringList &lsFiles,
+                                                              const CancelCheck &fnCancelled)
+{
+    Result result;
+    MUResourceManager *pManager = projectResources(pDocument);
+    if (!pManager || !sceneSymbol(pScene))
+        return result;
+    auto *pCommand = new MUCommand(pDocument, title(eType), nullptr, nullptr);
+    int &n = result.nInserted;
+    for (const QString &strPath : lsFiles) {
+        if (fnCancelled && fnCancelled()) {
+            result.bCancelled = true;
+            break;
+        }
+        const QFileInfo info(strPath);
+        QImage image;
+        if (eType == MU::ElementImage) {
+            const QByteArray baFormat = muGetImageFormat(strPath);
+            if (!baFormat.isEmpty())
+                image.load(strPath, baFormat.constData());
+            if (image.isNull())
+                continue;
+        }
+        MUResource *pResource = eType == MU::ElementImage ? new MUResource() : new MediaResource();
+        pResource->setType(resourceTypeOf(eType));
+        pResource->setName(info.completeBaseName());
+        pResource->setFileName(info.fileName());
+        pResource->setDataSize(info.size());
+        pResource->setDeleted(true);
+        if (!pManager->addResource(pResource, strPath)) {
+            delete pResource;
+            continue;
+        }
+        pResource->setName(info.completeBaseName());
+        pCommand->createActionsForAddResource(pResource, false);
+
+        const double dOffset = 50.0 * n;
+        MUElement *pElement = nullptr;
+        if (eType == MU::ElementImage) {
+            auto *pImage = new MUImage();
+            pImage->initDefault();
+            pImage->setImageResource(pResource);
+            pImage->setSizeW(image.width(), kBaseLayout);
+            pImage->setSizeH(image.height(), kBaseLayout);
+            pImage->setBgImageW(1.0, kBaseLayout);
+            pImage->setBgImageH(1.0, kBaseLayout);
+            pElement = pImage;
+        } else {
+            auto *pMedia = new MUMedia(eType);
+            pMedia->initDefault();
+            pMedia->setMediaResource(pResource);
+            pElement = pMedia;
+        }
+        pElement->setName(pResource->getName());
+        pElement->setPositionX(dOffset, kBaseLayout);
+        pElement->setPositionY(dOffset, kBaseLayout);
+        appendElement(pCommand, pElement, pScene);
+        if (eType != MU::ElementImage)
+            appendPlaybackAnimations(pCommand, pElement, pScene, pDocument->getCurrentSymbol());
+        ++n;
+    }
+    if (pCommand->getActions().isEmpty())
+        delete pCommand;
+    else
+        result.pCommand = pCommand;
+    return result;
+}
+
+MUCanvasInsertion::Result MUCanvasInsertion::importSymbolFiles(MUDocument *pDocument, MUScene *pScene,
+                                                               const QStringList &lsFiles,
+                                                               const CancelCheck &fnCancelled,
+                                                               const SkippedBytes &fnSkipped)
+{
+    Result result;
+    MUResourceManager *pManager = projectResources(pDocument);
+    if (!pManager || !sceneSymbol(pScene))
+        return result;
+    auto *pCommand = new MUCommand(pDocument, title(MU::ElementSymbol), nullptr, nullptr);
+    for (const QString &strPath : lsFiles) {
+        if (fnCancelled && fnCancelled()) {
+            result.bCancelled = true;
+            break;
+        }
+        const QFileInfo info(strPath);
+        const auto fail = [&]() {
+            if (fnSkipped)
+                fnSkipped(info.size());
+        };
+        SymbolPackage package;
+        package.strFolder = makeFreshTempFolder(pDocument->getLocation());
+        if (package.strFolder.isEmpty()) {
+            fail();
+            continue;
+        }
+        package.pDocument.reset(new MUDocument());
+        const QString strName = QFileInfo(package.strFolder).fileName();
+        if (!package.pDocument->extractPackage(strPath, package.strFolder)) {
+            fail();
+            continue;
+        }
+        package.pDocument->setFileName(QDir(package.strFolder).filePath(strName + QStringLiteral(".murel")));
+        if (!package.pDocument->open()) {
+            fail();
+            continue;
+        }
+
+        std::unique_ptr<MUSymbol> pClone(static_cast<MUSymbol *>(package.pDocument.get())->clone());
+        QList<MUResource *> lsResources;
+        QList<MUFunction *> lsFunctions;
+        pDocument->prepareToAddSymbol(pClone.get(), package.pDocument.get(), lsResources, lsFunctions);
+        pClone->setResourceManager(pManager);
+        const int nWidth = pClone->getWidth();
+        const int nHeight = pClone->getHeight();
+
+        auto *pResource = new MUResource();
+        pResource->setType(MUResource::ResourceSymbol);
+        pResource->setName(info.completeBaseName());
+        pResource->setFileName(info.fileName());
+        pResource->setDataSize(info.size());
+        pResource->setDeleted(true);
+        // The manager keeps the symbol it reads back from the file written here.
+        if (!MUContentCopier::addSymbolResource(pManager, pResource, pClone.get())) {
+            delete pResource;
+            // What the symbol brought goes back to how it was.
+            for (MUResource *pAdded : qAsConst(lsResources))
+                pAdded->setDeleted(true);
+            if (MUFunctionManager *pFunctions = pDocument->getFunctionManager()) {
+                for (MUFunction *pFunction : qAsConst(lsFunctions)) {
+                    if (pFunctions->detachFunction(pFunction) >= 0)
+                        delete pFunction;
+                }
+            }
+            fail();
+            continue;
+        }
+        pResource->setName(info.completeBaseName());
+
+        for (MUFunction *pFunction : qAsConst(lsFunctions)) {
+            auto *pAction = new MUCommandAction(MUCommandAction::AddFunction, pDocument, 3, true);
+            pAction->m_lsParams << new MUCmdParam(pFunction, false)
+                                << new MUCmdParam(pDocument->getFunctionManager(), false) << new MUCmdParam(-1);
+            pCommand->addAction(pAction);
+        }
+        lsResources.append(pResource);
+        for (MUResource *pAdded : qAsConst(lsResources))
+            pCommand->createActionsForAddResource(pAdded, false);
+
+        auto *pInstance = new MUSymbolElement();
+        pInstance->initDefault();
+        pInstance->setName(pResource->getName());
+        pInstance->setSymbolResource(pResource);
+        pInstance->setPositionX(0, kBaseLayout);
+        pInstance->setPositionY(0, kBaseLayout);
+        pInstance->setSizeW(nWidth, kBaseLayout);
+        pInstance->setSizeH(nHeight, kBaseLayout);
+        appendElement(pCommand, pInstance, pScene);
+        appendPlaybackAnimations(pCommand, pInstance, pScene, pDocument->getCurrentSymbol());
+        ++result.nInserted;
+    }
+    if (pCommand->getActions().isEmpty())
+        delete pCommand;
+    else
+        result.pCommand = pCommand;
+    return result;
+}
+
+MUCommand *MUCanvasInsertion::removeSelected(MUDocument *pDocument)
+{
+    MUSymbol *pSymbol = pDocument ? pDocument->getCurrentSymbol() : nullptr;
+    MUSceneManager *pScenes = pSymbol ? pSymbol->getSceneManager() : nullptr;
+    MUScene *pScene = pScenes ? pScenes->getCurrentScene() : nullptr;
+    if (!pScene)
+        return nullptr;
+    const QList<MUElement *> lsElements = pScene->getSelectedElements(false);
+    if (lsElements.isEmpty())
+        return nullptr;
+    auto *pCommand = new MUCommand(pDocument, canvasTr("Delete"), nullptr, nullptr);
+    pCommand->createActionsForDeleteElements(lsElements, pScene, true, true);
+    return pCommand;
+}
+
+QString MUCanvasInsertion::title(MU::ElementType eType)
+{
+    switch (eType) {
+    case MU::ElementText:
+        return canvasTr("Insert Text");
+    case MU::ElementHTMLWidget:
+        return canvasTr("Insert HTML Widget");
+    case MU::ElementAudio:
+        return canvasTr("Insert Audio");
+    case MU::ElementVideo:
+        return canvasTr("Insert Video");
+    case MU::ElementSymbol:
+        return canvasTr("Insert Symbol");
+    default:
+        return canvasTr("Insert Image");
+    }
+}
+
+QString MUCanvasInsertion::failureMessage(MU::ElementType eType)
+{
+    switch (eType) {
+    case MU::ElementAudio:
+        return canvasTr("Could not import some audio files.");
+    case MU::ElementVideo:
+        return canvasTr("Could not import some video files.");
+    case MU::ElementSymbol:
+        return canvasTr("Could not import some symbol files.");
+    default:
+        return canvasTr("Could not import some image files.");
+    }
+}
+
+QString MUCanvasInsertion::fileFilter(MU::ElementType eType)
+{
+    return MUResource::getExtensionFilterString(resourceTypeOf(eType));
+}
+
+int MUCanvasInsertion::locationId(MU::ElementType eType)
+{
+    switch (eType) {
+    case MU::ElementAudio:
+        return MULocationManager::ImportAudioLocation;
+    case MU::ElementVideo:
+        return MULocationManager::ImportVideoLocation;
+    case MU::ElementSymbol:
+        return MULocationManager::ImportSymbolLocation;
+    default:
+        return MULocationManager::ImportImageLocation;
+    }
+}
+
+qint64 MUCanvasInsertion::totalSize(const QStringList &lsFiles)
+{
+    qint64 nTotal = 0;
+    for (const QString &strPath : lsFiles)
+        nTotal += QFileInfo(strPath).size();
+    return nTotal;
+}
+
+QString MUCanvasInsertion::makeFreshTempFolder(const QString &strParent)
+{
+    QDir parent(strParent);
+    if (strParent.isEmpty() || !parent.exists())
+        return QString();
+    // mkdir fails on a name that exists, so a folder that was there before
+    // is never taken (and never removed afterwards).
+    for (int nTry = 0; nTry < 100; ++nTry) {
+        const QString strName = IUtils::genRandomString(6);
+        if (parent.mkdir(strName))
+            return QFileInfo(parent.filePath(strName)).absoluteFilePath();
+    }
+    return QString();
+}

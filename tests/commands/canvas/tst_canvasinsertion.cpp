@@ -1,0 +1,559 @@
+#include "testregistry.h"
+
+#include "commands/canvas/mucanvasarrangement.h"
+#include "commands/canvas/mucanvasinsertion.h"
+#include "commands/canvas/musymbolchecks.h"
+#include "commands/mucmdparam.h"
+#include "commands/mucommand.h"
+#include "model/document/mucontentcopier.h"
+#include "commands/mucommandaction.h"
+#include "commands/muelementcommandaction.h"
+#include "model/animation/mutimeline.h"
+#include "model/animation/mutimelinemanager.h"
+#include "model/document/mubreakpointmanager.h"
+#include "model/document/mudocument.h"
+#include "model/document/muscene.h"
+#include "model/document/muscenemanager.h"
+#include "model/document/musymbol.h"
+#include "model/elements/muelementfactory.h"
+#include "model/elements/muhtmlwidget.h"
+#include "model/elements/muimage.h"
+#include "model/elements/musymbolelement.h"
+#include "model/elements/mutext.h"
+#include "model/resources/muresourcemanager.h"
+
+#include <QDir>
+#include <QImage>
+#include <QJsonDocument>
+#include <QTemporaryDir>
+#include <QtWidgets/QUndoStack>
+#include <QtTest>
+
+namespace {
+
+const LayoutKey kBase(0, 0);
+
+// A saved project with one 800 × 600 scene.
+struct Project {
+    QTemporaryDir dir;
+    MUDocument document;
+    MUScene *pScene = nullptr;
+
+    Project()
+    {
+        QDir().mkpath(dir.filePath("P"));
+        document.setFileName(dir.filePath("P/P.murel"));
+        document.openTempDocument(800, 600, 1, false);
+        pScene = document.getSceneManager()->getCurrentScene();
+        pScene->setComputedW(800);
+        pScene->setComputedH(600);
+    }
+    // A box at x with the given width, 20 px high, selected.
+    MUElement *box(double dX, double dWidth, MUElement *pParent = nullptr)
+    {
+        MUElement *pBox = MUElementFactory::createElement(MU::ElementDiv);
+        pScene->addElement(pBox, -1, pParent);
+        pBox->setPositionX(dX);
+        pBox->setSizeW(dWidth);
+        pBox->setComputedLeft(dX);
+        pBox->setComputedW(dWidth);
+        pBox->setComputedH(20);
+        pBox->setComputedTotalW(dWidth);
+        pBox->setComputedTotalH(20);
+        pBox->setSelected(true);
+        return pBox;
+    }
+    QByteArray state() const
+    {
+        QJsonObject joScene;
+        pScene->serialize(joScene);
+        // The id counter only grows; undo keeps ids unique.
+        joScene.remove(QStringLiteral("nextChildId"));
+        return QJsonDocument(joScene).toJson(QJsonDocument::Compact);
+    }
+    int steps() const { return document.getUndoStack()->count(); }
+};
+
+// Redo, undo, redo of the last step, comparing the scene with before and
+// after.
+void checkUndoRedo(Project &project, const QByteArray &baBefore)
+{
+    const QByteArray baAfter = project.state();
+    project.document.getUndoStack()->undo();
+    QCOMPARE(project.state(), baBefore);
+    project.document.getUndoStack()->redo();
+    QCOMPARE(project.state(), baAfter);
+}
+
+QList<int> actionIds(MUCommand *pCommand)
+{
+    QList<int> lsIds;
+    for (MUCommandAction *pAction : pCommand->getActions())
+        lsIds << pAction->m_nActionId;
+    return lsIds;
+}
+
+double geometryValue(MUCommand *pCommand, MUElement *pElement, MU::ElementProperty eProperty, bool *pFound)
+{
+    for (MUCommandAction *pAction : pCommand->getActions()) {
+        auto *pGeometry = dynamic_cast<MUElementCommandAction *>(pAction);
+        if (!pGeometry || pGeometry->m_nActionId != MUElementCommandAction::ChangeGeometry
+            || pGeometry->param(0)->getAsElement() != pElement)
+            continue;
+        if (MUCmdParam *pParam = pGeometry->getChangeGeometryPropertyParam(eProperty)) {
+            *pFound = true;
+            return pParam->getType() == MUCmdParam::Int ? pParam->getAsInt() : pParam->getAsDouble();
+        }
+    }
+    *pFound = false;
+    return 0;
+}
+
+} // namespace
+
+class TestCanvasInsertion : public QObject
+{
+    Q_OBJECT
+private slots:
+    void insertsATextInTheActiveLayoutAsOneStep()
+    {
+        Project project;
+        const QByteArray baBefore = project.state();
+        MUCommand *pCommand = MUCanvasInsertion::insertText(&project.document, project.pScene);
+        QVERIFY(pCommand);
+        QCOMPARE(pCommand->text(), QStringLiteral("Insert Text"));
+        project.document.submitCommand(pCommand, false);
+        QCOMPARE(project.steps(), 1);
+        QCOMPARE(project.pScene->getChildren().size(), 1);
+        QCOMPARE(project.pScene->getChildren().first()->getType(), MU::ElementText);
+        checkUndoRedo(project, baBefore);
+    }
+
+    void insertsAnHtmlWidgetOfTheChosenSize()
+    {
+        Project project;
+        MUCommand *pCommand =
+            MUCanvasInsertion::insertHtmlWidget(&project.document, project.pScene, 300, 200, false, nullptr,
+                                                QStringLiteral("https://"));
+        QCOMPARE(pCommand->text(), QStringLiteral("Insert HTML Widget"));
+        project.document.submitCommand(pCommand, false);
+        auto *pWidget = dynamic_cast<MUHTMLWidget *>(project.pScene->getChildren().value(0));
+        QVERIFY(pWidget);
+        QCOMPARE(pWidget->getSizeW(), 300.0);
+        QCOMPARE(pWidget->getSizeH(), 200.0);
+        QCOMPARE(pWidget->getPositionX(), 0.0);
+        QCOMPARE(pWidget->getUrl(), QStringLiteral("https://"));
+        QVERIFY(!pWidget->isUseResource());
+    }
+
+    void importsReadableImagesAndSkipsTheRest()
+    {
+        Project project;
+        QTemporaryDir files;
+        QImage(30, 40, QImage::Format_ARGB32).save(files.filePath("a.png"));
+        QFile bad(files.filePath("b.png"));
+        QVERIFY(bad.open(QIODevice::WriteOnly));
+        bad.write("not an image");
+        bad.close();
+        QImage(12, 8, QImage::Format_ARGB32).save(files.filePath("c.png"));
+        const QByteArray baBefore = project.state();
+        const MUCanvasInsertion::Result result = MUCanvasInsertion::importMediaFiles(
+            &project.document, project.pScene, MU::ElementImage,
+            {files.filePath("a.png"), files.filePath("b.png"), files.filePath("c.png")}, {});
+        QVERIFY(result.pCommand);
+        QCOMPARE(result.nInserted, 2);
+        QVERIFY(!result.bCancelled);
+        project.document.submitCommand(result.pCommand, false);
+        QCOMPARE(project.steps(), 1);
+        const QList<MUElement *> &lsChildren = project.pScene->getChildren();
+        QCOMPARE(lsChildren.size(), 2);
+        QCOMPARE(lsChildren.at(0)->getPositionX(), 0.0);
+        QCOMPARE(lsChildren.at(0)->getSizeW(), 30.0);
+        QCOMPARE(lsChildren.at(0)->getSizeH(), 40.0);
+        QCOMPARE(lsChildren.at(1)->getPositionX(), 50.0);
+        QCOMPARE(lsChildren.at(1)->getPositionY(), 50.0);
+        QCOMPARE(lsChildren.at(1)->getSizeW(), 12.0);
+        MUResource *pResource = static_cast<MUImage *>(lsChildren.at(0))->getImageResource();
+        QVERIFY(pResource && !pResource->isDeleted());
+        checkUndoRedo(project, baBefore);
+        project.document.getUndoStack()->undo();
+        QVERIFY(pResource->isDeleted());
+    }
+
+    void importsNothingWhenEveryFileFails()
+    {
+        Project project;
+        const MUCanvasInsertion::Result result = MUCanvasInsertion::importMediaFiles(
+            &project.document, project.pScene, MU::ElementImage, {QStringLiteral("/nonexistent/x.png")}, {});
+        QVERIFY(!result.pCommand);
+        QCOMPARE(result.nInserted, 0);
+    }
+
+    void stopsBeforeTheNextFileWhenCancelled()
+    {
+        Project project;
+        QTemporaryDir files;
+        QStringList lsFiles;
+        for (int i = 0; i < 5; ++i) {
+            lsFiles << files.filePath(QStringLiteral("v%1.mp4").arg(i));
+            QFile file(lsFiles.last());
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray(64, 'x'));
+        }
+        int nAsked = 0;
+        const MUCanvasInsertion::Result result = MUCanvasInsertion::importMediaFiles(
+            &project.document, project.pScene, MU::ElementVideo, lsFiles, [&nAsked]() { return ++nAsked > 2; });
+        QVERIFY(result.bCancelled);
+        QCOMPARE(result.nInserted, 2);
+        QCOMPARE(QDir(project.document.getResourceManager()->getResourceFolderPath())
+                     .entryList(QStringList() << "*.mp4", QDir::Files)
+                     .size(),
+                 2);
+        delete result.pCommand;
+    }
+
+    void givesAVideoAPlaybackAnimationPerTimelineAndLayout()
+    {
+        Project project;
+        project.pScene->getTimelineManager()->addTimeline(new MUTimeline(), -1);
+        project.document.getBreakpointManager()->addHorizontal(500, 1);
+        QCOMPARE(project.pScene->getTimelineManager()->getTimelines().size(), 2);
+        QTemporaryDir files;
+        QFile file(files.filePath("clip.webm"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(64, 'x'));
+        file.close();
+        const MUCanvasInsertion::Result result = MUCanvasInsertion::importMediaFiles(
+            &project.document, project.pScene, MU::ElementVideo, {file.fileName()}, {});
+        QVERIFY(result.pCommand);
+        QCOMPARE(actionIds(result.pCommand).count(MUCommandAction::AddAnimation), 4);
+        QCOMPARE(actionIds(result.pCommand).last(), int(MUCommandAction::AddAnimation));
+        project.document.submitCommand(result.pCommand, false);
+        MUElement *pVideo = project.pScene->getChildren().value(0);
+        MUTimeline *pSecond = project.pScene->getTimelineManager()->getTimelines().at(1);
+        QVERIFY(pSecond->getAnimation(pVideo, LayoutKey(1, 0)));
+        project.document.getUndoStack()->undo();
+        QVERIFY(!pSecond->getAnimation(pVideo, LayoutKey(1, 0)));
+        // Empty per-layout lists stay on the timelines; the element and
+        // every animation of it are gone.
+        QVERIFY(project.pScene->getChildren().isEmpty());
+        for (MUTimeline *pTimeline : project.pScene->getTimelineManager()->getTimelines())
+            for (const LayoutKey &layout : {kBase, LayoutKey(1, 0)})
+                QVERIFY(!pTimeline->getAnimation(pVideo, layout));
+        project.document.getUndoStack()->redo();
+        QVERIFY(pSecond->getAnimation(pVideo, LayoutKey(1, 0)));
+    }
+
+    void deletesAWholeGroupOrOnlyTheSelectedPart()
+    {
+        Project project;
+        MUElement *pGroup = MUElementFactory::createElement(MU::ElementGroup);
+        project.pScene->addElement(pGroup, -1, nullptr);
+        MUElement *pA = project.box(0, 10, pGroup);
+        MUElement *pB = project.box(20, 10, pGroup);
+        pGroup->setSelected(true);
+        QVERIFY(!MUCanvasInsertion::removeSelected(nullptr));
+        pB->setSelected(false);
+        MUCommand *pPart = MUCanvasInsertion::removeSelected(&project.document);
+        QVERIFY(pPart);
+        project.document.submitCommand(pPart, false);
+        QCOMPARE(pGroup->getChildren(), QList<MUElement *>{pB});
+        project.document.getUndoStack()->undo();
+        pA->setSelected(true);
+        pB->setSelected(true);
+        project.document.submitCommand(MUCanvasInsertion::removeSelected(&project.document), false);
+        QVERIFY(!project.pScene->getChildren().contains(pGroup));
+        project.document.getUndoStack()->undo();
+        for (MUElement *p : {pGroup, pA, pB})
+            p->setSelected(false);
+        QVERIFY(!MUCanvasInsertion::removeSelected(&project.document));
+    }
+
+    void makesAFreshTemporaryFolderAndNeverTakesAnExistingOne()
+    {
+        QTemporaryDir parent;
+        QSet<QString> setNames;
+        for (int i = 0; i < 20; ++i) {
+            const QString strFolder = MUCanvasInsertion::makeFreshTempFolder(parent.path());
+            QVERIFY(!strFolder.isEmpty());
+            const QString strName = QFileInfo(strFolder).fileName();
+            QCOMPARE(strName.size(), 6);
+            QVERIFY(!setNames.contains(strName));
+            setNames.insert(strName);
+        }
+        QVERIFY(MUCanvasInsertion::makeFreshTempFolder(parent.filePath("missing")).isEmpty());
+    }
+
+    void symbolChecksFollowNestingAtAnyDepth_data()
+    {
+        QTest::addColumn<QString>("strNesting"); // "XY" puts an instance of Y into X
+        QTest::addColumn<QString>("strGrouped"); // nestings made inside a group
+        QTest::addColumn<QChar>("cInserted");
+        QTest::addColumn<QChar>("cTarget"); // 'R' is the project's root
+        QTest::addColumn<bool>("bAllowed");
+        QTest::newRow("into itself") << "" << "" << QChar('A') << QChar('A') << false;
+        QTest::newRow("holds the target") << "AB" << "" << QChar('A') << QChar('B') << false;
+        QTest::newRow("holds it in a group") << "" << "AB" << QChar('A') << QChar('B') << false;
+        QTest::newRow("holds it through C") << "AC CB" << "" << QChar('A') << QChar('B') << false;
+        QTest::newRow("target holds it already") << "BA" << "" << QChar('A') << QChar('B') << true;
+        QTest::newRow("into the root") << "AB" << "" << QChar('A') << QChar('R') << true;
+        QTest::newRow("holding each other") << "AB BA" << "" << QChar('A') << QChar('C') << true;
+        QTest::newRow("unrelated") << "" << "" << QChar('A') << QChar('B') << true;
+    }
+    void symbolChecksFollowNestingAtAnyDepth()
+    {
+        QFETCH(QString, strNesting);
+        QFETCH(QString, strGrouped);
+        QFETCH(QChar, cInserted);
+        QFETCH(QChar, cTarget);
+        QFETCH(bool, bAllowed);
+        Project project;
+        MUResourceManager *pManager = project.document.getResourceManager();
+        QMap<QChar, MUResource *> mapResources;
+        for (QChar c : {QChar('A'), QChar('B'), QChar('C')}) {
+            MUSymbol empty;
+            auto *pResource = new MUResource();
+            pResource->setType(MUResource::ResourceSymbol);
+            pResource->setName(QString(c));
+            pResource->setFileName(QString(c) + ".murelsym");
+            QVERIFY(MUContentCopier::addSymbolResource(pManager, pResource, &empty));
+            MUSymbol *pLoaded = pManager->getSymbolForResource(pResource);
+            QVERIFY(pLoaded);
+            if (pLoaded->getSceneManager()->getScenes().isEmpty())
+                pLoaded->getSceneManager()->addScene(new MUScene(), -1);
+            mapResources.insert(c, pResource);
+        }
+        const auto nest = [&](const QString &strPairs, bool bGroup) {
+            for (const QString &strPair : strPairs.split(' ', Qt::SkipEmptyParts)) {
+                MUScene *pScene = pManager->getSymbolForResource(mapResources.value(strPair.at(0)))
+                                      ->getSceneManager()->getScenes().first();
+                MUElement *pParent = nullptr;
+                if (bGroup) {
+                    pParent = MUElementFactory::createElement(MU::ElementGroup);
+                    pScene->addElement(pParent, -1, nullptr);
+                }
+                auto *pInstance = new MUSymbolElement();
+                pInstance->initDefault();
+                pInstance->setSymbolResource(mapResources.value(strPair.at(1)));
+                pScene->addElement(pInstance, -1, pParent);
+            }
+        };
+        nest(strNesting, false);
+        nest(strGrouped, true);
+        MUSymbol *pTarget = cTarget == 'R' ? static_cast<MUSymbol *>(&project.document)
+                                           : pManager->getSymbolForResource(mapResources.value(cTarget));
+        QCOMPARE(canInsertSymbolResourceToSymbol(mapResources.value(cInserted), pTarget, pManager), bAllowed);
+
+        // Each resource is listed once, also where symbols hold each other.
+        QList<MUResource *> lsUsed;
+        for (MUResource *pResource : mapResources)
+            for (MUScene *pScene : pManager->getSymbolForResource(pResource)->getSceneManager()->getScenes())
+                getAllSymbolResourcesUsed(pScene, lsUsed, pManager);
+        QCOMPARE(QSet<MUResource *>(lsUsed.begin(), lsUsed.end()).size(), lsUsed.size());
+    }
+
+    void symbolChecksRefuseWhatCannotBeFollowed()
+    {
+        Project project;
+        MUResourceManager *pManager = project.document.getResourceManager();
+        MUResource unloaded;
+        unloaded.setType(MUResource::ResourceSymbol);
+        QVERIFY(!canInsertSymbolResourceToSymbol(&unloaded, &project.document, pManager));
+        QVERIFY(!canInsertSymbolResourceToSymbol(nullptr, &project.document, pManager));
+        // An instance without a resource lists nothing, so the root still takes it.
+        auto *pOrphan = new MUSymbolElement();
+        pOrphan->initDefault();
+        project.pScene->addElement(pOrphan, -1, nullptr);
+        QList<MUResource *> lsUsed;
+        getAllSymbolResourcesUsed(project.pScene, lsUsed, pManager);
+        QVERIFY(lsUsed.isEmpty());
+        QVERIFY(canInsertElementToSymbol(pOrphan, &project.document, pManager));
+    }
+
+    void displayOrder_data()
+    {
+        QTest::addColumn<int>("nOrder");
+        QTest::addColumn<QString>("strExpected");
+        QTest::newRow("bring to front") << int(MU::BringToFront) << "bdac";
+        QTest::newRow("send to back") << int(MU::SendToBack) << "acbd";
+        QTest::newRow("bring forward") << int(MU::BringForward) << "badc";
+        QTest::newRow("send backward") << int(MU::SendBackward) << "acbd";
+    }
+    void displayOrder()
+    {
+        QFETCH(int, nOrder);
+        QFETCH(QString, strExpected);
+        Project project;
+        QList<MUElement *> lsBoxes;
+        for (const char *pszName : {"a", "b", "c", "d"}) {
+            const QString strName = QString::fromLatin1(pszName);
+            lsBoxes << project.box(0, 10);
+            lsBoxes.last()->setName(strName);
+            lsBoxes.last()->setSelected(strName == "a" || strName == "c");
+        }
+        const QByteArray baBefore = project.state();
+        MUCanvasArrangement::Context context;
+        context.pDocument = &project.document;
+        context.pScene = project.pScene;
+        MUCommand *pCommand = MUCanvasArrangement(context).displayOrder(MU::ReoderActionId(nOrder));
+        QCOMPARE(pCommand->text(), QStringLiteral("Change Display Order"));
+        project.document.submitCommand(pCommand, false);
+        QString strOrder;
+        for (MUElement *pChild : project.pScene->getChildren())
+            strOrder += pChild->getName();
+        QCOMPARE(strOrder, strExpected);
+        checkUndoRedo(project, baBefore);
+    }
+
+    void bringForwardAtTheFrontLeadsTheList()
+    {
+        Project project;
+        project.box(0, 10)->setSelected(false);
+        MUElement *pFront = project.box(0, 10);
+        MUCanvasArrangement::Context context;
+        context.pDocument = &project.document;
+        context.pScene = project.pScene;
+        std::unique_ptr<MUCommand> pCommand(MUCanvasArrangement(context).displayOrder(MU::BringForward));
+        QCOMPARE(pCommand->getActions().size(), 1);
+        MUCommandAction *pAction = pCommand->getActions().first();
+        QCOMPARE(pAction->m_lsParams.at(0)->getAsElement(), pFront);
+        QCOMPARE(pAction->m_lsParams.at(1)->getAsInt(), 1);
+        QCOMPARE(pAction->m_lsParams.at(2)->getAsInt(), 1);
+    }
+
+    void distributesAndAlignsAsTheBoxesAsk_data()
+    {
+        QTest::addColumn<int>("nAlign");
+        QTest::addColumn<QList<double>>("lsX");
+        QTest::addColumn<QList<double>>("lsW");
+        // Translate X expected per box; NaN for no action on that box.
+        QTest::addColumn<QList<double>>("lsTranslate");
+        const double n = qQNaN();
+        QTest::newRow("left edges") << int(MU::DistLeftEdge) << QList<double>{0, 35, 100}
+                                    << QList<double>{10, 10, 10} << QList<double>{n, 15, n};
+        QTest::newRow("equal spacing") << int(MU::DistHorzSpace) << QList<double>{0, 50, 90}
+                                       << QList<double>{10, 20, 10} << QList<double>{0, -10, 0};
+    }
+    void distributesAndAlignsAsTheBoxesAsk()
+    {
+        QFETCH(int, nAlign);
+        QFETCH(QList<double>, lsX);
+        QFETCH(QList<double>, lsW);
+        QFETCH(QList<double>, lsTranslate);
+        Project project;
+        QList<MUElement *> lsBoxes;
+        for (int i = 0; i < lsX.size(); ++i)
+            lsBoxes << project.box(lsX.at(i), lsW.at(i));
+        MUCanvasArrangement::Context context;
+        context.pDocument = &project.document;
+        context.pScene = project.pScene;
+        context.nFocusedId = lsBoxes.first()->getId();
+        context.bAlignToParent = false;
+        std::unique_ptr<MUCommand> pCommand(MUCanvasArrangement(context).alignment(MU::Alignment(nAlign)));
+        QVERIFY(pCommand);
+        QCOMPARE(pCommand->text(), QStringLiteral("Set Alignment"));
+        for (int i = 0; i < lsBoxes.size(); ++i) {
+            bool bFound = false;
+            const double d = geometryValue(pCommand.get(), lsBoxes.at(i), MU::PropTranslateX, &bFound);
+            QCOMPARE(bFound, !qIsNaN(lsTranslate.at(i)));
+            if (bFound)
+                QCOMPARE(d, lsTranslate.at(i));
+        }
+    }
+
+    void alignsToTheParentInPercentAndPixels_data()
+    {
+        QTest::addColumn<int>("nUnit");
+        QTest::addColumn<double>("dParentWidth");
+        QTest::addColumn<bool>("bAction");
+        QTest::addColumn<double>("dLeft");
+        QTest::newRow("pixels") << int(MU::UnitPx) << 800.0 << true << 0.0;
+        QTest::newRow("percent") << int(MU::UnitPercent) << 800.0 << true << 0.25 - 200.0 / 800.0;
+        QTest::newRow("percent in a parent of no width") << int(MU::UnitPercent) << 0.0 << false << 0.0;
+    }
+    void alignsToTheParentInPercentAndPixels()
+    {
+        QFETCH(int, nUnit);
+        QFETCH(double, dParentWidth);
+        QFETCH(bool, bAction);
+        QFETCH(double, dLeft);
+        Project project;
+        project.pScene->setComputedW(dParentWidth);
+        MUElement *pBox = project.box(200, 10);
+        pBox->setUnitX(MU::MeasureUnit(nUnit));
+        if (nUnit == MU::UnitPercent)
+            pBox->setPositionX(0.25);
+        MUCanvasArrangement::Context context;
+        context.pDocument = &project.document;
+        context.pScene = project.pScene;
+        context.nFocusedId = pBox->getId();
+        std::unique_ptr<MUCommand> pCommand(MUCanvasArrangement(context).alignment(MU::AlignLeft));
+        QCOMPARE(bool(pCommand), bAction);
+        if (!pCommand)
+            return;
+        bool bFound = false;
+        const double d = geometryValue(pCommand.get(), pBox, MU::PropLeft, &bFound);
+        QVERIFY(bFound);
+        QCOMPARE(d + 1, dLeft + 1);
+    }
+
+    void flexibleCentreWritesPercentAndHalfTheWidth()
+    {
+        Project project;
+        MUElement *pBox = project.box(200, 100);
+        MUCanvasArrangement::Context context;
+        context.pDocument = &project.document;
+        context.pScene = project.pScene;
+        context.nFocusedId = pBox->getId();
+        context.bFluidLayout = true;
+        std::unique_ptr<MUCommand> pCommand(MUCanvasArrangement(context).alignment(MU::AlignHCenter));
+        QVERIFY(pCommand);
+        bool bFound = false;
+        QCOMPARE(geometryValue(pCommand.get(), pBox, MU::PropUnitX, &bFound), double(MU::UnitPercent));
+        QCOMPARE(geometryValue(pCommand.get(), pBox, MU::PropLeft, &bFound), 0.5);
+        QCOMPARE(geometryValue(pCommand.get(), pBox, MU::PropTranslateX, &bFound), -50.0);
+    }
+
+    void oneElementOrAnUnknownFocusDoesNothing()
+    {
+        Project project;
+        MUElement *pBox = project.box(200, 100);
+        MUCanvasArrangement::Context context;
+        context.pDocument = &project.document;
+        context.pScene = project.pScene;
+        context.nFocusedId = pBox->getId();
+        context.bAlignToParent = false;
+        QVERIFY(!MUCanvasArrangement(context).alignment(MU::AlignLeft));
+        context.bAlignToParent = true;
+        context.nFocusedId = 9999;
+        QVERIFY(!MUCanvasArrangement(context).alignment(MU::AlignLeft));
+    }
+
+    void sameWidthAddsTheDifferenceInPercentOfTheParent()
+    {
+        Project project;
+        MUElement *pFocused = project.box(0, 200);
+        MUElement *pOther = project.box(0, 100);
+        project.pScene->setComputedW(400);
+        pOther->setUnitW(MU::UnitPercent);
+        pOther->setSizeW(0.25);
+        MUCanvasArrangement::Context context;
+        context.pDocument = &project.document;
+        context.pScene = project.pScene;
+        context.nFocusedId = pFocused->getId();
+        const QByteArray baBefore = project.state();
+        MUCommand *pCommand = MUCanvasArrangement(context).sameSize(MU::SameWidth);
+        QVERIFY(pCommand);
+        project.document.submitCommand(pCommand, false);
+        QCOMPARE(pOther->getSizeW(), 0.5);
+        checkUndoRedo(project, baBefore);
+        // Matching sizes still give a step, without actions.
+        pOther->setComputedW(200);
+        std::unique_ptr<MUCommand> pSame(MUCanvasArrangement(context).sameSize(MU::SameWidth));
+        QVERIFY(pSame);
+        QVERIFY(pSame->getActions().isEmpty());
+    }
+};
+
+MUREL_TEST(TestCanvasInsertion)
+#include "tst_canvasinsertion.moc"
