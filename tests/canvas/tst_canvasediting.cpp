@@ -1,5 +1,6 @@
 #include "scenefixture.h"
 
+#include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QUndoStack>
 #include <QtTest>
@@ -70,8 +71,24 @@ private:
         m_pEditor = editorOfDocument(DocumentManager::getInstance()->findDocument(strFile));
         if (!m_pEditor)
             return false;
-        m_pEditor->getCanvas()->resize(1000, 800);
-        return pageWait(page(), "!!(window.MurelCanvas && MurelCanvas.bridge && document.querySelector('#stage .murel-element'))", 20000);
+        // The page lays out and takes input only in a shown view.
+        m_pHost->window()->resize(1600, 1200);
+        m_pHost->window()->show();
+        for (QWidget *p = m_pEditor->getCanvas(); p; p = p->parentWidget())
+            if (auto *pSub = qobject_cast<QMdiSubWindow *>(p))
+                pSub->showMaximized();
+        if (!pageWait(page(), "!!(window.MurelCanvas && MurelCanvas.bridge && document.querySelector('#stage .murel-element')) && innerWidth > 900", 20000))
+            return false;
+        // Wait until the view has its final size.
+        int nWidth = -1;
+        for (int i = 0; i < 50; ++i) {
+            QTest::qWait(200);
+            const int n = pageEval(page(), "innerWidth * 10000 + innerHeight").toInt();
+            if (n == nWidth)
+                return true;
+            nWidth = n;
+        }
+        return false;
     }
 
     // A scene point in the view widget's pixels.
@@ -111,7 +128,7 @@ private:
     // The element's drawn left, top, width and height on the page.
     QString drawn(MUElement *pElement)
     {
-        return pageEval(page(), QStringLiteral("(() => { MurelCanvas.layout(); const s = document.querySelector('#stage [data-id=\"%1\"]').style; "
+        return pageEval(page(), QStringLiteral("(() => { MurelCanvas.layout(); const s = document.querySelector('#stage [data-id=\"%1\"]:not([data-kind=\"8\"])').style; "
                                                "return [s.left, s.top, s.width, s.height, s.transform].join(); })()")
                                     .arg(pElement->getId()))
             .toString();
@@ -224,7 +241,7 @@ private slots:
         QCOMPARE(stack()->count(), nStart + 1);
         QTest::qWait(300);
         const QString strAfter = drawn(pElement);
-        QVERIFY(strAfter != strBefore);
+        QVERIFY2(strAfter != strBefore, qPrintable(strAfter + " " + pageEval(page(), QStringLiteral("JSON.stringify(MurelCanvas.mirror.index.get(%1).elem)").arg(pElement->getId())).toString()));
         stack()->undo();
         QCOMPARE(pElement->property(qPrintable(strProperty)).toDouble(), dBefore);
         QVERIFY2(settle(pElement, strBefore), qPrintable(drawn(pElement) + " / " + strBefore));
@@ -272,7 +289,7 @@ private slots:
         QCOMPARE(pNew->getComputedH(), 60.0);
         QVERIFY(pNew->getId() != 0);
         // The echo draws it.
-        QVERIFY(pageWait(page(), QStringLiteral("!!document.querySelector('#stage [data-id=\"%1\"]')").arg(pNew->getId())));
+        QVERIFY(pageWait(page(), QStringLiteral("!!document.querySelector('#stage [data-id=\"%1\"]:not([data-kind=\"8\"])')").arg(pNew->getId())));
         stack()->undo();
         QCOMPARE(scene()->getChildren().size(), nBefore);
     }

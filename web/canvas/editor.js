@@ -40,6 +40,7 @@ export const createEditor = ({ window, canvas }) => {
 
   // Scene px to view px and back, from where the stage is drawn now.
   const stageMap = () => {
+    if (drag?.map) return drag.map;
     const r = stage.getBoundingClientRect();
     const zoom = stage.offsetWidth > 0 ? r.width / stage.offsetWidth : 1;
     return { left: r.left, top: r.top, zoom: zoom || 1 };
@@ -349,7 +350,8 @@ export const createEditor = ({ window, canvas }) => {
     const m = stageMap();
     const view = [event.clientX, event.clientY];
     const point = toScene(view, m);
-    const mods = { shift: event.shiftKey, alt: event.altKey, pointerId: event.pointerId, view };
+    // The gesture keeps the mapping it started with.
+    const mods = { shift: event.shiftKey, alt: event.altKey, pointerId: event.pointerId, view, map: m };
     viewport.setPointerCapture?.(event.pointerId);
     event.preventDefault();
     if (drawTool) {
