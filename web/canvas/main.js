@@ -13,6 +13,7 @@ import { drawRuler, breakpointMarks } from './rulers.js';
 import { createClock } from '../player/clock.js';
 import { nextFrame } from './frame.js';
 import { webFontServiceBase, projectLinks } from './links.js';
+import { createEditor } from './editor.js';
 
 const log = (...args) => console.warn('Murel canvas:', ...args);
 const byId = (id) => document.getElementById(id);
@@ -341,11 +342,17 @@ window.MurelCanvas = {
   },
   view,
   viewState: vs,
+  get playing() {
+    return stopPlay !== null;
+  },
   layout: () => {
     view.flushNow();
     layout();
   },
 };
+
+window.MurelCanvas.editor = createEditor({ window, canvas: window.MurelCanvas });
+window.MurelCanvas.addLayer(window.MurelCanvas.editor);
 
 layout();
 whenCanvasId(window, start);

@@ -213,6 +213,9 @@ const shapes = {
 
 export const shapeTypes = Object.keys(shapes).map(Number);
 
+// A shape type's default adjustments (a copy), null for an unknown type.
+export const shapeDefaults = (type) => (shapes[type] ? shapes[type][0].slice() : null);
+
 // The outline of a predefined shape, or null for a type we do not know.
 export const shapePath = (type, adjustments, w, h) => {
   const entry = shapes[type];

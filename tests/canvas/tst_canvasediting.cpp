@@ -1,0 +1,313 @@
+#include "scenefixture.h"
+
+#include <QMdiSubWindow>
+#include <QMouseEvent>
+#include <QUndoStack>
+#include <QtTest>
+
+using namespace SceneFixture;
+
+namespace {
+
+// An 800 × 600 project: a px box, a box at 25 % x, a box of auto width, a
+// box anchored top-right, each far from the others.
+QString makeEditProject(const QString &strFolder, const QString &strName)
+{
+    const QString strFile = QStringLiteral("%1/%2/%2.murel").arg(strFolder, strName);
+    QDir().mkpath(QFileInfo(strFile).path());
+    MUDocument document;
+    document.setFileName(strFile);
+    if (!document.openTempDocument(800, 600, 1, false))
+        return QString();
+    MUScene *pScene = document.getSceneManager()->getScenes().first();
+    auto add = [&](const QString &strName, double x, double y, double w, double h) {
+        auto *pBox = create<MUElement>(MU::ElementDiv);
+        place(pBox, strName, x, y, w, h);
+        setSolid(pBox, QColor(74, 134, 232));
+        pScene->addElement(pBox, -1, nullptr);
+        return pBox;
+    };
+    add("Plain", 100, 100, 100, 100);
+    MUElement *pPercent = add("Percent", 0.25, 300, 60, 60);
+    pPercent->setUnitX(MU::UnitPercent);
+    MUElement *pAuto = add("Auto", 500, 100, 1.5, 100);
+    pAuto->setUnitW(MU::UnitAuto);
+    MUElement *pRight = add("Right", 20, 400, 80, 80);
+    pRight->setCoordinateType(MU::TopRight);
+    return document.save() ? strFile : QString();
+}
+
+MUElement *byName(MUScene *pScene, const QString &strName)
+{
+    QList<MUElement *> lsAll;
+    MUElement::getAllChildren(pScene, lsAll);
+    for (MUElement *pElement : lsAll)
+        if (pElement->getName() == strName)
+            return pElement;
+    return nullptr;
+}
+
+} // namespace
+
+// Real mouse gestures on the built canvas page against the real canvas.
+class TestCanvasEditing : public QObject
+{
+    Q_OBJECT
+private:
+    std::unique_ptr<PluginHost> m_pHost;
+    QByteArray m_baOldPath;
+    int m_nProject = 0;
+    MUEditor *m_pEditor = nullptr;
+
+    QWebEnginePage *page() const { return m_pEditor->getCanvas()->page(); }
+    MUScene *scene() const { return m_pEditor->getCanvas()->getCurrentScene(); }
+    QUndoStack *stack() const { return qobject_cast<MUDocument *>(m_pEditor->getDocument())->getUndoStack(); }
+
+    bool open()
+    {
+        const QString strFile = makeEditProject(m_pHost->path("projects"), QStringLiteral("Edit%1").arg(++m_nProject));
+        if (strFile.isEmpty() || !m_pHost->window()->openDocument(strFile))
+            return false;
+        m_pEditor = editorOfDocument(DocumentManager::getInstance()->findDocument(strFile));
+        if (!m_pEditor)
+            return false;
+        // The page lays out and takes input only in a shown view.
+        m_pHost->window()->resize(1600, 1200);
+        m_pHost->window()->show();
+        for (QWidget *p = m_pEditor->getCanvas(); p; p = p->parentWidget())
+            if (auto *pSub = qobject_cast<QMdiSubWindow *>(p))
+                pSub->showMaximized();
+        if (!pageWait(page(), "!!(window.MurelCanvas && MurelCanvas.bridge && document.querySelector('#stage .murel-element')) && innerWidth > 900", 20000))
+            return false;
+        // Wait until the view has its final size.
+        int nWidth = -1;
+        for (int i = 0; i < 50; ++i) {
+            QTest::qWait(200);
+            const int n = pageEval(page(), "innerWidth * 10000 + innerHeight").toInt();
+            if (n == nWidth)
+                return true;
+            nWidth = n;
+        }
+        return false;
+    }
+
+    // A scene point in the view widget's pixels.
+    QPoint viewPoint(double x, double y)
+    {
+        const QString strJs = QStringLiteral("(() => { MurelCanvas.layout(); const s = document.getElementById('stage'); const r = "
+                                             "s.getBoundingClientRect(); const z = r.width / s.offsetWidth; return [r.left + %1 * z, "
+                                             "r.top + %2 * z]; })()")
+                                  .arg(x)
+                                  .arg(y);
+        const QVariantList lsPoint = pageEval(page(), strJs).toList();
+        return lsPoint.size() == 2 ? QPoint(qRound(lsPoint.at(0).toDouble()), qRound(lsPoint.at(1).toDouble())) : QPoint();
+    }
+
+    void mouse(QEvent::Type eType, QPoint pt, Qt::MouseButtons buttons, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        QWidget *pTarget = m_pEditor->getCanvas()->focusProxy();
+        const Qt::MouseButton button = eType == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(eType, pt, pTarget->mapToGlobal(pt), button, buttons, mods);
+        QCoreApplication::sendEvent(pTarget, &event);
+        QTest::qWait(eType == QEvent::MouseMove ? 20 : 60);
+    }
+
+    // Presses at from, moves in steps to to (view px), checks that nothing
+    // reached the undo stack on the way, releases.
+    bool drag(QPoint from, QPoint to, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        const int nBefore = stack()->count();
+        mouse(QEvent::MouseButtonPress, from, Qt::LeftButton, mods);
+        for (int i = 1; i <= 6; ++i)
+            mouse(QEvent::MouseMove, from + (to - from) * i / 6, Qt::LeftButton, mods);
+        const bool bQuiet = stack()->count() == nBefore;
+        mouse(QEvent::MouseButtonRelease, to, Qt::NoButton, mods);
+        return bQuiet;
+    }
+
+    // The element's drawn left, top, width and height on the page.
+    QString drawn(MUElement *pElement)
+    {
+        return pageEval(page(), QStringLiteral("(() => { MurelCanvas.layout(); const s = document.querySelector('#stage [data-id=\"%1\"]:not([data-kind=\"8\"])').style; "
+                                               "return [s.left, s.top, s.width, s.height, s.transform].join(); })()")
+                                    .arg(pElement->getId()))
+            .toString();
+    }
+
+    bool settle(MUElement *pElement, const QString &strDrawn)
+    {
+        return QTest::qWaitFor([&] { return drawn(pElement) == strDrawn; }, 5000);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_baOldPath = qgetenv("MUREL_RESOURCE_PATH");
+        qputenv("MUREL_RESOURCE_PATH", qgetenv("MUREL_BIN_DIR"));
+        m_pHost.reset(new PluginHost);
+        QVERIFY(m_pHost->start());
+    }
+    void cleanupTestCase()
+    {
+        m_pHost.reset();
+        if (m_baOldPath.isEmpty())
+            qunsetenv("MUREL_RESOURCE_PATH");
+        else
+            qputenv("MUREL_RESOURCE_PATH", m_baOldPath);
+    }
+
+    void dragMovesOneUndoStepAtEveryZoom()
+    {
+        QVERIFY(open());
+        MUElement *pPlain = byName(scene(), "Plain");
+        m_pEditor->getCanvas()->setFitToViewport(false, true, true);
+        m_pEditor->getCanvas()->setZoomFactor(1, true, true);
+        QTest::qWait(300);
+        const int nStart = stack()->count();
+        QVERIFY(drag(viewPoint(150, 150), viewPoint(170, 150), Qt::AltModifier));
+        QTRY_COMPARE_WITH_TIMEOUT(pPlain->getPositionX(), 120.0, 5000);
+        QCOMPARE(pPlain->getPositionY(), 100.0);
+        QCOMPARE(stack()->count(), nStart + 1);
+        QCOMPARE(stack()->undoText(), QStringLiteral("Change Geometry"));
+
+        m_pEditor->getCanvas()->setZoomFactor(2, true, true);
+        QTest::qWait(300);
+        const QPoint from = viewPoint(170, 150);
+        QVERIFY(drag(from, from + QPoint(40, 0), Qt::AltModifier));
+        QTRY_COMPARE_WITH_TIMEOUT(pPlain->getPositionX(), 140.0, 5000);
+        QCOMPARE(stack()->count(), nStart + 2);
+        stack()->undo();
+        QCOMPARE(pPlain->getPositionX(), 120.0);
+        stack()->undo();
+        QCOMPARE(pPlain->getPositionX(), 100.0);
+    }
+
+    void clickSelectsWithoutAnUndoStep()
+    {
+        QVERIFY(open());
+        MUElement *pPlain = byName(scene(), "Plain");
+        const int nStart = stack()->count();
+        const QPoint pt = viewPoint(150, 150);
+        mouse(QEvent::MouseButtonPress, pt, Qt::LeftButton);
+        mouse(QEvent::MouseButtonRelease, pt, Qt::NoButton);
+        QTRY_VERIFY_WITH_TIMEOUT(pPlain->isSelected(), 5000);
+        QCOMPARE(stack()->count(), nStart);
+        QVERIFY(pageWait(page(), QStringLiteral("document.querySelectorAll('#edit-overlay [data-handle]').length === 9")));
+        // Escape clears it.
+        QTest::keyClick(m_pEditor->getCanvas()->focusProxy(), Qt::Key_Escape);
+        QTRY_VERIFY_WITH_TIMEOUT(!pPlain->isSelected(), 5000);
+        QCOMPARE(stack()->count(), nStart);
+    }
+
+    void gesturesStoreTheirUnits_data()
+    {
+        QTest::addColumn<QString>("strName");
+        QTest::addColumn<int>("nTools");
+        QTest::addColumn<QString>("strHandle"); // "" drags the body
+        QTest::addColumn<QPointF>("offset");    // scene px
+        QTest::addColumn<QString>("strProperty");
+        QTest::addColumn<double>("dExpected");
+        QTest::newRow("x 25 % moved 200 px") << "Percent" << 0 << "" << QPointF(200, 0) << "m_dPositionX" << 0.5;
+        QTest::newRow("auto width resized to 300") << "Auto" << 0 << "e" << QPointF(150, 0) << "m_dSizeW" << 3.0;
+        QTest::newRow("top-right anchor 10 px left") << "Right" << 0 << "" << QPointF(-10, 0) << "m_dPositionX" << 30.0;
+        QTest::newRow("scale to 150 %") << "Plain" << 2 << "e" << QPointF(50, 0) << "m_dScaleX" << 1.5;
+    }
+    void gesturesStoreTheirUnits()
+    {
+        QFETCH(QString, strName);
+        QFETCH(int, nTools);
+        QFETCH(QString, strHandle);
+        QFETCH(QPointF, offset);
+        QFETCH(QString, strProperty);
+        QFETCH(double, dExpected);
+        QVERIFY(open());
+        m_pEditor->getCanvas()->setFitToViewport(false, true, true);
+        m_pEditor->getCanvas()->setZoomFactor(1, true, true);
+        m_pEditor->getCanvas()->setTransformTools(nTools);
+        QTest::qWait(300);
+        MUElement *pElement = byName(scene(), strName);
+        const QString strBefore = drawn(pElement);
+        const double dBefore = pElement->property(qPrintable(strProperty)).toDouble();
+        const QRectF box(pElement->getComputedLeft(), pElement->getComputedTop(), pElement->getComputedW(), pElement->getComputedH());
+        // Select it, then drag the body or the handle.
+        const QPoint centre = viewPoint(box.center().x(), box.center().y());
+        mouse(QEvent::MouseButtonPress, centre, Qt::LeftButton);
+        mouse(QEvent::MouseButtonRelease, centre, Qt::NoButton);
+        QTRY_VERIFY_WITH_TIMEOUT(pElement->isSelected(), 5000);
+        const QPointF start = strHandle == "e" ? QPointF(box.right(), box.center().y()) : box.center();
+        const int nStart = stack()->count();
+        QVERIFY(drag(viewPoint(start.x(), start.y()), viewPoint(start.x() + offset.x(), start.y() + offset.y()), Qt::AltModifier));
+        QTRY_COMPARE_WITH_TIMEOUT(pElement->property(qPrintable(strProperty)).toDouble(), dExpected, 5000);
+        QCOMPARE(stack()->count(), nStart + 1);
+        QTest::qWait(300);
+        const QString strAfter = drawn(pElement);
+        QVERIFY2(strAfter != strBefore, qPrintable(strAfter + " " + pageEval(page(), QStringLiteral("JSON.stringify(MurelCanvas.mirror.index.get(%1).elem)").arg(pElement->getId())).toString()));
+        stack()->undo();
+        QCOMPARE(pElement->property(qPrintable(strProperty)).toDouble(), dBefore);
+        QVERIFY2(settle(pElement, strBefore), qPrintable(drawn(pElement) + " / " + strBefore));
+        stack()->redo();
+        QCOMPARE(pElement->property(qPrintable(strProperty)).toDouble(), dExpected);
+        QVERIFY2(settle(pElement, strAfter), qPrintable(drawn(pElement) + " / " + strAfter));
+    }
+
+    void rotateHandleTurnsAboutTheOrigin()
+    {
+        QVERIFY(open());
+        m_pEditor->getCanvas()->setFitToViewport(false, true, true);
+        m_pEditor->getCanvas()->setZoomFactor(1, true, true);
+        QTest::qWait(300);
+        MUElement *pPlain = byName(scene(), "Plain");
+        const QPoint centre = viewPoint(150, 150);
+        mouse(QEvent::MouseButtonPress, centre, Qt::LeftButton);
+        mouse(QEvent::MouseButtonRelease, centre, Qt::NoButton);
+        QTRY_VERIFY_WITH_TIMEOUT(pPlain->isSelected(), 5000);
+        // The rotate handle stands 24 view px above the top edge's middle;
+        // dragging it to the right of the centre turns by 90°.
+        const QPoint handle = viewPoint(150, 100) - QPoint(0, 24);
+        QVERIFY(drag(handle, centre + QPoint(74, 0), Qt::ShiftModifier));
+        QTRY_COMPARE_WITH_TIMEOUT(pPlain->getRotationZ(), 90.0, 5000);
+        QCOMPARE(stack()->undoText(), QStringLiteral("Change Geometry"));
+        stack()->undo();
+        QCOMPARE(pPlain->getRotationZ(), 0.0);
+    }
+
+    void drawnRectangleIsInserted()
+    {
+        QVERIFY(open());
+        m_pEditor->getCanvas()->setFitToViewport(false, true, true);
+        m_pEditor->getCanvas()->setZoomFactor(1, true, true);
+        QTest::qWait(300);
+        const int nBefore = scene()->getChildren().size();
+        emit m_pEditor->getCanvas()->getExposingCanvas()->insertRoundedRect();
+        QVERIFY(pageWait(page(), "!!MurelCanvas.editor.drawing"));
+        QVERIFY(drag(viewPoint(300, 200), viewPoint(400, 260)));
+        QTRY_COMPARE_WITH_TIMEOUT(scene()->getChildren().size(), nBefore + 1, 5000);
+        MUElement *pNew = scene()->getChildren().last();
+        QCOMPARE(stack()->undoText(), QStringLiteral("Insert Div"));
+        QCOMPARE(pNew->getComputedLeft(), 300.0);
+        QCOMPARE(pNew->getComputedW(), 100.0);
+        QCOMPARE(pNew->getComputedH(), 60.0);
+        QVERIFY(pNew->getId() != 0);
+        // The echo draws it.
+        QVERIFY(pageWait(page(), QStringLiteral("!!document.querySelector('#stage [data-id=\"%1\"]:not([data-kind=\"8\"])')").arg(pNew->getId())));
+        stack()->undo();
+        QCOMPARE(scene()->getChildren().size(), nBefore);
+    }
+
+    void stageHandleSetsTheWidthOutsideTheUndoHistory()
+    {
+        QVERIFY(open());
+        m_pEditor->getCanvas()->setFitToViewport(false, true, true);
+        m_pEditor->getCanvas()->setZoomFactor(1, true, true);
+        m_pEditor->getCanvas()->showContainerHandler(true);
+        QTest::qWait(300);
+        auto *pDocument = qobject_cast<MUDocument *>(m_pEditor->getDocument());
+        const int nStart = stack()->count();
+        QVERIFY(drag(viewPoint(800, 300), viewPoint(900, 300)));
+        QTRY_COMPARE_WITH_TIMEOUT(pDocument->getCurrentSymbol()->getWidth(), 900, 5000);
+        QCOMPARE(stack()->count(), nStart);
+    }
+};
+
+MUREL_TEST(TestCanvasEditing)
+#include "tst_canvasediting.moc"

@@ -1,0 +1,516 @@
+// editor.js: the editing layer of the canvas page: selection, moving,
+// resizing, rotating and scaling with snapping, drawing new elements, the
+// stage's size handles and the arrow keys. Every finished gesture goes to
+// the host as one command packet; while it lasts the page previews it on its
+// own mirror and draws handles and guides in an overlay.
+
+import { layoutScene, sceneToLocal, sceneCorners, boundsOf, geometryValues, withGeometry, computeBox, transformToParent, readTransform, mapPoint } from './geometry.js';
+import { hitPath, pickFromPath, handlePoints, hitHandle, marquee, HANDLE_AT, HANDLE_HALF } from './hittest.js';
+import { guideLines, snapMove } from './snapping.js';
+import { packetContext, packet, geometryRecord, selectRecord, insertRecord, stageSizeRecord } from './editpackets.js';
+import { shapeDefaults } from '../player/shapes.js';
+
+const SVG = 'http://www.w3.org/2000/svg';
+const KEY_BURST_MS = 400;
+const CLICK_PX = 3;
+const DEFAULT_SIZE = 100;
+const BLUE = '#2f7bf5';
+
+// Drawing tools of the insert signals: element kind and shape type.
+const DRAW_TOOLS = { insertRectangle: [5, 11], insertRoundedRect: [5, 12], insertEllipse: [5, 21] };
+
+export const createEditor = ({ window, canvas }) => {
+  const document = window.document;
+  const viewport = document.getElementById('viewport');
+  const stage = document.getElementById('stage');
+  let mirror = null;
+  let bridge = null;
+  let layout = new Map();
+  let drag = null;
+  let drawTool = null;
+  let keyBurst = null;
+  let guides = { x: null, y: null };
+  let overlayFrame = 0;
+
+  // ---- overlay ----
+  const overlay = document.createElementNS(SVG, 'svg');
+  overlay.id = 'edit-overlay';
+  overlay.setAttribute('style', 'position:fixed;left:0;top:0;width:100%;height:100%;pointer-events:none;z-index:6;overflow:visible');
+  document.body.appendChild(overlay);
+
+  // Scene px to view px and back, from where the stage is drawn now.
+  const stageMap = () => {
+    if (drag?.map) return drag.map;
+    const r = stage.getBoundingClientRect();
+    const zoom = stage.offsetWidth > 0 ? r.width / stage.offsetWidth : 1;
+    return { left: r.left, top: r.top, zoom: zoom || 1 };
+  };
+  const toView = ([x, y], m = stageMap()) => [m.left + x * m.zoom, m.top + y * m.zoom];
+  const toScene = ([x, y], m = stageMap()) => [(x - m.left) / m.zoom, (y - m.top) / m.zoom];
+
+  const relayout = () => {
+    layout = mirror ? layoutScene(mirror.scene, mirror.containerW, mirror.containerH) : new Map();
+  };
+  const selectedIds = () => {
+    const out = [];
+    for (const [id, entry] of layout) if (entry.elem.selected === true) out.push(id);
+    return out;
+  };
+
+  const el = (name, attrs) => {
+    const e = document.createElementNS(SVG, name);
+    for (const [k, v] of Object.entries(attrs)) e.setAttribute(k, String(v));
+    return e;
+  };
+  // Lines on the pixel grid stay one device pixel wide.
+  const crisp = (v) => Math.round(v) + 0.5;
+
+  const drawOverlay = () => {
+    overlayFrame = 0;
+    overlay.replaceChildren();
+    if (!mirror) return;
+    const m = stageMap();
+    const ids = selectedIds();
+    for (const id of ids) {
+      const entry = layout.get(id);
+      if (!entry) continue;
+      const pts = sceneCorners(entry).map((p) => toView(p, m));
+      const axisAligned = pts.every((p, i) => {
+        const q = pts[(i + 1) % 4];
+        return Math.abs(p[0] - q[0]) < 1e-6 || Math.abs(p[1] - q[1]) < 1e-6;
+      });
+      const fmt = (p) => (axisAligned ? `${crisp(p[0])},${crisp(p[1])}` : `${p[0]},${p[1]}`);
+      overlay.appendChild(el('polygon', { points: pts.map(fmt).join(' '), fill: 'none', stroke: BLUE, 'stroke-width': 1, 'data-outline': id }));
+      if (ids.length !== 1 || entry.elem.locked === true) continue;
+      const hp = handlePoints(entry, (p) => toView(p, m));
+      overlay.appendChild(el('line', { x1: hp.n[0], y1: hp.n[1], x2: hp.rotate[0], y2: hp.rotate[1], stroke: BLUE, 'stroke-width': 1 }));
+      overlay.appendChild(el('circle', { cx: hp.rotate[0], cy: hp.rotate[1], r: HANDLE_HALF, fill: '#fff', stroke: BLUE, 'data-handle': 'rotate' }));
+      for (const name of Object.keys(HANDLE_AT)) {
+        const [x, y] = hp[name];
+        overlay.appendChild(el('rect', { x: crisp(x - HANDLE_HALF), y: crisp(y - HANDLE_HALF), width: 2 * HANDLE_HALF - 1, height: 2 * HANDLE_HALF - 1, fill: '#fff', stroke: BLUE, 'data-handle': name }));
+      }
+    }
+    const vr = [window.innerWidth, window.innerHeight];
+    if (guides.x !== null) {
+      const x = crisp(toView([guides.x, 0], m)[0]);
+      overlay.appendChild(el('line', { x1: x, y1: 0, x2: x, y2: vr[1], stroke: '#e0312f', 'stroke-width': 1, 'data-guide': 'x' }));
+    }
+    if (guides.y !== null) {
+      const y = crisp(toView([0, guides.y], m)[1]);
+      overlay.appendChild(el('line', { x1: 0, y1: y, x2: vr[0], y2: y, stroke: '#e0312f', 'stroke-width': 1, 'data-guide': 'y' }));
+    }
+    if (drag?.kind === 'marquee' || drag?.kind === 'draw') {
+      const a = toView(drag.from, m);
+      const b = toView(drag.to ?? drag.from, m);
+      overlay.appendChild(el(drag.kind === 'draw' && drag.tool[1] === 21 ? 'ellipse' : 'rect', drag.kind === 'draw' && drag.tool[1] === 21
+        ? { cx: (a[0] + b[0]) / 2, cy: (a[1] + b[1]) / 2, rx: Math.abs(b[0] - a[0]) / 2, ry: Math.abs(b[1] - a[1]) / 2, fill: 'rgba(47,123,245,0.08)', stroke: BLUE, 'stroke-dasharray': '4 3' }
+        : { x: Math.min(a[0], b[0]), y: Math.min(a[1], b[1]), width: Math.abs(b[0] - a[0]), height: Math.abs(b[1] - a[1]), fill: 'rgba(47,123,245,0.08)', stroke: BLUE, 'stroke-dasharray': '4 3', 'data-sketch': '' }));
+    }
+  };
+  const redraw = () => {
+    if (!overlayFrame) overlayFrame = window.requestAnimationFrame(drawOverlay);
+  };
+
+  // ---- sending ----
+  const send = (records, runOnly, text = '') => {
+    const list = records.filter(Boolean);
+    if (!bridge || !mirror || list.length === 0) return;
+    bridge.submitCommandFromJS(JSON.stringify(packet(packetContext(mirror), list, text)), runOnly);
+  };
+
+  // Selection is run once, outside the undo history, and the page keeps
+  // its own flags (no echo comes back).
+  const setSelection = (ids) => {
+    const want = new Set(ids);
+    const records = [];
+    for (const [id, entry] of layout) {
+      const on = want.has(id);
+      if ((entry.elem.selected === true) === on) continue;
+      entry.elem.selected = on;
+      records.push(selectRecord(id, on));
+    }
+    if (records.length === 0) return;
+    send(records, true);
+    const list = selectedIds();
+    bridge?.setFocusedItemId(list.length ? list[list.length - 1] : -1);
+    canvas.view.repaint();
+    redraw();
+  };
+
+  // ---- gestures ----
+  const pauseIfPlaying = () => {
+    if (canvas.playing) bridge?.pauseTimeline();
+  };
+
+  const startElementsDrag = (kind, ids, from, extra = {}) => {
+    pauseIfPlaying();
+    const items = ids.map((id) => layout.get(id)).filter((e) => e && e.elem.locked !== true).map((entry) => ({ entry, original: { ...entry.elem } }));
+    if (items.length === 0) return null;
+    const siblings = [];
+    const parents = new Set(items.map((i) => i.entry.parent));
+    const moving = new Set(ids);
+    for (const [id, entry] of layout) {
+      if (parents.has(entry.parent) && !moving.has(id) && entry.visible) siblings.push(boundsOf(sceneCorners(entry)));
+    }
+    const bp = mirror.breakpoints ?? {};
+    const sizes = (list) => (Array.isArray(list) ? list.map((p) => p[1]).filter((s) => s > 0) : []);
+    const lines = guideLines(mirror.containerW, mirror.containerH, siblings, { h: sizes(bp.h), v: sizes(bp.v) });
+    const bounds = boundsOf(items.flatMap((i) => sceneCorners(i.entry)));
+    return { kind, from, to: from, items, lines, bounds, moved: false, ...extra };
+  };
+
+  // A scene delta in the parent's coordinates (its linear part inverted).
+  const parentDelta = (entry, [dx, dy]) => {
+    const a = sceneToLocal(entry.parentToScene, [dx, dy]);
+    const o = sceneToLocal(entry.parentToScene, [0, 0]);
+    return a && o ? [a[0] - o[0], a[1] - o[1]] : [0, 0];
+  };
+
+  // The values of one element for the gesture at its present point.
+  const gestureValues = (item, snapped) => {
+    const { entry, original } = item;
+    const kind = entry.elem.k;
+    const tf = readTransform(original.t);
+    const box = computeBox(original, entry.parentW, entry.parentH, kind);
+    if (drag.kind === 'move') {
+      const [ldx, ldy] = parentDelta(entry, snapped);
+      if ((canvas.viewState.tools & 1) !== 0) {
+        const out = {};
+        if (ldx !== 0) out[84] = tf.tx + ldx;
+        if (ldy !== 0) out[85] = tf.ty + ldy;
+        return out;
+      }
+      const next = {};
+      if (ldx !== 0) next.left = box.left + ldx;
+      if (ldy !== 0) next.top = box.top + ldy;
+      return geometryValues(original, kind, entry.parentW, entry.parentH, next);
+    }
+    if (drag.kind === 'rotate') {
+      const w = box.width + 2 * box.border;
+      const h = box.height + 2 * box.border;
+      const o = mapPoint(entry.toScene, [tf.ox * w, tf.oy * h]);
+      const a0 = Math.atan2(drag.from[1] - o[1], drag.from[0] - o[0]);
+      const a1 = Math.atan2(drag.to[1] - o[1], drag.to[0] - o[0]);
+      let deg = tf.rz + ((a1 - a0) * 180) / Math.PI;
+      if (drag.shift) deg = Math.round(deg / 15) * 15;
+      deg = Math.round(deg * 100) / 100;
+      return deg === tf.rz ? {} : { 11: deg };
+    }
+    // resize or scale: the handle follows the pointer in element coordinates,
+    // the opposite side stays where it is.
+    const [fx, fy] = HANDLE_AT[drag.handle];
+    const w = box.width + 2 * box.border;
+    const h = box.height + 2 * box.border;
+    const local = sceneToLocal(entry.toScene, drag.to);
+    if (!local) return {};
+    let nw = fx === 1 ? local[0] : fx === 0 ? w - local[0] : w;
+    let nh = fy === 1 ? local[1] : fy === 0 ? h - local[1] : h;
+    const lockRatio = drag.shift || entry.elem.aspectRatioLocked === true;
+    if (lockRatio && w > 0 && h > 0) {
+      const k = fx === 0.5 ? nh / h : fy === 0.5 ? nw / w : Math.max(nw / w, nh / h);
+      nw = w * k;
+      nh = h * k;
+    }
+    const min = 2 * box.border + 1;
+    nw = Math.max(min, nw);
+    nh = Math.max(min, nh);
+    if (drag.kind === 'scale') {
+      const out = {};
+      if (nw !== w && w > 0) out[7] = Math.round(tf.sx * (nw / w) * 10000) / 100;
+      if (nh !== h && h > 0) out[8] = Math.round(tf.sy * (nh / h) * 10000) / 100;
+      return out;
+    }
+    const fixed = [1 - fx, 1 - fy];
+    const before = mapPoint(transformToParent(box, tf, entry.parentBorder), [fixed[0] * w, fixed[1] * h]);
+    const moved = { ...box, left: 0, top: 0, width: nw - 2 * box.border, height: nh - 2 * box.border };
+    const after = mapPoint(transformToParent(moved, tf, entry.parentBorder), [fixed[0] * nw, fixed[1] * nh]);
+    const next = {};
+    if (nw !== w) next.width = moved.width;
+    if (nh !== h) next.height = moved.height;
+    const left = before[0] - after[0];
+    const top = before[1] - after[1];
+    if (Math.abs(left - box.left) > 1e-9) next.left = left;
+    if (Math.abs(top - box.top) > 1e-9) next.top = top;
+    return geometryValues(original, kind, entry.parentW, entry.parentH, next);
+  };
+
+  const previewDrag = () => {
+    let delta = [drag.to[0] - drag.from[0], drag.to[1] - drag.from[1]];
+    guides = { x: null, y: null };
+    if (drag.kind === 'move') {
+      const snap = snapMove(drag.bounds, delta[0], delta[1], drag.lines, { zoom: stageMap().zoom, enabled: canvas.viewState.snap && !drag.alt });
+      delta = [snap.dx, snap.dy];
+      guides = snap.guides;
+    }
+    drag.values = drag.items.map((item) => gestureValues(item, delta));
+    drag.items.forEach((item, i) => {
+      const live = withGeometry(item.original, drag.values[i]);
+      item.entry.elem.r = live.r;
+      if (live.t) item.entry.elem.t = live.t;
+    });
+    canvas.view.repaint();
+    relayout();
+    redraw();
+  };
+
+  const restoreDrag = () => {
+    for (const { entry, original } of drag.items) {
+      entry.elem.r = original.r;
+      if (original.t === undefined) delete entry.elem.t;
+      else entry.elem.t = original.t;
+    }
+    canvas.view.repaint();
+    relayout();
+  };
+
+  const finishElementsDrag = () => {
+    const d = drag;
+    drag = null;
+    guides = { x: null, y: null };
+    if (!d.moved || !d.values) {
+      redraw();
+      return;
+    }
+    const ctx = packetContext(mirror);
+    const records = d.items.map((item, i) => geometryRecord(item.entry.elem.id, [ctx.hLayoutId, ctx.vLayoutId], d.values[i]));
+    send(records, false);
+    relayout();
+    redraw();
+  };
+
+  const finishDraw = () => {
+    const d = drag;
+    drag = null;
+    drawTool = null;
+    let [x0, y0] = d.from;
+    let [x1, y1] = d.moved ? d.to : [x0 + DEFAULT_SIZE, y0 + DEFAULT_SIZE];
+    if (d.shift) {
+      const side = Math.max(Math.abs(x1 - x0), Math.abs(y1 - y0));
+      x1 = x0 + Math.sign(x1 - x0 || 1) * side;
+      y1 = y0 + Math.sign(y1 - y0 || 1) * side;
+    }
+    const box = { l: Math.min(x0, x1), t: Math.min(y0, y1), w: Math.abs(x1 - x0), h: Math.abs(y1 - y0) };
+    const [kind, shapeType] = d.tool;
+    const extra = kind === 9 ? { adjustments: shapeDefaults(shapeType) ?? [] } : {};
+    send([insertRecord(kind, box, shapeType, extra)], false);
+    redraw();
+  };
+
+  const finishStage = () => {
+    const d = drag;
+    drag = null;
+    if (!d.moved) return;
+    const horizontal = d.handle.includes('e');
+    const vertical = d.handle.includes('s');
+    const b = mirror.breakpoints ?? {};
+    const sizes = {
+      0: Math.round(mirror.containerW + (horizontal ? d.to[0] - d.from[0] : 0)),
+      1: Math.round(mirror.containerH + (vertical ? d.to[1] - d.from[1] : 0)),
+    };
+    for (const dir of [0, 1]) {
+      if ((dir === 0 && !horizontal) || (dir === 1 && !vertical)) continue;
+      const size = Math.min(10000, Math.max(20, sizes[dir]));
+      const list = dir === 0 ? b.h : b.v;
+      if (b.responsiveMode === true && Array.isArray(list) && list.length > 0) bridge?.setCurrentBreakpoint(dir, size);
+      else send([stageSizeRecord(dir === 0, size)], true);
+    }
+  };
+
+  const endDrag = (cancel) => {
+    if (!drag) return;
+    if (cancel) {
+      if (drag.items) restoreDrag();
+      if (drag.kind === 'draw') drawTool = null;
+      drag = null;
+      guides = { x: null, y: null };
+      redraw();
+      return;
+    }
+    if (drag.kind === 'marquee') {
+      const a = drag.from;
+      const b = drag.to;
+      const rect = { left: Math.min(a[0], b[0]), top: Math.min(a[1], b[1]), right: Math.max(a[0], b[0]), bottom: Math.max(a[1], b[1]) };
+      const hit = drag.moved ? marquee(layout, mirror.scene.elems, rect) : [];
+      drag = null;
+      setSelection(hit);
+      redraw();
+    } else if (drag.kind === 'draw') finishDraw();
+    else if (drag.kind === 'stage') finishStage();
+    else finishElementsDrag();
+  };
+
+  const onPointerDown = (event) => {
+    if (!mirror || event.button !== 0 || (canvas.viewState.tools & 8) !== 0) return;
+    if (event.target.closest?.('.handle')) {
+      drag = { kind: 'stage', handle: event.target.dataset.h, from: toScene([event.clientX, event.clientY]), moved: false };
+      viewport.setPointerCapture?.(event.pointerId);
+      event.preventDefault();
+      return;
+    }
+    const m = stageMap();
+    const view = [event.clientX, event.clientY];
+    const point = toScene(view, m);
+    // The gesture keeps the mapping it started with.
+    const mods = { shift: event.shiftKey, alt: event.altKey, pointerId: event.pointerId, view, map: m };
+    viewport.setPointerCapture?.(event.pointerId);
+    event.preventDefault();
+    if (drawTool) {
+      drag = { kind: 'draw', tool: drawTool, from: point, to: point, moved: false, ...mods };
+      return;
+    }
+    relayout();
+    const selected = selectedIds();
+    if (selected.length === 1) {
+      const entry = layout.get(selected[0]);
+      if (entry && entry.elem.locked !== true) {
+        const handle = hitHandle(handlePoints(entry, (p) => toView(p, m)), view);
+        if (handle) {
+          const tools = canvas.viewState.tools;
+          const kind = handle === 'rotate' ? 'rotate' : (tools & 2) !== 0 ? 'scale' : 'resize';
+          drag = startElementsDrag(kind, selected, point, { handle, ...mods });
+          return;
+        }
+      }
+    }
+    const path = hitPath(layout, mirror.scene.elems, point);
+    const picked = pickFromPath(path, (id) => layout.get(id)?.elem.selected === true && layout.get(id)?.elem.elems?.length > 0);
+    if (picked === null) {
+      if (!event.shiftKey && !event.ctrlKey) setSelection([]);
+      drag = { kind: 'marquee', from: point, to: point, moved: false, ...mods };
+      return;
+    }
+    if (event.shiftKey || event.ctrlKey) {
+      const on = layout.get(picked).elem.selected !== true;
+      setSelection(on ? [...selected, picked] : selected.filter((id) => id !== picked));
+      if (!on) return;
+    } else if (layout.get(picked).elem.selected !== true) setSelection([picked]);
+    drag = startElementsDrag((canvas.viewState.tools & 4) !== 0 ? 'rotate' : 'move', selectedIds(), point, mods);
+  };
+
+  const onPointerMove = (event) => {
+    if (!drag) return;
+    const view = [event.clientX, event.clientY];
+    drag.to = toScene(view);
+    drag.alt = event.altKey;
+    drag.shift = event.shiftKey;
+    if (!drag.moved) {
+      const start = drag.view ?? toView(drag.from);
+      if (Math.hypot(view[0] - start[0], view[1] - start[1]) < CLICK_PX) return;
+      drag.moved = true;
+    }
+    if (drag.items) previewDrag();
+    else redraw();
+  };
+
+  const onPointerUp = (event) => {
+    if (!drag) return;
+    if (event.clientX !== undefined && drag.moved) {
+      drag.to = toScene([event.clientX, event.clientY]);
+      if (drag.items) previewDrag();
+    }
+    endDrag(false);
+  };
+
+  const onDoubleClick = (event) => {
+    if (!mirror || drawTool) return;
+    relayout();
+    const path = hitPath(layout, mirror.scene.elems, toScene([event.clientX, event.clientY]));
+    const id = pickFromPath(path, (i) => layout.get(i)?.elem.selected === true && layout.get(i)?.elem.elems?.length > 0);
+    if (id !== null && layout.get(id)?.elem.k === 7) bridge?.editSymbol(id);
+    else if (id === null && mirror.symbolResourceId !== -1) bridge?.endEditSymbol();
+  };
+
+  // Arrow keys: 1 px, 10 with Shift; a burst of presses is one packet.
+  const flushKeys = () => {
+    if (!keyBurst) return;
+    window.clearTimeout(keyBurst.timer);
+    const d = keyBurst.drag;
+    keyBurst = null;
+    drag = d;
+    finishElementsDrag();
+  };
+  const onKeyDown = (event) => {
+    if (!mirror || event.target.isContentEditable) return;
+    if (event.key === 'Escape') {
+      if (drag) endDrag(true);
+      else if (drawTool) {
+        drawTool = null;
+      } else setSelection([]);
+      return;
+    }
+    const steps = { ArrowLeft: [-1, 0], ArrowRight: [1, 0], ArrowUp: [0, -1], ArrowDown: [0, 1] }[event.key];
+    if (!steps || drag) return;
+    relayout();
+    const ids = selectedIds();
+    if (ids.length === 0) return;
+    event.preventDefault();
+    if (!keyBurst) {
+      const d = startElementsDrag('move', ids, [0, 0]);
+      if (!d) return;
+      keyBurst = { drag: d, timer: 0 };
+    }
+    const step = event.shiftKey ? 10 : 1;
+    const d = keyBurst.drag;
+    d.to = [d.to[0] + steps[0] * step, d.to[1] + steps[1] * step];
+    d.moved = true;
+    d.alt = true;
+    drag = d;
+    previewDrag();
+    drag = null;
+    window.clearTimeout(keyBurst.timer);
+    keyBurst.timer = window.setTimeout(flushKeys, KEY_BURST_MS);
+  };
+
+  viewport.addEventListener('pointerdown', onPointerDown);
+  viewport.addEventListener('pointermove', onPointerMove);
+  viewport.addEventListener('pointerup', onPointerUp);
+  viewport.addEventListener('dblclick', onDoubleClick);
+  window.addEventListener('keydown', onKeyDown);
+  window.addEventListener('scroll', redraw, true);
+  window.addEventListener('resize', redraw);
+
+  const startDrawing = (tool) => {
+    endDrag(true);
+    drawTool = tool;
+  };
+  const signals = {
+    cancelBuildingItem: () => {
+      if (drag?.kind === 'draw') endDrag(true);
+      drawTool = null;
+    },
+    insertShape: (n) => {
+      if (Number.isInteger(n) && n >= 11 && n <= 101 && shapeDefaults(n)) startDrawing([9, n]);
+    },
+  };
+  for (const [name, tool] of Object.entries(DRAW_TOOLS)) signals[name] = () => startDrawing(tool);
+
+  return {
+    signals,
+    sceneChanged: (next) => {
+      drag = null;
+      keyBurst = null;
+      mirror = next;
+      relayout();
+      redraw();
+    },
+    packetApplied: () => {
+      relayout();
+      redraw();
+    },
+    connected: (object) => {
+      bridge = object;
+    },
+    // A gesture under way ends as if released; a key burst is sent.
+    flush: () => {
+      flushKeys();
+      if (drag) endDrag(false);
+    },
+    redrawNow: () => {
+      relayout();
+      drawOverlay();
+    },
+    get drawing() {
+      return drawTool;
+    },
+  };
+};

@@ -1,0 +1,52 @@
+// snapping.js: pulls a dragged box onto the edges and centres of the
+// stage, of its siblings and onto breakpoint guides. Pure; scene px in.
+
+export const SNAP_VIEW_PX = 6;
+
+// Guide lines: {x: [...], y: [...]} from the stage size, sibling bounds
+// ({left, top, right, bottom}) and breakpoint sizes of each direction.
+export const guideLines = (stageW, stageH, siblings = [], breakpoints = { h: [], v: [] }) => {
+  const x = [0, stageW / 2, stageW];
+  const y = [0, stageH / 2, stageH];
+  for (const b of siblings) {
+    x.push(b.left, (b.left + b.right) / 2, b.right);
+    y.push(b.top, (b.top + b.bottom) / 2, b.bottom);
+  }
+  for (const size of breakpoints.h ?? []) x.push(size);
+  for (const size of breakpoints.v ?? []) y.push(size);
+  return { x: x.filter(Number.isFinite), y: y.filter(Number.isFinite) };
+};
+
+// The shift along one axis that brings one of `edges` (the box's start,
+// centre, end) onto a line within `reach`, and the line; the nearest wins,
+// and of equally near ones the first line of the list. {shift: 0, line:
+// null} when none is in reach.
+export const snapAxis = (edges, lines, reach) => {
+  let best = null;
+  for (const line of lines) {
+    for (const edge of edges) {
+      const d = line - edge;
+      if (Math.abs(d) <= reach && (best === null || Math.abs(d) < Math.abs(best.shift))) best = { shift: d, line };
+    }
+  }
+  return best ?? { shift: 0, line: null };
+};
+
+// The snapped offset of a box moved by (dx, dy): `box` are its bounds
+// before the move. Off (or with Alt) it is the move itself.
+export const snapMove = (box, dx, dy, lines, { zoom = 1, enabled = true } = {}) => {
+  if (!enabled) return { dx, dy, guides: { x: null, y: null } };
+  const reach = SNAP_VIEW_PX / zoom;
+  const xs = [box.left + dx, (box.left + box.right) / 2 + dx, box.right + dx];
+  const ys = [box.top + dy, (box.top + box.bottom) / 2 + dy, box.bottom + dy];
+  const sx = snapAxis(xs, lines.x, reach);
+  const sy = snapAxis(ys, lines.y, reach);
+  return { dx: dx + sx.shift, dy: dy + sy.shift, guides: { x: sx.line, y: sy.line } };
+};
+
+// A single dragged edge or point (resize): its snapped value and guide.
+export const snapValue = (value, lines, { zoom = 1, enabled = true } = {}) => {
+  if (!enabled) return { value, line: null };
+  const s = snapAxis([value], lines, SNAP_VIEW_PX / zoom);
+  return { value: value + s.shift, line: s.line };
+};
