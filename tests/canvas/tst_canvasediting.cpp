@@ -187,11 +187,14 @@ private slots:
         QVERIFY(open());
         MUElement *pPlain = byName(scene(), "Plain");
         const int nStart = stack()->count();
+        const bool bModified = m_pEditor->getDocument()->isModified();
         const QPoint pt = viewPoint(150, 150);
         mouse(QEvent::MouseButtonPress, pt, Qt::LeftButton);
         mouse(QEvent::MouseButtonRelease, pt, Qt::NoButton);
         QTRY_VERIFY_WITH_TIMEOUT(pPlain->isSelected(), 5000);
         QCOMPARE(stack()->count(), nStart);
+        // Selecting is no change to save.
+        QCOMPARE(m_pEditor->getDocument()->isModified(), bModified);
         QVERIFY(pageWait(page(), QStringLiteral("document.querySelectorAll('#edit-overlay [data-handle]').length === 9")));
         // Escape clears it.
         QTest::keyClick(m_pEditor->getCanvas()->focusProxy(), Qt::Key_Escape);

@@ -4,6 +4,7 @@
 
 #include "commands/canvas/mucanvasedits.h"
 #include "commands/mucommand.h"
+#include "commands/mucommandaction.h"
 #include "model/document/mudocument.h"
 #include "model/animation/mutimelinemanager.h"
 #include "model/document/muscene.h"
@@ -17,9 +18,14 @@ void MUCanvas::submitCommandFromJS(const QString &strPacket, bool bRunCmdOnly)
     runOnce(commands.pLocal, commands.bLocalChangesProject);
     if (!commands.pCommand)
         return;
-    if (bRunCmdOnly)
-        runOnce(commands.pCommand, true);
-    else
+    if (bRunCmdOnly) {
+        // A click that only selects is no change to keep: closing the
+        // project must not ask to save it.
+        bool bChangesProject = false;
+        for (const MUCommandAction *pAction : commands.pCommand->getActions())
+            bChangesProject |= pAction->m_nActionId != MUCommandAction::SelectElement;
+        runOnce(commands.pCommand, bChangesProject);
+    } else
         m_pDocument->submitCommand(commands.pCommand, false);
 }
 
