@@ -361,6 +361,55 @@ private slots:
         QCOMPARE(pShape->getComputedH(), 90.0);
     }
 
+    void breakpointDraggedOnTheRulerIsOneUndoStep()
+    {
+        QVERIFY(open());
+        MUCanvas *pCanvas = m_pEditor->getCanvas();
+        pCanvas->setFitToViewport(false, true, true);
+        pCanvas->setZoomFactor(1, true, true);
+        pCanvas->showRuler(true);
+        pCanvas->setEditingBreakpoint(0, -1, 600);
+        pCanvas->addBreakpoint();
+        MUBreakpointManager *pBreakpoints = qobject_cast<MUDocument *>(m_pEditor->getDocument())->getCurrentSymbol()->getBreakpointManager();
+        QTRY_VERIFY_WITH_TIMEOUT(pBreakpoints->getHorizontalId(600) > 0, 5000);
+        const int nId = pBreakpoints->getHorizontalId(600);
+        QVERIFY(pageWait(page(), "!!MurelCanvas.mirror.breakpoints && MurelCanvas.mirror.breakpoints.h.some((p) => p[1] === 600)"));
+        QTest::qWait(300);
+        const int nSteps = stack()->count();
+        QPoint ptMark = viewPoint(600, 0);
+        ptMark.setY(10);
+        QVERIFY(drag(ptMark, ptMark + QPoint(50, 0)));
+        QTRY_COMPARE_WITH_TIMEOUT(pBreakpoints->getHBreakpoint(nId), 650, 5000);
+        QCOMPARE(stack()->count(), nSteps + 1);
+        QCOMPARE(stack()->undoText(), QStringLiteral("Update Breakpoint"));
+        stack()->undo();
+        QCOMPARE(pBreakpoints->getHBreakpoint(nId), 600);
+        QVERIFY(pageWait(page(), "MurelCanvas.mirror.breakpoints.h.some((p) => p[1] === 600)"));
+
+        // A right-click on the mark opens the host's breakpoint menu for it.
+        bool bShown = false;
+        bool bRemoveEnabled = false;
+        QTimer timer;
+        connect(&timer, &QTimer::timeout, [&] {
+            if (QApplication::activePopupWidget() != pCanvas->getBreakpointMenu())
+                return;
+            bShown = true;
+            bRemoveEnabled = pCanvas->getRemoveBreakpointAction()->isEnabled();
+            pCanvas->getBreakpointMenu()->close();
+        });
+        timer.start(20);
+        QWidget *pTarget = pCanvas->focusProxy();
+        for (QEvent::Type eType : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent event(eType, ptMark, pTarget->mapToGlobal(ptMark), Qt::RightButton,
+                              eType == QEvent::MouseButtonPress ? Qt::RightButton : Qt::NoButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(pTarget, &event);
+            QTest::qWait(60);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(bShown, 5000);
+        QVERIFY(bRemoveEnabled);
+        QVERIFY(!pCanvas->isEditingBreakpoint());
+    }
+
     void stageHandleSetsTheWidthOutsideTheUndoHistory()
     {
         QVERIFY(open());
