@@ -297,6 +297,122 @@ private slots:
         QCOMPARE(scene()->getChildren().size(), nBefore);
     }
 
+    void drawnLineIsOneFreeformStep()
+    {
+        QVERIFY(open());
+        m_pEditor->getCanvas()->setFitToViewport(false, true, true);
+        m_pEditor->getCanvas()->setZoomFactor(1, true, true);
+        QTest::qWait(300);
+        const int nBefore = scene()->getChildren().size();
+        const int nSteps = stack()->count();
+        emit m_pEditor->getCanvas()->getExposingCanvas()->insertShape(590);
+        QVERIFY(pageWait(page(), "!!MurelCanvas.editor.drawing"));
+        QVERIFY(drag(viewPoint(300, 260), viewPoint(400, 200)));
+        QTRY_COMPARE_WITH_TIMEOUT(scene()->getChildren().size(), nBefore + 1, 5000);
+        QCOMPARE(stack()->count(), nSteps + 1);
+        QCOMPARE(stack()->undoText(), QStringLiteral("Insert Freeform"));
+        auto *pLine = dynamic_cast<MUFreeFormShape *>(scene()->getChildren().last());
+        QVERIFY(pLine);
+        QVERIFY(pLine->getId() != 0);
+        QCOMPARE(pLine->getAutoShapeType(), 590);
+        QCOMPARE(pLine->getComputedLeft(), 300.0);
+        QCOMPARE(pLine->getComputedTop(), 200.0);
+        QCOMPARE(pLine->getComputedW(), 100.0);
+        QCOMPARE(pLine->getComputedH(), 60.0);
+        QVERIFY(pLine->getPath());
+        QCOMPARE(pLine->getPath()->getAnchorPoints().size(), 2);
+        QCOMPARE(pLine->getPath()->getAnchorPoints().first()->getPosition(), QPointF(0, 60));
+        QCOMPARE(pLine->getPath()->getAnchorPoints().last()->getPosition(), QPointF(100, 0));
+        QVERIFY(!pLine->getPath()->isClosedPath());
+        QCOMPARE(pLine->getBorder()->getStyle(), MUBorder::BorderSolid);
+        QCOMPARE(pLine->getBorder()->getWidth(), 5);
+        QCOMPARE(pLine->getBorder()->getColor(), QColor(74, 134, 232, 255));
+        QCOMPARE(pLine->getBackground()->getFillStyle(), MUBackground::FillNone);
+        // The echo draws it; the page's sketch is gone.
+        QVERIFY(pageWait(page(), QStringLiteral("!!document.querySelector('#stage [data-id=\"%1\"]') && !document.querySelector('#edit-overlay [data-sketch]')").arg(pLine->getId())));
+        QVERIFY(!pageEval(page(), "!!MurelCanvas.editor.drawing").toBool());
+        stack()->undo();
+        QCOMPARE(scene()->getChildren().size(), nBefore);
+    }
+
+    void clickedOutlineClosesOnItsFirstPoint()
+    {
+        QVERIFY(open());
+        m_pEditor->getCanvas()->setFitToViewport(false, true, true);
+        m_pEditor->getCanvas()->setZoomFactor(1, true, true);
+        QTest::qWait(300);
+        const int nBefore = scene()->getChildren().size();
+        emit m_pEditor->getCanvas()->getExposingCanvas()->insertShape(594);
+        QVERIFY(pageWait(page(), "!!MurelCanvas.editor.drawing"));
+        const QList<QPoint> lsClicks = {viewPoint(300, 200), viewPoint(420, 200), viewPoint(420, 290), viewPoint(301, 201)};
+        for (const QPoint &pt : lsClicks) {
+            mouse(QEvent::MouseMove, pt, Qt::NoButton);
+            mouse(QEvent::MouseButtonPress, pt, Qt::LeftButton);
+            mouse(QEvent::MouseButtonRelease, pt, Qt::NoButton);
+            if (pt != lsClicks.last())
+                QTest::qWait(600); // apart enough not to count as a double-click
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(scene()->getChildren().size(), nBefore + 1, 5000);
+        QCOMPARE(stack()->undoText(), QStringLiteral("Insert Freeform"));
+        auto *pShape = dynamic_cast<MUFreeFormShape *>(scene()->getChildren().last());
+        QVERIFY(pShape);
+        QCOMPARE(pShape->getAutoShapeType(), 594);
+        QCOMPARE(pShape->getPath()->getAnchorPoints().size(), 3);
+        QVERIFY(pShape->getPath()->isClosedPath());
+        QCOMPARE(pShape->getBackground()->getFillStyle(), MUBackground::FillSolid);
+        QCOMPARE(pShape->getComputedW(), 120.0);
+        QCOMPARE(pShape->getComputedH(), 90.0);
+    }
+
+    void breakpointDraggedOnTheRulerIsOneUndoStep()
+    {
+        QVERIFY(open());
+        MUCanvas *pCanvas = m_pEditor->getCanvas();
+        pCanvas->setFitToViewport(false, true, true);
+        pCanvas->setZoomFactor(1, true, true);
+        pCanvas->showRuler(true);
+        pCanvas->setEditingBreakpoint(0, -1, 600);
+        pCanvas->addBreakpoint();
+        MUBreakpointManager *pBreakpoints = qobject_cast<MUDocument *>(m_pEditor->getDocument())->getCurrentSymbol()->getBreakpointManager();
+        QTRY_VERIFY_WITH_TIMEOUT(pBreakpoints->getHorizontalId(600) > 0, 5000);
+        const int nId = pBreakpoints->getHorizontalId(600);
+        QVERIFY(pageWait(page(), "!!MurelCanvas.mirror.breakpoints && MurelCanvas.mirror.breakpoints.h.some((p) => p[1] === 600)"));
+        QTest::qWait(300);
+        const int nSteps = stack()->count();
+        QPoint ptMark = viewPoint(600, 0);
+        ptMark.setY(10);
+        QVERIFY(drag(ptMark, ptMark + QPoint(50, 0)));
+        QTRY_COMPARE_WITH_TIMEOUT(pBreakpoints->getHBreakpoint(nId), 650, 5000);
+        QCOMPARE(stack()->count(), nSteps + 1);
+        QCOMPARE(stack()->undoText(), QStringLiteral("Update Breakpoint"));
+        stack()->undo();
+        QCOMPARE(pBreakpoints->getHBreakpoint(nId), 600);
+        QVERIFY(pageWait(page(), "MurelCanvas.mirror.breakpoints.h.some((p) => p[1] === 600)"));
+
+        // A right-click on the mark opens the host's breakpoint menu for it.
+        bool bShown = false;
+        bool bRemoveEnabled = false;
+        QTimer timer;
+        connect(&timer, &QTimer::timeout, [&] {
+            if (QApplication::activePopupWidget() != pCanvas->getBreakpointMenu())
+                return;
+            bShown = true;
+            bRemoveEnabled = pCanvas->getRemoveBreakpointAction()->isEnabled();
+            pCanvas->getBreakpointMenu()->close();
+        });
+        timer.start(20);
+        QWidget *pTarget = pCanvas->focusProxy();
+        for (QEvent::Type eType : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent event(eType, ptMark, pTarget->mapToGlobal(ptMark), Qt::RightButton,
+                              eType == QEvent::MouseButtonPress ? Qt::RightButton : Qt::NoButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(pTarget, &event);
+            QTest::qWait(60);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(bShown, 5000);
+        QVERIFY(bRemoveEnabled);
+        QVERIFY(!pCanvas->isEditingBreakpoint());
+    }
+
     void stageHandleSetsTheWidthOutsideTheUndoHistory()
     {
         QVERIFY(open());

@@ -8,6 +8,7 @@ import { layoutScene, sceneToLocal, sceneCorners, boundsOf, geometryValues, with
 import { hitPath, pickFromPath, handlePoints, hitHandle, marquee, HANDLE_AT, HANDLE_HALF } from './hittest.js';
 import { guideLines, snapMove } from './snapping.js';
 import { packetContext, packet, geometryRecord, selectRecord, insertRecord, stageSizeRecord } from './editpackets.js';
+import { freeformMode, freeformRecord, simplify, constrainLine } from './freeform.js';
 import { shapeDefaults } from '../player/shapes.js';
 
 const SVG = 'http://www.w3.org/2000/svg';
@@ -15,6 +16,10 @@ const KEY_BURST_MS = 400;
 const CLICK_PX = 3;
 const DEFAULT_SIZE = 100;
 const BLUE = '#2f7bf5';
+// View px: how near the first point a click closes an outline, and how far
+// a scribble may stray from its simplified form.
+const CLOSE_PX = 6;
+const SCRIBBLE_PX = 1.5;
 
 // Drawing tools of the insert signals: element kind and shape type.
 const DRAW_TOOLS = { insertRectangle: [5, 11], insertRoundedRect: [5, 12], insertEllipse: [5, 21] };
@@ -28,6 +33,8 @@ export const createEditor = ({ window, canvas }) => {
   let layout = new Map();
   let drag = null;
   let drawTool = null;
+  // Clicked points of a curve or drawn shape under way, in scene px.
+  let building = null;
   let keyBurst = null;
   let guides = { x: null, y: null };
   let overlayFrame = 0;
@@ -99,7 +106,10 @@ export const createEditor = ({ window, canvas }) => {
       const y = crisp(toView([0, guides.y], m)[1]);
       overlay.appendChild(el('line', { x1: 0, y1: y, x2: vr[0], y2: y, stroke: '#e0312f', 'stroke-width': 1, 'data-guide': 'y' }));
     }
-    if (drag?.kind === 'marquee' || drag?.kind === 'draw') {
+    const sketch = freeformSketch();
+    if (sketch) {
+      overlay.appendChild(el('polyline', { points: sketch.map((p) => toView(p, m).join(',')).join(' '), fill: 'none', stroke: BLUE, 'stroke-dasharray': '4 3', 'data-sketch': '' }));
+    } else if (drag?.kind === 'marquee' || drag?.kind === 'draw') {
       const a = toView(drag.from, m);
       const b = toView(drag.to ?? drag.from, m);
       overlay.appendChild(el(drag.kind === 'draw' && drag.tool[1] === 21 ? 'ellipse' : 'rect', drag.kind === 'draw' && drag.tool[1] === 21
@@ -107,6 +117,13 @@ export const createEditor = ({ window, canvas }) => {
         : { x: Math.min(a[0], b[0]), y: Math.min(a[1], b[1]), width: Math.abs(b[0] - a[0]), height: Math.abs(b[1] - a[1]), fill: 'rgba(47,123,245,0.08)', stroke: BLUE, 'stroke-dasharray': '4 3', 'data-sketch': '' }));
     }
   };
+  // The outline a free-form tool has so far, null for the other tools.
+  function freeformSketch() {
+    if (building) return building.hover ? [...building.points, building.hover] : building.points;
+    if (drag?.kind !== 'draw' || drag.tool[0] !== 11) return null;
+    if (drag.points) return drag.points;
+    return [drag.from, drag.to ?? drag.from];
+  }
   const redraw = () => {
     if (!overlayFrame) overlayFrame = window.requestAnimationFrame(drawOverlay);
   };
@@ -278,10 +295,32 @@ export const createEditor = ({ window, canvas }) => {
     redraw();
   };
 
+  // A click draws the default 100 px box; a line then runs corner to corner.
+  const clickedPoints = (p) => [p, [p[0] + DEFAULT_SIZE, p[1] + DEFAULT_SIZE]];
+
+  const sendFreeform = (type, points, closed) => {
+    send([freeformRecord(type, points, { closed })], false);
+    redraw();
+  };
+
+  const finishBuilding = (closed) => {
+    const b = building;
+    building = null;
+    drawTool = null;
+    const distinct = b.points.filter((p, i) => i === 0 || Math.hypot(p[0] - b.points[i - 1][0], p[1] - b.points[i - 1][1]) > 1e-9);
+    sendFreeform(b.type, distinct.length < 2 ? clickedPoints(b.points[0]) : b.points, closed);
+  };
+
   const finishDraw = () => {
     const d = drag;
     drag = null;
     drawTool = null;
+    if (d.tool[0] === 11) {
+      if (!d.moved) sendFreeform(d.tool[1], clickedPoints(d.from), false);
+      else if (d.points) sendFreeform(d.tool[1], simplify(d.points, SCRIBBLE_PX / d.map.zoom), false);
+      else sendFreeform(d.tool[1], [d.from, d.shift ? constrainLine(d.from, d.to) : d.to], false);
+      return;
+    }
     let [x0, y0] = d.from;
     let [x1, y1] = d.moved ? d.to : [x0 + DEFAULT_SIZE, y0 + DEFAULT_SIZE];
     if (d.shift) {
@@ -322,6 +361,7 @@ export const createEditor = ({ window, canvas }) => {
       if (drag.items) restoreDrag();
       if (drag.kind === 'draw') drawTool = null;
       drag = null;
+      building = null;
       guides = { x: null, y: null };
       redraw();
       return;
@@ -354,8 +394,17 @@ export const createEditor = ({ window, canvas }) => {
     const mods = { shift: event.shiftKey, alt: event.altKey, pointerId: event.pointerId, view, map: m };
     viewport.setPointerCapture?.(event.pointerId);
     event.preventDefault();
+    if (drawTool && freeformMode(drawTool[1]) === 'points') {
+      if (!building) building = { type: drawTool[1], points: [], map: m };
+      const first = building.points[0];
+      if (building.points.length >= 3 && Math.hypot(view[0] - toView(first, m)[0], view[1] - toView(first, m)[1]) <= CLOSE_PX) finishBuilding(true);
+      else building.points.push(point);
+      redraw();
+      return;
+    }
     if (drawTool) {
       drag = { kind: 'draw', tool: drawTool, from: point, to: point, moved: false, ...mods };
+      if (freeformMode(drawTool[1]) === 'scribble') drag.points = [point];
       return;
     }
     relayout();
@@ -388,9 +437,15 @@ export const createEditor = ({ window, canvas }) => {
   };
 
   const onPointerMove = (event) => {
+    if (building) {
+      building.hover = toScene([event.clientX, event.clientY], building.map);
+      redraw();
+      return;
+    }
     if (!drag) return;
     const view = [event.clientX, event.clientY];
     drag.to = toScene(view);
+    drag.points?.push(drag.to);
     drag.alt = event.altKey;
     drag.shift = event.shiftKey;
     if (!drag.moved) {
@@ -412,6 +467,10 @@ export const createEditor = ({ window, canvas }) => {
   };
 
   const onDoubleClick = (event) => {
+    if (building) {
+      finishBuilding(false);
+      return;
+    }
     if (!mirror || drawTool) return;
     relayout();
     const path = hitPath(layout, mirror.scene.elems, toScene([event.clientX, event.clientY]));
@@ -435,6 +494,8 @@ export const createEditor = ({ window, canvas }) => {
       if (drag) endDrag(true);
       else if (drawTool) {
         drawTool = null;
+        building = null;
+        redraw();
       } else setSelection([]);
       return;
     }
@@ -471,15 +532,19 @@ export const createEditor = ({ window, canvas }) => {
 
   const startDrawing = (tool) => {
     endDrag(true);
+    building = null;
     drawTool = tool;
   };
   const signals = {
     cancelBuildingItem: () => {
       if (drag?.kind === 'draw') endDrag(true);
       drawTool = null;
+      building = null;
+      redraw();
     },
     insertShape: (n) => {
-      if (Number.isInteger(n) && n >= 11 && n <= 101 && shapeDefaults(n)) startDrawing([9, n]);
+      if (freeformMode(n)) startDrawing([11, n]);
+      else if (Number.isInteger(n) && n >= 11 && n <= 101 && shapeDefaults(n)) startDrawing([9, n]);
     },
   };
   for (const [name, tool] of Object.entries(DRAW_TOOLS)) signals[name] = () => startDrawing(tool);
@@ -488,6 +553,7 @@ export const createEditor = ({ window, canvas }) => {
     signals,
     sceneChanged: (next) => {
       drag = null;
+      building = null;
       keyBurst = null;
       mirror = next;
       relayout();

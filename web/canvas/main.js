@@ -9,7 +9,8 @@ import { createMirror, applyPacket } from './mirror.js';
 import { createView } from './view.js';
 import { whenCanvasId, openCanvasChannel, connectSignals } from './channel.js';
 import { createViewState, clampZoom, layoutStage, sceneOffset, wheelZoom, scrollForAnchor, mapToScene, stageViewAngles, RULER } from './viewstate.js';
-import { drawRuler, breakpointMarks } from './rulers.js';
+import { drawRuler, breakpointMarks, rulerScene, markAt, rulerDragRecord, rulerClickRecord, rulerMenuArgs } from './rulers.js';
+import { packetContext, packet } from './editpackets.js';
 import { createClock } from '../player/clock.js';
 import { nextFrame } from './frame.js';
 import { webFontServiceBase, projectLinks } from './links.js';
@@ -39,6 +40,10 @@ let stopPlay = null;
 let reported = { offset: null, scroll: null, zoom: null };
 let layoutFrame = null;
 let lastLayout = null;
+// Where scene 0 lies on each ruler and at what zoom, as last drawn; a
+// breakpoint being dragged along one.
+let rulerMap = { h: 0, v: 0, zoom: 1 };
+let rulerDrag = null;
 
 const view = createView({
   window,
@@ -81,8 +86,13 @@ const layout = () => {
   const offset = sceneOffset(place, rulersShown());
   const scroll = [ui.viewport.scrollLeft, ui.viewport.scrollTop];
   if (rulersShown()) {
-    const marksH = breakpointMarks(mirror?.breakpoints, 'h');
-    const marksV = breakpointMarks(mirror?.breakpoints, 'v');
+    const dragged = (key, marks) => {
+      if (rulerDrag?.key !== key || !rulerDrag.moved) return marks;
+      return [...marks.filter((m) => m !== rulerDrag.size), rulerDrag.to];
+    };
+    const marksH = dragged('h', breakpointMarks(mirror?.breakpoints, 'h'));
+    const marksV = dragged('v', breakpointMarks(mirror?.breakpoints, 'v'));
+    rulerMap = { h: offset[0] - RULER - scroll[0], v: offset[1] - RULER - scroll[1], zoom: place.zoom };
     drawRuler(ui.rulerTop, { horizontal: true, length: Math.max(0, window.innerWidth - RULER), origin: offset[0] - RULER - scroll[0], zoom: place.zoom, marks: marksH, ratio: window.devicePixelRatio || 1 });
     drawRuler(ui.rulerLeft, { horizontal: false, length: Math.max(0, window.innerHeight - RULER), origin: offset[1] - RULER - scroll[1], zoom: place.zoom, marks: marksV, ratio: window.devicePixelRatio || 1 });
   }
@@ -182,6 +192,7 @@ const refreshLinks = () => {
 // ---- tasks ----
 
 const finishAllTask = async () => {
+  if (rulerDrag) onRulerUp();
   for (const layer of layers) {
     try {
       await layer.flush?.();
@@ -315,6 +326,61 @@ const start = (id) => {
       showScene(false, '');
     });
 };
+
+// ---- rulers: drag a breakpoint, click a range, right-click for the menu ----
+const rulerPoint = (event) => {
+  const horizontal = event.currentTarget === ui.rulerTop;
+  const r = event.currentTarget.getBoundingClientRect();
+  const key = horizontal ? 'h' : 'v';
+  const offset = horizontal ? event.clientX - r.left : event.clientY - r.top;
+  return { dir: horizontal ? 0 : 1, key, pos: rulerScene(offset, rulerMap[key], rulerMap.zoom), view: horizontal ? event.clientX : event.clientY };
+};
+const sendRecords = (records, runOnly) => {
+  const list = records.filter(Boolean);
+  if (bridge && mirror && list.length) bridge.submitCommandFromJS(JSON.stringify(packet(packetContext(mirror), list)), runOnly);
+};
+const onRulerDown = (event) => {
+  if (!mirror || event.button !== 0) return;
+  const at = rulerPoint(event);
+  const mark = markAt(mirror.breakpoints?.[at.key], at.pos, rulerMap.zoom);
+  rulerDrag = { ...at, id: mark ? mark[0] : null, size: mark ? mark[1] : null, to: at.pos, moved: false };
+  event.currentTarget.setPointerCapture?.(event.pointerId);
+  event.preventDefault();
+};
+const onRulerMove = (event) => {
+  if (!rulerDrag) return;
+  const at = rulerPoint(event);
+  if (!rulerDrag.moved && Math.abs(at.view - rulerDrag.view) < 3) return;
+  rulerDrag.moved = true;
+  rulerDrag.to = Math.round(at.pos);
+  scheduleLayout();
+};
+const onRulerUp = () => {
+  const d = rulerDrag;
+  rulerDrag = null;
+  if (!d || !mirror) return;
+  const list = mirror.breakpoints?.[d.key];
+  if (d.moved && d.id !== null) sendRecords([rulerDragRecord(list, d.dir, d.id, d.to)], false);
+  else if (!d.moved) sendRecords([rulerClickRecord(mirror.breakpoints, d.dir, d.pos)], true);
+  scheduleLayout();
+};
+// Runs before the document's handler asks the host for its menu, so the
+// host knows it is the breakpoint menu.
+const onRulerMenu = (event) => {
+  if (!mirror) return;
+  const at = rulerPoint(event);
+  bridge?.setEditingBreakpoint(...rulerMenuArgs(mirror.breakpoints?.[at.key], at.dir, at.pos, rulerMap.zoom));
+};
+for (const ruler of [ui.rulerTop, ui.rulerLeft]) {
+  ruler.addEventListener('pointerdown', onRulerDown);
+  ruler.addEventListener('pointermove', onRulerMove);
+  ruler.addEventListener('pointerup', onRulerUp);
+  ruler.addEventListener('pointercancel', () => {
+    rulerDrag = null;
+    scheduleLayout();
+  });
+  ruler.addEventListener('contextmenu', onRulerMenu);
+}
 
 document.addEventListener('contextmenu', (event) => {
   event.preventDefault();

@@ -2,6 +2,7 @@
 // responsive layout's breakpoints marked.
 
 import { rulerStep, RULER } from './viewstate.js';
+import { validBreakpointSize, breakpointRecord, layoutRecord } from './editpackets.js';
 
 // Draws one ruler on `canvas`; `origin` is where scene 0 lies in the
 // ruler's own pixels; `marks` are breakpoint sizes in scene px.
@@ -75,4 +76,59 @@ export const drawRuler = (canvas, { horizontal, length, origin, zoom, marks = []
 export const breakpointMarks = (breakpoints, key) => {
   const list = breakpoints && Array.isArray(breakpoints[key]) ? breakpoints[key] : [];
   return list.filter((p) => Array.isArray(p) && Number.isFinite(p[1]) && p[1] > 0).map((p) => p[1]);
+};
+
+// How near a mark, in view px, the pointer takes that breakpoint.
+export const MARK_PX = 5;
+
+const pairsOf = (list) => (Array.isArray(list) ? list.filter((p) => Array.isArray(p) && Number.isInteger(p[0]) && Number.isFinite(p[1])) : []);
+
+// The scene px under a point `offset` px along a ruler.
+export const rulerScene = (offset, origin, zoom) => (offset - origin) / (zoom > 0 ? zoom : 1);
+
+// The [id, size] breakpoint whose mark is nearest `pos` within MARK_PX view
+// px; the size-0 one that starts the direction is no mark.
+export const markAt = (list, pos, zoom) => {
+  let best = null;
+  for (const p of pairsOf(list)) {
+    if (p[1] <= 0) continue;
+    const d = Math.abs(p[1] - pos) * (zoom > 0 ? zoom : 1);
+    if (d <= MARK_PX && (!best || d < best.d)) best = { d, pair: p };
+  }
+  return best ? best.pair : null;
+};
+
+// The layout id whose range holds `pos`: the last breakpoint at or below it.
+export const rangeAt = (list, pos) => {
+  let id = 0;
+  for (const p of pairsOf(list)) if (p[1] <= pos) id = p[0];
+  return id;
+};
+
+// Record 91 for a breakpoint dragged to `pos`, its size kept between its
+// neighbours; null for the size-0 one or an unknown id.
+export const rulerDragRecord = (list, dir, id, pos) => {
+  const pair = pairsOf(list).find((p) => p[0] === id);
+  if (!pair || pair[1] <= 0) return null;
+  const size = validBreakpointSize(pairsOf(list), id, pos);
+  return size === null || size === pair[1] ? null : breakpointRecord(dir, id, size);
+};
+
+// Record 92 for a click on a ruler's range while responsive: that range's
+// layout in the clicked direction, the current one in the other; null when
+// nothing would change.
+export const rulerClickRecord = (breakpoints, dir, pos) => {
+  const b = breakpoints ?? {};
+  if (b.responsiveMode !== true || !Number.isFinite(pos)) return null;
+  const h = Number.isInteger(b.hCurrentId) ? b.hCurrentId : 0;
+  const v = Number.isInteger(b.vCurrentId) ? b.vCurrentId : 0;
+  const next = dir === 0 ? [rangeAt(b.h, pos), v] : [h, rangeAt(b.v, pos)];
+  return next[0] === h && next[1] === v ? null : layoutRecord(next[0], next[1], true);
+};
+
+// What a right-click on a ruler tells the host: the direction, the size of
+// the breakpoint under the pointer (-1 for none) and the scene px there.
+export const rulerMenuArgs = (list, dir, pos, zoom) => {
+  const mark = markAt(list, pos, zoom);
+  return [dir, mark ? mark[1] : -1, Number.isFinite(pos) ? Math.round(pos) : 0];
 };
