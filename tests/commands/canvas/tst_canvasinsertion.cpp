@@ -1,5 +1,7 @@
 #include "testregistry.h"
 
+#include "../core/commandfixture.h"
+
 #include "commands/canvas/mucanvasarrangement.h"
 #include "commands/canvas/mucanvasinsertion.h"
 #include "commands/canvas/musymbolchecks.h"
@@ -8,6 +10,9 @@
 #include "model/document/mucontentcopier.h"
 #include "commands/mucommandaction.h"
 #include "commands/muelementcommandaction.h"
+#include "model/animation/muanimation.h"
+#include "model/animation/mukeyframe.h"
+#include "model/animation/mukeyvalue.h"
 #include "model/animation/mutimeline.h"
 #include "model/animation/mutimelinemanager.h"
 #include "model/document/mubreakpointmanager.h"
@@ -527,6 +532,143 @@ private slots:
         context.bAlignToParent = true;
         context.nFocusedId = 9999;
         QVERIFY(!MUCanvasArrangement(context).alignment(MU::AlignLeft));
+    }
+
+    void distributingAFarCornerElementMovesItsKeyframeToTheNearCorner()
+    {
+        Project project;
+        MUElement *pFirst = project.box(0, 100);
+        MUElement *pMiddle = project.box(300, 100);
+        project.box(700, 100);
+        // Anchored bottom right: 400 px from the right, 580 from the bottom.
+        pMiddle->setCoordinateType(MU::BottomRight);
+        pMiddle->setPositionX(400);
+        pMiddle->setPositionY(580);
+        MUTimeline *pTimeline = project.pScene->getTimelineManager()->getCurrentTimeline();
+        QVERIFY(pTimeline);
+        auto *pAnimation = new MUAnimation(pMiddle);
+        pTimeline->addAnimation(pAnimation, kBase);
+        MUKeyframe *pRight = MUKeyframe::createKeyframe(MU::PropRight, pMiddle, kBase);
+        pAnimation->addKeyframe(pRight);
+        pRight->addKeyValue(new MUKeyValue(0, 400.0), QEasingCurve::Linear, true);
+        pRight->addKeyValue(new MUKeyValue(1000, 200.0), QEasingCurve::Linear, true);
+
+        MUCanvasArrangement::Context context;
+        context.pDocument = &project.document;
+        context.pScene = project.pScene;
+        context.nFocusedId = pFirst->getId();
+        context.bFluidLayout = true;
+        const QJsonObject joBefore = savedProject(project.document);
+        MUCommand *pCommand = MUCanvasArrangement(context).alignment(MU::DistLeftEdge);
+        QVERIFY(pCommand);
+        const QList<int> lsIds = actionIds(pCommand);
+        const int nRemove = lsIds.indexOf(MUCommandAction::RemoveKeyframe);
+        QVERIFY(nRemove > 0);
+        QCOMPARE(lsIds.mid(nRemove, 5), (QList<int>{MUCommandAction::RemoveKeyframe, MUCommandAction::AddKeyframe,
+                                                 MUCommandAction::AddKeyValue, MUCommandAction::AddKeyValue,
+                                                 MUCommandAction::ChangeAnimationInherits}));
+        bool bFound = false;
+        QCOMPARE(geometryValue(pCommand, pMiddle, MU::PropCoordinateAndUnits, &bFound), double(MU::TopLeft));
+        QVERIFY(bFound);
+
+        // The new keyframe joins its animation while the command is built;
+        // undo has to give the project as it was before that.
+        pCommand->redo();
+        const QJsonObject joAfter = savedProject(project.document);
+        pCommand->undo();
+        QCOMPARE(savedProject(project.document), joBefore);
+        QCOMPARE(pRight->getKeyValues().size(), 2);
+        QCOMPARE(pAnimation->getKeyframe(MU::PropRight), pRight);
+        pCommand->redo();
+        QCOMPARE(savedProject(project.document), joAfter);
+        delete pCommand;
+        QCOMPARE(pMiddle->getCoordinateType(), MU::TopLeft);
+        QCOMPARE(pMiddle->getUnitX(), MU::UnitPercent);
+        QCOMPARE(pMiddle->getPositionX(), 0.5);
+        QVERIFY(!pAnimation->getKeyframe(MU::PropRight));
+        MUKeyframe *pLeft = pAnimation->getKeyframe(MU::PropLeft);
+        QVERIFY(pLeft);
+        QCOMPARE(pLeft->getUnitSign(), QStringLiteral("%"));
+        QCOMPARE(pLeft->getKeyValues().size(), 2);
+        // At the playhead the new position; elsewhere the right offset
+        // mirrored into a left fraction of the 800 px parent, shifted onto
+        // it: 200 px less from the right is 0.25 more from the left.
+        QCOMPARE(pLeft->getKeyValues().at(0)->getTime(), 0);
+        QCOMPARE(pLeft->getKeyValues().at(0)->getValue().toDouble(), 0.5);
+        QCOMPARE(pLeft->getKeyValues().at(1)->getTime(), 1000);
+        QCOMPARE(pLeft->getKeyValues().at(1)->getValue().toDouble(), 0.75);
+    }
+
+    void flexibleAlignmentTurnsAPixelKeyframeIntoFractions()
+    {
+        Project project;
+        MUElement *pBox = project.box(200, 100);
+        MUTimeline *pTimeline = project.pScene->getTimelineManager()->getCurrentTimeline();
+        auto *pAnimation = new MUAnimation(pBox);
+        pTimeline->addAnimation(pAnimation, kBase);
+        MUKeyframe *pLeft = MUKeyframe::createKeyframe(MU::PropLeft, pBox, kBase);
+        pAnimation->addKeyframe(pLeft);
+        pLeft->addKeyValue(new MUKeyValue(0, 200.0), QEasingCurve::Linear, true);
+        pLeft->addKeyValue(new MUKeyValue(1000, 600.0), QEasingCurve::Linear, true);
+        MUCanvasArrangement::Context context;
+        context.pDocument = &project.document;
+        context.pScene = project.pScene;
+        context.nFocusedId = pBox->getId();
+        context.bFluidLayout = true;
+        MUCommand *pCommand = MUCanvasArrangement(context).alignment(MU::AlignLeft);
+        QVERIFY(pCommand);
+        QVERIFY(actionIds(pCommand).contains(MUCommandAction::ChangeKeyframeUnit));
+        QCOMPARE(checkRedoUndoRedo(project.document, pCommand), QString());
+        QCOMPARE(pLeft->getUnitSign(), QStringLiteral("%"));
+        // 400 px further right is half the 800 px parent further.
+        QCOMPARE(pLeft->getKeyValues().at(0)->getValue().toDouble(), 0.0);
+        QCOMPARE(pLeft->getKeyValues().at(1)->getValue().toDouble(), 0.5);
+    }
+
+    void alignsATransformedOrFarCornerElementToTheFocusedOne_data()
+    {
+        QTest::addColumn<double>("dRotation");
+        QTest::addColumn<int>("nCorner");
+        QTest::newRow("rotated: the translation takes the move") << 45.0 << int(MU::TopLeft);
+        QTest::newRow("right-anchored: the position takes it mirrored") << 0.0 << int(MU::TopRight);
+    }
+    void alignsATransformedOrFarCornerElementToTheFocusedOne()
+    {
+        QFETCH(double, dRotation);
+        QFETCH(int, nCorner);
+        Project project;
+        MUElement *pFocused = project.box(0, 100);
+        MUElement *pOther = project.box(200, 100);
+        pOther->setRotationZ(dRotation);
+        pOther->setCoordinateType(MU::CoordinateType(nCorner));
+        if (nCorner == MU::TopRight)
+            pOther->setPositionX(500);
+        const double dMove = -pOther->getBoundaryRect().x();
+        QVERIFY(dMove < 0);
+        MUCanvasArrangement::Context context;
+        context.pDocument = &project.document;
+        context.pScene = project.pScene;
+        context.nFocusedId = pFocused->getId();
+        context.bAlignToParent = false;
+        MUCommand *pCommand = MUCanvasArrangement(context).alignment(MU::AlignLeft);
+        QVERIFY(pCommand);
+        bool bFound = false;
+        geometryValue(pCommand, pFocused, MU::PropLeft, &bFound);
+        QVERIFY(!bFound);
+        bool bLeft = false;
+        bool bTranslate = false;
+        const double dLeft = geometryValue(pCommand, pOther, MU::PropLeft, &bLeft);
+        const double dTranslate = geometryValue(pCommand, pOther, MU::PropTranslateX, &bTranslate);
+        if (dRotation != 0) {
+            QVERIFY(!bLeft);
+            QVERIFY(bTranslate);
+            QCOMPARE(dTranslate, dMove);
+        } else {
+            QVERIFY(!bTranslate);
+            QVERIFY(bLeft);
+            QCOMPARE(dLeft, 500 - dMove);
+        }
+        QCOMPARE(checkRedoUndoRedo(project.document, pCommand), QString());
     }
 
     void sameWidthAddsTheDifferenceInPercentOfTheParent()
