@@ -25,6 +25,8 @@
 #include "model/elements/muimage.h"
 #include "model/elements/musymbolelement.h"
 #include "model/elements/mutext.h"
+#include "model/elements/mumedia.h"
+#include "model/resources/mediaresource.h"
 #include "model/resources/muresourcemanager.h"
 
 #include <QDir>
@@ -539,7 +541,7 @@ private slots:
         Project project;
         MUElement *pFirst = project.box(0, 100);
         MUElement *pMiddle = project.box(300, 100);
-        project.box(700, 100);
+        MUElement *pLast = project.box(700, 100);
         // Anchored bottom right: 400 px from the right, 580 from the bottom.
         pMiddle->setCoordinateType(MU::BottomRight);
         pMiddle->setPositionX(400);
@@ -569,6 +571,18 @@ private slots:
                                                  MUCommandAction::ChangeAnimationInherits}));
         bool bFound = false;
         QCOMPARE(geometryValue(pCommand, pMiddle, MU::PropCoordinateAndUnits, &bFound), double(MU::TopLeft));
+        QVERIFY(bFound);
+        // Half-way over the parent less the last box's 100 px: 0.5 and -50.
+        QCOMPARE(geometryValue(pCommand, pMiddle, MU::PropLeft, &bFound), 0.5);
+        QCOMPARE(geometryValue(pCommand, pMiddle, MU::PropTranslateX, &bFound), -50.0);
+        QCOMPARE(geometryValue(pCommand, pMiddle, MU::PropUnitX, &bFound), double(MU::UnitPercent));
+        // The ends: at 0, and at 100 % less the last box's width.
+        QCOMPARE(geometryValue(pCommand, pFirst, MU::PropLeft, &bFound), 0.0);
+        QCOMPARE(geometryValue(pCommand, pLast, MU::PropLeft, &bFound), 1.0);
+        QCOMPARE(geometryValue(pCommand, pLast, MU::PropTranslateX, &bFound), -100.0);
+        // The y axis now measures from the top: 580 px from the bottom of
+        // 600 with a 20 px box is 0 from the top.
+        QCOMPARE(geometryValue(pCommand, pMiddle, MU::PropTop, &bFound) + 1, 1.0);
         QVERIFY(bFound);
 
         // The new keyframe joins its animation while the command is built;
@@ -669,6 +683,49 @@ private slots:
             QCOMPARE(dLeft, 500 - dMove);
         }
         QCOMPARE(checkRedoUndoRedo(project.document, pCommand), QString());
+    }
+
+    void originalSizeOfAVideoWithAutoWidthIsItsAspectRatio()
+    {
+        Project project;
+        MUElement *pVideo = MUElementFactory::createElement(MU::ElementVideo);
+        project.pScene->addElement(pVideo, -1, nullptr);
+        auto *pResource = new MediaResource();
+        pResource->setType(MUResource::ResourceVideo);
+        pResource->setName(QStringLiteral("clip.mp4"));
+        pResource->setSize(QSize(640, 480));
+        project.document.getResourceManager()->addResource(pResource);
+        static_cast<MUMedia *>(pVideo)->setMediaResource(pResource);
+        pVideo->setUnitW(MU::UnitAuto);
+        pVideo->setSizeW(1);
+        pVideo->setSizeH(100);
+        pVideo->setSelected(true);
+        // Audio has no picture and an image without resource no size: they
+        // add nothing.
+        MUElement *pAudio = MUElementFactory::createElement(MU::ElementAudio);
+        project.pScene->addElement(pAudio, -1, nullptr);
+        pAudio->setSelected(true);
+        MUElement *pImage = MUElementFactory::createElement(MU::ElementImage);
+        project.pScene->addElement(pImage, -1, nullptr);
+        pImage->setSelected(true);
+        MUCanvasArrangement::Context context;
+        context.pDocument = &project.document;
+        context.pScene = project.pScene;
+        MUCommand *pCommand = MUCanvasArrangement(context).originalSize();
+        QVERIFY(pCommand);
+        QCOMPARE(pCommand->text(), QStringLiteral("Restore Original Size"));
+        bool bFound = false;
+        QCOMPARE(geometryValue(pCommand, pVideo, MU::PropWidth, &bFound), 640.0 / 480.0);
+        QCOMPARE(geometryValue(pCommand, pVideo, MU::PropHeight, &bFound), 480.0);
+        geometryValue(pCommand, pAudio, MU::PropWidth, &bFound);
+        QVERIFY(!bFound);
+        geometryValue(pCommand, pImage, MU::PropWidth, &bFound);
+        QVERIFY(!bFound);
+        QCOMPARE(checkRedoUndoRedo(project.document, pCommand), QString());
+        QCOMPARE(pVideo->getSizeW(), 640.0 / 480.0);
+
+        pVideo->setSelected(false);
+        QVERIFY(!MUCanvasArrangement(context).originalSize());
     }
 
     void sameWidthAddsTheDifferenceInPercentOfTheParent()
