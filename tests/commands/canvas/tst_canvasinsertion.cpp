@@ -31,6 +31,7 @@
 
 #include <QDir>
 #include <QImage>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QTemporaryDir>
 #include <QtWidgets/QUndoStack>
@@ -90,6 +91,42 @@ void checkUndoRedo(Project &project, const QByteArray &baBefore)
     QCOMPARE(project.state(), baBefore);
     project.document.getUndoStack()->redo();
     QCOMPARE(project.state(), baAfter);
+}
+
+// The scene without the empty per-layout animation lists a timeline keeps
+// after its last animation in a layout was taken out again: they hold
+// nothing.
+QJsonValue withoutEmptyLayoutLists(const QJsonValue &value)
+{
+    if (value.isArray()) {
+        QJsonArray jaOut;
+        for (const QJsonValue &item : value.toArray())
+            jaOut.append(withoutEmptyLayoutLists(item));
+        return jaOut;
+    }
+    if (!value.isObject())
+        return value;
+    QJsonObject joOut;
+    const QJsonObject jo = value.toObject();
+    for (auto it = jo.begin(); it != jo.end(); ++it) {
+        if (it.key() == QLatin1String("respAnims")) {
+            QJsonArray jaKept;
+            for (const QJsonValue &layout : it.value().toArray()) {
+                if (!layout.toObject().value(QStringLiteral("animations")).toArray().isEmpty())
+                    jaKept.append(withoutEmptyLayoutLists(layout));
+            }
+            joOut.insert(it.key(), jaKept);
+        } else {
+            joOut.insert(it.key(), withoutEmptyLayoutLists(it.value()));
+        }
+    }
+    return joOut;
+}
+
+QByteArray comparable(const QByteArray &baState)
+{
+    return QJsonDocument(withoutEmptyLayoutLists(QJsonDocument::fromJson(baState).object()).toObject())
+        .toJson(QJsonDocument::Compact);
 }
 
 QList<int> actionIds(MUCommand *pCommand)
@@ -274,6 +311,68 @@ private slots:
         for (MUElement *p : {pGroup, pA, pB})
             p->setSelected(false);
         QVERIFY(!MUCanvasInsertion::removeSelected(&project.document));
+    }
+
+    void importsTwoSymbolFilesAsOneStepAndAnInvalidOneAsNothing()
+    {
+        Project project;
+        QTemporaryDir files;
+        const QList<QSize> lsStages{QSize(320, 240), QSize(100, 50)};
+        QStringList lsPaths;
+        for (int i = 0; i < lsStages.size(); ++i) {
+            QDir().mkpath(files.filePath(QStringLiteral("src%1").arg(i)));
+            MUDocument source;
+            source.setFileName(files.filePath(QStringLiteral("src%1/S.murel").arg(i)));
+            source.openTempDocument(lsStages.at(i).width(), lsStages.at(i).height(), 1, false);
+            lsPaths << files.filePath(QStringLiteral("s%1.murelsym").arg(i));
+            QVERIFY(source.saveToPackage(lsPaths.last()));
+        }
+        const QByteArray baBefore = project.state();
+        const MUCanvasInsertion::Result result =
+            MUCanvasInsertion::importSymbolFiles(&project.document, project.pScene, lsPaths, {}, {});
+        QVERIFY(result.pCommand);
+        QCOMPARE(result.nInserted, 2);
+        QCOMPARE(result.pCommand->text(), QStringLiteral("Insert Symbol"));
+        project.document.submitCommand(result.pCommand, false);
+        QCOMPARE(project.steps(), 1);
+        const QList<MUElement *> &lsChildren = project.pScene->getChildren();
+        QCOMPARE(lsChildren.size(), 2);
+        for (int i = 0; i < lsChildren.size(); ++i) {
+            QCOMPARE(lsChildren.at(i)->getType(), MU::ElementSymbol);
+            QCOMPARE(lsChildren.at(i)->getPositionX(), 0.0);
+            QCOMPARE(lsChildren.at(i)->getPositionY(), 0.0);
+            QCOMPARE(lsChildren.at(i)->getSizeW(), double(lsStages.at(i).width()));
+            QCOMPARE(lsChildren.at(i)->getSizeH(), double(lsStages.at(i).height()));
+        }
+        const QByteArray baAfter = project.state();
+        project.document.getUndoStack()->undo();
+        QCOMPARE(comparable(project.state()), comparable(baBefore));
+        project.document.getUndoStack()->redo();
+        QCOMPARE(project.state(), baAfter);
+
+        // An invalid package: nothing, and no folder left beside the project;
+        // a 6-character folder that was there stays as it was.
+        const QString strProject = QFileInfo(project.document.getFileName()).absolutePath();
+        QVERIFY(QDir().mkpath(QDir(strProject).filePath("abcdef")));
+        QFile keep(QDir(strProject).filePath("abcdef/keep.txt"));
+        QVERIFY(keep.open(QIODevice::WriteOnly));
+        keep.write("x");
+        keep.close();
+        const QStringList lsEntries = QDir(strProject).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        QFile bad(files.filePath("bad.murelsym"));
+        QVERIFY(bad.open(QIODevice::WriteOnly));
+        bad.write("not a package");
+        bad.close();
+        qint64 nSkipped = 0;
+        const MUCanvasInsertion::Result failed = MUCanvasInsertion::importSymbolFiles(
+            &project.document, project.pScene, {bad.fileName()}, {}, [&](qint64 n) { nSkipped += n; });
+        QVERIFY(!failed.pCommand);
+        QCOMPARE(failed.nInserted, 0);
+        QCOMPARE(nSkipped, bad.size());
+        QCOMPARE(QDir(strProject).entryList(QDir::Dirs | QDir::NoDotAndDotDot), lsEntries);
+        QVERIFY(QFile::exists(keep.fileName()));
+        QCOMPARE(MUCanvasInsertion::failureMessage(MU::ElementSymbol),
+                 QStringLiteral("Could not import some symbol files."));
     }
 
     void makesAFreshTemporaryFolderAndNeverTakesAnExistingOne()
