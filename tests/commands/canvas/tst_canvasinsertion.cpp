@@ -375,6 +375,49 @@ private slots:
                  QStringLiteral("Could not import some symbol files."));
     }
 
+    void importsASymbolWithTheImageItUsesInOrder()
+    {
+        Project project;
+        QTemporaryDir files;
+        QDir().mkpath(files.filePath("src"));
+        {
+            MUDocument source;
+            source.setFileName(files.filePath("src/S.murel"));
+            source.openTempDocument(200, 100, 1, false);
+            MUResource *pImage = addResource(source, QStringLiteral("pic.png"));
+            pImage->setFileName(QStringLiteral("pic.png"));
+            const QString strImage = source.getResourceManager()->getAbsTempFilename(pImage, false);
+            QVERIFY(!strImage.isEmpty());
+            QDir().mkpath(QFileInfo(strImage).absolutePath());
+            QVERIFY(QImage(4, 4, QImage::Format_ARGB32).save(strImage, "PNG"));
+            auto *pElement = static_cast<MUImage *>(MUElementFactory::createElement(MU::ElementImage));
+            pElement->setImageResource(pImage);
+            source.getSceneManager()->getCurrentScene()->addElement(pElement, -1, nullptr);
+            QVERIFY(source.saveToPackage(files.filePath("s.murelsym")));
+        }
+        const QJsonObject joBefore = savedProject(project.document);
+        const MUCanvasInsertion::Result result = MUCanvasInsertion::importSymbolFiles(
+            &project.document, project.pScene, {files.filePath("s.murelsym")}, {}, {});
+        QVERIFY(result.pCommand);
+        // The image the project lacks comes before the symbol that uses it.
+        QCOMPARE(actionIds(result.pCommand),
+                 (QList<int>{MUCommandAction::RestoreResources, MUCommandAction::RestoreResources,
+                             MUCommandAction::AddElement, MUCommandAction::AddAnimation}));
+        result.pCommand->redo();
+        const QJsonObject joAfter = savedProject(project.document);
+        QVERIFY(joAfter != joBefore);
+        MUResourceManager *pManager = project.document.getResourceManager();
+        const QList<MUResource *> lsLive = pManager->getResourcesByType(MUResource::ResourceImage, true)
+                                           + pManager->getResourcesByType(MUResource::ResourceSymbol, true);
+        QCOMPARE(lsLive.size(), 2);
+        result.pCommand->undo();
+        for (MUResource *pResource : qAsConst(lsLive))
+            QVERIFY(pResource->isDeleted());
+        result.pCommand->redo();
+        QCOMPARE(savedProject(project.document), joAfter);
+        delete result.pCommand;
+    }
+
     void makesAFreshTemporaryFolderAndNeverTakesAnExistingOne()
     {
         QTemporaryDir parent;
