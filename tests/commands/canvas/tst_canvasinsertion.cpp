@@ -870,6 +870,60 @@ private slots:
         QVERIFY(!MUCanvasArrangement(context).originalSize());
     }
 
+    void aBaseLayoutEditLeavesALayoutWithItsOwnLeftAlone()
+    {
+        Project project;
+        MUElement *pFocused = project.box(0, 100);
+        MUElement *pInheriting = project.box(200, 100);
+        MUElement *pOverriding = project.box(300, 100);
+        project.document.getBreakpointManager()->addHorizontal(500, 1);
+        const LayoutKey narrow(1, 0);
+        for (MUElement *pBox : {pFocused, pInheriting, pOverriding}) {
+            pBox->prepareLayoutProperty(project.document.getBreakpointManager()->getAllBreakpointIds(false), false,
+                                        kBase);
+            pBox->setComputedLeft(pBox->getComputedLeft(), narrow);
+            pBox->setComputedW(100, narrow);
+            pBox->setComputedH(20, narrow);
+            pBox->setComputedTotalW(100, narrow);
+            pBox->setComputedTotalH(20, narrow);
+        }
+        pOverriding->setInherit(MU::PropLeft, false, narrow);
+        MUCanvasArrangement::Context context;
+        context.pDocument = &project.document;
+        context.pScene = project.pScene;
+        context.nFocusedId = pFocused->getId();
+        context.bAlignToParent = false;
+        std::unique_ptr<MUCommand> pCommand(MUCanvasArrangement(context).alignment(MU::AlignLeft));
+        QVERIFY(pCommand);
+        // Which boxes get a new Left, per layout.
+        QMap<LayoutKey, QList<MUElement *>> mapMoved;
+        for (MUCommandAction *pAction : pCommand->getActions()) {
+            auto *pGeometry = dynamic_cast<MUElementCommandAction *>(pAction);
+            if (!pGeometry || pGeometry->m_nActionId != MUElementCommandAction::ChangeGeometry
+                || !pGeometry->getChangeGeometryPropertyParam(MU::PropLeft))
+                continue;
+            mapMoved[LayoutKey(pGeometry->param(1)->getAsInt(), pGeometry->param(2)->getAsInt())]
+                << pGeometry->param(0)->getAsElement();
+        }
+        QCOMPARE(mapMoved.value(kBase), (QList<MUElement *>{pInheriting, pOverriding}));
+        QCOMPARE(mapMoved.value(narrow), (QList<MUElement *>{pInheriting}));
+    }
+
+    void flexibleDistributionInAParentOfNoWidthWritesNothing()
+    {
+        Project project;
+        project.pScene->setComputedW(0);
+        MUElement *pFirst = project.box(0, 10);
+        project.box(35, 10);
+        project.box(100, 10);
+        MUCanvasArrangement::Context context;
+        context.pDocument = &project.document;
+        context.pScene = project.pScene;
+        context.nFocusedId = pFirst->getId();
+        context.bFluidLayout = true;
+        QVERIFY(!MUCanvasArrangement(context).alignment(MU::DistLeftEdge));
+    }
+
     void sameWidthAddsTheDifferenceInPercentOfTheParent()
     {
         Project project;
