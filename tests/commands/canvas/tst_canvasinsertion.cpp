@@ -755,6 +755,38 @@ private slots:
         QCOMPARE(pLeft->getKeyValues().at(1)->getValue().toDouble(), 0.75);
     }
 
+    void distributingABottomLeftElementKeepsItsLeftKeyframeInFractions()
+    {
+        Project project;
+        MUElement *pFirst = project.box(0, 100);
+        MUElement *pMiddle = project.box(300, 100);
+        project.box(700, 100);
+        pMiddle->setCoordinateType(MU::BottomLeft);
+        pMiddle->setPositionY(580);
+        MUTimeline *pTimeline = project.pScene->getTimelineManager()->getCurrentTimeline();
+        auto *pAnimation = new MUAnimation(pMiddle);
+        pTimeline->addAnimation(pAnimation, kBase);
+        MUKeyframe *pLeft = MUKeyframe::createKeyframe(MU::PropLeft, pMiddle, kBase);
+        pAnimation->addKeyframe(pLeft);
+        pLeft->addKeyValue(new MUKeyValue(0, 300.0), QEasingCurve::Linear, true);
+        pLeft->addKeyValue(new MUKeyValue(1000, 500.0), QEasingCurve::Linear, true);
+        MUCanvasArrangement::Context context;
+        context.pDocument = &project.document;
+        context.pScene = project.pScene;
+        context.nFocusedId = pFirst->getId();
+        context.bFluidLayout = true;
+        MUCommand *pCommand = MUCanvasArrangement(context).alignment(MU::DistLeftEdge);
+        QVERIFY(pCommand);
+        QVERIFY(!actionIds(pCommand).contains(MUCommandAction::RemoveKeyframe));
+        QCOMPARE(checkRedoUndoRedo(project.document, pCommand), QString());
+        QCOMPARE(pMiddle->getCoordinateType(), MU::TopLeft);
+        QCOMPARE(pAnimation->getKeyframe(MU::PropLeft), pLeft);
+        QCOMPARE(pLeft->getUnitSign(), QStringLiteral("%"));
+        // 200 px further right at 1 s is a quarter of the 800 px parent.
+        QCOMPARE(pLeft->getKeyValues().at(0)->getValue().toDouble(), 0.5);
+        QCOMPARE(pLeft->getKeyValues().at(1)->getValue().toDouble(), 0.75);
+    }
+
     void flexibleAlignmentTurnsAPixelKeyframeIntoFractions()
     {
         Project project;
