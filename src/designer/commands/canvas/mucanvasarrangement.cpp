@@ -198,9 +198,9 @@ void moveKeyframesToNearCorner(const AxisKeyframes &k, bool bHorizontal, MU::Coo
         }
         if (k.bResponsive && !(k.layout != k.current || k.current == kBaseLayout))
             bInherit = false;
+        const QMap<int, bool> mapInherits = muGetMapInherits(4, int(eNew), bInherit, int(eOld), bInherit);
         k.pCommand->addAction(newAction(MUCommandAction::ChangeAnimationInherits, k.pDocument, false,
-                                        {new MUCmdParam(pAnimation, false),
-                                         new MUCmdParam(muGetMapInherits(4, int(eNew), bInherit, int(eOld), bInherit))}));
+                                        {new MUCmdParam(pAnimation, false), new MUCmdParam(mapInherits)}));
     }
 }
 
