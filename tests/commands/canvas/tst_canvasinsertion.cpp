@@ -1,5 +1,7 @@
 #include "testregistry.h"
 
+#include "../core/commandfixture.h"
+
 #include "commands/canvas/mucanvasarrangement.h"
 #include "commands/canvas/mucanvasinsertion.h"
 #include "commands/canvas/musymbolchecks.h"
@@ -8,6 +10,9 @@
 #include "model/document/mucontentcopier.h"
 #include "commands/mucommandaction.h"
 #include "commands/muelementcommandaction.h"
+#include "model/animation/muanimation.h"
+#include "model/animation/mukeyframe.h"
+#include "model/animation/mukeyvalue.h"
 #include "model/animation/mutimeline.h"
 #include "model/animation/mutimelinemanager.h"
 #include "model/document/mubreakpointmanager.h"
@@ -20,10 +25,13 @@
 #include "model/elements/muimage.h"
 #include "model/elements/musymbolelement.h"
 #include "model/elements/mutext.h"
+#include "model/elements/mumedia.h"
+#include "model/resources/mediaresource.h"
 #include "model/resources/muresourcemanager.h"
 
 #include <QDir>
 #include <QImage>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QTemporaryDir>
 #include <QtWidgets/QUndoStack>
@@ -83,6 +91,42 @@ void checkUndoRedo(Project &project, const QByteArray &baBefore)
     QCOMPARE(project.state(), baBefore);
     project.document.getUndoStack()->redo();
     QCOMPARE(project.state(), baAfter);
+}
+
+// The scene without the empty per-layout animation lists a timeline keeps
+// after its last animation in a layout was taken out again: they hold
+// nothing.
+QJsonValue withoutEmptyLayoutLists(const QJsonValue &value)
+{
+    if (value.isArray()) {
+        QJsonArray jaOut;
+        for (const QJsonValue &item : value.toArray())
+            jaOut.append(withoutEmptyLayoutLists(item));
+        return jaOut;
+    }
+    if (!value.isObject())
+        return value;
+    QJsonObject joOut;
+    const QJsonObject jo = value.toObject();
+    for (auto it = jo.begin(); it != jo.end(); ++it) {
+        if (it.key() == QLatin1String("respAnims")) {
+            QJsonArray jaKept;
+            for (const QJsonValue &layout : it.value().toArray()) {
+                if (!layout.toObject().value(QStringLiteral("animations")).toArray().isEmpty())
+                    jaKept.append(withoutEmptyLayoutLists(layout));
+            }
+            joOut.insert(it.key(), jaKept);
+        } else {
+            joOut.insert(it.key(), withoutEmptyLayoutLists(it.value()));
+        }
+    }
+    return joOut;
+}
+
+QByteArray comparable(const QByteArray &baState)
+{
+    return QJsonDocument(withoutEmptyLayoutLists(QJsonDocument::fromJson(baState).object()).toObject())
+        .toJson(QJsonDocument::Compact);
 }
 
 QList<int> actionIds(MUCommand *pCommand)
@@ -267,6 +311,111 @@ private slots:
         for (MUElement *p : {pGroup, pA, pB})
             p->setSelected(false);
         QVERIFY(!MUCanvasInsertion::removeSelected(&project.document));
+    }
+
+    void importsTwoSymbolFilesAsOneStepAndAnInvalidOneAsNothing()
+    {
+        Project project;
+        QTemporaryDir files;
+        const QList<QSize> lsStages{QSize(320, 240), QSize(100, 50)};
+        QStringList lsPaths;
+        for (int i = 0; i < lsStages.size(); ++i) {
+            QDir().mkpath(files.filePath(QStringLiteral("src%1").arg(i)));
+            MUDocument source;
+            source.setFileName(files.filePath(QStringLiteral("src%1/S.murel").arg(i)));
+            source.openTempDocument(lsStages.at(i).width(), lsStages.at(i).height(), 1, false);
+            lsPaths << files.filePath(QStringLiteral("s%1.murelsym").arg(i));
+            QVERIFY(source.saveToPackage(lsPaths.last()));
+        }
+        const QByteArray baBefore = project.state();
+        const MUCanvasInsertion::Result result =
+            MUCanvasInsertion::importSymbolFiles(&project.document, project.pScene, lsPaths, {}, {});
+        QVERIFY(result.pCommand);
+        QCOMPARE(result.nInserted, 2);
+        QCOMPARE(result.pCommand->text(), QStringLiteral("Insert Symbol"));
+        project.document.submitCommand(result.pCommand, false);
+        QCOMPARE(project.steps(), 1);
+        const QList<MUElement *> &lsChildren = project.pScene->getChildren();
+        QCOMPARE(lsChildren.size(), 2);
+        for (int i = 0; i < lsChildren.size(); ++i) {
+            QCOMPARE(lsChildren.at(i)->getType(), MU::ElementSymbol);
+            QCOMPARE(lsChildren.at(i)->getPositionX(), 0.0);
+            QCOMPARE(lsChildren.at(i)->getPositionY(), 0.0);
+            QCOMPARE(lsChildren.at(i)->getSizeW(), double(lsStages.at(i).width()));
+            QCOMPARE(lsChildren.at(i)->getSizeH(), double(lsStages.at(i).height()));
+        }
+        const QByteArray baAfter = project.state();
+        project.document.getUndoStack()->undo();
+        QCOMPARE(comparable(project.state()), comparable(baBefore));
+        project.document.getUndoStack()->redo();
+        QCOMPARE(project.state(), baAfter);
+
+        // An invalid package: nothing, and no folder left beside the project;
+        // a 6-character folder that was there stays as it was.
+        const QString strProject = QFileInfo(project.document.getFileName()).absolutePath();
+        QVERIFY(QDir().mkpath(QDir(strProject).filePath("abcdef")));
+        QFile keep(QDir(strProject).filePath("abcdef/keep.txt"));
+        QVERIFY(keep.open(QIODevice::WriteOnly));
+        keep.write("x");
+        keep.close();
+        const QStringList lsEntries = QDir(strProject).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        QFile bad(files.filePath("bad.murelsym"));
+        QVERIFY(bad.open(QIODevice::WriteOnly));
+        bad.write("not a package");
+        bad.close();
+        qint64 nSkipped = 0;
+        const MUCanvasInsertion::Result failed = MUCanvasInsertion::importSymbolFiles(
+            &project.document, project.pScene, {bad.fileName()}, {}, [&](qint64 n) { nSkipped += n; });
+        QVERIFY(!failed.pCommand);
+        QCOMPARE(failed.nInserted, 0);
+        QCOMPARE(nSkipped, bad.size());
+        QCOMPARE(QDir(strProject).entryList(QDir::Dirs | QDir::NoDotAndDotDot), lsEntries);
+        QVERIFY(QFile::exists(keep.fileName()));
+        QCOMPARE(MUCanvasInsertion::failureMessage(MU::ElementSymbol),
+                 QStringLiteral("Could not import some symbol files."));
+    }
+
+    void importsASymbolWithTheImageItUsesInOrder()
+    {
+        Project project;
+        QTemporaryDir files;
+        QDir().mkpath(files.filePath("src"));
+        {
+            MUDocument source;
+            source.setFileName(files.filePath("src/S.murel"));
+            source.openTempDocument(200, 100, 1, false);
+            MUResource *pImage = addResource(source, QStringLiteral("pic.png"));
+            pImage->setFileName(QStringLiteral("pic.png"));
+            const QString strImage = source.getResourceManager()->getAbsTempFilename(pImage, false);
+            QVERIFY(!strImage.isEmpty());
+            QDir().mkpath(QFileInfo(strImage).absolutePath());
+            QVERIFY(QImage(4, 4, QImage::Format_ARGB32).save(strImage, "PNG"));
+            auto *pElement = static_cast<MUImage *>(MUElementFactory::createElement(MU::ElementImage));
+            pElement->setImageResource(pImage);
+            source.getSceneManager()->getCurrentScene()->addElement(pElement, -1, nullptr);
+            QVERIFY(source.saveToPackage(files.filePath("s.murelsym")));
+        }
+        const QJsonObject joBefore = savedProject(project.document);
+        const MUCanvasInsertion::Result result = MUCanvasInsertion::importSymbolFiles(
+            &project.document, project.pScene, {files.filePath("s.murelsym")}, {}, {});
+        QVERIFY(result.pCommand);
+        // The image the project lacks comes before the symbol that uses it.
+        QCOMPARE(actionIds(result.pCommand),
+                 (QList<int>{MUCommandAction::RestoreResources, MUCommandAction::RestoreResources,
+                             MUCommandAction::AddElement, MUCommandAction::AddAnimation}));
+        result.pCommand->redo();
+        const QJsonObject joAfter = savedProject(project.document);
+        QVERIFY(joAfter != joBefore);
+        MUResourceManager *pManager = project.document.getResourceManager();
+        const QList<MUResource *> lsLive = pManager->getResourcesByType(MUResource::ResourceImage, true)
+                                           + pManager->getResourcesByType(MUResource::ResourceSymbol, true);
+        QCOMPARE(lsLive.size(), 2);
+        result.pCommand->undo();
+        for (MUResource *pResource : qAsConst(lsLive))
+            QVERIFY(pResource->isDeleted());
+        result.pCommand->redo();
+        QCOMPARE(savedProject(project.document), joAfter);
+        delete result.pCommand;
     }
 
     void makesAFreshTemporaryFolderAndNeverTakesAnExistingOne()
@@ -527,6 +676,284 @@ private slots:
         context.bAlignToParent = true;
         context.nFocusedId = 9999;
         QVERIFY(!MUCanvasArrangement(context).alignment(MU::AlignLeft));
+    }
+
+    void distributingAFarCornerElementMovesItsKeyframeToTheNearCorner()
+    {
+        Project project;
+        MUElement *pFirst = project.box(0, 100);
+        MUElement *pMiddle = project.box(300, 100);
+        MUElement *pLast = project.box(700, 100);
+        // Anchored bottom right: 400 px from the right, 580 from the bottom.
+        pMiddle->setCoordinateType(MU::BottomRight);
+        pMiddle->setPositionX(400);
+        pMiddle->setPositionY(580);
+        MUTimeline *pTimeline = project.pScene->getTimelineManager()->getCurrentTimeline();
+        QVERIFY(pTimeline);
+        auto *pAnimation = new MUAnimation(pMiddle);
+        pTimeline->addAnimation(pAnimation, kBase);
+        MUKeyframe *pRight = MUKeyframe::createKeyframe(MU::PropRight, pMiddle, kBase);
+        pAnimation->addKeyframe(pRight);
+        pRight->addKeyValue(new MUKeyValue(0, 400.0), QEasingCurve::Linear, true);
+        pRight->addKeyValue(new MUKeyValue(1000, 200.0), QEasingCurve::Linear, true);
+
+        MUCanvasArrangement::Context context;
+        context.pDocument = &project.document;
+        context.pScene = project.pScene;
+        context.nFocusedId = pFirst->getId();
+        context.bFluidLayout = true;
+        const QJsonObject joBefore = savedProject(project.document);
+        MUCommand *pCommand = MUCanvasArrangement(context).alignment(MU::DistLeftEdge);
+        QVERIFY(pCommand);
+        const QList<int> lsIds = actionIds(pCommand);
+        const int nRemove = lsIds.indexOf(MUCommandAction::RemoveKeyframe);
+        QVERIFY(nRemove > 0);
+        QCOMPARE(lsIds.mid(nRemove, 5), (QList<int>{MUCommandAction::RemoveKeyframe, MUCommandAction::AddKeyframe,
+                                                 MUCommandAction::AddKeyValue, MUCommandAction::AddKeyValue,
+                                                 MUCommandAction::ChangeAnimationInherits}));
+        bool bFound = false;
+        QCOMPARE(geometryValue(pCommand, pMiddle, MU::PropCoordinateAndUnits, &bFound), double(MU::TopLeft));
+        QVERIFY(bFound);
+        // Half-way over the parent less the last box's 100 px: 0.5 and -50.
+        QCOMPARE(geometryValue(pCommand, pMiddle, MU::PropLeft, &bFound), 0.5);
+        QCOMPARE(geometryValue(pCommand, pMiddle, MU::PropTranslateX, &bFound), -50.0);
+        QCOMPARE(geometryValue(pCommand, pMiddle, MU::PropUnitX, &bFound), double(MU::UnitPercent));
+        // The ends: at 0, and at 100 % less the last box's width.
+        QCOMPARE(geometryValue(pCommand, pFirst, MU::PropLeft, &bFound), 0.0);
+        QCOMPARE(geometryValue(pCommand, pLast, MU::PropLeft, &bFound), 1.0);
+        QCOMPARE(geometryValue(pCommand, pLast, MU::PropTranslateX, &bFound), -100.0);
+        // The y axis now measures from the top: 580 px from the bottom of
+        // 600 with a 20 px box is 0 from the top.
+        QCOMPARE(geometryValue(pCommand, pMiddle, MU::PropTop, &bFound) + 1, 1.0);
+        QVERIFY(bFound);
+
+        // The new keyframe joins its animation while the command is built;
+        // undo has to give the project as it was before that.
+        pCommand->redo();
+        const QJsonObject joAfter = savedProject(project.document);
+        pCommand->undo();
+        QCOMPARE(savedProject(project.document), joBefore);
+        QCOMPARE(pRight->getKeyValues().size(), 2);
+        QCOMPARE(pAnimation->getKeyframe(MU::PropRight), pRight);
+        pCommand->redo();
+        QCOMPARE(savedProject(project.document), joAfter);
+        delete pCommand;
+        QCOMPARE(pMiddle->getCoordinateType(), MU::TopLeft);
+        QCOMPARE(pMiddle->getUnitX(), MU::UnitPercent);
+        QCOMPARE(pMiddle->getPositionX(), 0.5);
+        QVERIFY(!pAnimation->getKeyframe(MU::PropRight));
+        MUKeyframe *pLeft = pAnimation->getKeyframe(MU::PropLeft);
+        QVERIFY(pLeft);
+        QCOMPARE(pLeft->getUnitSign(), QStringLiteral("%"));
+        QCOMPARE(pLeft->getKeyValues().size(), 2);
+        // At the playhead the new position; elsewhere the right offset
+        // mirrored into a left fraction of the 800 px parent, shifted onto
+        // it: 200 px less from the right is 0.25 more from the left.
+        QCOMPARE(pLeft->getKeyValues().at(0)->getTime(), 0);
+        QCOMPARE(pLeft->getKeyValues().at(0)->getValue().toDouble(), 0.5);
+        QCOMPARE(pLeft->getKeyValues().at(1)->getTime(), 1000);
+        QCOMPARE(pLeft->getKeyValues().at(1)->getValue().toDouble(), 0.75);
+    }
+
+    void distributingABottomLeftElementKeepsItsLeftKeyframeInFractions()
+    {
+        Project project;
+        MUElement *pFirst = project.box(0, 100);
+        MUElement *pMiddle = project.box(300, 100);
+        project.box(700, 100);
+        pMiddle->setCoordinateType(MU::BottomLeft);
+        pMiddle->setPositionY(580);
+        MUTimeline *pTimeline = project.pScene->getTimelineManager()->getCurrentTimeline();
+        auto *pAnimation = new MUAnimation(pMiddle);
+        pTimeline->addAnimation(pAnimation, kBase);
+        MUKeyframe *pLeft = MUKeyframe::createKeyframe(MU::PropLeft, pMiddle, kBase);
+        pAnimation->addKeyframe(pLeft);
+        pLeft->addKeyValue(new MUKeyValue(0, 300.0), QEasingCurve::Linear, true);
+        pLeft->addKeyValue(new MUKeyValue(1000, 500.0), QEasingCurve::Linear, true);
+        MUCanvasArrangement::Context context;
+        context.pDocument = &project.document;
+        context.pScene = project.pScene;
+        context.nFocusedId = pFirst->getId();
+        context.bFluidLayout = true;
+        MUCommand *pCommand = MUCanvasArrangement(context).alignment(MU::DistLeftEdge);
+        QVERIFY(pCommand);
+        QVERIFY(!actionIds(pCommand).contains(MUCommandAction::RemoveKeyframe));
+        QCOMPARE(checkRedoUndoRedo(project.document, pCommand), QString());
+        QCOMPARE(pMiddle->getCoordinateType(), MU::TopLeft);
+        QCOMPARE(pAnimation->getKeyframe(MU::PropLeft), pLeft);
+        QCOMPARE(pLeft->getUnitSign(), QStringLiteral("%"));
+        // 200 px further right at 1 s is a quarter of the 800 px parent.
+        QCOMPARE(pLeft->getKeyValues().at(0)->getValue().toDouble(), 0.5);
+        QCOMPARE(pLeft->getKeyValues().at(1)->getValue().toDouble(), 0.75);
+    }
+
+    void flexibleAlignmentTurnsAPixelKeyframeIntoFractions()
+    {
+        Project project;
+        MUElement *pBox = project.box(200, 100);
+        MUTimeline *pTimeline = project.pScene->getTimelineManager()->getCurrentTimeline();
+        auto *pAnimation = new MUAnimation(pBox);
+        pTimeline->addAnimation(pAnimation, kBase);
+        MUKeyframe *pLeft = MUKeyframe::createKeyframe(MU::PropLeft, pBox, kBase);
+        pAnimation->addKeyframe(pLeft);
+        pLeft->addKeyValue(new MUKeyValue(0, 200.0), QEasingCurve::Linear, true);
+        pLeft->addKeyValue(new MUKeyValue(1000, 600.0), QEasingCurve::Linear, true);
+        MUCanvasArrangement::Context context;
+        context.pDocument = &project.document;
+        context.pScene = project.pScene;
+        context.nFocusedId = pBox->getId();
+        context.bFluidLayout = true;
+        MUCommand *pCommand = MUCanvasArrangement(context).alignment(MU::AlignLeft);
+        QVERIFY(pCommand);
+        QVERIFY(actionIds(pCommand).contains(MUCommandAction::ChangeKeyframeUnit));
+        QCOMPARE(checkRedoUndoRedo(project.document, pCommand), QString());
+        QCOMPARE(pLeft->getUnitSign(), QStringLiteral("%"));
+        // 400 px further right is half the 800 px parent further.
+        QCOMPARE(pLeft->getKeyValues().at(0)->getValue().toDouble(), 0.0);
+        QCOMPARE(pLeft->getKeyValues().at(1)->getValue().toDouble(), 0.5);
+    }
+
+    void alignsATransformedOrFarCornerElementToTheFocusedOne_data()
+    {
+        QTest::addColumn<double>("dRotation");
+        QTest::addColumn<int>("nCorner");
+        QTest::newRow("rotated: the translation takes the move") << 45.0 << int(MU::TopLeft);
+        QTest::newRow("right-anchored: the position takes it mirrored") << 0.0 << int(MU::TopRight);
+    }
+    void alignsATransformedOrFarCornerElementToTheFocusedOne()
+    {
+        QFETCH(double, dRotation);
+        QFETCH(int, nCorner);
+        Project project;
+        MUElement *pFocused = project.box(0, 100);
+        MUElement *pOther = project.box(200, 100);
+        pOther->setRotationZ(dRotation);
+        pOther->setCoordinateType(MU::CoordinateType(nCorner));
+        if (nCorner == MU::TopRight)
+            pOther->setPositionX(500);
+        const double dMove = -pOther->getBoundaryRect().x();
+        QVERIFY(dMove < 0);
+        MUCanvasArrangement::Context context;
+        context.pDocument = &project.document;
+        context.pScene = project.pScene;
+        context.nFocusedId = pFocused->getId();
+        context.bAlignToParent = false;
+        MUCommand *pCommand = MUCanvasArrangement(context).alignment(MU::AlignLeft);
+        QVERIFY(pCommand);
+        bool bFound = false;
+        geometryValue(pCommand, pFocused, MU::PropLeft, &bFound);
+        QVERIFY(!bFound);
+        bool bLeft = false;
+        bool bTranslate = false;
+        const double dLeft = geometryValue(pCommand, pOther, MU::PropLeft, &bLeft);
+        const double dTranslate = geometryValue(pCommand, pOther, MU::PropTranslateX, &bTranslate);
+        if (dRotation != 0) {
+            QVERIFY(!bLeft);
+            QVERIFY(bTranslate);
+            QCOMPARE(dTranslate, dMove);
+        } else {
+            QVERIFY(!bTranslate);
+            QVERIFY(bLeft);
+            QCOMPARE(dLeft, 500 - dMove);
+        }
+        QCOMPARE(checkRedoUndoRedo(project.document, pCommand), QString());
+    }
+
+    void originalSizeOfAVideoWithAutoWidthIsItsAspectRatio()
+    {
+        Project project;
+        MUElement *pVideo = MUElementFactory::createElement(MU::ElementVideo);
+        project.pScene->addElement(pVideo, -1, nullptr);
+        auto *pResource = new MediaResource();
+        pResource->setType(MUResource::ResourceVideo);
+        pResource->setName(QStringLiteral("clip.mp4"));
+        pResource->setSize(QSize(640, 480));
+        project.document.getResourceManager()->addResource(pResource);
+        static_cast<MUMedia *>(pVideo)->setMediaResource(pResource);
+        pVideo->setUnitW(MU::UnitAuto);
+        pVideo->setSizeW(1);
+        pVideo->setSizeH(100);
+        pVideo->setSelected(true);
+        // Audio has no picture and an image without resource no size: they
+        // add nothing.
+        MUElement *pAudio = MUElementFactory::createElement(MU::ElementAudio);
+        project.pScene->addElement(pAudio, -1, nullptr);
+        pAudio->setSelected(true);
+        MUElement *pImage = MUElementFactory::createElement(MU::ElementImage);
+        project.pScene->addElement(pImage, -1, nullptr);
+        pImage->setSelected(true);
+        MUCanvasArrangement::Context context;
+        context.pDocument = &project.document;
+        context.pScene = project.pScene;
+        MUCommand *pCommand = MUCanvasArrangement(context).originalSize();
+        QVERIFY(pCommand);
+        QCOMPARE(pCommand->text(), QStringLiteral("Restore Original Size"));
+        bool bFound = false;
+        QCOMPARE(geometryValue(pCommand, pVideo, MU::PropWidth, &bFound), 640.0 / 480.0);
+        QCOMPARE(geometryValue(pCommand, pVideo, MU::PropHeight, &bFound), 480.0);
+        geometryValue(pCommand, pAudio, MU::PropWidth, &bFound);
+        QVERIFY(!bFound);
+        geometryValue(pCommand, pImage, MU::PropWidth, &bFound);
+        QVERIFY(!bFound);
+        QCOMPARE(checkRedoUndoRedo(project.document, pCommand), QString());
+        QCOMPARE(pVideo->getSizeW(), 640.0 / 480.0);
+
+        pVideo->setSelected(false);
+        QVERIFY(!MUCanvasArrangement(context).originalSize());
+    }
+
+    void aBaseLayoutEditLeavesALayoutWithItsOwnLeftAlone()
+    {
+        Project project;
+        MUElement *pFocused = project.box(0, 100);
+        MUElement *pInheriting = project.box(200, 100);
+        MUElement *pOverriding = project.box(300, 100);
+        project.document.getBreakpointManager()->addHorizontal(500, 1);
+        const LayoutKey narrow(1, 0);
+        for (MUElement *pBox : {pFocused, pInheriting, pOverriding}) {
+            pBox->prepareLayoutProperty(project.document.getBreakpointManager()->getAllBreakpointIds(false), false,
+                                        kBase);
+            pBox->setComputedLeft(pBox->getComputedLeft(), narrow);
+            pBox->setComputedW(100, narrow);
+            pBox->setComputedH(20, narrow);
+            pBox->setComputedTotalW(100, narrow);
+            pBox->setComputedTotalH(20, narrow);
+        }
+        pOverriding->setInherit(MU::PropLeft, false, narrow);
+        MUCanvasArrangement::Context context;
+        context.pDocument = &project.document;
+        context.pScene = project.pScene;
+        context.nFocusedId = pFocused->getId();
+        context.bAlignToParent = false;
+        std::unique_ptr<MUCommand> pCommand(MUCanvasArrangement(context).alignment(MU::AlignLeft));
+        QVERIFY(pCommand);
+        // Which boxes get a new Left, per layout.
+        QMap<LayoutKey, QList<MUElement *>> mapMoved;
+        for (MUCommandAction *pAction : pCommand->getActions()) {
+            auto *pGeometry = dynamic_cast<MUElementCommandAction *>(pAction);
+            if (!pGeometry || pGeometry->m_nActionId != MUElementCommandAction::ChangeGeometry
+                || !pGeometry->getChangeGeometryPropertyParam(MU::PropLeft))
+                continue;
+            mapMoved[LayoutKey(pGeometry->param(1)->getAsInt(), pGeometry->param(2)->getAsInt())]
+                << pGeometry->param(0)->getAsElement();
+        }
+        QCOMPARE(mapMoved.value(kBase), (QList<MUElement *>{pInheriting, pOverriding}));
+        QCOMPARE(mapMoved.value(narrow), (QList<MUElement *>{pInheriting}));
+    }
+
+    void flexibleDistributionInAParentOfNoWidthWritesNothing()
+    {
+        Project project;
+        project.pScene->setComputedW(0);
+        MUElement *pFirst = project.box(0, 10);
+        project.box(35, 10);
+        project.box(100, 10);
+        MUCanvasArrangement::Context context;
+        context.pDocument = &project.document;
+        context.pScene = project.pScene;
+        context.nFocusedId = pFirst->getId();
+        context.bFluidLayout = true;
+        QVERIFY(!MUCanvasArrangement(context).alignment(MU::DistLeftEdge));
     }
 
     void sameWidthAddsTheDifferenceInPercentOfTheParent()

@@ -7,6 +7,10 @@
 #include "commands/mucommand.h"
 #include "commands/mucommandaction.h"
 #include "commands/muelementcommandaction.h"
+#include "model/animation/muanimation.h"
+#include "model/animation/mukeyframe.h"
+#include "model/animation/mukeyvalue.h"
+#include "model/animation/mutimeline.h"
 #include "model/animation/mutimelinemanager.h"
 #include "model/document/mudocument.h"
 #include "model/document/muscene.h"
@@ -106,6 +110,142 @@ double sortKey(MUElement *pElement, MU::Alignment e)
     }
 }
 
+MUCommandAction *newAction(int nId, MUDocument *pDocument, bool bSkipFirstRedo,
+                           std::initializer_list<MUCmdParam *> params)
+{
+    auto *pAction = new MUCommandAction(nId, pDocument, static_cast<int>(params.size()), bSkipFirstRedo);
+    for (MUCmdParam *pParam : params)
+        pAction->m_lsParams.append(pParam);
+    return pAction;
+}
+
+// What the keyframe carry-over of one element needs to know.
+struct AxisKeyframes {
+    MUDocument *pDocument;
+    MUCommand *pCommand;
+    MUScene *pScene;
+    MUElement *pElement;
+    LayoutKey layout;
+    LayoutKey current;
+    bool bResponsive;
+    // The time of the current timeline when the arrangement started.
+    int nTime;
+};
+
+// The element's position keyframe of one axis leaves the right (bottom)
+// corner for the left (top) one: the old keyframe goes, a new one takes
+// its key values mirrored across the parent and shifted onto the new
+// position. Values come out in the axis's new unit.
+void moveKeyframesToNearCorner(const AxisKeyframes &k, bool bHorizontal, MU::CoordinateType eOldCorner,
+                               double dNewPos, bool bUnitToPercent, double dParentSize)
+{
+    MUElement *pElement = k.pElement;
+    const MU::ElementProperty eOld = bHorizontal ? getXKeyframeType(eOldCorner) : getYKeyframeType(eOldCorner);
+    const MU::ElementProperty eNew = bHorizontal ? MU::PropLeft : MU::PropTop;
+    const bool bOldPercent =
+        (bHorizontal ? pElement->getUnitX(k.layout) : pElement->getUnitY(k.layout)) == MU::UnitPercent;
+    const bool bNewPercent = bOldPercent || bUnitToPercent;
+    const double dTotal =
+        bHorizontal ? pElement->getComputedTotalW(k.layout) : pElement->getComputedTotalH(k.layout);
+    // A parent of no size gives no fractions; the values then stay pixels.
+    if (bNewPercent && !bOldPercent && dParentSize == 0)
+        return;
+    const auto mirrored = [&](double dValue) {
+        if (bOldPercent)
+            return dParentSize != 0 ? (1 - dValue) - dTotal / dParentSize : 1 - dValue;
+        const double dPixels = (dParentSize - dValue) - dTotal;
+        return bNewPercent ? dPixels / dParentSize : dPixels;
+    };
+    const double dCurrent = bHorizontal ? pElement->getPositionX(k.layout) : pElement->getPositionY(k.layout);
+    const double dShift = dNewPos - mirrored(dCurrent);
+    MUTimelineManager *pManager = k.pScene->getTimelineManager();
+    MUTimeline *pCurrentTimeline = pManager->getCurrentTimeline();
+    for (MUTimeline *pTimeline : pManager->getTimelines()) {
+        MUAnimation *pAnimation = pTimeline->getAnimation(pElement, k.layout);
+        MUKeyframe *pOld = pAnimation ? pAnimation->getKeyframe(eOld) : nullptr;
+        if (!pOld)
+            continue;
+        bool bInherit = pAnimation->isPropInherit(eOld);
+        // Removing the keyframe writes this value to the element after the
+        // geometry action ran: the old position would undo the move.
+        const QVariant vValue(dNewPos);
+        k.pCommand->addAction(newAction(MUCommandAction::RemoveKeyframe, k.pDocument, false,
+                                        {new MUCmdParam(pOld, false), new MUCmdParam(pElement, false),
+                                         new MUCmdParam(pTimeline, false), new MUCmdParam(k.layout),
+                                         new MUCmdParam(vValue)}));
+        MUKeyframe *pNew = MUKeyframe::createKeyframe(eNew, pElement, k.layout);
+        if (bUnitToPercent)
+            pNew->setUnitSign(QStringLiteral("%"));
+        k.pCommand->addAction(newAction(MUCommandAction::AddKeyframe, k.pDocument, true,
+                                        {new MUCmdParam(pNew, false), new MUCmdParam(pElement, false),
+                                         new MUCmdParam(pTimeline, false), new MUCmdParam(k.layout)}));
+        pAnimation->addKeyframe(pNew);
+        const QEasingCurve::Type eEasing = pTimeline->getCurrentEasingCurve().type();
+        for (MUKeyValue *pKey : pOld->getKeyValues()) {
+            const double dValue =
+                pKey->getTime() == k.nTime ? dNewPos : mirrored(pKey->getValue().toDouble()) + dShift;
+            k.pCommand->addAction(newAction(MUCommandAction::AddKeyValue, k.pDocument, false,
+                                            {new MUCmdParam(pNew, false),
+                                             new MUCmdParam(new MUKeyValue(pKey->getTime(), dValue), true),
+                                             new MUCmdParam(int(eEasing)), new MUCmdParam(true)}));
+            if (k.layout != k.current && pCurrentTimeline && pKey->getTime() == pCurrentTimeline->getCurrentTime()) {
+                auto *pSaved =
+                    new MUElementCommandAction(MUElementCommandAction::ChangeSavedValue, k.pDocument, 4, false);
+                pSaved->m_lsParams << new MUCmdParam(pElement, false) << new MUCmdParam(int(eNew))
+                                   << new MUCmdParam(k.layout) << new MUCmdParam(QVariant(dValue));
+                k.pCommand->addAction(pSaved);
+            }
+        }
+        if (k.bResponsive && !(k.layout != k.current || k.current == kBaseLayout))
+            bInherit = false;
+        const QMap<int, bool> mapInherits = muGetMapInherits(4, int(eNew), bInherit, int(eOld), bInherit);
+        k.pCommand->addAction(newAction(MUCommandAction::ChangeAnimationInherits, k.pDocument, false,
+                                        {new MUCmdParam(pAnimation, false), new MUCmdParam(mapInherits)}));
+    }
+}
+
+// The element's position keyframe of one axis keeps its corner but its
+// values turn into fractions of the parent, shifted onto the new position.
+void convertKeyframesToPercent(const AxisKeyframes &k, bool bHorizontal, MU::CoordinateType eCorner, double dNewPos,
+                               double dParentSize)
+{
+    MUElement *pElement = k.pElement;
+    const MU::ElementProperty eType = bHorizontal ? getXKeyframeType(eCorner) : getYKeyframeType(eCorner);
+    // The keyframe animates the stored position, so the shift is taken
+    // from it (the same as the computed one for a left or top corner).
+    const double dCurrent = bHorizontal ? pElement->getPositionX(k.layout) : pElement->getPositionY(k.layout);
+    const double dShift = dNewPos - (dParentSize != 0 ? dCurrent / dParentSize : 0);
+    const auto converted = [&](const QVariant &v) {
+        return QVariant((dParentSize != 0 ? v.toDouble() / dParentSize : 0) + dShift);
+    };
+    for (MUTimeline *pTimeline : k.pScene->getTimelineManager()->getTimelines()) {
+        MUAnimation *pAnimation = pTimeline->getAnimation(pElement, k.layout);
+        MUKeyframe *pKeyframe = pAnimation ? pAnimation->getKeyframe(eType) : nullptr;
+        if (!pKeyframe)
+            continue;
+        MUKeyValue *pAtTime = pKeyframe->getKeyValue(k.nTime);
+        for (MUKeyValue *pKey : pKeyframe->getKeyValues()) {
+            if (pKey == pAtTime) {
+                k.pCommand->addAction(newAction(MUCommandAction::ChangeKeyValue, k.pDocument, false,
+                                                {new MUCmdParam(pKeyframe, false), new MUCmdParam(pKey, false),
+                                                 new MUCmdParam(QVariant(dNewPos))}));
+            } else {
+                const QVariant vArrival = pKey->getValueMinus().isValid() ? pKey->getValueMinus() : pKey->getValue();
+                k.pCommand->addAction(newAction(MUCommandAction::ChangeKeyValue, k.pDocument, false,
+                                                {new MUCmdParam(pKeyframe, false), new MUCmdParam(pKey, false),
+                                                 new MUCmdParam(converted(pKey->getValue())),
+                                                 new MUCmdParam(converted(vArrival))}));
+            }
+        }
+        k.pCommand->addAction(newAction(MUCommandAction::ChangeKeyframeUnit, k.pDocument, false,
+                                        {new MUCmdParam(pKeyframe, false), new MUCmdParam(QStringLiteral("%"))}));
+        if (k.bResponsive && k.layout == k.current && k.current != kBaseLayout)
+            k.pCommand->addAction(newAction(MUCommandAction::ChangeAnimationInherits, k.pDocument, false,
+                                            {new MUCmdParam(pAnimation, false),
+                                             new MUCmdParam(muGetMapInherits(2, int(eType), false))}));
+    }
+}
+
 } // namespace
 
 QRectF getUntransformBoundaryRect(MUElement *pElement)
@@ -154,6 +294,7 @@ MUCommand *MUCanvasArrangement::alignment(MU::Alignment eAlign) const
     MUTimelineManager *pTimelines = pScene->getTimelineManager();
     if (!pTimelines || !pTimelines->getCurrentTimeline())
         return nullptr;
+    const int nTime = pTimelines->getCurrentTimeline()->getCurrentTime();
     MUDocument *pDocument = m_context.pDocument;
     MUSymbol *pSymbol = pDocument ? pDocument->getCurrentSymbol() : nullptr;
     if (!pSymbol)
@@ -471,6 +612,20 @@ MUCommand *MUCanvasArrangement::alignment(MU::Alignment eAlign) const
                 pDocument->setAutoKeyframeMode(false);
             if (layout == current)
                 edits.updateGeometryKeyframes(pAction, pCommand, true, pScene);
+            const AxisKeyframes keyframes{pDocument, pCommand, pScene, pElement, layout, current, bResponsive, nTime};
+            const auto carryOver = [&](bool bAxisX) {
+                const Maybe<double> &pos = bAxisX ? changes.x : changes.y;
+                const bool bToPercent = bool(bAxisX ? changes.unitX : changes.unitY);
+                const double dSize = bAxisX ? pParent->getComputedW(layout) : pParent->getComputedH(layout);
+                const bool bAnchorMoves =
+                    changes.corner && (bAxisX ? !isLeftAnchored(eCorner) : !isTopAnchored(eCorner));
+                if (pos && bAnchorMoves)
+                    moveKeyframesToNearCorner(keyframes, bAxisX, eCorner, *pos, bToPercent, dSize);
+                else if (pos && bToPercent)
+                    convertKeyframesToPercent(keyframes, bAxisX, eCorner, *pos, dSize);
+            };
+            carryOver(true);
+            carryOver(false);
             pDocument->setAutoKeyframeMode(bAuto);
         }
     }
