@@ -311,6 +311,93 @@ private slots:
         QVERIFY(pAnimation->getKeyframe(MU::PropLeft));
         QVERIFY(!pAnimation->getKeyframe(MU::PropRight));
     }
+
+    // Base top-left; layout (1,0) bottom-right with its own x, y and corner.
+    void removingTheXOverrideOfABottomRightLayout_data()
+    {
+        QTest::addColumn<bool>("bKeys");
+        QTest::newRow("static values") << false;
+        QTest::newRow("Right and Bottom keys") << true;
+    }
+    void removingTheXOverrideOfABottomRightLayout()
+    {
+        QFETCH(bool, bKeys);
+        const LayoutKey kOwn(1, 0);
+        m_pDoc->document.setWidth(800);
+        const double dStageW = double(m_pDoc->document.getWidth());
+        const double dStageH = double(m_pDoc->document.getHeight());
+        setAll(m_pDoc->pBox, &MUElement::setPositionX, 50);
+        setAll(m_pDoc->pBox, &MUElement::setPositionY, 30);
+        m_pDoc->pBox->setCoordinateType(MU::BottomRight, kOwn);
+        m_pDoc->pBox->setPositionX(70, kOwn);
+        m_pDoc->pBox->setPositionY(40, kOwn);
+        m_pDoc->select({m_pDoc->pBox});
+        MUBreakpointManager *pBreakpoints = m_pDoc->document.getBreakpointManager();
+        if (bKeys) {
+            pBreakpoints->setResponsiveMode(true);
+            pBreakpoints->setCurrentId(kOwn);
+            m_pDoc->pBox->setCurrentLayoutID(kOwn);
+            m_pDoc->pTimeline->setLayoutID(kOwn);
+            m_pDoc->pTimeline->setCurrentTime(0);
+            page()->addKeyframe(MU::PropRight, nullptr, QVariant());
+            page()->addKeyframe(MU::PropBottom, nullptr, QVariant());
+            MUAnimation *pAnimation = m_pDoc->pTimeline->getAnimation(m_pDoc->pBox, kOwn);
+            QVERIFY(pAnimation && pAnimation->getKeyframe(MU::PropRight) && pAnimation->getKeyframe(MU::PropBottom));
+            pAnimation->getKeyframe(MU::PropRight)->addKeyValue(new MUKeyValue(1000, 90.0), QEasingCurve::Linear, true);
+            pAnimation->getKeyframe(MU::PropBottom)->addKeyValue(new MUKeyValue(1000, 60.0), QEasingCurve::Linear, true);
+            pBreakpoints->setCurrentId(kBase);
+            pBreakpoints->setResponsiveMode(false);
+            m_pDoc->pBox->setCurrentLayoutID(kBase);
+            m_pDoc->pTimeline->setLayoutID(kBase);
+        }
+        QMap<int, bool> mapOwn;
+        mapOwn.insert(MU::PropLeft, false);
+        mapOwn.insert(MU::PropTop, false);
+        mapOwn.insert(MU::PropCoordinateAndUnits, false);
+        m_pDoc->pBox->getLayoutProperty(kOwn)->setInherits(mapOwn);
+        QVERIFY(ownsProperty(m_pDoc->pBox, kOwn, MU::PropLeft));
+        page()->updateCurrentValue();
+
+        emit m_pInspector->find<MUOverrideLabel>("m_pXLabel")->removeOverride();
+        QCOMPARE(lastUndoText(m_pDoc->undo()), QStringLiteral("Remove Property Override"));
+        const QJsonObject joPath = respValues(m_pDoc->pBox, kOwn).value("path").toObject();
+        QCOMPARE(joPath.value("coordinateType").toInt(), int(MU::TopLeft));
+        QVERIFY(ownsProperty(m_pDoc->pBox, kOwn, MU::PropTop));
+        QVERIFY(!ownsProperty(m_pDoc->pBox, kOwn, MU::PropLeft));
+        QVERIFY(!ownsProperty(m_pDoc->pBox, kOwn, MU::PropCoordinateAndUnits));
+        // The base layout and the layout that inherits stay as they were.
+        QCOMPARE(saved(m_pDoc->pBox, "x"), 50.0);
+        QCOMPARE(saved(m_pDoc->pBox, "y", LayoutKey(2, 0)), 30.0);
+        MUAnimation *pAnimation = m_pDoc->pTimeline->getAnimation(m_pDoc->pBox, kOwn);
+        if (!bKeys) {
+            QCOMPARE(saved(m_pDoc->pBox, "x", kOwn), 50.0);
+            QCOMPARE(saved(m_pDoc->pBox, "y", kOwn), dStageH - 40 - 100);
+        } else {
+            QVERIFY(pAnimation);
+            QVERIFY(!pAnimation->getKeyframe(MU::PropRight) && !pAnimation->getKeyframe(MU::PropBottom));
+            MUKeyframe *pLeft = pAnimation->getKeyframe(MU::PropLeft);
+            MUKeyframe *pTop = pAnimation->getKeyframe(MU::PropTop);
+            QVERIFY(pLeft && pTop);
+            QCOMPARE(pLeft->getKeyValues().size(), 2);
+            QCOMPARE(pLeft->getKeyValues().at(0)->getValue().toDouble(), dStageW - 70 - 200);
+            QCOMPARE(pLeft->getKeyValues().at(1)->getValue().toDouble(), dStageW - 90 - 200);
+            QCOMPARE(pTop->getKeyValues().size(), 2);
+            QCOMPARE(pTop->getKeyValues().at(0)->getValue().toDouble(), dStageH - 40 - 100);
+            QCOMPARE(pTop->getKeyValues().at(1)->getValue().toDouble(), dStageH - 60 - 100);
+        }
+
+        m_pDoc->undo()->undo();
+        QCOMPARE(respValues(m_pDoc->pBox, kOwn).value("path").toObject().value("coordinateType").toInt(),
+                 int(MU::BottomRight));
+        QCOMPARE(saved(m_pDoc->pBox, "x", kOwn), 70.0);
+        QCOMPARE(saved(m_pDoc->pBox, "y", kOwn), 40.0);
+        QVERIFY(ownsProperty(m_pDoc->pBox, kOwn, MU::PropLeft));
+        QVERIFY(ownsProperty(m_pDoc->pBox, kOwn, MU::PropCoordinateAndUnits));
+        if (bKeys) {
+            QVERIFY(pAnimation->getKeyframe(MU::PropRight) && pAnimation->getKeyframe(MU::PropBottom));
+            QVERIFY(!pAnimation->getKeyframe(MU::PropLeft) && !pAnimation->getKeyframe(MU::PropTop));
+        }
+    }
 };
 
 MUREL_TEST(TestGeometryPage)
