@@ -1,7 +1,7 @@
 // Rebuilding the web-fonts dialog's catalogue list from 1,600 records (the
 // size of the real catalogue) beside filling a plain QListWidget with 1,600
 // texts, in the same run. The catalogue comes from a loopback server.
-#include "../panels/webfontserver.h"
+#include "../common/loopbackhttpserver.h"
 
 #include "model/resources/munetworkaccessmanager.h"
 #include "panels/muaddgooglefontdialog.h"
@@ -48,7 +48,7 @@ int main(int argc, char** argv)
     designerInitResources();
     MUUiServices::install();
 
-    WebFontServer server;
+    LoopbackHttpServer server;
     server.setRoute("/webfonts/v1/webfonts", 200, "application/json", generatedCatalogue());
     MUWebFontServiceConfig config;
     config.urlCatalogue = server.baseUrl();

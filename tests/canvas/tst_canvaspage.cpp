@@ -1,4 +1,5 @@
 #include "canvasfixture.h"
+#include "webpagejs.h"
 
 #include "canvas/muwebengineview.h"
 #include "canvas/muzoomcontrol.h"
@@ -26,29 +27,9 @@ QByteArray pageHtml()
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-QVariant runJs(QWebEnginePage *pPage, const QString &strScript)
-{
-    QVariant vResult;
-    bool bDone = false;
-    pPage->runJavaScript(strScript, [&](const QVariant &v) {
-        vResult = v;
-        bDone = true;
-    });
-    QElapsedTimer timer;
-    timer.start();
-    while (!bDone && timer.elapsed() < 10000)
-        QTest::qWait(10);
-    return vResult;
-}
-
 bool waitReady(QWebEnginePage *pPage)
 {
-    for (int i = 0; i < 200; ++i) {
-        if (runJs(pPage, "window.ready === true").toBool())
-            return true;
-        QTest::qWait(100);
-    }
-    return false;
+    return waitJs(pPage, "window.ready === true");
 }
 
 } // namespace
@@ -97,12 +78,12 @@ private slots:
         QVERIFY(pCanvas->getExposingCanvas()->isRegistered());
         QVERIFY(waitReady(pCanvas->page()));
         QVERIFY(pCanvas->url().query().contains("webFontBaseUrl="));
-        QCOMPARE(runJs(pCanvas->page(), "window.firstId").toInt(), nFirst);
+        QCOMPARE(evalJs(pCanvas->page(), "window.firstId").toInt(), nFirst);
         QWebChannel *pChannel = m_pHost->window()->getChannel();
         QVERIFY(pChannel->registeredObjects().contains(QStringLiteral("mucanvas_%1").arg(nFirst)));
 
         // The scene the page asked for: the packet's keys exactly.
-        QVariantList lsScene = runJs(pCanvas->page(), "window.scenes[0]").toList();
+        QVariantList lsScene = evalJs(pCanvas->page(), "window.scenes[0]").toList();
         QCOMPARE(lsScene.size(), 2);
         QCOMPARE(lsScene.at(0).toBool(), true);
         const QJsonObject joPacket = QJsonDocument::fromJson(lsScene.at(1).toString().toUtf8()).object();
@@ -125,7 +106,7 @@ private slots:
         QVERIFY(pSecond);
         QCOMPARE(pSecond->getCanvas()->getCanvasId(), nFirst + 1);
         QVERIFY(waitReady(pSecond->getCanvas()->page()));
-        QCOMPARE(runJs(pSecond->getCanvas()->page(), "window.firstId").toInt(), nFirst + 1);
+        QCOMPARE(evalJs(pSecond->getCanvas()->page(), "window.firstId").toInt(), nFirst + 1);
     }
 
     void stopAllTasksWaitsForThePage()
@@ -139,7 +120,7 @@ private slots:
         timer.start();
         pDocument->stopAllCurrentTasks();
         QVERIFY2(timer.elapsed() < 400, qPrintable(QString::number(timer.elapsed())));
-        runJs(pPage, "window.answerTasks = false");
+        evalJs(pPage, "window.answerTasks = false");
         timer.restart();
         pDocument->stopAllCurrentTasks();
         QVERIFY(timer.elapsed() >= 450);
@@ -162,9 +143,9 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(spyLoad.count(), 1, 20000);
         QVERIFY(!pCanvas->isEditingText());
         QVERIFY(waitReady(pPage));
-        QCOMPARE(runJs(pPage, "window.firstId").toInt(), pCanvas->getCanvasId());
+        QCOMPARE(evalJs(pPage, "window.firstId").toInt(), pCanvas->getCanvasId());
         const QJsonObject joPacket = QJsonDocument::fromJson(
-            runJs(pPage, "window.scenes[0][1]").toString().toUtf8()).object();
+            evalJs(pPage, "window.scenes[0][1]").toString().toUtf8()).object();
         QCOMPARE(joPacket.value("zoomFactor").toDouble(), 2.0);
         QTest::qWait(300);
         QCOMPARE(spyLoad.count(), 1);
@@ -177,10 +158,10 @@ private slots:
         QWebEnginePage *pPage = pEditor->getCanvas()->page();
         QVERIFY(waitReady(pPage));
         const QUrl url = pPage->url();
-        runJs(pPage, "window.open('https://example.invalid/'); location.href = 'file:///etc/hostname'; 1");
+        evalJs(pPage, "window.open('https://example.invalid/'); location.href = 'file:///etc/hostname'; 1");
         QTest::qWait(500);
         QCOMPARE(pPage->url(), url);
-        QVERIFY(runJs(pPage, "window.ready === true").toBool());
+        QVERIFY(evalJs(pPage, "window.ready === true").toBool());
     }
 
     void pageWrapperRefusesDialogs()
@@ -190,13 +171,13 @@ private slots:
         QSignalSpy spyLoad(&page, &QWebEnginePage::loadFinished);
         page.setHtml("<html><body></body></html>", QUrl("file:///murel-test/page.html"));
         QTRY_COMPARE_WITH_TIMEOUT(spyLoad.count(), 1, 20000);
-        QCOMPARE(runJs(&page, "confirm('x')").toBool(), false);
+        QCOMPARE(evalJs(&page, "confirm('x')").toBool(), false);
         QCOMPARE(spy.count(), 1);
         QCOMPARE(spy.first().at(0).toInt(), 1);
         QCOMPARE(spy.first().at(1).toString(), QStringLiteral("Confirm: x"));
         QCOMPARE(spy.first().at(2).toInt(), 0);
         QCOMPARE(spy.first().at(3).toString(), page.url().toString());
-        runJs(&page, "alert('a'); prompt('p', 'd'); console.warn('w'); 1");
+        evalJs(&page, "alert('a'); prompt('p', 'd'); console.warn('w'); 1");
         QTRY_COMPARE(spy.count(), 4);
         QCOMPARE(spy.at(1).at(1).toString(), QStringLiteral("Alert: a"));
         QCOMPARE(spy.at(2).at(1).toString(), QStringLiteral("Prompt: p"));

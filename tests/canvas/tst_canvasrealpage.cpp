@@ -1,4 +1,5 @@
 #include "canvasfixture.h"
+#include "webpagejs.h"
 
 #include "model/document/mudocument.h"
 
@@ -10,29 +11,11 @@
 
 namespace {
 
-QVariant evalJs(QWebEnginePage *pPage, const QString &strScript)
-{
-    QVariant vResult;
-    bool bDone = false;
-    pPage->runJavaScript(strScript, [&](const QVariant &v) {
-        vResult = v;
-        bDone = true;
-    });
-    QElapsedTimer timer;
-    timer.start();
-    while (!bDone && timer.elapsed() < 10000)
-        QTest::qWait(10);
-    return vResult;
-}
-
 // The page has drawn a scene.
 bool waitScene(QWebEnginePage *pPage)
 {
-    for (int i = 0; i < 200; ++i) {
-        if (evalJs(pPage, "!!(window.MurelCanvas && window.MurelCanvas.mirror && document.querySelector('#stage .murel-element'))").toBool())
-            return true;
-        QTest::qWait(100);
-    }
+    if (waitJs(pPage, "!!(window.MurelCanvas && window.MurelCanvas.mirror && document.querySelector('#stage .murel-element'))"))
+        return true;
     qWarning().noquote() << "page state:" << evalJs(pPage, "JSON.stringify([typeof window.MurelCanvas, typeof QWebChannel, window.canvasId, !!(window.MurelCanvas && window.MurelCanvas.bridge), !!(window.MurelCanvas && window.MurelCanvas.mirror), document.body.className])").toString();
     return false;
 }

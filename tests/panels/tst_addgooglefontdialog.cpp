@@ -1,6 +1,6 @@
 #include "testregistry.h"
 
-#include "webfontserver.h"
+#include "loopbackhttpserver.h"
 
 #include "commands/mucommand.h"
 #include "commands/mucommandaction.h"
@@ -63,7 +63,7 @@ QJsonObject item(const QString& strFamily, const QString& strCategory, const QSt
 }
 
 // The sort order of the newest catalogue request.
-QString lastSort(const WebFontServer& server)
+QString lastSort(const LoopbackHttpServer& server)
 {
     QList<QByteArray> ls = server.requests();
     while (!ls.isEmpty() && !ls.last().startsWith("/webfonts/"))
@@ -113,13 +113,13 @@ private:
     std::unique_ptr<MUAddGoogleFontDialog> openDialog(bool bWaitForList = true);
     QVariant eval(MUAddGoogleFontDialog* pDialog, const QString& strScript);
 
-    WebFontServer* m_pServer = nullptr;
+    LoopbackHttpServer* m_pServer = nullptr;
     QTemporaryDir* m_pDir = nullptr;
 };
 
 void TestAddGoogleFontDialog::init()
 {
-    m_pServer = new WebFontServer;
+    m_pServer = new LoopbackHttpServer;
     m_pDir = new QTemporaryDir;
     const QString strFont = m_pServer->baseUrl().toString() + "/fonts/";
     QJsonArray jaItems{
@@ -308,7 +308,7 @@ void TestAddGoogleFontDialog::typefacesOfEntriesInView()
     for (int i = 0; i < 80; ++i) {
         jaItems.append(item(QString("Family %1").arg(i, 2, 10, QChar('0')), "serif", {"latin"}, {"regular"},
                             strFont + QString("f%1.ttf").arg(i)));
-        WebFontServer::Route route;
+        LoopbackHttpServer::Route route;
         route.baType = "font/ttf";
         route.baBody = fontFile("DejaVu Serif");
         route.nDelayMs = 30;
@@ -346,7 +346,7 @@ void TestAddGoogleFontDialog::typefacesOfEntriesInView()
 
 void TestAddGoogleFontDialog::rebuildsDuringPassesCrashNothing()
 {
-    WebFontServer::Route route;
+    LoopbackHttpServer::Route route;
     route.baType = "font/ttf";
     route.baBody = fontFile("DejaVu Sans");
     route.nDelayMs = 15;
@@ -493,7 +493,7 @@ void TestAddGoogleFontDialog::okWithNothingAccepts()
 void TestAddGoogleFontDialog::okDownloadsWithProgress()
 {
     for (const char* pszPath : {"/fonts/serif.ttf", "/fonts/sans.ttf", "/fonts/mono.ttf"}) {
-        WebFontServer::Route route;
+        LoopbackHttpServer::Route route;
         route.baType = "font/ttf";
         route.baBody = fontFile("DejaVu Sans");
         route.nDelayMs = QByteArray(pszPath).contains("serif") ? 100 : (QByteArray(pszPath).contains("sans") ? 300 : 500);
@@ -556,7 +556,7 @@ void TestAddGoogleFontDialog::failedAndCancelledDownloadsKeepProjectFonts()
         doc.getResourceManager()->addResource(pFont);
     }
     if (cancel) {
-        WebFontServer::Route route;
+        LoopbackHttpServer::Route route;
         route.bHang = true;
         m_pServer->setRoute("/fonts/kept.ttf", route);
     }

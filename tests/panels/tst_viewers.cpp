@@ -1,4 +1,5 @@
 #include "mediafixtures.h"
+#include "webpagejs.h"
 
 #include "canvas/muzoomcontrol.h"
 #include "panels/muimageviewer.h"
@@ -6,7 +7,6 @@
 #include "widgets/mumixedvaluewidgets.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QPainter>
 #include <QScrollBar>
 #include <QToolButton>
@@ -15,21 +15,6 @@
 #include <QtTest>
 
 namespace {
-
-QVariant evalJs(QWebEnginePage *pPage, const QString &strScript)
-{
-    QVariant vResult;
-    bool bDone = false;
-    pPage->runJavaScript(strScript, [&](const QVariant &v) {
-        vResult = v;
-        bDone = true;
-    });
-    QElapsedTimer timer;
-    timer.start();
-    while (!bDone && timer.elapsed() < 10000)
-        QTest::qWait(10);
-    return vResult;
-}
 
 void wheel(QWidget *pWidget, int nDelta, Qt::KeyboardModifiers modifiers)
 {

@@ -1,7 +1,7 @@
 // Shows the web-fonts dialog against a loopback stand-in for the service
 // (a small catalogue, DejaVu files as fonts) for the dialog's screenshot:
 //   scripts/screenshot.sh -x "MUREL_RESOURCE_PATH=$PWD/build/bin build/tests/tools/webfontsdialogshow 25 & sleep 12"
-#include "../panels/webfontserver.h"
+#include "../common/loopbackhttpserver.h"
 
 #include "model/resources/mufontutils.h"
 #include "model/resources/munetworkaccessmanager.h"
@@ -23,7 +23,7 @@ int main(int argc, char** argv)
     MUUiServices::install();
     const int nSeconds = argc > 1 ? QString(argv[1]).toInt() : 20;
 
-    WebFontServer server;
+    LoopbackHttpServer server;
     const QString strBase = server.baseUrl().toString();
     QJsonArray jaItems;
     const QList<QPair<QString, QString>> lsFonts{{"DejaVu Sans", "sans-serif"}, {"DejaVu Serif", "serif"},

@@ -82,15 +82,7 @@ CharClass classOf(QChar ch)
 MUCSSHighlighter::MUCSSHighlighter(QTextDocument* pDocument)
     : MUSyntaxHighlighter(pDocument)
 {
-    m_colors.insert(MUCodeEdit::Normal, QColor("#000000"));
-    m_colors.insert(MUCodeEdit::Comment, QColor("#808080"));
-    m_colors.insert(MUCodeEdit::Number, QColor("#008000"));
-    m_colors.insert(MUCodeEdit::String, QColor("#800000"));
-    m_colors.insert(MUCodeEdit::Operator, QColor("#808000"));
-    m_colors.insert(MUCodeEdit::Identifier, QColor("#000020"));
-    m_colors.insert(MUCodeEdit::Keyword, QColor("#000080"));
-    m_colors.insert(MUCodeEdit::BuiltIn, QColor("#008080"));
-    m_colors.insert(MUCodeEdit::Marker, QColor("#ffff00"));
+    setDefaultColors();
     for (const char* psz : kProperties)
         m_lsKeywords << QString::fromLatin1(psz);
     std::sort(m_lsKeywords.begin(), m_lsKeywords.end());

@@ -1,7 +1,7 @@
 #include "editors/mufunctioncontentedit.h"
 
+#include "editors/mucodeeditactions.h"
 #include "editors/muscripthighlighter.h"
-#include "ui/iui.h"
 
 #include <QAction>
 #include <QApplication>
@@ -12,6 +12,11 @@
 #include <QTextBlock>
 
 namespace {
+
+static_assert(MUFunctionContentEdit::Undo == MUCodeEditActions::Undo && MUFunctionContentEdit::SelectAll == MUCodeEditActions::SelectAll
+                  && MUFunctionContentEdit::LineNumber == MUCodeEditActions::LineNumber
+                  && MUFunctionContentEdit::CodeSuggestion == MUCodeEditActions::CodeSuggestion,
+              "the shared action table is numbered as the editor's ids");
 
 // The name starts after "function ".
 constexpr int kNameColumn = 9;
@@ -38,38 +43,12 @@ bool isPrintableKey(int nKey)
     return nKey >= 32 && nKey <= 126;
 }
 
-struct ActionRow {
-    MUFunctionContentEdit::ActionId eId;
-    const char* pszText;
-    const char* pszIcon;
-    QKeySequence::StandardKey eKey;
-    bool bCheckable;
-};
-
-const ActionRow kActionRows[] = {
-    {MUFunctionContentEdit::Undo, QT_TRANSLATE_NOOP("MUFunctionContentEdit", "Undo"), "undo", QKeySequence::Undo, false},
-    {MUFunctionContentEdit::Redo, QT_TRANSLATE_NOOP("MUFunctionContentEdit", "Redo"), "redo", QKeySequence::Redo, false},
-    {MUFunctionContentEdit::Copy, QT_TRANSLATE_NOOP("MUFunctionContentEdit", "Copy"), "copy", QKeySequence::Copy, false},
-    {MUFunctionContentEdit::Cut, QT_TRANSLATE_NOOP("MUFunctionContentEdit", "Cut"), "cut", QKeySequence::Cut, false},
-    {MUFunctionContentEdit::Delete, QT_TRANSLATE_NOOP("MUFunctionContentEdit", "Delete"), "delete",
-     QKeySequence::UnknownKey, false},
-    {MUFunctionContentEdit::Paste, QT_TRANSLATE_NOOP("MUFunctionContentEdit", "Paste"), "paste", QKeySequence::Paste, false},
-    {MUFunctionContentEdit::SelectAll, QT_TRANSLATE_NOOP("MUFunctionContentEdit", "Select All"), nullptr,
-     QKeySequence::SelectAll, false},
+// Numbered past the shared actions' gap.
+const QVector<MUCodeEditActions::Row> kFunctionRows = {
     {MUFunctionContentEdit::EditName, QT_TRANSLATE_NOOP("MUFunctionContentEdit", "Edit Name"), "edit_text",
      QKeySequence::UnknownKey, false},
     {MUFunctionContentEdit::ClearContent, QT_TRANSLATE_NOOP("MUFunctionContentEdit", "Clear Content"), "delete",
      QKeySequence::UnknownKey, false},
-    {MUFunctionContentEdit::LineNumber, QT_TRANSLATE_NOOP("MUFunctionContentEdit", "Line Number"), nullptr,
-     QKeySequence::UnknownKey, true},
-    {MUFunctionContentEdit::BracketMatching, QT_TRANSLATE_NOOP("MUFunctionContentEdit", "Bracket Matching"), nullptr,
-     QKeySequence::UnknownKey, true},
-    {MUFunctionContentEdit::CodeFolding, QT_TRANSLATE_NOOP("MUFunctionContentEdit", "Code Folding"), nullptr,
-     QKeySequence::UnknownKey, true},
-    {MUFunctionContentEdit::LineWrap, QT_TRANSLATE_NOOP("MUFunctionContentEdit", "Line Wrap"), nullptr,
-     QKeySequence::UnknownKey, true},
-    {MUFunctionContentEdit::CodeSuggestion, QT_TRANSLATE_NOOP("MUFunctionContentEdit", "Code Suggestion"), nullptr,
-     QKeySequence::UnknownKey, true},
 };
 
 } // namespace
@@ -89,33 +68,11 @@ MUFunctionContentEdit::MUFunctionContentEdit(QWidget* parent)
 {
     setHighlighter(new MUScriptHighlighter(document()));
 
-    const QString strImages = QStringLiteral(":/designer/images/");
-    for (const ActionRow& row : kActionRows) {
-        auto* pAction = new QAction(tr(row.pszText), this);
-        if (row.pszIcon)
-            pAction->setIcon(IUi::getInstance()->getIcon(QString::fromLatin1(row.pszIcon), IUi::ImageSize16, strImages));
-        if (row.eKey != QKeySequence::UnknownKey) {
-            pAction->setShortcuts(row.eKey);
-            pAction->setToolTip(QStringLiteral("%1\t%2").arg(pAction->text(),
-                                                              pAction->shortcut().toString(QKeySequence::NativeText)));
-        }
-        pAction->setCheckable(row.bCheckable);
-        m_mapActions.insert(row.eId, pAction);
-    }
-    connect(m_mapActions[Undo], &QAction::triggered, this, &QPlainTextEdit::undo);
-    connect(m_mapActions[Redo], &QAction::triggered, this, &QPlainTextEdit::redo);
-    connect(m_mapActions[Copy], &QAction::triggered, this, &QPlainTextEdit::copy);
+    m_mapActions = MUCodeEditActions::create(this, "MUFunctionContentEdit", kFunctionRows);
+    MUCodeEditActions::connectShared(this, m_mapActions);
     connect(m_mapActions[Cut], &QAction::triggered, this, &MUFunctionContentEdit::onCut);
-    connect(m_mapActions[Paste], &QAction::triggered, this, &QPlainTextEdit::paste);
-    connect(m_mapActions[Delete], &QAction::triggered, this, [this] { removeSelectedText(); });
-    connect(m_mapActions[SelectAll], &QAction::triggered, this, &QPlainTextEdit::selectAll);
     connect(m_mapActions[EditName], &QAction::triggered, this, &MUFunctionContentEdit::selectFunctionName);
     connect(m_mapActions[ClearContent], &QAction::triggered, this, &MUFunctionContentEdit::clearFunctionContent);
-    connect(m_mapActions[LineNumber], &QAction::triggered, this, &MUCodeEdit::setLineNumbersVisible);
-    connect(m_mapActions[BracketMatching], &QAction::triggered, this, &MUCodeEdit::setBracketsMatchingEnabled);
-    connect(m_mapActions[CodeFolding], &QAction::triggered, this, &MUCodeEdit::setCodeFoldingEnabled);
-    connect(m_mapActions[LineWrap], &QAction::triggered, this, &MUCodeEdit::setTextWrapEnabled);
-    connect(m_mapActions[CodeSuggestion], &QAction::triggered, this, &MUPlainTextEdit::setSuggestionEnabled);
     updateSettingActions();
 
     m_pContextMenu = new QMenu(this);
@@ -127,14 +84,7 @@ MUFunctionContentEdit::MUFunctionContentEdit(QWidget* parent)
     pFunction->addAction(m_mapActions[EditName]);
     pFunction->addAction(m_mapActions[ClearContent]);
     m_pContextMenu->addSeparator();
-    QMenu* pEditor = m_pContextMenu->addMenu(tr("Editor"));
-    for (ActionId eId : {CodeSuggestion, LineNumber, CodeFolding, BracketMatching, LineWrap})
-        pEditor->addAction(m_mapActions[eId]);
-    m_pContextMenu->addSeparator();
-    for (ActionId eId : {Cut, Copy, Paste, Delete})
-        m_pContextMenu->addAction(m_mapActions[eId]);
-    m_pContextMenu->addSeparator();
-    m_pContextMenu->addAction(m_mapActions[SelectAll]);
+    MUCodeEditActions::addSharedMenuTail(m_pContextMenu, "MUFunctionContentEdit", m_mapActions);
 
     connect(this, &QPlainTextEdit::cursorPositionChanged, this, &MUFunctionContentEdit::updateActions);
     connect(this, &QPlainTextEdit::copyAvailable, this, &MUFunctionContentEdit::updateActions);
@@ -431,13 +381,7 @@ bool MUFunctionContentEdit::processTabKey(int nKey)
 
 void MUFunctionContentEdit::updateSettingActions()
 {
-    if (m_mapActions.isEmpty())
-        return;
-    m_mapActions[LineNumber]->setChecked(isLineNumbersVisible());
-    m_mapActions[BracketMatching]->setChecked(isBracketsMatchingEnabled());
-    m_mapActions[CodeFolding]->setChecked(isCodeFoldingEnabled());
-    m_mapActions[LineWrap]->setChecked(isTextWrapEnabled());
-    m_mapActions[CodeSuggestion]->setChecked(isSuggestionEnabled());
+    MUCodeEditActions::updateSettings(this, m_mapActions);
 }
 
 void MUFunctionContentEdit::updateActions()

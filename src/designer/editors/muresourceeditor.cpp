@@ -4,6 +4,7 @@
 #include "commands/mucommand.h"
 #include "commands/mucommandaction.h"
 #include "commands/muelementcommandaction.h"
+#include "editors/mucodeeditactions.h"
 #include "editors/mucsshighlighter.h"
 #include "editors/muhtmlsyntaxhighlighter.h"
 #include "editors/muscripthighlighter.h"
@@ -12,7 +13,6 @@
 #include "model/resources/muotherresource.h"
 #include "model/resources/muresourcemanager.h"
 #include "ui/imessagebox.h"
-#include "ui/iui.h"
 
 #include <QAction>
 #include <QApplication>
@@ -26,35 +26,10 @@
 
 namespace {
 
-struct ActionRow {
-    MUResourceEditor::ActionId eId;
-    const char* pszText;
-    const char* pszIcon;
-    QKeySequence::StandardKey eKey;
-    bool bCheckable;
-};
-
-const ActionRow kActionRows[] = {
-    {MUResourceEditor::Undo, QT_TRANSLATE_NOOP("MUResourceEditor", "Undo"), "undo", QKeySequence::Undo, false},
-    {MUResourceEditor::Redo, QT_TRANSLATE_NOOP("MUResourceEditor", "Redo"), "redo", QKeySequence::Redo, false},
-    {MUResourceEditor::Cut, QT_TRANSLATE_NOOP("MUResourceEditor", "Cut"), "cut", QKeySequence::Cut, false},
-    {MUResourceEditor::Copy, QT_TRANSLATE_NOOP("MUResourceEditor", "Copy"), "copy", QKeySequence::Copy, false},
-    {MUResourceEditor::Paste, QT_TRANSLATE_NOOP("MUResourceEditor", "Paste"), "paste", QKeySequence::Paste, false},
-    {MUResourceEditor::SelectAll, QT_TRANSLATE_NOOP("MUResourceEditor", "Select All"), nullptr,
-     QKeySequence::SelectAll, false},
-    {MUResourceEditor::Delete, QT_TRANSLATE_NOOP("MUResourceEditor", "Delete"), "delete", QKeySequence::UnknownKey,
-     false},
-    {MUResourceEditor::CodeSuggestion, QT_TRANSLATE_NOOP("MUResourceEditor", "Code Suggestion"), nullptr,
-     QKeySequence::UnknownKey, true},
-    {MUResourceEditor::LineNumber, QT_TRANSLATE_NOOP("MUResourceEditor", "Line Number"), nullptr,
-     QKeySequence::UnknownKey, true},
-    {MUResourceEditor::BracketMatching, QT_TRANSLATE_NOOP("MUResourceEditor", "Bracket Matching"), nullptr,
-     QKeySequence::UnknownKey, true},
-    {MUResourceEditor::CodeFolding, QT_TRANSLATE_NOOP("MUResourceEditor", "Code Folding"), nullptr,
-     QKeySequence::UnknownKey, true},
-    {MUResourceEditor::LineWrap, QT_TRANSLATE_NOOP("MUResourceEditor", "Line Wrap"), nullptr,
-     QKeySequence::UnknownKey, true},
-};
+static_assert(MUResourceEditor::Undo == MUCodeEditActions::Undo && MUResourceEditor::SelectAll == MUCodeEditActions::SelectAll
+                  && MUResourceEditor::LineNumber == MUCodeEditActions::LineNumber
+                  && MUResourceEditor::CodeSuggestion == MUCodeEditActions::CodeSuggestion,
+              "the shared action table is numbered as the editor's ids");
 
 bool isCodeResourceType(int nType)
 {
@@ -66,31 +41,9 @@ bool isCodeResourceType(int nType)
 MUResourceEditor::MUResourceEditor(QWidget* parent)
     : MUCodeEdit(parent)
 {
-    const QString strImages = QStringLiteral(":/designer/images/");
-    for (const ActionRow& row : kActionRows) {
-        auto* pAction = new QAction(tr(row.pszText), this);
-        if (row.pszIcon)
-            pAction->setIcon(IUi::getInstance()->getIcon(QString::fromLatin1(row.pszIcon), IUi::ImageSize16, strImages));
-        if (row.eKey != QKeySequence::UnknownKey) {
-            pAction->setShortcuts(row.eKey);
-            pAction->setToolTip(QStringLiteral("%1\t%2").arg(pAction->text(),
-                                                              pAction->shortcut().toString(QKeySequence::NativeText)));
-        }
-        pAction->setCheckable(row.bCheckable);
-        m_mapActions.insert(row.eId, pAction);
-    }
-    connect(m_mapActions[Undo], &QAction::triggered, this, &QPlainTextEdit::undo);
-    connect(m_mapActions[Redo], &QAction::triggered, this, &QPlainTextEdit::redo);
+    m_mapActions = MUCodeEditActions::create(this, "MUResourceEditor");
+    MUCodeEditActions::connectShared(this, m_mapActions);
     connect(m_mapActions[Cut], &QAction::triggered, this, &QPlainTextEdit::cut);
-    connect(m_mapActions[Copy], &QAction::triggered, this, &QPlainTextEdit::copy);
-    connect(m_mapActions[Paste], &QAction::triggered, this, &QPlainTextEdit::paste);
-    connect(m_mapActions[SelectAll], &QAction::triggered, this, &QPlainTextEdit::selectAll);
-    connect(m_mapActions[Delete], &QAction::triggered, this, [this] { removeSelectedText(); });
-    connect(m_mapActions[CodeSuggestion], &QAction::triggered, this, &MUPlainTextEdit::setSuggestionEnabled);
-    connect(m_mapActions[LineNumber], &QAction::triggered, this, &MUCodeEdit::setLineNumbersVisible);
-    connect(m_mapActions[BracketMatching], &QAction::triggered, this, &MUCodeEdit::setBracketsMatchingEnabled);
-    connect(m_mapActions[CodeFolding], &QAction::triggered, this, &MUCodeEdit::setCodeFoldingEnabled);
-    connect(m_mapActions[LineWrap], &QAction::triggered, this, &MUCodeEdit::setTextWrapEnabled);
     updateSettingActions();
 
     m_pContextMenu = new QMenu(this);
@@ -98,14 +51,7 @@ MUResourceEditor::MUResourceEditor(QWidget* parent)
     m_pContextMenu->addAction(m_mapActions[Undo]);
     m_pContextMenu->addAction(m_mapActions[Redo]);
     m_pContextMenu->addSeparator();
-    QMenu* pEditor = m_pContextMenu->addMenu(tr("Editor"));
-    for (ActionId eId : {CodeSuggestion, LineNumber, CodeFolding, BracketMatching, LineWrap})
-        pEditor->addAction(m_mapActions[eId]);
-    m_pContextMenu->addSeparator();
-    for (ActionId eId : {Cut, Copy, Paste, Delete})
-        m_pContextMenu->addAction(m_mapActions[eId]);
-    m_pContextMenu->addSeparator();
-    m_pContextMenu->addAction(m_mapActions[SelectAll]);
+    MUCodeEditActions::addSharedMenuTail(m_pContextMenu, "MUResourceEditor", m_mapActions);
 
     connect(this, &QPlainTextEdit::cursorPositionChanged, this, &MUResourceEditor::updateActions);
     connect(this, &QPlainTextEdit::copyAvailable, this, &MUResourceEditor::updateActions);
@@ -217,13 +163,7 @@ void MUResourceEditor::replaceAllText(QString const& strText)
 
 void MUResourceEditor::updateSettingActions()
 {
-    if (m_mapActions.isEmpty())
-        return;
-    m_mapActions[LineNumber]->setChecked(isLineNumbersVisible());
-    m_mapActions[BracketMatching]->setChecked(isBracketsMatchingEnabled());
-    m_mapActions[CodeFolding]->setChecked(isCodeFoldingEnabled());
-    m_mapActions[LineWrap]->setChecked(isTextWrapEnabled());
-    m_mapActions[CodeSuggestion]->setChecked(isSuggestionEnabled());
+    MUCodeEditActions::updateSettings(this, m_mapActions);
 }
 
 void MUResourceEditor::updateActions()

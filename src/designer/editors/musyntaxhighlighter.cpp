@@ -11,6 +11,19 @@ MUSyntaxHighlighter::MUSyntaxHighlighter(QTextDocument* pDocument)
 
 MUSyntaxHighlighter::~MUSyntaxHighlighter() = default;
 
+void MUSyntaxHighlighter::setDefaultColors()
+{
+    m_colors.insert(MUCodeEdit::Normal, QColor("#000000"));
+    m_colors.insert(MUCodeEdit::Comment, QColor("#808080"));
+    m_colors.insert(MUCodeEdit::Number, QColor("#008000"));
+    m_colors.insert(MUCodeEdit::String, QColor("#800000"));
+    m_colors.insert(MUCodeEdit::Operator, QColor("#808000"));
+    m_colors.insert(MUCodeEdit::Identifier, QColor("#000020"));
+    m_colors.insert(MUCodeEdit::Keyword, QColor("#000080"));
+    m_colors.insert(MUCodeEdit::BuiltIn, QColor("#008080"));
+    m_colors.insert(MUCodeEdit::Marker, QColor("#ffff00"));
+}
+
 void MUSyntaxHighlighter::setColor(MUCodeEdit::ColorComponent eComponent, QColor const& color)
 {
     m_colors.insert(eComponent, color);

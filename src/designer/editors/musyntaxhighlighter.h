@@ -29,6 +29,8 @@ public:
 
 protected:
     void highlightBlock(QString const& strText) override;
+    // The colours every language starts from.
+    void setDefaultColors();
     // Lays the Marker background over every occurrence of the mark text,
     // overlapping ones included.
     void applyMarks(QString const& strText);

@@ -1,6 +1,6 @@
 #include "testregistry.h"
 
-#include "loopbackserver.h"
+#include "loopbackhttpserver.h"
 
 #include "extensionsystem/pluginmanager.h"
 #include "model/resources/mufiledownloader.h"

@@ -10,13 +10,16 @@
 #include <QTimer>
 #include <QUrl>
 
-// A tiny HTTP/1.1 server on 127.0.0.1 for the web-font tests. Each path
-// answers with a fixed status and body, after an optional delay, or never.
+// A small HTTP/1.1 server on 127.0.0.1 standing in for the web-font
+// service: each path answers with a status, a content type and a body,
+// after an optional delay, or never. Every reply allows any origin, as the
+// preview page's font requests need.
 class LoopbackHttpServer
 {
 public:
     struct Route {
         int nStatus = 200;
+        QByteArray baType = "application/octet-stream";
         QByteArray baBody;
         int nDelayMs = 0;
         bool bHang = false;
@@ -42,8 +45,23 @@ public:
         route.baBody = baBody;
         setRoute(strPath, route);
     }
+    void setRoute(const QString& strPath, int nStatus, const QByteArray& baType, const QByteArray& baBody)
+    {
+        Route route;
+        route.nStatus = nStatus;
+        route.baType = baType;
+        route.baBody = baBody;
+        setRoute(strPath, route);
+    }
     // Request targets (path and query) in arrival order.
     QList<QByteArray> requests() const { return m_lsRequests; }
+    int countRequests(const QByteArray& baPrefix) const
+    {
+        int n = 0;
+        for (const QByteArray& ba : m_lsRequests)
+            n += ba.startsWith(baPrefix) ? 1 : 0;
+        return n;
+    }
 
 private:
     void serve(QTcpSocket* pSocket)
@@ -58,8 +76,8 @@ private:
             m_hashBuffers.remove(pSocket);
             const QByteArray baTarget = lsLine.value(1);
             m_lsRequests.append(baTarget);
-            const QString strPath = QString::fromUtf8(baTarget.left(baTarget.indexOf('?') < 0 ? baTarget.size()
-                                                                                           : baTarget.indexOf('?')));
+            const int nQuery = baTarget.indexOf('?');
+            const QString strPath = QString::fromUtf8(nQuery < 0 ? baTarget : baTarget.left(nQuery));
             Route route;
             route.nStatus = 404;
             route.baBody = "not found";
@@ -71,7 +89,8 @@ private:
                 if (!pGuard)
                     return;
                 QByteArray baReply = "HTTP/1.1 " + QByteArray::number(route.nStatus) + " X\r\n";
-                baReply += "Content-Type: application/octet-stream\r\n";
+                baReply += "Content-Type: " + route.baType + "\r\n";
+                baReply += "Access-Control-Allow-Origin: *\r\n";
                 baReply += "Content-Length: " + QByteArray::number(route.baBody.size()) + "\r\n";
                 baReply += "Connection: close\r\n\r\n";
                 baReply += route.baBody;
