@@ -28,6 +28,7 @@
 #include <QTabBar>
 #include <QToolButton>
 #include <QUndoStack>
+#include <QVBoxLayout>
 #include <QtTest>
 
 using PluginFixture::editorOf;
@@ -208,6 +209,29 @@ private slots:
         QCOMPARE(pDocument->getCurrentSymbol(), static_cast<MUSymbol *>(pDocument));
         QVERIFY(pBar->isHidden());
         QCOMPARE(pDocument->getUndoStack()->count(), nSteps);
+    }
+
+    void breadcrumbKeepsOneRowHigh()
+    {
+        MUDocument *pDocument = open("Tall");
+        QVERIFY(pDocument);
+        MUSymbol *pSymbol = addSymbol(*pDocument, m_symbols, QStringLiteral("tall.sym"));
+        QVERIFY(pSymbol);
+        // The bar above a page that prefers little height, as over the canvas.
+        QWidget container;
+        auto *pLayout = new QVBoxLayout(&container);
+        auto *pBar = new MUEditingSymbolStackBar(&container, editorOf(pDocument));
+        pLayout->addWidget(pBar);
+        pLayout->addWidget(new QWidget(&container));
+        pBar->handleDocumentLoaded();
+        connect(pDocument, &MUDocument::dataChanged, pBar, &MUEditingSymbolStackBar::handleDocumentChanged);
+        pDocument->startEditingSymbol(pSymbol);
+        QVERIFY(!pBar->isHidden());
+        container.resize(600, 700);
+        container.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&container));
+        QCOMPARE(pBar->height(), pBar->sizeHint().height());
+        QVERIFY(pBar->height() < 60);
     }
 
     void breadcrumbRebuildsOnTheStackNoticeOnly()
