@@ -20,6 +20,7 @@
 
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMenu>
 #include <QPushButton>
@@ -590,6 +591,20 @@ private slots:
         QVERIFY(selector.getFirstSpin()->isEnabled());
         QCOMPARE(selector.getSecondSpin()->text(), QStringLiteral("..."));
         QVERIFY(!selector.getSecondSpin()->isEnabled());
+    }
+
+    void selectorBoxesShowWholeSizes()
+    {
+        MUEditBreakpointEditor selector(0, nullptr);
+        selector.setValue(1024, 10000);
+        selector.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&selector));
+        for (QSpinBox *pBox : {selector.getFirstSpin(), selector.getSecondSpin()}) {
+            auto *pEdit = pBox->findChild<QLineEdit *>();
+            QVERIFY(pEdit);
+            QVERIFY2(pEdit->width() >= pEdit->fontMetrics().horizontalAdvance(pBox->text()),
+                     qPrintable(pBox->objectName()));
+        }
     }
 
     void selectorListEndsWithRemove()
