@@ -20,6 +20,7 @@
 
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMenu>
 #include <QPushButton>
@@ -28,6 +29,7 @@
 #include <QTabBar>
 #include <QToolButton>
 #include <QUndoStack>
+#include <QVBoxLayout>
 #include <QtTest>
 
 using PluginFixture::editorOf;
@@ -208,6 +210,29 @@ private slots:
         QCOMPARE(pDocument->getCurrentSymbol(), static_cast<MUSymbol *>(pDocument));
         QVERIFY(pBar->isHidden());
         QCOMPARE(pDocument->getUndoStack()->count(), nSteps);
+    }
+
+    void breadcrumbKeepsOneRowHigh()
+    {
+        MUDocument *pDocument = open("Tall");
+        QVERIFY(pDocument);
+        MUSymbol *pSymbol = addSymbol(*pDocument, m_symbols, QStringLiteral("tall.sym"));
+        QVERIFY(pSymbol);
+        // The bar above a page that prefers little height, as over the canvas.
+        QWidget container;
+        auto *pLayout = new QVBoxLayout(&container);
+        auto *pBar = new MUEditingSymbolStackBar(&container, editorOf(pDocument));
+        pLayout->addWidget(pBar);
+        pLayout->addWidget(new QWidget(&container));
+        pBar->handleDocumentLoaded();
+        connect(pDocument, &MUDocument::dataChanged, pBar, &MUEditingSymbolStackBar::handleDocumentChanged);
+        pDocument->startEditingSymbol(pSymbol);
+        QVERIFY(!pBar->isHidden());
+        container.resize(600, 700);
+        container.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&container));
+        QCOMPARE(pBar->height(), pBar->sizeHint().height());
+        QVERIFY(pBar->height() < 60);
     }
 
     void breadcrumbRebuildsOnTheStackNoticeOnly()
@@ -566,6 +591,20 @@ private slots:
         QVERIFY(selector.getFirstSpin()->isEnabled());
         QCOMPARE(selector.getSecondSpin()->text(), QStringLiteral("..."));
         QVERIFY(!selector.getSecondSpin()->isEnabled());
+    }
+
+    void selectorBoxesShowWholeSizes()
+    {
+        MUEditBreakpointEditor selector(0, nullptr);
+        selector.setValue(1024, 10000);
+        selector.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&selector));
+        for (QSpinBox *pBox : {selector.getFirstSpin(), selector.getSecondSpin()}) {
+            auto *pEdit = pBox->findChild<QLineEdit *>();
+            QVERIFY(pEdit);
+            QVERIFY2(pEdit->width() >= pEdit->fontMetrics().horizontalAdvance(pBox->text()),
+                     qPrintable(pBox->objectName()));
+        }
     }
 
     void selectorListEndsWithRemove()

@@ -44,6 +44,8 @@ bool writeProject(const QString &strFile)
     pDisc->setName(QStringLiteral("Disc"));
     pDisc->setSizeW(240);
     pDisc->setSizeH(160);
+    pDisc->setPositionX(180);
+    pDisc->setPositionY(120);
     pDisc->getBackground()->setFillStyle(MUBackground::FillSolid);
     pDisc->getBackground()->setSolidColor(QColor(230, 120, 40));
     pInner->addElement(pDisc, -1, nullptr);
@@ -77,6 +79,9 @@ bool writeProject(const QString &strFile)
     pInstance->setSymbolResource(pResource);
     pInstance->setSizeW(600);
     pInstance->setSizeH(400);
+    // Near the stage's top left, so that it shows without scrolling.
+    pInstance->setPositionX(100);
+    pInstance->setPositionY(40);
     pInstance->setSelected(true);
     return document.save();
 }

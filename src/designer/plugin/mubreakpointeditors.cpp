@@ -91,7 +91,8 @@ QSpinBox *rangeBox(QWidget *pParent, const QString &strName)
     pBox->setObjectName(strName);
     pBox->setRange(0, 10000);
     pBox->setSingleStep(1);
-    pBox->setMaximumWidth(40);
+    // Wide enough for the largest size beside the arrows, which a 40 px cap cut off.
+    pBox->setMinimumWidth(pBox->sizeHint().width());
     pBox->setKeyboardTracking(false);
     pBox->setAlignment(Qt::AlignHCenter);
     return pBox;

@@ -21,6 +21,8 @@ MUEditingSymbolStackBar::MUEditingSymbolStackBar(QWidget *pParent, MUEditor *pEd
 {
     setObjectName(QStringLiteral("symbol_stack_bar"));
     setMinimumHeight(25);
+    // One row of buttons: the canvas below takes any height the bar would leave.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto *pLayout = new QHBoxLayout(this);
     pLayout->setContentsMargins(2, 2, 2, 2);
     pLayout->addItem(new QSpacerItem(10, 10, QSizePolicy::Fixed, QSizePolicy::Fixed));
