@@ -89,6 +89,18 @@ private slots:
         QVERIFY(m_pPanel->fontMetrics().horizontalAdvance(strTitle) <= m_pDock->width() - 32);
     }
 
+    void aWiderDockShowsMoreOfTheTitle()
+    {
+        m_pDoc->pBox->setSelected(true);
+        m_pDoc->activate();
+        m_pDock->resize(100, 600);
+        m_pDock->show();
+        m_pPanel->updatePaneTitle();
+        QVERIFY(m_pDock->windowTitle().endsWith(QChar(0x2026)));
+        m_pDock->resize(600, 600);
+        QCOMPARE(m_pDock->windowTitle(), QStringLiteral("Properties - Box (Div)"));
+    }
+
     void aHiddenTabReturnsInItsPlace()
     {
         MUTabPropertiesWidget *pTabs = m_pPanel->tabWidget();

@@ -61,6 +61,22 @@ MUPropertiesTabsWidget::MUPropertiesTabsWidget(QWidget *pParent) : QWidget(pPare
     connect(pEditors, &EditorManager::editorActivated, this, &MUPropertiesTabsWidget::updateEditorActivated);
     connect(pEditors, &EditorManager::editorDeactivated, this, &MUPropertiesTabsWidget::updateEditorDeactivated);
     connect(m_pTabWidget, &QTabWidget::currentChanged, this, &MUPropertiesTabsWidget::onPageChanged);
+    if (QDockWidget *pDock = dock())
+        pDock->installEventFilter(this);
+}
+
+bool MUPropertiesTabsWidget::eventFilter(QObject *pWatched, QEvent *pEvent)
+{
+    // A title elided while the dock was narrow would stay cut after it widens.
+    if (pEvent->type() == QEvent::Resize && pWatched == dock() && m_bTitleSet)
+        applyDockTitle();
+    return QWidget::eventFilter(pWatched, pEvent);
+}
+
+void MUPropertiesTabsWidget::applyDockTitle()
+{
+    if (QDockWidget *pDock = dock())
+        pDock->setWindowTitle(fontMetrics().elidedText(m_strFullTitle, Qt::ElideRight, pDock->width() - kTitleMargin));
 }
 
 QWidget *MUPropertiesTabsWidget::createPanel(QDockWidget *pDock)
@@ -235,8 +251,9 @@ void MUPropertiesTabsWidget::updatePaneTitle()
         else
             strTitle = tr("Properties - %1 %2").arg(lsElements.size()).arg(tr("Elements"));
     }
-    if (QDockWidget *pDock = dock())
-        pDock->setWindowTitle(fontMetrics().elidedText(strTitle, Qt::ElideRight, pDock->width() - kTitleMargin));
+    m_strFullTitle = strTitle;
+    m_bTitleSet = true;
+    applyDockTitle();
 }
 
 void MUPropertiesTabsWidget::updateVisibleTabs()

@@ -47,8 +47,12 @@ public slots:
     void onToggleShowHide(bool bShow);
     void onPageChanged(int nPage);
 
+protected:
+    bool eventFilter(QObject *pWatched, QEvent *pEvent) override;
+
 private:
     QDockWidget *dock() const;
+    void applyDockTitle();
 
     MUTabPropertiesWidget *m_pTabWidget = nullptr;
     QPointer<MUDocument> m_pDocument;
@@ -56,6 +60,9 @@ private:
     QList<QMetaObject::Connection> m_lsEditorConnections;
     QMetaObject::Connection m_connToggle;
     QPointer<QWidget> m_pRememberedPage;
+    // The title before eliding, so that a resized dock re-elides it.
+    QString m_strFullTitle;
+    bool m_bTitleSet = false;
 };
 
 // A tab widget whose tabs can be hidden without losing their place: a tab

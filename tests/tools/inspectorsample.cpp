@@ -1,0 +1,51 @@
+// Writes the inspector's sample project for scripts/screenshot.sh: a scene
+// holding the box "Box", tilted on its X axis so that its Transform page
+// carries a browser warning.
+//   inspectorsample OUT.murel
+#include "model/document/mudocument.h"
+#include "model/document/muscene.h"
+#include "model/document/muscenemanager.h"
+#include "model/elements/mubackground.h"
+#include "model/elements/muelementfactory.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+
+#include <cstdio>
+
+namespace {
+
+bool writeProject(const QString &strFile)
+{
+    QDir().mkpath(QFileInfo(strFile).path());
+    MUDocument document;
+    document.setFileName(strFile);
+    if (!document.openTempDocument(800, 500, 1, false))
+        return false;
+    MUScene *pScene = document.getSceneManager()->getScenes().first();
+    MUElement *pBox = MUElementFactory::createElement(MU::ElementDiv);
+    pBox->initDefault();
+    pBox->setName(QStringLiteral("Box"));
+    pBox->setPositionX(60);
+    pBox->setPositionY(20);
+    pBox->setSizeW(240);
+    pBox->setSizeH(120);
+    pBox->getBackground()->setFillStyle(MUBackground::FillSolid);
+    pBox->getBackground()->setSolidColor(QColor(40, 120, 220));
+    pBox->setRotationX(30);
+    pScene->addElement(pBox, -1, nullptr);
+    return document.save();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: inspectorsample OUT.murel\n");
+        return 2;
+    }
+    return writeProject(QString::fromLocal8Bit(argv[1])) ? 0 : 1;
+}
