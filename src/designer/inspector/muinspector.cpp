@@ -67,8 +67,7 @@ MUInspector::MUInspector(QWidget *pParent) : QScrollArea(pParent)
 MUInspector::~MUInspector()
 {
     writeSetting();
-    for (const QMetaObject::Connection &connection : qAsConst(m_lsEditorConnections))
-        disconnect(connection);
+    m_editorConnections.drop();
     m_pEditor = nullptr;
     m_pDocument = nullptr;
     // The command queue is shared by every document: the plugin ends it.
@@ -140,16 +139,9 @@ void MUInspector::updateEditorActivated(IEditor *pEditor)
     auto *pMuEditor = qobject_cast<MUEditor *>(pEditor);
     if (pMuEditor == m_pEditor)
         return;
-    for (const QMetaObject::Connection &connection : qAsConst(m_lsEditorConnections))
-        disconnect(connection);
-    m_lsEditorConnections.clear();
     m_pEditor = pMuEditor;
-    if (pMuEditor) {
-        m_lsEditorConnections
-            << connect(pMuEditor, &IEditor::documentLoaded, this, &MUInspector::handleDocumentLoaded)
-            << connect(pMuEditor, &IEditor::documentDataChanged, this, &MUInspector::handleDocumentChanged)
-            << connect(pMuEditor, &IEditor::documentUnloading, this, &MUInspector::handleDocumentClosing);
-    }
+    m_editorConnections.follow(pMuEditor, this, &MUInspector::handleDocumentLoaded,
+                               &MUInspector::handleDocumentChanged, &MUInspector::handleDocumentClosing);
     closeBurst();
     reloadInspector();
     updateInspectorPages();
@@ -160,9 +152,7 @@ void MUInspector::updateEditorDeactivated(IEditor *pEditor)
     auto *pMuEditor = qobject_cast<MUEditor *>(pEditor);
     if (!pMuEditor || pMuEditor != m_pEditor)
         return;
-    for (const QMetaObject::Connection &connection : qAsConst(m_lsEditorConnections))
-        disconnect(connection);
-    m_lsEditorConnections.clear();
+    m_editorConnections.drop();
     m_pEditor = nullptr;
     closeBurst();
     reloadInspector();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/mueditorconnections.h"
+
 #include "model/document/mutypes.h"
 
 #include <QList>
@@ -99,7 +101,7 @@ private:
     MUTimeline *m_pCurrentTimeline = nullptr;
     bool m_bReloadPending = true;
     QPointer<MUEditor> m_pEditor;
-    QList<QMetaObject::Connection> m_lsEditorConnections;
+    MUEditorConnections m_editorConnections;
     QPointer<QObject> m_pDocument;
     QWidget *m_pContent = nullptr;
     QVBoxLayout *m_pLayout = nullptr;

@@ -1,5 +1,7 @@
 #include "inspector/mupropertiestabswidget.h"
 
+#include "ui/iuiutils.h"
+
 #include "commands/mucommandaction.h"
 #include "commands/muelementcommandaction.h"
 #include "commands/muupdateviewinfo.h"
@@ -111,32 +113,14 @@ void MUPropertiesTabsWidget::updateEditorActivated(IEditor *pEditor)
     auto *pMuEditor = qobject_cast<MUEditor *>(pEditor);
     if (pMuEditor == m_pEditor)
         return;
-    for (const QMetaObject::Connection &connection : qAsConst(m_lsEditorConnections))
-        disconnect(connection);
-    m_lsEditorConnections.clear();
     m_pEditor = pMuEditor;
+    m_editorConnections.follow(pMuEditor, this, &MUPropertiesTabsWidget::handleDocumentLoaded,
+                               &MUPropertiesTabsWidget::handleDocumentChanged,
+                               &MUPropertiesTabsWidget::handleDocumentClosing);
     if (pMuEditor) {
-        m_lsEditorConnections
-            << connect(pMuEditor, &IEditor::documentLoaded, this, &MUPropertiesTabsWidget::handleDocumentLoaded)
-            << connect(pMuEditor, &IEditor::documentDataChanged, this, &MUPropertiesTabsWidget::handleDocumentChanged)
-            << connect(pMuEditor, &IEditor::documentUnloading, this, &MUPropertiesTabsWidget::handleDocumentClosing);
         if (QDockWidget *pDock = dock()) {
             // Unlike the other docks, a dock never stored shows.
-            if (QSettings *pSettings = ExtensionSystem::PluginManager::settings()) {
-                pSettings->beginGroup(pDock->objectName());
-                if (pSettings->contains(QStringLiteral("visible"))) {
-                    const bool bVisible = pSettings->value(QStringLiteral("visible")).toBool();
-                    if (pDock->isVisible() != bVisible)
-                        pDock->setVisible(bVisible);
-                    if (bVisible && pSettings->value(QStringLiteral("active"), false).toBool())
-                        pDock->raise();
-                } else {
-                    pDock->show();
-                }
-                pSettings->endGroup();
-            } else {
-                pDock->show();
-            }
+            IUtils::restoreState(pDock, nullptr, IUtils::NeverStored::Show);
             disconnect(m_connToggle);
             m_connToggle = connect(pDock->toggleViewAction(), &QAction::triggered, this,
                                    &MUPropertiesTabsWidget::onToggleShowHide);
@@ -151,18 +135,9 @@ void MUPropertiesTabsWidget::updateEditorDeactivated(IEditor *pEditor)
     auto *pMuEditor = qobject_cast<MUEditor *>(pEditor);
     if (!pMuEditor || pMuEditor != m_pEditor)
         return;
-    for (const QMetaObject::Connection &connection : qAsConst(m_lsEditorConnections))
-        disconnect(connection);
-    m_lsEditorConnections.clear();
+    m_editorConnections.drop();
     if (QDockWidget *pDock = dock()) {
-        if (QSettings *pSettings = ExtensionSystem::PluginManager::settings()) {
-            pSettings->beginGroup(pDock->objectName());
-            pSettings->setValue(QStringLiteral("visible"), pDock->isVisible());
-            pSettings->setValue(QStringLiteral("active"), pDock->isVisible() && !pDock->visibleRegion().isEmpty());
-            pSettings->endGroup();
-        }
-        if (pDock->isVisible())
-            pDock->hide();
+        IUtils::saveState(pDock);
         disconnect(m_connToggle);
     }
     m_pEditor = nullptr;

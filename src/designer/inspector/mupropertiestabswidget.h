@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/mueditorconnections.h"
+
 #include <QIcon>
 #include <QList>
 #include <QPair>
@@ -57,7 +59,7 @@ private:
     MUTabPropertiesWidget *m_pTabWidget = nullptr;
     QPointer<MUDocument> m_pDocument;
     QPointer<MUEditor> m_pEditor;
-    QList<QMetaObject::Connection> m_lsEditorConnections;
+    MUEditorConnections m_editorConnections;
     QMetaObject::Connection m_connToggle;
     QPointer<QWidget> m_pRememberedPage;
     // The title before eliding, so that a resized dock re-elides it.

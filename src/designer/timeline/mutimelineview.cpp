@@ -1,5 +1,7 @@
 #include "timeline/mutimelineview.h"
 
+#include "ui/iuiutils.h"
+
 #include "canvas/mucanvas.h"
 #include "commands/mucmdparam.h"
 #include "commands/mucommand.h"
@@ -145,27 +147,10 @@ void MUTimelineView::updateEditorActivated(IEditor *pEditor)
     if (pNew == m_pEditor.data())
         return;
     m_pEditor = pNew;
+    m_editorConnections.follow(pNew, this, &MUTimelineView::handleDocumentLoaded,
+                               &MUTimelineView::handleDocumentChanged, &MUTimelineView::handleDocumentClosing);
     if (pNew) {
-        m_lsEditorConnections << connect(pNew, &IEditor::documentLoaded, this, &MUTimelineView::handleDocumentLoaded)
-                              << connect(pNew, &IEditor::documentDataChanged, this,
-                                         &MUTimelineView::handleDocumentChanged)
-                              << connect(pNew, &IEditor::documentUnloading, this,
-                                         &MUTimelineView::handleDocumentClosing);
-        QDockWidget *pDock = dockOf(m_pWindow);
-        QSettings *pSettings = ExtensionSystem::PluginManager::settings();
-        if (pDock && pSettings) {
-            pSettings->beginGroup(pDock->objectName());
-            if (pSettings->contains(QStringLiteral("visible"))) {
-                const bool bVisible = pSettings->value(QStringLiteral("visible")).toBool();
-                if (bVisible != pDock->isVisible())
-                    pDock->setVisible(bVisible);
-                if (bVisible && pSettings->value(QStringLiteral("active")).toBool())
-                    pDock->raise();
-            } else {
-                pDock->show();
-            }
-            pSettings->endGroup();
-        }
+        IUtils::restoreState(dockOf(m_pWindow), nullptr, IUtils::NeverStored::Show);
     }
     reloadTimeline();
 }
@@ -176,19 +161,8 @@ void MUTimelineView::updateEditorDeactivated(IEditor *pEditor)
     if (pOld != m_pEditor.data())
         return;
     if (pOld) {
-        for (const QMetaObject::Connection &c : qAsConst(m_lsEditorConnections))
-            disconnect(c);
-        m_lsEditorConnections.clear();
-        QDockWidget *pDock = dockOf(m_pWindow);
-        QSettings *pSettings = ExtensionSystem::PluginManager::settings();
-        if (pDock && pSettings) {
-            pSettings->beginGroup(pDock->objectName());
-            pSettings->setValue(QStringLiteral("visible"), pDock->isVisible());
-            pSettings->setValue(QStringLiteral("active"), pDock->isVisible() && !pDock->visibleRegion().isEmpty());
-            pSettings->endGroup();
-        }
-        if (pDock && pDock->isVisible())
-            pDock->hide();
+        m_editorConnections.drop();
+        IUtils::saveState(dockOf(m_pWindow));
     }
     m_pEditor.clear();
     reloadTimeline();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/mueditorconnections.h"
+
 #include <QAbstractAnimation>
 #include <QGraphicsView>
 #include <QIcon>
@@ -114,6 +116,6 @@ private:
     QPoint m_ptPress;
     QIcon m_iconEventActions;
     QIcon m_iconEventActionsHighlight;
-    QList<QMetaObject::Connection> m_lsEditorConnections;
+    MUEditorConnections m_editorConnections;
     QList<QMetaObject::Connection> m_lsTimelineConnections;
 };

@@ -52,7 +52,7 @@ void saveState(QDockWidget* pDock, QSettings* pSettings)
         pDock->hide();
 }
 
-void restoreState(QDockWidget* pDock, QSettings* pSettings)
+void restoreState(QDockWidget* pDock, QSettings* pSettings, NeverStored eNeverStored)
 {
     if (!pDock)
         return;
@@ -68,7 +68,7 @@ void restoreState(QDockWidget* pDock, QSettings* pSettings)
         if (bVisible && pSettings->value(QStringLiteral("active"), false).toBool())
             pDock->raise();
     } else {
-        pDock->hide();
+        pDock->setVisible(eNeverStored == NeverStored::Show);
     }
     pSettings->endGroup();
 }

@@ -16,7 +16,10 @@ void popupPosition(QWidget* pPopup, const QPoint& pos, const QSize& anchorSize);
 
 // Store and restore a dock's visibility under the group named by its object
 // name ("visible", "active"). Without pSettings the host's settings are used.
+// saveState hides the dock after storing it. A dock never stored is hidden
+// by restoreState unless eNeverStored says Show.
+enum class NeverStored { Hide, Show };
 void saveState(QDockWidget* pDock, QSettings* pSettings = nullptr);
-void restoreState(QDockWidget* pDock, QSettings* pSettings = nullptr);
+void restoreState(QDockWidget* pDock, QSettings* pSettings = nullptr, NeverStored eNeverStored = NeverStored::Hide);
 
 } // namespace IUtils
