@@ -33,7 +33,12 @@ constexpr unsigned kNone = 0;
 
 #define TR(s) QT_TRANSLATE_NOOP("MUDesignerPlugin", s)
 
-// Handler cells of the commands whose slots do not exist yet stay empty.
+// Handler cells: V a plain slot, B a slot taking the checked state, I a slot
+// taking the row's nArg. Rows that other parts connect themselves stay empty.
+#define V(slot) MUActionHandler{&MUDesignerPlugin::slot, nullptr, nullptr}
+#define B(slot) MUActionHandler{nullptr, &MUDesignerPlugin::slot, nullptr}
+#define I(slot) MUActionHandler{nullptr, nullptr, &MUDesignerPlugin::slot}
+
 const MUActionHandler kCommunity{&MUDesignerPlugin::openCommunity, nullptr, nullptr};
 const MUActionHandler kCheckUpdates{nullptr, static_cast<void (MUDesignerPlugin::*)(bool)>(&MUDesignerPlugin::checkUpdates),
                                     nullptr};
@@ -41,11 +46,11 @@ const MUActionHandler kCheckUpdates{nullptr, static_cast<void (MUDesignerPlugin:
 // clang-format off
 const MUActionRow kRows[] = {
     // File and Help actions belong to the host; the designer gives some an icon.
-    {R::HostAction, MU_PREVIEW_CURRENT_IN_BROWSER, nullptr, "c_preview", 0, kNoStd, kNone, nullptr, nullptr, nullptr, {}, 0},
-    {R::HostAction, MU_PREVIEW_PROJECT_IN_BROWSER, nullptr, "preview", 0, kNoStd, kNone, nullptr, nullptr, nullptr, {}, 0},
-    {R::HostAction, MU_EXPORT_HTML, nullptr, "export", 0, kNoStd, kNone, nullptr, nullptr, nullptr, {}, 0},
+    {R::HostAction, MU_PREVIEW_CURRENT_IN_BROWSER, nullptr, "c_preview", 0, kNoStd, kNone, nullptr, nullptr, nullptr, V(onCurrentPreview), 0},
+    {R::HostAction, MU_PREVIEW_PROJECT_IN_BROWSER, nullptr, "preview", 0, kNoStd, kNone, nullptr, nullptr, nullptr, V(onPreview), 0},
+    {R::HostAction, MU_EXPORT_HTML, nullptr, "export", 0, kNoStd, kNone, nullptr, nullptr, nullptr, V(onExport), 0},
     {R::Action, MU_SAVE_AS_PACKAGE, TR("Package"), nullptr, Qt::CTRL | Qt::SHIFT | Qt::Key_P, kNoStd, kNone, MU_SAVE_AS,
-     nullptr, TR("Save document as package file"), {}, 0},
+     nullptr, TR("Save document as package file"), V(saveAsPackage), 0},
 
     // Edit menu
     {R::UndoAction, MU_UNDO, nullptr, "undo", 0, QKeySequence::Undo, kNone, MU_MENU_EDIT, nullptr, TR("Undo"), {}, 0},
@@ -62,72 +67,72 @@ const MUActionRow kRows[] = {
     // only gets the separator that ends the clipboard group.
     {R::Action, MU_RENAME, TR("Rename"), nullptr, Qt::Key_Return, kNoStd, R::Disabled | R::SeparatorAhead | R::NoEntry, MU_MENU_EDIT, nullptr, nullptr, {}, 0},
     {R::Menu, MU_MENU_GROUP_ELEMENTS, TR("&Group"), nullptr, 0, kNoStd, R::SeparatorAhead, MU_MENU_EDIT, nullptr, nullptr, {}, 0},
-    {R::Action, MU_EDIT_GROUP_ELEMENTS_GROUP, TR("Group"), "group", Qt::CTRL | Qt::Key_G, kNoStd, R::SeparatorAhead, MU_MENU_GROUP_ELEMENTS, nullptr, nullptr, {}, 0},
-    {R::Action, MU_EDIT_GROUP_ELEMENTS_UNGROUP, TR("Ungroup"), "ungroup", Qt::CTRL | Qt::SHIFT | Qt::Key_G, kNoStd, kNone, MU_MENU_GROUP_ELEMENTS, nullptr, nullptr, {}, 0},
-    {R::Action, MU_EDIT_GROUP_ELEMENTS_ADD_TO_GROUP, TR("Add to Group"), "add_to_group", 0, kNoStd, kNone, MU_MENU_GROUP_ELEMENTS, nullptr, nullptr, {}, 0},
-    {R::Action, MU_EDIT_GROUP_ELEMENTS_REMOVE_FROM_GROUP, TR("Remove from Group"), "remove_from_group", 0, kNoStd, kNone, MU_MENU_GROUP_ELEMENTS, nullptr, nullptr, {}, 0},
-    {R::Action, MU_EDIT_GROUP_ELEMENTS_LAYOUT_GROUP, TR("Layout Group"), "layout_group", 0, kNoStd, kNone, MU_MENU_GROUP_ELEMENTS, nullptr, nullptr, {}, 0},
-    {R::Action, MU_EDIT_CONVERT_TO_SYMBOL, TR("Convert to Symbol"), "convert_symbol", 0, kNoStd, R::SeparatorAhead, MU_MENU_EDIT, nullptr, nullptr, {}, 0},
+    {R::Action, MU_EDIT_GROUP_ELEMENTS_GROUP, TR("Group"), "group", Qt::CTRL | Qt::Key_G, kNoStd, R::SeparatorAhead, MU_MENU_GROUP_ELEMENTS, nullptr, nullptr, V(groupElements), 0},
+    {R::Action, MU_EDIT_GROUP_ELEMENTS_UNGROUP, TR("Ungroup"), "ungroup", Qt::CTRL | Qt::SHIFT | Qt::Key_G, kNoStd, kNone, MU_MENU_GROUP_ELEMENTS, nullptr, nullptr, V(ungroupElement), 0},
+    {R::Action, MU_EDIT_GROUP_ELEMENTS_ADD_TO_GROUP, TR("Add to Group"), "add_to_group", 0, kNoStd, kNone, MU_MENU_GROUP_ELEMENTS, nullptr, nullptr, V(addToGroup), 0},
+    {R::Action, MU_EDIT_GROUP_ELEMENTS_REMOVE_FROM_GROUP, TR("Remove from Group"), "remove_from_group", 0, kNoStd, kNone, MU_MENU_GROUP_ELEMENTS, nullptr, nullptr, V(removeFromGroup), 0},
+    {R::Action, MU_EDIT_GROUP_ELEMENTS_LAYOUT_GROUP, TR("Layout Group"), "layout_group", 0, kNoStd, kNone, MU_MENU_GROUP_ELEMENTS, nullptr, nullptr, V(layoutGroup), 0},
+    {R::Action, MU_EDIT_CONVERT_TO_SYMBOL, TR("Convert to Symbol"), "convert_symbol", 0, kNoStd, R::SeparatorAhead, MU_MENU_EDIT, nullptr, nullptr, V(convertToSymbol), 0},
     // For the canvas context menu.
-    {R::Action, MU_EDIT_RESTORE_ORIGINAL_SIZE, TR("Restore Original Size"), nullptr, 0, kNoStd, kNone, nullptr, nullptr, nullptr, {}, 0},
-    {R::Action, MU_EDIT_REMOVE_ALL_OVERRIDES, TR("Remove All Overrides"), nullptr, 0, kNoStd, kNone, nullptr, nullptr, nullptr, {}, 0},
+    {R::Action, MU_EDIT_RESTORE_ORIGINAL_SIZE, TR("Restore Original Size"), nullptr, 0, kNoStd, kNone, nullptr, nullptr, nullptr, V(restoreOriginalSize), 0},
+    {R::Action, MU_EDIT_REMOVE_ALL_OVERRIDES, TR("Remove All Overrides"), nullptr, 0, kNoStd, kNone, nullptr, nullptr, nullptr, V(removeAllOverrides), 0},
     {R::Menu, MU_MENU_SIZE, TR("&Size"), nullptr, 0, kNoStd, R::SeparatorAhead, MU_MENU_EDIT, nullptr, nullptr, {}, 0},
-    {R::Action, MU_ALIGN_SAME_WIDTH, TR("Make Same Width"), "same_width", 0, kNoStd, kNone, MU_MENU_SIZE, nullptr, nullptr, {}, 0},
-    {R::Action, MU_ALIGN_SAME_HEIGHT, TR("Make Same Height"), "same_height", 0, kNoStd, kNone, MU_MENU_SIZE, nullptr, nullptr, {}, 0},
-    {R::Action, MU_ALIGN_SAME_SIZE, TR("Make Same Size"), "same_size", 0, kNoStd, kNone, MU_MENU_SIZE, nullptr, nullptr, {}, 0},
+    {R::Action, MU_ALIGN_SAME_WIDTH, TR("Make Same Width"), "same_width", 0, kNoStd, kNone, MU_MENU_SIZE, nullptr, nullptr, V(makeSameWidth), 0},
+    {R::Action, MU_ALIGN_SAME_HEIGHT, TR("Make Same Height"), "same_height", 0, kNoStd, kNone, MU_MENU_SIZE, nullptr, nullptr, V(makeSameHeight), 0},
+    {R::Action, MU_ALIGN_SAME_SIZE, TR("Make Same Size"), "same_size", 0, kNoStd, kNone, MU_MENU_SIZE, nullptr, nullptr, V(makeSameSize), 0},
     {R::Menu, MU_MENU_ALIGNMENT, TR("&Alignment"), nullptr, 0, kNoStd, kNone, MU_MENU_EDIT, nullptr, nullptr, {}, 0},
-    {R::Action, MU_ALIGN_LEFT, TR("Align Left"), "align_left", Qt::SHIFT | Qt::Key_L, kNoStd, kNone, MU_MENU_ALIGNMENT, nullptr, nullptr, {}, 0},
-    {R::Action, MU_ALIGN_RIGHT, TR("Align Right"), "align_right", Qt::SHIFT | Qt::Key_R, kNoStd, kNone, MU_MENU_ALIGNMENT, nullptr, nullptr, {}, 0},
-    {R::Action, MU_ALIGN_TOP, TR("Align Top"), "align_top", Qt::SHIFT | Qt::Key_T, kNoStd, kNone, MU_MENU_ALIGNMENT, nullptr, nullptr, {}, 0},
-    {R::Action, MU_ALIGN_BOTTOM, TR("Align Bottom"), "align_bottom", Qt::SHIFT | Qt::Key_B, kNoStd, kNone, MU_MENU_ALIGNMENT, nullptr, nullptr, {}, 0},
-    {R::Action, MU_ALIGN_HCENTER, TR("Align Center"), "align_hcenter", Qt::SHIFT | Qt::Key_E, kNoStd, kNone, MU_MENU_ALIGNMENT, nullptr, nullptr, {}, 0},
-    {R::Action, MU_ALIGN_VCENTER, TR("Align Middle"), "align_vcenter", Qt::SHIFT | Qt::Key_M, kNoStd, kNone, MU_MENU_ALIGNMENT, nullptr, nullptr, {}, 0},
-    {R::Action, MU_ALIGN_DIST_LEFT_EDGE, TR("Distribute Left Edge"), "align_dist_left_edge", 0, kNoStd, kNone, MU_MENU_ALIGNMENT, nullptr, nullptr, {}, 0},
-    {R::Action, MU_ALIGN_DIST_HORZ_CENTER, TR("Distribute Horizontal Center"), "align_dist_horz_center", 0, kNoStd, kNone, MU_MENU_ALIGNMENT, nullptr, nullptr, {}, 0},
-    {R::Action, MU_ALIGN_DIST_RIGHT_EDGE, TR("Distribute Right Edge"), "align_dist_right_edge", 0, kNoStd, kNone, MU_MENU_ALIGNMENT, nullptr, nullptr, {}, 0},
-    {R::Action, MU_ALIGN_DIST_TOP_EDGE, TR("Distribute Top Edge"), "align_dist_top_edge", 0, kNoStd, kNone, MU_MENU_ALIGNMENT, nullptr, nullptr, {}, 0},
-    {R::Action, MU_ALIGN_DIST_VERT_CENTER, TR("Distribute Vertical Center"), "align_dist_vert_center", 0, kNoStd, kNone, MU_MENU_ALIGNMENT, nullptr, nullptr, {}, 0},
-    {R::Action, MU_ALIGN_DIST_BOTTOM_EDGE, TR("Distribute Bottom Edge"), "align_dist_bottom_edge", 0, kNoStd, kNone, MU_MENU_ALIGNMENT, nullptr, nullptr, {}, 0},
-    {R::Action, MU_ALIGN_DIST_HORZ_SPACE, TR("Space Horizontally"), "align_dist_horz_space", 0, kNoStd, kNone, MU_MENU_ALIGNMENT, nullptr, nullptr, {}, 0},
-    {R::Action, MU_ALIGN_DIST_VERT_SPACE, TR("Space Vertically"), "align_dist_vert_space", 0, kNoStd, kNone, MU_MENU_ALIGNMENT, nullptr, nullptr, {}, 0},
+    {R::Action, MU_ALIGN_LEFT, TR("Align Left"), "align_left", Qt::SHIFT | Qt::Key_L, kNoStd, kNone, MU_MENU_ALIGNMENT, nullptr, nullptr, V(setAlignLeft), 0},
+    {R::Action, MU_ALIGN_RIGHT, TR("Align Right"), "align_right", Qt::SHIFT | Qt::Key_R, kNoStd, kNone, MU_MENU_ALIGNMENT, nullptr, nullptr, V(setAlignRight), 0},
+    {R::Action, MU_ALIGN_TOP, TR("Align Top"), "align_top", Qt::SHIFT | Qt::Key_T, kNoStd, kNone, MU_MENU_ALIGNMENT, nullptr, nullptr, V(setAlignTop), 0},
+    {R::Action, MU_ALIGN_BOTTOM, TR("Align Bottom"), "align_bottom", Qt::SHIFT | Qt::Key_B, kNoStd, kNone, MU_MENU_ALIGNMENT, nullptr, nullptr, V(setAlignBottom), 0},
+    {R::Action, MU_ALIGN_HCENTER, TR("Align Center"), "align_hcenter", Qt::SHIFT | Qt::Key_E, kNoStd, kNone, MU_MENU_ALIGNMENT, nullptr, nullptr, V(setAlignHCenter), 0},
+    {R::Action, MU_ALIGN_VCENTER, TR("Align Middle"), "align_vcenter", Qt::SHIFT | Qt::Key_M, kNoStd, kNone, MU_MENU_ALIGNMENT, nullptr, nullptr, V(setAlignVCenter), 0},
+    {R::Action, MU_ALIGN_DIST_LEFT_EDGE, TR("Distribute Left Edge"), "align_dist_left_edge", 0, kNoStd, kNone, MU_MENU_ALIGNMENT, nullptr, nullptr, V(setDistLeftEdge), 0},
+    {R::Action, MU_ALIGN_DIST_HORZ_CENTER, TR("Distribute Horizontal Center"), "align_dist_horz_center", 0, kNoStd, kNone, MU_MENU_ALIGNMENT, nullptr, nullptr, V(setDistHorzCenter), 0},
+    {R::Action, MU_ALIGN_DIST_RIGHT_EDGE, TR("Distribute Right Edge"), "align_dist_right_edge", 0, kNoStd, kNone, MU_MENU_ALIGNMENT, nullptr, nullptr, V(setDistRightEdge), 0},
+    {R::Action, MU_ALIGN_DIST_TOP_EDGE, TR("Distribute Top Edge"), "align_dist_top_edge", 0, kNoStd, kNone, MU_MENU_ALIGNMENT, nullptr, nullptr, V(setDistTopEdge), 0},
+    {R::Action, MU_ALIGN_DIST_VERT_CENTER, TR("Distribute Vertical Center"), "align_dist_vert_center", 0, kNoStd, kNone, MU_MENU_ALIGNMENT, nullptr, nullptr, V(setDistVertCenter), 0},
+    {R::Action, MU_ALIGN_DIST_BOTTOM_EDGE, TR("Distribute Bottom Edge"), "align_dist_bottom_edge", 0, kNoStd, kNone, MU_MENU_ALIGNMENT, nullptr, nullptr, V(setDistBottomEdge), 0},
+    {R::Action, MU_ALIGN_DIST_HORZ_SPACE, TR("Space Horizontally"), "align_dist_horz_space", 0, kNoStd, kNone, MU_MENU_ALIGNMENT, nullptr, nullptr, V(setDistHorzSpace), 0},
+    {R::Action, MU_ALIGN_DIST_VERT_SPACE, TR("Space Vertically"), "align_dist_vert_space", 0, kNoStd, kNone, MU_MENU_ALIGNMENT, nullptr, nullptr, V(setDistVertSpace), 0},
     {R::Menu, MU_MENU_DISPLAY_ORDER, TR("&Display Order"), nullptr, 0, kNoStd, kNone, MU_MENU_EDIT, nullptr, nullptr, {}, 0},
-    {R::Action, MU_ALIGN_ORDER_FRONT, TR("Bring to Front"), "order_front", 0, kNoStd, kNone, MU_MENU_DISPLAY_ORDER, nullptr, nullptr, {}, 0},
-    {R::Action, MU_ALIGN_ORDER_FORWARD, TR("Bring Forward"), "order_forward", 0, kNoStd, kNone, MU_MENU_DISPLAY_ORDER, nullptr, nullptr, {}, 0},
-    {R::Action, MU_ALIGN_ORDER_BACK, TR("Send to Back"), "order_back", 0, kNoStd, kNone, MU_MENU_DISPLAY_ORDER, nullptr, nullptr, {}, 0},
-    {R::Action, MU_ALIGN_ORDER_BACKWARD, TR("Send Backward"), "order_backward", 0, kNoStd, kNone, MU_MENU_DISPLAY_ORDER, nullptr, nullptr, {}, 0},
+    {R::Action, MU_ALIGN_ORDER_FRONT, TR("Bring to Front"), "order_front", 0, kNoStd, kNone, MU_MENU_DISPLAY_ORDER, nullptr, nullptr, V(bringToFront), 0},
+    {R::Action, MU_ALIGN_ORDER_FORWARD, TR("Bring Forward"), "order_forward", 0, kNoStd, kNone, MU_MENU_DISPLAY_ORDER, nullptr, nullptr, V(bringForward), 0},
+    {R::Action, MU_ALIGN_ORDER_BACK, TR("Send to Back"), "order_back", 0, kNoStd, kNone, MU_MENU_DISPLAY_ORDER, nullptr, nullptr, V(sendToBack), 0},
+    {R::Action, MU_ALIGN_ORDER_BACKWARD, TR("Send Backward"), "order_backward", 0, kNoStd, kNone, MU_MENU_DISPLAY_ORDER, nullptr, nullptr, V(sendBackward), 0},
     // For the canvas and elements panel context menus.
-    {R::Action, MU_LOCK_ALL_ELEMENT, TR("Lock All"), nullptr, 0, kNoStd, kNone, nullptr, nullptr, nullptr, {}, 0},
-    {R::Action, MU_LOCK_ELEMENT, TR("Lock"), nullptr, 0, kNoStd, kNone, nullptr, nullptr, nullptr, {}, 0},
-    {R::Action, MU_HIDE_ALL_ELEMENT, TR("Hide All"), nullptr, 0, kNoStd, kNone, nullptr, nullptr, nullptr, {}, 0},
-    {R::Action, MU_HIDE_ELEMENT, TR("Hide"), nullptr, 0, kNoStd, kNone, nullptr, nullptr, nullptr, {}, 0},
+    {R::Action, MU_LOCK_ALL_ELEMENT, TR("Lock All"), nullptr, 0, kNoStd, kNone, nullptr, nullptr, nullptr, V(lockAllElements), 0},
+    {R::Action, MU_LOCK_ELEMENT, TR("Lock"), nullptr, 0, kNoStd, kNone, nullptr, nullptr, nullptr, V(lockElements), 0},
+    {R::Action, MU_HIDE_ALL_ELEMENT, TR("Hide All"), nullptr, 0, kNoStd, kNone, nullptr, nullptr, nullptr, V(hideAllElements), 0},
+    {R::Action, MU_HIDE_ELEMENT, TR("Hide"), nullptr, 0, kNoStd, kNone, nullptr, nullptr, nullptr, V(hideElements), 0},
 
     // View menu
-    {R::Action, MU_VIEW_RULER, TR("&Rulers"), nullptr, 0, kNoStd, R::Checkable | R::Checked, MU_MENU_VIEW, nullptr, nullptr, {}, 0},
-    {R::Action, MU_VIEW_CANVAS_SNAP, TR("&Canvas Snapping"), "timeline_snap", 0, kNoStd, R::Checkable | R::Checked, MU_MENU_VIEW, nullptr, nullptr, {}, 0},
+    {R::Action, MU_VIEW_RULER, TR("&Rulers"), nullptr, 0, kNoStd, R::Checkable | R::Checked, MU_MENU_VIEW, nullptr, nullptr, B(showRuler), 0},
+    {R::Action, MU_VIEW_CANVAS_SNAP, TR("&Canvas Snapping"), "timeline_snap", 0, kNoStd, R::Checkable | R::Checked, MU_MENU_VIEW, nullptr, nullptr, B(enableCanvasSnap), 0},
     {R::Menu, VEX_STAGE_VIEW, TR("&Stage View"), nullptr, 0, kNoStd, R::SeparatorAhead, MU_MENU_VIEW, nullptr, nullptr, {}, 0},
-    {R::Action, VEX_STAGE_FRONT_VIEW, TR("&Front View"), nullptr, 0, kNoStd, kNone, VEX_STAGE_VIEW, nullptr, nullptr, {}, 0},
-    {R::Action, VEX_STAGE_TOP_VIEW, TR("&Top View"), nullptr, 0, kNoStd, kNone, VEX_STAGE_VIEW, nullptr, nullptr, {}, 0},
-    {R::Action, VEX_STAGE_SIDE_VIEW, TR("&Side View"), nullptr, 0, kNoStd, kNone, VEX_STAGE_VIEW, nullptr, nullptr, {}, 0},
+    {R::Action, VEX_STAGE_FRONT_VIEW, TR("&Front View"), nullptr, 0, kNoStd, kNone, VEX_STAGE_VIEW, nullptr, nullptr, V(onStageViewChanged), 0},
+    {R::Action, VEX_STAGE_TOP_VIEW, TR("&Top View"), nullptr, 0, kNoStd, kNone, VEX_STAGE_VIEW, nullptr, nullptr, V(onStageViewChanged), 0},
+    {R::Action, VEX_STAGE_SIDE_VIEW, TR("&Side View"), nullptr, 0, kNoStd, kNone, VEX_STAGE_VIEW, nullptr, nullptr, V(onStageViewChanged), 0},
     {R::Separator, nullptr, nullptr, nullptr, 0, kNoStd, kNone, VEX_STAGE_VIEW, nullptr, nullptr, {}, 0},
-    {R::Action, VEX_STAGE_RESET_VIEW, TR("&Reset View"), nullptr, 0, kNoStd, kNone, VEX_STAGE_VIEW, nullptr, nullptr, {}, 0},
+    {R::Action, VEX_STAGE_RESET_VIEW, TR("&Reset View"), nullptr, 0, kNoStd, kNone, VEX_STAGE_VIEW, nullptr, nullptr, V(onStageViewChanged), 0},
     {R::Menu, MU_MENU_ZOOM, TR("Zoom"), "zoom_in", 0, kNoStd, kNone, MU_MENU_VIEW, nullptr, nullptr, {}, 0},
-    {R::Action, MU_VIEW_CANVAS_ZOOM_IN, TR("Zoom In"), "zoom_in", Qt::CTRL | Qt::Key_Equal, kNoStd, kNone, MU_MENU_ZOOM, nullptr, nullptr, {}, 0},
-    {R::Action, MU_VIEW_CANVAS_ZOOM_OUT, TR("Zoom Out"), "zoom_out", Qt::CTRL | Qt::Key_Minus, kNoStd, kNone, MU_MENU_ZOOM, nullptr, nullptr, {}, 0},
+    {R::Action, MU_VIEW_CANVAS_ZOOM_IN, TR("Zoom In"), "zoom_in", Qt::CTRL | Qt::Key_Equal, kNoStd, kNone, MU_MENU_ZOOM, nullptr, nullptr, V(zoomIn), 0},
+    {R::Action, MU_VIEW_CANVAS_ZOOM_OUT, TR("Zoom Out"), "zoom_out", Qt::CTRL | Qt::Key_Minus, kNoStd, kNone, MU_MENU_ZOOM, nullptr, nullptr, V(zoomOut), 0},
     {R::Separator, nullptr, nullptr, nullptr, 0, kNoStd, kNone, MU_MENU_ZOOM, nullptr, nullptr, {}, 0},
     // Independent toggles: the active canvas's zoom factor checks one.
-    {R::Action, MU_VIEW_CANVAS_ZOOM_50, TR("50%"), nullptr, 0, kNoStd, R::Checkable, MU_MENU_ZOOM, nullptr, nullptr, {}, 50},
-    {R::Action, MU_VIEW_CANVAS_ZOOM_75, TR("75%"), nullptr, 0, kNoStd, R::Checkable, MU_MENU_ZOOM, nullptr, nullptr, {}, 75},
-    {R::Action, MU_VIEW_CANVAS_ZOOM_100, TR("100%"), nullptr, 0, kNoStd, R::Checkable, MU_MENU_ZOOM, nullptr, nullptr, {}, 100},
-    {R::Action, MU_VIEW_CANVAS_ZOOM_200, TR("200%"), nullptr, 0, kNoStd, R::Checkable, MU_MENU_ZOOM, nullptr, nullptr, {}, 200},
-    {R::Action, MU_VIEW_CANVAS_ZOOM_300, TR("300%"), nullptr, 0, kNoStd, R::Checkable, MU_MENU_ZOOM, nullptr, nullptr, {}, 300},
-    {R::Action, MU_VIEW_CANVAS_ZOOM_400, TR("400%"), nullptr, 0, kNoStd, R::Checkable, MU_MENU_ZOOM, nullptr, nullptr, {}, 400},
+    {R::Action, MU_VIEW_CANVAS_ZOOM_50, TR("50%"), nullptr, 0, kNoStd, R::Checkable, MU_MENU_ZOOM, nullptr, nullptr, I(zoomChanged), 50},
+    {R::Action, MU_VIEW_CANVAS_ZOOM_75, TR("75%"), nullptr, 0, kNoStd, R::Checkable, MU_MENU_ZOOM, nullptr, nullptr, I(zoomChanged), 75},
+    {R::Action, MU_VIEW_CANVAS_ZOOM_100, TR("100%"), nullptr, 0, kNoStd, R::Checkable, MU_MENU_ZOOM, nullptr, nullptr, I(zoomChanged), 100},
+    {R::Action, MU_VIEW_CANVAS_ZOOM_200, TR("200%"), nullptr, 0, kNoStd, R::Checkable, MU_MENU_ZOOM, nullptr, nullptr, I(zoomChanged), 200},
+    {R::Action, MU_VIEW_CANVAS_ZOOM_300, TR("300%"), nullptr, 0, kNoStd, R::Checkable, MU_MENU_ZOOM, nullptr, nullptr, I(zoomChanged), 300},
+    {R::Action, MU_VIEW_CANVAS_ZOOM_400, TR("400%"), nullptr, 0, kNoStd, R::Checkable, MU_MENU_ZOOM, nullptr, nullptr, I(zoomChanged), 400},
     {R::Separator, nullptr, nullptr, nullptr, 0, kNoStd, kNone, MU_MENU_ZOOM, nullptr, nullptr, {}, 0},
-    {R::Action, MU_VIEW_CANVAS_ZOOM_FIT, TR("&Fit on Screen"), "zoom_auto_fit", Qt::CTRL | Qt::Key_0, kNoStd, R::Checkable, MU_MENU_ZOOM, nullptr, nullptr, {}, 0},
+    {R::Action, MU_VIEW_CANVAS_ZOOM_FIT, TR("&Fit on Screen"), "zoom_auto_fit", Qt::CTRL | Qt::Key_0, kNoStd, R::Checkable, MU_MENU_ZOOM, nullptr, nullptr, V(zoomFit), 0},
 
     // Scene menu
     {R::MenuBarMenu, MU_MENU_SCENE, TR("&Scene"), nullptr, 0, kNoStd, kNone, MU_MENU_BAR, nullptr, nullptr, {}, 0},
-    {R::Action, MU_INSERT_BLANK_SCENE, TR("&Blank Scene"), "insert_blank_scene", 0, kNoStd, kNone, MU_MENU_SCENE, nullptr, nullptr, {}, 0},
-    {R::Action, MU_DUPLICATE_SCENE, TR("Duplicate Scene"), nullptr, 0, kNoStd, kNone, MU_MENU_SCENE, nullptr, nullptr, {}, 0},
+    {R::Action, MU_INSERT_BLANK_SCENE, TR("&Blank Scene"), "insert_blank_scene", 0, kNoStd, kNone, MU_MENU_SCENE, nullptr, nullptr, V(insertBlankScene), 0},
+    {R::Action, MU_DUPLICATE_SCENE, TR("Duplicate Scene"), nullptr, 0, kNoStd, kNone, MU_MENU_SCENE, nullptr, nullptr, V(duplicateScene), 0},
     // The timeline connects these to its own slots; the canvas shows them.
     {R::Action, MU_OPEN_EVENT_ACTIONS, TR("Event Handlers"), "open_actions", 0, kNoStd, kNone, nullptr, nullptr, nullptr, {}, 0},
     {R::Action, MU_COPY_EVENT_ACTIONS, TR("Copy All Event Actions"), nullptr, 0, kNoStd, kNone, nullptr, nullptr, nullptr, {}, 0},
@@ -135,15 +140,15 @@ const MUActionRow kRows[] = {
 
     // Element menu
     {R::MenuBarMenu, MU_MENU_ELEMENT, TR("&Element"), nullptr, 0, kNoStd, kNone, MU_MENU_BAR, nullptr, nullptr, {}, 0},
-    {R::Action, MU_INSERT_RECTANGLE, TR("Rectangle Div"), "insert_rectangle", 0, kNoStd, kNone, MU_MENU_ELEMENT, nullptr, nullptr, {}, 0},
-    {R::Action, MU_INSERT_ROUNDED_RECT, TR("Rounded Rectangle Div"), "insert_roundedrect", 0, kNoStd, kNone, MU_MENU_ELEMENT, nullptr, nullptr, {}, 0},
-    {R::Action, MU_INSERT_ELLIPSE, TR("Ellipse Div"), "insert_ellipse", 0, kNoStd, kNone, MU_MENU_ELEMENT, nullptr, nullptr, {}, 0},
-    {R::Action, MU_INSERT_TEXT, TR("&Text"), "insert_text", 0, kNoStd, kNone, MU_MENU_ELEMENT, nullptr, nullptr, {}, 0},
-    {R::Action, MU_INSERT_HTML_WIDGET, TR("HTML Widget"), "html", 0, kNoStd, kNone, MU_MENU_ELEMENT, nullptr, nullptr, {}, 0},
-    {R::Action, MU_INSERT_IMAGE, TR("&Image"), "insert_image", 0, kNoStd, kNone, MU_MENU_ELEMENT, nullptr, nullptr, {}, 0},
-    {R::Action, MU_INSERT_AUDIO, TR("&Audio"), "audio", 0, kNoStd, kNone, MU_MENU_ELEMENT, nullptr, nullptr, {}, 0},
-    {R::Action, MU_INSERT_VIDEO, TR("&Video"), "video", 0, kNoStd, kNone, MU_MENU_ELEMENT, nullptr, nullptr, {}, 0},
-    {R::Action, MU_INSERT_SYMBOL, TR("&Symbol"), "insert_symbol", 0, kNoStd, kNone, MU_MENU_ELEMENT, nullptr, nullptr, {}, 0},
+    {R::Action, MU_INSERT_RECTANGLE, TR("Rectangle Div"), "insert_rectangle", 0, kNoStd, kNone, MU_MENU_ELEMENT, nullptr, nullptr, V(insertRectangle), 0},
+    {R::Action, MU_INSERT_ROUNDED_RECT, TR("Rounded Rectangle Div"), "insert_roundedrect", 0, kNoStd, kNone, MU_MENU_ELEMENT, nullptr, nullptr, V(insertRoundedRect), 0},
+    {R::Action, MU_INSERT_ELLIPSE, TR("Ellipse Div"), "insert_ellipse", 0, kNoStd, kNone, MU_MENU_ELEMENT, nullptr, nullptr, V(insertEllipse), 0},
+    {R::Action, MU_INSERT_TEXT, TR("&Text"), "insert_text", 0, kNoStd, kNone, MU_MENU_ELEMENT, nullptr, nullptr, V(insertText), 0},
+    {R::Action, MU_INSERT_HTML_WIDGET, TR("HTML Widget"), "html", 0, kNoStd, kNone, MU_MENU_ELEMENT, nullptr, nullptr, V(insertHtmlWidget), 0},
+    {R::Action, MU_INSERT_IMAGE, TR("&Image"), "insert_image", 0, kNoStd, kNone, MU_MENU_ELEMENT, nullptr, nullptr, V(insertImage), 0},
+    {R::Action, MU_INSERT_AUDIO, TR("&Audio"), "audio", 0, kNoStd, kNone, MU_MENU_ELEMENT, nullptr, nullptr, V(insertAudio), 0},
+    {R::Action, MU_INSERT_VIDEO, TR("&Video"), "video", 0, kNoStd, kNone, MU_MENU_ELEMENT, nullptr, nullptr, V(insertVideo), 0},
+    {R::Action, MU_INSERT_SYMBOL, TR("&Symbol"), "insert_symbol", 0, kNoStd, kNone, MU_MENU_ELEMENT, nullptr, nullptr, V(insertSymbol), 0},
     {R::ShapeMenus, MU_INSERT_SHAPE, nullptr, nullptr, 0, kNoStd, kNone, nullptr, nullptr, nullptr, {}, 0},
     {R::Action, MU_INSERT_SHAPE, TR("Shape"), "insert_shape", 0, kNoStd, R::WithShapeMenus, MU_MENU_ELEMENT, nullptr, nullptr, {}, 0},
 
@@ -198,6 +203,9 @@ const MUActionRow kRows[] = {
 // clang-format on
 
 #undef TR
+#undef V
+#undef B
+#undef I
 
 // A container by id, logged once per id when the host lacks it.
 ActionContainer *container(const char *pszId, QSet<QByteArray> &setMissing)

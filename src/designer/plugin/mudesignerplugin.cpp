@@ -22,9 +22,12 @@
 #include "model/document/mulocationmanager.h"
 #include "plugin/mudesignerconstants.h"
 #include "plugin/mudesignerfactory.h"
+#include "plugin/mueditor.h"
+#include "canvas/mucanvas.h"
 #include "timeline/mutimelinewindow.h"
 #include "ui/muuiservices.h"
 
+#include <QCheckBox>
 #include <QDockWidget>
 #include <QHBoxLayout>
 #include <QMdiArea>
@@ -142,6 +145,7 @@ bool MUDesignerPlugin::initialize(const QStringList &, QString *)
         pWindow->restoreGeometry(pSettings->value(QLatin1String(MU_SETTINGS_WINDOW_GEOMETRY)).toByteArray());
     }
     setFileActionsEnabled(EditorManager::getInstance()->activeEditor() != nullptr);
+    updateActionVisible(false);
     return true;
 }
 
@@ -253,9 +257,27 @@ void MUDesignerPlugin::setFileActionsEnabled(bool bEnabled)
         pClose->getAction()->setEnabled(bEnabled);
 }
 
-void MUDesignerPlugin::updateEditorActivated(IEditor *)
+void MUDesignerPlugin::updateEditorActivated(IEditor *pEditor)
 {
     setFileActionsEnabled(true);
+    updateActions();
+    updateActionVisible(true);
+    auto *pMuEditor = qobject_cast<MUEditor *>(pEditor);
+    MUCanvas *pCanvas = pMuEditor ? pMuEditor->getCanvas() : nullptr;
+    if (!m_pAlignToParentBox || !m_pFlexibleLayoutBox)
+        return;
+    if (!pCanvas) {
+        m_pAlignToParentBox->setEnabled(false);
+        m_pFlexibleLayoutBox->setEnabled(false);
+        return;
+    }
+    // Each canvas keeps its own flags; the boxes show the active one's. The
+    // flexible flag is read before the align box's change handler runs.
+    const bool bFluid = pCanvas->IsFluidLayout();
+    m_pAlignToParentBox->setChecked(pCanvas->IsAlignToContainer());
+    m_pFlexibleLayoutBox->setChecked(bFluid);
+    m_pAlignToParentBox->setEnabled(true);
+    m_pFlexibleLayoutBox->setEnabled(pCanvas->IsAlignToContainer());
 }
 
 void MUDesignerPlugin::updateEditorDeactivated(IEditor *)
@@ -264,6 +286,8 @@ void MUDesignerPlugin::updateEditorDeactivated(IEditor *)
     if (EditorManager::getInstance()->activeEditor())
         return;
     setFileActionsEnabled(false);
+    updateActions();
+    updateActionVisible(false);
     MainWindow *pWindow = ICore::getMainWindow();
     if (!pWindow)
         return;

@@ -12,6 +12,7 @@
 #include <QWebEngineView>
 
 class ActionContainer;
+class MUCanvas;
 class MUCanvasZoomControl;
 class IEditor;
 class QAction;
@@ -77,6 +78,79 @@ public slots:
     // Lets the author draw the predefined shape of that type on the active
     // editor's canvas; closes the shape popup that asked for it.
     void insertShape(int nId);
+
+    // ---- Action states and handlers (muactionhandlers.cpp) ----
+public:
+    // Shows or hides the editor's menus, actions and toolbars as a whole.
+    void updateActionVisible(bool bVisible);
+    // Enables the actions and menus that an editor's rules may have turned
+    // off, for the next editor or none.
+    void updateActions();
+
+public slots:
+    void onCurrentPreview();
+    void onPreview();
+    void onExport();
+    void saveAsPackage();
+    void groupElements();
+    void ungroupElement();
+    void addToGroup();
+    void removeFromGroup();
+    void layoutGroup();
+    void convertToSymbol();
+    void insertBlankScene();
+    void duplicateScene();
+    void restoreOriginalSize();
+    void removeAllOverrides();
+    void makeSameWidth();
+    void makeSameHeight();
+    void makeSameSize();
+    void setAlignLeft();
+    void setAlignRight();
+    void setAlignTop();
+    void setAlignBottom();
+    void setAlignHCenter();
+    void setAlignVCenter();
+    void setDistLeftEdge();
+    void setDistHorzCenter();
+    void setDistRightEdge();
+    void setDistTopEdge();
+    void setDistVertCenter();
+    void setDistBottomEdge();
+    void setDistHorzSpace();
+    void setDistVertSpace();
+    void bringToFront();
+    void bringForward();
+    void sendToBack();
+    void sendBackward();
+    void insertRectangle();
+    void insertRoundedRect();
+    void insertEllipse();
+    void insertText();
+    void insertHtmlWidget();
+    void insertImage();
+    void insertAudio();
+    void insertVideo();
+    void insertSymbol();
+    void showRuler(bool bShow);
+    void enableCanvasSnap(bool bEnabled);
+    void lockAllElements();
+    void lockElements();
+    void hideAllElements();
+    void hideElements();
+    void onStageViewChanged();
+    void zoomIn();
+    void zoomOut();
+    void zoomFit();
+    void zoomChanged(int nPercentage);
+    void showShapeMenu();
+    void onAlignToLayoutChanged(int nState);
+    void onFluidLayoutChanged(int nState);
+
+private:
+    // Runs fn on the active editor's canvas, when there is one.
+    void withCanvas(void (MUCanvas::*pfn)());
+    // ---- end of action states and handlers ----
 
 private:
     void initWelcomeScreen();

@@ -82,6 +82,7 @@ MUEditor::MUEditor()
                                        m_pCanvas->updateActions();
                                });
     connectUndoHistory();
+    connectCanvasZoom();
 }
 
 MUCanvas *MUEditor::getCanvas() const
@@ -93,6 +94,7 @@ void MUEditor::onDocumentDataChanged(QObject *pInfo)
 {
     if (m_pCanvas)
         m_pCanvas->handleDocumentChanged(pInfo);
+    updateActions();
 }
 
 MUEditor::~MUEditor()
@@ -164,6 +166,7 @@ void MUEditor::selfActivate()
         DocumentManager::getInstance()->getUndoGroup()->setActiveStack(pDocument->getUndoStack());
     }
     connectActivateTab();
+    updateActions();
     if (m_pCanvas)
         m_pCanvas->updateActions();
 }
@@ -241,6 +244,7 @@ void MUEditor::onDocumentLoaded()
     updateDocumentTabName();
     if (m_pCanvas)
         m_pCanvas->handleDocumentLoaded();
+    updateActions();
     auto *pDocument = qobject_cast<MUDocument *>(getDocument());
     if (!pDocument)
         return;

@@ -170,6 +170,24 @@ private:
     std::set<MUExportedFontInfo> m_setExportedFonts;
     // ---- end of page set ----
 
+    // ---- Action rules and structure edits (mueditoractions.cpp) ----
+public:
+    // Enables, checks and shows the designer's actions as this editor's
+    // document, selection and canvas allow.
+    void updateActions();
+    // One undoable step each; see MUGroupOperations.
+    void groupElements();
+    void ungroupElement();
+    void addToGroup();
+    void removeFromGroup();
+    void layoutGroup();
+    void convertToSymbol();
+
+private:
+    // Re-runs the rules when the canvas's zoom or fit flag changes.
+    void connectCanvasZoom();
+    // ---- end of action rules ----
+
     // ---- Preview, HTML5 export and package (defined in export/) ----
 public:
     // Writes the page set into "preview" of the resource folder (made when

@@ -176,6 +176,7 @@ void MUDesignerPlugin::initToolbars()
                 auto *pAction = new QAction(designerIcon("insert_shape"), tr("Insert Shape"), this);
                 ActionManager::registerAction(pAction, QLatin1String(item.pszId), pWindow, false);
                 m_mapActions.insert(QLatin1String(item.pszId), pAction);
+                connect(pAction, &QAction::triggered, this, &MUDesignerPlugin::showShapeMenu);
                 pButton->setDefaultAction(pAction);
                 m_pShapePopup = new QMenu(pButton);
                 auto *pShapeMenu = new MUShapeMenu(m_pShapePopup);
@@ -205,6 +206,8 @@ void MUDesignerPlugin::initToolbars()
                 pToolbar->addWidget(pFlexible);
                 m_pAlignToParentBox = pAlign;
                 m_pFlexibleLayoutBox = pFlexible;
+                connect(pAlign, &QCheckBox::stateChanged, this, &MUDesignerPlugin::onAlignToLayoutChanged);
+                connect(pFlexible, &QCheckBox::stateChanged, this, &MUDesignerPlugin::onFluidLayoutChanged);
                 break;
             }
             }

@@ -1,0 +1,71 @@
+#include "plugin/mueditor.h"
+
+#include "canvas/mucanvas.h"
+#include "canvas/muhtmlexposingcanvas.h"
+#include "commands/mugroupoperations.h"
+#include "core/editormanager.h"
+#include "model/document/mudocument.h"
+#include "plugin/muactionstates.h"
+
+void MUEditor::updateActions()
+{
+    auto *pDocument = qobject_cast<MUDocument *>(getDocument());
+    if (!pDocument)
+        return;
+    // Another editor's rules own the shared actions while it is active.
+    IEditor *pActive = EditorManager::getInstance()->activeEditor();
+    if (pActive && pActive != this)
+        return;
+    MUCanvasFlags flags;
+    if (m_pCanvas) {
+        flags.bEditingText = m_pCanvas->isEditingText();
+        flags.bAlignToContainer = m_pCanvas->IsAlignToContainer();
+        flags.bRulerVisible = m_pCanvas->isRulerVisible();
+        flags.bSnapEnabled = m_pCanvas->isSnapEnabled();
+        flags.dZoomFactor = m_pCanvas->getZoomFactor();
+        flags.bFitToViewport = m_pCanvas->getFitToViewport();
+    }
+    muApplyActionStateRows(muActionStateRows(MUSelectionFacts::of(pDocument, flags.bEditingText), flags));
+}
+
+void MUEditor::connectCanvasZoom()
+{
+    if (!m_pCanvas)
+        return;
+    m_lsConnections << connect(m_pCanvas, &MUCanvas::zoomInfoChanged, this, &MUEditor::updateActions);
+    if (MUHTMLExposingCanvas *pPage = m_pCanvas->getExposingCanvas()) {
+        m_lsConnections << connect(pPage, &MUHTMLExposingCanvas::zoomFactorChanged, this, &MUEditor::updateActions)
+                        << connect(pPage, &MUHTMLExposingCanvas::fitToViewportChanged, this, &MUEditor::updateActions);
+    }
+}
+
+void MUEditor::groupElements()
+{
+    MUGroupOperations::group(qobject_cast<MUDocument *>(getDocument()), this);
+}
+
+void MUEditor::ungroupElement()
+{
+    MUGroupOperations::ungroup(qobject_cast<MUDocument *>(getDocument()), this);
+}
+
+void MUEditor::addToGroup()
+{
+    MUGroupOperations::addToGroup(qobject_cast<MUDocument *>(getDocument()),
+                                  m_pCanvas ? m_pCanvas->getFocusedElement() : nullptr, this);
+}
+
+void MUEditor::removeFromGroup()
+{
+    MUGroupOperations::removeFromGroup(qobject_cast<MUDocument *>(getDocument()), this);
+}
+
+void MUEditor::layoutGroup()
+{
+    // Fitting a group to its children is not built yet.
+}
+
+void MUEditor::convertToSymbol()
+{
+    // Converting the selection into a symbol is not built yet.
+}
