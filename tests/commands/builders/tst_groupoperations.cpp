@@ -4,7 +4,8 @@
 
 #include "commands/mugroupoperations.h"
 
-#include <QUndoStack>
+#include <QtWidgets/QUndoStack>
+#include <QJsonArray>
 #include <QtTest>
 
 #include <functional>
@@ -42,16 +43,52 @@ struct GroupFixture : Fixture {
     QList<MUElement *> all() const { return mapElements.values(); }
 };
 
-// The project without its id counters, which a new element advances.
-QJsonObject withoutCounters(QJsonObject jo)
+// The project without its id counters ("next...Id"), which a new element
+// advances for good.
+QJsonValue withoutCounters(const QJsonValue &value)
 {
-    for (auto it = jo.begin(); it != jo.end();) {
-        if (it.key().contains(QStringLiteral("Id"), Qt::CaseInsensitive) && it.value().isDouble())
-            it = jo.erase(it);
-        else
-            ++it;
+    if (value.isArray()) {
+        QJsonArray ja;
+        for (const QJsonValue &item : value.toArray())
+            ja.append(withoutCounters(item));
+        return ja;
+    }
+    if (!value.isObject())
+        return value;
+    QJsonObject jo;
+    const QJsonObject joIn = value.toObject();
+    for (auto it = joIn.begin(); it != joIn.end(); ++it) {
+        if (!(it.key().startsWith(QLatin1String("next")) && it.key().endsWith(QLatin1String("Id"))))
+            jo.insert(it.key(), withoutCounters(it.value()));
     }
     return jo;
+}
+
+// The path of the first difference between two JSON values; empty when equal.
+QString firstDifference(const QJsonValue &a, const QJsonValue &b, const QString &strPath = QString())
+{
+    if (a == b)
+        return QString();
+    if (a.isObject() && b.isObject()) {
+        const QJsonObject joA = a.toObject();
+        const QJsonObject joB = b.toObject();
+        QStringList lsKeys = joA.keys() + joB.keys();
+        lsKeys.removeDuplicates();
+        for (const QString &strKey : lsKeys) {
+            const QString strFound = firstDifference(joA.value(strKey), joB.value(strKey), strPath + "/" + strKey);
+            if (!strFound.isEmpty())
+                return strFound;
+        }
+    }
+    if (a.isArray() && b.isArray() && a.toArray().size() == b.toArray().size()) {
+        for (int i = 0; i < a.toArray().size(); ++i) {
+            const QString strFound =
+                firstDifference(a.toArray().at(i), b.toArray().at(i), strPath + "/" + QString::number(i));
+            if (!strFound.isEmpty())
+                return strFound;
+        }
+    }
+    return strPath.isEmpty() ? QStringLiteral("/") : strPath;
 }
 
 // Runs an operation and checks that every listed element shows where it did
@@ -73,8 +110,10 @@ QString checkKeepsBoxesAndUndoes(GroupFixture &fixture, const std::function<void
     if (nExpectedSteps == 0)
         return QString();
     pStack->undo();
-    if (withoutCounters(savedProject(fixture.document)) != withoutCounters(joBefore))
-        return QStringLiteral("undo did not restore the project");
+    const QString strDiff =
+        firstDifference(withoutCounters(joBefore), withoutCounters(savedProject(fixture.document)));
+    if (!strDiff.isEmpty())
+        return QStringLiteral("undo did not restore the project at %1").arg(strDiff);
     pStack->redo();
     return compareBoxes(vBefore, fixture.sceneBoxes(lsWatched));
 }
@@ -146,7 +185,8 @@ private slots:
         // Grouped under g; "top" stays where it was, still selected.
         MUElement *pGroup = f.at("x")->getParent();
         QCOMPARE(pGroup->getParent(), pOuter);
-        QCOMPARE(pOuter->getChildIndex(pGroup), 1);
+        // The last selected element is not a child of g: index 0.
+        QCOMPARE(pOuter->getChildIndex(pGroup), 0);
         QCOMPARE(f.at("top")->getParent(), f.pScene);
         QVERIFY(f.at("top")->isSelected());
     }
