@@ -15,6 +15,7 @@
 #include "model/geometry/mumatrix4x4.h"
 
 #include <QCoreApplication>
+#include <QVector3D>
 #include <QHash>
 #include <QSet>
 
@@ -345,6 +346,109 @@ void MUGroupOperations::removeFromGroup(MUDocument *pDocument, QObject *pSender)
     }
     if (!lsMoves.isEmpty())
         appendReparentGeometry(pCommand, t, lsMoves);
+    submitOrDrop(pDocument, pCommand);
+    sendTimeNotice(pDocument, t.pScene, pSender);
+}
+
+void MUGroupOperations::layoutGroup(MUDocument *pDocument, QObject *pSender)
+{
+    if (!pDocument)
+        return;
+    pDocument->pause();
+    const Target t = target(pDocument);
+    if (!t.pScene)
+        return;
+    const QList<MUElement *> lsSelected = t.pScene->getSelectedElements(false);
+    if (lsSelected.isEmpty())
+        return;
+    QVector<LayoutKey> vLayouts;
+    MUBreakpointManager *pBreakpoints = t.pSymbol->getBreakpointManager();
+    if (t.pSymbol->isResponsiveMode() && pBreakpoints)
+        vLayouts << pBreakpoints->getCurrentId(true);
+    else
+        vLayouts = layouts(t.pSymbol);
+
+    auto *pCommand = new MUCommand(pDocument, tr("Layout Group"), nullptr, nullptr);
+    const LayoutKey current = t.pSymbol->getCurrentLayoutId(true);
+    QHash<MUElement *, QMap<int, double>> mapBase;
+    for (const LayoutKey &layout : qAsConst(vLayouts)) {
+        t.pScene->setCurrentLayoutID(layout);
+        for (MUElement *pGroup : lsSelected) {
+            MUElement *pParent = pGroup->getParent();
+            if (!isGroup(pGroup) || !pParent)
+                continue;
+            const QList<MUElement *> lsChildren = pGroup->getChildren();
+            const double c = pGroup->getContentBoxOffset();
+            // The children's box relative to the group's content box.
+            QRectF b;
+            if (!lsChildren.isEmpty())
+                b = getElementsBoundingBox(lsChildren).translated(-c, -c);
+            const double gw = pGroup->getComputedW();
+            const double gh = pGroup->getComputedH();
+            const MU::CoordinateType eAnchor = pGroup->getCoordinateType();
+            const bool bSameW = isNearlyEqual(gw, b.width());
+            const bool bSameH = isNearlyEqual(gh, b.height());
+            const bool bRight = eAnchor == MU::TopRight || eAnchor == MU::BottomRight;
+            const bool bBottom = eAnchor == MU::BottomRight || eAnchor == MU::BottomLeft;
+
+            QMap<int, double> mapValues;
+            if (!isNearlyEqual(b.x(), 0) || (bRight && !bSameW))
+                mapValues.insert(MU::PropLeft, pGroup->getComputedLeft() + b.x());
+            if (!isNearlyEqual(b.y(), 0) || (bBottom && !bSameH))
+                mapValues.insert(MU::PropTop, pGroup->getComputedTop() + b.y());
+            if (!bSameW)
+                mapValues.insert(MU::PropWidth, b.width());
+            if (!bSameH)
+                mapValues.insert(MU::PropHeight, b.height());
+            if (mapValues.isEmpty())
+                continue;
+
+            // The transform turns about the origin, which moves with the box:
+            // the translation takes up the difference.
+            const float ox = float(pGroup->getOriginRatioX());
+            const float oy = float(pGroup->getOriginRatioY());
+            const float oz = float(pGroup->getOriginZ());
+            const QPointF ptOld(float(gw + 2 * c) * ox, float(gh + 2 * c) * oy);
+            const QPointF ptNew(float(b.width() + 2 * c) * ox, float(b.height() + 2 * c) * oy);
+            const QPointF d(ptNew.x() - ptOld.x() + b.x(), ptNew.y() - ptOld.y() + b.y());
+            const MUMatrix4x4 transform = pGroup->getTransformMatrix();
+            const MUMatrix4x4 inverse = pGroup->getInversedTransformMatrix();
+            MUMatrix4x4 a;
+            a.translate(-d.x(), -d.y(), 0);
+            a.multiply(transform);
+            a.translate(d.x(), d.y(), 0);
+            a.multiply(inverse);
+            const QVector3D tShift = a.getTranslation();
+            const double kTranslations[] = {pGroup->getTranslateX(), pGroup->getTranslateY(), pGroup->getTranslateZ()};
+            const int kTranslationIds[] = {MU::PropTranslateX, MU::PropTranslateY, MU::PropTranslateZ};
+            for (int i = 0; i < 3; ++i) {
+                if (!isNearlyEqual(tShift[i], 0))
+                    mapValues.insert(kTranslationIds[i], kTranslations[i] + tShift[i]);
+            }
+            const QSizeF sizeParent = pParent->getComputedSize();
+            pCommand->createActionsToLayoutElementWhenGrouping(pGroup, mapBase[pGroup], sizeParent, sizeParent,
+                                                               mapValues);
+
+            MUMatrix4x4 back;
+            back.translate(ptNew.x(), ptNew.y(), oz);
+            back.multiply(inverse);
+            back.translate(-tShift.x(), -tShift.y(), -tShift.z());
+            back.translate(-ptNew.x(), -ptNew.y(), -oz);
+            back.translate(-b.x(), -b.y(), 0);
+            back.translate(ptOld.x(), ptOld.y(), oz);
+            back.multiply(transform);
+            back.translate(-ptOld.x(), -ptOld.y(), -oz);
+            for (MUElement *pChild : lsChildren) {
+                const double l = pChild->getComputedLeft();
+                const double u = pChild->getComputedTop();
+                const QVector3D mapped = back.map(l, u, 0);
+                QPointF ptOffset(mapped.x() - l, mapped.y() - u);
+                pCommand->createActionsToLayoutElementWhenGrouping(pChild, mapBase[pChild], QSizeF(gw, gh),
+                                                                   b.size(), &ptOffset, nullptr, nullptr);
+            }
+        }
+    }
+    t.pScene->setCurrentLayoutID(current);
     submitOrDrop(pDocument, pCommand);
     sendTimeNotice(pDocument, t.pScene, pSender);
 }

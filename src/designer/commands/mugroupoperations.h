@@ -22,5 +22,8 @@ void ungroup(MUDocument *pDocument, QObject *pSender);
 void addToGroup(MUDocument *pDocument, MUElement *pFocused, QObject *pSender);
 // Moves every selected element of a group out to the group's parent.
 void removeFromGroup(MUDocument *pDocument, QObject *pSender);
+// Fits every selected group's box to its children without moving anything
+// on the stage. In responsive mode only the current layout is fitted.
+void layoutGroup(MUDocument *pDocument, QObject *pSender);
 
 } // namespace MUGroupOperations

@@ -62,7 +62,7 @@ void MUEditor::removeFromGroup()
 
 void MUEditor::layoutGroup()
 {
-    // Fitting a group to its children is not built yet.
+    MUGroupOperations::layoutGroup(qobject_cast<MUDocument *>(getDocument()), this);
 }
 
 void MUEditor::convertToSymbol()

@@ -323,6 +323,78 @@ private slots:
         QVERIFY(pOuter->isSelected());
         QVERIFY(!pInner->isSelected());
     }
+
+    // ---- layout group ----
+
+    void layoutGroupFitsItsChild()
+    {
+        GroupFixture f;
+        MUElement *pGroup = f.make("g", nullptr, Box(60, 70, 400, 300), MU::ElementGroup);
+        MUElement *pChild = f.make("c", pGroup, Box(40, 30, 100, 50));
+        // Same in both layouts, so the narrow layout keeps inheriting.
+        applyBox(pGroup, kNarrow, Box(60, 70, 400, 300));
+        applyBox(pChild, kNarrow, Box(40, 30, 100, 50));
+        f.select({"g"});
+        const QString strError = checkKeepsBoxesAndUndoes(
+            f, [&f] { MUGroupOperations::layoutGroup(&f.document, nullptr); }, {pChild});
+        QVERIFY2(strError.isEmpty(), qPrintable(strError));
+        for (const LayoutKey &layout : f.vLayouts) {
+            QCOMPARE(pGroup->getComputedLeft(layout), 100.0);
+            QCOMPARE(pGroup->getComputedTop(layout), 100.0);
+            QCOMPARE(pGroup->getComputedW(layout), 100.0);
+            QCOMPARE(pGroup->getComputedH(layout), 50.0);
+            QCOMPARE(pChild->getComputedLeft(layout), 0.0);
+            QCOMPARE(pChild->getComputedTop(layout), 0.0);
+        }
+        QVERIFY(pGroup->isInherit(MU::PropWidth, kNarrow));
+    }
+
+    void layoutGroupKeepsRotatedContentInPlace()
+    {
+        GroupFixture f;
+        MUElement *pGroup = f.make("g", nullptr, Box(60, 70, 400, 300).rotate(45), MU::ElementGroup);
+        f.make("a", pGroup, Box(40, 30, 100, 50));
+        f.make("b", pGroup, Box(200, 120, 60, 90).rotate(10));
+        f.make("plain", nullptr, Box(0, 0, 10, 10));
+        f.select({"g", "plain"});
+        const QList<MUElement *> lsWatched{f.at("a"), f.at("b"), f.at("plain")};
+        const QString strError = checkKeepsBoxesAndUndoes(
+            f, [&f] { MUGroupOperations::layoutGroup(&f.document, nullptr); }, lsWatched);
+        QVERIFY2(strError.isEmpty(), qPrintable(strError));
+    }
+
+    void layoutGroupThatFitsAddsNoStep()
+    {
+        GroupFixture f;
+        MUElement *pGroup = f.make("g", nullptr, Box(60, 70, 100, 50), MU::ElementGroup);
+        f.make("c", pGroup, Box(0, 0, 100, 50));
+        applyBox(pGroup, kNarrow, Box(60, 70, 100, 50));
+        applyBox(f.at("c"), kNarrow, Box(0, 0, 100, 50));
+        f.select({"g"});
+        const QString strError = checkKeepsBoxesAndUndoes(
+            f, [&f] { MUGroupOperations::layoutGroup(&f.document, nullptr); }, f.all(), 0);
+        QVERIFY2(strError.isEmpty(), qPrintable(strError));
+    }
+
+    void layoutGroupInResponsiveModeFitsTheCurrentLayoutOnly()
+    {
+        GroupFixture f;
+        MUElement *pGroup = f.make("g", nullptr, Box(60, 70, 400, 300), MU::ElementGroup);
+        f.make("c", pGroup, Box(40, 30, 100, 50));
+        f.document.getBreakpointManager()->setResponsiveMode(true);
+        f.document.getBreakpointManager()->setCurrentId(kNarrow);
+        f.pScene->setCurrentLayoutID(kNarrow);
+        const Box narrow = Box(60, 70, 400, 300).narrow();
+        f.select({"g"});
+        const QString strError = checkKeepsBoxesAndUndoes(
+            f, [&f] { MUGroupOperations::layoutGroup(&f.document, nullptr); }, {f.at("c")});
+        QVERIFY2(strError.isEmpty(), qPrintable(strError));
+        QCOMPARE(pGroup->getComputedW(kBase), 400.0);
+        QCOMPARE(pGroup->getComputedLeft(kBase), 60.0);
+        QVERIFY(qAbs(pGroup->getComputedW(kNarrow) - 100 * 0.9) < 1e-6);
+        QVERIFY(pGroup->getComputedW(kNarrow) != narrow.dWidth);
+        QVERIFY(!pGroup->isInherit(MU::PropWidth, kNarrow));
+    }
 };
 
 MUREL_TEST(TestGroupOperations)
