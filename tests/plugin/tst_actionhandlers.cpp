@@ -56,6 +56,14 @@ void select(MUElement *pElement)
         p->setSelected(true);
 }
 
+// The canvas's own rules show the lock and hide actions for the selection;
+// a hidden action does not trigger.
+void refresh(MUDocument *pDocument)
+{
+    editorOf(pDocument)->getCanvas()->updateActions();
+    editorOf(pDocument)->updateActions();
+}
+
 QString lastStep(MUDocument *pDocument)
 {
     QUndoStack *pStack = pDocument->getUndoStack();
@@ -92,7 +100,6 @@ private slots:
 
     void editorPartsShowOnlyWithAnEditor()
     {
-        m_pHost->window()->show();
         const char *kMenus[] = {"MenuBar.Edit", "MenuBar.Scene", "MenuBar.Element", "MenuBar.Timeline",
                                 "View.Stage", "Timeline.Zoom", "View.Toolbars"};
         const char *kToolbars[] = {"toolbar_edit", "toolbar_insert", "toolbar_alignment"};
@@ -241,6 +248,7 @@ private slots:
             pElement->setVisible(strBefore.at(i) != QLatin1Char('h'));
             lsElements << pElement;
         }
+        refresh(pDocument);
         const int nSteps = pDocument->getUndoStack()->count();
         action(qPrintable(strAction))->trigger();
         QCOMPARE(pDocument->getUndoStack()->count(), nSteps + 1);
@@ -255,8 +263,12 @@ private slots:
     {
         MUDocument *pDocument = open("Empty");
         QVERIFY(pDocument);
-        for (const char *pszId : {"Edit.Lock_All", "Edit.Hide ALL", "Edit.Lock", "Edit.Hide"})
-            action(pszId)->trigger();
+        // The canvas hides these actions here; the slots are called directly.
+        MUDesignerPlugin *pPlugin = m_pHost->plugin();
+        pPlugin->lockAllElements();
+        pPlugin->hideAllElements();
+        pPlugin->lockElements();
+        pPlugin->hideElements();
         QCOMPARE(pDocument->getUndoStack()->count(), 0);
     }
 
@@ -268,9 +280,13 @@ private slots:
         addDiv(pScene);
         pScene->setSelected(false);
         QVERIFY(!sceneOf(pDocument));
-        for (const char *pszId : {"Edit.Lock_All", "Edit.Hide ALL", "Edit.Lock", "Edit.Hide",
-                                  "Edit.Group_Elements.Group", "Edit.Group_Elements.Ungroup"})
-            action(pszId)->trigger();
+        MUDesignerPlugin *pPlugin = m_pHost->plugin();
+        for (auto pfn : {&MUDesignerPlugin::lockAllElements, &MUDesignerPlugin::hideAllElements,
+                         &MUDesignerPlugin::lockElements, &MUDesignerPlugin::hideElements,
+                         &MUDesignerPlugin::groupElements, &MUDesignerPlugin::ungroupElement,
+                         &MUDesignerPlugin::addToGroup, &MUDesignerPlugin::removeFromGroup,
+                         &MUDesignerPlugin::layoutGroup})
+            (pPlugin->*pfn)();
         QCOMPARE(pDocument->getUndoStack()->count(), 0);
     }
 
@@ -285,6 +301,7 @@ private slots:
         select(pChild);
         pChild->setLocked(true);
         pGroup->setLocked(true);
+        refresh(pDocument);
         action("Edit.Lock")->trigger();
         QVERIFY(!pChild->isLocked());
         QVERIFY(!pGroup->isLocked());
@@ -338,12 +355,20 @@ private slots:
         MUDocument *pDocument = open("Overrides");
         QVERIFY(pDocument);
         pDocument->getBreakpointManager()->addHorizontal(400, 1);
-        editorOf(pDocument)->updateActions();
+        const QVector<LayoutKey> vLayouts = pDocument->getBreakpointManager()->getAllBreakpointIds(true);
+        MUScene *pScene = sceneOf(pDocument);
+        pScene->prepareLayoutProperty(vLayouts, true, LayoutKey(0, 0));
+        MUElement *pElement = addDiv(pScene);
+        pElement->prepareLayoutProperty(vLayouts, true, LayoutKey(0, 0));
+        pElement->setComputedLeft(77, vLayouts.last());
+        select(pElement);
+        refresh(pDocument);
         QVERIFY(action("Edit.Remove_All_Overrides")->isVisible());
         const int nSteps = pDocument->getUndoStack()->count();
         action("Edit.Remove_All_Overrides")->trigger();
         QCOMPARE(pDocument->getUndoStack()->count(), nSteps + 1);
         QCOMPARE(lastStep(pDocument), QStringLiteral("Remove All Overrides"));
+        QCOMPARE(pElement->getComputedLeft(vLayouts.last()), pElement->getComputedLeft(LayoutKey(0, 0)));
     }
 
     void alignToParentOffDisablesAlignmentAndFlexible()

@@ -285,6 +285,9 @@ private slots:
     {
         QFETCH(int, nRow);
         const Expected &row = kExpected[nRow];
+        // Without an editor the editor's part of the window is hidden; the
+        // table's own states show once an editor is active.
+        m_pHost->plugin()->updateActionVisible(true);
         ContextAction *pCommand = ActionManager::getAction(QLatin1String(row.pszId));
         QVERIFY(pCommand);
         QAction *pAction = pCommand->getAction();
