@@ -3,6 +3,11 @@
 #include "canvas/mucanvas.h"
 #include "canvas/muhtmlexposingcanvas.h"
 #include "commands/mugroupoperations.h"
+#include "commands/muconverttosymbol.h"
+#include "core/icore.h"
+#include "core/mainwindow.h"
+#include "dialogs/muconverttosymboldialog.h"
+#include "ui/imessagebox.h"
 #include "core/editormanager.h"
 #include "model/document/mudocument.h"
 #include "plugin/muactionstates.h"
@@ -67,5 +72,33 @@ void MUEditor::layoutGroup()
 
 void MUEditor::convertToSymbol()
 {
-    // Converting the selection into a symbol is not built yet.
+    auto *pDocument = qobject_cast<MUDocument *>(getDocument());
+    if (!MUConvertToSymbol::hasSelection(pDocument))
+        return;
+    pDocument->pause();
+    MainWindow *pWindow = ICore::getMainWindow();
+    MUConvertToSymbolDialog dialog(pWindow, Qt::Dialog | Qt::WindowCloseButtonHint);
+    QString strProposed = MUConvertToSymbol::proposedName(pDocument);
+    for (;;) {
+        dialog.setSymbolName(strProposed);
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+        strProposed = dialog.getSymbolName();
+        const MUConvertToSymbol::Name name =
+            MUConvertToSymbol::checkName(pDocument->getResourceManager(), dialog.getSymbolName());
+        if (name.eCheck == MUConvertToSymbol::NameCheck::Empty) {
+            IMessageBox::information(pWindow, QStringLiteral("Murel"), tr("Symbol name is empty!"), QMessageBox::Ok,
+                                     QMessageBox::Ok);
+            continue;
+        }
+        if (name.eCheck == MUConvertToSymbol::NameCheck::Taken) {
+            IMessageBox::information(pWindow, QStringLiteral("Murel"),
+                                     tr("The resource named \"%1\" already exists.").arg(name.strName),
+                                     QMessageBox::Ok, QMessageBox::Ok);
+            strProposed = name.strName;
+            continue;
+        }
+        MUConvertToSymbol::convert(pDocument, name.strName, dialog.isAddPlayback(), this);
+        return;
+    }
 }

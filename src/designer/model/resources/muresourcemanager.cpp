@@ -711,6 +711,19 @@ bool MUResourceManager::copyResourceData(QIODevice *pSource, QIODevice *pTarget)
     return bOk && !m_bCancelCopying;
 }
 
+bool MUResourceManager::addResource(MUResource *pResource, MUSymbol *pSymbol)
+{
+    if (!pResource || !pSymbol)
+        return false;
+    const QString strName = getValidFileName(pResource->getFileName());
+    pResource->setFileName(strName);
+    if (m_pDocument)
+        m_pDocument->addFileHistory(strName, true);
+    addResource(pResource);
+    m_mapResourceSymbol.insert(pResource, pSymbol);
+    return true;
+}
+
 bool MUResourceManager::addResource(MUResource *pResource, const QString &strSourcePath)
 {
     if (!pResource)

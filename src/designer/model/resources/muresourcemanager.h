@@ -129,6 +129,9 @@ public:
     // Copies the files of a resource of another project (pResource is a
     // clone of it) into this folder and registers it.
     bool addResource(MUResource *pResource, MUResourceManager *pOther);
+    // Registers a symbol resource made from a symbol in memory under a free
+    // file name; the manager owns the symbol from now on. Writes no file.
+    bool addResource(MUResource *pResource, MUSymbol *pSymbol);
     // Paths of every resource file in id order (see getAbsTempFilename);
     // symbol files are rewritten first with bSaveSymbols.
     QStringList getAbsTempFilenames(bool bSkipDeleted, bool bSaveSymbols);
