@@ -3,6 +3,10 @@
 #include "canvas/mucanvas.h"
 #include "canvas/muhtmlexposingcanvas.h"
 #include "core/actioncontainer.h"
+#include "dialogs/muconverttosymboldialog.h"
+#include "model/elements/musymbolelement.h"
+#include "model/resources/muresource.h"
+#include "model/resources/muresourcemanager.h"
 #include "core/actionmanager.h"
 #include "core/contextaction.h"
 #include "model/document/mubreakpointmanager.h"
@@ -420,6 +424,74 @@ private slots:
         QVERIFY(!pAlign->isChecked());
         QVERIFY(!pFlexible->isEnabled());
         QVERIFY(!editorOf(pSecond)->getCanvas()->IsAlignToContainer());
+    }
+
+    void convertAsksUntilTheNameIsUsable()
+    {
+        MUDocument *pDocument = open("Convert");
+        QVERIFY(pDocument);
+        MUScene *pScene = sceneOf(pDocument);
+        select(addDiv(pScene));
+        MUResource *pUsed = new MUResource();
+        pUsed->setType(MUResource::ResourceImage);
+        pUsed->setName("logo");
+        pDocument->getResourceManager()->addResource(pUsed);
+
+        // Empty, then a taken name, then a free one; the box unticked first
+        // stays unticked.
+        const QStringList lsTyped{"", "logo.murelsym", "mark"};
+        QStringList lsProposed;
+        QList<bool> lsPlayback;
+        int nRun = 0;
+        MUConvertToSymbolDialog::setResponder([&](MUConvertToSymbolDialog &dialog) {
+            lsProposed << dialog.getSymbolName();
+            lsPlayback << dialog.isAddPlayback();
+            if (nRun == 0)
+                dialog.m_pCheckBoxPlayback->setChecked(false);
+            dialog.setSymbolName(lsTyped.at(nRun++));
+            return int(QDialog::Accepted);
+        });
+        refresh(pDocument);
+        QVERIFY(action("Edit.Convert_To_Symbol")->isEnabled());
+        action("Edit.Convert_To_Symbol")->trigger();
+        MUConvertToSymbolDialog::setResponder({});
+
+        QCOMPARE(nRun, 3);
+        QCOMPARE(lsProposed, (QStringList{"symbol", "", "logo"}));
+        QCOMPARE(lsPlayback, (QList<bool>{true, false, false}));
+        QCOMPARE(m_pBoxes->count(), 2);
+        QCOMPARE(m_pBoxes->requests().at(0).m_strTitle, QStringLiteral("Murel"));
+        QCOMPARE(m_pBoxes->requests().at(0).m_strText, QStringLiteral("Symbol name is empty!"));
+        QCOMPARE(m_pBoxes->requests().at(1).m_strText, QStringLiteral("The resource named \"logo\" already exists."));
+        QCOMPARE(lastStep(pDocument), QStringLiteral("Convert To Symbol"));
+        auto *pInstance = dynamic_cast<MUSymbolElement *>(pScene->getChildren().value(0));
+        QVERIFY(pInstance);
+        QCOMPARE(pInstance->getSymbolResource()->getName(), QStringLiteral("mark"));
+
+        // Saved, the project opens again with its symbol.
+        QVERIFY(pDocument->save());
+        MUDocument reopened;
+        reopened.setFileName(pDocument->getFileName());
+        QVERIFY(reopened.open());
+        MUResource *pMark = reopened.getResourceManager()->findResourceByName("mark");
+        QVERIFY(pMark);
+        QCOMPARE(pMark->getFileName(), QStringLiteral("mark.murelsym"));
+        MUSymbol *pSymbol = reopened.getResourceManager()->getSymbolForResource(pMark);
+        QVERIFY(pSymbol);
+        QCOMPARE(pSymbol->getSceneManager()->getScenes().size(), 1);
+        QCOMPARE(pSymbol->getSceneManager()->getScenes().first()->getChildren().size(), 1);
+    }
+
+    void convertCancelledChangesNothing()
+    {
+        MUDocument *pDocument = open("Cancel");
+        QVERIFY(pDocument);
+        select(addDiv(sceneOf(pDocument)));
+        MUConvertToSymbolDialog::setResponder([](MUConvertToSymbolDialog &) { return int(QDialog::Rejected); });
+        action("Edit.Convert_To_Symbol")->trigger();
+        MUConvertToSymbolDialog::setResponder({});
+        QCOMPARE(pDocument->getUndoStack()->count(), 0);
+        QCOMPARE(m_pBoxes->count(), 0);
     }
 
     void popupPlacement_data()
