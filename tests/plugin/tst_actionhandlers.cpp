@@ -332,6 +332,29 @@ private slots:
         QCOMPARE(pScene->getChildren().size(), 2);
     }
 
+    void previewActionsReachTheEditor_data()
+    {
+        QTest::addColumn<QString>("strAction");
+        QTest::addColumn<QString>("strPage");
+        QTest::newRow("current scene") << "File.Preview_Current_Scene_In_Browser" << "preview";
+        QTest::newRow("project") << "File.Preview_Project_In_Browser" << "preview";
+    }
+    void previewActionsReachTheEditor()
+    {
+        QFETCH(QString, strAction);
+        QFETCH(QString, strPage);
+        QList<QUrl> lsOpened;
+        PluginFixture::keepOpenedUrls(lsOpened);
+        MUDocument *pDocument = open("Preview");
+        QVERIFY(pDocument);
+        refresh(pDocument);
+        QVERIFY(action(qPrintable(strAction))->isEnabled());
+        action(qPrintable(strAction))->trigger();
+        MUDesktop::setOpener({});
+        QCOMPARE(lsOpened.size(), 1);
+        QVERIFY2(lsOpened.first().toString().contains(strPage), qPrintable(lsOpened.first().toString()));
+    }
+
     void blankSceneActionAddsAScene()
     {
         MUDocument *pDocument = open("Scenes");

@@ -94,7 +94,7 @@ void MUEditor::onDocumentDataChanged(QObject *pInfo)
 {
     if (m_pCanvas)
         m_pCanvas->handleDocumentChanged(pInfo);
-    updateActions();
+    scheduleActionRules();
 }
 
 MUEditor::~MUEditor()

@@ -186,6 +186,10 @@ public:
 private:
     // Re-runs the rules when the canvas's zoom or fit flag changes.
     void connectCanvasZoom();
+    // A command sends one message per action: the rules run once after
+    // them, when the event loop is next reached.
+    void scheduleActionRules();
+    bool m_bActionRulesPending = false;
     // ---- end of action rules ----
 
     // ---- Preview, HTML5 export and package (defined in export/) ----

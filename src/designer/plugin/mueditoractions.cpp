@@ -33,6 +33,20 @@ void MUEditor::updateActions()
     muApplyActionStateRows(muActionStateRows(MUSelectionFacts::of(pDocument, flags.bEditingText), flags));
 }
 
+void MUEditor::scheduleActionRules()
+{
+    if (m_bActionRulesPending)
+        return;
+    m_bActionRulesPending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_bActionRulesPending = false;
+            updateActions();
+        },
+        Qt::QueuedConnection);
+}
+
 void MUEditor::connectCanvasZoom()
 {
     if (!m_pCanvas)
