@@ -236,6 +236,30 @@ private slots:
         QVERIFY(strFile.endsWith(".murelsym"));
     }
 
+    void instanceTakesTheFirstElementsPlaceInItsGroup()
+    {
+        ConvertFixture f;
+        f.pA->setSelected(false);
+        f.pB->setSelected(false);
+        MUElement *pGroup = f.add(MU::ElementGroup, nullptr, Box(10, 10, 300, 300), "g");
+        MUElement *pFirst = f.add(MU::ElementDiv, pGroup, Box(0, 0, 20, 20), "first");
+        MUElement *pX = f.add(MU::ElementDiv, pGroup, Box(40, 50, 20, 20), "x");
+        MUElement *pY = f.add(MU::ElementDiv, pGroup, Box(80, 50, 20, 20), "y");
+        Q_UNUSED(pFirst)
+        pGroup->setSelected(true);
+        pX->setSelected(true);
+        pY->setSelected(true);
+        QVERIFY(MUConvertToSymbol::convert(&f.document, "logo", false, nullptr));
+        QCOMPARE(pGroup->getChildren().size(), 2);
+        auto *pInstance = dynamic_cast<MUSymbolElement *>(pGroup->getChildren().at(1));
+        QVERIFY(pInstance);
+        // The copies stand at the top level of the symbol's scene, with
+        // their own coordinates.
+        MUScene *pInner = f.symbolOf(pInstance)->getSceneManager()->getCurrentScene();
+        QCOMPARE(pInner->getChildren().size(), 2);
+        QCOMPARE(pInner->getChildren().at(0)->getComputedLeft(kBase), 40.0);
+    }
+
     void nothingSelectedConvertsNothing()
     {
         ConvertFixture f;

@@ -158,6 +158,54 @@ private slots:
         QCOMPARE(f.at("e5")->getComputedLeft(kBase), 10 + 30 * 5 - rcUnion.left());
     }
 
+    void timeNoticeFollowsOutsideTheHistory_data()
+    {
+        QTest::addColumn<int>("nOperation");
+        QTest::newRow("group") << 0;
+        QTest::newRow("ungroup") << 1;
+        QTest::newRow("remove from group") << 2;
+        QTest::newRow("layout group") << 3;
+    }
+    void timeNoticeFollowsOutsideTheHistory()
+    {
+        QFETCH(int, nOperation);
+        GroupFixture f;
+        MUElement *pGroup = f.make("g", nullptr, Box(10, 10, 200, 200), MU::ElementGroup);
+        f.make("a", pGroup, Box(30, 20, 40, 40));
+        f.select({nOperation == 2 ? "a" : "g"});
+        f.pTimeline->setCurrentTime(1500);
+        QObject sender;
+        MessageLog log(&f.document);
+        void (*const kOperations[])(MUDocument *, QObject *) = {&MUGroupOperations::group, &MUGroupOperations::ungroup,
+                                                               &MUGroupOperations::removeFromGroup,
+                                                               &MUGroupOperations::layoutGroup};
+        kOperations[nOperation](&f.document, &sender);
+        QCOMPARE(f.document.getUndoStack()->count(), 1);
+        // The notice comes from its own run, after the command's, with the
+        // operation's sender.
+        int nNotice = -1;
+        for (int i = 0; i < log.messages().size(); ++i) {
+            if (log.messages().at(i).nCmd == 76)
+                nNotice = i;
+        }
+        QVERIFY(nNotice > 0);
+        QCOMPARE(log.messages().at(nNotice).pSender, &sender);
+        QVERIFY(log.messages().at(0).pSender != &sender);
+        QCOMPARE(f.pTimeline->getCurrentTime(), 1500);
+    }
+
+    void addToHiddenGroupHidesTheMovedElements()
+    {
+        GroupFixture f;
+        MUElement *pGroup = f.make("G", nullptr, Box(0, 0, 100, 100), MU::ElementGroup);
+        f.make("x", nullptr, Box(50, 150, 20, 20));
+        pGroup->setVisible(false);
+        f.select({"G", "x"});
+        MUGroupOperations::addToGroup(&f.document, nullptr, nullptr);
+        QCOMPARE(f.at("x")->getParent(), pGroup);
+        QVERIFY(!f.at("x")->isVisible());
+    }
+
     void groupOneElement()
     {
         GroupFixture f;
