@@ -583,8 +583,9 @@ private slots:
         QVERIFY(pMiddle->getControlPoint2() != pMiddle->getPosition());
         QVERIFY(pMiddle->getControlPoint1().x() < pMiddle->getPosition().x());
         QVERIFY(pMiddle->getControlPoint2().x() > pMiddle->getPosition().x());
-        // The box holds the points and their handles.
-        QVERIFY(qAbs(pCurve->getComputedW() - 200.0) < 1.0);
+        // The box holds the points and their handles: the end points' outer
+        // handles reach a sixth of the chord to their neighbour beyond them.
+        QVERIFY2(qAbs(pCurve->getComputedW() - 700.0 / 3) < 1.0, qPrintable(QString::number(pCurve->getComputedW())));
         QVERIFY(!pageEval(page(), "!!MurelCanvas.editor.drawing").toBool());
         stack()->undo();
         QCOMPARE(scene()->getChildren().size(), nBefore);
