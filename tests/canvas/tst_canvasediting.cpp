@@ -631,6 +631,56 @@ private slots:
         stack()->undo();
         QCOMPARE(scene()->getChildren().size(), nBefore);
     }
+
+    // Tools 1 and 4 in a view turned in depth: the element is found through
+    // the perspective, and the drag writes Translate Z, then Rotate X and Y.
+    void toolsWorkInDepthInATurnedView()
+    {
+        QVERIFY(open());
+        MUCanvas *pCanvas = m_pEditor->getCanvas();
+        pCanvas->setFitToViewport(false, true, true);
+        pCanvas->setZoomFactor(1, true, true);
+        QTest::qWait(300);
+        MUElement *pPlain = byName(scene(), "Plain");
+        click(viewPoint(150, 150));
+        QTRY_VERIFY_WITH_TIMEOUT(pPlain->isSelected(), 5000);
+        pCanvas->changeStageView(MU::StageTop);
+        QVERIFY(pageWait(page(), "getComputedStyle(document.getElementById('stage')).transform.startsWith('matrix3d')"));
+        QTest::qWait(300);
+        // Where the turned stage draws the element's middle.
+        auto drawnCentre = [&]() {
+            const QVariantList ls = pageEval(page(), QStringLiteral("(() => { const r = document.querySelector('#stage [data-id=\"%1\"]:not([data-kind=\"8\"])').getBoundingClientRect(); "
+                                                                   "return [r.left + r.width / 2, r.top + r.height / 2]; })()")
+                                                          .arg(pPlain->getId()))
+                                        .toList();
+            return ls.size() == 2 ? QPoint(qRound(ls.at(0).toDouble()), qRound(ls.at(1).toDouble())) : QPoint();
+        };
+        const int nStart = stack()->count();
+
+        pCanvas->setTransformTools(1);
+        QTest::qWait(200);
+        QPoint centre = drawnCentre();
+        QVERIFY(drag(centre, centre + QPoint(6, -40), Qt::AltModifier));
+        QTRY_COMPARE_WITH_TIMEOUT(pPlain->getTranslateZ(), 40.0, 5000);
+        QCOMPARE(pPlain->getPositionX(), 100.0);
+        QCOMPARE(pPlain->getTranslateX(), 0.0);
+        QCOMPARE(stack()->count(), nStart + 1);
+
+        pCanvas->setTransformTools(4);
+        QTest::qWait(300);
+        centre = drawnCentre();
+        QVERIFY(drag(centre, centre + QPoint(20, -10), Qt::AltModifier));
+        QTRY_COMPARE_WITH_TIMEOUT(pPlain->getRotationY(), 10.0, 5000);
+        QCOMPARE(pPlain->getRotationX(), 5.0);
+        QCOMPARE(pPlain->getRotationZ(), 0.0);
+        QCOMPARE(stack()->count(), nStart + 2);
+        stack()->undo();
+        QCOMPARE(pPlain->getRotationY(), 0.0);
+        stack()->undo();
+        QCOMPARE(pPlain->getTranslateZ(), 0.0);
+        pCanvas->setTransformTools(0);
+        pCanvas->changeStageView(MU::StageReset);
+    }
 };
 
 MUREL_TEST(TestCanvasEditing)
