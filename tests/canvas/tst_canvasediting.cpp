@@ -1,9 +1,13 @@
 #include "scenefixture.h"
 
+#include "commands/mucommand.h"
+
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QUndoStack>
 #include <QtTest>
+
+#include <cmath>
 
 using namespace SceneFixture;
 
@@ -137,6 +141,42 @@ private:
     bool settle(MUElement *pElement, const QString &strDrawn)
     {
         return QTest::qWaitFor([&] { return drawn(pElement) == strDrawn; }, 5000);
+    }
+
+    MUBreakpointManager *breakpoints() const
+    {
+        return qobject_cast<MUDocument *>(m_pEditor->getDocument())->getCurrentSymbol()->getBreakpointManager();
+    }
+
+    // A horizontal breakpoint at 600 px; responsive mode on, in the layout
+    // that starts there (the 800 px stage's own). Returns that layout's id,
+    // 0 when it failed.
+    int makeResponsive()
+    {
+        MUCanvas *pCanvas = m_pEditor->getCanvas();
+        pCanvas->setEditingBreakpoint(0, -1, 600);
+        pCanvas->addBreakpoint();
+        if (!QTest::qWaitFor([&] { return breakpoints()->getHorizontalId(600) > 0; }, 5000))
+            return 0;
+        const int nId = breakpoints()->getHorizontalId(600);
+        auto *pDocument = qobject_cast<MUDocument *>(m_pEditor->getDocument());
+        auto *pCommand = new MUCommand(pDocument, QString(), nullptr, nullptr);
+        pCommand->createActionsToChangeCurrentBreakpoint(pDocument->getCurrentSymbol(), nId, 0, true, false);
+        pCommand->redo();
+        delete pCommand;
+        const QString strReady = QStringLiteral("(() => { const b = MurelCanvas.mirror && MurelCanvas.mirror.breakpoints; "
+                                                "return !!b && b.responsiveMode === true && b.hCurrentId === %1; })()")
+                                     .arg(nId);
+        if (!pageWait(page(), strReady) || breakpoints()->getCurrentId(true) != LayoutKey(nId, 0))
+            return 0;
+        QTest::qWait(300);
+        return nId;
+    }
+
+    void click(QPoint pt)
+    {
+        mouse(QEvent::MouseButtonPress, pt, Qt::LeftButton);
+        mouse(QEvent::MouseButtonRelease, pt, Qt::NoButton);
     }
 
 private slots:
@@ -425,6 +465,221 @@ private slots:
         QVERIFY(drag(viewPoint(800, 300), viewPoint(900, 300)));
         QTRY_COMPARE_WITH_TIMEOUT(pDocument->getCurrentSymbol()->getWidth(), 900, 5000);
         QCOMPARE(stack()->count(), nStart);
+    }
+
+    void responsiveDragChangesOnlyThatLayout()
+    {
+        QVERIFY(open());
+        m_pEditor->getCanvas()->setFitToViewport(false, true, true);
+        m_pEditor->getCanvas()->setZoomFactor(1, true, true);
+        const int nId = makeResponsive();
+        QVERIFY(nId > 0);
+        const LayoutKey wide(nId, 0);
+        // The range below the breakpoint has a layout of its own.
+        const LayoutKey narrow(breakpoints()->getHorizontalId(0), 0);
+        QVERIFY(narrow != wide);
+        MUElement *pPlain = byName(scene(), "Plain");
+        QCOMPARE(pPlain->getPositionX(narrow), 100.0);
+        QCOMPARE(pPlain->getPositionX(wide), 100.0);
+        const int nStart = stack()->count();
+        QVERIFY(drag(viewPoint(150, 150), viewPoint(170, 150), Qt::AltModifier));
+        QTRY_COMPARE_WITH_TIMEOUT(pPlain->getPositionX(wide), 120.0, 5000);
+        QCOMPARE(pPlain->getPositionX(narrow), 100.0);
+        QCOMPARE(pPlain->getPositionY(wide), 100.0);
+        QCOMPARE(stack()->count(), nStart + 1);
+        stack()->undo();
+        QCOMPARE(pPlain->getPositionX(wide), 100.0);
+        QCOMPARE(pPlain->getPositionX(narrow), 100.0);
+    }
+
+    void stageHandleAcrossABreakpointSwitchesTheLayout()
+    {
+        QVERIFY(open());
+        m_pEditor->getCanvas()->setFitToViewport(false, true, true);
+        m_pEditor->getCanvas()->setZoomFactor(1, true, true);
+        m_pEditor->getCanvas()->showContainerHandler(true);
+        const int nId = makeResponsive();
+        QVERIFY(nId > 0);
+        auto *pDocument = qobject_cast<MUDocument *>(m_pEditor->getDocument());
+        const int nStart = stack()->count();
+        const int nNarrow = breakpoints()->getHorizontalId(0);
+        // Narrowed below the breakpoint: the lower range's layout.
+        QVERIFY(drag(viewPoint(800, 300), viewPoint(500, 300)));
+        QTRY_COMPARE_WITH_TIMEOUT(pDocument->getCurrentSymbol()->getWidth(), 500, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(breakpoints()->getCurrentId(true), LayoutKey(nNarrow, 0), 5000);
+        QVERIFY(breakpoints()->isResponsiveMode());
+        QCOMPARE(stack()->count(), nStart);
+        QVERIFY(pageWait(page(), QStringLiteral("MurelCanvas.mirror.breakpoints.hCurrentId === %1 && MurelCanvas.mirror.containerW === 500").arg(nNarrow)));
+        // And back over it.
+        QVERIFY(drag(viewPoint(500, 300), viewPoint(700, 300)));
+        QTRY_COMPARE_WITH_TIMEOUT(breakpoints()->getCurrentId(true), LayoutKey(nId, 0), 5000);
+        QCOMPARE(pDocument->getCurrentSymbol()->getWidth(), 700);
+        QCOMPARE(stack()->count(), nStart);
+    }
+
+    void rulerRangeClickSwitchesTheLayoutOutsideTheHistory()
+    {
+        QVERIFY(open());
+        MUCanvas *pCanvas = m_pEditor->getCanvas();
+        pCanvas->setFitToViewport(false, true, true);
+        pCanvas->setZoomFactor(1, true, true);
+        pCanvas->showRuler(true);
+        const int nId = makeResponsive();
+        QVERIFY(nId > 0);
+        const int nStart = stack()->count();
+        const int nNarrow = breakpoints()->getHorizontalId(0);
+        // A click on the top ruler left of the breakpoint: the lower range.
+        QPoint pt = viewPoint(300, 0);
+        pt.setY(10);
+        click(pt);
+        QTRY_COMPARE_WITH_TIMEOUT(breakpoints()->getCurrentId(true), LayoutKey(nNarrow, 0), 5000);
+        QVERIFY(breakpoints()->isResponsiveMode());
+        QCOMPARE(stack()->count(), nStart);
+        QVERIFY(pageWait(page(), QStringLiteral("MurelCanvas.mirror.breakpoints.hCurrentId === %1").arg(nNarrow)));
+        // Right of it: the breakpoint's own range again.
+        pt = viewPoint(700, 0);
+        pt.setY(10);
+        click(pt);
+        QTRY_COMPARE_WITH_TIMEOUT(breakpoints()->getCurrentId(true), LayoutKey(nId, 0), 5000);
+        QCOMPARE(stack()->count(), nStart);
+    }
+
+    void clickedCurveEndsOnADoubleClick()
+    {
+        QVERIFY(open());
+        m_pEditor->getCanvas()->setFitToViewport(false, true, true);
+        m_pEditor->getCanvas()->setZoomFactor(1, true, true);
+        QTest::qWait(300);
+        const int nBefore = scene()->getChildren().size();
+        const int nSteps = stack()->count();
+        emit m_pEditor->getCanvas()->getExposingCanvas()->insertShape(593);
+        QVERIFY(pageWait(page(), "!!MurelCanvas.editor.drawing"));
+        const QList<QPoint> lsClicks = {viewPoint(300, 300), viewPoint(400, 220), viewPoint(500, 300)};
+        for (const QPoint &pt : lsClicks) {
+            mouse(QEvent::MouseMove, pt, Qt::NoButton);
+            click(pt);
+            QTest::qWait(600); // apart enough not to count as a double-click
+        }
+        // The double-click on the last point ends the open curve.
+        QWidget *pTarget = m_pEditor->getCanvas()->focusProxy();
+        const QPoint last = lsClicks.last();
+        click(last);
+        QMouseEvent dbl(QEvent::MouseButtonDblClick, last, pTarget->mapToGlobal(last), Qt::LeftButton, Qt::LeftButton,
+                        Qt::NoModifier);
+        QCoreApplication::sendEvent(pTarget, &dbl);
+        mouse(QEvent::MouseButtonRelease, last, Qt::NoButton);
+        QTRY_COMPARE_WITH_TIMEOUT(scene()->getChildren().size(), nBefore + 1, 5000);
+        QCOMPARE(stack()->count(), nSteps + 1);
+        QCOMPARE(stack()->undoText(), QStringLiteral("Insert Freeform"));
+        auto *pCurve = dynamic_cast<MUFreeFormShape *>(scene()->getChildren().last());
+        QVERIFY(pCurve);
+        QCOMPARE(pCurve->getAutoShapeType(), 593);
+        QVERIFY(!pCurve->getPath()->isClosedPath());
+        const auto lsAnchors = pCurve->getPath()->getAnchorPoints();
+        QCOMPARE(lsAnchors.size(), 3);
+        // Smooth: the middle point's handles lie on either side of it.
+        const MUAnchorPoint *pMiddle = lsAnchors.at(1);
+        QVERIFY(pMiddle->getControlPoint1() != pMiddle->getPosition());
+        QVERIFY(pMiddle->getControlPoint2() != pMiddle->getPosition());
+        QVERIFY(pMiddle->getControlPoint1().x() < pMiddle->getPosition().x());
+        QVERIFY(pMiddle->getControlPoint2().x() > pMiddle->getPosition().x());
+        // The box holds the points and their handles: the end points' outer
+        // handles reach a sixth of the chord to their neighbour beyond them.
+        QVERIFY2(qAbs(pCurve->getComputedW() - 700.0 / 3) < 1.0, qPrintable(QString::number(pCurve->getComputedW())));
+        QVERIFY(!pageEval(page(), "!!MurelCanvas.editor.drawing").toBool());
+        stack()->undo();
+        QCOMPARE(scene()->getChildren().size(), nBefore);
+    }
+
+    void scribbleIsSimplifiedIntoOneStep()
+    {
+        QVERIFY(open());
+        m_pEditor->getCanvas()->setFitToViewport(false, true, true);
+        m_pEditor->getCanvas()->setZoomFactor(1, true, true);
+        QTest::qWait(300);
+        const int nBefore = scene()->getChildren().size();
+        const int nSteps = stack()->count();
+        emit m_pEditor->getCanvas()->getExposingCanvas()->insertShape(595);
+        QVERIFY(pageWait(page(), "!!MurelCanvas.editor.drawing"));
+        // A stroke of 40 moves: a straight run, then a quarter circle.
+        QList<QPoint> lsStroke;
+        for (int i = 0; i <= 20; ++i)
+            lsStroke << viewPoint(300 + 5 * i, 300);
+        for (int i = 1; i <= 20; ++i) {
+            const double a = M_PI / 2 * i / 20;
+            lsStroke << viewPoint(400 + 80 * std::sin(a), 380 - 80 * std::cos(a));
+        }
+        mouse(QEvent::MouseButtonPress, lsStroke.first(), Qt::LeftButton);
+        for (const QPoint &pt : lsStroke.mid(1))
+            mouse(QEvent::MouseMove, pt, Qt::LeftButton);
+        QCOMPARE(stack()->count(), nSteps);
+        mouse(QEvent::MouseButtonRelease, lsStroke.last(), Qt::NoButton);
+        QTRY_COMPARE_WITH_TIMEOUT(scene()->getChildren().size(), nBefore + 1, 5000);
+        QCOMPARE(stack()->count(), nSteps + 1);
+        QCOMPARE(stack()->undoText(), QStringLiteral("Insert Freeform"));
+        auto *pScribble = dynamic_cast<MUFreeFormShape *>(scene()->getChildren().last());
+        QVERIFY(pScribble);
+        QCOMPARE(pScribble->getAutoShapeType(), 595);
+        QVERIFY(!pScribble->getPath()->isClosedPath());
+        const int nAnchors = pScribble->getPath()->getAnchorPoints().size();
+        // The straight run collapses; the arc keeps a few points.
+        QVERIFY2(nAnchors >= 3 && nAnchors < 20, qPrintable(QString::number(nAnchors)));
+        QCOMPARE(pScribble->getPath()->getAnchorPoints().first()->getPosition(), QPointF(0, 0));
+        QVERIFY(qAbs(pScribble->getComputedLeft() - 300.0) <= 1.0);
+        QVERIFY(qAbs(pScribble->getComputedW() - 180.0) <= 2.0);
+        QVERIFY(qAbs(pScribble->getComputedH() - 80.0) <= 2.0);
+        stack()->undo();
+        QCOMPARE(scene()->getChildren().size(), nBefore);
+    }
+
+    // Tools 1 and 4 in a view turned in depth: the element is found through
+    // the perspective, and the drag writes Translate Z, then Rotate X and Y.
+    void toolsWorkInDepthInATurnedView()
+    {
+        QVERIFY(open());
+        MUCanvas *pCanvas = m_pEditor->getCanvas();
+        pCanvas->setFitToViewport(false, true, true);
+        pCanvas->setZoomFactor(1, true, true);
+        QTest::qWait(300);
+        MUElement *pPlain = byName(scene(), "Plain");
+        click(viewPoint(150, 150));
+        QTRY_VERIFY_WITH_TIMEOUT(pPlain->isSelected(), 5000);
+        pCanvas->changeStageView(MU::StageTop);
+        QVERIFY(pageWait(page(), "getComputedStyle(document.getElementById('stage')).transform.startsWith('matrix3d')"));
+        QTest::qWait(300);
+        // Where the turned stage draws the element's middle.
+        auto drawnCentre = [&]() {
+            const QVariantList ls = pageEval(page(), QStringLiteral("(() => { const r = document.querySelector('#stage [data-id=\"%1\"]:not([data-kind=\"8\"])').getBoundingClientRect(); "
+                                                                   "return [r.left + r.width / 2, r.top + r.height / 2]; })()")
+                                                          .arg(pPlain->getId()))
+                                        .toList();
+            return ls.size() == 2 ? QPoint(qRound(ls.at(0).toDouble()), qRound(ls.at(1).toDouble())) : QPoint();
+        };
+        const int nStart = stack()->count();
+
+        pCanvas->setTransformTools(1);
+        QTest::qWait(200);
+        QPoint centre = drawnCentre();
+        QVERIFY(drag(centre, centre + QPoint(6, -40), Qt::AltModifier));
+        QTRY_COMPARE_WITH_TIMEOUT(pPlain->getTranslateZ(), 40.0, 5000);
+        QCOMPARE(pPlain->getPositionX(), 100.0);
+        QCOMPARE(pPlain->getTranslateX(), 0.0);
+        QCOMPARE(stack()->count(), nStart + 1);
+
+        pCanvas->setTransformTools(4);
+        QTest::qWait(300);
+        centre = drawnCentre();
+        QVERIFY(drag(centre, centre + QPoint(20, -10), Qt::AltModifier));
+        QTRY_COMPARE_WITH_TIMEOUT(pPlain->getRotationY(), 10.0, 5000);
+        QCOMPARE(pPlain->getRotationX(), 5.0);
+        QCOMPARE(pPlain->getRotationZ(), 0.0);
+        QCOMPARE(stack()->count(), nStart + 2);
+        stack()->undo();
+        QCOMPARE(pPlain->getRotationY(), 0.0);
+        stack()->undo();
+        QCOMPARE(pPlain->getTranslateZ(), 0.0);
+        pCanvas->setTransformTools(0);
+        pCanvas->changeStageView(MU::StageReset);
     }
 };
 

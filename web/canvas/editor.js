@@ -4,7 +4,8 @@
 // the host as one command packet; while it lasts the page previews it on its
 // own mirror and draws handles and guides in an overlay.
 
-import { layoutScene, sceneToLocal, sceneCorners, boundsOf, geometryValues, withGeometry, computeBox, transformToParent, readTransform, mapPoint } from './geometry.js';
+import { layoutScene, sceneToLocal, sceneCorners, boundsOf, geometryValues, withGeometry, computeBox, transformToParent, readTransform, mapPoint, planeProjection, project, invertProjection, turnedValues } from './geometry.js';
+import { stageViewAngles } from './viewstate.js';
 import { hitPath, pickFromPath, handlePoints, hitHandle, marquee, HANDLE_AT, HANDLE_HALF } from './hittest.js';
 import { guideLines, snapMove } from './snapping.js';
 import { packetContext, packet, geometryRecord, selectRecord, insertRecord, stageSizeRecord } from './editpackets.js';
@@ -45,15 +46,48 @@ export const createEditor = ({ window, canvas }) => {
   overlay.setAttribute('style', 'position:fixed;left:0;top:0;width:100%;height:100%;pointer-events:none;z-index:6;overflow:visible');
   document.body.appendChild(overlay);
 
+  // A stage view or an orbit turns the stage in depth.
+  const turned = () => {
+    const [ax, ay] = stageViewAngles(canvas.viewState.stageView);
+    const orbit = canvas.viewState.orbit ?? [0, 0];
+    return ax + orbit[0] !== 0 || ay + orbit[1] !== 0;
+  };
+  // Where the turned stage's corners are drawn: zero-size probes at them,
+  // read once and taken out again.
+  const cornerPoints = () => {
+    const w = stage.offsetWidth;
+    const h = stage.offsetHeight;
+    const probes = [[0, 0], [w, 0], [w, h], [0, h]].map(([x, y]) => {
+      const probe = document.createElement('div');
+      probe.setAttribute('style', `position:absolute;left:${x}px;top:${y}px;width:0;height:0;pointer-events:none`);
+      stage.appendChild(probe);
+      return probe;
+    });
+    const seen = probes.map((probe) => {
+      const r = probe.getBoundingClientRect();
+      return [r.left, r.top];
+    });
+    probes.forEach((probe) => probe.remove());
+    return { scene: [[0, 0], [w, 0], [w, h], [0, h]], seen };
+  };
   // Scene px to view px and back, from where the stage is drawn now.
   const stageMap = () => {
     if (drag?.map) return drag.map;
     const r = stage.getBoundingClientRect();
+    if (turned() && stage.offsetWidth > 0 && stage.offsetHeight > 0) {
+      // The frame is not turned: its width gives the zoom.
+      const frame = stage.parentElement?.getBoundingClientRect();
+      const zoom = frame && frame.width > 0 ? frame.width / stage.offsetWidth : 1;
+      const { scene, seen } = cornerPoints();
+      const proj = planeProjection(scene, seen);
+      const back = proj && invertProjection(proj);
+      if (back) return { left: r.left, top: r.top, zoom, proj, back };
+    }
     const zoom = stage.offsetWidth > 0 ? r.width / stage.offsetWidth : 1;
     return { left: r.left, top: r.top, zoom: zoom || 1 };
   };
-  const toView = ([x, y], m = stageMap()) => [m.left + x * m.zoom, m.top + y * m.zoom];
-  const toScene = ([x, y], m = stageMap()) => [(x - m.left) / m.zoom, (y - m.top) / m.zoom];
+  const toView = (p, m = stageMap()) => (m.proj ? project(m.proj, p) ?? [NaN, NaN] : [m.left + p[0] * m.zoom, m.top + p[1] * m.zoom]);
+  const toScene = (p, m = stageMap()) => (m.back ? project(m.back, p) ?? [NaN, NaN] : [(p[0] - m.left) / m.zoom, (p[1] - m.top) / m.zoom]);
 
   const relayout = () => {
     layout = mirror ? layoutScene(mirror.scene, mirror.containerW, mirror.containerH) : new Map();
@@ -173,7 +207,7 @@ export const createEditor = ({ window, canvas }) => {
     const sizes = (list) => (Array.isArray(list) ? list.map((p) => p[1]).filter((s) => s > 0) : []);
     const lines = guideLines(mirror.containerW, mirror.containerH, siblings, { h: sizes(bp.h), v: sizes(bp.v) });
     const bounds = boundsOf(items.flatMap((i) => sceneCorners(i.entry)));
-    return { kind, from, to: from, items, lines, bounds, moved: false, ...extra };
+    return { kind, from, to: from, items, lines, bounds, moved: false, turned: turned(), ...extra };
   };
 
   // A scene delta in the parent's coordinates (its linear part inverted).
@@ -189,6 +223,10 @@ export const createEditor = ({ window, canvas }) => {
     const kind = entry.elem.k;
     const tf = readTransform(original.t);
     const box = computeBox(original, entry.parentW, entry.parentH, kind);
+    // In a turned view the translate and rotate tools work in depth.
+    const viewDelta = drag.view && drag.viewTo ? [drag.viewTo[0] - drag.view[0], drag.viewTo[1] - drag.view[1]] : null;
+    if (drag.turned && viewDelta && drag.kind === 'move' && (canvas.viewState.tools & 1) !== 0) return turnedValues('translate', tf, viewDelta, drag.map?.zoom ?? 1);
+    if (drag.turned && viewDelta && drag.kind === 'rotate' && !drag.handle) return turnedValues('rotate', tf, viewDelta, drag.map?.zoom ?? 1);
     if (drag.kind === 'move') {
       const [ldx, ldy] = parentDelta(entry, snapped);
       if ((canvas.viewState.tools & 1) !== 0) {
@@ -445,6 +483,7 @@ export const createEditor = ({ window, canvas }) => {
     if (!drag) return;
     const view = [event.clientX, event.clientY];
     drag.to = toScene(view);
+    drag.viewTo = view;
     drag.points?.push(drag.to);
     drag.alt = event.altKey;
     drag.shift = event.shiftKey;
@@ -461,6 +500,7 @@ export const createEditor = ({ window, canvas }) => {
     if (!drag) return;
     if (event.clientX !== undefined && drag.moved) {
       drag.to = toScene([event.clientX, event.clientY]);
+      drag.viewTo = [event.clientX, event.clientY];
       if (drag.items) previewDrag();
     }
     endDrag(false);

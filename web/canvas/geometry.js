@@ -220,3 +220,72 @@ export const boundsOf = (points) => {
   const top = Math.min(...ys);
   return { left, top, right: Math.max(...xs), bottom: Math.max(...ys) };
 };
+
+// ---- a turned stage ----
+// A stage turned in depth is drawn through a perspective: scene points map
+// to view points by a plane projection, fixed by where four corners land.
+
+// The 3×3 projection (row-major, last entry 1) taking the four points of
+// `from` to those of `to`; null when three of them are in line.
+export const planeProjection = (from, to) => {
+  const rows = [];
+  for (let i = 0; i < 4; i++) {
+    const [x, y] = from[i];
+    const [u, v] = to[i];
+    rows.push([x, y, 1, 0, 0, 0, -x * u, -y * u, u]);
+    rows.push([0, 0, 0, x, y, 1, -x * v, -y * v, v]);
+  }
+  // Gaussian elimination with partial pivoting on the 8 × 9 system.
+  for (let c = 0; c < 8; c++) {
+    let pivot = c;
+    for (let r = c + 1; r < 8; r++) if (Math.abs(rows[r][c]) > Math.abs(rows[pivot][c])) pivot = r;
+    if (Math.abs(rows[pivot][c]) < 1e-12) return null;
+    [rows[c], rows[pivot]] = [rows[pivot], rows[c]];
+    for (let r = 0; r < 8; r++) {
+      if (r === c) continue;
+      const f = rows[r][c] / rows[c][c];
+      for (let k = c; k < 9; k++) rows[r][k] -= f * rows[c][k];
+    }
+  }
+  const h = rows.map((row, i) => row[8] / row[i]);
+  return h.every(Number.isFinite) ? [...h, 1] : null;
+};
+
+// A point through a projection; null where it has no image.
+export const project = (m, [x, y]) => {
+  const w = m[6] * x + m[7] * y + m[8];
+  if (!(Math.abs(w) > 1e-12)) return null;
+  return [(m[0] * x + m[1] * y + m[2]) / w, (m[3] * x + m[4] * y + m[5]) / w];
+};
+
+// The projection back; null when it has none.
+export const invertProjection = (m) => {
+  const [a, b, c, d, e, f, g, h, i] = m;
+  const A = e * i - f * h;
+  const B = -(d * i - f * g);
+  const C = d * h - e * g;
+  const det = a * A + b * B + c * C;
+  if (!(Math.abs(det) > 1e-12)) return null;
+  const out = [A, -(b * i - c * h), b * f - c * e, B, a * i - c * g, -(a * f - c * d), C, -(a * h - b * g), a * e - b * d].map((v) => v / det);
+  return out.map((v) => v / out[8]);
+};
+
+// What the translate (1) and rotate (4) tools change in a turned view,
+// where the screen is no longer the element's plane: dragging up brings
+// the element nearer (Translate Z, scene px); the rotate tool turns it
+// about X by the vertical and about Y by the horizontal drag, half a
+// degree a view px as the view's own orbit does. `delta` is in view px.
+export const turnedValues = (tool, tf, delta, zoom) => {
+  const [dx, dy] = delta;
+  const round = (v) => Math.round(v * 100) / 100;
+  if (tool === 'translate') {
+    const tz = round(tf.tz - dy / (zoom > 0 ? zoom : 1));
+    return tz === tf.tz ? {} : { 86: tz };
+  }
+  const out = {};
+  const rx = round(tf.rx - dy / 2);
+  const ry = round(tf.ry + dx / 2);
+  if (rx !== tf.rx) out[87] = rx;
+  if (ry !== tf.ry) out[88] = ry;
+  return out;
+};

@@ -8,7 +8,7 @@
 import { createMirror, applyPacket } from './mirror.js';
 import { createView } from './view.js';
 import { whenCanvasId, openCanvasChannel, connectSignals } from './channel.js';
-import { createViewState, clampZoom, layoutStage, sceneOffset, wheelZoom, scrollForAnchor, mapToScene, stageViewAngles, RULER } from './viewstate.js';
+import { createViewState, clampZoom, layoutStage, sceneOffset, wheelZoom, scrollForAnchor, mapToScene, stageViewAngles, openingScroll, RULER } from './viewstate.js';
 import { drawRuler, breakpointMarks, rulerScene, markAt, rulerDragRecord, rulerClickRecord, rulerMenuArgs } from './rulers.js';
 import { packetContext, packet } from './editpackets.js';
 import { createClock } from '../player/clock.js';
@@ -40,6 +40,9 @@ let stopPlay = null;
 let reported = { offset: null, scroll: null, zoom: null };
 let layoutFrame = null;
 let lastLayout = null;
+// The symbol and scene shown, and whether it has just been opened.
+let shownSceneKey = null;
+let openedScene = false;
 // Where scene 0 lies on each ruler and at what zoom, as last drawn; a
 // breakpoint being dragged along one.
 let rulerMap = { h: 0, v: 0, zoom: 1 };
@@ -76,6 +79,11 @@ const layout = () => {
   ui.frame.style.height = `${h * place.zoom}px`;
   ui.stage.style.width = `${w}px`;
   ui.stage.style.height = `${h}px`;
+  if (openedScene && mirror) {
+    // A scene just opened starts with its stage in view, not the margin.
+    openedScene = false;
+    [ui.viewport.scrollLeft, ui.viewport.scrollTop] = openingScroll(place, w, h, viewW, viewH);
+  }
   const [ax, ay] = stageViewAngles(vs.stageView);
   const rx = ax + vs.orbit[0];
   const ry = ay + vs.orbit[1];
@@ -159,6 +167,9 @@ const showScene = (hasScene, text) => {
     ui.outputCss.textContent = mirror.outputCss;
   } else ui.outputCss.textContent = '';
   document.body.classList.toggle('no-scene', !mirror);
+  const sceneKey = mirror ? `${mirror.symbolResourceId}/${mirror.scene?.id}` : null;
+  if (sceneKey !== shownSceneKey) openedScene = sceneKey !== null;
+  shownSceneKey = sceneKey;
   view.show(mirror);
   refreshLinks();
   layers.forEach((l) => l.sceneChanged?.(mirror));

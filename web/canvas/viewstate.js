@@ -47,6 +47,15 @@ export const layoutStage = ({ viewW, viewH, stageW, stageH, zoom, fit }) => {
   };
 };
 
+// The scroll that shows a scene just opened: its stage centred on each
+// axis where it fits the view, else its start edge a little inside.
+export const openingScroll = (layout, stageW, stageH, viewW, viewH) => {
+  const axis = (content, start, size, view) =>
+    size * layout.zoom <= view ? Math.max(0, Math.round((content - view) / 2)) : Math.max(0, Math.min(content - view, start - OPENING_GAP));
+  return [axis(layout.contentW, layout.left, stageW, viewW), axis(layout.contentH, layout.top, stageH, viewH)];
+};
+const OPENING_GAP = 20;
+
 // The scene origin in view pixels (what the canvas calls the scene offset)
 // given the stage's place in the content and the rulers.
 export const sceneOffset = (layout, rulers) => [layout.left + (rulers ? RULER : 0), layout.top + (rulers ? RULER : 0)];

@@ -28,6 +28,7 @@ try {
           styles[el.dataset.name] = {
             left: s.left, top: s.top, width: s.width, opacity: s.opacity, transform: s.transform,
             background: cs.backgroundColor, borderWidth: cs.borderTopWidth, display: cs.display,
+            clipPath: s.clipPath, filter: s.filter,
           };
         }
         return styles;

@@ -17,6 +17,9 @@
 #include "model/animation/mutimelinemanager.h"
 #include "model/document/mubreakpointmanager.h"
 #include "model/document/mudocument.h"
+#include "model/document/mueventlistener.h"
+#include "model/document/mufunction.h"
+#include "model/document/mufunctionmanager.h"
 #include "model/document/muscene.h"
 #include "model/document/muscenemanager.h"
 #include "model/document/musymbol.h"
@@ -93,40 +96,30 @@ void checkUndoRedo(Project &project, const QByteArray &baBefore)
     QCOMPARE(project.state(), baAfter);
 }
 
-// The scene without the empty per-layout animation lists a timeline keeps
-// after its last animation in a layout was taken out again: they hold
-// nothing.
-QJsonValue withoutEmptyLayoutLists(const QJsonValue &value)
+// The saved project without the counters that hand out element and
+// function ids: they only grow, so that undo never gives an id twice.
+QJsonValue withoutIdCounters(const QJsonValue &value)
 {
     if (value.isArray()) {
         QJsonArray jaOut;
         for (const QJsonValue &item : value.toArray())
-            jaOut.append(withoutEmptyLayoutLists(item));
+            jaOut.append(withoutIdCounters(item));
         return jaOut;
     }
     if (!value.isObject())
         return value;
-    QJsonObject joOut;
-    const QJsonObject jo = value.toObject();
-    for (auto it = jo.begin(); it != jo.end(); ++it) {
-        if (it.key() == QLatin1String("respAnims")) {
-            QJsonArray jaKept;
-            for (const QJsonValue &layout : it.value().toArray()) {
-                if (!layout.toObject().value(QStringLiteral("animations")).toArray().isEmpty())
-                    jaKept.append(withoutEmptyLayoutLists(layout));
-            }
-            joOut.insert(it.key(), jaKept);
+    QJsonObject joOut = value.toObject();
+    joOut.remove(QStringLiteral("nextChildId"));
+    for (auto it = joOut.begin(); it != joOut.end(); ++it) {
+        if (it.key() == QLatin1String("scripts")) {
+            QJsonObject joScripts = it.value().toObject();
+            joScripts.remove(QStringLiteral("current_id"));
+            it.value() = joScripts;
         } else {
-            joOut.insert(it.key(), withoutEmptyLayoutLists(it.value()));
+            it.value() = withoutIdCounters(it.value());
         }
     }
     return joOut;
-}
-
-QByteArray comparable(const QByteArray &baState)
-{
-    return QJsonDocument(withoutEmptyLayoutLists(QJsonDocument::fromJson(baState).object()).toObject())
-        .toJson(QJsonDocument::Compact);
 }
 
 QList<int> actionIds(MUCommand *pCommand)
@@ -346,7 +339,7 @@ private slots:
         }
         const QByteArray baAfter = project.state();
         project.document.getUndoStack()->undo();
-        QCOMPARE(comparable(project.state()), comparable(baBefore));
+        QCOMPARE(project.state(), baBefore);
         project.document.getUndoStack()->redo();
         QCOMPARE(project.state(), baAfter);
 
@@ -392,6 +385,16 @@ private slots:
             QVERIFY(QImage(4, 4, QImage::Format_ARGB32).save(strImage, "PNG"));
             auto *pElement = static_cast<MUImage *>(MUElementFactory::createElement(MU::ElementImage));
             pElement->setImageResource(pImage);
+            // A click on the image runs a function of the symbol's own.
+            auto *pFunction = new MUFunction();
+            pFunction->setName(QStringLiteral("go"));
+            pFunction->setUuid(QUuid::createUuid());
+            source.getFunctionManager()->addFunction(pFunction, -1);
+            auto *pListener = new MUEventListener();
+            pListener->setEventType(MUEventListener::EventMouseClick);
+            pListener->setActionType(MUEventListener::ActionRunJavaScript);
+            pListener->setActionData(QJsonObject{{"function_id", pFunction->getId()}});
+            pElement->addEventListener(pListener, -1);
             source.getSceneManager()->getCurrentScene()->addElement(pElement, -1, nullptr);
             QVERIFY(source.saveToPackage(files.filePath("s.murelsym")));
         }
@@ -400,12 +403,19 @@ private slots:
             &project.document, project.pScene, {files.filePath("s.murelsym")}, {}, {});
         QVERIFY(result.pCommand);
         // The image the project lacks comes before the symbol that uses it.
+        // The function comes first, then the image the project lacks, then
+        // the symbol that uses them.
         QCOMPARE(actionIds(result.pCommand),
-                 (QList<int>{MUCommandAction::RestoreResources, MUCommandAction::RestoreResources,
-                             MUCommandAction::AddElement, MUCommandAction::AddAnimation}));
+                 (QList<int>{MUCommandAction::AddFunction, MUCommandAction::RestoreResources,
+                             MUCommandAction::RestoreResources, MUCommandAction::AddElement,
+                             MUCommandAction::AddAnimation}));
+        MUFunctionManager *pFunctions = project.document.getFunctionManager();
+        QVERIFY(pFunctions->getFunctions().isEmpty());
         result.pCommand->redo();
         const QJsonObject joAfter = savedProject(project.document);
         QVERIFY(joAfter != joBefore);
+        QCOMPARE(pFunctions->getFunctions().size(), 1);
+        QCOMPARE(pFunctions->getFunctions().first()->getName(), QStringLiteral("go"));
         MUResourceManager *pManager = project.document.getResourceManager();
         const QList<MUResource *> lsLive = pManager->getResourcesByType(MUResource::ResourceImage, true)
                                            + pManager->getResourcesByType(MUResource::ResourceSymbol, true);
@@ -413,8 +423,11 @@ private slots:
         result.pCommand->undo();
         for (MUResource *pResource : qAsConst(lsLive))
             QVERIFY(pResource->isDeleted());
+        QVERIFY(pFunctions->getFunctions().isEmpty());
+        QCOMPARE(withoutIdCounters(savedProject(project.document)), withoutIdCounters(joBefore));
         result.pCommand->redo();
         QCOMPARE(savedProject(project.document), joAfter);
+        QCOMPARE(pFunctions->getFunctions().size(), 1);
         delete result.pCommand;
     }
 

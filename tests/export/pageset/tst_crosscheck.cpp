@@ -1,15 +1,23 @@
 #include "exportfixture.h"
 
+#include "commands/mucommand.h"
 #include "model/animation/muanimation.h"
 #include "model/animation/mukeyframe.h"
 #include "model/animation/mukeyvalue.h"
+#include "model/animation/mumotionpath.h"
+#include "model/animation/mumotionpathkeyframe.h"
 #include "model/animation/mutimeline.h"
 #include "model/animation/mutimelinemanager.h"
+#include "model/document/mubreakpointmanager.h"
 #include "model/document/muscene.h"
 #include "model/document/muscenemanager.h"
+#include "model/document/musymbol.h"
+#include "model/elements/muanchorpoint.h"
 #include "model/elements/mubackground.h"
 #include "model/elements/muborder.h"
+#include "model/elements/muclip.h"
 #include "model/elements/muelementfactory.h"
+#include "model/elements/mufiltereffect.h"
 
 #include <QColor>
 #include <QJsonArray>
@@ -42,6 +50,39 @@ double transformValue(const QString &strTransform, const QString &strName, doubl
     const QRegularExpression re(strName + QStringLiteral("\\((-?[\\d.e+-]+)"));
     const QRegularExpressionMatch m = re.match(strTransform);
     return m.hasMatch() ? m.captured(1).toDouble() : dFallback;
+}
+
+// The numbers of a CSS function list entry such as "inset(1px 2px 3px 4px)".
+QList<double> numbersIn(const QString &strCss, const QString &strName)
+{
+    QList<double> ls;
+    const QRegularExpressionMatch m = QRegularExpression(strName + QStringLiteral("\\(([^)]*)\\)")).match(strCss);
+    if (!m.hasMatch())
+        return ls;
+    auto it = QRegularExpression(QStringLiteral("-?[\\d.]+(?:e[+-]?\\d+)?")).globalMatch(m.captured(1));
+    while (it.hasNext())
+        ls << it.next().captured(0).toDouble();
+    return ls;
+}
+
+// Seeks the exported page at each time and returns the samples; empty when
+// the page could not be run (the reason is in *pstrError).
+QJsonArray seekPage(const QString &strNode, const QString &strHtml, const QStringList &lsTimes, QString *pstrError)
+{
+    QProcess node;
+    node.start(strNode, QStringList{qEnvironmentVariable("MUREL_SOURCE_DIR") + "/web/test-support/seekpage.mjs",
+                                    QUrl::fromLocalFile(strHtml).toString()}
+                            << lsTimes);
+    if (!node.waitForFinished(90000) || node.exitCode() != 0) {
+        *pstrError = QString::fromUtf8(node.readAllStandardOutput() + node.readAllStandardError());
+        return {};
+    }
+    const QJsonObject joOut = QJsonDocument::fromJson(node.readAllStandardOutput()).object();
+    if (!joOut.value("errors").toArray().isEmpty()) {
+        *pstrError = QString::fromUtf8(QJsonDocument(joOut.value("errors").toArray()).toJson());
+        return {};
+    }
+    return joOut.value("samples").toArray();
 }
 
 } // namespace
@@ -138,6 +179,118 @@ private slots:
             QVERIFY2(qAbs(px(jo["borderWidth"]) - pBox->getBorder()->property("m_nWidth").toDouble()) <= 0.5, baWhere);
             QVERIFY2((jo["display"].toString() != "none") == (pBox->getDisplay() != 0), baWhere);
         }
+    }
+
+    // A clip, a filter and a motion path, in the second of two layouts made
+    // by a breakpoint: the page picks the stage's layout and plays its
+    // animations, not the other one's.
+    void clipFilterAndPathInTheStageLayoutMatchTheModel()
+    {
+        const QString strNode = QStandardPaths::findExecutable("node");
+        const QString strPlayer = qEnvironmentVariable("MUREL_BIN_DIR") + "/resources/canvas/player/muplayer.js";
+        if (strNode.isEmpty() || QStandardPaths::findExecutable("chromium").isEmpty() || !QFile::exists(strPlayer))
+            QSKIP("node, chromium or the player bundle is missing");
+        ExportFixture fx;
+        MUScene *pScene = fx.doc()->getSceneManager()->getScenes().first();
+        MUTimeline *pTimeline = pScene->getTimelineManager()->getMainTimeline();
+
+        MUElement *pBox = MUElementFactory::createElement(MU::ElementDiv);
+        pBox->setName("Box");
+        pBox->setPositionX(20);
+        pBox->setPositionY(30);
+        pBox->setSizeW(120);
+        pBox->setSizeH(80);
+        pScene->addElement(pBox, -1, nullptr);
+
+        // A breakpoint at 200 px: the 320 px stage shows the upper layout.
+        auto *pAdd = new MUCommand(fx.doc(), QStringLiteral("Add Breakpoint"), nullptr, nullptr);
+        QVERIFY(pAdd->createActionsToAddBreakpoint(0, 200));
+        fx.doc()->submitCommand(pAdd, false);
+        MUBreakpointManager *pBreakpoints = fx.doc()->getCurrentSymbol()->getBreakpointManager();
+        const LayoutKey upper(pBreakpoints->getHorizontalId(200), 0);
+        const LayoutKey lower(pBreakpoints->getHorizontalId(0), 0);
+        QVERIFY(upper.first > 0 && lower.first > 0 && upper != lower);
+        QCOMPARE(pTimeline->getLayoutID(), upper);
+        QCOMPARE(pBox->getCurrentLayoutID(), upper);
+
+        auto animate = [&](LayoutKey layout) {
+            auto *pAnimation = new MUAnimation(pBox);
+            pTimeline->addAnimation(pAnimation, layout);
+            return pAnimation;
+        };
+        auto keys = [&](MUAnimation *pAnimation, LayoutKey layout, MU::ElementProperty prop,
+                        QList<QPair<int, QVariant>> const &lsKeys, QEasingCurve::Type easing = QEasingCurve::Linear) {
+            MUKeyframe *pKeyframe = MUKeyframe::createKeyframe(prop, pBox, layout);
+            for (auto const &key : lsKeys)
+                pKeyframe->addKeyValue(new MUKeyValue(key.first, key.second), easing, true);
+            pAnimation->addKeyframe(pKeyframe);
+        };
+        // The lower layout moves the box far away: seen on the page, it
+        // would fail every left below.
+        keys(animate(lower), lower, MU::PropLeft, {{0, 200.0}, {2000, 260.0}});
+
+        MUAnimation *pUpper = animate(upper);
+        // The layout's own clip, as the inspector sets it there.
+        pBox->getClip(upper)->setStyle(MUClip::ClipRectangle);
+        pBox->setInherit(MU::PropClipStyle, false, upper);
+        keys(pUpper, upper, MU::PropClipRectTop, {{0, 0.0}, {1000, 20.0}}, QEasingCurve::OutQuad);
+        keys(pUpper, upper, MU::PropClipRectLeft, {{500, 4.0}, {1500, 30.0}});
+        keys(pUpper, upper, MU::PropBlurFilter, {{0, 0}, {2000, 8}});
+        keys(pUpper, upper, MU::PropLeft, {{0, 20.0}, {1000, 60.0}});
+        // A bent path over two seconds, eased.
+        auto *pPath = new MUMotionPathKeyframe(pBox, upper);
+        pPath->getMotionPath()->addAnchorPoint(0, new MUAnchorPoint(QPointF(0, 0), QPointF(0, 0), QPointF(40, -60), 0));
+        pPath->getMotionPath()->addAnchorPoint(1, new MUAnchorPoint(QPointF(120, 40), QPointF(80, 80), QPointF(120, 40), 2000));
+        pPath->addKeyValue(new MUKeyValue(0, QPointF(0, 0)), QEasingCurve::InOutSine, true);
+        pPath->addKeyValue(new MUKeyValue(2000, QPointF(120, 40)), QEasingCurve::InOutSine, true);
+        pUpper->addKeyframe(pPath);
+        QVERIFY(pUpper->isUsingMotionPath());
+
+        DialogAnswers dialogs;
+        dialogs.m_strFolderAnswer = fx.path("out");
+        QVERIFY(QDir().mkpath(dialogs.m_strFolderAnswer));
+        m_pBoxes->answerNext(MUPrompt::Cancel);
+        QVERIFY(fx.editor()->exportToHtml());
+
+        const int nDuration = pTimeline->getEndTime();
+        QVERIFY(nDuration >= 2000);
+        QStringList lsTimes;
+        for (int t = 0; t <= nDuration + 500; t += 125)
+            lsTimes << QString::number(t);
+        QString strError;
+        const QJsonArray jaSamples = seekPage(strNode, fx.path("out/show.html"), lsTimes, &strError);
+        QVERIFY2(jaSamples.size() == lsTimes.size(), qPrintable(strError));
+
+        int nMoved = 0;
+        for (const QJsonValue &jvSample : jaSamples) {
+            const int t = jvSample.toObject().value("time").toInt();
+            pTimeline->setCurrentTime(t);
+            const QJsonObject jo = jvSample.toObject().value("elements").toObject().value("Box").toObject();
+            const QByteArray baWhere = QStringLiteral("t=%1 %2").arg(t).arg(QString::fromUtf8(QJsonDocument(jo).toJson(QJsonDocument::Compact))).toUtf8();
+            QVERIFY2(qAbs(px(jo["left"]) - pBox->getComputedX()) <= 0.5, baWhere);
+            // The path sets the translation.
+            const QString strTransform = jo["transform"].toString();
+            const QList<double> lsMove = numbersIn(strTransform, QStringLiteral("translate3d"));
+            const double dTx = lsMove.size() >= 2 ? lsMove.at(0) : 0.0;
+            const double dTy = lsMove.size() >= 2 ? lsMove.at(1) : 0.0;
+            QVERIFY2(qAbs(dTx - pBox->getTranslateX()) <= 0.5 && qAbs(dTy - pBox->getTranslateY()) <= 0.5, baWhere);
+            if (qAbs(pBox->getTranslateX()) > 1)
+                ++nMoved;
+            // inset(top right bottom left), each in px.
+            MUClip *pClip = pBox->getClip();
+            const QList<double> lsInset = numbersIn(jo["clipPath"].toString(), QStringLiteral("inset"));
+            QVERIFY2(lsInset.size() == 4, baWhere + QByteArray(" model clip ") + QByteArray::number(pClip->getStyle()) + " "
+                                              + QByteArray::number(pClip->getRectTop()) + " " + QByteArray::number(pClip->getRectLeft()));
+            QVERIFY2(qAbs(lsInset.at(0) - pClip->getRectTop()) <= 0.5 && qAbs(lsInset.at(3) - pClip->getRectLeft()) <= 0.5
+                         && qAbs(lsInset.at(1) - pClip->getRectRight()) <= 0.5
+                         && qAbs(lsInset.at(2) - pClip->getRectBottom()) <= 0.5,
+                     baWhere);
+            const QList<double> lsBlur = numbersIn(jo["filter"].toString(), QStringLiteral("blur"));
+            const double dBlur = lsBlur.isEmpty() ? 0.0 : lsBlur.first();
+            QVERIFY2(qAbs(dBlur - pBox->getFilter()->getBlur()) <= 0.5, baWhere);
+        }
+        // The path really moved the box at some of the times.
+        QVERIFY(nMoved > 4);
     }
 
 private:

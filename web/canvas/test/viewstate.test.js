@@ -1,6 +1,6 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { clampZoom, layoutStage, sceneOffset, mapToScene, mapFromScene, scrollForAnchor, wheelZoom, fitFactor } from '../viewstate.js';
+import { clampZoom, layoutStage, sceneOffset, mapToScene, mapFromScene, scrollForAnchor, wheelZoom, fitFactor, openingScroll } from '../viewstate.js';
 
 test('zoom stays within 0.1 and 4', () => {
   assert.deepEqual([clampZoom(10), clampZoom(0.01), clampZoom(NaN), clampZoom(2)], [4, 0.1, 1, 2]);
@@ -31,4 +31,24 @@ test('zooming about the pointer keeps the scene point under it', () => {
   const scroll = scrollForAnchor(scenePoint, pointer, offset, 2);
   const [x, y] = mapFromScene(scenePoint, offset, scroll, 2);
   assert.ok(Math.abs(x - 300) < 1e-9 && Math.abs(y - 200) < 1e-9);
+});
+
+test('a scene opens with its stage in view', () => {
+  const rows = [
+    // [name, view w, h, stage w, h, zoom, expected scroll]
+    ['fits both ways: centred', 1100, 700, 640, 400, 1, null],
+    ['taller than the view: top edge 20 px inside', 1110, 390, 640, 400, 1, [null, 180]],
+    ['wider at zoom 2: left edge 20 px inside', 800, 700, 640, 300, 2, [180, null]],
+  ];
+  for (const [name, viewW, viewH, stageW, stageH, zoom, expected] of rows) {
+    const place = layoutStage({ viewW, viewH, stageW, stageH, zoom, fit: false });
+    const scroll = openingScroll(place, stageW, stageH, viewW, viewH);
+    const centred = [Math.round((place.contentW - viewW) / 2), Math.round((place.contentH - viewH) / 2)];
+    [0, 1].forEach((i) => assert.equal(scroll[i], expected?.[i] ?? centred[i], `${name} axis ${i}`));
+    // The stage's start edge is never scrolled out of view.
+    assert.ok(place.left - scroll[0] >= 0 && place.top - scroll[1] >= 0, name);
+  }
+  // Fitting: no margin, nothing to scroll.
+  const fit = layoutStage({ viewW: 800, viewH: 600, stageW: 1600, stageH: 900, zoom: 1, fit: true });
+  assert.deepEqual(openingScroll(fit, 1600, 900, 800, 600), [0, 0]);
 });

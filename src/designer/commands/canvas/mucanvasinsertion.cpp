@@ -293,10 +293,15 @@ MUCanvasInsertion::Result MUCanvasInsertion::importSymbolFiles(MUDocument *pDocu
         }
         pResource->setName(info.completeBaseName());
 
+        // Copying put the symbol's functions into the project already; they
+        // leave it again so that the step adds them, once, and undo takes
+        // them out. Until the step runs the action owns them.
+        MUFunctionManager *pFunctions = pDocument->getFunctionManager();
         for (MUFunction *pFunction : qAsConst(lsFunctions)) {
-            auto *pAction = new MUCommandAction(MUCommandAction::AddFunction, pDocument, 3, true);
-            pAction->m_lsParams << new MUCmdParam(pFunction, false)
-                                << new MUCmdParam(pDocument->getFunctionManager(), false) << new MUCmdParam(-1);
+            const bool bDetached = pFunctions && pFunctions->detachFunction(pFunction) >= 0;
+            auto *pAction = new MUCommandAction(MUCommandAction::AddFunction, pDocument, 3, false);
+            pAction->m_lsParams << new MUCmdParam(pFunction, bDetached) << new MUCmdParam(pFunctions, false)
+                                << new MUCmdParam(-1);
             pCommand->addAction(pAction);
         }
         lsResources.append(pResource);

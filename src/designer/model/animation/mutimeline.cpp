@@ -491,6 +491,18 @@ namespace {
 // The timeline whose writeJson() streams its layout animations itself.
 thread_local MUTimeline const* t_pStreamedTimeline = nullptr;
 
+// A layout list left empty once its last animation was taken out (an undone
+// insertion, say) is not written: reading drops it anyway, and the saved
+// project must read as it did before the step.
+bool hasSavedAnimation(QVector<MUAnimation*> const& vAnimations)
+{
+    for (MUAnimation* pAnimation : vAnimations) {
+        if (pAnimation)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 void MUTimeline::serialize(QJsonObject& joTimeline) const
@@ -532,6 +544,8 @@ void MUTimeline::serialize(QJsonObject& joTimeline) const
         return;
     QJsonArray jaLayouts;
     for (auto it = m_mapLayoutAnimations.cbegin(); it != m_mapLayoutAnimations.cend(); ++it) {
+        if (!hasSavedAnimation(it.value()))
+            continue;
         QJsonObject joLayout;
         joLayout.insert("hLayoutId", it.key().first);
         joLayout.insert("vLayoutId", it.key().second);
@@ -567,6 +581,8 @@ void MUTimeline::writeJson(MUJsonWriter& writer) const
     auto writeLayouts = [this, &writer]() {
         writer.beginArray();
         for (auto it = m_mapLayoutAnimations.cbegin(); it != m_mapLayoutAnimations.cend(); ++it) {
+            if (!hasSavedAnimation(it.value()))
+                continue;
             writer.beginObject();
             // The scene's own animation has a key of its own; the last one wins.
             MUAnimation const* pSceneAnimation = nullptr;

@@ -6,6 +6,7 @@
 #include "model/animation/mutimelinemanager.h"
 #include "model/document/mueventlistener.h"
 #include "model/document/mueventlistenerlist.h"
+#include "model/io/mujsonwriter.h"
 
 #include <QJsonArray>
 #include <QSignalSpy>
@@ -107,6 +108,7 @@ private slots:
     void emptyTriggerCountsAsZero();
     void projectJsonRoundTrip();
     void projectJsonEdgeCases();
+    void layoutEmptiedAgainSavesAsBefore();
     void runtimeExport();
     void managerDefaults();
     void managerIdsAndOrder();
@@ -438,6 +440,44 @@ void TestTimeline::projectJsonEdgeCases()
     resp.setSceneElement(&fixture.scene);
     resp.parse(joResp);
     QVERIFY(resp.getAllLayoutAnimations().isEmpty());
+}
+
+void TestTimeline::layoutEmptiedAgainSavesAsBefore()
+{
+    // An insertion adds an animation to a layout that had none; undoing it
+    // takes the animation out again. Both the tree and the streamed form of
+    // the saved timeline must then read as before the insertion.
+    AnimatedScene fixture;
+    MUTimeline timeline;
+    timeline.setSceneElement(&fixture.scene);
+    timeline.addAnimation(fixture.animationFor(fixture.lsElements.at(0), kBase, 0), kBase);
+    auto saved = [&timeline]() {
+        QJsonObject joTree;
+        timeline.serialize(joTree);
+        QByteArray baStreamed;
+        MUJsonWriter writer(baStreamed);
+        timeline.writeJson(writer);
+        return qMakePair(joTree, baStreamed);
+    };
+    auto const before = saved();
+    QCOMPARE(before.first.value("respAnims").toArray().size(), 1);
+
+    for (LayoutKey const layout : {kWide, kBase}) {
+        MUAnimation* pAdded = fixture.animationFor(fixture.lsElements.at(1), layout, 1);
+        timeline.addAnimation(pAdded, layout);
+        QVERIFY(saved().first != before.first);
+        timeline.removeAnimation(pAdded, layout);
+        delete pAdded;
+        QCOMPARE(saved().first, before.first);
+        QCOMPARE(saved().second, before.second);
+    }
+
+    // The base layout's last animation going too leaves an empty list.
+    MUAnimation* pLast = timeline.detachAnimation(fixture.lsElements.at(0), kBase);
+    QVERIFY(pLast);
+    delete pLast;
+    QCOMPARE(saved().first.value("respAnims").toArray(), QJsonArray());
+    QVERIFY(saved().second.contains("\"respAnims\":[]"));
 }
 
 void TestTimeline::runtimeExport()
