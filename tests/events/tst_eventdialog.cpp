@@ -29,6 +29,7 @@ private slots:
     void closes_data();
     void closes();
     void hiddenIgnoresMessages();
+    void followsOnlyTheNewEditor();
     void canvasFocusRetargets();
     void timelineRetargetAndTriggerClose();
 };
@@ -318,6 +319,31 @@ void TestEventDialog::hiddenIgnoresMessages()
     fixture.announce({MUCommandAction::AddEvent, MUCommandAction::CommandFinished});
     QCOMPARE(fixture.rows(), QStringList{"Mute All Media||"});
     pDialog->close();
+}
+
+void TestEventDialog::followsOnlyTheNewEditor()
+{
+    EventsHost fixture;
+    QVERIFY(fixture.open());
+    MUEditor *pFirst = PluginFixture::editorOf(fixture.pDocument);
+    MUDocument *pOtherDocument = fixture.host.openNewProject("Other");
+    QVERIFY(pOtherDocument);
+    MUEditor *pSecond = PluginFixture::editorOf(pOtherDocument);
+    Dlg *pDialog = fixture.dialog();
+    // A host that activates the next editor without deactivating the last.
+    pDialog->updateEditorActivated(pFirst);
+    pDialog->updateEditorActivated(pSecond);
+    pDialog->showEventActions(pOtherDocument->getDocEvents(), Dlg::EventActionDlgDocument);
+    QCOMPARE(pDialog->getDocument(), pOtherDocument);
+    fixture.announce({MUCommandAction::ChangeCurrentSymbol});
+    QVERIFY(pDialog->isVisible());
+    MUCommand command(pOtherDocument, "Notice", nullptr, nullptr);
+    QList<MUCmdParam *> lsNone;
+    MUUpdateViewInfo info;
+    info.cmd = MUCommandAction::ChangeCurrentSymbol;
+    info.params = &lsNone;
+    command.emitDataChanged(&info);
+    QVERIFY(!pDialog->isVisible());
 }
 
 void TestEventDialog::canvasFocusRetargets()

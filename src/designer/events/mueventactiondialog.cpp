@@ -150,7 +150,7 @@ void MUEventActionDialog::updateEditorActivated(IEditor *pEditor)
         disconnect(m_editorConnection);
         m_pEditor = pMuEditor;
         if (m_pEditor)
-            m_editorConnection = connect(m_pEditor, &IEditor::documentDataChanged, this,
+            m_editorConnection = connect(m_pEditor.data(), &IEditor::documentDataChanged, this,
                                          &MUEventActionDialog::handleDocumentChanged);
     }
     if (isVisible())

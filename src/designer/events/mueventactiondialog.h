@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/document/mudocument.h"
 #include "model/document/mueventlistener.h"
 #include "model/util/isingleton.h"
 
@@ -10,9 +11,9 @@
 #include <QList>
 #include <QMetaObject>
 #include <QMetaType>
+#include <QPointer>
 
 class IEditor;
-class MUDocument;
 class MUEditingActionParamsWidget;
 class MUEditor;
 class MUElement;
@@ -54,12 +55,19 @@ public:
         ActionGroupCount = 5
     };
 
+    // Hidden until showEventActions; a tool window over the host's main
+    // window. The plugin makes the one instance (getInstance()).
     explicit MUEventActionDialog(EventActionDlgType eType);
     ~MUEventActionDialog() override;
 
     bool eventFilter(QObject *pObj, QEvent *pEvent) override;
 
+    // Opens the dialog on an owner's list (not owned; null only for a
+    // trigger that has no action yet). Again with the same list and kind
+    // while open, it changes nothing.
     void showEventActions(MUEventListenerList *pList, EventActionDlgType eType);
+    // Follows the selection, the focused canvas element or the current
+    // timeline to the owner of the open kind; closes when there is none.
     void updateTargetSelectionChanged();
 
     MUDocument *getDocument() const { return m_pDocument; }
@@ -84,6 +92,8 @@ public:
 
     QList<MUEventListener::EventType> getEventTypes();
     static QList<MUEventListener::EventType> eventTypesOf(EventActionDlgType eType);
+    // A new listener for the edited list, owned by the caller; a trigger's
+    // listener takes the trigger's time. Null when there is no list to add to.
     MUEventListener *createEventListener(MUEventListener::EventType eEvent, MUEventListener::ActionType eAction,
                                          const QJsonObject &joActionData);
     // The event type of the event list's current row; 0 without one.
@@ -92,7 +102,8 @@ public:
     void updateDialogTitle();
     void updateFontEventList();
 
-    // Action table rows.
+    // Action table rows: the listeners of the selected event type, each
+    // row's listener under Qt::UserRole of its first cell.
     void reloadInsertedActionList();
     void appendEventActionRow(MUEventListener *pListener);
     void updateEventActionRow(int nRow);
@@ -109,10 +120,13 @@ public:
     void showEventActionMenu(bool bChange, const QPoint &pt);
     void displayContextMenu(const QPoint &pos);
     void onEventActionMenuTriggered(QAction *pAction);
+    // Default action data of a type; nTarget replaces the default target
+    // when bHasTarget is set.
     QJsonObject initActionData(MUEventListener::ActionType eAction, bool bHasTarget, int nTarget);
     void updateActions();
 
-    // Clipboard, order and removal.
+    // Clipboard ("action-data"), order and removal; each change is one
+    // command on the document.
     void onCopyEventAction();
     void onCutEventAction();
     void onPasteEventAction();
@@ -122,6 +136,8 @@ public:
 
     void updateEditorActivated(IEditor *pEditor);
     void updateEditorDeactivated(IEditor *pEditor);
+    // View updates of the active editor's document: structural changes are
+    // gathered and applied once, at the command's end message.
     void handleDocumentChanged(QObject *pInfo);
 
     // The display name of a special symbol target (-1, -2, -3); empty for
@@ -146,10 +162,10 @@ private:
     void moveRows(bool bUp);
     QString targetText(MUEventListener *pListener, QString &strLabel, bool &bNamesLabel) const;
 
-    MUEditor *m_pEditor = nullptr;
+    QPointer<MUEditor> m_pEditor;
     QMetaObject::Connection m_editorConnection;
     QList<QMetaObject::Connection> m_lsConnections;
-    MUDocument *m_pDocument = nullptr;
+    QPointer<MUDocument> m_pDocument;
     MUEventListenerList *m_pEventListenerList = nullptr;
     MUScene *m_pCurrentScene = nullptr;
     bool m_bNeedReload = false;
