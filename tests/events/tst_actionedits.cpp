@@ -104,6 +104,7 @@ private slots:
     void moveRows();
     void removeLastTriggerActionRemovesTrigger();
     void cutKeepsClipboard();
+    void deleteKeyRemovesOnce();
 };
 
 void TestActionEdits::menuGroupsAndTargets()
@@ -673,6 +674,28 @@ void TestActionEdits::cutKeepsClipboard()
     QCOMPARE(fixture.undoStack()->undoText(), QString("Remove Action"));
     fixture.undoStack()->undo();
     QCOMPARE(EventsHost::eventsJson(pBox), baBefore);
+    pDialog->close();
+}
+
+void TestActionEdits::deleteKeyRemovesOnce()
+{
+    EventsHost fixture;
+    QVERIFY(fixture.open());
+    MUElement *pBox = fixture.element("Box");
+    addFour(pBox);
+    Dlg *pDialog = fixture.dialog();
+    pDialog->showEventActions(pBox, Dlg::EventActionDlgElement);
+    pDialog->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(pDialog));
+    pDialog->getActionsTableView()->setFocus();
+    pDialog->selectEventListenerRow(1, true);
+    const int nSteps = fixture.undoStack()->count();
+    QTest::keyClick(pDialog->getActionsTableView(), Qt::Key_Delete);
+    QCOMPARE(EventsHost::actionTypes(pBox), (QList<int>{70, 72, 101}));
+    QCOMPARE(fixture.undoStack()->count(), nSteps + 1);
+    // Without a selection the key does nothing.
+    QTest::keyClick(pDialog->getActionsTableView(), Qt::Key_Delete);
+    QCOMPARE(fixture.undoStack()->count(), nSteps + 1);
     pDialog->close();
 }
 
