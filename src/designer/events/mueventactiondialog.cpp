@@ -70,44 +70,52 @@ MUEventActionDialog::MUEventActionDialog(EventActionDlgType eType) : QDialog(nul
     m_pActionsTableView->setContextMenuPolicy(Qt::CustomContextMenu);
     m_pContextMenu = new QMenu(this);
 
-    auto makeAction = [this](const char *pszText, const char *pszIcon, const QKeySequence &keys, bool bEnabled) {
-        auto *pAction = new QAction(trd(pszText), this);
-        pAction->setIcon(IUi::getInstance()->getIcon(QLatin1String(pszIcon), IUi::ImageSize16,
-                                                     QStringLiteral(":/designer/images/")));
-        if (!keys.isEmpty())
-            pAction->setShortcut(keys);
-        pAction->setEnabled(bEnabled);
-        return pAction;
+    // The commands in tool bar and context menu order; each row makes,
+    // places and connects one action.
+    struct ActionRow {
+        QAction *MUEventActionDialog::*pMember;
+        const char *pszText;
+        const char *pszIcon;
+        QKeySequence key;
+        bool bSeparatorBefore;
+        void (MUEventActionDialog::*pfnSlot)();
     };
-    m_pAddAction = makeAction("Add Action", "add", QKeySequence(), true);
-    m_pMoveUpAction = makeAction("Move Up", "up", QKeySequence(Qt::CTRL | Qt::Key_Up), false);
-    m_pMoveDownAction = makeAction("Move Down", "down", QKeySequence(Qt::CTRL | Qt::Key_Down), false);
-    m_pCutAction = makeAction("Cut", "cut", QKeySequence::Cut, false);
-    m_pCopyAction = makeAction("Copy", "copy", QKeySequence::Copy, false);
-    m_pPasteAction = makeAction("Paste", "paste", QKeySequence::Paste, false);
-    m_pDeleteAction = makeAction("Delete", "delete", QKeySequence::Delete, false);
-
-    m_pContextMenu->addAction(m_pAddAction);
-    m_pContextMenu->addSeparator();
-    m_pContextMenu->addAction(m_pMoveUpAction);
-    m_pContextMenu->addAction(m_pMoveDownAction);
-    m_pContextMenu->addSeparator();
-    m_pContextMenu->addAction(m_pCutAction);
-    m_pContextMenu->addAction(m_pCopyAction);
-    m_pContextMenu->addAction(m_pPasteAction);
-    m_pContextMenu->addAction(m_pDeleteAction);
-
+    const ActionRow kRows[] = {
+        {&MUEventActionDialog::m_pAddAction, QT_TRANSLATE_NOOP("MUEventActionDialog", "Add Action"), "add", {}, false,
+         &MUEventActionDialog::onAddEventAction},
+        {&MUEventActionDialog::m_pMoveUpAction, QT_TRANSLATE_NOOP("MUEventActionDialog", "Move Up"), "up",
+         QKeySequence(Qt::CTRL | Qt::Key_Up), true, &MUEventActionDialog::onMoveUp},
+        {&MUEventActionDialog::m_pMoveDownAction, QT_TRANSLATE_NOOP("MUEventActionDialog", "Move Down"), "down",
+         QKeySequence(Qt::CTRL | Qt::Key_Down), false, &MUEventActionDialog::onMoveDown},
+        {&MUEventActionDialog::m_pCutAction, QT_TRANSLATE_NOOP("MUEventActionDialog", "Cut"), "cut",
+         QKeySequence::Cut, true, &MUEventActionDialog::onCutEventAction},
+        {&MUEventActionDialog::m_pCopyAction, QT_TRANSLATE_NOOP("MUEventActionDialog", "Copy"), "copy",
+         QKeySequence::Copy, false, &MUEventActionDialog::onCopyEventAction},
+        {&MUEventActionDialog::m_pPasteAction, QT_TRANSLATE_NOOP("MUEventActionDialog", "Paste"), "paste",
+         QKeySequence::Paste, false, &MUEventActionDialog::onPasteEventAction},
+        {&MUEventActionDialog::m_pDeleteAction, QT_TRANSLATE_NOOP("MUEventActionDialog", "Delete"), "delete",
+         QKeySequence::Delete, false, &MUEventActionDialog::onRemoveEventAction},
+    };
+    // Created without parent: the layout below takes it.
     m_pActionToolBar = new QToolBar();
     m_pActionToolBar->setIconSize(QSize(16, 16));
-    m_pActionToolBar->addAction(m_pAddAction);
-    m_pActionToolBar->addSeparator();
-    m_pActionToolBar->addAction(m_pMoveUpAction);
-    m_pActionToolBar->addAction(m_pMoveDownAction);
-    m_pActionToolBar->addSeparator();
-    m_pActionToolBar->addAction(m_pCutAction);
-    m_pActionToolBar->addAction(m_pCopyAction);
-    m_pActionToolBar->addAction(m_pPasteAction);
-    m_pActionToolBar->addAction(m_pDeleteAction);
+    for (const ActionRow &row : kRows) {
+        auto *pAction = new QAction(trd(row.pszText), this);
+        pAction->setIcon(IUi::getInstance()->getIcon(QLatin1String(row.pszIcon), IUi::ImageSize16,
+                                                     QStringLiteral(":/designer/images/")));
+        if (!row.key.isEmpty())
+            pAction->setShortcut(row.key);
+        // Only adding needs nothing selected.
+        pAction->setEnabled(row.pMember == &MUEventActionDialog::m_pAddAction);
+        this->*row.pMember = pAction;
+        if (row.bSeparatorBefore) {
+            m_pContextMenu->addSeparator();
+            m_pActionToolBar->addSeparator();
+        }
+        m_pContextMenu->addAction(pAction);
+        m_pActionToolBar->addAction(pAction);
+        m_lsConnections << connect(pAction, &QAction::triggered, this, row.pfnSlot);
+    }
     m_pActionLayout->insertWidget(0, m_pActionToolBar);
 
     EditorManager *pEditors = EditorManager::getInstance();
@@ -123,14 +131,7 @@ MUEventActionDialog::MUEventActionDialog(EventActionDlgType eType) : QDialog(nul
         << connect(m_pEventActionMenu, &QMenu::triggered, this, &MUEventActionDialog::onEventActionMenuTriggered)
         << connect(m_pButtonBox, &QDialogButtonBox::rejected, this, &QDialog::close)
         << connect(m_pActionsTableView, &QWidget::customContextMenuRequested, this,
-                   &MUEventActionDialog::displayContextMenu)
-        << connect(m_pCopyAction, &QAction::triggered, this, &MUEventActionDialog::onCopyEventAction)
-        << connect(m_pPasteAction, &QAction::triggered, this, &MUEventActionDialog::onPasteEventAction)
-        << connect(m_pMoveUpAction, &QAction::triggered, this, &MUEventActionDialog::onMoveUp)
-        << connect(m_pMoveDownAction, &QAction::triggered, this, &MUEventActionDialog::onMoveDown)
-        << connect(m_pDeleteAction, &QAction::triggered, this, &MUEventActionDialog::onRemoveEventAction)
-        << connect(m_pCutAction, &QAction::triggered, this, &MUEventActionDialog::onCutEventAction)
-        << connect(m_pAddAction, &QAction::triggered, this, &MUEventActionDialog::onAddEventAction);
+                   &MUEventActionDialog::displayContextMenu);
 }
 
 MUEventActionDialog::~MUEventActionDialog()
