@@ -1,4 +1,5 @@
-// Clipboard data: the bytes of "murel-element" and "event-action-data" as
+// Clipboard data: the bytes of "murel-element", "event-action-data" and
+// "action-data" as
 // another program may have put them on the clipboard. Element data the
 // reader accepts is made into elements as a paste makes them, and those
 // must write what they read back the same way.
@@ -7,6 +8,7 @@
 #include "model/services/mupromptservice.h"
 #include "model/document/muclipboard.h"
 #include "model/document/mudocument.h"
+#include "model/document/mueventlistener.h"
 #include "model/elements/muelement.h"
 #include "model/elements/muelementfactory.h"
 
@@ -48,9 +50,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pData, size_t nSize)
     QMimeData data;
     data.setData(QString::fromLatin1(MUClipBoard::kElementMimeType), baData);
     data.setData(QString::fromLatin1(MUClipBoard::kEventActionMimeType), baData);
+    data.setData(QString::fromLatin1(MUClipBoard::kActionDataMimeType), baData);
 
     QJsonArray jaListeners;
     MUClipBoard::readEventActionData(&data, jaListeners);
+
+    // Whatever the action reader keeps is what a paste turns into listeners.
+    QJsonArray jaActions;
+    if (MUClipBoard::readActionData(&data, jaActions)) {
+        if (jaActions.size() > MUClipBoard::kMaxActionEntries)
+            MurelFuzz::fail("too many pasted actions", QByteArray::number(jaActions.size()));
+        for (const QJsonValue &jvAction : qAsConst(jaActions)) {
+            const QJsonObject joAction = jvAction.toObject();
+            MUEventListener listener;
+            listener.setActionType(MUEventListener::ActionType(joAction.value(QStringLiteral("actionType")).toInt()));
+            listener.setActionData(joAction.value(QStringLiteral("actionData")).toObject());
+            if (MUEventListener::getActionName(listener.getActionType()).isEmpty())
+                MurelFuzz::fail("a pasted action has no name", QJsonDocument(joAction).toJson(QJsonDocument::Compact));
+        }
+    }
 
     QJsonArray jaElements;
     if (MUClipBoard::readElementData(&data, jaElements)) {

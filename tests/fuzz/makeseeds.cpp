@@ -42,6 +42,16 @@ QByteArray fileBytes(const QString &strPath)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// Actions as the events dialog copies them: a scene jump, an element
+// target and an empty data object.
+QJsonArray actionDataSeed()
+{
+    return {QJsonObject{{"actionType", 100},
+                        {"actionData", QJsonObject{{"scene_id", -2}, {"trans_default", true}, {"trans_type", 0}}}},
+            QJsonObject{{"actionType", 70}, {"actionData", QJsonObject{{"element_id", 1}}}},
+            QJsonObject{{"actionType", 48}, {"actionData", QJsonObject()}}};
+}
+
 MUEventListener *listener(MUEventListener::EventType eEvent, MUEventListener::ActionType eAction)
 {
     auto *pListener = new MUEventListener();
@@ -174,6 +184,8 @@ int main(int argc, char **argv)
     if (!pClip->copyAllEventActionsOfElement(&doc))
         MurelFuzz::fail("cannot copy the scene's event handlers");
     put("clipboard", "event-actions", clipboardBytes(MUClipBoard::kEventActionMimeType));
+    MUClipBoard::copyActionData(actionDataSeed());
+    put("clipboard", "action-data", clipboardBytes(MUClipBoard::kActionDataMimeType));
 
     writeHttpSeeds();
 

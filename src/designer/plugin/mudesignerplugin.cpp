@@ -4,7 +4,9 @@
 #include <QUndoStack>
 
 #include "core/idocument.h"
+#include "canvas/mucanvas.h"
 #include "canvas/muzoomcontrol.h"
+#include "events/mueventactiondialog.h"
 
 #include "core/actionmanager.h"
 #include "core/contextmanager.h"
@@ -85,6 +87,8 @@ MUDesignerPlugin::~MUDesignerPlugin()
         delete pDock.data();
     // A child of the insert toolbar: gone already when the window went first.
     delete m_pShapePopup.data();
+    MUCanvas::hooks().targetSelectionChanged = nullptr;
+    MUEventActionDialog::destroyInstance();
     MUHttpServer::destroyInstance();
     MULocationManager::destroyInstance();
     // The command queue serves every document; it ends once, with the plugin.
@@ -123,6 +127,14 @@ bool MUDesignerPlugin::initialize(const QStringList &, QString *)
     initToolbars();
     pWindow->setCorner(Qt::BottomRightCorner, Qt::RightDockWidgetArea);
     initDocks();
+
+    // The events dialog lives as long as the plugin and follows the canvas's
+    // focused element while it is open.
+    MUEventActionDialog::getInstance();
+    MUCanvas::hooks().targetSelectionChanged = [] {
+        if (MUEventActionDialog::hasInstance())
+            MUEventActionDialog::getInstance()->updateTargetSelectionChanged();
+    };
 
     MULocationManager *pLocations = MULocationManager::getInstance();
     pLocations->initDefaultLocation();

@@ -1,5 +1,7 @@
 #include "model/document/muclipboard.h"
 
+#include "model/document/mueventlistener.h"
+
 #include "model/animation/muanimation.h"
 #include "model/animation/mutimeline.h"
 #include "model/animation/mutimelinemanager.h"
@@ -21,6 +23,7 @@
 
 const char *const MUClipBoard::kElementMimeType = "murel-element";
 const char *const MUClipBoard::kEventActionMimeType = "event-action-data";
+const char *const MUClipBoard::kActionDataMimeType = "action-data";
 
 namespace {
 
@@ -384,5 +387,31 @@ bool MUClipBoard::readEventActionData(const QMimeData *pData, QJsonArray &jaList
         }
     }
     jaListeners = jaRead;
+    return true;
+}
+
+void MUClipBoard::copyActionData(const QJsonArray &jaActions)
+{
+    putOnClipboard(kActionDataMimeType, jaActions);
+}
+
+bool MUClipBoard::readActionData(const QMimeData *pData, QJsonArray &jaActions)
+{
+    jaActions = QJsonArray();
+    const QString strFormat = QString::fromLatin1(kActionDataMimeType);
+    if (!pData || !pData->hasFormat(strFormat))
+        return false;
+    QJsonArray jaRead;
+    if (!fromBinaryJson(pData->data(strFormat), jaRead) || jaRead.size() > kMaxActionEntries)
+        return false;
+    for (const QJsonValue &jvEntry : qAsConst(jaRead)) {
+        const QJsonObject joEntry = jvEntry.toObject();
+        const QJsonValue jvType = joEntry.value(QStringLiteral("actionType"));
+        if (!jvEntry.isObject() || !joEntry.value(QStringLiteral("actionData")).isObject()
+            || !isWholeNumber(jvType, MUEventListener::ActionStartTimeline, MUEventListener::ActionRunJavaScript)
+            || !isKnownAction(jvType.toInt()))
+            continue;
+        jaActions.append(joEntry);
+    }
     return true;
 }

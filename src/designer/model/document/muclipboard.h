@@ -26,6 +26,7 @@ class MUClipBoard : public QObject, public ISingleton<MUClipBoard>
 public:
     static const char *const kElementMimeType;     // "murel-element"
     static const char *const kEventActionMimeType; // "event-action-data"
+    static const char *const kActionDataMimeType;  // "action-data"
 
     ~MUClipBoard() override;
 
@@ -59,6 +60,15 @@ public:
     // false, leaving the output untouched, when anything does not fit.
     static bool readElementData(const QMimeData *pData, QJsonArray &jaElements);
     static bool readEventActionData(const QMimeData *pData, QJsonArray &jaListeners);
+
+    // Actions copied in the events dialog: an array of {"actionType",
+    // "actionData"} objects. The reader keeps the entries whose type is a
+    // known action and whose data is an object, in order, and skips the
+    // others; data that is no binary JSON array of at most
+    // kMaxActionEntries entries gives false and an empty output.
+    static void copyActionData(const QJsonArray &jaActions);
+    static bool readActionData(const QMimeData *pData, QJsonArray &jaActions);
+    static constexpr int kMaxActionEntries = 1000;
 
     // Upper bounds for data read back from the clipboard.
     static constexpr int kMaxEntries = 100000;
