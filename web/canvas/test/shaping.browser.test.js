@@ -132,6 +132,21 @@ test('editing starts at the element and ends with one text record only when the 
   assert.equal(p.runOnly, false);
 });
 
+test('a double-click edits a text; a scene resend ends editing with the text typed', async () => {
+  await reset();
+  const box = await page.evaluate(() => document.querySelector('[data-id="1"]').getBoundingClientRect().toJSON());
+  await page.mouse.dblclick(box.left + 20, box.top + 20);
+  await page.waitForFunction(() => window.MurelCanvas.textEditing.editingId === 1);
+  await page.keyboard.press('End');
+  await page.keyboard.type('!');
+  await page.evaluate((p) => window.fake.emit('currentSceneChanged', true, JSON.stringify(p)), scenePacket);
+  assert.equal(await page.evaluate(() => window.MurelCanvas.textEditing.editingId), null);
+  const p = (await packets()).find((x) => x.actions[0].cmd === 1008);
+  assert.equal(p.sceneId, 5);
+  assert.match(p.actions[0].params[1].value, /!/);
+  assert.deepEqual((await page.evaluate(() => window.fake.of('setEditingText').pop())).slice(1), [false, 0, 0]);
+});
+
 test('a line or an unknown element is not edited as text', async () => {
   await reset();
   await emit('startEditText', 6);
