@@ -217,6 +217,11 @@ private slots:
         qputenv("MUREL_RESOURCE_PATH", qgetenv("MUREL_BIN_DIR"));
         m_pHost.reset(new PluginHost);
         QVERIFY(m_pHost->start());
+        // With MUREL_SHOT_DIR set, the project is left there for a screenshot
+        // (scripts/screenshot.sh, then a double-click on the text).
+        const QString strShots = qEnvironmentVariable("MUREL_SHOT_DIR");
+        if (!strShots.isEmpty())
+            QVERIFY(!makeShapingProject(strShots, QStringLiteral("TextEditing")).isEmpty());
     }
     void cleanupTestCase()
     {
