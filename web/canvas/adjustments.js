@@ -26,7 +26,42 @@ const pointDepth = {
   set: (w, h, ss, [x]) => ({ 0: ss > 0 ? clamp((w - x) / ss, 0, 1) : 0 }),
 };
 
+// Arrows: one handle at the inner corner of the head sets the shaft's
+// thickness (across) and the head's length (along), in the arrow's own
+// right-pointing frame, turned as the outline is.
+const TURNS = {
+  right: { dims: (w, h) => [w, h], toBox: (w, h, [x, y]) => [x, y], toLocal: (w, h, [x, y]) => [x, y] },
+  left: { dims: (w, h) => [w, h], toBox: (w, h, [x, y]) => [w - x, y], toLocal: (w, h, [x, y]) => [w - x, y] },
+  down: { dims: (w, h) => [h, w], toBox: (w, h, [x, y]) => [y, x], toLocal: (w, h, [x, y]) => [y, x] },
+  up: { dims: (w, h) => [h, w], toBox: (w, h, [x, y]) => [y, h - x], toLocal: (w, h, [x, y]) => [h - y, x] },
+};
+const arrowHead = (dir, headShare = 1) => ({
+  at: (w, h, a) => {
+    const t = TURNS[dir];
+    const [length, cross] = t.dims(w, h);
+    const head = clamp(a[1] * Math.min(length, cross), 0, length * headShare);
+    return t.toBox(w, h, [length - head, (cross - clamp(a[0], 0, 1) * cross) / 2]);
+  },
+  set: (w, h, ss, p) => {
+    const t = TURNS[dir];
+    const [length, cross] = t.dims(w, h);
+    const [x, y] = t.toLocal(w, h, p);
+    const unit = Math.min(length, cross);
+    return {
+      0: cross > 0 ? clamp((cross - 2 * y) / cross, 0, 1) : 0,
+      1: unit > 0 ? clamp((length - x) / unit, 0, (length * headShare) / unit) : 0,
+    };
+  },
+});
+
 const HANDLES = {
+  15: [arrowHead('right')],
+  16: [arrowHead('left')],
+  17: [arrowHead('up')],
+  18: [arrowHead('down')],
+  25: [arrowHead('right', 0.5)],
+  26: [arrowHead('down', 0.5)],
+  31: [arrowHead('right')],
   12: [alongTop(0, 0.5)],
   13: [tip],
   14: [tip, alongTop(2, 0.5)],

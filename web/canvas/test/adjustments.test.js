@@ -10,6 +10,12 @@ test('handles sit where the values put them and dragging reads them back', () =>
     [82, [0.4], 100, 100],
     [75, [0.1], 100, 80],
     [32, [0.4], 150, 90],
+    [15, [0.4, 0.3], 200, 100],
+    [16, [0.6, 0.5], 200, 100],
+    [17, [0.4, 0.3], 100, 200],
+    [18, [0.5, 0.7], 120, 200],
+    [25, [0.3, 0.4], 300, 100],
+    [26, [0.3, 0.4], 100, 300],
   ];
   for (const [type, values, w, h] of cases) {
     const points = adjustmentHandles(type, values, w, h);
@@ -19,6 +25,13 @@ test('handles sit where the values put them and dragging reads them back', () =>
       back.forEach((v, i) => assert.ok(Math.abs(v - values[i]) < 1e-3, `type ${type} handle ${k} value ${i}: ${v}`));
     });
   }
+});
+
+test('an arrow handle sits on the inner corner of its head', () => {
+  // Right arrow 200 × 100: shaft 0.4 of 100, head 0.3 of 100 long.
+  assert.deepEqual(adjustmentHandles(15, [0.4, 0.3], 200, 100), [[170, 30]]);
+  // Up arrow 100 × 200: the head at the top, its corner 30 px down.
+  assert.deepEqual(adjustmentHandles(17, [0.4, 0.3], 100, 200), [[30, 30]]);
 });
 
 test('values are clamped, defaults fill in, unknown shapes have no handles', () => {
