@@ -282,9 +282,11 @@ export const createTextEditing = ({ window, canvas }) => {
     selection()?.removeAllRanges();
     bridge?.setEditingText(false, 0, 0);
     if (html !== e.startHtml) {
+      // Model changes meanwhile may have replaced the element's record.
+      const elem = e.mirror.index.get(e.id)?.elem ?? e.elem;
       // The drawing keeps the new text until the model's echo brings it.
-      if (Array.isArray(e.elem.txt)) e.elem.txt[0] = html;
-      send(e.mirror, [textRecord(e.id, html, e.elem.txt)]);
+      if (Array.isArray(elem.txt)) elem.txt[0] = html;
+      send(e.mirror, [textRecord(e.id, html, elem.txt)]);
     }
     canvas.view.repaint();
   };
@@ -295,7 +297,7 @@ export const createTextEditing = ({ window, canvas }) => {
     else if (!stopTimer) stopTimer = window.setTimeout(finish, 0);
   };
 
-  const start = (id) => {
+  const start = (id, announce = true) => {
     if (!mirror || !Number.isInteger(id)) return false;
     const hit = mirror.index.get(id);
     if (!hit || !isTextEditable(hit.elem) || hit.elem.visible === false || hit.elem.d === 0) return false;
@@ -316,7 +318,7 @@ export const createTextEditing = ({ window, canvas }) => {
     block.focus({ preventScroll: true });
     selectAll();
     const rect = node.el.getBoundingClientRect();
-    bridge?.setEditingText(true, Math.round(rect.left), Math.round(rect.top));
+    if (announce) bridge?.setEditingText(true, Math.round(rect.left), Math.round(rect.top));
     scheduleReport();
     return true;
   };
@@ -408,16 +410,21 @@ export const createTextEditing = ({ window, canvas }) => {
       const html = editing.block.innerHTML;
       const startHtml = editing.startHtml;
       const id = editing.id;
-      editing.block.removeEventListener('keydown', onKeyDown, true);
+      const old = editing;
       editing = null;
-      if (start(id)) {
+      // The host already knows: editing goes on in the new block.
+      if (start(id, false)) {
+        old.block.removeEventListener('keydown', onKeyDown, true);
         editing.block.innerHTML = html;
         editing.startHtml = startHtml;
         selectAll();
+      } else {
+        editing = old;
+        finish();
       }
     },
     flush: () => finish(),
-    start,
+    start: (id) => start(id),
     exec,
     get editingId() {
       return editing ? editing.id : null;
