@@ -517,6 +517,7 @@ export const createEditor = ({ window, canvas }) => {
     const id = pickFromPath(path, (i) => layout.get(i)?.elem.selected === true && layout.get(i)?.elem.elems?.length > 0);
     if (id !== null && layout.get(id)?.elem.k === 7) bridge?.editSymbol(id);
     else if (id === null && mirror.symbolResourceId !== -1) bridge?.endEditSymbol();
+    else if (id !== null) canvas.elementDoubleClicked?.(id);
   };
 
   // Arrow keys: 1 px, 10 with Shift; a burst of presses is one packet.

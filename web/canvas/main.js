@@ -15,6 +15,8 @@ import { createClock } from '../player/clock.js';
 import { nextFrame } from './frame.js';
 import { webFontServiceBase, projectLinks } from './links.js';
 import { createEditor } from './editor.js';
+import { createTextEditing } from './textedit.js';
+import { createPointEditing } from './pointedit.js';
 
 const log = (...args) => console.warn('Murel canvas:', ...args);
 const byId = (id) => document.getElementById(id);
@@ -430,6 +432,14 @@ window.MurelCanvas = {
 
 window.MurelCanvas.editor = createEditor({ window, canvas: window.MurelCanvas });
 window.MurelCanvas.addLayer(window.MurelCanvas.editor);
+window.MurelCanvas.textEditing = createTextEditing({ window, canvas: window.MurelCanvas });
+window.MurelCanvas.addLayer(window.MurelCanvas.textEditing);
+window.MurelCanvas.pointEditing = createPointEditing({ window, canvas: window.MurelCanvas });
+window.MurelCanvas.addLayer(window.MurelCanvas.pointEditing);
+// A double-click on an element edits its text, unless its points are edited.
+window.MurelCanvas.elementDoubleClicked = (id) => {
+  if (!window.MurelCanvas.pointEditing.pointEditing.includes(id)) window.MurelCanvas.textEditing.start(id);
+};
 
 layout();
 whenCanvasId(window, start);

@@ -1,0 +1,487 @@
+#include "scenefixture.h"
+
+#include "commands/mutextcommandvalidator.h"
+#include "model/animation/muanimation.h"
+#include "model/animation/mukeyvalue.h"
+#include "model/animation/mumotionpath.h"
+#include "model/animation/mumotionpathkeyframe.h"
+#include "model/animation/mutimeline.h"
+#include "model/animation/mutimelinemanager.h"
+#include "model/document/mubreakpointmanager.h"
+#include "model/elements/muanchorpoint.h"
+#include "model/elements/muautoshape.h"
+#include "model/elements/mubezierpath.h"
+#include "model/elements/mufreeformshape.h"
+#include "model/elements/mutext.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
+#include <QUndoStack>
+#include <QtTest>
+
+using namespace SceneFixture;
+
+namespace {
+
+const char *const kCurvePath = "[[0,0,0,0,0,0,1],[100,100,100,100,100,100]]";
+
+// An 800 × 600 project with two layouts: a text at (100, 50), a curve, a
+// rounded rectangle and a box moving along a motion path.
+QString makeShapingProject(const QString &strFolder, const QString &strName)
+{
+    const QString strFile = QStringLiteral("%1/%2/%2.murel").arg(strFolder, strName);
+    QDir().mkpath(QFileInfo(strFile).path());
+    MUDocument document;
+    document.setFileName(strFile);
+    if (!document.openTempDocument(800, 600, 1, false))
+        return QString();
+    MUScene *pScene = document.getSceneManager()->getScenes().first();
+    auto *pText = create<MUText>(MU::ElementText);
+    place(pText, "Words", 100, 50, 300, 60);
+    pText->setInnerHtml("hello world");
+    pScene->addElement(pText, -1, nullptr);
+
+    auto *pCurve = create<MUFreeFormShape>(MU::ElementFreeForm);
+    place(pCurve, "Curve", 50, 250, 100, 100);
+    pCurve->setAutoShapeType(593);
+    auto *pPath = new MUBezierPath();
+    pPath->parseFromJsArray(QJsonDocument::fromJson(kCurvePath).array());
+    delete pCurve->getPath();
+    pCurve->setPath(pPath);
+    setBorder(pCurve, MUBorder::BorderSolid, 2, Qt::black);
+    pScene->addElement(pCurve, -1, nullptr);
+
+    auto *pRound = create<MUAutoShape>(MU::ElementShape);
+    place(pRound, "Round", 450, 250, 200, 100);
+    pRound->setAutoShapeType(12);
+    pRound->setAdjustments({0.2});
+    pScene->addElement(pRound, -1, nullptr);
+
+    auto *pMover = create<MUElement>(MU::ElementDiv);
+    place(pMover, "Mover", 100, 450, 40, 40);
+    setSolid(pMover, QColor(74, 134, 232));
+    pScene->addElement(pMover, -1, nullptr);
+    MUTimeline *pTimeline = pScene->getTimelineManager()->getCurrentTimeline();
+    auto *pAnimation = new MUAnimation(pMover);
+    pTimeline->addAnimation(pAnimation, LayoutKey(0, 0));
+    auto *pMotion = new MUMotionPathKeyframe(pMover, LayoutKey(0, 0));
+    const QPointF ptStart(0, 0);
+    const QPointF ptEnd(300, 0);
+    pMotion->getMotionPath()->addAnchorPoint(0, new MUAnchorPoint(ptStart, ptStart, QPointF(100, -100), 0));
+    pMotion->getMotionPath()->addAnchorPoint(1, new MUAnchorPoint(ptEnd, QPointF(200, -100), ptEnd, 1000));
+    pMotion->addKeyValue(new MUKeyValue(0, ptStart), QEasingCurve::Linear, true);
+    pMotion->addKeyValue(new MUKeyValue(1000, ptEnd), QEasingCurve::Linear, true);
+    pTimeline->addPropAnimation(pMover, pMotion, LayoutKey(0, 0));
+
+    MUBreakpointManager *pBreakpoints = document.getBreakpointManager();
+    pBreakpoints->addHorizontal(0, 1);
+    pBreakpoints->addHorizontal(500, 2);
+    pScene->prepareLayoutProperty(pBreakpoints->getAllBreakpointIds(false), true, LayoutKey(0, 0));
+    return document.save() ? strFile : QString();
+}
+
+MUElement *byName(MUScene *pScene, const QString &strName)
+{
+    QList<MUElement *> lsAll;
+    MUElement::getAllChildren(pScene, lsAll);
+    for (MUElement *pElement : lsAll)
+        if (pElement->getName() == strName)
+            return pElement;
+    return nullptr;
+}
+
+// Restores a canvas hook when the test leaves.
+template <typename F>
+struct HookGuard {
+    F &hook;
+    F old;
+    explicit HookGuard(F &h) : hook(h), old(h) {}
+    ~HookGuard() { hook = old; }
+};
+
+} // namespace
+
+// Text editing, point editing, motion-path anchors and shape adjustments on
+// the built canvas page against the real canvas and document.
+class TestCanvasShaping : public QObject
+{
+    Q_OBJECT
+private:
+    std::unique_ptr<PluginHost> m_pHost;
+    QByteArray m_baOldPath;
+    int m_nProject = 0;
+    MUEditor *m_pEditor = nullptr;
+
+    MUCanvas *canvas() const { return m_pEditor->getCanvas(); }
+    MUHTMLExposingCanvas *bridge() const { return canvas()->getExposingCanvas(); }
+    QWebEnginePage *page() const { return canvas()->page(); }
+    MUScene *scene() const { return canvas()->getCurrentScene(); }
+    MUDocument *document() const { return qobject_cast<MUDocument *>(m_pEditor->getDocument()); }
+    QUndoStack *stack() const { return document()->getUndoStack(); }
+    QString html() const { return pageEval(page(), "document.querySelector('#stage [data-id=\"" + QString::number(byName(scene(), "Words")->getId()) + "\"] [data-part=\"text\"]').innerHTML").toString(); }
+
+    bool open()
+    {
+        const QString strFile = makeShapingProject(m_pHost->path("projects"), QStringLiteral("Shape%1").arg(++m_nProject));
+        if (strFile.isEmpty() || !m_pHost->window()->openDocument(strFile))
+            return false;
+        m_pEditor = editorOfDocument(DocumentManager::getInstance()->findDocument(strFile));
+        if (!m_pEditor)
+            return false;
+        m_pHost->window()->resize(1600, 1200);
+        m_pHost->window()->show();
+        for (QWidget *p = canvas(); p; p = p->parentWidget())
+            if (auto *pSub = qobject_cast<QMdiSubWindow *>(p))
+                pSub->showMaximized();
+        if (!pageWait(page(), "!!(window.MurelCanvas && MurelCanvas.bridge && document.querySelector('#stage .murel-element')) && innerWidth > 900", 20000))
+            return false;
+        int nWidth = -1;
+        for (int i = 0; i < 50; ++i) {
+            QTest::qWait(200);
+            const int n = pageEval(page(), "innerWidth * 10000 + innerHeight").toInt();
+            if (n == nWidth)
+                break;
+            nWidth = n;
+        }
+        canvas()->setFitToViewport(false, true, true);
+        canvas()->setZoomFactor(1, true, true);
+        QTest::qWait(300);
+        return true;
+    }
+
+    QPoint viewPoint(double x, double y)
+    {
+        const QString strJs = QStringLiteral("(() => { MurelCanvas.layout(); const s = document.getElementById('stage'); const r = "
+                                             "s.getBoundingClientRect(); const z = r.width / s.offsetWidth; return [r.left + %1 * z, "
+                                             "r.top + %2 * z]; })()")
+                                  .arg(x)
+                                  .arg(y);
+        const QVariantList lsPoint = pageEval(page(), strJs).toList();
+        return lsPoint.size() == 2 ? QPoint(qRound(lsPoint.at(0).toDouble()), qRound(lsPoint.at(1).toDouble())) : QPoint();
+    }
+    // The centre of an overlay handle, after the overlay is drawn afresh.
+    QPoint handle(const QString &strTag)
+    {
+        const QVariantList ls = pageEval(page(), QStringLiteral("(() => { MurelCanvas.pointEditing.redrawNow(); const e = document.querySelector('[data-handle=\"%1\"], "
+                                                                "[data-adjust=\"%1\"]'); if (!e) return null; const r = e.getBoundingClientRect(); "
+                                                                "return [r.left + r.width / 2, r.top + r.height / 2]; })()")
+                                                     .arg(strTag))
+                                    .toList();
+        return ls.size() == 2 ? QPoint(qRound(ls.at(0).toDouble()), qRound(ls.at(1).toDouble())) : QPoint();
+    }
+
+    void mouse(QEvent::Type eType, QPoint pt, Qt::MouseButtons buttons, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        QWidget *pTarget = canvas()->focusProxy();
+        const Qt::MouseButton button = eType == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(eType, pt, pTarget->mapToGlobal(pt), button, buttons, mods);
+        QCoreApplication::sendEvent(pTarget, &event);
+        QTest::qWait(eType == QEvent::MouseMove ? 20 : 60);
+    }
+    void click(QPoint pt, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        mouse(QEvent::MouseButtonPress, pt, Qt::LeftButton, mods);
+        mouse(QEvent::MouseButtonRelease, pt, Qt::NoButton, mods);
+    }
+    void drag(QPoint from, QPoint to)
+    {
+        mouse(QEvent::MouseButtonPress, from, Qt::LeftButton);
+        for (int i = 1; i <= 6; ++i)
+            mouse(QEvent::MouseMove, from + (to - from) * i / 6, Qt::LeftButton);
+        mouse(QEvent::MouseButtonRelease, to, Qt::NoButton);
+    }
+    bool startEditing()
+    {
+        emit bridge()->startEditText(byName(scene(), "Words")->getId());
+        return QTest::qWaitFor([this] { return canvas()->isEditingText(); }, 5000);
+    }
+    bool selectWord(const QString &strWord)
+    {
+        return pageEval(page(), QStringLiteral("(() => { const b = document.querySelector('[contenteditable] '); const w = document.createTreeWalker(b, 4); "
+                                               "for (let t = w.nextNode(); t; t = w.nextNode()) { const i = t.data.indexOf('%1'); if (i >= 0) { "
+                                               "const r = document.createRange(); r.setStart(t, i); r.setEnd(t, i + %2); getSelection().removeAllRanges(); "
+                                               "getSelection().addRange(r); return true; } } return false; })()")
+                                    .arg(strWord)
+                                    .arg(strWord.size()))
+            .toBool();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_baOldPath = qgetenv("MUREL_RESOURCE_PATH");
+        qputenv("MUREL_RESOURCE_PATH", qgetenv("MUREL_BIN_DIR"));
+        m_pHost.reset(new PluginHost);
+        QVERIFY(m_pHost->start());
+        // With MUREL_SHOT_DIR set, the project is left there for a screenshot
+        // (scripts/screenshot.sh, then a double-click on the text).
+        const QString strShots = qEnvironmentVariable("MUREL_SHOT_DIR");
+        if (!strShots.isEmpty())
+            QVERIFY(!makeShapingProject(strShots, QStringLiteral("TextEditing")).isEmpty());
+    }
+    void cleanupTestCase()
+    {
+        m_pHost.reset();
+        if (m_baOldPath.isEmpty())
+            qunsetenv("MUREL_RESOURCE_PATH");
+        else
+            qputenv("MUREL_RESOURCE_PATH", m_baOldPath);
+    }
+
+    void typedTextIsOneChangeTextStep()
+    {
+        HookGuard<std::function<void(MUCanvas *, const QPoint &)>> guard(MUCanvas::hooks().moveFloatToolbar);
+        QPoint ptToolbar;
+        MUCanvas::hooks().moveFloatToolbar = [&](MUCanvas *, const QPoint &pt) { ptToolbar = pt; };
+        QVERIFY(open());
+        auto *pText = static_cast<MUText *>(byName(scene(), "Words"));
+        const int nStart = stack()->count();
+        QVERIFY(startEditing());
+        // The toolbar goes 10 px above the text's top-left.
+        const QPoint ptExpected = canvas()->mapToGlobal(viewPoint(100, 50) - QPoint(0, 10));
+        QVERIFY2((ptToolbar - ptExpected).manhattanLength() <= 2, qPrintable(QString("%1,%2").arg(ptToolbar.x()).arg(ptToolbar.y())));
+
+        // Nothing typed: no packet, no step.
+        canvas()->stopEditText(false);
+        QTRY_VERIFY_WITH_TIMEOUT(pageEval(page(), "MurelCanvas.textEditing.editingId === null").toBool(), 5000);
+        QTest::qWait(300);
+        QCOMPARE(stack()->count(), nStart);
+
+        QVERIFY(startEditing());
+        QTest::keyClick(canvas()->focusProxy(), Qt::Key_End);
+        QTest::keyClicks(canvas()->focusProxy(), "abc");
+        QTRY_VERIFY_WITH_TIMEOUT(html().contains("abc"), 5000);
+        canvas()->stopEditText(false);
+        QTRY_COMPARE_WITH_TIMEOUT(stack()->count(), nStart + 1, 5000);
+        QCOMPARE(stack()->undoText(), QStringLiteral("Change Text"));
+        QVERIFY2(pText->getInnerHtml().contains("helloworldabc") || pText->getInnerHtml().contains("hello worldabc"), qPrintable(pText->getInnerHtml()));
+        QVERIFY(!canvas()->isEditingText());
+    }
+
+    void commandsOnASelectedWord_data()
+    {
+        QTest::addColumn<QString>("strCommand");
+        QTest::addColumn<QString>("strValue");
+        QTest::addColumn<QString>("strHtml");
+        QTest::addColumn<QString>("strKey");
+        QTest::addColumn<QVariant>("expected");
+        QTest::newRow("bold") << "bold" << "" << "<b>world</b>" << "bold" << QVariant(true);
+        QTest::newRow("size") << "fontsize" << "14px" << "font-size: 14px" << "fontsize" << QVariant(14);
+        QTest::newRow("colour") << "forecolor" << "rgba(255, 0, 0, 0.501961)" << "color: rgba(255, 0, 0, 0.5" << "foreground.a" << QVariant(128);
+        QTest::newRow("line height") << "lineheight" << "1.5" << "line-height: 1.5" << "lineheight" << QVariant(1.5);
+        QTest::newRow("right") << "justifyright" << "" << "text-align: right" << "alignment" << QVariant(2);
+        QTest::newRow("italic mixed case") << "Italic" << "" << "<i>world</i>" << "italic" << QVariant(true);
+        QTest::newRow("superscript") << "superScript" << "" << "<sup>world</sup>" << "superscript" << QVariant(true);
+        QTest::newRow("letter spacing") << "letterspace" << "3px" << "letter-spacing: 3px" << "letterspace" << QVariant(3);
+    }
+    void commandsOnASelectedWord()
+    {
+        QFETCH(QString, strCommand);
+        QFETCH(QString, strValue);
+        QFETCH(QString, strHtml);
+        QFETCH(QString, strKey);
+        QFETCH(QVariant, expected);
+        HookGuard<std::function<void(MUCanvas *, const QJsonObject &)>> guard(MUCanvas::hooks().setCurrentFormat);
+        QJsonObject joReport;
+        MUCanvas::hooks().setCurrentFormat = [&](MUCanvas *, const QJsonObject &jo) { joReport = jo; };
+        if (!m_pEditor || canvas()->isEditingText())
+            QVERIFY(open());
+        QVERIFY(startEditing());
+        QVERIFY(selectWord("world"));
+        emit bridge()->execTextEditorCommand(strCommand, strValue);
+        QTRY_VERIFY2_WITH_TIMEOUT(html().contains(strHtml), qPrintable(html()), 5000);
+        joReport = QJsonObject();
+        emit bridge()->requestSendCurrentTextFormat();
+        QTRY_VERIFY_WITH_TIMEOUT(!joReport.isEmpty(), 5000);
+        const QStringList lsPath = strKey.split('.');
+        const QJsonValue jv = lsPath.size() == 2 ? joReport.value(lsPath[0]).toObject().value(lsPath[1]) : joReport.value(strKey);
+        QCOMPARE(jv.toVariant(), expected);
+        QVERIFY(joReport.value("cancopy").toBool());
+        canvas()->stopEditText(true);
+        QTRY_VERIFY_WITH_TIMEOUT(pageEval(page(), "MurelCanvas.textEditing.editingId === null").toBool(), 5000);
+        m_pEditor = nullptr;
+    }
+
+    void setContentThenCutToTheClipboard()
+    {
+        QVERIFY(open());
+        QVERIFY(startEditing());
+        emit bridge()->execTextEditorCommand("mceSetContent", "<p>fresh words</p>");
+        emit bridge()->execTextEditorCommand("selectall", "");
+        QTRY_COMPARE_WITH_TIMEOUT(html(), QStringLiteral("<p>fresh words</p>"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(pageEval(page(), "getSelection().toString()").toString(), QStringLiteral("fresh words"), 5000);
+        QGuiApplication::clipboard()->clear();
+        // A cut reaches the page as copy, then delete.
+        emit bridge()->execTextEditorCommand("copy", "");
+        emit bridge()->execTextEditorCommand("delete", "");
+        QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::clipboard()->text(), QStringLiteral("fresh words"), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!html().contains("fresh"), 5000);
+        canvas()->stopEditText(true);
+    }
+
+    void editHtmlAnswersAndBoundKeysRun()
+    {
+        HookGuard<std::function<void(MUCanvas *, const QString &)>> guardHtml(MUCanvas::hooks().editHtml);
+        HookGuard<std::function<QString(MUCanvas *)>> guardKeys(MUCanvas::hooks().shortcutsData);
+        QString strAnswer;
+        MUCanvas::hooks().editHtml = [&](MUCanvas *, const QString &str) { strAnswer = str; };
+        MUCanvas::hooks().shortcutsData = [](MUCanvas *) { return QStringLiteral("[{\"cmd\": \"bold\", \"pattern\": \"meta+b\"}]"); };
+        QVERIFY(open());
+        canvas()->onTextEditShortcutsChanged();
+        QVERIFY(startEditing());
+        emit bridge()->requestEditHtml();
+        QTRY_COMPARE_WITH_TIMEOUT(strAnswer, QStringLiteral("hello world"), 5000);
+        QVERIFY(selectWord("hello"));
+        QTest::keyClick(canvas()->focusProxy(), Qt::Key_B, Qt::ControlModifier);
+        QTRY_VERIFY2_WITH_TIMEOUT(html().contains("<b>hello</b>"), qPrintable(html()), 5000);
+        QTest::keyClick(canvas()->focusProxy(), Qt::Key_B, Qt::ControlModifier);
+        QTRY_VERIFY2_WITH_TIMEOUT(!html().contains("<b>"), qPrintable(html()), 5000);
+        canvas()->stopEditText(true);
+    }
+
+    void finishingTasksSendsTheTextFirst()
+    {
+        QVERIFY(open());
+        const int nStart = stack()->count();
+        QVERIFY(startEditing());
+        QTest::keyClick(canvas()->focusProxy(), Qt::Key_End);
+        QTest::keyClicks(canvas()->focusProxy(), "x");
+        QTRY_VERIFY_WITH_TIMEOUT(html().contains("x"), 5000);
+        document()->stopAllCurrentTasks();
+        // The answer came after the packet: the step is queued or done.
+        QVERIFY(MUTextCommandValidator::getInstance()->pendingCount() + stack()->count() - nStart >= 1);
+        QTRY_COMPARE_WITH_TIMEOUT(stack()->undoText(), QStringLiteral("Change Text"), 5000);
+    }
+
+    void pastedHtmlRunsNothing()
+    {
+        QVERIFY(open());
+        QVERIFY(startEditing());
+        emit bridge()->execTextEditorCommand("pasteHTML", "<img src=x onerror=\"window.pwned=1\"><b>ok</b>");
+        QTRY_VERIFY_WITH_TIMEOUT(html().contains("<b>ok</b>"), 5000);
+        QTest::qWait(300);
+        QVERIFY(!html().contains("onerror"));
+        QCOMPARE(pageEval(page(), "typeof window.pwned").toString(), QStringLiteral("undefined"));
+        canvas()->stopEditText(true);
+    }
+
+    void pointEditingDragsOpensAndUndoes()
+    {
+        QVERIFY(open());
+        auto *pCurve = static_cast<MUFreeFormShape *>(byName(scene(), "Curve"));
+        const int nStart = stack()->count();
+        emit bridge()->editPoint(pCurve->getId(), true);
+        QTRY_VERIFY_WITH_TIMEOUT(pCurve->isEditPoint(), 5000);
+        QCOMPARE(stack()->count(), nStart);
+
+        const QPoint from = handle(QStringLiteral("point:%1:1:p").arg(pCurve->getId()));
+        QVERIFY(!from.isNull());
+        drag(from, from + QPoint(-30, -20));
+        QTRY_COMPARE_WITH_TIMEOUT(stack()->count(), nStart + 1, 5000);
+        QCOMPARE(stack()->undoText(), QStringLiteral("Edit Points"));
+        const QJsonArray jaPage = QJsonDocument::fromJson(pageEval(page(), QStringLiteral("JSON.stringify(MurelCanvas.mirror.index.get(%1).elem.s[1])").arg(pCurve->getId())).toString().toUtf8()).array();
+        QJsonArray jaModel;
+        pCurve->getPath()->serializeToExport(jaModel);
+        QCOMPARE(jaModel.size(), jaPage.size());
+        for (int i = 0; i < jaModel.size(); ++i)
+            for (int k = 0; k < 6; ++k)
+                QVERIFY(qAbs(jaModel[i].toArray()[k].toDouble() - jaPage[i].toArray()[k].toDouble()) < 1e-5);
+        QVERIFY(!pCurve->getPath()->isClosedPath());
+
+        emit bridge()->openPath(pCurve->getId(), false);
+        QTRY_VERIFY_WITH_TIMEOUT(pCurve->getPath()->isClosedPath(), 5000);
+        emit bridge()->openPath(pCurve->getId(), true);
+        QTRY_VERIFY_WITH_TIMEOUT(!pCurve->getPath()->isClosedPath(), 5000);
+        const int nDone = stack()->count();
+        stack()->undo();
+        QVERIFY(pCurve->getPath()->isClosedPath());
+        stack()->undo();
+        stack()->undo();
+        QCOMPARE(stack()->count(), nDone);
+        QJsonArray jaBack;
+        pCurve->getPath()->serializeToExport(jaBack);
+        QCOMPARE(QJsonDocument(jaBack).toJson(QJsonDocument::Compact), QByteArray(kCurvePath));
+    }
+
+    void motionPathAnchors()
+    {
+        QVERIFY(open());
+        MUElement *pMover = byName(scene(), "Mover");
+        auto *pMotion = static_cast<MUMotionPathKeyframe *>(
+            scene()->getTimelineManager()->getCurrentTimeline()->getAnimation(pMover, LayoutKey(0, 0))->getKeyframe(MU::PropLocation));
+        QVERIFY(pMotion);
+        click(viewPoint(120, 470));
+        QTRY_VERIFY_WITH_TIMEOUT(pMover->isSelected(), 5000);
+        const int nStart = stack()->count();
+
+        const QPoint from = handle(QStringLiteral("motion:%1:1:p").arg(pMover->getId()));
+        QVERIFY(!from.isNull());
+        drag(from, from + QPoint(0, 40));
+        QTRY_COMPARE_WITH_TIMEOUT(stack()->count(), nStart + 1, 5000);
+        QCOMPARE(stack()->undoText(), QStringLiteral("Move Anchor Point"));
+        QCOMPARE(pMotion->getMotionPath()->getAnchorPointAt(1)->getPosition(), QPointF(300, 40));
+        QCOMPARE(pMotion->getKeyValue(1000)->getValue().toPointF(), QPointF(300, 40));
+
+        // Insert at the middle of the drawn curve: the curve stays.
+        MUBezierPath *pPath = pMotion->getMotionPath();
+        QList<QPointF> lsBefore;
+        for (int k = 0; k <= 20; ++k)
+            lsBefore << MUBezierPath::calculateBezierAt(pPath->getAnchorPointAt(0), pPath->getAnchorPointAt(1), k / 20.0);
+        QTest::qWait(300);
+        const QVariantList lsMid = pageEval(page(), QStringLiteral("(() => { MurelCanvas.pointEditing.redrawNow(); const p = document.querySelector('[data-path=\"motion:%1\"]'); "
+                                                                   "const q = p.getPointAtLength(p.getTotalLength() / 2); return [q.x, q.y]; })()")
+                                                        .arg(pMover->getId()))
+                                       .toList();
+        QCOMPARE(lsMid.size(), 2);
+        const QPoint ptMid(qRound(lsMid[0].toDouble()), qRound(lsMid[1].toDouble()));
+        mouse(QEvent::MouseButtonPress, ptMid, Qt::LeftButton);
+        mouse(QEvent::MouseButtonRelease, ptMid, Qt::NoButton);
+        mouse(QEvent::MouseButtonDblClick, ptMid, Qt::LeftButton);
+        mouse(QEvent::MouseButtonRelease, ptMid, Qt::NoButton);
+        QTRY_COMPARE_WITH_TIMEOUT(stack()->count(), nStart + 2, 5000);
+        QCOMPARE(stack()->undoText(), QStringLiteral("Insert Anchor Point"));
+        QCOMPARE(pPath->getAnchorPoints().size(), 3);
+        for (const QPointF &pt : lsBefore) {
+            double dBest = 1e9;
+            for (int s = 0; s < 2; ++s)
+                for (int k = 0; k <= 400; ++k) {
+                    const QPointF q = MUBezierPath::calculateBezierAt(pPath->getAnchorPointAt(s), pPath->getAnchorPointAt(s + 1), k / 400.0);
+                    dBest = qMin(dBest, QLineF(pt, q).length());
+                }
+            QVERIFY2(dBest < 0.5, qPrintable(QString::number(dBest)));
+        }
+
+        const QPoint ptNew = handle(QStringLiteral("motion:%1:1:p").arg(pMover->getId()));
+        QVERIFY(!ptNew.isNull());
+        click(ptNew, Qt::AltModifier);
+        QTRY_COMPARE_WITH_TIMEOUT(stack()->count(), nStart + 3, 5000);
+        QCOMPARE(stack()->undoText(), QStringLiteral("Remove Anchor Point"));
+        QCOMPARE(pPath->getAnchorPoints().size(), 2);
+    }
+
+    void adjustmentDragReachesEveryLayout()
+    {
+        QVERIFY(open());
+        auto *pRound = static_cast<MUAutoShape *>(byName(scene(), "Round"));
+        click(viewPoint(550, 330));
+        QTRY_VERIFY_WITH_TIMEOUT(pRound->isSelected(), 5000);
+        const int nStart = stack()->count();
+        const QPoint from = handle(QStringLiteral("%1:0").arg(pRound->getId()));
+        QVERIFY(!from.isNull());
+        drag(from, from + QPoint(20, 0));
+        QTRY_COMPARE_WITH_TIMEOUT(stack()->count(), nStart + 1, 5000);
+        QCOMPARE(stack()->undoText(), QStringLiteral("Change Shape Adjustment"));
+        for (const LayoutKey &key : document()->getBreakpointManager()->getAllBreakpointIds(true)) {
+            const QVector<double> vec = pRound->getAdjustments(key);
+            QCOMPARE(vec.size(), 1);
+            QVERIFY2(qAbs(vec[0] - 0.4) < 0.02, qPrintable(QString::number(vec[0])));
+        }
+    }
+};
+
+MUREL_TEST(TestCanvasShaping)
+#include "tst_canvasshaping.moc"
