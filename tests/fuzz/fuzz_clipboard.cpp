@@ -1,6 +1,7 @@
-// Clipboard data: the bytes of "murel-element" and "event-action-data" as
-// another program may have put them on the clipboard. Element data the
-// reader accepts is made into elements as a paste makes them, and those
+// Clipboard data: the bytes of "murel-element", "event-action-data" and
+// "murel-resource" as another program may have put them on the clipboard.
+// Element data the reader accepts is made into elements as a paste makes
+// them (also as another process's data, against no document), and those
 // must write what they read back the same way.
 #include "fuzzcommon.h"
 
@@ -23,11 +24,11 @@ namespace {
 
 MUDocument *g_pDocument = nullptr;
 
-std::unique_ptr<MUElement> makeElement(const QJsonObject &joEntry)
+std::unique_ptr<MUElement> makeElement(const QJsonObject &joEntry, bool bForeign = false)
 {
     const int nType = joEntry.value(QStringLiteral("type")).toInt(MU::ElementDiv);
     std::unique_ptr<MUElement> pElement(MUElementFactory::createElement(MU::ElementType(nType)));
-    if (pElement && !pElement->parse(joEntry, g_pDocument->getResourceManager()))
+    if (pElement && !pElement->parse(joEntry, bForeign ? nullptr : g_pDocument->getResourceManager()))
         pElement.reset();
     return pElement;
 }
@@ -49,12 +50,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pData, size_t nSize)
     data.setData(QString::fromLatin1(MUClipBoard::kElementMimeType), baData);
     data.setData(QString::fromLatin1(MUClipBoard::kEventActionMimeType), baData);
 
+    data.setData(QString::fromLatin1(MUClipBoard::kResourceMimeType), baData);
+
     QJsonArray jaListeners;
     MUClipBoard::readEventActionData(&data, jaListeners);
+    QList<int> lsIds;
+    if (MUClipBoard::readResourceIds(&data, lsIds) && lsIds.size() > MUClipBoard::kMaxEntries)
+        MurelFuzz::fail("more resource ids than the reader allows", baData.left(200));
 
     QJsonArray jaElements;
     if (MUClipBoard::readElementData(&data, jaElements)) {
         for (const QJsonValue &jvEntry : qAsConst(jaElements)) {
+            // Another process's data names no resource of this document.
+            makeElement(jvEntry.toObject(), true);
             std::unique_ptr<MUElement> pFirst = makeElement(jvEntry.toObject());
             if (!pFirst)
                 continue;

@@ -4,6 +4,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QList>
 #include <QMap>
 #include <QObject>
 #include <QPointer>
@@ -26,6 +27,11 @@ class MUClipBoard : public QObject, public ISingleton<MUClipBoard>
 public:
     static const char *const kElementMimeType;     // "murel-element"
     static const char *const kEventActionMimeType; // "event-action-data"
+    // Written with every element copy: a token of this process, so that
+    // element data another running program put there is told apart.
+    static const char *const kProcessMimeType;      // "murel-element-process"
+    // Resource ids dragged from the resources panel: a JSON array of ints.
+    static const char *const kResourceMimeType;     // "murel-resource"
 
     ~MUClipBoard() override;
 
@@ -59,6 +65,14 @@ public:
     // false, leaving the output untouched, when anything does not fit.
     static bool readElementData(const QMimeData *pData, QJsonArray &jaElements);
     static bool readEventActionData(const QMimeData *pData, QJsonArray &jaListeners);
+    // The ids of "murel-resource", in order; values that are no whole
+    // number are skipped. False when the data is no JSON array (or holds
+    // more than kMaxEntries values).
+    static bool readResourceIds(const QMimeData *pData, QList<int> &lsIds);
+    // Whether element data on pData was copied in this very process (only
+    // then is the recorded source document the data's origin).
+    static bool isFromThisProcess(const QMimeData *pData);
+    static QByteArray processToken();
 
     // Upper bounds for data read back from the clipboard.
     static constexpr int kMaxEntries = 100000;
