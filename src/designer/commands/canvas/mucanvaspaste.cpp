@@ -306,6 +306,9 @@ MUCanvasPaste::ElementPaste MUCanvasPaste::pasteElements(MUDocument *pDocument, 
             pElement->setComputedTop(pElement->getComputedTop() + ptMove.y());
         }
         pElement->setCurrentLayoutID(currentLayout);
+        // The scene was the parent only for the geometry above; "add
+        // element" takes no element that hangs in a tree.
+        pElement->setParent(nullptr);
     }
 
     auto *pCommand = new MUCommand(pDocument, canvasTr("Paste"), nullptr, nullptr);
