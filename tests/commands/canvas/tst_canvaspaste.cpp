@@ -21,6 +21,8 @@
 #include "model/elements/muimage.h"
 #include "model/elements/mumedia.h"
 #include "model/elements/mutext.h"
+#include "model/resources/mufontresource.h"
+#include "model/resources/mugooglefontinfo.h"
 #include "model/resources/muresource.h"
 #include "model/resources/muresourcemanager.h"
 
@@ -382,6 +384,78 @@ private slots:
         QVERIFY(!result.pTargetScene);
         QCOMPARE(source.document.getResourceManager()->getIdResourceMap().size(), nSourceResources);
         delete result.pCommand;
+    }
+
+    void theGroupCornerStartsFromTheFirstEntryTaken()
+    {
+        Project project;
+        MUElement *pBox = project.add(MU::ElementDiv, 100, 100);
+        project.selectOnly({pBox});
+        QJsonArray jaEntries = copyOf(project.document);
+        // An entry of a kind nobody makes comes first, at the scene origin.
+        QJsonObject joUnknown = jaEntries.first().toObject();
+        joUnknown.insert("type", 999);
+        joUnknown.insert("globalLeft", 0);
+        joUnknown.insert("globalTop", 0);
+        jaEntries.prepend(joUnknown);
+        MUCanvasPaste::Placement placement = wideView();
+        placement.bAtCursor = true;
+        placement.ptCursor = QPointF(300, 200);
+        const QList<MUElement *> lsPasted = pasteAndRun(project, jaEntries, false, placement);
+        QCOMPARE(lsPasted.size(), 1);
+        QCOMPARE(positionOf(lsPasted.first()), QPointF(300, 200));
+    }
+
+    void functionsComeAlongBeforeResourcesAndElements()
+    {
+        Project source;
+        MUResource *pPicture = source.imageResource("pic");
+        auto *pFunction = new MUFunction();
+        source.document.getFunctionManager()->addFunction(pFunction, -1);
+        auto *pImage = static_cast<MUImage *>(source.add(MU::ElementImage, 10, 10));
+        pImage->setImageResource(pPicture);
+        addListener(pImage, MUEventListener::ActionRunJavaScript, {{"function_id", pFunction->getId()}});
+        source.selectOnly({pImage});
+        const QJsonArray jaEntries = copyOf(source.document);
+
+        Project target("Q");
+        MUFunctionManager *pFunctions = target.document.getFunctionManager();
+        const int nFunctionsBefore = pFunctions->getFunctions().size();
+        const QByteArray baBefore = target.saved();
+        MUCanvasPaste::ElementPaste result = paste(target, jaEntries);
+        QVERIFY(result.pCommand);
+        const QList<int> lsIds = actionIds(result.pCommand);
+        QCOMPARE(lsIds.first(), int(MUCommandAction::AddFunction));
+        QVERIFY(lsIds.contains(MUCommandAction::RestoreResources));
+        QCOMPARE(lsIds.last(), int(MUCommandAction::AddElement));
+        QCOMPARE(pFunctions->getFunctions().size(), nFunctionsBefore + 1);
+        MUFunction *pCopied = pFunctions->getFunctions().last();
+        QCOMPARE(actionDataOf(result.lsElements.first()).value("function_id").toInt(), pCopied->getId());
+
+        target.document.submitCommand(result.pCommand, false);
+        const QByteArray baAfter = target.saved();
+        target.document.getUndoStack()->undo();
+        QCOMPARE(pFunctions->getFunctions().size(), nFunctionsBefore);
+        QCOMPARE(target.saved(), baBefore);
+        target.document.getUndoStack()->redo();
+        QCOMPARE(pFunctions->getFunctions().size(), nFunctionsBefore + 1);
+        QCOMPARE(target.saved(), baAfter);
+    }
+
+    void aWebFontNoPastedTextUsesIsNotCopied()
+    {
+        Project source;
+        auto *pFont = new MUFontResource();
+        pFont->setType(MUResource::ResourceFont);
+        pFont->setName("Roboto");
+        pFont->m_pGoogleFontInfo = new MUGoogleFontInfo();
+        pFont->m_pGoogleFontInfo->setFamily("Roboto");
+        source.document.getResourceManager()->addResource(pFont);
+        MUElement *pBox = source.add(MU::ElementDiv, 10, 10);
+        QMap<MUResource *, MUResource *> mapResources;
+        Project target("Q");
+        QCOMPARE(getCopiedResources(mapResources, {pBox}, &source.document, &target.document), qint64(0));
+        QVERIFY(mapResources.isEmpty());
     }
 
     void plainPasteGivesPlaybackKindsTheirAnimationOnly()
