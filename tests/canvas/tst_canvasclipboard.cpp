@@ -2,10 +2,16 @@
 
 #include "model/document/muclipboard.h"
 #include "model/elements/muelementfactory.h"
+#include "model/elements/muimage.h"
 #include "model/elements/mutext.h"
+#include "model/resources/muresource.h"
+#include "model/resources/muresourcemanager.h"
+#include "ui/mucopyprogressdialog.h"
 #include "ui/imessagebox.h"
 
+#include <QApplication>
 #include <QClipboard>
+#include <QPushButton>
 #include <QDragEnterEvent>
 #include <QGuiApplication>
 #include <QImage>
@@ -226,6 +232,84 @@ private slots:
         const QByteArray baBefore = sceneState();
         m_pCanvas->pasteMimeData(&mime, false, false, QPoint());
         QCOMPARE(sceneState(), baBefore);
+    }
+
+    void largeResourcesShowAProgressThatCannotBeStopped_data()
+    {
+        QTest::addColumn<int>("bytes");
+        QTest::addColumn<bool>("dialog");
+        QTest::newRow("over 20 MiB") << 20971521 << true;
+        QTest::newRow("exactly 20 MiB") << 20971520 << false;
+    }
+    void largeResourcesShowAProgressThatCannotBeStopped()
+    {
+        QFETCH(int, bytes);
+        QFETCH(bool, dialog);
+        // Another open document holding a large picture.
+        QDir().mkpath(m_files.filePath("S"));
+        MUDocument source;
+        source.setFileName(m_files.filePath("S/S.murel"));
+        QVERIFY(source.openTempDocument(100, 100, 1, false));
+        QFile big(m_files.filePath("big.png"));
+        QVERIFY(big.open(QIODevice::WriteOnly));
+        QVERIFY(big.resize(bytes));
+        big.close();
+        auto *pResource = new MUResource();
+        pResource->setType(MUResource::ResourceImage);
+        pResource->setName("big");
+        pResource->setFileName("big.png");
+        pResource->setDataSize(bytes);
+        QVERIFY(source.getResourceManager()->addResource(pResource, big.fileName()));
+        auto *pImage = static_cast<MUImage *>(MUElementFactory::createElement(MU::ElementImage));
+        source.getSceneManager()->getCurrentScene()->addElement(pImage, -1, nullptr);
+        pImage->setImageResource(pResource);
+        pImage->setSelected(true);
+        MUClipBoard::getInstance()->copyElements(&source);
+
+        bool bSeen = false;
+        bool bStoppable = false;
+        connect(m_pDocument->getResourceManager(), &MUResourceManager::bytesWritten, this, [&] {
+            for (QWidget *pWidget : QApplication::topLevelWidgets()) {
+                auto *pDialog = qobject_cast<MUCopyProgressDialog *>(pWidget);
+                if (!pDialog || !pDialog->isVisible())
+                    continue;
+                bSeen = true;
+                bStoppable = bStoppable || pDialog->findChild<QPushButton *>()
+                             || pDialog->windowFlags().testFlag(Qt::WindowCloseButtonHint);
+            }
+        });
+        m_pCanvas->onPaste();
+        QCOMPARE(bSeen, dialog);
+        QVERIFY(!bStoppable);
+        QCOMPARE(scene()->getChildren().size(), 1);
+        QCOMPARE(m_pBoxes->count(), 0);
+    }
+
+    void aResourceThatCannotBeCopiedIsReportedOnce()
+    {
+        QDir().mkpath(m_files.filePath("S"));
+        MUDocument source;
+        source.setFileName(m_files.filePath("S/S.murel"));
+        QVERIFY(source.openTempDocument(100, 100, 1, false));
+        const QString strFile = file("pic.png");
+        auto *pResource = new MUResource();
+        pResource->setType(MUResource::ResourceImage);
+        pResource->setName("pic");
+        pResource->setFileName("pic.png");
+        QVERIFY(source.getResourceManager()->addResource(pResource, strFile));
+        // Its file leaves the source's folder before the paste.
+        QVERIFY(QFile::remove(source.getResourceManager()->getAbsTempFilename(pResource, false)));
+        auto *pImage = static_cast<MUImage *>(MUElementFactory::createElement(MU::ElementImage));
+        source.getSceneManager()->getCurrentScene()->addElement(pImage, -1, nullptr);
+        pImage->setImageResource(pResource);
+        pImage->setSelected(true);
+        MUClipBoard::getInstance()->copyElements(&source);
+        m_pCanvas->onPaste();
+        QCOMPARE(scene()->getChildren().size(), 1);
+        QVERIFY(!static_cast<MUImage *>(scene()->getChildren().first())->getImageResource());
+        QCOMPARE(m_pBoxes->count(), 1);
+        QCOMPARE(m_pBoxes->requests().first().m_strText,
+                 QStringLiteral("Could not copy 1 resource(s) of the pasted elements."));
     }
 
     void cutIsOneDeleteStepAndCopyOfNothingKeepsTheClipboard()
