@@ -458,6 +458,78 @@ private slots:
         QVERIFY(mapResources.isEmpty());
     }
 
+    void anotherDocumentTakesTheCopiedLayoutAsBaseEverywhere()
+    {
+        const LayoutKey kNarrow(1, 0);
+        Project source;
+        MUBreakpointManager *pBreakpoints = source.document.getBreakpointManager();
+        pBreakpoints->addHorizontal(0, 1);
+        pBreakpoints->addHorizontal(500, 2);
+        source.scene()->prepareLayoutProperty(pBreakpoints->getAllBreakpointIds(false), true, kBase);
+        MUElement *pBox = source.add(MU::ElementDiv, 100, 100);
+        pBox->prepareLayoutProperty(pBreakpoints->getAllBreakpointIds(false), true, kBase);
+        pBox->setPositionX(300, kNarrow);
+        pBox->setCurrentLayoutID(kNarrow);
+        source.selectOnly({pBox});
+        const QJsonArray jaEntries = copyOf(source.document);
+
+        Project target("Q");
+        MUBreakpointManager *pOther = target.document.getBreakpointManager();
+        pOther->addHorizontal(0, 5);
+        pOther->addHorizontal(700, 6);
+        target.scene()->prepareLayoutProperty(pOther->getAllBreakpointIds(false), true, kBase);
+        const QList<MUElement *> lsPasted = pasteAndRun(target, jaEntries);
+        QCOMPARE(lsPasted.size(), 1);
+        const QVector<LayoutKey> lsLayouts = pOther->getAllBreakpointIds(true);
+        QCOMPARE(lsLayouts.size(), 3);
+        for (const LayoutKey &layout : lsLayouts) {
+            QCOMPARE(lsPasted.first()->getPositionX(layout), 300.0);
+            QCOMPARE(lsPasted.first()->getPositionY(layout), 100.0);
+        }
+    }
+
+    void withinTheDocumentEachLayoutKeepsItsOwnAnimation()
+    {
+        Project project;
+        MUBreakpointManager *pBreakpoints = project.document.getBreakpointManager();
+        pBreakpoints->addHorizontal(0, 1);
+        pBreakpoints->addHorizontal(500, 2);
+        const QVector<LayoutKey> lsLayouts = pBreakpoints->getAllBreakpointIds(true);
+        QCOMPARE(lsLayouts.size(), 3);
+        project.scene()->prepareLayoutProperty(pBreakpoints->getAllBreakpointIds(false), true, kBase);
+        MUElement *pBox = project.add(MU::ElementDiv, 100, 100);
+        pBox->prepareLayoutProperty(pBreakpoints->getAllBreakpointIds(false), true, kBase);
+        MUTimeline *pTimeline = currentTimeline(project);
+        // One keyframe in the base layout, two in the last; none between.
+        for (const LayoutKey &layout : {lsLayouts.first(), lsLayouts.last()}) {
+            auto *pAnimation = new MUAnimation(pBox);
+            const QList<MU::ElementProperty> lsProperties =
+                layout == kBase ? QList<MU::ElementProperty>{MU::PropLeft}
+                                : QList<MU::ElementProperty>{MU::PropLeft, MU::PropTop};
+            for (MU::ElementProperty eProperty : lsProperties) {
+                auto *pKeyframe = new MUKeyframe(eProperty, pBox, layout);
+                pKeyframe->addKeyValue(new MUKeyValue(0, 1.0), QEasingCurve::Linear, false);
+                pKeyframe->addKeyValue(new MUKeyValue(400, 2.0), QEasingCurve::Linear, false);
+                pAnimation->addKeyframe(pKeyframe);
+            }
+            pTimeline->addAnimation(pAnimation, layout);
+        }
+        project.selectOnly({pBox});
+        const QJsonArray jaEntries = copyOf(project.document);
+        MUCanvasPaste::ElementPaste result = paste(project, jaEntries, true);
+        QVERIFY(result.pCommand);
+        MUElement *pPasted = result.lsElements.first();
+        QList<int> lsKeyframes;
+        for (const LayoutKey &layout : lsLayouts) {
+            MUAnimation *pAnimation = pTimeline->getAnimation(pPasted, layout);
+            QVERIFY(pAnimation);
+            lsKeyframes << pAnimation->getKeyframes().size();
+        }
+        QCOMPARE(lsKeyframes, (QList<int>{1, 0, 2}));
+        QCOMPARE(actionIds(result.pCommand).count(MUCommandAction::AddAnimation), 3);
+        project.document.submitCommand(result.pCommand, false);
+    }
+
     void plainPasteGivesPlaybackKindsTheirAnimationOnly()
     {
         Project project;
