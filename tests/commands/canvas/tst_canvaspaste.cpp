@@ -20,7 +20,9 @@
 #include "model/elements/muelementfactory.h"
 #include "model/elements/muimage.h"
 #include "model/elements/mumedia.h"
+#include "model/elements/musymbolelement.h"
 #include "model/elements/mutext.h"
+#include "model/document/mucontentcopier.h"
 #include "model/resources/mufontresource.h"
 #include "model/resources/mugooglefontinfo.h"
 #include "model/resources/muresource.h"
@@ -528,6 +530,46 @@ private slots:
         QCOMPARE(lsKeyframes, (QList<int>{1, 0, 2}));
         QCOMPARE(actionIds(result.pCommand).count(MUCommandAction::AddAnimation), 3);
         project.document.submitCommand(result.pCommand, false);
+    }
+
+    void anElementHoldingTheEditedSymbolIsRefusedTheRestPasted()
+    {
+        Project project;
+        MUResourceManager *pManager = project.document.getResourceManager();
+        MUSymbol empty;
+        auto *pResource = new MUResource();
+        pResource->setType(MUResource::ResourceSymbol);
+        pResource->setName("A");
+        pResource->setFileName("A.murelsym");
+        QVERIFY(MUContentCopier::addSymbolResource(pManager, pResource, &empty));
+        MUSymbol *pSymbol = pManager->getSymbolForResource(pResource);
+        QVERIFY(pSymbol);
+        if (pSymbol->getSceneManager()->getScenes().isEmpty())
+            pSymbol->getSceneManager()->addScene(new MUScene(), -1);
+        MUScene *pInner = pSymbol->getSceneManager()->getScenes().first();
+        pInner->setSelected(true);
+
+        auto *pInstance = static_cast<MUSymbolElement *>(project.add(MU::ElementSymbol, 10, 10));
+        pInstance->setSymbolResource(pResource);
+        MUElement *pGroup = project.add(MU::ElementDiv, 50, 50);
+        auto *pNested = static_cast<MUSymbolElement *>(project.add(MU::ElementSymbol, 0, 0, pGroup));
+        pNested->setSymbolResource(pResource);
+        MUElement *pBox = project.add(MU::ElementDiv, 100, 100);
+        project.selectOnly({pInstance, pGroup, pBox});
+        const QJsonArray jaEntries = copyOf(project.document);
+        QCOMPARE(jaEntries.size(), 3);
+
+        project.document.setCurrentSymbol(pSymbol);
+        QCOMPARE(project.document.getCurrentSymbol()->getSceneManager()->getCurrentScene(), pInner);
+        MUCanvasPaste::ElementPaste result = paste(project, jaEntries);
+        QCOMPARE(result.nRefused, 2);
+        QCOMPARE(result.lsElements.size(), 1);
+        QVERIFY(result.pCommand);
+        project.document.submitCommand(result.pCommand, false);
+        QCOMPARE(pInner->getChildren().size(), 1);
+        QCOMPARE(pInner->getChildren().first()->getType(), MU::ElementDiv);
+        QCOMPARE(MUCanvasPaste::refusedElementMessage(),
+                 QStringLiteral("Cannot insert element that contains the current symbol."));
     }
 
     void plainPasteGivesPlaybackKindsTheirAnimationOnly()
