@@ -168,6 +168,37 @@ private slots:
         QCOMPARE(pText->getPositionY(LayoutKey(0, 0)), 40.0);
     }
 
+    void resourcesDroppedOnAScrolledCanvasStartUnderTheMouse()
+    {
+        auto *pFirst = new MUResource();
+        pFirst->setType(MUResource::ResourceImage);
+        pFirst->setName("first");
+        pFirst->setFileName("first.png");
+        QVERIFY(m_pDocument->getResourceManager()->addResource(pFirst, file("first.png")));
+        auto *pSecond = new MUResource();
+        pSecond->setType(MUResource::ResourceImage);
+        pSecond->setName("second");
+        pSecond->setFileName("second.png");
+        QVERIFY(m_pDocument->getResourceManager()->addResource(pSecond, file("second.png")));
+        m_pCanvas->setSceneOffset(100, 50);
+        m_pCanvas->setScrollValue(400, 300);
+        QMimeData data;
+        data.setData(MUClipBoard::kResourceMimeType,
+                     QJsonDocument(QJsonArray{pFirst->getId(), pSecond->getId()}).toJson(QJsonDocument::Compact));
+        QVERIFY(accepts(&data));
+        const int nSteps = m_pDocument->getUndoStack()->count();
+        m_pCanvas->pasteMimeData(&data, false, true, QPoint(120, 60));
+        QCOMPARE(m_pDocument->getUndoStack()->count(), nSteps + 1);
+        QCOMPARE(m_pDocument->getUndoStack()->text(nSteps), QStringLiteral("Insert Element"));
+        const QList<MUElement *> &lsChildren = scene()->getChildren();
+        QCOMPARE(lsChildren.size(), 2);
+        // (120 - 100 + 400, 60 - 50 + 300), then 50 px on.
+        QCOMPARE(lsChildren.at(0)->getPositionX(LayoutKey(0, 0)), 420.0);
+        QCOMPARE(lsChildren.at(0)->getPositionY(LayoutKey(0, 0)), 310.0);
+        QCOMPARE(lsChildren.at(1)->getPositionX(LayoutKey(0, 0)), 470.0);
+        QCOMPARE(lsChildren.at(1)->getPositionY(LayoutKey(0, 0)), 360.0);
+    }
+
     void elementDataOfAClosedDocumentWithTextIsAcceptedButPastesNothing()
     {
         {

@@ -570,6 +570,14 @@ private slots:
         QCOMPARE(pInner->getChildren().first()->getType(), MU::ElementDiv);
         QCOMPARE(MUCanvasPaste::refusedElementMessage(),
                  QStringLiteral("Cannot insert element that contains the current symbol."));
+
+        // Dragged from the resources panel: refused the same way.
+        const MUCanvasPaste::ResourcePaste dragged =
+            MUCanvasPaste::pasteResourceIds(&project.document, {pResource->getId()}, QPointF());
+        QCOMPARE(dragged.nRefusedSymbols, 1);
+        QVERIFY(!dragged.pCommand);
+        QCOMPARE(MUCanvasPaste::refusedSymbolMessage(),
+                 QStringLiteral("Cannot insert symbol that is parent of current symbol"));
     }
 
     void plainPasteGivesPlaybackKindsTheirAnimationOnly()
