@@ -25,6 +25,7 @@
 #include "model/document/mucontentcopier.h"
 #include "model/resources/mufontresource.h"
 #include "model/resources/mugooglefontinfo.h"
+#include "model/resources/mediaresource.h"
 #include "model/resources/muresource.h"
 #include "model/resources/muresourcemanager.h"
 
@@ -578,6 +579,65 @@ private slots:
         QVERIFY(!dragged.pCommand);
         QCOMPARE(MUCanvasPaste::refusedSymbolMessage(),
                  QStringLiteral("Cannot insert symbol that is parent of current symbol"));
+    }
+
+    void anInstanceBringsItsSymbolWithTheVideoAndFunctionItUses()
+    {
+        Project source;
+        MUResourceManager *pManager = source.document.getResourceManager();
+        auto *pVideo = new MediaResource();
+        pVideo->setType(MUResource::ResourceVideo);
+        pVideo->setName("v");
+        pVideo->setFileName("v.mp4");
+        {
+            QFile file(source.dir.filePath("v.mp4"));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray(2048, 'v'));
+        }
+        QVERIFY(pManager->addResource(pVideo, source.dir.filePath("v.mp4")));
+        auto *pFunction = new MUFunction();
+        source.document.getFunctionManager()->addFunction(pFunction, -1);
+        MUSymbol empty;
+        auto *pSymbolResource = new MUResource();
+        pSymbolResource->setType(MUResource::ResourceSymbol);
+        pSymbolResource->setName("A");
+        pSymbolResource->setFileName("A.murelsym");
+        QVERIFY(MUContentCopier::addSymbolResource(pManager, pSymbolResource, &empty));
+        MUSymbol *pSymbol = pManager->getSymbolForResource(pSymbolResource);
+        if (pSymbol->getSceneManager()->getScenes().isEmpty())
+            pSymbol->getSceneManager()->addScene(new MUScene(), -1);
+        MUScene *pInner = pSymbol->getSceneManager()->getScenes().first();
+        auto *pMedia = static_cast<MUMedia *>(MUElementFactory::createElement(MU::ElementVideo));
+        pInner->addElement(pMedia, -1, nullptr);
+        pMedia->setMediaResource(pVideo);
+        addListener(pMedia, MUEventListener::ActionRunJavaScript, {{"function_id", pFunction->getId()}});
+
+        auto *pInstance = static_cast<MUSymbolElement *>(source.add(MU::ElementSymbol, 10, 10));
+        pInstance->setSymbolResource(pSymbolResource);
+        source.selectOnly({pInstance});
+        const QJsonArray jaEntries = copyOf(source.document);
+
+        QMap<MUResource *, MUResource *> mapResources;
+        Project target("Q");
+        const qint64 nBytes = getCopiedResources(mapResources, {pInstance}, &source.document, &target.document);
+        QVERIFY(mapResources.contains(pVideo));
+        QVERIFY(mapResources.contains(pSymbolResource));
+        QVERIFY(nBytes >= 2048);
+
+        MUCanvasPaste::ElementPaste result = paste(target, jaEntries);
+        QVERIFY(result.pCommand);
+        const QList<int> lsIds = actionIds(result.pCommand);
+        QCOMPARE(lsIds.first(), int(MUCommandAction::AddFunction));
+        QCOMPARE(lsIds.count(MUCommandAction::RestoreResources), 2);
+        QCOMPARE(lsIds.at(lsIds.indexOf(MUCommandAction::AddElement) - 1), int(MUCommandAction::RestoreResources));
+        QVERIFY(lsIds.indexOf(MUCommandAction::AddElement) > lsIds.lastIndexOf(MUCommandAction::RestoreResources));
+        QCOMPARE(lsIds.last(), int(MUCommandAction::AddAnimation));
+        MUResource *pCopied = static_cast<MUSymbolElement *>(result.lsElements.first())->getSymbolResource();
+        QVERIFY(pCopied && pCopied != pSymbolResource);
+        QCOMPARE(pCopied->getResourceManager(), target.document.getResourceManager());
+        target.document.submitCommand(result.pCommand, false);
+        target.document.getUndoStack()->undo();
+        QVERIFY(pCopied->isDeleted());
     }
 
     void plainPasteGivesPlaybackKindsTheirAnimationOnly()
