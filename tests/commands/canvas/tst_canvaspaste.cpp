@@ -445,20 +445,45 @@ private slots:
         QCOMPARE(target.saved(), baAfter);
     }
 
-    void aWebFontNoPastedTextUsesIsNotCopied()
+    void webFontsGoOnlyWhereATextNeedsThem_data()
     {
+        QTest::addColumn<QString>("textFamily");
+        QTest::addColumn<bool>("targetHasFamily");
+        QTest::addColumn<bool>("copied");
+        QTest::newRow("used, target lacks it") << "Roboto" << false << true;
+        QTest::newRow("used, target has the family") << "Roboto" << true << false;
+        QTest::newRow("no text uses it") << "" << false << false;
+    }
+    void webFontsGoOnlyWhereATextNeedsThem()
+    {
+        QFETCH(QString, textFamily);
+        QFETCH(bool, targetHasFamily);
+        QFETCH(bool, copied);
+        const auto webFont = [](MUDocument &document) {
+            auto *pFont = new MUFontResource();
+            pFont->setType(MUResource::ResourceFont);
+            pFont->setName("Roboto");
+            pFont->m_pGoogleFontInfo = new MUGoogleFontInfo();
+            pFont->m_pGoogleFontInfo->setFamily("Roboto");
+            document.getResourceManager()->addResource(pFont);
+            return pFont;
+        };
         Project source;
-        auto *pFont = new MUFontResource();
-        pFont->setType(MUResource::ResourceFont);
-        pFont->setName("Roboto");
-        pFont->m_pGoogleFontInfo = new MUGoogleFontInfo();
-        pFont->m_pGoogleFontInfo->setFamily("Roboto");
-        source.document.getResourceManager()->addResource(pFont);
-        MUElement *pBox = source.add(MU::ElementDiv, 10, 10);
-        QMap<MUResource *, MUResource *> mapResources;
+        MUFontResource *pFont = webFont(source.document);
+        MUElement *pElement = nullptr;
+        if (textFamily.isEmpty()) {
+            pElement = source.add(MU::ElementDiv, 10, 10);
+        } else {
+            auto *pText = static_cast<MUText *>(source.add(MU::ElementText, 10, 10));
+            pText->setFontFamily(textFamily, kBase);
+            pElement = pText;
+        }
         Project target("Q");
-        QCOMPARE(getCopiedResources(mapResources, {pBox}, &source.document, &target.document), qint64(0));
-        QVERIFY(mapResources.isEmpty());
+        if (targetHasFamily)
+            webFont(target.document);
+        QMap<MUResource *, MUResource *> mapResources;
+        getCopiedResources(mapResources, {pElement}, &source.document, &target.document);
+        QCOMPARE(mapResources.contains(pFont), copied);
     }
 
     void anotherDocumentTakesTheCopiedLayoutAsBaseEverywhere()
