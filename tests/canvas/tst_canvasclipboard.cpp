@@ -139,6 +139,39 @@ private slots:
         QCOMPARE(accepts(&data), accepted);
     }
 
+    void dragsOverTheRenderWidgetAreTheCanvasDecision()
+    {
+        m_pCanvas->show();
+        QTest::qWait(200);
+        // The web view's render widget is where the desktop's drags arrive;
+        // the canvas decides on them and drops them, never the page.
+        QWidget *pRender = nullptr;
+        for (QWidget *pChild : m_pCanvas->findChildren<QWidget *>()) {
+            if (pChild->acceptDrops())
+                pRender = pChild;
+        }
+        if (!pRender)
+            QSKIP("no child of the web view takes drops here");
+        QMimeData font;
+        font.setUrls({QUrl::fromLocalFile(file("f.ttf"))});
+        QDragEnterEvent refused(QPoint(5, 5), Qt::CopyAction, &font, Qt::LeftButton, Qt::NoModifier);
+        refused.ignore();
+        QCoreApplication::sendEvent(pRender, &refused);
+        QVERIFY(!refused.isAccepted());
+
+        QMimeData text;
+        text.setText(QStringLiteral("dropped"));
+        QDragEnterEvent taken(QPoint(5, 5), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+        taken.ignore();
+        QCoreApplication::sendEvent(pRender, &taken);
+        QVERIFY(taken.isAccepted());
+        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(pRender, &drop);
+        QCOMPARE(scene()->getChildren().size(), 1);
+        QCOMPARE(static_cast<MUText *>(scene()->getChildren().first())->getInnerHtml(LayoutKey(0, 0)),
+                 QStringLiteral("dropped"));
+    }
+
     void aFontAndAnImageImportTheImageAndReportTheFont()
     {
         QMimeData data;
