@@ -1,6 +1,12 @@
 #include "canvasfixture.h"
 
+#include "commands/mucmdparam.h"
+#include "commands/mucommand.h"
+#include "commands/mucommandaction.h"
+#include "commands/mutextcommandvalidator.h"
 #include "model/document/muclipboard.h"
+#include "model/document/mueventlistener.h"
+#include "ui/mutexthelperpage.h"
 #include "model/elements/muelementfactory.h"
 #include "model/elements/muimage.h"
 #include "model/elements/mutext.h"
@@ -21,6 +27,7 @@
 #include <QMimeData>
 #include <QUndoStack>
 #include <QUrl>
+#include <QWebChannel>
 #include <QtTest>
 
 #include <memory>
@@ -374,6 +381,47 @@ private slots:
         QCOMPARE(m_pBoxes->count(), 1);
         QCOMPARE(m_pBoxes->requests().first().m_strText,
                  QStringLiteral("Could not copy 1 resource(s) of the pasted elements."));
+    }
+
+    void targetsFollowTheCopiesAlsoWhenThePasteWaitsInTheQueue()
+    {
+        MUElement *pA = MUElementFactory::createElement(MU::ElementDiv);
+        MUElement *pB = MUElementFactory::createElement(MU::ElementDiv);
+        scene()->addElement(pA, -1, nullptr);
+        scene()->addElement(pB, -1, nullptr);
+        QJsonObject joListener{{"event", int(MUEventListener::EventMouseClick)},
+                               {"action", int(MUEventListener::ActionHideElement)},
+                               {"action_data", QJsonObject{{"element_id", pB->getId()}}}};
+        pA->MUEventListenerList::parse(QJsonArray{joListener});
+        pA->setSelected(true);
+        pB->setSelected(true);
+        m_pCanvas->onCopy();
+
+        // A styling command ahead waits for the text page, which a quiet
+        // channel never connects: the paste queues behind it.
+        QWebChannel channel;
+        MUTextHelperPage::getInstance()->attachChannel(&channel, QUrl());
+        MUTextCommandValidator *pQueue = MUTextCommandValidator::getInstance();
+        auto *pStyle = new MUCommand(m_pDocument, "style", nullptr, nullptr);
+        auto *pText = new MUCommandAction(1008, nullptr, 2, true);
+        pText->m_lsParams << new MUCmdParam() << new MUCmdParam(QStringLiteral("<b>x</b>"));
+        pStyle->addAction(pText);
+        pQueue->addPendingCommand(pStyle, 4);
+        const int nSteps = m_pDocument->getUndoStack()->count();
+        m_pCanvas->onPaste();
+        QCOMPARE(m_pDocument->getUndoStack()->count(), nSteps);
+        QCOMPARE(scene()->getChildren().size(), 2);
+
+        pQueue->processNextAction();
+        pQueue->onHtmlProcessed(QStringLiteral("x"));
+        QCOMPARE(m_pDocument->getUndoStack()->count(), nSteps + 2);
+        const QList<MUElement *> &lsChildren = scene()->getChildren();
+        QCOMPARE(lsChildren.size(), 4);
+        QJsonArray jaListeners;
+        lsChildren.at(2)->MUEventListenerList::serialize(jaListeners);
+        QCOMPARE(jaListeners.at(0).toObject().value("action_data").toObject().value("element_id").toInt(),
+                 lsChildren.at(3)->getId());
+        QVERIFY(lsChildren.at(3)->getId() != pB->getId());
     }
 
     void cutIsOneDeleteStepAndCopyOfNothingKeepsTheClipboard()

@@ -174,8 +174,7 @@ void MUCanvas::pasteMimeData(const QMimeData *pData, bool bWithAnimation, bool b
             delete paste.pCommand;
             return;
         }
-        m_pDocument->submitCommand(paste.pCommand, false);
-        MUCanvasPaste::rewriteTargets(paste);
+        MUCanvasPaste::submit(m_pDocument, paste);
         if (paste.nFailedResources > 0)
             inform(this, MUCanvasPaste::failedResourcesMessage(paste.nFailedResources));
         return;

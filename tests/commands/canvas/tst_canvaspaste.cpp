@@ -136,8 +136,7 @@ QList<MUElement *> pasteAndRun(Project &target, const QJsonArray &jaEntries, boo
     if (!result.pCommand)
         return {};
     const int nBefore = target.scene()->getChildren().size();
-    target.document.submitCommand(result.pCommand, false);
-    MUCanvasPaste::rewriteTargets(result);
+    MUCanvasPaste::submit(&target.document, result);
     // The copies are in the scene under fresh ids.
     if (target.scene()->getChildren().size() != nBefore + result.lsElements.size())
         return {};

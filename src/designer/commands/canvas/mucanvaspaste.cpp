@@ -8,6 +8,7 @@
 #include "commands/mucmdparam.h"
 #include "commands/mucommand.h"
 #include "commands/mucommandaction.h"
+#include "commands/mutextcommandvalidator.h"
 #include "model/animation/muanimation.h"
 #include "model/animation/mukeyframe.h"
 #include "model/animation/muplayback.h"
@@ -44,6 +45,7 @@
 #include <QImage>
 #include <QPixmap>
 #include <QPixmapCache>
+#include <QPointer>
 
 #include <algorithm>
 #include <cmath>
@@ -363,6 +365,26 @@ void MUCanvasPaste::rewriteTargets(const ElementPaste &paste)
 {
     for (MUElement *pElement : paste.lsElements)
         pElement->updateTargetIds(paste.mapIds, paste.pTargetScene);
+}
+
+void MUCanvasPaste::submit(MUDocument *pDocument, const ElementPaste &paste)
+{
+    if (!pDocument || !paste.pCommand)
+        return;
+    MUTextCommandValidator *pQueue = MUTextCommandValidator::getInstance();
+    MUCommand *pCommand = paste.pCommand;
+    const QPointer<MUDocument> pTarget(pDocument);
+    auto pConnection = std::make_shared<QMetaObject::Connection>();
+    *pConnection = QObject::connect(pQueue, &MUTextCommandValidator::commandSubmitted, pQueue,
+                                    [pConnection, pCommand, pTarget, paste](MUCommand *pDone) {
+                                        if (pDone != pCommand)
+                                            return;
+                                        QObject::disconnect(*pConnection);
+                                        // A dropped command took the copies with it.
+                                        if (pTarget)
+                                            rewriteTargets(paste);
+                                    });
+    pDocument->submitCommand(pCommand, false);
 }
 
 // ----------------------------------------------------------- animations

@@ -90,6 +90,11 @@ public:
     // follow its copy; other targets stay when the target scene still holds
     // them, else they become -1.
     static void rewriteTargets(const ElementPaste &paste);
+    // Submits the paste's command and rewrites the targets once it has run:
+    // at once when the command queue is idle, else when the queue hands the
+    // command over (the copies have no ids before). Nothing is rewritten
+    // when the document is closed before that.
+    static void submit(MUDocument *pDocument, const ElementPaste &paste);
 
     // Animations of a pasted element (and its descendants) on the current
     // timeline of pDoc's current scene, one per layout, recorded in pCmd.
