@@ -99,10 +99,8 @@ int main(int argc, char *argv[])
     if (!paste.pCommand)
         return 1;
     const double dBuildMs = msSince(timer);
-    std::printf("actions in the paste: %d\n", paste.pCommand->getActions().size());
     timer.restart();
-    target.submitCommand(paste.pCommand, false);
-    MUCanvasPaste::rewriteTargets(paste);
+    MUCanvasPaste::submit(&target, paste);
     const double dSubmitMs = msSince(timer);
     const int nPasted = target.getSceneManager()->getCurrentScene()->getChildren().size();
 
