@@ -1,7 +1,7 @@
-// Clipboard data: the bytes of "murel-element", "event-action-data" and
-// "action-data" as
-// another program may have put them on the clipboard. Element data the
-// reader accepts is made into elements as a paste makes them, and those
+// Clipboard data: the bytes of "murel-element", "event-action-data",
+// "action-data" and "murel-resource" as another program may have put them
+// on the clipboard. Element data the reader accepts is made into elements
+// as a paste makes them (also as another process's data, against no document), and those
 // must write what they read back the same way.
 #include "fuzzcommon.h"
 
@@ -25,11 +25,11 @@ namespace {
 
 MUDocument *g_pDocument = nullptr;
 
-std::unique_ptr<MUElement> makeElement(const QJsonObject &joEntry)
+std::unique_ptr<MUElement> makeElement(const QJsonObject &joEntry, bool bForeign = false)
 {
     const int nType = joEntry.value(QStringLiteral("type")).toInt(MU::ElementDiv);
     std::unique_ptr<MUElement> pElement(MUElementFactory::createElement(MU::ElementType(nType)));
-    if (pElement && !pElement->parse(joEntry, g_pDocument->getResourceManager()))
+    if (pElement && !pElement->parse(joEntry, bForeign ? nullptr : g_pDocument->getResourceManager()))
         pElement.reset();
     return pElement;
 }
@@ -52,8 +52,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pData, size_t nSize)
     data.setData(QString::fromLatin1(MUClipBoard::kEventActionMimeType), baData);
     data.setData(QString::fromLatin1(MUClipBoard::kActionDataMimeType), baData);
 
+    data.setData(QString::fromLatin1(MUClipBoard::kResourceMimeType), baData);
+
     QJsonArray jaListeners;
     MUClipBoard::readEventActionData(&data, jaListeners);
+    QList<int> lsIds;
+    if (MUClipBoard::readResourceIds(&data, lsIds) && lsIds.size() > MUClipBoard::kMaxEntries)
+        MurelFuzz::fail("more resource ids than the reader allows", baData.left(200));
 
     // Whatever the action reader keeps is what a paste turns into listeners.
     QJsonArray jaActions;
@@ -73,6 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pData, size_t nSize)
     QJsonArray jaElements;
     if (MUClipBoard::readElementData(&data, jaElements)) {
         for (const QJsonValue &jvEntry : qAsConst(jaElements)) {
+            // Another process's data names no resource of this document.
+            makeElement(jvEntry.toObject(), true);
             std::unique_ptr<MUElement> pFirst = makeElement(jvEntry.toObject());
             if (!pFirst)
                 continue;

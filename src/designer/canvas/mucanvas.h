@@ -1,5 +1,6 @@
 #pragma once
 
+#include "commands/canvas/mucanvaspaste.h"
 #include "model/document/mutypes.h"
 
 #include <QJsonObject>
@@ -51,6 +52,10 @@ struct MUCanvasHooks
     std::function<void(MUCanvas *, MUDocument *)> reloadFontList;
     // The focused element changed: the events-and-actions dialog follows.
     std::function<void()> targetSelectionChanged;
+    // Clipboard commands while a text is edited on the page.
+    std::function<void(MUCanvas *)> textCopy;
+    std::function<void(MUCanvas *)> textPaste;
+    std::function<void(MUCanvas *)> textDelete;
 };
 
 // The design canvas of one editor window: a web view showing the canvas
@@ -231,6 +236,25 @@ public:
     void updateMediaProps(int nElementId, int nVideoWidth, int nVideoHeight, int nDuration);
     bool canAcceptMimeData(const QMimeData *pData) const;
 
+    // ---- clipboard, paste and drop (one undoable step each) ----
+    void onCopy();
+    // Copy, then delete the selection as one "Delete" step.
+    void onCut();
+    void onPaste();
+    // Pastes with the group's corner on the point where the context menu
+    // was opened.
+    void onPasteAtCursor();
+    void onPasteWithAnimation();
+    void onDelete();
+    bool canPaste() const;
+    // Element data, files, text or resource ids as one command; ptAt (widget
+    // pixels) places it with bAtCursor.
+    void pasteMimeData(const QMimeData *pData, bool bWithAnimation, bool bAtCursor, const QPoint &ptAt);
+    static void pasteAnimations(const QJsonObject &joElement, MUElement *pElement, MUDocument *pDoc,
+                                MUCommand *pCmd, bool bWithAnimation);
+    // How the page shows the scene now (offset, scroll, zoom, widget size).
+    MUCanvasViewport canvasViewport() const;
+
     QAction *getCopyAction() const { return m_pCopyAction; }
     QAction *getCutAction() const { return m_pCutAction; }
     QAction *getPasteAction() const { return m_pPasteAction; }
@@ -254,6 +278,10 @@ protected:
     void focusInEvent(QFocusEvent *pEvent) override;
     void focusOutEvent(QFocusEvent *pEvent) override;
     void contextMenuEvent(QContextMenuEvent *pEvent) override;
+    void dragEnterEvent(QDragEnterEvent *pEvent) override;
+    void dragMoveEvent(QDragMoveEvent *pEvent) override;
+    void dragLeaveEvent(QDragLeaveEvent *pEvent) override;
+    void dropEvent(QDropEvent *pEvent) override;
 
 private:
     void initActions();

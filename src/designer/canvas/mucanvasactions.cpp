@@ -119,6 +119,12 @@ void MUCanvas::initActions()
     m_pPasteHereAction = new QAction(tr("Paste Here"), this);
     m_pPasteWithAnimationAction = registered(MU_PASTE_WITH_ANIMATION);
     m_pDeleteAction = registered(MU_DELETE);
+    connect(m_pCutAction, &QAction::triggered, this, &MUCanvas::onCut);
+    connect(m_pCopyAction, &QAction::triggered, this, &MUCanvas::onCopy);
+    connect(m_pPasteAction, &QAction::triggered, this, &MUCanvas::onPaste);
+    connect(m_pPasteHereAction, &QAction::triggered, this, &MUCanvas::onPasteAtCursor);
+    connect(m_pPasteWithAnimationAction, &QAction::triggered, this, &MUCanvas::onPasteWithAnimation);
+    connect(m_pDeleteAction, &QAction::triggered, this, &MUCanvas::onDelete);
     addHostAction(m_pContextMenu, MU_CUT);
     addHostAction(m_pContextMenu, MU_COPY);
     addHostAction(m_pContextMenu, MU_PASTE);
@@ -249,7 +255,10 @@ bool MUCanvas::canAcceptMimeData(const QMimeData *pData) const
         return false;
     if (pData->hasFormat(QStringLiteral("murel-resource")))
         return true;
-    if (pData->hasFormat(QStringLiteral("murel-element")) && MUClipBoard::getInstance()->getClipboardSourceDocument())
+    // Element data of another running program is pasted without a source
+    // document; our own needs the document it was copied from.
+    if (pData->hasFormat(QStringLiteral("murel-element"))
+        && (MUClipBoard::getInstance()->getClipboardSourceDocument() || !MUClipBoard::isFromThisProcess(pData)))
         return true;
     if (!pData->hasUrls())
         return pData->hasText();

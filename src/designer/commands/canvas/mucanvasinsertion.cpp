@@ -239,85 +239,11 @@ MUCanvasInsertion::Result MUCanvasInsertion::importSymbolFiles(MUDocument *pDocu
             result.bCancelled = true;
             break;
         }
-        const QFileInfo info(strPath);
-        const auto fail = [&]() {
+        if (!appendSymbolFile(pCommand, pDocument, pScene, strPath, QPointF(0, 0), true)) {
             if (fnSkipped)
-                fnSkipped(info.size());
-        };
-        SymbolPackage package;
-        package.strFolder = makeFreshTempFolder(pDocument->getLocation());
-        if (package.strFolder.isEmpty()) {
-            fail();
+                fnSkipped(QFileInfo(strPath).size());
             continue;
         }
-        package.pDocument.reset(new MUDocument());
-        const QString strName = QFileInfo(package.strFolder).fileName();
-        if (!package.pDocument->extractPackage(strPath, package.strFolder)) {
-            fail();
-            continue;
-        }
-        package.pDocument->setFileName(QDir(package.strFolder).filePath(strName + QStringLiteral(".murel")));
-        if (!package.pDocument->open()) {
-            fail();
-            continue;
-        }
-
-        std::unique_ptr<MUSymbol> pClone(static_cast<MUSymbol *>(package.pDocument.get())->clone());
-        QList<MUResource *> lsResources;
-        QList<MUFunction *> lsFunctions;
-        pDocument->prepareToAddSymbol(pClone.get(), package.pDocument.get(), lsResources, lsFunctions);
-        pClone->setResourceManager(pManager);
-        const int nWidth = pClone->getWidth();
-        const int nHeight = pClone->getHeight();
-
-        auto *pResource = new MUResource();
-        pResource->setType(MUResource::ResourceSymbol);
-        pResource->setName(info.completeBaseName());
-        pResource->setFileName(info.fileName());
-        pResource->setDataSize(info.size());
-        pResource->setDeleted(true);
-        // The manager keeps the symbol it reads back from the file written here.
-        if (!MUContentCopier::addSymbolResource(pManager, pResource, pClone.get())) {
-            delete pResource;
-            // What the symbol brought goes back to how it was.
-            for (MUResource *pAdded : qAsConst(lsResources))
-                pAdded->setDeleted(true);
-            if (MUFunctionManager *pFunctions = pDocument->getFunctionManager()) {
-                for (MUFunction *pFunction : qAsConst(lsFunctions)) {
-                    if (pFunctions->detachFunction(pFunction) >= 0)
-                        delete pFunction;
-                }
-            }
-            fail();
-            continue;
-        }
-        pResource->setName(info.completeBaseName());
-
-        // Copying put the symbol's functions into the project already; they
-        // leave it again so that the step adds them, once, and undo takes
-        // them out. Until the step runs the action owns them.
-        MUFunctionManager *pFunctions = pDocument->getFunctionManager();
-        for (MUFunction *pFunction : qAsConst(lsFunctions)) {
-            const bool bDetached = pFunctions && pFunctions->detachFunction(pFunction) >= 0;
-            auto *pAction = new MUCommandAction(MUCommandAction::AddFunction, pDocument, 3, false);
-            pAction->m_lsParams << new MUCmdParam(pFunction, bDetached) << new MUCmdParam(pFunctions, false)
-                                << new MUCmdParam(-1);
-            pCommand->addAction(pAction);
-        }
-        lsResources.append(pResource);
-        for (MUResource *pAdded : qAsConst(lsResources))
-            pCommand->createActionsForAddResource(pAdded, false);
-
-        auto *pInstance = new MUSymbolElement();
-        pInstance->initDefault();
-        pInstance->setName(pResource->getName());
-        pInstance->setSymbolResource(pResource);
-        pInstance->setPositionX(0, kBaseLayout);
-        pInstance->setPositionY(0, kBaseLayout);
-        pInstance->setSizeW(nWidth, kBaseLayout);
-        pInstance->setSizeH(nHeight, kBaseLayout);
-        appendElement(pCommand, pInstance, pScene);
-        appendPlaybackAnimations(pCommand, pInstance, pScene, pDocument->getCurrentSymbol());
         ++result.nInserted;
     }
     if (pCommand->getActions().isEmpty())
@@ -325,6 +251,85 @@ MUCanvasInsertion::Result MUCanvasInsertion::importSymbolFiles(MUDocument *pDocu
     else
         result.pCommand = pCommand;
     return result;
+}
+
+bool MUCanvasInsertion::appendSymbolFile(MUCommand *pCommand, MUDocument *pDocument, MUScene *pScene,
+                                         const QString &strPath, const QPointF &ptAt, bool bNameElement)
+{
+    MUResourceManager *pManager = projectResources(pDocument);
+    if (!pManager || !sceneSymbol(pScene))
+        return false;
+    const QFileInfo info(strPath);
+    SymbolPackage package;
+    package.strFolder = makeFreshTempFolder(pDocument->getLocation());
+    if (package.strFolder.isEmpty())
+        return false;
+    package.pDocument.reset(new MUDocument());
+    const QString strName = QFileInfo(package.strFolder).fileName();
+    if (!package.pDocument->extractPackage(strPath, package.strFolder))
+        return false;
+    package.pDocument->setFileName(QDir(package.strFolder).filePath(strName + QStringLiteral(".murel")));
+    if (!package.pDocument->open())
+        return false;
+
+    std::unique_ptr<MUSymbol> pClone(static_cast<MUSymbol *>(package.pDocument.get())->clone());
+    QList<MUResource *> lsResources;
+    QList<MUFunction *> lsFunctions;
+    pDocument->prepareToAddSymbol(pClone.get(), package.pDocument.get(), lsResources, lsFunctions);
+    pClone->setResourceManager(pManager);
+    const int nWidth = pClone->getWidth();
+    const int nHeight = pClone->getHeight();
+
+    auto *pResource = new MUResource();
+    pResource->setType(MUResource::ResourceSymbol);
+    pResource->setName(info.completeBaseName());
+    pResource->setFileName(info.fileName());
+    pResource->setDataSize(info.size());
+    pResource->setDeleted(true);
+    // The manager keeps the symbol it reads back from the file written here.
+    if (!MUContentCopier::addSymbolResource(pManager, pResource, pClone.get())) {
+        delete pResource;
+        // What the symbol brought goes back to how it was.
+        for (MUResource *pAdded : qAsConst(lsResources))
+            pAdded->setDeleted(true);
+        if (MUFunctionManager *pFunctions = pDocument->getFunctionManager()) {
+            for (MUFunction *pFunction : qAsConst(lsFunctions)) {
+                if (pFunctions->detachFunction(pFunction) >= 0)
+                    delete pFunction;
+            }
+        }
+        return false;
+    }
+    if (bNameElement)
+        pResource->setName(info.completeBaseName());
+
+    // Copying put the symbol's functions into the project already; they
+    // leave it again so that the step adds them, once, and undo takes
+    // them out. Until the step runs the action owns them.
+    MUFunctionManager *pFunctions = pDocument->getFunctionManager();
+    for (MUFunction *pFunction : qAsConst(lsFunctions)) {
+        const bool bDetached = pFunctions && pFunctions->detachFunction(pFunction) >= 0;
+        auto *pAction = new MUCommandAction(MUCommandAction::AddFunction, pDocument, 3, false);
+        pAction->m_lsParams << new MUCmdParam(pFunction, bDetached) << new MUCmdParam(pFunctions, false)
+                            << new MUCmdParam(-1);
+        pCommand->addAction(pAction);
+    }
+    lsResources.append(pResource);
+    for (MUResource *pAdded : qAsConst(lsResources))
+        pCommand->createActionsForAddResource(pAdded, false);
+
+    auto *pInstance = new MUSymbolElement();
+    pInstance->initDefault();
+    if (bNameElement)
+        pInstance->setName(pResource->getName());
+    pInstance->setSymbolResource(pResource);
+    pInstance->setPositionX(ptAt.x(), kBaseLayout);
+    pInstance->setPositionY(ptAt.y(), kBaseLayout);
+    pInstance->setSizeW(nWidth, kBaseLayout);
+    pInstance->setSizeH(nHeight, kBaseLayout);
+    appendElement(pCommand, pInstance, pScene);
+    appendPlaybackAnimations(pCommand, pInstance, pScene, pDocument->getCurrentSymbol());
+    return true;
 }
 
 MUCommand *MUCanvasInsertion::removeSelected(MUDocument *pDocument)

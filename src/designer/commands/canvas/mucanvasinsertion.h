@@ -2,6 +2,7 @@
 
 #include "model/document/mutypes.h"
 
+#include <QPointF>
 #include <QString>
 #include <QStringList>
 
@@ -69,6 +70,12 @@ public:
     // per file at (0, 0), sized like the symbol's stage: "Insert Symbol".
     static Result importSymbolFiles(MUDocument *pDocument, MUScene *pScene, const QStringList &lsFiles,
                                     const CancelCheck &fnCancelled, const SkippedBytes &fnSkipped);
+
+    // One symbol file as above, its instance at ptAt (named after the file
+    // when bNameElement), appended to pCommand. False, with nothing left
+    // behind (temporary folder included), when the file cannot be used.
+    static bool appendSymbolFile(MUCommand *pCommand, MUDocument *pDocument, MUScene *pScene,
+                                 const QString &strPath, const QPointF &ptAt, bool bNameElement);
 
     // "Delete" for the selected elements of the current symbol's current
     // scene (a wholly selected group goes as one); null when nothing is

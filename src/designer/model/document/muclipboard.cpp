@@ -16,6 +16,7 @@
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonValue>
+#include <QUuid>
 #include <QMimeData>
 
 #include <climits>
@@ -24,6 +25,8 @@
 const char *const MUClipBoard::kElementMimeType = "murel-element";
 const char *const MUClipBoard::kEventActionMimeType = "event-action-data";
 const char *const MUClipBoard::kActionDataMimeType = "action-data";
+const char *const MUClipBoard::kProcessMimeType = "murel-element-process";
+const char *const MUClipBoard::kResourceMimeType = "murel-resource";
 
 namespace {
 
@@ -51,7 +54,7 @@ bool fromBinaryJson(const QByteArray &baData, QJsonArray &jaOut)
     return true;
 }
 
-void putOnClipboard(const char *pszFormat, const QJsonArray &jaData)
+void putOnClipboard(const char *pszFormat, const QJsonArray &jaData, bool bWithProcessToken = false)
 {
     QClipboard *pClipboard = QGuiApplication::clipboard();
     if (!pClipboard) {
@@ -60,6 +63,8 @@ void putOnClipboard(const char *pszFormat, const QJsonArray &jaData)
     }
     auto *pMime = new QMimeData();
     pMime->setData(QString::fromLatin1(pszFormat), toBinaryJson(jaData));
+    if (bWithProcessToken)
+        pMime->setData(QString::fromLatin1(MUClipBoard::kProcessMimeType), MUClipBoard::processToken());
     pClipboard->setMimeData(pMime, QClipboard::Clipboard);
 }
 
@@ -280,7 +285,7 @@ void MUClipBoard::copyElements(MUDocument *pDocument)
         jaElements.append(joElement);
     }
 
-    putOnClipboard(kElementMimeType, jaElements);
+    putOnClipboard(kElementMimeType, jaElements, true);
     setClipboardSourceDocument(pDocument);
     setClipboardSourceScene(pScene);
 }
@@ -414,4 +419,38 @@ bool MUClipBoard::readActionData(const QMimeData *pData, QJsonArray &jaActions)
         jaActions.append(joEntry);
     }
     return true;
+}
+
+bool MUClipBoard::readResourceIds(const QMimeData *pData, QList<int> &lsIds)
+{
+    const QString strFormat = QString::fromLatin1(kResourceMimeType);
+    if (!pData || !pData->hasFormat(strFormat))
+        return false;
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(pData->data(strFormat), &error);
+    if (error.error != QJsonParseError::NoError || !doc.isArray())
+        return false;
+    const QJsonArray jaIds = doc.array();
+    if (jaIds.size() > kMaxEntries)
+        return false;
+    QList<int> lsRead;
+    for (const QJsonValue &jvId : jaIds) {
+        if (isWholeNumber(jvId, INT_MIN, INT_MAX))
+            lsRead.append(int(jvId.toDouble()));
+    }
+    lsIds = lsRead;
+    return true;
+}
+
+QByteArray MUClipBoard::processToken()
+{
+    // Random per run: a second program never writes the same token.
+    static const QByteArray baToken = QUuid::createUuid().toByteArray(QUuid::WithoutBraces);
+    return baToken;
+}
+
+bool MUClipBoard::isFromThisProcess(const QMimeData *pData)
+{
+    const QString strFormat = QString::fromLatin1(kProcessMimeType);
+    return pData && pData->hasFormat(strFormat) && pData->data(strFormat) == processToken();
 }

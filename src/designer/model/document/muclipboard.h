@@ -4,6 +4,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QList>
 #include <QMap>
 #include <QObject>
 #include <QPointer>
@@ -27,6 +28,11 @@ public:
     static const char *const kElementMimeType;     // "murel-element"
     static const char *const kEventActionMimeType; // "event-action-data"
     static const char *const kActionDataMimeType;  // "action-data"
+    // Written with every element copy: a token of this process, so that
+    // element data another running program put there is told apart.
+    static const char *const kProcessMimeType;      // "murel-element-process"
+    // Resource ids dragged from the resources panel: a JSON array of ints.
+    static const char *const kResourceMimeType;     // "murel-resource"
 
     ~MUClipBoard() override;
 
@@ -60,6 +66,14 @@ public:
     // false, leaving the output untouched, when anything does not fit.
     static bool readElementData(const QMimeData *pData, QJsonArray &jaElements);
     static bool readEventActionData(const QMimeData *pData, QJsonArray &jaListeners);
+    // The ids of "murel-resource", in order; values that are no whole
+    // number are skipped. False when the data is no JSON array (or holds
+    // more than kMaxEntries values).
+    static bool readResourceIds(const QMimeData *pData, QList<int> &lsIds);
+    // Whether element data on pData was copied in this very process (only
+    // then is the recorded source document the data's origin).
+    static bool isFromThisProcess(const QMimeData *pData);
+    static QByteArray processToken();
 
     // Actions copied in the events dialog: an array of {"actionType",
     // "actionData"} objects. The reader keeps the entries whose type is a
