@@ -496,6 +496,8 @@ bool MUResourcePanel::updateResourcesList()
     if (!pManager)
         return false;
     pDocument->pause();
+    // Taking items off the list drops their selection; a rebuild keeps it.
+    const QList<QListWidgetItem *> lsSelected = m_pListViewResource->selectedItems();
     clearResourceList();
     MUSymbol *pCurrent = pDocument->getCurrentSymbol();
     for (int nType = MUResource::ResourceImage; nType <= MUResource::ResourceMisc; ++nType) {
@@ -510,6 +512,10 @@ bool MUResourcePanel::updateResourcesList()
             if (MUResourceListItem *pItem = m_pCurrentItemMap->value(pResource, nullptr))
                 m_pListViewResource->addItem(pItem);
         }
+    }
+    for (QListWidgetItem *pItem : lsSelected) {
+        if (pItem->listWidget() == m_pListViewResource)
+            pItem->setSelected(true);
     }
     updateActionState();
     return true;
@@ -650,10 +656,11 @@ void MUResourcePanel::onViewModeChanged(int nIndex)
         m_pListViewResource->setSpacing(6);
         m_pListViewResource->setWrapping(true);
     }
-    // The icon mode turns dragging into moving inside the list.
+    // Static movement switches dragging off, so it goes first; the icon
+    // mode would otherwise move items inside the list.
+    m_pListViewResource->setMovement(QListView::Static);
     m_pListViewResource->setDragEnabled(!m_bPicker);
     m_pListViewResource->setDragDropMode(m_bPicker ? QAbstractItemView::NoDragDrop : QAbstractItemView::DragOnly);
-    m_pListViewResource->setMovement(QListView::Static);
     m_pListViewResource->setUniformItemSizes(true);
 }
 
