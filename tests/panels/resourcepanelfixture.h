@@ -8,6 +8,13 @@
 #include "core/hostseams.h"
 #include "extensionsystem/pluginmanager.h"
 #include "model/document/mudocument.h"
+#include "model/document/mueventlistener.h"
+#include "model/document/mufunction.h"
+#include "model/document/mufunctionmanager.h"
+#include "model/document/muscene.h"
+#include "model/document/muscenemanager.h"
+#include "model/document/musymbolexport.h"
+#include "model/elements/muimage.h"
 #include "model/resources/mediaresource.h"
 #include "model/resources/muotherresource.h"
 #include "model/resources/muresourcemanager.h"
@@ -171,3 +178,41 @@ struct ResourcePanelFixture {
             pPanel->itemOf(pResource)->setSelected(true);
     }
 };
+
+// A symbol file of three images and two user functions its scene uses.
+inline QString makeSymbolFile(ResourcePanelFixture &fx)
+{
+    MUMessageBoxResponder boxes;
+    QDir().mkpath(fx.path("Sym"));
+    MUDocument source;
+    source.setFileName(fx.path("Sym/Sym.murel"));
+    if (!source.openTempDocument(300, 200, 1, false))
+        return QString();
+    MUScene *pScene = source.getSceneManager()->getScenes().value(0);
+    for (int i = 0; i < 3; ++i) {
+        auto *pResource = new MUResource;
+        pResource->setType(MUResource::ResourceImage);
+        pResource->setFileName(QStringLiteral("p%1.png").arg(i));
+        if (!source.getResourceManager()->addResource(pResource, fx.writeImage(QStringLiteral("p%1.png").arg(i))))
+            return QString();
+        auto *pImage = new MUImage();
+        pImage->initDefault();
+        pImage->setImageResource(pResource);
+        pScene->addElement(pImage, -1, nullptr);
+    }
+    for (const char *pszName : {"greet", "wave"}) {
+        MUFunction *pFunction = MUFunction::createFunction(MUFunctionData::FunctionType(0));
+        pFunction->setName(QLatin1String(pszName));
+        pFunction->setContent("return 1;");
+        source.getFunctionManager()->addFunction(pFunction, -1);
+        auto *pListener = new MUEventListener;
+        pListener->setActionType(MUEventListener::ActionRunJavaScript);
+        pListener->setActionData({{"function_id", pFunction->getId()}});
+        pScene->addEventListener(pListener, -1);
+    }
+    if (!source.save())
+        return QString();
+    const QString strPath = fx.path("src/widget.murelsym");
+    QDir().mkpath(fx.path("src"));
+    return exportSymbolToPackage(&source, &source, strPath) ? strPath : QString();
+}

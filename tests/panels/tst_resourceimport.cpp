@@ -256,44 +256,6 @@ private slots:
                  QStringLiteral("Could not import 1 file(s).\nFile format may not be supported."));
     }
 
-private:
-    // A symbol file of three images and two user functions its scene uses.
-    static QString makeSymbolFile(ResourcePanelFixture &fx)
-    {
-        MUMessageBoxResponder boxes;
-        QDir().mkpath(fx.path("Sym"));
-        MUDocument source;
-        source.setFileName(fx.path("Sym/Sym.murel"));
-        if (!source.openTempDocument(300, 200, 1, false))
-            return QString();
-        MUScene *pScene = source.getSceneManager()->getScenes().value(0);
-        for (int i = 0; i < 3; ++i) {
-            auto *pResource = new MUResource;
-            pResource->setType(MUResource::ResourceImage);
-            pResource->setFileName(QStringLiteral("p%1.png").arg(i));
-            if (!source.getResourceManager()->addResource(pResource, fx.writeImage(QStringLiteral("p%1.png").arg(i))))
-                return QString();
-            auto *pImage = new MUImage();
-            pImage->initDefault();
-            pImage->setImageResource(pResource);
-            pScene->addElement(pImage, -1, nullptr);
-        }
-        for (const char *pszName : {"greet", "wave"}) {
-            MUFunction *pFunction = MUFunction::createFunction(MUFunctionData::FunctionType(0));
-            pFunction->setName(QLatin1String(pszName));
-            pFunction->setContent("return 1;");
-            source.getFunctionManager()->addFunction(pFunction, -1);
-            auto *pListener = new MUEventListener;
-            pListener->setActionType(MUEventListener::ActionRunJavaScript);
-            pListener->setActionData({{"function_id", pFunction->getId()}});
-            pScene->addEventListener(pListener, -1);
-        }
-        if (!source.save())
-            return QString();
-        const QString strPath = fx.path("src/widget.murelsym");
-        QDir().mkpath(fx.path("src"));
-        return exportSymbolToPackage(&source, &source, strPath) ? strPath : QString();
-    }
 };
 
 MUREL_TEST(TestResourceImport)
