@@ -98,7 +98,7 @@ QVector<MUDockRow> MUDesignerPlugin::productDockRows()
         {QT_TRANSLATE_NOOP("MUDesignerPlugin", "Timeline"), "spTimelineDockWidget", &createTimelineWindow,
          Qt::BottomDockWidgetArea, "View.Timeline", "Timeline", true, nullptr, false, true},
         {QT_TRANSLATE_NOOP("MUDesignerPlugin", "Resources"), "spResourcesWidget", &MUResourcePanel::createPanel,
-         Qt::RightDockWidgetArea, "View.Resources"},
+         Qt::RightDockWidgetArea, "View.Resources", nullptr, false, "spElementsWidget"},
     };
 }
 
