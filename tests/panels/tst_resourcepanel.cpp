@@ -139,6 +139,21 @@ private slots:
         QVERIFY(fx.listed().contains(pMisc));
     }
 
+    void documentLoadedBeforeActivationIsListed()
+    {
+        // The host's order: loaded first, then activated.
+        ResourcePanelFixture fx;
+        MUResource *pImage = fx.addImage("pic");
+        emit fx.pEditor->documentLoaded();
+        EditorManager::getInstance()->activateEditor(fx.pEditor);
+        QCOMPARE(fx.listed(), QList<MUResource *>{pImage});
+        // A later load announcement makes no second item.
+        MUResourceListItem *pItem = fx.pPanel->itemOf(pImage);
+        emit fx.pEditor->documentLoaded();
+        QCOMPARE(fx.list()->count(), 1);
+        QCOMPARE(fx.pPanel->itemOf(pImage), pItem);
+    }
+
     void itemsMadeOncePerDocument()
     {
         ResourcePanelFixture fx;

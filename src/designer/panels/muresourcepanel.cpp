@@ -437,6 +437,9 @@ void MUResourcePanel::setCurrentDocument(MUDocument *pDocument)
     if (!m_pCurrentItemMap) {
         m_pCurrentItemMap = new QMap<MUResource *, MUResourceListItem *>();
         m_mapDocumentItems.insert(pDocument, m_pCurrentItemMap);
+        // The host announces a loaded document before it activates its
+        // editor, so a document seen the first time is loaded here.
+        makeItems(pDocument);
     }
     for (auto it = m_pCurrentItemMap->cbegin(); it != m_pCurrentItemMap->cend(); ++it) {
         queuePending(it.value());
@@ -459,13 +462,29 @@ void MUResourcePanel::loadCurrentDocumentData()
         return;
     if (!m_pCurrentItemMap || m_mapDocumentItems.value(pDocument) != m_pCurrentItemMap)
         setCurrentDocument(pDocument);
-    const QMap<int, MUResource *> mapResources = pDocument->getResourceManager()->getIdResourceMap();
-    for (MUResource *pResource : mapResources) {
-        if (!pResource->isDeleted())
-            addResource(pResource);
-    }
+    makeItems(pDocument);
+    updateResourcesList();
     startLoader();
     updateActionState();
+}
+
+void MUResourcePanel::makeItems(MUDocument *pDocument)
+{
+    // As addResource for each, with one rebuild of the list at the end
+    // instead of one per resource.
+    MUResourceManager *pManager = pDocument ? pDocument->getResourceManager() : nullptr;
+    if (!pManager || !m_pCurrentItemMap)
+        return;
+    for (MUResource *pResource : pManager->getIdResourceMap()) {
+        if (pResource->isDeleted())
+            continue;
+        MUResourceListItem *pItem = m_pCurrentItemMap->value(pResource, nullptr);
+        if (!pItem) {
+            pItem = new MUResourceListItem(pResource);
+            m_pCurrentItemMap->insert(pResource, pItem);
+        }
+        queuePending(pItem);
+    }
 }
 
 MUResourceListItem *MUResourcePanel::addResource(MUResource *pResource)

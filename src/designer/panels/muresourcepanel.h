@@ -103,6 +103,8 @@ protected:
 
     void setCurrentDocument(MUDocument *pDocument);
     void loadCurrentDocumentData();
+    // Items for the document's live resources that have none yet, pending.
+    void makeItems(MUDocument *pDocument);
     MUResourceListItem *addResource(MUResource *pResource);
     void clearResourceList();
     // Whether the list may show the resource now (deleted, filter, symbol rule).
