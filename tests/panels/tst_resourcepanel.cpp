@@ -1,5 +1,10 @@
 #include "resourcepanelfixture.h"
 
+#include "commands/mucommandaction.h"
+#include "commands/muupdateviewinfo.h"
+#include "model/animation/mutimeline.h"
+#include "model/util/mueventlooplocker.h"
+#include "model/animation/mutimelinemanager.h"
 #include "panels/muresourceoptionspanel.h"
 
 #include <QComboBox>
@@ -61,6 +66,25 @@ private slots:
         QCOMPARE(fx.list()->viewMode() == QListView::IconMode, bIcons);
         QCOMPARE(fx.list()->isWrapping(), bIcons);
         QVERIFY(fx.list()->uniformItemSizes());
+    }
+
+    void viewModeChangePausesPlayback()
+    {
+        ResourcePanelFixture fx;
+        fx.activate();
+        MUSymbol *pSymbol = fx.pDocument->getCurrentSymbol();
+        MUTimeline *pTimeline =
+            pSymbol->getSceneManager()->getCurrentScene()->getTimelineManager()->getCurrentTimeline();
+        pTimeline->addLabel(QStringLiteral("end"), 10000);
+        // No page answers the stop request here; end its wait at once.
+        QObject::connect(fx.pDocument.get(), &IDocument::dataChanged, fx.pDocument.get(), [](QObject *pInfo) {
+            if (static_cast<MUUpdateViewInfo *>(pInfo)->cmd == MUCommandAction::StopAllTasks)
+                QTimer::singleShot(0, MUEventLoopLocker::getInstance(), &MUEventLoopLocker::stopWaiting);
+        });
+        QVERIFY(fx.pDocument->play());
+        QCOMPARE(pTimeline->state(), QAbstractAnimation::Running);
+        fx.pPanel->viewModeBox()->setCurrentIndex(0);
+        QVERIFY(pTimeline->state() != QAbstractAnimation::Running);
     }
 
     void pickerDiffers()
