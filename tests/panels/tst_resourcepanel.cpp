@@ -178,6 +178,24 @@ private slots:
         QCOMPARE(fx.pPanel->itemOf(pImage), pItem);
     }
 
+    void enteringASymbolHidesIt()
+    {
+        ResourcePanelFixture fx;
+        const QString strSymbol = makeSymbolFile(fx);
+        QVERIFY(!strSymbol.isEmpty());
+        fx.activate();
+        fx.pPanel->importResourcesFromFiles({strSymbol});
+        MUResource *pSymbolResource = fx.manager()->getResourcesByType(MUResource::ResourceSymbol, true).value(0);
+        QVERIFY(pSymbolResource);
+        QVERIFY(fx.listed().contains(pSymbolResource));
+        const int nListed = fx.listed().size();
+        fx.pDocument->startEditingSymbol(fx.manager()->getSymbolForResource(pSymbolResource));
+        QVERIFY(!fx.listed().contains(pSymbolResource));
+        QCOMPARE(fx.listed().size(), nListed - 1);
+        fx.pDocument->endEditingSymbol();
+        QVERIFY(fx.listed().contains(pSymbolResource));
+    }
+
     void itemsMadeOncePerDocument()
     {
         ResourcePanelFixture fx;
