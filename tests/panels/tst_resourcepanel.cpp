@@ -1,6 +1,9 @@
 #include "resourcepanelfixture.h"
 
 #include "commands/mucommandaction.h"
+#include "core/actionmanager.h"
+#include "core/contextaction.h"
+#include "core/contextmanager.h"
 #include "commands/muupdateviewinfo.h"
 #include "model/animation/mutimeline.h"
 #include "model/util/mueventlooplocker.h"
@@ -66,6 +69,23 @@ private slots:
         QCOMPARE(fx.list()->viewMode() == QListView::IconMode, bIcons);
         QCOMPARE(fx.list()->isWrapping(), bIcons);
         QVERIFY(fx.list()->uniformItemSizes());
+    }
+
+    void registersItsContextAndActions()
+    {
+        std::unique_ptr<ResourcePanelFixture> pFx(new ResourcePanelFixture);
+        QVERIFY(ContextManager::registeredContexts().contains(QStringLiteral("Resource")));
+        QCOMPARE(ContextManager::contextName(QStringLiteral("Resource")), QStringLiteral("Resource"));
+        QMap<QString, int> mapBefore;
+        for (const char *pszId : {"Edit.Delete", "Edit.Select_All", "Edit.Rename", "Order.Resources"}) {
+            ContextAction *pAction = ActionManager::getAction(QLatin1String(pszId));
+            QVERIFY2(pAction, pszId);
+            QVERIFY(pAction->registrationCount() >= 1);
+            mapBefore.insert(QLatin1String(pszId), pAction->registrationCount());
+        }
+        pFx.reset();
+        for (auto it = mapBefore.cbegin(); it != mapBefore.cend(); ++it)
+            QCOMPARE(ActionManager::getAction(it.key())->registrationCount(), it.value() - 1);
     }
 
     void viewModeChangePausesPlayback()
