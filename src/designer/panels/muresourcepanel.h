@@ -1,6 +1,7 @@
 #pragma once
 
 #include "panels/mumanageresourcespanelui.h"
+#include "core/ieditor.h"
 #include "ui/mueditorconnections.h"
 
 #include <QList>
@@ -43,7 +44,7 @@ public:
 
     bool isPicker() const { return m_bPicker; }
     MUDocument *document() const;
-    IEditor *editor() const { return m_pEditor; }
+    IEditor *editor() const { return m_pEditor.data(); }
     int currentResourceType() const { return m_nResourceType; }
     // Selects the filter entry whose data is nType (a picker sets its type).
     void setCurrentResourceType(int nType);
@@ -112,7 +113,7 @@ protected:
     void queuePending(MUResourceListItem *pItem);
     void startLoader();
 
-    IEditor *m_pEditor = nullptr;
+    QPointer<IEditor> m_pEditor;
     QMenu *m_pContextMenu = nullptr;
     QComboBox *m_pCbResourceType = nullptr;
     QComboBox *m_pCbViewMode = nullptr;
