@@ -14,6 +14,8 @@
 #include <QApplication>
 #include <QDialog>
 #include <QMenu>
+#include <QMimeData>
+#include <QDropEvent>
 #include <QTimer>
 #include <QtTest>
 
@@ -97,6 +99,22 @@ private slots:
         fx.undo()->undo();
         for (MUResource *pResource : lsAll)
             QVERIFY(pResource->isDeleted());
+    }
+
+    void droppedFilesAreImported()
+    {
+        ResourcePanelFixture fx;
+        fx.activate();
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(fx.writeImage("dropped.png")), QUrl("https://example.com/x.png")});
+        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        // Straight to the panel: the application delivers drops only inside a drag.
+        static_cast<QObject *>(fx.pPanel.get())->event(&drop);
+        QCOMPARE(fx.undo()->count(), 1);
+        QCOMPARE(fx.manager()->getIdResourceMap().first()->getName(), QStringLiteral("dropped"));
+        // The address that is no local file counts as not imported.
+        QCOMPARE(fx.boxes.requests().value(0).m_strText,
+                 QStringLiteral("Could not import 1 file(s).\nFile format may not be supported."));
     }
 
     void brokenImageIsReported()
