@@ -99,7 +99,7 @@ private slots:
         fx.manager()->addResource(static_cast<MUResource *>(pUrl));
         auto *pAudio = new MediaResource;
         fx.add(pAudio, MUResource::ResourceAudio, fx.writeBytes("tone.mp3", 100), "tone");
-        QVERIFY(fx.manager()->addResource(pAudio, fx.writeBytes("tone.ogg", 100)) || true);
+        QVERIFY(QFile::copy(fx.writeBytes("tone.ogg", 100), fx.pDocument->getResourceFolderPath() + "/tone.ogg"));
         pAudio->setFileName("tone.ogg");
         fx.activate();
         fx.pPanel->updateResourceTooltip(fx.pPanel->itemOf(pUrl));
