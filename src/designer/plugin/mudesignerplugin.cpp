@@ -20,6 +20,7 @@
 #include "commands/mutextcommandvalidator.h"
 #include "export/muhttpserver.h"
 #include "inspector/mupropertiestabswidget.h"
+#include "panels/muresourcepanel.h"
 #include "extensionsystem/pluginmanager.h"
 #include "model/document/mulocationmanager.h"
 #include "plugin/mudesignerconstants.h"
@@ -103,6 +104,8 @@ QVector<MUDockRow> MUDesignerPlugin::productDockRows()
          true},
         {QT_TRANSLATE_NOOP("MUDesignerPlugin", "Timeline"), "spTimelineDockWidget", &createTimelineWindow,
          Qt::BottomDockWidgetArea, "View.Timeline", "Timeline", true, nullptr, false, true},
+        {QT_TRANSLATE_NOOP("MUDesignerPlugin", "Resources"), "spResourcesWidget", &MUResourcePanel::createPanel,
+         Qt::RightDockWidgetArea, "View.Resources", nullptr, false, "spElementsWidget"},
     };
 }
 

@@ -56,6 +56,7 @@ private slots:
     void importFromAnotherProject();
     void allPaths();
     void saveAsFile();
+    void cancelledSaveKeepsTheTarget();
     void sizes();
     void legacyNamesWithoutFolder();
     void runtimeArrays();
@@ -241,6 +242,25 @@ void TestResourceFiles::saveAsFile()
     QFile::setPermissions(m_strRes + "/a.png", QFile::ReadOwner);
     QVERIFY(m_pManager->saveResourceAsFile(pImage, strTarget));
     QCOMPARE(getBytes(strTarget), QByteArray("A2"));
+}
+
+void TestResourceFiles::cancelledSaveKeepsTheTarget()
+{
+    auto* pImage = image("a.png");
+    m_pManager->addResource(pImage);
+    QVERIFY(putBytes(m_strRes + "/a.png", QByteArray(3 * 1048576, 'n')));
+    const QString strTarget = m_pDir->path() + "/kept.png";
+    QVERIFY(putBytes(strTarget, "author's file"));
+    // Abort during the first block.
+    const QMetaObject::Connection connection = connect(m_pManager.data(), &MUResourceManager::bytesWritten, m_pManager.data(),
+                                                       &MUResourceManager::cancelCopyingData);
+    QVERIFY(!m_pManager->saveResourceAsFile(pImage, strTarget));
+    disconnect(connection);
+    QCOMPARE(getBytes(strTarget), QByteArray("author's file"));
+    QCOMPARE(QDir(m_pDir->path()).entryList({"kept.png*"}, QDir::Files), QStringList{"kept.png"});
+    // Uncancelled, it replaces the file.
+    QVERIFY(m_pManager->saveResourceAsFile(pImage, strTarget));
+    QCOMPARE(getBytes(strTarget), QByteArray(3 * 1048576, 'n'));
 }
 
 void TestResourceFiles::sizes()

@@ -703,7 +703,8 @@ bool MUResourceManager::copyResourceData(QIODevice *pSource, QIODevice *pTarget)
     }
     if (pSource)
         pSource->close();
-    if (pTarget) {
+    // A QSaveFile is finished by its commit, never by close().
+    if (pTarget && !qobject_cast<QSaveFile *>(pTarget)) {
         pTarget->close();
         if (auto *pFile = qobject_cast<QFileDevice *>(pTarget))
             bOk = bOk && pFile->error() == QFileDevice::NoError;
@@ -862,14 +863,16 @@ bool MUResourceManager::saveResourceAsFile(MUResource *pResource, const QString 
         qWarning() << "Resource not copied onto itself:" << strTargetPath;
         return false;
     }
-    QFile target(strTargetPath);
-    if (!target.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // Written beside the target and put in place only when complete, so a
+    // failed or aborted copy leaves a file that was there as it was.
+    QSaveFile target(strTargetPath);
+    if (!target.open(QIODevice::WriteOnly))
         return false;
     if (!copyResourceData(&source, &target)) {
-        QFile::remove(strTargetPath);
+        target.cancelWriting();
         return false;
     }
-    return true;
+    return target.commit();
 }
 
 qint64 MUResourceManager::getDataSize(MUResource *pResource, bool bWithSymbolContent)

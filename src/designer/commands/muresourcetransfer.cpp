@@ -1,0 +1,239 @@
+#include "commands/muresourcetransfer.h"
+
+#include "commands/mucmdparam.h"
+#include "commands/mucommand.h"
+#include "commands/mucommandaction.h"
+#include "model/document/mucontentcopier.h"
+#include "model/document/mudocument.h"
+#include "model/document/mufunction.h"
+#include "model/document/mufunctionmanager.h"
+#include "model/document/musymbol.h"
+#include "model/geometry/mumatrix4x4.h"
+#include "model/resources/mediaresource.h"
+#include "model/resources/muotherresource.h"
+#include "model/resources/muresourcemanager.h"
+#include "model/util/iutils.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace MUResourceTransfer {
+
+namespace {
+
+const MUResource::ResourceType kImportOrder[] = {MUResource::ResourceImage, MUResource::ResourceAudio,
+                                                 MUResource::ResourceVideo, MUResource::ResourceSymbol,
+                                                 MUResource::ResourceJs,    MUResource::ResourceCss,
+                                                 MUResource::ResourceHtml};
+
+// The unpacked symbol file; the document goes before its folder.
+struct SymbolPackage {
+    std::unique_ptr<QTemporaryDir> pFolder;
+    std::unique_ptr<MUDocument> pDocument;
+    ~SymbolPackage()
+    {
+        if (pDocument) {
+            emit pDocument->aboutToClose();
+            pDocument.reset();
+        }
+    }
+};
+
+} // namespace
+
+ImportBatch::~ImportBatch()
+{
+    qDeleteAll(mapResources);
+}
+
+MUResource::ResourceType importType(const QString &strPath)
+{
+    const QString strSuffix = QFileInfo(strPath).suffix().toLower();
+    if (strSuffix.isEmpty())
+        return MUResource::ResourceMisc;
+    for (MUResource::ResourceType eType : kImportOrder) {
+        if (MUResource::getSupportedExtensions(eType).contains(strSuffix))
+            return eType;
+    }
+    return MUResource::ResourceMisc;
+}
+
+MUResource *createImportResource(const QString &strPath)
+{
+    const MUResource::ResourceType eType = importType(strPath);
+    MUResource *pResource = nullptr;
+    switch (eType) {
+    case MUResource::ResourceImage: {
+        const QImage image(strPath, muGetImageFormat(strPath).constData());
+        if (image.isNull())
+            return nullptr;
+        pResource = new MUResource();
+        break;
+    }
+    case MUResource::ResourceAudio:
+    case MUResource::ResourceVideo:
+        pResource = new MediaResource();
+        break;
+    case MUResource::ResourceJs:
+    case MUResource::ResourceCss:
+    case MUResource::ResourceHtml: {
+        auto *pOther = new MUOtherResource();
+        pOther->setResourceType(eType == MUResource::ResourceJs    ? MUOtherResource::JsFile
+                                : eType == MUResource::ResourceCss ? MUOtherResource::CssFile
+                                                                   : MUOtherResource::HtmlFile);
+        pOther->setOriginalResource(strPath);
+        pResource = pOther;
+        break;
+    }
+    default:
+        pResource = new MUResource();
+        break;
+    }
+    const QFileInfo info(strPath);
+    // The type first: how a file name is stored depends on it.
+    pResource->setType(eType);
+    pResource->setName(info.completeBaseName());
+    pResource->setFileName(info.fileName());
+    pResource->setDataSize(info.size());
+    pResource->setDeleted(false);
+    return pResource;
+}
+
+void prepareImport(const QStringList &lsPaths, ImportBatch &batch)
+{
+    for (const QString &strPath : lsPaths) {
+        if (batch.mapResources.contains(strPath))
+            continue;
+        MUResource *pResource = createImportResource(strPath);
+        if (!pResource) {
+            batch.lsFailed << strPath;
+            continue;
+        }
+        batch.mapResources.insert(strPath, pResource);
+        batch.nTotalBytes += QFileInfo(strPath).size();
+    }
+}
+
+MUCommand *runImport(MUDocument *pDocument, ImportBatch &batch, const CancelCheck &fnCancelled,
+                     const SkippedBytes &fnSkipped)
+{
+    MUResourceManager *pManager = pDocument ? pDocument->getResourceManager() : nullptr;
+    if (!pManager)
+        return nullptr;
+    auto *pCommand = new MUCommand(pDocument, QCoreApplication::translate("MUResourcePanel", "Import Resources"), nullptr, nullptr);
+    while (!batch.mapResources.isEmpty()) {
+        if (fnCancelled && fnCancelled())
+            break;
+        const QString strPath = batch.mapResources.firstKey();
+        MUResource *pResource = batch.mapResources.take(strPath);
+        if (pResource->getType() == MUResource::ResourceSymbol) {
+            if (!importSymbolFile(pDocument, pResource, strPath, pCommand)) {
+                batch.lsFailed << strPath;
+                if (fnSkipped)
+                    fnSkipped(QFileInfo(strPath).size());
+                delete pResource;
+            }
+            continue;
+        }
+        if (pManager->addResource(pResource, strPath)) {
+            pCommand->createActionsForAddResource(pResource, false);
+        } else {
+            batch.lsFailed << strPath;
+            delete pResource;
+        }
+    }
+    if (pCommand->getActions().isEmpty()) {
+        delete pCommand;
+        return nullptr;
+    }
+    return pCommand;
+}
+
+bool importSymbolFile(MUDocument *pDocument, MUResource *pResource, const QString &strPath, MUCommand *pCommand)
+{
+    MUResourceManager *pManager = pDocument ? pDocument->getResourceManager() : nullptr;
+    if (!pManager || !pResource || !pCommand)
+        return false;
+    const QString strLocation = pDocument->getLocation();
+    if (strLocation.isEmpty() || !QDir(strLocation).exists())
+        return false;
+    SymbolPackage package;
+    // A folder of our own: a folder of that name that was there before is
+    // never used, so never removed.
+    package.pFolder.reset(new QTemporaryDir(QDir(strLocation).filePath(QStringLiteral("XXXXXX"))));
+    if (!package.pFolder->isValid())
+        return false;
+    const QString strFolder = package.pFolder->path();
+    const QString strName = QFileInfo(strFolder).fileName();
+    package.pDocument.reset(new MUDocument());
+    if (!package.pDocument->extractPackage(strPath, strFolder))
+        return false;
+    package.pDocument->setFileName(QDir(strFolder).filePath(strName + QStringLiteral(".murel")));
+    if (!package.pDocument->open())
+        return false;
+
+    std::unique_ptr<MUSymbol> pClone(static_cast<MUSymbol *>(package.pDocument.get())->clone());
+    QList<MUResource *> lsResources;
+    QList<MUFunction *> lsFunctions;
+    pDocument->prepareToAddSymbol(pClone.get(), package.pDocument.get(), lsResources, lsFunctions);
+    pClone->setResourceManager(pManager);
+    if (!MUContentCopier::addSymbolResource(pManager, pResource, pClone.get())) {
+        // What the symbol brought goes back to how it was.
+        for (MUResource *pAdded : qAsConst(lsResources))
+            pAdded->setDeleted(true);
+        if (MUFunctionManager *pFunctions = pDocument->getFunctionManager()) {
+            for (MUFunction *pFunction : qAsConst(lsFunctions)) {
+                if (pFunctions->detachFunction(pFunction) >= 0)
+                    delete pFunction;
+            }
+        }
+        return false;
+    }
+    // The manager may have named it after the file it wrote.
+    pResource->setName(QFileInfo(strPath).completeBaseName());
+
+    for (MUFunction *pFunction : qAsConst(lsFunctions)) {
+        auto *pAction = new MUCommandAction(MUCommandAction::AddFunction, pDocument, 3, true);
+        pAction->m_lsParams << new MUCmdParam(pFunction, false)
+                            << new MUCmdParam(pDocument->getFunctionManager(), false) << new MUCmdParam(-1);
+        pCommand->addAction(pAction);
+    }
+    lsResources.append(pResource);
+    for (MUResource *pAdded : qAsConst(lsResources))
+        pCommand->createActionsForAddResource(pAdded, false);
+    return true;
+}
+
+QList<ExportPair> exportPairs(const QList<MUResource *> &lsResources)
+{
+    QList<ExportPair> lsPairs;
+    for (MUResource *pResource : lsResources) {
+        if (!pResource)
+            continue;
+        const MUResource::ResourceType eType = pResource->getType();
+        auto *pMedia = dynamic_cast<MediaResource *>(pResource);
+        if (pMedia && (eType == MUResource::ResourceAudio || eType == MUResource::ResourceVideo)) {
+            for (const QString &strFile : pMedia->getFileNames())
+                lsPairs.append({pResource, pResource->getName() + QLatin1Char('.') + QFileInfo(strFile).suffix()});
+            continue;
+        }
+        lsPairs.append(
+            {pResource, pResource->getName() + QLatin1Char('.') + QFileInfo(pResource->getFileName()).suffix()});
+    }
+    return lsPairs;
+}
+
+QString exportTarget(const QString &strFolder, const QString &strName)
+{
+    QString strPath;
+    if (!IUtils::safeChildPath(strFolder, strName, &strPath))
+        return QString();
+    return strPath;
+}
+
+} // namespace MUResourceTransfer
