@@ -1,5 +1,7 @@
 #include "model/animation/mutimeline.h"
 
+#include <QSignalBlocker>
+
 #include "model/animation/muanimation.h"
 #include "model/animation/mukeyframe.h"
 #include "model/animation/mukeyvalue.h"
@@ -14,6 +16,7 @@
 
 #include <QJsonArray>
 #include <QPointF>
+#include <QSignalBlocker>
 #include <QVariantAnimation>
 
 #include <algorithm>
@@ -279,6 +282,36 @@ void MUTimeline::seek(int nMs)
         m_nCurrentTime = nMs;
         emit timeChanged();
     }
+}
+
+bool MUTimeline::refreshAnimation(MUAnimation* pAnimation)
+{
+    // The state the detour would leave the timeline in must be the state it
+    // is in: paused before its end, or stopped at it.
+    if (state() == QAbstractAnimation::Running)
+        return false;
+    const bool bPaused = state() == QAbstractAnimation::Paused;
+    const int nTime = m_nCurrentTime;
+    if (!pAnimation || pAnimation->group() != this)
+        return true;
+    if (bPaused != (nTime < pAnimation->totalDuration() || nTime < totalDuration()))
+        return false;
+    // The steps the group takes with each child on that detour: run to the
+    // end (which stops it), start afresh, go to the time, then rest as the
+    // group does; a child the time lies beyond stays stopped at its end.
+    const QSignalBlocker blocker(pAnimation);
+    if (pAnimation->state() != QAbstractAnimation::Running)
+        pAnimation->start();
+    pAnimation->setCurrentTime(pAnimation->totalDuration());
+    if (pAnimation->state() != QAbstractAnimation::Stopped)
+        pAnimation->stop();
+    pAnimation->start();
+    pAnimation->setCurrentTime(nTime);
+    if (!bPaused || (pAnimation->totalDuration() > 0 && nTime > pAnimation->totalDuration()))
+        pAnimation->stop();
+    if (pAnimation->state() == QAbstractAnimation::Running)
+        pAnimation->pause();
+    return true;
 }
 
 void MUTimeline::updateCurrentTime(int nCurrentTime)

@@ -111,6 +111,11 @@ public:
     void resume();
     void stop();
     void setCurrentTime(int nMs);
+    // Re-applies one animation of the shown layout at the current time, as
+    // seeking the whole timeline past its end and back would. False, and
+    // nothing done, when that seek would change the timeline's own state
+    // (running; paused at or past a new end; stopped before its end).
+    bool refreshAnimation(MUAnimation* pAnimation);
     int getEndTime() const;
     bool hasPropsAnimData() const;
 
