@@ -442,6 +442,19 @@ void MUCanvasEdits::editAnchor(Context &context, int nCmd, const QList<MUCmdPara
     }
 }
 
+bool MUCanvasEdits::isMoveOnly(const QList<int> &lsIds)
+{
+    bool bMoves = false;
+    bool bSizes = false;
+    for (int nId : lsIds) {
+        bMoves = bMoves || nId == MU::PropLeft || nId == MU::PropTop || nId == MU::PropTranslateX
+                 || nId == MU::PropTranslateY || nId == MU::PropTranslateZ;
+        bSizes = bSizes || nId == MU::PropWidth || nId == MU::PropHeight || nId == MU::PropScaleX
+                 || nId == MU::PropScaleY || nId == MU::PropScaleZ;
+    }
+    return bMoves && !bSizes;
+}
+
 void MUCanvasEdits::changeGeometry(Context &context, const QList<MUCmdParam *> &lsParams)
 {
     const QList<int> lsIds = lsParams.value(4) ? lsParams.value(4)->getAsIntList() : QList<int>();
@@ -454,15 +467,7 @@ void MUCanvasEdits::changeGeometry(Context &context, const QList<MUCmdParam *> &
     pCommand->setSender(nullptr);
     if (pCommand->text().isEmpty())
         pCommand->setText(canvasTr("Change Geometry"));
-    bool bMoves = false;
-    bool bSizes = false;
-    for (int nId : lsIds) {
-        bMoves = bMoves || nId == MU::PropLeft || nId == MU::PropTop || nId == MU::PropTranslateX
-                 || nId == MU::PropTranslateY || nId == MU::PropTranslateZ;
-        bSizes = bSizes || nId == MU::PropWidth || nId == MU::PropHeight || nId == MU::PropScaleX
-                 || nId == MU::PropScaleY || nId == MU::PropScaleZ;
-    }
-    const bool bMoveOnly = bMoves && !bSizes;
+    const bool bMoveOnly = isMoveOnly(lsIds);
     const bool bResponsive = context.pSymbol->isResponsiveMode();
     const bool bAuto = m_pDocument->isAutoKeyframeMode();
     const LayoutKey own = pElement->getCurrentLayoutID();
