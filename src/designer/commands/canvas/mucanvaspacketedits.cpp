@@ -158,8 +158,14 @@ MUCanvasEdits::Commands MUCanvasEdits::buildFromPacket(const QByteArray &baPacke
 
     const LayoutKey oldLayout = pSymbol->getCurrentLayoutId(false);
     const bool bOldResponsive = pSymbol->isResponsiveMode();
-    pSymbol->setCurrentLayoutId(LayoutKey(packet.hLayoutId, packet.vLayoutId));
-    pSymbol->setResponsiveMode(packet.responsive);
+    // Switching walks every element of every scene: only when the page's
+    // layout context is not the symbol's own.
+    const LayoutKey pageLayout(packet.hLayoutId, packet.vLayoutId);
+    const bool bSwitch = pageLayout != oldLayout || packet.responsive != bOldResponsive;
+    if (bSwitch) {
+        pSymbol->setCurrentLayoutId(pageLayout);
+        pSymbol->setResponsiveMode(packet.responsive);
+    }
 
     Context context;
     context.pSymbol = pSymbol;
@@ -182,8 +188,10 @@ MUCanvasEdits::Commands MUCanvasEdits::buildFromPacket(const QByteArray &baPacke
         qDeleteAll(*pParams);
     }
 
-    pSymbol->setCurrentLayoutId(oldLayout);
-    pSymbol->setResponsiveMode(bOldResponsive);
+    if (bSwitch || pSymbol->getCurrentLayoutId(false) != oldLayout || pSymbol->isResponsiveMode() != bOldResponsive) {
+        pSymbol->setCurrentLayoutId(oldLayout);
+        pSymbol->setResponsiveMode(bOldResponsive);
+    }
 
     if (context.pCommand->getActions().isEmpty())
         delete context.pCommand;

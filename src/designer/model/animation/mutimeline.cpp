@@ -179,6 +179,7 @@ void MUTimeline::addPropAnimation(MUElement* pElement, MUKeyframe* pKeyframe, QP
 {
     if (!pElement || !pKeyframe)
         return;
+    m_bEndReached = false;
     if (MUAnimation* pAnimation = getAnimation(pElement, layout))
         pAnimation->addKeyframe(pKeyframe, nIndex);
 }
@@ -187,6 +188,7 @@ void MUTimeline::detachPropAnimation(MUElement* pElement, MUKeyframe* pKeyframe,
 {
     if (!pElement || !pKeyframe)
         return;
+    m_bEndReached = false;
     if (MUAnimation* pAnimation = getAnimation(pElement, layout))
         pAnimation->detachKeyframe(pKeyframe);
 }
@@ -282,6 +284,20 @@ void MUTimeline::seek(int nMs)
         m_nCurrentTime = nMs;
         emit timeChanged();
     }
+    m_bEndReached = state() == QAbstractAnimation::Stopped;
+}
+
+void MUTimeline::updateState(QAbstractAnimation::State newState, QAbstractAnimation::State oldState)
+{
+    m_bEndReached = false;
+    QParallelAnimationGroup::updateState(newState, oldState);
+}
+
+bool MUTimeline::event(QEvent* pEvent)
+{
+    if (pEvent->type() == QEvent::ChildAdded || pEvent->type() == QEvent::ChildRemoved)
+        m_bEndReached = false;
+    return QParallelAnimationGroup::event(pEvent);
 }
 
 bool MUTimeline::refreshAnimation(MUAnimation* pAnimation)
@@ -294,7 +310,8 @@ bool MUTimeline::refreshAnimation(MUAnimation* pAnimation)
     const int nTime = m_nCurrentTime;
     if (!pAnimation || pAnimation->group() != this)
         return true;
-    if (bPaused != (nTime < pAnimation->totalDuration() || nTime < totalDuration()))
+    if (bPaused ? !(nTime < pAnimation->totalDuration() || nTime < totalDuration())
+                : !m_bEndReached || nTime < pAnimation->totalDuration())
         return false;
     // The steps the group takes with each child on that detour: run to the
     // end (which stops it), start afresh, go to the time, then rest as the

@@ -160,6 +160,8 @@ signals:
 
 protected:
     void updateCurrentTime(int nCurrentTime) override;
+    void updateState(QAbstractAnimation::State newState, QAbstractAnimation::State oldState) override;
+    bool event(QEvent* pEvent) override;
 
 private:
     void seek(int nMs);
@@ -179,6 +181,9 @@ private:
     QList<MUEventListenerList*> m_lsTriggers;
     MUEventListenerList* m_pEventListenerList = nullptr;
     bool m_bUpdate = true;
+    // A seek ran to the end: no animation of the group lasts past the
+    // current time, until the group or its state changes.
+    bool m_bEndReached = false;
     bool m_bLoop = false;
     bool m_bOnlyShowAnimElements = false;
     bool m_bShowSnapping = true;

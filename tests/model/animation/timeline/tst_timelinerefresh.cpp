@@ -149,6 +149,15 @@ private slots:
         scene.timeline.start();
         QVERIFY(!scene.timeline.refreshAnimation(pFirst));
         scene.timeline.stop();
+        // Stopped at the end, then another animation gets a key past it.
+        scene.timeline.setCurrentTime(scene.timeline.totalDuration());
+        QCOMPARE(scene.timeline.state(), QAbstractAnimation::Stopped);
+        QVERIFY(scene.timeline.refreshAnimation(pFirst));
+        KindElement *pOther = scene.lsElements.last();
+        scene.timeline.addPropAnimation(
+            pOther, makeKeyframe(pOther, MU::PropOpacity, kBase, {{0, 0.0}, {scene.timeline.totalDuration() + 900, 1.0}}),
+            kBase);
+        QVERIFY(!scene.timeline.refreshAnimation(pFirst));
     }
 };
 
