@@ -313,13 +313,10 @@ bool MUTimeline::refreshAnimation(MUAnimation* pAnimation)
     if (bPaused ? !(nTime < pAnimation->totalDuration() || nTime < totalDuration())
                 : !m_bEndReached || nTime < pAnimation->totalDuration())
         return false;
-    // The steps the group takes with each child on that detour: run to the
-    // end (which stops it), start afresh, go to the time, then rest as the
-    // group does; a child the time lies beyond stays stopped at its end.
+    // What the detour leaves of each child: started afresh (which resets
+    // every inner group), moved to the time, then resting as the group does;
+    // a child the time lies beyond stays stopped at its end.
     const QSignalBlocker blocker(pAnimation);
-    if (pAnimation->state() != QAbstractAnimation::Running)
-        pAnimation->start();
-    pAnimation->setCurrentTime(pAnimation->totalDuration());
     if (pAnimation->state() != QAbstractAnimation::Stopped)
         pAnimation->stop();
     pAnimation->start();
