@@ -4,6 +4,10 @@
 #include "commands/mucmdparam.h"
 #include "commands/mucommandaction.h"
 #include "commands/muupdateviewinfo.h"
+#include "commands/muelementcommandaction.h"
+#include "model/animation/muanimation.h"
+#include "model/animation/mukeyframe.h"
+#include "model/animation/mumotionpath.h"
 #include "model/animation/mutimeline.h"
 #include "model/animation/mutimelinemanager.h"
 #include "model/document/mudocument.h"
@@ -12,6 +16,7 @@
 #include "model/resources/muresource.h"
 #include "model/resources/muresourcemanager.h"
 
+#include <QSet>
 #include <QUuid>
 
 MUCommand::MUCommand(MUDocument *pDocument, const QString &strText, QObject *pSender, QUndoCommand *pParent)
@@ -119,12 +124,79 @@ int MUCommand::symbolResourceId(MUSymbol *pSymbol) const
     return pResource ? pResource->getId() : -1;
 }
 
+namespace {
+
+// Seeking past the end and back makes every animated property take the value
+// the changed data gives, without announcing the detour.
+void reseek(MUTimeline *pTimeline)
+{
+    const int nTime = pTimeline->getCurrentTime();
+    const bool bBlocked = pTimeline->blockSignals(true);
+    pTimeline->setCurrentTime(pTimeline->totalDuration() + 1);
+    pTimeline->setCurrentTime(nTime);
+    pTimeline->blockSignals(bBlocked);
+}
+
+MUAnimation *animationOfKeyframe(const MUCommandAction *pAction, bool bAnchor)
+{
+    MUCmdParam *pParam = pAction->m_lsParams.value(0);
+    if (!pParam)
+        return nullptr;
+    MUKeyframe *pKeyframe = nullptr;
+    if (bAnchor) {
+        MUMotionPath *pPath = pParam->getAsMotionPath();
+        pKeyframe = pPath ? qobject_cast<MUKeyframe *>(pPath->getParent()) : nullptr;
+    } else
+        pKeyframe = pParam->getAsKeyframeAnimation();
+    return pKeyframe ? pKeyframe->getParent() : nullptr;
+}
+
+} // namespace
+
+bool MUCommand::collectTouchedAnimations(QSet<MUAnimation *> &setAnimations) const
+{
+    for (const MUCommandAction *pAction : m_lsActions) {
+        const int nId = pAction->m_nActionId;
+        const MUActionTable::Row *pRow = MUActionTable::rowOf(nId);
+        if (!pRow)
+            return false;
+        if (pRow->bRefreshesTimelines) {
+            // Only key value and anchor edits name the one animation they change.
+            if (pRow->form != MUActionTable::CanvasForm::Keyframe
+                && pRow->form != MUActionTable::CanvasForm::AnchorKeyframe)
+                return false;
+            MUAnimation *pAnimation =
+                animationOfKeyframe(pAction, pRow->form == MUActionTable::CanvasForm::AnchorKeyframe);
+            if (!pAnimation)
+                return false;
+            setAnimations.insert(pAnimation);
+        } else if (nId >= MUElementCommandAction::ChangeGeometry) {
+            // A static value an animation of the element may cover again.
+            MUCmdParam *pParam = pAction->m_lsParams.value(0);
+            MUElement *pElement = pParam ? pParam->getAsElement() : nullptr;
+            MUScene *pScene = pElement ? pElement->getScene() : nullptr;
+            if (!pElement || !pScene)
+                return false;
+            MUTimelineManager *pTimelines = pScene->getTimelineManager();
+            MUTimeline *pTimeline = pTimelines ? pTimelines->getCurrentTimeline() : nullptr;
+            if (MUAnimation *pAnimation = pTimeline ? pTimeline->getAnimation(pElement, pTimeline->getLayoutID()) : nullptr)
+                setAnimations.insert(pAnimation);
+        } else if (nId != MUCommandAction::SelectElement && nId != MUCommandAction::ChangeSymbolUuid)
+            return false;
+    }
+    return true;
+}
+
 void MUCommand::refreshTimelines(MUUpdateViewInfo &info)
 {
     MUSymbol *pSymbol = m_pDocument ? m_pDocument->getCurrentSymbol() : nullptr;
     MUSceneManager *pScenes = pSymbol ? pSymbol->getSceneManager() : nullptr;
     if (!pScenes)
         return;
+    // A command that names the animations it changes re-applies those
+    // alone, so that a drag costs the same in a large scene as in a small one.
+    QSet<MUAnimation *> setTouched;
+    const bool bTargeted = collectTouchedAnimations(setTouched);
     MUScene *pCurrentScene = pScenes->getCurrentScene();
     int nCurrentSceneTime = -1;
     for (MUScene *pScene : pScenes->getScenes()) {
@@ -132,15 +204,18 @@ void MUCommand::refreshTimelines(MUUpdateViewInfo &info)
         MUTimeline *pTimeline = pTimelines ? pTimelines->getCurrentTimeline() : nullptr;
         if (!pTimeline)
             continue;
-        // Seeking past the end and back makes every animated property take
-        // the value the changed data gives, without announcing the detour.
-        const int nTime = pTimeline->getCurrentTime();
-        const bool bBlocked = pTimeline->blockSignals(true);
-        pTimeline->setCurrentTime(pTimeline->totalDuration() + 1);
-        pTimeline->setCurrentTime(nTime);
-        pTimeline->blockSignals(bBlocked);
+        if (!bTargeted)
+            reseek(pTimeline);
+        else {
+            for (MUAnimation *pAnimation : qAsConst(setTouched)) {
+                if (pAnimation->group() == pTimeline && !pTimeline->refreshAnimation(pAnimation)) {
+                    reseek(pTimeline);
+                    break;
+                }
+            }
+        }
         if (pScene == pCurrentScene)
-            nCurrentSceneTime = nTime;
+            nCurrentSceneTime = pTimeline->getCurrentTime();
     }
     if (nCurrentSceneTime < 0)
         return;

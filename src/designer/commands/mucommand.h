@@ -4,11 +4,13 @@
 #include "model/document/mutypes.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 // Qt 5 keeps the undo framework in QtWidgets; it is all the model takes
 // from that module (see designer_core in CMakeLists.txt).
 #include <QtWidgets/QUndoCommand>
 
+class MUAnimation;
 class MUCommandAction;
 class MUDocument;
 class MUElement;
@@ -227,6 +229,7 @@ public:
 private:
     void run(bool bRedo);
     void refreshTimelines(MUUpdateViewInfo &info);
+    bool collectTouchedAnimations(QSet<MUAnimation *> &setAnimations) const;
     int symbolResourceId(MUSymbol *pSymbol) const;
 
     QList<MUCommandAction *> m_lsActions;

@@ -3,10 +3,13 @@
 #include "commands/canvas/mucanvasedits.h"
 #include "commands/canvas/mucanvaspacket.h"
 #include "commands/mucommand.h"
+#include "commands/mucommandaction.h"
 #include "commands/muupdateviewinfo.h"
 #include "model/animation/muanimation.h"
 #include "model/animation/mukeyframe.h"
 #include "model/animation/mukeyvalue.h"
+#include "model/animation/mumotionpath.h"
+#include "model/animation/mumotionpathkeyframe.h"
 #include "model/animation/mutimeline.h"
 #include "model/animation/mutimelinemanager.h"
 #include "model/document/mubreakpointmanager.h"
@@ -15,6 +18,7 @@
 #include "model/document/muscenemanager.h"
 #include "model/elements/mubackground.h"
 #include "model/elements/muborder.h"
+#include "model/elements/muanchorpoint.h"
 #include "model/elements/muelementfactory.h"
 #include "model/elements/mufreeformarrowstyle.h"
 #include "model/elements/mufreeformshape.h"
@@ -60,6 +64,41 @@ QJsonObject text(int nId, int nFontSize, const QString &strFamily)
     ja.append(param(1, 0));
     ja.append(param(1, 0));
     return record(1008, ja);
+}
+
+// A text record with the given text colour (red, green, blue, alpha).
+QJsonObject coloured(int nId, const QString &strFamily, const QList<int> &lsColour)
+{
+    QJsonArray ja{param(1, nId), param(5, "Hello"), param(4, false), param(4, false), param(4, false),
+                  param(4, false), param(1, 18), param(5, strFamily)};
+    for (int n : lsColour + QList<int>{0, 0, 0, 0})
+        ja.append(param(1, n));
+    ja.append(param(1, 0));
+    ja.append(param(1, 0));
+    return record(1008, ja);
+}
+
+// An anchor record: 29 or 32 with position, both control points and, for
+// 29, the key time, for 32 the keep-transitions flag when given.
+QJsonObject anchor(int nCmd, int nId, int nIndex, QPointF pt, QPointF pt1, QPointF pt2, const QJsonValue &jvLast)
+{
+    QJsonArray ja{param(1, nId), param(1, nIndex), param(2, pt.x()), param(2, pt.y()), param(2, pt1.x()),
+                  param(2, pt1.y()), param(2, pt2.x()), param(2, pt2.y())};
+    if (jvLast.isBool())
+        ja.append(param(4, jvLast));
+    else if (!jvLast.isNull() && !jvLast.isUndefined())
+        ja.append(param(1, jvLast));
+    return record(nCmd, ja);
+}
+
+QList<int> actionIds(MUCommand *pCommand)
+{
+    QList<int> lsIds;
+    if (pCommand) {
+        for (const MUCommandAction *pAction : pCommand->getActions())
+            lsIds << pAction->m_nActionId;
+    }
+    return lsIds;
 }
 
 // One scene with a box and a text; breakpoints on request.
@@ -115,6 +154,29 @@ struct Fixture {
         }
         if (commands.pCommand)
             document.submitCommand(commands.pCommand, false);
+    }
+    // The actions a packet builds, the command left unrun.
+    QList<int> built(const QByteArray &baPacket)
+    {
+        MUCanvasEdits::Commands commands = MUCanvasEdits(&document).buildFromPacket(baPacket, &sender);
+        const QList<int> lsIds = actionIds(commands.pCommand);
+        delete commands.pLocal;
+        delete commands.pCommand;
+        return lsIds;
+    }
+    // The box moves along a path of key anchors at 0 and 1000 ms in each
+    // layout given (the layout's Location following the base).
+    MUMotionPathKeyframe *addPath(LayoutKey layout)
+    {
+        timeline()->addAnimation(new MUAnimation(pBox), layout);
+        auto *pKeyframe = new MUMotionPathKeyframe(pBox, layout);
+        MUMotionPath *pPath = pKeyframe->getMotionPath();
+        pPath->addAnchorPoint(0, new MUAnchorPoint(QPointF(0, 0), QPointF(0, 0), QPointF(0, 50), 0));
+        pPath->addAnchorPoint(1, new MUAnchorPoint(QPointF(200, 0), QPointF(200, 50), QPointF(200, 0), 1000));
+        pKeyframe->addKeyValue(new MUKeyValue(0, QPointF(0, 0)), QEasingCurve::Linear, true);
+        pKeyframe->addKeyValue(new MUKeyValue(1000, QPointF(200, 0)), QEasingCurve::Linear, true);
+        timeline()->addPropAnimation(pBox, pKeyframe, layout);
+        return pKeyframe;
     }
     int steps() const { return document.getUndoStack()->count(); }
     QByteArray state() const
@@ -413,6 +475,167 @@ private slots:
         QCOMPARE(pStyle ? pStyle->m_nEndArrowType : 0, nEndArrow);
         f.document.getUndoStack()->undo();
         QCOMPARE(f.pScene->getChildren().size(), nBefore);
+    }
+
+    void breakpointSizeMovingTheStageIntoAnotherRangeSwitchesTheLayout()
+    {
+        Fixture f;
+        f.addBreakpoints();
+        f.document.setResponsiveMode(true);
+        f.document.setCurrentLayoutId(LayoutKey(2, 0));
+        // The 800 px stage falls below layout 2's new start of 900 px.
+        f.submit(f.packet({record(91, {param(1, 0), param(1, 2), param(1, 900)})}, true, LayoutKey(2, 0)));
+        QCOMPARE(f.steps(), 1);
+        QCOMPARE(f.document.getUndoStack()->text(0), QStringLiteral("Update Breakpoint"));
+        QCOMPARE(f.document.getBreakpointManager()->getHBreakpoint(2), 900);
+        QCOMPARE(f.document.getCurrentLayoutId(false), LayoutKey(1, 0));
+        f.document.getUndoStack()->undo();
+        QCOMPARE(f.document.getBreakpointManager()->getHBreakpoint(2), 500);
+        QCOMPARE(f.document.getCurrentLayoutId(false), LayoutKey(2, 0));
+        f.document.getUndoStack()->redo();
+        QCOMPARE(f.document.getCurrentLayoutId(false), LayoutKey(1, 0));
+    }
+
+    void moveOnlyIsAMoveWithoutResizeOrScale_data()
+    {
+        QTest::addColumn<QList<int>>("lsIds");
+        QTest::addColumn<bool>("bMoveOnly");
+        QTest::newRow("left, top") << QList<int>{0, 2} << true;
+        QTest::newRow("left, width") << QList<int>{0, 4} << false;
+        QTest::newRow("rotation alone") << QList<int>{11} << false;
+        QTest::newRow("translate x") << QList<int>{84} << true;
+        QTest::newRow("translate z, scale z") << QList<int>{86, 89} << false;
+        QTest::newRow("top, scale x") << QList<int>{2, 7} << false;
+    }
+    void moveOnlyIsAMoveWithoutResizeOrScale()
+    {
+        QFETCH(QList<int>, lsIds);
+        QFETCH(bool, bMoveOnly);
+        QCOMPARE(MUCanvasEdits::isMoveOnly(lsIds), bMoveOnly);
+    }
+
+    // At a key time a move alone sets that key; a move that comes with a
+    // resize shifts every key of the position by the same amount.
+    void moveWithResizeShiftsEveryPositionKey_data()
+    {
+        QTest::addColumn<QList<int>>("lsIds");
+        QTest::addColumn<QList<double>>("lsValues");
+        QTest::addColumn<double>("dFirstKey");
+        QTest::newRow("move only") << QList<int>{0, 2} << QList<double>{250, 0} << 100.0;
+        QTest::newRow("move and resize") << QList<int>{0, 4} << QList<double>{250, 80} << 150.0;
+    }
+    void moveWithResizeShiftsEveryPositionKey()
+    {
+        QFETCH(QList<int>, lsIds);
+        QFETCH(QList<double>, lsValues);
+        QFETCH(double, dFirstKey);
+        Fixture f;
+        auto *pAnimation = new MUAnimation(f.pBox);
+        f.timeline()->addAnimation(pAnimation, kBase);
+        auto *pLeft = MUKeyframe::createKeyframe(MU::PropLeft, f.pBox, kBase);
+        pLeft->addKeyValue(new MUKeyValue(0, 100.0), QEasingCurve::Linear, true);
+        pLeft->addKeyValue(new MUKeyValue(1000, 200.0), QEasingCurve::Linear, true);
+        f.timeline()->addPropAnimation(f.pBox, pLeft, kBase);
+        f.timeline()->setCurrentTime(1000);
+        QCOMPARE(f.pBox->getPositionX(), 200.0);
+        f.submit(f.packet({geometry(f.pBox->getId(), lsIds, lsValues)}));
+        QCOMPARE(f.steps(), 1);
+        QCOMPARE(pLeft->getKeyValues().at(0)->getValue().toDouble(), dFirstKey);
+        QCOMPARE(pLeft->getKeyValues().at(1)->getValue().toDouble(), 250.0);
+        QCOMPARE(f.pBox->getPositionX(), 250.0);
+        f.document.getUndoStack()->undo();
+        QCOMPARE(pLeft->getKeyValues().at(0)->getValue().toDouble(), 100.0);
+        QCOMPARE(pLeft->getKeyValues().at(1)->getValue().toDouble(), 200.0);
+        QCOMPARE(f.pBox->getPositionX(), 200.0);
+    }
+
+    void colourEditAfterTheAnimationKeysOldAndNewColour()
+    {
+        Fixture f;
+        f.document.setAutoKeyframeMode(true);
+        f.pText->setColor(QColor(67, 67, 67, 255));
+        auto *pAnimation = new MUAnimation(f.pText);
+        f.timeline()->addAnimation(pAnimation, kBase);
+        auto *pOpacity = new MUKeyframe(MU::PropOpacity, f.pText, kBase);
+        pOpacity->addKeyValue(new MUKeyValue(0, 0.0), QEasingCurve::Linear, true);
+        pOpacity->addKeyValue(new MUKeyValue(1000, 1.0), QEasingCurve::Linear, true);
+        f.timeline()->addPropAnimation(f.pText, pOpacity, kBase);
+        f.timeline()->setCurrentTime(1500);
+        f.submit(f.packet({coloured(f.pText->getId(), f.pText->getFontFamily(), {200, 10, 20, 255})}));
+        QCOMPARE(f.steps(), 1);
+        MUKeyframe *pColour = pAnimation->getKeyframe(MU::PropTextColor);
+        QVERIFY(pColour);
+        QCOMPARE(pColour->getKeyValues().size(), 2);
+        QCOMPARE(pColour->getKeyValues().at(0)->getTime(), 1000);
+        QCOMPARE(pColour->getKeyValues().at(0)->getValue().value<QColor>(), QColor(67, 67, 67, 255));
+        QCOMPARE(pColour->getKeyValues().at(1)->getTime(), 1500);
+        QCOMPARE(pColour->getKeyValues().at(1)->getValue().value<QColor>(), QColor(200, 10, 20, 255));
+        QCOMPARE(f.pText->getColor(), QColor(200, 10, 20, 255));
+        f.document.getUndoStack()->undo();
+        QVERIFY(!pAnimation->getKeyframe(MU::PropTextColor));
+        QCOMPARE(f.pText->getColor(), QColor(67, 67, 67, 255));
+    }
+
+    void anchorRecordsBuildTheirActions_data()
+    {
+        QTest::addColumn<QJsonObject>("joRecord");
+        QTest::addColumn<bool>("bResponsive");
+        QTest::addColumn<QList<int>>("lsActions");
+        QTest::addColumn<QString>("strTitle");
+        const QPointF pt(200, 0);
+        const QPointF pt1(200, 50);
+        const QPointF pt2(200, 0);
+        const QPointF ptMoved(260, 40);
+        const QPointF ptOffset(60, 40);
+        QTest::newRow("responsive key move")
+            << anchor(32, -1, 1, ptMoved, pt1 + ptOffset, pt2 + ptOffset, QJsonValue()) << true
+            << QList<int>{MUCommandAction::ChangeAnimationInherits, MUCommandAction::ChangeAnchorPoint,
+                          MUCommandAction::ChangeKeyValue}
+            << "Move Anchor Point";
+        QTest::newRow("control points only")
+            << anchor(32, -1, 1, pt, QPointF(230, 80), QPointF(170, -30), QJsonValue()) << false
+            << QList<int>{MUCommandAction::ChangeAnchorPoint} << "Move Anchor Point";
+        QTest::newRow("keep transitions")
+            << anchor(32, -1, 1, ptMoved, pt1, pt2, QJsonValue(true)) << false
+            << QList<int>{MUCommandAction::ChangeAnchorPoint, MUCommandAction::ChangeKeyValue} << "Move Anchor Point";
+        QTest::newRow("insert without key time")
+            << anchor(29, -1, 1, QPointF(100, 30), QPointF(90, 30), QPointF(110, 30), QJsonValue(-1)) << false
+            << QList<int>{MUCommandAction::AddAnchorPoint} << "Insert Anchor Point";
+        QTest::newRow("insert with key time")
+            << anchor(29, -1, 1, QPointF(100, 30), QPointF(90, 30), QPointF(110, 30), QJsonValue(500)) << false
+            << QList<int>{MUCommandAction::AddAnchorPoint, MUCommandAction::AddKeyValue} << "Insert Anchor Point";
+    }
+    void anchorRecordsBuildTheirActions()
+    {
+        QFETCH(QJsonObject, joRecord);
+        QFETCH(bool, bResponsive);
+        QFETCH(QList<int>, lsActions);
+        QFETCH(QString, strTitle);
+        Fixture f;
+        f.addBreakpoints();
+        // The record names the box: the rows cannot know its id.
+        QJsonArray jaParams = joRecord.value("params").toArray();
+        jaParams.replace(0, param(1, f.pBox->getId()));
+        joRecord.insert("params", jaParams);
+        // Responsive: only layout (1, 0) is edited, and its path is its own
+        // afterwards; otherwise the base layout alone has an animation.
+        MUMotionPathKeyframe *pKeyframe = f.addPath(bResponsive ? LayoutKey(1, 0) : kBase);
+        const LayoutKey layout = bResponsive ? LayoutKey(1, 0) : kBase;
+        QCOMPARE(f.built(f.packet({joRecord}, bResponsive, layout)), lsActions);
+
+        const QByteArray baBefore = f.state();
+        f.submit(f.packet({joRecord}, bResponsive, layout));
+        QCOMPARE(f.steps(), 1);
+        QCOMPARE(f.document.getUndoStack()->text(0), strTitle);
+        const QPointF ptSent(joRecord.value("params").toArray().at(2).toObject().value("value").toDouble(),
+                             joRecord.value("params").toArray().at(3).toObject().value("value").toDouble());
+        QCOMPARE(pKeyframe->getMotionPath()->getAnchorPoints().at(1)->getPosition(), ptSent);
+        if (bResponsive) {
+            MUAnimation *pAnimation = f.timeline()->getAnimation(f.pBox, LayoutKey(1, 0));
+            QVERIFY(!pAnimation->isPropInherit(MU::PropLocation));
+        }
+        f.document.getUndoStack()->undo();
+        QCOMPARE(f.state(), baBefore);
     }
 
     void removeAllOverridesResetsOtherLayouts()

@@ -42,6 +42,9 @@ public:
     // The layout keys an edit of pSymbol applies to: the current one in
     // responsive mode, else every key, the base layout first.
     static QVector<LayoutKey> getBreakpointIds(MUSymbol *pSymbol);
+    // A geometry record of these property ids sets new absolute positions:
+    // it moves or translates and neither resizes nor scales.
+    static bool isMoveOnly(const QList<int> &lsIds);
     // Whether pElement's animation in layout on the current timeline of
     // pScene (of the element itself for a scene) animates the property.
     bool hasKeyframe(MUElement *pElement, MU::ElementProperty eProperty, const LayoutKey &layout,

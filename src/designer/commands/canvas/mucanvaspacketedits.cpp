@@ -158,8 +158,14 @@ MUCanvasEdits::Commands MUCanvasEdits::buildFromPacket(const QByteArray &baPacke
 
     const LayoutKey oldLayout = pSymbol->getCurrentLayoutId(false);
     const bool bOldResponsive = pSymbol->isResponsiveMode();
-    pSymbol->setCurrentLayoutId(LayoutKey(packet.hLayoutId, packet.vLayoutId));
-    pSymbol->setResponsiveMode(packet.responsive);
+    // Switching walks every element of every scene: only when the page's
+    // layout context is not the symbol's own.
+    const LayoutKey pageLayout(packet.hLayoutId, packet.vLayoutId);
+    const bool bSwitch = pageLayout != oldLayout || packet.responsive != bOldResponsive;
+    if (bSwitch) {
+        pSymbol->setCurrentLayoutId(pageLayout);
+        pSymbol->setResponsiveMode(packet.responsive);
+    }
 
     Context context;
     context.pSymbol = pSymbol;
@@ -182,8 +188,10 @@ MUCanvasEdits::Commands MUCanvasEdits::buildFromPacket(const QByteArray &baPacke
         qDeleteAll(*pParams);
     }
 
-    pSymbol->setCurrentLayoutId(oldLayout);
-    pSymbol->setResponsiveMode(bOldResponsive);
+    if (bSwitch || pSymbol->getCurrentLayoutId(false) != oldLayout || pSymbol->isResponsiveMode() != bOldResponsive) {
+        pSymbol->setCurrentLayoutId(oldLayout);
+        pSymbol->setResponsiveMode(bOldResponsive);
+    }
 
     if (context.pCommand->getActions().isEmpty())
         delete context.pCommand;
@@ -442,6 +450,19 @@ void MUCanvasEdits::editAnchor(Context &context, int nCmd, const QList<MUCmdPara
     }
 }
 
+bool MUCanvasEdits::isMoveOnly(const QList<int> &lsIds)
+{
+    bool bMoves = false;
+    bool bSizes = false;
+    for (int nId : lsIds) {
+        bMoves = bMoves || nId == MU::PropLeft || nId == MU::PropTop || nId == MU::PropTranslateX
+                 || nId == MU::PropTranslateY || nId == MU::PropTranslateZ;
+        bSizes = bSizes || nId == MU::PropWidth || nId == MU::PropHeight || nId == MU::PropScaleX
+                 || nId == MU::PropScaleY || nId == MU::PropScaleZ;
+    }
+    return bMoves && !bSizes;
+}
+
 void MUCanvasEdits::changeGeometry(Context &context, const QList<MUCmdParam *> &lsParams)
 {
     const QList<int> lsIds = lsParams.value(4) ? lsParams.value(4)->getAsIntList() : QList<int>();
@@ -454,15 +475,7 @@ void MUCanvasEdits::changeGeometry(Context &context, const QList<MUCmdParam *> &
     pCommand->setSender(nullptr);
     if (pCommand->text().isEmpty())
         pCommand->setText(canvasTr("Change Geometry"));
-    bool bMoves = false;
-    bool bSizes = false;
-    for (int nId : lsIds) {
-        bMoves = bMoves || nId == MU::PropLeft || nId == MU::PropTop || nId == MU::PropTranslateX
-                 || nId == MU::PropTranslateY || nId == MU::PropTranslateZ;
-        bSizes = bSizes || nId == MU::PropWidth || nId == MU::PropHeight || nId == MU::PropScaleX
-                 || nId == MU::PropScaleY || nId == MU::PropScaleZ;
-    }
-    const bool bMoveOnly = bMoves && !bSizes;
+    const bool bMoveOnly = isMoveOnly(lsIds);
     const bool bResponsive = context.pSymbol->isResponsiveMode();
     const bool bAuto = m_pDocument->isAutoKeyframeMode();
     const LayoutKey own = pElement->getCurrentLayoutID();

@@ -1,5 +1,7 @@
 #include "model/animation/mutimeline.h"
 
+#include <QSignalBlocker>
+
 #include "model/animation/muanimation.h"
 #include "model/animation/mukeyframe.h"
 #include "model/animation/mukeyvalue.h"
@@ -14,6 +16,7 @@
 
 #include <QJsonArray>
 #include <QPointF>
+#include <QSignalBlocker>
 #include <QVariantAnimation>
 
 #include <algorithm>
@@ -176,6 +179,7 @@ void MUTimeline::addPropAnimation(MUElement* pElement, MUKeyframe* pKeyframe, QP
 {
     if (!pElement || !pKeyframe)
         return;
+    m_bEndReached = false;
     if (MUAnimation* pAnimation = getAnimation(pElement, layout))
         pAnimation->addKeyframe(pKeyframe, nIndex);
 }
@@ -184,6 +188,7 @@ void MUTimeline::detachPropAnimation(MUElement* pElement, MUKeyframe* pKeyframe,
 {
     if (!pElement || !pKeyframe)
         return;
+    m_bEndReached = false;
     if (MUAnimation* pAnimation = getAnimation(pElement, layout))
         pAnimation->detachKeyframe(pKeyframe);
 }
@@ -279,6 +284,48 @@ void MUTimeline::seek(int nMs)
         m_nCurrentTime = nMs;
         emit timeChanged();
     }
+    m_bEndReached = state() == QAbstractAnimation::Stopped;
+}
+
+void MUTimeline::updateState(QAbstractAnimation::State newState, QAbstractAnimation::State oldState)
+{
+    m_bEndReached = false;
+    QParallelAnimationGroup::updateState(newState, oldState);
+}
+
+bool MUTimeline::event(QEvent* pEvent)
+{
+    if (pEvent->type() == QEvent::ChildAdded || pEvent->type() == QEvent::ChildRemoved)
+        m_bEndReached = false;
+    return QParallelAnimationGroup::event(pEvent);
+}
+
+bool MUTimeline::refreshAnimation(MUAnimation* pAnimation)
+{
+    // The state the detour would leave the timeline in must be the state it
+    // is in: paused before its end, or stopped at it.
+    if (state() == QAbstractAnimation::Running)
+        return false;
+    const bool bPaused = state() == QAbstractAnimation::Paused;
+    const int nTime = m_nCurrentTime;
+    if (!pAnimation || pAnimation->group() != this)
+        return true;
+    if (bPaused ? !(nTime < pAnimation->totalDuration() || nTime < totalDuration())
+                : !m_bEndReached || nTime < pAnimation->totalDuration())
+        return false;
+    // What the detour leaves of each child: started afresh (which resets
+    // every inner group), moved to the time, then resting as the group does;
+    // a child the time lies beyond stays stopped at its end.
+    const QSignalBlocker blocker(pAnimation);
+    if (pAnimation->state() != QAbstractAnimation::Stopped)
+        pAnimation->stop();
+    pAnimation->start();
+    pAnimation->setCurrentTime(nTime);
+    if (!bPaused || (pAnimation->totalDuration() > 0 && nTime > pAnimation->totalDuration()))
+        pAnimation->stop();
+    if (pAnimation->state() == QAbstractAnimation::Running)
+        pAnimation->pause();
+    return true;
 }
 
 void MUTimeline::updateCurrentTime(int nCurrentTime)

@@ -111,6 +111,11 @@ public:
     void resume();
     void stop();
     void setCurrentTime(int nMs);
+    // Re-applies one animation of the shown layout at the current time, as
+    // seeking the whole timeline past its end and back would. False, and
+    // nothing done, when that seek would change the timeline's own state
+    // (running; paused at or past a new end; stopped before its end).
+    bool refreshAnimation(MUAnimation* pAnimation);
     int getEndTime() const;
     bool hasPropsAnimData() const;
 
@@ -155,6 +160,8 @@ signals:
 
 protected:
     void updateCurrentTime(int nCurrentTime) override;
+    void updateState(QAbstractAnimation::State newState, QAbstractAnimation::State oldState) override;
+    bool event(QEvent* pEvent) override;
 
 private:
     void seek(int nMs);
@@ -174,6 +181,9 @@ private:
     QList<MUEventListenerList*> m_lsTriggers;
     MUEventListenerList* m_pEventListenerList = nullptr;
     bool m_bUpdate = true;
+    // A seek ran to the end: no animation of the group lasts past the
+    // current time, until the group or its state changes.
+    bool m_bEndReached = false;
     bool m_bLoop = false;
     bool m_bOnlyShowAnimElements = false;
     bool m_bShowSnapping = true;
