@@ -20,6 +20,8 @@ MUTimeEditor::MUTimeEditor(MUTimeEditorWidget *pOwner, int nFieldWidth, int nBas
     font.setPixelSize(14);
     setFont(font);
     setButtonSymbols(QAbstractSpinBox::NoButtons);
+    // The fields are a few digits wide; a frame would cut them off.
+    setFrame(false);
     installEventFilter(this);
 }
 
