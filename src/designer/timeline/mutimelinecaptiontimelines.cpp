@@ -158,6 +158,9 @@ void MUTimelineCaptionPanel::onRemoveCurrentTimeline()
     pTimeline->stop();
     MUTimeline *pSuccessor = pTimeline == lsTimelines.first() ? lsTimelines.at(1) : lsTimelines.first();
     auto *pCommand = new MUCommand(pDocument, commandTitle("Remove Timeline"), nullptr, nullptr);
+    // Undo must list the timeline again before it can be made current: the
+    // manager only makes a timeline of its own current.
+    pCommand->setReverseUndoOrder(true);
     pCommand->addAction(newAction(MUCommandAction::RemoveTimeline, pDocument,
                                   {new MUCmdParam(pManager, false), new MUCmdParam(pTimeline, false),
                                    new MUCmdParam(-1)}));
