@@ -654,6 +654,65 @@ private slots:
         QCOMPARE(stack()->count(), nUndo + 1);
         QCOMPARE(pKeyframe->getKeyframeSegments().at(0)->easingCurve().type(), QEasingCurve::Linear);
     }
+
+    void easingAcrossLayouts_data()
+    {
+        QTest::addColumn<bool>("bResponsive");
+        QTest::newRow("responsive, non-base layout") << true;
+        QTest::newRow("responsive off") << false;
+    }
+    void easingAcrossLayouts()
+    {
+        QFETCH(bool, bResponsive);
+        // Layout changes reach the canvas, which may miss its page files here.
+        MUMessageBoxResponder responder;
+        QVERIFY(addBreakpoint(m_p.get()));
+        MUSymbol *pSymbol = m_p->pDocument->getCurrentSymbol();
+        if (!bResponsive) {
+            auto *pCommand = new MUCommand(m_p->pDocument, "", nullptr, nullptr);
+            pCommand->createActionsToChangeCurrentBreakpoint(pSymbol, 2, 0, false, false);
+            m_p->pDocument->submitCommand(pCommand, false);
+        }
+        QCOMPARE(pSymbol->isResponsiveMode(), bResponsive);
+        MUElement *pC = m_p->element("C");
+        const LayoutKey base(0, 0), other(2, 0);
+        auto keyframeIn = [this, pC](const LayoutKey &layout) {
+            MUAnimation *pAnimation = m_p->timeline()->getAnimation(pC, layout);
+            return pAnimation ? pAnimation->getKeyframe(MU::PropOpacity) : nullptr;
+        };
+        auto easingIn = [&](const LayoutKey &layout) {
+            MUKeyframe *pKeyframe = keyframeIn(layout);
+            return pKeyframe ? int(pKeyframe->getKeyframeSegments().at(0)->easingCurve().type()) : -1;
+        };
+        QCOMPARE(easingIn(base), int(QEasingCurve::Linear));
+
+        selectElement("C");
+        MUKeyframeGraphicsItem *pLane = lane(m_p.get(), "C");
+        pLane->selectedSegments() = {pLane->getKeyframe()->getKeyframeSegments().at(0)};
+        const int nUndo = stack()->count();
+        MessageLog log(EditorManager::getInstance()->activeEditor());
+        caption()->getEasingCurveButton()->getListWidget()->setCurrentRow(QEasingCurve::InQuad);
+        caption()->changeEasingCurve(QEasingCurve::InQuad);
+        QCOMPARE(stack()->count(), nUndo + 1);
+        if (bResponsive) {
+            QCOMPARE(easingIn(other), int(QEasingCurve::InQuad));
+            QCOMPARE(easingIn(base), int(QEasingCurve::Linear));
+            QCOMPARE(log.count(MUCommandAction::ChangeSegmentEasing), 1);
+            QCOMPARE(log.count(MUCommandAction::ChangeAnimationInherits), 1);
+            QVERIFY(!m_p->timeline()->getAnimation(pC, other)->isPropInherit(MU::PropOpacity));
+        } else {
+            QCOMPARE(easingIn(base), int(QEasingCurve::InQuad));
+            QCOMPARE(log.count(MUCommandAction::ChangeAnimationInherits), 0);
+            // Every layout still inherits the opacity from the base one.
+            const QVector<LayoutKey> lsLayouts = pSymbol->getBreakpointManager()->getAllBreakpointIds(true);
+            QCOMPARE(log.count(MUCommandAction::ChangeSegmentEasing), lsLayouts.size());
+            for (const LayoutKey &layout : lsLayouts)
+                QCOMPARE(easingIn(layout), int(QEasingCurve::InQuad));
+        }
+        stack()->undo();
+        QCOMPARE(easingIn(base), int(QEasingCurve::Linear));
+        QCOMPARE(easingIn(other), int(QEasingCurve::Linear));
+    }
 };
 
 MUREL_TEST(TestTimelineCaption)
