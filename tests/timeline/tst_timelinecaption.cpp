@@ -655,6 +655,20 @@ private slots:
         QCOMPARE(pKeyframe->getKeyframeSegments().at(0)->easingCurve().type(), QEasingCurve::Linear);
     }
 
+    void clickingASegmentShowsItsEasing()
+    {
+        MUKeyframeGraphicsItem *pLane = lane(m_p.get(), "A");
+        pLane->getKeyframe()->getKeyframeSegments().at(0)->setEasingCurve(QEasingCurve::OutBounce);
+        click(view(), pLane->scenePos() + QPointF(25, 10));
+        QCOMPARE(pLane->getSelectedKeyframeSegments().size(), 1);
+        QListWidget *pList = caption()->getEasingCurveButton()->getListWidget();
+        QCOMPARE(pList->currentRow(), int(QEasingCurve::OutBounce));
+        QCOMPARE(caption()->getEasingCurveButton()->toolTip(),
+                 QStringLiteral("Easing: %1").arg(pList->item(QEasingCurve::OutBounce)->text()));
+        // The next transitions continue in the same easing.
+        QCOMPARE(m_p->timeline()->getCurrentEasingCurve().type(), QEasingCurve::OutBounce);
+    }
+
     void easingAcrossLayouts_data()
     {
         QTest::addColumn<bool>("bResponsive");
