@@ -4,7 +4,8 @@
 Uses the drawing and colours of gen_action_icons.py (rsvg-convert from the
 Debian package librsvg2-bin). Toolbar icons are NAME_16.png with a grey
 NAME_16_d.png; the dock buttons "undock" and "close" go to stylesheet/
-without a size suffix.
+without a size suffix. The toolbar's "add" image is the shared one of
+gen_widget_icons.py.
 
     python3 scripts/gen_timeline_icons.py src/designer/resources/images
 """
@@ -17,7 +18,6 @@ from gen_action_icons import DISABLED, NORMAL, render  # noqa: E402
 KEY = "<polygon points='7,1.5 12.5,7 7,12.5 1.5,7' fill='%s' stroke='%s' stroke-width='1.4'/>"
 
 ICONS = {
-    "add": "<path d='M8 2.5 v11 M2.5 8 h11' stroke='{G}' stroke-width='2.4'/>",
     "pause_preview": ("<rect x='3' y='2.5' width='3.5' height='11' rx='0.6' fill='{A}' stroke='{I}'/>"
                       "<rect x='9.5' y='2.5' width='3.5' height='11' rx='0.6' fill='{A}' stroke='{I}'/>"),
     "timeline_remove": ("<rect x='1.5' y='4.5' width='13' height='7' rx='1' fill='{L}' stroke='{I}'/>"
