@@ -26,10 +26,12 @@
 #include "model/geometry/mugeometryhelpers.h"
 #include "timeline/muelementgraphicsitem.h"
 #include "timeline/mukeyvaluegraphicsitem.h"
+#include "timeline/mutimelinecaptionpanel.h"
 #include "timeline/mutimelinecolor.h"
 #include "timeline/mutimelinerulerpanel.h"
 #include "timeline/mutimelineview.h"
 #include "timeline/mutimelineviewgraphicsscene.h"
+#include "timeline/mutimelinewindow.h"
 
 #include <QCoreApplication>
 #include <QGraphicsScene>
@@ -536,4 +538,9 @@ void MUKeyframeGraphicsItem::mouseReleaseEvent(QGraphicsSceneMouseEvent *pEvent)
         setSelected(true);
     }
     MUTimelineViewGraphicsScene::runSelectionCommand(pCommand);
+    // The easing button shows what the new segment selection shares.
+    MUTimelineView *pView = pScene->getView();
+    MUTimelineWindow *pWindow = pView ? pView->getTimelineWindow() : nullptr;
+    if (MUTimelineCaptionPanel *pCaption = pWindow ? pWindow->getTimelineCaptionPanel() : nullptr)
+        pCaption->updateEasingCurveUI();
 }

@@ -14,10 +14,14 @@
 #include "model/document/muscene.h"
 #include "model/document/muscenemanager.h"
 #include "plugin/mueditor.h"
+#include "timeline/mutimeeditor.h"
+#include "timeline/mutimelinecaptionpanel.h"
 #include "timeline/mutimelinerulerpanel.h"
 #include "timeline/mutimelineviewgraphicsscene.h"
 #include "timeline/mutimelinewindow.h"
 #include "ui/iui.h"
+#include "widgets/mueasingcurvepicker.h"
+#include "widgets/muslider.h"
 
 #include <QCursor>
 #include <QDockWidget>
@@ -171,6 +175,29 @@ void MUTimelineView::updateEditorDeactivated(IEditor *pEditor)
 void MUTimelineView::handleDocumentLoaded()
 {
     reloadTimeline();
+    if (MUTimelineCaptionPanel *pCaption = getCaptionPanel())
+        pCaption->loadTimelineList();
+}
+
+MUTimelineCaptionPanel *MUTimelineView::getCaptionPanel() const
+{
+    return m_pWindow ? m_pWindow->getTimelineCaptionPanel() : nullptr;
+}
+
+void MUTimelineView::updateActions()
+{
+    if (MUTimelineCaptionPanel *pCaption = getCaptionPanel())
+        pCaption->updateActions(m_pCurrentTimeline);
+}
+
+void MUTimelineView::showEasingCurvePicker()
+{
+    MUTimelineCaptionPanel *pCaption = getCaptionPanel();
+    if (!pCaption || !m_pCurrentTimeline)
+        return;
+    MUEasingCurvePicker *pPicker = pCaption->getEasingCurvePicker();
+    pPicker->move(QCursor::pos());
+    pPicker->show();
 }
 
 void MUTimelineView::handleDocumentClosing() {}
@@ -201,6 +228,9 @@ void MUTimelineView::reloadTimeline()
         if (MUTimelineRulerPanel *pRuler = getRuler())
             m_lsTimelineConnections << connect(pTimeline, &MUTimeline::timeChanged, pRuler,
                                                QOverload<>::of(&QWidget::update));
+        if (MUTimelineCaptionPanel *pCaption = getCaptionPanel())
+            m_lsTimelineConnections << connect(pTimeline, &MUTimeline::timeChanged, pCaption,
+                                               &MUTimelineCaptionPanel::updateCurrentTime);
         m_lsTimelineConnections
             << connect(pTimeline, &MUTimeline::timeChanged, this, &MUTimelineView::autoScrollView)
             << connect(pTimeline, &QAbstractAnimation::finished, this,
@@ -220,6 +250,15 @@ void MUTimelineView::reloadTimeline()
     if (MUTimelineRulerPanel *pRuler = getRuler()) {
         pRuler->drawRuler();
         pRuler->update();
+    }
+    if (MUTimelineCaptionPanel *pCaption = getCaptionPanel()) {
+        if (m_pCurrentTimeline) {
+            pCaption->getTimeEditor()->updateCurrentTime(qMin(m_pCurrentTimeline->getCurrentTime(), 35999000));
+            pCaption->setPlayButtonIcon(m_pCurrentTimeline->state(), m_pCurrentTimeline->state());
+        }
+        pCaption->loadTimelineList();
+        pCaption->updateAutoKeyframeButton();
+        pCaption->updateActions(m_pCurrentTimeline);
     }
 }
 
@@ -261,6 +300,8 @@ void MUTimelineView::timelinePlaybackStateChanged(QAbstractAnimation::State newS
                                                   QAbstractAnimation::State oldState)
 {
     MUTimeline *pTimeline = m_pCurrentTimeline;
+    if (MUTimelineCaptionPanel *pCaption = getCaptionPanel())
+        pCaption->setPlayButtonIcon(newState, oldState);
     if (!pTimeline || !pTimeline->isLoopTimeline() || oldState != QAbstractAnimation::Running ||
         newState != QAbstractAnimation::Stopped || pTimeline->duration() <= 0)
         return;
@@ -273,6 +314,9 @@ void MUTimelineView::timelinePlaybackStateChanged(QAbstractAnimation::State newS
 void MUTimelineView::autoScrollView()
 {
     MUTimelineRulerPanel *pRuler = getRuler();
+    MUTimelineCaptionPanel *pCaption = getCaptionPanel();
+    if (pCaption && pCaption->isEdittingTime())
+        return;
     if (!pRuler || pRuler->isDraggingPlayhead() || !m_pCurrentTimeline ||
         m_pCurrentTimeline->state() != QAbstractAnimation::Running)
         return;
@@ -376,13 +420,12 @@ void MUTimelineView::wheelEvent(QWheelEvent *pEvent)
         return;
     }
     const int nDelta = pEvent->angleDelta().y() != 0 ? pEvent->angleDelta().y() : pEvent->angleDelta().x();
-    MUTimelineRulerPanel *pRuler = getRuler();
-    if (nDelta == 0 || !pRuler || !m_pCurrentTimeline)
+    MUTimelineCaptionPanel *pCaption = getCaptionPanel();
+    if (nDelta == 0 || !pCaption)
         return;
-    // The zoom slider's scale: pixels per second x 100, 50 to 100000.
-    const int nValue = static_cast<int>(m_pCurrentTimeline->getPixelPerSec() * 100);
-    const int nNew = qBound(50, qRound(nDelta > 0 ? nValue * 1.5 : nValue / 1.5), 100000);
-    pRuler->setPixelPerSec(nNew);
+    // The slider clamps and hands the value on to the ruler.
+    MUSlider *pSlider = pCaption->getZoomSlider();
+    pSlider->setValue(qRound(nDelta > 0 ? pSlider->value() * 1.5 : pSlider->value() / 1.5));
     pEvent->accept();
 }
 

@@ -40,6 +40,12 @@ public:
     // Null without an editor or when its document is not a project.
     MUDocument *getDocument() const;
     MUTimelineRulerPanel *getRuler() const;
+    class MUTimelineCaptionPanel *getCaptionPanel() const;
+
+    // Refreshes the caption toolbar's actions from the timeline on show.
+    void updateActions();
+    // Opens the toolbar's easing picker at the pointer.
+    void showEasingCurvePicker();
 
     // 0 without a timeline.
     int getCurrentTime() const;

@@ -10,6 +10,7 @@
 #include "model/animation/mutimeline.h"
 #include "model/elements/muelement.h"
 #include "commands/muelementcommandaction.h"
+#include "timeline/mutimelinecaptionpanel.h"
 #include "timeline/mutimelineviewgraphicsscene.h"
 
 #include <QScrollBar>
@@ -58,10 +59,26 @@ void MUTimelineView::handleDocumentChanged(QObject *pUpdateInfo)
     case MUCommandAction::RemoveLayoutAnimations:
     case MUCommandAction::ReplaceLayoutAnimations:
     case MUCommandAction::ChangeCurrentLayout:
-    case MUCommandAction::AddTimeline:
-    case MUCommandAction::RemoveTimeline:
-        // The caption toolbar's timeline list follows with the toolbar.
         m_bReloadPending = true;
+        break;
+    case MUCommandAction::AddTimeline:
+    case MUCommandAction::RemoveTimeline: {
+        // A timeline that leaves its manager leaves the toolbar's list; one
+        // that comes (back) joins it when the view reloads.
+        const bool bLeaves = (pInfo->cmd == MUCommandAction::RemoveTimeline) != bUndo;
+        MUTimeline *pTimeline = param(1) ? param(1)->getAsTimeline() : nullptr;
+        if (bLeaves && pTimeline && getCaptionPanel())
+            getCaptionPanel()->removeTimeline(pTimeline);
+        m_bReloadPending = true;
+        break;
+    }
+    case MUCommandAction::RenameTimeline:
+        if (getCaptionPanel())
+            getCaptionPanel()->changeTimelineName(param(0) ? param(0)->getAsTimeline() : nullptr);
+        break;
+    case MUCommandAction::ChangeMainTimeline:
+        if (getCaptionPanel())
+            getCaptionPanel()->loadTimelineList();
         break;
     case MUCommandAction::AddAnimation:
     case MUCommandAction::RemoveAnimation: {
@@ -192,4 +209,5 @@ void MUTimelineView::handleDocumentChanged(QObject *pUpdateInfo)
         m_bRelayoutPending = false;
         relayout();
     }
+    updateActions();
 }

@@ -1,5 +1,6 @@
 #include "timeline/mutimelinewindow.h"
 
+#include "timeline/mutimelinecaptionpanel.h"
 #include "timeline/mutimelinerulerpanel.h"
 #include "timeline/mutimelineview.h"
 
@@ -14,6 +15,9 @@ MUTimelineWindow::MUTimelineWindow(QWidget *pParent) : QMainWindow(pParent)
     setWindowFlags(Qt::Widget);
     setContextMenuPolicy(Qt::NoContextMenu);
     setFocusPolicy(Qt::ClickFocus);
+
+    m_pTimelineCaptionPanel = new MUTimelineCaptionPanel(this);
+    addToolBar(Qt::TopToolBarArea, m_pTimelineCaptionPanel);
 
     m_pTimelineView = new MUTimelineView(this);
     m_pTimelineView->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
@@ -53,9 +57,16 @@ void MUTimelineWindow::setEnabledUI(bool bEnabled)
 {
     m_pTimelineView->setEnabled(bEnabled);
     m_pTimelineRulerPanel->setEnabled(bEnabled);
+    m_pTimelineCaptionPanel->setEnabledUI(bEnabled);
 }
 
 QWidget *createTimelineWindow(QDockWidget *pDock)
 {
-    return new MUTimelineWindow(pDock);
+    auto *pWindow = new MUTimelineWindow(pDock);
+    // The dock has no title bar of its own while docked: the toolbar
+    // stands in for its float and close buttons.
+    if (pDock)
+        QObject::connect(pDock, &QDockWidget::topLevelChanged, pWindow->getTimelineCaptionPanel(),
+                         &MUTimelineCaptionPanel::topLevelChanged);
+    return pWindow;
 }

@@ -8,9 +8,9 @@ class MUTimelineScenePanel;
 class MUTimelineView;
 class QDockWidget;
 
-// The widget inside the timeline dock: a narrow spacer, then the ruler
-// above the timeline view. The caption toolbar and the layer list join it
-// when they exist; until then their accessors return null. Every part of
+// The widget inside the timeline dock: the caption toolbar on top, then a
+// narrow spacer and the ruler above the timeline view. The layer list joins
+// it when it exists; until then its accessor returns null. Every part of
 // the dock reaches the others through this window.
 class MUTimelineWindow : public QMainWindow
 {

@@ -1,0 +1,171 @@
+#include "timeline/mutimeeditor.h"
+
+#include "model/document/mudocument.h"
+#include "timeline/mutimelinecaptionpanel.h"
+#include "timeline/mutimelineview.h"
+#include "timeline/mutimelinewindow.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+
+MUTimeEditor::MUTimeEditor(MUTimeEditorWidget *pOwner, int nFieldWidth, int nBase, QChar cFill)
+    : MUSpinBox(pOwner), m_pTimeEditorWidget(pOwner), m_nFieldWidth(nFieldWidth), m_nBase(nBase), m_cFillChar(cFill)
+{
+    // Only a committed value counts, not every keystroke.
+    setKeyboardTracking(false);
+    setMaximum(10000);
+    QFont font = this->font();
+    font.setPixelSize(14);
+    setFont(font);
+    setButtonSymbols(QAbstractSpinBox::NoButtons);
+    // The fields are a few digits wide; a frame would cut them off.
+    setFrame(false);
+    installEventFilter(this);
+}
+
+bool MUTimeEditor::eventFilter(QObject *pWatched, QEvent *pEvent)
+{
+    if (pWatched == this && pEvent->type() == QEvent::FocusIn) {
+        if (m_pTimeEditorWidget)
+            m_pTimeEditorWidget->resetTimeEditor();
+        m_bCanChangeTime = true;
+    }
+    return MUSpinBox::eventFilter(pWatched, pEvent);
+}
+
+QString MUTimeEditor::textFromValue(int nValue) const
+{
+    return QStringLiteral("%1").arg(nValue, m_nFieldWidth, m_nBase, m_cFillChar);
+}
+
+MUTimeEditorWidget::MUTimeEditorWidget(QWidget *pParent) : QWidget(pParent)
+{
+    auto *pOuter = new QHBoxLayout(this);
+    pOuter->setContentsMargins(0, 0, 0, 0);
+    pOuter->setSpacing(0);
+
+    auto *pInner = new QWidget(this);
+    auto *pRow = new QHBoxLayout(pInner);
+    pRow->setContentsMargins(0, 0, 0, 0);
+    pRow->setSpacing(0);
+
+    auto separator = [pInner](const char *pszText) {
+        auto *pLabel = new QLabel(QLatin1String(pszText), pInner);
+        pLabel->setMaximumHeight(16);
+        return pLabel;
+    };
+    const QChar cFill = QLatin1Char('0');
+    m_pHourEditor = new MUTimeEditor(this, 0, 10, cFill);
+    m_pHourEditor->setMaximumSize(15, 16);
+    m_pMinuteEditor = new MUTimeEditor(this, 2, 10, cFill);
+    m_pMinuteEditor->setMaximumSize(23, 16);
+    m_pSecondEditor = new MUTimeEditor(this, 2, 10, cFill);
+    m_pSecondEditor->setMaximumSize(23, 16);
+    m_pMillisecondEditor = new MUTimeEditor(this, 3, 10, cFill);
+    m_pMillisecondEditor->setMaximumSize(33, 16);
+
+    pRow->addWidget(m_pHourEditor);
+    pRow->addWidget(separator(":"));
+    pRow->addWidget(m_pMinuteEditor);
+    pRow->addWidget(separator(":"));
+    pRow->addWidget(m_pSecondEditor);
+    pRow->addWidget(separator("."));
+    pRow->addWidget(m_pMillisecondEditor);
+    pOuter->addWidget(pInner);
+
+    connectTimeChangeSignal();
+}
+
+MUTimeEditorWidget::~MUTimeEditorWidget()
+{
+    disconnectTimeChangeSignal();
+}
+
+QList<MUTimeEditor *> MUTimeEditorWidget::fields() const
+{
+    return {m_pHourEditor, m_pMinuteEditor, m_pSecondEditor, m_pMillisecondEditor};
+}
+
+void MUTimeEditorWidget::connectTimeChangeSignal()
+{
+    if (!m_lsConnections.isEmpty())
+        return;
+    for (MUTimeEditor *pField : fields())
+        m_lsConnections << connect(pField, QOverload<int>::of(&QSpinBox::valueChanged), this,
+                                   &MUTimeEditorWidget::changeCurrentTime);
+    for (MUTimeEditor *pField : fields())
+        m_lsConnections << connect(pField, &QAbstractSpinBox::editingFinished, this,
+                                   &MUTimeEditorWidget::changeCurrentTime);
+}
+
+void MUTimeEditorWidget::disconnectTimeChangeSignal()
+{
+    for (const QMetaObject::Connection &c : qAsConst(m_lsConnections))
+        disconnect(c);
+    m_lsConnections.clear();
+}
+
+void MUTimeEditorWidget::changeCurrentTime()
+{
+    const int nTime = m_pHourEditor->value() * 3600000 + m_pMinuteEditor->value() * 60000 +
+                      m_pSecondEditor->value() * 1000 + m_pMillisecondEditor->value();
+    emit timeChange(nTime);
+}
+
+void MUTimeEditorWidget::updateCurrentTime(int nTime)
+{
+    const double s = nTime / 1000.0;
+    const int nWholeSeconds = static_cast<int>(s);
+    const int nMs = qRound((s - nWholeSeconds) * 1000);
+    const double m = nWholeSeconds / 60.0;
+    const int nWholeMinutes = static_cast<int>(m);
+    const int nSeconds = qRound((m - nWholeMinutes) * 60);
+    const double h = nWholeMinutes / 60.0;
+    const int nHours = static_cast<int>(h);
+    const int nMinutes = qRound((h - nHours) * 60);
+
+    disconnectTimeChangeSignal();
+    m_pHourEditor->setValue(nHours);
+    m_pMinuteEditor->setValue(nMinutes);
+    m_pSecondEditor->setValue(nSeconds);
+    m_pMillisecondEditor->setValue(nMs);
+    connectTimeChangeSignal();
+
+    MUTimeEditor *pActive = m_pMillisecondEditor;
+    for (MUTimeEditor *pField : {m_pHourEditor, m_pMinuteEditor, m_pSecondEditor}) {
+        if (pField->canChangeTime()) {
+            pActive = pField;
+            break;
+        }
+    }
+    // Typing replaces the running number instead of appending to it.
+    if (pActive->hasFocus())
+        pActive->selectAll();
+    else
+        pActive->setCanChangeTime(false);
+}
+
+void MUTimeEditorWidget::resetTimeEditor()
+{
+    for (MUTimeEditor *pField : fields()) {
+        pField->setCanChangeTime(false);
+        if (QLineEdit *pEdit = pField->findChild<QLineEdit *>())
+            pEdit->deselect();
+    }
+    auto *pCaption = qobject_cast<MUTimelineCaptionPanel *>(parentWidget());
+    MUTimelineWindow *pWindow = pCaption ? pCaption->getTimelineWindow() : nullptr;
+    MUTimelineView *pView = pWindow ? pWindow->getTimelineView() : nullptr;
+    if (MUDocument *pDocument = pView ? pView->getDocument() : nullptr)
+        pDocument->pause();
+}
+
+bool MUTimeEditorWidget::isEdittingTime() const
+{
+    for (MUTimeEditor *pField : fields()) {
+        if (pField->hasFocus())
+            return true;
+    }
+    return false;
+}
