@@ -335,11 +335,14 @@ void TestAddGoogleFontDialog::typefacesOfEntriesInView()
     QTest::qWait(100);
     const int nBefore = m_pServer->countRequests("/fonts/");
     QScrollBar* pBar = pList->verticalScrollBar();
+    // Each step starts the pause again and fetches nothing itself; checked
+    // on the timer rather than by waiting, so a slow machine cannot let the
+    // pause run out between steps.
     for (int i = 1; i <= 4; ++i) {
         pBar->setValue(pBar->maximum() * i / 4);
-        QTest::qWait(150);
+        QVERIFY(pDialog->visibleItemsPassIn() > 300);
+        QCOMPARE(pDialog->pendingDownloads(), 0);
     }
-    QTest::qWait(150);
     QCOMPARE(m_pServer->countRequests("/fonts/"), nBefore);
     QTRY_VERIFY_WITH_TIMEOUT(m_pServer->countRequests("/fonts/f79.ttf") > 0, 10000);
 }

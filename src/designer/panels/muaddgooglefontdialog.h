@@ -50,6 +50,8 @@ public:
     QString registeredFamily(const QString& strFamily);
     // Pending font-file downloads of the dialog.
     int pendingDownloads() const { return m_mapDownloader.size(); }
+    // Milliseconds until the entries in view are fetched after a scroll; -1 when no pass waits.
+    int visibleItemsPassIn() const { return m_timerVisibleItems.remainingTime(); }
     // How often the catalogue list was rebuilt.
     int rebuildCount() const { return m_nRebuildCount; }
     // Waits for every registration started so far.
