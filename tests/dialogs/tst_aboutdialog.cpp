@@ -118,14 +118,15 @@ private slots:
         QVERIFY(dialog.m_pHomepageLink->text().contains(QStringLiteral("href = 'https://murel.app'")));
         QVERIFY(dialog.m_pHomepageLink->text().contains(QStringLiteral("color:#aaa")));
         QVERIFY(!dialog.m_pHomepageLink->openExternalLinks());
+        QVERIFY(dialog.m_pSupportLink->text().contains(QStringLiteral("href = 'https://community.murel.app'")));
         QVERIFY(dialog.m_pHomepageLink->textInteractionFlags() & Qt::LinksAccessibleByMouse);
         QVERIFY(dialog.m_pHomepageLink->textInteractionFlags() & Qt::LinksAccessibleByKeyboard);
         emit dialog.m_pHomepageLink->linkActivated(QStringLiteral("https://murel.app"));
-        emit dialog.m_pSupportLink->linkActivated(QStringLiteral("https://community.murel.app/c/murel"));
+        emit dialog.m_pSupportLink->linkActivated(QStringLiteral("https://community.murel.app"));
         emit dialog.creditsBrowser()->anchorClicked(QUrl(QStringLiteral("https://zlib.net/")));
         emit dialog.creditsBrowser()->anchorClicked(QUrl(QStringLiteral("#top")));
         QCOMPARE(m_lsOpened, (QList<QUrl>{QUrl(QStringLiteral("https://murel.app")),
-                                          QUrl(QStringLiteral("https://community.murel.app/c/murel")),
+                                          QUrl(QStringLiteral("https://community.murel.app")),
                                           QUrl(QStringLiteral("https://zlib.net/"))}));
         QVERIFY(dialog.isVisible());
         QCOMPARE(dialog.creditsBrowser()->source(),

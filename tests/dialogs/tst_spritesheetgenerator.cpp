@@ -398,6 +398,30 @@ private slots:
         pShown->reject();
     }
 
+    void picturesOfTheTool()
+    {
+        const QString strShots = qEnvironmentVariable("MUREL_SHOT_DIR");
+        if (strShots.isEmpty())
+            QSKIP("MUREL_SHOT_DIR names no folder for pictures");
+        MurelTest::SpriteFixture fx(QSize(480, 200), QSize(80, 100));
+        MUSpriteSheetGenerator dialog(nullptr);
+        dialog.setDocument(fx.doc());
+        dialog.setImage(fx.m_pImage);
+        dialog.resize(640, 680);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        dialog.m_pRowSpinBox->setValue(2);
+        dialog.m_pColumnSpinBox->setValue(6);
+        QVERIFY(dialog.grab().save(strShots + QStringLiteral("/sprite-grid.png")));
+        dialog.m_pCustomSpriteRadioBtn->click();
+        dialog.m_pAddFrameBtn->click();
+        dialog.m_pWidthSpinBox->setValue(80);
+        dialog.m_pHeightSpinBox->setValue(100);
+        dialog.m_pAddFrameBtn->click();
+        QVERIFY(dialog.grab().save(strShots + QStringLiteral("/sprite-custom.png")));
+        dialog.reject();
+    }
+
     void theImagePageOpensNothingWithoutAnImage()
     {
         MurelTest::SpriteFixture fx(QSize(400, 100));

@@ -28,6 +28,8 @@ MUAboutDialog::MUAboutDialog(QWidget *pParent)
     : QDialog(pParent)
 {
     setupUi(this);
+    // The box keeps the form's size whatever the font asks for.
+    setFixedSize(size());
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowTitle(tr("About %1").arg(QLatin1String(MUProductInfo::kName)));
     m_pProductTab->setFocus();
