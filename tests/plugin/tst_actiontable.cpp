@@ -3,6 +3,8 @@
 
 #include "core/coreconstants.h"
 #include "core/hostseams.h"
+#include "core/icore.h"
+#include "dialogs/muaboutdialog.h"
 #include "ui/action.h"
 #include "model/elements/muautoshapemanager.h"
 
@@ -10,6 +12,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QTranslator>
 #include <QtTest>
 
@@ -612,6 +615,28 @@ private slots:
         ActionManager::getAction("Help.Community")->getAction()->trigger();
         QCOMPARE(lsOpened.size(), 1);
         QCOMPARE(lsOpened.first().scheme(), QString("https"));
+    }
+
+    void aboutRunsTheAboutBoxOverTheMainWindow()
+    {
+        QString strTitle;
+        QWidget *pParent = nullptr;
+        QTimer::singleShot(0, [&] {
+            if (auto *pAbout = qobject_cast<MUAboutDialog *>(QApplication::activeModalWidget())) {
+                strTitle = pAbout->windowTitle();
+                pParent = pAbout->parentWidget();
+                pAbout->accept();
+            }
+        });
+        // Never left waiting: whatever is still modal goes.
+        QTimer::singleShot(5000, [] {
+            if (QWidget *pModal = QApplication::activeModalWidget())
+                pModal->close();
+        });
+        ActionManager::getAction("Help.About")->getAction()->trigger();
+        QCOMPARE(strTitle, QString("About Murel"));
+        QCOMPARE(pParent, static_cast<QWidget *>(ICore::getMainWindow()));
+        QVERIFY(ICore::getMainWindow()->findChildren<MUAboutDialog *>().isEmpty());
     }
 
     void shapeIdsFollowTheLanguageWhileOtherIdsStay()

@@ -194,7 +194,7 @@ const MUActionRow kRows[] = {
     {R::Action, MU_TEXT_SUPERSCRIPT, TR("Superscript"), "text_superscript", 0, kNoStd, R::Checkable, nullptr, "superscript", nullptr, {}, 0},
     {R::Action, MU_TEXT_SUBSCRIPT, TR("Subscript"), "text_subscript", 0, kNoStd, R::Checkable, nullptr, "subscript", nullptr, {}, 0},
 
-    {R::HostAction, MU_ABOUT, nullptr, nullptr, 0, kNoStd, kNone, nullptr, nullptr, nullptr, {}, 0},
+    {R::HostAction, MU_ABOUT, nullptr, nullptr, 0, kNoStd, kNone, nullptr, nullptr, nullptr, V(showAbout), 0},
     {R::HostAction, MU_HELP_COMMUNITY, nullptr, nullptr, 0, kNoStd, kNone, nullptr, nullptr, nullptr, kCommunity, 0},
     // triggered(bool) passes false for this plain action: a check from the
     // menu always reports its result.

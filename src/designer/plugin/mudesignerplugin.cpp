@@ -4,6 +4,7 @@
 #include <QUndoStack>
 
 #include "core/idocument.h"
+#include "dialogs/muaboutdialog.h"
 #include "canvas/mucanvas.h"
 #include "canvas/muzoomcontrol.h"
 #include "events/mueventactiondialog.h"
@@ -375,4 +376,10 @@ void MUDesignerPlugin::checkUpdates()
 void MUDesignerPlugin::openCommunity()
 {
     MUDesktop::openUrl(communityUrl());
+}
+
+void MUDesignerPlugin::showAbout()
+{
+    MUAboutDialog dialog(ICore::getMainWindow());
+    dialog.exec();
 }

@@ -75,6 +75,8 @@ public slots:
     void checkUpdates(bool bSilentIfNoUpdate);
     void checkUpdates();
     void openCommunity();
+    // The about box, modal, with the main window as parent.
+    void showAbout();
     // Lets the author draw the predefined shape of that type on the active
     // editor's canvas; closes the shape popup that asked for it.
     void insertShape(int nId);
