@@ -331,8 +331,22 @@ void TestAddGoogleFontDialog::typefacesOfEntriesInView()
     QCOMPARE(m_pServer->countRequests("/fonts/f79.ttf"), 0);
 
     // Scrolling: no pass until 400 ms after the last step.
-    QTRY_COMPARE_WITH_TIMEOUT(pDialog->pendingDownloads(), 0, 10000);
-    QTest::qWait(100);
+    // Settled: every entry in view shows its typeface, nothing fetched and no
+    // pass waiting (a pass fetches at most six at a time, so a moment with no
+    // download is not yet the end).
+    const auto settled = [&]() {
+        if (pDialog->pendingDownloads() != 0 || pDialog->visibleItemsPassIn() >= 0)
+            return false;
+        const QRect rectView = pList->viewport()->rect();
+        for (int i = 0; i < pList->count(); ++i) {
+            QListWidgetItem* pItem = pList->item(i);
+            if (pList->visualItemRect(pItem).intersects(rectView)
+                && pItem->data(Qt::FontRole).value<QFont>().family() != "DejaVu Serif")
+                return false;
+        }
+        return true;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(settled(), 15000);
     const int nBefore = m_pServer->countRequests("/fonts/");
     QScrollBar* pBar = pList->verticalScrollBar();
     // Each step starts the pause again and fetches nothing itself; checked
