@@ -99,6 +99,9 @@ MUFunctionPanel::MUFunctionPanel(bool bDialogMode, QWidget *pParent) : QWidget(p
     EditorManager *pEditors = EditorManager::getInstance();
     connect(pEditors, &EditorManager::editorActivated, this, &MUFunctionPanel::updateEditorActivated);
     connect(pEditors, &EditorManager::editorDeactivated, this, &MUFunctionPanel::updateEditorDeactivated);
+    // A picker made while a project is open starts with that project.
+    if (IEditor *pActive = pEditors->activeEditor())
+        updateEditorActivated(pActive);
 }
 
 MUFunctionPanel::~MUFunctionPanel()
