@@ -23,10 +23,10 @@ def gear():
 
 
 DRAWINGS = {
-    # A script page with "f()" written on it.
+    # A script tile with a function's "f" on it.
     "javascript": ("<rect x='1.5' y='1.5' width='13' height='13' rx='2' fill='{Y}' stroke='{I}'/>"
-                   "<text x='8' y='11.8' font-family='DejaVu Sans' text-anchor='middle' font-size='8' "
-                   "font-style='italic' font-weight='bold' fill='{I}'>f()</text>"),
+                   "<text x='8' y='12.3' font-family='DejaVu Serif' text-anchor='middle' font-size='12' "
+                   "font-style='italic' font-weight='bold' fill='{I}'>f</text>"),
     "preferences": gear(),
     "replace": ("<text x='4.5' y='7' font-family='DejaVu Sans' text-anchor='middle' font-size='7' "
                 "font-weight='bold' fill='{I}'>a</text>"

@@ -8,6 +8,7 @@
 #include <QDialogButtonBox>
 #include <QPushButton>
 #include <QTextBlock>
+#include <QTreeView>
 #include <QUuid>
 #include <QWheelEvent>
 #include <QtTest>
@@ -406,6 +407,47 @@ private slots:
         // "More Options" without a preferences dialog does nothing.
         pDialog->moreOptionsAction()->trigger();
         QVERIFY(!pDialog->isVisible());
+    }
+
+    // A picture of the dialog for a person to look at: with MUREL_SHOT_DIR
+    // set, a handler with the replace panel open and the shipped catalogue
+    // showing the description of a call.
+    void shot()
+    {
+        const QByteArray shotDir = qgetenv("MUREL_SHOT_DIR");
+        if (shotDir.isEmpty())
+            QSKIP("MUREL_SHOT_DIR is not set");
+        DialogFixture fx(QByteArray(), false);
+        ICore::setResourcePath(QString());
+        MUEditingFunctionDialog *pDialog = fx.dialog();
+        MUFunction *pFunction = fx.addFunction(QStringLiteral("onButtonClick"), MUFunctionData::ElementEventHandler,
+                                               "  // Start the intro once per visit.\n"
+                                               "  var timeline = doc.getTimeline('intro');\n"
+                                               "  if (!timeline.isPlaying()) {\n"
+                                               "    timeline.play();\n"
+                                               "  }\n"
+                                               "  e.stopPropagation();");
+        pDialog->setEditFunction(pFunction);
+        pDialog->setOption(MUEditingFunctionDialog::ShowPrebuiltFunctions, true);
+        pDialog->show();
+        pDialog->replaceAction()->trigger();
+        pDialog->m_pLineEditSearch->setText(QStringLiteral("timeline"));
+        pDialog->m_pLineEditReplace->setText(QStringLiteral("intro"));
+        QTreeView *pTree = pDialog->m_pListViewFunctions;
+        const QModelIndex timeline = pDialog->apiModel()->findItems(QStringLiteral("Timeline")).first()->index();
+        pTree->expand(timeline);
+        for (int i = 0; i < pDialog->apiModel()->rowCount(timeline); ++i) {
+            const QModelIndex index = pDialog->apiModel()->index(i, 0, timeline);
+            if (!index.data(Qt::UserRole + 1).toString().endsWith(QLatin1String("()"))) {
+                pTree->setCurrentIndex(index);
+                break;
+            }
+        }
+        QVERIFY(!pDialog->m_pTextEditDescription->toPlainText().isEmpty());
+        QCoreApplication::processEvents();
+        QDir().mkpath(QString::fromLocal8Bit(shotDir));
+        QVERIFY(pDialog->grab().save(QDir(QString::fromLocal8Bit(shotDir)).filePath("functiondialog.png")));
+        pDialog->hide();
     }
 };
 
