@@ -4,6 +4,7 @@
 #include "widgets/mumixedvaluewidgets.h"
 
 #include <QAction>
+#include <QMenu>
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QPushButton>
@@ -407,6 +408,55 @@ private slots:
         // "More Options" without a preferences dialog does nothing.
         pDialog->moreOptionsAction()->trigger();
         QVERIFY(!pDialog->isVisible());
+    }
+
+    void searchAndReplaceOpenTheirRows_data()
+    {
+        QTest::addColumn<bool>("bReplace");
+        QTest::newRow("search") << false;
+        QTest::newRow("replace") << true;
+    }
+    void searchAndReplaceOpenTheirRows()
+    {
+        QFETCH(bool, bReplace);
+        DialogFixture fx;
+        MUEditingFunctionDialog *pDialog = fx.dialog();
+        pDialog->setAddNewFunction(MUFunctionData::PlainFunction);
+        pDialog->show();
+        QVERIFY(pDialog->m_pSearchPanel->isHidden());
+        pDialog->m_pLineEditSearch->setText(QStringLiteral("kept"));
+        (bReplace ? pDialog->replaceAction() : pDialog->searchAction())->trigger();
+        QVERIFY(!pDialog->m_pSearchPanel->isHidden());
+        QCOMPARE(pDialog->m_pLineEditReplace->isHidden(), !bReplace);
+        QCOMPARE(pDialog->m_pBtReplaceAll->isHidden(), !bReplace);
+        QCOMPARE(pDialog->m_pLineEditSearch->selectedText(), QStringLiteral("kept"));
+        pDialog->m_pBtExitSearch->click();
+        QVERIFY(pDialog->m_pSearchPanel->isHidden());
+        QCOMPARE(pDialog->m_pLineEditSearch->text(), QStringLiteral("kept"));
+        pDialog->hide();
+    }
+
+    void optionsMenuShowsThePaneState()
+    {
+        DialogFixture fx;
+        MUEditingFunctionDialog *pDialog = fx.dialog();
+        pDialog->show();
+        bool bCheckedWhileOpen = true;
+        bool bMenuShown = false;
+        later([&] {
+            bMenuShown = pDialog->optionsMenu()->isVisible();
+            bCheckedWhileOpen = pDialog->showListAction()->isChecked();
+            // Choosing "Show API" shows the pane and keeps the choice.
+            pDialog->showListAction()->trigger();
+            pDialog->optionsMenu()->close();
+        });
+        pDialog->optionsAction()->trigger();
+        QVERIFY(bMenuShown);
+        QVERIFY(!bCheckedWhileOpen);
+        QVERIFY(!pDialog->m_pPrebuiltFunctionPane->isHidden());
+        QVERIFY(pDialog->getOptionState(MUEditingFunctionDialog::ShowPrebuiltFunctions));
+        pDialog->hide();
+        QCOMPARE(fx.settings()->value("FunctionEditor/prebuilt_function").toBool(), true);
     }
 
     // A picture of the dialog for a person to look at: with MUREL_SHOT_DIR

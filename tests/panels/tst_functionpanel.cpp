@@ -423,6 +423,53 @@ private slots:
             QCOMPARE(ActionManager::getAction(it.key())->registrationCount(), it.value() - 1);
     }
 
+    void newFunctionUnderAllOpensTheTypeMenu()
+    {
+        PanelFixture fx;
+        fx.pProject->activate();
+        fx.pPanel->show();
+        bool bMenuShown = false;
+        later([&] {
+            QMenu *pMenu = fx.pPanel->newFunctionMenu();
+            bMenuShown = pMenu->isVisible();
+            // The entry's dialog opens once the menu has closed.
+            later([] { clickDialogButton(QDialogButtonBox::Ok); });
+            pMenu->actions().at(4)->trigger();
+            pMenu->close();
+        });
+        fx.pPanel->m_pActImport->trigger();
+        QVERIFY(bMenuShown);
+        MUFunction *pAdded = fx.pPanel->getSelectedFunction();
+        QVERIFY(pAdded);
+        QCOMPARE(pAdded->getType(), MUFunctionData::DocumentEventHandler);
+        QCOMPARE(pAdded->getName(), QStringLiteral("documentEventHandler"));
+    }
+
+    void dialogModeMenuHasNoSelectAll()
+    {
+        PanelFixture fx(true);
+        fx.pPanel->setCurrentFunctionType(MUFunctionData::PlainFunction);
+        QStringList lsEntries;
+        for (QAction *pAction : fx.pPanel->buildContextMenu()->actions())
+            lsEntries << (pAction->isSeparator() ? QStringLiteral("|") : pAction->text());
+        QCOMPARE(lsEntries.size(), 7);
+        QCOMPARE(lsEntries.mid(0, 5), (QStringList{"New Function", "Export", "Edit", "|", "|"}));
+        QVERIFY(!fx.pPanel->buildContextMenu()->actions().first()->menu());
+    }
+
+    void unloadingEmptiesTheListUntilTheNextLoad()
+    {
+        PanelFixture fx;
+        fx.pProject->activate();
+        QCOMPARE(fx.list()->count(), 5);
+        emit fx.pProject->pEditor->documentUnloading();
+        QCOMPARE(fx.list()->count(), 0);
+        QVERIFY(!fx.pPanel->itemOf(fx.function("fn0")));
+        // Loaded again into the same editor: listed afresh.
+        emit fx.pProject->pEditor->documentLoaded();
+        QCOMPARE(fx.names(), (QStringList{"fn0", "fn1", "fn2", "fn3", "fn4"}));
+    }
+
     void changeParamsRecordTheFunctionAsItIs()
     {
         MUFunction *pFunction = MUFunction::createFunction(MUFunctionData::SceneEventHandler);

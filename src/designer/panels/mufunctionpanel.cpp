@@ -280,6 +280,11 @@ void MUFunctionPanel::setCurrentDocument(MUDocument *pDocument)
 
 void MUFunctionPanel::handleDocumentLoaded()
 {
+    // A document loaded again into its editor after an unload gets a new map.
+    if (!m_pCurrentItemMap) {
+        setCurrentDocument(getDocument());
+        return;
+    }
     takeAllItems();
     if (MUFunctionManager *pManager = functionManager()) {
         for (MUFunction *pFunction : pManager->getFunctions())
