@@ -170,8 +170,10 @@ private slots:
     {
         PluginHost host(referenceRows());
         QVERIFY(host.start());
-        QCOMPARE(ContextManager::registeredContexts(),
-                 QStringList({"Scene", "Document", "Timeline", "Element", "Breakpoint"}));
+        QStringList lsContexts = ContextManager::registeredContexts();
+        // The function picker's panel is a context of its own, not a dock's.
+        QVERIFY(lsContexts.removeOne(QStringLiteral("Function")));
+        QCOMPARE(lsContexts, QStringList({"Scene", "Document", "Timeline", "Element", "Breakpoint"}));
         MainWindow *pWindow = host.window();
         QDockWidget *pTimeline = host.plugin()->dock("spTimelineDockWidget");
         QDockWidget *pScenes = host.plugin()->dock("spScenesDockWidget");

@@ -8,6 +8,7 @@
 
 class MUCmdParam;
 class MUDocument;
+class MUFunction;
 
 // One primitive, reversible edit of a document's model, chosen by its
 // action id and carried out on its typed parameters. The command that holds
@@ -147,6 +148,10 @@ public:
     // overwrite with the new choices.
     void prepareToChangeDefaultLoaderProps();
     void prepareToChangeLoaderDocCanvasLoaderProps();
+    // Append the change-function (46) parameters from the function as it
+    // is now: [function (not owned), name, body, parameter names as a JSON
+    // array]. The caller appends the uuid text.
+    void prepareToChangeJSFunctionParams(MUFunction *pFunction);
 
     // True for the ids that change nothing and exist only to be announced
     // (and for every id outside 1 to 103), as the action table says.

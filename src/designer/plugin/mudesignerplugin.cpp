@@ -22,6 +22,9 @@
 #include "export/muhttpserver.h"
 #include "inspector/mupropertiestabswidget.h"
 #include "panels/muresourcepanel.h"
+#include "panels/mueditingfunctiondialog.h"
+#include "panels/mufunctiondialog.h"
+#include "panels/mufunctionpanel.h"
 #include "extensionsystem/pluginmanager.h"
 #include "model/document/mulocationmanager.h"
 #include "plugin/mudesignerconstants.h"
@@ -91,6 +94,8 @@ MUDesignerPlugin::~MUDesignerPlugin()
     delete m_pShapePopup.data();
     MUCanvas::hooks().targetSelectionChanged = nullptr;
     MUEventActionDialog::destroyInstance();
+    MUFunctionDialog::destroyInstance();
+    MUEditingFunctionDialog::destroyInstance();
     MUHttpServer::destroyInstance();
     MULocationManager::destroyInstance();
     // The command queue serves every document; it ends once, with the plugin.
@@ -107,6 +112,8 @@ QVector<MUDockRow> MUDesignerPlugin::productDockRows()
          Qt::BottomDockWidgetArea, "View.Timeline", "Timeline", true, nullptr, false, true},
         {QT_TRANSLATE_NOOP("MUDesignerPlugin", "Resources"), "spResourcesWidget", &MUResourcePanel::createPanel,
          Qt::RightDockWidgetArea, "View.Resources", nullptr, false, "spElementsWidget"},
+        {QT_TRANSLATE_NOOP("MUDesignerPlugin", "Functions"), "spFunctionsWidget", &MUFunctionPanel::createPanel,
+         Qt::RightDockWidgetArea, "View.Functions", nullptr, false, "spResourcesWidget"},
     };
 }
 
@@ -135,6 +142,7 @@ bool MUDesignerPlugin::initialize(const QStringList &, QString *)
     // The events dialog lives as long as the plugin and follows the canvas's
     // focused element while it is open.
     MUEventActionDialog::getInstance();
+    ISingleton<MUFunctionDialog>::getInstance();
     MUCanvas::hooks().targetSelectionChanged = [] {
         if (MUEventActionDialog::hasInstance())
             MUEventActionDialog::getInstance()->updateTargetSelectionChanged();

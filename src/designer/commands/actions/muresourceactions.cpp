@@ -209,3 +209,16 @@ void runResourceAction(MUCommandAction &action, bool bForward)
 }
 
 } // namespace MUActionGroups
+
+void MUCommandAction::prepareToChangeJSFunctionParams(MUFunction *pFunction)
+{
+    QJsonArray jaParams;
+    if (pFunction) {
+        for (const QString &strParam : pFunction->getParams())
+            jaParams.append(strParam);
+    }
+    m_lsParams.append(new MUCmdParam(pFunction, false));
+    m_lsParams.append(new MUCmdParam(pFunction ? pFunction->getName() : QString()));
+    m_lsParams.append(new MUCmdParam(pFunction ? pFunction->getContent() : QString()));
+    m_lsParams.append(new MUCmdParam(jaParams));
+}
