@@ -15,6 +15,10 @@ from icondraw import band, circle, diamond, rect, sector, write_images  # noqa: 
 
 LIGHT = (216, 216, 216)
 DIM = (110, 110, 110)
+# The add and remove buttons sit on light tool bars and pages: dark when
+# enabled, pale when not.
+ON = (60, 60, 60)
+OFF = (176, 176, 176)
 
 
 def plus(size, colour, arm=0.5):
@@ -50,10 +54,10 @@ def keyframe(fill, edge):
 
 
 IMAGES = {
-    "add_16": (16, 16, plus(16, LIGHT)),
-    "add_16_d": (16, 16, plus(16, DIM)),
-    "minus_16": (16, 16, minus(16, LIGHT)),
-    "minus_16_d": (16, 16, minus(16, DIM)),
+    "add_16": (16, 16, plus(16, ON)),
+    "add_16_d": (16, 16, plus(16, OFF)),
+    "minus_16": (16, 16, minus(16, ON)),
+    "minus_16_d": (16, 16, minus(16, OFF)),
     "more_color_16": (16, 16, more_color()),
     "eye_dropper_16": (16, 16, eye_dropper()),
     "add_keyframe": (12, 12, keyframe((167, 169, 172), (120, 120, 120))),
