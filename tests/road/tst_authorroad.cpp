@@ -284,6 +284,7 @@ private:
         for (MUElement *pElement : scene()->getChildren())
             joBoxes.insert(pElement->getName(), sceneBox(pElement));
         return QJsonObject{{"image", m_strImage}, {"textName", m_strText}, {"text", "Hello"},
+                           {"stage", QJsonArray{document()->getWidth(), document()->getHeight()}},
                            {"times", QJsonObject{{"0", joBoxes}}}};
     }
 

@@ -40,6 +40,15 @@ const pageBoxes = (page) =>
     return boxes;
   });
 
+// The stage's own size (before any fitting scale) against the project's.
+const checkStage = async (page, label) => {
+  const size = await page.evaluate(() => {
+    const stage = document.querySelector('.murel-stage');
+    return [stage.offsetWidth, stage.offsetHeight];
+  });
+  check(size[0] === testCase.stage[0] && size[1] === testCase.stage[1], `${label}: the stage is ${size} instead of ${testCase.stage}`);
+};
+
 const compareBoxes = async (page, expected, label) => {
   const actual = await pageBoxes(page);
   for (const [name, box] of Object.entries(expected)) {
@@ -92,6 +101,7 @@ try {
     await checkContent(page, 'preview', origin);
     const picture = served.find(([url]) => /\.(png|jpe?g|gif|webp)$/i.test(new URL(url).pathname));
     check(!!picture && picture[1] === 200, `preview: the server gave the picture ${JSON.stringify(picture)}`);
+    await checkStage(page, 'preview');
     await compareBoxes(page, testCase.times['0'], 'preview at 0 ms');
     check(page.pageErrors.length === 0, `preview: page errors ${page.pageErrors.map(String).join('; ')}`);
     await page.close();
@@ -102,6 +112,7 @@ try {
     await page.goto(testCase.exported);
     await settle(page);
     await checkContent(page, 'export', 'file:');
+    await checkStage(page, 'export');
     for (const [ms, boxes] of Object.entries(testCase.times)) {
       if (Number(ms) !== 0) await seek(page, Number(ms));
       await compareBoxes(page, boxes, `export at ${ms} ms`);
