@@ -354,7 +354,7 @@ private slots:
         // The rectangle tool, then a drag on the stage.
         QVERIFY(trigger(MU_INSERT_RECTANGLE));
         QVERIFY(pageWait(page(), "!!MurelCanvas.editor.drawing"));
-        drag(viewPoint(QPointF(300, 200)), viewPoint(QPointF(500, 350)));
+        drag(viewPoint(QPointF(460, 100)), viewPoint(QPointF(660, 250)));
         QTRY_COMPARE_WITH_TIMEOUT(scene()->getChildren().size(), 1, 5000);
         MUElement *pRectangle = scene()->getChildren().first();
         QCOMPARE(pRectangle->getType(), MU::ElementDiv);
@@ -362,7 +362,7 @@ private slots:
         m_strRectangle = pRectangle->getName();
         QCOMPARE(QRectF(pRectangle->getComputedLeft(), pRectangle->getComputedTop(), pRectangle->getComputedW(),
                         pRectangle->getComputedH()),
-                 QRectF(300, 200, 200, 150));
+                 QRectF(460, 100, 200, 150));
 
         // A text: a double-click on it edits it in place.
         QVERIFY(trigger(MU_INSERT_TEXT));
@@ -392,7 +392,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(ofKind(MU::ElementImage), 5000);
         m_strImage = ofKind(MU::ElementImage)->getName();
         QCOMPARE(scene()->getChildren().size(), 3);
-        QVERIFY(drawnNear(m_nRectangle, QPointF(300, 200)));
+        QVERIFY(drawnNear(m_nRectangle, QPointF(460, 100)));
         shoot("drawn-scene.png");
     }
 
@@ -405,20 +405,20 @@ private slots:
         QVERIFY(pRectangle);
         const int nBefore = stack()->count();
         // Alt holds the drag off the snapping guides.
-        drag(viewPoint(QPointF(400, 275)), viewPoint(QPointF(500, 275)), Qt::AltModifier);
-        QTRY_COMPARE_WITH_TIMEOUT(pRectangle->getPositionX(), 400.0, 5000);
-        QCOMPARE(pRectangle->getPositionY(), 200.0);
+        drag(viewPoint(QPointF(560, 175)), viewPoint(QPointF(660, 175)), Qt::AltModifier);
+        QTRY_COMPARE_WITH_TIMEOUT(pRectangle->getPositionX(), 560.0, 5000);
+        QCOMPARE(pRectangle->getPositionY(), 100.0);
         QCOMPARE(stack()->count(), nBefore + 1);
         QCOMPARE(stack()->undoText(), QStringLiteral("Change Geometry"));
-        QVERIFY(drawnNear(m_nRectangle, QPointF(400, 200)));
+        QVERIFY(drawnNear(m_nRectangle, QPointF(560, 100)));
 
         press(QKeySequence::Undo);
-        QTRY_COMPARE_WITH_TIMEOUT(pRectangle->getPositionX(), 300.0, 5000);
-        QVERIFY(drawnNear(m_nRectangle, QPointF(300, 200)));
+        QTRY_COMPARE_WITH_TIMEOUT(pRectangle->getPositionX(), 460.0, 5000);
+        QVERIFY(drawnNear(m_nRectangle, QPointF(460, 100)));
         press(QKeySequence::Redo);
-        QTRY_COMPARE_WITH_TIMEOUT(pRectangle->getPositionX(), 400.0, 5000);
-        QVERIFY(drawnNear(m_nRectangle, QPointF(400, 200)));
-        m_ptRectangle = QPointF(400, 200);
+        QTRY_COMPARE_WITH_TIMEOUT(pRectangle->getPositionX(), 560.0, 5000);
+        QVERIFY(drawnNear(m_nRectangle, QPointF(560, 100)));
+        m_ptRectangle = QPointF(560, 100);
     }
 
     // 3. Saved, closed, reopened from the welcome page's recent list: the
