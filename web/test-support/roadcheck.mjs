@@ -81,12 +81,14 @@ const checkContent = async (page, label, origin) => {
   check(got.text === testCase.text, `${label}: the text reads ${JSON.stringify(got.text)}`);
 };
 
-// Seeks the page's document to ms and waits two frames.
+// Pauses the page's document at ms (through the scripting API) and waits
+// two frames; false when the page has no such document.
 const seek = (page, ms) =>
   page.evaluate(async (t) => {
-    const doc = window.OrvikMurel?.loadedDocs?.[0];
-    if (doc && typeof doc.seek === 'function') doc.seek(t);
+    const doc = window.OrvikMurel?.getDocument?.();
+    if (!doc || doc.pauseAt(t) !== true) return false;
     await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
+    return true;
   }, ms);
 
 const browser = await launchBrowser();
@@ -114,7 +116,7 @@ try {
     await checkContent(page, 'export', 'file:');
     await checkStage(page, 'export');
     for (const [ms, boxes] of Object.entries(testCase.times)) {
-      if (Number(ms) !== 0) await seek(page, Number(ms));
+      check(await seek(page, Number(ms)), `export: cannot pause at ${ms} ms`);
       await compareBoxes(page, boxes, `export at ${ms} ms`);
     }
     check(page.pageErrors.length === 0, `export: page errors ${page.pageErrors.map(String).join('; ')}`);
