@@ -90,13 +90,19 @@ QJsonArray sceneBox(MUElement *pElement)
     return {mapped.x(), mapped.y(), mapped.width(), mapped.height()};
 }
 
+// A string as a JavaScript literal.
+QString jsString(const QString &str)
+{
+    return QString::fromUtf8(QJsonDocument(QJsonArray{str}).toJson(QJsonDocument::Compact)).mid(1).chopped(1);
+}
+
 QJsonObject readJson(const QString &strFile)
 {
     QFile file(strFile);
     return file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()).object() : QJsonObject();
 }
 
-// Copies a folder's files (not its subfolders' hidden ones) to strTo.
+// Copies a folder's files, those of its subfolders too, into strTo.
 bool copyTree(const QString &strFrom, const QString &strTo)
 {
     QDirIterator it(strFrom, QDir::Files, QDirIterator::Subdirectories);
@@ -248,7 +254,7 @@ private:
     {
         const QVariantList ls = pageEval(pPage, QStringLiteral("(() => { const e = document.querySelector(%1); if (!e) return null; "
                                                                 "const r = e.getBoundingClientRect(); return [r.left + r.width / 2, r.top + r.height / 2]; })()")
-                                                     .arg(QString::fromUtf8(QJsonDocument(QJsonArray{strSelector}).toJson(QJsonDocument::Compact)).mid(1).chopped(1)))
+                                                     .arg(jsString(strSelector)))
                                     .toList();
         return ls.size() == 2 ? QPoint(qRound(ls.at(0).toDouble()), qRound(ls.at(1).toDouble())) : QPoint(-1, -1);
     }
@@ -439,7 +445,7 @@ private slots:
         QVERIFY(pWelcome);
         QTRY_VERIFY_WITH_TIMEOUT(pWelcome->isVisible(), 5000);
         const QString strEntry = QStringLiteral("#recent-list .recent[title=\"%1\"]").arg(QDir::toNativeSeparators(m_strProject));
-        QVERIFY2(pageWait(pWelcome->page(), QStringLiteral("!!document.querySelector(%1)").arg(QString::fromUtf8(QJsonDocument(QJsonArray{strEntry}).toJson(QJsonDocument::Compact)).mid(1).chopped(1))),
+        QVERIFY2(pageWait(pWelcome->page(), QStringLiteral("!!document.querySelector(%1)").arg(jsString(strEntry))),
                  qPrintable(pageEval(pWelcome->page(), "document.getElementById('recent-list').innerHTML").toString()));
         shoot("welcome-recent.png");
         click(pWelcome->focusProxy(), centreOf(pWelcome->page(), strEntry));
