@@ -145,11 +145,15 @@ export const createView = ({ window, stage, hooks = {} }) => {
     });
   };
 
-  const build = (elem) => {
+  // The scene's own id is no element's: scene and element ids are counted
+  // apart, so the root stays out of the map (node(0) gives it).
+  const build = (elem, isRoot = false) => {
     const node = buildNode(elem, context());
     lockFrames(node);
     watchMedia(node);
-    walkNodes(node, (n) => nodes.set(n.elem.id, n));
+    walkNodes(node, (n) => {
+      if (!isRoot || n !== node) nodes.set(n.elem.id, n);
+    });
     return node;
   };
 
@@ -234,7 +238,7 @@ export const createView = ({ window, stage, hooks = {} }) => {
     if (work.full) {
       stage.replaceChildren();
       nodes = new Map();
-      root = build({ ...mirror.scene, k: 8 });
+      root = build({ ...mirror.scene, k: 8 }, true);
       root.elem = mirror.scene;
       stage.appendChild(root.el);
     } else {

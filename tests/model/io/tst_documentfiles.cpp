@@ -52,6 +52,7 @@ private slots:
     void closeFromBackup_data();
     void closeFromBackup();
     void saveToOtherPath();
+    void newProjectSavedAtItsOwnPlace();
     void saveToOtherSuffixes();
     void documentAsksFormatOnSave();
     void saveAsKeepsOldProjectWithResources();
@@ -301,6 +302,34 @@ void TestDocumentFiles::saveToOtherPath()
     QVERIFY(MUDocumentFiles::saveTo(doc, strTarget));
     QCOMPARE(responder.count(), nBoxes);
     QVERIFY(!QFileInfo::exists(MUProjectFile::oldPath(strTarget)));
+}
+
+// A new project is made in its folder before it is ever saved; saving it
+// there (Save As answered with the same name and place) writes it and keeps
+// its resources.
+void TestDocumentFiles::newProjectSavedAtItsOwnPlace()
+{
+    MUMessageBoxResponder responder;
+    MUDocument doc;
+    doc.setFileName(m_strProject);
+    QVERIFY(doc.openTempDocument(320, 240, 1, false));
+    doc.setIsTempDocument(true);
+    QVERIFY(!QFileInfo::exists(m_strProject));
+    const QString strResource = doc.getResourceFolderPath() + "/a.png";
+    QFile res(strResource);
+    QVERIFY(res.open(QIODevice::WriteOnly));
+    res.write("A");
+    res.close();
+    doc.addFileHistory(QStringLiteral("a.png"), true);
+    QVERIFY(MUDocumentFiles::saveTo(doc, m_pDir->path() + "/./Demo.murel"));
+    QCOMPARE(QFileInfo(doc.getFileName()).absoluteFilePath(), QFileInfo(m_strProject).absoluteFilePath());
+    QVERIFY(!doc.isTempDocument());
+    MUDocument onDisk;
+    onDisk.setFileName(m_strProject);
+    QVERIFY(MUDocumentFiles::open(onDisk));
+    QCOMPARE(fileBytes(strResource), QByteArray("A"));
+    QVERIFY(!QFileInfo::exists(MUProjectFile::oldPath(m_strProject)));
+    QCOMPARE(responder.count(), 0);
 }
 
 void TestDocumentFiles::saveToOtherSuffixes()

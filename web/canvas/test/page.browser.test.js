@@ -156,3 +156,22 @@ test('Ctrl+wheel leaves fitting and zooms about the pointer', async () => {
   const zoom = calls.pop()[1];
   assert.ok(zoom >= 0.1 && zoom <= 4);
 });
+
+// Scene and element ids are counted apart: a new project's first element
+// has its scene's id.
+test('an element added with the scene\'s id is drawn and the scene stays', async () => {
+  const empty = { ...scenePacket, scene: { ...scenePacket.scene, id: 1, elems: [], timelines: [] } };
+  await page.evaluate((p) => window.fake.emit('currentSceneChanged', true, JSON.stringify(p)), empty);
+  await settle();
+  const box = { id: 1, n: 'Box', k: 5, r: [30, 40, 120, 80], f: [1, 10, 120, 200, 255] };
+  await page.evaluate((b) => window.fake.emit('dataChangedToJS', JSON.stringify({
+    cmd: 1, isUndoCmd: false, params: [{ type: 11, value: b }, { type: 1, value: -1 }, { type: 1, value: 1 }, { type: 1, value: 8 }],
+  })), box);
+  await settle();
+  const drawn = await page.evaluate(() => {
+    const stage = document.getElementById('stage');
+    const el = stage.querySelector('[data-id="1"]:not([data-kind="8"])');
+    return { scene: stage.children.length, box: el ? [el.style.left, el.style.top, el.style.width, el.style.height] : null };
+  });
+  assert.deepEqual(drawn, { scene: 1, box: ['30px', '40px', '120px', '80px'] });
+});

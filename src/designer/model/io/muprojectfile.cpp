@@ -377,6 +377,11 @@ bool moveProject(MUProjectMove& move)
         MUPromptService::information(strTitle, tr("The destination directory is invalid."));
         return false;
     }
+    // Onto its own place (a new project is made in its folder before its
+    // first save) there is nothing to move, and nothing of the source may
+    // be cleaned up: it is the target.
+    if (QDir::cleanPath(strSource) == QDir::cleanPath(strTarget))
+        return move.m_fnSaveInPlace && move.m_fnSaveInPlace();
     if (QFileInfo::exists(strTarget)) {
         if (MUPromptService::question(strTitle,
                                   tr("The selected folder has an existing project.\nDo you want to overwrite?"),

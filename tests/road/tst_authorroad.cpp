@@ -1,0 +1,516 @@
+#include "../canvas/scenefixture.h"
+#include "filefixtures.h"
+
+#include "core/actionmanager.h"
+#include "core/contextaction.h"
+#include "core/coreconstants.h"
+#include "core/hostseams.h"
+#include "core/mainwindow.h"
+#include "dialogs/munewprojectdialog.h"
+#include "export/muhttpserver.h"
+#include "model/services/mupromptservice.h"
+#include "plugin/mudesignerconstants.h"
+
+#include <QDirIterator>
+#include <QHostAddress>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTextDocumentFragment>
+#include <QUndoStack>
+#include <QtTest>
+
+using namespace SceneFixture;
+using namespace Designer::Constants;
+
+namespace {
+
+// Answers the picture and export-folder dialogs as an author would.
+struct RoadDialogs : IFileDialogProvider {
+    RoadDialogs() { IFileDialogProvider::setInstance(this); }
+    ~RoadDialogs() override { IFileDialogProvider::setInstance(nullptr); }
+
+    QString getOpenFileName(QWidget *, const QString &, const QString &, const QString &) override { return {}; }
+    QStringList getOpenFileNames(QWidget *, const QString &, const QString &, const QString &) override
+    {
+        return m_lsOpen;
+    }
+    QString getSaveFileName(QWidget *, const QString &, const QString &, const QString &) override { return {}; }
+    QString getExistingDirectory(QWidget *, const QString &, const QString &) override { return {}; }
+    QString getFolder(QWidget *, const FolderRequest &) override { return m_strFolder; }
+
+    QStringList m_lsOpen;
+    QString m_strFolder;
+};
+
+QAction *action(const char *pszId)
+{
+    ContextAction *pCommand = ActionManager::getAction(QLatin1String(pszId));
+    return pCommand ? pCommand->getAction() : nullptr;
+}
+
+// Triggers a menu or toolbar entry as a click does: only when it is there
+// and enabled for the author.
+bool trigger(const char *pszId)
+{
+    QAction *pAction = action(pszId);
+    if (!pAction || !pAction->isEnabled()) {
+        qWarning() << "not available:" << pszId;
+        return false;
+    }
+    pAction->trigger();
+    return true;
+}
+
+void mouse(QWidget *pTarget, QEvent::Type eType, QPoint pt, Qt::MouseButtons buttons,
+           Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+    const Qt::MouseButton button = eType == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(eType, pt, pTarget->mapToGlobal(pt), button, buttons, mods);
+    QCoreApplication::sendEvent(pTarget, &event);
+    QTest::qWait(eType == QEvent::MouseMove ? 20 : 60);
+}
+
+void click(QWidget *pTarget, QPoint pt)
+{
+    mouse(pTarget, QEvent::MouseButtonPress, pt, Qt::LeftButton);
+    mouse(pTarget, QEvent::MouseButtonRelease, pt, Qt::NoButton);
+}
+
+// The border box of an element in its scene at the current time.
+QJsonArray sceneBox(MUElement *pElement)
+{
+    const QPair<int, int> base(0, 0);
+    const QRectF rect(0, 0, pElement->getComputedTotalW(base), pElement->getComputedTotalH(base));
+    const QRectF mapped = pElement->getTransformToScene(base).mapRect(rect);
+    return {mapped.x(), mapped.y(), mapped.width(), mapped.height()};
+}
+
+// A string as a JavaScript literal.
+QString jsString(const QString &str)
+{
+    return QString::fromUtf8(QJsonDocument(QJsonArray{str}).toJson(QJsonDocument::Compact)).mid(1).chopped(1);
+}
+
+QJsonObject readJson(const QString &strFile)
+{
+    QFile file(strFile);
+    return file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()).object() : QJsonObject();
+}
+
+// Copies a folder's files, those of its subfolders too, into strTo.
+bool copyTree(const QString &strFrom, const QString &strTo)
+{
+    QDirIterator it(strFrom, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString strFile = it.next();
+        const QString strTarget = strTo + QLatin1Char('/') + QDir(strFrom).relativeFilePath(strFile);
+        QDir().mkpath(QFileInfo(strTarget).path());
+        QFile::remove(strTarget);
+        if (!QFile::copy(strFile, strTarget))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+// The author's road in the running editor: a new project from the welcome
+// page, a rectangle drawn, a text typed, a picture inserted, a drag undone
+// and redone, saved, closed, reopened from the recent list, previewed and
+// exported, the last two checked in headless chromium. Every step goes
+// through what a person uses: the welcome page, menu and toolbar entries,
+// mouse and keys on the canvas, the dialogs answered through their seams.
+class TestAuthorRoad : public QObject
+{
+    Q_OBJECT
+private:
+    std::unique_ptr<PluginHost> m_pHost;
+    std::unique_ptr<MUMessageBoxResponder> m_pBoxes;
+    std::unique_ptr<RoadDialogs> m_pDialogs;
+    QList<QUrl> m_lsOpened;
+    QByteArray m_baOldPath;
+    QString m_strShots;
+    MUEditor *m_pEditor = nullptr;
+    QString m_strProject;
+    int m_nRectangle = -1;
+    QPointF m_ptRectangle;
+    QString m_strRectangle;
+    QString m_strImage;
+    QString m_strText;
+
+    MUCanvas *canvas() const { return m_pEditor->getCanvas(); }
+    QWebEnginePage *page() const { return canvas()->page(); }
+    MUDocument *document() const { return qobject_cast<MUDocument *>(m_pEditor->getDocument()); }
+    MUScene *scene() const { return canvas()->getCurrentScene(); }
+    QUndoStack *stack() const { return document()->getUndoStack(); }
+    QWidget *view() const { return canvas()->focusProxy(); }
+
+    MUElement *byId(int nId) const
+    {
+        QList<MUElement *> lsAll;
+        MUElement::getAllChildren(scene(), lsAll);
+        for (MUElement *pElement : lsAll)
+            if (pElement->getId() == nId)
+                return pElement;
+        return nullptr;
+    }
+    MUElement *ofKind(MU::ElementType eType) const
+    {
+        for (MUElement *pElement : scene()->getChildren())
+            if (pElement->getType() == eType)
+                return pElement;
+        return nullptr;
+    }
+
+    // The active editor once its canvas shows the scene at its final size.
+    bool waitEditor()
+    {
+        if (!QTest::qWaitFor([] { return qobject_cast<MUEditor *>(EditorManager::getInstance()->activeEditor()); }, 20000))
+            return false;
+        m_pEditor = qobject_cast<MUEditor *>(EditorManager::getInstance()->activeEditor());
+        for (QWidget *p = canvas(); p; p = p->parentWidget())
+            if (auto *pSub = qobject_cast<QMdiSubWindow *>(p))
+                pSub->showMaximized();
+        if (!pageWait(page(), "!!(window.MurelCanvas && MurelCanvas.bridge && MurelCanvas.mirror) && innerWidth > 900", 20000))
+            return false;
+        int nSize = -1;
+        for (int i = 0; i < 50; ++i) {
+            QTest::qWait(200);
+            const int n = pageEval(page(), "innerWidth * 10000 + innerHeight").toInt();
+            if (n == nSize)
+                return view() != nullptr;
+            nSize = n;
+        }
+        return false;
+    }
+
+    // A scene point in the canvas view's pixels.
+    QPoint viewPoint(QPointF pt)
+    {
+        const QString strJs = QStringLiteral("(() => { MurelCanvas.layout(); const s = document.getElementById('stage'); const r = "
+                                             "s.getBoundingClientRect(); const z = r.width / s.offsetWidth; return [r.left + %1 * z, "
+                                             "r.top + %2 * z]; })()")
+                                  .arg(pt.x())
+                                  .arg(pt.y());
+        const QVariantList ls = pageEval(page(), strJs).toList();
+        return ls.size() == 2 ? QPoint(qRound(ls.at(0).toDouble()), qRound(ls.at(1).toDouble())) : QPoint();
+    }
+
+    void drag(QPoint from, QPoint to, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        mouse(view(), QEvent::MouseButtonPress, from, Qt::LeftButton, mods);
+        for (int i = 1; i <= 6; ++i)
+            mouse(view(), QEvent::MouseMove, from + (to - from) * i / 6, Qt::LeftButton, mods);
+        mouse(view(), QEvent::MouseButtonRelease, to, Qt::NoButton, mods);
+    }
+
+    // Where the canvas page draws an element: left and top in scene px.
+    QPointF drawnAt(int nId)
+    {
+        const QVariantList ls = pageEval(page(), QStringLiteral("(() => { MurelCanvas.layout(); const e = document.querySelector('#stage [data-id=\"%1\"]:not([data-kind=\"8\"])'); "
+                                                                 "if (!e) return null; const s = document.getElementById('stage'); const r = s.getBoundingClientRect(); "
+                                                                 "const z = r.width / s.offsetWidth; const b = e.getBoundingClientRect(); return [(b.left - r.left) / z, (b.top - r.top) / z]; })()")
+                                                  .arg(nId))
+                                     .toList();
+        return ls.size() == 2 ? QPointF(ls.at(0).toDouble(), ls.at(1).toDouble()) : QPointF(-1e6, -1e6);
+    }
+    bool drawnNear(int nId, QPointF pt)
+    {
+        return QTest::qWaitFor([&] { return (drawnAt(nId) - pt).manhattanLength() < 1.0; }, 5000);
+    }
+
+    // A key sequence pressed in the canvas view.
+    void press(const QKeySequence &keys)
+    {
+        QApplication::setActiveWindow(m_pHost->window());
+        view()->setFocus();
+        QTest::keySequence(view(), keys);
+        QTest::qWait(100);
+    }
+
+    void shoot(const QString &strName)
+    {
+        if (m_strShots.isEmpty())
+            return;
+        QTest::qWait(300);
+        m_pHost->window()->grab().scaledToWidth(960, Qt::SmoothTransformation).save(m_strShots + QLatin1Char('/') + strName);
+    }
+
+    // The welcome page, connected to the host.
+    QWebEngineView *welcome()
+    {
+        QWebEngineView *pView = m_pHost->plugin()->welcomeView();
+        if (!pView || !pageWait(pView->page(), "document.body.classList.contains('connected')", 20000))
+            return nullptr;
+        return pView;
+    }
+    // The centre of the first element matching strSelector on a page.
+    static QPoint centreOf(QWebEnginePage *pPage, const QString &strSelector)
+    {
+        const QVariantList ls = pageEval(pPage, QStringLiteral("(() => { const e = document.querySelector(%1); if (!e) return null; "
+                                                                "const r = e.getBoundingClientRect(); return [r.left + r.width / 2, r.top + r.height / 2]; })()")
+                                                     .arg(jsString(strSelector)))
+                                    .toList();
+        return ls.size() == 2 ? QPoint(qRound(ls.at(0).toDouble()), qRound(ls.at(1).toDouble())) : QPoint(-1, -1);
+    }
+
+    // Runs the browser half on a case; the event loop keeps serving the
+    // preview meanwhile.
+    void runBrowser(const QJsonObject &joCase)
+    {
+        const QString strNode = QStandardPaths::findExecutable("node");
+        QVERIFY2(!strNode.isEmpty() && !QStandardPaths::findExecutable("chromium").isEmpty(), "node and chromium are needed");
+        const QString strCase = m_pHost->path(QStringLiteral("case-%1.json").arg(joCase.contains("previewed") ? "preview" : "export"));
+        QVERIFY(MurelTest::writeFile(strCase, QJsonDocument(joCase).toJson()));
+        QProcess node;
+        node.setWorkingDirectory(qEnvironmentVariable("MUREL_SOURCE_DIR") + "/web");
+        node.start(strNode, {qEnvironmentVariable("MUREL_SOURCE_DIR") + "/web/test-support/roadcheck.mjs", strCase});
+        QTRY_VERIFY_WITH_TIMEOUT(node.state() == QProcess::NotRunning, 60000);
+        const QByteArray baOut = node.readAllStandardOutput();
+        const QByteArray baErr = node.readAllStandardError();
+        QVERIFY2(node.exitStatus() == QProcess::NormalExit && node.exitCode() == 0, (baOut + baErr).constData());
+        const QJsonObject joResult = QJsonDocument::fromJson(baOut.trimmed().split('\n').last()).object();
+        QStringList lsFailures;
+        for (const QJsonValue &jv : joResult.value("failures").toArray())
+            lsFailures << jv.toString();
+        QVERIFY2(lsFailures.isEmpty(), qPrintable(lsFailures.join('\n')));
+        QVERIFY2(joResult.value("checks").toInt() >= 5, baOut.constData());
+    }
+
+    // The case for the browser: the names to look for and the editor's
+    // boxes of every element at time 0.
+    QJsonObject browserCase()
+    {
+        QJsonObject joBoxes;
+        for (MUElement *pElement : scene()->getChildren())
+            joBoxes.insert(pElement->getName(), sceneBox(pElement));
+        return QJsonObject{{"image", m_strImage}, {"textName", m_strText}, {"text", "Hello"},
+                           {"stage", QJsonArray{document()->getWidth(), document()->getHeight()}},
+                           {"times", QJsonObject{{"0", joBoxes}}}};
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_baOldPath = qgetenv("MUREL_RESOURCE_PATH");
+        qputenv("MUREL_RESOURCE_PATH", qgetenv("MUREL_BIN_DIR"));
+        // The pictures and the saved project go to MUREL_SHOT_DIR, else
+        // beside the other pictures the tests leave for a person.
+        m_strShots = qEnvironmentVariable("MUREL_SHOT_DIR");
+        if (m_strShots.isEmpty() && qEnvironmentVariableIsSet("MUREL_ARTIFACTS_DIR"))
+            m_strShots = qEnvironmentVariable("MUREL_ARTIFACTS_DIR") + "/road";
+        if (!m_strShots.isEmpty())
+            QDir().mkpath(m_strShots);
+        m_pBoxes.reset(new MUMessageBoxResponder);
+        m_pDialogs.reset(new RoadDialogs);
+        PluginFixture::keepOpenedUrls(m_lsOpened);
+        m_pHost.reset(new PluginHost);
+        QVERIFY(m_pHost->start());
+        m_pHost->window()->resize(1600, 1100);
+        m_pHost->window()->show();
+        QApplication::setActiveWindow(m_pHost->window());
+    }
+    void cleanupTestCase()
+    {
+        m_pHost.reset();
+        MUHttpServer::destroyInstance();
+        MUNewProjectDialog::setResponder({});
+        MUDesktop::setOpener({});
+        m_pDialogs.reset();
+        m_pBoxes.reset();
+        if (m_baOldPath.isEmpty())
+            qunsetenv("MUREL_RESOURCE_PATH");
+        else
+            qputenv("MUREL_RESOURCE_PATH", m_baOldPath);
+    }
+
+    // 1. A new 800 × 600 project of one scene; a rectangle drawn, a text
+    // typed in place, a picture inserted.
+    void createAndDraw()
+    {
+        QWebEngineView *pWelcome = welcome();
+        QVERIFY(pWelcome);
+        shoot("welcome.png");
+        const QString strLocation = m_pHost->path("projects");
+        QVERIFY(QDir().mkpath(strLocation));
+        MUNewProjectDialog::setResponder([strLocation](MUNewProjectDialog &dialog) {
+            dialog.setProjectName(QStringLiteral("FirstProject"));
+            dialog.setLocation(strLocation);
+            dialog.setStageSize(800, 600);
+            dialog.setBlankSceneNum(1);
+            dialog.setInitResponsive(false);
+            return true;
+        });
+        const QPoint ptNew = centreOf(pWelcome->page(), "#new-project");
+        QVERIFY(ptNew.x() >= 0);
+        click(pWelcome->focusProxy(), ptNew);
+        QVERIFY(waitEditor());
+        m_strProject = document()->getFileName();
+        QCOMPARE(QDir::cleanPath(m_strProject), QDir::cleanPath(strLocation + "/FirstProject/FirstProject.murel"));
+        QCOMPARE(document()->getSceneManager()->getScenes().size(), 1);
+        QCOMPARE(scene()->getChildren().size(), 0);
+        QVERIFY(trigger("View.Canvas.Zoom_100%"));
+        QTest::qWait(300);
+
+        // The rectangle tool, then a drag on the stage.
+        QVERIFY(trigger(MU_INSERT_RECTANGLE));
+        QVERIFY(pageWait(page(), "!!MurelCanvas.editor.drawing"));
+        drag(viewPoint(QPointF(460, 100)), viewPoint(QPointF(660, 250)));
+        QTRY_COMPARE_WITH_TIMEOUT(scene()->getChildren().size(), 1, 5000);
+        MUElement *pRectangle = scene()->getChildren().first();
+        QCOMPARE(pRectangle->getType(), MU::ElementDiv);
+        m_nRectangle = pRectangle->getId();
+        m_strRectangle = pRectangle->getName();
+        QCOMPARE(QRectF(pRectangle->getComputedLeft(), pRectangle->getComputedTop(), pRectangle->getComputedW(),
+                        pRectangle->getComputedH()),
+                 QRectF(460, 100, 200, 150));
+
+        // A text: a double-click on it edits it in place.
+        QVERIFY(trigger(MU_INSERT_TEXT));
+        QTRY_VERIFY_WITH_TIMEOUT(ofKind(MU::ElementText), 5000);
+        auto *pText = static_cast<MUText *>(ofKind(MU::ElementText));
+        m_strText = pText->getName();
+        QVERIFY(pageWait(page(), QStringLiteral("MurelCanvas.layout(), !!document.querySelector('#stage [data-id=\"%1\"]')").arg(pText->getId())));
+        const QPoint ptText = viewPoint(QPointF(pText->getComputedLeft() + 20, pText->getComputedTop() + 10));
+        // The events a double-click brings, in order.
+        mouse(view(), QEvent::MouseButtonPress, ptText, Qt::LeftButton);
+        mouse(view(), QEvent::MouseButtonRelease, ptText, Qt::NoButton);
+        mouse(view(), QEvent::MouseButtonDblClick, ptText, Qt::LeftButton);
+        mouse(view(), QEvent::MouseButtonRelease, ptText, Qt::NoButton);
+        QTRY_VERIFY_WITH_TIMEOUT(canvas()->isEditingText(), 5000);
+        const int nBeforeTyping = stack()->count();
+        QTest::keyClicks(view(), "Hello");
+        QTest::keyClick(view(), Qt::Key_Escape);
+        QTRY_COMPARE_WITH_TIMEOUT(stack()->count(), nBeforeTyping + 1, 5000);
+        QCOMPARE(stack()->undoText(), QStringLiteral("Change Text"));
+        QCOMPARE(QTextDocumentFragment::fromHtml(pText->getInnerHtml()).toPlainText().trimmed(), QStringLiteral("Hello"));
+
+        // A picture from the test's own folder.
+        const QString strPicture = qEnvironmentVariable("MUREL_SOURCE_DIR") + "/tests/road/fixture/sun.png";
+        QVERIFY(QFile::exists(strPicture));
+        m_pDialogs->m_lsOpen = QStringList{strPicture};
+        QVERIFY(trigger(MU_INSERT_IMAGE));
+        QTRY_VERIFY_WITH_TIMEOUT(ofKind(MU::ElementImage), 5000);
+        m_strImage = ofKind(MU::ElementImage)->getName();
+        QCOMPARE(scene()->getChildren().size(), 3);
+        QVERIFY(drawnNear(m_nRectangle, QPointF(460, 100)));
+        shoot("drawn-scene.png");
+    }
+
+    // 2. The rectangle dragged 100 px right, the drag undone and redone
+    // with the keys.
+    void dragUndoRedo()
+    {
+        QVERIFY(m_pEditor && m_nRectangle >= 0);
+        MUElement *pRectangle = byId(m_nRectangle);
+        QVERIFY(pRectangle);
+        const int nBefore = stack()->count();
+        // Alt holds the drag off the snapping guides.
+        drag(viewPoint(QPointF(560, 175)), viewPoint(QPointF(660, 175)), Qt::AltModifier);
+        QTRY_COMPARE_WITH_TIMEOUT(pRectangle->getPositionX(), 560.0, 5000);
+        QCOMPARE(pRectangle->getPositionY(), 100.0);
+        QCOMPARE(stack()->count(), nBefore + 1);
+        QCOMPARE(stack()->undoText(), QStringLiteral("Change Geometry"));
+        QVERIFY(drawnNear(m_nRectangle, QPointF(560, 100)));
+
+        press(QKeySequence::Undo);
+        QTRY_COMPARE_WITH_TIMEOUT(pRectangle->getPositionX(), 460.0, 5000);
+        QVERIFY(drawnNear(m_nRectangle, QPointF(460, 100)));
+        press(QKeySequence::Redo);
+        QTRY_COMPARE_WITH_TIMEOUT(pRectangle->getPositionX(), 560.0, 5000);
+        QVERIFY(drawnNear(m_nRectangle, QPointF(560, 100)));
+        m_ptRectangle = QPointF(560, 100);
+    }
+
+    // 3. Saved, closed, reopened from the welcome page's recent list: the
+    // same project, the rectangle where it was left.
+    void saveCloseReopen()
+    {
+        QVERIFY(m_pEditor && m_nRectangle >= 0);
+        press(QKeySequence::Save);
+        QTRY_VERIFY_WITH_TIMEOUT(!document()->isModified(), 5000);
+        const QJsonObject joSaved = readJson(m_strProject);
+        QVERIFY2(!joSaved.isEmpty(), qPrintable(m_strProject + " was not written"));
+        QVERIFY(QFile::exists(document()->getResourceFolderPath() + "/sun.png"));
+
+        QVERIFY(trigger(Core::Constants::MU_CLOSE));
+        QTRY_VERIFY_WITH_TIMEOUT(!EditorManager::getInstance()->activeEditor(), 5000);
+        m_pEditor = nullptr;
+        QWebEngineView *pWelcome = welcome();
+        QVERIFY(pWelcome);
+        QTRY_VERIFY_WITH_TIMEOUT(pWelcome->isVisible(), 5000);
+        const QString strEntry = QStringLiteral("#recent-list .recent[title=\"%1\"]").arg(QDir::toNativeSeparators(m_strProject));
+        QVERIFY2(pageWait(pWelcome->page(), QStringLiteral("!!document.querySelector(%1)").arg(jsString(strEntry))),
+                 qPrintable(pageEval(pWelcome->page(), "document.getElementById('recent-list').innerHTML").toString()));
+        shoot("welcome-recent.png");
+        click(pWelcome->focusProxy(), centreOf(pWelcome->page(), strEntry));
+        QVERIFY(waitEditor());
+        QCOMPARE(document()->getFileName(), m_strProject);
+
+        // What the reopened project would write is what was saved.
+        QJsonObject joReopened;
+        QVERIFY(document()->saveData(joReopened));
+        QCOMPARE(QJsonDocument(joReopened).toJson(), QJsonDocument(joSaved).toJson());
+        QVERIFY(!document()->isModified());
+
+        MUElement *pRectangle = byId(m_nRectangle);
+        QVERIFY(pRectangle);
+        QCOMPARE(QPointF(pRectangle->getPositionX(), pRectangle->getPositionY()), m_ptRectangle);
+        QVERIFY(pageWait(page(), QStringLiteral("MurelCanvas.layout(), !!document.querySelector('#stage [data-id=\"%1\"]')").arg(m_nRectangle)));
+        QVERIFY2(drawnNear(m_nRectangle, m_ptRectangle), qPrintable(QString("%1,%2").arg(drawnAt(m_nRectangle).x()).arg(drawnAt(m_nRectangle).y())));
+        if (!m_strShots.isEmpty())
+            QVERIFY(copyTree(QFileInfo(m_strProject).path(), m_strShots + "/FirstProject"));
+    }
+
+    // 4. File > Preview: a loopback address whose page shows the scene,
+    // with the picture from the preview server.
+    void preview()
+    {
+        QVERIFY(m_pEditor);
+        m_lsOpened.clear();
+        QVERIFY(trigger(Core::Constants::MU_PREVIEW_PROJECT_IN_BROWSER));
+        QTRY_COMPARE_WITH_TIMEOUT(m_lsOpened.size(), 1, 5000);
+        const QUrl url = m_lsOpened.first();
+        QCOMPARE(url.scheme(), QStringLiteral("http"));
+        QVERIFY2(QHostAddress(url.host()).isLoopback(), qPrintable(url.toString()));
+        QJsonObject joCase = browserCase();
+        joCase.insert("previewed", url.toString(QUrl::FullyEncoded));
+        runBrowser(joCase);
+    }
+
+    // 5. File > Export to a fresh folder: the page set, opened from disk,
+    // places the scene as the editor does.
+    void exportPageSet()
+    {
+        QVERIFY(m_pEditor);
+        const QString strOut = m_pHost->path("exported");
+        QVERIFY(QDir().mkpath(strOut));
+        m_pDialogs->m_strFolder = strOut;
+        m_lsOpened.clear();
+        m_pBoxes->answerNext(MUPrompt::Open);
+        QVERIFY(trigger(Core::Constants::MU_EXPORT_HTML));
+        QTRY_COMPARE_WITH_TIMEOUT(m_lsOpened.size(), 1, 10000);
+        const QString strEntry = m_lsOpened.first().toLocalFile();
+        QCOMPARE(QFileInfo(strEntry).path(), QDir(strOut).absolutePath());
+        const QStringList lsFiles = QDir(strOut).entryList(QDir::Files);
+        for (const QString &strFile : {document()->getHTML5EntryFileName(), document()->getHTML5DataFileName(),
+                                       document()->getHTML5CSSFileName(), QStringLiteral("muplayer.js")})
+            QVERIFY2(lsFiles.contains(strFile), qPrintable(strFile + " not in " + lsFiles.join(',')));
+        QDirIterator it(strOut, {QStringLiteral("sun.png")}, QDir::Files, QDirIterator::Subdirectories);
+        QVERIFY2(it.hasNext(), "the picture was not exported");
+
+        QJsonObject joCase = browserCase();
+        joCase.insert("exported", QUrl::fromLocalFile(strEntry).toString(QUrl::FullyEncoded));
+        if (!m_strShots.isEmpty())
+            joCase.insert("png", m_strShots + "/exported-page.png");
+        runBrowser(joCase);
+    }
+};
+
+MUREL_TEST(TestAuthorRoad)
+#include "tst_authorroad.moc"

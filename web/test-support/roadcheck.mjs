@@ -1,0 +1,134 @@
+// roadcheck.mjs: the browser half of the author's road test
+// (tests/road/). Opens the previewed page (from the preview server) and the
+// exported entry page (from disk) in headless chromium and checks that the
+// scene shows: each named element's box against the editor's own boxes at
+// the given times, the picture loaded (from the preview server when
+// previewed) and the text. Writes a PNG of the exported page when the case
+// names one. Prints one JSON line {"checks": n, "failures": [...]}.
+//   node roadcheck.mjs CASE.json
+import { readFile } from 'node:fs/promises';
+import { launchBrowser } from './browser.mjs';
+
+const TOLERANCE = 0.5;
+const testCase = JSON.parse(await readFile(process.argv[2], 'utf8'));
+const failures = [];
+let checks = 0;
+const check = (ok, message) => {
+  checks += 1;
+  if (!ok) failures.push(message);
+};
+
+// The stage shows the scene and every picture has settled.
+const settle = async (page) => {
+  await page.waitForSelector('.murel-stage .murel-element', { state: 'attached', timeout: 15000 });
+  await page.waitForFunction(() => [...document.querySelectorAll('.murel-stage img')].every((img) => img.complete), null, { timeout: 15000 });
+  await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+};
+
+// Border boxes of the named elements in stage pixels.
+const pageBoxes = (page) =>
+  page.evaluate(() => {
+    const stage = document.querySelector('.murel-stage');
+    const s = stage.getBoundingClientRect();
+    const scale = s.width / stage.offsetWidth;
+    const boxes = {};
+    for (const el of stage.querySelectorAll('.murel-element[data-name]')) {
+      if (el.dataset.kind === '8') continue;
+      const r = el.getBoundingClientRect();
+      boxes[el.dataset.name] = [(r.left - s.left) / scale, (r.top - s.top) / scale, r.width / scale, r.height / scale];
+    }
+    return boxes;
+  });
+
+// The stage's own size (before any fitting scale) against the project's.
+const checkStage = async (page, label) => {
+  const size = await page.evaluate(() => {
+    const stage = document.querySelector('.murel-stage');
+    return [stage.offsetWidth, stage.offsetHeight];
+  });
+  check(size[0] === testCase.stage[0] && size[1] === testCase.stage[1], `${label}: the stage is ${size} instead of ${testCase.stage}`);
+};
+
+const compareBoxes = async (page, expected, label) => {
+  const actual = await pageBoxes(page);
+  for (const [name, box] of Object.entries(expected)) {
+    const got = actual[name];
+    if (!got) {
+      check(false, `${label}: "${name}" is not on the page`);
+      continue;
+    }
+    const off = Math.max(...box.map((v, i) => Math.abs(v - got[i])));
+    check(off <= TOLERANCE, `${label}: "${name}" at ${got.map((v) => v.toFixed(2))} instead of ${box.map((v) => v.toFixed(2))}`);
+  }
+};
+
+// The picture's address and whether it decoded; the text's words.
+const content = (page, imageName, textName) =>
+  page.evaluate(([image, text]) => {
+    const img = document.querySelector(`.murel-stage .murel-element[data-name="${image}"] img`);
+    const words = document.querySelector(`.murel-stage .murel-element[data-name="${text}"]`);
+    return {
+      src: img ? img.currentSrc || img.src : null,
+      loaded: !!img && img.complete && img.naturalWidth > 0,
+      text: words ? words.textContent.trim() : null,
+    };
+  }, [imageName, textName]);
+
+const checkContent = async (page, label, origin) => {
+  const got = await content(page, testCase.image, testCase.textName);
+  check(got.loaded, `${label}: the picture did not load (${got.src})`);
+  if (origin) check(typeof got.src === 'string' && got.src.startsWith(origin), `${label}: the picture came from ${got.src}, not ${origin}`);
+  check(got.text === testCase.text, `${label}: the text reads ${JSON.stringify(got.text)}`);
+};
+
+// Pauses the page's document at ms (through the scripting API) and waits
+// two frames; false when the page has no such document.
+const seek = (page, ms) =>
+  page.evaluate(async (t) => {
+    const doc = window.OrvikMurel?.getDocument?.();
+    if (!doc || doc.pauseAt(t) !== true) return false;
+    await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
+    return true;
+  }, ms);
+
+const browser = await launchBrowser();
+try {
+  if (testCase.previewed) {
+    const page = await browser.newPage();
+    const served = [];
+    page.on('response', (response) => served.push([response.url(), response.status()]));
+    const origin = new URL(testCase.previewed).origin;
+    await page.goto(testCase.previewed);
+    await settle(page);
+    await checkContent(page, 'preview', origin);
+    const picture = served.find(([url]) => /\.(png|jpe?g|gif|webp)$/i.test(new URL(url).pathname));
+    check(!!picture && picture[1] === 200, `preview: the server gave the picture ${JSON.stringify(picture)}`);
+    await checkStage(page, 'preview');
+    await compareBoxes(page, testCase.times['0'], 'preview at 0 ms');
+    check(page.pageErrors.length === 0, `preview: page errors ${page.pageErrors.map(String).join('; ')}`);
+    await page.close();
+  }
+  if (testCase.exported) {
+    const page = await browser.newPage();
+    await page.setViewportSize({ width: 1000, height: 700 });
+    await page.goto(testCase.exported);
+    await settle(page);
+    await checkContent(page, 'export', 'file:');
+    await checkStage(page, 'export');
+    for (const [ms, boxes] of Object.entries(testCase.times)) {
+      check(await seek(page, Number(ms)), `export: cannot pause at ${ms} ms`);
+      await compareBoxes(page, boxes, `export at ${ms} ms`);
+    }
+    check(page.pageErrors.length === 0, `export: page errors ${page.pageErrors.map(String).join('; ')}`);
+    if (testCase.png) {
+      await seek(page, 0);
+      await page.screenshot({ path: testCase.png });
+    }
+    await page.close();
+  }
+} catch (error) {
+  failures.push(`browser: ${error.message}`);
+} finally {
+  await browser.close();
+}
+process.stdout.write(`${JSON.stringify({ checks, failures })}\n`);
