@@ -18,6 +18,8 @@
 #include "commands/mutextcommandvalidator.h"
 #include "export/muhttpserver.h"
 #include "inspector/mupropertiestabswidget.h"
+#include "panels/mubreakpointspanel.h"
+#include "panels/mudocumentpanel.h"
 #include "extensionsystem/pluginmanager.h"
 #include "model/document/mulocationmanager.h"
 #include "plugin/mudesignerconstants.h"
@@ -99,6 +101,10 @@ QVector<MUDockRow> MUDesignerPlugin::productDockRows()
          true},
         {QT_TRANSLATE_NOOP("MUDesignerPlugin", "Timeline"), "spTimelineDockWidget", &createTimelineWindow,
          Qt::BottomDockWidgetArea, "View.Timeline", "Timeline", true, nullptr, false, true},
+        {QT_TRANSLATE_NOOP("MUDesignerPlugin", "Document"), "spDocPropertiesWidget", &MUDocumentPanel::createPanel,
+         Qt::LeftDockWidgetArea, "View.Document", "Document", false, nullptr, false, false, true},
+        {QT_TRANSLATE_NOOP("MUDesignerPlugin", "Breakpoints"), "spBreakpointsWidget",
+         &MUBreakpointsPanel::createPanel, Qt::RightDockWidgetArea, "View.Breakpoints", "Breakpoint"},
     };
 }
 
