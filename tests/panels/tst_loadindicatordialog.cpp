@@ -147,13 +147,12 @@ private slots:
 
     void withoutThePageTheValuesStillReturn()
     {
-        const QString strSaved = ICore::resourcePath();
         ICore::setResourcePath(MurelTest::tempRoot() + QStringLiteral("/no-such-resources"));
         MULoadIndicatorProps props;
         props.setDiameter(80);
         MUEditingLoadIndicatorDialog dialog(nullptr, &props);
         QSignalSpy loaded(dialog.m_pCanvasLoader, &QWebEngineView::loadFinished);
-        ICore::setResourcePath(strSaved);
+        ICore::setResourcePath(QString()); // back to the environment's folder
         ResponderGuard guard([](MUEditingLoadIndicatorDialog &d) {
             d.m_pDensitySpinbox->setValue(20);
             return true;

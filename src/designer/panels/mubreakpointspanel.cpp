@@ -55,6 +55,12 @@ MUBreakpointsPanel::MUBreakpointsPanel(QWidget *pParent) : QScrollArea(pParent)
     pLayout->addWidget(m_pHorizontalList);
     pLayout->addWidget(m_pVerticalCaption);
     pLayout->addWidget(m_pVerticalList);
+    // Each list is as tall as its rows; the rest of the dock stays empty.
+    for (MUBreakpointListWidget *pList : {m_pHorizontalList, m_pVerticalList}) {
+        pList->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+        pList->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    }
+    pLayout->addStretch(1);
 
     setWidget(pContent);
     setWidgetResizable(true);

@@ -99,12 +99,13 @@ QVector<MUDockRow> MUDesignerPlugin::productDockRows()
         {QT_TRANSLATE_NOOP("MUDesignerPlugin", "Properties"), "spInspectorDockWidget",
          &MUPropertiesTabsWidget::createPanel, Qt::RightDockWidgetArea, "View.Properties", nullptr, false, nullptr,
          true},
+        {QT_TRANSLATE_NOOP("MUDesignerPlugin", "Document"), "spDocPropertiesWidget", &MUDocumentPanel::createPanel,
+         Qt::LeftDockWidgetArea, "View.Document", "Document", false, "spScenesDockWidget", false, false, true},
         {QT_TRANSLATE_NOOP("MUDesignerPlugin", "Timeline"), "spTimelineDockWidget", &createTimelineWindow,
          Qt::BottomDockWidgetArea, "View.Timeline", "Timeline", true, nullptr, false, true},
-        {QT_TRANSLATE_NOOP("MUDesignerPlugin", "Document"), "spDocPropertiesWidget", &MUDocumentPanel::createPanel,
-         Qt::LeftDockWidgetArea, "View.Document", "Document", false, nullptr, false, false, true},
         {QT_TRANSLATE_NOOP("MUDesignerPlugin", "Breakpoints"), "spBreakpointsWidget",
-         &MUBreakpointsPanel::createPanel, Qt::RightDockWidgetArea, "View.Breakpoints", "Breakpoint"},
+         &MUBreakpointsPanel::createPanel, Qt::RightDockWidgetArea, "View.Breakpoints", "Breakpoint", false,
+         "spResourcesWidget"},
     };
 }
 
