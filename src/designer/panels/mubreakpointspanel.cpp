@@ -19,6 +19,9 @@
 
 namespace {
 
+// The row height of MUBreakpointItemDelegate.
+constexpr int kRowHeight = 24;
+
 MUCommandAction *stageSizeAction(MUDocument *pDocument, int nId, MUSymbol *pSymbol, int nSize)
 {
     auto *pAction = new MUCommandAction(nId, pDocument, 1, false);
@@ -55,11 +58,8 @@ MUBreakpointsPanel::MUBreakpointsPanel(QWidget *pParent) : QScrollArea(pParent)
     pLayout->addWidget(m_pHorizontalList);
     pLayout->addWidget(m_pVerticalCaption);
     pLayout->addWidget(m_pVerticalList);
-    // Each list is as tall as its rows; the rest of the dock stays empty.
-    for (MUBreakpointListWidget *pList : {m_pHorizontalList, m_pVerticalList}) {
-        pList->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
-        pList->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    }
+    // The lists grow no taller than their rows (see reloadContent); the
+    // rest of the dock stays empty.
     pLayout->addStretch(1);
 
     setWidget(pContent);
@@ -193,6 +193,7 @@ void MUBreakpointsPanel::reloadContent()
             pList->reloadContent(vec, current);
         else if (pList->count() > 0)
             pList->reloadContent({}, current);
+        pList->setMaximumHeight(qMax(1, pList->count()) * kRowHeight + 2 * pList->frameWidth());
     };
     fill(m_pHorizontalCaption, m_pHorizontalList, pManager->getHBreakpoints());
     fill(m_pVerticalCaption, m_pVerticalList, pManager->getVBreakpoints());
