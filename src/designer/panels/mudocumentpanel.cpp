@@ -346,6 +346,13 @@ MUDocument *MUDocumentPanel::document() const
     return m_pDocument.data();
 }
 
+QSize MUDocumentPanel::sizeHint() const
+{
+    QSize size = QScrollArea::sizeHint();
+    size.setWidth(qMin(size.width(), 300));
+    return size;
+}
+
 QDockWidget *MUDocumentPanel::dock() const
 {
     return qobject_cast<QDockWidget *>(parentWidget());

@@ -95,6 +95,8 @@ public:
     static bool isAcceptedOutputFolder(const QString &strFolder);
 
     MUDocument *document() const;
+    // Narrow enough to leave the canvas its room; the dock may be widened.
+    QSize sizeHint() const override;
 
 public slots:
     void updateEditorActivated(IEditor *pEditor);
