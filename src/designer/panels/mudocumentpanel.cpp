@@ -56,6 +56,13 @@ QString tr(const char *psz)
     return QCoreApplication::translate("DODADocPropertiesUI", psz);
 }
 
+// Fills a field from the model, showing the text from its start.
+void showText(QLineEdit *pEdit, const QString &strText)
+{
+    pEdit->setText(strText);
+    pEdit->setCursorPosition(0);
+}
+
 template <class T>
 T *named(QWidget *pParent, const char *pszName)
 {
@@ -477,10 +484,10 @@ void MUDocumentPanel::onReload()
     m_pBtEditLoader->setEnabled(bAtRoot);
     m_pLoaderTypeCombo->setEnabled(bAtRoot);
     if (bAtRoot) {
-        m_pTittleLineEdit->setText(pDocument->getTitle());
-        m_pDescLineEdit->setText(pDocument->getDescription());
-        m_pAuthorLineEdit->setText(pDocument->getAuthor());
-        m_pKeywordLineEdit->setText(pDocument->getKeywords());
+        showText(m_pTittleLineEdit, pDocument->getTitle());
+        showText(m_pDescLineEdit, pDocument->getDescription());
+        showText(m_pAuthorLineEdit, pDocument->getAuthor());
+        showText(m_pKeywordLineEdit, pDocument->getKeywords());
         selectByValue(m_pLoaderTypeCombo, int(pDocument->getLoaderType()));
     }
     if (pSymbol)
@@ -506,14 +513,14 @@ void MUDocumentPanel::onReload()
         m_pAutoFitCheckBox->setChecked(pSymbol->isAutoFit());
 
     initViewportValue(pDocument->getViewportWidth(), pDocument->getViewportHeight());
-    m_pContainerIDLineEdit->setText(pDocument->getContainerID());
-    m_pResFolderOutputLineEdit->setText(pDocument->getResFolderHTML5Output());
+    showText(m_pContainerIDLineEdit, pDocument->getContainerID());
+    showText(m_pResFolderOutputLineEdit, pDocument->getResFolderHTML5Output());
 
     const bool bCustom = pDocument->getLoaderType() == MU::PreloaderType(1);
     m_pPreloaderLabel->setVisible(bCustom);
     m_pPreloaderResFolderOutputLineEdit->setVisible(bCustom);
     if (bCustom)
-        m_pPreloaderResFolderOutputLineEdit->setText(pDocument->getPreloaderResFolderHTML5Output());
+        showText(m_pPreloaderResFolderOutputLineEdit, pDocument->getPreloaderResFolderHTML5Output());
 
     updateEventsIcon();
     connectSignals();
@@ -553,16 +560,16 @@ void MUDocumentPanel::handleDocumentChanged(QObject *pUpdateInfo)
             selectByValue(m_pCenterCombobox, pSymbol->getAlignment());
         break;
     case MUCommandAction::ChangeTitle:
-        m_pTittleLineEdit->setText(pDocument->getTitle());
+        showText(m_pTittleLineEdit, pDocument->getTitle());
         break;
     case MUCommandAction::ChangeDescription:
-        m_pDescLineEdit->setText(pDocument->getDescription());
+        showText(m_pDescLineEdit, pDocument->getDescription());
         break;
     case MUCommandAction::ChangeAuthor:
-        m_pAuthorLineEdit->setText(pDocument->getAuthor());
+        showText(m_pAuthorLineEdit, pDocument->getAuthor());
         break;
     case MUCommandAction::ChangeKeywords:
-        m_pKeywordLineEdit->setText(pDocument->getKeywords());
+        showText(m_pKeywordLineEdit, pDocument->getKeywords());
         break;
     case MUCommandAction::ChangeAutoplay:
         m_pAutoplayCBox->setChecked(pDocument->isAutoplay());
@@ -584,13 +591,13 @@ void MUDocumentPanel::handleDocumentChanged(QObject *pUpdateInfo)
         m_pEmbedSystemFontsCheckBox->setChecked(pDocument->isEmbedSystemFont());
         break;
     case MUCommandAction::ChangeExportResourceFolder:
-        m_pResFolderOutputLineEdit->setText(pDocument->getResFolderHTML5Output());
+        showText(m_pResFolderOutputLineEdit, pDocument->getResFolderHTML5Output());
         break;
     case MUCommandAction::ChangeContainerId:
-        m_pContainerIDLineEdit->setText(pDocument->getContainerID());
+        showText(m_pContainerIDLineEdit, pDocument->getContainerID());
         break;
     case MUCommandAction::ChangePreloaderResourceFolder:
-        m_pPreloaderResFolderOutputLineEdit->setText(pDocument->getPreloaderResFolderHTML5Output());
+        showText(m_pPreloaderResFolderOutputLineEdit, pDocument->getPreloaderResFolderHTML5Output());
         break;
     case MUCommandAction::ChangeViewport:
         initViewportValue(pDocument->getViewportWidth(), pDocument->getViewportHeight());
