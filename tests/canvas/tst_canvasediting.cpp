@@ -75,8 +75,9 @@ private:
         m_pEditor = editorOfDocument(DocumentManager::getInstance()->findDocument(strFile));
         if (!m_pEditor)
             return false;
-        // The page lays out and takes input only in a shown view.
-        m_pHost->window()->resize(1600, 1200);
+        // The page lays out and takes input only in a shown view; wide enough
+        // for the stage beside the docks that open with an editor.
+        m_pHost->window()->resize(2000, 1200);
         m_pHost->window()->show();
         for (QWidget *p = m_pEditor->getCanvas(); p; p = p->parentWidget())
             if (auto *pSub = qobject_cast<QMdiSubWindow *>(p))

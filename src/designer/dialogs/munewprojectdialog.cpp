@@ -5,6 +5,7 @@
 #include "ui/imessagebox.h"
 #include "model/util/iutils.h"
 #include "model/document/mulocationmanager.h"
+#include "panels/mubreakpointsdialog.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -187,6 +188,10 @@ void MUNewProjectDialog::buildForm()
     m_pBreakpointsButton->setEnabled(m_pCheckboxResponsive->isChecked());
     connect(m_pLineEditName, &QLineEdit::editingFinished, this, &MUNewProjectDialog::onEditingNameFinished);
     connect(m_pCheckboxResponsive, &QCheckBox::clicked, this, &MUNewProjectDialog::onEnableResponsive);
+    connect(m_pBreakpointsButton, &QPushButton::clicked, this, [this] {
+        MUBreakpointsDialog dialog(this, Qt::Dialog | Qt::WindowCloseButtonHint);
+        dialog.exec();
+    });
 }
 
 int MUNewProjectDialog::run()

@@ -21,10 +21,12 @@
 #include "commands/mutextcommandvalidator.h"
 #include "export/muhttpserver.h"
 #include "inspector/mupropertiestabswidget.h"
-#include "panels/muresourcepanel.h"
+#include "panels/mubreakpointspanel.h"
+#include "panels/mudocumentpanel.h"
 #include "panels/mueditingfunctiondialog.h"
 #include "panels/mufunctiondialog.h"
 #include "panels/mufunctionpanel.h"
+#include "panels/muresourcepanel.h"
 #include "extensionsystem/pluginmanager.h"
 #include "model/document/mulocationmanager.h"
 #include "plugin/mudesignerconstants.h"
@@ -108,12 +110,18 @@ QVector<MUDockRow> MUDesignerPlugin::productDockRows()
         {QT_TRANSLATE_NOOP("MUDesignerPlugin", "Properties"), "spInspectorDockWidget",
          &MUPropertiesTabsWidget::createPanel, Qt::RightDockWidgetArea, "View.Properties", nullptr, false, nullptr,
          true},
+        {QT_TRANSLATE_NOOP("MUDesignerPlugin", "Document"), "spDocPropertiesWidget", &MUDocumentPanel::createPanel,
+         Qt::LeftDockWidgetArea, "View.Document", "Document", false, "spScenesDockWidget", false, false, true},
         {QT_TRANSLATE_NOOP("MUDesignerPlugin", "Timeline"), "spTimelineDockWidget", &createTimelineWindow,
          Qt::BottomDockWidgetArea, "View.Timeline", "Timeline", true, nullptr, false, true},
         {QT_TRANSLATE_NOOP("MUDesignerPlugin", "Resources"), "spResourcesWidget", &MUResourcePanel::createPanel,
          Qt::RightDockWidgetArea, "View.Resources", nullptr, false, "spElementsWidget"},
         {QT_TRANSLATE_NOOP("MUDesignerPlugin", "Functions"), "spFunctionsWidget", &MUFunctionPanel::createPanel,
          Qt::RightDockWidgetArea, "View.Functions", nullptr, false, "spResourcesWidget"},
+        {QT_TRANSLATE_NOOP("MUDesignerPlugin", "Breakpoints"), "spBreakpointsWidget",
+         &MUBreakpointsPanel::createPanel, Qt::RightDockWidgetArea, "View.Breakpoints", "Breakpoint", false,
+         "spResourcesWidget"},
+>>>>>>> h60
     };
 }
 
