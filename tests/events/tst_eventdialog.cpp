@@ -2,6 +2,9 @@
 
 #include "eventsfixture.h"
 
+#include <QApplication>
+#include <QPushButton>
+
 #include "canvas/mucanvas.h"
 #include "core/editormanager.h"
 
@@ -31,6 +34,7 @@ private slots:
     void hiddenIgnoresMessages();
     void followsOnlyTheNewEditor();
     void canvasFocusRetargets();
+    void documentDockOpensDocumentEvents();
     void timelineRetargetAndTriggerClose();
 };
 
@@ -370,6 +374,24 @@ void TestEventDialog::canvasFocusRetargets()
     pFilm->setSelected(true);
     pEditor->getCanvas()->setFocusedItemId(pFilm->getId());
     QCOMPARE(pDialog->getEventListenerList(), static_cast<MUEventListenerList *>(pBox));
+}
+
+void TestEventDialog::documentDockOpensDocumentEvents()
+{
+    EventsHost fixture;
+    QVERIFY(fixture.open());
+    QPushButton *pButton = nullptr;
+    for (QWidget *pTop : QApplication::topLevelWidgets()) {
+        if (!pButton)
+            pButton = pTop->findChild<QPushButton *>(QStringLiteral("m_pOpenDocEventsButton"));
+    }
+    QVERIFY(pButton);
+    pButton->click();
+    Dlg *pDialog = fixture.dialog();
+    QVERIFY(pDialog->isVisible());
+    QCOMPARE(pDialog->getEventListenerList(), fixture.pDocument->getDocEvents());
+    QCOMPARE(pDialog->windowTitle(), QString("Document Event Handlers"));
+    pDialog->close();
 }
 
 void TestEventDialog::timelineRetargetAndTriggerClose()

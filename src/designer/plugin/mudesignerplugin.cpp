@@ -95,6 +95,7 @@ MUDesignerPlugin::~MUDesignerPlugin()
     // A child of the insert toolbar: gone already when the window went first.
     delete m_pShapePopup.data();
     MUCanvas::hooks().targetSelectionChanged = nullptr;
+    MUDocumentPanel::setEventsDialogOpener(nullptr);
     MUEventActionDialog::destroyInstance();
     MUFunctionDialog::destroyInstance();
     MUEditingFunctionDialog::destroyInstance();
@@ -121,7 +122,6 @@ QVector<MUDockRow> MUDesignerPlugin::productDockRows()
         {QT_TRANSLATE_NOOP("MUDesignerPlugin", "Breakpoints"), "spBreakpointsWidget",
          &MUBreakpointsPanel::createPanel, Qt::RightDockWidgetArea, "View.Breakpoints", "Breakpoint", false,
          "spResourcesWidget"},
->>>>>>> h60
     };
 }
 
@@ -155,6 +155,10 @@ bool MUDesignerPlugin::initialize(const QStringList &, QString *)
         if (MUEventActionDialog::hasInstance())
             MUEventActionDialog::getInstance()->updateTargetSelectionChanged();
     };
+    MUDocumentPanel::setEventsDialogOpener([](MUEventListenerList *pList, int nOwnerKind) {
+        if (MUEventActionDialog::hasInstance())
+            MUEventActionDialog::getInstance()->showEventActions(pList, MUEventActionDialog::EventActionDlgType(nOwnerKind));
+    });
 
     MULocationManager *pLocations = MULocationManager::getInstance();
     pLocations->initDefaultLocation();
