@@ -21,10 +21,13 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QMimeData>
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -174,6 +177,17 @@ int main(int argc, char **argv)
     if (!pClip->copyAllEventActionsOfElement(&doc))
         MurelFuzz::fail("cannot copy the scene's event handlers");
     put("clipboard", "event-actions", clipboardBytes(MUClipBoard::kEventActionMimeType));
+    {
+        QJsonArray jaScenes;
+        for (MUScene *pEach : doc.getSceneManager()->getScenes()) {
+            QJsonObject joScene;
+            pEach->serialize(joScene);
+            joScene.insert(QStringLiteral("currentBreakpoint"), QJsonArray{0, 0});
+            jaScenes.append(joScene);
+        }
+        std::unique_ptr<QMimeData> pMime(MUClipBoard::makeSceneData(jaScenes));
+        put("clipboard", "scenes", pMime->data(QString::fromLatin1(MUClipBoard::kSceneMimeType)));
+    }
 
     writeHttpSeeds();
 

@@ -20,6 +20,7 @@
 #include "inspector/mupropertiestabswidget.h"
 #include "extensionsystem/pluginmanager.h"
 #include "model/document/mulocationmanager.h"
+#include "panels/muscenethumbnailview.h"
 #include "plugin/mudesignerconstants.h"
 #include "plugin/mudesignerfactory.h"
 #include "plugin/mueditor.h"
@@ -99,6 +100,8 @@ QVector<MUDockRow> MUDesignerPlugin::productDockRows()
          true},
         {QT_TRANSLATE_NOOP("MUDesignerPlugin", "Timeline"), "spTimelineDockWidget", &createTimelineWindow,
          Qt::BottomDockWidgetArea, "View.Timeline", "Timeline", true, nullptr, false, true},
+        {QT_TRANSLATE_NOOP("MUDesignerPlugin", "Scenes"), "spScenesDockWidget", &MUSceneThumbnailView::createPanel,
+         Qt::LeftDockWidgetArea, "View.Scenes", "Scene"},
     };
 }
 

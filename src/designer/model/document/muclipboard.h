@@ -26,6 +26,7 @@ class MUClipBoard : public QObject, public ISingleton<MUClipBoard>
 public:
     static const char *const kElementMimeType;     // "murel-element"
     static const char *const kEventActionMimeType; // "event-action-data"
+    static const char *const kSceneMimeType;       // "murel/scene"
 
     ~MUClipBoard() override;
 
@@ -59,6 +60,10 @@ public:
     // false, leaving the output untouched, when anything does not fit.
     static bool readElementData(const QMimeData *pData, QJsonArray &jaElements);
     static bool readEventActionData(const QMimeData *pData, QJsonArray &jaListeners);
+    // Scene objects, each with "currentBreakpoint" as two whole numbers.
+    static bool readSceneData(const QMimeData *pData, QJsonArray &jaScenes);
+    // The scene array as a new "murel/scene" clipboard item (the only format).
+    static QMimeData *makeSceneData(const QJsonArray &jaScenes);
 
     // Upper bounds for data read back from the clipboard.
     static constexpr int kMaxEntries = 100000;
