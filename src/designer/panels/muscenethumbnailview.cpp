@@ -1351,7 +1351,7 @@ QJsonObject MUSceneThumbnailView::buildRequest(MUScene *pScene, int nRequestId)
     joRequest.insert(QStringLiteral("containerW"), dContainerW);
     joRequest.insert(QStringLiteral("containerH"), dContainerH);
     joRequest.insert(QStringLiteral("zoomFactor"), dZoom);
-    joRequest.insert(QStringLiteral("timeout"), kPageTimeoutMs);
+    joRequest.insert(QStringLiteral("timeout"), m_nPageTimeoutMs);
     return joRequest;
 }
 

@@ -81,6 +81,8 @@ public:
     bool hitTest(const QPoint &ptScene, int &nIndex, bool &bBefore) const;
 
     static constexpr int kPageTimeoutMs = 10000;
+    // How long the page may wait for a scene's images (tests shorten it).
+    void setPageTimeout(int nMs) { m_nPageTimeoutMs = nMs; }
 
 signals:
     void itemMoved(int nIndex, int nNewIndex);
@@ -185,6 +187,7 @@ private:
     QList<QMetaObject::Connection> m_lsRendererConnections;
     // When the render process was last reloaded after a crash.
     QElapsedTimer m_crashReload;
+    int m_nPageTimeoutMs = kPageTimeoutMs;
 };
 
 // Collects the image resources an element and its children use, and those

@@ -98,10 +98,10 @@ QVector<MUDockRow> MUDesignerPlugin::productDockRows()
         {QT_TRANSLATE_NOOP("MUDesignerPlugin", "Properties"), "spInspectorDockWidget",
          &MUPropertiesTabsWidget::createPanel, Qt::RightDockWidgetArea, "View.Properties", nullptr, false, nullptr,
          true},
-        {QT_TRANSLATE_NOOP("MUDesignerPlugin", "Timeline"), "spTimelineDockWidget", &createTimelineWindow,
-         Qt::BottomDockWidgetArea, "View.Timeline", "Timeline", true, nullptr, false, true},
         {QT_TRANSLATE_NOOP("MUDesignerPlugin", "Scenes"), "spScenesDockWidget", &MUSceneThumbnailView::createPanel,
          Qt::LeftDockWidgetArea, "View.Scenes", "Scene"},
+        {QT_TRANSLATE_NOOP("MUDesignerPlugin", "Timeline"), "spTimelineDockWidget", &createTimelineWindow,
+         Qt::BottomDockWidgetArea, "View.Timeline", "Timeline", true, nullptr, false, true},
     };
 }
 
