@@ -131,6 +131,41 @@ private slots:
         QVERIFY2(near(image.pixel(80, 20), Qt::white), qPrintable(QColor(image.pixel(80, 20)).name()));
     }
 
+    void eachOfSeveralScenesGetsItsOwnPicture()
+    {
+        std::unique_ptr<MUDocument> pDoc = makeDocument(m_pDir->path(), "Several");
+        QVERIFY(pDoc);
+        const QList<QColor> lsColours{Qt::red, Qt::green, Qt::blue};
+        for (int i = 1; i < lsColours.size(); ++i) {
+            auto *pScene = new MUScene();
+            pScene->initDefault();
+            pDoc->getSceneManager()->addScene(pScene, i);
+        }
+        for (int i = 0; i < lsColours.size(); ++i) {
+            MUScene *pScene = pDoc->getSceneManager()->getScenes().at(i);
+            pScene->setSizeW(640);
+            pScene->setSizeH(480);
+            pScene->getBackground()->setFillStyle(MUBackground::FillSolid);
+            pScene->getBackground()->setSolidColor(lsColours.at(i));
+        }
+        auto pView = makeView();
+        QSignalSpy grabs(pView.get(), &MUSceneThumbnailView::thumbnailGrabbed);
+        pView->show();
+        QVERIFY(QTest::qWaitForWindowExposed(pView.get()));
+        pView->showDocument(pDoc.get());
+        for (int i = 0; i < lsColours.size(); ++i) {
+            MUScene *pScene = pDoc->getSceneManager()->getScenes().at(i);
+            QTRY_VERIFY_WITH_TIMEOUT(pView->cache().contains(pScene), 20000);
+        }
+        for (int i = 0; i < lsColours.size(); ++i) {
+            MUScene *pScene = pDoc->getSceneManager()->getScenes().at(i);
+            // The last picture of a scene is the one taken once the page's
+            // paints settled.
+            QTRY_COMPARE_WITH_TIMEOUT(QColor(pView->cache().fetch(pScene, false).toImage().pixel(80, 60)),
+                                      lsColours.at(i), 3000);
+        }
+    }
+
     void missingImageAnswersWithATimeout()
     {
         std::unique_ptr<MUDocument> pDoc = makeScene("Missing", false);

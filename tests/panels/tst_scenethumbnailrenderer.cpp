@@ -177,7 +177,8 @@ private slots:
         QCOMPARE(grabs.count(), 1);
         QVERIFY(!pView->cache().fetch(pFirst, false).isNull());
         QCOMPARE(pView->cache().fetch(pFirst, false).size(), QSize(160, 90));
-        QCOMPARE(requests.count(), 2);
+        // Once the view's paints settled.
+        QTRY_COMPARE(requests.count(), 2);
         QCOMPARE(pView->pendingScene(), sceneAt(*pDoc, 1));
     }
 
@@ -191,8 +192,13 @@ private slots:
         const int nRequest = pView->requestCounter();
         pView->bridge()->readyToRender(sceneAt(*pDoc, 0)->getId(), nRequest, false);
         QCOMPARE(grabs.count(), 1);
-        for (int i = 0; i < 11; ++i)
+        for (int i = 0; i < 11; ++i) {
+            // The grab's own paint of the view is announced first and
+            // does not count.
+            QTest::qWait(10);
             emit pView->offscreenView()->webContentRendered();
+        }
+        QTest::qWait(10);
         QCOMPARE(grabs.count(), 11);
     }
 

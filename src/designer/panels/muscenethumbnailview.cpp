@@ -133,6 +133,8 @@ MUSceneThumbnailView::MUSceneThumbnailView(QWidget *parent, QWidget *pContextWid
     m_nFlags = kCaptionFlags;
     calculateOverallThumbnailSize();
 
+    // The captions are white: the cells sit on a dark ground.
+    setBackgroundBrush(QColor(QStringLiteral("#3c3c3c")));
     setDragMode(QGraphicsView::RubberBandDrag);
     setInteractive(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -1189,6 +1191,12 @@ void MUSceneThumbnailView::buildRenderer()
     m_pOffscreenView->setWaitingRepaint(true);
     auto *pPage = new WebEnginePage(m_pOffscreenView);
     pPage->setAudioMuted(true);
+    connect(pPage, &WebEnginePage::consoleMessage, this,
+            [](QWebEnginePage::JavaScriptConsoleMessageLevel eLevel, const QString &strMessage, int nLine,
+               const QString &strSource) {
+                if (eLevel != QWebEnginePage::InfoMessageLevel)
+                    qWarning().noquote() << "Thumbnail page:" << strMessage << strSource << nLine;
+            });
     m_pOffscreenView->setPage(pPage);
     // A child far outside the window is never composited by some platforms
     // (offscreen among them), so the view is a top-level window that is laid
@@ -1197,6 +1205,13 @@ void MUSceneThumbnailView::buildRenderer()
     m_pOffscreenView->setAttribute(Qt::WA_DontShowOnScreen, true);
     m_pOffscreenView->setGeometry(-32000, -32000, 400, 300);
     m_pOffscreenView->show();
+
+    m_holdTimer.setSingleShot(true);
+    m_holdTimer.setInterval(kRepaintHoldMs);
+    connect(&m_holdTimer, &QTimer::timeout, this, [this]() {
+        releaseHold();
+        requestRenderingIfNeeded();
+    });
 
     m_pBridge = new MUHTMLExposingThumbnail(this);
     m_lsRendererConnections
@@ -1207,6 +1222,11 @@ void MUSceneThumbnailView::buildRenderer()
                    &MUSceneThumbnailView::onReadyToSendRequest)
         << connect(m_pOffscreenView, &MUWebEngineView::webContentRendered, this,
                    &MUSceneThumbnailView::onRendererPaintEvent)
+        << connect(m_pOffscreenView, &MUWebEngineView::requestCreateThumbnail, this,
+                   [this]() {
+                       if (m_bGrabbing)
+                           ++m_nOwnPaints;
+                   })
         << connect(m_pOffscreenView, &QWebEngineView::renderProcessTerminated, this,
                    &MUSceneThumbnailView::reloadRendererOnCrashed);
     loadRendererPage();
@@ -1228,6 +1248,8 @@ void MUSceneThumbnailView::loadRendererPage()
 
 void MUSceneThumbnailView::resetRendererState()
 {
+    releaseHold();
+    m_nOwnPaints = 0;
     m_pPendingScene = nullptr;
     m_pAwaitingPaintScene = nullptr;
     m_nPaintGrabCount = 0;
@@ -1252,7 +1274,7 @@ void MUSceneThumbnailView::paintEvent(QPaintEvent *event)
 
 void MUSceneThumbnailView::requestRenderingIfNeeded()
 {
-    if (!isVisible() || !m_pDocument)
+    if (!isVisible() || !m_pDocument || m_bHoldForRepaint)
         return;
     if (m_pPendingScene) {
         MUSceneThumbnailItem *pItem = getItemFromScene(m_pPendingScene);
@@ -1378,6 +1400,10 @@ void MUSceneThumbnailView::onReadyToRender(int nSceneId, int nRequestId, bool bT
             m_cache.remove(m_pPendingScene);
             doRenderScene(m_pPendingScene);
             m_pPendingScene = nullptr;
+            // The page's answer can come before its frame reached the view:
+            // the next scene waits until the view's paints settle.
+            m_bHoldForRepaint = true;
+            m_holdTimer.start();
         } else {
             // Nothing to grab; the scene stays pending until it is asked
             // for again.
@@ -1396,10 +1422,32 @@ void MUSceneThumbnailView::onReadyToSendRequest()
 
 void MUSceneThumbnailView::onRendererPaintEvent()
 {
+    // The grab paints the view too; only the page's own paints count.
+    if (m_nOwnPaints > 0) {
+        --m_nOwnPaints;
+        return;
+    }
     if (!m_pAwaitingPaintScene || m_nPaintGrabCount >= kMaxRepaintGrabs)
         return;
     ++m_nPaintGrabCount;
     doRenderScene(m_pAwaitingPaintScene);
+    if (!m_bHoldForRepaint)
+        return;
+    if (m_nPaintGrabCount < kMaxRepaintGrabs) {
+        // Still painting (a resized view paints a blank frame first): wait
+        // until the paints settle.
+        m_holdTimer.start();
+        return;
+    }
+    releaseHold();
+    // Not from inside the view's paint notice.
+    QTimer::singleShot(0, this, &MUSceneThumbnailView::requestRenderingIfNeeded);
+}
+
+void MUSceneThumbnailView::releaseHold()
+{
+    m_bHoldForRepaint = false;
+    m_holdTimer.stop();
 }
 
 void MUSceneThumbnailView::reloadRendererOnCrashed(QWebEnginePage::RenderProcessTerminationStatus terminationStatus,
@@ -1425,8 +1473,10 @@ void MUSceneThumbnailView::doRenderScene(MUScene *pScene)
         return;
     QPixmap pixmap(size);
     pixmap.fill(Qt::transparent);
+    m_bGrabbing = true;
     m_pOffscreenView->render(&pixmap, QPoint(), QRegion(),
                              QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    m_bGrabbing = false;
     m_cache.insert(pScene, pixmap);
     if (m_pDocument)
         m_mapRenderedScenes[m_pDocument].insert(pScene);

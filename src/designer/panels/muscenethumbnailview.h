@@ -11,6 +11,7 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QSet>
+#include <QTimer>
 #include <QWebEnginePage>
 
 class IEditor;
@@ -42,6 +43,8 @@ public:
     ~MUSceneThumbnailView() override;
 
     static QWidget *createPanel(QDockWidget *pDock);
+    // Wide enough for a column of readable thumbnails when the dock opens.
+    QSize sizeHint() const override { return QSize(220, 400); }
 
     // The scene's cached picture (counts as a use); null when none.
     QPixmap getThumbnail(MUScene *pScene);
@@ -81,6 +84,7 @@ public:
     bool hitTest(const QPoint &ptScene, int &nIndex, bool &bBefore) const;
 
     static constexpr int kPageTimeoutMs = 10000;
+    static constexpr int kRepaintHoldMs = 80;
     // How long the page may wait for a scene's images (tests shorten it).
     void setPageTimeout(int nMs) { m_nPageTimeoutMs = nMs; }
 
@@ -137,6 +141,7 @@ private:
     bool isItemVisible(MUThumbnailGraphicsItem *pItem) const;
     void buildRenderer();
     void loadRendererPage();
+    void releaseHold();
 
     QList<QGraphicsItem *> sortAcscedingList(QList<QGraphicsItem *> lsItems) const;
     void createActionsForDeselectAll();
@@ -188,6 +193,13 @@ private:
     // When the render process was last reloaded after a crash.
     QElapsedTimer m_crashReload;
     int m_nPageTimeoutMs = kPageTimeoutMs;
+    // After a picture, the next request waits until no paint came for a
+    // moment, so the last of the repeated grabs holds the settled page.
+    bool m_bHoldForRepaint = false;
+    QTimer m_holdTimer;
+    // Paints of the view made by our own grabs, still to be announced.
+    bool m_bGrabbing = false;
+    int m_nOwnPaints = 0;
 };
 
 // Collects the image resources an element and its children use, and those
