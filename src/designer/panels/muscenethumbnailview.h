@@ -74,6 +74,8 @@ public:
     bool isOutdated(MUScene *pScene) const { return m_setOutdated.contains(pScene); }
     MUScene *pendingScene() const { return m_pPendingScene; }
     int requestCounter() const { return m_nRequestCounter; }
+    // No request out and no picture still settling.
+    bool isRendererIdle() const { return !m_pPendingScene && !m_bHoldForRepaint; }
     // The request object for a scene as it would be sent now.
     QJsonObject buildRequest(MUScene *pScene, int nRequestId);
     // The scheduler: asks the page for the next picture when none is pending.
@@ -84,7 +86,7 @@ public:
     bool hitTest(const QPoint &ptScene, int &nIndex, bool &bBefore) const;
 
     static constexpr int kPageTimeoutMs = 10000;
-    static constexpr int kRepaintHoldMs = 80;
+    static constexpr int kRepaintHoldMs = 30;
     // How long the page may wait for a scene's images (tests shorten it).
     void setPageTimeout(int nMs) { m_nPageTimeoutMs = nMs; }
 
