@@ -3,7 +3,9 @@
 
 #include "canvas/muwebengineview.h"
 #include "model/elements/mubackground.h"
+#include "model/document/musymbol.h"
 #include "model/elements/muimage.h"
+#include "model/elements/musymbolelement.h"
 #include "model/resources/muresource.h"
 #include "model/resources/muresourcemanager.h"
 #include "panels/muhtmlexposingthumbnail.h"
@@ -144,13 +146,29 @@ private slots:
         MUElement *pDiv = addElement(pScene, MU::ElementDiv);
         pDiv->getBackground()->setFillStyle(MUBackground::FillImage);
         pDiv->getBackground()->setImageResource(pB);
+        // A symbol instance brings the images of every scene of its symbol:
+        // one already listed, one new.
+        MUResource *pC = addImage(-1);
+        auto *pSymbol = new MUSymbol();
+        for (int i = 0; i < 2; ++i) {
+            auto *pSymbolScene = new MUScene();
+            pSymbolScene->initDefault();
+            pSymbol->getSceneManager()->addScene(pSymbolScene, i);
+            static_cast<MUImage *>(addElement(pSymbolScene, MU::ElementImage))->setImageResource(i ? pC : pA);
+        }
+        auto *pSymbolResource = new MUResource();
+        pSymbolResource->setType(MUResource::ResourceSymbol);
+        pSymbolResource->setFileName(QStringLiteral("symbol.murelsym"));
+        QVERIFY(pDoc->getResourceManager()->addResource(pSymbolResource, pSymbol));
+        static_cast<MUSymbolElement *>(addElement(pScene, MU::ElementSymbol))->setSymbolResource(pSymbolResource);
+
         MUSceneThumbnailView view(nullptr, nullptr);
         view.showDocument(pDoc.get());
         QList<int> lsIds;
         for (const QJsonValue &jv : view.buildRequest(pScene, 1).value("imageResources").toArray())
             lsIds << jv.toInt();
         std::sort(lsIds.begin(), lsIds.end());
-        QList<int> lsExpected{pA->getId(), pB->getId()};
+        QList<int> lsExpected{pA->getId(), pB->getId(), pC->getId()};
         std::sort(lsExpected.begin(), lsExpected.end());
         QCOMPARE(lsIds, lsExpected);
     }

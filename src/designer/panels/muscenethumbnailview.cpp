@@ -1198,9 +1198,9 @@ void MUSceneThumbnailView::buildRenderer()
                     qWarning().noquote() << "Thumbnail page:" << strMessage << strSource << nLine;
             });
     m_pOffscreenView->setPage(pPage);
-    // A child far outside the window is never composited by some platforms
-    // (offscreen among them), so the view is a top-level window that is laid
-    // out and painted but never shown on a screen.
+    // A child of the main window placed far outside it is not painted (its
+    // grab stays white, seen on the offscreen platform), so the view is a
+    // top-level window that is laid out and painted but never shown.
     m_pOffscreenView->setParent(nullptr);
     m_pOffscreenView->setAttribute(Qt::WA_DontShowOnScreen, true);
     m_pOffscreenView->setGeometry(-32000, -32000, 400, 300);
