@@ -4,6 +4,12 @@
 #include "commands/mucommandaction.h"
 #include "commands/muelementcommandaction.h"
 #include "extensionsystem/pluginmanager.h"
+#include "model/animation/muanimation.h"
+#include "model/animation/mukeyframe.h"
+#include "model/animation/mukeyvalue.h"
+#include "model/animation/mutimeline.h"
+#include "model/animation/mutimelinemanager.h"
+#include "model/document/mubreakpointmanager.h"
 #include "model/document/muclipboard.h"
 #include "model/resources/muresource.h"
 #include "model/resources/muresourcemanager.h"
@@ -322,6 +328,46 @@ private slots:
         pDoc->getUndoStack()->undo();
         QCOMPARE(pDoc->getSceneManager()->getScenes(), lsOld);
         QCOMPARE(view.getCount(), 5);
+    }
+
+    void pasteIntoAnotherDocumentClonesTheBaseAnimationsPerLayout()
+    {
+        auto pSource = makeProject(1);
+        MUScene *pCopied = sceneAt(*pSource, 0);
+        MUElement *pElement = addElement(pCopied, MU::ElementDiv);
+        MUTimeline *pTimeline = pCopied->getTimelineManager()->getMainTimeline();
+        auto *pAnimation = new MUAnimation(pElement);
+        MUKeyframe *pKeyframe = MUKeyframe::createKeyframe(MU::PropLeft, pElement, qMakePair(0, 0));
+        pKeyframe->addKeyValue(new MUKeyValue(0, 0.0), QEasingCurve::Linear, true);
+        pKeyframe->addKeyValue(new MUKeyValue(1000, 100.0), QEasingCurve::Linear, true);
+        pAnimation->addKeyframe(pKeyframe);
+        pTimeline->addAnimation(pAnimation, qMakePair(0, 0));
+        MUSceneThumbnailView source(nullptr, nullptr);
+        source.showDocument(pSource.get());
+        source.getItem(0)->setSelected(true);
+        source.onCopy();
+
+        auto pDoc = makeProject(1);
+        const QPair<int, int> wide(pDoc->getBreakpointManager()->addHorizontal(768, 0).first, 0);
+        MUSceneThumbnailView view(nullptr, nullptr);
+        view.showDocument(pDoc.get());
+        view.onPaste();
+        QCOMPARE(pDoc->getSceneManager()->getScenes().size(), 2);
+        MUScene *pPasted = pDoc->getSceneManager()->getScenes().last();
+        QVERIFY(pPasted != pCopied);
+        const QList<MUTimeline *> lsTimelines = pPasted->getTimelineManager()->getTimelines();
+        QVERIFY(!lsTimelines.isEmpty());
+        for (MUTimeline *pPastedTimeline : lsTimelines) {
+            const QVector<MUAnimation *> vBase = pPastedTimeline->getLayoutAnimations(qMakePair(0, 0));
+            const QVector<MUAnimation *> vWide = pPastedTimeline->getLayoutAnimations(wide);
+            QCOMPARE(vWide.size(), vBase.size());
+            QCOMPARE(pPastedTimeline->getAllLayoutAnimations().keys(), (QList<QPair<int, int>>{{0, 0}, wide}));
+            for (int i = 0; i < vBase.size(); ++i) {
+                QVERIFY(vWide.at(i) != vBase.at(i));
+                QCOMPARE(vWide.at(i)->getElement(), vBase.at(i)->getElement());
+            }
+        }
+        QCOMPARE(lsTimelines.first()->getLayoutAnimations(qMakePair(0, 0)).size(), 1);
     }
 
     void pasteNeedsItsSourceDocumentAndSoundData()
