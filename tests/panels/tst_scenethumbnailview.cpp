@@ -486,6 +486,30 @@ private slots:
         QCOMPARE(itemIndexesOf(view, *pDoc), (QList<int>{0, 1, 2, 3, 4}));
     }
 
+    void rightClickSelectsTheSceneUnderIt()
+    {
+        auto pDoc = makeProject(3, 800, 600);
+        MUSceneThumbnailView view(nullptr, nullptr);
+        view.setMaximumWidth(QWIDGETSIZE_MAX);
+        view.resize(900, 600);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        view.onShowInGrid();
+        selectScenes(*pDoc, {0});
+        view.showDocument(pDoc.get());
+        QRectF rect;
+        view.getItemRect(2, rect);
+        sendMouse(view.viewport(), QEvent::MouseButtonPress, view.mapFromScene(rect.center()), Qt::RightButton,
+                  Qt::RightButton);
+        QCOMPARE(selectedIndexes(*pDoc), QList<int>{2});
+        QVERIFY(view.getItem(2)->isSelected());
+        QVERIFY(!view.getItem(0)->isSelected());
+        // On empty space: no scene stays selected.
+        sendMouse(view.viewport(), QEvent::MouseButtonPress, QPoint(890, 590), Qt::RightButton, Qt::RightButton);
+        QCOMPARE(selectedIndexes(*pDoc), QList<int>{});
+        QVERIFY(view.scene()->selectedItems().isEmpty());
+    }
+
     void eightPixelsAreNoDrag()
     {
         auto pDoc = makeProject(3, 800, 600);
