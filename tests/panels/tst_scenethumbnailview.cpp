@@ -145,6 +145,9 @@ private slots:
         QTest::newRow("stage width") << int(MUCommandAction::ChangeStageWidth) << "symbol" << "all";
         QTest::newRow("stage height") << int(MUCommandAction::ChangeStageHeight) << "symbol" << "all";
         QTest::newRow("unknown id") << 9999 << "scene" << "none";
+        QTest::newRow("element added") << int(MUCommandAction::AddElement) << "added" << "second";
+        QTest::newRow("element removed") << int(MUCommandAction::RemoveElement) << "added" << "second";
+        QTest::newRow("element reordered") << int(MUCommandAction::ChangeElementOrder) << "element" << "second";
     }
     void messagesOutdateTheScenesTheyChange()
     {
@@ -160,6 +163,8 @@ private slots:
         Message message(nId);
         if (strTarget == "scene") {
             message << new MUCmdParam(static_cast<MUElement *>(pSecond), false) << new MUCmdParam(QString("x"));
+        } else if (strTarget == "added") {
+            message << new MUCmdParam(pElement, false) << new MUCmdParam(-1) << new MUCmdParam(pSecond, false);
         } else if (strTarget == "element") {
             message << new MUCmdParam(pElement, false) << new MUCmdParam(0.5);
         } else if (strTarget == "symbol") {

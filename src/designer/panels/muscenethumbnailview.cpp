@@ -599,9 +599,14 @@ void MUSceneThumbnailView::handleDocumentChanged(QObject *pUpdateInfo)
         return;
     const bool bWasHandling = m_bHandlingMessage;
     m_bHandlingMessage = true;
-    const auto element = [pInfo](int i) {
+    // Scenes travel as scene parameters, other elements as elements.
+    const auto element = [pInfo](int i) -> MUElement * {
         MUCmdParam *p = paramAt(pInfo, i);
-        return p ? p->getAsElement() : nullptr;
+        if (!p)
+            return nullptr;
+        if (MUElement *pElement = p->getAsElement())
+            return pElement;
+        return p->getAsScene();
     };
     const auto animationScene = [&](MUAnimation *pAnimation) {
         return pAnimation ? sceneOfElement(pAnimation->getElement()) : nullptr;
