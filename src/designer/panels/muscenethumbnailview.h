@@ -15,6 +15,7 @@
 #include <QWebEnginePage>
 
 class IEditor;
+class MUCommandAction;
 class MUDocument;
 class MUEditor;
 class MUElement;
@@ -133,6 +134,7 @@ private slots:
 private:
     friend class MUSceneThumbnailItem;
 
+    static MUCommandAction *selectSceneAction(MUDocument *pDocument, MUScene *pScene, bool bSelect);
     MUScene *sceneOfElement(MUElement *pElement) const;
     void markScene(MUScene *pScene);
     void markAll();
