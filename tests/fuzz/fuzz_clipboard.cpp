@@ -1,14 +1,17 @@
 // Clipboard data: the bytes of "murel-element", "event-action-data",
-// "action-data" and "murel-resource" as another program may have put them
-// on the clipboard. Element data the reader accepts is made into elements
-// as a paste makes them (also as another process's data, against no document), and those
-// must write what they read back the same way.
+// "action-data", "murel-resource" and "murel/scene" as another program
+// may have put them on the clipboard. Element data the reader accepts is
+// made into elements as a paste makes them (also as another process's
+// data, against no document), and those must write what they read back
+// the same way; accepted scene data is made into scenes as a scene paste
+// makes them.
 #include "fuzzcommon.h"
 
 #include "model/services/mupromptservice.h"
 #include "model/document/muclipboard.h"
 #include "model/document/mudocument.h"
 #include "model/document/mueventlistener.h"
+#include "model/document/muscene.h"
 #include "model/elements/muelement.h"
 #include "model/elements/muelementfactory.h"
 
@@ -53,6 +56,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pData, size_t nSize)
     data.setData(QString::fromLatin1(MUClipBoard::kActionDataMimeType), baData);
 
     data.setData(QString::fromLatin1(MUClipBoard::kResourceMimeType), baData);
+    data.setData(QString::fromLatin1(MUClipBoard::kSceneMimeType), baData);
+
+    QJsonArray jaScenes;
+    if (MUClipBoard::readSceneData(&data, jaScenes)) {
+        for (const QJsonValue &jvEntry : qAsConst(jaScenes)) {
+            const QJsonObject joScene = jvEntry.toObject();
+            MUScene scene;
+            scene.initDefault();
+            scene.parse(joScene, g_pDocument->getResourceManager());
+            const QJsonArray jaLayout = joScene.value(QStringLiteral("currentBreakpoint")).toArray();
+            scene.prepareLayoutProperty({}, true, qMakePair(jaLayout.at(0).toInt(), jaLayout.at(1).toInt()));
+        }
+    }
 
     QJsonArray jaListeners;
     MUClipBoard::readEventActionData(&data, jaListeners);

@@ -21,10 +21,13 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QMimeData>
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -186,6 +189,17 @@ int main(int argc, char **argv)
     put("clipboard", "event-actions", clipboardBytes(MUClipBoard::kEventActionMimeType));
     MUClipBoard::copyActionData(actionDataSeed());
     put("clipboard", "action-data", clipboardBytes(MUClipBoard::kActionDataMimeType));
+    {
+        QJsonArray jaScenes;
+        for (MUScene *pEach : doc.getSceneManager()->getScenes()) {
+            QJsonObject joScene;
+            pEach->serialize(joScene);
+            joScene.insert(QStringLiteral("currentBreakpoint"), QJsonArray{0, 0});
+            jaScenes.append(joScene);
+        }
+        std::unique_ptr<QMimeData> pMime(MUClipBoard::makeSceneData(jaScenes));
+        put("clipboard", "scenes", pMime->data(QString::fromLatin1(MUClipBoard::kSceneMimeType)));
+    }
 
     writeHttpSeeds();
 

@@ -29,6 +29,7 @@
 #include "panels/muresourcepanel.h"
 #include "extensionsystem/pluginmanager.h"
 #include "model/document/mulocationmanager.h"
+#include "panels/muscenethumbnailview.h"
 #include "plugin/mudesignerconstants.h"
 #include "plugin/mudesignerfactory.h"
 #include "plugin/mueditor.h"
@@ -111,6 +112,8 @@ QVector<MUDockRow> MUDesignerPlugin::productDockRows()
         {QT_TRANSLATE_NOOP("MUDesignerPlugin", "Properties"), "spInspectorDockWidget",
          &MUPropertiesTabsWidget::createPanel, Qt::RightDockWidgetArea, "View.Properties", nullptr, false, nullptr,
          true},
+        {QT_TRANSLATE_NOOP("MUDesignerPlugin", "Scenes"), "spScenesDockWidget", &MUSceneThumbnailView::createPanel,
+         Qt::LeftDockWidgetArea, "View.Scenes", "Scene"},
         {QT_TRANSLATE_NOOP("MUDesignerPlugin", "Document"), "spDocPropertiesWidget", &MUDocumentPanel::createPanel,
          Qt::LeftDockWidgetArea, "View.Document", "Document", false, "spScenesDockWidget", false, false, true},
         {QT_TRANSLATE_NOOP("MUDesignerPlugin", "Timeline"), "spTimelineDockWidget", &createTimelineWindow,

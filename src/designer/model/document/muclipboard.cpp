@@ -27,6 +27,7 @@ const char *const MUClipBoard::kEventActionMimeType = "event-action-data";
 const char *const MUClipBoard::kActionDataMimeType = "action-data";
 const char *const MUClipBoard::kProcessMimeType = "murel-element-process";
 const char *const MUClipBoard::kResourceMimeType = "murel-resource";
+const char *const MUClipBoard::kSceneMimeType = "murel/scene";
 
 namespace {
 
@@ -453,4 +454,36 @@ bool MUClipBoard::isFromThisProcess(const QMimeData *pData)
 {
     const QString strFormat = QString::fromLatin1(kProcessMimeType);
     return pData && pData->hasFormat(strFormat) && pData->data(strFormat) == processToken();
+}
+
+bool MUClipBoard::readSceneData(const QMimeData *pData, QJsonArray &jaScenes)
+{
+    const QString strFormat = QString::fromLatin1(kSceneMimeType);
+    if (!pData || !pData->hasFormat(strFormat))
+        return false;
+    QJsonArray jaRead;
+    if (!fromBinaryJson(pData->data(strFormat), jaRead))
+        return false;
+    if (jaRead.isEmpty() || jaRead.size() > kMaxEntries)
+        return false;
+    for (const QJsonValue &jvEntry : qAsConst(jaRead)) {
+        if (!jvEntry.isObject())
+            return false;
+        const QJsonValue jvLayout = jvEntry.toObject().value(QStringLiteral("currentBreakpoint"));
+        if (!jvLayout.isArray())
+            return false;
+        const QJsonArray jaLayout = jvLayout.toArray();
+        if (jaLayout.size() != 2 || !isWholeNumber(jaLayout.at(0), 0, INT_MAX)
+            || !isWholeNumber(jaLayout.at(1), 0, INT_MAX))
+            return false;
+    }
+    jaScenes = jaRead;
+    return true;
+}
+
+QMimeData *MUClipBoard::makeSceneData(const QJsonArray &jaScenes)
+{
+    auto *pMime = new QMimeData();
+    pMime->setData(QString::fromLatin1(kSceneMimeType), toBinaryJson(jaScenes));
+    return pMime;
 }

@@ -33,6 +33,7 @@ public:
     static const char *const kProcessMimeType;      // "murel-element-process"
     // Resource ids dragged from the resources panel: a JSON array of ints.
     static const char *const kResourceMimeType;     // "murel-resource"
+    static const char *const kSceneMimeType;       // "murel/scene"
 
     ~MUClipBoard() override;
 
@@ -83,6 +84,11 @@ public:
     static void copyActionData(const QJsonArray &jaActions);
     static bool readActionData(const QMimeData *pData, QJsonArray &jaActions);
     static constexpr int kMaxActionEntries = 1000;
+
+    // Scene objects, each with "currentBreakpoint" as two whole numbers.
+    static bool readSceneData(const QMimeData *pData, QJsonArray &jaScenes);
+    // The scene array as a new "murel/scene" clipboard item (the only format).
+    static QMimeData *makeSceneData(const QJsonArray &jaScenes);
 
     // Upper bounds for data read back from the clipboard.
     static constexpr int kMaxEntries = 100000;

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QObject>
+
+// The thumbnail page's object on the host's web channel, "muThumbnailServer":
+// requests go out as requestRendering(json), the page answers through the
+// two slots. Registered for its whole life when the host has a channel.
+class MUHTMLExposingThumbnail : public QObject
+{
+    Q_OBJECT
+public:
+    explicit MUHTMLExposingThumbnail(QObject *parent);
+    ~MUHTMLExposingThumbnail() override;
+
+signals:
+    void requestRendering(QString strJSONThumbnailData);
+    void clientConnected();
+    void rendererReady(int nSceneId, int nRequestId, bool bTimeout);
+
+public slots:
+    void clientConnect();
+    void readyToRender(int nSceneId, int nRequestId, bool bTimeout);
+
+private:
+    bool m_bRegistered = false;
+};

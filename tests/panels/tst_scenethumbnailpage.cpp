@@ -1,0 +1,189 @@
+#include "mediafixtures.h"
+
+#include "core/mainwindow.h"
+#include "model/document/muscene.h"
+#include "model/document/muscenemanager.h"
+#include "model/elements/mubackground.h"
+#include "model/elements/muelementfactory.h"
+#include "model/elements/muimage.h"
+#include "panels/muhtmlexposingthumbnail.h"
+#include "panels/muscenethumbnailview.h"
+
+#include <QImage>
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace MediaFixtures;
+
+// The real thumbnail page of the build tree in Qt WebEngine, connected over
+// the host's web channel.
+class TestSceneThumbnailPage : public QObject
+{
+    Q_OBJECT
+private:
+    std::unique_ptr<QTemporaryDir> m_pDir;
+    MainWindow *m_pWindow = nullptr;
+    QByteArray m_baOldPath;
+
+    // A white 640 x 480 scene with a red box at (40, 40, 200 x 200) and an
+    // image element at (400, 240, 160 x 160) showing strFile (blue when it
+    // exists).
+    std::unique_ptr<MUDocument> makeScene(const QString &strName, bool bImageExists)
+    {
+        std::unique_ptr<MUDocument> pDoc = makeDocument(m_pDir->path(), strName);
+        if (!pDoc)
+            return nullptr;
+        MUScene *pScene = pDoc->getSceneManager()->getScenes().first();
+        pScene->setSizeW(640);
+        pScene->setSizeH(480);
+        pScene->getBackground()->setFillStyle(MUBackground::FillSolid);
+        pScene->getBackground()->setSolidColor(Qt::white);
+
+        MUElement *pBox = MUElementFactory::createElement(MU::ElementDiv);
+        pScene->addElement(pBox, -1, nullptr);
+        pBox->setPositionX(40);
+        pBox->setPositionY(40);
+        pBox->setSizeW(200);
+        pBox->setSizeH(200);
+        pBox->getBackground()->setFillStyle(MUBackground::FillSolid);
+        pBox->getBackground()->setSolidColor(Qt::red);
+
+        const QString strFile = QStringLiteral("blue-%1.png").arg(strName);
+        if (bImageExists) {
+            QImage blue(32, 32, QImage::Format_RGB32);
+            blue.fill(Qt::blue);
+            if (!blue.save(pDoc->getResourceFolderPath() + "/" + strFile))
+                return nullptr;
+        }
+        auto *pResource = new MUResource();
+        pResource->setType(MUResource::ResourceImage);
+        pResource->setName(strFile);
+        pResource->setFileName(strFile);
+        pDoc->getResourceManager()->addResource(pResource);
+        auto *pImage = static_cast<MUImage *>(MUElementFactory::createElement(MU::ElementImage));
+        pScene->addElement(pImage, -1, nullptr);
+        pImage->setImageResource(pResource);
+        pImage->setPositionX(400);
+        pImage->setPositionY(240);
+        pImage->setSizeW(160);
+        pImage->setSizeH(160);
+        return pDoc;
+    }
+
+    std::unique_ptr<MUSceneThumbnailView> makeView()
+    {
+        auto pView = std::make_unique<MUSceneThumbnailView>(nullptr, nullptr);
+        pView->setMaximumWidth(QWIDGETSIZE_MAX);
+        pView->resize(400, 400);
+        pView->onShowInGrid();
+        return pView;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        qRegisterMetaType<MUScene *>("MUScene*");
+        m_pDir.reset(new QTemporaryDir(MurelTest::tempRoot() + "/thumbs-XXXXXX"));
+        m_baOldPath = qgetenv("MUREL_RESOURCE_PATH");
+        qputenv("MUREL_RESOURCE_PATH", qgetenv("MUREL_BIN_DIR"));
+        QVERIFY(QFile::exists(qEnvironmentVariable("MUREL_BIN_DIR") + "/resources/canvas/muthumbnail.js"));
+        m_pWindow = new MainWindow;
+    }
+    void cleanupTestCase()
+    {
+        delete m_pWindow;
+        if (m_baOldPath.isEmpty())
+            qunsetenv("MUREL_RESOURCE_PATH");
+        else
+            qputenv("MUREL_RESOURCE_PATH", m_baOldPath);
+    }
+
+    void drawsTheSceneIntoTheCache()
+    {
+        std::unique_ptr<MUDocument> pDoc = makeScene("Drawn", true);
+        QVERIFY(pDoc);
+        MUScene *pScene = pDoc->getSceneManager()->getScenes().first();
+        auto pView = makeView();
+        QSignalSpy ready(pView->bridge(), &MUHTMLExposingThumbnail::rendererReady);
+        pView->show();
+        QVERIFY(QTest::qWaitForWindowExposed(pView.get()));
+        pView->showDocument(pDoc.get());
+        QCOMPARE(pView->getThumbnailSize(), QSizeF(160, 120));
+        QTRY_VERIFY_WITH_TIMEOUT(!ready.isEmpty(), 20000);
+        QCOMPARE(ready.first().at(0).toInt(), pScene->getId());
+        QCOMPARE(ready.first().at(2).toBool(), false);
+        // The page keeps painting for a moment; take the last picture.
+        QTest::qWait(500);
+        const QImage image = pView->cache().fetch(pScene, false).toImage();
+        QCOMPARE(image.size(), QSize(160, 120));
+        if (qEnvironmentVariableIsSet("MUREL_ARTIFACTS_DIR")) {
+            QDir().mkpath(qEnvironmentVariable("MUREL_ARTIFACTS_DIR"));
+            image.save(qEnvironmentVariable("MUREL_ARTIFACTS_DIR") + "/scene-thumbnail.png");
+        }
+        // Scale 0.25: the box covers (10..60), the image (100..140, 60..100).
+        const auto near = [](QRgb rgb, QColor expected) {
+            const QColor c(rgb);
+            return qAbs(c.red() - expected.red()) < 40 && qAbs(c.green() - expected.green()) < 40
+                && qAbs(c.blue() - expected.blue()) < 40;
+        };
+        QVERIFY2(near(image.pixel(35, 35), Qt::red), qPrintable(QColor(image.pixel(35, 35)).name()));
+        QVERIFY2(near(image.pixel(120, 80), Qt::blue), qPrintable(QColor(image.pixel(120, 80)).name()));
+        QVERIFY2(near(image.pixel(80, 20), Qt::white), qPrintable(QColor(image.pixel(80, 20)).name()));
+    }
+
+    void eachOfSeveralScenesGetsItsOwnPicture()
+    {
+        std::unique_ptr<MUDocument> pDoc = makeDocument(m_pDir->path(), "Several");
+        QVERIFY(pDoc);
+        const QList<QColor> lsColours{Qt::red, Qt::green, Qt::blue};
+        for (int i = 1; i < lsColours.size(); ++i) {
+            auto *pScene = new MUScene();
+            pScene->initDefault();
+            pDoc->getSceneManager()->addScene(pScene, i);
+        }
+        for (int i = 0; i < lsColours.size(); ++i) {
+            MUScene *pScene = pDoc->getSceneManager()->getScenes().at(i);
+            pScene->setSizeW(640);
+            pScene->setSizeH(480);
+            pScene->getBackground()->setFillStyle(MUBackground::FillSolid);
+            pScene->getBackground()->setSolidColor(lsColours.at(i));
+        }
+        auto pView = makeView();
+        QSignalSpy grabs(pView.get(), &MUSceneThumbnailView::thumbnailGrabbed);
+        pView->show();
+        QVERIFY(QTest::qWaitForWindowExposed(pView.get()));
+        pView->showDocument(pDoc.get());
+        for (int i = 0; i < lsColours.size(); ++i) {
+            MUScene *pScene = pDoc->getSceneManager()->getScenes().at(i);
+            QTRY_VERIFY_WITH_TIMEOUT(pView->cache().contains(pScene), 20000);
+        }
+        for (int i = 0; i < lsColours.size(); ++i) {
+            MUScene *pScene = pDoc->getSceneManager()->getScenes().at(i);
+            // The last picture of a scene is the one taken once the page's
+            // paints settled.
+            QTRY_COMPARE_WITH_TIMEOUT(QColor(pView->cache().fetch(pScene, false).toImage().pixel(80, 60)),
+                                      lsColours.at(i), 3000);
+        }
+    }
+
+    void missingImageAnswersWithATimeout()
+    {
+        std::unique_ptr<MUDocument> pDoc = makeScene("Missing", false);
+        QVERIFY(pDoc);
+        MUScene *pScene = pDoc->getSceneManager()->getScenes().first();
+        auto pView = makeView();
+        pView->setPageTimeout(300);
+        QSignalSpy ready(pView->bridge(), &MUHTMLExposingThumbnail::rendererReady);
+        QSignalSpy grabs(pView.get(), &MUSceneThumbnailView::thumbnailGrabbed);
+        pView->show();
+        QVERIFY(QTest::qWaitForWindowExposed(pView.get()));
+        pView->showDocument(pDoc.get());
+        QTRY_VERIFY_WITH_TIMEOUT(!ready.isEmpty(), 20000);
+        QCOMPARE(ready.first().at(0).toInt(), pScene->getId());
+        QCOMPARE(ready.first().at(2).toBool(), true);
+        QCOMPARE(grabs.count(), 0);
+    }
+};
+
+MUREL_TEST(TestSceneThumbnailPage)
+#include "tst_scenethumbnailpage.moc"

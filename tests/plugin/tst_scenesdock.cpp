@@ -1,0 +1,62 @@
+#include "pluginfixture.h"
+#include "testregistry.h"
+
+#include "core/documentmanager.h"
+#include "model/document/muscene.h"
+#include "model/document/muscenemanager.h"
+#include "panels/muscenethumbnailitem.h"
+#include "panels/muscenethumbnailview.h"
+
+#include <QDockWidget>
+#include <QScreen>
+#include <QtTest>
+
+// The Scenes dock in the real host, following the editor of an opened
+// project.
+class TestScenesDock : public QObject
+{
+    Q_OBJECT
+private slots:
+    void followsTheActiveEditor()
+    {
+        PluginHost host;
+        QVERIFY(host.start());
+        host.window()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(host.window()));
+        QDockWidget *pDock = host.plugin()->dock(QStringLiteral("spScenesDockWidget"));
+        QVERIFY(pDock);
+        auto *pView = qobject_cast<MUSceneThumbnailView *>(pDock->widget());
+        QVERIFY(pView);
+        QCOMPARE(pView->maximumWidth(), QGuiApplication::primaryScreen()->geometry().width() / 3);
+        QVERIFY(pDock->isHidden());
+
+        // Never stored: the dock shows with the first editor.
+        MUDocument *pDoc = host.openNewProject(QStringLiteral("Scenes"));
+        QVERIFY(pDoc);
+        QTRY_VERIFY(pDock->isVisible());
+        QCOMPARE(pView->document(), pDoc);
+        const QList<MUScene *> lsScenes = pDoc->getSceneManager()->getScenes();
+        QCOMPARE(pView->getCount(), lsScenes.size());
+        QVERIFY(pView->getItemFromScene(lsScenes.first()));
+
+        // Closing: the items go with the document's scenes, the dock hides
+        // and remembers it was shown.
+        DocumentManager::getInstance()->closeDocument(pDoc);
+        QTRY_VERIFY(pDock->isHidden());
+        QCOMPARE(pView->getCount(), 0);
+        QVERIFY(!pView->document());
+        QSettings *pSettings = ExtensionSystem::PluginManager::settings();
+        QCOMPARE(pSettings->value(QStringLiteral("spScenesDockWidget/visible")).toBool(), true);
+
+        // Stored hidden: the next editor leaves it hidden.
+        pSettings->setValue(QStringLiteral("spScenesDockWidget/visible"), false);
+        MUDocument *pOther = host.openNewProject(QStringLiteral("Other"));
+        QVERIFY(pOther);
+        QTest::qWait(50);
+        QVERIFY(pDock->isHidden());
+        QCOMPARE(pView->document(), pOther);
+    }
+};
+
+MUREL_TEST(TestScenesDock)
+#include "tst_scenesdock.moc"
