@@ -74,6 +74,12 @@ private:
     {
         return qobject_cast<MUPlaybackAnimation *>(m_p->timeline()->getAnimation(pElement, LayoutKey(0, 0)));
     }
+    void select(const QString &strName, bool bSelect)
+    {
+        MUCommand *pCommand = scene()->createSelectionCommand();
+        scene()->createElemSelectionAct(m_p->element(strName), bSelect, pCommand);
+        MUTimelineViewGraphicsScene::runSelectionCommand(pCommand);
+    }
     void typeName(const QString &strName)
     {
         nameEditor()->setText(strName);
@@ -321,12 +327,12 @@ private slots:
         QCOMPARE(pDialog->getEventListenerList(), static_cast<MUEventListenerList *>(view()->getCurrentScene()));
         QCOMPARE(pDialog->getEventActionDlgType(), MUEventActionDialog::EventActionDlgScene);
         pDialog->hide();
-        m_p->element("D")->setSelected(true);
+        select("D", true);
         scene()->openElementEventActions();
         QCOMPARE(pDialog->getEventListenerList(), static_cast<MUEventListenerList *>(m_p->element("D")));
         QCOMPARE(pDialog->getEventActionDlgType(), MUEventActionDialog::EventActionDlgElement);
         pDialog->hide();
-        m_p->element("A")->setSelected(true);
+        select("A", true);
         scene()->openElementEventActions();
         QCOMPARE(pDialog->getEventActionDlgType(), MUEventActionDialog::EventActionDlgScene);
         pDialog->hide();
@@ -359,14 +365,15 @@ private slots:
         QVERIFY(MUTimelineView::canPasteEventActions());
 
         // Two selected: nothing.
-        m_p->element("A")->setSelected(true);
-        m_p->element("D")->setSelected(true);
+        select("A", true);
+        select("D", true);
         const int nCount = stack()->count();
         scene()->onPasteEventActions();
         QCOMPARE(stack()->count(), nCount);
 
         // Into D: the scene-only event is skipped.
-        m_p->element("A")->setSelected(false);
+        select("A", false);
+        select("G", false);
         scene()->onPasteEventActions();
         QCOMPARE(stack()->count(), nCount + 1);
         QCOMPARE(stack()->undoText(), QString("Paste Event Actions"));
@@ -375,7 +382,7 @@ private slots:
                  int(MUEventListener::EventMouseClick));
 
         // Nothing selected: the scene takes both.
-        m_p->element("D")->setSelected(false);
+        select("D", false);
         scene()->onPasteEventActions();
         QCOMPARE(pScene->getEventListeners().size(), 4);
         stack()->undo();
