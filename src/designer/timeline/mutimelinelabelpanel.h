@@ -39,6 +39,8 @@ public:
     // "Label_n" with the first n not taken.
     QString proposeLabelName() const;
     void updateLabelItemPos();
+    // The lane spans the view: its width follows scrolls and resizes.
+    void announceGeometryChange() { prepareGeometryChange(); }
     bool canChangGeoLabelItems() const;
     void deselectAllLabelItems();
     void selectAllLabelItems();

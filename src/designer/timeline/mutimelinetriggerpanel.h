@@ -25,6 +25,8 @@ public:
     MUTriggerGraphicsItem *createTriggerItem(MUEventListenerList *pTrigger);
     void removeTriggerItem(MUEventListenerList *pTrigger);
     void updateTriggerItemPos();
+    // The lane spans the view: its width follows scrolls and resizes.
+    void announceGeometryChange() { prepareGeometryChange(); }
     bool canChangGeoTriggerItems() const;
     void deselectAllTriggerItems();
     void selectAllTriggerItems();

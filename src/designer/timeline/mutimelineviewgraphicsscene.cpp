@@ -197,6 +197,8 @@ void MUTimelineViewGraphicsScene::updateTopItemPos()
     if (!m_pView || !m_pLabelPane || !m_pTriggerPane)
         return;
     // Pinned to the top of the visible area, whatever the vertical scroll.
+    m_pLabelPane->announceGeometryChange();
+    m_pTriggerPane->announceGeometryChange();
     m_pLabelPane->setY(m_pView->mapToScene(0, 0).y());
     m_pLabelPane->setZValue(MUTimelineLanes::topZValue(this) + 1);
     m_pLabelPane->updateLabelItemPos();
