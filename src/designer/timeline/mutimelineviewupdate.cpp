@@ -282,6 +282,25 @@ void MUTimelineView::handleDocumentChanged(QObject *pUpdateInfo)
         m_bRelayoutPending = true;
         break;
     }
+    case MUElementCommandAction::ChangeGeometry: {
+        // A symbol's size picks its layout, and with it its play length.
+        MUElement *pElement = param(0) ? param(0)->getAsElement() : nullptr;
+        MUTimelinePlaybackPanel *pLane = pElement && pElement->getType() == MU::ElementSymbol
+                                             ? m_pScene->getPlaybackPane(pElement)
+                                             : nullptr;
+        if (pLane) {
+            pLane->announceGeometryChange();
+            pLane->update();
+        }
+        break;
+    }
+    case MUElementCommandAction::ChangeMediaDuration: {
+        MUElement *pElement = param(0) ? param(0)->getAsElement() : nullptr;
+        MUTimelinePlaybackPanel *pLane = pElement ? m_pScene->getPlaybackPane(pElement) : nullptr;
+        if (pLane && !pLane->getPlaybackItems().isEmpty())
+            m_bRelayoutPending = true;
+        break;
+    }
     default:
         // The caption toolbar and the layer list take their messages with
         // their own classes.
