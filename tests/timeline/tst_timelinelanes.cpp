@@ -18,6 +18,7 @@
 #include <QScrollBar>
 #include <QGraphicsProxyWidget>
 #include <QLineEdit>
+#include <QPainter>
 #include <QValidator>
 
 using namespace TimelineEdit;
@@ -490,6 +491,54 @@ private slots:
         release(view(), centre(lsItems.at(1)));
         QVERIFY(!lsItems.at(0)->isSelected());
         QVERIFY(lsItems.at(1)->isSelected());
+    }
+
+    void markerColours_data()
+    {
+        QTest::addColumn<bool>("bLocked");
+        QTest::addColumn<bool>("bSelected");
+        QTest::addColumn<QColor>("colour");
+        QTest::newRow("enabled") << false << false << QColor(Qt::white);
+        QTest::newRow("locked") << true << false << QColor(85, 85, 85);
+        QTest::newRow("selected") << false << true << QColor(255, 242, 0);
+    }
+    void markerColours()
+    {
+        QFETCH(bool, bLocked);
+        QFETCH(bool, bSelected);
+        QFETCH(QColor, colour);
+        MUElement *pVideo = addPlaybackElement(MU::ElementVideo, "V", 5000);
+        playbackOf(pVideo)->addEventListener(playbackAction(43, 0, QJsonObject()));
+        view()->reloadTimeline();
+        scene()->lockElementItem(pVideo, bLocked);
+        MUPlaybackGraphicsItem *pItem = scene()->getPlaybackPane(pVideo)->getPlaybackItems().first();
+        pItem->setSelected(bSelected);
+        QImage image(10, 10, QImage::Format_ARGB32);
+        image.fill(Qt::black);
+        QPainter painter(&image);
+        pItem->paint(&painter, nullptr, nullptr);
+        painter.end();
+        QCOMPARE(image.pixelColor(5, 5), colour);
+    }
+
+    void responsiveDropKeepsLayoutPlayback()
+    {
+        MUElement *pVideo = addPlaybackElement(MU::ElementVideo, "V", 5000);
+        QVERIFY(addBreakpoint(m_p.get()));
+        view()->reloadTimeline();
+        MUTimelinePlaybackPanel *pLane = scene()->getPlaybackPane(pVideo);
+        QVERIFY(pLane);
+        view()->setCurrentTime(1000);
+        pLane->addEvtPlayback(MUTimelinePlaybackPanel::Start);
+        MUPlaybackGraphicsItem *pItem = pLane->getPlaybackItems().first();
+        scene()->updateItemPos();
+        MessageLog log(EditorManager::getInstance()->activeEditor());
+        drag(view(), centre(pItem), 50);
+        QList<int> lsIds = log.actions();
+        lsIds.removeAll(MUCommandAction::SelectElement);
+        QCOMPARE(lsIds, (QList<int>{MUCommandAction::ChangePlaybackEvent, MUCommandAction::ChangeAnimationInherits}));
+        QVERIFY(pItem->getActionTime() > 1000);
+        QCOMPARE(pItem->getEventAction()->getEventData().value("action_time").toInt(), pItem->getActionTime());
     }
 
     // ---- adding playback actions --------------------------------------------
