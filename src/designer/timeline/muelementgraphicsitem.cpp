@@ -14,6 +14,9 @@
 #include "model/geometry/mugeometryhelpers.h"
 #include "timeline/mukeyframegraphicsitem.h"
 #include "timeline/mukeyvaluegraphicsitem.h"
+#include "timeline/mutimelineplaybackpanel.h"
+#include "model/animation/muplayback.h"
+#include "model/document/mueventlistenerlist.h"
 #include "timeline/mutimelinecolor.h"
 #include "timeline/mutimelineview.h"
 #include "timeline/mutimelineviewgraphicsscene.h"
@@ -193,8 +196,33 @@ void MUElementGraphicsItem::paint(QPainter *pPainter, const QStyleOptionGraphics
     }
 }
 
+void MUElementGraphicsItem::createPlaybackPane(MUPlaybackAnimation *pAnimation)
+{
+    clearPlaybackPane();
+    if (!pAnimation)
+        return;
+    pAnimation->updatePlayback();
+    m_pPlaybackPane = new MUTimelinePlaybackPanel(this, pAnimation);
+    m_pPlaybackPane->QGraphicsItem::setVisible(isVisible());
+    if (scene())
+        scene()->addItem(m_pPlaybackPane);
+    for (MUEventListener *pAction : pAnimation->getPlayback()->getEventListenerList()->getEventListeners())
+        m_pPlaybackPane->createPlaybackItem(pAction);
+}
+
+void MUElementGraphicsItem::clearPlaybackPane()
+{
+    if (!m_pPlaybackPane)
+        return;
+    m_pPlaybackPane->clearPlaybackItems();
+    delete m_pPlaybackPane;
+    m_pPlaybackPane = nullptr;
+}
+
 void MUElementGraphicsItem::setVisible(bool bVisible)
 {
+    if (m_pPlaybackPane)
+        m_pPlaybackPane->setVisible(bVisible);
     for (MUKeyframeGraphicsItem *pLane : qAsConst(m_lsKeyframeItems))
         pLane->setVisible(bVisible);
     QGraphicsItem::setVisible(bVisible);
@@ -257,6 +285,10 @@ void MUElementGraphicsItem::expandKeyframeItem(bool bExpand)
 
 void MUElementGraphicsItem::lockItems(bool bLock)
 {
+    if (m_pPlaybackPane) {
+        m_pPlaybackPane->setEnabled(!bLock);
+        m_pPlaybackPane->lockPlaybackItems(bLock);
+    }
     for (MUKeyframeGraphicsItem *pLane : qAsConst(m_lsKeyframeItems)) {
         pLane->setEnabled(!bLock);
         pLane->setCursor(bLock ? Qt::ArrowCursor : Qt::OpenHandCursor);
@@ -299,6 +331,8 @@ void MUElementGraphicsItem::onClickScenePanel(int nType)
 
 void MUElementGraphicsItem::selectAllKeyframeItems()
 {
+    if (m_pPlaybackPane)
+        m_pPlaybackPane->selectAllPlaybackItems();
     for (MUKeyframeGraphicsItem *pLane : qAsConst(m_lsKeyframeItems)) {
         pLane->selectAllChildKeyframeItems();
         if (!pLane->isSelected())
@@ -310,6 +344,8 @@ void MUElementGraphicsItem::selectAllKeyframeItems()
 
 void MUElementGraphicsItem::deselectAllKeyframeItems()
 {
+    if (m_pPlaybackPane)
+        m_pPlaybackPane->deselectAllPlaybackItems();
     for (MUKeyframeGraphicsItem *pLane : qAsConst(m_lsKeyframeItems))
         pLane->deselectAllChildKeyframeItems();
     m_lsSelectedChildItems.clear();

@@ -29,8 +29,12 @@ public:
     MUElement *getElement() const { return m_pElement; }
     QList<MUKeyframeGraphicsItem *> getKeyframeItems() const { return m_lsKeyframeItems; }
     MUKeyframeGraphicsItem *getKeyframeItem(MUKeyframe *pKeyframe) const;
-    // Null until playback lanes exist.
-    MUTimelinePlaybackPanel *getPlaybackPane() const { return nullptr; }
+    // The playback lane of a media or symbol row; null for others.
+    MUTimelinePlaybackPanel *getPlaybackPane() const { return m_pPlaybackPane; }
+    // Makes the lane and its markers from the animation (a playback one).
+    void createPlaybackPane(class MUPlaybackAnimation *pAnimation);
+    // Deletes the markers, then the lane.
+    void clearPlaybackPane();
     bool isExpanded() const;
     // The bar's extent follows its key values while they are dragged.
     void announceGeometryChange() { prepareGeometryChange(); }
@@ -79,4 +83,5 @@ private:
     QList<MUKeyframeGraphicsItem *> m_lsKeyframeItems;
     MUElement *m_pElement = nullptr;
     QList<QGraphicsItem *> m_lsSelectedChildItems;
+    MUTimelinePlaybackPanel *m_pPlaybackPane = nullptr;
 };

@@ -14,7 +14,11 @@
 #include "timeline/muelementgraphicsitem.h"
 #include "timeline/mukeyframegraphicsitem.h"
 #include "timeline/mukeyvaluegraphicsitem.h"
+#include "timeline/mutimelinelabelpanel.h"
+#include "timeline/mutimelineplaybackpanel.h"
 #include "timeline/mutimelinerulerpanel.h"
+#include "timeline/mutimelinetriggerpanel.h"
+#include <QGraphicsProxyWidget>
 #include "timeline/mutimelineview.h"
 
 #include <QCoreApplication>
@@ -218,6 +222,10 @@ void MUTimelineViewGraphicsScene::deselectElementItem(MUElement *pElement)
 
 void MUTimelineViewGraphicsScene::deselectAllItems()
 {
+    if (m_pLabelPane)
+        m_pLabelPane->deselectAllLabelItems();
+    if (m_pTriggerPane)
+        m_pTriggerPane->deselectAllTriggerItems();
     for (MUElementGraphicsItem *pRow : qAsConst(m_lsElementItems)) {
         if (pRow->isSelected())
             pRow->setSelected(false);
@@ -296,9 +304,13 @@ int MUTimelineViewGraphicsScene::pixel2Time(int nPixels) const
 
 bool MUTimelineViewGraphicsScene::canChangeGeoItems() const
 {
+    if ((m_pLabelPane && m_pLabelPane->canChangGeoLabelItems()) ||
+        (m_pTriggerPane && m_pTriggerPane->canChangGeoTriggerItems()))
+        return true;
     for (MUElementGraphicsItem *pRow : m_lsElementItems) {
         if ((pRow->isSelected() && pRow->hasFocus()) || pRow->canChangeGeoKeyframeItems() ||
-            pRow->canChangeGeoChildKeyframeItems())
+            pRow->canChangeGeoChildKeyframeItems() ||
+            (pRow->getPlaybackPane() && pRow->getPlaybackPane()->canChangGeoPlaybackItems()))
             return true;
     }
     return false;
@@ -374,6 +386,7 @@ void MUTimelineViewGraphicsScene::mouseMoveEvent(QGraphicsSceneMouseEvent *pEven
         return;
     if (canChangeGeoItems()) {
         calculateXChanged(dx);
+        dragLaneItems(dx);
         const QList<MUKeyValueGraphicsItem *> lsItems = draggedKeyValueItems();
         for (MUKeyValueGraphicsItem *pItem : lsItems) {
             pItem->doGeometryChange(dx);
@@ -413,6 +426,7 @@ void MUTimelineViewGraphicsScene::mouseReleaseEvent(QGraphicsSceneMouseEvent *pE
         if (pEvent->button() == Qt::LeftButton) {
             const double d = pEvent->scenePos().x() - pEvent->buttonDownScenePos(Qt::LeftButton).x();
             if (d != 0) {
+                completeLaneItems();
                 for (MUElementGraphicsItem *pRow : qAsConst(m_lsElementItems)) {
                     if (pRow->isSelected()) {
                         pRow->completeGeometryChange();
@@ -444,8 +458,57 @@ void MUTimelineViewGraphicsScene::mouseReleaseEvent(QGraphicsSceneMouseEvent *pE
 
 void MUTimelineViewGraphicsScene::keyPressEvent(QKeyEvent *pEvent)
 {
-    // The label name editor that Escape closes joins with the label lane.
+    if (pEvent->key() == Qt::Key_Escape && m_pLabelPane && m_pLabelPane->getGraphicsProxy() &&
+        m_pLabelPane->getGraphicsProxy()->isVisible()) {
+        m_pLabelPane->cancelEdit();
+        return;
+    }
     QGraphicsScene::keyPressEvent(pEvent);
+}
+
+void MUTimelineViewGraphicsScene::dragLaneItems(double &dx)
+{
+    QList<MULabelGraphicsItem *> lsLabels;
+    QList<MUTriggerGraphicsItem *> lsTriggers;
+    if (m_pLabelPane) {
+        for (MULabelGraphicsItem *pItem : m_pLabelPane->getLabelItems())
+            if (pItem->isSelected())
+                lsLabels << pItem;
+    }
+    if (m_pTriggerPane) {
+        for (MUTriggerGraphicsItem *pItem : m_pTriggerPane->getTriggerItems())
+            if (pItem->isSelected())
+                lsTriggers << pItem;
+    }
+    const QList<MUPlaybackGraphicsItem *> lsPlayback = draggedPlaybackItems();
+    // A playback marker stops at time 0.
+    for (MUPlaybackGraphicsItem *pItem : lsPlayback) {
+        const double x0 = time2Pixel(pItem->storedActionTime());
+        if (x0 + dx < 0)
+            dx = -x0;
+    }
+    for (MULabelGraphicsItem *pItem : qAsConst(lsLabels))
+        pItem->doGeometryChange(dx);
+    for (MUTriggerGraphicsItem *pItem : qAsConst(lsTriggers))
+        pItem->doGeometryChange(dx);
+    for (MUPlaybackGraphicsItem *pItem : lsPlayback)
+        pItem->doGeometryChange(dx);
+}
+
+void MUTimelineViewGraphicsScene::completeLaneItems()
+{
+    if (m_pLabelPane) {
+        for (MULabelGraphicsItem *pItem : m_pLabelPane->getLabelItems())
+            if (pItem->isSelected())
+                pItem->completeGeometryChange();
+    }
+    if (m_pTriggerPane) {
+        for (MUTriggerGraphicsItem *pItem : m_pTriggerPane->getTriggerItems())
+            if (pItem->isSelected())
+                pItem->completeGeometryChange();
+    }
+    for (MUPlaybackGraphicsItem *pItem : draggedPlaybackItems())
+        pItem->completeGeometryChange();
 }
 
 // ---- rubber band ---------------------------------------------------------

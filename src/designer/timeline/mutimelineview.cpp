@@ -433,6 +433,8 @@ void MUTimelineView::resizeEvent(QResizeEvent *pEvent)
 {
     QGraphicsView::resizeEvent(pEvent);
     m_pScene->updateTopItemPos();
+    // The pinned lanes span the view, so the scene follows its width.
+    refreshSceneRect();
 }
 
 void MUTimelineView::scrollContentsBy(int dx, int dy)

@@ -47,6 +47,9 @@ public:
     // Opens the toolbar's easing picker at the pointer.
     void showEasingCurvePicker();
 
+    // Whether the clipboard holds event actions copied from a document.
+    static bool canPasteEventActions();
+
     // 0 without a timeline.
     int getCurrentTime() const;
     // Stops and seeks the timeline; announces nothing.

@@ -14,6 +14,11 @@
 #include "timeline/muelementgraphicsitem.h"
 #include "timeline/mukeyframegraphicsitem.h"
 #include "timeline/mukeyvaluegraphicsitem.h"
+#include "timeline/mutimelinelabelpanel.h"
+#include "timeline/mutimelinelanes.h"
+#include "timeline/mutimelineplaybackpanel.h"
+#include "timeline/mutimelinetriggerpanel.h"
+#include "model/animation/muplayback.h"
 #include "timeline/mutimelinerulerpanel.h"
 #include "timeline/mutimelineview.h"
 
@@ -70,14 +75,26 @@ void MUTimelineViewGraphicsScene::clearAllElementItems()
     // Rows and lanes own nothing in the scene's eyes: every item is top-level.
     clear();
     m_lsElementItems.clear();
+    m_pLabelPane = nullptr;
+    m_pTriggerPane = nullptr;
 }
 
 void MUTimelineViewGraphicsScene::reload()
 {
     clearAllElementItems();
+    m_pLabelPane = new MUTimelineLabelPanel(this);
+    addItem(m_pLabelPane);
+    m_pTriggerPane = new MUTimelineTriggerPanel(this);
+    addItem(m_pTriggerPane);
     MUScene *pScene = m_pView ? m_pView->getCurrentScene() : nullptr;
     if (!m_pView || !m_pView->getDocument() || !pScene || !getTimeline())
         return;
+    MUTimeline *pTimeline = getTimeline();
+    const QMap<QString, int> mapLabels = pTimeline->getMapLabel2TS();
+    for (auto it = mapLabels.cbegin(); it != mapLabels.cend(); ++it)
+        m_pLabelPane->createLabelItem(it.key(), it.value());
+    for (MUEventListenerList *pTrigger : pTimeline->getTriggers())
+        m_pTriggerPane->createTriggerItem(pTrigger);
     const bool bSceneExpanded = pScene->isExpandedTimeline();
     for (MUElement *pChild : pScene->getChildren()) {
         createChildElementItem(pChild, bSceneExpanded && pChild->isExpandedTimeline());
@@ -104,7 +121,10 @@ void MUTimelineViewGraphicsScene::createElementItem(MUElement *pElement, bool bV
     MUAnimation *pAnimation = pTimeline ? pTimeline->getAnimation(pElement, pTimeline->getLayoutID()) : nullptr;
     if (!pAnimation)
         return;
-    // Playback lanes of media and symbol rows join with their own lane class.
+    if (hasPlayback(pElement)) {
+        if (auto *pPlayback = qobject_cast<MUPlaybackAnimation *>(pAnimation))
+            pRow->createPlaybackPane(pPlayback);
+    }
     for (int i = 0; i < pAnimation->animationCount(); ++i) {
         if (auto *pKeyframe = qobject_cast<MUKeyframe *>(pAnimation->animationAt(i)))
             pRow->createKeyframeItem(pKeyframe);
@@ -134,6 +154,17 @@ void MUTimelineViewGraphicsScene::updateItemPos()
         pRow->setY(y);
         int nNext = y + 20;
         const bool bExpanded = pRow->getElement()->isExpandedKeyframe();
+        if (MUTimelinePlaybackPanel *pPlayback = pRow->getPlaybackPane()) {
+            if (bExpanded) {
+                pPlayback->setPos(6, y + 20);
+                pPlayback->setVisible(true);
+                pPlayback->updatePlaybackItemPos();
+                nNext = y + 40;
+            } else {
+                pPlayback->setPos(0, 0);
+                pPlayback->setVisible(false);
+            }
+        }
         for (MUKeyframeGraphicsItem *pLane : pRow->getKeyframeItems()) {
             const QList<MUKeyValueGraphicsItem *> lsKeys = pLane->getChildKeyframeItems();
             if (bExpanded) {
@@ -163,8 +194,17 @@ void MUTimelineViewGraphicsScene::updateItemPos()
 
 void MUTimelineViewGraphicsScene::updateTopItemPos()
 {
-    // The label and trigger lanes pin themselves here once they exist; the
-    // rows already leave them their 36 px.
+    if (!m_pView || !m_pLabelPane || !m_pTriggerPane)
+        return;
+    // Pinned to the top of the visible area, whatever the vertical scroll.
+    m_pLabelPane->announceGeometryChange();
+    m_pTriggerPane->announceGeometryChange();
+    m_pLabelPane->setY(m_pView->mapToScene(0, 0).y());
+    m_pLabelPane->setZValue(MUTimelineLanes::topZValue(this) + 1);
+    m_pLabelPane->updateLabelItemPos();
+    m_pTriggerPane->setY(m_pView->mapToScene(0, 18).y());
+    m_pTriggerPane->setZValue(MUTimelineLanes::topZValue(this) + 1);
+    m_pTriggerPane->updateTriggerItemPos();
 }
 
 void MUTimelineViewGraphicsScene::refresh()
@@ -267,9 +307,21 @@ void MUTimelineViewGraphicsScene::onClickScenePanel(int nType, QGraphicsItem *pI
     case 8:
     case 10:
     case 12:
-        // The element events dialog of icon 5 joins with the events editor.
-        if (auto *pRow = dynamic_cast<MUElementGraphicsItem *>(pItem))
+        if (auto *pRow = dynamic_cast<MUElementGraphicsItem *>(pItem)) {
             pRow->onClickScenePanel(nType);
+            if (nType == 5)
+                openRowEventActions(pRow->getElement());
+        }
+        break;
+    case 2:
+        if (m_pLabelPane)
+            m_pLabelPane->prepareAddLabel();
+        break;
+    case 3:
+        openTimelineActions();
+        break;
+    case 4:
+        insertTrigger();
         break;
     case 6:
         if (auto *pLane = dynamic_cast<MUKeyframeGraphicsItem *>(pItem))
@@ -282,7 +334,7 @@ void MUTimelineViewGraphicsScene::onClickScenePanel(int nType, QGraphicsItem *pI
         submitCmdLockAllElement();
         break;
     default:
-        // Labels, triggers and playback join with their own lanes.
+        // The playback menu of icon 11 belongs to the layer list.
         break;
     }
 }

@@ -14,6 +14,10 @@ class MUKeyframeGraphicsItem;
 class MUKeyframeSegment;
 class MUKeyValue;
 class MUKeyValueGraphicsItem;
+class MUPlaybackGraphicsItem;
+class MUTimelineLabelPanel;
+class MUTimelinePlaybackPanel;
+class MUTimelineTriggerPanel;
 class MUTimeline;
 class MUTimelineView;
 class QAction;
@@ -63,6 +67,22 @@ public:
     MUElementGraphicsItem *getElementItem(MUElement *pElement) const;
     MUKeyframeGraphicsItem *getKeyframeItem(MUKeyframe *pKeyframe, MUElement *pElement) const;
     MUEditor *getEditor() const;
+    MUTimelineLabelPanel *getLabelPane() const { return m_pLabelPane; }
+    MUTimelineTriggerPanel *getTriggerPane() const { return m_pTriggerPane; }
+    MUTimelinePlaybackPanel *getPlaybackPane(MUElement *pElement) const;
+
+    // Labels, triggers and the events-and-actions dialog.
+    void insertLabel();
+    // Opens the dialog on the trigger at the playhead (a selected one
+    // first), or on a new one.
+    void insertTrigger();
+    void openTimelineActions();
+    // The single selected element's events, else the scene's.
+    void openElementEventActions();
+    void onCopyEventActions();
+    void onPasteEventActions();
+    // Selected playback markers, or all of a selected row, in drag order.
+    QList<MUPlaybackGraphicsItem *> draggedPlaybackItems() const;
     MUTimelineView *getView() const { return m_pView; }
     MUTimeline *getTimeline() const;
     void clearAllElementItems();
@@ -149,6 +169,12 @@ private:
     MUKeyframeGraphicsItem *firstLaneOf(MUKeyframe *pKeyframe) const;
     void takeCandidate(double x, int nCandidateMs, double dGuide, double p, int &nMs);
     void triggerHostAction(const char *pszId);
+    // Icon 5 of a row: the element's (or scene's) events, unless locked or
+    // an HTML widget.
+    void openRowEventActions(MUElement *pElement);
+    // The label, trigger and playback items' part of a drag step and drop.
+    void dragLaneItems(double &dx);
+    void completeLaneItems();
 
     bool m_bSnapped = false;
     QList<double> m_lsGuides;
@@ -157,6 +183,8 @@ private:
     bool m_bLastSubmitMerged = false;
     MUTimelineView *m_pView = nullptr;
     QList<MUElementGraphicsItem *> m_lsElementItems;
+    MUTimelineLabelPanel *m_pLabelPane = nullptr;
+    MUTimelineTriggerPanel *m_pTriggerPane = nullptr;
     bool m_bMoved = false;
     QRectF m_rcRubberBand;
     QPointF m_ptLeftPress;

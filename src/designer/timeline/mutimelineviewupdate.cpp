@@ -10,7 +10,14 @@
 #include "model/animation/mutimeline.h"
 #include "model/elements/muelement.h"
 #include "commands/muelementcommandaction.h"
+#include "model/animation/muplayback.h"
+#include "model/document/mueventlistener.h"
+#include "model/document/mueventlistenerlist.h"
+#include "timeline/muelementgraphicsitem.h"
 #include "timeline/mutimelinecaptionpanel.h"
+#include "timeline/mutimelinelabelpanel.h"
+#include "timeline/mutimelineplaybackpanel.h"
+#include "timeline/mutimelinetriggerpanel.h"
 #include "timeline/mutimelineviewgraphicsscene.h"
 
 #include <QScrollBar>
@@ -94,6 +101,13 @@ void MUTimelineView::handleDocumentChanged(QObject *pUpdateInfo)
                 m_pScene->createKeyframeItem(pKeyframe, pAnimation->getElement());
             else
                 m_pScene->removeKeyframeItem(pKeyframe, pAnimation->getElement());
+        }
+        auto *pPlayback = qobject_cast<MUPlaybackAnimation *>(pAnimation);
+        if (MUElementGraphicsItem *pRow = pPlayback ? m_pScene->getElementItem(pAnimation->getElement()) : nullptr) {
+            if (bAdded)
+                pRow->createPlaybackPane(pPlayback);
+            else
+                pRow->clearPlaybackPane();
         }
         break;
     }
@@ -190,9 +204,106 @@ void MUTimelineView::handleDocumentChanged(QObject *pUpdateInfo)
             m_pScene->deselectElementItem(pElement);
         break;
     }
+    case MUCommandAction::AddLabel:
+    case MUCommandAction::RemoveLabel: {
+        MUTimelineLabelPanel *pLane = m_pScene->getLabelPane();
+        MUTimeline *pTimeline = param(0) ? param(0)->getAsTimeline() : nullptr;
+        if (!pLane || !param(1) || (pTimeline && pTimeline != pCurrent))
+            break;
+        if ((pInfo->cmd == MUCommandAction::AddLabel) != bUndo)
+            pLane->createLabelItem(param(1)->getAsString(), param(2) ? param(2)->getAsInt() : 0);
+        else
+            pLane->removeLabelItem(param(1)->getAsString());
+        m_bRelayoutPending = true;
+        break;
+    }
+    case MUCommandAction::RenameLabel: {
+        MUTimelineLabelPanel *pLane = m_pScene->getLabelPane();
+        MUTimeline *pTimeline = param(0) ? param(0)->getAsTimeline() : nullptr;
+        if (!pLane || !param(1) || !param(2) || (pTimeline && pTimeline != pCurrent))
+            break;
+        // The action swaps its two names when it runs.
+        pLane->renameLabelItem(param(2)->getAsString(), param(1)->getAsString());
+        m_pScene->update();
+        break;
+    }
+    case MUCommandAction::MoveLabel: {
+        MUTimelineLabelPanel *pLane = m_pScene->getLabelPane();
+        if (!pLane || !pCurrent || !param(1))
+            break;
+        const QString strName = param(1)->getAsString();
+        pLane->moveLabelItem(strName, pCurrent->getLabelValue(strName));
+        m_bRelayoutPending = true;
+        break;
+    }
+    case MUCommandAction::AddEvent:
+    case MUCommandAction::RemoveEvent: {
+        MUEventListenerList *pList = param(0) ? param(0)->getAsEventListenerList() : nullptr;
+        MUEventListener *pListener = param(2) ? param(2)->getAsEventListener() : nullptr;
+        MUTimelineTriggerPanel *pLane = m_pScene->getTriggerPane();
+        if (!pList || !pListener || !pLane || pListener->getEventType() != MUEventListener::EventTrigger)
+            break;
+        if (pCurrent && !pCurrent->hasTrigger(pList) && !pLane->getTriggerItem(pList))
+            break;
+        if ((pInfo->cmd == MUCommandAction::AddEvent) != bUndo)
+            pLane->createTriggerItem(pList);
+        else
+            pLane->removeTriggerItem(pList);
+        m_bRelayoutPending = true;
+        break;
+    }
+    case MUCommandAction::MoveTrigger: {
+        MUEventListenerList *pList = param(1) ? param(1)->getAsEventListenerList() : nullptr;
+        MUTimelineTriggerPanel *pLane = m_pScene->getTriggerPane();
+        if (MUTriggerGraphicsItem *pItem = pList && pLane ? pLane->getTriggerItem(pList) : nullptr)
+            pItem->setActionTime(MUTimeline::getTriggerTime(pList));
+        m_bRelayoutPending = true;
+        break;
+    }
+    case MUCommandAction::AddPlaybackEvent:
+    case MUCommandAction::RemovePlaybackEvent:
+    case MUCommandAction::ChangePlaybackEvent: {
+        auto *pAnimation = param(0) ? qobject_cast<MUPlaybackAnimation *>(param(0)->getAsAnimation()) : nullptr;
+        MUEventListener *pListener = param(1) ? param(1)->getAsEventListener() : nullptr;
+        MUTimelinePlaybackPanel *pLane = pAnimation ? m_pScene->getPlaybackPane(pAnimation->getElement()) : nullptr;
+        if (!pLane || !pListener || pLane->getPlaybackAnimation() != pAnimation)
+            break;
+        if (pInfo->cmd == MUCommandAction::ChangePlaybackEvent) {
+            const int nTime = pListener->getEventData().value("action_time").toInt(0);
+            const int nOther = param(3) ? param(3)->getAsJsonObject().value("action_time").toInt(0) : 0;
+            if (nTime == nOther)
+                break;
+            pLane->changePlaybackTime(pListener, nTime);
+        } else if ((pInfo->cmd == MUCommandAction::AddPlaybackEvent) != bUndo) {
+            pLane->createPlaybackItem(pListener);
+        } else {
+            pLane->removePlaybackItem(pListener);
+        }
+        m_bRelayoutPending = true;
+        break;
+    }
+    case MUElementCommandAction::ChangeGeometry: {
+        // A symbol's size picks its layout, and with it its play length.
+        MUElement *pElement = param(0) ? param(0)->getAsElement() : nullptr;
+        MUTimelinePlaybackPanel *pLane = pElement && pElement->getType() == MU::ElementSymbol
+                                             ? m_pScene->getPlaybackPane(pElement)
+                                             : nullptr;
+        if (pLane) {
+            pLane->announceGeometryChange();
+            pLane->update();
+        }
+        break;
+    }
+    case MUElementCommandAction::ChangeMediaDuration: {
+        MUElement *pElement = param(0) ? param(0)->getAsElement() : nullptr;
+        MUTimelinePlaybackPanel *pLane = pElement ? m_pScene->getPlaybackPane(pElement) : nullptr;
+        if (pLane && !pLane->getPlaybackItems().isEmpty())
+            m_bRelayoutPending = true;
+        break;
+    }
     default:
-        // Labels, triggers, playback lanes, the caption toolbar and the
-        // layer list take their messages with their own classes.
+        // The caption toolbar and the layer list take their messages with
+        // their own classes.
         break;
     }
 

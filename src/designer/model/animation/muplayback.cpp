@@ -1,5 +1,7 @@
 #include "model/animation/muplayback.h"
 
+#include "model/animation/muplaybackwalk.h"
+
 #include "model/document/mueventlistener.h"
 #include "model/document/mueventlistenerlist.h"
 #include "model/document/mubreakpointmanager.h"
@@ -187,6 +189,12 @@ int MUPlaybackAnimation::getLabelTime(QString const& strLabel) const
     return pSymbol->getSceneManager()->getMainTimelineLabelTime(strLabel);
 }
 
+int MUPlaybackAnimation::getActionPosition(MUEventListener const* pAction) const
+{
+    bool const bSymbol = getElement() && getElement()->getType() == MU::ElementSymbol;
+    return pAction ? getActionPosition(pAction->getActionData().value("time"), bSymbol) : -1;
+}
+
 int MUPlaybackAnimation::getActionPosition(QJsonValue const& jvTime, bool bLabels) const
 {
     if (jvTime.isDouble())
@@ -204,79 +212,17 @@ void MUPlaybackAnimation::updatePlayback()
 void MUPlaybackAnimation::updatePlayback(int nLength)
 {
     QList<MUEventListener*> const& lsActions = m_pPlayback->getEventListenerList()->getEventListeners();
-    bool const bSymbol = getElement() && getElement()->getType() == MU::ElementSymbol;
-    double const dLength = nLength;
-    auto length = [](double dX, int nSpeed) { return nSpeed == 0 ? 0.0 : dX * std::abs(100.0 / nSpeed); };
-    auto remaining = [nLength](int nPos, int nSpeed) { return nSpeed > 0 ? nLength - nPos : nPos; };
-
-    bool bPlaying = false;
-    int nPrevSpeed = 0;
-    int nPrevPos = 0;
-    int nEnd = 0;
-    int nPrevTime = 0;
+    MUPlaybackWalk walk;
     for (MUEventListener* pAction : lsActions) {
         int const nT = actionTime(pAction);
         QJsonObject joData = pAction->getActionData();
-        int const nS = joData.value("speed").toInt(0);
-        int const nP = getActionPosition(joData.value("time"), bSymbol);
-        int nPos = nPrevPos;
-        switch (getActionCode(pAction->getActionType())) {
-        case 1:
-            nPos = nS < 0 ? nLength : 0;
-            nEnd = clampToInt(nT + length(dLength, nS));
-            bPlaying = true;
-            break;
-        case 2:
-            if (!bPlaying) {
-                nPos = nPrevPos;
-            } else if (nT >= nEnd) {
-                nPos = nS < 0 ? nLength : 0;
-                nEnd = clampToInt(nT + length(dLength, nS));
-                bPlaying = true;
-                break;
-            } else {
-                nPos = nPrevPos + static_cast<int>((static_cast<qint64>(nT - nPrevTime) * nPrevSpeed) / 100);
-            }
-            nEnd = clampToInt(nT + length(remaining(nPos, nS), nS));
-            bPlaying = true;
-            break;
-        case 3:
-            nPos = nP >= 0 ? nP : (nS < 0 ? nLength : 0);
-            if (nPos > nLength) {
-                nPos = nS < 0 ? nLength : 0;
-                nEnd = nT;
-            } else {
-                nEnd = clampToInt(nT + length(remaining(nPos, nS), nS));
-            }
-            bPlaying = true;
-            break;
-        case 4:
-            if (bPlaying)
-                nPos = nT >= nEnd ? 0
-                                  : nPrevPos
-                                        + static_cast<int>((static_cast<qint64>(nT - nPrevTime) * nPrevSpeed) / 100);
-            bPlaying = false;
-            nEnd = nT;
-            break;
-        case 5:
-            nPos = nP >= 0 ? nP : (nS < 0 ? nLength : 0);
-            if (nPos >= nLength)
-                nPos = 0;
-            bPlaying = false;
-            nEnd = nT;
-            break;
-        default:
-            // Not a playback action: it plays nothing and leaves the state.
-            joData.insert("duration", 0);
-            pAction->setActionData(joData);
-            continue;
-        }
-        joData.insert("duration", nEnd - nT);
+        bool const bPlayback = walk.step(getActionCode(pAction->getActionType()), nT, joData.value("speed").toInt(0),
+                                         getActionPosition(pAction), nLength);
+        // An action that is no playback action plays nothing.
+        joData.insert("duration", bPlayback ? walk.nEnd - nT : 0);
         pAction->setActionData(joData);
-        nPrevSpeed = nS;
-        nPrevPos = nPos;
-        nPrevTime = nT;
     }
+    int const nEnd = walk.nEnd;
     m_pPlayback->setPlaybackDuration(lsActions.isEmpty() ? 0 : nEnd);
 
     for (int i = 0; i + 1 < lsActions.size(); ++i) {

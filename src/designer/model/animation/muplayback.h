@@ -62,6 +62,10 @@ public:
     void updatePlayback(int nLength);
     void appendPlaybacksData(QJsonArray& jaAnims, int nLength) const;
 
+    // The position an action's "time" names (a label's time on a symbol
+    // element); -1 when it names none.
+    int getActionPosition(MUEventListener const* pAction) const;
+
     // 1 Start, 2 Play, 3 Play From, 4 Pause, 5 Pause At; 0 for any other action.
     static int getActionCode(int nActionType);
 

@@ -1,0 +1,84 @@
+#include "model/animation/muplaybackwalk.h"
+
+#include <QtGlobal>
+
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+int clampToInt(double dValue)
+{
+    if (std::isnan(dValue))
+        return 0;
+    if (dValue >= static_cast<double>(INT_MAX))
+        return INT_MAX;
+    if (dValue <= static_cast<double>(INT_MIN))
+        return INT_MIN;
+    return static_cast<int>(dValue);
+}
+
+// How long x ms of media take at a speed in percent; 0 at speed 0.
+double runLength(double dX, int nSpeed)
+{
+    return nSpeed == 0 ? 0.0 : dX * std::abs(100.0 / nSpeed);
+}
+
+} // namespace
+
+bool MUPlaybackWalk::step(int nCode, int nTime, int nSpeed, int nGiven, int nLength)
+{
+    const int nStart = nSpeed < 0 ? nLength : 0;
+    auto remaining = [nLength, nSpeed](int nPos) { return nSpeed > 0 ? nLength - nPos : nPos; };
+    // Where the play head got to since the previous action, at its speed.
+    auto advanced = [this, nTime]() {
+        return nPosition + static_cast<int>((static_cast<qint64>(nTime - nPrevTime) * nPrevSpeed) / 100);
+    };
+    switch (nCode) {
+    case 1:
+        nPosition = nStart;
+        nEnd = clampToInt(nTime + runLength(nLength, nSpeed));
+        bPlaying = true;
+        break;
+    case 2:
+        if (bPlaying && nTime >= nEnd) {
+            nPosition = nStart;
+            nEnd = clampToInt(nTime + runLength(nLength, nSpeed));
+        } else {
+            if (bPlaying)
+                nPosition = advanced();
+            nEnd = clampToInt(nTime + runLength(remaining(nPosition), nSpeed));
+        }
+        bPlaying = true;
+        break;
+    case 3:
+        nPosition = nGiven >= 0 ? nGiven : nStart;
+        if (nPosition > nLength) {
+            nPosition = nStart;
+            nEnd = nTime;
+        } else {
+            nEnd = clampToInt(nTime + runLength(remaining(nPosition), nSpeed));
+        }
+        bPlaying = true;
+        break;
+    case 4:
+        if (bPlaying)
+            nPosition = nTime >= nEnd ? 0 : advanced();
+        bPlaying = false;
+        nEnd = nTime;
+        break;
+    case 5:
+        nPosition = nGiven >= 0 ? nGiven : nStart;
+        if (nPosition >= nLength)
+            nPosition = 0;
+        bPlaying = false;
+        nEnd = nTime;
+        break;
+    default:
+        return false;
+    }
+    nPrevSpeed = nSpeed;
+    nPrevTime = nTime;
+    return true;
+}

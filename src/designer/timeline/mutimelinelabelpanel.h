@@ -1,0 +1,101 @@
+#pragma once
+
+#include <QGraphicsObject>
+#include <QList>
+#include <QString>
+
+class MULabelGraphicsItem;
+class MUTimelineViewGraphicsScene;
+class QGraphicsProxyWidget;
+class QLineEdit;
+
+// The strip at the top of the timeline that shows the current timeline's
+// labels as flags. One line edit in the scene serves both adding a label at
+// the playhead and renaming one in place.
+class MUTimelineLabelPanel : public QGraphicsObject
+{
+    Q_OBJECT
+public:
+    explicit MUTimelineLabelPanel(MUTimelineViewGraphicsScene *pScene);
+    ~MUTimelineLabelPanel() override;
+
+    QRectF boundingRect() const override;
+    void paint(QPainter *pPainter, const QStyleOptionGraphicsItem *pOption, QWidget *pWidget) override;
+
+    QList<MULabelGraphicsItem *> getLabelItems() const { return m_lsLabelItems; }
+    MULabelGraphicsItem *getLabelItem(const QString &strName) const;
+    QGraphicsProxyWidget *getGraphicsProxy() const { return m_pProxy; }
+    QLineEdit *getNameEditor() const { return m_pEditor; }
+    MUTimelineViewGraphicsScene *timelineScene() const { return m_pScene; }
+
+    // Items follow the model's labels (view updates).
+    MULabelGraphicsItem *createLabelItem(const QString &strName, int nTime);
+    void removeLabelItem(const QString &strName);
+    void renameLabelItem(const QString &strOld, const QString &strNew);
+    void moveLabelItem(const QString &strName, int nTime);
+
+    void prepareAddLabel();
+    bool isDuplicatedLabelName(const QString &strName) const;
+    // "Label_n" with the first n not taken.
+    QString proposeLabelName() const;
+    void updateLabelItemPos();
+    // The lane spans the view: its width follows scrolls and resizes.
+    void announceGeometryChange() { prepareGeometryChange(); }
+    bool canChangGeoLabelItems() const;
+    void deselectAllLabelItems();
+    void selectAllLabelItems();
+    // Hides the name editor without a command.
+    void cancelEdit();
+
+    // Shows the duplicate-name warning; the editor stays open on strKeep.
+    void refuseDuplicate(const QString &strKeep);
+    void closeEditor();
+
+public slots:
+    void submitCmd4Label();
+    void submitCmdAddLabel();
+
+protected:
+    void mousePressEvent(QGraphicsSceneMouseEvent *pEvent) override;
+    void contextMenuEvent(QGraphicsSceneContextMenuEvent *pEvent) override;
+
+private:
+    MUTimelineViewGraphicsScene *m_pScene = nullptr;
+    QList<MULabelGraphicsItem *> m_lsLabelItems;
+    QLineEdit *m_pEditor = nullptr;
+    QGraphicsProxyWidget *m_pProxy = nullptr;
+};
+
+class MULabelGraphicsItem : public QGraphicsObject
+{
+    Q_OBJECT
+public:
+    MULabelGraphicsItem(MUTimelineLabelPanel *pLane, const QString &strName, int nTime);
+
+    QRectF boundingRect() const override;
+    void paint(QPainter *pPainter, const QStyleOptionGraphicsItem *pOption, QWidget *pWidget) override;
+
+    MUTimelineLabelPanel *getLane() const { return m_pLane; }
+    QString getLabelName() const { return m_strName; }
+    void setLabelName(const QString &strName);
+    int getLabelValue() const { return m_nValue; }
+    void setLabelValue(int nMs) { m_nValue = nMs; }
+    // The name as drawn: cut near 100 px with "..." when longer.
+    QString shownText(const QFontMetrics &fm) const;
+
+    void submitCmdRenameLabel();
+    void doGeometryChange(double dx);
+    void completeGeometryChange();
+    void announceGeometryChange() { prepareGeometryChange(); }
+
+protected:
+    void mousePressEvent(QGraphicsSceneMouseEvent *pEvent) override;
+    void mouseReleaseEvent(QGraphicsSceneMouseEvent *pEvent) override;
+    void mouseDoubleClickEvent(QGraphicsSceneMouseEvent *pEvent) override;
+    void contextMenuEvent(QGraphicsSceneContextMenuEvent *pEvent) override;
+
+private:
+    MUTimelineLabelPanel *m_pLane = nullptr;
+    QString m_strName;
+    int m_nValue = 0;
+};
