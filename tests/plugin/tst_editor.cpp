@@ -5,6 +5,7 @@
 #include "core/documentmanager.h"
 #include "core/editormanager.h"
 #include "core/hostseams.h"
+#include "core/icore.h"
 #include "core/mainwindow.h"
 #include "core/webchannelserver.h"
 #include "dialogs/munewprojectdialog.h"
@@ -40,6 +41,12 @@ QList<IDocument *> documents()
     return DocumentManager::getInstance()->getDocuments();
 }
 
+QStringList g_lsLogged;
+void keepMessage(QtMsgType, const QMessageLogContext &, const QString &strMessage)
+{
+    g_lsLogged << strMessage;
+}
+
 } // namespace
 
 class TestEditorWindow : public QObject
@@ -65,6 +72,22 @@ private slots:
         MUHostPrompt::setResponder({});
         MUDesktop::setOpener({});
         MUNewProjectDialog::setResponder({});
+    }
+
+    void logsNeverCarryTheChannelToken()
+    {
+        g_lsLogged.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(keepMessage);
+        IDocument *pDocument = open("Secret");
+        QVERIFY(pDocument);
+        QVERIFY(editorOf(pDocument));
+        QTest::qWait(200);
+        qInstallMessageHandler(previous);
+        const QString strToken = ICore::getMainWindow()->getServer()->token();
+        QVERIFY(strToken.size() >= 16);
+        // The canvas page's address is logged; only without its query.
+        QVERIFY(!g_lsLogged.filter(QStringLiteral("Canvas WebView URL")).isEmpty());
+        QVERIFY2(g_lsLogged.filter(strToken).isEmpty(), qPrintable(g_lsLogged.filter(strToken).join('\n')));
     }
 
     void tabFollowsTheDocument()
@@ -292,7 +315,7 @@ private slots:
     void canvasPageAddress()
     {
         const QString strChannel = m_pHost->window()->getServer()->serverUrl().toString();
-        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^Canvas WebView URL: file://.*/resources/canvas/index.html\\?webChannelBaseUrl=ws%3A%2F%2F127.0.0.1"));
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^Canvas WebView URL: file://.*/resources/canvas/index.html$"));
         const QUrl url = MUEditor::canvasPageUrl();
         QVERIFY(url.toLocalFile().endsWith("/resources/canvas/index.html"));
         QCOMPARE(url.query(QUrl::FullyEncoded),

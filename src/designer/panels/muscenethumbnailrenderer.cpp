@@ -127,7 +127,8 @@ void MUSceneThumbnailView::loadRendererPage()
     query.addQueryItem(QStringLiteral("webChannelBaseUrl"),
                        pServer ? pServer->serverUrl().toString(QUrl::FullyEncoded) : QString());
     url.setQuery(query);
-    qDebug() << "Thumbnail WebView URL: " << url;
+    // The query holds the channel token: never logged.
+    qDebug().noquote() << "Thumbnail WebView URL:" << url.toString(QUrl::RemoveQuery);
     m_pOffscreenView->load(url);
 }
 

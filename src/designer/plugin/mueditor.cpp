@@ -123,7 +123,8 @@ QUrl MUEditor::canvasPageUrl()
     url.setQuery(QStringLiteral("webChannelBaseUrl=") + QString::fromLatin1(QUrl::toPercentEncoding(strServer))
                      + QStringLiteral("&webFontBaseUrl=") + QString::fromLatin1(QUrl::toPercentEncoding(strFonts)),
                  QUrl::TolerantMode);
-    qDebug().noquote() << "Canvas WebView URL:" << url.toString();
+    // The query holds the channel token: never logged.
+    qDebug().noquote() << "Canvas WebView URL:" << url.toString(QUrl::RemoveQuery);
     return url;
 }
 
