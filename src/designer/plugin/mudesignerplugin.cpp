@@ -6,6 +6,7 @@
 #include "core/idocument.h"
 #include "canvas/mucanvas.h"
 #include "canvas/muzoomcontrol.h"
+#include "editors/mutexteditor.h"
 #include "events/mueventactiondialog.h"
 
 #include "core/actionmanager.h"
@@ -89,6 +90,7 @@ MUDesignerPlugin::~MUDesignerPlugin()
     // A child of the insert toolbar: gone already when the window went first.
     delete m_pShapePopup.data();
     MUCanvas::hooks().targetSelectionChanged = nullptr;
+    MUTextEditor::removeCanvasHooks();
     MUEventActionDialog::destroyInstance();
     MUHttpServer::destroyInstance();
     MULocationManager::destroyInstance();
@@ -127,6 +129,8 @@ bool MUDesignerPlugin::initialize(const QStringList &, QString *)
     }
     initWelcomeScreen();
     initActions();
+    // Every canvas made from now on edits text through its own editor.
+    MUTextEditor::installCanvasHooks();
     initToolbars();
     pWindow->setCorner(Qt::BottomRightCorner, Qt::RightDockWidgetArea);
     initDocks();
