@@ -56,11 +56,29 @@ QAction *proxyOf(const char *pszId)
     return pCommand ? pCommand->getAction() : nullptr;
 }
 
-void setProxyVisible(const char *pszId, bool bVisible)
+// Hides or shows the command whichever registration is in force, so that
+// a focus change while text is edited cannot bring it back.
+void setCommandVisible(const char *pszId, bool bVisible)
 {
-    if (QAction *pProxy = proxyOf(pszId))
-        pProxy->setVisible(bVisible);
+    if (ContextAction *pCommand = ActionManager::getAction(QLatin1String(pszId)))
+        pCommand->setVisible(bVisible);
 }
+
+// Refuses a size above the largest outright; QIntValidator would take it
+// as intermediate while it has no more digits than the top.
+class SizeValidator : public QIntValidator
+{
+public:
+    using QIntValidator::QIntValidator;
+    State validate(QString &strInput, int &nPos) const override
+    {
+        const State state = QIntValidator::validate(strInput, nPos);
+        bool bOk = false;
+        if (state == Intermediate && strInput.toInt(&bOk) > top() && bOk)
+            return Invalid;
+        return state;
+    }
+};
 
 // The data role of a font box entry's kind.
 constexpr int kFontKindRole = Qt::UserRole + 1;
@@ -214,7 +232,7 @@ void MUTextEditor::initTools()
     m_pFontSizeBox->setMinimumWidth(70);
     m_pFontSizeBox->setMaximumWidth(70);
     // A size of 0 would hide the text, so the smallest is 1.
-    m_pFontSizeBox->setValidator(new QIntValidator(1, 256, m_pFontSizeBox));
+    m_pFontSizeBox->setValidator(new SizeValidator(1, 256, m_pFontSizeBox));
     static const char *const kSizes[] = {"6",  "7",  "8",  "9",  "10", "12", "14",  "16", "18",
                                          "22", "26", "30", "36", "48", "64", "128", "256"};
     for (const char *pszSize : kSizes)
@@ -409,11 +427,10 @@ void MUTextEditor::setEditing(bool bEditing)
     }
     if (isShowFloatToolbar())
         m_pToolbar->show();
-    setProxyVisible(MU_UNDO, false);
-    setProxyVisible(MU_REDO, false);
-    setProxyVisible(MU_PASTE_WITH_ANIMATION, false);
-    if (ContextAction *pPlain = ActionManager::getAction(QLatin1String(MU_TEXT_PASTE_AS_PLAIN)))
-        pPlain->setVisible(true);
+    setCommandVisible(MU_UNDO, false);
+    setCommandVisible(MU_REDO, false);
+    setCommandVisible(MU_PASTE_WITH_ANIMATION, false);
+    setCommandVisible(MU_TEXT_PASTE_AS_PLAIN, true);
 }
 
 void MUTextEditor::hideToolbarIfNeeded()
@@ -422,10 +439,9 @@ void MUTextEditor::hideToolbarIfNeeded()
         return;
     if (m_pToolbar->isVisible())
         m_pToolbar->hide();
-    if (ContextAction *pPlain = ActionManager::getAction(QLatin1String(MU_TEXT_PASTE_AS_PLAIN)))
-        pPlain->setVisible(false);
-    setProxyVisible(MU_UNDO, true);
-    setProxyVisible(MU_REDO, true);
+    setCommandVisible(MU_TEXT_PASTE_AS_PLAIN, false);
+    setCommandVisible(MU_UNDO, true);
+    setCommandVisible(MU_REDO, true);
     if (QWidget *pWindow = ICore::getMainWindow()) {
         if (auto *pBar = pWindow->findChild<QToolBar *>(QLatin1String(MU_TOOLBAR_EDIT))) {
             for (const char *pszButton : {MU_UNDO_BUTTON, MU_REDO_BUTTON}) {
@@ -434,7 +450,7 @@ void MUTextEditor::hideToolbarIfNeeded()
             }
         }
     }
-    setProxyVisible(MU_PASTE_WITH_ANIMATION, true);
+    setCommandVisible(MU_PASTE_WITH_ANIMATION, true);
 }
 
 bool MUTextEditor::isShowFloatToolbar() const
