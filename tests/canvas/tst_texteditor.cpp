@@ -484,4 +484,5 @@ void TestTextEditor::toggleHidesTheBar()
 }
 
 MUREL_TEST(TestTextEditor)
+
 #include "tst_texteditor.moc"
