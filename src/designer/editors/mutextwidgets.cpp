@@ -174,6 +174,8 @@ ListStyleSelector::ListStyleSelector(ListType eType, QWidget *pParent)
     m_pListWidget->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     m_pListWidget->setAcceptDrops(false);
     m_pListWidget->setSpacing(2);
+    // The delegate's hover fill needs hover events on the viewport.
+    m_pListWidget->viewport()->setAttribute(Qt::WA_Hover);
 
     auto *pLayout = new QVBoxLayout(this);
     pLayout->setContentsMargins(0, 0, 0, 0);
@@ -310,6 +312,7 @@ SpecialCharSelector::SpecialCharSelector(QWidget *pParent)
     m_pListWidget->setIconSize(QSize(36, 36));
     m_pListWidget->setItemDelegate(new SpecialCharItemDelegate(this));
     m_pListWidget->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    m_pListWidget->viewport()->setAttribute(Qt::WA_Hover);
 
     const QMap<int, QString> mapChars = createCharCodeMap();
     for (auto it = mapChars.cbegin(); it != mapChars.cend(); ++it) {
