@@ -101,6 +101,7 @@ private slots:
     void editingSwitchesEditActions();
     void emptyClipboardDisablesBothPastes();
     void webFontsEntryOpensTheDialogOnce();
+    void webFontsAcceptedWithoutAFontChangesNothing();
     void toolBarRowsAndContextMenu();
     void toggleHidesTheBar();
 
@@ -437,6 +438,30 @@ void TestTextEditor::webFontsEntryOpensTheDialogOnce()
     QCOMPARE(m_pSpy->count(), 0);
     QCOMPARE(pBox->currentText(), QStringLiteral("Arial"));
     QCOMPARE(m_pDocument->getUndoStack()->count(), 0);
+}
+
+void TestTextEditor::webFontsAcceptedWithoutAFontChangesNothing()
+{
+    report("{\"fontname\":\"Arial\"}");
+    MUFontCombobox *pBox = editor()->getFontFamilyCombobox();
+    int nOpened = 0;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, [&] {
+        if (auto *pDialog = qobject_cast<MUAddGoogleFontDialog *>(QApplication::activeModalWidget())) {
+            ++nOpened;
+            pDialog->onOkButtonClicked();
+        }
+    });
+    watch.start(20);
+    // Picking the entry waits for the box's popup to close first.
+    pBox->setCurrentIndex(pBox->findText(pBox->m_pAddFontItem->text()));
+    emit pBox->textActivated(pBox->m_pAddFontItem->text());
+    QTRY_COMPARE(nOpened, 1);
+    QTest::qWait(100);
+    watch.stop();
+    QCOMPARE(m_pSpy->count(), 0);
+    QCOMPARE(m_pDocument->getUndoStack()->count(), 0);
+    QCOMPARE(pBox->currentText(), QStringLiteral("Arial"));
 }
 
 void TestTextEditor::toolBarRowsAndContextMenu()
