@@ -1,10 +1,13 @@
 #include "testregistry.h"
 
 #include "canvasfixture.h"
+#include "webpagejs.h"
 
 #include "core/actionmanager.h"
 #include "editors/mutexteditor.h"
 #include "editors/mutextwidgets.h"
+#include "model/elements/muelementfactory.h"
+#include "model/elements/mutext.h"
 #include "model/services/mupromptservice.h"
 #include "panels/muaddgooglefontdialog.h"
 #include "plugin/mudesignerconstants.h"
@@ -509,5 +512,119 @@ void TestTextEditor::toggleHidesTheBar()
 }
 
 MUREL_TEST(TestTextEditor)
+
+// A saved project whose one scene holds the text "Hello world"; its id in nId.
+QString makeTextProject(const QString &strFolder, int *pId)
+{
+    const QString strFile = strFolder + QStringLiteral("/Page/Page.murel");
+    QDir().mkpath(QFileInfo(strFile).path());
+    MUDocument document;
+    document.setFileName(strFile);
+    if (!document.openTempDocument(640, 400, 1, false))
+        return QString();
+    auto *pText = static_cast<MUText *>(MUElementFactory::createElement(MU::ElementText));
+    pText->initDefault();
+    pText->setName(QStringLiteral("Title"));
+    pText->setPositionX(40);
+    pText->setPositionY(40);
+    pText->setSizeW(300);
+    pText->setSizeH(60);
+    pText->setInnerHtml(QStringLiteral("Hello world"));
+    document.getSceneManager()->getScenes().first()->addElement(pText, -1, nullptr);
+    *pId = pText->getId();
+    return document.save() ? strFile : QString();
+}
+
+// The editor against the real canvas page of the build tree.
+class TestTextEditorPage : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        m_baOldPath = qgetenv("MUREL_RESOURCE_PATH");
+        qputenv("MUREL_RESOURCE_PATH", qgetenv("MUREL_BIN_DIR"));
+        QVERIFY(QFile::exists(qEnvironmentVariable("MUREL_BIN_DIR") + "/resources/canvas/mucanvas.js"));
+        m_pBoxes.reset(new MUMessageBoxResponder);
+        m_pHost.reset(new PluginHost);
+        QVERIFY(m_pHost->start());
+    }
+    void cleanupTestCase()
+    {
+        m_pHost.reset();
+        m_pBoxes.reset();
+        if (m_baOldPath.isEmpty())
+            qunsetenv("MUREL_RESOURCE_PATH");
+        else
+            qputenv("MUREL_RESOURCE_PATH", m_baOldPath);
+    }
+
+    void boldReachesThePageAndComesBack()
+    {
+        int nSavedId = -1;
+        const QString strFile = makeTextProject(m_pHost->path("projects"), &nSavedId);
+        QVERIFY(!strFile.isEmpty());
+        QVERIFY(m_pHost->window()->openDocument(strFile));
+        MUEditor *pEditor = editorOfDocument(DocumentManager::getInstance()->findDocument(strFile));
+        QVERIFY(pEditor);
+        MUCanvas *pCanvas = pEditor->getCanvas();
+        QWebEnginePage *pPage = pCanvas->page();
+        QVERIFY(waitJs(pPage, "!!(window.MurelCanvas && window.MurelCanvas.mirror && document.querySelector('#stage .murel-element'))"));
+        MUScene *pScene = pCanvas->getCurrentScene();
+        QVERIFY(pScene && !pScene->getChildren().isEmpty());
+        const int nId = pScene->getChildren().last()->getId();
+        emit pCanvas->getExposingCanvas()->startEditText(nId);
+        QTRY_VERIFY_WITH_TIMEOUT(pCanvas->isEditingText(), 10000);
+        MUTextEditor *pText = MUTextEditor::of(pCanvas);
+        QVERIFY(pText);
+        // The first word selected.
+        const QString strWord = evalJs(pPage, "(() => { const b = document.querySelector('#stage [contenteditable=\"true\"]');"
+                                              " const t = b && document.createTreeWalker(b, 4).nextNode();"
+                                              " if (!t) return '';"
+                                              " const r = document.createRange(); r.setStart(t, 0); r.setEnd(t, 5);"
+                                              " getSelection().removeAllRanges(); getSelection().addRange(r);"
+                                              " return r.toString(); })()")
+                                    .toString();
+        QCOMPARE(strWord, QStringLiteral("Hello"));
+        // The report of the new selection makes the controls live.
+        QSignalSpy spyCommands(pText, &MUTextEditor::execCommand);
+        emit pCanvas->getExposingCanvas()->requestSendCurrentTextFormat();
+        QTRY_VERIFY_WITH_TIMEOUT(!pText->currentFontSize().isEmpty(), 10000);
+        pText->action("Text.Bold")->trigger();
+        QCOMPARE(spyCommands.count(), 1);
+        QCOMPARE(spyCommands.first().at(0).toString(), QStringLiteral("bold"));
+        const QString strBold = QStringLiteral(
+            "(() => { const s = getSelection(); const n = s.anchorNode && (s.anchorNode.nodeType === 3 ? s.anchorNode.parentElement : s.anchorNode);"
+            " return n ? Number(getComputedStyle(n).fontWeight) >= 600 : false; })()");
+        QTRY_VERIFY_WITH_TIMEOUT(evalJs(pPage, strBold).toBool(), 8000);
+        // The trigger itself checked the action: only the page's report may
+        // check it again. A page off screen reports when asked.
+        pText->action("Text.Bold")->setChecked(false);
+        emit pCanvas->getExposingCanvas()->requestSendCurrentTextFormat();
+        QTRY_VERIFY_WITH_TIMEOUT(pText->action("Text.Bold")->isChecked(), 8000);
+
+        // With the table sent, the page's own key handling follows the
+        // author's shortcut (one the browser gives no meaning).
+        ActionManager::getAction(MU_TEXT_BOLD)->setKeySequence(QKeySequence("Ctrl+Shift+B"));
+        pCanvas->onTextEditShortcutsChanged();
+        // The table travels over the web channel's socket.
+        QTest::qWait(500);
+        evalJs(pPage, "1");
+        pCanvas->focusToMe();
+        QWidget *pTarget = pCanvas->focusProxy() ? pCanvas->focusProxy() : pCanvas;
+        QTest::keyClick(pTarget, Qt::Key_B, Qt::ControlModifier | Qt::ShiftModifier);
+        QTRY_VERIFY_WITH_TIMEOUT(!evalJs(pPage, strBold).toBool(), 8000);
+        emit pCanvas->getExposingCanvas()->requestSendCurrentTextFormat();
+        QTRY_VERIFY_WITH_TIMEOUT(!pText->action("Text.Bold")->isChecked(), 8000);
+        QCOMPARE(spyCommands.count(), 1); // the page handled the key itself
+    }
+
+private:
+    std::unique_ptr<PluginHost> m_pHost;
+    std::unique_ptr<MUMessageBoxResponder> m_pBoxes;
+    QByteArray m_baOldPath;
+};
+
+MUREL_TEST(TestTextEditorPage)
 
 #include "tst_texteditor.moc"
