@@ -340,8 +340,11 @@ void MUDesignerPlugin::initActions()
                 pCommand->setVisible(false);
             if (row.nFlags & MUActionRow::Disabled)
                 pAction->setEnabled(false);
-            if (row.pszData)
+            if (row.pszData) {
+                // The command's proxy mirrors the data of the action in force.
+                pAction->setData(QString::fromLatin1(row.pszData));
                 pCommand->getAction()->setData(QString::fromLatin1(row.pszData));
+            }
             if (pShapeMenus && (row.nFlags & MUActionRow::WithShapeMenus))
                 pCommand->getAction()->setMenu(pShapeMenus);
             connectHandler(pAction, row.handler, row.nArg);

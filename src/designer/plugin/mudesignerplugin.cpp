@@ -7,6 +7,7 @@
 #include "dialogs/muaboutdialog.h"
 #include "canvas/mucanvas.h"
 #include "canvas/muzoomcontrol.h"
+#include "editors/mutexteditor.h"
 #include "events/mueventactiondialog.h"
 
 #include "core/actionmanager.h"
@@ -97,6 +98,7 @@ MUDesignerPlugin::~MUDesignerPlugin()
     delete m_pShapePopup.data();
     MUCanvas::hooks().targetSelectionChanged = nullptr;
     MUDocumentPanel::setEventsDialogOpener(nullptr);
+    MUTextEditor::removeCanvasHooks();
     MUEventActionDialog::destroyInstance();
     MUFunctionDialog::destroyInstance();
     MUEditingFunctionDialog::destroyInstance();
@@ -146,6 +148,8 @@ bool MUDesignerPlugin::initialize(const QStringList &, QString *)
     }
     initWelcomeScreen();
     initActions();
+    // Every canvas made from now on edits text through its own editor.
+    MUTextEditor::installCanvasHooks();
     initToolbars();
     pWindow->setCorner(Qt::BottomRightCorner, Qt::RightDockWidgetArea);
     initDocks();

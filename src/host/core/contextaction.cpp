@@ -168,6 +168,8 @@ void ContextAction::syncFromActive()
         m_pProxy->setChecked(pTarget->isChecked());
         m_pProxy->setVisible(m_bVisible && pTarget->isVisible());
         m_pProxy->setEnabled(pTarget->isEnabled());
+        // Readers of the command ask the proxy what the registration carries.
+        m_pProxy->setData(pTarget->data());
         // A registration without its own text or icon keeps what the
         // command shows in menus.
         if (!pTarget->text().isEmpty()) {

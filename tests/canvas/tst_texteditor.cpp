@@ -1,0 +1,630 @@
+#include "testregistry.h"
+
+#include "canvasfixture.h"
+#include "webpagejs.h"
+
+#include "core/actionmanager.h"
+#include "editors/mutexteditor.h"
+#include "editors/mutextwidgets.h"
+#include "model/elements/muelementfactory.h"
+#include "model/elements/mutext.h"
+#include "model/services/mupromptservice.h"
+#include "panels/muaddgooglefontdialog.h"
+#include "plugin/mudesignerconstants.h"
+#include "widgets/mucolorpicker.h"
+#include "widgets/mufontcombobox.h"
+#include "widgets/muhtmleditdialog.h"
+#include "widgets/mumixedvaluewidgets.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMimeData>
+#include <QStandardItem>
+#include <QToolBar>
+#include <QToolButton>
+#include <QUndoStack>
+#include <QWidgetAction>
+#include <QtTest>
+
+using namespace Designer::Constants;
+
+namespace {
+
+using Command = QPair<QString, QString>;
+
+QList<Command> commandsOf(const QSignalSpy &spy)
+{
+    QList<Command> ls;
+    for (const QList<QVariant> &args : spy)
+        ls << Command(args.at(0).toString(), args.at(1).toString());
+    return ls;
+}
+
+QAction *proxy(const char *pszId)
+{
+    ContextAction *pCommand = ActionManager::getAction(QLatin1String(pszId));
+    return pCommand ? pCommand->getAction() : nullptr;
+}
+
+// What a row of the floating tool bar shows, left to right: action texts,
+// "|" for separators, object names of widgets.
+QStringList rowOf(QToolBar *pBar)
+{
+    QStringList ls;
+    for (QAction *pAction : pBar->actions()) {
+        if (pAction->isSeparator())
+            ls << "|";
+        else if (auto *pWidgetAction = qobject_cast<QWidgetAction *>(pAction))
+            ls << pBar->widgetForAction(pWidgetAction)->objectName();
+        else
+            ls << pAction->text();
+    }
+    return ls;
+}
+
+QStringList menuOf(QMenu *pMenu)
+{
+    QStringList ls;
+    for (QAction *pAction : pMenu->actions())
+        ls << (pAction->isSeparator() ? QStringLiteral("|") : pAction->text().remove('&'));
+    return ls;
+}
+
+const char kReport[] = "{\"bold\":true,\"alignment\":4,\"fontsize\":14,\"fontname\":\"\\\"Open Sans\\\"\",\"cancopy\":false}";
+
+} // namespace
+
+class TestTextEditor : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void commandsReachTheBridge();
+    void nothingSendsBeforeTheFirstReport();
+    void eachTriggerSendsOnceAfterReports();
+    void triggers_data();
+    void triggers();
+    void listStylePickHidesMenus();
+    void fontFamilies();
+    void fontSizes();
+    void colours();
+    void htmlDialog();
+    void cutWhileEditing();
+    void reportShowsInTheControls();
+    void reportOfAnUnlistedSizeAndNoAlignment();
+    void shortcutTable();
+    void editingSwitchesEditActions();
+    void emptyClipboardDisablesBothPastes();
+    void webFontsEntryOpensTheDialogOnce();
+    void webFontsAcceptedWithoutAFontChangesNothing();
+    void toolBarRowsAndContextMenu();
+    void toggleHidesTheBar();
+
+private:
+    MUTextEditor *editor() const { return MUTextEditor::of(m_pCanvas); }
+    void report(const QByteArray &baJson = "{}") { m_pCanvas->onTextFormatChanged(QString::fromUtf8(baJson)); }
+
+    std::unique_ptr<CanvasPageFolder> m_pPage;
+    std::unique_ptr<MUMessageBoxResponder> m_pBoxes;
+    std::unique_ptr<PluginHost> m_pHost;
+    MUDocument *m_pDocument = nullptr;
+    QPointer<MUCanvas> m_pCanvas;
+    std::unique_ptr<QSignalSpy> m_pSpy;
+};
+
+void TestTextEditor::init()
+{
+    m_pPage.reset(new CanvasPageFolder("<html><body>canvas</body></html>"));
+    m_pBoxes.reset(new MUMessageBoxResponder);
+    m_pHost.reset(new PluginHost);
+    QVERIFY(m_pHost->start());
+    const QString strFile = makeCanvasProject(m_pHost->path("projects"), "Alpha", 1);
+    QVERIFY(m_pHost->window()->openDocument(strFile));
+    m_pDocument = qobject_cast<MUDocument *>(DocumentManager::getInstance()->findDocument(strFile));
+    QVERIFY(m_pDocument);
+    MUEditor *pEditor = editorOfDocument(m_pDocument);
+    QVERIFY(pEditor);
+    m_pCanvas = pEditor->getCanvas();
+    QVERIFY(m_pCanvas);
+    QVERIFY(editor());
+    m_pSpy.reset(new QSignalSpy(editor(), &MUTextEditor::execCommand));
+    m_pCanvas->setEditingText(true, 20, 120);
+}
+
+void TestTextEditor::cleanup()
+{
+    m_pSpy.reset();
+    m_pHost.reset();
+    m_pBoxes.reset();
+    m_pPage.reset();
+}
+
+void TestTextEditor::commandsReachTheBridge()
+{
+    QSignalSpy spyBridge(m_pCanvas->getExposingCanvas(), &MUHTMLExposingCanvas::execTextEditorCommand);
+    m_pHost->window()->show();
+    QApplication::setActiveWindow(m_pHost->window());
+    QVERIFY(QTest::qWaitForWindowActive(m_pHost->window()));
+    report();
+    editor()->action("Text.Bold")->trigger();
+    QCOMPARE(commandsOf(spyBridge), (QList<Command>{{"bold", ""}}));
+    // The canvas had the focus first.
+    QWidget *pFocus = QApplication::focusWidget();
+    QVERIFY(pFocus == m_pCanvas || m_pCanvas->isAncestorOf(pFocus));
+}
+
+void TestTextEditor::nothingSendsBeforeTheFirstReport()
+{
+    editor()->action("Text.Bold")->trigger();
+    editor()->action("insertorderedlist")->trigger();
+    emit editor()->getTextColorSelector()->colorChanged(Qt::red);
+    emit editor()->getNumberingSelector()->listTypeChanged("decimal");
+    QCOMPARE(m_pSpy->count(), 0);
+}
+
+void TestTextEditor::eachTriggerSendsOnceAfterReports()
+{
+    for (int i = 0; i < 3; ++i)
+        report(kReport);
+    QCOMPARE(m_pSpy->count(), 0); // applying a report sends nothing
+    editor()->action("Text.Italic")->trigger();
+    emit editor()->getHighlightColorSelector()->colorChanged(Qt::blue);
+    QCOMPARE(m_pSpy->count(), 2);
+}
+
+void TestTextEditor::triggers_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("command");
+    QTest::newRow("bold") << "Text.Bold" << "bold";
+    QTest::newRow("superscript") << "Text.Super_script" << "superScript";
+    QTest::newRow("subscript") << "Text.Sub_script" << "subscript";
+    QTest::newRow("justify") << "Text.Align_Justify" << "justifyfull";
+    QTest::newRow("indent") << "Increase Indent" << "indent";
+    QTest::newRow("outdent") << "Decrease Indent" << "outdent";
+    QTest::newRow("remove format") << "Remove Format" << "RemoveFormat";
+}
+
+void TestTextEditor::triggers()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, command);
+    report();
+    QAction *pAction = editor()->action(key);
+    QVERIFY(pAction);
+    pAction->trigger();
+    QCOMPARE(commandsOf(*m_pSpy), (QList<Command>{{command, ""}}));
+}
+
+void TestTextEditor::listStylePickHidesMenus()
+{
+    report();
+    // The main part of the numbering button.
+    QTest::mouseClick(editor()->getNumberingButton(), Qt::LeftButton, {}, QPoint(5, 5));
+    QCOMPARE(commandsOf(*m_pSpy), (QList<Command>{{"insertorderedlist", ""}}));
+    m_pSpy->clear();
+    editor()->getNumberingMenu()->popup(QPoint(10, 10));
+    QVERIFY(editor()->getNumberingMenu()->isVisible());
+    QListWidget *pList = editor()->getNumberingSelector()->listWidget();
+    QTest::mouseClick(pList->viewport(), Qt::LeftButton, {}, pList->visualItemRect(pList->item(5)).center());
+    QCOMPARE(commandsOf(*m_pSpy), (QList<Command>{{"changeliststyletype", "lower-roman"}}));
+    QVERIFY(!editor()->getNumberingMenu()->isVisible());
+    QVERIFY(!editor()->getBulletMenu()->isVisible());
+}
+
+void TestTextEditor::fontFamilies()
+{
+    report();
+    MUFontCombobox *pBox = editor()->getFontFamilyCombobox();
+    const auto enter = [pBox](const QString &strFamily) {
+        pBox->lineEdit()->setText(strFamily);
+        QTest::keyClick(pBox->lineEdit(), Qt::Key_Return);
+    };
+    enter("Open Sans");
+    enter("Open Sans");
+    emit pBox->textActivated("Arial, Helvetica");
+    enter("Bob's Font");
+    QCOMPARE(commandsOf(*m_pSpy), (QList<Command>{{"fontname", "'Open Sans'"},
+                                                   {"fontname", "Arial, Helvetica"},
+                                                   {"fontname", "Bob's Font"}}));
+}
+
+void TestTextEditor::fontSizes()
+{
+    report();
+    MUComboBox *pBox = editor()->getFontSizeCombobox();
+    QCOMPARE(pBox->count(), 17);
+    QCOMPARE(pBox->itemText(0), QStringLiteral("6"));
+    QCOMPARE(pBox->itemText(16), QStringLiteral("256"));
+    QCOMPARE(pBox->minimumWidth(), 70);
+    QCOMPARE(pBox->maximumWidth(), 70);
+    emit pBox->textActivated("14");
+    emit pBox->textActivated("14");
+    QCOMPARE(commandsOf(*m_pSpy), (QList<Command>{{"fontsize", "14px"}}));
+    m_pSpy->clear();
+
+    QLineEdit *pEdit = pBox->lineEdit();
+    pEdit->clear();
+    QTest::keyClicks(pEdit, "300");
+    QCOMPARE(pEdit->text(), QStringLiteral("30"));
+    pEdit->clear();
+    QTest::keyClicks(pEdit, "0");
+    QTest::keyClick(pEdit, Qt::Key_Return);
+    QCOMPARE(m_pSpy->count(), 0); // 0px would hide the text
+    pEdit->clear();
+    QTest::keyClicks(pEdit, "20");
+    QTest::keyClick(pEdit, Qt::Key_Return);
+    QCOMPARE(commandsOf(*m_pSpy), (QList<Command>{{"fontsize", "20px"}}));
+    QCOMPARE(pBox->count(), 18);
+    QCOMPARE(pBox->itemText(0), QStringLiteral("20"));
+}
+
+void TestTextEditor::colours()
+{
+    report();
+    emit editor()->getTextColorSelector()->colorChanged(QColor(255, 0, 0));
+    emit editor()->getHighlightColorSelector()->colorChanged(QColor(0, 0, 0, 128));
+    QListWidget *pChars = editor()->getSpecialCharSelector()->listWidget();
+    int nEuro = 0;
+    while (pChars->item(nEuro)->data(Qt::UserRole).toInt() != 8364)
+        ++nEuro;
+    editor()->getSpecialCharSelector()->show();
+    pChars->scrollToItem(pChars->item(nEuro));
+    QTest::mouseClick(pChars->viewport(), Qt::LeftButton, {}, pChars->visualItemRect(pChars->item(nEuro)).center());
+    QCOMPARE(commandsOf(*m_pSpy), (QList<Command>{{"forecolor", "rgba(255, 0, 0, 1)"},
+                                                   {"backcolor", "rgba(0, 0, 0, 0.501961)"},
+                                                   {"insertHTML", "&#8364;"}}));
+}
+
+void TestTextEditor::htmlDialog()
+{
+    report();
+    MUHtmlEditDialog *pDialog = editor()->getHtmlDialog();
+    QTimer::singleShot(0, pDialog, [pDialog] {
+        pDialog->editor()->setPlainText("  <b>new</b>\n");
+        pDialog->accept();
+    });
+    m_pCanvas->editTextInnerHTML("<i>old</i>");
+    QTimer::singleShot(0, pDialog, &QDialog::reject);
+    m_pCanvas->editTextInnerHTML("<i>old</i>");
+    QCOMPARE(commandsOf(*m_pSpy), (QList<Command>{{"mceSetContent", "<b>new</b>"}, {"selectall", ""}}));
+}
+
+void TestTextEditor::cutWhileEditing()
+{
+    m_pCanvas->onCut();
+    m_pCanvas->onPaste();
+    m_pCanvas->onSelectAll();
+    QCOMPARE(commandsOf(*m_pSpy).mid(0, 2), (QList<Command>{{"copy", ""}, {"delete", ""}}));
+    QCOMPARE(m_pSpy->at(2).at(0).toString(), QStringLiteral("pasteHTML"));
+    QCOMPARE(commandsOf(*m_pSpy).at(3), Command("selectAll", ""));
+}
+
+void TestTextEditor::reportShowsInTheControls()
+{
+    m_pCanvas->getCopyAction()->setEnabled(true);
+    report(kReport);
+    QVERIFY(editor()->action("Text.Bold")->isChecked());
+    QVERIFY(editor()->action("Text.Align_Center")->isChecked());
+    QVERIFY(!editor()->action("Text.Align_Left")->isChecked());
+    QVERIFY(!editor()->action("Text.Align_Right")->isChecked());
+    QVERIFY(!editor()->action("Text.Align_Justify")->isChecked());
+    QCOMPARE(editor()->getFontSizeCombobox()->currentText(), QStringLiteral("14"));
+    QCOMPARE(editor()->getFontSizeCombobox()->currentIndex(), 6);
+    QCOMPARE(editor()->currentFontFamily(), QStringLiteral("Open Sans"));
+    QCOMPARE(editor()->getFontFamilyCombobox()->currentText(), QStringLiteral("Open Sans"));
+    QVERIFY(!m_pCanvas->getCopyAction()->isEnabled());
+    QVERIFY(!m_pCanvas->getCutAction()->isEnabled());
+    QVERIFY(!m_pCanvas->getDeleteAction()->isEnabled());
+    emit editor()->getFontSizeCombobox()->textActivated("14");
+    QCOMPARE(m_pSpy->count(), 0);
+}
+
+void TestTextEditor::reportOfAnUnlistedSizeAndNoAlignment()
+{
+    report("{\"alignment\":4}");
+    report("{\"fontsize\":15,\"alignment\":3,\"cancopy\":true}");
+    QCOMPARE(editor()->getFontSizeCombobox()->currentIndex(), -1);
+    QCOMPARE(editor()->getFontSizeCombobox()->currentText(), QStringLiteral("15"));
+    for (const char *pszId : {"Text.Align_Left", "Text.Align_Center", "Text.Align_Right", "Text.Align_Justify"})
+        QVERIFY(!editor()->action(pszId)->isChecked());
+    QVERIFY(m_pCanvas->getCopyAction()->isEnabled());
+    QCOMPARE(m_pSpy->count(), 0);
+}
+
+void TestTextEditor::shortcutTable()
+{
+    const auto table = [this] { return QJsonDocument::fromJson(editor()->getShortcutsData().toUtf8()).array(); };
+    const QJsonArray jaExpected{
+        QJsonObject{{"cmd", "justifyleft"}, {"pattern", "meta+l"}},
+        QJsonObject{{"cmd", "justifycenter"}, {"pattern", "meta+e"}},
+        QJsonObject{{"cmd", "justifyright"}, {"pattern", "meta+r"}},
+        QJsonObject{{"cmd", "justifyfull"}, {"pattern", "meta+j"}},
+        QJsonObject{{"cmd", "bold"}, {"pattern", "meta+b"}},
+        QJsonObject{{"cmd", "italic"}, {"pattern", "meta+i"}},
+        QJsonObject{{"cmd", "underline"}, {"pattern", "meta+u"}},
+    };
+    QCOMPARE(QJsonDocument(table()).toJson(QJsonDocument::Compact), QJsonDocument(jaExpected).toJson(QJsonDocument::Compact));
+    QVERIFY(editor()->getShortcutsData().contains("\n    {"));
+
+    ActionManager::getAction(MU_TEXT_UNDERLINE)->setKeySequence(QKeySequence());
+    ActionManager::getAction(MU_TEXT_BOLD)->setKeySequence(QKeySequence("Ctrl+K, Ctrl+B"));
+    ActionManager::getAction(MU_TEXT_ALIGN_LEFT)->setKeySequence(QKeySequence("Ctrl+Shift+L"));
+    const QJsonArray jaChanged = table();
+    QCOMPARE(jaChanged.size(), 6);
+    QCOMPARE(jaChanged.at(0).toObject().value("pattern").toString(), QStringLiteral("meta+shift+l"));
+    QCOMPARE(jaChanged.at(4).toObject(), (QJsonObject{{"cmd", "bold"}, {"pattern", "meta+k+b"}}));
+    for (const QJsonValue &jv : jaChanged)
+        QVERIFY(jv.toObject().value("cmd").toString() != QLatin1String("underline"));
+
+    // The page gets it on request.
+    QSignalSpy spyTable(m_pCanvas->getExposingCanvas(), &MUHTMLExposingCanvas::textEditShortcutsChanged);
+    m_pCanvas->onTextEditShortcutsChanged();
+    QCOMPARE(spyTable.count(), 1);
+    QCOMPARE(QJsonDocument::fromJson(spyTable.at(0).at(0).toString().toUtf8()).array(), jaChanged);
+}
+
+void TestTextEditor::editingSwitchesEditActions()
+{
+    // init() started editing.
+    QVERIFY(!proxy(MU_UNDO)->isVisible());
+    QVERIFY(!proxy(MU_REDO)->isVisible());
+    QVERIFY(!proxy(MU_PASTE_WITH_ANIMATION)->isVisible());
+    QVERIFY(ActionManager::getAction(MU_TEXT_PASTE_AS_PLAIN)->isVisible());
+    QVERIFY(editor()->getToolbar()->isVisible());
+
+    // Straight on to another text: nothing comes back.
+    m_pCanvas->setEditingText(false);
+    m_pCanvas->setEditingText(true, 20, 120);
+    QTest::qWait(120);
+    QVERIFY(!proxy(MU_UNDO)->isVisible());
+    QVERIFY(!proxy(MU_PASTE_WITH_ANIMATION)->isVisible());
+    QVERIFY(editor()->getToolbar()->isVisible());
+
+    auto *pBar = m_pHost->window()->findChild<QToolBar *>(MU_TOOLBAR_EDIT);
+    QVERIFY(pBar);
+    auto *pUndoButton = pBar->findChild<QToolButton *>(MU_UNDO_BUTTON);
+    QVERIFY(pUndoButton);
+    pUndoButton->hide();
+    m_pCanvas->setEditingText(false);
+    QTRY_VERIFY(!editor()->getToolbar()->isVisible());
+    QVERIFY(proxy(MU_UNDO)->isVisible());
+    QVERIFY(proxy(MU_REDO)->isVisible());
+    QVERIFY(proxy(MU_PASTE_WITH_ANIMATION)->isVisible());
+    QVERIFY(!ActionManager::getAction(MU_TEXT_PASTE_AS_PLAIN)->isVisible());
+    QVERIFY(!pUndoButton->isHidden());
+}
+
+void TestTextEditor::emptyClipboardDisablesBothPastes()
+{
+    QGuiApplication::clipboard()->clear();
+    QMenu *pMenu = m_pCanvas->contextMenuForState();
+    QCOMPARE(pMenu, editor()->getContextMenu());
+    QVERIFY(!m_pCanvas->getPasteAction()->isEnabled());
+    QVERIFY(!editor()->action(MU_TEXT_PASTE_AS_PLAIN)->isEnabled());
+    QGuiApplication::clipboard()->setText("plain");
+    m_pCanvas->contextMenuForState();
+    QVERIFY(m_pCanvas->getPasteAction()->isEnabled());
+    QVERIFY(editor()->action(MU_TEXT_PASTE_AS_PLAIN)->isEnabled());
+    editor()->action(MU_TEXT_PASTE_AS_PLAIN)->trigger();
+    QCOMPARE(commandsOf(*m_pSpy), (QList<Command>{{"insertText", "plain"}}));
+}
+
+void TestTextEditor::webFontsEntryOpensTheDialogOnce()
+{
+    for (int i = 0; i < 3; ++i)
+        report("{\"fontname\":\"Arial\"}");
+    MUFontCombobox *pBox = editor()->getFontFamilyCombobox();
+    QVERIFY(pBox->m_pAddFontItem);
+    int nOpened = 0;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, [&] {
+        if (auto *pDialog = qobject_cast<MUAddGoogleFontDialog *>(QApplication::activeModalWidget())) {
+            ++nOpened;
+            pDialog->reject();
+        }
+    });
+    watch.start(20);
+    pBox->lineEdit()->setText("add FONTS...");
+    QTest::keyClick(pBox->lineEdit(), Qt::Key_Return);
+    QTest::qWait(200);
+    watch.stop();
+    QCOMPARE(nOpened, 1);
+    QCOMPARE(m_pSpy->count(), 0);
+    QCOMPARE(pBox->currentText(), QStringLiteral("Arial"));
+    QCOMPARE(m_pDocument->getUndoStack()->count(), 0);
+}
+
+void TestTextEditor::webFontsAcceptedWithoutAFontChangesNothing()
+{
+    report("{\"fontname\":\"Arial\"}");
+    MUFontCombobox *pBox = editor()->getFontFamilyCombobox();
+    int nOpened = 0;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, [&] {
+        if (auto *pDialog = qobject_cast<MUAddGoogleFontDialog *>(QApplication::activeModalWidget())) {
+            ++nOpened;
+            pDialog->onOkButtonClicked();
+        }
+    });
+    watch.start(20);
+    // Picking the entry waits for the box's popup to close first.
+    pBox->setCurrentIndex(pBox->findText(pBox->m_pAddFontItem->text()));
+    emit pBox->textActivated(pBox->m_pAddFontItem->text());
+    QTRY_COMPARE(nOpened, 1);
+    QTest::qWait(100);
+    watch.stop();
+    QCOMPARE(m_pSpy->count(), 0);
+    QCOMPARE(m_pDocument->getUndoStack()->count(), 0);
+    QCOMPARE(pBox->currentText(), QStringLiteral("Arial"));
+}
+
+void TestTextEditor::toolBarRowsAndContextMenu()
+{
+    MUTextFloatingTool *pTool = editor()->getToolbar();
+    QCOMPARE(rowOf(pTool->getUpperToolbar()),
+             (QStringList{"Align Left", "Center", "Align Right", "Justify", "|", "Bold", "Italic", "Underline",
+                          "Strikethrough", "|", "Superscript", "Subscript", "|", "Decrease Indent",
+                          "Increase Indent", "|", "bulletButton", "numberingButton"}));
+    QCOMPARE(rowOf(pTool->getLowerToolbar()),
+             (QStringList{"fontWidget", "|", "Text Color", "Highlight Color", "|", "Insert Special Character",
+                          "Insert Link", "Remove Format", "Edit HTML", "|", "Floating Text Format Toolbar"}));
+    // The format buttons are the host's actions for the ids.
+    QVERIFY(pTool->getUpperToolbar()->actions().contains(proxy(MU_TEXT_BOLD)));
+    auto *pFontWidget = pTool->findChild<QWidget *>("fontWidget");
+    QCOMPARE(pFontWidget->findChild<QLabel *>()->text(), QStringLiteral("px"));
+    QCOMPARE(editor()->getBulletSelector()->size(), QSize(160, 190));
+    QCOMPARE(editor()->getNumberingSelector()->size(), QSize(170, 270));
+    QCOMPARE(editor()->getBulletButton()->popupMode(), QToolButton::MenuButtonPopup);
+
+    QMenu *pMenu = editor()->getContextMenu();
+    QCOMPARE(menuOf(pMenu), (QStringList{"Alignment", "Format", "|", "Cut", "Copy", "Paste", "Paste as Plain Text",
+                                         "Delete", "Select All", "|", "Floating Text Format Toolbar",
+                                         "Stop Editing"}));
+    QCOMPARE(menuOf(pMenu->actions().at(0)->menu()), (QStringList{"Align Left", "Center", "Align Right", "Justify"}));
+    QCOMPARE(menuOf(pMenu->actions().at(1)->menu()), (QStringList{"Bold", "Italic", "Underline", "Strikethrough"}));
+
+    QSignalSpy spyStop(m_pCanvas->getExposingCanvas(), &MUHTMLExposingCanvas::stopEditText);
+    editor()->action("Stop Editing")->trigger();
+    QCOMPARE(spyStop.count(), 1);
+    QCOMPARE(spyStop.at(0).at(0).toBool(), false);
+}
+
+void TestTextEditor::toggleHidesTheBar()
+{
+    QVERIFY(editor()->getToolbar()->isVisible());
+    QAction *pToggle = editor()->action("Floating Text Format Toolbar");
+    QVERIFY(pToggle->isChecked());
+    pToggle->trigger();
+    QVERIFY(!editor()->getToolbar()->isVisible());
+    QVERIFY(!editor()->isShowFloatToolbar());
+    pToggle->trigger();
+    QVERIFY(editor()->getToolbar()->isVisible());
+    QCOMPARE(m_pSpy->count(), 0);
+}
+
+MUREL_TEST(TestTextEditor)
+
+// A saved project whose one scene holds the text "Hello world"; its id in nId.
+QString makeTextProject(const QString &strFolder, int *pId)
+{
+    const QString strFile = strFolder + QStringLiteral("/Page/Page.murel");
+    QDir().mkpath(QFileInfo(strFile).path());
+    MUDocument document;
+    document.setFileName(strFile);
+    if (!document.openTempDocument(640, 400, 1, false))
+        return QString();
+    auto *pText = static_cast<MUText *>(MUElementFactory::createElement(MU::ElementText));
+    pText->initDefault();
+    pText->setName(QStringLiteral("Title"));
+    pText->setPositionX(40);
+    pText->setPositionY(40);
+    pText->setSizeW(300);
+    pText->setSizeH(60);
+    pText->setInnerHtml(QStringLiteral("Hello world"));
+    document.getSceneManager()->getScenes().first()->addElement(pText, -1, nullptr);
+    *pId = pText->getId();
+    return document.save() ? strFile : QString();
+}
+
+// The editor against the real canvas page of the build tree.
+class TestTextEditorPage : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        m_baOldPath = qgetenv("MUREL_RESOURCE_PATH");
+        qputenv("MUREL_RESOURCE_PATH", qgetenv("MUREL_BIN_DIR"));
+        QVERIFY(QFile::exists(qEnvironmentVariable("MUREL_BIN_DIR") + "/resources/canvas/mucanvas.js"));
+        m_pBoxes.reset(new MUMessageBoxResponder);
+        m_pHost.reset(new PluginHost);
+        QVERIFY(m_pHost->start());
+    }
+    void cleanupTestCase()
+    {
+        m_pHost.reset();
+        m_pBoxes.reset();
+        if (m_baOldPath.isEmpty())
+            qunsetenv("MUREL_RESOURCE_PATH");
+        else
+            qputenv("MUREL_RESOURCE_PATH", m_baOldPath);
+    }
+
+    void boldReachesThePageAndComesBack()
+    {
+        int nSavedId = -1;
+        const QString strFile = makeTextProject(m_pHost->path("projects"), &nSavedId);
+        QVERIFY(!strFile.isEmpty());
+        QVERIFY(m_pHost->window()->openDocument(strFile));
+        MUEditor *pEditor = editorOfDocument(DocumentManager::getInstance()->findDocument(strFile));
+        QVERIFY(pEditor);
+        MUCanvas *pCanvas = pEditor->getCanvas();
+        QWebEnginePage *pPage = pCanvas->page();
+        QVERIFY(waitJs(pPage, "!!(window.MurelCanvas && window.MurelCanvas.mirror && document.querySelector('#stage .murel-element'))"));
+        MUScene *pScene = pCanvas->getCurrentScene();
+        QVERIFY(pScene && !pScene->getChildren().isEmpty());
+        const int nId = pScene->getChildren().last()->getId();
+        emit pCanvas->getExposingCanvas()->startEditText(nId);
+        QTRY_VERIFY_WITH_TIMEOUT(pCanvas->isEditingText(), 10000);
+        MUTextEditor *pText = MUTextEditor::of(pCanvas);
+        QVERIFY(pText);
+        // The first word selected.
+        const QString strWord = evalJs(pPage, "(() => { const b = document.querySelector('#stage [contenteditable=\"true\"]');"
+                                              " const t = b && document.createTreeWalker(b, 4).nextNode();"
+                                              " if (!t) return '';"
+                                              " const r = document.createRange(); r.setStart(t, 0); r.setEnd(t, 5);"
+                                              " getSelection().removeAllRanges(); getSelection().addRange(r);"
+                                              " return r.toString(); })()")
+                                    .toString();
+        QCOMPARE(strWord, QStringLiteral("Hello"));
+        // The report of the new selection makes the controls live.
+        QSignalSpy spyCommands(pText, &MUTextEditor::execCommand);
+        emit pCanvas->getExposingCanvas()->requestSendCurrentTextFormat();
+        QTRY_VERIFY_WITH_TIMEOUT(!pText->currentFontSize().isEmpty(), 10000);
+        pText->action("Text.Bold")->trigger();
+        QCOMPARE(spyCommands.count(), 1);
+        QCOMPARE(spyCommands.first().at(0).toString(), QStringLiteral("bold"));
+        const QString strBold = QStringLiteral(
+            "(() => { const s = getSelection(); const n = s.anchorNode && (s.anchorNode.nodeType === 3 ? s.anchorNode.parentElement : s.anchorNode);"
+            " return n ? Number(getComputedStyle(n).fontWeight) >= 600 : false; })()");
+        QTRY_VERIFY_WITH_TIMEOUT(evalJs(pPage, strBold).toBool(), 8000);
+        // The trigger itself checked the action: only the page's report may
+        // check it again. A page off screen reports when asked.
+        pText->action("Text.Bold")->setChecked(false);
+        emit pCanvas->getExposingCanvas()->requestSendCurrentTextFormat();
+        QTRY_VERIFY_WITH_TIMEOUT(pText->action("Text.Bold")->isChecked(), 8000);
+
+        // With the table sent, the page's own key handling follows the
+        // author's shortcut (one the browser gives no meaning).
+        ActionManager::getAction(MU_TEXT_BOLD)->setKeySequence(QKeySequence("Ctrl+Shift+B"));
+        pCanvas->onTextEditShortcutsChanged();
+        // The table travels over the web channel's socket.
+        QTest::qWait(500);
+        evalJs(pPage, "1");
+        pCanvas->focusToMe();
+        QWidget *pTarget = pCanvas->focusProxy() ? pCanvas->focusProxy() : pCanvas;
+        QTest::keyClick(pTarget, Qt::Key_B, Qt::ControlModifier | Qt::ShiftModifier);
+        QTRY_VERIFY_WITH_TIMEOUT(!evalJs(pPage, strBold).toBool(), 8000);
+        emit pCanvas->getExposingCanvas()->requestSendCurrentTextFormat();
+        QTRY_VERIFY_WITH_TIMEOUT(!pText->action("Text.Bold")->isChecked(), 8000);
+        QCOMPARE(spyCommands.count(), 1); // the page handled the key itself
+    }
+
+private:
+    std::unique_ptr<PluginHost> m_pHost;
+    std::unique_ptr<MUMessageBoxResponder> m_pBoxes;
+    QByteArray m_baOldPath;
+};
+
+MUREL_TEST(TestTextEditorPage)
+
+#include "tst_texteditor.moc"
