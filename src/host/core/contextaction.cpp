@@ -168,8 +168,10 @@ void ContextAction::syncFromActive()
         m_pProxy->setChecked(pTarget->isChecked());
         m_pProxy->setVisible(m_bVisible && pTarget->isVisible());
         m_pProxy->setEnabled(pTarget->isEnabled());
-        // Readers of the command ask the proxy what the registration carries.
-        m_pProxy->setData(pTarget->data());
+        // Readers of the command ask the proxy what the registration carries;
+        // a registration carrying nothing leaves what was set on the command.
+        if (pTarget->data().isValid())
+            m_pProxy->setData(pTarget->data());
         // A registration without its own text or icon keeps what the
         // command shows in menus.
         if (!pTarget->text().isEmpty()) {
