@@ -11,6 +11,8 @@
 #include "model/document/muscene.h"
 #include "model/elements/muelement.h"
 #include "plugin/mueditor.h"
+#include "timeline/mutimelinescenepanel.h"
+#include "timeline/mutimelinewindow.h"
 #include "timeline/muelementgraphicsitem.h"
 #include "timeline/mukeyframegraphicsitem.h"
 #include "timeline/mukeyvaluegraphicsitem.h"
@@ -74,6 +76,10 @@ void MUTimelineViewGraphicsScene::clearAllElementItems()
 
 void MUTimelineViewGraphicsScene::reload()
 {
+    // The list's editors point at items about to go.
+    MUTimelineWindow *pWindow = m_pView ? m_pView->getTimelineWindow() : nullptr;
+    if (MUTimelineScenePanel *pList = pWindow ? pWindow->getTimelineScenePanel() : nullptr)
+        pList->forgetItems();
     clearAllElementItems();
     MUScene *pScene = m_pView ? m_pView->getCurrentScene() : nullptr;
     if (!m_pView || !m_pView->getDocument() || !pScene || !getTimeline())
@@ -280,6 +286,12 @@ void MUTimelineViewGraphicsScene::onClickScenePanel(int nType, QGraphicsItem *pI
         break;
     case 9:
         submitCmdLockAllElement();
+        break;
+    case 11:
+        if (MUTimelineWindow *pWindow = m_pView ? m_pView->getTimelineWindow() : nullptr) {
+            if (MUTimelineScenePanel *pList = pWindow->getTimelineScenePanel())
+                pList->showPlaybackMenu(pItem);
+        }
         break;
     default:
         // Labels, triggers and playback join with their own lanes.

@@ -11,6 +11,7 @@
 #include "model/elements/muelement.h"
 #include "commands/muelementcommandaction.h"
 #include "timeline/mutimelinecaptionpanel.h"
+#include "timeline/mutimelinescenepanel.h"
 #include "timeline/mutimelineviewgraphicsscene.h"
 
 #include <QScrollBar>
@@ -31,6 +32,8 @@ void MUTimelineView::relayout()
     viewport()->update();
     m_pScene->resetSnapping();
     m_pScene->update();
+    if (MUTimelineScenePanel *pList = getScenePanel())
+        pList->update();
 }
 
 void MUTimelineView::handleDocumentChanged(QObject *pUpdateInfo)
@@ -193,6 +196,21 @@ void MUTimelineView::handleDocumentChanged(QObject *pUpdateInfo)
     default:
         // Labels, triggers, playback lanes, the caption toolbar and the
         // layer list take their messages with their own classes.
+        break;
+    }
+
+    switch (pInfo->cmd) {
+    case MUCommandAction::SelectElement:
+    case MUCommandAction::AddEvent:
+    case MUCommandAction::RemoveEvent:
+    case MUElementCommandAction::ChangeLocked:
+    case MUElementCommandAction::ChangeVisible:
+    case MUElementCommandAction::ChangeName:
+        // Highlights, event, eye and lock icons and names of the layer list.
+        if (MUTimelineScenePanel *pList = getScenePanel())
+            pList->update();
+        break;
+    default:
         break;
     }
 
