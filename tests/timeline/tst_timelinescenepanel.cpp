@@ -453,14 +453,24 @@ private slots:
         QVERIFY(!m_p->timeline()->isAnimInherit(pA, m_p->timeline()->getLayoutID()));
         MenuRecorder recorder;
         const int nBefore = panel()->overrideActionCount();
-        click(QPoint(panel()->expandAllIconRect().right() + 4 + 16 + 3, top(m_p->row("A")) + 10));
+        // The lane's name is the zone of its property.
+        MUKeyframeGraphicsItem *pLeft = lane(m_p.get(), "A");
+        click(QPoint(45, top(pLeft) + 10));
         QCOMPARE(recorder.lsMenus.size(), 1);
-        QCOMPARE(recorder.lsMenus.first(),
-                 QStringList{QStringLiteral("Remove Animation Override>[All|-|Left]")});
+        QCOMPARE(recorder.lsMenus.first(), QStringList{QStringLiteral("Remove Animation Override")});
+        // The menu's actions go when it closes.
         QCOMPARE(panel()->overrideActionCount(), nBefore);
-        // Far right of the name: no menu.
-        click(QPoint(200, top(m_p->row("A")) + 10));
+        // Right of the name: no menu.
+        click(QPoint(150, top(pLeft) + 10));
         QCOMPARE(recorder.lsMenus.size(), 1);
+        // The whole element: "All", then the overridden properties.
+        std::unique_ptr<QMenu> pMenu(panel()->createOverrideMenu(pA, 97));
+        QCOMPARE(menuEntries(pMenu.get()),
+                 QStringList{QStringLiteral("Remove Animation Override>[All|-|Left]")});
+        QCOMPARE(pMenu->actions().first()->menu()->actions().first()->data().value<QList<int>>(),
+                 (QList<int>{102, static_cast<int>(pA->getType()), 97}));
+        // No base animation, no menu.
+        QVERIFY(!std::unique_ptr<QMenu>(panel()->createOverrideMenu(m_p->element("D"), 97)));
     }
 
     // ---- hover and drag --------------------------------------------------------
@@ -527,6 +537,8 @@ private slots:
         QFETCH(int, nCode);
         m_p->row("G")->expand(true);
         m_p->row("H")->expand(true);
+        m_p->row("A")->expandKeyframeItem(false);
+        m_p->row("C")->expandKeyframeItem(false);
         scene()->refresh();
         MUElementGraphicsItem *pRow = m_p->row(strRow);
         const int nTop = top(pRow) - 60;
@@ -577,6 +589,12 @@ private slots:
     void contextMenus()
     {
         expandAll();
+        // The view's easing action comes with the view's clipboard work.
+        std::unique_ptr<QAction> pEasing;
+        if (!ActionManager::getAction(QStringLiteral("Timeline.Easing"))) {
+            pEasing.reset(new QAction(QStringLiteral("Easing...")));
+            ActionManager::registerAction(pEasing.get(), QStringLiteral("Timeline.Easing"), m_p->pWindow, true);
+        }
         std::unique_ptr<QMenu> pNone(panel()->createContextMenu(QPoint(100, 60)));
         QVERIFY(!pNone);
         std::unique_ptr<QMenu> pLaneMenu(panel()->createContextMenu(QPoint(100, top(lane(m_p.get(), "A")) + 10)));
@@ -586,12 +604,20 @@ private slots:
         QCOMPARE(lsLane.indexOf(QStringLiteral("&Delete")) + 1, lsLane.lastIndexOf(QStringLiteral("-")));
         std::unique_ptr<QMenu> pElementMenu(panel()->createContextMenu(nameOf("D")));
         const QStringList lsElement = menuEntries(pElementMenu.get());
-        QCOMPARE(lsElement.first(), QStringLiteral("Cu&t"));
+        QCOMPARE(lsElement.mid(0, 5), (QStringList{"Cu&t", "&Copy", "&Paste", "&Delete", "-"}));
+        int nAddKeyframe = -1;
+        for (int i = 0; i < lsElement.size(); ++i)
+            nAddKeyframe = lsElement.at(i).startsWith("Add Keyframe>") ? i : nAddKeyframe;
+        QVERIFY(nAddKeyframe > 0);
+        QCOMPARE(lsElement.at(nAddKeyframe + 1), QStringLiteral("-"));
+        QVERIFY(lsElement.at(nAddKeyframe + 2).startsWith("&Group>"));
         QVERIFY(!lsElement.contains(QStringLiteral("Easing...")));
         // The lane of a locked element counts as the element.
         m_p->element("A")->setLocked(true);
         std::unique_ptr<QMenu> pLocked(panel()->createContextMenu(QPoint(100, top(lane(m_p.get(), "A")) + 10)));
         QCOMPARE(menuEntries(pLocked.get()).first(), QStringLiteral("Cu&t"));
+        if (pEasing)
+            ActionManager::unregisterAction(pEasing.get(), QStringLiteral("Timeline.Easing"));
     }
 
     void playbackMenu()
