@@ -355,6 +355,74 @@ private slots:
         QCOMPARE(pOpacity->getKeyValues().at(0)->getValue().toDouble(), 0.4);
     }
 
+    // D gets a background colour and a display animation, keys at 0 and 1000.
+    void animateD()
+    {
+        MUElement *pD = m_p->element("D");
+        TimelineFixture::animate(m_p->timeline(), pD, MU::PropBackgroundColor,
+                                 {{0, QColor(Qt::red)}, {1000, QColor(Qt::blue)}}, "color");
+        TimelineFixture::animate(m_p->timeline(), pD, MU::PropDisplay, {{0, 1}, {1000, 0}}, "", false);
+        scene()->reload();
+        m_p->row("D")->expandKeyframeItem(true);
+        expandAll();
+    }
+    MUKeyframeGraphicsItem *laneOf(const QString &strRow, int nProperty) const
+    {
+        for (MUKeyframeGraphicsItem *pLane : m_p->row(strRow)->getKeyframeItems()) {
+            if (pLane->getKeyframe()->getType() == nProperty)
+                return pLane;
+        }
+        return nullptr;
+    }
+
+    void colourPicksAreOneUndoStep()
+    {
+        animateD();
+        MUKeyframeGraphicsItem *pLane = laneOf("D", MU::PropBackgroundColor);
+        QVERIFY(pLane);
+        MUKeyframe *pKeyframe = pLane->getKeyframe();
+        doubleClick(valueOf(pLane));
+        QCOMPARE(panel()->editingItem(), pLane);
+        QVERIFY(panel()->colorSelector()->isVisible());
+        const int nCount = stack()->count();
+        emit panel()->colorSelector()->colorChanged(QColor(Qt::green));
+        settle();
+        emit panel()->colorSelector()->colorChanged(QColor(Qt::yellow));
+        settle();
+        QCOMPARE(stack()->count(), nCount + 1);
+        QCOMPARE(stack()->undoText(), QStringLiteral("Change Background Solid Color"));
+        QCOMPARE(pKeyframe->getKeyValues().at(0)->getValue().value<QColor>(), QColor(Qt::yellow));
+        emit panel()->colorSelector()->editFinish();
+        stack()->undo();
+        settle();
+        QCOMPARE(pKeyframe->getKeyValues().at(0)->getValue().value<QColor>(), QColor(Qt::red));
+        stack()->redo();
+        settle();
+        QCOMPARE(pKeyframe->getKeyValues().at(0)->getValue().value<QColor>(), QColor(Qt::yellow));
+    }
+
+    void displayEditorKeepsOpenOnSameState()
+    {
+        animateD();
+        view()->setCurrentTime(1000);
+        settle();
+        MUKeyframeGraphicsItem *pLane = laneOf("D", MU::PropDisplay);
+        QVERIFY(pLane);
+        doubleClick(valueOf(pLane));
+        QVERIFY(panel()->displayEditor()->isVisible());
+        QVERIFY(panel()->displayOffButton()->isChecked());
+        const int nCount = stack()->count();
+        panel()->displayOffButton()->click();
+        settle();
+        QVERIFY(panel()->displayEditor()->isVisible());
+        QCOMPARE(stack()->count(), nCount);
+        panel()->displayOnButton()->click();
+        settle();
+        QVERIFY(!panel()->displayEditor()->isVisible());
+        QCOMPARE(stack()->undoText(), QStringLiteral("Change Display"));
+        QCOMPARE(pLane->getKeyframe()->getKeyValues().at(1)->getValue().toInt(), 1);
+    }
+
     void editedItemsForgottenOnReload()
     {
         expandAll();
