@@ -6,7 +6,9 @@
 #include "model/document/musymbol.h"
 #include "model/services/mupromptservice.h"
 #include "model/util/mubinaryjson.h"
+#include "timeline/mutimelinecaptionpanel.h"
 #include "timeline/mutimelinecolor.h"
+#include "widgets/muslider.h"
 #include "timeline/mutimelinescenepanel.h"
 #include "widgets/mucolorpicker.h"
 
@@ -551,6 +553,39 @@ private slots:
         QTest::mouseMove(panel(), nameOf("D"));
         QCOMPARE(panel()->toolTip(), QStringLiteral("D (%1)").arg(m_p->element("D")->getKindName()));
         QCOMPARE(panel()->cursor().shape(), Qt::ArrowCursor);
+    }
+
+    void overrideZoneHover()
+    {
+        expandAll();
+        QVERIFY(addBreakpoint(m_p.get()));
+        settle();
+        expandAll();
+        MUKeyframeGraphicsItem *pLane = lane(m_p.get(), "A");
+        doubleClick(valueOf(pLane));
+        panel()->propSpinBox()->setValue(panel()->propSpinBox()->value() + 10);
+        emit panel()->propSpinBox()->editingFinished();
+        settle();
+        pLane = lane(m_p.get(), "A");
+        QTest::mouseMove(panel(), QPoint(45, top(pLane) + 10));
+        QCOMPARE(panel()->toolTip(), QStringLiteral("Click to remove animation override"));
+        QCOMPARE(panel()->cursor().shape(), Qt::PointingHandCursor);
+        QTest::mouseMove(panel(), QPoint(150, top(pLane) + 10));
+        QCOMPARE(panel()->toolTip(), QStringLiteral("Left"));
+        QCOMPARE(panel()->cursor().shape(), Qt::ArrowCursor);
+    }
+
+    void controlWheelZooms()
+    {
+        MUSlider *pSlider = m_p->pWindow->getTimelineCaptionPanel()->getZoomSlider();
+        pSlider->setValue(pSlider->minimum() + 10);
+        const int nBefore = pSlider->value();
+        QVERIFY(qRound(nBefore * 1.5) <= pSlider->maximum());
+        const QPoint pos(150, 100);
+        QWheelEvent event(pos, panel()->mapToGlobal(pos), QPoint(), QPoint(0, 120), Qt::NoButton,
+                          Qt::ControlModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(panel(), &event);
+        QCOMPARE(pSlider->value(), qRound(nBefore * 1.5));
     }
 
     void dragCarriesIdsTopFirst()
