@@ -476,6 +476,28 @@ private slots:
         QCOMPARE(stack()->count(), nCount);
     }
 
+    void rightClicksPrepareTheSelection()
+    {
+        expandAll();
+        MUElement *pD = m_p->element("D");
+        MUElement *pG = m_p->element("G");
+        MUElement *pA = m_p->element("A");
+        click(nameOf("D"));
+        click(nameOf("G"), Qt::RightButton);
+        QVERIFY(pG->isSelected());
+        QVERIFY(!pD->isSelected());
+        click(nameOf("D"), Qt::LeftButton, Qt::ControlModifier);
+        // On the selection: nothing changes.
+        click(nameOf("G"), Qt::RightButton);
+        QVERIFY(pG->isSelected());
+        QVERIFY(pD->isSelected());
+        // A nested row is not selected by the right button.
+        click(nameOf("A"), Qt::RightButton);
+        QVERIFY(!pA->isSelected());
+        QVERIFY(!pG->isSelected());
+        QVERIFY(!pD->isSelected());
+    }
+
     void iconsWithModifiersDoNothing()
     {
         MUElement *pD = m_p->element("D");

@@ -140,15 +140,10 @@ void MUTimelineScenePanel::mouseReleaseEvent(QMouseEvent *pEvent)
 
     const bool bCtrl = modifiers == Qt::ControlModifier;
     const bool bShift = modifiers == Qt::ShiftModifier;
-    if (bCtrl) {
+    // Label and trigger lanes clear their selection with their own classes.
+    if (!bShift)
         m_pAnchorElement = nullptr;
-    } else {
-        // Label and trigger lanes clear their selection with their own classes.
-        if (!bShift)
-            m_pAnchorElement = nullptr;
-    }
     const int W = width();
-    const int v = m_rcVisibleAllIcon.left();
     MUTimeline *pTimeline = timeline();
     int nTargetProperty = kAllProperties;
     MUElement *pTargetElement = nullptr;
@@ -188,6 +183,7 @@ void MUTimelineScenePanel::mouseReleaseEvent(QMouseEvent *pEvent)
                     pScene->createElemSelectionAct(pElement, false, pCommand);
                 continue;
             }
+            // Playback lanes select with their own class once rows have them.
             if (pElement->isExpandedKeyframe()) {
                 for (MUKeyframeGraphicsItem *pLane : pItem->getKeyframeItems()) {
                     const int t = itemTop(pLane);

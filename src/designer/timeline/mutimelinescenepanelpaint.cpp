@@ -141,8 +141,6 @@ void MUTimelineScenePanel::paintEvent(QPaintEvent *)
         const int fh = fm.height();
         const int t = (20 - fh) / 2;
         const int nOrigin = originY();
-        const LayoutKey layout = pTimeline ? pTimeline->getLayoutID() : LayoutKey(0, 0);
-        Q_UNUSED(layout)
         p.setPen(kText);
         MUTimelineViewGraphicsScene *pScene = sceneGraph();
         const QList<MUElementGraphicsItem *> lsItems = pScene ? pScene->getElementItems() : QList<MUElementGraphicsItem *>();
