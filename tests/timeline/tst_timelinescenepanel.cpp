@@ -498,6 +498,25 @@ private slots:
         QVERIFY(!pD->isSelected());
     }
 
+    void everyReleasePauses_data()
+    {
+        QTest::addColumn<QPoint>("pos");
+        QTest::addColumn<int>("nButton");
+        QTest::newRow("header, left") << QPoint(100, 30) << int(Qt::LeftButton);
+        QTest::newRow("margin, right") << QPoint(5, 100) << int(Qt::RightButton);
+        QTest::newRow("rows, middle") << QPoint(120, 70) << int(Qt::MiddleButton);
+    }
+    void everyReleasePauses()
+    {
+        QFETCH(QPoint, pos);
+        QFETCH(int, nButton);
+        MUTimeline *pTimeline = m_p->timeline();
+        pTimeline->start();
+        QCOMPARE(pTimeline->state(), QAbstractAnimation::Running);
+        click(pos, static_cast<Qt::MouseButton>(nButton));
+        QVERIFY(pTimeline->state() != QAbstractAnimation::Running);
+    }
+
     void iconsWithModifiersDoNothing()
     {
         MUElement *pD = m_p->element("D");
