@@ -48,11 +48,10 @@ inline MUKeyframe *animate(MUTimeline *pTimeline, MUElement *pElement, MU::Eleme
     return pKeyframe;
 }
 
-// Writes the project at strFile; false when it could not be saved.
-inline bool writeProject(const QString &strFile)
+// Builds the project in a new document; false when it could not be made.
+inline bool buildProject(MUDocument &document, const QString &strFile)
 {
     QDir().mkpath(QFileInfo(strFile).path());
-    MUDocument document;
     document.setFileName(strFile);
     if (!document.openTempDocument(640, 360, 1, false))
         return false;
@@ -67,7 +66,14 @@ inline bool writeProject(const QString &strFile)
     MUKeyframe *pOpacity = animate(pTimeline, pC, MU::PropOpacity, {{0, 0.0}, {500, 1.0}, {1000, 0.5}}, "%");
     pOpacity->getKeyValues().at(1)->setValueMinus(0.25);
     pOpacity->getKeyframeSegments().at(1)->setTransition(false);
-    return document.save();
+    return true;
+}
+
+// Writes the project at strFile; false when it could not be saved.
+inline bool writeProject(const QString &strFile)
+{
+    MUDocument document;
+    return buildProject(document, strFile) && document.save();
 }
 
 } // namespace TimelineFixture

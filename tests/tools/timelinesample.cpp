@@ -1,11 +1,16 @@
 // Writes the timeline's sample project (groups, a jump key, two labels, a
 // trigger and a video with Start, Pause and Play) for scripts/screenshot.sh:
-//   timelinesample OUT.murel
+//   timelinesample OUT.murel [--override]
+// With --override a second layout animates A's Left with values of its own,
+// so the layer list shows A in the override colour.
 #include "../timeline/timelineproject.h"
 
+#include "commands/mucommand.h"
 #include "model/animation/muplayback.h"
 #include "model/document/mueventlistener.h"
 #include "model/document/mueventlistenerlist.h"
+#include "model/document/mubreakpointmanager.h"
+#include "model/document/musymbol.h"
 #include "model/elements/mumedia.h"
 
 #include <QGuiApplication>
@@ -26,7 +31,39 @@ MUEventListener *listener(int nEvent, int nAction, int nTime, const QJsonObject 
     return pListener;
 }
 
-bool writeSample(const QString &strFile)
+bool overrideLeftOfA(MUDocument &document)
+{
+    auto *pCommand = new MUCommand(&document, QStringLiteral("Add Breakpoint"), nullptr, nullptr);
+    if (!pCommand->createActionsToAddBreakpoint(0, 768)) {
+        delete pCommand;
+        return false;
+    }
+    document.submitCommand(pCommand, true);
+    MUScene *pScene = document.getSceneManager()->getCurrentScene();
+    MUTimeline *pTimeline = pScene->getTimelineManager()->getCurrentTimeline();
+    MUElement *pA = pScene->getElementById(102, false);
+    const LayoutKey layout(1, 0);
+    MUAnimation *pAnimation = pA ? pTimeline->getAnimation(pA, layout) : nullptr;
+    if (!pAnimation) {
+        std::fprintf(stderr, "no animation of A in layout (1, 0)\n");
+        return false;
+    }
+    MUKeyframe *pKeyframe = MUKeyframe::createKeyframe(MU::PropLeft, pA, layout);
+    pKeyframe->setUnitSign(QStringLiteral("px"));
+    pKeyframe->addKeyValue(new MUKeyValue(0, 40.0), QEasingCurve::Linear, true);
+    pKeyframe->addKeyValue(new MUKeyValue(1000, 120.0), QEasingCurve::Linear, true);
+    if (MUKeyframe *pOld = pAnimation->getKeyframe(MU::PropLeft)) {
+        pAnimation->detachKeyframe(pOld);
+        delete pOld;
+    }
+    pAnimation->addKeyframe(pKeyframe);
+    pAnimation->setPropInherit(MU::PropLeft, false);
+    // Shown in the base layout, where the name marks the override.
+    document.getBreakpointManager()->setCurrentId(LayoutKey(0, 0));
+    return true;
+}
+
+bool writeSample(const QString &strFile, bool bOverride)
 {
     if (!TimelineFixture::writeProject(strFile))
         return false;
@@ -52,6 +89,8 @@ bool writeSample(const QString &strFile)
     pPlayback->addEventListener(listener(MUEventListener::EventPlayback, 43, 1000, QJsonObject()));
     pPlayback->addEventListener(listener(MUEventListener::EventPlayback, 41, 1400, QJsonObject{{"speed", -100}}));
     pPlayback->updatePlayback();
+    if (bOverride && !overrideLeftOfA(document))
+        return false;
     return document.save();
 }
 
@@ -60,9 +99,10 @@ bool writeSample(const QString &strFile)
 int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: timelinesample OUT.murel\n");
+    const bool bOverride = argc == 3 && QByteArray(argv[2]) == "--override";
+    if (argc != 2 && !bOverride) {
+        std::fprintf(stderr, "usage: timelinesample OUT.murel [--override]\n");
         return 2;
     }
-    return writeSample(QString::fromLocal8Bit(argv[1])) ? 0 : 1;
+    return writeSample(QString::fromLocal8Bit(argv[1]), bOverride) ? 0 : 1;
 }

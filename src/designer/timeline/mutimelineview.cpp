@@ -13,10 +13,13 @@
 #include "model/document/mudocument.h"
 #include "model/document/muscene.h"
 #include "model/document/muscenemanager.h"
+#include "model/elements/muelement.h"
 #include "plugin/mueditor.h"
+#include "timeline/muelementgraphicsitem.h"
 #include "timeline/mutimeeditor.h"
 #include "timeline/mutimelinecaptionpanel.h"
 #include "timeline/mutimelinerulerpanel.h"
+#include "timeline/mutimelinescenepanel.h"
 #include "timeline/mutimelineviewgraphicsscene.h"
 #include "timeline/mutimelinewindow.h"
 #include "ui/iui.h"
@@ -202,6 +205,25 @@ void MUTimelineView::showEasingCurvePicker()
 
 void MUTimelineView::handleDocumentClosing() {}
 
+void MUTimelineView::onRenameElement()
+{
+    MUTimelineScenePanel *pList = getScenePanel();
+    if (!pList)
+        return;
+    for (MUElementGraphicsItem *pRow : m_pScene->getElementItems()) {
+        MUElement *pElement = pRow->getElement();
+        if (!pElement->isLocked() && pElement->isSelected() && pElement->getSelectedElements(true).isEmpty()) {
+            pList->renameElement(pRow);
+            return;
+        }
+    }
+}
+
+MUTimelineScenePanel *MUTimelineView::getScenePanel() const
+{
+    return m_pWindow ? m_pWindow->getTimelineScenePanel() : nullptr;
+}
+
 void MUTimelineView::reloadTimeline()
 {
     m_pCurrentScene = nullptr;
@@ -247,6 +269,8 @@ void MUTimelineView::reloadTimeline()
     refreshSceneRect();
     viewport()->update();
     m_pScene->resetSnapping();
+    if (MUTimelineScenePanel *pList = getScenePanel())
+        pList->update();
     if (MUTimelineRulerPanel *pRuler = getRuler()) {
         pRuler->drawRuler();
         pRuler->update();
@@ -441,6 +465,11 @@ void MUTimelineView::scrollContentsBy(int dx, int dy)
 {
     QGraphicsView::scrollContentsBy(dx, dy);
     viewport()->update();
+    if (MUTimelineScenePanel *pList = getScenePanel()) {
+        // The popups would stay where their rows were.
+        pList->hidePropEditor();
+        pList->update();
+    }
     if (MUTimelineRulerPanel *pRuler = getRuler()) {
         pRuler->drawRuler();
         pRuler->update();

@@ -40,6 +40,8 @@ public:
     // Null without an editor or when its document is not a project.
     MUDocument *getDocument() const;
     MUTimelineRulerPanel *getRuler() const;
+    // The window's layer list; null while it has none.
+    class MUTimelineScenePanel *getScenePanel() const;
     class MUTimelineCaptionPanel *getCaptionPanel() const;
 
     // Refreshes the caption toolbar's actions from the timeline on show.
@@ -87,6 +89,9 @@ public slots:
     void updateForeground();
     void notifyTimestampChanged(bool bSeeking);
     void notifyTimestampChanged();
+    // Renames the first unlocked selected row without selected children
+    // in place in the layer list.
+    void onRenameElement();
     // One step of the drag scroll.
     void resizeViewRect();
 

@@ -11,6 +11,8 @@
 #include "model/document/muscene.h"
 #include "model/elements/muelement.h"
 #include "plugin/mueditor.h"
+#include "timeline/mutimelinescenepanel.h"
+#include "timeline/mutimelinewindow.h"
 #include "timeline/muelementgraphicsitem.h"
 #include "timeline/mukeyframegraphicsitem.h"
 #include "timeline/mukeyvaluegraphicsitem.h"
@@ -81,6 +83,10 @@ void MUTimelineViewGraphicsScene::clearAllElementItems()
 
 void MUTimelineViewGraphicsScene::reload()
 {
+    // The list's editors point at items about to go.
+    MUTimelineWindow *pWindow = m_pView ? m_pView->getTimelineWindow() : nullptr;
+    if (MUTimelineScenePanel *pList = pWindow ? pWindow->getTimelineScenePanel() : nullptr)
+        pList->forgetItems();
     clearAllElementItems();
     m_pLabelPane = new MUTimelineLabelPanel(this);
     addItem(m_pLabelPane);
@@ -332,6 +338,12 @@ void MUTimelineViewGraphicsScene::onClickScenePanel(int nType, QGraphicsItem *pI
         break;
     case 9:
         submitCmdLockAllElement();
+        break;
+    case 11:
+        if (MUTimelineWindow *pWindow = m_pView ? m_pView->getTimelineWindow() : nullptr) {
+            if (MUTimelineScenePanel *pList = pWindow->getTimelineScenePanel())
+                pList->showPlaybackMenu(pItem);
+        }
         break;
     default:
         // The playback menu of icon 11 belongs to the layer list.

@@ -17,6 +17,7 @@
 #include "timeline/mutimelinecaptionpanel.h"
 #include "timeline/mutimelinelabelpanel.h"
 #include "timeline/mutimelineplaybackpanel.h"
+#include "timeline/mutimelinescenepanel.h"
 #include "timeline/mutimelinetriggerpanel.h"
 #include "timeline/mutimelineviewgraphicsscene.h"
 
@@ -38,6 +39,8 @@ void MUTimelineView::relayout()
     viewport()->update();
     m_pScene->resetSnapping();
     m_pScene->update();
+    if (MUTimelineScenePanel *pList = getScenePanel())
+        pList->update();
 }
 
 void MUTimelineView::handleDocumentChanged(QObject *pUpdateInfo)
@@ -304,6 +307,21 @@ void MUTimelineView::handleDocumentChanged(QObject *pUpdateInfo)
     default:
         // The caption toolbar and the layer list take their messages with
         // their own classes.
+        break;
+    }
+
+    switch (pInfo->cmd) {
+    case MUCommandAction::SelectElement:
+    case MUCommandAction::AddEvent:
+    case MUCommandAction::RemoveEvent:
+    case MUElementCommandAction::ChangeLocked:
+    case MUElementCommandAction::ChangeVisible:
+    case MUElementCommandAction::ChangeName:
+        // Highlights, event, eye and lock icons and names of the layer list.
+        if (MUTimelineScenePanel *pList = getScenePanel())
+            pList->update();
+        break;
+    default:
         break;
     }
 

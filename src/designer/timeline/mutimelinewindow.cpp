@@ -2,6 +2,7 @@
 
 #include "timeline/mutimelinecaptionpanel.h"
 #include "timeline/mutimelinerulerpanel.h"
+#include "timeline/mutimelinescenepanel.h"
 #include "timeline/mutimelineview.h"
 
 #include <QDockWidget>
@@ -40,7 +41,11 @@ MUTimelineWindow::MUTimelineWindow(QWidget *pParent) : QMainWindow(pParent)
     auto *pRow = new QHBoxLayout;
     pRow->setSpacing(0);
     pRow->setContentsMargins(0, 0, 0, 0);
+    m_pTimelineScenePanel = new MUTimelineScenePanel(this);
+    m_pTimelineScenePanel->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+
     pRow->addWidget(pSpacer);
+    pRow->addWidget(m_pTimelineScenePanel);
     pRow->addLayout(pColumn);
 
     auto *pCentral = new QWidget;
@@ -56,6 +61,7 @@ MUTimelineWindow::~MUTimelineWindow() = default;
 void MUTimelineWindow::setEnabledUI(bool bEnabled)
 {
     m_pTimelineView->setEnabled(bEnabled);
+    m_pTimelineScenePanel->setEnabled(bEnabled);
     m_pTimelineRulerPanel->setEnabled(bEnabled);
     m_pTimelineCaptionPanel->setEnabledUI(bEnabled);
 }

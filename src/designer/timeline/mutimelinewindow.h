@@ -9,9 +9,8 @@ class MUTimelineView;
 class QDockWidget;
 
 // The widget inside the timeline dock: the caption toolbar on top, then a
-// narrow spacer and the ruler above the timeline view. The layer list joins
-// it when it exists; until then its accessor returns null. Every part of
-// the dock reaches the others through this window.
+// narrow spacer, the layer list and the ruler above the timeline view.
+// Every part of the dock reaches the others through this window.
 class MUTimelineWindow : public QMainWindow
 {
     Q_OBJECT

@@ -11,6 +11,7 @@
 #include "model/document/muscenemanager.h"
 #include "model/document/musymbol.h"
 #include "model/document/mutypes.h"
+#include "model/util/mubinaryjson.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -31,30 +32,6 @@ const char *const MUClipBoard::kSceneMimeType = "murel/scene";
 
 namespace {
 
-// The clipboard formats are Qt's binary JSON, which Qt 5.15 keeps only
-// for compatibility.
-QByteArray toBinaryJson(const QJsonArray &jaData)
-{
-    QT_WARNING_PUSH
-    QT_WARNING_DISABLE_DEPRECATED
-    return QJsonDocument(jaData).toBinaryData();
-    QT_WARNING_POP
-}
-
-bool fromBinaryJson(const QByteArray &baData, QJsonArray &jaOut)
-{
-    if (baData.isEmpty())
-        return false;
-    QT_WARNING_PUSH
-    QT_WARNING_DISABLE_DEPRECATED
-    const QJsonDocument doc = QJsonDocument::fromBinaryData(baData, QJsonDocument::Validate);
-    QT_WARNING_POP
-    if (doc.isNull() || !doc.isArray())
-        return false;
-    jaOut = doc.array();
-    return true;
-}
-
 void putOnClipboard(const char *pszFormat, const QJsonArray &jaData, bool bWithProcessToken = false)
 {
     QClipboard *pClipboard = QGuiApplication::clipboard();
@@ -63,7 +40,7 @@ void putOnClipboard(const char *pszFormat, const QJsonArray &jaData, bool bWithP
         return;
     }
     auto *pMime = new QMimeData();
-    pMime->setData(QString::fromLatin1(pszFormat), toBinaryJson(jaData));
+    pMime->setData(QString::fromLatin1(pszFormat), MUBinaryJson::fromArray(jaData));
     if (bWithProcessToken)
         pMime->setData(QString::fromLatin1(MUClipBoard::kProcessMimeType), MUClipBoard::processToken());
     pClipboard->setMimeData(pMime, QClipboard::Clipboard);
@@ -351,7 +328,7 @@ bool MUClipBoard::readElementData(const QMimeData *pData, QJsonArray &jaElements
     if (!pData || !pData->hasFormat(strFormat))
         return false;
     QJsonArray jaRead;
-    if (!fromBinaryJson(pData->data(strFormat), jaRead))
+    if (!MUBinaryJson::toArray(pData->data(strFormat), jaRead))
         return false;
     if (jaRead.isEmpty() || jaRead.size() > kMaxEntries)
         return false;
@@ -370,7 +347,7 @@ bool MUClipBoard::readEventActionData(const QMimeData *pData, QJsonArray &jaList
     if (!pData || !pData->hasFormat(strFormat))
         return false;
     QJsonArray jaRead;
-    if (!fromBinaryJson(pData->data(strFormat), jaRead))
+    if (!MUBinaryJson::toArray(pData->data(strFormat), jaRead))
         return false;
     if (jaRead.isEmpty() || jaRead.size() > kMaxEntries)
         return false;
@@ -408,7 +385,7 @@ bool MUClipBoard::readActionData(const QMimeData *pData, QJsonArray &jaActions)
     if (!pData || !pData->hasFormat(strFormat))
         return false;
     QJsonArray jaRead;
-    if (!fromBinaryJson(pData->data(strFormat), jaRead) || jaRead.size() > kMaxActionEntries)
+    if (!MUBinaryJson::toArray(pData->data(strFormat), jaRead) || jaRead.size() > kMaxActionEntries)
         return false;
     for (const QJsonValue &jvEntry : qAsConst(jaRead)) {
         const QJsonObject joEntry = jvEntry.toObject();
