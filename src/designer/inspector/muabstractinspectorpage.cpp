@@ -204,7 +204,9 @@ void MUAbstractInspectorPage::editProperty(const PropertyEdit &edit, QWidget *pS
     const QList<MUElement *> lsElements = getSelectedElements();
     MUDocument *pDocument = getDocument();
     MUSymbol *pSymbol = pDocument ? pDocument->getCurrentSymbol() : nullptr;
-    if (lsElements.isEmpty() || !pSymbol || !m_pPageInfo || !getCurrentTimeline() || !edit.fnAction)
+    if (lsElements.isEmpty() || !pSymbol || !m_pPageInfo || !edit.fnAction)
+        return;
+    if (edit.bAnimatable && !getCurrentTimeline())
         return;
     const bool bResponsive = pSymbol->isResponsiveMode();
     const QVector<LayoutKey> lsLayouts = getBreakpointIds(pSymbol);
@@ -213,10 +215,12 @@ void MUAbstractInspectorPage::editProperty(const PropertyEdit &edit, QWidget *pS
         const LayoutKey shown = pElement->getCurrentLayoutID();
         for (const LayoutKey &key : lsLayouts) {
             pElement->setCurrentLayoutID(key);
+            if (edit.fnSkip && edit.fnSkip(pElement, key))
+                continue;
             const bool bNotBase = bResponsive && key != kBaseLayout;
-            const bool bHasKeyframe = hasKeyframe(pElement, edit.eProperty, key);
+            const bool bHasKeyframe = edit.bAnimatable && hasKeyframe(pElement, edit.eProperty, key);
             const QVariant vValue = edit.fnValue ? edit.fnValue(pElement, key) : QVariant();
-            if (bHasKeyframe || pDocument->isAutoKeyframeMode()) {
+            if (edit.bAnimatable && (bHasKeyframe || pDocument->isAutoKeyframeMode())) {
                 MUTimeline *pTimeline = timelineOf(pElement);
                 MUAnimation *pAnimation = pTimeline ? pTimeline->getAnimation(pElement, key) : nullptr;
                 // Outside responsive mode a layout animating on its own is left alone.
@@ -240,5 +244,44 @@ void MUAbstractInspectorPage::editProperty(const PropertyEdit &edit, QWidget *pS
     }
     if (pCommand->holdsOnlyBuildSteps())
         pCommand->revertBuildSteps();
-    processCommand(pCommand, pSource);
+    if (edit.bSubmitDirectly)
+        processCommand(pCommand);
+    else
+        processCommand(pCommand, pSource);
+}
+
+void MUAbstractInspectorPage::removePropertyOverride(const OverrideRemoval &removal)
+{
+    const QList<MUElement *> lsElements = getSelectedElements();
+    MUDocument *pDocument = getDocument();
+    MUSymbol *pSymbol = pDocument ? pDocument->getCurrentSymbol() : nullptr;
+    if (lsElements.isEmpty() || !pSymbol || !removal.fnValue || !removal.fnAction)
+        return;
+    const QVector<LayoutKey> lsLayouts = getBreakpointIds(pSymbol);
+    auto *pCommand = new MUCommand(pDocument, QCoreApplication::translate("MUAbstractInspectorPage",
+                                                                          "Remove Property Override"),
+                                   this, nullptr);
+    QMap<int, bool> mapInherits;
+    MUElementProperty::updateInherit(mapInherits, removal.eProperty, true);
+    for (MUElement *pElement : lsElements) {
+        const LayoutKey shown = pElement->getCurrentLayoutID();
+        for (const LayoutKey &key : lsLayouts) {
+            if (key == kBaseLayout)
+                continue;
+            pElement->setCurrentLayoutID(key);
+            if (pElement->isInherit(removal.eProperty))
+                continue;
+            QVariant vValue;
+            if (removal.bAnimatable && hasKeyframe(pElement, removal.eProperty, key)) {
+                vValue = removal.fnValue(pElement);
+            } else {
+                pElement->setCurrentLayoutID(kBaseLayout);
+                vValue = removal.fnValue(pElement);
+                pElement->setCurrentLayoutID(key);
+            }
+            removal.fnAction(pCommand, pElement, key, mapInherits, vValue);
+        }
+        pElement->setCurrentLayoutID(shown);
+    }
+    processCommand(pCommand);
 }

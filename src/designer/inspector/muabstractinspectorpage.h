@@ -85,11 +85,34 @@ public:
         std::function<void(MUCommand *pCommand, MUElement *pElement, const LayoutKey &layout,
                            const QMap<int, bool> &mapInherits, bool bKeyframe)>
             fnAction;
+        // False for names, flags and choices: no keyframe path, and no
+        // current timeline needed.
+        bool bAnimatable = true;
+        // True: handed to the document at once, never merged into the
+        // previous undo step.
+        bool bSubmitDirectly = false;
+        // A layout the edit leaves alone (its value already matches).
+        std::function<bool(MUElement *pElement, const LayoutKey &layout)> fnSkip;
     };
     // The change routine's road: one command over the selected elements and
     // the layouts of the edit, submitted from pSource. Does nothing without
     // document, symbol, descriptor, timeline or selection.
     void editProperty(const PropertyEdit &edit, QWidget *pSource);
+
+    // Gives the layouts that override a property the base layout's value
+    // again. fnValue reads the value in the element's current layout;
+    // fnAction appends the page's action for layout L with the inherit map
+    // {property -> true}. An animatable property keyed in L keeps L's own
+    // value, so that only the inherit flag changes.
+    struct OverrideRemoval {
+        MU::ElementProperty eProperty = MU::PropLeft;
+        bool bAnimatable = false;
+        std::function<QVariant(MUElement *pElement)> fnValue;
+        std::function<void(MUCommand *pCommand, MUElement *pElement, const LayoutKey &layout,
+                           const QMap<int, bool> &mapInherits, const QVariant &vValue)>
+            fnAction;
+    };
+    void removePropertyOverride(const OverrideRemoval &removal);
 
 public slots:
     // The widget's edit is finished: its next edit is a new undo step.

@@ -370,6 +370,9 @@ void MUInspector::processCommand(MUCommand *pCmd, QWidget *pWidgetCmdSrc)
     if (burstContinues(pWidgetCmdSrc)) {
         pCmd->doCmd();
         delete pCmd;
+        // The step joined is maybe already saved: keep the change from
+        // being lost on close.
+        pDocument->markModifiedOutsideHistory();
         return;
     }
     m_pCommandSource = pWidgetCmdSrc;

@@ -8,7 +8,10 @@
 #include "inspector/muborderpage.h"
 #include "inspector/mucornerpage.h"
 #include "inspector/mufillpage.h"
+#include "inspector/mugeneralelementpage.h"
 #include "inspector/mugeometrypage.h"
+#include "inspector/muhtmlwidgetelementpage.h"
+#include "inspector/muscenetransitionpage.h"
 #include "inspector/mutransfrompage.h"
 #include "inspector/muinspector.h"
 #include "model/animation/mutimeline.h"
@@ -118,9 +121,9 @@ const QVector<MUInspectorPageRow> &inspectorPageRows()
         {3, QT_TRANSLATE_NOOP("MUPropertiesTabsWidget", "General"), Row::AnyElement, {}, false,
          {E::ChangeOpacity, E::ChangeName, E::ChangeClassName, E::ChangeDisplay, E::ChangeOverflow, E::ChangeTitle,
           E::ChangeTabIndex, E::ChangeCursor, E::ChangeSymbolAutoplay},
-         {}, nullptr},
+         {}, &createPage<MUGeneralElementPage>},
         {14, QT_TRANSLATE_NOOP("MUPropertiesTabsWidget", "Embedded"), Row::AllOf, {MU::ElementHTMLWidget}, false,
-         {E::ChangeHtmlWidgetSource, E::ChangeHtmlWidgetHtml}, {}, nullptr},
+         {E::ChangeHtmlWidgetSource, E::ChangeHtmlWidgetHtml}, {}, &createPage<MUHTMLWidgetElementPage>},
         {7, QT_TRANSLATE_NOOP("MUPropertiesTabsWidget", "Image"), Row::AllOf, {MU::ElementImage}, false,
          {A::AddElement, E::ChangeImageResource, E::ChangeImageAltText, E::ChangeBgImage}, {}, nullptr},
         {8, QT_TRANSLATE_NOOP("MUPropertiesTabsWidget", "Media"), Row::AllOf, {MU::ElementAudio, MU::ElementVideo},
@@ -135,7 +138,7 @@ const QVector<MUInspectorPageRow> &inspectorPageRows()
         {18, QT_TRANSLATE_NOOP("MUPropertiesTabsWidget", "Perspective"), Row::SceneOnly, {}, false,
          {E::ChangePerspectiveOrigin}, {}, nullptr},
         {12, QT_TRANSLATE_NOOP("MUPropertiesTabsWidget", "Transition Effects"), Row::SceneOnly, {}, false,
-         range(E::ChangeTransitionType, E::ChangeTransitionDirection), {}, nullptr},
+         range(E::ChangeTransitionType, E::ChangeTransitionDirection), {}, &createPage<MUSceneTransitionPage>},
         {4, QT_TRANSLATE_NOOP("MUPropertiesTabsWidget", "Position & Size"), Row::AnyElement, {}, false,
          {A::AddTimeline, A::RemoveTimeline, A::SetCurrentTimeline, E::ChangeGeometry, E::ChangeAspectRatioLock},
          {}, &createPage<MUGeometryPage>},
