@@ -227,8 +227,10 @@ void MUAbstractInspectorPage::editProperty(const PropertyEdit &edit, QWidget *pS
                 if (!bNotBase && pAnimation && bHasKeyframe && !pAnimation->isPropInherit(edit.eProperty))
                     continue;
                 edit.fnAction(pCommand, pElement, key, QMap<int, bool>(), true);
-                addKeyframe(pElement, edit.eProperty, pCommand, key, vValue, true);
-                pElement->setCurrentLayoutID(key);
+                if (!edit.bKeyAfterLoop) {
+                    addKeyframe(pElement, edit.eProperty, pCommand, key, vValue, true);
+                    pElement->setCurrentLayoutID(key);
+                }
                 continue;
             }
             const int nStatic = edit.nStaticProperty >= 0 ? edit.nStaticProperty : int(edit.eProperty);
@@ -244,7 +246,14 @@ void MUAbstractInspectorPage::editProperty(const PropertyEdit &edit, QWidget *pS
     }
     if (pCommand->holdsOnlyBuildSteps())
         pCommand->revertBuildSteps();
-    if (edit.bSubmitDirectly)
+    if (edit.bKeyAfterLoop && edit.bAnimatable && !pCommand->getActions().isEmpty()) {
+        addKeyframe(edit.eProperty, pCommand, edit.vKeyValue);
+        if (pCommand->holdsOnlyBuildSteps())
+            pCommand->revertBuildSteps();
+    }
+    if (edit.fnSubmit)
+        edit.fnSubmit(pCommand);
+    else if (edit.bSubmitDirectly)
         processCommand(pCommand);
     else
         processCommand(pCommand, pSource);

@@ -93,6 +93,12 @@ public:
         bool bSubmitDirectly = false;
         // A layout the edit leaves alone (its value already matches).
         std::function<bool(MUElement *pElement, const LayoutKey &layout)> fnSkip;
+        // True: the keys are recorded once for the whole selection after
+        // the layouts, with vKeyValue, instead of per element and layout.
+        bool bKeyAfterLoop = false;
+        QVariant vKeyValue;
+        // Replaces the submission; it owns the command from then on.
+        std::function<void(MUCommand *pCommand)> fnSubmit;
     };
     // The change routine's road: one command over the selected elements and
     // the layouts of the edit, submitted from pSource. Does nothing without

@@ -12,6 +12,7 @@
 #include "inspector/mugeometrypage.h"
 #include "inspector/muhtmlwidgetelementpage.h"
 #include "inspector/muscenetransitionpage.h"
+#include "inspector/mutextelementpage.h"
 #include "inspector/mutransfrompage.h"
 #include "inspector/muinspector.h"
 #include "model/animation/mutimeline.h"
@@ -131,7 +132,7 @@ const QVector<MUInspectorPageRow> &inspectorPageRows()
         {9, QT_TRANSLATE_NOOP("MUPropertiesTabsWidget", "Text"), Row::AllOf,
          {MU::ElementText, MU::ElementShape, MU::ElementDiv, MU::ElementFreeForm}, true,
          {A::TextEditing, A::TextFormatChanged, E::ChangeText, E::ChangeOverflow},
-         {A::RestoreResources, A::DeleteResources}, nullptr},
+         {A::RestoreResources, A::DeleteResources}, &createPage<MUTextElementPage>},
         {10, QT_TRANSLATE_NOOP("MUPropertiesTabsWidget", "Scene"), Row::SceneOnly, {}, false,
          {E::ChangeGeometry, E::ChangeName, E::ChangeOverflow, E::ChangeSceneAutoAdvance, E::ChangeAspectRatioLock},
          {}, nullptr},
