@@ -107,6 +107,26 @@ void setActionLayout(MUElementCommandAction *pAction, const QMap<int, bool> &map
     pAction->m_lsParams.at(ParamV)->setValue(layout.second);
 }
 
+// Keeps the parameter's kind: the action reads ints, reals, flags and texts.
+void setParam(MUCmdParam *pParam, const QVariant &vValue)
+{
+    switch (int(vValue.type())) {
+    case QMetaType::Bool:
+        pParam->setValue(vValue.toBool());
+        break;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+        pParam->setValue(vValue.toInt());
+        break;
+    case QMetaType::Double:
+        pParam->setValue(vValue.toDouble());
+        break;
+    default:
+        pParam->setValue(vValue.toString());
+        break;
+    }
+}
+
 int paramOf(MU::ElementProperty eProperty)
 {
     switch (eProperty) {
@@ -660,6 +680,8 @@ void MUTextElementPage::updateCurrentValue()
     } else {
         uncheckAll(m_pVAlignGroup);
     }
+    m_pShownHAlign = m_pHAlignGroup->checkedAction();
+    m_pShownVAlign = m_pVAlignGroup->checkedAction();
     m_pVAlignGroup->setVisible(!bScrolls);
     if (!m_pOverrideWidget->isVisible())
         m_pOverrideWidget->show();
@@ -759,7 +781,7 @@ void MUTextElementPage::changeValue(MU::ElementProperty eProperty, const QString
         MUElementCommandAction *pAction = textAction(getDocument(), pElement);
         if (!pAction)
             return;
-        pAction->m_lsParams.at(nParam)->setValue(vParam);
+        setParam(pAction->m_lsParams.at(nParam), vParam);
         setActionLayout(pAction, mapInherits, layout);
         pCommand->addAction(pAction);
     };
@@ -791,7 +813,7 @@ MUCommand *MUTextElementPage::changeFlag(MU::ElementProperty eProperty, const QS
             MUElementCommandAction *pAction = textAction(pDocument, pElement);
             if (!pAction)
                 continue;
-            pAction->m_lsParams.at(nParam)->setValue(vParam);
+            setParam(pAction->m_lsParams.at(nParam), vParam);
             setActionLayout(pAction, mapInherits, key);
             pCommand->addAction(pAction);
         }
@@ -952,13 +974,14 @@ void MUTextElementPage::onAlignmentChanged(QAction *pAction)
         submitEditCommand(QLatin1String(pRow->pszCommand), QString());
         return;
     }
-    if (!pAction->isChecked()) {
+    if (!pAction->isChecked() || pAction == m_pShownHAlign) {
         // The checked button clicked again stays checked.
         disconnectValueChangedSignals();
         pAction->setChecked(true);
         connectValueChangedSignals();
         return;
     }
+    m_pShownHAlign = pAction;
     submitAndWait(changeFlag(MU::PropTextAlignH, tr("Change Text Alignment"), ParamHAlign, pRow->nAlign),
                   FormatAlignment);
 }
@@ -976,12 +999,13 @@ void MUTextElementPage::onVerticalAlignmentChanged(QAction *pAction)
         nAlign = Qt::AlignBottom;
     else
         return;
-    if (!pAction->isChecked()) {
+    if (!pAction->isChecked() || pAction == m_pShownVAlign) {
         disconnectValueChangedSignals();
         pAction->setChecked(true);
         connectValueChangedSignals();
         return;
     }
+    m_pShownVAlign = pAction;
     processCommand(changeFlag(MU::PropTextAlignV, tr("Change Text Vertical Alignment"), ParamVAlign, nAlign));
 }
 
@@ -1006,6 +1030,10 @@ void MUTextElementPage::onFontSizeEdited()
 
 void MUTextElementPage::onFontSizeSelected(int nIndex)
 {
+    // Enter in the box both finishes the edit and picks the entry: one
+    // command is enough.
+    if (QLineEdit *pEdit = m_pComboFontSize->lineEdit())
+        pEdit->setModified(false);
     onFontSizeChanged(m_pComboFontSize->itemText(nIndex).toInt());
 }
 
@@ -1156,7 +1184,7 @@ void MUTextElementPage::removeOverride()
         MUElementCommandAction *pAction = textAction(pDocument, pElement);
         if (!pAction)
             return;
-        pAction->m_lsParams.at(nParam)->setValue(vValue);
+        setParam(pAction->m_lsParams.at(nParam), vValue);
         setActionLayout(pAction, mapInherits, layout);
         pCommand->addAction(pAction);
     };

@@ -194,6 +194,9 @@ private:
     QHBoxLayout *m_pOverrideLayout = nullptr;
     QString m_strFontFamily;
     MUCommand *m_pWaitingCommand = nullptr;
+    // The alignments shown, so that a click on the one already on is known.
+    QAction *m_pShownHAlign = nullptr;
+    QAction *m_pShownVAlign = nullptr;
     QList<QMetaObject::Connection> m_lsConnections;
     QList<QMetaObject::Connection> m_lsButtonConnections;
 };
