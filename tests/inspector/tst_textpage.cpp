@@ -1,6 +1,9 @@
 #include "layoutpagefixture.h"
 
 #include "commands/mutextcommandvalidator.h"
+#include "core/icore.h"
+#include "core/webchannelserver.h"
+#include "ui/mutexthelperpage.h"
 #include "inspector/mutextelementpage.h"
 #include "model/elements/mutext.h"
 #include "model/util/mueventlooplocker.h"
@@ -383,6 +386,35 @@ private slots:
         QVERIFY(!m_pInspector->find<QToolButton>("m_pBtAddKeyframeFontSize")->isEnabled());
         QVERIFY(page()->m_pActSubScript->isVisible());
         QVERIFY(!page()->m_pActAlignTop->isVisible());
+    }
+
+    // The real helper page strips the bold runs while the flag goes on.
+    void boldThroughTheHelperPage()
+    {
+        MUTextElementPage::setCommandQueue({});
+        ICore::setResourcePath(qEnvironmentVariable("MUREL_SOURCE_DIR"));
+        MUWebSocketServer server;
+        QVERIFY(server.start());
+        MUTextHelperPage::getInstance()->attachChannel(server.channel(), server.serverUrl());
+        MUTextCommandValidator::getInstance()->setResponseTimeout(20000);
+        for (const LayoutKey &key : kLayouts)
+            m_pFirst->setInnerHtml(QStringLiteral("<b>x</b>y"), key);
+        select({m_pFirst});
+        refresh();
+        const int nBefore = undo()->count();
+        page()->m_pActBold->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(undo()->count(), nBefore + 1, 30000);
+        QCOMPARE(lastUndoText(undo()), QStringLiteral("Bold"));
+        for (const LayoutKey &key : kLayouts) {
+            QVERIFY(m_pFirst->getBold(key));
+            QCOMPARE(m_pFirst->getInnerHtml(key), QStringLiteral("xy"));
+        }
+        undo()->undo();
+        QVERIFY(!m_pFirst->getBold(kBase));
+        QCOMPARE(m_pFirst->getInnerHtml(kBase), QStringLiteral("<b>x</b>y"));
+        MUTextCommandValidator::destroyInstance();
+        ICore::setResourcePath(QString());
+        QTRY_COMPARE(server.connectionCount(), 0);
     }
 
     void aRefreshMakesNoCommand()
