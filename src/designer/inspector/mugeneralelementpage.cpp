@@ -119,7 +119,6 @@ void Ui_DODAElementGeneraUI::setupUi(QWidget *pForm)
 {
     pForm->setObjectName(QStringLiteral("DODAElementGeneraUI"));
     pForm->resize(355, 222);
-    pForm->setStyleSheet(keyframeButtonStyle());
     auto *pColumn = new QVBoxLayout(pForm);
     gridLayout = new QGridLayout();
     gridLayout->setContentsMargins(0, 0, 0, 0);
@@ -133,6 +132,8 @@ void Ui_DODAElementGeneraUI::setupUi(QWidget *pForm)
         auto *pButton = new QToolButton(pForm);
         pButton->setObjectName(QLatin1String(pszName));
         setupKeyframeButton(pButton);
+        // Only the key buttons: the page's other tool buttons keep their looks.
+        pButton->setStyleSheet(keyframeButtonStyle());
         return pButton;
     };
     auto lineEdit = [&](const char *pszName) {

@@ -167,7 +167,6 @@ QFrame *hLine(QWidget *pForm, const char *pszName)
 void Ui_TextFormatPageUI::setupUi(QWidget *pForm)
 {
     pForm->setObjectName(QStringLiteral("TextFormatPageUI"));
-    pForm->setStyleSheet(keyframeButtonStyle());
     verticalLayout = new QVBoxLayout(pForm);
     auto label = [&](const char *pszName) {
         auto *pLabel = new MUOverrideLabel(pForm);
@@ -178,6 +177,8 @@ void Ui_TextFormatPageUI::setupUi(QWidget *pForm)
         auto *pButton = new QToolButton(pForm);
         pButton->setObjectName(QLatin1String(pszName));
         setupKeyframeButton(pButton);
+        // Only the key buttons: the page's other tool buttons keep their looks.
+        pButton->setStyleSheet(keyframeButtonStyle());
         return pButton;
     };
     auto spin = [&](const char *pszName, int nMin, int nMax, const QString &strSuffix) {
