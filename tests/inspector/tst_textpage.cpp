@@ -6,6 +6,9 @@
 #include "ui/mutexthelperpage.h"
 #include "inspector/mutextelementpage.h"
 #include "model/elements/mutext.h"
+#include "model/resources/mufontresource.h"
+#include "model/resources/mugooglefontinfo.h"
+#include "model/resources/muresourcemanager.h"
 #include "model/util/mueventlooplocker.h"
 #include "widgets/mucolorpicker.h"
 #include "widgets/mufontcombobox.h"
@@ -415,6 +418,20 @@ private slots:
         MUTextCommandValidator::destroyInstance();
         ICore::setResourcePath(QString());
         QTRY_COMPARE(server.connectionCount(), 0);
+    }
+
+    void aRebuildOfThePagesListsNewWebFonts()
+    {
+        auto *pFont = new MUFontResource();
+        pFont->setType(MUResource::ResourceFont);
+        pFont->setName(QStringLiteral("Lobster"));
+        pFont->m_pGoogleFontInfo = new MUGoogleFontInfo();
+        pFont->m_pGoogleFontInfo->setFamily(QStringLiteral("Lobster"));
+        m_pDoc->document.getResourceManager()->addResource(pFont);
+        auto *pCombo = m_pInspector->find<MUFontCombobox>("fontfamily_combobox");
+        QVERIFY(!pCombo->getGoogleFonts().contains(QStringLiteral("Lobster")));
+        m_pInspector->inspector.updateInspectorPages();
+        QVERIFY(pCombo->getGoogleFonts().contains(QStringLiteral("Lobster")));
     }
 
     void aRefreshMakesNoCommand()

@@ -508,6 +508,12 @@ bool MUTextElementPage::isEditingMode() const
     return pInspector && pInspector->isEditingText();
 }
 
+void MUTextElementPage::reloadWebFonts()
+{
+    if (MUDocument *pDocument = getDocument())
+        m_pComboFontFamily->reloadGoogleFontDocument(pDocument);
+}
+
 void MUTextElementPage::setFontFamily(const QString &strFamily)
 {
     QString strShown = strFamily;

@@ -114,6 +114,8 @@ public:
     void updateCurrentValue() override;
     void updateUi();
     bool isEditingMode() const;
+    // The family list takes the document's web fonts again.
+    void reloadWebFonts();
 
     void setFontFamily(const QString &strFamily);
     void setFontSize(int nSize);
