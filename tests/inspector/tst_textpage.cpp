@@ -10,12 +10,14 @@
 #include "model/resources/mugooglefontinfo.h"
 #include "model/resources/muresourcemanager.h"
 #include "model/util/mueventlooplocker.h"
+#include "panels/muaddgooglefontdialog.h"
 #include "widgets/mucolorpicker.h"
 #include "widgets/mufontcombobox.h"
 #include "widgets/mumixedvaluewidgets.h"
 #include "widgets/muoverridelabel.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTimer>
@@ -432,6 +434,34 @@ private slots:
         QVERIFY(!pCombo->getGoogleFonts().contains(QStringLiteral("Lobster")));
         m_pInspector->inspector.updateInspectorPages();
         QVERIFY(pCombo->getGoogleFonts().contains(QStringLiteral("Lobster")));
+    }
+
+    void addFontsOpensTheDialogLaterAndCancelKeepsTheFamily()
+    {
+        for (MUText *pText : {m_pFirst, m_pSecond}) {
+            for (const LayoutKey &key : kLayouts)
+                pText->setFontFamily(QStringLiteral("Georgia"), key);
+        }
+        refresh();
+        auto *pCombo = m_pInspector->find<MUFontCombobox>("fontfamily_combobox");
+        QVERIFY(pCombo->m_pAddFontItem);
+        int nDialogs = 0;
+        QTimer closer;
+        closer.setInterval(5);
+        connect(&closer, &QTimer::timeout, [&] {
+            if (auto *pDialog = qobject_cast<MUAddGoogleFontDialog *>(QApplication::activeModalWidget())) {
+                ++nDialogs;
+                pDialog->reject();
+            }
+        });
+        closer.start();
+        const int nBefore = undo()->count();
+        pCombo->setCurrentIndex(pCombo->m_pAddFontItem->row());
+        emit pCombo->activated(pCombo->currentText());
+        QCOMPARE(nDialogs, 0);
+        QTRY_COMPARE(nDialogs, 1);
+        QCOMPARE(pCombo->currentText(), QStringLiteral("Georgia"));
+        QCOMPARE(undo()->count(), nBefore);
     }
 
     void aRefreshMakesNoCommand()
