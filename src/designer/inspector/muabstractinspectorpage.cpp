@@ -210,7 +210,7 @@ void MUAbstractInspectorPage::editProperty(const PropertyEdit &edit, QWidget *pS
         return;
     const bool bResponsive = pSymbol->isResponsiveMode();
     const QVector<LayoutKey> lsLayouts = getBreakpointIds(pSymbol);
-    auto *pCommand = new MUCommand(pDocument, edit.strText, this, nullptr);
+    auto *pCommand = new MUCommand(pDocument, edit.strText, edit.bWithoutSender ? nullptr : this, nullptr);
     for (MUElement *pElement : lsElements) {
         const LayoutKey shown = pElement->getCurrentLayoutID();
         for (const LayoutKey &key : lsLayouts) {

@@ -91,6 +91,9 @@ public:
         // True: handed to the document at once, never merged into the
         // previous undo step.
         bool bSubmitDirectly = false;
+        // True: the command names no sender, so the page itself also hears
+        // its messages.
+        bool bWithoutSender = false;
         // A layout the edit leaves alone (its value already matches).
         std::function<bool(MUElement *pElement, const LayoutKey &layout)> fnSkip;
         // True: the keys are recorded once for the whole selection after

@@ -561,6 +561,7 @@ void MUGeneralElementPage::onTextCursorChanged()
     PropertyEdit edit;
     edit.eProperty = MU::PropCursor;
     edit.strText = tr("Change Cursor");
+    edit.bWithoutSender = true;
     edit.bAnimatable = false;
     edit.bSubmitDirectly = true;
     edit.fnSkip = [strCursor](MUElement *pElement, const LayoutKey &) {
