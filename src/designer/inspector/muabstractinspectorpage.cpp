@@ -294,3 +294,39 @@ void MUAbstractInspectorPage::removePropertyOverride(const OverrideRemoval &remo
     }
     processCommand(pCommand);
 }
+
+void MUAbstractInspectorPage::switchUnit(const UnitSwitch &change)
+{
+    const QList<MUElement *> lsElements = getSelectedElements();
+    MUDocument *pDocument = getDocument();
+    MUSymbol *pSymbol = pDocument ? pDocument->getCurrentSymbol() : nullptr;
+    if (lsElements.isEmpty() || !pSymbol || !change.fnUnit || !change.fnValue || !change.fnReference
+        || !change.fnAction)
+        return;
+    const bool bResponsive = pSymbol->isResponsiveMode();
+    const bool bToPercent = change.nUnit == MU::UnitPercent;
+    auto *pCommand = new MUCommand(pDocument, change.strText, change.bWithoutSender ? nullptr : this, nullptr);
+    for (MUElement *pElement : lsElements) {
+        const LayoutKey shown = pElement->getCurrentLayoutID();
+        for (const LayoutKey &key : getBreakpointIds(pSymbol)) {
+            pElement->setCurrentLayoutID(key);
+            const bool bNotBase = bResponsive && key != kBaseLayout;
+            if (!bNotBase && !pElement->isInherit(change.eProperty))
+                continue;
+            if (change.fnUnit(pElement) == change.nUnit)
+                continue;
+            QMap<int, bool> mapInherits;
+            MUElementProperty::updateInherit(mapInherits, change.eProperty, !bNotBase);
+            const double dReference = change.fnReference(pElement);
+            const double dValue = change.fnValue(pElement);
+            // A reference without length gives 0, never a division by zero.
+            const double dNew = bToPercent ? (dReference > 0 ? dValue / dReference : 0) : dValue * dReference;
+            change.fnAction(pCommand, pElement, key, mapInherits, dNew, change.nUnit);
+            changeAnimationUnit(pElement, change.eProperty, change.nUnit, dReference, key, pCommand, false);
+            pElement->setCurrentLayoutID(key);
+        }
+        pElement->setCurrentLayoutID(shown);
+    }
+    // A switch to the unit every layout already has changes nothing: no undo step.
+    processCommand(pCommand);
+}

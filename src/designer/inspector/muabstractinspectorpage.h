@@ -123,6 +123,26 @@ public:
     };
     void removePropertyOverride(const OverrideRemoval &removal);
 
+    // A px / % switch of a length: every layout the edit reaches converts
+    // its stored value against the element's reference length (the one
+    // 100 % stands for) and takes the new unit; the keys of the property in
+    // that layout are converted in the same command.
+    struct UnitSwitch {
+        MU::ElementProperty eProperty = MU::PropLeft;
+        QString strText;
+        int nUnit = 0; // MU::MeasureUnit
+        bool bWithoutSender = false;
+        // Unit, value and reference length in the element's current layout.
+        std::function<int(MUElement *pElement)> fnUnit;
+        std::function<double(MUElement *pElement)> fnValue;
+        std::function<double(MUElement *pElement)> fnReference;
+        // Appends the page's action storing dValue in nUnit for the layout.
+        std::function<void(MUCommand *pCommand, MUElement *pElement, const LayoutKey &layout,
+                           const QMap<int, bool> &mapInherits, double dValue, int nUnit)>
+            fnAction;
+    };
+    void switchUnit(const UnitSwitch &change);
+
 public slots:
     // The widget's edit is finished: its next edit is a new undo step.
     void onResetWidgetCmdSrc();
