@@ -298,19 +298,37 @@ private slots:
         QCOMPARE(page()->m_pActAlignBottom->isVisible(), bShown);
     }
 
+    void removeTextOverrideFollowsTheLayouts_data()
+    {
+        QTest::addColumn<bool>("bResponsive");
+        QTest::addColumn<QStringList>("lsTexts");
+        // (1,0) and (2,0) hold their own texts before the removal.
+        QTest::newRow("from the base: every layout") << false << QStringList{"Hello", "Hello", "Hello"};
+        QTest::newRow("responsive in (2,0): that layout") << true << QStringList{"Hello", "Wide", "Hello"};
+    }
     void removeTextOverrideFollowsTheLayouts()
     {
+        QFETCH(bool, bResponsive);
+        QFETCH(QStringList, lsTexts);
         auto *pRemove = m_pInspector->find<MUOverrideLabel>("m_pRemoveOverrideText");
         QVERIFY(!pRemove->isHidden());
         QVERIFY(!pRemove->isEnabled());
-        m_pFirst->setInnerHtml(QStringLiteral("Wide text"), kWide);
+        m_pFirst->setInnerHtml(QStringLiteral("Wide"), kWide);
+        m_pFirst->setInnerHtml(QStringLiteral("Wider"), kWider);
+        if (bResponsive) {
+            m_pDoc->document.getBreakpointManager()->setResponsiveMode(true);
+            m_pDoc->document.getBreakpointManager()->setCurrentId(kWider);
+            for (MUText *pText : {m_pFirst, m_pSecond})
+                pText->setCurrentLayoutID(kWider);
+        }
         refresh();
         QVERIFY(pRemove->isEnabled());
         pRemove->click();
         QTRY_VERIFY(!page()->waitingCommand());
         QCOMPARE(lastUndoText(undo()), QStringLiteral("Remove Text Override"));
-        QCOMPARE(m_pFirst->getInnerHtml(kWide), QStringLiteral("Hello"));
-        QVERIFY(m_pFirst->isInherit(MU::PropTextContent, kWide));
+        for (int i = 0; i < kLayouts.size(); ++i)
+            QCOMPARE(m_pFirst->getInnerHtml(kLayouts.at(i)), lsTexts.at(i));
+        QVERIFY(m_pFirst->isInherit(MU::PropTextContent, kWider));
         refresh();
         QVERIFY(!pRemove->isEnabled());
     }
