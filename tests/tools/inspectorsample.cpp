@@ -1,12 +1,13 @@
 // Writes the inspector's sample project for scripts/screenshot.sh: a scene
 // holding the box "Box", tilted on its X axis so that its Transform page
-// carries a browser warning.
+// carries a browser warning, and the text box "Title" below it.
 //   inspectorsample OUT.murel
 #include "model/document/mudocument.h"
 #include "model/document/muscene.h"
 #include "model/document/muscenemanager.h"
 #include "model/elements/mubackground.h"
 #include "model/elements/muelementfactory.h"
+#include "model/elements/mutext.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -35,6 +36,16 @@ bool writeProject(const QString &strFile)
     pBox->getBackground()->setSolidColor(QColor(40, 120, 220));
     pBox->setRotationX(30);
     pScene->addElement(pBox, -1, nullptr);
+    auto *pTitle = static_cast<MUText *>(MUElementFactory::createElement(MU::ElementText));
+    pTitle->initDefault();
+    pTitle->setName(QStringLiteral("Title"));
+    pTitle->setPositionX(60);
+    pTitle->setPositionY(260);
+    pTitle->setSizeW(320);
+    pTitle->setSizeH(60);
+    pTitle->setInnerHtml(QStringLiteral("Spring sale"));
+    pTitle->setFontSize(32);
+    pScene->addElement(pTitle, -1, nullptr);
     return document.save();
 }
 

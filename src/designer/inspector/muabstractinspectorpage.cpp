@@ -204,27 +204,33 @@ void MUAbstractInspectorPage::editProperty(const PropertyEdit &edit, QWidget *pS
     const QList<MUElement *> lsElements = getSelectedElements();
     MUDocument *pDocument = getDocument();
     MUSymbol *pSymbol = pDocument ? pDocument->getCurrentSymbol() : nullptr;
-    if (lsElements.isEmpty() || !pSymbol || !m_pPageInfo || !getCurrentTimeline() || !edit.fnAction)
+    if (lsElements.isEmpty() || !pSymbol || !m_pPageInfo || !edit.fnAction)
+        return;
+    if (edit.bAnimatable && !getCurrentTimeline())
         return;
     const bool bResponsive = pSymbol->isResponsiveMode();
     const QVector<LayoutKey> lsLayouts = getBreakpointIds(pSymbol);
-    auto *pCommand = new MUCommand(pDocument, edit.strText, this, nullptr);
+    auto *pCommand = new MUCommand(pDocument, edit.strText, edit.bWithoutSender ? nullptr : this, nullptr);
     for (MUElement *pElement : lsElements) {
         const LayoutKey shown = pElement->getCurrentLayoutID();
         for (const LayoutKey &key : lsLayouts) {
             pElement->setCurrentLayoutID(key);
+            if (edit.fnSkip && edit.fnSkip(pElement, key))
+                continue;
             const bool bNotBase = bResponsive && key != kBaseLayout;
-            const bool bHasKeyframe = hasKeyframe(pElement, edit.eProperty, key);
+            const bool bHasKeyframe = edit.bAnimatable && hasKeyframe(pElement, edit.eProperty, key);
             const QVariant vValue = edit.fnValue ? edit.fnValue(pElement, key) : QVariant();
-            if (bHasKeyframe || pDocument->isAutoKeyframeMode()) {
+            if (edit.bAnimatable && (bHasKeyframe || pDocument->isAutoKeyframeMode())) {
                 MUTimeline *pTimeline = timelineOf(pElement);
                 MUAnimation *pAnimation = pTimeline ? pTimeline->getAnimation(pElement, key) : nullptr;
                 // Outside responsive mode a layout animating on its own is left alone.
                 if (!bNotBase && pAnimation && bHasKeyframe && !pAnimation->isPropInherit(edit.eProperty))
                     continue;
                 edit.fnAction(pCommand, pElement, key, QMap<int, bool>(), true);
-                addKeyframe(pElement, edit.eProperty, pCommand, key, vValue, true);
-                pElement->setCurrentLayoutID(key);
+                if (!edit.bKeyAfterLoop) {
+                    addKeyframe(pElement, edit.eProperty, pCommand, key, vValue, true);
+                    pElement->setCurrentLayoutID(key);
+                }
                 continue;
             }
             const int nStatic = edit.nStaticProperty >= 0 ? edit.nStaticProperty : int(edit.eProperty);
@@ -240,5 +246,87 @@ void MUAbstractInspectorPage::editProperty(const PropertyEdit &edit, QWidget *pS
     }
     if (pCommand->holdsOnlyBuildSteps())
         pCommand->revertBuildSteps();
-    processCommand(pCommand, pSource);
+    if (edit.bKeyAfterLoop && edit.bAnimatable && !pCommand->getActions().isEmpty()) {
+        addKeyframe(edit.eProperty, pCommand, edit.vKeyValue);
+        if (pCommand->holdsOnlyBuildSteps())
+            pCommand->revertBuildSteps();
+    }
+    if (edit.fnSubmit)
+        edit.fnSubmit(pCommand);
+    else if (edit.bSubmitDirectly)
+        processCommand(pCommand);
+    else
+        processCommand(pCommand, pSource);
+}
+
+void MUAbstractInspectorPage::removePropertyOverride(const OverrideRemoval &removal)
+{
+    const QList<MUElement *> lsElements = getSelectedElements();
+    MUDocument *pDocument = getDocument();
+    MUSymbol *pSymbol = pDocument ? pDocument->getCurrentSymbol() : nullptr;
+    if (lsElements.isEmpty() || !pSymbol || !removal.fnValue || !removal.fnAction)
+        return;
+    const QVector<LayoutKey> lsLayouts = getBreakpointIds(pSymbol);
+    auto *pCommand = new MUCommand(pDocument, QCoreApplication::translate("MUAbstractInspectorPage",
+                                                                          "Remove Property Override"),
+                                   this, nullptr);
+    QMap<int, bool> mapInherits;
+    MUElementProperty::updateInherit(mapInherits, removal.eProperty, true);
+    for (MUElement *pElement : lsElements) {
+        const LayoutKey shown = pElement->getCurrentLayoutID();
+        for (const LayoutKey &key : lsLayouts) {
+            if (key == kBaseLayout)
+                continue;
+            pElement->setCurrentLayoutID(key);
+            if (pElement->isInherit(removal.eProperty))
+                continue;
+            QVariant vValue;
+            if (removal.bAnimatable && hasKeyframe(pElement, removal.eProperty, key)) {
+                vValue = removal.fnValue(pElement);
+            } else {
+                pElement->setCurrentLayoutID(kBaseLayout);
+                vValue = removal.fnValue(pElement);
+                pElement->setCurrentLayoutID(key);
+            }
+            removal.fnAction(pCommand, pElement, key, mapInherits, vValue);
+        }
+        pElement->setCurrentLayoutID(shown);
+    }
+    processCommand(pCommand);
+}
+
+void MUAbstractInspectorPage::switchUnit(const UnitSwitch &change)
+{
+    const QList<MUElement *> lsElements = getSelectedElements();
+    MUDocument *pDocument = getDocument();
+    MUSymbol *pSymbol = pDocument ? pDocument->getCurrentSymbol() : nullptr;
+    if (lsElements.isEmpty() || !pSymbol || !change.fnUnit || !change.fnValue || !change.fnReference
+        || !change.fnAction)
+        return;
+    const bool bResponsive = pSymbol->isResponsiveMode();
+    const bool bToPercent = change.nUnit == MU::UnitPercent;
+    auto *pCommand = new MUCommand(pDocument, change.strText, change.bWithoutSender ? nullptr : this, nullptr);
+    for (MUElement *pElement : lsElements) {
+        const LayoutKey shown = pElement->getCurrentLayoutID();
+        for (const LayoutKey &key : getBreakpointIds(pSymbol)) {
+            pElement->setCurrentLayoutID(key);
+            const bool bNotBase = bResponsive && key != kBaseLayout;
+            if (!bNotBase && !pElement->isInherit(change.eProperty))
+                continue;
+            if (change.fnUnit(pElement) == change.nUnit)
+                continue;
+            QMap<int, bool> mapInherits;
+            MUElementProperty::updateInherit(mapInherits, change.eProperty, !bNotBase);
+            const double dReference = change.fnReference(pElement);
+            const double dValue = change.fnValue(pElement);
+            // A reference without length gives 0, never a division by zero.
+            const double dNew = bToPercent ? (dReference > 0 ? dValue / dReference : 0) : dValue * dReference;
+            change.fnAction(pCommand, pElement, key, mapInherits, dNew, change.nUnit);
+            changeAnimationUnit(pElement, change.eProperty, change.nUnit, dReference, key, pCommand, false);
+            pElement->setCurrentLayoutID(key);
+        }
+        pElement->setCurrentLayoutID(shown);
+    }
+    // A switch to the unit every layout already has changes nothing: no undo step.
+    processCommand(pCommand);
 }

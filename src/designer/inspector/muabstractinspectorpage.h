@@ -85,11 +85,63 @@ public:
         std::function<void(MUCommand *pCommand, MUElement *pElement, const LayoutKey &layout,
                            const QMap<int, bool> &mapInherits, bool bKeyframe)>
             fnAction;
+        // False for names, flags and choices: no keyframe path, and no
+        // current timeline needed.
+        bool bAnimatable = true;
+        // True: handed to the document at once, never merged into the
+        // previous undo step.
+        bool bSubmitDirectly = false;
+        // True: the command names no sender, so the page itself also hears
+        // its messages.
+        bool bWithoutSender = false;
+        // A layout the edit leaves alone (its value already matches).
+        std::function<bool(MUElement *pElement, const LayoutKey &layout)> fnSkip;
+        // True: the keys are recorded once for the whole selection after
+        // the layouts, with vKeyValue, instead of per element and layout.
+        bool bKeyAfterLoop = false;
+        QVariant vKeyValue;
+        // Replaces the submission; it owns the command from then on.
+        std::function<void(MUCommand *pCommand)> fnSubmit;
     };
     // The change routine's road: one command over the selected elements and
     // the layouts of the edit, submitted from pSource. Does nothing without
     // document, symbol, descriptor, timeline or selection.
     void editProperty(const PropertyEdit &edit, QWidget *pSource);
+
+    // Gives the layouts that override a property the base layout's value
+    // again. fnValue reads the value in the element's current layout;
+    // fnAction appends the page's action for layout L with the inherit map
+    // {property -> true}. An animatable property keyed in L keeps L's own
+    // value, so that only the inherit flag changes.
+    struct OverrideRemoval {
+        MU::ElementProperty eProperty = MU::PropLeft;
+        bool bAnimatable = false;
+        std::function<QVariant(MUElement *pElement)> fnValue;
+        std::function<void(MUCommand *pCommand, MUElement *pElement, const LayoutKey &layout,
+                           const QMap<int, bool> &mapInherits, const QVariant &vValue)>
+            fnAction;
+    };
+    void removePropertyOverride(const OverrideRemoval &removal);
+
+    // A px / % switch of a length: every layout the edit reaches converts
+    // its stored value against the element's reference length (the one
+    // 100 % stands for) and takes the new unit; the keys of the property in
+    // that layout are converted in the same command.
+    struct UnitSwitch {
+        MU::ElementProperty eProperty = MU::PropLeft;
+        QString strText;
+        int nUnit = 0; // MU::MeasureUnit
+        bool bWithoutSender = false;
+        // Unit, value and reference length in the element's current layout.
+        std::function<int(MUElement *pElement)> fnUnit;
+        std::function<double(MUElement *pElement)> fnValue;
+        std::function<double(MUElement *pElement)> fnReference;
+        // Appends the page's action storing dValue in nUnit for the layout.
+        std::function<void(MUCommand *pCommand, MUElement *pElement, const LayoutKey &layout,
+                           const QMap<int, bool> &mapInherits, double dValue, int nUnit)>
+            fnAction;
+    };
+    void switchUnit(const UnitSwitch &change);
 
 public slots:
     // The widget's edit is finished: its next edit is a new undo step.

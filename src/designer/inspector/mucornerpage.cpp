@@ -311,46 +311,34 @@ void MUCornerPage::onUnitBottomRightChanged(int nState)
 
 void MUCornerPage::changeUnit(int nIndex, int nState)
 {
-    const QList<MUElement *> lsElements = getSelectedElements();
-    MUDocument *pDocument = getDocument();
-    MUSymbol *pSymbol = pDocument ? pDocument->getCurrentSymbol() : nullptr;
-    if (lsElements.isEmpty() || !pSymbol)
-        return;
     const CornerRow &row = kCorners[nIndex];
-    const bool bResponsive = pSymbol->isResponsiveMode();
-    const MU::MeasureUnit eNewUnit = nState == Qt::Unchecked ? MU::UnitPercent : MU::UnitPx;
-    auto *pCommand = new MUCommand(pDocument, QCoreApplication::translate("MUCornerPage", row.pszUnitText), nullptr,
-                                   nullptr);
-    for (MUElement *pElement : lsElements) {
-        const LayoutKey shown = pElement->getCurrentLayoutID();
-        for (const LayoutKey &key : getBreakpointIds(pSymbol)) {
-            pElement->setCurrentLayoutID(key);
-            const bool bNotBase = bResponsive && key != kBase;
-            if (!bNotBase && !pElement->isInherit(row.eProperty))
-                continue;
-            MUCorner *pCorner = cornerOf(pElement);
-            if (!pCorner || (pCorner->*row.pfnUnit)() == eNewUnit)
-                continue;
-            QMap<int, bool> mapInherits;
-            mapInherits.insert(row.eProperty, !bNotBase);
-            const double dSide = std::min(pElement->getComputedW(), pElement->getComputedH());
-            const double dRadius = (pCorner->*row.pfnRadius)();
-            MUElementCommandAction *pAction = cornerAction(pElement);
-            if (!pAction)
-                continue;
-            // A box without area stores 0, never a division by zero.
-            const double dNew = eNewUnit == MU::UnitPercent ? (dSide > 0 ? dRadius / dSide : 0) : dRadius * dSide;
-            pAction->m_lsParams.at(1 + nIndex)->setValue(dNew);
-            pAction->m_lsParams.at(5 + nIndex)->setValue(static_cast<int>(eNewUnit));
-            pAction->m_lsParams.at(9)->setValue(mapInherits);
-            pCommand->addAction(pAction);
-            changeAnimationUnit(pElement, row.eProperty, eNewUnit, dSide, key, pCommand, false);
-            pElement->setCurrentLayoutID(key);
-        }
-        pElement->setCurrentLayoutID(shown);
-    }
-    // A switch to the unit every layout already has changes nothing: no undo step.
-    processCommand(pCommand);
+    UnitSwitch change;
+    change.eProperty = row.eProperty;
+    change.strText = QCoreApplication::translate("MUCornerPage", row.pszUnitText);
+    change.nUnit = nState == Qt::Unchecked ? MU::UnitPercent : MU::UnitPx;
+    change.bWithoutSender = true;
+    change.fnUnit = [&row](MUElement *pElement) {
+        MUCorner *pCorner = cornerOf(pElement);
+        return pCorner ? int((pCorner->*row.pfnUnit)()) : -1;
+    };
+    change.fnValue = [&row](MUElement *pElement) {
+        MUCorner *pCorner = cornerOf(pElement);
+        return pCorner ? (pCorner->*row.pfnRadius)() : 0.0;
+    };
+    change.fnReference = [](MUElement *pElement) {
+        return std::min(pElement->getComputedW(), pElement->getComputedH());
+    };
+    change.fnAction = [nIndex](MUCommand *pCommand, MUElement *pElement, const LayoutKey &,
+                               const QMap<int, bool> &mapInherits, double dValue, int nUnit) {
+        MUElementCommandAction *pAction = cornerAction(pElement);
+        if (!pAction)
+            return;
+        pAction->m_lsParams.at(1 + nIndex)->setValue(dValue);
+        pAction->m_lsParams.at(5 + nIndex)->setValue(nUnit);
+        pAction->m_lsParams.at(9)->setValue(mapInherits);
+        pCommand->addAction(pAction);
+    };
+    switchUnit(change);
 }
 
 void MUCornerPage::addTopLeftKeyframe()

@@ -9,6 +9,7 @@
 #include "inspector/muabstractinspectorpage.h"
 #include "inspector/mubrowserwarnings.h"
 #include "inspector/muinspectorpageinfo.h"
+#include "inspector/mutextelementpage.h"
 #include "model/animation/mutimeline.h"
 #include "model/animation/mutimelinemanager.h"
 #include "model/document/mudocument.h"
@@ -197,6 +198,9 @@ void MUInspector::updateInspectorPages()
     for (MUAbstractInspectorPageInfo *pInfo : qAsConst(m_lsInfos)) {
         const bool bShow = pInfo->shouldShowPageWhenSelectChanged();
         showPage(pInfo, bShow);
+        // Web fonts may have come or gone while the pages were not listening.
+        if (auto *pText = qobject_cast<MUTextElementPage *>(pInfo->getContentPage()))
+            pText->reloadWebFonts();
         // The Text page's font list reload joins with the Text page.
         if (bShow && pInfo->getContentPage())
             pInfo->getContentPage()->updateCurrentValue();
@@ -370,6 +374,9 @@ void MUInspector::processCommand(MUCommand *pCmd, QWidget *pWidgetCmdSrc)
     if (burstContinues(pWidgetCmdSrc)) {
         pCmd->doCmd();
         delete pCmd;
+        // The step joined is maybe already saved: keep the change from
+        // being lost on close.
+        pDocument->markModifiedOutsideHistory();
         return;
     }
     m_pCommandSource = pWidgetCmdSrc;

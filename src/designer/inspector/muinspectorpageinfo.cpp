@@ -8,7 +8,11 @@
 #include "inspector/muborderpage.h"
 #include "inspector/mucornerpage.h"
 #include "inspector/mufillpage.h"
+#include "inspector/mugeneralelementpage.h"
 #include "inspector/mugeometrypage.h"
+#include "inspector/muhtmlwidgetelementpage.h"
+#include "inspector/muscenetransitionpage.h"
+#include "inspector/mutextelementpage.h"
 #include "inspector/mutransfrompage.h"
 #include "inspector/muinspector.h"
 #include "model/animation/mutimeline.h"
@@ -118,9 +122,9 @@ const QVector<MUInspectorPageRow> &inspectorPageRows()
         {3, QT_TRANSLATE_NOOP("MUPropertiesTabsWidget", "General"), Row::AnyElement, {}, false,
          {E::ChangeOpacity, E::ChangeName, E::ChangeClassName, E::ChangeDisplay, E::ChangeOverflow, E::ChangeTitle,
           E::ChangeTabIndex, E::ChangeCursor, E::ChangeSymbolAutoplay},
-         {}, nullptr},
+         {}, &createPage<MUGeneralElementPage>},
         {14, QT_TRANSLATE_NOOP("MUPropertiesTabsWidget", "Embedded"), Row::AllOf, {MU::ElementHTMLWidget}, false,
-         {E::ChangeHtmlWidgetSource, E::ChangeHtmlWidgetHtml}, {}, nullptr},
+         {E::ChangeHtmlWidgetSource, E::ChangeHtmlWidgetHtml}, {}, &createPage<MUHTMLWidgetElementPage>},
         {7, QT_TRANSLATE_NOOP("MUPropertiesTabsWidget", "Image"), Row::AllOf, {MU::ElementImage}, false,
          {A::AddElement, E::ChangeImageResource, E::ChangeImageAltText, E::ChangeBgImage}, {}, nullptr},
         {8, QT_TRANSLATE_NOOP("MUPropertiesTabsWidget", "Media"), Row::AllOf, {MU::ElementAudio, MU::ElementVideo},
@@ -128,14 +132,14 @@ const QVector<MUInspectorPageRow> &inspectorPageRows()
         {9, QT_TRANSLATE_NOOP("MUPropertiesTabsWidget", "Text"), Row::AllOf,
          {MU::ElementText, MU::ElementShape, MU::ElementDiv, MU::ElementFreeForm}, true,
          {A::TextEditing, A::TextFormatChanged, E::ChangeText, E::ChangeOverflow},
-         {A::RestoreResources, A::DeleteResources}, nullptr},
+         {A::RestoreResources, A::DeleteResources}, &createPage<MUTextElementPage>},
         {10, QT_TRANSLATE_NOOP("MUPropertiesTabsWidget", "Scene"), Row::SceneOnly, {}, false,
          {E::ChangeGeometry, E::ChangeName, E::ChangeOverflow, E::ChangeSceneAutoAdvance, E::ChangeAspectRatioLock},
          {}, nullptr},
         {18, QT_TRANSLATE_NOOP("MUPropertiesTabsWidget", "Perspective"), Row::SceneOnly, {}, false,
          {E::ChangePerspectiveOrigin}, {}, nullptr},
         {12, QT_TRANSLATE_NOOP("MUPropertiesTabsWidget", "Transition Effects"), Row::SceneOnly, {}, false,
-         range(E::ChangeTransitionType, E::ChangeTransitionDirection), {}, nullptr},
+         range(E::ChangeTransitionType, E::ChangeTransitionDirection), {}, &createPage<MUSceneTransitionPage>},
         {4, QT_TRANSLATE_NOOP("MUPropertiesTabsWidget", "Position & Size"), Row::AnyElement, {}, false,
          {A::AddTimeline, A::RemoveTimeline, A::SetCurrentTimeline, E::ChangeGeometry, E::ChangeAspectRatioLock},
          {}, &createPage<MUGeometryPage>},
