@@ -129,7 +129,7 @@ private slots:
     void htmlBecomesAWidgetShowingIt()
     {
         InsertFixture fx;
-        MUResource *pHtml = fx.addCode(MUResource::ResourceHtml, MUOtherResource::OtherResourceType(0), "page.html");
+        MUResource *pHtml = fx.addCode(MUResource::ResourceHtml, MUOtherResource::HtmlFile, "page.html");
         QVERIFY(pHtml);
         const int nChildren = fx.children().size();
         fx.insert({pHtml});
@@ -184,9 +184,9 @@ private slots:
     void allListsTypesInOrderWithoutDeleted()
     {
         InsertFixture fx;
-        MUResource *pJs = fx.addCode(MUResource::ResourceJs, MUOtherResource::OtherResourceType(0), "a.js");
+        MUResource *pJs = fx.addCode(MUResource::ResourceJs, MUOtherResource::JsFile, "a.js");
         MUResource *pAudio = fx.addMedia(MUResource::ResourceAudio, "song.mp3");
-        MUResource *pHtml = fx.addCode(MUResource::ResourceHtml, MUOtherResource::OtherResourceType(0), "b.html");
+        MUResource *pHtml = fx.addCode(MUResource::ResourceHtml, MUOtherResource::HtmlFile, "b.html");
         MUResource *pPng = fx.addImage("pic");
         MUResource *pGone = fx.addImage("gone");
         MUResource *pVideo = fx.addMedia(MUResource::ResourceVideo, "clip.mp4");
