@@ -148,6 +148,10 @@ MUEditingScriptDialog::MUEditingScriptDialog(QWidget *pParent, Qt::WindowFlags f
 
 MUEditingScriptDialog::~MUEditingScriptDialog()
 {
+    // Editors still talk while they are torn down with the tab widget.
+    disconnect(m_pTabEditorWidget, nullptr, this, nullptr);
+    for (int i = 0; i < m_pTabEditorWidget->count(); ++i)
+        disconnect(m_pTabEditorWidget->widget(i), nullptr, this, nullptr);
     if (s_pInstance == this)
         s_pInstance = nullptr;
 }
@@ -359,6 +363,7 @@ void MUEditingScriptDialog::onSaveAndClose()
 void MUEditingScriptDialog::removeTab(int nIndex)
 {
     QWidget *pEditor = m_pTabEditorWidget->widget(nIndex);
+    disconnect(pEditor, nullptr, this, nullptr);
     m_pTabEditorWidget->removeTab(nIndex);
     if (m_pToolBar->focusProxy() == pEditor)
         m_pToolBar->setFocusProxy(nullptr);
