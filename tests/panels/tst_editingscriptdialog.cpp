@@ -350,6 +350,50 @@ private slots:
         QCOMPARE(fx.tabs()->count(), 2);
         QCOMPARE(fx.tabs()->tabText(1), QStringLiteral("b"));
     }
+
+    // Pictures for a person to look at: with MUREL_SHOT_DIR set, the dialog
+    // with three tabs and the search panel, and the code picker.
+    void pictures()
+    {
+        const QByteArray shotDir = qgetenv("MUREL_SHOT_DIR");
+        if (shotDir.isEmpty())
+            QSKIP("MUREL_SHOT_DIR is not set");
+        ScriptFixture fx;
+        MUCodeResourceDialog::getInstance();
+        MUResource *pJs = fx.code(MUOtherResource::JsFile, "banner.js",
+                                  "function showBanner(doc) {\n  var banner = doc.getElement('banner');\n"
+                                  "  banner.style.opacity = 1;\n  return banner;\n}\n");
+        MUResource *pCss = fx.code(MUOtherResource::CssFile, "site.css", "#banner {\n  color: #336699;\n}\n");
+        MUResource *pHtml = fx.code(MUOtherResource::HtmlFile, "intro.html",
+                                    "<!DOCTYPE html>\n<html>\n<body>\n  <p>Welcome</p>\n</body>\n</html>\n");
+        fx.code(MUOtherResource::JsFile, "tracking.js", "var t;");
+        fx.activate();
+        fx.open(pJs);
+        fx.open(pCss);
+        fx.open(pHtml);
+        fx.tabs()->setCurrentIndex(0);
+        fx.typeAtEnd("// edited\n");
+        MUEditingScriptDialog *pDialog = fx.dialog();
+        pDialog->resize(947, 549);
+        pDialog->show();
+        pDialog->replaceAction()->trigger();
+        pDialog->m_pLineEditSearch->setText("banner");
+        pDialog->m_pLineEditReplace->setText("hero");
+        QVERIFY(QTest::qWaitForWindowExposed(pDialog));
+        QTest::qWait(200);
+        QVERIFY(pDialog->grab().save(QDir(QString::fromLocal8Bit(shotDir)).filePath("scriptdialog.png")));
+        pDialog->hide();
+
+        MUCodeResourceDialog *pPicker = MUCodeResourceDialog::getInstance();
+        pPicker->show();
+        pPicker->panel()->itemOf(pJs)->setSelected(true);
+        pPicker->panel()->itemOf(pCss)->setSelected(true);
+        QVERIFY(QTest::qWaitForWindowExposed(pPicker));
+        QTRY_VERIFY(!pPicker->panel()->loaderTimer()->isActive());
+        QTest::qWait(200);
+        QVERIFY(pPicker->grab().save(QDir(QString::fromLocal8Bit(shotDir)).filePath("codepicker.png")));
+        pPicker->hide();
+    }
 };
 
 MUREL_TEST(TestEditingScriptDialog)
