@@ -105,25 +105,30 @@ private slots:
     {
         QTest::addColumn<bool>("bHtml");
         QTest::addColumn<QString>("strTitle");
-        QTest::newRow("html") << true << "HTML Output";
-        QTest::newRow("css") << false << "CSS Output";
+        QTest::addColumn<QStringList>("lsExportAsked");
+        QTest::newRow("html") << true << "HTML Output"
+                              << QStringList{"save", "Export To File", "untitled.html", "(*.html)"};
+        QTest::newRow("css") << false << "CSS Output" << QStringList{"save", "Export To File", "untitled.css", "(*.css)"};
     }
     void outputTabsTitledOnceCurrent()
     {
         QFETCH(bool, bHtml);
         QFETCH(QString, strTitle);
+        QFETCH(QStringList, lsExportAsked);
         ScriptFixture fx;
         MUEditingScriptDialog *pDialog = fx.dialog();
         QString strTab, strRestore;
         whenShown(pDialog, [&] {
             strTab = fx.tabs()->tabText(0);
             strRestore = fx.restoreButton()->text();
+            pDialog->exportAction()->trigger(); // cancelled: the save dialog answers nothing
             pDialog->closeTab(0);
         });
         const int nResult = bHtml ? pDialog->editHtmlOutput(fx.pDocument.get()) : pDialog->editCssOutput(fx.pDocument.get());
         QCOMPARE(nResult, int(QDialog::Rejected));
         QCOMPARE(strTab, strTitle);
         QCOMPARE(strRestore, QStringLiteral("Restore Defaults"));
+        QCOMPARE(fx.dialogs.lsAsked, QList<QStringList>{lsExportAsked});
         QCOMPARE(fx.tabs()->count(), 0);
         // An untouched tab closes without a question.
         for (const MUMessageBoxRequest &request : fx.boxes.requests())

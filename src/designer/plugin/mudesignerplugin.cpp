@@ -26,6 +26,7 @@
 #include "panels/mufunctiondialog.h"
 #include "panels/mufunctionpanel.h"
 #include "panels/muresourcedialog.h"
+#include "panels/mueditingscriptdialog.h"
 #include "dialogs/muaddiframedialog.h"
 #include "widgets/muimagefillpanel.h"
 #include "extensionsystem/pluginmanager.h"
@@ -104,6 +105,7 @@ MUDesignerPlugin::~MUDesignerPlugin()
     MUResourceDialog::destroyInstance();
     MUEmbedResourceDialog::destroyInstance();
     MUCodeResourceDialog::destroyInstance();
+    MUEditingScriptDialog::destroyInstance();
     MUHttpServer::destroyInstance();
     MULocationManager::destroyInstance();
     // The command queue serves every document; it ends once, with the plugin.
