@@ -143,6 +143,25 @@ private slots:
         QVERIFY(!pWidget->getName().isEmpty());
     }
 
+    void symbolInstanceTakesTheStageSize()
+    {
+        InsertFixture fx;
+        const QString strSymbol = makeSymbolFile(fx);
+        QVERIFY(!strSymbol.isEmpty());
+        fx.activate();
+        fx.pPanel->importResourcesFromFiles({strSymbol});
+        MUResource *pSymbol = fx.manager()->getResourcesByType(MUResource::ResourceSymbol, true).value(0);
+        QVERIFY(pSymbol);
+        const int nChildren = fx.children().size();
+        fx.insert({pSymbol});
+        QTRY_COMPARE(fx.children().size(), nChildren + 1);
+        auto *pInstance = fx.children().last();
+        QCOMPARE(pInstance->getType(), MU::ElementSymbol);
+        QCOMPARE(pInstance->getSizeW(LayoutKey(0, 0)), 300.0);
+        QCOMPARE(pInstance->getSizeH(LayoutKey(0, 0)), 200.0);
+        QCOMPARE(fx.playbacks(pInstance), 2 * fx.layouts().size());
+    }
+
     void nothingToInsertSubmitsNothing_data()
     {
         QTest::addColumn<int>("nFilter");
