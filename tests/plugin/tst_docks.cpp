@@ -173,6 +173,8 @@ private slots:
         QStringList lsContexts = ContextManager::registeredContexts();
         // The function picker's panel is a context of its own, not a dock's.
         QVERIFY(lsContexts.removeOne(QStringLiteral("Function")));
+        // So are the resource pickers' panels.
+        QVERIFY(lsContexts.removeOne(QStringLiteral("Resource")));
         QCOMPARE(lsContexts, QStringList({"Scene", "Document", "Timeline", "Element", "Breakpoint"}));
         MainWindow *pWindow = host.window();
         QDockWidget *pTimeline = host.plugin()->dock("spTimelineDockWidget");

@@ -350,6 +350,9 @@ void MUResourcePanel::connectSignals()
                                &MUResourcePanel::updateActionState)
                     << connect(m_pListViewResource, &QListWidget::itemSelectionChanged, this,
                                &MUResourcePanel::selectionChanged)
+                    << connect(m_pActInsertToScene, &QAction::triggered, this, &MUResourcePanel::insertResourceToScene)
+                    << connect(m_pListViewResource, &QListWidget::itemDoubleClicked, this,
+                               &MUResourcePanel::onItemDoubleClicked)
                     << connect(m_pLoadTimer, &QTimer::timeout, this, &MUResourcePanel::loadPendingItem);
 }
 
@@ -514,7 +517,8 @@ bool MUResourcePanel::updateResourcesList()
     MUResourceManager *pManager = pDocument->getResourceManager();
     if (!pManager)
         return false;
-    pDocument->pause();
+    if (!m_bQuietRebuild)
+        pDocument->pause();
     // Taking items off the list drops their selection; a rebuild keeps it.
     const QList<QListWidgetItem *> lsSelected = m_pListViewResource->selectedItems();
     clearResourceList();
@@ -710,7 +714,16 @@ void MUResourcePanel::stopLoadPendingItems()
         m_pLoadTimer->stop();
         m_lsPendingItems.clear();
     }
+    m_bQuietRebuild = true;
     updateResourcesList();
+    m_bQuietRebuild = false;
+}
+
+void MUResourcePanel::onItemDoubleClicked(QListWidgetItem *pItem)
+{
+    auto *pListItem = static_cast<MUResourceListItem *>(pItem);
+    if (m_bPicker && pListItem && pListItem->getResourcePointer())
+        emit selectionSubmited();
 }
 
 void MUResourcePanel::updateActionState()

@@ -18,6 +18,7 @@ class MUResourceListItem;
 class MUResourceOptionsPanel;
 class MUSymbol;
 class QComboBox;
+class QListWidgetItem;
 class QDockWidget;
 class QMenu;
 class QTimer;
@@ -88,6 +89,9 @@ public slots:
     void onResourceTypeChanged(int nIndex);
     void loadPendingItem();
     void stopLoadPendingItems();
+    void insertResourceToScene();
+    // In a picker a double-click submits the item.
+    void onItemDoubleClicked(QListWidgetItem *pItem);
     void updateResourceTooltip(MUResourceListItem *pItem);
     void updateResourceIcon(MUResourceListItem *pItem);
 
@@ -127,6 +131,9 @@ protected:
     QList<MUResourceListItem *> m_lsPendingItems;
     QPixmap m_pmAudio, m_pmSymbol, m_pmJs, m_pmCss, m_pmHtml, m_pmFont, m_pmMisc;
     bool m_bPicker = false;
+    // Set while the loader's closing rebuild runs: that rebuild only shows
+    // the finished icons, so it leaves playback alone.
+    bool m_bQuietRebuild = false;
     MUMediaGroupPanel *m_pMediaGroupPanel = nullptr;
     MUResourceOptionsPanel *m_pOptionsPanel = nullptr;
     QToolBar *m_pToolBar = nullptr;

@@ -28,6 +28,10 @@
 #include "panels/mufunctiondialog.h"
 #include "panels/mufunctionpanel.h"
 #include "panels/muresourcepanel.h"
+#include "panels/muresourcedialog.h"
+#include "panels/mueditingscriptdialog.h"
+#include "dialogs/muaddiframedialog.h"
+#include "widgets/muimagefillpanel.h"
 #include "extensionsystem/pluginmanager.h"
 #include "model/document/mulocationmanager.h"
 #include "panels/muscenethumbnailview.h"
@@ -102,6 +106,12 @@ MUDesignerPlugin::~MUDesignerPlugin()
     MUEventActionDialog::destroyInstance();
     MUFunctionDialog::destroyInstance();
     MUEditingFunctionDialog::destroyInstance();
+    MUImageFillPanel::setResourcePicker({});
+    MUAddIframeDialog::setResourcePicker({});
+    MUResourceDialog::destroyInstance();
+    MUEmbedResourceDialog::destroyInstance();
+    MUCodeResourceDialog::destroyInstance();
+    MUEditingScriptDialog::destroyInstance();
     MUHttpServer::destroyInstance();
     MULocationManager::destroyInstance();
     // The command queue serves every document; it ends once, with the plugin.
@@ -158,6 +168,12 @@ bool MUDesignerPlugin::initialize(const QStringList &, QString *)
     // focused element while it is open.
     MUEventActionDialog::getInstance();
     ISingleton<MUFunctionDialog>::getInstance();
+    ISingleton<MUResourceDialog>::getInstance();
+    ISingleton<MUEmbedResourceDialog>::getInstance();
+    ISingleton<MUCodeResourceDialog>::getInstance();
+    MUImageFillPanel::setResourcePicker(&MUResourceDialog::getResource);
+    MUAddIframeDialog::setResourcePicker(
+        [](QWidget *, MUResourceManager *) { return MUEmbedResourceDialog::getResource(); });
     MUCanvas::hooks().targetSelectionChanged = [] {
         if (MUEventActionDialog::hasInstance())
             MUEventActionDialog::getInstance()->updateTargetSelectionChanged();

@@ -1,0 +1,249 @@
+#include "panels/mucoderesourcepanels.h"
+
+#include "core/hostseams.h"
+#include "model/document/mudocument.h"
+#include "model/document/mulocationmanager.h"
+#include "model/resources/muotherresource.h"
+#include "model/resources/muresourcemanager.h"
+#include "panels/muresourcelistwidget.h"
+#include "ui/iui.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFileInfo>
+
+namespace {
+
+using Loc = MULocationManager;
+
+struct ImportRow {
+    int nType;
+    Loc::DocumentLocationId eLocation;
+    const char *pszTitle;
+};
+
+const ImportRow kEmbedRows[] = {
+    {-1, Loc::ImportFileLocation, QT_TRANSLATE_NOOP("MUEmbedResourcePanel", "Import Resource")},
+    {MUResource::ResourceImage, Loc::ImportImageLocation, QT_TRANSLATE_NOOP("MUEmbedResourcePanel", "Import Image")},
+    {MUResource::ResourceHtml, Loc::ImportHtmlLocation, QT_TRANSLATE_NOOP("MUEmbedResourcePanel", "Import HTML")},
+};
+
+const ImportRow kCodeRows[] = {
+    {-1, Loc::ImportFileLocation, QT_TRANSLATE_NOOP("MUCodeResourcePanel", "Import Resource")},
+    {MUResource::ResourceJs, Loc::ImportScriptLocation, QT_TRANSLATE_NOOP("MUCodeResourcePanel", "Import JS")},
+    {MUResource::ResourceCss, Loc::ImportStyleSheetLocation, QT_TRANSLATE_NOOP("MUCodeResourcePanel", "Import CSS")},
+    {MUResource::ResourceHtml, Loc::ImportHtmlLocation, QT_TRANSLATE_NOOP("MUCodeResourcePanel", "Import HTML")},
+};
+
+QIcon typeIcon(const char *pszName)
+{
+    return IUi::getInstance()->getIcon(QLatin1String(pszName), IUi::ImageSize16, QStringLiteral(":/designer/images/"));
+}
+
+template <size_t N>
+const ImportRow *rowOf(const ImportRow (&rows)[N], int nType)
+{
+    for (const ImportRow &row : rows) {
+        if (row.nType == nType)
+            return &row;
+    }
+    return nullptr;
+}
+
+// Asks for files of the row's kind, remembering the folder they came from.
+QStringList askFiles(QWidget *pParent, MUDocument *pDocument, const ImportRow *pRow, const char *pszContext,
+                     const QString &strFilter)
+{
+    if (!pRow)
+        return {};
+    MULocationManager *pLocations = MULocationManager::getInstance();
+    const QString strStart = pLocations->getHistoryLocation(pDocument, pRow->eLocation);
+    const QStringList lsFiles = IFileDialogProvider::instance()->getOpenFileNames(
+        pParent, QCoreApplication::translate(pszContext, pRow->pszTitle), strStart, strFilter);
+    if (!lsFiles.isEmpty()) {
+        const QString strFolder = QFileInfo(lsFiles.first()).absolutePath();
+        if (strFolder != strStart)
+            pLocations->setHistoryLocation(pDocument, pRow->eLocation, strFolder);
+    }
+    return lsFiles;
+}
+
+} // namespace
+
+// ---- embedded resources ----
+
+MUEmbedResourcePanel::MUEmbedResourcePanel(QWidget *pParent) : MUResourcePanel(pParent, true)
+{
+    MUEmbedResourcePanel::updateResourceType();
+    m_pCbResourceType->setEnabled(true);
+}
+
+MUEmbedResourcePanel::~MUEmbedResourcePanel()
+{
+    MUEmbedResourcePanel::disconnectSignals();
+}
+
+void MUEmbedResourcePanel::updateResourceType()
+{
+    m_pCbResourceType->clear();
+    m_pCbResourceType->addItem(tr("All"), -1);
+    m_pCbResourceType->addItem(typeIcon("insert_image"), tr("Image"), 0);
+    m_pCbResourceType->addItem(typeIcon("html"), tr("HTML"), 7);
+}
+
+bool MUEmbedResourcePanel::updateResourcesList()
+{
+    MUDocument *pDocument = document();
+    if (!m_pCurrentItemMap || m_pCurrentItemMap->isEmpty() || !m_pEditor || !pDocument)
+        return false;
+    MUResourceManager *pManager = pDocument->getResourceManager();
+    if (!pManager)
+        return false;
+    if (!m_bQuietRebuild)
+        pDocument->pause();
+    const QList<QListWidgetItem *> lsSelected = m_pListViewResource->selectedItems();
+    clearResourceList();
+    const auto append = [this](MUResource *pResource) {
+        if (MUResourceListItem *pItem = m_pCurrentItemMap->value(pResource, nullptr))
+            m_pListViewResource->addItem(pItem);
+    };
+    if (m_nResourceType == -1 || m_nResourceType == MUResource::ResourceHtml) {
+        for (MUResource *pResource : pManager->getResourcesByType(MUResource::ResourceHtml, false)) {
+            if (!pResource->isDeleted())
+                append(pResource);
+        }
+    }
+    if (m_nResourceType == -1 || m_nResourceType == MUResource::ResourceImage) {
+        for (MUResource *pResource : pManager->getResourcesByType(MUResource::ResourceImage, false)) {
+            if (!pResource->isDeleted()
+                && QFileInfo(pResource->getFileName()).suffix().toLower() == QLatin1String("svg"))
+                append(pResource);
+        }
+    }
+    for (QListWidgetItem *pItem : lsSelected) {
+        if (pItem->listWidget() == m_pListViewResource)
+            pItem->setSelected(true);
+    }
+    updateActionState();
+    return true;
+}
+
+void MUEmbedResourcePanel::connectSignals()
+{
+    MUResourcePanel::connectSignals();
+    // The import actions use this panel's own file dialogs.
+    disconnect(m_pActImport, &QAction::triggered, this, &MUResourcePanel::onAdd);
+    disconnect(m_pActFromFile, &QAction::triggered, this, &MUResourcePanel::onAddFromFile);
+    m_lsOwnConnections << connect(m_pActImport, &QAction::triggered, this, &MUEmbedResourcePanel::onAdd)
+                       << connect(m_pActFromFile, &QAction::triggered, this, &MUEmbedResourcePanel::onAddFromFile);
+}
+
+void MUEmbedResourcePanel::disconnectSignals()
+{
+    MUResourcePanel::disconnectSignals();
+    for (const QMetaObject::Connection &connection : qAsConst(m_lsOwnConnections))
+        disconnect(connection);
+    m_lsOwnConnections.clear();
+}
+
+void MUEmbedResourcePanel::onAdd()
+{
+    pauseDocument();
+    onAddFromFile();
+}
+
+void MUEmbedResourcePanel::onAddFromFile()
+{
+    pauseDocument();
+    const ImportRow *pRow = rowOf(kEmbedRows, m_nResourceType);
+    const QString strFilter =
+        pRow ? MUResource::getExtensionFilterString4HtmlWidget(MUResource::ResourceType(m_nResourceType)) : QString();
+    importResourcesFromFiles(askFiles(this, document(), pRow, "MUEmbedResourcePanel", strFilter));
+}
+
+// ---- code resources ----
+
+MUCodeResourcePanel::MUCodeResourcePanel(QWidget *pParent) : MUResourcePanel(pParent, true)
+{
+    MUCodeResourcePanel::updateResourceType();
+    m_pCbResourceType->setEnabled(true);
+    m_pListViewResource->setSelectionMode(QAbstractItemView::MultiSelection);
+}
+
+MUCodeResourcePanel::~MUCodeResourcePanel()
+{
+    MUCodeResourcePanel::disconnectSignals();
+}
+
+void MUCodeResourcePanel::updateResourceType()
+{
+    m_pCbResourceType->clear();
+    m_pCbResourceType->addItem(tr("All"), -1);
+    m_pCbResourceType->addItem(typeIcon("js"), tr("JavaScript"), 5);
+    m_pCbResourceType->addItem(typeIcon("css"), tr("CSS"), 6);
+    m_pCbResourceType->addItem(typeIcon("html"), tr("HTML"), 7);
+}
+
+bool MUCodeResourcePanel::updateResourcesList()
+{
+    MUDocument *pDocument = document();
+    if (!m_pCurrentItemMap || m_pCurrentItemMap->isEmpty() || !m_pEditor || !pDocument)
+        return false;
+    MUResourceManager *pManager = pDocument->getResourceManager();
+    if (!pManager)
+        return false;
+    if (!m_bQuietRebuild)
+        pDocument->pause();
+    const QList<QListWidgetItem *> lsSelected = m_pListViewResource->selectedItems();
+    clearResourceList();
+    for (MUResource::ResourceType eType : {MUResource::ResourceJs, MUResource::ResourceCss, MUResource::ResourceHtml}) {
+        if (m_nResourceType != -1 && m_nResourceType != eType)
+            continue;
+        for (MUResource *pResource : pManager->getResourcesByType(eType, false)) {
+            if (pResource->isDeleted())
+                continue;
+            auto *pOther = dynamic_cast<MUOtherResource *>(pResource);
+            if (pOther && MUOtherResource::isUrlKind(pOther->getResourceType()))
+                continue;
+            if (MUResourceListItem *pItem = m_pCurrentItemMap->value(pResource, nullptr))
+                m_pListViewResource->addItem(pItem);
+        }
+    }
+    for (QListWidgetItem *pItem : lsSelected) {
+        if (pItem->listWidget() == m_pListViewResource)
+            pItem->setSelected(true);
+    }
+    updateActionState();
+    return true;
+}
+
+void MUCodeResourcePanel::connectSignals()
+{
+    MUResourcePanel::connectSignals();
+    disconnect(m_pActImport, &QAction::triggered, this, &MUResourcePanel::onAdd);
+    disconnect(m_pActFromFile, &QAction::triggered, this, &MUResourcePanel::onAddFromFile);
+    m_lsOwnConnections << connect(m_pActImport, &QAction::triggered, this, &MUCodeResourcePanel::onAdd)
+                       << connect(m_pActFromFile, &QAction::triggered, this, &MUCodeResourcePanel::onAddFromFile);
+}
+
+void MUCodeResourcePanel::disconnectSignals()
+{
+    MUResourcePanel::disconnectSignals();
+    for (const QMetaObject::Connection &connection : qAsConst(m_lsOwnConnections))
+        disconnect(connection);
+    m_lsOwnConnections.clear();
+}
+
+void MUCodeResourcePanel::onAdd()
+{
+    onAddFromFile();
+}
+
+void MUCodeResourcePanel::onAddFromFile()
+{
+    pauseDocument();
+    const ImportRow *pRow = rowOf(kCodeRows, m_nResourceType);
+    const QString strFilter =
+        pRow ? MUResource::getExtensionFilterString4CodeEditor(MUResource::ResourceType(m_nResourceType)) : QString();
+    importResourcesFromFiles(askFiles(this, document(), pRow, "MUCodeResourcePanel", strFilter));
+}
