@@ -1,10 +1,13 @@
 #include "pluginfixture.h"
 
 #include "dialogs/muaddiframedialog.h"
+#include "inspector/muhtmlwidgetelementpage.h"
+#include "panels/mueditingscriptdialog.h"
 #include "panels/muresourcedialog.h"
 #include "widgets/muimagefillpanel.h"
 
 #include <QPushButton>
+#include <QToolButton>
 #include <QTimer>
 #include <QtTest>
 
@@ -46,6 +49,7 @@ private slots:
             }
             QVERIFY(MUImageFillPanel::hasResourcePicker());
             QVERIFY(MUAddIframeDialog::hasResourcePicker());
+            QVERIFY(MUHTMLWidgetElementPage::hasSourceEditor());
 
             // "From Resources" of the image fill and of the HTML widget dialog.
             bool bShown = false;
@@ -64,6 +68,25 @@ private slots:
         QVERIFY(!MUResourceDialog::hasInstance());
         QVERIFY(!MUImageFillPanel::hasResourcePicker());
         QVERIFY(!MUAddIframeDialog::hasResourcePicker());
+        QVERIFY(!MUHTMLWidgetElementPage::hasSourceEditor());
+    }
+
+    void documentDockEditsThePageOutputInTheCodeDialog()
+    {
+        PluginHost host;
+        QVERIFY(host.start());
+        QVERIFY(host.openNewProject(QStringLiteral("Output")));
+        auto *pButton = host.window()->findChild<QToolButton *>(QStringLiteral("m_pEditHTMLToolButton"));
+        QVERIFY(pButton);
+        QString strTab;
+        QTimer::singleShot(0, [&strTab] {
+            MUEditingScriptDialog *pDialog = MUEditingScriptDialog::getInstance();
+            if (pDialog->isVisible() && pDialog->editorAt(0))
+                strTab = pDialog->findChild<QTabWidget *>()->tabText(0);
+            pDialog->reject();
+        });
+        pButton->click();
+        QVERIFY2(!strTab.isEmpty(), "the code dialog did not open on the page output");
     }
 };
 

@@ -21,6 +21,7 @@
 #include "core/webchannelserver.h"
 #include "commands/mutextcommandvalidator.h"
 #include "export/muhttpserver.h"
+#include "inspector/muhtmlwidgetelementpage.h"
 #include "inspector/mupropertiestabswidget.h"
 #include "panels/mubreakpointspanel.h"
 #include "panels/mudocumentpanel.h"
@@ -102,6 +103,8 @@ MUDesignerPlugin::~MUDesignerPlugin()
     delete m_pShapePopup.data();
     MUCanvas::hooks().targetSelectionChanged = nullptr;
     MUDocumentPanel::setEventsDialogOpener(nullptr);
+    MUDocumentPanel::setPageOutputEditor(nullptr);
+    MUHTMLWidgetElementPage::setSourceEditor(nullptr);
     MUTextEditor::removeCanvasHooks();
     MUEventActionDialog::destroyInstance();
     MUFunctionDialog::destroyInstance();
@@ -178,6 +181,22 @@ bool MUDesignerPlugin::initialize(const QStringList &, QString *)
         if (MUEventActionDialog::hasInstance())
             MUEventActionDialog::getInstance()->updateTargetSelectionChanged();
     };
+    // The code dialog edits the page output of the Document dock and the
+    // sources of the HTML widget page; one dialog, a tab per source.
+    MUDocumentPanel::setPageOutputEditor([](MUDocument *pDocument, bool bCss, QWidget *) {
+        MUEditingScriptDialog *pDialog = MUEditingScriptDialog::getInstance();
+        if (bCss)
+            pDialog->editCssOutput(pDocument);
+        else
+            pDialog->editHtmlOutput(pDocument);
+    });
+    MUHTMLWidgetElementPage::setSourceEditor([](const QList<MUHTMLWidget *> &lsWidgets, MUDocument *pDocument) {
+        bool bAdded = false;
+        for (MUHTMLWidget *pWidget : lsWidgets)
+            bAdded = MUEditingScriptDialog::editHtmlWidget(pWidget, pDocument) || bAdded;
+        if (bAdded)
+            MUEditingScriptDialog::getInstance()->exec();
+    });
     MUDocumentPanel::setEventsDialogOpener([](MUEventListenerList *pList, int nOwnerKind) {
         if (MUEventActionDialog::hasInstance())
             MUEventActionDialog::getInstance()->showEventActions(pList, MUEventActionDialog::EventActionDlgType(nOwnerKind));
