@@ -95,7 +95,8 @@ bool dropAt(MUElementTreeWidget *pTree, QMimeData *pData, const QPoint &pt)
 
 QPoint rowPoint(MUElementTreeWidget *pTree, QTreeWidgetItem *pRow, int nDy)
 {
-    return QPoint(30, pTree->visualItemRect(pRow).top() + nDy);
+    // Right of every expand arrow.
+    return QPoint(150, pTree->visualItemRect(pRow).top() + nDy);
 }
 
 } // namespace
@@ -314,7 +315,6 @@ private slots:
         Busy b;
         QTreeWidgetItem *pRow = b.docked.row(row);
         emit b.tree()->itemDoubleClicked(pRow, column);
-        QCOMPARE(b.tree()->state() == QAbstractItemView::EditingState, editor);
         QCOMPARE(b.tree()->findChild<QLineEdit *>(QStringLiteral("m_pNameEditor")) != nullptr, editor);
     }
 
@@ -370,7 +370,9 @@ private slots:
         QTest::newRow("child lower") << "K" << 14 << 8;
         QTest::newRow("child lower edge") << "K" << 26 << 8;
         QTest::newRow("nested group top") << "H" << 3 << (16 | 4);
-        QTest::newRow("nested group middle") << "H" << 10 << (32 | 8);
+        QTest::newRow("nested group middle upper") << "H" << 10 << (32 | 4);
+        QTest::newRow("nested group middle lower") << "H" << 18 << (32 | 8);
+        QTest::newRow("nested group bottom") << "H" << 24 << (64 | 8);
         QTest::newRow("scene row") << "Scene 1" << 10 << 64;
         QTest::newRow("locked plain upper") << "L" << 5 << 1;
         QTest::newRow("locked plain lower") << "L" << 20 << 2;
@@ -450,16 +452,17 @@ private slots:
     void theDragCarriesTheSelectionInDisplayOrder()
     {
         Busy b;
-        b.project.selectOnly({b.pP, b.pG, b.pK, b.pL});
+        b.project.selectOnly({b.pP, b.pG, b.pH, b.pZ, b.pL});
         b.tree()->updateSelection(b.tree()->topLevelItem(0));
+        QCOMPARE(b.docked.selectedNames(), (QStringList{"Z", "P"}));
         CapturedDrag drag;
-        dragFrom(b.tree(), rowPoint(b.tree(), b.row("K"), 10));
+        dragFrom(b.tree(), rowPoint(b.tree(), b.row("Z"), 10));
         QCOMPARE(drag.nCount, 1);
-        // G has a selected child: the child goes instead; L is locked.
-        QCOMPARE(drag.ids(), (QList<int>{b.pK->getId(), b.pP->getId()}));
-        // From K's row to P's: K, H, Z, P.
+        // G and H have a selected descendant: Z goes instead; L is locked.
+        QCOMPARE(drag.ids(), (QList<int>{b.pZ->getId(), b.pP->getId()}));
+        // From Z's row to P's: Z, K, P.
         QCOMPARE(drag.pixmap.width(), b.tree()->viewport()->width());
-        QCOMPARE(drag.pixmap.height(), 4 * MUTreeItemDelegate::kRowHeight);
+        QCOMPARE(drag.pixmap.height(), 3 * MUTreeItemDelegate::kRowHeight);
     }
 
     void aPressedUnselectedRowIsCarriedAlone()

@@ -232,6 +232,11 @@ void MUElementTreeWidget::setDocument(MUDocument *pDocument)
         clearDocument();
 }
 
+MUDocument *MUElementTreeWidget::document() const
+{
+    return m_pDocument.data();
+}
+
 void MUElementTreeWidget::clearDocument()
 {
     const QSignalBlocker blocker(this);
@@ -336,12 +341,12 @@ bool MUElementTreeWidget::updateSelection(QTreeWidgetItem *pRow)
         pRow->setSelected(bSelect);
         // The outermost call, on the scene row, decides the panel's mode.
         if (isScene(pElement))
-            setSelectionMode(pRow->isSelected());
+            switchPanelMode(pRow->isSelected());
     }
     return pRow->isSelected() || (pElement && pElement->isSelected());
 }
 
-void MUElementTreeWidget::setSelectionMode(bool bScene)
+void MUElementTreeWidget::switchPanelMode(bool bScene)
 {
     if (!m_pPanel)
         return;
@@ -413,6 +418,8 @@ void MUElementTreeWidget::onItemSelectionChanged()
     auto *pCommand = new MUCommand(m_pDocument, tr("Change Selection"), nullptr, nullptr);
     const QList<QTreeWidgetItem *> lsSelected = selectedItems();
     if (lsSelected.isEmpty()) {
+        // An empty tree selection is the scene alone, as on the canvas.
+        pCommand->createActionsForDeselectAll(pScene->getSelectedElements(true), nullptr);
         auto *pAction = new MUCommandAction(MUCommandAction::SelectScene, m_pDocument, 1, false);
         pAction->m_lsParams << new MUCmdParam(pScene, false) << new MUCmdParam(true);
         pCommand->addAction(pAction);

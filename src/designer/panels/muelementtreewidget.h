@@ -92,7 +92,7 @@ public:
 
     // Rebuilds when the document changes to a non-null one.
     void setDocument(MUDocument *pDocument);
-    MUDocument *document() const { return m_pDocument; }
+    MUDocument *document() const;
     // Empties the tree and forgets the document, without signals.
     void clearDocument();
 
@@ -143,7 +143,7 @@ private:
     void connectSignals();
     void disconnectSignals();
     void createChildItems(MUElement *pElement, QTreeWidgetItem *pParentRow);
-    void setSelectionMode(bool bScene);
+    void switchPanelMode(bool bScene);
     void renameElement(QTreeWidgetItem *pRow, MUElement *pElement);
     void setVisibleAndLockChild(QTreeWidgetItem *pRow, int nColumn);
     void setVisibleAndLockParent(QTreeWidgetItem *pRow, int nColumn);
