@@ -196,6 +196,7 @@ private slots:
         QCOMPARE(b.row("G")->isSelected(), b.pG->isSelected());
         QVERIFY(!(b.row("K")->flags() & Qt::ItemIsSelectable));
         QCOMPARE(b.row("K")->foreground(0).color(), QColor("#7c7c7c"));
+        QCOMPARE(b.row("P")->data(0, Qt::ForegroundRole), QVariant());
         QCOMPARE(b.project.topText(), QStringLiteral("Lock Element"));
     }
 

@@ -53,6 +53,8 @@ constexpr Qt::ItemFlags kDefaultFlags = Qt::ItemIsSelectable | Qt::ItemIsUserChe
                                         Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled;
 
 // A locked row can be neither selected nor renamed; its name is greyed.
+// Other names take the palette's text colour, which reads on light and dark
+// styles alike.
 void applyLockState(QTreeWidgetItem *pRow, bool bLocked)
 {
     Qt::ItemFlags flags = pRow->flags();
@@ -61,7 +63,7 @@ void applyLockState(QTreeWidgetItem *pRow, bool bLocked)
     else
         flags |= Qt::ItemIsSelectable | Qt::ItemIsEditable;
     pRow->setFlags(flags);
-    pRow->setForeground(0, QColor(bLocked ? "#7c7c7c" : "#d8d8d8"));
+    pRow->setData(0, Qt::ForegroundRole, bLocked ? QVariant(QColor("#7c7c7c")) : QVariant());
 }
 
 bool rowLocked(const QTreeWidgetItem *pRow)
@@ -88,7 +90,15 @@ MUTreeItemDelegate::MUTreeItemDelegate(QObject *pParent) : QStyledItemDelegate(p
 void MUTreeItemDelegate::paint(QPainter *pPainter, const QStyleOptionViewItem &option,
                                const QModelIndex &index) const
 {
-    QStyledItemDelegate::paint(pPainter, option, index);
+    // The toggles show their icons only; the check indicator stays the
+    // click target underneath.
+    QStyleOptionViewItem opt(option);
+    initStyleOption(&opt, index);
+    if (index.column() != 0)
+        opt.features &= ~QStyleOptionViewItem::HasCheckIndicator;
+    const QWidget *pWidget = option.widget;
+    QStyle *pStyle = pWidget ? pWidget->style() : QApplication::style();
+    pStyle->drawControl(QStyle::CE_ItemViewItem, &opt, pPainter, pWidget);
     const QRect rect = option.rect;
     if (index.column() == 0) {
         const int nFlags = index.data(ElementTreeRoles::DragIndicator).toInt();
@@ -299,7 +309,6 @@ void MUElementTreeWidget::reloadContent()
     pTop->setData(1, ElementTreeRoles::Object, 1);
     pTop->setData(2, ElementTreeRoles::Object, 2);
     pTop->setFlags(kDefaultFlags | Qt::ItemIsEditable);
-    pTop->setForeground(0, QColor("#d8d8d8"));
     for (MUElement *pChild : reverseList(pScene->getChildren()))
         createChildItems(pChild, pTop);
     pTop->setExpanded(pScene->isExpandedElementPane());
