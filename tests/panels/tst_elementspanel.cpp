@@ -299,6 +299,8 @@ private slots:
         MUElement *pBox = project.add(MU::ElementDiv, "Box");
         Dock docked;
         docked.dock.show();
+        // Without a document the application's commands keep their state.
+        QVERIFY(HostActions::visible("Edit.Lock") && HostActions::visible("Edit.Lock_All"));
         project.activate();
         QCOMPARE(docked.selectedNames(), QStringList{"Scene 1"});
         MUElementsPanel *pPanel = docked.pPanel;

@@ -190,6 +190,10 @@ void MUElementsPanel::updateActionsForScene()
     m_pCutAction->setEnabled(false);
     m_pCopyAction->setEnabled(false);
     m_pDeleteAction->setEnabled(false);
+    // The application's lock and hide commands keep their state until a
+    // document is shown here.
+    if (!m_pDocument)
+        return;
     setHostActionVisible(MU_LOCK_ALL_ELEMENT, true);
     setHostActionVisible(MU_HIDE_ALL_ELEMENT, true);
     setHostActionVisible(MU_LOCK_ELEMENT, false);
@@ -201,6 +205,8 @@ void MUElementsPanel::updateActionsForElements()
     m_pCutAction->setEnabled(true);
     m_pCopyAction->setEnabled(true);
     m_pDeleteAction->setEnabled(true);
+    if (!m_pDocument)
+        return;
     setHostActionVisible(MU_LOCK_ELEMENT, true);
     setHostActionVisible(MU_HIDE_ELEMENT, true);
     setHostActionVisible(MU_LOCK_ALL_ELEMENT, false);
