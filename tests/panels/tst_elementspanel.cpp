@@ -21,6 +21,7 @@
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QtTest>
@@ -172,7 +173,11 @@ private slots:
             QCOMPARE(pCopy->getPositionX(kBase), 100.0 + nOffset);
             QCOMPARE(pCopy->getPositionY(kBase), 50.0 + nOffset);
             QCOMPARE(project.topText(), QStringLiteral("Insert Element"));
+            // Only the new copy is selected.
+            QCOMPARE(pTarget->getSelectedElements(false), QList<MUElement *>{pCopy});
         }
+        // The original, in the scene pasted into, gave up its selection.
+        QCOMPARE(pBox->isSelected(), !intoSource);
         QCOMPARE(project.undo()->count(), 3);
     }
 
@@ -396,6 +401,30 @@ private slots:
         QCOMPARE(docked.names(), (QStringList{"Scene 1", "Other"}));
         docked.pPanel->onPaste();
         QCOMPARE(docked.names(), (QStringList{"Scene 1", "Box", "Other"}));
+    }
+
+    void renameOpensTheEditorOfTheCurrentRowUnlessLocked_data()
+    {
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<bool>("editor");
+        QTest::newRow("element") << "Box" << true;
+        QTest::newRow("scene") << "Scene 1" << true;
+        QTest::newRow("locked") << "Locked" << false;
+    }
+    void renameOpensTheEditorOfTheCurrentRowUnlessLocked()
+    {
+        QFETCH(QString, row);
+        QFETCH(bool, editor);
+        Settings settings;
+        Project project;
+        project.add(MU::ElementDiv, "Box");
+        project.add(MU::ElementDiv, "Locked")->setLocked(true);
+        Dock docked;
+        docked.dock.show();
+        project.activate();
+        docked.tree()->setCurrentItem(docked.row(row));
+        docked.pPanel->renameAction()->trigger();
+        QCOMPARE(docked.tree()->findChild<QLineEdit *>(QStringLiteral("m_pNameEditor")) != nullptr, editor);
     }
 
     void theDockShowsWhenNeverStoredAndFollowsTheEditor()
