@@ -319,6 +319,25 @@ private slots:
         QCOMPARE(b.tree()->findChild<QLineEdit *>(QStringLiteral("m_pNameEditor")) != nullptr, editor);
     }
 
+    void aRightPressOnANestedRowKeepsTheSelection_data()
+    {
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<QStringList>("selected");
+        QTest::newRow("nested") << "K" << QStringList{"P"};
+        QTest::newRow("scene level") << "G" << QStringList{"G"};
+    }
+    void aRightPressOnANestedRowKeepsTheSelection()
+    {
+        QFETCH(QString, row);
+        QFETCH(QStringList, selected);
+        Busy b;
+        b.row("P")->setSelected(true);
+        send(b.tree()->viewport(), QEvent::MouseButtonPress, rowPoint(b.tree(), b.docked.row(row), 10),
+             Qt::RightButton, Qt::RightButton);
+        QCOMPARE(b.docked.selectedNames(), selected);
+        QCOMPARE(b.pP->isSelected(), selected.contains("P"));
+    }
+
     void collapsingIsKeptWithTheProject()
     {
         Busy b;
