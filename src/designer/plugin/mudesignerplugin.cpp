@@ -25,6 +25,7 @@
 #include "inspector/mupropertiestabswidget.h"
 #include "panels/mubreakpointspanel.h"
 #include "panels/mudocumentpanel.h"
+#include "panels/muelementspanel.h"
 #include "panels/mueditingfunctiondialog.h"
 #include "panels/mufunctiondialog.h"
 #include "panels/mufunctionpanel.h"
@@ -133,6 +134,8 @@ QVector<MUDockRow> MUDesignerPlugin::productDockRows()
          Qt::LeftDockWidgetArea, "View.Document", "Document", false, "spScenesDockWidget", false, false, true},
         {QT_TRANSLATE_NOOP("MUDesignerPlugin", "Timeline"), "spTimelineDockWidget", &createTimelineWindow,
          Qt::BottomDockWidgetArea, "View.Timeline", "Timeline", true, nullptr, false, true},
+        {QT_TRANSLATE_NOOP("MUDesignerPlugin", "Elements"), "spElementsWidget", &MUElementsPanel::createPanel,
+         Qt::RightDockWidgetArea, "View.Elements", "Element"},
         {QT_TRANSLATE_NOOP("MUDesignerPlugin", "Resources"), "spResourcesWidget", &MUResourcePanel::createPanel,
          Qt::RightDockWidgetArea, "View.Resources", nullptr, false, "spElementsWidget"},
         {QT_TRANSLATE_NOOP("MUDesignerPlugin", "Functions"), "spFunctionsWidget", &MUFunctionPanel::createPanel,

@@ -291,7 +291,10 @@ MUCanvasPaste::ElementPaste MUCanvasPaste::pasteElements(MUDocument *pDocument, 
         return paste;
 
     QPointF ptAnchor;
-    if (placement.bAtCursor) {
+    if (placement.bOwnPlace) {
+        const int nOffset = MUClipBoard::getInstance()->getPasteOffset(pSymbol->getSceneManager(), pScene->getId());
+        ptAnchor = ptMin + QPointF(nOffset, nOffset);
+    } else if (placement.bAtCursor) {
         ptAnchor = placement.viewport.toScene(placement.ptCursor);
     } else {
         ptAnchor = placement.viewport.isVisible(placement.viewport.toView(ptMin)) ? ptMin

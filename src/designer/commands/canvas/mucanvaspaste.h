@@ -75,6 +75,9 @@ public:
     struct Placement {
         MUCanvasViewport viewport;
         bool bAtCursor = false;
+        // The copies keep their own place, moved only by the scene's paste
+        // offset; the viewport is not read (the elements panel has none).
+        bool bOwnPlace = false;
         // Widget pixels; used with bAtCursor only.
         QPointF ptCursor;
     };
