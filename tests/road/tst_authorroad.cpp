@@ -528,10 +528,14 @@ private slots:
         QCOMPARE(mapTop, (QMap<int, double>{{0, 100.0}, {1000, 300.0}}));
         shoot("keyframe.png");
 
-        // Back to the start: the rectangle where the drag began.
+        // Back to the start: the rectangle where the drag began; the
+        // button again turns recording off.
         QVERIFY(typeSeconds(0));
         QTRY_COMPARE_WITH_TIMEOUT(pRectangle->getPositionY(), 100.0, 5000);
         QVERIFY(drawnNear(m_nRectangle, QPointF(560, 100)));
+        QTest::mouseClick(pAuto, Qt::LeftButton, Qt::NoModifier, pAuto->rect().center());
+        QVERIFY(!document()->isAutoKeyframeMode());
+        QVERIFY(pageWait(page(), "!document.body.classList.contains('auto-keyframe')"));
     }
 
     // 3. Saved, closed, reopened from the welcome page's recent list: the
