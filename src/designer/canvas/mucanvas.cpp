@@ -1,5 +1,6 @@
 #include "canvas/mucanvas.h"
 
+#include "canvas/mubrowserfonts.h"
 #include "canvas/muhtmlexposingcanvas.h"
 #include "commands/mucommand.h"
 #include "core/editormanager.h"
@@ -24,7 +25,6 @@
 #include <QTimer>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
-#include <QWebEngineSettings>
 
 #include <cmath>
 
@@ -33,20 +33,6 @@ int MUCanvas::s_nCurrentCanvasId = -1;
 namespace {
 
 const char kCanvasIdScriptName[] = "murel-canvas-id";
-
-// The families a browser starts with. Qt WebEngine's own defaults come
-// from Qt's font choice instead (its standard font is the system serif), so
-// a text whose family is not installed would fall back to another face on
-// the canvas than in the browser showing the exported page.
-void useBrowserFontDefaults(QWebEngineSettings *pSettings)
-{
-    pSettings->setFontFamily(QWebEngineSettings::StandardFont, QStringLiteral("Times New Roman"));
-    pSettings->setFontFamily(QWebEngineSettings::SerifFont, QStringLiteral("Times New Roman"));
-    pSettings->setFontFamily(QWebEngineSettings::SansSerifFont, QStringLiteral("Arial"));
-    pSettings->setFontFamily(QWebEngineSettings::FixedFont, QStringLiteral("Monospace"));
-    pSettings->setFontFamily(QWebEngineSettings::CursiveFont, QStringLiteral("Comic Sans MS"));
-    pSettings->setFontFamily(QWebEngineSettings::FantasyFont, QStringLiteral("Impact"));
-}
 
 bool isFinite(double d)
 {
