@@ -8,8 +8,16 @@
 #include "core/mainwindow.h"
 #include "dialogs/munewprojectdialog.h"
 #include "export/muhttpserver.h"
+#include "model/animation/muanimation.h"
+#include "model/animation/mukeyframe.h"
+#include "model/animation/mukeyvalue.h"
+#include "model/animation/mutimeline.h"
+#include "model/animation/mutimelinemanager.h"
 #include "model/services/mupromptservice.h"
 #include "plugin/mudesignerconstants.h"
+#include "timeline/mutimeeditor.h"
+#include "timeline/mutimelinecaptionpanel.h"
+#include "timeline/mutimelinewindow.h"
 
 #include <QDirIterator>
 #include <QHostAddress>
@@ -21,6 +29,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTextDocumentFragment>
+#include <QToolButton>
 #include <QUndoStack>
 #include <QtTest>
 
@@ -241,6 +250,61 @@ private:
         m_pHost->window()->grab().scaledToWidth(960, Qt::SmoothTransformation).save(m_strShots + QLatin1Char('/') + strName);
     }
 
+    MUTimelineCaptionPanel *caption() const
+    {
+        auto *pWindow = m_pHost->window()->findChild<MUTimelineWindow *>();
+        return pWindow ? pWindow->getTimelineCaptionPanel() : nullptr;
+    }
+    MUTimeline *timeline() const { return scene()->getTimelineManager()->getCurrentTimeline(); }
+
+    // The playhead time typed into the time editor's seconds field: a
+    // click in it, its digits selected, the new ones typed, Enter.
+    bool typeSeconds(int nSeconds)
+    {
+        MUTimelineCaptionPanel *pCaption = caption();
+        if (!pCaption || !pCaption->isVisible())
+            return false;
+        MUTimeEditor *pField = pCaption->getTimeEditor()->secondEditor();
+        if (!pField->isEnabled() || !pField->isVisible())
+            return false;
+        QApplication::setActiveWindow(m_pHost->window());
+        QTest::mouseClick(pField, Qt::LeftButton, Qt::NoModifier, pField->rect().center());
+        if (!QTest::qWaitFor([pField] { return pField->hasFocus(); }, 2000))
+            return false;
+        QTest::keyClick(pField, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(pField, QString::number(nSeconds));
+        QTest::keyClick(pField, Qt::Key_Return);
+        QTest::qWait(100);
+        return timeline()->getCurrentTime() == nSeconds * 1000;
+    }
+
+    // The editor's boxes of every element of the scene at nMs, read from the
+    // model's timeline; the playhead goes back where it was.
+    QJsonObject boxesAt(int nMs)
+    {
+        MUTimeline *pTimeline = timeline();
+        const int nWas = pTimeline->getCurrentTime();
+        pTimeline->setCurrentTime(nMs);
+        QJsonObject joBoxes;
+        for (MUElement *pElement : scene()->getChildren())
+            joBoxes.insert(pElement->getName(), sceneBox(pElement));
+        pTimeline->setCurrentTime(nWas);
+        return joBoxes;
+    }
+
+    // The width of the text's words as the canvas draws them, in scene px.
+    double drawnTextWidth(const QString &strName)
+    {
+        return pageEval(page(), QStringLiteral("(() => { const e = document.querySelector('#stage .murel-element[data-name=' + %1 + ']'); "
+                                               "if (!e) return -1; const s = document.getElementById('stage'); "
+                                               "const z = s.getBoundingClientRect().width / s.offsetWidth; const w = document.createTreeWalker(e, NodeFilter.SHOW_TEXT); "
+                                               "let l = Infinity, h = -Infinity; for (let t = w.nextNode(); t; t = w.nextNode()) { if (!t.data.trim()) continue; "
+                                               "const r = document.createRange(); r.selectNodeContents(t); const b = r.getBoundingClientRect(); "
+                                               "l = Math.min(l, b.left); h = Math.max(h, b.right); } return h > l ? (h - l) / z : -1; })()")
+                                    .arg(jsString(jsString(strName))))
+            .toDouble();
+    }
+
     // The welcome page, connected to the host.
     QWebEngineView *welcome()
     {
@@ -282,16 +346,16 @@ private:
         QVERIFY2(joResult.value("checks").toInt() >= 5, baOut.constData());
     }
 
-    // The case for the browser: the names to look for and the editor's
-    // boxes of every element at time 0.
+    // The case for the browser: the names to look for, the editor's boxes
+    // of every element at 0, 500 and 1000 ms, and how wide the canvas draws
+    // the text's words.
     QJsonObject browserCase()
     {
-        QJsonObject joBoxes;
-        for (MUElement *pElement : scene()->getChildren())
-            joBoxes.insert(pElement->getName(), sceneBox(pElement));
+        const double dTextWidth = drawnTextWidth(m_strText);
         return QJsonObject{{"image", m_strImage}, {"textName", m_strText}, {"text", "Hello"},
+                           {"textWidth", dTextWidth},
                            {"stage", QJsonArray{document()->getWidth(), document()->getHeight()}},
-                           {"times", QJsonObject{{"0", joBoxes}}}};
+                           {"times", QJsonObject{{"0", boxesAt(0)}, {"500", boxesAt(500)}, {"1000", boxesAt(1000)}}}};
     }
 
 private slots:
@@ -427,6 +491,53 @@ private slots:
         m_ptRectangle = QPointF(560, 100);
     }
 
+    // 2, second half. Auto-keyframe on with the timeline's button, the
+    // playhead typed to 1 s, the rectangle dragged 200 px down: a keyframe
+    // from 100 at 0 to 300 at 1000 ms.
+    void recordKeyframe()
+    {
+        QVERIFY(m_pEditor && m_nRectangle >= 0);
+        MUElement *pRectangle = byId(m_nRectangle);
+        QVERIFY(pRectangle);
+        MUTimelineCaptionPanel *pCaption = caption();
+        QVERIFY(pCaption && pCaption->isVisible());
+        QToolButton *pAuto = pCaption->getAutoKeyframeButton();
+        QVERIFY(pAuto->isEnabled());
+        QVERIFY(!document()->isAutoKeyframeMode());
+        QTest::mouseClick(pAuto, Qt::LeftButton, Qt::NoModifier, pAuto->rect().center());
+        QVERIFY(document()->isAutoKeyframeMode());
+        QVERIFY(pageWait(page(), "document.body.classList.contains('auto-keyframe')"));
+
+        QVERIFY(typeSeconds(1));
+        QCOMPARE(pCaption->getTimeEditor()->secondEditor()->text(), QStringLiteral("01"));
+        const int nBefore = stack()->count();
+        drag(viewPoint(QPointF(660, 175)), viewPoint(QPointF(660, 375)), Qt::AltModifier);
+        QTRY_COMPARE_WITH_TIMEOUT(pRectangle->getPositionY(), 300.0, 5000);
+        QCOMPARE(pRectangle->getPositionX(), 560.0);
+        QCOMPARE(stack()->count(), nBefore + 1);
+        QVERIFY(drawnNear(m_nRectangle, QPointF(560, 300)));
+
+        // The recorded keyframe: the top from 100 at 0 to 300 at 1000 ms.
+        MUAnimation *pAnimation = timeline()->getAnimation(pRectangle, qMakePair(0, 0));
+        QVERIFY2(pAnimation, "no animation was recorded");
+        QMap<int, double> mapTop;
+        for (MUKeyframe *pKeyframe : pAnimation->getKeyframes())
+            for (MUKeyValue *pKey : pKeyframe->getKeyValues())
+                if (pKeyframe->getType() == MU::ElementProperty::PropTop)
+                    mapTop.insert(pKey->getTime(), pKey->getValue().toDouble());
+        QCOMPARE(mapTop, (QMap<int, double>{{0, 100.0}, {1000, 300.0}}));
+        shoot("keyframe.png");
+
+        // Back to the start: the rectangle where the drag began; the
+        // button again turns recording off.
+        QVERIFY(typeSeconds(0));
+        QTRY_COMPARE_WITH_TIMEOUT(pRectangle->getPositionY(), 100.0, 5000);
+        QVERIFY(drawnNear(m_nRectangle, QPointF(560, 100)));
+        QTest::mouseClick(pAuto, Qt::LeftButton, Qt::NoModifier, pAuto->rect().center());
+        QVERIFY(!document()->isAutoKeyframeMode());
+        QVERIFY(pageWait(page(), "!document.body.classList.contains('auto-keyframe')"));
+    }
+
     // 3. Saved, closed, reopened from the welcome page's recent list: the
     // same project, the rectangle where it was left.
     void saveCloseReopen()
@@ -463,6 +574,12 @@ private slots:
         QCOMPARE(QPointF(pRectangle->getPositionX(), pRectangle->getPositionY()), m_ptRectangle);
         QVERIFY(pageWait(page(), QStringLiteral("MurelCanvas.layout(), !!document.querySelector('#stage [data-id=\"%1\"]')").arg(m_nRectangle)));
         QVERIFY2(drawnNear(m_nRectangle, m_ptRectangle), qPrintable(QString("%1,%2").arg(drawnAt(m_nRectangle).x()).arg(drawnAt(m_nRectangle).y())));
+        // The keyframe came back: at 1 s the rectangle is 200 px lower.
+        QVERIFY(typeSeconds(1));
+        QTRY_COMPARE_WITH_TIMEOUT(pRectangle->getPositionY(), m_ptRectangle.y() + 200, 5000);
+        QVERIFY2(drawnNear(m_nRectangle, m_ptRectangle + QPointF(0, 200)), qPrintable(QString("%1,%2").arg(drawnAt(m_nRectangle).x()).arg(drawnAt(m_nRectangle).y())));
+        QVERIFY(typeSeconds(0));
+        QVERIFY(drawnNear(m_nRectangle, m_ptRectangle));
         if (!m_strShots.isEmpty())
             QVERIFY(copyTree(QFileInfo(m_strProject).path(), m_strShots + "/FirstProject"));
     }

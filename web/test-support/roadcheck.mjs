@@ -3,8 +3,8 @@
 // exported entry page (from disk) in headless chromium and checks that the
 // scene shows: each named element's box against the editor's own boxes at
 // the given times, the picture loaded (from the preview server when
-// previewed) and the text. Writes a PNG of the exported page when the case
-// names one. Prints one JSON line {"checks": n, "failures": [...]}.
+// previewed) and the text, drawn as wide as on the canvas. Writes a PNG of
+// the exported page when the case names one. Prints one JSON line {"checks": n, "failures": [...]}.
 //   node roadcheck.mjs CASE.json
 import { readFile } from 'node:fs/promises';
 import { launchBrowser } from './browser.mjs';
@@ -62,15 +62,33 @@ const compareBoxes = async (page, expected, label) => {
   }
 };
 
-// The picture's address and whether it decoded; the text's words.
+// The picture's address and whether it decoded; the text's words and how
+// wide they are drawn in stage pixels.
 const content = (page, imageName, textName) =>
   page.evaluate(([image, text]) => {
     const img = document.querySelector(`.murel-stage .murel-element[data-name="${image}"] img`);
     const words = document.querySelector(`.murel-stage .murel-element[data-name="${text}"]`);
+    const stage = document.querySelector('.murel-stage');
+    let width = -1;
+    if (words) {
+      let left = Infinity;
+      let right = -Infinity;
+      const walker = document.createTreeWalker(words, NodeFilter.SHOW_TEXT);
+      for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+        if (!node.data.trim()) continue;
+        const range = document.createRange();
+        range.selectNodeContents(node);
+        const box = range.getBoundingClientRect();
+        left = Math.min(left, box.left);
+        right = Math.max(right, box.right);
+      }
+      if (right > left) width = (right - left) / (stage.getBoundingClientRect().width / stage.offsetWidth);
+    }
     return {
       src: img ? img.currentSrc || img.src : null,
       loaded: !!img && img.complete && img.naturalWidth > 0,
       text: words ? words.textContent.trim() : null,
+      width,
     };
   }, [imageName, textName]);
 
@@ -79,6 +97,11 @@ const checkContent = async (page, label, origin) => {
   check(got.loaded, `${label}: the picture did not load (${got.src})`);
   if (origin) check(typeof got.src === 'string' && got.src.startsWith(origin), `${label}: the picture came from ${got.src}, not ${origin}`);
   check(got.text === testCase.text, `${label}: the text reads ${JSON.stringify(got.text)}`);
+  // The same face as on the canvas draws the words equally wide.
+  if (Number.isFinite(testCase.textWidth)) {
+    check(Math.abs(got.width - testCase.textWidth) <= TOLERANCE,
+      `${label}: the text is ${got.width.toFixed(2)} px wide, on the canvas ${testCase.textWidth.toFixed(2)} px`);
+  }
 };
 
 // Pauses the page's document at ms (through the scripting API) and waits
@@ -104,6 +127,7 @@ try {
     const picture = served.find(([url]) => /\.(png|jpe?g|gif|webp)$/i.test(new URL(url).pathname));
     check(!!picture && picture[1] === 200, `preview: the server gave the picture ${JSON.stringify(picture)}`);
     await checkStage(page, 'preview');
+    check(await seek(page, 0), 'preview: cannot pause at 0 ms');
     await compareBoxes(page, testCase.times['0'], 'preview at 0 ms');
     check(page.pageErrors.length === 0, `preview: page errors ${page.pageErrors.map(String).join('; ')}`);
     await page.close();

@@ -1,5 +1,6 @@
 #include "canvas/mucanvas.h"
 
+#include "canvas/mubrowserfonts.h"
 #include "canvas/muhtmlexposingcanvas.h"
 #include "commands/mucommand.h"
 #include "core/editormanager.h"
@@ -84,6 +85,7 @@ MUCanvas::MUCanvas(MUEditor *pEditor, QWidget *pContext, QWidget *pParent)
 {
     m_nCanvasId = ++s_nCurrentCanvasId;
     setPage(new MUCanvasPage(this));
+    useBrowserFontDefaults(page()->settings());
     m_pExposingCanvas = new MUHTMLExposingCanvas(this);
 
     initActions();

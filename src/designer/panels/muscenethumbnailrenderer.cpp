@@ -2,6 +2,7 @@
 // answers, and the grabs into the cache.
 #include "panels/muscenethumbnailview.h"
 
+#include "canvas/mubrowserfonts.h"
 #include "canvas/muwebengineview.h"
 #include "canvas/webenginepage.h"
 #include "core/actionmanager.h"
@@ -83,6 +84,7 @@ void MUSceneThumbnailView::buildRenderer()
                     qWarning().noquote() << "Thumbnail page:" << strMessage << strSource << nLine;
             });
     m_pOffscreenView->setPage(pPage);
+    useBrowserFontDefaults(pPage->settings());
     // A child of the main window placed far outside it is not painted (its
     // grab stays white, seen on the offscreen platform), so the view is a
     // top-level window that is laid out and painted but never shown.
