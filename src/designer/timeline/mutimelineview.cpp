@@ -23,7 +23,9 @@
 #include "widgets/mueasingcurvepicker.h"
 #include "widgets/muslider.h"
 
+#include <QClipboard>
 #include <QCursor>
+#include <QGuiApplication>
 #include <QDockWidget>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -70,6 +72,12 @@ MUTimelineView::MUTimelineView(MUTimelineWindow *pWindow) : QGraphicsView(pWindo
     connect(pEditors, &EditorManager::editorActivated, this, &MUTimelineView::updateEditorActivated);
     connect(pEditors, &EditorManager::editorDeactivated, this, &MUTimelineView::updateEditorDeactivated);
     connect(&m_dragScrollTimer, &QTimer::timeout, this, &MUTimelineView::resizeViewRect);
+
+    initActions();
+    if (QClipboard *pClipboard = QGuiApplication::clipboard())
+        connect(pClipboard, &QClipboard::dataChanged, this, &MUTimelineView::refreshClipboardState);
+    refreshClipboardState();
+    updateActions();
 }
 
 MUTimelineView::~MUTimelineView()
@@ -157,6 +165,7 @@ void MUTimelineView::updateEditorActivated(IEditor *pEditor)
         IUtils::restoreState(dockOf(m_pWindow), nullptr, IUtils::NeverStored::Show);
     }
     reloadTimeline();
+    updateActions();
 }
 
 void MUTimelineView::updateEditorDeactivated(IEditor *pEditor)
@@ -170,6 +179,7 @@ void MUTimelineView::updateEditorDeactivated(IEditor *pEditor)
     }
     m_pEditor.clear();
     reloadTimeline();
+    updateActions();
 }
 
 void MUTimelineView::handleDocumentLoaded()
@@ -177,17 +187,12 @@ void MUTimelineView::handleDocumentLoaded()
     reloadTimeline();
     if (MUTimelineCaptionPanel *pCaption = getCaptionPanel())
         pCaption->loadTimelineList();
+    updateActions();
 }
 
 MUTimelineCaptionPanel *MUTimelineView::getCaptionPanel() const
 {
     return m_pWindow ? m_pWindow->getTimelineCaptionPanel() : nullptr;
-}
-
-void MUTimelineView::updateActions()
-{
-    if (MUTimelineCaptionPanel *pCaption = getCaptionPanel())
-        pCaption->updateActions(m_pCurrentTimeline);
 }
 
 void MUTimelineView::showEasingCurvePicker()
@@ -340,6 +345,7 @@ void MUTimelineView::mousePressEvent(QMouseEvent *pEvent)
     m_ptPress = pEvent->localPos().toPoint();
     m_bPressArmed = true;
     QGraphicsView::mousePressEvent(pEvent);
+    updateActions();
 }
 
 void MUTimelineView::mouseMoveEvent(QMouseEvent *pEvent)

@@ -55,6 +55,32 @@ bool fromBinaryJson(const QByteArray &baData, QJsonArray &jaOut)
     return true;
 }
 
+} // namespace
+
+QByteArray MUClipBoard::encodeBinaryJson(const QJsonObject &joData)
+{
+    QT_WARNING_PUSH
+    QT_WARNING_DISABLE_DEPRECATED
+    return QJsonDocument(joData).toBinaryData();
+    QT_WARNING_POP
+}
+
+bool MUClipBoard::decodeBinaryJson(const QByteArray &baData, QJsonObject &joOut)
+{
+    if (baData.isEmpty())
+        return false;
+    QT_WARNING_PUSH
+    QT_WARNING_DISABLE_DEPRECATED
+    const QJsonDocument doc = QJsonDocument::fromBinaryData(baData, QJsonDocument::Validate);
+    QT_WARNING_POP
+    if (doc.isNull() || !doc.isObject())
+        return false;
+    joOut = doc.object();
+    return true;
+}
+
+namespace {
+
 void putOnClipboard(const char *pszFormat, const QJsonArray &jaData, bool bWithProcessToken = false)
 {
     QClipboard *pClipboard = QGuiApplication::clipboard();

@@ -90,6 +90,11 @@ public:
     // The scene array as a new "murel/scene" clipboard item (the only format).
     static QMimeData *makeSceneData(const QJsonArray &jaScenes);
 
+    // Qt's binary JSON form of an object, as the clipboard formats carry it;
+    // the decoder validates and gives false for anything but an object.
+    static QByteArray encodeBinaryJson(const QJsonObject &joData);
+    static bool decodeBinaryJson(const QByteArray &baData, QJsonObject &joOut);
+
     // Upper bounds for data read back from the clipboard.
     static constexpr int kMaxEntries = 100000;
     static constexpr int kMaxDepth = 200;
