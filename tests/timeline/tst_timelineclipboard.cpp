@@ -250,7 +250,10 @@ private slots:
             {{"timeline-labels", QJsonArray{QJsonObject{{"labelName", "X"}, {"labelValue", double(INT_MAX)}}}}});
         const QByteArray baGood = MUClipBoard::encodeBinaryJson({{"timeline-labels", QJsonArray{joGoodLabel}}});
         QTest::newRow("truncated") << baGood.left(baGood.size() - 7);
+        QT_WARNING_PUSH
+        QT_WARNING_DISABLE_DEPRECATED
         QTest::newRow("an array") << QJsonDocument(QJsonArray{joGoodLabel}).toBinaryData();
+        QT_WARNING_POP
     }
     void hostilePayloadsPasteNothing()
     {
@@ -396,9 +399,14 @@ private slots:
         QCOMPARE(lsSegments.at(0)->easingCurve().type(), QEasingCurve::InCubic);
         QCOMPARE(lsSegments.at(2)->easingCurve().type(), QEasingCurve::OutBounce);
         // Top inside a transition does not jump: the pasted range starts at
-        // the value the motion had at 1500 ms (15) and keeps its distance.
-        QCOMPARE(pTop->getKeyValues().at(1)->getValue().toDouble(), 15.0);
-        QCOMPARE(pTop->getKeyValues().at(1)->getValueMinus().toDouble(), 15.0);
+        // the value the eased motion had at 1500 ms and keeps its distance.
+        const double dAt = 10.0 + 10.0 * QEasingCurve(QEasingCurve::InCubic).valueForProgress(0.5);
+        QCOMPARE(pTop->getKeyValues().at(1)->getValue().toDouble(), dAt);
+        QCOMPARE(pTop->getKeyValues().at(1)->getValueMinus().toDouble(), dAt);
+        // At the far end the motion goes on from where the old one stood.
+        QCOMPARE(pTop->getKeyValues().at(2)->getValueMinus().toDouble(), dAt + 100.0);
+        const double dEnd = 30.0 + 10.0 * QEasingCurve(QEasingCurve::OutBounce).valueForProgress(0.5);
+        QCOMPARE(pTop->getKeyValues().at(2)->getValue().toDouble(), dEnd);
     }
 
     // ---- delete ------------------------------------------------------------
@@ -507,8 +515,9 @@ private slots:
 
     void groupSubmenusFollowVisibleEntries()
     {
-        // The scene itself can take no Volume: the entry is hidden and the
-        // Media group, having no other entry, is disabled.
+        // A div takes no Volume: the entry is hidden and the Media group,
+        // having no other entry, is disabled.
+        select("D");
         view()->updateActions();
         ContextAction *pVolume = ActionManager::getAction("Timeline.Add_Keyframe.Volume");
         QVERIFY(pVolume);

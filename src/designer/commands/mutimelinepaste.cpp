@@ -50,14 +50,27 @@ void addKeyValueAction(MUCommand *pCommand, MUKeyframe *pKeyframe, MUKeyValue *p
         << new MUCmdParam(bTransition);
 }
 
-// The keyframe's value at nTime, read back from its target.
+// The keyframe's value at nTime: the segment running there is sought to
+// it (which writes the target as a seek of the keyframe would).
 QVariant valueAt(MUKeyframe *pKeyframe, int nTime)
 {
-    QObject *pTarget = pKeyframe->getTargetObject();
-    if (!pTarget)
+    const QList<MUKeyValue *> &lsKeys = pKeyframe->getKeyValues();
+    if (lsKeys.isEmpty())
         return QVariant();
-    pKeyframe->setCurrentTime(qBound(0, nTime, qMax(0, pKeyframe->duration())));
-    return pTarget->property(pKeyframe->getPropertyName().constData());
+    if (nTime <= lsKeys.first()->getTime())
+        return nTime == lsKeys.first()->getTime() ? lsKeys.first()->getValue() : lsKeys.first()->getValueMinus();
+    if (nTime >= lsKeys.last()->getTime())
+        return lsKeys.last()->getValue();
+    if (MUKeyValue *pAt = pKeyframe->getKeyValue(nTime))
+        return pAt->getValue();
+    MUKeyframeSegment *pSegment = pKeyframe->getKeyframeSegment(nTime);
+    if (!pSegment || !pSegment->getStartKeyValue())
+        return QVariant();
+    if (!pSegment->hasTransition())
+        return pSegment->getStartKeyValue()->getValue();
+    pSegment->updateAnimation();
+    pSegment->setCurrentTime(nTime - pSegment->getStartKeyValue()->getTime());
+    return pSegment->currentValue();
 }
 
 int listenerTime(const QJsonObject &joListener)
