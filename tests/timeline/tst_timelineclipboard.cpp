@@ -4,7 +4,12 @@
 #include "model/animation/mutimelineclipdata.h"
 #include "model/document/muclipboard.h"
 #include "core/actionmanager.h"
+#include "model/animation/muplayback.h"
+#include "model/document/mueventlistener.h"
+#include "model/document/mueventlistenerlist.h"
+#include "model/elements/mumedia.h"
 #include "timeline/mutimelinelabelpanel.h"
+#include "timeline/mutimelineplaybackpanel.h"
 
 #include <QClipboard>
 #include <QJsonArray>
@@ -86,6 +91,39 @@ private:
         return ls;
     }
     QJsonObject timelineState() const { return timelineJson(m_p.get()); }
+
+    // A media or symbol element with a playback animation in the base
+    // layout holding actions of type 42 at the given times.
+    MUElement *addPlaybackElement(MU::ElementType eType, const QString &strName, const QList<int> &lsTimes)
+    {
+        MUScene *pScene = view()->getCurrentScene();
+        MUElement *pElement = TimelineFixture::addElement(pScene, eType, strName, 900 + pScene->getChildren().size());
+        if (auto *pMedia = dynamic_cast<MUMedia *>(pElement))
+            pMedia->setDuration(5000);
+        auto *pAnimation = qobject_cast<MUPlaybackAnimation *>(MUAnimationFactory::createAnimation(pElement));
+        m_p->timeline()->addAnimation(pAnimation, LayoutKey(0, 0));
+        for (int nTime : lsTimes)
+            pAnimation->addEventListener(playbackAction(nTime));
+        view()->reloadTimeline();
+        return pElement;
+    }
+    static MUEventListener *playbackAction(int nTime)
+    {
+        auto *pAction = new MUEventListener;
+        pAction->setEventType(MUEventListener::EventPlayback);
+        pAction->setActionType(static_cast<MUEventListener::ActionType>(42));
+        pAction->setEventData(QJsonObject{{"action_time", nTime}});
+        return pAction;
+    }
+    QList<int> playbackTimes(MUElement *pElement) const
+    {
+        auto *pAnimation = qobject_cast<MUPlaybackAnimation *>(m_p->timeline()->getAnimation(pElement, LayoutKey(0, 0)));
+        QList<int> ls;
+        for (MUEventListener *p : pAnimation->getPlayback()->getEventListenerList()->getEventListeners())
+            ls << p->getEventData().value("action_time").toInt();
+        std::sort(ls.begin(), ls.end());
+        return ls;
+    }
 
 private slots:
     void init()
@@ -335,6 +373,69 @@ private slots:
         MUAnimation *pH = m_p->timeline()->getAnimation(m_p->element("H"), LayoutKey(0, 0));
         QVERIFY(!pH || !pH->getKeyframe(MU::PropLeft));
         QVERIFY(m_p->timeline()->getAnimation(m_p->element("C"), LayoutKey(0, 0))->getKeyframe(MU::PropLeft));
+    }
+
+    void playbacksPasteIntoFittingKinds_data()
+    {
+        QTest::addColumn<int>("eFrom");
+        QTest::addColumn<int>("eTo");
+        QTest::addColumn<bool>("bPasted");
+        QTest::newRow("audio onto video") << int(MU::ElementAudio) << int(MU::ElementVideo) << true;
+        QTest::newRow("video onto audio") << int(MU::ElementVideo) << int(MU::ElementAudio) << true;
+        QTest::newRow("audio onto symbol") << int(MU::ElementAudio) << int(MU::ElementSymbol) << false;
+    }
+    void playbacksPasteIntoFittingKinds()
+    {
+        QFETCH(int, eFrom);
+        QFETCH(int, eTo);
+        QFETCH(bool, bPasted);
+        MUElement *pSource = addPlaybackElement(MU::ElementType(eFrom), "S", {1000, 1500});
+        MUElement *pTarget = addPlaybackElement(MU::ElementType(eTo), "T", {2000});
+        select("S");
+        m_p->row("S")->setSelected(true);
+        view()->onCopy();
+        const QJsonArray jaPlaybacks = clipboardData().value("timeline-playbacks").toArray();
+        QCOMPARE(jaPlaybacks.size(), 1);
+        QCOMPARE(jaPlaybacks.at(0).toObject().value("playbacks").toArray().size(), 2);
+        select("S", false);
+        select("T");
+        view()->setCurrentTime(2000);
+        view()->updateActions();
+        QCOMPARE(view()->getPasteAction()->isEnabled(), bPasted);
+        MessageLog log(EditorManager::getInstance()->activeEditor());
+        view()->onPaste();
+        // The pasted action at 2000 ms replaces the one there.
+        QCOMPARE(playbackTimes(pTarget), bPasted ? QList<int>({2000, 2500}) : QList<int>({2000}));
+        QCOMPARE(log.count(MUCommandAction::RemovePlaybackEvent), bPasted ? 1 : 0);
+        QCOMPARE(log.count(MUCommandAction::AddPlaybackEvent), bPasted ? 2 : 0);
+        QCOMPARE(playbackTimes(pSource), QList<int>({1000, 1500}));
+    }
+
+    void deleteSelectedPlayback()
+    {
+        MUElement *pVideo = addPlaybackElement(MU::ElementVideo, "V", {100, 700});
+        select("V");
+        scene()->getPlaybackPane(pVideo)->getPlaybackItems().at(1)->setSelected(true);
+        view()->onDelete();
+        QCOMPARE(playbackTimes(pVideo), QList<int>({100}));
+    }
+
+    void triggerPastesAsOneList()
+    {
+        QJsonArray jaListeners;
+        for (int i = 0; i < 3; ++i)
+            jaListeners.append(QJsonObject{{"event", 200}, {"action", 1}, {"event_value", QJsonObject{{"action_time", 0}}},
+                                           {"action_data", QJsonObject()}});
+        putTimelineData(QJsonObject{{"timeline-triggers", QJsonArray{jaListeners}}});
+        view()->setCurrentTime(1200);
+        const int nBefore = m_p->timeline()->getTriggers().size();
+        view()->onPaste();
+        QCOMPARE(m_p->timeline()->getTriggers().size(), nBefore + 1);
+        MUEventListenerList *pList = m_p->timeline()->getTriggers().last();
+        QCOMPARE(pList->getEventListeners().size(), 3);
+        QCOMPARE(MUTimeline::getTriggerTime(pList), 1200);
+        stack()->undo();
+        QCOMPARE(m_p->timeline()->getTriggers().size(), nBefore);
     }
 
     // ---- merge -------------------------------------------------------------

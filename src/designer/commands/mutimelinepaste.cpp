@@ -7,6 +7,8 @@
 #include "model/animation/mukeyframe.h"
 #include "model/animation/mukeyframesegment.h"
 #include "model/animation/mukeyvalue.h"
+#include "model/animation/mumotionpath.h"
+#include "model/animation/mumotionpathkeyframe.h"
 #include "model/animation/muplayback.h"
 #include "model/animation/mutimeline.h"
 #include "model/animation/mutimelineclipdata.h"
@@ -71,6 +73,14 @@ QVariant valueAt(MUKeyframe *pKeyframe, int nTime)
     pSegment->updateAnimation();
     pSegment->setCurrentTime(nTime - pSegment->getStartKeyValue()->getTime());
     return pSegment->currentValue();
+}
+
+// A pasted Location lane's path moves along with its values.
+void movePath(MUKeyframe *pKeyframe, const QVariant &vFrom, const QVariant &vTo)
+{
+    auto *pMotion = dynamic_cast<MUMotionPathKeyframe *>(pKeyframe);
+    if (pMotion && pMotion->getMotionPath())
+        pMotion->getMotionPath()->moveOffset(vTo.toPointF() - vFrom.toPointF());
 }
 
 int listenerTime(const QJsonObject &joListener)
@@ -301,8 +311,10 @@ void MUTimelinePaste::mergeKeyframe(MUCommand *pCommand, MUTimeline *pTimeline, 
                 state.vBaseValue = c;
             else if (c != state.vBaseValue)
                 state.bBaseEqual = false;
-            if (c.isValid() && v.isValid())
+            if (c.isValid() && v.isValid()) {
                 pNew->changeAllKeyValues(v, c);
+                movePath(pNew, v, c);
+            }
         }
         action(pCommand, MUCommandAction::AddKeyframe, true)->m_lsParams
             << new MUCmdParam(pNew, false) << new MUCmdParam(pElement, false) << new MUCmdParam(pTimeline, false);
@@ -396,8 +408,11 @@ void MUTimelinePaste::mergeKeyframe(MUCommand *pCommand, MUTimeline *pTimeline, 
                 << new MUCmdParam(pExisting, false) << new MUCmdParam(x, false);
         }
     }
-    if (isPositionProperty(eProp) && vF.isValid())
-        pNew->changeAllKeyValues(k1->getValue(), vF);
+    if (isPositionProperty(eProp) && vF.isValid()) {
+        const QVariant vFrom = k1->getValue();
+        pNew->changeAllKeyValues(vFrom, vF);
+        movePath(pNew, vFrom, vF);
+    }
     if (bBeforeTransition && aF.isValid())
         pNew->changeKeyValue(k1, k1->getValue(), aF);
     if (bAfterTransition && vZ.isValid())

@@ -10,6 +10,9 @@
 #include "commands/mutimelinepaste.h"
 #include "core/actionmanager.h"
 #include "model/animation/muanimation.h"
+#include "model/animation/mumotionpath.h"
+#include "model/animation/mumotionpathkeyframe.h"
+#include "model/elements/muanchorpoint.h"
 #include "model/animation/mukeyframe.h"
 #include "model/animation/mukeyframesegment.h"
 #include "model/animation/mukeyvalue.h"
@@ -85,6 +88,31 @@ void shiftActionTime(QJsonObject &joListener, int nBase)
 }
 
 const char *const kTr = "MUTimelineView";
+
+// The anchors of a copied Location key: those with its key time and, when
+// the key joins the previous copied one by a transition, the shape points
+// just before them.
+void copyKeyAnchors(MUKeyframe *pSource, MUKeyframe *pCopy, int nTime, bool bJoined)
+{
+    auto *pFrom = dynamic_cast<MUMotionPathKeyframe *>(pSource);
+    auto *pTo = dynamic_cast<MUMotionPathKeyframe *>(pCopy);
+    if (!pFrom || !pTo || !pFrom->getMotionPath() || !pTo->getMotionPath())
+        return;
+    const QList<MUAnchorPoint *> &lsAnchors = pFrom->getMotionPath()->getAnchorPoints();
+    const QList<int> lsIndexes = pFrom->getMotionPath()->getKeyPointIndexes(nTime);
+    QList<MUAnchorPoint *> lsTaken;
+    if (bJoined && !lsIndexes.isEmpty()) {
+        for (int i = lsIndexes.first() - 1; i >= 0 && lsAnchors.at(i)->getKeyTime() < 0; --i)
+            lsTaken.prepend(lsAnchors.at(i));
+    }
+    for (int i : lsIndexes) {
+        if (i >= 0 && i < lsAnchors.size())
+            lsTaken << lsAnchors.at(i);
+    }
+    MUMotionPath *pPath = pTo->getMotionPath();
+    for (MUAnchorPoint *pAnchor : qAsConst(lsTaken))
+        pPath->addAnchorPoint(pPath->getAnchorPoints().size(), new MUAnchorPoint(*pAnchor));
+}
 
 } // namespace
 
@@ -457,7 +485,10 @@ void MUTimelineView::onCopy()
                     pNew = MUKeyframe::createKeyframe(eProp, pElement, layout);
                     pNew->setUnitSign(pSource->getUnitSign());
                 }
-                pNew->addKeyValue(pCopy, easing, bPrevious && bTransition);
+                const bool bJoined = bPrevious && bTransition;
+                pNew->addKeyValue(pCopy, easing, bJoined);
+                if (eProp == MU::PropLocation)
+                    copyKeyAnchors(pSource, pNew, pKey->getTime(), bJoined);
                 if (MUKeyframeSegment *pSegment = pSource->getAdjacentSegments(pKey).second) {
                     easing = pSegment->easingCurve().type();
                     bTransition = pSegment->hasTransition();
