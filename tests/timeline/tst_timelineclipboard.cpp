@@ -4,7 +4,10 @@
 #include "model/animation/mutimelineclipdata.h"
 #include "model/document/muclipboard.h"
 #include "core/actionmanager.h"
+#include "model/animation/mumotionpath.h"
+#include "model/animation/mumotionpathkeyframe.h"
 #include "model/animation/muplayback.h"
+#include "model/elements/muanchorpoint.h"
 #include "model/document/mueventlistener.h"
 #include "model/document/mueventlistenerlist.h"
 #include "model/elements/mumedia.h"
@@ -508,6 +511,45 @@ private slots:
         QCOMPARE(pTop->getKeyValues().at(2)->getValueMinus().toDouble(), dAt + 100.0);
         const double dEnd = 30.0 + 10.0 * QEasingCurve(QEasingCurve::OutBounce).valueForProgress(0.5);
         QCOMPARE(pTop->getKeyValues().at(2)->getValue().toDouble(), dEnd);
+    }
+
+    void locationMergeReplacesAnchors_data()
+    {
+        QTest::addColumn<QList<int>>("lsPasted");
+        QTest::addColumn<QString>("strAnchors");
+        // Existing keys at 0, 1000 and 2000 ms with one anchor each.
+        QTest::newRow("single onto a key") << QList<int>{1000} << "0@0 1000@1000 2000@2000";
+        QTest::newRow("single between") << QList<int>{500} << "0@0 500@500 1000@1000 2000@2000";
+        QTest::newRow("range over a key") << QList<int>{500, 1500} << "0@0 500@500 1500@1500 2000@2000";
+    }
+    void locationMergeReplacesAnchors()
+    {
+        QFETCH(QList<int>, lsPasted);
+        QFETCH(QString, strAnchors);
+        MUElement *pD = m_p->element("D");
+        auto *pE = static_cast<MUMotionPathKeyframe *>(TimelineFixture::animate(
+            m_p->timeline(), pD, MU::PropLocation,
+            {{0, QPointF(0, 0)}, {1000, QPointF(1000, 0)}, {2000, QPointF(2000, 0)}}, "px"));
+        for (int n : {0, 1000, 2000})
+            pE->getMotionPath()->addAnchorPoint(pE->getMotionPath()->getAnchorPoints().size(),
+                                                new MUAnchorPoint(QPointF(n, 0), QPointF(n, 0), QPointF(n, 0), n));
+        auto *pNew = static_cast<MUMotionPathKeyframe *>(MUKeyframe::createKeyframe(MU::PropLocation, pD, LayoutKey(0, 0)));
+        for (int n : lsPasted) {
+            pNew->addKeyValue(new MUKeyValue(n, QPointF(n, 0)), QEasingCurve::Linear, true);
+            pNew->getMotionPath()->addAnchorPoint(pNew->getMotionPath()->getAnchorPoints().size(),
+                                                  new MUAnchorPoint(QPointF(n, 0), QPointF(n, 0), QPointF(n, 0), n));
+        }
+        auto *pCommand = new MUCommand(m_p->pDocument, "Paste", nullptr, nullptr);
+        MUTimelinePaste::BaseState state;
+        MUTimelinePaste::mergeKeyframe(pCommand, m_p->timeline(), pD, LayoutKey(0, 0),
+                                       m_p->timeline()->getAnimation(pD, LayoutKey(0, 0)), pNew, 0, state);
+        m_p->pDocument->submitCommand(pCommand, false);
+        QStringList ls;
+        for (MUAnchorPoint *pAnchor : pE->getMotionPath()->getAnchorPoints())
+            ls << QString("%1@%2").arg(pAnchor->getKeyTime()).arg(pAnchor->getPosition().x());
+        QCOMPARE(ls.join(' '), strAnchors);
+        stack()->undo();
+        QCOMPARE(pE->getMotionPath()->getAnchorPoints().size(), 3);
     }
 
     // ---- delete ------------------------------------------------------------

@@ -19,6 +19,7 @@
 #include "model/document/mueventlistenerlist.h"
 #include "model/document/muscene.h"
 #include "model/document/musymbol.h"
+#include "model/elements/muanchorpoint.h"
 #include "model/elements/muelement.h"
 #include "model/geometry/mugeometryhelpers.h"
 
@@ -81,6 +82,24 @@ void movePath(MUKeyframe *pKeyframe, const QVariant &vFrom, const QVariant &vTo)
     auto *pMotion = dynamic_cast<MUMotionPathKeyframe *>(pKeyframe);
     if (pMotion && pMotion->getMotionPath())
         pMotion->getMotionPath()->moveOffset(vTo.toPointF() - vFrom.toPointF());
+}
+
+MUMotionPath *pathOf(MUKeyframe *pKeyframe)
+{
+    auto *pMotion = dynamic_cast<MUMotionPathKeyframe *>(pKeyframe);
+    return pMotion ? pMotion->getMotionPath() : nullptr;
+}
+
+void removeAnchorAction(MUCommand *pCommand, MUMotionPath *pPath, MUAnchorPoint *pAnchor, int nIndex)
+{
+    action(pCommand, MUCommandAction::RemoveAnchorPoint)->m_lsParams
+        << new MUCmdParam(pPath, false) << new MUCmdParam(pAnchor, false) << new MUCmdParam(nIndex);
+}
+
+void addAnchorAction(MUCommand *pCommand, MUMotionPath *pPath, MUAnchorPoint *pAnchor, int nIndex)
+{
+    action(pCommand, MUCommandAction::AddAnchorPoint)->m_lsParams
+        << new MUCmdParam(pPath, false) << new MUCmdParam(new MUAnchorPoint(*pAnchor), true) << new MUCmdParam(nIndex);
 }
 
 int listenerTime(const QJsonObject &joListener)
@@ -333,7 +352,16 @@ void MUTimelinePaste::mergeKeyframe(MUCommand *pCommand, MUTimeline *pTimeline, 
         int nEasing = nEasingDefault;
         bool bTransition = true;
         MUKeyframeSegment *pAround = nullptr;
+        MUMotionPath *pPath = pathOf(pExisting);
+        int nAnchorIndex = -1;
         if (MUKeyValue *pSame = pExisting->getKeyValue(pKey->getTime())) {
+            if (pPath) {
+                const QList<int> lsIndexes = pPath->getKeyPointIndexes(pKey->getTime());
+                for (int i = lsIndexes.size() - 1; i >= 0; --i)
+                    removeAnchorAction(pCommand, pPath, pPath->getAnchorPoints().at(lsIndexes.at(i)), lsIndexes.at(i));
+                if (!lsIndexes.isEmpty())
+                    nAnchorIndex = lsIndexes.first();
+            }
             const auto adjacent = pExisting->getAdjacentSegments(pSame);
             if (MUKeyframeSegment *pTaken = adjacent.second ? adjacent.second : adjacent.first) {
                 nEasing = int(pTaken->easingCurve().type());
@@ -344,6 +372,15 @@ void MUTimelinePaste::mergeKeyframe(MUCommand *pCommand, MUTimeline *pTimeline, 
             pAround = adjacent.first;
         } else {
             pAround = pExisting->getKeyframeSegment(pKey->getTime());
+        }
+        if (pPath && pathOf(pNew)) {
+            if (nAnchorIndex < 0)
+                nAnchorIndex = static_cast<MUMotionPathKeyframe *>(pExisting)->getNewAnchorPointIndex(pKey->getTime());
+            if (nAnchorIndex >= 0) {
+                const QList<int> lsNew = pathOf(pNew)->getKeyPointIndexes(pKey->getTime());
+                for (int i = lsNew.size() - 1; i >= 0; --i)
+                    addAnchorAction(pCommand, pPath, pathOf(pNew)->getAnchorPoints().at(lsNew.at(i)), nAnchorIndex);
+            }
         }
         addKeyValueAction(pCommand, pExisting, pKey, nEasing, bTransition);
         if (pExisting->canHaveTransition() && pAround && pAround->getStartKeyValue()
@@ -408,6 +445,27 @@ void MUTimelinePaste::mergeKeyframe(MUCommand *pCommand, MUTimeline *pTimeline, 
                 << new MUCmdParam(pExisting, false) << new MUCmdParam(x, false);
         }
     }
+    // The anchors of the covered span give way to the pasted path.
+    MUMotionPath *pPath = pathOf(pExisting);
+    int nInsertAt = -1;
+    if (pPath && pathOf(pNew)) {
+        const QList<MUAnchorPoint *> lsAnchors = pPath->getAnchorPoints();
+        int nUpper = -1;
+        for (int i = lsAnchors.size() - 1; i >= 0 && nUpper < 0; --i) {
+            if (lsAnchors.at(i)->getKeyTime() >= 0 && lsAnchors.at(i)->getKeyTime() <= kn->getTime())
+                nUpper = i;
+        }
+        int nLower = -1;
+        for (int i = 0; i < lsAnchors.size() && nLower < 0; ++i) {
+            if (lsAnchors.at(i)->getKeyTime() >= 0 && lsAnchors.at(i)->getKeyTime() >= k1->getTime())
+                nLower = i;
+        }
+        if (nLower >= 0 && nLower <= nUpper) {
+            for (int i = nUpper; i >= nLower; --i)
+                removeAnchorAction(pCommand, pPath, lsAnchors.at(i), -1);
+            nInsertAt = nLower;
+        }
+    }
     if (isPositionProperty(eProp) && vF.isValid()) {
         const QVariant vFrom = k1->getValue();
         pNew->changeAllKeyValues(vFrom, vF);
@@ -449,6 +507,13 @@ void MUTimelinePaste::mergeKeyframe(MUCommand *pCommand, MUTimeline *pTimeline, 
             << new MUCmdParam(pExisting, false) << new MUCmdParam(pLastCopy, false) << new MUCmdParam(bOn);
         action(pCommand, MUCommandAction::ChangeSegmentEasing)->m_lsParams
             << new MUCmdParam(pExisting, false) << new MUCmdParam(pLastCopy, false) << new MUCmdParam(nAfterEasing);
+    }
+    if (pPath && pathOf(pNew)) {
+        if (nInsertAt < 0)
+            nInsertAt = static_cast<MUMotionPathKeyframe *>(pExisting)->getNewAnchorPointIndex(k1->getTime());
+        const QList<MUAnchorPoint *> lsNewAnchors = pathOf(pNew)->getAnchorPoints();
+        for (int i = lsNewAnchors.size() - 1; i >= 0 && nInsertAt >= 0; --i)
+            addAnchorAction(pCommand, pPath, lsNewAnchors.at(i), nInsertAt);
     }
     delete pNew;
 }
