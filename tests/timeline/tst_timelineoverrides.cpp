@@ -3,6 +3,8 @@
 #include "commands/muoverrideremoval.h"
 #include "model/document/mubreakpointmanager.h"
 #include "model/document/musymbol.h"
+#include "model/geometry/mugeometryhelpers.h"
+#include "commands/muelementcommandaction.h"
 
 using namespace TimelineEdit;
 
@@ -118,6 +120,50 @@ private slots:
                 QVERIFY(pAction->m_nActionId != MUCommandAction::RemoveKeyValue
                         && pAction->m_nActionId != MUCommandAction::AddKeyframe);
         }
+    }
+
+    void widthUnitFollowsBase_data()
+    {
+        QTest::addColumn<int>("nLayoutUnit");
+        QTest::addColumn<double>("dLayoutValue");
+        QTest::addColumn<int>("nBaseUnit");
+        QTest::newRow("% becomes px") << 1 << 0.5 << 0;
+        QTest::newRow("px becomes %") << 0 << 120.0 << 1;
+    }
+    void widthUnitFollowsBase()
+    {
+        QFETCH(int, nLayoutUnit);
+        QFETCH(double, dLayoutValue);
+        QFETCH(int, nBaseUnit);
+        const LayoutKey layout =
+            m_p->pDocument->getCurrentSymbol()->getBreakpointManager()->getAllBreakpointIds(false).first();
+        MUElement *pA = m_p->element("A");
+        TimelineFixture::animate(timeline(), pA, MU::PropWidth, {{0, 10.0}, {500, 20.0}},
+                                 nBaseUnit == 0 ? "px" : "%");
+        pA->setUnitW(MU::MeasureUnit(nBaseUnit), LayoutKey(0, 0));
+        pA->setUnitW(MU::MeasureUnit(nLayoutUnit), layout);
+        pA->setSizeW(dLayoutValue, layout);
+        MUAnimation *pOwn = timeline()->getAnimation(pA, layout);
+        if (!pOwn) {
+            pOwn = MUAnimationFactory::createAnimation(pA);
+            timeline()->addAnimation(pOwn, layout);
+        }
+        pOwn->setPropInherit(MU::PropWidth, false);
+        timeline()->setLayoutID(layout);
+        std::unique_ptr<MUCommand> pCommand(
+            MUOverrideRemoval::build(m_p->pDocument, timeline(), pA->getId(), pA->getType(), MU::PropWidth));
+        QVERIFY(pCommand);
+        MUElementCommandAction *pGeometry = nullptr;
+        for (MUCommandAction *pAction : pCommand->getActions()) {
+            if (pAction->m_nActionId == MUElementCommandAction::ChangeGeometry)
+                pGeometry = static_cast<MUElementCommandAction *>(pAction);
+        }
+        QVERIFY(pGeometry);
+        QCOMPARE(pGeometry->getChangeGeometryPropertyParam(MU::PropUnitW)->getAsInt(), nBaseUnit);
+        const double dParent = getParentWidth(pA, m_p->pDocument->getCurrentSymbol(), layout);
+        QVERIFY(dParent > 0);
+        const double dExpected = nBaseUnit == 0 ? dLayoutValue * dParent : dLayoutValue / dParent;
+        QCOMPARE(pGeometry->getChangeGeometryPropertyParam(MU::PropWidth)->getAsDouble(), dExpected);
     }
 
     void noBaseAnimationNothing()

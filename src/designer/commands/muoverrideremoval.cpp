@@ -24,6 +24,7 @@
 
 #include <QCoreApplication>
 #include <QJsonObject>
+#include <QSet>
 
 #include <memory>
 
@@ -450,4 +451,88 @@ void MUOverrideRemoval::removeOverrideUnitAndCoordinate(MUElement *pElement, MU:
     }
     if (pGeometry)
         pCommand->addAction(pGeometry);
+
+    // The corner, background image and clip groups: their prepared actions
+    // hold each value with its unit, read in L and in the base layout.
+    struct UnitRow {
+        int nProp;
+        MUElementCommandAction::ElementActionId eId;
+        int nValueSlot;
+        int nUnitSlot;
+    };
+    static const UnitRow kRows[] = {
+        {35, MUElementCommandAction::ChangeCorner, 1, 5},  {36, MUElementCommandAction::ChangeCorner, 2, 6},
+        {37, MUElementCommandAction::ChangeCorner, 3, 7},  {38, MUElementCommandAction::ChangeCorner, 4, 8},
+        {30, MUElementCommandAction::ChangeBgImage, 1, 5}, {31, MUElementCommandAction::ChangeBgImage, 2, 6},
+        {32, MUElementCommandAction::ChangeBgImage, 3, 7}, {33, MUElementCommandAction::ChangeBgImage, 4, 8},
+        {63, MUElementCommandAction::ChangeClip, 2, 6},    {64, MUElementCommandAction::ChangeClip, 3, 7},
+        {65, MUElementCommandAction::ChangeClip, 4, 8},    {66, MUElementCommandAction::ChangeClip, 5, 9},
+        {67, MUElementCommandAction::ChangeClip, 10, 12},  {68, MUElementCommandAction::ChangeClip, 11, 13},
+        {69, MUElementCommandAction::ChangeClip, 14, 15}};
+    auto prepare = [pElement, pDocument](MUElementCommandAction::ElementActionId eId, const Layout &at) {
+        pElement->setCurrentLayoutID(at);
+        auto *pAction = new MUElementCommandAction(eId, pDocument, 20, false);
+        if (eId == MUElementCommandAction::ChangeCorner)
+            pAction->prepareChangeCornerParams(pElement);
+        else if (eId == MUElementCommandAction::ChangeBgImage)
+            pAction->prepareChangeBgImageParams(pElement);
+        else
+            pAction->prepareChangeClipParams(pElement);
+        return pAction;
+    };
+    QMap<int, MUElementCommandAction *> mapOwn;
+    QMap<int, MUElementCommandAction *> mapBase;
+    QSet<int> setChanged;
+    const double dW = pElement->getComputedW(layout);
+    const double dH = pElement->getComputedH(layout);
+    for (const UnitRow &row : kRows) {
+        if ((eProperty != kAllProperties && eProperty != row.nProp) || !qualifies(row.nProp))
+            continue;
+        if (!mapOwn.contains(row.eId)) {
+            mapOwn.insert(row.eId, prepare(row.eId, layout));
+            mapBase.insert(row.eId, prepare(row.eId, kBase));
+            pElement->setCurrentLayoutID(guard.saved);
+        }
+        MUElementCommandAction *pOwnAction = mapOwn.value(row.eId);
+        MUElementCommandAction *pBaseAction = mapBase.value(row.eId);
+        if (pOwnAction->m_lsParams.size() <= row.nUnitSlot || pBaseAction->m_lsParams.size() <= row.nUnitSlot)
+            continue;
+        const int nUnit = pOwnAction->m_lsParams.at(row.nUnitSlot)->getAsInt();
+        const int nBaseUnit = pBaseAction->m_lsParams.at(row.nUnitSlot)->getAsInt();
+        if (nUnit == nBaseUnit)
+            continue;
+        double dReference = 0;
+        auto imagePx = [&](int nValueSlot, int nUnitSlot, double dLength) {
+            const double d = pOwnAction->m_lsParams.at(nValueSlot)->getAsDouble();
+            return pOwnAction->m_lsParams.at(nUnitSlot)->getAsInt() == 1 ? d * dLength : d;
+        };
+        switch (row.nProp) {
+        case 35: case 36: case 37: case 38: dReference = qMin(dW, dH); break;
+        case 30: dReference = dW - imagePx(3, 7, dW); break;
+        case 31: dReference = dH - imagePx(4, 8, dH); break;
+        case 32: case 64: case 66: case 67: dReference = dW; break;
+        case 33: case 63: case 65: case 68: dReference = dH; break;
+        case 69: dReference = (dW + dH) / 2; break;
+        default: break;
+        }
+        double dValue = pOwnAction->m_lsParams.at(row.nValueSlot)->getAsDouble();
+        if (nBaseUnit == 0)
+            dValue = dReference * dValue;
+        else if (nBaseUnit == 1)
+            dValue = dReference != 0 ? dValue / dReference : 0;
+        delete pOwnAction->m_lsParams[row.nValueSlot];
+        pOwnAction->m_lsParams[row.nValueSlot] = new MUCmdParam(dValue);
+        delete pOwnAction->m_lsParams[row.nUnitSlot];
+        pOwnAction->m_lsParams[row.nUnitSlot] = new MUCmdParam(nBaseUnit);
+        setChanged.insert(row.eId);
+    }
+    for (int eId : {int(MUElementCommandAction::ChangeCorner), int(MUElementCommandAction::ChangeBgImage),
+                    int(MUElementCommandAction::ChangeClip)}) {
+        MUElementCommandAction *pAction = mapOwn.value(eId);
+        if (pAction && setChanged.contains(eId))
+            pCommand->addAction(pAction);
+        else
+            delete pAction;
+    }
+    qDeleteAll(mapBase);
 }
