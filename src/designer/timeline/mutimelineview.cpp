@@ -76,8 +76,9 @@ MUTimelineView::MUTimelineView(MUTimelineWindow *pWindow) : QGraphicsView(pWindo
     initActions();
     if (QClipboard *pClipboard = QGuiApplication::clipboard())
         connect(pClipboard, &QClipboard::dataChanged, this, &MUTimelineView::refreshClipboardState);
+    // The entries keep the action table's first state until an editor
+    // becomes active; updateEditorActivated() brings them in line.
     refreshClipboardState();
-    updateActions();
 }
 
 MUTimelineView::~MUTimelineView()
