@@ -8,6 +8,7 @@
 #include "fuzzcommon.h"
 
 #include "model/services/mupromptservice.h"
+#include "model/animation/mutimelineclipdata.h"
 #include "model/document/muclipboard.h"
 #include "model/document/mudocument.h"
 #include "model/document/mueventlistener.h"
@@ -57,6 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pData, size_t nSize)
 
     data.setData(QString::fromLatin1(MUClipBoard::kResourceMimeType), baData);
     data.setData(QString::fromLatin1(MUClipBoard::kSceneMimeType), baData);
+    data.setData(QString::fromLatin1(MUTimelineClipData::kMimeType), baData);
 
     QJsonArray jaScenes;
     if (MUClipBoard::readSceneData(&data, jaScenes)) {
@@ -88,6 +90,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pData, size_t nSize)
             listener.setActionData(joAction.value(QStringLiteral("actionData")).toObject());
             if (MUEventListener::getActionName(listener.getActionType()).isEmpty())
                 MurelFuzz::fail("a pasted action has no name", QJsonDocument(joAction).toJson(QJsonDocument::Compact));
+        }
+    }
+
+    // Timeline items: whatever the reader accepts is in range for a paste.
+    QJsonObject joTimeline;
+    MUTimelineClipData::Summary summary;
+    if (MUTimelineClipData::read(&data, joTimeline, &summary)) {
+        for (int nProp : qAsConst(summary.setPropertyIds)) {
+            if (nProp < 0 || nProp > 96)
+                MurelFuzz::fail("a pasted keyframe has a property out of range", QByteArray::number(nProp));
+        }
+        if (summary.nMaxTime < 0)
+            MurelFuzz::fail("a pasted time is negative", QByteArray::number(summary.nMaxTime));
+        for (const QJsonValue &jvEntry : joTimeline.value(QLatin1String(MUTimelineClipData::kPlaybacks)).toArray()) {
+            for (const QJsonValue &jvListener : jvEntry.toObject().value(QStringLiteral("playbacks")).toArray()) {
+                MUEventListener listener;
+                listener.parse(jvListener.toObject());
+            }
         }
     }
 

@@ -12,6 +12,7 @@
 #include "model/animation/mukeyframe.h"
 #include "model/animation/mukeyvalue.h"
 #include "model/services/mupromptservice.h"
+#include "model/animation/mutimelineclipdata.h"
 #include "model/document/muclipboard.h"
 #include "model/io/mudocumentfiles.h"
 #include "model/document/mueventlistener.h"
@@ -199,6 +200,34 @@ int main(int argc, char **argv)
         }
         std::unique_ptr<QMimeData> pMime(MUClipBoard::makeSceneData(jaScenes));
         put("clipboard", "scenes", pMime->data(QString::fromLatin1(MUClipBoard::kSceneMimeType)));
+    }
+
+    {
+        // A timeline copy of every kind: a label, a trigger, a lane and a
+        // playback action.
+        const QJsonObject joListener{{QStringLiteral("event"), 200},
+                                     {QStringLiteral("action"), 1},
+                                     {QStringLiteral("event_value"), QJsonObject{{QStringLiteral("action_time"), 500}}},
+                                     {QStringLiteral("action_data"), QJsonObject()}};
+        const QJsonObject joKeyframe{
+            {QStringLiteral("elementId"), 1}, {QStringLiteral("duration"), 1000}, {QStringLiteral("type"), 0},
+            {QStringLiteral("unit"), QStringLiteral("px")},
+            {QStringLiteral("keyValues"),
+             QJsonArray{QJsonObject{{QStringLiteral("time"), 0}, {QStringLiteral("value"), 10}},
+                        QJsonObject{{QStringLiteral("time"), 1000}, {QStringLiteral("value"), 90}}}},
+            {QStringLiteral("keyframeSegments"),
+             QJsonArray{QJsonObject{{QStringLiteral("easing_curve"), 3}, {QStringLiteral("has_transition"), true}}}}};
+        const QJsonObject joData{
+            {QLatin1String(MUTimelineClipData::kLabels),
+             QJsonArray{QJsonObject{{QStringLiteral("labelName"), QStringLiteral("Intro")},
+                                    {QStringLiteral("labelValue"), 0}}}},
+            {QLatin1String(MUTimelineClipData::kTriggers), QJsonArray{QJsonArray{joListener}}},
+            {QLatin1String(MUTimelineClipData::kAnims),
+             QJsonArray{QJsonObject{{QStringLiteral("element_id"), 1}, {QStringLiteral("keyframes"), QJsonArray{joKeyframe}}}}},
+            {QLatin1String(MUTimelineClipData::kPlaybacks),
+             QJsonArray{QJsonObject{{QStringLiteral("element_type"), 1}, {QStringLiteral("playbacks"), QJsonArray{joListener}}}}}};
+        std::unique_ptr<QMimeData> pMime(MUTimelineClipData::makeMimeData(joData));
+        put("clipboard", "timeline", pMime->data(QString::fromLatin1(MUTimelineClipData::kMimeType)));
     }
 
     writeHttpSeeds();

@@ -587,4 +587,6 @@ void MUTimelineViewGraphicsScene::selectItemByRubberBand()
         pRow->setSelected(pRow->isSelectedAllChildItems());
     }
     runSelectionCommand(pCommand);
+    if (m_pView)
+        m_pView->updateActions();
 }

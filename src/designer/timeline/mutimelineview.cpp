@@ -26,7 +26,9 @@
 #include "widgets/mueasingcurvepicker.h"
 #include "widgets/muslider.h"
 
+#include <QClipboard>
 #include <QCursor>
+#include <QGuiApplication>
 #include <QDockWidget>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -73,6 +75,13 @@ MUTimelineView::MUTimelineView(MUTimelineWindow *pWindow) : QGraphicsView(pWindo
     connect(pEditors, &EditorManager::editorActivated, this, &MUTimelineView::updateEditorActivated);
     connect(pEditors, &EditorManager::editorDeactivated, this, &MUTimelineView::updateEditorDeactivated);
     connect(&m_dragScrollTimer, &QTimer::timeout, this, &MUTimelineView::resizeViewRect);
+
+    initActions();
+    if (QClipboard *pClipboard = QGuiApplication::clipboard())
+        connect(pClipboard, &QClipboard::dataChanged, this, &MUTimelineView::refreshClipboardState);
+    // The entries keep the action table's first state until an editor
+    // becomes active; updateEditorActivated() brings them in line.
+    refreshClipboardState();
 }
 
 MUTimelineView::~MUTimelineView()
@@ -160,6 +169,7 @@ void MUTimelineView::updateEditorActivated(IEditor *pEditor)
         IUtils::restoreState(dockOf(m_pWindow), nullptr, IUtils::NeverStored::Show);
     }
     reloadTimeline();
+    updateActions();
 }
 
 void MUTimelineView::updateEditorDeactivated(IEditor *pEditor)
@@ -173,6 +183,7 @@ void MUTimelineView::updateEditorDeactivated(IEditor *pEditor)
     }
     m_pEditor.clear();
     reloadTimeline();
+    updateActions();
 }
 
 void MUTimelineView::handleDocumentLoaded()
@@ -180,17 +191,12 @@ void MUTimelineView::handleDocumentLoaded()
     reloadTimeline();
     if (MUTimelineCaptionPanel *pCaption = getCaptionPanel())
         pCaption->loadTimelineList();
+    updateActions();
 }
 
 MUTimelineCaptionPanel *MUTimelineView::getCaptionPanel() const
 {
     return m_pWindow ? m_pWindow->getTimelineCaptionPanel() : nullptr;
-}
-
-void MUTimelineView::updateActions()
-{
-    if (MUTimelineCaptionPanel *pCaption = getCaptionPanel())
-        pCaption->updateActions(m_pCurrentTimeline);
 }
 
 void MUTimelineView::showEasingCurvePicker()
@@ -364,6 +370,7 @@ void MUTimelineView::mousePressEvent(QMouseEvent *pEvent)
     m_ptPress = pEvent->localPos().toPoint();
     m_bPressArmed = true;
     QGraphicsView::mousePressEvent(pEvent);
+    updateActions();
 }
 
 void MUTimelineView::mouseMoveEvent(QMouseEvent *pEvent)

@@ -7,11 +7,13 @@
 #include <QIcon>
 #include <QList>
 #include <QPointer>
+#include <QSet>
 #include <QTimer>
 
 #include <functional>
 
 class IEditor;
+class QAction;
 class MUDocument;
 class MUEditor;
 class MUScene;
@@ -44,8 +46,25 @@ public:
     class MUTimelineScenePanel *getScenePanel() const;
     class MUTimelineCaptionPanel *getCaptionPanel() const;
 
-    // Refreshes the caption toolbar's actions from the timeline on show.
+    // Recomputes the enabled, visible and icon state of the timeline's
+    // entries from the timeline, the selection, the canvas and the clipboard.
     void updateActions();
+    // Whether a label, trigger, key value or playback action that copy, cut
+    // or delete act on is selected.
+    bool isAnyItemSelected() const;
+    // The view's own "Edit.*" actions.
+    QAction *getCutAction() const { return m_pActCut; }
+    QAction *getCopyAction() const { return m_pActCopy; }
+    QAction *getPasteAction() const { return m_pActPaste; }
+    QAction *getDeleteAction() const { return m_pActDelete; }
+    // The current scene's selected elements; empty without a scene.
+    QList<class MUElement *> getSelectedElements() const;
+    // Gives the property (0 to 96, or 97 for all) of the element back to
+    // the base layout, in the timeline's layout or, on the base layout, in
+    // every other one: one "Remove Animation Override" command. The layer
+    // list's override menu calls it with the menu entry's request list
+    // (element id, element type, property id).
+    void removeOverride(const QList<int> &lsRequest);
     // Opens the toolbar's easing picker at the pointer.
     void showEasingCurvePicker();
 
@@ -80,6 +99,10 @@ public:
     bool isRelayoutPending() const { return m_bRelayoutPending; }
 
 public slots:
+    void onCopy();
+    void onCut();
+    void onPaste();
+    void onDelete();
     // Records a keyframe of the sending action's property (its data) at the
     // playhead for every selected element, or for the scene.
     void addKeyframe();
@@ -103,6 +126,8 @@ private slots:
     void handleDocumentClosing();
     void autoScrollView();
     void timelinePlaybackStateChanged(QAbstractAnimation::State newState, QAbstractAnimation::State oldState);
+    // Decodes the clipboard's timeline data once per change.
+    void refreshClipboardState();
 
 protected:
     void mousePressEvent(QMouseEvent *pEvent) override;
@@ -111,8 +136,10 @@ protected:
     void wheelEvent(QWheelEvent *pEvent) override;
     void resizeEvent(QResizeEvent *pEvent) override;
     void scrollContentsBy(int dx, int dy) override;
+    void contextMenuEvent(QContextMenuEvent *pEvent) override;
 
 private:
+    void initActions();
     // Lays the items out after a command changed them.
     void relayout();
     void sendTransient(int nActionId, QObject *pSender, const QList<class MUCmdParam *> &lsParams);
@@ -132,4 +159,19 @@ private:
     QIcon m_iconEventActionsHighlight;
     MUEditorConnections m_editorConnections;
     QList<QMetaObject::Connection> m_lsTimelineConnections;
+
+    // The view's own actions and the looked-up entries it keeps in state.
+    QAction *m_pActCut = nullptr;
+    QAction *m_pActCopy = nullptr;
+    QAction *m_pActPaste = nullptr;
+    QAction *m_pActDelete = nullptr;
+    QAction *m_pActEasing = nullptr;
+    QList<QAction *> m_lsPlaybackActions;
+    // Property id -> its Add Keyframe entry, in menu order.
+    QList<QPair<int, QAction *>> m_lsKeyframeEntries;
+    // The clipboard's timeline data as last decoded.
+    bool m_bClipValid = false;
+    bool m_bClipLabelsOrTriggers = false;
+    QSet<int> m_setClipPlaybackTypes;
+    QSet<int> m_setClipPropertyIds;
 };
