@@ -375,6 +375,12 @@ void MUEditingActionParamsWidget::closeEvent(QCloseEvent *pEvent)
     QDialog::closeEvent(pEvent);
 }
 
+void MUEditingActionParamsWidget::hideEvent(QHideEvent *pEvent)
+{
+    m_loaded.bValid = false;
+    QDialog::hideEvent(pEvent);
+}
+
 // ---- function buttons
 
 void MUEditingActionParamsWidget::editJsFunction()

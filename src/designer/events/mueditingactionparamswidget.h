@@ -43,6 +43,8 @@ protected slots:
 
 protected:
     void closeEvent(QCloseEvent *pEvent) override;
+    // Hiding without a close (a rejection) ends the edit uncommitted.
+    void hideEvent(QHideEvent *pEvent) override;
 
 private:
     struct Loaded {

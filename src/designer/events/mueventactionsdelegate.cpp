@@ -25,6 +25,7 @@
 #include <QListView>
 #include <QScreen>
 #include <QStandardItemModel>
+#include <QTimer>
 
 namespace {
 
@@ -171,9 +172,15 @@ void MUEventActionsDelegate::setEditorData(QWidget *editor, const QModelIndex &i
     const QPoint cell = pBox->parentWidget() ? pBox->parentWidget()->mapToGlobal(pBox->pos()) : pBox->pos();
     const int nCellHeight = pBox->height();
     const int nType = int(pListener->getActionType());
-    // These cells have no editor of their own: the box goes once control
-    // is back in the event loop, and the view drops it as it is destroyed.
-    auto discard = [&] { destroyEditor(pBox, index); };
+    // These cells have no editor of their own. The view registers the box
+    // only after this call, so it is closed through the view once control
+    // is back in the event loop; hidden and unfocusable until then.
+    auto discard = [&] {
+        pBox->setFocusPolicy(Qt::NoFocus);
+        pBox->setFixedSize(0, 0);
+        auto *pSelf = const_cast<MUEventActionsDelegate *>(this);
+        QTimer::singleShot(0, pBox, [pSelf, pBox] { emit pSelf->closeEditor(pBox, QAbstractItemDelegate::NoHint); });
+    };
 
     switch (index.column()) {
     case ColumnActionType:
