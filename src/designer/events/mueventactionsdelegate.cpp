@@ -184,8 +184,9 @@ void MUEventActionsDelegate::setEditorData(QWidget *editor, const QModelIndex &i
 
     switch (index.column()) {
     case ColumnActionType:
-        discard();
+        // The menu runs its own loop: the box is closed once it is over.
         pDialog->showEventActionMenu(true, QPoint(cell.x(), cell.y() + nCellHeight));
+        discard();
         return;
     case ColumnTarget:
         if (isOneOf(nType, {48, 101, 103})) {
