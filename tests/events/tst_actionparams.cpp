@@ -8,6 +8,8 @@
 #include "panels/mufunctionpanel.h"
 
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QPainter>
 #include <QPushButton>
 #include <QtTest>
 
@@ -71,6 +73,7 @@ private slots:
     void addFunctionIsOneUndoStep();
     void editFunctionNewUuidAndUndo();
     void changeFunction();
+    void shotJumpToSceneCustomPush();
 };
 
 void TestActionParams::formAndCombos()
@@ -435,6 +438,38 @@ void TestActionParams::changeFunction()
     QCOMPARE(fixture.undoStack()->count(), nSteps + 1);
     QCOMPARE(fixture.undoStack()->undoText(), QString("Change Action"));
     QCOMPARE(pListener->getActionData().value("function_id").toInt(), fixture.pOnB->getId());
+}
+
+void TestActionParams::shotJumpToSceneCustomPush()
+{
+    ParamsHost fixture;
+    QVERIFY(fixture.openWithSymbol());
+    fixture.showAction(101, {{"url", "https://example.com"}});
+    fixture.showAction(100, {{"scene_id", fixture.pScene2->getId()}, {"trans_default", false}, {"trans_type", 2},
+                             {"trans_duration", 800}, {"trans_easing", int(QEasingCurve::OutCubic)},
+                             {"trans_direction", 2}});
+    MUEventActionDialog *pDialog = fixture.dialog();
+    pDialog->move(0, 0);
+    pDialog->resize(640, 420);
+    W *p = fixture.openParams(1);
+    QVERIFY(p->m_pTransCustomRadio->isChecked());
+    QCOMPARE(p->m_pTransTypeCBox->currentText(), QString("Push"));
+    QVERIFY(p->m_pTransDirectCBox->isEnabled());
+    QCOMPARE(p->m_pTransDirectCBox->currentText(), QString("From Right"));
+    QCOMPARE(p->m_pTransDurationSpinBox->value(), 800);
+    QCOMPARE(int(p->m_pEasingCurveButton->getEasingCurveType()), int(QEasingCurve::OutCubic));
+    const QString strDir = QString::fromLocal8Bit(qgetenv("MUREL_SHOT_DIR"));
+    if (strDir.isEmpty())
+        return;
+    // The dialog with the popup where it opened, as the author sees them.
+    const QRect rcAll = pDialog->frameGeometry().united(p->geometry());
+    QPixmap shot(rcAll.size());
+    shot.fill(Qt::darkGray);
+    QPainter painter(&shot);
+    painter.drawPixmap(pDialog->geometry().topLeft() - rcAll.topLeft(), pDialog->grab());
+    painter.drawPixmap(p->geometry().topLeft() - rcAll.topLeft(), p->grab());
+    painter.end();
+    QVERIFY(shot.save(QDir(strDir).filePath("actionparams-jump-custom-push.png")));
 }
 
 MUREL_TEST(TestActionParams)
