@@ -34,7 +34,8 @@ QStringList shownRows(W *p)
         {"direction", p->m_pDirectionCBox},   {"timelabel", p->m_pTimeRadioButton}, {"time", p->m_pTimeEdit},
         {"label", p->m_pLabelComboBox},       {"speed", p->m_pSpeedSpinBox},        {"volume", p->m_pVolumeSpinBox},
         {"text", p->m_pTextEdit},             {"url", p->m_pURLLineEdit},           {"newwin", p->m_pOpenNewWinCBox},
-        {"function", p->m_pFunctionLineEdit}, {"buttons", p->m_pAddFuncButton},     {"transition", p->m_pTransitionWidget}};
+        {"function", p->m_pFunctionLineEdit}, {"buttons", p->m_pAddFuncButton},
+        {"transition", p->m_pTransitionWidget}};
     QStringList ls;
     for (const auto &row : lsRows) {
         if (row.second->isVisibleTo(p))

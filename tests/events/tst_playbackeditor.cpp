@@ -126,9 +126,9 @@ void TestPlaybackEditor::formStartsWithPlaybackRowOnly()
     QVERIFY(widget.windowFlags() & Qt::Popup);
     QCOMPARE(widget.objectName(), QString("PlaybackEditorUI"));
     QVERIFY(widget.m_pPlaybackComboBox->isVisibleTo(&widget));
-    for (QWidget *pRow : {static_cast<QWidget *>(widget.m_pDirectionComboBox),
-                          static_cast<QWidget *>(widget.m_pTimeRadioButton), static_cast<QWidget *>(widget.m_pTimeTimeEdit),
-                          static_cast<QWidget *>(widget.m_pLabelComboBox), static_cast<QWidget *>(widget.m_pSpeedSpinBox)})
+    const QList<QWidget *> lsRows = {widget.m_pDirectionComboBox, widget.m_pTimeRadioButton,
+                                     widget.m_pTimeTimeEdit, widget.m_pLabelComboBox, widget.m_pSpeedSpinBox};
+    for (QWidget *pRow : lsRows)
         QVERIFY(!pRow->isVisibleTo(&widget));
     QCOMPARE(widget.m_pSpeedSpinBox->value(), 100);
     // Without an event showing and hiding do nothing else.
@@ -253,7 +253,8 @@ void TestPlaybackEditor::unshowableValuesKept()
     QFETCH(QString, strData);
     PlaybackHost fixture;
     QVERIFY(fixture.openPlayback());
-    MUEventListener *pEvent = fixture.open(qPrintable(strElement), nType, QJsonDocument::fromJson(strData.toUtf8()).object());
+    const QJsonObject joData = QJsonDocument::fromJson(strData.toUtf8()).object();
+    MUEventListener *pEvent = fixture.open(qPrintable(strElement), nType, joData);
     const int nSteps = fixture.undoStack()->count();
     fixture.pWidget->hide();
     QCOMPARE(fixture.undoStack()->count(), nSteps);

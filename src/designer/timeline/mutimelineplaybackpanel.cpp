@@ -314,8 +314,8 @@ void MUTimelinePlaybackPanel::addEvtPlayback(EvtType eKind)
             continue;
         pCommand->setName(commandName(eKind));
         auto *pAdd = new MUCommandAction(MUCommandAction::AddPlaybackEvent, pDocument, 2, false);
-        pAdd->m_lsParams << new MUCmdParam(pAnimation, false)
-                         << new MUCmdParam(pLast = createPlaybackAction(eKind, bSymbol, pTimeline->getCurrentTime()), true);
+        pLast = createPlaybackAction(eKind, bSymbol, pTimeline->getCurrentTime());
+        pAdd->m_lsParams << new MUCmdParam(pAnimation, false) << new MUCmdParam(pLast, true);
         pCommand->addAction(pAdd);
         if (pSymbol->isResponsiveMode() && layout == current && layout != LayoutKey(0, 0))
             pCommand->createActionsToChangeAnimationInherit(pAnimation, layout, MU::PropPlayback, false);
@@ -522,7 +522,8 @@ void MUPlaybackGraphicsItem::mouseDoubleClickEvent(QGraphicsSceneMouseEvent *)
         return;
     const QPointF ptScene = scenePos();
     const QPoint origin = pView->mapFromScene(QPointF(0, 0));
-    const QPoint anchor(int(std::floor(ptScene.x() + 0.5)) + origin.x(), int(std::floor(ptScene.y() + 0.5)) + origin.y());
+    const QPoint anchor(int(std::floor(ptScene.x() + 0.5)) + origin.x(),
+                        int(std::floor(ptScene.y() + 0.5)) + origin.y());
     pScene->openPlaybackEditor(m_pLane->getPlaybackAnimation(), m_pAction, pView->viewport()->mapToGlobal(anchor),
                                QSize(10, 10));
 }
