@@ -9,6 +9,8 @@
 #include "commands/muelementcommandaction.h"
 #include "commands/muupdateviewinfo.h"
 #include "core/editormanager.h"
+#include "events/mueditingactionparamswidget.h"
+#include "events/mueventactionsdelegate.h"
 #include "core/icore.h"
 #include "core/mainwindow.h"
 #include "model/animation/mutimeline.h"
@@ -57,6 +59,8 @@ MUEventActionDialog::MUEventActionDialog(EventActionDlgType eType) : QDialog(nul
     m_pEventListView->setModel(m_pEventModel);
     m_pActionsModel = new QStandardItemModel(this);
     m_pActionsTableView->setModel(m_pActionsModel);
+    m_pActionsTableView->setItemDelegate(new MUEventActionsDelegate(this));
+    m_pActionParamsEditor = new MUEditingActionParamsWidget(this);
 
     QHeaderView *pVertical = m_pActionsTableView->verticalHeader();
     pVertical->setFixedWidth(30);

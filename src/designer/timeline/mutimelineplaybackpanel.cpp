@@ -307,14 +307,15 @@ void MUTimelinePlaybackPanel::addEvtPlayback(EvtType eKind)
         vLayouts = pSymbol->getBreakpointManager()->getAllBreakpointIds(true);
     const LayoutKey current = pSymbol->getCurrentLayoutId(true);
     const bool bSymbol = pElement->getType() == MU::ElementSymbol;
+    MUEventListener *pLast = nullptr;
     for (const LayoutKey &layout : qAsConst(vLayouts)) {
         auto *pAnimation = qobject_cast<MUPlaybackAnimation *>(pTimeline->getAnimation(pElement, layout));
         if (!pAnimation || !isNeedChangePropAnim(pSymbol, layout, pAnimation, MU::PropPlayback))
             continue;
         pCommand->setName(commandName(eKind));
         auto *pAdd = new MUCommandAction(MUCommandAction::AddPlaybackEvent, pDocument, 2, false);
-        pAdd->m_lsParams << new MUCmdParam(pAnimation, false)
-                         << new MUCmdParam(createPlaybackAction(eKind, bSymbol, pTimeline->getCurrentTime()), true);
+        pLast = createPlaybackAction(eKind, bSymbol, pTimeline->getCurrentTime());
+        pAdd->m_lsParams << new MUCmdParam(pAnimation, false) << new MUCmdParam(pLast, true);
         pCommand->addAction(pAdd);
         if (pSymbol->isResponsiveMode() && layout == current && layout != LayoutKey(0, 0))
             pCommand->createActionsToChangeAnimationInherit(pAnimation, layout, MU::PropPlayback, false);
@@ -324,7 +325,11 @@ void MUTimelinePlaybackPanel::addEvtPlayback(EvtType eKind)
         return;
     }
     pDocument->submitCommand(pCommand, false);
-    // The playback editor that opens on the new action comes with its dialog.
+    // The editor opens at the playhead on this lane, whether or not the
+    // command has run yet.
+    const QPoint origin = pView->mapFromScene(QPointF(0, 0));
+    const QPoint anchor(int(pScene->time2Pixel(nNow)) + origin.x(), int(y() + 5) + origin.y());
+    pScene->openPlaybackEditor(m_pAnimation, pLast, pView->viewport()->mapToGlobal(anchor), QSize(12, 12));
 }
 
 // ---- playback marker --------------------------------------------------------
@@ -511,7 +516,16 @@ void MUPlaybackGraphicsItem::mouseReleaseEvent(QGraphicsSceneMouseEvent *pEvent)
 
 void MUPlaybackGraphicsItem::mouseDoubleClickEvent(QGraphicsSceneMouseEvent *)
 {
-    // The playback editor opens here once it exists.
+    MUTimelineViewGraphicsScene *pScene = m_pLane ? m_pLane->timelineScene() : nullptr;
+    MUTimelineView *pView = pScene ? pScene->getView() : nullptr;
+    if (!pView || !m_pAction)
+        return;
+    const QPointF ptScene = scenePos();
+    const QPoint origin = pView->mapFromScene(QPointF(0, 0));
+    const QPoint anchor(int(std::floor(ptScene.x() + 0.5)) + origin.x(),
+                        int(std::floor(ptScene.y() + 0.5)) + origin.y());
+    pScene->openPlaybackEditor(m_pLane->getPlaybackAnimation(), m_pAction, pView->viewport()->mapToGlobal(anchor),
+                               QSize(10, 10));
 }
 
 void MUPlaybackGraphicsItem::contextMenuEvent(QGraphicsSceneContextMenuEvent *pEvent)

@@ -5,6 +5,7 @@
 #include "commands/mucmdparam.h"
 #include "commands/mucommand.h"
 #include "commands/mucommandaction.h"
+#include "events/mueditingplaybackwidget.h"
 #include "model/animation/muanimation.h"
 #include "model/animation/mukeyframe.h"
 #include "model/animation/mukeyframesegment.h"
@@ -409,7 +410,7 @@ void MUTimelineViewGraphicsScene::mouseMoveEvent(QGraphicsSceneMouseEvent *pEven
             if (i >= 0 && i < lsLane.size() - 1 && !lsLane.at(i + 1)->isSelected() && lsLane.at(i + 1)->x() == pItem->x())
                 pItem->setTime(lsLane.at(i + 1)->getTime());
         }
-    } else {
+    } else if (!m_pPlaybackEditor || !m_pPlaybackEditor->isVisible()) {
         m_rcRubberBand = QRectF(ptPress.x(), ptPress.y(), pEvent->scenePos().x() - ptPress.x(),
                                 pEvent->scenePos().y() - ptPress.y());
         selectItemByRubberBand();

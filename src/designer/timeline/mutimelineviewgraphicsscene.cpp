@@ -4,6 +4,7 @@
 #include "commands/mucommandaction.h"
 #include "commands/mutextcommandvalidator.h"
 #include "core/actionmanager.h"
+#include "events/mueditingplaybackwidget.h"
 #include "model/animation/muanimation.h"
 #include "model/animation/mukeyframe.h"
 #include "model/animation/mutimeline.h"
@@ -23,6 +24,7 @@
 #include "model/animation/muplayback.h"
 #include "timeline/mutimelinerulerpanel.h"
 #include "timeline/mutimelineview.h"
+#include "ui/iuiutils.h"
 
 #include <QAction>
 #include <QMenu>
@@ -54,6 +56,8 @@ MUTimelineViewGraphicsScene::MUTimelineViewGraphicsScene(MUTimelineView *pView) 
 {
     // Lanes stand on the dark ground between the rows.
     setBackgroundBrush(QColor(0x2F, 0x2F, 0x2F));
+    // The host's activations give it its editor.
+    m_pPlaybackEditor = new MUEditingPlaybackWidget(nullptr, pView);
 }
 
 MUTimelineViewGraphicsScene::~MUTimelineViewGraphicsScene()
@@ -81,8 +85,36 @@ void MUTimelineViewGraphicsScene::clearAllElementItems()
     m_pTriggerPane = nullptr;
 }
 
+void MUTimelineViewGraphicsScene::openPlaybackEditor(MUPlaybackAnimation *pAnimation, MUEventListener *pAction,
+                                                     const QPoint &anchor, const QSize &anchorSize)
+{
+    if (!m_pPlaybackEditor || !pAnimation || !pAction)
+        return;
+    // Hiding first commits what the editor held before.
+    m_pPlaybackEditor->hide();
+    if (MUEditor *pEditor = getEditor())
+        m_pPlaybackEditor->setEditor(pEditor);
+    m_pPlaybackEditor->setEventListener(pAction);
+    m_pPlaybackEditor->setAnimation(pAnimation);
+    m_pPlaybackEditor->updateVisibility();
+    m_pPlaybackEditor->show();
+    m_pPlaybackEditor->adjustSize();
+    IUtils::popupPosition(m_pPlaybackEditor, anchor, anchorSize);
+}
+
+void MUTimelineViewGraphicsScene::releasePlaybackEditor(MUEventListener *pAction)
+{
+    if (!m_pPlaybackEditor || (pAction && m_pPlaybackEditor->getEventListener() != pAction))
+        return;
+    // Cleared before hiding, so that hiding commits nothing.
+    m_pPlaybackEditor->setEventListener(nullptr);
+    m_pPlaybackEditor->setAnimation(nullptr);
+    m_pPlaybackEditor->hide();
+}
+
 void MUTimelineViewGraphicsScene::reload()
 {
+    releasePlaybackEditor(nullptr);
     // The list's editors point at items about to go.
     MUTimelineWindow *pWindow = m_pView ? m_pView->getTimelineWindow() : nullptr;
     if (MUTimelineScenePanel *pList = pWindow ? pWindow->getTimelineScenePanel() : nullptr)

@@ -14,6 +14,9 @@ class MUKeyframeGraphicsItem;
 class MUKeyframeSegment;
 class MUKeyValue;
 class MUKeyValueGraphicsItem;
+class MUEditingPlaybackWidget;
+class MUEventListener;
+class MUPlaybackAnimation;
 class MUPlaybackGraphicsItem;
 class MUTimelineLabelPanel;
 class MUTimelinePlaybackPanel;
@@ -37,6 +40,16 @@ public:
 
     // Rebuilds every item from the model.
     void reload();
+
+    // The popup editor of one playback action; it commits when hidden.
+    MUEditingPlaybackWidget *getPlaybackEditor() const { return m_pPlaybackEditor; }
+    // Opens the editor on pAction of pAnimation, placed at the screen point
+    // anchor with an anchor of that size.
+    void openPlaybackEditor(MUPlaybackAnimation *pAnimation, MUEventListener *pAction, const QPoint &anchor,
+                            const QSize &anchorSize);
+    // Hides the editor without committing when it holds pAction (any action
+    // when null): the action left the model or the rows are rebuilt.
+    void releasePlaybackEditor(MUEventListener *pAction);
     void createElementItem(MUElement *pElement, bool bVisible);
     void createChildElementItem(MUElement *pElement, bool bVisible);
     // Places every item.
@@ -182,6 +195,7 @@ private:
     bool m_bPendingUndoable = false;
     bool m_bLastSubmitMerged = false;
     MUTimelineView *m_pView = nullptr;
+    MUEditingPlaybackWidget *m_pPlaybackEditor = nullptr;
     QList<MUElementGraphicsItem *> m_lsElementItems;
     MUTimelineLabelPanel *m_pLabelPane = nullptr;
     MUTimelineTriggerPanel *m_pTriggerPane = nullptr;

@@ -269,6 +269,10 @@ void MUTimelineView::handleDocumentChanged(QObject *pUpdateInfo)
         auto *pAnimation = param(0) ? qobject_cast<MUPlaybackAnimation *>(param(0)->getAsAnimation()) : nullptr;
         MUEventListener *pListener = param(1) ? param(1)->getAsEventListener() : nullptr;
         MUTimelinePlaybackPanel *pLane = pAnimation ? m_pScene->getPlaybackPane(pAnimation->getElement()) : nullptr;
+        // An action leaving the model may be freed with the command later.
+        if (pListener && pInfo->cmd != MUCommandAction::ChangePlaybackEvent
+            && (pInfo->cmd == MUCommandAction::AddPlaybackEvent) == bUndo)
+            m_pScene->releasePlaybackEditor(pListener);
         if (!pLane || !pListener || pLane->getPlaybackAnimation() != pAnimation)
             break;
         if (pInfo->cmd == MUCommandAction::ChangePlaybackEvent) {
