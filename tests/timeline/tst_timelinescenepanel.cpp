@@ -582,6 +582,15 @@ private slots:
                  (QList<int>{102, static_cast<int>(pA->getType()), 97}));
         // No base animation, no menu.
         QVERIFY(!std::unique_ptr<QMenu>(panel()->createOverrideMenu(m_p->element("D"), 97)));
+
+        // Its "Left" entry removes the override as one undo step.
+        const int nSteps = m_p->pDocument->getUndoStack()->count();
+        QAction *pLeftEntry = pMenu->actions().first()->menu()->actions().last();
+        QCOMPARE(pLeftEntry->text(), QStringLiteral("Left"));
+        pLeftEntry->trigger();
+        settle();
+        QCOMPARE(m_p->pDocument->getUndoStack()->count(), nSteps + 1);
+        QVERIFY(m_p->timeline()->isAnimInherit(pA, m_p->timeline()->getLayoutID()));
     }
 
     // ---- hover and drag --------------------------------------------------------

@@ -133,8 +133,9 @@ public slots:
     void onPropEditFinished();
     void changeElementColor(QColor pColor);
     void changeElementDisplay(bool bChecked);
-    // Joins with the removal of layout overrides.
-    void removeOverride() {}
+    // An override menu entry: its data names the element, its type and the
+    // property (97 for all of them).
+    void removeOverride();
 
 protected:
     void mousePressEvent(QMouseEvent *pEvent) override;

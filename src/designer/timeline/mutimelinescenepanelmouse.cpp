@@ -839,6 +839,14 @@ QPoint MUTimelineScenePanel::playbackMenuPos(QGraphicsItem *pItem) const
     return QPoint(static_cast<int>(dX), static_cast<int>(dY));
 }
 
+void MUTimelineScenePanel::removeOverride()
+{
+    auto *pAction = qobject_cast<QAction *>(sender());
+    MUTimelineView *pView = view();
+    if (pAction && pView)
+        pView->removeOverride(pAction->data().value<QList<int>>());
+}
+
 void MUTimelineScenePanel::showPlaybackMenu(QGraphicsItem *pItem)
 {
     std::unique_ptr<QMenu> pMenu(createPlaybackMenu(pItem));
