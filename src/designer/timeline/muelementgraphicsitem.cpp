@@ -331,8 +331,13 @@ void MUElementGraphicsItem::onClickScenePanel(int nType)
 
 void MUElementGraphicsItem::selectAllKeyframeItems()
 {
-    if (m_pPlaybackPane)
+    if (m_pPlaybackPane) {
         m_pPlaybackPane->selectAllPlaybackItems();
+        if (!m_pPlaybackPane->isSelected())
+            m_pPlaybackPane->setSelected(true);
+        for (MUPlaybackGraphicsItem *pItem : m_pPlaybackPane->getPlaybackItems())
+            m_lsSelectedChildItems << pItem;
+    }
     for (MUKeyframeGraphicsItem *pLane : qAsConst(m_lsKeyframeItems)) {
         pLane->selectAllChildKeyframeItems();
         if (!pLane->isSelected())
@@ -362,6 +367,8 @@ bool MUElementGraphicsItem::hasSelectedKeyframes() const
 
 bool MUElementGraphicsItem::isSelectedChildItem() const
 {
+    if (m_pPlaybackPane && (m_pPlaybackPane->isSelected() || m_pPlaybackPane->isSelectedPlaybackItem()))
+        return true;
     for (MUKeyframeGraphicsItem *pLane : m_lsKeyframeItems) {
         if (pLane->isSelected() || pLane->isSelectedChildItem())
             return true;
@@ -371,6 +378,8 @@ bool MUElementGraphicsItem::isSelectedChildItem() const
 
 bool MUElementGraphicsItem::isSelectedAllChildItems() const
 {
+    if (m_pPlaybackPane && (!m_pPlaybackPane->isSelected() || !m_pPlaybackPane->isSelectedAllPlaybackItems()))
+        return false;
     for (MUKeyframeGraphicsItem *pLane : m_lsKeyframeItems) {
         if (pLane->getSelectedKeyframeSegments().size() < pLane->getKeyframe()->animationCount() - 2)
             return false;
@@ -470,6 +479,7 @@ void MUElementGraphicsItem::mousePressEvent(QGraphicsSceneMouseEvent *pEvent)
         selectAllKeyframeItems();
         if (!m_pElement->isSelected())
             pScene->createElemSelectionAct(m_pElement, true, pCommand);
+        pScene->deselectLabelAndTriggerItems();
         pScene->deselectOtherElements(m_pElement, pCommand);
     } else if ((pEvent->buttons() & Qt::LeftButton) && bControl) {
         if (isSelected()) {
@@ -501,6 +511,7 @@ void MUElementGraphicsItem::mouseReleaseEvent(QGraphicsSceneMouseEvent *pEvent)
         pEvent->modifiers() == Qt::ControlModifier)
         return;
     // A click without a drag leaves this element the only selected one.
+    pScene->deselectLabelAndTriggerItems();
     MUCommand *pCommand = pScene->createSelectionCommand();
     pScene->deselectOtherElements(m_pElement, pCommand);
     MUTimelineViewGraphicsScene::runSelectionCommand(pCommand);

@@ -490,6 +490,7 @@ void MUKeyframeGraphicsItem::mousePressEvent(QGraphicsSceneMouseEvent *pEvent)
         selectEnds();
     } else if (!bWasSelected) {
         selectElement();
+        pScene->deselectLabelAndTriggerItems();
         m_pRow->deselectAllKeyframeItems();
         selectEnds();
         pScene->deselectOtherElements(pElement, pCommand);
@@ -527,6 +528,7 @@ void MUKeyframeGraphicsItem::mouseReleaseEvent(QGraphicsSceneMouseEvent *pEvent)
         if (!pScene->isMoved()) {
             if (m_pRow->isSelected())
                 m_pRow->setSelected(false);
+            pScene->deselectLabelAndTriggerItems();
             m_pRow->deselectAllKeyframeItems();
             m_lsSelectedSegments.append(m_pPressedSegment);
             pScene->deselectOtherElements(m_pRow->getElement(), pCommand);

@@ -266,9 +266,11 @@ void MUKeyValueGraphicsItem::mousePressEvent(QGraphicsSceneMouseEvent *pEvent)
     MUElementGraphicsItem *pRow = m_pLane->getParent();
     MUElement *pElement = pRow->getElement();
     MUCommand *pCommand = pScene->createSelectionCommand();
-    auto makeOnlySelected = [&] {
+    auto makeOnlySelected = [&](bool bClearLanes) {
         if (!pElement->isSelected())
             pScene->createElemSelectionAct(pElement, true, pCommand);
+        if (bClearLanes)
+            pScene->deselectLabelAndTriggerItems();
         pRow->deselectAllKeyframeItems();
         setSelected(true);
         pScene->deselectOtherElements(pElement, pCommand);
@@ -276,10 +278,10 @@ void MUKeyValueGraphicsItem::mousePressEvent(QGraphicsSceneMouseEvent *pEvent)
     const bool bControl = pEvent->modifiers() == Qt::ControlModifier;
     if (!bControl) {
         if (!bWasSelected)
-            makeOnlySelected();
+            makeOnlySelected(true);
     } else if (pEvent->button() != Qt::LeftButton) {
         if (pEvent->button() == Qt::RightButton && !bWasSelected)
-            makeOnlySelected();
+            makeOnlySelected(false);
     } else if (!bWasSelected) {
         setSelected(true);
         const QList<MUKeyValueGraphicsItem *> lsItems = m_pLane->getChildKeyframeItems();

@@ -10,6 +10,7 @@
 #include "core/contextaction.h"
 #include "model/animation/muanimation.h"
 #include "model/animation/mukeyframe.h"
+#include "model/animation/muplayback.h"
 #include "model/animation/mutimeline.h"
 #include "model/document/mudocument.h"
 #include "model/elements/muelement.h"
@@ -17,6 +18,7 @@
 #include "plugin/mueditor.h"
 #include "timeline/muelementgraphicsitem.h"
 #include "timeline/mukeyframegraphicsitem.h"
+#include "timeline/mutimelineplaybackpanel.h"
 #include "timeline/mutimelineview.h"
 #include "timeline/mutimelineviewgraphicsscene.h"
 
@@ -140,7 +142,8 @@ void MUTimelineScenePanel::mouseReleaseEvent(QMouseEvent *pEvent)
 
     const bool bCtrl = modifiers == Qt::ControlModifier;
     const bool bShift = modifiers == Qt::ShiftModifier;
-    // Label and trigger lanes clear their selection with their own classes.
+    if (!bCtrl)
+        pScene->deselectLabelAndTriggerItems();
     if (!bShift)
         m_pAnchorElement = nullptr;
     const int W = width();
@@ -171,6 +174,12 @@ void MUTimelineScenePanel::mouseReleaseEvent(QMouseEvent *pEvent)
         pTargetElement = isElementOverridden(pElement) && bZone ? pElement : nullptr;
     };
 
+    // The lane's own helper leaves a lane without markers unselected.
+    auto selectPlayback = [](MUTimelinePlaybackPanel *pPlayback) {
+        pPlayback->selectAllPlaybackItems();
+        if (!pPlayback->isSelected())
+            pPlayback->setSelected(true);
+    };
     MUCommand *pCommand = pScene->createSelectionCommand();
     const QList<MUElementGraphicsItem *> lsItems = pScene->getElementItems();
     if (button == Qt::LeftButton) {
@@ -183,8 +192,27 @@ void MUTimelineScenePanel::mouseReleaseEvent(QMouseEvent *pEvent)
                     pScene->createElemSelectionAct(pElement, false, pCommand);
                 continue;
             }
-            // Playback lanes select with their own class once rows have them.
             if (pElement->isExpandedKeyframe()) {
+                if (auto *pPlayback = pItem->getPlaybackPane()) {
+                    const int t = itemTop(pPlayback);
+                    const bool bColumn = x > r + 1 && x < m_rcVisibleAllIcon.left();
+                    if (bColumn && inBand(t)) {
+                        anchorRule(pElement, -2);
+                        if (!pPlayback->isSelected())
+                            selectPlayback(pPlayback);
+                        else if (bCtrl)
+                            pPlayback->deselectAllPlaybackItems();
+                        if (pPlayback->isSelected())
+                            selectPlayback(pPlayback);
+                        laneProbe(pElement, MU::PropPlayback, MUKeyframe::getNameByType(MU::PropPlayback));
+                    } else if (bCtrl) {
+                    } else if (bColumn && inRange(t)) {
+                        if (!pPlayback->isSelected())
+                            selectPlayback(pPlayback);
+                    } else if (pPlayback->isSelected()) {
+                        pPlayback->deselectAllPlaybackItems();
+                    }
+                }
                 for (MUKeyframeGraphicsItem *pLane : pItem->getKeyframeItems()) {
                     const int t = itemTop(pLane);
                     const bool bColumn = x >= 41 && x < W;
@@ -267,6 +295,9 @@ void MUTimelineScenePanel::mouseReleaseEvent(QMouseEvent *pEvent)
                 bOnSelection = true;
             if (!pElement->isExpandedKeyframe())
                 continue;
+            MUTimelinePlaybackPanel *pPlayback = pItem->getPlaybackPane();
+            if (pPlayback && pPlayback->isSelected() && x >= 41 && x < W && inBand(itemTop(pPlayback)))
+                bOnSelection = true;
             for (MUKeyframeGraphicsItem *pLane : pItem->getKeyframeItems()) {
                 if (pLane->isSelected() && x >= 41 && x < W && inBand(itemTop(pLane)))
                     bOnSelection = true;
@@ -280,6 +311,14 @@ void MUTimelineScenePanel::mouseReleaseEvent(QMouseEvent *pEvent)
             if (!pItem->isVisible() || pElement->isLocked() || (pParent && pParent->getType() != MU::ElementScene))
                 continue;
             if (pElement->isExpandedKeyframe()) {
+                if (MUTimelinePlaybackPanel *pPlayback = pItem->getPlaybackPane()) {
+                    if (x >= 57 && x < W && inBand(itemTop(pPlayback))) {
+                        if (!pPlayback->isSelected() || !pPlayback->isSelectedAllPlaybackItems())
+                            selectPlayback(pPlayback);
+                    } else if (pPlayback->isSelected()) {
+                        pPlayback->deselectAllPlaybackItems();
+                    }
+                }
                 for (MUKeyframeGraphicsItem *pLane : pItem->getKeyframeItems()) {
                     if (x >= 41 && x < W && inBand(itemTop(pLane))) {
                         if (!pLane->isSelected())
@@ -822,12 +861,47 @@ QMenu *MUTimelineScenePanel::createPlaybackMenu(QGraphicsItem *pItem) const
 {
     if (!pItem || !pItem->isEnabled())
         return nullptr;
-    // Wiring the actions to the row's playback lane and enabling them by the
-    // playback event at the playhead join with the playback lanes.
+    auto *pRow = dynamic_cast<MUElementGraphicsItem *>(pItem);
+    MUTimelinePlaybackPanel *pLane = pRow ? pRow->getPlaybackPane() : nullptr;
+    // The actions are the view's, shared by every row: they stay wired to the
+    // lane clicked last, so first take them from whichever lane had them.
+    using Slot = void (MUTimelinePlaybackPanel::*)();
+    const Slot laneSlots[] = {&MUTimelinePlaybackPanel::addPlaybackStart, &MUTimelinePlaybackPanel::addPlaybackPlay,
+                          &MUTimelinePlaybackPanel::addPlaybackPlayFrom, &MUTimelinePlaybackPanel::addPlaybackPause,
+                          &MUTimelinePlaybackPanel::addPlaybackPauseAt};
+    QAction *actions[5] = {};
+    for (int i = 0; i < 5; ++i)
+        actions[i] = hostAction(kPlaybackActionIds[i]);
+    if (MUTimelineViewGraphicsScene *pScene = sceneGraph()) {
+        for (MUElementGraphicsItem *pOther : pScene->getElementItems()) {
+            const MU::ElementType eType = pOther->getElement()->getType();
+            MUTimelinePlaybackPanel *pOtherLane = pOther->getPlaybackPane();
+            if (!pOtherLane ||
+                (eType != MU::ElementSymbol && eType != MU::ElementAudio && eType != MU::ElementVideo))
+                continue;
+            for (int i = 0; i < 5; ++i) {
+                if (actions[i])
+                    disconnect(actions[i], &QAction::triggered, pOtherLane, laneSlots[i]);
+            }
+        }
+    }
+    bool bEnabled = false;
+    if (pLane) {
+        for (int i = 0; i < 5; ++i) {
+            if (actions[i])
+                connect(actions[i], &QAction::triggered, pLane, laneSlots[i]);
+        }
+        MUTimeline *pTimeline = timeline();
+        MUPlaybackAnimation *pAnimation = pLane->getPlaybackAnimation();
+        const int nTime = pTimeline ? pTimeline->getCurrentTime() : 0;
+        bEnabled = pAnimation && !pAnimation->getEventlistener(nTime);
+    }
     auto *pMenu = new QMenu;
-    for (const char *pszId : kPlaybackActionIds) {
-        if (QAction *pAction = hostAction(pszId))
-            pMenu->addAction(pAction);
+    for (QAction *pAction : actions) {
+        if (!pAction)
+            continue;
+        pAction->setEnabled(bEnabled);
+        pMenu->addAction(pAction);
     }
     return pMenu;
 }

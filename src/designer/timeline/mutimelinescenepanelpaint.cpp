@@ -9,6 +9,7 @@
 #include "model/elements/muelement.h"
 #include "timeline/muelementgraphicsitem.h"
 #include "timeline/mukeyframegraphicsitem.h"
+#include "timeline/mutimelineplaybackpanel.h"
 #include "timeline/mutimelinecolor.h"
 #include "timeline/mutimelineview.h"
 #include "timeline/mutimelineviewgraphicsscene.h"
@@ -46,9 +47,9 @@ bool inBand(double y, double dTop)
 
 } // namespace
 
-QGraphicsItem *MUTimelineScenePanel::playbackLaneOf(MUElementGraphicsItem *)
+QGraphicsItem *MUTimelineScenePanel::playbackLaneOf(MUElementGraphicsItem *pItem)
 {
-    return nullptr;
+    return pItem ? pItem->getPlaybackPane() : nullptr;
 }
 
 int MUTimelineScenePanel::getIndentation(MUElement *pElement) const

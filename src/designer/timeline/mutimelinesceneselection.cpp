@@ -221,12 +221,17 @@ void MUTimelineViewGraphicsScene::deselectElementItem(MUElement *pElement)
     pRow->deselectAllKeyframeItems();
 }
 
-void MUTimelineViewGraphicsScene::deselectAllItems()
+void MUTimelineViewGraphicsScene::deselectLabelAndTriggerItems()
 {
     if (m_pLabelPane)
         m_pLabelPane->deselectAllLabelItems();
     if (m_pTriggerPane)
         m_pTriggerPane->deselectAllTriggerItems();
+}
+
+void MUTimelineViewGraphicsScene::deselectAllItems()
+{
+    deselectLabelAndTriggerItems();
     for (MUElementGraphicsItem *pRow : qAsConst(m_lsElementItems)) {
         if (pRow->isSelected())
             pRow->setSelected(false);

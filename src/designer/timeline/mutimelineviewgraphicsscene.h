@@ -127,6 +127,8 @@ public:
     void deselectElementItem(MUElement *pElement);
     // Timeline items only; the model's element selection is untouched.
     void deselectAllItems();
+    // Clears the selection of every label and trigger item.
+    void deselectLabelAndTriggerItems();
     void selectItemByRubberBand();
 
     // The drag of the selected items.

@@ -243,6 +243,13 @@ void MUTimelineView::handleDocumentChanged(QObject *pUpdateInfo)
     case MUCommandAction::RemoveEvent: {
         MUEventListenerList *pList = param(0) ? param(0)->getAsEventListenerList() : nullptr;
         MUEventListener *pListener = param(2) ? param(2)->getAsEventListener() : nullptr;
+        // The layer list's event icon shows whether a list has listeners.
+        const bool bAdded = (pInfo->cmd == MUCommandAction::AddEvent) != bUndo;
+        const int nCount = pList ? pList->getEventListeners().size() : -1;
+        if ((bAdded && nCount == 1) || (!bAdded && nCount == 0)) {
+            if (MUTimelineScenePanel *pPanel = getScenePanel())
+                pPanel->update();
+        }
         MUTimelineTriggerPanel *pLane = m_pScene->getTriggerPane();
         if (!pList || !pListener || !pLane || pListener->getEventType() != MUEventListener::EventTrigger)
             break;
@@ -316,12 +323,10 @@ void MUTimelineView::handleDocumentChanged(QObject *pUpdateInfo)
 
     switch (pInfo->cmd) {
     case MUCommandAction::SelectElement:
-    case MUCommandAction::AddEvent:
-    case MUCommandAction::RemoveEvent:
     case MUElementCommandAction::ChangeLocked:
     case MUElementCommandAction::ChangeVisible:
     case MUElementCommandAction::ChangeName:
-        // Highlights, event, eye and lock icons and names of the layer list.
+        // Highlights, eye and lock icons and names of the layer list.
         if (MUTimelineScenePanel *pList = getScenePanel())
             pList->update();
         break;
