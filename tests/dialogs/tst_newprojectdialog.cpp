@@ -4,6 +4,7 @@
 #include "dialogs/munewprojectdialog.h"
 #include "extensionsystem/pluginmanager.h"
 #include "model/document/mulocationmanager.h"
+#include "model/services/mupromptservice.h"
 #include "panels/mubreakpointsdialog.h"
 
 #include <QApplication>
@@ -12,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
 #include <QSpinBox>
@@ -40,6 +42,28 @@ public:
     QString m_strStart;
 };
 
+bool putFile(const QString &strPath, const QByteArray &ba)
+{
+    QDir().mkpath(QFileInfo(strPath).path());
+    QFile f(strPath);
+    return f.open(QIODevice::WriteOnly) && f.write(ba) == ba.size();
+}
+
+// Answers the dialog's run() with a name and a location.
+class DialogAnswer
+{
+public:
+    DialogAnswer(const QString &strName, const QString &strLocation)
+    {
+        MUNewProjectDialog::setResponder([strName, strLocation](MUNewProjectDialog &dialog) {
+            dialog.setProjectName(strName);
+            dialog.setLocation(strLocation);
+            return true;
+        });
+    }
+    ~DialogAnswer() { MUNewProjectDialog::setResponder({}); }
+};
+
 } // namespace
 
 // The new-project form: folder picker, breakpoints, presets and the reduced form.
@@ -55,6 +79,8 @@ private slots:
         MULocationManager::getInstance()->setSettings(m_pSettings);
         MULocationManager::getInstance()->setHistoryLocation(MULocationManager::ProjectLocation, m_pDir->path());
         IFileDialogProvider::setInstance(&m_answer);
+        m_strProject = m_pDir->path() + QStringLiteral("/Demo/Demo.murel");
+        QVERIFY(QDir().mkpath(m_pDir->path() + QStringLiteral("/Demo")));
     }
     void cleanup()
     {
@@ -166,11 +192,99 @@ private slots:
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Save As"));
     }
 
+    void dialogFileName_data();
+    void dialogFileName();
+    void dialogPresetsAndNameCleanup();
+    void dialogOverwrite_data();
+    void dialogOverwrite();
+
 private:
     std::unique_ptr<QTemporaryDir> m_pDir;
+    QString m_strProject;
     QSettings *m_pSettings = nullptr;
     FolderAnswer m_answer;
 };
+
+void TestNewProjectDialog::dialogFileName_data()
+{
+    QTest::addColumn<QString>("strName");
+    QTest::addColumn<QString>("strExpected");
+    QTest::newRow("plain") << "Story" << "Story/Story.murel";
+    QTest::newRow("with suffix") << "Story.murel" << "Story/Story.murel";
+    QTest::newRow("dotted") << "my.story" << "my.story/my.story.murel";
+    QTest::newRow("parent") << ".." << "";
+    QTest::newRow("separator") << "a/b" << "";
+    QTest::newRow("empty") << "" << "";
+}
+
+void TestNewProjectDialog::dialogFileName()
+{
+    QFETCH(QString, strName);
+    QFETCH(QString, strExpected);
+    MUNewProjectDialog dialog(nullptr, QStringLiteral("Save As"), strName, QString());
+    QVERIFY(dialog.isReduced());
+    dialog.setLocation(m_pDir->path());
+    const QString strFile = dialog.getDocumentFileName();
+    if (strExpected.isEmpty()) {
+        QVERIFY(strFile.isEmpty());
+        QCOMPARE(QDir(m_pDir->path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{"Demo"});
+    } else {
+        QCOMPARE(strFile, m_pDir->path() + "/" + strExpected);
+        QVERIFY(QFileInfo(strFile).dir().exists());
+    }
+}
+
+void TestNewProjectDialog::dialogPresetsAndNameCleanup()
+{
+    MUNewProjectDialog dialog(nullptr);
+    QVERIFY(!dialog.isReduced());
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("New Project"));
+    QCOMPARE(dialog.getProjectName(), QStringLiteral("untitled"));
+    QCOMPARE(dialog.getWidth(), 800);
+    QCOMPARE(dialog.getBlankSceneNum(), 1);
+    dialog.onPresetSize(4);
+    QCOMPARE(dialog.getWidth(), 1024);
+    QCOMPARE(dialog.getHeight(), 768);
+    dialog.setStageSize(10, 20);
+    dialog.onPresetSize(9);
+    QCOMPARE(dialog.getWidth(), 1024);
+    QCOMPARE(dialog.getHeight(), 768);
+
+    dialog.setProjectName(QStringLiteral("  demo  .murel "));
+    dialog.onEditingNameFinished();
+    QCOMPARE(dialog.getProjectName(), QStringLiteral("demo.murel"));
+}
+
+void TestNewProjectDialog::dialogOverwrite_data()
+{
+    QTest::addColumn<int>("nAnswer");
+    QTest::addColumn<bool>("bAccepted");
+    QTest::newRow("yes") << int(QMessageBox::Yes) << true;
+    QTest::newRow("no") << int(QMessageBox::No) << false;
+}
+
+void TestNewProjectDialog::dialogOverwrite()
+{
+    QFETCH(int, nAnswer);
+    QFETCH(bool, bAccepted);
+    const QString strFolder = m_pDir->path() + QStringLiteral("/Demo");
+    QVERIFY(putFile(m_strProject, "{}"));
+    QVERIFY(putFile(strFolder + QStringLiteral("/Demo.murelbak"), "{}"));
+    QVERIFY(putFile(strFolder + QStringLiteral("/Demo_res/a.png"), "png"));
+    MUMessageBoxResponder boxes;
+    boxes.answerNext(MUPrompt::Button(nAnswer));
+    DialogAnswer answer(QStringLiteral("Demo"), m_pDir->path());
+    MUNewProjectDialog dialog(nullptr);
+    QCOMPARE(dialog.run() == QDialog::Accepted, bAccepted);
+    QCOMPARE(boxes.count(), 1);
+    QCOMPARE(boxes.requests().at(0).m_strText,
+             QStringLiteral("The folder contains an existing project.\nDo you want to overwrite it?"));
+    QCOMPARE(QFileInfo::exists(m_strProject), !bAccepted);
+    QCOMPARE(QFileInfo::exists(strFolder + QStringLiteral("/Demo.murelbak")), !bAccepted);
+    QCOMPARE(QFileInfo::exists(strFolder + QStringLiteral("/Demo_res/a.png")), !bAccepted);
+}
+
+
 
 MUREL_TEST(TestNewProjectDialog)
 #include "tst_newprojectdialog.moc"

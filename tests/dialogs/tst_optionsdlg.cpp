@@ -8,6 +8,7 @@
 #include "core/ithemesmanager.h"
 #include "dialogs/mugeneraloptiontab.h"
 #include "dialogs/muhotkeyoptiontab.h"
+#include "dialogs/munewprojectdialog.h"
 #include "dialogs/muoptionsdlg.h"
 #include "dialogs/muscripteditoroptiontab.h"
 #include "editors/mufunctioncontentedit.h"
@@ -288,6 +289,45 @@ private slots:
                  QStringLiteral("The language change will take effect from the next run."));
         pGeneral->m_pCbLanguage->setCurrentIndex(0);
         QCOMPARE(m_pBoxes->count(), 2);
+    }
+
+    // Pictures for a person to look at, with MUREL_SHOT_DIR set: each
+    // preferences page over a few commands, and the new-project dialog.
+    void pictures()
+    {
+        const QByteArray shotDir = qgetenv("MUREL_SHOT_DIR");
+        if (shotDir.isEmpty())
+            QSKIP("MUREL_SHOT_DIR is not set");
+        QDir dir(QString::fromLocal8Bit(shotDir));
+        QWidget owner;
+        ActionManager::createMenuContainer(QStringLiteral("&Edit"), QStringLiteral("MenuBar.Edit"));
+        const QList<QPair<QString, QString>> lsCommands = {{"&Copy", "Edit.Copy"}, {"&Paste", "Edit.Paste"},
+                                                           {"&Undo", "Edit.Undo"}, {"&Open...", "File.Open"}};
+        for (const auto &command : lsCommands) {
+            ContextAction *pCommand = ActionManager::registerAction(new QAction(command.first, &owner), command.second,
+                                                                    &owner, true);
+            pCommand->setDescription(QStringLiteral("The %1 command.").arg(command.second));
+        }
+        ActionManager::getAction("Edit.Copy")->setDefaultKeySequence(QKeySequence(QKeySequence::Copy));
+        ActionManager::getAction("Edit.Paste")->setDefaultKeySequence(QKeySequence(QKeySequence::Paste));
+        MUOptionsDlg dialog;
+        dialog.show();
+        dialog.updateFromConfig();
+        const QStringList lsNames = {"preferences-general.png", "preferences-shortcuts.png", "preferences-codeeditor.png"};
+        for (int i = 0; i < 3; ++i) {
+            dialog.setCurrentPage(MUOptionsDlg::Page(i));
+            if (i == 1)
+                static_cast<MUHotkeyOptionTab *>(dialog.page(MUOptionsDlg::Shortcuts))->m_pTree->expandAll();
+            QVERIFY(dialog.grab().save(dir.filePath(lsNames.at(i))));
+        }
+        dialog.onCancel();
+        MUNewProjectDialog newProject(nullptr);
+        newProject.show();
+        QVERIFY(newProject.grab().save(dir.filePath(QStringLiteral("newproject.png"))));
+        MUNewProjectDialog saveAs(nullptr, QStringLiteral("Save As"), QStringLiteral("demo"), QString());
+        saveAs.show();
+        QVERIFY(saveAs.grab().save(dir.filePath(QStringLiteral("saveas.png"))));
+        ActionManager::destroyInstance();
     }
 
 private:
