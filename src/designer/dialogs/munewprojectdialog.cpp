@@ -186,6 +186,7 @@ void MUNewProjectDialog::buildForm()
     auto *pResponsiveRow = new QHBoxLayout;
     pResponsiveRow->addWidget(m_pCheckboxResponsive);
     pResponsiveRow->addWidget(m_pBreakpointsButton);
+    pResponsiveRow->addStretch(1);
     pForm->addRow(QString(), pResponsiveRow);
 
     m_pBlankSceneSpinbox = makeSpin(1000, 1, QString(), tr("Number of blank scenes you would like to initially create."));

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -108,6 +109,11 @@ MUScriptEditorOptionTab::MUScriptEditorOptionTab(QWidget *parent)
     }
     pGrid->setRowStretch(16, 1);
     m_pScrollArea->setWidget(pRows);
+    // The rows scroll up and down only; the list is as wide as its labels.
+    m_pScrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_pScrollArea->setMinimumWidth(qMax(160, pRows->sizeHint().width()
+                                                 + m_pScrollArea->verticalScrollBar()->sizeHint().width()
+                                                 + 2 * m_pScrollArea->frameWidth()));
 
     m_pColorSelector = new MUColorSelector(this);
     m_pColorSelector->setHasAlpha(false);
