@@ -242,15 +242,29 @@ private slots:
                  answer.m_strAnswer);
     }
 
+    void cancelShowsStoredValuesAgain_data()
+    {
+        QTest::addColumn<bool>("bEscape");
+        QTest::newRow("cancel") << false;
+        QTest::newRow("escape") << true;
+    }
     void cancelShowsStoredValuesAgain()
     {
+        QFETCH(bool, bEscape);
         MUOptionsDlg dialog;
         dialog.updateFromConfig();
         auto *pGeneral = static_cast<MUGeneralOptionTab *>(dialog.page(MUOptionsDlg::General));
         pGeneral->m_pSpinBackup->setValue(42);
         pGeneral->m_pcheckBoxAutoUpdate->click();
         pGeneral->m_pLineEditLocation->setText(QStringLiteral("/elsewhere"));
-        dialog.onCancel();
+        QVERIFY(dialog.isChanged());
+        if (bEscape) {
+            dialog.show();
+            QTest::keyClick(&dialog, Qt::Key_Escape);
+        } else {
+            dialog.onCancel();
+        }
+        QVERIFY(!dialog.isChanged());
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
         QCOMPARE(DocumentManager::getInstance()->getAutobackupTimeout(), 300);
         QVERIFY(m_pSettings->value("Murel/AutoUpdate").isNull());
