@@ -2,6 +2,7 @@
 
 #include "core/hostseams.h"
 #include "core/mainwindow.h"
+#include "dialogs/muoptionsdlg.h"
 #include "model/document/mudocument.h"
 #include "model/document/mulocationmanager.h"
 #include "plugin/mudesignerfactory.h"
@@ -44,7 +45,8 @@ private slots:
     {
         MUDesignerFactory factory;
         QCOMPARE(factory.getMimeTypes(), QStringList({"murelpack", "murel"}));
-        QVERIFY(!factory.createOptionDlg());
+        std::unique_ptr<IOptionsDlg> pOptions(factory.createOptionDlg());
+        QVERIFY(qobject_cast<MUOptionsDlg *>(pOptions.get()));
         std::unique_ptr<IDocument> pDocument(factory.createDocument());
         QVERIFY(qobject_cast<MUDocument *>(pDocument.get()));
     }

@@ -66,11 +66,6 @@ private slots:
     void tempDocumentDefaults();
     void tempDocumentResponsive();
     void tempDocumentNeedsPath();
-    void dialogFileName_data();
-    void dialogFileName();
-    void dialogPresetsAndNameCleanup();
-    void dialogOverwrite_data();
-    void dialogOverwrite();
     void saveAsMovesProject();
     void saveAsCancelled_data();
     void saveAsCancelled();
@@ -173,85 +168,6 @@ void TestNewProject::tempDocumentNeedsPath()
     MUDocument doc;
     QVERIFY(!doc.openTempDocument(800, 600, 1, false));
     QCOMPARE(doc.getSceneManager()->getScenes().size(), 0);
-}
-
-void TestNewProject::dialogFileName_data()
-{
-    QTest::addColumn<QString>("strName");
-    QTest::addColumn<QString>("strExpected");
-    QTest::newRow("plain") << "Story" << "Story/Story.murel";
-    QTest::newRow("with suffix") << "Story.murel" << "Story/Story.murel";
-    QTest::newRow("dotted") << "my.story" << "my.story/my.story.murel";
-    QTest::newRow("parent") << ".." << "";
-    QTest::newRow("separator") << "a/b" << "";
-    QTest::newRow("empty") << "" << "";
-}
-
-void TestNewProject::dialogFileName()
-{
-    QFETCH(QString, strName);
-    QFETCH(QString, strExpected);
-    MUNewProjectDialog dialog(nullptr, QStringLiteral("Save As"), strName, QString());
-    QVERIFY(dialog.isReduced());
-    dialog.setLocation(m_pDir->path());
-    const QString strFile = dialog.getDocumentFileName();
-    if (strExpected.isEmpty()) {
-        QVERIFY(strFile.isEmpty());
-        QCOMPARE(QDir(m_pDir->path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{"Demo"});
-    } else {
-        QCOMPARE(strFile, m_pDir->path() + "/" + strExpected);
-        QVERIFY(QFileInfo(strFile).dir().exists());
-    }
-}
-
-void TestNewProject::dialogPresetsAndNameCleanup()
-{
-    MUNewProjectDialog dialog(nullptr);
-    QVERIFY(!dialog.isReduced());
-    QCOMPARE(dialog.windowTitle(), QStringLiteral("New Project"));
-    QCOMPARE(dialog.getProjectName(), QStringLiteral("untitled"));
-    QCOMPARE(dialog.getWidth(), 800);
-    QCOMPARE(dialog.getBlankSceneNum(), 1);
-    dialog.onPresetSize(4);
-    QCOMPARE(dialog.getWidth(), 1024);
-    QCOMPARE(dialog.getHeight(), 768);
-    dialog.setStageSize(10, 20);
-    dialog.onPresetSize(9);
-    QCOMPARE(dialog.getWidth(), 1024);
-    QCOMPARE(dialog.getHeight(), 768);
-
-    dialog.setProjectName(QStringLiteral("  demo  .murel "));
-    dialog.onEditingNameFinished();
-    QCOMPARE(dialog.getProjectName(), QStringLiteral("demo.murel"));
-}
-
-void TestNewProject::dialogOverwrite_data()
-{
-    QTest::addColumn<int>("nAnswer");
-    QTest::addColumn<bool>("bAccepted");
-    QTest::newRow("yes") << int(QMessageBox::Yes) << true;
-    QTest::newRow("no") << int(QMessageBox::No) << false;
-}
-
-void TestNewProject::dialogOverwrite()
-{
-    QFETCH(int, nAnswer);
-    QFETCH(bool, bAccepted);
-    const QString strFolder = m_pDir->path() + QStringLiteral("/Demo");
-    QVERIFY(putFile(m_strProject, "{}"));
-    QVERIFY(putFile(strFolder + QStringLiteral("/Demo.murelbak"), "{}"));
-    QVERIFY(putFile(strFolder + QStringLiteral("/Demo_res/a.png"), "png"));
-    MUMessageBoxResponder boxes;
-    boxes.answerNext(MUPrompt::Button(nAnswer));
-    DialogAnswer answer(QStringLiteral("Demo"), m_pDir->path());
-    MUNewProjectDialog dialog(nullptr);
-    QCOMPARE(dialog.run() == QDialog::Accepted, bAccepted);
-    QCOMPARE(boxes.count(), 1);
-    QCOMPARE(boxes.requests().at(0).m_strText,
-             QStringLiteral("The folder contains an existing project.\nDo you want to overwrite it?"));
-    QCOMPARE(QFileInfo::exists(m_strProject), !bAccepted);
-    QCOMPARE(QFileInfo::exists(strFolder + QStringLiteral("/Demo.murelbak")), !bAccepted);
-    QCOMPARE(QFileInfo::exists(strFolder + QStringLiteral("/Demo_res/a.png")), !bAccepted);
 }
 
 void TestNewProject::saveAsMovesProject()

@@ -6,6 +6,8 @@
 #include "model/util/iutils.h"
 #include "model/document/mulocationmanager.h"
 #include "panels/mubreakpointsdialog.h"
+#include "core/hostseams.h"
+#include "ui/iui.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -80,7 +82,7 @@ MUNewProjectDialog::MUNewProjectDialog(QWidget *parent)
         QAction *pAction = pMenu->addAction(tr(preset.szLabel));
         pAction->setData(preset.nId);
     }
-    connect(pMenu, &QMenu::triggered, this, [this](QAction *pAction) { onPresetSize(pAction->data().toInt()); });
+    connect(pMenu, &QMenu::triggered, this, &MUNewProjectDialog::onPresetSizeChanged);
     m_pPresetButton->setMenu(pMenu);
 
     DocumentManager *pManager = DocumentManager::getInstance();
@@ -112,14 +114,12 @@ MUNewProjectDialog::MUNewProjectDialog(QWidget *parent, const QString &strTitle,
     setWindowTitle(strTitle);
     m_pLineEditName->setText(strName);
     m_pLineEditLocation->setText(projectLocation());
-    for (QWidget *pWidget : {static_cast<QWidget *>(m_pPresetButton), static_cast<QWidget *>(m_pWidthSpinbox),
-                             static_cast<QWidget *>(m_pHeightSpinbox), static_cast<QWidget *>(m_pBlankSceneSpinbox),
-                             static_cast<QWidget *>(m_pCheckboxResponsive),
-                             static_cast<QWidget *>(m_pBreakpointsButton)}) {
+    const QList<QWidget *> lsSizeWidgets = {m_pPresetButton,     m_pWidthSpinbox,      m_pHeightSpinbox,
+                                            m_pBlankScenLabel,   m_pBlankSceneSpinbox, m_pWidthLabel,
+                                            m_pHeightLabel,      m_pCheckboxResponsive, m_pBreakpointsButton,
+                                            m_pSizeLabel};
+    for (QWidget *pWidget : lsSizeWidgets)
         pWidget->hide();
-    }
-    for (QLabel *pLabel : findChildren<QLabel *>(QStringLiteral("sizeRowLabel")))
-        pLabel->hide();
     resize(width(), minimumHeight());
 }
 
@@ -141,7 +141,12 @@ void MUNewProjectDialog::buildForm()
     m_pLineEditLocation->setObjectName(QStringLiteral("m_pLineEditLocation"));
     m_pLineEditLocation->setToolTip(tr("Location of the project."));
     pForm->addRow(tr("Location"), m_pLineEditLocation);
+    m_pBrowseAction = m_pLineEditLocation->addAction(
+        IUi::getInstance()->getIcon(QStringLiteral("browser"), IUi::ImageSize16, QStringLiteral(":/designer/images/")),
+        QLineEdit::TrailingPosition);
+    connect(m_pBrowseAction, &QAction::triggered, this, &MUNewProjectDialog::onBrowseLocation);
     m_bCheckboxUseAsDefault = new QCheckBox(tr("Use as default location"), this);
+    m_bCheckboxUseAsDefault->setObjectName(QStringLiteral("m_bCheckboxUseAsDefault"));
     m_bCheckboxUseAsDefault->setToolTip(tr("Make a location to be default every time you create a new project."));
     pForm->addRow(QString(), m_bCheckboxUseAsDefault);
 
@@ -157,13 +162,22 @@ void MUNewProjectDialog::buildForm()
     m_pHeightSpinbox = makeSpin(10000, 600, QStringLiteral("px"), tr("Height of the container in which the document is embedded."));
     m_pPresetButton = new QPushButton(tr("Preset Sizes"), this);
     m_pPresetButton->setToolTip(tr("Use a preset size to save time and ensure consistency when creating similar projects."));
+    m_pWidthSpinbox->setObjectName(QStringLiteral("m_pWidthSpinbox"));
+    m_pHeightSpinbox->setObjectName(QStringLiteral("m_pHeightSpinbox"));
+    m_pPresetButton->setObjectName(QStringLiteral("m_pPresetButton"));
+    m_pWidthLabel = new QLabel(tr("Width"), this);
+    m_pWidthLabel->setObjectName(QStringLiteral("m_pWidthLabel"));
+    m_pHeightLabel = new QLabel(tr("Height"), this);
+    m_pHeightLabel->setObjectName(QStringLiteral("m_pHeightLabel"));
     auto *pSizeRow = new QHBoxLayout;
-    pSizeRow->addWidget(m_pWidthSpinbox);
-    pSizeRow->addWidget(m_pHeightSpinbox);
+    pSizeRow->addWidget(m_pWidthLabel);
+    pSizeRow->addWidget(m_pWidthSpinbox, 1);
+    pSizeRow->addWidget(m_pHeightLabel);
+    pSizeRow->addWidget(m_pHeightSpinbox, 1);
     pSizeRow->addWidget(m_pPresetButton);
-    auto *pSizeLabel = new QLabel(tr("Size"), this);
-    pSizeLabel->setObjectName(QStringLiteral("sizeRowLabel"));
-    pForm->addRow(pSizeLabel, pSizeRow);
+    m_pSizeLabel = new QLabel(tr("Size"), this);
+    m_pSizeLabel->setObjectName(QStringLiteral("m_pSizeLabel"));
+    pForm->addRow(m_pSizeLabel, pSizeRow);
 
     m_pCheckboxResponsive = new QCheckBox(tr("Responsive Layout"), this);
     m_pCheckboxResponsive->setToolTip(tr("Select to create a responsive document."));
@@ -172,26 +186,51 @@ void MUNewProjectDialog::buildForm()
     auto *pResponsiveRow = new QHBoxLayout;
     pResponsiveRow->addWidget(m_pCheckboxResponsive);
     pResponsiveRow->addWidget(m_pBreakpointsButton);
+    pResponsiveRow->addStretch(1);
     pForm->addRow(QString(), pResponsiveRow);
 
     m_pBlankSceneSpinbox = makeSpin(1000, 1, QString(), tr("Number of blank scenes you would like to initially create."));
-    auto *pSceneLabel = new QLabel(tr("Blank Scene"), this);
-    pSceneLabel->setObjectName(QStringLiteral("sizeRowLabel"));
-    pForm->addRow(pSceneLabel, m_pBlankSceneSpinbox);
+    m_pBlankSceneSpinbox->setObjectName(QStringLiteral("m_pBlankSceneSpinbox"));
+    m_pBlankScenLabel = new QLabel(tr("Blank Scene"), this);
+    m_pBlankScenLabel->setObjectName(QStringLiteral("m_pBlankScenLabel"));
+    pForm->addRow(m_pBlankScenLabel, m_pBlankSceneSpinbox);
+    m_pCheckboxResponsive->setObjectName(QStringLiteral("m_pCheckboxResponsive"));
+    m_pBreakpointsButton->setObjectName(QStringLiteral("m_pBreakpointsButton"));
 
-    auto *pButtons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    connect(pButtons, &QDialogButtonBox::accepted, this, &MUNewProjectDialog::accept);
-    connect(pButtons, &QDialogButtonBox::rejected, this, &MUNewProjectDialog::reject);
-    pForm->addRow(pButtons);
+    m_pButtonBox = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    m_pButtonBox->setObjectName(QStringLiteral("m_pButtonBox"));
+    connect(m_pButtonBox, &QDialogButtonBox::accepted, this, &MUNewProjectDialog::accept);
+    connect(m_pButtonBox, &QDialogButtonBox::rejected, this, &MUNewProjectDialog::reject);
+    pForm->addRow(m_pButtonBox);
     setLayout(pForm);
+    resize(526, 234);
 
     m_pBreakpointsButton->setEnabled(m_pCheckboxResponsive->isChecked());
     connect(m_pLineEditName, &QLineEdit::editingFinished, this, &MUNewProjectDialog::onEditingNameFinished);
     connect(m_pCheckboxResponsive, &QCheckBox::clicked, this, &MUNewProjectDialog::onEnableResponsive);
-    connect(m_pBreakpointsButton, &QPushButton::clicked, this, [this] {
-        MUBreakpointsDialog dialog(this, Qt::Dialog | Qt::WindowCloseButtonHint);
-        dialog.exec();
-    });
+    connect(m_pBreakpointsButton, &QPushButton::clicked, this, &MUNewProjectDialog::onShowBreakpointsList);
+}
+
+void MUNewProjectDialog::onBrowseLocation()
+{
+    const QString strFolder =
+        IFileDialogProvider::instance()->getExistingDirectory(this, tr("Select Folder"), projectLocation());
+    if (!strFolder.isEmpty())
+        m_pLineEditLocation->setText(strFolder);
+}
+
+void MUNewProjectDialog::onShowBreakpointsList()
+{
+    // Edits the host's default lists in place; nothing is kept here.
+    MUBreakpointsDialog dialog(this, Qt::Dialog | Qt::WindowCloseButtonHint);
+    dialog.setModal(true);
+    dialog.exec();
+}
+
+void MUNewProjectDialog::onPresetSizeChanged(QAction *pAction)
+{
+    if (pAction)
+        onPresetSize(pAction->data().toInt());
 }
 
 int MUNewProjectDialog::run()

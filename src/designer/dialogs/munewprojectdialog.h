@@ -4,7 +4,10 @@
 
 #include <functional>
 
+class QAction;
 class QCheckBox;
+class QDialogButtonBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
@@ -59,6 +62,10 @@ public slots:
     // nId indexes the preset sizes 0 to 6; any other id keeps the last one.
     void onPresetSize(int nId);
     void onEnableResponsive();
+    void onPresetSizeChanged(QAction *pAction);
+    // Starts in the stored project location, not in the folder typed.
+    void onBrowseLocation();
+    void onShowBreakpointsList();
 
 private:
     void buildForm();
@@ -73,6 +80,12 @@ private:
     QCheckBox *m_pCheckboxResponsive = nullptr;
     QPushButton *m_pBreakpointsButton = nullptr;
     QPushButton *m_pPresetButton = nullptr;
+    QLabel *m_pWidthLabel = nullptr;
+    QLabel *m_pHeightLabel = nullptr;
+    QLabel *m_pSizeLabel = nullptr;
+    QLabel *m_pBlankScenLabel = nullptr;
+    QDialogButtonBox *m_pButtonBox = nullptr;
+    QAction *m_pBrowseAction = nullptr;
     int m_nPresetWidth = 800;
     int m_nPresetHeight = 600;
     bool m_bReduced = false;

@@ -4,6 +4,7 @@
 #include "core/icore.h"
 #include "core/mainwindow.h"
 #include "dialogs/munewprojectdialog.h"
+#include "dialogs/muoptionsdlg.h"
 #include "model/document/mudocument.h"
 #include "model/document/mulocationmanager.h"
 #include "plugin/mueditor.h"
@@ -27,6 +28,11 @@ IEditor *MUDesignerFactory::createEditor()
 QStringList MUDesignerFactory::getMimeTypes() const
 {
     return {QStringLiteral("murelpack"), QStringLiteral("murel")};
+}
+
+IOptionsDlg *MUDesignerFactory::createOptionDlg()
+{
+    return new MUOptionsDlg(nullptr);
 }
 
 ICreateDocumentDlg *MUDesignerFactory::getNewProjectDialog()

@@ -15,6 +15,7 @@ public:
     IEditor *createEditor() override;
     // Packages first, then projects.
     QStringList getMimeTypes() const override;
+    IOptionsDlg *createOptionDlg() override;
     ICreateDocumentDlg *getNewProjectDialog() override;
     // Asks for a project or package file, starting in the folder of the last
     // one opened; empty when cancelled.

@@ -1,5 +1,7 @@
 #include "documentmanager.h"
 
+#include <limits>
+
 #include "editormanager.h"
 #include "extensionsystem/pluginmanager.h"
 #include "idocument.h"
@@ -156,7 +158,16 @@ void DocumentManager::startWaitingBackup(IDocument *pDocument)
         m_mapBackupTimers.insert(pDocument, pTimer);
         connect(pTimer, &QTimer::timeout, this, [this, pDocument] { onBackupTimeout(pDocument); });
     }
-    pTimer->start(m_nAutoBackupTimeout * 1000);
+    // Long intervals overflow an int of milliseconds; the timer takes at
+    // most INT_MAX (about 24.8 days).
+    const qint64 nMsecs = qint64(m_nAutoBackupTimeout) * 1000;
+    pTimer->start(int(qBound<qint64>(1, nMsecs, std::numeric_limits<int>::max())));
+}
+
+int DocumentManager::backupIntervalMsecs(IDocument *pDocument) const
+{
+    QTimer *pTimer = m_mapBackupTimers.value(pDocument);
+    return pTimer && pTimer->isActive() ? pTimer->interval() : -1;
 }
 
 void DocumentManager::stopWaitingBackup(IDocument *pDocument)

@@ -48,6 +48,9 @@ public:
     void startWaitingBackup(IDocument *pDocument);
     void stopWaitingBackup(IDocument *pDocument);
     bool isWaitingBackup(IDocument *pDocument) const;
+    // Milliseconds until the document's next backup is due from its start;
+    // -1 while none is timed.
+    int backupIntervalMsecs(IDocument *pDocument) const;
 
     void readSettings();
     void saveSettings();

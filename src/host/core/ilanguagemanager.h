@@ -20,6 +20,9 @@ public:
     QString getSaveLangId() const;
     QString getCurrentLangId() const { return m_strCurrentId; }
     void saveLanguage(const QString &strId);
+    // No translation ships, so the list holds English only; tests put
+    // their own list here to see the preferences offer a choice.
+    void setLanguages(const QList<LanguageInfo> &lsLanguages) { m_lsLanguages = lsLanguages; }
 
 private:
     ILanguageManager();
@@ -42,6 +45,10 @@ public:
     QString getSaveThemeId() const;
     QString getCurrentThemeId() const { return m_strCurrentId; }
     void saveThemes(const QString &strId);
+    // Makes the stored theme the running one: "light" is the platform's own
+    // style and palette, "dark" Fusion with a dark palette. The host calls it
+    // once at start.
+    void applyStoredTheme();
 
 private:
     IThemesManager();

@@ -6,6 +6,7 @@
 #include "editormanager.h"
 #include "extensionsystem/pluginmanager.h"
 #include "idocument.h"
+#include "ithemesmanager.h"
 #include "mainwindow.h"
 
 MUHost::MUHost(QObject *parent) : QObject(parent), m_pPluginManager(new ExtensionSystem::PluginManager)
@@ -23,6 +24,7 @@ bool MUHost::start(const QStringList &lsArguments, const QStringList &lsPluginPa
     if (m_bStarted)
         return false;
     m_bStarted = true;
+    IThemesManager::getInstance()->applyStoredTheme();
     ActionManager::getInstance();
     ContextManager::getInstance();
     DocumentManager::getInstance();
