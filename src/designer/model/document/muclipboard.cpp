@@ -439,7 +439,7 @@ bool MUClipBoard::readSceneData(const QMimeData *pData, QJsonArray &jaScenes)
     if (!pData || !pData->hasFormat(strFormat))
         return false;
     QJsonArray jaRead;
-    if (!fromBinaryJson(pData->data(strFormat), jaRead))
+    if (!MUBinaryJson::toArray(pData->data(strFormat), jaRead))
         return false;
     if (jaRead.isEmpty() || jaRead.size() > kMaxEntries)
         return false;
@@ -461,6 +461,6 @@ bool MUClipBoard::readSceneData(const QMimeData *pData, QJsonArray &jaScenes)
 QMimeData *MUClipBoard::makeSceneData(const QJsonArray &jaScenes)
 {
     auto *pMime = new QMimeData();
-    pMime->setData(QString::fromLatin1(kSceneMimeType), toBinaryJson(jaScenes));
+    pMime->setData(QString::fromLatin1(kSceneMimeType), MUBinaryJson::fromArray(jaScenes));
     return pMime;
 }
