@@ -11,6 +11,8 @@
 #include "inspector/mugeneralelementpage.h"
 #include "inspector/mugeometrypage.h"
 #include "inspector/muhtmlwidgetelementpage.h"
+#include "inspector/muimageelementpage.h"
+#include "inspector/muscenepage.h"
 #include "inspector/muscenetransitionpage.h"
 #include "inspector/mutextelementpage.h"
 #include "inspector/mutransfrompage.h"
@@ -126,7 +128,8 @@ const QVector<MUInspectorPageRow> &inspectorPageRows()
         {14, QT_TRANSLATE_NOOP("MUPropertiesTabsWidget", "Embedded"), Row::AllOf, {MU::ElementHTMLWidget}, false,
          {E::ChangeHtmlWidgetSource, E::ChangeHtmlWidgetHtml}, {}, &createPage<MUHTMLWidgetElementPage>},
         {7, QT_TRANSLATE_NOOP("MUPropertiesTabsWidget", "Image"), Row::AllOf, {MU::ElementImage}, false,
-         {A::AddElement, E::ChangeImageResource, E::ChangeImageAltText, E::ChangeBgImage}, {}, nullptr},
+         {A::AddElement, E::ChangeImageResource, E::ChangeImageAltText, E::ChangeBgImage}, {},
+         &createPage<MUImageElementPage>},
         {8, QT_TRANSLATE_NOOP("MUPropertiesTabsWidget", "Media"), Row::AllOf, {MU::ElementAudio, MU::ElementVideo},
          false, QVector<int>{A::AddElement} + range(E::ChangeMediaDuration, E::ChangeMediaResource), {}, nullptr},
         {9, QT_TRANSLATE_NOOP("MUPropertiesTabsWidget", "Text"), Row::AllOf,
@@ -135,7 +138,7 @@ const QVector<MUInspectorPageRow> &inspectorPageRows()
          {A::RestoreResources, A::DeleteResources}, &createPage<MUTextElementPage>},
         {10, QT_TRANSLATE_NOOP("MUPropertiesTabsWidget", "Scene"), Row::SceneOnly, {}, false,
          {E::ChangeGeometry, E::ChangeName, E::ChangeOverflow, E::ChangeSceneAutoAdvance, E::ChangeAspectRatioLock},
-         {}, nullptr},
+         {}, &createPage<MUScenePage>},
         {18, QT_TRANSLATE_NOOP("MUPropertiesTabsWidget", "Perspective"), Row::SceneOnly, {}, false,
          {E::ChangePerspectiveOrigin}, {}, nullptr},
         {12, QT_TRANSLATE_NOOP("MUPropertiesTabsWidget", "Transition Effects"), Row::SceneOnly, {}, false,
