@@ -61,11 +61,12 @@ MUElementCommandAction *overflowAction(MUDocument *pDocument, MUElement *pScene,
     return pAction;
 }
 
+template <typename T>
 MUElementCommandAction *sceneAction(Id::ElementActionId eId, MUDocument *pDocument, MUElement *pScene,
-                                    const QVariant &vValue)
+                                    const T &value)
 {
     auto *pAction = new MUElementCommandAction(eId, pDocument, 2, false);
-    pAction->m_lsParams << new MUCmdParam(pScene, false) << new MUCmdParam(vValue);
+    pAction->m_lsParams << new MUCmdParam(pScene, false) << new MUCmdParam(value);
     return pAction;
 }
 
