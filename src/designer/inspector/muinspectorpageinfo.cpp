@@ -6,6 +6,7 @@
 #include "commands/muupdateviewinfo.h"
 #include "inspector/muabstractinspectorpage.h"
 #include "inspector/muborderpage.h"
+#include "inspector/muclippage.h"
 #include "inspector/mucornerpage.h"
 #include "inspector/mufillpage.h"
 #include "inspector/mugeneralelementpage.h"
@@ -161,7 +162,8 @@ const QVector<MUInspectorPageRow> &inspectorPageRows()
         {17, QT_TRANSLATE_NOOP("MUPropertiesTabsWidget", "Filter"), Row::NoneOf,
          {MU::ElementSymbol, MU::ElementAudio, MU::ElementScene}, false, {E::ChangeFilter}, {}, nullptr},
         {15, QT_TRANSLATE_NOOP("MUPropertiesTabsWidget", "Clip"), Row::NoneOf,
-         {MU::ElementSymbol, MU::ElementAudio, MU::ElementScene}, false, {E::ChangeClip}, {}, nullptr},
+         {MU::ElementSymbol, MU::ElementAudio, MU::ElementScene}, false, {E::ChangeClip}, {},
+         &createPage<MUClipPage>},
     };
     return rows;
 }
