@@ -14,6 +14,7 @@
 #include "inspector/muhtmlwidgetelementpage.h"
 #include "inspector/muimageelementpage.h"
 #include "inspector/muscenepage.h"
+#include "inspector/mushadowpage.h"
 #include "inspector/muscenetransitionpage.h"
 #include "inspector/mutextelementpage.h"
 #include "inspector/mutransfrompage.h"
@@ -158,7 +159,8 @@ const QVector<MUInspectorPageRow> &inspectorPageRows()
         {13, QT_TRANSLATE_NOOP("MUPropertiesTabsWidget", "Corner"), Row::AllOf, {MU::ElementDiv}, false,
          {E::ChangeCorner}, {}, &createPage<MUCornerPage>},
         {16, QT_TRANSLATE_NOOP("MUPropertiesTabsWidget", "Shadow"), Row::NoneOf,
-         {MU::ElementSymbol, MU::ElementAudio, MU::ElementScene}, false, {E::ChangeShadow}, {}, nullptr},
+         {MU::ElementSymbol, MU::ElementAudio, MU::ElementScene}, false, {E::ChangeShadow}, {},
+         &createPage<MUShadowPage>},
         {17, QT_TRANSLATE_NOOP("MUPropertiesTabsWidget", "Filter"), Row::NoneOf,
          {MU::ElementSymbol, MU::ElementAudio, MU::ElementScene}, false, {E::ChangeFilter}, {}, nullptr},
         {15, QT_TRANSLATE_NOOP("MUPropertiesTabsWidget", "Clip"), Row::NoneOf,
