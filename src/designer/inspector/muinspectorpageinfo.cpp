@@ -9,6 +9,7 @@
 #include "inspector/muclippage.h"
 #include "inspector/mucornerpage.h"
 #include "inspector/mufillpage.h"
+#include "inspector/mufilterpage.h"
 #include "inspector/mugeneralelementpage.h"
 #include "inspector/mugeometrypage.h"
 #include "inspector/muhtmlwidgetelementpage.h"
@@ -162,7 +163,8 @@ const QVector<MUInspectorPageRow> &inspectorPageRows()
          {MU::ElementSymbol, MU::ElementAudio, MU::ElementScene}, false, {E::ChangeShadow}, {},
          &createPage<MUShadowPage>},
         {17, QT_TRANSLATE_NOOP("MUPropertiesTabsWidget", "Filter"), Row::NoneOf,
-         {MU::ElementSymbol, MU::ElementAudio, MU::ElementScene}, false, {E::ChangeFilter}, {}, nullptr},
+         {MU::ElementSymbol, MU::ElementAudio, MU::ElementScene}, false, {E::ChangeFilter}, {},
+         &createPage<MUFilterPage>},
         {15, QT_TRANSLATE_NOOP("MUPropertiesTabsWidget", "Clip"), Row::NoneOf,
          {MU::ElementSymbol, MU::ElementAudio, MU::ElementScene}, false, {E::ChangeClip}, {},
          &createPage<MUClipPage>},
