@@ -20,6 +20,7 @@
 #include "inspector/mutextelementpage.h"
 #include "inspector/mutransfrompage.h"
 #include "inspector/muinspector.h"
+#include "inspector/mumediaelementpage.h"
 #include "model/animation/mutimeline.h"
 #include "model/elements/muelement.h"
 #include "model/elements/mufreeformshape.h"
@@ -134,7 +135,8 @@ const QVector<MUInspectorPageRow> &inspectorPageRows()
          {A::AddElement, E::ChangeImageResource, E::ChangeImageAltText, E::ChangeBgImage}, {},
          &createPage<MUImageElementPage>},
         {8, QT_TRANSLATE_NOOP("MUPropertiesTabsWidget", "Media"), Row::AllOf, {MU::ElementAudio, MU::ElementVideo},
-         false, QVector<int>{A::AddElement} + range(E::ChangeMediaDuration, E::ChangeMediaResource), {}, nullptr},
+         false, QVector<int>{A::AddElement} + range(E::ChangeMediaDuration, E::ChangeMediaResource), {},
+         &createPage<MUMediaElementPage>},
         {9, QT_TRANSLATE_NOOP("MUPropertiesTabsWidget", "Text"), Row::AllOf,
          {MU::ElementText, MU::ElementShape, MU::ElementDiv, MU::ElementFreeForm}, true,
          {A::TextEditing, A::TextFormatChanged, E::ChangeText, E::ChangeOverflow},
