@@ -15,6 +15,7 @@
 #include "inspector/muhtmlwidgetelementpage.h"
 #include "inspector/muimageelementpage.h"
 #include "inspector/muscenepage.h"
+#include "inspector/musceneperspectivepage.h"
 #include "inspector/mushadowpage.h"
 #include "inspector/muscenetransitionpage.h"
 #include "inspector/mutextelementpage.h"
@@ -145,7 +146,7 @@ const QVector<MUInspectorPageRow> &inspectorPageRows()
          {E::ChangeGeometry, E::ChangeName, E::ChangeOverflow, E::ChangeSceneAutoAdvance, E::ChangeAspectRatioLock},
          {}, &createPage<MUScenePage>},
         {18, QT_TRANSLATE_NOOP("MUPropertiesTabsWidget", "Perspective"), Row::SceneOnly, {}, false,
-         {E::ChangePerspectiveOrigin}, {}, nullptr},
+         {E::ChangePerspectiveOrigin}, {}, &createPage<MUScenePerspectivePage>},
         {12, QT_TRANSLATE_NOOP("MUPropertiesTabsWidget", "Transition Effects"), Row::SceneOnly, {}, false,
          range(E::ChangeTransitionType, E::ChangeTransitionDirection), {}, &createPage<MUSceneTransitionPage>},
         {4, QT_TRANSLATE_NOOP("MUPropertiesTabsWidget", "Position & Size"), Row::AnyElement, {}, false,
