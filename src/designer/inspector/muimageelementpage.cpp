@@ -244,23 +244,26 @@ void Ui_DODAImageUI::setupUi(QWidget *pForm)
         pGrid->addWidget(pSpin, nRow, nColumn + 2);
         pGrid->addWidget(pUnit, nRow, nColumn + 3);
     };
+    // One column (offsets above sizes) so that the page fits the narrow
+    // properties dock; the link toggle stands beside the two sizes.
     makeRow(QStringLiteral("X"), 0, 0, m_pLabelX, m_pXBgImgAddKfButton, m_pXBgImgSpinBox, m_pBgImgUnitX,
             QStringLiteral("m_pLabelX"), -10000);
     makeRow(QStringLiteral("Y"), 1, 0, m_pLabelY, m_pYBgImgAddKfButton, m_pYBgImgSpinBox, m_pBgImgUnitY,
             QStringLiteral("m_pLabelY"), -10000);
+    makeRow(QStringLiteral("W"), 2, 0, m_pLabelWidth, m_pWBgImgAddKfButton, m_pWBgImgSpinBox, m_pBgImgUnitW,
+            QStringLiteral("m_pLabelWidth"), 0);
+    makeRow(QStringLiteral("H"), 3, 0, m_pLabelHeight, m_pHBgImgAddKfButton, m_pHBgImgSpinBox, m_pBgImgUnitH,
+            QStringLiteral("m_pLabelHeight"), 0);
     m_pLinkBgImgWHCheckBox = new QCheckBox(pForm);
     m_pLinkBgImgWHCheckBox->setObjectName(QStringLiteral("m_pLinkBgImgWHCheckBox"));
     m_pLinkBgImgWHCheckBox->setLayoutDirection(Qt::RightToLeft);
     m_pLinkBgImgWHCheckBox->setFocusPolicy(Qt::NoFocus);
-    pGrid->addWidget(m_pLinkBgImgWHCheckBox, 0, 4, 2, 1);
-    makeRow(QStringLiteral("W"), 0, 5, m_pLabelWidth, m_pWBgImgAddKfButton, m_pWBgImgSpinBox, m_pBgImgUnitW,
-            QStringLiteral("m_pLabelWidth"), 0);
-    makeRow(QStringLiteral("H"), 1, 5, m_pLabelHeight, m_pHBgImgAddKfButton, m_pHBgImgSpinBox, m_pBgImgUnitH,
-            QStringLiteral("m_pLabelHeight"), 0);
+    pGrid->addWidget(m_pLinkBgImgWHCheckBox, 2, 4, 2, 1);
+    pGrid->setColumnStretch(5, 1);
     m_pCreateSpriteSheetsBtn = new QPushButton(pForm);
     m_pCreateSpriteSheetsBtn->setObjectName(QStringLiteral("m_pCreateSpriteSheetsBtn"));
     m_pCreateSpriteSheetsBtn->setFocusPolicy(Qt::NoFocus);
-    pGrid->addWidget(m_pCreateSpriteSheetsBtn, 2, 5, 1, 4);
+    pGrid->addWidget(m_pCreateSpriteSheetsBtn, 4, 0, 1, 5);
 
     QWidget::setTabOrder(m_pImageLineEdit, m_pAltLineEdit);
     QWidget::setTabOrder(m_pAltLineEdit, m_pFromLibaryToolBtn);
