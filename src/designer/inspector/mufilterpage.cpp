@@ -15,6 +15,8 @@
 #include "widgets/muslider.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QPainter>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -23,9 +25,17 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 using namespace MULayoutPage;
 
 namespace {
+
+// The key-button look for the key buttons only: the form has other tool buttons.
+QString keyButtonsOnlyStyle()
+{
+    return keyframeButtonStyle().replace(QStringLiteral("QToolButton"), QStringLiteral("QToolButton[isKeyframe=\"true\"]"));
+}
 
 const LayoutKey kBase(0, 0);
 constexpr int kFirst = MU::PropInvertFilter;
@@ -108,6 +118,41 @@ void setParam(MUElementCommandAction *pAction, int nProperty, double dValue)
         pParam->setValue(dValue);
 }
 
+// The preset's picture, or, without one in the resources, a colour ramp
+// passed through the preset's filters (blur left out).
+QIcon presetIcon(int nIndex, const MUFilterEffect &filter)
+{
+    const QString strFile = QStringLiteral(":/designer/images/filter/filter_%1.png").arg(nIndex + 1);
+    if (QFile::exists(strFile))
+        return QIcon(strFile);
+    QImage image(40, 40, QImage::Format_RGB32);
+    for (int y = 0; y < 40; ++y) {
+        for (int x = 0; x < 40; ++x) {
+            QColor color = QColor::fromHsvF(x / 40.0, 0.35 + y / 80.0, 0.95 - y / 100.0);
+            if (filter.getHue())
+                color.setHsvF(std::fmod(color.hsvHueF() + filter.getHue() / 360.0, 1.0), color.hsvSaturationF(),
+                              color.valueF());
+            color.setHsvF(color.hsvHueF(), qBound(0.0, color.hsvSaturationF() * filter.getSaturate(), 1.0),
+                          color.valueF());
+            double rgb[3] = {color.redF(), color.greenF(), color.blueF()};
+            const double dGray = 0.2126 * rgb[0] + 0.7152 * rgb[1] + 0.0722 * rgb[2];
+            const double dSepia[3] = {0.393 * rgb[0] + 0.769 * rgb[1] + 0.189 * rgb[2],
+                                      0.349 * rgb[0] + 0.686 * rgb[1] + 0.168 * rgb[2],
+                                      0.272 * rgb[0] + 0.534 * rgb[1] + 0.131 * rgb[2]};
+            for (int c = 0; c < 3; ++c) {
+                double d = rgb[c];
+                d = d * (1 - filter.getGrayscale()) + dGray * filter.getGrayscale();
+                d = d * (1 - filter.getSepia()) + dSepia[c] * filter.getSepia();
+                d = d * (1 - filter.getInvert()) + (1 - d) * filter.getInvert();
+                d = (d - 0.5) * filter.getContrast() + 0.5;
+                rgb[c] = qBound(0.0, d * filter.getBrightness(), 1.0);
+            }
+            image.setPixel(x, y, QColor::fromRgbF(rgb[0], rgb[1], rgb[2]).rgb());
+        }
+    }
+    return QIcon(QPixmap::fromImage(image));
+}
+
 MUElementCommandAction *filterAction(MUElement *pElement)
 {
     auto *pAction = new MUElementCommandAction(MUElementCommandAction::ChangeFilter, nullptr, 12, false);
@@ -125,7 +170,7 @@ void Ui_FilterPageUI::setupUi(QWidget *pForm)
 {
     pForm->setObjectName(QStringLiteral("FilterPageUI"));
     pForm->resize(456, 350);
-    pForm->setStyleSheet(keyframeButtonStyle());
+    pForm->setStyleSheet(keyButtonsOnlyStyle());
     auto *pLayout = new QVBoxLayout(pForm);
     auto *pPresetRow = new QHBoxLayout();
     auto *pLabel = new QLabel(pForm);
@@ -214,9 +259,9 @@ MUFilterPage::MUFilterPage(QWidget *pParent) : MUAbstractInspectorPage(pParent)
         QT_TRANSLATE_NOOP("MUFilterPage", "Blur"),     QT_TRANSLATE_NOOP("MUFilterPage", "Hue 180"),
         QT_TRANSLATE_NOOP("MUFilterPage", "Invert"),   QT_TRANSLATE_NOOP("MUFilterPage", "Sepia"),
         QT_TRANSLATE_NOOP("MUFilterPage", "Grayscale")};
-    for (int n = 0; n < 9; ++n)
-        m_pGallery->addItem(QIcon(QStringLiteral(":/designer/images/filter/filter_%1.png").arg(n + 1)),
-                            tr(pszPresets[n]), n);
+    const QList<MUFilterEffect> lsPresets = MUFilterEffect::getPresets();
+    for (int n = 0; n < 9 && n < lsPresets.size(); ++n)
+        m_pGallery->addItem(presetIcon(n, lsPresets.at(n)), tr(pszPresets[n]), n);
     connect(m_pGallery, &MUGalleryMenu::itemSelected, this, &MUFilterPage::onPresetSelected);
     connect(ui.m_pButtonPreset, &QToolButton::clicked, this, &MUFilterPage::onShowPresetPopup);
     connect(ui.m_pButtonRestoreDefault, &QPushButton::clicked, this, &MUFilterPage::onRestoreDefault);

@@ -37,6 +37,12 @@ using Id = MUElementCommandAction;
 
 namespace {
 
+// The key-button look for the key buttons only: the form has other tool buttons.
+QString keyButtonsOnlyStyle()
+{
+    return keyframeButtonStyle().replace(QStringLiteral("QToolButton"), QStringLiteral("QToolButton[isKeyframe=\"true\"]"));
+}
+
 const LayoutKey kBase(0, 0);
 
 QString tr(const char *pszText)
@@ -85,7 +91,7 @@ void Ui_SceneUI::setupUi(QWidget *pForm)
     pForm->setWindowTitle(QCoreApplication::translate("SceneUI", "Scene"));
     const QString strIcons = QStringLiteral(":/designer/images/stylesheet/");
     pForm->setStyleSheet(
-        keyframeButtonStyle() + unitStyle("m_pUnitW") + unitStyle("m_pUnitH")
+        keyButtonsOnlyStyle() + unitStyle("m_pUnitW") + unitStyle("m_pUnitH")
         + QStringLiteral("QCheckBox#m_pConstrainCheckbox::indicator { width: 12px; height: 32px; }"
                          "QCheckBox#m_pConstrainCheckbox::indicator:checked { image: url(%1link_width_height_12.png); }"
                          "QCheckBox#m_pConstrainCheckbox::indicator:checked:hover,"

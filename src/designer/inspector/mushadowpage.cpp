@@ -15,6 +15,9 @@
 #include "widgets/muoverridelabel.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QPainter>
+#include <QtMath>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -25,6 +28,12 @@
 using namespace MULayoutPage;
 
 namespace {
+
+// The key-button look for the key buttons only: the form has other tool buttons.
+QString keyButtonsOnlyStyle()
+{
+    return keyframeButtonStyle().replace(QStringLiteral("QToolButton"), QStringLiteral("QToolButton[isKeyframe=\"true\"]"));
+}
 
 const LayoutKey kBase(0, 0);
 constexpr int kParamStyle = 1;
@@ -71,6 +80,28 @@ QVariant keyValue(int nProperty, int nValue)
     return nValue;
 }
 
+// The preset's picture, or, without one in the resources, a drawn square
+// casting its shadow at the preset's angle.
+QIcon presetIcon(const char *pszImage, int nAngle)
+{
+    const QString strFile = QStringLiteral(":/designer/images/shadow/%1.png").arg(QLatin1String(pszImage));
+    if (QFile::exists(strFile))
+        return QIcon(strFile);
+    QPixmap pixmap(40, 40);
+    pixmap.fill(Qt::white);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF rcSquare(11, 11, 18, 18);
+    const QPointF ptOffset(5 * qCos(qDegreesToRadians(double(nAngle))), 5 * qSin(qDegreesToRadians(double(nAngle))));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0, 0, 0, 110));
+    painter.drawRect(rcSquare.translated(ptOffset));
+    painter.setBrush(QColor(120, 170, 230));
+    painter.drawRect(rcSquare);
+    painter.end();
+    return QIcon(pixmap);
+}
+
 bool overrideShown(const MUAgreement<bool> &inherit)
 {
     return !(inherit.agreed() && inherit.value);
@@ -82,7 +113,7 @@ void Ui_ShadowPageUI::setupUi(QWidget *pForm)
 {
     pForm->setObjectName(QStringLiteral("ShadowPageUI"));
     pForm->resize(449, 192);
-    pForm->setStyleSheet(keyframeButtonStyle());
+    pForm->setStyleSheet(keyButtonsOnlyStyle());
     auto *pLayout = new QVBoxLayout(pForm);
     auto *pStyleRow = new QHBoxLayout();
     m_pLabelStyle = new MUOverrideLabel(pForm);
@@ -110,7 +141,9 @@ void Ui_ShadowPageUI::setupUi(QWidget *pForm)
     QIcon icon;
     icon.addFile(QStringLiteral(":/designer/images/shadow_16.png"), QSize(16, 16), QIcon::Normal);
     icon.addFile(QStringLiteral(":/designer/images/shadow_disabled_16.png"), QSize(16, 16), QIcon::Disabled);
-    m_pButtonPresetShadow->setIcon(icon);
+    m_pButtonPresetShadow->setIcon(QFile::exists(QStringLiteral(":/designer/images/shadow_16.png"))
+                                       ? icon
+                                       : QIcon(QStringLiteral(":/designer/images/insert_image_16.png")));
     pPresetRow->addWidget(m_pLabelPreset);
     pPresetRow->addWidget(m_pButtonPresetShadow);
     pPresetRow->addStretch(1);
@@ -137,14 +170,15 @@ void Ui_ShadowPageUI::setupUi(QWidget *pForm)
             m_pBlurRadiusAddKeyFrame, m_pSpinBlurRadius, 0, 50);
     makeRow("m_pLabelDistance", "m_pDistanceAddKeyFrame", "m_pSpinDistance", 1, 0, m_pLabelDistance,
             m_pDistanceAddKeyFrame, m_pSpinDistance, 0, 1000);
-    makeRow("m_pLabelAngle", "m_pAngleAddKeyFrame", "m_pSpinAngle", 0, 4, m_pLabelAngle, m_pAngleAddKeyFrame,
+    // One column so that the page fits the narrow properties dock.
+    makeRow("m_pLabelAngle", "m_pAngleAddKeyFrame", "m_pSpinAngle", 2, 0, m_pLabelAngle, m_pAngleAddKeyFrame,
             m_pSpinAngle, -36000, 36000);
     m_pSpinBlurRadius->setSuffix(QStringLiteral(" px"));
     m_pSpinDistance->setSuffix(QStringLiteral(" px"));
     pGrid->setColumnStretch(3, 1);
     m_pARGBColorPicker = new MUARGBColorPicker(m_pDropShadowContainer);
     m_pARGBColorPicker->setObjectName(QStringLiteral("m_pARGBColorPicker"));
-    pGrid->addWidget(m_pARGBColorPicker, 1, 4, 1, 3);
+    pGrid->addWidget(m_pARGBColorPicker, 3, 0, 1, 4);
     pLayout->addWidget(m_pDropShadowContainer);
     pLayout->addStretch(1);
     retranslateUi(pForm);
@@ -174,9 +208,9 @@ MUShadowPage::MUShadowPage(QWidget *pParent) : MUAbstractInspectorPage(pParent)
                                 QT_TRANSLATE_NOOP("MUShadowPage", "Right"),      QT_TRANSLATE_NOOP("MUShadowPage", "Left")};
     const char *pszIcons[8] = {"shadow_top_left", "shadow_top",          "shadow_top_right", "shadow_bottom_left",
                                "shadow_bottom",   "shadow_bottom_right", "shadow_right",     "shadow_left"};
-    for (int n = 0; n < 8; ++n)
-        m_pGallery->addItem(QIcon(QStringLiteral(":/designer/images/shadow/%1.png").arg(QLatin1String(pszIcons[n]))),
-                            tr(pszLabels[n]), n);
+    const QList<MUShadow> lsPresets = MUShadow::getPresets();
+    for (int n = 0; n < 8 && n < lsPresets.size(); ++n)
+        m_pGallery->addItem(presetIcon(pszIcons[n], lsPresets.at(n).getAngle()), tr(pszLabels[n]), n);
     connect(m_pGallery, &MUGalleryMenu::itemSelected, this, &MUShadowPage::onPresetSelected);
     connect(ui.m_pButtonPresetShadow, &QToolButton::clicked, this, &MUShadowPage::onShowPresetPopup);
     connect(ui.m_pBlurRadiusAddKeyFrame, &QToolButton::clicked, this, &MUShadowPage::addBlurRadiusKeyframe);
