@@ -1,17 +1,24 @@
 // Writes the inspector's sample project for scripts/screenshot.sh: a scene
 // holding the box "Box", tilted on its X axis so that its Transform page
-// carries a browser warning, and the text box "Title" below it.
+// carries a browser warning, the text box "Title" below it and the image
+// "Photo" beside them, selected, showing a generated picture.
 //   inspectorsample OUT.murel
 #include "model/document/mudocument.h"
 #include "model/document/muscene.h"
 #include "model/document/muscenemanager.h"
 #include "model/elements/mubackground.h"
 #include "model/elements/muelementfactory.h"
+#include "model/elements/muimage.h"
+#include "model/elements/mushadow.h"
 #include "model/elements/mutext.h"
+#include "model/resources/muresource.h"
+#include "model/resources/muresourcemanager.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
 
 #include <cstdio>
 
@@ -46,6 +53,32 @@ bool writeProject(const QString &strFile)
     pTitle->setInnerHtml(QStringLiteral("Spring sale"));
     pTitle->setFontSize(32);
     pScene->addElement(pTitle, -1, nullptr);
+
+    QImage picture(200, 150, QImage::Format_ARGB32);
+    picture.fill(QColor(250, 230, 180));
+    QPainter painter(&picture);
+    painter.setBrush(QColor(230, 120, 40));
+    painter.drawEllipse(QPoint(100, 75), 50, 50);
+    painter.end();
+    QDir().mkpath(document.getResourceFolderPath());
+    if (!picture.save(document.getResourceFolderPath() + QStringLiteral("/photo.png")))
+        return false;
+    auto *pResource = new MUResource;
+    pResource->setType(MUResource::ResourceImage);
+    pResource->setName(QStringLiteral("photo"));
+    pResource->setFileName(QStringLiteral("photo.png"));
+    document.getResourceManager()->addResource(pResource);
+    auto *pPhoto = static_cast<MUImage *>(MUElementFactory::createElement(MU::ElementImage));
+    pPhoto->initDefault();
+    pPhoto->setName(QStringLiteral("Photo"));
+    pPhoto->setPositionX(420);
+    pPhoto->setPositionY(40);
+    pPhoto->setSizeW(240);
+    pPhoto->setSizeH(180);
+    pPhoto->setImageResource(pResource);
+    pPhoto->getShadow()->setStyle(MUShadow::ShadowDrop);
+    pPhoto->setSelected(true);
+    pScene->addElement(pPhoto, -1, nullptr);
     return document.save();
 }
 

@@ -49,6 +49,16 @@ QList<MUScene *> MUAbstractInspectorPage::getSelectedScenes() const
     return pInspector ? pInspector->getSelectedScenes() : QList<MUScene *>();
 }
 
+QList<MUElement *> MUAbstractInspectorPage::getTargets(bool bScenes) const
+{
+    if (!bScenes)
+        return getSelectedElements();
+    QList<MUElement *> lsTargets;
+    for (MUScene *pScene : getSelectedScenes())
+        lsTargets << pScene;
+    return lsTargets;
+}
+
 MUTimeline *MUAbstractInspectorPage::getCurrentTimeline() const
 {
     MUInspector *pInspector = getInspector();
@@ -201,7 +211,7 @@ void MUAbstractInspectorPage::changeAnimationUnit(MUElement *pElement, MU::Eleme
 
 void MUAbstractInspectorPage::editProperty(const PropertyEdit &edit, QWidget *pSource)
 {
-    const QList<MUElement *> lsElements = getSelectedElements();
+    const QList<MUElement *> lsElements = getTargets(edit.bSceneTargets);
     MUDocument *pDocument = getDocument();
     MUSymbol *pSymbol = pDocument ? pDocument->getCurrentSymbol() : nullptr;
     if (lsElements.isEmpty() || !pSymbol || !m_pPageInfo || !edit.fnAction)
@@ -261,7 +271,7 @@ void MUAbstractInspectorPage::editProperty(const PropertyEdit &edit, QWidget *pS
 
 void MUAbstractInspectorPage::removePropertyOverride(const OverrideRemoval &removal)
 {
-    const QList<MUElement *> lsElements = getSelectedElements();
+    const QList<MUElement *> lsElements = getTargets(removal.bSceneTargets);
     MUDocument *pDocument = getDocument();
     MUSymbol *pSymbol = pDocument ? pDocument->getCurrentSymbol() : nullptr;
     if (lsElements.isEmpty() || !pSymbol || !removal.fnValue || !removal.fnAction)
@@ -297,7 +307,7 @@ void MUAbstractInspectorPage::removePropertyOverride(const OverrideRemoval &remo
 
 void MUAbstractInspectorPage::switchUnit(const UnitSwitch &change)
 {
-    const QList<MUElement *> lsElements = getSelectedElements();
+    const QList<MUElement *> lsElements = getTargets(change.bSceneTargets);
     MUDocument *pDocument = getDocument();
     MUSymbol *pSymbol = pDocument ? pDocument->getCurrentSymbol() : nullptr;
     if (lsElements.isEmpty() || !pSymbol || !change.fnUnit || !change.fnValue || !change.fnReference
@@ -319,8 +329,9 @@ void MUAbstractInspectorPage::switchUnit(const UnitSwitch &change)
             MUElementProperty::updateInherit(mapInherits, change.eProperty, !bNotBase);
             const double dReference = change.fnReference(pElement);
             const double dValue = change.fnValue(pElement);
-            // A reference without length gives 0, never a division by zero.
-            const double dNew = bToPercent ? (dReference > 0 ? dValue / dReference : 0) : dValue * dReference;
+            // A reference without length gives 0, never a division by zero;
+            // a negative one (a picture wider than its element) still divides.
+            const double dNew = bToPercent ? (dReference != 0 ? dValue / dReference : 0) : dValue * dReference;
             change.fnAction(pCommand, pElement, key, mapInherits, dNew, change.nUnit);
             changeAnimationUnit(pElement, change.eProperty, change.nUnit, dReference, key, pCommand, false);
             pElement->setCurrentLayoutID(key);

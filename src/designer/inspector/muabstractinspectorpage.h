@@ -46,6 +46,8 @@ public:
 
     QList<MUElement *> getSelectedElements() const;
     QList<MUScene *> getSelectedScenes() const;
+    // The selected scenes (bScenes) or the selected elements.
+    QList<MUElement *> getTargets(bool bScenes) const;
     MUTimeline *getCurrentTimeline() const;
     QList<MUTimeline *> getTimelines() const;
     // The layouts an edit applies to: the current one in responsive mode,
@@ -102,6 +104,8 @@ public:
         QVariant vKeyValue;
         // Replaces the submission; it owns the command from then on.
         std::function<void(MUCommand *pCommand)> fnSubmit;
+        // True: the selected scenes are the targets instead of the elements.
+        bool bSceneTargets = false;
     };
     // The change routine's road: one command over the selected elements and
     // the layouts of the edit, submitted from pSource. Does nothing without
@@ -120,6 +124,7 @@ public:
         std::function<void(MUCommand *pCommand, MUElement *pElement, const LayoutKey &layout,
                            const QMap<int, bool> &mapInherits, const QVariant &vValue)>
             fnAction;
+        bool bSceneTargets = false;
     };
     void removePropertyOverride(const OverrideRemoval &removal);
 
@@ -140,6 +145,7 @@ public:
         std::function<void(MUCommand *pCommand, MUElement *pElement, const LayoutKey &layout,
                            const QMap<int, bool> &mapInherits, double dValue, int nUnit)>
             fnAction;
+        bool bSceneTargets = false;
     };
     void switchUnit(const UnitSwitch &change);
 

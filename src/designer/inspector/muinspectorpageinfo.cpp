@@ -6,15 +6,22 @@
 #include "commands/muupdateviewinfo.h"
 #include "inspector/muabstractinspectorpage.h"
 #include "inspector/muborderpage.h"
+#include "inspector/muclippage.h"
 #include "inspector/mucornerpage.h"
 #include "inspector/mufillpage.h"
+#include "inspector/mufilterpage.h"
 #include "inspector/mugeneralelementpage.h"
 #include "inspector/mugeometrypage.h"
 #include "inspector/muhtmlwidgetelementpage.h"
+#include "inspector/muimageelementpage.h"
+#include "inspector/muscenepage.h"
+#include "inspector/musceneperspectivepage.h"
+#include "inspector/mushadowpage.h"
 #include "inspector/muscenetransitionpage.h"
 #include "inspector/mutextelementpage.h"
 #include "inspector/mutransfrompage.h"
 #include "inspector/muinspector.h"
+#include "inspector/mumediaelementpage.h"
 #include "model/animation/mutimeline.h"
 #include "model/elements/muelement.h"
 #include "model/elements/mufreeformshape.h"
@@ -126,18 +133,20 @@ const QVector<MUInspectorPageRow> &inspectorPageRows()
         {14, QT_TRANSLATE_NOOP("MUPropertiesTabsWidget", "Embedded"), Row::AllOf, {MU::ElementHTMLWidget}, false,
          {E::ChangeHtmlWidgetSource, E::ChangeHtmlWidgetHtml}, {}, &createPage<MUHTMLWidgetElementPage>},
         {7, QT_TRANSLATE_NOOP("MUPropertiesTabsWidget", "Image"), Row::AllOf, {MU::ElementImage}, false,
-         {A::AddElement, E::ChangeImageResource, E::ChangeImageAltText, E::ChangeBgImage}, {}, nullptr},
+         {A::AddElement, E::ChangeImageResource, E::ChangeImageAltText, E::ChangeBgImage}, {},
+         &createPage<MUImageElementPage>},
         {8, QT_TRANSLATE_NOOP("MUPropertiesTabsWidget", "Media"), Row::AllOf, {MU::ElementAudio, MU::ElementVideo},
-         false, QVector<int>{A::AddElement} + range(E::ChangeMediaDuration, E::ChangeMediaResource), {}, nullptr},
+         false, QVector<int>{A::AddElement} + range(E::ChangeMediaDuration, E::ChangeMediaResource), {},
+         &createPage<MUMediaElementPage>},
         {9, QT_TRANSLATE_NOOP("MUPropertiesTabsWidget", "Text"), Row::AllOf,
          {MU::ElementText, MU::ElementShape, MU::ElementDiv, MU::ElementFreeForm}, true,
          {A::TextEditing, A::TextFormatChanged, E::ChangeText, E::ChangeOverflow},
          {A::RestoreResources, A::DeleteResources}, &createPage<MUTextElementPage>},
         {10, QT_TRANSLATE_NOOP("MUPropertiesTabsWidget", "Scene"), Row::SceneOnly, {}, false,
          {E::ChangeGeometry, E::ChangeName, E::ChangeOverflow, E::ChangeSceneAutoAdvance, E::ChangeAspectRatioLock},
-         {}, nullptr},
+         {}, &createPage<MUScenePage>},
         {18, QT_TRANSLATE_NOOP("MUPropertiesTabsWidget", "Perspective"), Row::SceneOnly, {}, false,
-         {E::ChangePerspectiveOrigin}, {}, nullptr},
+         {E::ChangePerspectiveOrigin}, {}, &createPage<MUScenePerspectivePage>},
         {12, QT_TRANSLATE_NOOP("MUPropertiesTabsWidget", "Transition Effects"), Row::SceneOnly, {}, false,
          range(E::ChangeTransitionType, E::ChangeTransitionDirection), {}, &createPage<MUSceneTransitionPage>},
         {4, QT_TRANSLATE_NOOP("MUPropertiesTabsWidget", "Position & Size"), Row::AnyElement, {}, false,
@@ -154,11 +163,14 @@ const QVector<MUInspectorPageRow> &inspectorPageRows()
         {13, QT_TRANSLATE_NOOP("MUPropertiesTabsWidget", "Corner"), Row::AllOf, {MU::ElementDiv}, false,
          {E::ChangeCorner}, {}, &createPage<MUCornerPage>},
         {16, QT_TRANSLATE_NOOP("MUPropertiesTabsWidget", "Shadow"), Row::NoneOf,
-         {MU::ElementSymbol, MU::ElementAudio, MU::ElementScene}, false, {E::ChangeShadow}, {}, nullptr},
+         {MU::ElementSymbol, MU::ElementAudio, MU::ElementScene}, false, {E::ChangeShadow}, {},
+         &createPage<MUShadowPage>},
         {17, QT_TRANSLATE_NOOP("MUPropertiesTabsWidget", "Filter"), Row::NoneOf,
-         {MU::ElementSymbol, MU::ElementAudio, MU::ElementScene}, false, {E::ChangeFilter}, {}, nullptr},
+         {MU::ElementSymbol, MU::ElementAudio, MU::ElementScene}, false, {E::ChangeFilter}, {},
+         &createPage<MUFilterPage>},
         {15, QT_TRANSLATE_NOOP("MUPropertiesTabsWidget", "Clip"), Row::NoneOf,
-         {MU::ElementSymbol, MU::ElementAudio, MU::ElementScene}, false, {E::ChangeClip}, {}, nullptr},
+         {MU::ElementSymbol, MU::ElementAudio, MU::ElementScene}, false, {E::ChangeClip}, {},
+         &createPage<MUClipPage>},
     };
     return rows;
 }
