@@ -2,6 +2,7 @@
 
 #include "dialogs/muaddiframedialog.h"
 #include "inspector/muhtmlwidgetelementpage.h"
+#include "inspector/muinspectorresourcepicker.h"
 #include "panels/mueditingscriptdialog.h"
 #include "panels/muresourcedialog.h"
 #include "widgets/muimagefillpanel.h"
@@ -50,6 +51,7 @@ private slots:
             QVERIFY(MUImageFillPanel::hasResourcePicker());
             QVERIFY(MUAddIframeDialog::hasResourcePicker());
             QVERIFY(MUHTMLWidgetElementPage::hasSourceEditor());
+            QVERIFY(MUInspectorResourcePicker::hasPicker());
 
             // "From Resources" of the image fill and of the HTML widget dialog.
             bool bShown = false;
@@ -69,6 +71,7 @@ private slots:
         QVERIFY(!MUImageFillPanel::hasResourcePicker());
         QVERIFY(!MUAddIframeDialog::hasResourcePicker());
         QVERIFY(!MUHTMLWidgetElementPage::hasSourceEditor());
+        QVERIFY(!MUInspectorResourcePicker::hasPicker());
     }
 
     void documentDockEditsThePageOutputInTheCodeDialog()

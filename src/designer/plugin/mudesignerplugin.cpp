@@ -22,6 +22,7 @@
 #include "commands/mutextcommandvalidator.h"
 #include "export/muhttpserver.h"
 #include "inspector/muhtmlwidgetelementpage.h"
+#include "inspector/muinspectorresourcepicker.h"
 #include "inspector/mupropertiestabswidget.h"
 #include "panels/mubreakpointspanel.h"
 #include "panels/mudocumentpanel.h"
@@ -111,6 +112,7 @@ MUDesignerPlugin::~MUDesignerPlugin()
     MUFunctionDialog::destroyInstance();
     MUEditingFunctionDialog::destroyInstance();
     MUImageFillPanel::setResourcePicker({});
+    MUInspectorResourcePicker::setPicker({});
     MUAddIframeDialog::setResourcePicker({});
     MUResourceDialog::destroyInstance();
     MUEmbedResourceDialog::destroyInstance();
@@ -178,6 +180,7 @@ bool MUDesignerPlugin::initialize(const QStringList &, QString *)
     ISingleton<MUEmbedResourceDialog>::getInstance();
     ISingleton<MUCodeResourceDialog>::getInstance();
     MUImageFillPanel::setResourcePicker(&MUResourceDialog::getResource);
+    MUInspectorResourcePicker::setPicker(&MUResourceDialog::getResource);
     MUAddIframeDialog::setResourcePicker(
         [](QWidget *, MUResourceManager *) { return MUEmbedResourceDialog::getResource(); });
     MUCanvas::hooks().targetSelectionChanged = [] {
