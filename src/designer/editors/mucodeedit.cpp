@@ -315,6 +315,25 @@ void MUCodeEdit::zoomTo(int nPercentage)
     setFontSize(roundHalfAway(nPercentage * 16 / 100.0));
 }
 
+bool MUCodeEdit::findWrapping(const QString &strText, QTextDocument::FindFlags flags)
+{
+    if (find(strText, flags))
+        return true;
+    moveCursor(flags.testFlag(QTextDocument::FindBackward) ? QTextCursor::End : QTextCursor::Start);
+    return find(strText, flags);
+}
+
+bool MUCodeEdit::zoomToText(const QString &strText)
+{
+    QString strNumber = strText;
+    strNumber.remove(QLatin1Char('%'));
+    bool bOk = false;
+    const int nPercentage = strNumber.toInt(&bOk, 10);
+    if (bOk)
+        zoomTo(nPercentage);
+    return bOk;
+}
+
 int MUCodeEdit::getZoom() const
 {
     return roundHalfAway(QFontInfo(font()).pixelSize() * 100 / 16.0);

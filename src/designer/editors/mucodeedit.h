@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QMap>
 #include <QPointer>
+#include <QTextDocument>
 #include <memory>
 
 class MUSyntaxHighlighter;
@@ -109,6 +110,14 @@ public slots:
     void unfold(int nLine);
     void toggleFold(int nLine);
     void zoomTo(int nPercentage);
+
+public:
+    // Finds strText from the cursor on and, when nothing follows, from the
+    // other end of the document (the start, or the end going backward).
+    bool findWrapping(const QString &strText, QTextDocument::FindFlags flags);
+    // A zoom box's text such as "150%"; false, changing nothing, when it
+    // holds no number.
+    bool zoomToText(const QString &strText);
 
 protected:
     virtual bool processTabKey(int nKey);

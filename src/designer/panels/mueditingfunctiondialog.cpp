@@ -456,21 +456,12 @@ void MUEditingFunctionDialog::onExitSearch()
 
 void MUEditingFunctionDialog::onSearchNext()
 {
-    const QString strText = m_pLineEditSearch->text();
-    if (m_pJSContentEditor->find(strText, getFindFlags()))
-        return;
-    m_pJSContentEditor->moveCursor(QTextCursor::Start);
-    m_pJSContentEditor->find(strText, getFindFlags());
+    m_pJSContentEditor->findWrapping(m_pLineEditSearch->text(), getFindFlags());
 }
 
 void MUEditingFunctionDialog::onSearchPrev()
 {
-    const QString strText = m_pLineEditSearch->text();
-    const QTextDocument::FindFlags flags = getFindFlags() | QTextDocument::FindBackward;
-    if (m_pJSContentEditor->find(strText, flags))
-        return;
-    m_pJSContentEditor->moveCursor(QTextCursor::End);
-    m_pJSContentEditor->find(strText, flags);
+    m_pJSContentEditor->findWrapping(m_pLineEditSearch->text(), getFindFlags() | QTextDocument::FindBackward);
 }
 
 void MUEditingFunctionDialog::onReplaceNext()
@@ -516,12 +507,7 @@ void MUEditingFunctionDialog::onReplaceAll()
 
 void MUEditingFunctionDialog::onChangeZoom(const QString &strText)
 {
-    QString strNumber = strText;
-    strNumber.remove(QLatin1Char('%'));
-    bool bOk = false;
-    const int nPercentage = strNumber.toInt(&bOk, 10);
-    if (bOk)
-        m_pJSContentEditor->zoomTo(nPercentage);
+    m_pJSContentEditor->zoomToText(strText);
 }
 
 void MUEditingFunctionDialog::onZoomChanged(int nPercentage)

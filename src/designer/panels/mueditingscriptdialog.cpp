@@ -551,27 +551,14 @@ void MUEditingScriptDialog::onExitSearch()
 
 void MUEditingScriptDialog::onSearchNext()
 {
-    MUResourceEditor *pEditor = getCurrentEditor();
-    if (!pEditor)
-        return;
-    const QString strText = m_pLineEditSearch->text();
-    if (pEditor->find(strText, getFindFlags()))
-        return;
-    pEditor->moveCursor(QTextCursor::Start);
-    pEditor->find(strText, getFindFlags());
+    if (MUResourceEditor *pEditor = getCurrentEditor())
+        pEditor->findWrapping(m_pLineEditSearch->text(), getFindFlags());
 }
 
 void MUEditingScriptDialog::onSearchPrev()
 {
-    MUResourceEditor *pEditor = getCurrentEditor();
-    if (!pEditor)
-        return;
-    const QString strText = m_pLineEditSearch->text();
-    const QTextDocument::FindFlags flags = getFindFlags() | QTextDocument::FindBackward;
-    if (pEditor->find(strText, flags))
-        return;
-    pEditor->moveCursor(QTextCursor::End);
-    pEditor->find(strText, flags);
+    if (MUResourceEditor *pEditor = getCurrentEditor())
+        pEditor->findWrapping(m_pLineEditSearch->text(), getFindFlags() | QTextDocument::FindBackward);
 }
 
 void MUEditingScriptDialog::onReplaceNext()
@@ -611,13 +598,8 @@ void MUEditingScriptDialog::onReplaceAll()
 
 void MUEditingScriptDialog::onChangeZoom(const QString &strText)
 {
-    MUResourceEditor *pEditor = getCurrentEditor();
-    QString strNumber = strText;
-    strNumber.remove(QLatin1Char('%'));
-    bool bOk = false;
-    const int nPercentage = strNumber.toInt(&bOk, 10);
-    if (pEditor && bOk)
-        pEditor->zoomTo(nPercentage);
+    if (MUResourceEditor *pEditor = getCurrentEditor())
+        pEditor->zoomToText(strText);
 }
 
 void MUEditingScriptDialog::onZoomChanged(int nPercentage)
