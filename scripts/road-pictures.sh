@@ -18,6 +18,17 @@ trap 'rm -rf "$shots"' EXIT
 rm -rf examples/FirstProject
 mkdir -p examples docs/images
 cp -r "$shots/FirstProject" examples/
+# A project remembers the folders its author last used; a shared sample
+# names none of this machine's.
+python3 - examples/FirstProject/FirstProject.murel <<'PY'
+import json, sys
+path = sys.argv[1]
+with open(path, encoding="utf-8") as f:
+    project = json.load(f)
+project["locations"] = {key: "" for key in project.get("locations", {})}
+with open(path, "w", encoding="utf-8") as f:
+    json.dump(project, f, separators=(",", ":"), ensure_ascii=False)
+PY
 # The editor on the sample project, fitted to the window (the status bar's
 # fit button at the bottom right of the 1280 × 800 screen).
 scripts/screenshot.sh -w 8 -s 1280x800 -x "xdotool mousemove 1238 786 click 1" \
