@@ -1,6 +1,7 @@
 #include "resourcepanelfixture.h"
 
 #include "panels/mumediagrouppanel.h"
+#include "panels/muvideoviewdialog.h"
 #include "ui/mucopyprogressdialog.h"
 
 #include <QAction>
@@ -9,6 +10,17 @@
 #include <QListWidget>
 #include <QTimer>
 #include <QtTest>
+
+#include "panels/mumediainfogetter.h"
+
+// The probe's web view must go before the application does.
+inline void dropMediaProbe()
+{
+    MUMediaInfoGetter *pGetter = MUMediaInfoGetter::getInstance();
+    pGetter->cancelCurrentLoadingProcess();
+    QMetaObject::invokeMethod(pGetter, "destroyWebView");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
 
 namespace {
 
@@ -65,6 +77,8 @@ class TestMediaGroupEdits : public QObject
 {
     Q_OBJECT
 private slots:
+    void cleanup() { dropMediaProbe(); }
+
     void removeNeedsTwoFormatsAndUndoes()
     {
         GroupFixture fx;
@@ -205,7 +219,9 @@ private slots:
         QTimer timer;
         timer.setInterval(10);
         QObject::connect(&timer, &QTimer::timeout, [&] {
-            if (auto *pDialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+            auto *pVideo = qobject_cast<MuVideoViewDialog *>(QApplication::activeModalWidget());
+            // A web view torn down before its page loaded crashes at exit.
+            if (auto *pDialog = pVideo; pDialog && pVideo->isPageLoaded()) {
                 strTitle = pDialog->windowTitle();
                 timer.stop();
                 pDialog->reject();
@@ -230,7 +246,9 @@ private slots:
         QTimer timer;
         timer.setInterval(10);
         QObject::connect(&timer, &QTimer::timeout, [&] {
-            if (auto *pDialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+            auto *pVideo = qobject_cast<MuVideoViewDialog *>(QApplication::activeModalWidget());
+            // A web view torn down before its page loaded crashes at exit.
+            if (auto *pDialog = pVideo; pDialog && pVideo->isPageLoaded()) {
                 strTitle = pDialog->windowTitle();
                 size = pDialog->size();
                 timer.stop();

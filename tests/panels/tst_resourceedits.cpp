@@ -18,6 +18,17 @@
 #include <QTimer>
 #include <QtTest>
 
+#include "panels/mumediainfogetter.h"
+
+// The probe's web view must go before the application does.
+inline void dropMediaProbe()
+{
+    MUMediaInfoGetter *pGetter = MUMediaInfoGetter::getInstance();
+    pGetter->cancelCurrentLoadingProcess();
+    QMetaObject::invokeMethod(pGetter, "destroyWebView");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 namespace {
 
 // Closes the next modal dialog once it runs and tells what it was.
@@ -31,6 +42,9 @@ struct ModalCloser {
         QObject::connect(&timer, &QTimer::timeout, [this] {
             auto *pDialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
             if (!pDialog)
+                return;
+            // A web view torn down before its page loaded crashes at exit.
+            if (auto *pVideo = qobject_cast<MuVideoViewDialog *>(pDialog); pVideo && !pVideo->isPageLoaded())
                 return;
             strClass = QLatin1String(pDialog->metaObject()->className());
             strTitle = pDialog->windowTitle();
@@ -93,6 +107,8 @@ class TestResourceEdits : public QObject
 {
     Q_OBJECT
 private slots:
+    void cleanup() { dropMediaProbe(); }
+
     void deleteRemovesOnlyUnusedInOneStep()
     {
         EditsFixture fx;
