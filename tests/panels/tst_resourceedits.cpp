@@ -16,6 +16,7 @@
 #include <QPixmapCache>
 #include <QSignalSpy>
 #include <QTimer>
+#include <QToolBar>
 #include <QtTest>
 
 #include "panels/mumediainfogetter.h"
@@ -440,6 +441,28 @@ private slots:
         QMetaObject::invokeMethod(fx.pPanel.get(), "onUpdateOriginalFiles");
         QCOMPARE(fx.lastBox(), QStringLiteral("Could not update from the original file."));
         QCOMPARE(pJs->getContent(), QStringLiteral("mine"));
+    }
+
+    void narrowPanelKeepsItsViewModeBox_data()
+    {
+        QTest::addColumn<bool>("bPicker");
+        QTest::newRow("picker") << true;
+        QTest::newRow("dock") << false;
+    }
+    void narrowPanelKeepsItsViewModeBox()
+    {
+        QFETCH(bool, bPicker);
+        ResourcePanelFixture fx(bPicker);
+        fx.activate();
+        fx.pPanel->resize(320, 378);
+        fx.pPanel->show();
+        QVERIFY(QTest::qWaitForWindowExposed(fx.pPanel.get()));
+        QToolBar *pBar = fx.pPanel->toolBar();
+        QTRY_VERIFY(fx.pPanel->viewModeBox()->isVisible());
+        QVERIFY(fx.pPanel->viewModeBox()->geometry().right() < pBar->width());
+        // Light names need the dark ground.
+        QCOMPARE(fx.list()->palette().color(QPalette::Base), QColor(0x3c, 0x3c, 0x3c));
+        QCOMPARE(fx.pPanel->mediaGroupPanel()->listWidget()->palette().color(QPalette::Base), QColor(0x3c, 0x3c, 0x3c));
     }
 
 protected:

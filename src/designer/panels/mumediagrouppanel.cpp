@@ -44,6 +44,7 @@ MUMediaGroupPanel::MUMediaGroupPanel(QWidget *parent) : QWidget(parent)
     m_pListView->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 
     m_pListView->setItemDelegate(new MUResourceViewItemDelegate(m_pListView));
+    MUResourceViewItemDelegate::darkenList(m_pListView);
 
     const QString strImages = QStringLiteral(":/designer/images/");
     const auto makeAction = [this, &strImages](const char *pszName, const QString &strText, const QString &strTip,

@@ -112,10 +112,14 @@ MUResourcePanel::MUResourcePanel(QWidget *pParent, bool bPicker) : QWidget(pPare
     m_pOptionsPanel->hide();
 
     m_pListViewResource->setItemDelegate(new MUResourceViewItemDelegate(m_pListViewResource));
+    MUResourceViewItemDelegate::darkenList(m_pListViewResource);
 
     m_pCbResourceType = new QComboBox(this);
     m_pCbResourceType->setObjectName(QStringLiteral("m_pCbResourceType"));
     m_pCbResourceType->setView(new QListView(m_pCbResourceType));
+    // Narrow enough that the view-mode box still fits a 320-pixel picker.
+    m_pCbResourceType->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_pCbResourceType->setMinimumContentsLength(5);
     MUResourcePanel::updateResourceType();
     if (m_bPicker) {
         m_pCbResourceType->setEnabled(false);
@@ -129,6 +133,9 @@ MUResourcePanel::MUResourcePanel(QWidget *pParent, bool bPicker) : QWidget(pPare
     auto *pModeView = new QListView(m_pCbViewMode);
     pModeView->setTextElideMode(Qt::ElideNone);
     m_pCbViewMode->setView(pModeView);
+    // In a narrow panel the mode shows as its icon; the list names it.
+    m_pCbViewMode->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_pCbViewMode->setMinimumContentsLength(1);
     IUi *pUi = IUi::getInstance();
     m_pCbViewMode->addItem(pUi->getIcon(QStringLiteral("view_list"), IUi::ImageSize16, kImages), tr("List"), 0);
     m_pCbViewMode->addItem(pUi->getIcon(QStringLiteral("view_small_icon"), IUi::ImageSize16, kImages), tr("Small"), 1);
