@@ -13,6 +13,7 @@
 #include "model/resources/mumediametadatamanager.h"
 #include "model/resources/muotherresource.h"
 #include "model/resources/muresourcemanager.h"
+#include "panels/muiconcombobox.h"
 #include "panels/mumediagrouppanel.h"
 #include "panels/mumediainfogetter.h"
 #include "panels/muresourceoptionspanel.h"
@@ -128,14 +129,11 @@ MUResourcePanel::MUResourcePanel(QWidget *pParent, bool bPicker) : QWidget(pPare
         m_pListViewResource->setDragDropMode(QAbstractItemView::NoDragDrop);
     }
 
-    m_pCbViewMode = new QComboBox(this);
+    m_pCbViewMode = new MUIconComboBox(this);
     m_pCbViewMode->setObjectName(QStringLiteral("m_pCbViewMode"));
     auto *pModeView = new QListView(m_pCbViewMode);
     pModeView->setTextElideMode(Qt::ElideNone);
     m_pCbViewMode->setView(pModeView);
-    // In a narrow panel the mode shows as its icon; the list names it.
-    m_pCbViewMode->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    m_pCbViewMode->setMinimumContentsLength(1);
     IUi *pUi = IUi::getInstance();
     m_pCbViewMode->addItem(pUi->getIcon(QStringLiteral("view_list"), IUi::ImageSize16, kImages), tr("List"), 0);
     m_pCbViewMode->addItem(pUi->getIcon(QStringLiteral("view_small_icon"), IUi::ImageSize16, kImages), tr("Small"), 1);
