@@ -62,9 +62,10 @@ MUMediaGroupPanel::MUMediaGroupPanel(QWidget *parent) : QWidget(parent)
     m_pActRemove = makeAction("m_pActRemove", tr("Remove"), tr("Remove media file from group"), "delete_16.png",
                               "delete_16_d.png");
     m_pActPreview = makeAction("m_pActPreview", tr("Preview"), tr("Preview selected media file"),
-                               "play_preview_16.png", "preview_media_16_d.png");
-    m_pActExport = makeAction("m_pActExport", tr("Export"), tr("Export selected media file"), "save_media_16.png",
-                              nullptr);
+                               "play_preview_16.png", "play_preview_16_d.png");
+    // The image set has no media save icon; the resource export one stands in.
+    m_pActExport = makeAction("m_pActExport", tr("Export"), tr("Export selected media file"),
+                              "export_resource_16.png", "export_resource_16_d.png");
     auto *pButtons = new QVBoxLayout;
     for (auto pair : {qMakePair(&m_pBtAdd, m_pActAdd), qMakePair(&m_pBtRemove, m_pActRemove),
                       qMakePair(&m_pBtExport, m_pActExport), qMakePair(&m_pBtPreview, m_pActPreview)}) {
