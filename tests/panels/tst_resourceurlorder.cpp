@@ -325,6 +325,13 @@ private slots:
         dialog.typeBox()->setCurrentIndex(0);
         QCOMPARE(pTable->item(0, 0)->text(), QStringLiteral("C"));
 
+        // A picture for a person to look at, with MUREL_SHOT_DIR set.
+        const QByteArray baShots = qgetenv("MUREL_SHOT_DIR");
+        if (!baShots.isEmpty()) {
+            QTest::qWait(50); // the layout follows the type switch
+            dialog.grab().save(QString::fromLocal8Bit(baShots) + QStringLiteral("/orderdialog.png"));
+        }
+
         ParamLog log(fx.pDocument.get());
         emit dialog.buttonBox->accepted();
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
