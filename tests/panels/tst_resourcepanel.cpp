@@ -84,8 +84,10 @@ private slots:
             mapBefore.insert(QLatin1String(pszId), pAction->registrationCount());
         }
         pFx.reset();
+        // Delete goes twice: the embedded media group panel has its own.
         for (auto it = mapBefore.cbegin(); it != mapBefore.cend(); ++it)
-            QCOMPARE(ActionManager::getAction(it.key())->registrationCount(), it.value() - 1);
+            QCOMPARE(ActionManager::getAction(it.key())->registrationCount(),
+                     it.value() - (it.key() == QLatin1String("Edit.Delete") ? 2 : 1));
     }
 
     void viewModeChangePausesPlayback()

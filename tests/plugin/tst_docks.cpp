@@ -175,6 +175,8 @@ private slots:
         QVERIFY(lsContexts.removeOne(QStringLiteral("Function")));
         // So are the resource pickers' panels.
         QVERIFY(lsContexts.removeOne(QStringLiteral("Resource")));
+        // And the media group panel inside them.
+        QVERIFY(lsContexts.removeOne(QStringLiteral("MediaGroup")));
         QCOMPARE(lsContexts, QStringList({"Scene", "Document", "Timeline", "Element", "Breakpoint"}));
         MainWindow *pWindow = host.window();
         QDockWidget *pTimeline = host.plugin()->dock("spTimelineDockWidget");

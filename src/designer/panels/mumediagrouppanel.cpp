@@ -1,6 +1,10 @@
 #include "panels/mumediagrouppanel.h"
 
+#include "core/actionmanager.h"
+#include "core/contextaction.h"
+#include "core/contextmanager.h"
 #include "model/resources/mumediametadatamanager.h"
+#include "panels/muresourcelistwidget.h"
 #include "panels/mumediainfogetter.h"
 #include "ui/iui.h"
 
@@ -8,6 +12,8 @@
 #include <QHBoxLayout>
 #include <QJsonObject>
 #include <QListWidget>
+#include <QMenu>
+#include <QToolButton>
 #include <QPixmap>
 #include <QPixmapCache>
 #include <QVBoxLayout>
@@ -37,8 +43,43 @@ MUMediaGroupPanel::MUMediaGroupPanel(QWidget *parent) : QWidget(parent)
     m_pListView->setMovement(QListView::Static);
     m_pListView->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 
+    m_pListView->setItemDelegate(new MUResourceViewItemDelegate(m_pListView));
+    MUResourceViewItemDelegate::darkenList(m_pListView);
+
+    const QString strImages = QStringLiteral(":/designer/images/");
+    const auto makeAction = [this, &strImages](const char *pszName, const QString &strText, const QString &strTip,
+                                               const char *pszIcon, const char *pszOff) {
+        auto *pAction = new QAction(strText, this);
+        pAction->setObjectName(QLatin1String(pszName));
+        pAction->setToolTip(strTip);
+        QIcon icon(strImages + QLatin1String(pszIcon));
+        if (pszOff)
+            icon.addFile(strImages + QLatin1String(pszOff), QSize(), QIcon::Disabled);
+        pAction->setIcon(icon);
+        return pAction;
+    };
+    m_pActAdd = makeAction("m_pActAdd", tr("Add"), tr("Add media file into group"), "add_16.png", "add_16_d.png");
+    m_pActRemove = makeAction("m_pActRemove", tr("Remove"), tr("Remove media file from group"), "delete_16.png",
+                              "delete_16_d.png");
+    m_pActPreview = makeAction("m_pActPreview", tr("Preview"), tr("Preview selected media file"),
+                               "play_preview_16.png", "play_preview_16_d.png");
+    // The image set has no media save icon; the resource export one stands in.
+    m_pActExport = makeAction("m_pActExport", tr("Export"), tr("Export selected media file"),
+                              "export_resource_16.png", "export_resource_16_d.png");
+    auto *pButtons = new QVBoxLayout;
+    for (auto pair : {qMakePair(&m_pBtAdd, m_pActAdd), qMakePair(&m_pBtRemove, m_pActRemove),
+                      qMakePair(&m_pBtExport, m_pActExport), qMakePair(&m_pBtPreview, m_pActPreview)}) {
+        auto *pButton = new QToolButton(m_pGroupBox);
+        pButton->setDefaultAction(pair.second);
+        pButton->setAutoRaise(true);
+        pButtons->addWidget(pButton);
+        *pair.first = pButton;
+    }
+    pButtons->addStretch(1);
+
     auto *pRow = new QHBoxLayout(m_pGroupBox);
     pRow->addWidget(m_pListView);
+    pRow->addLayout(pButtons);
     auto *pLayout = new QVBoxLayout(this);
     pLayout->setContentsMargins(0, 0, 0, 0);
     pLayout->addWidget(m_pGroupBox);
@@ -48,10 +89,29 @@ MUMediaGroupPanel::MUMediaGroupPanel(QWidget *parent) : QWidget(parent)
         pItem->setData(Qt::UserRole, nFormat);
         m_mapItems.insert(nFormat, pItem);
     }
+
+    ContextManager::registerContext(this, QStringLiteral("MediaGroup"), QStringLiteral("Media Group"));
+    ActionManager::registerAction(m_pActRemove, QStringLiteral("Edit.Delete"), this, false);
+    m_pContextMenu = new QMenu(this);
+    m_pContextMenu->addAction(m_pActPreview);
+    m_pContextMenu->addAction(m_pActAdd);
+    ContextAction *pDelete = ActionManager::getAction(QStringLiteral("Edit.Delete"));
+    m_pContextMenu->addAction(pDelete ? pDelete->getAction() : m_pActRemove);
+    m_pContextMenu->addAction(m_pActExport);
+
+    connect(m_pActRemove, &QAction::triggered, this, &MUMediaGroupPanel::onRemove);
+    connect(m_pActAdd, &QAction::triggered, this, &MUMediaGroupPanel::onAdd);
+    connect(m_pActPreview, &QAction::triggered, this, &MUMediaGroupPanel::onPreviewCurrentItem);
+    connect(m_pActExport, &QAction::triggered, this, &MUMediaGroupPanel::onExportCurrentMedia);
+    connect(m_pListView, &QListWidget::currentItemChanged, this, &MUMediaGroupPanel::updateAction);
+    connect(m_pListView, &QListWidget::itemDoubleClicked, this, &MUMediaGroupPanel::previewItem);
+    updateAction();
 }
 
 MUMediaGroupPanel::~MUMediaGroupPanel()
 {
+    ActionManager::unregisterAction(m_pActRemove, QStringLiteral("Edit.Delete"));
+    ContextManager::unregisterContext(this, QStringLiteral("MediaGroup"));
     // Items out of the list are ours; those in it too, once taken out.
     while (m_pListView->count() > 0)
         m_pListView->takeItem(0);
@@ -85,6 +145,7 @@ void MUMediaGroupPanel::reload()
             updateInfo(eFormat);
         }
     }
+    updateAction();
 }
 
 QString MUMediaGroupPanel::tooltipText(const QString &strFileName, const QJsonObject &joMetadata, bool bVideo)

@@ -7,7 +7,10 @@
 #include <QWidget>
 
 class MUDocument;
+class QAction;
 class QGroupBox;
+class QMenu;
+class QToolButton;
 class QListWidget;
 class QListWidgetItem;
 
@@ -39,13 +42,41 @@ public:
     void updateInfo(MediaResource::MediaFormat nFormat);
 
     QListWidget *listWidget() const { return m_pListView; }
+    QAction *addAction() const { return m_pActAdd; }
+    QAction *removeAction() const { return m_pActRemove; }
+    QAction *previewAction() const { return m_pActPreview; }
+    QAction *exportAction() const { return m_pActExport; }
+    QMenu *contextMenu() const { return m_pContextMenu; }
     QListWidgetItem *formatItem(int nFormat) const { return m_mapItems.value(nFormat); }
 
     // The tooltip of one format from its metadata.
     static QString tooltipText(const QString &strFileName, const QJsonObject &joMetadata, bool bVideo);
 
+private slots:
+    void onAdd();
+    void onRemove();
+    void updateAction();
+    void previewItem(QListWidgetItem *pItem);
+    void onPreviewCurrentItem();
+    void onExportCurrentMedia();
+
+protected:
+    void contextMenuEvent(QContextMenuEvent *pEvent) override;
+
 private:
     void requestProbe(MediaResource::MediaFormat nFormat);
+    // One "Modify Media Group" step for the format, as action 47 holds it.
+    void submitChange(int nFormat, const QString &strFile, const QString &strUuid, bool bSkipFirstRedo);
+
+    QAction *m_pActAdd = nullptr;
+    QAction *m_pActRemove = nullptr;
+    QAction *m_pActPreview = nullptr;
+    QAction *m_pActExport = nullptr;
+    QToolButton *m_pBtAdd = nullptr;
+    QToolButton *m_pBtRemove = nullptr;
+    QToolButton *m_pBtExport = nullptr;
+    QToolButton *m_pBtPreview = nullptr;
+    QMenu *m_pContextMenu = nullptr;
 
     QGroupBox *m_pGroupBox = nullptr;
     QListWidget *m_pListView = nullptr;

@@ -89,6 +89,9 @@ public:
                               const QModelIndex &index) const override;
 
     static const char *nameRegExp() { return "^[^//\\\\:*?\"<>|]*$"; }
+    // The delegate draws light names and grey selections: the list it paints
+    // needs the dark ground of the other panels.
+    static void darkenList(QAbstractItemView *pView);
 };
 
 // The rename editor of function items: empty or a JavaScript identifier.

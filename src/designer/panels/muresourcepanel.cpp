@@ -13,6 +13,7 @@
 #include "model/resources/mumediametadatamanager.h"
 #include "model/resources/muotherresource.h"
 #include "model/resources/muresourcemanager.h"
+#include "panels/muiconcombobox.h"
 #include "panels/mumediagrouppanel.h"
 #include "panels/mumediainfogetter.h"
 #include "panels/muresourceoptionspanel.h"
@@ -112,10 +113,14 @@ MUResourcePanel::MUResourcePanel(QWidget *pParent, bool bPicker) : QWidget(pPare
     m_pOptionsPanel->hide();
 
     m_pListViewResource->setItemDelegate(new MUResourceViewItemDelegate(m_pListViewResource));
+    MUResourceViewItemDelegate::darkenList(m_pListViewResource);
 
     m_pCbResourceType = new QComboBox(this);
     m_pCbResourceType->setObjectName(QStringLiteral("m_pCbResourceType"));
     m_pCbResourceType->setView(new QListView(m_pCbResourceType));
+    // Narrow enough that the view-mode box still fits a 320-pixel picker.
+    m_pCbResourceType->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_pCbResourceType->setMinimumContentsLength(5);
     MUResourcePanel::updateResourceType();
     if (m_bPicker) {
         m_pCbResourceType->setEnabled(false);
@@ -124,7 +129,7 @@ MUResourcePanel::MUResourcePanel(QWidget *pParent, bool bPicker) : QWidget(pPare
         m_pListViewResource->setDragDropMode(QAbstractItemView::NoDragDrop);
     }
 
-    m_pCbViewMode = new QComboBox(this);
+    m_pCbViewMode = new MUIconComboBox(this);
     m_pCbViewMode->setObjectName(QStringLiteral("m_pCbViewMode"));
     auto *pModeView = new QListView(m_pCbViewMode);
     pModeView->setTextElideMode(Qt::ElideNone);
@@ -336,12 +341,12 @@ void MUResourcePanel::connectSignals()
     disconnectSignals();
     m_editorConnections.follow(m_pEditor, this, &MUResourcePanel::handleDocumentLoaded,
                                &MUResourcePanel::handleDocumentChanged, &MUResourcePanel::handleDocumentClosing);
-    // The handlers of Delete, Rename, Preview, Select Unused, Order, Update,
-    // Add to Scene, From URL and the item clicks join these when they exist.
     m_lsConnections << connect(m_pActImport, &QAction::triggered, this, &MUResourcePanel::onAdd)
                     << connect(m_pActSelectAll, &QAction::triggered, m_pListViewResource, &QListWidget::selectAll)
                     << connect(m_pActExport, &QAction::triggered, this, &MUResourcePanel::onExport)
                     << connect(m_pActFromFile, &QAction::triggered, this, &MUResourcePanel::onAddFromFile)
+                    << connect(m_pActFromUrl, &QAction::triggered, this, &MUResourcePanel::onAddFromURL)
+                    << connect(m_pActOrderResources, &QAction::triggered, this, &MUResourcePanel::onOrderResources)
                     << connect(m_pCbViewMode, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
                                &MUResourcePanel::onViewModeChanged)
                     << connect(m_pCbResourceType, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
@@ -353,6 +358,15 @@ void MUResourcePanel::connectSignals()
                     << connect(m_pActInsertToScene, &QAction::triggered, this, &MUResourcePanel::insertResourceToScene)
                     << connect(m_pListViewResource, &QListWidget::itemDoubleClicked, this,
                                &MUResourcePanel::onItemDoubleClicked)
+                    << connect(m_pListViewResource, &QListWidget::itemClicked, this, &MUResourcePanel::onItemClicked)
+                    << connect(m_pListViewResource, &QListWidget::itemChanged, this,
+                               &MUResourcePanel::onResourceNameChanged)
+                    << connect(m_pActRemove, &QAction::triggered, this, &MUResourcePanel::onDelete)
+                    << connect(m_pActSelectUnused, &QAction::triggered, this, &MUResourcePanel::selectUnusedResources)
+                    << connect(m_pActRename, &QAction::triggered, this, &MUResourcePanel::onRename)
+                    << connect(m_pActPreview, &QAction::triggered, this, &MUResourcePanel::onPreview)
+                    << connect(m_pActUpdateOriginalFiles, &QAction::triggered, this,
+                               &MUResourcePanel::onUpdateOriginalFiles)
                     << connect(m_pLoadTimer, &QTimer::timeout, this, &MUResourcePanel::loadPendingItem);
 }
 
@@ -717,13 +731,6 @@ void MUResourcePanel::stopLoadPendingItems()
     m_bQuietRebuild = true;
     updateResourcesList();
     m_bQuietRebuild = false;
-}
-
-void MUResourcePanel::onItemDoubleClicked(QListWidgetItem *pItem)
-{
-    auto *pListItem = static_cast<MUResourceListItem *>(pItem);
-    if (m_bPicker && pListItem && pListItem->getResourcePointer())
-        emit selectionSubmited();
 }
 
 void MUResourcePanel::updateActionState()

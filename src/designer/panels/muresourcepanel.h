@@ -90,12 +90,24 @@ public slots:
     void loadPendingItem();
     void stopLoadPendingItems();
     void insertResourceToScene();
-    // In a picker a double-click submits the item.
+    // In a picker a double-click submits the item; in the dock it previews
+    // media and code, and opens a symbol for editing.
     void onItemDoubleClicked(QListWidgetItem *pItem);
+    bool shouldDisableActionsWhenSelectFontResources() const;
     void updateResourceTooltip(MUResourceListItem *pItem);
     void updateResourceIcon(MUResourceListItem *pItem);
 
 protected slots:
+    void selectUnusedResources();
+    void onDelete();
+    void onRename();
+    void onResourceNameChanged(QListWidgetItem *pItem);
+    void onPreview();
+    void previewResource(MUResource *pResource);
+    void onItemClicked(QListWidgetItem *pItem);
+    void onUpdateOriginalFiles();
+    void onAddFromURL();
+    void onOrderResources();
     void handleDocumentLoaded();
     void handleDocumentChanged(QObject *pUpdateInfo);
     void handleDocumentClosing();

@@ -143,8 +143,13 @@ QString MUOtherResource::getOriginalContent() const
 
 bool MUOtherResource::updateOriginalResource()
 {
-    setContent(getOriginalContent());
-    return true;
+    // An unreadable source must not replace the text with nothing.
+    if (m_strSourcePath.isEmpty())
+        return false;
+    QFile file(m_strSourcePath);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    return setContent(readText(file));
 }
 
 bool MUOtherResource::isModified()

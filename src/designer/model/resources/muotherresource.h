@@ -47,7 +47,8 @@ public:
     QString getOriginalResource() const { return m_strSourcePath; }
     QString getOriginalContent() const;
     QString getOriginalChecksum() const { return m_strSourceChecksum; }
-    // Copies the source file's text into the resource.
+    // Copies the source file's text into the resource; false when the
+    // source cannot be read or the copy not written (the text stays).
     bool updateOriginalResource();
     // Whether the text differs from the source's text when it was linked.
     bool isModified();
