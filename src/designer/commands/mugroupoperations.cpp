@@ -42,6 +42,17 @@ Target target(MUDocument *pDocument)
     return t;
 }
 
+// Every operation starts alike: playback paused, then the current scene's
+// selection; empty when there is nothing to act on.
+QList<MUElement *> startOperation(MUDocument *pDocument, Target &t)
+{
+    if (!pDocument)
+        return {};
+    pDocument->pause();
+    t = target(pDocument);
+    return t.pScene ? t.pScene->getSelectedElements(false) : QList<MUElement *>();
+}
+
 QVector<LayoutKey> layouts(MUSymbol *pSymbol)
 {
     QVector<LayoutKey> vLayouts;
@@ -134,13 +145,8 @@ void appendReparentGeometry(MUCommand *pCommand, const Target &t, const QList<Re
 
 void MUGroupOperations::group(MUDocument *pDocument, QObject *pSender)
 {
-    if (!pDocument)
-        return;
-    pDocument->pause();
-    const Target t = target(pDocument);
-    if (!t.pScene)
-        return;
-    QList<MUElement *> lsElements = t.pScene->getSelectedElements(false);
+    Target t;
+    QList<MUElement *> lsElements = startOperation(pDocument, t);
     if (lsElements.isEmpty())
         return;
     const QVector<LayoutKey> vLayouts = layouts(t.pSymbol);
@@ -207,13 +213,8 @@ void MUGroupOperations::group(MUDocument *pDocument, QObject *pSender)
 
 void MUGroupOperations::ungroup(MUDocument *pDocument, QObject *pSender)
 {
-    if (!pDocument)
-        return;
-    pDocument->pause();
-    const Target t = target(pDocument);
-    if (!t.pScene)
-        return;
-    const QList<MUElement *> lsSelected = t.pScene->getSelectedElements(false);
+    Target t;
+    const QList<MUElement *> lsSelected = startOperation(pDocument, t);
     if (lsSelected.isEmpty())
         return;
     auto *pCommand = new MUCommand(pDocument, tr("Ungroup"), nullptr, nullptr);
@@ -253,13 +254,8 @@ void MUGroupOperations::ungroup(MUDocument *pDocument, QObject *pSender)
 
 void MUGroupOperations::addToGroup(MUDocument *pDocument, MUElement *pFocused, QObject *pSender)
 {
-    if (!pDocument)
-        return;
-    pDocument->pause();
-    const Target t = target(pDocument);
-    if (!t.pScene)
-        return;
-    const QList<MUElement *> lsSelected = t.pScene->getSelectedElements(false);
+    Target t;
+    const QList<MUElement *> lsSelected = startOperation(pDocument, t);
     if (lsSelected.size() < 2)
         return;
     QList<MUElement *> lsTried;
@@ -310,13 +306,8 @@ void MUGroupOperations::addToGroup(MUDocument *pDocument, MUElement *pFocused, Q
 
 void MUGroupOperations::removeFromGroup(MUDocument *pDocument, QObject *pSender)
 {
-    if (!pDocument)
-        return;
-    pDocument->pause();
-    const Target t = target(pDocument);
-    if (!t.pScene)
-        return;
-    const QList<MUElement *> lsSelected = t.pScene->getSelectedElements(false);
+    Target t;
+    const QList<MUElement *> lsSelected = startOperation(pDocument, t);
     if (lsSelected.isEmpty())
         return;
     auto *pCommand = new MUCommand(pDocument, tr("Remove From Group"), nullptr, nullptr);
@@ -352,13 +343,8 @@ void MUGroupOperations::removeFromGroup(MUDocument *pDocument, QObject *pSender)
 
 void MUGroupOperations::layoutGroup(MUDocument *pDocument, QObject *pSender)
 {
-    if (!pDocument)
-        return;
-    pDocument->pause();
-    const Target t = target(pDocument);
-    if (!t.pScene)
-        return;
-    const QList<MUElement *> lsSelected = t.pScene->getSelectedElements(false);
+    Target t;
+    const QList<MUElement *> lsSelected = startOperation(pDocument, t);
     if (lsSelected.isEmpty())
         return;
     QVector<LayoutKey> vLayouts;
