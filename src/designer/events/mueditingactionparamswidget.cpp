@@ -14,6 +14,7 @@
 #include "panels/mueditingfunctiondialog.h"
 #include "panels/mufunctiondialog.h"
 
+#include <QPainter>
 #include <QCloseEvent>
 #include <QListView>
 #include <QListWidget>
@@ -56,6 +57,14 @@ void showRow(QWidget *pLabel, QWidget *pField, bool bShow)
 }
 
 } // namespace
+
+void MUEditingActionParamsWidget::paintEvent(QPaintEvent *pEvent)
+{
+    QDialog::paintEvent(pEvent);
+    QPainter painter(this);
+    painter.setPen(palette().color(QPalette::Mid));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+}
 
 MUEditingActionParamsWidget::MUEditingActionParamsWidget(QWidget *parent) : QDialog(parent, Qt::Popup)
 {

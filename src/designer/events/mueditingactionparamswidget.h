@@ -42,6 +42,8 @@ protected slots:
     void addJsFunction();
 
 protected:
+    // A popup has no window frame; a line keeps it apart from the dialog below.
+    void paintEvent(QPaintEvent *pEvent) override;
     void closeEvent(QCloseEvent *pEvent) override;
     // Hiding without a close (a rejection) ends the edit uncommitted.
     void hideEvent(QHideEvent *pEvent) override;
