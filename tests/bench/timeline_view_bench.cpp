@@ -8,7 +8,9 @@
 //     relayout, repaint);
 // each beside the mean MUTimeline::setCurrentTime of that timeline in the
 // same run, and its ratio to it. Targets: 1 within 10 seeks, 2 within one,
-// a move step within 2 and a drop within 5.
+// a move step within 2 and a drop within 5;
+//  4. updateActions() with 5,000 keys on the clipboard (timeline-data), within
+//     0.1 seek.
 // Usage: bench_timeline_view_bench [runs]
 #include "../timeline/timelineproject.h"
 
@@ -23,6 +25,8 @@
 #include "model/animation/mukeyvalue.h"
 #include "model/animation/mutimeline.h"
 #include "model/animation/mutimelinemanager.h"
+#include "model/animation/mutimelineclipdata.h"
+#include "model/util/mubinaryjson.h"
 #include "model/document/mudocument.h"
 #include "model/document/muscene.h"
 #include "model/document/muscenemanager.h"
@@ -41,6 +45,9 @@
 #include "model/services/mupromptservice.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QJsonArray>
+#include <QMimeData>
 #include <QDir>
 #include <QDockWidget>
 #include <QElapsedTimer>
@@ -129,6 +136,32 @@ QList<MUKeyValueGraphicsItem *> selectKeys(MUTimelineViewGraphicsScene *pScene)
     for (MUKeyValueGraphicsItem *pKey : ls)
         pKey->setSelected(true);
     return ls;
+}
+
+// 5,000 keys: 500 copied rows with one lane of ten keys each, cycling
+// through the position and opacity lanes.
+void putKeysOnClipboard()
+{
+    const int lsProps[] = {MU::PropLeft, MU::PropTop, MU::PropOpacity};
+    QJsonArray jaAnims;
+    for (int nRow = 0; nRow < 500; ++nRow) {
+        QJsonArray jaKeys;
+        QJsonArray jaSegments;
+        for (int i = 0; i < 10; ++i) {
+            jaKeys.append(QJsonObject{{"time", i * 100}, {"type", 0}, {"value", double(i)}, {"value_minus", double(i)}});
+            if (i > 0)
+                jaSegments.append(QJsonObject{{"easing_curve", 0}, {"has_transition", true}});
+        }
+        const int nProp = lsProps[nRow % 3];
+        const QJsonObject joKeyframe{{"elementId", 1000 + nRow}, {"duration", 0}, {"type", nProp},
+                                     {"unit", nProp == MU::PropOpacity ? "%" : "px"}, {"keyValues", jaKeys},
+                                     {"keyframeSegments", jaSegments}};
+        jaAnims.append(QJsonObject{{"keyframes", QJsonArray{joKeyframe}}});
+    }
+    auto *pMime = new QMimeData();
+    pMime->setData(QString::fromLatin1(MUTimelineClipData::kMimeType),
+                   MUBinaryJson::fromObject(QJsonObject{{"timeline-anims", jaAnims}}));
+    QApplication::clipboard()->setMimeData(pMime);
 }
 
 void report(const char *pszWhat, double dMs, double dSeek, double dTarget)
@@ -270,6 +303,18 @@ int main(int argc, char *argv[])
         report("drag move step (100 keys)", dStep / nSteps, dSeek, 2);
         report("drop (100 keys)", dDrop / nDrops, dSeek, 5);
         std::printf("undo stack: \"%s\" after the drops\n", qPrintable(pStack->redoText()));
+
+        // 4. The action state with a large clipboard; the clipboard is
+        // decoded once on change, not per update.
+        selectKeys(pScene);
+        const double dDecode = meanMs(1, [&] {
+            putKeysOnClipboard();
+            QCoreApplication::processEvents();
+        });
+        std::printf("%-34s %9.3f ms  %7.2f seeks (once per clipboard change)\n", "5,000 keys put on the clipboard",
+                    dDecode, dDecode / dSeek);
+        const double dActions = meanMs(nRuns * 20, [&] { pView->updateActions(); });
+        report("updateActions (5,000 keys copied)", dActions, dSeek, 0.1);
         nExit = 0;
     }
     ExtensionSystem::PluginManager::setSettings(nullptr);

@@ -553,6 +553,77 @@ private slots:
         QCOMPARE(pE->getMotionPath()->getAnchorPoints().size(), 3);
     }
 
+    void locationRangeJoinsExistingPath_data()
+    {
+        // Existing keys at 0, 1000 and 2000 ms on y = 0, one anchor each; the
+        // anchor at 1000 may have a bent control point (y of c1, y of c2).
+        // Pasted anchors carry controls 40 px below themselves, so a control
+        // 40 px below its anchor is a pasted one. Anchors read
+        // "key time@x,y c1y c2y".
+        QTest::addColumn<QList<QPointF>>("lsPasted");
+        QTest::addColumn<int>("nBend1");
+        QTest::addColumn<int>("nBend2");
+        QTest::addColumn<QString>("strAnchors");
+        // Both ends inside a transition: new key anchors split the old path
+        // at 500 and 1500 and take the pasted outer-facing controls.
+        QTest::newRow("both ends inside") << QList<QPointF>{{500, 300}, {1500, 300}} << 0 << 0
+                                          << "0@0,0 0 0|500@500,0 0 40|1500@1500,0 40 0|2000@2000,0 0 0";
+        // The first key replaced: the pasted anchor there keeps the old
+        // incoming control; the far end is still split inside 1000..2000.
+        QTest::newRow("first key replaced") << QList<QPointF>{{1000, 300}, {1500, 300}} << -20 << 0
+                                            << "0@0,0 0 0|1000@1000,0 -20 40|1500@1500,0 40 0|2000@2000,0 0 0";
+        // The last key replaced by a pasted key that lands elsewhere: the
+        // pasted path jumps back onto the old key, which keeps its outgoing
+        // control.
+        QTest::newRow("last key replaced, jump") << QList<QPointF>{{500, 300}, {1000, 350}} << 0 << -30
+                                                 << "0@0,0 0 0|500@500,0 0 40|1000@1000,50 90 90|1000@1000,0 0 -30|2000@2000,0 0 0";
+    }
+    void locationRangeJoinsExistingPath()
+    {
+        QFETCH(QList<QPointF>, lsPasted);
+        QFETCH(int, nBend1);
+        QFETCH(int, nBend2);
+        QFETCH(QString, strAnchors);
+        MUElement *pD = m_p->element("D");
+        auto *pE = static_cast<MUMotionPathKeyframe *>(TimelineFixture::animate(
+            m_p->timeline(), pD, MU::PropLocation,
+            {{0, QPointF(0, 0)}, {1000, QPointF(1000, 0)}, {2000, QPointF(2000, 0)}}, "px"));
+        for (int n : {0, 1000, 2000}) {
+            const QPointF pt(n, 0);
+            const QPointF c1 = n == 1000 ? QPointF(990, nBend1) : pt;
+            const QPointF c2 = n == 1000 ? QPointF(1010, nBend2) : pt;
+            pE->getMotionPath()->addAnchorPoint(pE->getMotionPath()->getAnchorPoints().size(),
+                                                new MUAnchorPoint(pt, c1, c2, n));
+        }
+        auto *pNew = static_cast<MUMotionPathKeyframe *>(MUKeyframe::createKeyframe(MU::PropLocation, pD, LayoutKey(0, 0)));
+        for (const QPointF &pt : lsPasted) {
+            const int nTime = int(pt.x());
+            pNew->addKeyValue(new MUKeyValue(nTime, pt), QEasingCurve::Linear, true);
+            pNew->getMotionPath()->addAnchorPoint(pNew->getMotionPath()->getAnchorPoints().size(),
+                                                  new MUAnchorPoint(pt, pt + QPointF(-10, 40), pt + QPointF(10, 40), nTime));
+        }
+        const auto anchors = [pE]() {
+            QStringList ls;
+            for (MUAnchorPoint *pAnchor : pE->getMotionPath()->getAnchorPoints())
+                ls << QString("%1@%2,%3 %4 %5")
+                          .arg(pAnchor->getKeyTime())
+                          .arg(pAnchor->getPosition().x())
+                          .arg(pAnchor->getPosition().y())
+                          .arg(pAnchor->getControlPoint1().y())
+                          .arg(pAnchor->getControlPoint2().y());
+            return ls.join('|');
+        };
+        const QString strBefore = anchors();
+        auto *pCommand = new MUCommand(m_p->pDocument, "Paste", nullptr, nullptr);
+        MUTimelinePaste::BaseState state;
+        MUTimelinePaste::mergeKeyframe(pCommand, m_p->timeline(), pD, LayoutKey(0, 0),
+                                       m_p->timeline()->getAnimation(pD, LayoutKey(0, 0)), pNew, 0, state);
+        m_p->pDocument->submitCommand(pCommand, false);
+        QCOMPARE(anchors(), strAnchors);
+        stack()->undo();
+        QCOMPARE(anchors(), strBefore);
+    }
+
     // ---- delete ------------------------------------------------------------
 
     void deleteLabelAndKeys()

@@ -103,6 +103,79 @@ void addAnchorAction(MUCommand *pCommand, MUMotionPath *pPath, MUAnchorPoint *pA
         << new MUCmdParam(pPath, false) << new MUCmdParam(new MUAnchorPoint(*pAnchor), true) << new MUCmdParam(nIndex);
 }
 
+// Appends the actions that put a new key anchor into the keyframe's path;
+// returns the anchor, or null (and deletes it) when there is nowhere to put it.
+MUAnchorPoint *keyAnchorActions(MUCommand *pCommand, MUMotionPathKeyframe *pKeyframe, MUAnchorPoint *pAnchor,
+                                int nIndex)
+{
+    const QList<MUCommandAction *> lsActions = MUCommand::createActionsToAddKeyAnchorPoint(pKeyframe, pAnchor, nIndex);
+    if (lsActions.isEmpty()) {
+        delete pAnchor;
+        return nullptr;
+    }
+    for (MUCommandAction *pAction : lsActions)
+        pCommand->addAction(pAction);
+    return pAnchor;
+}
+
+// Fits the pasted path's anchors at one end of the pasted range to the
+// existing motion there. bStart: the range's first key (the new anchors go
+// before, the incoming control point is kept), else its last key. pJoin is
+// the key anchor added to the existing path at that end, if any.
+void joinPathEnd(MUCommand *pCommand, MUMotionPath *pExisting, MUMotionPath *pPasted, MUKeyValue *pKey,
+                 const QPointF &ptJoin, MUAnchorPoint *pJoin, bool bStart)
+{
+    const QList<int> lsIndexes = pPasted->getKeyPointIndexes(pKey->getTime());
+    if (lsIndexes.isEmpty())
+        return;
+    QList<MUAnchorPoint *> lsOwn;
+    for (int nIndex : lsIndexes)
+        lsOwn << pPasted->getAnchorPoints().at(nIndex);
+    const QList<int> lsExisting = pExisting->getKeyPointIndexes(pKey->getTime());
+    MUAnchorPoint *pExistingAt = lsExisting.isEmpty()
+        ? nullptr
+        : pExisting->getAnchorPoints().at(bStart ? lsExisting.first() : lsExisting.last());
+    auto dropAllBut = [&](MUAnchorPoint *pKept) {
+        for (MUAnchorPoint *pAnchor : lsOwn) {
+            if (pAnchor != pKept && pPasted->removeAnchorPoint(pAnchor) >= 0)
+                delete pAnchor;
+        }
+    };
+    auto fitTo = [&](MUAnchorPoint *pAnchor) {
+        QPointF ptC1 = pAnchor->getControlPoint1();
+        QPointF ptC2 = pAnchor->getControlPoint2();
+        if (pExistingAt)
+            (bStart ? ptC1 : ptC2) = bStart ? pExistingAt->getControlPoint1() : pExistingAt->getControlPoint2();
+        pPasted->setAnchorPointData(pAnchor, ptJoin, ptC1, ptC2);
+    };
+    MUAnchorPoint *pKept = bStart ? lsOwn.last() : lsOwn.first();
+    if (pKey->getValue() != pKey->getValueMinus()) {
+        if (pJoin) {
+            dropAllBut(pKept);
+            return;
+        }
+        MUAnchorPoint *pTaken = bStart ? lsOwn.first() : lsOwn.last();
+        if (lsOwn.size() == 1) {
+            pTaken = new MUAnchorPoint(ptJoin, ptJoin, ptJoin, pKey->getTime());
+            pPasted->addAnchorPoint(bStart ? lsIndexes.first() : lsIndexes.last() + 1, pTaken);
+        }
+        fitTo(pTaken);
+        return;
+    }
+    dropAllBut(pKept);
+    if (!pJoin) {
+        fitTo(pKept);
+        return;
+    }
+    const QPointF ptC1 = bStart ? pJoin->getControlPoint1() : pKept->getControlPoint1();
+    const QPointF ptC2 = bStart ? pKept->getControlPoint2() : pJoin->getControlPoint2();
+    action(pCommand, MUCommandAction::ChangeAnchorPoint)->m_lsParams
+        << new MUCmdParam(pExisting, false) << new MUCmdParam(pJoin, false) << new MUCmdParam(pJoin->getPosition())
+        << new MUCmdParam(ptC1) << new MUCmdParam(ptC2);
+    if (pPasted->removeAnchorPoint(pKept) >= 0)
+        delete pKept;
+}
+
 int listenerTime(const QJsonObject &joListener)
 {
     return joListener.value(QStringLiteral("event_value")).toObject().value(QStringLiteral("action_time")).toInt();
@@ -446,17 +519,39 @@ void MUTimelinePaste::mergeKeyframe(MUCommand *pCommand, MUTimeline *pTimeline, 
                 << new MUCmdParam(pExisting, false) << new MUCmdParam(x, false);
         }
     }
-    // The anchors of the covered span give way to the pasted path.
+    // The anchors of the covered span give way to the pasted path. Where the
+    // existing motion runs on across an end, a key anchor is added there first
+    // so that the motion keeps its course up to the pasted range.
     MUMotionPath *pPath = pathOf(pExisting);
     int nInsertAt = -1;
+    MUAnchorPoint *pEndAnchor = nullptr;
+    MUAnchorPoint *pStartAnchor = nullptr;
     if (pPath && pathOf(pNew)) {
+        auto *pMotion = static_cast<MUMotionPathKeyframe *>(pExisting);
         const QList<MUAnchorPoint *> lsAnchors = pPath->getAnchorPoints();
-        int nUpper = -1;
+        int nEndIndex = -1;
+        if (pAfter && !bLastReplaced && bAfterTransition && vZ.isValid()) {
+            nEndIndex = pMotion->getNewAnchorPointIndex(kn->getTime());
+            const QPointF pt = vZ.toPointF();
+            pEndAnchor = keyAnchorActions(pCommand, pMotion, new MUAnchorPoint(pt, pt, pt, kn->getTime()), nEndIndex);
+        }
+        if (!pEndAnchor)
+            nEndIndex = -1;
+        int nLower = -1;
+        if (pBefore && !bFirstReplaced && bBeforeTransition && aF.isValid()) {
+            const int nStartIndex = pMotion->getNewAnchorPointIndex(k1->getTime());
+            const QPointF pt = aF.toPointF();
+            pStartAnchor = keyAnchorActions(pCommand, pMotion, new MUAnchorPoint(pt, pt, pt, k1->getTime()), nStartIndex);
+            if (pStartAnchor) {
+                nInsertAt = nStartIndex + 1;
+                nLower = nStartIndex < -1 ? -1 : nStartIndex;
+            }
+        }
+        int nUpper = nEndIndex < 0 ? -1 : nEndIndex - 1;
         for (int i = lsAnchors.size() - 1; i >= 0 && nUpper < 0; --i) {
             if (lsAnchors.at(i)->getKeyTime() >= 0 && lsAnchors.at(i)->getKeyTime() <= kn->getTime())
                 nUpper = i;
         }
-        int nLower = -1;
         for (int i = 0; i < lsAnchors.size() && nLower < 0; ++i) {
             if (lsAnchors.at(i)->getKeyTime() >= 0 && lsAnchors.at(i)->getKeyTime() >= k1->getTime())
                 nLower = i;
@@ -464,7 +559,8 @@ void MUTimelinePaste::mergeKeyframe(MUCommand *pCommand, MUTimeline *pTimeline, 
         if (nLower >= 0 && nLower <= nUpper) {
             for (int i = nUpper; i >= nLower; --i)
                 removeAnchorAction(pCommand, pPath, lsAnchors.at(i), -1);
-            nInsertAt = nLower;
+            if (nInsertAt < 0)
+                nInsertAt = nLower;
         }
     }
     if (isPositionProperty(eProp) && vF.isValid()) {
@@ -472,10 +568,16 @@ void MUTimelinePaste::mergeKeyframe(MUCommand *pCommand, MUTimeline *pTimeline, 
         pNew->changeAllKeyValues(vFrom, vF);
         movePath(pNew, vFrom, vF);
     }
-    if (bBeforeTransition && aF.isValid())
+    if (bBeforeTransition && aF.isValid()) {
         pNew->changeKeyValue(k1, k1->getValue(), aF);
-    if (bAfterTransition && vZ.isValid())
+        if (pPath && pathOf(pNew))
+            joinPathEnd(pCommand, pPath, pathOf(pNew), k1, aF.toPointF(), pStartAnchor, true);
+    }
+    if (bAfterTransition && vZ.isValid()) {
         pNew->changeKeyValue(kn, vZ, kn->getValueMinus());
+        if (pPath && pathOf(pNew))
+            joinPathEnd(pCommand, pPath, pathOf(pNew), kn, vZ.toPointF(), pEndAnchor, false);
+    }
 
     // Inserted last to first, each new key's easing and transition are
     // those of the pasted segment that starts at it.
