@@ -76,7 +76,23 @@ after(async () => browser?.close());
 
 const settle = () => page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
 const emit = (name, ...args) => page.evaluate(([n, a]) => window.fake.emit(n, ...a), [name, args]);
-const packets = () => page.evaluate(() => window.fake.packets());
+// A gesture's packets leave the page a moment after the last input event,
+// later still on a busy machine: wait for the first, then a little for the
+// rest of the same gesture. Empty only after the wait.
+const packets = async (waitMs = 2000) => {
+  const read = () => page.evaluate(() => window.fake.packets());
+  const end = Date.now() + waitMs;
+  let list = await read();
+  while (!list.length && Date.now() < end) {
+    await new Promise((resolve) => setTimeout(resolve, 20));
+    list = await read();
+  }
+  if (list.length) {
+    await new Promise((resolve) => setTimeout(resolve, 50));
+    list = await read();
+  }
+  return list;
+};
 const clear = () => page.evaluate(() => window.fake.clear());
 const html = () => page.evaluate(() => document.querySelector('[data-id="1"] [data-part="text"]').innerHTML);
 const lastReport = () => page.evaluate(() => JSON.parse(window.fake.of('onTextFormatChanged').pop()?.[1] ?? 'null'));
