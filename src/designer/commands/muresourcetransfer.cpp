@@ -63,18 +63,10 @@ MUResource::ResourceType importType(const QString &strPath)
     return MUResource::ResourceMisc;
 }
 
-MUResource *createImportResource(const QString &strPath)
+MUResource *newFileResource(MUResource::ResourceType eType, const QString &strPath, bool bDeleted)
 {
-    const MUResource::ResourceType eType = importType(strPath);
     MUResource *pResource = nullptr;
     switch (eType) {
-    case MUResource::ResourceImage: {
-        const QImage image(strPath, muGetImageFormat(strPath).constData());
-        if (image.isNull())
-            return nullptr;
-        pResource = new MUResource();
-        break;
-    }
     case MUResource::ResourceAudio:
     case MUResource::ResourceVideo:
         pResource = new MediaResource();
@@ -100,8 +92,16 @@ MUResource *createImportResource(const QString &strPath)
     pResource->setName(info.completeBaseName());
     pResource->setFileName(info.fileName());
     pResource->setDataSize(info.size());
-    pResource->setDeleted(false);
+    pResource->setDeleted(bDeleted);
     return pResource;
+}
+
+MUResource *createImportResource(const QString &strPath)
+{
+    const MUResource::ResourceType eType = importType(strPath);
+    if (eType == MUResource::ResourceImage && QImage(strPath, muGetImageFormat(strPath).constData()).isNull())
+        return nullptr;
+    return newFileResource(eType, strPath, false);
 }
 
 void prepareImport(const QStringList &lsPaths, ImportBatch &batch)

@@ -21,6 +21,10 @@ namespace MUResourceTransfer {
 // known kind, fonts included, are Misc.
 MUResource::ResourceType importType(const QString &strPath);
 
+// A resource for the file at strPath of type eType (media, code or plain),
+// named after the file; bDeleted as the caller's command wants it.
+MUResource *newFileResource(MUResource::ResourceType eType, const QString &strPath, bool bDeleted);
+
 // A new, unregistered resource object for the file: named after the file
 // without its last suffix, typed by importType. Null for an image file that
 // does not load as an image.

@@ -8,6 +8,7 @@
 #include "commands/mucmdparam.h"
 #include "commands/mucommand.h"
 #include "commands/mucommandaction.h"
+#include "commands/muresourcetransfer.h"
 #include "commands/mutextcommandvalidator.h"
 #include "model/animation/muanimation.h"
 #include "model/animation/mukeyframe.h"
@@ -613,38 +614,6 @@ bool decodesAsImage(const QString &strPath)
     return !baFormat.isEmpty() && !QImage(strPath, baFormat.constData()).isNull();
 }
 
-MUResource *newFileResource(MUResource::ResourceType eType, const QString &strPath)
-{
-    const QFileInfo info(strPath);
-    MUResource *pResource = nullptr;
-    switch (eType) {
-    case MUResource::ResourceAudio:
-    case MUResource::ResourceVideo:
-        pResource = new MediaResource();
-        break;
-    case MUResource::ResourceJs:
-    case MUResource::ResourceCss:
-    case MUResource::ResourceHtml: {
-        auto *pOther = new MUOtherResource();
-        pOther->setResourceType(eType == MUResource::ResourceJs    ? MUOtherResource::JsFile
-                                : eType == MUResource::ResourceCss ? MUOtherResource::CssFile
-                                                                   : MUOtherResource::HtmlFile);
-        pOther->setOriginalResource(strPath);
-        pResource = pOther;
-        break;
-    }
-    default:
-        pResource = new MUResource();
-        break;
-    }
-    pResource->setType(eType);
-    pResource->setName(info.completeBaseName());
-    pResource->setFileName(info.fileName());
-    pResource->setDataSize(info.size());
-    pResource->setDeleted(true);
-    return pResource;
-}
-
 } // namespace
 
 qint64 MUCanvasPaste::importSize(const QStringList &lsPaths)
@@ -707,7 +676,7 @@ MUCanvasPaste::FilePaste MUCanvasPaste::pasteFiles(MUDocument *pDocument, MUScen
             ++n;
             continue;
         }
-        MUResource *pResource = newFileResource(eType, strPath);
+        MUResource *pResource = MUResourceTransfer::newFileResource(eType, strPath, true);
         if (!pManager->addResource(pResource, strPath)) {
             delete pResource;
             ++paste.nFailed;
