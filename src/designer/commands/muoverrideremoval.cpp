@@ -32,6 +32,8 @@ namespace {
 
 using Layout = QPair<int, int>;
 const Layout kBase(0, 0);
+// Element, layout h, layout v, inherit map, entry ids, entry values.
+constexpr int kGeometryInheritSlot = 3;
 
 MUCommandAction *append(MUCommand *pCommand, int nId)
 {
@@ -380,7 +382,9 @@ void MUOverrideRemoval::removeOverrideUnitAndCoordinate(MUElement *pElement, MU:
             if (isDifferentOnlyY(eNew, eOwnAnchor) || isDifferentBothXY(eNew, eOwnAnchor))
                 pGeometry->setChangeGeometryProperty(MU::PropTop, dY);
             if (eBaseAnchor == eNew) {
-                const int nSlot = pGeometry->m_lsParams.size() - 3;
+                // The geometry action keeps its inherit map right after the
+                // layout, ahead of its entries, unlike the style actions.
+                const int nSlot = kGeometryInheritSlot;
                 QMap<int, bool> map;
                 map.insert(MU::PropCoordinateAndUnits, true);
                 delete pGeometry->m_lsParams[nSlot];
