@@ -277,7 +277,13 @@ private slots:
         const QStringList lsKey = menuAt(view()->mapFromScene(centre(key(m_p.get(), "A", 0))));
         QVERIFY(!lsKey.isEmpty());
         QCOMPARE(lsKey.first(), hostAction("Timeline.Easing")->text());
-        QVERIFY(!lsKey.contains(hostAction("View.Event_Actions_Dialog")->text()));
+        // A lone key selects no segment: no transition entry applies.
+        QCOMPARE(lsKey.mid(1), (QStringList{"-", hostAction("Edit.Cut")->text(), hostAction("Edit.Copy")->text(),
+                                            hostAction("Edit.Paste")->text() + " (off)",
+                                            hostAction("Edit.Delete")->text(), "-",
+                                            hostAction("Timeline.Create_Transition")->text() + " (off)",
+                                            hostAction("Timeline.Remove_Transition")->text() + " (off)",
+                                            hostAction("Timeline.Invert_Animation_Segment")->text() + " (off)"}));
     }
 
     void viewMenuOnPlaybackLaneBackground()

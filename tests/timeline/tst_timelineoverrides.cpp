@@ -422,8 +422,11 @@ private slots:
         }
         QVERIFY(pGeometry);
         QCOMPARE(actionIds(pAlone.get()), QList<int>{MUElementCommandAction::ChangeGeometry});
-        QCOMPARE(pGeometry->getChangeGeometryPropertyParam(MU::PropCoordinateAndUnits)->getAsInt(), nNewAnchor);
-        QCOMPARE(pGeometry->getChangeGeometryPropertyParam(MU::ElementProperty(nEntry))->getAsDouble(), dValue);
+        MUCmdParam *pAnchor = pGeometry->getChangeGeometryPropertyParam(MU::PropCoordinateAndUnits);
+        MUCmdParam *pPosition = pGeometry->getChangeGeometryPropertyParam(MU::ElementProperty(nEntry));
+        QVERIFY(pAnchor && pPosition);
+        QCOMPARE(pAnchor->getAsInt(), nNewAnchor);
+        QCOMPARE(pPosition->getAsDouble(), dValue);
         QMap<int, bool> map;
         map.insert(MU::PropCoordinateAndUnits, true);
         // Element, layout h and v, inherit map, entry ids, entry values.
