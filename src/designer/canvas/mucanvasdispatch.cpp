@@ -19,6 +19,7 @@
 #include "model/document/muscene.h"
 #include "model/document/muscenemanager.h"
 #include "model/elements/muelement.h"
+#include "model/io/mujsonwriter.h"
 #include "model/resources/muresource.h"
 #include "model/resources/muresourcemanager.h"
 #include "plugin/mueditor.h"
@@ -134,9 +135,6 @@ QByteArray MUCanvas::buildScenePacket() const
         return QByteArray();
     MUSymbol *pSymbol = pDocument->getCurrentSymbol();
     QJsonObject joPacket;
-    QJsonObject joScene;
-    pScene->serializeToExport(joScene, true, true, true);
-    joPacket.insert(QStringLiteral("scene"), joScene);
     QJsonArray jaResources;
     if (MUResourceManager *pResources = pDocument->getResourceManager())
         pResources->serializeToExport(jaResources, true, true);
@@ -172,7 +170,15 @@ QByteArray MUCanvas::buildScenePacket() const
         pPreloader->getLoadingIndicatorProps()->serializeToExport(joLoader);
         joPacket.insert(QStringLiteral("canvasLoaderData"), joLoader);
     }
-    return QJsonDocument(joPacket).toJson(QJsonDocument::Compact);
+    // The scene is most of the packet: written straight to text, never built
+    // as a tree.
+    QByteArray baPacket;
+    MUJsonWriter writer(baPacket);
+    writer.writeObject(joPacket, {{QStringLiteral("scene"), [&]() {
+                                       writer.key(QStringLiteral("scene"));
+                                       pScene->writeCanvasExportJson(writer, true, true);
+                                   }}});
+    return baPacket;
 }
 
 void MUCanvas::sendSceneDataToJS()

@@ -537,6 +537,8 @@ namespace {
 
 // The timeline whose writeJson() streams its layout animations itself.
 thread_local MUTimeline const* t_pStreamedTimeline = nullptr;
+// The same for writeCanvasExportJson() and serializeToExport().
+thread_local MUTimeline const* t_pExportStreamedTimeline = nullptr;
 
 // A layout list left empty once its last animation was taken out (an undone
 // insertion, say) is not written: reading drops it anyway, and the saved
@@ -789,7 +791,7 @@ void MUTimeline::parse(QJsonObject const& joTimeline)
     }
 }
 
-void MUTimeline::appendLayoutData(QVector<MUAnimation*> const& vAnimations, bool bCanvas, QJsonArray& jaData,
+void MUTimeline::appendLayoutData(QVector<MUAnimation*> const& vAnimations, bool bCanvas, QJsonArray* pData,
                                   QJsonArray* pMotionElems) const
 {
     for (MUAnimation* pAnimation : vAnimations) {
@@ -797,12 +799,14 @@ void MUTimeline::appendLayoutData(QVector<MUAnimation*> const& vAnimations, bool
             continue;
         MUElement* pElement = pAnimation->getElement();
         int const nType = pElement ? pElement->getType() : -1;
-        if (nType == MU::ElementSymbol || nType == MU::ElementAudio || nType == MU::ElementVideo) {
+        if (pData && (nType == MU::ElementSymbol || nType == MU::ElementAudio || nType == MU::ElementVideo)) {
             if (MUPlaybackAnimation* pPlayback = qobject_cast<MUPlaybackAnimation*>(pAnimation))
-                pPlayback->appendPlaybacksData(jaData);
+                pPlayback->appendPlaybacksData(*pData);
         }
-        for (MUKeyframe* pKeyframe : pAnimation->getKeyframes())
-            pKeyframe->appendAnimData(jaData, bCanvas);
+        for (MUKeyframe* pKeyframe : pAnimation->getKeyframes()) {
+            if (pData)
+                pKeyframe->appendAnimData(*pData, bCanvas);
+        }
         if (pMotionElems && pElement && pAnimation->isUsingMotionPath())
             pMotionElems->append(pElement->getId());
     }
@@ -820,7 +824,8 @@ void MUTimeline::serializeToExport(QJsonObject& joTimeline, bool bCanvas, bool b
             continue;
         QJsonArray jaData;
         QJsonArray jaMotion;
-        appendLayoutData(it.value(), bCanvas, jaData, bCanvas ? &jaMotion : nullptr);
+        bool const bStreamed = bCanvas && t_pExportStreamedTimeline == this;
+        appendLayoutData(it.value(), bCanvas, bStreamed ? nullptr : &jaData, bCanvas ? &jaMotion : nullptr);
         if (bCanvas) {
             if (!jaData.isEmpty())
                 joTimeline.insert("anims", jaData);
@@ -852,4 +857,40 @@ void MUTimeline::serializeToExport(QJsonObject& joTimeline, bool bCanvas, bool b
             joTimeline.insert("t", jaTriggers);
         m_pEventListenerList->serializeToExport(joTimeline, false);
     }
+}
+
+void MUTimeline::writeCanvasExportJson(MUJsonWriter& writer)
+{
+    QJsonObject joOwn;
+    MUTimeline const* pPrevious = t_pExportStreamedTimeline;
+    t_pExportStreamedTimeline = this;
+    serializeToExport(joOwn, true, false);
+    t_pExportStreamedTimeline = pPrevious;
+
+    // An animation's records at a time, so that only one animation's tree
+    // is ever built.
+    auto writeAnims = [this, &writer]() {
+        auto it = m_mapLayoutAnimations.constFind(m_layoutId);
+        if (it == m_mapLayoutAnimations.cend())
+            return;
+        bool bOpen = false;
+        QVector<MUAnimation*> vOne(1);
+        for (MUAnimation* pAnimation : it.value()) {
+            vOne[0] = pAnimation;
+            QJsonArray jaData;
+            appendLayoutData(vOne, true, &jaData, nullptr);
+            if (jaData.isEmpty())
+                continue;
+            if (!bOpen) {
+                writer.key(QStringLiteral("anims"));
+                writer.beginArray();
+                bOpen = true;
+            }
+            for (QJsonValue const& jvRecord : qAsConst(jaData))
+                writer.writeValue(jvRecord);
+        }
+        if (bOpen)
+            writer.endArray();
+    };
+    writer.writeObject(joOwn, {{QStringLiteral("anims"), writeAnims}});
 }

@@ -154,6 +154,9 @@ public:
     void parse(QJsonObject const& joTimeline);
     QVector<MUAnimation*> parseLayoutAnimations(QJsonObject const& joLayout, QPair<int, int> layout);
     void serializeToExport(QJsonObject& joTimeline, bool bCanvas, bool bWithEvents);
+    // The object serializeToExport() gives for the design canvas, appended
+    // to the writer; the keyframe records are streamed instead of built.
+    void writeCanvasExportJson(MUJsonWriter& writer);
 
 signals:
     void timeChanged();
@@ -167,7 +170,10 @@ private:
     void seek(int nMs);
     void recomputeLabelSpan();
     void recomputeTriggerSpan();
-    void appendLayoutData(QVector<MUAnimation*> const& vAnimations, bool bCanvas, QJsonArray& jaData,
+    // Appends the keyframe records of the animations to pData and the ids of
+    // their elements that follow a motion path to pMotionElems; either may
+    // be null.
+    void appendLayoutData(QVector<MUAnimation*> const& vAnimations, bool bCanvas, QJsonArray* pData,
                           QJsonArray* pMotionElems) const;
     MUElement* findSceneElement(int nId) const;
 

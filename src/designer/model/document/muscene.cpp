@@ -3,6 +3,7 @@
 #include "model/animation/mutimeline.h"
 #include "model/animation/mutimelinemanager.h"
 #include "model/io/mujson.h"
+#include "model/io/mujsonwriter.h"
 #include "model/document/musceneproperty.h"
 #include "model/document/muscenemanager.h"
 #include "model/document/musymbol.h"
@@ -437,17 +438,41 @@ void MUScene::serializeToExport(QJsonObject &joScene, bool bCanvas, bool bCurren
             pTimeline->serializeToExport(joTimeline, false, bWithEvents);
             jaTimelines.append(joTimeline);
         }
-    } else {
-        MUTimeline *pShown = bCurrentTimeline ? pCurrent
-                                              : (m_pTimelineManager ? m_pTimelineManager->getMainTimeline() : nullptr);
-        if (pShown) {
+    } else if (!isExportStreamedByWriter()) {
+        if (MUTimeline *pShown = canvasTimeline(bCurrentTimeline)) {
             QJsonObject joTimeline;
             pShown->serializeToExport(joTimeline, true, bWithEvents);
             jaTimelines.append(joTimeline);
         }
     }
-    joScene.insert("timelines", jaTimelines);
+    if (!bCanvas || !isExportStreamedByWriter())
+        joScene.insert("timelines", jaTimelines);
     joScene.insert("currentTime", pCurrent ? pCurrent->getCurrentTime() : 0);
     if (isPreserved3D())
         joScene.insert("t3d", true);
+}
+
+MUTimeline *MUScene::canvasTimeline(bool bCurrentTimeline) const
+{
+    if (!m_pTimelineManager)
+        return nullptr;
+    return bCurrentTimeline ? m_pTimelineManager->getCurrentTimeline() : m_pTimelineManager->getMainTimeline();
+}
+
+void MUScene::writeCanvasExportJson(MUJsonWriter &writer, bool bCurrentTimeline, bool bWithEvents)
+{
+    // Without the children and the timelines, written below.
+    QJsonObject joOwn;
+    const MUElement *pPrevious = beginExportStreaming();
+    serializeToExport(joOwn, true, bCurrentTimeline, bWithEvents);
+    endExportStreaming(pPrevious);
+    auto writeTimelines = [this, &writer, bCurrentTimeline]() {
+        writer.key(QStringLiteral("timelines"));
+        writer.beginArray();
+        if (MUTimeline *pShown = canvasTimeline(bCurrentTimeline))
+            pShown->writeCanvasExportJson(writer);
+        writer.endArray();
+    };
+    writer.writeObject(joOwn, {{QStringLiteral("elems"), [&]() { writeExportChildren(writer, true, bWithEvents); }},
+                               {QStringLiteral("timelines"), writeTimelines}});
 }

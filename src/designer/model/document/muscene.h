@@ -14,6 +14,7 @@ class MUFunction;
 class MUFunctionManager;
 class MUResourceManager;
 class MUSceneManager;
+class MUTimeline;
 class MUTimelineManager;
 struct MUExportedFontInfo;
 
@@ -74,6 +75,12 @@ public:
     // or the design canvas page (bCanvas set).
     using MUElement::serializeToExport;
     virtual void serializeToExport(QJsonObject &joScene, bool bCanvas, bool bCurrentTimeline, bool bWithEvents);
+    // The object serializeToExport() gives for the design canvas, appended
+    // to the writer; the elements and the timeline are streamed instead of
+    // built.
+    void writeCanvasExportJson(MUJsonWriter &writer, bool bCurrentTimeline, bool bWithEvents);
+    // The timeline the design canvas shows: the current or the main one.
+    MUTimeline *canvasTimeline(bool bCurrentTimeline) const;
 
     // ---- selection, kept in step with the manager's selected list ----
     void setSelected(bool bSelected);

@@ -573,6 +573,8 @@ namespace {
 // The element whose writeJson() streams its layout records and children
 // itself; serialize() leaves those two keys out for it alone.
 thread_local const MUElement *t_pStreamedElement = nullptr;
+// The same for writeExportJson() and serializeToExport().
+thread_local const MUElement *t_pExportStreamedElement = nullptr;
 
 } // namespace
 
@@ -625,12 +627,14 @@ void MUElement::writeJson(MUJsonWriter &writer) const
     t_pStreamedElement = pPrevious;
 
     auto writeChildren = [this, &writer]() {
+        writer.key(QStringLiteral("children"));
         writer.beginArray();
         for (MUElement *pChild : m_lsChildren)
             pChild->writeJson(writer);
         writer.endArray();
     };
     auto writeRespProps = [this, &writer]() {
+        writer.key(QStringLiteral("respProps"));
         writer.beginArray();
         for (auto it = m_mapLayoutProperty.cbegin(); it != m_mapLayoutProperty.cend(); ++it) {
             writer.beginObject();
@@ -650,6 +654,7 @@ void MUElement::writeJson(MUJsonWriter &writer) const
     // A scene's timelines are streamed too (MUScene::serialize leaves them out).
     const MUScene *pScene = dynamic_cast<const MUScene *>(this);
     auto writeTimelines = [pScene, &writer]() {
+        writer.key(QStringLiteral("timelines"));
         if (pScene->getTimelineManager()) {
             pScene->getTimelineManager()->writeJson(writer);
         } else {
@@ -657,25 +662,11 @@ void MUElement::writeJson(MUJsonWriter &writer) const
             writer.endObject();
         }
     };
-    // The streamed keys, sorted, each written in its place among the others.
-    QVector<QPair<QString, std::function<void()>>> vecStreamed{{QStringLiteral("children"), writeChildren},
-                                                                 {QStringLiteral("respProps"), writeRespProps}};
+    QVector<MUJsonWriter::StreamedMember> vecStreamed{{QStringLiteral("children"), writeChildren},
+                                                      {QStringLiteral("respProps"), writeRespProps}};
     if (pScene)
         vecStreamed.append({QStringLiteral("timelines"), writeTimelines});
-    int nNext = 0;
-    writer.beginObject();
-    for (auto it = joOwn.constBegin(); it != joOwn.constEnd(); ++it) {
-        for (; nNext < vecStreamed.size() && vecStreamed.at(nNext).first < it.key(); ++nNext) {
-            writer.key(vecStreamed.at(nNext).first);
-            vecStreamed.at(nNext).second();
-        }
-        writer.member(it.key(), it.value());
-    }
-    for (; nNext < vecStreamed.size(); ++nNext) {
-        writer.key(vecStreamed.at(nNext).first);
-        vecStreamed.at(nNext).second();
-    }
-    writer.endObject();
+    writer.writeObject(joOwn, vecStreamed);
 }
 
 bool MUElement::isStreamedByWriter() const
@@ -783,15 +774,54 @@ void MUElement::serializeToExport(QJsonObject &joElement, bool bCanvas, bool bWi
         if (MUElementProperty *pProperty = getLayoutProperty(m_pairCurrentLayoutID))
             pProperty->serializeToExport(joElement, true, false);
     }
-    QJsonArray jaChildren;
-    for (MUElement *pChild : qAsConst(m_lsChildren)) {
-        QJsonObject joChild;
-        pChild->serializeToExport(joChild, bCanvas, bWithEvents);
-        jaChildren.append(joChild);
+    if (!isExportStreamedByWriter()) {
+        QJsonArray jaChildren;
+        for (MUElement *pChild : qAsConst(m_lsChildren)) {
+            QJsonObject joChild;
+            pChild->serializeToExport(joChild, bCanvas, bWithEvents);
+            jaChildren.append(joChild);
+        }
+        if (!jaChildren.isEmpty())
+            joElement.insert("elems", jaChildren);
     }
-    if (!jaChildren.isEmpty())
-        joElement.insert("elems", jaChildren);
     MUEventListenerList::serializeToExport(joElement, !bWithEvents || bCanvas);
+}
+
+void MUElement::writeExportJson(MUJsonWriter &writer, bool bCanvas, bool bWithEvents)
+{
+    QJsonObject joOwn;
+    const MUElement *pPrevious = beginExportStreaming();
+    serializeToExport(joOwn, bCanvas, bWithEvents);
+    endExportStreaming(pPrevious);
+    writer.writeObject(joOwn, {{QStringLiteral("elems"), [&]() { writeExportChildren(writer, bCanvas, bWithEvents); }}});
+}
+
+void MUElement::writeExportChildren(MUJsonWriter &writer, bool bCanvas, bool bWithEvents)
+{
+    if (m_lsChildren.isEmpty())
+        return;
+    writer.key(QStringLiteral("elems"));
+    writer.beginArray();
+    for (MUElement *pChild : qAsConst(m_lsChildren))
+        pChild->writeExportJson(writer, bCanvas, bWithEvents);
+    writer.endArray();
+}
+
+bool MUElement::isExportStreamedByWriter() const
+{
+    return t_pExportStreamedElement == this;
+}
+
+const MUElement *MUElement::beginExportStreaming() const
+{
+    const MUElement *pPrevious = t_pExportStreamedElement;
+    t_pExportStreamedElement = this;
+    return pPrevious;
+}
+
+void MUElement::endExportStreaming(const MUElement *pPrevious)
+{
+    t_pExportStreamedElement = pPrevious;
 }
 
 void MUElement::serializeGeomToExport(QJsonObject &joElement) const

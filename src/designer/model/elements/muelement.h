@@ -116,6 +116,9 @@ public:
     // records and the children are streamed instead of built.
     void writeJson(MUJsonWriter &writer) const;
     virtual void serializeToExport(QJsonObject &joElement, bool bCanvas, bool bWithEvents);
+    // The object serializeToExport() gives, appended to the writer; the
+    // children are streamed instead of built.
+    void writeExportJson(MUJsonWriter &writer, bool bCanvas, bool bWithEvents);
     virtual bool parse(const QJsonObject &joElement, MUResourceManager *pResourceManager);
     virtual void getExportedFontInfo(QList<MUExportedFontInfo> &lsFonts) const;
     virtual void setCurrentLayoutID(QPair<int, int> layout);
@@ -414,6 +417,15 @@ protected:
     // True inside writeJson() of this element: serialize() then leaves out
     // the keys that writeJson() streams.
     bool isStreamedByWriter() const;
+    // True inside writeExportJson() of this element: serializeToExport()
+    // then leaves out the keys that writeExportJson() streams.
+    bool isExportStreamedByWriter() const;
+    // Makes this element the streamed one until endExportStreaming() gets
+    // back the one it returns.
+    const MUElement *beginExportStreaming() const;
+    static void endExportStreaming(const MUElement *pPrevious);
+    // The "elems" member writeExportJson() streams; nothing without children.
+    void writeExportChildren(MUJsonWriter &writer, bool bCanvas, bool bWithEvents);
     // (-1,-1) stands for the current layout.
     QPair<int, int> resolveLayout(QPair<int, int> layout) const;
     void deleteAllLayoutProperties();

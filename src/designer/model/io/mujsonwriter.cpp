@@ -8,6 +8,27 @@
 #include <algorithm>
 #include <cmath>
 
+namespace {
+
+// QByteArray::number() without its temporary array: the writer appends
+// many small numbers.
+void appendInteger(QByteArray &baOut, qint64 nValue)
+{
+    char aDigits[24];
+    char *pEnd = aDigits + sizeof aDigits;
+    char *p = pEnd;
+    quint64 nMagnitude = nValue < 0 ? 0 - quint64(nValue) : quint64(nValue);
+    do {
+        *--p = char('0' + nMagnitude % 10);
+        nMagnitude /= 10;
+    } while (nMagnitude);
+    if (nValue < 0)
+        *--p = '-';
+    baOut.append(p, int(pEnd - p));
+}
+
+} // namespace
+
 MUJsonWriter::MUJsonWriter(QByteArray &baOut)
     : m_baOut(baOut)
 {
@@ -119,7 +140,7 @@ void MUJsonWriter::writeBool(bool bValue)
 void MUJsonWriter::writeInt(int nValue)
 {
     beforeValue();
-    m_baOut += QByteArray::number(nValue);
+    appendInteger(m_baOut, nValue);
 }
 
 void MUJsonWriter::writeDouble(double dValue)
@@ -171,6 +192,22 @@ void MUJsonWriter::writeValue(const QJsonValue &jvValue)
     }
 }
 
+void MUJsonWriter::writeObject(const QJsonObject &joMembers, const QVector<StreamedMember> &vecStreamed)
+{
+    int nNext = 0;
+    beginObject();
+    for (auto it = joMembers.constBegin(); it != joMembers.constEnd(); ++it) {
+        const QString strKey = it.key();
+        for (; nNext < vecStreamed.size() && vecStreamed.at(nNext).strKey < strKey; ++nNext)
+            vecStreamed.at(nNext).fnWrite();
+        key(strKey);
+        writeValue(it.value());
+    }
+    for (; nNext < vecStreamed.size(); ++nNext)
+        vecStreamed.at(nNext).fnWrite();
+    endObject();
+}
+
 void MUJsonWriter::appendNumber(QByteArray &baOut, double dValue)
 {
     if (!std::isfinite(dValue)) {
@@ -180,7 +217,7 @@ void MUJsonWriter::appendNumber(QByteArray &baOut, double dValue)
     // Whole numbers below 2^53 print all their digits, which is what the
     // shortest form gives them too; -0 prints as 0.
     if (dValue == std::floor(dValue) && std::fabs(dValue) < 9007199254740992.0) {
-        baOut += QByteArray::number(qint64(dValue));
+        appendInteger(baOut, qint64(dValue));
         return;
     }
     // Otherwise the shortest digits that read back the same, written out in
@@ -221,7 +258,24 @@ void MUJsonWriter::appendString(QByteArray &baOut, const QString &strValue)
     static const char kHex[] = "0123456789abcdef";
     const QChar *pChars = strValue.constData();
     const int nSize = strValue.size();
-    for (int i = 0; i < nSize; ++i) {
+    // Most text is plain ASCII that needs no escape: copied in one pass.
+    const int nOld = baOut.size();
+    baOut.resize(nOld + nSize + 2);
+    char *pOut = baOut.data() + nOld;
+    *pOut++ = '"';
+    int nPlain = 0;
+    for (; nPlain < nSize; ++nPlain) {
+        const ushort c = pChars[nPlain].unicode();
+        if (c >= 0x80 || c < 0x20 || c == '"' || c == '\\')
+            break;
+        *pOut++ = char(c);
+    }
+    if (nPlain == nSize) {
+        *pOut = '"';
+        return;
+    }
+    baOut.resize(nOld);
+    for (int i = nPlain; i < nSize; ++i) {
         if (pChars[i].unicode() >= 0x80) {
             // Text beyond ASCII (and lone surrogates) is left to Qt's own writer.
             const QByteArray baItem = QJsonDocument(QJsonArray{strValue}).toJson(QJsonDocument::Compact);

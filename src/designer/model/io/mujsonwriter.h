@@ -4,6 +4,9 @@
 #include <QString>
 #include <QVector>
 
+#include <functional>
+
+class QJsonObject;
 class QJsonValue;
 
 // Appends compact JSON to a byte array, byte for byte as
@@ -35,6 +38,17 @@ public:
     void member(const QString &strKey, double dValue) { key(strKey); writeDouble(dValue); }
     void member(const QString &strKey, const QString &strValue) { key(strKey); writeString(strValue); }
     void member(const QString &strKey, const QJsonValue &jvValue) { key(strKey); writeValue(jvValue); }
+
+    // A member too large to build as a tree: its function writes the key and
+    // the value, or nothing to leave the member out.
+    struct StreamedMember
+    {
+        QString strKey;
+        std::function<void()> fnWrite;
+    };
+    // Writes joMembers as one object, each streamed member in the place its
+    // key sorts to; vecStreamed is sorted by key.
+    void writeObject(const QJsonObject &joMembers, const QVector<StreamedMember> &vecStreamed);
 
     // The text toJson gives a number and a string.
     static void appendNumber(QByteArray &baOut, double dValue);

@@ -1,0 +1,213 @@
+#include "scenefixture.h"
+
+#include "model/animation/mumotionpath.h"
+#include "model/animation/mumotionpathkeyframe.h"
+#include "model/document/mueventlistener.h"
+#include "model/document/muloadindicatorprops.h"
+#include "model/document/mupreloader.h"
+#include "model/io/mujsonwriter.h"
+#include "ui/imessagebox.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QtTest>
+
+#include <memory>
+
+// The scene packet is written as a stream; its bytes must stay those of
+// toJson(Compact) on the tree serializeToExport() builds for the same scene.
+class TestScenePacketBytes : public QObject
+{
+    Q_OBJECT
+private:
+    std::unique_ptr<CanvasPageFolder> m_pPage;
+    std::unique_ptr<PluginHost> m_pHost;
+    std::unique_ptr<MUMessageBoxResponder> m_pBoxes;
+
+    static QByteArray compact(const QJsonObject &jo) { return QJsonDocument(jo).toJson(QJsonDocument::Compact); }
+
+    static MUElement *byName(MUElement *pParent, const QString &strName)
+    {
+        for (MUElement *pChild : pParent->getChildren()) {
+            if (pChild->getName() == strName)
+                return pChild;
+            if (MUElement *pFound = byName(pChild, strName))
+                return pFound;
+        }
+        return nullptr;
+    }
+
+    static MUKeyframe *easedKeyframe(MUElement *pElement, MU::ElementProperty eProperty, LayoutKey layout)
+    {
+        MUKeyframe *pKeyframe = MUKeyframe::createKeyframe(eProperty, pElement, layout);
+        pKeyframe->addKeyValue(new MUKeyValue(0, 0.25), QEasingCurve::InOutQuad, true);
+        pKeyframe->addKeyValue(new MUKeyValue(400, 1.0 / 3), QEasingCurve::OutBounce, true);
+        pKeyframe->addKeyValue(new MUKeyValue(900, -7.5), QEasingCurve::InOutBack, true);
+        return pKeyframe;
+    }
+
+    // A click that jumps to a scene, and a double click with other data.
+    static void addEvents(MUElement *pElement)
+    {
+        auto *pClick = new MUEventListener;
+        pClick->setActionData(QJsonObject{{"scene_id", 1}, {"note", QStringLiteral("caf\u00e9")}});
+        pElement->addEventListener(pClick, -1);
+        auto *pOther = new MUEventListener;
+        pOther->setEventType(MUEventListener::EventType(MUEventListener::EventMouseClick + 1));
+        pOther->setActionData(QJsonObject{{"scene_id", 2}});
+        pElement->addEventListener(pOther, -1);
+    }
+
+    // A motion path of three anchors, two of them keyed.
+    static MUAnimation *motionPathAnimation(MUElement *pElement, LayoutKey layout)
+    {
+        auto *pAnimation = new MUAnimation(pElement);
+        auto *pKeyframe = new MUMotionPathKeyframe(pElement, layout);
+        MUMotionPath *pPath = pKeyframe->getMotionPath();
+        const QPointF aPoints[] = {QPointF(10, 10), QPointF(120.5, 40), QPointF(200, 160)};
+        const int aTimes[] = {0, -1, 800};
+        for (int i = 0; i < 3; ++i)
+            pPath->addAnchorPoint(i, new MUAnchorPoint(aPoints[i], aPoints[i], aPoints[i], aTimes[i]));
+        pKeyframe->addKeyValue(new MUKeyValue(0, aPoints[0]), QEasingCurve::Linear, true);
+        pKeyframe->addKeyValue(new MUKeyValue(800, aPoints[2]), QEasingCurve::InOutCubic, true);
+        pAnimation->addKeyframe(pKeyframe);
+        return pAnimation;
+    }
+
+    // Everything the fixture lacks: eased and motion path keyframes, events,
+    // names to escape, keyframes on the second layout.
+    static void enrich(MUDocument *pDocument, MUScene *pScene)
+    {
+        MUTimeline *pTimeline = pScene->getTimelineManager()->getCurrentTimeline();
+        const LayoutKey base(0, 0);
+        MUElement *pText = byName(pScene, "Text");
+        MUElement *pStar = byName(pScene, "Star");
+        MUElement *pBox = byName(pScene, "Box");
+        QVERIFY(pText && pStar && pBox);
+        pText->setName(QStringLiteral("T\u00eaxt \"quoted\" \\ \u2603 \U0001F600 \t"));
+        auto *pEased = new MUAnimation(pText);
+        pEased->addKeyframe(easedKeyframe(pText, MU::PropOpacity, base));
+        pTimeline->addAnimation(pEased, base);
+        pTimeline->addAnimation(motionPathAnimation(pStar, base), base);
+        addEvents(pBox);
+        addEvents(pScene);
+        for (const LayoutKey &layout : pDocument->getBreakpointManager()->getAllBreakpointIds(true)) {
+            if (layout == base)
+                continue;
+            auto *pWide = new MUAnimation(pBox);
+            pWide->addKeyframe(easedKeyframe(pBox, MU::PropLeft, layout));
+            pTimeline->addAnimation(pWide, layout);
+        }
+    }
+
+    // The streamed packet against the same packet with its scene built as a
+    // tree, and each element alone in both forms.
+    static void compareWithTree(MUCanvas *pCanvas)
+    {
+        MUScene *pScene = pCanvas->getCurrentScene();
+        QVERIFY(pScene);
+        const QByteArray baStreamed = pCanvas->buildScenePacket();
+        QJsonObject joTree = QJsonDocument::fromJson(baStreamed).object();
+        QVERIFY(joTree.contains("scene"));
+        QJsonObject joScene;
+        pScene->serializeToExport(joScene, true, true, true);
+        joTree.insert("scene", joScene);
+        QCOMPARE(baStreamed, compact(joTree));
+
+        QByteArray baScene;
+        MUJsonWriter writer(baScene);
+        pScene->writeCanvasExportJson(writer, true, true);
+        QCOMPARE(baScene, compact(joScene));
+
+        for (bool bCanvas : {true, false}) {
+            for (MUElement *pElement : pScene->getChildren()) {
+                QJsonObject joElement;
+                pElement->serializeToExport(joElement, bCanvas, true);
+                QByteArray baElement;
+                MUJsonWriter elementWriter(baElement);
+                pElement->writeExportJson(elementWriter, bCanvas, true);
+                QCOMPARE(baElement, compact(joElement));
+            }
+        }
+    }
+
+private slots:
+    void init()
+    {
+        m_pPage.reset(new CanvasPageFolder("<html><body>canvas</body></html>"));
+        m_pBoxes.reset(new MUMessageBoxResponder);
+        m_pHost.reset(new PluginHost);
+        QVERIFY(m_pHost->start());
+    }
+    void cleanup()
+    {
+        m_pHost.reset();
+        m_pBoxes.reset();
+        m_pPage.reset();
+    }
+
+    void streamedPacketMatchesTheTreeOnARichScene()
+    {
+        const QString strFile =
+            SceneFixture::makeSceneProject(m_pHost->path("projects"), "Bytes", SceneFixture::Media());
+        QVERIFY(!strFile.isEmpty());
+        QVERIFY(m_pHost->window()->openDocument(strFile));
+        auto *pDocument = qobject_cast<MUDocument *>(DocumentManager::getInstance()->findDocument(strFile));
+        QVERIFY(pDocument);
+        MUEditor *pEditor = editorOfDocument(pDocument);
+        QVERIFY(pEditor && pEditor->getCanvas());
+        MUCanvas *pCanvas = pEditor->getCanvas();
+        MUScene *pScene = pCanvas->getCurrentScene();
+        QVERIFY(pScene);
+        enrich(pDocument, pScene);
+        if (QTest::currentTestFailed())
+            return;
+
+        const QByteArray baPacket = pCanvas->buildScenePacket();
+        // The fixture reaches what the packet can hold.
+        for (const char *pszPart : {"\"elems\":[{", "\"anims\":[", "\"motionElems\":[", "\"resources\":[[",
+                                    "\"breakpoints\":", "\xe2\x98\x83 \xf0\x9f\x98\x80 \\t"})
+            QVERIFY2(baPacket.contains(pszPart), pszPart);
+        compareWithTree(pCanvas);
+
+        // The same on the second layout, where other keyframes play.
+        const QVector<LayoutKey> lsLayouts = pDocument->getBreakpointManager()->getAllBreakpointIds(true);
+        QVERIFY(lsLayouts.size() >= 2 && lsLayouts.last() != LayoutKey(0, 0));
+        pScene->setCurrentLayoutID(lsLayouts.last());
+        QVERIFY(pCanvas->buildScenePacket() != baPacket);
+        compareWithTree(pCanvas);
+    }
+
+    void streamedPacketMatchesTheTreeOnAPreloader()
+    {
+        auto *pPreloader = new MUPreloader;
+        pPreloader->setFileName(m_pHost->path("projects") + "/preloader.murel");
+        QVERIFY(pPreloader->openTempDocument(320, 200, 1, false));
+        QVERIFY(pPreloader->isUseLoadingIndicator());
+        pPreloader->getLoadingIndicatorProps()->setDiameter(42);
+        MUScene *pScene = pPreloader->getSceneManager()->getScenes().first();
+        auto *pGroup = MUElementFactory::createElement(MU::ElementGroup);
+        auto *pDot = MUElementFactory::createElement(MU::ElementDiv);
+        SceneFixture::place(pGroup, "Group", 10, 10, 100, 100);
+        SceneFixture::place(pDot, "Dot", 5, 5, 20, 20);
+        pGroup->addChild(pDot, -1);
+        pScene->addElement(pGroup, -1, nullptr);
+        auto *pAnimation = new MUAnimation(pDot);
+        pAnimation->addKeyframe(easedKeyframe(pDot, MU::PropRotateZ, LayoutKey(0, 0)));
+        pScene->getTimelineManager()->getCurrentTimeline()->addAnimation(pAnimation, LayoutKey(0, 0));
+        addEvents(pDot);
+
+        std::unique_ptr<MUEditor> pEditor(new MUEditor);
+        pEditor->setDocument(pPreloader);
+        emit pEditor->documentLoaded();
+        MUCanvas *pCanvas = pEditor->getCanvas();
+        QVERIFY(pCanvas && pCanvas->getCurrentScene());
+        QVERIFY(pCanvas->buildScenePacket().contains("\"canvasLoaderData\":{"));
+        compareWithTree(pCanvas);
+        pEditor.reset();
+        delete pPreloader;
+    }
+};
+
+MUREL_TEST(TestScenePacketBytes)
+#include "tst_scenepacketbytes.moc"
