@@ -376,6 +376,26 @@ private slots:
         QTest::newRow("line") << int(MU::ElementFreeForm) << 590 << false;
         QTest::newRow("image") << int(MU::ElementImage) << 0 << false;
     }
+    // The clipboard actions follow a submitted selection command by
+    // themselves, once the command's run has finished.
+    void aSelectionCommandSetsTheClipboardActions()
+    {
+        MUElement *pElement = addElement(MU::ElementDiv);
+        QVERIFY(pElement);
+        for (bool bSelect : {true, false, true}) {
+            auto *pSelect = new MUCommand(m_pDocument, QString(), nullptr, nullptr);
+            pSelect->createActionsForSelectElement(pElement, bSelect);
+            m_pDocument->submitCommand(pSelect, false);
+            QCOMPARE(pElement->isSelected(), bSelect);
+            QCOMPARE(m_pCanvas->getCutAction()->isEnabled(), bSelect);
+            QCOMPARE(m_pCanvas->getCopyAction()->isEnabled(), bSelect);
+            QCOMPARE(m_pCanvas->getDeleteAction()->isEnabled(), bSelect);
+        }
+        m_pDocument->getUndoStack()->undo();
+        QVERIFY(!pElement->isSelected());
+        QVERIFY(!m_pCanvas->getCutAction()->isEnabled());
+    }
+
     void editTextFollowsTheFocusedKind()
     {
         QFETCH(int, nType);

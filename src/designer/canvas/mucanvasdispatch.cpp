@@ -192,8 +192,11 @@ void MUCanvas::sendSceneDataToJS()
 
 void MUCanvas::handleDocumentChanged(QObject *pUpdateInfo)
 {
-    updateActions();
     auto *pInfo = dynamic_cast<MUUpdateViewInfo *>(pUpdateInfo);
+    // Every run of a command ends with CommandFinished, so the action states
+    // follow the model once per command instead of once per message.
+    if (!pInfo || pInfo->cmd == CA::CommandFinished)
+        updateActions();
     if (!pInfo || pInfo->sender == this || !pInfo->params)
         return;
     const int nId = pInfo->cmd;
@@ -294,11 +297,9 @@ void MUCanvas::handleDocumentChanged(QObject *pUpdateInfo)
     }
 
     if (bNotify) {
-        QJsonObject joInfo;
         MUSymbol *pSymbol = m_pDocument ? m_pDocument->getCurrentSymbol() : nullptr;
-        pInfo->serialize(joInfo, m_pDocument, pSymbol ? pSymbol->getResourceManager() : nullptr);
         emit m_pExposingCanvas->dataChangedToJS(
-            QString::fromUtf8(QJsonDocument(joInfo).toJson(QJsonDocument::Compact)));
+            QString::fromUtf8(pInfo->toJson(m_pDocument, pSymbol ? pSymbol->getResourceManager() : nullptr)));
         return;
     }
     if (nId != CA::CommandFinished)

@@ -107,12 +107,14 @@ bool MUCommand::changeCurrentSymbolUuidIfNeeded()
 void MUCommand::genereateNavigationContext()
 {
     m_navigation.capture(m_pDocument);
+    m_bNavigationJustCaptured = true;
 }
 
 void MUCommand::setNavigationContext(const QList<MUSymbol *> &lsStack, const QList<MUScene *> &lsScenes,
                                      const QList<MUElement *> &lsElements)
 {
     m_navigation.set(lsStack, lsScenes, lsElements);
+    m_bNavigationJustCaptured = false;
 }
 
 int MUCommand::symbolResourceId(MUSymbol *pSymbol) const
@@ -238,12 +240,19 @@ void MUCommand::run(bool bRedo)
     // Only the first run reports who built the command.
     m_pSender = nullptr;
 
-    m_navigation.restore(m_pDocument, [this, &info](int nActionId, QList<MUCmdParam *> *pParams) {
-        info.cmd = nActionId;
-        info.params = pParams;
-        emitDataChanged(&info);
-        info.params = nullptr;
-    });
+    // The run right after the capture finds the selection as captured; the
+    // walk over the scene's elements is not needed to know it.
+    const bool bJustCaptured = m_bNavigationJustCaptured;
+    m_bNavigationJustCaptured = false;
+    m_navigation.restore(
+        m_pDocument,
+        [this, &info](int nActionId, QList<MUCmdParam *> *pParams) {
+            info.cmd = nActionId;
+            info.params = pParams;
+            emitDataChanged(&info);
+            info.params = nullptr;
+        },
+        bJustCaptured);
 
     const int nCount = m_lsActions.size();
     const bool bForwardOrder = bRedo ? !m_bReverseRedoOrder : m_bReverseUndoOrder;

@@ -62,6 +62,8 @@ public:
     bool changeCurrentSymbolUuidIfNeeded();
     // Captures what later runs restore first: the editing-symbol stack, the
     // selected scenes, their current timelines and the selected elements.
+    // Call it right before the first run: that run takes the element
+    // selection as captured.
     void genereateNavigationContext();
     void setNavigationContext(const QList<MUSymbol *> &lsStack, const QList<MUScene *> &lsScenes,
                               const QList<MUElement *> &lsElements);
@@ -236,6 +238,7 @@ private:
     MUDocument *m_pDocument = nullptr;
     QObject *m_pSender = nullptr;
     MUNavigationContext m_navigation;
+    bool m_bNavigationJustCaptured = false;
     bool m_bReverseUndoOrder = false;
     bool m_bReverseRedoOrder = false;
     bool m_bNeedPauseTimeline = true;

@@ -21,6 +21,7 @@
 #include "model/elements/mumedia.h"
 #include "model/elements/mushadow.h"
 #include "model/elements/mutext.h"
+#include "model/io/mujsonwriter.h"
 #include "model/resources/muresource.h"
 
 #include <QJsonObject>
@@ -326,6 +327,29 @@ bool write(int nActionId, const QList<MUCmdParam *> &lsParams, QJsonArray &jaPar
     if (isOnePerParameterForm(pRow->form))
         fitToParameterCount(jaForm, lsParams.size());
     jaParams = jaForm;
+    return true;
+}
+
+bool write(int nActionId, const QList<MUCmdParam *> &lsParams, MUJsonWriter &writer)
+{
+    const MUActionTable::Row *pRow = MUActionTable::elementRow(nActionId);
+    if (!pRow || pRow->form != Form::Geometry)
+        return false;
+    writer.beginArray();
+    if (MUElement *pElement = elementAt(lsParams, 0)) {
+        QJsonObject joGeometry;
+        pElement->serializeGeomToExport(joGeometry);
+        auto writeEntry = [&writer](int nType, const QJsonValue &jvValue) {
+            writer.beginObject();
+            writer.member(QStringLiteral("type"), nType);
+            writer.member(QStringLiteral("value"), jvValue);
+            writer.endObject();
+        };
+        writeEntry(MUCmdParam::Int, pElement->getId());
+        writeEntry(MUCmdParam::JsonObject, joGeometry);
+        writeEntry(MUCmdParam::Int, pElement->getType());
+    }
+    writer.endArray();
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include <QList>
 
 class MUCmdParam;
+class MUJsonWriter;
 
 // The "params" arrays that the canvas page receives for the element and
 // scene property actions (1000 to 1045). The page redraws the changed group
@@ -19,5 +20,9 @@ bool hasOwnForm(int nActionId);
 // Fills jaParams with the computed form of the id; false (and jaParams
 // untouched) for an id without one.
 bool write(int nActionId, const QList<MUCmdParam *> &lsParams, QJsonArray &jaParams);
+
+// The geometry form appended to the writer without building it, byte for
+// byte as write() gives it; false (and nothing written) for the other forms.
+bool write(int nActionId, const QList<MUCmdParam *> &lsParams, MUJsonWriter &writer);
 
 } // namespace MUElementViewForms

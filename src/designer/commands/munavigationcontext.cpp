@@ -51,7 +51,9 @@ void getSelectedElementsAllLevels(const QList<MUElement *> &lsElements, QList<MU
     for (MUElement *pElement : lsElements) {
         if (!pElement)
             continue;
-        getSelectedElementsAllLevels(pElement->getChildren(), lsOut);
+        const QList<MUElement *> &lsChildren = pElement->getChildren();
+        if (!lsChildren.isEmpty())
+            getSelectedElementsAllLevels(lsChildren, lsOut);
         if (pElement->isSelected())
             lsOut.append(pElement);
     }
@@ -112,14 +114,16 @@ QList<MUScene *> MUNavigationContext::getSelectedScenes() const { return alive(m
 QList<MUTimeline *> MUNavigationContext::getCurrentTimelines() const { return alive(m_lsCurrentTimelines); }
 QList<MUElement *> MUNavigationContext::getSelectedElements() const { return alive(m_lsSelectedElements); }
 
-void MUNavigationContext::restore(MUDocument *pDocument, const Announce &fnAnnounce) const
+void MUNavigationContext::restore(MUDocument *pDocument, const Announce &fnAnnounce, bool bSelectionAsCaptured) const
 {
     if (!m_bPresent || !pDocument)
         return;
 
     // 1. The symbol stack, without the symbols the document no longer has.
     QList<MUSymbol *> lsStack = liveSymbols(pDocument, m_lsEditingSymbolStack);
+    bool bMoved = false;
     if (pDocument->getEditingSymbolStack() != lsStack) {
+        bMoved = true;
         pDocument->setEditingSymbolStack(lsStack);
         if (fnAnnounce) {
             QList<MUCmdParam *> lsNone;
@@ -138,18 +142,22 @@ void MUNavigationContext::restore(MUDocument *pDocument, const Announce &fnAnnou
     const QList<MUScene *> lsScenes = pScenes->getScenes();
     for (MUScene *pScene : lsScenes) {
         const bool bWanted = lsCapturedScenes.contains(pScene);
-        if (pScene->isSelected() != bWanted)
+        if (pScene->isSelected() != bWanted) {
+            bMoved = true;
             runAndAnnounce(pDocument, MUCommandAction::SelectScene, new MUCmdParam(pScene, false),
                            new MUCmdParam(bWanted), fnAnnounce);
+        }
         MUTimelineManager *pTimelines = pScene->getTimelineManager();
         if (!pTimelines)
             continue;
         MUTimeline *pCurrent = pTimelines->getCurrentTimeline();
         const QList<MUTimeline *> lsTimelines = pTimelines->getTimelines();
         for (MUTimeline *pTimeline : lsTimelines) {
-            if (pTimeline != pCurrent && lsCapturedTimelines.contains(pTimeline))
+            if (pTimeline != pCurrent && lsCapturedTimelines.contains(pTimeline)) {
+                bMoved = true;
                 runAndAnnounce(pDocument, MUCommandAction::SetCurrentTimeline, new MUCmdParam(pTimelines, false),
                                new MUCmdParam(pTimeline, false), fnAnnounce);
+            }
         }
     }
 
@@ -157,7 +165,7 @@ void MUNavigationContext::restore(MUDocument *pDocument, const Announce &fnAnnou
     // has left the scene since (removed, or held by the undo history) is
     // not selected again.
     MUScene *pCurrentScene = pScenes->getCurrentScene();
-    if (!pCurrentScene)
+    if (!pCurrentScene || (bSelectionAsCaptured && !bMoved))
         return;
     QList<MUElement *> lsNow;
     getSelectedElementsAllLevels(pCurrentScene->getChildren(), lsNow);

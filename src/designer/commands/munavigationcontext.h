@@ -34,8 +34,11 @@ public:
     // Brings the document back to the captured place, announcing each
     // change in order: 43 for the symbol stack, then 7 and 11 per scene,
     // then 33 deselections and selections. Nothing is announced when the
-    // document is already there.
-    void restore(MUDocument *pDocument, const Announce &fnAnnounce) const;
+    // document is already there. bSelectionAsCaptured says that no element
+    // selection has changed since the capture (a run right after it): then,
+    // when neither the stack nor the scenes moved, the selection walk is
+    // skipped.
+    void restore(MUDocument *pDocument, const Announce &fnAnnounce, bool bSelectionAsCaptured = false) const;
 
     QList<MUSymbol *> getEditingSymbolStack() const { return m_lsEditingSymbolStack; }
     // The captured objects that still exist, in captured order.

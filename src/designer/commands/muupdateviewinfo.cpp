@@ -3,6 +3,7 @@
 #include "commands/mucmdparam.h"
 #include "commands/muviewinfoforms.h"
 #include "model/io/mujson.h"
+#include "model/io/mujsonwriter.h"
 
 #include <QJsonArray>
 
@@ -22,6 +23,31 @@ void MUUpdateViewInfo::serialize(QJsonObject &joInfo, MUDocument *pDocument, MUR
         }
     }
     joInfo.insert(QStringLiteral("params"), jaParams);
+}
+
+QByteArray MUUpdateViewInfo::toJson(MUDocument *pDocument, MUResourceManager *pResourceManager) const
+{
+    QByteArray baText;
+    baText.reserve(256);
+    MUJsonWriter writer(baText);
+    writer.beginObject();
+    writer.member(QStringLiteral("cmd"), cmd);
+    writer.member(QStringLiteral("isUndoCmd"), isUndoCmd);
+    if (params) {
+        writer.key(QStringLiteral("params"));
+        if (!MUViewInfoForms::write(cmd, isUndoCmd, *params, writer, pDocument, pResourceManager)) {
+            writer.beginArray();
+            for (const MUCmdParam *pParam : *params) {
+                QJsonObject joParam{{QStringLiteral("type"), 0}};
+                if (pParam)
+                    pParam->serialize(joParam);
+                writer.writeValue(joParam);
+            }
+            writer.endArray();
+        }
+    }
+    writer.endObject();
+    return baText;
 }
 
 void MUUpdateViewInfo::parse(const QJsonObject &joInfo, MUResourceManager *pResourceManager)

@@ -25,6 +25,9 @@ public:
     // Writes {"cmd", "isUndoCmd"} and, with a parameter list, "params"
     // with one entry per parameter.
     virtual void serialize(QJsonObject &joInfo, MUDocument *pDocument, MUResourceManager *pResourceManager) const;
+    // The compact JSON text of serialize()'s object, byte for byte, written
+    // without building the object where the form allows.
+    QByteArray toJson(MUDocument *pDocument, MUResourceManager *pResourceManager) const;
     // Reads a record; the parameters it makes (and the list, when the
     // message had none) belong to the caller.
     virtual void parse(const QJsonObject &joInfo, MUResourceManager *pResourceManager);

@@ -14,6 +14,7 @@
 #include "model/document/musymbol.h"
 #include "model/document/mutypes.h"
 #include "model/elements/muelement.h"
+#include "model/io/mujsonwriter.h"
 #include "model/resources/muresource.h"
 #include "model/resources/muresourcemanager.h"
 
@@ -372,6 +373,54 @@ bool write(int nActionId, bool bUndo, const QList<MUCmdParam *> &ls, QJsonArray 
         return false;
     }
     ja = jaForm;
+    return true;
+}
+
+bool write(int nActionId, bool bUndo, const QList<MUCmdParam *> &ls, MUJsonWriter &writer, MUDocument *pDocument,
+           MUResourceManager *pResourceManager)
+{
+    const MUActionTable::Row *pRow = MUActionTable::rowOf(nActionId);
+    if (!pRow || pRow->form == Form::Parameters)
+        return false;
+    if (MUElementViewForms::hasOwnForm(nActionId)) {
+        if (MUElementViewForms::write(nActionId, ls, writer))
+            return true;
+    } else {
+        MUKeyframe *pKeyframe = nullptr;
+        bool bStreamed = true;
+        switch (pRow->form) {
+        case Form::Keyframe:
+            pKeyframe = keyframeAt(ls, 0);
+            break;
+        case Form::AnchorKeyframe:
+            if (MUMotionPath *pPath = motionPathAt(ls, 0))
+                pKeyframe = qobject_cast<MUKeyframe *>(pPath->getParent());
+            break;
+        case Form::AutoOrient:
+            if (MUAnimation *pAnimation = animationAt(ls, 0))
+                pKeyframe = pAnimation->getKeyframe(MU::PropLocation);
+            break;
+        default:
+            bStreamed = false;
+            break;
+        }
+        if (bStreamed) {
+            writer.beginArray();
+            if (pKeyframe) {
+                writer.beginObject();
+                writer.member(QStringLiteral("type"), 7);
+                writer.key(QStringLiteral("value"));
+                pKeyframe->writeKeyframesData(writer, true);
+                writer.endObject();
+            }
+            writer.endArray();
+            return true;
+        }
+    }
+    QJsonArray jaParams;
+    if (!write(nActionId, bUndo, ls, jaParams, pDocument, pResourceManager))
+        return false;
+    writer.writeValue(jaParams);
     return true;
 }
 

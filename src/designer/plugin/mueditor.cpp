@@ -214,8 +214,17 @@ void MUEditor::updateDocumentTabName()
         pDocument->isModified() || pDocument->isTempDocument() || pDocument->isOpenAsBackup();
     if (!m_pSubWindow)
         return;
-    m_pSubWindow->setWindowTitle(m_bModifiedMark ? strName + QStringLiteral("[*]") : strName);
-    m_pSubWindow->setWindowModified(m_bModifiedMark);
+    // The sub-window lays its title out again whenever the flag changes under
+    // a title with the placeholder: the flag goes first when the placeholder
+    // is coming and last when it is going, so a modified switch lays it out once.
+    const QString strTitle = m_bModifiedMark ? strName + QStringLiteral("[*]") : strName;
+    if (m_bModifiedMark) {
+        m_pSubWindow->setWindowModified(true);
+        m_pSubWindow->setWindowTitle(strTitle);
+    } else {
+        m_pSubWindow->setWindowTitle(strTitle);
+        m_pSubWindow->setWindowModified(false);
+    }
     m_pSubWindow->setWindowFilePath(strName);
     IEditor *pActive = pEditors->activeEditor();
     if (!pActive || pActive == this)

@@ -20,6 +20,7 @@ struct LoggedMessage {
     bool bUndo = false;
     QObject *pSender = nullptr;
     QJsonObject joForm;
+    QByteArray baText; // what the canvas page receives
 };
 
 // Records every data-changed message of a document.
@@ -35,6 +36,7 @@ public:
             message.bUndo = pInfo->isUndoCmd;
             message.pSender = pInfo->sender;
             pInfo->serialize(message.joForm, pDocument, nullptr);
+            message.baText = pInfo->toJson(pDocument, nullptr);
             m_lsMessages.append(message);
         });
     }

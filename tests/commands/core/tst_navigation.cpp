@@ -89,6 +89,8 @@ private slots:
     void elementsThatLeftTheSceneAreNotSelected();
     void goneSymbolsLeaveTheStack();
     void doCmdRestoresNothing();
+    void redoAfterUndoRestoresElementSelection();
+    void selectionTakenAsCapturedIsWalkedWhenScenesMoved();
 };
 
 void TestNavigation::selectedElementsAllLevelsPutChildrenFirst()
@@ -292,6 +294,48 @@ void TestNavigation::doCmdRestoresNothing()
     QVERIFY(!command.hasNavigationContext());
     QCOMPARE(log.ids(), (QList<int>{82, 41, 82, 41}));
     QVERIFY(f.pZ->isSelected());
+}
+
+// Only the run right after the capture takes the selection as captured; a
+// later redo brings it back.
+void TestNavigation::redoAfterUndoRestoresElementSelection()
+{
+    Fixture f;
+    f.pX->setSelected(true);
+    f.submit();
+    f.document.getUndoStack()->undo();
+    f.pX->setSelected(false);
+    f.pZ->setSelected(true);
+    MessageLog log(&f.document);
+    f.document.getUndoStack()->redo();
+    QCOMPARE(log.ids(), (QList<int>{33, 33, 82, 41}));
+    QCOMPARE(f.selected(), (QList<MUElement *>{f.pX}));
+    QVERIFY(!f.pZ->isSelected());
+}
+
+// A selection said to be as captured is still compared when the restore
+// moved the scenes first.
+void TestNavigation::selectionTakenAsCapturedIsWalkedWhenScenesMoved()
+{
+    Fixture f;
+    f.pX->setSelected(true);
+    MUNavigationContext context;
+    context.capture(&f.document);
+    f.pC->setSelected(true);
+    f.pX->setSelected(false);
+    QList<int> lsIds;
+    auto announce = [&lsIds](int nId, QList<MUCmdParam *> *) { lsIds.append(nId); };
+    context.restore(&f.document, announce, true);
+    QCOMPARE(lsIds, (QList<int>{7, 33}));
+    QVERIFY(f.pX->isSelected());
+
+    // Nothing moved: the selection is taken as it stands.
+    lsIds.clear();
+    f.pX->setSelected(false);
+    context.restore(&f.document, announce, true);
+    QVERIFY(lsIds.isEmpty());
+    context.restore(&f.document, announce);
+    QCOMPARE(lsIds, (QList<int>{33}));
 }
 
 MUREL_TEST(TestNavigation)

@@ -455,6 +455,21 @@ QJsonObject envelope(int nId, bool bUndo, const QJsonArray &jaParams)
 
 QByteArray compact(const QJsonObject &jo) { return QJsonDocument(jo).toJson(QJsonDocument::Compact); }
 
+// Every logged message's text, as the canvas page receives it, against the
+// compact text of its object; empty when all agree.
+QString textMismatch(const MessageLog &log)
+{
+    for (const LoggedMessage &message : log.messages()) {
+        const QByteArray baTree = compact(message.joForm);
+        if (message.baText != baTree)
+            return QString("message %1 (%2)\n text %3\n tree %4")
+                .arg(message.nCmd)
+                .arg(message.bUndo ? "undo" : "redo")
+                .arg(QString::fromUtf8(message.baText), QString::fromUtf8(baTree));
+    }
+    return QString();
+}
+
 // The first place where two saved projects differ, for the failure text.
 QString firstDifference(const QJsonValue &jvA, const QJsonValue &jvB, const QString &strPath = QString())
 {
@@ -526,6 +541,9 @@ void TestMessages::announcedForms()
     const QJsonObject joGotForward = messageOf(log, nId);
     QVERIFY2(joGotForward == joForward,
              qPrintable(QString("forward\n got %1\nwant %2").arg(compact(joGotForward), compact(joForward))));
+    QVERIFY(!log.messages().isEmpty());
+    QString strMismatch = textMismatch(log);
+    QVERIFY2(strMismatch.isEmpty(), qPrintable(strMismatch));
 
     log.clear();
     pCommand->undo();
@@ -533,6 +551,8 @@ void TestMessages::announcedForms()
     const QJsonObject joGotBackward = messageOf(log, nId);
     QVERIFY2(joGotBackward == joBackward,
              qPrintable(QString("backward\n got %1\nwant %2").arg(compact(joGotBackward), compact(joBackward))));
+    strMismatch = textMismatch(log);
+    QVERIFY2(strMismatch.isEmpty(), qPrintable(strMismatch));
 
     const bool bMoves = !c.pMoved.isNull();
     delete pCommand;
@@ -649,6 +669,8 @@ void TestMessages::edgeForms()
     const QJsonObject joWant = envelope(nId, false, jaExpected);
     const QJsonObject joGot = messageOf(log, nId);
     QVERIFY2(joGot == joWant, qPrintable(QString("\n got %1\nwant %2").arg(compact(joGot), compact(joWant))));
+    const QString strMismatch = textMismatch(log);
+    QVERIFY2(strMismatch.isEmpty(), qPrintable(strMismatch));
     if (strCase == "missing label")
         QCOMPARE(p.pMain->getLabelValue(QStringLiteral("Nope")), -1);
 }

@@ -580,13 +580,45 @@ void MUKeyframe::getKeyframesData(QJsonObject& joKeyframe, bool bAnchorDetails) 
     MUAnimation* pAnimation = getParent();
     if (pAnimation && pAnimation->getElement()) {
         MUElement* pElement = pAnimation->getElement();
-        joKeyframe.insert("el", pElement->getType() == MU::ElementScene ? 0 : pElement->getId());
+        joKeyframe.insert(QStringLiteral("el"), pElement->getType() == MU::ElementScene ? 0 : pElement->getId());
     }
-    joKeyframe.insert("p", getExportPropertyName());
-    joKeyframe.insert("anims", jaAnims);
+    joKeyframe.insert(QStringLiteral("p"), getExportPropertyName());
+    joKeyframe.insert(QStringLiteral("anims"), jaAnims);
+}
+
+void MUKeyframe::writeKeyframesData(MUJsonWriter& writer, bool bAnchorDetails) const
+{
+    writer.beginObject();
+    writer.key(QStringLiteral("anims"));
+    writer.beginArray();
+    forEachAnimRecord([this, &writer, bAnchorDetails](MUKeyValue* pStart, MUKeyValue* pEnd, int nEasing) {
+        writer.beginObject();
+        putSegmentData(pStart, pEnd, nEasing, bAnchorDetails,
+                       [&writer](QString const& strKey, QJsonValue const& jvValue) { writer.member(strKey, jvValue); });
+        writer.endObject();
+    });
+    writer.endArray();
+    MUAnimation* pAnimation = getParent();
+    if (pAnimation && pAnimation->getElement()) {
+        MUElement* pElement = pAnimation->getElement();
+        writer.member(QStringLiteral("el"), pElement->getType() == MU::ElementScene ? 0 : pElement->getId());
+    }
+    writer.member(QStringLiteral("p"), getExportPropertyName());
+    writer.endObject();
 }
 
 void MUKeyframe::appendAnimData(QJsonArray& jaAnims, bool bAnchorDetails) const
+{
+    forEachAnimRecord([this, &jaAnims, bAnchorDetails](MUKeyValue* pStart, MUKeyValue* pEnd, int nEasing) {
+        QJsonObject joEntry;
+        putSegmentData(pStart, pEnd, nEasing, bAnchorDetails,
+                       [&joEntry](QString const& strKey, QJsonValue const& jvValue) { joEntry.insert(strKey, jvValue); });
+        jaAnims.append(joEntry);
+    });
+}
+
+template <class Record>
+void MUKeyframe::forEachAnimRecord(Record const& record) const
 {
     bool bPrevLeftByTransition = false;
     MUKeyValue* pPrev = nullptr;
@@ -595,22 +627,15 @@ void MUKeyframe::appendAnimData(QJsonArray& jaAnims, bool bAnchorDetails) const
         // The segment that starts at key i is the one after the head.
         MUKeyframeSegment* pFollowing = i + 1 < m_lsKeyValues.size() ? segmentAt(i + 1) : m_pTailSegment;
         bool const bLeftByTransition = pFollowing && pFollowing != m_pTailSegment && pFollowing->hasTransition();
-        if (bPrevLeftByTransition && pPrev) {
-            QJsonObject joEntry;
-            getSegmentData(pPrev, pKey, joEntry, bAnchorDetails);
-            joEntry.insert("es", static_cast<int>(segmentAt(i)->easingCurve().type()));
-            jaAnims.append(joEntry);
-        }
+        if (bPrevLeftByTransition && pPrev)
+            record(pPrev, pKey, static_cast<int>(segmentAt(i)->easingCurve().type()));
         bool bInstant = false;
         if (!bPrevLeftByTransition && !bLeftByTransition)
             bInstant = true;
         else if (bPrevLeftByTransition != bLeftByTransition)
             bInstant = pKey->getValue() != pKey->getValueMinus();
-        if (bInstant) {
-            QJsonObject joEntry;
-            getSegmentData(pKey, pKey, joEntry, bAnchorDetails);
-            jaAnims.append(joEntry);
-        }
+        if (bInstant)
+            record(pKey, pKey, -1);
         bPrevLeftByTransition = bLeftByTransition;
         pPrev = pKey;
     }
@@ -619,52 +644,62 @@ void MUKeyframe::appendAnimData(QJsonArray& jaAnims, bool bAnchorDetails) const
 void MUKeyframe::getSegmentData(MUKeyValue* pStart, MUKeyValue* pEnd, QJsonObject& joEntry,
                                 bool bAnchorDetails) const
 {
+    putSegmentData(pStart, pEnd, -1, bAnchorDetails,
+                   [&joEntry](QString const& strKey, QJsonValue const& jvValue) { joEntry.insert(strKey, jvValue); });
+}
+
+template <class Put>
+void MUKeyframe::putSegmentData(MUKeyValue* pStart, MUKeyValue* pEnd, int nEasing, bool bAnchorDetails,
+                                Put const& put) const
+{
     if (!pStart || !pEnd)
         return;
     MUAnimation* pAnimation = getParent();
-    if (pAnimation && pAnimation->getElement()) {
-        MUElement* pElement = pAnimation->getElement();
-        joEntry.insert("el", pElement->getType() == MU::ElementScene ? 0 : pElement->getId());
+    // A motion path's entry carries its control points and auto-orient flag.
+    if (m_nType == MU::PropLocation && m_strUnitSign != QLatin1String("%") && m_strUnitSign != QLatin1String("color")) {
+        if (pAnimation)
+            put(QStringLiteral("ao"), pAnimation->isAutoOrient());
+        QJsonArray jaControlPoints;
+        MUMotionPathKeyframe const* pPathKeyframe = qobject_cast<MUMotionPathKeyframe const*>(this);
+        MUMotionPath* pPath = pPathKeyframe ? pPathKeyframe->getMotionPath() : nullptr;
+        if (pPath) {
+            QList<int> const lsA = pPath->getKeyPointIndexes(pStart->getTime());
+            QList<int> const lsB = pStart->getTime() == pEnd->getTime() ? lsA : pPath->getKeyPointIndexes(pEnd->getTime());
+            if (!lsA.isEmpty() && !lsB.isEmpty()) {
+                bool const bInstant = pStart->getTime() == pEnd->getTime();
+                int const nFirst = bInstant ? lsA.first() : lsA.last();
+                int const nLast = bInstant ? lsA.last() : lsB.first();
+                for (int nIndex = nFirst; nIndex <= nLast; ++nIndex) {
+                    MUAnchorPoint* pAnchor = pPath->getAnchorPointAt(nIndex);
+                    if (!pAnchor)
+                        continue;
+                    QJsonArray jaPoint{pAnchor->getPosition().x(),      pAnchor->getPosition().y(),
+                                       pAnchor->getControlPoint1().x(), pAnchor->getControlPoint1().y(),
+                                       pAnchor->getControlPoint2().x(), pAnchor->getControlPoint2().y()};
+                    if (bAnchorDetails) {
+                        jaPoint.append(nIndex);
+                        jaPoint.append(pAnchor->getKeyTime());
+                    }
+                    jaControlPoints.append(jaPoint);
+                }
+            }
+        }
+        put(QStringLiteral("cp"), jaControlPoints);
     }
-    joEntry.insert("p", getExportPropertyName());
-    joEntry.insert("t", pStart->getTime());
-    joEntry.insert("d", pEnd->getTime() - pStart->getTime());
+    put(QStringLiteral("d"), pEnd->getTime() - pStart->getTime());
     bool const bSame = pStart == pEnd;
     QVariant const vStart = bSame ? pStart->getValueMinus() : pStart->getValue();
     QVariant const vEnd = bSame ? pStart->getValue() : pEnd->getValueMinus();
-    joEntry.insert("s", exportValue(m_nType, m_strUnitSign, vStart, false));
-    joEntry.insert("e", exportValue(m_nType, m_strUnitSign, vEnd, false));
-
-    if (m_nType != MU::PropLocation || m_strUnitSign == QLatin1String("%") || m_strUnitSign == QLatin1String("color"))
-        return;
-    QJsonArray jaControlPoints;
-    MUMotionPathKeyframe const* pPathKeyframe = qobject_cast<MUMotionPathKeyframe const*>(this);
-    MUMotionPath* pPath = pPathKeyframe ? pPathKeyframe->getMotionPath() : nullptr;
-    if (pPath) {
-        QList<int> const lsA = pPath->getKeyPointIndexes(pStart->getTime());
-        QList<int> const lsB = pStart->getTime() == pEnd->getTime() ? lsA : pPath->getKeyPointIndexes(pEnd->getTime());
-        if (!lsA.isEmpty() && !lsB.isEmpty()) {
-            bool const bInstant = pStart->getTime() == pEnd->getTime();
-            int const nFirst = bInstant ? lsA.first() : lsA.last();
-            int const nLast = bInstant ? lsA.last() : lsB.first();
-            for (int nIndex = nFirst; nIndex <= nLast; ++nIndex) {
-                MUAnchorPoint* pAnchor = pPath->getAnchorPointAt(nIndex);
-                if (!pAnchor)
-                    continue;
-                QJsonArray jaPoint{pAnchor->getPosition().x(),      pAnchor->getPosition().y(),
-                                   pAnchor->getControlPoint1().x(), pAnchor->getControlPoint1().y(),
-                                   pAnchor->getControlPoint2().x(), pAnchor->getControlPoint2().y()};
-                if (bAnchorDetails) {
-                    jaPoint.append(nIndex);
-                    jaPoint.append(pAnchor->getKeyTime());
-                }
-                jaControlPoints.append(jaPoint);
-            }
-        }
+    put(QStringLiteral("e"), exportValue(m_nType, m_strUnitSign, vEnd, false));
+    if (pAnimation && pAnimation->getElement()) {
+        MUElement* pElement = pAnimation->getElement();
+        put(QStringLiteral("el"), pElement->getType() == MU::ElementScene ? 0 : pElement->getId());
     }
-    joEntry.insert("cp", jaControlPoints);
-    if (pAnimation)
-        joEntry.insert("ao", pAnimation->isAutoOrient());
+    if (nEasing >= 0)
+        put(QStringLiteral("es"), nEasing);
+    put(QStringLiteral("p"), getExportPropertyName());
+    put(QStringLiteral("s"), exportValue(m_nType, m_strUnitSign, vStart, false));
+    put(QStringLiteral("t"), pStart->getTime());
 }
 
 void MUKeyframe::serializeSavedValueToExport(QJsonObject& joValue, MU::ElementProperty prop, QString strUnit,

@@ -92,6 +92,9 @@ public:
     void getKeyframesData(QJsonObject& joKeyframe, bool bAnchorDetails) const;
     void appendAnimData(QJsonArray& jaAnims, bool bAnchorDetails) const;
     void getSegmentData(MUKeyValue* pStart, MUKeyValue* pEnd, QJsonObject& joEntry, bool bAnchorDetails) const;
+    // The object getKeyframesData() gives, appended to the writer without
+    // building it.
+    void writeKeyframesData(MUJsonWriter& writer, bool bAnchorDetails) const;
     static void serializeSavedValueToExport(QJsonObject& joValue, MU::ElementProperty prop, QString strUnit,
                                             QVariant value);
 
@@ -104,6 +107,15 @@ public:
 
 protected:
     void updateCurrentTime(int nCurrentTime) override;
+
+    // Calls record(pStart, pEnd, nEasing) for each runtime entry in order;
+    // nEasing is the curve of a transition, -1 for an instant change.
+    template <class Record>
+    void forEachAnimRecord(Record const& record) const;
+    // Hands each member of one runtime entry to put(key, value), keys in
+    // ascending order.
+    template <class Put>
+    void putSegmentData(MUKeyValue* pStart, MUKeyValue* pEnd, int nEasing, bool bAnchorDetails, Put const& put) const;
 
     MUKeyframeSegment* segmentAt(int nIndex) const;
     MUKeyframeSegment* createSegment(MUKeyValue* pStart, MUKeyValue* pEnd);

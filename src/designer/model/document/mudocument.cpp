@@ -103,13 +103,15 @@ void MUDocument::submitCommand(QUndoCommand *pCommand, bool bImmediate)
     m_pCurrentCommand = pCommand;
     if (!pCommand)
         return;
-    if (MUCommand *pMuCommand = dynamic_cast<MUCommand *>(pCommand)) {
-        pMuCommand->changeCurrentSymbolUuidIfNeeded();
-        pMuCommand->genereateNavigationContext();
-    }
     if (getUndoStack()->isClean()) {
         m_strStatus.clear();
         emit statusChanged(m_strStatus);
+    }
+    // Captured last: the push runs the command at once, and that run takes
+    // the selection as captured.
+    if (MUCommand *pMuCommand = dynamic_cast<MUCommand *>(pCommand)) {
+        pMuCommand->changeCurrentSymbolUuidIfNeeded();
+        pMuCommand->genereateNavigationContext();
     }
     getUndoStack()->push(pCommand);
 }
