@@ -10,6 +10,7 @@ import { compileTimeline, valuesAt } from '../player/timeline.js';
 import { indexResources, resourceLinks } from '../player/resources.js';
 import { createSymbolView } from '../player/stage.js';
 import { writeStyle } from '../player/renderer.js';
+import { ensureTextParts } from '../player/kinds.js';
 import { runtimeTimeline } from './mirror.js';
 import { sanitizeHtml, isEmptyHtml } from './sanitize.js';
 import { nextFrame } from './frame.js';
@@ -188,12 +189,13 @@ export const createView = ({ window, stage, hooks = {} }) => {
       node.el.toggleAttribute('data-selected', elem.selected === true);
       node.el.toggleAttribute('data-locked', elem.locked === true);
     }
-    if (TEXT_KINDS.has(node.kind) && node.parts.text) {
+    if (TEXT_KINDS.has(node.kind)) {
       const empty = node.kind === 4 && isEmptyHtml(values.txt?.[0]);
       if (empty) {
+        ensureTextParts(node);
         writeStyle(node, node.parts.textLayer, 'display', 'flex');
         node.parts.text.dataset.placeholder = placeholder;
-      } else if (node.parts.text.dataset.placeholder !== undefined) delete node.parts.text.dataset.placeholder;
+      } else if (node.parts.text?.dataset.placeholder !== undefined) delete node.parts.text.dataset.placeholder;
     }
     for (const child of node.children) draw(child, box.width, box.height, false);
   };
@@ -235,12 +237,14 @@ export const createView = ({ window, stage, hooks = {} }) => {
     const work = pending;
     pending = null;
     if (!work || !mirror) return;
+    // A whole scene is built and drawn off the document and attached once.
+    let detached = null;
     if (work.full) {
       stage.replaceChildren();
       nodes = new Map();
       root = build({ ...mirror.scene, k: 8 }, true);
       root.elem = mirror.scene;
-      stage.appendChild(root.el);
+      detached = root.el; stage.appendChild(root.el);
     } else {
       for (const id of work.remove) dropNode(id);
       for (const id of work.rebuild) {
@@ -252,6 +256,7 @@ export const createView = ({ window, stage, hooks = {} }) => {
     if (work.timeline) recompile();
     if (work.timeline || work.time) retime();
     drawAll();
+    //XX
     hooks.drawn?.();
   };
 

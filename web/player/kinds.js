@@ -34,25 +34,47 @@ const setAttr = (el, name, value) => {
 };
 
 // Text of texts, divs and shapes: a flex column aligns the block vertically.
+// The layer is made when there first is a text to show (most boxes have
+// none), above the element's own parts and below its child elements.
+const makeTextParts = (node) => {
+  const doc = node.el.ownerDocument;
+  const layer = doc.createElement('div');
+  layer.dataset.part = 'textLayer';
+  fillBox(layer);
+  layer.style.display = 'flex';
+  layer.style.flexDirection = 'column';
+  layer.style.pointerEvents = 'none';
+  const block = doc.createElement('div');
+  block.dataset.part = 'text';
+  block.style.pointerEvents = 'auto';
+  block.style.overflowWrap = 'break-word';
+  layer.appendChild(block);
+  const firstChild = [...node.el.children].find((c) => c.dataset.part === undefined) ?? null;
+  node.el.insertBefore(layer, firstChild);
+  node.parts.textLayer = layer;
+  node.parts.text = block;
+};
+
+// The text block of a text kind's node, made hidden when the node has
+// shown no text yet (editing and the API write into it); null for other kinds.
+export const ensureTextParts = (node) => {
+  if (node.parts.text) return node.parts.text;
+  if (![4, 5, 9, 11].includes(node.kind)) return null;
+  makeTextParts(node);
+  writeStyle(node, node.parts.textLayer, 'display', 'none');
+  return node.parts.text;
+};
+
 const textKind = {
-  create(node, ctx) {
-    const layer = part(node, ctx, 'textLayer');
-    fillBox(layer);
-    layer.style.display = 'flex';
-    layer.style.flexDirection = 'column';
-    layer.style.pointerEvents = 'none';
-    const block = part(node, ctx, 'text', 'div', layer);
-    block.style.pointerEvents = 'auto';
-    block.style.overflowWrap = 'break-word';
-  },
   apply(node, values) {
     const text = readText(values.txt);
-    const layer = node.parts.textLayer;
-    const block = node.parts.text;
     if (!text) {
-      writeStyle(node, layer, 'display', 'none');
+      if (node.parts.textLayer) writeStyle(node, node.parts.textLayer, 'display', 'none');
       return;
     }
+    if (!node.parts.text) makeTextParts(node);
+    const layer = node.parts.textLayer;
+    const block = node.parts.text;
     writeStyle(node, layer, 'display', 'flex');
     writeStyle(node, layer, 'justifyContent', text.justifyContent);
     for (const [name, value] of Object.entries(text.block)) writeStyle(node, block, name, value);
@@ -190,7 +212,6 @@ export const kinds = {
       const heads = ctx.document.createElementNS(SVG, 'g');
       svg.append(stroke, heads);
       Object.assign(node.parts, { fill, clipShape, stroke, heads });
-      textKind.create(node, ctx);
     },
     apply(node, values, box, ctx, { fill }) {
       const { svg, clipShape, stroke, heads } = node.parts;
