@@ -244,7 +244,7 @@ export const createView = ({ window, stage, hooks = {} }) => {
       nodes = new Map();
       root = build({ ...mirror.scene, k: 8 }, true);
       root.elem = mirror.scene;
-      detached = root.el; stage.appendChild(root.el);
+      detached = root.el;
     } else {
       for (const id of work.remove) dropNode(id);
       for (const id of work.rebuild) {
@@ -256,7 +256,7 @@ export const createView = ({ window, stage, hooks = {} }) => {
     if (work.timeline) recompile();
     if (work.timeline || work.time) retime();
     drawAll();
-    //XX
+    if (detached) stage.appendChild(detached);
     hooks.drawn?.();
   };
 

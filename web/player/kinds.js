@@ -34,8 +34,9 @@ const setAttr = (el, name, value) => {
 };
 
 // Text of texts, divs and shapes: a flex column aligns the block vertically.
-// The layer is made when there first is a text to show (most boxes have
-// none), above the element's own parts and below its child elements.
+// The layer is made when there first is a text with content to show (most
+// boxes have none or an empty one), above the element's own parts and below
+// its child elements. Until then `node.pendingText` keeps the text read last.
 const makeTextParts = (node) => {
   const doc = node.el.ownerDocument;
   const layer = doc.createElement('div');
@@ -55,33 +56,45 @@ const makeTextParts = (node) => {
   node.parts.text = block;
 };
 
-// The text block of a text kind's node, made hidden when the node has
-// shown no text yet (editing and the API write into it); null for other kinds.
+const showText = (node, text) => {
+  const layer = node.parts.textLayer;
+  if (!text) {
+    writeStyle(node, layer, 'display', 'none');
+    return;
+  }
+  const block = node.parts.text;
+  writeStyle(node, layer, 'display', 'flex');
+  writeStyle(node, layer, 'justifyContent', text.justifyContent);
+  for (const [name, value] of Object.entries(text.block)) writeStyle(node, block, name, value);
+  if (node.html !== text.html) {
+    node.html = text.html;
+    block.innerHTML = text.html;
+  }
+};
+
+// The text block of a text kind's node (editing and the API write into it),
+// made as the last text read left it; null for other kinds.
 export const ensureTextParts = (node) => {
   if (node.parts.text) return node.parts.text;
   if (![4, 5, 9, 11].includes(node.kind)) return null;
   makeTextParts(node);
-  writeStyle(node, node.parts.textLayer, 'display', 'none');
+  showText(node, node.pendingText ?? null);
+  node.pendingText = undefined;
   return node.parts.text;
 };
 
 const textKind = {
   apply(node, values) {
     const text = readText(values.txt);
-    if (!text) {
-      if (node.parts.textLayer) writeStyle(node, node.parts.textLayer, 'display', 'none');
-      return;
+    if (!node.parts.text) {
+      if (!text || text.html === '') {
+        node.pendingText = text;
+        return;
+      }
+      makeTextParts(node);
+      node.pendingText = undefined;
     }
-    if (!node.parts.text) makeTextParts(node);
-    const layer = node.parts.textLayer;
-    const block = node.parts.text;
-    writeStyle(node, layer, 'display', 'flex');
-    writeStyle(node, layer, 'justifyContent', text.justifyContent);
-    for (const [name, value] of Object.entries(text.block)) writeStyle(node, block, name, value);
-    if (node.html !== text.html) {
-      node.html = text.html;
-      block.innerHTML = text.html;
-    }
+    showText(node, text);
   },
 };
 

@@ -1,6 +1,7 @@
 // Text layers in chromium: a box shows its text above its own parts and
-// below its child elements; a box without text has no text layer until the
-// API writes a text into it, which then stays hidden as before.
+// below its child elements. A box without text, or with an empty one, has
+// no text layer until the API writes into it: without a text it stays
+// hidden, with an empty one it shows in that text's style.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { launchBrowser } from '../../test-support/browser.mjs';
@@ -17,6 +18,7 @@ const doc = {
       { id: 3, k: 5, n: 'Worded', rp: rec([150, 10, 100, 50], { txt: TXT('words') }), elems: [{ id: 4, k: 5, n: 'Under', rp: rec([5, 5, 20, 20]) }] },
       { id: 5, k: 9, n: 'Star', rp: rec([10, 100, 100, 80], { s: [5, []], txt: TXT('star') }) },
       { id: 6, k: 6, n: 'Group', rp: rec([200, 100, 100, 80]) },
+      { id: 7, k: 5, n: 'Blank', rp: rec([300, 10, 80, 50], { txt: TXT('') }) },
     ],
     timelines: [{ id: 1, n: 'Timeline', dur: 1000, ra: [[0, 0, []]] }],
   }],
@@ -64,4 +66,16 @@ test('a text the API writes into a box without one is kept, hidden, before the c
   // A group has no text to write.
   await page.evaluate(() => OrvikMurel.getDocument().getElement('Group').setText('x'));
   assert.deepEqual(await children('Group'), []);
+});
+
+test('an empty text makes no layer until the API writes one, which shows in the text\'s style', async () => {
+  assert.deepEqual(await children('Blank'), []);
+  await page.evaluate(() => OrvikMurel.getDocument().getElement('Blank').setText('now'));
+  assert.deepEqual(await children('Blank'), ['textLayer']);
+  assert.equal(await layerDisplay('Blank'), 'flex');
+  const style = await page.evaluate(() => {
+    const block = OrvikMurel.getDocument().getElement('Blank').getDomElement().querySelector('[data-part="text"]');
+    return [block.textContent, block.style.fontSize, block.style.lineHeight, block.parentElement.style.justifyContent];
+  });
+  assert.deepEqual(style, ['now', '16px', '120%', 'center']);
 });
