@@ -183,7 +183,20 @@ export const createView = ({ window, stage, hooks = {} }) => {
     const { elem } = node;
     const id = isRoot ? 0 : elem.id;
     const values = valuesOf(isRoot ? mirror.scene : elem, id);
-    const box = node.apply(values, parentW, parentH);
+    // A frame redraws the whole tree; an element whose values and parent
+    // size are those it was last drawn with is left as it is. The first
+    // draw of a node writes everything anyway: what it drew is noted after
+    // the frame (noteFreshDraws).
+    let box;
+    if (node.box === null) {
+      box = node.apply(values, parentW, parentH);
+      node.drawn = null;
+      fresh.push([node, values, parentW, parentH]);
+    } else {
+      const key = drawKey(values, parentW, parentH);
+      box = key === node.drawn ? node.box : node.apply(values, parentW, parentH);
+      node.drawn = key;
+    }
     if (!isRoot) {
       if (elem.visible === false) writeStyle(node, node.el, 'display', 'none');
       node.el.toggleAttribute('data-selected', elem.selected === true);
@@ -198,6 +211,26 @@ export const createView = ({ window, stage, hooks = {} }) => {
       } else if (node.parts.text?.dataset.placeholder !== undefined) delete node.parts.text.dataset.placeholder;
     }
     for (const child of node.children) draw(child, box.width, box.height, false);
+  };
+
+  const drawKey = (values, parentW, parentH) => {
+    const { elems: _children, ...own } = values;
+    return `${parentW} ${parentH} ${JSON.stringify(own)}`;
+  };
+  // Nodes drawn for the first time, noted once the frame is out, unless
+  // anything was asked of the view since (their values may have changed).
+  let fresh = [];
+  let asked = 0;
+  const noteFreshDraws = () => {
+    const list = fresh;
+    fresh = [];
+    if (list.length === 0) return;
+    const at = asked;
+    const idle = window.requestIdleCallback ? (fn) => window.requestIdleCallback(fn, { timeout: 500 }) : (fn) => window.setTimeout(fn, 50);
+    idle(() => {
+      if (asked !== at || pending) return;
+      for (const [node, values, parentW, parentH] of list) if (node.drawn === null) node.drawn = drawKey(values, parentW, parentH);
+    });
   };
 
   const drawAll = () => {
@@ -257,10 +290,12 @@ export const createView = ({ window, stage, hooks = {} }) => {
     if (work.timeline || work.time) retime();
     drawAll();
     if (detached) stage.appendChild(detached);
+    noteFreshDraws();
     hooks.drawn?.();
   };
 
   const schedule = (part) => {
+    asked += 1;
     pending = pending ?? { full: false, remove: [], rebuild: [], timeline: false, time: false };
     if (part.full) pending.full = true;
     pending.remove.push(...(part.remove ?? []));
@@ -272,6 +307,7 @@ export const createView = ({ window, stage, hooks = {} }) => {
 
   return {
     show(next) {
+      asked += 1;
       mirror = next;
       symbolCache.clear();
       links = mirror ? makeLinks() : null;

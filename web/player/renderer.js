@@ -16,7 +16,10 @@ const px = (v) => `${+v.toFixed(4)}px`;
 // value this node wrote there.
 export const writeStyle = (node, target, name, value) => {
   const key = target === node.el ? name : `${target.dataset.part || 'part'}:${name}`;
-  if (node.written.get(key) === value) return;
+  // Until the node writes a property itself, its element holds the value
+  // copied from its kind's element.
+  const last = node.written.has(key) ? node.written.get(key) : node.base?.get(key);
+  if (last === value) return;
   node.written.set(key, value);
   target.style[name] = value;
 };
@@ -63,10 +66,10 @@ export const buildNode = (elem, ctx) => {
   if (!kinds[elem.k]) warn(`element ${elem.id} has the unknown kind ${elem.k}; it is shown as a group`);
   const proto = prototypeOf(doc, elem.k, ctx.preserve3d === true);
   const el = proto.el.cloneNode(false);
-  el.dataset.id = String(elem.id);
-  el.dataset.kind = String(elem.k);
-  if (typeof elem.n === 'string') el.dataset.name = elem.n;
-  const node = { elem, el, kind: elem.k, children: [], written: new Map(proto.written), parts: {}, box: null };
+  el.setAttribute('data-id', String(elem.id));
+  el.setAttribute('data-kind', String(elem.k));
+  if (typeof elem.n === 'string') el.setAttribute('data-name', elem.n);
+  const node = { elem, el, kind: elem.k, children: [], written: new Map(), base: proto.written, parts: {}, box: null };
   kind.create?.(node, ctx);
   const holder = node.parts.children ?? el;
   if (elem.elems !== undefined && !Array.isArray(elem.elems)) warn(`element ${elem.id}: "elems" is not an array`);

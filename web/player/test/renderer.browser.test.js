@@ -45,7 +45,9 @@ const declarations = (elem, preserve3d) => page.evaluate(([e, p3]) => {
   bare.style.boxSizing = 'content-box';
   bare.style.margin = '0';
   bare.style.padding = '0';
-  for (const [name, value] of node.written) if (!name.includes(':')) bare.style[name] = value;
+  // What the node holds as written: its kind's element's values, then its own.
+  const written = new Map([...(node.base ?? []), ...node.written]);
+  for (const [name, value] of written) if (!name.includes(':')) bare.style[name] = value;
   const list = (el) => [...el.style].map((p) => `${p}: ${el.style.getPropertyValue(p)}`).sort();
   // And the same author rule by id over both, in the document.
   const sheet = document.createElement('style');
