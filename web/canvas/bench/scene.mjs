@@ -1,10 +1,13 @@
 // scene.mjs: benchmark, not a test. The canvas page in headless chromium
 // with a stand-in host channel draws a scene packet, timed from its arrival
 // to the end of the next frame, against building the same boxes, fills and
-// borders as plain divs in the shown stage. With --trace it also sums the
-// frame's main-thread work by kind (script, style, layout, paint).
+// borders as plain divs in the shown stage (and in the hidden stage, which
+// is never rendered). With --trace it also sums the frame's main-thread
+// work by kind (script, style, layout, paint); with CPU=1 in the
+// environment it lists the functions that took most time.
 //   MUREL_RESOURCES_DIR=build/bin/resources node web/canvas/bench/scene.mjs [runs] [packet.json] [--trace]
-// Without a packet file it makes 1,000 boxes, each its own fill and border.
+// Without a packet file (or with "") it makes 1,000 boxes, each its own fill
+// and border; bench_canvas_page_bench writes the real one (MUREL_BENCH_PACKET).
 import { readFileSync } from 'node:fs';
 import { launchBrowser, resourceUrl } from '../../test-support/browser.mjs';
 
