@@ -2,7 +2,8 @@
 // and a saved project of 1,000 boxes (each its own fill and border):
 //  1. the scene packet, from its arrival in the page to the end of the next
 //     frame, against building 1,000 divs with the same boxes, fills and
-//     borders by plain DOM calls, also to the end of the next frame;
+//     borders by plain DOM calls in the shown stage, also to the end of the
+//     next frame;
 //  2. 1,000 real move packets (dataChangedToJS, as the canvas sends them
 //     for moves made elsewhere) against the same moves as direct style
 //     writes, sent over the same web channel by a test object; each from
@@ -167,8 +168,12 @@ const char *kHooksJs = R"JS(
     });
     B.writerReady = true;
   });
-  // Plain DOM: the same boxes, fills and borders as divs in the stage.
-  B.plainDivs = (boxes) => {
+  // Plain DOM: the same boxes, fills and borders as divs in the stage. The
+  // page hides the stage while it shows no scene, and hidden divs are never
+  // styled, laid out or painted: they are drawn in the shown stage, and
+  // once in the hidden one for the figure measured that way before.
+  B.plainDivs = (boxes, shown) => {
+    if (shown) document.body.classList.remove('no-scene');
     const t0 = performance.now();
     const stage = document.getElementById('stage');
     const holder = document.createElement('div');
@@ -189,8 +194,9 @@ const char *kHooksJs = R"JS(
       holder.appendChild(d);
     }
     endOfFrame((t1) => {
-      B.results.push(['divs', t1 - t0]);
+      B.results.push([shown ? 'divs' : 'hiddenDivs', t1 - t0]);
       holder.remove();
+      if (shown) document.body.classList.add('no-scene');
     });
   };
   // The frame interval the page gets.
@@ -341,8 +347,12 @@ int main(int argc, char *argv[])
                 return 1;
             }
             clearScene();
-            eval(pPage, "__bench.plainDivs(__bench.boxes); 1");
+            eval(pPage, "__bench.plainDivs(__bench.boxes, true); 1");
             if (!waitFor([&] { return count("divs") == nRun + 1; }))
+                return 1;
+            wait(100);
+            eval(pPage, "__bench.plainDivs(__bench.boxes, false); 1");
+            if (!waitFor([&] { return count("hiddenDivs") == nRun + 1; }))
                 return 1;
         }
         pCanvas->sendSceneDataToJS();
@@ -423,12 +433,14 @@ int main(int argc, char *argv[])
 
         const double dScene = median(times("scene"));
         const double dDivs = median(times("divs"));
+        const double dHiddenDivs = median(times("hiddenDivs"));
         const double dPackets = median(times("packets"));
         const double dWrites = median(times("writes"));
         std::printf("platform %s, frame interval %.1f ms, %d runs (medians)\n", qPrintable(QGuiApplication::platformName()),
                     dFrame, nRuns);
         std::printf("scene packet of %d boxes drawn %.1f ms, plain divs %.1f ms, ratio %.2f (target <= 3)\n", nElements,
                     dScene, dDivs, dScene / dDivs);
+        std::printf("  (plain divs in the hidden stage, never rendered: %.1f ms, ratio %.2f)\n", dHiddenDivs, dScene / dHiddenDivs);
         std::printf("%d move packets %.1f ms, direct style writes %.1f ms, ratio %.2f (target <= 2); last box left %s, moved to %gpx\n",
                     int(lsPackets.size()), dPackets, dWrites, dPackets / dWrites, qPrintable(strLeft),
                     pLast->getPositionX() + 3);

@@ -4,7 +4,7 @@
 // the host as one command packet; while it lasts the page previews it on its
 // own mirror and draws handles and guides in an overlay.
 
-import { layoutScene, sceneToLocal, sceneCorners, boundsOf, geometryValues, withGeometry, computeBox, transformToParent, readTransform, mapPoint, planeProjection, project, invertProjection, turnedValues } from './geometry.js';
+import { layoutScene, hasSelection, sceneToLocal, sceneCorners, boundsOf, geometryValues, withGeometry, computeBox, transformToParent, readTransform, mapPoint, planeProjection, project, invertProjection, turnedValues } from './geometry.js';
 import { stageViewAngles } from './viewstate.js';
 import { hitPath, pickFromPath, handlePoints, hitHandle, marquee, HANDLE_AT, HANDLE_HALF } from './hittest.js';
 import { guideLines, snapMove } from './snapping.js';
@@ -31,7 +31,9 @@ export const createEditor = ({ window, canvas }) => {
   const stage = document.getElementById('stage');
   let mirror = null;
   let bridge = null;
-  let layout = new Map();
+  // Boxes and matrices of the scene, made when first asked for after a
+  // change: a scene or packet shows first and is measured only when used.
+  let layoutCache = null;
   let drag = null;
   let drawTool = null;
   // Clicked points of a curve or drawn shape under way, in scene px.
@@ -90,11 +92,17 @@ export const createEditor = ({ window, canvas }) => {
   const toScene = (p, m = stageMap()) => (m.back ? project(m.back, p) ?? [NaN, NaN] : [(p[0] - m.left) / m.zoom, (p[1] - m.top) / m.zoom]);
 
   const relayout = () => {
-    layout = mirror ? layoutScene(mirror.scene, mirror.containerW, mirror.containerH) : new Map();
+    layoutCache = null;
+  };
+  const sceneLayout = () => {
+    layoutCache ??= mirror ? layoutScene(mirror.scene, mirror.containerW, mirror.containerH) : new Map();
+    return layoutCache;
   };
   const selectedIds = () => {
     const out = [];
-    for (const [id, entry] of layout) if (entry.elem.selected === true) out.push(id);
+    // Without a selection the overlay needs no layout.
+    if (!mirror || !hasSelection(mirror.scene)) return out;
+    for (const [id, entry] of sceneLayout()) if (entry.elem.selected === true) out.push(id);
     return out;
   };
 
@@ -110,12 +118,15 @@ export const createEditor = ({ window, canvas }) => {
     overlayFrame = 0;
     overlay.replaceChildren();
     if (!mirror) return;
-    const m = stageMap();
+    // Measured only when something is drawn: reading the stage's place
+    // forces a layout, which a fresh scene's first frame can do without.
+    let measured = null;
+    const map = () => (measured ??= stageMap());
     const ids = selectedIds();
     for (const id of ids) {
-      const entry = layout.get(id);
+      const entry = sceneLayout().get(id);
       if (!entry) continue;
-      const pts = sceneCorners(entry).map((p) => toView(p, m));
+      const pts = sceneCorners(entry).map((p) => toView(p, map()));
       const axisAligned = pts.every((p, i) => {
         const q = pts[(i + 1) % 4];
         return Math.abs(p[0] - q[0]) < 1e-6 || Math.abs(p[1] - q[1]) < 1e-6;
@@ -123,7 +134,7 @@ export const createEditor = ({ window, canvas }) => {
       const fmt = (p) => (axisAligned ? `${crisp(p[0])},${crisp(p[1])}` : `${p[0]},${p[1]}`);
       overlay.appendChild(el('polygon', { points: pts.map(fmt).join(' '), fill: 'none', stroke: BLUE, 'stroke-width': 1, 'data-outline': id }));
       if (ids.length !== 1 || entry.elem.locked === true) continue;
-      const hp = handlePoints(entry, (p) => toView(p, m));
+      const hp = handlePoints(entry, (p) => toView(p, map()));
       overlay.appendChild(el('line', { x1: hp.n[0], y1: hp.n[1], x2: hp.rotate[0], y2: hp.rotate[1], stroke: BLUE, 'stroke-width': 1 }));
       overlay.appendChild(el('circle', { cx: hp.rotate[0], cy: hp.rotate[1], r: HANDLE_HALF, fill: '#fff', stroke: BLUE, 'data-handle': 'rotate' }));
       for (const name of Object.keys(HANDLE_AT)) {
@@ -133,19 +144,19 @@ export const createEditor = ({ window, canvas }) => {
     }
     const vr = [window.innerWidth, window.innerHeight];
     if (guides.x !== null) {
-      const x = crisp(toView([guides.x, 0], m)[0]);
+      const x = crisp(toView([guides.x, 0], map())[0]);
       overlay.appendChild(el('line', { x1: x, y1: 0, x2: x, y2: vr[1], stroke: '#e0312f', 'stroke-width': 1, 'data-guide': 'x' }));
     }
     if (guides.y !== null) {
-      const y = crisp(toView([0, guides.y], m)[1]);
+      const y = crisp(toView([0, guides.y], map())[1]);
       overlay.appendChild(el('line', { x1: 0, y1: y, x2: vr[0], y2: y, stroke: '#e0312f', 'stroke-width': 1, 'data-guide': 'y' }));
     }
     const sketch = freeformSketch();
     if (sketch) {
-      overlay.appendChild(el('polyline', { points: sketch.map((p) => toView(p, m).join(',')).join(' '), fill: 'none', stroke: BLUE, 'stroke-dasharray': '4 3', 'data-sketch': '' }));
+      overlay.appendChild(el('polyline', { points: sketch.map((p) => toView(p, map()).join(',')).join(' '), fill: 'none', stroke: BLUE, 'stroke-dasharray': '4 3', 'data-sketch': '' }));
     } else if (drag?.kind === 'marquee' || drag?.kind === 'draw') {
-      const a = toView(drag.from, m);
-      const b = toView(drag.to ?? drag.from, m);
+      const a = toView(drag.from, map());
+      const b = toView(drag.to ?? drag.from, map());
       overlay.appendChild(el(drag.kind === 'draw' && drag.tool[1] === 21 ? 'ellipse' : 'rect', drag.kind === 'draw' && drag.tool[1] === 21
         ? { cx: (a[0] + b[0]) / 2, cy: (a[1] + b[1]) / 2, rx: Math.abs(b[0] - a[0]) / 2, ry: Math.abs(b[1] - a[1]) / 2, fill: 'rgba(47,123,245,0.08)', stroke: BLUE, 'stroke-dasharray': '4 3' }
         : { x: Math.min(a[0], b[0]), y: Math.min(a[1], b[1]), width: Math.abs(b[0] - a[0]), height: Math.abs(b[1] - a[1]), fill: 'rgba(47,123,245,0.08)', stroke: BLUE, 'stroke-dasharray': '4 3', 'data-sketch': '' }));
@@ -174,7 +185,7 @@ export const createEditor = ({ window, canvas }) => {
   const setSelection = (ids) => {
     const want = new Set(ids);
     const records = [];
-    for (const [id, entry] of layout) {
+    for (const [id, entry] of sceneLayout()) {
       const on = want.has(id);
       if ((entry.elem.selected === true) === on) continue;
       entry.elem.selected = on;
@@ -195,12 +206,12 @@ export const createEditor = ({ window, canvas }) => {
 
   const startElementsDrag = (kind, ids, from, extra = {}) => {
     pauseIfPlaying();
-    const items = ids.map((id) => layout.get(id)).filter((e) => e && e.elem.locked !== true).map((entry) => ({ entry, original: { ...entry.elem } }));
+    const items = ids.map((id) => sceneLayout().get(id)).filter((e) => e && e.elem.locked !== true).map((entry) => ({ entry, original: { ...entry.elem } }));
     if (items.length === 0) return null;
     const siblings = [];
     const parents = new Set(items.map((i) => i.entry.parent));
     const moving = new Set(ids);
-    for (const [id, entry] of layout) {
+    for (const [id, entry] of sceneLayout()) {
       if (parents.has(entry.parent) && !moving.has(id) && entry.visible) siblings.push(boundsOf(sceneCorners(entry)));
     }
     const bp = mirror.breakpoints ?? {};
@@ -408,7 +419,7 @@ export const createEditor = ({ window, canvas }) => {
       const a = drag.from;
       const b = drag.to;
       const rect = { left: Math.min(a[0], b[0]), top: Math.min(a[1], b[1]), right: Math.max(a[0], b[0]), bottom: Math.max(a[1], b[1]) };
-      const hit = drag.moved ? marquee(layout, mirror.scene.elems, rect) : [];
+      const hit = drag.moved ? marquee(sceneLayout(), mirror.scene.elems, rect) : [];
       drag = null;
       setSelection(hit);
       redraw();
@@ -448,7 +459,7 @@ export const createEditor = ({ window, canvas }) => {
     relayout();
     const selected = selectedIds();
     if (selected.length === 1) {
-      const entry = layout.get(selected[0]);
+      const entry = sceneLayout().get(selected[0]);
       if (entry && entry.elem.locked !== true) {
         const handle = hitHandle(handlePoints(entry, (p) => toView(p, m)), view);
         if (handle) {
@@ -459,18 +470,18 @@ export const createEditor = ({ window, canvas }) => {
         }
       }
     }
-    const path = hitPath(layout, mirror.scene.elems, point);
-    const picked = pickFromPath(path, (id) => layout.get(id)?.elem.selected === true && layout.get(id)?.elem.elems?.length > 0);
+    const path = hitPath(sceneLayout(), mirror.scene.elems, point);
+    const picked = pickFromPath(path, (id) => sceneLayout().get(id)?.elem.selected === true && sceneLayout().get(id)?.elem.elems?.length > 0);
     if (picked === null) {
       if (!event.shiftKey && !event.ctrlKey) setSelection([]);
       drag = { kind: 'marquee', from: point, to: point, moved: false, ...mods };
       return;
     }
     if (event.shiftKey || event.ctrlKey) {
-      const on = layout.get(picked).elem.selected !== true;
+      const on = sceneLayout().get(picked).elem.selected !== true;
       setSelection(on ? [...selected, picked] : selected.filter((id) => id !== picked));
       if (!on) return;
-    } else if (layout.get(picked).elem.selected !== true) setSelection([picked]);
+    } else if (sceneLayout().get(picked).elem.selected !== true) setSelection([picked]);
     drag = startElementsDrag((canvas.viewState.tools & 4) !== 0 ? 'rotate' : 'move', selectedIds(), point, mods);
   };
 
@@ -513,9 +524,9 @@ export const createEditor = ({ window, canvas }) => {
     }
     if (!mirror || drawTool) return;
     relayout();
-    const path = hitPath(layout, mirror.scene.elems, toScene([event.clientX, event.clientY]));
-    const id = pickFromPath(path, (i) => layout.get(i)?.elem.selected === true && layout.get(i)?.elem.elems?.length > 0);
-    if (id !== null && layout.get(id)?.elem.k === 7) bridge?.editSymbol(id);
+    const path = hitPath(sceneLayout(), mirror.scene.elems, toScene([event.clientX, event.clientY]));
+    const id = pickFromPath(path, (i) => sceneLayout().get(i)?.elem.selected === true && sceneLayout().get(i)?.elem.elems?.length > 0);
+    if (id !== null && sceneLayout().get(id)?.elem.k === 7) bridge?.editSymbol(id);
     else if (id === null && mirror.symbolResourceId !== -1) bridge?.endEditSymbol();
     else if (id !== null) canvas.elementDoubleClicked?.(id);
   };

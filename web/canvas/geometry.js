@@ -206,6 +206,11 @@ export const layoutScene = (scene, width, height) => {
   return out;
 };
 
+// Whether an element of the scene's tree (as layoutScene walks it) is
+// selected.
+export const hasSelection = (parent) => (Array.isArray(parent.elems) ? parent.elems : [])
+  .some((e) => e && Number.isInteger(e.id) && (e.selected === true || hasSelection(e)));
+
 // The border box's four corners in scene px.
 export const sceneCorners = (entry) => {
   const w = entry.box.width + 2 * entry.border;

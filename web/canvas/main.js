@@ -172,10 +172,12 @@ const showScene = (hasScene, text) => {
   const sceneKey = mirror ? `${mirror.symbolResourceId}/${mirror.scene?.id}` : null;
   if (sceneKey !== shownSceneKey) openedScene = sceneKey !== null;
   shownSceneKey = sceneKey;
+  // The stage is placed in the frame before the scene is drawn into it, so
+  // that measuring the view does not lay out the new scene twice.
+  scheduleLayout();
   view.show(mirror);
   refreshLinks();
   layers.forEach((l) => l.sceneChanged?.(mirror));
-  scheduleLayout();
 };
 
 const onPacket = (text) => {

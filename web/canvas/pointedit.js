@@ -4,7 +4,7 @@
 // predefined shape. A drag previews on the mirror and ends in one packet;
 // a double-click on a segment inserts an anchor, Alt+click removes one.
 
-import { layoutScene, sceneToLocal, mapPoint, geometryValues } from './geometry.js';
+import { layoutScene, hasSelection, sceneToLocal, mapPoint, geometryValues } from './geometry.js';
 import { packetContext, packet, geometryRecord } from './editpackets.js';
 import {
   readPath, pathText, isClosed, segments, nearestOnPath, insertAnchor, removeAnchor, moveAnchor, straighten, setOpen, boxOf,
@@ -24,7 +24,9 @@ export const createPointEditing = ({ window, canvas }) => {
   const stage = document.getElementById('stage');
   let bridge = null;
   let mirror = null;
-  let layout = new Map();
+  // Boxes and matrices of the scene, made when first asked for after a
+  // change: a scene or packet shows first and is measured only when used.
+  let layoutCache = null;
   // Free-form shapes in point-editing mode, and the anchor last touched.
   const pointEdit = new Set();
   let current = null;
@@ -49,7 +51,11 @@ export const createPointEditing = ({ window, canvas }) => {
   const toView = ([x, y], m) => [m.left + x * m.zoom, m.top + y * m.zoom];
   const toScene = ([x, y], m) => [(x - m.left) / m.zoom, (y - m.top) / m.zoom];
   const relayout = () => {
-    layout = mirror ? layoutScene(mirror.scene, mirror.containerW, mirror.containerH) : new Map();
+    layoutCache = null;
+  };
+  const sceneLayout = () => {
+    layoutCache ??= mirror ? layoutScene(mirror.scene, mirror.containerW, mirror.containerH) : new Map();
+    return layoutCache;
   };
 
   const send = (records, text, runOnly = false) => {
@@ -90,8 +96,8 @@ export const createPointEditing = ({ window, canvas }) => {
   // Every shaped thing on screen now: {kind, id, entry, anchors | values, map}.
   const targets = () => {
     const out = [];
-    if (!mirror) return out;
-    for (const [id, entry] of layout) {
+    if (!mirror || (pointEdit.size === 0 && !hasSelection(mirror.scene))) return out;
+    for (const [id, entry] of sceneLayout()) {
       const { elem } = entry;
       if (!entry.visible) continue;
       if (pointEdit.has(id) && elem.k === 11) {
@@ -117,8 +123,9 @@ export const createPointEditing = ({ window, canvas }) => {
   const draw = () => {
     frame = 0;
     overlay.replaceChildren();
-    const m = stageMap();
-    const v = (p, map) => toView(map.to(p), m);
+    // The stage is measured only when there is something to draw.
+    let m = null;
+    const v = (p, map) => toView(map.to(p), (m ??= stageMap()));
     for (const t of targets()) {
       if (t.kind === 'adjust') {
         t.points.forEach((p, k) => {
@@ -330,7 +337,7 @@ export const createPointEditing = ({ window, canvas }) => {
     const anchors = elem && freeformAnchors(elem);
     if (!anchors || anchors.length < 2) return;
     relayout();
-    const entry = layout.get(id);
+    const entry = sceneLayout().get(id);
     if (entry) sendPath({ id, entry }, change(anchors));
   };
   const signals = {

@@ -5,6 +5,7 @@
 // Everything entering the text passes the page's sanitizer.
 
 import { sanitizeHtml } from './sanitize.js';
+import { ensureTextParts } from '../player/kinds.js';
 import { packetContext, packet } from './editpackets.js';
 import {
   commandName, parseRgba, cssColor, parsePx, parseMultiple, cssFamily, listStyle, readShortcuts, createShortcutMatcher,
@@ -41,7 +42,11 @@ export const createTextEditing = ({ window, canvas }) => {
     return tpl.innerHTML;
   };
 
-  const blockOf = (id) => canvas.view.node(id)?.parts?.text ?? null;
+  // A box shown without text gets its text block when it is edited.
+  const blockOf = (id) => {
+    const node = canvas.view.node(id);
+    return node ? ensureTextParts(node) : null;
+  };
 
   // ---- selection ----
   const selection = () => window.getSelection();

@@ -10,6 +10,7 @@ import { compileTimeline, valuesAt } from '../player/timeline.js';
 import { indexResources, resourceLinks } from '../player/resources.js';
 import { createSymbolView } from '../player/stage.js';
 import { writeStyle } from '../player/renderer.js';
+import { ensureTextParts } from '../player/kinds.js';
 import { runtimeTimeline } from './mirror.js';
 import { sanitizeHtml, isEmptyHtml } from './sanitize.js';
 import { nextFrame } from './frame.js';
@@ -182,20 +183,54 @@ export const createView = ({ window, stage, hooks = {} }) => {
     const { elem } = node;
     const id = isRoot ? 0 : elem.id;
     const values = valuesOf(isRoot ? mirror.scene : elem, id);
-    const box = node.apply(values, parentW, parentH);
+    // A frame redraws the whole tree; an element whose values and parent
+    // size are those it was last drawn with is left as it is. The first
+    // draw of a node writes everything anyway: what it drew is noted after
+    // the frame (noteFreshDraws).
+    let box;
+    if (node.box === null) {
+      box = node.apply(values, parentW, parentH);
+      node.drawn = null;
+      fresh.push([node, values, parentW, parentH]);
+    } else {
+      const key = drawKey(values, parentW, parentH);
+      box = key === node.drawn ? node.box : node.apply(values, parentW, parentH);
+      node.drawn = key;
+    }
     if (!isRoot) {
       if (elem.visible === false) writeStyle(node, node.el, 'display', 'none');
       node.el.toggleAttribute('data-selected', elem.selected === true);
       node.el.toggleAttribute('data-locked', elem.locked === true);
     }
-    if (TEXT_KINDS.has(node.kind) && node.parts.text) {
+    if (TEXT_KINDS.has(node.kind)) {
       const empty = node.kind === 4 && isEmptyHtml(values.txt?.[0]);
       if (empty) {
+        ensureTextParts(node);
         writeStyle(node, node.parts.textLayer, 'display', 'flex');
         node.parts.text.dataset.placeholder = placeholder;
-      } else if (node.parts.text.dataset.placeholder !== undefined) delete node.parts.text.dataset.placeholder;
+      } else if (node.parts.text?.dataset.placeholder !== undefined) delete node.parts.text.dataset.placeholder;
     }
     for (const child of node.children) draw(child, box.width, box.height, false);
+  };
+
+  const drawKey = (values, parentW, parentH) => {
+    const { elems: _children, ...own } = values;
+    return `${parentW} ${parentH} ${JSON.stringify(own)}`;
+  };
+  // Nodes drawn for the first time, noted once the frame is out, unless
+  // anything was asked of the view since (their values may have changed).
+  let fresh = [];
+  let asked = 0;
+  const noteFreshDraws = () => {
+    const list = fresh;
+    fresh = [];
+    if (list.length === 0) return;
+    const at = asked;
+    const idle = window.requestIdleCallback ? (fn) => window.requestIdleCallback(fn, { timeout: 500 }) : (fn) => window.setTimeout(fn, 50);
+    idle(() => {
+      if (asked !== at || pending) return;
+      for (const [node, values, parentW, parentH] of list) if (node.drawn === null) node.drawn = drawKey(values, parentW, parentH);
+    });
   };
 
   const drawAll = () => {
@@ -235,12 +270,14 @@ export const createView = ({ window, stage, hooks = {} }) => {
     const work = pending;
     pending = null;
     if (!work || !mirror) return;
+    // A whole scene is built and drawn off the document and attached once.
+    let detached = null;
     if (work.full) {
       stage.replaceChildren();
       nodes = new Map();
       root = build({ ...mirror.scene, k: 8 }, true);
       root.elem = mirror.scene;
-      stage.appendChild(root.el);
+      detached = root.el;
     } else {
       for (const id of work.remove) dropNode(id);
       for (const id of work.rebuild) {
@@ -252,10 +289,13 @@ export const createView = ({ window, stage, hooks = {} }) => {
     if (work.timeline) recompile();
     if (work.timeline || work.time) retime();
     drawAll();
+    if (detached) stage.appendChild(detached);
+    noteFreshDraws();
     hooks.drawn?.();
   };
 
   const schedule = (part) => {
+    asked += 1;
     pending = pending ?? { full: false, remove: [], rebuild: [], timeline: false, time: false };
     if (part.full) pending.full = true;
     pending.remove.push(...(part.remove ?? []));
@@ -267,6 +307,7 @@ export const createView = ({ window, stage, hooks = {} }) => {
 
   return {
     show(next) {
+      asked += 1;
       mirror = next;
       symbolCache.clear();
       links = mirror ? makeLinks() : null;

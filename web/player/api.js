@@ -4,6 +4,8 @@
 // entries of resources/muapidata.json; the player behind them stays out of
 // reach (held in a private field).
 
+import { ensureTextParts } from './kinds.js';
+
 export class DocumentApi {
   #p;
 
@@ -249,7 +251,7 @@ export class ElementApi {
 
   // Plain text only: nothing the caller passes becomes markup.
   setText(text) {
-    const block = this.#n.parts.text;
+    const block = ensureTextParts(this.#n);
     if (block) block.textContent = String(text);
   }
 

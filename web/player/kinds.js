@@ -34,32 +34,67 @@ const setAttr = (el, name, value) => {
 };
 
 // Text of texts, divs and shapes: a flex column aligns the block vertically.
+// The layer is made when there first is a text with content to show (most
+// boxes have none or an empty one), above the element's own parts and below
+// its child elements. Until then `node.pendingText` keeps the text read last.
+const makeTextParts = (node) => {
+  const doc = node.el.ownerDocument;
+  const layer = doc.createElement('div');
+  layer.dataset.part = 'textLayer';
+  fillBox(layer);
+  layer.style.display = 'flex';
+  layer.style.flexDirection = 'column';
+  layer.style.pointerEvents = 'none';
+  const block = doc.createElement('div');
+  block.dataset.part = 'text';
+  block.style.pointerEvents = 'auto';
+  block.style.overflowWrap = 'break-word';
+  layer.appendChild(block);
+  const firstChild = [...node.el.children].find((c) => c.dataset.part === undefined) ?? null;
+  node.el.insertBefore(layer, firstChild);
+  node.parts.textLayer = layer;
+  node.parts.text = block;
+};
+
+const showText = (node, text) => {
+  const layer = node.parts.textLayer;
+  if (!text) {
+    writeStyle(node, layer, 'display', 'none');
+    return;
+  }
+  const block = node.parts.text;
+  writeStyle(node, layer, 'display', 'flex');
+  writeStyle(node, layer, 'justifyContent', text.justifyContent);
+  for (const [name, value] of Object.entries(text.block)) writeStyle(node, block, name, value);
+  if (node.html !== text.html) {
+    node.html = text.html;
+    block.innerHTML = text.html;
+  }
+};
+
+// The text block of a text kind's node (editing and the API write into it),
+// made as the last text read left it; null for other kinds.
+export const ensureTextParts = (node) => {
+  if (node.parts.text) return node.parts.text;
+  if (![4, 5, 9, 11].includes(node.kind)) return null;
+  makeTextParts(node);
+  showText(node, node.pendingText ?? null);
+  node.pendingText = undefined;
+  return node.parts.text;
+};
+
 const textKind = {
-  create(node, ctx) {
-    const layer = part(node, ctx, 'textLayer');
-    fillBox(layer);
-    layer.style.display = 'flex';
-    layer.style.flexDirection = 'column';
-    layer.style.pointerEvents = 'none';
-    const block = part(node, ctx, 'text', 'div', layer);
-    block.style.pointerEvents = 'auto';
-    block.style.overflowWrap = 'break-word';
-  },
   apply(node, values) {
     const text = readText(values.txt);
-    const layer = node.parts.textLayer;
-    const block = node.parts.text;
-    if (!text) {
-      writeStyle(node, layer, 'display', 'none');
-      return;
+    if (!node.parts.text) {
+      if (!text || text.html === '') {
+        node.pendingText = text;
+        return;
+      }
+      makeTextParts(node);
+      node.pendingText = undefined;
     }
-    writeStyle(node, layer, 'display', 'flex');
-    writeStyle(node, layer, 'justifyContent', text.justifyContent);
-    for (const [name, value] of Object.entries(text.block)) writeStyle(node, block, name, value);
-    if (node.html !== text.html) {
-      node.html = text.html;
-      block.innerHTML = text.html;
-    }
+    showText(node, text);
   },
 };
 
@@ -190,7 +225,6 @@ export const kinds = {
       const heads = ctx.document.createElementNS(SVG, 'g');
       svg.append(stroke, heads);
       Object.assign(node.parts, { fill, clipShape, stroke, heads });
-      textKind.create(node, ctx);
     },
     apply(node, values, box, ctx, { fill }) {
       const { svg, clipShape, stroke, heads } = node.parts;

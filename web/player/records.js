@@ -134,8 +134,21 @@ export const originCss = (tf) => `${num(tf.ox * 100)}% ${num(tf.oy * 100)}% ${nu
 
 // 4×4 matrices, row-major m[row][col], acting on column vectors.
 const identity = () => [[1, 0, 0, 0], [0, 1, 0, 0], [0, 0, 1, 0], [0, 0, 0, 1]];
-export const multiply = (a, b) =>
-  a.map((row) => [0, 1, 2, 3].map((c) => row.reduce((sum, v, k) => sum + v * b[k][c], 0)));
+// Plain loops: the canvas multiplies a few thousand of these per scene. The
+// sums run in the same order as before, so results are bit for bit the same.
+export const multiply = (a, b) => {
+  const out = [[0, 0, 0, 0], [0, 0, 0, 0], [0, 0, 0, 0], [0, 0, 0, 0]];
+  for (let r = 0; r < 4; ++r) {
+    const row = a[r];
+    const o = out[r];
+    for (let c = 0; c < 4; ++c) {
+      let sum = 0;
+      for (let k = 0; k < 4; ++k) sum += row[k] * b[k][c];
+      o[c] = sum;
+    }
+  }
+  return out;
+};
 const rad = (deg) => (deg * Math.PI) / 180;
 export const translation = (x, y, z) => [[1, 0, 0, x], [0, 1, 0, y], [0, 0, 1, z], [0, 0, 0, 1]];
 const rotationX = (d) => { const c = Math.cos(rad(d)), s = Math.sin(rad(d)); return [[1, 0, 0, 0], [0, c, -s, 0], [0, s, c, 0], [0, 0, 0, 1]]; };

@@ -16,13 +16,44 @@ const px = (v) => `${+v.toFixed(4)}px`;
 // value this node wrote there.
 export const writeStyle = (node, target, name, value) => {
   const key = target === node.el ? name : `${target.dataset.part || 'part'}:${name}`;
-  if (node.written.get(key) === value) return;
+  // Until the node writes a property itself, its element holds the value
+  // copied from its kind's element.
+  const last = node.written.has(key) ? node.written.get(key) : node.base?.get(key);
+  if (last === value) return;
   node.written.set(key, value);
   target.style[name] = value;
 };
 
 const writeAll = (node, target, styles) => {
   for (const [name, value] of Object.entries(styles)) writeStyle(node, target, name, value);
+};
+
+const baseElement = (doc) => {
+  const el = doc.createElement('div');
+  el.className = 'murel-element';
+  el.style.position = 'absolute';
+  el.style.boxSizing = 'content-box';
+  el.style.margin = '0';
+  el.style.padding = '0';
+  return el;
+};
+
+// A fresh node starts as a copy of an element of its kind on which the
+// values of an empty record were written: the copy carries those inline
+// declarations already parsed, and the node's first apply writes only what
+// differs from them. Each node still declares every property inline.
+const prototypes = new WeakMap();
+const prototypeOf = (doc, k, preserve3d) => {
+  let byKind = prototypes.get(doc);
+  if (!byKind) prototypes.set(doc, (byKind = new Map()));
+  const key = `${k}/${preserve3d}`;
+  let proto = byKind.get(key);
+  if (!proto) {
+    proto = { el: baseElement(doc), kind: kinds[k] ? k : 'group', written: new Map(), parts: {} };
+    applyBase(proto, {}, 0, 0, { preserve3d, imageUrl: () => null });
+    byKind.set(key, proto);
+  }
+  return proto;
 };
 
 const isElementObject = (e) => e && typeof e === 'object' && Number.isInteger(e.id) && Number.isInteger(e.k);
@@ -33,16 +64,12 @@ export const buildNode = (elem, ctx) => {
   const doc = ctx.document;
   const kind = kinds[elem.k] ?? kinds.group;
   if (!kinds[elem.k]) warn(`element ${elem.id} has the unknown kind ${elem.k}; it is shown as a group`);
-  const el = doc.createElement('div');
-  el.className = 'murel-element';
-  el.dataset.id = String(elem.id);
-  el.dataset.kind = String(elem.k);
-  if (typeof elem.n === 'string') el.dataset.name = elem.n;
-  el.style.position = 'absolute';
-  el.style.boxSizing = 'content-box';
-  el.style.margin = '0';
-  el.style.padding = '0';
-  const node = { elem, el, kind: elem.k, children: [], written: new Map(), parts: {}, box: null };
+  const proto = prototypeOf(doc, elem.k, ctx.preserve3d === true);
+  const el = proto.el.cloneNode(false);
+  el.setAttribute('data-id', String(elem.id));
+  el.setAttribute('data-kind', String(elem.k));
+  if (typeof elem.n === 'string') el.setAttribute('data-name', elem.n);
+  const node = { elem, el, kind: elem.k, children: [], written: new Map(), base: proto.written, parts: {}, box: null };
   kind.create?.(node, ctx);
   const holder = node.parts.children ?? el;
   if (elem.elems !== undefined && !Array.isArray(elem.elems)) warn(`element ${elem.id}: "elems" is not an array`);
@@ -61,8 +88,15 @@ export const buildNode = (elem, ctx) => {
 };
 
 const applyValues = (node, values, parentWidth, parentHeight, ctx) => {
-  const { el } = node;
   const kind = kinds[node.kind] ?? kinds.group;
+  const { box, fill, shadow } = applyBase(node, values, parentWidth, parentHeight, ctx);
+  kind.apply?.(node, values, box, ctx, { fill, shadow });
+  return box;
+};
+
+// What every kind writes on its own element.
+const applyBase = (node, values, parentWidth, parentHeight, ctx) => {
+  const { el } = node;
   const box = node.kind === 8 ? { left: 0, top: 0, width: parentWidth, height: parentHeight, border: 0 } : computeBox(values, parentWidth, parentHeight, node.kind);
   node.box = box;
   writeAll(node, el, { left: px(box.left), top: px(box.top), width: px(box.width), height: px(box.height) });
@@ -83,8 +117,7 @@ const applyValues = (node, values, parentWidth, parentHeight, ctx) => {
   if (ctx.preserve3d) writeStyle(node, el, 'transformStyle', 'preserve-3d');
   if (node.kind === 8) applyPerspective(node, values.pso);
   applyAttributes(node, values);
-  kind.apply?.(node, values, box, ctx, { fill, shadow });
-  return box;
+  return { box, fill, shadow };
 };
 
 const applyPerspective = (node, pso) => {

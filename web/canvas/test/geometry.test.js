@@ -2,7 +2,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
   computeBox, geometryValues, storedWidth, storedHeight, storedPosition, readTransform, transformMatrix, inverseTransformMatrix,
-  transformToParent, transformFromParent, mapPoint, multiply, layoutScene, sceneToLocal, withGeometry,
+  transformToParent, transformFromParent, mapPoint, multiply, layoutScene, hasSelection, sceneToLocal, withGeometry,
 } from '../geometry.js';
 
 const near = (a, b, eps = 1e-9) => assert.ok(Math.abs(a - b) <= eps, `${a} != ${b}`);
@@ -86,4 +86,15 @@ test('the preview record stores the values as the model would', () => {
   assert.deepEqual(r.r, ['50%', 10, '300a', 100, 0]);
   assert.deepEqual(r.t[0], [0, 0, 30]);
   assert.deepEqual(r.t[1], [150, 100, 100]);
+});
+
+test('hasSelection finds a selected element at any depth, as layoutScene walks the tree', () => {
+  const tree = (selected) => ({ id: 5, elems: [{ id: 1, k: 6, elems: [{ id: 2, k: 5, selected }] }, { id: 3, k: 5 }] });
+  assert.equal(hasSelection(tree(true)), true);
+  assert.equal(hasSelection(tree(false)), false);
+  assert.equal(hasSelection({ id: 5 }), false);
+  // Entries layoutScene skips are not elements.
+  assert.equal(hasSelection({ id: 5, elems: [null, { id: 'x', selected: true }] }), false);
+  const layout = layoutScene(tree(true), 100, 100);
+  assert.deepEqual([...layout.values()].filter((e) => e.elem.selected === true).map((e) => e.elem.id), [2]);
 });

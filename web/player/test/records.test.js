@@ -1,6 +1,6 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { mergeRecord, parseLength, computeBox, readTransform, transformCss, transformMatrix, transformToParent, mapPoint } from '../records.js';
+import { mergeRecord, parseLength, computeBox, readTransform, transformCss, transformMatrix, transformToParent, mapPoint, multiply } from '../records.js';
 
 const quiet = (fn) => {
   const original = console.warn;
@@ -93,4 +93,21 @@ test('the box centre stays put under a rotation about the centre', () => {
   const m = transformToParent(box, readTransform([[0, 0, 30]]));
   close(mapPoint(m, [50, 25]), [60, 45, 0]);
   close(mapPoint(transformToParent(computeBox({ r: [10, 20, 100, 50, 0], l: [1, 2, 0, 0, 0, 255] }, 800, 600, 0), readTransform(undefined)), [104, 54]), [114, 74, 0]);
+});
+
+test('multiply gives the row-by-column sums bit for bit, negative zeros included', () => {
+  const reference = (a, b) => a.map((row) => [0, 1, 2, 3].map((c) => row.reduce((sum, v, k) => sum + v * b[k][c], 0)));
+  let seed = 7;
+  const rand = () => {
+    seed = (seed * 16807) % 2147483647;
+    return seed / 2147483647;
+  };
+  const pick = () => [0, -0, 1, -1, 0.1, 1e-17, 1e17, 3.3333333333][Math.floor(rand() * 8)] * (rand() < 0.5 ? rand() * 100 : 1);
+  for (let n = 0; n < 200; ++n) {
+    const a = [0, 1, 2, 3].map(() => [0, 1, 2, 3].map(pick));
+    const b = [0, 1, 2, 3].map(() => [0, 1, 2, 3].map(pick));
+    const got = multiply(a, b);
+    const want = reference(a, b);
+    for (let r = 0; r < 4; ++r) for (let c = 0; c < 4; ++c) assert.ok(Object.is(got[r][c], want[r][c]), `${got[r][c]} vs ${want[r][c]}`);
+  }
 });

@@ -1,0 +1,88 @@
+// The renderer in chromium: a node's element declares inline exactly what
+// its writes say (every property of its kind, defaults included) however
+// the element was made, so author style sheets win and lose as they did.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { build } from 'esbuild';
+import { launchBrowser } from '../../test-support/browser.mjs';
+
+const playerDir = path.dirname(path.dirname(fileURLToPath(import.meta.url)));
+
+let browser;
+let page;
+before(async () => {
+  const bundle = await build({
+    stdin: { contents: "import { buildNode } from './renderer.js'; window.buildNode = buildNode;", resolveDir: playerDir },
+    bundle: true, write: false, format: 'iife', logLevel: 'silent',
+  });
+  browser = await launchBrowser();
+  page = await browser.newPage();
+  await page.setContent('<!DOCTYPE html><div id="host" style="position:relative;width:800px;height:600px"></div>');
+  await page.addScriptTag({ content: bundle.outputFiles[0].text });
+});
+after(async () => browser?.close());
+
+const TXT = (html) => [html, 'Arial', 18, [0, 0, 0, 255], [0, 0, 0, 0], 'bold', 1, 1, 0, 4, 128, 120, 2, 1, 0.5];
+const cases = {
+  'a box of defaults': [{ id: 1, k: 5 }, false],
+  'a filled, bordered box': [{ id: 2, k: 5, r: [10, 20, 16, 20, 0], f: [1, 220, 65, 65, 255], l: [1, 2, 120, 22, 0, 255], fe: [0, 0, 100, 100, 100, 0, 0, 0], txt: TXT('') }, false],
+  'every style group': [{ id: 3, k: 5, r: [1, 2, 30, 40, 0], f: [2, 0, 45, [[0, 255, 0, 0, 255], [100, 0, 0, 255, 128]]], l: [3, 4, 1, 2, 3, 255], lr: [4, '50%', 0, 2], sh: [5, 90, 3, 0, 0, 0, 128], fe: [10, 20, 90, 100, 100, 0, 0, 1], wc: [2, 12], o: 50, of: 1, d: 0, c: 'pointer', t: [[10, 20, 30], [150, 100, 100], [5, 0], [3, 4, 5], [0, 100, 0]], cl: 'a b', tl: 'tip', txt: TXT('<b>hi</b>') }, true],
+  'a shape': [{ id: 4, k: 9, r: [0, 0, 100, 80, 0], s: [5, []], f: [1, 1, 2, 3, 255], l: [2, 3, 9, 9, 9, 255] }, false],
+  'a scene root in 3D': [{ id: 5, k: 8, r: [0, 0, 800, 600, 0], f: [1, 255, 255, 255, 255], pso: [50, 40, 1200] }, true],
+  'an unknown kind': [{ id: 6, k: 42, r: [0, 0, 10, 10, 0], o: 20 }, false],
+};
+
+// Builds and applies twice: the renderer's own node, and a bare div given
+// the same writes one by one through the CSSOM, in the order they were made.
+const declarations = (elem, preserve3d) => page.evaluate(([e, p3]) => {
+  const ctx = { document, preserve3d: p3, nextId: (x) => `${x}-1`, imageUrl: () => null, fileUrl: () => null, mediaUrls: () => [], createSymbolView: () => null };
+  const node = window.buildNode(e, ctx);
+  node.apply(e, 800, 600);
+  const bare = document.createElement('div');
+  bare.style.position = 'absolute';
+  bare.style.boxSizing = 'content-box';
+  bare.style.margin = '0';
+  bare.style.padding = '0';
+  // What the node holds as written: its kind's element's values, then its own.
+  const written = new Map([...(node.base ?? []), ...node.written]);
+  for (const [name, value] of written) if (!name.includes(':')) bare.style[name] = value;
+  const list = (el) => [...el.style].map((p) => `${p}: ${el.style.getPropertyValue(p)}`).sort();
+  // And the same author rule by id over both, in the document.
+  const sheet = document.createElement('style');
+  sheet.textContent = '#probe-a, #probe-b { opacity: 0.3; border-left-color: rgb(1, 2, 3); cursor: move; }';
+  document.head.appendChild(sheet);
+  node.el.id = 'probe-a';
+  bare.id = 'probe-b';
+  const host = document.getElementById('host');
+  host.append(node.el, bare);
+  const computed = (el) => ['opacity', 'border-left-color', 'cursor', 'background-color', 'transform', 'left', 'display'].map((p) => getComputedStyle(el).getPropertyValue(p));
+  const out = { got: list(node.el), want: list(bare), gotComputed: computed(node.el), wantComputed: computed(bare), count: node.el.style.length };
+  node.el.remove();
+  bare.remove();
+  sheet.remove();
+  return out;
+}, [elem, preserve3d]);
+
+for (const [name, [elem, preserve3d]] of Object.entries(cases)) {
+  test(`${name}: the element declares inline what its writes say`, async () => {
+    const d = await declarations(elem, preserve3d);
+    assert.deepEqual(d.got, d.want);
+    assert.deepEqual(d.gotComputed, d.wantComputed);
+    // Defaults are declared too, not left to the style sheets.
+    assert.ok(d.count > 30, `${d.count} declarations`);
+  });
+}
+
+test('nodes made one after another do not share style', async () => {
+  const texts = await page.evaluate(() => {
+    const ctx = { document, preserve3d: false, nextId: (x) => x, imageUrl: () => null };
+    const a = window.buildNode({ id: 1, k: 5 }, ctx);
+    a.apply({ r: [0, 0, 5, 5, 0], o: 10 }, 100, 100);
+    const b = window.buildNode({ id: 2, k: 5 }, ctx);
+    b.apply({ r: [0, 0, 5, 5, 0] }, 100, 100);
+    return [a.el.style.opacity, b.el.style.opacity, b.el.dataset.id, b.el.className];
+  });
+  assert.deepEqual(texts, ['0.1', '1', '2', 'murel-element']);
+});
