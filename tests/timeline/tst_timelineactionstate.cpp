@@ -265,7 +265,10 @@ private slots:
         QCOMPARE(lsView.at(lsView.size() - 3), hostAction("Edit.Convert_To_Symbol")->text()
                                                    + (hostAction("Edit.Convert_To_Symbol")->isEnabled() ? "" : " (off)"));
 
-        // A label shows its own menu: cut, copy and delete.
+        // A label shows its own menu: cut, copy and delete. The closed menu
+        // hands the focus back to the view, and with it the view's states, a
+        // moment later.
+        QTRY_VERIFY(view()->hasFocus() && hostAction("Edit.Cut")->isEnabled());
         const QStringList lsLabel = menuAt(view()->mapFromScene(centre(pLabel)));
         QCOMPARE(lsLabel, (QStringList{hostAction("Edit.Cut")->text(), hostAction("Edit.Copy")->text(),
                                        hostAction("Edit.Delete")->text()}));
