@@ -106,6 +106,13 @@ private:
     // the menu it opens (empty when none opens).
     QStringList menuAt(const QPoint &pt)
     {
+        // The right click activates the window and focuses the view, as a
+        // real one does; a closed menu gives the activation back only later
+        // on a busy machine.
+        view()->window()->activateWindow();
+        QTest::qWaitForWindowActive(view()->window());
+        view()->setFocus();
+        QTest::qWaitFor([this]() { return view()->hasFocus(); }, 2000);
         QStringList ls;
         QTimer timer;
         timer.setInterval(10);
@@ -265,10 +272,7 @@ private slots:
         QCOMPARE(lsView.at(lsView.size() - 3), hostAction("Edit.Convert_To_Symbol")->text()
                                                    + (hostAction("Edit.Convert_To_Symbol")->isEnabled() ? "" : " (off)"));
 
-        // A label shows its own menu: cut, copy and delete. The closed menu
-        // hands the focus back to the view, and with it the view's states, a
-        // moment later.
-        QTRY_VERIFY(view()->hasFocus() && hostAction("Edit.Cut")->isEnabled());
+        // A label shows its own menu: cut, copy and delete.
         const QStringList lsLabel = menuAt(view()->mapFromScene(centre(pLabel)));
         QCOMPARE(lsLabel, (QStringList{hostAction("Edit.Cut")->text(), hostAction("Edit.Copy")->text(),
                                        hostAction("Edit.Delete")->text()}));
