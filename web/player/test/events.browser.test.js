@@ -84,13 +84,15 @@ test('every event type fires once, in order', async () => {
   await page.keyboard.press('Tab');
   assert.deepEqual(await take(page), [53, 109, 54]);
 
+  // A swipe must end within a second of its press: one move each, so that a
+  // busy machine's round trips to the browser do not make it a slow drag.
   await page.mouse.move(50, 250);
   await page.mouse.down();
-  await page.mouse.move(200, 255, { steps: 4 });
+  await page.mouse.move(200, 255);
   await page.mouse.up();
   await page.mouse.move(300, 250);
   await page.mouse.down();
-  await page.mouse.move(100, 245, { steps: 4 });
+  await page.mouse.move(100, 245);
   await page.mouse.up();
   assert.deepEqual(await take(page), [111, 110]);
 
