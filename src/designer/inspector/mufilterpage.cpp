@@ -31,12 +31,6 @@ using namespace MULayoutPage;
 
 namespace {
 
-// The key-button look for the key buttons only: the form has other tool buttons.
-QString keyButtonsOnlyStyle()
-{
-    return keyframeButtonStyle().replace(QStringLiteral("QToolButton"), QStringLiteral("QToolButton[isKeyframe=\"true\"]"));
-}
-
 const LayoutKey kBase(0, 0);
 constexpr int kFirst = MU::PropInvertFilter;
 constexpr int kParamInherits = 9;

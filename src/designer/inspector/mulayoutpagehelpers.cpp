@@ -23,6 +23,12 @@ QString keyframeButtonStyle()
         "QToolButton:pressed { image: url(:/designer/images/add_keyframe_selected.png); }");
 }
 
+QString keyButtonsOnlyStyle()
+{
+    return keyframeButtonStyle().replace(QStringLiteral("QToolButton"),
+                                         QStringLiteral("QToolButton[isKeyframe=\"true\"]"));
+}
+
 QString unitCheckBoxStyle()
 {
     return QStringLiteral(

@@ -37,6 +37,9 @@ namespace MULayoutPage {
 
 // The look of the add-keyframe tool buttons.
 QString keyframeButtonStyle();
+// The same look for the tool buttons marked as key buttons only, for forms
+// with other tool buttons.
+QString keyButtonsOnlyStyle();
 // The px / % / mixed look of a tri-state unit check box.
 QString unitCheckBoxStyle();
 void setupKeyframeButton(QToolButton *pButton);

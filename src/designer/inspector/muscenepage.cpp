@@ -37,12 +37,6 @@ using Id = MUElementCommandAction;
 
 namespace {
 
-// The key-button look for the key buttons only: the form has other tool buttons.
-QString keyButtonsOnlyStyle()
-{
-    return keyframeButtonStyle().replace(QStringLiteral("QToolButton"), QStringLiteral("QToolButton[isKeyframe=\"true\"]"));
-}
-
 const LayoutKey kBase(0, 0);
 
 QString tr(const char *pszText)
