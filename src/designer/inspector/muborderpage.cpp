@@ -68,13 +68,8 @@ void setArrowField(MUFreeFormArrowStyle &style, int nId, int nValue)
 
 MUElementCommandAction *borderAction(MUElement *pElement)
 {
-    auto *pAction = new MUElementCommandAction(MUElementCommandAction::ChangeBorder, nullptr, 7, false);
-    pAction->prepareChangeBorderParams(pElement);
-    if (pAction->m_lsParams.size() != 7) {
-        delete pAction;
-        return nullptr;
-    }
-    return pAction;
+    return preparedAction(pElement, MUElementCommandAction::ChangeBorder, 7,
+                          &MUElementCommandAction::prepareChangeBorderParams);
 }
 
 } // namespace

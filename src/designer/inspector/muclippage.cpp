@@ -62,13 +62,8 @@ QVector<int> lengthsOf(int nStyle)
 
 MUElementCommandAction *clipAction(MUElement *pElement)
 {
-    auto *pAction = new MUElementCommandAction(MUElementCommandAction::ChangeClip, nullptr, 19, false);
-    pAction->prepareChangeClipParams(pElement);
-    if (pAction->m_lsParams.size() != 19) {
-        delete pAction;
-        return nullptr;
-    }
-    return pAction;
+    return preparedAction(pElement, MUElementCommandAction::ChangeClip, 19,
+                          &MUElementCommandAction::prepareChangeClipParams);
 }
 
 } // namespace

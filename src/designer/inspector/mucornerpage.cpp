@@ -72,13 +72,8 @@ MUCorner *cornerOf(MUElement *pElement, const LayoutKey &layout = LayoutKey(-1, 
 // The corner action for the element in its current layout, or null.
 MUElementCommandAction *cornerAction(MUElement *pElement)
 {
-    auto *pAction = new MUElementCommandAction(MUElementCommandAction::ChangeCorner, nullptr, 12, false);
-    pAction->prepareChangeCornerParams(pElement);
-    if (pAction->m_lsParams.size() != 12) {
-        delete pAction;
-        return nullptr;
-    }
-    return pAction;
+    return preparedAction(pElement, MUElementCommandAction::ChangeCorner, 12,
+                          &MUElementCommandAction::prepareChangeCornerParams);
 }
 
 } // namespace

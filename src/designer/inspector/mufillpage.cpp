@@ -513,14 +513,8 @@ bool MUFillPage::acceptsLayout(MUElement *pElement, const LayoutKey &layout, boo
 
 MUElementCommandAction *MUFillPage::backgroundAction(MUElement *pElement) const
 {
-    auto *pAction =
-        new MUElementCommandAction(MUElementCommandAction::ChangeBackground, getDocument(), ParamCount, false);
-    pAction->prepareChangeBackgroundParams(pElement);
-    if (pAction->m_lsParams.size() != ParamCount) {
-        delete pAction;
-        return nullptr;
-    }
-    return pAction;
+    return preparedAction(pElement, MUElementCommandAction::ChangeBackground, ParamCount,
+                          &MUElementCommandAction::prepareChangeBackgroundParams, getDocument());
 }
 
 void MUFillPage::removeOldBackgroundStyleKeyframes(MUCommand *pCommand, MUElement *pElement, const LayoutKey &layout,

@@ -149,13 +149,8 @@ QIcon presetIcon(int nIndex, const MUFilterEffect &filter)
 
 MUElementCommandAction *filterAction(MUElement *pElement)
 {
-    auto *pAction = new MUElementCommandAction(MUElementCommandAction::ChangeFilter, nullptr, 12, false);
-    pAction->prepareChangeFilterParams(pElement);
-    if (pAction->m_lsParams.size() != 12) {
-        delete pAction;
-        return nullptr;
-    }
-    return pAction;
+    return preparedAction(pElement, MUElementCommandAction::ChangeFilter, 12,
+                          &MUElementCommandAction::prepareChangeFilterParams);
 }
 
 } // namespace

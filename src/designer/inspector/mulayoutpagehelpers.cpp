@@ -93,4 +93,16 @@ MUCmdParam *paramAt(MUElementCommandAction *pAction, int nIndex)
     return pAction && nIndex >= 0 && nIndex < pAction->m_lsParams.size() ? pAction->m_lsParams.at(nIndex) : nullptr;
 }
 
+MUElementCommandAction *preparedAction(MUElement *pElement, MUElementCommandAction::ElementActionId eId, int nParams,
+                                       void (MUElementCommandAction::*prepare)(MUElement *), MUDocument *pDocument)
+{
+    auto *pAction = new MUElementCommandAction(eId, pDocument, nParams, false);
+    (pAction->*prepare)(pElement);
+    if (pAction->m_lsParams.size() != nParams) {
+        delete pAction;
+        return nullptr;
+    }
+    return pAction;
+}
+
 } // namespace MULayoutPage

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "commands/muelementcommandaction.h"
 #include "model/document/mutristate.h"
 #include "model/document/mutypes.h"
 
@@ -7,8 +8,8 @@
 #include <QVector>
 
 class MUCmdParam;
+class MUDocument;
 class MUElement;
-class MUElementCommandAction;
 class MUOverrideLabel;
 class MUSymbol;
 class QCheckBox;
@@ -62,5 +63,12 @@ void setCheckState(QCheckBox *pBox, int nState);
 // The parameter at nIndex of an action, or null when the list is shorter
 // (a prepare call that found nothing to read leaves the list empty).
 MUCmdParam *paramAt(MUElementCommandAction *pAction, int nIndex);
+
+// A new eId action that prepare filled for the element in its current
+// layout, or null when prepare gave other than nParams parameters (it found
+// nothing to read).
+MUElementCommandAction *preparedAction(MUElement *pElement, MUElementCommandAction::ElementActionId eId, int nParams,
+                                       void (MUElementCommandAction::*prepare)(MUElement *),
+                                       MUDocument *pDocument = nullptr);
 
 } // namespace MULayoutPage

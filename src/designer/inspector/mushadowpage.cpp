@@ -42,13 +42,8 @@ QString tr(const char *pszText)
 
 MUElementCommandAction *shadowAction(MUElement *pElement)
 {
-    auto *pAction = new MUElementCommandAction(MUElementCommandAction::ChangeShadow, nullptr, 9, false);
-    pAction->prepareChangeShadowParams(pElement);
-    if (pAction->m_lsParams.size() != 9) {
-        delete pAction;
-        return nullptr;
-    }
-    return pAction;
+    return preparedAction(pElement, MUElementCommandAction::ChangeShadow, 9,
+                          &MUElementCommandAction::prepareChangeShadowParams);
 }
 
 // The value of a shadow property as the action stores it (colour as ARGB).
