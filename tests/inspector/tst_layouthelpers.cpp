@@ -21,6 +21,37 @@ private slots:
         QVERIFY(strStyle.count(QStringLiteral("QToolButton")) >= 3);
     }
 
+    // Only the layouts but the base that own the property, each shown while
+    // visited; the element shows its own layout again afterwards.
+    void overridingLayoutsAreVisitedShowingThemselves()
+    {
+        SettingsFixture settings;
+        DocumentFixture doc;
+        MUElement *pOther = doc.add(MU::ElementDiv, QStringLiteral("Other"));
+        doc.pScene->prepareLayoutProperty({{0, 0}, {1, 0}, {2, 0}}, true, {0, 0});
+        const LayoutKey kBase(0, 0), kWide(1, 0), kWidest(2, 0);
+        for (MUElement *pElement : {doc.pBox, pOther}) {
+            for (const LayoutKey &key : {kBase, kWide, kWidest})
+                pElement->setInherit(MU::PropOpacity, true, key);
+        }
+        doc.pBox->setInherit(MU::PropOpacity, false, kBase);
+        doc.pBox->setInherit(MU::PropOpacity, false, kWidest);
+        pOther->setInherit(MU::PropOpacity, false, kWide);
+        doc.pBox->setCurrentLayoutID(kWide);
+        pOther->setCurrentLayoutID(kBase);
+        QList<QPair<MUElement *, LayoutKey>> lsSeen;
+        forEachOverridingLayout({doc.pBox, pOther}, doc.document.getCurrentSymbol(), MU::PropOpacity,
+                                [&](MUElement *pElement, const LayoutKey &key) {
+                                    QCOMPARE(pElement->getCurrentLayoutID(), key);
+                                    lsSeen.append({pElement, key});
+                                    pElement->setCurrentLayoutID(kBase);
+                                });
+        const QList<QPair<MUElement *, LayoutKey>> lsExpected = {{doc.pBox, kWidest}, {pOther, kWide}};
+        QCOMPARE(lsSeen, lsExpected);
+        QCOMPARE(doc.pBox->getCurrentLayoutID(), kWide);
+        QCOMPARE(pOther->getCurrentLayoutID(), kBase);
+    }
+
     void preparedActionFillsOrDrops()
     {
         SettingsFixture settings;

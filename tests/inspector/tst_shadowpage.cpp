@@ -171,6 +171,23 @@ private slots:
             QVERIFY(!ownsProperty(box(), kWide, nId));
     }
 
+    void removingTheOverrideGivesTheBaseAngleBack()
+    {
+        setStyle(box(), MUShadow::ShadowDrop);
+        m_pDoc->document.getBreakpointManager()->setResponsiveMode(true);
+        m_pDoc->document.getBreakpointManager()->setCurrentId(kWide);
+        box()->setCurrentLayoutID(kWide);
+        page()->updateCurrentValue();
+        emit page()->getPresetGallery()->itemSelected(1);
+        QVERIFY(ownsProperty(box(), kWide, MU::PropShadowAngle));
+        page()->updateCurrentValue();
+        emit page()->ui.m_pLabelAngle->removeOverride();
+        QCOMPARE(lastUndoText(m_pDoc->undo()), QStringLiteral("Remove Property Override"));
+        QCOMPARE(box()->getShadow(kWide)->getAngle(), 45);
+        QVERIFY(!ownsProperty(box(), kWide, MU::PropShadowAngle));
+        QCOMPARE(box()->getCurrentLayoutID(), kWide);
+    }
+
     void aColourRunIsOneUndoStepUntilTheEditEnds()
     {
         setStyle(box(), MUShadow::ShadowDrop);

@@ -4,6 +4,7 @@
 #include "inspector/mubrowserwarnings.h"
 #include "inspector/muinspector.h"
 #include "inspector/muinspectorpageinfo.h"
+#include "inspector/mulayoutpagehelpers.h"
 #include "model/animation/muanimation.h"
 #include "model/animation/mukeyframe.h"
 #include "model/animation/mutimeline.h"
@@ -276,32 +277,23 @@ void MUAbstractInspectorPage::removePropertyOverride(const OverrideRemoval &remo
     MUSymbol *pSymbol = pDocument ? pDocument->getCurrentSymbol() : nullptr;
     if (lsElements.isEmpty() || !pSymbol || !removal.fnValue || !removal.fnAction)
         return;
-    const QVector<LayoutKey> lsLayouts = getBreakpointIds(pSymbol);
     auto *pCommand = new MUCommand(pDocument, QCoreApplication::translate("MUAbstractInspectorPage",
                                                                           "Remove Property Override"),
                                    this, nullptr);
     QMap<int, bool> mapInherits;
     MUElementProperty::updateInherit(mapInherits, removal.eProperty, true);
-    for (MUElement *pElement : lsElements) {
-        const LayoutKey shown = pElement->getCurrentLayoutID();
-        for (const LayoutKey &key : lsLayouts) {
-            if (key == kBaseLayout)
-                continue;
+    MULayoutPage::forEachOverridingLayout(lsElements, pSymbol, removal.eProperty,
+                                          [&](MUElement *pElement, const LayoutKey &key) {
+        QVariant vValue;
+        if (removal.bAnimatable && hasKeyframe(pElement, removal.eProperty, key)) {
+            vValue = removal.fnValue(pElement);
+        } else {
+            pElement->setCurrentLayoutID(kBaseLayout);
+            vValue = removal.fnValue(pElement);
             pElement->setCurrentLayoutID(key);
-            if (pElement->isInherit(removal.eProperty))
-                continue;
-            QVariant vValue;
-            if (removal.bAnimatable && hasKeyframe(pElement, removal.eProperty, key)) {
-                vValue = removal.fnValue(pElement);
-            } else {
-                pElement->setCurrentLayoutID(kBaseLayout);
-                vValue = removal.fnValue(pElement);
-                pElement->setCurrentLayoutID(key);
-            }
-            removal.fnAction(pCommand, pElement, key, mapInherits, vValue);
         }
-        pElement->setCurrentLayoutID(shown);
-    }
+        removal.fnAction(pCommand, pElement, key, mapInherits, vValue);
+    });
     processCommand(pCommand);
 }
 

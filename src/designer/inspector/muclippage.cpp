@@ -441,48 +441,44 @@ void MUClipPage::removeOverride()
     auto *pCommand = new MUCommand(pDocument, tr("Remove Property Override"), this, nullptr);
     QMap<int, bool> mapInherits;
     mapInherits.insert(nProperty, true);
+    QList<MUElement *> lsWithBase;
     for (MUElement *pElement : lsElements) {
-        const LayoutKey shown = pElement->getCurrentLayoutID();
+        if (pElement->getClip(kBase))
+            lsWithBase << pElement;
+    }
+    forEachOverridingLayout(lsWithBase, pSymbol, nProperty, [&](MUElement *pElement, const LayoutKey &key) {
         MUClip *pBase = pElement->getClip(kBase);
-        for (const LayoutKey &key : getBreakpointIds(pSymbol)) {
-            if (key == kBase || !pBase)
-                continue;
-            pElement->setCurrentLayoutID(key);
-            MUClip *pClip = pElement->getClip();
-            if (!pClip || pElement->isInherit(nProperty))
-                continue;
-            MUElementCommandAction *pAction = clipAction(pElement);
-            if (!pAction)
-                continue;
-            if (nProperty == MU::PropClipStyle) {
-                if (pClip->getStyle() != pBase->getStyle()) {
-                    for (int nLength : lengthsOf(pClip->getStyle())) {
-                        if (hasKeyframe(pElement, MU::ElementProperty(nLength), key)) {
-                            removeKeyFrame(pCommand, pElement, key, MU::ElementProperty(nLength));
-                            pElement->setCurrentLayoutID(key);
-                        }
+        MUClip *pClip = pElement->getClip();
+        MUElementCommandAction *pAction = pClip ? clipAction(pElement) : nullptr;
+        if (!pAction)
+            return;
+        if (nProperty == MU::PropClipStyle) {
+            if (pClip->getStyle() != pBase->getStyle()) {
+                for (int nLength : lengthsOf(pClip->getStyle())) {
+                    if (hasKeyframe(pElement, MU::ElementProperty(nLength), key)) {
+                        removeKeyFrame(pCommand, pElement, key, MU::ElementProperty(nLength));
+                        pElement->setCurrentLayoutID(key);
                     }
-                    pAction->m_lsParams.at(kParamStyle)->setValue(int(pBase->getStyle()));
                 }
-                pAction->m_lsParams.at(kParamInherits)->setValue(mapInherits);
-                pCommand->addAction(pAction);
-                continue;
+                pAction->m_lsParams.at(kParamStyle)->setValue(int(pBase->getStyle()));
             }
-            const int n = nProperty - kFirstLength;
-            const int nOwnUnit = getUnit(pElement, nProperty, key);
-            const int nBaseUnit = getUnit(pElement, nProperty, kBase);
-            if (!hasKeyframe(pElement, MU::ElementProperty(nProperty), key))
-                pAction->m_lsParams.at(kValueParam[n])->setValue(getValue(pElement, nProperty, kBase));
-            pAction->m_lsParams.at(kUnitParam[n])->setValue(nBaseUnit);
             pAction->m_lsParams.at(kParamInherits)->setValue(mapInherits);
             pCommand->addAction(pAction);
-            if (nOwnUnit != nBaseUnit) {
-                changeAnimationUnit(pElement, MU::ElementProperty(nProperty), nBaseUnit,
-                                    getComputedSize(pElement, nProperty, key), key, pCommand, false);
-                pElement->setCurrentLayoutID(key);
-            }
+            return;
         }
-        pElement->setCurrentLayoutID(shown);
-    }
+        const int n = nProperty - kFirstLength;
+        const int nOwnUnit = getUnit(pElement, nProperty, key);
+        const int nBaseUnit = getUnit(pElement, nProperty, kBase);
+        if (!hasKeyframe(pElement, MU::ElementProperty(nProperty), key))
+            pAction->m_lsParams.at(kValueParam[n])->setValue(getValue(pElement, nProperty, kBase));
+        pAction->m_lsParams.at(kUnitParam[n])->setValue(nBaseUnit);
+        pAction->m_lsParams.at(kParamInherits)->setValue(mapInherits);
+        pCommand->addAction(pAction);
+        if (nOwnUnit != nBaseUnit) {
+            changeAnimationUnit(pElement, MU::ElementProperty(nProperty), nBaseUnit,
+                                getComputedSize(pElement, nProperty, key), key, pCommand, false);
+            pElement->setCurrentLayoutID(key);
+        }
+    });
     processCommand(pCommand);
 }

@@ -77,6 +77,23 @@ void gatherInherits(MUElement *pElement, MUSymbol *pSymbol, const QVector<int> &
     pElement->setCurrentLayoutID(shown);
 }
 
+void forEachOverridingLayout(const QList<MUElement *> &lsElements, MUSymbol *pSymbol, int nProperty,
+                             const std::function<void(MUElement *pElement, const LayoutKey &key)> &fn)
+{
+    const LayoutKey base(0, 0);
+    for (MUElement *pElement : lsElements) {
+        const LayoutKey shown = pElement->getCurrentLayoutID();
+        for (const LayoutKey &key : MUAbstractInspectorPage::getBreakpointIds(pSymbol)) {
+            if (key == base)
+                continue;
+            pElement->setCurrentLayoutID(key);
+            if (!pElement->isInherit(nProperty))
+                fn(pElement, key);
+        }
+        pElement->setCurrentLayoutID(shown);
+    }
+}
+
 double roundHalfUp(double dValue)
 {
     return std::floor(dValue + 0.5);

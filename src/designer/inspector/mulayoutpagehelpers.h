@@ -4,8 +4,11 @@
 #include "model/document/mutristate.h"
 #include "model/document/mutypes.h"
 
+#include <QList>
 #include <QString>
 #include <QVector>
+
+#include <functional>
 
 class MUCmdParam;
 class MUDocument;
@@ -53,6 +56,12 @@ void setOverrideFromFlag(MUOverrideLabel *pLabel, const MUAgreement<bool> &inher
 // layout of the edit, switching the element and switching it back.
 void gatherInherits(MUElement *pElement, MUSymbol *pSymbol, const QVector<int> &lsIds,
                     QVector<MUAgreement<bool>> &lsFlags);
+
+// Runs fn for every element in every layout of the edit but the base where
+// the element does not inherit nProperty, the element showing that layout;
+// each element shows its own layout again afterwards.
+void forEachOverridingLayout(const QList<MUElement *> &lsElements, MUSymbol *pSymbol, int nProperty,
+                             const std::function<void(MUElement *pElement, const LayoutKey &key)> &fn);
 
 // Rounds to the nearest whole number, an exact half upward (as qRound).
 double roundHalfUp(double dValue);

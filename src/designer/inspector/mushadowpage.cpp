@@ -497,36 +497,34 @@ void MUShadowPage::removeOverride()
     auto *pCommand = new MUCommand(pDocument, tr("Remove Property Override"), this, nullptr);
     QMap<int, bool> mapInherits;
     mapInherits.insert(nProperty, true);
+    QList<MUElement *> lsWithBase;
     for (MUElement *pElement : lsElements) {
-        const LayoutKey shown = pElement->getCurrentLayoutID();
+        if (pElement->getShadow(kBase))
+            lsWithBase << pElement;
+    }
+    forEachOverridingLayout(lsWithBase, pSymbol, nProperty, [&](MUElement *pElement, const LayoutKey &key) {
         MUShadow *pBase = pElement->getShadow(kBase);
-        for (const LayoutKey &key : getBreakpointIds(pSymbol)) {
-            if (key == kBase || !pBase)
-                continue;
-            pElement->setCurrentLayoutID(key);
-            MUShadow *pShadow = pElement->getShadow();
-            if (!pShadow || pElement->isInherit(nProperty))
-                continue;
-            if (nProperty == MU::PropShadowStyle && pShadow->getStyle() != pBase->getStyle()
-                && pShadow->getStyle() == MUShadow::ShadowDrop) {
-                for (int nValueProperty : kValueProperties) {
-                    if (hasKeyframe(pElement, MU::ElementProperty(nValueProperty), key)) {
-                        removeKeyFrame(pCommand, pElement, key, MU::ElementProperty(nValueProperty));
-                        pElement->setCurrentLayoutID(key);
-                    }
+        MUShadow *pShadow = pElement->getShadow();
+        if (!pShadow)
+            return;
+        if (nProperty == MU::PropShadowStyle && pShadow->getStyle() != pBase->getStyle()
+            && pShadow->getStyle() == MUShadow::ShadowDrop) {
+            for (int nValueProperty : kValueProperties) {
+                if (hasKeyframe(pElement, MU::ElementProperty(nValueProperty), key)) {
+                    removeKeyFrame(pCommand, pElement, key, MU::ElementProperty(nValueProperty));
+                    pElement->setCurrentLayoutID(key);
                 }
             }
-            MUElementCommandAction *pAction = shadowAction(pElement);
-            if (!pAction)
-                continue;
-            if (nProperty == MU::PropShadowStyle)
-                pAction->m_lsParams.at(kParamStyle)->setValue(int(pBase->getStyle()));
-            else if (!hasKeyframe(pElement, MU::ElementProperty(nProperty), key))
-                pAction->m_lsParams.at(nProperty - MU::PropShadowBlurRadius + 2)->setValue(actionValue(*pBase, nProperty));
-            pAction->m_lsParams.at(kParamInherits)->setValue(mapInherits);
-            pCommand->addAction(pAction);
         }
-        pElement->setCurrentLayoutID(shown);
-    }
+        MUElementCommandAction *pAction = shadowAction(pElement);
+        if (!pAction)
+            return;
+        if (nProperty == MU::PropShadowStyle)
+            pAction->m_lsParams.at(kParamStyle)->setValue(int(pBase->getStyle()));
+        else if (!hasKeyframe(pElement, MU::ElementProperty(nProperty), key))
+            pAction->m_lsParams.at(nProperty - MU::PropShadowBlurRadius + 2)->setValue(actionValue(*pBase, nProperty));
+        pAction->m_lsParams.at(kParamInherits)->setValue(mapInherits);
+        pCommand->addAction(pAction);
+    });
     processCommand(pCommand);
 }
