@@ -126,10 +126,13 @@ private:
     // A background action over the element's fill in its shown layout, or
     // null when the element has no fill there.
     MUElementCommandAction *backgroundAction(MUElement *pElement) const;
-    // Builds and submits one command with an action per accepted layout;
-    // fnSet overwrites the edited field of each action.
-    void editValue(const QString &strText, const std::function<void(MUElementCommandAction *)> &fnSet,
-                   MUCommand *pCommand = nullptr);
+    // Adds to pCommand an action per accepted layout; fnSet overwrites the
+    // edited field of each action. Without a symbol it adds nothing.
+    void editValue(MUCommand *pCommand, const std::function<void(MUElementCommandAction *)> &fnSet);
+    // One command strText of editValue, submitted from pSource (null: an
+    // undo step of its own).
+    void submitValue(const QString &strText, const std::function<void(MUElementCommandAction *)> &fnSet,
+                     QWidget *pSource = nullptr);
     void styleOrTypeSwitch(const QString &strText, int nParam, int nValue, bool bImageStep);
 
     int m_eFillStyle = -1;
