@@ -3,9 +3,26 @@
 #include "inspector/mulayoutpagehelpers.h"
 #include "model/elements/mushadow.h"
 
+#include <QSpinBox>
 #include <QtTest>
 
 using namespace MULayoutPage;
+
+namespace {
+// A page counting the edits of one spin box while connected.
+class CountingPage : public MUAbstractInspectorPage
+{
+public:
+    QSpinBox spin;
+    int nEdits = 0;
+    void handleDocumentChanged(QObject *) override {}
+    void updateCurrentValue() override {}
+    void connectValueChangedSignals()
+    {
+        m_lsConnections << connect(&spin, QOverload<int>::of(&QSpinBox::valueChanged), this, [this] { ++nEdits; });
+    }
+};
+} // namespace
 
 class TestLayoutPageHelpers : public QObject
 {
@@ -50,6 +67,21 @@ private slots:
         QCOMPARE(lsSeen, lsExpected);
         QCOMPARE(doc.pBox->getCurrentLayoutID(), kWide);
         QCOMPARE(pOther->getCurrentLayoutID(), kBase);
+    }
+
+    void disconnectedPagesHearNoEdits()
+    {
+        CountingPage page;
+        page.connectValueChangedSignals();
+        page.connectValueChangedSignals();
+        page.spin.setValue(5);
+        QCOMPARE(page.nEdits, 2);
+        page.disconnectValueChangedSignals();
+        page.spin.setValue(6);
+        QCOMPARE(page.nEdits, 2);
+        page.connectValueChangedSignals();
+        page.spin.setValue(7);
+        QCOMPARE(page.nEdits, 3);
     }
 
     void preparedActionFillsOrDrops()

@@ -123,6 +123,13 @@ void MUAbstractInspectorPage::processCommand(MUCommand *pCmd, QWidget *pWidgetCm
         delete pCmd;
 }
 
+void MUAbstractInspectorPage::disconnectValueChangedSignals()
+{
+    for (const QMetaObject::Connection &connection : qAsConst(m_lsConnections))
+        disconnect(connection);
+    m_lsConnections.clear();
+}
+
 void MUAbstractInspectorPage::onResetWidgetCmdSrc()
 {
     if (MUInspector *pInspector = getInspector())

@@ -34,6 +34,8 @@ public:
     virtual void handleDocumentChanged(QObject *pUpdateInfo) = 0;
     // Fills the widgets from the selection.
     virtual void updateCurrentValue() = 0;
+    // Cuts the page's connections to its widgets (while it fills them).
+    void disconnectValueChangedSignals();
     // Keys the property for the whole selection (selected scenes without
     // elements). Without pCommand it builds, submits or drops its own
     // "Add Keyframe" command keying the present value.
@@ -155,6 +157,8 @@ public slots:
 
 protected:
     MUAbstractInspectorPageInfo *m_pPageInfo = nullptr;
+    // What disconnectValueChangedSignals cuts.
+    QList<QMetaObject::Connection> m_lsConnections;
 
 private:
     MUTimeline *timelineOf(MUElement *pElement) const;

@@ -259,13 +259,6 @@ void MUBorderPage::connectValueChangedSignals()
         m_lsConnections << connect(pLabel, &MUOverrideLabel::removeOverride, this, &MUBorderPage::removeOverride);
 }
 
-void MUBorderPage::disconnectValueChangedSignals()
-{
-    for (const QMetaObject::Connection &c : qAsConst(m_lsConnections))
-        disconnect(c);
-    m_lsConnections.clear();
-}
-
 void MUBorderPage::handleDocumentChanged(QObject *)
 {
     updateCurrentValue();

@@ -45,7 +45,6 @@ public:
     void updateCurrentValue() override;
 
     void connectValueChangedSignals();
-    void disconnectValueChangedSignals();
     void valueChange(QWidget *pSource, MU::ElementProperty eProperty, QVariant vValue);
     QMenu *createMenuForArrowButton(QToolButton *pButton);
     QMenu *createChangeArrowTypeMenu(QToolButton *pButton);
@@ -71,5 +70,4 @@ private slots:
 
 private:
     void changeArrow(bool bType);
-    QList<QMetaObject::Connection> m_lsConnections;
 };

@@ -188,13 +188,6 @@ void MUClipPage::connectValueChangedSignals()
     }
 }
 
-void MUClipPage::disconnectValueChangedSignals()
-{
-    for (const QMetaObject::Connection &c : qAsConst(m_lsConnections))
-        disconnect(c);
-    m_lsConnections.clear();
-}
-
 void MUClipPage::handleDocumentChanged(QObject *)
 {
     updateCurrentValue();

@@ -45,7 +45,6 @@ public:
     void updateCurrentValue() override;
 
     void connectValueChangedSignals();
-    void disconnectValueChangedSignals();
 
     void changeClip(double dValue, int nProperty);
     void changeUnit(int nProperty, int nState);
@@ -62,5 +61,4 @@ public slots:
     void removeOverride();
 
 private:
-    QList<QMetaObject::Connection> m_lsConnections;
 };

@@ -180,13 +180,6 @@ void MUCornerPage::connectValueChangedSignals()
     }
 }
 
-void MUCornerPage::disconnectValueChangedSignals()
-{
-    for (const QMetaObject::Connection &c : qAsConst(m_lsConnections))
-        disconnect(c);
-    m_lsConnections.clear();
-}
-
 void MUCornerPage::handleDocumentChanged(QObject *)
 {
     updateCurrentValue();

@@ -50,7 +50,6 @@ public:
 
     void changeValue(QWidget *pSource, MU::ElementProperty eProperty, double dValue);
     void connectValueChangedSignals();
-    void disconnectValueChangedSignals();
     void removeOverride();
 
     Ui_CornerPageUI ui;
@@ -79,5 +78,4 @@ private:
     };
     CornerWidgets corner(int nIndex) const;
     void changeUnit(int nIndex, int nState);
-    QList<QMetaObject::Connection> m_lsConnections;
 };

@@ -338,13 +338,6 @@ void MUFillPage::connectValueChangedSignals()
         m_lsConnections << connect(pLabel, &MUOverrideLabel::removeOverride, this, &MUFillPage::removeOverride);
 }
 
-void MUFillPage::disconnectValueChangedSignals()
-{
-    for (const QMetaObject::Connection &c : qAsConst(m_lsConnections))
-        disconnect(c);
-    m_lsConnections.clear();
-}
-
 void MUFillPage::updateUiByFillStyle()
 {
     const bool bFill = m_eFillStyle == MUBackground::FillSolid || m_eFillStyle == MUBackground::FillGradient

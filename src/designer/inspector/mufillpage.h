@@ -82,7 +82,6 @@ public:
     void updateCurrentValue() override;
 
     void connectValueChangedSignals();
-    void disconnectValueChangedSignals();
     void updateUiByFillStyle();
     QList<MUElement *> getEditingElements() const;
     // Equal lengths, positions equal in whole percent (halves up), equal colours.
@@ -137,5 +136,4 @@ private:
 
     int m_eFillStyle = -1;
     int m_eGradientType = -1;
-    QList<QMetaObject::Connection> m_lsConnections;
 };

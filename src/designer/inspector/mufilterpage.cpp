@@ -289,13 +289,6 @@ void MUFilterPage::connectValueChangedSignals()
     }
 }
 
-void MUFilterPage::disconnectValueChangedSignals()
-{
-    for (const QMetaObject::Connection &c : qAsConst(m_lsConnections))
-        disconnect(c);
-    m_lsConnections.clear();
-}
-
 void MUFilterPage::handleDocumentChanged(QObject *)
 {
     updateCurrentValue();

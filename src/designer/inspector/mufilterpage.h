@@ -46,7 +46,6 @@ public:
     void updateCurrentValue() override;
 
     void connectValueChangedSignals();
-    void disconnectValueChangedSignals();
     void changeValue(int nProperty, int nValue, bool bPercent);
     void changeValue(const MUFilterEffect &group, const QString &strText, bool bPreset);
     MUGalleryMenu *getPresetGallery() const { return m_pGallery; }
@@ -61,5 +60,4 @@ public slots:
 
 private:
     MUGalleryMenu *m_pGallery = nullptr;
-    QList<QMetaObject::Connection> m_lsConnections;
 };

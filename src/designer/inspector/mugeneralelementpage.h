@@ -62,7 +62,6 @@ public:
     void updateCurrentValue() override;
 
     void connectValueChangedSignals();
-    void disconnectValueChangedSignals();
     const QStringList &cursorNames() const { return m_lsCursorNames; }
 
 public slots:
@@ -87,5 +86,4 @@ private:
                          const QVariant &vValue, QWidget *pSource, bool bDirect);
 
     QStringList m_lsCursorNames;
-    QList<QMetaObject::Connection> m_lsConnections;
 };

@@ -292,13 +292,6 @@ void MUGeometryPage::connectValueChangedSignals()
                                &MUGeometryPage::onLockAspectRatioChanged);
 }
 
-void MUGeometryPage::disconnectValueChangedSignals()
-{
-    for (const QMetaObject::Connection &c : qAsConst(m_lsConnections))
-        disconnect(c);
-    m_lsConnections.clear();
-}
-
 void MUGeometryPage::handleDocumentChanged(QObject *)
 {
     updateCurrentValue();

@@ -53,7 +53,6 @@ public:
     void updateCurrentValue() override;
 
     void connectValueChangedSignals();
-    void disconnectValueChangedSignals();
     // "Left"/"Right" (axis 0) or "Top"/"Bottom", or "X"/"Y" for a mix.
     static QString getCommandText(const QList<MUElement *> &lsElements, MUTimeline *pTimeline, int nAxis);
     void changeCoordinate(MU::CoordinateType eType, bool bChecked);
@@ -85,5 +84,4 @@ private:
     void sizeChanged(bool bWidth, double dValue);
     void unitPositionChanged(int nAxis, int nState);
     void unitSizeChanged(bool bWidth, int nUnit);
-    QList<QMetaObject::Connection> m_lsConnections;
 };

@@ -123,9 +123,7 @@ void MUHTMLWidgetElementPage::connectSignals()
 
 void MUHTMLWidgetElementPage::disconnectSignals()
 {
-    for (const QMetaObject::Connection &connection : qAsConst(m_lsConnections))
-        disconnect(connection);
-    m_lsConnections.clear();
+    disconnectValueChangedSignals();
 }
 
 void MUHTMLWidgetElementPage::handleDocumentChanged(QObject *)

@@ -58,5 +58,4 @@ public slots:
     void onEditURL();
 
 private:
-    QList<QMetaObject::Connection> m_lsConnections;
 };

@@ -343,13 +343,6 @@ void MUImageElementPage::connectValueChangedSignals()
     }
 }
 
-void MUImageElementPage::disconnectValueChangedSignals()
-{
-    for (const QMetaObject::Connection &c : qAsConst(m_lsConnections))
-        disconnect(c);
-    m_lsConnections.clear();
-}
-
 void MUImageElementPage::handleDocumentChanged(QObject *)
 {
     updateCurrentValue();

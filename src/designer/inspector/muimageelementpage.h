@@ -66,7 +66,6 @@ public:
     void updateCurrentValue() override;
 
     void connectValueChangedSignals();
-    void disconnectValueChangedSignals();
 
     MUResource *getCommonResource() const { return m_pCommonResource; }
     MUSpriteSheetGenerator *getSpriteSheetDialog() const { return m_pSpriteSheetDialog; }
@@ -106,5 +105,4 @@ private:
 
     MUResource *m_pCommonResource = nullptr;
     QPointer<MUSpriteSheetGenerator> m_pSpriteSheetDialog;
-    QList<QMetaObject::Connection> m_lsConnections;
 };

@@ -44,7 +44,6 @@ public:
     void updateCurrentValue() override;
 
     void connectValueChangedSignals();
-    void disconnectValueChangedSignals();
 
     // "hh:mm:ss.zzz" of a duration in milliseconds.
     static QString durationText(int nMilliseconds);
@@ -69,5 +68,4 @@ private:
 
     MUResource *m_pCommonResource = nullptr;
     int m_nKind = -1;
-    QList<QMetaObject::Connection> m_lsConnections;
 };

@@ -232,13 +232,6 @@ void MUScenePage::connectValueChangedSignals()
         m_lsConnections << connect(pLabel, &MUOverrideLabel::removeOverride, this, &MUScenePage::removeOverride);
 }
 
-void MUScenePage::disconnectValueChangedSignals()
-{
-    for (const QMetaObject::Connection &c : qAsConst(m_lsConnections))
-        disconnect(c);
-    m_lsConnections.clear();
-}
-
 void MUScenePage::handleDocumentChanged(QObject *)
 {
     updateCurrentValue();

@@ -50,7 +50,6 @@ public:
     void addKeyframe(const MU::ElementProperty &eProperty, MUCommand *pCommand, QVariant vValue) override;
 
     void connectValueChangedSignals();
-    void disconnectValueChangedSignals();
 
     Ui_SceneUI ui;
 
@@ -70,5 +69,4 @@ public slots:
 private:
     void sizeChanged(bool bWidth, double dValue);
     void unitChanged(bool bWidth, int nState);
-    QList<QMetaObject::Connection> m_lsConnections;
 };

@@ -37,7 +37,6 @@ public:
     void updateCurrentValue() override;
 
     void connectValueChangedSignals();
-    void disconnectValueChangedSignals();
     void valueChanged(QWidget *pSource, MU::ElementProperty eProperty, double dValue);
 
     Ui_ScenePerspectiveUI ui;
@@ -52,5 +51,4 @@ public slots:
     void removeOverride();
 
 private:
-    QList<QMetaObject::Connection> m_lsConnections;
 };

@@ -40,7 +40,6 @@ public:
     void updateCurrentValue() override;
 
     void connectValueChangedSignals();
-    void disconnectValueChangedSignals();
 
 public slots:
     void onTransitionTypeChanged(int nValue);
@@ -51,5 +50,4 @@ public slots:
 private:
     void changeScenes(int nActionId, const QString &strText, int nValue);
 
-    QList<QMetaObject::Connection> m_lsConnections;
 };

@@ -236,13 +236,6 @@ void MUShadowPage::connectValueChangedSignals()
         m_lsConnections << connect(pLabel, &MUOverrideLabel::removeOverride, this, &MUShadowPage::removeOverride);
 }
 
-void MUShadowPage::disconnectValueChangedSignals()
-{
-    for (const QMetaObject::Connection &c : qAsConst(m_lsConnections))
-        disconnect(c);
-    m_lsConnections.clear();
-}
-
 void MUShadowPage::handleDocumentChanged(QObject *)
 {
     updateCurrentValue();

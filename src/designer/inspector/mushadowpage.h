@@ -48,7 +48,6 @@ public:
     void updateCurrentValue() override;
 
     void connectValueChangedSignals();
-    void disconnectValueChangedSignals();
     void changeValue(int nProperty, int nValue);
     MUGalleryMenu *getPresetGallery() const { return m_pGallery; }
 
@@ -70,5 +69,4 @@ public slots:
 
 private:
     MUGalleryMenu *m_pGallery = nullptr;
-    QList<QMetaObject::Connection> m_lsConnections;
 };

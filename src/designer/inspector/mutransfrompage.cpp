@@ -225,13 +225,6 @@ void MUTransfromPage::connectValueChangedSignals()
                                &MUTransfromPage::autoOrientMotionPathChecked);
 }
 
-void MUTransfromPage::disconnectValueChangedSignals()
-{
-    for (const QMetaObject::Connection &c : qAsConst(m_lsConnections))
-        disconnect(c);
-    m_lsConnections.clear();
-}
-
 void MUTransfromPage::handleDocumentChanged(QObject *)
 {
     updateCurrentValue();
