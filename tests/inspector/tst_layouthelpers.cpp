@@ -15,8 +15,8 @@ class CountingPage : public MUAbstractInspectorPage
 public:
     QSpinBox spin;
     int nEdits = 0;
-    void handleDocumentChanged(QObject *) override {}
-    void updateCurrentValue() override {}
+    int nRefreshes = 0;
+    void updateCurrentValue() override { ++nRefreshes; }
     void connectValueChangedSignals()
     {
         m_lsConnections << connect(&spin, QOverload<int>::of(&QSpinBox::valueChanged), this, [this] { ++nEdits; });
@@ -82,6 +82,13 @@ private slots:
         page.connectValueChangedSignals();
         page.spin.setValue(7);
         QCOMPARE(page.nEdits, 3);
+    }
+
+    void aDocumentChangeRefreshesTheWholePageByDefault()
+    {
+        CountingPage page;
+        page.handleDocumentChanged(nullptr);
+        QCOMPARE(page.nRefreshes, 1);
     }
 
     void preparedActionFillsOrDrops()

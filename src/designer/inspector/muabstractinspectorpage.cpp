@@ -123,6 +123,11 @@ void MUAbstractInspectorPage::processCommand(MUCommand *pCmd, QWidget *pWidgetCm
         delete pCmd;
 }
 
+void MUAbstractInspectorPage::handleDocumentChanged(QObject *)
+{
+    updateCurrentValue();
+}
+
 void MUAbstractInspectorPage::disconnectValueChangedSignals()
 {
     for (const QMetaObject::Connection &connection : qAsConst(m_lsConnections))

@@ -30,8 +30,9 @@ class MUAbstractInspectorPage : public QWidget
 public:
     explicit MUAbstractInspectorPage(QWidget *pParent = nullptr);
 
-    // Refreshes what a message of a shown, expanded, dirty page changed.
-    virtual void handleDocumentChanged(QObject *pUpdateInfo) = 0;
+    // Refreshes what a message of a shown, expanded, dirty page changed;
+    // by default the whole page.
+    virtual void handleDocumentChanged(QObject *pUpdateInfo);
     // Fills the widgets from the selection.
     virtual void updateCurrentValue() = 0;
     // Cuts the page's connections to its widgets (while it fills them).

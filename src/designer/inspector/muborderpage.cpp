@@ -259,11 +259,6 @@ void MUBorderPage::connectValueChangedSignals()
         m_lsConnections << connect(pLabel, &MUOverrideLabel::removeOverride, this, &MUBorderPage::removeOverride);
 }
 
-void MUBorderPage::handleDocumentChanged(QObject *)
-{
-    updateCurrentValue();
-}
-
 void MUBorderPage::updateCurrentValue()
 {
     MUDocument *pDocument = getDocument();

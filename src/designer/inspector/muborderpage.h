@@ -41,7 +41,6 @@ class MUBorderPage : public MUAbstractInspectorPage
 public:
     explicit MUBorderPage(QWidget *pParent = nullptr);
 
-    void handleDocumentChanged(QObject *pUpdateInfo) override;
     void updateCurrentValue() override;
 
     void connectValueChangedSignals();

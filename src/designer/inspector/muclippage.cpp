@@ -188,11 +188,6 @@ void MUClipPage::connectValueChangedSignals()
     }
 }
 
-void MUClipPage::handleDocumentChanged(QObject *)
-{
-    updateCurrentValue();
-}
-
 int MUClipPage::getUnit(MUElement *pElement, int nProperty, const LayoutKey &layout)
 {
     MUClip *pClip = pElement ? pElement->getClip(layout) : nullptr;

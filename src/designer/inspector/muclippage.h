@@ -41,7 +41,6 @@ public:
     explicit MUClipPage(QWidget *pParent = nullptr);
     ~MUClipPage() override;
 
-    void handleDocumentChanged(QObject *pUpdateInfo) override;
     void updateCurrentValue() override;
 
     void connectValueChangedSignals();

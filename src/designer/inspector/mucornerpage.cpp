@@ -180,11 +180,6 @@ void MUCornerPage::connectValueChangedSignals()
     }
 }
 
-void MUCornerPage::handleDocumentChanged(QObject *)
-{
-    updateCurrentValue();
-}
-
 void MUCornerPage::updateCurrentValue()
 {
     MUDocument *pDocument = getDocument();

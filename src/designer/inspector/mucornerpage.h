@@ -45,7 +45,6 @@ class MUCornerPage : public MUAbstractInspectorPage
 public:
     explicit MUCornerPage(QWidget *pParent = nullptr);
 
-    void handleDocumentChanged(QObject *pUpdateInfo) override;
     void updateCurrentValue() override;
 
     void changeValue(QWidget *pSource, MU::ElementProperty eProperty, double dValue);

@@ -384,11 +384,6 @@ bool MUFillPage::isSameGradientStops(const QVector<QPair<double, QColor>> &a, co
     return true;
 }
 
-void MUFillPage::handleDocumentChanged(QObject *)
-{
-    updateCurrentValue();
-}
-
 void MUFillPage::updateCurrentValue()
 {
     MUDocument *pDocument = getDocument();

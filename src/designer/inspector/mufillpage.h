@@ -78,7 +78,6 @@ class MUFillPage : public MUAbstractInspectorPage
 public:
     explicit MUFillPage(QWidget *pParent = nullptr);
 
-    void handleDocumentChanged(QObject *pUpdateInfo) override;
     void updateCurrentValue() override;
 
     void connectValueChangedSignals();

@@ -289,11 +289,6 @@ void MUFilterPage::connectValueChangedSignals()
     }
 }
 
-void MUFilterPage::handleDocumentChanged(QObject *)
-{
-    updateCurrentValue();
-}
-
 void MUFilterPage::updateCurrentValue()
 {
     MUDocument *pDocument = getDocument();

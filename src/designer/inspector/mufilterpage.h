@@ -42,7 +42,6 @@ public:
     explicit MUFilterPage(QWidget *pParent = nullptr);
     ~MUFilterPage() override;
 
-    void handleDocumentChanged(QObject *pUpdateInfo) override;
     void updateCurrentValue() override;
 
     void connectValueChangedSignals();

@@ -327,11 +327,6 @@ void MUGeneralElementPage::connectValueChangedSignals()
         c << connect(pLabel, &MUOverrideLabel::removeOverride, this, &MUGeneralElementPage::removeOverride);
 }
 
-void MUGeneralElementPage::handleDocumentChanged(QObject *)
-{
-    updateCurrentValue();
-}
-
 void MUGeneralElementPage::updateCurrentValue()
 {
     const QList<MUElement *> lsElements = getSelectedElements();

@@ -58,7 +58,6 @@ public:
     explicit MUGeneralElementPage(QWidget *pParent = nullptr);
     ~MUGeneralElementPage() override;
 
-    void handleDocumentChanged(QObject *pUpdateInfo) override;
     void updateCurrentValue() override;
 
     void connectValueChangedSignals();

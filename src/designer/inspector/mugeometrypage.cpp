@@ -292,11 +292,6 @@ void MUGeometryPage::connectValueChangedSignals()
                                &MUGeometryPage::onLockAspectRatioChanged);
 }
 
-void MUGeometryPage::handleDocumentChanged(QObject *)
-{
-    updateCurrentValue();
-}
-
 QString MUGeometryPage::getCommandText(const QList<MUElement *> &lsElements, MUTimeline *, int nAxis)
 {
     MUAgreement<bool> left, top;

@@ -49,7 +49,6 @@ class MUGeometryPage : public MUAbstractInspectorPage, public Ui::ElementGeometr
 public:
     explicit MUGeometryPage(QWidget *pParent = nullptr);
 
-    void handleDocumentChanged(QObject *pUpdateInfo) override;
     void updateCurrentValue() override;
 
     void connectValueChangedSignals();

@@ -126,11 +126,6 @@ void MUHTMLWidgetElementPage::disconnectSignals()
     disconnectValueChangedSignals();
 }
 
-void MUHTMLWidgetElementPage::handleDocumentChanged(QObject *)
-{
-    updateCurrentValue();
-}
-
 void MUHTMLWidgetElementPage::updateCurrentValue()
 {
     MUAgreement<QString> url, html;

@@ -42,7 +42,6 @@ public:
     explicit MUHTMLWidgetElementPage(QWidget *pParent = nullptr);
 
     bool eventFilter(QObject *pWatched, QEvent *pEvent) override;
-    void handleDocumentChanged(QObject *pUpdateInfo) override;
     void updateCurrentValue() override;
 
     void connectSignals();

@@ -343,11 +343,6 @@ void MUImageElementPage::connectValueChangedSignals()
     }
 }
 
-void MUImageElementPage::handleDocumentChanged(QObject *)
-{
-    updateCurrentValue();
-}
-
 void MUImageElementPage::updateCurrentValue()
 {
     MUDocument *pDocument = getDocument();

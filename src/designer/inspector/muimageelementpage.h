@@ -62,7 +62,6 @@ public:
     explicit MUImageElementPage(QWidget *pParent = nullptr);
     ~MUImageElementPage() override;
 
-    void handleDocumentChanged(QObject *pUpdateInfo) override;
     void updateCurrentValue() override;
 
     void connectValueChangedSignals();

@@ -158,11 +158,6 @@ void MUMediaElementPage::connectValueChangedSignals()
                                &MUAbstractInspectorPage::onResetWidgetCmdSrc);
 }
 
-void MUMediaElementPage::handleDocumentChanged(QObject *)
-{
-    updateCurrentValue();
-}
-
 QString MUMediaElementPage::durationText(int nMilliseconds)
 {
     const int nSeconds = nMilliseconds / 1000;

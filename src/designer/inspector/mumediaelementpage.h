@@ -40,7 +40,6 @@ public:
     explicit MUMediaElementPage(QWidget *pParent = nullptr);
     ~MUMediaElementPage() override;
 
-    void handleDocumentChanged(QObject *pUpdateInfo) override;
     void updateCurrentValue() override;
 
     void connectValueChangedSignals();

@@ -232,11 +232,6 @@ void MUScenePage::connectValueChangedSignals()
         m_lsConnections << connect(pLabel, &MUOverrideLabel::removeOverride, this, &MUScenePage::removeOverride);
 }
 
-void MUScenePage::handleDocumentChanged(QObject *)
-{
-    updateCurrentValue();
-}
-
 void MUScenePage::updateCurrentValue()
 {
     MUDocument *pDocument = getDocument();

@@ -45,7 +45,6 @@ public:
     explicit MUScenePage(QWidget *pParent = nullptr);
     ~MUScenePage() override;
 
-    void handleDocumentChanged(QObject *pUpdateInfo) override;
     void updateCurrentValue() override;
     void addKeyframe(const MU::ElementProperty &eProperty, MUCommand *pCommand, QVariant vValue) override;
 

@@ -128,11 +128,6 @@ void MUScenePerspectivePage::connectValueChangedSignals()
                                    &MUScenePerspectivePage::removeOverride);
 }
 
-void MUScenePerspectivePage::handleDocumentChanged(QObject *)
-{
-    updateCurrentValue();
-}
-
 void MUScenePerspectivePage::updateCurrentValue()
 {
     if (!m_pPageInfo || !getCurrentTimeline())

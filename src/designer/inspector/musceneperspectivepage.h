@@ -33,7 +33,6 @@ public:
     explicit MUScenePerspectivePage(QWidget *pParent = nullptr);
     ~MUScenePerspectivePage() override;
 
-    void handleDocumentChanged(QObject *pUpdateInfo) override;
     void updateCurrentValue() override;
 
     void connectValueChangedSignals();

@@ -129,11 +129,6 @@ void MUSceneTransitionPage::connectValueChangedSignals()
                                &MUAbstractInspectorPage::onResetWidgetCmdSrc);
 }
 
-void MUSceneTransitionPage::handleDocumentChanged(QObject *)
-{
-    updateCurrentValue();
-}
-
 void MUSceneTransitionPage::updateCurrentValue()
 {
     MUAgreement<int> type, duration, easing, direction;

@@ -36,7 +36,6 @@ public:
     explicit MUSceneTransitionPage(QWidget *pParent = nullptr);
     ~MUSceneTransitionPage() override;
 
-    void handleDocumentChanged(QObject *pUpdateInfo) override;
     void updateCurrentValue() override;
 
     void connectValueChangedSignals();

@@ -236,11 +236,6 @@ void MUShadowPage::connectValueChangedSignals()
         m_lsConnections << connect(pLabel, &MUOverrideLabel::removeOverride, this, &MUShadowPage::removeOverride);
 }
 
-void MUShadowPage::handleDocumentChanged(QObject *)
-{
-    updateCurrentValue();
-}
-
 void MUShadowPage::updateCurrentValue()
 {
     MUDocument *pDocument = getDocument();

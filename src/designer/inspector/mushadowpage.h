@@ -44,7 +44,6 @@ public:
     explicit MUShadowPage(QWidget *pParent = nullptr);
     ~MUShadowPage() override;
 
-    void handleDocumentChanged(QObject *pUpdateInfo) override;
     void updateCurrentValue() override;
 
     void connectValueChangedSignals();

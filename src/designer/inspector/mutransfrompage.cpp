@@ -225,11 +225,6 @@ void MUTransfromPage::connectValueChangedSignals()
                                &MUTransfromPage::autoOrientMotionPathChecked);
 }
 
-void MUTransfromPage::handleDocumentChanged(QObject *)
-{
-    updateCurrentValue();
-}
-
 void MUTransfromPage::updateCurrentValue()
 {
     MUDocument *pDocument = getDocument();

@@ -51,7 +51,6 @@ public:
     explicit MUTransfromPage(QWidget *pParent = nullptr);
     ~MUTransfromPage() override;
 
-    void handleDocumentChanged(QObject *pUpdateInfo) override;
     void updateCurrentValue() override;
 
     void connectValueChangedSignals();
