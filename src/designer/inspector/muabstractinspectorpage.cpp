@@ -1,6 +1,8 @@
 #include "inspector/muabstractinspectorpage.h"
 
+#include "commands/mucmdparam.h"
 #include "commands/mucommand.h"
+#include "commands/muelementcommandaction.h"
 #include "inspector/mubrowserwarnings.h"
 #include "inspector/muinspector.h"
 #include "inspector/muinspectorpageinfo.h"
@@ -306,6 +308,50 @@ void MUAbstractInspectorPage::removePropertyOverride(const OverrideRemoval &remo
         }
         removal.fnAction(pCommand, pElement, key, mapInherits, vValue);
     });
+    processCommand(pCommand);
+}
+
+void MUAbstractInspectorPage::applyGroup(const GroupEdit &edit)
+{
+    MUDocument *pDocument = getDocument();
+    MUSymbol *pSymbol = pDocument ? pDocument->getCurrentSymbol() : nullptr;
+    const QList<MUElement *> lsElements = getSelectedElements();
+    if (lsElements.isEmpty() || !pSymbol || !m_pPageInfo || !getCurrentTimeline())
+        return;
+    const bool bResponsive = pSymbol->isResponsiveMode();
+    auto *pCommand = new MUCommand(pDocument, edit.strText, this, nullptr);
+    for (MUElement *pElement : lsElements) {
+        const LayoutKey shown = pElement->getCurrentLayoutID();
+        for (const LayoutKey &key : getBreakpointIds(pSymbol)) {
+            pElement->setCurrentLayoutID(key);
+            const bool bNotBase = bResponsive && key != kBaseLayout;
+            MUElementCommandAction *pAction = edit.fnAction(pElement);
+            if (!pAction)
+                continue;
+            QMap<int, bool> mapInherits;
+            for (int nProperty : edit.lsProperties) {
+                const auto eProperty = MU::ElementProperty(nProperty);
+                const double dNew = edit.fnNew(nProperty);
+                const bool bKeyed = hasKeyframe(pElement, eProperty, key);
+                if (bKeyed
+                    || (pDocument->isAutoKeyframeMode() && edit.bKeyDiffering && dNew != edit.fnDefault(nProperty))) {
+                    addKeyframe(pElement, eProperty, pCommand, key, edit.fnKeyValue(nProperty, dNew), true);
+                    pElement->setCurrentLayoutID(key);
+                    continue;
+                }
+                if (!bNotBase && key != kBaseLayout && !pElement->isInherit(nProperty))
+                    continue;
+                edit.fnSet(pAction, nProperty, dNew);
+                if (bNotBase && edit.fnCurrent(pElement, nProperty) != dNew)
+                    mapInherits.insert(nProperty, false);
+            }
+            pAction->m_lsParams.at(edit.nInheritsParam)->setValue(mapInherits);
+            pCommand->addAction(pAction);
+        }
+        pElement->setCurrentLayoutID(shown);
+    }
+    if (pCommand->holdsOnlyBuildSteps())
+        pCommand->revertBuildSteps();
     processCommand(pCommand);
 }
 

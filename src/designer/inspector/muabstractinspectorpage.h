@@ -15,6 +15,7 @@ class MUBrowserWarningsButton;
 class MUCommand;
 class MUDocument;
 class MUElement;
+class MUElementCommandAction;
 class MUInspector;
 class MUScene;
 class MUSymbol;
@@ -151,6 +152,28 @@ public:
         bool bSceneTargets = false;
     };
     void switchUnit(const UnitSwitch &change);
+
+    // Sets a group of values (a preset, the defaults) on the selection in
+    // every layout of the edit as one command. A keyed value, and with
+    // bKeyDiffering in auto-keyframe mode one away from the default, is
+    // keyed; other layouts than the base keep their own value unless the
+    // edit is made there, where a value that changes becomes an override.
+    struct GroupEdit {
+        QString strText;
+        QVector<int> lsProperties;
+        bool bKeyDiffering = false;
+        // A property's value in the group set, in the defaults, and in the
+        // element's current layout.
+        std::function<double(int nProperty)> fnNew;
+        std::function<double(int nProperty)> fnDefault;
+        std::function<double(MUElement *pElement, int nProperty)> fnCurrent;
+        // The page's action for the element's current layout, or null.
+        std::function<MUElementCommandAction *(MUElement *pElement)> fnAction;
+        std::function<void(MUElementCommandAction *pAction, int nProperty, double dValue)> fnSet;
+        std::function<QVariant(int nProperty, double dValue)> fnKeyValue;
+        int nInheritsParam = 0;
+    };
+    void applyGroup(const GroupEdit &edit);
 
 public slots:
     // The widget's edit is finished: its next edit is a new undo step.

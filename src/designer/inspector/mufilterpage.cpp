@@ -359,47 +359,19 @@ void MUFilterPage::changeValue(int nProperty, int nValue, bool bPercent)
 
 void MUFilterPage::changeValue(const MUFilterEffect &group, const QString &strText, bool bPreset)
 {
-    MUDocument *pDocument = getDocument();
-    MUSymbol *pSymbol = pDocument ? pDocument->getCurrentSymbol() : nullptr;
-    const QList<MUElement *> lsElements = getSelectedElements();
-    if (lsElements.isEmpty() || !pSymbol || !m_pPageInfo || !getCurrentTimeline())
-        return;
-    const MUFilterEffect defaults;
-    const bool bResponsive = pSymbol->isResponsiveMode();
-    auto *pCommand = new MUCommand(pDocument, strText, this, nullptr);
-    for (MUElement *pElement : lsElements) {
-        const LayoutKey shown = pElement->getCurrentLayoutID();
-        for (const LayoutKey &key : getBreakpointIds(pSymbol)) {
-            pElement->setCurrentLayoutID(key);
-            const bool bNotBase = bResponsive && key != kBase;
-            MUFilterEffect *pFilter = pElement->getFilter();
-            MUElementCommandAction *pAction = pFilter ? filterAction(pElement) : nullptr;
-            if (!pAction)
-                continue;
-            QMap<int, bool> mapInherits;
-            for (int nProperty = kFirst; nProperty <= MU::PropBlurFilter; ++nProperty) {
-                const double dGroup = modelValue(group, nProperty);
-                const bool bKeyed = hasKeyframe(pElement, MU::ElementProperty(nProperty), key);
-                if (bKeyed || (pDocument->isAutoKeyframeMode() && bPreset && dGroup != modelValue(defaults, nProperty))) {
-                    addKeyframe(pElement, MU::ElementProperty(nProperty), pCommand, key, carried(nProperty, dGroup),
-                                true);
-                    pElement->setCurrentLayoutID(key);
-                    continue;
-                }
-                if (!bNotBase && key != kBase && !pElement->isInherit(nProperty))
-                    continue;
-                setParam(pAction, nProperty, dGroup);
-                if (bNotBase && modelValue(*pFilter, nProperty) != dGroup)
-                    mapInherits.insert(nProperty, false);
-            }
-            pAction->m_lsParams.at(kParamInherits)->setValue(mapInherits);
-            pCommand->addAction(pAction);
-        }
-        pElement->setCurrentLayoutID(shown);
-    }
-    if (pCommand->holdsOnlyBuildSteps())
-        pCommand->revertBuildSteps();
-    processCommand(pCommand);
+    GroupEdit edit;
+    edit.strText = strText;
+    for (int nProperty = kFirst; nProperty <= MU::PropBlurFilter; ++nProperty)
+        edit.lsProperties << nProperty;
+    edit.bKeyDiffering = bPreset;
+    edit.fnNew = [&group](int nProperty) { return modelValue(group, nProperty); };
+    edit.fnDefault = [](int nProperty) { return modelValue(MUFilterEffect(), nProperty); };
+    edit.fnCurrent = [](MUElement *pElement, int nProperty) { return modelValue(*pElement->getFilter(), nProperty); };
+    edit.fnAction = [](MUElement *pElement) { return pElement->getFilter() ? filterAction(pElement) : nullptr; };
+    edit.fnSet = setParam;
+    edit.fnKeyValue = carried;
+    edit.nInheritsParam = kParamInherits;
+    applyGroup(edit);
 }
 
 void MUFilterPage::onShowPresetPopup()

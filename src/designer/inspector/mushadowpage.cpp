@@ -398,50 +398,25 @@ void MUShadowPage::onShowPresetPopup()
 
 void MUShadowPage::onPresetSelected(int nId)
 {
-    MUDocument *pDocument = getDocument();
-    MUSymbol *pSymbol = pDocument ? pDocument->getCurrentSymbol() : nullptr;
-    const QList<MUElement *> lsElements = getSelectedElements();
     const QList<MUShadow> lsPresets = MUShadow::getPresets();
-    if (lsElements.isEmpty() || !pSymbol || !m_pPageInfo || !getCurrentTimeline() || nId < 0
-        || nId >= lsPresets.size())
+    if (nId < 0 || nId >= lsPresets.size())
         return;
-    const MUShadow &preset = lsPresets.at(nId);
-    const MUShadow defaults;
-    const bool bResponsive = pSymbol->isResponsiveMode();
-    auto *pCommand = new MUCommand(pDocument, tr("Update Shadow"), this, nullptr);
-    for (MUElement *pElement : lsElements) {
-        const LayoutKey shown = pElement->getCurrentLayoutID();
-        for (const LayoutKey &key : getBreakpointIds(pSymbol)) {
-            pElement->setCurrentLayoutID(key);
-            const bool bNotBase = bResponsive && key != kBase;
-            MUShadow *pShadow = pElement->getShadow();
-            MUElementCommandAction *pAction = pShadow ? shadowAction(pElement) : nullptr;
-            if (!pAction)
-                continue;
-            QMap<int, bool> mapInherits;
-            for (int nProperty : kValueProperties) {
-                const int nPreset = actionValue(preset, nProperty);
-                const bool bKeyed = hasKeyframe(pElement, MU::ElementProperty(nProperty), key);
-                if (bKeyed || (pDocument->isAutoKeyframeMode() && nPreset != actionValue(defaults, nProperty))) {
-                    addKeyframe(pElement, MU::ElementProperty(nProperty), pCommand, key, keyValue(nProperty, nPreset),
-                                true);
-                    pElement->setCurrentLayoutID(key);
-                    continue;
-                }
-                if (!bNotBase && key != kBase && !pElement->isInherit(nProperty))
-                    continue;
-                pAction->m_lsParams.at(nProperty - MU::PropShadowBlurRadius + 2)->setValue(nPreset);
-                if (bNotBase && actionValue(*pShadow, nProperty) != nPreset)
-                    mapInherits.insert(nProperty, false);
-            }
-            pAction->m_lsParams.at(kParamInherits)->setValue(mapInherits);
-            pCommand->addAction(pAction);
-        }
-        pElement->setCurrentLayoutID(shown);
-    }
-    if (pCommand->holdsOnlyBuildSteps())
-        pCommand->revertBuildSteps();
-    processCommand(pCommand);
+    const MUShadow preset = lsPresets.at(nId);
+    GroupEdit edit;
+    edit.strText = tr("Update Shadow");
+    for (int nProperty : kValueProperties)
+        edit.lsProperties << nProperty;
+    edit.bKeyDiffering = true;
+    edit.fnNew = [&preset](int nProperty) { return actionValue(preset, nProperty); };
+    edit.fnDefault = [](int nProperty) { return actionValue(MUShadow(), nProperty); };
+    edit.fnCurrent = [](MUElement *pElement, int nProperty) { return actionValue(*pElement->getShadow(), nProperty); };
+    edit.fnAction = [](MUElement *pElement) { return pElement->getShadow() ? shadowAction(pElement) : nullptr; };
+    edit.fnSet = [](MUElementCommandAction *pAction, int nProperty, double dValue) {
+        pAction->m_lsParams.at(nProperty - MU::PropShadowBlurRadius + 2)->setValue(int(dValue));
+    };
+    edit.fnKeyValue = [](int nProperty, double dValue) { return keyValue(nProperty, int(dValue)); };
+    edit.nInheritsParam = kParamInherits;
+    applyGroup(edit);
 }
 
 void MUShadowPage::addBlurRadiusKeyframe()
