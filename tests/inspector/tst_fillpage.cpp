@@ -92,6 +92,21 @@ private slots:
         m_pSettings.reset();
     }
 
+    // A change arriving with no project open builds nothing and submits nothing.
+    void aChangeWithoutADocumentIsDropped()
+    {
+        refresh();
+        const int nBefore = m_pDoc->undo()->count();
+        EditorManager::getInstance()->activateEditor(nullptr);
+        QVERIFY(!page()->getDocument());
+        page()->onRadialGradientShapeChanged(0);
+        page()->onRadialGradientSizeParamChanged(0);
+        page()->onImageFillTypeChanged(MUBackground::ImageFillType(0));
+        page()->onImageResourceChanged(nullptr);
+        page()->onGradientStopsChanged({{0.0, Qt::red}, {1.0, Qt::blue}});
+        QCOMPARE(m_pDoc->undo()->count(), nBefore);
+    }
+
     void differingStylesShowNoButtonAndNoEditor()
     {
         setFill(m_pDoc->pBox, [](MUBackground *p) { p->setFillStyle(MUBackground::FillSolid); });

@@ -52,6 +52,18 @@ private:
         return n;
     }
 
+    // A drop shadow everywhere, then the preset chosen in the responsive
+    // wide layout.
+    void dropShadowPresetInWideLayout(int nPreset)
+    {
+        setStyle(box(), MUShadow::ShadowDrop);
+        m_pDoc->document.getBreakpointManager()->setResponsiveMode(true);
+        m_pDoc->document.getBreakpointManager()->setCurrentId(kWide);
+        box()->setCurrentLayoutID(kWide);
+        page()->updateCurrentValue();
+        emit page()->getPresetGallery()->itemSelected(nPreset);
+    }
+
 private slots:
     void init()
     {
@@ -158,17 +170,24 @@ private slots:
 
     void aResponsivePresetOverridesOnlyTheAngle()
     {
-        setStyle(box(), MUShadow::ShadowDrop);
-        m_pDoc->document.getBreakpointManager()->setResponsiveMode(true);
-        m_pDoc->document.getBreakpointManager()->setCurrentId(kWide);
-        box()->setCurrentLayoutID(kWide);
-        page()->updateCurrentValue();
-        emit page()->getPresetGallery()->itemSelected(1);
+        dropShadowPresetInWideLayout(1);
         QCOMPARE(box()->getShadow(kWide)->getAngle(), 270);
         QCOMPARE(box()->getShadow(kBase)->getAngle(), 45);
         QVERIFY(ownsProperty(box(), kWide, MU::PropShadowAngle));
         for (int nId : {MU::PropShadowBlurRadius, MU::PropShadowDistance, MU::PropShadowColor})
             QVERIFY(!ownsProperty(box(), kWide, nId));
+    }
+
+    void removingTheOverrideGivesTheBaseAngleBack()
+    {
+        dropShadowPresetInWideLayout(1);
+        QVERIFY(ownsProperty(box(), kWide, MU::PropShadowAngle));
+        page()->updateCurrentValue();
+        emit page()->ui.m_pLabelAngle->removeOverride();
+        QCOMPARE(lastUndoText(m_pDoc->undo()), QStringLiteral("Remove Property Override"));
+        QCOMPARE(box()->getShadow(kWide)->getAngle(), 45);
+        QVERIFY(!ownsProperty(box(), kWide, MU::PropShadowAngle));
+        QCOMPARE(box()->getCurrentLayoutID(), kWide);
     }
 
     void aColourRunIsOneUndoStepUntilTheEditEnds()

@@ -133,6 +133,21 @@ private slots:
         QVERIFY(!pCheck->isEnabled());
     }
 
+    void removingTheRotationOverrideGivesTheBaseBack()
+    {
+        const LayoutKey kWide(1, 0);
+        m_pDoc->pBox->setRotationZ(10, kBase);
+        m_pDoc->pBox->setRotationZ(30, kWide);
+        m_pDoc->pBox->getLayoutProperty(kWide)->setInherits(QMap<int, bool>{{MU::PropRotateZ, false}});
+        m_pDoc->select({m_pDoc->pBox});
+        page()->updateCurrentValue();
+        emit page()->ui.m_pRotateZLabel->removeOverride();
+        QCOMPARE(lastUndoText(m_pDoc->undo()), QStringLiteral("Remove Property Override"));
+        QCOMPARE(m_pDoc->pBox->getRotationZ(kWide), 10.0);
+        QVERIFY(m_pDoc->pBox->isInherit(MU::PropRotateZ, kWide));
+        QCOMPARE(m_pDoc->pBox->getCurrentLayoutID(), kBase);
+    }
+
     void aTiltedRotationShowsTheWarningButton()
     {
         m_pDoc->pBox->setRotationX(30);
@@ -228,6 +243,22 @@ private slots:
         const int nAfter = m_pDoc->undo()->count();
         QMetaObject::invokeMethod(page(), "onBorderStyleChanged", Q_ARG(int, 3));
         QCOMPARE(m_pDoc->undo()->count(), nAfter);
+    }
+
+    void removingTheWidthOverrideGivesTheBaseWidthBack()
+    {
+        const LayoutKey kWide(1, 0);
+        setBorder(m_pDoc->pBox, MUBorder::BorderSolid, 2);
+        m_pDoc->pBox->getBorder(kWide)->setWidth(7);
+        m_pDoc->pBox->getLayoutProperty(kWide)->setInherits(QMap<int, bool>{{MU::PropBorderWidth, false}});
+        m_pDoc->select({m_pDoc->pBox});
+        page()->updateCurrentValue();
+        emit m_pInspector->find<MUOverrideLabel>("m_pWidthLabel")->removeOverride();
+        QCOMPARE(lastUndoText(m_pDoc->undo()), QStringLiteral("Remove Property Override"));
+        QCOMPARE(m_pDoc->pBox->getBorder(kWide)->getWidth(), 2);
+        QVERIFY(m_pDoc->pBox->isInherit(MU::PropBorderWidth, kWide));
+        m_pDoc->undo()->undo();
+        QCOMPARE(m_pDoc->pBox->getBorder(kWide)->getWidth(), 7);
     }
 
     void opaqueRedStoresItsArgbValue()

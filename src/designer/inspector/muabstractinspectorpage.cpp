@@ -1,9 +1,12 @@
 #include "inspector/muabstractinspectorpage.h"
 
+#include "commands/mucmdparam.h"
 #include "commands/mucommand.h"
+#include "commands/muelementcommandaction.h"
 #include "inspector/mubrowserwarnings.h"
 #include "inspector/muinspector.h"
 #include "inspector/muinspectorpageinfo.h"
+#include "inspector/mulayoutpagehelpers.h"
 #include "model/animation/muanimation.h"
 #include "model/animation/mukeyframe.h"
 #include "model/animation/mutimeline.h"
@@ -120,6 +123,18 @@ void MUAbstractInspectorPage::processCommand(MUCommand *pCmd, QWidget *pWidgetCm
         pInspector->processCommand(pCmd, pWidgetCmdSrc);
     else
         delete pCmd;
+}
+
+void MUAbstractInspectorPage::handleDocumentChanged(QObject *)
+{
+    updateCurrentValue();
+}
+
+void MUAbstractInspectorPage::disconnectValueChangedSignals()
+{
+    for (const QMetaObject::Connection &connection : qAsConst(m_lsConnections))
+        disconnect(connection);
+    m_lsConnections.clear();
 }
 
 void MUAbstractInspectorPage::onResetWidgetCmdSrc()
@@ -276,32 +291,67 @@ void MUAbstractInspectorPage::removePropertyOverride(const OverrideRemoval &remo
     MUSymbol *pSymbol = pDocument ? pDocument->getCurrentSymbol() : nullptr;
     if (lsElements.isEmpty() || !pSymbol || !removal.fnValue || !removal.fnAction)
         return;
-    const QVector<LayoutKey> lsLayouts = getBreakpointIds(pSymbol);
     auto *pCommand = new MUCommand(pDocument, QCoreApplication::translate("MUAbstractInspectorPage",
                                                                           "Remove Property Override"),
                                    this, nullptr);
     QMap<int, bool> mapInherits;
     MUElementProperty::updateInherit(mapInherits, removal.eProperty, true);
+    MULayoutPage::forEachOverridingLayout(lsElements, pSymbol, removal.eProperty,
+                                          [&](MUElement *pElement, const LayoutKey &key) {
+        QVariant vValue;
+        if (removal.bAnimatable && hasKeyframe(pElement, removal.eProperty, key)) {
+            vValue = removal.fnValue(pElement);
+        } else {
+            pElement->setCurrentLayoutID(kBaseLayout);
+            vValue = removal.fnValue(pElement);
+            pElement->setCurrentLayoutID(key);
+        }
+        removal.fnAction(pCommand, pElement, key, mapInherits, vValue);
+    });
+    processCommand(pCommand);
+}
+
+void MUAbstractInspectorPage::applyGroup(const GroupEdit &edit)
+{
+    MUDocument *pDocument = getDocument();
+    MUSymbol *pSymbol = pDocument ? pDocument->getCurrentSymbol() : nullptr;
+    const QList<MUElement *> lsElements = getSelectedElements();
+    if (lsElements.isEmpty() || !pSymbol || !m_pPageInfo || !getCurrentTimeline())
+        return;
+    const bool bResponsive = pSymbol->isResponsiveMode();
+    auto *pCommand = new MUCommand(pDocument, edit.strText, this, nullptr);
     for (MUElement *pElement : lsElements) {
         const LayoutKey shown = pElement->getCurrentLayoutID();
-        for (const LayoutKey &key : lsLayouts) {
-            if (key == kBaseLayout)
-                continue;
+        for (const LayoutKey &key : getBreakpointIds(pSymbol)) {
             pElement->setCurrentLayoutID(key);
-            if (pElement->isInherit(removal.eProperty))
+            const bool bNotBase = bResponsive && key != kBaseLayout;
+            MUElementCommandAction *pAction = edit.fnAction(pElement);
+            if (!pAction)
                 continue;
-            QVariant vValue;
-            if (removal.bAnimatable && hasKeyframe(pElement, removal.eProperty, key)) {
-                vValue = removal.fnValue(pElement);
-            } else {
-                pElement->setCurrentLayoutID(kBaseLayout);
-                vValue = removal.fnValue(pElement);
-                pElement->setCurrentLayoutID(key);
+            QMap<int, bool> mapInherits;
+            for (int nProperty : edit.lsProperties) {
+                const auto eProperty = MU::ElementProperty(nProperty);
+                const double dNew = edit.fnNew(nProperty);
+                const bool bKeyed = hasKeyframe(pElement, eProperty, key);
+                if (bKeyed
+                    || (pDocument->isAutoKeyframeMode() && edit.bKeyDiffering && dNew != edit.fnDefault(nProperty))) {
+                    addKeyframe(pElement, eProperty, pCommand, key, edit.fnKeyValue(nProperty, dNew), true);
+                    pElement->setCurrentLayoutID(key);
+                    continue;
+                }
+                if (!bNotBase && key != kBaseLayout && !pElement->isInherit(nProperty))
+                    continue;
+                edit.fnSet(pAction, nProperty, dNew);
+                if (bNotBase && edit.fnCurrent(pElement, nProperty) != dNew)
+                    mapInherits.insert(nProperty, false);
             }
-            removal.fnAction(pCommand, pElement, key, mapInherits, vValue);
+            pAction->m_lsParams.at(edit.nInheritsParam)->setValue(mapInherits);
+            pCommand->addAction(pAction);
         }
         pElement->setCurrentLayoutID(shown);
     }
+    if (pCommand->holdsOnlyBuildSteps())
+        pCommand->revertBuildSteps();
     processCommand(pCommand);
 }
 

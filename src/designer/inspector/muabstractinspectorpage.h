@@ -15,6 +15,7 @@ class MUBrowserWarningsButton;
 class MUCommand;
 class MUDocument;
 class MUElement;
+class MUElementCommandAction;
 class MUInspector;
 class MUScene;
 class MUSymbol;
@@ -30,10 +31,13 @@ class MUAbstractInspectorPage : public QWidget
 public:
     explicit MUAbstractInspectorPage(QWidget *pParent = nullptr);
 
-    // Refreshes what a message of a shown, expanded, dirty page changed.
-    virtual void handleDocumentChanged(QObject *pUpdateInfo) = 0;
+    // Refreshes what a message of a shown, expanded, dirty page changed;
+    // by default the whole page.
+    virtual void handleDocumentChanged(QObject *pUpdateInfo);
     // Fills the widgets from the selection.
     virtual void updateCurrentValue() = 0;
+    // Cuts the page's connections to its widgets (while it fills them).
+    void disconnectValueChangedSignals();
     // Keys the property for the whole selection (selected scenes without
     // elements). Without pCommand it builds, submits or drops its own
     // "Add Keyframe" command keying the present value.
@@ -149,12 +153,36 @@ public:
     };
     void switchUnit(const UnitSwitch &change);
 
+    // Sets a group of values (a preset, the defaults) on the selection in
+    // every layout of the edit as one command. A keyed value, and with
+    // bKeyDiffering in auto-keyframe mode one away from the default, is
+    // keyed; other layouts than the base keep their own value unless the
+    // edit is made there, where a value that changes becomes an override.
+    struct GroupEdit {
+        QString strText;
+        QVector<int> lsProperties;
+        bool bKeyDiffering = false;
+        // A property's value in the group set, in the defaults, and in the
+        // element's current layout.
+        std::function<double(int nProperty)> fnNew;
+        std::function<double(int nProperty)> fnDefault;
+        std::function<double(MUElement *pElement, int nProperty)> fnCurrent;
+        // The page's action for the element's current layout, or null.
+        std::function<MUElementCommandAction *(MUElement *pElement)> fnAction;
+        std::function<void(MUElementCommandAction *pAction, int nProperty, double dValue)> fnSet;
+        std::function<QVariant(int nProperty, double dValue)> fnKeyValue;
+        int nInheritsParam = 0;
+    };
+    void applyGroup(const GroupEdit &edit);
+
 public slots:
     // The widget's edit is finished: its next edit is a new undo step.
     void onResetWidgetCmdSrc();
 
 protected:
     MUAbstractInspectorPageInfo *m_pPageInfo = nullptr;
+    // What disconnectValueChangedSignals cuts.
+    QList<QMetaObject::Connection> m_lsConnections;
 
 private:
     MUTimeline *timelineOf(MUElement *pElement) const;

@@ -68,13 +68,8 @@ void setArrowField(MUFreeFormArrowStyle &style, int nId, int nValue)
 
 MUElementCommandAction *borderAction(MUElement *pElement)
 {
-    auto *pAction = new MUElementCommandAction(MUElementCommandAction::ChangeBorder, nullptr, 7, false);
-    pAction->prepareChangeBorderParams(pElement);
-    if (pAction->m_lsParams.size() != 7) {
-        delete pAction;
-        return nullptr;
-    }
-    return pAction;
+    return preparedAction(pElement, MUElementCommandAction::ChangeBorder, 7,
+                          &MUElementCommandAction::prepareChangeBorderParams);
 }
 
 } // namespace
@@ -262,18 +257,6 @@ void MUBorderPage::connectValueChangedSignals()
     for (MUOverrideLabel *pLabel : {ui.m_pStyleLabel, ui.m_pWidthLabel, ui.m_pLabelBeginArrType,
                                     ui.m_pLabelBeginArrSize, ui.m_pLabelEndArrType, ui.m_pLabelEndArrSize})
         m_lsConnections << connect(pLabel, &MUOverrideLabel::removeOverride, this, &MUBorderPage::removeOverride);
-}
-
-void MUBorderPage::disconnectValueChangedSignals()
-{
-    for (const QMetaObject::Connection &c : qAsConst(m_lsConnections))
-        disconnect(c);
-    m_lsConnections.clear();
-}
-
-void MUBorderPage::handleDocumentChanged(QObject *)
-{
-    updateCurrentValue();
 }
 
 void MUBorderPage::updateCurrentValue()
@@ -563,53 +546,47 @@ void MUBorderPage::removeOverride()
         return;
     const bool bArrow = nId >= kStartType;
     auto *pCommand = new MUCommand(pDocument, tr("Remove Property Override"), this, nullptr);
+    QList<MUElement *> lsEdited;
     for (MUElement *pElement : lsElements) {
-        MUFreeFormShape *pShape = shapeOf(pElement);
-        if (bArrow && !pShape)
-            continue;
-        const LayoutKey shown = pElement->getCurrentLayoutID();
-        for (const LayoutKey &key : getBreakpointIds(pSymbol)) {
-            if (key == kBase)
-                continue;
-            pElement->setCurrentLayoutID(key);
-            if (pElement->isInherit(nId))
-                continue;
-            QMap<int, bool> mapInherits;
-            mapInherits.insert(nId, true);
-            if (bArrow) {
-                MUFreeFormArrowStyle *pOwn = pShape->getArrowStyle();
-                auto *pCopy = pOwn ? pOwn->clone() : new MUFreeFormArrowStyle;
-                MUFreeFormArrowStyle *pBase = pShape->getArrowStyle(kBase);
-                setArrowField(*pCopy, nId, arrowField(pBase ? *pBase : MUFreeFormArrowStyle(), nId));
-                auto *pAction = new MUElementCommandAction(MUElementCommandAction::ChangeArrowStyle, pDocument, 5, false);
-                pAction->m_lsParams << new MUCmdParam(pElement, false) << new MUCmdParam(pCopy, true)
-                                    << new MUCmdParam(mapInherits) << new MUCmdParam(key.first)
-                                    << new MUCmdParam(key.second);
-                pCommand->addAction(pAction);
-                continue;
-            }
-            MUElementCommandAction *pAction = borderAction(pElement);
-            MUBorder *pBase = pElement->getBorder(kBase);
-            if (!pAction || !pBase) {
-                delete pAction;
-                continue;
-            }
-            if (nId == MU::PropBorderWidth && !hasKeyframe(pElement, MU::PropBorderWidth, key))
-                pAction->m_lsParams.at(1)->setValue(pBase->getWidth());
-            if (nId == MU::PropBorderColor && !hasKeyframe(pElement, MU::PropBorderColor, key))
-                pAction->m_lsParams.at(3)->setValue(static_cast<int>(pBase->getColor().rgba()));
-            if (nId == MU::PropBorderStyle) {
-                if (pBase->getStyle() == MUBorder::BorderNone) {
-                    removeKeyFrame(pCommand, pElement, key, MU::PropBorderWidth);
-                    removeKeyFrame(pCommand, pElement, key, MU::PropBorderColor);
-                    pElement->setCurrentLayoutID(key);
-                }
-                pAction->m_lsParams.at(2)->setValue(static_cast<int>(pBase->getStyle()));
-            }
-            pAction->m_lsParams.at(4)->setValue(mapInherits);
-            pCommand->addAction(pAction);
-        }
-        pElement->setCurrentLayoutID(shown);
+        if (!bArrow || shapeOf(pElement))
+            lsEdited << pElement;
     }
+    forEachOverridingLayout(lsEdited, pSymbol, nId, [&](MUElement *pElement, const LayoutKey &key) {
+        QMap<int, bool> mapInherits;
+        mapInherits.insert(nId, true);
+        if (bArrow) {
+            MUFreeFormShape *pShape = shapeOf(pElement);
+            MUFreeFormArrowStyle *pOwn = pShape->getArrowStyle();
+            auto *pCopy = pOwn ? pOwn->clone() : new MUFreeFormArrowStyle;
+            MUFreeFormArrowStyle *pBase = pShape->getArrowStyle(kBase);
+            setArrowField(*pCopy, nId, arrowField(pBase ? *pBase : MUFreeFormArrowStyle(), nId));
+            auto *pAction = new MUElementCommandAction(MUElementCommandAction::ChangeArrowStyle, pDocument, 5, false);
+            pAction->m_lsParams << new MUCmdParam(pElement, false) << new MUCmdParam(pCopy, true)
+                                << new MUCmdParam(mapInherits) << new MUCmdParam(key.first)
+                                << new MUCmdParam(key.second);
+            pCommand->addAction(pAction);
+            return;
+        }
+        MUElementCommandAction *pAction = borderAction(pElement);
+        MUBorder *pBase = pElement->getBorder(kBase);
+        if (!pAction || !pBase) {
+            delete pAction;
+            return;
+        }
+        if (nId == MU::PropBorderWidth && !hasKeyframe(pElement, MU::PropBorderWidth, key))
+            pAction->m_lsParams.at(1)->setValue(pBase->getWidth());
+        if (nId == MU::PropBorderColor && !hasKeyframe(pElement, MU::PropBorderColor, key))
+            pAction->m_lsParams.at(3)->setValue(static_cast<int>(pBase->getColor().rgba()));
+        if (nId == MU::PropBorderStyle) {
+            if (pBase->getStyle() == MUBorder::BorderNone) {
+                removeKeyFrame(pCommand, pElement, key, MU::PropBorderWidth);
+                removeKeyFrame(pCommand, pElement, key, MU::PropBorderColor);
+                pElement->setCurrentLayoutID(key);
+            }
+            pAction->m_lsParams.at(2)->setValue(static_cast<int>(pBase->getStyle()));
+        }
+        pAction->m_lsParams.at(4)->setValue(mapInherits);
+        pCommand->addAction(pAction);
+    });
     processCommand(pCommand);
 }

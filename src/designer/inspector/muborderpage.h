@@ -41,11 +41,9 @@ class MUBorderPage : public MUAbstractInspectorPage
 public:
     explicit MUBorderPage(QWidget *pParent = nullptr);
 
-    void handleDocumentChanged(QObject *pUpdateInfo) override;
     void updateCurrentValue() override;
 
     void connectValueChangedSignals();
-    void disconnectValueChangedSignals();
     void valueChange(QWidget *pSource, MU::ElementProperty eProperty, QVariant vValue);
     QMenu *createMenuForArrowButton(QToolButton *pButton);
     QMenu *createChangeArrowTypeMenu(QToolButton *pButton);
@@ -71,5 +69,4 @@ private slots:
 
 private:
     void changeArrow(bool bType);
-    QList<QMetaObject::Connection> m_lsConnections;
 };

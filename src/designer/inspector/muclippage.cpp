@@ -62,13 +62,8 @@ QVector<int> lengthsOf(int nStyle)
 
 MUElementCommandAction *clipAction(MUElement *pElement)
 {
-    auto *pAction = new MUElementCommandAction(MUElementCommandAction::ChangeClip, nullptr, 19, false);
-    pAction->prepareChangeClipParams(pElement);
-    if (pAction->m_lsParams.size() != 19) {
-        delete pAction;
-        return nullptr;
-    }
-    return pAction;
+    return preparedAction(pElement, MUElementCommandAction::ChangeClip, 19,
+                          &MUElementCommandAction::prepareChangeClipParams);
 }
 
 } // namespace
@@ -191,18 +186,6 @@ void MUClipPage::connectValueChangedSignals()
                         << connect(ui.rows[n].pLabel, &MUOverrideLabel::removeOverride, this,
                                    &MUClipPage::removeOverride);
     }
-}
-
-void MUClipPage::disconnectValueChangedSignals()
-{
-    for (const QMetaObject::Connection &c : qAsConst(m_lsConnections))
-        disconnect(c);
-    m_lsConnections.clear();
-}
-
-void MUClipPage::handleDocumentChanged(QObject *)
-{
-    updateCurrentValue();
 }
 
 int MUClipPage::getUnit(MUElement *pElement, int nProperty, const LayoutKey &layout)
@@ -446,48 +429,44 @@ void MUClipPage::removeOverride()
     auto *pCommand = new MUCommand(pDocument, tr("Remove Property Override"), this, nullptr);
     QMap<int, bool> mapInherits;
     mapInherits.insert(nProperty, true);
+    QList<MUElement *> lsWithBase;
     for (MUElement *pElement : lsElements) {
-        const LayoutKey shown = pElement->getCurrentLayoutID();
+        if (pElement->getClip(kBase))
+            lsWithBase << pElement;
+    }
+    forEachOverridingLayout(lsWithBase, pSymbol, nProperty, [&](MUElement *pElement, const LayoutKey &key) {
         MUClip *pBase = pElement->getClip(kBase);
-        for (const LayoutKey &key : getBreakpointIds(pSymbol)) {
-            if (key == kBase || !pBase)
-                continue;
-            pElement->setCurrentLayoutID(key);
-            MUClip *pClip = pElement->getClip();
-            if (!pClip || pElement->isInherit(nProperty))
-                continue;
-            MUElementCommandAction *pAction = clipAction(pElement);
-            if (!pAction)
-                continue;
-            if (nProperty == MU::PropClipStyle) {
-                if (pClip->getStyle() != pBase->getStyle()) {
-                    for (int nLength : lengthsOf(pClip->getStyle())) {
-                        if (hasKeyframe(pElement, MU::ElementProperty(nLength), key)) {
-                            removeKeyFrame(pCommand, pElement, key, MU::ElementProperty(nLength));
-                            pElement->setCurrentLayoutID(key);
-                        }
+        MUClip *pClip = pElement->getClip();
+        MUElementCommandAction *pAction = pClip ? clipAction(pElement) : nullptr;
+        if (!pAction)
+            return;
+        if (nProperty == MU::PropClipStyle) {
+            if (pClip->getStyle() != pBase->getStyle()) {
+                for (int nLength : lengthsOf(pClip->getStyle())) {
+                    if (hasKeyframe(pElement, MU::ElementProperty(nLength), key)) {
+                        removeKeyFrame(pCommand, pElement, key, MU::ElementProperty(nLength));
+                        pElement->setCurrentLayoutID(key);
                     }
-                    pAction->m_lsParams.at(kParamStyle)->setValue(int(pBase->getStyle()));
                 }
-                pAction->m_lsParams.at(kParamInherits)->setValue(mapInherits);
-                pCommand->addAction(pAction);
-                continue;
+                pAction->m_lsParams.at(kParamStyle)->setValue(int(pBase->getStyle()));
             }
-            const int n = nProperty - kFirstLength;
-            const int nOwnUnit = getUnit(pElement, nProperty, key);
-            const int nBaseUnit = getUnit(pElement, nProperty, kBase);
-            if (!hasKeyframe(pElement, MU::ElementProperty(nProperty), key))
-                pAction->m_lsParams.at(kValueParam[n])->setValue(getValue(pElement, nProperty, kBase));
-            pAction->m_lsParams.at(kUnitParam[n])->setValue(nBaseUnit);
             pAction->m_lsParams.at(kParamInherits)->setValue(mapInherits);
             pCommand->addAction(pAction);
-            if (nOwnUnit != nBaseUnit) {
-                changeAnimationUnit(pElement, MU::ElementProperty(nProperty), nBaseUnit,
-                                    getComputedSize(pElement, nProperty, key), key, pCommand, false);
-                pElement->setCurrentLayoutID(key);
-            }
+            return;
         }
-        pElement->setCurrentLayoutID(shown);
-    }
+        const int n = nProperty - kFirstLength;
+        const int nOwnUnit = getUnit(pElement, nProperty, key);
+        const int nBaseUnit = getUnit(pElement, nProperty, kBase);
+        if (!hasKeyframe(pElement, MU::ElementProperty(nProperty), key))
+            pAction->m_lsParams.at(kValueParam[n])->setValue(getValue(pElement, nProperty, kBase));
+        pAction->m_lsParams.at(kUnitParam[n])->setValue(nBaseUnit);
+        pAction->m_lsParams.at(kParamInherits)->setValue(mapInherits);
+        pCommand->addAction(pAction);
+        if (nOwnUnit != nBaseUnit) {
+            changeAnimationUnit(pElement, MU::ElementProperty(nProperty), nBaseUnit,
+                                getComputedSize(pElement, nProperty, key), key, pCommand, false);
+            pElement->setCurrentLayoutID(key);
+        }
+    });
     processCommand(pCommand);
 }

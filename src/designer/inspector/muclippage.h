@@ -41,11 +41,9 @@ public:
     explicit MUClipPage(QWidget *pParent = nullptr);
     ~MUClipPage() override;
 
-    void handleDocumentChanged(QObject *pUpdateInfo) override;
     void updateCurrentValue() override;
 
     void connectValueChangedSignals();
-    void disconnectValueChangedSignals();
 
     void changeClip(double dValue, int nProperty);
     void changeUnit(int nProperty, int nState);
@@ -62,5 +60,4 @@ public slots:
     void removeOverride();
 
 private:
-    QList<QMetaObject::Connection> m_lsConnections;
 };

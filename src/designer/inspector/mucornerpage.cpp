@@ -72,13 +72,8 @@ MUCorner *cornerOf(MUElement *pElement, const LayoutKey &layout = LayoutKey(-1, 
 // The corner action for the element in its current layout, or null.
 MUElementCommandAction *cornerAction(MUElement *pElement)
 {
-    auto *pAction = new MUElementCommandAction(MUElementCommandAction::ChangeCorner, nullptr, 12, false);
-    pAction->prepareChangeCornerParams(pElement);
-    if (pAction->m_lsParams.size() != 12) {
-        delete pAction;
-        return nullptr;
-    }
-    return pAction;
+    return preparedAction(pElement, MUElementCommandAction::ChangeCorner, 12,
+                          &MUElementCommandAction::prepareChangeCornerParams);
 }
 
 } // namespace
@@ -183,18 +178,6 @@ void MUCornerPage::connectValueChangedSignals()
                                    &MUAbstractInspectorPage::onResetWidgetCmdSrc)
                         << connect(w.pLabel, &MUOverrideLabel::removeOverride, this, &MUCornerPage::removeOverride);
     }
-}
-
-void MUCornerPage::disconnectValueChangedSignals()
-{
-    for (const QMetaObject::Connection &c : qAsConst(m_lsConnections))
-        disconnect(c);
-    m_lsConnections.clear();
-}
-
-void MUCornerPage::handleDocumentChanged(QObject *)
-{
-    updateCurrentValue();
 }
 
 void MUCornerPage::updateCurrentValue()
@@ -376,35 +359,30 @@ void MUCornerPage::removeOverride()
     const CornerRow &row = kCorners[nIndex];
     auto *pCommand = new MUCommand(pDocument, QCoreApplication::translate("MUCornerPage", "Remove Property Override"),
                                    this, nullptr);
+    QList<MUElement *> lsWithBase;
     for (MUElement *pElement : lsElements) {
-        const LayoutKey shown = pElement->getCurrentLayoutID();
-        MUCorner *pBase = cornerOf(pElement, kBase);
-        for (const LayoutKey &key : getBreakpointIds(pSymbol)) {
-            if (key == kBase || !pBase)
-                continue;
-            pElement->setCurrentLayoutID(key);
-            if (pElement->isInherit(row.eProperty))
-                continue;
-            MUCorner *pCorner = cornerOf(pElement);
-            MUElementCommandAction *pAction = cornerAction(pElement);
-            if (!pCorner || !pAction)
-                continue;
-            const MU::MeasureUnit eBaseUnit = (pBase->*row.pfnUnit)();
-            const MU::MeasureUnit eOwnUnit = (pCorner->*row.pfnUnit)();
-            pAction->m_lsParams.at(5 + nIndex)->setValue(static_cast<int>(eBaseUnit));
-            if (!hasKeyframe(pElement, row.eProperty, key))
-                pAction->m_lsParams.at(1 + nIndex)->setValue((pBase->*row.pfnRadius)());
-            QMap<int, bool> mapInherits;
-            mapInherits.insert(row.eProperty, true);
-            pAction->m_lsParams.at(9)->setValue(mapInherits);
-            pCommand->addAction(pAction);
-            if (eOwnUnit != eBaseUnit)
-                changeAnimationUnit(pElement, row.eProperty, eBaseUnit,
-                                    std::min(pElement->getComputedW(), pElement->getComputedH()), key, pCommand,
-                                    false);
-            pElement->setCurrentLayoutID(key);
-        }
-        pElement->setCurrentLayoutID(shown);
+        if (cornerOf(pElement, kBase))
+            lsWithBase << pElement;
     }
+    forEachOverridingLayout(lsWithBase, pSymbol, row.eProperty, [&](MUElement *pElement, const LayoutKey &key) {
+        MUCorner *pBase = cornerOf(pElement, kBase);
+        MUCorner *pCorner = cornerOf(pElement);
+        MUElementCommandAction *pAction = cornerAction(pElement);
+        if (!pCorner || !pAction)
+            return;
+        const MU::MeasureUnit eBaseUnit = (pBase->*row.pfnUnit)();
+        const MU::MeasureUnit eOwnUnit = (pCorner->*row.pfnUnit)();
+        pAction->m_lsParams.at(5 + nIndex)->setValue(static_cast<int>(eBaseUnit));
+        if (!hasKeyframe(pElement, row.eProperty, key))
+            pAction->m_lsParams.at(1 + nIndex)->setValue((pBase->*row.pfnRadius)());
+        QMap<int, bool> mapInherits;
+        mapInherits.insert(row.eProperty, true);
+        pAction->m_lsParams.at(9)->setValue(mapInherits);
+        pCommand->addAction(pAction);
+        if (eOwnUnit != eBaseUnit)
+            changeAnimationUnit(pElement, row.eProperty, eBaseUnit,
+                                std::min(pElement->getComputedW(), pElement->getComputedH()), key, pCommand, false);
+        pElement->setCurrentLayoutID(key);
+    });
     processCommand(pCommand);
 }

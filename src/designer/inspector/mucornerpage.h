@@ -45,12 +45,10 @@ class MUCornerPage : public MUAbstractInspectorPage
 public:
     explicit MUCornerPage(QWidget *pParent = nullptr);
 
-    void handleDocumentChanged(QObject *pUpdateInfo) override;
     void updateCurrentValue() override;
 
     void changeValue(QWidget *pSource, MU::ElementProperty eProperty, double dValue);
     void connectValueChangedSignals();
-    void disconnectValueChangedSignals();
     void removeOverride();
 
     Ui_CornerPageUI ui;
@@ -79,5 +77,4 @@ private:
     };
     CornerWidgets corner(int nIndex) const;
     void changeUnit(int nIndex, int nState);
-    QList<QMetaObject::Connection> m_lsConnections;
 };

@@ -338,13 +338,6 @@ void MUFillPage::connectValueChangedSignals()
         m_lsConnections << connect(pLabel, &MUOverrideLabel::removeOverride, this, &MUFillPage::removeOverride);
 }
 
-void MUFillPage::disconnectValueChangedSignals()
-{
-    for (const QMetaObject::Connection &c : qAsConst(m_lsConnections))
-        disconnect(c);
-    m_lsConnections.clear();
-}
-
 void MUFillPage::updateUiByFillStyle()
 {
     const bool bFill = m_eFillStyle == MUBackground::FillSolid || m_eFillStyle == MUBackground::FillGradient
@@ -389,11 +382,6 @@ bool MUFillPage::isSameGradientStops(const QVector<QPair<double, QColor>> &a, co
             return false;
     }
     return true;
-}
-
-void MUFillPage::handleDocumentChanged(QObject *)
-{
-    updateCurrentValue();
 }
 
 void MUFillPage::updateCurrentValue()
@@ -513,14 +501,8 @@ bool MUFillPage::acceptsLayout(MUElement *pElement, const LayoutKey &layout, boo
 
 MUElementCommandAction *MUFillPage::backgroundAction(MUElement *pElement) const
 {
-    auto *pAction =
-        new MUElementCommandAction(MUElementCommandAction::ChangeBackground, getDocument(), ParamCount, false);
-    pAction->prepareChangeBackgroundParams(pElement);
-    if (pAction->m_lsParams.size() != ParamCount) {
-        delete pAction;
-        return nullptr;
-    }
-    return pAction;
+    return preparedAction(pElement, MUElementCommandAction::ChangeBackground, ParamCount,
+                          &MUElementCommandAction::prepareChangeBackgroundParams, getDocument());
 }
 
 void MUFillPage::removeOldBackgroundStyleKeyframes(MUCommand *pCommand, MUElement *pElement, const LayoutKey &layout,
@@ -720,17 +702,13 @@ void MUFillPage::valueChange(QWidget *pSource, MU::ElementProperty eProperty, QV
     processCommand(pCommand, pSource);
 }
 
-void MUFillPage::editValue(const QString &strText, const std::function<void(MUElementCommandAction *)> &fnSet,
-                           MUCommand *pCommand)
+void MUFillPage::editValue(MUCommand *pCommand, const std::function<void(MUElementCommandAction *)> &fnSet)
 {
     MUDocument *pDocument = getDocument();
     MUSymbol *pSymbol = pDocument ? pDocument->getCurrentSymbol() : nullptr;
-    if (!pSymbol) {
-        delete pCommand;
+    // The caller owns and submits the command: an empty one is dropped there.
+    if (!pSymbol)
         return;
-    }
-    if (!pCommand)
-        pCommand = new MUCommand(pDocument, strText, this, nullptr);
     const bool bResponsive = pSymbol->isResponsiveMode();
     for (MUElement *pElement : getEditingElements()) {
         const LayoutKey shown = pElement->getCurrentLayoutID();
@@ -749,16 +727,25 @@ void MUFillPage::editValue(const QString &strText, const std::function<void(MUEl
     }
 }
 
+void MUFillPage::submitValue(const QString &strText, const std::function<void(MUElementCommandAction *)> &fnSet,
+                             QWidget *pSource)
+{
+    auto *pCommand = new MUCommand(getDocument(), strText, this, nullptr);
+    editValue(pCommand, fnSet);
+    if (pSource)
+        processCommand(pCommand, pSource);
+    else
+        processCommand(pCommand);
+}
+
 void MUFillPage::onRadialGradientSizeParamChanged(int nIndex)
 {
     if (nIndex < 0)
         return;
     const int nValue = ui.m_pComboSizeParam->itemData(nIndex).toInt();
-    auto *pCommand = new MUCommand(getDocument(), tr("Change Gradient Size Param"), this, nullptr);
-    editValue(QString(), [nValue](MUElementCommandAction *pAction) {
+    submitValue(tr("Change Gradient Size Param"), [nValue](MUElementCommandAction *pAction) {
         pAction->m_lsParams.at(ParamSizeParam)->setValue(nValue);
-    }, pCommand);
-    processCommand(pCommand);
+    });
 }
 
 void MUFillPage::onRadialGradientShapeChanged(int nIndex)
@@ -766,11 +753,9 @@ void MUFillPage::onRadialGradientShapeChanged(int nIndex)
     if (nIndex < 0)
         return;
     const int nValue = ui.m_pComboRadialShape->itemData(nIndex).toInt();
-    auto *pCommand = new MUCommand(getDocument(), tr("Change Gradient Shape"), this, nullptr);
-    editValue(QString(), [nValue](MUElementCommandAction *pAction) {
+    submitValue(tr("Change Gradient Shape"), [nValue](MUElementCommandAction *pAction) {
         pAction->m_lsParams.at(ParamShape)->setValue(nValue);
-    }, pCommand);
-    processCommand(pCommand);
+    });
 }
 
 void MUFillPage::onGradientStopsChanged(QGradientStops gradientStops)
@@ -781,31 +766,25 @@ void MUFillPage::onGradientStopsChanged(QGradientStops gradientStops)
         jaPositions.append(stop.first);
         jaColors.append(static_cast<int>(stop.second.rgba()));
     }
-    auto *pCommand = new MUCommand(getDocument(), tr("Change Gradient Stops"), this, nullptr);
-    editValue(QString(), [&](MUElementCommandAction *pAction) {
+    submitValue(tr("Change Gradient Stops"), [&](MUElementCommandAction *pAction) {
         pAction->m_lsParams.at(ParamStopPositions)->setValue(jaPositions);
         pAction->m_lsParams.at(ParamStopColors)->setValue(jaColors);
-    }, pCommand);
-    processCommand(pCommand, ui.m_pGradientEditor);
+    }, ui.m_pGradientEditor);
 }
 
 void MUFillPage::onImageResourceChanged(MUResource *pResource)
 {
     ui.m_pImageFillPane->setCurrentResource(pResource);
-    auto *pCommand = new MUCommand(getDocument(), tr("Change Background Image"), this, nullptr);
-    editValue(QString(), [pResource](MUElementCommandAction *pAction) {
+    submitValue(tr("Change Background Image"), [pResource](MUElementCommandAction *pAction) {
         pAction->m_lsParams.at(ParamImage)->setValue(pResource, false);
-    }, pCommand);
-    processCommand(pCommand);
+    });
 }
 
 void MUFillPage::onImageFillTypeChanged(MUBackground::ImageFillType eFillType)
 {
-    auto *pCommand = new MUCommand(getDocument(), tr("Change Background Image Type"), this, nullptr);
-    editValue(QString(), [eFillType](MUElementCommandAction *pAction) {
+    submitValue(tr("Change Background Image Type"), [eFillType](MUElementCommandAction *pAction) {
         pAction->m_lsParams.at(ParamImageFillType)->setValue(static_cast<int>(eFillType));
-    }, pCommand);
-    processCommand(pCommand);
+    });
 }
 
 void MUFillPage::onImageResourceAdd(QString strFileName)
@@ -839,9 +818,9 @@ void MUFillPage::onImageResourceAdd(QString strFileName)
     ui.m_pImageFillPane->setCurrentResource(pResource);
     auto *pCommand = new MUCommand(pDocument, tr("Change Background Image"), this, nullptr);
     pCommand->createActionsForAddResource(pResource, true);
-    editValue(QString(), [pResource](MUElementCommandAction *pAction) {
+    editValue(pCommand, [pResource](MUElementCommandAction *pAction) {
         pAction->m_lsParams.at(ParamImage)->setValue(pResource, false);
-    }, pCommand);
+    });
     processCommand(pCommand);
 }
 

@@ -78,11 +78,9 @@ class MUFillPage : public MUAbstractInspectorPage
 public:
     explicit MUFillPage(QWidget *pParent = nullptr);
 
-    void handleDocumentChanged(QObject *pUpdateInfo) override;
     void updateCurrentValue() override;
 
     void connectValueChangedSignals();
-    void disconnectValueChangedSignals();
     void updateUiByFillStyle();
     QList<MUElement *> getEditingElements() const;
     // Equal lengths, positions equal in whole percent (halves up), equal colours.
@@ -126,13 +124,15 @@ private:
     // A background action over the element's fill in its shown layout, or
     // null when the element has no fill there.
     MUElementCommandAction *backgroundAction(MUElement *pElement) const;
-    // Builds and submits one command with an action per accepted layout;
-    // fnSet overwrites the edited field of each action.
-    void editValue(const QString &strText, const std::function<void(MUElementCommandAction *)> &fnSet,
-                   MUCommand *pCommand = nullptr);
+    // Adds to pCommand an action per accepted layout; fnSet overwrites the
+    // edited field of each action. Without a symbol it adds nothing.
+    void editValue(MUCommand *pCommand, const std::function<void(MUElementCommandAction *)> &fnSet);
+    // One command strText of editValue, submitted from pSource (null: an
+    // undo step of its own).
+    void submitValue(const QString &strText, const std::function<void(MUElementCommandAction *)> &fnSet,
+                     QWidget *pSource = nullptr);
     void styleOrTypeSwitch(const QString &strText, int nParam, int nValue, bool bImageStep);
 
     int m_eFillStyle = -1;
     int m_eGradientType = -1;
-    QList<QMetaObject::Connection> m_lsConnections;
 };

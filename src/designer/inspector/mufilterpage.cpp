@@ -31,12 +31,6 @@ using namespace MULayoutPage;
 
 namespace {
 
-// The key-button look for the key buttons only: the form has other tool buttons.
-QString keyButtonsOnlyStyle()
-{
-    return keyframeButtonStyle().replace(QStringLiteral("QToolButton"), QStringLiteral("QToolButton[isKeyframe=\"true\"]"));
-}
-
 const LayoutKey kBase(0, 0);
 constexpr int kFirst = MU::PropInvertFilter;
 constexpr int kParamInherits = 9;
@@ -155,13 +149,8 @@ QIcon presetIcon(int nIndex, const MUFilterEffect &filter)
 
 MUElementCommandAction *filterAction(MUElement *pElement)
 {
-    auto *pAction = new MUElementCommandAction(MUElementCommandAction::ChangeFilter, nullptr, 12, false);
-    pAction->prepareChangeFilterParams(pElement);
-    if (pAction->m_lsParams.size() != 12) {
-        delete pAction;
-        return nullptr;
-    }
-    return pAction;
+    return preparedAction(pElement, MUElementCommandAction::ChangeFilter, 12,
+                          &MUElementCommandAction::prepareChangeFilterParams);
 }
 
 } // namespace
@@ -300,18 +289,6 @@ void MUFilterPage::connectValueChangedSignals()
     }
 }
 
-void MUFilterPage::disconnectValueChangedSignals()
-{
-    for (const QMetaObject::Connection &c : qAsConst(m_lsConnections))
-        disconnect(c);
-    m_lsConnections.clear();
-}
-
-void MUFilterPage::handleDocumentChanged(QObject *)
-{
-    updateCurrentValue();
-}
-
 void MUFilterPage::updateCurrentValue()
 {
     MUDocument *pDocument = getDocument();
@@ -382,47 +359,19 @@ void MUFilterPage::changeValue(int nProperty, int nValue, bool bPercent)
 
 void MUFilterPage::changeValue(const MUFilterEffect &group, const QString &strText, bool bPreset)
 {
-    MUDocument *pDocument = getDocument();
-    MUSymbol *pSymbol = pDocument ? pDocument->getCurrentSymbol() : nullptr;
-    const QList<MUElement *> lsElements = getSelectedElements();
-    if (lsElements.isEmpty() || !pSymbol || !m_pPageInfo || !getCurrentTimeline())
-        return;
-    const MUFilterEffect defaults;
-    const bool bResponsive = pSymbol->isResponsiveMode();
-    auto *pCommand = new MUCommand(pDocument, strText, this, nullptr);
-    for (MUElement *pElement : lsElements) {
-        const LayoutKey shown = pElement->getCurrentLayoutID();
-        for (const LayoutKey &key : getBreakpointIds(pSymbol)) {
-            pElement->setCurrentLayoutID(key);
-            const bool bNotBase = bResponsive && key != kBase;
-            MUFilterEffect *pFilter = pElement->getFilter();
-            MUElementCommandAction *pAction = pFilter ? filterAction(pElement) : nullptr;
-            if (!pAction)
-                continue;
-            QMap<int, bool> mapInherits;
-            for (int nProperty = kFirst; nProperty <= MU::PropBlurFilter; ++nProperty) {
-                const double dGroup = modelValue(group, nProperty);
-                const bool bKeyed = hasKeyframe(pElement, MU::ElementProperty(nProperty), key);
-                if (bKeyed || (pDocument->isAutoKeyframeMode() && bPreset && dGroup != modelValue(defaults, nProperty))) {
-                    addKeyframe(pElement, MU::ElementProperty(nProperty), pCommand, key, carried(nProperty, dGroup),
-                                true);
-                    pElement->setCurrentLayoutID(key);
-                    continue;
-                }
-                if (!bNotBase && key != kBase && !pElement->isInherit(nProperty))
-                    continue;
-                setParam(pAction, nProperty, dGroup);
-                if (bNotBase && modelValue(*pFilter, nProperty) != dGroup)
-                    mapInherits.insert(nProperty, false);
-            }
-            pAction->m_lsParams.at(kParamInherits)->setValue(mapInherits);
-            pCommand->addAction(pAction);
-        }
-        pElement->setCurrentLayoutID(shown);
-    }
-    if (pCommand->holdsOnlyBuildSteps())
-        pCommand->revertBuildSteps();
-    processCommand(pCommand);
+    GroupEdit edit;
+    edit.strText = strText;
+    for (int nProperty = kFirst; nProperty <= MU::PropBlurFilter; ++nProperty)
+        edit.lsProperties << nProperty;
+    edit.bKeyDiffering = bPreset;
+    edit.fnNew = [&group](int nProperty) { return modelValue(group, nProperty); };
+    edit.fnDefault = [](int nProperty) { return modelValue(MUFilterEffect(), nProperty); };
+    edit.fnCurrent = [](MUElement *pElement, int nProperty) { return modelValue(*pElement->getFilter(), nProperty); };
+    edit.fnAction = [](MUElement *pElement) { return pElement->getFilter() ? filterAction(pElement) : nullptr; };
+    edit.fnSet = setParam;
+    edit.fnKeyValue = carried;
+    edit.nInheritsParam = kParamInherits;
+    applyGroup(edit);
 }
 
 void MUFilterPage::onShowPresetPopup()

@@ -42,11 +42,9 @@ public:
     explicit MUFilterPage(QWidget *pParent = nullptr);
     ~MUFilterPage() override;
 
-    void handleDocumentChanged(QObject *pUpdateInfo) override;
     void updateCurrentValue() override;
 
     void connectValueChangedSignals();
-    void disconnectValueChangedSignals();
     void changeValue(int nProperty, int nValue, bool bPercent);
     void changeValue(const MUFilterEffect &group, const QString &strText, bool bPreset);
     MUGalleryMenu *getPresetGallery() const { return m_pGallery; }
@@ -61,5 +59,4 @@ public slots:
 
 private:
     MUGalleryMenu *m_pGallery = nullptr;
-    QList<QMetaObject::Connection> m_lsConnections;
 };

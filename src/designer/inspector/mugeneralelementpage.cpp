@@ -327,18 +327,6 @@ void MUGeneralElementPage::connectValueChangedSignals()
         c << connect(pLabel, &MUOverrideLabel::removeOverride, this, &MUGeneralElementPage::removeOverride);
 }
 
-void MUGeneralElementPage::disconnectValueChangedSignals()
-{
-    for (const QMetaObject::Connection &connection : qAsConst(m_lsConnections))
-        disconnect(connection);
-    m_lsConnections.clear();
-}
-
-void MUGeneralElementPage::handleDocumentChanged(QObject *)
-{
-    updateCurrentValue();
-}
-
 void MUGeneralElementPage::updateCurrentValue()
 {
     const QList<MUElement *> lsElements = getSelectedElements();

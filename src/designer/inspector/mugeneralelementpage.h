@@ -58,11 +58,9 @@ public:
     explicit MUGeneralElementPage(QWidget *pParent = nullptr);
     ~MUGeneralElementPage() override;
 
-    void handleDocumentChanged(QObject *pUpdateInfo) override;
     void updateCurrentValue() override;
 
     void connectValueChangedSignals();
-    void disconnectValueChangedSignals();
     const QStringList &cursorNames() const { return m_lsCursorNames; }
 
 public slots:
@@ -87,5 +85,4 @@ private:
                          const QVariant &vValue, QWidget *pSource, bool bDirect);
 
     QStringList m_lsCursorNames;
-    QList<QMetaObject::Connection> m_lsConnections;
 };

@@ -292,18 +292,6 @@ void MUGeometryPage::connectValueChangedSignals()
                                &MUGeometryPage::onLockAspectRatioChanged);
 }
 
-void MUGeometryPage::disconnectValueChangedSignals()
-{
-    for (const QMetaObject::Connection &c : qAsConst(m_lsConnections))
-        disconnect(c);
-    m_lsConnections.clear();
-}
-
-void MUGeometryPage::handleDocumentChanged(QObject *)
-{
-    updateCurrentValue();
-}
-
 QString MUGeometryPage::getCommandText(const QList<MUElement *> &lsElements, MUTimeline *, int nAxis)
 {
     MUAgreement<bool> left, top;
@@ -893,99 +881,90 @@ void MUGeometryPage::removeOverride()
     if (nProperty < 0 || lsElements.isEmpty() || !getCurrentTimeline() || !pSymbol)
         return;
     auto *pCommand = new MUCommand(pDocument, tr("Remove Property Override"), this, nullptr);
-    for (MUElement *pElement : lsElements) {
-        const LayoutKey shown = pElement->getCurrentLayoutID();
-        for (const LayoutKey &key : getBreakpointIds(pSymbol)) {
-            if (key == kBase)
-                continue;
-            pElement->setCurrentLayoutID(key);
-            if (pElement->isInherit(nProperty))
-                continue;
-            const MU::CoordinateType eOld = pElement->getCoordinateType();
-            const bool bInh0 = pElement->isInherit(MU::PropLeft);
-            const bool bInh2 = pElement->isInherit(MU::PropTop);
-            double dX = pElement->getPositionX();
-            double dY = pElement->getPositionY();
-            updatePositionWhenChangeCoordinate(pElement, pSymbol, key, dX, dY);
-            const bool bXKeys = hasKeyframe(pElement, MU::PropLeft, key) || hasKeyframe(pElement, MU::PropRight, key);
-            const bool bYKeys = hasKeyframe(pElement, MU::PropTop, key) || hasKeyframe(pElement, MU::PropBottom, key);
-            const MU::MeasureUnit eOwnUnitX = pElement->getUnitX();
-            const MU::MeasureUnit eOwnUnitY = pElement->getUnitY();
-            const MU::MeasureUnit eOwnUnitW = pElement->getUnitW();
-            const MU::MeasureUnit eOwnUnitH = pElement->getUnitH();
-            const bool bKeyW = hasKeyframe(pElement, MU::PropWidth, key);
-            const bool bKeyH = hasKeyframe(pElement, MU::PropHeight, key);
-            auto *pAction = geometryAction(pElement, {});
-            pElement->setCurrentLayoutID(kBase);
-            const MU::CoordinateType eBase = pElement->getCoordinateType();
-            const bool bSideX = isLeftAnchored(eOld) != isLeftAnchored(eBase);
-            const bool bSideY = isTopAnchored(eOld) != isTopAnchored(eBase);
-            MU::MeasureUnit eBaseUnit = MU::UnitPx;
-            if (nProperty == MU::PropLeft || nProperty == MU::PropTop) {
-                const bool bX = nProperty == MU::PropLeft;
-                eBaseUnit = bX ? pElement->getUnitX() : pElement->getUnitY();
-                pAction->setChangeGeometryProperty(bX ? MU::PropUnitX : MU::PropUnitY, static_cast<int>(eBaseUnit));
-                pAction->setChangeGeometryProperty(MU::PropCoordinateAndUnits, static_cast<int>(eBase));
-                if (!(bX ? bXKeys : bYKeys))
-                    pAction->setChangeGeometryProperty(static_cast<MU::ElementProperty>(nProperty),
-                                                       bX ? pElement->getPositionX() : pElement->getPositionY());
-                // The other axis keeps its place under the base corner.
-                if (!(bX ? bYKeys : bXKeys) && eOld != eBase) {
-                    const bool bOtherInherits = bX ? bInh2 : bInh0;
-                    if (bOtherInherits)
-                        pAction->setChangeGeometryProperty(bX ? MU::PropTop : MU::PropLeft,
-                                                           bX ? pElement->getPositionY() : pElement->getPositionX());
-                    else if (bX ? bSideY : bSideX)
-                        pAction->setChangeGeometryProperty(bX ? MU::PropTop : MU::PropLeft, bX ? dY : dX);
-                }
-            } else if (nProperty == MU::PropWidth || nProperty == MU::PropHeight) {
-                const bool bW = nProperty == MU::PropWidth;
-                eBaseUnit = bW ? pElement->getUnitW() : pElement->getUnitH();
-                if (eBaseUnit == MU::UnitAuto || !(bW ? bKeyW : bKeyH))
-                    pAction->setChangeGeometryProperty(static_cast<MU::ElementProperty>(nProperty),
-                                                       bW ? pElement->getSizeW() : pElement->getSizeH());
-                pAction->setChangeGeometryProperty(bW ? MU::PropUnitW : MU::PropUnitH, static_cast<int>(eBaseUnit));
-            } else {
-                pAction->setChangeGeometryProperty(MU::PropCoordinateAndUnits, static_cast<int>(eBase));
-                if (!(bInh0 && bInh2)) {
-                    if (!bInh0 && bSideX)
-                        pAction->setChangeGeometryProperty(MU::PropLeft, dX);
-                    if (!bInh2 && bSideY)
-                        pAction->setChangeGeometryProperty(MU::PropTop, dY);
-                }
+    forEachOverridingLayout(lsElements, pSymbol, nProperty, [&](MUElement *pElement, const LayoutKey &key) {
+        const MU::CoordinateType eOld = pElement->getCoordinateType();
+        const bool bInh0 = pElement->isInherit(MU::PropLeft);
+        const bool bInh2 = pElement->isInherit(MU::PropTop);
+        double dX = pElement->getPositionX();
+        double dY = pElement->getPositionY();
+        updatePositionWhenChangeCoordinate(pElement, pSymbol, key, dX, dY);
+        const bool bXKeys = hasKeyframe(pElement, MU::PropLeft, key) || hasKeyframe(pElement, MU::PropRight, key);
+        const bool bYKeys = hasKeyframe(pElement, MU::PropTop, key) || hasKeyframe(pElement, MU::PropBottom, key);
+        const MU::MeasureUnit eOwnUnitX = pElement->getUnitX();
+        const MU::MeasureUnit eOwnUnitY = pElement->getUnitY();
+        const MU::MeasureUnit eOwnUnitW = pElement->getUnitW();
+        const MU::MeasureUnit eOwnUnitH = pElement->getUnitH();
+        const bool bKeyW = hasKeyframe(pElement, MU::PropWidth, key);
+        const bool bKeyH = hasKeyframe(pElement, MU::PropHeight, key);
+        auto *pAction = geometryAction(pElement, {});
+        pElement->setCurrentLayoutID(kBase);
+        const MU::CoordinateType eBase = pElement->getCoordinateType();
+        const bool bSideX = isLeftAnchored(eOld) != isLeftAnchored(eBase);
+        const bool bSideY = isTopAnchored(eOld) != isTopAnchored(eBase);
+        MU::MeasureUnit eBaseUnit = MU::UnitPx;
+        if (nProperty == MU::PropLeft || nProperty == MU::PropTop) {
+            const bool bX = nProperty == MU::PropLeft;
+            eBaseUnit = bX ? pElement->getUnitX() : pElement->getUnitY();
+            pAction->setChangeGeometryProperty(bX ? MU::PropUnitX : MU::PropUnitY, static_cast<int>(eBaseUnit));
+            pAction->setChangeGeometryProperty(MU::PropCoordinateAndUnits, static_cast<int>(eBase));
+            if (!(bX ? bXKeys : bYKeys))
+                pAction->setChangeGeometryProperty(static_cast<MU::ElementProperty>(nProperty),
+                                                   bX ? pElement->getPositionX() : pElement->getPositionY());
+            // The other axis keeps its place under the base corner.
+            if (!(bX ? bYKeys : bXKeys) && eOld != eBase) {
+                const bool bOtherInherits = bX ? bInh2 : bInh0;
+                if (bOtherInherits)
+                    pAction->setChangeGeometryProperty(bX ? MU::PropTop : MU::PropLeft,
+                                                       bX ? pElement->getPositionY() : pElement->getPositionX());
+                else if (bX ? bSideY : bSideX)
+                    pAction->setChangeGeometryProperty(bX ? MU::PropTop : MU::PropLeft, bX ? dY : dX);
             }
-            pElement->setCurrentLayoutID(key);
-            QMap<int, bool> mapInherits;
-            mapInherits.insert(nProperty, true);
-            if (nProperty != MU::PropWidth && nProperty != MU::PropHeight)
-                mapInherits.insert(MU::PropCoordinateAndUnits, true);
-            pAction->m_lsParams.at(3)->setValue(mapInherits);
-            pCommand->addAction(pAction);
-            if (nProperty == MU::PropCoordinateAndUnits) {
-                if (eOld != eBase)
-                    changeAnimationCoordinate(pElement, eBase, pCommand, key, false);
-            } else if (nProperty == MU::PropLeft || nProperty == MU::PropTop) {
-                const bool bX = nProperty == MU::PropLeft;
-                const MU::MeasureUnit eOwn = bX ? eOwnUnitX : eOwnUnitY;
-                if (eOld != eBase)
-                    changeAnimationCoordinate(pElement, eBase, pCommand, key, false);
-                if (eOwn != eBaseUnit) {
-                    pElement->setCurrentLayoutID(key);
-                    const MU::ElementProperty eKey = bX ? getXKeyframeType(eBase) : getYKeyframeType(eBase);
-                    changeAnimationUnit(pElement, eKey, eBaseUnit,
-                                        bX ? getParentWidth(pElement, pSymbol, key) : getParentHeight(pElement, pSymbol, key),
-                                        key, pCommand, false);
-                }
-            } else {
-                const bool bW = nProperty == MU::PropWidth;
-                if ((bW ? eOwnUnitW : eOwnUnitH) != eBaseUnit)
-                    changeAnimationUnit(pElement, static_cast<MU::ElementProperty>(nProperty), eBaseUnit,
-                                        bW ? getParentWidth(pElement, pSymbol, key) : getParentHeight(pElement, pSymbol, key),
-                                        key, pCommand, eBaseUnit == MU::UnitAuto);
+        } else if (nProperty == MU::PropWidth || nProperty == MU::PropHeight) {
+            const bool bW = nProperty == MU::PropWidth;
+            eBaseUnit = bW ? pElement->getUnitW() : pElement->getUnitH();
+            if (eBaseUnit == MU::UnitAuto || !(bW ? bKeyW : bKeyH))
+                pAction->setChangeGeometryProperty(static_cast<MU::ElementProperty>(nProperty),
+                                                   bW ? pElement->getSizeW() : pElement->getSizeH());
+            pAction->setChangeGeometryProperty(bW ? MU::PropUnitW : MU::PropUnitH, static_cast<int>(eBaseUnit));
+        } else {
+            pAction->setChangeGeometryProperty(MU::PropCoordinateAndUnits, static_cast<int>(eBase));
+            if (!(bInh0 && bInh2)) {
+                if (!bInh0 && bSideX)
+                    pAction->setChangeGeometryProperty(MU::PropLeft, dX);
+                if (!bInh2 && bSideY)
+                    pAction->setChangeGeometryProperty(MU::PropTop, dY);
             }
-            pElement->setCurrentLayoutID(key);
         }
-        pElement->setCurrentLayoutID(shown);
-    }
+        pElement->setCurrentLayoutID(key);
+        QMap<int, bool> mapInherits;
+        mapInherits.insert(nProperty, true);
+        if (nProperty != MU::PropWidth && nProperty != MU::PropHeight)
+            mapInherits.insert(MU::PropCoordinateAndUnits, true);
+        pAction->m_lsParams.at(3)->setValue(mapInherits);
+        pCommand->addAction(pAction);
+        if (nProperty == MU::PropCoordinateAndUnits) {
+            if (eOld != eBase)
+                changeAnimationCoordinate(pElement, eBase, pCommand, key, false);
+        } else if (nProperty == MU::PropLeft || nProperty == MU::PropTop) {
+            const bool bX = nProperty == MU::PropLeft;
+            const MU::MeasureUnit eOwn = bX ? eOwnUnitX : eOwnUnitY;
+            if (eOld != eBase)
+                changeAnimationCoordinate(pElement, eBase, pCommand, key, false);
+            if (eOwn != eBaseUnit) {
+                pElement->setCurrentLayoutID(key);
+                const MU::ElementProperty eKey = bX ? getXKeyframeType(eBase) : getYKeyframeType(eBase);
+                changeAnimationUnit(pElement, eKey, eBaseUnit,
+                                    bX ? getParentWidth(pElement, pSymbol, key) : getParentHeight(pElement, pSymbol, key),
+                                    key, pCommand, false);
+            }
+        } else {
+            const bool bW = nProperty == MU::PropWidth;
+            if ((bW ? eOwnUnitW : eOwnUnitH) != eBaseUnit)
+                changeAnimationUnit(pElement, static_cast<MU::ElementProperty>(nProperty), eBaseUnit,
+                                    bW ? getParentWidth(pElement, pSymbol, key) : getParentHeight(pElement, pSymbol, key),
+                                    key, pCommand, eBaseUnit == MU::UnitAuto);
+        }
+        pElement->setCurrentLayoutID(key);
+    });
     processCommand(pCommand);
 }

@@ -49,11 +49,9 @@ class MUGeometryPage : public MUAbstractInspectorPage, public Ui::ElementGeometr
 public:
     explicit MUGeometryPage(QWidget *pParent = nullptr);
 
-    void handleDocumentChanged(QObject *pUpdateInfo) override;
     void updateCurrentValue() override;
 
     void connectValueChangedSignals();
-    void disconnectValueChangedSignals();
     // "Left"/"Right" (axis 0) or "Top"/"Bottom", or "X"/"Y" for a mix.
     static QString getCommandText(const QList<MUElement *> &lsElements, MUTimeline *pTimeline, int nAxis);
     void changeCoordinate(MU::CoordinateType eType, bool bChecked);
@@ -85,5 +83,4 @@ private:
     void sizeChanged(bool bWidth, double dValue);
     void unitPositionChanged(int nAxis, int nState);
     void unitSizeChanged(bool bWidth, int nUnit);
-    QList<QMetaObject::Connection> m_lsConnections;
 };

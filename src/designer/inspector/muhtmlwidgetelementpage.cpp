@@ -123,14 +123,7 @@ void MUHTMLWidgetElementPage::connectSignals()
 
 void MUHTMLWidgetElementPage::disconnectSignals()
 {
-    for (const QMetaObject::Connection &connection : qAsConst(m_lsConnections))
-        disconnect(connection);
-    m_lsConnections.clear();
-}
-
-void MUHTMLWidgetElementPage::handleDocumentChanged(QObject *)
-{
-    updateCurrentValue();
+    disconnectValueChangedSignals();
 }
 
 void MUHTMLWidgetElementPage::updateCurrentValue()

@@ -42,7 +42,6 @@ public:
     explicit MUHTMLWidgetElementPage(QWidget *pParent = nullptr);
 
     bool eventFilter(QObject *pWatched, QEvent *pEvent) override;
-    void handleDocumentChanged(QObject *pUpdateInfo) override;
     void updateCurrentValue() override;
 
     void connectSignals();
@@ -58,5 +57,4 @@ public slots:
     void onEditURL();
 
 private:
-    QList<QMetaObject::Connection> m_lsConnections;
 };

@@ -97,13 +97,8 @@ int unitOf(MUImage *pImage, int nIndex)
 // The placement action for the image in its current layout, or null.
 MUElementCommandAction *placementAction(MUElement *pElement)
 {
-    auto *pAction = new MUElementCommandAction(MUElementCommandAction::ChangeBgImage, nullptr, 12, false);
-    pAction->prepareChangeBgImageParams(pElement);
-    if (pAction->m_lsParams.size() != 12) {
-        delete pAction;
-        return nullptr;
-    }
-    return pAction;
+    return preparedAction(pElement, MUElementCommandAction::ChangeBgImage, 12,
+                          &MUElementCommandAction::prepareChangeBgImageParams);
 }
 
 // The picture's size in px along one axis (0 horizontal) in the current layout.
@@ -346,18 +341,6 @@ void MUImageElementPage::connectValueChangedSignals()
                         << connect(f.pLabel, &MUOverrideLabel::removeOverride, this,
                                    &MUImageElementPage::removeOverride);
     }
-}
-
-void MUImageElementPage::disconnectValueChangedSignals()
-{
-    for (const QMetaObject::Connection &c : qAsConst(m_lsConnections))
-        disconnect(c);
-    m_lsConnections.clear();
-}
-
-void MUImageElementPage::handleDocumentChanged(QObject *)
-{
-    updateCurrentValue();
 }
 
 void MUImageElementPage::updateCurrentValue()

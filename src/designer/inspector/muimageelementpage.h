@@ -62,11 +62,9 @@ public:
     explicit MUImageElementPage(QWidget *pParent = nullptr);
     ~MUImageElementPage() override;
 
-    void handleDocumentChanged(QObject *pUpdateInfo) override;
     void updateCurrentValue() override;
 
     void connectValueChangedSignals();
-    void disconnectValueChangedSignals();
 
     MUResource *getCommonResource() const { return m_pCommonResource; }
     MUSpriteSheetGenerator *getSpriteSheetDialog() const { return m_pSpriteSheetDialog; }
@@ -106,5 +104,4 @@ private:
 
     MUResource *m_pCommonResource = nullptr;
     QPointer<MUSpriteSheetGenerator> m_pSpriteSheetDialog;
-    QList<QMetaObject::Connection> m_lsConnections;
 };

@@ -23,6 +23,12 @@ QString keyframeButtonStyle()
         "QToolButton:pressed { image: url(:/designer/images/add_keyframe_selected.png); }");
 }
 
+QString keyButtonsOnlyStyle()
+{
+    return keyframeButtonStyle().replace(QStringLiteral("QToolButton"),
+                                         QStringLiteral("QToolButton[isKeyframe=\"true\"]"));
+}
+
 QString unitCheckBoxStyle()
 {
     return QStringLiteral(
@@ -71,6 +77,23 @@ void gatherInherits(MUElement *pElement, MUSymbol *pSymbol, const QVector<int> &
     pElement->setCurrentLayoutID(shown);
 }
 
+void forEachOverridingLayout(const QList<MUElement *> &lsElements, MUSymbol *pSymbol, int nProperty,
+                             const std::function<void(MUElement *pElement, const LayoutKey &key)> &fn)
+{
+    const LayoutKey base(0, 0);
+    for (MUElement *pElement : lsElements) {
+        const LayoutKey shown = pElement->getCurrentLayoutID();
+        for (const LayoutKey &key : MUAbstractInspectorPage::getBreakpointIds(pSymbol)) {
+            if (key == base)
+                continue;
+            pElement->setCurrentLayoutID(key);
+            if (!pElement->isInherit(nProperty))
+                fn(pElement, key);
+        }
+        pElement->setCurrentLayoutID(shown);
+    }
+}
+
 double roundHalfUp(double dValue)
 {
     return std::floor(dValue + 0.5);
@@ -85,6 +108,18 @@ void setCheckState(QCheckBox *pBox, int nState)
 MUCmdParam *paramAt(MUElementCommandAction *pAction, int nIndex)
 {
     return pAction && nIndex >= 0 && nIndex < pAction->m_lsParams.size() ? pAction->m_lsParams.at(nIndex) : nullptr;
+}
+
+MUElementCommandAction *preparedAction(MUElement *pElement, MUElementCommandAction::ElementActionId eId, int nParams,
+                                       void (MUElementCommandAction::*prepare)(MUElement *), MUDocument *pDocument)
+{
+    auto *pAction = new MUElementCommandAction(eId, pDocument, nParams, false);
+    (pAction->*prepare)(pElement);
+    if (pAction->m_lsParams.size() != nParams) {
+        delete pAction;
+        return nullptr;
+    }
+    return pAction;
 }
 
 } // namespace MULayoutPage

@@ -1,14 +1,18 @@
 #pragma once
 
+#include "commands/muelementcommandaction.h"
 #include "model/document/mutristate.h"
 #include "model/document/mutypes.h"
 
+#include <QList>
 #include <QString>
 #include <QVector>
 
+#include <functional>
+
 class MUCmdParam;
+class MUDocument;
 class MUElement;
-class MUElementCommandAction;
 class MUOverrideLabel;
 class MUSymbol;
 class QCheckBox;
@@ -37,6 +41,9 @@ namespace MULayoutPage {
 
 // The look of the add-keyframe tool buttons.
 QString keyframeButtonStyle();
+// The same look for the tool buttons marked as key buttons only, for forms
+// with other tool buttons.
+QString keyButtonsOnlyStyle();
 // The px / % / mixed look of a tri-state unit check box.
 QString unitCheckBoxStyle();
 void setupKeyframeButton(QToolButton *pButton);
@@ -50,6 +57,12 @@ void setOverrideFromFlag(MUOverrideLabel *pLabel, const MUAgreement<bool> &inher
 void gatherInherits(MUElement *pElement, MUSymbol *pSymbol, const QVector<int> &lsIds,
                     QVector<MUAgreement<bool>> &lsFlags);
 
+// Runs fn for every element in every layout of the edit but the base where
+// the element does not inherit nProperty, the element showing that layout;
+// each element shows its own layout again afterwards.
+void forEachOverridingLayout(const QList<MUElement *> &lsElements, MUSymbol *pSymbol, int nProperty,
+                             const std::function<void(MUElement *pElement, const LayoutKey &key)> &fn);
+
 // Rounds to the nearest whole number, an exact half upward (as qRound).
 double roundHalfUp(double dValue);
 
@@ -59,5 +72,12 @@ void setCheckState(QCheckBox *pBox, int nState);
 // The parameter at nIndex of an action, or null when the list is shorter
 // (a prepare call that found nothing to read leaves the list empty).
 MUCmdParam *paramAt(MUElementCommandAction *pAction, int nIndex);
+
+// A new eId action that prepare filled for the element in its current
+// layout, or null when prepare gave other than nParams parameters (it found
+// nothing to read).
+MUElementCommandAction *preparedAction(MUElement *pElement, MUElementCommandAction::ElementActionId eId, int nParams,
+                                       void (MUElementCommandAction::*prepare)(MUElement *),
+                                       MUDocument *pDocument = nullptr);
 
 } // namespace MULayoutPage

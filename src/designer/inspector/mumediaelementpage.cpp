@@ -158,18 +158,6 @@ void MUMediaElementPage::connectValueChangedSignals()
                                &MUAbstractInspectorPage::onResetWidgetCmdSrc);
 }
 
-void MUMediaElementPage::disconnectValueChangedSignals()
-{
-    for (const QMetaObject::Connection &c : qAsConst(m_lsConnections))
-        disconnect(c);
-    m_lsConnections.clear();
-}
-
-void MUMediaElementPage::handleDocumentChanged(QObject *)
-{
-    updateCurrentValue();
-}
-
 QString MUMediaElementPage::durationText(int nMilliseconds)
 {
     const int nSeconds = nMilliseconds / 1000;

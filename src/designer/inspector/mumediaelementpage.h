@@ -40,11 +40,9 @@ public:
     explicit MUMediaElementPage(QWidget *pParent = nullptr);
     ~MUMediaElementPage() override;
 
-    void handleDocumentChanged(QObject *pUpdateInfo) override;
     void updateCurrentValue() override;
 
     void connectValueChangedSignals();
-    void disconnectValueChangedSignals();
 
     // "hh:mm:ss.zzz" of a duration in milliseconds.
     static QString durationText(int nMilliseconds);
@@ -69,5 +67,4 @@ private:
 
     MUResource *m_pCommonResource = nullptr;
     int m_nKind = -1;
-    QList<QMetaObject::Connection> m_lsConnections;
 };

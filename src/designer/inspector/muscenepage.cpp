@@ -37,12 +37,6 @@ using Id = MUElementCommandAction;
 
 namespace {
 
-// The key-button look for the key buttons only: the form has other tool buttons.
-QString keyButtonsOnlyStyle()
-{
-    return keyframeButtonStyle().replace(QStringLiteral("QToolButton"), QStringLiteral("QToolButton[isKeyframe=\"true\"]"));
-}
-
 const LayoutKey kBase(0, 0);
 
 QString tr(const char *pszText)
@@ -236,18 +230,6 @@ void MUScenePage::connectValueChangedSignals()
         << connect(ui.m_pAutoAdvanceCheckbox, &QCheckBox::toggled, this, &MUScenePage::onAutoAdvanceChanged);
     for (MUOverrideLabel *pLabel : {ui.m_pLabelWidth, ui.m_pLabelHeight, ui.m_pLabelOverflow})
         m_lsConnections << connect(pLabel, &MUOverrideLabel::removeOverride, this, &MUScenePage::removeOverride);
-}
-
-void MUScenePage::disconnectValueChangedSignals()
-{
-    for (const QMetaObject::Connection &c : qAsConst(m_lsConnections))
-        disconnect(c);
-    m_lsConnections.clear();
-}
-
-void MUScenePage::handleDocumentChanged(QObject *)
-{
-    updateCurrentValue();
 }
 
 void MUScenePage::updateCurrentValue()

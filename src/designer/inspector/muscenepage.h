@@ -45,12 +45,10 @@ public:
     explicit MUScenePage(QWidget *pParent = nullptr);
     ~MUScenePage() override;
 
-    void handleDocumentChanged(QObject *pUpdateInfo) override;
     void updateCurrentValue() override;
     void addKeyframe(const MU::ElementProperty &eProperty, MUCommand *pCommand, QVariant vValue) override;
 
     void connectValueChangedSignals();
-    void disconnectValueChangedSignals();
 
     Ui_SceneUI ui;
 
@@ -70,5 +68,4 @@ public slots:
 private:
     void sizeChanged(bool bWidth, double dValue);
     void unitChanged(bool bWidth, int nState);
-    QList<QMetaObject::Connection> m_lsConnections;
 };

@@ -128,18 +128,6 @@ void MUScenePerspectivePage::connectValueChangedSignals()
                                    &MUScenePerspectivePage::removeOverride);
 }
 
-void MUScenePerspectivePage::disconnectValueChangedSignals()
-{
-    for (const QMetaObject::Connection &c : qAsConst(m_lsConnections))
-        disconnect(c);
-    m_lsConnections.clear();
-}
-
-void MUScenePerspectivePage::handleDocumentChanged(QObject *)
-{
-    updateCurrentValue();
-}
-
 void MUScenePerspectivePage::updateCurrentValue()
 {
     if (!m_pPageInfo || !getCurrentTimeline())

@@ -33,11 +33,9 @@ public:
     explicit MUScenePerspectivePage(QWidget *pParent = nullptr);
     ~MUScenePerspectivePage() override;
 
-    void handleDocumentChanged(QObject *pUpdateInfo) override;
     void updateCurrentValue() override;
 
     void connectValueChangedSignals();
-    void disconnectValueChangedSignals();
     void valueChanged(QWidget *pSource, MU::ElementProperty eProperty, double dValue);
 
     Ui_ScenePerspectiveUI ui;
@@ -52,5 +50,4 @@ public slots:
     void removeOverride();
 
 private:
-    QList<QMetaObject::Connection> m_lsConnections;
 };

@@ -129,18 +129,6 @@ void MUSceneTransitionPage::connectValueChangedSignals()
                                &MUAbstractInspectorPage::onResetWidgetCmdSrc);
 }
 
-void MUSceneTransitionPage::disconnectValueChangedSignals()
-{
-    for (const QMetaObject::Connection &connection : qAsConst(m_lsConnections))
-        disconnect(connection);
-    m_lsConnections.clear();
-}
-
-void MUSceneTransitionPage::handleDocumentChanged(QObject *)
-{
-    updateCurrentValue();
-}
-
 void MUSceneTransitionPage::updateCurrentValue()
 {
     MUAgreement<int> type, duration, easing, direction;

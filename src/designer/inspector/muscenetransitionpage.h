@@ -36,11 +36,9 @@ public:
     explicit MUSceneTransitionPage(QWidget *pParent = nullptr);
     ~MUSceneTransitionPage() override;
 
-    void handleDocumentChanged(QObject *pUpdateInfo) override;
     void updateCurrentValue() override;
 
     void connectValueChangedSignals();
-    void disconnectValueChangedSignals();
 
 public slots:
     void onTransitionTypeChanged(int nValue);
@@ -51,5 +49,4 @@ public slots:
 private:
     void changeScenes(int nActionId, const QString &strText, int nValue);
 
-    QList<QMetaObject::Connection> m_lsConnections;
 };

@@ -29,12 +29,6 @@ using namespace MULayoutPage;
 
 namespace {
 
-// The key-button look for the key buttons only: the form has other tool buttons.
-QString keyButtonsOnlyStyle()
-{
-    return keyframeButtonStyle().replace(QStringLiteral("QToolButton"), QStringLiteral("QToolButton[isKeyframe=\"true\"]"));
-}
-
 const LayoutKey kBase(0, 0);
 constexpr int kParamStyle = 1;
 constexpr int kParamInherits = 6;
@@ -48,13 +42,8 @@ QString tr(const char *pszText)
 
 MUElementCommandAction *shadowAction(MUElement *pElement)
 {
-    auto *pAction = new MUElementCommandAction(MUElementCommandAction::ChangeShadow, nullptr, 9, false);
-    pAction->prepareChangeShadowParams(pElement);
-    if (pAction->m_lsParams.size() != 9) {
-        delete pAction;
-        return nullptr;
-    }
-    return pAction;
+    return preparedAction(pElement, MUElementCommandAction::ChangeShadow, 9,
+                          &MUElementCommandAction::prepareChangeShadowParams);
 }
 
 // The value of a shadow property as the action stores it (colour as ARGB).
@@ -247,18 +236,6 @@ void MUShadowPage::connectValueChangedSignals()
         m_lsConnections << connect(pLabel, &MUOverrideLabel::removeOverride, this, &MUShadowPage::removeOverride);
 }
 
-void MUShadowPage::disconnectValueChangedSignals()
-{
-    for (const QMetaObject::Connection &c : qAsConst(m_lsConnections))
-        disconnect(c);
-    m_lsConnections.clear();
-}
-
-void MUShadowPage::handleDocumentChanged(QObject *)
-{
-    updateCurrentValue();
-}
-
 void MUShadowPage::updateCurrentValue()
 {
     MUDocument *pDocument = getDocument();
@@ -421,50 +398,25 @@ void MUShadowPage::onShowPresetPopup()
 
 void MUShadowPage::onPresetSelected(int nId)
 {
-    MUDocument *pDocument = getDocument();
-    MUSymbol *pSymbol = pDocument ? pDocument->getCurrentSymbol() : nullptr;
-    const QList<MUElement *> lsElements = getSelectedElements();
     const QList<MUShadow> lsPresets = MUShadow::getPresets();
-    if (lsElements.isEmpty() || !pSymbol || !m_pPageInfo || !getCurrentTimeline() || nId < 0
-        || nId >= lsPresets.size())
+    if (nId < 0 || nId >= lsPresets.size())
         return;
-    const MUShadow &preset = lsPresets.at(nId);
-    const MUShadow defaults;
-    const bool bResponsive = pSymbol->isResponsiveMode();
-    auto *pCommand = new MUCommand(pDocument, tr("Update Shadow"), this, nullptr);
-    for (MUElement *pElement : lsElements) {
-        const LayoutKey shown = pElement->getCurrentLayoutID();
-        for (const LayoutKey &key : getBreakpointIds(pSymbol)) {
-            pElement->setCurrentLayoutID(key);
-            const bool bNotBase = bResponsive && key != kBase;
-            MUShadow *pShadow = pElement->getShadow();
-            MUElementCommandAction *pAction = pShadow ? shadowAction(pElement) : nullptr;
-            if (!pAction)
-                continue;
-            QMap<int, bool> mapInherits;
-            for (int nProperty : kValueProperties) {
-                const int nPreset = actionValue(preset, nProperty);
-                const bool bKeyed = hasKeyframe(pElement, MU::ElementProperty(nProperty), key);
-                if (bKeyed || (pDocument->isAutoKeyframeMode() && nPreset != actionValue(defaults, nProperty))) {
-                    addKeyframe(pElement, MU::ElementProperty(nProperty), pCommand, key, keyValue(nProperty, nPreset),
-                                true);
-                    pElement->setCurrentLayoutID(key);
-                    continue;
-                }
-                if (!bNotBase && key != kBase && !pElement->isInherit(nProperty))
-                    continue;
-                pAction->m_lsParams.at(nProperty - MU::PropShadowBlurRadius + 2)->setValue(nPreset);
-                if (bNotBase && actionValue(*pShadow, nProperty) != nPreset)
-                    mapInherits.insert(nProperty, false);
-            }
-            pAction->m_lsParams.at(kParamInherits)->setValue(mapInherits);
-            pCommand->addAction(pAction);
-        }
-        pElement->setCurrentLayoutID(shown);
-    }
-    if (pCommand->holdsOnlyBuildSteps())
-        pCommand->revertBuildSteps();
-    processCommand(pCommand);
+    const MUShadow preset = lsPresets.at(nId);
+    GroupEdit edit;
+    edit.strText = tr("Update Shadow");
+    for (int nProperty : kValueProperties)
+        edit.lsProperties << nProperty;
+    edit.bKeyDiffering = true;
+    edit.fnNew = [&preset](int nProperty) { return actionValue(preset, nProperty); };
+    edit.fnDefault = [](int nProperty) { return actionValue(MUShadow(), nProperty); };
+    edit.fnCurrent = [](MUElement *pElement, int nProperty) { return actionValue(*pElement->getShadow(), nProperty); };
+    edit.fnAction = [](MUElement *pElement) { return pElement->getShadow() ? shadowAction(pElement) : nullptr; };
+    edit.fnSet = [](MUElementCommandAction *pAction, int nProperty, double dValue) {
+        pAction->m_lsParams.at(nProperty - MU::PropShadowBlurRadius + 2)->setValue(int(dValue));
+    };
+    edit.fnKeyValue = [](int nProperty, double dValue) { return keyValue(nProperty, int(dValue)); };
+    edit.nInheritsParam = kParamInherits;
+    applyGroup(edit);
 }
 
 void MUShadowPage::addBlurRadiusKeyframe()
@@ -508,36 +460,34 @@ void MUShadowPage::removeOverride()
     auto *pCommand = new MUCommand(pDocument, tr("Remove Property Override"), this, nullptr);
     QMap<int, bool> mapInherits;
     mapInherits.insert(nProperty, true);
+    QList<MUElement *> lsWithBase;
     for (MUElement *pElement : lsElements) {
-        const LayoutKey shown = pElement->getCurrentLayoutID();
+        if (pElement->getShadow(kBase))
+            lsWithBase << pElement;
+    }
+    forEachOverridingLayout(lsWithBase, pSymbol, nProperty, [&](MUElement *pElement, const LayoutKey &key) {
         MUShadow *pBase = pElement->getShadow(kBase);
-        for (const LayoutKey &key : getBreakpointIds(pSymbol)) {
-            if (key == kBase || !pBase)
-                continue;
-            pElement->setCurrentLayoutID(key);
-            MUShadow *pShadow = pElement->getShadow();
-            if (!pShadow || pElement->isInherit(nProperty))
-                continue;
-            if (nProperty == MU::PropShadowStyle && pShadow->getStyle() != pBase->getStyle()
-                && pShadow->getStyle() == MUShadow::ShadowDrop) {
-                for (int nValueProperty : kValueProperties) {
-                    if (hasKeyframe(pElement, MU::ElementProperty(nValueProperty), key)) {
-                        removeKeyFrame(pCommand, pElement, key, MU::ElementProperty(nValueProperty));
-                        pElement->setCurrentLayoutID(key);
-                    }
+        MUShadow *pShadow = pElement->getShadow();
+        if (!pShadow)
+            return;
+        if (nProperty == MU::PropShadowStyle && pShadow->getStyle() != pBase->getStyle()
+            && pShadow->getStyle() == MUShadow::ShadowDrop) {
+            for (int nValueProperty : kValueProperties) {
+                if (hasKeyframe(pElement, MU::ElementProperty(nValueProperty), key)) {
+                    removeKeyFrame(pCommand, pElement, key, MU::ElementProperty(nValueProperty));
+                    pElement->setCurrentLayoutID(key);
                 }
             }
-            MUElementCommandAction *pAction = shadowAction(pElement);
-            if (!pAction)
-                continue;
-            if (nProperty == MU::PropShadowStyle)
-                pAction->m_lsParams.at(kParamStyle)->setValue(int(pBase->getStyle()));
-            else if (!hasKeyframe(pElement, MU::ElementProperty(nProperty), key))
-                pAction->m_lsParams.at(nProperty - MU::PropShadowBlurRadius + 2)->setValue(actionValue(*pBase, nProperty));
-            pAction->m_lsParams.at(kParamInherits)->setValue(mapInherits);
-            pCommand->addAction(pAction);
         }
-        pElement->setCurrentLayoutID(shown);
-    }
+        MUElementCommandAction *pAction = shadowAction(pElement);
+        if (!pAction)
+            return;
+        if (nProperty == MU::PropShadowStyle)
+            pAction->m_lsParams.at(kParamStyle)->setValue(int(pBase->getStyle()));
+        else if (!hasKeyframe(pElement, MU::ElementProperty(nProperty), key))
+            pAction->m_lsParams.at(nProperty - MU::PropShadowBlurRadius + 2)->setValue(actionValue(*pBase, nProperty));
+        pAction->m_lsParams.at(kParamInherits)->setValue(mapInherits);
+        pCommand->addAction(pAction);
+    });
     processCommand(pCommand);
 }

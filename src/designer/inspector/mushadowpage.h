@@ -44,11 +44,9 @@ public:
     explicit MUShadowPage(QWidget *pParent = nullptr);
     ~MUShadowPage() override;
 
-    void handleDocumentChanged(QObject *pUpdateInfo) override;
     void updateCurrentValue() override;
 
     void connectValueChangedSignals();
-    void disconnectValueChangedSignals();
     void changeValue(int nProperty, int nValue);
     MUGalleryMenu *getPresetGallery() const { return m_pGallery; }
 
@@ -70,5 +68,4 @@ public slots:
 
 private:
     MUGalleryMenu *m_pGallery = nullptr;
-    QList<QMetaObject::Connection> m_lsConnections;
 };

@@ -495,13 +495,6 @@ void MUTextElementPage::connectValueChangedSignals()
         c << connect(pMarker, &MUOverrideLabel::removeOverride, this, &MUTextElementPage::removeOverride);
 }
 
-void MUTextElementPage::disconnectValueChangedSignals()
-{
-    for (const QMetaObject::Connection &connection : qAsConst(m_lsConnections))
-        disconnect(connection);
-    m_lsConnections.clear();
-}
-
 bool MUTextElementPage::isEditingMode() const
 {
     MUInspector *pInspector = getInspector();

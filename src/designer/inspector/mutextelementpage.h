@@ -120,7 +120,6 @@ public:
     void setFontFamily(const QString &strFamily);
     void setFontSize(int nSize);
     void connectValueChangedSignals();
-    void disconnectValueChangedSignals();
 
     QToolBar *toolBar() const { return m_pToolBar; }
     QWidget *overrideWidget() const { return m_pOverrideWidget; }
@@ -199,6 +198,5 @@ private:
     // The alignments shown, so that a click on the one already on is known.
     QAction *m_pShownHAlign = nullptr;
     QAction *m_pShownVAlign = nullptr;
-    QList<QMetaObject::Connection> m_lsConnections;
     QList<QMetaObject::Connection> m_lsButtonConnections;
 };

@@ -225,18 +225,6 @@ void MUTransfromPage::connectValueChangedSignals()
                                &MUTransfromPage::autoOrientMotionPathChecked);
 }
 
-void MUTransfromPage::disconnectValueChangedSignals()
-{
-    for (const QMetaObject::Connection &c : qAsConst(m_lsConnections))
-        disconnect(c);
-    m_lsConnections.clear();
-}
-
-void MUTransfromPage::handleDocumentChanged(QObject *)
-{
-    updateCurrentValue();
-}
-
 void MUTransfromPage::updateCurrentValue()
 {
     MUDocument *pDocument = getDocument();
@@ -349,29 +337,20 @@ void MUTransfromPage::removeOverride()
     const bool bLocation = eProperty == MU::PropTranslateX || eProperty == MU::PropTranslateY;
     auto *pCommand = new MUCommand(pDocument, QCoreApplication::translate("MUTransfromPage", "Remove Property Override"),
                                    this, nullptr);
-    for (MUElement *pElement : lsElements) {
-        const LayoutKey shown = pElement->getCurrentLayoutID();
-        for (const LayoutKey &key : getBreakpointIds(pSymbol)) {
-            if (key == kBase)
-                continue;
+    forEachOverridingLayout(lsElements, pSymbol, eProperty, [&](MUElement *pElement, const LayoutKey &key) {
+        auto *pAction = new MUElementCommandAction(MUElementCommandAction::ChangeGeometry, pDocument, 1, false);
+        pAction->prepareChangeGeometryParams(pElement);
+        const bool bAnimated =
+            hasKeyframe(pElement, eProperty, key) || (bLocation && hasKeyframe(pElement, MU::PropLocation, key));
+        if (!bAnimated) {
+            pElement->setCurrentLayoutID(kBase);
+            pAction->setChangeGeometryProperty(eProperty, modelValue(pElement, eProperty));
             pElement->setCurrentLayoutID(key);
-            if (pElement->isInherit(eProperty))
-                continue;
-            auto *pAction = new MUElementCommandAction(MUElementCommandAction::ChangeGeometry, pDocument, 1, false);
-            pAction->prepareChangeGeometryParams(pElement);
-            const bool bAnimated = hasKeyframe(pElement, eProperty, key)
-                                   || (bLocation && hasKeyframe(pElement, MU::PropLocation, key));
-            if (!bAnimated) {
-                pElement->setCurrentLayoutID(kBase);
-                pAction->setChangeGeometryProperty(eProperty, modelValue(pElement, eProperty));
-                pElement->setCurrentLayoutID(key);
-            }
-            QMap<int, bool> mapInherits;
-            mapInherits.insert(eProperty, true);
-            pAction->m_lsParams.at(3)->setValue(mapInherits);
-            pCommand->addAction(pAction);
         }
-        pElement->setCurrentLayoutID(shown);
-    }
+        QMap<int, bool> mapInherits;
+        mapInherits.insert(eProperty, true);
+        pAction->m_lsParams.at(3)->setValue(mapInherits);
+        pCommand->addAction(pAction);
+    });
     processCommand(pCommand);
 }

@@ -51,11 +51,9 @@ public:
     explicit MUTransfromPage(QWidget *pParent = nullptr);
     ~MUTransfromPage() override;
 
-    void handleDocumentChanged(QObject *pUpdateInfo) override;
     void updateCurrentValue() override;
 
     void connectValueChangedSignals();
-    void disconnectValueChangedSignals();
     // One edit of property eProperty to the model value dValue from pSource.
     void valueChanged(QWidget *pSource, MU::ElementProperty eProperty, double dValue);
     void autoOrientMotionPathChecked(bool bAutoOrient);
@@ -73,5 +71,4 @@ private:
         double dScale; // model value = spin value / dScale
     };
     QVector<Row> rows() const;
-    QList<QMetaObject::Connection> m_lsConnections;
 };
