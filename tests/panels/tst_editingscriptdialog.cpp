@@ -274,6 +274,56 @@ private slots:
         QVERIFY(pDialog->m_pBtReplaceAll->isEnabled());
     }
 
+    void searchAndReplaceOpenTheirRows_data()
+    {
+        QTest::addColumn<bool>("bReplace");
+        QTest::newRow("search") << false;
+        QTest::newRow("replace") << true;
+    }
+
+    void searchAndReplaceOpenTheirRows()
+    {
+        QFETCH(bool, bReplace);
+        ScriptFixture fx;
+        fx.open(fx.code(MUOtherResource::JsFile, "a.js", "1"));
+        MUEditingScriptDialog *pDialog = fx.dialog();
+        pDialog->show();
+        QVERIFY(pDialog->m_pSearchPanel->isHidden());
+        pDialog->m_pLineEditSearch->setText("kept");
+        (bReplace ? pDialog->replaceAction() : pDialog->searchAction())->trigger();
+        QVERIFY(!pDialog->m_pSearchPanel->isHidden());
+        QCOMPARE(pDialog->m_pLineEditReplace->isHidden(), !bReplace);
+        QCOMPARE(pDialog->m_pBtReplace->isHidden(), !bReplace);
+        QCOMPARE(pDialog->m_pLineEditSearch->selectedText(), QStringLiteral("kept"));
+        pDialog->m_pBtExitSearch->click();
+        QVERIFY(pDialog->m_pSearchPanel->isHidden());
+        QCOMPARE(pDialog->m_pLineEditSearch->text(), QStringLiteral("kept"));
+        pDialog->hide();
+    }
+
+    void searchGoesToTheCurrentTabWithItsFlags()
+    {
+        ScriptFixture fx;
+        fx.open(fx.code(MUOtherResource::JsFile, "a.js", "Ab ab"));
+        MUResourceEditor *pFirst = fx.editor();
+        fx.open(fx.code(MUOtherResource::JsFile, "b.js", "xx Ab ab"));
+        MUEditingScriptDialog *pDialog = fx.dialog();
+        QVERIFY(fx.editor() != pFirst);
+        pDialog->m_pLineEditSearch->setText("ab");
+        fx.editor()->moveCursor(QTextCursor::Start);
+        pFirst->moveCursor(QTextCursor::Start);
+        pDialog->m_pBtSearchNext->click();
+        QCOMPARE(fx.editor()->textCursor().selectionStart(), 3);
+        QVERIFY(!pFirst->textCursor().hasSelection());
+        pDialog->m_pCbCaseSensitive->click();
+        QCOMPARE(pDialog->getFindFlags(), QTextDocument::FindFlags(QTextDocument::FindCaseSensitively));
+        pDialog->m_pBtSearchNext->click();
+        QCOMPARE(fx.editor()->textCursor().selectionStart(), 6);
+        fx.tabs()->setCurrentIndex(0);
+        pDialog->m_pBtSearchNext->click();
+        QCOMPARE(pFirst->textCursor().selectionStart(), 3);
+    }
+
     void zoomBoxFollowsKnownSteps()
     {
         ScriptFixture fx;
