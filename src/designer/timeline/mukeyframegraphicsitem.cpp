@@ -199,11 +199,7 @@ void MUKeyframeGraphicsItem::deselectAllChildKeyframeItems()
 
 bool MUKeyframeGraphicsItem::isSelectedChildItem() const
 {
-    for (MUKeyValueGraphicsItem *pItem : m_lsKeyValueItems) {
-        if (pItem->isSelected())
-            return true;
-    }
-    return false;
+    return MUTimelineLanes::anySelected(m_lsKeyValueItems);
 }
 
 bool MUKeyframeGraphicsItem::isSelectedAllChildItems() const

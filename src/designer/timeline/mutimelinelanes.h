@@ -56,6 +56,12 @@ inline QStringList itemMenuIds()
     return {QStringLiteral("Edit.Cut"), QStringLiteral("Edit.Copy"), QStringLiteral("Edit.Delete")};
 }
 
+template <class Item>
+bool anySelected(const QList<Item *> &lsItems)
+{
+    return std::any_of(lsItems.cbegin(), lsItems.cend(), [](const Item *pItem) { return pItem->isSelected(); });
+}
+
 // Whether one of the flags is being dragged by the keyboard or mouse: the
 // selected one that holds the focus.
 template <class Item>

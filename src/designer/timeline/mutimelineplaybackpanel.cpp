@@ -238,11 +238,7 @@ bool MUTimelinePlaybackPanel::isSelectedAllPlaybackItems() const
 
 bool MUTimelinePlaybackPanel::isSelectedPlaybackItem() const
 {
-    for (MUPlaybackGraphicsItem *pItem : m_lsItems) {
-        if (pItem->isSelected())
-            return true;
-    }
-    return false;
+    return MUTimelineLanes::anySelected(m_lsItems);
 }
 
 void MUTimelinePlaybackPanel::mousePressEvent(QGraphicsSceneMouseEvent *pEvent)
