@@ -1,4 +1,5 @@
 #include "resourcepanelfixture.h"
+#include "searchrowscheck.h"
 
 #include "editors/muresourceeditor.h"
 #include "model/elements/muhtmlwidget.h"
@@ -288,16 +289,7 @@ private slots:
         fx.open(fx.code(MUOtherResource::JsFile, "a.js", "1"));
         MUEditingScriptDialog *pDialog = fx.dialog();
         pDialog->show();
-        QVERIFY(pDialog->m_pSearchPanel->isHidden());
-        pDialog->m_pLineEditSearch->setText("kept");
-        (bReplace ? pDialog->replaceAction() : pDialog->searchAction())->trigger();
-        QVERIFY(!pDialog->m_pSearchPanel->isHidden());
-        QCOMPARE(pDialog->m_pLineEditReplace->isHidden(), !bReplace);
-        QCOMPARE(pDialog->m_pBtReplace->isHidden(), !bReplace);
-        QCOMPARE(pDialog->m_pLineEditSearch->selectedText(), QStringLiteral("kept"));
-        pDialog->m_pBtExitSearch->click();
-        QVERIFY(pDialog->m_pSearchPanel->isHidden());
-        QCOMPARE(pDialog->m_pLineEditSearch->text(), QStringLiteral("kept"));
+        checkSearchRows(pDialog, bReplace);
         pDialog->hide();
     }
 
