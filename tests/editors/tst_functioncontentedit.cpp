@@ -256,6 +256,7 @@ void TestFunctionContentEdit::cutTakesOnlyBodyPart()
     select(edit, 0, 5);
     QVERIFY(!edit.getAction(MUFunctionContentEdit::Cut)->isEnabled());
     QVERIFY(!edit.getAction(MUFunctionContentEdit::Delete)->isEnabled());
+    QVERIFY(edit.getAction(MUFunctionContentEdit::Copy)->isEnabled());
     QCOMPARE(edit.removeSelectedText(), QString());
     QCOMPARE(edit.toPlainText(), QString(kAdd).remove(kBody, 4));
 }

@@ -70,6 +70,7 @@ private slots:
     void actions();
     void contextMenus();
     void pasteNeedsClipboardText();
+    void editActionsFollowTheDocument();
     void names();
 };
 
@@ -380,6 +381,25 @@ void TestResourceEditors::names()
     QCOMPARE(widgetEditor.getTitle(), QStringLiteral("promo"));
     QCOMPARE(widgetEditor.getName4Export(), QStringLiteral("promo.html"));
     QVERIFY(!widgetEditor.showRestoreDefaultPanel());
+}
+
+void TestResourceEditors::editActionsFollowTheDocument()
+{
+    MUJSEditor editor;
+    editor.setPlainText("abc");
+    QAction* pUndo = editor.getAction(MUResourceEditor::Undo);
+    QAction* pRedo = editor.getAction(MUResourceEditor::Redo);
+    QAction* pCopy = editor.getAction(MUResourceEditor::Copy);
+    QVERIFY(!pUndo->isEnabled() && !pRedo->isEnabled() && !pCopy->isEnabled());
+    typeAtEnd(editor, "d");
+    QVERIFY(pUndo->isEnabled());
+    QVERIFY(!pRedo->isEnabled());
+    editor.undo();
+    QVERIFY(pRedo->isEnabled());
+    editor.selectAll();
+    QVERIFY(pCopy->isEnabled());
+    editor.moveCursor(QTextCursor::End);
+    QVERIFY(!pCopy->isEnabled());
 }
 
 MUREL_TEST(TestResourceEditors)

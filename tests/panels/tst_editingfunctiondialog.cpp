@@ -1,4 +1,5 @@
 #include "functionfixtures.h"
+#include "searchrowscheck.h"
 
 #include "core/hostseams.h"
 #include "widgets/mumixedvaluewidgets.h"
@@ -423,16 +424,7 @@ private slots:
         MUEditingFunctionDialog *pDialog = fx.dialog();
         pDialog->setAddNewFunction(MUFunctionData::PlainFunction);
         pDialog->show();
-        QVERIFY(pDialog->m_pSearchPanel->isHidden());
-        pDialog->m_pLineEditSearch->setText(QStringLiteral("kept"));
-        (bReplace ? pDialog->replaceAction() : pDialog->searchAction())->trigger();
-        QVERIFY(!pDialog->m_pSearchPanel->isHidden());
-        QCOMPARE(pDialog->m_pLineEditReplace->isHidden(), !bReplace);
-        QCOMPARE(pDialog->m_pBtReplaceAll->isHidden(), !bReplace);
-        QCOMPARE(pDialog->m_pLineEditSearch->selectedText(), QStringLiteral("kept"));
-        pDialog->m_pBtExitSearch->click();
-        QVERIFY(pDialog->m_pSearchPanel->isHidden());
-        QCOMPARE(pDialog->m_pLineEditSearch->text(), QStringLiteral("kept"));
+        checkSearchRows(pDialog, bReplace);
         pDialog->hide();
     }
 

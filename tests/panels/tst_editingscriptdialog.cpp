@@ -1,4 +1,5 @@
 #include "resourcepanelfixture.h"
+#include "searchrowscheck.h"
 
 #include "editors/muresourceeditor.h"
 #include "model/elements/muhtmlwidget.h"
@@ -272,6 +273,47 @@ private slots:
             QVERIFY(!pButton->isEnabled());
         pDialog->m_pLineEditSearch->setText("a");
         QVERIFY(pDialog->m_pBtReplaceAll->isEnabled());
+    }
+
+    void searchAndReplaceOpenTheirRows_data()
+    {
+        QTest::addColumn<bool>("bReplace");
+        QTest::newRow("search") << false;
+        QTest::newRow("replace") << true;
+    }
+
+    void searchAndReplaceOpenTheirRows()
+    {
+        QFETCH(bool, bReplace);
+        ScriptFixture fx;
+        fx.open(fx.code(MUOtherResource::JsFile, "a.js", "1"));
+        MUEditingScriptDialog *pDialog = fx.dialog();
+        pDialog->show();
+        checkSearchRows(pDialog, bReplace);
+        pDialog->hide();
+    }
+
+    void searchGoesToTheCurrentTabWithItsFlags()
+    {
+        ScriptFixture fx;
+        fx.open(fx.code(MUOtherResource::JsFile, "a.js", "Ab ab"));
+        MUResourceEditor *pFirst = fx.editor();
+        fx.open(fx.code(MUOtherResource::JsFile, "b.js", "xx Ab ab"));
+        MUEditingScriptDialog *pDialog = fx.dialog();
+        QVERIFY(fx.editor() != pFirst);
+        pDialog->m_pLineEditSearch->setText("ab");
+        fx.editor()->moveCursor(QTextCursor::Start);
+        pFirst->moveCursor(QTextCursor::Start);
+        pDialog->m_pBtSearchNext->click();
+        QCOMPARE(fx.editor()->textCursor().selectionStart(), 3);
+        QVERIFY(!pFirst->textCursor().hasSelection());
+        pDialog->m_pCbCaseSensitive->click();
+        QCOMPARE(pDialog->getFindFlags(), QTextDocument::FindFlags(QTextDocument::FindCaseSensitively));
+        pDialog->m_pBtSearchNext->click();
+        QCOMPARE(fx.editor()->textCursor().selectionStart(), 6);
+        fx.tabs()->setCurrentIndex(0);
+        pDialog->m_pBtSearchNext->click();
+        QCOMPARE(pFirst->textCursor().selectionStart(), 3);
     }
 
     void zoomBoxFollowsKnownSteps()

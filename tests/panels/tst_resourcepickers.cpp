@@ -216,6 +216,53 @@ private slots:
         QCOMPARE(listedIn(pPanel), (QList<MUResource *>{pSvg}));
     }
 
+    void codeRebuildKeepsTheOrderAndSelection()
+    {
+        ResourcePanelFixture fx;
+        Pickers pickers;
+        MUResource *pHtml = fx.addCode(MUResource::ResourceHtml, MUOtherResource::HtmlFile, "a.html");
+        MUResource *pCss = fx.addCode(MUResource::ResourceCss, MUOtherResource::CssFile, "b.css");
+        MUResource *pJs = fx.addCode(MUResource::ResourceJs, MUOtherResource::JsFile, "c.js");
+        fx.addCode(MUResource::ResourceJs, MUOtherResource::JsUrl, "lib.js");
+        QVERIFY(pHtml && pCss && pJs);
+        fx.activate();
+        MUCodeResourcePanel *pPanel = MUCodeResourceDialog::getInstance()->panel();
+        pPanel->setCurrentResourceType(-1);
+        QCOMPARE(listedIn(pPanel), (QList<MUResource *>{pJs, pCss, pHtml}));
+        pPanel->itemOf(pCss)->setSelected(true);
+        QVERIFY(pPanel->updateResourcesList());
+        QCOMPARE(listedIn(pPanel), (QList<MUResource *>{pJs, pCss, pHtml}));
+        QVERIFY(pPanel->itemOf(pCss)->isSelected());
+        QVERIFY(!pPanel->itemOf(pJs)->isSelected());
+        pPanel->setCurrentResourceType(6);
+        QCOMPARE(listedIn(pPanel), (QList<MUResource *>{pCss}));
+    }
+
+    void fromFileUsesThePickersOwnDialog_data()
+    {
+        QTest::addColumn<bool>("bCode");
+        QTest::addColumn<QString>("strFilterStart");
+        QTest::newRow("embed") << false << "All Files (*.svg *.html);;";
+        QTest::newRow("code") << true << "All Files (*.js *.css *.html);;";
+    }
+    void fromFileUsesThePickersOwnDialog()
+    {
+        QFETCH(bool, bCode);
+        QFETCH(QString, strFilterStart);
+        ResourcePanelFixture fx;
+        Pickers pickers;
+        fx.addImage("photo");
+        fx.activate();
+        MUResourcePanel *pPanel = bCode ? static_cast<MUResourcePanel *>(MUCodeResourceDialog::getInstance()->panel())
+                                        : MUEmbedResourceDialog::getInstance()->panel();
+        pPanel->setCurrentResourceType(-1);
+        pPanel->fromFileAction()->trigger();
+        QCOMPARE(fx.dialogs.lsAsked.size(), 1);
+        QCOMPARE(fx.dialogs.lsAsked.first().value(1), QStringLiteral("Import Resource"));
+        QVERIFY2(fx.dialogs.lsAsked.first().value(3).startsWith(strFilterStart),
+                 qPrintable(fx.dialogs.lsAsked.first().value(3)));
+    }
+
     void importAsksByFilter_data()
     {
         QTest::addColumn<bool>("bCode");

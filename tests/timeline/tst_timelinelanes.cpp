@@ -251,6 +251,60 @@ private slots:
         QCOMPARE(scene()->pendingCmdActionCount(), 0);
     }
 
+    void flagClicksPickAloneOrToggle_data()
+    {
+        QTest::addColumn<bool>("bLabels");
+        QTest::newRow("labels") << true;
+        QTest::newRow("triggers") << false;
+    }
+
+    void flagClicksPickAloneOrToggle()
+    {
+        QFETCH(bool, bLabels);
+        m_p->timeline()->addLabel("A", 400);
+        m_p->timeline()->addLabel("B", 1500);
+        addTrigger(m_p->timeline(), 1000);
+        addTrigger(m_p->timeline(), 2500);
+        view()->reloadTimeline();
+        MUTimelineTriggerPanel *pTriggers = scene()->getTriggerPane();
+        QList<QGraphicsItem *> lsFlags;
+        if (bLabels) {
+            lsFlags << labels()->getLabelItem("A") << labels()->getLabelItem("B");
+        } else {
+            for (MUTriggerGraphicsItem *pItem : pTriggers->getTriggerItems())
+                lsFlags << pItem;
+        }
+        QCOMPARE(lsFlags.size(), 2);
+        QGraphicsItem *pFirst = lsFlags.at(0);
+        QGraphicsItem *pSecond = lsFlags.at(1);
+        const auto focusedPick = [&] {
+            return bLabels ? labels()->canChangGeoLabelItems() : pTriggers->canChangGeoTriggerItems();
+        };
+
+        click(view(), centre(pFirst));
+        QVERIFY(pFirst->isSelected() && !pSecond->isSelected());
+        QVERIFY(focusedPick());
+        click(view(), centre(pSecond), Qt::LeftButton, Qt::ControlModifier);
+        QVERIFY(pFirst->isSelected() && pSecond->isSelected());
+        click(view(), centre(pFirst), Qt::LeftButton, Qt::ControlModifier);
+        QVERIFY(!pFirst->isSelected() && pSecond->isSelected());
+        click(view(), centre(pFirst), Qt::RightButton);
+        QVERIFY(pFirst->isSelected() && !pSecond->isSelected());
+        // A plain click on a picked flag among others leaves it alone.
+        click(view(), centre(pSecond), Qt::LeftButton, Qt::ControlModifier);
+        click(view(), centre(pSecond));
+        QVERIFY(!pFirst->isSelected() && pSecond->isSelected());
+
+        if (bLabels)
+            labels()->selectAllLabelItems();
+        else
+            pTriggers->selectAllTriggerItems();
+        QVERIFY(pFirst->isSelected() && pSecond->isSelected());
+        click(view(), QPointF(scene()->time2Pixel(4000), centre(pFirst).y()));
+        QVERIFY(!pFirst->isSelected() && !pSecond->isSelected());
+        QVERIFY(!focusedPick());
+    }
+
     void labelsPinnedAfterScroll()
     {
         m_p->timeline()->addLabel("Intro", 400);

@@ -4,8 +4,11 @@
 #include "ui/iui.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QMenu>
+#include <QMimeData>
 #include <QVector>
 
 namespace MUCodeEditActions {
@@ -92,6 +95,20 @@ void addSharedMenuTail(QMenu* pMenu, const char* pszContext, QMap<int, QAction*>
         pMenu->addAction(actions[eId]);
     pMenu->addSeparator();
     pMenu->addAction(actions[SelectAll]);
+}
+
+void updateEditState(MUCodeEdit* pEdit, QMap<int, QAction*> const& actions, bool bCanRemove,
+                     std::function<bool(QString const&)> const& fnCanPaste)
+{
+    actions[Undo]->setEnabled(pEdit->document()->isUndoAvailable());
+    actions[Redo]->setEnabled(pEdit->document()->isRedoAvailable());
+    const bool bSelection = pEdit->textCursor().hasSelection();
+    actions[Copy]->setEnabled(bSelection);
+    actions[Cut]->setEnabled(bSelection && bCanRemove);
+    actions[Delete]->setEnabled(bSelection && bCanRemove);
+    const QMimeData* pClipboard = QApplication::clipboard()->mimeData();
+    actions[Paste]->setEnabled(pEdit->canPaste() && pClipboard && pClipboard->hasText()
+                               && fnCanPaste(pClipboard->text()));
 }
 
 } // namespace MUCodeEditActions

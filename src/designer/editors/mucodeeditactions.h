@@ -2,7 +2,10 @@
 
 #include <QKeySequence>
 #include <QMap>
+#include <QPlainTextEdit>
 #include <QVector>
+
+#include <functional>
 
 class MUCodeEdit;
 class QAction;
@@ -49,5 +52,23 @@ void updateSettings(MUCodeEdit const* pEdit, QMap<int, QAction*> const& actions)
 // Appends the "Editor" options submenu, the clipboard actions and Select
 // All, separated, to pMenu.
 void addSharedMenuTail(QMenu* pMenu, const char* pszContext, QMap<int, QAction*> const& actions);
+
+// Enables the edit actions as the document, the selection and the clipboard
+// stand. bCanRemove: the selection may go (Cut, Delete); fnCanPaste judges
+// the clipboard's text.
+void updateEditState(MUCodeEdit* pEdit, QMap<int, QAction*> const& actions, bool bCanRemove,
+                     std::function<bool(QString const&)> const& fnCanPaste);
+
+// Runs the editor's slot whenever what the edit actions depend on changes.
+template <class Edit>
+void followEditState(Edit* pEdit, void (Edit::*slot)())
+{
+    QObject::connect(pEdit, &QPlainTextEdit::cursorPositionChanged, pEdit, slot);
+    QObject::connect(pEdit, &QPlainTextEdit::copyAvailable, pEdit, slot);
+    QObject::connect(pEdit, &QPlainTextEdit::modificationChanged, pEdit, slot);
+    QObject::connect(pEdit, &QPlainTextEdit::undoAvailable, pEdit, slot);
+    QObject::connect(pEdit, &QPlainTextEdit::redoAvailable, pEdit, slot);
+    QObject::connect(pEdit, &QPlainTextEdit::textChanged, pEdit, slot);
+}
 
 } // namespace MUCodeEditActions

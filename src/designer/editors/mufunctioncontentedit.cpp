@@ -86,12 +86,7 @@ MUFunctionContentEdit::MUFunctionContentEdit(QWidget* parent)
     m_pContextMenu->addSeparator();
     MUCodeEditActions::addSharedMenuTail(m_pContextMenu, "MUFunctionContentEdit", m_mapActions);
 
-    connect(this, &QPlainTextEdit::cursorPositionChanged, this, &MUFunctionContentEdit::updateActions);
-    connect(this, &QPlainTextEdit::copyAvailable, this, &MUFunctionContentEdit::updateActions);
-    connect(this, &QPlainTextEdit::modificationChanged, this, &MUFunctionContentEdit::updateActions);
-    connect(this, &QPlainTextEdit::undoAvailable, this, &MUFunctionContentEdit::updateActions);
-    connect(this, &QPlainTextEdit::redoAvailable, this, &MUFunctionContentEdit::updateActions);
-    connect(this, &QPlainTextEdit::textChanged, this, &MUFunctionContentEdit::updateActions);
+    MUCodeEditActions::followEditState(this, &MUFunctionContentEdit::updateActions);
 }
 
 MUFunctionContentEdit::~MUFunctionContentEdit()
@@ -386,16 +381,8 @@ void MUFunctionContentEdit::updateSettingActions()
 
 void MUFunctionContentEdit::updateActions()
 {
-    m_mapActions[Undo]->setEnabled(document()->isUndoAvailable());
-    m_mapActions[Redo]->setEnabled(document()->isRedoAvailable());
-    const bool bSelection = textCursor().hasSelection();
-    const bool bRemovable = bSelection && canInsertText(QString());
-    m_mapActions[Copy]->setEnabled(bSelection);
-    m_mapActions[Cut]->setEnabled(bRemovable);
-    m_mapActions[Delete]->setEnabled(bRemovable);
-    const QMimeData* pClipboard = QApplication::clipboard()->mimeData();
-    m_mapActions[Paste]->setEnabled(canPaste() && pClipboard && pClipboard->hasText()
-                                    && canInsertText(pClipboard->text()));
+    MUCodeEditActions::updateEditState(this, m_mapActions, canInsertText(QString()),
+                                       [this](QString const& strText) { return canInsertText(strText); });
 }
 
 void MUFunctionContentEdit::contextMenuEvent(QContextMenuEvent* pEvent)

@@ -15,8 +15,6 @@
 #include "ui/imessagebox.h"
 
 #include <QAction>
-#include <QApplication>
-#include <QClipboard>
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QMimeData>
@@ -53,12 +51,7 @@ MUResourceEditor::MUResourceEditor(QWidget* parent)
     m_pContextMenu->addSeparator();
     MUCodeEditActions::addSharedMenuTail(m_pContextMenu, "MUResourceEditor", m_mapActions);
 
-    connect(this, &QPlainTextEdit::cursorPositionChanged, this, &MUResourceEditor::updateActions);
-    connect(this, &QPlainTextEdit::copyAvailable, this, &MUResourceEditor::updateActions);
-    connect(this, &QPlainTextEdit::modificationChanged, this, &MUResourceEditor::updateActions);
-    connect(this, &QPlainTextEdit::redoAvailable, this, &MUResourceEditor::updateActions);
-    connect(this, &QPlainTextEdit::undoAvailable, this, &MUResourceEditor::updateActions);
-    connect(this, &QPlainTextEdit::textChanged, this, &MUResourceEditor::onTextChanged);
+    MUCodeEditActions::followEditState(this, &MUResourceEditor::updateActions);
 }
 
 MUResourceEditor::~MUResourceEditor()
@@ -168,20 +161,8 @@ void MUResourceEditor::updateSettingActions()
 
 void MUResourceEditor::updateActions()
 {
-    m_mapActions[Undo]->setEnabled(document()->isUndoAvailable());
-    m_mapActions[Redo]->setEnabled(document()->isRedoAvailable());
-    const bool bSelection = textCursor().hasSelection();
-    m_mapActions[Cut]->setEnabled(bSelection);
-    m_mapActions[Copy]->setEnabled(bSelection);
-    m_mapActions[Delete]->setEnabled(bSelection);
-    const QMimeData* pClipboard = QApplication::clipboard()->mimeData();
-    m_mapActions[Paste]->setEnabled(canPaste() && pClipboard && pClipboard->hasText()
-                                    && !pClipboard->text().isEmpty());
-}
-
-void MUResourceEditor::onTextChanged()
-{
-    updateActions();
+    MUCodeEditActions::updateEditState(this, m_mapActions, true,
+                                       [](QString const& strText) { return !strText.isEmpty(); });
 }
 
 void MUResourceEditor::contextMenuEvent(QContextMenuEvent* pEvent)

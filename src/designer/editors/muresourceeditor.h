@@ -72,7 +72,6 @@ protected:
 
 private slots:
     void updateActions();
-    void onTextChanged();
 
 private:
     MUResource* m_pResource = nullptr;

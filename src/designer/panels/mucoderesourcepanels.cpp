@@ -78,11 +78,6 @@ MUEmbedResourcePanel::MUEmbedResourcePanel(QWidget *pParent) : MUResourcePanel(p
     m_pCbResourceType->setEnabled(true);
 }
 
-MUEmbedResourcePanel::~MUEmbedResourcePanel()
-{
-    MUEmbedResourcePanel::disconnectSignals();
-}
-
 void MUEmbedResourcePanel::updateResourceType()
 {
     m_pCbResourceType->clear();
@@ -93,57 +88,23 @@ void MUEmbedResourcePanel::updateResourceType()
 
 bool MUEmbedResourcePanel::updateResourcesList()
 {
-    MUDocument *pDocument = document();
-    if (!m_pCurrentItemMap || m_pCurrentItemMap->isEmpty() || !m_pEditor || !pDocument)
-        return false;
-    MUResourceManager *pManager = pDocument->getResourceManager();
-    if (!pManager)
-        return false;
-    if (!m_bQuietRebuild)
-        pDocument->pause();
-    const QList<QListWidgetItem *> lsSelected = m_pListViewResource->selectedItems();
-    clearResourceList();
-    const auto append = [this](MUResource *pResource) {
-        if (MUResourceListItem *pItem = m_pCurrentItemMap->value(pResource, nullptr))
-            m_pListViewResource->addItem(pItem);
-    };
-    if (m_nResourceType == -1 || m_nResourceType == MUResource::ResourceHtml) {
-        for (MUResource *pResource : pManager->getResourcesByType(MUResource::ResourceHtml, false)) {
-            if (!pResource->isDeleted())
-                append(pResource);
+    return rebuildList([this](MUResourceManager *pManager) {
+        QList<MUResource *> lsListed;
+        if (m_nResourceType == -1 || m_nResourceType == MUResource::ResourceHtml) {
+            for (MUResource *pResource : pManager->getResourcesByType(MUResource::ResourceHtml, false)) {
+                if (!pResource->isDeleted())
+                    lsListed << pResource;
+            }
         }
-    }
-    if (m_nResourceType == -1 || m_nResourceType == MUResource::ResourceImage) {
-        for (MUResource *pResource : pManager->getResourcesByType(MUResource::ResourceImage, false)) {
-            if (!pResource->isDeleted()
-                && QFileInfo(pResource->getFileName()).suffix().toLower() == QLatin1String("svg"))
-                append(pResource);
+        if (m_nResourceType == -1 || m_nResourceType == MUResource::ResourceImage) {
+            for (MUResource *pResource : pManager->getResourcesByType(MUResource::ResourceImage, false)) {
+                if (!pResource->isDeleted()
+                    && QFileInfo(pResource->getFileName()).suffix().toLower() == QLatin1String("svg"))
+                    lsListed << pResource;
+            }
         }
-    }
-    for (QListWidgetItem *pItem : lsSelected) {
-        if (pItem->listWidget() == m_pListViewResource)
-            pItem->setSelected(true);
-    }
-    updateActionState();
-    return true;
-}
-
-void MUEmbedResourcePanel::connectSignals()
-{
-    MUResourcePanel::connectSignals();
-    // The import actions use this panel's own file dialogs.
-    disconnect(m_pActImport, &QAction::triggered, this, &MUResourcePanel::onAdd);
-    disconnect(m_pActFromFile, &QAction::triggered, this, &MUResourcePanel::onAddFromFile);
-    m_lsOwnConnections << connect(m_pActImport, &QAction::triggered, this, &MUEmbedResourcePanel::onAdd)
-                       << connect(m_pActFromFile, &QAction::triggered, this, &MUEmbedResourcePanel::onAddFromFile);
-}
-
-void MUEmbedResourcePanel::disconnectSignals()
-{
-    MUResourcePanel::disconnectSignals();
-    for (const QMetaObject::Connection &connection : qAsConst(m_lsOwnConnections))
-        disconnect(connection);
-    m_lsOwnConnections.clear();
+        return lsListed;
+    });
 }
 
 void MUEmbedResourcePanel::onAdd()
@@ -170,11 +131,6 @@ MUCodeResourcePanel::MUCodeResourcePanel(QWidget *pParent) : MUResourcePanel(pPa
     m_pListViewResource->setSelectionMode(QAbstractItemView::MultiSelection);
 }
 
-MUCodeResourcePanel::~MUCodeResourcePanel()
-{
-    MUCodeResourcePanel::disconnectSignals();
-}
-
 void MUCodeResourcePanel::updateResourceType()
 {
     m_pCbResourceType->clear();
@@ -186,52 +142,20 @@ void MUCodeResourcePanel::updateResourceType()
 
 bool MUCodeResourcePanel::updateResourcesList()
 {
-    MUDocument *pDocument = document();
-    if (!m_pCurrentItemMap || m_pCurrentItemMap->isEmpty() || !m_pEditor || !pDocument)
-        return false;
-    MUResourceManager *pManager = pDocument->getResourceManager();
-    if (!pManager)
-        return false;
-    if (!m_bQuietRebuild)
-        pDocument->pause();
-    const QList<QListWidgetItem *> lsSelected = m_pListViewResource->selectedItems();
-    clearResourceList();
-    for (MUResource::ResourceType eType : {MUResource::ResourceJs, MUResource::ResourceCss, MUResource::ResourceHtml}) {
-        if (m_nResourceType != -1 && m_nResourceType != eType)
-            continue;
-        for (MUResource *pResource : pManager->getResourcesByType(eType, false)) {
-            if (pResource->isDeleted())
+    return rebuildList([this](MUResourceManager *pManager) {
+        QList<MUResource *> lsListed;
+        for (MUResource::ResourceType eType :
+             {MUResource::ResourceJs, MUResource::ResourceCss, MUResource::ResourceHtml}) {
+            if (m_nResourceType != -1 && m_nResourceType != eType)
                 continue;
-            auto *pOther = dynamic_cast<MUOtherResource *>(pResource);
-            if (pOther && MUOtherResource::isUrlKind(pOther->getResourceType()))
-                continue;
-            if (MUResourceListItem *pItem = m_pCurrentItemMap->value(pResource, nullptr))
-                m_pListViewResource->addItem(pItem);
+            for (MUResource *pResource : pManager->getResourcesByType(eType, false)) {
+                auto *pOther = dynamic_cast<MUOtherResource *>(pResource);
+                if (!pResource->isDeleted() && !(pOther && MUOtherResource::isUrlKind(pOther->getResourceType())))
+                    lsListed << pResource;
+            }
         }
-    }
-    for (QListWidgetItem *pItem : lsSelected) {
-        if (pItem->listWidget() == m_pListViewResource)
-            pItem->setSelected(true);
-    }
-    updateActionState();
-    return true;
-}
-
-void MUCodeResourcePanel::connectSignals()
-{
-    MUResourcePanel::connectSignals();
-    disconnect(m_pActImport, &QAction::triggered, this, &MUResourcePanel::onAdd);
-    disconnect(m_pActFromFile, &QAction::triggered, this, &MUResourcePanel::onAddFromFile);
-    m_lsOwnConnections << connect(m_pActImport, &QAction::triggered, this, &MUCodeResourcePanel::onAdd)
-                       << connect(m_pActFromFile, &QAction::triggered, this, &MUCodeResourcePanel::onAddFromFile);
-}
-
-void MUCodeResourcePanel::disconnectSignals()
-{
-    MUResourcePanel::disconnectSignals();
-    for (const QMetaObject::Connection &connection : qAsConst(m_lsOwnConnections))
-        disconnect(connection);
-    m_lsOwnConnections.clear();
+        return lsListed;
+    });
 }
 
 void MUCodeResourcePanel::onAdd()

@@ -9,19 +9,11 @@ class MUEmbedResourcePanel : public MUResourcePanel
     Q_OBJECT
 public:
     explicit MUEmbedResourcePanel(QWidget *pParent = nullptr);
-    ~MUEmbedResourcePanel() override;
 
     void updateResourceType() override;
     bool updateResourcesList() override;
-    void connectSignals() override;
-    void disconnectSignals() override;
-
-protected slots:
-    void onAddFromFile();
-    void onAdd();
-
-private:
-    QList<QMetaObject::Connection> m_lsOwnConnections;
+    void onAddFromFile() override;
+    void onAdd() override;
 };
 
 // The body of the code picker: the project's script, style-sheet and HTML
@@ -31,17 +23,9 @@ class MUCodeResourcePanel : public MUResourcePanel
     Q_OBJECT
 public:
     explicit MUCodeResourcePanel(QWidget *pParent = nullptr);
-    ~MUCodeResourcePanel() override;
 
     void updateResourceType() override;
     bool updateResourcesList() override;
-    void connectSignals() override;
-    void disconnectSignals() override;
-
-protected slots:
-    void onAddFromFile();
-    void onAdd();
-
-private:
-    QList<QMetaObject::Connection> m_lsOwnConnections;
+    void onAddFromFile() override;
+    void onAdd() override;
 };

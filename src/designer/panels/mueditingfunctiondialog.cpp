@@ -2,11 +2,11 @@
 
 #include "core/hostseams.h"
 #include "core/icore.h"
-#include "core/ioptionsdlg.h"
 #include "core/mainwindow.h"
 #include "extensionsystem/pluginmanager.h"
 #include "model/document/mufunction.h"
 #include "model/document/mufunctionmanager.h"
+#include "panels/mucodedialogparts.h"
 #include "ui/imessagebox.h"
 #include "ui/iui.h"
 #include "widgets/mumixedvaluewidgets.h"
@@ -20,12 +20,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QKeyEvent>
-#include <QListView>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QSettings>
 #include <QTextBlock>
 #include <QToolBar>
@@ -183,14 +181,7 @@ MUEditingFunctionDialog::MUEditingFunctionDialog(QWidget *pParent, Qt::WindowFla
     m_pToolBar->addSeparator();
     m_pTopLayout->insertWidget(0, m_pToolBar);
 
-    m_pZoomBox = new MUComboBox(this);
-    m_pZoomBox->setObjectName(QStringLiteral("m_pZoomBox"));
-    m_pZoomBox->setView(new QListView(m_pZoomBox));
-    m_pZoomBox->setMinimumWidth(55);
-    m_pZoomBox->setEditable(false);
-    m_pZoomBox->addItems({QStringLiteral("50%"), QStringLiteral("75%"), QStringLiteral("100%"), QStringLiteral("125%"),
-                          QStringLiteral("150%"), QStringLiteral("175%"), QStringLiteral("200%"),
-                          QStringLiteral("300%"), QStringLiteral("400%")});
+    m_pZoomBox = MUCodeDialogParts::newZoomBox(this);
     m_pZoomBox->setCurrentText(QStringLiteral("100%"));
     m_pToolBar->addWidget(m_pZoomBox);
     m_pToolBar->addSeparator();
@@ -222,20 +213,13 @@ MUEditingFunctionDialog::MUEditingFunctionDialog(QWidget *pParent, Qt::WindowFla
     connect(m_pButtonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(m_pListViewFunctions, &QTreeView::doubleClicked, this, &MUEditingFunctionDialog::onAPIDoubleClicked);
     connect(pEditor, &MUPlainTextEdit::changeKeyword, this, &MUEditingFunctionDialog::onChangeCurrentKeyword);
-    connect(m_pActSearch, &QAction::triggered, this, &MUEditingFunctionDialog::showSearchPanel);
-    connect(m_pActReplace, &QAction::triggered, this, &MUEditingFunctionDialog::showSearchPanel);
-    connect(m_pLineEditSearch, &QLineEdit::textChanged, this, &MUEditingFunctionDialog::onSearchKeywordChanged);
-    connect(m_pLineEditSearch, &QLineEdit::returnPressed, this, &MUEditingFunctionDialog::onSearchNext);
+    m_pSearchBar = new MUCodeSearchBar(MUCodeSearchBar::widgetsOf(*this), [pEditor] { return pEditor; }, this);
+    connect(m_pActSearch, &QAction::triggered, this, [this] { m_pSearchBar->show(false); });
+    connect(m_pActReplace, &QAction::triggered, this, [this] { m_pSearchBar->show(true); });
     connect(m_pLineEditReplace, &QLineEdit::returnPressed, this, &MUEditingFunctionDialog::onReplaceNext);
-    connect(m_pBtExitSearch, &QToolButton::clicked, this, &MUEditingFunctionDialog::onExitSearch);
-    connect(m_pBtSearchNext, &QPushButton::clicked, this, &MUEditingFunctionDialog::onSearchNext);
-    connect(m_pBtSearchPrev, &QPushButton::clicked, this, &MUEditingFunctionDialog::onSearchPrev);
     connect(m_pBtReplace, &QPushButton::clicked, this, &MUEditingFunctionDialog::onReplaceNext);
     connect(m_pBtReplaceAll, &QPushButton::clicked, this, &MUEditingFunctionDialog::onReplaceAll);
-    connect(m_pCbCaseSensitive, &QCheckBox::clicked, this, &MUEditingFunctionDialog::onSearchFlagsChanged);
-    connect(m_pCbMatchWholeWord, &QCheckBox::clicked, this, &MUEditingFunctionDialog::onSearchFlagsChanged);
 
-    m_pSearchPanel->hide();
     readFromSettings();
     updateSuggestion();
 }
@@ -392,91 +376,26 @@ void MUEditingFunctionDialog::onExportToFile()
         this, tr("Export Function"), m_pEditingFunction->getName() + QStringLiteral(".js"), tr("(*.js)"));
     if (strFile.isEmpty())
         return;
-    QSaveFile file(strFile);
-    bool bWritten = file.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    if (bWritten) {
-        const QByteArray baText = m_pJSContentEditor->toPlainText().toUtf8();
-        bWritten = file.write(baText) == baText.size() && file.commit();
-    }
-    if (!bWritten) {
-        file.cancelWriting();
-        IMessageBox::information(this, tr("Murel"), tr("Could not write to file [%1].").arg(strFile),
-                                 QMessageBox::Ok, QMessageBox::Ok);
-        return;
-    }
-    QMessageBox box(QMessageBox::Information, tr("Export Function"), tr("Function was exported successfully."),
-                    QMessageBox::Open | QMessageBox::Close, this);
-    box.setButtonText(QMessageBox::Open, tr("Open Folder"));
-    box.setDefaultButton(QMessageBox::Close);
-    if (IMessageBox::exec(&box) == QMessageBox::Open)
-        MUDesktop::openUrl(QUrl::fromLocalFile(QFileInfo(strFile).absolutePath()));
+    if (MUCodeDialogParts::writeTextFile(this, strFile, m_pJSContentEditor->toPlainText()))
+        MUCodeDialogParts::reportExported(this, QMessageBox::Information, tr("Export Function"),
+                                          tr("Function was exported successfully."), strFile);
 }
 
 // ---- search and replace
-
-QTextDocument::FindFlags MUEditingFunctionDialog::getFindFlags() const
-{
-    QTextDocument::FindFlags flags;
-    if (m_pCbCaseSensitive->isChecked())
-        flags |= QTextDocument::FindCaseSensitively;
-    if (m_pCbMatchWholeWord->isChecked())
-        flags |= QTextDocument::FindWholeWords;
-    return flags;
-}
-
-void MUEditingFunctionDialog::showSearchPanel()
-{
-    const bool bReplace = sender() == m_pActReplace;
-    m_pSearchPanel->show();
-    for (QWidget *pWidget : {static_cast<QWidget *>(m_pLabelReplace), static_cast<QWidget *>(m_pLineEditReplace),
-                             static_cast<QWidget *>(m_pBtReplace), static_cast<QWidget *>(m_pBtReplaceAll)})
-        pWidget->setVisible(bReplace);
-    m_pLineEditSearch->setFocus();
-    m_pLineEditSearch->selectAll();
-}
-
-void MUEditingFunctionDialog::onSearchKeywordChanged(const QString &strText)
-{
-    m_pJSContentEditor->mark(strText, m_pCbCaseSensitive->isChecked() ? Qt::CaseSensitive : Qt::CaseInsensitive);
-    const bool bEnabled = !strText.isEmpty();
-    for (QPushButton *pButton : {m_pBtSearchPrev, m_pBtSearchNext, m_pBtReplace, m_pBtReplaceAll})
-        pButton->setEnabled(bEnabled);
-}
-
-void MUEditingFunctionDialog::onSearchFlagsChanged(bool)
-{
-    onSearchKeywordChanged(m_pLineEditSearch->text());
-}
-
-void MUEditingFunctionDialog::onExitSearch()
-{
-    m_pJSContentEditor->mark(QString());
-    m_pSearchPanel->hide();
-}
-
-void MUEditingFunctionDialog::onSearchNext()
-{
-    m_pJSContentEditor->findWrapping(m_pLineEditSearch->text(), getFindFlags());
-}
-
-void MUEditingFunctionDialog::onSearchPrev()
-{
-    m_pJSContentEditor->findWrapping(m_pLineEditSearch->text(), getFindFlags() | QTextDocument::FindBackward);
-}
 
 void MUEditingFunctionDialog::onReplaceNext()
 {
     const QString strText = m_pLineEditSearch->text();
     const QString strReplace = m_pLineEditReplace->text();
     if (m_pJSContentEditor->textCursor().selectedText() != strText
-        && !m_pJSContentEditor->find(strText, getFindFlags()))
+        && !m_pJSContentEditor->find(strText, m_pSearchBar->findFlags()))
         return;
     if (m_pJSContentEditor->canInsertText(strReplace)) {
         m_pJSContentEditor->insertPlainText(strReplace);
         return;
     }
     IMessageBox::information(this, tr("Murel"), tr("Cannot replace the current text."), QMessageBox::Ok);
-    m_pJSContentEditor->find(strText, getFindFlags());
+    m_pJSContentEditor->find(strText, m_pSearchBar->findFlags());
 }
 
 void MUEditingFunctionDialog::onReplaceAll()
@@ -488,7 +407,7 @@ void MUEditingFunctionDialog::onReplaceAll()
     m_pJSContentEditor->setTextCursor(block);
     block.beginEditBlock();
     bool bFailed = false;
-    while (!strText.isEmpty() && m_pJSContentEditor->find(strText, getFindFlags())) {
+    while (!strText.isEmpty() && m_pJSContentEditor->find(strText, m_pSearchBar->findFlags())) {
         if (!m_pJSContentEditor->canInsertText(strReplace)) {
             bFailed = true;
             continue;
@@ -519,20 +438,12 @@ void MUEditingFunctionDialog::onZoomChanged(int nPercentage)
 void MUEditingFunctionDialog::onShowEditorSettingActions()
 {
     m_pActShowList->setChecked(!m_pPrebuiltFunctionPane->isHidden());
-    QWidget *pButton = m_pToolBar->widgetForAction(m_pActOptions);
-    const QPoint ptAt = pButton ? pButton->mapToGlobal(QPoint(0, pButton->height())) : QCursor::pos();
-    m_pOptionsMenu->exec(ptAt);
+    MUCodeDialogParts::execMenuUnder(m_pToolBar, m_pActOptions, m_pOptionsMenu);
 }
 
 void MUEditingFunctionDialog::onShowEditorSetting()
 {
-    MainWindow *pWindow = ICore::getMainWindow();
-    IOptionsDlg *pOptions = pWindow ? pWindow->getOptionsDialog() : nullptr;
-    if (!pOptions)
-        return;
-    // Page 2 is the code editor page of the preferences.
-    QMetaObject::invokeMethod(pOptions, "setCurrentPage", Q_ARG(int, 2));
-    pOptions->showModal();
+    MUCodeDialogParts::showCodeEditorPreferences();
 }
 
 void MUEditingFunctionDialog::showPrebuiltFunctions(bool bShow)
@@ -545,7 +456,19 @@ void MUEditingFunctionDialog::showPrebuiltFunctions(bool bShow)
 
 void MUEditingFunctionDialog::setOption(Option eOption, bool bOn)
 {
-    MUFunctionContentEdit *pEditor = m_pJSContentEditor;
+    if (eOption == ShowPrebuiltFunctions)
+        showPrebuiltFunctions(bOn);
+    else
+        setEditorOption(m_pJSContentEditor, eOption, bOn);
+}
+
+bool MUEditingFunctionDialog::getOptionState(Option eOption) const
+{
+    return eOption == ShowPrebuiltFunctions ? m_bShowList : editorOptionState(m_pJSContentEditor, eOption);
+}
+
+void MUEditingFunctionDialog::setEditorOption(MUCodeEdit *pEditor, Option eOption, bool bOn)
+{
     switch (eOption) {
     case CodeSuggestion:
         pEditor->setSuggestionEnabled(bOn);
@@ -563,14 +486,12 @@ void MUEditingFunctionDialog::setOption(Option eOption, bool bOn)
         pEditor->setLineNumbersVisible(bOn);
         break;
     case ShowPrebuiltFunctions:
-        showPrebuiltFunctions(bOn);
         break;
     }
 }
 
-bool MUEditingFunctionDialog::getOptionState(Option eOption) const
+bool MUEditingFunctionDialog::editorOptionState(const MUCodeEdit *pEditor, Option eOption)
 {
-    const MUFunctionContentEdit *pEditor = m_pJSContentEditor;
     switch (eOption) {
     case CodeSuggestion:
         return pEditor->isSuggestionEnabled();
@@ -583,7 +504,7 @@ bool MUEditingFunctionDialog::getOptionState(Option eOption) const
     case LineNumber:
         return pEditor->isLineNumbersVisible();
     case ShowPrebuiltFunctions:
-        return m_bShowList;
+        return false;
     }
     return false;
 }
@@ -600,23 +521,15 @@ QColor MUEditingFunctionDialog::getColor(MUCodeEdit::ColorComponent eComponent) 
 
 void MUEditingFunctionDialog::readFromSettings()
 {
-    QSettings *pSettings = ExtensionSystem::PluginManager::settings();
     MUFunctionContentEdit *pEditor = m_pJSContentEditor;
-    const auto value = [pSettings](const char *pszKey, bool bDefault) {
-        const QString strKey = QLatin1String(pszKey);
-        return pSettings && pSettings->contains(strKey) ? pSettings->value(strKey).toBool() : bDefault;
-    };
-    if (pSettings)
-        pSettings->beginGroup(kGroup);
-    pEditor->setSuggestionEnabled(value("code_suggestion", true));
-    pEditor->setCodeFoldingEnabled(value("code_folding", true));
-    pEditor->setTextWrapEnabled(value("text_wrap", false));
-    pEditor->setLineNumbersVisible(value("show_line_number", true));
-    pEditor->setBracketsMatchingEnabled(value("bracket_match", true));
-    m_bShowList = value("prebuilt_function", false);
+    MUCodeDialogParts::readEditorSwitches(pEditor);
+    QSettings *pSettings = ExtensionSystem::PluginManager::settings();
+    const QString strShowListKey = kGroup + QStringLiteral("/prebuilt_function");
+    m_bShowList = pSettings && pSettings->contains(strShowListKey) && pSettings->value(strShowListKey).toBool();
     m_pPrebuiltFunctionPane->setVisible(m_bShowList);
     if (!pSettings)
         return;
+    pSettings->beginGroup(kGroup);
     pSettings->beginGroup(QStringLiteral("Color"));
     for (int i = MUCodeEdit::Background; i <= MUCodeEdit::FoldIndicator; ++i) {
         const QString strKey = QString::number(i);
@@ -634,12 +547,8 @@ void MUEditingFunctionDialog::saveSettings()
     if (!pSettings)
         return;
     MUFunctionContentEdit *pEditor = m_pJSContentEditor;
+    MUCodeDialogParts::saveEditorSwitches(pEditor);
     pSettings->beginGroup(kGroup);
-    pSettings->setValue(QStringLiteral("code_suggestion"), pEditor->isSuggestionEnabled());
-    pSettings->setValue(QStringLiteral("code_folding"), pEditor->isCodeFoldingEnabled());
-    pSettings->setValue(QStringLiteral("text_wrap"), pEditor->isTextWrapEnabled());
-    pSettings->setValue(QStringLiteral("show_line_number"), pEditor->isLineNumbersVisible());
-    pSettings->setValue(QStringLiteral("bracket_match"), pEditor->isBracketsMatchingEnabled());
     pSettings->setValue(QStringLiteral("prebuilt_function"), m_bShowList);
     pSettings->beginGroup(QStringLiteral("Color"));
     for (int i = MUCodeEdit::Background; i <= MUCodeEdit::FoldIndicator; ++i)
@@ -651,11 +560,7 @@ void MUEditingFunctionDialog::saveSettings()
 void MUEditingFunctionDialog::resetSettings()
 {
     MUFunctionContentEdit *pEditor = m_pJSContentEditor;
-    pEditor->setBracketsMatchingEnabled(true);
-    pEditor->setSuggestionEnabled(true);
-    pEditor->setCodeFoldingEnabled(true);
-    pEditor->setTextWrapEnabled(false);
-    pEditor->setLineNumbersVisible(true);
+    MUCodeDialogParts::resetEditorSwitches(pEditor);
     m_bShowList = false;
     m_pPrebuiltFunctionPane->hide();
     const QMap<int, QColor> mapDefaults = MUCodeEdit::getDefaultColorMap();

@@ -12,6 +12,7 @@
 #include <QStandardItemModel>
 #include <QTextDocument>
 
+class MUCodeSearchBar;
 class MUComboBox;
 class MUFunction;
 class MUFunctionManager;
@@ -72,6 +73,10 @@ public:
 
     void setOption(Option eOption, bool bOn);
     bool getOptionState(Option eOption) const;
+    // The editor's own switches, for every code editor dialog; the API pane
+    // is not one of them.
+    static void setEditorOption(MUCodeEdit *pEditor, Option eOption, bool bOn);
+    static bool editorOptionState(const MUCodeEdit *pEditor, Option eOption);
     void setColor(MUCodeEdit::ColorComponent eComponent, const QColor &color);
     QColor getColor(MUCodeEdit::ColorComponent eComponent) const;
     void readFromSettings();
@@ -99,12 +104,6 @@ protected slots:
     virtual void onAccept();
     virtual void onEditContentChanged();
     virtual void onExportToFile();
-    void onSearchFlagsChanged(bool bChecked);
-    void onSearchKeywordChanged(const QString &strText);
-    void onExitSearch();
-    void showSearchPanel();
-    void onSearchNext();
-    void onSearchPrev();
     void onReplaceNext();
     void onReplaceAll();
     void onDescriptionChanged(const QModelIndex &index);
@@ -128,7 +127,6 @@ private:
     void initAPIBrowser();
     void updateEditorValidKeywords();
     void updateSuggestion();
-    QTextDocument::FindFlags getFindFlags() const;
     void loadEditor(MUFunction *pCopy);
 
     static QPointer<MUEditingFunctionDialog> s_pInstance;
@@ -144,6 +142,7 @@ private:
     QAction *m_pActMoreOptions = nullptr;
     QToolBar *m_pToolBar = nullptr;
     MUComboBox *m_pZoomBox = nullptr;
+    MUCodeSearchBar *m_pSearchBar = nullptr;
     QMap<QString, QList<PrebuiltFunctionData>> m_mapPrebuiltFunctions;
     bool m_bShowList = true;
     FunctionItemModel *m_pApiModel = nullptr;

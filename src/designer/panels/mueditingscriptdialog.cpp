@@ -2,13 +2,12 @@
 
 #include "core/hostseams.h"
 #include "core/icore.h"
-#include "core/ioptionsdlg.h"
 #include "core/mainwindow.h"
 #include "editors/muoutputeditors.h"
 #include "editors/muresourceeditor.h"
-#include "extensionsystem/pluginmanager.h"
 #include "model/elements/muhtmlwidget.h"
 #include "model/resources/muresource.h"
+#include "panels/mucodedialogparts.h"
 #include "panels/muresourcedialog.h"
 #include "ui/imessagebox.h"
 #include "ui/iui.h"
@@ -17,12 +16,9 @@
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QKeyEvent>
-#include <QListView>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSaveFile>
-#include <QSettings>
 #include <QTextBlock>
 #include <QToolBar>
 #include <QUrl>
@@ -31,7 +27,6 @@ QPointer<MUEditingScriptDialog> MUEditingScriptDialog::s_pInstance;
 
 namespace {
 
-const QString kGroup = QStringLiteral("FunctionEditor");
 const QString kProduct = QStringLiteral("Murel");
 
 QIcon icon16(const char *pszName, const QString &strFolder = QStringLiteral(":/designer/images/"))
@@ -126,23 +121,16 @@ MUEditingScriptDialog::MUEditingScriptDialog(QWidget *pParent, Qt::WindowFlags f
     connect(m_pActSaveAll, &QAction::triggered, this, &MUEditingScriptDialog::onSaveAll);
     connect(m_pActSaveClose, &QAction::triggered, this, &MUEditingScriptDialog::onSaveAndClose);
     connect(m_pActExport, &QAction::triggered, this, &MUEditingScriptDialog::onExportToFile);
-    connect(m_pActSearch, &QAction::triggered, this, &MUEditingScriptDialog::showSearchPanel);
-    connect(m_pActReplace, &QAction::triggered, this, &MUEditingScriptDialog::showSearchPanel);
     connect(m_pActOptions, &QAction::triggered, this, &MUEditingScriptDialog::onShowEditorSettingActions);
-    connect(m_pLineEditSearch, &QLineEdit::textChanged, this, &MUEditingScriptDialog::onSearchKeywordChanged);
-    connect(m_pLineEditSearch, &QLineEdit::returnPressed, this, &MUEditingScriptDialog::onSearchNext);
+    m_pSearchBar = new MUCodeSearchBar(MUCodeSearchBar::widgetsOf(*this), [this] { return getCurrentEditor(); }, this);
+    connect(m_pActSearch, &QAction::triggered, this, [this] { m_pSearchBar->show(false); });
+    connect(m_pActReplace, &QAction::triggered, this, [this] { m_pSearchBar->show(true); });
     connect(m_pLineEditReplace, &QLineEdit::returnPressed, this, &MUEditingScriptDialog::onReplaceNext);
-    connect(m_pBtExitSearch, &QToolButton::clicked, this, &MUEditingScriptDialog::onExitSearch);
-    connect(m_pBtSearchNext, &QPushButton::clicked, this, &MUEditingScriptDialog::onSearchNext);
-    connect(m_pBtSearchPrev, &QPushButton::clicked, this, &MUEditingScriptDialog::onSearchPrev);
     connect(m_pBtReplace, &QPushButton::clicked, this, &MUEditingScriptDialog::onReplaceNext);
     connect(m_pBtReplaceAll, &QPushButton::clicked, this, &MUEditingScriptDialog::onReplaceAll);
-    connect(m_pCbCaseSensitive, &QCheckBox::clicked, this, &MUEditingScriptDialog::onSearchFlagsChanged);
-    connect(m_pCbMatchWholeWord, &QCheckBox::clicked, this, &MUEditingScriptDialog::onSearchFlagsChanged);
     if (QPushButton *pRestore = m_pButtonBox->button(QDialogButtonBox::RestoreDefaults))
         connect(pRestore, &QPushButton::clicked, this, &MUEditingScriptDialog::onRestoreDefaults);
 
-    m_pSearchPanel->hide();
     readFromSettings();
 }
 
@@ -282,13 +270,7 @@ void MUEditingScriptDialog::updateToolbar()
 
     // Deleting the holder action deletes the box it holds.
     delete m_pZoomAction;
-    m_pZoomBox = new MUComboBox(m_pToolBar);
-    m_pZoomBox->setObjectName(QStringLiteral("m_pZoomBox"));
-    m_pZoomBox->setView(new QListView(m_pZoomBox));
-    m_pZoomBox->addItems({QStringLiteral("50%"), QStringLiteral("75%"), QStringLiteral("100%"), QStringLiteral("125%"),
-                          QStringLiteral("150%"), QStringLiteral("175%"), QStringLiteral("200%"),
-                          QStringLiteral("300%"), QStringLiteral("400%")});
-    m_pZoomBox->setMinimumWidth(55);
+    m_pZoomBox = MUCodeDialogParts::newZoomBox(m_pToolBar);
     const int nZoomRow = m_pZoomBox->findText(QString::number(pEditor->getZoom()) + QLatin1Char('%'));
     m_pZoomBox->setCurrentIndex(nZoomRow < 0 ? 0 : nZoomRow);
     connect(m_pZoomBox, &QComboBox::currentTextChanged, this, &MUEditingScriptDialog::onChangeZoom);
@@ -480,85 +462,17 @@ void MUEditingScriptDialog::onExportToFile()
         this, tr("Export To File"), pEditor->getName4Export(), pEditor->getExtension4Export());
     if (strFile.isEmpty())
         return;
-    // Written aside and swapped in, so a full disk is reported and leaves
-    // any earlier file whole.
-    QSaveFile file(strFile);
-    bool bWritten = file.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    if (bWritten) {
-        const QByteArray baText = pEditor->toPlainText().toUtf8();
-        bWritten = file.write(baText) == baText.size() && file.commit();
-    }
-    if (!bWritten) {
-        file.cancelWriting();
-        IMessageBox::information(this, kProduct, tr("Could not write to file [%1].").arg(strFile), QMessageBox::Ok,
-                                 QMessageBox::Ok);
-        return;
-    }
-    QMessageBox box(QMessageBox::NoIcon, tr("Export To File"),
-                    tr("Export to %1 file successfully.").arg(QFileInfo(strFile).fileName()),
-                    QMessageBox::Open | QMessageBox::Close, this);
-    box.setButtonText(QMessageBox::Open, tr("Open Folder"));
-    box.setDefaultButton(QMessageBox::Close);
-    if (IMessageBox::exec(&box) == QMessageBox::Open)
-        MUDesktop::openUrl(QUrl::fromLocalFile(QFileInfo(strFile).absolutePath()));
+    if (MUCodeDialogParts::writeTextFile(this, strFile, pEditor->toPlainText()))
+        MUCodeDialogParts::reportExported(this, QMessageBox::NoIcon, tr("Export To File"),
+                                          tr("Export to %1 file successfully.").arg(QFileInfo(strFile).fileName()),
+                                          strFile);
 }
 
 // ---- search and replace
 
 QTextDocument::FindFlags MUEditingScriptDialog::getFindFlags() const
 {
-    QTextDocument::FindFlags flags;
-    if (m_pCbCaseSensitive->isChecked())
-        flags |= QTextDocument::FindCaseSensitively;
-    if (m_pCbMatchWholeWord->isChecked())
-        flags |= QTextDocument::FindWholeWords;
-    return flags;
-}
-
-void MUEditingScriptDialog::showSearchPanel()
-{
-    const bool bReplace = sender() == m_pActReplace;
-    m_pSearchPanel->show();
-    for (QWidget *pWidget : {static_cast<QWidget *>(m_pLabelReplace), static_cast<QWidget *>(m_pLineEditReplace),
-                             static_cast<QWidget *>(m_pBtReplace), static_cast<QWidget *>(m_pBtReplaceAll)})
-        pWidget->setVisible(bReplace);
-    m_pLineEditSearch->setFocus();
-    m_pLineEditSearch->selectAll();
-}
-
-void MUEditingScriptDialog::onSearchKeywordChanged(const QString &strText)
-{
-    MUResourceEditor *pEditor = getCurrentEditor();
-    if (!pEditor)
-        return;
-    pEditor->mark(strText, m_pCbCaseSensitive->isChecked() ? Qt::CaseSensitive : Qt::CaseInsensitive);
-    const bool bEnabled = !strText.isEmpty();
-    for (QPushButton *pButton : {m_pBtSearchPrev, m_pBtSearchNext, m_pBtReplace, m_pBtReplaceAll})
-        pButton->setEnabled(bEnabled);
-}
-
-void MUEditingScriptDialog::onSearchFlagsChanged(bool)
-{
-    onSearchKeywordChanged(m_pLineEditSearch->text());
-}
-
-void MUEditingScriptDialog::onExitSearch()
-{
-    if (MUResourceEditor *pEditor = getCurrentEditor())
-        pEditor->mark(QString());
-    m_pSearchPanel->hide();
-}
-
-void MUEditingScriptDialog::onSearchNext()
-{
-    if (MUResourceEditor *pEditor = getCurrentEditor())
-        pEditor->findWrapping(m_pLineEditSearch->text(), getFindFlags());
-}
-
-void MUEditingScriptDialog::onSearchPrev()
-{
-    if (MUResourceEditor *pEditor = getCurrentEditor())
-        pEditor->findWrapping(m_pLineEditSearch->text(), getFindFlags() | QTextDocument::FindBackward);
+    return m_pSearchBar->findFlags();
 }
 
 void MUEditingScriptDialog::onReplaceNext()
@@ -615,20 +529,12 @@ void MUEditingScriptDialog::onZoomChanged(int nPercentage)
 
 void MUEditingScriptDialog::onShowEditorSettingActions()
 {
-    QWidget *pButton = m_pToolBar->widgetForAction(m_pActOptions);
-    const QPoint ptAt = pButton ? pButton->mapToGlobal(QPoint(0, pButton->height())) : QCursor::pos();
-    m_pOptionsMenu->exec(ptAt);
+    MUCodeDialogParts::execMenuUnder(m_pToolBar, m_pActOptions, m_pOptionsMenu);
 }
 
 void MUEditingScriptDialog::onShowEditorSetting()
 {
-    MainWindow *pWindow = ICore::getMainWindow();
-    IOptionsDlg *pOptions = pWindow ? pWindow->getOptionsDialog() : nullptr;
-    if (!pOptions)
-        return;
-    // Page 2 is the code editor page of the preferences.
-    QMetaObject::invokeMethod(pOptions, "setCurrentPage", Q_ARG(int, 2));
-    pOptions->showModal();
+    MUCodeDialogParts::showCodeEditorPreferences();
 }
 
 void MUEditingScriptDialog::onChangedOptions()
@@ -638,94 +544,32 @@ void MUEditingScriptDialog::onChangedOptions()
 
 void MUEditingScriptDialog::setOption(MUEditingFunctionDialog::Option eOption, bool bOn)
 {
-    MUResourceEditor *pEditor = getCurrentEditor();
-    if (!pEditor)
-        return;
-    switch (eOption) {
-    case MUEditingFunctionDialog::CodeSuggestion:
-        pEditor->setSuggestionEnabled(bOn);
-        break;
-    case MUEditingFunctionDialog::CodeFolding:
-        pEditor->setCodeFoldingEnabled(bOn);
-        break;
-    case MUEditingFunctionDialog::LineWrap:
-        pEditor->setTextWrapEnabled(bOn);
-        break;
-    case MUEditingFunctionDialog::BracketMatching:
-        pEditor->setBracketsMatchingEnabled(bOn);
-        break;
-    case MUEditingFunctionDialog::LineNumber:
-        pEditor->setLineNumbersVisible(bOn);
-        break;
-    case MUEditingFunctionDialog::ShowPrebuiltFunctions:
-        break;
-    }
+    if (MUResourceEditor *pEditor = getCurrentEditor())
+        MUEditingFunctionDialog::setEditorOption(pEditor, eOption, bOn);
 }
 
 bool MUEditingScriptDialog::getOptionState(MUEditingFunctionDialog::Option eOption) const
 {
     MUResourceEditor *pEditor = getCurrentEditor();
-    if (!pEditor)
-        return false;
-    switch (eOption) {
-    case MUEditingFunctionDialog::CodeSuggestion:
-        return pEditor->isSuggestionEnabled();
-    case MUEditingFunctionDialog::CodeFolding:
-        return pEditor->isCodeFoldingEnabled();
-    case MUEditingFunctionDialog::LineWrap:
-        return pEditor->isTextWrapEnabled();
-    case MUEditingFunctionDialog::BracketMatching:
-        return pEditor->isBracketsMatchingEnabled();
-    case MUEditingFunctionDialog::LineNumber:
-        return pEditor->isLineNumbersVisible();
-    case MUEditingFunctionDialog::ShowPrebuiltFunctions:
-        return false;
-    }
-    return false;
+    return pEditor && MUEditingFunctionDialog::editorOptionState(pEditor, eOption);
 }
 
 void MUEditingScriptDialog::readFromSettings()
 {
-    MUResourceEditor *pEditor = getCurrentEditor();
-    if (!pEditor)
-        return;
-    QSettings *pSettings = ExtensionSystem::PluginManager::settings();
-    const auto value = [pSettings](const char *pszKey, bool bDefault) {
-        const QString strKey = kGroup + QLatin1Char('/') + QLatin1String(pszKey);
-        return pSettings && pSettings->contains(strKey) ? pSettings->value(strKey).toBool() : bDefault;
-    };
-    pEditor->setSuggestionEnabled(value("code_suggestion", true));
-    pEditor->setCodeFoldingEnabled(value("code_folding", true));
-    pEditor->setTextWrapEnabled(value("text_wrap", false));
-    pEditor->setLineNumbersVisible(value("show_line_number", true));
-    pEditor->setBracketsMatchingEnabled(value("bracket_match", true));
+    if (MUResourceEditor *pEditor = getCurrentEditor())
+        MUCodeDialogParts::readEditorSwitches(pEditor);
 }
 
 void MUEditingScriptDialog::saveSettings()
 {
-    MUResourceEditor *pEditor = getCurrentEditor();
-    QSettings *pSettings = ExtensionSystem::PluginManager::settings();
-    if (!pEditor || !pSettings)
-        return;
-    pSettings->beginGroup(kGroup);
-    pSettings->setValue(QStringLiteral("code_suggestion"), pEditor->isSuggestionEnabled());
-    pSettings->setValue(QStringLiteral("code_folding"), pEditor->isCodeFoldingEnabled());
-    pSettings->setValue(QStringLiteral("text_wrap"), pEditor->isTextWrapEnabled());
-    pSettings->setValue(QStringLiteral("show_line_number"), pEditor->isLineNumbersVisible());
-    pSettings->setValue(QStringLiteral("bracket_match"), pEditor->isBracketsMatchingEnabled());
-    pSettings->endGroup();
+    if (MUResourceEditor *pEditor = getCurrentEditor())
+        MUCodeDialogParts::saveEditorSwitches(pEditor);
 }
 
 void MUEditingScriptDialog::resetSettings()
 {
-    MUResourceEditor *pEditor = getCurrentEditor();
-    if (!pEditor)
-        return;
-    pEditor->setBracketsMatchingEnabled(true);
-    pEditor->setSuggestionEnabled(true);
-    pEditor->setCodeFoldingEnabled(true);
-    pEditor->setTextWrapEnabled(false);
-    pEditor->setLineNumbersVisible(true);
+    if (MUResourceEditor *pEditor = getCurrentEditor())
+        MUCodeDialogParts::resetEditorSwitches(pEditor);
 }
 
 void MUEditingScriptDialog::updateEditorValidKeywords()

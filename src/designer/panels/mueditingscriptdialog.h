@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QTextDocument>
 
+class MUCodeSearchBar;
 class MUComboBox;
 class MUDocument;
 class MUHTMLWidget;
@@ -77,12 +78,6 @@ public slots:
 
 protected slots:
     virtual void onExportToFile();
-    void onSearchFlagsChanged(bool bChecked);
-    void onSearchKeywordChanged(const QString &strText);
-    void onExitSearch();
-    void showSearchPanel();
-    void onSearchNext();
-    void onSearchPrev();
     void onReplaceNext();
     void onReplaceAll();
     void onShowEditorSettingActions();
@@ -116,6 +111,7 @@ private:
     QAction *m_pActSaveClose = nullptr;
     QToolBar *m_pToolBar = nullptr;
     MUComboBox *m_pZoomBox = nullptr;
+    MUCodeSearchBar *m_pSearchBar = nullptr;
     QAction *m_pZoomAction = nullptr; // the tool bar's holder of the zoom box
     QAction *m_pActLineNumber = nullptr;
     QAction *m_pActBracketMatching = nullptr;

@@ -525,6 +525,27 @@ MUResourceListItem *MUResourcePanel::addResource(MUResource *pResource)
 
 bool MUResourcePanel::updateResourcesList()
 {
+    return rebuildList([this](MUResourceManager *pManager) {
+        QList<MUResource *> lsListed;
+        MUSymbol *pCurrent = document()->getCurrentSymbol();
+        for (int nType = MUResource::ResourceImage; nType <= MUResource::ResourceMisc; ++nType) {
+            if (m_nResourceType != -1 && nType != m_nResourceType)
+                continue;
+            for (MUResource *pResource : pManager->getResourcesByType(MUResource::ResourceType(nType), false)) {
+                if (nType == MUResource::ResourceSymbol
+                    && !canInsertSymbolResourceToSymbol(pResource, pCurrent, pManager))
+                    continue;
+                if ((m_nResourceType != -1 && pResource->getType() != m_nResourceType) || pResource->isDeleted())
+                    continue;
+                lsListed << pResource;
+            }
+        }
+        return lsListed;
+    });
+}
+
+bool MUResourcePanel::rebuildList(const std::function<QList<MUResource *>(MUResourceManager *)> &fnResources)
+{
     MUDocument *pDocument = document();
     if (!m_pCurrentItemMap || m_pCurrentItemMap->isEmpty() || !pDocument)
         return false;
@@ -536,19 +557,9 @@ bool MUResourcePanel::updateResourcesList()
     // Taking items off the list drops their selection; a rebuild keeps it.
     const QList<QListWidgetItem *> lsSelected = m_pListViewResource->selectedItems();
     clearResourceList();
-    MUSymbol *pCurrent = pDocument->getCurrentSymbol();
-    for (int nType = MUResource::ResourceImage; nType <= MUResource::ResourceMisc; ++nType) {
-        if (m_nResourceType != -1 && nType != m_nResourceType)
-            continue;
-        for (MUResource *pResource : pManager->getResourcesByType(MUResource::ResourceType(nType), false)) {
-            if (nType == MUResource::ResourceSymbol
-                && !canInsertSymbolResourceToSymbol(pResource, pCurrent, pManager))
-                continue;
-            if ((m_nResourceType != -1 && pResource->getType() != m_nResourceType) || pResource->isDeleted())
-                continue;
-            if (MUResourceListItem *pItem = m_pCurrentItemMap->value(pResource, nullptr))
-                m_pListViewResource->addItem(pItem);
-        }
+    for (MUResource *pResource : fnResources(pManager)) {
+        if (MUResourceListItem *pItem = m_pCurrentItemMap->value(pResource, nullptr))
+            m_pListViewResource->addItem(pItem);
     }
     for (QListWidgetItem *pItem : lsSelected) {
         if (pItem->listWidget() == m_pListViewResource)

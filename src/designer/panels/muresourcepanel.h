@@ -10,11 +10,14 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+
 class IEditor;
 class MUDocument;
 class MUMediaGroupPanel;
 class MUResource;
 class MUResourceListItem;
+class MUResourceManager;
 class MUResourceOptionsPanel;
 class MUSymbol;
 class QComboBox;
@@ -82,8 +85,9 @@ public slots:
     void updateEditorActivated(IEditor *pEditor);
     void updateEditorDeactivated(IEditor *pEditor);
     void updateActionState();
-    void onAdd();
-    void onAddFromFile();
+    // The pickers import from their own file dialogs.
+    virtual void onAdd();
+    virtual void onAddFromFile();
     void onExport();
     void onViewModeChanged(int nIndex);
     void onResourceTypeChanged(int nIndex);
@@ -124,6 +128,9 @@ protected:
     void makeItems(MUDocument *pDocument);
     MUResourceListItem *addResource(MUResource *pResource);
     void clearResourceList();
+    // Lists again the mapped items of the resources fnResources names, in
+    // its order; the selection survives. False when there is nothing to list.
+    bool rebuildList(const std::function<QList<MUResource *>(MUResourceManager *)> &fnResources);
     // Whether the list may show the resource now (deleted, filter, symbol rule).
     bool isListed(MUResource *pResource) const;
     void queuePending(MUResourceListItem *pItem);

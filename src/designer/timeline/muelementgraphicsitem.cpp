@@ -18,6 +18,7 @@
 #include "model/animation/muplayback.h"
 #include "model/document/mueventlistenerlist.h"
 #include "timeline/mutimelinecolor.h"
+#include "timeline/mutimelinelanes.h"
 #include "timeline/mutimelineview.h"
 #include "timeline/mutimelineviewgraphicsscene.h"
 
@@ -358,11 +359,7 @@ void MUElementGraphicsItem::deselectAllKeyframeItems()
 
 bool MUElementGraphicsItem::hasSelectedKeyframes() const
 {
-    for (MUKeyframeGraphicsItem *pLane : m_lsKeyframeItems) {
-        if (pLane->isSelected())
-            return true;
-    }
-    return false;
+    return MUTimelineLanes::anySelected(m_lsKeyframeItems);
 }
 
 bool MUElementGraphicsItem::isSelectedChildItem() const

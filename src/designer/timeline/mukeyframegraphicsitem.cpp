@@ -28,6 +28,7 @@
 #include "timeline/mukeyvaluegraphicsitem.h"
 #include "timeline/mutimelinecaptionpanel.h"
 #include "timeline/mutimelinecolor.h"
+#include "timeline/mutimelinelanes.h"
 #include "timeline/mutimelinerulerpanel.h"
 #include "timeline/mutimelineview.h"
 #include "timeline/mutimelineviewgraphicsscene.h"
@@ -198,11 +199,7 @@ void MUKeyframeGraphicsItem::deselectAllChildKeyframeItems()
 
 bool MUKeyframeGraphicsItem::isSelectedChildItem() const
 {
-    for (MUKeyValueGraphicsItem *pItem : m_lsKeyValueItems) {
-        if (pItem->isSelected())
-            return true;
-    }
-    return false;
+    return MUTimelineLanes::anySelected(m_lsKeyValueItems);
 }
 
 bool MUKeyframeGraphicsItem::isSelectedAllChildItems() const
@@ -230,11 +227,7 @@ MUKeyValueGraphicsItem *MUKeyframeGraphicsItem::getItemHasMinPos() const
 
 bool MUKeyframeGraphicsItem::canChangeGeoChildKeyframeItems() const
 {
-    for (MUKeyValueGraphicsItem *pItem : m_lsKeyValueItems) {
-        if (pItem->isSelected() && pItem->hasFocus())
-            return true;
-    }
-    return false;
+    return MUTimelineLanes::hasFocusedSelection(m_lsKeyValueItems);
 }
 
 QString MUKeyframeGraphicsItem::getUnitSign() const

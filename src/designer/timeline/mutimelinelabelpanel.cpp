@@ -237,30 +237,22 @@ void MUTimelineLabelPanel::updateLabelItemPos()
 
 bool MUTimelineLabelPanel::canChangGeoLabelItems() const
 {
-    for (MULabelGraphicsItem *pItem : m_lsLabelItems) {
-        if (pItem->isSelected() && pItem->hasFocus())
-            return true;
-    }
-    return false;
+    return MUTimelineLanes::hasFocusedSelection(m_lsLabelItems);
 }
 
 void MUTimelineLabelPanel::deselectAllLabelItems()
 {
-    for (MULabelGraphicsItem *pItem : qAsConst(m_lsLabelItems))
-        pItem->setSelected(false);
+    MUTimelineLanes::setAllSelected(m_lsLabelItems, false);
 }
 
 void MUTimelineLabelPanel::selectAllLabelItems()
 {
-    for (MULabelGraphicsItem *pItem : qAsConst(m_lsLabelItems))
-        pItem->setSelected(true);
+    MUTimelineLanes::setAllSelected(m_lsLabelItems, true);
 }
 
 void MUTimelineLabelPanel::mousePressEvent(QGraphicsSceneMouseEvent *pEvent)
 {
-    if (m_pScene)
-        m_pScene->deselectAllItems();
-    pEvent->accept();
+    MUTimelineLanes::pressBareLane(m_pScene, pEvent);
 }
 
 void MUTimelineLabelPanel::contextMenuEvent(QGraphicsSceneContextMenuEvent *pEvent)
@@ -370,33 +362,12 @@ void MULabelGraphicsItem::completeGeometryChange()
 
 void MULabelGraphicsItem::mousePressEvent(QGraphicsSceneMouseEvent *pEvent)
 {
-    MUTimelineViewGraphicsScene *pScene = m_pLane->timelineScene();
-    const bool bLeft = pEvent->buttons() & Qt::LeftButton;
-    const bool bCtrl = pEvent->modifiers() == Qt::ControlModifier;
-    if (bLeft)
-        setCursor(Qt::ClosedHandCursor);
-    if (((bLeft && !bCtrl) || (pEvent->buttons() & Qt::RightButton)) && !isSelected()) {
-        if (pScene)
-            pScene->deselectAllItems();
-        setSelected(true);
-    } else if (bLeft && bCtrl) {
-        setSelected(!isSelected());
-    }
-    setZValue(MUTimelineLanes::topZValue(pScene) + 1);
-    setFocus(Qt::MouseFocusReason);
-    pEvent->accept();
+    MUTimelineLanes::pressFlag(this, m_pLane->timelineScene(), pEvent);
 }
 
 void MULabelGraphicsItem::mouseReleaseEvent(QGraphicsSceneMouseEvent *pEvent)
 {
-    if (pEvent->button() != Qt::LeftButton)
-        return;
-    setCursor(Qt::PointingHandCursor);
-    MUTimelineViewGraphicsScene *pScene = m_pLane->timelineScene();
-    if (pScene && !pScene->isMoved() && pEvent->modifiers() != Qt::ControlModifier) {
-        pScene->deselectAllItems();
-        setSelected(true);
-    }
+    MUTimelineLanes::releaseFlag(this, m_pLane->timelineScene(), pEvent);
 }
 
 void MULabelGraphicsItem::mouseDoubleClickEvent(QGraphicsSceneMouseEvent *pEvent)

@@ -9,7 +9,11 @@
 #include <QMenu>
 #include <QStringList>
 
+#include <algorithm>
 #include <memory>
+
+class MUTimelineViewGraphicsScene;
+class QGraphicsSceneMouseEvent;
 
 namespace MUTimelineLanes {
 
@@ -51,5 +55,36 @@ inline QStringList itemMenuIds()
 {
     return {QStringLiteral("Edit.Cut"), QStringLiteral("Edit.Copy"), QStringLiteral("Edit.Delete")};
 }
+
+template <class Item>
+bool anySelected(const QList<Item *> &lsItems)
+{
+    return std::any_of(lsItems.cbegin(), lsItems.cend(), [](const Item *pItem) { return pItem->isSelected(); });
+}
+
+// Whether one of the flags is being dragged by the keyboard or mouse: the
+// selected one that holds the focus.
+template <class Item>
+bool hasFocusedSelection(const QList<Item *> &lsItems)
+{
+    return std::any_of(lsItems.cbegin(), lsItems.cend(),
+                       [](const Item *pItem) { return pItem->isSelected() && pItem->hasFocus(); });
+}
+
+template <class Item>
+void setAllSelected(const QList<Item *> &lsItems, bool bSelected)
+{
+    for (Item *pItem : lsItems)
+        pItem->setSelected(bSelected);
+}
+
+// A press on the bare lane clears the scene's selection.
+void pressBareLane(MUTimelineViewGraphicsScene *pScene, QGraphicsSceneMouseEvent *pEvent);
+
+// Clicks on a label or trigger flag: a plain or right click picks it alone,
+// Ctrl+click toggles it; the press raises it for a drag, and a release
+// without a drag leaves it the only pick.
+void pressFlag(QGraphicsItem *pFlag, MUTimelineViewGraphicsScene *pScene, QGraphicsSceneMouseEvent *pEvent);
+void releaseFlag(QGraphicsItem *pFlag, MUTimelineViewGraphicsScene *pScene, QGraphicsSceneMouseEvent *pEvent);
 
 } // namespace MUTimelineLanes

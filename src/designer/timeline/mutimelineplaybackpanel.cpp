@@ -155,11 +155,7 @@ void MUTimelinePlaybackPanel::updatePlaybackItemPos()
 
 bool MUTimelinePlaybackPanel::canChangGeoPlaybackItems() const
 {
-    for (MUPlaybackGraphicsItem *pItem : m_lsItems) {
-        if (pItem->isSelected() && pItem->hasFocus())
-            return true;
-    }
-    return false;
+    return MUTimelineLanes::hasFocusedSelection(m_lsItems);
 }
 
 MUPlaybackGraphicsItem *MUTimelinePlaybackPanel::getPlaybackItem(MUEventListener *pAction) const
@@ -221,15 +217,13 @@ void MUTimelinePlaybackPanel::resort(MUPlaybackGraphicsItem *pItem)
 
 void MUTimelinePlaybackPanel::selectAllPlaybackItems()
 {
-    for (MUPlaybackGraphicsItem *pItem : qAsConst(m_lsItems))
-        pItem->setSelected(true);
+    MUTimelineLanes::setAllSelected(m_lsItems, true);
     setSelected(!m_lsItems.isEmpty());
 }
 
 void MUTimelinePlaybackPanel::deselectAllPlaybackItems()
 {
-    for (MUPlaybackGraphicsItem *pItem : qAsConst(m_lsItems))
-        pItem->setSelected(false);
+    MUTimelineLanes::setAllSelected(m_lsItems, false);
     setSelected(false);
 }
 
@@ -244,11 +238,7 @@ bool MUTimelinePlaybackPanel::isSelectedAllPlaybackItems() const
 
 bool MUTimelinePlaybackPanel::isSelectedPlaybackItem() const
 {
-    for (MUPlaybackGraphicsItem *pItem : m_lsItems) {
-        if (pItem->isSelected())
-            return true;
-    }
-    return false;
+    return MUTimelineLanes::anySelected(m_lsItems);
 }
 
 void MUTimelinePlaybackPanel::mousePressEvent(QGraphicsSceneMouseEvent *pEvent)

@@ -180,7 +180,26 @@ void MUTimelineScenePanel::mouseReleaseEvent(QMouseEvent *pEvent)
         if (!pPlayback->isSelected())
             pPlayback->setSelected(true);
     };
+    auto selectLane = [](MUKeyframeGraphicsItem *pLane) {
+        pLane->selectAllChildKeyframeItems();
+        pLane->setSelected(true);
+    };
+    auto dropLane = [](MUKeyframeGraphicsItem *pLane) {
+        pLane->setSelected(false);
+        pLane->deselectAllChildKeyframeItems();
+    };
     MUCommand *pCommand = pScene->createSelectionCommand();
+    // Off the pointer a row follows its lanes: lanes all picked pick the
+    // row, a picked lane keeps the element selected; bDrop deselects it
+    // otherwise.
+    auto followLanes = [pScene, pCommand](MUElementGraphicsItem *pItem, bool bDrop) {
+        if (!pItem->getKeyframeItems().isEmpty() && pItem->isSelectedAllChildItems() && !pItem->isSelected())
+            pItem->setSelected(true);
+        if (pItem->isSelectedChildItem())
+            pScene->createElemSelectionAct(pItem->getElement(), true, pCommand);
+        else if (bDrop)
+            pScene->createElemSelectionAct(pItem->getElement(), false, pCommand);
+    };
     const QList<MUElementGraphicsItem *> lsItems = pScene->getElementItems();
     if (button == Qt::LeftButton) {
         for (MUElementGraphicsItem *pItem : lsItems) {
@@ -218,25 +237,19 @@ void MUTimelineScenePanel::mouseReleaseEvent(QMouseEvent *pEvent)
                     const bool bColumn = x >= 41 && x < W;
                     if (bColumn && inBand(t)) {
                         anchorRule(pElement, pLane->getKeyframe()->getType());
-                        if (!pLane->isSelected()) {
-                            pLane->selectAllChildKeyframeItems();
-                            pLane->setSelected(true);
-                        } else if (bCtrl) {
-                            pLane->setSelected(false);
-                            pLane->deselectAllChildKeyframeItems();
-                        }
+                        if (!pLane->isSelected())
+                            selectLane(pLane);
+                        else if (bCtrl)
+                            dropLane(pLane);
                         if (pLane->isSelected())
                             pLane->selectAllChildKeyframeItems();
                         laneProbe(pElement, pLane->getKeyframe()->getType(), pLane->getKeyframe()->getName());
                     } else if (bCtrl) {
                     } else if (bColumn && inRange(t)) {
-                        if (!pLane->isSelected()) {
-                            pLane->selectAllChildKeyframeItems();
-                            pLane->setSelected(true);
-                        }
+                        if (!pLane->isSelected())
+                            selectLane(pLane);
                     } else if (pLane->isSelectedChildItem() || pLane->isSelected()) {
-                        pLane->setSelected(false);
-                        pLane->deselectAllChildKeyframeItems();
+                        dropLane(pLane);
                     }
                 }
             }
@@ -279,12 +292,7 @@ void MUTimelineScenePanel::mouseReleaseEvent(QMouseEvent *pEvent)
                 }
             } else {
                 // A row without lanes has nothing of its own to keep it selected.
-                if (!pItem->getKeyframeItems().isEmpty() && pItem->isSelectedAllChildItems() && !pItem->isSelected())
-                    pItem->setSelected(true);
-                if (pItem->isSelectedChildItem())
-                    pScene->createElemSelectionAct(pElement, true, pCommand);
-                else if (pElement->isSelected() && !bCtrl)
-                    pScene->createElemSelectionAct(pElement, false, pCommand);
+                followLanes(pItem, pElement->isSelected() && !bCtrl);
             }
         }
     } else if (button == Qt::RightButton) {
@@ -326,21 +334,14 @@ void MUTimelineScenePanel::mouseReleaseEvent(QMouseEvent *pEvent)
                         if (!pLane->isSelectedAllChildItems())
                             pLane->selectAllChildKeyframeItems();
                     } else if (pLane->isSelectedChildItem()) {
-                        pLane->setSelected(false);
-                        pLane->deselectAllChildKeyframeItems();
+                        dropLane(pLane);
                     }
                 }
             }
-            if (x < W && inBand(itemTop(pItem))) {
+            if (x < W && inBand(itemTop(pItem)))
                 pScene->createElemSelectionAct(pElement, true, pCommand);
-            } else {
-                if (!pItem->getKeyframeItems().isEmpty() && pItem->isSelectedAllChildItems() && !pItem->isSelected())
-                    pItem->setSelected(true);
-                if (pItem->isSelectedChildItem())
-                    pScene->createElemSelectionAct(pElement, true, pCommand);
-                else
-                    pScene->createElemSelectionAct(pElement, false, pCommand);
-            }
+            else
+                followLanes(pItem, true);
         }
     }
     MUTimelineViewGraphicsScene::runSelectionCommand(pCommand);

@@ -77,30 +77,22 @@ void MUTimelineTriggerPanel::updateTriggerItemPos()
 
 bool MUTimelineTriggerPanel::canChangGeoTriggerItems() const
 {
-    for (MUTriggerGraphicsItem *pItem : m_lsTriggerItems) {
-        if (pItem->isSelected() && pItem->hasFocus())
-            return true;
-    }
-    return false;
+    return MUTimelineLanes::hasFocusedSelection(m_lsTriggerItems);
 }
 
 void MUTimelineTriggerPanel::deselectAllTriggerItems()
 {
-    for (MUTriggerGraphicsItem *pItem : qAsConst(m_lsTriggerItems))
-        pItem->setSelected(false);
+    MUTimelineLanes::setAllSelected(m_lsTriggerItems, false);
 }
 
 void MUTimelineTriggerPanel::selectAllTriggerItems()
 {
-    for (MUTriggerGraphicsItem *pItem : qAsConst(m_lsTriggerItems))
-        pItem->setSelected(true);
+    MUTimelineLanes::setAllSelected(m_lsTriggerItems, true);
 }
 
 void MUTimelineTriggerPanel::mousePressEvent(QGraphicsSceneMouseEvent *pEvent)
 {
-    if (m_pScene)
-        m_pScene->deselectAllItems();
-    pEvent->accept();
+    MUTimelineLanes::pressBareLane(m_pScene, pEvent);
 }
 
 void MUTimelineTriggerPanel::contextMenuEvent(QGraphicsSceneContextMenuEvent *pEvent)
@@ -152,33 +144,12 @@ void MUTriggerGraphicsItem::completeGeometryChange()
 
 void MUTriggerGraphicsItem::mousePressEvent(QGraphicsSceneMouseEvent *pEvent)
 {
-    MUTimelineViewGraphicsScene *pScene = m_pLane->timelineScene();
-    const bool bLeft = pEvent->buttons() & Qt::LeftButton;
-    const bool bCtrl = pEvent->modifiers() == Qt::ControlModifier;
-    if (bLeft)
-        setCursor(Qt::ClosedHandCursor);
-    if (((bLeft && !bCtrl) || (pEvent->buttons() & Qt::RightButton)) && !isSelected()) {
-        if (pScene)
-            pScene->deselectAllItems();
-        setSelected(true);
-    } else if (bLeft && bCtrl) {
-        setSelected(!isSelected());
-    }
-    setZValue(MUTimelineLanes::topZValue(pScene) + 1);
-    setFocus(Qt::MouseFocusReason);
-    pEvent->accept();
+    MUTimelineLanes::pressFlag(this, m_pLane->timelineScene(), pEvent);
 }
 
 void MUTriggerGraphicsItem::mouseReleaseEvent(QGraphicsSceneMouseEvent *pEvent)
 {
-    if (pEvent->button() != Qt::LeftButton)
-        return;
-    setCursor(Qt::PointingHandCursor);
-    MUTimelineViewGraphicsScene *pScene = m_pLane->timelineScene();
-    if (pScene && !pScene->isMoved() && pEvent->modifiers() != Qt::ControlModifier) {
-        pScene->deselectAllItems();
-        setSelected(true);
-    }
+    MUTimelineLanes::releaseFlag(this, m_pLane->timelineScene(), pEvent);
 }
 
 void MUTriggerGraphicsItem::mouseDoubleClickEvent(QGraphicsSceneMouseEvent *)
