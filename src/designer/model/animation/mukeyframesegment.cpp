@@ -15,6 +15,28 @@ MUKeyframeSegment::MUKeyframeSegment(QObject* target, QByteArray const& property
         setEasingCurve(pTimeline->getCurrentEasingCurve());
 }
 
+QObject* MUKeyframeSegment::s_pStoppedWriteScope = nullptr;
+
+QObject* MUKeyframeSegment::setStoppedWriteScope(QObject* pAnimation)
+{
+    QObject* pPrevious = s_pStoppedWriteScope;
+    s_pStoppedWriteScope = pAnimation;
+    return pPrevious;
+}
+
+void MUKeyframeSegment::updateCurrentValue(QVariant const& value)
+{
+    // The base class writes only while running.
+    if (s_pStoppedWriteScope && state() == QAbstractAnimation::Stopped) {
+        QObject* pKeyframe = parent();
+        QObject* pTarget = targetObject();
+        if (pTarget && pKeyframe && pKeyframe->parent() == s_pStoppedWriteScope)
+            pTarget->setProperty(propertyName().constData(), value);
+        return;
+    }
+    QPropertyAnimation::updateCurrentValue(value);
+}
+
 QVariant MUKeyframeSegment::getStartValue() const
 {
     return m_pStartKeyValue ? m_pStartKeyValue->getValue() : QVariant();

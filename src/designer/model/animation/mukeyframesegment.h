@@ -41,7 +41,17 @@ public:
     void writeJson(MUJsonWriter& writer) const;
     void parse(QJsonObject const& joSegment);
 
+    // While set, the segments of this animation write their values even
+    // when stopped, so that a stopped animation can be moved to a time
+    // without starting it. Returns the previous one.
+    static QObject* setStoppedWriteScope(QObject* pAnimation);
+
+protected:
+    void updateCurrentValue(QVariant const& value) override;
+
 private:
+    static QObject* s_pStoppedWriteScope;
+
     MUKeyValue* m_pStartKeyValue = nullptr;
     MUKeyValue* m_pEndKeyValue = nullptr;
     bool m_bHasTransition = true;

@@ -4,6 +4,7 @@
 
 #include "model/animation/muanimation.h"
 #include "model/animation/mukeyframe.h"
+#include "model/animation/mukeyframesegment.h"
 #include "model/animation/mukeyvalue.h"
 #include "model/animation/muplayback.h"
 #include "model/document/mueventlistener.h"
@@ -17,9 +18,11 @@
 #include <QJsonArray>
 #include <QPointF>
 #include <QSignalBlocker>
+#include <QVarLengthArray>
 #include <QVariantAnimation>
 
 #include <algorithm>
+#include <typeinfo>
 
 MUTimeline::MUTimeline(MUScene* pScene, QObject* parent)
     : QParallelAnimationGroup(parent)
@@ -300,6 +303,39 @@ bool MUTimeline::event(QEvent* pEvent)
     return QParallelAnimationGroup::event(pEvent);
 }
 
+namespace {
+
+// A stopped animation of plain keyframes, each of stopped property segments
+// on its own property: the one kind whose values at or past its end do not
+// depend on the order a start would write them in.
+bool canMoveStopped(MUAnimation* pAnimation)
+{
+    if (typeid(*pAnimation) != typeid(MUAnimation) || pAnimation->state() != QAbstractAnimation::Stopped)
+        return false;
+    QVarLengthArray<QPair<QObject*, QByteArray>, 8> written;
+    for (int i = 0, n = pAnimation->animationCount(); i < n; ++i) {
+        QAbstractAnimation* pChild = pAnimation->animationAt(i);
+        if (typeid(*pChild) != typeid(MUKeyframe) || pChild->state() != QAbstractAnimation::Stopped)
+            return false;
+        auto* pKeyframe = static_cast<MUKeyframe*>(pChild);
+        const QPair<QObject*, QByteArray> target(pKeyframe->getTargetObject(), pKeyframe->getPropertyName());
+        if (std::find(written.begin(), written.end(), target) != written.end())
+            return false;
+        written.append(target);
+        for (int k = 0, m = pKeyframe->animationCount(); k < m; ++k) {
+            QAbstractAnimation* pPart = pKeyframe->animationAt(k);
+            if (typeid(*pPart) != typeid(MUKeyframeSegment) || pPart->state() != QAbstractAnimation::Stopped)
+                return false;
+            auto* pSegment = static_cast<MUKeyframeSegment*>(pPart);
+            if (pSegment->targetObject() != target.first || pSegment->propertyName() != target.second)
+                return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
 bool MUTimeline::refreshAnimation(MUAnimation* pAnimation)
 {
     // The state the detour would leave the timeline in must be the state it
@@ -317,6 +353,17 @@ bool MUTimeline::refreshAnimation(MUAnimation* pAnimation)
     // every inner group), moved to the time, then resting as the group does;
     // a child the time lies beyond stays stopped at its end.
     const QSignalBlocker blocker(pAnimation);
+    if (!bPaused && canMoveStopped(pAnimation)) {
+        // Starting it would only write the values of time 0 on the way and
+        // register every segment with Qt's animation bookkeeping, all undone
+        // by the stop at the end; moved while stopped, each keyframe walks
+        // its segments through the same interpolation and ends on the same
+        // value, and everything stays stopped as the detour leaves it.
+        QObject* const pPrevious = MUKeyframeSegment::setStoppedWriteScope(pAnimation);
+        pAnimation->setCurrentTime(nTime);
+        MUKeyframeSegment::setStoppedWriteScope(pPrevious);
+        return true;
+    }
     if (pAnimation->state() != QAbstractAnimation::Stopped)
         pAnimation->stop();
     pAnimation->start();

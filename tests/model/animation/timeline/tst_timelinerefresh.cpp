@@ -5,6 +5,7 @@
 #include <QRandomGenerator>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 using namespace TimelineFixture;
@@ -73,6 +74,24 @@ struct KeyedScene {
         timeline.setCurrentTime(nTime);
     }
 
+    // The state of every animation in the timeline, depth first, so that a
+    // refresh that leaves a keyframe or segment running or stopped where the
+    // whole seek would not shows up before a later play does.
+    QList<int> states() const
+    {
+        QList<int> ls;
+        std::function<void(QAbstractAnimation*)> walk = [&](QAbstractAnimation* pAnimation) {
+            ls << pAnimation->state();
+            if (auto* pGroup = qobject_cast<QAnimationGroup*>(pAnimation)) {
+                for (int i = 0; i < pGroup->animationCount(); ++i)
+                    walk(pGroup->animationAt(i));
+            }
+        };
+        for (MUAnimation* pAnimation : lsAnimations)
+            walk(pAnimation);
+        return ls;
+    }
+
     QList<double> values() const
     {
         QList<double> ls;
@@ -115,6 +134,7 @@ private slots:
                     one.reseekWhole();
                 QCOMPARE(one.values(), whole.values());
                 QCOMPARE(one.timeline.state(), whole.timeline.state());
+                QCOMPARE(one.states(), whole.states());
             }
             for (int nSeek = 0; nSeek < 3; ++nSeek) {
                 const int nTime = random.bounded(6000);
