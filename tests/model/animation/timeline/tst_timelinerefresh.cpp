@@ -146,6 +146,32 @@ private slots:
         QVERIFY(nRefreshed > 300);
     }
 
+    // At the end, a refresh writes the edited animation's new end values
+    // and leaves it stopped; an edit alone, before or after, writes nothing.
+    void refreshAtTheEndWritesOnlyTheRefreshedAnimation()
+    {
+        KeyedScene scene(11);
+        scene.timeline.setCurrentTime(scene.timeline.totalDuration());
+        QCOMPARE(scene.timeline.state(), QAbstractAnimation::Stopped);
+        MUAnimation *pFirst = scene.lsAnimations.first();
+        MUKeyframe *pLeft = pFirst->getKeyframe(MU::PropLeft);
+        const double dOld = scene.lsElements.first()->getPositionX();
+        QVERIFY(dOld != 321.0);
+        pLeft->changeKeyValue(pLeft->getKeyValues().last(), 321.0, 321.0);
+        QCOMPARE(scene.lsElements.first()->getPositionX(), dOld);
+        QVERIFY(scene.timeline.refreshAnimation(pFirst));
+        QCOMPARE(scene.lsElements.first()->getPositionX(), 321.0);
+        for (int nState : scene.states())
+            QCOMPARE(nState, int(QAbstractAnimation::Stopped));
+
+        pLeft->changeKeyValue(pLeft->getKeyValues().last(), 123.0, 123.0);
+        QCOMPARE(scene.lsElements.first()->getPositionX(), 321.0);
+        MUKeyframe *pOther = scene.lsAnimations.last()->getKeyframe(MU::PropLeft);
+        const double dOther = scene.lsElements.last()->getPositionX();
+        pOther->changeKeyValue(pOther->getKeyValues().last(), 654.0, 654.0);
+        QCOMPARE(scene.lsElements.last()->getPositionX(), dOther);
+    }
+
     void refusesWhatWouldChangeTheTimelinesState()
     {
         KeyedScene scene(7);
