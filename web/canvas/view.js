@@ -233,6 +233,20 @@ export const createView = ({ window, stage, hooks = {} }) => {
     });
   };
 
+  // Draws the nodes of these ids and what lies inside them, each in its
+  // parent's box; false when a parent has not been drawn yet.
+  const drawSome = (ids) => {
+    const list = [];
+    for (const id of new Set(ids)) {
+      const node = nodes.get(id);
+      if (!node) continue;
+      if (!node.parent?.box) return false;
+      list.push(node);
+    }
+    for (const node of list) draw(node, node.parent.box.width, node.parent.box.height, false);
+    return true;
+  };
+
   const drawAll = () => {
     if (!root) return;
     draw(root, mirror.containerW, mirror.containerH, true);
@@ -288,7 +302,7 @@ export const createView = ({ window, stage, hooks = {} }) => {
     }
     if (work.timeline) recompile();
     if (work.timeline || work.time) retime();
-    drawAll();
+    if (work.full || work.timeline || work.time || !work.only || !drawSome([...work.rebuild, ...work.only])) drawAll();
     if (detached) stage.appendChild(detached);
     noteFreshDraws();
     hooks.drawn?.();
@@ -296,8 +310,12 @@ export const createView = ({ window, stage, hooks = {} }) => {
 
   const schedule = (part) => {
     asked += 1;
-    pending = pending ?? { full: false, remove: [], rebuild: [], timeline: false, time: false };
+    pending = pending ?? { full: false, remove: [], rebuild: [], timeline: false, time: false, only: [] };
     if (part.full) pending.full = true;
+    // Changes confined to some elements' own records redraw just those;
+    // anything else redraws the whole tree.
+    if (part.only && pending.only) pending.only.push(...part.only);
+    else pending.only = null;
     pending.remove.push(...(part.remove ?? []));
     pending.rebuild.push(...(part.rebuild ?? []));
     if (part.timeline) pending.timeline = true;
@@ -335,7 +353,7 @@ export const createView = ({ window, stage, hooks = {} }) => {
         }
         schedule({ rebuild });
       }
-      schedule({ rebuild: note.rebuild, remove: note.remove, timeline: note.timeline, time: note.timeline });
+      schedule({ rebuild: note.rebuild, remove: note.remove, timeline: note.timeline, time: note.timeline, only: note.only });
     },
     seek(t) {
       time = t;
