@@ -179,7 +179,9 @@ export const createView = ({ window, stage, hooks = {} }) => {
     return overlayValues(values, animated[id]);
   };
 
-  const draw = (node, parentW, parentH, isRoot) => {
+  // `changed`: the element's record is known to have changed since it was
+  // last drawn, so comparing would only cost time.
+  const draw = (node, parentW, parentH, isRoot, changed = false) => {
     const { elem } = node;
     const id = isRoot ? 0 : elem.id;
     const values = valuesOf(isRoot ? mirror.scene : elem, id);
@@ -188,7 +190,7 @@ export const createView = ({ window, stage, hooks = {} }) => {
     // draw of a node writes everything anyway: what it drew is noted after
     // the frame (noteFreshDraws).
     let box;
-    if (node.box === null) {
+    if (node.box === null || changed) {
       box = node.apply(values, parentW, parentH);
       node.drawn = null;
       fresh.push([node, values, parentW, parentH]);
@@ -243,7 +245,7 @@ export const createView = ({ window, stage, hooks = {} }) => {
       if (!node.parent?.box) return false;
       list.push(node);
     }
-    for (const node of list) draw(node, node.parent.box.width, node.parent.box.height, false);
+    for (const node of list) draw(node, node.parent.box.width, node.parent.box.height, false, true);
     return true;
   };
 
@@ -302,10 +304,11 @@ export const createView = ({ window, stage, hooks = {} }) => {
     }
     if (work.timeline) recompile();
     if (work.timeline || work.time) retime();
-    if (work.full || work.timeline || work.time || !work.only || !drawSome([...work.rebuild, ...work.only])) drawAll();
+    const some = !work.full && !work.timeline && !work.time && work.only !== null && drawSome([...work.rebuild, ...work.only]);
+    if (!some) drawAll();
     if (detached) stage.appendChild(detached);
     noteFreshDraws();
-    hooks.drawn?.();
+    hooks.drawn?.({ some });
   };
 
   const schedule = (part) => {

@@ -17,15 +17,17 @@ const px = (v) => `${+v.toFixed(4)}px`;
 export const writeStyle = (node, target, name, value) => {
   const key = target === node.el ? name : `${target.dataset.part || 'part'}:${name}`;
   // Until the node writes a property itself, its element holds the value
-  // copied from its kind's element.
-  const last = node.written.has(key) ? node.written.get(key) : node.base?.get(key);
+  // copied from its kind's element. Written values are strings: no entry
+  // reads as undefined.
+  let last = node.written.get(key);
+  if (last === undefined && node.base && !node.written.has(key)) last = node.base.get(key);
   if (last === value) return;
   node.written.set(key, value);
   target.style[name] = value;
 };
 
 const writeAll = (node, target, styles) => {
-  for (const [name, value] of Object.entries(styles)) writeStyle(node, target, name, value);
+  for (const name in styles) writeStyle(node, target, name, styles[name]);
 };
 
 const baseElement = (doc) => {
@@ -99,7 +101,10 @@ const applyBase = (node, values, parentWidth, parentHeight, ctx) => {
   const { el } = node;
   const box = node.kind === 8 ? { left: 0, top: 0, width: parentWidth, height: parentHeight, border: 0 } : computeBox(values, parentWidth, parentHeight, node.kind);
   node.box = box;
-  writeAll(node, el, { left: px(box.left), top: px(box.top), width: px(box.width), height: px(box.height) });
+  writeStyle(node, el, 'left', px(box.left));
+  writeStyle(node, el, 'top', px(box.top));
+  writeStyle(node, el, 'width', px(box.width));
+  writeStyle(node, el, 'height', px(box.height));
   const outlined = node.kind === 9 || node.kind === 11;
   // A shape draws its border, fill and shadow on its outline (kinds.js).
   writeAll(node, el, outlined ? { borderStyle: 'none', borderWidth: '0px' } : borderStyle(values.l));
@@ -108,7 +113,9 @@ const applyBase = (node, values, parentWidth, parentHeight, ctx) => {
   writeAll(node, el, outlined ? fillStyle(undefined) : fill);
   const shadow = readShadow(values.sh);
   writeStyle(node, el, 'boxShadow', outlined ? 'none' : boxShadowCss(shadow));
-  writeStyle(node, el, 'filter', [filterCss(values.fe), outlined ? dropShadowCss(shadow) : ''].filter(Boolean).join(' '));
+  const filter = filterCss(values.fe);
+  const dropShadow = outlined ? dropShadowCss(shadow) : '';
+  writeStyle(node, el, 'filter', filter && dropShadow ? `${filter} ${dropShadow}` : filter || dropShadow);
   writeStyle(node, el, 'clipPath', clipCss(values.wc));
   writeAll(node, el, plainStyle(values));
   const tf = readTransform(values.t);

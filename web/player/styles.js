@@ -138,14 +138,16 @@ const filterParts = [
 // "fe": the eight filter values; neutral ones are left out.
 export const filterCss = (fe) => {
   if (fe === undefined) return '';
-  if (!Array.isArray(fe) || fe.length < 8 || !fe.slice(0, 8).every(Number.isFinite)) {
+  if (!Array.isArray(fe) || fe.length < 8 || !fe.every((v, i) => i >= 8 || Number.isFinite(v))) {
     warn('skipping a malformed filter "fe"', fe);
     return '';
   }
-  return filterParts
-    .map(([name, unit, neutral], i) => (fe[i] === neutral ? '' : `${name}(${num(fe[i])}${unit})`))
-    .filter(Boolean)
-    .join(' ');
+  let css = '';
+  for (let i = 0; i < filterParts.length; ++i) {
+    const [name, unit, neutral] = filterParts[i];
+    if (fe[i] !== neutral) css += `${css ? ' ' : ''}${name}(${num(fe[i])}${unit})`;
+  }
+  return css;
 };
 
 // "wc": the clip path: [1, top, right, bottom, left], [2, radius],
