@@ -201,8 +201,11 @@ export const createView = ({ window, stage, hooks = {} }) => {
     }
     if (!isRoot) {
       if (elem.visible === false) writeStyle(node, node.el, 'display', 'none');
-      node.el.toggleAttribute('data-selected', elem.selected === true);
-      node.el.toggleAttribute('data-locked', elem.locked === true);
+      // Only this view sets the flags; a fresh node has neither.
+      const selected = elem.selected === true;
+      const locked = elem.locked === true;
+      if (selected !== (node.selectedFlag ?? false)) node.el.toggleAttribute('data-selected', (node.selectedFlag = selected));
+      if (locked !== (node.lockedFlag ?? false)) node.el.toggleAttribute('data-locked', (node.lockedFlag = locked));
     }
     if (TEXT_KINDS.has(node.kind)) {
       const empty = node.kind === 4 && isEmptyHtml(values.txt?.[0]);

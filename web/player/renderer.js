@@ -10,7 +10,7 @@ import { borderStyle, cornerStyle, fillStyle, readShadow, boxShadowCss, dropShad
 import { kinds } from './kinds.js';
 
 const warn = (...args) => console.warn('Murel player:', ...args);
-const px = (v) => `${+v.toFixed(4)}px`;
+const px = (v) => (Number.isInteger(v) ? `${v}px` : `${+v.toFixed(4)}px`);
 
 // Writes `value` to style property `name` when it differs from the last
 // value this node wrote there.
@@ -20,7 +20,7 @@ export const writeStyle = (node, target, name, value) => {
   // copied from its kind's element. Written values are strings: no entry
   // reads as undefined.
   let last = node.written.get(key);
-  if (last === undefined && node.base && !node.written.has(key)) last = node.base.get(key);
+  if (last === undefined && node.base) last = node.base.get(key);
   if (last === value) return;
   node.written.set(key, value);
   target.style[name] = value;
@@ -52,6 +52,7 @@ const prototypeOf = (doc, k, preserve3d) => {
   let proto = byKind.get(key);
   if (!proto) {
     proto = { el: baseElement(doc), kind: kinds[k] ? k : 'group', written: new Map(), parts: {} };
+    proto.el.setAttribute('data-kind', String(k));
     applyBase(proto, {}, 0, 0, { preserve3d, imageUrl: () => null });
     byKind.set(key, proto);
   }
@@ -69,7 +70,6 @@ export const buildNode = (elem, ctx) => {
   const proto = prototypeOf(doc, elem.k, ctx.preserve3d === true);
   const el = proto.el.cloneNode(false);
   el.setAttribute('data-id', String(elem.id));
-  el.setAttribute('data-kind', String(elem.k));
   if (typeof elem.n === 'string') el.setAttribute('data-name', elem.n);
   const node = { elem, el, kind: elem.k, children: [], written: new Map(), base: proto.written, parts: {}, box: null };
   kind.create?.(node, ctx);
@@ -107,7 +107,7 @@ const applyBase = (node, values, parentWidth, parentHeight, ctx) => {
   writeStyle(node, el, 'height', px(box.height));
   const outlined = node.kind === 9 || node.kind === 11;
   // A shape draws its border, fill and shadow on its outline (kinds.js).
-  writeAll(node, el, outlined ? { borderStyle: 'none', borderWidth: '0px' } : borderStyle(values.l));
+  writeAll(node, el, borderStyle(outlined ? undefined : values.l));
   if (node.kind === 5) writeAll(node, el, cornerStyle(values.lr));
   const fill = fillStyle(values.f, ctx.imageUrl);
   writeAll(node, el, outlined ? fillStyle(undefined) : fill);
