@@ -140,7 +140,7 @@ const applyPerspective = (node, pso) => {
 // "cl", "tb" and "tl" go to DOM properties and attributes, never to markup.
 const applyAttributes = (node, values) => {
   const { el } = node;
-  const className = ['murel-element', typeof values.cl === 'string' ? values.cl : ''].filter(Boolean).join(' ');
+  const className = typeof values.cl === 'string' && values.cl !== '' ? `murel-element ${values.cl}` : 'murel-element';
   if (el.className !== className) el.className = className;
   if (Number.isInteger(values.tb)) el.tabIndex = values.tb;
   else if (el.hasAttribute('tabindex')) el.removeAttribute('tabindex');

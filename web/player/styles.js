@@ -6,7 +6,7 @@ import { cssUrlValue } from './urls.js';
 
 const warn = (...args) => console.warn('Murel player:', ...args);
 const num = (v) => +Number(v).toFixed(6);
-const isColor = (a, i) => [0, 1, 2, 3].every((k) => Number.isFinite(a[i + k]));
+const isColor = (a, i) => Number.isFinite(a[i]) && Number.isFinite(a[i + 1]) && Number.isFinite(a[i + 2]) && Number.isFinite(a[i + 3]);
 export const rgba = (r, g, b, a) => `rgba(${r}, ${g}, ${b}, ${a === 255 ? 1 : num(a / 255)})`;
 
 // A length written as a number (px) or as the text "50%".
