@@ -55,7 +55,10 @@ const view = createView({
   stage: ui.stage,
   hooks: {
     mediaLoaded: (id, w, h, ms) => bridge?.updateMediaProps(id, w, h, ms),
-    drawn: () => scheduleLayout(),
+    // Redrawing some elements moves nothing the stage's placement reads.
+    drawn: ({ some }) => {
+      if (!some) scheduleLayout();
+    },
   },
 });
 

@@ -115,8 +115,13 @@ const insert = (mirror, elem, parent, index) => {
 const parentFor = (mirror, id, type) => (type === 8 ? mirror.scene : findElement(mirror, id));
 
 // Changes the view acts on: elements to rebuild (their subtree), whether to
-// lay out again, the timeline, resources and the stage.
+// lay out again, the timeline, resources and the stage. "only", when set,
+// lists the elements whose own records alone changed: the view may redraw
+// just them (and what lies inside them).
 const change = (extra = {}) => ({ rebuild: [], remove: [], layout: true, timeline: false, resources: [], stage: false, ...extra });
+// A change of one element's own record; the scene's record reaches the
+// whole drawing.
+const ownChange = (mirror, elem, extra = {}) => change(elem === mirror.scene ? extra : { ...extra, only: [elem.id] });
 
 const addElement = (mirror, obj, index, parentId, parentType) => {
   const parent = parentFor(mirror, parentId, parentType);
@@ -163,7 +168,7 @@ const elementKey = (key, read, { rebuild = false, clearEmpty = false, typeAt = -
   if (!elem) return change({ layout: false });
   if (clearEmpty && Array.isArray(value)) setGroup(elem, key, value);
   else elem[key] = value;
-  return change({ rebuild: rebuild ? [elem.id] : [] });
+  return ownChange(mirror, elem, { rebuild: rebuild ? [elem.id] : [] });
 };
 
 const int = (r, i) => r.int(i);
@@ -193,7 +198,7 @@ const elementActions = {
       if (geom[key] === undefined) delete elem[key];
       else elem[key] = geom[key];
     }
-    return change();
+    return ownChange(mirror, elem);
   },
   1001: elementKey('l', array, { clearEmpty: true }),
   1002: elementKey('f', array, { clearEmpty: true, typeAt: 2 }),
@@ -205,7 +210,7 @@ const elementActions = {
     const elem = findElement(mirror, id);
     if (!elem) return change({ layout: false });
     elem.o = o * 100;
-    return change();
+    return ownChange(mirror, elem);
   },
   1005: elementKey('locked', bool),
   1006: elementKey('visible', bool),

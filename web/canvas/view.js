@@ -179,7 +179,9 @@ export const createView = ({ window, stage, hooks = {} }) => {
     return overlayValues(values, animated[id]);
   };
 
-  const draw = (node, parentW, parentH, isRoot) => {
+  // `changed`: the element's record is known to have changed since it was
+  // last drawn, so comparing would only cost time.
+  const draw = (node, parentW, parentH, isRoot, changed = false) => {
     const { elem } = node;
     const id = isRoot ? 0 : elem.id;
     const values = valuesOf(isRoot ? mirror.scene : elem, id);
@@ -188,7 +190,7 @@ export const createView = ({ window, stage, hooks = {} }) => {
     // draw of a node writes everything anyway: what it drew is noted after
     // the frame (noteFreshDraws).
     let box;
-    if (node.box === null) {
+    if (node.box === null || changed) {
       box = node.apply(values, parentW, parentH);
       node.drawn = null;
       fresh.push([node, values, parentW, parentH]);
@@ -199,8 +201,11 @@ export const createView = ({ window, stage, hooks = {} }) => {
     }
     if (!isRoot) {
       if (elem.visible === false) writeStyle(node, node.el, 'display', 'none');
-      node.el.toggleAttribute('data-selected', elem.selected === true);
-      node.el.toggleAttribute('data-locked', elem.locked === true);
+      // Only this view sets the flags; a fresh node has neither.
+      const selected = elem.selected === true;
+      const locked = elem.locked === true;
+      if (selected !== (node.selectedFlag ?? false)) node.el.toggleAttribute('data-selected', (node.selectedFlag = selected));
+      if (locked !== (node.lockedFlag ?? false)) node.el.toggleAttribute('data-locked', (node.lockedFlag = locked));
     }
     if (TEXT_KINDS.has(node.kind)) {
       const empty = node.kind === 4 && isEmptyHtml(values.txt?.[0]);
@@ -231,6 +236,20 @@ export const createView = ({ window, stage, hooks = {} }) => {
       if (asked !== at || pending) return;
       for (const [node, values, parentW, parentH] of list) if (node.drawn === null) node.drawn = drawKey(values, parentW, parentH);
     });
+  };
+
+  // Draws the nodes of these ids and what lies inside them, each in its
+  // parent's box; false when a parent has not been drawn yet.
+  const drawSome = (ids) => {
+    const list = [];
+    for (const id of new Set(ids)) {
+      const node = nodes.get(id);
+      if (!node) continue;
+      if (!node.parent?.box) return false;
+      list.push(node);
+    }
+    for (const node of list) draw(node, node.parent.box.width, node.parent.box.height, false, true);
+    return true;
   };
 
   const drawAll = () => {
@@ -288,16 +307,21 @@ export const createView = ({ window, stage, hooks = {} }) => {
     }
     if (work.timeline) recompile();
     if (work.timeline || work.time) retime();
-    drawAll();
+    const some = !work.full && !work.timeline && !work.time && work.only !== null && drawSome([...work.rebuild, ...work.only]);
+    if (!some) drawAll();
     if (detached) stage.appendChild(detached);
     noteFreshDraws();
-    hooks.drawn?.();
+    hooks.drawn?.({ some });
   };
 
   const schedule = (part) => {
     asked += 1;
-    pending = pending ?? { full: false, remove: [], rebuild: [], timeline: false, time: false };
+    pending = pending ?? { full: false, remove: [], rebuild: [], timeline: false, time: false, only: [] };
     if (part.full) pending.full = true;
+    // Changes confined to some elements' own records redraw just those;
+    // anything else redraws the whole tree.
+    if (part.only && pending.only) pending.only.push(...part.only);
+    else pending.only = null;
     pending.remove.push(...(part.remove ?? []));
     pending.rebuild.push(...(part.rebuild ?? []));
     if (part.timeline) pending.timeline = true;
@@ -335,7 +359,7 @@ export const createView = ({ window, stage, hooks = {} }) => {
         }
         schedule({ rebuild });
       }
-      schedule({ rebuild: note.rebuild, remove: note.remove, timeline: note.timeline, time: note.timeline });
+      schedule({ rebuild: note.rebuild, remove: note.remove, timeline: note.timeline, time: note.timeline, only: note.only });
     },
     seek(t) {
       time = t;

@@ -36,7 +36,8 @@ const setAttr = (el, name, value) => {
 // Text of texts, divs and shapes: a flex column aligns the block vertically.
 // The layer is made when there first is a text with content to show (most
 // boxes have none or an empty one), above the element's own parts and below
-// its child elements. Until then `node.pendingText` keeps the text read last.
+// its child elements. Until then `node.pendingText` keeps the text read last
+// (the "txt" value itself while it has no content: it is read when needed).
 const makeTextParts = (node) => {
   const doc = node.el.ownerDocument;
   const layer = doc.createElement('div');
@@ -78,14 +79,20 @@ export const ensureTextParts = (node) => {
   if (node.parts.text) return node.parts.text;
   if (![4, 5, 9, 11].includes(node.kind)) return null;
   makeTextParts(node);
-  showText(node, node.pendingText ?? null);
+  const pending = node.pendingText;
+  showText(node, Array.isArray(pending) ? readText(pending) : pending ?? null);
   node.pendingText = undefined;
   return node.parts.text;
 };
 
 const textKind = {
   apply(node, values) {
-    const text = readText(values.txt);
+    const { txt } = values;
+    if (!node.parts.text && Array.isArray(txt) && txt[0] === '') {
+      node.pendingText = txt;
+      return;
+    }
+    const text = readText(txt);
     if (!node.parts.text) {
       if (!text || text.html === '') {
         node.pendingText = text;

@@ -104,8 +104,11 @@ const group = (list, index, fallback) => {
 
 // The transform values of "t" ([rotate, scale %, skew, translate, origin %]),
 // scales and origins as fractions.
+// Most elements have no transform: they share one frozen set of values.
+const noTransform = Object.freeze({ rx: 0, ry: 0, rz: 0, sx: 1, sy: 1, sz: 1, kx: 0, ky: 0, tx: 0, ty: 0, tz: 0, ox: 0.5, oy: 0.5, oz: 0 });
 export const readTransform = (t) => {
-  if (t !== undefined && !Array.isArray(t)) warn('skipping a malformed transform "t"', t);
+  if (t === undefined) return noTransform;
+  if (!Array.isArray(t)) warn('skipping a malformed transform "t"', t);
   const [rx, ry, rz] = group(t, 0, [0, 0, 0]);
   const [sx, sy, sz] = group(t, 1, [100, 100, 100]).map((v) => v / 100);
   const [kx, ky] = group(t, 2, [0, 0]);
@@ -119,6 +122,7 @@ const num = (v) => +v.toFixed(6);
 // The CSS transform: a point is scaled, skewed along y then x, rotated about
 // z, y and x, and translated last, about the origin.
 export const transformCss = (tf) => {
+  if (tf === noTransform) return '';
   const parts = [];
   if (tf.tx || tf.ty || tf.tz) parts.push(`translate3d(${num(tf.tx)}px, ${num(tf.ty)}px, ${num(tf.tz)}px)`);
   if (tf.rx) parts.push(`rotateX(${num(tf.rx)}deg)`);
@@ -130,7 +134,8 @@ export const transformCss = (tf) => {
   return parts.join(' ');
 };
 
-export const originCss = (tf) => `${num(tf.ox * 100)}% ${num(tf.oy * 100)}% ${num(tf.oz)}px`;
+const centreOrigin = '50% 50% 0px';
+export const originCss = (tf) => (tf === noTransform ? centreOrigin : `${num(tf.ox * 100)}% ${num(tf.oy * 100)}% ${num(tf.oz)}px`);
 
 // 4×4 matrices, row-major m[row][col], acting on column vectors.
 const identity = () => [[1, 0, 0, 0], [0, 1, 0, 0], [0, 0, 1, 0], [0, 0, 0, 1]];

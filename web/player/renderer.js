@@ -10,22 +10,24 @@ import { borderStyle, cornerStyle, fillStyle, readShadow, boxShadowCss, dropShad
 import { kinds } from './kinds.js';
 
 const warn = (...args) => console.warn('Murel player:', ...args);
-const px = (v) => `${+v.toFixed(4)}px`;
+const px = (v) => (Number.isInteger(v) ? `${v}px` : `${+v.toFixed(4)}px`);
 
 // Writes `value` to style property `name` when it differs from the last
 // value this node wrote there.
 export const writeStyle = (node, target, name, value) => {
   const key = target === node.el ? name : `${target.dataset.part || 'part'}:${name}`;
   // Until the node writes a property itself, its element holds the value
-  // copied from its kind's element.
-  const last = node.written.has(key) ? node.written.get(key) : node.base?.get(key);
+  // copied from its kind's element. Written values are strings: no entry
+  // reads as undefined.
+  let last = node.written.get(key);
+  if (last === undefined && node.base) last = node.base.get(key);
   if (last === value) return;
   node.written.set(key, value);
   target.style[name] = value;
 };
 
 const writeAll = (node, target, styles) => {
-  for (const [name, value] of Object.entries(styles)) writeStyle(node, target, name, value);
+  for (const name in styles) writeStyle(node, target, name, styles[name]);
 };
 
 const baseElement = (doc) => {
@@ -50,6 +52,7 @@ const prototypeOf = (doc, k, preserve3d) => {
   let proto = byKind.get(key);
   if (!proto) {
     proto = { el: baseElement(doc), kind: kinds[k] ? k : 'group', written: new Map(), parts: {} };
+    proto.el.setAttribute('data-kind', String(k));
     applyBase(proto, {}, 0, 0, { preserve3d, imageUrl: () => null });
     byKind.set(key, proto);
   }
@@ -67,7 +70,6 @@ export const buildNode = (elem, ctx) => {
   const proto = prototypeOf(doc, elem.k, ctx.preserve3d === true);
   const el = proto.el.cloneNode(false);
   el.setAttribute('data-id', String(elem.id));
-  el.setAttribute('data-kind', String(elem.k));
   if (typeof elem.n === 'string') el.setAttribute('data-name', elem.n);
   const node = { elem, el, kind: elem.k, children: [], written: new Map(), base: proto.written, parts: {}, box: null };
   kind.create?.(node, ctx);
@@ -99,16 +101,21 @@ const applyBase = (node, values, parentWidth, parentHeight, ctx) => {
   const { el } = node;
   const box = node.kind === 8 ? { left: 0, top: 0, width: parentWidth, height: parentHeight, border: 0 } : computeBox(values, parentWidth, parentHeight, node.kind);
   node.box = box;
-  writeAll(node, el, { left: px(box.left), top: px(box.top), width: px(box.width), height: px(box.height) });
+  writeStyle(node, el, 'left', px(box.left));
+  writeStyle(node, el, 'top', px(box.top));
+  writeStyle(node, el, 'width', px(box.width));
+  writeStyle(node, el, 'height', px(box.height));
   const outlined = node.kind === 9 || node.kind === 11;
   // A shape draws its border, fill and shadow on its outline (kinds.js).
-  writeAll(node, el, outlined ? { borderStyle: 'none', borderWidth: '0px' } : borderStyle(values.l));
+  writeAll(node, el, borderStyle(outlined ? undefined : values.l));
   if (node.kind === 5) writeAll(node, el, cornerStyle(values.lr));
   const fill = fillStyle(values.f, ctx.imageUrl);
   writeAll(node, el, outlined ? fillStyle(undefined) : fill);
   const shadow = readShadow(values.sh);
   writeStyle(node, el, 'boxShadow', outlined ? 'none' : boxShadowCss(shadow));
-  writeStyle(node, el, 'filter', [filterCss(values.fe), outlined ? dropShadowCss(shadow) : ''].filter(Boolean).join(' '));
+  const filter = filterCss(values.fe);
+  const dropShadow = outlined ? dropShadowCss(shadow) : '';
+  writeStyle(node, el, 'filter', filter && dropShadow ? `${filter} ${dropShadow}` : filter || dropShadow);
   writeStyle(node, el, 'clipPath', clipCss(values.wc));
   writeAll(node, el, plainStyle(values));
   const tf = readTransform(values.t);
@@ -133,7 +140,7 @@ const applyPerspective = (node, pso) => {
 // "cl", "tb" and "tl" go to DOM properties and attributes, never to markup.
 const applyAttributes = (node, values) => {
   const { el } = node;
-  const className = ['murel-element', typeof values.cl === 'string' ? values.cl : ''].filter(Boolean).join(' ');
+  const className = typeof values.cl === 'string' && values.cl !== '' ? `murel-element ${values.cl}` : 'murel-element';
   if (el.className !== className) el.className = className;
   if (Number.isInteger(values.tb)) el.tabIndex = values.tb;
   else if (el.hasAttribute('tabindex')) el.removeAttribute('tabindex');

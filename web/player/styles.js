@@ -6,8 +6,8 @@ import { cssUrlValue } from './urls.js';
 
 const warn = (...args) => console.warn('Murel player:', ...args);
 const num = (v) => +Number(v).toFixed(6);
-const isColor = (a, i) => [0, 1, 2, 3].every((k) => Number.isFinite(a[i + k]));
-export const rgba = (r, g, b, a) => `rgba(${r}, ${g}, ${b}, ${num(a / 255)})`;
+const isColor = (a, i) => Number.isFinite(a[i]) && Number.isFinite(a[i + 1]) && Number.isFinite(a[i + 2]) && Number.isFinite(a[i + 3]);
+export const rgba = (r, g, b, a) => `rgba(${r}, ${g}, ${b}, ${a === 255 ? 1 : num(a / 255)})`;
 
 // A length written as a number (px) or as the text "50%".
 const lengthCss = (v) => {
@@ -18,19 +18,24 @@ const lengthCss = (v) => {
 
 const borderStyles = { 1: 'solid', 2: 'dotted', 3: 'dashed' };
 
+// Results without a value are shared (and frozen): most elements have no
+// border, corners, fill or filter.
+const noBorder = Object.freeze({ borderStyle: 'none', borderWidth: '0px' });
+
 // "l": [style 1–3, width, r, g, b, a].
 export const borderStyle = (l) => {
-  if (l === undefined) return { borderStyle: 'none', borderWidth: '0px' };
+  if (l === undefined) return noBorder;
   if (!Array.isArray(l) || !borderStyles[l[0]] || !Number.isFinite(l[1]) || !isColor(l, 2)) {
     warn('skipping a malformed border "l"', l);
-    return { borderStyle: 'none', borderWidth: '0px' };
+    return noBorder;
   }
   return { borderStyle: borderStyles[l[0]], borderWidth: `${num(l[1])}px`, borderColor: rgba(l[2], l[3], l[4], l[5]) };
 };
 
 // "lr": corner radii top-left, top-right, bottom-left, bottom-right.
+const noCorners = Object.freeze({ borderTopLeftRadius: '0px', borderTopRightRadius: '0px', borderBottomLeftRadius: '0px', borderBottomRightRadius: '0px' });
 export const cornerStyle = (lr) => {
-  const none = { borderTopLeftRadius: '0px', borderTopRightRadius: '0px', borderBottomLeftRadius: '0px', borderBottomRightRadius: '0px' };
+  const none = noCorners;
   if (lr === undefined) return none;
   const values = Array.isArray(lr) && lr.length === 4 ? lr.map(lengthCss) : null;
   if (!values || values.includes(null)) {
@@ -65,11 +70,11 @@ const imageFills = {
   4: { backgroundSize: 'cover', backgroundPosition: '50% 50%', backgroundRepeat: 'no-repeat' },
 };
 
-const noFill = { backgroundColor: 'transparent', backgroundImage: 'none', backgroundSize: 'auto', backgroundPosition: '0% 0%', backgroundRepeat: 'repeat' };
+const noFill = Object.freeze({ backgroundColor: 'transparent', backgroundImage: 'none', backgroundSize: 'auto', backgroundPosition: '0% 0%', backgroundRepeat: 'repeat' });
 
 // "f": the fill. `resolveImage(id)` gives the address of an image resource.
 export const fillStyle = (f, resolveImage = () => null) => {
-  if (f === undefined || (Array.isArray(f) && f[0] === 0)) return { ...noFill };
+  if (f === undefined || (Array.isArray(f) && f[0] === 0)) return noFill;
   const bad = () => {
     warn('skipping a malformed fill "f"', f);
     return { ...noFill };
@@ -138,14 +143,16 @@ const filterParts = [
 // "fe": the eight filter values; neutral ones are left out.
 export const filterCss = (fe) => {
   if (fe === undefined) return '';
-  if (!Array.isArray(fe) || fe.length < 8 || !fe.slice(0, 8).every(Number.isFinite)) {
+  if (!Array.isArray(fe) || fe.length < 8 || !fe.every((v, i) => i >= 8 || Number.isFinite(v))) {
     warn('skipping a malformed filter "fe"', fe);
     return '';
   }
-  return filterParts
-    .map(([name, unit, neutral], i) => (fe[i] === neutral ? '' : `${name}(${num(fe[i])}${unit})`))
-    .filter(Boolean)
-    .join(' ');
+  let css = '';
+  for (let i = 0; i < filterParts.length; ++i) {
+    const [name, unit, neutral] = filterParts[i];
+    if (fe[i] !== neutral) css += `${css ? ' ' : ''}${name}(${num(fe[i])}${unit})`;
+  }
+  return css;
 };
 
 // "wc": the clip path: [1, top, right, bottom, left], [2, radius],

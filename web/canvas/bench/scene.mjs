@@ -147,18 +147,23 @@ if (process.env.CPU) {
   });
   console.log(Object.entries(self).sort((a, b) => b[1] - a[1]).slice(0, 40).map(([k, v]) => `${v.toFixed(1)} ${k}`).join('\n'));
 }
-if (trace) {
+const traceOf = async (label, run) => {
   const cdp = await page.context().newCDPSession(page);
   const events = [];
   cdp.on('Tracing.dataCollected', ({ value }) => events.push(...value));
   const done = new Promise((resolve) => cdp.once('Tracing.tracingComplete', resolve));
   await cdp.send('Tracing.start', { categories: 'devtools.timeline,disabled-by-default-devtools.timeline', transferMode: 'ReportEvents' });
-  await drawScene();
+  await run();
   await cdp.send('Tracing.end');
   await done;
   const sums = {};
   const main = events.filter((e) => e.ph === 'X' && e.dur && ['FunctionCall', 'EvaluateScript', 'UpdateLayoutTree', 'Layout', 'Paint', 'PrePaint', 'Layerize', 'UpdateLayer', 'CompositeLayers', 'ParseHTML', 'RunTask', 'Commit', 'HitTest', 'PaintImage', 'FireAnimationFrame', 'RasterTask'].includes(e.name));
   for (const e of main) sums[e.name] = (sums[e.name] ?? 0) + e.dur / 1000;
-  console.log(Object.entries(sums).map(([k, v]) => `${k} ${v.toFixed(1)} ms`).join(', '));
+  console.log(`${label}: ${Object.entries(sums).map(([k, v]) => `${k} ${v.toFixed(1)} ms`).join(', ')}`);
+  await cdp.detach();
+};
+if (trace) {
+  await traceOf('scene', drawScene);
+  await traceOf('divs shown', () => drawDivs(false));
 }
 await browser.close();

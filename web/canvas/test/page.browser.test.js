@@ -175,3 +175,25 @@ test('an element added with the scene\'s id is drawn and the scene stays', async
   });
   assert.deepEqual(drawn, { scene: 1, box: ['30px', '40px', '120px', '80px'] });
 });
+
+test('a packet for one element redraws what lies inside it; one for the scene redraws the scene', async () => {
+  const nested = { ...scenePacket, scene: { ...scenePacket.scene, id: 6, timelines: [], elems: [
+    { id: 10, n: 'Group', k: 6, r: [20, 20, 200, 100], elems: [{ id: 11, n: 'Half', k: 5, r: [0, 0, '50%', '50%'] }] },
+    { id: 12, n: 'Other', k: 5, r: [300, 20, 40, 40] },
+  ] } };
+  await page.evaluate((p) => window.fake.emit('currentSceneChanged', true, JSON.stringify(p)), nested);
+  await settle();
+  const send = (cmd, params) => page.evaluate((p) => window.fake.emit('dataChangedToJS', JSON.stringify(p)), { cmd, isUndoCmd: false, params });
+  await send(1000, [{ type: 1, value: 10 }, { type: 7, value: { r: [20, 20, 300, 60] } }]);
+  await send(1000, [{ type: 1, value: 12 }, { type: 7, value: { r: [310, 25, 40, 40] } }]);
+  await settle();
+  const styles = () => page.evaluate(() => Object.fromEntries([10, 11, 12].map((id) => {
+    const s = document.querySelector(`#stage [data-id="${id}"]:not([data-kind="8"])`).style;
+    return [id, [s.left, s.top, s.width, s.height]];
+  })));
+  assert.deepEqual(await styles(), { 10: ['20px', '20px', '300px', '60px'], 11: ['0px', '0px', '150px', '30px'], 12: ['310px', '25px', '40px', '40px'] });
+  await send(1002, [{ type: 1, value: 6 }, { type: 8, value: [1, 1, 2, 3, 255] }, { type: 1, value: 8 }]);
+  await settle();
+  assert.equal(await page.evaluate(() => document.querySelector('#stage > [data-kind="8"]').style.backgroundColor), 'rgb(1, 2, 3)');
+  assert.deepEqual((await styles())[11], ['0px', '0px', '150px', '30px']);
+});
