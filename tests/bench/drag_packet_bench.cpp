@@ -5,7 +5,10 @@
 // Compared, in the same run, with QJsonDocument::fromJson + toJson(Compact)
 // of the packet text. A second row drags every element of the scene in one
 // packet. Each figure is the median of the runs; every run is undone before
-// the next.
+// the next. All rows are timed twice: with each packet the first change of
+// a saved document (the window's title turns to modified every time), and
+// after an earlier change of another element is kept, as in every drag but
+// the first.
 // Usage: bench_drag_packet_bench [runs]
 #include "canvas/mucanvas.h"
 #include "canvas/muhtmlexposingcanvas.h"
@@ -78,11 +81,11 @@ struct Figures {
 
 // A scene of nElements divs, every one with Left and Top keys at 0 and
 // 1000 ms, the playhead at 1000 ms; nDragged of them move by 5 px.
-Figures run(int nElements, int nDragged, int nRuns, const QString &strFolder)
+Figures run(int nElements, int nDragged, int nRuns, bool bUnsaved, const QString &strFolder)
 {
     Figures figures;
     auto *pDoc = new MUDocument;
-    pDoc->setFileName(strFolder + QStringLiteral("/Drag%1_%2.murel").arg(nElements).arg(nDragged));
+    pDoc->setFileName(strFolder + QStringLiteral("/Drag%1_%2_%3.murel").arg(nElements).arg(nDragged).arg(int(bUnsaved)));
     if (!pDoc->openTempDocument(1024, 768, 1, false))
         return figures;
     const LayoutKey base(0, 0);
@@ -164,6 +167,33 @@ Figures run(int nElements, int nDragged, int nRuns, const QString &strFolder)
                                {"args", QJsonArray{QString::fromUtf8(baPacket), false}}};
     figures.nBytes = baPacket.size();
 
+    if (bUnsaved) {
+        // An earlier change of another element, kept: the document already
+        // has unsaved changes, as it has for every drag but the first.
+        MUElement *pOther = lsElements.last();
+        const QByteArray baOther =
+            QJsonDocument(QJsonObject{{"actions", QJsonArray{QJsonObject{
+                                                   {"cmd", 1000},
+                                                   {"isUndoCmd", false},
+                                                   {"params", QJsonArray{param(1, pOther->getId()), param(1, 0),
+                                                                         param(1, 0), param(1, 0),
+                                                                         param(33, QJsonArray{0, 2}),
+                                                                         param(2, pOther->getPositionX() + 1),
+                                                                         param(2, pOther->getPositionY() + 1)}}}}},
+                                      {"sceneId", pScene->getId()},
+                                      {"symbolResourceId", -1},
+                                      {"responsive", false},
+                                      {"hLayoutId", 0},
+                                      {"vLayoutId", 0}})
+                .toJson(QJsonDocument::Compact);
+        QJsonObject joOther = joInvoke;
+        joOther.insert("args", QJsonArray{QString::fromUtf8(baOther), false});
+        const int nSteps = pDoc->getUndoStack()->index();
+        transport.send(joOther);
+        if (pDoc->getUndoStack()->index() != nSteps + 1)
+            return figures;
+    }
+
     MUElement *pFirst = lsElements.first();
     const double dStartX = pFirst->getPositionX();
     QVector<double> lsPacket;
@@ -213,23 +243,27 @@ int main(int argc, char *argv[])
     if (!dir.isValid() || !host.start({}, {}))
         return 1;
 
-    for (bool bAll : {false, true}) {
-        double dSmall = 0;
-        for (int nElements : {10, 1000}) {
-            const int nDragged = bAll ? nElements : 1;
-            const Figures f = run(nElements, nDragged, nRuns, dir.path());
-            if (!f.bOk) {
-                std::fprintf(stderr, "scene of %d elements, %d dragged: the packet did not apply\n", nElements, nDragged);
-                return 1;
+    for (bool bUnsaved : {false, true}) {
+        std::printf(bUnsaved ? "in a document with unsaved changes:\n" : "each packet the first change of a saved document:\n");
+        for (bool bAll : {false, true}) {
+            double dSmall = 0;
+            for (int nElements : {10, 1000}) {
+                const int nDragged = bAll ? nElements : 1;
+                const Figures f = run(nElements, nDragged, nRuns, bUnsaved, dir.path());
+                if (!f.bOk) {
+                    std::fprintf(stderr, "scene of %d elements, %d dragged: the packet did not apply\n", nElements,
+                                 nDragged);
+                    return 1;
+                }
+                std::printf("scene of %4d elements, %4d dragged: packet %.3f ms, fromJson + toJson(Compact) %.3f ms, "
+                            "ratio %.2f (%d bytes, %d messages to the client)",
+                            nElements, nDragged, f.dPacket, f.dJson, f.dPacket / f.dJson, f.nBytes, f.nMessages);
+                if (nElements == 10)
+                    dSmall = f.dPacket;
+                else if (!bAll)
+                    std::printf(", 1,000 vs 10 elements %.2f", f.dPacket / dSmall);
+                std::printf("\n");
             }
-            std::printf("scene of %4d elements, %4d dragged: packet %.3f ms, fromJson + toJson(Compact) %.3f ms, "
-                        "ratio %.2f (%d bytes, %d messages to the client)",
-                        nElements, nDragged, f.dPacket, f.dJson, f.dPacket / f.dJson, f.nBytes, f.nMessages);
-            if (nElements == 10)
-                dSmall = f.dPacket;
-            else if (!bAll)
-                std::printf(", 1,000 vs 10 elements %.2f", f.dPacket / dSmall);
-            std::printf("\n");
         }
     }
     std::printf("targets: one dragged element <= 5x, and 1,000 elements within 1.5x of 10\n");
