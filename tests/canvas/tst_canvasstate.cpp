@@ -350,6 +350,17 @@ private slots:
         QCOMPARE(pHideAll->text(), QStringLiteral("Show All"));
         QVERIFY(pLockAll->isVisible());
         QVERIFY(!pHide->isVisible());
+        // One unlocked or shown element, the last one, decides either label.
+        ls.last()->setVisible(true);
+        m_pCanvas->updateActions();
+        QCOMPARE(pLockAll->text(), QStringLiteral("Unlock All"));
+        QCOMPARE(pHideAll->text(), QStringLiteral("Hide All"));
+        ls.last()->setVisible(false);
+        ls.last()->setLocked(false);
+        m_pCanvas->updateActions();
+        QCOMPARE(pLockAll->text(), QStringLiteral("Lock All"));
+        QCOMPARE(pHideAll->text(), QStringLiteral("Show All"));
+        ls.last()->setLocked(true);
         ls.first()->setLocked(false);
         auto *pSelect = new MUCommand(m_pDocument, QString(), nullptr, nullptr);
         pSelect->createActionsForSelectElement(ls.first(), true);

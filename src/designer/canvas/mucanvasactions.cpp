@@ -192,9 +192,12 @@ void MUCanvas::updateActions()
 
     bool bAllLocked = true;
     bool bAnyVisible = false;
+    // Runs after every command: stop as soon as both answers are known.
     for (MUElement *pChild : lsChildren) {
         bAllLocked = bAllLocked && pChild->isLocked();
         bAnyVisible = bAnyVisible || pChild->isVisible();
+        if (!bAllLocked && bAnyVisible)
+            break;
     }
     bool bAllSelectedVisible = true;
     for (MUElement *pElement : lsSelection)
