@@ -87,6 +87,41 @@ MUSymbol *MUCanvasInsertion::sceneSymbol(MUScene *pScene)
     return pManager ? pManager->getSymbol() : nullptr;
 }
 
+MUElement *MUCanvasInsertion::elementShowing(MUResource *pResource, const QSize &imageSize)
+{
+    switch (pResource->getType()) {
+    case MUResource::ResourceImage: {
+        auto *pImage = new MUImage();
+        pImage->initDefault();
+        pImage->setImageResource(pResource);
+        pImage->setSizeW(imageSize.width(), kBaseLayout);
+        pImage->setSizeH(imageSize.height(), kBaseLayout);
+        pImage->setBgImageW(1.0, kBaseLayout);
+        pImage->setBgImageH(1.0, kBaseLayout);
+        return pImage;
+    }
+    case MUResource::ResourceAudio:
+    case MUResource::ResourceVideo: {
+        auto *pMedia =
+            new MUMedia(pResource->getType() == MUResource::ResourceAudio ? MU::ElementAudio : MU::ElementVideo);
+        pMedia->initDefault();
+        pMedia->setMediaResource(pResource);
+        return pMedia;
+    }
+    case MUResource::ResourceHtml: {
+        auto *pWidget = new MUHTMLWidget();
+        pWidget->initDefault();
+        pWidget->setSizeW(200, kBaseLayout);
+        pWidget->setSizeH(200, kBaseLayout);
+        pWidget->setHTMLResource(pResource);
+        pWidget->setUseResource(true);
+        return pWidget;
+    }
+    default:
+        return nullptr;
+    }
+}
+
 void MUCanvasInsertion::appendElement(MUCommand *pCommand, MUElement *pElement, MUScene *pScene)
 {
     MUSymbol *pSymbol = sceneSymbol(pScene);
@@ -193,22 +228,9 @@ MUCanvasInsertion::Result MUCanvasInsertion::importMediaFiles(MUDocument *pDocum
         pCommand->createActionsForAddResource(pResource, false);
 
         const double dOffset = 50.0 * n;
-        MUElement *pElement = nullptr;
-        if (eType == MU::ElementImage) {
-            auto *pImage = new MUImage();
-            pImage->initDefault();
-            pImage->setImageResource(pResource);
-            pImage->setSizeW(image.width(), kBaseLayout);
-            pImage->setSizeH(image.height(), kBaseLayout);
-            pImage->setBgImageW(1.0, kBaseLayout);
-            pImage->setBgImageH(1.0, kBaseLayout);
-            pElement = pImage;
-        } else {
-            auto *pMedia = new MUMedia(eType);
-            pMedia->initDefault();
-            pMedia->setMediaResource(pResource);
-            pElement = pMedia;
-        }
+        MUElement *pElement = elementShowing(pResource, image.size());
+        if (!pElement)
+            continue;
         pElement->setName(pResource->getName());
         pElement->setPositionX(dOffset, kBaseLayout);
         pElement->setPositionY(dOffset, kBaseLayout);

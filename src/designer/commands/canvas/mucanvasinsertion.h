@@ -3,6 +3,7 @@
 #include "model/document/mutypes.h"
 
 #include <QPointF>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -50,6 +51,11 @@ public:
     // the first run skipped.
     static void appendPlaybackAnimations(MUCommand *pCommand, MUElement *pElement, MUScene *pScene,
                                          MUSymbol *pCurrent);
+
+    // The element that shows an image, audio, video or HTML resource, sized
+    // in the base layout: an image as imageSize with its picture filling it,
+    // an HTML widget 200 x 200. Unnamed and unplaced; null for other kinds.
+    static MUElement *elementShowing(MUResource *pResource, const QSize &imageSize);
 
     // "Insert Text": a default text in the active layout. Null without a
     // scene symbol.

@@ -528,37 +528,18 @@ MUCanvasPaste::ResourcePaste MUCanvasPaste::pasteResourceIds(MUDocument *pDocume
                 pixmap = pManager->loadResouceAsPixmap(pResource);
             if (pixmap.isNull())
                 break;
-            auto *pImage = new MUImage();
-            pImage->initDefault();
-            pImage->setName(pResource->getName());
-            pImage->setImageResource(pResource);
-            pImage->setSizeW(pixmap.width(), kBaseLayout);
-            pImage->setSizeH(pixmap.height(), kBaseLayout);
-            pImage->setBgImageW(1.0, kBaseLayout);
-            pImage->setBgImageH(1.0, kBaseLayout);
-            pElement = pImage;
+            pElement = MUCanvasInsertion::elementShowing(pResource, pixmap.size());
+            pElement->setName(pResource->getName());
             break;
         }
         case MUResource::ResourceAudio:
-        case MUResource::ResourceVideo: {
-            auto *pMedia = new MUMedia(pResource->getType() == MUResource::ResourceAudio ? MU::ElementAudio
-                                                                                          : MU::ElementVideo);
-            pMedia->initDefault();
-            pMedia->setName(pResource->getName());
-            pMedia->setMediaResource(pResource);
-            pElement = pMedia;
+        case MUResource::ResourceVideo:
+            pElement = MUCanvasInsertion::elementShowing(pResource, QSize());
+            pElement->setName(pResource->getName());
             break;
-        }
-        case MUResource::ResourceHtml: {
-            auto *pWidget = new MUHTMLWidget();
-            pWidget->initDefault();
-            pWidget->setSizeW(200, kBaseLayout);
-            pWidget->setSizeH(200, kBaseLayout);
-            pWidget->setHTMLResource(pResource);
-            pWidget->setUseResource(true);
-            pElement = pWidget;
+        case MUResource::ResourceHtml:
+            pElement = MUCanvasInsertion::elementShowing(pResource, QSize());
             break;
-        }
         case MUResource::ResourceSymbol: {
             MUSymbol *pInserted = pManager->getSymbolForResource(pResource);
             if (!pInserted)
@@ -684,42 +665,9 @@ MUCanvasPaste::FilePaste MUCanvasPaste::pasteFiles(MUDocument *pDocument, MUScen
             continue;
         }
         pCommand->createActionsForAddResource(pResource, false);
-        MUElement *pElement = nullptr;
-        switch (eType) {
-        case MUResource::ResourceImage: {
-            const QPixmap pixmap = pManager->loadResouceAsPixmap(pResource);
-            auto *pImage = new MUImage();
-            pImage->initDefault();
-            pImage->setImageResource(pResource);
-            pImage->setSizeW(pixmap.width(), kBaseLayout);
-            pImage->setSizeH(pixmap.height(), kBaseLayout);
-            pImage->setBgImageW(1.0, kBaseLayout);
-            pImage->setBgImageH(1.0, kBaseLayout);
-            pElement = pImage;
-            break;
-        }
-        case MUResource::ResourceAudio:
-        case MUResource::ResourceVideo: {
-            auto *pMedia =
-                new MUMedia(eType == MUResource::ResourceAudio ? MU::ElementAudio : MU::ElementVideo);
-            pMedia->initDefault();
-            pMedia->setMediaResource(pResource);
-            pElement = pMedia;
-            break;
-        }
-        case MUResource::ResourceHtml: {
-            auto *pWidget = new MUHTMLWidget();
-            pWidget->initDefault();
-            pWidget->setSizeW(200, kBaseLayout);
-            pWidget->setSizeH(200, kBaseLayout);
-            pWidget->setHTMLResource(pResource);
-            pWidget->setUseResource(true);
-            pElement = pWidget;
-            break;
-        }
-        default:
-            break;
-        }
+        const QSize imageSize =
+            eType == MUResource::ResourceImage ? pManager->loadResouceAsPixmap(pResource).size() : QSize();
+        MUElement *pElement = MUCanvasInsertion::elementShowing(pResource, imageSize);
         if (pElement) {
             placeNew(pCommand, pElement, pScene, ptElement);
             if (isPlaybackKind(pElement->getType()))
