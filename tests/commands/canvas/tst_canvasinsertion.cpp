@@ -38,6 +38,8 @@
 #include <QJsonDocument>
 #include <QTemporaryDir>
 #include <QtWidgets/QUndoStack>
+
+#include <memory>
 #include <QtTest>
 
 namespace {
@@ -152,6 +154,51 @@ class TestCanvasInsertion : public QObject
 {
     Q_OBJECT
 private slots:
+    void eachResourceKindIsShownByItsElement_data()
+    {
+        QTest::addColumn<int>("resourceType");
+        QTest::addColumn<int>("elementType"); // -1: no element
+        QTest::addColumn<QSizeF>("size");     // in the base layout; empty: not set
+        QTest::newRow("image, as its picture") << int(MUResource::ResourceImage) << int(MU::ElementImage)
+                                               << QSizeF(40, 30);
+        QTest::newRow("audio") << int(MUResource::ResourceAudio) << int(MU::ElementAudio) << QSizeF();
+        QTest::newRow("video") << int(MUResource::ResourceVideo) << int(MU::ElementVideo) << QSizeF();
+        QTest::newRow("html, 200 square") << int(MUResource::ResourceHtml) << int(MU::ElementHTMLWidget)
+                                          << QSizeF(200, 200);
+        QTest::newRow("a font shows in none") << int(MUResource::ResourceFont) << -1 << QSizeF();
+    }
+    void eachResourceKindIsShownByItsElement()
+    {
+        QFETCH(int, resourceType);
+        QFETCH(int, elementType);
+        QFETCH(QSizeF, size);
+        const auto eType = MUResource::ResourceType(resourceType);
+        std::unique_ptr<MUResource> pResource(eType == MUResource::ResourceAudio || eType == MUResource::ResourceVideo
+                                                  ? new MediaResource()
+                                                  : new MUResource());
+        pResource->setType(eType);
+        std::unique_ptr<MUElement> pElement(MUCanvasInsertion::elementShowing(pResource.get(), QSize(40, 30)));
+        if (elementType < 0) {
+            QVERIFY(!pElement);
+            return;
+        }
+        QVERIFY(pElement);
+        QCOMPARE(int(pElement->getType()), elementType);
+        QVERIFY(pElement->getName().isEmpty());
+        if (!size.isEmpty())
+            QCOMPARE(QSizeF(pElement->getSizeW(kBase), pElement->getSizeH(kBase)), size);
+        if (auto *pImage = dynamic_cast<MUImage *>(pElement.get())) {
+            QCOMPARE(pImage->getBgImageW(kBase), 1.0);
+            QCOMPARE(pImage->getImageResource(), pResource.get());
+        } else if (auto *pMedia = dynamic_cast<MUMedia *>(pElement.get())) {
+            QCOMPARE(pMedia->getMediaResource(), pResource.get());
+        } else if (auto *pWidget = dynamic_cast<MUHTMLWidget *>(pElement.get())) {
+            QVERIFY(pWidget->isUseResource());
+            QCOMPARE(pWidget->getHTMLResource(), pResource.get());
+        }
+        pElement.reset();
+    }
+
     void insertsATextInTheActiveLayoutAsOneStep()
     {
         Project project;
