@@ -10,6 +10,7 @@
 #include "model/document/muscenemanager.h"
 #include "model/document/musymbol.h"
 #include "model/elements/muelement.h"
+#include "model/util/mubinaryjson.h"
 #include "panels/muelementspanel.h"
 #include "ui/imessagebox.h"
 #include "ui/iui.h"
@@ -622,7 +623,7 @@ QMimeData *MUElementTreeWidget::createDragData(const QList<MUElement *> &lsEleme
     for (MUElement *pElement : lsElements)
         jaIds.append(pElement->getId());
     auto *pData = new QMimeData;
-    pData->setData(QString::fromLatin1(kDragMimeType), QJsonDocument(jaIds).toBinaryData());
+    pData->setData(QString::fromLatin1(kDragMimeType), MUBinaryJson::fromArray(jaIds));
     pData->setData(QString::fromLatin1(kDragTokenMimeType), m_baDragToken);
     return pData;
 }
@@ -691,10 +692,9 @@ bool MUElementTreeWidget::readDragIds(const QMimeData *pData, QList<int> &lsIds)
     if (!pData || !pData->hasFormat(QString::fromLatin1(kDragMimeType)) ||
         pData->data(QString::fromLatin1(kDragTokenMimeType)) != m_baDragToken)
         return false;
-    const QJsonDocument doc = QJsonDocument::fromBinaryData(pData->data(QString::fromLatin1(kDragMimeType)));
-    if (!doc.isArray())
+    QJsonArray jaIds;
+    if (!MUBinaryJson::toArray(pData->data(QString::fromLatin1(kDragMimeType)), jaIds))
         return false;
-    const QJsonArray jaIds = doc.array();
     lsIds.clear();
     for (const QJsonValue &jvId : jaIds) {
         const double d = jvId.toDouble(std::nan(""));

@@ -1,12 +1,27 @@
 #include "model/util/mubinaryjson.h"
 
 #include <QJsonDocument>
+#include <QtEndian>
 
 namespace {
 
+// Qt adds the root's declared size to the 8-byte header in 32 bits before
+// comparing it with the data, so a size near 4 GiB wraps around and its
+// validation then reads far outside the buffer. The sizes are checked here
+// first: header, then root (size, length and flags, table offset).
+bool rootFitsData(const QByteArray &baData)
+{
+    constexpr int kHeaderSize = 8;
+    constexpr int kRootHeaderSize = 12;
+    if (baData.size() < kHeaderSize + kRootHeaderSize)
+        return false;
+    const quint32 nRootSize = qFromLittleEndian<quint32>(baData.constData() + kHeaderSize);
+    return nRootSize >= quint32(kRootHeaderSize) && nRootSize <= quint32(baData.size() - kHeaderSize);
+}
+
 QJsonDocument readDocument(const QByteArray &baData)
 {
-    if (baData.isEmpty())
+    if (!rootFitsData(baData))
         return QJsonDocument();
     QT_WARNING_PUSH
     QT_WARNING_DISABLE_DEPRECATED

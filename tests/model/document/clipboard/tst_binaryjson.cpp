@@ -31,6 +31,12 @@ private slots:
         QTest::newRow("truncated") << MUBinaryJson::fromArray(QJsonArray{1, 2, 3}).left(12) << true;
         QTest::newRow("object read as array") << MUBinaryJson::fromObject(QJsonObject{{"a", 1}}) << true;
         QTest::newRow("array read as object") << MUBinaryJson::fromArray(QJsonArray{1}) << false;
+        // A root size near 4 GiB wraps around when Qt adds the header to it.
+        QTest::newRow("root size wraps") << QByteArray::fromBase64(
+            "cWJqcwEAAAD+////AgAAAPhptUefAJcJCQAAAHgAAACaDAAABgBhY3Rpb6+VBf7///9hbHVlAAAADAAAAAEAAAAAAAAADAAAABwAAABMAAAAWAAAAIUBAAA=")
+                                          << true;
+        QTest::newRow("root size past the data")
+            << MUBinaryJson::fromArray(QJsonArray{1, 2}).replace(8, 4, QByteArray("\xff\x00\x00\x00", 4)) << true;
     }
     void refusesOtherInput()
     {
