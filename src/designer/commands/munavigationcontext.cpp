@@ -46,19 +46,6 @@ void runAndAnnounce(MUDocument *pDocument, int nActionId, MUCmdParam *pFirst, MU
 
 } // namespace
 
-void getSelectedElementsAllLevels(const QList<MUElement *> &lsElements, QList<MUElement *> &lsOut)
-{
-    for (MUElement *pElement : lsElements) {
-        if (!pElement)
-            continue;
-        const QList<MUElement *> &lsChildren = pElement->getChildren();
-        if (!lsChildren.isEmpty())
-            getSelectedElementsAllLevels(lsChildren, lsOut);
-        if (pElement->isSelected())
-            lsOut.append(pElement);
-    }
-}
-
 QList<MUSymbol *> MUNavigationContext::liveSymbols(MUDocument *pDocument, const QList<MUSymbol *> &lsStack)
 {
     QList<MUSymbol *> lsLive;
@@ -97,9 +84,7 @@ void MUNavigationContext::capture(MUDocument *pDocument)
     MUScene *pCurrent = pScenes->getCurrentScene();
     if (!pCurrent)
         return;
-    QList<MUElement *> lsSelected;
-    getSelectedElementsAllLevels(pCurrent->getChildren(), lsSelected);
-    m_lsSelectedElements = watched(lsSelected);
+    m_lsSelectedElements = watched(pCurrent->getSelectedDescendants());
 }
 
 void MUNavigationContext::set(const QList<MUSymbol *> &lsStack, const QList<MUScene *> &lsScenes,
@@ -167,8 +152,7 @@ void MUNavigationContext::restore(MUDocument *pDocument, const Announce &fnAnnou
     MUScene *pCurrentScene = pScenes->getCurrentScene();
     if (!pCurrentScene || (bSelectionAsCaptured && !bMoved))
         return;
-    QList<MUElement *> lsNow;
-    getSelectedElementsAllLevels(pCurrentScene->getChildren(), lsNow);
+    const QList<MUElement *> lsNow = pCurrentScene->getSelectedDescendants();
     QList<MUElement *> lsCaptured;
     for (MUElement *pElement : getSelectedElements())
         if (pCurrentScene->isParentOf(pElement))

@@ -57,8 +57,3 @@ private:
     QList<QPointer<MUTimeline>> m_lsCurrentTimelines;
     QList<QPointer<MUElement>> m_lsSelectedElements;
 };
-
-// Appends, for each element in order, the selected elements below it
-// (children before their parent) and then the element itself when it is
-// selected. out is not cleared.
-void getSelectedElementsAllLevels(const QList<MUElement *> &lsElements, QList<MUElement *> &lsOut);

@@ -14,6 +14,7 @@
 #include <QJsonArray>
 #include <QSet>
 
+#include <atomic>
 #include <cmath>
 #include <functional>
 
@@ -54,6 +55,7 @@ MUElement::MUElement(const MUElement &other)
 
 MUElement::~MUElement()
 {
+    selectionOrTreeChanged();
     deleteAllLayoutProperties();
     qDeleteAll(m_lsChildren);
     m_lsChildren.clear();
@@ -121,6 +123,7 @@ void MUElement::initDefault()
     m_bVisible = true;
     m_bLocked = false;
     m_bSelected = false;
+    selectionOrTreeChanged();
     m_bAspectRatioLocked = false;
     m_bExpandedKeyframe = true;
     m_bExpandedTimeline = true;
@@ -264,6 +267,7 @@ int MUElement::addChild(MUElement *pChild, int nIndex)
         nAt = m_lsChildren.size();
         m_lsChildren.append(pChild);
     }
+    selectionOrTreeChanged();
     pChild->setParent(this);
     pChild->setCurrentLayoutID(m_pairCurrentLayoutID);
     return nAt;
@@ -277,6 +281,7 @@ int MUElement::detachChild(MUElement *pChild)
     if (nIndex < 0)
         return -1;
     m_lsChildren.removeAt(nIndex);
+    selectionOrTreeChanged();
     pChild->setParent(nullptr);
     return nIndex;
 }
@@ -375,25 +380,70 @@ void MUElement::updateLockAndVisibility()
         pChild->updateLockAndVisibility();
 }
 
+struct MUElement::SelectionCache {
+    quint64 nEpoch[3] = {0, 0, 0};
+    QList<MUElement *> ls[3];
+};
+
+namespace {
+
+// Starts at 1: a cache slot at 0 has never been filled.
+std::atomic<quint64> s_nSelectionEpoch{1};
+
+} // namespace
+
+void MUElement::selectionOrTreeChanged()
+{
+    s_nSelectionEpoch.fetch_add(1, std::memory_order_relaxed);
+}
+
+void MUElement::setSelected(bool bSelected)
+{
+    if (m_bSelected == bSelected)
+        return;
+    m_bSelected = bSelected;
+    selectionOrTreeChanged();
+}
+
+const QList<MUElement *> &MUElement::cachedSelection(SelectionList list) const
+{
+    if (!m_pSelectionCache)
+        m_pSelectionCache.reset(new SelectionCache);
+    SelectionCache &cache = *m_pSelectionCache;
+    const quint64 nNow = s_nSelectionEpoch.load(std::memory_order_relaxed);
+    if (cache.nEpoch[list] == nNow)
+        return cache.ls[list];
+    QList<MUElement *> lsSelected;
+    if (list == DescendantSelection) {
+        getSelectedElementsAllLevels(m_lsChildren, lsSelected);
+    } else if (m_bSelected) {
+        for (MUElement *pChild : m_lsChildren) {
+            if (!pChild->isSelected())
+                continue;
+            if (list == TopLevelSelection) {
+                lsSelected.append(pChild);
+                continue;
+            }
+            const QList<MUElement *> &lsDeeper = pChild->cachedSelection(DeepSelection);
+            if (lsDeeper.isEmpty())
+                lsSelected.append(pChild);
+            else
+                lsSelected.append(lsDeeper);
+        }
+    }
+    cache.ls[list] = lsSelected;
+    cache.nEpoch[list] = nNow;
+    return cache.ls[list];
+}
+
 QList<MUElement *> MUElement::getSelectedElements(bool bTopLevelOnly)
 {
-    QList<MUElement *> lsSelected;
-    if (!m_bSelected)
-        return lsSelected;
-    for (MUElement *pChild : qAsConst(m_lsChildren)) {
-        if (!pChild->isSelected())
-            continue;
-        if (bTopLevelOnly) {
-            lsSelected.append(pChild);
-            continue;
-        }
-        const QList<MUElement *> lsDeeper = pChild->getSelectedElements(false);
-        if (lsDeeper.isEmpty())
-            lsSelected.append(pChild);
-        else
-            lsSelected.append(lsDeeper);
-    }
-    return lsSelected;
+    return cachedSelection(bTopLevelOnly ? TopLevelSelection : DeepSelection);
+}
+
+QList<MUElement *> MUElement::getSelectedDescendants() const
+{
+    return cachedSelection(DescendantSelection);
 }
 
 int MUElement::getSelectedElementsCount()
@@ -1717,4 +1767,17 @@ MUMatrix4x4 MUElement::getTransformMatrixWhenReparent(MUElement *pNewParent, QPo
     m.multiply(getTransformToElement(pNewParent, layout, pAncestor));
     m.translate(dOx, dOy, dOz);
     return m;
+}
+
+void getSelectedElementsAllLevels(const QList<MUElement *> &lsElements, QList<MUElement *> &lsOut)
+{
+    for (MUElement *pElement : lsElements) {
+        if (!pElement)
+            continue;
+        const QList<MUElement *> &lsChildren = pElement->getChildren();
+        if (!lsChildren.isEmpty())
+            getSelectedElementsAllLevels(lsChildren, lsOut);
+        if (pElement->isSelected())
+            lsOut.append(pElement);
+    }
 }

@@ -12,6 +12,8 @@
 #include <QString>
 #include <QVector>
 
+#include <memory>
+
 // MUEventListenerList, MUElementProperty and MUMatrix4x4 are needed by value
 // or as a base class.
 #include "model/document/mueventlistenerlist.h"
@@ -94,6 +96,9 @@ public:
     virtual MUElement *getRoot();
     virtual QList<MUElement *> getSelectedElements(bool bTopLevelOnly);
     virtual int getSelectedElementsCount();
+    // The selected elements at every level below this one, each one's
+    // selected descendants before it, in child order.
+    QList<MUElement *> getSelectedDescendants() const;
 
     // ---- computed geometry (virtual part) ----
     virtual double getParentComputedW() const;
@@ -151,7 +156,7 @@ public:
     bool isLocked() const { return m_bLocked; }
     void setLockAspectRatio(bool bLocked) { m_bAspectRatioLocked = bLocked; }
     bool isAspectRatioLocked() const { return m_bAspectRatioLocked; }
-    void setSelected(bool bSelected) { m_bSelected = bSelected; }
+    void setSelected(bool bSelected);
     bool isSelected() const { return m_bSelected; }
     void updateLockAndVisibility();
     void setExpandedKeyframe(bool b) { m_bExpandedKeyframe = b; }
@@ -429,6 +434,13 @@ protected:
     // (-1,-1) stands for the current layout.
     QPair<int, int> resolveLayout(QPair<int, int> layout) const;
     void deleteAllLayoutProperties();
+    // Selection lists are asked for on every command and action update;
+    // walking a scene of a thousand elements each time shows in a drag.
+    // Each list is kept until any selection or tree change anywhere.
+    struct SelectionCache;
+    enum SelectionList { TopLevelSelection, DeepSelection, DescendantSelection };
+    const QList<MUElement *> &cachedSelection(SelectionList list) const;
+    static void selectionOrTreeChanged();
 
     int m_nId = -1;
     QString m_strName;
@@ -443,7 +455,13 @@ protected:
     QList<MUElement *> m_lsChildren;
     QPair<int, int> m_pairCurrentLayoutID = QPair<int, int>(0, 0);
     QMap<QPair<int, int>, MUElementProperty *> m_mapLayoutProperty;
+    mutable std::unique_ptr<SelectionCache> m_pSelectionCache;
 
 private:
     bool parseChildren(const QJsonArray &jaChildren, MUResourceManager *pResourceManager);
 };
+
+// Appends, for each element in order, the selected elements below it
+// (children before their parent) and then the element itself when it is
+// selected. out is not cleared.
+void getSelectedElementsAllLevels(const QList<MUElement *> &lsElements, QList<MUElement *> &lsOut);

@@ -28,6 +28,7 @@ private slots:
     void duplicatedNameIgnoresOwnSubtree();
     void lockAndVisibilityPropagate();
     void selection();
+    void selectionListsFollowChanges();
     void commonAncestor();
     void elementByIdAndAllChildren();
     void copyResetsUiState();
@@ -342,6 +343,56 @@ void TestElementTree::selection()
     QCOMPARE(scene.getSelectedElementsCount(), 2);
     pLeaf->setSelected(false);
     QCOMPARE(scene.getSelectedElements(false), (QList<MUElement *>{pMember, pSingle}));
+}
+
+// The lists are kept between calls; each step asks for them once before
+// the change, so a list kept past a change shows.
+void TestElementTree::selectionListsFollowChanges()
+{
+    TreeTestScene scene;
+    scene.setSelected(true);
+    MUElement *pGroup = makeNamed("group");
+    MUElement *pMember = makeNamed("member");
+    MUElement *pSingle = makeNamed("single");
+    pGroup->addChild(pMember, -1);
+    scene.addChild(pGroup, -1);
+    scene.addChild(pSingle, -1);
+    pGroup->setSelected(true);
+    pMember->setSelected(true);
+    auto lists = [&scene] {
+        return QList<QList<MUElement *>>{scene.getSelectedElements(true), scene.getSelectedElements(false),
+                                         scene.getSelectedDescendants()};
+    };
+    using L = QList<MUElement *>;
+    QCOMPARE(lists(), (QList<L>{{pGroup}, {pMember}, {pMember, pGroup}}));
+
+    // A change deep in the tree.
+    pMember->setSelected(false);
+    QCOMPARE(lists(), (QList<L>{{pGroup}, {pGroup}, {pGroup}}));
+
+    // A selected element joins a group.
+    MUElement *pLate = makeNamed("late");
+    pLate->setSelected(true);
+    pGroup->addChild(pLate, 0);
+    QCOMPARE(lists(), (QList<L>{{pGroup}, {pLate}, {pLate, pGroup}}));
+
+    // It leaves the scene and is deleted: no list may still hold it.
+    QCOMPARE(pGroup->detachChild(pLate), 0);
+    delete pLate;
+    QCOMPARE(lists(), (QList<L>{{pGroup}, {pGroup}, {pGroup}}));
+
+    // A selected group leaves with its selected member.
+    pMember->setSelected(true);
+    pSingle->setSelected(true);
+    QCOMPARE(lists(), (QList<L>{{pGroup, pSingle}, {pMember, pSingle}, {pMember, pGroup, pSingle}}));
+    scene.detachChild(pGroup);
+    QCOMPARE(lists(), (QList<L>{{pSingle}, {pSingle}, {pSingle}}));
+    delete pGroup;
+
+    // A deselected scene lists nothing at or below its level, but its
+    // descendants' flags still count as selected below it.
+    scene.setSelected(false);
+    QCOMPARE(lists(), (QList<L>{{}, {}, {pSingle}}));
 }
 
 void TestElementTree::commonAncestor()
