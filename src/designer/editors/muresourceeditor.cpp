@@ -24,9 +24,10 @@
 
 namespace {
 
-static_assert(MUResourceEditor::Undo == MUCodeEditActions::Undo && MUResourceEditor::SelectAll == MUCodeEditActions::SelectAll
-                  && MUResourceEditor::LineNumber == MUCodeEditActions::LineNumber
-                  && MUResourceEditor::CodeSuggestion == MUCodeEditActions::CodeSuggestion,
+static_assert(int(MUResourceEditor::Undo) == int(MUCodeEditActions::Undo)
+                  && int(MUResourceEditor::SelectAll) == int(MUCodeEditActions::SelectAll)
+                  && int(MUResourceEditor::LineNumber) == int(MUCodeEditActions::LineNumber)
+                  && int(MUResourceEditor::CodeSuggestion) == int(MUCodeEditActions::CodeSuggestion),
               "the shared action table is numbered as the editor's ids");
 
 bool isCodeResourceType(int nType)

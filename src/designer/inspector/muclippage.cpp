@@ -35,11 +35,6 @@ constexpr int kParamInherits = 16;
 constexpr int kValueParam[7] = {2, 3, 4, 5, 10, 11, 14};
 constexpr int kUnitParam[7] = {6, 7, 8, 9, 12, 13, 15};
 
-QString tr(const char *pszText)
-{
-    return QCoreApplication::translate("MUClipPage", pszText);
-}
-
 bool isLength(int nProperty)
 {
     return nProperty >= MU::PropClipRectTop && nProperty <= MU::PropClipCircleRadius;

@@ -64,11 +64,6 @@ const FilterDef kDefs[8] = {
      false, 9},
 };
 
-QString tr(const char *pszText)
-{
-    return QCoreApplication::translate("MUFilterPage", pszText);
-}
-
 // A filter value in model units.
 double modelValue(const MUFilterEffect &filter, int nProperty)
 {

@@ -148,11 +148,6 @@ double linkedSize(MUImage *pImage, int nIndex, double dNew)
     return dNew;
 }
 
-QString tr(const char *pszText)
-{
-    return QCoreApplication::translate("MUImageElementPage", pszText);
-}
-
 } // namespace
 
 void Ui_DODAImageUI::setupUi(QWidget *pForm)

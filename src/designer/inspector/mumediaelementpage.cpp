@@ -34,11 +34,6 @@ using Id = MUElementCommandAction;
 
 namespace {
 
-QString tr(const char *pszText)
-{
-    return QCoreApplication::translate("MUMediaElementPage", pszText);
-}
-
 MUMedia *mediaOf(MUElement *pElement)
 {
     return qobject_cast<MUMedia *>(pElement);

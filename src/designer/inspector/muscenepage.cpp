@@ -39,11 +39,6 @@ namespace {
 
 const LayoutKey kBase(0, 0);
 
-QString tr(const char *pszText)
-{
-    return QCoreApplication::translate("MUScenePage", pszText);
-}
-
 MUElementCommandAction *geometryAction(MUElement *pElement)
 {
     auto *pAction = new MUElementCommandAction(Id::ChangeGeometry, nullptr, 1, false);

@@ -35,11 +35,6 @@ constexpr int kParamInherits = 6;
 const int kValueProperties[4] = {MU::PropShadowBlurRadius, MU::PropShadowAngle, MU::PropShadowDistance,
                                  MU::PropShadowColor};
 
-QString tr(const char *pszText)
-{
-    return QCoreApplication::translate("MUShadowPage", pszText);
-}
-
 MUElementCommandAction *shadowAction(MUElement *pElement)
 {
     return preparedAction(pElement, MUElementCommandAction::ChangeShadow, 9,
