@@ -286,18 +286,12 @@ void MUAbstractInspectorPage::editProperty(const PropertyEdit &edit, QWidget *pS
 
 void MUAbstractInspectorPage::removePropertyOverride(const OverrideRemoval &removal)
 {
-    const QList<MUElement *> lsElements = getTargets(removal.bSceneTargets);
-    MUDocument *pDocument = getDocument();
-    MUSymbol *pSymbol = pDocument ? pDocument->getCurrentSymbol() : nullptr;
-    if (lsElements.isEmpty() || !pSymbol || !removal.fnValue || !removal.fnAction)
+    if (!removal.fnValue || !removal.fnAction)
         return;
-    auto *pCommand = new MUCommand(pDocument, QCoreApplication::translate("MUAbstractInspectorPage",
-                                                                          "Remove Property Override"),
-                                   this, nullptr);
     QMap<int, bool> mapInherits;
     MUElementProperty::updateInherit(mapInherits, removal.eProperty, true);
-    MULayoutPage::forEachOverridingLayout(lsElements, pSymbol, removal.eProperty,
-                                          [&](MUElement *pElement, const LayoutKey &key) {
+    removeOverrideInLayouts(getTargets(removal.bSceneTargets), removal.eProperty,
+                            [&](MUCommand *pCommand, MUElement *pElement, const LayoutKey &key) {
         QVariant vValue;
         if (removal.bAnimatable && hasKeyframe(pElement, removal.eProperty, key)) {
             vValue = removal.fnValue(pElement);
@@ -307,6 +301,23 @@ void MUAbstractInspectorPage::removePropertyOverride(const OverrideRemoval &remo
             pElement->setCurrentLayoutID(key);
         }
         removal.fnAction(pCommand, pElement, key, mapInherits, vValue);
+    });
+}
+
+void MUAbstractInspectorPage::removeOverrideInLayouts(
+    const QList<MUElement *> &lsElements, int nProperty,
+    const std::function<void(MUCommand *pCommand, MUElement *pElement, const LayoutKey &layout)> &fn)
+{
+    MUDocument *pDocument = getDocument();
+    MUSymbol *pSymbol = pDocument ? pDocument->getCurrentSymbol() : nullptr;
+    if (nProperty < 0 || lsElements.isEmpty() || !pSymbol)
+        return;
+    auto *pCommand = new MUCommand(pDocument, QCoreApplication::translate("MUAbstractInspectorPage",
+                                                                          "Remove Property Override"),
+                                   this, nullptr);
+    MULayoutPage::forEachOverridingLayout(lsElements, pSymbol, nProperty,
+                                          [&](MUElement *pElement, const LayoutKey &key) {
+        fn(pCommand, pElement, key);
     });
     processCommand(pCommand);
 }

@@ -131,6 +131,13 @@ public:
         bool bSceneTargets = false;
     };
     void removePropertyOverride(const OverrideRemoval &removal);
+    // The road of every override removal: one "Remove Property Override"
+    // command, fn called for each element in each layout but the base where
+    // it overrides nProperty (the element showing that layout), submitted.
+    // Does nothing without document, symbol or elements.
+    void removeOverrideInLayouts(const QList<MUElement *> &lsElements, int nProperty,
+                                 const std::function<void(MUCommand *pCommand, MUElement *pElement,
+                                                          const LayoutKey &layout)> &fn);
 
     // A px / % switch of a length: every layout the edit reaches converts
     // its stored value against the element's reference length (the one

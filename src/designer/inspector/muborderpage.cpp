@@ -539,19 +539,14 @@ void MUBorderPage::removeOverride()
         nId = kEndType;
     else if (pSender == ui.m_pLabelEndArrSize)
         nId = kEndSize;
-    const QList<MUElement *> lsElements = getSelectedElements();
     MUDocument *pDocument = getDocument();
-    MUSymbol *pSymbol = pDocument ? pDocument->getCurrentSymbol() : nullptr;
-    if (nId < 0 || lsElements.isEmpty() || !pSymbol)
-        return;
     const bool bArrow = nId >= kStartType;
-    auto *pCommand = new MUCommand(pDocument, tr("Remove Property Override"), this, nullptr);
     QList<MUElement *> lsEdited;
-    for (MUElement *pElement : lsElements) {
+    for (MUElement *pElement : getSelectedElements()) {
         if (!bArrow || shapeOf(pElement))
             lsEdited << pElement;
     }
-    forEachOverridingLayout(lsEdited, pSymbol, nId, [&](MUElement *pElement, const LayoutKey &key) {
+    removeOverrideInLayouts(lsEdited, nId, [&](MUCommand *pCommand, MUElement *pElement, const LayoutKey &key) {
         QMap<int, bool> mapInherits;
         mapInherits.insert(nId, true);
         if (bArrow) {
@@ -588,5 +583,4 @@ void MUBorderPage::removeOverride()
         pAction->m_lsParams.at(4)->setValue(mapInherits);
         pCommand->addAction(pAction);
     });
-    processCommand(pCommand);
 }

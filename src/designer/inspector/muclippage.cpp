@@ -416,20 +416,14 @@ void MUClipPage::removeOverride()
         if (sender() == ui.rows[n].pLabel)
             nProperty = kFirstLength + n;
     }
-    MUDocument *pDocument = getDocument();
-    MUSymbol *pSymbol = pDocument ? pDocument->getCurrentSymbol() : nullptr;
-    const QList<MUElement *> lsElements = getSelectedElements();
-    if (nProperty < 0 || lsElements.isEmpty() || !pSymbol)
-        return;
-    auto *pCommand = new MUCommand(pDocument, tr("Remove Property Override"), this, nullptr);
     QMap<int, bool> mapInherits;
     mapInherits.insert(nProperty, true);
     QList<MUElement *> lsWithBase;
-    for (MUElement *pElement : lsElements) {
+    for (MUElement *pElement : getSelectedElements()) {
         if (pElement->getClip(kBase))
             lsWithBase << pElement;
     }
-    forEachOverridingLayout(lsWithBase, pSymbol, nProperty, [&](MUElement *pElement, const LayoutKey &key) {
+    removeOverrideInLayouts(lsWithBase, nProperty, [&](MUCommand *pCommand, MUElement *pElement, const LayoutKey &key) {
         MUClip *pBase = pElement->getClip(kBase);
         MUClip *pClip = pElement->getClip();
         MUElementCommandAction *pAction = pClip ? clipAction(pElement) : nullptr;
@@ -463,5 +457,4 @@ void MUClipPage::removeOverride()
             pElement->setCurrentLayoutID(key);
         }
     });
-    processCommand(pCommand);
 }

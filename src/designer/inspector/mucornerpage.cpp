@@ -351,20 +351,15 @@ void MUCornerPage::removeOverride()
         if (sender() == corner(n).pLabel)
             nIndex = n;
     }
-    const QList<MUElement *> lsElements = getSelectedElements();
-    MUDocument *pDocument = getDocument();
-    MUSymbol *pSymbol = pDocument ? pDocument->getCurrentSymbol() : nullptr;
-    if (nIndex < 0 || lsElements.isEmpty() || !pSymbol)
+    if (nIndex < 0)
         return;
     const CornerRow &row = kCorners[nIndex];
-    auto *pCommand = new MUCommand(pDocument, QCoreApplication::translate("MUCornerPage", "Remove Property Override"),
-                                   this, nullptr);
     QList<MUElement *> lsWithBase;
-    for (MUElement *pElement : lsElements) {
+    for (MUElement *pElement : getSelectedElements()) {
         if (cornerOf(pElement, kBase))
             lsWithBase << pElement;
     }
-    forEachOverridingLayout(lsWithBase, pSymbol, row.eProperty, [&](MUElement *pElement, const LayoutKey &key) {
+    removeOverrideInLayouts(lsWithBase, row.eProperty, [&](MUCommand *pCommand, MUElement *pElement, const LayoutKey &key) {
         MUCorner *pBase = cornerOf(pElement, kBase);
         MUCorner *pCorner = cornerOf(pElement);
         MUElementCommandAction *pAction = cornerAction(pElement);
@@ -384,5 +379,4 @@ void MUCornerPage::removeOverride()
                                 std::min(pElement->getComputedW(), pElement->getComputedH()), key, pCommand, false);
         pElement->setCurrentLayoutID(key);
     });
-    processCommand(pCommand);
 }

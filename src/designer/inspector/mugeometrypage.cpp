@@ -875,13 +875,11 @@ void MUGeometryPage::removeOverride()
         nProperty = MU::PropHeight;
     else if (pSender == m_pOverrideCoordinateLabel)
         nProperty = MU::PropCoordinateAndUnits;
-    const QList<MUElement *> lsElements = getSelectedElements();
     MUDocument *pDocument = getDocument();
     MUSymbol *pSymbol = pDocument ? pDocument->getCurrentSymbol() : nullptr;
-    if (nProperty < 0 || lsElements.isEmpty() || !getCurrentTimeline() || !pSymbol)
+    if (!getCurrentTimeline())
         return;
-    auto *pCommand = new MUCommand(pDocument, tr("Remove Property Override"), this, nullptr);
-    forEachOverridingLayout(lsElements, pSymbol, nProperty, [&](MUElement *pElement, const LayoutKey &key) {
+    removeOverrideInLayouts(getSelectedElements(), nProperty, [&](MUCommand *pCommand, MUElement *pElement, const LayoutKey &key) {
         const MU::CoordinateType eOld = pElement->getCoordinateType();
         const bool bInh0 = pElement->isInherit(MU::PropLeft);
         const bool bInh2 = pElement->isInherit(MU::PropTop);
@@ -966,5 +964,4 @@ void MUGeometryPage::removeOverride()
         }
         pElement->setCurrentLayoutID(key);
     });
-    processCommand(pCommand);
 }

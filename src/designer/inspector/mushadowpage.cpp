@@ -447,20 +447,14 @@ void MUShadowPage::removeOverride()
         nProperty = MU::PropShadowDistance;
     else if (sender() == ui.m_pARGBColorPicker)
         nProperty = MU::PropShadowColor;
-    MUDocument *pDocument = getDocument();
-    MUSymbol *pSymbol = pDocument ? pDocument->getCurrentSymbol() : nullptr;
-    const QList<MUElement *> lsElements = getSelectedElements();
-    if (nProperty < 0 || lsElements.isEmpty() || !pSymbol)
-        return;
-    auto *pCommand = new MUCommand(pDocument, tr("Remove Property Override"), this, nullptr);
     QMap<int, bool> mapInherits;
     mapInherits.insert(nProperty, true);
     QList<MUElement *> lsWithBase;
-    for (MUElement *pElement : lsElements) {
+    for (MUElement *pElement : getSelectedElements()) {
         if (pElement->getShadow(kBase))
             lsWithBase << pElement;
     }
-    forEachOverridingLayout(lsWithBase, pSymbol, nProperty, [&](MUElement *pElement, const LayoutKey &key) {
+    removeOverrideInLayouts(lsWithBase, nProperty, [&](MUCommand *pCommand, MUElement *pElement, const LayoutKey &key) {
         MUShadow *pBase = pElement->getShadow(kBase);
         MUShadow *pShadow = pElement->getShadow();
         if (!pShadow)
@@ -484,5 +478,4 @@ void MUShadowPage::removeOverride()
         pAction->m_lsParams.at(kParamInherits)->setValue(mapInherits);
         pCommand->addAction(pAction);
     });
-    processCommand(pCommand);
 }

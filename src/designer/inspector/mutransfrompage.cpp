@@ -328,16 +328,12 @@ void MUTransfromPage::removeOverride()
         if (sender() == row.pLabel)
             pRow = &row;
     }
-    const QList<MUElement *> lsElements = getSelectedElements();
-    MUDocument *pDocument = getDocument();
-    MUSymbol *pSymbol = pDocument ? pDocument->getCurrentSymbol() : nullptr;
-    if (!pRow || lsElements.isEmpty() || !pSymbol || !m_pPageInfo || !getCurrentTimeline())
+    if (!pRow || !m_pPageInfo || !getCurrentTimeline())
         return;
     const MU::ElementProperty eProperty = pRow->eProperty;
     const bool bLocation = eProperty == MU::PropTranslateX || eProperty == MU::PropTranslateY;
-    auto *pCommand = new MUCommand(pDocument, QCoreApplication::translate("MUTransfromPage", "Remove Property Override"),
-                                   this, nullptr);
-    forEachOverridingLayout(lsElements, pSymbol, eProperty, [&](MUElement *pElement, const LayoutKey &key) {
+    MUDocument *pDocument = getDocument();
+    removeOverrideInLayouts(getSelectedElements(), eProperty, [&](MUCommand *pCommand, MUElement *pElement, const LayoutKey &key) {
         auto *pAction = new MUElementCommandAction(MUElementCommandAction::ChangeGeometry, pDocument, 1, false);
         pAction->prepareChangeGeometryParams(pElement);
         const bool bAnimated =
@@ -352,5 +348,4 @@ void MUTransfromPage::removeOverride()
         pAction->m_lsParams.at(3)->setValue(mapInherits);
         pCommand->addAction(pAction);
     });
-    processCommand(pCommand);
 }
