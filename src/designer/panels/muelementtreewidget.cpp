@@ -21,7 +21,6 @@
 #include <QHash>
 #include <QHeaderView>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QMouseEvent>
