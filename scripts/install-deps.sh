@@ -10,7 +10,7 @@ PKGS=(
   libqt5svg5 qt5-image-formats-plugins
   libquazip1-qt5-dev zlib1g-dev libfontconfig-dev libhttp-parser-dev
   fonts-dejavu-core unzip chromium curl python3-fonttools xvfb xauth ffmpeg
-  nodejs npm imagemagick xdotool
+  nodejs npm imagemagick xdotool stress-ng
   clang libclang-rt-14-dev llvm
 )
 missing=()

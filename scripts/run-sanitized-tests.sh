@@ -9,15 +9,20 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 FUZZ_SECONDS=${1:-48}
 shift || true
+source scripts/stage.sh
 scripts/install-deps.sh
 [ -f build-asan/build.ninja ] || CC=clang CXX=clang++ cmake -S . -B build-asan -G Ninja -DMUREL_SANITIZE=ON >/dev/null
 cmake --build build-asan
+stage "sanitized build"
 source scripts/sanitizer-env.sh
 
 echo "== sanitized test suite"
 (cd build-asan && ctest --output-on-failure -j"$(nproc)" "$@")
+stage "sanitized tests"
 
-echo "== fuzz harnesses, ${FUZZ_SECONDS}s each"
-for reader in project package clipboard http canvaspacket; do
-  scripts/fuzz.sh "$reader" "$FUZZ_SECONDS"
-done
+# One harness per core at a time: each keeps its full time on one core,
+# and the stage's wall time shrinks with the cores there are.
+echo "== fuzz harnesses, ${FUZZ_SECONDS}s each, $(nproc) at a time"
+printf '%s\n' project package clipboard http canvaspacket |
+  xargs -P "$(nproc)" -I{} scripts/fuzz.sh {} "$FUZZ_SECONDS"
+stage "fuzzing"

@@ -1,34 +1,31 @@
 #pragma once
 
-#include <QElapsedTimer>
+#include <memory>
+
 #include <QVariant>
 #include <QWebEnginePage>
 #include <QtTest>
 
-// Runs strScript in the page and waits up to ten seconds for its result;
-// an invalid variant when none came.
+#include "waits.h"
+
+// Runs strScript in the page and waits for its result; an invalid variant
+// when none came before the hang guard.
 inline QVariant evalJs(QWebEnginePage *pPage, const QString &strScript)
 {
-    QVariant vResult;
-    bool bDone = false;
-    pPage->runJavaScript(strScript, [&](const QVariant &v) {
-        vResult = v;
-        bDone = true;
+    // Shared, so that an answer arriving after a hang still has somewhere to go.
+    auto pAnswer = std::make_shared<std::pair<bool, QVariant>>(false, QVariant());
+    pPage->runJavaScript(strScript, [pAnswer](const QVariant &v) {
+        pAnswer->second = v;
+        pAnswer->first = true;
     });
-    QElapsedTimer timer;
-    timer.start();
-    while (!bDone && timer.elapsed() < 10000)
-        QTest::qWait(10);
-    return vResult;
+    if (!waitUntil([&] { return pAnswer->first; }))
+        qWarning("evalJs: no answer from the page for %s", qPrintable(strScript.left(120)));
+    return pAnswer->second;
 }
 
-// Polls strCondition for about twenty seconds until it is true.
+// Asks the page until strCondition is true; false when the hang guard ran
+// out first.
 inline bool waitJs(QWebEnginePage *pPage, const QString &strCondition)
 {
-    for (int i = 0; i < 200; ++i) {
-        if (evalJs(pPage, strCondition).toBool())
-            return true;
-        QTest::qWait(100);
-    }
-    return false;
+    return waitUntil([&] { return evalJs(pPage, strCondition).toBool(); });
 }
