@@ -27,7 +27,8 @@ bool makeClip(const QString &strFile)
     ffmpeg.start(QStringLiteral("ffmpeg"),
                  {"-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
                   "testsrc=size=320x240:rate=25:duration=3", "-c:v", "libvpx", "-b:v", "400k", strFile});
-    return ffmpeg.waitForFinished(60000) && ffmpeg.exitStatus() == QProcess::NormalExit && ffmpeg.exitCode() == 0
+    // The input is three seconds long, so ffmpeg ends by itself.
+    return ffmpeg.waitForFinished(-1) && ffmpeg.exitStatus() == QProcess::NormalExit && ffmpeg.exitCode() == 0
            && QFileInfo(strFile).size() > 0;
 }
 

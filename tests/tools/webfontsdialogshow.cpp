@@ -8,6 +8,7 @@
 #include "panels/muaddgooglefontdialog.h"
 #include "ui/muuiservices.h"
 
+#include <QAbstractItemModel>
 #include <QApplication>
 #include <QFile>
 #include <QJsonArray>
@@ -52,13 +53,22 @@ int main(int argc, char** argv)
     MUNetworkAccessManager::getInstance()->setServiceConfig(config);
 
     MUAddGoogleFontDialog dialog(nullptr);
+    // Two fonts are picked once the catalogue is listed; queued, so that the
+    // list is complete before the picking starts.
+    bool bPicked = false;
+    QObject::connect(dialog.getFontList()->model(), &QAbstractItemModel::rowsInserted, &dialog,
+                     [&dialog, &bPicked]() {
+                         if (bPicked || dialog.getFontList()->count() < 2)
+                             return;
+                         bPicked = true;
+                         dialog.getFontList()->setCurrentRow(1);
+                         dialog.onAddFontToList();
+                         dialog.getFontList()->setCurrentRow(0);
+                         dialog.onAddFontToList();
+                     },
+                     Qt::QueuedConnection);
     dialog.show();
-    QTimer::singleShot(4000, &dialog, [&dialog]() {
-        dialog.getFontList()->setCurrentRow(1);
-        dialog.onAddFontToList();
-        dialog.getFontList()->setCurrentRow(0);
-        dialog.onAddFontToList();
-    });
+    // How long the dialog stays up for the screenshot, not a wait for it.
     QTimer::singleShot(nSeconds * 1000, &app, &QCoreApplication::quit);
     return app.exec();
 }

@@ -1,15 +1,17 @@
 #pragma once
 
+#include "waits.h"
+
 #include <QByteArray>
 #include <QCoreApplication>
-#include <QElapsedTimer>
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QMap>
 #include <QTcpSocket>
-#include <QTimer>
 
 // A plain HTTP/1.1 client on QTcpSocket that reads answers while the event
-// loop runs, so it can talk to a server living on the same thread.
+// loop runs, so it can talk to a server living on the same thread. Every
+// wait lasts until its condition holds; only the hang guard ends it early.
 struct HttpAnswer
 {
     bool bComplete = false;
@@ -30,12 +32,13 @@ public:
     QTcpSocket& socket() { return m_socket; }
     QByteArray host() const { return "127.0.0.1:" + QByteArray::number(m_nPort); }
 
-    bool connectToServer(int nTimeoutMs = 5000)
+    // eFlags: the events processed meanwhile (timers may be held back).
+    bool connectToServer(QEventLoop::ProcessEventsFlags eFlags = QEventLoop::AllEvents)
     {
         if (m_socket.state() == QAbstractSocket::ConnectedState)
             return true;
         m_socket.connectToHost(QStringLiteral("127.0.0.1"), m_nPort);
-        return spinUntil([&] { return m_socket.state() == QAbstractSocket::ConnectedState; }, nTimeoutMs);
+        return spinUntil([&] { return m_socket.state() == QAbstractSocket::ConnectedState; }, eFlags);
     }
 
     // "GET", target, extra header lines (each ending in \r\n).
@@ -48,45 +51,51 @@ public:
     void send(const QByteArray& baRaw) { m_socket.write(baRaw); }
 
     // Reads one answer; bHead: the answer has no body whatever its length says.
-    HttpAnswer readAnswer(bool bHead = false, int nTimeoutMs = 15000)
+    HttpAnswer readAnswer(bool bHead = false, QEventLoop::ProcessEventsFlags eFlags = QEventLoop::AllEvents)
     {
         HttpAnswer answer;
         spinUntil([&] {
             m_baBuffer += m_socket.readAll();
             return tryParse(answer, bHead);
-        }, nTimeoutMs);
+        }, eFlags);
         return answer;
     }
 
-    HttpAnswer get(const QByteArray& baTarget, const QByteArray& baExtra = QByteArray(), const QByteArray& baMethod = "GET")
+    HttpAnswer get(const QByteArray& baTarget, const QByteArray& baExtra = QByteArray(), const QByteArray& baMethod = "GET",
+                   QEventLoop::ProcessEventsFlags eFlags = QEventLoop::AllEvents)
     {
-        if (!connectToServer())
+        if (!connectToServer(eFlags))
             return HttpAnswer();
         send(buildRequest(baMethod, baTarget, host(), baExtra));
-        return readAnswer(baMethod == "HEAD");
+        return readAnswer(baMethod == "HEAD", eFlags);
     }
 
-    // True when the server has closed the connection (within the time).
-    bool waitClosed(int nTimeoutMs = 5000)
+    // True when the server has closed the connection.
+    bool waitClosed()
     {
         return spinUntil([&] {
             m_baBuffer += m_socket.readAll();
             return m_socket.state() == QAbstractSocket::UnconnectedState;
-        }, nTimeoutMs);
+        });
     }
 
     // Bytes received beyond the answers parsed so far.
     QByteArray leftover() { m_baBuffer += m_socket.readAll(); return m_baBuffer; }
 
+    // Runs the event loop until fnDone() holds; false when the hang guard
+    // ran out. With QEventLoop::X11ExcludeTimers in eFlags no timer fires
+    // meanwhile, so a server's timer cannot overtake a request in flight
+    // however slowly the machine runs.
     template <typename F>
-    static bool spinUntil(F fnDone, int nTimeoutMs)
+    static bool spinUntil(F fnDone, QEventLoop::ProcessEventsFlags eFlags = QEventLoop::AllEvents)
     {
-        QElapsedTimer timer;
-        timer.start();
+        if (!(eFlags & QEventLoop::X11ExcludeTimers))
+            return waitUntil(fnDone);
+        const QDeadlineTimer guard(kHangGuardMs);
         while (!fnDone()) {
-            if (timer.elapsed() > nTimeoutMs)
+            if (guard.hasExpired())
                 return false;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            QCoreApplication::processEvents(eFlags);
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
         return true;

@@ -1,4 +1,5 @@
 #include "testregistry.h"
+#include "waits.h"
 
 #include "httptestclient.h"
 #include "httptestutil.h"
@@ -66,6 +67,9 @@ void TestMUHttpServer::init()
     QVERIFY(QDir().mkpath(dataDir()));
     QVERIFY(QDir().mkpath(outsideDir()));
     m_pServer = std::make_unique<MUHttpServer>();
+    // Closing idle connections has its own test in the HTTP layer; here a
+    // client that is slow to send its request on a busy machine is still served.
+    m_pServer->setIdleTimeout(0);
     QVERIFY(m_pServer->start(QHostAddress::LocalHost, 0));
     QVERIFY(m_pServer->getPort() != 0);
     m_pServer->addAllowedDir(dataDir());
@@ -279,7 +283,7 @@ void TestMUHttpServer::statusTable()
     }
     // Every refusal releases what it looked at.
     QCOMPARE(openDescriptorsOn(outsideDir() + "/secret.txt"), 0);
-    QTRY_COMPARE(readerCount(), 0);
+    MU_TRY_COMPARE(readerCount(), 0);
 }
 
 void TestMUHttpServer::mapsPathCaseKept()
@@ -367,7 +371,7 @@ void TestMUHttpServer::headHasHeadersOnly()
     QCOMPARE(after.nStatus, 206);
     QCOMPARE(after.baBody, pattern(4));
     QVERIFY(client.leftover().isEmpty());
-    QTRY_COMPARE(readerCount(), 0);
+    MU_TRY_COMPARE(readerCount(), 0);
     QCOMPARE(openDescriptorsOn(dataDir() + "/thousand.bin"), 0);
 }
 
@@ -460,7 +464,7 @@ void TestMUHttpServer::largeFileInBlocks()
     QCOMPARE(answer.nStatus, 200);
     QCOMPARE(answer.baBody.size(), size);
     QVERIFY(answer.baBody == baData);
-    QTRY_COMPARE(readerCount(), 0);
+    MU_TRY_COMPARE(readerCount(), 0);
     QCOMPARE(nWritten, blocks);
     QCOMPARE(openDescriptorsOn(dataDir() + "/big.bin"), 0);
 }
@@ -476,13 +480,13 @@ void TestMUHttpServer::clientLeavesMidFile()
     client.socket().setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 64 * 1024);
     QVERIFY(client.connectToServer());
     client.send(HttpTestClient::buildRequest("GET", target(strPath), client.host()));
-    QVERIFY(HttpTestClient::spinUntil([&] { return client.socket().bytesAvailable() > 0; }, 5000));
-    QTest::qWait(100);
+    // The transfer stands still mid-file once the client's buffer is full.
+    QVERIFY(waitUntil([&] { return client.socket().bytesAvailable() >= 64 * 1024; }));
     QCOMPARE(readerCount(), 1);
     QCOMPARE(openDescriptorsOn(strPath), 1);
 
     client.socket().abort();
-    QTRY_COMPARE(readerCount(), 0);
+    MU_TRY_COMPARE(readerCount(), 0);
     QCOMPARE(openDescriptorsOn(strPath), 0);
 
     // The server carries on.
@@ -500,7 +504,7 @@ void TestMUHttpServer::serverDeletedWhileStreaming()
     client.socket().setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 64 * 1024);
     QVERIFY(client.connectToServer());
     client.send(HttpTestClient::buildRequest("GET", target(strPath), client.host()));
-    QTRY_COMPARE(readerCount(), 1);
+    MU_TRY_COMPARE(readerCount(), 1);
 
     m_pServer.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -534,7 +538,7 @@ void TestMUHttpServer::concurrentClients()
         QCOMPARE(answer.nStatus, i % 2 ? 206 : 200);
         QVERIFY(answer.baBody == baData.mid(nStart));
     }
-    QTRY_COMPARE(readerCount(), 0);
+    MU_TRY_COMPARE(readerCount(), 0);
 }
 
 void TestMUHttpServer::keepAliveAndClose()
@@ -580,9 +584,9 @@ void TestMUHttpServer::curlAsOutsideClient()
 
     auto runCurl = [&](const QStringList& lsArgs, QByteArray& baOut) {
         QProcess curl;
-        curl.start(strCurl, QStringList{"-s", "-S", "--max-time", "20"} + lsArgs);
+        curl.start(strCurl, QStringList{"-s", "-S"} + lsArgs);
         // The server answers from this thread's event loop while curl runs.
-        const bool bDone = HttpTestClient::spinUntil([&] { return curl.state() == QProcess::NotRunning; }, 30000);
+        const bool bDone = waitUntil([&] { return curl.state() == QProcess::NotRunning; });
         baOut = curl.readAllStandardOutput();
         return bDone && curl.exitStatus() == QProcess::NormalExit && curl.exitCode() == 0;
     };

@@ -1,4 +1,5 @@
 #include "testregistry.h"
+#include "waits.h"
 
 #include "httptestclient.h"
 
@@ -104,7 +105,7 @@ void TestQHttpLayer::chunkedWhenLengthUnknown()
     };
     QNetworkAccessManager manager;
     QNetworkReply* pReply = manager.get(QNetworkRequest(QUrl(QStringLiteral("http://127.0.0.1:%1/x").arg(port()))));
-    QTRY_VERIFY(pReply->isFinished());
+    MU_TRY_VERIFY(pReply->isFinished());
     QCOMPARE(pReply->error(), QNetworkReply::NoError);
     QCOMPARE(pReply->rawHeader("Transfer-Encoding"), QByteArray("chunked"));
     QCOMPARE(pReply->readAll(), QByteArray("first part, second part!"));
@@ -114,15 +115,31 @@ void TestQHttpLayer::chunkedWhenLengthUnknown()
 void TestQHttpLayer::deferredAnswer()
 {
     // Answers may come later from the event loop; the second request on the
-    // connection waits for the first answer.
+    // connection waits for the first answer. The handler holds every answer
+    // until the test releases it.
+    QList<QPair<QByteArray, QPointer<QHttpResponse>>> lsHeld;
     m_fnHandler = [&](QHttpRequest* pRequest, QHttpResponse* pResponse) {
-        const QByteArray baPath = pRequest->path().toLatin1();
-        QTimer::singleShot(50, pResponse, [pResponse, baPath] { pResponse->end(baPath); });
+        lsHeld.append({pRequest->path().toLatin1(), pResponse});
     };
     HttpTestClient client(port());
     QVERIFY(client.connectToServer());
     client.send(HttpTestClient::buildRequest("GET", "/one", "h") + HttpTestClient::buildRequest("GET", "/two", "h"));
+    QVERIFY(waitUntil([&] { return !lsHeld.isEmpty(); }));
+    // Both requests came in one piece, so the second is in the server's
+    // hands by now; what is already posted runs, and still only the first
+    // has reached the handler.
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(lsHeld.size(), 1);
+    QCOMPARE(lsHeld.first().first, QByteArray("/one"));
+    QVERIFY(client.leftover().isEmpty());
+
+    lsHeld.first().second->end(lsHeld.first().first);
     QCOMPARE(client.readAnswer().baBody, QByteArray("/one"));
+    QVERIFY(waitUntil([&] { return lsHeld.size() == 2; }));
+    QCOMPARE(lsHeld.last().first, QByteArray("/two"));
+    QVERIFY(client.leftover().isEmpty());
+    lsHeld.last().second->end(lsHeld.last().first);
     QCOMPARE(client.readAnswer().baBody, QByteArray("/two"));
 }
 
@@ -240,10 +257,25 @@ void TestQHttpLayer::shortBodyClosesConnection()
 
 void TestQHttpLayer::idleConnectionClosed()
 {
+    // The idle time is the test's own; what it waits for is the close.
     m_pServer->setIdleTimeout(200);
+
+    // A connection that never sends a request is closed.
+    HttpTestClient silent(port());
+    QVERIFY(silent.connectToServer());
+    QVERIFY(silent.waitClosed());
+
+    // A keep-alive connection is closed once idle after its answer. No timer
+    // runs until the answer is in, so the request cannot lose a race against
+    // the idle time on a slow machine.
     HttpTestClient client(port());
-    QCOMPARE(client.get("/").baBody, QByteArray("ok"));
-    QVERIFY(client.waitClosed(3000));
+    const HttpAnswer answer = client.get("/", QByteArray(), "GET", QEventLoop::X11ExcludeTimers);
+    QVERIFY(answer.bComplete);
+    QCOMPARE(answer.baBody, QByteArray("ok"));
+    QCOMPARE(answer.header("connection"), QByteArray("keep-alive"));
+    QCOMPARE(client.socket().state(), QAbstractSocket::ConnectedState);
+    QVERIFY(client.waitClosed());
+    QVERIFY(client.leftover().isEmpty());
 }
 
 void TestQHttpLayer::disconnectSignalled()
@@ -257,12 +289,12 @@ void TestQHttpLayer::disconnectSignalled()
     HttpTestClient client(port());
     QVERIFY(client.connectToServer());
     client.send(HttpTestClient::buildRequest("GET", "/", "h"));
-    QTRY_VERIFY(pConnection);
+    MU_TRY_VERIFY(pConnection);
     QSignalSpy spy(pConnection.data(), &QHttpConnection::disconnected);
     client.socket().abort();
-    QTRY_COMPARE(spy.count(), 1);
+    MU_TRY_COMPARE(spy.count(), 1);
     // The connection and its response go away with the client.
-    QTRY_VERIFY(!pConnection);
+    MU_TRY_VERIFY(!pConnection);
     QVERIFY(!pHeld);
 }
 

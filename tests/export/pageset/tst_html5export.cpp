@@ -1,4 +1,5 @@
 #include "exportfixture.h"
+#include "waits.h"
 
 #include "model/document/muscene.h"
 #include "model/document/muscenemanager.h"
@@ -244,7 +245,7 @@ private slots:
             QSKIP("unzip is missing");
         QProcess unzip;
         unzip.start(strUnzip, {"-t", fx.path(strWritten)});
-        QVERIFY(unzip.waitForFinished(30000));
+        QVERIFY(unzip.waitForFinished(kHangGuardMs));
         QVERIFY2(unzip.exitCode() == 0, unzip.readAllStandardOutput().constData());
     }
 

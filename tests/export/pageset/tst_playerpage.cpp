@@ -1,4 +1,5 @@
 #include "exportfixture.h"
+#include "waits.h"
 
 #include "model/document/mubreakpointmanager.h"
 #include "model/document/muscene.h"
@@ -302,7 +303,7 @@ private slots:
         QProcess node;
         node.start(strNode, {strScript, strCase});
         // The preview server answers on this thread: keep the loop running.
-        QTRY_VERIFY_WITH_TIMEOUT(node.state() == QProcess::NotRunning, 120000);
+        MU_TRY_VERIFY(node.state() == QProcess::NotRunning);
         const QByteArray baOut = node.readAllStandardOutput();
         const QByteArray baErr = node.readAllStandardError();
         QVERIFY2(node.exitStatus() == QProcess::NormalExit && node.exitCode() == 0, (baOut + baErr).constData());

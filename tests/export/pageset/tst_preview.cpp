@@ -1,4 +1,5 @@
 #include "exportfixture.h"
+#include "waits.h"
 
 #include "model/elements/muelementfactory.h"
 #include "model/document/muscene.h"
@@ -27,10 +28,8 @@ Answer get(const QUrl &url)
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     std::unique_ptr<QNetworkReply> pReply(manager.get(request));
-    QEventLoop loop;
-    QObject::connect(pReply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
-    loop.exec();
+    if (!waitUntil([&] { return pReply->isFinished(); }))
+        return {};
     return {pReply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), pReply->readAll()};
 }
 
@@ -95,7 +94,7 @@ private slots:
         if (!strCurl.isEmpty()) {
             QProcess curl;
             curl.start(strCurl, {"-s", "-o", fx.path("curl.out"), "-w", "%{http_code}", sibling(url, "../pic.png").toString(QUrl::FullyEncoded)});
-            QTRY_VERIFY_WITH_TIMEOUT(curl.state() == QProcess::NotRunning, 10000);
+            MU_TRY_VERIFY(curl.state() == QProcess::NotRunning);
             QCOMPARE(curl.readAllStandardOutput(), QByteArray("200"));
             QCOMPARE(readFile(fx.path("curl.out")), QByteArray("PNGBYTES"));
         }
@@ -188,7 +187,7 @@ private slots:
             QProcess node;
             node.start(strNode, {strScript, strPage, ".murel-element[data-name=\"Box\"]"});
             // The preview server answers on this thread: keep the loop running.
-            QTRY_VERIFY_WITH_TIMEOUT(node.state() == QProcess::NotRunning, 60000);
+            MU_TRY_VERIFY(node.state() == QProcess::NotRunning);
             const QByteArray baOut = node.readAllStandardOutput();
             QVERIFY2(node.exitCode() == 0, (baOut + node.readAllStandardError()).constData());
             QVERIFY2(baOut.contains("\"found\":true"), baOut.constData());

@@ -1,4 +1,5 @@
 #include "exportfixture.h"
+#include "waits.h"
 
 #include "export/muexportfiles.h"
 #include "model/document/muscene.h"
@@ -345,7 +346,7 @@ private slots:
         fonttools.start(strPython, {"-c", "import sys; from fontTools.ttLib import TTFont; f = TTFont(sys.argv[1]); "
                                           "print(f.flavor, f['name'].getDebugName(1), f['OS/2'].usWeightClass)",
                                     fx.path("out/" + strUrl)});
-        QVERIFY(fonttools.waitForFinished(30000));
+        QVERIFY(fonttools.waitForFinished(kHangGuardMs));
         QCOMPARE(fonttools.readAllStandardOutput().trimmed(), QByteArray("woff DejaVu Sans 700"));
     }
 

@@ -1,4 +1,5 @@
 #include "testregistry.h"
+#include "waits.h"
 #include "filefixtures.h"
 
 #include "model/services/mupromptservice.h"
@@ -124,7 +125,7 @@ void TestPackage::writeOrderAndUnzipTest()
     // the order they were written.
     QProcess test;
     test.start(QStringLiteral("unzip"), {QStringLiteral("-tq"), strPackage});
-    QVERIFY(test.waitForFinished(30000));
+    QVERIFY(test.waitForFinished(kHangGuardMs));
     QCOMPARE(test.exitCode(), 0);
 
     QuaZip zip(strPackage);

@@ -1,4 +1,5 @@
 #include "testregistry.h"
+#include "waits.h"
 
 #include "docfixtures.h"
 
@@ -453,21 +454,41 @@ void TestDocument::pauseAndPlay()
     QVERIFY(pTimeline);
 
     MessageLog log(doc);
-    // The page answers the stop request at once, ending the wait early.
-    QObject::connect(&doc, &IDocument::dataChanged, &doc, [](QObject *pInfo) {
-        if (static_cast<MUUpdateViewInfo *>(pInfo)->cmd == MUCommandAction::StopAllTasks)
-            QTimer::singleShot(0, MUEventLoopLocker::getInstance(), &MUEventLoopLocker::stopWaiting);
+    // The page answers the stop request at once, ending the wait early: the
+    // answer finds the document still waiting, and a marker queued behind
+    // the answer finds it waiting no longer.
+    MUEventLoopLocker *pLocker = MUEventLoopLocker::getInstance();
+    int nAnswers = 0;
+    int nAnsweredWhileWaiting = 0;
+    int nMarkers = 0;
+    int nWaitsAfterAnswer = 0;
+    QObject::connect(&doc, &IDocument::dataChanged, &doc, [&](QObject *pInfo) {
+        if (static_cast<MUUpdateViewInfo *>(pInfo)->cmd != MUCommandAction::StopAllTasks)
+            return;
+        QTimer::singleShot(0, pLocker, [&] {
+            ++nAnswers;
+            if (pLocker->isWaiting())
+                ++nAnsweredWhileWaiting;
+            pLocker->stopWaiting();
+            QMetaObject::invokeMethod(pLocker, [&] {
+                ++nMarkers;
+                if (pLocker->isWaiting())
+                    ++nWaitsAfterAnswer;
+            }, Qt::QueuedConnection);
+        });
     });
-    QElapsedTimer timer;
-    timer.start();
     QVERIFY(doc.play());
-    QVERIFY(timer.elapsed() < 400);
+    QCOMPARE(nAnswers, 1);
+    QCOMPARE(nAnsweredWhileWaiting, 1);
     QCOMPARE(pTimeline->state(), QAbstractAnimation::Running);
     QCOMPARE(log.lsIds, QList<int>({82, 41, 74, 41}));
     QVERIFY(!doc.play());
     QCOMPARE(log.lsIds.size(), 4);
+    QVERIFY(waitUntil([&] { return nMarkers == 1; }));
+    QCOMPARE(nWaitsAfterAnswer, 0);
 
-    QTest::qWait(50);
+    // Let the clock move on, so that resuming shows where it stood.
+    QVERIFY(waitUntil([&] { return pTimeline->getCurrentTime() > 0; }));
     log.lsIds.clear();
     QVERIFY(doc.pause());
     QCOMPARE(pTimeline->state(), QAbstractAnimation::Paused);
@@ -479,9 +500,12 @@ void TestDocument::pauseAndPlay()
     const int nAt = pTimeline->getCurrentTime();
     QVERIFY(nAt > 0);
     QVERIFY(doc.play());
+    QCOMPARE(nAnsweredWhileWaiting, 2);
     QVERIFY(pTimeline->getCurrentTime() >= nAt);
     doc.pause();
     QCOMPARE(doc.getUndoStack()->count(), 0);
+    QVERIFY(waitUntil([&] { return nMarkers == 2; }));
+    QCOMPARE(nWaitsAfterAnswer, 0);
 }
 
 void TestDocument::editingSymbolStack()
@@ -528,8 +552,18 @@ void TestDocument::closeDuringTaskWaitIsDeferred()
     MUDocument doc;
     QSignalSpy spyClosing(&doc, &IDocument::closingRequested);
     bool bCloseResult = true;
-    QTimer::singleShot(20, &doc, [&] { bCloseResult = doc.close(); });
+    bool bClosedWhileWaiting = false;
+    int nClosingInWait = -1;
+    // Runs inside the wait; the page's answer then ends the wait.
+    QTimer::singleShot(0, &doc, [&] {
+        bClosedWhileWaiting = MUEventLoopLocker::getInstance()->isWaiting();
+        bCloseResult = doc.close();
+        nClosingInWait = spyClosing.count();
+        MUEventLoopLocker::getInstance()->stopWaiting();
+    });
     doc.stopAllCurrentTasks();
+    QVERIFY(bClosedWhileWaiting);
+    QCOMPARE(nClosingInWait, 0);
     QVERIFY(!bCloseResult);
     QCOMPARE(spyClosing.count(), 1);
     // Outside a wait, closing a clean saved document goes through.
@@ -539,8 +573,15 @@ void TestDocument::closeDuringTaskWaitIsDeferred()
 void TestDocument::deletedDuringTaskWait()
 {
     QPointer<MUDocument> pDoc = new MUDocument();
-    QTimer::singleShot(20, [&] { delete pDoc.data(); });
+    bool bDeletedWhileWaiting = false;
+    // Runs inside the wait; the page's answer then ends the wait.
+    QTimer::singleShot(0, MUEventLoopLocker::getInstance(), [&] {
+        bDeletedWhileWaiting = MUEventLoopLocker::getInstance()->isWaiting();
+        delete pDoc.data();
+        MUEventLoopLocker::getInstance()->stopWaiting();
+    });
     pDoc->stopAllCurrentTasks();
+    QVERIFY(bDeletedWhileWaiting);
     QVERIFY(pDoc.isNull());
 }
 

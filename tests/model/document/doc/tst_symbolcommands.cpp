@@ -1,4 +1,5 @@
 #include "testregistry.h"
+#include "waits.h"
 
 #include "docfixtures.h"
 
@@ -423,30 +424,56 @@ void TestSymbolAndCommands::eventLoopLocker()
 {
     MUEventLoopLocker *pLocker = MUEventLoopLocker::getInstance();
     QVERIFY(!pLocker->isWaiting());
-
-    // Without a limit only stopWaiting ends the wait.
-    bool bWaitingSeen = false;
-    QTimer::singleShot(200, pLocker, [&] {
-        bWaitingSeen = pLocker->isWaiting();
+    // The locker's own time limit.
+    QTimer *pLimit = pLocker->findChild<QTimer *>();
+    QVERIFY(pLimit);
+    // Ends a wait that nothing else ends, so that a fault fails the test
+    // instead of hanging it.
+    bool bGuardFired = false;
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, pLocker, [&] {
+        bGuardFired = true;
         pLocker->stopWaiting();
     });
-    QElapsedTimer timer;
-    timer.start();
+
+    // Without a limit no timer runs: only stopWaiting ends the wait.
+    bool bWaitingSeen = false;
+    bool bLimitRunning = true;
+    bool bStopped = false;
+    QTimer::singleShot(0, pLocker, [&] {
+        bWaitingSeen = pLocker->isWaiting();
+        bLimitRunning = pLimit->isActive();
+        bStopped = true;
+        pLocker->stopWaiting();
+    });
+    guard.start(kHangGuardMs);
     pLocker->wait(0);
-    QVERIFY(timer.elapsed() >= 190);
+    QVERIFY(bStopped);
     QVERIFY(bWaitingSeen);
+    QVERIFY(!bLimitRunning);
     QVERIFY(!pLocker->isWaiting());
 
-    timer.restart();
+    // A limited wait ends by itself, not before its time.
+    QElapsedTimer timer;
+    timer.start();
     pLocker->wait(50);
     QVERIFY(timer.elapsed() >= 45);
-    QVERIFY(timer.elapsed() < 1000);
+    QVERIFY(!pLimit->isActive());
+    QVERIFY(!bGuardFired);
 
-    // A wait started from inside a wait ends the outer one and returns.
-    QTimer::singleShot(20, pLocker, [&] { pLocker->wait(5000); });
-    timer.restart();
-    pLocker->wait(5000);
-    QVERIFY(timer.elapsed() < 2000);
+    // A wait started from inside a wait ends the outer one and returns; the
+    // outer one ends before its limit, which still runs.
+    bool bInnerReturned = false;
+    QTimer::singleShot(0, pLocker, [&] {
+        pLocker->wait(kHangGuardMs);
+        bInnerReturned = true;
+    });
+    pLocker->wait(kHangGuardMs);
+    QVERIFY(bInnerReturned);
+    QVERIFY(pLimit->isActive());
+    pLocker->stopWaiting();
+    QVERIFY(!bGuardFired);
 }
 
 MUREL_TEST(TestSymbolAndCommands)

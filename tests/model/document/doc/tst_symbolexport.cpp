@@ -1,4 +1,5 @@
 #include "testregistry.h"
+#include "waits.h"
 
 #include "filefixtures.h"
 
@@ -121,7 +122,7 @@ private slots:
 
         QProcess unzip;
         unzip.start("unzip", {"-tq", strPackage});
-        QVERIFY(unzip.waitForFinished(30000));
+        QVERIFY(unzip.waitForFinished(kHangGuardMs));
         QCOMPARE(unzip.exitCode(), 0);
 
         std::unique_ptr<MUDocument> pOpened = openPackage(strPackage, "Opened");

@@ -1,15 +1,42 @@
 #include "testregistry.h"
+#include "waits.h"
 #include "model/util/isingleton.h"
 
 #include <QtTest>
 #include <QAtomicInt>
+#include <QDeadlineTimer>
+#include <QMutex>
 #include <QThread>
 #include <QVector>
+#include <QWaitCondition>
 
 namespace {
 
 QAtomicInt g_nPlainCreated;
 QAtomicInt g_nPlainDestroyed;
+
+// Threads that are about to ask for the instance. While a count is
+// expected, construction holds until every thread has arrived, so the others
+// ask while the first instance is still being made.
+QMutex g_arrivalMutex;
+QWaitCondition g_arrived;
+int g_nArrived = 0;
+int g_nExpectedArrivals = 0;
+
+void arrive()
+{
+    QMutexLocker locker(&g_arrivalMutex);
+    ++g_nArrived;
+    g_arrived.wakeAll();
+}
+
+void awaitAllArrivals()
+{
+    QMutexLocker locker(&g_arrivalMutex);
+    QDeadlineTimer guard(kHangGuardMs);
+    while (g_nArrived < g_nExpectedArrivals && !guard.hasExpired())
+        g_arrived.wait(&g_arrivalMutex, guard);
+}
 
 class SingletonPlain : public ISingleton<SingletonPlain>
 {
@@ -21,8 +48,9 @@ private:
     SingletonPlain()
     {
         g_nPlainCreated.ref();
-        // Widen the window in which a second thread could slip in.
-        QThread::msleep(20);
+        // Keep the window in which a second thread could slip in open until
+        // all of them are on their way in.
+        awaitAllArrivals();
     }
 };
 
@@ -45,6 +73,7 @@ class TestSingleton : public QObject
 private slots:
     void cleanup()
     {
+        g_nExpectedArrivals = 0;
         SingletonPlain::destroyInstance();
         SingletonChild::destroyInstance();
     }
@@ -53,15 +82,22 @@ private slots:
     {
         g_nPlainCreated = 0;
         QVector<SingletonPlain*> lsSeen(8, nullptr);
+        g_nArrived = 0;
+        g_nExpectedArrivals = lsSeen.size();
         QVector<QThread*> lsThreads;
-        for (int i = 0; i < lsSeen.size(); ++i)
-            lsThreads << QThread::create([&lsSeen, i] { lsSeen[i] = SingletonPlain::getInstance(); });
+        for (int i = 0; i < lsSeen.size(); ++i) {
+            lsThreads << QThread::create([&lsSeen, i] {
+                arrive();
+                lsSeen[i] = SingletonPlain::getInstance();
+            });
+        }
         for (QThread* pThread : lsThreads)
             pThread->start();
         for (QThread* pThread : lsThreads) {
-            QVERIFY(pThread->wait(10000));
+            QVERIFY(pThread->wait(QDeadlineTimer(kHangGuardMs)));
             delete pThread;
         }
+        QCOMPARE(g_nArrived, lsSeen.size());
         QCOMPARE(g_nPlainCreated.loadRelaxed(), 1);
         for (SingletonPlain* p : lsSeen)
             QCOMPARE(p, lsSeen.first());
