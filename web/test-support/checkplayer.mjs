@@ -21,10 +21,13 @@ const check = (ok, message) => {
 };
 const equal = (actual, expected, what) => check(actual === expected, `${what}: ${JSON.stringify(actual)} instead of ${JSON.stringify(expected)}`);
 
-// Waits until the stage shows the scene and every picture has loaded.
+// Waits until the stage shows the scene, every picture has loaded and the
+// fonts the text asks for are in.
 const settle = async (page) => {
-  await page.waitForSelector('.murel-stage .murel-element[data-name="Picture"] img', { state: 'attached', timeout: 15000 });
-  await page.waitForFunction(() => [...document.querySelectorAll('.murel-stage img')].every((img) => img.complete), null, { timeout: 15000 });
+  await page.waitForSelector('.murel-stage .murel-element[data-name="Picture"] img', { state: 'attached' });
+  await page.waitForFunction(() => [...document.querySelectorAll('.murel-stage img')].every((img) => img.complete));
+  await page.evaluate(() => document.fonts.ready.then(() => {}));
+  // The player's clock asked for its frame first: two frames on, it has drawn.
   await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
 };
 

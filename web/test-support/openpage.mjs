@@ -15,7 +15,8 @@ try {
   await page.goto(url);
   let found = true;
   try {
-    await page.waitForSelector(selector, { state: 'attached', timeout: 10000 });
+    // playwright's own timeout only guards against a page that never shows it.
+    await page.waitForSelector(selector, { state: 'attached' });
   } catch {
     found = false;
   }

@@ -18,10 +18,13 @@ const check = (ok, message) => {
   if (!ok) failures.push(message);
 };
 
-// The stage shows the scene and every picture has settled.
+// The stage shows the scene, every picture has settled and the fonts the
+// text asks for are in (the text's width depends on them).
 const settle = async (page) => {
-  await page.waitForSelector('.murel-stage .murel-element', { state: 'attached', timeout: 15000 });
-  await page.waitForFunction(() => [...document.querySelectorAll('.murel-stage img')].every((img) => img.complete), null, { timeout: 15000 });
+  await page.waitForSelector('.murel-stage .murel-element', { state: 'attached' });
+  await page.waitForFunction(() => [...document.querySelectorAll('.murel-stage img')].every((img) => img.complete));
+  await page.evaluate(() => document.fonts.ready.then(() => {}));
+  // The player's clock asked for its frame first: two frames on, it has drawn.
   await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
 };
 
@@ -104,13 +107,14 @@ const checkContent = async (page, label, origin) => {
   }
 };
 
-// Pauses the page's document at ms (through the scripting API) and waits
-// two frames; false when the page has no such document.
+// Pauses the page's document at ms (through the scripting API) and steps
+// the page's clock by nothing, which draws it there now; false when the
+// page has no such document.
 const seek = (page, ms) =>
-  page.evaluate(async (t) => {
+  page.evaluate((t) => {
     const doc = window.OrvikMurel?.getDocument?.();
     if (!doc || doc.pauseAt(t) !== true) return false;
-    await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
+    window.OrvikMurel.clock.step(0);
     return true;
   }, ms);
 

@@ -22,9 +22,15 @@ const fakeChannel = () => {
       return undefined;
     },
   });
-  window.fake = { calls, emit: (name, ...args) => (handlers[name] || []).forEach((fn) => fn(...args)), count: (name) => calls.filter((c) => c[0] === name).length };
+  window.fake = {
+    calls,
+    sockets: 0,
+    emit: (name, ...args) => (handlers[name] || []).forEach((fn) => fn(...args)),
+    count: (name) => calls.filter((c) => c[0] === name).length,
+  };
   window.WebSocket = class {
     constructor() {
+      window.fake.sockets += 1;
       setTimeout(() => this.onopen && this.onopen(), 0);
     }
   };
@@ -63,6 +69,10 @@ const rect = (id) => page.evaluate((i) => {
   const r = document.querySelector(`[data-id="${i}"]`).getBoundingClientRect();
   return [r.left, r.top, r.width, r.height];
 }, id);
+// The page draws and lays out in animation frames it asks for when told
+// (or from a timer, sooner); frame callbacks run in the order asked for, so
+// two frames after a change the page has drawn it and laid out what the
+// drawing asked for.
 const settle = () => page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
 const offset = async () => {
   const calls = await page.evaluate(() => window.fake.calls.filter((c) => c[0] === 'setSceneOffset' || c[0] === 'setScrollValue'));
@@ -70,15 +80,17 @@ const offset = async () => {
   return { offset: last('setSceneOffset'), scroll: last('setScrollValue') };
 };
 
+// The channel opens on a socket; the page has run its start-up once loaded.
+// What a socket brings comes in one answer: when it has come, all has.
 test('waits for its id, then asks once for the scene and the key bindings', async () => {
-  await page.waitForTimeout(100);
+  assert.equal(await page.evaluate(() => window.fake.sockets), 0);
   assert.equal(await page.evaluate(() => window.fake.count('sendSceneDataToJS')), 0);
   await page.evaluate(() => {
     window.canvasId = 0;
     window.canvasId = 0;
   });
+  assert.equal(await page.evaluate(() => window.fake.sockets), 1);
   await page.waitForFunction(() => window.fake.count('sendSceneDataToJS') > 0);
-  await page.waitForTimeout(100);
   assert.equal(await page.evaluate(() => window.fake.count('sendSceneDataToJS')), 1);
   assert.equal(await page.evaluate(() => window.fake.count('onTextEditShortcutsChanged')), 1);
 });
@@ -109,7 +121,10 @@ test('shows the timeline at the time it is told', async () => {
 });
 
 test('project text and widgets never run in the page', async () => {
-  await page.waitForTimeout(300);
+  // The widget's script, in its head, has run once the parser has made its
+  // body; the text's picture has tried to load once it is complete.
+  await page.frameLocator('[data-id="3"] iframe').locator('body').waitFor({ state: 'attached' });
+  await page.waitForFunction(() => [...document.querySelectorAll('[data-id="2"] img')].every((img) => img.complete));
   assert.equal(await page.evaluate(() => window.pwned), undefined);
   const img = await page.evaluate(() => document.querySelector('[data-id="2"] img')?.outerHTML ?? '');
   assert.ok(!/onerror/i.test(img), img);
@@ -136,8 +151,10 @@ test('garbage packets change nothing and a valid one then applies', async () => 
 });
 
 test('a right-click asks the host for its menu once; tasks are answered', async () => {
+  // playwright's click returns once the page has handled the press and the
+  // release, so a second request would be here once the first is.
   await page.mouse.click(500, 400, { button: 'right' });
-  await page.waitForTimeout(100);
+  await page.waitForFunction(() => window.fake.count('onShowContextMenu') > 0);
   assert.equal(await page.evaluate(() => window.fake.count('onShowContextMenu')), 1);
   await page.evaluate(() => window.fake.emit('finishAllTask'));
   await page.waitForFunction(() => window.fake.count('onAllTaskFinished') === 1);
@@ -150,6 +167,7 @@ test('Ctrl+wheel leaves fitting and zooms about the pointer', async () => {
   await page.keyboard.down('Control');
   await page.mouse.wheel(0, -100);
   await page.keyboard.up('Control');
+  await page.waitForFunction(() => window.fake.count('setFitToViewport') > 0);
   await settle();
   const calls = await page.evaluate(() => window.fake.calls.filter((c) => c[0] === 'setFitToViewport' || c[0] === 'setZoomFactor'));
   assert.deepEqual(calls.find((c) => c[0] === 'setFitToViewport'), ['setFitToViewport', false]);

@@ -74,24 +74,20 @@ before(async () => {
 });
 after(async () => browser?.close());
 
+// The page draws and lays out in animation frames it asks for when told
+// (or from a timer, sooner); frame callbacks run in the order asked for, so
+// two frames after a change the page has drawn it and laid out what the
+// drawing asked for.
 const settle = () => page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
 const emit = (name, ...args) => page.evaluate(([n, a]) => window.fake.emit(n, ...a), [name, args]);
-// A gesture's packets leave the page a moment after the last input event,
-// later still on a busy machine: wait for the first, then a little for the
-// rest of the same gesture. Empty only after the wait.
-const packets = async (waitMs = 2000) => {
-  const read = () => page.evaluate(() => window.fake.packets());
-  const end = Date.now() + waitMs;
-  let list = await read();
-  while (!list.length && Date.now() < end) {
-    await new Promise((resolve) => setTimeout(resolve, 20));
-    list = await read();
-  }
-  if (list.length) {
-    await new Promise((resolve) => setTimeout(resolve, 50));
-    list = await read();
-  }
-  return list;
+// The packets the page has sent so far. A gesture's records leave from the
+// handler of its input event, and playwright's input calls return only once
+// the page has handled the event: a packet not here now does not come.
+const packetsSoFar = () => page.evaluate(() => window.fake.packets());
+// The packets the page has sent, once there is one.
+const packets = async () => {
+  await page.waitForFunction(() => window.fake.packets().length > 0);
+  return packetsSoFar();
 };
 const clear = () => page.evaluate(() => window.fake.clear());
 const html = () => page.evaluate(() => document.querySelector('[data-id="1"] [data-part="text"]').innerHTML);
@@ -131,13 +127,12 @@ test('editing starts at the element and ends with one text record only when the 
   assert.deepEqual(started.slice(1), [true, Math.round(box.left), Math.round(box.top)]);
   await stopNow();
   assert.deepEqual((await page.evaluate(() => window.fake.of('setEditingText').pop())).slice(1), [false, 0, 0]);
-  assert.equal((await packets()).length, 0);
+  assert.equal((await packetsSoFar()).length, 0);
 
   await emit('startEditText', 1);
   await page.keyboard.press('End');
   await page.keyboard.type('abc');
   await emit('stopEditText', false);
-  await page.waitForFunction(() => window.fake.packets().length > 0);
   const [p] = await packets();
   assert.equal(p.actions.length, 1);
   const r = p.actions[0];
@@ -200,7 +195,8 @@ test('hostile HTML entering the editor is cleaned and text stays text', async ()
   await emit('execTextEditorCommand', 'pasteHTML', '<img src=x onerror="window.pwned=1"><b>ok</b>');
   await emit('execTextEditorCommand', 'mceInsertContent', '<a href="javascript:window.pwned=2">l1</a><a href="https://example.org/">l2</a>');
   await emit('execTextEditorCommand', 'insertText', '<i>raw</i>');
-  await page.waitForTimeout(100);
+  // A picture that came in has tried to load (and failed) before pwned is read.
+  await page.waitForFunction(() => [...document.querySelectorAll('[data-id="1"] img')].every((img) => img.complete));
   assert.equal(await page.evaluate(() => window.pwned), undefined);
   const text = await html();
   assert.doesNotMatch(text, /onerror|javascript:/);
@@ -299,13 +295,20 @@ test('motion path: move, insert keeping the curve, remove', async () => {
   assert.deepEqual(p.actions.map((r) => r.cmd), [32]);
   assert.deepEqual(p.actions[0].params.slice(0, 4).map((x) => x.value), [4, 1, 310, 20]);
   await clear();
-  // A double-click on the drawn curve at its middle.
+  // A double-click on the drawn curve at its middle. The handles are drawn
+  // anew in the frame after each release, which a hand's double-click lets
+  // pass between its clicks: the second click comes after that frame, on
+  // the curve drawn then, not while it is being replaced.
+  await settle();
   const mid = await page.evaluate(() => {
     const path = document.querySelector('[data-path="motion:4"]');
     const p = path.getPointAtLength(path.getTotalLength() / 2);
     return [p.x, p.y];
   });
-  await page.mouse.dblclick(mid[0], mid[1]);
+  await page.mouse.click(mid[0], mid[1]);
+  await settle();
+  await page.mouse.down({ clickCount: 2 });
+  await page.mouse.up({ clickCount: 2 });
   [p] = await packets();
   assert.deepEqual(p.actions.map((r) => r.cmd), [32, 32, 29]);
   assert.equal(p.actions[2].params[8].value, -1);
@@ -326,7 +329,7 @@ test('motion path: move, insert keeping the curve, remove', async () => {
   await page.mouse.click(a0[0], a0[1]);
   await page.keyboard.up('Alt');
   // Two anchors only: nothing is removed.
-  assert.equal((await packets()).length, 0);
+  assert.equal((await packetsSoFar()).length, 0);
 });
 
 test('adjustment drag sends the values counted', async () => {

@@ -4,7 +4,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { launchBrowser } from '../../test-support/browser.mjs';
-import { writePage, openDoc, box } from './pagefixture.mjs';
+import { writePage, openDoc, box, settled } from './pagefixture.mjs';
 
 const symbolData = {
   scenes: [{ id: 1, k: 8, n: 'S1', rp: [[0, 0, { r: [0, 0, 100, 100, 0] }]], elems: [], timelines: [{ id: 1, n: 'Timeline', dur: 3000, l: { smid: 1500 }, ra: [[0, 0, []]] }] }],
@@ -70,12 +70,13 @@ const observe = () => {
 
 const near = (a, b, tolerance) => Math.abs(a - b) <= tolerance;
 
-// name: [actions, setup in the page before the click (API calls), check].
+// name: [actions, setup in the page ahead of the action (API calls), check
+// of what the page shows after the action (o) and just before it (b)].
 const ROWS = {
   'start timeline': [[[1, -1, 2, 0]], null, (o) => o.main.playing && o.main.speed === 2 && o.main.time > 0 && !o.main.reverse],
   'play timeline backwards': [[[2, 2, 1, 1]], null, (o) => o.other.playing && o.other.reverse && o.other.time < 2000 && !o.main.playing],
   'play timeline from a label': [[[3, -1, 'mid', 0.5, 0]], null, (o) => o.main.playing && o.main.time >= 2000 && o.main.time < 2400 && o.main.speed === 0.5],
-  'pause timeline': [[[4, -1]], (d) => d.getMainTimeline().playFrom(1000), (o) => !o.main.playing && o.main.time >= 1000 && o.main.time < 1600],
+  'pause timeline': [[[4, -1]], (d) => d.getMainTimeline().playFrom(1000), (o, b) => b.main.playing && !o.main.playing && o.main.time === b.main.time && o.main.time >= 1000],
   'pause timeline at': [[[5, -1, 'mid']], (d) => d.getMainTimeline().play(), (o) => !o.main.playing && o.main.time === 2000],
   'toggle timeline': [[[6, -1]], null, (o) => o.main.playing],
   'seek timeline': [[[7, -1, 1500]], null, (o) => !o.main.playing && o.main.time === 1500],
@@ -83,7 +84,7 @@ const ROWS = {
   'start symbol': [[[20, 4, 1, 0]], null, (o) => o.sym.playing && o.sym.time > 0 && o.sym.time < 1000],
   'play symbol': [[[21, 4, 1, 0]], (d) => d.getElement('Sym').getSymbol().seek(1000), (o) => o.sym.playing && o.sym.time > 1000],
   'play symbol from a label': [[[22, 4, 'smid', 1, 0]], null, (o) => o.sym.playing && o.sym.time >= 1500 && o.sym.time < 2000],
-  'pause symbol': [[[23, 4]], (d) => d.getElement('Sym').getSymbol().play(), (o) => !o.sym.playing && o.sym.time > 0],
+  'pause symbol': [[[23, 4]], (d) => d.getElement('Sym').getSymbol().play(), (o, b) => b.sym.playing && !o.sym.playing && o.sym.time === b.sym.time && o.sym.time > 0],
   'pause symbol at': [[[24, 4, 1000]], null, (o) => !o.sym.playing && o.sym.time === 1000],
   'toggle symbol': [[[25, 4]], null, (o) => o.sym.playing],
   'seek symbol': [[[26, 4, 2500]], null, (o) => !o.sym.playing && o.sym.time === 2500],
@@ -129,39 +130,71 @@ after(async () => {
   await fixture?.remove();
 });
 
+// The clock steps that follow the action, in the click's own task: no
+// animation frame of the machine's speed falls between action and reading.
+const STEP_MS = 100;
+const STEPS = 4;
+
 // Opens the row's document, makes the page active with a click beside the
-// stage (media may then play), runs the setup and clicks the trigger.
+// stage (media may then play) and clicks the trigger. Listeners around the
+// trigger's own run in the click's task: ahead of the action, the setup and
+// one clock step, then `before` is read; after it, STEPS clock steps, then
+// `seen` is read.
 const clickRow = async (name, setup) => {
   const page = await openDoc(browser, fixture, name);
   await page.mouse.click(390, 290);
   await page.waitForFunction(() => document.querySelector('audio').readyState >= 1);
-  if (setup) await page.evaluate(`(${setup})(OrvikMurel.getDocument())`);
-  await page.waitForTimeout(100);
-  const before = await page.evaluate(observe);
+  await page.evaluate(`window.observe = ${observe}; window.setup = ${setup};`);
+  await page.evaluate(([ms, steps]) => {
+    window.addEventListener('click', () => {
+      if (window.setup) {
+        window.setup(OrvikMurel.getDocument());
+        OrvikMurel.clock.step(ms);
+      }
+      window.before = window.observe();
+    }, { capture: true, once: true });
+    window.addEventListener('click', () => {
+      for (let i = 0; i < steps; ++i) OrvikMurel.clock.step(ms);
+      window.seen = window.observe();
+    }, { once: true });
+  }, [STEP_MS, STEPS]);
   await page.mouse.click(50, 25);
-  await page.waitForTimeout(400);
-  return { page, before };
+  return page;
+};
+
+// What the click's task saw, before and after the action. The browser
+// answers play and full-screen requests later: whether the media is paused
+// and the page full screen is read once it has answered them.
+const readRow = async (page) => {
+  await page.waitForFunction(() => window.seen !== undefined);
+  await settled(page);
+  return page.evaluate(() => {
+    const now = window.observe();
+    const seen = { ...window.seen, fullScreen: now.fullScreen };
+    if (seen.media) seen.media = { ...seen.media, paused: now.media.paused };
+    return { seen, before: window.before };
+  });
 };
 
 for (const [name, [, setup, check]] of Object.entries(ROWS)) {
   test(`action: ${name}`, async () => {
-    const { page } = await clickRow(name, setup);
-    const seen = await page.evaluate(observe);
-    assert.ok(check(seen), JSON.stringify(seen));
+    const page = await clickRow(name, setup);
+    const { seen, before } = await readRow(page);
+    assert.ok(check(seen, before), JSON.stringify({ seen, before }));
     assert.deepEqual(page.pageErrors, []);
     await page.close();
   });
 }
 
 test('action types without an action change nothing', async () => {
-  const { page, before } = await clickRow('nothing', null);
-  const seen = await page.evaluate(observe);
+  const page = await clickRow('nothing', null);
+  const { seen, before } = await readRow(page);
   assert.deepEqual(seen, before);
   await page.close();
 });
 
 test('Go To URL in this window navigates', async () => {
-  const { page } = await clickRow('go here', null);
+  const page = await clickRow('go here', null);
   await page.waitForURL(/other\.html$/);
   await page.close();
 });

@@ -4,7 +4,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { launchBrowser } from '../../test-support/browser.mjs';
-import { writePage, openDoc, box } from './pagefixture.mjs';
+import { writePage, openDoc, box, settled } from './pagefixture.mjs';
 
 const LOG = [103, 1];
 const on = (...types) => types.map((t) => [t, LOG]);
@@ -62,6 +62,25 @@ after(async () => {
 
 const take = (page) => page.evaluate(() => window.log.splice(0));
 
+// A swipe over the page: a move to `from`, a press, one move to `to` and the
+// release, their events stamped `gapMs` apart. The browser gives each DOM
+// event the stamp it was sent with, so however long the round trips take on
+// a busy machine, the page sees the swipe as quick as its stamps say.
+const swipe = async (page, from, to, gapMs = 50) => {
+  const cdp = await page.context().newCDPSession(page);
+  const start = Date.now() / 1000;
+  const send = (type, [x, y], buttons, i) => cdp.send('Input.dispatchMouseEvent', {
+    type, x, y, buttons, button: type === 'mouseMoved' && buttons === 0 ? 'none' : 'left', clickCount: type === 'mouseMoved' ? 0 : 1, timestamp: start + (i * gapMs) / 1000,
+  });
+  await send('mouseMoved', from, 0, 0);
+  await send('mousePressed', from, 1, 1);
+  await send('mouseMoved', to, 1, 2);
+  await send('mouseReleased', to, 0, 3);
+  await cdp.detach();
+  // playwright's mouse goes on from where the swipe left the pointer.
+  await page.mouse.move(...to);
+};
+
 test('every event type fires once, in order', async () => {
   const page = await openDoc(browser, fixture, 'events');
   // Create, the scene's and the document's Scene Activate, Ready.
@@ -84,17 +103,13 @@ test('every event type fires once, in order', async () => {
   await page.keyboard.press('Tab');
   assert.deepEqual(await take(page), [53, 109, 54]);
 
-  // A swipe must end within a second of its press: one move each, so that a
-  // busy machine's round trips to the browser do not make it a slow drag.
-  await page.mouse.move(50, 250);
-  await page.mouse.down();
-  await page.mouse.move(200, 255);
-  await page.mouse.up();
-  await page.mouse.move(300, 250);
-  await page.mouse.down();
-  await page.mouse.move(100, 245);
-  await page.mouse.up();
+  // A swipe ends within a second of its press, by the events' own stamps.
+  await swipe(page, [50, 250], [200, 255]);
+  await swipe(page, [300, 250], [100, 245]);
   assert.deepEqual(await take(page), [111, 110]);
+  // 1.2 s from press to release: a drag, not a swipe.
+  await swipe(page, [300, 250], [100, 245], 600);
+  assert.deepEqual(await take(page), []);
 
   await page.setViewportSize({ width: 900, height: 600 });
   await page.waitForFunction(() => window.log.length > 0);
@@ -158,13 +173,21 @@ test('a Start at 1000 ms plays a 10 s video from its beginning', async () => {
   await seek(3500);
   let st = await mediaState(page);
   assert.ok(st.paused && Math.abs(st.at - 2.5) < 0.01, JSON.stringify(st));
-  await page.evaluate(() => OrvikMurel.getDocument().getMainTimeline().play());
-  await page.waitForTimeout(300);
+  // The clock's next tick moves the video: step it here rather than wait for
+  // a frame, then wait until the browser has answered the play.
+  await page.evaluate(() => {
+    OrvikMurel.getDocument().getMainTimeline().play();
+    OrvikMurel.clock.step(0);
+  });
+  await settled(page);
   st = await mediaState(page);
   assert.ok(!st.paused && st.at >= 2.5, JSON.stringify(st));
-  await page.evaluate(() => OrvikMurel.getDocument().getMainTimeline().pause());
-  await page.waitForTimeout(100);
-  assert.equal((await mediaState(page)).paused, true);
+  const paused = await page.evaluate(() => {
+    OrvikMurel.getDocument().getMainTimeline().pause();
+    OrvikMurel.clock.step(0);
+    return document.querySelector('video').paused;
+  });
+  assert.equal(paused, true);
   await page.close();
 });
 

@@ -89,6 +89,19 @@ const openPage = async (url) => {
   return page;
 };
 
+// Resolves with the page's first console message that `match` takes, whether
+// it came already or comes later.
+const consoleMessage = (page, match) => {
+  const seen = page.consoleMessages.find(match);
+  if (seen) return Promise.resolve(seen);
+  return page.waitForEvent('console', { predicate: (m) => match({ type: m.type(), text: m.text() }) });
+};
+
+// Returns once the page has run an animation frame that was asked for after
+// everything asked for so far: the indicator and the players, which ask for
+// their next frame in each one, have drawn at least once more.
+const nextFrame = (page) => page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => resolve())));
+
 // Whether the indicator's canvas holds an opaque pixel of the colour.
 const indicatorShows = (page, color) =>
   page.evaluate((hex) => {
@@ -116,7 +129,7 @@ for (const [shape, color] of shapes) {
     const page = await openPage(url);
     t.after(() => page.close());
     await page.waitForSelector('.murel-indicator');
-    await page.waitForTimeout(300);
+    await nextFrame(page);
     assert.equal(await indicatorShows(page, color), true);
     assert.equal(await indicatorShows(page, '#000000'), false);
     assert.equal(await page.$('.murel-stage'), null);
@@ -137,7 +150,7 @@ test('a preloader document plays until the document is ready, then gives way', a
   const page = await openPage(url);
   t.after(() => page.close());
   await page.waitForSelector('.murel-element[data-name="Pre"]');
-  await page.waitForTimeout(200);
+  await nextFrame(page);
   assert.equal(await page.$eval('.murel-element[data-name="Pre"]', (el) => getComputedStyle(el).backgroundColor), 'rgb(0, 200, 0)');
   assert.equal(await page.$('.murel-indicator'), null, 'li false: no indicator');
   assert.equal(await page.$('.murel-element[data-name="Pic"]'), null);
@@ -158,7 +171,7 @@ test('a preloader document with its own indicator shows both', async (t) => {
   t.after(() => page.close());
   await page.waitForSelector('.murel-element[data-name="Pre"]');
   await page.waitForSelector('.murel-indicator');
-  await page.waitForTimeout(200);
+  await nextFrame(page);
   assert.equal(await indicatorShows(page, '#ff8000'), true);
   release();
   await page.waitForSelector('.murel-element[data-name="Pic"]');
@@ -175,10 +188,10 @@ test('a missing resource and a missing style sheet only warn; no "cssUrl" is fin
   t.after(() => page.close());
   await page.waitForSelector('#a .murel-element[data-name="Pic"]');
   await page.waitForSelector('#b .murel-element[data-name="Plain"]');
-  await page.waitForTimeout(100);
-  const warnings = page.consoleMessages.filter((m) => m.type === 'warning').map((m) => m.text);
-  assert.ok(warnings.some((w) => w.includes('could not preload image') && w.includes('not-there.png')), warnings.join('\n'));
-  assert.ok(warnings.some((w) => w.includes('not-there.css')), warnings.join('\n'));
+  // The picture's warning comes before its stage; the style sheet's once the
+  // browser has given up on it, at no set time: wait for each.
+  await consoleMessage(page, (m) => m.type === 'warning' && m.text.includes('could not preload image') && m.text.includes('not-there.png'));
+  await consoleMessage(page, (m) => m.type === 'warning' && m.text.includes('not-there.css'));
   assert.deepEqual(await page.$$eval('link[rel="stylesheet"]', (l) => l.map((x) => x.getAttribute('href'))), ['not-there.css']);
   assert.equal(await page.$('.murel-message'), null);
   assert.deepEqual(page.pageErrors, []);

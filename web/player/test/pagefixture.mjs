@@ -31,6 +31,20 @@ export const silentWav = (ms) => {
 
 const PAGE = (options) => `<!DOCTYPE html><html><head><meta charset="utf-8"><title>play</title>
 <style>html, body { margin: 0; } body { height: 3000px; } #stage { position: relative; width: 400px; height: 300px; }</style>
+<script>
+// Every play and full-screen request of the page, kept as a promise that
+// settles with it: a test awaits them to read the state the browser ends in.
+window.requests = [];
+(function (record) {
+  var play = HTMLMediaElement.prototype.play;
+  HTMLMediaElement.prototype.play = function () { return record(play.apply(this, arguments)); };
+  var fullscreen = Element.prototype.requestFullscreen;
+  Element.prototype.requestFullscreen = function () { return record(fullscreen.apply(this, arguments)); };
+}(function (promise) {
+  window.requests.push(Promise.resolve(promise).then(function () {}, function () {}));
+  return promise;
+}));
+</script>
 <script src="muplayer.js"></script></head>
 <body><div id="stage"></div>
 <script>
@@ -72,6 +86,10 @@ export const openDoc = async (browser, fixture, name) => {
   if (!ok) throw new Error(`the document "${name}" did not open`);
   return page;
 };
+
+// Waits until every play and full-screen request the page made so far has
+// been granted or refused.
+export const settled = (page) => page.evaluate(() => Promise.all(window.requests));
 
 export const TXT = (text) => [text, "'DejaVu Sans'", 16, [0, 0, 0, 255], [0, 0, 0, 0], 'normal', 0, 0, 0, 4, 128, 120, 0, 0, 0];
 export const box = (id, name, k, r, more = {}) => ({ id, k, n: name, rp: [[0, 0, { f: [1, 200, 200, 200, 255], r: [...r, 0], ...(k === 5 ? { txt: TXT(name) } : {}) }]], ...more });

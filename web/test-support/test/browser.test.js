@@ -24,9 +24,11 @@ test('chromium opens a file page, runs its script and reports its errors', async
   const page = await browser.newPage();
   const url = pathToFileURL(file);
   url.searchParams.set('a', '1');
+  const thrown = page.waitForEvent('pageerror');
   await page.goto(url.href);
   assert.equal(await page.textContent('#out'), 'file:?a=1');
-  await page.waitForTimeout(50);
+  // The error comes from a timer of the page, at no set time after the load.
+  await thrown;
   assert.deepEqual(
     page.pageErrors.map((e) => e.message),
     ['boom'],
@@ -38,19 +40,18 @@ test('animation frames run headless', async (t) => {
   t.after(() => browser.close());
   const page = await browser.newPage();
   await page.setContent('<!DOCTYPE html><body></body>');
-  const frames = await page.evaluate(
-    () =>
-      new Promise((resolve) => {
-        let count = 0;
-        const start = performance.now();
-        const tick = (now) => {
-          ++count;
-          if (now - start < 500) requestAnimationFrame(tick);
-          else resolve(count);
-        };
-        requestAnimationFrame(tick);
-      }),
-  );
-  // About 30 in half a second; a stalled clock gives one or two.
-  assert.ok(frames >= 10, `only ${frames} frames in 500 ms`);
+  // Ten frames, however long they take; a stalled clock never gets there
+  // and the wait's guard ends the test.
+  await page.evaluate(() => {
+    window.frameTimes = [];
+    const tick = (now) => {
+      window.frameTimes.push(now);
+      if (window.frameTimes.length < 10) requestAnimationFrame(tick);
+    };
+    requestAnimationFrame(tick);
+  });
+  await page.waitForFunction(() => window.frameTimes.length === 10);
+  const times = await page.evaluate(() => window.frameTimes);
+  // Each frame comes later than the one before.
+  for (let i = 1; i < times.length; ++i) assert.ok(times[i] > times[i - 1], JSON.stringify(times));
 });

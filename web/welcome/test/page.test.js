@@ -102,8 +102,10 @@ test('with the host the page lists recent projects as text and calls the host', 
 test('an address that is not a WebSocket is not opened', async () => {
   const page = await browser.newPage();
   await page.addInitScript(fakeHost, []);
+  // The page says when it has given up on the address.
+  const refused = page.waitForEvent('console', { predicate: (m) => m.type() === 'warning' && m.text().includes('no web channel address') });
   await page.goto(resourceUrl(PAGE, { webChannelBaseUrl: 'http://example.com/' }));
-  await page.waitForTimeout(100);
+  await refused;
   assert.equal(await page.evaluate(() => window.socketUrl), undefined);
   assert.ok(await page.isDisabled('#new-project'));
   assert.deepEqual(page.pageErrors, []);
