@@ -1,6 +1,7 @@
 #pragma once
 
 #include "testregistry.h"
+#include "waits.h"
 
 #include "commands/mucmdparam.h"
 #include "commands/muupdateviewinfo.h"
@@ -27,7 +28,7 @@ inline bool ffmpeg(const QStringList &lsArgs)
         return false;
     QProcess process;
     process.start(strFfmpeg, QStringList{"-nostdin", "-loglevel", "error", "-y"} + lsArgs);
-    return process.waitForFinished(120000) && process.exitCode() == 0;
+    return process.waitForFinished(kHangGuardMs) && process.exitCode() == 0;
 }
 
 // 2 s, 320 x 240, VP8 test pattern with a Vorbis tone.

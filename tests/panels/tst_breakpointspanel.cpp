@@ -1,4 +1,5 @@
 #include "docpanelfixture.h"
+#include "waits.h"
 
 #include "panels/mubreakpointlistwidget.h"
 #include "panels/mubreakpointspanel.h"
@@ -126,7 +127,7 @@ private slots:
         QCOMPARE(open.undo()->count(), 0);
         QVERIFY(open.document.isModified());
         // The button and the other list follow the switch.
-        QTRY_VERIFY(!baseButton(docked.pPanel)->isChecked());
+        MU_TRY_VERIFY(!baseButton(docked.pPanel)->isChecked());
         QCOMPARE(selectedRow(list(docked.pPanel, "m_pVerticalList")), 1);
     }
 

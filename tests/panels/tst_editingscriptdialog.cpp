@@ -1,5 +1,6 @@
 #include "resourcepanelfixture.h"
 #include "searchrowscheck.h"
+#include "waits.h"
 
 #include "editors/muresourceeditor.h"
 #include "model/elements/muhtmlwidget.h"
@@ -426,8 +427,10 @@ private slots:
         pDialog->replaceAction()->trigger();
         pDialog->m_pLineEditSearch->setText("banner");
         pDialog->m_pLineEditReplace->setText("hero");
-        QVERIFY(QTest::qWaitForWindowExposed(pDialog));
-        QTest::qWait(200);
+        QVERIFY(QTest::qWaitForWindowExposed(pDialog, kHangGuardMs));
+        // What showing and editing posted (layouts, the highlighters' first
+        // pass) is done before the picture.
+        QCoreApplication::sendPostedEvents();
         QVERIFY(pDialog->grab().save(QDir(QString::fromLocal8Bit(shotDir)).filePath("scriptdialog.png")));
         pDialog->hide();
 
@@ -435,9 +438,9 @@ private slots:
         pPicker->show();
         pPicker->panel()->itemOf(pJs)->setSelected(true);
         pPicker->panel()->itemOf(pCss)->setSelected(true);
-        QVERIFY(QTest::qWaitForWindowExposed(pPicker));
-        QTRY_VERIFY(!pPicker->panel()->loaderTimer()->isActive());
-        QTest::qWait(200);
+        QVERIFY(QTest::qWaitForWindowExposed(pPicker, kHangGuardMs));
+        MU_TRY_VERIFY(!pPicker->panel()->loaderTimer()->isActive());
+        QCoreApplication::sendPostedEvents();
         QVERIFY(pPicker->grab().save(QDir(QString::fromLocal8Bit(shotDir)).filePath("codepicker.png")));
         pPicker->hide();
     }

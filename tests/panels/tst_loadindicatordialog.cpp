@@ -135,7 +135,7 @@ private slots:
         MULoadIndicatorProps props;
         RecordingDialog dialog(nullptr, &props);
         dialog.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog, kHangGuardMs));
         dialog.m_pDiameterSpinbox->setFocus();
         QSignalSpy finished(&dialog, &QDialog::finished);
         QTest::keyClick(&dialog, Qt::Key(nKey));
@@ -160,7 +160,8 @@ private slots:
         QCOMPARE(dialog.run(), int(QDialog::Accepted));
         QCOMPARE(dialog.getDiameter(), 80);
         QCOMPARE(dialog.getDensity(), 20);
-        loaded.wait(5000);
+        // The view goes only once its failed load is over.
+        QVERIFY(waitUntil([&] { return !loaded.isEmpty(); }));
     }
 
     void thePageDrawsTheRecordThenEachChange()
@@ -174,7 +175,7 @@ private slots:
         props.setShape(MULoadIndicatorProps::Spiral);
         MUEditingLoadIndicatorDialog dialog(nullptr, &props);
         QSignalSpy loaded(dialog.m_pCanvasLoader, &QWebEngineView::loadFinished);
-        QVERIFY(loaded.wait(20000));
+        QVERIFY(waitUntil([&] { return !loaded.isEmpty(); }));
         QVERIFY(loaded.first().first().toBool());
         QVERIFY(waitJs(dialog.m_pCanvasLoader->page(), QStringLiteral("window.cl.current().diameter === 90")));
         const QJsonObject joDrawn = drawnSettings(dialog);

@@ -1,4 +1,5 @@
 #include "mediafixtures.h"
+#include "waits.h"
 
 #include "canvas/muwebengineview.h"
 #include "core/mainwindow.h"
@@ -32,7 +33,7 @@ private:
     void releasePage()
     {
         getter()->idleTimer()->start(0);
-        QTRY_VERIFY(!getter()->webView());
+        MU_TRY_VERIFY(!getter()->webView());
         getter()->idleTimer()->setInterval(MUMediaInfoGetter::kIdleMs);
     }
 
@@ -64,11 +65,15 @@ private slots:
         m_pDocA = makeDocument(m_pDir->path(), "A");
         m_pDocB = makeDocument(m_pDir->path(), "B");
         QVERIFY(m_pDocA && m_pDocB);
+        // No page fails here for loading slowly on a busy machine; a test
+        // about the limit sets its own.
+        getter()->probeTimer()->setInterval(kHangGuardMs);
     }
     void cleanup()
     {
         for (auto *pDoc : {m_pDocA.get(), m_pDocB.get()})
             emit pDoc->aboutToClose();
+        getter()->probeTimer()->setInterval(MUMediaInfoGetter::kProbeTimeoutMs);
         // Clears a cancel left for a reply that will not come.
         getter()->cancelCurrentLoadingProcess();
         QCOMPARE(getter()->pendingCount(), 0);
@@ -167,7 +172,11 @@ private slots:
         QVERIFY(!getter()->isPageReady());
         getter()->addPendingResource(m_pDocA.get(), pAudio, MediaResource::FormatWav);
         QVERIFY(getter()->webView());
-        QTest::qWait(300);
+        // Nothing is asked while the new page loads, nor once it has loaded
+        // without saying it is ready.
+        QSignalSpy loaded(getter()->webView(), &QWebEngineView::loadFinished);
+        QCOMPARE(spy.count(), 1);
+        QVERIFY(waitUntil([&] { return !loaded.isEmpty(); }));
         QCOMPARE(spy.count(), 1);
         getter()->pageReady();
         QCOMPARE(spy.count(), 2);
@@ -178,17 +187,22 @@ private slots:
     {
         MediaResource *pAudio = addMedia(m_pDocA.get(), MUResource::ResourceAudio, {"s.ogg", "s.wav"});
         QSignalSpy spy(getter(), &MUMediaInfoGetter::getInfo);
+        // The page never answers; a short limit lets the probe fail soon.
         getter()->probeTimer()->setInterval(300);
+        // Once it has, the fresh page gets all the time it needs, so the
+        // next entry cannot fail as well before the test goes on.
+        QObject context;
+        QObject::connect(getter()->probeTimer(), &QTimer::timeout, &context,
+                         [&] { getter()->probeTimer()->setInterval(kHangGuardMs); });
         getter()->addPendingResource(m_pDocA.get(), pAudio, MediaResource::FormatOgg);
         getter()->addPendingResource(m_pDocA.get(), pAudio, MediaResource::FormatWav);
         getter()->pageReady();
         QCOMPARE(spy.count(), 1);
         // No answer: the entry goes, a fresh page is loaded for the next.
-        QTRY_COMPARE(getter()->pendingCount(), 1);
+        MU_TRY_COMPARE(getter()->pendingCount(), 1);
         QVERIFY(!getter()->isPageReady());
         QVERIFY(getter()->resourceExisted(pAudio, MediaResource::FormatWav));
-        getter()->probeTimer()->setInterval(MUMediaInfoGetter::kProbeTimeoutMs);
-        QTRY_VERIFY(getter()->webView());
+        MU_TRY_VERIFY(getter()->webView());
         getter()->pageReady();
         QCOMPARE(spy.count(), 2);
         QCOMPARE(spy.at(1).at(0).toString(), fileOf(m_pDocA.get(), pAudio, MediaResource::FormatWav));
@@ -199,8 +213,13 @@ private slots:
         MediaResource *pAudio = addMedia(m_pDocA.get(), MUResource::ResourceAudio, {"f.ogg"});
         QFile::rename(m_pDir->filePath("res/resources/helperhtml/mumediainfogetter.html"),
                       m_pDir->filePath("res/resources/helperhtml/away.html"));
+        int nLimitsReached = 0;
+        QObject context;
+        QObject::connect(getter()->probeTimer(), &QTimer::timeout, &context, [&] { ++nLimitsReached; });
         getter()->addPendingResource(m_pDocA.get(), pAudio, MediaResource::FormatOgg);
-        QTRY_COMPARE_WITH_TIMEOUT(getter()->pendingCount(), 0, 10000);
+        MU_TRY_COMPARE(getter()->pendingCount(), 0);
+        // Dropped for the failed load, not for the time limit.
+        QCOMPARE(nLimitsReached, 0);
         QFile::rename(m_pDir->filePath("res/resources/helperhtml/away.html"),
                       m_pDir->filePath("res/resources/helperhtml/mumediainfogetter.html"));
         QVERIFY(MUMediaMetadataManager::getMetadata(pAudio, MediaResource::FormatOgg).isEmpty());

@@ -1,4 +1,5 @@
 #include "mediafixtures.h"
+#include "waits.h"
 
 #include "core/mainwindow.h"
 #include "model/resources/mumediametadatamanager.h"
@@ -7,7 +8,6 @@
 
 #include <QVBoxLayout>
 
-#include <QElapsedTimer>
 #include <QPixmapCache>
 #include <QSet>
 #include <QSignalSpy>
@@ -44,6 +44,7 @@ private slots:
         QVERIFY(QFile::exists(qEnvironmentVariable("MUREL_BIN_DIR") + "/resources/helperhtml/mumediainfogetter.js"));
         m_pWindow = new MainWindow;
     }
+    void cleanup() { MUMediaInfoGetter::getInstance()->probeTimer()->setInterval(MUMediaInfoGetter::kProbeTimeoutMs); }
     void cleanupTestCase()
     {
         delete m_pWindow;
@@ -63,16 +64,16 @@ private slots:
         MediaMessages messages(pDoc.get());
         const int nUndo = pDoc->getUndoStack()->count();
         MUMediaInfoGetter *pGetter = MUMediaInfoGetter::getInstance();
+        // A loaded machine may take longer than the getter's limit to start
+        // the page; the page's own limit still ends a probe that stalls.
+        pGetter->probeTimer()->setInterval(kHangGuardMs);
         pGetter->addPendingResource(pDoc.get(), pVideo, MediaResource::FormatWebm);
         pGetter->addPendingResource(pDoc.get(), pBroken, MediaResource::FormatWebm);
         pGetter->addPendingResource(pDoc.get(), pAudio, MediaResource::FormatOgg);
         pGetter->addPendingResource(pDoc.get(), pAudio, MediaResource::FormatWav);
         pGetter->addPendingResource(pDoc.get(), pVideo, MediaResource::FormatMp4);
-        // Five probes, each ending within the time limit.
-        QElapsedTimer timer;
-        timer.start();
-        while (pGetter->pendingCount() > 0 && timer.elapsed() < 5 * (MUMediaInfoGetter::kProbeTimeoutMs + 2000))
-            QTest::qWait(50);
+        // Five probes, each ending in an answer or a refusal.
+        waitUntil([&] { return pGetter->pendingCount() == 0; });
         QCOMPARE(pGetter->pendingCount(), 0);
 
         const QJsonObject joWebm = MUMediaMetadataManager::getMetadata(pVideo, MediaResource::FormatWebm);
@@ -129,7 +130,7 @@ private slots:
             }
             frame.resize(360, 300);
             frame.show();
-            QVERIFY(QTest::qWaitForWindowExposed(&frame));
+            QVERIFY(QTest::qWaitForWindowExposed(&frame, kHangGuardMs));
             frame.grab().save(qEnvironmentVariable("MUREL_ARTIFACTS_DIR") + "/media-group-formats.png");
         }
         emit pDoc->aboutToClose();

@@ -1,4 +1,5 @@
 #include "resourcepanelfixture.h"
+#include "waits.h"
 
 #include "commands/mucommandaction.h"
 #include "commands/muupdateviewinfo.h"
@@ -456,9 +457,9 @@ private slots:
         fx.activate();
         fx.pPanel->resize(320, 378);
         fx.pPanel->show();
-        QVERIFY(QTest::qWaitForWindowExposed(fx.pPanel.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(fx.pPanel.get(), kHangGuardMs));
         QToolBar *pBar = fx.pPanel->toolBar();
-        QTRY_VERIFY(fx.pPanel->viewModeBox()->isVisible());
+        MU_TRY_VERIFY(fx.pPanel->viewModeBox()->isVisible());
         QVERIFY(fx.pPanel->viewModeBox()->geometry().right() < pBar->width());
         // Light names need the dark ground.
         QCOMPARE(fx.list()->palette().color(QPalette::Base), QColor(0x3c, 0x3c, 0x3c));

@@ -1,7 +1,9 @@
 #include "resourcepanelfixture.h"
+#include "waits.h"
 
 #include "commands/mucommand.h"
 #include "commands/mucommandaction.h"
+#include "commands/mutextcommandvalidator.h"
 #include "commands/muupdateviewinfo.h"
 #include "model/animation/muanimation.h"
 #include "model/animation/mutimeline.h"
@@ -89,7 +91,7 @@ private slots:
         const int nSteps = fx.undo()->count();
         const int nChildren = fx.children().size();
         fx.insert({pPng, pAudio});
-        QTRY_COMPARE(fx.undo()->count(), nSteps + 1);
+        MU_TRY_COMPARE(fx.undo()->count(), nSteps + 1);
         QCOMPARE(fx.undo()->command(nSteps)->text(), QStringLiteral("Insert Element"));
         QCOMPARE(fx.children().size(), nChildren + 2);
         auto *pImage = dynamic_cast<MUImage *>(fx.children().at(nChildren));
@@ -133,7 +135,7 @@ private slots:
         QVERIFY(pHtml);
         const int nChildren = fx.children().size();
         fx.insert({pHtml});
-        QTRY_COMPARE(fx.children().size(), nChildren + 1);
+        MU_TRY_COMPARE(fx.children().size(), nChildren + 1);
         auto *pWidget = dynamic_cast<MUHTMLWidget *>(fx.children().last());
         QVERIFY(pWidget);
         QCOMPARE(pWidget->getSizeW(LayoutKey(0, 0)), 200.0);
@@ -154,7 +156,7 @@ private slots:
         QVERIFY(pSymbol);
         const int nChildren = fx.children().size();
         fx.insert({pSymbol});
-        QTRY_COMPARE(fx.children().size(), nChildren + 1);
+        MU_TRY_COMPARE(fx.children().size(), nChildren + 1);
         auto *pInstance = fx.children().last();
         QCOMPARE(pInstance->getType(), MU::ElementSymbol);
         QCOMPARE(pInstance->getSizeW(LayoutKey(0, 0)), 300.0);
@@ -181,8 +183,12 @@ private slots:
         fx.pPanel->setCurrentResourceType(nFilter);
         const int nSteps = fx.undo()->count();
         const int nChildren = fx.children().size();
+        const int nQueued = MUTextCommandValidator::getInstance()->pendingCount();
         fx.insert({pResource});
-        QTest::qWait(50);
+        // A command would be on the stack, or waiting in the queue every
+        // command joins, once what the insertion posted has been delivered.
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(MUTextCommandValidator::getInstance()->pendingCount(), nQueued);
         QCOMPARE(fx.undo()->count(), nSteps);
         QCOMPARE(fx.children().size(), nChildren);
         QVERIFY(fx.pOld->isSelected());
@@ -196,7 +202,7 @@ private slots:
         MUResource *pAudio = fx.addMedia(MUResource::ResourceAudio, "song.mp3");
         const int nChildren = fx.children().size();
         fx.insert({pBad, pAudio});
-        QTRY_COMPARE(fx.children().size(), nChildren + 1);
+        MU_TRY_COMPARE(fx.children().size(), nChildren + 1);
         QVERIFY(dynamic_cast<MUMedia *>(fx.children().last()));
     }
 
@@ -233,7 +239,7 @@ private slots:
                 QTimer::singleShot(0, MUEventLoopLocker::getInstance(), &MUEventLoopLocker::stopWaiting);
         });
         QVERIFY(fx.pDocument->play());
-        QTRY_VERIFY(!fx.pPanel->loaderTimer()->isActive());
+        MU_TRY_VERIFY(!fx.pPanel->loaderTimer()->isActive());
         QCOMPARE(pTimeline->state(), QAbstractAnimation::Running);
         QCOMPARE(fx.pPanel->selectedResources(), (QList<MUResource *>{pA}));
         fx.pDocument->pause();

@@ -1,4 +1,5 @@
 #include "resourcepanelfixture.h"
+#include "waits.h"
 
 #include "model/document/mufunction.h"
 #include "model/resources/mufontresource.h"
@@ -57,7 +58,7 @@ private slots:
         fx.activate();
         fx.pPanel->resize(300, 360);
         fx.pPanel->show();
-        QVERIFY(QTest::qWaitForWindowExposed(fx.pPanel.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(fx.pPanel.get(), kHangGuardMs));
         fx.select({pImage});
         const QRect rcItem = fx.list()->visualItemRect(fx.pPanel->itemOf(pImage));
         QTest::mousePress(fx.list()->viewport(), Qt::LeftButton, {}, rcItem.center());

@@ -1,4 +1,5 @@
 #include "resourcepanelfixture.h"
+#include "waits.h"
 
 #include "commands/mucommandaction.h"
 #include "core/actionmanager.h"
@@ -293,7 +294,7 @@ private slots:
         QVERIFY(fx.pPanel->itemOf(pA)->isLoaded());
         QVERIFY(!fx.pPanel->itemOf(pB)->isLoaded());
         QVERIFY(fx.pPanel->itemOf(pB)->toolTip().isEmpty());
-        QTRY_VERIFY(!fx.pPanel->loaderTimer()->isActive());
+        MU_TRY_VERIFY(!fx.pPanel->loaderTimer()->isActive());
         QVERIFY(fx.pPanel->pendingItems().isEmpty());
         QVERIFY(fx.pPanel->itemOf(pB)->isLoaded());
         QVERIFY(fx.pPanel->itemOf(pB)->toolTip().startsWith("b\nFormat: png"));

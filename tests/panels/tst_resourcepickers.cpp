@@ -1,4 +1,5 @@
 #include "resourcepanelfixture.h"
+#include "waits.h"
 
 #include "panels/mucoderesourcepanels.h"
 #include "panels/muresourcedialog.h"
@@ -316,7 +317,7 @@ private slots:
         }
         fx.dialogs.lsOpenAnswer = QStringList{fx.path("pages/one.html"), fx.path("pages/two.html")};
         pPanel->m_pActImport->trigger();
-        QTRY_COMPARE(fx.manager()->getResourcesByType(MUResource::ResourceHtml, true).size(), 2);
+        MU_TRY_COMPARE(fx.manager()->getResourcesByType(MUResource::ResourceHtml, true).size(), 2);
         fx.dialogs.lsOpenAnswer.clear();
         pPanel->m_pActImport->trigger();
         QCOMPARE(fx.dialogs.lsAsked.size(), 2);

@@ -1,4 +1,5 @@
 #include "resourcepanelfixture.h"
+#include "waits.h"
 
 #include "commands/mucmdparam.h"
 #include "commands/mucommandaction.h"
@@ -9,7 +10,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QMenu>
 #include <QPushButton>
 #include <QTableWidget>
@@ -23,15 +23,20 @@
 namespace {
 
 // A loopback HTTP server: "/missing.js" is 404, "/huge.js" announces
-// 200 MiB and sends one kilobyte, anything else is a small 200.
+// 200 MiB, sends one kilobyte and holds the rest for good, anything else is
+// a small 200.
 struct TinyHttpServer {
     QTcpServer server;
     qint64 nBytesSent = 0;
+    // Connections the client has not closed yet.
+    int nOpen = 0;
     TinyHttpServer()
     {
         server.listen(QHostAddress::LocalHost);
         QObject::connect(&server, &QTcpServer::newConnection, [this] {
             QTcpSocket *pSocket = server.nextPendingConnection();
+            ++nOpen;
+            QObject::connect(pSocket, &QTcpSocket::disconnected, &server, [this] { --nOpen; });
             auto *pBuffer = new QByteArray;
             QObject::connect(pSocket, &QObject::destroyed, [pBuffer] { delete pBuffer; });
             QObject::connect(pSocket, &QTcpSocket::readyRead, pSocket, [this, pSocket, pBuffer] {
@@ -152,13 +157,14 @@ private slots:
         MUMessageBoxResponder boxes;
         MUAddResourcesURLDialog dialog(nullptr, Qt::Dialog);
         dialog.setURL(http.url("/huge.js"));
-        QElapsedTimer clock;
-        clock.start();
         dialog.accept();
+        // The rest of the body never comes: a check that waited for it
+        // would end in the transfer timeout and refuse the address.
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
-        QVERIFY(clock.elapsed() < 10000);
         QVERIFY(http.nBytesSent < 4096);
         QVERIFY(!dialog.isChecking());
+        // The body is not wanted: the client hangs up.
+        QVERIFY(waitUntil([&] { return http.nOpen == 0; }));
     }
 
     void okIsOffWhileChecking()
@@ -310,7 +316,7 @@ private slots:
         QVERIFY(dialog.moveUpAction()->isEnabled());
         QVERIFY(!dialog.moveDownAction()->isEnabled());
         dialog.show();
-        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        QVERIFY(QTest::qWaitForWindowActive(&dialog, kHangGuardMs));
         pTable->setFocus();
         QTest::keyClick(&dialog, Qt::Key_Up, Qt::ControlModifier);
         dialog.moveUpAction()->trigger();
@@ -328,7 +334,8 @@ private slots:
         // A picture for a person to look at, with MUREL_SHOT_DIR set.
         const QByteArray baShots = qgetenv("MUREL_SHOT_DIR");
         if (!baShots.isEmpty()) {
-            QTest::qWait(50); // the layout follows the type switch
+            // The layout follows the type switch through posted requests.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
             dialog.grab().save(QString::fromLocal8Bit(baShots) + QStringLiteral("/orderdialog.png"));
         }
 

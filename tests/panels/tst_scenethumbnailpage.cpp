@@ -1,4 +1,5 @@
 #include "mediafixtures.h"
+#include "waits.h"
 
 #include "core/mainwindow.h"
 #include "model/document/muscene.h"
@@ -73,6 +74,9 @@ private:
     std::unique_ptr<MUSceneThumbnailView> makeView()
     {
         auto pView = std::make_unique<MUSceneThumbnailView>(nullptr, nullptr);
+        // Images that exist load, however busy the machine; the test about
+        // the limit sets a short one.
+        pView->setPageTimeout(kHangGuardMs);
         pView->setMaximumWidth(QWIDGETSIZE_MAX);
         pView->resize(400, 400);
         pView->onShowInGrid();
@@ -106,26 +110,31 @@ private slots:
         auto pView = makeView();
         QSignalSpy ready(pView->bridge(), &MUHTMLExposingThumbnail::rendererReady);
         pView->show();
-        QVERIFY(QTest::qWaitForWindowExposed(pView.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(pView.get(), kHangGuardMs));
         pView->showDocument(pDoc.get());
         QCOMPARE(pView->getThumbnailSize(), QSizeF(160, 120));
-        QTRY_VERIFY_WITH_TIMEOUT(!ready.isEmpty(), 20000);
+        MU_TRY_VERIFY(!ready.isEmpty());
         QCOMPARE(ready.first().at(0).toInt(), pScene->getId());
         QCOMPARE(ready.first().at(2).toBool(), false);
-        // The page keeps painting for a moment; take the last picture.
-        QTest::qWait(500);
-        const QImage image = pView->cache().fetch(pScene, false).toImage();
-        QCOMPARE(image.size(), QSize(160, 120));
-        if (qEnvironmentVariableIsSet("MUREL_ARTIFACTS_DIR")) {
-            QDir().mkpath(qEnvironmentVariable("MUREL_ARTIFACTS_DIR"));
-            image.save(qEnvironmentVariable("MUREL_ARTIFACTS_DIR") + "/scene-thumbnail.png");
-        }
         // Scale 0.25: the box covers (10..60), the image (100..140, 60..100).
         const auto near = [](QRgb rgb, QColor expected) {
             const QColor c(rgb);
             return qAbs(c.red() - expected.red()) < 40 && qAbs(c.green() - expected.green()) < 40
                 && qAbs(c.blue() - expected.blue()) < 40;
         };
+        // The page keeps painting for a moment and each paint is grabbed
+        // again: the picture to check is the one of the settled page.
+        QImage image;
+        waitUntil([&] {
+            image = pView->cache().fetch(pScene, false).toImage();
+            return image.size() == QSize(160, 120) && near(image.pixel(35, 35), Qt::red)
+                && near(image.pixel(120, 80), Qt::blue) && near(image.pixel(80, 20), Qt::white);
+        });
+        QCOMPARE(image.size(), QSize(160, 120));
+        if (qEnvironmentVariableIsSet("MUREL_ARTIFACTS_DIR")) {
+            QDir().mkpath(qEnvironmentVariable("MUREL_ARTIFACTS_DIR"));
+            image.save(qEnvironmentVariable("MUREL_ARTIFACTS_DIR") + "/scene-thumbnail.png");
+        }
         QVERIFY2(near(image.pixel(35, 35), Qt::red), qPrintable(QColor(image.pixel(35, 35)).name()));
         QVERIFY2(near(image.pixel(120, 80), Qt::blue), qPrintable(QColor(image.pixel(120, 80)).name()));
         QVERIFY2(near(image.pixel(80, 20), Qt::white), qPrintable(QColor(image.pixel(80, 20)).name()));
@@ -151,18 +160,17 @@ private slots:
         auto pView = makeView();
         QSignalSpy grabs(pView.get(), &MUSceneThumbnailView::thumbnailGrabbed);
         pView->show();
-        QVERIFY(QTest::qWaitForWindowExposed(pView.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(pView.get(), kHangGuardMs));
         pView->showDocument(pDoc.get());
         for (int i = 0; i < lsColours.size(); ++i) {
             MUScene *pScene = pDoc->getSceneManager()->getScenes().at(i);
-            QTRY_VERIFY_WITH_TIMEOUT(pView->cache().contains(pScene), 20000);
+            MU_TRY_VERIFY(pView->cache().contains(pScene));
         }
         for (int i = 0; i < lsColours.size(); ++i) {
             MUScene *pScene = pDoc->getSceneManager()->getScenes().at(i);
             // The last picture of a scene is the one taken once the page's
             // paints settled.
-            QTRY_COMPARE_WITH_TIMEOUT(QColor(pView->cache().fetch(pScene, false).toImage().pixel(80, 60)),
-                                      lsColours.at(i), 3000);
+            MU_TRY_COMPARE(QColor(pView->cache().fetch(pScene, false).toImage().pixel(80, 60)), lsColours.at(i));
         }
     }
 
@@ -176,11 +184,13 @@ private slots:
         QSignalSpy ready(pView->bridge(), &MUHTMLExposingThumbnail::rendererReady);
         QSignalSpy grabs(pView.get(), &MUSceneThumbnailView::thumbnailGrabbed);
         pView->show();
-        QVERIFY(QTest::qWaitForWindowExposed(pView.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(pView.get(), kHangGuardMs));
         pView->showDocument(pDoc.get());
-        QTRY_VERIFY_WITH_TIMEOUT(!ready.isEmpty(), 20000);
+        MU_TRY_VERIFY(!ready.isEmpty());
         QCOMPARE(ready.first().at(0).toInt(), pScene->getId());
         QCOMPARE(ready.first().at(2).toBool(), true);
+        // The view handles the answer before the spy hears it: a grab would
+        // have been taken by now.
         QCOMPARE(grabs.count(), 0);
     }
 };

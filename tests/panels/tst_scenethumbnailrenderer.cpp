@@ -1,5 +1,6 @@
 #include "scenefixtures.h"
 #include "testregistry.h"
+#include "waits.h"
 
 #include "canvas/muwebengineview.h"
 #include "model/elements/mubackground.h"
@@ -29,6 +30,31 @@ QJsonObject requestAt(const QSignalSpy &spy, int nIndex)
     return QJsonDocument::fromJson(spy.at(nIndex).at(0).toString().toUtf8()).object();
 }
 
+// Delivers the paint notices the renderer view has queued, and those the
+// grabs they cause queue in turn, until no notice brings another grab.
+void deliverPaintNotices(MUSceneThumbnailView *pView, const QSignalSpy &grabs)
+{
+    int nGrabs = -1;
+    while (nGrabs != grabs.count()) {
+        nGrabs = grabs.count();
+        QCoreApplication::sendPostedEvents(pView->offscreenView(), QEvent::MetaCall);
+    }
+}
+
+// A page that counts the reloads asked of it.
+class ReloadCountingPage : public QWebEnginePage
+{
+public:
+    using QWebEnginePage::QWebEnginePage;
+    int nReloads = 0;
+    void triggerAction(WebAction eAction, bool bChecked = false) override
+    {
+        if (eAction == Reload)
+            ++nReloads;
+        QWebEnginePage::triggerAction(eAction, bChecked);
+    }
+};
+
 } // namespace
 
 // The exchange with the thumbnail page, with this test as the page: the
@@ -45,7 +71,7 @@ private:
         pView->resize(size);
         pView->onShowInGrid();
         pView->show();
-        if (!QTest::qWaitForWindowExposed(pView.get()))
+        if (!QTest::qWaitForWindowExposed(pView.get(), kHangGuardMs))
             return nullptr;
         pView->showDocument(pDoc);
         return pView;
@@ -196,7 +222,7 @@ private slots:
         QVERIFY(!pView->cache().fetch(pFirst, false).isNull());
         QCOMPARE(pView->cache().fetch(pFirst, false).size(), QSize(160, 90));
         // Once the view's paints settled.
-        QTRY_COMPARE(requests.count(), 2);
+        MU_TRY_COMPARE(requests.count(), 2);
         QCOMPARE(pView->pendingScene(), sceneAt(*pDoc, 1));
     }
 
@@ -213,10 +239,10 @@ private slots:
         for (int i = 0; i < 11; ++i) {
             // The grab's own paint of the view is announced first and
             // does not count.
-            QTest::qWait(10);
+            deliverPaintNotices(pView.get(), grabs);
             emit pView->offscreenView()->webContentRendered();
         }
-        QTest::qWait(10);
+        deliverPaintNotices(pView.get(), grabs);
         QCOMPARE(grabs.count(), 11);
     }
 
@@ -267,24 +293,28 @@ private slots:
         auto pDoc = makeProject(1);
         auto pView = makeView(pDoc.get());
         QVERIFY(pView);
-        // The first load of the page is over.
-        QSignalSpy first(pView->offscreenView(), &QWebEngineView::loadFinished);
-        QElapsedTimer timer;
-        timer.start();
-        while (first.isEmpty() && timer.elapsed() < 2000)
-            QTest::qWait(20);
-        QTest::qWait(100);
-        QSignalSpy loads(pView->offscreenView(), &QWebEngineView::loadStarted);
-        emit pView->offscreenView()->renderProcessTerminated(QWebEnginePage::NormalTerminationStatus, 0);
-        QTest::qWait(100);
-        QCOMPARE(loads.count(), 0);
-        emit pView->offscreenView()->renderProcessTerminated(QWebEnginePage::CrashedTerminationStatus, 1);
-        QTRY_COMPARE_WITH_TIMEOUT(loads.count(), 1, 2000);
+        // The renderer's page counts the reloads asked of it as they are
+        // asked; the load each starts comes later, from the web engine.
+        auto *pPage = new ReloadCountingPage(pView->offscreenView());
+        pView->offscreenView()->setPage(pPage);
+        MUWebEngineView *pRenderer = pView->offscreenView();
+        // A reload at once goes through the view's queue: delivered here.
+        const auto deliverQueued = [&] { QCoreApplication::sendPostedEvents(pView.get(), QEvent::MetaCall); };
+        emit pRenderer->renderProcessTerminated(QWebEnginePage::NormalTerminationStatus, 0);
+        deliverQueued();
+        QCOMPARE(pPage->nReloads, 0);
+        emit pRenderer->renderProcessTerminated(QWebEnginePage::CrashedTerminationStatus, 1);
+        deliverQueued();
+        QCOMPARE(pPage->nReloads, 1);
         // Again at once: the reload waits a second.
-        emit pView->offscreenView()->renderProcessTerminated(QWebEnginePage::AbnormalTerminationStatus, 1);
-        QTest::qWait(500);
-        QCOMPARE(loads.count(), 1);
-        QTRY_COMPARE_WITH_TIMEOUT(loads.count(), 2, 2000);
+        QElapsedTimer sinceAgain;
+        sinceAgain.start();
+        emit pRenderer->renderProcessTerminated(QWebEnginePage::AbnormalTerminationStatus, 1);
+        deliverQueued();
+        QCOMPARE(pPage->nReloads, 1);
+        QVERIFY(waitUntil([&] { return pPage->nReloads == 2; }));
+        // A coarse timer may fire a little early, never much.
+        QVERIFY2(sinceAgain.elapsed() >= 900, qPrintable(QString::number(sinceAgain.elapsed())));
     }
 
     void closingDocumentDropsItsItemsAndPictures()

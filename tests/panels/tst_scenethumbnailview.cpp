@@ -1,5 +1,6 @@
 #include "scenefixtures.h"
 #include "testregistry.h"
+#include "waits.h"
 
 #include "commands/mucommandaction.h"
 #include "commands/muelementcommandaction.h"
@@ -87,7 +88,7 @@ private slots:
         view.setMaximumWidth(QWIDGETSIZE_MAX);
         view.resize(70 + 2 * view.frameWidth(), 400);
         view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QVERIFY(QTest::qWaitForWindowExposed(&view, kHangGuardMs));
         QCOMPARE(view.viewport()->width(), 70);
         view.showDocument(pDoc.get());
         QCOMPARE(view.getThumbnailSize(), QSizeF(68, 20));
@@ -100,14 +101,16 @@ private slots:
         view.setMaximumWidth(QWIDGETSIZE_MAX);
         view.resize(212, 3000);
         view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QVERIFY(QTest::qWaitForWindowExposed(&view, kHangGuardMs));
         view.showDocument(pDoc.get());
         const double dSpacing = view.getSpacing();
         const double dFullRow = view.getOverallSize().height() + dSpacing;
         const int nFullWidth = int(view.getThumbnailSize().width());
         // Three pixels short of the ten rows at full width.
         view.resize(212, int(dFullRow * 10 + dSpacing) - 3 + 2 * view.frameWidth());
-        QTest::qWait(20);
+        // Layout requests the resize posted (bars shown or hidden) are
+        // delivered before the sizes are read.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         const int nViewH = view.viewport()->height();
         const double dRow = view.getOverallSize().height() + dSpacing;
         QVERIFY2(dRow * 10 + dSpacing <= nViewH, qPrintable(QString::number(dRow)));
@@ -229,7 +232,7 @@ private slots:
         view.setMaximumWidth(QWIDGETSIZE_MAX);
         view.resize(220, 300);
         view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QVERIFY(QTest::qWaitForWindowExposed(&view, kHangGuardMs));
         selectScenes(*pDoc, lsBefore);
         view.showDocument(pDoc.get());
         view.verticalScrollBar()->setValue(0);
@@ -462,7 +465,7 @@ private slots:
         view.setMaximumWidth(QWIDGETSIZE_MAX);
         view.resize(900, 600);
         view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QVERIFY(QTest::qWaitForWindowExposed(&view, kHangGuardMs));
         view.onShowInGrid();
         view.showDocument(pDoc.get());
         QSignalSpy moved(&view, &MUSceneThumbnailView::itemMoved);
@@ -498,7 +501,7 @@ private slots:
         view.setMaximumWidth(QWIDGETSIZE_MAX);
         view.resize(900, 600);
         view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QVERIFY(QTest::qWaitForWindowExposed(&view, kHangGuardMs));
         view.onShowInGrid();
         selectScenes(*pDoc, {0});
         view.showDocument(pDoc.get());
@@ -522,7 +525,7 @@ private slots:
         view.setMaximumWidth(QWIDGETSIZE_MAX);
         view.resize(900, 600);
         view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QVERIFY(QTest::qWaitForWindowExposed(&view, kHangGuardMs));
         view.onShowInGrid();
         view.showDocument(pDoc.get());
         QSignalSpy moved(&view, &MUSceneThumbnailView::itemMoved);
@@ -562,7 +565,7 @@ private slots:
         view.setMaximumWidth(QWIDGETSIZE_MAX);
         view.resize(220, 300);
         view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QVERIFY(QTest::qWaitForWindowExposed(&view, kHangGuardMs));
         view.showDocument(pDoc.get());
         QScrollBar *pBar = view.verticalScrollBar();
         QVERIFY(pBar->maximum() > 10);

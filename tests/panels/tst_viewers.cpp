@@ -28,13 +28,14 @@ void wheel(QWidget *pWidget, int nDelta, Qt::KeyboardModifiers modifiers)
 void showWithViewport(MUImageViewDialog &dialog, int w, int h)
 {
     dialog.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog, kHangGuardMs));
     for (int i = 0; i < 5; ++i) {
         const QSize now = dialog.scrollArea()->size();
         if (now == QSize(w, h))
             break;
         dialog.resize(dialog.width() + w - now.width(), dialog.height() + h - now.height());
-        QTest::qWait(30);
+        // Layout requests the resize posted are delivered before the size is read again.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     }
     QCOMPARE(dialog.scrollArea()->size(), QSize(w, h));
 }
@@ -118,7 +119,7 @@ private slots:
         wheel(dialog.viewer(), 120, Qt::ControlModifier);
         QScrollBar *pH = dialog.scrollArea()->horizontalScrollBar();
         QScrollBar *pV = dialog.scrollArea()->verticalScrollBar();
-        QTRY_VERIFY(pH->maximum() > 100);
+        MU_TRY_VERIFY(pH->maximum() > 100);
         pH->setValue(100);
         const int nV = pV->value();
         QTest::mousePress(dialog.viewer(), Qt::LeftButton, Qt::NoModifier, QPoint(200, 100));
@@ -174,15 +175,11 @@ private slots:
         dialog.loadMediaFile(strOther);
         dialog.loadMediaFile(strClip);
         dialog.show();
-        QTRY_VERIFY_WITH_TIMEOUT(dialog.isPageLoaded(), 15000);
+        MU_TRY_VERIFY(dialog.isPageLoaded());
         QWebEnginePage *pPage = dialog.webView()->page();
-        QVariant vState;
-        for (int i = 0; i < 150; ++i) {
-            vState = evalJs(pPage, "document.getElementById('player').readyState");
-            if (vState.toInt() >= 2)
-                break;
-            QTest::qWait(100);
-        }
+        // The player has the current frame once its data arrived.
+        waitJs(pPage, "document.getElementById('player').readyState >= 2");
+        const QVariant vState = evalJs(pPage, "document.getElementById('player').readyState");
         QVERIFY2(vState.toInt() >= 2, qPrintable(vState.toString()));
         const QString strSrc = evalJs(pPage, "document.getElementById('player').currentSrc").toString();
         QCOMPARE(QUrl(strSrc).toLocalFile(), strClip);
