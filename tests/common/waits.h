@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QTimer>
 #include <QtTest>
 
 // How long a test waits for a condition before it calls the wait hung. It is
@@ -8,11 +11,34 @@
 constexpr int kHangGuardMs = 120000;
 
 // Waits (processing events) until pred() holds; false when the guard ran out.
+// The loop runs as the application's own does, blocking until an event comes:
+// QTest::qWaitFor sleeps 10 ms after each single pass, which starves Qt
+// WebEngine's browser side (a page takes ten times as long to load).
 template <typename Pred>
 inline bool waitUntil(Pred pred)
 {
-    return QTest::qWaitFor(pred, kHangGuardMs);
+    QDeadlineTimer deadline(kHangGuardMs, Qt::PreciseTimer);
+    // Wakes the loop for conditions that no event announces.
+    QTimer tick;
+    tick.start(10);
+    while (!pred()) {
+        if (deadline.hasExpired())
+            return pred();
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    return true;
 }
 
-#define MU_TRY_VERIFY(expr) QTRY_VERIFY_WITH_TIMEOUT(expr, kHangGuardMs)
-#define MU_TRY_COMPARE(expr, expected) QTRY_COMPARE_WITH_TIMEOUT(expr, expected, kHangGuardMs)
+// As QTRY_VERIFY and QTRY_COMPARE with the guard, but a failure is reported
+// at once, not after waiting twice the guard again to say how long it took.
+#define MU_TRY_VERIFY(expr) \
+    do { \
+        waitUntil([&] { return bool(expr); }); \
+        QVERIFY(expr); \
+    } while (false)
+#define MU_TRY_COMPARE(expr, expected) \
+    do { \
+        waitUntil([&] { return (expr) == (expected); }); \
+        QCOMPARE(expr, expected); \
+    } while (false)

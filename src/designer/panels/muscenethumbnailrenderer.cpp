@@ -94,7 +94,6 @@ void MUSceneThumbnailView::buildRenderer()
     m_pOffscreenView->show();
 
     m_holdTimer.setSingleShot(true);
-    m_holdTimer.setInterval(kRepaintHoldMs);
     connect(&m_holdTimer, &QTimer::timeout, this, [this]() {
         releaseHold();
         requestRenderingIfNeeded();
@@ -288,10 +287,11 @@ void MUSceneThumbnailView::onReadyToRender(int nSceneId, int nRequestId, bool bT
             m_cache.remove(m_pPendingScene);
             doRenderScene(m_pPendingScene);
             m_pPendingScene = nullptr;
-            // The page's answer can come before its frame reached the view:
-            // the next scene waits until the view's paints settle.
+            // The page's answer can come before its frame reached the view,
+            // and on a busy machine long before: the next scene waits for a
+            // paint after the answer, then until the paints settle.
             m_bHoldForRepaint = true;
-            m_holdTimer.start();
+            m_holdTimer.start(kFirstPaintGuardMs);
         } else {
             // Nothing to grab; the scene stays pending until it is asked
             // for again.
@@ -324,7 +324,7 @@ void MUSceneThumbnailView::onRendererPaintEvent()
     if (m_nPaintGrabCount < kMaxRepaintGrabs) {
         // Still painting (a resized view paints a blank frame first): wait
         // until the paints settle.
-        m_holdTimer.start();
+        m_holdTimer.start(kRepaintHoldMs);
         return;
     }
     releaseHold();

@@ -88,6 +88,9 @@ public:
 
     static constexpr int kPageTimeoutMs = 10000;
     static constexpr int kRepaintHoldMs = 30;
+    // How long the view waits for the first paint after the page's answer
+    // before it moves on without one (an unchanged scene may bring none).
+    static constexpr int kFirstPaintGuardMs = 1000;
     // How long the page may wait for a scene's images (tests shorten it).
     void setPageTimeout(int nMs) { m_nPageTimeoutMs = nMs; }
 
