@@ -7,13 +7,14 @@
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QTimer>
 #include <QUrl>
 
+#include <functional>
+
 // A small HTTP/1.1 server on 127.0.0.1 standing in for the web-font
-// service: each path answers with a status, a content type and a body,
-// after an optional delay, or never. Every reply allows any origin, as the
-// preview page's font requests need.
+// service: each path answers with a status, a content type and a body, or
+// holds its answer until the test releases it, or never answers. Every
+// reply allows any origin, as the preview page's font requests need.
 class LoopbackHttpServer
 {
 public:
@@ -21,7 +22,9 @@ public:
         int nStatus = 200;
         QByteArray baType = "application/octet-stream";
         QByteArray baBody;
-        int nDelayMs = 0;
+        // The answer waits for release(): a slow server whose pace the test sets.
+        bool bHold = false;
+        // No answer at all: a server that went silent.
         bool bHang = false;
     };
 
@@ -62,8 +65,42 @@ public:
             n += ba.startsWith(baPrefix) ? 1 : 0;
         return n;
     }
+    // Requests that arrived on held routes and wait for release().
+    int countHeld(const QString& strPrefix = QString()) const
+    {
+        int n = 0;
+        for (const Held& held : m_lsHeld)
+            n += held.strPath.startsWith(strPrefix) ? 1 : 0;
+        return n;
+    }
+    // Answers the held requests of the paths that start with strPrefix, in
+    // arrival order, and stops holding those routes: later requests are
+    // answered at once.
+    void release(const QString& strPrefix = QString())
+    {
+        for (auto it = m_hashRoutes.begin(); it != m_hashRoutes.end(); ++it) {
+            if (it.key().startsWith(strPrefix))
+                it.value().bHold = false;
+        }
+        QList<Held> lsReleased;
+        for (auto it = m_lsHeld.begin(); it != m_lsHeld.end();) {
+            if (it->strPath.startsWith(strPrefix)) {
+                lsReleased.append(*it);
+                it = m_lsHeld.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        for (const Held& held : qAsConst(lsReleased))
+            held.fnAnswer();
+    }
 
 private:
+    struct Held {
+        QString strPath;
+        std::function<void()> fnAnswer;
+    };
+
     void serve(QTcpSocket* pSocket)
     {
         QObject::connect(pSocket, &QTcpSocket::disconnected, pSocket, &QObject::deleteLater);
@@ -97,8 +134,8 @@ private:
                 pGuard->write(baReply);
                 pGuard->disconnectFromHost();
             };
-            if (route.nDelayMs > 0)
-                QTimer::singleShot(route.nDelayMs, pSocket, answer);
+            if (route.bHold)
+                m_lsHeld.append(Held{strPath, answer});
             else
                 answer();
         });
@@ -108,4 +145,5 @@ private:
     QHash<QString, Route> m_hashRoutes;
     QHash<QTcpSocket*, QByteArray> m_hashBuffers;
     QList<QByteArray> m_lsRequests;
+    QList<Held> m_lsHeld;
 };

@@ -1,10 +1,13 @@
 #include "testregistry.h"
 
 #include "loopbackhttpserver.h"
+#include "waits.h"
+#include "webpagejs.h"
 
 #include "commands/mucommand.h"
 #include "commands/mucommandaction.h"
 #include "model/document/mudocument.h"
+#include "model/resources/mufiledownloader.h"
 #include "model/resources/mufontresource.h"
 #include "model/resources/mufontutils.h"
 #include "model/resources/mugooglefontdownloadmanager.h"
@@ -15,13 +18,17 @@
 #include "panels/muaddgooglefontdialog.h"
 #include "panels/muggdownloadprogressmanager.h"
 
+#include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMutex>
 #include <QProgressBar>
 #include <QScrollBar>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QUrlQuery>
 #include <QWebEnginePage>
 #include <QtTest>
@@ -43,9 +50,9 @@ void captureMessage(QtMsgType type, const QMessageLogContext& context, const QSt
         g_previousHandler(type, context, strMessage);
 }
 
-QByteArray fontFile(const QString& strFamily)
+QByteArray fontFile(const QString& strFamily, bool bBold = false)
 {
-    QFile file(muFindInstalledFontFile(strFamily, false, false));
+    QFile file(muFindInstalledFontFile(strFamily, bBold, false));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
@@ -84,6 +91,55 @@ QStringList families(const QListWidget* pList)
     return ls;
 }
 
+// The catalogue requests, in arrival order.
+QList<QByteArray> catalogueRequests(const LoopbackHttpServer& server)
+{
+    QList<QByteArray> ls;
+    for (const QByteArray& ba : server.requests()) {
+        if (ba.startsWith("/webfonts/"))
+            ls << ba;
+    }
+    return ls;
+}
+
+// A round trip through the shared access manager and the server: whatever
+// was requested or posted before it has been delivered when it succeeds.
+bool roundTrip(LoopbackHttpServer* pServer)
+{
+    pServer->setRoute("/marker", 200, "marker");
+    MUFileDownloader marker(pServer->url("/marker"), nullptr);
+    marker.setTransferTimeout(kHangGuardMs);
+    QSignalSpy spy(&marker, &MUFileDownloader::downloaded);
+    marker.requestDownload();
+    return waitUntil([&] { return spy.count() > 0; }) && marker.isSucceeded();
+}
+
+// The entries in view of the catalogue list.
+QList<QListWidgetItem*> entriesInView(const QListWidget* pList)
+{
+    QList<QListWidgetItem*> ls;
+    const QRect rectView = pList->viewport()->rect();
+    for (int i = 0; i < pList->count(); ++i) {
+        if (pList->visualItemRect(pList->item(i)).intersects(rectView))
+            ls << pList->item(i);
+    }
+    return ls;
+}
+
+// Settled: every entry in view shows the typeface, nothing is fetched and
+// no pass waits (a pass fetches at most six at a time, so a moment with no
+// download is not yet the end).
+bool typefacesSettled(const MUAddGoogleFontDialog* pDialog, const QString& strTypeface)
+{
+    if (pDialog->pendingDownloads() != 0 || pDialog->visibleItemsPassIn() >= 0)
+        return false;
+    for (const QListWidgetItem* pItem : entriesInView(pDialog->getFontList())) {
+        if (pItem->data(Qt::FontRole).value<QFont>().family() != strTypeface)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 class TestAddGoogleFontDialog : public QObject
@@ -98,6 +154,7 @@ private slots:
     void withoutSettingsTryAgainShows();
     void typefacesOfEntriesInView();
     void rebuildsDuringPassesCrashNothing();
+    void registersEachFontFileOnceOnTheGuiThread();
     void previewOnTheRealPage();
     void addedFonts();
     void documentFontsAreListed();
@@ -167,7 +224,7 @@ void TestAddGoogleFontDialog::configure(bool bWithService)
         settings.setValue("WebFonts/fontFilesUrl", m_pServer->baseUrl().toString());
         settings.setValue("WebFonts/styleSheetUrl", m_pServer->baseUrl().toString());
         settings.setValue("WebFonts/apiKey", kApiKey);
-        settings.setValue("WebFonts/transferTimeoutMs", 5000);
+        settings.setValue("WebFonts/transferTimeoutMs", kHangGuardMs);
     }
     settings.sync();
     MUNetworkAccessManager::getInstance()->loadServiceConfig(settings);
@@ -177,30 +234,27 @@ std::unique_ptr<MUAddGoogleFontDialog> TestAddGoogleFontDialog::openDialog(bool 
 {
     auto pDialog = std::make_unique<MUAddGoogleFontDialog>(nullptr);
     pDialog->show();
-    if (bWaitForList && !QTest::qWaitFor([&] { return pDialog->getFontList()->count() > 0; }, 30000))
+    if (bWaitForList && !waitUntil([&] { return pDialog->getFontList()->count() > 0; }))
         qWarning() << "The catalogue never arrived";
     return pDialog;
 }
 
 QVariant TestAddGoogleFontDialog::eval(MUAddGoogleFontDialog* pDialog, const QString& strScript)
 {
-    auto pAnswer = std::make_shared<std::pair<bool, QVariant>>(false, QVariant());
-    pDialog->m_pPreviewFont->page()->runJavaScript(strScript,
-                                                   [pAnswer](const QVariant& value) { *pAnswer = {true, value}; });
-    if (!QTest::qWaitFor([pAnswer] { return pAnswer->first; }, 10000))
-        qWarning() << "No answer from the page to" << strScript;
-    return pAnswer->second;
+    return evalJs(pDialog->m_pPreviewFont->page(), strScript);
 }
 
 void TestAddGoogleFontDialog::catalogueAfterThePageLoaded()
 {
     auto pDialog = std::make_unique<MUAddGoogleFontDialog>(nullptr);
-    QTest::qWait(300);
-    QVERIFY2(m_pServer->requests().isEmpty(), m_pServer->requests().join(' ').constData());
+    // Anything the dialog asked for unshown would have reached the server
+    // before the marker's answer came back.
+    QVERIFY(roundTrip(m_pServer));
+    QVERIFY2(m_pServer->requests() == QList<QByteArray>{"/marker"}, m_pServer->requests().join(' ').constData());
     pDialog->show();
-    QTRY_VERIFY_WITH_TIMEOUT(pDialog->getFontList()->count() > 0, 30000);
-    const QList<QByteArray> lsFirst = m_pServer->requests();
-    QCOMPARE(m_pServer->countRequests("/webfonts/"), 1);
+    MU_TRY_VERIFY(pDialog->getFontList()->count() > 0);
+    const QList<QByteArray> lsFirst = catalogueRequests(*m_pServer);
+    QCOMPARE(lsFirst.size(), 1);
     const QUrl url(QString::fromUtf8(lsFirst.first()));
     QCOMPARE(url.path(), QString("/webfonts/v1/webfonts"));
     QCOMPARE(QUrlQuery(url).queryItemValue("sort"), QString("popularity"));
@@ -209,11 +263,11 @@ void TestAddGoogleFontDialog::catalogueAfterThePageLoaded()
     const QStringList lsSorts{"alpha", "date", "trending"};
     for (int i = 0; i < lsSorts.size(); ++i) {
         pDialog->m_pFontSortByCombobox->setCurrentIndex(i + 1);
-        QTRY_COMPARE_WITH_TIMEOUT(m_pServer->countRequests("/webfonts/"), i + 2, 10000);
+        MU_TRY_COMPARE(m_pServer->countRequests("/webfonts/"), i + 2);
         QCOMPARE(lastSort(*m_pServer), lsSorts.at(i));
     }
     QTest::mouseClick(pDialog->m_pBtnTryAgain, Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(m_pServer->countRequests("/webfonts/"), 5, 10000);
+    MU_TRY_COMPARE(m_pServer->countRequests("/webfonts/"), 5);
     QCOMPARE(lastSort(*m_pServer), QString("trending"));
 }
 
@@ -261,7 +315,7 @@ void TestAddGoogleFontDialog::filters()
     pDialog->m_pSearchBox->setText("sample s");
     const int nRebuilds = pDialog->rebuildCount();
     pDialog->m_pFontSortByCombobox->setCurrentIndex(1);
-    QTRY_COMPARE_WITH_TIMEOUT(pDialog->rebuildCount(), nRebuilds + 1, 10000);
+    MU_TRY_COMPARE(pDialog->rebuildCount(), nRebuilds + 1);
     QCOMPARE(families(pDialog->getFontList()), (QStringList{"Sample Serif", "Sample Sans"}));
 }
 
@@ -272,20 +326,22 @@ void TestAddGoogleFontDialog::failedRepliesAndTryAgain()
                                   .toJson();
     m_pServer->setRoute("/webfonts/v1/webfonts", 200, "application/json", "{\"items\": []}");
     auto pDialog = openDialog(false);
-    QTRY_VERIFY_WITH_TIMEOUT(pDialog->m_pWidgetTryAgain->isVisible(), 30000);
+    MU_TRY_VERIFY(pDialog->m_pWidgetTryAgain->isVisible());
     QCOMPARE(pDialog->m_pLabelWarning->text(), QString("Could not get fonts from Google."));
     QCOMPARE(pDialog->m_pBtnTryAgain->text(), QString("Try Again"));
     QCOMPARE(pDialog->getFontList()->count(), 0);
 
     m_pServer->setRoute("/webfonts/v1/webfonts", 200, "application/json", baGood);
     QTest::mouseClick(pDialog->m_pBtnTryAgain, Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(pDialog->getFontList()->count(), 1, 10000);
+    MU_TRY_COMPARE(pDialog->getFontList()->count(), 1);
     QVERIFY(!pDialog->m_pWidgetTryAgain->isVisible());
 
     m_pServer->setRoute("/webfonts/v1/webfonts", 500, "text/plain", "down");
     pDialog->m_pFontSortByCombobox->setCurrentIndex(2);
-    QTRY_COMPARE_WITH_TIMEOUT(m_pServer->countRequests("/webfonts/"), 3, 10000);
-    QTest::qWait(200);
+    MU_TRY_COMPARE(m_pServer->countRequests("/webfonts/"), 3);
+    // The server answered before the marker was sent, so the failed reply
+    // has been handled when the marker's answer is back.
+    QVERIFY(roundTrip(m_pServer));
     QCOMPARE(families(pDialog->getFontList()), QStringList{"Only"});
     QVERIFY(!pDialog->m_pWidgetTryAgain->isVisible());
 }
@@ -295,14 +351,17 @@ void TestAddGoogleFontDialog::withoutSettingsTryAgainShows()
     QSettings empty(m_pDir->filePath("empty.ini"), QSettings::IniFormat);
     MUNetworkAccessManager::getInstance()->loadServiceConfig(empty);
     auto pDialog = openDialog(false);
-    QTRY_VERIFY_WITH_TIMEOUT(pDialog->m_pWidgetTryAgain->isVisible(), 30000);
+    MU_TRY_VERIFY(pDialog->m_pWidgetTryAgain->isVisible());
     QCOMPARE(pDialog->getFontList()->count(), 0);
-    QVERIFY(m_pServer->requests().isEmpty());
+    QVERIFY(roundTrip(m_pServer));
+    QVERIFY2(m_pServer->requests() == QList<QByteArray>{"/marker"}, m_pServer->requests().join(' ').constData());
 }
 
 void TestAddGoogleFontDialog::typefacesOfEntriesInView()
 {
     // Many families, each with its own file, so that only some are in view.
+    // The files are held at first: the downloads a pass starts stay pending
+    // while the test looks at them.
     QJsonArray jaItems;
     const QString strFont = m_pServer->baseUrl().toString() + "/fonts/";
     for (int i = 0; i < 80; ++i) {
@@ -311,82 +370,159 @@ void TestAddGoogleFontDialog::typefacesOfEntriesInView()
         LoopbackHttpServer::Route route;
         route.baType = "font/ttf";
         route.baBody = fontFile("DejaVu Serif");
-        route.nDelayMs = 30;
+        route.bHold = true;
         m_pServer->setRoute(QString("/fonts/f%1.ttf").arg(i), route);
     }
     m_pServer->setRoute("/webfonts/v1/webfonts", 200, "application/json",
                         QJsonDocument(QJsonObject{{"items", jaItems}}).toJson());
-    auto pDialog = openDialog();
+    auto pDialog = openDialog(false);
     QListWidget* pList = pDialog->getFontList();
+    // Nothing while the list is rebuilt: the pass after the pause fetches.
+    int nPendingInRebuild = 0;
+    const QMetaObject::Connection connection = connect(pList->model(), &QAbstractItemModel::rowsInserted, this, [&]() {
+        nPendingInRebuild = qMax(nPendingInRebuild, pDialog->pendingDownloads());
+    });
+    const bool bListed = waitUntil([&] { return pList->count() > 0; });
+    disconnect(connection);
+    QVERIFY(bListed);
     QCOMPARE(pList->count(), 80);
-    // Nothing before the rebuild's pause.
-    QCOMPARE(m_pServer->countRequests("/fonts/"), 0);
-    int nMaxPending = 0;
-    QTRY_VERIFY_WITH_TIMEOUT((nMaxPending = qMax(nMaxPending, pDialog->pendingDownloads()),
-                              pList->item(0)->data(Qt::FontRole).value<QFont>().family() == "DejaVu Serif"),
-                             15000);
-    QVERIFY(nMaxPending <= 6);
+    QCOMPARE(nPendingInRebuild, 0);
+
+    // At most six downloads at a time, one per entry in view, however many
+    // passes run while they are pending.
+    const int nInView = entriesInView(pList).size();
+    QVERIFY(nInView > 0 && nInView < 80);
+    const int nAtATime = qMin(6, nInView);
+    QVERIFY(waitUntil([&] { return m_pServer->countHeld("/fonts/") == nAtATime; }));
+    for (int i = 0; i < 3; ++i)
+        pDialog->onTimer();
+    QCOMPARE(pDialog->pendingDownloads(), nAtATime);
+    QCOMPARE(m_pServer->countRequests("/fonts/"), nAtATime);
+
+    m_pServer->release("/fonts/");
+    MU_TRY_VERIFY(pList->item(0)->data(Qt::FontRole).value<QFont>().family() == "DejaVu Serif");
     QCOMPARE(pDialog->registeredFamily("Family 00"), QString("DejaVu Serif"));
+    MU_TRY_VERIFY(typefacesSettled(pDialog.get(), "DejaVu Serif"));
     // The last family is out of view and was never fetched.
     QCOMPARE(m_pServer->countRequests("/fonts/f79.ttf"), 0);
 
+    // A rebuild the author starts fetches nothing itself either; it arms the pass.
+    pDialog->m_pSearchBox->setText("Family 5");
+    QCOMPARE(family(pList, 0), QString("Family 50"));
+    QCOMPARE(pDialog->pendingDownloads(), 0);
+    QVERIFY(pDialog->visibleItemsPassIn() >= 0);
+    MU_TRY_VERIFY(m_pServer->countRequests("/fonts/f50.ttf") > 0);
+    MU_TRY_VERIFY(typefacesSettled(pDialog.get(), "DejaVu Serif"));
+    pDialog->m_pSearchBox->setText(QString());
+    MU_TRY_VERIFY(typefacesSettled(pDialog.get(), "DejaVu Serif"));
+
     // Scrolling: no pass until 400 ms after the last step.
-    // Settled: every entry in view shows its typeface, nothing fetched and no
-    // pass waiting (a pass fetches at most six at a time, so a moment with no
-    // download is not yet the end).
-    const auto settled = [&]() {
-        if (pDialog->pendingDownloads() != 0 || pDialog->visibleItemsPassIn() >= 0)
-            return false;
-        const QRect rectView = pList->viewport()->rect();
-        for (int i = 0; i < pList->count(); ++i) {
-            QListWidgetItem* pItem = pList->item(i);
-            if (pList->visualItemRect(pItem).intersects(rectView)
-                && pItem->data(Qt::FontRole).value<QFont>().family() != "DejaVu Serif")
-                return false;
-        }
-        return true;
-    };
-    QTRY_VERIFY_WITH_TIMEOUT(settled(), 15000);
     const int nBefore = m_pServer->countRequests("/fonts/");
     QScrollBar* pBar = pList->verticalScrollBar();
     // Each step starts the pause again and fetches nothing itself; checked
     // on the timer rather than by waiting, so a slow machine cannot let the
     // pause run out between steps.
     for (int i = 1; i <= 4; ++i) {
+        QElapsedTimer sinceStep;
+        sinceStep.start();
         pBar->setValue(pBar->maximum() * i / 4);
-        QVERIFY(pDialog->visibleItemsPassIn() > 300);
+        const int nLeft = pDialog->visibleItemsPassIn();
+        const qint64 nSince = sinceStep.elapsed();
+        // The whole pause less the time since the step; a coarse timer may
+        // end it up to 5 % early.
+        QVERIFY2(nLeft >= 370 - nSince, qPrintable(QString("%1 ms left %2 ms after the step").arg(nLeft).arg(nSince)));
         QCOMPARE(pDialog->pendingDownloads(), 0);
     }
     QCOMPARE(m_pServer->countRequests("/fonts/"), nBefore);
-    QTRY_VERIFY_WITH_TIMEOUT(m_pServer->countRequests("/fonts/f79.ttf") > 0, 10000);
+    MU_TRY_VERIFY(m_pServer->countRequests("/fonts/f79.ttf") > 0);
 }
 
 void TestAddGoogleFontDialog::rebuildsDuringPassesCrashNothing()
 {
-    LoopbackHttpServer::Route route;
-    route.baType = "font/ttf";
-    route.baBody = fontFile("DejaVu Sans");
-    route.nDelayMs = 15;
-    m_pServer->setRoute("/fonts/sans.ttf", route);
+    // The first entry's file is held throughout, so every pass meets an
+    // entry without its typeface and processes events there. The other
+    // files are held for the first half and then arrive during passes over
+    // rebuilt lists.
+    for (const char* pszPath : {"/fonts/serif.ttf", "/fonts/sans.ttf", "/fonts/mono.ttf"}) {
+        LoopbackHttpServer::Route route;
+        route.baType = "font/ttf";
+        route.baBody = fontFile("DejaVu Sans");
+        route.bHold = true;
+        m_pServer->setRoute(pszPath, route);
+    }
     auto pDialog = openDialog();
-    QTimer timer;
-    int nTicks = 0;
-    connect(&timer, &QTimer::timeout, [&]() {
-        pDialog->m_pSearchBox->setText(++nTicks % 2 ? "s" : "");
-        pDialog->onTimer();
-    });
-    timer.start(3);
-    QTest::qWait(1500);
-    timer.stop();
-    QVERIFY(nTicks > 20);
-    QVERIFY(pDialog->rebuildCount() > 20);
+    const int nStart = pDialog->rebuildCount();
+    const int nRebuilds = 40;
+    for (int i = 0; i < nRebuilds; ++i) {
+        if (i == nRebuilds / 2) {
+            m_pServer->release("/fonts/sans.ttf");
+            m_pServer->release("/fonts/mono.ttf");
+        }
+        const int nBefore = pDialog->rebuildCount();
+        // The rebuild waits in the queue until a pass processes events, and
+        // so runs under that pass.
+        const QString strSearch = i % 2 ? "" : "s";
+        QMetaObject::invokeMethod(
+            pDialog->m_pSearchBox, [&, strSearch]() { pDialog->m_pSearchBox->setText(strSearch); },
+            Qt::QueuedConnection);
+        // A pass that gives an entry its new typeface ends before it
+        // processes events; the next one goes on.
+        for (int nPass = 0; nPass < 20 && pDialog->rebuildCount() == nBefore; ++nPass)
+            pDialog->onTimer();
+        QCOMPARE(pDialog->rebuildCount(), nBefore + 1);
+        QCOMPARE(family(pDialog->getFontList(), 0), QString("Sample Serif"));
+    }
+    QCOMPARE(pDialog->rebuildCount(), nStart + nRebuilds);
+    // The files arrive, also for entries long gone; the list in view still
+    // gets its typefaces.
+    m_pServer->release();
+    MU_TRY_VERIFY(typefacesSettled(pDialog.get(), "DejaVu Sans"));
+    QCOMPARE(pDialog->m_pSearchBox->text(), QString());
+}
+
+void TestAddGoogleFontDialog::registersEachFontFileOnceOnTheGuiThread()
+{
+    // Every entry gets the same file, one no other test serves, so the
+    // process has not registered it yet.
+    const QByteArray baFont = fontFile("DejaVu Serif", true);
+    QVERIFY(!baFont.isEmpty());
+    for (const char* pszPath : {"/fonts/serif.ttf", "/fonts/sans.ttf", "/fonts/mono.ttf"})
+        m_pServer->setRoute(pszPath, 200, "font/ttf", baFont);
+    // Qt announces a registration on the thread that made it. Fontconfig,
+    // which the registration changes, is read by the web engine's threads.
+    // Objects of earlier tests that drop their fonts when deleted go first.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QMutex mutex;
+    QList<QThread*> lsThreads;
+    const QMetaObject::Connection connection = connect(
+        qApp, &QGuiApplication::fontDatabaseChanged, qApp,
+        [&]() {
+            QMutexLocker locker(&mutex);
+            lsThreads.append(QThread::currentThread());
+        },
+        Qt::DirectConnection);
+    auto pDialog = openDialog();
+    const bool bFirst = waitUntil([&] { return typefacesSettled(pDialog.get(), "DejaVu Serif"); });
+    const QString strFirst = pDialog->registeredFamily("Sample Sans");
+    // A dialog opened later reuses the registration.
+    pDialog = openDialog();
+    const bool bSecond = waitUntil([&] { return typefacesSettled(pDialog.get(), "DejaVu Serif"); });
+    const QString strSecond = pDialog->registeredFamily("Sample Sans");
+    pDialog.reset();
+    disconnect(connection);
+    QVERIFY(bFirst && bSecond);
+    QCOMPARE(strFirst, QString("DejaVu Serif"));
+    QCOMPARE(strSecond, QString("DejaVu Serif"));
+    QMutexLocker locker(&mutex);
+    QCOMPARE(lsThreads.size(), 1);
+    QCOMPARE(lsThreads.first(), qApp->thread());
 }
 
 void TestAddGoogleFontDialog::previewOnTheRealPage()
 {
     auto pDialog = openDialog();
     QListWidget* pList = pDialog->getFontList();
-    QTRY_VERIFY_WITH_TIMEOUT(eval(pDialog.get(), "typeof window.setElementStyle").toString() == "function", 10000);
+    QVERIFY(waitJs(pDialog->m_pPreviewFont->page(), "typeof window.setElementStyle === 'function'"));
     eval(pDialog.get(), "window.calls = []; const f = window.setElementStyle;"
                         "window.setElementStyle = (n, v) => { window.calls.push([n, v]); f(n, v); }; 1");
     pList->clearSelection();
@@ -397,24 +533,22 @@ void TestAddGoogleFontDialog::previewOnTheRealPage()
         lsStyles << pDialog->m_pFontVariants->itemText(i);
     QCOMPARE(lsStyles, (QStringList{"Regular", "Italic", "Bold "}));
     QCOMPARE(pDialog->m_pFontVariants->currentText(), QString("Regular"));
-    QTRY_COMPARE_WITH_TIMEOUT(eval(pDialog.get(), "JSON.stringify(window.calls.slice(-2))").toString(),
-                              QString("[[\"fontFamily\",\"Sample Serif:regular\"],[\"fontSize\",\"24px\"]]"), 10000);
+    MU_TRY_COMPARE(eval(pDialog.get(), "JSON.stringify(window.calls.slice(-2))").toString(),
+                   QString("[[\"fontFamily\",\"Sample Serif:regular\"],[\"fontSize\",\"24px\"]]"));
     const QString strStyle = "(() => { const s = getComputedStyle(document.getElementById('preview'));"
                              " return [s.fontFamily, s.fontWeight, s.fontStyle, s.fontSize].join('|'); })()";
     QCOMPARE(eval(pDialog.get(), strStyle).toString(), QString("\"Sample Serif\"|400|normal|24px"));
 
     pDialog->m_pFontVariants->setCurrentIndex(2);
-    QTRY_COMPARE_WITH_TIMEOUT(eval(pDialog.get(), strStyle).toString(), QString("\"Sample Serif\"|700|normal|24px"),
-                              10000);
-    QTRY_VERIFY_WITH_TIMEOUT(m_pServer->requests().contains("/css?family=Sample%20Serif:700"), 10000);
+    MU_TRY_COMPARE(eval(pDialog.get(), strStyle).toString(), QString("\"Sample Serif\"|700|normal|24px"));
+    MU_TRY_VERIFY(m_pServer->requests().contains("/css?family=Sample%20Serif:700"));
     pDialog->m_pFontVariants->setCurrentIndex(1);
-    QTRY_COMPARE_WITH_TIMEOUT(eval(pDialog.get(), strStyle).toString(),
-                              QString("\"Sample Serif\"|400|italic|24px"), 10000);
+    MU_TRY_COMPARE(eval(pDialog.get(), strStyle).toString(), QString("\"Sample Serif\"|400|italic|24px"));
 
     pDialog->m_pFontSizeSlider->setValue(8);
     QCOMPARE(pDialog->m_pFontSizeValue->text(), QString("8px"));
-    QTRY_COMPARE_WITH_TIMEOUT(eval(pDialog.get(), "JSON.stringify(window.calls[window.calls.length - 1])").toString(),
-                              QString("[\"fontSize\",\"8px\"]"), 10000);
+    MU_TRY_COMPARE(eval(pDialog.get(), "JSON.stringify(window.calls[window.calls.length - 1])").toString(),
+                   QString("[\"fontSize\",\"8px\"]"));
     QCOMPARE(pDialog->m_pFontSizeSlider->minimum(), 8);
     QCOMPARE(pDialog->m_pFontSizeSlider->maximum(), 112);
 
@@ -425,8 +559,7 @@ void TestAddGoogleFontDialog::previewOnTheRealPage()
     const int nQuoted = families(pList).indexOf(kQuoted);
     QVERIFY(nQuoted >= 0);
     pList->setCurrentRow(nQuoted);
-    QTRY_COMPARE_WITH_TIMEOUT(eval(pDialog.get(), "document.getElementById('preview').dataset.family").toString(),
-                              kQuoted, 10000);
+    MU_TRY_COMPARE(eval(pDialog.get(), "document.getElementById('preview').dataset.family").toString(), kQuoted);
 }
 
 void TestAddGoogleFontDialog::addedFonts()
@@ -447,8 +580,8 @@ void TestAddGoogleFontDialog::addedFonts()
     QVERIFY(pAdded->selectedItems().isEmpty());
 
     // A family whose font is registered starts no download.
-    QTRY_VERIFY_WITH_TIMEOUT(!pDialog->registeredFamily("Sample Sans").isEmpty(), 15000);
-    QTRY_COMPARE_WITH_TIMEOUT(pDialog->pendingDownloads(), 0, 15000);
+    MU_TRY_VERIFY(!pDialog->registeredFamily("Sample Sans").isEmpty());
+    MU_TRY_COMPARE(pDialog->pendingDownloads(), 0);
     const int nRequests = m_pServer->countRequests("/fonts/");
     pList->setCurrentRow(1);
     QTest::mouseClick(pDialog->m_pBtnAddFontToList, Qt::LeftButton);
@@ -509,11 +642,12 @@ void TestAddGoogleFontDialog::okWithNothingAccepts()
 
 void TestAddGoogleFontDialog::okDownloadsWithProgress()
 {
+    // The files wait until the progress bar is watched.
     for (const char* pszPath : {"/fonts/serif.ttf", "/fonts/sans.ttf", "/fonts/mono.ttf"}) {
         LoopbackHttpServer::Route route;
         route.baType = "font/ttf";
         route.baBody = fontFile("DejaVu Sans");
-        route.nDelayMs = QByteArray(pszPath).contains("serif") ? 100 : (QByteArray(pszPath).contains("sans") ? 300 : 500);
+        route.bHold = true;
         m_pServer->setRoute(pszPath, route);
     }
     auto pDialog = openDialog();
@@ -532,8 +666,9 @@ void TestAddGoogleFontDialog::okDownloadsWithProgress()
         if (!pProgress || pSeen == pProgress)
             return;
         pSeen = pProgress;
-        QCOMPARE(pProgress->m_pButtonBox->buttons().size(), 1);
         connect(pProgress->m_pProgressBar, &QProgressBar::valueChanged, [&](int nValue) { lsValues << nValue; });
+        m_pServer->release("/fonts/");
+        QCOMPARE(pProgress->m_pButtonBox->buttons().size(), 1);
     });
     watch.start(5);
     QSignalSpy spyAccepted(pDialog.get(), &QDialog::accepted);
@@ -623,7 +758,7 @@ void TestAddGoogleFontDialog::cancelDownloadsNothing()
     auto pDialog = openDialog();
     pDialog->getFontList()->setCurrentRow(0);
     QTest::mouseClick(pDialog->m_pBtnAddFontToList, Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(pDialog->pendingDownloads(), 0, 10000);
+    MU_TRY_COMPARE(pDialog->pendingDownloads(), 0);
     QSignalSpy spyRejected(pDialog.get(), &QDialog::rejected);
     QTest::mouseClick(pDialog->m_pButtonBox->button(QDialogButtonBox::Cancel), Qt::LeftButton);
     QCOMPARE(spyRejected.count(), 1);
@@ -642,7 +777,9 @@ void TestAddGoogleFontDialog::returnAndEnterCloseNothing()
     QTest::keyClick(pDialog->m_pSearchBox, Qt::Key_Enter);
     QTest::keyClick(pDialog.get(), Qt::Key_Return);
     QTest::keyClick(pDialog->getFontList(), Qt::Key_Enter);
-    QTest::qWait(50);
+    // The keys are delivered at once; a close they caused would at most be posted.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
     QCOMPARE(spyFinished.count(), 0);
     QVERIFY(pDialog->isVisible());
 }

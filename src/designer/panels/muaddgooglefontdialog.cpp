@@ -17,17 +17,30 @@
 #include "ui/iui.h"
 #include "widgets/mufontcombobox.h"
 
+#include <QCryptographicHash>
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QListView>
 #include <QPointer>
 #include <QScrollBar>
+#include <QThread>
 #include <QUrlQuery>
 #include <QWebEnginePage>
 #include <QWebEngineSettings>
-#include <QtConcurrent>
 
 Q_DECLARE_METATYPE(MUGoogleFontInfo*)
+
+namespace {
+
+// The family each font file was registered under, by the file's digest,
+// for the whole process: dialogs opened later reuse it.
+QHash<QByteArray, QString>& registeredFiles()
+{
+    static QHash<QByteArray, QString> s_hashFamilies;
+    return s_hashFamilies;
+}
+
+} // namespace
 
 MUAddGoogleFontDialog::MUAddGoogleFontDialog(QWidget* pParent, Qt::WindowFlags flags)
     : QDialog(pParent, flags)
@@ -85,7 +98,6 @@ MUAddGoogleFontDialog::MUAddGoogleFontDialog(QWidget* pParent, Qt::WindowFlags f
     connect(m_pParsingDataMan, &MUGoogleFontParsingDataMan::downloadJsonCompleted, this,
             &MUAddGoogleFontDialog::onJsonFontDownloaded);
     m_pDocument = nullptr;
-    m_pFutureSynchronizer = new QFutureSynchronizer<void>;
     m_pWidgetTryAgain->hide();
     m_bPreviewLoaded = false;
     m_timerVisibleItems.setSingleShot(true);
@@ -102,13 +114,6 @@ MUAddGoogleFontDialog::~MUAddGoogleFontDialog()
         pChild->disconnect(this);
     if (m_pParsingDataMan)
         m_pParsingDataMan->disconnect(this);
-
-    // The workers write the registered-family map under its mutex.
-    if (m_pFutureSynchronizer) {
-        m_pFutureSynchronizer->waitForFinished();
-        delete m_pFutureSynchronizer;
-        m_pFutureSynchronizer = nullptr;
-    }
     delete m_pParsingDataMan;
     m_pParsingDataMan = nullptr;
     clearMapDownloader();
@@ -147,16 +152,9 @@ void MUAddGoogleFontDialog::releaseUnusedRecords()
     }
 }
 
-QString MUAddGoogleFontDialog::registeredFamily(const QString& strFamily)
+QString MUAddGoogleFontDialog::registeredFamily(const QString& strFamily) const
 {
-    QMutexLocker locker(&m_mutexRegisteredFamily);
     return m_mapRegisteredFamily.value(strFamily);
-}
-
-void MUAddGoogleFontDialog::waitForRegistrations()
-{
-    if (m_pFutureSynchronizer)
-        m_pFutureSynchronizer->waitForFinished();
 }
 
 void MUAddGoogleFontDialog::showTryAgainElement(bool bShow)
@@ -362,25 +360,32 @@ void MUAddGoogleFontDialog::onDownloadFontForPreviewCompleted()
     // Entries of a rebuilt list are unmapped, so a mapped entry is listed.
     QListWidgetItem* pItem = m_mapDownloader.value(pDownloader, nullptr);
     if (pItem && pItem->listWidget() == m_pListFontFamily) {
-        if (const MUGoogleFontInfo* pInfo = recordOf(pItem)) {
-            m_pFutureSynchronizer->addFuture(QtConcurrent::run(this, &MUAddGoogleFontDialog::addFontToApp,
-                                                               pDownloader->downloadedData(), pInfo->m_strFamily));
-        }
+        if (const MUGoogleFontInfo* pInfo = recordOf(pItem))
+            addFontToApp(pDownloader->downloadedData(), pInfo->m_strFamily);
     }
     m_mapDownloader.remove(pDownloader);
     pDownloader->deleteLater();
 }
 
-void MUAddGoogleFontDialog::addFontToApp(QByteArray data, QString strFamily)
+void MUAddGoogleFontDialog::addFontToApp(const QByteArray& data, const QString& strFamily)
 {
-    const int nId = QFontDatabase::addApplicationFontFromData(data);
-    if (nId == -1)
-        return;
-    const QStringList lsFamilies = QFontDatabase::applicationFontFamilies(nId);
-    if (lsFamilies.isEmpty())
-        return;
-    QMutexLocker locker(&m_mutexRegisteredFamily);
-    m_mapRegisteredFamily.insert(strFamily, lsFamilies.first());
+    // Never from a worker, and each file once: every registration makes Qt
+    // clear and rebuild fontconfig's application font set, which the web
+    // engine reads from its own threads.
+    Q_ASSERT(QThread::currentThread() == qApp->thread());
+    const QByteArray baDigest = QCryptographicHash::hash(data, QCryptographicHash::Sha256);
+    QString strRegistered = registeredFiles().value(baDigest);
+    if (strRegistered.isEmpty()) {
+        const int nId = QFontDatabase::addApplicationFontFromData(data);
+        if (nId == -1)
+            return;
+        const QStringList lsFamilies = QFontDatabase::applicationFontFamilies(nId);
+        if (lsFamilies.isEmpty())
+            return;
+        strRegistered = lsFamilies.first();
+        registeredFiles().insert(baDigest, strRegistered);
+    }
+    m_mapRegisteredFamily.insert(strFamily, strRegistered);
 }
 
 void MUAddGoogleFontDialog::runPageScript(const QString& strName, const QString& strValue)

@@ -3,9 +3,7 @@
 #include "ui_muaddgooglefontdialog.h"
 
 #include <QDialog>
-#include <QFutureSynchronizer>
 #include <QMap>
-#include <QMutex>
 #include <QSet>
 #include <QTimer>
 
@@ -27,9 +25,9 @@ class QListWidgetItem;
 // and frees each once no entry of either list carries it.
 //
 // Font files for the typefaces are registered with the application font
-// database on the global thread pool; the workers write only the
-// registered-family map, under its mutex, and the destructor waits for all
-// of them.
+// database on the GUI thread as they arrive, each file once per process:
+// registering changes the fontconfig configuration, which is not safe while
+// the web engine in the same process reads it from its own threads.
 class MUAddGoogleFontDialog : public QDialog, public Ui_VEXAddFontsDialog
 {
     Q_OBJECT
@@ -47,15 +45,13 @@ public:
 
     // The catalogue family to the family under which the font database
     // registered its file; empty when none.
-    QString registeredFamily(const QString& strFamily);
+    QString registeredFamily(const QString& strFamily) const;
     // Pending font-file downloads of the dialog.
     int pendingDownloads() const { return m_mapDownloader.size(); }
     // Milliseconds until the entries in view are fetched after a scroll; -1 when no pass waits.
     int visibleItemsPassIn() const { return m_timerVisibleItems.remainingTime(); }
     // How often the catalogue list was rebuilt.
     int rebuildCount() const { return m_nRebuildCount; }
-    // Waits for every registration started so far.
-    void waitForRegistrations();
 
 public slots:
     void onSortCurrentIndexChanged(int nIndex);
@@ -91,7 +87,8 @@ private:
     void updateButtonState();
     void addItemsToSelectionList(QList<QListWidgetItem*>& items);
     void addItemToSelectionList(QListWidgetItem* pItem);
-    void addFontToApp(QByteArray data, QString strFamily);
+    // Registers a downloaded font file unless the process already did; GUI thread only.
+    void addFontToApp(const QByteArray& data, const QString& strFamily);
     void runPageScript(const QString& strName, const QString& strValue);
     void startFontDownload(const QUrl& url, QListWidgetItem* pItem);
     bool isCatalogueRow(const QListWidgetItem* pItem) const;
@@ -106,9 +103,7 @@ private:
     QMap<MUFileDownloader*, QListWidgetItem*> m_mapDownloader;
     QString m_strSelectedFont;
     QMap<QString, QString> m_mapRegisteredFamily;
-    QMutex m_mutexRegisteredFamily;
     QTimer m_timerVisibleItems;
-    QFutureSynchronizer<void>* m_pFutureSynchronizer = nullptr;
     QAction* m_pSearchAction = nullptr;
     bool m_bPreviewLoaded = false;
 

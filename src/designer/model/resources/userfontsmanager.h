@@ -12,6 +12,9 @@ class MUGoogleFontInfo;
 
 // Registry through which code outside the plugin adds fonts to Qt's font
 // database. The ids it hands out are its own: documents never remove them.
+// Fonts are registered on the GUI thread only (here and in
+// MUApplicationFonts): a registration changes fontconfig's configuration,
+// which is not safe while the web engine reads it.
 class Q_DECL_EXPORT UserFontsManager : public QObject
 {
     Q_OBJECT

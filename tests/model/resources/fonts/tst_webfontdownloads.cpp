@@ -1,6 +1,7 @@
 #include "testregistry.h"
 
 #include "loopbackhttpserver.h"
+#include "waits.h"
 
 #include "extensionsystem/pluginmanager.h"
 #include "model/resources/mufiledownloader.h"
@@ -20,6 +21,9 @@
 namespace {
 
 const QString kApiKey = "s3cret&key +x";
+// The limit of a request that must time out. Every other request gets the
+// hang guard, which no busy machine reaches.
+constexpr int kShortTimeoutMs = 100;
 
 class ProgressRecorder : public MuProgressMan
 {
@@ -69,6 +73,18 @@ MUGoogleFontInfo* makeRecord(const QString& strFamily, const QString& strAddress
     return pInfo;
 }
 
+// A round trip through the shared access manager and the server: whatever
+// was requested or posted before it has been delivered when it succeeds.
+bool roundTrip(LoopbackHttpServer* pServer)
+{
+    pServer->setRoute("/marker", 200, "marker");
+    MUFileDownloader marker(pServer->url("/marker"), nullptr);
+    marker.setTransferTimeout(kHangGuardMs);
+    QSignalSpy spy(&marker, &MUFileDownloader::downloaded);
+    marker.requestDownload();
+    return waitUntil([&] { return spy.count() > 0; }) && marker.isSucceeded();
+}
+
 } // namespace
 
 class TestWebFontDownloads : public QObject
@@ -100,7 +116,7 @@ private slots:
     void fontAddressPolicy();
 
 private:
-    void configure(int nTimeoutMs = 5000, const QString& strKey = kApiKey);
+    void configure(int nTimeoutMs = kHangGuardMs, const QString& strKey = kApiKey);
 
     LoopbackHttpServer* m_pServer = nullptr;
     QTemporaryDir* m_pDir = nullptr;
@@ -153,7 +169,7 @@ void TestWebFontDownloads::configFromSettings()
 
     const MUWebFontServiceConfig& loaded = MUNetworkAccessManager::getInstance()->serviceConfig();
     QCOMPARE(loaded.strApiKey, kApiKey);
-    QCOMPARE(loaded.nTransferTimeoutMs, 5000);
+    QCOMPARE(loaded.nTransferTimeoutMs, kHangGuardMs);
     const QUrl url = loaded.catalogueRequestUrl("trending");
     QCOMPARE(url.path(), QString("/webfonts/v1/webfonts"));
     QCOMPARE(QUrlQuery(url).queryItemValue("key", QUrl::FullyDecoded), kApiKey);
@@ -203,7 +219,7 @@ void TestWebFontDownloads::catalogueParsed()
     MUGoogleFontParsingDataMan man;
     QSignalSpy spyDone(&man, &MUGoogleFontParsingDataMan::downloadJsonCompleted);
     man.requestCatalogue(1);
-    QVERIFY(spyDone.wait(5000));
+    QVERIFY(waitUntil([&] { return spyDone.count() == 1; }));
     QVERIFY2(man.isLastRequestSucceeded(), qPrintable(man.getLastError()));
     QCOMPARE(man.getFontInfoList().size(), 2);
     QCOMPARE(man.getFontInfoList().at(0)->m_strFamily, QString("Open Sans"));
@@ -214,27 +230,30 @@ void TestWebFontDownloads::catalogueParsed()
     QCOMPARE(QUrlQuery(urlSeen).queryItemValue("key", QUrl::FullyDecoded), kApiKey);
     QCOMPARE(QUrlQuery(urlSeen).queryItemValue("sort", QUrl::FullyDecoded), QString("alpha"));
 
-    // A second request is handled once.
+    // A second request is handled once: after a later round trip no second
+    // report of it can still be on its way.
     man.requestCatalogue(0);
-    QVERIFY(spyDone.wait(5000));
-    QTest::qWait(100);
+    QVERIFY(waitUntil([&] { return spyDone.count() >= 2; }));
+    QVERIFY(roundTrip(m_pServer));
     QCOMPARE(spyDone.count(), 2);
 }
 
 void TestWebFontDownloads::catalogueNotConfigured()
 {
-    configure(5000, QString());
+    configure(kHangGuardMs, QString());
     m_pServer->setRoute("/webfonts/v1/webfonts", 200, catalogue({"Lato"}));
     MUGoogleFontParsingDataMan man;
     QSignalSpy spyDone(&man, &MUGoogleFontParsingDataMan::downloadJsonCompleted);
     man.requestCatalogue(0);
-    QVERIFY(spyDone.wait(2000));
+    QVERIFY(waitUntil([&] { return spyDone.count() == 1; }));
     QVERIFY(!man.isLastRequestSucceeded());
     QCOMPARE(man.getLastError(), QString("The web-font service is not configured"));
     man.requestDownload(m_pServer->url("/webfonts/v1/webfonts?sort=alpha"));
-    QVERIFY(spyDone.wait(2000));
+    QVERIFY(waitUntil([&] { return spyDone.count() == 2; }));
     QVERIFY(!man.isLastRequestSucceeded());
-    QVERIFY(m_pServer->requests().isEmpty());
+    // A request sent anyway would have reached the server before the marker's answer came back.
+    QVERIFY(roundTrip(m_pServer));
+    QCOMPARE(m_pServer->requests(), QList<QByteArray>{"/marker"});
     QVERIFY(man.getFontInfoList().isEmpty());
 }
 
@@ -260,12 +279,11 @@ void TestWebFontDownloads::catalogueFailuresKeepList()
     QFETCH(QByteArray, body);
     QFETCH(bool, hang);
     QFETCH(bool, otherHost);
-    configure(400);
     m_pServer->setRoute("/webfonts/v1/webfonts", 200, catalogue({"Open Sans"}));
     MUGoogleFontParsingDataMan man;
     QSignalSpy spyDone(&man, &MUGoogleFontParsingDataMan::downloadJsonCompleted);
     man.requestCatalogue(0);
-    QVERIFY(spyDone.wait(5000));
+    QVERIFY(waitUntil([&] { return spyDone.count() == 1; }));
     QCOMPARE(man.getFontInfoList().size(), 1);
 
     LoopbackHttpServer::Route route;
@@ -273,12 +291,15 @@ void TestWebFontDownloads::catalogueFailuresKeepList()
     route.baBody = body;
     route.bHang = hang;
     m_pServer->setRoute("/webfonts/v1/webfonts", route);
+    // Only the request to a silent server gets a limit short enough to run out.
+    if (hang)
+        configure(kShortTimeoutMs);
     if (otherHost)
         man.requestDownload(QUrl("https://elsewhere.example/webfonts/v1/webfonts"));
     else
         man.requestCatalogue(2);
-    QVERIFY(spyDone.wait(5000));
-    QTest::qWait(50);
+    QVERIFY(waitUntil([&] { return spyDone.count() >= 2; }));
+    QVERIFY(roundTrip(m_pServer));
     QCOMPARE(spyDone.count(), 2);
     QVERIFY(!man.isLastRequestSucceeded());
     QVERIFY(!man.getLastError().isEmpty());
@@ -294,10 +315,10 @@ void TestWebFontDownloads::catalogueEmptyItems()
     MUGoogleFontParsingDataMan man;
     QSignalSpy spyDone(&man, &MUGoogleFontParsingDataMan::downloadJsonCompleted);
     man.requestCatalogue(0);
-    QVERIFY(spyDone.wait(5000));
+    QVERIFY(waitUntil([&] { return spyDone.count() == 1; }));
     m_pServer->setRoute("/webfonts/v1/webfonts", 200, "{\"items\": []}");
     man.requestCatalogue(0);
-    QVERIFY(spyDone.wait(5000));
+    QVERIFY(waitUntil([&] { return spyDone.count() == 2; }));
     QVERIFY(man.isLastRequestSucceeded());
     QVERIFY(man.getFontInfoList().isEmpty());
 }
@@ -310,10 +331,10 @@ void TestWebFontDownloads::apiKeyNeverLogged()
     QSignalSpy spyDone(&man, &MUGoogleFontParsingDataMan::downloadJsonCompleted);
     m_pServer->setRoute("/webfonts/v1/webfonts", 403, "denied");
     man.requestCatalogue(0);
-    const bool bDone = spyDone.wait(5000);
+    const bool bDone = waitUntil([&] { return spyDone.count() == 1; });
     m_pServer->setRoute("/webfonts/v1/webfonts", 200, "not json");
     man.requestCatalogue(0);
-    const bool bDone2 = spyDone.wait(5000);
+    const bool bDone2 = waitUntil([&] { return spyDone.count() == 2; });
     qInstallMessageHandler(g_previousHandler);
     QVERIFY(bDone && bDone2);
     QVERIFY(!man.isLastRequestSucceeded());
@@ -331,15 +352,16 @@ void TestWebFontDownloads::downloaderReportsHttpError()
     m_pServer->setRoute("/a", 503, "busy");
     m_pServer->setRoute("/b", 200, "fine");
     MUFileDownloader downloader(m_pServer->url("/a"), nullptr);
+    downloader.setTransferTimeout(kHangGuardMs);
     QSignalSpy spy(&downloader, &MUFileDownloader::downloaded);
     downloader.requestDownload();
-    QVERIFY(spy.wait(5000));
+    QVERIFY(waitUntil([&] { return spy.count() == 1; }));
     QVERIFY(!downloader.isSucceeded());
     QCOMPARE(downloader.getHttpStatus(), 503);
     QVERIFY(downloader.downloadedData().isEmpty());
     downloader.setUrl(QUrl(m_pServer->url("/b")));
     downloader.requestDownload();
-    QVERIFY(spy.wait(5000));
+    QVERIFY(waitUntil([&] { return spy.count() == 2; }));
     QVERIFY(downloader.isSucceeded());
     QCOMPARE(downloader.downloadedData(), QByteArray("fine"));
 }
@@ -365,7 +387,8 @@ void TestWebFontDownloads::batchDownloadsAll()
         pMan->regDownloaderForGoogleInfo(pInfo);
     }
     pMan->requestDownloadAllItems();
-    QVERIFY(spyBatch.wait(5000));
+    QVERIFY(waitUntil([&] { return spyBatch.count() > 0; }));
+    QCOMPARE(spyBatch.count(), 1);
     QCOMPARE(spyAll.count(), 1);
     QCOMPARE(spyFailed.count(), 0);
     QCOMPARE(spyBatch.first().first().toInt(), 0);
@@ -397,7 +420,6 @@ void TestWebFontDownloads::batchReportsFailures_data()
 void TestWebFontDownloads::batchReportsFailures()
 {
     QFETCH(QString, kind);
-    configure(400);
     const QByteArray baFont = fontBytes();
     m_pServer->setRoute("/s/good.ttf", 200, baFont);
     QString strBadAddress = m_pServer->url("/s/bad.ttf");
@@ -426,12 +448,18 @@ void TestWebFontDownloads::batchReportsFailures()
     QSignalSpy spyFailed(pMan, &MUGoogleFontDownloadManager::downloadFailed);
     MUGoogleFontInfo* pGood = makeRecord("Good Font", m_pServer->url("/s/good.ttf"));
     MUGoogleFontInfo* pBad = makeRecord("Bad Font", strBadAddress);
-    for (MUGoogleFontInfo* pInfo : {pGood, pBad}) {
-        pMan->registerFont(pInfo);
-        pMan->regDownloaderForGoogleInfo(pInfo);
-    }
+    pMan->registerFont(pGood);
+    pMan->regDownloaderForGoogleInfo(pGood);
+    // A download takes the limit configured when it is prepared: only the
+    // one from the silent server gets a short limit, the good one keeps the
+    // long one however busy the machine is.
+    if (kind == "slow")
+        configure(kShortTimeoutMs);
+    pMan->registerFont(pBad);
+    pMan->regDownloaderForGoogleInfo(pBad);
     pMan->requestDownloadAllItems();
-    QVERIFY(spyBatch.count() == 1 || spyBatch.wait(5000));
+    QVERIFY(waitUntil([&] { return spyBatch.count() > 0; }));
+    QCOMPARE(spyBatch.count(), 1);
     QCOMPARE(spyBatch.first().first().toInt(), 1);
     QCOMPARE(spyAll.count(), 0);
     QCOMPARE(spyFailed.count(), 1);
@@ -448,19 +476,34 @@ void TestWebFontDownloads::batchReportsFailures()
 
 void TestWebFontDownloads::cancelIgnoresLateReplies()
 {
+    // The server holds the answer until the cancel is done.
     LoopbackHttpServer::Route route;
     route.baBody = fontBytes();
-    route.nDelayMs = 300;
+    route.bHold = true;
     m_pServer->setRoute("/s/late.ttf", route);
     MUGoogleFontDownloadManager* pMan = MUGoogleFontDownloadManager::getInstance();
     QSignalSpy spyAll(pMan, &MUGoogleFontDownloadManager::downloadAllFontsCompleted);
     QSignalSpy spyBatch(pMan, &MUGoogleFontDownloadManager::downloadBatchFinished);
     MUGoogleFontInfo* pInfo = makeRecord("Late", m_pServer->url("/s/late.ttf"));
     pMan->registerFont(pInfo);
+    const QList<MUFileDownloader*> lsBefore = pMan->findChildren<MUFileDownloader*>();
     pMan->regDownloaderForGoogleInfo(pInfo);
+    // The record's own downloader tells when the late reply has arrived.
+    QPointer<MUFileDownloader> pDownloader;
+    for (MUFileDownloader* p : pMan->findChildren<MUFileDownloader*>()) {
+        if (!lsBefore.contains(p))
+            pDownloader = p;
+    }
+    QVERIFY(pDownloader);
+    QSignalSpy spyLate(pDownloader.data(), &MUFileDownloader::downloaded);
     pMan->requestDownloadAllItems();
     pMan->cancelDownload();
-    QTest::qWait(800);
+    QVERIFY(waitUntil([&] { return m_pServer->countHeld() == 1; }));
+    m_pServer->release();
+    // Arrived (or dropped by the cancel); then whatever it posted.
+    QVERIFY(waitUntil([&] { return !pDownloader || spyLate.count() > 0; }));
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
     QCOMPARE(m_pServer->requests().size(), 1);
     QCOMPARE(spyAll.count(), 0);
     QCOMPARE(spyBatch.count(), 0);
