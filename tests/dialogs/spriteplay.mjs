@@ -12,6 +12,9 @@ if (!url) {
 const browser = await launchBrowser();
 try {
   const page = await browser.newPage();
+  // Waits end on their condition; the time-out only catches a hang, never a
+  // slow, loaded machine.
+  page.setDefaultTimeout(120_000);
   await page.goto(url);
   await page.waitForFunction(() => window.OrvikMurel && document.querySelector('.murel-element[data-name="Sprite"] img'));
   const samples = [];

@@ -1,5 +1,6 @@
 #include "filefixtures.h"
 #include "testregistry.h"
+#include "waits.h"
 
 #include "core/hostseams.h"
 #include "core/icore.h"
@@ -42,7 +43,7 @@ private slots:
     {
         MUAboutDialog dialog(nullptr);
         dialog.show();
-        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        QVERIFY(QTest::qWaitForWindowActive(&dialog, kHangGuardMs));
         QCOMPARE(dialog.windowTitle(), QStringLiteral("About Murel"));
         QCOMPARE(dialog.m_pVersion->text(), QStringLiteral("Version 2.7.0 (Released: 2019.07.05)"));
         QCOMPARE(dialog.m_pEdition->text(), QStringLiteral("<b>Murel</b>"));
@@ -53,7 +54,7 @@ private slots:
         QCOMPARE(dialog.m_pAboutTaWidget->tabText(1), QStringLiteral("Credits"));
         QCOMPARE(dialog.m_pAboutTaWidget->currentWidget(), dialog.m_pProductTab);
         QCOMPARE(dialog.size(), QSize(500, 300));
-        QTRY_VERIFY(dialog.m_pProductTab->hasFocus());
+        MU_TRY_VERIFY(dialog.m_pProductTab->hasFocus());
         QVERIFY(!(dialog.windowFlags() & Qt::WindowContextHelpButtonHint));
         QVERIFY(dialog.windowFlags() & Qt::WindowCloseButtonHint);
         const QList<QAbstractButton *> lsButtons = dialog.m_pButtonBox->buttons();
@@ -143,7 +144,7 @@ private slots:
                                      MurelTest::readFile(strShipped)));
         MUAboutDialog dialog(nullptr);
         dialog.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog, kHangGuardMs));
         QVERIFY(dialog.grab().save(strShots + QStringLiteral("/about-product.png")));
         dialog.m_pAboutTaWidget->setCurrentIndex(1);
         QVERIFY(dialog.grab().save(strShots + QStringLiteral("/about-credits.png")));

@@ -1,4 +1,5 @@
 #include "testregistry.h"
+#include "waits.h"
 
 #include "dialogs/muaddiframedialog.h"
 #include "model/resources/muresource.h"
@@ -38,7 +39,7 @@ private slots:
     {
         MUAddIframeDialog dialog(nullptr, Qt::Dialog);
         dialog.show();
-        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        QVERIFY(QTest::qWaitForWindowActive(&dialog, kHangGuardMs));
         Ui_AddIframeDialogUI *pUi = dialog.form();
         pUi->m_pInputURL->setText(QStringLiteral("https://example.org"));
         pUi->m_pResourceRb->setChecked(true);

@@ -1,4 +1,5 @@
 #include "testregistry.h"
+#include "waits.h"
 
 #include "dialogs/muconverttosymboldialog.h"
 
@@ -48,9 +49,9 @@ private slots:
         MUConvertToSymbolDialog dialog(nullptr, Qt::Dialog | Qt::WindowCloseButtonHint);
         dialog.setSymbolName(QStringLiteral("symbol_2"));
         dialog.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog, kHangGuardMs));
         QCOMPARE(dialog.m_pLineEditName->selectedText(), QStringLiteral("symbol_2"));
-        QTRY_VERIFY(dialog.m_pLineEditName->hasFocus());
+        MU_TRY_VERIFY(dialog.m_pLineEditName->hasFocus());
         if (!qEnvironmentVariableIsEmpty("MUREL_SHOT_DIR"))
             dialog.grab().save(QDir(qEnvironmentVariable("MUREL_SHOT_DIR")).filePath("converttosymbol.png"));
     }

@@ -1,4 +1,5 @@
 #include "testregistry.h"
+#include "waits.h"
 
 #include "core/hostseams.h"
 #include "dialogs/munewprojectdialog.h"
@@ -170,7 +171,7 @@ private slots:
     {
         MUNewProjectDialog dialog(nullptr, QStringLiteral("Save As"), QStringLiteral("demo"), QString());
         dialog.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog, kHangGuardMs));
         QStringList lsShown;
         for (QWidget *pWidget : dialog.findChildren<QWidget *>()) {
             if (pWidget->parentWidget() == &dialog && pWidget->isVisible() && !pWidget->objectName().isEmpty())

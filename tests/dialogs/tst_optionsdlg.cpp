@@ -29,6 +29,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QtTest>
@@ -160,8 +161,10 @@ private slots:
         QVERIFY(pManager->isWaitingBackup(pDocument));
         MUOptionsDlg dialog;
         dialog.updateFromConfig();
-        QTest::qWait(30);
         const int nBefore = pManager->backupIntervalMsecs(pDocument);
+        // A restart would put a new timer in place of the document's one: the
+        // very same timers must still be the manager's afterwards.
+        const QList<QTimer *> lsTimers = pManager->findChildren<QTimer *>(QString(), Qt::FindDirectChildrenOnly);
         QVERIFY(m_pSettings->value("Host/AutoBackupTimeout").isNull());
         QTimer::singleShot(0, &dialog, [&dialog] {
             dialog.m_pDialogButtonBox->button(QDialogButtonBox::Ok)->click();
@@ -170,6 +173,7 @@ private slots:
         // Never saved: the host settings were not touched.
         QVERIFY(m_pSettings->value("Host/AutoBackupTimeout").isNull());
         QCOMPARE(pManager->backupIntervalMsecs(pDocument), nBefore);
+        QCOMPARE(pManager->findChildren<QTimer *>(QString(), Qt::FindDirectChildrenOnly), lsTimers);
     }
 
     void backupSwitchDrivesOpenDocuments()

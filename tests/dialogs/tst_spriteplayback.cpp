@@ -1,5 +1,6 @@
 #include "../export/pageset/exportfixture.h"
 #include "spritefixture.h"
+#include "waits.h"
 
 #include "dialogs/muspritesheetgenerator.h"
 
@@ -62,7 +63,7 @@ private slots:
         const QString strScript = qEnvironmentVariable("MUREL_SOURCE_DIR") + "/tests/dialogs/spriteplay.mjs";
         QProcess node;
         node.start(strNode, {strScript, QUrl::fromLocalFile(strPage).toString(), "0", "50", "90", "130"});
-        QTRY_VERIFY_WITH_TIMEOUT(node.state() == QProcess::NotRunning, 120000);
+        MU_TRY_VERIFY(node.state() == QProcess::NotRunning);
         const QByteArray baOut = node.readAllStandardOutput();
         QVERIFY2(node.exitStatus() == QProcess::NormalExit && node.exitCode() == 0,
                  (baOut + node.readAllStandardError()).constData());

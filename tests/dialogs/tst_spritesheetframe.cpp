@@ -1,4 +1,5 @@
 #include "spritefixture.h"
+#include "waits.h"
 
 #include "dialogs/muspritesheetframe.h"
 #include "dialogs/muspritesheetgenerator.h"
@@ -228,7 +229,7 @@ private slots:
         dialog.setImage(fx.m_pImage);
         dialog.resize(700, 650);
         dialog.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog, kHangGuardMs));
         dialog.m_pColumnSpinBox->setValue(4);
         MUSpriteSheetsCanvas *pCanvas = dialog.getCanvas();
         const QImage sheet = dialog.getPixmap().toImage();

@@ -1,4 +1,5 @@
 #include "spritefixture.h"
+#include "waits.h"
 
 #include "dialogs/muspritesheetframe.h"
 #include "dialogs/muspritesheetgenerator.h"
@@ -339,11 +340,11 @@ private slots:
     void okWhileABoxHasFocusStaysOpen()
     {
         Tool t(QSize(400, 100));
-        QVERIFY(QTest::qWaitForWindowActive(&t.dialog));
+        QVERIFY(QTest::qWaitForWindowActive(&t.dialog, kHangGuardMs));
         QUndoStack *pStack = t.fx.doc()->getUndoStack();
         const int nBefore = pStack->count();
         t.dialog.m_pDurationSpinBox->setFocus();
-        QTRY_VERIFY(t.dialog.m_pDurationSpinBox->hasFocus());
+        MU_TRY_VERIFY(t.dialog.m_pDurationSpinBox->hasFocus());
         t.dialog.m_pButtonBox->button(QDialogButtonBox::Ok)->click();
         QVERIFY(t.dialog.isVisible());
         QCOMPARE(t.dialog.result(), int(QDialog::Rejected));
@@ -409,7 +410,7 @@ private slots:
         dialog.setImage(fx.m_pImage);
         dialog.resize(640, 680);
         dialog.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog, kHangGuardMs));
         dialog.m_pRowSpinBox->setValue(2);
         dialog.m_pColumnSpinBox->setValue(6);
         QVERIFY(dialog.grab().save(strShots + QStringLiteral("/sprite-grid.png")));

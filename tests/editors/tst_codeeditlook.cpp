@@ -1,4 +1,5 @@
 #include "testregistry.h"
+#include "waits.h"
 #include "editors/mucodeedit.h"
 #include "editors/muscripthighlighter.h"
 #include "editors/musidebarwidget.h"
@@ -46,7 +47,7 @@ void TestCodeEditLook::foldedSampleScript()
     edit.setPlainText(QString::fromUtf8(kSample));
     edit.resize(640, 420);
     edit.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&edit));
+    QVERIFY(QTest::qWaitForWindowExposed(&edit, kHangGuardMs));
     edit.fold(4); // the if block
     QVERIFY(edit.isFolded(4));
     // The cursor right after the "{" that opens the function body.

@@ -1,4 +1,5 @@
 #include "testregistry.h"
+#include "waits.h"
 
 #include "editors/mufunctioncontentedit.h"
 
@@ -284,7 +285,7 @@ void TestFunctionContentEdit::dragsAndDrops()
     edit.resize(400, 200);
     edit.setPlainText(kAdd);
     edit.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&edit));
+    QVERIFY(QTest::qWaitForWindowExposed(&edit, kHangGuardMs));
     QMimeData data;
     data.setText(strDragged);
     QDragMoveEvent event(pointAt(edit, nPosition), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton,
@@ -300,7 +301,7 @@ void TestFunctionContentEdit::moveDropCopies()
     edit.resize(400, 200);
     edit.setPlainText(QStringLiteral("function f() {\n\tone;\n\ttwo;\n}"));
     edit.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&edit));
+    QVERIFY(QTest::qWaitForWindowExposed(&edit, kHangGuardMs));
     select(edit, 16, 19); // "one"
     QMimeData data;
     data.setText(QStringLiteral("one"));

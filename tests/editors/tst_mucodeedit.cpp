@@ -1,4 +1,5 @@
 #include "testregistry.h"
+#include "waits.h"
 #include "editors/mucodeedit.h"
 #include "editors/muscripthighlighter.h"
 #include "editors/musidebarwidget.h"
@@ -148,7 +149,7 @@ void TestCodeEdit::controlShiftWheelScrolls()
     edit.resize(300, 200);
     edit.setPlainText(QString("line\n").repeated(300));
     edit.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&edit));
+    QVERIFY(QTest::qWaitForWindowExposed(&edit, kHangGuardMs));
     QSignalSpy spy(&edit, &MUCodeEdit::zoomChanged);
     wheel(edit.viewport(), -120, Qt::ControlModifier | Qt::ShiftModifier);
     QVERIFY(edit.verticalScrollBar()->value() > 0);

@@ -1,4 +1,5 @@
 #include "testregistry.h"
+#include "waits.h"
 #include "editors/muplaintextedit.h"
 
 #include <QAbstractItemView>
@@ -71,7 +72,7 @@ void TestPlainTextEdit::init()
     m_pEdit->show();
     QApplication::setActiveWindow(m_pEdit);
     m_pEdit->setFocus();
-    QVERIFY(QTest::qWaitForWindowActive(m_pEdit));
+    QVERIFY(QTest::qWaitForWindowActive(m_pEdit, kHangGuardMs));
 }
 
 void TestPlainTextEdit::cleanup()

@@ -1,4 +1,5 @@
 #include "testregistry.h"
+#include "waits.h"
 #include "editors/musearchbox.h"
 
 #include <QToolButton>
@@ -49,7 +50,7 @@ void TestSearchBox::buttonSubmitsWhatReturnDoes()
     MUSearchBox box;
     box.resize(200, 30);
     box.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QVERIFY(QTest::qWaitForWindowExposed(&box, kHangGuardMs));
     QSignalSpy spy(&box, &MUSearchBox::searchSubmited);
     QTest::keyClicks(&box, "Math");
     QTest::keyClick(&box, Qt::Key_Return);

@@ -1,4 +1,5 @@
 #include "projectfixture.h"
+#include "waits.h"
 
 #include "editors/muresourceeditor.h"
 #include "ui/imessagebox.h"
@@ -258,7 +259,7 @@ void TestResourceEditors::dropsOnFirstAndLastLineRefused()
     editor.resize(400, 200);
     editor.setPlainText("one\ntwo\nthree");
     editor.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    QVERIFY(QTest::qWaitForWindowExposed(&editor, kHangGuardMs));
     QMimeData data;
     data.setText("x");
     const int nPosition = editor.document()->findBlockByNumber(nLine).position() + 1;
@@ -282,7 +283,7 @@ void TestResourceEditors::moveDropCopies()
     editor.resize(400, 200);
     editor.setPlainText("a {\ncolor: red;\n}");
     editor.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    QVERIFY(QTest::qWaitForWindowExposed(&editor, kHangGuardMs));
     QTextCursor cursor = editor.textCursor();
     cursor.setPosition(4);
     cursor.setPosition(9, QTextCursor::KeepAnchor);
@@ -327,7 +328,7 @@ void TestResourceEditors::contextMenus()
     editor.resize(300, 200);
     editor.setPlainText("<p>x</p>");
     editor.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    QVERIFY(QTest::qWaitForWindowExposed(&editor, kHangGuardMs));
     QStringList lsTexts;
     for (QAction* pAction : editor.getContextMenu()->actions())
         lsTexts << (pAction->isSeparator() ? QStringLiteral("-") : pAction->text());

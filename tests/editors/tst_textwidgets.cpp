@@ -1,4 +1,5 @@
 #include "testregistry.h"
+#include "waits.h"
 #include "editors/mutextwidgets.h"
 
 #include <QAbstractItemDelegate>
@@ -74,7 +75,7 @@ void TestTextWidgets::toolBarDragsByItsEmptyParts()
     tool.resize(300, 70);
     tool.move(100, 100);
     tool.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&tool));
+    QVERIFY(QTest::qWaitForWindowExposed(&tool, kHangGuardMs));
     QSignalSpy spyEnded(&tool, &MUTextFloatingTool::dragEnded);
     const QPoint ptStart(280, 10); // right of the only button, in the upper row
     QWidget *pTarget = tool.childAt(ptStart) ? tool.childAt(ptStart) : &tool;
@@ -98,7 +99,7 @@ void TestTextWidgets::pressOnAButtonStartsNoDrag()
     QAction *pAction = tool.getUpperToolbar()->addAction(QStringLiteral("Bold"));
     QSignalSpy spyTriggered(pAction, &QAction::triggered);
     tool.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&tool));
+    QVERIFY(QTest::qWaitForWindowExposed(&tool, kHangGuardMs));
     QWidget *pButton = tool.getUpperToolbar()->widgetForAction(pAction);
     QVERIFY(pButton);
     QSignalSpy spyEnded(&tool, &MUTextFloatingTool::dragEnded);
@@ -203,7 +204,7 @@ void TestTextWidgets::listStyleClickEmitsKeyboardDoesNot()
     ListStyleSelector selector(ListStyleSelector::Numbering);
     selector.setFixedSize(170, 270);
     selector.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&selector));
+    QVERIFY(QTest::qWaitForWindowExposed(&selector, kHangGuardMs));
     QSignalSpy spy(&selector, &ListStyleSelector::listTypeChanged);
     clickRow(selector.listWidget(), 5);
     QCOMPARE(spy.count(), 1);
@@ -259,7 +260,7 @@ void TestTextWidgets::specialCharacterClickEmitsAndHides()
     SpecialCharSelector selector;
     selector.resize(500, 300);
     selector.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&selector));
+    QVERIFY(QTest::qWaitForWindowExposed(&selector, kHangGuardMs));
     QListWidget *pList = selector.listWidget();
     int nEuro = 0;
     while (pList->item(nEuro)->data(Qt::UserRole).toInt() != 8364)

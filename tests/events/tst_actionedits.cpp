@@ -1,4 +1,5 @@
 #include "testregistry.h"
+#include "waits.h"
 
 #include "eventsfixture.h"
 
@@ -686,7 +687,7 @@ void TestActionEdits::deleteKeyRemovesOnce()
     Dlg *pDialog = fixture.dialog();
     pDialog->showEventActions(pBox, Dlg::EventActionDlgElement);
     pDialog->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(pDialog));
+    QVERIFY(QTest::qWaitForWindowActive(pDialog, kHangGuardMs));
     pDialog->getActionsTableView()->setFocus();
     pDialog->selectEventListenerRow(1, true);
     const int nSteps = fixture.undoStack()->count();

@@ -1,4 +1,5 @@
 #include "testregistry.h"
+#include "waits.h"
 
 #include "eventsfixture.h"
 
@@ -34,7 +35,7 @@ private slots:
         pDialog->showEventActions(pBox, MUEventActionDialog::EventActionDlgElement);
         pDialog->resize(800, 420);
         pDialog->selectEventListenerRow(1, true);
-        QVERIFY(QTest::qWaitForWindowExposed(pDialog));
+        QVERIFY(QTest::qWaitForWindowExposed(pDialog, kHangGuardMs));
         QDir dir(QString::fromLocal8Bit(shotDir));
         QVERIFY(pDialog->grab().save(dir.filePath("eventactions.png")));
         pDialog->close();

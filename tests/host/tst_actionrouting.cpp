@@ -1,4 +1,5 @@
 #include "testregistry.h"
+#include "waits.h"
 
 #include "core/actionmanager.h"
 #include "core/contextmanager.h"
@@ -45,7 +46,7 @@ private slots:
         m_pWindow->addDockWidget(Qt::LeftDockWidgetArea, pDock);
         m_pWindow->show();
         m_pWindow->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(m_pWindow));
+        QVERIFY(QTest::qWaitForWindowActive(m_pWindow, kHangGuardMs));
     }
     void cleanup()
     {
@@ -77,7 +78,7 @@ private slots:
 
         QWidget *pFocus = strFocus == "editA" ? m_pEditA : strFocus == "editB" ? m_pEditB : m_pLoose;
         pFocus->setFocus();
-        QTRY_COMPARE(QApplication::focusWidget(), pFocus);
+        MU_TRY_COMPARE(QApplication::focusWidget(), pFocus);
         pCommand->getAction()->trigger();
         QCOMPARE(lsFired, QStringList({"Delete " + strExpected}));
         QCOMPARE(pCommand->getAction()->text(), "Delete " + strExpected);
@@ -94,14 +95,14 @@ private slots:
         QAction *pProxy = pCommand->getAction();
 
         m_pLoose->setFocus();
-        QTRY_COMPARE(QApplication::focusWidget(), m_pLoose);
+        MU_TRY_COMPARE(QApplication::focusWidget(), m_pLoose);
         QVERIFY(pProxy->isCheckable());
         QVERIFY(!pProxy->isChecked());
         actMain.setEnabled(false);
         QVERIFY(!pProxy->isEnabled());
 
         m_pEditA->setFocus();
-        QTRY_COMPARE(QApplication::focusWidget(), m_pEditA);
+        MU_TRY_COMPARE(QApplication::focusWidget(), m_pEditA);
         QVERIFY(pProxy->isEnabled());
         QVERIFY(pProxy->isChecked());
         actA.setChecked(false);
@@ -154,7 +155,7 @@ private slots:
         ContextAction *pCommand = ActionManager::registerAction(&actMain, "Edit.Copy", m_pWindow);
         ActionManager::registerAction(pAction, "Edit.Copy", m_pPanelB);
         m_pEditB->setFocus();
-        QTRY_COMPARE(QApplication::focusWidget(), m_pEditB);
+        MU_TRY_COMPARE(QApplication::focusWidget(), m_pEditB);
         QCOMPARE(pCommand->getActiveAction(), pAction);
         delete m_pPanelB;
         m_pPanelB = nullptr;
@@ -249,12 +250,12 @@ private slots:
         pCommand->setDefaultKeySequence(QKeySequence(Qt::CTRL | Qt::Key_F9));
         m_pWindow->addAction(pCommand->getAction());
         m_pEditA->setFocus();
-        QTRY_COMPARE(QApplication::focusWidget(), m_pEditA);
+        MU_TRY_COMPARE(QApplication::focusWidget(), m_pEditA);
         QTest::keyClick(m_pEditA, Qt::Key_F9, Qt::ControlModifier);
         QCOMPARE(nA, 1);
         QCOMPARE(nMain, 0);
         m_pLoose->setFocus();
-        QTRY_COMPARE(QApplication::focusWidget(), m_pLoose);
+        MU_TRY_COMPARE(QApplication::focusWidget(), m_pLoose);
         QTest::keyClick(m_pLoose, Qt::Key_F9, Qt::ControlModifier);
         QCOMPARE(nMain, 1);
         QCOMPARE(nA, 1);
@@ -266,9 +267,9 @@ private slots:
         ContextManager::registerContext(m_pPanelA, "Element", "Element");
         ContextManager::registerContext(m_pPanelB, "Timeline", "Timeline");
         m_pEditA->setFocus();
-        QTRY_COMPARE(ContextManager::currentContexts(), QStringList({"Element"}));
+        MU_TRY_COMPARE(ContextManager::currentContexts(), QStringList({"Element"}));
         m_pEditB->setFocus();
-        QTRY_COMPARE(ContextManager::currentContexts(), QStringList({"Timeline"}));
+        MU_TRY_COMPARE(ContextManager::currentContexts(), QStringList({"Timeline"}));
         ContextManager::unregisterContext(m_pPanelB, "Timeline");
         QCOMPARE(ContextManager::currentContexts(), QStringList());
         delete m_pPanelA;

@@ -1,4 +1,5 @@
 #include "testregistry.h"
+#include "waits.h"
 
 #include "core/actionmanager.h"
 #include "core/documentmanager.h"
@@ -18,9 +19,14 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUndoGroup>
 #include <QUndoStack>
 #include <QtTest>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -182,7 +188,7 @@ private slots:
         // Never inside the caller: the document may be closing itself.
         QVERIFY(pEditor);
         QVERIFY(g_lsEvents.isEmpty());
-        QTRY_VERIFY(!pEditor);
+        MU_TRY_VERIFY(!pEditor);
         QCOMPARE(spyAboutToClose.size(), 1);
         QCOMPARE(g_lsEvents, QStringList({"unloading", "editor deleted", "document deleted"}));
         QVERIFY(DocumentManager::getInstance()->getDocuments().isEmpty());
@@ -247,7 +253,23 @@ private slots:
         auto *pClean = static_cast<FakeDocument *>(pDocuments->getDocuments().at(1));
         pModified->makeModified();
         QVERIFY(pDocuments->isWaitingBackup(pModified));
-        QTRY_VERIFY_WITH_TIMEOUT(pModified->m_nBackups >= 1, 5000);
+        QVERIFY(pDocuments->isWaitingBackup(pClean));
+        // Each waiting document has its timer; once every one has come round,
+        // the clean document's missing backup is a decision, not a timer
+        // that has not fired yet.
+        QList<QTimer *> lsTimers;
+        for (QTimer *pTimer : pDocuments->findChildren<QTimer *>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (pTimer->isActive() && pTimer->interval() == pDocuments->backupIntervalMsecs(pModified))
+                lsTimers << pTimer;
+        }
+        QCOMPARE(lsTimers.size(), 2);
+        std::vector<std::unique_ptr<QSignalSpy>> lsTicks;
+        for (QTimer *pTimer : qAsConst(lsTimers))
+            lsTicks.emplace_back(new QSignalSpy(pTimer, &QTimer::timeout));
+        QVERIFY(waitUntil([&lsTicks] {
+            return std::all_of(lsTicks.begin(), lsTicks.end(), [](const auto &pSpy) { return !pSpy->isEmpty(); });
+        }));
+        QVERIFY(pModified->m_nBackups >= 1);
         QCOMPARE(pClean->m_nBackups, 0);
         pDocuments->stopWaitingBackup(pModified);
         QVERIFY(!pDocuments->isWaitingBackup(pModified));
@@ -301,17 +323,17 @@ private slots:
         QVERIFY(pWindow->openDocument(m_pDir->filePath("one.murel")));
         auto *pSub = pWindow->getMdiArea()->addSubWindow(new QWidget);
         pSub->show();
-        QTRY_VERIFY(!pWelcome->isVisible());
+        MU_TRY_VERIFY(!pWelcome->isVisible());
         QVERIFY(pClose->isEnabled());
         QVERIFY(pSave->isEnabled());
 
         // File.Close on a clean document closes it without a question.
         MUHostPrompt::setResponder([](const QString &, MUHostPrompt::Buttons) { return MUHostPrompt::Cancel; });
         pClose->trigger();
-        QTRY_VERIFY(DocumentManager::getInstance()->getDocuments().isEmpty());
+        MU_TRY_VERIFY(DocumentManager::getInstance()->getDocuments().isEmpty());
         QVERIFY(!pClose->isEnabled());
         delete pSub;
-        QTRY_VERIFY(pWelcome->isVisible());
+        MU_TRY_VERIFY(pWelcome->isVisible());
     }
 
     void recentFilesSkipMissingFiles()

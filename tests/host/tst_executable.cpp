@@ -1,4 +1,5 @@
 #include "testregistry.h"
+#include "waits.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -29,9 +30,9 @@ private:
         QProcess process;
         process.setProcessEnvironment(environment(bWithDisplay));
         process.start(murel(), lsArgs);
-        if (!process.waitForFinished(120000)) {
+        if (!process.waitForFinished(kHangGuardMs)) {
             process.kill();
-            process.waitForFinished();
+            process.waitForFinished(kHangGuardMs);
             return -1;
         }
         *pOut = process.readAllStandardOutput();

@@ -1,4 +1,5 @@
 #include "testregistry.h"
+#include "waits.h"
 
 #include "core/actionmanager.h"
 #include "core/coreconstants.h"
@@ -114,7 +115,7 @@ private slots:
             QVERIFY(pBase->m_bHostReady);
             QCOMPARE(g_lsLog, QStringList({"base.initialize", "user.initialize", "user.extensionsInitialized",
                                            "base.extensionsInitialized"}));
-            QTRY_COMPARE(g_lsLog.size(), 6);
+            MU_TRY_COMPARE(g_lsLog.size(), 6);
             QCOMPARE(g_lsLog.mid(4), QStringList({"user.delayedInitialize", "base.delayedInitialize"}));
             QCOMPARE(host.pluginManager()->getPlugin("user")->getState(), PluginSpec::Running);
             g_lsLog.clear();

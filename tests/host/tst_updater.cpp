@@ -1,4 +1,5 @@
 #include "testregistry.h"
+#include "waits.h"
 
 #include "core/hostseams.h"
 #include "core/qsimpleupdater.h"
@@ -98,7 +99,7 @@ private slots:
         pUpdater->setNotifyOnFinish(strUrl, true);
         QSignalSpy spy(pUpdater, &QSimpleUpdater::checkingFinished);
         pUpdater->checkForUpdates(strUrl, bSilent);
-        QVERIFY(spy.wait(10000));
+        QVERIFY(waitUntil([&spy] { return !spy.isEmpty(); }));
         QVERIFY(http.m_baRequest.startsWith("GET /updates/murel/updates.json"));
         QCOMPARE(pUpdater->getUpdateAvailable(strUrl), bAvailable);
         if (strPromptContains.isEmpty()) {

@@ -1,4 +1,5 @@
 #include "testregistry.h"
+#include "waits.h"
 
 #include "core/webchannelserver.h"
 
@@ -27,16 +28,23 @@ class TestWebChannel : public QObject
 {
     Q_OBJECT
 private:
-    // Opens a client and waits until it is either refused or stays connected.
-    static bool connectClient(QWebSocket &socket, const QUrl &url)
+    // Opens a client and waits until the server has taken it in or refused
+    // it, and the client has seen the outcome; true when it stays connected.
+    static bool connectClient(QWebSocket &socket, MUWebSocketServer &server, const QUrl &url)
     {
         QSignalSpy spyConnected(&socket, &QWebSocket::connected);
         QSignalSpy spyDisconnected(&socket, &QWebSocket::disconnected);
+        QSignalSpy spyRefused(&server, &MUWebSocketServer::connectionRefused);
+        const int nBefore = server.connectionCount();
         socket.open(url);
-        if (!spyConnected.wait(5000) && spyConnected.isEmpty())
+        if (!waitUntil([&] { return server.connectionCount() > nBefore || !spyRefused.isEmpty(); }))
             return false;
-        // A refused client is closed right after the handshake.
-        spyDisconnected.wait(500);
+        // A refused client is closed right after the handshake, or never let
+        // in; an accepted one has nothing more coming that could close it.
+        if (!spyRefused.isEmpty())
+            waitUntil([&] { return socket.state() == QAbstractSocket::UnconnectedState; });
+        else
+            waitUntil([&] { return !spyConnected.isEmpty() || socket.state() == QAbstractSocket::UnconnectedState; });
         return spyDisconnected.isEmpty() && socket.state() == QAbstractSocket::ConnectedState;
     }
 
@@ -44,15 +52,18 @@ private:
     {
         QSignalSpy spy(&socket, &QWebSocket::textMessageReceived);
         socket.sendTextMessage(QString::fromUtf8(QJsonDocument(joMessage).toJson(QJsonDocument::Compact)));
-        for (int i = 0; i < 20; ++i) {
+        QJsonObject joFound;
+        waitUntil([&] {
             for (const QList<QVariant> &args : qAsConst(spy)) {
                 const QJsonObject joReply = QJsonDocument::fromJson(args.first().toString().toUtf8()).object();
-                if (joReply.value("type").toInt() == 10 && joReply.value("id") == joMessage.value("id"))
-                    return joReply;
+                if (joReply.value("type").toInt() == 10 && joReply.value("id") == joMessage.value("id")) {
+                    joFound = joReply;
+                    return true;
+                }
             }
-            spy.wait(250);
-        }
-        return QJsonObject();
+            return false;
+        });
+        return joFound;
     }
 
 private slots:
@@ -101,7 +112,7 @@ private slots:
             strToken.chop(1);
         url.setQuery(strQuery.isEmpty() ? QString() : "token=" + strToken);
         QWebSocket socket(strOrigin);
-        const bool bConnected = connectClient(socket, url);
+        const bool bConnected = connectClient(socket, server, url);
         QCOMPARE(bConnected, bAccepted);
         QCOMPARE(server.connectionCount(), bAccepted ? 1 : 0);
         QCOMPARE(spyRefused.isEmpty(), bAccepted);
@@ -114,7 +125,7 @@ private slots:
         ChannelProbe probe;
         server.channel()->registerObject("probe", &probe);
         QWebSocket socket;
-        QVERIFY(connectClient(socket, server.serverUrl()));
+        QVERIFY(connectClient(socket, server, server.serverUrl()));
 
         const QJsonObject joInit = exchange(socket, QJsonObject{{"type", 3}, {"id", 1}});
         const QJsonObject joProbe = joInit.value("data").toObject().value("probe").toObject();
@@ -134,12 +145,16 @@ private slots:
             socket, QJsonObject{{"type", 6}, {"id", 2}, {"object", "probe"}, {"method", nEcho}, {"args", QJsonArray{"hi"}}});
         QCOMPARE(joReply.value("data").toString(), QString("hi!"));
 
-        // Something that is not a JSON object is dropped; the link stays.
+        // Something that is not a JSON object is dropped; the link stays. The
+        // answer to a later call on the same link says it has been read.
+        QTest::ignoreMessage(QtWarningMsg, "Web channel: dropped a message that is not a JSON object");
         socket.sendTextMessage("not json");
-        QTest::qWait(100);
+        const QJsonObject joAfter = exchange(
+            socket, QJsonObject{{"type", 6}, {"id", 3}, {"object", "probe"}, {"method", nEcho}, {"args", QJsonArray{"on"}}});
+        QCOMPARE(joAfter.value("data").toString(), QString("on!"));
         QCOMPARE(socket.state(), QAbstractSocket::ConnectedState);
         socket.close();
-        QTRY_COMPARE(server.connectionCount(), 0);
+        MU_TRY_COMPARE(server.connectionCount(), 0);
     }
 
     void aFilePageInWebEngineIsAccepted()
@@ -147,6 +162,7 @@ private slots:
         MUWebSocketServer server;
         QVERIFY(server.start());
         QStringList lsOrigins;
+        QSignalSpy spyRefused(&server, &MUWebSocketServer::connectionRefused);
         connect(&server, &QWebSocketServer::originAuthenticationRequired, this,
                 [&lsOrigins](QWebSocketCorsAuthenticator *pAuth) { lsOrigins << pAuth->origin(); });
         QTemporaryDir dir;
@@ -166,8 +182,11 @@ private slots:
         url.setQuery(query);
         QWebEngineView view;
         view.load(url);
-        QTRY_VERIFY_WITH_TIMEOUT(view.title() == "open" || view.title() == "closed", 30000);
-        QTest::qWait(300);
+        // The server's verdict, and the page's word on the link; a refused
+        // page is closed, so "open" holds only for one that was taken in.
+        MU_TRY_VERIFY((view.title() == "open" || view.title() == "closed")
+                      && (server.connectionCount() > 0 || !spyRefused.isEmpty()));
+        QCOMPARE(spyRefused.size(), 0);
         QCOMPARE(view.title(), QString("open"));
         QCOMPARE(server.connectionCount(), 1);
         QCOMPARE(lsOrigins, QStringList({"file://"}));

@@ -1,4 +1,5 @@
 #include "testregistry.h"
+#include "waits.h"
 
 #include "core/documentmanager.h"
 #include "core/icore.h"
@@ -72,7 +73,7 @@ private:
         // Shared with the callback, which may come after a timeout.
         auto pAnswer = std::make_shared<std::pair<bool, QVariant>>(false, QVariant());
         m_pView->page()->runJavaScript(strScript, [pAnswer](const QVariant &value) { *pAnswer = {true, value}; });
-        if (!QTest::qWaitFor([pAnswer] { return pAnswer->first; }, 10000))
+        if (!waitUntil([pAnswer] { return pAnswer->first; }))
             qWarning() << "No answer from the page to" << strScript;
         return pAnswer->second;
     }
@@ -104,10 +105,9 @@ private:
         // Scripts run on the loaded page only, never on the one it replaces.
         QSignalSpy spyLoaded(m_pView.data(), &QWebEngineView::loadFinished);
         m_pView->load(url);
-        if (!spyLoaded.wait(30000) || !spyLoaded.first().first().toBool())
+        if (!waitUntil([&spyLoaded] { return !spyLoaded.isEmpty(); }) || !spyLoaded.first().first().toBool())
             return false;
-        return QTest::qWaitFor([this] { return eval("document.body.classList.contains('connected')").toBool(); },
-                               30000);
+        return waitUntil([this] { return eval("document.body.classList.contains('connected')").toBool(); });
     }
 
     QStringList openFiles() const
@@ -162,7 +162,7 @@ private slots:
     void listsExistingRecentProjectsNewestFirstAsText()
     {
         QVERIFY(loadPage());
-        QTRY_COMPARE_WITH_TIMEOUT(shownRows().size(), 2, 10000);
+        MU_TRY_COMPARE(shownRows().size(), 2);
         QCOMPARE(shownRows(), (QJsonArray{QJsonArray{"<b>x<i>.murel", m_strMarkup}, QJsonArray{"one.murel", m_strOne}}));
         QCOMPARE(eval("document.querySelectorAll('#recent-list b, #recent-list i').length").toInt(), 0);
         QVERIFY(!eval("document.getElementById('new-project').disabled").toBool());
@@ -170,16 +170,16 @@ private slots:
         // The list follows the host's.
         const QString strTwo = makeFile("two.murel");
         m_pHost->mainWindow()->addRecentFile(strTwo);
-        QTRY_COMPARE_WITH_TIMEOUT(shownRows().size(), 3, 10000);
+        MU_TRY_COMPARE(shownRows().size(), 3);
         QCOMPARE(shownRows().first().toArray().at(1).toString(), strTwo);
     }
 
     void anEntryOpensItsProject()
     {
         QVERIFY(loadPage());
-        QTRY_COMPARE_WITH_TIMEOUT(shownRows().size(), 2, 10000);
+        MU_TRY_COMPARE(shownRows().size(), 2);
         eval("document.querySelectorAll('#recent-list .recent')[1].click()");
-        QTRY_COMPARE_WITH_TIMEOUT(openFiles(), QStringList({m_strOne}), 10000);
+        MU_TRY_COMPARE(openFiles(), QStringList({m_strOne}));
     }
 
     void buttonsReachNewAndOpen()
@@ -187,12 +187,12 @@ private slots:
         QVERIFY(loadPage());
         g_strNewProjectName = "Untitled";
         eval("document.getElementById('new-project').click()");
-        QTRY_COMPARE_WITH_TIMEOUT(openFiles(), QStringList({"Untitled"}), 10000);
+        MU_TRY_COMPARE(openFiles(), QStringList({"Untitled"}));
         QVERIFY(DocumentManager::getInstance()->getDocuments().first()->isTempDocument());
 
         g_strOpenFileAnswer = m_strMarkup;
         eval("document.getElementById('open-project').click()");
-        QTRY_COMPARE_WITH_TIMEOUT(openFiles(), QStringList({"Untitled", m_strMarkup}), 10000);
+        MU_TRY_COMPARE(openFiles(), QStringList({"Untitled", m_strMarkup}));
     }
 
     void anUnlistedPathOpensNothing_data()
@@ -216,8 +216,11 @@ private slots:
                             "ws.onopen = () => new QWebChannel(ws, ch =>"
                             " ch.objects.welcome.openRecentProject(%1, ok => { document.title = 'answer ' + ok; }));")
                  .arg(QString::fromUtf8(QJsonDocument(QJsonArray{strFull}).toJson(QJsonDocument::Compact).mid(1).chopped(1))));
-        QTRY_COMPARE_WITH_TIMEOUT(eval("document.title").toString(), QString("answer false"), 10000);
-        QTest::qWait(200);
+        MU_TRY_COMPARE(eval("document.title").toString(), QString("answer false"));
+        // An accepted path is opened from the event loop after the answer:
+        // run what is queued before looking.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
         QVERIFY(openFiles().isEmpty());
     }
 };

@@ -1,4 +1,5 @@
 #include "inspectorfixture.h"
+#include "waits.h"
 
 #include "core/hostseams.h"
 #include "inspector/mubrowserwarnings.h"
@@ -245,7 +246,7 @@ private slots:
         m_pDoc->activate();
         test.inspector.contentWidget()->setMinimumHeight(2000);
         QScrollBar *pBar = test.inspector.verticalScrollBar();
-        QTRY_VERIFY(pBar->maximum() > 300);
+        MU_TRY_VERIFY(pBar->maximum() > 300);
         pBar->setSliderDown(true);
         pBar->setValue(120);
         pBar->setSliderDown(false);
@@ -255,7 +256,7 @@ private slots:
         QVERIFY(test.inspector.scrollTimer()->isActive());
         QCOMPARE(test.inspector.scrollTimer()->interval(), 100);
         pBar->setValue(0);
-        QTRY_COMPARE(pBar->value(), 120);
+        MU_TRY_COMPARE(pBar->value(), 120);
     }
 };
 

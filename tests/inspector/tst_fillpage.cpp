@@ -1,4 +1,5 @@
 #include "layoutpagefixture.h"
+#include "waits.h"
 
 #include "inspector/mufillpage.h"
 #include "inspector/mupropertiestabswidget.h"
@@ -417,7 +418,11 @@ private slots:
         }
         // A further command refreshes the pages now expanded.
         doc.otherCommand();
-        QTest::qWait(200);
+        // The refresh brings back the scroll position from a timer; the
+        // picture waits for that and for the layouts it set off.
+        MU_TRY_VERIFY(!pInspector->scrollTimer()->isActive());
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
         QDir dir(QString::fromLocal8Bit(shotDir));
         QVERIFY(dock.grab().save(dir.filePath("inspector_styles.png")));
     }

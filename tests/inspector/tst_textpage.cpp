@@ -1,4 +1,5 @@
 #include "layoutpagefixture.h"
+#include "waits.h"
 
 #include "commands/mutextcommandvalidator.h"
 #include "core/icore.h"
@@ -231,7 +232,7 @@ private slots:
         handlers.value(strHandler)();
         // A waiting handler returns once its command is on the undo stack.
         QCOMPARE(undo()->count(), nBefore + (bWaits ? 1 : 0));
-        QTRY_COMPARE(undo()->count(), nBefore + 1);
+        MU_TRY_COMPARE(undo()->count(), nBefore + 1);
         QCOMPARE(lastUndoText(undo()), strText);
         QVERIFY(!page()->waitingCommand());
         if (nCode < 0) {
@@ -251,14 +252,17 @@ private slots:
             MUTextCommandValidator::getInstance()->addPendingCommand(pCommand, -1);
             Q_UNUSED(nCode);
         });
+        // Runs in every turn of any event loop the handler starts: a wait for
+        // the command is ended at once and noted, however fast the machine.
         QTimer guard;
-        guard.setSingleShot(true);
         bool bStuck = false;
         connect(&guard, &QTimer::timeout, [&] {
+            if (!MUEventLoopLocker::getInstance()->isWaiting())
+                return;
             bStuck = true;
             MUEventLoopLocker::getInstance()->stopWaiting();
         });
-        guard.start(2000);
+        guard.start(0);
         page()->onFontSizeChanged(40);
         QVERIFY(!bStuck);
         QCOMPARE(m_pFirst->getFontSize(kBase), 40);
@@ -324,7 +328,7 @@ private slots:
         refresh();
         QVERIFY(pRemove->isEnabled());
         pRemove->click();
-        QTRY_VERIFY(!page()->waitingCommand());
+        MU_TRY_VERIFY(!page()->waitingCommand());
         QCOMPARE(lastUndoText(undo()), QStringLiteral("Remove Text Override"));
         for (int i = 0; i < kLayouts.size(); ++i)
             QCOMPARE(m_pFirst->getInnerHtml(kLayouts.at(i)), lsTexts.at(i));
@@ -419,14 +423,16 @@ private slots:
         MUWebSocketServer server;
         QVERIFY(server.start());
         MUTextHelperPage::getInstance()->attachChannel(server.channel(), server.serverUrl());
-        MUTextCommandValidator::getInstance()->setResponseTimeout(20000);
+        // The answer timer runs from the page's first load, which a loaded
+        // machine makes slow: only a hang may reach it.
+        MUTextCommandValidator::getInstance()->setResponseTimeout(kHangGuardMs);
         for (const LayoutKey &key : kLayouts)
             m_pFirst->setInnerHtml(QStringLiteral("<b>x</b>y"), key);
         select({m_pFirst});
         refresh();
         const int nBefore = undo()->count();
         page()->m_pActBold->trigger();
-        QTRY_COMPARE_WITH_TIMEOUT(undo()->count(), nBefore + 1, 30000);
+        MU_TRY_COMPARE(undo()->count(), nBefore + 1);
         QCOMPARE(lastUndoText(undo()), QStringLiteral("Bold"));
         for (const LayoutKey &key : kLayouts) {
             QVERIFY(m_pFirst->getBold(key));
@@ -437,7 +443,7 @@ private slots:
         QCOMPARE(m_pFirst->getInnerHtml(kBase), QStringLiteral("<b>x</b>y"));
         MUTextCommandValidator::destroyInstance();
         ICore::setResourcePath(QString());
-        QTRY_COMPARE(server.connectionCount(), 0);
+        MU_TRY_COMPARE(server.connectionCount(), 0);
     }
 
     void aRebuildOfThePagesListsNewWebFonts()
@@ -477,7 +483,7 @@ private slots:
         pCombo->setCurrentIndex(pCombo->m_pAddFontItem->row());
         emit pCombo->activated(pCombo->currentText());
         QCOMPARE(nDialogs, 0);
-        QTRY_COMPARE(nDialogs, 1);
+        MU_TRY_COMPARE(nDialogs, 1);
         QCOMPARE(pCombo->currentText(), QStringLiteral("Georgia"));
         QCOMPARE(undo()->count(), nBefore);
     }

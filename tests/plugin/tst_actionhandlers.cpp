@@ -1,4 +1,5 @@
 #include "pluginfixture.h"
+#include "waits.h"
 
 #include "canvas/mucanvas.h"
 #include "canvas/muhtmlexposingcanvas.h"
@@ -122,7 +123,7 @@ private slots:
         QVERIFY(action("Edit.Group_Elements.Group")->isVisible());
 
         EditorManager::getInstance()->closeEditorsOfDocument(pDocument);
-        QTRY_VERIFY(!EditorManager::getInstance()->activeEditor());
+        MU_TRY_VERIFY(!EditorManager::getInstance()->activeEditor());
         for (const char *pszId : kMenus)
             QVERIFY2(!menuShown(pszId), pszId);
     }

@@ -1,9 +1,11 @@
 #include "menuhost.h"
 #include "updateserver.h"
+#include "waits.h"
 
 #include "core/coreconstants.h"
 #include "core/hostseams.h"
 #include "core/icore.h"
+#include "core/qsimpleupdater.h"
 #include "dialogs/muaboutdialog.h"
 #include "ui/action.h"
 #include "model/elements/muautoshapemanager.h"
@@ -599,9 +601,14 @@ private slots:
         PluginFixture::keepPrompts(lsPrompts);
         ContextAction *pCheck = ActionManager::getAction("Help.CheckUpdates");
         QVERIFY(ActionManager::getActionContainer("MenuBar.Help")->menu()->actions().contains(pCheck->getAction()));
+        QSignalSpy spyFinished(QSimpleUpdater::getInstance(), &QSimpleUpdater::checkingFinished);
         pCheck->getAction()->trigger();
-        QTRY_COMPARE(lsPrompts.size(), 1);
-        QTest::qWait(200);
+        // The prompt comes before the check reports that it finished; what
+        // the check left queued runs before the counts are taken.
+        QVERIFY(waitUntil([&spyFinished] { return !spyFinished.isEmpty(); }));
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        QCOMPARE(spyFinished.size(), 1);
         QCOMPARE(server.m_lsPaths.size(), 1);
         QCOMPARE(lsPrompts.size(), 1);
         QVERIFY2(lsPrompts.first().contains("latest version"), qPrintable(lsPrompts.first()));
@@ -628,8 +635,10 @@ private slots:
                 pAbout->accept();
             }
         });
-        // Never left waiting: whatever is still modal goes.
-        QTimer::singleShot(5000, [] {
+        // Never left waiting: whatever is still modal goes, though only if
+        // the box hung; the guard goes with this test.
+        QObject guard;
+        QTimer::singleShot(kHangGuardMs, &guard, [] {
             if (QWidget *pModal = QApplication::activeModalWidget())
                 pModal->close();
         });

@@ -1,4 +1,5 @@
 #include "pluginfixture.h"
+#include "waits.h"
 
 #include "core/actionmanager.h"
 #include "core/contextmanager.h"
@@ -185,17 +186,17 @@ private slots:
         pScenes->show();
         pWindow->show();
         QApplication::setActiveWindow(pWindow);
-        QVERIFY(QTest::qWaitForWindowActive(pWindow));
+        QVERIFY(QTest::qWaitForWindowActive(pWindow, kHangGuardMs));
 
         // The timeline's context sits on its panel: the dock's own title bar
         // is outside it.
         pTimeline->widget()->findChild<QLineEdit *>()->setFocus();
-        QTRY_VERIFY(ContextManager::currentContexts().contains("Timeline"));
+        MU_TRY_VERIFY(ContextManager::currentContexts().contains("Timeline"));
         pTimeline->titleBarWidget()->setFocusPolicy(Qt::StrongFocus);
         pTimeline->titleBarWidget()->setFocus();
-        QTRY_VERIFY(!ContextManager::currentContexts().contains("Timeline"));
+        MU_TRY_VERIFY(!ContextManager::currentContexts().contains("Timeline"));
         pScenes->widget()->findChild<QLineEdit *>()->setFocus();
-        QTRY_VERIFY(ContextManager::currentContexts().contains("Scene"));
+        MU_TRY_VERIFY(ContextManager::currentContexts().contains("Scene"));
     }
 
     void aFloatingTimelineIsStoredDocked()

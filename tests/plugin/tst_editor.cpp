@@ -1,4 +1,5 @@
 #include "pluginfixture.h"
+#include "webpagejs.h"
 
 #include "core/actionmanager.h"
 #include "core/contextmanager.h"
@@ -11,6 +12,7 @@
 #include "dialogs/munewprojectdialog.h"
 #include "export/muhttpserver.h"
 #include "ui/imessagebox.h"
+#include "canvas/mucanvas.h"
 #include "model/document/mudocument.h"
 #include "plugin/mueditor.h"
 
@@ -47,6 +49,15 @@ void keepMessage(QtMsgType, const QMessageLogContext &, const QString &strMessag
     g_lsLogged << strMessage;
 }
 
+// Runs what the event loop has queued, deferred deletes included, so that
+// anything already set in motion has happened.
+void flushEvents()
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
 } // namespace
 
 class TestEditorWindow : public QObject
@@ -81,8 +92,12 @@ private slots:
         IDocument *pDocument = open("Secret");
         QVERIFY(pDocument);
         QVERIFY(editorOf(pDocument));
-        QTest::qWait(200);
+        // Everything the page's start logs: it has loaded, joined the
+        // channel and drawn the scene it was sent.
+        const bool bReady = waitJs(editorOf(pDocument)->getCanvas()->page(),
+                                   "!!(window.MurelCanvas && window.MurelCanvas.bridge && window.MurelCanvas.mirror)");
         qInstallMessageHandler(previous);
+        QVERIFY(bReady);
         const QString strToken = ICore::getMainWindow()->getServer()->token();
         QVERIFY(strToken.size() >= 16);
         // The canvas page's address is logged; only without its query.
@@ -179,7 +194,7 @@ private slots:
         // the second is active.
         QCOMPARE(EditorManager::getInstance()->activeEditor(), editorOf(pSecond));
         pMenu->actions().last()->trigger();
-        QTRY_COMPARE(documents(), QList<IDocument *>{pSecond});
+        MU_TRY_COMPARE(documents(), QList<IDocument *>{pSecond});
     }
 
     void activationMakesTheUndoStackActive()
@@ -206,13 +221,13 @@ private slots:
         MUHostPrompt::setResponder([](const QString &, MUHostPrompt::Buttons) { return MUHostPrompt::Cancel; });
         QPointer<MUMdiSubWindow> pSub = editorOf(pDocument)->getSubWindow();
         QVERIFY(!pSub->close());
-        QTest::qWait(20);
+        flushEvents();
         QVERIFY(pSub);
         QCOMPARE(documents(), QList<IDocument *>{pDocument});
 
         MUHostPrompt::setResponder([](const QString &, MUHostPrompt::Buttons) { return MUHostPrompt::No; });
         QVERIFY(pSub->close());
-        QTRY_VERIFY(documents().isEmpty());
+        MU_TRY_VERIFY(documents().isEmpty());
         QVERIFY(!pSub);
         QVERIFY(!ContextManager::registeredContexts().contains("Canvas"));
     }
@@ -231,8 +246,11 @@ private slots:
         });
         QPointer<IDocument> pGuard = pFirst;
         editorOf(pThird)->closeAll();
-        QTRY_VERIFY(!pGuard);
-        QTest::qWait(50);
+        MU_TRY_VERIFY(!pGuard);
+        // The next round asks about the second project once the first's
+        // editor is gone; after the answer nothing more is queued.
+        QVERIFY(waitUntil([&nAsked] { return nAsked > 0; }));
+        flushEvents();
         QCOMPARE(documents(), QList<IDocument *>({pSecond, pThird}));
         QCOMPARE(nAsked, 1);
     }
@@ -249,7 +267,7 @@ private slots:
         editorOf(pSecond)->closeAllButThis();
         // One per turn of the event loop.
         QCOMPARE(documents().size(), 3);
-        QTRY_COMPARE(lsClosed, QList<IDocument *>({pFirst, pThird}));
+        MU_TRY_COMPARE(lsClosed, QList<IDocument *>({pFirst, pThird}));
         QCOMPARE(documents(), QList<IDocument *>{pSecond});
     }
 
@@ -282,13 +300,13 @@ private slots:
 
         MUHostPrompt::setResponder([](const QString &, MUHostPrompt::Buttons) { return MUHostPrompt::No; });
         QVERIFY(pWindow->closeActiveDocument());
-        QTRY_VERIFY(documents().isEmpty());
+        MU_TRY_VERIFY(documents().isEmpty());
         QCOMPARE(pWindow->menuWidget()->windowTitle(), QStringLiteral("Murel"));
         QVERIFY(!pWindow->menuWidget()->isWindowModified());
         QVERIFY(!pWindow->isWindowModified());
         QVERIFY(!pClose->isEnabled());
         QVERIFY(!pSaveAs->isEnabled());
-        QTRY_VERIFY(!pWindow->getWelcomeWidget()->isHidden());
+        MU_TRY_VERIFY(!pWindow->getWelcomeWidget()->isHidden());
     }
 
     void welcomePageAddress()

@@ -1,4 +1,5 @@
 #include "pluginfixture.h"
+#include "waits.h"
 
 #include "../commands/core/commandfixture.h"
 
@@ -230,7 +231,7 @@ private slots:
         QVERIFY(!pBar->isHidden());
         container.resize(600, 700);
         container.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&container));
+        QVERIFY(QTest::qWaitForWindowExposed(&container, kHangGuardMs));
         QCOMPARE(pBar->height(), pBar->sizeHint().height());
         QVERIFY(pBar->height() < 60);
     }
@@ -598,7 +599,7 @@ private slots:
         MUEditBreakpointEditor selector(0, nullptr);
         selector.setValue(1024, 10000);
         selector.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&selector));
+        QVERIFY(QTest::qWaitForWindowExposed(&selector, kHangGuardMs));
         for (QSpinBox *pBox : {selector.getFirstSpin(), selector.getSecondSpin()}) {
             auto *pEdit = pBox->findChild<QLineEdit *>();
             QVERIFY(pEdit);

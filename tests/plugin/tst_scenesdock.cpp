@@ -1,5 +1,6 @@
 #include "pluginfixture.h"
 #include "testregistry.h"
+#include "waits.h"
 
 #include "core/documentmanager.h"
 #include "model/document/muscene.h"
@@ -22,7 +23,7 @@ private slots:
         PluginHost host;
         QVERIFY(host.start());
         host.window()->show();
-        QVERIFY(QTest::qWaitForWindowExposed(host.window()));
+        QVERIFY(QTest::qWaitForWindowExposed(host.window(), kHangGuardMs));
         QDockWidget *pDock = host.plugin()->dock(QStringLiteral("spScenesDockWidget"));
         QVERIFY(pDock);
         auto *pView = qobject_cast<MUSceneThumbnailView *>(pDock->widget());
@@ -33,7 +34,7 @@ private slots:
         // Never stored: the dock shows with the first editor.
         MUDocument *pDoc = host.openNewProject(QStringLiteral("Scenes"));
         QVERIFY(pDoc);
-        QTRY_VERIFY(pDock->isVisible());
+        MU_TRY_VERIFY(pDock->isVisible());
         QCOMPARE(pView->document(), pDoc);
         const QList<MUScene *> lsScenes = pDoc->getSceneManager()->getScenes();
         QCOMPARE(pView->getCount(), lsScenes.size());
@@ -42,7 +43,7 @@ private slots:
         // Closing: the items go with the document's scenes, the dock hides
         // and remembers it was shown.
         DocumentManager::getInstance()->closeDocument(pDoc);
-        QTRY_VERIFY(pDock->isHidden());
+        MU_TRY_VERIFY(pDock->isHidden());
         QCOMPARE(pView->getCount(), 0);
         QVERIFY(!pView->document());
         QSettings *pSettings = ExtensionSystem::PluginManager::settings();
@@ -52,7 +53,11 @@ private slots:
         pSettings->setValue(QStringLiteral("spScenesDockWidget/visible"), false);
         MUDocument *pOther = host.openNewProject(QStringLiteral("Other"));
         QVERIFY(pOther);
-        QTest::qWait(50);
+        // The view takes the editor and restores the dock in one step; what
+        // that queued has run too before the dock is looked at.
+        MU_TRY_COMPARE(pView->document(), pOther);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
         QVERIFY(pDock->isHidden());
         QCOMPARE(pView->document(), pOther);
     }

@@ -1,8 +1,10 @@
 #include "pluginfixture.h"
 #include "updateserver.h"
+#include "waits.h"
 
 #include "core/actionmanager.h"
 #include "core/hostseams.h"
+#include "core/qsimpleupdater.h"
 
 #include <QtTest>
 
@@ -73,13 +75,20 @@ private slots:
         QStringList lsPrompts;
         PluginFixture::keepPrompts(lsPrompts);
         QVERIFY(host.plugin()->updateTimer()->isActive());
+        QSignalSpy spyFinished(QSimpleUpdater::getInstance(), &QSimpleUpdater::checkingFinished);
         QTest::ignoreMessage(QtInfoMsg, "Checking updates for version 2.7.0 ...");
         ActionManager::getAction("Help.CheckUpdates")->getAction()->trigger();
         QVERIFY(!host.plugin()->updateTimer()->isActive());
-        QTRY_COMPARE(lsPrompts.size(), 1);
+        QVERIFY(waitUntil([&] { return spyFinished.count() > 0; }));
+        QCOMPARE(lsPrompts.size(), 1);
         QVERIFY2(lsPrompts.first().contains("latest version"), qPrintable(lsPrompts.first()));
         QCOMPARE(server.m_lsPaths, QStringList{"/updates/murel/updates.json"});
-        QTest::qWait(100);
+        // Once the check has finished and its queued work has run, nothing is
+        // left that could ask again: the automatic check stays off.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        QVERIFY(!host.plugin()->updateTimer()->isActive());
+        QCOMPARE(spyFinished.count(), 1);
         QCOMPARE(server.m_lsPaths.size(), 1);
     }
 
@@ -91,10 +100,12 @@ private slots:
         QStringList lsPrompts;
         PluginFixture::keepPrompts(lsPrompts);
         QTimer *pTimer = host.plugin()->updateTimer();
+        QSignalSpy spyFinished(QSimpleUpdater::getInstance(), &QSimpleUpdater::checkingFinished);
         QTest::ignoreMessage(QtInfoMsg, "Checking updates for version 2.7.0 ...");
         pTimer->start(1);
-        QTRY_COMPARE(server.m_lsPaths.size(), 1);
-        QTest::qWait(200);
+        // Any prompt comes before the check reports that it finished.
+        QVERIFY(waitUntil([&] { return spyFinished.count() > 0; }));
+        QCOMPARE(server.m_lsPaths.size(), 1);
         QCOMPARE(lsPrompts, QStringList());
         QVERIFY(!pTimer->isActive());
     }
@@ -110,7 +121,7 @@ private slots:
         PluginFixture::keepOpenedUrls(lsOpened);
         QTest::ignoreMessage(QtInfoMsg, "Checking updates for version 2.7.0 ...");
         host.plugin()->checkUpdates(true);
-        QTRY_COMPARE(lsPrompts.size(), 1);
+        MU_TRY_COMPARE(lsPrompts.size(), 1);
         QVERIFY(lsPrompts.first().contains("https://example.org/get"));
         QCOMPARE(lsOpened, QList<QUrl>{QUrl("https://example.org/get")});
     }

@@ -2,6 +2,7 @@
 
 #include "../plugin/pluginfixture.h"
 #include "timelineproject.h"
+#include "waits.h"
 
 #include "core/documentmanager.h"
 #include "core/editormanager.h"
@@ -56,7 +57,7 @@ struct TimelineHost {
             return false;
         host.window()->resize(1280, 800);
         host.window()->show();
-        return QTest::qWaitForWindowExposed(host.window());
+        return QTest::qWaitForWindowExposed(host.window(), kHangGuardMs);
     }
     QDockWidget *dock() const { return qobject_cast<QDockWidget *>(pWindow->parentWidget()); }
     MUTimelineView *view() const { return pWindow->getTimelineView(); }

@@ -1,4 +1,5 @@
 #include "testregistry.h"
+#include "waits.h"
 
 #include "editfixture.h"
 
@@ -110,9 +111,9 @@ private:
         // real one does; a closed menu gives the activation back only later
         // on a busy machine.
         view()->window()->activateWindow();
-        QTest::qWaitForWindowActive(view()->window());
+        QTest::qWaitForWindowActive(view()->window(), kHangGuardMs);
         view()->setFocus();
-        QTest::qWaitFor([this]() { return view()->hasFocus(); }, 2000);
+        waitUntil([this]() { return view()->hasFocus(); });
         QStringList ls;
         QTimer timer;
         timer.setInterval(10);
@@ -249,9 +250,9 @@ private slots:
         // The edit entries show the view's own actions while the view has
         // the focus, as it has under a right click.
         m_p->host.window()->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(m_p->host.window()));
+        QVERIFY(QTest::qWaitForWindowActive(m_p->host.window(), kHangGuardMs));
         view()->setFocus();
-        QTRY_VERIFY(hostAction("Edit.Cut")->isEnabled());
+        MU_TRY_VERIFY(hostAction("Edit.Cut")->isEnabled());
 
         const QPoint ptEmpty(view()->viewport()->width() / 2, view()->viewport()->height() - 3);
         QVERIFY(!view()->itemAt(ptEmpty));

@@ -1,4 +1,5 @@
 #include "editfixture.h"
+#include "waits.h"
 
 #include "commands/mucommandaction.h"
 #include "core/actionmanager.h"
@@ -191,7 +192,7 @@ private slots:
     {
         // Narrow enough that the fitted zoom stays inside the slider's range.
         m_p->host.window()->resize(700, 800);
-        QTRY_VERIFY(view()->width() < 1000);
+        MU_TRY_VERIFY(view()->width() < 1000);
         slider()->setValue(5000);
         view()->horizontalScrollBar()->setValue(30);
         hostAction("Timeline.Zoom_Fit")->trigger();

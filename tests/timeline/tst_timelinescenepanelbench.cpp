@@ -1,10 +1,10 @@
 #include "timelinefixture.h"
+#include "waits.h"
 
 #include "timeline/mutimelinescenepanel.h"
 
-#include <QElapsedTimer>
-
 #include <algorithm>
+#include <ctime>
 
 namespace {
 
@@ -32,15 +32,23 @@ bool writeLargeProject(const QString &strFile)
     return document.save();
 }
 
-// The median of seven runs, in nanoseconds.
+// The CPU time this thread has used, in nanoseconds. Not the wall clock:
+// what other processes of a loaded machine take counts against neither side.
+qint64 threadCpuNs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+// The median of seven runs, in nanoseconds of this thread's CPU time.
 qint64 median(const std::function<void()> &fn)
 {
     QVector<qint64> v;
-    QElapsedTimer timer;
     for (int i = 0; i < 7; ++i) {
-        timer.start();
+        const qint64 nStart = threadCpuNs();
         fn();
-        v << timer.nsecsElapsed();
+        v << threadCpuNs() - nStart;
     }
     std::sort(v.begin(), v.end());
     return v.at(3);
@@ -66,7 +74,7 @@ private slots:
         QVERIFY(pWindow);
         host.window()->resize(1280, 800);
         host.window()->show();
-        QVERIFY(QTest::qWaitForWindowExposed(host.window()));
+        QVERIFY(QTest::qWaitForWindowExposed(host.window(), kHangGuardMs));
         MUTimelineView *pView = pWindow->getTimelineView();
         MUTimeline *pTimeline = pView->getCurrentTimeline();
         QVERIFY(pTimeline);

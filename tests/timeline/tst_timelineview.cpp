@@ -1,4 +1,5 @@
 #include "editfixture.h"
+#include "waits.h"
 
 #include "commands/mucommandaction.h"
 #include "commands/muupdateviewinfo.h"
@@ -72,7 +73,7 @@ private slots:
         MUTimelineWindow window;
         window.resize(size);
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&window, kHangGuardMs));
         QCOMPARE(window.findChild<QWidget *>("timeline_left_widget")->width(), 6);
         QCOMPARE(window.getTimelineRulerPanel()->height(), 24);
     }

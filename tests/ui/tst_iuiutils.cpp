@@ -1,4 +1,5 @@
 #include "testregistry.h"
+#include "waits.h"
 #include "ui/iuiutils.h"
 
 #include <QDockWidget>
@@ -51,7 +52,7 @@ void TestWindowPlacement::dockStateRoundTrip()
     pDock->setWidget(new QWidget);
     window.addDockWidget(Qt::LeftDockWidgetArea, pDock);
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(QTest::qWaitForWindowExposed(&window, kHangGuardMs));
     QVERIFY(pDock->isVisible());
 
     IUtils::saveState(pDock, &settings);
@@ -80,7 +81,7 @@ void TestWindowPlacement::restoreStateWithoutHistoryHides()
     pDock->setObjectName(QStringLiteral("NeverSaved"));
     window.addDockWidget(Qt::LeftDockWidgetArea, pDock);
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(QTest::qWaitForWindowExposed(&window, kHangGuardMs));
     QVERIFY(pDock->isVisible());
     IUtils::restoreState(pDock, &settings);
     QVERIFY(!pDock->isVisible());

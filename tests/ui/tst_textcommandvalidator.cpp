@@ -1,4 +1,5 @@
 #include "testregistry.h"
+#include "waits.h"
 
 #include "../commands/core/commandfixture.h"
 #include "commands/mutextcommandvalidator.h"
@@ -227,7 +228,7 @@ private slots:
         pValidator->destroyPageTimer()->setInterval(50);
         pValidator->onHtmlProcessed("b");
         QPointer<QWebEnginePage> guard(pPage);
-        QTRY_VERIFY(!pValidator->hasWebPage());
+        MU_TRY_VERIFY(!pValidator->hasWebPage());
         QVERIFY(guard.isNull());
         QCOMPARE(doc.getUndoStack()->count(), 2);
     }
@@ -277,7 +278,10 @@ private slots:
             ICore::setResourcePath(dirEmpty.path());
         MUDocument doc;
         MUTextCommandValidator *pValidator = quietValidator();
-        pValidator->setResponseTimeout(bMissingPage ? 30000 : 300);
+        // A page that fails to load hands over on its own: the answer timer
+        // must not come first, so it is set past the hang guard. A page that
+        // never answers is handed over by that timer, which the test waits for.
+        pValidator->setResponseTimeout(bMissingPage ? 2 * kHangGuardMs : 300);
         QSignalSpy spySubmitted(pValidator, &MUTextCommandValidator::commandSubmitted);
         MUCommand *pCmd = textCommand(doc, {"<b>x</b>"});
         pValidator->addPendingCommand(pCmd, 4);
@@ -285,7 +289,7 @@ private slots:
         doc.submitCommand(pNext, false);
         if (!bMissingPage)
             pValidator->processNextAction();
-        QTRY_COMPARE_WITH_TIMEOUT(spySubmitted.count(), 2, 20000);
+        MU_TRY_COMPARE(spySubmitted.count(), 2);
         QCOMPARE(stackOf(doc), QList<const QUndoCommand *>({pCmd, pNext}));
         QCOMPARE(textOf(pCmd, 0), QString("<b>x</b>"));
         QVERIFY(!pValidator->hasWebPage());
@@ -302,7 +306,11 @@ private slots:
         QVERIFY(server.start());
         MUTextCommandValidator *pValidator = MUTextCommandValidator::getInstance();
         MUTextHelperPage::getInstance()->attachChannel(server.channel(), server.serverUrl());
-        pValidator->setResponseTimeout(20000);
+        // The answer timer runs from the page's first load: on a loaded
+        // machine that is slow, and an early time-out would hand the texts
+        // over unchanged. Likewise the idle page must still be held at the end.
+        pValidator->setResponseTimeout(kHangGuardMs);
+        pValidator->destroyPageTimer()->setInterval(2 * kHangGuardMs);
         MUDocument doc;
         QSignalSpy spySubmitted(pValidator, &MUTextCommandValidator::commandSubmitted);
 
@@ -326,7 +334,7 @@ private slots:
         }
         MUCommand *pPlain = plainCommand(doc, "plain");
         doc.submitCommand(pPlain, false);
-        QTRY_COMPARE_WITH_TIMEOUT(spySubmitted.count(), lsCmds.size() + 1, 30000);
+        MU_TRY_COMPARE(spySubmitted.count(), lsCmds.size() + 1);
         for (int i = 0; i < lsRows.size(); ++i)
             QCOMPARE(textOf(lsCmds.at(i), 0), lsRows.at(i).strOut);
         QList<const QUndoCommand *> lsExpected;
@@ -336,7 +344,7 @@ private slots:
         QCOMPARE(stackOf(doc), lsExpected);
         QVERIFY(pValidator->destroyPageTimer()->isActive());
         MUTextCommandValidator::destroyInstance();
-        QTRY_COMPARE(server.connectionCount(), 0);
+        MU_TRY_COMPARE(server.connectionCount(), 0);
     }
 };
 

@@ -1,4 +1,5 @@
 #include "testregistry.h"
+#include "waits.h"
 #include "widgets/muargbcolorpicker.h"
 #include "widgets/mucolorpicker.h"
 #include "widgets/muoverridelabel.h"
@@ -294,7 +295,7 @@ void TestColorPicker::openSelectorScreenshot()
     pSelector->addColorToRecentUsed(QColor(30, 144, 255));
     pSelector->addColorToRecentUsed(QColor(255, 215, 0, 200));
     QTest::mouseClick(&picker, Qt::LeftButton);
-    QVERIFY(QTest::qWaitForWindowExposed(pSelector));
+    QVERIFY(QTest::qWaitForWindowExposed(pSelector, kHangGuardMs));
     sendMouse(pSelector, QEvent::MouseMove, QPoint(55, 95), Qt::NoButton);
     QCOMPARE(pSelector->toolTip(), QString("rgb(252, 229, 205)"));
     const QString strPath = WidgetTest::saveShot(pSelector, "colorselector");
@@ -324,7 +325,7 @@ void TestColorPicker::rowPassesPicksCloseAndOverride()
 {
     MUARGBColorPicker row;
     row.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&row));
+    QVERIFY(QTest::qWaitForWindowExposed(&row, kHangGuardMs));
     row.setColor(QColor(Qt::blue));
     QSignalSpy changed(&row, &MUARGBColorPicker::colorChanged);
     QSignalSpy finished(&row, &MUARGBColorPicker::editFinish);

@@ -1,4 +1,5 @@
 #include "testregistry.h"
+#include "waits.h"
 #include "widgets/mueasingcurvepicker.h"
 #include "widgettestutil.h"
 
@@ -130,11 +131,11 @@ void TestEasingCurvePicker::popupOpensInsideTheScreen()
     else
         button.move(screen.right() - 45, screen.top() + 20);
     button.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&button));
+    QVERIFY(QTest::qWaitForWindowExposed(&button, kHangGuardMs));
     MUEasingCurvePicker* pPicker = button.getEasingCurvePicker();
     button.click();
     QVERIFY(pPicker->isVisible());
-    QVERIFY(QTest::qWaitForWindowExposed(pPicker));
+    QVERIFY(QTest::qWaitForWindowExposed(pPicker, kHangGuardMs));
     const QPoint anchor = button.mapToGlobal(QPoint(0, 0));
     // The offscreen platform shifts a popup's contents by its 2-pixel
     // frame margin.

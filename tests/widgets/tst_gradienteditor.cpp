@@ -1,4 +1,5 @@
 #include "testregistry.h"
+#include "waits.h"
 #include "widgets/mucolorpicker.h"
 #include "widgets/mugradienteditor.h"
 #include "widgettestutil.h"
@@ -58,7 +59,7 @@ void TestGradientEditor::clickOnTheStripAddsABlackStop()
     MUGradientEditor editor;
     editor.resize(337, 138);
     editor.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    QVERIFY(QTest::qWaitForWindowExposed(&editor, kHangGuardMs));
     editor.setGradientStops({qMakePair(0.0, QColor(Qt::red)), qMakePair(1.0, QColor(Qt::yellow))});
     QPushButton* pRemove = editor.findChild<QPushButton*>("m_pButtonRemove");
     QVERIFY(!pRemove->isEnabled());
@@ -113,7 +114,7 @@ void TestGradientEditor::dragStopsAtTheEnds()
     MUGradientEditor editor;
     editor.resize(337, 138);
     editor.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    QVERIFY(QTest::qWaitForWindowExposed(&editor, kHangGuardMs));
     editor.setGradientStops(twoStops(0.5));
     MUGradientFillPreviewWidget* pBar = editor.previewWidget();
     QSpinBox* pSpin = editor.findChild<QSpinBox*>("m_pSpinPosition");
@@ -154,7 +155,7 @@ void TestGradientEditor::unspecifiedShowsOnlyTheCheckerboard()
     editor.setGradientStops({qMakePair(0.0, QColor(Qt::red)), qMakePair(1.0, QColor(Qt::red))});
     MUGradientFillPreviewWidget* pBar = editor.previewWidget();
     editor.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    QVERIFY(QTest::qWaitForWindowExposed(&editor, kHangGuardMs));
     const QPoint inStrip(pBar->width() / 2 + 2, 7);
     QCOMPARE(pBar->grab().toImage().pixelColor(inStrip), QColor(Qt::red));
     editor.setUnspecifiedValue(true);

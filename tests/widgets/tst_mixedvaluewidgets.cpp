@@ -1,4 +1,5 @@
 #include "testregistry.h"
+#include "waits.h"
 #include "widgets/mumixedvaluewidgets.h"
 #include "widgets/muslider.h"
 #include "widgettestutil.h"
@@ -105,7 +106,7 @@ void TestMixedValueWidgets::wheelPassesToTheParentUnlessFocused()
     area.setWidget(pContent);
     area.show();
     QApplication::setActiveWindow(&area);
-    QVERIFY(QTest::qWaitForWindowExposed(&area));
+    QVERIFY(QTest::qWaitForWindowExposed(&area, kHangGuardMs));
     pOther->setFocus();
     area.verticalScrollBar()->setValue(0);
 
@@ -123,7 +124,7 @@ void TestMixedValueWidgets::wheelPassesToTheParentUnlessFocused()
     QCOMPARE(readValue(pWidget), nBefore);
 
     pWidget->setFocus();
-    QTRY_VERIFY(pWidget->hasFocus());
+    MU_TRY_VERIFY(pWidget->hasFocus());
     QVERIFY(turnWheel());
     QVERIFY(readValue(pWidget) != nBefore);
 }
@@ -175,10 +176,10 @@ void TestMixedValueWidgets::mixedSpinBoxReportsTypedValues()
     pLayout->addWidget(new QLineEdit(&window));
     window.show();
     QApplication::setActiveWindow(&window);
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(QTest::qWaitForWindowExposed(&window, kHangGuardMs));
     pBox->setUnSpecifiedValue();
     pBox->setFocus();
-    QTRY_VERIFY(pBox->hasFocus());
+    MU_TRY_VERIFY(pBox->hasFocus());
     QCOMPARE(edit(pBox)->text(), QString());
 
     QSignalSpy spy(pBox, QOverload<int>::of(&QSpinBox::valueChanged));
@@ -216,7 +217,7 @@ void TestMixedValueWidgets::mixedDoubleBoxReportsTypedMinimum()
     box.setKeyboardTracking(false);
     box.show();
     QApplication::setActiveWindow(&box);
-    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QVERIFY(QTest::qWaitForWindowExposed(&box, kHangGuardMs));
     box.setUnSpecifiedValue();
     QSignalSpy spy(&box, QOverload<double>::of(&QDoubleSpinBox::valueChanged));
     QTest::keyClicks(&box, "0.0");
@@ -312,11 +313,11 @@ void TestMixedValueWidgets::editableComboWithDisabledEditOpensOnClick()
     combo.addItems({"one", "two"});
     combo.lineEdit()->setEnabled(false);
     combo.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&combo));
+    QVERIFY(QTest::qWaitForWindowExposed(&combo, kHangGuardMs));
     QSignalSpy released(&combo, &MUComboBox::mouseReleasedOnMe);
     WidgetTest::sendMouse(&combo, QEvent::MouseButtonPress, QPoint(5, combo.height() / 2), Qt::LeftButton,
                           Qt::LeftButton);
-    QTRY_VERIFY(combo.view()->isVisible());
+    MU_TRY_VERIFY(combo.view()->isVisible());
     combo.hidePopup();
 }
 

@@ -1,4 +1,5 @@
 #include "testregistry.h"
+#include "waits.h"
 #include "widgets/muoverridelabel.h"
 
 #include <QMenu>
@@ -61,7 +62,7 @@ void TestOverrideLabel::stateTable()
     label.setObjectName(QStringLiteral("m_pLabelX"));
     label.setText("X");
     label.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&label));
+    QVERIFY(QTest::qWaitForWindowExposed(&label, kHangGuardMs));
     label.setShowMenu(showMenu);
     label.disableOverride(disabled);
     label.setOverride(overridden);
@@ -102,7 +103,7 @@ void TestOverrideLabel::menuChoiceEmitsOnceClosingNothing()
     MUOverrideLabel label;
     label.setText("Color");
     label.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&label));
+    QVERIFY(QTest::qWaitForWindowExposed(&label, kHangGuardMs));
     label.setOverride(true);
     QSignalSpy spy(&label, &MUOverrideLabel::removeOverride);
     QMenu* pMenu = label.findChild<QMenu*>("m_pOverrideMenu");
