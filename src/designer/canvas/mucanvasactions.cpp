@@ -23,6 +23,7 @@
 #include "model/resources/muresource.h"
 #include "plugin/mudesignerconstants.h"
 #include "ui/imessagebox.h"
+#include "ui/muhostaction.h"
 
 #include <QClipboard>
 #include <QCursor>
@@ -38,12 +39,6 @@ using namespace Designer::Constants;
 bool MUCanvas::s_bRestoreShortcut = false;
 
 namespace {
-
-QAction *hostAction(const char *pszId)
-{
-    ContextAction *pAction = ActionManager::getAction(QLatin1String(pszId));
-    return pAction ? pAction->getAction() : nullptr;
-}
 
 void addHostAction(QMenu *pMenu, const char *pszId)
 {

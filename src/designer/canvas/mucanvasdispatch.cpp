@@ -23,6 +23,7 @@
 #include "model/resources/muresource.h"
 #include "model/resources/muresourcemanager.h"
 #include "plugin/mueditor.h"
+#include "ui/muviewinfoparam.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -31,13 +32,6 @@ using CA = MUCommandAction;
 using EA = MUElementCommandAction;
 
 namespace {
-
-MUCmdParam *paramAt(const MUUpdateViewInfo *pInfo, int nIndex)
-{
-    if (!pInfo->params || nIndex < 0 || nIndex >= pInfo->params->size())
-        return nullptr;
-    return pInfo->params->at(nIndex);
-}
 
 int paramCount(const MUUpdateViewInfo *pInfo)
 {

@@ -3,18 +3,9 @@
 #include "canvas/mucanvas.h"
 #include "core/icore.h"
 #include "core/mainwindow.h"
+#include "ui/muhostchannel.h"
 
 #include <QWebChannel>
-
-namespace {
-
-QWebChannel *hostChannel()
-{
-    MainWindow *pWindow = ICore::getMainWindow();
-    return pWindow ? pWindow->getChannel() : nullptr;
-}
-
-} // namespace
 
 MUHTMLExposingCanvas::MUHTMLExposingCanvas(MUCanvas *pCanvas) : QObject(pCanvas), m_pCanvas(pCanvas)
 {

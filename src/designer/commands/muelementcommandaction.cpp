@@ -2,6 +2,7 @@
 
 #include "commands/muactiontable.h"
 #include "commands/mucmdparam.h"
+#include "commands/mucolorparam.h"
 #include "model/elements/mubackground.h"
 #include "model/elements/muborder.h"
 #include "model/elements/muclip.h"
@@ -14,15 +15,6 @@
 #include "model/elements/mutext.h"
 
 #include <QJsonArray>
-
-namespace {
-
-int rgbaOf(const QColor &clColor)
-{
-    return static_cast<int>(clColor.rgba());
-}
-
-} // namespace
 
 MUElementCommandAction::MUElementCommandAction(ElementActionId eId, MUDocument *pDocument, int nReserve,
                                                bool bSkipFirstRedo)

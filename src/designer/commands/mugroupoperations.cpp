@@ -3,6 +3,7 @@
 #include "commands/mucmdparam.h"
 #include "commands/mucommand.h"
 #include "commands/mucommandaction.h"
+#include "commands/mueditortranslation.h"
 #include "commands/muelementcommandaction.h"
 #include "model/animation/mutimeline.h"
 #include "model/animation/mutimelinemanager.h"
@@ -11,6 +12,7 @@
 #include "model/document/muscene.h"
 #include "model/document/muscenemanager.h"
 #include "model/elements/muelement.h"
+#include "model/elements/muisgroup.h"
 #include "model/geometry/mugeometryhelpers.h"
 #include "model/geometry/mumatrix4x4.h"
 
@@ -20,11 +22,6 @@
 #include <QSet>
 
 namespace {
-
-QString tr(const char *pszText)
-{
-    return QCoreApplication::translate("MUEditor", pszText);
-}
 
 struct Target {
     MUSymbol *pSymbol = nullptr;
@@ -61,11 +58,6 @@ QVector<LayoutKey> layouts(MUSymbol *pSymbol)
     if (vLayouts.isEmpty())
         vLayouts.append(LayoutKey(0, 0));
     return vLayouts;
-}
-
-bool isGroup(const MUElement *pElement)
-{
-    return pElement && pElement->getType() == MU::ElementGroup;
 }
 
 void addMove(MUCommand *pCommand, MUElement *pElement, MUElement *pOldParent, MUElement *pNewParent, int nIndex)
@@ -150,7 +142,7 @@ void MUGroupOperations::group(MUDocument *pDocument, QObject *pSender)
     if (lsElements.isEmpty())
         return;
     const QVector<LayoutKey> vLayouts = layouts(t.pSymbol);
-    auto *pCommand = new MUCommand(pDocument, tr("Group"), nullptr, nullptr);
+    auto *pCommand = new MUCommand(pDocument, editorTr("Group"), nullptr, nullptr);
 
     auto *pGroup = new MUElement();
     pGroup->initDefault();
@@ -217,7 +209,7 @@ void MUGroupOperations::ungroup(MUDocument *pDocument, QObject *pSender)
     const QList<MUElement *> lsSelected = startOperation(pDocument, t);
     if (lsSelected.isEmpty())
         return;
-    auto *pCommand = new MUCommand(pDocument, tr("Ungroup"), nullptr, nullptr);
+    auto *pCommand = new MUCommand(pDocument, editorTr("Ungroup"), nullptr, nullptr);
     QList<Reparent> lsMoves;
     for (int i = lsSelected.size() - 1; i >= 0; --i) {
         MUElement *pGroup = lsSelected.at(i);
@@ -283,7 +275,7 @@ void MUGroupOperations::addToGroup(MUDocument *pDocument, MUElement *pFocused, Q
     if (!pTarget || !pTarget->getParent())
         return;
 
-    auto *pCommand = new MUCommand(pDocument, tr("Add To Group"), nullptr, nullptr);
+    auto *pCommand = new MUCommand(pDocument, editorTr("Add To Group"), nullptr, nullptr);
     QList<Reparent> lsMoves;
     int nIndex = 0;
     for (MUElement *pElement : qAsConst(lsCandidates)) {
@@ -310,7 +302,7 @@ void MUGroupOperations::removeFromGroup(MUDocument *pDocument, QObject *pSender)
     const QList<MUElement *> lsSelected = startOperation(pDocument, t);
     if (lsSelected.isEmpty())
         return;
-    auto *pCommand = new MUCommand(pDocument, tr("Remove From Group"), nullptr, nullptr);
+    auto *pCommand = new MUCommand(pDocument, editorTr("Remove From Group"), nullptr, nullptr);
     QList<MUElement *> lsLosing;
     QSet<MUElement *> setReceiving;
     for (int i = lsSelected.size() - 1; i >= 0; --i) {
@@ -354,7 +346,7 @@ void MUGroupOperations::layoutGroup(MUDocument *pDocument, QObject *pSender)
     else
         vLayouts = layouts(t.pSymbol);
 
-    auto *pCommand = new MUCommand(pDocument, tr("Layout Group"), nullptr, nullptr);
+    auto *pCommand = new MUCommand(pDocument, editorTr("Layout Group"), nullptr, nullptr);
     const LayoutKey current = t.pSymbol->getCurrentLayoutId(true);
     QHash<MUElement *, QMap<int, double>> mapBase;
     for (const LayoutKey &layout : qAsConst(vLayouts)) {

@@ -13,6 +13,7 @@
 #include "model/document/mudocument.h"
 #include "model/document/mueventlistener.h"
 #include "model/document/mueventlistenerlist.h"
+#include "model/document/mulayoutkeys.h"
 #include "model/document/muscene.h"
 #include "model/document/musymbol.h"
 #include "model/elements/mubackground.h"
@@ -31,7 +32,6 @@
 namespace {
 
 using Layout = QPair<int, int>;
-const Layout kBase(0, 0);
 // Element, layout h, layout v, inherit map, entry ids, entry values.
 constexpr int kGeometryInheritSlot = 3;
 
@@ -86,7 +86,7 @@ void appendStyleAction(MUElement *pElement, int nProperty, MUCommand *pCommand, 
     LayoutGuard guard(pElement);
     std::unique_ptr<MUElementCommandAction> pBaseValues(
         new MUElementCommandAction(eId, pCommand->getDocument(), 20, false));
-    pElement->setCurrentLayoutID(kBase);
+    pElement->setCurrentLayoutID(kBaseLayout);
     (pBaseValues.get()->*prepare)(pElement);
     pElement->setCurrentLayoutID(layout);
     auto *pAction = new MUElementCommandAction(eId, pCommand->getDocument(), 20, false);
@@ -126,11 +126,11 @@ MUCommand *MUOverrideRemoval::build(MUDocument *pDocument, MUTimeline *pTimeline
     MUElement *pElement = pScene->getElementById(nElementId, nElementType == MU::ElementScene);
     if (!pElement)
         return nullptr;
-    MUAnimation *pBase = pTimeline->getAnimation(pElement, kBase);
+    MUAnimation *pBase = pTimeline->getAnimation(pElement, kBaseLayout);
     if (!pBase)
         return nullptr;
     QVector<Layout> vLayouts;
-    if (pTimeline->getLayoutID() == kBase) {
+    if (pTimeline->getLayoutID() == kBaseLayout) {
         if (pSymbol->getBreakpointManager())
             vLayouts = pSymbol->getBreakpointManager()->getAllBreakpointIds(false);
     } else {
@@ -141,7 +141,7 @@ MUCommand *MUOverrideRemoval::build(MUDocument *pDocument, MUTimeline *pTimeline
         pDocument, QCoreApplication::translate("MUTimelineScenePanel", "Remove Animation Override"), nullptr, nullptr);
     for (const Layout &layout : qAsConst(vLayouts)) {
         MUAnimation *pOwn = pTimeline->getAnimation(pElement, layout);
-        if (!pOwn || layout == kBase)
+        if (!pOwn || layout == kBaseLayout)
             continue;
         QList<int> lsProps;
         if (nProperty == kAllProperties) {
@@ -202,7 +202,7 @@ MUCommand *MUOverrideRemoval::build(MUDocument *pDocument, MUTimeline *pTimeline
                 }
             }
             if (!pOwnKf && !pBaseKf && pElement->isInherit(p, layout)) {
-                if (QObject *pTarget = MUKeyframe::getAnimTargetObject(pElement, eProp, kBase)) {
+                if (QObject *pTarget = MUKeyframe::getAnimTargetObject(pElement, eProp, kBaseLayout)) {
                     const QVariant v = pTarget->property(MUKeyframe::getPropertyNameByType(eProp).constData());
                     auto *pAction = new MUElementCommandAction(MUElementCommandAction::ChangeSavedValue, pDocument, 4,
                                                                false);
@@ -233,11 +233,11 @@ void MUOverrideRemoval::removeOverrideBorderStyle(MUElement *pElement, MU::Eleme
                                                   const QPair<int, int> &layout)
 {
     MUAnimation *pOwn = pTimeline->getAnimation(pElement, layout);
-    MUAnimation *pBase = pTimeline->getAnimation(pElement, kBase);
+    MUAnimation *pBase = pTimeline->getAnimation(pElement, kBaseLayout);
     if (!pOwn || !pBase || !isGroupRelevant({16, 17}, eProperty, pOwn, pBase))
         return;
     MUBorder *pOwnBorder = pElement->getBorder(layout);
-    MUBorder *pBaseBorder = pElement->getBorder(kBase);
+    MUBorder *pBaseBorder = pElement->getBorder(kBaseLayout);
     if (!pOwnBorder || !pBaseBorder || pOwnBorder->getStyle() != MUBorder::BorderNone
         || pBaseBorder->getStyle() == MUBorder::BorderNone)
         return;
@@ -250,11 +250,11 @@ void MUOverrideRemoval::removeOverrideClippingStyle(MUElement *pElement, MU::Ele
                                                     const QPair<int, int> &layout)
 {
     MUAnimation *pOwn = pTimeline->getAnimation(pElement, layout);
-    MUAnimation *pBase = pTimeline->getAnimation(pElement, kBase);
+    MUAnimation *pBase = pTimeline->getAnimation(pElement, kBaseLayout);
     if (!pOwn || !pBase || !isGroupRelevant({63, 64, 65, 66, 67, 68, 69}, eProperty, pOwn, pBase))
         return;
     MUClip *pOwnClip = pElement->getClip(layout);
-    MUClip *pBaseClip = pElement->getClip(kBase);
+    MUClip *pBaseClip = pElement->getClip(kBaseLayout);
     if (!pOwnClip || !pBaseClip || pOwnClip->getStyle() == pBaseClip->getStyle())
         return;
     appendStyleAction(pElement, eProperty, pCommand, layout, pOwn, MUElementCommandAction::ChangeClip,
@@ -267,11 +267,11 @@ void MUOverrideRemoval::removeOverrideShadowStyle(MUElement *pElement, MU::Eleme
                                                   const QPair<int, int> &layout)
 {
     MUAnimation *pOwn = pTimeline->getAnimation(pElement, layout);
-    MUAnimation *pBase = pTimeline->getAnimation(pElement, kBase);
+    MUAnimation *pBase = pTimeline->getAnimation(pElement, kBaseLayout);
     if (!pOwn || !pBase || !isGroupRelevant({71, 72, 73, 74}, eProperty, pOwn, pBase))
         return;
     MUShadow *pOwnShadow = pElement->getShadow(layout);
-    MUShadow *pBaseShadow = pElement->getShadow(kBase);
+    MUShadow *pBaseShadow = pElement->getShadow(kBaseLayout);
     if (!pOwnShadow || !pBaseShadow || pOwnShadow->getStyle() == pBaseShadow->getStyle())
         return;
     appendStyleAction(pElement, eProperty, pCommand, layout, pOwn, MUElementCommandAction::ChangeShadow,
@@ -284,18 +284,18 @@ void MUOverrideRemoval::removeOverrideFillStyle(MUElement *pElement, MU::Element
                                                 const QPair<int, int> &layout)
 {
     MUAnimation *pOwn = pTimeline->getAnimation(pElement, layout);
-    MUAnimation *pBase = pTimeline->getAnimation(pElement, kBase);
+    MUAnimation *pBase = pTimeline->getAnimation(pElement, kBaseLayout);
     if (!pOwn || !pBase || !isGroupRelevant({18, 19, 20, 21}, eProperty, pOwn, pBase))
         return;
     MUBackground *pOwnFill = pElement->getBackground(layout);
-    MUBackground *pBaseFill = pElement->getBackground(kBase);
+    MUBackground *pBaseFill = pElement->getBackground(kBaseLayout);
     if (!pOwnFill || !pBaseFill)
         return;
     LayoutGuard guard(pElement);
     const int nFill = pBaseFill->getFillStyle();
     const int nGradient = pBaseFill->getGradientType();
     if (pOwnFill->getFillStyle() != nFill || int(pOwnFill->getGradientType()) != nGradient) {
-        pElement->setCurrentLayoutID(kBase);
+        pElement->setCurrentLayoutID(kBaseLayout);
         auto *pAction = new MUElementCommandAction(MUElementCommandAction::ChangeBackground, pDocument, 16, false);
         pAction->prepareChangeBackgroundParams(pElement);
         const int nSize = pAction->m_lsParams.size();
@@ -345,7 +345,7 @@ void MUOverrideRemoval::removeOverrideUnitAndCoordinate(MUElement *pElement, MU:
                                                         MUCommand *pCommand, const QPair<int, int> &layout)
 {
     MUAnimation *pOwn = pTimeline->getAnimation(pElement, layout);
-    MUAnimation *pBase = pTimeline->getAnimation(pElement, kBase);
+    MUAnimation *pBase = pTimeline->getAnimation(pElement, kBaseLayout);
     MUSymbol *pSymbol = pDocument->getCurrentSymbol();
     if (!pOwn || !pBase)
         return;
@@ -357,7 +357,7 @@ void MUOverrideRemoval::removeOverrideUnitAndCoordinate(MUElement *pElement, MU:
 
     // Anchor step.
     const MU::CoordinateType eOwnAnchor = pElement->getCoordinateType(layout);
-    const MU::CoordinateType eBaseAnchor = pElement->getCoordinateType(kBase);
+    const MU::CoordinateType eBaseAnchor = pElement->getCoordinateType(kBaseLayout);
     if (eOwnAnchor != eBaseAnchor) {
         const bool bAll = eProperty == kAllProperties;
         const bool bHorizontal = (bAll || eProperty == MU::PropLeft || eProperty == MU::PropRight)
@@ -432,10 +432,10 @@ void MUOverrideRemoval::removeOverrideUnitAndCoordinate(MUElement *pElement, MU:
             nUnit = pElement->getUnitH(layout);
             dValue = pElement->getSizeH(layout);
         }
-        const int nBaseUnit = bX ? pElement->getUnitX(kBase)
-            : bY ? pElement->getUnitY(kBase)
-            : p == MU::PropWidth ? pElement->getUnitW(kBase)
-                                 : pElement->getUnitH(kBase);
+        const int nBaseUnit = bX ? pElement->getUnitX(kBaseLayout)
+            : bY ? pElement->getUnitY(kBaseLayout)
+            : p == MU::PropWidth ? pElement->getUnitW(kBaseLayout)
+                                 : pElement->getUnitH(kBaseLayout);
         if (nUnit == nBaseUnit)
             continue;
         const double dReference = (bX || p == MU::PropWidth) ? getParentWidth(pElement, pSymbol, layout)
@@ -494,7 +494,7 @@ void MUOverrideRemoval::removeOverrideUnitAndCoordinate(MUElement *pElement, MU:
             continue;
         if (!mapOwn.contains(row.eId)) {
             mapOwn.insert(row.eId, prepare(row.eId, layout));
-            mapBase.insert(row.eId, prepare(row.eId, kBase));
+            mapBase.insert(row.eId, prepare(row.eId, kBaseLayout));
             pElement->setCurrentLayoutID(guard.saved);
         }
         MUElementCommandAction *pOwnAction = mapOwn.value(row.eId);

@@ -32,10 +32,10 @@ const MUResource::ResourceType kImportOrder[] = {MUResource::ResourceImage, MURe
                                                  MUResource::ResourceHtml};
 
 // The unpacked symbol file; the document goes before its folder.
-struct SymbolPackage {
+struct UnpackedSymbol {
     std::unique_ptr<QTemporaryDir> pFolder;
     std::unique_ptr<MUDocument> pDocument;
-    ~SymbolPackage()
+    ~UnpackedSymbol()
     {
         if (pDocument) {
             emit pDocument->aboutToClose();
@@ -162,7 +162,7 @@ bool importSymbolFile(MUDocument *pDocument, MUResource *pResource, const QStrin
     const QString strLocation = pDocument->getLocation();
     if (strLocation.isEmpty() || !QDir(strLocation).exists())
         return false;
-    SymbolPackage package;
+    UnpackedSymbol package;
     // A folder of our own: a folder of that name that was there before is
     // never used, so never removed.
     package.pFolder.reset(new QTemporaryDir(QDir(strLocation).filePath(QStringLiteral("XXXXXX"))));

@@ -3,6 +3,7 @@
 #include "commands/mucmdparam.h"
 #include "commands/mucommand.h"
 #include "commands/mucommandaction.h"
+#include "commands/mueditortranslation.h"
 #include "model/document/mubreakpointmanager.h"
 #include "model/document/mudocument.h"
 #include "model/document/muscene.h"
@@ -13,11 +14,6 @@
 #include <QJsonObject>
 
 namespace {
-
-QString tr(const char *pszText)
-{
-    return QCoreApplication::translate("MUEditor", pszText);
-}
 
 // Element selection is view state: clearing it before the command keeps
 // the command's undo from bringing a stale selection back.
@@ -64,7 +60,7 @@ bool insertBlankScene(MUDocument *pDocument, QObject *pSender)
         return false;
     clearElementSelection(pDocument, pManager->getCurrentScene());
 
-    auto *pCommand = new MUCommand(pDocument, tr("Insert Scene"), pSender, nullptr);
+    auto *pCommand = new MUCommand(pDocument, editorTr("Insert Scene"), pSender, nullptr);
     MUScene *pTemplate = nullptr;
     for (MUScene *pScene : pManager->getScenes()) {
         if (!pScene->isSelected())
@@ -121,7 +117,7 @@ bool duplicateScene(MUDocument *pDocument)
     pCopy->initDefault();
     pCopy->parse(joScene, pDocument->getResourceManager());
 
-    auto *pCommand = new MUCommand(pDocument, tr("Duplicate Scene"), nullptr, nullptr);
+    auto *pCommand = new MUCommand(pDocument, editorTr("Duplicate Scene"), nullptr, nullptr);
     const int nCurrent = pManager->getCurrentSceneIndex();
     const int nIndex = nCurrent >= 0 ? nCurrent + 1 : pManager->getScenes().size() + 1;
     pCommand->addAction(selectSceneAction(pDocument, pCurrent, false));

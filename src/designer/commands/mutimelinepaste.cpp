@@ -1,5 +1,6 @@
 #include "mutimelinepaste.h"
 
+#include "model/document/mulayoutkeys.h"
 #include "model/util/mubinaryjson.h"
 #include "commands/mucmdparam.h"
 #include "commands/mucommand.h"
@@ -31,7 +32,6 @@
 namespace {
 
 using Layout = QPair<int, int>;
-const Layout kBase(0, 0);
 
 bool isPositionProperty(int nProp)
 {
@@ -85,13 +85,13 @@ void movePath(MUKeyframe *pKeyframe, const QVariant &vFrom, const QVariant &vTo)
         pMotion->getMotionPath()->moveOffset(vTo.toPointF() - vFrom.toPointF());
 }
 
-MUMotionPath *pathOf(MUKeyframe *pKeyframe)
+MUMotionPath *motionPathOf(MUKeyframe *pKeyframe)
 {
     auto *pMotion = dynamic_cast<MUMotionPathKeyframe *>(pKeyframe);
     return pMotion ? pMotion->getMotionPath() : nullptr;
 }
 
-void removeAnchorAction(MUCommand *pCommand, MUMotionPath *pPath, MUAnchorPoint *pAnchor, int nIndex)
+void appendAnchorRemoval(MUCommand *pCommand, MUMotionPath *pPath, MUAnchorPoint *pAnchor, int nIndex)
 {
     action(pCommand, MUCommandAction::RemoveAnchorPoint)->m_lsParams
         << new MUCmdParam(pPath, false) << new MUCmdParam(pAnchor, false) << new MUCmdParam(nIndex);
@@ -282,7 +282,7 @@ bool MUTimelinePaste::build(MUCommand *pCommand, const Input &in)
         return true;
     const QVector<Layout> vLayouts = pSymbol->getBreakpointManager()
         ? pSymbol->getBreakpointManager()->getAllBreakpointIds(true)
-        : QVector<Layout>{kBase};
+        : QVector<Layout>{kBaseLayout};
     const Layout active = pTimeline->getLayoutID();
     const bool bResponsive = pSymbol->isResponsiveMode();
 
@@ -311,7 +311,7 @@ bool MUTimelinePaste::build(MUCommand *pCommand, const Input &in)
                     if (!isNeedChangePropAnim(pSymbol, layout, pAnimation, eProp))
                         continue;
                     if (!pTimeline->canAddAnimationType(pElement, eProp, active, layout)) {
-                        if (layout != kBase && pAnimation->isPropInherit(eProp))
+                        if (layout != kBaseLayout && pAnimation->isPropInherit(eProp))
                             pCommand->createActionsToChangeAnimationInherit(pAnimation, layout, eProp, false);
                         continue;
                     }
@@ -326,7 +326,7 @@ bool MUTimelinePaste::build(MUCommand *pCommand, const Input &in)
                     const QString strUnit = MUKeyframe::getPropUnitSign(pElement, eProp, layout);
                     pNew->setUnitSign(strUnit);
                     const double dReference = referenceLength(pElement, eProp, pSymbol, layout);
-                    if (layout == kBase) {
+                    if (layout == kBaseLayout) {
                         state.strBaseUnit = strUnit;
                         state.dBaseReference = dReference;
                         state.bBaseEqual = true;
@@ -336,7 +336,7 @@ bool MUTimelinePaste::build(MUCommand *pCommand, const Input &in)
                     if (strUnit != strCopied)
                         pNew->changeUnit(strCopied, strUnit, dReference);
                     mergeKeyframe(pCommand, pTimeline, pElement, layout, pAnimation, pNew, t0, state);
-                    if (layout != kBase && (!state.bBaseEqual || bResponsive) && pAnimation->isPropInherit(eProp))
+                    if (layout != kBaseLayout && (!state.bBaseEqual || bResponsive) && pAnimation->isPropInherit(eProp))
                         pCommand->createActionsToChangeAnimationInherit(pAnimation, layout, eProp, false);
                 }
                 if (pScene)
@@ -374,7 +374,7 @@ bool MUTimelinePaste::build(MUCommand *pCommand, const Input &in)
                         << new MUCmdParam(static_cast<MUAnimation *>(pPlayback), false)
                         << new MUCmdParam(listenerAt(jvListener.toObject(), nTime), true);
                 }
-                if (bResponsive && layout != kBase && pPlayback->isPropInherit(MU::PropPlayback))
+                if (bResponsive && layout != kBaseLayout && pPlayback->isPropInherit(MU::PropPlayback))
                     pCommand->createActionsToChangeAnimationInherit(pPlayback, layout, MU::PropPlayback, false);
             }
         }
@@ -400,7 +400,7 @@ void MUTimelinePaste::mergeKeyframe(MUCommand *pCommand, MUTimeline *pTimeline, 
             const QVariant v = pFirst->getTime() <= nPasteTime ? pFirst->getValue() : pFirst->getValueMinus();
             QObject *pTarget = MUKeyframe::getAnimTargetObject(pElement, eProp, layout);
             const QVariant c = pTarget ? pTarget->property(pNew->getPropertyName().constData()) : QVariant();
-            if (layout == kBase)
+            if (layout == kBaseLayout)
                 state.vBaseValue = c;
             else if (c != state.vBaseValue)
                 state.bBaseEqual = false;
@@ -426,13 +426,13 @@ void MUTimelinePaste::mergeKeyframe(MUCommand *pCommand, MUTimeline *pTimeline, 
         int nEasing = nEasingDefault;
         bool bTransition = true;
         MUKeyframeSegment *pAround = nullptr;
-        MUMotionPath *pPath = pathOf(pExisting);
+        MUMotionPath *pPath = motionPathOf(pExisting);
         int nAnchorIndex = -1;
         if (MUKeyValue *pSame = pExisting->getKeyValue(pKey->getTime())) {
             if (pPath) {
                 const QList<int> lsIndexes = pPath->getKeyPointIndexes(pKey->getTime());
                 for (int i = lsIndexes.size() - 1; i >= 0; --i)
-                    removeAnchorAction(pCommand, pPath, pPath->getAnchorPoints().at(lsIndexes.at(i)), lsIndexes.at(i));
+                    appendAnchorRemoval(pCommand, pPath, pPath->getAnchorPoints().at(lsIndexes.at(i)), lsIndexes.at(i));
                 if (!lsIndexes.isEmpty())
                     nAnchorIndex = lsIndexes.first();
             }
@@ -447,13 +447,14 @@ void MUTimelinePaste::mergeKeyframe(MUCommand *pCommand, MUTimeline *pTimeline, 
         } else {
             pAround = pExisting->getKeyframeSegment(pKey->getTime());
         }
-        if (pPath && pathOf(pNew)) {
+        if (pPath && motionPathOf(pNew)) {
             if (nAnchorIndex < 0)
                 nAnchorIndex = static_cast<MUMotionPathKeyframe *>(pExisting)->getNewAnchorPointIndex(pKey->getTime());
             if (nAnchorIndex >= 0) {
-                const QList<int> lsNew = pathOf(pNew)->getKeyPointIndexes(pKey->getTime());
+                const QList<int> lsNew = motionPathOf(pNew)->getKeyPointIndexes(pKey->getTime());
                 for (int i = lsNew.size() - 1; i >= 0; --i)
-                    addAnchorAction(pCommand, pPath, pathOf(pNew)->getAnchorPoints().at(lsNew.at(i)), nAnchorIndex);
+                    addAnchorAction(pCommand, pPath, motionPathOf(pNew)->getAnchorPoints().at(lsNew.at(i)),
+                                    nAnchorIndex);
             }
         }
         addKeyValueAction(pCommand, pExisting, pKey, nEasing, bTransition);
@@ -522,11 +523,11 @@ void MUTimelinePaste::mergeKeyframe(MUCommand *pCommand, MUTimeline *pTimeline, 
     // The anchors of the covered span give way to the pasted path. Where the
     // existing motion runs on across an end, a key anchor is added there first
     // so that the motion keeps its course up to the pasted range.
-    MUMotionPath *pPath = pathOf(pExisting);
+    MUMotionPath *pPath = motionPathOf(pExisting);
     int nInsertAt = -1;
     MUAnchorPoint *pEndAnchor = nullptr;
     MUAnchorPoint *pStartAnchor = nullptr;
-    if (pPath && pathOf(pNew)) {
+    if (pPath && motionPathOf(pNew)) {
         auto *pMotion = static_cast<MUMotionPathKeyframe *>(pExisting);
         const QList<MUAnchorPoint *> lsAnchors = pPath->getAnchorPoints();
         int nEndIndex = -1;
@@ -558,7 +559,7 @@ void MUTimelinePaste::mergeKeyframe(MUCommand *pCommand, MUTimeline *pTimeline, 
         }
         if (nLower >= 0 && nLower <= nUpper) {
             for (int i = nUpper; i >= nLower; --i)
-                removeAnchorAction(pCommand, pPath, lsAnchors.at(i), -1);
+                appendAnchorRemoval(pCommand, pPath, lsAnchors.at(i), -1);
             if (nInsertAt < 0)
                 nInsertAt = nLower;
         }
@@ -570,13 +571,13 @@ void MUTimelinePaste::mergeKeyframe(MUCommand *pCommand, MUTimeline *pTimeline, 
     }
     if (bBeforeTransition && aF.isValid()) {
         pNew->changeKeyValue(k1, k1->getValue(), aF);
-        if (pPath && pathOf(pNew))
-            joinPathEnd(pCommand, pPath, pathOf(pNew), k1, aF.toPointF(), pStartAnchor, true);
+        if (pPath && motionPathOf(pNew))
+            joinPathEnd(pCommand, pPath, motionPathOf(pNew), k1, aF.toPointF(), pStartAnchor, true);
     }
     if (bAfterTransition && vZ.isValid()) {
         pNew->changeKeyValue(kn, vZ, kn->getValueMinus());
-        if (pPath && pathOf(pNew))
-            joinPathEnd(pCommand, pPath, pathOf(pNew), kn, vZ.toPointF(), pEndAnchor, false);
+        if (pPath && motionPathOf(pNew))
+            joinPathEnd(pCommand, pPath, motionPathOf(pNew), kn, vZ.toPointF(), pEndAnchor, false);
     }
 
     // Inserted last to first, each new key's easing and transition are
@@ -611,10 +612,10 @@ void MUTimelinePaste::mergeKeyframe(MUCommand *pCommand, MUTimeline *pTimeline, 
         action(pCommand, MUCommandAction::ChangeSegmentEasing)->m_lsParams
             << new MUCmdParam(pExisting, false) << new MUCmdParam(pLastCopy, false) << new MUCmdParam(nAfterEasing);
     }
-    if (pPath && pathOf(pNew)) {
+    if (pPath && motionPathOf(pNew)) {
         if (nInsertAt < 0)
             nInsertAt = static_cast<MUMotionPathKeyframe *>(pExisting)->getNewAnchorPointIndex(k1->getTime());
-        const QList<MUAnchorPoint *> lsNewAnchors = pathOf(pNew)->getAnchorPoints();
+        const QList<MUAnchorPoint *> lsNewAnchors = motionPathOf(pNew)->getAnchorPoints();
         for (int i = lsNewAnchors.size() - 1; i >= 0 && nInsertAt >= 0; --i)
             addAnchorAction(pCommand, pPath, lsNewAnchors.at(i), nInsertAt);
     }

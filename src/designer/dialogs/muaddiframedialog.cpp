@@ -16,7 +16,7 @@
 
 namespace {
 
-MUAddIframeDialog::Responder &responderSlot()
+MUAddIframeDialog::Responder &iframeResponderSlot()
 {
     static MUAddIframeDialog::Responder s_fn;
     return s_fn;
@@ -178,14 +178,14 @@ bool MUAddIframeDialog::isResourceUrl() const
 
 int MUAddIframeDialog::run()
 {
-    if (responderSlot())
-        return responderSlot()(*this) ? QDialog::Accepted : QDialog::Rejected;
+    if (iframeResponderSlot())
+        return iframeResponderSlot()(*this) ? QDialog::Accepted : QDialog::Rejected;
     return exec();
 }
 
 void MUAddIframeDialog::setResponder(Responder fnResponder)
 {
-    responderSlot() = std::move(fnResponder);
+    iframeResponderSlot() = std::move(fnResponder);
 }
 
 void MUAddIframeDialog::setResourcePicker(ResourcePicker fnPicker)

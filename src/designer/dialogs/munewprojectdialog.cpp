@@ -46,7 +46,7 @@ const PresetSize s_Dimensions[] = {
     {7, "", 0, 0},
 };
 
-MUNewProjectDialog::Responder &responderSlot()
+MUNewProjectDialog::Responder &newProjectResponderSlot()
 {
     static MUNewProjectDialog::Responder s_fnResponder;
     return s_fnResponder;
@@ -235,7 +235,7 @@ void MUNewProjectDialog::onPresetSizeChanged(QAction *pAction)
 
 int MUNewProjectDialog::run()
 {
-    const Responder fnResponder = responderSlot();
+    const Responder fnResponder = newProjectResponderSlot();
     if (!fnResponder)
         return exec();
     setResult(QDialog::Rejected);
@@ -248,12 +248,12 @@ int MUNewProjectDialog::run()
 
 void MUNewProjectDialog::setResponder(Responder fnResponder)
 {
-    responderSlot() = std::move(fnResponder);
+    newProjectResponderSlot() = std::move(fnResponder);
 }
 
 bool MUNewProjectDialog::hasResponder()
 {
-    return bool(responderSlot());
+    return bool(newProjectResponderSlot());
 }
 
 QString MUNewProjectDialog::getDocumentFileName() const

@@ -4,7 +4,7 @@
 
 namespace {
 
-enum BlockState { PlainText = -1, InComment = 0, InTag = 1 };
+enum BlockState { PlainText = -1, InHtmlComment = 0, InTag = 1 };
 
 // Already in UTF-16 order.
 const char* const kTagNames[] = {
@@ -73,7 +73,7 @@ void MUHtmlSyntaxHighlighter::highlightBlock(QString const& strText)
     QList<int> lsBraces;
     const int nLength = strText.size();
     while (nPos < nLength) {
-        if (nState == InComment) {
+        if (nState == InHtmlComment) {
             const int nClose = strText.indexOf(QLatin1String("-->"), nPos);
             const int nEnd = nClose >= 0 ? nClose + 3 : nLength;
             if (nClose >= 0)
@@ -108,7 +108,7 @@ void MUHtmlSyntaxHighlighter::highlightBlock(QString const& strText)
                 if (ch == QLatin1Char('{') || ch == QLatin1Char('}'))
                     lsBraces << nPos;
                 if (ch == QLatin1Char('<')) {
-                    nState = strText.midRef(nPos, 4) == QLatin1String("<!--") ? InComment : InTag;
+                    nState = strText.midRef(nPos, 4) == QLatin1String("<!--") ? InHtmlComment : InTag;
                     break;
                 }
                 ++nPos;

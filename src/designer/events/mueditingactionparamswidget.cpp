@@ -7,6 +7,7 @@
 #include "commands/mucommand.h"
 #include "commands/mucommandaction.h"
 #include "events/mueventactiondialog.h"
+#include "events/mueventeditinghelpers.h"
 #include "model/document/mudocument.h"
 #include "model/document/mueventlistener.h"
 #include "model/document/mufunction.h"
@@ -30,14 +31,6 @@ QString tra(const char *pszText)
     return QCoreApplication::translate("ActionParamsEditorUI", pszText);
 }
 
-const QString kSpeed = QStringLiteral("speed");
-const QString kTime = QStringLiteral("time");
-
-bool isOneOf(int nType, std::initializer_list<int> lsTypes)
-{
-    return std::find(lsTypes.begin(), lsTypes.end(), nType) != lsTypes.end();
-}
-
 // Play actions whose speed carries the direction in its sign.
 bool hasSignedSpeed(int nType)
 {
@@ -47,13 +40,6 @@ bool hasSignedSpeed(int nType)
 bool hasTimeOrLabel(int nType)
 {
     return isOneOf(nType, {3, 5, 7, 22, 24, 26});
-}
-
-void showRow(QWidget *pLabel, QWidget *pField, bool bShow)
-{
-    if (pLabel)
-        pLabel->setVisible(bShow);
-    pField->setVisible(bShow);
 }
 
 } // namespace
@@ -290,26 +276,26 @@ QJsonObject MUEditingActionParamsWidget::editedData(int nType, const QJsonObject
 
     if (hasSignedSpeed(nType) && speedEdited()) {
         const int nSpeed = m_pSpeedSpinBox->value() * (m_pDirectionCBox->currentIndex() == 1 ? -1 : 1);
-        setInt(kSpeed, nSpeed, 0);
+        setInt(kSpeedKey, nSpeed, 0);
     }
     if (isOneOf(nType, {40, 41, 42}) && (!bLoaded || m_pSpeedSpinBox->value() != m_loaded.nSpeed))
-        setInt(kSpeed, m_pSpeedSpinBox->value(), 0);
+        setInt(kSpeedKey, m_pSpeedSpinBox->value(), 0);
 
     if (hasTimeOrLabel(nType) && timeEdited()) {
-        const QJsonValue jvStored = joStored.value(kTime);
+        const QJsonValue jvStored = joStored.value(kTimeKey);
         if (m_pTimeRadioButton->isChecked()) {
             const int nMs = fieldMilliseconds();
             const int nStored = jvStored.toInt(-1);
             bChanged = bChanged || nStored == -1 || nStored != nMs;
-            jo.insert(kTime, nMs);
+            jo.insert(kTimeKey, nMs);
         } else if (m_pLabelRadioButton->isChecked()) {
             const QString strLabel = m_pLabelComboBox->currentText();
             bChanged = bChanged || jvStored.toInt(-1) != -1 || jvStored.toString() != strLabel;
-            jo.insert(kTime, strLabel);
+            jo.insert(kTimeKey, strLabel);
         }
     }
     if (isOneOf(nType, {42, 44, 50}) && (!bLoaded || m_pTimeEdit->time() != m_loaded.time))
-        setInt(kTime, fieldMilliseconds(), 0);
+        setInt(kTimeKey, fieldMilliseconds(), 0);
 
     if (nType == 46 && (!bLoaded || m_pVolumeSpinBox->value() != m_loaded.nVolume))
         setInt(QStringLiteral("volume"), m_pVolumeSpinBox->value(), 0);

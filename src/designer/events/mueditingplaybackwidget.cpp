@@ -7,6 +7,7 @@
 #include "commands/mucommand.h"
 #include "commands/mucommandaction.h"
 #include "core/editormanager.h"
+#include "events/mueventeditinghelpers.h"
 #include "model/animation/muplayback.h"
 #include "model/animation/mutimeline.h"
 #include "model/animation/mutimelinemanager.h"
@@ -33,23 +34,8 @@ QString trp(const char *pszText)
     return QCoreApplication::translate("PlaybackEditorUI", pszText);
 }
 
-const QString kSpeed = QStringLiteral("speed");
-const QString kTime = QStringLiteral("time");
 constexpr int kSymbolBase = 20;
 constexpr int kMediaBase = 40;
-
-void showRow(QWidget *pLabel, QWidget *pField, bool bShow)
-{
-    pLabel->setVisible(bShow);
-    pField->setVisible(bShow);
-}
-
-// A time the field cannot hold (a day or more) shows its last moment.
-QTime timeOfDay(int nMs)
-{
-    const QTime time = QTime::fromString(IUtils::time2String(nMs), QStringLiteral("hh:mm:ss.zzz"));
-    return time.isValid() ? time : QTime(23, 59, 59, 999);
-}
 
 } // namespace
 
@@ -199,7 +185,7 @@ void MUEditingPlaybackWidget::load()
         return;
     const QJsonObject joData = m_pEventListener->getActionData();
     const int nType = int(m_pEventListener->getActionType());
-    const int nSpeed = joData.value(kSpeed).toInt(100);
+    const int nSpeed = joData.value(kSpeedKey).toInt(100);
     bool bLoaded = false;
     if (pElement->getType() == MU::ElementSymbol) {
         MUEditor *pEditor = getEditor();
@@ -214,7 +200,7 @@ void MUEditingPlaybackWidget::load()
             for (int nEach = 20; nEach <= 24; ++nEach)
                 m_pPlaybackComboBox->addItem(MUEventListener::getActionName(MUEventListener::ActionType(nEach)));
             m_pPlaybackComboBox->setCurrentIndex(nType - kSymbolBase);
-            m_pDirectionComboBox->setCurrentIndex(joData.value(kSpeed).toInt(0) < 0 ? 1 : 0);
+            m_pDirectionComboBox->setCurrentIndex(joData.value(kSpeedKey).toInt(0) < 0 ? 1 : 0);
             m_pLabelComboBox->clear();
             if (MUSceneManager *pScenes = pSymbol->getSceneManager()) {
                 for (MUScene *pScene : pScenes->getScenes()) {
@@ -224,7 +210,7 @@ void MUEditingPlaybackWidget::load()
                         m_pLabelComboBox->addItems(pMain->getMapLabel2TS().keys());
                 }
             }
-            const QJsonValue jvTime = joData.value(kTime);
+            const QJsonValue jvTime = joData.value(kTimeKey);
             if (jvTime.toInt(-1) == -1) {
                 m_pLabelRadioButton->setChecked(true);
                 m_pLabelComboBox->setCurrentIndex(m_pLabelComboBox->findText(jvTime.toString(), Qt::MatchFixedString));
@@ -245,7 +231,7 @@ void MUEditingPlaybackWidget::load()
         for (int nEach = 40; nEach <= 44; ++nEach)
             m_pPlaybackComboBox->addItem(MUEventListener::getActionName(MUEventListener::ActionType(nEach)));
         m_pPlaybackComboBox->setCurrentIndex(nType - kMediaBase);
-        m_pTimeTimeEdit->setTime(timeOfDay(joData.value(kTime).toInt(0)));
+        m_pTimeTimeEdit->setTime(timeOfDay(joData.value(kTimeKey).toInt(0)));
         showRow(m_pLabelLabel, m_pLabelComboBox, false);
         m_pSpeedSpinBox->setValue(qAbs(nSpeed));
         bLoaded = true;
@@ -287,30 +273,30 @@ void MUEditingPlaybackWidget::commit()
     if (isSymbol()) {
         if (nNewType >= 20 && nNewType <= 22 && bSpeedEdited) {
             const int nSpeed = m_pSpeedSpinBox->value() * (m_pDirectionComboBox->currentIndex() == 0 ? 1 : -1);
-            bChanged = bChanged || nSpeed != joStored.value(kSpeed).toInt(0);
-            joData.insert(kSpeed, nSpeed);
+            bChanged = bChanged || nSpeed != joStored.value(kSpeedKey).toInt(0);
+            joData.insert(kSpeedKey, nSpeed);
         }
         if ((nNewType == 22 || nNewType == 24) && bTimeEdited) {
             if (m_pTimeRadioButton->isChecked()) {
                 const int nMs = fieldMilliseconds();
-                const QJsonValue jvStored = joStored.value(kTime);
+                const QJsonValue jvStored = joStored.value(kTimeKey);
                 bChanged = bChanged || !jvStored.isDouble() || jvStored.toInt(-1) != nMs;
-                joData.insert(kTime, nMs);
+                joData.insert(kTimeKey, nMs);
             } else {
                 const QString strLabel = m_pLabelComboBox->currentText();
-                bChanged = bChanged || joStored.value(kTime).toInt(-1) >= 0
-                    || joStored.value(kTime).toString() != strLabel;
-                joData.insert(kTime, strLabel);
+                bChanged = bChanged || joStored.value(kTimeKey).toInt(-1) >= 0
+                    || joStored.value(kTimeKey).toString() != strLabel;
+                joData.insert(kTimeKey, strLabel);
             }
         }
     } else {
         if (nNewType >= 40 && nNewType <= 42 && bSpeedEdited) {
-            bChanged = bChanged || m_pSpeedSpinBox->value() != joStored.value(kSpeed).toInt(0);
-            joData.insert(kSpeed, m_pSpeedSpinBox->value());
+            bChanged = bChanged || m_pSpeedSpinBox->value() != joStored.value(kSpeedKey).toInt(0);
+            joData.insert(kSpeedKey, m_pSpeedSpinBox->value());
         }
         if ((nNewType == 42 || nNewType == 44) && bMediaTimeEdited) {
-            bChanged = bChanged || fieldMilliseconds() != joStored.value(kTime).toInt(0);
-            joData.insert(kTime, fieldMilliseconds());
+            bChanged = bChanged || fieldMilliseconds() != joStored.value(kTimeKey).toInt(0);
+            joData.insert(kTimeKey, fieldMilliseconds());
         }
     }
     if (!bChanged)

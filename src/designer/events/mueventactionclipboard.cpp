@@ -5,6 +5,7 @@
 #include "commands/mucmdparam.h"
 #include "commands/mucommand.h"
 #include "commands/mucommandaction.h"
+#include "events/mueventeditinghelpers.h"
 #include "model/animation/mutimeline.h"
 #include "model/document/muclipboard.h"
 #include "model/document/mudocument.h"
@@ -19,15 +20,6 @@
 #include <QStandardItemModel>
 
 #include <algorithm>
-
-namespace {
-
-QString trd(const char *pszText)
-{
-    return QCoreApplication::translate("MUEventActionDialog", pszText);
-}
-
-} // namespace
 
 // Distinct rows of the selected cells, in the order of their first
 // appearance: a row with three selected cells counts once.

@@ -13,6 +13,7 @@
 #include "events/mueventactionsdelegate.h"
 #include "core/icore.h"
 #include "core/mainwindow.h"
+#include "events/mueventeditinghelpers.h"
 #include "model/animation/mutimeline.h"
 #include "model/animation/mutimelinemanager.h"
 #include "model/document/mudocument.h"
@@ -30,15 +31,6 @@
 #include <QStandardItemModel>
 #include <QStyleOptionHeader>
 #include <QToolBar>
-
-namespace {
-
-QString trd(const char *pszText)
-{
-    return QCoreApplication::translate("MUEventActionDialog", pszText);
-}
-
-} // namespace
 
 MUEventActionDialog *MUEventActionDialog::createSingletonInstance()
 {

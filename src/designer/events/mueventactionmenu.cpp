@@ -5,6 +5,7 @@
 #include "commands/mucmdparam.h"
 #include "commands/mucommand.h"
 #include "commands/mucommandaction.h"
+#include "events/mueventeditinghelpers.h"
 #include "model/animation/mutimeline.h"
 #include "model/animation/mutimelinemanager.h"
 #include "model/document/muclipboard.h"
@@ -24,25 +25,12 @@
 
 namespace {
 
-QString trd(const char *pszText)
-{
-    return QCoreApplication::translate("MUEventActionDialog", pszText);
-}
-
 constexpr int kGroupFirst[] = {1, 20, 40, 70, 100};
 constexpr int kGroupLast[] = {7, 26, 51, 72, 103};
 
 bool isMediaKind(const MUElement *pElement)
 {
     return pElement->getType() == MU::ElementAudio || pElement->getType() == MU::ElementVideo;
-}
-
-QList<MUElement *> descendants(MUScene *pScene)
-{
-    QList<MUElement *> lsAll;
-    if (pScene)
-        MUElement::getAllChildren(pScene, lsAll);
-    return lsAll;
 }
 
 int firstId(MUScene *pScene, const std::function<bool(const MUElement *)> &fnFits)

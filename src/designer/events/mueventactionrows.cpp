@@ -2,6 +2,7 @@
 // the action's name, its target and a summary of its parameters.
 #include "events/mueventactiondialog.h"
 
+#include "events/mueventeditinghelpers.h"
 #include "model/animation/mutimeline.h"
 #include "model/animation/mutimelinemanager.h"
 #include "model/document/mudocument.h"
@@ -21,11 +22,6 @@
 #include <QStandardItemModel>
 
 namespace {
-
-QString trd(const char *pszText)
-{
-    return QCoreApplication::translate("MUEventActionDialog", pszText);
-}
 
 bool isTimelineAction(int nType)
 {

@@ -7,8 +7,10 @@
 #include "commands/mucommandaction.h"
 #include "events/mueditingactionparamswidget.h"
 #include "events/mueventactiondialog.h"
+#include "events/mueventeditinghelpers.h"
 #include "model/animation/mutimeline.h"
 #include "model/animation/mutimelinemanager.h"
+#include "model/document/mucurrentscene.h"
 #include "model/document/mudocument.h"
 #include "model/document/mueventlistener.h"
 #include "model/document/mufunction.h"
@@ -28,38 +30,6 @@
 #include <QTimer>
 
 namespace {
-
-QString trd(const char *pszText)
-{
-    return QCoreApplication::translate("MUEventActionDialog", pszText);
-}
-
-bool isOneOf(int nType, std::initializer_list<int> lsTypes)
-{
-    return std::find(lsTypes.begin(), lsTypes.end(), nType) != lsTypes.end();
-}
-
-MUScene *currentSceneOf(MUDocument *pDocument)
-{
-    MUSymbol *pSymbol = pDocument ? pDocument->getCurrentSymbol() : nullptr;
-    return pSymbol && pSymbol->getSceneManager() ? pSymbol->getSceneManager()->getCurrentScene() : nullptr;
-}
-
-QList<MUElement *> descendants(MUScene *pScene)
-{
-    QList<MUElement *> lsAll;
-    if (pScene)
-        MUElement::getAllChildren(pScene, lsAll);
-    return lsAll;
-}
-
-// Shows stored milliseconds as a time of day; a time the field cannot hold
-// (a day or more) shows its last moment.
-QTime timeOfDay(int nMs)
-{
-    const QTime time = QTime::fromString(IUtils::time2String(nMs), QStringLiteral("hh:mm:ss.zzz"));
-    return time.isValid() ? time : QTime(23, 59, 59, 999);
-}
 
 void labelsOfSymbol(MUSymbol *pSymbol, QStringList &lsNames)
 {

@@ -4,6 +4,7 @@
 
 #include "core/icore.h"
 #include "core/mainwindow.h"
+#include "export/mueditorinform.h"
 #include "export/muengine.h"
 #include "export/mupagetext.h"
 #include "ui/imessagebox.h"
@@ -34,11 +35,6 @@ namespace {
 // Filled on first use and kept for the whole run; " " stands for a script
 // that is missing or empty, so that it is not looked for again.
 QString strScopeInjectionScript;
-
-void inform(const QString &strText)
-{
-    IMessageBox::information(ICore::getMainWindow(), QStringLiteral("Murel"), strText);
-}
 
 QString pageWriteError()
 {

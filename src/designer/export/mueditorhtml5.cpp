@@ -5,6 +5,7 @@
 #include "core/hostseams.h"
 #include "core/icore.h"
 #include "core/mainwindow.h"
+#include "export/mueditorinform.h"
 #include "export/muengine.h"
 #include "export/muexportfiles.h"
 #include "export/muhttpserver.h"
@@ -19,15 +20,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QUrl>
-
-namespace {
-
-void inform(const QString &strText)
-{
-    IMessageBox::information(ICore::getMainWindow(), QStringLiteral("Murel"), strText);
-}
-
-} // namespace
 
 void MUEditor::pauseTimeline()
 {

@@ -4,6 +4,7 @@
 
 #include "core/icore.h"
 #include "core/mainwindow.h"
+#include "export/mueditorinform.h"
 #include "export/muexportfiles.h"
 #include "model/document/mudocument.h"
 #include "model/resources/mufontutils.h"
@@ -18,11 +19,6 @@
 #include <memory>
 
 namespace {
-
-void inform(const QString &strText)
-{
-    IMessageBox::information(ICore::getMainWindow(), QStringLiteral("Murel"), strText);
-}
 
 enum class WalkResult { Done, Failed, Cancelled };
 

@@ -13,6 +13,7 @@
 #include "model/animation/mutimelinemanager.h"
 #include "model/document/mubreakpointmanager.h"
 #include "model/document/mudocument.h"
+#include "model/document/mulayoutkeys.h"
 #include "model/document/muscene.h"
 #include "model/document/muscenemanager.h"
 #include "model/document/musymbol.h"
@@ -23,7 +24,6 @@
 #include <QCoreApplication>
 
 namespace {
-const LayoutKey kBaseLayout(0, 0);
 const LayoutKey kAnyLayout(-1, -1);
 } // namespace
 

@@ -7,6 +7,7 @@
 #include "model/animation/muanimation.h"
 #include "model/animation/mutimeline.h"
 #include "model/document/mudocument.h"
+#include "model/document/mulayoutkeys.h"
 #include "model/document/musymbol.h"
 #include "model/elements/muborder.h"
 #include "model/elements/muelement.h"
@@ -32,7 +33,6 @@ using namespace MULayoutPage;
 
 namespace {
 
-const LayoutKey kBase(0, 0);
 // Arrow-head ids: start type, start size, end type, end size.
 const int kStartType = MU::PropLineStartArrow;
 const int kStartSize = MU::PropLineStartArrowSize;
@@ -374,7 +374,7 @@ void MUBorderPage::valueChange(QWidget *pSource, MU::ElementProperty eProperty, 
         const LayoutKey shown = pElement->getCurrentLayoutID();
         for (const LayoutKey &key : getBreakpointIds(pSymbol)) {
             pElement->setCurrentLayoutID(key);
-            const bool bNotBase = bResponsive && key != kBase;
+            const bool bNotBase = bResponsive && key != kBaseLayout;
             QMap<int, bool> mapInherits;
             if (hasKeyframe(pElement, eProperty, key)) {
                 MUAnimation *pAnimation = pTimeline ? pTimeline->getAnimation(pElement, key) : nullptr;
@@ -418,7 +418,7 @@ void MUBorderPage::onBorderStyleChanged(int nValue)
         const LayoutKey shown = pElement->getCurrentLayoutID();
         for (const LayoutKey &key : getBreakpointIds(pSymbol)) {
             pElement->setCurrentLayoutID(key);
-            const bool bNotBase = bResponsive && key != kBase;
+            const bool bNotBase = bResponsive && key != kBaseLayout;
             const bool bInherit = pElement->isInherit(MU::PropBorderStyle);
             if (!bNotBase && !bInherit)
                 continue;
@@ -493,9 +493,9 @@ void MUBorderPage::changeArrow(bool bType)
         for (const LayoutKey &key : getBreakpointIds(pSymbol)) {
             pElement->setCurrentLayoutID(key);
             const bool bInherit = pElement->isInherit(nId);
-            if (!bResponsive && key != kBase && !bInherit)
+            if (!bResponsive && key != kBaseLayout && !bInherit)
                 continue;
-            const bool bEntry = bResponsive ? (key == kBase && bInherit) : bInherit;
+            const bool bEntry = bResponsive ? (key == kBaseLayout && bInherit) : bInherit;
             MUFreeFormArrowStyle *pOld = pShape->getArrowStyle();
             auto *pCopy = pOld ? pOld->clone() : new MUFreeFormArrowStyle;
             setArrowField(*pCopy, nId, nValue);
@@ -553,7 +553,7 @@ void MUBorderPage::removeOverride()
             MUFreeFormShape *pShape = shapeOf(pElement);
             MUFreeFormArrowStyle *pOwn = pShape->getArrowStyle();
             auto *pCopy = pOwn ? pOwn->clone() : new MUFreeFormArrowStyle;
-            MUFreeFormArrowStyle *pBase = pShape->getArrowStyle(kBase);
+            MUFreeFormArrowStyle *pBase = pShape->getArrowStyle(kBaseLayout);
             setArrowField(*pCopy, nId, arrowField(pBase ? *pBase : MUFreeFormArrowStyle(), nId));
             auto *pAction = new MUElementCommandAction(MUElementCommandAction::ChangeArrowStyle, pDocument, 5, false);
             pAction->m_lsParams << new MUCmdParam(pElement, false) << new MUCmdParam(pCopy, true)
@@ -563,7 +563,7 @@ void MUBorderPage::removeOverride()
             return;
         }
         MUElementCommandAction *pAction = borderAction(pElement);
-        MUBorder *pBase = pElement->getBorder(kBase);
+        MUBorder *pBase = pElement->getBorder(kBaseLayout);
         if (!pAction || !pBase) {
             delete pAction;
             return;

@@ -6,6 +6,7 @@
 #include "inspector/mulayoutpagehelpers.h"
 #include "model/document/mubrowserwarningsman.h"
 #include "model/document/mudocument.h"
+#include "model/document/mulayoutkeys.h"
 #include "model/document/musymbol.h"
 #include "model/elements/muclip.h"
 #include "model/elements/muelement.h"
@@ -27,10 +28,9 @@ using namespace MULayoutPage;
 
 namespace {
 
-const LayoutKey kBase(0, 0);
 constexpr int kFirstLength = MU::PropClipRectTop;
-constexpr int kParamStyle = 1;
-constexpr int kParamInherits = 16;
+constexpr int kClipParamStyle = 1;
+constexpr int kClipParamInherits = 16;
 // Value and unit parameters of the clip action per length (63 to 69).
 constexpr int kValueParam[7] = {2, 3, 4, 5, 10, 11, 14};
 constexpr int kUnitParam[7] = {6, 7, 8, 9, 12, 13, 15};
@@ -329,7 +329,7 @@ void MUClipPage::changeClip(double dValue, int nProperty)
         if (!pAction)
             return;
         pAction->m_lsParams.at(kValueParam[n])->setValue(stored(pElement, layout));
-        pAction->m_lsParams.at(kParamInherits)->setValue(mapInherits);
+        pAction->m_lsParams.at(kClipParamInherits)->setValue(mapInherits);
         pCommand->addAction(pAction);
     };
     editProperty(edit, qobject_cast<QWidget *>(sender()));
@@ -361,7 +361,7 @@ void MUClipPage::changeUnit(int nProperty, int nState)
             return;
         pAction->m_lsParams.at(kValueParam[n])->setValue(dValue);
         pAction->m_lsParams.at(kUnitParam[n])->setValue(nUnit);
-        pAction->m_lsParams.at(kParamInherits)->setValue(mapInherits);
+        pAction->m_lsParams.at(kClipParamInherits)->setValue(mapInherits);
         pCommand->addAction(pAction);
     };
     switchUnit(change);
@@ -382,7 +382,7 @@ void MUClipPage::onClippingStyleChanged(int nIndex)
         for (const LayoutKey &key : getBreakpointIds(pSymbol)) {
             pElement->setCurrentLayoutID(key);
             MUClip *pClip = pElement->getClip();
-            const bool bNotBase = bResponsive && key != kBase;
+            const bool bNotBase = bResponsive && key != kBaseLayout;
             const bool bInherit = pElement->isInherit(MU::PropClipStyle);
             if (!pClip || pClip->getStyle() == nIndex || (!bNotBase && !bInherit))
                 continue;
@@ -398,8 +398,8 @@ void MUClipPage::onClippingStyleChanged(int nIndex)
                 continue;
             QMap<int, bool> mapInherits;
             mapInherits.insert(MU::PropClipStyle, bInherit && !bNotBase);
-            pAction->m_lsParams.at(kParamStyle)->setValue(nIndex);
-            pAction->m_lsParams.at(kParamInherits)->setValue(mapInherits);
+            pAction->m_lsParams.at(kClipParamStyle)->setValue(nIndex);
+            pAction->m_lsParams.at(kClipParamInherits)->setValue(mapInherits);
             pCommand->addAction(pAction);
         }
         pElement->setCurrentLayoutID(shown);
@@ -420,11 +420,11 @@ void MUClipPage::removeOverride()
     mapInherits.insert(nProperty, true);
     QList<MUElement *> lsWithBase;
     for (MUElement *pElement : getSelectedElements()) {
-        if (pElement->getClip(kBase))
+        if (pElement->getClip(kBaseLayout))
             lsWithBase << pElement;
     }
     removeOverrideInLayouts(lsWithBase, nProperty, [&](MUCommand *pCommand, MUElement *pElement, const LayoutKey &key) {
-        MUClip *pBase = pElement->getClip(kBase);
+        MUClip *pBase = pElement->getClip(kBaseLayout);
         MUClip *pClip = pElement->getClip();
         MUElementCommandAction *pAction = pClip ? clipAction(pElement) : nullptr;
         if (!pAction)
@@ -437,19 +437,19 @@ void MUClipPage::removeOverride()
                         pElement->setCurrentLayoutID(key);
                     }
                 }
-                pAction->m_lsParams.at(kParamStyle)->setValue(int(pBase->getStyle()));
+                pAction->m_lsParams.at(kClipParamStyle)->setValue(int(pBase->getStyle()));
             }
-            pAction->m_lsParams.at(kParamInherits)->setValue(mapInherits);
+            pAction->m_lsParams.at(kClipParamInherits)->setValue(mapInherits);
             pCommand->addAction(pAction);
             return;
         }
         const int n = nProperty - kFirstLength;
         const int nOwnUnit = getUnit(pElement, nProperty, key);
-        const int nBaseUnit = getUnit(pElement, nProperty, kBase);
+        const int nBaseUnit = getUnit(pElement, nProperty, kBaseLayout);
         if (!hasKeyframe(pElement, MU::ElementProperty(nProperty), key))
-            pAction->m_lsParams.at(kValueParam[n])->setValue(getValue(pElement, nProperty, kBase));
+            pAction->m_lsParams.at(kValueParam[n])->setValue(getValue(pElement, nProperty, kBaseLayout));
         pAction->m_lsParams.at(kUnitParam[n])->setValue(nBaseUnit);
-        pAction->m_lsParams.at(kParamInherits)->setValue(mapInherits);
+        pAction->m_lsParams.at(kClipParamInherits)->setValue(mapInherits);
         pCommand->addAction(pAction);
         if (nOwnUnit != nBaseUnit) {
             changeAnimationUnit(pElement, MU::ElementProperty(nProperty), nBaseUnit,

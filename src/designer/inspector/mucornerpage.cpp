@@ -5,6 +5,7 @@
 #include "commands/muelementcommandaction.h"
 #include "inspector/mulayoutpagehelpers.h"
 #include "model/document/mudocument.h"
+#include "model/document/mulayoutkeys.h"
 #include "model/document/musymbol.h"
 #include "model/elements/mucorner.h"
 #include "model/elements/mudiv.h"
@@ -25,8 +26,6 @@
 using namespace MULayoutPage;
 
 namespace {
-
-const LayoutKey kBase(0, 0);
 
 // One corner as data: its property, its undo texts and its place in the
 // corner action's parameters (radius 1-4, unit 5-8).
@@ -356,11 +355,11 @@ void MUCornerPage::removeOverride()
     const CornerRow &row = kCorners[nIndex];
     QList<MUElement *> lsWithBase;
     for (MUElement *pElement : getSelectedElements()) {
-        if (cornerOf(pElement, kBase))
+        if (cornerOf(pElement, kBaseLayout))
             lsWithBase << pElement;
     }
     removeOverrideInLayouts(lsWithBase, row.eProperty, [&](MUCommand *pCommand, MUElement *pElement, const LayoutKey &key) {
-        MUCorner *pBase = cornerOf(pElement, kBase);
+        MUCorner *pBase = cornerOf(pElement, kBaseLayout);
         MUCorner *pCorner = cornerOf(pElement);
         MUElementCommandAction *pAction = cornerAction(pElement);
         if (!pCorner || !pAction)

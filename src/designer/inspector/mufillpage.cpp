@@ -11,6 +11,7 @@
 #include "model/animation/mutimeline.h"
 #include "model/animation/mutimelinemanager.h"
 #include "model/document/mudocument.h"
+#include "model/document/mulayoutkeys.h"
 #include "model/document/muscene.h"
 #include "model/document/musymbol.h"
 #include "model/elements/muelement.h"
@@ -45,8 +46,6 @@
 using namespace MULayoutPage;
 
 namespace {
-
-const LayoutKey kBase(0, 0);
 
 // Parameters of the background action (1002).
 enum FillParam {
@@ -483,7 +482,7 @@ void MUFillPage::updateCurrentValue()
 bool MUFillPage::acceptsLayout(MUElement *pElement, const LayoutKey &layout, bool bResponsive, bool bStyleRule,
                                bool *pInherit) const
 {
-    if (bResponsive && layout != kBase) {
+    if (bResponsive && layout != kBaseLayout) {
         *pInherit = false;
         return true;
     }
@@ -492,7 +491,7 @@ bool MUFillPage::acceptsLayout(MUElement *pElement, const LayoutKey &layout, boo
         return true;
     }
     // A base layout marked as keeping its own fill: only values reach it.
-    if (layout == kBase && !bStyleRule) {
+    if (layout == kBaseLayout && !bStyleRule) {
         *pInherit = false;
         return true;
     }
@@ -532,8 +531,8 @@ void MUFillPage::removeOldBackgroundStyleKeyframes(MUCommand *pCommand, MUElemen
         lsIds = {MU::PropBackgroundColor, MU::PropGradientAngle, MU::PropGradientOriginX, MU::PropGradientOriginY};
     else
         lsIds = {MU::PropBackgroundColor, MU::PropGradientOriginX, MU::PropGradientOriginY, MU::PropGradientAngle};
-    const bool bWithInherit =
-        bInherit || (pSymbol->isResponsiveMode() && layout == pSymbol->getCurrentLayoutId(true) && layout != kBase);
+    const bool bWithInherit = bInherit
+        || (pSymbol->isResponsiveMode() && layout == pSymbol->getCurrentLayoutId(true) && layout != kBaseLayout);
     for (MU::ElementProperty eId : qAsConst(lsIds)) {
         MUKeyframe *pKeyframe = pAnimation->getKeyframe(eId);
         if (!pKeyframe)
@@ -670,7 +669,7 @@ void MUFillPage::valueChange(QWidget *pSource, MU::ElementProperty eProperty, QV
         const LayoutKey shown = pElement->getCurrentLayoutID();
         for (const LayoutKey &key : getBreakpointIds(pSymbol)) {
             pElement->setCurrentLayoutID(key);
-            const bool bNotBase = bResponsive && key != kBase;
+            const bool bNotBase = bResponsive && key != kBaseLayout;
             const bool bHasKeyframe = hasKeyframe(pElement, eProperty, key);
             if (bHasKeyframe || pDocument->isAutoKeyframeMode()) {
                 MUAnimation *pAnimation = pTimeline->getAnimation(pElement, key);
@@ -857,10 +856,10 @@ void MUFillPage::removeOverride()
     for (MUElement *pElement : getEditingElements()) {
         const LayoutKey shown = pElement->getCurrentLayoutID();
         for (const LayoutKey &key : getBreakpointIds(pSymbol)) {
-            if (key == kBase || pElement->isInherit(MU::PropFill, key))
+            if (key == kBaseLayout || pElement->isInherit(MU::PropFill, key))
                 continue;
             MUBackground *pOwn = pElement->getBackground(key);
-            MUBackground *pBase = pElement->getBackground(kBase);
+            MUBackground *pBase = pElement->getBackground(kBaseLayout);
             if (!pOwn || !pBase)
                 continue;
             // The layout shows the base's image afterwards: it must not stay deleted.
@@ -869,7 +868,7 @@ void MUFillPage::removeOverride()
                 pBaseImage->setDeleted(false);
                 pCommand->createActionsForAddResource(pBaseImage, true);
             }
-            pElement->setCurrentLayoutID(kBase);
+            pElement->setCurrentLayoutID(kBaseLayout);
             MUElementCommandAction *pAction = backgroundAction(pElement);
             if (!pAction)
                 continue;

@@ -31,9 +31,8 @@ using namespace MULayoutPage;
 
 namespace {
 
-const LayoutKey kBase(0, 0);
 constexpr int kFirst = MU::PropInvertFilter;
-constexpr int kParamInherits = 9;
+constexpr int kFilterParamInherits = 9;
 
 // One filter property as data: name, undo text, slider and box ranges.
 struct FilterDef {
@@ -65,7 +64,7 @@ const FilterDef kDefs[8] = {
 };
 
 // A filter value in model units.
-double modelValue(const MUFilterEffect &filter, int nProperty)
+double filterValue(const MUFilterEffect &filter, int nProperty)
 {
     switch (nProperty) {
     case MU::PropInvertFilter:
@@ -98,7 +97,7 @@ QVariant carried(int nProperty, double dValue)
     return isWhole(nProperty) ? QVariant(int(dValue)) : QVariant(dValue);
 }
 
-void setParam(MUElementCommandAction *pAction, int nProperty, double dValue)
+void setFilterParam(MUElementCommandAction *pAction, int nProperty, double dValue)
 {
     MUCmdParam *pParam = pAction->m_lsParams.at(nProperty - kFirst + 1);
     if (isWhole(nProperty))
@@ -109,7 +108,7 @@ void setParam(MUElementCommandAction *pAction, int nProperty, double dValue)
 
 // The preset's picture, or, without one in the resources, a colour ramp
 // passed through the preset's filters (blur left out).
-QIcon presetIcon(int nIndex, const MUFilterEffect &filter)
+QIcon filterPresetIcon(int nIndex, const MUFilterEffect &filter)
 {
     const QString strFile = QStringLiteral(":/designer/images/filter/filter_%1.png").arg(nIndex + 1);
     if (QFile::exists(strFile))
@@ -245,7 +244,7 @@ MUFilterPage::MUFilterPage(QWidget *pParent) : MUAbstractInspectorPage(pParent)
         QT_TRANSLATE_NOOP("MUFilterPage", "Grayscale")};
     const QList<MUFilterEffect> lsPresets = MUFilterEffect::getPresets();
     for (int n = 0; n < 9 && n < lsPresets.size(); ++n)
-        m_pGallery->addItem(presetIcon(n, lsPresets.at(n)), tr(pszPresets[n]), n);
+        m_pGallery->addItem(filterPresetIcon(n, lsPresets.at(n)), tr(pszPresets[n]), n);
     connect(m_pGallery, &MUGalleryMenu::itemSelected, this, &MUFilterPage::onPresetSelected);
     connect(ui.m_pButtonPreset, &QToolButton::clicked, this, &MUFilterPage::onShowPresetPopup);
     connect(ui.m_pButtonRestoreDefault, &QPushButton::clicked, this, &MUFilterPage::onRestoreDefault);
@@ -300,7 +299,7 @@ void MUFilterPage::updateCurrentValue()
         if (!pFilter)
             continue;
         for (int n = 0; n < 8; ++n) {
-            const double dValue = modelValue(*pFilter, kFirst + n);
+            const double dValue = filterValue(*pFilter, kFirst + n);
             values[n].add(kDefs[n].bPercent ? dValue * 100 : dValue);
             if (pWarnings)
                 pWarnings->getWarningInfo(lsWarnings, MU::ElementProperty(kFirst + n), carried(kFirst + n, dValue));
@@ -345,8 +344,8 @@ void MUFilterPage::changeValue(int nProperty, int nValue, bool bPercent)
         MUElementCommandAction *pAction = filterAction(pElement);
         if (!pAction)
             return;
-        setParam(pAction, nProperty, vValue.toDouble());
-        pAction->m_lsParams.at(kParamInherits)->setValue(mapInherits);
+        setFilterParam(pAction, nProperty, vValue.toDouble());
+        pAction->m_lsParams.at(kFilterParamInherits)->setValue(mapInherits);
         pCommand->addAction(pAction);
     };
     editProperty(edit, qobject_cast<QWidget *>(sender()));
@@ -359,13 +358,13 @@ void MUFilterPage::changeValue(const MUFilterEffect &group, const QString &strTe
     for (int nProperty = kFirst; nProperty <= MU::PropBlurFilter; ++nProperty)
         edit.lsProperties << nProperty;
     edit.bKeyDiffering = bPreset;
-    edit.fnNew = [&group](int nProperty) { return modelValue(group, nProperty); };
-    edit.fnDefault = [](int nProperty) { return modelValue(MUFilterEffect(), nProperty); };
-    edit.fnCurrent = [](MUElement *pElement, int nProperty) { return modelValue(*pElement->getFilter(), nProperty); };
+    edit.fnNew = [&group](int nProperty) { return filterValue(group, nProperty); };
+    edit.fnDefault = [](int nProperty) { return filterValue(MUFilterEffect(), nProperty); };
+    edit.fnCurrent = [](MUElement *pElement, int nProperty) { return filterValue(*pElement->getFilter(), nProperty); };
     edit.fnAction = [](MUElement *pElement) { return pElement->getFilter() ? filterAction(pElement) : nullptr; };
-    edit.fnSet = setParam;
+    edit.fnSet = setFilterParam;
     edit.fnKeyValue = carried;
-    edit.nInheritsParam = kParamInherits;
+    edit.nInheritsParam = kFilterParamInherits;
     applyGroup(edit);
 }
 
@@ -402,15 +401,15 @@ void MUFilterPage::removeOverride()
     removal.bAnimatable = true;
     removal.fnValue = [nProperty](MUElement *pElement) {
         MUFilterEffect *pFilter = pElement->getFilter();
-        return pFilter ? QVariant(modelValue(*pFilter, nProperty)) : QVariant();
+        return pFilter ? QVariant(filterValue(*pFilter, nProperty)) : QVariant();
     };
     removal.fnAction = [nProperty](MUCommand *pCommand, MUElement *pElement, const LayoutKey &,
                                    const QMap<int, bool> &mapInherits, const QVariant &vValue) {
         MUElementCommandAction *pAction = vValue.isValid() ? filterAction(pElement) : nullptr;
         if (!pAction)
             return;
-        setParam(pAction, nProperty, vValue.toDouble());
-        pAction->m_lsParams.at(kParamInherits)->setValue(mapInherits);
+        setFilterParam(pAction, nProperty, vValue.toDouble());
+        pAction->m_lsParams.at(kFilterParamInherits)->setValue(mapInherits);
         pCommand->addAction(pAction);
     };
     removePropertyOverride(removal);

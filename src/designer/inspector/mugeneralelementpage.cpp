@@ -7,7 +7,9 @@
 #include "core/contextaction.h"
 #include "inspector/muinspector.h"
 #include "inspector/mulayoutpagehelpers.h"
+#include "inspector/muoverflowscrolls.h"
 #include "model/document/mudocument.h"
+#include "model/document/mulayoutkeys.h"
 #include "model/document/muscene.h"
 #include "model/document/muscenemanager.h"
 #include "model/document/musymbol.h"
@@ -37,17 +39,11 @@ using namespace MULayoutPage;
 namespace {
 
 using Id = MUElementCommandAction;
-const LayoutKey kBase(0, 0);
 
 bool isTextBox(const MUElement *pElement)
 {
     const int nType = pElement->getType();
     return nType == MU::ElementText || nType == MU::ElementShape || nType == MU::ElementDiv;
-}
-
-bool scrolls(int nOverflow)
-{
-    return nOverflow == MU::OverflowScroll || nOverflow == MU::OverflowAuto;
 }
 
 // An action of the element, one value, its inherit map and its layout.
@@ -518,7 +514,7 @@ void MUGeneralElementPage::onOverflowTypeChanged(int nIndex)
         auto *pText = qobject_cast<MUText *>(pElement);
         // Scroll bars of a text box need the text at the top.
         if (pText && isTextBox(pElement) && scrolls(nValue) && pText->getVAlignment() != Qt::AlignTop) {
-            const bool bNotBase = bResponsive && layout != kBase;
+            const bool bNotBase = bResponsive && layout != kBaseLayout;
             MUElementProperty::updateInherit(mapInherits, MU::PropTextAlignV,
                                              bNotBase ? false : pElement->isInherit(MU::PropTextAlignV));
             if (MUElementCommandAction *pTop = topAlignment(pDocument, pElement, mapInherits, layout))

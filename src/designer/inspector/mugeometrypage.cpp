@@ -10,6 +10,7 @@
 #include "model/animation/mukeyvalue.h"
 #include "model/animation/mutimeline.h"
 #include "model/document/mudocument.h"
+#include "model/document/mulayoutkeys.h"
 #include "model/document/musymbol.h"
 #include "model/elements/muelement.h"
 #include "model/elements/muelementproperty.h"
@@ -33,8 +34,6 @@ using namespace MULayoutPage;
 
 namespace {
 
-const LayoutKey kBase(0, 0);
-
 bool isLeftAnchored(MU::CoordinateType e)
 {
     return e == MU::TopLeft || e == MU::BottomLeft;
@@ -51,7 +50,7 @@ double displayValue(double dValue, MU::MeasureUnit eUnit)
 }
 
 // A geometry action for the element in its current layout, carrying map.
-MUElementCommandAction *geometryAction(MUElement *pElement, const QMap<int, bool> &mapInherits)
+MUElementCommandAction *geometryActionWithInherits(MUElement *pElement, const QMap<int, bool> &mapInherits)
 {
     auto *pAction = new MUElementCommandAction(MUElementCommandAction::ChangeGeometry, nullptr, 1, false);
     pAction->prepareChangeGeometryParams(pElement);
@@ -438,7 +437,7 @@ void MUGeometryPage::positionChanged(int nAxis, double dValue)
         const LayoutKey shown = pElement->getCurrentLayoutID();
         for (const LayoutKey &key : getBreakpointIds(pSymbol)) {
             pElement->setCurrentLayoutID(key);
-            const bool bOwn = bResponsive && key != kBase;
+            const bool bOwn = bResponsive && key != kBaseLayout;
             const MU::ElementProperty eKey = nAxis == 0 ? getXKeyframeType(pElement->getCoordinateType())
                                                         : getYKeyframeType(pElement->getCoordinateType());
             const MU::MeasureUnit eUnit = nAxis == 0 ? pElement->getUnitX() : pElement->getUnitY();
@@ -457,7 +456,7 @@ void MUGeometryPage::positionChanged(int nAxis, double dValue)
                     continue;
                 mapInherits.insert(eStatic, !bOwn);
             }
-            MUElementCommandAction *pAction = geometryAction(pElement, mapInherits);
+            MUElementCommandAction *pAction = geometryActionWithInherits(pElement, mapInherits);
             pAction->setChangeGeometryProperty(eStatic, dStored);
             pCommand->addAction(pAction);
             if (bRecord) {
@@ -498,7 +497,7 @@ void MUGeometryPage::sizeChanged(bool bWidth, double dValue)
         const LayoutKey shown = pElement->getCurrentLayoutID();
         for (const LayoutKey &key : getBreakpointIds(pSymbol)) {
             pElement->setCurrentLayoutID(key);
-            const bool bOwn = bResponsive && key != kBase;
+            const bool bOwn = bResponsive && key != kBaseLayout;
             const MU::MeasureUnit eUnit = bWidth ? pElement->getUnitW() : pElement->getUnitH();
             const MU::MeasureUnit eOtherUnit = bWidth ? pElement->getUnitH() : pElement->getUnitW();
             const double dStored = eUnit == MU::UnitPercent ? dValue / 100 : dValue;
@@ -549,7 +548,7 @@ void MUGeometryPage::sizeChanged(bool bWidth, double dValue)
             if (!bRecordOther && dOther != dOldOther && bOwn)
                 mapInherits.insert(eOther, false);
             mapInherits.insert(eSide, bRecord ? pElement->isInherit(eSide) : !bOwn);
-            MUElementCommandAction *pAction = geometryAction(pElement, mapInherits);
+            MUElementCommandAction *pAction = geometryActionWithInherits(pElement, mapInherits);
             pAction->setChangeGeometryProperty(eSide, dStored);
             pAction->setChangeGeometryProperty(eOther, dOther);
             pCommand->addAction(pAction);
@@ -640,7 +639,7 @@ void MUGeometryPage::unitPositionChanged(int nAxis, int nState)
         const LayoutKey shown = pElement->getCurrentLayoutID();
         for (const LayoutKey &key : getBreakpointIds(pSymbol)) {
             pElement->setCurrentLayoutID(key);
-            const bool bOwn = bResponsive && key != kBase;
+            const bool bOwn = bResponsive && key != kBaseLayout;
             if (!bOwn && !pElement->isInherit(eStatic))
                 continue;
             if ((nAxis == 0 ? pElement->getUnitX() : pElement->getUnitY()) == eUnit)
@@ -652,7 +651,7 @@ void MUGeometryPage::unitPositionChanged(int nAxis, int nState)
             const double dNew = eUnit == MU::UnitPx ? dOld * dParent : (dParent > 0 ? dOld / dParent : 0);
             QMap<int, bool> mapInherits;
             mapInherits.insert(eStatic, !bOwn);
-            MUElementCommandAction *pAction = geometryAction(pElement, mapInherits);
+            MUElementCommandAction *pAction = geometryActionWithInherits(pElement, mapInherits);
             pAction->setChangeGeometryProperty(nAxis == 0 ? MU::PropUnitX : MU::PropUnitY, static_cast<int>(eUnit));
             pAction->setChangeGeometryProperty(eStatic, dNew);
             pCommand->addAction(pAction);
@@ -691,7 +690,7 @@ void MUGeometryPage::unitSizeChanged(bool bWidth, int nUnit)
         const LayoutKey shown = pElement->getCurrentLayoutID();
         for (const LayoutKey &key : getBreakpointIds(pSymbol)) {
             pElement->setCurrentLayoutID(key);
-            const bool bOwn = bResponsive && key != kBase;
+            const bool bOwn = bResponsive && key != kBaseLayout;
             if (!bOwn && !pElement->isInherit(eSide))
                 continue;
             const MU::MeasureUnit eOld = bWidth ? pElement->getUnitW() : pElement->getUnitH();
@@ -710,7 +709,7 @@ void MUGeometryPage::unitSizeChanged(bool bWidth, int nUnit)
                 dNew = dSide;
             QMap<int, bool> mapInherits;
             mapInherits.insert(eSide, !bOwn);
-            MUElementCommandAction *pAction = geometryAction(pElement, mapInherits);
+            MUElementCommandAction *pAction = geometryActionWithInherits(pElement, mapInherits);
             pAction->setChangeGeometryProperty(bWidth ? MU::PropUnitW : MU::PropUnitH, nUnit);
             pAction->setChangeGeometryProperty(eSide, dNew);
             pCommand->addAction(pAction);
@@ -754,7 +753,7 @@ void MUGeometryPage::changeCoordinate(MU::CoordinateType eType, bool bChecked)
         const LayoutKey shown = pElement->getCurrentLayoutID();
         for (const LayoutKey &key : getBreakpointIds(pSymbol)) {
             pElement->setCurrentLayoutID(key);
-            const bool bOwn = bResponsive && key != kBase;
+            const bool bOwn = bResponsive && key != kBaseLayout;
             if (!bOwn && !pElement->isInherit(MU::PropCoordinateAndUnits))
                 continue;
             const bool bFlag40 = !bOwn;
@@ -764,7 +763,7 @@ void MUGeometryPage::changeCoordinate(MU::CoordinateType eType, bool bChecked)
             double dX = pElement->getPositionX();
             double dY = pElement->getPositionY();
             updatePositionWhenChangeCoordinate(pElement, pSymbol, key, dX, dY);
-            auto *pAction = geometryAction(pElement, {});
+            auto *pAction = geometryActionWithInherits(pElement, {});
             pAction->setChangeGeometryProperty(MU::PropCoordinateAndUnits, static_cast<int>(eType));
             if (isLeftAnchored(eOld) != isLeftAnchored(eType)) {
                 pAction->setChangeGeometryProperty(MU::PropLeft, dX);
@@ -851,7 +850,7 @@ void MUGeometryPage::changeAnimationCoordinate(MUElement *pElement, MU::Coordina
             }
             bool bFlag = bInherit;
             if (pSymbol->isResponsiveMode() && layout == pSymbol->getCurrentLayoutId(true))
-                bFlag = bInherit && layout == kBase;
+                bFlag = bInherit && layout == kBaseLayout;
             auto *pInherit = new MUCommandAction(MUCommandAction::ChangeAnimationInherits, pDocument, 1, false);
             pInherit->m_lsParams << new MUCmdParam(pAnimation, false)
                                  << new MUCmdParam(nAxis == 0 ? muGetMapInherits(4, 0, bFlag, 1, bFlag)
@@ -894,8 +893,8 @@ void MUGeometryPage::removeOverride()
         const MU::MeasureUnit eOwnUnitH = pElement->getUnitH();
         const bool bKeyW = hasKeyframe(pElement, MU::PropWidth, key);
         const bool bKeyH = hasKeyframe(pElement, MU::PropHeight, key);
-        auto *pAction = geometryAction(pElement, {});
-        pElement->setCurrentLayoutID(kBase);
+        auto *pAction = geometryActionWithInherits(pElement, {});
+        pElement->setCurrentLayoutID(kBaseLayout);
         const MU::CoordinateType eBase = pElement->getCoordinateType();
         const bool bSideX = isLeftAnchored(eOld) != isLeftAnchored(eBase);
         const bool bSideY = isTopAnchored(eOld) != isTopAnchored(eBase);

@@ -8,6 +8,7 @@
 #include "inspector/muinspectorresourcepicker.h"
 #include "inspector/mulayoutpagehelpers.h"
 #include "model/document/mudocument.h"
+#include "model/document/mulayoutkeys.h"
 #include "model/document/mulocationmanager.h"
 #include "model/document/musymbol.h"
 #include "model/elements/muelementproperty.h"
@@ -38,8 +39,6 @@ using namespace MULayoutPage;
 
 namespace {
 
-const LayoutKey kBase(0, 0);
-
 // The four placement values as data: property, undo texts and the places
 // in the placement action (value 1-4, unit 5-8, inherit map 9).
 struct PlacementRow {
@@ -49,7 +48,7 @@ struct PlacementRow {
     double (MUImage::*pfnValue)() const;
     MU::MeasureUnit (MUImage::*pfnUnit)() const;
 };
-const PlacementRow kRows[4] = {
+const PlacementRow kPlacementRows[4] = {
     {MU::PropBackgroundX, QT_TRANSLATE_NOOP("MUImageElementPage", "Change Background Image X"),
      QT_TRANSLATE_NOOP("MUImageElementPage", "Change Background Image X Unit"), &MUImage::getBgImageX,
      &MUImage::getBgImageUnitX},
@@ -63,7 +62,7 @@ const PlacementRow kRows[4] = {
      QT_TRANSLATE_NOOP("MUImageElementPage", "Change Background Image H Unit"), &MUImage::getBgImageH,
      &MUImage::getBgImageUnitH},
 };
-constexpr int kParamInherits = 9;
+constexpr int kImageParamInherits = 9;
 
 MUImage *imageOf(MUElement *pElement)
 {
@@ -86,12 +85,12 @@ int unitIn(MUImage *pImage, int nIndex, const LayoutKey &layout)
 
 double valueOf(MUImage *pImage, int nIndex)
 {
-    return (pImage->*kRows[nIndex].pfnValue)();
+    return (pImage->*kPlacementRows[nIndex].pfnValue)();
 }
 
 int unitOf(MUImage *pImage, int nIndex)
 {
-    return int((pImage->*kRows[nIndex].pfnUnit)());
+    return int((pImage->*kPlacementRows[nIndex].pfnUnit)());
 }
 
 // The placement action for the image in its current layout, or null.
@@ -426,7 +425,7 @@ void MUImageElementPage::changeValue(int nIndex, double dValue, QWidget *pSource
         return;
     const bool bResponsive = pSymbol->isResponsiveMode();
     const bool bLinked = nIndex >= 2 && ui.m_pLinkBgImgWHCheckBox->isChecked();
-    const PlacementRow &row = kRows[nIndex];
+    const PlacementRow &row = kPlacementRows[nIndex];
     auto stored = [nIndex, dValue](MUImage *pImage) {
         return unitOf(pImage, nIndex) == MU::UnitPercent ? dValue / 100 : dValue;
     };
@@ -451,15 +450,15 @@ void MUImageElementPage::changeValue(int nIndex, double dValue, QWidget *pSource
             dOther = linkedSize(pImage, nIndex, dNew);
             pAction->m_lsParams.at(1 + nOther)->setValue(dOther);
             if (!bKeyframe) {
-                const bool bNotBase = bResponsive && layout != kBase;
-                MUElementProperty::updateInherit(mapCarried, kRows[nOther].eProperty,
-                                                 bNotBase ? false : pElement->isInherit(kRows[nOther].eProperty));
+                const bool bNotBase = bResponsive && layout != kBaseLayout;
+                const MU::ElementProperty eOther = kPlacementRows[nOther].eProperty;
+                MUElementProperty::updateInherit(mapCarried, eOther, bNotBase ? false : pElement->isInherit(eOther));
             }
         }
-        pAction->m_lsParams.at(kParamInherits)->setValue(mapCarried);
+        pAction->m_lsParams.at(kImageParamInherits)->setValue(mapCarried);
         pCommand->addAction(pAction);
         if (bLinked && bKeyframe) {
-            addKeyframe(pElement, kRows[nOther].eProperty, pCommand, layout, dOther, true);
+            addKeyframe(pElement, kPlacementRows[nOther].eProperty, pCommand, layout, dOther, true);
             pElement->setCurrentLayoutID(layout);
         }
     };
@@ -495,7 +494,7 @@ void MUImageElementPage::changeUnit(int nIndex, int nState)
         field(nIndex).pUnit->setCheckState(Qt::Checked);
         return;
     }
-    const PlacementRow &row = kRows[nIndex];
+    const PlacementRow &row = kPlacementRows[nIndex];
     UnitSwitch change;
     change.eProperty = row.eProperty;
     change.strText = tr(row.pszUnitText);
@@ -520,7 +519,7 @@ void MUImageElementPage::changeUnit(int nIndex, int nState)
             return;
         pAction->m_lsParams.at(1 + nIndex)->setValue(dValue);
         pAction->m_lsParams.at(5 + nIndex)->setValue(nUnit);
-        pAction->m_lsParams.at(kParamInherits)->setValue(mapInherits);
+        pAction->m_lsParams.at(kImageParamInherits)->setValue(mapInherits);
         pCommand->addAction(pAction);
     };
     // The non-images of a mixed selection report no unit and are left alone.
@@ -542,7 +541,7 @@ void MUImageElementPage::removeOverride()
     if (nIndex < 0)
         return;
     OverrideRemoval removal;
-    removal.eProperty = kRows[nIndex].eProperty;
+    removal.eProperty = kPlacementRows[nIndex].eProperty;
     removal.bAnimatable = true;
     removal.fnValue = [nIndex](MUElement *pElement) {
         MUImage *pImage = imageOf(pElement);
@@ -555,14 +554,14 @@ void MUImageElementPage::removeOverride()
         if (!pAction)
             return;
         const int nOwnUnit = unitOf(pImage, nIndex);
-        const int nBaseUnit = unitIn(pImage, nIndex, kBase);
+        const int nBaseUnit = unitIn(pImage, nIndex, kBaseLayout);
         pAction->m_lsParams.at(1 + nIndex)->setValue(vValue.toDouble());
         pAction->m_lsParams.at(5 + nIndex)->setValue(nBaseUnit);
-        pAction->m_lsParams.at(kParamInherits)->setValue(mapInherits);
+        pAction->m_lsParams.at(kImageParamInherits)->setValue(mapInherits);
         pCommand->addAction(pAction);
         if (nOwnUnit != nBaseUnit) {
             const bool bHorizontal = nIndex == 0 || nIndex == 2;
-            changeAnimationUnit(pElement, kRows[nIndex].eProperty, nBaseUnit,
+            changeAnimationUnit(pElement, kPlacementRows[nIndex].eProperty, nBaseUnit,
                                 bHorizontal ? pElement->getComputedW(layout) : pElement->getComputedH(layout), layout,
                                 pCommand, false);
             pElement->setCurrentLayoutID(layout);

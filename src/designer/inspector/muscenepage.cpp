@@ -9,6 +9,7 @@
 #include "inspector/mulayoutpagehelpers.h"
 #include "model/animation/mukeyframe.h"
 #include "model/document/mudocument.h"
+#include "model/document/mulayoutkeys.h"
 #include "model/document/muscene.h"
 #include "model/document/muscenemanager.h"
 #include "model/document/musymbol.h"
@@ -36,8 +37,6 @@ using namespace MULayoutPage;
 using Id = MUElementCommandAction;
 
 namespace {
-
-const LayoutKey kBase(0, 0);
 
 MUElementCommandAction *geometryAction(MUElement *pElement)
 {
@@ -349,7 +348,7 @@ void MUScenePage::sizeChanged(bool bWidth, double dValue)
         if (!bKeyframe) {
             QMap<int, bool> mapCarried = mapInherits;
             if (bLocked) {
-                const bool bNotBase = bResponsive && layout != kBase;
+                const bool bNotBase = bResponsive && layout != kBaseLayout;
                 MUElementProperty::updateInherit(mapCarried, eOther, !bNotBase && pScene->isInherit(eOther));
                 pAction->setChangeGeometryProperty(eOther, dOther);
             }
@@ -439,10 +438,10 @@ void MUScenePage::onOverflowChanged(int nIndex)
             const bool bInherit = pScene->isInherit(MU::PropOverflow);
             QMap<int, bool> mapInherits;
             if (bResponsive)
-                mapInherits.insert(MU::PropOverflow, key == kBase && bInherit);
+                mapInherits.insert(MU::PropOverflow, key == kBaseLayout && bInherit);
             else if (bInherit)
                 mapInherits.insert(MU::PropOverflow, true);
-            else if (key == kBase)
+            else if (key == kBaseLayout)
                 mapInherits.insert(MU::PropOverflow, false);
             else
                 continue;
@@ -549,7 +548,7 @@ void MUScenePage::removeOverride()
     removal.fnAction = [this, bWidth, pSymbol](MUCommand *pCommand, MUElement *pScene, const LayoutKey &layout,
                                                const QMap<int, bool> &mapInherits, const QVariant &vValue) {
         const int nOwn = int(bWidth ? pScene->getUnitW() : pScene->getUnitH());
-        const int nBase = int(bWidth ? pScene->getUnitW(kBase) : pScene->getUnitH(kBase));
+        const int nBase = int(bWidth ? pScene->getUnitW(kBaseLayout) : pScene->getUnitH(kBaseLayout));
         MUElementCommandAction *pAction = geometryAction(pScene);
         pAction->setChangeGeometryProperty(bWidth ? MU::PropWidth : MU::PropHeight, vValue.toDouble());
         pAction->setChangeGeometryProperty(bWidth ? MU::PropUnitW : MU::PropUnitH, nBase);

@@ -5,6 +5,7 @@
 #include "commands/muelementcommandaction.h"
 #include "inspector/mulayoutpagehelpers.h"
 #include "model/document/mudocument.h"
+#include "model/document/mulayoutkeys.h"
 #include "model/document/musymbol.h"
 #include "model/elements/muelement.h"
 #include "model/elements/mushadow.h"
@@ -29,9 +30,8 @@ using namespace MULayoutPage;
 
 namespace {
 
-const LayoutKey kBase(0, 0);
-constexpr int kParamStyle = 1;
-constexpr int kParamInherits = 6;
+constexpr int kShadowParamStyle = 1;
+constexpr int kShadowParamInherits = 6;
 const int kValueProperties[4] = {MU::PropShadowBlurRadius, MU::PropShadowAngle, MU::PropShadowDistance,
                                  MU::PropShadowColor};
 
@@ -336,7 +336,7 @@ void MUShadowPage::changeValue(int nProperty, int nValue)
         if (!pAction)
             return;
         pAction->m_lsParams.at(nParam)->setValue(nValue);
-        pAction->m_lsParams.at(kParamInherits)->setValue(mapInherits);
+        pAction->m_lsParams.at(kShadowParamInherits)->setValue(mapInherits);
         pCommand->addAction(pAction);
     };
     QWidget *pSource = qobject_cast<QWidget *>(sender());
@@ -359,7 +359,7 @@ void MUShadowPage::onShadowStyleChanged(int nIndex)
             MUShadow *pShadow = pElement->getShadow();
             if (!pShadow || pShadow->getStyle() == nIndex)
                 continue;
-            const bool bNotBase = bResponsive && key != kBase;
+            const bool bNotBase = bResponsive && key != kBaseLayout;
             const bool bInherit = pElement->isInherit(MU::PropShadowStyle);
             if (!bNotBase && !bInherit)
                 continue;
@@ -375,8 +375,8 @@ void MUShadowPage::onShadowStyleChanged(int nIndex)
                 }
             }
             if (MUElementCommandAction *pAction = shadowAction(pElement)) {
-                pAction->m_lsParams.at(kParamStyle)->setValue(nIndex);
-                pAction->m_lsParams.at(kParamInherits)->setValue(mapInherits);
+                pAction->m_lsParams.at(kShadowParamStyle)->setValue(nIndex);
+                pAction->m_lsParams.at(kShadowParamInherits)->setValue(mapInherits);
                 pCommand->addAction(pAction);
             }
         }
@@ -410,7 +410,7 @@ void MUShadowPage::onPresetSelected(int nId)
         pAction->m_lsParams.at(nProperty - MU::PropShadowBlurRadius + 2)->setValue(int(dValue));
     };
     edit.fnKeyValue = [](int nProperty, double dValue) { return keyValue(nProperty, int(dValue)); };
-    edit.nInheritsParam = kParamInherits;
+    edit.nInheritsParam = kShadowParamInherits;
     applyGroup(edit);
 }
 
@@ -451,11 +451,11 @@ void MUShadowPage::removeOverride()
     mapInherits.insert(nProperty, true);
     QList<MUElement *> lsWithBase;
     for (MUElement *pElement : getSelectedElements()) {
-        if (pElement->getShadow(kBase))
+        if (pElement->getShadow(kBaseLayout))
             lsWithBase << pElement;
     }
     removeOverrideInLayouts(lsWithBase, nProperty, [&](MUCommand *pCommand, MUElement *pElement, const LayoutKey &key) {
-        MUShadow *pBase = pElement->getShadow(kBase);
+        MUShadow *pBase = pElement->getShadow(kBaseLayout);
         MUShadow *pShadow = pElement->getShadow();
         if (!pShadow)
             return;
@@ -472,10 +472,10 @@ void MUShadowPage::removeOverride()
         if (!pAction)
             return;
         if (nProperty == MU::PropShadowStyle)
-            pAction->m_lsParams.at(kParamStyle)->setValue(int(pBase->getStyle()));
+            pAction->m_lsParams.at(kShadowParamStyle)->setValue(int(pBase->getStyle()));
         else if (!hasKeyframe(pElement, MU::ElementProperty(nProperty), key))
             pAction->m_lsParams.at(nProperty - MU::PropShadowBlurRadius + 2)->setValue(actionValue(*pBase, nProperty));
-        pAction->m_lsParams.at(kParamInherits)->setValue(mapInherits);
+        pAction->m_lsParams.at(kShadowParamInherits)->setValue(mapInherits);
         pCommand->addAction(pAction);
     });
 }

@@ -12,8 +12,10 @@
 #include "inspector/muinspector.h"
 #include "inspector/muinspectorpageinfo.h"
 #include "inspector/mulayoutpagehelpers.h"
+#include "inspector/muoverflowscrolls.h"
 #include "model/document/mubreakpointmanager.h"
 #include "model/document/mudocument.h"
+#include "model/document/mulayoutkeys.h"
 #include "model/document/musymbol.h"
 #include "model/elements/muelement.h"
 #include "model/elements/muelementproperty.h"
@@ -46,7 +48,6 @@ using namespace MULayoutPage;
 namespace {
 
 using Id = MUElementCommandAction;
-const LayoutKey kBase(0, 0);
 
 // Positions in the change-text action's parameters.
 enum TextParam {
@@ -65,7 +66,7 @@ enum TextParam {
     ParamIndent = 13,
     ParamHAlign = 14,
     ParamVAlign = 15,
-    ParamInherits = 16,
+    TextParamInherits = 16,
     ParamH = 17,
     ParamV = 18,
     TextParamCount = 19
@@ -102,7 +103,7 @@ MUElementCommandAction *textAction(MUDocument *pDocument, MUElement *pElement)
 
 void setActionLayout(MUElementCommandAction *pAction, const QMap<int, bool> &mapInherits, const LayoutKey &layout)
 {
-    pAction->m_lsParams.at(ParamInherits)->setValue(mapInherits);
+    pAction->m_lsParams.at(TextParamInherits)->setValue(mapInherits);
     pAction->m_lsParams.at(ParamH)->setValue(layout.first);
     pAction->m_lsParams.at(ParamV)->setValue(layout.second);
 }
@@ -146,11 +147,6 @@ int paramOf(MU::ElementProperty eProperty)
     case MU::PropTextAlignV: return ParamVAlign;
     default: return -1;
     }
-}
-
-bool scrolls(int nOverflow)
-{
-    return nOverflow == MU::OverflowScroll || nOverflow == MU::OverflowAuto;
 }
 
 QFrame *hLine(QWidget *pForm, const char *pszName)
@@ -605,7 +601,7 @@ void MUTextElementPage::updateCurrentValue()
         strike.add(pText->getStrikeOut());
         hAlign.add(int(pText->getHAligment()));
         vAlign.add(int(pText->getVAlignment()));
-        const QString strBaseHtml = bBreakpoints && bSameText ? pText->getInnerHtml(kBase) : QString();
+        const QString strBaseHtml = bBreakpoints && bSameText ? pText->getInnerHtml(kBaseLayout) : QString();
         auto readLayout = [&] {
             for (int n = 0; n < lsIds.size(); ++n)
                 lsInherits[n].add(pElement->isInherit(lsIds.at(n)));
@@ -805,11 +801,11 @@ MUCommand *MUTextElementPage::changeFlag(MU::ElementProperty eProperty, const QS
             pElement->setCurrentLayoutID(key);
             const bool bInherit = pElement->isInherit(eProperty);
             // Outside responsive mode a layout with its own value keeps it.
-            if (!bResponsive && !bInherit && key != kBase)
+            if (!bResponsive && !bInherit && key != kBaseLayout)
                 continue;
             QMap<int, bool> mapInherits;
             MUElementProperty::updateInherit(mapInherits, eProperty,
-                                             bResponsive ? (key == kBase && bInherit) : bInherit);
+                                             bResponsive ? (key == kBaseLayout && bInherit) : bInherit);
             MUElementCommandAction *pAction = textAction(pDocument, pElement);
             if (!pAction)
                 continue;
@@ -1111,11 +1107,11 @@ void MUTextElementPage::onRemoveTextOverride()
         return;
     const LayoutKey current = pSymbol->getCurrentLayoutId(true);
     QVector<LayoutKey> lsLayouts;
-    if (current != kBase) {
+    if (current != kBaseLayout) {
         lsLayouts << current;
     } else if (MUBreakpointManager *pBreakpoints = pSymbol->getBreakpointManager()) {
         lsLayouts = pBreakpoints->getAllBreakpointIds(false);
-        lsLayouts.removeAll(kBase);
+        lsLayouts.removeAll(kBaseLayout);
     }
     auto *pCommand = new MUCommand(pDocument, tr("Remove Text Override"), this, nullptr);
     for (MUElement *pElement : getSelectedElements()) {
@@ -1129,7 +1125,7 @@ void MUTextElementPage::onRemoveTextOverride()
             MUElementCommandAction *pAction = textAction(pDocument, pElement);
             if (!pAction)
                 continue;
-            pAction->m_lsParams.at(ParamHtml)->setValue(pText->getInnerHtml(kBase));
+            pAction->m_lsParams.at(ParamHtml)->setValue(pText->getInnerHtml(kBaseLayout));
             QMap<int, bool> mapInherits = pElement->getInherits(key);
             mapInherits.insert(MU::PropTextContent, true);
             setActionLayout(pAction, mapInherits, key);

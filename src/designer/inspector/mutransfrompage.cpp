@@ -11,6 +11,7 @@
 #include "model/document/mubreakpointmanager.h"
 #include "model/document/mubrowserwarningsman.h"
 #include "model/document/mudocument.h"
+#include "model/document/mulayoutkeys.h"
 #include "model/document/musymbol.h"
 #include "model/elements/muelement.h"
 #include "model/elements/muelementproperty.h"
@@ -29,7 +30,6 @@ using namespace MULayoutPage;
 
 namespace {
 
-const LayoutKey kBase(0, 0);
 const QString kDegree = QString(QChar(0x00B0));
 
 double modelValue(MUElement *pElement, MU::ElementProperty eProperty)
@@ -339,7 +339,7 @@ void MUTransfromPage::removeOverride()
         const bool bAnimated =
             hasKeyframe(pElement, eProperty, key) || (bLocation && hasKeyframe(pElement, MU::PropLocation, key));
         if (!bAnimated) {
-            pElement->setCurrentLayoutID(kBase);
+            pElement->setCurrentLayoutID(kBaseLayout);
             pAction->setChangeGeometryProperty(eProperty, modelValue(pElement, eProperty));
             pElement->setCurrentLayoutID(key);
         }

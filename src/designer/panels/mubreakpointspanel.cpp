@@ -3,6 +3,7 @@
 #include "commands/mucmdparam.h"
 #include "commands/mucommand.h"
 #include "commands/mucommandaction.h"
+#include "commands/mustagesizeaction.h"
 #include "commands/muupdateviewinfo.h"
 #include "core/editormanager.h"
 #include "model/document/mubreakpointmanager.h"
@@ -21,13 +22,6 @@ namespace {
 
 // The row height of MUBreakpointItemDelegate.
 constexpr int kRowHeight = 24;
-
-MUCommandAction *stageSizeAction(MUDocument *pDocument, int nId, MUSymbol *pSymbol, int nSize)
-{
-    auto *pAction = new MUCommandAction(nId, pDocument, 1, false);
-    pAction->m_lsParams << new MUCmdParam(pSymbol, false) << new MUCmdParam(nSize);
-    return pAction;
-}
 
 } // namespace
 

@@ -22,12 +22,6 @@
 #include <QToolButton>
 #include <QUrl>
 
-namespace {
-
-const QString kGroup = QStringLiteral("FunctionEditor");
-
-} // namespace
-
 MUCodeSearchBar::MUCodeSearchBar(const Widgets &widgets, std::function<MUCodeEdit *()> fnEditor, QObject *pParent)
     : QObject(pParent), m_widgets(widgets), m_fnEditor(std::move(fnEditor))
 {
@@ -92,7 +86,7 @@ void readEditorSwitches(MUCodeEdit *pEditor)
 {
     QSettings *pSettings = ExtensionSystem::PluginManager::settings();
     const auto value = [pSettings](const char *pszKey, bool bDefault) {
-        const QString strKey = kGroup + QLatin1Char('/') + QLatin1String(pszKey);
+        const QString strKey = kSettingsGroup + QLatin1Char('/') + QLatin1String(pszKey);
         return pSettings && pSettings->contains(strKey) ? pSettings->value(strKey).toBool() : bDefault;
     };
     pEditor->setSuggestionEnabled(value("code_suggestion", true));
@@ -107,7 +101,7 @@ void saveEditorSwitches(const MUCodeEdit *pEditor)
     QSettings *pSettings = ExtensionSystem::PluginManager::settings();
     if (!pSettings)
         return;
-    pSettings->beginGroup(kGroup);
+    pSettings->beginGroup(kSettingsGroup);
     pSettings->setValue(QStringLiteral("code_suggestion"), pEditor->isSuggestionEnabled());
     pSettings->setValue(QStringLiteral("code_folding"), pEditor->isCodeFoldingEnabled());
     pSettings->setValue(QStringLiteral("text_wrap"), pEditor->isTextWrapEnabled());

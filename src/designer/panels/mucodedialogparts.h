@@ -2,6 +2,7 @@
 
 #include <QMessageBox>
 #include <QObject>
+#include <QString>
 #include <QTextDocument>
 
 #include <functional>
@@ -64,7 +65,10 @@ private:
 
 namespace MUCodeDialogParts {
 
-// The five editor switches both dialogs keep under "FunctionEditor".
+// The settings group both dialogs keep their editor settings under.
+inline const QString kSettingsGroup = QStringLiteral("FunctionEditor");
+
+// The five editor switches both dialogs keep under kSettingsGroup.
 void readEditorSwitches(MUCodeEdit *pEditor);
 void saveEditorSwitches(const MUCodeEdit *pEditor);
 void resetEditorSwitches(MUCodeEdit *pEditor);

@@ -5,6 +5,7 @@
 #include "model/document/mulocationmanager.h"
 #include "model/resources/muotherresource.h"
 #include "model/resources/muresourcemanager.h"
+#include "panels/muresourceimportrow.h"
 #include "panels/muresourcelistwidget.h"
 #include "ui/iui.h"
 
@@ -16,19 +17,13 @@ namespace {
 
 using Loc = MULocationManager;
 
-struct ImportRow {
-    int nType;
-    Loc::DocumentLocationId eLocation;
-    const char *pszTitle;
-};
-
-const ImportRow kEmbedRows[] = {
+const MUResourceImportRow kEmbedRows[] = {
     {-1, Loc::ImportFileLocation, QT_TRANSLATE_NOOP("MUEmbedResourcePanel", "Import Resource")},
     {MUResource::ResourceImage, Loc::ImportImageLocation, QT_TRANSLATE_NOOP("MUEmbedResourcePanel", "Import Image")},
     {MUResource::ResourceHtml, Loc::ImportHtmlLocation, QT_TRANSLATE_NOOP("MUEmbedResourcePanel", "Import HTML")},
 };
 
-const ImportRow kCodeRows[] = {
+const MUResourceImportRow kCodeRows[] = {
     {-1, Loc::ImportFileLocation, QT_TRANSLATE_NOOP("MUCodeResourcePanel", "Import Resource")},
     {MUResource::ResourceJs, Loc::ImportScriptLocation, QT_TRANSLATE_NOOP("MUCodeResourcePanel", "Import JS")},
     {MUResource::ResourceCss, Loc::ImportStyleSheetLocation, QT_TRANSLATE_NOOP("MUCodeResourcePanel", "Import CSS")},
@@ -41,9 +36,9 @@ QIcon typeIcon(const char *pszName)
 }
 
 template <size_t N>
-const ImportRow *rowOf(const ImportRow (&rows)[N], int nType)
+const MUResourceImportRow *rowOf(const MUResourceImportRow (&rows)[N], int nType)
 {
-    for (const ImportRow &row : rows) {
+    for (const MUResourceImportRow &row : rows) {
         if (row.nType == nType)
             return &row;
     }
@@ -51,7 +46,7 @@ const ImportRow *rowOf(const ImportRow (&rows)[N], int nType)
 }
 
 // Asks for files of the row's kind, remembering the folder they came from.
-QStringList askFiles(QWidget *pParent, MUDocument *pDocument, const ImportRow *pRow, const char *pszContext,
+QStringList askFiles(QWidget *pParent, MUDocument *pDocument, const MUResourceImportRow *pRow, const char *pszContext,
                      const QString &strFilter)
 {
     if (!pRow)
@@ -116,7 +111,7 @@ void MUEmbedResourcePanel::onAdd()
 void MUEmbedResourcePanel::onAddFromFile()
 {
     pauseDocument();
-    const ImportRow *pRow = rowOf(kEmbedRows, m_nResourceType);
+    const MUResourceImportRow *pRow = rowOf(kEmbedRows, m_nResourceType);
     const QString strFilter =
         pRow ? MUResource::getExtensionFilterString4HtmlWidget(MUResource::ResourceType(m_nResourceType)) : QString();
     importResourcesFromFiles(askFiles(this, document(), pRow, "MUEmbedResourcePanel", strFilter));
@@ -166,7 +161,7 @@ void MUCodeResourcePanel::onAdd()
 void MUCodeResourcePanel::onAddFromFile()
 {
     pauseDocument();
-    const ImportRow *pRow = rowOf(kCodeRows, m_nResourceType);
+    const MUResourceImportRow *pRow = rowOf(kCodeRows, m_nResourceType);
     const QString strFilter =
         pRow ? MUResource::getExtensionFilterString4CodeEditor(MUResource::ResourceType(m_nResourceType)) : QString();
     importResourcesFromFiles(askFiles(this, document(), pRow, "MUCodeResourcePanel", strFilter));

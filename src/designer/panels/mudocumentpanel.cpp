@@ -17,6 +17,7 @@
 #include "ui/imessagebox.h"
 #include "ui/iui.h"
 #include "ui/iuiutils.h"
+#include "ui/mudesignerimages.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -36,7 +37,6 @@
 
 namespace {
 
-const QString kImageDir = QStringLiteral(":/designer/images/");
 const QString kProductName = QStringLiteral("Murel");
 
 MUDocumentPanel::EventsDialogOpener &eventsOpenerSlot()
@@ -51,7 +51,7 @@ MUDocumentPanel::PageOutputEditor &pageEditorSlot()
     return s_fnEditor;
 }
 
-QString tr(const char *psz)
+QString formTr(const char *psz)
 {
     return QCoreApplication::translate("DODADocPropertiesUI", psz);
 }
@@ -141,9 +141,9 @@ void Ui_DODADocPropertiesUI::setupUi(QWidget *pContent)
     int nRow = 0;
     for (const FieldRow &row : rows) {
         QLabel *pLabel = row.pField == m_pPreloaderResFolderOutputLineEdit ? m_pPreloaderLabel : new QLabel(w);
-        pLabel->setText(tr(row.pszLabel));
+        pLabel->setText(formTr(row.pszLabel));
         pLabel->setBuddy(row.pField);
-        row.pField->setToolTip(tr(row.pszTip));
+        row.pField->setToolTip(formTr(row.pszTip));
         pFields->addWidget(pLabel, nRow, 0);
         pFields->addWidget(row.pField, nRow, 1);
         ++nRow;
@@ -154,21 +154,21 @@ void Ui_DODADocPropertiesUI::setupUi(QWidget *pContent)
     auto *pChecks = new QVBoxLayout(m_pDocPropWidget2);
     pChecks->setContentsMargins(9, 1, 9, 1);
     m_pAutoFitCheckBox = named<QCheckBox>(m_pDocPropWidget2, "m_pAutoFitCheckBox");
-    m_pAutoFitCheckBox->setText(tr("AutoFit"));
+    m_pAutoFitCheckBox->setText(formTr("AutoFit"));
     m_pAutoFitCheckBox->setToolTip(
-        tr("Automatically scale the document without changing the proportions to fit into the container."));
+        formTr("Automatically scale the document without changing the proportions to fit into the container."));
     m_pAutoplayCBox = named<QCheckBox>(m_pDocPropWidget2, "m_pAutoplayCBox");
-    m_pAutoplayCBox->setText(tr("Autoplay"));
-    m_pAutoplayCBox->setToolTip(tr("Automatically play the document when a browser opens, otherwise the document "
-                                   "must be called to start using actions."));
+    m_pAutoplayCBox->setText(formTr("Autoplay"));
+    m_pAutoplayCBox->setToolTip(formTr("Automatically play the document when a browser opens, otherwise the document "
+                                       "must be called to start using actions."));
     m_pEmbedSystemFontsCheckBox = named<QCheckBox>(m_pDocPropWidget2, "m_pEmbedSystemFontsCheckBox");
-    m_pEmbedSystemFontsCheckBox->setText(tr("Embed System Fonts"));
+    m_pEmbedSystemFontsCheckBox->setText(formTr("Embed System Fonts"));
     m_pEmbedSystemFontsCheckBox->setToolTip(
-        tr("Embed any used system fonts in the HTML5 output using CSS3 Web Fonts Specification."));
+        formTr("Embed any used system fonts in the HTML5 output using CSS3 Web Fonts Specification."));
     m_pEditHTMLToolButton = makeOutputButton(m_pDocPropWidget2, "m_pEditHTMLToolButton");
-    m_pEditHTMLToolButton->setToolTip(tr("Edit HTML Output"));
+    m_pEditHTMLToolButton->setToolTip(formTr("Edit HTML Output"));
     m_pEditCSSToolButton = makeOutputButton(m_pDocPropWidget2, "m_pEditCSSToolButton");
-    m_pEditCSSToolButton->setToolTip(tr("Edit CSS Output"));
+    m_pEditCSSToolButton->setToolTip(formTr("Edit CSS Output"));
     pChecks->addWidget(m_pAutoFitCheckBox);
     pChecks->addWidget(m_pAutoplayCBox);
     pChecks->addWidget(m_pEmbedSystemFontsCheckBox);
@@ -183,25 +183,25 @@ void Ui_DODADocPropertiesUI::setupUi(QWidget *pContent)
     auto *pGrid = new QGridLayout;
     pGrid->setContentsMargins(9, 0, 9, 0);
     m_pAlignmentLabel = named<QLabel>(pContent, "m_pAlignmentLabel");
-    m_pAlignmentLabel->setText(tr("Alignment"));
+    m_pAlignmentLabel->setText(formTr("Alignment"));
     m_pCenterCombobox = makeCombo(pContent, "m_pCenterCombobox", false);
-    m_pCenterCombobox->setToolTip(tr("Decide how the document should be displayed in the browser window. By "
-                                     "default, the document is centered horizontally within the browser."));
+    m_pCenterCombobox->setToolTip(formTr("Decide how the document should be displayed in the browser window. By "
+                                         "default, the document is centered horizontally within the browser."));
     m_pLabelPreloader = named<QLabel>(pContent, "m_pLabelPreloader");
-    m_pLabelPreloader->setText(tr("Preloader"));
+    m_pLabelPreloader->setText(formTr("Preloader"));
     m_pUseCanvasLoaderCheckbox = named<QCheckBox>(pContent, "m_pUseCanvasLoaderCheckbox");
-    m_pUseCanvasLoaderCheckbox->setText(tr("Loading Indicator"));
+    m_pUseCanvasLoaderCheckbox->setText(formTr("Loading Indicator"));
     m_pBtEditCanvasLoader = named<QPushButton>(pContent, "m_pBtEditCanvasLoader");
-    m_pBtEditCanvasLoader->setText(tr("Edit"));
+    m_pBtEditCanvasLoader->setText(formTr("Edit"));
     m_pLoaderTypeCombo = makeCombo(pContent, "m_pLoaderTypeCombo", false);
-    m_pLoaderTypeCombo->setToolTip(tr("Use either a default or a custom preloader as a visual indicator that is "
-                                      "displayed when the document is loading."));
+    m_pLoaderTypeCombo->setToolTip(formTr("Use either a default or a custom preloader as a visual indicator that is "
+                                          "displayed when the document is loading."));
     m_pBtEditLoader = named<QPushButton>(pContent, "m_pBtEditLoader");
-    m_pBtEditLoader->setText(tr("Edit"));
+    m_pBtEditLoader->setText(formTr("Edit"));
     m_pOpenDocEventsButton = named<QPushButton>(pContent, "m_pOpenDocEventsButton");
-    m_pOpenDocEventsButton->setText(tr("Event Handlers"));
+    m_pOpenDocEventsButton->setText(formTr("Event Handlers"));
     m_pOpenDocEventsButton->setIcon(QIcon(QStringLiteral(":/designer/images/open_actions_16.png")));
-    m_pOpenDocEventsButton->setToolTip(tr("Add interactivity to control the behavior of the document."));
+    m_pOpenDocEventsButton->setToolTip(formTr("Add interactivity to control the behavior of the document."));
     pGrid->addWidget(m_pAlignmentLabel, 0, 0);
     pGrid->addWidget(m_pCenterCombobox, 0, 1);
     pGrid->addWidget(m_pLabelPreloader, 1, 0);
@@ -258,7 +258,7 @@ MUDocumentPanel::MUDocumentPanel(QWidget *pParent) : QScrollArea(pParent)
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^$|^[A-Za-z]+[A-Za-z0-9_-]*$")), this));
 
     IUi *pUi = IUi::getInstance();
-    const QIcon editIcon = pUi->getIcon(QStringLiteral("edit_text"), IUi::ImageSize16, kImageDir);
+    const QIcon editIcon = pUi->getIcon(QStringLiteral("edit_text"), IUi::ImageSize16, kDesignerImages);
     m_pEditHtmlAction = new QAction(editIcon, tr("Edit HTML"), this);
     m_pEditCssAction = new QAction(editIcon, tr("Edit CSS"), this);
     m_pRestoreHtmlAction = new QAction(tr("Restore Defaults"), this);
@@ -274,12 +274,12 @@ MUDocumentPanel::MUDocumentPanel(QWidget *pParent) : QScrollArea(pParent)
     pCssMenu->addAction(m_pRestoreCssAction);
     m_pEditCSSToolButton->setMenu(pCssMenu);
 
-    m_iconEvents = pUi->getIcon(QStringLiteral("open_actions"), IUi::ImageSize16, kImageDir);
+    m_iconEvents = pUi->getIcon(QStringLiteral("open_actions"), IUi::ImageSize16, kDesignerImages);
     m_iconEventsHighlighted.addPixmap(pUi->getPixmap(QStringLiteral("open_actions_hilight"), IUi::ImageStateNormal,
-                                                     IUi::ImageSize16, kImageDir),
+                                                     IUi::ImageSize16, kDesignerImages),
                                       QIcon::Normal);
     m_iconEventsHighlighted.addPixmap(
-        pUi->getPixmap(QStringLiteral("open_actions"), IUi::ImageStateDisabled, IUi::ImageSize16, kImageDir),
+        pUi->getPixmap(QStringLiteral("open_actions"), IUi::ImageStateDisabled, IUi::ImageSize16, kDesignerImages),
         QIcon::Disabled);
 
     EditorManager *pEditors = EditorManager::getInstance();

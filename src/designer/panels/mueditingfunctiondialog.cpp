@@ -7,6 +7,7 @@
 #include "model/document/mufunction.h"
 #include "model/document/mufunctionmanager.h"
 #include "panels/mucodedialogparts.h"
+#include "panels/mupanelicons.h"
 #include "ui/imessagebox.h"
 #include "ui/iui.h"
 #include "widgets/mumixedvaluewidgets.h"
@@ -32,8 +33,6 @@
 
 namespace {
 
-const QString kImages = QStringLiteral(":/designer/images/");
-const QString kGroup = QStringLiteral("FunctionEditor");
 constexpr int kDescriptionRole = Qt::UserRole;
 constexpr int kCallRole = Qt::UserRole + 1;
 
@@ -51,11 +50,6 @@ QString translatedEscaped(const QString &strText)
 {
     const QByteArray baSource = strText.toUtf8();
     return QCoreApplication::translate("QObject", baSource.constData()).toHtmlEscaped();
-}
-
-QIcon icon16(const char *pszName)
-{
-    return IUi::getInstance()->getIcon(QLatin1String(pszName), IUi::ImageSize16, kImages);
 }
 
 } // namespace
@@ -524,12 +518,12 @@ void MUEditingFunctionDialog::readFromSettings()
     MUFunctionContentEdit *pEditor = m_pJSContentEditor;
     MUCodeDialogParts::readEditorSwitches(pEditor);
     QSettings *pSettings = ExtensionSystem::PluginManager::settings();
-    const QString strShowListKey = kGroup + QStringLiteral("/prebuilt_function");
+    const QString strShowListKey = MUCodeDialogParts::kSettingsGroup + QStringLiteral("/prebuilt_function");
     m_bShowList = pSettings && pSettings->contains(strShowListKey) && pSettings->value(strShowListKey).toBool();
     m_pPrebuiltFunctionPane->setVisible(m_bShowList);
     if (!pSettings)
         return;
-    pSettings->beginGroup(kGroup);
+    pSettings->beginGroup(MUCodeDialogParts::kSettingsGroup);
     pSettings->beginGroup(QStringLiteral("Color"));
     for (int i = MUCodeEdit::Background; i <= MUCodeEdit::FoldIndicator; ++i) {
         const QString strKey = QString::number(i);
@@ -548,7 +542,7 @@ void MUEditingFunctionDialog::saveSettings()
         return;
     MUFunctionContentEdit *pEditor = m_pJSContentEditor;
     MUCodeDialogParts::saveEditorSwitches(pEditor);
-    pSettings->beginGroup(kGroup);
+    pSettings->beginGroup(MUCodeDialogParts::kSettingsGroup);
     pSettings->setValue(QStringLiteral("prebuilt_function"), m_bShowList);
     pSettings->beginGroup(QStringLiteral("Color"));
     for (int i = MUCodeEdit::Background; i <= MUCodeEdit::FoldIndicator; ++i)

@@ -35,7 +35,7 @@ const ShapeRow kShapes[] = {
 };
 constexpr int kShapeCount = int(sizeof(kShapes) / sizeof(kShapes[0]));
 
-MUEditingLoadIndicatorDialog::Responder &responderSlot()
+MUEditingLoadIndicatorDialog::Responder &loadIndicatorResponderSlot()
 {
     static MUEditingLoadIndicatorDialog::Responder s_fnResponder;
     return s_fnResponder;
@@ -197,7 +197,7 @@ MUEditingLoadIndicatorDialog::~MUEditingLoadIndicatorDialog()
 
 int MUEditingLoadIndicatorDialog::run()
 {
-    const Responder fnResponder = responderSlot();
+    const Responder fnResponder = loadIndicatorResponderSlot();
     if (!fnResponder)
         return exec();
     const bool bAccepted = fnResponder(*this);
@@ -207,7 +207,7 @@ int MUEditingLoadIndicatorDialog::run()
 
 void MUEditingLoadIndicatorDialog::setResponder(Responder fnResponder)
 {
-    responderSlot() = std::move(fnResponder);
+    loadIndicatorResponderSlot() = std::move(fnResponder);
 }
 
 int MUEditingLoadIndicatorDialog::getDiameter() const { return m_pDiameterSpinbox->value(); }

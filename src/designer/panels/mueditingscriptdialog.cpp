@@ -8,6 +8,7 @@
 #include "model/elements/muhtmlwidget.h"
 #include "model/resources/muresource.h"
 #include "panels/mucodedialogparts.h"
+#include "panels/mupanelicons.h"
 #include "panels/muresourcedialog.h"
 #include "ui/imessagebox.h"
 #include "ui/iui.h"
@@ -28,11 +29,6 @@ QPointer<MUEditingScriptDialog> MUEditingScriptDialog::s_pInstance;
 namespace {
 
 const QString kProduct = QStringLiteral("Murel");
-
-QIcon icon16(const char *pszName, const QString &strFolder = QStringLiteral(":/designer/images/"))
-{
-    return IUi::getInstance()->getIcon(QLatin1String(pszName), IUi::ImageSize16, strFolder);
-}
 
 // "Text<tab>Shortcut", as the tool bar shows it.
 void setShortcutTip(QAction *pAction)

@@ -8,6 +8,7 @@
 #include "core/contextaction.h"
 #include "core/editormanager.h"
 #include "model/document/muclipboard.h"
+#include "model/document/mucurrentscene.h"
 #include "model/document/mudocument.h"
 #include "model/document/muscene.h"
 #include "model/document/muscenemanager.h"
@@ -17,6 +18,8 @@
 #include "plugin/mudesignerconstants.h"
 #include "plugin/mueditor.h"
 #include "ui/iuiutils.h"
+#include "ui/muhostaction.h"
+#include "ui/musystemclipboard.h"
 
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -32,29 +35,10 @@ using namespace Designer::Constants;
 
 namespace {
 
-const QMimeData *clipboardData()
-{
-    QClipboard *pClipboard = QGuiApplication::clipboard();
-    return pClipboard ? pClipboard->mimeData(QClipboard::Clipboard) : nullptr;
-}
-
-QAction *hostAction(const char *pszId)
-{
-    ContextAction *pAction = ActionManager::getAction(QLatin1String(pszId));
-    return pAction ? pAction->getAction() : nullptr;
-}
-
 void setHostActionVisible(const char *pszId, bool bVisible)
 {
     if (QAction *pAction = hostAction(pszId))
         pAction->setVisible(bVisible);
-}
-
-MUScene *currentSceneOf(MUDocument *pDocument)
-{
-    MUSymbol *pSymbol = pDocument ? pDocument->getCurrentSymbol() : nullptr;
-    MUSceneManager *pScenes = pSymbol ? pSymbol->getSceneManager() : nullptr;
-    return pScenes ? pScenes->getCurrentScene() : nullptr;
 }
 
 } // namespace
@@ -220,7 +204,7 @@ void MUElementsPanel::updateActions()
         m_pPasteWithAnimationAction->setEnabled(false);
         return;
     }
-    const QMimeData *pData = clipboardData();
+    const QMimeData *pData = systemClipboardData();
     bool bCanPaste = pData && pData->hasFormat(QString::fromLatin1(MUClipBoard::kElementMimeType));
     // Data copied here needs its source document; data of another running
     // program brings all it uses with it.
@@ -270,12 +254,12 @@ void MUElementsPanel::onRename()
 
 void MUElementsPanel::onPaste()
 {
-    pasteMimeData(clipboardData(), false);
+    pasteMimeData(systemClipboardData(), false);
 }
 
 void MUElementsPanel::onPasteAnimations()
 {
-    pasteMimeData(clipboardData(), true);
+    pasteMimeData(systemClipboardData(), true);
 }
 
 void MUElementsPanel::pasteMimeData(const QMimeData *pData, bool bWithAnimations)

@@ -10,6 +10,7 @@
 #include "model/document/muscenemanager.h"
 #include "model/document/musymbol.h"
 #include "model/elements/muelement.h"
+#include "model/elements/muisgroup.h"
 #include "model/util/mubinaryjson.h"
 #include "panels/muelementspanel.h"
 #include "ui/imessagebox.h"
@@ -41,11 +42,6 @@ const QColor kIndicatorColour(0, 172, 227);
 bool isScene(const MUElement *pElement)
 {
     return pElement && pElement->getType() == MU::ElementScene;
-}
-
-bool isGroup(const MUElement *pElement)
-{
-    return pElement && pElement->getType() == MU::ElementGroup;
 }
 
 // Selectable, checkable, enabled, draggable and droppable: every row's base.

@@ -16,11 +16,13 @@
 #include "model/document/mulocationmanager.h"
 #include "model/document/musymbol.h"
 #include "panels/mueditingfunctiondialog.h"
+#include "panels/mupanelicons.h"
 #include "panels/muresourcelistwidget.h"
 #include "plugin/mueditor.h"
 #include "ui/imessagebox.h"
 #include "ui/iui.h"
 #include "ui/iuiutils.h"
+#include "ui/mudesignerimages.h"
 
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -37,23 +39,6 @@
 #include <QUuid>
 
 namespace {
-
-const QString kImages = QStringLiteral(":/designer/images/");
-
-QIcon formIcon(const char *pszName, bool bDisabled)
-{
-    IUi *pUi = IUi::getInstance();
-    const QString strName = QLatin1String(pszName);
-    QIcon icon;
-    icon.addPixmap(pUi->getPixmap(strName, IUi::ImageStateNormal, IUi::ImageSize16, kImages), QIcon::Normal,
-                   QIcon::Off);
-    if (bDisabled) {
-        const QPixmap pmOff = pUi->getPixmap(strName, IUi::ImageStateDisabled, IUi::ImageSize16, kImages);
-        icon.addPixmap(pmOff, QIcon::Disabled, QIcon::Off);
-        icon.addPixmap(pmOff, QIcon::Disabled, QIcon::On);
-    }
-    return icon;
-}
 
 // Words that cannot name a function in the exported script.
 const QStringList &reservedWords()
@@ -94,7 +79,7 @@ MUFunctionPanel::MUFunctionPanel(bool bDialogMode, QWidget *pParent) : QWidget(p
     }
 
     initActionsAndToolbar();
-    m_functionIcon = IUi::getInstance()->getIcon(QStringLiteral("javascript"), IUi::ImageSize16, kImages);
+    m_functionIcon = IUi::getInstance()->getIcon(QStringLiteral("javascript"), IUi::ImageSize16, kDesignerImages);
 
     EditorManager *pEditors = EditorManager::getInstance();
     connect(pEditors, &EditorManager::editorActivated, this, &MUFunctionPanel::updateEditorActivated);
@@ -139,10 +124,10 @@ void MUFunctionPanel::initActionsAndToolbar()
             addAction(pShared->getAction());
     }
 
-    m_pActImport->setIcon(formIcon("add", false));
-    m_pActRemove->setIcon(formIcon("delete", true));
-    m_pActExport->setIcon(formIcon("export_resource", true));
-    m_pActEditFunction->setIcon(formIcon("edit_text", true));
+    m_pActImport->setIcon(formIcon(QStringLiteral("add"), IUi::ImageSize16, false));
+    m_pActRemove->setIcon(formIcon(QStringLiteral("delete"), IUi::ImageSize16, true));
+    m_pActExport->setIcon(formIcon(QStringLiteral("export_resource"), IUi::ImageSize16, true));
+    m_pActEditFunction->setIcon(formIcon(QStringLiteral("edit_text"), IUi::ImageSize16, true));
 
     m_pToolBar = new QToolBar(this);
     m_pToolBar->setObjectName(QStringLiteral("m_pToolBar"));

@@ -2,18 +2,9 @@
 
 #include "core/icore.h"
 #include "core/mainwindow.h"
+#include "ui/muhostchannel.h"
 
 #include <QWebChannel>
-
-namespace {
-
-QWebChannel *hostChannel()
-{
-    MainWindow *pWindow = ICore::getMainWindow();
-    return pWindow ? pWindow->getChannel() : nullptr;
-}
-
-} // namespace
 
 MUHTMLExposingThumbnail::MUHTMLExposingThumbnail(QObject *parent) : QObject(parent)
 {

@@ -19,7 +19,7 @@
 #include <QWebEnginePage>
 
 namespace {
-const char kObjectName[] = "info_getter";
+const char kInfoGetterObject[] = "info_getter";
 const int kOffscreen = -31000;
 } // namespace
 
@@ -50,7 +50,7 @@ void MUMediaInfoGetter::attachHostChannel()
         m_pChannel->deregisterObject(this);
     m_pChannel = pChannel;
     m_urlServer = pWindow->getServer() ? pWindow->getServer()->serverUrl() : QUrl();
-    m_pChannel->registerObject(QString::fromLatin1(kObjectName), this);
+    m_pChannel->registerObject(QString::fromLatin1(kInfoGetterObject), this);
 }
 
 MUWebEngineView *MUMediaInfoGetter::webView() const

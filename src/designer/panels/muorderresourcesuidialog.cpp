@@ -7,6 +7,7 @@
 #include "model/resources/muotherresource.h"
 #include "model/resources/muresourcemanager.h"
 #include "ui/iui.h"
+#include "ui/mudesignerimages.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -17,7 +18,6 @@
 #include <QToolBar>
 
 namespace {
-const QString kImages = QStringLiteral(":/designer/images/");
 constexpr int kJs = MUResource::ResourceJs;
 constexpr int kCss = MUResource::ResourceCss;
 } // namespace
@@ -26,10 +26,11 @@ MUOrderResourcesUIDialog::MUOrderResourcesUIDialog(QWidget *pParent, Qt::WindowF
 {
     setupUi(this);
     IUi *pUi = IUi::getInstance();
-    m_pActMoveUp = new QAction(pUi->getIcon(QStringLiteral("up"), IUi::ImageSize16, kImages), tr("Move Up"), this);
+    m_pActMoveUp =
+        new QAction(pUi->getIcon(QStringLiteral("up"), IUi::ImageSize16, kDesignerImages), tr("Move Up"), this);
     m_pActMoveUp->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Up));
     m_pActMoveDown =
-        new QAction(pUi->getIcon(QStringLiteral("down"), IUi::ImageSize16, kImages), tr("Move Down"), this);
+        new QAction(pUi->getIcon(QStringLiteral("down"), IUi::ImageSize16, kDesignerImages), tr("Move Down"), this);
     m_pActMoveDown->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Down));
     // The shortcuts work while the dialog is active, wherever the focus is.
     addAction(m_pActMoveUp);
@@ -37,8 +38,8 @@ MUOrderResourcesUIDialog::MUOrderResourcesUIDialog(QWidget *pParent, Qt::WindowF
 
     m_pCbType = new QComboBox(this);
     m_pCbType->setView(new QListView(m_pCbType));
-    m_pCbType->addItem(pUi->getIcon(QStringLiteral("js"), IUi::ImageSize16, kImages), tr("JavaScript"), kJs);
-    m_pCbType->addItem(pUi->getIcon(QStringLiteral("css"), IUi::ImageSize16, kImages), tr("CSS"), kCss);
+    m_pCbType->addItem(pUi->getIcon(QStringLiteral("js"), IUi::ImageSize16, kDesignerImages), tr("JavaScript"), kJs);
+    m_pCbType->addItem(pUi->getIcon(QStringLiteral("css"), IUi::ImageSize16, kDesignerImages), tr("CSS"), kCss);
 
     m_pToolBar = new QToolBar(this);
     m_pToolBar->setIconSize(QSize(16, 16));

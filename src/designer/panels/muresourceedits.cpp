@@ -18,6 +18,7 @@
 #include "panels/muimageviewer.h"
 #include "panels/mumediagrouppanel.h"
 #include "panels/muresourcelistwidget.h"
+#include "panels/muresourceofitem.h"
 #include "panels/muresourceoptionspanel.h"
 #include "panels/muvideoviewdialog.h"
 #include "ui/imessagebox.h"
@@ -28,13 +29,6 @@
 #include <QUrl>
 
 namespace {
-
-MUResource *resourceOf(QListWidgetItem *pItem)
-{
-    if (!pItem || pItem->type() != MUResourceListItem::kType)
-        return nullptr;
-    return static_cast<MUResourceListItem *>(pItem)->getResourcePointer();
-}
 
 // Characters a file system or the page markup would trip over.
 QString cleanResourceName(QString strName)

@@ -2,6 +2,7 @@
 
 #include "model/document/mufunction.h"
 #include "model/resources/muresource.h"
+#include "panels/muresourceofitem.h"
 #include "ui/iui.h"
 
 #include <QDrag>
@@ -16,13 +17,6 @@
 namespace {
 
 const QSize kDragIconSize(80, 60);
-
-MUResource *resourceOf(const QListWidgetItem *pItem)
-{
-    if (!pItem || pItem->type() != MUResourceListItem::kType)
-        return nullptr;
-    return static_cast<const MUResourceListItem *>(pItem)->getResourcePointer();
-}
 
 QLineEdit *makeEditor(QWidget *pParent, const char *pszPattern)
 {

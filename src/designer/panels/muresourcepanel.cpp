@@ -16,9 +16,11 @@
 #include "panels/muiconcombobox.h"
 #include "panels/mumediagrouppanel.h"
 #include "panels/mumediainfogetter.h"
+#include "panels/mupanelicons.h"
 #include "panels/muresourceoptionspanel.h"
 #include "ui/iui.h"
 #include "ui/iuiutils.h"
+#include "ui/mudesignerimages.h"
 
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -34,22 +36,8 @@
 
 namespace {
 
-const QString kImages = QStringLiteral(":/designer/images/");
 constexpr int kMinPixmapCacheKb = 204800;
 constexpr int kMaxIconWidth = 120;
-
-QIcon formIcon(const QString &strName, IUi::MUImageSize eSize, bool bDisabled)
-{
-    IUi *pUi = IUi::getInstance();
-    QIcon icon;
-    icon.addPixmap(pUi->getPixmap(strName, IUi::ImageStateNormal, eSize, kImages), QIcon::Normal, QIcon::Off);
-    if (bDisabled) {
-        const QPixmap pmOff = pUi->getPixmap(strName, IUi::ImageStateDisabled, eSize, kImages);
-        icon.addPixmap(pmOff, QIcon::Disabled, QIcon::Off);
-        icon.addPixmap(pmOff, QIcon::Disabled, QIcon::On);
-    }
-    return icon;
-}
 
 bool isCode(const MUResource *pResource)
 {
@@ -135,10 +123,11 @@ MUResourcePanel::MUResourcePanel(QWidget *pParent, bool bPicker) : QWidget(pPare
     pModeView->setTextElideMode(Qt::ElideNone);
     m_pCbViewMode->setView(pModeView);
     IUi *pUi = IUi::getInstance();
-    m_pCbViewMode->addItem(pUi->getIcon(QStringLiteral("view_list"), IUi::ImageSize16, kImages), tr("List"), 0);
-    m_pCbViewMode->addItem(pUi->getIcon(QStringLiteral("view_small_icon"), IUi::ImageSize16, kImages), tr("Small"), 1);
-    m_pCbViewMode->addItem(pUi->getIcon(QStringLiteral("view_medium_icon"), IUi::ImageSize16, kImages), tr("Medium"),
-                           2);
+    m_pCbViewMode->addItem(pUi->getIcon(QStringLiteral("view_list"), IUi::ImageSize16, kDesignerImages), tr("List"), 0);
+    m_pCbViewMode->addItem(pUi->getIcon(QStringLiteral("view_small_icon"), IUi::ImageSize16, kDesignerImages),
+                           tr("Small"), 1);
+    m_pCbViewMode->addItem(pUi->getIcon(QStringLiteral("view_medium_icon"), IUi::ImageSize16, kDesignerImages),
+                           tr("Medium"), 2);
     m_pCbViewMode->setCurrentIndex(1);
 
     // Actions, toolbar, import menu.
@@ -177,13 +166,13 @@ MUResourcePanel::MUResourcePanel(QWidget *pParent, bool bPicker) : QWidget(pPare
 
     m_pLoadTimer = new QTimer(this);
     m_pLoadTimer->setInterval(50);
-    m_pmAudio = pUi->getPixmap(QStringLiteral("audio"), IUi::ImageStateNormal, IUi::ImageSize32, kImages);
-    m_pmSymbol = pUi->getPixmap(QStringLiteral("symbol"), IUi::ImageStateNormal, IUi::ImageSize32, kImages);
-    m_pmJs = pUi->getPixmap(QStringLiteral("js"), IUi::ImageStateNormal, IUi::ImageSize32, kImages);
-    m_pmCss = pUi->getPixmap(QStringLiteral("css"), IUi::ImageStateNormal, IUi::ImageSize32, kImages);
-    m_pmHtml = pUi->getPixmap(QStringLiteral("html"), IUi::ImageStateNormal, IUi::ImageSize32, kImages);
-    m_pmFont = pUi->getPixmap(QStringLiteral("font_preview"), IUi::ImageStateNormal, IUi::ImageSize32, kImages);
-    m_pmMisc = pUi->getPixmap(QStringLiteral("misc"), IUi::ImageStateNormal, IUi::ImageSize32, kImages);
+    m_pmAudio = pUi->getPixmap(QStringLiteral("audio"), IUi::ImageStateNormal, IUi::ImageSize32, kDesignerImages);
+    m_pmSymbol = pUi->getPixmap(QStringLiteral("symbol"), IUi::ImageStateNormal, IUi::ImageSize32, kDesignerImages);
+    m_pmJs = pUi->getPixmap(QStringLiteral("js"), IUi::ImageStateNormal, IUi::ImageSize32, kDesignerImages);
+    m_pmCss = pUi->getPixmap(QStringLiteral("css"), IUi::ImageStateNormal, IUi::ImageSize32, kDesignerImages);
+    m_pmHtml = pUi->getPixmap(QStringLiteral("html"), IUi::ImageStateNormal, IUi::ImageSize32, kDesignerImages);
+    m_pmFont = pUi->getPixmap(QStringLiteral("font_preview"), IUi::ImageStateNormal, IUi::ImageSize32, kDesignerImages);
+    m_pmMisc = pUi->getPixmap(QStringLiteral("misc"), IUi::ImageStateNormal, IUi::ImageSize32, kDesignerImages);
 
     onViewModeChanged(m_pCbViewMode->currentIndex());
 
@@ -297,7 +286,7 @@ void MUResourcePanel::updateResourceType()
 {
     IUi *pUi = IUi::getInstance();
     const auto icon = [pUi](const char *pszName) {
-        return pszName ? pUi->getIcon(QLatin1String(pszName), IUi::ImageSize16, kImages) : QIcon();
+        return pszName ? pUi->getIcon(QLatin1String(pszName), IUi::ImageSize16, kDesignerImages) : QIcon();
     };
     m_pCbResourceType->clear();
     m_pCbResourceType->addItem(tr("All"), -1);

@@ -13,6 +13,7 @@
 #include "model/resources/mediaresource.h"
 #include "model/resources/muresourcemanager.h"
 #include "panels/muaddgooglefontdialog.h"
+#include "panels/muresourceimportrow.h"
 #include "ui/imessagebox.h"
 #include "ui/mucopyprogressdialog.h"
 
@@ -28,13 +29,7 @@ namespace {
 
 using Loc = MULocationManager;
 
-struct ImportRow {
-    int nType;
-    Loc::DocumentLocationId eLocation;
-    const char *pszTitle;
-};
-
-const ImportRow kImportRows[] = {
+const MUResourceImportRow kImportRows[] = {
     {-1, Loc::ImportFileLocation, QT_TRANSLATE_NOOP("MUResourcePanel", "Import Resource")},
     {MUResource::ResourceImage, Loc::ImportImageLocation, QT_TRANSLATE_NOOP("MUResourcePanel", "Import Image")},
     {MUResource::ResourceAudio, Loc::ImportAudioLocation, QT_TRANSLATE_NOOP("MUResourcePanel", "Import Audio")},
@@ -154,8 +149,8 @@ void MUResourcePanel::onAddFromFile()
 {
     pauseDocument();
     MUDocument *pDocument = document();
-    const ImportRow *pRow = nullptr;
-    for (const ImportRow &row : kImportRows) {
+    const MUResourceImportRow *pRow = nullptr;
+    for (const MUResourceImportRow &row : kImportRows) {
         if (row.nType == m_nResourceType)
             pRow = &row;
     }

@@ -35,6 +35,7 @@
 #include "plugin/mueditor.h"
 #include "ui/iui.h"
 #include "ui/iuiutils.h"
+#include "ui/muviewinfoparam.h"
 
 #include <QAction>
 #include <QApplication>
@@ -72,13 +73,6 @@ constexpr int kMinColumnHeight = 20;
 QSettings *hostSettings()
 {
     return ExtensionSystem::PluginManager::settings();
-}
-
-MUCmdParam *paramAt(const MUUpdateViewInfo *pInfo, int nIndex)
-{
-    if (!pInfo->params || nIndex < 0 || nIndex >= pInfo->params->size())
-        return nullptr;
-    return pInfo->params->at(nIndex);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "model/document/muscene.h"
 #include "model/document/muscenemanager.h"
 #include "model/elements/muelement.h"
+#include "model/elements/muisgroup.h"
 #include "plugin/mudesignerconstants.h"
 
 #include <QAction>
@@ -15,15 +16,6 @@
 #include <QMenu>
 
 using namespace Designer::Constants;
-
-namespace {
-
-bool isGroup(const MUElement *pElement)
-{
-    return pElement && pElement->getType() == MU::ElementGroup;
-}
-
-} // namespace
 
 bool MUSelectionFacts::alignmentRule(bool bAlignToContainer) const
 {

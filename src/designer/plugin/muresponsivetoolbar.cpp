@@ -4,6 +4,7 @@
 #include "commands/mucmdparam.h"
 #include "commands/mucommand.h"
 #include "commands/mucommandaction.h"
+#include "commands/mustagesizeaction.h"
 #include "commands/muupdateviewinfo.h"
 #include "core/actioncontainer.h"
 #include "core/actionmanager.h"
@@ -32,14 +33,6 @@ namespace {
 QIcon toolbarIcon(const char *pszName)
 {
     return IUi::getInstance()->getIcon(QLatin1String(pszName), IUi::ImageSize16, QStringLiteral(":/designer/images/"));
-}
-
-MUCommandAction *stageSizeAction(MUDocument *pDocument, int nActionId, MUSymbol *pSymbol, int nSize)
-{
-    auto *pAction = new MUCommandAction(nActionId, pDocument, 2, false);
-    pAction->m_lsParams.append(new MUCmdParam(pSymbol, false));
-    pAction->m_lsParams.append(new MUCmdParam(nSize));
-    return pAction;
 }
 
 QSpinBox *containerBox(QWidget *pParent, const char *pszName)

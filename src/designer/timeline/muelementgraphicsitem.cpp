@@ -14,6 +14,7 @@
 #include "model/geometry/mugeometryhelpers.h"
 #include "timeline/mukeyframegraphicsitem.h"
 #include "timeline/mukeyvaluegraphicsitem.h"
+#include "timeline/muroundaway.h"
 #include "timeline/mutimelineplaybackpanel.h"
 #include "model/animation/muplayback.h"
 #include "model/document/mueventlistenerlist.h"
@@ -32,13 +33,7 @@
 
 namespace {
 
-// Rounds to the nearest integer, halves away from zero.
-int roundAway(double d)
-{
-    return static_cast<int>(std::lround(d));
-}
-
-QString tr(const char *pszText)
+QString elementItemTr(const char *pszText)
 {
     return QCoreApplication::translate("MUElementGraphicsItem", pszText);
 }
@@ -319,11 +314,13 @@ void MUElementGraphicsItem::onClickScenePanel(int nType)
     std::unique_ptr<MUCommand> pCommand;
     if (nType == 8) {
         const bool bVisible = m_pElement->isVisible();
-        pCommand.reset(new MUCommand(pDocument, bVisible ? tr("Hide Element") : tr("Show Element"), nullptr, nullptr));
+        const QString strName = bVisible ? elementItemTr("Hide Element") : elementItemTr("Show Element");
+        pCommand.reset(new MUCommand(pDocument, strName, nullptr, nullptr));
         pCommand->createActionsForVisibleCmd(m_pElement, !bVisible, true);
     } else {
         const bool bLocked = m_pElement->isLocked();
-        pCommand.reset(new MUCommand(pDocument, bLocked ? tr("Unlock Element") : tr("Lock Element"), nullptr, nullptr));
+        const QString strName = bLocked ? elementItemTr("Unlock Element") : elementItemTr("Lock Element");
+        pCommand.reset(new MUCommand(pDocument, strName, nullptr, nullptr));
         pCommand->createActionsForLockCmd(m_pElement, !bLocked, true);
     }
     if (!pCommand->getActions().isEmpty())

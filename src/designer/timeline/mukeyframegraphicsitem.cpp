@@ -26,6 +26,7 @@
 #include "model/geometry/mugeometryhelpers.h"
 #include "timeline/muelementgraphicsitem.h"
 #include "timeline/mukeyvaluegraphicsitem.h"
+#include "timeline/muroundaway.h"
 #include "timeline/mutimelinecaptionpanel.h"
 #include "timeline/mutimelinecolor.h"
 #include "timeline/mutimelinelanes.h"
@@ -44,11 +45,6 @@
 #include <memory>
 
 namespace {
-
-int roundAway(double d)
-{
-    return static_cast<int>(std::lround(d));
-}
 
 bool inRange(int n, int nFirst, int nLast)
 {

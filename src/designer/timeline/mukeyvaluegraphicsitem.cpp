@@ -15,6 +15,7 @@
 #include "model/elements/muanchorpoint.h"
 #include "model/elements/muelement.h"
 #include "model/geometry/mugeometryhelpers.h"
+#include "timeline/muanchorpointaction.h"
 #include "timeline/muelementgraphicsitem.h"
 #include "timeline/mukeyframegraphicsitem.h"
 #include "timeline/mutimelinerulerpanel.h"
@@ -25,7 +26,6 @@
 #include <QPainter>
 #include <QPainterPath>
 
-
 namespace {
 
 MUCommandAction *action(int nId, MUDocument *pDocument, std::initializer_list<MUCmdParam *> lsParams)
@@ -33,15 +33,6 @@ MUCommandAction *action(int nId, MUDocument *pDocument, std::initializer_list<MU
     auto *pAction = new MUCommandAction(nId, pDocument, int(lsParams.size()), false);
     for (MUCmdParam *pParam : lsParams)
         pAction->m_lsParams << pParam;
-    return pAction;
-}
-
-MUCommandAction *anchorData(MUDocument *pDocument, MUMotionPath *pPath, MUAnchorPoint *pAnchor, const QPointF &pt,
-                            const QPointF &c1, const QPointF &c2)
-{
-    MUCommandAction *pAction =
-        action(MUCommandAction::ChangeAnchorPoint, pDocument, {new MUCmdParam(pPath, false), new MUCmdParam(pAnchor, false)});
-    pAction->addParam(pt)->addParam(c1)->addParam(c2);
     return pAction;
 }
 

@@ -17,6 +17,7 @@
 #include "timeline/mutimelineviewgraphicsscene.h"
 #include "timeline/mutimelinewindow.h"
 #include "ui/iui.h"
+#include "ui/mudesignerimages.h"
 #include "widgets/mueasingcurvepicker.h"
 #include "widgets/muslider.h"
 
@@ -32,7 +33,6 @@
 
 namespace {
 
-const char kImages[] = ":/designer/images/";
 // 9:59:59.000, the largest playhead time the toolbar sets or shows.
 constexpr int kMaxTime = 35999000;
 
@@ -54,7 +54,7 @@ MUTimelineCaptionPanel::MUTimelineCaptionPanel(MUTimelineWindow *pWindow)
     setAllowedAreas(Qt::TopToolBarArea);
 
     IUi *pUi = IUi::getInstance();
-    const QString strImages = QLatin1String(kImages);
+    const QString strImages = kDesignerImages;
     m_iconPlay = pUi->getIcon(QStringLiteral("play_preview"), IUi::ImageSize16, strImages);
     m_iconPause = pUi->getIcon(QStringLiteral("pause_preview"), IUi::ImageSize16, strImages);
     m_pixAutoKeyframeOn =
@@ -461,7 +461,7 @@ void MUTimelineCaptionPanel::updateAutoKeyframeButton()
     icon.addPixmap(pDocument->isAutoKeyframeMode() ? m_pixAutoKeyframeOn : m_pixAutoKeyframeOff, QIcon::Normal,
                    QIcon::Off);
     icon.addPixmap(IUi::getInstance()->getPixmap(QStringLiteral("autokeyframe_disable"), IUi::ImageStateNormal,
-                                                 IUi::ImageSize16, QLatin1String(kImages)),
+                                                 IUi::ImageSize16, kDesignerImages),
                    QIcon::Disabled, QIcon::Off);
     m_pActAutoKeyframe->setIcon(icon);
 }

@@ -5,6 +5,7 @@
 #include "commands/mucmdparam.h"
 #include "commands/mucommand.h"
 #include "commands/mucommandaction.h"
+#include "commands/munewaction.h"
 #include "model/animation/muanimation.h"
 #include "model/animation/mukeyframe.h"
 #include "model/animation/mukeyframesegment.h"
@@ -35,14 +36,6 @@ namespace {
 QString commandTitle(const char *pszText)
 {
     return QCoreApplication::translate("QApplication", pszText);
-}
-
-MUCommandAction *newAction(int nId, MUDocument *pDocument, const QList<MUCmdParam *> &lsParams,
-                           bool bSkipFirstRedo = false, int nReserve = -1)
-{
-    auto *pAction = new MUCommandAction(nId, pDocument, nReserve < 0 ? lsParams.size() : nReserve, bSkipFirstRedo);
-    pAction->m_lsParams << lsParams;
-    return pAction;
 }
 
 QVector<LayoutKey> layoutKeys(MUSymbol *pSymbol)
@@ -252,10 +245,9 @@ void MUTimelineCaptionPanel::onNameEditSubmited(const QString &strName, MUTimeli
             continue;
         for (const LayoutKey &layout : lsLayouts) {
             auto *pAnimation = new MUPlaybackAnimation(pElement);
-            pCommand->addAction(newAction(MUCommandAction::AddAnimation, pDocument,
+            pCommand->addAction(newAction(MUCommandAction::AddAnimation, pDocument, true,
                                           {new MUCmdParam(pAnimation, false), new MUCmdParam(pTimeline, false),
-                                           new MUCmdParam(layout)},
-                                          true, 3));
+                                           new MUCmdParam(layout)}));
             pTimeline->addAnimation(pAnimation, layout);
         }
     }

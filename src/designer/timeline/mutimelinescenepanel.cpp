@@ -7,6 +7,7 @@
 #include "commands/mucommand.h"
 #include "commands/mucommandaction.h"
 #include "commands/muelementcommandaction.h"
+#include "commands/munewaction.h"
 #include "model/animation/muanimation.h"
 #include "model/animation/mukeyframe.h"
 #include "model/animation/mukeyframesegment.h"
@@ -28,6 +29,7 @@
 #include "ui/imessagebox.h"
 #include "ui/iui.h"
 #include "ui/iuiutils.h"
+#include "ui/mudesignerimages.h"
 #include "widgets/mucolorpicker.h"
 
 #include <QAction>
@@ -43,23 +45,13 @@ const char *const MUTimelineScenePanel::kDragMimeType = "timeline/dragging-eleme
 
 namespace {
 
-const QString kImageDir = QStringLiteral(":/designer/images/");
-
 QPixmap loadIcon(const char *pszName, IUi::MUImageSize eSize, IUi::MUImageState eState = IUi::ImageStateNormal)
 {
-    return IUi::getInstance()->getPixmap(QLatin1String(pszName), eState, eSize, kImageDir);
-}
-
-MUCommandAction *newAction(int nId, MUDocument *pDocument, std::initializer_list<MUCmdParam *> params)
-{
-    auto *pAction = new MUCommandAction(nId, pDocument, static_cast<int>(params.size()), false);
-    for (MUCmdParam *pParam : params)
-        pAction->m_lsParams.append(pParam);
-    return pAction;
+    return IUi::getInstance()->getPixmap(QLatin1String(pszName), eState, eSize, kDesignerImages);
 }
 
 // Nearest integer, halves toward positive infinity.
-double roundHalfUp(double d)
+double nearestWhole(double d)
 {
     return std::floor(d + 0.5);
 }
@@ -102,7 +94,7 @@ MUCommandAction *changeValueInForce(MUDocument *pDocument, MUKeyframe *pKeyframe
                       new MUCmdParam(pBefore->getValueMinus())});
 }
 
-MUCommandAction *inheritAction(MUDocument *pDocument, MUAnimation *pAnimation, int nProperty)
+MUCommandAction *propertyInheritAction(MUDocument *pDocument, MUAnimation *pAnimation, int nProperty)
 {
     return newAction(MUCommandAction::ChangeAnimationInherits, pDocument,
                      {new MUCmdParam(pAnimation, false), new MUCmdParam(muGetMapInherits(2, nProperty, false))});
@@ -417,7 +409,7 @@ void MUTimelineScenePanel::openValueEditor(MUKeyframeGraphicsItem *pLane)
         if (strUnit == QLatin1String("px") || strUnit == QLatin1String("deg")) {
             m_pPropSpinBox->setDecimals(0);
             m_pPropSpinBox->setSingleStep(1);
-            m_pPropSpinBox->setValue(roundHalfUp(dValue));
+            m_pPropSpinBox->setValue(nearestWhole(dValue));
         } else if (strUnit == QLatin1String("%")) {
             dValue *= 100;
             if (isOneDecimalPercent(nProperty)) {
@@ -427,7 +419,7 @@ void MUTimelineScenePanel::openValueEditor(MUKeyframeGraphicsItem *pLane)
             } else {
                 m_pPropSpinBox->setDecimals(0);
                 m_pPropSpinBox->setSingleStep(1);
-                m_pPropSpinBox->setValue(roundHalfUp(dValue));
+                m_pPropSpinBox->setValue(nearestWhole(dValue));
             }
         }
     }
@@ -482,7 +474,7 @@ void MUTimelineScenePanel::changeElementColor(QColor pColor)
             lsActions << pAction;
         }
         if (!lsActions.isEmpty() && target.bMarkOverride)
-            lsActions << inheritAction(pDocument, target.pAnimation, nProperty);
+            lsActions << propertyInheritAction(pDocument, target.pAnimation, nProperty);
         for (MUCommandAction *pAction : qAsConst(lsActions))
             pScene->pushPendingCmdAction(pAction, true);
     }
@@ -541,7 +533,7 @@ void MUTimelineScenePanel::changeElementDisplay(bool)
             pCommand->addAction(pAction);
         }
         if (target.bMarkOverride)
-            pCommand->addAction(inheritAction(pDocument, target.pAnimation, pEdited->getType()));
+            pCommand->addAction(propertyInheritAction(pDocument, target.pAnimation, pEdited->getType()));
     }
     pDocument->submitCommand(pCommand, false);
 }
@@ -567,8 +559,8 @@ void MUTimelineScenePanel::changeElementProp(double dValue)
         QString strOld;
         QString strNew;
         if (strUnit == QLatin1String("px") || strUnit == QLatin1String("deg")) {
-            dOld = roundHalfUp(dOld);
-            dNew = roundHalfUp(dNew);
+            dOld = nearestWhole(dOld);
+            dNew = nearestWhole(dNew);
             strOld = QString::number(dOld, 'f', 0);
             strNew = QString::number(dNew, 'f', 0);
         } else if (bPercent) {
@@ -642,7 +634,7 @@ void MUTimelineScenePanel::changeElementProp(double dValue)
             }
         }
         if (!lsActions.isEmpty() && target.bMarkOverride)
-            lsActions << inheritAction(pDocument, target.pAnimation, nProperty);
+            lsActions << propertyInheritAction(pDocument, target.pAnimation, nProperty);
         for (MUCommandAction *pAction : qAsConst(lsActions))
             pScene->pushPendingCmdAction(pAction, true);
     }

@@ -13,6 +13,7 @@
 #include "model/animation/muplayback.h"
 #include "model/animation/mutimeline.h"
 #include "model/document/mudocument.h"
+#include "model/document/mulayoutkeys.h"
 #include "model/elements/muelement.h"
 #include "model/util/mubinaryjson.h"
 #include "plugin/mueditor.h"
@@ -21,6 +22,7 @@
 #include "timeline/mutimelineplaybackpanel.h"
 #include "timeline/mutimelineview.h"
 #include "timeline/mutimelineviewgraphicsscene.h"
+#include "ui/muhostaction.h"
 
 #include <QAction>
 #include <QApplication>
@@ -35,11 +37,6 @@
 #include <memory>
 
 namespace {
-
-bool isBaseLayout(const LayoutKey &layout)
-{
-    return layout.first == 0 && layout.second == 0;
-}
 
 // Ends a text edit running on the canvas, so that the click does not type
 // into the element.
@@ -73,12 +70,6 @@ bool countsForCoordinate(int nProperty, int nCoordinate)
 const char *const kPlaybackActionIds[] = {"Timeline.Playback.Start", "Timeline.Playback.Play",
                                            "Timeline.Playback.Play_From", "Timeline.Playback.Pause",
                                            "Timeline.Playback.Pause_At"};
-
-QAction *hostAction(const char *pszId)
-{
-    ContextAction *pAction = ActionManager::getAction(QLatin1String(pszId));
-    return pAction ? pAction->getAction() : nullptr;
-}
 
 } // namespace
 

@@ -6,6 +6,7 @@
 #include "model/animation/mukeyframe.h"
 #include "model/animation/mutimeline.h"
 #include "model/document/mueventlistenerlist.h"
+#include "model/document/mulayoutkeys.h"
 #include "model/elements/muelement.h"
 #include "timeline/muelementgraphicsitem.h"
 #include "timeline/mukeyframegraphicsitem.h"
@@ -32,11 +33,6 @@ const QColor kSelected(0x67, 0x67, 0x67);
 const QColor kLine(0x2A, 0x2A, 0x2A);
 const QColor kInnerEdge(0x4E, 0x4E, 0x4E);
 const QColor kDrop(0x00, 0xAC, 0xE3);
-
-bool isBaseLayout(const LayoutKey &layout)
-{
-    return layout.first == 0 && layout.second == 0;
-}
 
 // Band of a 20-px row whose top is nTop: the 21 lines from its top to
 // its top + 20.

@@ -1,6 +1,7 @@
 #include "timeline/mutimelineview.h"
 
 #include "ui/iuiutils.h"
+#include "ui/mudesignerimages.h"
 
 #include "canvas/mucanvas.h"
 #include "commands/mucmdparam.h"
@@ -38,8 +39,6 @@
 
 namespace {
 
-const char kImages[] = ":/designer/images/";
-
 QDockWidget *dockOf(MUTimelineWindow *pWindow)
 {
     return pWindow ? qobject_cast<QDockWidget *>(pWindow->parentWidget()) : nullptr;
@@ -53,12 +52,12 @@ MUTimelineView::MUTimelineView(MUTimelineWindow *pWindow) : QGraphicsView(pWindo
     m_dragScrollTimer.setParent(this);
 
     IUi *pUi = IUi::getInstance();
-    m_iconEventActions = pUi->getIcon(QStringLiteral("open_actions"), IUi::ImageSize16, QLatin1String(kImages));
+    m_iconEventActions = pUi->getIcon(QStringLiteral("open_actions"), IUi::ImageSize16, kDesignerImages);
     m_iconEventActionsHighlight.addPixmap(pUi->getPixmap(QStringLiteral("open_actions_hilight"), IUi::ImageStateNormal,
-                                                         IUi::ImageSize16, QLatin1String(kImages)),
+                                                         IUi::ImageSize16, kDesignerImages),
                                           QIcon::Normal);
     m_iconEventActionsHighlight.addPixmap(pUi->getPixmap(QStringLiteral("open_actions"), IUi::ImageStateDisabled,
-                                                         IUi::ImageSize16, QLatin1String(kImages)),
+                                                         IUi::ImageSize16, kDesignerImages),
                                           QIcon::Disabled);
 
     setMouseTracking(true);

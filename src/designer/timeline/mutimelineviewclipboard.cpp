@@ -37,6 +37,7 @@
 #include "timeline/mutimelinetriggerpanel.h"
 #include "timeline/mutimelineviewgraphicsscene.h"
 #include "timeline/mutimelinewindow.h"
+#include "ui/muhostaction.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -53,12 +54,6 @@
 namespace {
 
 using Layout = QPair<int, int>;
-
-QAction *hostAction(const char *pszId)
-{
-    ContextAction *pAction = ActionManager::getAction(QLatin1String(pszId));
-    return pAction ? pAction->getAction() : nullptr;
-}
 
 QMenu *containerMenu(const QString &strId)
 {

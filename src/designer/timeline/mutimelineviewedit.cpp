@@ -5,6 +5,7 @@
 #include "commands/mucmdparam.h"
 #include "commands/mucommand.h"
 #include "commands/mucommandaction.h"
+#include "commands/munewaction.h"
 #include "model/animation/muanimation.h"
 #include "model/animation/mukeyframe.h"
 #include "model/animation/mukeyframesegment.h"
@@ -14,10 +15,12 @@
 #include "model/animation/mutimeline.h"
 #include "model/document/mubreakpointmanager.h"
 #include "model/document/mudocument.h"
+#include "model/document/mulayoutkeys.h"
 #include "model/document/muscene.h"
 #include "model/elements/muanchorpoint.h"
 #include "model/elements/muelement.h"
 #include "model/geometry/mugeometryhelpers.h"
+#include "timeline/muanchorpointaction.h"
 #include "timeline/muelementgraphicsitem.h"
 #include "timeline/mukeyframegraphicsitem.h"
 #include "timeline/mukeyvaluegraphicsitem.h"
@@ -31,17 +34,6 @@
 
 namespace {
 
-const LayoutKey kBase(0, 0);
-
-MUCommandAction *newAction(int nId, MUDocument *pDocument, bool bSkipFirstRedo,
-                           std::initializer_list<MUCmdParam *> lsParams)
-{
-    auto *pAction = new MUCommandAction(nId, pDocument, int(lsParams.size()), bSkipFirstRedo);
-    for (MUCmdParam *pParam : lsParams)
-        pAction->m_lsParams << pParam;
-    return pAction;
-}
-
 MUCommandAction *inheritAction(MUDocument *pDocument, MUAnimation *pAnimation, const QMap<int, bool> &map)
 {
     MUCommandAction *pAction =
@@ -50,21 +42,12 @@ MUCommandAction *inheritAction(MUDocument *pDocument, MUAnimation *pAnimation, c
     return pAction;
 }
 
-MUCommandAction *anchorData(MUDocument *pDocument, MUMotionPath *pPath, MUAnchorPoint *pAnchor, const QPointF &pt,
-                            const QPointF &c1, const QPointF &c2)
-{
-    MUCommandAction *pAction = newAction(MUCommandAction::ChangeAnchorPoint, pDocument, false,
-                                         {new MUCmdParam(pPath, false), new MUCmdParam(pAnchor, false)});
-    pAction->addParam(pt)->addParam(c1)->addParam(c2);
-    return pAction;
-}
-
 bool samePoint(const QPointF &a, const QPointF &b)
 {
     return std::abs(a.x() - b.x()) <= 1e-12 && std::abs(a.y() - b.y()) <= 1e-12;
 }
 
-void submitOrDrop(MUDocument *pDocument, std::unique_ptr<MUCommand> pCommand)
+void submitUnlessEmpty(MUDocument *pDocument, std::unique_ptr<MUCommand> pCommand)
 {
     if (pDocument && !pCommand->getActions().isEmpty())
         pDocument->submitCommand(pCommand.release(), false);
@@ -116,12 +99,12 @@ struct SegmentEdit
             if (!pKeyframe)
                 continue;
             fn(pKeyframe);
-            if (bResponsive && layout != kBase && pAnimation->isPropInherit(eProp))
+            if (bResponsive && layout != kBaseLayout && pAnimation->isPropInherit(eProp))
                 pCommand->addAction(inheritAction(pDocument, pAnimation, muGetMapInherits(2, int(eProp), false)));
         }
     }
 
-    void submit() { submitOrDrop(pDocument, std::move(pCommand)); }
+    void submit() { submitUnlessEmpty(pDocument, std::move(pCommand)); }
 };
 
 // The motion-path half of inverting the run (a, b) of one Location lane.
@@ -245,8 +228,8 @@ void MUTimelineView::addKeyframe()
             MUKeyframe *pKeyframe = pAnimation->getKeyframe(eProp);
             if (!pKeyframe) {
                 if (!pTimeline->canAddAnimationType(pElement, eProp, current, layout)) {
-                    if (current == kBase && layout != kBase &&
-                        pTimeline->canAddAnimationType(pElement, eProp, kBase, kBase)) {
+                    if (current == kBaseLayout && layout != kBaseLayout &&
+                        pTimeline->canAddAnimationType(pElement, eProp, kBaseLayout, kBaseLayout)) {
                         const bool bTypesDiffer =
                             pElement->getCoordinateType(layout) != pElement->getCoordinateType(current);
                         QMap<int, bool> map;
@@ -294,7 +277,7 @@ void MUTimelineView::addKeyframe()
                                  new MUCmdParam(true)}));
                 nChange = 0;
             }
-            if (pSymbol->isResponsiveMode() && layout == current && current != kBase && nChange == 0)
+            if (pSymbol->isResponsiveMode() && layout == current && current != kBaseLayout && nChange == 0)
                 queue(inheritAction(pDocument, pAnimation, muGetMapInherits(2, int(eProp), false)));
             if (nChange != -1 && !pElement->isExpandedKeyframe())
                 pElement->setExpandedKeyframe(true);
@@ -334,7 +317,7 @@ void MUTimelineView::createTransition()
                 const int i = pKeyframe->getKeyValues().indexOf(pSegment->getStartKeyValue());
                 for (const QPair<int, int> &layout : qAsConst(edit.vLayouts)) {
                     MUAnimation *pAnimation = edit.pTimeline->getAnimation(pElement, layout);
-                    if (!pAnimation || (layout != kBase && !pAnimation->isPropInherit(eProp)))
+                    if (!pAnimation || (layout != kBaseLayout && !pAnimation->isPropInherit(eProp)))
                         continue;
                     MUKeyframe *pOther = pAnimation->getKeyframe(eProp);
                     if (!pOther || i < 0 || i > pOther->getKeyValues().size() - 2)
@@ -346,7 +329,8 @@ void MUTimelineView::createTransition()
                 }
             }
             MUAnimation *pOwnAnimation = pKeyframe->getParent();
-            if (bChanged && bResponsive && current != kBase && pOwnAnimation && pOwnAnimation->isPropInherit(eProp))
+            if (bChanged && bResponsive && current != kBaseLayout && pOwnAnimation
+                && pOwnAnimation->isPropInherit(eProp))
                 pCommand->createActionsToChangeAnimationInherit(pOwnAnimation, current, eProp, false);
         }
     }

@@ -20,17 +20,9 @@
 #include "timeline/mutimelinescenepanel.h"
 #include "timeline/mutimelinetriggerpanel.h"
 #include "timeline/mutimelineviewgraphicsscene.h"
+#include "ui/muviewinfoparam.h"
 
 #include <QScrollBar>
-
-namespace {
-
-MUCmdParam *paramAt(const MUUpdateViewInfo *pInfo, int nIndex)
-{
-    return pInfo->params && nIndex < pInfo->params->size() ? pInfo->params->at(nIndex) : nullptr;
-}
-
-} // namespace
 
 void MUTimelineView::relayout()
 {

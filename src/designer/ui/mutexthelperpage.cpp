@@ -9,7 +9,7 @@
 #include <QWebEnginePage>
 
 namespace {
-const char kObjectName[] = "text_processor";
+const char kTextProcessorObject[] = "text_processor";
 } // namespace
 
 MUTextHelperPage::MUTextHelperPage(QObject *parent) : QObject(parent)
@@ -42,7 +42,7 @@ void MUTextHelperPage::attachChannel(QWebChannel *pChannel, const QUrl &urlServe
     m_pChannel = pChannel;
     m_urlServer = urlServer;
     if (bNewChannel && m_pChannel && m_pProcessor)
-        m_pChannel->registerObject(QString::fromLatin1(kObjectName), m_pProcessor);
+        m_pChannel->registerObject(QString::fromLatin1(kTextProcessorObject), m_pProcessor);
 }
 
 void MUTextHelperPage::setProcessor(QObject *pProcessor)
@@ -55,7 +55,7 @@ void MUTextHelperPage::setProcessor(QObject *pProcessor)
         m_pChannel->deregisterObject(m_pProcessor);
     m_pProcessor = pProcessor;
     if (m_pChannel && m_pProcessor)
-        m_pChannel->registerObject(QString::fromLatin1(kObjectName), m_pProcessor);
+        m_pChannel->registerObject(QString::fromLatin1(kTextProcessorObject), m_pProcessor);
 }
 
 QUrl MUTextHelperPage::pageUrl() const

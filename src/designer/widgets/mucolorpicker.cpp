@@ -32,7 +32,7 @@ constexpr int kWidthWithoutAlpha = 200;
 constexpr int kHeight = 292;
 constexpr int kRecentMax = 10;
 
-const QColor kText(0xd8, 0xd8, 0xd8);
+const QColor kPickerText(0xd8, 0xd8, 0xd8);
 // Matches no place: nothing is drawn hovered while the alpha handle moves.
 constexpr int kNoHover = -2;
 
@@ -362,7 +362,7 @@ void MUColorSelector::paintEvent(QPaintEvent*)
     QFont font = QApplication::font();
     font.setPixelSize(14);
     painter.setFont(font);
-    painter.setPen(kText);
+    painter.setPen(kPickerText);
     painter.drawText(QPoint(12, 25), readOutText());
 
     if (m_bHasAlpha) {
@@ -399,7 +399,7 @@ void MUColorSelector::paintEvent(QPaintEvent*)
         if (nHover == row.nCode)
             painter.fillRect(QRect(10, row.nTop, nW - 20, 28), QColor(64, 64, 64));
         painter.drawPixmap(QRect(10, row.nTop + 6, 16, 16), *row.pIcon);
-        painter.setPen(kText);
+        painter.setPen(kPickerText);
         painter.drawText(QPoint(31, row.nTop + 19), row.strText);
     }
 

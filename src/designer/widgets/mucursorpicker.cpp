@@ -5,6 +5,7 @@
 #include "commands/muelementcommandaction.h"
 #include "model/document/mubreakpointmanager.h"
 #include "model/document/mudocument.h"
+#include "model/document/mulayoutkeys.h"
 #include "model/document/muscene.h"
 #include "model/document/muscenemanager.h"
 #include "model/document/musymbol.h"
@@ -58,8 +59,6 @@ const QVector<MUCursorEntry>& cursorTable()
     }();
     return s_table;
 }
-
-const LayoutKey kBaseLayout(0, 0);
 
 } // namespace
 

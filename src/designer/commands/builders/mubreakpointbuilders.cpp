@@ -10,6 +10,7 @@
 
 #include "commands/mucmdparam.h"
 #include "commands/mucommandaction.h"
+#include "commands/munewaction.h"
 #include "model/animation/muanimation.h"
 #include "model/animation/mutimeline.h"
 #include "model/animation/mutimelinemanager.h"
@@ -32,7 +33,7 @@ using Direction = MUBreakpointManager::Direction;
 constexpr int kMinBreakpointSize = 1;
 constexpr int kMaxBreakpointSize = 10000;
 
-Direction directionOf(int nDirection)
+Direction directionFromCode(int nDirection)
 {
     return nDirection == 0 ? MUBreakpointManager::Horizontal : MUBreakpointManager::Vertical;
 }
@@ -100,13 +101,6 @@ QPair<int, int> bestSizeWith(MUSymbol *pSymbol, MUBreakpointManager *pManager, L
     const QPair<int, int> size = pSymbol->getBestSize(key);
     pSymbol->setBreakpointManager(pOwn);
     return size;
-}
-
-MUCommandAction *newAction(int nId, MUDocument *pDocument, const QList<MUCmdParam *> &lsParams)
-{
-    auto *pAction = new MUCommandAction(nId, pDocument, lsParams.size(), false);
-    pAction->m_lsParams = lsParams;
-    return pAction;
 }
 
 MUCommandAction *recordAction(int nId, MUDocument *pDocument, MUElement *pElement, LayoutKey key,
@@ -220,7 +214,7 @@ bool MUCommand::createActionsToAddBreakpoint(int nDirection, int nSize)
     MUBreakpointManager *pManager = pSymbol ? pSymbol->getBreakpointManager() : nullptr;
     if (!pManager)
         return false;
-    const Direction nDir = directionOf(nDirection);
+    const Direction nDir = directionFromCode(nDirection);
     const int nDirCode = static_cast<int>(nDir);
     const LayoutKey current = pManager->getCurrentId(false);
     if (idOfSize(*pManager, nDir, nSize) >= 0)
@@ -283,7 +277,7 @@ bool MUCommand::createActionsToRemoveBreakpoint(int nDirection, int nSize)
     MUBreakpointManager *pManager = pSymbol ? pSymbol->getBreakpointManager() : nullptr;
     if (!pManager)
         return false;
-    const Direction nDir = directionOf(nDirection);
+    const Direction nDir = directionFromCode(nDirection);
     const int nDirCode = static_cast<int>(nDir);
     const Direction nOtherDir = otherDirection(nDir);
     const LayoutKey current = pManager->getCurrentId(false);

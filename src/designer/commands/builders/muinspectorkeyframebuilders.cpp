@@ -6,6 +6,8 @@
 #include "commands/mucmdparam.h"
 #include "commands/mucommandaction.h"
 #include "commands/muelementcommandaction.h"
+#include "commands/munewaction.h"
+#include "commands/mupresentvalue.h"
 #include "model/animation/muanimation.h"
 #include "model/animation/mukeyframe.h"
 #include "model/animation/mukeyframesegment.h"
@@ -15,10 +17,12 @@
 #include "model/animation/mutimeline.h"
 #include "model/document/mubreakpointmanager.h"
 #include "model/document/mudocument.h"
+#include "model/document/mulayoutkeys.h"
 #include "model/document/musymbol.h"
 #include "model/elements/muanchorpoint.h"
 #include "model/elements/muelement.h"
 #include "model/geometry/mugeometryhelpers.h"
+#include "model/util/muroundhalfup.h"
 
 #include <QPointF>
 #include <QVariant>
@@ -27,7 +31,6 @@
 
 namespace {
 
-const LayoutKey kBaseLayout(0, 0);
 const LayoutKey kAnyLayout(-1, -1);
 
 // Values that jump rather than blend: an edit between keys changes the key
@@ -50,12 +53,6 @@ bool isDiscrete(MU::ElementProperty eProperty)
 bool isPoint(const QVariant &v)
 {
     return v.userType() == QMetaType::QPointF || v.userType() == QMetaType::QPoint;
-}
-
-// Nearest integer, halves going upward.
-int roundHalfUp(double d)
-{
-    return static_cast<int>(std::floor(d + 0.5));
 }
 
 // The property's allowed range for key values, in stored units; bHas false
@@ -85,21 +82,6 @@ KeyRange keyRange(const MUKeyframe *pKeyframe)
         range.dMax /= 100.0;
     }
     return range;
-}
-
-QVariant presentValue(MUElement *pElement, MU::ElementProperty eProperty, LayoutKey layout)
-{
-    QObject *pTarget = MUKeyframe::getAnimTargetObject(pElement, eProperty, layout);
-    const QByteArray baName = MUKeyframe::getPropertyNameByType(eProperty);
-    return pTarget && !baName.isEmpty() ? pTarget->property(baName.constData()) : QVariant();
-}
-
-MUCommandAction *newAction(int nId, MUDocument *pDocument, bool bSkipFirstRedo, std::initializer_list<MUCmdParam *> params)
-{
-    auto *pAction = new MUCommandAction(nId, pDocument, static_cast<int>(params.size()), bSkipFirstRedo);
-    for (MUCmdParam *pParam : params)
-        pAction->m_lsParams.append(pParam);
-    return pAction;
 }
 
 MUCmdParam *inheritParam(MU::ElementProperty eA, MU::ElementProperty eB)

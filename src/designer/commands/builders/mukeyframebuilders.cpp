@@ -4,6 +4,7 @@
 // action so that the layout keeps inheriting it.
 #include "commands/elementedits/muelementedits.h"
 #include "commands/mucommand.h"
+#include "model/document/mulayoutkeys.h"
 
 #include "commands/mucmdparam.h"
 #include "commands/mucommandaction.h"
@@ -27,8 +28,6 @@
 #include <QColor>
 
 namespace {
-
-const QPair<int, int> kBaseLayout(0, 0);
 
 // Ids that stand for the units of position and size in a geometry action.
 constexpr int kUnitX = 90;
@@ -70,7 +69,7 @@ int rgba(const QColor &color)
     return static_cast<int>(color.rgba());
 }
 
-bool isGeometry(int nId)
+bool isGeometryProperty(int nId)
 {
     return (nId >= MU::PropWidth && nId <= MU::PropOriginY && nId != MU::PropLocation)
         || (nId >= MU::PropOriginZ && nId <= MU::PropScaleZ);
@@ -297,7 +296,7 @@ void MUCommand::createActionsToRemoveKeyframe(MUTimeline *pTimeline, MUKeyframe 
 
     QVariant vKept = vBase;
     StyleGroup group;
-    if (isGeometry(nId)) {
+    if (isGeometryProperty(nId)) {
         if (!pElement->isInherit(nId)) {
             vKept = vValue;
         } else {

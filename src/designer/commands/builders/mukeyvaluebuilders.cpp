@@ -5,6 +5,7 @@
 
 #include "commands/mucmdparam.h"
 #include "commands/mucommandaction.h"
+#include "commands/munewaction.h"
 #include "model/animation/muanimation.h"
 #include "model/animation/mukeyframe.h"
 #include "model/animation/mukeyvalue.h"
@@ -16,14 +17,9 @@
 
 namespace {
 
-MUCommandAction *newAction(int nId, MUDocument *pDocument, int nReserve)
-{
-    return new MUCommandAction(nId, pDocument, nReserve, false);
-}
-
 MUCommandAction *removeAnchorAction(MUDocument *pDocument, MUMotionPath *pPath, MUAnchorPoint *pAnchor, int nIndex)
 {
-    MUCommandAction *pAction = newAction(MUCommandAction::RemoveAnchorPoint, pDocument, 3);
+    MUCommandAction *pAction = newEmptyAction(MUCommandAction::RemoveAnchorPoint, pDocument, 3);
     pAction->m_lsParams.append(new MUCmdParam(pPath, false));
     pAction->m_lsParams.append(new MUCmdParam(pAnchor, false));
     pAction->m_lsParams.append(new MUCmdParam(nIndex));
@@ -32,7 +28,7 @@ MUCommandAction *removeAnchorAction(MUDocument *pDocument, MUMotionPath *pPath, 
 
 MUCommandAction *anchorKeyTimeAction(MUDocument *pDocument, MUMotionPath *pPath, MUAnchorPoint *pAnchor, int nTime)
 {
-    MUCommandAction *pAction = newAction(MUCommandAction::ChangeAnchorKeyTime, pDocument, 1);
+    MUCommandAction *pAction = newEmptyAction(MUCommandAction::ChangeAnchorKeyTime, pDocument, 1);
     pAction->m_lsParams.append(new MUCmdParam(pPath, false));
     pAction->m_lsParams.append(new MUCmdParam(pAnchor, false));
     pAction->m_lsParams.append(new MUCmdParam(nTime));
@@ -42,7 +38,7 @@ MUCommandAction *anchorKeyTimeAction(MUDocument *pDocument, MUMotionPath *pPath,
 MUCommandAction *anchorDataAction(MUDocument *pDocument, MUMotionPath *pPath, MUAnchorPoint *pAnchor,
                                   const QPointF &ptPosition, const QPointF &ptControl1, const QPointF &ptControl2)
 {
-    MUCommandAction *pAction = newAction(MUCommandAction::ChangeAnchorPoint, pDocument, 1);
+    MUCommandAction *pAction = newEmptyAction(MUCommandAction::ChangeAnchorPoint, pDocument, 1);
     pAction->m_lsParams.append(new MUCmdParam(pPath, false));
     pAction->m_lsParams.append(new MUCmdParam(pAnchor, false));
     pAction->addParam(ptPosition)->addParam(ptControl1)->addParam(ptControl2);
@@ -52,7 +48,7 @@ MUCommandAction *anchorDataAction(MUDocument *pDocument, MUMotionPath *pPath, MU
 MUCommandAction *changeKeyValueAction(MUDocument *pDocument, MUKeyframe *pKeyframe, MUKeyValue *pKeyValue,
                                       const QVariant &vValue, const QVariant &vValueMinus)
 {
-    MUCommandAction *pAction = newAction(MUCommandAction::ChangeKeyValue, pDocument, 1);
+    MUCommandAction *pAction = newEmptyAction(MUCommandAction::ChangeKeyValue, pDocument, 1);
     pAction->m_lsParams.append(new MUCmdParam(pKeyframe, false));
     pAction->m_lsParams.append(new MUCmdParam(pKeyValue, false));
     pAction->m_lsParams.append(new MUCmdParam(vValue));
@@ -62,7 +58,7 @@ MUCommandAction *changeKeyValueAction(MUDocument *pDocument, MUKeyframe *pKeyfra
 
 MUCommandAction *removeKeyValueAction(MUDocument *pDocument, MUKeyframe *pKeyframe, MUKeyValue *pKeyValue)
 {
-    MUCommandAction *pAction = newAction(MUCommandAction::RemoveKeyValue, pDocument, 1);
+    MUCommandAction *pAction = newEmptyAction(MUCommandAction::RemoveKeyValue, pDocument, 1);
     pAction->m_lsParams.append(new MUCmdParam(pKeyframe, false));
     pAction->m_lsParams.append(new MUCmdParam(pKeyValue, false));
     return pAction;
@@ -134,7 +130,7 @@ void MUCommand::createActionsToDeleteAnchorPoint(MUTimeline *pTimeline, MUMotion
     MUElement *pElement = pAnimation ? pAnimation->getElement() : nullptr;
     QObject *pTarget = pKeyframe->getTargetObject();
     const QVariant vCurrent = pTarget ? pTarget->property(pKeyframe->getPropertyName().constData()) : QVariant();
-    MUCommandAction *pRemove = newAction(MUCommandAction::RemoveKeyframe, m_pDocument, 1);
+    MUCommandAction *pRemove = newEmptyAction(MUCommandAction::RemoveKeyframe, m_pDocument, 1);
     pRemove->m_lsParams.append(new MUCmdParam(static_cast<MUKeyframe *>(pKeyframe), false));
     pRemove->m_lsParams.append(new MUCmdParam(pElement, false));
     pRemove->m_lsParams.append(new MUCmdParam(pTimeline, false));

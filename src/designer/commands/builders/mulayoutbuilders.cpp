@@ -7,6 +7,7 @@
 #include "commands/mucmdparam.h"
 #include "commands/mucommandaction.h"
 #include "commands/muelementcommandaction.h"
+#include "commands/munewaction.h"
 #include "model/animation/muanimation.h"
 #include "model/animation/mukeyframe.h"
 #include "model/animation/mukeyvalue.h"
@@ -15,6 +16,7 @@
 #include "model/animation/mutimeline.h"
 #include "model/animation/mutimelinemanager.h"
 #include "model/document/mudocument.h"
+#include "model/document/mulayoutkeys.h"
 #include "model/geometry/mumatrix4x4.h"
 #include "model/document/muscene.h"
 #include "model/document/muscenemanager.h"
@@ -28,8 +30,6 @@
 #include <QtMath>
 
 namespace {
-
-const LayoutKey kBaseLayout(0, 0);
 
 // The properties of the geometry action that hold an int (coordinate type
 // and units); every other one holds a double.
@@ -46,11 +46,6 @@ double fractionOf(double dValue, double dWhole)
         return 0.0;
     const double dFraction = dValue / dWhole;
     return qIsFinite(dFraction) ? dFraction : 0.0;
-}
-
-MUCommandAction *newAction(int nId, MUDocument *pDocument, int nReserve)
-{
-    return new MUCommandAction(nId, pDocument, nReserve, false);
 }
 
 // How one value is stored and how the key values of its animated property
@@ -277,7 +272,7 @@ void MUCommand::createActionsToLayoutElementWhenGrouping(MUElement *pElement, QM
                 mapAnimationInherits[pAnimation].insert(stored.eAnimated, false);
             }
             for (MUKeyValue *pKeyValue : pKeyframe->getKeyValues()) {
-                MUCommandAction *pAction = newAction(MUCommandAction::ChangeKeyValue, m_pDocument, 4);
+                MUCommandAction *pAction = newEmptyAction(MUCommandAction::ChangeKeyValue, m_pDocument, 4);
                 pAction->m_lsParams << new MUCmdParam(pKeyframe, false) << new MUCmdParam(pKeyValue, false)
                                     << new MUCmdParam(shiftedValue(pKeyValue->getValue(), stored, dShift, ptShift))
                                     << new MUCmdParam(
@@ -289,7 +284,7 @@ void MUCommand::createActionsToLayoutElementWhenGrouping(MUElement *pElement, QM
             if (stored.eAnimated != MU::PropLocation || !pPath)
                 continue;
             for (MUAnchorPoint *pAnchor : pPath->getAnchorPoints()) {
-                MUCommandAction *pAction = newAction(MUCommandAction::ChangeAnchorPoint, m_pDocument, 5);
+                MUCommandAction *pAction = newEmptyAction(MUCommandAction::ChangeAnchorPoint, m_pDocument, 5);
                 pAction->m_lsParams << new MUCmdParam(pPath, false) << new MUCmdParam(pAnchor, false)
                                     << new MUCmdParam(pAnchor->getPosition() + ptShift)
                                     << new MUCmdParam(pAnchor->getControlPoint1() + ptShift)
@@ -310,7 +305,7 @@ void MUCommand::createActionsToLayoutElementWhenGrouping(MUElement *pElement, QM
         addAction(pAction);
     addAction(pGeometry);
     for (MUAnimation *pAnimation : qAsConst(lsAnimations)) {
-        MUCommandAction *pAction = newAction(MUCommandAction::ChangeAnimationInherits, m_pDocument, 2);
+        MUCommandAction *pAction = newEmptyAction(MUCommandAction::ChangeAnimationInherits, m_pDocument, 2);
         pAction->m_lsParams << new MUCmdParam(pAnimation, false)
                             << new MUCmdParam(mapAnimationInherits.value(pAnimation));
         addAction(pAction);

@@ -3,16 +3,19 @@
 #include "commands/canvas/mucanvasarrangement.h"
 
 #include "commands/canvas/mucanvasedits.h"
+#include "commands/canvas/mucanvastranslation.h"
 #include "commands/mucmdparam.h"
 #include "commands/mucommand.h"
 #include "commands/mucommandaction.h"
 #include "commands/muelementcommandaction.h"
+#include "commands/munewaction.h"
 #include "model/animation/muanimation.h"
 #include "model/animation/mukeyframe.h"
 #include "model/animation/mukeyvalue.h"
 #include "model/animation/mutimeline.h"
 #include "model/animation/mutimelinemanager.h"
 #include "model/document/mudocument.h"
+#include "model/document/mulayoutkeys.h"
 #include "model/document/muscene.h"
 #include "model/document/musymbol.h"
 #include "model/elements/muelement.h"
@@ -29,13 +32,6 @@
 #include <algorithm>
 
 namespace {
-
-const LayoutKey kBaseLayout(0, 0);
-
-QString canvasTr(const char *pszText)
-{
-    return QCoreApplication::translate("MUCanvas", pszText);
-}
 
 bool isHorizontal(MU::Alignment e)
 {
@@ -108,15 +104,6 @@ double sortKey(MUElement *pElement, MU::Alignment e)
     default:
         return rc.y() + rc.height();
     }
-}
-
-MUCommandAction *newAction(int nId, MUDocument *pDocument, bool bSkipFirstRedo,
-                           std::initializer_list<MUCmdParam *> params)
-{
-    auto *pAction = new MUCommandAction(nId, pDocument, static_cast<int>(params.size()), bSkipFirstRedo);
-    for (MUCmdParam *pParam : params)
-        pAction->m_lsParams.append(pParam);
-    return pAction;
 }
 
 // What the keyframe carry-over of one element needs to know.

@@ -3,10 +3,14 @@
 #include "commands/canvas/mucanvasedits.h"
 
 #include "commands/canvas/mucanvaspacket.h"
+#include "commands/canvas/mucanvastranslation.h"
+#include "commands/canvas/musymbollayouts.h"
 #include "commands/mucmdparam.h"
 #include "commands/mucommand.h"
 #include "commands/mucommandaction.h"
 #include "commands/muelementcommandaction.h"
+#include "commands/munewaction.h"
+#include "commands/mupresentvalue.h"
 #include "commands/muupdateviewinfo.h"
 #include "model/animation/muanimation.h"
 #include "model/animation/mukeyframe.h"
@@ -14,10 +18,12 @@
 #include "model/animation/mukeyvalue.h"
 #include "model/animation/mumotionpath.h"
 #include "model/animation/mumotionpathkeyframe.h"
+#include "model/animation/mupointvalue.h"
 #include "model/animation/mutimeline.h"
 #include "model/animation/mutimelinemanager.h"
 #include "model/document/mubreakpointmanager.h"
 #include "model/document/mudocument.h"
+#include "model/document/mulayoutkeys.h"
 #include "model/document/muscene.h"
 #include "model/document/muscenemanager.h"
 #include "model/document/musymbol.h"
@@ -46,22 +52,6 @@
 
 namespace {
 
-const LayoutKey kBaseLayout(0, 0);
-
-QString canvasTr(const char *pszText)
-{
-    return QCoreApplication::translate("MUCanvas", pszText);
-}
-
-MUCommandAction *newAction(int nId, MUDocument *pDocument, bool bSkipFirstRedo,
-                           std::initializer_list<MUCmdParam *> params)
-{
-    auto *pAction = new MUCommandAction(nId, pDocument, static_cast<int>(params.size()), bSkipFirstRedo);
-    for (MUCmdParam *pParam : params)
-        pAction->m_lsParams.append(pParam);
-    return pAction;
-}
-
 MUTimeline *currentTimelineOf(MUScene *pScene)
 {
     MUTimelineManager *pManager = pScene ? pScene->getTimelineManager() : nullptr;
@@ -74,30 +64,12 @@ MUSymbol *symbolOf(MUScene *pScene)
     return pManager ? pManager->getSymbol() : nullptr;
 }
 
-QVector<LayoutKey> allLayouts(MUSymbol *pSymbol)
-{
-    MUBreakpointManager *pBreakpoints = pSymbol ? pSymbol->getBreakpointManager() : nullptr;
-    return pBreakpoints ? pBreakpoints->getAllBreakpointIds(true) : QVector<LayoutKey>{kBaseLayout};
-}
-
-QVariant presentValue(MUElement *pElement, MU::ElementProperty eProperty, LayoutKey layout)
-{
-    QObject *pTarget = MUKeyframe::getAnimTargetObject(pElement, eProperty, layout);
-    const QByteArray baName = MUKeyframe::getPropertyNameByType(eProperty);
-    return pTarget && !baName.isEmpty() ? pTarget->property(baName.constData()) : QVariant();
-}
-
 // A number held as int or double.
 double numberOf(const MUCmdParam *pParam)
 {
     if (!pParam)
         return 0.0;
     return pParam->getType() == MUCmdParam::Int ? double(pParam->getAsInt()) : pParam->getAsDouble();
-}
-
-bool isPointValue(const QVariant &v)
-{
-    return v.userType() == QMetaType::QPointF || v.userType() == QMetaType::QPoint;
 }
 
 QVariant shifted(const QVariant &v, double dDelta, const QPointF &ptDelta, bool bPoint)
@@ -248,7 +220,7 @@ void MUCanvasEdits::updateGeometryKeyframes(MUElementCommandAction *pAction, MUC
     }
     const QList<Change> lsChanges = geometryChanges(pAction, pElement);
 
-    for (const LayoutKey &layout : allLayouts(pSymbol)) {
+    for (const LayoutKey &layout : allLayouts(pSymbol, true)) {
         MUAnimation *pAnimation = pTimeline->getAnimation(pElement, layout);
         if (!pAnimation) {
             if (!bAuto)
@@ -460,7 +432,7 @@ void MUCanvasEdits::updateTextKeyframes(MUElementCommandAction *pAction, MUComma
     }
     integer(MU::PropTextIndent, 13, pText->getTextIndent());
 
-    for (const LayoutKey &layout : allLayouts(pSymbol)) {
+    for (const LayoutKey &layout : allLayouts(pSymbol, true)) {
         MUAnimation *pAnimation = pTimeline->getAnimation(pText, layout);
         if (!pAnimation) {
             if (!bAuto)

@@ -2,6 +2,7 @@
 // images, audio, video and symbols, and the deletion of the selection.
 #include "commands/canvas/mucanvasinsertion.h"
 
+#include "commands/canvas/mucanvastranslation.h"
 #include "commands/mucmdparam.h"
 #include "commands/mucommand.h"
 #include "commands/mucommandaction.h"
@@ -13,6 +14,7 @@
 #include "model/document/mudocument.h"
 #include "model/document/mufunction.h"
 #include "model/document/mufunctionmanager.h"
+#include "model/document/mulayoutkeys.h"
 #include "model/document/mulocationmanager.h"
 #include "model/document/muscene.h"
 #include "model/document/muscenemanager.h"
@@ -36,13 +38,6 @@
 #include <memory>
 
 namespace {
-
-const LayoutKey kBaseLayout(0, 0);
-
-QString canvasTr(const char *pszText)
-{
-    return QCoreApplication::translate("MUCanvas", pszText);
-}
 
 MUResource::ResourceType resourceTypeOf(MU::ElementType eType)
 {

@@ -3,6 +3,7 @@
 #include "commands/canvas/mucanvasedits.h"
 
 #include "commands/canvas/mucanvaspacket.h"
+#include "commands/canvas/mucanvastranslation.h"
 #include "commands/mucmdparam.h"
 #include "commands/mucommand.h"
 #include "commands/mucommandaction.h"
@@ -15,6 +16,7 @@
 #include "model/animation/mukeyframe.h"
 #include "model/document/mubreakpointmanager.h"
 #include "model/document/mudocument.h"
+#include "model/document/mulayoutkeys.h"
 #include "model/document/muscene.h"
 #include "model/document/muscenemanager.h"
 #include "model/document/musymbol.h"
@@ -37,13 +39,6 @@
 #include <memory>
 
 namespace {
-
-const LayoutKey kBaseLayout(0, 0);
-
-QString canvasTr(const char *pszText)
-{
-    return QCoreApplication::translate("MUCanvas", pszText);
-}
 
 int intAt(const QList<MUCmdParam *> &ls, int i)
 {

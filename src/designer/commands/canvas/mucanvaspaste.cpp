@@ -4,7 +4,9 @@
 #include "commands/canvas/mucanvaspaste.h"
 
 #include "commands/canvas/mucanvasinsertion.h"
+#include "commands/canvas/mucanvastranslation.h"
 #include "commands/canvas/musymbolchecks.h"
+#include "commands/canvas/musymbollayouts.h"
 #include "commands/mucmdparam.h"
 #include "commands/mucommand.h"
 #include "commands/mucommandaction.h"
@@ -22,6 +24,7 @@
 #include "model/document/mueventlistener.h"
 #include "model/document/mufunction.h"
 #include "model/document/mufunctionmanager.h"
+#include "model/document/mulayoutkeys.h"
 #include "model/document/muscene.h"
 #include "model/document/muscenemanager.h"
 #include "model/document/musymbol.h"
@@ -55,27 +58,13 @@
 
 namespace {
 
-const LayoutKey kBaseLayout(0, 0);
 constexpr double kCascade = 50.0;
-
-QString canvasTr(const char *pszText)
-{
-    return QCoreApplication::translate("MUCanvas", pszText);
-}
 
 MUScene *currentScene(MUDocument *pDocument)
 {
     MUSymbol *pSymbol = pDocument ? pDocument->getCurrentSymbol() : nullptr;
     MUSceneManager *pManager = pSymbol ? pSymbol->getSceneManager() : nullptr;
     return pManager ? pManager->getCurrentScene() : nullptr;
-}
-
-QVector<LayoutKey> allLayouts(MUSymbol *pSymbol, bool bWithBase)
-{
-    MUBreakpointManager *pBreakpoints = pSymbol ? pSymbol->getBreakpointManager() : nullptr;
-    if (pBreakpoints)
-        return pBreakpoints->getAllBreakpointIds(bWithBase);
-    return bWithBase ? QVector<LayoutKey>{kBaseLayout} : QVector<LayoutKey>();
 }
 
 LayoutKey copiedLayout(const QJsonObject &joEntry)

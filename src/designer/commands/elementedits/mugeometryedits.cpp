@@ -3,6 +3,7 @@
 #include "commands/elementedits/mulayoutedit.h"
 #include "commands/mucmdparam.h"
 #include "commands/muelementcommandaction.h"
+#include "model/document/mulayoutkeys.h"
 #include "model/elements/muelement.h"
 #include "model/elements/mupropertycatalogue.h"
 #include "model/geometry/mugeometryhelpers.h"
@@ -13,8 +14,6 @@
 
 namespace {
 
-const LayoutKey kCurrentLayout(-1, -1);
-
 // The row of a property the geometry edit sets; null for any other id,
 // which the edit leaves alone.
 const MUPropertyRow *geometryRow(int nProperty)
@@ -23,7 +22,7 @@ const MUPropertyRow *geometryRow(int nProperty)
     return pRow && pRow->bGeometry ? pRow : nullptr;
 }
 
-bool isDouble(const MUPropertyRow *pRow)
+bool isDoubleRow(const MUPropertyRow *pRow)
 {
     return pRow && pRow->eKind == MUPropertyRow::ValueKind::Double;
 }
@@ -33,7 +32,7 @@ bool isDouble(const MUPropertyRow *pRow)
 double MUElementEdits::readGeometryValue(const MUElement *pElement, int nProperty)
 {
     const MUPropertyRow *pRow = geometryRow(nProperty);
-    return isDouble(pRow) ? pRow->value(pElement, kCurrentLayout).toDouble() : 0.0;
+    return isDoubleRow(pRow) ? pRow->value(pElement, kCurrentLayout).toDouble() : 0.0;
 }
 
 namespace MUElementEdits {
@@ -57,7 +56,7 @@ void runGeometryEdit(MUElementCommandAction &action)
     // a finite number would end up in the saved project.
     for (int i = 0; i < lsIds.size(); ++i) {
         const MUCmdParam *pValue = action.param(5 + i);
-        if (isDouble(geometryRow(lsIds.at(i))) && !qIsFinite(pValue->getAsDouble()))
+        if (isDoubleRow(geometryRow(lsIds.at(i))) && !qIsFinite(pValue->getAsDouble()))
             return;
     }
 
@@ -70,7 +69,7 @@ void runGeometryEdit(MUElementCommandAction &action)
             if (!pRow)
                 continue;
             const QVariant vOld = pRow->value(pCurrent, kCurrentLayout);
-            if (isDouble(pRow)) {
+            if (isDoubleRow(pRow)) {
                 pRow->setValue(pCurrent, kCurrentLayout, pValue->getAsDouble());
                 pValue->setValue(vOld.toDouble());
             } else {

@@ -2,6 +2,7 @@
 
 #include "commands/elementedits/mulayoutedit.h"
 #include "commands/mucmdparam.h"
+#include "commands/mucolorparam.h"
 #include "commands/muelementcommandaction.h"
 #include "model/elements/mubackground.h"
 #include "model/elements/muborder.h"
@@ -18,17 +19,6 @@
 #include <initializer_list>
 
 namespace {
-
-// Colours travel as their 32-bit RGBA value, alpha in the top byte.
-QColor colorOf(const MUCmdParam *pParam)
-{
-    return QColor::fromRgba(static_cast<QRgb>(pParam->getAsInt()));
-}
-
-int rgbaOf(const QColor &clColor)
-{
-    return static_cast<int>(clColor.rgba());
-}
 
 // A value that is not a finite number would end up in the saved project:
 // the whole edit is refused instead.

@@ -2,6 +2,7 @@
 
 #include "commands/elementedits/mulayoutedit.h"
 #include "commands/mucmdparam.h"
+#include "commands/mucolorparam.h"
 #include "commands/muelementcommandaction.h"
 #include "model/elements/muautoshape.h"
 #include "model/elements/muautoshapeproperty.h"
@@ -14,16 +15,6 @@
 #include <QtMath>
 
 namespace {
-
-QColor colorOf(const MUCmdParam *pParam)
-{
-    return QColor::fromRgba(static_cast<QRgb>(pParam->getAsInt()));
-}
-
-int rgbaOf(const QColor &clColor)
-{
-    return static_cast<int>(clColor.rgba());
-}
 
 MUFreeFormShape *freeFormOf(MUElement *pElement)
 {

@@ -2,6 +2,7 @@
 
 #include "model/animation/mukeyframesegment.h"
 #include "model/animation/mukeyvalue.h"
+#include "model/animation/mupointvalue.h"
 #include "model/animation/mutimeline.h"
 #include "model/io/mujsonwriter.h"
 
@@ -19,11 +20,6 @@
 #include "model/elements/muelement.h"
 
 namespace {
-
-bool isPointValue(QVariant const& value)
-{
-    return value.userType() == QMetaType::QPoint || value.userType() == QMetaType::QPointF;
-}
 
 bool isColorValue(QVariant const& value)
 {

@@ -1,5 +1,6 @@
 #include "model/animation/muplayback.h"
 
+#include "model/animation/muclamptoint.h"
 #include "model/animation/muplaybackwalk.h"
 
 #include "model/document/mueventlistener.h"
@@ -27,19 +28,6 @@ namespace {
 int actionTime(MUEventListener const* pListener)
 {
     return pListener->getEventData().value("action_time").toInt(0);
-}
-
-// A time in ms computed in floating point, kept inside int range: very
-// small speeds stretch a run far beyond what an int holds.
-int clampToInt(double dValue)
-{
-    if (std::isnan(dValue))
-        return 0;
-    if (dValue >= static_cast<double>(INT_MAX))
-        return INT_MAX;
-    if (dValue <= static_cast<double>(INT_MIN))
-        return INT_MIN;
-    return static_cast<int>(dValue);
 }
 
 // Nearest integer, halves away from zero, within int range.

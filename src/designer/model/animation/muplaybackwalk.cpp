@@ -1,5 +1,7 @@
 #include "model/animation/muplaybackwalk.h"
 
+#include "model/animation/muclamptoint.h"
+
 #include <QtGlobal>
 
 #include <climits>
@@ -7,17 +9,6 @@
 #include <cstdlib>
 
 namespace {
-
-int clampToInt(double dValue)
-{
-    if (std::isnan(dValue))
-        return 0;
-    if (dValue >= static_cast<double>(INT_MAX))
-        return INT_MAX;
-    if (dValue <= static_cast<double>(INT_MIN))
-        return INT_MIN;
-    return static_cast<int>(dValue);
-}
 
 // How long x ms of media take at a speed in percent; 0 at speed 0.
 double runLength(double dX, int nSpeed)

@@ -3,7 +3,7 @@
 #include <cmath>
 
 namespace {
-constexpr double kEpsilon = 0.00001;
+constexpr double kNeutralTolerance = 0.00001;
 
 // Clip styles drawn with clip-path shapes that older browsers lack.
 constexpr int kClipCircle = 2;
@@ -71,13 +71,13 @@ void MUBrowserWarningsMan::getWarningInfo(QList<MUWarningInfo*>& lsWarnings, MU:
     case MU::PropTranslateZ:
     case MU::PropRotateX:
     case MU::PropRotateY:
-        bApplies = std::fabs(vValue.toDouble()) > kEpsilon;
+        bApplies = std::fabs(vValue.toDouble()) > kNeutralTolerance;
         break;
     case MU::PropContrastFilter:
     case MU::PropBrightnessFilter:
     case MU::PropSaturateFilter:
     case MU::PropScaleZ:
-        bApplies = std::fabs(std::fabs(vValue.toDouble()) - 1.0) > kEpsilon;
+        bApplies = std::fabs(std::fabs(vValue.toDouble()) - 1.0) > kNeutralTolerance;
         break;
     default:
         break;

@@ -2,6 +2,7 @@
 
 #include "model/animation/mutimeline.h"
 #include "model/animation/mutimelinemanager.h"
+#include "model/document/mulayoutkeys.h"
 #include "model/io/mujson.h"
 #include "model/io/mujsonwriter.h"
 #include "model/document/musceneproperty.h"
@@ -18,8 +19,6 @@
 #include <climits>
 
 namespace {
-
-const QPair<int, int> kCurrentLayout(-1, -1);
 
 // The largest id in a subtree, the root itself excluded.
 int maxIdBelow(const MUElement *pElement)

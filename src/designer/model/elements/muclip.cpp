@@ -1,15 +1,9 @@
 #include "model/elements/muclip.h"
 
+#include "model/elements/mureadunit.h"
 #include "model/io/mujson.h"
 #include "model/io/mujsonwriter.h"
 #include "model/elements/mucorner.h"
-
-namespace {
-MU::MeasureUnit readUnit(const QJsonObject &joObject, const char *szKey, MU::MeasureUnit nDefault)
-{
-    return MUJson::readEnum(joObject, QLatin1String(szKey), nDefault, 0, 3);
-}
-} // namespace
 
 MUClip::MUClip() = default;
 

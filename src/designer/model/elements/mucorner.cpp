@@ -1,14 +1,8 @@
 #include "model/elements/mucorner.h"
 
+#include "model/elements/mureadunit.h"
 #include "model/io/mujson.h"
 #include "model/io/mujsonwriter.h"
-
-namespace {
-MU::MeasureUnit readUnit(const QJsonObject &joObject, const char *szKey)
-{
-    return MUJson::readEnum(joObject, QLatin1String(szKey), MU::UnitPx, 0, 3);
-}
-} // namespace
 
 MUCorner::MUCorner() = default;
 

@@ -1,6 +1,7 @@
 #include "model/elements/muelement.h"
 
 #include "model/animation/mutimelinemanager.h"
+#include "model/document/mulayoutkeys.h"
 #include "model/io/mujson.h"
 #include "model/io/mujsonwriter.h"
 #include "model/document/muscene.h"
@@ -19,9 +20,6 @@
 #include <functional>
 
 namespace {
-
-const QPair<int, int> kCurrentLayout(-1, -1);
-const QPair<int, int> kBaseLayout(0, 0);
 
 // Element trees read from a file are never this deep; the bound keeps a
 // hostile file from exhausting the stack (QJsonDocument stops at 1024

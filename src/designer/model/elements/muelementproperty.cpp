@@ -1,5 +1,6 @@
 #include "model/elements/muelementproperty.h"
 
+#include "model/elements/mureadunit.h"
 #include "model/io/mujson.h"
 #include "model/io/mujsonwriter.h"
 #include "model/document/musceneproperty.h"
@@ -37,11 +38,6 @@ QJsonValue positionValue(double dValue, MU::MeasureUnit nUnit)
     if (nUnit == MU::UnitPercent)
         return QString::number(dValue * 100, 'g', 6) + QLatin1Char('%');
     return dValue;
-}
-
-MU::MeasureUnit readUnit(const QJsonObject &joObject, const char *szKey)
-{
-    return MUJson::readEnum(joObject, QLatin1String(szKey), MU::UnitPx, 0, 3);
 }
 
 // A NaN never equals its default, so it is always written.

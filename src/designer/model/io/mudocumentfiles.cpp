@@ -21,7 +21,7 @@ void inform(const QString &strText)
     MUPromptService::information(QStringLiteral("Murel"), strText);
 }
 
-QString tr(const char *pText)
+QString documentFilesTr(const char *pText)
 {
     return QCoreApplication::translate("MUDocumentFiles", pText);
 }
@@ -35,7 +35,7 @@ bool save(MUDocument &doc)
         return false;
     QByteArray baData;
     if (!doc.saveDataToJson(baData)) {
-        inform(tr("Cannot save project data."));
+        inform(documentFilesTr("Cannot save project data."));
         return false;
     }
     const QString strPath = doc.getFileName();
@@ -52,7 +52,7 @@ bool save(MUDocument &doc)
     }
     if (MUResourceManager *pManager = doc.getResourceManager()) {
         if (!pManager->saveAllSymbolsState()) {
-            inform(tr("Cannot save project. Some symbols cannot be saved."));
+            inform(documentFilesTr("Cannot save project. Some symbols cannot be saved."));
             return false;
         }
     }
@@ -131,7 +131,7 @@ bool saveToPackage(MUDocument &doc, const QString &strFileName)
         return false;
     QByteArray baData;
     if (!doc.saveDataToJson(baData)) {
-        inform(tr("Cannot save project data."));
+        inform(documentFilesTr("Cannot save project data."));
         return false;
     }
     MUPackageWriter writer;
@@ -167,7 +167,7 @@ bool prepareClose(MUDocument &doc)
     doc.pause();
     if (doc.isOpenAsBackup()) {
         const MUPrompt::Button eAnswer = MUPromptService::question(
-            QStringLiteral("Murel"), tr("Do you want to used this backup version of the current project?"),
+            QStringLiteral("Murel"), documentFilesTr("Do you want to used this backup version of the current project?"),
             MUPrompt::Buttons(MUPrompt::Yes | MUPrompt::No | MUPrompt::Cancel), MUPrompt::Yes);
         if (eAnswer == MUPrompt::Yes) {
             // A failed save keeps the document open, so the backup's
@@ -187,7 +187,7 @@ bool prepareClose(MUDocument &doc)
             if (!bRestored) {
                 if (pLocker)
                     pLocker->lock(MUProjectFile::oldPath(strPath));
-                inform(tr("Cannot restore the last saved project."));
+                inform(documentFilesTr("Cannot restore the last saved project."));
                 return false;
             }
             doc.setOpenAsBackup(false);

@@ -1,5 +1,6 @@
 #include "model/io/mupackage.h"
 
+#include "model/io/muproductname.h"
 #include "model/services/muprogresssink.h"
 #include "model/services/mupromptservice.h"
 #include "model/util/iutils.h"
@@ -21,8 +22,6 @@
 #include <cstdio>
 
 namespace {
-
-const char* const kTitle = "Murel";
 
 enum CopyResult { CopyOk, CopyCancelled, CopyReadError, CopyWriteError, CopyTooLong };
 
@@ -61,7 +60,7 @@ void MUPackageWriter::fail(const QString& strMessage)
     delete m_pProgress;
     m_pProgress = nullptr;
     if (!strMessage.isEmpty())
-        MUPromptService::information(QString::fromLatin1(kTitle), strMessage);
+        MUPromptService::information(QString::fromLatin1(kProductName), strMessage);
 }
 
 bool MUPackageWriter::isCancelled()
@@ -191,7 +190,7 @@ bool MUPackageWriter::write(const QString& strFileName)
         return false;
     }
     if (m_bShowSuccess)
-        MUPromptService::information(QString::fromLatin1(kTitle), tr("Save to package successfully."));
+        MUPromptService::information(QString::fromLatin1(kProductName), tr("Save to package successfully."));
     return true;
 }
 
@@ -210,7 +209,7 @@ MUPackageReader::~MUPackageReader()
 
 void MUPackageReader::message(const QString& strMessage)
 {
-    MUPromptService::information(QString::fromLatin1(kTitle), strMessage);
+    MUPromptService::information(QString::fromLatin1(kProductName), strMessage);
 }
 
 bool MUPackageReader::isCancelled()

@@ -1,6 +1,7 @@
 #include "model/io/muprojectfile.h"
 
 #include "model/io/mufilelocker.h"
+#include "model/io/muproductname.h"
 #include "model/services/mupromptservice.h"
 #include "model/util/iutils.h"
 
@@ -19,9 +20,7 @@ namespace MUProjectFile {
 
 namespace {
 
-const char* const kTitle = "Murel";
-
-QString tr(const char* pText)
+QString projectFileTr(const char* pText)
 {
     return QCoreApplication::translate("MUProjectFile", pText);
 }
@@ -88,11 +87,11 @@ QString readErrorText(ReadResult eResult, const QString& strPath)
 {
     switch (eResult) {
     case ReadMissing:
-        return tr("File doesn't exist.") + QStringLiteral("\n\n") + strPath;
+        return projectFileTr("File doesn't exist.") + QStringLiteral("\n\n") + strPath;
     case ReadUnreadable:
-        return tr("Unable to read project data.");
+        return projectFileTr("Unable to read project data.");
     case ReadInvalid:
-        return tr("The project file format is invalid.");
+        return projectFileTr("The project file format is invalid.");
     case ReadOk:
         break;
     }
@@ -122,9 +121,9 @@ QString writeErrorText(WriteResult eResult)
 {
     switch (eResult) {
     case WriteOpenFailed:
-        return tr("Cannot write project data.");
+        return projectFileTr("Cannot write project data.");
     case WriteIncomplete:
-        return tr("Error when saving document information.");
+        return projectFileTr("Error when saving document information.");
     case WriteOk:
         break;
     }
@@ -141,10 +140,10 @@ bool checkFormatBeforeSaving(int nFileFormat)
     if (nFileFormat == currentFileFormat())
         return true;
     const QString strText =
-        tr("The project will be saved in the file format that can only be opened by %1 %2 or later.\n"
-           "Do you want to continue?")
-            .arg(QString::fromLatin1(kTitle), QStringLiteral("2.5.0"));
-    return MUPromptService::question(QString::fromLatin1(kTitle), strText,
+        projectFileTr("The project will be saved in the file format that can only be opened by %1 %2 or later.\n"
+                      "Do you want to continue?")
+            .arg(QString::fromLatin1(kProductName), QStringLiteral("2.5.0"));
+    return MUPromptService::question(QString::fromLatin1(kProductName), strText,
                                  MUPrompt::Buttons(MUPrompt::Yes | MUPrompt::No), MUPrompt::No)
         == MUPrompt::Yes;
 }
@@ -154,13 +153,13 @@ RecoveryChoice askRecovery()
     MUMessageBoxRequest request;
     request.m_eKind = MUMessageBoxRequest::Custom;
     request.m_strImage = QStringLiteral("question");
-    request.m_strTitle = QString::fromLatin1(kTitle);
-    request.m_strText = tr("The project was closed unexpectedly or the data was corrupted.\n"
-                           "Please select an option to continue.");
+    request.m_strTitle = QString::fromLatin1(kProductName);
+    request.m_strText = projectFileTr("The project was closed unexpectedly or the data was corrupted.\n"
+                                      "Please select an option to continue.");
     request.m_buttons = MUPrompt::Ok | MUPrompt::Open | MUPrompt::Save | MUPrompt::Cancel;
-    request.m_lsButtonTexts = {{MUPrompt::Ok, tr("Open Backup")},
-                               {MUPrompt::Open, tr("Open Both")},
-                               {MUPrompt::Save, tr("Open Last Saved")}};
+    request.m_lsButtonTexts = {{MUPrompt::Ok, projectFileTr("Open Backup")},
+                               {MUPrompt::Open, projectFileTr("Open Both")},
+                               {MUPrompt::Save, projectFileTr("Open Last Saved")}};
     switch (MUPromptService::ask(request)) {
     case MUPrompt::Ok:
         return RecoveryOpenBackup;
@@ -238,11 +237,11 @@ bool recoverBeforeOpening(const QString& strProject,
         *pbOpenedAsBackup = false;
     if (!QFileInfo::exists(backupPath(strProject)))
         return true;
-    const QString strTitle = QString::fromLatin1(kTitle);
+    const QString strTitle = QString::fromLatin1(kProductName);
     switch (askRecovery()) {
     case RecoveryOpenBackup:
         if (!switchToBackup(strProject)) {
-            MUPromptService::information(strTitle, tr("Unable to open backup project."));
+            MUPromptService::information(strTitle, projectFileTr("Unable to open backup project."));
             return false;
         }
         if (pbOpenedAsBackup)
@@ -251,7 +250,7 @@ bool recoverBeforeOpening(const QString& strProject,
     case RecoveryOpenBoth: {
         QString strCopy;
         if (!prepareBothCopy(strProject, &strCopy) || !fnOpenCopy || !fnOpenCopy(strCopy))
-            MUPromptService::information(strTitle, tr("Unable to open backup project."));
+            MUPromptService::information(strTitle, projectFileTr("Unable to open backup project."));
         return true;
     }
     case RecoveryOpenLastSaved:
@@ -367,14 +366,14 @@ QStringList previewHistoryEntries(const QString& strProject)
 
 bool moveProject(MUProjectMove& move)
 {
-    const QString strTitle = QString::fromLatin1(kTitle);
+    const QString strTitle = QString::fromLatin1(kProductName);
     const QString strSource = QFileInfo(move.m_strSource).absoluteFilePath();
     const QString strTarget = QFileInfo(move.m_strTarget).absoluteFilePath();
     const QString strSourceDir = QFileInfo(strSource).absolutePath();
     const QString strTargetDir = QFileInfo(strTarget).absolutePath();
 
     if (!QFileInfo(strTargetDir).isDir()) {
-        MUPromptService::information(strTitle, tr("The destination directory is invalid."));
+        MUPromptService::information(strTitle, projectFileTr("The destination directory is invalid."));
         return false;
     }
     // Onto its own place (a new project is made in its folder before its
@@ -383,13 +382,13 @@ bool moveProject(MUProjectMove& move)
     if (QDir::cleanPath(strSource) == QDir::cleanPath(strTarget))
         return move.m_fnSaveInPlace && move.m_fnSaveInPlace();
     if (QFileInfo::exists(strTarget)) {
-        if (MUPromptService::question(strTitle,
-                                  tr("The selected folder has an existing project.\nDo you want to overwrite?"),
-                                  MUPrompt::Buttons(MUPrompt::Yes | MUPrompt::No), MUPrompt::Yes)
+        if (MUPromptService::question(
+                strTitle, projectFileTr("The selected folder has an existing project.\nDo you want to overwrite?"),
+                MUPrompt::Buttons(MUPrompt::Yes | MUPrompt::No), MUPrompt::Yes)
             != MUPrompt::Yes)
             return false;
         if (move.m_fnIsOpenElsewhere && move.m_fnIsOpenElsewhere(strTarget)) {
-            MUPromptService::information(strTitle, tr("Cannot overwrite an opening project!"));
+            MUPromptService::information(strTitle, projectFileTr("Cannot overwrite an opening project!"));
             return false;
         }
         // The existing project is replaced only once this one is written.
@@ -400,7 +399,7 @@ bool moveProject(MUProjectMove& move)
     QFile::remove(strOld);
     const bool bHadSaved = QFileInfo(strSource).isFile();
     if (bHadSaved && !copyFileVerified(strSource, strOld)) {
-        MUPromptService::information(strTitle, tr("Could not copy project file."));
+        MUPromptService::information(strTitle, projectFileTr("Could not copy project file."));
         return false;
     }
     if (!move.m_fnSaveInPlace || !move.m_fnSaveInPlace()) {
@@ -408,7 +407,7 @@ bool moveProject(MUProjectMove& move)
         return false;
     }
     if (!copyFileVerified(strSource, strTarget)) {
-        MUPromptService::information(strTitle, tr("Could not copy project file."));
+        MUPromptService::information(strTitle, projectFileTr("Could not copy project file."));
         return false;
     }
     QFile::remove(backupPath(strTarget));
@@ -459,7 +458,7 @@ bool moveProject(MUProjectMove& move)
         if (QDir::cleanPath(strFrom) == QDir::cleanPath(strTo))
             continue;
         if (!QDir().mkpath(QFileInfo(strTo).path()) || !copyFileVerified(strFrom, strTo)) {
-            MUPromptService::information(strTitle, tr("Error when saving resource file."));
+            MUPromptService::information(strTitle, projectFileTr("Error when saving resource file."));
             return false;
         }
         if (move.m_pLocker) {

@@ -12,7 +12,7 @@
 
 namespace {
 
-QString tr(const char *pText)
+QString resourceTr(const char *pText)
 {
     return QCoreApplication::translate("MUResource", pText);
 }
@@ -26,13 +26,13 @@ QString suffixOf(const QString &strName)
 const QMap<int, QString> &filterTexts()
 {
     static const QMap<int, QString> s_mapFilters = {
-        {MUResource::ResourceImage, tr("Image Files (*.png *.jpg *.jpeg *.bmp *.gif *.svg)")},
-        {MUResource::ResourceAudio, tr("Audio Files (*.mp3 *.wav *.m4a *.aac *.ogg *.oga)")},
-        {MUResource::ResourceVideo, tr("Video Files (*.mp4 *.m4v *.webm *.ogv)")},
-        {MUResource::ResourceSymbol, tr("Symbol Files (*.%1)").arg(QStringLiteral("murelsym"))},
-        {MUResource::ResourceJs, tr("JavaScript Files (*.js)")},
-        {MUResource::ResourceCss, tr("Cascade Style Sheets Files (*.css)")},
-        {MUResource::ResourceHtml, tr("Hypertext Markup Language Files (*.html)")},
+        {MUResource::ResourceImage, resourceTr("Image Files (*.png *.jpg *.jpeg *.bmp *.gif *.svg)")},
+        {MUResource::ResourceAudio, resourceTr("Audio Files (*.mp3 *.wav *.m4a *.aac *.ogg *.oga)")},
+        {MUResource::ResourceVideo, resourceTr("Video Files (*.mp4 *.m4v *.webm *.ogv)")},
+        {MUResource::ResourceSymbol, resourceTr("Symbol Files (*.%1)").arg(QStringLiteral("murelsym"))},
+        {MUResource::ResourceJs, resourceTr("JavaScript Files (*.js)")},
+        {MUResource::ResourceCss, resourceTr("Cascade Style Sheets Files (*.css)")},
+        {MUResource::ResourceHtml, resourceTr("Hypertext Markup Language Files (*.html)")},
     };
     return s_mapFilters;
 }
@@ -175,7 +175,7 @@ QString MUResource::getExtensionFilterString(ResourceType nType)
             for (int nPart : {ResourceImage, ResourceAudio, ResourceVideo, ResourceJs, ResourceCss, ResourceHtml,
                               ResourceSymbol})
                 lsParts << filterTexts().value(nPart);
-            return tr("All Files (*.*)") + QStringLiteral(";;") + lsParts.join(QStringLiteral(";;"));
+            return resourceTr("All Files (*.*)") + QStringLiteral(";;") + lsParts.join(QStringLiteral(";;"));
         }();
         return s_strAll;
     }
@@ -186,7 +186,7 @@ QString MUResource::getExtensionFilterString4CodeEditor(ResourceType nType)
 {
     switch (nType) {
     case ResourceNone: {
-        static const QString s_strAll = tr("All Files (*.js *.css *.html)") + QStringLiteral(";;")
+        static const QString s_strAll = resourceTr("All Files (*.js *.css *.html)") + QStringLiteral(";;")
                                         + QStringList{filterTexts().value(ResourceJs), filterTexts().value(ResourceCss),
                                                       filterTexts().value(ResourceHtml)}
                                               .join(QStringLiteral(";;"));
@@ -203,10 +203,10 @@ QString MUResource::getExtensionFilterString4CodeEditor(ResourceType nType)
 
 QString MUResource::getExtensionFilterString4HtmlWidget(ResourceType nType)
 {
-    static const QString s_strSvg = tr("Image Files (*.svg)");
+    static const QString s_strSvg = resourceTr("Image Files (*.svg)");
     switch (nType) {
     case ResourceNone: {
-        static const QString s_strAll = tr("All Files (*.svg *.html)") + QStringLiteral(";;") + s_strSvg
+        static const QString s_strAll = resourceTr("All Files (*.svg *.html)") + QStringLiteral(";;") + s_strSvg
                                         + QStringLiteral(";;") + filterTexts().value(ResourceHtml);
         return s_strAll;
     }

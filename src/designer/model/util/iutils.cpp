@@ -1,5 +1,7 @@
 #include "model/util/iutils.h"
 
+#include "model/util/muroundhalfup.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,12 +13,6 @@
 #include <unistd.h>
 
 namespace {
-
-// Round half up, as the time read-out expects.
-long roundHalfUp(double d)
-{
-    return static_cast<long>(std::floor(d + 0.5));
-}
 
 // Resolves strPath component by component, following every symbolic link
 // that exists (also a dangling one, through its target). nDepth bounds link
