@@ -9,12 +9,20 @@
 #include "model/document/mudocument.h"
 #include "model/document/muscene.h"
 #include "model/document/muscenemanager.h"
+#include "model/util/mueventlooplocker.h"
 #include "plugin/mueditor.h"
+#include "waits.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
+#include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 
 // A resource folder whose canvas page is the given HTML; MUREL_RESOURCE_PATH
 // points at it while the object lives.
@@ -55,3 +63,102 @@ inline MUEditor *editorOfDocument(IDocument *pDocument)
 {
     return qobject_cast<MUEditor *>(EditorManager::getInstance()->getEditorOfDocument(pDocument));
 }
+
+// The time limit of the document's wait for the page's tasks.
+inline QTimer *tasksTimeLimit()
+{
+    return MUEventLoopLocker::getInstance()->findChild<QTimer *>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+// Runs pDocument->stopAllCurrentTasks() with the wait's time limit held off
+// once the wait has begun, so that only the page's answer can end it, however
+// long the page takes; true when that answer ended it (not the limit, nor
+// the hang guard when no answer came).
+inline bool stopTasksEndsOnThePage(MUDocument *pDocument)
+{
+    MUEventLoopLocker *pLocker = MUEventLoopLocker::getInstance();
+    QTimer *pLimit = tasksTimeLimit();
+    if (!pLimit)
+        return false;
+    QSignalSpy spyLimit(pLimit, &QTimer::timeout);
+    bool bHung = false;
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [&] {
+        bHung = true;
+        pLocker->stopWaiting();
+    });
+    // Posted before the wait begins: its loop delivers posted events before
+    // it looks at any timer.
+    QTimer::singleShot(0, &guard, [&] {
+        if (!pLocker->isWaiting())
+            return;
+        pLimit->stop();
+        guard.start(kHangGuardMs);
+    });
+    pDocument->stopAllCurrentTasks();
+    return !bHung && spyLimit.isEmpty();
+}
+
+// The messages the process logs while it lives; the handler before it still
+// gets each.
+class LoggedMessages
+{
+public:
+    LoggedMessages() : m_pOld(nullptr)
+    {
+        s_pCurrent = this;
+        m_pOld = qInstallMessageHandler(&LoggedMessages::handle);
+    }
+    ~LoggedMessages()
+    {
+        qInstallMessageHandler(m_pOld);
+        s_pCurrent = nullptr;
+    }
+    bool contains(const QString &strPart) const
+    {
+        QMutexLocker locker(&m_mutex);
+        for (const QString &str : m_lsMessages)
+            if (str.contains(strPart))
+                return true;
+        return false;
+    }
+
+private:
+    static void handle(QtMsgType eType, const QMessageLogContext &context, const QString &strMessage)
+    {
+        LoggedMessages *pThis = s_pCurrent;
+        if (!pThis)
+            return;
+        {
+            QMutexLocker locker(&pThis->m_mutex);
+            pThis->m_lsMessages << strMessage;
+        }
+        if (pThis->m_pOld)
+            pThis->m_pOld(eType, context, strMessage);
+    }
+
+    static inline LoggedMessages *s_pCurrent = nullptr;
+    QtMessageHandler m_pOld;
+    mutable QMutex m_mutex;
+    QStringList m_lsMessages;
+};
+
+// A script that every main frame of the default profile's pages runs before
+// its own scripts, while this lives: pages opened afterwards carry it.
+class ProfileScript
+{
+public:
+    explicit ProfileScript(const QString &strSource)
+    {
+        m_script.setName(QStringLiteral("murel-test-probe"));
+        m_script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+        m_script.setWorldId(QWebEngineScript::MainWorld);
+        m_script.setSourceCode(strSource);
+        QWebEngineProfile::defaultProfile()->scripts()->insert(m_script);
+    }
+    ~ProfileScript() { QWebEngineProfile::defaultProfile()->scripts()->remove(m_script); }
+
+private:
+    QWebEngineScript m_script;
+};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "canvasfixture.h"
+#include "webpagejs.h"
 
 #include "model/animation/muanimation.h"
 #include "model/animation/mukeyframe.h"
@@ -28,7 +29,6 @@
 #include "model/resources/muresourcemanager.h"
 
 #include <QBuffer>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
 #include <QWebEnginePage>
@@ -37,34 +37,6 @@
 #include <QtTest>
 
 namespace SceneFixture {
-
-inline QVariant pageEval(QWebEnginePage *pPage, const QString &strScript, int nTimeout = 10000)
-{
-    QVariant vResult;
-    bool bDone = false;
-    pPage->runJavaScript(strScript, [&](const QVariant &v) {
-        vResult = v;
-        bDone = true;
-    });
-    QElapsedTimer timer;
-    timer.start();
-    while (!bDone && timer.elapsed() < nTimeout)
-        QTest::qWait(10);
-    return vResult;
-}
-
-// Polls the script until it is true.
-inline bool pageWait(QWebEnginePage *pPage, const QString &strScript, int nTimeout = 15000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < nTimeout) {
-        if (pageEval(pPage, strScript).toBool())
-            return true;
-        QTest::qWait(50);
-    }
-    return false;
-}
 
 // Half a second of a 440 Hz tone, 8 kHz mono 16 bit.
 inline QByteArray toneWav()
@@ -138,8 +110,9 @@ inline QByteArray withDuration(const QByteArray &baWebm, double dMs)
     return QByteArray();
 }
 
-// A 64 × 48 VP8 clip of about a second, recorded by the browser engine
-// from a painted canvas; empty when the engine cannot record.
+// A 64 × 48 VP8 clip of 25 frames, about a second, recorded by the browser
+// engine from a painted canvas; its length is measured while it records.
+// Empty when the engine cannot record.
 inline QByteArray recordedWebm(double *pdMs)
 {
     QWebEngineView view;
@@ -147,37 +120,47 @@ inline QByteArray recordedWebm(double *pdMs)
     view.show();
     QSignalSpy spyLoad(&view, &QWebEngineView::loadFinished);
     view.setHtml("<html><body><canvas id=c width=64 height=48></canvas></body></html>", QUrl("file:///"));
-    if (!spyLoad.wait(10000))
+    if (!spyLoad.wait(kHangGuardMs))
         return QByteArray();
     QWebEnginePage *pPage = view.page();
-    pageEval(pPage, R"JS(
+    // The frames come at the clip's own pace: a recording runs in real time.
+    const QVariant vStarted = evalJs(pPage, R"JS(
         (() => {
+          const type = 'video/webm;codecs=vp8';
+          if (typeof MediaRecorder !== 'function' || !MediaRecorder.isTypeSupported(type)) return 0;
           const c = document.getElementById('c');
           const g = c.getContext('2d');
           let f = 0;
-          const paint = () => { g.fillStyle = `hsl(${(f++ * 37) % 360},80%,50%)`; g.fillRect(0, 0, 64, 48); };
-          paint();
-          const rec = new MediaRecorder(c.captureStream(25), { mimeType: 'video/webm;codecs=vp8' });
+          const rec = new MediaRecorder(c.captureStream(25), { mimeType: type });
           const chunks = [];
-          rec.ondataavailable = (e) => chunks.push(e.data);
-          rec.onstop = async () => {
+          let start = 0;
+          const paint = () => {
+            g.fillStyle = `hsl(${(f++ * 37) % 360},80%,50%)`;
+            g.fillRect(0, 0, 64, 48);
+            if (f < 25) return;
             clearInterval(timer);
+            window.clipMs = performance.now() - start;
+            rec.stop();
+          };
+          rec.ondataavailable = (e) => chunks.push(e.data);
+          rec.onerror = () => { clearInterval(timer); window.clip = ''; };
+          rec.onstop = async () => {
             const bytes = new Uint8Array(await new Blob(chunks).arrayBuffer());
             let s = '';
             for (const b of bytes) s += String.fromCharCode(b);
             window.clip = btoa(s);
           };
-          const timer = setInterval(paint, 40);
-          const start = performance.now();
+          paint();
+          start = performance.now();
           rec.start();
-          setTimeout(() => { window.clipMs = performance.now() - start; rec.stop(); }, 1000);
+          const timer = setInterval(paint, 40);
           return 1;
         })()
     )JS");
-    if (!pageWait(pPage, "typeof window.clip === 'string'", 10000))
+    if (vStarted.toInt() != 1 || !waitJs(pPage, "typeof window.clip === 'string'"))
         return QByteArray();
-    *pdMs = qRound(pageEval(pPage, "window.clipMs").toDouble());
-    return withDuration(QByteArray::fromBase64(pageEval(pPage, "window.clip").toString().toLatin1()), *pdMs);
+    *pdMs = qRound(evalJs(pPage, "window.clipMs").toDouble());
+    return withDuration(QByteArray::fromBase64(evalJs(pPage, "window.clip").toString().toLatin1()), *pdMs);
 }
 
 inline void place(MUElement *pElement, const QString &strName, double dX, double dY, double dW, double dH)

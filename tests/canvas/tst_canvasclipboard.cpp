@@ -1,4 +1,5 @@
 #include "canvasfixture.h"
+#include "webpagejs.h"
 
 #include "commands/mucmdparam.h"
 #include "commands/mucommand.h"
@@ -149,7 +150,8 @@ private slots:
     void dragsOverTheRenderWidgetAreTheCanvasDecision()
     {
         m_pCanvas->show();
-        QTest::qWait(200);
+        // The page has answered: the view has made its render widget.
+        QVERIFY(evalJs(m_pCanvas->page(), "1").isValid());
         // The web view's render widget is where the desktop's drags arrive;
         // the canvas decides on them and drops them, never the page.
         QWidget *pRender = nullptr;

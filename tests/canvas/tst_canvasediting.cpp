@@ -1,13 +1,15 @@
+#include "pageinput.h"
 #include "scenefixture.h"
 
 #include "commands/mucommand.h"
 
 #include <QMdiSubWindow>
-#include <QMouseEvent>
+#include <QMenu>
 #include <QUndoStack>
 #include <QtTest>
 
 #include <cmath>
+#include <functional>
 
 using namespace SceneFixture;
 
@@ -51,6 +53,25 @@ MUElement *byName(MUScene *pScene, const QString &strName)
     return nullptr;
 }
 
+// Runs fnShown each time the watched widget is shown.
+class ShowWatch : public QObject
+{
+public:
+    ShowWatch(QObject *pWatched, std::function<void()> fnShown) : m_fnShown(std::move(fnShown))
+    {
+        pWatched->installEventFilter(this);
+    }
+    bool eventFilter(QObject *, QEvent *pEvent) override
+    {
+        if (pEvent->type() == QEvent::Show)
+            m_fnShown();
+        return false;
+    }
+
+private:
+    std::function<void()> m_fnShown;
+};
+
 } // namespace
 
 // Real mouse gestures on the built canvas page against the real canvas.
@@ -82,19 +103,12 @@ private:
         for (QWidget *p = m_pEditor->getCanvas(); p; p = p->parentWidget())
             if (auto *pSub = qobject_cast<QMdiSubWindow *>(p))
                 pSub->showMaximized();
-        if (!pageWait(page(), "!!(window.MurelCanvas && MurelCanvas.bridge && document.querySelector('#stage .murel-element')) && innerWidth > 900", 20000))
-            return false;
-        // Wait until the view has its final size.
-        int nWidth = -1;
-        for (int i = 0; i < 50; ++i) {
-            QTest::qWait(200);
-            const int n = pageEval(page(), "innerWidth * 10000 + innerHeight").toInt();
-            if (n == nWidth)
-                return true;
-            nWidth = n;
-        }
-        return false;
+        return waitJs(page(), "!!(window.MurelCanvas && MurelCanvas.bridge && document.querySelector('#stage .murel-element')) && innerWidth > 900")
+               && PageInput::waitPageFitsView(m_pEditor->getCanvas());
     }
+
+    // The page has every view change and model change sent to it so far.
+    bool synced() { return PageInput::syncChannel(page()); }
 
     // A scene point in the view widget's pixels.
     QPoint viewPoint(double x, double y)
@@ -104,36 +118,34 @@ private:
                                              "r.top + %2 * z]; })()")
                                   .arg(x)
                                   .arg(y);
-        const QVariantList lsPoint = pageEval(page(), strJs).toList();
+        const QVariantList lsPoint = evalJs(page(), strJs).toList();
         return lsPoint.size() == 2 ? QPoint(qRound(lsPoint.at(0).toDouble()), qRound(lsPoint.at(1).toDouble())) : QPoint();
     }
 
-    void mouse(QEvent::Type eType, QPoint pt, Qt::MouseButtons buttons, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    bool mouse(QEvent::Type eType, QPoint pt, Qt::MouseButtons held = Qt::NoButton)
     {
-        QWidget *pTarget = m_pEditor->getCanvas()->focusProxy();
-        const Qt::MouseButton button = eType == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-        QMouseEvent event(eType, pt, pTarget->mapToGlobal(pt), button, buttons, mods);
-        QCoreApplication::sendEvent(pTarget, &event);
-        QTest::qWait(eType == QEvent::MouseMove ? 20 : 60);
+        return PageInput::mouse(m_pEditor->getCanvas(), eType, pt, Qt::NoModifier, held);
     }
 
     // Presses at from, moves in steps to to (view px), checks that nothing
     // reached the undo stack on the way, releases.
     bool drag(QPoint from, QPoint to, Qt::KeyboardModifiers mods = Qt::NoModifier)
     {
+        MUCanvas *pCanvas = m_pEditor->getCanvas();
         const int nBefore = stack()->count();
-        mouse(QEvent::MouseButtonPress, from, Qt::LeftButton, mods);
-        for (int i = 1; i <= 6; ++i)
-            mouse(QEvent::MouseMove, from + (to - from) * i / 6, Qt::LeftButton, mods);
-        const bool bQuiet = stack()->count() == nBefore;
-        mouse(QEvent::MouseButtonRelease, to, Qt::NoButton, mods);
-        return bQuiet;
+        PageInput::newGesture();
+        bool bSent = PageInput::mouse(pCanvas, QEvent::MouseButtonPress, from, mods);
+        for (int i = 1; bSent && i <= 6; ++i)
+            bSent = PageInput::mouse(pCanvas, QEvent::MouseMove, from + (to - from) * i / 6, mods, Qt::LeftButton);
+        // The page has handled the moves, and the canvas whatever they sent.
+        const bool bQuiet = bSent && synced() && stack()->count() == nBefore;
+        return PageInput::mouse(pCanvas, QEvent::MouseButtonRelease, to, mods) && bQuiet;
     }
 
     // The element's drawn left, top, width and height on the page.
     QString drawn(MUElement *pElement)
     {
-        return pageEval(page(), QStringLiteral("(() => { MurelCanvas.layout(); const s = document.querySelector('#stage [data-id=\"%1\"]:not([data-kind=\"8\"])').style; "
+        return evalJs(page(), QStringLiteral("(() => { MurelCanvas.layout(); const s = document.querySelector('#stage [data-id=\"%1\"]:not([data-kind=\"8\"])').style; "
                                                "return [s.left, s.top, s.width, s.height, s.transform].join(); })()")
                                     .arg(pElement->getId()))
             .toString();
@@ -141,7 +153,7 @@ private:
 
     bool settle(MUElement *pElement, const QString &strDrawn)
     {
-        return QTest::qWaitFor([&] { return drawn(pElement) == strDrawn; }, 5000);
+        return waitUntil([&] { return drawn(pElement) == strDrawn; });
     }
 
     MUBreakpointManager *breakpoints() const
@@ -157,7 +169,7 @@ private:
         MUCanvas *pCanvas = m_pEditor->getCanvas();
         pCanvas->setEditingBreakpoint(0, -1, 600);
         pCanvas->addBreakpoint();
-        if (!QTest::qWaitFor([&] { return breakpoints()->getHorizontalId(600) > 0; }, 5000))
+        if (!waitUntil([&] { return breakpoints()->getHorizontalId(600) > 0; }))
             return 0;
         const int nId = breakpoints()->getHorizontalId(600);
         auto *pDocument = qobject_cast<MUDocument *>(m_pEditor->getDocument());
@@ -168,17 +180,12 @@ private:
         const QString strReady = QStringLiteral("(() => { const b = MurelCanvas.mirror && MurelCanvas.mirror.breakpoints; "
                                                 "return !!b && b.responsiveMode === true && b.hCurrentId === %1; })()")
                                      .arg(nId);
-        if (!pageWait(page(), strReady) || breakpoints()->getCurrentId(true) != LayoutKey(nId, 0))
+        if (!waitJs(page(), strReady) || breakpoints()->getCurrentId(true) != LayoutKey(nId, 0) || !synced())
             return 0;
-        QTest::qWait(300);
         return nId;
     }
 
-    void click(QPoint pt)
-    {
-        mouse(QEvent::MouseButtonPress, pt, Qt::LeftButton);
-        mouse(QEvent::MouseButtonRelease, pt, Qt::NoButton);
-    }
+    bool click(QPoint pt) { return PageInput::click(m_pEditor->getCanvas(), pt); }
 
 private slots:
     void initTestCase()
@@ -203,19 +210,19 @@ private slots:
         MUElement *pPlain = byName(scene(), "Plain");
         m_pEditor->getCanvas()->setFitToViewport(false, true, true);
         m_pEditor->getCanvas()->setZoomFactor(1, true, true);
-        QTest::qWait(300);
+        QVERIFY(synced());
         const int nStart = stack()->count();
         QVERIFY(drag(viewPoint(150, 150), viewPoint(170, 150), Qt::AltModifier));
-        QTRY_COMPARE_WITH_TIMEOUT(pPlain->getPositionX(), 120.0, 5000);
+        MU_TRY_COMPARE(pPlain->getPositionX(), 120.0);
         QCOMPARE(pPlain->getPositionY(), 100.0);
         QCOMPARE(stack()->count(), nStart + 1);
         QCOMPARE(stack()->undoText(), QStringLiteral("Change Geometry"));
 
         m_pEditor->getCanvas()->setZoomFactor(2, true, true);
-        QTest::qWait(300);
+        QVERIFY(synced());
         const QPoint from = viewPoint(170, 150);
         QVERIFY(drag(from, from + QPoint(40, 0), Qt::AltModifier));
-        QTRY_COMPARE_WITH_TIMEOUT(pPlain->getPositionX(), 140.0, 5000);
+        MU_TRY_COMPARE(pPlain->getPositionX(), 140.0);
         QCOMPARE(stack()->count(), nStart + 2);
         stack()->undo();
         QCOMPARE(pPlain->getPositionX(), 120.0);
@@ -229,18 +236,55 @@ private slots:
         MUElement *pPlain = byName(scene(), "Plain");
         const int nStart = stack()->count();
         const bool bModified = m_pEditor->getDocument()->isModified();
-        const QPoint pt = viewPoint(150, 150);
-        mouse(QEvent::MouseButtonPress, pt, Qt::LeftButton);
-        mouse(QEvent::MouseButtonRelease, pt, Qt::NoButton);
-        QTRY_VERIFY_WITH_TIMEOUT(pPlain->isSelected(), 5000);
+        QVERIFY(click(viewPoint(150, 150)));
+        MU_TRY_VERIFY(pPlain->isSelected());
         QCOMPARE(stack()->count(), nStart);
         // Selecting is no change to save.
         QCOMPARE(m_pEditor->getDocument()->isModified(), bModified);
-        QVERIFY(pageWait(page(), QStringLiteral("document.querySelectorAll('#edit-overlay [data-handle]').length === 9")));
+        QVERIFY(waitJs(page(), QStringLiteral("document.querySelectorAll('#edit-overlay [data-handle]').length === 9")));
         // Escape clears it.
         QTest::keyClick(m_pEditor->getCanvas()->focusProxy(), Qt::Key_Escape);
-        QTRY_VERIFY_WITH_TIMEOUT(!pPlain->isSelected(), 5000);
+        MU_TRY_VERIFY(!pPlain->isSelected());
         QCOMPARE(stack()->count(), nStart);
+    }
+
+    // A paste straight after a cut: the page gets the deletion and the paste
+    // in the order they were made, draws the copy alone, and the next drag
+    // takes the copy.
+    void cutThenPasteAtOnceDrawsTheCopyAlone()
+    {
+        QVERIFY(open());
+        MUCanvas *pCanvas = m_pEditor->getCanvas();
+        pCanvas->setFitToViewport(false, true, true);
+        pCanvas->setZoomFactor(1, true, true);
+        QVERIFY(synced());
+        MUElement *pPlain = byName(scene(), "Plain");
+        const int nPlain = pPlain->getId();
+        QVERIFY(click(viewPoint(150, 150)));
+        MU_TRY_VERIFY(pPlain->isSelected());
+        const int nBefore = scene()->getChildren().size();
+        const int nSteps = stack()->count();
+        pCanvas->onCut();
+        pCanvas->onPaste();
+        QCOMPARE(stack()->count(), nSteps + 2);
+        QCOMPARE(scene()->getChildren().size(), nBefore);
+        MUElement *pCopy = scene()->getChildren().last();
+        QVERIFY(pCopy->getId() != nPlain);
+        QVERIFY(synced());
+        // The scene's own node is numbered apart from the elements: it may
+        // carry the number the cut element had.
+        const QString strDrawn = evalJs(page(), QStringLiteral("(() => { MurelCanvas.layout(); const m = MurelCanvas.mirror.index;"
+                                                               " const drawn = (id) => !!document.querySelector(`#stage [data-id=\"${id}\"]:not([data-kind=\"8\"])`);"
+                                                               " return [m.has(%1), drawn(%1), m.has(%2), drawn(%2)].join(); })()")
+                                                    .arg(nPlain)
+                                                    .arg(pCopy->getId()))
+                                     .toString();
+        QCOMPARE(strDrawn, QStringLiteral("false,false,true,true"));
+        // The page's next gesture takes the copy.
+        const double dLeft = pCopy->getComputedLeft();
+        const QPoint centre = viewPoint(dLeft + pCopy->getComputedW() / 2, pCopy->getComputedTop() + pCopy->getComputedH() / 2);
+        QVERIFY(drag(centre, centre + QPoint(20, 0), Qt::AltModifier));
+        MU_TRY_COMPARE(pCopy->getComputedLeft(), dLeft + 20);
     }
 
     void gesturesStoreTheirUnits_data()
@@ -268,24 +312,22 @@ private slots:
         m_pEditor->getCanvas()->setFitToViewport(false, true, true);
         m_pEditor->getCanvas()->setZoomFactor(1, true, true);
         m_pEditor->getCanvas()->setTransformTools(nTools);
-        QTest::qWait(300);
+        QVERIFY(synced());
         MUElement *pElement = byName(scene(), strName);
         const QString strBefore = drawn(pElement);
         const double dBefore = pElement->property(qPrintable(strProperty)).toDouble();
         const QRectF box(pElement->getComputedLeft(), pElement->getComputedTop(), pElement->getComputedW(), pElement->getComputedH());
         // Select it, then drag the body or the handle.
-        const QPoint centre = viewPoint(box.center().x(), box.center().y());
-        mouse(QEvent::MouseButtonPress, centre, Qt::LeftButton);
-        mouse(QEvent::MouseButtonRelease, centre, Qt::NoButton);
-        QTRY_VERIFY_WITH_TIMEOUT(pElement->isSelected(), 5000);
+        QVERIFY(click(viewPoint(box.center().x(), box.center().y())));
+        MU_TRY_VERIFY(pElement->isSelected());
         const QPointF start = strHandle == "e" ? QPointF(box.right(), box.center().y()) : box.center();
         const int nStart = stack()->count();
         QVERIFY(drag(viewPoint(start.x(), start.y()), viewPoint(start.x() + offset.x(), start.y() + offset.y()), Qt::AltModifier));
-        QTRY_COMPARE_WITH_TIMEOUT(pElement->property(qPrintable(strProperty)).toDouble(), dExpected, 5000);
+        MU_TRY_COMPARE(pElement->property(qPrintable(strProperty)).toDouble(), dExpected);
         QCOMPARE(stack()->count(), nStart + 1);
-        QTest::qWait(300);
+        QVERIFY(synced());
         const QString strAfter = drawn(pElement);
-        QVERIFY2(strAfter != strBefore, qPrintable(strAfter + " " + pageEval(page(), QStringLiteral("JSON.stringify(MurelCanvas.mirror.index.get(%1).elem)").arg(pElement->getId())).toString()));
+        QVERIFY2(strAfter != strBefore, qPrintable(strAfter + " " + evalJs(page(), QStringLiteral("JSON.stringify(MurelCanvas.mirror.index.get(%1).elem)").arg(pElement->getId())).toString()));
         stack()->undo();
         QCOMPARE(pElement->property(qPrintable(strProperty)).toDouble(), dBefore);
         QVERIFY2(settle(pElement, strBefore), qPrintable(drawn(pElement) + " / " + strBefore));
@@ -299,17 +341,16 @@ private slots:
         QVERIFY(open());
         m_pEditor->getCanvas()->setFitToViewport(false, true, true);
         m_pEditor->getCanvas()->setZoomFactor(1, true, true);
-        QTest::qWait(300);
+        QVERIFY(synced());
         MUElement *pPlain = byName(scene(), "Plain");
         const QPoint centre = viewPoint(150, 150);
-        mouse(QEvent::MouseButtonPress, centre, Qt::LeftButton);
-        mouse(QEvent::MouseButtonRelease, centre, Qt::NoButton);
-        QTRY_VERIFY_WITH_TIMEOUT(pPlain->isSelected(), 5000);
+        QVERIFY(click(centre));
+        MU_TRY_VERIFY(pPlain->isSelected());
         // The rotate handle stands 24 view px above the top edge's middle;
         // dragging it to the right of the centre turns by 90°.
         const QPoint handle = viewPoint(150, 100) - QPoint(0, 24);
         QVERIFY(drag(handle, centre + QPoint(74, 0), Qt::ShiftModifier));
-        QTRY_COMPARE_WITH_TIMEOUT(pPlain->getRotationZ(), 90.0, 5000);
+        MU_TRY_COMPARE(pPlain->getRotationZ(), 90.0);
         QCOMPARE(stack()->undoText(), QStringLiteral("Change Geometry"));
         stack()->undo();
         QCOMPARE(pPlain->getRotationZ(), 0.0);
@@ -320,12 +361,12 @@ private slots:
         QVERIFY(open());
         m_pEditor->getCanvas()->setFitToViewport(false, true, true);
         m_pEditor->getCanvas()->setZoomFactor(1, true, true);
-        QTest::qWait(300);
+        QVERIFY(synced());
         const int nBefore = scene()->getChildren().size();
         emit m_pEditor->getCanvas()->getExposingCanvas()->insertRoundedRect();
-        QVERIFY(pageWait(page(), "!!MurelCanvas.editor.drawing"));
+        QVERIFY(waitJs(page(), "!!MurelCanvas.editor.drawing"));
         QVERIFY(drag(viewPoint(300, 200), viewPoint(400, 260)));
-        QTRY_COMPARE_WITH_TIMEOUT(scene()->getChildren().size(), nBefore + 1, 5000);
+        MU_TRY_COMPARE(scene()->getChildren().size(), nBefore + 1);
         MUElement *pNew = scene()->getChildren().last();
         QCOMPARE(stack()->undoText(), QStringLiteral("Insert Div"));
         QCOMPARE(pNew->getComputedLeft(), 300.0);
@@ -333,7 +374,7 @@ private slots:
         QCOMPARE(pNew->getComputedH(), 60.0);
         QVERIFY(pNew->getId() != 0);
         // The echo draws it.
-        QVERIFY(pageWait(page(), QStringLiteral("!!document.querySelector('#stage [data-id=\"%1\"]:not([data-kind=\"8\"])')").arg(pNew->getId())));
+        QVERIFY(waitJs(page(), QStringLiteral("!!document.querySelector('#stage [data-id=\"%1\"]:not([data-kind=\"8\"])')").arg(pNew->getId())));
         stack()->undo();
         QCOMPARE(scene()->getChildren().size(), nBefore);
     }
@@ -343,13 +384,13 @@ private slots:
         QVERIFY(open());
         m_pEditor->getCanvas()->setFitToViewport(false, true, true);
         m_pEditor->getCanvas()->setZoomFactor(1, true, true);
-        QTest::qWait(300);
+        QVERIFY(synced());
         const int nBefore = scene()->getChildren().size();
         const int nSteps = stack()->count();
         emit m_pEditor->getCanvas()->getExposingCanvas()->insertShape(590);
-        QVERIFY(pageWait(page(), "!!MurelCanvas.editor.drawing"));
+        QVERIFY(waitJs(page(), "!!MurelCanvas.editor.drawing"));
         QVERIFY(drag(viewPoint(300, 260), viewPoint(400, 200)));
-        QTRY_COMPARE_WITH_TIMEOUT(scene()->getChildren().size(), nBefore + 1, 5000);
+        MU_TRY_COMPARE(scene()->getChildren().size(), nBefore + 1);
         QCOMPARE(stack()->count(), nSteps + 1);
         QCOMPARE(stack()->undoText(), QStringLiteral("Insert Freeform"));
         auto *pLine = dynamic_cast<MUFreeFormShape *>(scene()->getChildren().last());
@@ -370,8 +411,8 @@ private slots:
         QCOMPARE(pLine->getBorder()->getColor(), QColor(74, 134, 232, 255));
         QCOMPARE(pLine->getBackground()->getFillStyle(), MUBackground::FillNone);
         // The echo draws it; the page's sketch is gone.
-        QVERIFY(pageWait(page(), QStringLiteral("!!document.querySelector('#stage [data-id=\"%1\"]') && !document.querySelector('#edit-overlay [data-sketch]')").arg(pLine->getId())));
-        QVERIFY(!pageEval(page(), "!!MurelCanvas.editor.drawing").toBool());
+        QVERIFY(waitJs(page(), QStringLiteral("!!document.querySelector('#stage [data-id=\"%1\"]') && !document.querySelector('#edit-overlay [data-sketch]')").arg(pLine->getId())));
+        QVERIFY(!evalJs(page(), "!!MurelCanvas.editor.drawing").toBool());
         stack()->undo();
         QCOMPARE(scene()->getChildren().size(), nBefore);
     }
@@ -381,19 +422,19 @@ private slots:
         QVERIFY(open());
         m_pEditor->getCanvas()->setFitToViewport(false, true, true);
         m_pEditor->getCanvas()->setZoomFactor(1, true, true);
-        QTest::qWait(300);
+        QVERIFY(synced());
         const int nBefore = scene()->getChildren().size();
         emit m_pEditor->getCanvas()->getExposingCanvas()->insertShape(594);
-        QVERIFY(pageWait(page(), "!!MurelCanvas.editor.drawing"));
+        QVERIFY(waitJs(page(), "!!MurelCanvas.editor.drawing"));
         const QList<QPoint> lsClicks = {viewPoint(300, 200), viewPoint(420, 200), viewPoint(420, 290), viewPoint(301, 201)};
+        // Each click its own: apart by more than a double-click.
         for (const QPoint &pt : lsClicks) {
-            mouse(QEvent::MouseMove, pt, Qt::NoButton);
-            mouse(QEvent::MouseButtonPress, pt, Qt::LeftButton);
-            mouse(QEvent::MouseButtonRelease, pt, Qt::NoButton);
-            if (pt != lsClicks.last())
-                QTest::qWait(600); // apart enough not to count as a double-click
+            PageInput::newGesture();
+            QVERIFY(mouse(QEvent::MouseMove, pt));
+            QVERIFY(mouse(QEvent::MouseButtonPress, pt));
+            QVERIFY(mouse(QEvent::MouseButtonRelease, pt));
         }
-        QTRY_COMPARE_WITH_TIMEOUT(scene()->getChildren().size(), nBefore + 1, 5000);
+        MU_TRY_COMPARE(scene()->getChildren().size(), nBefore + 1);
         QCOMPARE(stack()->undoText(), QStringLiteral("Insert Freeform"));
         auto *pShape = dynamic_cast<MUFreeFormShape *>(scene()->getChildren().last());
         QVERIFY(pShape);
@@ -415,41 +456,32 @@ private slots:
         pCanvas->setEditingBreakpoint(0, -1, 600);
         pCanvas->addBreakpoint();
         MUBreakpointManager *pBreakpoints = qobject_cast<MUDocument *>(m_pEditor->getDocument())->getCurrentSymbol()->getBreakpointManager();
-        QTRY_VERIFY_WITH_TIMEOUT(pBreakpoints->getHorizontalId(600) > 0, 5000);
+        MU_TRY_VERIFY(pBreakpoints->getHorizontalId(600) > 0);
         const int nId = pBreakpoints->getHorizontalId(600);
-        QVERIFY(pageWait(page(), "!!MurelCanvas.mirror.breakpoints && MurelCanvas.mirror.breakpoints.h.some((p) => p[1] === 600)"));
-        QTest::qWait(300);
+        QVERIFY(waitJs(page(), "!!MurelCanvas.mirror.breakpoints && MurelCanvas.mirror.breakpoints.h.some((p) => p[1] === 600)"));
+        QVERIFY(synced());
         const int nSteps = stack()->count();
         QPoint ptMark = viewPoint(600, 0);
         ptMark.setY(10);
         QVERIFY(drag(ptMark, ptMark + QPoint(50, 0)));
-        QTRY_COMPARE_WITH_TIMEOUT(pBreakpoints->getHBreakpoint(nId), 650, 5000);
+        MU_TRY_COMPARE(pBreakpoints->getHBreakpoint(nId), 650);
         QCOMPARE(stack()->count(), nSteps + 1);
         QCOMPARE(stack()->undoText(), QStringLiteral("Update Breakpoint"));
         stack()->undo();
         QCOMPARE(pBreakpoints->getHBreakpoint(nId), 600);
-        QVERIFY(pageWait(page(), "MurelCanvas.mirror.breakpoints.h.some((p) => p[1] === 600)"));
+        QVERIFY(waitJs(page(), "MurelCanvas.mirror.breakpoints.h.some((p) => p[1] === 600)"));
 
         // A right-click on the mark opens the host's breakpoint menu for it.
         bool bShown = false;
         bool bRemoveEnabled = false;
-        QTimer timer;
-        connect(&timer, &QTimer::timeout, [&] {
-            if (QApplication::activePopupWidget() != pCanvas->getBreakpointMenu())
-                return;
+        QMenu *pMenu = pCanvas->getBreakpointMenu();
+        ShowWatch watch(pMenu, [&] {
             bShown = true;
             bRemoveEnabled = pCanvas->getRemoveBreakpointAction()->isEnabled();
-            pCanvas->getBreakpointMenu()->close();
+            QTimer::singleShot(0, pMenu, &QMenu::close);
         });
-        timer.start(20);
-        QWidget *pTarget = pCanvas->focusProxy();
-        for (QEvent::Type eType : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-            QMouseEvent event(eType, ptMark, pTarget->mapToGlobal(ptMark), Qt::RightButton,
-                              eType == QEvent::MouseButtonPress ? Qt::RightButton : Qt::NoButton, Qt::NoModifier);
-            QCoreApplication::sendEvent(pTarget, &event);
-            QTest::qWait(60);
-        }
-        QTRY_VERIFY_WITH_TIMEOUT(bShown, 5000);
+        QVERIFY(PageInput::rightClick(pCanvas, ptMark));
+        MU_TRY_VERIFY(bShown);
         QVERIFY(bRemoveEnabled);
         QVERIFY(!pCanvas->isEditingBreakpoint());
     }
@@ -460,11 +492,11 @@ private slots:
         m_pEditor->getCanvas()->setFitToViewport(false, true, true);
         m_pEditor->getCanvas()->setZoomFactor(1, true, true);
         m_pEditor->getCanvas()->showContainerHandler(true);
-        QTest::qWait(300);
+        QVERIFY(synced());
         auto *pDocument = qobject_cast<MUDocument *>(m_pEditor->getDocument());
         const int nStart = stack()->count();
         QVERIFY(drag(viewPoint(800, 300), viewPoint(900, 300)));
-        QTRY_COMPARE_WITH_TIMEOUT(pDocument->getCurrentSymbol()->getWidth(), 900, 5000);
+        MU_TRY_COMPARE(pDocument->getCurrentSymbol()->getWidth(), 900);
         QCOMPARE(stack()->count(), nStart);
     }
 
@@ -484,7 +516,7 @@ private slots:
         QCOMPARE(pPlain->getPositionX(wide), 100.0);
         const int nStart = stack()->count();
         QVERIFY(drag(viewPoint(150, 150), viewPoint(170, 150), Qt::AltModifier));
-        QTRY_COMPARE_WITH_TIMEOUT(pPlain->getPositionX(wide), 120.0, 5000);
+        MU_TRY_COMPARE(pPlain->getPositionX(wide), 120.0);
         QCOMPARE(pPlain->getPositionX(narrow), 100.0);
         QCOMPARE(pPlain->getPositionY(wide), 100.0);
         QCOMPARE(stack()->count(), nStart + 1);
@@ -506,14 +538,14 @@ private slots:
         const int nNarrow = breakpoints()->getHorizontalId(0);
         // Narrowed below the breakpoint: the lower range's layout.
         QVERIFY(drag(viewPoint(800, 300), viewPoint(500, 300)));
-        QTRY_COMPARE_WITH_TIMEOUT(pDocument->getCurrentSymbol()->getWidth(), 500, 5000);
-        QTRY_COMPARE_WITH_TIMEOUT(breakpoints()->getCurrentId(true), LayoutKey(nNarrow, 0), 5000);
+        MU_TRY_COMPARE(pDocument->getCurrentSymbol()->getWidth(), 500);
+        MU_TRY_COMPARE(breakpoints()->getCurrentId(true), LayoutKey(nNarrow, 0));
         QVERIFY(breakpoints()->isResponsiveMode());
         QCOMPARE(stack()->count(), nStart);
-        QVERIFY(pageWait(page(), QStringLiteral("MurelCanvas.mirror.breakpoints.hCurrentId === %1 && MurelCanvas.mirror.containerW === 500").arg(nNarrow)));
+        QVERIFY(waitJs(page(), QStringLiteral("MurelCanvas.mirror.breakpoints.hCurrentId === %1 && MurelCanvas.mirror.containerW === 500").arg(nNarrow)));
         // And back over it.
         QVERIFY(drag(viewPoint(500, 300), viewPoint(700, 300)));
-        QTRY_COMPARE_WITH_TIMEOUT(breakpoints()->getCurrentId(true), LayoutKey(nId, 0), 5000);
+        MU_TRY_COMPARE(breakpoints()->getCurrentId(true), LayoutKey(nId, 0));
         QCOMPARE(pDocument->getCurrentSymbol()->getWidth(), 700);
         QCOMPARE(stack()->count(), nStart);
     }
@@ -532,16 +564,16 @@ private slots:
         // A click on the top ruler left of the breakpoint: the lower range.
         QPoint pt = viewPoint(300, 0);
         pt.setY(10);
-        click(pt);
-        QTRY_COMPARE_WITH_TIMEOUT(breakpoints()->getCurrentId(true), LayoutKey(nNarrow, 0), 5000);
+        QVERIFY(click(pt));
+        MU_TRY_COMPARE(breakpoints()->getCurrentId(true), LayoutKey(nNarrow, 0));
         QVERIFY(breakpoints()->isResponsiveMode());
         QCOMPARE(stack()->count(), nStart);
-        QVERIFY(pageWait(page(), QStringLiteral("MurelCanvas.mirror.breakpoints.hCurrentId === %1").arg(nNarrow)));
+        QVERIFY(waitJs(page(), QStringLiteral("MurelCanvas.mirror.breakpoints.hCurrentId === %1").arg(nNarrow)));
         // Right of it: the breakpoint's own range again.
         pt = viewPoint(700, 0);
         pt.setY(10);
-        click(pt);
-        QTRY_COMPARE_WITH_TIMEOUT(breakpoints()->getCurrentId(true), LayoutKey(nId, 0), 5000);
+        QVERIFY(click(pt));
+        MU_TRY_COMPARE(breakpoints()->getCurrentId(true), LayoutKey(nId, 0));
         QCOMPARE(stack()->count(), nStart);
     }
 
@@ -550,26 +582,22 @@ private slots:
         QVERIFY(open());
         m_pEditor->getCanvas()->setFitToViewport(false, true, true);
         m_pEditor->getCanvas()->setZoomFactor(1, true, true);
-        QTest::qWait(300);
+        QVERIFY(synced());
         const int nBefore = scene()->getChildren().size();
         const int nSteps = stack()->count();
         emit m_pEditor->getCanvas()->getExposingCanvas()->insertShape(593);
-        QVERIFY(pageWait(page(), "!!MurelCanvas.editor.drawing"));
+        QVERIFY(waitJs(page(), "!!MurelCanvas.editor.drawing"));
         const QList<QPoint> lsClicks = {viewPoint(300, 300), viewPoint(400, 220), viewPoint(500, 300)};
+        // Each click its own: apart by more than a double-click.
         for (const QPoint &pt : lsClicks) {
-            mouse(QEvent::MouseMove, pt, Qt::NoButton);
-            click(pt);
-            QTest::qWait(600); // apart enough not to count as a double-click
+            PageInput::newGesture();
+            QVERIFY(mouse(QEvent::MouseMove, pt));
+            QVERIFY(mouse(QEvent::MouseButtonPress, pt));
+            QVERIFY(mouse(QEvent::MouseButtonRelease, pt));
         }
         // The double-click on the last point ends the open curve.
-        QWidget *pTarget = m_pEditor->getCanvas()->focusProxy();
-        const QPoint last = lsClicks.last();
-        click(last);
-        QMouseEvent dbl(QEvent::MouseButtonDblClick, last, pTarget->mapToGlobal(last), Qt::LeftButton, Qt::LeftButton,
-                        Qt::NoModifier);
-        QCoreApplication::sendEvent(pTarget, &dbl);
-        mouse(QEvent::MouseButtonRelease, last, Qt::NoButton);
-        QTRY_COMPARE_WITH_TIMEOUT(scene()->getChildren().size(), nBefore + 1, 5000);
+        QVERIFY(PageInput::doubleClick(m_pEditor->getCanvas(), lsClicks.last()));
+        MU_TRY_COMPARE(scene()->getChildren().size(), nBefore + 1);
         QCOMPARE(stack()->count(), nSteps + 1);
         QCOMPARE(stack()->undoText(), QStringLiteral("Insert Freeform"));
         auto *pCurve = dynamic_cast<MUFreeFormShape *>(scene()->getChildren().last());
@@ -587,7 +615,7 @@ private slots:
         // The box holds the points and their handles: the end points' outer
         // handles reach a sixth of the chord to their neighbour beyond them.
         QVERIFY2(qAbs(pCurve->getComputedW() - 700.0 / 3) < 1.0, qPrintable(QString::number(pCurve->getComputedW())));
-        QVERIFY(!pageEval(page(), "!!MurelCanvas.editor.drawing").toBool());
+        QVERIFY(!evalJs(page(), "!!MurelCanvas.editor.drawing").toBool());
         stack()->undo();
         QCOMPARE(scene()->getChildren().size(), nBefore);
     }
@@ -597,11 +625,11 @@ private slots:
         QVERIFY(open());
         m_pEditor->getCanvas()->setFitToViewport(false, true, true);
         m_pEditor->getCanvas()->setZoomFactor(1, true, true);
-        QTest::qWait(300);
+        QVERIFY(synced());
         const int nBefore = scene()->getChildren().size();
         const int nSteps = stack()->count();
         emit m_pEditor->getCanvas()->getExposingCanvas()->insertShape(595);
-        QVERIFY(pageWait(page(), "!!MurelCanvas.editor.drawing"));
+        QVERIFY(waitJs(page(), "!!MurelCanvas.editor.drawing"));
         // A stroke of 40 moves: a straight run, then a quarter circle.
         QList<QPoint> lsStroke;
         for (int i = 0; i <= 20; ++i)
@@ -610,12 +638,15 @@ private slots:
             const double a = M_PI / 2 * i / 20;
             lsStroke << viewPoint(400 + 80 * std::sin(a), 380 - 80 * std::cos(a));
         }
-        mouse(QEvent::MouseButtonPress, lsStroke.first(), Qt::LeftButton);
+        // Each move reaches the page on its own, none merged with the next.
+        PageInput::newGesture();
+        QVERIFY(mouse(QEvent::MouseButtonPress, lsStroke.first()));
         for (const QPoint &pt : lsStroke.mid(1))
-            mouse(QEvent::MouseMove, pt, Qt::LeftButton);
+            QVERIFY(mouse(QEvent::MouseMove, pt, Qt::LeftButton));
+        QVERIFY(synced());
         QCOMPARE(stack()->count(), nSteps);
-        mouse(QEvent::MouseButtonRelease, lsStroke.last(), Qt::NoButton);
-        QTRY_COMPARE_WITH_TIMEOUT(scene()->getChildren().size(), nBefore + 1, 5000);
+        QVERIFY(mouse(QEvent::MouseButtonRelease, lsStroke.last()));
+        MU_TRY_COMPARE(scene()->getChildren().size(), nBefore + 1);
         QCOMPARE(stack()->count(), nSteps + 1);
         QCOMPARE(stack()->undoText(), QStringLiteral("Insert Freeform"));
         auto *pScribble = dynamic_cast<MUFreeFormShape *>(scene()->getChildren().last());
@@ -641,16 +672,16 @@ private slots:
         MUCanvas *pCanvas = m_pEditor->getCanvas();
         pCanvas->setFitToViewport(false, true, true);
         pCanvas->setZoomFactor(1, true, true);
-        QTest::qWait(300);
+        QVERIFY(synced());
         MUElement *pPlain = byName(scene(), "Plain");
-        click(viewPoint(150, 150));
-        QTRY_VERIFY_WITH_TIMEOUT(pPlain->isSelected(), 5000);
+        QVERIFY(click(viewPoint(150, 150)));
+        MU_TRY_VERIFY(pPlain->isSelected());
         pCanvas->changeStageView(MU::StageTop);
-        QVERIFY(pageWait(page(), "getComputedStyle(document.getElementById('stage')).transform.startsWith('matrix3d')"));
-        QTest::qWait(300);
+        QVERIFY(waitJs(page(), "getComputedStyle(document.getElementById('stage')).transform.startsWith('matrix3d')"));
+        QVERIFY(synced());
         // Where the turned stage draws the element's middle.
         auto drawnCentre = [&]() {
-            const QVariantList ls = pageEval(page(), QStringLiteral("(() => { const r = document.querySelector('#stage [data-id=\"%1\"]:not([data-kind=\"8\"])').getBoundingClientRect(); "
+            const QVariantList ls = evalJs(page(), QStringLiteral("(() => { MurelCanvas.layout(); const r = document.querySelector('#stage [data-id=\"%1\"]:not([data-kind=\"8\"])').getBoundingClientRect(); "
                                                                    "return [r.left + r.width / 2, r.top + r.height / 2]; })()")
                                                           .arg(pPlain->getId()))
                                         .toList();
@@ -659,19 +690,19 @@ private slots:
         const int nStart = stack()->count();
 
         pCanvas->setTransformTools(1);
-        QTest::qWait(200);
+        QVERIFY(synced());
         QPoint centre = drawnCentre();
         QVERIFY(drag(centre, centre + QPoint(6, -40), Qt::AltModifier));
-        QTRY_COMPARE_WITH_TIMEOUT(pPlain->getTranslateZ(), 40.0, 5000);
+        MU_TRY_COMPARE(pPlain->getTranslateZ(), 40.0);
         QCOMPARE(pPlain->getPositionX(), 100.0);
         QCOMPARE(pPlain->getTranslateX(), 0.0);
         QCOMPARE(stack()->count(), nStart + 1);
 
         pCanvas->setTransformTools(4);
-        QTest::qWait(300);
+        QVERIFY(synced());
         centre = drawnCentre();
         QVERIFY(drag(centre, centre + QPoint(20, -10), Qt::AltModifier));
-        QTRY_COMPARE_WITH_TIMEOUT(pPlain->getRotationY(), 10.0, 5000);
+        MU_TRY_COMPARE(pPlain->getRotationY(), 10.0);
         QCOMPARE(pPlain->getRotationX(), 5.0);
         QCOMPARE(pPlain->getRotationZ(), 0.0);
         QCOMPARE(stack()->count(), nStart + 2);

@@ -71,14 +71,14 @@ private slots:
         QVERIFY(nResource > 0);
         MUScene *pRootScene = m_pCanvas->getCurrentScene();
         m_pCanvas->editSymbol(pInstance->getId());
-        QTRY_VERIFY(m_pDocument->getCurrentSymbol() != static_cast<MUSymbol *>(m_pDocument.data()));
-        QTRY_VERIFY(m_pCanvas->getCurrentScene() != pRootScene);
+        MU_TRY_VERIFY(m_pDocument->getCurrentSymbol() != static_cast<MUSymbol *>(m_pDocument.data()));
+        MU_TRY_VERIFY(m_pCanvas->getCurrentScene() != pRootScene);
         const QJsonObject jo = packet();
         QCOMPARE(jo.value("symbolResourceId").toInt(), nResource);
         // The symbol's own stage, not the project's.
         QCOMPARE(jo.value("containerW").toInt(), 100);
         m_pCanvas->endEditSymbol();
-        QTRY_COMPARE(m_pCanvas->getCurrentScene(), pRootScene);
+        MU_TRY_COMPARE(m_pCanvas->getCurrentScene(), pRootScene);
         QCOMPARE(packet().value("symbolResourceId").toInt(), -1);
     }
 

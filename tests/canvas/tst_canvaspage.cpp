@@ -1,4 +1,5 @@
 #include "canvasfixture.h"
+#include "pageinput.h"
 #include "webpagejs.h"
 
 #include "canvas/muwebengineview.h"
@@ -27,9 +28,11 @@ QByteArray pageHtml()
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// The page has connected, and the canvas has handled what the page sent on
+// connecting (its signal connections, its ask for the scene) and answered.
 bool waitReady(QWebEnginePage *pPage)
 {
-    return waitJs(pPage, "window.ready === true");
+    return waitJs(pPage, "window.ready === true") && PageInput::syncChannel(pPage);
 }
 
 } // namespace
@@ -101,7 +104,7 @@ private slots:
         IDocument *pDocument = pFirst->getDocument();
         QVERIFY(pDocument->close());
         pDocument->requestClosing(false);
-        QTRY_VERIFY(!pChannel->registeredObjects().contains(QStringLiteral("mucanvas_%1").arg(nFirst)));
+        MU_TRY_VERIFY(!pChannel->registeredObjects().contains(QStringLiteral("mucanvas_%1").arg(nFirst)));
         MUEditor *pSecond = open("Second");
         QVERIFY(pSecond);
         QCOMPARE(pSecond->getCanvas()->getCanvasId(), nFirst + 1);
@@ -114,15 +117,19 @@ private slots:
         MUEditor *pEditor = open("Tasks");
         QVERIFY(pEditor);
         QWebEnginePage *pPage = pEditor->getCanvas()->page();
+        // Ready: the canvas has the page's signal connections, and the
+        // channel sends a signal only to pages that asked for it.
         QVERIFY(waitReady(pPage));
         auto *pDocument = qobject_cast<MUDocument *>(pEditor->getDocument());
+        // The page's answer ends the wait.
+        QVERIFY(stopTasksEndsOnThePage(pDocument));
+        // A page that does not answer is waited for until the limit.
+        QVERIFY(evalJs(pPage, "window.answerTasks = false").isValid());
+        QSignalSpy spyLimit(tasksTimeLimit(), &QTimer::timeout);
         QElapsedTimer timer;
         timer.start();
         pDocument->stopAllCurrentTasks();
-        QVERIFY2(timer.elapsed() < 400, qPrintable(QString::number(timer.elapsed())));
-        evalJs(pPage, "window.answerTasks = false");
-        timer.restart();
-        pDocument->stopAllCurrentTasks();
+        QCOMPARE(spyLimit.count(), 1);
         QVERIFY(timer.elapsed() >= 450);
     }
 
@@ -136,18 +143,23 @@ private slots:
         pCanvas->setZoomFactor(2.0, true, false);
         pCanvas->setEditingText(true, 0, 0);
         QVERIFY(pCanvas->isEditingText());
+        QSignalSpy spyStart(pCanvas, &QWebEngineView::loadStarted);
         QSignalSpy spyLoad(pCanvas, &QWebEngineView::loadFinished);
         const qint64 nPid = pPage->renderProcessPid();
         QVERIFY(nPid > 0);
         ::kill(pid_t(nPid), SIGKILL);
-        QTRY_COMPARE_WITH_TIMEOUT(spyLoad.count(), 1, 20000);
+        MU_TRY_COMPARE(spyLoad.count(), 1);
         QVERIFY(!pCanvas->isEditingText());
         QVERIFY(waitReady(pPage));
         QCOMPARE(evalJs(pPage, "window.firstId").toInt(), pCanvas->getCanvasId());
         const QJsonObject joPacket = QJsonDocument::fromJson(
             evalJs(pPage, "window.scenes[0][1]").toString().toUtf8()).object();
         QCOMPARE(joPacket.value("zoomFactor").toDouble(), 2.0);
-        QTest::qWait(300);
+        // What the crash queued has run, and the page has answered since: a
+        // second reload would have started by now.
+        QCoreApplication::sendPostedEvents();
+        QVERIFY(evalJs(pPage, "window.ready === true").toBool());
+        QCOMPARE(spyStart.count(), 1);
         QCOMPARE(spyLoad.count(), 1);
     }
 
@@ -158,8 +170,11 @@ private slots:
         QWebEnginePage *pPage = pEditor->getCanvas()->page();
         QVERIFY(waitReady(pPage));
         const QUrl url = pPage->url();
+        LoggedMessages messages;
         evalJs(pPage, "window.open('https://example.invalid/'); location.href = 'file:///etc/hostname'; 1");
-        QTest::qWait(500);
+        // The window is refused within the script's call; the navigation
+        // once the page asks for it, with a warning.
+        QVERIFY(waitUntil([&] { return messages.contains(QStringLiteral("refused to navigate to file:///etc/hostname")); }));
         QCOMPARE(pPage->url(), url);
         QVERIFY(evalJs(pPage, "window.ready === true").toBool());
     }
@@ -170,7 +185,7 @@ private slots:
         QSignalSpy spy(&page, &WebEnginePage::consoleMessage);
         QSignalSpy spyLoad(&page, &QWebEnginePage::loadFinished);
         page.setHtml("<html><body></body></html>", QUrl("file:///murel-test/page.html"));
-        QTRY_COMPARE_WITH_TIMEOUT(spyLoad.count(), 1, 20000);
+        MU_TRY_COMPARE(spyLoad.count(), 1);
         QCOMPARE(evalJs(&page, "confirm('x')").toBool(), false);
         QCOMPARE(spy.count(), 1);
         QCOMPARE(spy.first().at(0).toInt(), 1);
@@ -178,7 +193,7 @@ private slots:
         QCOMPARE(spy.first().at(2).toInt(), 0);
         QCOMPARE(spy.first().at(3).toString(), page.url().toString());
         evalJs(&page, "alert('a'); prompt('p', 'd'); console.warn('w'); 1");
-        QTRY_COMPARE(spy.count(), 4);
+        MU_TRY_COMPARE(spy.count(), 4);
         QCOMPARE(spy.at(1).at(1).toString(), QStringLiteral("Alert: a"));
         QCOMPARE(spy.at(2).at(1).toString(), QStringLiteral("Prompt: p"));
         QCOMPARE(spy.at(3).at(1).toString(), QStringLiteral("w"));
@@ -188,6 +203,7 @@ private slots:
     {
         MUWebEngineView idle;
         QSignalSpy spyIdle(&idle, &MUWebEngineView::webContentRendered);
+        QSignalSpy spyIdleLoad(&idle, &QWebEngineView::loadFinished);
         MUWebEngineView view;
         QSignalSpy spy(&view, &MUWebEngineView::webContentRendered);
         view.resize(200, 100);
@@ -197,9 +213,16 @@ private slots:
         idle.show();
         view.setHtml("<html><body style='background:red'>x</body></html>");
         idle.setHtml("<html><body style='background:red'>x</body></html>");
-        QTRY_VERIFY_WITH_TIMEOUT(spy.count() > 0, 20000);
+        MU_TRY_VERIFY(spy.count() > 0);
         QVERIFY(view.renderWidget());
-        QTest::qWait(300);
+        // Both views paint their pages now; the report of a paint is queued,
+        // so it has come once the posted events are through.
+        MU_TRY_VERIFY(spyIdleLoad.count() > 0 && idle.renderWidget());
+        const int nReported = spy.count();
+        qobject_cast<QWidget *>(view.renderWidget())->repaint();
+        qobject_cast<QWidget *>(idle.renderWidget())->repaint();
+        QCoreApplication::sendPostedEvents();
+        QVERIFY(spy.count() > nReported);
         QCOMPARE(spyIdle.count(), 0);
     }
 

@@ -1,9 +1,9 @@
 #include "canvasfixture.h"
+#include "pageinput.h"
 #include "webpagejs.h"
 
 #include "model/document/mudocument.h"
 
-#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -61,14 +61,28 @@ private slots:
         // The text-editing layer gives the key bindings; a stand-in here.
         const auto oldShortcuts = MUCanvas::hooks().shortcutsData;
         MUCanvas::hooks().shortcutsData = [](MUCanvas *) { return QStringLiteral("[]"); };
+        // Each page counts the sockets it opens: the page asks on its one
+        // channel, or it opened more than one.
+        ProfileScript sockets(QStringLiteral(
+            "(() => { const W = window.WebSocket; window.murelSockets = 0;"
+            " window.WebSocket = function (...args) { ++window.murelSockets; return new W(...args); };"
+            " window.WebSocket.prototype = W.prototype; Object.setPrototypeOf(window.WebSocket, W); })();"));
         MUEditor *pEditor = open("Once");
         QVERIFY(pEditor);
         // Spies from the start: the page may ask before the load finishes.
         MUHTMLExposingCanvas *pObject = pEditor->getCanvas()->getExposingCanvas();
+        QWebEnginePage *pPage = pEditor->getCanvas()->page();
         QSignalSpy spyScene(pObject, &MUHTMLExposingCanvas::currentSceneChanged);
         QSignalSpy spyKeys(pObject, &MUHTMLExposingCanvas::textEditShortcutsChanged);
-        QVERIFY(waitScene(pEditor->getCanvas()->page()));
-        QTest::qWait(1500);
+        QSignalSpy spyLoad(pEditor->getCanvas(), &QWebEngineView::loadFinished);
+        QVERIFY(waitScene(pPage));
+        // The load has finished and the canvas has told the page its id
+        // (scripts run in order, so this one runs after that); whatever the
+        // page asked on its channel before has been answered.
+        MU_TRY_VERIFY(spyLoad.count() > 0);
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(evalJs(pPage, "window.murelSockets").toInt(), 1);
+        QVERIFY(PageInput::syncChannel(pPage));
         QCOMPARE(spyScene.count(), 1);
         MUCanvas::hooks().shortcutsData = oldShortcuts;
         QCOMPARE(spyKeys.count(), 1);
@@ -100,22 +114,19 @@ private slots:
         if (!bFit)
             pCanvas->setZoomFactor(dZoom, true, false);
         // A page that is not on screen gets its frames late: ask until the
-        // page and the canvas agree, or time runs out.
+        // page and the canvas agree.
         const QString strScroll = QStringLiteral("document.getElementById('viewport').scrollLeft = %1; document.getElementById('viewport').scrollTop = %1; 1").arg(nScroll);
         QPointF ptTopLeft(-1, -1);
         QPointF ptBottomRight;
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < 8000) {
+        waitUntil([&] {
             evalJs(pPage, strScroll);
-            QTest::qWait(200);
             const QVariantList lsRect = evalJs(pPage, "(() => { const r = document.getElementById('stage').getBoundingClientRect(); return [r.left, r.top, r.right, r.bottom]; })()").toList();
-            QCOMPARE(lsRect.size(), 4);
+            if (lsRect.size() != 4)
+                return false;
             ptTopLeft = pCanvas->mapToCurrentScene(QPointF(lsRect[0].toDouble(), lsRect[1].toDouble()));
             ptBottomRight = pCanvas->mapToCurrentScene(QPointF(lsRect[2].toDouble(), lsRect[3].toDouble()));
-            if (qAbs(ptTopLeft.x()) < 0.5 && qAbs(ptTopLeft.y()) < 0.5 && qAbs(ptBottomRight.x() - 640) < 0.5 && qAbs(ptBottomRight.y() - 480) < 0.5)
-                break;
-        }
+            return qAbs(ptTopLeft.x()) < 0.5 && qAbs(ptTopLeft.y()) < 0.5 && qAbs(ptBottomRight.x() - 640) < 0.5 && qAbs(ptBottomRight.y() - 480) < 0.5;
+        });
         QVERIFY2(qAbs(ptTopLeft.x()) < 0.5 && qAbs(ptTopLeft.y()) < 0.5, qPrintable(QString("%1,%2").arg(ptTopLeft.x()).arg(ptTopLeft.y())));
         QVERIFY2(qAbs(ptBottomRight.x() - 640) < 0.5 && qAbs(ptBottomRight.y() - 480) < 0.5,
                  qPrintable(QString("%1,%2").arg(ptBottomRight.x()).arg(ptBottomRight.y())));
@@ -129,10 +140,7 @@ private slots:
         QVERIFY(pEditor);
         QVERIFY(waitScene(pEditor->getCanvas()->page()));
         auto *pDocument = qobject_cast<MUDocument *>(pEditor->getDocument());
-        QElapsedTimer timer;
-        timer.start();
-        pDocument->stopAllCurrentTasks();
-        QVERIFY2(timer.elapsed() < 400, qPrintable(QString::number(timer.elapsed())));
+        QVERIFY(stopTasksEndsOnThePage(pDocument));
     }
 
     void aCrashedPageShowsTheSceneAgain()
@@ -143,7 +151,7 @@ private slots:
         QVERIFY(waitScene(pCanvas->page()));
         QSignalSpy spyLoad(pCanvas, &QWebEngineView::loadFinished);
         ::kill(pid_t(pCanvas->page()->renderProcessPid()), SIGKILL);
-        QTRY_COMPARE_WITH_TIMEOUT(spyLoad.count(), 1, 20000);
+        MU_TRY_COMPARE(spyLoad.count(), 1);
         QVERIFY(waitScene(pCanvas->page()));
     }
 };

@@ -1,3 +1,4 @@
+#include "pageinput.h"
 #include "scenefixture.h"
 
 #include "commands/mucmdparam.h"
@@ -69,7 +70,7 @@ const char *kDomJs = R"JS(
 
 QJsonObject corners(QWebEnginePage *pPage)
 {
-    return QJsonDocument::fromJson(pageEval(pPage, kCornersJs).toString().toUtf8()).object();
+    return QJsonDocument::fromJson(evalJs(pPage, kCornersJs).toString().toUtf8()).object();
 }
 
 // Every element of the scene whose page corners are off the model's by
@@ -155,28 +156,32 @@ private:
         MUEditor *pEditor = editorOfDocument(DocumentManager::getInstance()->findDocument(strFile));
         if (pEditor) {
             pEditor->getCanvas()->resize(900, 700);
-            if (!pageWait(pEditor->getCanvas()->page(),
-                          "!!(window.MurelCanvas && MurelCanvas.bridge && document.querySelector('#stage .murel-element [data-kind=\"5\"]'))", 20000))
+            QWebEnginePage *pPage = pEditor->getCanvas()->page();
+            if (!waitJs(pPage, "!!(window.MurelCanvas && MurelCanvas.bridge && document.querySelector('#stage .murel-element [data-kind=\"5\"]'))"))
                 return nullptr;
-            // The video takes its natural size once the page reports it.
+            // The video takes its natural size once the page reports it; the
+            // page then has the model's answer too.
             auto *pFilm = static_cast<MUMedia *>(byName(pEditor->getCanvas()->getCurrentScene(), "Film"));
-            if (pFilm && !QTest::qWaitFor([pFilm] { return pFilm->isInfoLoaded(); }, 15000))
+            if (pFilm && !waitUntil([pFilm] { return pFilm->isInfoLoaded(); }))
                 return nullptr;
-            QTest::qWait(500);
+            if (!PageInput::syncChannel(pPage))
+                return nullptr;
         }
         return pEditor;
     }
 
     static MUDocument *documentOf(MUEditor *pEditor) { return qobject_cast<MUDocument *>(pEditor->getDocument()); }
 
-    // The page's DOM, then the DOM the page draws from a fresh scene packet.
+    // The page's DOM once it has applied every change the model sent it,
+    // then the DOM the page draws from a fresh scene packet.
     static QPair<QString, QString> domAndFresh(QWebEnginePage *pPage)
     {
-        QTest::qWait(300);
-        const QString strNow = pageEval(pPage, kDomJs).toString();
-        pageEval(pPage, "window.oldMirror = MurelCanvas.mirror; MurelCanvas.bridge.sendSceneDataToJS(); 1");
-        pageWait(pPage, "MurelCanvas.mirror !== window.oldMirror");
-        return {strNow, pageEval(pPage, kDomJs).toString()};
+        if (!PageInput::syncChannel(pPage))
+            return {};
+        const QString strNow = evalJs(pPage, kDomJs).toString();
+        evalJs(pPage, "window.oldMirror = MurelCanvas.mirror; MurelCanvas.bridge.sendSceneDataToJS(); 1");
+        waitJs(pPage, "MurelCanvas.mirror !== window.oldMirror");
+        return {strNow, evalJs(pPage, kDomJs).toString()};
     }
 
 private slots:
@@ -235,7 +240,7 @@ private slots:
         command.addAction(pAction);
         command.redo();
         QWebEnginePage *pPage = pEditor->getCanvas()->page();
-        QVERIFY(pageWait(pPage, QStringLiteral("MurelCanvas.view.time === %1").arg(nTime)));
+        QVERIFY(waitJs(pPage, QStringLiteral("MurelCanvas.view.time === %1").arg(nTime)));
         MUScene *pScene = pEditor->getCanvas()->getCurrentScene();
         QCOMPARE(byName(pScene, "Box")->getPositionY(), 20.0 + 40.0 * nTime / 1000);
         int nChecked = 0;
@@ -318,16 +323,21 @@ private slots:
         QVERIFY(pEditor);
         MUScene *pScene = pEditor->getCanvas()->getCurrentScene();
         auto *pSound = static_cast<MUMedia *>(byName(pScene, "Sound"));
-        QTRY_COMPARE_WITH_TIMEOUT(pSound->getDuration(), 500, 15000);
+        MU_TRY_COMPARE(pSound->getDuration(), 500);
         if (m_media.baVideo.isEmpty())
             QSKIP("no video could be recorded here");
         auto *pFilm = static_cast<MUMedia *>(byName(pScene, "Film"));
-        QTRY_VERIFY_WITH_TIMEOUT(qAbs(pFilm->getDuration() - m_media.dVideoMs) <= 1, 15000);
+        MU_TRY_VERIFY(qAbs(pFilm->getDuration() - m_media.dVideoMs) <= 1);
         QCOMPARE(static_cast<MediaResource *>(pFilm->getMediaResource())->getSize(), QSize(64, 48));
     }
 
     void projectContentRunsNothingInThePage()
     {
+        // Each page notes which of its frames and pictures have loaded or
+        // failed: by then whatever script they carry has had its chance.
+        ProfileScript loads(QStringLiteral(
+            "(() => { const done = new WeakSet(); window.murelLoaded = (e) => done.has(e);"
+            " for (const t of ['load', 'error']) document.addEventListener(t, (e) => done.add(e.target), true); })();"));
         const QString strTry = QStringLiteral("try { %1 } catch (e) {}");
         const QString strReach = "window.pwned = 1; parent.pwned = 1; top.pwned = 1; top.MurelCanvas.bridge.setZoomFactor(3);";
         MUEditor *pEditor = open(QStringLiteral("<img src=x onerror=\"%1\"><script>%1</script>").arg(strTry.arg(strReach)),
@@ -338,14 +348,16 @@ private slots:
         QWebEnginePage *pPage = pEditor->getCanvas()->page();
         // Project scripts get no chance to run here: the page's script policy
         // reaches into widget frames too. The frames also send no referrer.
-        QTest::qWait(1500);
-        QCOMPARE(pageEval(pPage, "[...document.querySelectorAll('#stage iframe')].map((f) => f.getAttribute('sandbox') + ' ' + "
+        QVERIFY(waitJs(pPage, "[...document.querySelectorAll('#stage iframe, #stage img')].every((e) => murelLoaded(e))"));
+        // A call a script made on the channel has reached the canvas.
+        QVERIFY(PageInput::syncChannel(pPage));
+        QCOMPARE(evalJs(pPage, "[...document.querySelectorAll('#stage iframe')].map((f) => f.getAttribute('sandbox') + ' ' + "
                                  "f.getAttribute('referrerpolicy')).join()")
                      .toString(),
                  QStringLiteral("allow-scripts no-referrer"));
-        QCOMPARE(pageEval(pPage, "typeof window.pwned").toString(), QStringLiteral("undefined"));
+        QCOMPARE(evalJs(pPage, "typeof window.pwned").toString(), QStringLiteral("undefined"));
         QCOMPARE(pEditor->getCanvas()->getZoomFactor(), 1.0);
-        QCOMPARE(pageEval(pPage, "document.querySelectorAll('#stage script, #stage [onerror]').length").toInt(), 0);
+        QCOMPARE(evalJs(pPage, "document.querySelectorAll('#stage script, #stage [onerror]').length").toInt(), 0);
     }
 
     void rightClickAsksForOneMenu()
@@ -354,11 +366,12 @@ private slots:
         QVERIFY(pEditor);
         MenuCounter counter;
         qApp->installEventFilter(&counter);
-        QWidget *pTarget = pEditor->getCanvas()->focusProxy();
-        QVERIFY(pTarget);
-        QTest::mouseClick(pTarget, Qt::RightButton, Qt::NoModifier, QPoint(300, 300));
-        QTRY_COMPARE_WITH_TIMEOUT(counter.m_nShown, 1, 5000);
-        QTest::qWait(500);
+        QVERIFY(pEditor->getCanvas()->focusProxy());
+        QVERIFY(PageInput::rightClick(pEditor->getCanvas(), QPoint(300, 300)));
+        MU_TRY_COMPARE(counter.m_nShown, 1);
+        // The page has handled the press and the release, and the canvas
+        // every call the page made on them.
+        QVERIFY(PageInput::syncChannel(pEditor->getCanvas()->page()));
         qApp->removeEventFilter(&counter);
         QCOMPARE(counter.m_nShown, 1);
     }
@@ -378,10 +391,10 @@ private slots:
                                                      "{\"type\": 4, \"value\": false}]}")
                                           .arg(nId));
         QWebEnginePage *pPage = pEditor->getCanvas()->page();
-        QVERIFY(pageWait(pPage, QStringLiteral("(() => { MurelCanvas.layout(); const el = document.querySelector('#stage [data-id=\"%1\"]'); "
+        QVERIFY(waitJs(pPage, QStringLiteral("(() => { MurelCanvas.layout(); const el = document.querySelector('#stage [data-id=\"%1\"]'); "
                                                "return !!el && getComputedStyle(el).display === 'none'; })()")
                                     .arg(nId)));
-        QCOMPARE(pageEval(pPage, QStringLiteral("MurelCanvas.mirror.index.get(%1).elem.o ?? 100").arg(nId)).toDouble(), 100.0);
+        QCOMPARE(evalJs(pPage, QStringLiteral("MurelCanvas.mirror.index.get(%1).elem.o ?? 100").arg(nId)).toDouble(), 100.0);
     }
 };
 

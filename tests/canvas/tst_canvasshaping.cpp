@@ -1,3 +1,4 @@
+#include "pageinput.h"
 #include "scenefixture.h"
 
 #include "commands/mutextcommandvalidator.h"
@@ -122,7 +123,7 @@ private:
     MUScene *scene() const { return canvas()->getCurrentScene(); }
     MUDocument *document() const { return qobject_cast<MUDocument *>(m_pEditor->getDocument()); }
     QUndoStack *stack() const { return document()->getUndoStack(); }
-    QString html() const { return pageEval(page(), "document.querySelector('#stage [data-id=\"" + QString::number(byName(scene(), "Words")->getId()) + "\"] [data-part=\"text\"]').innerHTML").toString(); }
+    QString html() const { return evalJs(page(), "document.querySelector('#stage [data-id=\"" + QString::number(byName(scene(), "Words")->getId()) + "\"] [data-part=\"text\"]').innerHTML").toString(); }
 
     bool open()
     {
@@ -137,20 +138,12 @@ private:
         for (QWidget *p = canvas(); p; p = p->parentWidget())
             if (auto *pSub = qobject_cast<QMdiSubWindow *>(p))
                 pSub->showMaximized();
-        if (!pageWait(page(), "!!(window.MurelCanvas && MurelCanvas.bridge && document.querySelector('#stage .murel-element')) && innerWidth > 900", 20000))
+        if (!waitJs(page(), "!!(window.MurelCanvas && MurelCanvas.bridge && document.querySelector('#stage .murel-element')) && innerWidth > 900")
+            || !PageInput::waitPageFitsView(canvas()))
             return false;
-        int nWidth = -1;
-        for (int i = 0; i < 50; ++i) {
-            QTest::qWait(200);
-            const int n = pageEval(page(), "innerWidth * 10000 + innerHeight").toInt();
-            if (n == nWidth)
-                break;
-            nWidth = n;
-        }
         canvas()->setFitToViewport(false, true, true);
         canvas()->setZoomFactor(1, true, true);
-        QTest::qWait(300);
-        return true;
+        return PageInput::syncChannel(page());
     }
 
     QPoint viewPoint(double x, double y)
@@ -160,13 +153,13 @@ private:
                                              "r.top + %2 * z]; })()")
                                   .arg(x)
                                   .arg(y);
-        const QVariantList lsPoint = pageEval(page(), strJs).toList();
+        const QVariantList lsPoint = evalJs(page(), strJs).toList();
         return lsPoint.size() == 2 ? QPoint(qRound(lsPoint.at(0).toDouble()), qRound(lsPoint.at(1).toDouble())) : QPoint();
     }
     // The centre of an overlay handle, after the overlay is drawn afresh.
     QPoint handle(const QString &strTag)
     {
-        const QVariantList ls = pageEval(page(), QStringLiteral("(() => { MurelCanvas.pointEditing.redrawNow(); const e = document.querySelector('[data-handle=\"%1\"], "
+        const QVariantList ls = evalJs(page(), QStringLiteral("(() => { MurelCanvas.pointEditing.redrawNow(); const e = document.querySelector('[data-handle=\"%1\"], "
                                                                 "[data-adjust=\"%1\"]'); if (!e) return null; const r = e.getBoundingClientRect(); "
                                                                 "return [r.left + r.width / 2, r.top + r.height / 2]; })()")
                                                      .arg(strTag))
@@ -174,34 +167,23 @@ private:
         return ls.size() == 2 ? QPoint(qRound(ls.at(0).toDouble()), qRound(ls.at(1).toDouble())) : QPoint();
     }
 
-    void mouse(QEvent::Type eType, QPoint pt, Qt::MouseButtons buttons, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    bool click(QPoint pt, Qt::KeyboardModifiers mods = Qt::NoModifier) { return PageInput::click(canvas(), pt, mods); }
+    bool drag(QPoint from, QPoint to)
     {
-        QWidget *pTarget = canvas()->focusProxy();
-        const Qt::MouseButton button = eType == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-        QMouseEvent event(eType, pt, pTarget->mapToGlobal(pt), button, buttons, mods);
-        QCoreApplication::sendEvent(pTarget, &event);
-        QTest::qWait(eType == QEvent::MouseMove ? 20 : 60);
-    }
-    void click(QPoint pt, Qt::KeyboardModifiers mods = Qt::NoModifier)
-    {
-        mouse(QEvent::MouseButtonPress, pt, Qt::LeftButton, mods);
-        mouse(QEvent::MouseButtonRelease, pt, Qt::NoButton, mods);
-    }
-    void drag(QPoint from, QPoint to)
-    {
-        mouse(QEvent::MouseButtonPress, from, Qt::LeftButton);
-        for (int i = 1; i <= 6; ++i)
-            mouse(QEvent::MouseMove, from + (to - from) * i / 6, Qt::LeftButton);
-        mouse(QEvent::MouseButtonRelease, to, Qt::NoButton);
+        PageInput::newGesture();
+        bool bSent = PageInput::mouse(canvas(), QEvent::MouseButtonPress, from);
+        for (int i = 1; bSent && i <= 6; ++i)
+            bSent = PageInput::mouse(canvas(), QEvent::MouseMove, from + (to - from) * i / 6, Qt::NoModifier, Qt::LeftButton);
+        return bSent && PageInput::mouse(canvas(), QEvent::MouseButtonRelease, to);
     }
     bool startEditing()
     {
         emit bridge()->startEditText(byName(scene(), "Words")->getId());
-        return QTest::qWaitFor([this] { return canvas()->isEditingText(); }, 5000);
+        return waitUntil([this] { return canvas()->isEditingText(); });
     }
     bool selectWord(const QString &strWord)
     {
-        return pageEval(page(), QStringLiteral("(() => { const b = document.querySelector('[contenteditable] '); const w = document.createTreeWalker(b, 4); "
+        return evalJs(page(), QStringLiteral("(() => { const b = document.querySelector('[contenteditable] '); const w = document.createTreeWalker(b, 4); "
                                                "for (let t = w.nextNode(); t; t = w.nextNode()) { const i = t.data.indexOf('%1'); if (i >= 0) { "
                                                "const r = document.createRange(); r.setStart(t, i); r.setEnd(t, i + %2); getSelection().removeAllRanges(); "
                                                "getSelection().addRange(r); return true; } } return false; })()")
@@ -245,18 +227,19 @@ private slots:
         const QPoint ptExpected = canvas()->mapToGlobal(viewPoint(100, 50) - QPoint(0, 10));
         QVERIFY2((ptToolbar - ptExpected).manhattanLength() <= 2, qPrintable(QString("%1,%2").arg(ptToolbar.x()).arg(ptToolbar.y())));
 
-        // Nothing typed: no packet, no step.
+        // Nothing typed: no packet, no step. The page sends its packet as it
+        // stops; the canvas has everything the page sent until then.
         canvas()->stopEditText(false);
-        QTRY_VERIFY_WITH_TIMEOUT(pageEval(page(), "MurelCanvas.textEditing.editingId === null").toBool(), 5000);
-        QTest::qWait(300);
+        QVERIFY(waitJs(page(), "MurelCanvas.textEditing.editingId === null"));
+        QVERIFY(PageInput::syncChannel(page()));
         QCOMPARE(stack()->count(), nStart);
 
         QVERIFY(startEditing());
         QTest::keyClick(canvas()->focusProxy(), Qt::Key_End);
         QTest::keyClicks(canvas()->focusProxy(), "abc");
-        QTRY_VERIFY_WITH_TIMEOUT(html().contains("abc"), 5000);
+        MU_TRY_VERIFY(html().contains("abc"));
         canvas()->stopEditText(false);
-        QTRY_COMPARE_WITH_TIMEOUT(stack()->count(), nStart + 1, 5000);
+        MU_TRY_COMPARE(stack()->count(), nStart + 1);
         QCOMPARE(stack()->undoText(), QStringLiteral("Change Text"));
         QVERIFY2(pText->getInnerHtml().contains("helloworldabc") || pText->getInnerHtml().contains("hello worldabc"), qPrintable(pText->getInnerHtml()));
         QVERIFY(!canvas()->isEditingText());
@@ -293,16 +276,16 @@ private slots:
         QVERIFY(startEditing());
         QVERIFY(selectWord("world"));
         emit bridge()->execTextEditorCommand(strCommand, strValue);
-        QTRY_VERIFY2_WITH_TIMEOUT(html().contains(strHtml), qPrintable(html()), 5000);
+        QTRY_VERIFY2_WITH_TIMEOUT(html().contains(strHtml), qPrintable(html()), kHangGuardMs);
         joReport = QJsonObject();
         emit bridge()->requestSendCurrentTextFormat();
-        QTRY_VERIFY_WITH_TIMEOUT(!joReport.isEmpty(), 5000);
+        MU_TRY_VERIFY(!joReport.isEmpty());
         const QStringList lsPath = strKey.split('.');
         const QJsonValue jv = lsPath.size() == 2 ? joReport.value(lsPath[0]).toObject().value(lsPath[1]) : joReport.value(strKey);
         QCOMPARE(jv.toVariant(), expected);
         QVERIFY(joReport.value("cancopy").toBool());
         canvas()->stopEditText(true);
-        QTRY_VERIFY_WITH_TIMEOUT(pageEval(page(), "MurelCanvas.textEditing.editingId === null").toBool(), 5000);
+        QVERIFY(waitJs(page(), "MurelCanvas.textEditing.editingId === null"));
         m_pEditor = nullptr;
     }
 
@@ -312,14 +295,14 @@ private slots:
         QVERIFY(startEditing());
         emit bridge()->execTextEditorCommand("mceSetContent", "<p>fresh words</p>");
         emit bridge()->execTextEditorCommand("selectall", "");
-        QTRY_COMPARE_WITH_TIMEOUT(html(), QStringLiteral("<p>fresh words</p>"), 5000);
-        QTRY_COMPARE_WITH_TIMEOUT(pageEval(page(), "getSelection().toString()").toString(), QStringLiteral("fresh words"), 5000);
+        MU_TRY_COMPARE(html(), QStringLiteral("<p>fresh words</p>"));
+        MU_TRY_COMPARE(evalJs(page(), "getSelection().toString()").toString(), QStringLiteral("fresh words"));
         QGuiApplication::clipboard()->clear();
         // A cut reaches the page as copy, then delete.
         emit bridge()->execTextEditorCommand("copy", "");
         emit bridge()->execTextEditorCommand("delete", "");
-        QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::clipboard()->text(), QStringLiteral("fresh words"), 5000);
-        QTRY_VERIFY_WITH_TIMEOUT(!html().contains("fresh"), 5000);
+        MU_TRY_COMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("fresh words"));
+        MU_TRY_VERIFY(!html().contains("fresh"));
         canvas()->stopEditText(true);
     }
 
@@ -334,12 +317,12 @@ private slots:
         canvas()->onTextEditShortcutsChanged();
         QVERIFY(startEditing());
         emit bridge()->requestEditHtml();
-        QTRY_COMPARE_WITH_TIMEOUT(strAnswer, QStringLiteral("hello world"), 5000);
+        MU_TRY_COMPARE(strAnswer, QStringLiteral("hello world"));
         QVERIFY(selectWord("hello"));
         QTest::keyClick(canvas()->focusProxy(), Qt::Key_B, Qt::ControlModifier);
-        QTRY_VERIFY2_WITH_TIMEOUT(html().contains("<b>hello</b>"), qPrintable(html()), 5000);
+        QTRY_VERIFY2_WITH_TIMEOUT(html().contains("<b>hello</b>"), qPrintable(html()), kHangGuardMs);
         QTest::keyClick(canvas()->focusProxy(), Qt::Key_B, Qt::ControlModifier);
-        QTRY_VERIFY2_WITH_TIMEOUT(!html().contains("<b>"), qPrintable(html()), 5000);
+        QTRY_VERIFY2_WITH_TIMEOUT(!html().contains("<b>"), qPrintable(html()), kHangGuardMs);
         canvas()->stopEditText(true);
     }
 
@@ -350,22 +333,26 @@ private slots:
         QVERIFY(startEditing());
         QTest::keyClick(canvas()->focusProxy(), Qt::Key_End);
         QTest::keyClicks(canvas()->focusProxy(), "x");
-        QTRY_VERIFY_WITH_TIMEOUT(html().contains("x"), 5000);
-        document()->stopAllCurrentTasks();
+        MU_TRY_VERIFY(html().contains("x"));
+        QVERIFY(stopTasksEndsOnThePage(document()));
         // The answer came after the packet: the step is queued or done.
         QVERIFY(MUTextCommandValidator::getInstance()->pendingCount() + stack()->count() - nStart >= 1);
-        QTRY_COMPARE_WITH_TIMEOUT(stack()->undoText(), QStringLiteral("Change Text"), 5000);
+        MU_TRY_COMPARE(stack()->undoText(), QStringLiteral("Change Text"));
     }
 
     void pastedHtmlRunsNothing()
     {
         QVERIFY(open());
         QVERIFY(startEditing());
+        // The page notes each picture that has loaded or failed.
+        QVERIFY(evalJs(page(), "window.murelDone = new WeakSet(); for (const t of ['load', 'error'])"
+                               " document.addEventListener(t, (e) => murelDone.add(e.target), true); true").toBool());
         emit bridge()->execTextEditorCommand("pasteHTML", "<img src=x onerror=\"window.pwned=1\"><b>ok</b>");
-        QTRY_VERIFY_WITH_TIMEOUT(html().contains("<b>ok</b>"), 5000);
-        QTest::qWait(300);
+        MU_TRY_VERIFY(html().contains("<b>ok</b>"));
+        // Had the picture kept its handler, it has run by now.
+        QVERIFY(waitJs(page(), "[...document.querySelectorAll('[contenteditable] img')].every((i) => murelDone.has(i))"));
         QVERIFY(!html().contains("onerror"));
-        QCOMPARE(pageEval(page(), "typeof window.pwned").toString(), QStringLiteral("undefined"));
+        QCOMPARE(evalJs(page(), "typeof window.pwned").toString(), QStringLiteral("undefined"));
         canvas()->stopEditText(true);
     }
 
@@ -375,15 +362,18 @@ private slots:
         auto *pCurve = static_cast<MUFreeFormShape *>(byName(scene(), "Curve"));
         const int nStart = stack()->count();
         emit bridge()->editPoint(pCurve->getId(), true);
-        QTRY_VERIFY_WITH_TIMEOUT(pCurve->isEditPoint(), 5000);
+        MU_TRY_VERIFY(pCurve->isEditPoint());
         QCOMPARE(stack()->count(), nStart);
+        // The page has the scene the change sent it.
+        QVERIFY(PageInput::syncChannel(page()));
 
         const QPoint from = handle(QStringLiteral("point:%1:1:p").arg(pCurve->getId()));
         QVERIFY(!from.isNull());
-        drag(from, from + QPoint(-30, -20));
-        QTRY_COMPARE_WITH_TIMEOUT(stack()->count(), nStart + 1, 5000);
+        QVERIFY(drag(from, from + QPoint(-30, -20)));
+        MU_TRY_COMPARE(stack()->count(), nStart + 1);
         QCOMPARE(stack()->undoText(), QStringLiteral("Edit Points"));
-        const QJsonArray jaPage = QJsonDocument::fromJson(pageEval(page(), QStringLiteral("JSON.stringify(MurelCanvas.mirror.index.get(%1).elem.s[1])").arg(pCurve->getId())).toString().toUtf8()).array();
+        QVERIFY(PageInput::syncChannel(page()));
+        const QJsonArray jaPage = QJsonDocument::fromJson(evalJs(page(), QStringLiteral("JSON.stringify(MurelCanvas.mirror.index.get(%1).elem.s[1])").arg(pCurve->getId())).toString().toUtf8()).array();
         QJsonArray jaModel;
         pCurve->getPath()->serializeToExport(jaModel);
         QCOMPARE(jaModel.size(), jaPage.size());
@@ -393,9 +383,9 @@ private slots:
         QVERIFY(!pCurve->getPath()->isClosedPath());
 
         emit bridge()->openPath(pCurve->getId(), false);
-        QTRY_VERIFY_WITH_TIMEOUT(pCurve->getPath()->isClosedPath(), 5000);
+        MU_TRY_VERIFY(pCurve->getPath()->isClosedPath());
         emit bridge()->openPath(pCurve->getId(), true);
-        QTRY_VERIFY_WITH_TIMEOUT(!pCurve->getPath()->isClosedPath(), 5000);
+        MU_TRY_VERIFY(!pCurve->getPath()->isClosedPath());
         const int nDone = stack()->count();
         stack()->undo();
         QVERIFY(pCurve->getPath()->isClosedPath());
@@ -414,14 +404,14 @@ private slots:
         auto *pMotion = static_cast<MUMotionPathKeyframe *>(
             scene()->getTimelineManager()->getCurrentTimeline()->getAnimation(pMover, LayoutKey(0, 0))->getKeyframe(MU::PropLocation));
         QVERIFY(pMotion);
-        click(viewPoint(120, 470));
-        QTRY_VERIFY_WITH_TIMEOUT(pMover->isSelected(), 5000);
+        QVERIFY(click(viewPoint(120, 470)));
+        MU_TRY_VERIFY(pMover->isSelected());
         const int nStart = stack()->count();
 
         const QPoint from = handle(QStringLiteral("motion:%1:1:p").arg(pMover->getId()));
         QVERIFY(!from.isNull());
-        drag(from, from + QPoint(0, 40));
-        QTRY_COMPARE_WITH_TIMEOUT(stack()->count(), nStart + 1, 5000);
+        QVERIFY(drag(from, from + QPoint(0, 40)));
+        MU_TRY_COMPARE(stack()->count(), nStart + 1);
         QCOMPARE(stack()->undoText(), QStringLiteral("Move Anchor Point"));
         QCOMPARE(pMotion->getMotionPath()->getAnchorPointAt(1)->getPosition(), QPointF(300, 40));
         QCOMPARE(pMotion->getKeyValue(1000)->getValue().toPointF(), QPointF(300, 40));
@@ -431,18 +421,16 @@ private slots:
         QList<QPointF> lsBefore;
         for (int k = 0; k <= 20; ++k)
             lsBefore << MUBezierPath::calculateBezierAt(pPath->getAnchorPointAt(0), pPath->getAnchorPointAt(1), k / 20.0);
-        QTest::qWait(300);
-        const QVariantList lsMid = pageEval(page(), QStringLiteral("(() => { MurelCanvas.pointEditing.redrawNow(); const p = document.querySelector('[data-path=\"motion:%1\"]'); "
+        // The page draws the path the model has now.
+        QVERIFY(PageInput::syncChannel(page()));
+        const QVariantList lsMid = evalJs(page(), QStringLiteral("(() => { MurelCanvas.pointEditing.redrawNow(); const p = document.querySelector('[data-path=\"motion:%1\"]'); "
                                                                    "const q = p.getPointAtLength(p.getTotalLength() / 2); return [q.x, q.y]; })()")
                                                         .arg(pMover->getId()))
                                        .toList();
         QCOMPARE(lsMid.size(), 2);
         const QPoint ptMid(qRound(lsMid[0].toDouble()), qRound(lsMid[1].toDouble()));
-        mouse(QEvent::MouseButtonPress, ptMid, Qt::LeftButton);
-        mouse(QEvent::MouseButtonRelease, ptMid, Qt::NoButton);
-        mouse(QEvent::MouseButtonDblClick, ptMid, Qt::LeftButton);
-        mouse(QEvent::MouseButtonRelease, ptMid, Qt::NoButton);
-        QTRY_COMPARE_WITH_TIMEOUT(stack()->count(), nStart + 2, 5000);
+        QVERIFY(PageInput::doubleClick(canvas(), ptMid));
+        MU_TRY_COMPARE(stack()->count(), nStart + 2);
         QCOMPARE(stack()->undoText(), QStringLiteral("Insert Anchor Point"));
         QCOMPARE(pPath->getAnchorPoints().size(), 3);
         for (const QPointF &pt : lsBefore) {
@@ -455,10 +443,11 @@ private slots:
             QVERIFY2(dBest < 0.5, qPrintable(QString::number(dBest)));
         }
 
+        QVERIFY(PageInput::syncChannel(page()));
         const QPoint ptNew = handle(QStringLiteral("motion:%1:1:p").arg(pMover->getId()));
         QVERIFY(!ptNew.isNull());
-        click(ptNew, Qt::AltModifier);
-        QTRY_COMPARE_WITH_TIMEOUT(stack()->count(), nStart + 3, 5000);
+        QVERIFY(click(ptNew, Qt::AltModifier));
+        MU_TRY_COMPARE(stack()->count(), nStart + 3);
         QCOMPARE(stack()->undoText(), QStringLiteral("Remove Anchor Point"));
         QCOMPARE(pPath->getAnchorPoints().size(), 2);
     }
@@ -467,13 +456,13 @@ private slots:
     {
         QVERIFY(open());
         auto *pRound = static_cast<MUAutoShape *>(byName(scene(), "Round"));
-        click(viewPoint(550, 330));
-        QTRY_VERIFY_WITH_TIMEOUT(pRound->isSelected(), 5000);
+        QVERIFY(click(viewPoint(550, 330)));
+        MU_TRY_VERIFY(pRound->isSelected());
         const int nStart = stack()->count();
         const QPoint from = handle(QStringLiteral("%1:0").arg(pRound->getId()));
         QVERIFY(!from.isNull());
-        drag(from, from + QPoint(20, 0));
-        QTRY_COMPARE_WITH_TIMEOUT(stack()->count(), nStart + 1, 5000);
+        QVERIFY(drag(from, from + QPoint(20, 0)));
+        MU_TRY_COMPARE(stack()->count(), nStart + 1);
         QCOMPARE(stack()->undoText(), QStringLiteral("Change Shape Adjustment"));
         for (const LayoutKey &key : document()->getBreakpointManager()->getAllBreakpointIds(true)) {
             const QVector<double> vec = pRound->getAdjustments(key);

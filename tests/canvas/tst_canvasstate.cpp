@@ -450,7 +450,7 @@ private slots:
         }
         m_pCanvas->setEditingBreakpoint(0, -1, 10000);
         m_pCanvas->addBreakpoint();
-        QTRY_COMPARE(pStack->count(), 1);
+        MU_TRY_COMPARE(pStack->count(), 1);
         QCOMPARE(pStack->text(0), QStringLiteral("Add Breakpoint"));
     }
 

@@ -1,6 +1,7 @@
 #include "testregistry.h"
 
 #include "canvasfixture.h"
+#include "pageinput.h"
 #include "webpagejs.h"
 
 #include "core/actionmanager.h"
@@ -32,9 +33,49 @@
 #include <QWidgetAction>
 #include <QtTest>
 
+#include <functional>
+
 using namespace Designer::Constants;
 
 namespace {
+
+// Returns once every timer of at most nMs started before the call has fired:
+// timers fire in the order of their due times, and one started now that
+// runs twice as long is due after all of them.
+bool outlastTimersOf(int nMs)
+{
+    QTimer later;
+    later.setSingleShot(true);
+    later.setTimerType(Qt::PreciseTimer);
+    QSignalSpy spy(&later, &QTimer::timeout);
+    later.start(2 * nMs);
+    return waitUntil([&] { return !spy.isEmpty(); });
+}
+
+// Counts the web fonts dialogs shown and answers each once it is up (its
+// modal loop runs).
+class WebFontsAnswer : public QObject
+{
+public:
+    explicit WebFontsAnswer(std::function<void(MUAddGoogleFontDialog *)> fnAnswer) : m_fnAnswer(std::move(fnAnswer))
+    {
+        qApp->installEventFilter(this);
+    }
+    ~WebFontsAnswer() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject *pObject, QEvent *pEvent) override
+    {
+        auto *pDialog = qobject_cast<MUAddGoogleFontDialog *>(pObject);
+        if (pDialog && pEvent->type() == QEvent::Show) {
+            ++m_nOpened;
+            QTimer::singleShot(0, pDialog, [this, pDialog] { m_fnAnswer(pDialog); });
+        }
+        return false;
+    }
+    int m_nOpened = 0;
+
+private:
+    std::function<void(MUAddGoogleFontDialog *)> m_fnAnswer;
+};
 
 using Command = QPair<QString, QString>;
 
@@ -152,7 +193,7 @@ void TestTextEditor::commandsReachTheBridge()
     QSignalSpy spyBridge(m_pCanvas->getExposingCanvas(), &MUHTMLExposingCanvas::execTextEditorCommand);
     m_pHost->window()->show();
     QApplication::setActiveWindow(m_pHost->window());
-    QVERIFY(QTest::qWaitForWindowActive(m_pHost->window()));
+    QVERIFY(QTest::qWaitForWindowActive(m_pHost->window(), kHangGuardMs));
     report();
     editor()->action("Text.Bold")->trigger();
     QCOMPARE(commandsOf(spyBridge), (QList<Command>{{"bold", ""}}));
@@ -381,10 +422,11 @@ void TestTextEditor::editingSwitchesEditActions()
     QVERIFY(ActionManager::getAction(MU_TEXT_PASTE_AS_PLAIN)->isVisible());
     QVERIFY(editor()->getToolbar()->isVisible());
 
-    // Straight on to another text: nothing comes back.
+    // Straight on to another text: nothing comes back, also once the
+    // editor's 50 ms look at whether editing went on has run.
     m_pCanvas->setEditingText(false);
     m_pCanvas->setEditingText(true, 20, 120);
-    QTest::qWait(120);
+    QVERIFY(outlastTimersOf(50));
     QVERIFY(!proxy(MU_UNDO)->isVisible());
     QVERIFY(!proxy(MU_PASTE_WITH_ANIMATION)->isVisible());
     QVERIFY(editor()->getToolbar()->isVisible());
@@ -395,7 +437,7 @@ void TestTextEditor::editingSwitchesEditActions()
     QVERIFY(pUndoButton);
     pUndoButton->hide();
     m_pCanvas->setEditingText(false);
-    QTRY_VERIFY(!editor()->getToolbar()->isVisible());
+    MU_TRY_VERIFY(!editor()->getToolbar()->isVisible());
     QVERIFY(proxy(MU_UNDO)->isVisible());
     QVERIFY(proxy(MU_REDO)->isVisible());
     QVERIFY(proxy(MU_PASTE_WITH_ANIMATION)->isVisible());
@@ -424,20 +466,13 @@ void TestTextEditor::webFontsEntryOpensTheDialogOnce()
         report("{\"fontname\":\"Arial\"}");
     MUFontCombobox *pBox = editor()->getFontFamilyCombobox();
     QVERIFY(pBox->m_pAddFontItem);
-    int nOpened = 0;
-    QTimer watch;
-    connect(&watch, &QTimer::timeout, [&] {
-        if (auto *pDialog = qobject_cast<MUAddGoogleFontDialog *>(QApplication::activeModalWidget())) {
-            ++nOpened;
-            pDialog->reject();
-        }
-    });
-    watch.start(20);
+    WebFontsAnswer answer([](MUAddGoogleFontDialog *pDialog) { pDialog->reject(); });
     pBox->lineEdit()->setText("add FONTS...");
     QTest::keyClick(pBox->lineEdit(), Qt::Key_Return);
-    QTest::qWait(200);
-    watch.stop();
-    QCOMPARE(nOpened, 1);
+    // Once the box's 20 ms wait for its popup is over, any dialog it would
+    // open has been shown and answered too.
+    QVERIFY(outlastTimersOf(20));
+    QCOMPARE(answer.m_nOpened, 1);
     QCOMPARE(m_pSpy->count(), 0);
     QCOMPARE(pBox->currentText(), QStringLiteral("Arial"));
     QCOMPARE(m_pDocument->getUndoStack()->count(), 0);
@@ -447,21 +482,16 @@ void TestTextEditor::webFontsAcceptedWithoutAFontChangesNothing()
 {
     report("{\"fontname\":\"Arial\"}");
     MUFontCombobox *pBox = editor()->getFontFamilyCombobox();
-    int nOpened = 0;
-    QTimer watch;
-    connect(&watch, &QTimer::timeout, [&] {
-        if (auto *pDialog = qobject_cast<MUAddGoogleFontDialog *>(QApplication::activeModalWidget())) {
-            ++nOpened;
-            pDialog->onOkButtonClicked();
-        }
-    });
-    watch.start(20);
+    WebFontsAnswer answer([](MUAddGoogleFontDialog *pDialog) { pDialog->onOkButtonClicked(); });
     // Picking the entry waits for the box's popup to close first.
     pBox->setCurrentIndex(pBox->findText(pBox->m_pAddFontItem->text()));
     emit pBox->textActivated(pBox->m_pAddFontItem->text());
-    QTRY_COMPARE(nOpened, 1);
-    QTest::qWait(100);
-    watch.stop();
+    // Shown, answered, and the editor done with the answer: no modal
+    // window is left. A second opening would have come by the next timer
+    // of the same wait.
+    MU_TRY_VERIFY(answer.m_nOpened == 1 && !QApplication::activeModalWidget());
+    QVERIFY(outlastTimersOf(20));
+    QCOMPARE(answer.m_nOpened, 1);
     QCOMPARE(m_pSpy->count(), 0);
     QCOMPARE(m_pDocument->getUndoStack()->count(), 0);
     QCOMPARE(pBox->currentText(), QStringLiteral("Arial"));
@@ -574,7 +604,7 @@ private slots:
         QVERIFY(pScene && !pScene->getChildren().isEmpty());
         const int nId = pScene->getChildren().last()->getId();
         emit pCanvas->getExposingCanvas()->startEditText(nId);
-        QTRY_VERIFY_WITH_TIMEOUT(pCanvas->isEditingText(), 10000);
+        MU_TRY_VERIFY(pCanvas->isEditingText());
         MUTextEditor *pText = MUTextEditor::of(pCanvas);
         QVERIFY(pText);
         // The first word selected.
@@ -589,33 +619,32 @@ private slots:
         // The report of the new selection makes the controls live.
         QSignalSpy spyCommands(pText, &MUTextEditor::execCommand);
         emit pCanvas->getExposingCanvas()->requestSendCurrentTextFormat();
-        QTRY_VERIFY_WITH_TIMEOUT(!pText->currentFontSize().isEmpty(), 10000);
+        MU_TRY_VERIFY(!pText->currentFontSize().isEmpty());
         pText->action("Text.Bold")->trigger();
         QCOMPARE(spyCommands.count(), 1);
         QCOMPARE(spyCommands.first().at(0).toString(), QStringLiteral("bold"));
         const QString strBold = QStringLiteral(
             "(() => { const s = getSelection(); const n = s.anchorNode && (s.anchorNode.nodeType === 3 ? s.anchorNode.parentElement : s.anchorNode);"
             " return n ? Number(getComputedStyle(n).fontWeight) >= 600 : false; })()");
-        QTRY_VERIFY_WITH_TIMEOUT(evalJs(pPage, strBold).toBool(), 8000);
+        MU_TRY_VERIFY(evalJs(pPage, strBold).toBool());
         // The trigger itself checked the action: only the page's report may
         // check it again. A page off screen reports when asked.
         pText->action("Text.Bold")->setChecked(false);
         emit pCanvas->getExposingCanvas()->requestSendCurrentTextFormat();
-        QTRY_VERIFY_WITH_TIMEOUT(pText->action("Text.Bold")->isChecked(), 8000);
+        MU_TRY_VERIFY(pText->action("Text.Bold")->isChecked());
 
         // With the table sent, the page's own key handling follows the
         // author's shortcut (one the browser gives no meaning).
         ActionManager::getAction(MU_TEXT_BOLD)->setKeySequence(QKeySequence("Ctrl+Shift+B"));
         pCanvas->onTextEditShortcutsChanged();
         // The table travels over the web channel's socket.
-        QTest::qWait(500);
-        evalJs(pPage, "1");
+        QVERIFY(PageInput::syncChannel(pPage));
         pCanvas->focusToMe();
         QWidget *pTarget = pCanvas->focusProxy() ? pCanvas->focusProxy() : pCanvas;
         QTest::keyClick(pTarget, Qt::Key_B, Qt::ControlModifier | Qt::ShiftModifier);
-        QTRY_VERIFY_WITH_TIMEOUT(!evalJs(pPage, strBold).toBool(), 8000);
+        MU_TRY_VERIFY(!evalJs(pPage, strBold).toBool());
         emit pCanvas->getExposingCanvas()->requestSendCurrentTextFormat();
-        QTRY_VERIFY_WITH_TIMEOUT(!pText->action("Text.Bold")->isChecked(), 8000);
+        MU_TRY_VERIFY(!pText->action("Text.Bold")->isChecked());
         QCOMPARE(spyCommands.count(), 1); // the page handled the key itself
     }
 

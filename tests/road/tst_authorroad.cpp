@@ -1,3 +1,4 @@
+#include "../canvas/pageinput.h"
 #include "../canvas/scenefixture.h"
 #include "filefixtures.h"
 
@@ -25,7 +26,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMdiSubWindow>
-#include <QMouseEvent>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTextDocumentFragment>
@@ -73,21 +73,6 @@ bool trigger(const char *pszId)
     }
     pAction->trigger();
     return true;
-}
-
-void mouse(QWidget *pTarget, QEvent::Type eType, QPoint pt, Qt::MouseButtons buttons,
-           Qt::KeyboardModifiers mods = Qt::NoModifier)
-{
-    const Qt::MouseButton button = eType == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-    QMouseEvent event(eType, pt, pTarget->mapToGlobal(pt), button, buttons, mods);
-    QCoreApplication::sendEvent(pTarget, &event);
-    QTest::qWait(eType == QEvent::MouseMove ? 20 : 60);
-}
-
-void click(QWidget *pTarget, QPoint pt)
-{
-    mouse(pTarget, QEvent::MouseButtonPress, pt, Qt::LeftButton);
-    mouse(pTarget, QEvent::MouseButtonRelease, pt, Qt::NoButton);
 }
 
 // The border box of an element in its scene at the current time.
@@ -158,6 +143,8 @@ private:
     MUScene *scene() const { return canvas()->getCurrentScene(); }
     QUndoStack *stack() const { return document()->getUndoStack(); }
     QWidget *view() const { return canvas()->focusProxy(); }
+    // The page has every change the canvas sent it so far.
+    bool synced() { return PageInput::syncChannel(page()); }
 
     MUElement *byId(int nId) const
     {
@@ -179,23 +166,14 @@ private:
     // The active editor once its canvas shows the scene at its final size.
     bool waitEditor()
     {
-        if (!QTest::qWaitFor([] { return qobject_cast<MUEditor *>(EditorManager::getInstance()->activeEditor()); }, 20000))
+        if (!waitUntil([] { return qobject_cast<MUEditor *>(EditorManager::getInstance()->activeEditor()); }))
             return false;
         m_pEditor = qobject_cast<MUEditor *>(EditorManager::getInstance()->activeEditor());
         for (QWidget *p = canvas(); p; p = p->parentWidget())
             if (auto *pSub = qobject_cast<QMdiSubWindow *>(p))
                 pSub->showMaximized();
-        if (!pageWait(page(), "!!(window.MurelCanvas && MurelCanvas.bridge && MurelCanvas.mirror) && innerWidth > 900", 20000))
-            return false;
-        int nSize = -1;
-        for (int i = 0; i < 50; ++i) {
-            QTest::qWait(200);
-            const int n = pageEval(page(), "innerWidth * 10000 + innerHeight").toInt();
-            if (n == nSize)
-                return view() != nullptr;
-            nSize = n;
-        }
-        return false;
+        return waitJs(page(), "!!(window.MurelCanvas && MurelCanvas.bridge && MurelCanvas.mirror) && innerWidth > 900")
+               && PageInput::waitPageFitsView(canvas()) && view() != nullptr;
     }
 
     // A scene point in the canvas view's pixels.
@@ -206,22 +184,23 @@ private:
                                              "r.top + %2 * z]; })()")
                                   .arg(pt.x())
                                   .arg(pt.y());
-        const QVariantList ls = pageEval(page(), strJs).toList();
+        const QVariantList ls = evalJs(page(), strJs).toList();
         return ls.size() == 2 ? QPoint(qRound(ls.at(0).toDouble()), qRound(ls.at(1).toDouble())) : QPoint();
     }
 
-    void drag(QPoint from, QPoint to, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    bool drag(QPoint from, QPoint to, Qt::KeyboardModifiers mods = Qt::NoModifier)
     {
-        mouse(view(), QEvent::MouseButtonPress, from, Qt::LeftButton, mods);
-        for (int i = 1; i <= 6; ++i)
-            mouse(view(), QEvent::MouseMove, from + (to - from) * i / 6, Qt::LeftButton, mods);
-        mouse(view(), QEvent::MouseButtonRelease, to, Qt::NoButton, mods);
+        PageInput::newGesture();
+        bool bSent = PageInput::mouse(canvas(), QEvent::MouseButtonPress, from, mods);
+        for (int i = 1; bSent && i <= 6; ++i)
+            bSent = PageInput::mouse(canvas(), QEvent::MouseMove, from + (to - from) * i / 6, mods, Qt::LeftButton);
+        return bSent && PageInput::mouse(canvas(), QEvent::MouseButtonRelease, to, mods);
     }
 
     // Where the canvas page draws an element: left and top in scene px.
     QPointF drawnAt(int nId)
     {
-        const QVariantList ls = pageEval(page(), QStringLiteral("(() => { MurelCanvas.layout(); const e = document.querySelector('#stage [data-id=\"%1\"]:not([data-kind=\"8\"])'); "
+        const QVariantList ls = evalJs(page(), QStringLiteral("(() => { MurelCanvas.layout(); const e = document.querySelector('#stage [data-id=\"%1\"]:not([data-kind=\"8\"])'); "
                                                                  "if (!e) return null; const s = document.getElementById('stage'); const r = s.getBoundingClientRect(); "
                                                                  "const z = r.width / s.offsetWidth; const b = e.getBoundingClientRect(); return [(b.left - r.left) / z, (b.top - r.top) / z]; })()")
                                                   .arg(nId))
@@ -230,23 +209,25 @@ private:
     }
     bool drawnNear(int nId, QPointF pt)
     {
-        return QTest::qWaitFor([&] { return (drawnAt(nId) - pt).manhattanLength() < 1.0; }, 5000);
+        return waitUntil([&] { return (drawnAt(nId) - pt).manhattanLength() < 1.0; });
     }
 
-    // A key sequence pressed in the canvas view.
+    // A key sequence pressed in the canvas view; what it does is waited for
+    // by the step.
     void press(const QKeySequence &keys)
     {
         QApplication::setActiveWindow(m_pHost->window());
         view()->setFocus();
         QTest::keySequence(view(), keys);
-        QTest::qWait(100);
     }
 
-    void shoot(const QString &strName)
+    // A picture of the window for a person, once the page shown has drawn
+    // what it holds now and the frame after.
+    void shoot(const QString &strName, QWebEnginePage *pPage)
     {
         if (m_strShots.isEmpty())
             return;
-        QTest::qWait(300);
+        QVERIFY(PageInput::waitFrame(pPage) && PageInput::waitFrame(pPage));
         m_pHost->window()->grab().scaledToWidth(960, Qt::SmoothTransformation).save(m_strShots + QLatin1Char('/') + strName);
     }
 
@@ -269,13 +250,12 @@ private:
             return false;
         QApplication::setActiveWindow(m_pHost->window());
         QTest::mouseClick(pField, Qt::LeftButton, Qt::NoModifier, pField->rect().center());
-        if (!QTest::qWaitFor([pField] { return pField->hasFocus(); }, 2000))
+        if (!waitUntil([pField] { return pField->hasFocus(); }))
             return false;
         QTest::keyClick(pField, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(pField, QString::number(nSeconds));
         QTest::keyClick(pField, Qt::Key_Return);
-        QTest::qWait(100);
-        return timeline()->getCurrentTime() == nSeconds * 1000;
+        return waitUntil([&] { return timeline()->getCurrentTime() == nSeconds * 1000; });
     }
 
     // The editor's boxes of every element of the scene at nMs, read from the
@@ -295,7 +275,7 @@ private:
     // The width of the text's words as the canvas draws them, in scene px.
     double drawnTextWidth(const QString &strName)
     {
-        return pageEval(page(), QStringLiteral("(() => { const e = document.querySelector('#stage .murel-element[data-name=' + %1 + ']'); "
+        return evalJs(page(), QStringLiteral("(() => { const e = document.querySelector('#stage .murel-element[data-name=' + %1 + ']'); "
                                                "if (!e) return -1; const s = document.getElementById('stage'); "
                                                "const z = s.getBoundingClientRect().width / s.offsetWidth; const w = document.createTreeWalker(e, NodeFilter.SHOW_TEXT); "
                                                "let l = Infinity, h = -Infinity; for (let t = w.nextNode(); t; t = w.nextNode()) { if (!t.data.trim()) continue; "
@@ -309,14 +289,14 @@ private:
     QWebEngineView *welcome()
     {
         QWebEngineView *pView = m_pHost->plugin()->welcomeView();
-        if (!pView || !pageWait(pView->page(), "document.body.classList.contains('connected')", 20000))
+        if (!pView || !waitJs(pView->page(), "document.body.classList.contains('connected')"))
             return nullptr;
         return pView;
     }
     // The centre of the first element matching strSelector on a page.
     static QPoint centreOf(QWebEnginePage *pPage, const QString &strSelector)
     {
-        const QVariantList ls = pageEval(pPage, QStringLiteral("(() => { const e = document.querySelector(%1); if (!e) return null; "
+        const QVariantList ls = evalJs(pPage, QStringLiteral("(() => { const e = document.querySelector(%1); if (!e) return null; "
                                                                 "const r = e.getBoundingClientRect(); return [r.left + r.width / 2, r.top + r.height / 2]; })()")
                                                      .arg(jsString(strSelector)))
                                     .toList();
@@ -334,7 +314,7 @@ private:
         QProcess node;
         node.setWorkingDirectory(qEnvironmentVariable("MUREL_SOURCE_DIR") + "/web");
         node.start(strNode, {qEnvironmentVariable("MUREL_SOURCE_DIR") + "/web/test-support/roadcheck.mjs", strCase});
-        QTRY_VERIFY_WITH_TIMEOUT(node.state() == QProcess::NotRunning, 60000);
+        MU_TRY_VERIFY(node.state() == QProcess::NotRunning);
         const QByteArray baOut = node.readAllStandardOutput();
         const QByteArray baErr = node.readAllStandardError();
         QVERIFY2(node.exitStatus() == QProcess::NormalExit && node.exitCode() == 0, (baOut + baErr).constData());
@@ -399,7 +379,7 @@ private slots:
     {
         QWebEngineView *pWelcome = welcome();
         QVERIFY(pWelcome);
-        shoot("welcome.png");
+        shoot("welcome.png", pWelcome->page());
         const QString strLocation = m_pHost->path("projects");
         QVERIFY(QDir().mkpath(strLocation));
         MUNewProjectDialog::setResponder([strLocation](MUNewProjectDialog &dialog) {
@@ -412,20 +392,20 @@ private slots:
         });
         const QPoint ptNew = centreOf(pWelcome->page(), "#new-project");
         QVERIFY(ptNew.x() >= 0);
-        click(pWelcome->focusProxy(), ptNew);
+        QVERIFY(PageInput::click(pWelcome, ptNew));
         QVERIFY(waitEditor());
         m_strProject = document()->getFileName();
         QCOMPARE(QDir::cleanPath(m_strProject), QDir::cleanPath(strLocation + "/FirstProject/FirstProject.murel"));
         QCOMPARE(document()->getSceneManager()->getScenes().size(), 1);
         QCOMPARE(scene()->getChildren().size(), 0);
         QVERIFY(trigger("View.Canvas.Zoom_100%"));
-        QTest::qWait(300);
+        QVERIFY(synced());
 
         // The rectangle tool, then a drag on the stage.
         QVERIFY(trigger(MU_INSERT_RECTANGLE));
-        QVERIFY(pageWait(page(), "!!MurelCanvas.editor.drawing"));
-        drag(viewPoint(QPointF(460, 100)), viewPoint(QPointF(660, 250)));
-        QTRY_COMPARE_WITH_TIMEOUT(scene()->getChildren().size(), 1, 5000);
+        QVERIFY(waitJs(page(), "!!MurelCanvas.editor.drawing"));
+        QVERIFY(drag(viewPoint(QPointF(460, 100)), viewPoint(QPointF(660, 250))));
+        MU_TRY_COMPARE(scene()->getChildren().size(), 1);
         MUElement *pRectangle = scene()->getChildren().first();
         QCOMPARE(pRectangle->getType(), MU::ElementDiv);
         m_nRectangle = pRectangle->getId();
@@ -436,21 +416,18 @@ private slots:
 
         // A text: a double-click on it edits it in place.
         QVERIFY(trigger(MU_INSERT_TEXT));
-        QTRY_VERIFY_WITH_TIMEOUT(ofKind(MU::ElementText), 5000);
+        MU_TRY_VERIFY(ofKind(MU::ElementText));
         auto *pText = static_cast<MUText *>(ofKind(MU::ElementText));
         m_strText = pText->getName();
-        QVERIFY(pageWait(page(), QStringLiteral("MurelCanvas.layout(), !!document.querySelector('#stage [data-id=\"%1\"]')").arg(pText->getId())));
+        QVERIFY(waitJs(page(), QStringLiteral("MurelCanvas.layout(), !!document.querySelector('#stage [data-id=\"%1\"]')").arg(pText->getId())));
         const QPoint ptText = viewPoint(QPointF(pText->getComputedLeft() + 20, pText->getComputedTop() + 10));
         // The events a double-click brings, in order.
-        mouse(view(), QEvent::MouseButtonPress, ptText, Qt::LeftButton);
-        mouse(view(), QEvent::MouseButtonRelease, ptText, Qt::NoButton);
-        mouse(view(), QEvent::MouseButtonDblClick, ptText, Qt::LeftButton);
-        mouse(view(), QEvent::MouseButtonRelease, ptText, Qt::NoButton);
-        QTRY_VERIFY_WITH_TIMEOUT(canvas()->isEditingText(), 5000);
+        QVERIFY(PageInput::doubleClick(canvas(), ptText));
+        MU_TRY_VERIFY(canvas()->isEditingText());
         const int nBeforeTyping = stack()->count();
         QTest::keyClicks(view(), "Hello");
         QTest::keyClick(view(), Qt::Key_Escape);
-        QTRY_COMPARE_WITH_TIMEOUT(stack()->count(), nBeforeTyping + 1, 5000);
+        MU_TRY_COMPARE(stack()->count(), nBeforeTyping + 1);
         QCOMPARE(stack()->undoText(), QStringLiteral("Change Text"));
         QCOMPARE(QTextDocumentFragment::fromHtml(pText->getInnerHtml()).toPlainText().trimmed(), QStringLiteral("Hello"));
 
@@ -459,11 +436,11 @@ private slots:
         QVERIFY(QFile::exists(strPicture));
         m_pDialogs->m_lsOpen = QStringList{strPicture};
         QVERIFY(trigger(MU_INSERT_IMAGE));
-        QTRY_VERIFY_WITH_TIMEOUT(ofKind(MU::ElementImage), 5000);
+        MU_TRY_VERIFY(ofKind(MU::ElementImage));
         m_strImage = ofKind(MU::ElementImage)->getName();
         QCOMPARE(scene()->getChildren().size(), 3);
         QVERIFY(drawnNear(m_nRectangle, QPointF(460, 100)));
-        shoot("drawn-scene.png");
+        shoot("drawn-scene.png", page());
     }
 
     // 2. The rectangle dragged 100 px right, the drag undone and redone
@@ -475,18 +452,18 @@ private slots:
         QVERIFY(pRectangle);
         const int nBefore = stack()->count();
         // Alt holds the drag off the snapping guides.
-        drag(viewPoint(QPointF(560, 175)), viewPoint(QPointF(660, 175)), Qt::AltModifier);
-        QTRY_COMPARE_WITH_TIMEOUT(pRectangle->getPositionX(), 560.0, 5000);
+        QVERIFY(drag(viewPoint(QPointF(560, 175)), viewPoint(QPointF(660, 175)), Qt::AltModifier));
+        MU_TRY_COMPARE(pRectangle->getPositionX(), 560.0);
         QCOMPARE(pRectangle->getPositionY(), 100.0);
         QCOMPARE(stack()->count(), nBefore + 1);
         QCOMPARE(stack()->undoText(), QStringLiteral("Change Geometry"));
         QVERIFY(drawnNear(m_nRectangle, QPointF(560, 100)));
 
         press(QKeySequence::Undo);
-        QTRY_COMPARE_WITH_TIMEOUT(pRectangle->getPositionX(), 460.0, 5000);
+        MU_TRY_COMPARE(pRectangle->getPositionX(), 460.0);
         QVERIFY(drawnNear(m_nRectangle, QPointF(460, 100)));
         press(QKeySequence::Redo);
-        QTRY_COMPARE_WITH_TIMEOUT(pRectangle->getPositionX(), 560.0, 5000);
+        MU_TRY_COMPARE(pRectangle->getPositionX(), 560.0);
         QVERIFY(drawnNear(m_nRectangle, QPointF(560, 100)));
         m_ptRectangle = QPointF(560, 100);
     }
@@ -506,13 +483,15 @@ private slots:
         QVERIFY(!document()->isAutoKeyframeMode());
         QTest::mouseClick(pAuto, Qt::LeftButton, Qt::NoModifier, pAuto->rect().center());
         QVERIFY(document()->isAutoKeyframeMode());
-        QVERIFY(pageWait(page(), "document.body.classList.contains('auto-keyframe')"));
+        QVERIFY(waitJs(page(), "document.body.classList.contains('auto-keyframe')"));
 
         QVERIFY(typeSeconds(1));
         QCOMPARE(pCaption->getTimeEditor()->secondEditor()->text(), QStringLiteral("01"));
+        // The page shows the playhead's time before the drag.
+        QVERIFY(synced());
         const int nBefore = stack()->count();
-        drag(viewPoint(QPointF(660, 175)), viewPoint(QPointF(660, 375)), Qt::AltModifier);
-        QTRY_COMPARE_WITH_TIMEOUT(pRectangle->getPositionY(), 300.0, 5000);
+        QVERIFY(drag(viewPoint(QPointF(660, 175)), viewPoint(QPointF(660, 375)), Qt::AltModifier));
+        MU_TRY_COMPARE(pRectangle->getPositionY(), 300.0);
         QCOMPARE(pRectangle->getPositionX(), 560.0);
         QCOMPARE(stack()->count(), nBefore + 1);
         QVERIFY(drawnNear(m_nRectangle, QPointF(560, 300)));
@@ -526,16 +505,16 @@ private slots:
                 if (pKeyframe->getType() == MU::ElementProperty::PropTop)
                     mapTop.insert(pKey->getTime(), pKey->getValue().toDouble());
         QCOMPARE(mapTop, (QMap<int, double>{{0, 100.0}, {1000, 300.0}}));
-        shoot("keyframe.png");
+        shoot("keyframe.png", page());
 
         // Back to the start: the rectangle where the drag began; the
         // button again turns recording off.
         QVERIFY(typeSeconds(0));
-        QTRY_COMPARE_WITH_TIMEOUT(pRectangle->getPositionY(), 100.0, 5000);
+        MU_TRY_COMPARE(pRectangle->getPositionY(), 100.0);
         QVERIFY(drawnNear(m_nRectangle, QPointF(560, 100)));
         QTest::mouseClick(pAuto, Qt::LeftButton, Qt::NoModifier, pAuto->rect().center());
         QVERIFY(!document()->isAutoKeyframeMode());
-        QVERIFY(pageWait(page(), "!document.body.classList.contains('auto-keyframe')"));
+        QVERIFY(waitJs(page(), "!document.body.classList.contains('auto-keyframe')"));
     }
 
     // 3. Saved, closed, reopened from the welcome page's recent list: the
@@ -544,22 +523,22 @@ private slots:
     {
         QVERIFY(m_pEditor && m_nRectangle >= 0);
         press(QKeySequence::Save);
-        QTRY_VERIFY_WITH_TIMEOUT(!document()->isModified(), 5000);
+        MU_TRY_VERIFY(!document()->isModified());
         const QJsonObject joSaved = readJson(m_strProject);
         QVERIFY2(!joSaved.isEmpty(), qPrintable(m_strProject + " was not written"));
         QVERIFY(QFile::exists(document()->getResourceFolderPath() + "/sun.png"));
 
         QVERIFY(trigger(Core::Constants::MU_CLOSE));
-        QTRY_VERIFY_WITH_TIMEOUT(!EditorManager::getInstance()->activeEditor(), 5000);
+        MU_TRY_VERIFY(!EditorManager::getInstance()->activeEditor());
         m_pEditor = nullptr;
         QWebEngineView *pWelcome = welcome();
         QVERIFY(pWelcome);
-        QTRY_VERIFY_WITH_TIMEOUT(pWelcome->isVisible(), 5000);
+        MU_TRY_VERIFY(pWelcome->isVisible());
         const QString strEntry = QStringLiteral("#recent-list .recent[title=\"%1\"]").arg(QDir::toNativeSeparators(m_strProject));
-        QVERIFY2(pageWait(pWelcome->page(), QStringLiteral("!!document.querySelector(%1)").arg(jsString(strEntry))),
-                 qPrintable(pageEval(pWelcome->page(), "document.getElementById('recent-list').innerHTML").toString()));
-        shoot("welcome-recent.png");
-        click(pWelcome->focusProxy(), centreOf(pWelcome->page(), strEntry));
+        QVERIFY2(waitJs(pWelcome->page(), QStringLiteral("!!document.querySelector(%1)").arg(jsString(strEntry))),
+                 qPrintable(evalJs(pWelcome->page(), "document.getElementById('recent-list').innerHTML").toString()));
+        shoot("welcome-recent.png", pWelcome->page());
+        QVERIFY(PageInput::click(pWelcome, centreOf(pWelcome->page(), strEntry)));
         QVERIFY(waitEditor());
         QCOMPARE(document()->getFileName(), m_strProject);
 
@@ -572,11 +551,11 @@ private slots:
         MUElement *pRectangle = byId(m_nRectangle);
         QVERIFY(pRectangle);
         QCOMPARE(QPointF(pRectangle->getPositionX(), pRectangle->getPositionY()), m_ptRectangle);
-        QVERIFY(pageWait(page(), QStringLiteral("MurelCanvas.layout(), !!document.querySelector('#stage [data-id=\"%1\"]')").arg(m_nRectangle)));
+        QVERIFY(waitJs(page(), QStringLiteral("MurelCanvas.layout(), !!document.querySelector('#stage [data-id=\"%1\"]')").arg(m_nRectangle)));
         QVERIFY2(drawnNear(m_nRectangle, m_ptRectangle), qPrintable(QString("%1,%2").arg(drawnAt(m_nRectangle).x()).arg(drawnAt(m_nRectangle).y())));
         // The keyframe came back: at 1 s the rectangle is 200 px lower.
         QVERIFY(typeSeconds(1));
-        QTRY_COMPARE_WITH_TIMEOUT(pRectangle->getPositionY(), m_ptRectangle.y() + 200, 5000);
+        MU_TRY_COMPARE(pRectangle->getPositionY(), m_ptRectangle.y() + 200);
         QVERIFY2(drawnNear(m_nRectangle, m_ptRectangle + QPointF(0, 200)), qPrintable(QString("%1,%2").arg(drawnAt(m_nRectangle).x()).arg(drawnAt(m_nRectangle).y())));
         QVERIFY(typeSeconds(0));
         QVERIFY(drawnNear(m_nRectangle, m_ptRectangle));
@@ -591,7 +570,7 @@ private slots:
         QVERIFY(m_pEditor);
         m_lsOpened.clear();
         QVERIFY(trigger(Core::Constants::MU_PREVIEW_PROJECT_IN_BROWSER));
-        QTRY_COMPARE_WITH_TIMEOUT(m_lsOpened.size(), 1, 5000);
+        MU_TRY_COMPARE(m_lsOpened.size(), 1);
         const QUrl url = m_lsOpened.first();
         QCOMPARE(url.scheme(), QStringLiteral("http"));
         QVERIFY2(QHostAddress(url.host()).isLoopback(), qPrintable(url.toString()));
@@ -611,7 +590,7 @@ private slots:
         m_lsOpened.clear();
         m_pBoxes->answerNext(MUPrompt::Open);
         QVERIFY(trigger(Core::Constants::MU_EXPORT_HTML));
-        QTRY_COMPARE_WITH_TIMEOUT(m_lsOpened.size(), 1, 10000);
+        MU_TRY_COMPARE(m_lsOpened.size(), 1);
         const QString strEntry = m_lsOpened.first().toLocalFile();
         QCOMPARE(QFileInfo(strEntry).path(), QDir(strOut).absolutePath());
         const QStringList lsFiles = QDir(strOut).entryList(QDir::Files);

@@ -20,7 +20,6 @@
 #include <QDropEvent>
 #include <QGuiApplication>
 #include <QMimeData>
-#include <QThread>
 #include <QUrl>
 
 #include <memory>
@@ -74,8 +73,6 @@ void MUCanvas::onCut()
     } else {
         removeSelectedItems();
     }
-    // The page redraws after the deletion before further input arrives.
-    QThread::msleep(100);
 }
 
 void MUCanvas::onPaste()
