@@ -11,7 +11,7 @@ PKGS=(
   libquazip1-qt5-dev zlib1g-dev libfontconfig-dev libhttp-parser-dev
   fonts-dejavu-core unzip chromium curl python3-fonttools xvfb xauth ffmpeg
   nodejs npm imagemagick xdotool stress-ng
-  clang libclang-rt-14-dev llvm
+  clang libclang-rt-14-dev llvm lld
 )
 missing=()
 for p in "${PKGS[@]}"; do

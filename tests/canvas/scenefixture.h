@@ -387,3 +387,14 @@ inline QString makeSceneProject(const QString &strFolder, const QString &strName
 }
 
 } // namespace SceneFixture
+
+// The scene's element of that name, at any depth.
+inline MUElement *byName(MUScene *pScene, const QString &strName)
+{
+    QList<MUElement *> lsAll;
+    MUElement::getAllChildren(pScene, lsAll);
+    for (MUElement *pElement : lsAll)
+        if (pElement->getName() == strName)
+            return pElement;
+    return nullptr;
+}

@@ -43,16 +43,6 @@ QString makeEditProject(const QString &strFolder, const QString &strName)
     return document.save() ? strFile : QString();
 }
 
-MUElement *byName(MUScene *pScene, const QString &strName)
-{
-    QList<MUElement *> lsAll;
-    MUElement::getAllChildren(pScene, lsAll);
-    for (MUElement *pElement : lsAll)
-        if (pElement->getName() == strName)
-            return pElement;
-    return nullptr;
-}
-
 // Runs fnShown each time the watched widget is shown.
 class ShowWatch : public QObject
 {

@@ -108,16 +108,6 @@ QStringList cornerFaults(MUScene *pScene, const QJsonObject &joPage, int *pnChec
     return lsFaults;
 }
 
-MUElement *byName(MUScene *pScene, const QString &strName)
-{
-    QList<MUElement *> lsAll;
-    MUElement::getAllChildren(pScene, lsAll);
-    for (MUElement *pElement : lsAll)
-        if (pElement->getName() == strName)
-            return pElement;
-    return nullptr;
-}
-
 // Counts the menus shown and closes each at once.
 class MenuCounter : public QObject
 {

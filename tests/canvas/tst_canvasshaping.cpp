@@ -85,16 +85,6 @@ QString makeShapingProject(const QString &strFolder, const QString &strName)
     return document.save() ? strFile : QString();
 }
 
-MUElement *byName(MUScene *pScene, const QString &strName)
-{
-    QList<MUElement *> lsAll;
-    MUElement::getAllChildren(pScene, lsAll);
-    for (MUElement *pElement : lsAll)
-        if (pElement->getName() == strName)
-            return pElement;
-    return nullptr;
-}
-
 // Restores a canvas hook when the test leaves.
 template <typename F>
 struct HookGuard {

@@ -1,4 +1,5 @@
 #include "testregistry.h"
+#include "folderanswer.h"
 #include "waits.h"
 
 #include "core/hostseams.h"
@@ -25,23 +26,6 @@
 #include <memory>
 
 namespace {
-
-class FolderAnswer : public IFileDialogProvider
-{
-public:
-    QString getOpenFileName(QWidget *, const QString &, const QString &, const QString &) override { return {}; }
-    QStringList getOpenFileNames(QWidget *, const QString &, const QString &, const QString &) override { return {}; }
-    QString getSaveFileName(QWidget *, const QString &, const QString &, const QString &) override { return {}; }
-    QString getExistingDirectory(QWidget *, const QString &strCaption, const QString &strDir) override
-    {
-        m_strCaption = strCaption;
-        m_strStart = strDir;
-        return m_strAnswer;
-    }
-    QString m_strAnswer;
-    QString m_strCaption;
-    QString m_strStart;
-};
 
 bool putFile(const QString &strPath, const QByteArray &ba)
 {

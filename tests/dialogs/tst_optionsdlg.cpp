@@ -1,4 +1,5 @@
 #include "testregistry.h"
+#include "folderanswer.h"
 
 #include "core/actionmanager.h"
 #include "core/documentmanager.h"
@@ -40,24 +41,6 @@ namespace {
 
 class PlainDocument : public IDocument
 {
-};
-
-// Answers every folder request with a fixed folder and records the start.
-class FolderAnswer : public IFileDialogProvider
-{
-public:
-    QString getOpenFileName(QWidget *, const QString &, const QString &, const QString &) override { return {}; }
-    QStringList getOpenFileNames(QWidget *, const QString &, const QString &, const QString &) override { return {}; }
-    QString getSaveFileName(QWidget *, const QString &, const QString &, const QString &) override { return {}; }
-    QString getExistingDirectory(QWidget *, const QString &strCaption, const QString &strDir) override
-    {
-        m_strCaption = strCaption;
-        m_strStart = strDir;
-        return m_strAnswer;
-    }
-    QString m_strAnswer;
-    QString m_strCaption;
-    QString m_strStart;
 };
 
 } // namespace

@@ -1,4 +1,6 @@
 #include "spritefixture.h"
+#include "commandfixtures.h"
+#include "layoutkeys.h"
 
 #include "commands/mucmdparam.h"
 #include "commands/mucommand.h"
@@ -15,7 +17,6 @@
 namespace {
 
 using LayoutKey = QPair<int, int>;
-const LayoutKey kBase(0, 0);
 
 using Keys = QList<QPair<int, int>>; // (time, value)
 
@@ -44,14 +45,6 @@ MUCommand *topCommand(MUDocument *pDocument)
     QUndoStack *pStack = pDocument->getUndoStack();
     return pStack->count() ? const_cast<MUCommand *>(static_cast<const MUCommand *>(pStack->command(pStack->count() - 1)))
                            : nullptr;
-}
-
-QList<int> actionIds(MUCommand *pCommand)
-{
-    QList<int> ls;
-    for (MUCommandAction *pAction : pCommand->getActions())
-        ls << pAction->m_nActionId;
-    return ls;
 }
 
 // A shown tool on the fixture's image.

@@ -1,4 +1,5 @@
 #include "layoutpagefixture.h"
+#include "layoutkeys.h"
 
 #include "inspector/muclippage.h"
 #include "model/animation/muanimation.h"
@@ -10,9 +11,6 @@
 #include <QToolButton>
 
 namespace {
-const LayoutKey kBase(0, 0);
-const LayoutKey kWide(1, 0);
-const QList<LayoutKey> kLayouts = {LayoutKey(0, 0), LayoutKey(1, 0), LayoutKey(2, 0)};
 } // namespace
 
 class TestClipPage : public QObject

@@ -1,4 +1,5 @@
 #include "layoutpagefixture.h"
+#include "layoutkeys.h"
 
 #include "inspector/mucornerpage.h"
 #include "model/animation/muanimation.h"
@@ -11,8 +12,6 @@
 #include <QToolButton>
 
 namespace {
-const LayoutKey kBase(0, 0);
-const LayoutKey kWide(1, 0);
 
 MUCorner *cornerOf(MUElement *pElement, LayoutKey layout)
 {

@@ -1,4 +1,5 @@
 #include "inspectorfixture.h"
+#include "layoutkeys.h"
 
 #include "model/animation/muanimation.h"
 #include "model/animation/mukeyframe.h"
@@ -10,9 +11,6 @@
 
 namespace {
 
-const LayoutKey kBase(0, 0);
-const LayoutKey kWide(1, 0);
-const LayoutKey kWider(2, 0);
 
 // The saved record of Box in a layout.
 QJsonObject savedRecord(MUElement *pElement, LayoutKey layout)

@@ -1,4 +1,5 @@
 #include "layoutpagefixture.h"
+#include "layoutkeys.h"
 #include "waits.h"
 
 #include "inspector/mufillpage.h"
@@ -24,9 +25,6 @@
 #include <QToolButton>
 
 namespace {
-const LayoutKey kBase(0, 0);
-const LayoutKey kWide(1, 0);
-const QVector<LayoutKey> kLayouts = {LayoutKey(0, 0), LayoutKey(1, 0), LayoutKey(2, 0)};
 const QVector<MU::ElementProperty> kFillProps = {MU::PropBackgroundColor, MU::PropGradientAngle,
                                                  MU::PropGradientOriginX, MU::PropGradientOriginY};
 } // namespace

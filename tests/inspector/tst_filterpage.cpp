@@ -1,4 +1,5 @@
 #include "layoutpagefixture.h"
+#include "layoutkeys.h"
 
 #include "inspector/mubrowserwarnings.h"
 #include "inspector/mufilterpage.h"
@@ -14,9 +15,6 @@
 #include <QPushButton>
 
 namespace {
-const LayoutKey kBase(0, 0);
-const LayoutKey kWide(1, 0);
-const QList<LayoutKey> kLayouts = {LayoutKey(0, 0), LayoutKey(1, 0), LayoutKey(2, 0)};
 } // namespace
 
 class TestFilterPage : public QObject

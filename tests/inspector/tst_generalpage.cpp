@@ -1,4 +1,5 @@
 #include "layoutpagefixture.h"
+#include "layoutkeys.h"
 
 #include "commands/mutextcommandvalidator.h"
 #include "inspector/mugeneralelementpage.h"
@@ -15,10 +16,6 @@
 #include <QToolButton>
 
 namespace {
-const LayoutKey kBase(0, 0);
-const LayoutKey kWide(1, 0);
-const LayoutKey kWider(2, 0);
-const QList<LayoutKey> kLayouts{kBase, kWide, kWider};
 const int kNow = 500;
 
 // The opacity key value at the playhead in a layout; -1 without one.

@@ -1,4 +1,5 @@
 #include "layoutpagefixture.h"
+#include "layoutkeys.h"
 
 #include "inspector/mugeometrypage.h"
 #include "model/animation/muanimation.h"
@@ -12,7 +13,6 @@
 #include <QRadioButton>
 
 namespace {
-const LayoutKey kBase(0, 0);
 const QList<LayoutKey> kAll{LayoutKey(0, 0), LayoutKey(1, 0), LayoutKey(2, 0)};
 } // namespace
 

@@ -1,4 +1,6 @@
 #include "layoutpagefixture.h"
+#include "openfileanswer.h"
+#include "layoutkeys.h"
 
 #include "filefixtures.h"
 
@@ -21,24 +23,8 @@
 #include <QPushButton>
 
 namespace {
-const LayoutKey kBase(0, 0);
-const LayoutKey kWide(1, 0);
-const QList<LayoutKey> kLayouts = {LayoutKey(0, 0), LayoutKey(1, 0), LayoutKey(2, 0)};
 
 // Answers the open-file dialog with one path.
-struct OpenFileAnswer : IFileDialogProvider {
-    QString strAnswer;
-    OpenFileAnswer() { IFileDialogProvider::setInstance(this); }
-    ~OpenFileAnswer() override { IFileDialogProvider::setInstance(nullptr); }
-    QString getOpenFileName(QWidget *, const QString &, const QString &, const QString &) override
-    {
-        return strAnswer;
-    }
-    QStringList getOpenFileNames(QWidget *, const QString &, const QString &, const QString &) override { return {}; }
-    QString getSaveFileName(QWidget *, const QString &, const QString &, const QString &) override { return {}; }
-    QString getExistingDirectory(QWidget *, const QString &, const QString &) override { return {}; }
-};
-
 QByteArray png(const QSize &size)
 {
     QImage image(size, QImage::Format_ARGB32);

@@ -1,4 +1,6 @@
 #include "layoutpagefixture.h"
+#include "openfileanswer.h"
+#include "layoutkeys.h"
 
 #include "filefixtures.h"
 
@@ -18,20 +20,7 @@
 #include <QPushButton>
 
 namespace {
-const LayoutKey kBase(0, 0);
 
-struct OpenFileAnswer : IFileDialogProvider {
-    QString strAnswer;
-    OpenFileAnswer() { IFileDialogProvider::setInstance(this); }
-    ~OpenFileAnswer() override { IFileDialogProvider::setInstance(nullptr); }
-    QString getOpenFileName(QWidget *, const QString &, const QString &, const QString &) override
-    {
-        return strAnswer;
-    }
-    QStringList getOpenFileNames(QWidget *, const QString &, const QString &, const QString &) override { return {}; }
-    QString getSaveFileName(QWidget *, const QString &, const QString &, const QString &) override { return {}; }
-    QString getExistingDirectory(QWidget *, const QString &, const QString &) override { return {}; }
-};
 } // namespace
 
 class TestMediaPage : public QObject

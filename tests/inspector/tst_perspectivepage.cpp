@@ -1,4 +1,5 @@
 #include "layoutpagefixture.h"
+#include "layoutkeys.h"
 
 #include "inspector/musceneperspectivepage.h"
 #include "model/animation/muanimation.h"
@@ -6,8 +7,6 @@
 #include "widgets/muoverridelabel.h"
 
 namespace {
-const LayoutKey kBase(0, 0);
-const LayoutKey kWide(1, 0);
 } // namespace
 
 class TestPerspectivePage : public QObject

@@ -1,4 +1,5 @@
 #include "layoutpagefixture.h"
+#include "layoutkeys.h"
 
 #include "inspector/muscenepage.h"
 #include "ui/imessagebox.h"
@@ -9,8 +10,6 @@
 #include <QLineEdit>
 
 namespace {
-const LayoutKey kBase(0, 0);
-const QList<LayoutKey> kLayouts = {LayoutKey(0, 0), LayoutKey(1, 0), LayoutKey(2, 0)};
 } // namespace
 
 class TestScenePage : public QObject

@@ -1,4 +1,5 @@
 #include "layoutpagefixture.h"
+#include "layoutkeys.h"
 #include "waits.h"
 
 #include "commands/mutextcommandvalidator.h"
@@ -24,10 +25,6 @@
 #include <QTimer>
 
 namespace {
-const LayoutKey kBase(0, 0);
-const LayoutKey kWide(1, 0);
-const LayoutKey kWider(2, 0);
-const QList<LayoutKey> kLayouts{kBase, kWide, kWider};
 
 // What reached the queue: the command's text, its format code and whether
 // the page was waiting when the queue took the command up.

@@ -1,4 +1,5 @@
 #include "layoutpagefixture.h"
+#include "layoutkeys.h"
 
 #include "inspector/muborderpage.h"
 #include "inspector/mubrowserwarnings.h"
@@ -19,7 +20,6 @@
 #include <QToolButton>
 
 namespace {
-const LayoutKey kBase(0, 0);
 } // namespace
 
 class TestTransformPage : public QObject

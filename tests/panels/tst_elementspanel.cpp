@@ -1,4 +1,5 @@
 #include "elementsfixture.h"
+#include "layoutkeys.h"
 
 #include "commands/mucommandaction.h"
 #include "core/actionmanager.h"
@@ -30,7 +31,6 @@ using namespace ElementsTest;
 
 namespace {
 
-const LayoutKey kBase(0, 0);
 
 QByteArray binaryJson(const QJsonDocument &doc)
 {

@@ -50,18 +50,18 @@ struct FunctionDialogs : IFileDialogProvider {
 };
 
 // One project with a function of each type (0 to 5), open in an editor.
-struct Project {
+struct FunctionProject {
     std::unique_ptr<MUDocument> pDocument{new MUDocument};
     MUEditor *pEditor = new MUEditor; // the editor manager owns it
 
-    explicit Project(const QString &strFile)
+    explicit FunctionProject(const QString &strFile)
     {
         pDocument->setFileName(strFile);
         pDocument->openTempDocument(320, 240, 1, false);
         pEditor->setDocument(pDocument.get());
         EditorManager::getInstance()->addEditor(pEditor);
     }
-    ~Project()
+    ~FunctionProject()
     {
         EditorManager::getInstance()->discardEditor(pEditor);
         QUndoGroup *pGroup = DocumentManager::getInstance()->getUndoGroup();
@@ -89,7 +89,7 @@ struct Project {
 struct PanelFixture : DialogFixture {
     FunctionDialogs dialogs;
     QList<QUrl> lsOpened;
-    std::unique_ptr<Project> pProject{new Project(dir.filePath(QStringLiteral("Show/Show.murel")))};
+    std::unique_ptr<FunctionProject> pProject{new FunctionProject(dir.filePath(QStringLiteral("Show/Show.murel")))};
     std::unique_ptr<MUFunctionPanel> pPanel;
 
     explicit PanelFixture(bool bDialogMode = false)
@@ -392,7 +392,7 @@ private slots:
         fx.pProject->activate();
         fx.pPanel->setCurrentFunctionType(MUFunctionData::SceneEventHandler);
         const QList<QListWidgetItem *> lsBefore = {fx.list()->item(0), fx.list()->item(1)};
-        Project other(fx.dir.filePath("Other/Other.murel"));
+        FunctionProject other(fx.dir.filePath("Other/Other.murel"));
         other.add(QStringLiteral("elsewhere"), 3);
         other.activate();
         QCOMPARE(fx.names(), QStringList{"elsewhere"});

@@ -1,4 +1,5 @@
 #include "resourcepanelfixture.h"
+#include "progresswatch.h"
 
 #include "model/document/mulocationmanager.h"
 #include "ui/mucopyprogressdialog.h"
@@ -7,26 +8,6 @@
 #include <QtTest>
 
 namespace {
-
-struct ProgressWatch {
-    bool bSeen = false;
-    bool bCancel = false;
-    QMetaObject::Connection connection;
-    explicit ProgressWatch(MUResourceManager *pManager)
-    {
-        connection = QObject::connect(pManager, &MUResourceManager::bytesWritten, [this]() {
-            for (QWidget *pWidget : QApplication::topLevelWidgets()) {
-                auto *pDialog = qobject_cast<MUCopyProgressDialog *>(pWidget);
-                if (!pDialog || !pDialog->isVisible())
-                    continue;
-                bSeen = true;
-                if (bCancel)
-                    emit pDialog->canceled(); // as the Abort button does
-            }
-        });
-    }
-    ~ProgressWatch() { QObject::disconnect(connection); }
-};
 
 const QString kSummary2of2 = QStringLiteral("Exported 2/2 successfully.\nDo you want to open the containing folder?");
 

@@ -6,6 +6,8 @@
 #include "commands/mucommand.h"
 #include "commands/mucommandaction.h"
 #include "commands/muupdateviewinfo.h"
+#include "core/actionmanager.h"
+#include "core/contextaction.h"
 #include "model/animation/mukeyframesegment.h"
 
 #include <QApplication>
@@ -13,6 +15,13 @@
 #include <QMouseEvent>
 #include <QUndoStack>
 #include <QtTest>
+
+// The host's action of that id, or none.
+inline QAction *hostAction(const QString &strId)
+{
+    ContextAction *p = ActionManager::getAction(strId);
+    return p ? p->getAction() : nullptr;
+}
 
 // Gestures on the timeline view's viewport and the messages they cause.
 namespace TimelineEdit {

@@ -20,12 +20,6 @@ using namespace TimelineEdit;
 
 namespace {
 
-QAction *hostAction(const QString &strId)
-{
-    ContextAction *p = ActionManager::getAction(strId);
-    return p ? p->getAction() : nullptr;
-}
-
 QAction *entry(MU::ElementProperty eProp)
 {
     return hostAction(QStringLiteral("Timeline.Add_Keyframe.") + MUKeyframe::getNameByType_NoTR(eProp));

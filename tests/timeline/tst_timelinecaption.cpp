@@ -28,12 +28,6 @@ using namespace TimelineEdit;
 
 namespace {
 
-QAction *hostAction(const QString &strId)
-{
-    ContextAction *p = ActionManager::getAction(strId);
-    return p ? p->getAction() : nullptr;
-}
-
 QStringList fieldTexts(MUTimeEditorWidget *pEditor)
 {
     return {pEditor->hourEditor()->text(), pEditor->minuteEditor()->text(), pEditor->secondEditor()->text(),

@@ -1,4 +1,5 @@
 #include "testregistry.h"
+#include "layoutkeys.h"
 #include "widgettestutil.h"
 
 #include "model/document/mubreakpointmanager.h"
@@ -22,9 +23,6 @@
 
 namespace {
 
-const LayoutKey kBase(0, 0);
-const LayoutKey kWide(1, 0);
-const LayoutKey kWider(2, 0);
 
 // A project with the layouts (0,0), (1,0), (2,0) and the selected div
 // "Box"; (2,0) has its own cursor "text".

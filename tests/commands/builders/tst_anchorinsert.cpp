@@ -1,4 +1,5 @@
 #include "testregistry.h"
+#include "layoutkeys.h"
 
 #include "../core/commandfixture.h"
 
@@ -22,7 +23,6 @@
 
 namespace {
 
-const LayoutKey kBase(0, 0);
 
 struct AnchorDef {
     QPointF ptPosition;

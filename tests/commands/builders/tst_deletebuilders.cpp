@@ -1,4 +1,5 @@
 #include "testregistry.h"
+#include "layoutkeys.h"
 
 #include "../core/commandfixture.h"
 
@@ -17,8 +18,6 @@
 
 namespace {
 
-const LayoutKey kBase(0, 0);
-const LayoutKey kWide(1, 0);
 
 // A document with a breakpoint (layouts (0,0) and (1,0)) and one scene with
 // two timelines. The scene holds group G (children A and B), C, and outer

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../core/commandfixture.h"
+#include "layoutkeys.h"
 
 #include "model/animation/muanimation.h"
 #include "model/animation/mutimeline.h"
@@ -20,7 +21,6 @@
 
 namespace LayoutTest {
 
-const LayoutKey kBase(0, 0);
 const LayoutKey kNarrow(1, 0);
 
 // Geometry of an element in one layout: positions and sizes in px (stored

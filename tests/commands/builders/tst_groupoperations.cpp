@@ -1,4 +1,5 @@
 #include "testregistry.h"
+#include "commandfixtures.h"
 
 #include "tst_groupingfixture.h"
 
@@ -42,27 +43,6 @@ struct GroupFixture : Fixture {
     }
     QList<MUElement *> all() const { return mapElements.values(); }
 };
-
-// The project without its id counters ("next...Id"), which a new element
-// advances for good.
-QJsonValue withoutCounters(const QJsonValue &value)
-{
-    if (value.isArray()) {
-        QJsonArray ja;
-        for (const QJsonValue &item : value.toArray())
-            ja.append(withoutCounters(item));
-        return ja;
-    }
-    if (!value.isObject())
-        return value;
-    QJsonObject jo;
-    const QJsonObject joIn = value.toObject();
-    for (auto it = joIn.begin(); it != joIn.end(); ++it) {
-        if (!(it.key().startsWith(QLatin1String("next")) && it.key().endsWith(QLatin1String("Id"))))
-            jo.insert(it.key(), withoutCounters(it.value()));
-    }
-    return jo;
-}
 
 // The path of the first difference between two JSON values; empty when equal.
 QString firstDifference(const QJsonValue &a, const QJsonValue &b, const QString &strPath = QString())

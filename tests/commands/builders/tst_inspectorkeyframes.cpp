@@ -1,4 +1,5 @@
 #include "testregistry.h"
+#include "layoutkeys.h"
 
 #include "../core/commandfixture.h"
 
@@ -23,9 +24,6 @@
 
 namespace {
 
-const LayoutKey kBase(0, 0);
-const LayoutKey kWide(1, 0);
-const LayoutKey kWider(2, 0);
 const LayoutKey kEvery(-1, -1);
 
 // A div "Box", 100 px wide, in a scene of a document with the layouts

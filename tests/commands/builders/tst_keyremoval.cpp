@@ -1,4 +1,5 @@
 #include "testregistry.h"
+#include "layoutkeys.h"
 
 #include "../core/commandfixture.h"
 
@@ -22,9 +23,6 @@
 
 namespace {
 
-const LayoutKey kBase(0, 0);
-const LayoutKey kWide(1, 0);
-const LayoutKey kWider(2, 0);
 
 // One div "A" in a scene of a document with the layouts (0,0), (1,0) and
 // (2,0); keyframes go on the main timeline.

@@ -1,4 +1,6 @@
 #include "testregistry.h"
+#include "commandfixtures.h"
+#include "layoutkeys.h"
 
 #include "../core/commandfixture.h"
 
@@ -44,15 +46,14 @@
 
 namespace {
 
-const LayoutKey kBase(0, 0);
 
 // A saved project with one 800 × 600 scene.
-struct Project {
+struct InsertionProject {
     QTemporaryDir dir;
     MUDocument document;
     MUScene *pScene = nullptr;
 
-    Project()
+    InsertionProject()
     {
         QDir().mkpath(dir.filePath("P"));
         document.setFileName(dir.filePath("P/P.murel"));
@@ -89,7 +90,7 @@ struct Project {
 
 // Redo, undo, redo of the last step, comparing the scene with before and
 // after.
-void checkUndoRedo(Project &project, const QByteArray &baBefore)
+void checkUndoRedo(InsertionProject &project, const QByteArray &baBefore)
 {
     const QByteArray baAfter = project.state();
     project.document.getUndoStack()->undo();
@@ -122,14 +123,6 @@ QJsonValue withoutIdCounters(const QJsonValue &value)
         }
     }
     return joOut;
-}
-
-QList<int> actionIds(MUCommand *pCommand)
-{
-    QList<int> lsIds;
-    for (MUCommandAction *pAction : pCommand->getActions())
-        lsIds << pAction->m_nActionId;
-    return lsIds;
 }
 
 double geometryValue(MUCommand *pCommand, MUElement *pElement, MU::ElementProperty eProperty, bool *pFound)
@@ -201,7 +194,7 @@ private slots:
 
     void insertsATextInTheActiveLayoutAsOneStep()
     {
-        Project project;
+        InsertionProject project;
         const QByteArray baBefore = project.state();
         MUCommand *pCommand = MUCanvasInsertion::insertText(&project.document, project.pScene);
         QVERIFY(pCommand);
@@ -215,7 +208,7 @@ private slots:
 
     void insertsAnHtmlWidgetOfTheChosenSize()
     {
-        Project project;
+        InsertionProject project;
         MUCommand *pCommand =
             MUCanvasInsertion::insertHtmlWidget(&project.document, project.pScene, 300, 200, false, nullptr,
                                                 QStringLiteral("https://"));
@@ -232,7 +225,7 @@ private slots:
 
     void importsReadableImagesAndSkipsTheRest()
     {
-        Project project;
+        InsertionProject project;
         QTemporaryDir files;
         QImage(30, 40, QImage::Format_ARGB32).save(files.filePath("a.png"));
         QFile bad(files.filePath("b.png"));
@@ -266,7 +259,7 @@ private slots:
 
     void importsNothingWhenEveryFileFails()
     {
-        Project project;
+        InsertionProject project;
         const MUCanvasInsertion::Result result = MUCanvasInsertion::importMediaFiles(
             &project.document, project.pScene, MU::ElementImage, {QStringLiteral("/nonexistent/x.png")}, {});
         QVERIFY(!result.pCommand);
@@ -275,7 +268,7 @@ private slots:
 
     void stopsBeforeTheNextFileWhenCancelled()
     {
-        Project project;
+        InsertionProject project;
         QTemporaryDir files;
         QStringList lsFiles;
         for (int i = 0; i < 5; ++i) {
@@ -298,7 +291,7 @@ private slots:
 
     void givesAVideoAPlaybackAnimationPerTimelineAndLayout()
     {
-        Project project;
+        InsertionProject project;
         project.pScene->getTimelineManager()->addTimeline(new MUTimeline(), -1);
         project.document.getBreakpointManager()->addHorizontal(500, 1);
         QCOMPARE(project.pScene->getTimelineManager()->getTimelines().size(), 2);
@@ -330,7 +323,7 @@ private slots:
 
     void deletesAWholeGroupOrOnlyTheSelectedPart()
     {
-        Project project;
+        InsertionProject project;
         MUElement *pGroup = MUElementFactory::createElement(MU::ElementGroup);
         project.pScene->addElement(pGroup, -1, nullptr);
         MUElement *pA = project.box(0, 10, pGroup);
@@ -355,7 +348,7 @@ private slots:
 
     void importsTwoSymbolFilesAsOneStepAndAnInvalidOneAsNothing()
     {
-        Project project;
+        InsertionProject project;
         QTemporaryDir files;
         const QList<QSize> lsStages{QSize(320, 240), QSize(100, 50)};
         QStringList lsPaths;
@@ -417,7 +410,7 @@ private slots:
 
     void importsASymbolWithTheImageItUsesInOrder()
     {
-        Project project;
+        InsertionProject project;
         QTemporaryDir files;
         QDir().mkpath(files.filePath("src"));
         {
@@ -516,7 +509,7 @@ private slots:
         QFETCH(QChar, cInserted);
         QFETCH(QChar, cTarget);
         QFETCH(bool, bAllowed);
-        Project project;
+        InsertionProject project;
         MUResourceManager *pManager = project.document.getResourceManager();
         QMap<QChar, MUResource *> mapResources;
         for (QChar c : {QChar('A'), QChar('B'), QChar('C')}) {
@@ -563,7 +556,7 @@ private slots:
 
     void symbolChecksRefuseWhatCannotBeFollowed()
     {
-        Project project;
+        InsertionProject project;
         MUResourceManager *pManager = project.document.getResourceManager();
         MUResource unloaded;
         unloaded.setType(MUResource::ResourceSymbol);
@@ -592,7 +585,7 @@ private slots:
     {
         QFETCH(int, nOrder);
         QFETCH(QString, strExpected);
-        Project project;
+        InsertionProject project;
         QList<MUElement *> lsBoxes;
         for (const char *pszName : {"a", "b", "c", "d"}) {
             const QString strName = QString::fromLatin1(pszName);
@@ -616,7 +609,7 @@ private slots:
 
     void bringForwardAtTheFrontLeadsTheList()
     {
-        Project project;
+        InsertionProject project;
         project.box(0, 10)->setSelected(false);
         MUElement *pFront = project.box(0, 10);
         MUCanvasArrangement::Context context;
@@ -649,7 +642,7 @@ private slots:
         QFETCH(QList<double>, lsX);
         QFETCH(QList<double>, lsW);
         QFETCH(QList<double>, lsTranslate);
-        Project project;
+        InsertionProject project;
         QList<MUElement *> lsBoxes;
         for (int i = 0; i < lsX.size(); ++i)
             lsBoxes << project.box(lsX.at(i), lsW.at(i));
@@ -686,7 +679,7 @@ private slots:
         QFETCH(double, dParentWidth);
         QFETCH(bool, bAction);
         QFETCH(double, dLeft);
-        Project project;
+        InsertionProject project;
         project.pScene->setComputedW(dParentWidth);
         MUElement *pBox = project.box(200, 10);
         pBox->setUnitX(MU::MeasureUnit(nUnit));
@@ -708,7 +701,7 @@ private slots:
 
     void flexibleCentreWritesPercentAndHalfTheWidth()
     {
-        Project project;
+        InsertionProject project;
         MUElement *pBox = project.box(200, 100);
         MUCanvasArrangement::Context context;
         context.pDocument = &project.document;
@@ -725,7 +718,7 @@ private slots:
 
     void oneElementOrAnUnknownFocusDoesNothing()
     {
-        Project project;
+        InsertionProject project;
         MUElement *pBox = project.box(200, 100);
         MUCanvasArrangement::Context context;
         context.pDocument = &project.document;
@@ -740,7 +733,7 @@ private slots:
 
     void distributingAFarCornerElementMovesItsKeyframeToTheNearCorner()
     {
-        Project project;
+        InsertionProject project;
         MUElement *pFirst = project.box(0, 100);
         MUElement *pMiddle = project.box(300, 100);
         MUElement *pLast = project.box(700, 100);
@@ -817,7 +810,7 @@ private slots:
 
     void distributingABottomLeftElementKeepsItsLeftKeyframeInFractions()
     {
-        Project project;
+        InsertionProject project;
         MUElement *pFirst = project.box(0, 100);
         MUElement *pMiddle = project.box(300, 100);
         project.box(700, 100);
@@ -849,7 +842,7 @@ private slots:
 
     void flexibleAlignmentTurnsAPixelKeyframeIntoFractions()
     {
-        Project project;
+        InsertionProject project;
         MUElement *pBox = project.box(200, 100);
         MUTimeline *pTimeline = project.pScene->getTimelineManager()->getCurrentTimeline();
         auto *pAnimation = new MUAnimation(pBox);
@@ -884,7 +877,7 @@ private slots:
     {
         QFETCH(double, dRotation);
         QFETCH(int, nCorner);
-        Project project;
+        InsertionProject project;
         MUElement *pFocused = project.box(0, 100);
         MUElement *pOther = project.box(200, 100);
         pOther->setRotationZ(dRotation);
@@ -921,7 +914,7 @@ private slots:
 
     void originalSizeOfAVideoWithAutoWidthIsItsAspectRatio()
     {
-        Project project;
+        InsertionProject project;
         MUElement *pVideo = MUElementFactory::createElement(MU::ElementVideo);
         project.pScene->addElement(pVideo, -1, nullptr);
         auto *pResource = new MediaResource();
@@ -964,7 +957,7 @@ private slots:
 
     void aBaseLayoutEditLeavesALayoutWithItsOwnLeftAlone()
     {
-        Project project;
+        InsertionProject project;
         MUElement *pFocused = project.box(0, 100);
         MUElement *pInheriting = project.box(200, 100);
         MUElement *pOverriding = project.box(300, 100);
@@ -1003,7 +996,7 @@ private slots:
 
     void flexibleDistributionInAParentOfNoWidthWritesNothing()
     {
-        Project project;
+        InsertionProject project;
         project.pScene->setComputedW(0);
         MUElement *pFirst = project.box(0, 10);
         project.box(35, 10);
@@ -1018,7 +1011,7 @@ private slots:
 
     void sameWidthAddsTheDifferenceInPercentOfTheParent()
     {
-        Project project;
+        InsertionProject project;
         MUElement *pFocused = project.box(0, 200);
         MUElement *pOther = project.box(0, 100);
         project.pScene->setComputedW(400);

@@ -1,4 +1,6 @@
 #include "testregistry.h"
+#include "commandfixtures.h"
+#include "layoutkeys.h"
 
 #include "commands/canvas/mucanvasedits.h"
 #include "commands/canvas/mucanvaspacket.h"
@@ -32,7 +34,6 @@
 
 namespace {
 
-const LayoutKey kBase(0, 0);
 
 QJsonObject param(int nKind, const QJsonValue &jv)
 {
@@ -89,16 +90,6 @@ QJsonObject anchor(int nCmd, int nId, int nIndex, QPointF pt, QPointF pt1, QPoin
     else if (!jvLast.isNull() && !jvLast.isUndefined())
         ja.append(param(1, jvLast));
     return record(nCmd, ja);
-}
-
-QList<int> actionIds(MUCommand *pCommand)
-{
-    QList<int> lsIds;
-    if (pCommand) {
-        for (const MUCommandAction *pAction : pCommand->getActions())
-            lsIds << pAction->m_nActionId;
-    }
-    return lsIds;
 }
 
 // One scene with a box and a text; breakpoints on request.

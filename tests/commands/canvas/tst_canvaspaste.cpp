@@ -1,4 +1,6 @@
 #include "testregistry.h"
+#include "commandfixtures.h"
+#include "layoutkeys.h"
 
 #include "commands/canvas/mucanvaspaste.h"
 #include "commands/mucommand.h"
@@ -43,7 +45,6 @@
 
 namespace {
 
-const LayoutKey kBase(0, 0);
 
 // A saved project of 800 × 600 with nScenes scenes.
 struct Project {
@@ -150,14 +151,6 @@ QList<MUElement *> pasteAndRun(Project &target, const QJsonArray &jaEntries, boo
 QPointF positionOf(MUElement *pElement)
 {
     return QPointF(pElement->getPositionX(kBase), pElement->getPositionY(kBase));
-}
-
-QList<int> actionIds(MUCommand *pCommand)
-{
-    QList<int> lsIds;
-    for (MUCommandAction *pAction : pCommand->getActions())
-        lsIds << pAction->m_nActionId;
-    return lsIds;
 }
 
 int animationCount(MUTimeline *pTimeline, MUElement *pElement, const QVector<LayoutKey> &lsLayouts)

@@ -1,4 +1,5 @@
 #include "testregistry.h"
+#include "commandfixtures.h"
 
 #include "commandfixture.h"
 #include "commands/mucmdparam.h"
@@ -29,7 +30,6 @@ QJsonArray formOf(int nCmd, bool bUndo, ResourceParams &params, MUResourceManage
     return jo.value("params").toArray();
 }
 
-QJsonObject e(int nType, const QJsonValue &jv) { return QJsonObject{{"type", nType}, {"value", jv}}; }
 
 // The runtime array the canvas page loads for one resource.
 QJsonArray arrayOf(MUResourceManager *pManager, MUResource *pResource)

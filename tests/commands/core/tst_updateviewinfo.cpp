@@ -1,4 +1,5 @@
 #include "testregistry.h"
+#include "commandfixtures.h"
 
 #include "commands/mucmdparam.h"
 #include "commands/muupdateviewinfo.h"
@@ -44,7 +45,6 @@ QJsonArray paramsOf(int nCmd, bool bUndo, Params &params)
     return jo.value("params").toArray();
 }
 
-QJsonObject e(int nType, const QJsonValue &jv) { return QJsonObject{{"type", nType}, {"value", jv}}; }
 
 QJsonObject canvasOf(MUElement *pElement)
 {

@@ -1,4 +1,5 @@
 #include "testregistry.h"
+#include "commandfixtures.h"
 
 #include "tst_propertyfixture.h"
 
@@ -27,7 +28,6 @@ using namespace ElementEditTest;
 
 namespace {
 
-QJsonObject e(int nType, const QJsonValue &jvValue) { return {{QStringLiteral("type"), nType}, {QStringLiteral("value"), jvValue}}; }
 QJsonObject e0() { return {{QStringLiteral("type"), 0}}; }
 
 // The "params" array the canvas receives for a run of nId whose parameters

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../core/commandfixture.h"
+#include "layoutkeys.h"
 
 #include "commands/mucmdparam.h"
 #include "commands/mucommand.h"
@@ -19,8 +20,6 @@
 
 namespace LayoutEditTest {
 
-const LayoutKey kBase(0, 0);
-const LayoutKey kWide(1, 0);
 
 // A document with a horizontal breakpoint at 800 px (id 1) and one scene.
 // The scene and every element added to it have a record for the base

@@ -10,8 +10,6 @@ namespace ElementEditTest {
 
 using LayoutEditTest::Fixture;
 using LayoutEditTest::inheritEntry;
-using LayoutEditTest::kBase;
-using LayoutEditTest::kWide;
 
 inline MUCmdParam *elementParam(MUElement *pElement) { return new MUCmdParam(pElement, false); }
 inline MUCmdParam *sceneParam(MUScene *pScene) { return new MUCmdParam(pScene, false); }

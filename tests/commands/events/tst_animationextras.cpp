@@ -1,4 +1,5 @@
 #include "testregistry.h"
+#include "layoutkeys.h"
 
 #include "../core/commandfixture.h"
 #include "model/animation/muanimation.h"
@@ -21,7 +22,6 @@
 
 namespace {
 
-const LayoutKey kBase(0, 0);
 
 // A document with one scene holding a box whose animation on the main
 // timeline has a Left keyframe (0 ms: 0, 1000 ms: 100) and a Location

@@ -1,4 +1,5 @@
 #include "testregistry.h"
+#include "commandfixtures.h"
 
 #include "layoutfixture.h"
 
@@ -9,14 +10,6 @@
 namespace {
 
 using Breakpoints = QVector<QPair<int, int>>;
-
-QList<int> actionIds(MUCommand *pCommand)
-{
-    QList<int> ls;
-    for (const MUCommandAction *pAction : pCommand->getActions())
-        ls << pAction->m_nActionId;
-    return ls;
-}
 
 int countOf(MUCommand *pCommand, int nId)
 {

@@ -1,4 +1,5 @@
 #include "testregistry.h"
+#include "layoutkeys.h"
 
 #include "layoutfixture.h"
 
@@ -9,7 +10,6 @@
 namespace {
 
 const LayoutKey kKey(5, 0);
-const LayoutKey kBase(0, 0);
 
 QList<MUCmdParam *> recordParams(MUElement *pElement, LayoutKey key, MUElementProperty *pRecord, bool bOwned)
 {

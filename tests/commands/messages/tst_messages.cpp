@@ -1,4 +1,5 @@
 #include "testregistry.h"
+#include "layoutkeys.h"
 
 #include "messagefixture.h"
 
@@ -12,7 +13,6 @@
 
 namespace {
 
-const LayoutKey kBase(0, 0);
 
 // Entries written the way a parameter of the kind writes itself.
 QJsonObject kind(int nType) { return QJsonObject{{"type", nType}}; }

@@ -1,4 +1,5 @@
 #include "exportfixture.h"
+#include "layoutkeys.h"
 #include "waits.h"
 
 #include "model/document/mubreakpointmanager.h"
@@ -31,7 +32,6 @@
 
 namespace {
 
-const QPair<int, int> kBase(0, 0);
 const QPair<int, int> kNarrow(2, 0); // the 375 breakpoint
 
 QByteArray checkerPng()

@@ -10,6 +10,7 @@
 #include <quazip.h>
 #include <quazipfile.h>
 #include <quazipnewinfo.h>
+#include <zlib.h>
 
 #include <QtTest>
 
@@ -33,9 +34,19 @@ struct RawEntry
     QByteArray m_baData;
 };
 
+// An entry of nMiB mebibytes of zero bytes; nDeclaredSize, when not -1, is
+// the uncompressed size the archive claims instead of the true one.
+struct ZeroEntry
+{
+    QString m_strName;
+    int m_nMiB = 0;
+    qint64 m_nDeclaredSize = -1;
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(RawEntry)
+Q_DECLARE_METATYPE(ZeroEntry)
 
 namespace {
 
@@ -56,6 +67,97 @@ bool writeRawZip(const QString& strPath, const QList<RawEntry>& lsEntries)
     }
     zip.close();
     return zip.getZipError() == 0;
+}
+
+// Raw deflate data that inflates to nMiB mebibytes of zero bytes, with their
+// CRC-32: one compressed mebibyte repeated, so that gigabytes of zeros cost
+// the test a few megabytes and no inflating.
+struct DeflatedZeros
+{
+    QByteArray m_baData;
+    quint32 m_nCrc = 0;
+};
+
+DeflatedZeros deflatedZeroMebibytes(int nMiB)
+{
+    const QByteArray baMiB(1 << 20, '\0');
+    z_stream stream {};
+    deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+    QByteArray baPiece(int(deflateBound(&stream, uLong(baMiB.size()))) + 64, Qt::Uninitialized);
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(baMiB.constData()));
+    stream.avail_in = uInt(baMiB.size());
+    stream.next_out = reinterpret_cast<Bytef*>(baPiece.data());
+    stream.avail_out = uInt(baPiece.size());
+    // A full flush ends the piece on a byte boundary and refers to nothing
+    // before it, so copies of it follow each other as one stream.
+    deflate(&stream, Z_FULL_FLUSH);
+    baPiece.truncate(baPiece.size() - int(stream.avail_out));
+    char szEnd[16];
+    stream.next_out = reinterpret_cast<Bytef*>(szEnd);
+    stream.avail_out = sizeof szEnd;
+    deflate(&stream, Z_FINISH);
+    const int nEnd = int(sizeof szEnd - stream.avail_out);
+    deflateEnd(&stream);
+
+    DeflatedZeros zeros;
+    const uLong nPieceCrc = crc32(0, reinterpret_cast<const Bytef*>(baMiB.constData()), uInt(baMiB.size()));
+    zeros.m_baData.reserve(baPiece.size() * nMiB + nEnd);
+    for (int i = 0; i < nMiB; ++i) {
+        zeros.m_baData += baPiece;
+        zeros.m_nCrc = quint32(crc32_combine(zeros.m_nCrc, nPieceCrc, baMiB.size()));
+    }
+    zeros.m_baData.append(szEnd, nEnd);
+    return zeros;
+}
+
+// A package with a small project entry and the zero entries, written
+// without compressing them (their deflate data is made up front).
+bool writeZeroBombPackage(const QString& strPath, const QList<ZeroEntry>& lsEntries)
+{
+    QuaZip zip(strPath);
+    zip.setFileNameCodec("UTF-8");
+    if (!zip.open(QuaZip::mdCreate))
+        return false;
+    QuaZipFile project(&zip);
+    if (!project.open(QIODevice::WriteOnly, QuaZipNewInfo(QStringLiteral("murel.murel"))))
+        return false;
+    project.write("{}");
+    project.close();
+    QMap<int, DeflatedZeros> mapByMiB;
+    for (const ZeroEntry& e : lsEntries) {
+        if (!mapByMiB.contains(e.m_nMiB))
+            mapByMiB.insert(e.m_nMiB, deflatedZeroMebibytes(e.m_nMiB));
+        const DeflatedZeros& zeros = mapByMiB[e.m_nMiB];
+        QuaZipNewInfo info(e.m_strName);
+        info.uncompressedSize = ulong(e.m_nDeclaredSize >= 0 ? e.m_nDeclaredSize : qint64(e.m_nMiB) << 20);
+        QuaZipFile f(&zip);
+        if (!f.open(QIODevice::WriteOnly, info, nullptr, zeros.m_nCrc, Z_DEFLATED, Z_BEST_COMPRESSION, true))
+            return false;
+        f.write(zeros.m_baData);
+        f.close();
+        if (f.getZipError() != ZIP_OK)
+            return false;
+    }
+    zip.close();
+    return zip.getZipError() == ZIP_OK;
+}
+
+// Makes the central directory claim nCompressed packed bytes for every entry
+// whose name starts with strPrefix.
+bool claimCompressedSize(const QString& strPath, const QByteArray& baPrefix, quint32 nCompressed)
+{
+    QByteArray baZip = readFile(strPath);
+    int nPatched = 0;
+    for (int nAt = baZip.indexOf("PK\x01\x02"); nAt >= 0 && nAt + 46 <= baZip.size();
+         nAt = baZip.indexOf("PK\x01\x02", nAt + 4)) {
+        const int nNameSize = uchar(baZip[nAt + 28]) | (uchar(baZip[nAt + 29]) << 8);
+        if (!baZip.mid(nAt + 46, nNameSize).startsWith(baPrefix))
+            continue;
+        for (int i = 0; i < 4; ++i)
+            baZip[nAt + 20 + i] = char((nCompressed >> (8 * i)) & 0xff);
+        ++nPatched;
+    }
+    return nPatched > 0 && writeFile(strPath, baZip);
 }
 
 QStringList messages(const MUMessageBoxResponder& responder)
@@ -86,6 +188,11 @@ private slots:
     void extractOverwritesSameNames();
     void entryNames_data();
     void entryNames();
+    void refusesPackagesBeyondAnyProject_data();
+    void refusesPackagesBeyondAnyProject();
+    void refusesAnUnpackedTotalAboveTheLimit();
+    void stopsAnEntryAtItsDeclaredSize();
+    void keepsAFreeSpaceMargin();
 
 private:
     QString makeSample(const QString& strPackage, bool bPreloader);
@@ -389,6 +496,109 @@ void TestPackage::entryNames()
     QFETCH(QString, strName);
     QFETCH(bool, bSafe);
     QCOMPARE(MUPackageReader::isSafeEntryName(strName), bSafe);
+}
+
+void TestPackage::refusesPackagesBeyondAnyProject_data()
+{
+    QTest::addColumn<QList<ZeroEntry>>("lsEntries");
+    QTest::addColumn<qint64>("nClaimedCompressed");
+    QTest::newRow("one entry of 2 GiB zeros") << QList<ZeroEntry>{{"murel_res/zeros.bin", 2048}} << qint64(-1);
+    QList<ZeroEntry> lsMany;
+    for (int i = 0; i < 40; ++i)
+        lsMany.append({QStringLiteral("murel_res/zeros%1.bin").arg(i), 64});
+    QTest::newRow("forty entries of 64 MiB zeros") << lsMany << qint64(-1);
+    // The archive claims as many packed bytes as unpacked ones: far more
+    // than the whole package file holds.
+    QTest::newRow("packed size claimed as large as the data")
+        << QList<ZeroEntry>{{"murel_res/zeros.bin", 2048}} << qint64(2048) * 1048576;
+    QTest::newRow("preloader resource of 2 GiB zeros")
+        << QList<ZeroEntry>{{"murel_res/preloader/preloader_res/zeros.bin", 2048}} << qint64(-1);
+}
+
+void TestPackage::refusesPackagesBeyondAnyProject()
+{
+    QFETCH(QList<ZeroEntry>, lsEntries);
+    QFETCH(qint64, nClaimedCompressed);
+    MUMessageBoxResponder responder;
+    const QString strPackage = m_pDir->path() + QStringLiteral("/bomb.murelpack");
+    QVERIFY(writeZeroBombPackage(strPackage, lsEntries));
+    if (nClaimedCompressed >= 0)
+        QVERIFY(claimCompressedSize(strPackage, "murel_res/", quint32(nClaimedCompressed)));
+    QVERIFY(QFileInfo(strPackage).size() < 4 * 1048576);
+    const QString strTarget = m_pDir->path() + QStringLiteral("/inner/Target");
+    QVERIFY(QDir().mkpath(strTarget));
+    const QStringList lsBefore = listTree(m_pDir->path());
+
+    MUPackageReader reader;
+    qint64 nCopied = 0;
+    connect(&reader, &MUPackageReader::bytesCopied, [&](qint64 nBytes) { nCopied += nBytes; });
+    QVERIFY(!reader.extract(strPackage, strTarget));
+    QCOMPARE(messages(responder),
+             QStringList{"The package unpacks to far more data than a project holds and cannot be opened."});
+    // Refused from the archive's directory, before inflating anything.
+    QCOMPARE(nCopied, qint64(0));
+    QCOMPARE(listTree(m_pDir->path()), lsBefore);
+    QCOMPARE(QDir(strTarget).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+}
+
+void TestPackage::refusesAnUnpackedTotalAboveTheLimit()
+{
+    MUMessageBoxResponder responder;
+    const QString strPackage = makeSample(m_pDir->path() + QStringLiteral("/demo.murelpack"), true);
+    QVERIFY(!strPackage.isEmpty());
+    const QString strTarget = m_pDir->path() + QStringLiteral("/Demo");
+    // The sample unpacks to 2,503,124 bytes.
+    MUPackageReader small;
+    small.setMaxUnpackedBytes(2503123);
+    QVERIFY(!small.extract(strPackage, strTarget));
+    QCOMPARE(messages(responder),
+             QStringList{"The package unpacks to far more data than a project holds and cannot be opened."});
+    QCOMPARE(listTree(strTarget), QStringList());
+
+    responder.clear();
+    MUPackageReader enough;
+    enough.setMaxUnpackedBytes(2503124);
+    QVERIFY(enough.extract(strPackage, strTarget));
+    QCOMPARE(responder.count(), 0);
+    QCOMPARE(listTree(strTarget).size(), 5);
+}
+
+void TestPackage::stopsAnEntryAtItsDeclaredSize()
+{
+    // The archive says 4096 bytes; the data inflates to 64 MiB.
+    MUMessageBoxResponder responder;
+    const QString strPackage = m_pDir->path() + QStringLiteral("/liar.murelpack");
+    QVERIFY(writeZeroBombPackage(strPackage, {{"murel_res/zeros.bin", 64, 4096}}));
+    const QString strTarget = m_pDir->path() + QStringLiteral("/Liar");
+    QVERIFY(QDir().mkpath(strTarget));
+    MUPackageReader reader;
+    qint64 nCopied = 0;
+    connect(&reader, &MUPackageReader::bytesCopied, [&](qint64 nBytes) { nCopied += nBytes; });
+    QVERIFY(!reader.extract(strPackage, strTarget));
+    QCOMPARE(messages(responder), QStringList{"The package file is damaged and cannot be opened."});
+    // The project entry and at most the declared size of the liar.
+    QVERIFY2(nCopied <= 2 + 4096, qPrintable(QString::number(nCopied)));
+    QCOMPARE(QDir(strTarget).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+}
+
+void TestPackage::keepsAFreeSpaceMargin()
+{
+    MUMessageBoxResponder responder;
+    const QString strPackage = makeSample(m_pDir->path() + QStringLiteral("/demo.murelpack"), false);
+    QVERIFY(!strPackage.isEmpty());
+    const QString strTarget = m_pDir->path() + QStringLiteral("/Demo");
+    const qint64 nUnpacked = 15 + 3000 + 2500000;
+    MUPackageReader tight;
+    tight.setAvailableBytesOverride(nUnpacked + MUPackageReader::kFreeSpaceMarginBytes - 1);
+    QVERIFY(!tight.extract(strPackage, strTarget));
+    QCOMPARE(messages(responder), QStringList{"There is not enough free disk space to extract the package."});
+    QCOMPARE(listTree(strTarget), QStringList());
+
+    responder.clear();
+    MUPackageReader roomy;
+    roomy.setAvailableBytesOverride(nUnpacked + MUPackageReader::kFreeSpaceMarginBytes);
+    QVERIFY(roomy.extract(strPackage, strTarget));
+    QCOMPARE(responder.count(), 0);
 }
 
 MUREL_TEST(TestPackage)

@@ -1,4 +1,5 @@
 #include "testregistry.h"
+#include "layoutkeys.h"
 
 #include "model/animation/mukeyframe.h"
 #include "model/animation/mukeyframesegment.h"
@@ -22,7 +23,6 @@
 
 namespace {
 
-LayoutKey const kBase(0, 0);
 LayoutKey const kOther(1, 0);
 LayoutKey const kMissing(7, 7);
 LayoutKey const kCurrent(-1, -1);

@@ -1,4 +1,5 @@
 #include "testregistry.h"
+#include "jsonfrom.h"
 #include "model/document/mubreakpointmanager.h"
 
 #include <QJsonArray>
@@ -11,15 +12,6 @@
 using BreakpointList = QVector<QPair<int, int>>;
 
 namespace {
-
-QJsonObject objectFrom(const QString &strJson)
-{
-    QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(strJson.toUtf8(), &error);
-    if (error.error != QJsonParseError::NoError)
-        qFatal("bad test JSON: %s", qPrintable(strJson));
-    return doc.object();
-}
 
 // Horizontal sizes 0, 375, 768, 1024 with ids 1 to 4.
 void fillPhoneTabletDesktop(MUBreakpointManager &bm)

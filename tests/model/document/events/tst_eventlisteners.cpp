@@ -1,4 +1,5 @@
 #include "testregistry.h"
+#include "jsonfrom.h"
 #include "model/document/mueventlistener.h"
 #include "model/document/mueventlistenerlist.h"
 #include "model/document/mufunction.h"
@@ -13,18 +14,6 @@
 #include <memory>
 
 namespace {
-
-QJsonDocument docFrom(const QString &strJson)
-{
-    QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(strJson.toUtf8(), &error);
-    if (error.error != QJsonParseError::NoError)
-        qFatal("bad test JSON: %s", qPrintable(strJson));
-    return doc;
-}
-
-QJsonObject objectFrom(const QString &strJson) { return docFrom(strJson).object(); }
-QJsonArray arrayFrom(const QString &strJson) { return docFrom(strJson).array(); }
 
 MUEventListener *makeListener(int nEvent, int nAction, const QString &strActionData)
 {

@@ -1,4 +1,5 @@
 #include "testregistry.h"
+#include "jsonfrom.h"
 #include "model/document/mufunction.h"
 #include "model/document/mufunctiondata.h"
 #include "model/document/mufunctionmanager.h"
@@ -12,15 +13,6 @@
 #include <memory>
 
 namespace {
-
-QJsonObject objectFrom(const char *pszJson)
-{
-    QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray(pszJson), &error);
-    if (error.error != QJsonParseError::NoError)
-        qFatal("bad test JSON: %s", pszJson);
-    return doc.object();
-}
 
 } // namespace
 

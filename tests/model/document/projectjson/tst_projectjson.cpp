@@ -1,4 +1,5 @@
 #include "testregistry.h"
+#include "layoutkeys.h"
 
 #include "model/animation/muanimation.h"
 #include "model/animation/mukeyframe.h"
@@ -44,7 +45,6 @@ private slots:
 
 namespace {
 
-const LayoutKey kBase(0, 0);
 
 QByteArray wholeTree(MUSymbol &symbol)
 {

@@ -1,4 +1,5 @@
 #include "testregistry.h"
+#include "layoutkeys.h"
 
 #include "scenefixtures.h"
 
@@ -15,8 +16,6 @@
 
 namespace {
 
-const QPair<int, int> kBase(0, 0);
-const QPair<int, int> kWide(1, 0);
 const QPair<int, int> kTall(0, 2);
 
 // A scene with a small element tree, three layouts, a changed perspective,

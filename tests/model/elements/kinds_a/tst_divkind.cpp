@@ -1,4 +1,5 @@
 #include "testregistry.h"
+#include "layoutkeys.h"
 
 #include "kindsfixtures.h"
 #include "model/elements/mubackground.h"
@@ -9,8 +10,6 @@
 #include <QtTest>
 
 namespace {
-const QPair<int, int> kBase(0, 0);
-const QPair<int, int> kWide(1, 0);
 } // namespace
 
 class TestDivKind : public QObject

@@ -1,4 +1,5 @@
 #include "testregistry.h"
+#include "layoutkeys.h"
 
 #include "kindsfixtures.h"
 #include "model/elements/mubackground.h"
@@ -15,8 +16,6 @@
 
 namespace {
 
-const QPair<int, int> kBase(0, 0);
-const QPair<int, int> kWide(1, 0);
 
 // Project resources of each type the kinds use: image 1, page 2, symbol 3,
 // image 4, audio 5.

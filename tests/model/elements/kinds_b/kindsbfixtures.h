@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/elements/muelement.h"
+#include "layoutkeys.h"
 #include "model/elements/muelementfactory.h"
 #include "model/resources/muresource.h"
 #include "model/resources/muresourcemanager.h"
@@ -17,8 +18,6 @@ using MurelTest::addResource;
 using MurelTest::jsonText;
 using MurelTest::projectJson;
 
-const QPair<int, int> kBase(0, 0);
-const QPair<int, int> kWide(1, 0);
 
 // The usage counts of every resource, ascending ids.
 inline QList<int> usageCounts(const MUResourceManager &manager)

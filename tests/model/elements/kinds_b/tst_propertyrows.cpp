@@ -1,4 +1,5 @@
 #include "testregistry.h"
+#include "layoutkeys.h"
 
 #include "model/document/muscene.h"
 #include "model/elements/muanchorpoint.h"
@@ -23,8 +24,6 @@ namespace {
 using Kind = MUPropertyRow::ValueKind;
 using Owner = MUPropertyRow::Owner;
 
-const LayoutKey kBase(0, 0);
-const LayoutKey kWide(1, 0);
 
 // An element that holds the values of the owner, with a record for the
 // base layout and one for a responsive layout.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/elements/muelement.h"
+#include "model/elements/muborder.h"
 #include "model/elements/muelementproperty.h"
 
 // A stand-in for the scene: the root of a tree (kind 8) whose children take
@@ -50,4 +51,11 @@ inline MUElement *makeNamed(const QString &strName)
     MUElement *pElement = makeGroup();
     pElement->setName(strName);
     return pElement;
+}
+
+// A solid (or other) border of the width.
+inline void setBorder(MUElement *pElement, int nWidth, MUBorder::BorderStyle eStyle = MUBorder::BorderSolid)
+{
+    pElement->getBorder()->setStyle(eStyle);
+    pElement->getBorder()->setWidth(nWidth);
 }

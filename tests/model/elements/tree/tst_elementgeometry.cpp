@@ -9,12 +9,6 @@
 
 namespace {
 
-void setBorder(MUElement *pElement, int nWidth, MUBorder::BorderStyle eStyle = MUBorder::BorderSolid)
-{
-    pElement->getBorder()->setStyle(eStyle);
-    pElement->getBorder()->setWidth(nWidth);
-}
-
 } // namespace
 
 class TestElementGeometry : public QObject

@@ -1,4 +1,5 @@
 #include "testregistry.h"
+#include "layoutkeys.h"
 #include "treefixtures.h"
 
 #include "model/document/mueventlistener.h"
@@ -12,7 +13,6 @@
 
 namespace {
 
-const QPair<int, int> kBase(0, 0);
 const QPair<int, int> kLayout1(1, 0);
 const QPair<int, int> kLayout2(2, 3);
 

@@ -1,4 +1,5 @@
 #include "testregistry.h"
+#include "layoutkeys.h"
 #include "treefixtures.h"
 
 #include "model/elements/muborder.h"
@@ -6,9 +7,6 @@
 #include <QtTest>
 
 namespace {
-const QPair<int, int> kBase(0, 0);
-const QPair<int, int> kLayout1(1, 0);
-const QPair<int, int> kLayout2(2, 0);
 const QPair<int, int> kCurrent(-1, -1);
 } // namespace
 
@@ -70,18 +68,18 @@ void TestElementLayout::writesWithoutRecordIgnored()
 {
     MUElement e;
     e.initDefault();
-    e.setSizeW(500, kLayout1);
-    e.setTranslateXY(QPointF(3, 4), kLayout1);
-    e.setTitle("t", kLayout1);
-    QVERIFY(e.setInherit(5, false, kLayout1));
-    QVERIFY(e.setInherits(false, kLayout1).isEmpty());
-    QVERIFY(e.addInherits({{5, false}}, kLayout1).isEmpty());
-    QVERIFY(!e.getLayoutProperty(kLayout1));
+    e.setSizeW(500, kWide);
+    e.setTranslateXY(QPointF(3, 4), kWide);
+    e.setTitle("t", kWide);
+    QVERIFY(e.setInherit(5, false, kWide));
+    QVERIFY(e.setInherits(false, kWide).isEmpty());
+    QVERIFY(e.addInherits({{5, false}}, kWide).isEmpty());
+    QVERIFY(!e.getLayoutProperty(kWide));
     QCOMPARE(e.getAllLayoutIds().size(), 1);
-    QCOMPARE(e.getSizeW(kLayout1), 0.0);
+    QCOMPARE(e.getSizeW(kWide), 0.0);
     QCOMPARE(e.getSizeW(), 256.0);
     // The current layout without a record: unkeyed writes are ignored too.
-    e.setCurrentLayoutID(kLayout2);
+    e.setCurrentLayoutID(kWider);
     e.setOpacity(0.2);
     QVERIFY(e.setProperty("m_dOpacity", 0.3));
     QCOMPARE(e.getOpacity(), 1.0);
@@ -92,38 +90,38 @@ void TestElementLayout::currentAndKeyedLookup()
 {
     MUElement e;
     e.initDefault();
-    e.addLayoutProperty(new MUElementProperty(), kLayout1);
+    e.addLayoutProperty(new MUElementProperty(), kWide);
     e.setSizeW(111, kBase);
-    e.setSizeW(222, kLayout1);
+    e.setSizeW(222, kWide);
     QCOMPARE(e.getSizeW(), 111.0);
     QCOMPARE(e.getSizeW(kCurrent), e.getSizeW());
-    e.setCurrentLayoutID(kLayout1);
+    e.setCurrentLayoutID(kWide);
     QCOMPARE(e.getSizeW(), 222.0);
     QCOMPARE(e.getSizeW(kCurrent), 222.0);
     QCOMPARE(e.getSizeW(kBase), 111.0);
     // A key with a single -1 is looked up as is.
     QCOMPARE(e.getSizeW(qMakePair(-1, 3)), 0.0);
-    QCOMPARE(e.getLayoutProperty(kCurrent), e.getLayoutProperty(kLayout1));
+    QCOMPARE(e.getLayoutProperty(kCurrent), e.getLayoutProperty(kWide));
 }
 
 void TestElementLayout::keyedWriteTouchesOneRecord()
 {
     MUElement e;
     e.initDefault();
-    e.addLayoutProperty(new MUElementProperty(), kLayout1);
-    e.addLayoutProperty(new MUElementProperty(), kLayout2);
-    e.setInherit(4, false, kLayout1);
-    const QMap<int, bool> mapBefore = e.getInherits(kLayout1);
-    e.setSizeW(640, kLayout1);
-    e.setTranslateXY(QPointF(7, 8), kLayout1);
-    QCOMPARE(e.getSizeW(kLayout1), 640.0);
+    e.addLayoutProperty(new MUElementProperty(), kWide);
+    e.addLayoutProperty(new MUElementProperty(), kWider);
+    e.setInherit(4, false, kWide);
+    const QMap<int, bool> mapBefore = e.getInherits(kWide);
+    e.setSizeW(640, kWide);
+    e.setTranslateXY(QPointF(7, 8), kWide);
+    QCOMPARE(e.getSizeW(kWide), 640.0);
     QCOMPARE(e.getSizeW(kBase), 256.0);
-    QCOMPARE(e.getSizeW(kLayout2), 256.0);
-    QCOMPARE(e.getTranslateX(kLayout1), 7.0);
-    QCOMPARE(e.getTranslateY(kLayout1), 8.0);
+    QCOMPARE(e.getSizeW(kWider), 256.0);
+    QCOMPARE(e.getTranslateX(kWide), 7.0);
+    QCOMPARE(e.getTranslateY(kWide), 8.0);
     QCOMPARE(e.getTranslateXY(kBase), QPointF(0, 0));
-    QCOMPARE(e.getInherits(kLayout1), mapBefore);
-    QVERIFY(e.getInherits(kLayout2).isEmpty());
+    QCOMPARE(e.getInherits(kWide), mapBefore);
+    QVERIFY(e.getInherits(kWider).isEmpty());
 }
 
 void TestElementLayout::qtPropertiesWriteCurrentLayout_data()
@@ -160,10 +158,10 @@ void TestElementLayout::qtPropertiesWriteCurrentLayout()
     QFETCH(QVariant, value);
     MUElement e;
     e.initDefault();
-    e.addLayoutProperty(new MUElementProperty(), kLayout1);
+    e.addLayoutProperty(new MUElementProperty(), kWide);
     const QVariant before = e.property(name.constData());
     QVERIFY(before.isValid());
-    e.setCurrentLayoutID(kLayout1);
+    e.setCurrentLayoutID(kWide);
     QVERIFY(e.setProperty(name.constData(), value));
     QCOMPARE(e.property(name.constData()), value);
     e.setCurrentLayoutID(kBase);
@@ -193,13 +191,13 @@ void TestElementLayout::inheritAccessors()
 void TestElementLayout::layoutIdsOrder()
 {
     MUElement e;
-    e.addLayoutProperty(new MUElementProperty(), kLayout2);
-    QCOMPARE(e.getAllLayoutIds(), (QVector<QPair<int, int>>{kBase, kLayout2}));
+    e.addLayoutProperty(new MUElementProperty(), kWider);
+    QCOMPARE(e.getAllLayoutIds(), (QVector<QPair<int, int>>{kBase, kWider}));
     e.addLayoutProperty(new MUElementProperty(), qMakePair(1, 3));
     e.addLayoutProperty(new MUElementProperty(), kBase);
     e.addLayoutProperty(new MUElementProperty(), qMakePair(1, 1));
     QCOMPARE(e.getAllLayoutIds(),
-             (QVector<QPair<int, int>>{kBase, qMakePair(1, 1), qMakePair(1, 3), kLayout2}));
+             (QVector<QPair<int, int>>{kBase, qMakePair(1, 1), qMakePair(1, 3), kWider}));
 }
 
 void TestElementLayout::addUpdateRemove()
@@ -210,14 +208,14 @@ void TestElementLayout::addUpdateRemove()
     auto *pExtra = new MUElementProperty();
     QVERIFY(!e.addLayoutProperty(pExtra, kBase));
     QCOMPARE(e.getLayoutProperty(kBase), pBase);
-    QVERIFY(!e.addLayoutProperty(nullptr, kLayout1));
-    QVERIFY(!e.updateLayoutProperty(pExtra, kLayout1));
-    QVERIFY(!e.getLayoutProperty(kLayout1));
+    QVERIFY(!e.addLayoutProperty(nullptr, kWide));
+    QVERIFY(!e.updateLayoutProperty(pExtra, kWide));
+    QVERIFY(!e.getLayoutProperty(kWide));
     QVERIFY(!e.updateLayoutProperty(nullptr, kBase));
     QCOMPARE(e.updateLayoutProperty(pExtra, kBase), pBase);
     QCOMPARE(e.getLayoutProperty(kBase), pExtra);
     delete pBase;
-    QVERIFY(!e.removeLayoutProperty(kLayout1));
+    QVERIFY(!e.removeLayoutProperty(kWide));
     QCOMPARE(e.removeLayoutProperty(kBase), pExtra);
     QVERIFY(!e.getLayoutProperty(kBase));
     delete pExtra;
@@ -229,50 +227,50 @@ void TestElementLayout::prepareLayoutReplacesOthers()
     e.initDefault();
     e.setInherit(16, false, kBase);
     e.setSizeW(123, kBase);
-    e.addLayoutProperty(new MUElementProperty(), kLayout1);
-    e.addLayoutProperty(new MUElementProperty(), kLayout2);
-    e.setSizeW(999, kLayout1);
+    e.addLayoutProperty(new MUElementProperty(), kWide);
+    e.addLayoutProperty(new MUElementProperty(), kWider);
+    e.setSizeW(999, kWide);
     MUElement *pChild = makeGroup();
     pChild->setSizeW(55);
     e.addChild(pChild, -1);
-    QVERIFY(e.prepareLayoutProperty({kLayout1}, false, kBase));
-    QCOMPARE(e.getAllLayoutIds(), (QVector<QPair<int, int>>{kBase, kLayout1}));
+    QVERIFY(e.prepareLayoutProperty({kWide}, false, kBase));
+    QCOMPARE(e.getAllLayoutIds(), (QVector<QPair<int, int>>{kBase, kWide}));
     QVERIFY(e.getInherits(kBase).isEmpty());
-    QCOMPARE(e.getSizeW(kLayout1), 123.0); // a clone of the base, not the old record
-    QVERIFY(e.getLayoutProperty(kLayout1) != e.getLayoutProperty(kBase));
-    QCOMPARE(pChild->getAllLayoutIds(), (QVector<QPair<int, int>>{kBase, kLayout1}));
-    QCOMPARE(pChild->getSizeW(kLayout1), 55.0);
+    QCOMPARE(e.getSizeW(kWide), 123.0); // a clone of the base, not the old record
+    QVERIFY(e.getLayoutProperty(kWide) != e.getLayoutProperty(kBase));
+    QCOMPARE(pChild->getAllLayoutIds(), (QVector<QPair<int, int>>{kBase, kWide}));
+    QCOMPARE(pChild->getSizeW(kWide), 55.0);
 }
 
 void TestElementLayout::prepareLayoutFromOtherSource()
 {
     MUElement e;
     e.initDefault();
-    e.addLayoutProperty(new MUElementProperty(), kLayout1);
-    e.setSizeW(321, kLayout1);
-    e.setInherit(4, false, kLayout1);
-    MUElementProperty *pSource = e.getLayoutProperty(kLayout1);
-    QVERIFY(e.prepareLayoutProperty({kBase, kLayout1}, false, kLayout1));
+    e.addLayoutProperty(new MUElementProperty(), kWide);
+    e.setSizeW(321, kWide);
+    e.setInherit(4, false, kWide);
+    MUElementProperty *pSource = e.getLayoutProperty(kWide);
+    QVERIFY(e.prepareLayoutProperty({kBase, kWide}, false, kWide));
     QCOMPARE(e.getLayoutProperty(kBase), pSource);
     QVERIFY(e.getInherits(kBase).isEmpty());
     QCOMPARE(e.getSizeW(kBase), 321.0);
-    QCOMPARE(e.getSizeW(kLayout1), 321.0);
-    QVERIFY(e.getLayoutProperty(kLayout1) != pSource);
+    QCOMPARE(e.getSizeW(kWide), 321.0);
+    QVERIFY(e.getLayoutProperty(kWide) != pSource);
 }
 
 void TestElementLayout::prepareLayoutKeep()
 {
     MUElement e;
     e.initDefault();
-    e.addLayoutProperty(new MUElementProperty(), kLayout1);
-    e.addLayoutProperty(new MUElementProperty(), kLayout2);
+    e.addLayoutProperty(new MUElementProperty(), kWide);
+    e.addLayoutProperty(new MUElementProperty(), kWider);
     e.setSizeW(10, kBase);
-    e.setSizeW(20, kLayout1);
-    e.setInherit(4, false, kLayout1);
-    QVERIFY(e.prepareLayoutProperty({kLayout1, qMakePair(3, 0)}, true, kBase));
-    QCOMPARE(e.getAllLayoutIds(), (QVector<QPair<int, int>>{kBase, kLayout1, qMakePair(3, 0)}));
-    QCOMPARE(e.getSizeW(kLayout1), 20.0);
-    QVERIFY(!e.isInherit(4, kLayout1));
+    e.setSizeW(20, kWide);
+    e.setInherit(4, false, kWide);
+    QVERIFY(e.prepareLayoutProperty({kWide, qMakePair(3, 0)}, true, kBase));
+    QCOMPARE(e.getAllLayoutIds(), (QVector<QPair<int, int>>{kBase, kWide, qMakePair(3, 0)}));
+    QCOMPARE(e.getSizeW(kWide), 20.0);
+    QVERIFY(!e.isInherit(4, kWide));
     QCOMPARE(e.getSizeW(qMakePair(3, 0)), 10.0);
 }
 
@@ -286,27 +284,27 @@ void TestElementLayout::prepareLayoutCurrentSource()
         p->setSizeW(42, qMakePair(3, 0));
     }
     a.setCurrentLayoutID(qMakePair(3, 0));
-    QVERIFY(a.prepareLayoutProperty({kLayout1}, false, kCurrent));
-    QVERIFY(b.prepareLayoutProperty({kLayout1}, false, qMakePair(3, 0)));
+    QVERIFY(a.prepareLayoutProperty({kWide}, false, kCurrent));
+    QVERIFY(b.prepareLayoutProperty({kWide}, false, qMakePair(3, 0)));
     QCOMPARE(a.getAllLayoutIds(), b.getAllLayoutIds());
     QCOMPARE(a.getSizeW(kBase), 42.0);
-    QCOMPARE(a.getSizeW(kLayout1), b.getSizeW(kLayout1));
+    QCOMPARE(a.getSizeW(kWide), b.getSizeW(kWide));
 }
 
 void TestElementLayout::prepareLayoutMissingSource()
 {
     MUElement e;
     e.initDefault();
-    e.addLayoutProperty(new MUElementProperty(), kLayout2);
+    e.addLayoutProperty(new MUElementProperty(), kWider);
     MUElement *pChild = new MUElement(); // no records at all
     e.addChild(pChild, -1);
-    QVERIFY(!e.prepareLayoutProperty({kLayout1}, false, kBase));
-    QCOMPARE(e.getAllLayoutIds(), (QVector<QPair<int, int>>{kBase, kLayout1}));
+    QVERIFY(!e.prepareLayoutProperty({kWide}, false, kBase));
+    QCOMPARE(e.getAllLayoutIds(), (QVector<QPair<int, int>>{kBase, kWide}));
     QVERIFY(!pChild->getLayoutProperty(kBase));
     MUElement bare;
-    bare.addLayoutProperty(new MUElementProperty(), kLayout2);
-    QVERIFY(!bare.prepareLayoutProperty({kLayout1}, false, kBase));
-    QCOMPARE(bare.getAllLayoutIds(), (QVector<QPair<int, int>>{kBase, kLayout2}));
+    bare.addLayoutProperty(new MUElementProperty(), kWider);
+    QVERIFY(!bare.prepareLayoutProperty({kWide}, false, kBase));
+    QCOMPARE(bare.getAllLayoutIds(), (QVector<QPair<int, int>>{kBase, kWider}));
 }
 
 void TestElementLayout::preserved3D()
@@ -318,8 +316,8 @@ void TestElementLayout::preserved3D()
     pGroup->addChild(pGrandChild, -1);
     root.addChild(pGroup, -1);
     QVERIFY(!root.isPreserved3D());
-    pGrandChild->addLayoutProperty(new MUElementProperty(), kLayout1);
-    pGrandChild->setRotationX(15, kLayout1);
+    pGrandChild->addLayoutProperty(new MUElementProperty(), kWide);
+    pGrandChild->setRotationX(15, kWide);
     QVERIFY(root.isPreserved3D());
     QVERIFY(!root.getLayoutProperty(kBase)->isPreserved3D());
 }

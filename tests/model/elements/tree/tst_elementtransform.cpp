@@ -43,12 +43,6 @@ bool isNearIdentity(const MUMatrix4x4 &m, double dCoordinate, QString *pstrWhy)
     return true;
 }
 
-void setBorder(MUElement *pElement, int nWidth)
-{
-    pElement->getBorder()->setStyle(MUBorder::BorderSolid);
-    pElement->getBorder()->setWidth(nWidth);
-}
-
 } // namespace
 
 class TestElementTransform : public QObject

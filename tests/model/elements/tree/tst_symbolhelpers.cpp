@@ -1,3 +1,4 @@
+#include "layoutkeys.h"
 #include "testregistry.h"
 
 #include "../kinds_a/symbolfixture.h"
@@ -12,8 +13,6 @@
 
 namespace {
 
-LayoutKey const kBase(0, 0);
-LayoutKey const kWide(1, 0);
 
 // A symbol with one horizontal breakpoint (id 1) and a given stage size.
 struct StageSymbol {
