@@ -77,6 +77,18 @@ QStringList objectNames(const QList<QDockWidget *> &lsDocks)
     return ls;
 }
 
+// The object names of the docks the window shows, sorted.
+QStringList shownDockNames(QMainWindow *pWindow)
+{
+    QStringList ls;
+    for (QDockWidget *pDock : pWindow->findChildren<QDockWidget *>()) {
+        if (!pDock->isHidden())
+            ls << pDock->objectName();
+    }
+    ls.sort();
+    return ls;
+}
+
 } // namespace
 
 class TestPluginDocks : public QObject
@@ -199,8 +211,15 @@ private slots:
         MU_TRY_VERIFY(ContextManager::currentContexts().contains("Scene"));
     }
 
+    void aFloatingTimelineIsStoredDocked_data()
+    {
+        QTest::addColumn<bool>("bCloseWindow");
+        QTest::newRow("shut down with the window open") << false;
+        QTest::newRow("window closed first") << true;
+    }
     void aFloatingTimelineIsStoredDocked()
     {
+        QFETCH(bool, bCloseWindow);
         PluginHost host(referenceRows());
         QVERIFY(host.start());
         host.window()->show();
@@ -211,6 +230,8 @@ private slots:
         QVERIFY(pTimeline->isFloating());
         QCOMPARE(pPanel->m_lsTopLevel, QList<bool>{true});
         QPointer<QDockWidget> pGuard = pTimeline;
+        if (bCloseWindow)
+            QVERIFY(host.window()->close());
         host.stop();
         QVERIFY(!pGuard);
 
@@ -242,6 +263,39 @@ private slots:
         QVERIFY(!pElements->isHidden());
         QCOMPARE(host.window()->dockWidgetArea(pElements), Qt::LeftDockWidgetArea);
         QCOMPARE(host.window()->size(), QSize(900, 700));
+    }
+
+    // Closing the window keeps the layout the author left: maximised, with
+    // the docks of the open project, although the project closes with the
+    // window and takes its docks away, and the desktop drops the maximised
+    // state of a window it no longer shows.
+    void closingKeepsTheMaximisedWindowAndItsDocks()
+    {
+        PluginHost host;
+        QVERIFY(host.start());
+        MainWindow *pWindow = host.window();
+        pWindow->showMaximized();
+        QVERIFY(QTest::qWaitForWindowExposed(pWindow, kHangGuardMs));
+        QVERIFY(host.openNewProject("Layout"));
+        const QStringList lsShown = shownDockNames(pWindow);
+        QVERIFY(lsShown.contains("spTimelineDockWidget"));
+        QVERIFY(lsShown.contains("spInspectorDockWidget"));
+        QVERIFY(!lsShown.contains("spResourcesWidget"));
+
+        QVERIFY(pWindow->close());
+        // As an X11 window manager does with a window it has withdrawn;
+        // the offscreen platform keeps the state.
+        pWindow->setWindowState(Qt::WindowNoState);
+        host.stop();
+
+        QVERIFY(host.start());
+        pWindow = host.window();
+        QVERIFY(pWindow->windowState() & Qt::WindowMaximized);
+        pWindow->show();
+        QVERIFY(QTest::qWaitForWindowExposed(pWindow, kHangGuardMs));
+        QVERIFY(pWindow->isMaximized());
+        QCOMPARE(shownDockNames(pWindow), lsShown);
+        QCOMPARE(pWindow->dockWidgetArea(host.plugin()->dock("spTimelineDockWidget")), Qt::BottomDockWidgetArea);
     }
 };
 

@@ -2,6 +2,7 @@
 #include "webpagejs.h"
 
 #include "core/actionmanager.h"
+#include "core/coreconstants.h"
 #include "core/contextmanager.h"
 #include "core/documentmanager.h"
 #include "core/editormanager.h"
@@ -19,7 +20,9 @@
 #include <QDir>
 #include <QMdiArea>
 #include <QMenu>
+#include <QMessageBox>
 #include <QTabBar>
+#include <QTextEdit>
 #include <QUndoGroup>
 #include <QUndoStack>
 #include <QUrlQuery>
@@ -48,6 +51,44 @@ void keepMessage(QtMsgType, const QMessageLogContext &, const QString &strMessag
 {
     g_lsLogged << strMessage;
 }
+
+// Reads each message box as it is shown (its text, its detailed text and
+// whether that can be selected) and closes it from the box's own loop.
+class ShownMessageBoxReader : public QObject
+{
+public:
+    ShownMessageBoxReader() { qApp->installEventFilter(this); }
+    ~ShownMessageBoxReader() override { qApp->removeEventFilter(this); }
+
+    int m_nShown = 0;
+    QString m_strText;
+    QString m_strDetails;
+    bool m_bDetailsSelectable = false;
+
+protected:
+    bool eventFilter(QObject *pObject, QEvent *pEvent) override
+    {
+        auto *pBox = qobject_cast<QMessageBox *>(pObject);
+        if (!pBox || pEvent->type() != QEvent::Show)
+            return false;
+        ++m_nShown;
+        m_strText = pBox->text();
+        m_strDetails = pBox->detailedText();
+        const auto *pDetails = pBox->findChild<QTextEdit *>();
+        m_bDetailsSelectable = pDetails && (pDetails->textInteractionFlags() & Qt::TextSelectableByMouse);
+        QMetaObject::invokeMethod(
+            pBox,
+            [pBox] {
+                // For a person to look at.
+                const QString strArtifacts = qEnvironmentVariable("MUREL_ARTIFACTS_DIR");
+                if (!strArtifacts.isEmpty() && QDir().mkpath(strArtifacts))
+                    pBox->grab().save(strArtifacts + QStringLiteral("/preview-without-browser.png"));
+                pBox->done(QMessageBox::Ok);
+            },
+            Qt::QueuedConnection);
+        return false;
+    }
+};
 
 // Runs what the event loop has queued, deferred deletes included, so that
 // anything already set in motion has happened.
@@ -307,6 +348,30 @@ private slots:
         QVERIFY(!pClose->isEnabled());
         QVERIFY(!pSaveAs->isEnabled());
         MU_TRY_VERIFY(!pWindow->getWelcomeWidget()->isHidden());
+    }
+
+    void aBrowserThatDoesNotOpenLeavesTheAddressToCopy()
+    {
+        IDocument *pDocument = open("Offline");
+        QVERIFY(pDocument);
+        QList<QUrl> lsTried;
+        MUDesktop::setOpener([&lsTried](const QUrl &url) {
+            lsTried << url;
+            return false;
+        });
+        // The box itself, as the author gets it.
+        m_pBoxes.reset();
+        ShownMessageBoxReader boxes;
+        QAction *pPreview = ActionManager::getAction(Core::Constants::MU_PREVIEW_PROJECT_IN_BROWSER)->getAction();
+        QVERIFY(pPreview->isEnabled());
+        pPreview->trigger();
+
+        QCOMPARE(lsTried.size(), 1);
+        QCOMPARE(boxes.m_nShown, 1);
+        QCOMPARE(boxes.m_strText, QStringLiteral("Unable to preview project in default browser."));
+        QVERIFY(!boxes.m_strDetails.isEmpty());
+        QCOMPARE(QUrl(boxes.m_strDetails, QUrl::StrictMode), lsTried.first());
+        QVERIFY(boxes.m_bDetailsSelectable);
     }
 
     void welcomePageAddress()

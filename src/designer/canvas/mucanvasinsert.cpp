@@ -94,13 +94,14 @@ void MUCanvas::importFiles(int nType)
 
     MULocationManager *pLocations = MULocationManager::getInstance();
     const auto eLocation = static_cast<MULocationManager::DocumentLocationId>(MUCanvasInsertion::locationId(eType));
-    const QString strStart = pLocations->getHistoryLocation(m_pDocument, eLocation);
+    const QString strRemembered = pLocations->getHistoryLocation(m_pDocument, eLocation);
     const QStringList lsFiles = IFileDialogProvider::instance()->getOpenFileNames(
-        this, MUCanvasInsertion::title(eType), strStart, MUCanvasInsertion::fileFilter(eType));
+        this, MUCanvasInsertion::title(eType), pLocations->getDialogFolder(m_pDocument, eLocation),
+        MUCanvasInsertion::fileFilter(eType));
     if (lsFiles.isEmpty())
         return;
     const QString strFolder = QFileInfo(lsFiles.first()).absolutePath();
-    if (strFolder != strStart)
+    if (strFolder != strRemembered)
         pLocations->setHistoryLocation(m_pDocument, eLocation, strFolder);
 
     MUResourceManager *pManager = m_pDocument->getResourceManager();

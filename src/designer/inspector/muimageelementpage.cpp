@@ -631,7 +631,8 @@ void MUImageElementPage::onImgFromFileChanged()
     MULocationManager *pLocations = MULocationManager::getInstance();
     const QString strFolder = pLocations->getHistoryLocation(pDocument, MULocationManager::ImportImageLocation);
     const QString strFile = IFileDialogProvider::instance()->getOpenFileName(
-        this, tr("Insert Image"), strFolder, MUResource::getExtensionFilterString(MUResource::ResourceImage));
+        this, tr("Insert Image"), pLocations->getDialogFolder(pDocument, MULocationManager::ImportImageLocation),
+        MUResource::getExtensionFilterString(MUResource::ResourceImage));
     if (strFile.isEmpty())
         return;
     QImageReader reader(strFile, muGetImageFormat(strFile));

@@ -46,6 +46,7 @@
 #include "ui/muuiservices.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDockWidget>
 #include <QHBoxLayout>
 #include <QMdiArea>
@@ -228,6 +229,19 @@ bool MUDesignerPlugin::initialize(const QStringList &, QString *)
         pWindow->restoreState(pSettings->value(QLatin1String(MU_SETTINGS_WINDOW_STATE)).toByteArray(), 0);
         pWindow->restoreGeometry(pSettings->value(QLatin1String(MU_SETTINGS_WINDOW_GEOMETRY)).toByteArray());
     }
+    // A dock floated only for the last session: the layout stored as the
+    // window closed may hold it floating, and the start finds it docked.
+    for (const QPointer<QDockWidget> &pDock : qAsConst(m_lsDocks)) {
+        if (pDock && pDock->isFloating())
+            pDock->setFloating(false);
+    }
+    pWindow->installEventFilter(this);
+    // Quitting without closing the window: the documents are still open.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
+        MainWindow *pMain = ICore::getMainWindow();
+        if (pMain && pMain->isVisible())
+            saveWindowLayout();
+    });
     setFileActionsEnabled(EditorManager::getInstance()->activeEditor() != nullptr);
     updateActionVisible(false);
     return true;
@@ -310,11 +324,11 @@ ExtensionSystem::IPlugin::ShutdownFlag MUDesignerPlugin::aboutToShutdown()
             pDock->setFloating(false);
     }
     MainWindow *pWindow = ICore::getMainWindow();
-    QSettings *pSettings = ExtensionSystem::PluginManager::settings();
-    if (pWindow && pSettings) {
-        pSettings->setValue(QLatin1String(MU_SETTINGS_WINDOW_STATE), pWindow->saveState(0));
-        pSettings->setValue(QLatin1String(MU_SETTINGS_WINDOW_GEOMETRY), pWindow->saveGeometry());
-    }
+    if (pWindow)
+        pWindow->removeEventFilter(this);
+    disconnect(qApp, &QCoreApplication::aboutToQuit, this, nullptr);
+    if (!m_bLayoutSaved)
+        saveWindowLayout();
     for (const QPointer<QDockWidget> &pDock : qAsConst(m_lsDocks)) {
         if (!pDock)
             continue;
@@ -324,6 +338,25 @@ ExtensionSystem::IPlugin::ShutdownFlag MUDesignerPlugin::aboutToShutdown()
     }
     m_lsDocks.clear();
     return SynchronousShutdown;
+}
+
+bool MUDesignerPlugin::eventFilter(QObject *pWatched, QEvent *pEvent)
+{
+    // Before the window's own handler closes the documents.
+    if (pEvent->type() == QEvent::Close && pWatched == ICore::getMainWindow())
+        saveWindowLayout();
+    return ExtensionSystem::IPlugin::eventFilter(pWatched, pEvent);
+}
+
+void MUDesignerPlugin::saveWindowLayout()
+{
+    MainWindow *pWindow = ICore::getMainWindow();
+    QSettings *pSettings = ExtensionSystem::PluginManager::settings();
+    if (!pWindow || !pSettings)
+        return;
+    pSettings->setValue(QLatin1String(MU_SETTINGS_WINDOW_STATE), pWindow->saveState(0));
+    pSettings->setValue(QLatin1String(MU_SETTINGS_WINDOW_GEOMETRY), pWindow->saveGeometry());
+    m_bLayoutSaved = true;
 }
 
 QObject *MUDesignerPlugin::remoteCommand(const QStringList &, const QString &, const QStringList &)

@@ -154,7 +154,16 @@ private:
     void withCanvas(void (MUCanvas::*pfn)());
     // ---- end of action states and handlers ----
 
+protected:
+    // Saves the window layout when the main window is asked to close: after
+    // the close its documents are gone, and their docks with them, and the
+    // desktop may have dropped the window's maximised state.
+    bool eventFilter(QObject *pWatched, QEvent *pEvent) override;
+
 private:
+    // Stores the main window's state and geometry in the settings.
+    void saveWindowLayout();
+
     void initWelcomeScreen();
     void initActions();
     void initToolbars();
@@ -166,6 +175,9 @@ private:
     void setFileActionsEnabled(bool bEnabled);
 
     QTimer m_updateTimer;
+    // The layout was stored when the window closed or the application
+    // quit; shut-down, which comes after the documents closed, keeps it.
+    bool m_bLayoutSaved = false;
     QVector<MUDockRow> m_lsDockRows;
     // One entry per row; a dock deleted by its window leaves a null.
     QList<QPointer<QDockWidget>> m_lsDocks;

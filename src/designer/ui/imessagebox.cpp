@@ -18,6 +18,13 @@ QMessageBox::StandardButton IMessageBox::information(QWidget* pParent, const QSt
                    strText, buttons, defaultButton);
 }
 
+QMessageBox::StandardButton IMessageBox::informationWithDetails(QWidget* pParent, const QString& strTitle,
+    const QString& strText, const QString& strDetails)
+{
+    return showBox(MUMessageBoxRequest::Information, QStringLiteral("information"), pParent, strTitle,
+                   strText, QMessageBox::Ok, QMessageBox::Ok, strDetails);
+}
+
 QMessageBox::StandardButton IMessageBox::warning(QWidget* pParent, const QString& strTitle,
     const QString& strText, QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton)
 {
@@ -34,7 +41,7 @@ QMessageBox::StandardButton IMessageBox::critical(QWidget* pParent, const QStrin
 
 QMessageBox::StandardButton IMessageBox::showBox(MUMessageBoxRequest::Kind eKind, const QString& strImage,
     QWidget* pParent, const QString& strTitle, const QString& strText, QMessageBox::StandardButtons buttons,
-    QMessageBox::StandardButton defaultButton)
+    QMessageBox::StandardButton defaultButton, const QString& strDetails)
 {
     if (MUPromptService::hasResponder()) {
         MUMessageBoxRequest request;
@@ -43,6 +50,7 @@ QMessageBox::StandardButton IMessageBox::showBox(MUMessageBoxRequest::Kind eKind
         request.m_strText = strText;
         request.m_buttons = MUPrompt::Buttons(int(buttons));
         request.m_defaultButton = MUPrompt::Button(defaultButton);
+        request.m_strDetailedText = strDetails;
         return QMessageBox::StandardButton(MUPromptService::responder()(request));
     }
 
@@ -51,6 +59,8 @@ QMessageBox::StandardButton IMessageBox::showBox(MUMessageBoxRequest::Kind eKind
     box.setText(strText);
     box.setStandardButtons(buttons);
     box.setDefaultButton(defaultButton);
+    if (!strDetails.isEmpty())
+        box.setDetailedText(strDetails);
     box.setIconPixmap(IUi::getInstance()->getPixmap(strImage, IUi::ImageStateNormal, IUi::ImageSize32,
                                                      QStringLiteral(":/designer/images/")));
     fixButtonTextCutOff(&box);
@@ -81,6 +91,7 @@ int IMessageBox::exec(QMessageBox* pBox)
         request.m_eKind = MUMessageBoxRequest::Custom;
         request.m_strTitle = pBox->windowTitle();
         request.m_strText = pBox->text();
+        request.m_strDetailedText = pBox->detailedText();
         request.m_buttons = MUPrompt::Buttons(int(pBox->standardButtons()));
         request.m_defaultButton = pBox->defaultButton()
             ? MUPrompt::Button(pBox->standardButton(pBox->defaultButton()))

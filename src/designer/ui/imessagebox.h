@@ -23,6 +23,10 @@ public:
     static QMessageBox::StandardButton information(QWidget* pParent, const QString& strTitle,
         const QString& strText, QMessageBox::StandardButtons buttons = QMessageBox::Ok,
         QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+    // An information box with one OK button whose detailed text (an
+    // address, a path) the author can select and copy.
+    static QMessageBox::StandardButton informationWithDetails(QWidget* pParent, const QString& strTitle,
+        const QString& strText, const QString& strDetails);
     static QMessageBox::StandardButton warning(QWidget* pParent, const QString& strTitle,
         const QString& strText, QMessageBox::StandardButtons buttons = QMessageBox::Ok,
         QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
@@ -50,5 +54,6 @@ public:
 private:
     static QMessageBox::StandardButton showBox(MUMessageBoxRequest::Kind eKind, const QString& strImage,
         QWidget* pParent, const QString& strTitle, const QString& strText,
-        QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton);
+        QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton,
+        const QString& strDetails = QString());
 };

@@ -43,6 +43,8 @@ MUPrompt::Button showCustomBox(const MUMessageBoxRequest &request)
                                                         IUi::ImageSize32, QStringLiteral(":/designer/images/")));
     box.setWindowTitle(request.m_strTitle);
     box.setText(request.m_strText);
+    if (!request.m_strDetailedText.isEmpty())
+        box.setDetailedText(request.m_strDetailedText);
     box.setStandardButtons(QMessageBox::StandardButtons(int(request.m_buttons)));
     if (request.m_defaultButton != MUPrompt::NoButton)
         box.setDefaultButton(QMessageBox::StandardButton(request.m_defaultButton));

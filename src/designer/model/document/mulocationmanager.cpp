@@ -3,6 +3,7 @@
 #include "core/idocument.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -88,6 +89,19 @@ QString MULocationManager::getHistoryLocation(IDocument* pDoc, DocumentLocationI
             return it.value();
     }
     return getDefaultLocation(eId);
+}
+
+QString MULocationManager::getDialogFolder(IDocument* pDoc, DocumentLocationId eId) const
+{
+    const QString strRemembered = getHistoryLocation(pDoc, eId);
+    if (!strRemembered.isEmpty() && QFileInfo(strRemembered).isDir())
+        return QFileInfo(strRemembered).absoluteFilePath();
+    if (pDoc && !pDoc->getFileName().isEmpty()) {
+        const QFileInfo project(pDoc->getFileName());
+        if (project.absoluteDir().exists())
+            return project.absolutePath();
+    }
+    return QDir::homePath();
 }
 
 void MULocationManager::clearHistoryLocation(IDocument* pDoc)

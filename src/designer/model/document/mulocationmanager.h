@@ -60,6 +60,11 @@ public:
     virtual void setHistoryLocation(AppLocationId eId, const QString& strPath);
     virtual void setHistoryLocation(IDocument* pDoc, DocumentLocationId eId, const QString& strPath);
     virtual QString getHistoryLocation(IDocument* pDoc, DocumentLocationId eId) const;
+    // The folder a file dialog for eId opens in: the remembered (or default)
+    // folder when it exists, else the folder of the document's project
+    // file, else the home folder. Never a missing folder: a dialog given one
+    // opens in its parent with the folder's name typed as the file name.
+    QString getDialogFolder(IDocument* pDoc, DocumentLocationId eId) const;
     virtual void clearHistoryLocation(IDocument* pDoc);
     virtual void removeHistoryLocation(IDocument* pDoc, DocumentLocationId eId);
 

@@ -55,6 +55,9 @@ struct MUMessageBoxRequest
     QString m_strText;
     MUPrompt::Buttons m_buttons = MUPrompt::NoButton;
     MUPrompt::Button m_defaultButton = MUPrompt::NoButton;
+    // Text shown under the box's details button, where the author can
+    // select and copy it (an address to open by hand); empty for none.
+    QString m_strDetailedText;
     // Custom boxes only: the image shown, and labels that replace the
     // standard texts of some buttons.
     QString m_strImage;
