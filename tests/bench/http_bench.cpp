@@ -219,7 +219,10 @@ int main(int argc, char** argv)
         return 1;
     }
     server.addAllowedDir(strRoot);
-    const QString strOurBase = QStringLiteral("http://127.0.0.1:%1").arg(server.getPort()) + strRoot;
+    server.setServedFiles(strRoot, {QStringLiteral("large.bin"), QStringLiteral("small.bin")});
+    // Addresses begin with the server's secret, as the preview's do.
+    const QString strOurBase = QStringLiteral("http://127.0.0.1:%1/%2").arg(server.getPort()).arg(server.secret())
+                               + server.getAllowedDirs().value(0);
 
     Nginx nginx;
     const quint16 nNginxPort = freePort();

@@ -1,7 +1,7 @@
 // The preview server's request layer: raw bytes from a client on a loopback
 // connection, answered by the same server the browser preview talks to.
 // In an input, "{port}" stands for the port the server listens on and
-// "{site}" for the served folder's path, so seeds can name the server in
+// "{site}" for the served folder's address, so seeds can name the server in
 // their Host header and ask for files that exist.
 #include "fuzzcommon.h"
 
@@ -35,7 +35,9 @@ extern "C" int LLVMFuzzerInitialize(int *pArgc, char ***pArgv)
     if (!g_pServer->start(QHostAddress::LocalHost, 0))
         MurelFuzz::fail("the server does not start");
     g_pServer->addAllowedDir(strSite);
-    g_baSite = QDir(strSite).canonicalPath().toUtf8();
+    g_pServer->setServedFiles(strSite, {QStringLiteral("index.html"), QStringLiteral("res/data.bin")});
+    // Addresses begin with the server's secret, as the preview's do.
+    g_baSite = '/' + g_pServer->secret().toUtf8() + QDir(strSite).canonicalPath().toUtf8();
     return 0;
 }
 

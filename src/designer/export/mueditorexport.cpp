@@ -146,20 +146,24 @@ bool MUEditor::exportHtmlFile(const QString &strPath, bool bPreview)
         }
     }
 
-    using MUPageText::Placeholder;
-    const QVector<Placeholder> vecRows{
-        {QStringLiteral("{$title}"), pDocument->getTitle(), false},
-        {QStringLiteral("{$description}"), pDocument->getDescription(), false},
-        {QStringLiteral("{$keywords}"), pDocument->getKeywords(), false},
-        {QStringLiteral("{$author}"), pDocument->getAuthor(), false},
-        {QStringLiteral("{$playerURL}"), QStringLiteral("muplayer.js"), false},
-        {QStringLiteral("{$cssFiles}"), loadIncludeFiles(MUResource::ResourceCss, bPreview), true},
-        {QStringLiteral("{$jsFiles}"), loadIncludeFiles(MUResource::ResourceJs, bPreview), true},
-        {QStringLiteral("{$loadDocumentScript}"), strLoadScript, true},
-        {QStringLiteral("{$containerID}"), MUPageText::htmlAttribute(pDocument->getContainerID()), false},
-        {QStringLiteral("{$viewportWidth}"), pDocument->getViewportWidthTag(), false},
-        {QStringLiteral("{$viewportHeight}"), pDocument->getViewportHeightTag(), false},
-        {QStringLiteral("{$googleFonts}"), pDocument->getStringIncludeHeaderGoogleFont(), false},
+    // The metadata are plain text that the author (or whoever sent the
+    // project) typed: escaped, they read back as typed in element text and
+    // in quoted attribute values, and no markup lands inside them.
+    using MUPageText::htmlAttribute;
+    using MUPageText::ValueKind;
+    const QVector<MUPageText::Placeholder> vecRows{
+        {QStringLiteral("{$title}"), htmlAttribute(pDocument->getTitle()), ValueKind::Text},
+        {QStringLiteral("{$description}"), htmlAttribute(pDocument->getDescription()), ValueKind::Text},
+        {QStringLiteral("{$keywords}"), htmlAttribute(pDocument->getKeywords()), ValueKind::Text},
+        {QStringLiteral("{$author}"), htmlAttribute(pDocument->getAuthor()), ValueKind::Text},
+        {QStringLiteral("{$playerURL}"), QStringLiteral("muplayer.js"), ValueKind::Text},
+        {QStringLiteral("{$cssFiles}"), loadIncludeFiles(MUResource::ResourceCss, bPreview), ValueKind::Generated},
+        {QStringLiteral("{$jsFiles}"), loadIncludeFiles(MUResource::ResourceJs, bPreview), ValueKind::Generated},
+        {QStringLiteral("{$loadDocumentScript}"), strLoadScript, ValueKind::Generated},
+        {QStringLiteral("{$containerID}"), htmlAttribute(pDocument->getContainerID()), ValueKind::Text},
+        {QStringLiteral("{$viewportWidth}"), htmlAttribute(pDocument->getViewportWidthTag()), ValueKind::Text},
+        {QStringLiteral("{$viewportHeight}"), htmlAttribute(pDocument->getViewportHeightTag()), ValueKind::Text},
+        {QStringLiteral("{$googleFonts}"), pDocument->getStringIncludeHeaderGoogleFont(), ValueKind::Generated},
     };
     const QString strPage = MUPageText::fillTemplate(strTemplate, vecRows);
     return writeTextFile(strPath, strPage.toUtf8(), pageWriteError());

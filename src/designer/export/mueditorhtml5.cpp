@@ -11,6 +11,9 @@
 #include "export/muhttpserver.h"
 #include "model/document/mudocument.h"
 #include "model/document/mulocationmanager.h"
+#include "model/resources/mediaresource.h"
+#include "model/resources/muotherresource.h"
+#include "model/resources/muresourcemanager.h"
 #include "model/util/iutils.h"
 #include "ui/imessagebox.h"
 
@@ -47,6 +50,56 @@ bool MUEditor::exportPlayerFile(const QString &strPath)
     return true;
 }
 
+namespace {
+
+// The preview page reaches the preloader's files here, relative to the
+// resource folder.
+const char kPreviewPreloaderFolder[] = "preloader/preloader_res";
+
+// The stored files of a manager's resources, as the preview's data script
+// and entry page name them: relative to the resource folder, under their
+// stored names. Symbols have no file; scripts and style sheets given by
+// URL are not files of the project.
+QStringList previewResourceFiles(MUResourceManager *pManager, const QString &strPrefix)
+{
+    QStringList lsFiles;
+    if (!pManager)
+        return lsFiles;
+    auto add = [&](const QString &strName) {
+        if (!strName.isEmpty())
+            lsFiles << (strPrefix.isEmpty() ? strName : strPrefix + QLatin1Char('/') + strName);
+    };
+    for (MUResource *pResource : pManager->getIdResourceMap()) {
+        if (!pResource || pResource->isDeleted())
+            continue;
+        switch (pResource->getType()) {
+        case MUResource::ResourceSymbol:
+            continue;
+        case MUResource::ResourceJs:
+        case MUResource::ResourceCss: {
+            const auto *pCode = dynamic_cast<const MUOtherResource *>(pResource);
+            if (pCode && MUOtherResource::isUrlKind(pCode->getResourceType()))
+                continue;
+            break;
+        }
+        case MUResource::ResourceAudio:
+        case MUResource::ResourceVideo:
+            if (auto *pMedia = dynamic_cast<MediaResource *>(pResource)) {
+                for (const QString &strName : pMedia->getFileNames())
+                    add(strName);
+                continue;
+            }
+            break;
+        default:
+            break;
+        }
+        add(pResource->getFileName());
+    }
+    return lsFiles;
+}
+
+} // namespace
+
 bool MUEditor::previewProject(bool bCurrentSceneOnly)
 {
     MUDocument *pDocument = exportDocument();
@@ -57,37 +110,70 @@ bool MUEditor::previewProject(bool bCurrentSceneOnly)
     pDocument->pause();
 
     const QString strFolderError = tr("Unable to preview project.\nThe resources folder is undefined or inaccessible.");
+    // The preview is written only inside the project's own folders: a
+    // project from an archive or a checkout may carry a link there, to the
+    // home folder or to "/".
+    auto refuseLink = [this](const QString &strPath) {
+        inform(tr("Unable to preview project.\nThe folder \"%1\" is a symbolic link; the preview is written only "
+                  "inside the project folder.")
+                   .arg(QDir::toNativeSeparators(strPath)));
+        return false;
+    };
     QDir dir(pDocument->getLocation());
     const QString strResources = pDocument->getResourceFolderName();
-    if (!dir.exists() || (!dir.exists(strResources) && !dir.mkdir(strResources)) || !dir.cd(strResources)
-        || !dir.exists()) {
+    if (!dir.exists()) {
         inform(strFolderError);
         return false;
     }
-    const QString strResourceFolder = dir.absolutePath();
+    const QString strResourceFolder = dir.absoluteFilePath(strResources);
+    if (QFileInfo(strResourceFolder).isSymLink())
+        return refuseLink(strResourceFolder);
+    if ((!dir.exists(strResources) && !dir.mkdir(strResources)) || !dir.cd(strResources) || !dir.exists()) {
+        inform(strFolderError);
+        return false;
+    }
+    // The preloader folder holds the author's preloader project, which the
+    // preview may create or open: a link there is refused, not replaced.
+    const QString strPreloader = dir.absoluteFilePath(QStringLiteral("preloader"));
+    if (QFileInfo(strPreloader).isSymLink())
+        return refuseLink(strPreloader);
+    // The preview folder holds only what the preview writes: a link there
+    // gives way to a real folder (removing a link leaves its target alone).
     const QString strPreview = QStringLiteral("preview");
+    if (QFileInfo(dir.absoluteFilePath(strPreview)).isSymLink() && !QFile::remove(dir.absoluteFilePath(strPreview))) {
+        inform(strFolderError);
+        return false;
+    }
     if ((!dir.exists(strPreview) && !dir.mkdir(strPreview)) || !dir.cd(strPreview)) {
         inform(strFolderError);
         return false;
     }
 
     const QString strEntry = pDocument->getHTML5EntryFileName();
+    const QString strData = pDocument->getHTML5DataFileName();
+    const QString strCss = pDocument->getHTML5CSSFileName();
+    const QString strPlayer = QStringLiteral("muplayer.js");
+    // A page file that is a link would be written through: it goes first.
+    for (const QString &strName : {strPlayer, strEntry, strData, strCss}) {
+        const QString strPath = dir.absoluteFilePath(strName);
+        if (QFileInfo(strPath).isSymLink() && !QFile::remove(strPath)) {
+            inform(strFolderError);
+            return false;
+        }
+    }
     // Listed so that the files of a project never saved can be cleaned up.
     auto record = [pDocument, &dir](const QString &strName) {
         pDocument->addFileHistory(dir.absoluteFilePath(strName), false);
     };
-    const QString strPlayer = QStringLiteral("muplayer.js");
     if (!exportPlayerFile(dir.filePath(strPlayer)))
         return false;
     record(strPlayer);
     if (!exportHtmlFile(dir.filePath(strEntry), true))
         return false;
     record(strEntry);
-    const QString strData = pDocument->getHTML5DataFileName();
     if (!exportDataFile(dir.filePath(strData), true, bCurrentSceneOnly))
         return false;
     record(strData);
-    const QString strCss = pDocument->getHTML5CSSFileName();
     if (!exportCSSFile(dir.filePath(strCss), true))
         return false;
     record(strCss);
@@ -98,19 +184,32 @@ bool MUEditor::previewProject(bool bCurrentSceneOnly)
         inform(tr("Unable to start the preview server."));
         return false;
     }
-    pServer->addAllowedDir(dir.absolutePath());
-    // The page reaches the project's files through "..": a resource folder
-    // made just now was not there when the document was loaded.
+    // What the page asks for and nothing else: its own four files and the
+    // listed resources (the preloader's included), read from the resource
+    // folder as it is now; a folder made just now was not there when the
+    // document was loaded.
+    QStringList lsServed;
+    for (const QString &strName : {strPlayer, strEntry, strData, strCss})
+        lsServed << strPreview + QLatin1Char('/') + strName;
+    lsServed << previewResourceFiles(pDocument->getResourceManager(), QString());
+    if (MUDocument *pPreloaderDoc = pDocument->getPreloaderDoc())
+        lsServed << previewResourceFiles(pPreloaderDoc->getResourceManager(),
+                                         QString::fromLatin1(kPreviewPreloaderFolder));
     pServer->addAllowedDir(strResourceFolder);
-
-    QUrl url;
-    url.setScheme(QStringLiteral("http"));
-    url.setHost(QHostAddress(QHostAddress::LocalHost).toString());
-    url.setPort(pServer->getPort());
-    url.setPath(QFileInfo(dir.filePath(strEntry)).absoluteFilePath(), QUrl::DecodedMode);
+    pServer->setServedFiles(strResourceFolder, lsServed);
+    const QUrl url = pServer->fileUrl(strResourceFolder, strPreview + QLatin1Char('/') + strEntry);
+    if (url.isEmpty()) {
+        // The folder changed into a link since it was checked.
+        inform(strFolderError);
+        return false;
+    }
     if (!MUDesktop::openUrl(url)) {
-        inform(tr("Unable to preview %1 in default browser.")
-                   .arg(bCurrentSceneOnly ? tr("current scene") : tr("project")));
+        // The address goes in the box, where it can be copied into a browser
+        // by hand.
+        IMessageBox::informationWithDetails(ICore::getMainWindow(), QStringLiteral("Murel"),
+                                            tr("Unable to preview %1 in default browser.")
+                                                .arg(bCurrentSceneOnly ? tr("current scene") : tr("project")),
+                                            url.toString(QUrl::FullyEncoded));
     }
     return true;
 }

@@ -7,7 +7,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QTcpServer>
+
+#include <algorithm>
+
+#include <cerrno>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -24,10 +29,97 @@ void answerEmpty(QHttpResponse* pResponse, int nStatus)
     pResponse->end();
 }
 
+// The key of a folder: its absolute path with the folders above it
+// resolved and its own name kept, so that a folder that is a link is never
+// taken for its target. Empty for the root, which has no name.
+QString previewAllowedDirKey(const QString& strPath, QString* pParent, QString* pName)
+{
+    if (strPath.isEmpty())
+        return QString();
+    const QString strAbsolute = QDir::cleanPath(QFileInfo(strPath).absoluteFilePath());
+    const QFileInfo info(strAbsolute);
+    const QString strName = info.fileName();
+    if (strName.isEmpty() || strName == QLatin1String("..") || strName == QLatin1String("."))
+        return QString();
+    const QString strParent = QFileInfo(info.absolutePath()).canonicalFilePath();
+    if (pParent)
+        *pParent = strParent;
+    if (pName)
+        *pName = strName;
+    // A folder above that is gone: the spelling is all there is to go by.
+    if (strParent.isEmpty())
+        return strAbsolute;
+    return strParent.endsWith(QLatin1Char('/')) ? strParent + strName : strParent + QLatin1Char('/') + strName;
+}
+
+// A served path is a plain relative path: no empty, "." or ".." step.
+bool isPlainServedPath(const QString& strPath)
+{
+    if (strPath.isEmpty() || strPath.startsWith(QLatin1Char('/')) || strPath.contains(QChar(0)))
+        return false;
+    const QStringList lsSteps = strPath.split(QLatin1Char('/'));
+    for (const QString& strStep : lsSteps) {
+        if (strStep.isEmpty() || strStep == QLatin1String(".") || strStep == QLatin1String(".."))
+            return false;
+    }
+    return true;
+}
+
+// Opens the file at strRelative below the folder nDirFd, one name at a time
+// and never through a symbolic link; -1 with errno set when any step is
+// missing, a link, or not a folder.
+int openServedBelow(int nDirFd, const QString& strRelative)
+{
+    const QStringList lsSteps = strRelative.split(QLatin1Char('/'));
+    int nFd = nDirFd;
+    for (int i = 0; i + 1 < lsSteps.size(); ++i) {
+        const int nNext = ::openat(nFd, QFile::encodeName(lsSteps.at(i)).constData(),
+                                   O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (nFd != nDirFd) {
+            const int nError = errno;
+            ::close(nFd);
+            errno = nError;
+        }
+        if (nNext < 0)
+            return -1;
+        nFd = nNext;
+    }
+    // Without blocking, so that a pipe cannot stall the server before it is
+    // recognised as one.
+    const int nFile = ::openat(nFd, QFile::encodeName(lsSteps.last()).constData(),
+                               O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (nFd != nDirFd) {
+        const int nError = errno;
+        ::close(nFd);
+        errno = nError;
+    }
+    return nFile;
+}
+
+// Compares every byte whatever the first difference, so that the time of
+// an answer tells nothing about how much of a guess was right.
+bool isSameServerSecret(const QByteArray& baGiven, const QByteArray& baSecret)
+{
+    if (baGiven.size() != baSecret.size() || baSecret.isEmpty())
+        return false;
+    unsigned char nDifference = 0;
+    for (int i = 0; i < baSecret.size(); ++i)
+        nDifference |= static_cast<unsigned char>(baGiven.at(i) ^ baSecret.at(i));
+    return nDifference == 0;
+}
+
+QByteArray newServerSecret()
+{
+    quint32 aWords[4];
+    QRandomGenerator::system()->fillRange(aWords);
+    return QByteArray(reinterpret_cast<const char*>(aWords), int(sizeof(aWords))).toHex();
+}
+
 } // namespace
 
 MUHttpServer::MUHttpServer(QObject* pParent)
     : qhttp::server::QHttpServer(pParent)
+    , m_baSecret(newServerSecret())
 {
     connect(this, &QHttpServer::newRequest, this, &MUHttpServer::onNewRequest);
 }
@@ -39,6 +131,8 @@ MUHttpServer::~MUHttpServer()
     // still exist.
     const auto lsReaders = findChildren<MUHttpFileReader*>(QString(), Qt::FindDirectChildrenOnly);
     qDeleteAll(lsReaders);
+    for (const AllowedDir& dir : m_vecAllowedDirs)
+        ::close(dir.nFd);
 }
 
 bool MUHttpServer::start(const QHostAddress& address, unsigned short nPort)
@@ -61,63 +155,176 @@ unsigned short MUHttpServer::getPort() const
 
 void MUHttpServer::addAllowedDir(const QString& strPath)
 {
-    const QFileInfo info(strPath);
-    const QString strCanonical = info.canonicalFilePath();
+    QString strParent;
+    QString strName;
+    const QString strKey = previewAllowedDirKey(strPath, &strParent, &strName);
     // An empty entry would stand for the working folder and everything
     // above it; a missing folder is therefore not registered.
-    if (strPath.isEmpty() || strCanonical.isEmpty() || !QFileInfo(strCanonical).isDir()) {
-        qInfo() << "Preview server: folder not allowed, it does not exist:" << strPath;
+    const int nParentFd = strKey.isEmpty() || strParent.isEmpty()
+        ? -1
+        : ::open(QFile::encodeName(strParent).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // The folder itself is opened without following a link: a resource
+    // folder that is a link (from an archive or a checkout) would make its
+    // target, perhaps the home folder, servable.
+    const int nFd = nParentFd < 0 ? -1
+                                  : ::openat(nParentFd, QFile::encodeName(strName).constData(),
+                                             O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (nParentFd >= 0)
+        ::close(nParentFd);
+    struct stat dirStat;
+    if (nFd < 0 || ::fstat(nFd, &dirStat) != 0) {
+        if (nFd >= 0)
+            ::close(nFd);
+        qInfo() << "Preview server: folder not allowed, it does not exist or is a link:" << strPath;
         return;
     }
-    if (!m_lsAllowedDirs.contains(strCanonical))
-        m_lsAllowedDirs.append(strCanonical);
+    for (AllowedDir& dir : m_vecAllowedDirs) {
+        if (dir.strPath != strKey)
+            continue;
+        // The same path may now hold another folder: what it served before
+        // is not served from the new one.
+        if (dir.nDevice != dirStat.st_dev || dir.nInode != dirStat.st_ino)
+            dir.setFiles.clear();
+        ::close(dir.nFd);
+        dir.nFd = nFd;
+        dir.nDevice = dirStat.st_dev;
+        dir.nInode = dirStat.st_ino;
+        return;
+    }
+    AllowedDir dir;
+    dir.strPath = strKey;
+    dir.nFd = nFd;
+    dir.nDevice = dirStat.st_dev;
+    dir.nInode = dirStat.st_ino;
+    m_vecAllowedDirs.push_back(std::move(dir));
 }
 
 void MUHttpServer::removeAllowedDir(const QString& strPath)
 {
-    if (strPath.isEmpty())
-        return;
-    QString strKey = QFileInfo(strPath).canonicalFilePath();
-    // A folder deleted since it was registered has no canonical path any more.
+    const QString strKey = previewAllowedDirKey(strPath, nullptr, nullptr);
     if (strKey.isEmpty())
-        strKey = QDir::cleanPath(QFileInfo(strPath).absoluteFilePath());
-    m_lsAllowedDirs.removeAll(strKey);
+        return;
+    struct stat pathStat;
+    const bool bExists = ::stat(QFile::encodeName(strPath).constData(), &pathStat) == 0;
+    for (auto it = m_vecAllowedDirs.begin(); it != m_vecAllowedDirs.end();) {
+        const bool bSame = it->strPath == strKey
+            || (bExists && it->nDevice == pathStat.st_dev && it->nInode == pathStat.st_ino);
+        if (bSame) {
+            ::close(it->nFd);
+            it = m_vecAllowedDirs.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
-bool MUHttpServer::isFileInAllowedDirs(const QString& strPath) const
+QStringList MUHttpServer::getAllowedDirs() const
 {
-    if (strPath.isEmpty())
-        return false;
-    // Links are followed before the check: a link inside an allowed folder
-    // that points outside it does not make its target servable.
-    return isCanonicalInAllowedDirs(QFileInfo(strPath).canonicalFilePath());
+    QStringList lsDirs;
+    for (const AllowedDir& dir : m_vecAllowedDirs)
+        lsDirs << dir.strPath;
+    return lsDirs;
 }
 
-bool MUHttpServer::isCanonicalInAllowedDirs(const QString& strCanonical) const
+bool MUHttpServer::setServedFiles(const QString& strDir, const QStringList& lsRelativePaths)
 {
-    if (strCanonical.isEmpty())
+    const QString strKey = previewAllowedDirKey(strDir, nullptr, nullptr);
+    auto it = std::find_if(m_vecAllowedDirs.begin(), m_vecAllowedDirs.end(),
+                           [&strKey](const AllowedDir& dir) { return dir.strPath == strKey; });
+    if (strKey.isEmpty() || it == m_vecAllowedDirs.end())
         return false;
-    for (const QString& strDir : m_lsAllowedDirs) {
-        const QString strPrefix = strDir.endsWith(QLatin1Char('/')) ? strDir : strDir + QLatin1Char('/');
-        if (strCanonical.size() > strPrefix.size() && strCanonical.startsWith(strPrefix))
-            return true;
+    bool bAll = true;
+    it->setFiles.clear();
+    for (const QString& strRelative : lsRelativePaths) {
+        if (!isPlainServedPath(strRelative)) {
+            qInfo() << "Preview server: not a plain relative path, not served:" << strRelative;
+            bAll = false;
+            continue;
+        }
+        it->setFiles.insert(strRelative);
+    }
+    return bAll;
+}
+
+const MUHttpServer::AllowedDir* MUHttpServer::findAllowedDir(const QString& strPath) const
+{
+    const QString strKey = previewAllowedDirKey(strPath, nullptr, nullptr);
+    for (const AllowedDir& dir : m_vecAllowedDirs) {
+        if (!strKey.isEmpty() && dir.strPath == strKey)
+            return &dir;
+    }
+    return nullptr;
+}
+
+bool MUHttpServer::findServedFile(const QString& strPath, const AllowedDir** ppDir, QString* pRelative) const
+{
+    if (!strPath.startsWith(QLatin1Char('/')))
+        return false;
+    for (const AllowedDir& dir : m_vecAllowedDirs) {
+        const QString strPrefix = dir.strPath + QLatin1Char('/');
+        if (strPath.size() <= strPrefix.size() || !strPath.startsWith(strPrefix))
+            continue;
+        const QString strRelative = strPath.mid(strPrefix.size());
+        if (!dir.setFiles.contains(strRelative))
+            continue;
+        if (ppDir)
+            *ppDir = &dir;
+        if (pRelative)
+            *pRelative = strRelative;
+        return true;
     }
     return false;
 }
 
-QByteArray MUHttpServer::mimeTypeName(const QString& strPath, qint64 nSize, qint64 nModifiedNs)
+bool MUHttpServer::isFileInAllowedDirs(const QString& strPath) const
 {
-    // The database is slow to ask (it may read the file's first bytes);
-    // a file of the same size and time gets the answer it had before.
+    if (strPath.isEmpty() || !QDir::isAbsolutePath(strPath))
+        return false;
+    return findServedFile(mapRequestPath(strPath), nullptr, nullptr);
+}
+
+QUrl MUHttpServer::fileUrl(const QString& strDir, const QString& strRelativePath) const
+{
+    const AllowedDir* pDir = findAllowedDir(strDir);
+    if (!pDir || !isPlainServedPath(strRelativePath))
+        return QUrl();
+    QUrl url;
+    url.setScheme(QStringLiteral("http"));
+    url.setHost(QHostAddress(QHostAddress::LocalHost).toString());
+    url.setPort(getPort());
+    url.setPath(QLatin1Char('/') + secret() + pDir->strPath + QLatin1Char('/') + strRelativePath, QUrl::DecodedMode);
+    return url;
+}
+
+QString MUHttpServer::requestedFilePath(const QString& strDecodedPath) const
+{
+    // "/<secret>/<file path>": the secret is the first step as sent, before
+    // any "." or ".." is resolved.
+    if (!strDecodedPath.startsWith(QLatin1Char('/')))
+        return QString();
+    const int nEnd = strDecodedPath.indexOf(QLatin1Char('/'), 1);
+    if (nEnd < 0 || !isSameServerSecret(strDecodedPath.mid(1, nEnd - 1).toUtf8(), m_baSecret))
+        return QString();
+    return mapRequestPath(strDecodedPath.mid(nEnd));
+}
+
+QByteArray MUHttpServer::mimeTypeName(const QString& strPath, int nFd, qint64 nSize, qint64 nModifiedNs)
+{
+    // The database is slow to ask (it reads the file's first bytes); a file
+    // of the same size and time gets the answer it had before.
     auto it = m_mapMimeCache.constFind(strPath);
     if (it != m_mapMimeCache.constEnd() && it->nSize == nSize && it->nModifiedNs == nModifiedNs)
         return it->baName;
     if (m_mapMimeCache.size() >= 4096)
         m_mapMimeCache.clear();
+    // The bytes come from the opened file, not from the path again.
+    QByteArray baHead(int(qMin<qint64>(nSize, 16384)), Qt::Uninitialized);
+    const ssize_t nRead = baHead.isEmpty() ? 0 : ::pread(nFd, baHead.data(), size_t(baHead.size()), 0);
+    baHead.resize(nRead > 0 ? int(nRead) : 0);
     MimeEntry entry;
     entry.nSize = nSize;
     entry.nModifiedNs = nModifiedNs;
-    entry.baName = m_mimeDatabase.mimeTypeForFile(strPath, QMimeDatabase::MatchDefault).name().toLatin1();
+    entry.baName = m_mimeDatabase.mimeTypeForFileNameAndData(QFileInfo(strPath).fileName(), baHead).name().toLatin1();
     m_mapMimeCache.insert(strPath, entry);
     return entry.baName;
 }
@@ -191,30 +398,30 @@ void MUHttpServer::onNewRequest(QHttpRequest* pRequest, QHttpResponse* pResponse
         return;
     }
 
-    const QString strPath = mapRequestPath(pRequest->path());
-    // Links resolved: what is checked is what is opened. No canonical path
-    // means nothing is there.
-    const QString strCanonical = strPath.isEmpty() ? QString() : QFileInfo(strPath).canonicalFilePath();
-    if (strCanonical.isEmpty()) {
+    // One answer for every address that is not served, whatever is on the
+    // disk there: a missing or wrong secret, a file that is not listed, a
+    // listed name that is missing or a link.
+    const QString strPath = requestedFilePath(pRequest->path());
+    const AllowedDir* pDir = nullptr;
+    QString strRelative;
+    if (strPath.isEmpty() || !findServedFile(strPath, &pDir, &strRelative)) {
         answerEmpty(pResponse, qhttp::ESTATUS_NOT_FOUND);
         return;
     }
-    if (!isCanonicalInAllowedDirs(strCanonical)) {
-        answerEmpty(pResponse, qhttp::ESTATUS_FORBIDDEN);
+    const int nFd = openServedBelow(pDir->nFd, strRelative);
+    if (nFd < 0) {
+        answerEmpty(pResponse, qhttp::ESTATUS_NOT_FOUND);
         return;
     }
     // Only regular files are served: a folder cannot be read, and a pipe or
-    // device would never end. Opening without blocking keeps a pipe from
-    // stalling the server before it is recognised.
-    const int nFd = ::open(QFile::encodeName(strCanonical).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    // device would never end.
     struct stat fileStat;
-    if (nFd < 0 || ::fstat(nFd, &fileStat) != 0 || !S_ISREG(fileStat.st_mode)) {
-        if (nFd >= 0)
-            ::close(nFd);
+    if (::fstat(nFd, &fileStat) != 0 || !S_ISREG(fileStat.st_mode)) {
+        ::close(nFd);
         answerEmpty(pResponse, qhttp::ESTATUS_FORBIDDEN);
         return;
     }
-    auto* pFile = new QFile(strCanonical);
+    auto* pFile = new QFile(strPath);
     if (!pFile->open(nFd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
         ::close(nFd);
         delete pFile;
@@ -242,7 +449,8 @@ void MUHttpServer::onNewRequest(QHttpRequest* pRequest, QHttpResponse* pResponse
                                                   + '/' + QByteArray::number(nSize));
     }
     pResponse->addHeader("content-type",
-                         mimeTypeName(strPath, nSize, qint64(fileStat.st_mtim.tv_sec) * 1000000000LL + fileStat.st_mtim.tv_nsec));
+                         mimeTypeName(strPath, nFd, nSize,
+                                      qint64(fileStat.st_mtim.tv_sec) * 1000000000LL + fileStat.st_mtim.tv_nsec));
     pResponse->addHeader("content-length", QByteArray::number(nLength));
     pResponse->addHeader("last-modified", QHttpResponse::formatDate(qint64(fileStat.st_mtim.tv_sec)));
     pResponse->addHeader("expires", "0");

@@ -135,34 +135,36 @@ QString fillTemplate(const QString &strTemplate, const QVector<Placeholder> &vec
     struct Piece
     {
         QString strText;
-        bool bGenerated;
+        ValueKind eKind;
     };
-    QVector<Piece> vecPieces{{strTemplate, false}};
+    QVector<Piece> vecPieces{{strTemplate, ValueKind::Plain}};
     for (const Placeholder &row : vecRows) {
         if (row.strName.isEmpty())
             continue;
         QVector<Piece> vecNext;
         for (const Piece &piece : qAsConst(vecPieces)) {
-            if (piece.bGenerated) {
+            const bool bSearched = piece.eKind == ValueKind::Plain
+                                   || (piece.eKind == ValueKind::Text && row.eKind == ValueKind::Text);
+            if (!bSearched) {
                 vecNext << piece;
                 continue;
             }
             int nFrom = 0;
             int nAt;
             while ((nAt = piece.strText.indexOf(row.strName, nFrom)) >= 0) {
-                vecNext << Piece{piece.strText.mid(nFrom, nAt - nFrom), false}
-                        << Piece{row.strValue, row.bGenerated};
+                vecNext << Piece{piece.strText.mid(nFrom, nAt - nFrom), piece.eKind}
+                        << Piece{row.strValue, row.eKind};
                 nFrom = nAt + row.strName.size();
             }
-            vecNext << Piece{piece.strText.mid(nFrom), false};
+            vecNext << Piece{piece.strText.mid(nFrom), piece.eKind};
         }
-        // Neighbouring searchable text is joined again, so that a later row
-        // also finds a name that a value completes with the text beside it.
+        // Neighbouring plain text is joined again, so that a later row also
+        // finds a name that a plain value completes with the text beside it.
         vecPieces.clear();
         for (const Piece &piece : qAsConst(vecNext)) {
-            if (!piece.bGenerated && !vecPieces.isEmpty() && !vecPieces.last().bGenerated)
+            if (piece.eKind == ValueKind::Plain && !vecPieces.isEmpty() && vecPieces.last().eKind == ValueKind::Plain)
                 vecPieces.last().strText += piece.strText;
-            else if (piece.bGenerated || !piece.strText.isEmpty())
+            else if (piece.eKind != ValueKind::Plain || !piece.strText.isEmpty())
                 vecPieces << piece;
         }
     }

@@ -19,7 +19,8 @@ QString jsStringBody(const QString &strText);
 // read the same inside a JavaScript string or regular expression.
 QString inlineScriptSafe(const QString &strScript);
 
-// &, <, >, " and ' as character references.
+// &, <, >, " and ' as character references: text that reads back as
+// strText in element text and in a quoted attribute value alike.
 QString htmlAttribute(const QString &strText);
 
 // Each "/"-separated part percent-encoded on its own; unreserved characters
@@ -36,18 +37,29 @@ QString stripJsComments(const QString &strScript);
 // including further names of a var/let/const list.
 QStringList declaredNames(const QString &strScript);
 
-// One placeholder of a template and what it is replaced with. A generated
-// value (tags and scripts built by the export) is left alone by later rows;
-// other values are searched again by the rows after them.
+// What a placeholder's value is, which decides what later rows do with it.
+enum class ValueKind {
+    // Searched by every later row, also across its borders with the text
+    // beside it.
+    Plain,
+    // Plain text escaped for the page (htmlAttribute): searched only by
+    // later Text rows and only within itself, so that no markup of another
+    // row lands inside it.
+    Text,
+    // Markup and scripts built by the export: no later row searches it.
+    Generated,
+};
+
+// One placeholder of a template and what it is replaced with.
 struct Placeholder
 {
     QString strName;
     QString strValue;
-    bool bGenerated = false;
+    ValueKind eKind = ValueKind::Plain;
 };
 
 // Replaces every occurrence of each row's name, row after row, in the text
-// the previous rows produced, except inside generated values.
+// the previous rows produced, as the rows' kinds allow.
 QString fillTemplate(const QString &strTemplate, const QVector<Placeholder> &vecRows);
 
 } // namespace MUPageText

@@ -17,7 +17,12 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
+#include <cstdio>
 #include <memory>
+#include <thread>
+
+#include <fcntl.h>
 
 using namespace HttpTestUtil;
 
@@ -50,14 +55,27 @@ private slots:
     void concurrentClients();
     void keepAliveAndClose();
     void curlAsOutsideClient();
+    void swappedFolderNeverServesOutsideBytes();
 
 private:
     QString dataDir() const { return m_pDir->path() + QStringLiteral("/Allowed"); }
+    // Serves the file at strRelative inside dataDir() besides those served
+    // so far and gives its request target.
+    QByteArray serve(const QString& strRelative)
+    {
+        m_lsServed << strRelative;
+        if (!m_pServer->setServedFiles(dataDir(), m_lsServed))
+            return QByteArray();
+        return secretTarget(m_pServer->getAllowedDirs().value(0) + "/" + strRelative);
+    }
+    // The request target of a file path with the server's secret.
+    QByteArray secretTarget(const QString& strPath) const { return "/" + m_pServer->secret().toLatin1() + target(strPath); }
     QString outsideDir() const { return m_pDir->path() + QStringLiteral("/Outside"); }
     int readerCount() const { return m_pServer->findChildren<MUHttpFileReader*>().size(); }
 
     std::unique_ptr<QTemporaryDir> m_pDir;
     std::unique_ptr<MUHttpServer> m_pServer;
+    QStringList m_lsServed;
 };
 
 void TestMUHttpServer::init()
@@ -73,6 +91,7 @@ void TestMUHttpServer::init()
     QVERIFY(m_pServer->start(QHostAddress::LocalHost, 0));
     QVERIFY(m_pServer->getPort() != 0);
     m_pServer->addAllowedDir(dataDir());
+    m_lsServed.clear();
 }
 
 void TestMUHttpServer::cleanup()
@@ -116,8 +135,11 @@ void TestMUHttpServer::fallsBackWhenPortTaken()
     // Served on the fallback port, with that port in the Host header.
     QVERIFY(writeFile(dataDir() + "/a.txt", "abc"));
     server.addAllowedDir(dataDir());
+    QVERIFY(server.setServedFiles(dataDir(), {"a.txt"}));
     HttpTestClient client(server.getPort());
-    const HttpAnswer answer = client.get(target(dataDir() + "/a.txt"));
+    const QUrl url = server.fileUrl(dataDir(), "a.txt");
+    QCOMPARE(url.port(), int(server.getPort()));
+    const HttpAnswer answer = client.get(url.path(QUrl::FullyEncoded).toLatin1());
     QCOMPARE(answer.nStatus, 200);
     QCOMPARE(answer.baBody, QByteArray("abc"));
 }
@@ -155,7 +177,7 @@ void TestMUHttpServer::rangeTable()
     const QByteArray baData = pattern(1000);
     QVERIFY(writeFile(dataDir() + "/thousand.bin", baData));
     HttpTestClient client(m_pServer->getPort());
-    const HttpAnswer answer = client.get(target(dataDir() + "/thousand.bin"), "Range: " + range + "\r\n");
+    const HttpAnswer answer = client.get(serve("thousand.bin"), "Range: " + range + "\r\n");
     QVERIFY(answer.bComplete);
     QCOMPARE(answer.nStatus, status);
     QCOMPARE(answer.header("content-range"), contentRange);
@@ -168,7 +190,7 @@ void TestMUHttpServer::rangeOnEmptyFile()
     QVERIFY(writeFile(dataDir() + "/empty.txt", QByteArray()));
     HttpTestClient client(m_pServer->getPort());
     for (const QByteArray& baRange : {QByteArray("bytes=0-0"), QByteArray("bytes=0-"), QByteArray("bytes=5")}) {
-        const HttpAnswer answer = client.get(target(dataDir() + "/empty.txt"), "Range: " + baRange + "\r\n");
+        const HttpAnswer answer = client.get(serve("empty.txt"), "Range: " + baRange + "\r\n");
         QCOMPARE(answer.nStatus, 200);
         QCOMPARE(answer.header("content-length"), QByteArray("0"));
         QVERIFY(answer.header("content-range").isEmpty());
@@ -188,7 +210,7 @@ void TestMUHttpServer::answerHeaders()
     QVERIFY(writeFile(dataDir() + "/data.json", "{}"));
 
     HttpTestClient client(m_pServer->getPort());
-    HttpAnswer answer = client.get(target(strPath));
+    HttpAnswer answer = client.get(serve("page.html"));
     QCOMPARE(answer.nStatus, 200);
     QCOMPARE(answer.header("server"), QByteArray("Murel"));
     QCOMPARE(answer.header("accept-ranges"), QByteArray("bytes"));
@@ -200,7 +222,7 @@ void TestMUHttpServer::answerHeaders()
     QVERIFY(answer.header("content-range").isEmpty());
 
     // The type comes from the MIME database, without parameters.
-    answer = client.get(target(dataDir() + "/data.json"));
+    answer = client.get(serve("data.json"));
     QCOMPARE(answer.nStatus, 200);
     QCOMPARE(answer.header("content-type"),
              QMimeDatabase().mimeTypeForFile(dataDir() + "/data.json").name().toLatin1());
@@ -217,8 +239,9 @@ void TestMUHttpServer::contentTypeFollowsChanges()
     QCOMPARE(baPng.size(), baPdf.size());
     QVERIFY(writeFile(strPath, baPng));
     HttpTestClient client(m_pServer->getPort());
-    QCOMPARE(client.get(target(strPath)).header("content-type"), QByteArray("image/png"));
-    QCOMPARE(client.get(target(strPath), QByteArray(), "HEAD").header("content-type"), QByteArray("image/png"));
+    const QByteArray baTarget = serve("blob");
+    QCOMPARE(client.get(baTarget).header("content-type"), QByteArray("image/png"));
+    QCOMPARE(client.get(baTarget, QByteArray(), "HEAD").header("content-type"), QByteArray("image/png"));
 
     QVERIFY(writeFile(strPath, baPdf));
     {
@@ -226,64 +249,75 @@ void TestMUHttpServer::contentTypeFollowsChanges()
         QVERIFY(file.open(QIODevice::ReadWrite));
         QVERIFY(file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-3600), QFileDevice::FileModificationTime));
     }
-    QCOMPARE(client.get(target(strPath)).header("content-type"), QByteArray("application/pdf"));
+    QCOMPARE(client.get(baTarget).header("content-type"), QByteArray("application/pdf"));
 }
 
 void TestMUHttpServer::statusTable_data()
 {
     QTest::addColumn<QByteArray>("requestTarget");
+    QTest::addColumn<bool>("bSecret");
     QTest::addColumn<int>("status");
 
-    // Paths are relative to the temporary folder; Allowed/ is allowed.
-    QTest::newRow("file") << QByteArray("/Allowed/f.txt") << 200;
-    QTest::newRow("subfolder file") << QByteArray("/Allowed/sub/g.txt") << 200;
-    QTest::newRow("blank in name") << QByteArray("/Allowed/my%20file%20name.txt") << 200;
-    QTest::newRow("utf-8 name") << QByteArray("/Allowed/%C3%A9t%C3%A9.txt") << 200;
-    QTest::newRow("query ignored") << QByteArray("/Allowed/f.txt?v=3#top") << 200;
-    QTest::newRow("missing inside") << QByteArray("/Allowed/none.txt") << 404;
-    QTest::newRow("missing outside") << QByteArray("/Outside/none.txt") << 404;
-    QTest::newRow("beside allowed") << QByteArray("/Outside/secret.txt") << 403;
-    QTest::newRow("allowed folder itself") << QByteArray("/Allowed") << 403;
-    QTest::newRow("allowed folder slash") << QByteArray("/Allowed/") << 403;
-    QTest::newRow("subfolder itself") << QByteArray("/Allowed/sub") << 403;
-    QTest::newRow("dot-dot out") << QByteArray("/Allowed/../Outside/secret.txt") << 403;
-    QTest::newRow("encoded dot-dot out") << QByteArray("/Allowed/%2e%2e/Outside/secret.txt") << 403;
-    QTest::newRow("dot-dot inside") << QByteArray("/Allowed/sub/../f.txt") << 200;
-    QTest::newRow("symlinked file escape") << QByteArray("/Allowed/link-secret.txt") << 403;
-    QTest::newRow("symlinked folder escape") << QByteArray("/Allowed/link-outside/secret.txt") << 403;
-    QTest::newRow("symlink inside") << QByteArray("/Allowed/link-f.txt") << 200;
-    QTest::newRow("nul byte") << QByteArray("/Allowed/f.txt%00.png") << 404;
-    QTest::newRow("fifo") << QByteArray("/Allowed/pipe") << 403;
+    // Paths are relative to the temporary folder; Allowed/ is allowed and
+    // serves the files that the test lists, links and a pipe among them.
+    QTest::newRow("file") << QByteArray("/Allowed/f.txt") << true << 200;
+    QTest::newRow("subfolder file") << QByteArray("/Allowed/sub/g.txt") << true << 200;
+    QTest::newRow("blank in name") << QByteArray("/Allowed/my%20file%20name.txt") << true << 200;
+    QTest::newRow("utf-8 name") << QByteArray("/Allowed/%C3%A9t%C3%A9.txt") << true << 200;
+    QTest::newRow("query ignored") << QByteArray("/Allowed/f.txt?v=3#top") << true << 200;
+    QTest::newRow("dot-dot inside") << QByteArray("/Allowed/sub/../f.txt") << true << 200;
+    QTest::newRow("without the secret") << QByteArray("/Allowed/f.txt") << false << 404;
+    QTest::newRow("not listed") << QByteArray("/Allowed/unlisted.txt") << true << 404;
+    QTest::newRow("listed, missing") << QByteArray("/Allowed/none.txt") << true << 404;
+    QTest::newRow("missing outside") << QByteArray("/Outside/none.txt") << true << 404;
+    QTest::newRow("beside allowed") << QByteArray("/Outside/secret.txt") << true << 404;
+    QTest::newRow("allowed folder itself") << QByteArray("/Allowed") << true << 404;
+    QTest::newRow("allowed folder slash") << QByteArray("/Allowed/") << true << 404;
+    QTest::newRow("listed folder") << QByteArray("/Allowed/sub") << true << 403;
+    QTest::newRow("dot-dot out") << QByteArray("/Allowed/../Outside/secret.txt") << true << 404;
+    QTest::newRow("encoded dot-dot out") << QByteArray("/Allowed/%2e%2e/Outside/secret.txt") << true << 404;
+    QTest::newRow("linked file escape") << QByteArray("/Allowed/link-secret.txt") << true << 404;
+    QTest::newRow("linked folder escape") << QByteArray("/Allowed/link-outside/secret.txt") << true << 404;
+    QTest::newRow("link inside") << QByteArray("/Allowed/link-f.txt") << true << 404;
+    QTest::newRow("nul byte") << QByteArray("/Allowed/f.txt%00.png") << true << 404;
+    QTest::newRow("fifo") << QByteArray("/Allowed/pipe") << true << 403;
 }
 
 void TestMUHttpServer::statusTable()
 {
     QFETCH(QByteArray, requestTarget);
+    QFETCH(bool, bSecret);
     QFETCH(int, status);
 
     QVERIFY(writeFile(dataDir() + "/f.txt", "file f"));
     QVERIFY(writeFile(dataDir() + "/sub/g.txt", "file g"));
     QVERIFY(writeFile(dataDir() + "/my file name.txt", "blanks"));
     QVERIFY(writeFile(dataDir() + QString::fromUtf8("/été.txt"), "summer"));
+    QVERIFY(writeFile(dataDir() + "/unlisted.txt", "secret too"));
     QVERIFY(writeFile(outsideDir() + "/secret.txt", "secret"));
     QVERIFY(QFile::link(outsideDir() + "/secret.txt", dataDir() + "/link-secret.txt"));
     QVERIFY(QFile::link(outsideDir(), dataDir() + "/link-outside"));
     QVERIFY(QFile::link(dataDir() + "/f.txt", dataDir() + "/link-f.txt"));
     QCOMPARE(QProcess::execute(QStringLiteral("mkfifo"), {dataDir() + "/pipe"}), 0);
+    for (const QString strListed : {"f.txt", "sub/g.txt", "my file name.txt", "été.txt", "none.txt", "sub",
+                                    "link-secret.txt", "link-outside/secret.txt", "link-f.txt", "pipe"})
+        QVERIFY(!serve(strListed).isEmpty());
 
+    const QString strTemporary = QFileInfo(m_pServer->getAllowedDirs().value(0)).path();
     HttpTestClient client(m_pServer->getPort());
-    const HttpAnswer answer = client.get(target(m_pDir->path()) + requestTarget);
+    const HttpAnswer answer = client.get((bSecret ? secretTarget(strTemporary) : target(strTemporary)) + requestTarget);
     QVERIFY(answer.bComplete);
     QCOMPARE(answer.nStatus, status);
     if (status != 200) {
         QVERIFY(answer.baBody.isEmpty());
-        QVERIFY(!answer.baBody.contains("secret"));
     } else {
         QVERIFY(!answer.baBody.isEmpty());
+        QVERIFY(!answer.baBody.contains("secret"));
     }
-    // Every refusal releases what it looked at.
-    QCOMPARE(openDescriptorsOn(outsideDir() + "/secret.txt"), 0);
+    // Every answer releases what it looked at.
     MU_TRY_COMPARE(readerCount(), 0);
+    QCOMPARE(openDescriptorsOn(outsideDir() + "/secret.txt"), 0);
+    QCOMPARE(openDescriptorsOn(dataDir() + "/f.txt"), 0);
 }
 
 void TestMUHttpServer::mapsPathCaseKept()
@@ -299,10 +333,12 @@ void TestMUHttpServer::mapsPathCaseKept()
     // A preview URL with a doubled slash reaches a folder whose name has capitals.
     QVERIFY(writeFile(dataDir() + "/CaseDir/Show.html", "case kept"));
     HttpTestClient client(m_pServer->getPort());
-    HttpAnswer answer = client.get("/" + target(dataDir() + "/CaseDir/Show.html"));
+    serve("CaseDir/Show.html");
+    const QString strKey = m_pServer->getAllowedDirs().value(0);
+    HttpAnswer answer = client.get(secretTarget("/" + strKey + "/CaseDir/Show.html"));
     QCOMPARE(answer.nStatus, 200);
     QCOMPARE(answer.baBody, QByteArray("case kept"));
-    answer = client.get("/" + target(dataDir().toLower() + "/casedir/show.html"));
+    answer = client.get(secretTarget("/" + strKey.toLower() + "/casedir/show.html"));
     QCOMPARE(answer.nStatus, 404);
 }
 
@@ -339,7 +375,7 @@ void TestMUHttpServer::hostHeader()
 
     HttpTestClient client(m_pServer->getPort());
     QVERIFY(client.connectToServer());
-    QByteArray baRequest = "GET " + requestTarget + target(dataDir() + "/h.txt") + " HTTP/1.1\r\n";
+    QByteArray baRequest = "GET " + requestTarget + serve("h.txt") + " HTTP/1.1\r\n";
     if (!host.isEmpty())
         baRequest += "Host: " + host + "\r\n";
     client.send(baRequest + "\r\n");
@@ -352,7 +388,7 @@ void TestMUHttpServer::headHasHeadersOnly()
 {
     QVERIFY(writeFile(dataDir() + "/thousand.bin", pattern(1000)));
     HttpTestClient client(m_pServer->getPort());
-    const QByteArray baTarget = target(dataDir() + "/thousand.bin");
+    const QByteArray baTarget = serve("thousand.bin");
 
     for (const QByteArray& baRange : {QByteArray(), QByteArray("Range: bytes=10-19\r\n")}) {
         const HttpAnswer get = client.get(baTarget, baRange);
@@ -380,7 +416,7 @@ void TestMUHttpServer::postAnsweredLikeGet()
     QVERIFY(writeFile(dataDir() + "/p.txt", "posted"));
     HttpTestClient client(m_pServer->getPort());
     const HttpAnswer answer =
-        client.get(target(dataDir() + "/p.txt"), "Content-Length: 5\r\nContent-Type: text/plain\r\n\r\nhello", "POST");
+        client.get(serve("p.txt"), "Content-Length: 5\r\nContent-Type: text/plain\r\n\r\nhello", "POST");
     QCOMPARE(answer.nStatus, 200);
     QCOMPARE(answer.baBody, QByteArray("posted"));
 }
@@ -391,10 +427,12 @@ void TestMUHttpServer::allowedDirRegistration()
     const QString strMissing = m_pDir->path() + "/NotThere";
     server.addAllowedDir(strMissing);
     server.addAllowedDir(QString());
+    server.addAllowedDir("/");
     QVERIFY(server.getAllowedDirs().isEmpty());
     // Nothing at all is served through a missing folder, not even the
     // working folder that an empty entry would stand for.
     QVERIFY(writeFile(QDir::currentPath() + "/mu-http-cwd-probe.txt", "x"));
+    QVERIFY(!server.setServedFiles(QString(), {"mu-http-cwd-probe.txt"}));
     QVERIFY(!server.isFileInAllowedDirs(QDir::currentPath() + "/mu-http-cwd-probe.txt"));
     QVERIFY(!server.isFileInAllowedDirs("mu-http-cwd-probe.txt"));
     QFile::remove(QDir::currentPath() + "/mu-http-cwd-probe.txt");
@@ -404,18 +442,40 @@ void TestMUHttpServer::allowedDirRegistration()
     server.addAllowedDir(dataDir() + "/plain.txt");
     QVERIFY(server.getAllowedDirs().isEmpty());
 
-    // Same folder through a link and a different spelling: one entry.
+    // A folder that is a link is not registered: its target may be any
+    // folder at all.
     const QString strLink = m_pDir->path() + "/link-to-allowed";
     QVERIFY(QFile::link(dataDir(), strLink));
-    server.addAllowedDir(dataDir());
     server.addAllowedDir(strLink);
+    QVERIFY(server.getAllowedDirs().isEmpty());
+    QVERIFY(!server.setServedFiles(strLink, {"plain.txt"}));
+    QVERIFY(server.fileUrl(strLink, "plain.txt").isEmpty());
+
+    // The same folder in other spellings, also through a link above it:
+    // one entry.
+    const QString strParentLink = m_pDir->path() + "/link-to-temporary";
+    QVERIFY(QFile::link(m_pDir->path(), strParentLink));
     QVERIFY(QDir().mkpath(dataDir() + "/sub"));
+    server.addAllowedDir(dataDir());
     server.addAllowedDir(dataDir() + "/./sub/..");
+    server.addAllowedDir(strParentLink + "/Allowed");
     QCOMPARE(server.getAllowedDirs(), QStringList{QFileInfo(dataDir()).canonicalFilePath()});
-    QVERIFY(server.isFileInAllowedDirs(strLink + "/plain.txt"));
+
+    // Only plain relative paths are served, and only those listed.
+    QVERIFY(!server.setServedFiles(dataDir(), {"plain.txt", "../Outside/x", "/etc/passwd", "a//b", "./p", "sub/."}));
+    QVERIFY(server.isFileInAllowedDirs(dataDir() + "/plain.txt"));
+    QVERIFY(server.isFileInAllowedDirs(dataDir() + "/sub/../plain.txt"));
+    QVERIFY(!server.isFileInAllowedDirs(dataDir() + "/other.txt"));
+    QVERIFY(!server.isFileInAllowedDirs(m_pDir->path() + "/Outside/x"));
+    QVERIFY(server.setServedFiles(dataDir(), {"plain.txt", "sub/deep name.txt"}));
+    QVERIFY(server.isFileInAllowedDirs(dataDir() + "/sub/deep name.txt"));
+    QCOMPARE(server.fileUrl(dataDir(), "sub/deep name.txt").path(QUrl::FullyDecoded),
+             "/" + server.secret() + QFileInfo(dataDir()).canonicalFilePath() + "/sub/deep name.txt");
+    // Registered again, the folder keeps what it serves.
+    server.addAllowedDir(dataDir());
     QVERIFY(server.isFileInAllowedDirs(dataDir() + "/plain.txt"));
 
-    // Removed through the link.
+    // Removed through the link that leads to it.
     server.removeAllowedDir(strLink);
     QVERIFY(server.getAllowedDirs().isEmpty());
     QVERIFY(!server.isFileInAllowedDirs(dataDir() + "/plain.txt"));
@@ -432,7 +492,13 @@ void TestMUHttpServer::allowedDirRegistration()
     // A name that merely starts like an allowed folder is not inside it.
     QVERIFY(writeFile(dataDir() + "2/x.txt", "x"));
     server.addAllowedDir(dataDir());
+    QVERIFY(server.setServedFiles(dataDir(), {"x.txt"}));
     QVERIFY(!server.isFileInAllowedDirs(dataDir() + "2/x.txt"));
+
+    // Each server has a secret of its own, from the system's random source.
+    MUHttpServer other;
+    QCOMPARE(server.secret().size(), 32);
+    QVERIFY(server.secret() != other.secret());
 }
 
 void TestMUHttpServer::largeFileInBlocks_data()
@@ -460,7 +526,7 @@ void TestMUHttpServer::largeFileInBlocks()
                 connect(pResponse, &qhttp::server::QHttpResponse::allBytesWritten, this, [&] { ++nWritten; });
             });
     HttpTestClient client(m_pServer->getPort());
-    const HttpAnswer answer = client.get(target(dataDir() + "/big.bin"));
+    const HttpAnswer answer = client.get(serve("big.bin"));
     QCOMPARE(answer.nStatus, 200);
     QCOMPARE(answer.baBody.size(), size);
     QVERIFY(answer.baBody == baData);
@@ -479,7 +545,7 @@ void TestMUHttpServer::clientLeavesMidFile()
     client.socket().setReadBufferSize(64 * 1024);
     client.socket().setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 64 * 1024);
     QVERIFY(client.connectToServer());
-    client.send(HttpTestClient::buildRequest("GET", target(strPath), client.host()));
+    client.send(HttpTestClient::buildRequest("GET", serve("huge.bin"), client.host()));
     // The transfer stands still mid-file once the client's buffer is full.
     QVERIFY(waitUntil([&] { return client.socket().bytesAvailable() >= 64 * 1024; }));
     QCOMPARE(readerCount(), 1);
@@ -492,7 +558,7 @@ void TestMUHttpServer::clientLeavesMidFile()
     // The server carries on.
     QVERIFY(writeFile(dataDir() + "/after.txt", "still here"));
     HttpTestClient other(m_pServer->getPort());
-    QCOMPARE(other.get(target(dataDir() + "/after.txt")).baBody, QByteArray("still here"));
+    QCOMPARE(other.get(serve("after.txt")).baBody, QByteArray("still here"));
 }
 
 void TestMUHttpServer::serverDeletedWhileStreaming()
@@ -503,7 +569,7 @@ void TestMUHttpServer::serverDeletedWhileStreaming()
     client.socket().setReadBufferSize(64 * 1024);
     client.socket().setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 64 * 1024);
     QVERIFY(client.connectToServer());
-    client.send(HttpTestClient::buildRequest("GET", target(strPath), client.host()));
+    client.send(HttpTestClient::buildRequest("GET", serve("huge.bin"), client.host()));
     MU_TRY_COMPARE(readerCount(), 1);
 
     m_pServer.reset();
@@ -527,10 +593,10 @@ void TestMUHttpServer::concurrentClients()
     // All requests are in before any answer is read.
     for (int i = 0; i < nClients; ++i) {
         const QByteArray baExtra = i % 2 ? "Range: bytes=" + QByteArray::number(i * 1000) + "-\r\n" : QByteArray();
-        lsClients[i]->send(HttpTestClient::buildRequest("GET", target(dataDir() + "/shared.bin"), lsClients[i]->host(), baExtra));
+        lsClients[i]->send(HttpTestClient::buildRequest("GET", serve("shared.bin"), lsClients[i]->host(), baExtra));
     }
     HttpTestClient small(m_pServer->getPort());
-    QCOMPARE(small.get(target(dataDir() + "/small.txt")).baBody, QByteArray("small"));
+    QCOMPARE(small.get(serve("small.txt")).baBody, QByteArray("small"));
     for (int i = 0; i < nClients; ++i) {
         const HttpAnswer answer = lsClients[i]->readAnswer();
         QVERIFY(answer.bComplete);
@@ -544,7 +610,7 @@ void TestMUHttpServer::concurrentClients()
 void TestMUHttpServer::keepAliveAndClose()
 {
     QVERIFY(writeFile(dataDir() + "/k.txt", "keep"));
-    const QByteArray baTarget = target(dataDir() + "/k.txt");
+    const QByteArray baTarget = serve("k.txt");
 
     HttpTestClient client(m_pServer->getPort());
     QVERIFY(client.connectToServer());
@@ -592,7 +658,7 @@ void TestMUHttpServer::curlAsOutsideClient()
     };
 
     QByteArray baOut;
-    const QString strUrl = strBase + QString::fromLatin1(target(dataDir() + "/with blank.bin"));
+    const QString strUrl = strBase + QString::fromLatin1(serve("with blank.bin"));
     QVERIFY(runCurl({"-r", "100-199", "-o", "-", strUrl}, baOut));
     QCOMPARE(baOut, baData.mid(100, 100));
     QVERIFY(runCurl({"-o", "/dev/null", "-w", "%{http_code} %{size_download}", strUrl}, baOut));
@@ -602,11 +668,76 @@ void TestMUHttpServer::curlAsOutsideClient()
     QVERIFY(baOut.toLower().contains("content-length: 1000"));
     // Sent as written, not tidied up by curl.
     QVERIFY(runCurl({"--path-as-is", "-o", "/dev/null", "-w", "%{http_code}",
-                     strBase + QString::fromLatin1(target(dataDir())) + "/../Outside/secret.txt"}, baOut));
-    QCOMPARE(baOut, QByteArray("403"));
+                     strBase + QString::fromLatin1(secretTarget(m_pServer->getAllowedDirs().value(0)))
+                         + "/../Outside/secret.txt"}, baOut));
+    QCOMPARE(baOut, QByteArray("404"));
+    // The served file without the secret.
+    QVERIFY(runCurl({"-o", "/dev/null", "-w", "%{http_code}",
+                     strBase + QString::fromLatin1(target(dataDir() + "/with blank.bin"))}, baOut));
+    QCOMPARE(baOut, QByteArray("404"));
     QVERIFY(runCurl({"-o", "/dev/null", "-w", "%{http_code}", "-H", "Host: attacker.example",
                      strUrl}, baOut));
     QCOMPARE(baOut, QByteArray("403"));
+}
+
+void TestMUHttpServer::swappedFolderNeverServesOutsideBytes()
+{
+#ifndef RENAME_EXCHANGE
+    QSKIP("renameat2 with RENAME_EXCHANGE is not available here");
+#else
+    // sub/file.txt is served; a second thread keeps exchanging the folder
+    // sub with a link to the outside folder, which holds a file of the same
+    // name, while the requests go on.
+    const QByteArray baInside = "inside bytes";
+    QVERIFY(writeFile(dataDir() + "/sub/file.txt", baInside));
+    QVERIFY(writeFile(outsideDir() + "/file.txt", "OUTSIDE SECRET"));
+    const QString strLink = dataDir() + "/swap-link";
+    QVERIFY(QFile::link(outsideDir(), strLink));
+    const QByteArray baTarget = serve("sub/file.txt");
+
+    const QByteArray baFolder = QFile::encodeName(dataDir() + "/sub");
+    const QByteArray baLink = QFile::encodeName(strLink);
+    std::atomic<bool> bStop{false};
+    std::atomic<int> nSwaps{0};
+    std::atomic<int> nSwapErrors{0};
+    std::thread swapper([&] {
+        while (!bStop.load()) {
+            if (::renameat2(AT_FDCWD, baFolder.constData(), AT_FDCWD, baLink.constData(), RENAME_EXCHANGE) == 0)
+                ++nSwaps;
+            else
+                ++nSwapErrors;
+        }
+    });
+    struct JoinSwapper {
+        std::atomic<bool>& bStop;
+        std::thread& thread;
+        ~JoinSwapper()
+        {
+            bStop = true;
+            thread.join();
+        }
+    } join{bStop, swapper};
+    QVERIFY(waitUntil([&] { return nSwaps.load() > 0 || nSwapErrors.load() > 0; }));
+    if (nSwapErrors.load() > 0 && nSwaps.load() == 0)
+        QSKIP("this file system cannot exchange a folder and a link");
+
+    HttpTestClient client(m_pServer->getPort());
+    int nServed = 0;
+    for (int i = 0; i < 2000; ++i) {
+        const HttpAnswer answer = client.get(baTarget);
+        QVERIFY(answer.bComplete);
+        QVERIFY2(!answer.baBody.contains("OUTSIDE"), qPrintable(QStringLiteral("request %1").arg(i)));
+        if (answer.nStatus == 200) {
+            QCOMPARE(answer.baBody, baInside);
+            ++nServed;
+        } else {
+            QCOMPARE(answer.nStatus, 404);
+            QVERIFY(answer.baBody.isEmpty());
+        }
+    }
+    QVERIFY(nSwaps.load() > 0);
+    qInfo() << "served" << nServed << "of 2000 during" << nSwaps.load() << "swaps";
+#endif
 }
 
 MUREL_TEST(TestMUHttpServer)

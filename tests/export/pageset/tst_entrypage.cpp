@@ -1,5 +1,12 @@
 #include "pagesetfixture.h"
+#include "waits.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QtTest>
 
 using MurelTest::readFile;
@@ -9,6 +16,49 @@ namespace {
 const QStringList kPlaceholders{"{$title}",       "{$description}", "{$keywords}",           "{$author}",
                                 "{$playerURL}",   "{$cssFiles}",    "{$jsFiles}",            "{$loadDocumentScript}",
                                 "{$containerID}", "{$viewportWidth}", "{$viewportHeight}", "{$googleFonts}"};
+
+// Stands in for the runtime: once the page has loaded (inline scripts run,
+// images failed), reports what its head says and what markup it holds, as
+// percent-encoded JSON so that the dumped DOM needs no unescaping.
+const char kMetadataReportingPlayer[] = R"JS(
+var OrvikMurel = { openDoc: function () {} };
+var murelMetadataErrors = [];
+window.addEventListener('error', function (e) { murelMetadataErrors.push(String(e.message)); });
+window.addEventListener('load', function () {
+  function content(name) {
+    var el = document.querySelector('meta[name="' + name + '"]');
+    return el ? el.getAttribute('content') : null;
+  }
+  var report = {
+    title: document.title, description: content('description'), keywords: content('keywords'),
+    author: content('author'), ran: document.documentElement.getAttribute('data-ran'),
+    metas: document.getElementsByTagName('meta').length, scripts: document.scripts.length,
+    images: document.images.length, errors: murelMetadataErrors
+  };
+  var el = document.createElement('pre');
+  el.id = 'murel-metadata';
+  el.textContent = encodeURIComponent(JSON.stringify(report));
+  document.body.appendChild(el);
+});
+)JS";
+
+// Runs a page in headless Chromium and returns the report of
+// kMetadataReportingPlayer, or an empty object when there is none.
+QJsonObject metadataReportOfPage(const QString &strChromium, const QString &strPage, const QString &strProfile)
+{
+    QProcess process;
+    process.start(strChromium, {"--headless", "--no-sandbox", "--disable-gpu", "--disable-background-networking",
+                                "--disable-component-update", "--disable-sync", "--no-first-run",
+                                "--user-data-dir=" + strProfile, "--virtual-time-budget=5000", "--dump-dom",
+                                QUrl::fromLocalFile(strPage).toString()});
+    if (!process.waitForFinished(kHangGuardMs))
+        return {};
+    const QString strDom = QString::fromUtf8(process.readAllStandardOutput());
+    const QRegularExpressionMatch m = QRegularExpression("<pre id=\"murel-metadata\">([^<]*)</pre>").match(strDom);
+    if (!m.hasMatch())
+        return {};
+    return QJsonDocument::fromJson(QByteArray::fromPercentEncoding(m.captured(1).toLatin1())).object();
+}
 
 } // namespace
 
@@ -50,14 +100,76 @@ private slots:
     void valuesCascadeExceptGeneratedCode()
     {
         PageSetFixture fx;
-        fx.doc()->setHtmlOutput("<title>{$title}</title><script>{$loadDocumentScript}</script>");
-        fx.doc()->setTitle("<b>{$author}</b>");
-        fx.doc()->setAuthor("Ann");
+        fx.doc()->setHtmlOutput("<title>{$title}</title><meta content=\"{$description}\">"
+                                "<script>{$loadDocumentScript}</script>{$jsFiles}");
+        fx.addCode(MUOtherResource::JsFile, "app.js", "app.js");
+        // Names of other fields are filled in, escaped like their field;
+        // names of generated markup stay text.
+        fx.doc()->setTitle("<b>{$author}</b> {$jsFiles}");
+        fx.doc()->setDescription("{$loadDocumentScript}{$googleFonts}{$cssFiles}");
+        fx.doc()->setAuthor("Ann & \"Bob\"");
         fx.doc()->setContainerID("{$googleFonts}");
         QVERIFY(fx.editor()->exportHtmlFile(fx.path("show.html"), false));
         const QString strPage = QString::fromUtf8(readFile(fx.path("show.html")));
-        QVERIFY(strPage.startsWith("<title><b>Ann</b></title>"));
+        QVERIFY2(strPage.startsWith("<title>&lt;b&gt;Ann &amp; &quot;Bob&quot;&lt;/b&gt; {$jsFiles}</title>"
+                                    "<meta content=\"{$loadDocumentScript}{$googleFonts}{$cssFiles}\">"),
+                 qPrintable(strPage));
         QVERIFY(strPage.contains("Murel.openDoc('show.js', '{$googleFonts}', {"));
+        QVERIFY(strPage.endsWith("</script><script type=\"text/javascript\" src=\"resources/app.js\"></script>"));
+    }
+
+    // Title, description, keywords and author are plain text: whatever they
+    // hold shows as written, in the export and in the preview, and nothing
+    // in them becomes markup or runs.
+    void metadataShowsAsTextAndRunsNothing_data()
+    {
+        QTest::addColumn<QString>("strText");
+        QTest::addColumn<bool>("bPreview");
+        const QString strRun("document.documentElement.setAttribute('data-ran', 'yes')");
+        const QString strClosing = "Tom & 'Jerry' say \"hi\" </title><script>" + strRun + "</script><p>";
+        const QString strAttribute = "a\" b='c' > \"><script>" + strRun + "</script><img src=\"none\" onerror=\""
+                                     + strRun + "\"><meta name=\"x";
+        const QString strReferences("&lt;b&gt; &amp; &#39; &quot; &amp;amp; <!-- -->");
+        for (const bool bPreview : {false, true}) {
+            const char *pszForm = bPreview ? "preview" : "export";
+            QTest::addRow("closing tags, %s", pszForm) << strClosing << bPreview;
+            QTest::addRow("leaving the attribute, %s", pszForm) << strAttribute << bPreview;
+            QTest::addRow("character references, %s", pszForm) << strReferences << bPreview;
+        }
+    }
+    void metadataShowsAsTextAndRunsNothing()
+    {
+        QFETCH(QString, strText);
+        QFETCH(bool, bPreview);
+        const QString strChromium =
+            QStandardPaths::findExecutable(QStringLiteral("chromium"), {QStringLiteral("/usr/bin")});
+        if (strChromium.isEmpty())
+            QSKIP("chromium is not installed");
+        PageSetFixture fx;
+        QVERIFY(fx.useShippedTemplates());
+        fx.doc()->setTitle(strText);
+        fx.doc()->setDescription(strText);
+        fx.doc()->setKeywords(strText);
+        fx.doc()->setAuthor(strText);
+        const QString strFolder = fx.path("site");
+        QVERIFY(MurelTest::writeFile(strFolder + "/muplayer.js", kMetadataReportingPlayer));
+        QVERIFY(fx.editor()->exportHtmlFile(strFolder + "/show.html", bPreview));
+        QCOMPARE(m_pBoxes->count(), 0);
+
+        QTemporaryDir profile(fx.path("profile-XXXXXX"));
+        const QJsonObject joReport = metadataReportOfPage(strChromium, strFolder + "/show.html", profile.path());
+        QVERIFY2(!joReport.isEmpty(), qPrintable(QString::fromUtf8(readFile(strFolder + "/show.html"))));
+        // The title element gives its text with white space collapsed.
+        QCOMPARE(joReport.value("title").toString(), strText.simplified());
+        QCOMPARE(joReport.value("description").toString(), strText);
+        QCOMPARE(joReport.value("keywords").toString(), strText);
+        QCOMPARE(joReport.value("author").toString(), strText);
+        QCOMPARE(joReport.value("ran").type(), QJsonValue::Null);
+        // charset, viewport, description, keywords, author; the player and the load script.
+        QCOMPARE(joReport.value("metas").toInt(), 5);
+        QCOMPARE(joReport.value("scripts").toInt(), 2);
+        QCOMPARE(joReport.value("images").toInt(), 0);
+        QCOMPARE(joReport.value("errors").toArray(), QJsonArray());
     }
 
     void includeTags_data()

@@ -101,18 +101,50 @@ private slots:
     void laterRowsSeeEarlierValuesButNotGeneratedOnes()
     {
         const QVector<Placeholder> vecRows{
-            {"{$title}", "By {$author}", false},
-            {"{$author}", "Ann", false},
-            {"{$jsFiles}", "<script src=\"{$googleFonts}\"></script>", true},
-            {"{$googleFonts}", "<link>", false},
+            {"{$title}", "By {$author}", ValueKind::Plain},
+            {"{$author}", "Ann", ValueKind::Plain},
+            {"{$jsFiles}", "<script src=\"{$googleFonts}\"></script>", ValueKind::Generated},
+            {"{$googleFonts}", "<link>", ValueKind::Plain},
         };
         QCOMPARE(fillTemplate("{$title}|{$title}|{$jsFiles}|{$googleFonts}", vecRows),
                  QStringLiteral("By Ann|By Ann|<script src=\"{$googleFonts}\"></script>|<link>"));
         // A value that completes a name with the text beside it cascades, as
         // plain replacement does.
-        QCOMPARE(fillTemplate("{$title}author}", {{"{$title}", "{$", false}, {"{$author}", "Ann", false}}),
+        QCOMPARE(fillTemplate("{$title}author}",
+                              {{"{$title}", "{$", ValueKind::Plain}, {"{$author}", "Ann", ValueKind::Plain}}),
                  QStringLiteral("Ann"));
         QCOMPARE(fillTemplate("no placeholders", vecRows), QStringLiteral("no placeholders"));
+    }
+
+    // Escaped text takes the values of later text rows, and nothing else:
+    // markup of another row would land unescaped inside it.
+    void textValuesTakeOnlyText_data()
+    {
+        QTest::addColumn<QString>("strTemplate");
+        QTest::addColumn<QString>("strTitle");
+        QTest::addColumn<QString>("strPage");
+        QTest::newRow("text row inside text") << "<title>{$title}</title>" << "By {$author}"
+                                             << "<title>By A&amp;B</title>";
+        QTest::newRow("markup rows inside text") << "<title>{$title}</title>" << "{$jsFiles}{$googleFonts}"
+                                                 << "<title>{$jsFiles}{$googleFonts}</title>";
+        QTest::newRow("markup rows in the template")
+            << "{$jsFiles}<title>{$title}</title>{$googleFonts}" << "x" << "<script></script><title>x</title><link>";
+        QTest::newRow("text completing a name beside it") << "<title>{$title}jsFiles}</title>" << "{$"
+                                                          << "<title>{$jsFiles}</title>";
+        QTest::newRow("empty text between two halves") << "{${$title}jsFiles}" << "" << "{$jsFiles}";
+    }
+    void textValuesTakeOnlyText()
+    {
+        QFETCH(QString, strTemplate);
+        QFETCH(QString, strTitle);
+        QFETCH(QString, strPage);
+        const QVector<Placeholder> vecRows{
+            {"{$title}", strTitle, ValueKind::Text},
+            {"{$author}", "A&amp;B", ValueKind::Text},
+            {"{$jsFiles}", "<script></script>", ValueKind::Generated},
+            {"{$googleFonts}", "<link>", ValueKind::Plain},
+        };
+        QCOMPARE(fillTemplate(strTemplate, vecRows), strPage);
     }
 
     void runtimeFolderIsUnderTheResourcePath()

@@ -38,6 +38,24 @@ QUrl sibling(const QUrl &page, const QString &strRelative)
     return page.resolved(QUrl(strRelative));
 }
 
+// The preview's server with another path.
+QUrl previewServerPath(const QUrl &page, const QString &strPath)
+{
+    QUrl url(page);
+    url.setPath(strPath, QUrl::DecodedMode);
+    return url;
+}
+
+// The entries of a folder tree with the bytes of each file, to see that
+// nothing in it changed.
+QMap<QString, QByteArray> previewTreeSnapshot(const QString &strFolder)
+{
+    QMap<QString, QByteArray> map;
+    for (const QString &strName : MurelTest::listTree(strFolder))
+        map.insert(strName, readFile(strFolder + "/" + strName));
+    return map;
+}
+
 } // namespace
 
 class TestPreview : public QObject
@@ -74,7 +92,9 @@ private slots:
         const unsigned short nPort = MUHttpServer::getInstance()->getPort();
         QVERIFY(nPort != 0);
         QCOMPARE(url.toString(QUrl::FullyDecoded),
-                 QStringLiteral("http://127.0.0.1:%1%2/Show.html").arg(nPort).arg(QFileInfo(strPreview).absoluteFilePath()));
+                 QStringLiteral("http://127.0.0.1:%1/%2%3/Show.html")
+                     .arg(nPort)
+                     .arg(MUHttpServer::getInstance()->secret(), QFileInfo(strPreview).absoluteFilePath()));
         QVERIFY(!url.path().startsWith("//"));
 
         const Answer page = get(url);
@@ -137,10 +157,168 @@ private slots:
         QVERIFY(QDir(fx.resourceFolder()).removeRecursively());
         QVERIFY(fx.editor()->previewProject(false));
         QVERIFY(QFileInfo(fx.resourceFolder() + "/preview/show.html").isFile());
-        QVERIFY(MurelTest::writeFile(fx.resourceFolder() + "/later.png", "LATER"));
-        const Answer answer = get(sibling(fx.m_lsUrls.first(), "../later.png"));
+        QCOMPARE(get(fx.m_lsUrls.first()).nStatus, 200);
+        // A resource added later is served from the next preview on.
+        fx.addFile(MUResource::ResourceImage, "later.png", "later.png", "LATER");
+        QCOMPARE(get(sibling(fx.m_lsUrls.first(), "../later.png")).nStatus, 404);
+        QVERIFY(fx.editor()->previewProject(false));
+        const Answer answer = get(sibling(fx.m_lsUrls.last(), "../later.png"));
         QCOMPARE(answer.nStatus, 200);
         QCOMPARE(answer.baBody, QByteArray("LATER"));
+    }
+
+    // The preview's pages and the listed resources are served; other files
+    // of the resource folder and of the project are not.
+    void servesOnlyThePagesAndListedResources()
+    {
+        ExportFixture fx;
+        fx.addFile(MUResource::ResourceImage, "pic.png", "pic.png", "PNGBYTES");
+        MUResource *pTune = fx.addFile(MUResource::ResourceAudio, "tune", "tune.mp3", "MP3BYTES");
+        fx.addFormat(pTune, "tune.ogg", "OGGBYTES");
+        fx.doc()->setLoaderType(MU::PreloaderDocument);
+        QVERIFY(fx.doc()->initPreloaderDocument());
+        fx.addFile(MUResource::ResourceImage, "spin.png", "spin.png", "SPINBYTES", fx.doc()->getPreloaderDoc());
+        QVERIFY(MurelTest::writeFile(fx.resourceFolder() + "/notes.txt", "UNLISTED"));
+        QVERIFY(MurelTest::writeFile(fx.resourceFolder() + "/sub/deep.txt", "UNLISTED"));
+        QVERIFY(MurelTest::writeFile(fx.resourceFolder() + "/preview/old.txt", "UNLISTED"));
+        QVERIFY(fx.editor()->previewProject(false));
+        QCOMPARE(fx.m_lsUrls.size(), 1);
+        const QUrl page = fx.m_lsUrls.first();
+        const QString strPreview = fx.resourceFolder() + "/preview/";
+        const QList<QPair<QString, QByteArray>> lsServed{
+            {"show.html", readFile(strPreview + "show.html")}, {"show.js", readFile(strPreview + "show.js")},
+            {"show.css", readFile(strPreview + "show.css")},   {"muplayer.js", readFile(strPreview + "muplayer.js")},
+            {"../pic.png", "PNGBYTES"},                        {"../tune.mp3", "MP3BYTES"},
+            {"../tune.ogg", "OGGBYTES"},                       {"../preloader/preloader_res/spin.png", "SPINBYTES"},
+        };
+        for (const auto &served : lsServed) {
+            const Answer answer = get(sibling(page, served.first));
+            QVERIFY2(answer.nStatus == 200, qPrintable(served.first));
+            QCOMPARE(answer.baBody, served.second);
+        }
+        for (const QString strPath : {"../notes.txt", "../sub/deep.txt", "old.txt", "../../show.murel", "./", "../",
+                                      "../preview", "../preloader/preloader.murel"}) {
+            const Answer answer = get(sibling(page, strPath));
+            QVERIFY2(answer.nStatus == 404, qPrintable(strPath + " " + QString::number(answer.nStatus)));
+            QVERIFY(answer.baBody.isEmpty());
+        }
+    }
+
+    // A project from an archive or a checkout may carry links where the
+    // preview writes or reads; none of them is followed.
+    void previewNeitherWritesNorServesThroughLinks_data()
+    {
+        QTest::addColumn<QString>("strLink");   // inside the project folder
+        QTest::addColumn<QString>("strTarget"); // "HOME/..." is the outside folder
+        QTest::addColumn<bool>("bPreviews");
+
+        QTest::newRow("resource folder") << "show_res" << "HOME" << false;
+        QTest::newRow("resource folder to the root") << "show_res" << "/" << false;
+        QTest::newRow("preview folder") << "show_res/preview" << "HOME" << true;
+        QTest::newRow("preview folder to the root") << "show_res/preview" << "/" << true;
+        QTest::newRow("preloader folder") << "show_res/preloader" << "HOME" << false;
+        QTest::newRow("page file") << "show_res/preview/show.html" << "HOME/victim.txt" << true;
+        QTest::newRow("player file") << "show_res/preview/muplayer.js" << "HOME/victim.txt" << true;
+        QTest::newRow("listed resource") << "show_res/pic.png" << "HOME/victim.txt" << true;
+    }
+    void previewNeitherWritesNorServesThroughLinks()
+    {
+        QFETCH(QString, strLink);
+        QFETCH(QString, strTarget);
+        QFETCH(bool, bPreviews);
+
+        ExportFixture fx;
+        fx.doc()->setLoaderType(MU::PreloaderDocument);
+        const QString strProject = fx.doc()->getLocation();
+        const QString strHome = fx.path("home");
+        QVERIFY(MurelTest::writeFile(strHome + "/victim.txt", "SECRET"));
+        QVERIFY(MurelTest::writeFile(strHome + "/.ssh/id_rsa", "PRIVATE KEY"));
+        QVERIFY(MurelTest::writeFile(strHome + "/pic.png", "HOME PICTURE"));
+        const QMap<QString, QByteArray> mapHome = previewTreeSnapshot(strHome);
+        const QStringList lsRootBefore = QDir("/").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+
+        if (!strLink.endsWith("pic.png"))
+            fx.addFile(MUResource::ResourceImage, "pic.png", "pic.png", "PNGBYTES");
+        else
+            fx.addFile(MUResource::ResourceImage, "pic.png", "pic.png", QByteArray());
+        const QString strLinkPath = strProject + "/" + strLink;
+        QFileInfo linkInfo(strLinkPath);
+        if (linkInfo.isDir())
+            QVERIFY(QDir(strLinkPath).removeRecursively());
+        QVERIFY(QDir().mkpath(linkInfo.absolutePath()));
+        QFile::remove(strLinkPath);
+        const QString strLinkTarget = strTarget == "/" ? strTarget : QString(strTarget).replace("HOME", strHome);
+        QVERIFY(QFile::link(strLinkTarget, strLinkPath));
+
+        QCOMPARE(fx.editor()->previewProject(false), bPreviews);
+        // Nothing outside the project folder was written.
+        QCOMPARE(previewTreeSnapshot(strHome), mapHome);
+        QCOMPARE(QDir("/").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), lsRootBefore);
+        if (!bPreviews) {
+            QCOMPARE(fx.m_lsUrls.size(), 0);
+            const QStringList lsTexts = boxTexts(*m_pBoxes);
+            QCOMPARE(lsTexts.size(), 1);
+            QVERIFY2(lsTexts.first().contains("is a symbolic link") && lsTexts.first().contains(strLink),
+                     qPrintable(lsTexts.first()));
+            return;
+        }
+        QCOMPARE(m_pBoxes->count(), 0);
+        QCOMPARE(fx.m_lsUrls.size(), 1);
+        const QUrl page = fx.m_lsUrls.first();
+        // The preview's own files are real files in a real folder.
+        const QString strPreview = fx.resourceFolder() + "/preview";
+        QVERIFY(!QFileInfo(strPreview).isSymLink());
+        for (const QString strName : {"show.html", "show.js", "show.css", "muplayer.js"}) {
+            QVERIFY2(!QFileInfo(strPreview + "/" + strName).isSymLink(), qPrintable(strName));
+            const Answer answer = get(sibling(page, strName));
+            QCOMPARE(answer.nStatus, 200);
+            QCOMPARE(answer.baBody, readFile(strPreview + "/" + strName));
+        }
+        for (const QString strPath : {"../pic.png", "victim.txt", "../victim.txt", ".ssh/id_rsa", "../.ssh/id_rsa",
+                                      "pic.png", "../preview/victim.txt", "etc/passwd", "../etc/passwd"}) {
+            const Answer answer = get(sibling(page, strPath));
+            QVERIFY2(answer.nStatus == 404 || (strPath == "../pic.png" && answer.baBody == "PNGBYTES"),
+                     qPrintable(strPath + " " + QString::number(answer.nStatus)));
+            QVERIFY(!answer.baBody.contains("SECRET") && !answer.baBody.contains("KEY")
+                    && !answer.baBody.contains("HOME") && !answer.baBody.contains("root:"));
+        }
+    }
+
+    // Without the secret of the server's run, no address answers: a page of
+    // another site cannot include the preview's scripts.
+    void previewAddressesNeedTheRunSecret()
+    {
+        ExportFixture fx;
+        QVERIFY(fx.editor()->previewProject(false));
+        QCOMPARE(fx.m_lsUrls.size(), 1);
+        const QUrl page = fx.m_lsUrls.first();
+        const QString strFile = QFileInfo(fx.resourceFolder() + "/preview/show.js").absoluteFilePath();
+        QCOMPARE(get(sibling(page, "show.js")).nStatus, 200);
+        QCOMPARE(get(previewServerPath(page, strFile)).nStatus, 404);
+
+        const QString strSecret = page.path().section('/', 1, 1);
+        QVERIFY2(strSecret.size() >= 32, qPrintable(page.toString()));
+        QVERIFY(!strFile.startsWith("/" + strSecret + "/"));
+        QCOMPARE(page.path(QUrl::FullyDecoded), "/" + strSecret + QFileInfo(strFile).absolutePath() + "/show.html");
+
+        QString strGuess = strSecret;
+        strGuess[0] = strGuess.at(0) == QLatin1Char('a') ? QLatin1Char('b') : QLatin1Char('a');
+        for (const QString &strPath : {strFile, "/" + strGuess + strFile, "/" + strSecret.left(8) + strFile,
+                                       "/" + strSecret + "x" + strFile, "/" + strSecret.toUpper() + strFile,
+                                       "/" + strSecret, "/" + strSecret + "/", QString("/")}) {
+            const Answer answer = get(previewServerPath(page, strPath));
+            QVERIFY2(answer.nStatus == 404, qPrintable(strPath + " " + QString::number(answer.nStatus)));
+            QVERIFY(answer.baBody.isEmpty());
+        }
+
+        // The next run of the server has a secret of its own.
+        MUHttpServer::destroyInstance();
+        QVERIFY(fx.editor()->previewProject(false));
+        QCOMPARE(fx.m_lsUrls.size(), 2);
+        const QUrl next = fx.m_lsUrls.last();
+        QVERIFY(next.path().section('/', 1, 1) != strSecret);
+        QCOMPARE(get(sibling(next, "show.js")).nStatus, 200);
+        QCOMPARE(get(previewServerPath(next, page.path(QUrl::FullyDecoded))).nStatus, 404);
     }
 
     void aFailingOpenerIsReportedAndStillCounts_data()

@@ -207,6 +207,11 @@ MUPackageReader::~MUPackageReader()
     delete m_pProgress;
 }
 
+QString MUPackageReader::tooLargeMessage()
+{
+    return tr("The package unpacks to far more data than a project holds and cannot be opened.");
+}
+
 void MUPackageReader::message(const QString& strMessage)
 {
     MUPromptService::information(QString::fromLatin1(kProductName), strMessage);
@@ -317,7 +322,18 @@ bool MUPackageReader::extract(const QString& strFileName, const QString& strLoca
             message(tr("Cannot open package file."));
             return false;
         }
-        nTotal += entry.m_nSize;
+        // An archive holds no more packed bytes than its file has, whatever
+        // its directory claims.
+        const qint64 nPacked = qint64(qMin<quint64>(info.compressedSize, quint64(fiPackage.size())));
+        // Capped so that the sum cannot overflow before it is refused.
+        nTotal += qMin(entry.m_nSize, m_nMaxUnpacked + 1);
+        if (nTotal > m_nMaxUnpacked
+            || (entry.m_nSize > kAnyRatioBytes && entry.m_nSize / kMaxUnpackedPerPackedByte > nPacked)) {
+            qWarning() << "Package refused: entry" << info.name << "unpacks to" << entry.m_nSize << "bytes from"
+                       << info.compressedSize;
+            message(tooLargeMessage());
+            return false;
+        }
         mapPlan.insert(nIndex, entry);
     }
     if (zip.getZipError() != UNZ_OK) {
@@ -328,9 +344,14 @@ bool MUPackageReader::extract(const QString& strFileName, const QString& strLoca
         message(tr("Cannot read project data."));
         return false;
     }
+    if (nTotal > kAnyRatioBytes && nTotal / kMaxUnpackedPerPackedByte > fiPackage.size()) {
+        qWarning() << "Package refused: it unpacks to" << nTotal << "bytes from" << fiPackage.size();
+        message(tooLargeMessage());
+        return false;
+    }
     const qint64 nAvailable = m_nAvailableOverride >= 0 ? m_nAvailableOverride
                                                         : QStorageInfo(strFolder).bytesAvailable();
-    if (nAvailable >= 0 && nTotal > nAvailable) {
+    if (nAvailable >= 0 && nTotal > nAvailable - kFreeSpaceMarginBytes) {
         message(tr("There is not enough free disk space to extract the package."));
         return false;
     }

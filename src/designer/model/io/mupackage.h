@@ -77,8 +77,10 @@ private:
 // into place only when the whole package was read without error, so a broken,
 // hostile or cancelled package leaves F as it was. Entry names are refused
 // (the whole package with them) when they are empty, absolute, or hold ".",
-// "..", empty parts, "\\" or NUL; the uncompressed total must fit into the
-// free space of F's disk; each entry's checksum is verified.
+// "..", empty parts, "\\" or NUL; a package that unpacks to more than a
+// project holds is refused (see kMaxUnpackedBytes), and the unpacked total
+// must fit into the free space of F's disk with a margin; each entry stops
+// at its declared size and its checksum is verified.
 class MUPackageReader : public QObject
 {
     Q_OBJECT
@@ -89,6 +91,26 @@ public:
     void setProgressThreshold(qint64 nBytes) { m_nThreshold = nBytes; }
     // Free space to assume instead of asking the disk (tests); -1 asks.
     void setAvailableBytesOverride(qint64 nBytes) { m_nAvailableOverride = nBytes; }
+    // The largest unpacked total accepted (tests lower it).
+    void setMaxUnpackedBytes(qint64 nBytes) { m_nMaxUnpacked = nBytes; }
+
+    // What a package may unpack to, judged from the archive's directory
+    // before anything is inflated. Real projects are mostly images, audio,
+    // video and fonts, which are compressed already and pack at about 1:1;
+    // the project file, scripts and SVG pack at up to some 20:1. Deflate
+    // packs a run of one byte at about 1000:1, which is how a small package
+    // fills a disk.
+    // No project comes near this many bytes unpacked.
+    static constexpr qint64 kMaxUnpackedBytes = qint64(16) << 30;
+    // Above this many unpacked bytes, an entry and the whole package may
+    // unpack to at most kMaxUnpackedPerPackedByte bytes per packed byte (an
+    // entry's packed size counted as at most the package file's size);
+    // below it any ratio is harmless (a flat bitmap, a silent WAV).
+    static constexpr qint64 kAnyRatioBytes = qint64(256) << 20;
+    static constexpr qint64 kMaxUnpackedPerPackedByte = 100;
+    // Left free on the target's disk after unpacking, for the project's
+    // saves, backups and previews.
+    static constexpr qint64 kFreeSpaceMarginBytes = qint64(128) << 20;
 
     bool extract(const QString& strFileName, const QString& strLocation);
     bool wasCancelled() const { return m_bCancelled; }
@@ -114,12 +136,14 @@ private:
         bool m_bPreloaderResource = false;
     };
 
+    static QString tooLargeMessage();
     void message(const QString& strMessage);
     bool isCancelled();
 
     MUProgressSink* m_pProgress = nullptr;
     qint64 m_nThreshold;
     qint64 m_nAvailableOverride = -1;
+    qint64 m_nMaxUnpacked = kMaxUnpackedBytes;
     bool m_bCancelled = false;
     QStringList m_lsExtracted;
 };
