@@ -8,7 +8,10 @@ class QObject;
 
 // Turning the selection of the current scene into a symbol: the copies go
 // into a new symbol resource of the project, and one instance of it takes
-// their place, as one undoable command.
+// their place, as one undoable command. The instance covers the box that
+// the selection shows at the playhead (per layout); the symbol's stage is
+// that box, and the copies and every key value of their position are
+// measured from it, so the scene shows and plays as before.
 namespace MUConvertToSymbol {
 
 enum class NameCheck { Usable, Empty, Taken };

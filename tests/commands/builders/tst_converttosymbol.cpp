@@ -1,4 +1,5 @@
 #include "testregistry.h"
+#include "commandfixtures.h"
 
 #include "tst_groupingfixture.h"
 
@@ -16,26 +17,6 @@ using namespace LayoutTest;
 using MUConvertToSymbol::NameCheck;
 
 namespace {
-
-// Every "next...Id" counter left out: a new element advances them for good.
-QJsonValue withoutCounters(const QJsonValue &value)
-{
-    if (value.isArray()) {
-        QJsonArray ja;
-        for (const QJsonValue &item : value.toArray())
-            ja.append(withoutCounters(item));
-        return ja;
-    }
-    if (!value.isObject())
-        return value;
-    QJsonObject jo;
-    const QJsonObject joIn = value.toObject();
-    for (auto it = joIn.begin(); it != joIn.end(); ++it) {
-        if (!(it.key().startsWith(QLatin1String("next")) && it.key().endsWith(QLatin1String("Id"))))
-            jo.insert(it.key(), withoutCounters(it.value()));
-    }
-    return jo;
-}
 
 struct ConvertFixture : Fixture {
     MUElement *pA = nullptr;
@@ -253,11 +234,16 @@ private slots:
         QCOMPARE(pGroup->getChildren().size(), 2);
         auto *pInstance = dynamic_cast<MUSymbolElement *>(pGroup->getChildren().at(1));
         QVERIFY(pInstance);
-        // The copies stand at the top level of the symbol's scene, with
-        // their own coordinates.
+        // The copies stand at the top level of the symbol's scene, placed
+        // relative to the box of x and y, which the instance takes in the
+        // group.
         MUScene *pInner = f.symbolOf(pInstance)->getSceneManager()->getCurrentScene();
         QCOMPARE(pInner->getChildren().size(), 2);
-        QCOMPARE(pInner->getChildren().at(0)->getComputedLeft(kBase), 40.0);
+        QCOMPARE(pInner->getChildren().at(0)->getComputedLeft(kBase), 0.0);
+        QCOMPARE(pInner->getChildren().at(1)->getComputedLeft(kBase), 40.0);
+        QCOMPARE(pInstance->getComputedLeft(kBase), 40.0);
+        QCOMPARE(pInstance->getComputedTop(kBase), 50.0);
+        QCOMPARE(pInstance->getComputedW(kBase), 60.0);
     }
 
     void nothingSelectedConvertsNothing()
