@@ -95,7 +95,8 @@ export const createEditor = ({ window, canvas }) => {
     layoutCache = null;
   };
   const sceneLayout = () => {
-    layoutCache ??= mirror ? layoutScene(mirror.scene, mirror.containerW, mirror.containerH) : new Map();
+    // Boxes where the elements are drawn: at the shown time.
+    layoutCache ??= mirror ? layoutScene(mirror.scene, mirror.containerW, mirror.containerH, canvas.view.shownValues) : new Map();
     return layoutCache;
   };
   const selectedIds = () => {
@@ -197,6 +198,7 @@ export const createEditor = ({ window, canvas }) => {
     bridge?.setFocusedItemId(list.length ? list[list.length - 1] : -1);
     canvas.view.repaint();
     redraw();
+    canvas.selectionChanged?.();
   };
 
   // ---- gestures ----
@@ -206,7 +208,9 @@ export const createEditor = ({ window, canvas }) => {
 
   const startElementsDrag = (kind, ids, from, extra = {}) => {
     pauseIfPlaying();
-    const items = ids.map((id) => sceneLayout().get(id)).filter((e) => e && e.elem.locked !== true).map((entry) => ({ entry, original: { ...entry.elem } }));
+    // A gesture starts from the values drawn; the record is kept to go back to.
+    const items = ids.map((id) => sceneLayout().get(id)).filter((e) => e && e.elem.locked !== true)
+      .map((entry) => ({ entry, original: { ...entry.values }, record: { r: entry.elem.r, t: entry.elem.t } }));
     if (items.length === 0) return null;
     const siblings = [];
     const parents = new Set(items.map((i) => i.entry.parent));
@@ -320,10 +324,10 @@ export const createEditor = ({ window, canvas }) => {
   };
 
   const restoreDrag = () => {
-    for (const { entry, original } of drag.items) {
-      entry.elem.r = original.r;
-      if (original.t === undefined) delete entry.elem.t;
-      else entry.elem.t = original.t;
+    for (const { entry, record } of drag.items) {
+      entry.elem.r = record.r;
+      if (record.t === undefined) delete entry.elem.t;
+      else entry.elem.t = record.t;
     }
     canvas.view.repaint();
     relayout();
@@ -428,8 +432,25 @@ export const createEditor = ({ window, canvas }) => {
     else finishElementsDrag();
   };
 
+  // A selected group with children is entered: a click picks inside it.
+  const entered = (id) => sceneLayout().get(id)?.elem.selected === true && sceneLayout().get(id)?.elem.elems?.length > 0;
+
+  // A right-click selects what it is on, as a click would, unless that is
+  // selected already: the menu the host opens next is then for it.
+  const selectForMenu = (event) => {
+    if (drag || drawTool || building || keyBurst) return;
+    relayout();
+    const picked = pickFromPath(hitPath(sceneLayout(), mirror.scene.elems, toScene([event.clientX, event.clientY])), entered);
+    if (picked !== null && sceneLayout().get(picked).elem.selected !== true) setSelection([picked]);
+  };
+
   const onPointerDown = (event) => {
-    if (!mirror || event.button !== 0 || (canvas.viewState.tools & 8) !== 0) return;
+    if (!mirror || (canvas.viewState.tools & 8) !== 0) return;
+    if (event.button === 2) {
+      selectForMenu(event);
+      return;
+    }
+    if (event.button !== 0) return;
     if (event.target.closest?.('.handle')) {
       drag = { kind: 'stage', handle: event.target.dataset.h, from: toScene([event.clientX, event.clientY]), moved: false };
       viewport.setPointerCapture?.(event.pointerId);
@@ -470,8 +491,7 @@ export const createEditor = ({ window, canvas }) => {
         }
       }
     }
-    const path = hitPath(sceneLayout(), mirror.scene.elems, point);
-    const picked = pickFromPath(path, (id) => sceneLayout().get(id)?.elem.selected === true && sceneLayout().get(id)?.elem.elems?.length > 0);
+    const picked = pickFromPath(hitPath(sceneLayout(), mirror.scene.elems, point), entered);
     if (picked === null) {
       if (!event.shiftKey && !event.ctrlKey) setSelection([]);
       drag = { kind: 'marquee', from: point, to: point, moved: false, ...mods };
@@ -525,7 +545,7 @@ export const createEditor = ({ window, canvas }) => {
     if (!mirror || drawTool) return;
     relayout();
     const path = hitPath(sceneLayout(), mirror.scene.elems, toScene([event.clientX, event.clientY]));
-    const id = pickFromPath(path, (i) => sceneLayout().get(i)?.elem.selected === true && sceneLayout().get(i)?.elem.elems?.length > 0);
+    const id = pickFromPath(path, entered);
     if (id !== null && sceneLayout().get(id)?.elem.k === 7) bridge?.editSymbol(id);
     else if (id === null && mirror.symbolResourceId !== -1) bridge?.endEditSymbol();
     else if (id !== null) canvas.elementDoubleClicked?.(id);
@@ -614,6 +634,14 @@ export const createEditor = ({ window, canvas }) => {
     packetApplied: () => {
       relayout();
       redraw();
+    },
+    // The view has drawn: the frames go where the elements are drawn now,
+    // in the same frame (a seek or a play step moves them).
+    viewDrawn: () => {
+      relayout();
+      if (!overlay.firstChild && !(mirror && hasSelection(mirror.scene))) return;
+      if (overlayFrame) window.cancelAnimationFrame(overlayFrame);
+      drawOverlay();
     },
     connected: (object) => {
       bridge = object;

@@ -185,16 +185,20 @@ export const sceneToLocal = (m, [x, y]) => {
 };
 
 // Boxes and matrices of every element of a mirror scene, by id:
-// {elem, parent (id or 0), box, tf, border, toScene, depth}. The scene is
-// `width` × `height`; an element's % sizes refer to its parent's content.
-export const layoutScene = (scene, width, height) => {
+// {elem, values, parent (id or 0), box, tf, border, toScene, depth}. The
+// scene is `width` × `height`; an element's % sizes refer to its parent's
+// content. `valuesOf` gives the values an element is drawn with (its record
+// with the animated values of the shown time laid over); boxes follow them,
+// while `elem` stays the record itself.
+export const layoutScene = (scene, width, height, valuesOf = (elem) => elem) => {
   const out = new Map();
   const visit = (elem, parentId, parentW, parentH, parentBorder, parentToScene, depth, shown) => {
-    const box = computeBox(elem, parentW, parentH, elem.k);
-    const tf = readTransform(elem.t);
+    const values = valuesOf(elem) ?? elem;
+    const box = computeBox(values, parentW, parentH, elem.k);
+    const tf = readTransform(values.t);
     const toScene = multiply(parentToScene, transformToParent(box, tf, parentBorder));
-    const visible = shown && elem.visible !== false && elem.d !== 0;
-    out.set(elem.id, { elem, parent: parentId, box, tf, border: box.border, toScene, depth, parentW, parentH, parentBorder, parentToScene, visible });
+    const visible = shown && elem.visible !== false && values.d !== 0;
+    out.set(elem.id, { elem, values, parent: parentId, box, tf, border: box.border, toScene, depth, parentW, parentH, parentBorder, parentToScene, visible });
     for (const child of Array.isArray(elem.elems) ? elem.elems : []) {
       if (child && Number.isInteger(child.id)) visit(child, elem.id, box.width, box.height, box.border, toScene, depth + 1, visible);
     }

@@ -55,9 +55,11 @@ const view = createView({
   stage: ui.stage,
   hooks: {
     mediaLoaded: (id, w, h, ms) => bridge?.updateMediaProps(id, w, h, ms),
-    // Redrawing some elements moves nothing the stage's placement reads.
+    // Redrawing some elements moves nothing the stage's placement reads;
+    // the editing layers follow every drawing.
     drawn: ({ some }) => {
       if (!some) scheduleLayout();
+      layers.forEach((l) => l.viewDrawn?.());
     },
   },
 });
@@ -433,6 +435,8 @@ window.MurelCanvas = {
     view.flushNow();
     layout();
   },
+  // The page's own input changed the selection.
+  selectionChanged: () => layers.forEach((l) => l.selectionChanged?.()),
 };
 
 window.MurelCanvas.editor = createEditor({ window, canvas: window.MurelCanvas });

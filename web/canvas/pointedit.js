@@ -54,7 +54,8 @@ export const createPointEditing = ({ window, canvas }) => {
     layoutCache = null;
   };
   const sceneLayout = () => {
-    layoutCache ??= mirror ? layoutScene(mirror.scene, mirror.containerW, mirror.containerH) : new Map();
+    // Boxes where the elements are drawn: at the shown time.
+    layoutCache ??= mirror ? layoutScene(mirror.scene, mirror.containerW, mirror.containerH, canvas.view.shownValues) : new Map();
     return layoutCache;
   };
 
@@ -378,6 +379,19 @@ export const createPointEditing = ({ window, canvas }) => {
     packetApplied: () => {
       relayout();
       redraw();
+    },
+    // The page's own click changed the selection: handles of what is
+    // selected now.
+    selectionChanged: () => {
+      relayout();
+      redraw();
+    },
+    // The view has drawn: handles go where the elements are drawn now.
+    viewDrawn: () => {
+      relayout();
+      if (!overlay.firstChild && targets().length === 0) return;
+      if (frame) window.cancelAnimationFrame(frame);
+      draw();
     },
     flush: () => {
       if (drag) finishDrag();

@@ -384,6 +384,9 @@ export const createView = ({ window, stage, hooks = {} }) => {
       return compiled ? compiled.duration : 0;
     },
     node: (id) => (id === 0 ? root : nodes.get(id)),
+    // An element's record with the values of the time last drawn laid over:
+    // where the editing layers find it.
+    shownValues: (elem) => overlayValues(elem, animated[elem.id]),
     get mirror() {
       return mirror;
     },

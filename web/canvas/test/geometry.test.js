@@ -81,6 +81,19 @@ test('scene mapping through nested groups', () => {
   nearPoint(sceneToLocal(child.toScene, p), [0, 0]);
 });
 
+test('boxes follow the values drawn, children inside them; the record stays the entry element', () => {
+  const scene = { elems: [{ id: 1, k: 6, r: [100, 100, 200, 200], elems: [{ id: 2, k: 5, r: [10, 20, 50, 50] }] }] };
+  // At the shown time the group is drawn 200 px lower and hidden.
+  const shown = (elem) => (elem.id === 1 ? { ...elem, r: [100, 300, 200, 200], d: 0 } : elem);
+  const layout = layoutScene(scene, 800, 600, shown);
+  const group = layout.get(1);
+  assert.equal(group.elem, scene.elems[0]);
+  near(group.box.top, 300);
+  assert.equal(group.visible, false);
+  nearPoint(mapPoint(layout.get(2).toScene, [0, 0]).slice(0, 2), [110, 320]);
+  near(layoutScene(scene, 800, 600).get(1).box.top, 100);
+});
+
 test('the preview record stores the values as the model would', () => {
   const r = withGeometry({ r: ['25%', 10, '150a', 100, 0] }, { 0: 50, 4: 300, 7: 150, 11: 30 });
   assert.deepEqual(r.r, ['50%', 10, '300a', 100, 0]);
