@@ -198,7 +198,17 @@ export const kinds = {
       node.symbol?.layout(box.width, box.height);
     },
   },
-  8: {},
+  // 8 scene: in depth its elements share one 3D space of their own, above
+  // the stage. The scene's own box takes no part in it: its background is
+  // the backdrop, and an element leaning back must not sink behind it.
+  8: {
+    create(node, ctx) {
+      if (!ctx.preserve3d) return;
+      const space = part(node, ctx, 'children');
+      fillBox(space);
+      space.style.transformStyle = 'preserve-3d';
+    },
+  },
   // 9 predefined shape, 11 free-form: SVG outline with fill, border and
   // shadow on it; the text above.
   9: {

@@ -121,7 +121,9 @@ const applyBase = (node, values, parentWidth, parentHeight, ctx) => {
   const tf = readTransform(values.t);
   writeStyle(node, el, 'transform', transformCss(tf));
   writeStyle(node, el, 'transformOrigin', originCss(tf));
-  if (ctx.preserve3d) writeStyle(node, el, 'transformStyle', 'preserve-3d');
+  // The scene's elements are in depth inside its space (kinds.js), never
+  // in the plane of its background.
+  if (ctx.preserve3d && node.kind !== 8) writeStyle(node, el, 'transformStyle', 'preserve-3d');
   if (node.kind === 8) applyPerspective(node, values.pso);
   applyAttributes(node, values);
   return { box, fill, shadow };
