@@ -415,6 +415,18 @@ bool MUDocument::initPreloaderDocument()
         return true;
     const QString strPreloaderFolder = getResourceFolderPath() + QStringLiteral("/preloader");
     const QString strPreloaderFile = strPreloaderFolder + QStringLiteral("/preloader.murel");
+    // A project from an archive or a checkout may carry a link here, to the
+    // home folder or to "/": the preloader is read and written only inside
+    // the project's own folders.
+    for (const QString &strFolder : {getResourceFolderPath(), strPreloaderFolder}) {
+        if (QFileInfo(strFolder).isSymLink()) {
+            MUPromptService::information(QStringLiteral("Murel"),
+                                         tr("The folder \"%1\" is a symbolic link; the preloader is kept only "
+                                            "inside the project folder.")
+                                             .arg(QDir::toNativeSeparators(strFolder)));
+            return false;
+        }
+    }
     if (m_bHasCustomLoader && QFileInfo(strPreloaderFile).isFile()) {
         auto *pPreloader = new MUPreloader();
         pPreloader->setFileName(strPreloaderFile);

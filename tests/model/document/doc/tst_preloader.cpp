@@ -19,6 +19,8 @@ private slots:
     void forceClose();
     void forceCloseSaveFails_data();
     void forceCloseSaveFails();
+    void linkedFoldersAreNotWrittenThrough_data();
+    void linkedFoldersAreNotWrittenThrough();
 };
 
 void TestPreloader::defaults()
@@ -121,6 +123,36 @@ void TestPreloader::forceCloseSaveFails()
     QCOMPARE(spy.count(), bWritable ? 1 : 0);
     QCOMPARE(QFileInfo(strFile).isFile(), bWritable);
     QCOMPARE(preloader.isModified(), !bWritable);
+}
+
+void TestPreloader::linkedFoldersAreNotWrittenThrough_data()
+{
+    QTest::addColumn<QString>("strLinked");
+    QTest::newRow("resource folder") << QStringLiteral("Demo_res");
+    QTest::newRow("preloader folder") << QStringLiteral("Demo_res/preloader");
+}
+
+void TestPreloader::linkedFoldersAreNotWrittenThrough()
+{
+    QFETCH(QString, strLinked);
+    QTemporaryDir dir(MurelTest::tempRoot() + QStringLiteral("/pl-XXXXXX"));
+    QVERIFY(dir.isValid());
+    const QString strProject = dir.filePath(QStringLiteral("Demo"));
+    const QString strOutside = dir.filePath(QStringLiteral("outside"));
+    QVERIFY(QDir().mkpath(strProject + QStringLiteral("/Demo_res")));
+    QVERIFY(QDir().mkpath(strOutside));
+    const QString strLink = strProject + QLatin1Char('/') + strLinked;
+    QDir(strLink).removeRecursively();
+    QVERIFY(QFile::link(strOutside, strLink));
+
+    MUMessageBoxResponder responder;
+    MUDocument doc;
+    doc.setFileName(strProject + QStringLiteral("/Demo.murel"));
+    QVERIFY(!doc.initPreloaderDocument());
+    QVERIFY(!doc.getPreloaderDoc());
+    QCOMPARE(responder.count(), 1);
+    QVERIFY(responder.requests().first().m_strText.contains(QStringLiteral("symbolic link")));
+    QCOMPARE(QDir(strOutside).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
 }
 
 MUREL_TEST(TestPreloader)
