@@ -1,14 +1,25 @@
+#include "core/actionmanager.h"
+#include "core/contextaction.h"
 #include "core/mainwindow.h"
 #include "core/muhost.h"
 #include "extensionsystem/pluginmanager.h"
 
 #include <QApplication>
+#include <QDebug>
 #include <QDir>
 #include <QFileInfo>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSocketNotifier>
 #include <QTimer>
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -18,8 +29,44 @@ void printUsage()
                 "  FILE                 a project (.murel) or package (.murelpack) to open\n"
                 "  --version            print the version and exit\n"
                 "  --help               print this help and exit\n"
-                "  --quit-after-start   quit as soon as the event loop runs (also MUREL_QUIT_AFTER_START=1)\n");
+                "  --quit-after-start   quit as soon as the event loop runs (also MUREL_QUIT_AFTER_START=1)\n"
+                "  --actions-from-stdin trigger the action named on each line of standard input, as its\n"
+                "                       menu entry or shortcut would (e.g. File.Exit); for scripts and tests\n");
 }
+
+#ifdef Q_OS_UNIX
+// Triggers the actions named on the lines of standard input, as the menu or
+// the shortcut would, so that a script drives the real program without a
+// screen. Reading stops at the end of the input.
+std::unique_ptr<QSocketNotifier> readActionsFromStdin()
+{
+    auto pNotifier = std::make_unique<QSocketNotifier>(STDIN_FILENO, QSocketNotifier::Read);
+    QSocketNotifier *pRaw = pNotifier.get();
+    auto pBuffer = std::make_shared<QByteArray>();
+    QObject::connect(pRaw, &QSocketNotifier::activated, pRaw, [pRaw, pBuffer] {
+        char chunk[256];
+        const ssize_t nRead = ::read(STDIN_FILENO, chunk, sizeof chunk);
+        if (nRead <= 0) {
+            pRaw->setEnabled(false);
+            return;
+        }
+        pBuffer->append(chunk, int(nRead));
+        int nEnd = 0;
+        while ((nEnd = pBuffer->indexOf('\n')) >= 0) {
+            const QString strId = QString::fromUtf8(pBuffer->left(nEnd)).trimmed();
+            pBuffer->remove(0, nEnd + 1);
+            if (strId.isEmpty())
+                continue;
+            ContextAction *pAction = ActionManager::getAction(strId);
+            if (pAction && pAction->getAction())
+                pAction->getAction()->trigger();
+            else
+                qWarning().noquote() << "murel: no action" << strId;
+        }
+    });
+    return pNotifier;
+}
+#endif
 
 bool hasDisplay()
 {
@@ -36,6 +83,7 @@ bool hasDisplay()
 int main(int argc, char **argv)
 {
     bool bQuitAfterStart = qEnvironmentVariableIntValue("MUREL_QUIT_AFTER_START") == 1;
+    bool bActionsFromStdin = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--version") == 0 || std::strcmp(argv[i], "-v") == 0) {
             std::printf("murel %s\n", MUREL_VERSION);
@@ -47,6 +95,8 @@ int main(int argc, char **argv)
         }
         if (std::strcmp(argv[i], "--quit-after-start") == 0)
             bQuitAfterStart = true;
+        if (std::strcmp(argv[i], "--actions-from-stdin") == 0)
+            bActionsFromStdin = true;
     }
     if (!hasDisplay()) {
         std::fprintf(stderr, "murel: no display found; set DISPLAY, or QT_QPA_PLATFORM=offscreen to run without one\n");
@@ -92,6 +142,14 @@ int main(int argc, char **argv)
             QCoreApplication::quit();
         });
     }
+
+#ifdef Q_OS_UNIX
+    std::unique_ptr<QSocketNotifier> pActionReader;
+    if (bActionsFromStdin)
+        pActionReader = readActionsFromStdin();
+#else
+    Q_UNUSED(bActionsFromStdin)
+#endif
 
     const int nResult = app.exec();
     host.shutdown();

@@ -1,9 +1,58 @@
 #include "testregistry.h"
 #include "waits.h"
 
+#include <QDirIterator>
 #include <QProcess>
+#include <QSettings>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtTest>
+
+namespace {
+
+// The TCP ports a process listens on, read from Linux's /proc: the socket
+// inodes among its open files, matched in the kernel's socket tables.
+QList<quint16> listeningPortsOfProcess(qint64 nPid)
+{
+    QSet<QByteArray> setInodes;
+    QDirIterator it(QStringLiteral("/proc/%1/fd").arg(nPid), QDir::Files | QDir::System);
+    while (it.hasNext()) {
+        const QString strTarget = QFileInfo(it.next()).symLinkTarget();
+        const QString strName = strTarget.section('/', -1);
+        if (strName.startsWith("socket:["))
+            setInodes.insert(strName.mid(8).chopped(1).toLatin1());
+    }
+    QList<quint16> lsPorts;
+    for (const char *pszTable : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+        QFile table(QString::fromLatin1(pszTable));
+        if (!table.open(QIODevice::ReadOnly))
+            continue;
+        table.readLine();
+        while (!table.atEnd()) {
+            const QList<QByteArray> lsFields = table.readLine().simplified().split(' ');
+            // local address, state 0A (listening), inode
+            if (lsFields.size() > 9 && lsFields.at(3) == "0A" && setInodes.contains(lsFields.at(9)))
+                lsPorts << quint16(lsFields.at(1).split(':').value(1).toUInt(nullptr, 16));
+        }
+    }
+    return lsPorts;
+}
+
+// Copies a folder tree.
+bool copyProjectFolder(const QString &strFrom, const QString &strTo)
+{
+    QDir().mkpath(strTo);
+    QDirIterator it(strFrom, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString strPath = it.next();
+        const QString strTarget = strTo + "/" + QDir(strFrom).relativeFilePath(strPath);
+        if (it.fileInfo().isDir() ? !QDir().mkpath(strTarget) : !QFile::copy(strPath, strTarget))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
 
 class TestExecutable : public QObject
 {
@@ -67,6 +116,66 @@ private slots:
         QByteArray baOut;
         QCOMPARE(run({"--version"}, false, &baOut), 0);
         QCOMPARE(baOut.trimmed(), QByteArray("murel 1.0.0"));
+    }
+
+    // File > Exit as the author chooses it (the action, as its menu entry
+    // and shortcut reach it) ends the process, and the ports it listened on
+    // are free again for the next start.
+    void fileExitEndsTheProgram_data()
+    {
+        QTest::addColumn<bool>("bWithProject");
+        QTest::newRow("no project") << false;
+        QTest::newRow("a project with a drawn thumbnail") << true;
+    }
+    void fileExitEndsTheProgram()
+    {
+        QFETCH(bool, bWithProject);
+        if (!QFileInfo::exists("/proc/self/fd"))
+            QSKIP("needs /proc to see the program's ports");
+        // No update check reaches for the network.
+        QSettings(m_dir.filePath("config/Murel/murel.ini"), QSettings::IniFormat)
+            .setValue("Murel/AutoUpdate", false);
+        QStringList lsArgs{"--actions-from-stdin"};
+        if (bWithProject) {
+            const QString strProject = m_dir.filePath(QString("exit-%1/FirstProject").arg(QTest::currentDataTag()));
+            QVERIFY(copyProjectFolder(qEnvironmentVariable("MUREL_SOURCE_DIR") + "/examples/FirstProject", strProject));
+            lsArgs << strProject + "/FirstProject.murel";
+        }
+
+        QProcess process;
+        QProcessEnvironment env = environment(true);
+        env.insert("QT_LOGGING_RULES", "murel.thumbnails.debug=true");
+        process.setProcessEnvironment(env);
+        QByteArray baErr;
+        connect(&process, &QProcess::readyReadStandardError, this,
+                [&] { baErr += process.readAllStandardError(); });
+        process.start(murel(), lsArgs);
+        QVERIFY(process.waitForStarted(kHangGuardMs));
+
+        // The web channel listens from the start.
+        QList<quint16> lsPorts;
+        MU_TRY_VERIFY(!(lsPorts = listeningPortsOfProcess(process.processId())).isEmpty()
+                      || process.state() != QProcess::Running);
+        QVERIFY2(!lsPorts.isEmpty(), baErr);
+        if (bWithProject)
+            MU_TRY_VERIFY(baErr.contains("Scene thumbnail drawn") || process.state() != QProcess::Running);
+        QVERIFY2(process.state() == QProcess::Running, baErr);
+        QVERIFY2(!bWithProject || baErr.contains("Scene thumbnail drawn"), baErr);
+
+        process.write("File.Exit\n");
+        const bool bEnded = process.waitForFinished(kHangGuardMs);
+        if (!bEnded) {
+            process.kill();
+            process.waitForFinished(kHangGuardMs);
+        }
+        QVERIFY2(bEnded, "the program still runs after File > Exit");
+        baErr += process.readAllStandardError();
+        QVERIFY2(process.exitStatus() == QProcess::NormalExit, baErr.right(4000));
+        QCOMPARE(process.exitCode(), 0);
+        for (quint16 nPort : qAsConst(lsPorts)) {
+            QTcpServer server;
+            QVERIFY2(server.listen(QHostAddress::LocalHost, nPort), qPrintable(QString::number(nPort)));
+        }
     }
 
     void withoutDisplayItExplainsAndFails()

@@ -1,20 +1,48 @@
+#include "loopbackhttpserver.h"
 #include "mediafixtures.h"
 #include "waits.h"
+#include "webpagejs.h"
 
+#include "canvas/muwebengineview.h"
 #include "core/mainwindow.h"
+#include "extensionsystem/pluginmanager.h"
 #include "model/document/muscene.h"
 #include "model/document/muscenemanager.h"
 #include "model/elements/mubackground.h"
 #include "model/elements/muelementfactory.h"
 #include "model/elements/muimage.h"
+#include "model/elements/mutext.h"
+#include "model/resources/mufontresource.h"
+#include "model/resources/mufontutils.h"
+#include "model/resources/mugooglefontinfo.h"
 #include "panels/muhtmlexposingthumbnail.h"
 #include "panels/muscenethumbnailview.h"
 
 #include <QImage>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QtTest>
 
 using namespace MediaFixtures;
+
+namespace {
+
+// Pixels of two pictures of one size whose colours differ clearly.
+int countThumbnailPixelsApart(const QImage &a, const QImage &b)
+{
+    int nApart = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QColor ca(a.pixel(x, y));
+            const QColor cb(b.pixel(x, y));
+            if (qAbs(ca.red() - cb.red()) + qAbs(ca.green() - cb.green()) + qAbs(ca.blue() - cb.blue()) > 96)
+                ++nApart;
+        }
+    }
+    return nApart;
+}
+
+} // namespace
 
 // The real thumbnail page of the build tree in Qt WebEngine, connected over
 // the host's web channel.
@@ -172,6 +200,93 @@ private slots:
             // paints settled.
             MU_TRY_COMPARE(QColor(pView->cache().fetch(pScene, false).toImage().pixel(80, 60)), lsColours.at(i));
         }
+    }
+
+    // A text in a project web font is drawn in that face: the same as the
+    // installed face the service hands out, not the fallback.
+    void webFontTextsAreDrawnInTheirFace()
+    {
+        QFile face(muFindInstalledFontFile("DejaVu Sans Mono", false, false));
+        QVERIFY(face.open(QIODevice::ReadOnly));
+        LoopbackHttpServer fonts;
+        QVERIFY(fonts.isListening());
+        fonts.setRoute("/files/face.ttf", 200, "font/ttf", face.readAll());
+        fonts.setRoute("/css", 200, "text/css",
+                       QString("@font-face { font-family: 'Murel Test Face'; font-style: normal; font-weight: 400; "
+                               "src: url(%1) format('truetype'); }")
+                           .arg(fonts.url("/files/face.ttf"))
+                           .toUtf8());
+        QSettings *pSettings = ExtensionSystem::PluginManager::settings();
+        pSettings->setValue("WebFonts/styleSheetUrl", fonts.baseUrl().toString());
+        struct SettingGuard {
+            QSettings *p;
+            ~SettingGuard() { p->remove("WebFonts/styleSheetUrl"); }
+        } guard{pSettings};
+
+        std::unique_ptr<MUDocument> pDoc = makeDocument(m_pDir->path(), "WebFonts");
+        QVERIFY(pDoc);
+        auto *pFont = new MUFontResource();
+        pFont->setType(MUResource::ResourceFont);
+        pFont->setName("Murel Test Face");
+        pFont->setFileName("Murel Test Face.ttf");
+        pFont->m_pGoogleFontInfo = new MUGoogleFontInfo;
+        pFont->m_pGoogleFontInfo->setFamily("Murel Test Face");
+        pFont->m_pGoogleFontInfo->setVariants({"regular"});
+        pDoc->getResourceManager()->addResource(pFont);
+        // The web face, the installed face it is made of, a face nobody has.
+        const QStringList lsFamilies{"Murel Test Face", "DejaVu Sans Mono", "Murel Absent Face"};
+        for (int i = 1; i < lsFamilies.size(); ++i) {
+            auto *pScene = new MUScene();
+            pScene->initDefault();
+            pDoc->getSceneManager()->addScene(pScene, i);
+        }
+        for (int i = 0; i < lsFamilies.size(); ++i) {
+            MUScene *pScene = pDoc->getSceneManager()->getScenes().at(i);
+            pScene->setSizeW(640);
+            pScene->setSizeH(480);
+            pScene->getBackground()->setFillStyle(MUBackground::FillSolid);
+            pScene->getBackground()->setSolidColor(Qt::white);
+            auto *pText = static_cast<MUText *>(MUElementFactory::createElement(MU::ElementText));
+            pScene->addElement(pText, -1, nullptr);
+            pText->setPositionX(20);
+            pText->setPositionY(100);
+            pText->setSizeW(600);
+            pText->setSizeH(280);
+            pText->setFontSize(160);
+            pText->setFontFamily(lsFamilies.at(i));
+            pText->setInnerHtml("iWm");
+        }
+
+        auto pView = makeView();
+        pView->show();
+        QVERIFY(QTest::qWaitForWindowExposed(pView.get(), kHangGuardMs));
+        pView->showDocument(pDoc.get());
+        QList<MUScene *> lsScenes = pDoc->getSceneManager()->getScenes();
+        MU_TRY_VERIFY(pView->isRendererIdle() && pView->cache().contains(lsScenes.at(0))
+                      && pView->cache().contains(lsScenes.at(1)) && pView->cache().contains(lsScenes.at(2)));
+        QList<QImage> lsPictures;
+        for (MUScene *pScene : lsScenes)
+            lsPictures << pView->cache().fetch(pScene, false).toImage();
+        if (qEnvironmentVariableIsSet("MUREL_ARTIFACTS_DIR")) {
+            QDir().mkpath(qEnvironmentVariable("MUREL_ARTIFACTS_DIR"));
+            for (int i = 0; i < lsPictures.size(); ++i)
+                lsPictures.at(i).save(qEnvironmentVariable("MUREL_ARTIFACTS_DIR") + QString("/thumbnail-font-%1.png").arg(i));
+        }
+
+        // The page has the face, loaded.
+        QVERIFY(evalJs(pView->offscreenView()->page(),
+                       "[...document.fonts].some((f) => f.family.replace(/[\"']/g, '') === 'Murel Test Face'"
+                       " && f.status === 'loaded')")
+                    .toBool());
+        const int nFromFallback = countThumbnailPixelsApart(lsPictures.at(2), lsPictures.at(1));
+        const int nFromInstalled = countThumbnailPixelsApart(lsPictures.at(0), lsPictures.at(1));
+        const QByteArray baCounts = QString("web vs installed %1, fallback vs installed %2")
+                                        .arg(nFromInstalled)
+                                        .arg(nFromFallback)
+                                        .toUtf8();
+        // The faces differ enough to tell (the check can see a fallback).
+        QVERIFY2(nFromFallback > 100, baCounts);
+        QVERIFY2(nFromInstalled * 10 < nFromFallback, baCounts);
     }
 
     void missingImageAnswersWithATimeout()

@@ -80,6 +80,27 @@ private:
 private slots:
     void initTestCase() { qRegisterMetaType<MUScene *>("MUScene*"); }
 
+    // Qt ends the program when its last window closes: a visible top-level
+    // window without a parent that quits on close still counts as open.
+    void hiddenRendererDoesNotKeepTheProgramRunning()
+    {
+        QWidget window;
+        auto *pView = new MUSceneThumbnailView(&window, nullptr);
+        window.resize(400, 400);
+        pView->resize(400, 400);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window, kHangGuardMs));
+        QWidget *pRenderer = pView->offscreenView();
+        QVERIFY(pRenderer);
+        // It is painted, so it is shown, as a window of its own.
+        QVERIFY(pRenderer->isVisible());
+        QVERIFY(pRenderer->isWindow());
+        window.close();
+        const bool bKeepsOpen = pRenderer->isVisible() && !pRenderer->parentWidget()
+            && pRenderer->testAttribute(Qt::WA_QuitOnClose);
+        QVERIFY(!bKeepsOpen);
+    }
+
     void requestIdsCountOnAcrossDocuments()
     {
         auto pFirst = makeProject(1);

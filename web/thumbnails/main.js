@@ -1,15 +1,16 @@
 // main.js: the hidden thumbnail page. It connects to the host's
 // "muThumbnailServer", says it is ready after every load, and for each
 // requestRendering(json) draws the scene as the canvas draws it (the player's
-// renderer through the canvas view, no timeline playing), scaled from the
-// top left to fill the view, then answers readyToRender(scene id, request
-// id, timedOut) once the scene's images are in. Only the newest request is
+// renderer through the canvas view, no timeline playing, the project's web
+// fonts from the same service), scaled from the top left to fill the view,
+// then answers readyToRender(scene id, request id, timedOut) once the
+// scene's images, style sheets and fonts are in. Only the newest request is
 // drawn and answered.
 
 import { openChannel } from '../welcome/channel.js';
 import { createMirror } from '../canvas/mirror.js';
 import { createView } from '../canvas/view.js';
-import { projectLinks } from '../canvas/links.js';
+import { projectLinks, webFontServiceBase } from '../canvas/links.js';
 import { nextFrame } from '../canvas/frame.js';
 import { indexResources, resourceLinks } from '../player/resources.js';
 import { readRequest, alignScene, waitForImages } from './request.js';
@@ -21,6 +22,8 @@ const stage = document.getElementById('stage');
 const outputCss = document.getElementById('output-css');
 
 const view = createView({ window, stage });
+// The web-font style-sheet service, as the canvas page is given it.
+const webFontBase = webFontServiceBase(params.get('webFontBaseUrl'));
 let generation = 0;
 
 const loadImage = (url) =>
@@ -31,22 +34,49 @@ const loadImage = (url) =>
     img.src = url;
   });
 
+// Resolves once the style sheet has loaded or failed.
+const linkSettled = (link) =>
+  new Promise((resolve) => {
+    link.addEventListener('load', () => resolve(true), { once: true });
+    link.addEventListener('error', () => resolve(false), { once: true });
+  });
+
+// The project's web fonts and style sheets as links in the head, and a
+// promise per link that settles when it has loaded. The same list as the
+// last scene's keeps its links, so that they are not fetched again.
 const setLinks = (mirror) => {
-  for (const link of document.querySelectorAll('link[data-project]')) link.remove();
-  for (const href of projectLinks([...mirror.resources.values()], null)) {
+  const hrefs = projectLinks([...mirror.resources.values()], webFontBase);
+  const current = [...document.querySelectorAll('link[data-project]')];
+  if (current.length === hrefs.length && current.every((link, i) => link.dataset.project === hrefs[i])) {
+    return current.map((link) => link.murelSettled);
+  }
+  for (const link of current) link.remove();
+  return hrefs.map((href) => {
     const link = document.createElement('link');
     link.rel = 'stylesheet';
     link.href = href;
-    link.dataset.project = '';
+    link.dataset.project = href;
+    link.murelSettled = linkSettled(link);
     document.head.appendChild(link);
-  }
+    return link.murelSettled;
+  });
 };
 
+// Once the style sheets are in, the drawing's layout asks for the faces
+// its texts use; resolves when they have loaded or failed.
+const fontsSettled = async (links) => {
+  await Promise.all(links);
+  void document.body.offsetHeight;
+  await document.fonts.ready;
+};
+
+// Draws the request's scene; the style sheets still loading (null when the
+// scene cannot be read).
 const draw = (request) => {
   const mirror = createMirror(request.packet);
-  if (!mirror) return false;
+  if (!mirror) return null;
   outputCss.textContent = request.packet.outputCss;
-  setLinks(mirror);
+  const links = setLinks(mirror);
   const { containerW, containerH, docAlign } = request.packet;
   box.style.width = `${containerW}px`;
   box.style.height = `${containerH}px`;
@@ -59,7 +89,7 @@ const draw = (request) => {
   });
   stage.style.left = `${left}px`;
   stage.style.top = `${top}px`;
-  return true;
+  return links;
 };
 
 const render = (server, text) => {
@@ -69,7 +99,8 @@ const render = (server, text) => {
     log('skipping a request that cannot be read');
     return;
   }
-  if (!draw(request)) {
+  const styles = draw(request);
+  if (!styles) {
     log('skipping a scene that cannot be read');
     return;
   }
@@ -84,13 +115,21 @@ const render = (server, text) => {
       if (mine === generation) server.readyToRender(request.sceneId, request.requestId, timedOut);
     }));
   };
-  const timer = window.setTimeout(() => answer(true), request.timeout);
-  // A failed image never loads: the time-out answers for it.
-  waitForImages(urls, loadImage).then((ok) => {
-    if (!ok) return;
-    window.clearTimeout(timer);
-    answer(false);
-  });
+  // A failed image never loads: the time-out answers for it. Fonts and
+  // style sheets that fail, or are still on their way then, are drawn
+  // without, as the canvas shows them.
+  let imagesIn = false;
+  const timer = window.setTimeout(() => answer(!imagesIn), request.timeout);
+  waitForImages(urls, loadImage)
+    .then((ok) => {
+      imagesIn = ok;
+      return ok && fontsSettled(styles).then(() => true);
+    })
+    .then((done) => {
+      if (!done) return;
+      window.clearTimeout(timer);
+      answer(false);
+    });
 };
 
 openChannel(params.get('webChannelBaseUrl'), { WebSocket: window.WebSocket, QWebChannel: window.QWebChannel })

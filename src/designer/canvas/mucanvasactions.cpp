@@ -549,16 +549,9 @@ void MUCanvas::updateMediaProps(int nElementId, int nVideoWidth, int nVideoHeigh
     auto *pMedia = static_cast<MUMedia *>(pElement);
     const bool bSize = nVideoWidth >= 1 && nVideoHeight >= 1;
     MUResource *pResource = pMedia->getMediaResource();
-    bool bSizeChanged = false;
-    if (pResource && pResource->getType() == MUResource::ResourceVideo && bSize) {
-        auto *pVideo = static_cast<MediaResource *>(pResource);
-        bSizeChanged = pVideo->getSize() != QSize(nVideoWidth, nVideoHeight);
-        pVideo->setSize(QSize(nVideoWidth, nVideoHeight));
-    }
+    if (pResource && pResource->getType() == MUResource::ResourceVideo && bSize)
+        static_cast<MediaResource *>(pResource)->setSize(QSize(nVideoWidth, nVideoHeight));
 
-    // The page reports its media on every load: only news counts as a change
-    // of the project.
-    bool bChanged = pMedia->getDuration() != nDuration;
     auto *pCommand = new MUCommand(m_pDocument, QString(), nullptr, nullptr);
     auto *pDuration = new MUElementCommandAction(MUElementCommandAction::ChangeMediaDuration, m_pDocument, 2, false);
     pDuration->m_lsParams << new MUCmdParam(pElement, false) << new MUCmdParam(nDuration);
@@ -566,7 +559,6 @@ void MUCanvas::updateMediaProps(int nElementId, int nVideoWidth, int nVideoHeigh
     MUSymbol *pSymbol = m_pDocument->getCurrentSymbol();
     if (!pMedia->isInfoLoaded() && pElement->getType() == MU::ElementVideo && bSize && pSymbol) {
         pMedia->setInfoLoaded(true);
-        bChanged = true;
         const QVector<QPair<int, int>> lsKeys = pSymbol->getBreakpointManager()
                                                     ? pSymbol->getBreakpointManager()->getAllBreakpointIds(true)
                                                     : QVector<QPair<int, int>>{{0, 0}};
@@ -580,5 +572,8 @@ void MUCanvas::updateMediaProps(int nElementId, int nVideoWidth, int nVideoHeigh
         }
         pElement->setCurrentLayoutID(pSymbol->getCurrentLayoutId(true));
     }
-    runOnce(pCommand, bChanged || bSizeChanged);
+    // Facts the page measured, not changes of the author's: a project only
+    // opened is not asked to be saved for them. They are in the model, so
+    // the next save the author makes stores them.
+    runOnce(pCommand, false);
 }

@@ -9,6 +9,7 @@
 #include "core/icore.h"
 #include "core/mainwindow.h"
 #include "core/webchannelserver.h"
+#include "extensionsystem/pluginmanager.h"
 #include "model/document/mudocument.h"
 #include "model/document/muscene.h"
 #include "model/document/muscenemanager.h"
@@ -26,8 +27,11 @@
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLoggingCategory>
+#include <QSettings>
 #include <QTimer>
 #include <QUrlQuery>
+#include <QWebEngineSettings>
 #include <algorithm>
 
 namespace {
@@ -36,6 +40,10 @@ namespace {
 constexpr int kMaxRepaintGrabs = 10;
 
 } // namespace
+
+// Off unless asked for ("murel.thumbnails.debug=true"): scripts that drive
+// the program wait for a picture by it.
+Q_LOGGING_CATEGORY(lcSceneThumbnailRenderer, "murel.thumbnails", QtInfoMsg)
 
 void getUsingImageResources(MUElement *pElement, MUResourceManager *pResourceManager, QSet<MUResource *> &setImages)
 {
@@ -85,11 +93,18 @@ void MUSceneThumbnailView::buildRenderer()
             });
     m_pOffscreenView->setPage(pPage);
     useBrowserFontDefaults(pPage->settings());
+    // The page lies in the resource folder; the project's web fonts come
+    // from the font service, which a local page may only reach with this.
+    // Its content security policy still keeps scripts and connections local.
+    pPage->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
     // A child of the main window placed far outside it is not painted (its
     // grab stays white, seen on the offscreen platform), so the view is a
     // top-level window that is laid out and painted but never shown.
     m_pOffscreenView->setParent(nullptr);
     m_pOffscreenView->setAttribute(Qt::WA_DontShowOnScreen, true);
+    // A shown top-level window would keep the application running after
+    // the author closed the main window.
+    m_pOffscreenView->setAttribute(Qt::WA_QuitOnClose, false);
     m_pOffscreenView->setGeometry(-32000, -32000, 400, 300);
     m_pOffscreenView->show();
 
@@ -127,6 +142,11 @@ void MUSceneThumbnailView::loadRendererPage()
     // Encoded whole, so that the server's own query (its token) survives.
     query.addQueryItem(QStringLiteral("webChannelBaseUrl"),
                        pServer ? pServer->serverUrl().toString(QUrl::FullyEncoded) : QString());
+    // The project's web fonts come from the service the canvas uses, so
+    // that a thumbnail shows the texts as the canvas does.
+    QSettings *pSettings = ExtensionSystem::PluginManager::settings();
+    const QString strFonts = pSettings ? pSettings->value(QStringLiteral("WebFonts/styleSheetUrl")).toString() : QString();
+    query.addQueryItem(QStringLiteral("webFontBaseUrl"), QString::fromLatin1(QUrl::toPercentEncoding(strFonts)));
     url.setQuery(query);
     // The query holds the channel token: never logged.
     qDebug().noquote() << "Thumbnail WebView URL:" << url.toString(QUrl::RemoveQuery);
@@ -286,6 +306,7 @@ void MUSceneThumbnailView::onReadyToRender(int nSceneId, int nRequestId, bool bT
         if (!bTimeout) {
             m_cache.remove(m_pPendingScene);
             doRenderScene(m_pPendingScene);
+            qCDebug(lcSceneThumbnailRenderer) << "Scene thumbnail drawn:" << nSceneId;
             m_pPendingScene = nullptr;
             // The page's answer can come before its frame reached the view,
             // and on a busy machine long before: the next scene waits for a

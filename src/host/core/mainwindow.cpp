@@ -15,6 +15,7 @@
 #include "welcomebridge.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QMdiArea>
@@ -143,7 +144,12 @@ void MainWindow::createMenus()
     pFile->addSeparator();
     QAction *pExit = createHostAction(tr("E&xit"), MU_EXIT, pFile, QKeySequence::Quit);
     pExit->setMenuRole(QAction::QuitRole);
-    connect(pExit, &QAction::triggered, this, &QWidget::close);
+    connect(pExit, &QAction::triggered, this, [this] {
+        // The author asked to leave: once the documents are closed, the
+        // program ends even when a hidden helper window still counts as open.
+        if (close())
+            QCoreApplication::quit();
+    });
 
     createHostAction(tr("Community"), MU_HELP_COMMUNITY, pHelp);
     createHostAction(tr("Check for Updates..."), MU_CHECKUPDATES, pHelp);
