@@ -64,3 +64,19 @@ export const sanitizeHtml = (html, window) => {
 
 // Plain text of a text element's HTML, to tell an empty text.
 export const isEmptyHtml = (html) => typeof html !== 'string' || html.replace(/<[^>]*>/g, '').replace(/&nbsp;|\s/g, '') === '';
+
+// Symbol data as the canvas draws it: every text record sanitized and every
+// event list ("e" of the document, its scenes, elements and timelines) left
+// out, so that nothing of the project runs on the page. Inside a timeline's
+// animation data ("ra", "anims") an entry's "e" is its end value and stays.
+export const sanitizeSymbolData = (value, window, inAnimations = false) => {
+  if (Array.isArray(value)) return value.map((v) => sanitizeSymbolData(v, window, inAnimations));
+  if (!value || typeof value !== 'object') return value;
+  const out = {};
+  for (const [key, v] of Object.entries(value)) {
+    if (key === 'txt' && Array.isArray(v) && typeof v[0] === 'string') out[key] = [sanitizeHtml(v[0], window), ...v.slice(1)];
+    else if (key === 'e' && !inAnimations) continue;
+    else out[key] = sanitizeSymbolData(v, window, inAnimations || key === 'ra' || key === 'anims');
+  }
+  return out;
+};

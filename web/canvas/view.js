@@ -1,18 +1,20 @@
 // view.js: the DOM drawing of the mirror, made by the player's own
 // renderer, so the canvas shows what the exported page plays. It adds the
 // canvas's part: project text through the sanitizer, widgets in locked-down
-// frames, the editing flags, animated values at the shown time, and one
-// write pass per frame.
+// frames, the editing flags, animated values at the shown time (symbol
+// instances' own timelines included), and one write pass per frame.
 
 import { buildNode } from '../player/renderer.js';
 import { overlayValues } from '../player/animvalues.js';
 import { compileTimeline, valuesAt } from '../player/timeline.js';
 import { indexResources, resourceLinks } from '../player/resources.js';
 import { createSymbolView } from '../player/stage.js';
+import { createSymbolPlayer } from '../player/symbols.js';
+import { groupPlaybacks, positionsAt } from '../player/playback.js';
 import { writeStyle } from '../player/renderer.js';
 import { ensureTextParts } from '../player/kinds.js';
 import { runtimeTimeline } from './mirror.js';
-import { sanitizeHtml, isEmptyHtml } from './sanitize.js';
+import { sanitizeHtml, isEmptyHtml, sanitizeSymbolData } from './sanitize.js';
 import { nextFrame } from './frame.js';
 
 const warn = (...args) => console.warn('Murel canvas:', ...args);
@@ -21,20 +23,6 @@ const TEXT_KINDS = new Set([4, 5, 9, 11]);
 const walkNodes = (node, f) => {
   f(node);
   for (const child of node.children) walkNodes(child, f);
-};
-
-// Symbol data with every text record sanitized (symbols are drawn by the
-// player's stage module, which writes texts as they come).
-const sanitizeTree = (value, window) => {
-  if (Array.isArray(value)) return value.map((v) => sanitizeTree(v, window));
-  if (!value || typeof value !== 'object') return value;
-  const out = {};
-  for (const [key, v] of Object.entries(value)) {
-    if (key === 'txt' && Array.isArray(v) && typeof v[0] === 'string') out[key] = [sanitizeHtml(v[0], window), ...v.slice(1)];
-    else if (key === 'e') continue;
-    else out[key] = sanitizeTree(v, window);
-  }
-  return out;
 };
 
 const isHttp = (url) => {
@@ -52,6 +40,7 @@ export const createView = ({ window, stage, hooks = {} }) => {
   let nodes = new Map();
   let links = null;
   let compiled = null;
+  let playbacks = [];
   let time = 0;
   let animated = {};
   const reloads = new Map();
@@ -78,7 +67,7 @@ export const createView = ({ window, stage, hooks = {} }) => {
       symbol: (id) => {
         const raw = base.symbol(id);
         if (!raw) return null;
-        if (!symbolCache.has(raw)) symbolCache.set(raw, sanitizeTree(raw, window));
+        if (!symbolCache.has(raw)) symbolCache.set(raw, sanitizeSymbolData(raw, window));
         return symbolCache.get(raw);
       },
       htmlUrl: (id) => {
@@ -100,7 +89,16 @@ export const createView = ({ window, stage, hooks = {} }) => {
         warn(`symbol resource ${id} is missing`);
         return null;
       }
-      return createSymbolView(symbol, links, { document, baseUrl: window.location.href, idPrefix: `sym${++counter}` });
+      const host = createSymbolView(symbol, links, { document, baseUrl: window.location.href, idPrefix: `sym${++counter}` });
+      // The symbol's player builds the views of its other scenes later.
+      const buildView = host.buildView.bind(host);
+      host.buildView = (index) => {
+        const built = buildView(index);
+        if (built.root) lockFrames(built.root);
+        return built;
+      };
+      if (host.view.root) lockFrames(host.view.root);
+      return host;
     },
   });
 
@@ -259,9 +257,29 @@ export const createView = ({ window, stage, hooks = {} }) => {
 
   const recompile = () => {
     compiled = compileTimeline(runtimeTimeline(mirror), [0, 0]);
+    playbacks = groupPlaybacks(compiled.playbacks);
   };
   const retime = () => {
     animated = compiled && compiled.tracks.length ? valuesAt(compiled, time) : {};
+  };
+
+  // A symbol instance shows its own timelines where the exported page has
+  // them at the shown time: its player held at the position that the shown
+  // timeline's playback entries give (its start before the first), nested
+  // symbols likewise. An instance is held again only when that position or
+  // its layout changed.
+  const holdSymbols = () => {
+    const positions = positionsAt(playbacks, time);
+    for (const node of nodes.values()) {
+      if (node.kind !== 7 || !node.symbol) continue;
+      const player = node.symbol.player ?? createSymbolPlayer(node, null, { window });
+      if (!player) continue;
+      const at = positions.get(node.elem.id) ?? 0;
+      const key = `${at} ${player.view?.layoutKey}`;
+      if (node.heldAt === key) continue;
+      node.heldAt = key;
+      player.holdAt(at);
+    }
   };
 
   // Children of a mirror parent after `elem`: the next one that has a node.
@@ -309,6 +327,7 @@ export const createView = ({ window, stage, hooks = {} }) => {
     if (work.timeline || work.time) retime();
     const some = !work.full && !work.timeline && !work.time && work.only !== null && drawSome([...work.rebuild, ...work.only]);
     if (!some) drawAll();
+    holdSymbols();
     if (detached) stage.appendChild(detached);
     noteFreshDraws();
     hooks.drawn?.({ some });

@@ -166,3 +166,27 @@ export const playbackAt = (list, t) => {
   const position = Math.max(0, pb.start + elapsed * pb.speed);
   return { position, playing: t - pb.t < pb.d, speed: pb.speed, index: i };
 };
+
+// The "pb" entries of a timeline grouped by element: [{el, list}], each list
+// as readPlaybacks gives it.
+export const groupPlaybacks = (entries) => {
+  const byElement = new Map();
+  for (const e of entries) {
+    if (!e || !Number.isInteger(e.el)) continue;
+    if (!byElement.has(e.el)) byElement.set(e.el, []);
+    byElement.get(e.el).push(e);
+  }
+  return [...byElement].map(([el, list]) => ({ el, list: readPlaybacks(list) }));
+};
+
+// Where the media or symbols of grouped playbacks stand at timeline time t:
+// element id to position (ms); an element whose first entry comes later is
+// left out (it stays where it began).
+export const positionsAt = (groups, t) => {
+  const out = new Map();
+  for (const { el, list } of groups) {
+    const st = playbackAt(list, t);
+    if (st) out.set(el, st.position);
+  }
+  return out;
+};

@@ -4,7 +4,7 @@
 // `buildView(index)` and `size()`.
 
 import { compileTimeline } from './timeline.js';
-import { TimelinePlayer, readPlaybacks, playbackAt } from './playback.js';
+import { TimelinePlayer, playbackAt, groupPlaybacks, positionsAt } from './playback.js';
 import { overlayValues, mergeValues } from './animvalues.js';
 import { runActions, openUrl } from './actions.js';
 import { readEvents, bindElementEvents, EVENT } from './events.js';
@@ -137,16 +137,6 @@ export const createPlayer = ({ data, host, env, parent = null, symbolNode = null
       tl.pbState = new Map();
       return tl;
     });
-  };
-
-  const groupPlaybacks = (entries) => {
-    const byElement = new Map();
-    for (const e of entries) {
-      if (!Number.isInteger(e.el)) continue;
-      if (!byElement.has(e.el)) byElement.set(e.el, []);
-      byElement.get(e.el).push(e);
-    }
-    return [...byElement].map(([el, list]) => ({ el, list: readPlaybacks(list) }));
   };
 
   const setupView = (view) => {
@@ -371,6 +361,25 @@ export const createPlayer = ({ data, host, env, parent = null, symbolNode = null
     return t === null ? false : seekTotal(t);
   };
   player.scenes = scenes;
+
+  // What a page shows once this player's time has run to `time` (ms across
+  // its scenes) and stopped, for a view that shows a time without playing
+  // (the design canvas): the main timeline there, nothing playing, and each
+  // nested symbol where the touched timelines' playback entries put it, at
+  // its start before their first. Fires no event and runs no action.
+  player.holdAt = (time) => {
+    const at = locateTime(spans, Number.isFinite(time) ? time : 0);
+    if (!at) return;
+    if (at.index !== player.index) player.activateScene(at.index, readTransition([0, 0]), false);
+    for (const tl of player.timelines) tl.playing = false;
+    player.timelines[0]?.seekQuietly(at.time);
+    const positions = new Map();
+    for (const tl of player.timelines) {
+      if (tl.touched) for (const [el, position] of positionsAt(tl.playbacks, tl.time)) positions.set(el, position);
+    }
+    for (const [el, child] of player.children) child.holdAt(positions.get(el) ?? 0);
+    player.render();
+  };
 
   // The end of the main timeline moves on when the scene says so.
   const onMainComplete = () => {
