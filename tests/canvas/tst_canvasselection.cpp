@@ -325,20 +325,25 @@ private slots:
     }
 
     // A right-click selects what it is on, as a left click would, unless it
-    // is selected already, then asks for the element menu.
+    // is selected already, then asks for the element menu, for the element
+    // under the pointer (its Edit Text), however it came to be selected.
     void rightClickSelectsThenShowsTheElementMenu_data()
     {
         QTest::addColumn<QStringList>("lsBefore");
+        QTest::addColumn<QString>("strThenOutside");
         QTest::addColumn<QString>("strOn");
         QTest::addColumn<QStringList>("lsAfter");
-        QTest::newRow("unselected, nothing selected") << QStringList() << "Round" << QStringList{"Round"};
-        QTest::newRow("unselected, another selected") << QStringList{"Plain"} << "Round" << QStringList{"Round"};
-        QTest::newRow("selected alone") << QStringList{"Round"} << "Round" << QStringList{"Round"};
-        QTest::newRow("one of a multi-selection") << QStringList{"Plain", "Round"} << "Round" << QStringList{"Plain", "Round"};
+        QTest::newRow("unselected, nothing selected") << QStringList() << "" << "Round" << QStringList{"Round"};
+        QTest::newRow("unselected, another selected") << QStringList{"Plain"} << "" << "Round" << QStringList{"Round"};
+        QTest::newRow("selected alone") << QStringList{"Round"} << "" << "Round" << QStringList{"Round"};
+        QTest::newRow("one of a multi-selection") << QStringList{"Plain", "Round"} << "" << "Round" << QStringList{"Plain", "Round"};
+        QTest::newRow("selected from outside the page after a click on another")
+            << QStringList{"Plain"} << "Round" << "Round" << QStringList{"Round"};
     }
     void rightClickSelectsThenShowsTheElementMenu()
     {
         QFETCH(QStringList, lsBefore);
+        QFETCH(QString, strThenOutside);
         QFETCH(QString, strOn);
         QFETCH(QStringList, lsAfter);
         QVERIFY(open());
@@ -347,6 +352,15 @@ private slots:
             QVERIFY(click(viewPoint(points[lsBefore[i]].x(), points[lsBefore[i]].y()), i ? Qt::ShiftModifier : Qt::NoModifier));
         for (const QString &strName : lsBefore)
             MU_TRY_VERIFY(named(strName)->isSelected());
+        if (!strThenOutside.isEmpty()) {
+            // As the Elements panel selects an element alone.
+            QVERIFY(PageInput::syncChannel(page()));
+            MUCommand command(document(), QString(), nullptr, nullptr);
+            command.createActionsForDeselectAll(scene()->getSelectedElements(true), nullptr);
+            command.createActionsForSelectElement(named(strThenOutside), true);
+            command.redo();
+            QVERIFY(named(strThenOutside)->isSelected());
+        }
         QVERIFY(PageInput::syncChannel(page()));
 
         MUCanvas *pCanvas = canvas();
@@ -355,6 +369,7 @@ private slots:
         bool bCutEnabled = false;
         bool bCopyEnabled = false;
         bool bDeleteEnabled = false;
+        bool bEditTextShown = false;
         SelectionMenuWatch watch(pCanvas->getContextMenu(), [&] {
             ++nShown;
             for (const QString &strName : {QStringLiteral("Slider"), QStringLiteral("Plain"), QStringLiteral("Round"), QStringLiteral("Mover"),
@@ -364,12 +379,14 @@ private slots:
             bCutEnabled = pCanvas->getCutAction()->isEnabled();
             bCopyEnabled = pCanvas->getCopyAction()->isEnabled();
             bDeleteEnabled = pCanvas->getDeleteAction()->isEnabled();
+            bEditTextShown = pCanvas->getEditTextAction()->isVisible() && pCanvas->getEditTextAction()->isEnabled();
         });
         QVERIFY(PageInput::rightClick(pCanvas, viewPoint(points[strOn].x(), points[strOn].y())));
         MU_TRY_COMPARE(nShown, 1);
         lsSelectedAtMenu.sort();
         QCOMPARE(lsSelectedAtMenu, lsAfter);
         QVERIFY(bCutEnabled && bCopyEnabled && bDeleteEnabled);
+        QVERIFY(bEditTextShown);
         QCOMPARE(pCanvas->getFocusedItemId(), named(strOn)->getId());
         // The page shows the same selection.
         QVERIFY(PageInput::syncChannel(page()));
@@ -378,14 +395,48 @@ private slots:
     }
 
     // Typing in a text and leaving with Escape keeps the text selected, on
-    // the page and in the model, with its frame.
+    // the page and in the model, with its frame, however the text came to be
+    // selected before the double-click: by a click on the page, by the Text
+    // tool that inserted it, or from outside the page (the Elements panel).
+    void escapeFromTextEditingKeepsTheTextSelected_data()
+    {
+        QTest::addColumn<QString>("strRoute");
+        QTest::newRow("clicked on the page") << "click";
+        QTest::newRow("just inserted with the Text tool") << "insert";
+        QTest::newRow("selected from outside the page") << "outside";
+    }
     void escapeFromTextEditingKeepsTheTextSelected()
     {
+        QFETCH(QString, strRoute);
         QVERIFY(open());
         MUElement *pWords = named("Words");
-        const QPoint ptText = viewPoint(550, 80);
+        if (strRoute == "insert") {
+            const int nBefore = scene()->getChildren().size();
+            canvas()->addText();
+            MU_TRY_COMPARE(scene()->getChildren().size(), nBefore + 1);
+            const QList<MUElement *> lsSelected = scene()->getSelectedElements(false);
+            QCOMPARE(lsSelected.size(), 1);
+            pWords = lsSelected.first();
+            QCOMPARE(pWords->getType(), MU::ElementText);
+        } else if (strRoute == "outside") {
+            MUCommand command(document(), QString(), nullptr, nullptr);
+            command.createActionsForSelectElement(pWords, true);
+            command.redo();
+        }
+        QVERIFY(PageInput::syncChannel(page()));
+        if (strRoute != "click")
+            QVERIFY(pageSelected(pWords));
+        const QVariantList lsCentre =
+            evalJs(page(), QStringLiteral("(() => { MurelCanvas.layout(); const r = document.querySelector('#stage [data-id=\"%1\"]')"
+                                          ".getBoundingClientRect(); return [r.left + r.width / 2, r.top + r.height / 2]; })()")
+                               .arg(pWords->getId()))
+                .toList();
+        QCOMPARE(lsCentre.size(), 2);
+        const QPoint ptText(qRound(lsCentre.at(0).toDouble()), qRound(lsCentre.at(1).toDouble()));
         QVERIFY(PageInput::doubleClick(canvas(), ptText));
         MU_TRY_VERIFY(canvas()->isEditingText());
+        QVERIFY(PageInput::syncChannel(page()));
+        QVERIFY(pWords->isSelected());
         const int nStart = stack()->count();
         // Keys as the window system gives them: through the focused window,
         // its shortcuts first.

@@ -436,12 +436,15 @@ export const createEditor = ({ window, canvas }) => {
   const entered = (id) => sceneLayout().get(id)?.elem.selected === true && sceneLayout().get(id)?.elem.elems?.length > 0;
 
   // A right-click selects what it is on, as a click would, unless that is
-  // selected already: the menu the host opens next is then for it.
+  // selected already; either way it is the focused element, for which the
+  // host's menu opens next (Edit Text, Edit Points).
   const selectForMenu = (event) => {
     if (drag || drawTool || building || keyBurst) return;
     relayout();
     const picked = pickFromPath(hitPath(sceneLayout(), mirror.scene.elems, toScene([event.clientX, event.clientY])), entered);
-    if (picked !== null && sceneLayout().get(picked).elem.selected !== true) setSelection([picked]);
+    if (picked === null) return;
+    if (sceneLayout().get(picked).elem.selected !== true) setSelection([picked]);
+    else bridge?.setFocusedItemId(picked);
   };
 
   const onPointerDown = (event) => {
@@ -502,6 +505,9 @@ export const createEditor = ({ window, canvas }) => {
       setSelection(on ? [...selected, picked] : selected.filter((id) => id !== picked));
       if (!on) return;
     } else if (sceneLayout().get(picked).elem.selected !== true) setSelection([picked]);
+    // The host's focused element is the one last clicked, also when it was
+    // selected already (by the host, or with others).
+    else bridge?.setFocusedItemId(picked);
     drag = startElementsDrag((canvas.viewState.tools & 4) !== 0 ? 'rotate' : 'move', selectedIds(), point, mods);
   };
 

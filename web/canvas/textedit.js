@@ -323,7 +323,13 @@ export const createTextEditing = ({ window, canvas }) => {
     block.focus({ preventScroll: true });
     selectAll();
     const rect = node.el.getBoundingClientRect();
-    if (announce) bridge?.setEditingText(true, Math.round(rect.left), Math.round(rect.top));
+    if (announce) {
+      // The host keeps only its focused element selected while a text is
+      // edited: the edited text must be it, also when the host selected it
+      // (an inserted text, the Elements panel) and no click reported it.
+      bridge?.setFocusedItemId(id);
+      bridge?.setEditingText(true, Math.round(rect.left), Math.round(rect.top));
+    }
     scheduleReport();
     return true;
   };
