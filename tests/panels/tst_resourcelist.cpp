@@ -64,8 +64,13 @@ private slots:
         QTest::mousePress(fx.list()->viewport(), Qt::LeftButton, {}, rcItem.center());
         QTest::mouseRelease(fx.list()->viewport(), Qt::LeftButton, {}, rcItem.center());
         QVERIFY(fx.pPanel->itemOf(pImage)->isSelected());
-        QTest::mousePress(fx.list()->viewport(), Qt::LeftButton, Qt::ControlModifier, QPoint(fx.list()->viewport()->width() - 5, fx.list()->viewport()->height() - 5));
+        const QPoint ptEmpty(fx.list()->viewport()->width() - 5, fx.list()->viewport()->height() - 5);
+        QTest::mousePress(fx.list()->viewport(), Qt::LeftButton, Qt::ControlModifier, ptEmpty);
         QVERIFY(!fx.pPanel->itemOf(pImage)->isSelected());
+        // Control let go before the button: a button or modifier left down
+        // would carry into the tests that follow (a later selection
+        // without an event would toggle).
+        QTest::mouseRelease(fx.list()->viewport(), Qt::LeftButton, Qt::NoModifier, ptEmpty);
     }
 
     void tooltipLines_data()
