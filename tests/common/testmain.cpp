@@ -12,6 +12,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QWindow>
 #include <QtTest>
 
 #include <cstdlib>
@@ -35,6 +36,17 @@ QString tempRoot()
 }
 
 } // namespace MurelTest
+
+// A class that leaves a mouse button or a modifier down (a press without
+// its release, a click with Control held) must not change how the next
+// class's views select.
+static void releaseInputState()
+{
+    if (QGuiApplication::mouseButtons() == Qt::NoButton && QGuiApplication::keyboardModifiers() == Qt::NoModifier)
+        return;
+    QWindow window;
+    qt_handleMouseEvent(&window, QPointF(), QPointF(), Qt::NoButton, Qt::NoButton, QEvent::MouseMove, Qt::NoModifier, 0);
+}
 
 int main(int argc, char **argv)
 {
@@ -81,6 +93,7 @@ int main(int argc, char **argv)
             continue;
         std::unique_ptr<QObject> test(entry.create());
         failures += QTest::qExec(test.get(), passArgs);
+        releaseInputState();
     }
 #ifdef MUREL_TEST_WIDGETS
     MUUiServices::uninstall();
