@@ -1,4 +1,5 @@
 #include "resourcepanelfixture.h"
+#include "mediaprobedrop.h"
 
 #include "panels/mumediagrouppanel.h"
 #include "panels/muvideoviewdialog.h"
@@ -12,15 +13,6 @@
 #include <QtTest>
 
 #include "panels/mumediainfogetter.h"
-
-// The probe's web view must go before the application does.
-inline void dropMediaProbe()
-{
-    MUMediaInfoGetter *pGetter = MUMediaInfoGetter::getInstance();
-    pGetter->cancelCurrentLoadingProcess();
-    QMetaObject::invokeMethod(pGetter, "destroyWebView");
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
 
 namespace {
 

@@ -1,4 +1,5 @@
 #include "resourcepanelfixture.h"
+#include "mediaprobedrop.h"
 #include "waits.h"
 
 #include "commands/mucommandaction.h"
@@ -21,15 +22,6 @@
 #include <QtTest>
 
 #include "panels/mumediainfogetter.h"
-
-// The probe's web view must go before the application does.
-inline void dropMediaProbe()
-{
-    MUMediaInfoGetter *pGetter = MUMediaInfoGetter::getInstance();
-    pGetter->cancelCurrentLoadingProcess();
-    QMetaObject::invokeMethod(pGetter, "destroyWebView");
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
 
 namespace {
 
@@ -425,23 +417,49 @@ private slots:
         QCOMPARE(fx.undo()->count(), 0);
     }
 
+    void unreadableSourceKeepsTheText_data()
+    {
+        QTest::addColumn<bool>("bReadFails");
+        QTest::newRow("folder") << false;
+        QTest::newRow("opens, read fails") << true;
+    }
     void unreadableSourceKeepsTheText()
     {
+        QFETCH(bool, bReadFails);
         EditsFixture fx;
         auto *pJs = fx.addCode(MUResource::ResourceJs, MUOtherResource::JsFile, "a.js");
         QVERIFY(pJs);
-        // A folder where the source was: it exists but cannot be read.
-        pJs->setOriginalResource(fx.path("src/gone.js"));
-        QVERIFY(QDir().mkpath(fx.path("src/gone.js")));
-        QVERIFY(pJs->setContent("mine"));
+        pJs->setIncludeResource(true);
+        QString strSource = fx.path("src/gone.js");
+        if (bReadFails) {
+            // Opens, but every read fails.
+            strSource = QStringLiteral("/proc/self/mem");
+            QFile probe(strSource);
+            char ch = 0;
+            if (!probe.open(QIODevice::ReadOnly) || probe.read(&ch, 1) >= 0)
+                QSKIP("no file here that opens but cannot be read");
+        } else {
+            // A folder where the source was: it exists but cannot be read.
+            QVERIFY(QDir().mkpath(strSource));
+        }
+        pJs->setOriginalResource(strSource);
+        QVERIFY(pJs->setContent("let edited = 42;"));
+        const QString strOwnFile = fx.manager()->getAbsTempFilename(pJs, false);
         QVERIFY(!pJs->updateOriginalResource());
-        QCOMPARE(pJs->getContent(), QStringLiteral("mine"));
+        QCOMPARE(pJs->getContent(), QStringLiteral("let edited = 42;"));
         fx.activate();
         fx.select({pJs});
+        QVERIFY(fx.pPanel->m_pActUpdateOriginalFiles->isEnabled());
+        MessageLog log(fx.pDocument.get());
         fx.boxes.answerNext(MUPrompt::Yes);
-        QMetaObject::invokeMethod(fx.pPanel.get(), "onUpdateOriginalFiles");
+        fx.pPanel->m_pActUpdateOriginalFiles->trigger();
         QCOMPARE(fx.lastBox(), QStringLiteral("Could not update from the original file."));
-        QCOMPARE(pJs->getContent(), QStringLiteral("mine"));
+        QCOMPARE(pJs->getContent(), QStringLiteral("let edited = 42;"));
+        QFile own(strOwnFile);
+        QVERIFY(own.open(QIODevice::ReadOnly));
+        QCOMPARE(own.readAll(), QByteArray("let edited = 42;"));
+        QVERIFY(!log.lsCmds.contains(MUCommandAction::ResourceFilesChanged));
+        QCOMPARE(fx.undo()->count(), 0);
     }
 
     void narrowPanelKeepsItsViewModeBox_data()

@@ -137,8 +137,16 @@ void MUResourceEditor::onRestoreDefault()
 {
     if (!m_pResource || !isCodeResourceType(m_pResource->getType()))
         return;
-    if (auto* pCode = dynamic_cast<MUOtherResource*>(m_pResource))
-        replaceAllText(pCode->getOriginalContent());
+    auto* pCode = dynamic_cast<MUOtherResource*>(m_pResource);
+    if (!pCode)
+        return;
+    // A source that cannot be read in full must not stand in for the text.
+    QString strText;
+    if (!pCode->readOriginalContent(&strText)) {
+        IMessageBox::information(this, QStringLiteral("Murel"), tr("Could not read the original file."));
+        return;
+    }
+    replaceAllText(strText);
 }
 
 void MUResourceEditor::closeEditor(bool bSave)

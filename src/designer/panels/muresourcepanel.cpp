@@ -659,6 +659,13 @@ void MUResourcePanel::handleDocumentChanged(QObject *pUpdateInfo)
         updateResourceTooltip(pItem);
         break;
     }
+    case MUCommandAction::IncludeResource: {
+        // Undo, redo and other views change the flag behind the box.
+        auto *pCode = dynamic_cast<MUOtherResource *>(resourceAt(0));
+        if (pCode && m_pOptionsPanel->getResource() == pCode)
+            m_pOptionsPanel->setResource(pCode);
+        break;
+    }
     case MUCommandAction::MediaInfoArrived: {
         auto *pMedia = dynamic_cast<MediaResource *>(resourceAt(0));
         if (!pMedia || lsParams.size() < 2 || !lsParams.at(1))

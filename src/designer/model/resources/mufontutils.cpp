@@ -1,6 +1,7 @@
 #include "model/resources/mufontutils.h"
 
 #include "model/resources/woffencode.h"
+#include "model/util/iutils.h"
 
 #include <QDebug>
 #include <QFile>
@@ -167,7 +168,11 @@ bool muConvertToWoffFont(const QString& family, const QString& outPath, bool bol
         qWarning() << "Cannot read font file" << strFile << file.errorString();
         return false;
     }
-    const QByteArray baSfnt = file.readAll();
+    QByteArray baSfnt;
+    if (!IUtils::readWholeFile(file, &baSfnt)) {
+        qWarning() << "Cannot read font file" << strFile << file.errorString();
+        return false;
+    }
     file.close();
     QString strError;
     const QByteArray baWoff = woffEncode(baSfnt, 1, 0, &strError);

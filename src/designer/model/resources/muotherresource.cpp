@@ -1,25 +1,37 @@
 #include "model/resources/muotherresource.h"
 
 #include "model/resources/muresourcemanager.h"
+#include "model/util/iutils.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <cstring>
+
 namespace {
 
-// Reads line by line; each line is decoded up to a NUL byte, if it has one.
-QString readText(QFile &file)
+// Reads the whole file, then takes it line by line; each line is decoded up
+// to a NUL byte, if it has one. False, with *pText untouched, when the file
+// cannot be opened or read in full.
+bool readText(const QString &strPath, QString *pText)
 {
+    QFile file(strPath);
+    QByteArray baData;
+    if (!file.open(QIODevice::ReadOnly) || !IUtils::readWholeFile(file, &baData))
+        return false;
     QString strText;
-    while (!file.atEnd()) {
-        QByteArray baLine = file.readLine();
-        const int nNul = baLine.indexOf('\0');
-        if (nNul >= 0)
-            baLine.truncate(nNul);
-        strText += QString::fromUtf8(baLine);
+    int nStart = 0;
+    while (nStart < baData.size()) {
+        int nEnd = baData.indexOf('\n', nStart);
+        nEnd = nEnd < 0 ? baData.size() : nEnd + 1;
+        const char *pLine = baData.constData() + nStart;
+        const auto *pNul = static_cast<const char *>(std::memchr(pLine, '\0', size_t(nEnd - nStart)));
+        strText += QString::fromUtf8(pLine, pNul ? int(pNul - pLine) : nEnd - nStart);
+        nStart = nEnd;
     }
-    return strText;
+    *pText = strText;
+    return true;
 }
 
 } // namespace
@@ -119,10 +131,9 @@ QString MUOtherResource::getContent()
     const QString strPath = m_pResourceManager->getAbsTempFilename(this, false);
     if (strPath.isEmpty())
         return QString();
-    QFile file(strPath);
-    if (!file.open(QIODevice::ReadOnly))
-        return QString();
-    return readText(file);
+    QString strText;
+    readText(strPath, &strText);
+    return strText;
 }
 
 void MUOtherResource::setOriginalResource(const QString &strPath)
@@ -133,23 +144,21 @@ void MUOtherResource::setOriginalResource(const QString &strPath)
 
 QString MUOtherResource::getOriginalContent() const
 {
-    if (m_strSourcePath.isEmpty())
-        return QString();
-    QFile file(m_strSourcePath);
-    if (!file.open(QIODevice::ReadOnly))
-        return QString();
-    return readText(file);
+    QString strText;
+    readOriginalContent(&strText);
+    return strText;
+}
+
+bool MUOtherResource::readOriginalContent(QString *pText) const
+{
+    return !m_strSourcePath.isEmpty() && pText && readText(m_strSourcePath, pText);
 }
 
 bool MUOtherResource::updateOriginalResource()
 {
     // An unreadable source must not replace the text with nothing.
-    if (m_strSourcePath.isEmpty())
-        return false;
-    QFile file(m_strSourcePath);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    return setContent(readText(file));
+    QString strText;
+    return readOriginalContent(&strText) && setContent(strText);
 }
 
 bool MUOtherResource::isModified()

@@ -45,7 +45,11 @@ public:
 
     void setOriginalResource(const QString &strPath);
     QString getOriginalResource() const { return m_strSourcePath; }
+    // The source file's text; empty when it cannot be read.
     QString getOriginalContent() const;
+    // The source file's text into *pText; false, with *pText untouched, when
+    // the file cannot be opened or read in full.
+    bool readOriginalContent(QString *pText) const;
     QString getOriginalChecksum() const { return m_strSourceChecksum; }
     // Copies the source file's text into the resource; false when the
     // source cannot be read or the copy not written (the text stays).

@@ -452,7 +452,10 @@ QPixmap MUResourceManager::loadResouceAsPixmap(MUResource *pResource)
     const QByteArray baFormat = reader.format();
     QFile file(strPath);
     if (baFormat == "svg" && file.open(QIODevice::ReadOnly)) {
-        QByteArray baData = file.readAll();
+        // Part of a picture is no picture: a failed read leaves the pixmap null.
+        QByteArray baData;
+        if (!IUtils::readWholeFile(file, &baData))
+            return pixmap;
         baData.replace("<style>", "<style type=\"text/css\">");
         pixmap.loadFromData(baData, "svg");
     } else {
@@ -686,12 +689,16 @@ bool MUResourceManager::copyResourceData(QIODevice *pSource, QIODevice *pTarget)
     QByteArray baBuffer(int(nBufferSize), Qt::Uninitialized);
     m_bCancelCopying = false;
     bool bOk = pSource && pTarget;
+    // A file that ends before its size is a short read, not a shorter copy.
+    const qint64 nExpected = bOk && !pSource->isSequential() ? pSource->size() - pSource->pos() : 0;
+    qint64 nCopied = 0;
     while (bOk) {
         const qint64 nRead = pSource->read(baBuffer.data(), nBufferSize);
         if (nRead < 0)
             bOk = false;
         if (nRead < 1)
             break;
+        nCopied += nRead;
         emit bytesWritten(nRead);
         if (pTarget->write(baBuffer.constData(), nRead) != nRead) {
             qWarning("Resource copy: a piece was not written completely");
@@ -700,6 +707,10 @@ bool MUResourceManager::copyResourceData(QIODevice *pSource, QIODevice *pTarget)
         }
         if (m_bCancelCopying)
             break;
+    }
+    if (bOk && !m_bCancelCopying && nCopied < nExpected) {
+        qWarning("Resource copy: the source ended before its size");
+        bOk = false;
     }
     if (pSource)
         pSource->close();

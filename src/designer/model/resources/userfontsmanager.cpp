@@ -1,6 +1,7 @@
 #include "model/resources/userfontsmanager.h"
 
 #include "model/resources/mugooglefontinfo.h"
+#include "model/util/iutils.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -96,9 +97,11 @@ int MUApplicationFonts::registerOwnerFonts(QObject* pOwner, const QList<MUApplic
     int nAccepted = 0;
     for (const MUApplicationFontFile& fontFile : lsFiles) {
         QFile file(fontFile.strPath);
-        if (!file.open(QIODevice::ReadOnly))
+        QByteArray baFont;
+        // Part of a font file is not offered to the font database.
+        if (!file.open(QIODevice::ReadOnly) || !IUtils::readWholeFile(file, &baFont))
             continue;
-        const int nId = addFont(pOwner, file.readAll());
+        const int nId = addFont(pOwner, baFont);
         if (nId != -1) {
             ++nAccepted;
             if (fontFile.pGoogleFontInfo) {

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileDevice>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -177,6 +178,19 @@ bool copyDir(const QString& strSource, const QString& strTarget)
         if (!IUtils::copyDir(dir.absoluteFilePath(), targetDir.filePath(dir.fileName())))
             return false;
     }
+    return true;
+}
+
+bool readWholeFile(QFileDevice& file, QByteArray* pData)
+{
+    // Files under /proc and the like report size 0 yet have text; only a
+    // size above 0 is a promise of that many bytes.
+    const qint64 nExpected = file.isSequential() ? 0 : file.size() - file.pos();
+    const QByteArray baData = file.readAll();
+    if (file.error() != QFileDevice::NoError || baData.size() < nExpected)
+        return false;
+    if (pData)
+        *pData = baData;
     return true;
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+
+class QFileDevice;
 
 // Small stand-alone helpers shared by the whole designer.
 namespace IUtils {
@@ -27,6 +30,11 @@ bool copyDir(const QString& strSource, const QString& strTarget);
 // links inside are removed, never followed (a link given as strDir is removed
 // itself). An empty path, the root folder and the home folder are refused.
 bool removeDir(const QString& strDir);
+
+// Reads the rest of an open file into *pData. False when a read fails or
+// fewer bytes arrive than the file held (a short read); *pData is then left
+// as it was, so a caller never takes part of a file for all of it.
+bool readWholeFile(QFileDevice& file, QByteArray* pData);
 
 // ---- Path containment --------------------------------------------------
 // Every path built from project data (resource file names, display names,
