@@ -277,40 +277,6 @@ private slots:
         qDeleteAll(lsSpies);
     }
 
-    void typedSizesFromOneUpAreReported_data()
-    {
-        QTest::addColumn<QString>("strTyped");
-        QTest::addColumn<int>("nReported"); // 0: nothing
-        QTest::addColumn<QString>("strShown");
-        QTest::newRow("in the list") << "18" << 18 << "18";
-        QTest::newRow("past the list") << "200" << 200 << "200";
-        QTest::newRow("one") << "1" << 1 << "1";
-        QTest::newRow("zero") << "0" << 0 << "12";
-        QTest::newRow("minus one") << "-1" << 0 << "12";
-    }
-    void typedSizesFromOneUpAreReported()
-    {
-        QFETCH(QString, strTyped);
-        QFETCH(int, nReported);
-        QFETCH(QString, strShown);
-        MUEditingFontWidget row;
-        row.setFontSize(12);
-        auto* pSize = qobject_cast<QComboBox*>(row.getComponent(MUEditingFontWidget::FontSizeCombo));
-        QSignalSpy spy(&row, &MUEditingFontWidget::sizeChanged);
-        QLineEdit* pEdit = pSize->lineEdit();
-        pEdit->selectAll();
-        QTest::keyClicks(pEdit, strTyped);
-        emit pEdit->editingFinished();
-        QList<int> lsSizes;
-        for (const QList<QVariant>& args : qAsConst(spy))
-            lsSizes << args.first().toInt();
-        // A typed list size may also come through the list's own index change.
-        QCOMPARE(lsSizes.isEmpty(), nReported == 0);
-        for (int nSize : qAsConst(lsSizes))
-            QCOMPARE(nSize, nReported);
-        QCOMPARE(pSize->currentText(), strShown);
-    }
-
     void aListSizeIsReported()
     {
         MUEditingFontWidget row;

@@ -38,6 +38,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QSpacerItem>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -46,6 +47,86 @@
 using namespace MULayoutPage;
 
 namespace {
+
+// Keeps the override strip's markers under the tool bar's buttons: before
+// each marker a fixed gap takes the distance from the previous button, as
+// the bar lays its buttons out, and each marker takes its button's width.
+// It follows the bar and its buttons as they move, resize, show or hide.
+// Owned by the page.
+class TextOverrideMarkerAligner : public QObject
+{
+public:
+    struct Slot {
+        QAction *pAction;
+        QWidget *pMarker;
+        QSpacerItem *pGap;
+    };
+    TextOverrideMarkerAligner(QWidget *pPage, QToolBar *pBar, QWidget *pStrip, QBoxLayout *pLayout,
+                              const QList<Slot> &lsSlots)
+        : QObject(pPage), m_pPage(pPage), m_pBar(pBar), m_pStrip(pStrip), m_pLayout(pLayout), m_lsSlots(lsSlots)
+    {
+        pBar->installEventFilter(this);
+        pStrip->installEventFilter(this);
+        for (const Slot &slot : m_lsSlots) {
+            if (QWidget *pButton = pBar->widgetForAction(slot.pAction))
+                pButton->installEventFilter(this);
+        }
+        align();
+    }
+
+    bool eventFilter(QObject *pWatched, QEvent *pEvent) override
+    {
+        switch (pEvent->type()) {
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Show:
+        case QEvent::Hide:
+        case QEvent::LayoutRequest:
+            align();
+            break;
+        default:
+            break;
+        }
+        return QObject::eventFilter(pWatched, pEvent);
+    }
+
+private:
+    void align()
+    {
+        const int nStripX = m_pStrip->mapTo(m_pPage, QPoint(0, 0)).x();
+        int nUsed = m_pLayout->contentsMargins().left();
+        bool bChanged = false;
+        for (const Slot &slot : qAsConst(m_lsSlots)) {
+            QWidget *pButton = m_pBar->widgetForAction(slot.pAction);
+            int nGap = 0;
+            int nWidth = 0;
+            // A hidden button (vertical alignment with scrolling text) has
+            // no place: its marker takes none either.
+            if (pButton && slot.pAction->isVisible()) {
+                const int nX = pButton->mapTo(m_pPage, QPoint(0, 0)).x() - nStripX;
+                nGap = qMax(0, nX - nUsed);
+                nWidth = pButton->width();
+                nUsed += nGap + nWidth;
+            }
+            if (slot.pGap->sizeHint().width() != nGap) {
+                slot.pGap->changeSize(nGap, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+                bChanged = true;
+            }
+            if (slot.pMarker->minimumWidth() != nWidth || slot.pMarker->maximumWidth() != nWidth) {
+                slot.pMarker->setFixedWidth(nWidth);
+                bChanged = true;
+            }
+        }
+        if (bChanged)
+            m_pLayout->invalidate();
+    }
+
+    QWidget *m_pPage;
+    QToolBar *m_pBar;
+    QWidget *m_pStrip;
+    QBoxLayout *m_pLayout;
+    QList<Slot> m_lsSlots;
+};
 
 using Id = MUElementCommandAction;
 
@@ -348,7 +429,11 @@ MUTextElementPage::MUTextElementPage(QWidget *pParent) : MUAbstractInspectorPage
     setupUi(this);
     m_pComboFontFamily->setObjectName(QStringLiteral("fontfamily_combobox"));
     m_pComboFontSize->setEditable(true);
-    m_pComboFontSize->setInsertPolicy(QComboBox::InsertAlphabetically);
+    // A typed size is applied, not collected: the list keeps its entries, and
+    // Return does not also pick a new entry, a second command for one edit.
+    m_pComboFontSize->setInsertPolicy(QComboBox::NoInsert);
+    // Inline completion would turn a typed "1" into "10".
+    m_pComboFontSize->setCompleter(nullptr);
     m_pComboFontSize->setView(new QListView(m_pComboFontSize));
     m_pComboFontSize->setFixedWidth(70);
     m_pComboFontSize->lineEdit()->setValidator(new QIntValidator(0, 256, m_pComboFontSize));
@@ -415,32 +500,37 @@ void MUTextElementPage::buildOverrideStrip()
     m_pOverrideWidget->setMaximumHeight(5);
     m_pOverrideLayout = new QHBoxLayout(m_pOverrideWidget);
     m_pOverrideLayout->setObjectName(QStringLiteral("overrideWidgetLayout"));
-    m_pOverrideLayout->setSpacing(4);
-    m_pOverrideLayout->setContentsMargins(1, 1, 0, 1);
-    auto marker = [&](const char *pszName) {
+    // Each marker sits under its button: the gaps before the markers follow
+    // the bar's own layout (button spacing, separators), not fixed numbers.
+    m_pOverrideLayout->setSpacing(0);
+    m_pOverrideLayout->setContentsMargins(0, 1, 0, 1);
+    QList<TextOverrideMarkerAligner::Slot> lsSlots;
+    auto marker = [&](const char *pszName, QAction *pButtonAction) {
+        auto *pGap = new QSpacerItem(0, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+        m_pOverrideLayout->addItem(pGap);
         auto *pMarker = new MUOverrideLabel(m_pOverrideWidget);
         pMarker->setObjectName(QLatin1String(pszName));
         pMarker->setFixedWidth(26);
         pMarker->setMaximumHeight(3);
         pMarker->setProperty("line", true);
         m_pOverrideLayout->addWidget(pMarker);
+        lsSlots.append({pButtonAction, pMarker, pGap});
         return pMarker;
     };
-    m_pOverrideBold = marker("m_pOverrideBold");
-    m_pOverrideItalic = marker("m_pOverrideItalic");
-    m_pOverrideUnderline = marker("m_pOverrideUnderline");
-    m_pOverrideStrikeout = marker("m_pOverrideStrikeout");
-    m_pOverrideLayout->addSpacing(22);
-    m_pOverrideAlignLeft = marker("m_pOverrideAlignLeft");
-    m_pOverrideAlignCenter = marker("m_pOverrideAlignCenter");
-    m_pOverrideAlignRight = marker("m_pOverrideAlignRight");
-    m_pOverrideAlignJustify = marker("m_pOverrideAlignJustify");
-    m_pOverrideLayout->addSpacing(22);
-    m_pOverrideAlignTop = marker("m_pOverrideAlignTop");
-    m_pOverrideAlignMiddle = marker("m_pOverrideAlignMiddle");
-    m_pOverrideAlignBottom = marker("m_pOverrideAlignBottom");
+    m_pOverrideBold = marker("m_pOverrideBold", m_pActBold);
+    m_pOverrideItalic = marker("m_pOverrideItalic", m_pActItalic);
+    m_pOverrideUnderline = marker("m_pOverrideUnderline", m_pActUnderline);
+    m_pOverrideStrikeout = marker("m_pOverrideStrikeout", m_pActStrikeOut);
+    m_pOverrideAlignLeft = marker("m_pOverrideAlignLeft", m_pActAlignLeft);
+    m_pOverrideAlignCenter = marker("m_pOverrideAlignCenter", m_pActAlignCenter);
+    m_pOverrideAlignRight = marker("m_pOverrideAlignRight", m_pActAlignRight);
+    m_pOverrideAlignJustify = marker("m_pOverrideAlignJustify", m_pActAlignJustify);
+    m_pOverrideAlignTop = marker("m_pOverrideAlignTop", m_pActAlignTop);
+    m_pOverrideAlignMiddle = marker("m_pOverrideAlignMiddle", m_pActAlignCenterVertical);
+    m_pOverrideAlignBottom = marker("m_pOverrideAlignBottom", m_pActAlignBottom);
     m_pOverrideLayout->addStretch();
     verticalLayout->insertWidget(verticalLayout->indexOf(m_pToolBar) + 1, m_pOverrideWidget);
+    new TextOverrideMarkerAligner(this, m_pToolBar, m_pOverrideWidget, m_pOverrideLayout, lsSlots);
 }
 
 QList<MUOverrideLabel *> MUTextElementPage::valueLabels() const
@@ -512,6 +602,7 @@ void MUTextElementPage::setFontFamily(const QString &strFamily)
 
 void MUTextElementPage::setFontSize(int nSize)
 {
+    m_nShownSize = nSize;
     if (nSize == -1) {
         m_pComboFontSize->setCurrentIndex(-1);
         return;
@@ -626,7 +717,7 @@ void MUTextElementPage::updateCurrentValue()
     if (size.agreed())
         setFontSize(size.value);
     else
-        m_pComboFontSize->setCurrentIndex(-1);
+        setFontSize(-1);
     m_pActBold->setChecked(bold.agreed() && bold.value);
     m_pActItalic->setChecked(italic.agreed() && italic.value);
     m_pActUnderline->setChecked(underline.agreed() && underline.value);
@@ -831,6 +922,9 @@ void MUTextElementPage::onFontFamilyChanged(const QString &strFamily)
 
 void MUTextElementPage::onFontSizeChanged(int nSize)
 {
+    // A size below 1 draws no text and makes bad CSS.
+    if (nSize < 1)
+        return;
     if (isEditingMode()) {
         submitEditCommand(QLatin1String(MUTextCommands::FontSize), MUTextCommands::pxValue(nSize));
         return;
@@ -1021,16 +1115,33 @@ void MUTextElementPage::onFontSizeEdited()
     if (!pEdit || !pEdit->isModified())
         return;
     pEdit->setModified(false);
-    onFontSizeChanged(pEdit->text().toInt());
+    const int nSize = pEdit->text().toInt();
+    if (nSize < 1 || isShownSizeAgain(nSize)) {
+        setFontSize(m_nShownSize);
+        return;
+    }
+    setFontSize(nSize);
+    onFontSizeChanged(nSize);
 }
 
 void MUTextElementPage::onFontSizeSelected(int nIndex)
 {
-    // Enter in the box both finishes the edit and picks the entry: one
-    // command is enough.
+    // Enter on a typed list size picks the entry and then finishes the
+    // edit: the entry makes the command, the finished edit none.
     if (QLineEdit *pEdit = m_pComboFontSize->lineEdit())
         pEdit->setModified(false);
-    onFontSizeChanged(m_pComboFontSize->itemText(nIndex).toInt());
+    const int nSize = m_pComboFontSize->itemText(nIndex).toInt();
+    if (isShownSizeAgain(nSize))
+        return;
+    m_nShownSize = nSize;
+    onFontSizeChanged(nSize);
+}
+
+bool MUTextElementPage::isShownSizeAgain(int nSize) const
+{
+    // Every selected element has the shown size already. In a text being
+    // edited the shown size is only that of the selection's start.
+    return nSize == m_nShownSize && !isEditingMode();
 }
 
 void MUTextElementPage::onFontFamilyActivated(const QString &strText)

@@ -183,6 +183,9 @@ private:
     MUCommand *changeFlag(MU::ElementProperty eProperty, const QString &strText, int nParam, const QVariant &vParam,
                           MUCommand *pCommand = nullptr);
     void queue(MUCommand *pCommand, int nFormatCode);
+    // True for the size the box shows, which an element-mode edit would not
+    // change.
+    bool isShownSizeAgain(int nSize) const;
     void showTextFormat(const QJsonObject &joFormat);
     void buildToolBar();
     void buildOverrideStrip();
@@ -195,6 +198,9 @@ private:
     QHBoxLayout *m_pOverrideLayout = nullptr;
     QString m_strFontFamily;
     MUCommand *m_pWaitingCommand = nullptr;
+    // The size the size box shows, -1 when it is empty; shown again when a
+    // size below 1 is typed.
+    int m_nShownSize = -1;
     // The alignments shown, so that a click on the one already on is known.
     QAction *m_pShownHAlign = nullptr;
     QAction *m_pShownVAlign = nullptr;

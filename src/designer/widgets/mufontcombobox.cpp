@@ -342,6 +342,11 @@ MUEditingFontWidget::MUEditingFontWidget(QWidget* parent)
     m_pSizeBox = new QComboBox(this);
     m_pSizeBox->setObjectName(QStringLiteral("m_pSizeBox"));
     m_pSizeBox->setEditable(true);
+    // A typed size is applied, not collected: the list keeps its entries, and
+    // Return does not also pick a new row, which would report the size twice.
+    m_pSizeBox->setInsertPolicy(QComboBox::NoInsert);
+    // Inline completion would turn a typed "1" into "10".
+    m_pSizeBox->setCompleter(nullptr);
     m_pSizeBox->installEventFilter(new MUMouseWheelAdjustmentValue(m_pSizeBox));
     m_pSizeBox->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     m_pSizeBox->lineEdit()->setValidator(new QIntValidator(-1, 256, m_pSizeBox));
@@ -503,9 +508,11 @@ void MUEditingFontWidget::onFontSizeChanged(int nIndex)
 {
     if (nIndex < 0)
         return;
-    const int nSize = m_pSizeBox->itemText(nIndex).toInt();
-    m_nShownSize = nSize;
-    emit sizeChanged(nSize);
+    // Return on a typed list size picks its row and then finishes the edit:
+    // the row reports it, the finished edit must not report it again.
+    m_pSizeBox->lineEdit()->setModified(false);
+    m_nShownSize = m_pSizeBox->itemText(nIndex).toInt();
+    emit sizeChanged(m_nShownSize);
 }
 
 void MUEditingFontWidget::onFontSizeEdited()
@@ -514,12 +521,16 @@ void MUEditingFontWidget::onFontSizeEdited()
     if (!pEdit->isModified())
         return;
     pEdit->setModified(false);
+    // The size shown before the edit; the current row follows the shown size.
+    const int nIndex = m_pSizeBox->currentIndex();
+    const int nShown = nIndex >= 0 ? m_pSizeBox->itemText(nIndex).toInt() : m_nShownSize;
     const int nSize = pEdit->text().toInt();
-    if (nSize < 1) {
-        // A size below 1 draws no text and makes bad CSS: show the last one.
-        pEdit->setText(m_nShownSize > 0 ? QString::number(m_nShownSize) : QString());
+    // A size below 1 draws no text and makes bad CSS; the shown size again
+    // changes nothing. Either way the field shows the shown size.
+    if (nSize < 1 || nSize == nShown) {
+        setFontSize(nShown);
         return;
     }
-    m_nShownSize = nSize;
+    setFontSize(nSize);
     emit sizeChanged(nSize);
 }

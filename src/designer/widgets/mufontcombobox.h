@@ -160,6 +160,7 @@ private:
     MUColorPicker* m_pColorPicker = nullptr;
     QToolBar* m_pToolBar = nullptr;
     QList<QMetaObject::Connection> m_lsConnections;
-    // Shown again when a size below 1 is typed; -1 for an empty field.
+    // The size last shown or reported, for a field that shows no list entry;
+    // -1 for an empty field.
     int m_nShownSize = -1;
 };
