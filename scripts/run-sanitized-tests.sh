@@ -3,11 +3,15 @@
 # UndefinedBehaviorSanitizer with the enumeration check, any report fatal)
 # into ./build-asan, runs the test suite in it, then runs every fuzz harness
 # over its seed corpus and for a short while beyond it.
-#   scripts/run-sanitized-tests.sh [FUZZ_SECONDS_EACH]   (default 48)
-# Extra arguments after the first go to ctest.
+#   scripts/run-sanitized-tests.sh [FUZZ_SECONDS_EACH]
+# Extra arguments after the first go to ctest. Without a number the
+# harnesses share about 96 s of wall time, one per core at a time: each
+# runs 96 s on a machine with a core per harness, 32 s on two cores.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-FUZZ_SECONDS=${1:-48}
+HARNESSES=(project package clipboard http canvaspacket)
+ROUNDS=$(( (${#HARNESSES[@]} + $(nproc) - 1) / $(nproc) ))
+FUZZ_SECONDS=${1:-$(( 96 / ROUNDS ))}
 shift || true
 source scripts/stage.sh
 scripts/install-deps.sh
@@ -20,9 +24,8 @@ echo "== sanitized test suite"
 (cd build-asan && ctest --output-on-failure -j"$(nproc)" "$@")
 stage "sanitized tests"
 
-# One harness per core at a time: each keeps its full time on one core,
-# and the stage's wall time shrinks with the cores there are.
+# One harness per core at a time: each keeps its full time on one core.
 echo "== fuzz harnesses, ${FUZZ_SECONDS}s each, $(nproc) at a time"
-printf '%s\n' project package clipboard http canvaspacket |
+printf '%s\n' "${HARNESSES[@]}" |
   xargs -P "$(nproc)" -I{} scripts/fuzz.sh {} "$FUZZ_SECONDS"
 stage "fuzzing"
