@@ -148,4 +148,17 @@ inline bool waitPageFitsView(QWebEngineView *pView)
     });
 }
 
+// A stage point (scene pixels) in the view widget's pixels, after the page
+// laid itself out afresh; a null point when the page does not answer.
+inline QPoint stagePoint(QWebEnginePage *pPage, double x, double y)
+{
+    const QString strJs = QStringLiteral("(() => { MurelCanvas.layout(); const s = document.getElementById('stage'); const r = "
+                                         "s.getBoundingClientRect(); const z = r.width / s.offsetWidth; return [r.left + %1 * z, "
+                                         "r.top + %2 * z]; })()")
+                              .arg(x)
+                              .arg(y);
+    const QVariantList lsPoint = evalJs(pPage, strJs).toList();
+    return lsPoint.size() == 2 ? QPoint(qRound(lsPoint.at(0).toDouble()), qRound(lsPoint.at(1).toDouble())) : QPoint();
+}
+
 } // namespace PageInput

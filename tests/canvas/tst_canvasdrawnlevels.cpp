@@ -1,4 +1,5 @@
 #include "pageinput.h"
+#include "buildpageshost.h"
 #include "scenefixture.h"
 
 #include "model/document/musymbol.h"
@@ -90,8 +91,7 @@ class TestCanvasDrawnLevels : public QObject
 {
     Q_OBJECT
 private:
-    std::unique_ptr<PluginHost> m_pHost;
-    QByteArray m_baOldPath;
+    std::unique_ptr<BuildPagesHost> m_pHost;
 
     MUEditor *openDrawn(const QString &strFile)
     {
@@ -117,19 +117,13 @@ private:
 private slots:
     void initTestCase()
     {
-        m_baOldPath = qgetenv("MUREL_RESOURCE_PATH");
-        qputenv("MUREL_RESOURCE_PATH", qgetenv("MUREL_BIN_DIR"));
         QVERIFY(QFile::exists(qEnvironmentVariable("MUREL_BIN_DIR") + "/resources/canvas/mucanvas.js"));
-        m_pHost.reset(new PluginHost);
+        m_pHost.reset(new BuildPagesHost);
         QVERIFY(m_pHost->start());
     }
     void cleanupTestCase()
     {
         m_pHost.reset();
-        if (m_baOldPath.isEmpty())
-            qunsetenv("MUREL_RESOURCE_PATH");
-        else
-            qputenv("MUREL_RESOURCE_PATH", m_baOldPath);
     }
 
     // The stage is the backdrop of a scene in depth: the half of the box

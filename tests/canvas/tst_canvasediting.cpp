@@ -1,4 +1,5 @@
 #include "pageinput.h"
+#include "buildpageshost.h"
 #include "scenefixture.h"
 
 #include "commands/mucommand.h"
@@ -69,8 +70,7 @@ class TestCanvasEditing : public QObject
 {
     Q_OBJECT
 private:
-    std::unique_ptr<PluginHost> m_pHost;
-    QByteArray m_baOldPath;
+    std::unique_ptr<BuildPagesHost> m_pHost;
     int m_nProject = 0;
     MUEditor *m_pEditor = nullptr;
 
@@ -101,16 +101,7 @@ private:
     bool synced() { return PageInput::syncChannel(page()); }
 
     // A scene point in the view widget's pixels.
-    QPoint viewPoint(double x, double y)
-    {
-        const QString strJs = QStringLiteral("(() => { MurelCanvas.layout(); const s = document.getElementById('stage'); const r = "
-                                             "s.getBoundingClientRect(); const z = r.width / s.offsetWidth; return [r.left + %1 * z, "
-                                             "r.top + %2 * z]; })()")
-                                  .arg(x)
-                                  .arg(y);
-        const QVariantList lsPoint = evalJs(page(), strJs).toList();
-        return lsPoint.size() == 2 ? QPoint(qRound(lsPoint.at(0).toDouble()), qRound(lsPoint.at(1).toDouble())) : QPoint();
-    }
+    QPoint viewPoint(double x, double y) { return PageInput::stagePoint(page(), x, y); }
 
     bool mouse(QEvent::Type eType, QPoint pt, Qt::MouseButtons held = Qt::NoButton)
     {
@@ -180,18 +171,12 @@ private:
 private slots:
     void initTestCase()
     {
-        m_baOldPath = qgetenv("MUREL_RESOURCE_PATH");
-        qputenv("MUREL_RESOURCE_PATH", qgetenv("MUREL_BIN_DIR"));
-        m_pHost.reset(new PluginHost);
+        m_pHost.reset(new BuildPagesHost);
         QVERIFY(m_pHost->start());
     }
     void cleanupTestCase()
     {
         m_pHost.reset();
-        if (m_baOldPath.isEmpty())
-            qunsetenv("MUREL_RESOURCE_PATH");
-        else
-            qputenv("MUREL_RESOURCE_PATH", m_baOldPath);
     }
 
     void dragMovesOneUndoStepAtEveryZoom()

@@ -1,4 +1,5 @@
 #include "canvasfixture.h"
+#include "buildpageshost.h"
 #include "pageinput.h"
 #include "webpagejs.h"
 
@@ -27,8 +28,7 @@ class TestCanvasRealPage : public QObject
 {
     Q_OBJECT
 private:
-    std::unique_ptr<PluginHost> m_pHost;
-    QByteArray m_baOldPath;
+    std::unique_ptr<BuildPagesHost> m_pHost;
 
     MUEditor *open(const QString &strName)
     {
@@ -41,19 +41,13 @@ private:
 private slots:
     void initTestCase()
     {
-        m_baOldPath = qgetenv("MUREL_RESOURCE_PATH");
-        qputenv("MUREL_RESOURCE_PATH", qgetenv("MUREL_BIN_DIR"));
         QVERIFY(QFile::exists(qEnvironmentVariable("MUREL_BIN_DIR") + "/resources/canvas/mucanvas.js"));
-        m_pHost.reset(new PluginHost);
+        m_pHost.reset(new BuildPagesHost);
         QVERIFY(m_pHost->start());
     }
     void cleanupTestCase()
     {
         m_pHost.reset();
-        if (m_baOldPath.isEmpty())
-            qunsetenv("MUREL_RESOURCE_PATH");
-        else
-            qputenv("MUREL_RESOURCE_PATH", m_baOldPath);
     }
 
     void asksOnceForSceneAndKeyBindings()

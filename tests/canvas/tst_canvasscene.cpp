@@ -1,4 +1,5 @@
 #include "pageinput.h"
+#include "buildpageshost.h"
 #include "scenefixture.h"
 
 #include "commands/mucmdparam.h"
@@ -131,8 +132,7 @@ class TestCanvasScene : public QObject
 {
     Q_OBJECT
 private:
-    std::unique_ptr<PluginHost> m_pHost;
-    QByteArray m_baOldPath;
+    std::unique_ptr<BuildPagesHost> m_pHost;
     Media m_media;
     int m_nProject = 0;
 
@@ -177,10 +177,8 @@ private:
 private slots:
     void initTestCase()
     {
-        m_baOldPath = qgetenv("MUREL_RESOURCE_PATH");
-        qputenv("MUREL_RESOURCE_PATH", qgetenv("MUREL_BIN_DIR"));
         QVERIFY(QFile::exists(qEnvironmentVariable("MUREL_BIN_DIR") + "/resources/canvas/mucanvas.js"));
-        m_pHost.reset(new PluginHost);
+        m_pHost.reset(new BuildPagesHost);
         QVERIFY(m_pHost->start());
         m_media.baVideo = recordedWebm(&m_media.dVideoMs);
         if (m_media.baVideo.isEmpty())
@@ -189,10 +187,6 @@ private slots:
     void cleanupTestCase()
     {
         m_pHost.reset();
-        if (m_baOldPath.isEmpty())
-            qunsetenv("MUREL_RESOURCE_PATH");
-        else
-            qputenv("MUREL_RESOURCE_PATH", m_baOldPath);
     }
 
     void elementCornersAreTheModels()

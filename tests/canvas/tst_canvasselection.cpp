@@ -1,4 +1,5 @@
 #include "pageinput.h"
+#include "buildpageshost.h"
 #include "scenefixture.h"
 
 #include "commands/mucmdparam.h"
@@ -139,8 +140,7 @@ class TestCanvasSelection : public QObject
 {
     Q_OBJECT
 private:
-    std::unique_ptr<PluginHost> m_pHost;
-    QByteArray m_baOldPath;
+    std::unique_ptr<BuildPagesHost> m_pHost;
     int m_nProject = 0;
     MUEditor *m_pEditor = nullptr;
 
@@ -153,36 +153,13 @@ private:
 
     bool open()
     {
-        const QString strFile = makeSelectionProject(m_pHost->path("projects"), QStringLiteral("Select%1").arg(++m_nProject));
-        if (strFile.isEmpty() || !m_pHost->window()->openDocument(strFile))
-            return false;
-        m_pEditor = editorOfDocument(DocumentManager::getInstance()->findDocument(strFile));
-        if (!m_pEditor)
-            return false;
-        m_pHost->window()->resize(1600, 1200);
-        m_pHost->window()->show();
-        for (QWidget *p = canvas(); p; p = p->parentWidget())
-            if (auto *pSub = qobject_cast<QMdiSubWindow *>(p))
-                pSub->showMaximized();
-        if (!waitJs(page(), "!!(window.MurelCanvas && MurelCanvas.bridge && document.querySelector('#stage .murel-element')) && innerWidth > 900")
-            || !PageInput::waitPageFitsView(canvas()))
-            return false;
-        canvas()->setFitToViewport(false, true, true);
-        canvas()->setZoomFactor(1, true, true);
-        return PageInput::syncChannel(page());
+        m_pEditor = m_pHost->openAtZoomOne(makeSelectionProject(m_pHost->path("projects"), QStringLiteral("Select%1").arg(++m_nProject)),
+                                           "!!(window.MurelCanvas && MurelCanvas.bridge && document.querySelector('#stage .murel-element')) && innerWidth > 900");
+        return m_pEditor != nullptr;
     }
 
     // A scene point in the view widget's pixels.
-    QPoint viewPoint(double x, double y)
-    {
-        const QString strJs = QStringLiteral("(() => { MurelCanvas.layout(); const s = document.getElementById('stage'); const r = "
-                                             "s.getBoundingClientRect(); const z = r.width / s.offsetWidth; return [r.left + %1 * z, "
-                                             "r.top + %2 * z]; })()")
-                                  .arg(x)
-                                  .arg(y);
-        const QVariantList lsPoint = evalJs(page(), strJs).toList();
-        return lsPoint.size() == 2 ? QPoint(qRound(lsPoint.at(0).toDouble()), qRound(lsPoint.at(1).toDouble())) : QPoint();
-    }
+    QPoint viewPoint(double x, double y) { return PageInput::stagePoint(page(), x, y); }
 
     bool click(QPoint pt, Qt::KeyboardModifiers mods = Qt::NoModifier) { return PageInput::click(canvas(), pt, mods); }
 
@@ -224,18 +201,12 @@ private:
 private slots:
     void initTestCase()
     {
-        m_baOldPath = qgetenv("MUREL_RESOURCE_PATH");
-        qputenv("MUREL_RESOURCE_PATH", qgetenv("MUREL_BIN_DIR"));
-        m_pHost.reset(new PluginHost);
+        m_pHost.reset(new BuildPagesHost);
         QVERIFY(m_pHost->start());
     }
     void cleanupTestCase()
     {
         m_pHost.reset();
-        if (m_baOldPath.isEmpty())
-            qunsetenv("MUREL_RESOURCE_PATH");
-        else
-            qputenv("MUREL_RESOURCE_PATH", m_baOldPath);
     }
 
     // Selected at the end of the animation, the element is then shown at

@@ -1,4 +1,5 @@
 #include "pageinput.h"
+#include "buildpageshost.h"
 #include "scenefixture.h"
 
 #include "commands/mucmdparam.h"
@@ -75,8 +76,7 @@ class TestCanvasSymbolPlay : public QObject
 {
     Q_OBJECT
 private:
-    std::unique_ptr<PluginHost> m_pHost;
-    QByteArray m_baOldPath;
+    std::unique_ptr<BuildPagesHost> m_pHost;
     int m_nProject = 0;
     MUEditor *m_pEditor = nullptr;
 
@@ -87,23 +87,9 @@ private:
 
     bool open()
     {
-        const QString strFile = makeSymbolPlayProject(m_pHost->path("projects"), QStringLiteral("SymbolPlay%1").arg(++m_nProject));
-        if (strFile.isEmpty() || !m_pHost->window()->openDocument(strFile))
-            return false;
-        m_pEditor = editorOfDocument(DocumentManager::getInstance()->findDocument(strFile));
-        if (!m_pEditor)
-            return false;
-        m_pHost->window()->resize(1600, 1200);
-        m_pHost->window()->show();
-        for (QWidget *p = canvas(); p; p = p->parentWidget())
-            if (auto *pSub = qobject_cast<QMdiSubWindow *>(p))
-                pSub->showMaximized();
-        if (!waitJs(page(), "!!(window.MurelCanvas && MurelCanvas.bridge && document.querySelector('#stage .murel-element[data-name=\"PlayStar\"]'))")
-            || !PageInput::waitPageFitsView(canvas()))
-            return false;
-        canvas()->setFitToViewport(false, true, true);
-        canvas()->setZoomFactor(1, true, true);
-        return PageInput::syncChannel(page());
+        m_pEditor = m_pHost->openAtZoomOne(makeSymbolPlayProject(m_pHost->path("projects"), QStringLiteral("SymbolPlay%1").arg(++m_nProject)),
+                                           "!!(window.MurelCanvas && MurelCanvas.bridge && document.querySelector('#stage .murel-element[data-name=\"PlayStar\"]'))");
+        return m_pEditor != nullptr;
     }
 
     // Seeks the current timeline as the timeline's buttons do: the model
@@ -136,19 +122,13 @@ private:
 private slots:
     void initTestCase()
     {
-        m_baOldPath = qgetenv("MUREL_RESOURCE_PATH");
-        qputenv("MUREL_RESOURCE_PATH", qgetenv("MUREL_BIN_DIR"));
         QVERIFY(QFile::exists(qEnvironmentVariable("MUREL_BIN_DIR") + "/resources/canvas/mucanvas.js"));
-        m_pHost.reset(new PluginHost);
+        m_pHost.reset(new BuildPagesHost);
         QVERIFY(m_pHost->start());
     }
     void cleanupTestCase()
     {
         m_pHost.reset();
-        if (m_baOldPath.isEmpty())
-            qunsetenv("MUREL_RESOURCE_PATH");
-        else
-            qputenv("MUREL_RESOURCE_PATH", m_baOldPath);
     }
 
     // Converted with its playback, the star inside the instance is drawn

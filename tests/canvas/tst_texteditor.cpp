@@ -1,4 +1,5 @@
 #include "testregistry.h"
+#include "buildpageshost.h"
 
 #include "canvasfixture.h"
 #include "pageinput.h"
@@ -572,21 +573,15 @@ class TestTextEditorPage : public QObject
 private slots:
     void initTestCase()
     {
-        m_baOldPath = qgetenv("MUREL_RESOURCE_PATH");
-        qputenv("MUREL_RESOURCE_PATH", qgetenv("MUREL_BIN_DIR"));
         QVERIFY(QFile::exists(qEnvironmentVariable("MUREL_BIN_DIR") + "/resources/canvas/mucanvas.js"));
         m_pBoxes.reset(new MUMessageBoxResponder);
-        m_pHost.reset(new PluginHost);
+        m_pHost.reset(new BuildPagesHost);
         QVERIFY(m_pHost->start());
     }
     void cleanupTestCase()
     {
         m_pHost.reset();
         m_pBoxes.reset();
-        if (m_baOldPath.isEmpty())
-            qunsetenv("MUREL_RESOURCE_PATH");
-        else
-            qputenv("MUREL_RESOURCE_PATH", m_baOldPath);
     }
 
     void boldReachesThePageAndComesBack()
@@ -649,9 +644,8 @@ private slots:
     }
 
 private:
-    std::unique_ptr<PluginHost> m_pHost;
+    std::unique_ptr<BuildPagesHost> m_pHost;
     std::unique_ptr<MUMessageBoxResponder> m_pBoxes;
-    QByteArray m_baOldPath;
 };
 
 MUREL_TEST(TestTextEditorPage)
