@@ -132,7 +132,7 @@ MUCommand *runImport(MUDocument *pDocument, ImportBatch &batch, const CancelChec
         const QString strPath = batch.mapResources.firstKey();
         MUResource *pResource = batch.mapResources.take(strPath);
         if (pResource->getType() == MUResource::ResourceSymbol) {
-            if (!importSymbolFile(pDocument, pResource, strPath, pCommand)) {
+            if (!importSymbolFile(pDocument, pResource, strPath, pCommand, fnCancelled)) {
                 batch.lsFailed << strPath;
                 if (fnSkipped)
                     fnSkipped(QFileInfo(strPath).size());
@@ -154,7 +154,8 @@ MUCommand *runImport(MUDocument *pDocument, ImportBatch &batch, const CancelChec
     return pCommand;
 }
 
-bool importSymbolFile(MUDocument *pDocument, MUResource *pResource, const QString &strPath, MUCommand *pCommand)
+bool importSymbolFile(MUDocument *pDocument, MUResource *pResource, const QString &strPath, MUCommand *pCommand,
+                      const CancelCheck &fnCancelled)
 {
     MUResourceManager *pManager = pDocument ? pDocument->getResourceManager() : nullptr;
     if (!pManager || !pResource || !pCommand)
@@ -182,7 +183,8 @@ bool importSymbolFile(MUDocument *pDocument, MUResource *pResource, const QStrin
     QList<MUFunction *> lsFunctions;
     pDocument->prepareToAddSymbol(pClone.get(), package.pDocument.get(), lsResources, lsFunctions);
     pClone->setResourceManager(pManager);
-    if (!MUContentCopier::addSymbolResource(pManager, pResource, pClone.get())) {
+    const bool bCancelled = fnCancelled && fnCancelled();
+    if (bCancelled || !MUContentCopier::addSymbolResource(pManager, pResource, pClone.get())) {
         // What the symbol brought goes back to how it was.
         for (MUResource *pAdded : qAsConst(lsResources))
             pAdded->setDeleted(true);

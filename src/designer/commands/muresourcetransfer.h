@@ -56,8 +56,11 @@ MUCommand *runImport(MUDocument *pDocument, ImportBatch &batch, const CancelChec
 // document too, and the actions of all of them are appended to pCommand.
 // The package is unpacked into a new scratch folder beside the project,
 // which alone is removed afterwards. False (pResource not registered, the
-// caller still owns it) when the package cannot be read.
-bool importSymbolFile(MUDocument *pDocument, MUResource *pResource, const QString &strPath, MUCommand *pCommand);
+// caller still owns it) when the package cannot be read, or when
+// fnCancelled says the copy of what the symbol brings was stopped: a symbol
+// that lacks some of its files does not come in.
+bool importSymbolFile(MUDocument *pDocument, MUResource *pResource, const QString &strPath, MUCommand *pCommand,
+                      const CancelCheck &fnCancelled = {});
 
 // One file of a several-resource export: the resource and the file name it
 // is written under (its name, a dot and the stored file's suffix; one per

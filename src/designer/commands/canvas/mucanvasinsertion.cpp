@@ -256,13 +256,16 @@ MUCanvasInsertion::Result MUCanvasInsertion::importSymbolFiles(MUDocument *pDocu
             result.bCancelled = true;
             break;
         }
-        if (!appendSymbolFile(pCommand, pDocument, pScene, strPath, QPointF(0, 0), true)) {
+        if (!appendSymbolFile(pCommand, pDocument, pScene, strPath, QPointF(0, 0), true, fnCancelled)) {
             if (fnSkipped)
                 fnSkipped(QFileInfo(strPath).size());
             continue;
         }
         ++result.nInserted;
     }
+    // An abort during the last file stops the run as well: no failure to tell.
+    if (fnCancelled && fnCancelled())
+        result.bCancelled = true;
     if (pCommand->getActions().isEmpty())
         delete pCommand;
     else
@@ -271,7 +274,8 @@ MUCanvasInsertion::Result MUCanvasInsertion::importSymbolFiles(MUDocument *pDocu
 }
 
 bool MUCanvasInsertion::appendSymbolFile(MUCommand *pCommand, MUDocument *pDocument, MUScene *pScene,
-                                         const QString &strPath, const QPointF &ptAt, bool bNameElement)
+                                         const QString &strPath, const QPointF &ptAt, bool bNameElement,
+                                         const CancelCheck &fnCancelled)
 {
     MUResourceManager *pManager = projectResources(pDocument);
     if (!pManager || !sceneSymbol(pScene))
@@ -303,8 +307,9 @@ bool MUCanvasInsertion::appendSymbolFile(MUCommand *pCommand, MUDocument *pDocum
     pResource->setFileName(info.fileName());
     pResource->setDataSize(info.size());
     pResource->setDeleted(true);
+    const bool bCancelled = fnCancelled && fnCancelled();
     // The manager keeps the symbol it reads back from the file written here.
-    if (!MUContentCopier::addSymbolResource(pManager, pResource, pClone.get())) {
+    if (bCancelled || !MUContentCopier::addSymbolResource(pManager, pResource, pClone.get())) {
         delete pResource;
         // What the symbol brought goes back to how it was.
         for (MUResource *pAdded : qAsConst(lsResources))

@@ -79,9 +79,12 @@ public:
 
     // One symbol file as above, its instance at ptAt (named after the file
     // when bNameElement), appended to pCommand. False, with nothing left
-    // behind (temporary folder included), when the file cannot be used.
+    // behind (temporary folder included), when the file cannot be used or
+    // fnCancelled says the copy of what the symbol brings was stopped (a
+    // symbol that lacks some of its files does not come in).
     static bool appendSymbolFile(MUCommand *pCommand, MUDocument *pDocument, MUScene *pScene,
-                                 const QString &strPath, const QPointF &ptAt, bool bNameElement);
+                                 const QString &strPath, const QPointF &ptAt, bool bNameElement,
+                                 const CancelCheck &fnCancelled = {});
 
     // "Delete" for the selected elements of the current symbol's current
     // scene (a wholly selected group goes as one); null when nothing is

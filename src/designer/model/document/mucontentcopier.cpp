@@ -131,12 +131,23 @@ void processResourceMap(QMap<MUResource *, MUResource *> &mapResources, MUDocume
 void processFunctionMap(QMap<MUFunction *, MUFunction *> &mapFunctions, MUDocument *pSrc, MUDocument *pDst,
                         QList<MUFunction *> &lsAddedFunctions)
 {
-    Q_UNUSED(pSrc)
     MUFunctionManager *pDstFM = pDst ? pDst->getFunctionManager() : nullptr;
     if (!pDstFM)
         return;
-    const QList<MUFunction *> lsKeys = mapFunctions.keys();
-    for (MUFunction *pFunction : lsKeys) {
+    // The functions arrive in the order the source lists them, not in the
+    // order of their addresses, which the map's keys follow.
+    QList<MUFunction *> lsKeys;
+    if (MUFunctionManager *pSrcFM = pSrc ? pSrc->getFunctionManager() : nullptr) {
+        for (MUFunction *pFunction : pSrcFM->getFunctions()) {
+            if (mapFunctions.contains(pFunction))
+                lsKeys << pFunction;
+        }
+    }
+    for (auto it = mapFunctions.cbegin(); it != mapFunctions.cend(); ++it) {
+        if (!lsKeys.contains(it.key()))
+            lsKeys << it.key();
+    }
+    for (MUFunction *pFunction : qAsConst(lsKeys)) {
         if (!pFunction)
             continue;
         MUFunction *pTarget = pDstFM->findFunctionByUuid(pFunction->getUuid());
