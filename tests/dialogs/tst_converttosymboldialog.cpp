@@ -18,7 +18,9 @@ private slots:
     {
         MUConvertToSymbolDialog dialog(nullptr, Qt::Dialog | Qt::WindowCloseButtonHint);
         QCOMPARE(dialog.objectName(), QStringLiteral("ConvertToSymbolUI"));
-        QCOMPARE(dialog.size(), QSize(215, 129));
+        // The form's size, widened where the title asks for more.
+        QVERIFY(dialog.width() >= 215);
+        QCOMPARE(dialog.height(), 129);
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Convert To Symbol"));
         QCOMPARE(dialog.m_pLabel->text(), QStringLiteral("Symbol Name"));
         QCOMPARE(dialog.m_pCheckBoxPlayback->text(), QStringLiteral("Create Playback"));

@@ -170,6 +170,43 @@ private slots:
         QCOMPARE(tab.itemOf(m_pCopy)->text(2), expected.toString(QKeySequence::NativeText));
     }
 
+    // The groups stand open whenever the tree is filled: on opening, after
+    // "Restore Defaults" and after the edits are dropped.
+    void groupsOpenExpanded_data()
+    {
+        QTest::addColumn<int>("nFill");
+        QTest::newRow("opening") << 0;
+        QTest::newRow("restore defaults") << 1;
+        QTest::newRow("dropped edits") << 2;
+    }
+    void groupsOpenExpanded()
+    {
+        QFETCH(int, nFill);
+        MUHotkeyOptionTab tab;
+        tab.initValues();
+        if (nFill == 1)
+            tab.m_pBtnResetAll->click();
+        else if (nFill == 2)
+            tab.discardChanges();
+        QTreeWidget *pTree = tab.m_pTree;
+        QVERIFY(pTree->topLevelItemCount() > 0);
+        int nGroups = 0;
+        QList<QTreeWidgetItem *> lsPending;
+        for (int i = 0; i < pTree->topLevelItemCount(); ++i)
+            lsPending << pTree->topLevelItem(i);
+        while (!lsPending.isEmpty()) {
+            QTreeWidgetItem *pItem = lsPending.takeFirst();
+            if (pItem->childCount() == 0)
+                continue;
+            ++nGroups;
+            QVERIFY2(pItem->isExpanded(), qPrintable(pItem->text(0)));
+            for (int i = 0; i < pItem->childCount(); ++i)
+                lsPending << pItem->child(i);
+        }
+        // Edit, File, Tools and Tools.Script.
+        QCOMPARE(nGroups, 4);
+    }
+
 private:
     ContextAction *command(const QString &strText, const QString &strId, const QKeySequence &keys)
     {

@@ -135,7 +135,9 @@ private slots:
     void presetMenuListsSizesInOrder()
     {
         MUNewProjectDialog dialog(nullptr);
-        QCOMPARE(dialog.size(), QSize(526, 234));
+        // The form's width at least, and the height of its rows.
+        QVERIFY(dialog.width() >= 526);
+        QCOMPARE(dialog.height(), dialog.sizeHint().height());
         QCOMPARE(dialog.windowTitle(), QStringLiteral("New Project"));
         auto *pPreset = dialog.findChild<QPushButton *>(QStringLiteral("m_pPresetButton"));
         QVERIFY(pPreset && pPreset->menu());

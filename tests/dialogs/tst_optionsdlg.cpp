@@ -317,8 +317,6 @@ private slots:
         const QStringList lsNames = {"preferences-general.png", "preferences-shortcuts.png", "preferences-codeeditor.png"};
         for (int i = 0; i < 3; ++i) {
             dialog.setCurrentPage(MUOptionsDlg::Page(i));
-            if (i == 1)
-                static_cast<MUHotkeyOptionTab *>(dialog.page(MUOptionsDlg::Shortcuts))->m_pTree->expandAll();
             QVERIFY(dialog.grab().save(dir.filePath(lsNames.at(i))));
         }
         dialog.onCancel();

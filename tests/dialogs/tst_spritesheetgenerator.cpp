@@ -20,8 +20,8 @@ QList<QRect> rects(const QList<MUSpriteSheetFrame *> &lsFrames)
 }
 
 // A shown tool on the fixture's sheet.
-struct Tool {
-    explicit Tool(const QSize &sheet)
+struct SheetGeneratorTool {
+    explicit SheetGeneratorTool(const QSize &sheet)
         : fx(sheet)
         , dialog(nullptr)
     {
@@ -43,10 +43,12 @@ class TestSpriteSheetGenerator : public QObject
 private slots:
     void opensOnTheImageAsOneFrame()
     {
-        Tool t(QSize(400, 300));
+        SheetGeneratorTool t(QSize(400, 300));
         QCOMPARE(t.dialog.windowTitle(), QStringLiteral("Define Sprite Tiles"));
         QVERIFY(!(t.dialog.windowFlags() & Qt::WindowContextHelpButtonHint));
-        QCOMPARE(t.dialog.minimumSize(), QSize(500, 600));
+        // As high as the form asks; as wide as its rows need, so no text is cut.
+        QCOMPARE(t.dialog.minimumHeight(), 600);
+        QVERIFY(t.dialog.minimumWidth() >= t.dialog.layout()->minimumSize().width());
         QCOMPARE(t.dialog.getPixmap().size(), QSize(400, 300));
         QCOMPARE(t.dialog.getImage(), t.fx.m_pImage);
         QCOMPARE(rects(t.dialog.getDefaultSpriteFrames()), QList<QRect>{QRect(0, 0, 400, 300)});
@@ -89,7 +91,7 @@ private slots:
         QFETCH(QList<int>, values);
         QFETCH(QList<QRect>, first);
         QFETCH(int, count);
-        Tool t(sheet);
+        SheetGeneratorTool t(sheet);
         QSpinBox *apBoxes[] = {t.dialog.m_pRowSpinBox, t.dialog.m_pColumnSpinBox, t.dialog.m_pMarginTopSpinBox,
                                t.dialog.m_pMarginLeftSpinBox, t.dialog.m_pMarginBottomSpinBox,
                                t.dialog.m_pMarginRightSpinBox, t.dialog.m_pHPaddingSpritesSpinBox,
@@ -127,7 +129,7 @@ private slots:
         QFETCH(int, typed);
         QFETCH(int, kept);
         QFETCH(int, frameWidth);
-        Tool t(sheet);
+        SheetGeneratorTool t(sheet);
         t.dialog.m_pColumnSpinBox->setValue(columns);
         auto *pBox = t.dialog.findChild<QSpinBox *>(box);
         QVERIFY(pBox);
@@ -143,7 +145,7 @@ private slots:
 
     void aBottomMarginIsPulledBackVertically()
     {
-        Tool t(QSize(400, 300));
+        SheetGeneratorTool t(QSize(400, 300));
         t.dialog.m_pRowSpinBox->setValue(2);
         t.dialog.m_pMarginBottomSpinBox->setValue(290);
         // (300 - 0 - 16) is the most that leaves two rows of 8 px.
@@ -179,7 +181,7 @@ private slots:
         QFETCH(int, duration);
         QFETCH(double, fps);
         QFETCH(int, interval);
-        Tool t(sheet);
+        SheetGeneratorTool t(sheet);
         t.dialog.m_pRowSpinBox->setValue(rows);
         t.dialog.m_pColumnSpinBox->setValue(columns);
         QCOMPARE(t.dialog.getDefaultSpriteFrames().size(), rows * columns);
@@ -198,7 +200,7 @@ private slots:
 
     void moreFramesAtALowRateStayWithinTheLongestDuration()
     {
-        Tool t(QSize(400, 600));
+        SheetGeneratorTool t(QSize(400, 600));
         t.dialog.m_pRowSpinBox->setValue(20);
         t.dialog.m_pColumnSpinBox->setValue(20);
         t.dialog.m_pFPSSpinBox->setValue(0.01);
@@ -214,7 +216,7 @@ private slots:
 
     void resetPutsTheRateBack()
     {
-        Tool t(QSize(400, 300));
+        SheetGeneratorTool t(QSize(400, 300));
         t.dialog.m_pColumnSpinBox->setValue(2);
         t.dialog.m_pFPSSpinBox->setValue(10);
         emit t.dialog.m_pFPSSpinBox->editingFinished();
@@ -229,7 +231,7 @@ private slots:
 
     void customFramesFollowEachOther()
     {
-        Tool t(QSize(250, 300));
+        SheetGeneratorTool t(QSize(250, 300));
         t.dialog.m_pCustomSpriteRadioBtn->click();
         QVERIFY(t.dialog.m_pCustomModeWidget->isVisible());
         QVERIFY(!t.dialog.m_pDefaultModeWidget->isVisible());
@@ -248,7 +250,7 @@ private slots:
 
     void aNearlyFittingFrameIsNarrowedAndAGapIsKept()
     {
-        Tool t(QSize(300, 400));
+        SheetGeneratorTool t(QSize(300, 400));
         t.dialog.m_pCustomSpriteRadioBtn->click();
         t.dialog.m_pAddFrameBtn->click();
         t.dialog.m_pWidthSpinBox->setValue(80);
@@ -263,7 +265,7 @@ private slots:
 
     void frameBoxesEditTheCurrentFrame()
     {
-        Tool t(QSize(400, 300));
+        SheetGeneratorTool t(QSize(400, 300));
         t.dialog.m_pCustomSpriteRadioBtn->click();
         t.dialog.m_pAddFrameBtn->click();
         t.dialog.m_pXSpinBox->setValue(380);
@@ -275,7 +277,7 @@ private slots:
 
     void removingFramesSelectsANeighbour()
     {
-        Tool t(QSize(400, 300));
+        SheetGeneratorTool t(QSize(400, 300));
         t.dialog.m_pCustomSpriteRadioBtn->click();
         for (int i = 0; i < 3; ++i)
             t.dialog.m_pAddFrameBtn->click();
@@ -303,7 +305,7 @@ private slots:
 
     void previewLoopsOverTheFramesAndStopRestores()
     {
-        Tool t(QSize(400, 100));
+        SheetGeneratorTool t(QSize(400, 100));
         t.dialog.m_pColumnSpinBox->setValue(3);
         t.dialog.m_pPlayAnimationBtn->click();
         const QList<MUSpriteSheetFrame *> &lsFrames = t.dialog.getDefaultSpriteFrames();
@@ -329,7 +331,7 @@ private slots:
 
     void playWithoutFramesDoesNothing()
     {
-        Tool t(QSize(400, 100));
+        SheetGeneratorTool t(QSize(400, 100));
         t.dialog.m_pCustomSpriteRadioBtn->click();
         t.dialog.m_pPlayAnimationBtn->click();
         QVERIFY(!t.dialog.getPreviewTimer()->isActive());
@@ -339,7 +341,7 @@ private slots:
 
     void okWhileABoxHasFocusStaysOpen()
     {
-        Tool t(QSize(400, 100));
+        SheetGeneratorTool t(QSize(400, 100));
         QVERIFY(QTest::qWaitForWindowActive(&t.dialog, kHangGuardMs));
         QUndoStack *pStack = t.fx.doc()->getUndoStack();
         const int nBefore = pStack->count();
@@ -358,7 +360,7 @@ private slots:
 
     void cancelResetsTheTool()
     {
-        Tool t(QSize(400, 300));
+        SheetGeneratorTool t(QSize(400, 300));
         t.dialog.m_pCustomSpriteRadioBtn->click();
         t.dialog.m_pAddFrameBtn->click();
         t.dialog.m_pButtonBox->button(QDialogButtonBox::Cancel)->click();

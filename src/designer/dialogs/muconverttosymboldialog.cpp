@@ -1,5 +1,7 @@
 #include "dialogs/muconverttosymboldialog.h"
 
+#include "dialogs/mudialogtitlefit.h"
+
 #include <QPushButton>
 
 namespace {
@@ -15,6 +17,8 @@ MUConvertToSymbolDialog::Responder &responder()
 MUConvertToSymbolDialog::MUConvertToSymbolDialog(QWidget *pParent, Qt::WindowFlags flags) : QDialog(pParent, flags)
 {
     setupUi(this);
+    // The form's width cuts the title in most title bars.
+    fitWindowToTitle(this);
     m_lsConnections << connect(m_pLineEditName, &QLineEdit::textChanged, this,
                                &MUConvertToSymbolDialog::onSymolNameChanged)
                     << connect(m_pButtonBox, &QDialogButtonBox::accepted, this, &QDialog::accept)

@@ -102,6 +102,8 @@ void MUHotkeyOptionTab::initValues()
             continue;
         insertItemById(m_pTree, m_pTree->invisibleRootItem(), pAction->getId(), strPrefix, pAction);
     }
+    // The author looks for a command, not for its menu: every group opens.
+    m_pTree->expandAll();
 }
 
 void MUHotkeyOptionTab::insertItemById(QTreeWidget *tree, QTreeWidgetItem *parent, const QString &id,

@@ -7,6 +7,7 @@
 #include "model/document/mulocationmanager.h"
 #include "panels/mubreakpointsdialog.h"
 #include "core/hostseams.h"
+#include "dialogs/mudialogtitlefit.h"
 #include "ui/iui.h"
 
 #include <QCheckBox>
@@ -26,6 +27,8 @@
 namespace {
 
 const QString kProjectSuffix = QStringLiteral(".murel");
+// Wide enough for a usual location path.
+constexpr int kFormWidth = 526;
 
 struct PresetSize
 {
@@ -102,6 +105,7 @@ MUNewProjectDialog::MUNewProjectDialog(QWidget *parent)
     m_pLineEditName->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^[^//\\\\:*?\"<>|]*$")), this));
     m_pLineEditName->selectAll();
+    fitToRows();
 }
 
 MUNewProjectDialog::MUNewProjectDialog(QWidget *parent, const QString &strTitle, const QString &strName,
@@ -120,7 +124,28 @@ MUNewProjectDialog::MUNewProjectDialog(QWidget *parent, const QString &strTitle,
                                             m_pSizeLabel};
     for (QWidget *pWidget : lsSizeWidgets)
         pWidget->hide();
-    resize(width(), minimumHeight());
+    m_pSizeRow->hide();
+    m_pResponsiveRow->hide();
+    // A form layout keeps spacing for hidden rows: the rows leave the layout.
+    auto *pForm = static_cast<QFormLayout *>(layout());
+    for (QWidget *pField : {m_pSizeRow, m_pResponsiveRow, static_cast<QWidget *>(m_pBlankSceneSpinbox)}) {
+        int nRow = -1;
+        QFormLayout::ItemRole eRole;
+        pForm->getWidgetPosition(pField, &nRow, &eRole);
+        if (nRow < 0)
+            continue;
+        const QFormLayout::TakeRowResult row = pForm->takeRow(nRow);
+        delete row.labelItem;
+        delete row.fieldItem;
+    }
+    fitToRows();
+}
+
+void MUNewProjectDialog::fitToRows()
+{
+    layout()->activate();
+    resize(qMax(kFormWidth, sizeHint().width()), sizeHint().height());
+    fitWindowToTitle(this);
 }
 
 MUNewProjectDialog::~MUNewProjectDialog()
@@ -169,7 +194,10 @@ void MUNewProjectDialog::buildForm()
     m_pWidthLabel->setObjectName(QStringLiteral("m_pWidthLabel"));
     m_pHeightLabel = new QLabel(tr("Height"), this);
     m_pHeightLabel->setObjectName(QStringLiteral("m_pHeightLabel"));
-    auto *pSizeRow = new QHBoxLayout;
+    m_pSizeRow = new QWidget(this);
+    m_pSizeRow->setObjectName(QStringLiteral("m_pSizeRow"));
+    auto *pSizeRow = new QHBoxLayout(m_pSizeRow);
+    pSizeRow->setContentsMargins(0, 0, 0, 0);
     pSizeRow->addWidget(m_pWidthLabel);
     pSizeRow->addWidget(m_pWidthSpinbox, 1);
     pSizeRow->addWidget(m_pHeightLabel);
@@ -177,17 +205,20 @@ void MUNewProjectDialog::buildForm()
     pSizeRow->addWidget(m_pPresetButton);
     m_pSizeLabel = new QLabel(tr("Size"), this);
     m_pSizeLabel->setObjectName(QStringLiteral("m_pSizeLabel"));
-    pForm->addRow(m_pSizeLabel, pSizeRow);
+    pForm->addRow(m_pSizeLabel, m_pSizeRow);
 
     m_pCheckboxResponsive = new QCheckBox(tr("Responsive Layout"), this);
     m_pCheckboxResponsive->setToolTip(tr("Select to create a responsive document."));
     m_pBreakpointsButton = new QPushButton(tr("Breakpoints"), this);
     m_pBreakpointsButton->setToolTip(tr("Add and manage breakpoints before creating the document."));
-    auto *pResponsiveRow = new QHBoxLayout;
+    m_pResponsiveRow = new QWidget(this);
+    m_pResponsiveRow->setObjectName(QStringLiteral("m_pResponsiveRow"));
+    auto *pResponsiveRow = new QHBoxLayout(m_pResponsiveRow);
+    pResponsiveRow->setContentsMargins(0, 0, 0, 0);
     pResponsiveRow->addWidget(m_pCheckboxResponsive);
     pResponsiveRow->addWidget(m_pBreakpointsButton);
     pResponsiveRow->addStretch(1);
-    pForm->addRow(QString(), pResponsiveRow);
+    pForm->addRow(QString(), m_pResponsiveRow);
 
     m_pBlankSceneSpinbox = makeSpin(1000, 1, QString(), tr("Number of blank scenes you would like to initially create."));
     m_pBlankSceneSpinbox->setObjectName(QStringLiteral("m_pBlankSceneSpinbox"));
@@ -203,7 +234,6 @@ void MUNewProjectDialog::buildForm()
     connect(m_pButtonBox, &QDialogButtonBox::rejected, this, &MUNewProjectDialog::reject);
     pForm->addRow(m_pButtonBox);
     setLayout(pForm);
-    resize(526, 234);
 
     m_pBreakpointsButton->setEnabled(m_pCheckboxResponsive->isChecked());
     connect(m_pLineEditName, &QLineEdit::editingFinished, this, &MUNewProjectDialog::onEditingNameFinished);

@@ -69,6 +69,9 @@ public slots:
 
 private:
     void buildForm();
+    // Gives the dialog the height of its shown rows (and at least the form's
+    // width), so that it neither grows when shown nor keeps empty space.
+    void fitToRows();
     bool checkOpeningDocument(const QString &strPath) const;
 
     QLineEdit *m_pLineEditName = nullptr;
@@ -84,6 +87,9 @@ private:
     QLabel *m_pHeightLabel = nullptr;
     QLabel *m_pSizeLabel = nullptr;
     QLabel *m_pBlankScenLabel = nullptr;
+    // The size and responsive rows, hidden whole in the reduced form.
+    QWidget *m_pSizeRow = nullptr;
+    QWidget *m_pResponsiveRow = nullptr;
     QDialogButtonBox *m_pButtonBox = nullptr;
     QAction *m_pBrowseAction = nullptr;
     int m_nPresetWidth = 800;

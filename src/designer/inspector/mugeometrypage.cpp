@@ -167,28 +167,28 @@ void Ui::ElementGeometryUI::setupUi(QWidget *pForm)
         pBox->setStyleSheet(unitCheckBoxStyle());
         return pBox;
     };
-    auto *pXYLabels = new QGridLayout();
+    // Each value's label and keyframe button stand above its box and unit,
+    // so that the page fits the Properties dock as it first opens; the lock
+    // spans width and height beside their units.
     m_pXLabel = label("m_pXLabel");
     m_pYLabel = label("m_pYLabel");
+    m_pWLabel_4 = label("m_pWLabel_4");
+    m_pHLabel_4 = label("m_pHLabel_4");
     m_pXAddKeyFrameToolButton = button("m_pXAddKeyFrameToolButton");
     m_pYAddKeyFrameToolButton = button("m_pYAddKeyFrameToolButton");
-    pXYLabels->addWidget(m_pXLabel, 0, 0);
-    pXYLabels->addWidget(m_pYLabel, 1, 0);
-    pXYLabels->addWidget(m_pXAddKeyFrameToolButton, 0, 1);
-    pXYLabels->addWidget(m_pYAddKeyFrameToolButton, 1, 1);
-    gridLayout_15->addLayout(pXYLabels, 0, 0);
-    auto *pXYBoxes = new QGridLayout();
+    m_pWAddKeyFrameToolButton = button("m_pWAddKeyFrameToolButton");
+    m_pHAddKeyFrameToolButton = button("m_pHAddKeyFrameToolButton");
     m_pXDoubleSpinBox = spin("m_pXDoubleSpinBox", -10000, 0);
     m_pXDoubleSpinBox->setSpecialValueText(QString());
     m_pYDoubleSpinBox = spin("m_pYDoubleSpinBox", -10000, 0);
+    m_pWDoubleSpinBox = spin("m_pWDoubleSpinBox", 0, 150);
+    m_pHDoubleSpinBox = spin("m_pHDoubleSpinBox", 0, 150);
     m_pUnitX = unitBox("m_pUnitX");
     m_pUnitY = unitBox("m_pUnitY");
-    pXYBoxes->addWidget(m_pXDoubleSpinBox, 0, 0);
-    pXYBoxes->addWidget(m_pYDoubleSpinBox, 1, 0);
-    pXYBoxes->addWidget(m_pUnitX, 0, 1);
-    pXYBoxes->addWidget(m_pUnitY, 1, 1);
-    gridLayout_15->addLayout(pXYBoxes, 0, 1);
-    gridLayout_15->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum), 0, 2);
+    m_pUnitW = new MUComboBox(pForm);
+    m_pUnitW->setObjectName(QStringLiteral("m_pUnitW"));
+    m_pUnitH = new MUComboBox(pForm);
+    m_pUnitH->setObjectName(QStringLiteral("m_pUnitH"));
     m_pLinkWHCheckBox = new QCheckBox(pForm);
     m_pLinkWHCheckBox->setObjectName(QStringLiteral("m_pLinkWHCheckBox"));
     m_pLinkWHCheckBox->setFocusPolicy(Qt::NoFocus);
@@ -204,28 +204,29 @@ void Ui::ElementGeometryUI::setupUi(QWidget *pForm)
                        "QCheckBox::indicator:unchecked:hover, QCheckBox::indicator:unchecked:focus {"
                        " image: url(%1unlink_width_height_hover_12.png); }")
             .arg(strDir));
-    gridLayout_15->addWidget(m_pLinkWHCheckBox, 0, 3);
-    auto *pWH = new QGridLayout();
-    pWH->setVerticalSpacing(6);
-    m_pWLabel_4 = label("m_pWLabel_4");
-    m_pHLabel_4 = label("m_pHLabel_4");
-    m_pWAddKeyFrameToolButton = button("m_pWAddKeyFrameToolButton");
-    m_pHAddKeyFrameToolButton = button("m_pHAddKeyFrameToolButton");
-    m_pWDoubleSpinBox = spin("m_pWDoubleSpinBox", 0, 150);
-    m_pHDoubleSpinBox = spin("m_pHDoubleSpinBox", 0, 150);
-    m_pUnitW = new MUComboBox(pForm);
-    m_pUnitW->setObjectName(QStringLiteral("m_pUnitW"));
-    m_pUnitH = new MUComboBox(pForm);
-    m_pUnitH->setObjectName(QStringLiteral("m_pUnitH"));
-    pWH->addWidget(m_pWLabel_4, 0, 0);
-    pWH->addWidget(m_pHLabel_4, 1, 0);
-    pWH->addWidget(m_pWAddKeyFrameToolButton, 0, 3);
-    pWH->addWidget(m_pHAddKeyFrameToolButton, 1, 3);
-    pWH->addWidget(m_pWDoubleSpinBox, 0, 4);
-    pWH->addWidget(m_pHDoubleSpinBox, 1, 4);
-    pWH->addWidget(m_pUnitW, 0, 5);
-    pWH->addWidget(m_pUnitH, 1, 5);
-    gridLayout_15->addLayout(pWH, 0, 4);
+    const struct {
+        MUOverrideLabel *pLabel;
+        QToolButton *pButton;
+        MUDoubleSpinBox *pBox;
+        QWidget *pUnit;
+    } rows[] = {
+        {m_pXLabel, m_pXAddKeyFrameToolButton, m_pXDoubleSpinBox, m_pUnitX},
+        {m_pYLabel, m_pYAddKeyFrameToolButton, m_pYDoubleSpinBox, m_pUnitY},
+        {m_pWLabel_4, m_pWAddKeyFrameToolButton, m_pWDoubleSpinBox, m_pUnitW},
+        {m_pHLabel_4, m_pHAddKeyFrameToolButton, m_pHDoubleSpinBox, m_pUnitH},
+    };
+    for (int nValue = 0; nValue < 4; ++nValue) {
+        auto *pHead = new QHBoxLayout();
+        pHead->setSpacing(6);
+        pHead->addWidget(rows[nValue].pLabel);
+        pHead->addWidget(rows[nValue].pButton);
+        pHead->addStretch(1);
+        gridLayout_15->addLayout(pHead, 2 * nValue, 0, 1, 2);
+        gridLayout_15->addWidget(rows[nValue].pBox, 2 * nValue + 1, 0);
+        gridLayout_15->addWidget(rows[nValue].pUnit, 2 * nValue + 1, 1, Qt::AlignLeft);
+    }
+    gridLayout_15->addWidget(m_pLinkWHCheckBox, 4, 2, 4, 1, Qt::AlignVCenter);
+    gridLayout_15->setColumnStretch(0, 1);
     QWidget::setTabOrder(m_pXDoubleSpinBox, m_pYDoubleSpinBox);
     QWidget::setTabOrder(m_pYDoubleSpinBox, m_pWDoubleSpinBox);
     QWidget::setTabOrder(m_pWDoubleSpinBox, m_pHDoubleSpinBox);
