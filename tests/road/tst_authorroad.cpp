@@ -2,11 +2,13 @@
 #include "../canvas/scenefixture.h"
 #include "filefixtures.h"
 
+#include "canvas/muwebengineview.h"
 #include "core/actionmanager.h"
 #include "core/contextaction.h"
 #include "core/coreconstants.h"
 #include "core/hostseams.h"
 #include "core/mainwindow.h"
+#include "dialogs/muconverttosymboldialog.h"
 #include "dialogs/munewprojectdialog.h"
 #include "export/muhttpserver.h"
 #include "model/animation/muanimation.h"
@@ -15,6 +17,7 @@
 #include "model/animation/mutimeline.h"
 #include "model/animation/mutimelinemanager.h"
 #include "model/services/mupromptservice.h"
+#include "panels/muscenethumbnailview.h"
 #include "plugin/mudesignerconstants.h"
 #include "timeline/mutimeeditor.h"
 #include "timeline/mutimelinecaptionpanel.h"
@@ -26,9 +29,11 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTextDocumentFragment>
+#include <QTimer>
 #include <QToolButton>
 #include <QUndoStack>
 #include <QtTest>
@@ -96,6 +101,20 @@ QJsonObject readJson(const QString &strFile)
     return file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()).object() : QJsonObject();
 }
 
+// Two boxes in scene px the same within dOff on every side: half a pixel
+// for drawn elements, a pixel for the selection frame, whose line is drawn
+// on the half pixel to stay sharp.
+bool roadBoxesMatch(const QRectF &a, const QRectF &b, double dOff = 0.5)
+{
+    return !a.isEmpty() && !b.isEmpty() && qAbs(a.left() - b.left()) <= dOff && qAbs(a.top() - b.top()) <= dOff
+           && qAbs(a.right() - b.right()) <= dOff && qAbs(a.bottom() - b.bottom()) <= dOff;
+}
+
+QString describeRoadBox(const QRectF &rect)
+{
+    return QStringLiteral("(%1, %2, %3 x %4)").arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height());
+}
+
 // Copies a folder's files, those of its subfolders too, into strTo.
 bool copyTree(const QString &strFrom, const QString &strTo)
 {
@@ -115,8 +134,10 @@ bool copyTree(const QString &strFrom, const QString &strTo)
 
 // The author's road in the running editor: a new project from the welcome
 // page, a rectangle drawn, a text typed, a picture inserted, a drag undone
-// and redone, saved, closed, reopened from the recent list, previewed and
-// exported, the last two checked in headless chromium. Every step goes
+// and redone, a move recorded and the selected rectangle taken back to the
+// start, saved, closed, reopened from the recent list, previewed, the
+// moving rectangle converted to a symbol, exported, the preview and the
+// export checked in headless chromium, and File > Exit. Every step goes
 // through what a person uses: the welcome page, menu and toolbar entries,
 // mouse and keys on the canvas, the dialogs answered through their seams.
 class TestAuthorRoad : public QObject
@@ -136,6 +157,11 @@ private:
     QString m_strRectangle;
     QString m_strImage;
     QString m_strText;
+    // The rectangle's boxes in the editor at 0, 500 and 1000 ms before it
+    // went into a symbol: where the exported page must still show it.
+    QJsonObject m_joRectangleBoxes;
+    QPointer<MUSceneThumbnailView> m_pThumbnails;
+    int m_nThumbnailsDrawn = 0;
 
     MUCanvas *canvas() const { return m_pEditor->getCanvas(); }
     QWebEnginePage *page() const { return canvas()->page(); }
@@ -238,14 +264,15 @@ private:
     }
     MUTimeline *timeline() const { return scene()->getTimelineManager()->getCurrentTimeline(); }
 
-    // The playhead time typed into the time editor's seconds field: a
-    // click in it, its digits selected, the new ones typed, Enter.
-    bool typeSeconds(int nSeconds)
+    // The playhead time typed into one field of the time editor: a click in
+    // it, its digits selected, the new ones typed, Enter; then the playhead
+    // stands at nMs.
+    bool typeTimeField(MUTimeEditor *(MUTimeEditorWidget::*pfnField)() const, int nValue, int nMs)
     {
         MUTimelineCaptionPanel *pCaption = caption();
         if (!pCaption || !pCaption->isVisible())
             return false;
-        MUTimeEditor *pField = pCaption->getTimeEditor()->secondEditor();
+        MUTimeEditor *pField = (pCaption->getTimeEditor()->*pfnField)();
         if (!pField->isEnabled() || !pField->isVisible())
             return false;
         QApplication::setActiveWindow(m_pHost->window());
@@ -253,9 +280,48 @@ private:
         if (!waitUntil([pField] { return pField->hasFocus(); }))
             return false;
         QTest::keyClick(pField, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(pField, QString::number(nSeconds));
+        QTest::keyClicks(pField, QString::number(nValue));
         QTest::keyClick(pField, Qt::Key_Return);
-        return waitUntil([&] { return timeline()->getCurrentTime() == nSeconds * 1000; });
+        return waitUntil([&] { return timeline()->getCurrentTime() == nMs; });
+    }
+    bool typeSeconds(int nSeconds) { return typeTimeField(&MUTimeEditorWidget::secondEditor, nSeconds, nSeconds * 1000); }
+    // Any time under a minute: a field commits the sum of all the fields,
+    // so the milliseconds first, then the seconds.
+    bool typeTime(int nMs)
+    {
+        const int nShownSeconds = timeline()->getCurrentTime() / 1000;
+        return typeTimeField(&MUTimeEditorWidget::millisecondEditor, nMs % 1000, nShownSeconds * 1000 + nMs % 1000)
+               && typeTimeField(&MUTimeEditorWidget::secondEditor, nMs / 1000, nMs);
+    }
+
+    // The border box the canvas draws for the element named strName (inside
+    // a symbol instance too), in scene px, once the page shows the
+    // playhead's time; empty when it is not drawn.
+    QRectF drawnBoxOf(const QString &strName)
+    {
+        if (!synced())
+            return QRectF();
+        const QVariantList ls = evalJs(page(), QStringLiteral("(() => { MurelCanvas.layout(); const s = document.getElementById('stage'); "
+                                                                 "const e = s.querySelector('.murel-element[data-name=' + %1 + ']:not([data-kind=\"8\"])'); if (!e) return null; "
+                                                                 "const rs = s.getBoundingClientRect(); const z = rs.width / s.offsetWidth; const r = e.getBoundingClientRect(); "
+                                                                 "return [(r.left - rs.left) / z, (r.top - rs.top) / z, r.width / z, r.height / z]; })()")
+                                                  .arg(jsString(jsString(strName))))
+                                     .toList();
+        return ls.size() == 4 ? QRectF(ls.at(0).toDouble(), ls.at(1).toDouble(), ls.at(2).toDouble(), ls.at(3).toDouble()) : QRectF();
+    }
+    // The box of the page's selection frame around the element nId, in
+    // scene px; empty without a frame around it.
+    QRectF selectionFrameOf(int nId)
+    {
+        const QVariantList ls = evalJs(page(), QStringLiteral("(() => { const o = document.querySelector('#edit-overlay [data-outline=\"%1\"]'); if (!o) return null; "
+                                                                 "const pts = o.getAttribute('points').trim().split(/\\s+/).map((p) => p.split(',').map(Number)); "
+                                                                 "const xs = pts.map((p) => p[0]); const ys = pts.map((p) => p[1]); "
+                                                                 "const s = document.getElementById('stage'); const rs = s.getBoundingClientRect(); const z = rs.width / s.offsetWidth; "
+                                                                 "const l = Math.min(...xs), t = Math.min(...ys); "
+                                                                 "return [(l - rs.left) / z, (t - rs.top) / z, (Math.max(...xs) - l) / z, (Math.max(...ys) - t) / z]; })()")
+                                                  .arg(nId))
+                                     .toList();
+        return ls.size() == 4 ? QRectF(ls.at(0).toDouble(), ls.at(1).toDouble(), ls.at(2).toDouble(), ls.at(3).toDouble()) : QRectF();
     }
 
     // The editor's boxes of every element of the scene at nMs, read from the
@@ -358,12 +424,17 @@ private slots:
         m_pHost->window()->resize(1600, 1100);
         m_pHost->window()->show();
         QApplication::setActiveWindow(m_pHost->window());
+        // The Scenes dock draws its pictures in a hidden view of its own.
+        m_pThumbnails = m_pHost->window()->findChild<MUSceneThumbnailView *>();
+        QVERIFY(m_pThumbnails);
+        connect(m_pThumbnails, &MUSceneThumbnailView::thumbnailGrabbed, this, [this] { ++m_nThumbnailsDrawn; });
     }
     void cleanupTestCase()
     {
         m_pHost.reset();
         MUHttpServer::destroyInstance();
         MUNewProjectDialog::setResponder({});
+        MUConvertToSymbolDialog::setResponder({});
         MUDesktop::setOpener({});
         m_pDialogs.reset();
         m_pBoxes.reset();
@@ -517,6 +588,38 @@ private slots:
         QVERIFY(waitJs(page(), "!document.body.classList.contains('auto-keyframe')"));
     }
 
+    // 2, last part. The rectangle clicked where it is at 1 s, then the
+    // timeline's Go to Start: its selection frame goes with it to where it
+    // is drawn at 0 s.
+    void selectionFollowsThePlayhead()
+    {
+        QVERIFY(m_pEditor && m_nRectangle >= 0);
+        MUElement *pRectangle = byId(m_nRectangle);
+        QVERIFY(pRectangle);
+        QVERIFY(typeSeconds(1));
+        QVERIFY(drawnNear(m_nRectangle, m_ptRectangle + QPointF(0, 200)));
+        const int nBefore = stack()->count();
+        QVERIFY(PageInput::click(canvas(), viewPoint(m_ptRectangle + QPointF(100, 275))));
+        MU_TRY_VERIFY(pRectangle->isSelected());
+        QVERIFY(synced());
+        QCOMPARE(stack()->count(), nBefore);
+        const QRectF rectAtEnd(m_ptRectangle + QPointF(0, 200), QSizeF(200, 150));
+        QVERIFY2(waitUntil([&] { return roadBoxesMatch(selectionFrameOf(m_nRectangle), rectAtEnd, 1.0); }),
+                 qPrintable("frame at 1 s " + describeRoadBox(selectionFrameOf(m_nRectangle))));
+
+        QVERIFY(trigger(MU_GO_TO_START));
+        MU_TRY_COMPARE(timeline()->getCurrentTime(), 0);
+        const QRectF rectAtStart(m_ptRectangle, QSizeF(200, 150));
+        QVERIFY2(waitUntil([&] { return roadBoxesMatch(drawnBoxOf(m_strRectangle), rectAtStart); }),
+                 qPrintable("drawn at 0 s " + describeRoadBox(drawnBoxOf(m_strRectangle))));
+        QVERIFY(pRectangle->isSelected());
+        // The frame's redraw may come a frame after the element's.
+        QVERIFY2(waitUntil([&] { return roadBoxesMatch(selectionFrameOf(m_nRectangle), drawnBoxOf(m_strRectangle), 1.0); }),
+                 qPrintable(QStringLiteral("the frame stays at %1, the rectangle is drawn at %2")
+                                .arg(describeRoadBox(selectionFrameOf(m_nRectangle)), describeRoadBox(drawnBoxOf(m_strRectangle)))));
+        shoot("selection-at-start.png", page());
+    }
+
     // 3. Saved, closed, reopened from the welcome page's recent list: the
     // same project, the rectangle where it was left.
     void saveCloseReopen()
@@ -579,7 +682,70 @@ private slots:
         runBrowser(joCase);
     }
 
-    // 5. File > Export to a fresh folder: the page set, opened from disk,
+    // 5. The moving rectangle, selected at 1 s, converted to a symbol with
+    // its playback: at 0, 0.5 and 1 s it is drawn where it was before, now
+    // inside the symbol's instance.
+    void convertToSymbolKeepsTheMotion()
+    {
+        QVERIFY(m_pEditor && m_nRectangle >= 0);
+        MUElement *pRectangle = byId(m_nRectangle);
+        QVERIFY(pRectangle);
+        const QList<int> lsTimes{0, 500, 1000};
+        QList<QRectF> lsBefore;
+        QJsonObject joModelBoxes;
+        for (int nMs : lsTimes) {
+            QVERIFY(typeTime(nMs));
+            QVERIFY(drawnNear(m_nRectangle, QPointF(pRectangle->getPositionX(), pRectangle->getPositionY())));
+            lsBefore << drawnBoxOf(m_strRectangle);
+            joModelBoxes.insert(QString::number(nMs), sceneBox(pRectangle));
+        }
+        QVERIFY2(roadBoxesMatch(lsBefore.first(), QRectF(m_ptRectangle, QSizeF(200, 150))), qPrintable(describeRoadBox(lsBefore.first())));
+        QVERIFY2(roadBoxesMatch(lsBefore.last(), QRectF(m_ptRectangle + QPointF(0, 200), QSizeF(200, 150))),
+                 qPrintable(describeRoadBox(lsBefore.last())));
+
+        // Selected alone where it stands at 1 s.
+        QVERIFY(PageInput::click(canvas(), viewPoint(m_ptRectangle + QPointF(100, 275))));
+        MU_TRY_VERIFY(pRectangle->isSelected());
+        QVERIFY(synced());
+        for (MUElement *pOther : scene()->getChildren())
+            QVERIFY2(pOther == pRectangle || !pOther->isSelected(), qPrintable(pOther->getName()));
+
+        bool bAsked = false;
+        MUConvertToSymbolDialog::setResponder([&bAsked](MUConvertToSymbolDialog &dialog) {
+            bAsked = true;
+            dialog.setSymbolName(QStringLiteral("movingbox"));
+            dialog.m_pCheckBoxPlayback->setChecked(true);
+            return int(QDialog::Accepted);
+        });
+        const int nBefore = stack()->count();
+        const bool bTriggered = trigger(MU_EDIT_CONVERT_TO_SYMBOL);
+        MUConvertToSymbolDialog::setResponder({});
+        QVERIFY(bTriggered && bAsked);
+        MU_TRY_COMPARE(stack()->count(), nBefore + 1);
+        QCOMPARE(stack()->undoText(), QStringLiteral("Convert To Symbol"));
+        MUElement *pInstance = ofKind(MU::ElementSymbol);
+        QVERIFY(pInstance);
+        QVERIFY(!byId(m_nRectangle));
+        QCOMPARE(scene()->getChildren().size(), 3);
+        m_joRectangleBoxes = joModelBoxes;
+        // The page draws the rectangle inside the instance only.
+        QVERIFY(waitJs(page(), QStringLiteral("(() => { const all = [...document.querySelectorAll('#stage .murel-element[data-name=' + %1 + ']')];"
+                                              " return all.length === 1 && !!all[0].parentElement.closest('[data-kind=\"7\"]'); })()")
+                                   .arg(jsString(jsString(m_strRectangle)))));
+
+        for (int i = 0; i < lsTimes.size(); ++i) {
+            QVERIFY(typeTime(lsTimes.at(i)));
+            const bool bSame = waitUntil([&] { return roadBoxesMatch(drawnBoxOf(m_strRectangle), lsBefore.at(i)); });
+            QVERIFY2(bSame, qPrintable(QStringLiteral("at %1 ms the rectangle drawn at %2 became %3")
+                                           .arg(lsTimes.at(i))
+                                           .arg(describeRoadBox(lsBefore.at(i)), describeRoadBox(drawnBoxOf(m_strRectangle)))));
+            if (lsTimes.at(i) == 500)
+                shoot("symbol-at-half-second.png", page());
+        }
+        QVERIFY(typeSeconds(0));
+    }
+
+    // 6. File > Export to a fresh folder: the page set, opened from disk,
     // places the scene as the editor does.
     void exportPageSet()
     {
@@ -601,10 +767,70 @@ private slots:
         QVERIFY2(it.hasNext(), "the picture was not exported");
 
         QJsonObject joCase = browserCase();
+        // The rectangle went into a symbol: the page still moves it as the
+        // editor did before.
+        if (!m_joRectangleBoxes.isEmpty()) {
+            QJsonObject joTimes = joCase.value("times").toObject();
+            for (auto it = m_joRectangleBoxes.constBegin(); it != m_joRectangleBoxes.constEnd(); ++it) {
+                QJsonObject joBoxes = joTimes.value(it.key()).toObject();
+                QVERIFY(!joBoxes.contains(m_strRectangle));
+                joBoxes.insert(m_strRectangle, it.value());
+                joTimes.insert(it.key(), joBoxes);
+            }
+            joCase.insert("times", joTimes);
+        }
         joCase.insert("exported", QUrl::fromLocalFile(strEntry).toString(QUrl::FullyEncoded));
         if (!m_strShots.isEmpty())
             joCase.insert("png", m_strShots + "/exported-page.png");
         runBrowser(joCase);
+    }
+
+    // 7. The author's last step: File > Exit with the project saved. The
+    // window closes and the program's loop ends; the hidden view that drew
+    // the scene's thumbnail on the way keeps nothing open.
+    void exitEndsTheProgram()
+    {
+        QVERIFY(m_pEditor);
+        press(QKeySequence::Save);
+        MU_TRY_VERIFY(!document()->isModified());
+        QVERIFY2(m_nThumbnailsDrawn > 0, "the Scenes dock drew no thumbnail on the road");
+        QVERIFY(m_pThumbnails && m_pThumbnails->offscreenView());
+        QPointer<QWidget> pRenderer = m_pThumbnails->offscreenView();
+        QVERIFY(pRenderer->isWindow() && pRenderer->isVisible());
+        QPointer<MainWindow> pWindow = m_pHost->window();
+        const int nPrompts = m_pBoxes->count();
+
+        // The program runs its loop until Exit ends it; the test runs that
+        // loop here. Should Exit leave it running, it ends with another code
+        // two turns later, after any end that closing the last window posts.
+        constexpr int kLoopLeftRunning = 7;
+        QObject loopGuard;
+        bool bTriggered = false;
+        QTimer::singleShot(0, &loopGuard, [&] {
+            bTriggered = trigger(Core::Constants::MU_EXIT);
+            QTimer::singleShot(0, &loopGuard, [&loopGuard] {
+                QTimer::singleShot(0, &loopGuard, [] { QCoreApplication::exit(kLoopLeftRunning); });
+            });
+        });
+        const int nLoopEnd = QCoreApplication::exec();
+        // Closing the last window may have asked for the end once more; the
+        // loop has ended, so that request is spent.
+        QCoreApplication::removePostedEvents(qApp, QEvent::Quit);
+        m_pEditor = nullptr;
+        QVERIFY(bTriggered);
+        QVERIFY2(nLoopEnd == 0, "the program's loop still runs after File > Exit");
+        QVERIFY(!pWindow || !pWindow->isVisible());
+        QVERIFY(!EditorManager::getInstance()->activeEditor());
+        QCOMPARE(m_pBoxes->count(), nPrompts);
+        // No window still shown would keep Qt's last-window-closed end
+        // from coming, the thumbnail view among them.
+        for (QWidget *pTop : QApplication::topLevelWidgets()) {
+            const bool bKeepsRunning = pTop->isVisible() && !pTop->parentWidget() && pTop->testAttribute(Qt::WA_QuitOnClose);
+            QVERIFY2(!bKeepsRunning, qPrintable(QStringLiteral("%1 \"%2\" keeps the program running")
+                                                     .arg(QLatin1String(pTop->metaObject()->className()), pTop->objectName())));
+        }
+        QVERIFY(pRenderer);
+        QVERIFY(!pRenderer->testAttribute(Qt::WA_QuitOnClose));
     }
 };
 
