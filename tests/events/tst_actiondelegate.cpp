@@ -1,6 +1,7 @@
 #include "testregistry.h"
 
 #include "paramsfixture.h"
+#include "ui/iuiutils.h"
 
 #include <QComboBox>
 #include <QScreen>
@@ -53,8 +54,6 @@ private slots:
     void noTargetListWithoutTarget();
     void typeCellOpensMenuInChangeMode();
     void parentSymbolHasNoLabels();
-    void placement_data();
-    void placement();
     void paramsOpenUnderTheCell();
 };
 
@@ -242,30 +241,6 @@ void TestActionDelegate::parentSymbolHasNoLabels()
     QCOMPARE(fixture.undoStack()->count(), nSteps);
 }
 
-void TestActionDelegate::placement_data()
-{
-    QTest::addColumn<QPoint>("ptCell");
-    QTest::addColumn<QSize>("editor");
-    QTest::addColumn<QPoint>("ptExpected");
-    // The screen is 800 x 600; every cell is 20 high.
-    QTest::newRow("below") << QPoint(100, 100) << QSize(200, 150) << QPoint(100, 120);
-    QTest::newRow("fits exactly below") << QPoint(100, 430) << QSize(200, 150) << QPoint(100, 450);
-    QTest::newRow("above near the bottom") << QPoint(100, 500) << QSize(200, 150) << QPoint(100, 350);
-    QTest::newRow("neither way") << QPoint(100, 100) << QSize(200, 580) << QPoint(110, 0);
-    QTest::newRow("near the right edge") << QPoint(700, 100) << QSize(200, 150) << QPoint(510, 120);
-    QTest::newRow("fits exactly right") << QPoint(600, 100) << QSize(200, 150) << QPoint(600, 120);
-    QTest::newRow("never past the left edge") << QPoint(50, 100) << QSize(900, 150) << QPoint(0, 120);
-    QTest::newRow("top edge and right edge") << QPoint(700, 100) << QSize(200, 580) << QPoint(520, 0);
-}
-
-void TestActionDelegate::placement()
-{
-    QFETCH(QPoint, ptCell);
-    QFETCH(QSize, editor);
-    QFETCH(QPoint, ptExpected);
-    QCOMPARE(Delegate::popupPlace(QRect(0, 0, 800, 600), ptCell, 20, editor), ptExpected);
-}
-
 void TestActionDelegate::paramsOpenUnderTheCell()
 {
     ParamsHost fixture;
@@ -281,7 +256,8 @@ void TestActionDelegate::paramsOpenUnderTheCell()
     const QRect rcCell = pView->visualRect(pView->model()->index(0, 2));
     const QPoint ptCell = pView->viewport()->mapToGlobal(rcCell.topLeft());
     // The cell's box sits inside the grid lines, a pixel or two in.
-    const QPoint ptExpected = Delegate::popupPlace(QRect(0, 0, 800, 600), ptCell, rcCell.height(), p->size());
+    const QPoint ptExpected = IUtils::popupPlace(QGuiApplication::primaryScreen()->availableGeometry(), ptCell,
+                                                 QSize(10, rcCell.height()), p->size());
     QVERIFY2((p->pos() - ptExpected).manhattanLength() <= 4,
              qPrintable(QStringLiteral("%1,%2").arg(p->pos().x()).arg(p->pos().y())));
     QVERIFY(p->pos().y() >= ptCell.y() + rcCell.height() - 2);

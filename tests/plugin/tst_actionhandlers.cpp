@@ -549,7 +549,7 @@ private slots:
         else if (strWhere == "right-top")
             expected = QPoint(pt.x() + button.width(), screen.top());
         else if (strWhere == "shifted")
-            expected = QPoint(pt.x() + button.width() - popup.width(), pt.y() + button.height());
+            expected = QPoint(screen.right() + 1 - popup.width(), pt.y() + button.height());
         else
             expected = QPoint(screen.left(), pt.y() + button.height());
         QCOMPARE(widget.pos(), expected);

@@ -22,7 +22,7 @@ void TestWindowPlacement::popupPositionBelowAboveAndShifted()
 {
     QScreen* pScreen = QGuiApplication::primaryScreen();
     QVERIFY(pScreen);
-    const QRect screen = pScreen->geometry();
+    const QRect screen = pScreen->availableGeometry();
     QWidget popup;
     popup.resize(100, 50);
     const QSize anchor(30, 20);
@@ -36,10 +36,10 @@ void TestWindowPlacement::popupPositionBelowAboveAndShifted()
     IUtils::popupPosition(&popup, bottom, anchor);
     QCOMPARE(popup.pos(), QPoint(bottom.x(), bottom.y() - 50));
 
-    // Anchor at the right edge: the popup's right edge lines up with the anchor's.
+    // Anchor at the right edge: shifted left just enough to end at the edge.
     const QPoint right(screen.right() - 30, screen.top() + 10);
     IUtils::popupPosition(&popup, right, anchor);
-    QCOMPARE(popup.pos(), QPoint(right.x() - 100 + 30, right.y() + 20));
+    QCOMPARE(popup.pos(), QPoint(screen.right() + 1 - 100, right.y() + 20));
 }
 
 void TestWindowPlacement::dockStateRoundTrip()

@@ -141,7 +141,7 @@ void TestEasingCurvePicker::popupOpensInsideTheScreen()
     // frame margin.
     const QPoint expected = edge == "bottom"
         ? QPoint(anchor.x(), anchor.y() - pPicker->height())
-        : QPoint(anchor.x() + button.width() - pPicker->width(), anchor.y() + button.height());
+        : QPoint(screen.right() + 1 - pPicker->width(), anchor.y() + button.height());
     QVERIFY2((pPicker->pos() - expected).manhattanLength() <= 4,
              qPrintable(QString("%1,%2").arg(pPicker->x()).arg(pPicker->y())));
     QCOMPARE(pPicker->animationGroup()->state(), QAbstractAnimation::Running);

@@ -136,7 +136,7 @@ private slots:
         QTest::addColumn<QString>("strWhere");
         QTest::newRow("below") << "middle";
         QTest::newRow("above at the bottom") << "bottom";
-        QTest::newRow("right-aligned at the right") << "right";
+        QTest::newRow("shifted to end at the right edge") << "right";
     }
     void menusOpenInsideTheScreen()
     {
@@ -163,7 +163,7 @@ private slots:
             else
                 QCOMPARE(at.y(), pos.y() + anchor.height());
             if (strWhere == "right")
-                QCOMPARE(at.x() + pMenu->width(), pos.x() + anchor.width());
+                QCOMPARE(at.x() + pMenu->width(), screen.right() + 1);
             else
                 QCOMPARE(at.x(), pos.x());
             QVERIFY(!pMenu->isVisible());

@@ -21,11 +21,10 @@
 #include "model/elements/mutext.h"
 #include "model/resources/muresourcemanager.h"
 #include "model/util/iutils.h"
+#include "ui/iuiutils.h"
 
 #include <QComboBox>
-#include <QGuiApplication>
 #include <QListView>
-#include <QScreen>
 #include <QStandardItemModel>
 #include <QTimer>
 
@@ -273,31 +272,15 @@ void MUEventActionsDelegate::openParamsEditor(MUEventListener *pListener, const 
 
     pEditor->updateEditorVisibility();
     pEditor->rememberLoadedValues();
-    QScreen *pScreen = QGuiApplication::screenAt(cell);
-    if (!pScreen)
-        pScreen = QGuiApplication::primaryScreen();
-    const QRect screen = pScreen ? pScreen->geometry() : QRect(0, 0, 800, 600);
+    // The anchor is the cell's left 10 pixels, so that a popup with room
+    // neither below nor above opens just beside the cell's start.
+    const QSize anchor(10, nCellHeight);
     pEditor->adjustSize();
-    pEditor->move(popupPlace(screen, cell, nCellHeight, pEditor->size()));
+    IUtils::popupPosition(pEditor, cell, anchor);
     pEditor->show();
+    // Shown, the popup may take another size: place it again for that one.
     pEditor->adjustSize();
-}
-
-QPoint MUEventActionsDelegate::popupPlace(const QRect &screen, const QPoint &cell, int nCellHeight,
-                                          const QSize &editor)
-{
-    int nTop = cell.y() + nCellHeight;
-    if (nTop + editor.height() > screen.bottom() + 1)
-        nTop = cell.y() - editor.height();
-    int nLeft = cell.x();
-    if (nTop < screen.top()) {
-        nTop = screen.top();
-        nLeft = cell.x() + 10;
-    }
-    if (nLeft + editor.width() > screen.right() + 1)
-        nLeft = nLeft + 10 - editor.width();
-    nLeft = qMax(nLeft, screen.left());
-    return QPoint(nLeft, nTop);
+    IUtils::popupPosition(pEditor, cell, anchor);
 }
 
 void MUEventActionsDelegate::setModelData(QWidget *editor, QAbstractItemModel *, const QModelIndex &index) const

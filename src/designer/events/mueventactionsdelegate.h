@@ -29,9 +29,6 @@ public:
 
     // The target entries (text, id) of an action of that type.
     QList<QPair<QString, int>> targetEntries(MUEventListener *pListener) const;
-    // Where a popup of size editor goes for a cell whose global top-left is
-    // cell and whose height is nCellHeight, on the screen area screen.
-    static QPoint popupPlace(const QRect &screen, const QPoint &cell, int nCellHeight, const QSize &editor);
 
 private:
     MUEventActionDialog *dialog() const;

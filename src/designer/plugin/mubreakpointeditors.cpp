@@ -165,9 +165,11 @@ void MUEditBreakpointEditor::showMenu(const QVector<QPair<int, int>> &lsBreakpoi
     pLayout->addWidget(m_pList);
     m_pList->reloadContent(lsBreakpoints, current);
     m_pListPopup->setMaximumWidth(width());
-    m_pListPopup->move(mapToGlobal(QPoint(0, height() - 3)));
-    m_pListPopup->show();
     m_pListPopup->setFixedHeight(m_pList->count() * m_pList->sizeHintForRow(0));
+    m_pListPopup->adjustSize();
+    // Under the editor, overlapping its bottom edge by 3 pixels.
+    IUtils::popupPosition(m_pListPopup, mapToGlobal(QPoint(0, 0)), QSize(width(), height() - 3));
+    m_pListPopup->show();
     connect(m_pList, &QListWidget::currentRowChanged, this, &MUEditBreakpointEditor::menuItemSelected);
 }
 

@@ -163,11 +163,21 @@ void MUDesignerPlugin::initToolbars()
                 // The editor window fills the menu with its undo history.
                 auto *pButton = new QToolButton(pToolbar);
                 pButton->setObjectName(QLatin1String(item.pszObjectName));
-                if (QAction *pAction = commandAction(item.pszId))
+                QAction *pAction = commandAction(item.pszId);
+                if (pAction)
                     pButton->setDefaultAction(pAction);
                 pButton->setPopupMode(QToolButton::MenuButtonPopup);
                 pButton->setMenu(new QMenu(pToolbar));
-                pToolbar->addWidget(pButton);
+                QAction *pSlot = pToolbar->addWidget(pButton);
+                // A widget on a tool bar does not follow its default action's
+                // visibility as the bar's own buttons do: while a text is
+                // edited the command is hidden, and so must the button be.
+                if (pAction) {
+                    pSlot->setVisible(pAction->isVisible());
+                    connect(pAction, &QAction::changed, pSlot, [pAction, pSlot] {
+                        pSlot->setVisible(pAction->isVisible());
+                    });
+                }
                 break;
             }
             case ToolbarItem::ShapeButton: {

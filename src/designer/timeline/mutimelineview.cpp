@@ -204,8 +204,7 @@ void MUTimelineView::showEasingCurvePicker()
     if (!pCaption || !m_pCurrentTimeline)
         return;
     MUEasingCurvePicker *pPicker = pCaption->getEasingCurvePicker();
-    pPicker->move(QCursor::pos());
-    pPicker->show();
+    pPicker->showAt(QCursor::pos(), QSize());
 }
 
 void MUTimelineView::handleDocumentClosing() {}

@@ -10,29 +10,46 @@
 
 namespace IUtils {
 
+QPoint popupPlace(const QRect& avail, const QPoint& pos, const QSize& anchorSize, const QSize& popup)
+{
+    // Edges past the area: one beyond its last pixel row and column.
+    const int nBottom = avail.top() + avail.height();
+    const int nRight = avail.left() + avail.width();
+    int nX = pos.x();
+    int nY = pos.y() + anchorSize.height();
+    if (nY + popup.height() > nBottom)
+        nY = pos.y() - popup.height();
+    // An anchor itself past the bottom (a window larger than its screen).
+    if (nY + popup.height() > nBottom)
+        nY = nBottom - popup.height();
+    if (nY < avail.top()) {
+        // Room neither below nor above: from the top, beside the anchor.
+        nX += anchorSize.width();
+        nY = avail.top();
+    }
+    if (nX + popup.width() > nRight)
+        nX = nRight - popup.width();
+    nX = qMax(nX, avail.left());
+    return QPoint(nX, nY);
+}
+
 void popupPosition(QWidget* pPopup, const QPoint& pos, const QSize& anchorSize)
 {
     if (!pPopup)
         return;
-    QScreen* pScreen = QGuiApplication::screenAt(pos);
+    // The anchor's screen, found by its middle: its corner may lie just
+    // outside when the anchor straddles two screens.
+    QScreen* pScreen = QGuiApplication::screenAt(pos + QPoint(anchorSize.width() / 2, anchorSize.height() / 2));
+    if (!pScreen)
+        pScreen = QGuiApplication::screenAt(pos);
     if (!pScreen)
         pScreen = QGuiApplication::primaryScreen();
-    const QRect screen = pScreen ? pScreen->geometry() : QRect();
-    const int nW = pPopup->width();
-    const int nH = pPopup->height();
-    int nX = pos.x();
-    int nY = pos.y() + anchorSize.height();
-    if (nY + nH > screen.bottom())
-        nY -= anchorSize.height() + nH;
-    if (nY < screen.top()) {
-        nX += anchorSize.width();
-        nY = screen.top();
+    if (!pScreen) {
+        pPopup->move(pos.x(), pos.y() + anchorSize.height());
+        return;
     }
-    if (nX + nW > screen.right())
-        nX = nX - nW + anchorSize.width();
-    if (nX < screen.left())
-        nX = screen.left();
-    pPopup->move(nX, nY);
+    // A window is moved by its frame, so its frame is what must fit.
+    pPopup->move(popupPlace(pScreen->availableGeometry(), pos, anchorSize, pPopup->frameSize()));
 }
 
 void saveState(QDockWidget* pDock, QSettings* pSettings)

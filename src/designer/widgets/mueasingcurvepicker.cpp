@@ -17,13 +17,17 @@
 
 namespace {
 
-const QColor kCurveLight(0xd1, 0xd2, 0xd4);
-const QColor kDark(0x35, 0x35, 0x35);
-const QColor kAxis(0xa7, 0xa9, 0xac);
-
 bool isElastic(int nType)
 {
     return nType >= QEasingCurve::InElastic && nType <= QEasingCurve::OutInElastic;
+}
+
+// The height of the title bar that paintEvent draws over the popup's top.
+int easingTitleHeight(const QWidget* pPicker)
+{
+    QStyleOptionTitleBar titleBar;
+    titleBar.initFrom(pPicker);
+    return pPicker->style()->pixelMetric(QStyle::PM_TitleBarHeight, &titleBar, pPicker);
 }
 
 } // namespace
@@ -71,19 +75,9 @@ MUEasingCurvePicker::MUEasingCurvePicker(QWidget* parent)
     m_pEasingGraphicsView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_pEasingGraphicsView->setScene(&m_scene);
 
-    QPixmap square(12, 12);
-    square.fill(kCurveLight);
-    QPixmap dot(8, 8);
-    dot.fill(Qt::transparent);
-    {
-        QPainter painter(&dot);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(kCurveLight);
-        painter.drawEllipse(QRect(0, 0, 8, 8));
-    }
-    m_pDotItem = new MUGraphicsPixmapItem(dot);
-    m_pSquareItem = new MUGraphicsPixmapItem(square);
+    m_pDotItem = new MUGraphicsPixmapItem(QPixmap());
+    m_pSquareItem = new MUGraphicsPixmapItem(QPixmap());
+    paintMarkers();
     m_scene.addItem(m_pDotItem);
     m_scene.addItem(m_pSquareItem);
 
@@ -100,9 +94,7 @@ MUEasingCurvePicker::MUEasingCurvePicker(QWidget* parent)
     setWindowFlags(Qt::Popup);
     // Room for the title bar that paintEvent draws, from the start, so
     // that the popup keeps the size it was placed with.
-    QStyleOptionTitleBar titleBar;
-    titleBar.initFrom(this);
-    setContentsMargins(0, style()->pixelMetric(QStyle::PM_TitleBarHeight, &titleBar, this), 0, 0);
+    setContentsMargins(0, easingTitleHeight(this), 0, 0);
     m_lsConnections << connect(m_pListWidget, &QListWidget::currentRowChanged, this,
                                &MUEasingCurvePicker::onCurveChanged)
                     << connect(m_pListWidget, &QListWidget::itemEntered, this,
@@ -123,6 +115,26 @@ MUEasingCurvePicker::~MUEasingCurvePicker()
     delete m_pAnimationGroup;
 }
 
+void MUEasingCurvePicker::paintMarkers()
+{
+    // The moving dot and square in the preview, in the colour the graphs
+    // highlight with, so that they read on the light and the dark look.
+    const QColor marker = palette().color(QPalette::Highlight);
+    QPixmap square(12, 12);
+    square.fill(marker);
+    QPixmap dot(8, 8);
+    dot.fill(Qt::transparent);
+    {
+        QPainter painter(&dot);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(marker);
+        painter.drawEllipse(QRect(0, 0, 8, 8));
+    }
+    m_pDotItem->setPixmap(dot);
+    m_pSquareItem->setPixmap(square);
+}
+
 QSize MUEasingCurvePicker::previewSize() const
 {
     const QRectF rect = m_pEasingGraphicsView->sceneRect();
@@ -134,17 +146,35 @@ void MUEasingCurvePicker::createCurveIcons()
     const QMetaEnum types = QEasingCurve::staticMetaObject.enumerator(
         QEasingCurve::staticMetaObject.indexOfEnumerator("Type"));
     for (int nRow = 0; nRow < kCurveCount; ++nRow) {
-        const QEasingCurve::Type eType = MUTimeline::createEasingCurve(QEasingCurve::Type(nRow)).type();
-        QIcon icon;
-        icon.addPixmap(createBGPixmap(eType, m_iconSize / 2, false), QIcon::Normal, QIcon::Off);
-        icon.addPixmap(createBGPixmap(eType, m_iconSize / 2, true), QIcon::Disabled, QIcon::Off);
         const QString strName = QString::fromLatin1(types.key(nRow));
         auto* pItem = new QListWidgetItem;
-        pItem->setData(Qt::DecorationRole, icon);
+        pItem->setData(Qt::DecorationRole, curveIcon(nRow));
         pItem->setText(strName);
         pItem->setToolTip(strName);
         m_pListWidget->insertItem(m_pListWidget->count(), pItem);
     }
+}
+
+QIcon MUEasingCurvePicker::curveIcon(int nRow)
+{
+    const QEasingCurve::Type eType = MUTimeline::createEasingCurve(QEasingCurve::Type(nRow)).type();
+    QIcon icon;
+    icon.addPixmap(createBGPixmap(eType, m_iconSize / 2, false), QIcon::Normal, QIcon::Off);
+    icon.addPixmap(createBGPixmap(eType, m_iconSize / 2, true), QIcon::Disabled, QIcon::Off);
+    return icon;
+}
+
+void MUEasingCurvePicker::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if ((event->type() != QEvent::PaletteChange && event->type() != QEvent::StyleChange) || !m_pDotItem)
+        return;
+    // The graphs are drawn in the palette's colours: draw them again.
+    for (int nRow = 0; nRow < m_pListWidget->count(); ++nRow)
+        m_pListWidget->item(nRow)->setData(Qt::DecorationRole, curveIcon(nRow));
+    paintMarkers();
+    const int nRow = qMax(0, m_pListWidget->currentRow());
+    m_pEasingGraphicsView->setBackgroundBrush(createBGPixmap(QEasingCurve::Type(nRow), previewSize(), false));
 }
 
 QPixmap MUEasingCurvePicker::createBGPixmap(QEasingCurve::Type eType, const QSize& size, bool bSelected)
@@ -156,7 +186,14 @@ QPixmap MUEasingCurvePicker::createBGPixmap(QEasingCurve::Type eType, const QSiz
     QPainter painter(&pixmap);
     const QEasingCurve curve = MUTimeline::createEasingCurve(eType);
 
-    QPen axisPen(bSelected ? kDark : kAxis);
+    // The palette's colours: the graphs sit on the list's and the preview's
+    // base colour, light or dark by the style. The second look is the icon's
+    // disabled one (the easing button without a segment to ease).
+    const QPalette& pal = palette();
+    const QColor line = bSelected ? pal.color(QPalette::Disabled, QPalette::Text) : pal.color(QPalette::Text);
+    QColor grid = bSelected ? line : pal.color(QPalette::Mid);
+    grid.setAlpha(128);
+    QPen axisPen(bSelected ? line : pal.color(QPalette::Dark));
     axisPen.setCosmetic(true);
     painter.setPen(axisPen);
     painter.drawLine(QPoint(int(nW / 24.0), int(nH * 5 / 6.0)), QPoint(int(nW - nW / 12.0), int(nH * 5 / 6.0)));
@@ -173,7 +210,7 @@ QPixmap MUEasingCurvePicker::createBGPixmap(QEasingCurve::Type eType, const QSiz
             m_path.lineTo(int(t * dS + dX0), int(dBase - curve.valueForProgress(t) * dS));
     }
 
-    QPen gridPen(bSelected ? kDark : QColor(138, 138, 138, 128));
+    QPen gridPen(grid);
     gridPen.setCosmetic(true);
     painter.setPen(gridPen);
     for (int i = 1; i <= 5; ++i) {
@@ -181,7 +218,7 @@ QPixmap MUEasingCurvePicker::createBGPixmap(QEasingCurve::Type eType, const QSiz
         painter.drawLine(QPoint((nW / 6) * i, int(nH / 12.0)), QPoint((nW / 6) * i, int(nH * 3 / 4.0)));
     }
 
-    painter.setPen(QPen(bSelected ? kDark : kCurveLight, 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setPen(QPen(line, 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.drawPath(m_path);
     painter.setPen(Qt::NoPen);
     return pixmap;
@@ -263,14 +300,30 @@ void MUEasingCurvePicker::showWidget(QWidget* focus, MUEasingCurveButton* pEasin
     m_pEasingButton = pEasingButton;
     if (!focus)
         return;
-    // Placement reads the popup's size: give it its laid-out size first,
-    // not the default size of a widget never shown.
+    if (focus == this && pEasingButton) {
+        showAt(pEasingButton->mapToGlobal(QPoint(0, 0)), pEasingButton->size());
+        return;
+    }
     focus->adjustSize();
     if (pEasingButton)
         IUtils::popupPosition(focus, pEasingButton->mapToGlobal(QPoint(0, 0)), pEasingButton->size());
     if (focus->windowFlags() != Qt::Popup)
         focus->setWindowFlags(Qt::Popup);
     focus->show();
+}
+
+void MUEasingCurvePicker::showAt(const QPoint& ptAnchor, const QSize& anchorSize)
+{
+    if (windowFlags() != Qt::Popup)
+        setWindowFlags(Qt::Popup);
+    // Placement reads the popup's size: give it its laid-out size first,
+    // with the title bar's room as the style gives it now, not the default
+    // size of a widget never shown.
+    ensurePolished();
+    setContentsMargins(0, easingTitleHeight(this), 0, 0);
+    adjustSize();
+    IUtils::popupPosition(this, ptAnchor, anchorSize);
+    show();
 }
 
 void MUEasingCurvePicker::showEvent(QShowEvent* event)
@@ -297,14 +350,13 @@ void MUEasingCurvePicker::paintEvent(QPaintEvent*)
     QPainter painter(this);
     QStyleOptionTitleBar titleBar;
     titleBar.initFrom(this);
-    const int nTitle = style()->pixelMetric(QStyle::PM_TitleBarHeight, &titleBar, this);
+    const int nTitle = contentsMargins().top();
     titleBar.rect = QRect(0, 0, width(), nTitle);
     titleBar.titleBarState = int(windowState());
     titleBar.text = titleBar.fontMetrics.elidedText(windowTitle(), Qt::ElideRight, titleBar.rect.width());
     style()->drawComplexControl(QStyle::CC_TitleBar, &titleBar, &painter, this);
     style()->drawItemText(&painter, titleBar.rect, Qt::AlignCenter, titleBar.palette, true, titleBar.text,
                           QPalette::Text);
-    setContentsMargins(0, nTitle, 0, 0);
     QStyleOption option;
     option.initFrom(this);
     option.rect = QRect(QPoint(0, nTitle), rect().bottomRight());

@@ -52,14 +52,21 @@ public slots:
     void onOk();
     // Places focus (the picker itself) by the button and shows it as popup.
     void showWidget(QWidget* focus, MUEasingCurveButton* pEasingButton);
+    // Sizes the picker to its contents, places it by the popup rule next to
+    // the anchor whose global top-left is ptAnchor, and shows it.
+    void showAt(const QPoint& ptAnchor, const QSize& anchorSize);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void createCurveIcons();
+    // The two looks of a row's graph, in the palette's colours.
+    QIcon curveIcon(int nRow);
+    void paintMarkers();
     // Draws the graph of a curve; leaves its path in m_path for the dot.
     QPixmap createBGPixmap(QEasingCurve::Type eType, const QSize& size, bool bSelected);
     void startAnimation();
