@@ -1,4 +1,5 @@
 #include "canvasfixture.h"
+#include "insertanswers.h"
 
 #include "core/hostseams.h"
 #include "ui/imessagebox.h"
@@ -9,43 +10,6 @@
 #include <QtTest>
 
 namespace {
-
-// Answers the open-files dialog of Insert Symbol with a prepared list.
-struct SymbolFileAnswers : IFileDialogProvider {
-    SymbolFileAnswers() { IFileDialogProvider::setInstance(this); }
-    ~SymbolFileAnswers() override { IFileDialogProvider::setInstance(nullptr); }
-
-    QString getOpenFileName(QWidget *, const QString &, const QString &, const QString &) override { return {}; }
-    QStringList getOpenFileNames(QWidget *, const QString &strCaption, const QString &, const QString &) override
-    {
-        m_lsCaptions << strCaption;
-        return m_lsAnswer;
-    }
-    QString getSaveFileName(QWidget *, const QString &, const QString &, const QString &) override { return {}; }
-    QString getExistingDirectory(QWidget *, const QString &, const QString &) override { return {}; }
-
-    QStringList m_lsAnswer;
-    QStringList m_lsCaptions;
-};
-
-// Notes the label and buttons of every copy-progress dialog that shows.
-struct SymbolProgressSeen : QObject {
-    SymbolProgressSeen() { qApp->installEventFilter(this); }
-    ~SymbolProgressSeen() override { qApp->removeEventFilter(this); }
-    bool eventFilter(QObject *pObject, QEvent *pEvent) override
-    {
-        if (pEvent->type() == QEvent::Show) {
-            if (auto *pDialog = qobject_cast<MUCopyProgressDialog *>(pObject)) {
-                QStringList lsButtons;
-                for (QPushButton *pButton : pDialog->findChildren<QPushButton *>())
-                    lsButtons << pButton->text();
-                m_lsShown << QStringList{pDialog->labelText(), lsButtons.join(QLatin1Char(','))};
-            }
-        }
-        return false;
-    }
-    QList<QStringList> m_lsShown;
-};
 
 // A file of the given size that is no package.
 QString writeSymbolFileOfSize(const QString &strPath, qint64 nBytes)
@@ -97,13 +61,13 @@ private slots:
         MUCanvas *pCanvas = openSymbolCanvas();
         QVERIFY(pCanvas);
         QTemporaryDir dir;
-        SymbolFileAnswers files;
+        FileAnswers files;
         // Two files making up the size between them: the total counts.
         files.m_lsAnswer << writeSymbolFileOfSize(dir.filePath("a.murelsym"), nBytes / 2)
                          << writeSymbolFileOfSize(dir.filePath("b.murelsym"), nBytes - nBytes / 2);
         QVERIFY(!files.m_lsAnswer.contains(QString()));
         MUMessageBoxResponder boxes;
-        SymbolProgressSeen seen;
+        CopyProgressSeen seen;
         QUndoStack *pStack = pCanvas->getDocument()->getUndoStack();
         const int nSteps = pStack->count();
         const QStringList lsFolders =
