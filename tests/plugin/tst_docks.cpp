@@ -294,6 +294,10 @@ private slots:
         pWindow->show();
         QVERIFY(QTest::qWaitForWindowExposed(pWindow, kHangGuardMs));
         QVERIFY(pWindow->isMaximized());
+        // Without an editor no dock shows; the project brings them back in
+        // their places.
+        QCOMPARE(shownDockNames(pWindow), QStringList());
+        QVERIFY(host.openNewProject("Layout2"));
         QCOMPARE(shownDockNames(pWindow), lsShown);
         QCOMPARE(pWindow->dockWidgetArea(host.plugin()->dock("spTimelineDockWidget")), Qt::BottomDockWidgetArea);
     }

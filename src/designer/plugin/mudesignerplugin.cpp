@@ -236,11 +236,11 @@ bool MUDesignerPlugin::initialize(const QStringList &, QString *)
             pDock->setFloating(false);
     }
     pWindow->installEventFilter(this);
-    // Quitting without closing the window: the documents are still open.
+    // Quitting without closing the window: the window still has its size.
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
         MainWindow *pMain = ICore::getMainWindow();
         if (pMain && pMain->isVisible())
-            saveWindowLayout();
+            saveWindowGeometry();
     });
     setFileActionsEnabled(EditorManager::getInstance()->activeEditor() != nullptr);
     updateActionVisible(false);
@@ -327,8 +327,14 @@ ExtensionSystem::IPlugin::ShutdownFlag MUDesignerPlugin::aboutToShutdown()
     if (pWindow)
         pWindow->removeEventFilter(this);
     disconnect(qApp, &QCoreApplication::aboutToQuit, this, nullptr);
-    if (!m_bLayoutSaved)
-        saveWindowLayout();
+    // The docks as the documents left them (each panel keeps whether its
+    // dock shows with an editor); the window as it was before it closed.
+    if (pWindow) {
+        if (QSettings *pSettings = ExtensionSystem::PluginManager::settings())
+            pSettings->setValue(QLatin1String(MU_SETTINGS_WINDOW_STATE), pWindow->saveState(0));
+    }
+    if (!m_bGeometrySaved)
+        saveWindowGeometry();
     for (const QPointer<QDockWidget> &pDock : qAsConst(m_lsDocks)) {
         if (!pDock)
             continue;
@@ -342,21 +348,21 @@ ExtensionSystem::IPlugin::ShutdownFlag MUDesignerPlugin::aboutToShutdown()
 
 bool MUDesignerPlugin::eventFilter(QObject *pWatched, QEvent *pEvent)
 {
-    // Before the window's own handler closes the documents.
+    // While the window is still shown: the desktop may drop the maximised
+    // state of a window it no longer shows.
     if (pEvent->type() == QEvent::Close && pWatched == ICore::getMainWindow())
-        saveWindowLayout();
+        saveWindowGeometry();
     return ExtensionSystem::IPlugin::eventFilter(pWatched, pEvent);
 }
 
-void MUDesignerPlugin::saveWindowLayout()
+void MUDesignerPlugin::saveWindowGeometry()
 {
     MainWindow *pWindow = ICore::getMainWindow();
     QSettings *pSettings = ExtensionSystem::PluginManager::settings();
     if (!pWindow || !pSettings)
         return;
-    pSettings->setValue(QLatin1String(MU_SETTINGS_WINDOW_STATE), pWindow->saveState(0));
     pSettings->setValue(QLatin1String(MU_SETTINGS_WINDOW_GEOMETRY), pWindow->saveGeometry());
-    m_bLayoutSaved = true;
+    m_bGeometrySaved = true;
 }
 
 QObject *MUDesignerPlugin::remoteCommand(const QStringList &, const QString &, const QStringList &)

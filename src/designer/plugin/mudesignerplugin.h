@@ -155,14 +155,13 @@ private:
     // ---- end of action states and handlers ----
 
 protected:
-    // Saves the window layout when the main window is asked to close: after
-    // the close its documents are gone, and their docks with them, and the
-    // desktop may have dropped the window's maximised state.
+    // Stores the window's geometry when the main window is asked to close,
+    // while it is still shown and maximised.
     bool eventFilter(QObject *pWatched, QEvent *pEvent) override;
 
 private:
-    // Stores the main window's state and geometry in the settings.
-    void saveWindowLayout();
+    // Stores the main window's geometry (with its maximised state).
+    void saveWindowGeometry();
 
     void initWelcomeScreen();
     void initActions();
@@ -175,9 +174,9 @@ private:
     void setFileActionsEnabled(bool bEnabled);
 
     QTimer m_updateTimer;
-    // The layout was stored when the window closed or the application
-    // quit; shut-down, which comes after the documents closed, keeps it.
-    bool m_bLayoutSaved = false;
+    // The geometry was stored when the window closed or the application
+    // quit; shut-down keeps it.
+    bool m_bGeometrySaved = false;
     QVector<MUDockRow> m_lsDockRows;
     // One entry per row; a dock deleted by its window leaves a null.
     QList<QPointer<QDockWidget>> m_lsDocks;
