@@ -25,9 +25,13 @@ export const metadataText = (duration, width, height) => {
   return JSON.stringify({ duration, width: side(width), height: side(height) });
 };
 
+// Where an element never reports the sought frame as presented, the
+// thumbnail is taken this long after the seek anyway: a guard only, well
+// inside the probe's own limit.
+const FRAME_GUARD_MS = 4000;
+
 // The moment a video's thumbnail is taken: early, but past a first frame
 // that is often black.
-const FRAME_WAIT_MS = 300;
 
 export const thumbnailTime = (duration) => Math.min(duration / 2, 1);
 
@@ -78,24 +82,36 @@ export const createProber = ({ media, window, answer, cancel, timeoutMs = PROBE_
         return;
       }
       // The picture is in the view once the seek is done, the element has
-      // handed the frame to the compositor and two page frames have been
-      // drawn with it. A paused element may present the sought frame before
-      // the callback is armed: after FRAME_WAIT_MS the frames alone do.
+      // handed the sought frame to the compositor and two page frames have
+      // been drawn with it. The frame callback is armed before the seek, so
+      // that a paused element presenting the frame early is not missed; a
+      // frame from before the seek (the first one, at 0) does not count.
+      const target = thumbnailTime(duration);
+      const watched = typeof media.requestVideoFrameCallback === 'function';
+      let sought = false;
+      let presented = !watched;
       let shown = false;
       const show = () => {
         if (shown) return;
         shown = true;
         afterFrames(2, () => succeed(text));
       };
+      const watchFrames = () =>
+        media.requestVideoFrameCallback((now, frame) => {
+          if (!(frame && frame.mediaTime >= target / 2)) {
+            watchFrames();
+            return;
+          }
+          presented = true;
+          if (sought) show();
+        });
+      if (watched) watchFrames();
       on('seeked', () => {
-        if (typeof media.requestVideoFrameCallback === 'function') {
-          media.requestVideoFrameCallback(show);
-          later(show, FRAME_WAIT_MS);
-        } else {
-          show();
-        }
+        sought = true;
+        if (presented) show();
+        else later(show, FRAME_GUARD_MS);
       });
-      media.currentTime = thumbnailTime(duration);
+      media.currentTime = target;
     };
     const report = () => {
       if (!(media.videoWidth > 0 && media.videoHeight > 0)) {

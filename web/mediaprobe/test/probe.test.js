@@ -78,30 +78,57 @@ test('video is answered only after its seek and a frame', () => {
   assert.deepEqual(f.calls, [['answer', { duration: 2, width: 320, height: 240 }]]);
 });
 
-test('a video waits for its sought frame to be presented', () => {
+// A video element whose frame callbacks the test calls.
+const framedVideo = () => {
   const f = fakes();
-  let presented = null;
-  f.media.requestVideoFrameCallback = (fn) => { presented = fn; };
+  f.callbacks = [];
+  f.media.requestVideoFrameCallback = (fn) => { f.callbacks.push(fn); };
+  f.present = (mediaTime) => f.callbacks.splice(0).forEach((fn) => fn(0, { mediaTime }));
   f.prober.probe('/m/v.webm');
   Object.assign(f.media, { duration: 2, videoWidth: 320, videoHeight: 240 });
   f.fire('loadedmetadata');
+  return f;
+};
+const videoAnswer = [['answer', { duration: 2, width: 320, height: 240 }]];
+
+test('a video waits for its sought frame to be presented, however long the seek takes', () => {
+  const f = framedVideo();
   f.fire('seeked');
-  f.advance(250);
+  f.advance(3000);
   assert.deepEqual(f.calls, []);
-  presented();
+  f.present(1);
   f.advance(200);
-  assert.deepEqual(f.calls, [['answer', { duration: 2, width: 320, height: 240 }]]);
-  // Without the callback, the wait ends on its own.
-  const g = fakes();
-  g.media.requestVideoFrameCallback = () => {};
-  g.prober.probe('/m/w.webm');
-  Object.assign(g.media, { duration: 2, videoWidth: 320, videoHeight: 240 });
-  g.fire('loadedmetadata');
-  g.fire('seeked');
-  g.advance(300);
-  assert.deepEqual(g.calls, []);
-  g.advance(200);
-  assert.equal(g.calls.length, 1);
+  assert.deepEqual(f.calls, videoAnswer);
+});
+
+test('a sought frame presented before the seek ends is not missed', () => {
+  const f = framedVideo();
+  f.present(1);
+  f.advance(3000);
+  assert.deepEqual(f.calls, []);
+  f.fire('seeked');
+  f.advance(200);
+  assert.deepEqual(f.calls, videoAnswer);
+});
+
+test('a frame from before the seek does not count', () => {
+  const f = framedVideo();
+  f.present(0);
+  f.fire('seeked');
+  f.advance(3000);
+  assert.deepEqual(f.calls, []);
+  f.present(1);
+  f.advance(200);
+  assert.deepEqual(f.calls, videoAnswer);
+});
+
+test('a frame that is never reported ends the wait at the guard', () => {
+  const f = framedVideo();
+  f.fire('seeked');
+  f.advance(3900);
+  assert.deepEqual(f.calls, []);
+  f.advance(400);
+  assert.equal(f.calls.length, 1);
 });
 
 test('an unknown length is read by seeking to the end, else cancelled', () => {
