@@ -15,6 +15,7 @@
 // display (xvfb-run) or QT_QPA_PLATFORM=offscreen; the frame interval the
 // page saw is printed.
 // Usage: bench_canvas_page_bench [runs]  (MUREL_BENCH_PACKET=file writes the scene packet)
+#include "benchrow.h"
 #include "canvas/mucanvas.h"
 #include "canvas/muhtmlexposingcanvas.h"
 #include "commands/mucommand.h"
@@ -444,6 +445,8 @@ int main(int argc, char *argv[])
         std::printf("%d move packets %.1f ms, direct style writes %.1f ms, ratio %.2f (target <= 2); last box left %s, moved to %gpx\n",
                     int(lsPackets.size()), dPackets, dWrites, dPackets / dWrites, qPrintable(strLeft),
                     pLast->getPositionX() + 3);
+        bench::row("canvas scene drawn / plain divs", dScene / dDivs, "<=", 3);
+        bench::row("canvas move packets / style writes", dPackets / dWrites, "<=", 2);
         nExit = 0;
         host.mainWindow()->getChannel()->deregisterObject(&writer);
     }

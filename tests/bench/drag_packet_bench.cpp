@@ -10,6 +10,7 @@
 // after an earlier change of another element is kept, as in every drag but
 // the first.
 // Usage: bench_drag_packet_bench [runs]
+#include "benchrow.h"
 #include "canvas/mucanvas.h"
 #include "canvas/muhtmlexposingcanvas.h"
 #include "core/mainwindow.h"
@@ -263,9 +264,17 @@ int main(int argc, char *argv[])
                 else if (!bAll)
                     std::printf(", 1,000 vs 10 elements %.2f", f.dPacket / dSmall);
                 std::printf("\n");
+                // The table takes the saved document, the worse case: the
+                // first change also marks the document modified.
+                if (!bUnsaved && !bAll) {
+                    bench::row(nElements == 10 ? "drag packet / json, 10 elements" : "drag packet / json, 1,000 elements",
+                               f.dPacket / f.dJson, "<=", 4);
+                    if (nElements == 1000)
+                        bench::row("drag packet, 1,000 vs 10 elements", f.dPacket / dSmall, "<=", 1.2);
+                }
             }
         }
     }
-    std::printf("targets: one dragged element <= 5x, and 1,000 elements within 1.5x of 10\n");
+    std::printf("targets: one dragged element <= 4x, and 1,000 elements within 1.2x of 10\n");
     return 0;
 }

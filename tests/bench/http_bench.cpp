@@ -6,6 +6,7 @@
 //   cmake --build BUILD --target benchmarks && BUILD/bench/bench_http_bench
 //   options: --seconds N (default 5), --large-mib N (default 200)
 
+#include "benchrow.h"
 #include "export/muhttpserver.h"
 
 #include <QCoreApplication>
@@ -278,6 +279,8 @@ int main(int argc, char** argv)
             std::printf(", nginx %s, ratio %.2f", qPrintable(formatRate(nginxLarge.dBytesPerSec)),
                         ourLarge.dBytesPerSec / nginxLarge.dBytesPerSec);
         std::printf(" (errors %lld)\n", ourLarge.nErrors);
+        if (nginxLarge.bValid)
+            bench::row("preview server / nginx, 200 MiB file", ourLarge.dBytesPerSec / nginxLarge.dBytesPerSec, ">=", 1);
         nFailures += ourLarge.nErrors > 0;
     } else {
         std::printf("large file: not measured (no wrk or curl)\n");
@@ -288,6 +291,8 @@ int main(int argc, char** argv)
             std::printf(", nginx %.0f req/s, ratio %.2f", nginxSmall.dRequestsPerSec,
                         ourSmall.dRequestsPerSec / nginxSmall.dRequestsPerSec);
         std::printf(" (errors %lld)\n", ourSmall.nErrors);
+        if (nginxSmall.bValid)
+            bench::row("preview server / nginx, 4 KiB files", ourSmall.dRequestsPerSec / nginxSmall.dRequestsPerSec, ">=", 1);
         nFailures += ourSmall.nErrors > 0;
     } else {
         std::printf("4 KiB file: not measured (needs wrk)\n");

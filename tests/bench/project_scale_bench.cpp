@@ -2,6 +2,7 @@
 // layouts, 50,000 keyframes, a few resource files) and compares the times
 // with parsing and writing the same JSON bytes directly.
 // Usage: bench_project_scale_bench [scenes] [elements per scene]
+#include "benchrow.h"
 #include "benchsupport.h"
 #include "model/services/mupromptservice.h"
 
@@ -10,6 +11,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSaveFile>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -125,10 +127,25 @@ int main(int argc, char *argv[])
     std::printf("QJsonDocument::toJson(Compact): %.1f ms (%lld bytes, %ld page faults)\n", dToJsonMs,
                 static_cast<long long>(baCompact.size()), nToJsonFaults);
 
+    // The floor of a save: the same bytes written the way the document
+    // writes its file, into a file of its own.
+    timer.restart();
+    {
+        QSaveFile file(dir.path() + QStringLiteral("/floor.json"));
+        if (!file.open(QIODevice::WriteOnly) || file.write(baCompact) != baCompact.size() || !file.commit()) {
+            std::fprintf(stderr, "the floor's file could not be written\n");
+            return 1;
+        }
+    }
+    const double dWriteMs = msSince(timer);
+    std::printf("QSaveFile write of the same bytes: %.1f ms\n", dWriteMs);
+
     const double dOpenRatio = dOpenMs / dFromJsonMs;
-    const double dSaveRatio = dSaveMs / dToJsonMs;
-    std::printf("open / fromJson: %.2f (target <= 3: %s)\n", dOpenRatio, dOpenRatio <= 3 ? "met" : "NOT met");
-    std::printf("save / toJson: %.2f (target <= 2: %s)\n", dSaveRatio, dSaveRatio <= 2 ? "met" : "NOT met");
+    const double dSaveRatio = dSaveMs / (dToJsonMs + dWriteMs);
+    std::printf("open / fromJson: %.2f\n", dOpenRatio);
+    std::printf("save / (toJson + write): %.2f\n", dSaveRatio);
+    bench::row("project open / fromJson", dOpenRatio, "<=", 1.5);
+    bench::row("project save / (toJson + write)", dSaveRatio, "<=", 1.0);
     std::printf("peak memory (VmHWM): %.1f MiB\n", peakRssKiB() / 1024.0);
     return 0;
 }

@@ -4,6 +4,7 @@
 // the WebSocket transport does. Compared, in the same run, with
 // QJsonDocument::fromJson + toJson(Compact) of the packet text.
 // Usage: bench_scene_packet_bench [elements]
+#include "benchrow.h"
 #include "benchsupport.h"
 #include "canvas/mucanvas.h"
 #include "canvas/muhtmlexposingcanvas.h"
@@ -155,6 +156,7 @@ int main(int argc, char *argv[])
     }
     std::printf("best: sent %.1f ms, fromJson + toJson %.1f ms, ratio %.2f (target <= 1.5)\n", dBestSend, dBestJson,
                 dBestSend / dBestJson);
+    bench::row("scene packet / (fromJson + toJson)", dBestSend / dBestJson, "<=", 1.5);
     delete pEditor;
     delete pDoc;
     return 0;

@@ -10,6 +10,7 @@
 // the sum over the same scenes, (b) against that scene's. Targets: at most
 // 1.5 times each.
 // Usage: bench_scene_thumbnails_bench [scenes] [elements per scene]
+#include "benchrow.h"
 #include "benchsupport.h"
 
 #include "canvas/muwebengineview.h"
@@ -210,5 +211,7 @@ int main(int argc, char *argv[])
                 dShownMs, dReferenceSum, dShownMs / dReferenceSum);
     std::printf("(b) opacity change to its new picture: %.1f ms; reference %.1f ms; ratio %.2f (target <= 1.5)\n",
                 dChangeMs, dReferenceChanged, dChangeMs / dReferenceChanged);
+    bench::row("thumbnails shown / plain pages", dShownMs / dReferenceSum, "<=", 1.5);
+    bench::row("thumbnail after a change / plain page", dChangeMs / dReferenceChanged, "<=", 1.5);
     return 0;
 }

@@ -13,6 +13,7 @@
 //     0.1 seek.
 // Usage: bench_timeline_view_bench [runs]
 #include "../timeline/timelineproject.h"
+#include "benchrow.h"
 
 #include "commands/mucommand.h"
 #include "core/documentmanager.h"
@@ -169,6 +170,7 @@ void report(const char *pszWhat, double dMs, double dSeek, double dTarget)
     const double dRatio = dMs / dSeek;
     std::printf("%-34s %9.3f ms  %7.2f seeks (target %g) %s\n", pszWhat, dMs, dRatio, dTarget,
                 dRatio <= dTarget ? "ok" : "OVER");
+    bench::row((QByteArray("timeline view: ") + pszWhat).constData(), dRatio, "<=", dTarget, "seeks");
 }
 
 } // namespace

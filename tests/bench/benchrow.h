@@ -1,0 +1,19 @@
+// One line per figure that scripts/bench.sh gathers into its table:
+//   row<TAB>name<TAB>measured<TAB>comparison<TAB>aim<TAB>unit
+// The comparison is "<=" or ">=": how the measured figure must stand to the
+// aim. Keep the name the same from run to run; the script takes the median
+// of the runs per name.
+#pragma once
+
+#include <cstdio>
+
+namespace bench {
+
+inline void row(const char *pszName, double dMeasured, const char *pszComparison, double dAim,
+                const char *pszUnit = "x")
+{
+    std::printf("row\t%s\t%.4g\t%s\t%g\t%s\n", pszName, dMeasured, pszComparison, dAim, pszUnit);
+    std::fflush(stdout);
+}
+
+} // namespace bench
