@@ -421,24 +421,11 @@ void MUHttpServer::onNewRequest(QHttpRequest* pRequest, QHttpResponse* pResponse
         answerEmpty(pResponse, qhttp::ESTATUS_FORBIDDEN);
         return;
     }
-    auto* pFile = new QFile(strPath);
-    if (!pFile->open(nFd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
-        ::close(nFd);
-        delete pFile;
-        answerEmpty(pResponse, qhttp::ESTATUS_FORBIDDEN);
-        return;
-    }
-
     const qint64 nSize = qint64(fileStat.st_size);
     qint64 nStart = 0;
     qint64 nEnd = nSize - 1;
     const auto itRange = pRequest->headers().constFind("range");
     const bool bRange = itRange != pRequest->headers().constEnd() && parseRange(itRange.value(), nSize, nStart, nEnd);
-    if (bRange && !pFile->seek(nStart)) {
-        delete pFile;
-        answerEmpty(pResponse, qhttp::ESTATUS_INTERNAL_SERVER_ERROR);
-        return;
-    }
     const qint64 nLength = bRange ? nEnd - nStart + 1 : nSize;
 
     pResponse->setStatusCode(bRange ? qhttp::ESTATUS_PARTIAL_CONTENT : qhttp::ESTATUS_OK);
@@ -458,11 +445,45 @@ void MUHttpServer::onNewRequest(QHttpRequest* pRequest, QHttpResponse* pResponse
 
     if (pRequest->method() == qhttp::EHTTP_HEAD) {
         // The headers of the GET answer, and no body.
-        delete pFile;
+        ::close(nFd);
         pResponse->end();
         return;
     }
 
+    // Most of a page's files are small: read whole, they go out with the
+    // headers in one write, with no reader and no wait for the socket.
+    if (nLength <= WholeBodyBytes) {
+        QByteArray baBody(int(nLength), Qt::Uninitialized);
+        qint64 nDone = 0;
+        while (nDone < nLength) {
+            const ssize_t nRead = ::pread(nFd, baBody.data() + nDone, size_t(nLength - nDone), off_t(nStart + nDone));
+            if (nRead > 0)
+                nDone += nRead;
+            else if (nRead < 0 && errno == EINTR)
+                continue;
+            else
+                break;
+        }
+        ::close(nFd);
+        // A file that shrank since its size was read: the answer ends short
+        // and the connection closes, so the client does not wait for more.
+        baBody.resize(int(nDone));
+        pResponse->end(baBody);
+        return;
+    }
+
+    auto* pFile = new QFile(strPath);
+    if (!pFile->open(nFd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+        ::close(nFd);
+        delete pFile;
+        answerEmpty(pResponse, qhttp::ESTATUS_FORBIDDEN);
+        return;
+    }
+    if (bRange && !pFile->seek(nStart)) {
+        delete pFile;
+        answerEmpty(pResponse, qhttp::ESTATUS_INTERNAL_SERVER_ERROR);
+        return;
+    }
     auto* pReader = new MUHttpFileReader(this, pFile, pRequest, pResponse, bRange ? nLength : -1);
     pReader->readNextBlock();
 }

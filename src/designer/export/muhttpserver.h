@@ -32,6 +32,9 @@ class MUHttpServer : public qhttp::server::QHttpServer, public ISingleton<MUHttp
 {
     Q_OBJECT
 public:
+    // Bodies up to this size are read whole and sent with their headers.
+    static constexpr qint64 WholeBodyBytes = 64 * 1024;
+
     explicit MUHttpServer(QObject* pParent = nullptr);
     ~MUHttpServer() override;
 

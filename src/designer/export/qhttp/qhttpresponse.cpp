@@ -137,8 +137,17 @@ void QHttpResponse::writeHead(bool bEnding, qint64 nEndLength)
             m_bKeepAlive = false;
         }
     }
-    if (header("date").isEmpty())
-        lsHeaders.append(qMakePair(QByteArray("date"), formatDate(QDateTime::currentSecsSinceEpoch())));
+    if (header("date").isEmpty()) {
+        // The answers of one second share their date, made once.
+        thread_local qint64 nDateSecs = -1;
+        thread_local QByteArray baDate;
+        const qint64 nNow = QDateTime::currentSecsSinceEpoch();
+        if (nNow != nDateSecs) {
+            baDate = formatDate(nNow);
+            nDateSecs = nNow;
+        }
+        lsHeaders.append(qMakePair(QByteArray("date"), baDate));
+    }
     lsHeaders.append(qMakePair(QByteArray("connection"), QByteArray(m_bKeepAlive ? "keep-alive" : "close")));
 
     QByteArray baHead;
