@@ -1,9 +1,9 @@
 // animation.mjs: benchmark, not a test. 500 elements animate left, top,
 // rotation, opacity and colour for 10 s in headless chromium, once played
-// by the runtime and once as a plain CSS-animation page of the same
-// elements and properties, in the same run. Prints per page the frame
-// intervals seen by requestAnimationFrame (median, 99th percentile, share
-// above 33 ms) and main-thread time per frame (DevTools
+// by the runtime and once by a plain requestAnimationFrame loop writing the
+// same style properties of the same elements, in the same run. Prints per
+// page the frame intervals seen by requestAnimationFrame (median, 99th
+// percentile, share above 33 ms) and main-thread time per frame (DevTools
 // Performance.getMetrics: TaskDuration over the run / frames).
 //   MUREL_RESOURCES_DIR=build/bin/resources node web/player/bench/animation.mjs [seconds] [elements]
 import { mkdtemp, writeFile, copyFile, rm } from 'node:fs/promises';
@@ -57,21 +57,43 @@ const runtimePage = `<!DOCTYPE html><html><head><meta charset="utf-8">
 <body><div id="stage"></div>
 <script>OrvikMurel.openDoc('bench.js', 'stage', {});</script></body></html>`;
 
-const cssPage = () => {
-  const rules = [];
+// The floor: the same elements and motion written by one plain
+// requestAnimationFrame loop that sets the same style properties, linear
+// in time, with nothing else on the page.
+const plainPage = () => {
   const divs = [];
   for (let i = 0; i < count; i++) {
     const [x, y] = place(i);
-    rules.push(`@keyframes k${i} { from { left: ${x}px; top: ${y}px; } to { left: ${x + 300}px; top: ${y + 40}px; } }`);
-    divs.push(`<div style="left:${x}px;top:${y}px;animation-name:k${i},m"></div>`);
+    divs.push(`<div style="left:${x}px;top:${y}px"></div>`);
   }
   return `<!DOCTYPE html><html><head><meta charset="utf-8"><style>
 html, body { margin: 0; }
 #stage { position: relative; width: ${W}px; height: ${H}px; overflow: hidden; }
-#stage div { position: absolute; width: 24px; height: 20px; animation-duration: ${DURATION}ms; animation-timing-function: linear; animation-fill-mode: forwards; }
-@keyframes m { from { transform: rotate(0deg); opacity: 1; background-color: rgb(${colourA.slice(0, 3)}); } to { transform: rotate(360deg); opacity: 0.2; background-color: rgb(${colourB.slice(0, 3)}); } }
-${rules.join('\n')}
-</style></head><body><div id="stage">${divs.join('')}</div></body></html>`;
+#stage div { position: absolute; width: 24px; height: 20px; }
+</style></head><body><div id="stage">${divs.join('')}</div>
+<script>
+const divs = Array.from(document.querySelectorAll('#stage div'));
+const places = divs.map((d) => [parseFloat(d.style.left), parseFloat(d.style.top)]);
+const a = ${JSON.stringify(colourA)};
+const b = ${JSON.stringify(colourB)};
+const mix = (f, i) => Math.round(a[i] + (b[i] - a[i]) * f);
+let start = null;
+const frame = (now) => {
+  if (start === null) start = now;
+  const f = Math.min(1, (now - start) / ${DURATION});
+  const colour = 'rgba(' + mix(f, 0) + ', ' + mix(f, 1) + ', ' + mix(f, 2) + ', 1)';
+  for (let i = 0; i < divs.length; i++) {
+    const s = divs[i].style;
+    s.left = (places[i][0] + 300 * f) + 'px';
+    s.top = (places[i][1] + 40 * f) + 'px';
+    s.transform = 'rotate(' + (360 * f) + 'deg)';
+    s.opacity = String(1 - 0.8 * f);
+    s.backgroundColor = colour;
+  }
+  if (f < 1) requestAnimationFrame(frame);
+};
+requestAnimationFrame(frame);
+</script></body></html>`;
 };
 
 const measure = async (browser, url) => {
@@ -119,11 +141,14 @@ try {
   await copyFile(path.join(resources, 'canvas/player/muplayer.js'), path.join(dir, 'muplayer.js'));
   await writeFile(path.join(dir, 'bench.js'), `OrvikMurel.loadedDocs.push(${JSON.stringify(documentData())});\n`);
   await writeFile(path.join(dir, 'runtime.html'), runtimePage);
-  await writeFile(path.join(dir, 'css.html'), cssPage());
+  await writeFile(path.join(dir, 'plain.html'), plainPage());
   const runtime = await measure(browser, pathToFileURL(path.join(dir, 'runtime.html')).href);
-  const css = await measure(browser, pathToFileURL(path.join(dir, 'css.html')).href);
-  const ratio = +(runtime.mainThreadMsPerFrame / css.mainThreadMsPerFrame).toFixed(2);
-  console.log(JSON.stringify({ elements: count, seconds, runtime, css, mainThreadRatio: ratio }, null, 1));
+  const plain = await measure(browser, pathToFileURL(path.join(dir, 'plain.html')).href);
+  const ratio = +(runtime.mainThreadMsPerFrame / plain.mainThreadMsPerFrame).toFixed(2);
+  console.log(JSON.stringify({ elements: count, seconds, runtime, plain, mainThreadRatio: ratio }, null, 1));
+  // The rows scripts/bench.sh gathers (tests/bench/benchrow.h has the form).
+  console.log(`row\tplayer frames above 33 ms\t${runtime.over33Percent}\t<=\t1\t%`);
+  console.log(`row\tplayer main thread / plain loop\t${ratio}\t<=\t1.5\tx`);
 } finally {
   await browser.close();
   await rm(dir, { recursive: true, force: true });
