@@ -1,0 +1,335 @@
+// The editor with a 1,000-element project drawn on its canvas against a
+// bare QWebEngineView showing the same boxes as plain divs: the time from
+// process start until the boxes are drawn, and the memory of the process
+// and every process it started (proportional set size, so that shared
+// pages count once). Each side runs in a fresh process of its own, in
+// turn, several times.
+// Usage: bench_editor_memory_bench [runs]
+#include "benchrow.h"
+#include "core/mainwindow.h"
+#include "core/muhost.h"
+#include "extensionsystem/pluginmanager.h"
+#include "model/document/mudocument.h"
+#include "model/document/muscene.h"
+#include "model/document/muscenemanager.h"
+#include "model/elements/mubackground.h"
+#include "model/elements/muborder.h"
+#include "model/elements/muelement.h"
+#include "model/elements/muelementfactory.h"
+#include "plugin/mudesignerplugin.h"
+#include "plugin/mueditor.h"
+#include "canvas/mucanvas.h"
+#include "core/documentmanager.h"
+#include "core/editormanager.h"
+#include "ui/imessagebox.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+#include <unistd.h>
+
+namespace {
+
+constexpr int kBoxes = 1000;
+constexpr int kGuardMs = 120000;
+
+struct Box
+{
+    double dX, dY;
+    QColor fill, line;
+    int nBorder;
+};
+
+Box boxAt(int i)
+{
+    return {i % 50 * 20.0, i / 50 * 25.0, QColor::fromHsv(i * 7 % 360, 180, 220), QColor::fromHsv(i * 11 % 360, 255, 120),
+            1 + i % 3};
+}
+
+QString rgb(const QColor &c)
+{
+    return QStringLiteral("rgb(%1, %2, %3)").arg(c.red()).arg(c.green()).arg(c.blue());
+}
+
+bool waitFor(const std::function<bool()> &fn)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < kGuardMs) {
+        if (fn())
+            return true;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return false;
+}
+
+QVariant eval(QWebEnginePage *pPage, const QString &strScript)
+{
+    QVariant vResult;
+    bool bDone = false;
+    pPage->runJavaScript(strScript, [&](const QVariant &v) {
+        vResult = v;
+        bDone = true;
+    });
+    waitFor([&] { return bDone; });
+    return vResult;
+}
+
+// Waits until the page has shown a frame after the boxes are in it.
+bool waitDrawn(QWebEnginePage *pPage, const QString &strCount)
+{
+    if (!waitFor([&] { return eval(pPage, strCount + QStringLiteral(" >= %1").arg(kBoxes)).toBool(); }))
+        return false;
+    eval(pPage, "window.__drawn = false; requestAnimationFrame(() => setTimeout(() => { window.__drawn = true; })); 1");
+    return waitFor([&] { return eval(pPage, "window.__drawn === true").toBool(); });
+}
+
+QByteArray fileBytes(const QString &strPath)
+{
+    QFile f(strPath);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Proportional set size in KiB of the process and all its descendants.
+long treePssKiB(long *pMainKiB)
+{
+    QMap<long, long> mapParent;
+    QDirIterator it(QStringLiteral("/proc"), QDir::Dirs | QDir::NoDotAndDotDot);
+    while (it.hasNext()) {
+        it.next();
+        bool bOk = false;
+        const long nPid = it.fileName().toLong(&bOk);
+        if (!bOk)
+            continue;
+        const QByteArray baStat = fileBytes(it.filePath() + QStringLiteral("/stat"));
+        const int nClose = baStat.lastIndexOf(')');
+        if (nClose < 0)
+            continue;
+        const QList<QByteArray> lsFields = baStat.mid(nClose + 2).split(' ');
+        if (lsFields.size() > 1)
+            mapParent.insert(nPid, lsFields.at(1).toLong());
+    }
+    auto pss = [](long nPid) {
+        const QList<QByteArray> lsLines = fileBytes(QStringLiteral("/proc/%1/smaps_rollup").arg(nPid)).split('\n');
+        for (const QByteArray &baLine : lsLines) {
+            if (baLine.startsWith("Pss:"))
+                return baLine.mid(4).trimmed().split(' ').value(0).toLong();
+        }
+        return 0L;
+    };
+    const long nSelf = long(::getpid());
+    long nTotal = 0;
+    for (auto itPid = mapParent.cbegin(); itPid != mapParent.cend(); ++itPid) {
+        // Is nSelf an ancestor (or the process itself)?
+        long nAt = itPid.key();
+        int nSteps = 0;
+        while (nAt > 1 && nAt != nSelf && nSteps++ < 64)
+            nAt = mapParent.value(nAt, 0);
+        if (nAt == nSelf)
+            nTotal += pss(itPid.key());
+    }
+    if (pMainKiB)
+        *pMainKiB = pss(nSelf);
+    return nTotal;
+}
+
+void reportDrawn()
+{
+    long nMain = 0;
+    const long nTree = treePssKiB(&nMain);
+    std::printf("drawn\n%ld %ld\n", nTree, nMain);
+    std::fflush(stdout);
+}
+
+int runEditor(QApplication &app, const QString &strFile)
+{
+    Q_UNUSED(app);
+    MUMessageBoxResponder responder;
+    QTemporaryDir dir;
+    auto *pSettings = new QSettings(dir.filePath("murel.ini"), QSettings::IniFormat);
+    ExtensionSystem::PluginManager::setSettings(pSettings);
+    int nExit = 1;
+    {
+        MUHost host;
+        host.pluginManager()->addStaticPlugin(new MUDesignerPlugin(MUDesignerPlugin::productDockRows()),
+                                              QJsonObject{{"Name", "designer"}, {"Version", "1.0.0"}}, true);
+        if (!host.start({}, {}))
+            return 1;
+        host.mainWindow()->resize(1400, 1000);
+        host.mainWindow()->show();
+        if (!host.mainWindow()->openDocument(strFile))
+            return 1;
+        auto *pDocument = qobject_cast<MUDocument *>(DocumentManager::getInstance()->findDocument(strFile));
+        auto *pEditor = qobject_cast<MUEditor *>(EditorManager::getInstance()->getEditorOfDocument(pDocument));
+        if (pEditor
+            && waitDrawn(pEditor->getCanvas()->page(),
+                         QStringLiteral("document.querySelectorAll('#stage .murel-element[data-id]').length"))) {
+            reportDrawn();
+            nExit = 0;
+        }
+    }
+    ExtensionSystem::PluginManager::setSettings(nullptr); // it owns the settings
+    return nExit;
+}
+
+int runBare(const QString &strHtml)
+{
+    QWebEngineView view;
+    view.resize(1400, 1000);
+    view.show();
+    view.load(QUrl::fromLocalFile(strHtml));
+    if (!waitDrawn(view.page(), QStringLiteral("document.querySelectorAll('#stage div').length")))
+        return 1;
+    reportDrawn();
+    return 0;
+}
+
+struct Sample
+{
+    double dMs = 0;
+    double dTreeMiB = 0;
+    double dMainMiB = 0;
+};
+
+bool runChild(const QStringList &lsArgs, Sample &sample)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QElapsedTimer timer;
+    timer.start();
+    process.start(QCoreApplication::applicationFilePath(), lsArgs);
+    QByteArray baOut;
+    while (!baOut.contains("drawn\n") && process.waitForReadyRead(kGuardMs))
+        baOut += process.readAllStandardOutput();
+    sample.dMs = timer.nsecsElapsed() / 1e6;
+    if (!process.waitForFinished(kGuardMs))
+        process.kill();
+    baOut += process.readAllStandardOutput();
+    const QList<QByteArray> lsLines = baOut.split('\n');
+    const int nAt = lsLines.indexOf("drawn");
+    if (nAt < 0 || nAt + 1 >= lsLines.size())
+        return false;
+    const QList<QByteArray> lsFigures = lsLines.at(nAt + 1).split(' ');
+    sample.dTreeMiB = lsFigures.value(0).toDouble() / 1024;
+    sample.dMainMiB = lsFigures.value(1).toDouble() / 1024;
+    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+double median(QVector<double> ls)
+{
+    std::sort(ls.begin(), ls.end());
+    return ls.isEmpty() ? 0 : ls.at(ls.size() / 2);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    const QStringList lsArgs = app.arguments();
+    if (lsArgs.size() > 2 && lsArgs.at(1) == QLatin1String("--editor"))
+        return runEditor(app, lsArgs.at(2));
+    if (lsArgs.size() > 2 && lsArgs.at(1) == QLatin1String("--bare"))
+        return runBare(lsArgs.at(2));
+
+    const int nRuns = lsArgs.size() > 1 ? qMax(1, lsArgs.at(1).toInt()) : 3;
+    if (qEnvironmentVariableIsEmpty("MUREL_RESOURCE_PATH"))
+        qputenv("MUREL_RESOURCE_PATH", QDir(app.applicationDirPath() + "/../bin").absolutePath().toLocal8Bit());
+    MUMessageBoxResponder responder;
+    QTemporaryDir dir;
+    if (!dir.isValid())
+        return 1;
+
+    // The project: 1,000 boxes in a grid, each with its own fill and border;
+    // the bare page: the same boxes as plain divs.
+    const QString strFile = dir.filePath("Boxes/Boxes.murel");
+    QDir().mkpath(dir.filePath("Boxes"));
+    QString strDivs;
+    {
+        MUDocument document;
+        document.setFileName(strFile);
+        if (!document.openTempDocument(1000, 500, 1, false))
+            return 1;
+        MUScene *pScene = document.getSceneManager()->getScenes().first();
+        for (int i = 0; i < kBoxes; ++i) {
+            const Box box = boxAt(i);
+            MUElement *pBox = MUElementFactory::createElement(MU::ElementDiv);
+            pBox->setName(QStringLiteral("box%1").arg(i));
+            pBox->setPositionX(box.dX);
+            pBox->setPositionY(box.dY);
+            pBox->setSizeW(16);
+            pBox->setSizeH(20);
+            pBox->getBackground()->setFillStyle(MUBackground::FillSolid);
+            pBox->getBackground()->setSolidColor(box.fill);
+            pBox->getBorder()->setStyle(MUBorder::BorderSolid);
+            pBox->getBorder()->setWidth(box.nBorder);
+            pBox->getBorder()->setColor(box.line);
+            pScene->addElement(pBox, -1, nullptr);
+            strDivs += QStringLiteral("<div style=\"left:%1px;top:%2px;background-color:%3;border:%4px solid %5\"></div>")
+                           .arg(box.dX)
+                           .arg(box.dY)
+                           .arg(rgb(box.fill))
+                           .arg(box.nBorder)
+                           .arg(rgb(box.line));
+        }
+        if (!document.save())
+            return 1;
+    }
+    const QString strHtml = dir.filePath("bare.html");
+    {
+        QFile f(strHtml);
+        if (!f.open(QIODevice::WriteOnly))
+            return 1;
+        f.write(QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><style>"
+                               "#stage { position: relative; width: 1000px; height: 500px; }"
+                               "#stage div { position: absolute; box-sizing: border-box; width: 16px; height: 20px; }"
+                               "</style></head><body><div id=\"stage\">%1</div></body></html>")
+                    .arg(strDivs)
+                    .toUtf8());
+    }
+
+    QVector<double> lsEditorMs, lsBareMs, lsEditorMiB, lsBareMiB, lsEditorMainMiB, lsBareMainMiB;
+    for (int nRun = 0; nRun < nRuns; ++nRun) {
+        Sample editor, bare;
+        if (!runChild({QStringLiteral("--editor"), strFile}, editor)) {
+            std::fprintf(stderr, "the editor did not draw the project\n");
+            return 1;
+        }
+        if (!runChild({QStringLiteral("--bare"), strHtml}, bare)) {
+            std::fprintf(stderr, "the bare view did not draw the page\n");
+            return 1;
+        }
+        std::printf("run %d: editor %.0f ms, %.1f MiB (main %.1f); bare view %.0f ms, %.1f MiB (main %.1f)\n", nRun + 1,
+                    editor.dMs, editor.dTreeMiB, editor.dMainMiB, bare.dMs, bare.dTreeMiB, bare.dMainMiB);
+        lsEditorMs << editor.dMs;
+        lsBareMs << bare.dMs;
+        lsEditorMiB << editor.dTreeMiB;
+        lsBareMiB << bare.dTreeMiB;
+        lsEditorMainMiB << editor.dMainMiB;
+        lsBareMainMiB << bare.dMainMiB;
+    }
+    const double dTime = median(lsEditorMs) / median(lsBareMs);
+    const double dMemory = median(lsEditorMiB) / median(lsBareMiB);
+    std::printf("medians: editor %.0f ms, %.1f MiB (main %.1f); bare view %.0f ms, %.1f MiB (main %.1f)\n",
+                median(lsEditorMs), median(lsEditorMiB), median(lsEditorMainMiB), median(lsBareMs), median(lsBareMiB),
+                median(lsBareMainMiB));
+    bench::row("editor drawn / bare view, time", dTime, "<=", 1.5);
+    bench::row("editor drawn / bare view, memory", dMemory, "<=", 1.5);
+    return 0;
+}
