@@ -47,6 +47,39 @@ MUDocument::OpenCopyHandler &openCopyHandler()
     static MUDocument::OpenCopyHandler s_handler;
     return s_handler;
 }
+
+// The project file that a project file's remembered folders were chosen
+// for. Builds before it was written leave it out; they read the file as ever.
+const QString s_strLocationsProjectFile = QStringLiteral("locationsProjectFile");
+
+bool isSameProjectFile(const QString &strA, const QString &strB)
+{
+    const QString strRealA = IUtils::resolvedPath(QFileInfo(strA).absoluteFilePath());
+    return !strRealA.isEmpty() && strRealA == IUtils::resolvedPath(QFileInfo(strB).absoluteFilePath());
+}
+
+// Whether the HTML5 export folder remembered in joRoot may be offered to the
+// project read from strProject. A copied project folder or file, an imported
+// package or a Save As target that was not saved again still names the
+// folder of the project it came from, and exporting there would replace that
+// project's pages and player file.
+bool exportFolderBelongsTo(const QJsonObject &joRoot, const QString &strFolder, const QString &strProject)
+{
+    if (strFolder.isEmpty())
+        return true;
+    const QString strSavedWith = MUJson::readString(joRoot, s_strLocationsProjectFile);
+    if (!strSavedWith.isEmpty())
+        return isSameProjectFile(strSavedWith, strProject);
+    // An older file does not say where it was saved. Only the default export
+    // folder of another project file that is still there gives it away.
+    const QString strDefaultSuffix = QStringLiteral("_HTML5");
+    const QFileInfo fiFolder(strFolder);
+    if (!fiFolder.isAbsolute() || !fiFolder.fileName().endsWith(strDefaultSuffix))
+        return true;
+    const QString strOwner = fiFolder.absoluteDir().filePath(
+        fiFolder.fileName().chopped(strDefaultSuffix.size()) + QStringLiteral(".murel"));
+    return !QFileInfo(strOwner).isFile() || isSameProjectFile(strOwner, strProject);
+}
 } // namespace
 
 MUDocument::MUDocument()
@@ -225,7 +258,8 @@ bool MUDocument::checkFormatBeforeSaving()
 bool MUDocument::open()
 {
     const QFileInfo package(getFileName());
-    if (package.suffix().compare(QLatin1String("murelpack"), Qt::CaseInsensitive) == 0) {
+    const bool bPackage = package.suffix().compare(QLatin1String("murelpack"), Qt::CaseInsensitive) == 0;
+    if (bPackage) {
         // A package becomes a project of its own in the folder the author
         // names; that project is what opens.
         const QString strProject = MUPromptService::projectFile(tr("Import Project"), package.completeBaseName(), QString());
@@ -248,7 +282,14 @@ bool MUDocument::open()
         pCopy->setIsTempDocument(true);
         return fnShow(pCopy);
     };
-    return MUDocumentFiles::open(*this, openCopy);
+    if (!MUDocumentFiles::open(*this, openCopy))
+        return false;
+    // An imported project has never been exported from where it now lies,
+    // whatever its package remembers (older packages do not say where they
+    // were saved).
+    if (bPackage)
+        MULocationManager::getInstance()->setHistoryLocation(this, MULocationManager::ExportHtml5Location, QString());
+    return true;
 }
 
 bool MUDocument::save()
@@ -739,6 +780,8 @@ bool MUDocument::saveData(QJsonObject &joRoot)
     joRoot.insert(QStringLiteral("document"), joDocument);
     joRoot.insert(QStringLiteral("appName"), s_strAppName);
     joRoot.insert(QStringLiteral("locations"), joLocations);
+    if (!getFileName().isEmpty())
+        joRoot.insert(s_strLocationsProjectFile, QFileInfo(getFileName()).absoluteFilePath());
     return true;
 }
 
@@ -773,6 +816,9 @@ bool MUDocument::loadData(const QJsonObject &joRoot)
         for (int nId = MULocationManager::FirstDocumentLocation; nId <= MULocationManager::LastDocumentLocation; ++nId)
             pLocations->setHistoryLocation(this, MULocationManager::DocumentLocationId(nId),
                                            MUJson::readString(joLocations, QString::number(nId)));
+        const MULocationManager::DocumentLocationId eExport = MULocationManager::ExportHtml5Location;
+        if (!exportFolderBelongsTo(joRoot, pLocations->getHistoryLocation(this, eExport), getFileName()))
+            pLocations->setHistoryLocation(this, eExport, QString());
     }
 
     if (!MUSymbol::loadData(joDocument))
