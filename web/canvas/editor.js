@@ -432,6 +432,16 @@ export const createEditor = ({ window, canvas }) => {
     else finishElementsDrag();
   };
 
+  // Whether a symbol instance paints at a view point. The stage is drawn by
+  // the player's renderer, whose instances let the pointer through where
+  // they paint nothing, so the browser's hit test answers. An instance
+  // whose symbol is missing draws nothing: its box stands for it.
+  const paintsAt = ([x, y]) => (elem) => {
+    const node = canvas.view.node(elem.id);
+    if (!node?.symbol) return true;
+    return document.elementsFromPoint(x, y).some((hit) => node.el.contains(hit));
+  };
+
   // A selected group with children is entered: a click picks inside it.
   const entered = (id) => sceneLayout().get(id)?.elem.selected === true && sceneLayout().get(id)?.elem.elems?.length > 0;
 
@@ -441,7 +451,8 @@ export const createEditor = ({ window, canvas }) => {
   const selectForMenu = (event) => {
     if (drag || drawTool || building || keyBurst) return;
     relayout();
-    const picked = pickFromPath(hitPath(sceneLayout(), mirror.scene.elems, toScene([event.clientX, event.clientY])), entered);
+    const view = [event.clientX, event.clientY];
+    const picked = pickFromPath(hitPath(sceneLayout(), mirror.scene.elems, toScene(view), paintsAt(view)), entered);
     if (picked === null) return;
     if (sceneLayout().get(picked).elem.selected !== true) setSelection([picked]);
     else bridge?.setFocusedItemId(picked);
@@ -494,7 +505,7 @@ export const createEditor = ({ window, canvas }) => {
         }
       }
     }
-    const picked = pickFromPath(hitPath(sceneLayout(), mirror.scene.elems, point), entered);
+    const picked = pickFromPath(hitPath(sceneLayout(), mirror.scene.elems, point, paintsAt(view)), entered);
     if (picked === null) {
       if (!event.shiftKey && !event.ctrlKey) setSelection([]);
       drag = { kind: 'marquee', from: point, to: point, moved: false, ...mods };
@@ -550,7 +561,8 @@ export const createEditor = ({ window, canvas }) => {
     }
     if (!mirror || drawTool) return;
     relayout();
-    const path = hitPath(sceneLayout(), mirror.scene.elems, toScene([event.clientX, event.clientY]));
+    const view = [event.clientX, event.clientY];
+    const path = hitPath(sceneLayout(), mirror.scene.elems, toScene(view), paintsAt(view));
     const id = pickFromPath(path, entered);
     if (id !== null && sceneLayout().get(id)?.elem.k === 7) bridge?.editSymbol(id);
     else if (id === null && mirror.symbolResourceId !== -1) bridge?.endEditSymbol();

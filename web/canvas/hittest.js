@@ -22,15 +22,17 @@ const inside = (entry, point) => {
 // The chain of ids from a top-level element down to the deepest element
 // hit, or [] when none: children above their parent, later siblings above
 // earlier ones. Hidden ("visible" false, "d" 0) and locked elements and
-// everything inside them are passed over.
-export const hitPath = (layout, elems, point) => {
+// everything inside them are passed over. A symbol instance is hit only
+// where it paints, as `paints(elem)` tells for the point: its empty parts
+// leave the point to what lies below it, as on the exported page.
+export const hitPath = (layout, elems, point, paints = () => true) => {
   for (let i = elems.length - 1; i >= 0; --i) {
     const elem = elems[i];
     const entry = elem && layout.get(elem.id);
     if (!entry || !entry.visible || elem.locked === true) continue;
-    const below = hitPath(layout, Array.isArray(elem.elems) ? elem.elems : [], point);
+    const below = hitPath(layout, Array.isArray(elem.elems) ? elem.elems : [], point, paints);
     if (below.length) return [elem.id, ...below];
-    if (inside(entry, point)) return [elem.id];
+    if (inside(entry, point) && (elem.k !== 7 || paints(elem))) return [elem.id];
   }
   return [];
 };

@@ -6,7 +6,7 @@
 // one property at a time, and only when they changed.
 
 import { mergeRecord, computeBox, readTransform, transformCss, originCss } from './records.js';
-import { borderStyle, cornerStyle, fillStyle, readShadow, boxShadowCss, dropShadowCss, filterCss, clipCss, plainStyle } from './styles.js';
+import { borderStyle, cornerStyle, fillStyle, paintsFill, paintedBorderWidth, readShadow, boxShadowCss, dropShadowCss, filterCss, clipCss, plainStyle } from './styles.js';
 import { kinds } from './kinds.js';
 
 const warn = (...args) => console.warn('Murel player:', ...args);
@@ -107,7 +107,8 @@ const applyBase = (node, values, parentWidth, parentHeight, ctx) => {
   writeStyle(node, el, 'height', px(box.height));
   const outlined = node.kind === 9 || node.kind === 11;
   // A shape draws its border, fill and shadow on its outline (kinds.js).
-  writeAll(node, el, borderStyle(outlined ? undefined : values.l));
+  const border = borderStyle(outlined ? undefined : values.l);
+  writeAll(node, el, border);
   if (node.kind === 5) writeAll(node, el, cornerStyle(values.lr));
   const fill = fillStyle(values.f, ctx.imageUrl);
   writeAll(node, el, outlined ? fillStyle(undefined) : fill);
@@ -126,7 +127,54 @@ const applyBase = (node, values, parentWidth, parentHeight, ctx) => {
   if (ctx.preserve3d && node.kind !== 8) writeStyle(node, el, 'transformStyle', 'preserve-3d');
   if (node.kind === 8) applyPerspective(node, values.pso);
   applyAttributes(node, values);
+  applyPointer(node, fill, border, ctx);
   return { box, fill, shadow };
+};
+
+// A symbol instance takes the pointer only where it paints: on its own
+// fill or border and on what its symbol draws. Its box, and inside the
+// symbol the boxes of the scene and of groups, let it through where they
+// paint nothing, so that a click there reaches what lies below the
+// instance. Every other element of a symbol takes it, as on a stage; the
+// elements of a document's scene keep what the browser gives them.
+const applyPointer = (node, fill, border, ctx) => {
+  const inSymbol = ctx.inSymbol === true;
+  const passes = node.kind === 7 || (inSymbol && (node.kind === 6 || node.kind === 8 || !kinds[node.kind]));
+  if (!passes) {
+    if (inSymbol) writeStyle(node, node.el, 'pointerEvents', 'auto');
+    return;
+  }
+  const filled = paintsFill(fill);
+  writeStyle(node, node.el, 'pointerEvents', filled ? 'auto' : 'none');
+  edgeRing(node, filled ? 0 : paintedBorderWidth(border));
+};
+
+// A box that paints a border and no fill takes the pointer on the border
+// alone: a ring part over the border, below the box's content. `width` 0
+// takes the ring away.
+const edgeRing = (node, width) => {
+  let ring = node.parts.edge;
+  if (!width) {
+    if (ring) writeStyle(node, ring, 'display', 'none');
+    return;
+  }
+  if (!ring) {
+    ring = node.el.ownerDocument.createElement('div');
+    ring.dataset.part = 'edge';
+    ring.style.position = 'absolute';
+    ring.style.pointerEvents = 'auto';
+    node.el.insertBefore(ring, node.el.firstChild);
+    node.parts.edge = ring;
+  }
+  const w = `${+width.toFixed(4)}px`;
+  const far = `calc(100% - ${w})`;
+  const grown = `calc(100% + ${+(2 * width).toFixed(4)}px)`;
+  writeStyle(node, ring, 'display', '');
+  writeStyle(node, ring, 'left', `-${w}`);
+  writeStyle(node, ring, 'top', `-${w}`);
+  writeStyle(node, ring, 'width', grown);
+  writeStyle(node, ring, 'height', grown);
+  writeStyle(node, ring, 'clipPath', `polygon(evenodd, 0 0, 100% 0, 100% 100%, 0 100%, 0 0, ${w} ${w}, ${w} ${far}, ${far} ${far}, ${far} ${w}, ${w} ${w})`);
 };
 
 const applyPerspective = (node, pso) => {

@@ -56,6 +56,8 @@ export const createSceneView = (data, links, env, index = 0) => {
     document: env.document,
     baseUrl: env.baseUrl,
     preserve3d: scene?.t3d === true,
+    // The scene of a symbol lets the pointer through where it paints nothing.
+    inSymbol: env.inSymbol === true,
     nextId: (prefix) => `${prefix}-${env.idPrefix}-${++counter}`,
     ...links,
     createSymbolView: (id) => {
@@ -86,7 +88,8 @@ export const createSceneView = (data, links, env, index = 0) => {
   };
 };
 
-export const createSymbolView = (symbol, links, env) => {
+export const createSymbolView = (symbol, links, outerEnv) => {
+  const env = { ...outerEnv, inSymbol: true };
   const view = createSceneView(symbol, links, env);
   const [width, height] = sceneSize(view.root?.elem);
   let viewSize = null;

@@ -109,6 +109,17 @@ export const fillStyle = (f, resolveImage = () => null) => {
   }
 };
 
+// What a box's own fill and border paint, from fillStyle and borderStyle:
+// only painted parts of a box take a click that could go past it.
+const seen = (color) => typeof color === 'string' && color !== 'transparent' && !/,\s*0\)$/.test(color);
+export const paintsFill = (fill) => fill.backgroundImage !== 'none' || seen(fill.backgroundColor);
+// The width of a border that paints, else 0.
+export const paintedBorderWidth = (border) => {
+  if (border.borderStyle === 'none' || !seen(border.borderColor)) return 0;
+  const width = parseFloat(border.borderWidth);
+  return width > 0 ? width : 0;
+};
+
 // Shadow offset: distance along the angle, y downwards (90° points down).
 export const shadowOffset = (angle, distance) => {
   const a = (angle * Math.PI) / 180;

@@ -61,3 +61,15 @@ test('marquee takes the top-level elements it meets', () => {
   assert.deepEqual(marquee(layout, scene.elems, { left: 0, top: 0, right: 20, bottom: 20 }), [7]);
   assert.deepEqual(marquee(layout, scene.elems, { left: 190, top: 190, right: 210, bottom: 210 }), [1]);
 });
+
+test('a symbol instance is hit only where it paints', () => {
+  // An instance over a box, as large as the stage; the box lies below it.
+  const stacked = { elems: [{ id: 1, k: 5, r: [10, 10, 50, 50] }, { id: 2, k: 7, r: [0, 0, 400, 300] }] };
+  const boxes = layoutScene(stacked, 400, 300);
+  const paintsNothing = () => false;
+  assert.deepEqual(hitPath(boxes, stacked.elems, [20, 20], paintsNothing), [1]);
+  assert.deepEqual(hitPath(boxes, stacked.elems, [200, 200], paintsNothing), []);
+  assert.deepEqual(hitPath(boxes, stacked.elems, [20, 20], (elem) => elem.id === 2), [2]);
+  // Other kinds are hit by their box, whatever the page paints.
+  assert.deepEqual(hitPath(boxes, [stacked.elems[0]], [20, 20], paintsNothing), [1]);
+});

@@ -1,6 +1,6 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { fillStyle, shadowOffset, readShadow, boxShadowCss, clipCss, filterCss, borderStyle, cornerStyle, readText, plainStyle } from '../styles.js';
+import { fillStyle, shadowOffset, readShadow, boxShadowCss, clipCss, filterCss, borderStyle, cornerStyle, readText, plainStyle, paintsFill, paintedBorderWidth } from '../styles.js';
 
 const quiet = (fn) => {
   const original = console.warn;
@@ -46,6 +46,26 @@ test('fills become backgrounds', () => {
     const style = fillStyle(f, (id) => images[id]);
     for (const [key, value] of Object.entries(expected)) assert.equal(style[key], value, `${JSON.stringify(f)} ${key}`);
   }
+});
+
+// [fill, whether it paints]: a click on a box's empty part may go past it.
+const paintRows = [
+  [undefined, false],
+  [[0], false],
+  [[1, 255, 0, 0, 0], false],
+  [[1, 255, 0, 0, 1], true],
+  [[1, 10, 0, 0, 255], true],
+  [[2, 0, 90, [[0, 0, 0, 0, 0], [100, 0, 0, 0, 0]]], true],
+  [[3], false],
+  [[3, 7, 0, 10, 20], true],
+];
+test('a fill paints unless it is none or fully transparent', () => {
+  for (const [f, paints] of paintRows) assert.equal(paintsFill(fillStyle(f, (id) => images[id])), paints, JSON.stringify(f));
+});
+
+test('a border paints with its width unless it is none, thin as nothing or transparent', () => {
+  const rows = [[undefined, 0], [[1, 4, 0, 0, 0, 255], 4], [[3, 2.5, 9, 9, 9, 1], 2.5], [[1, 0, 0, 0, 0, 255], 0], [[2, 4, 0, 0, 0, 0], 0]];
+  for (const [l, width] of rows) assert.equal(paintedBorderWidth(borderStyle(l)), width, JSON.stringify(l));
 });
 
 test('malformed fills draw nothing and warn', () => {
