@@ -82,6 +82,17 @@ MUSymbol *MUCanvasInsertion::sceneSymbol(MUScene *pScene)
     return pManager ? pManager->getSymbol() : nullptr;
 }
 
+QPointF MUCanvasInsertion::insideStage(MUScene *pScene, const QPointF &ptAt, double dWidth, double dHeight)
+{
+    MUSymbol *pSymbol = sceneSymbol(pScene);
+    if (!pSymbol)
+        return ptAt;
+    auto inside = [](double dAt, double dSize, double dStage) {
+        return qMax(0.0, qMin(dAt, dStage - dSize));
+    };
+    return QPointF(inside(ptAt.x(), dWidth, pSymbol->getWidth()), inside(ptAt.y(), dHeight, pSymbol->getHeight()));
+}
+
 MUElement *MUCanvasInsertion::elementShowing(MUResource *pResource, const QSize &imageSize)
 {
     switch (pResource->getType()) {
@@ -345,8 +356,10 @@ bool MUCanvasInsertion::appendSymbolFile(MUCommand *pCommand, MUDocument *pDocum
     if (bNameElement)
         pInstance->setName(pResource->getName());
     pInstance->setSymbolResource(pResource);
-    pInstance->setPositionX(ptAt.x(), kBaseLayout);
-    pInstance->setPositionY(ptAt.y(), kBaseLayout);
+    // An instance is often as large as the stage; it starts inside it.
+    const QPointF ptInside = insideStage(pScene, ptAt, nWidth, nHeight);
+    pInstance->setPositionX(ptInside.x(), kBaseLayout);
+    pInstance->setPositionY(ptInside.y(), kBaseLayout);
     pInstance->setSizeW(nWidth, kBaseLayout);
     pInstance->setSizeH(nHeight, kBaseLayout);
     appendElement(pCommand, pInstance, pScene);

@@ -52,6 +52,12 @@ public:
     static void appendPlaybackAnimations(MUCommand *pCommand, MUElement *pElement, MUScene *pScene,
                                          MUSymbol *pCurrent);
 
+    // Where a new element of dWidth x dHeight put at ptAt lies inside the
+    // stage of pScene's symbol as far as its size allows: moved back from
+    // the right and bottom edges, never before the top-left corner. ptAt
+    // itself without a symbol.
+    static QPointF insideStage(MUScene *pScene, const QPointF &ptAt, double dWidth, double dHeight);
+
     // The element that shows an image, audio, video or HTML resource, sized
     // in the base layout: an image as imageSize with its picture filling it,
     // an HTML widget 200 x 200. Unnamed and unplaced; null for other kinds.

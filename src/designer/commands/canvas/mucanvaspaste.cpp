@@ -551,7 +551,12 @@ MUCanvasPaste::ResourcePaste MUCanvasPaste::pasteResourceIds(MUDocument *pDocume
         }
         if (!pElement)
             continue;
-        placeNew(pCommand, pElement, pScene, ptAt + QPointF(kCascade * n, kCascade * n));
+        QPointF ptElement = ptAt + QPointF(kCascade * n, kCascade * n);
+        // An instance is often as large as the stage; it starts inside it.
+        if (pElement->getType() == MU::ElementSymbol)
+            ptElement = MUCanvasInsertion::insideStage(pScene, ptElement, pElement->getSizeW(kBaseLayout),
+                                                       pElement->getSizeH(kBaseLayout));
+        placeNew(pCommand, pElement, pScene, ptElement);
         if (isPlaybackKind(pElement->getType()))
             MUCanvasInsertion::appendPlaybackAnimations(pCommand, pElement, pScene, pSymbol);
         ++n;

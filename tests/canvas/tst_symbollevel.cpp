@@ -1,0 +1,276 @@
+#include "pageinput.h"
+#include "buildpageshost.h"
+#include "scenefixture.h"
+
+#include "commands/mucmdparam.h"
+#include "commands/mucommand.h"
+#include "commands/mucommandaction.h"
+#include "model/document/muclipboard.h"
+#include "model/document/musymbol.h"
+
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QMimeData>
+#include <QUndoStack>
+#include <QtTest>
+
+using namespace SceneFixture;
+
+namespace {
+
+// A symbol file whose stage is nWidth x nHeight, holding one round shape in
+// its middle.
+QByteArray cardSymbolFile(int nWidth, int nHeight)
+{
+    MUSymbol symbol;
+    symbol.setWidth(nWidth);
+    symbol.setHeight(nHeight);
+    auto *pScene = new MUScene;
+    pScene->initDefault();
+    pScene->setSizeW(nWidth);
+    pScene->setSizeH(nHeight);
+    pScene->getBackground()->setFillStyle(MUBackground::FillNone);
+    symbol.getSceneManager()->addScene(pScene, -1);
+    auto *pDot = create<MUAutoShape>(MU::ElementShape);
+    place(pDot, "CardDot", nWidth / 2.0 - 20, nHeight / 2.0 - 20, 40, 40);
+    pDot->setAutoShapeType(21);
+    setSolid(pDot, QColor(200, 0, 80));
+    pScene->addElement(pDot, -1, nullptr);
+    QByteArray ba;
+    QBuffer buffer(&ba);
+    buffer.open(QIODevice::WriteOnly);
+    return symbol.saveTempData(&buffer) ? ba : QByteArray();
+}
+
+// A saved project with a stage of stageSize and a symbol resource "card"
+// whose stage is cardSize; with bFilled, an instance "Filler" of it covers
+// the stage exactly.
+QString makeCardProject(const QString &strFolder, const QString &strName, QSize stageSize, QSize cardSize, bool bFilled)
+{
+    const QString strFile = QStringLiteral("%1/%2/%2.murel").arg(strFolder, strName);
+    QDir().mkpath(QFileInfo(strFile).path());
+    MUDocument document;
+    document.setFileName(strFile);
+    if (!document.openTempDocument(stageSize.width(), stageSize.height(), 1, false))
+        return QString();
+    MUResourceManager *pManager = document.getResourceManager();
+    auto *pCard = new MUResource;
+    pCard->setType(MUResource::ResourceSymbol);
+    pCard->setName("card");
+    pCard->setFileName("card.murelsym");
+    QFile file(document.getResourceFolderPath() + QStringLiteral("/card.murelsym"));
+    if (!file.open(QIODevice::WriteOnly) || file.write(cardSymbolFile(cardSize.width(), cardSize.height())) <= 0)
+        return QString();
+    file.close();
+    pManager->addResource(pCard);
+    if (!pManager->loadAllSymbols())
+        return QString();
+    if (bFilled) {
+        auto *pInstance = create<MUSymbolElement>(MU::ElementSymbol);
+        place(pInstance, "Filler", 0, 0, stageSize.width(), stageSize.height());
+        pInstance->setSymbolResource(pCard);
+        document.getSceneManager()->getScenes().first()->addElement(pInstance, -1, nullptr);
+    }
+    return document.save() ? strFile : QString();
+}
+
+QList<MUSymbolElement *> instancesOfScene(MUScene *pScene)
+{
+    QList<MUSymbolElement *> ls;
+    for (MUElement *pElement : pScene->getChildren())
+        if (pElement->getType() == MU::ElementSymbol)
+            ls << static_cast<MUSymbolElement *>(pElement);
+    return ls;
+}
+
+QString describeInstanceBox(MUElement *pElement)
+{
+    return QStringLiteral("%1 at (%2, %3), %4 x %5")
+        .arg(pElement->getName())
+        .arg(pElement->getComputedLeft())
+        .arg(pElement->getComputedTop())
+        .arg(pElement->getComputedW())
+        .arg(pElement->getComputedH());
+}
+
+// How the page draws the instance's frame: its line's style and width, how
+// far inside the box it runs, and the box in view pixels.
+const char *const kInstanceFrameJs = R"JS((() => {
+  MurelCanvas.view.flushNow();
+  const e = document.querySelector('#stage .murel-element[data-name="%1"]');
+  if (!e) return null;
+  const cs = getComputedStyle(e, '::after');
+  const r = e.getBoundingClientRect();
+  return { style: cs.borderLeftStyle, width: parseFloat(cs.borderLeftWidth), inset: Math.min(parseFloat(cs.left), parseFloat(cs.top)),
+           selected: e.hasAttribute('data-selected'), box: [r.left, r.top, r.width, r.height] };
+})())JS";
+
+bool isFrameBlue(QRgb rgb)
+{
+    return qBlue(rgb) > 150 && qBlue(rgb) - qRed(rgb) > 60;
+}
+
+} // namespace
+
+// Symbol instances on the real canvas: where new ones are put, and how an
+// instance's frame is drawn beside the stage's border.
+class TestSymbolLevel : public QObject
+{
+    Q_OBJECT
+private:
+    std::unique_ptr<BuildPagesHost> m_pHost;
+    int m_nProject = 0;
+    MUEditor *m_pEditor = nullptr;
+
+    MUCanvas *canvas() const { return m_pEditor->getCanvas(); }
+    QWebEnginePage *page() const { return canvas()->page(); }
+    MUScene *scene() const { return canvas()->getCurrentScene(); }
+    MUDocument *document() const { return qobject_cast<MUDocument *>(m_pEditor->getDocument()); }
+
+    bool openCards(QSize stageSize, QSize cardSize, bool bFilled)
+    {
+        const QString strName = QStringLiteral("Cards%1").arg(++m_nProject);
+        m_pEditor = m_pHost->openAtZoomOne(makeCardProject(m_pHost->path("projects"), strName, stageSize, cardSize, bFilled),
+                                           "!!(window.MurelCanvas && MurelCanvas.bridge && MurelCanvas.mirror)");
+        return m_pEditor != nullptr;
+    }
+    MUResource *card() const
+    {
+        return document()->getResourceManager()->findResourceByName(QStringLiteral("card"));
+    }
+    QPoint viewPointOfStage(double dX, double dY) const
+    {
+        return canvas()->mapFromCurrentScene(QPointF(dX, dY)).toPoint();
+    }
+    void dropResourceTwice(bool bOneDrop, QPoint ptView)
+    {
+        const int nId = card()->getId();
+        QMimeData data;
+        const QJsonArray jaIds = bOneDrop ? QJsonArray{nId, nId} : QJsonArray{nId};
+        data.setData(MUClipBoard::kResourceMimeType, QJsonDocument(jaIds).toJson(QJsonDocument::Compact));
+        canvas()->pasteMimeData(&data, false, true, ptView);
+        if (!bOneDrop)
+            canvas()->pasteMimeData(&data, false, true, ptView);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(QFile::exists(qEnvironmentVariable("MUREL_BIN_DIR") + "/resources/canvas/mucanvas.js"));
+        m_pHost.reset(new BuildPagesHost);
+        QVERIFY(m_pHost->start());
+    }
+    void cleanupTestCase() { m_pHost.reset(); }
+
+    // Two instances of a symbol nearly as large as a small stage, dropped
+    // from the Resources dock near the right edge: both lie inside the
+    // stage, at their size.
+    void instancesPutInTwiceLieInsideASmallStage_data()
+    {
+        QTest::addColumn<QString>("strWay");
+        QTest::newRow("dropped from the Resources dock together") << "resources together";
+        QTest::newRow("dropped from the Resources dock one by one") << "resources one by one";
+    }
+    void instancesPutInTwiceLieInsideASmallStage()
+    {
+        QFETCH(QString, strWay);
+        const QSize stageSize(300, 200);
+        const QSize cardSize(200, 120);
+        QVERIFY(openCards(stageSize, cardSize, false));
+        // Dropped near the right edge, at (180, 150) on the stage.
+        const QPoint ptDrop = viewPointOfStage(180, 150);
+        dropResourceTwice(strWay == "resources together", ptDrop);
+        const QList<MUSymbolElement *> lsInstances = instancesOfScene(scene());
+        QCOMPARE(lsInstances.size(), 2);
+        for (MUSymbolElement *pInstance : lsInstances) {
+            const QString strBox = describeInstanceBox(pInstance);
+            // The size stays the symbol's stage size.
+            QCOMPARE(pInstance->getComputedW(), double(cardSize.width()));
+            QCOMPARE(pInstance->getComputedH(), double(cardSize.height()));
+            QVERIFY2(pInstance->getComputedLeft() >= 0 && pInstance->getComputedTop() >= 0, qPrintable(strBox));
+            QVERIFY2(pInstance->getComputedLeft() + pInstance->getComputedW() <= stageSize.width()
+                         && pInstance->getComputedTop() + pInstance->getComputedH() <= stageSize.height(),
+                     qPrintable(strBox));
+        }
+    }
+
+    // An instance larger than the stage starts at the stage's corner.
+    void instanceLargerThanTheStageStartsAtItsCorner()
+    {
+        QVERIFY(openCards(QSize(300, 200), QSize(400, 150), false));
+        dropResourceTwice(true, viewPointOfStage(120, 30));
+        const QList<MUSymbolElement *> lsInstances = instancesOfScene(scene());
+        QCOMPARE(lsInstances.size(), 2);
+        QCOMPARE(lsInstances.at(0)->getComputedLeft(), 0.0);
+        QCOMPARE(lsInstances.at(0)->getComputedTop(), 30.0);
+        QCOMPARE(lsInstances.at(0)->getComputedW(), 400.0);
+        // The second of a drop comes 50 px on, and is held at the bottom.
+        QCOMPARE(lsInstances.at(1)->getComputedLeft(), 0.0);
+        QCOMPARE(lsInstances.at(1)->getComputedTop(), 50.0);
+    }
+
+    // An instance that covers the stage shows a frame of its own inside its
+    // box, selected or not, so the author tells it from the stage's border.
+    void frameOfAnInstanceFillingTheStageLiesInsideIt_data()
+    {
+        QTest::addColumn<bool>("bSelected");
+        QTest::addColumn<QString>("strStyle");
+        QTest::newRow("not selected") << false << "dashed";
+        QTest::newRow("selected") << true << "solid";
+    }
+    void frameOfAnInstanceFillingTheStageLiesInsideIt()
+    {
+        QFETCH(bool, bSelected);
+        QFETCH(QString, strStyle);
+        QVERIFY(openCards(QSize(320, 200), QSize(320, 200), true));
+        MUElement *pFiller = byName(scene(), "Filler");
+        QVERIFY(pFiller);
+        if (bSelected) {
+            MUCommand command(document(), QString(), nullptr, nullptr);
+            auto *pSelect = new MUCommandAction(MUCommandAction::SelectElement, document(), 2, false);
+            pSelect->m_lsParams << new MUCmdParam(pFiller, false) << new MUCmdParam(true);
+            command.addAction(pSelect);
+            command.redo();
+            QVERIFY(waitJs(page(), "!!document.querySelector('#stage .murel-element[data-name=\"Filler\"][data-selected]')"));
+        }
+        QVERIFY(PageInput::syncChannel(page()));
+        const QVariantMap frame = evalJs(page(), QString::fromLatin1(kInstanceFrameJs).arg("Filler")).toMap();
+        QVERIFY(!frame.isEmpty());
+        QCOMPARE(frame.value("selected").toBool(), bSelected);
+        QCOMPARE(frame.value("style").toString(), strStyle);
+        QVERIFY2(frame.value("width").toDouble() >= 1, qPrintable(frame.value("width").toString()));
+        // Inside the box, with room between it and the stage's border.
+        QVERIFY2(frame.value("inset").toDouble() >= 2, qPrintable(frame.value("inset").toString()));
+
+        // On screen: a blue frame runs just inside the left edge of the
+        // stage, where the stage itself is white.
+        const QVariantList lsBox = frame.value("box").toList();
+        QCOMPARE(lsBox.size(), 4);
+        const QRect rectBox = QRectF(lsBox[0].toDouble(), lsBox[1].toDouble(), lsBox[2].toDouble(), lsBox[3].toDouble()).toRect();
+        QImage image;
+        int nBlue = 0;
+        const bool bDrawn = waitUntil([&] {
+            image = canvas()->grab().toImage();
+            nBlue = 0;
+            for (int y = rectBox.top() + 20; y < rectBox.top() + 60; ++y) {
+                for (int x = rectBox.left() + 1; x <= rectBox.left() + 5; ++x) {
+                    if (image.rect().contains(x, y) && isFrameBlue(image.pixel(x, y))) {
+                        ++nBlue;
+                        break;
+                    }
+                }
+            }
+            return nBlue >= 15;
+        });
+        const QString strFolder = qEnvironmentVariable("MUREL_ARTIFACTS_DIR");
+        if (!strFolder.isEmpty()) {
+            QDir().mkpath(strFolder);
+            image.save(strFolder + QStringLiteral("/canvas-instance-frame-%1.png").arg(bSelected ? "selected" : "plain"));
+        }
+        QVERIFY2(bDrawn, qPrintable(QString::number(nBlue)));
+    }
+};
+
+MUREL_TEST(TestSymbolLevel)
+#include "tst_symbollevel.moc"
