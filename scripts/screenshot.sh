@@ -3,13 +3,15 @@
 # waits and writes a PNG of the screen, so that a person can look at a
 # screen after changing it.
 #
-#   scripts/screenshot.sh [-o OUT.png] [-w SECONDS] [-s WxH] [-r FILE]... [--sample-recent] [-x CMDS]
-#                         [-e PROGRAM] [PROJECT]
+#   scripts/screenshot.sh [-o OUT.png] [-w SECONDS] [-s WxH] [-t THEME] [-r FILE]... [--sample-recent]
+#                         [-x CMDS] [-e PROGRAM] [PROJECT]
 #
 #   -o OUT.png        where the picture goes (build/screenshots/murel.png); the
 #                     program's output goes beside it as OUT.log
 #   -w SECONDS        how long to wait after the start (6)
 #   -s WxH            screen size (1280x800)
+#   -t THEME          the user-interface theme, "light" or "dark" (the stored
+#                     default when not given)
 #   -r FILE           put FILE in the recent projects list (repeatable)
 #   --sample-recent   list three made-up projects (empty files in the temp home)
 #   -x CMDS           shell commands run in the X session after the wait and
@@ -27,16 +29,18 @@ recent=()
 sample=0
 project=""
 actions=""
+theme=""
 while [ $# -gt 0 ]; do
   case "$1" in
     -o) out=$2; shift 2 ;;
     -w) wait_s=$2; shift 2 ;;
     -s) size=$2; shift 2 ;;
+    -t) theme=$2; shift 2 ;;
     -r) recent+=("$(realpath "$2")"); shift 2 ;;
     --sample-recent) sample=1; shift ;;
     -x) actions=$2; shift 2 ;;
     -e) exe=$2; shift 2 ;;
-    -h|--help) sed -n '2,19p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,21p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     -*) echo "screenshot.sh: unknown option $1" >&2; exit 2 ;;
     *) project=$(realpath "$1"); shift ;;
   esac
@@ -62,7 +66,10 @@ if [ ${#recent[@]} -gt 0 ]; then
     f=${f//\\/\\\\}
     list+="${list:+, }\"${f//\"/\\\"}\""
   done
-  printf '[Host]\nRecentFiles=%s\n' "$list" >"$home/config/Murel/murel.ini"
+  printf '[Host]\nRecentFiles=%s\n' "$list" >>"$home/config/Murel/murel.ini"
+fi
+if [ -n "$theme" ]; then
+  printf '[Murel]\nTheme=%s\n' "$theme" >>"$home/config/Murel/murel.ini"
 fi
 
 out_abs=$(realpath -m "$out")

@@ -103,11 +103,9 @@ QSpinBox *rangeBox(QWidget *pParent, const QString &strName)
 MUEditBreakpointEditor::MUEditBreakpointEditor(int nOrientation, QWidget *pParent)
     : QWidget(pParent), m_nOrientation(nOrientation)
 {
+    // The caption keeps the window's text colour; the band below is drawn from
+    // the same palette, so it reads in either theme.
     m_pLabel = new QLabel((nOrientation == 0 ? tr("Horizontal") : tr("Vertical")) + QStringLiteral(" (px)"), this);
-    // Read on the selector's own dark band.
-    QPalette palette = m_pLabel->palette();
-    palette.setColor(QPalette::WindowText, QColor(220, 220, 220));
-    m_pLabel->setPalette(palette);
     m_pConnector = new QPushButton(this);
     m_pConnector->setMaximumWidth(10);
     m_pConnector->setProperty("connector", true);
@@ -196,10 +194,19 @@ int MUEditBreakpointEditor::getSecondValue() const
 
 void MUEditBreakpointEditor::paintEvent(QPaintEvent *)
 {
+    // A band a little toward the text colour sets the selector apart from the
+    // bar on a light or a dark window alike, and the caption keeps its contrast.
+    const QColor window = palette().color(QPalette::Window);
+    const QColor text = palette().color(QPalette::WindowText);
+    const auto toward = [&window, &text](double dShare) {
+        return QColor::fromRgbF(window.redF() + (text.redF() - window.redF()) * dShare,
+                                window.greenF() + (text.greenF() - window.greenF()) * dShare,
+                                window.blueF() + (text.blueF() - window.blueF()) * dShare);
+    };
     QPainter painter(this);
-    painter.setPen(QColor(50, 50, 50));
-    painter.setBrush(QColor(50, 50, 50));
+    painter.setPen(toward(0.12));
+    painter.setBrush(toward(0.12));
     painter.drawRect(QRect(0, 4, width(), height() - 8));
-    painter.setPen(QColor(75, 75, 75));
+    painter.setPen(toward(0.3));
     painter.drawLine(0, height() - 4, width(), height() - 4);
 }

@@ -1,6 +1,9 @@
 #include "ui/iui.h"
 
+#include "ui/muthemediconengine.h"
+
 #include <QDir>
+#include <QFileInfo>
 #include <QPainter>
 
 QString IUi::sizeSuffix(int nSize)
@@ -45,10 +48,12 @@ QPixmap IUi::getPixmap(const QString& strName, MUImageState eState, MUImageSize 
 
 QIcon IUi::getIcon(const QString& strName, MUImageSize eSize, const QString& strDir)
 {
-    QIcon icon;
-    icon.addPixmap(getPixmap(strName, ImageStateNormal, eSize, strDir), QIcon::Normal, QIcon::Off);
-    icon.addPixmap(getPixmap(strName, ImageStateDisabled, eSize, strDir), QIcon::Disabled, QIcon::Off);
-    return icon;
+    // Without a drawn "_d" image the disabled look is made from the normal one,
+    // never the unfilled stand-in of a missing file.
+    const bool bDrawnDisabled = QFileInfo::exists(imagePath(strName, ImageStateDisabled, eSize, strDir));
+    return QIcon(new MUThemedIconEngine(getPixmap(strName, ImageStateNormal, eSize, strDir),
+                                        bDrawnDisabled ? getPixmap(strName, ImageStateDisabled, eSize, strDir)
+                                                       : QPixmap()));
 }
 
 QPixmap IUi::getTilePixmap() const

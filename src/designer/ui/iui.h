@@ -38,7 +38,8 @@ public:
     // (nothing cached) when the file cannot be loaded.
     QPixmap getPixmap(const QString& strName, MUImageState eState, MUImageSize eSize,
                       const QString& strDir);
-    // Normal image for QIcon::Normal and the "_d" image for QIcon::Disabled.
+    // The normal image and, for QIcon::Disabled, the "_d" image, both made to
+    // read on the running theme's window colour (MUThemedIconEngine).
     QIcon getIcon(const QString& strName, MUImageSize eSize, const QString& strDir);
     // One 10 x 10 cell of the transparency checkerboard.
     QPixmap getTilePixmap() const;
