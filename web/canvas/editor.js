@@ -115,6 +115,19 @@ export const createEditor = ({ window, canvas }) => {
   // Lines on the pixel grid stay one device pixel wide.
   const crisp = (v) => Math.round(v) + 0.5;
 
+  // A selection of several elements is framed as one: the box around all
+  // of them in scene px, its corners and side middles as handles, in view
+  // px. Null for fewer than two (one element has its own frame).
+  const selectionFrame = (ids, m) => {
+    const entries = ids.map((id) => sceneLayout().get(id)).filter(Boolean);
+    if (entries.length < 2) return null;
+    const b = boundsOf(entries.flatMap((entry) => sceneCorners(entry)));
+    const at = (fx, fy) => toView([b.left + fx * (b.right - b.left), b.top + fy * (b.bottom - b.top)], m);
+    const handles = {};
+    for (const [name, [fx, fy]] of Object.entries(HANDLE_AT)) handles[name] = at(fx, fy);
+    return { corners: [at(0, 0), at(1, 0), at(1, 1), at(0, 1)], handles };
+  };
+
   const drawOverlay = () => {
     overlayFrame = 0;
     overlay.replaceChildren();
@@ -124,6 +137,18 @@ export const createEditor = ({ window, canvas }) => {
     let measured = null;
     const map = () => (measured ??= stageMap());
     const ids = selectedIds();
+    const group = ids.length > 1 ? selectionFrame(ids, map()) : null;
+    if (group) {
+      const straight = group.corners.every((p, i) => {
+        const q = group.corners[(i + 1) % 4];
+        return Math.abs(p[0] - q[0]) < 1e-6 || Math.abs(p[1] - q[1]) < 1e-6;
+      });
+      const fmt = (p) => (straight ? `${crisp(p[0])},${crisp(p[1])}` : `${p[0]},${p[1]}`);
+      overlay.appendChild(el('polygon', { points: group.corners.map(fmt).join(' '), fill: 'none', stroke: BLUE, 'stroke-width': 1, 'data-outline': 'selection' }));
+      for (const [name, [x, y]] of Object.entries(group.handles)) {
+        overlay.appendChild(el('rect', { x: crisp(x - HANDLE_HALF), y: crisp(y - HANDLE_HALF), width: 2 * HANDLE_HALF - 1, height: 2 * HANDLE_HALF - 1, fill: '#fff', stroke: BLUE, 'data-handle': name }));
+      }
+    }
     for (const id of ids) {
       const entry = sceneLayout().get(id);
       if (!entry) continue;
@@ -504,6 +529,13 @@ export const createEditor = ({ window, canvas }) => {
           return;
         }
       }
+    }
+    // The handles of a frame around several elements hold the selection:
+    // pressed, they move it, as a press on one of the elements does.
+    const group = selected.length > 1 ? selectionFrame(selected, m) : null;
+    if (group && !event.shiftKey && !event.ctrlKey && hitHandle(group.handles, view)) {
+      drag = startElementsDrag((canvas.viewState.tools & 4) !== 0 ? 'rotate' : 'move', selected, point, mods);
+      return;
     }
     const picked = pickFromPath(hitPath(sceneLayout(), mirror.scene.elems, point, paintsAt(view)), entered);
     if (picked === null) {

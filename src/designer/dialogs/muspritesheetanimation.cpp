@@ -114,10 +114,14 @@ void MUSpriteSheetGenerator::createSpriteAnimation()
         pTimeline->addAnimation(pAnimation, layout);
     }
 
+    // The element starts on the first frame. The playhead goes there before
+    // the command runs: the run re-applies the timeline at its time and
+    // announces that time, so the canvas, the inspector and the layer list
+    // all show the sprite at 0. A seek after it would change the model alone.
+    pTimeline->setCurrentTime(0);
     if (pCommand->getActions().isEmpty())
         delete pCommand;
     else
         pDocument->submitCommand(pCommand, false);
-    pTimeline->setCurrentTime(0);
     resetSpriteSheets();
 }
