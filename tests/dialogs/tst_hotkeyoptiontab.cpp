@@ -77,6 +77,30 @@ private slots:
         QCOMPARE(pTree->topLevelItem(0), pFirst);
     }
 
+    // The host describes few commands; the column never stays blank.
+    void descriptionColumnIsNeverBlank_data()
+    {
+        QTest::addColumn<QString>("strId");
+        QTest::addColumn<QString>("strExpected");
+        QTest::newRow("own description") << "Edit.Copy" << "Copies the selection.";
+        QTest::newRow("status tip") << "File.Open" << "Opens a project from a file.";
+        QTest::newRow("tool tip saying more than the name") << "Tools.Script.Run" << "Runs the current script";
+        QTest::newRow("place in the menus") << "Edit.Paste" << "Edit > Paste";
+        QTest::newRow("in no menu and nothing said") << "Solo" << "Solo";
+    }
+    void descriptionColumnIsNeverBlank()
+    {
+        QFETCH(QString, strId);
+        QFETCH(QString, strExpected);
+        m_pOpen->getAction()->setStatusTip(QStringLiteral("Opens a project from a file."));
+        m_pRun->getAction()->setToolTip(QStringLiteral("Runs the current script"));
+        MUHotkeyOptionTab tab;
+        tab.initValues();
+        QTreeWidgetItem *pItem = tab.itemOf(ActionManager::getAction(strId));
+        QVERIFY(pItem);
+        QCOMPARE(pItem->text(1), strExpected);
+    }
+
     void groupRowDisablesEditing()
     {
         MUHotkeyOptionTab tab;

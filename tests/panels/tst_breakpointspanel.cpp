@@ -125,7 +125,7 @@ private slots:
         QVERIFY(open.document.isResponsiveMode());
         QCOMPARE(open.document.getCurrentLayoutId(false), qMakePair(2, 5));
         QCOMPARE(open.undo()->count(), 0);
-        QVERIFY(open.document.isModified());
+        QVERIFY(!open.document.isModified());
         // The button and the other list follow the switch.
         MU_TRY_VERIFY(!baseButton(docked.pPanel)->isChecked());
         QCOMPARE(selectedRow(list(docked.pPanel, "m_pVerticalList")), 1);
@@ -153,7 +153,45 @@ private slots:
         QVERIFY(!pButton->isChecked());
         QCOMPARE(selectedRow(list(docked.pPanel, "m_pHorizontalList")), 1);
         QCOMPARE(open.undo()->count(), 0);
-        QVERIFY(open.document.isModified());
+        QVERIFY(!open.document.isModified());
+    }
+
+    // A 900 px stage with widths 0, 500 and 700. A row moves the stage into
+    // its range; the base layout takes the larger of the stage and the
+    // largest width plus 100; none of it is an edit of the project.
+    void viewingLayoutsLeavesTheProjectUnmodified()
+    {
+        PanelSettings settings;
+        OpenDocument<> open;
+        MUBreakpointManager *pManager = open.document.getBreakpointManager();
+        pManager->addHorizontal(0, 1);
+        pManager->addHorizontal(500, 2);
+        pManager->addHorizontal(700, 3);
+        open.document.setWidth(900);
+        open.document.setResponsiveMode(false);
+        DockedPanel<MUBreakpointsPanel> docked("spBreakpointsWidget");
+        open.activate();
+        QVERIFY(!open.document.isModified());
+        QSignalSpy modified(&open.document, &IDocument::modifyChanged);
+        MUBreakpointListWidget *pList = list(docked.pPanel, "m_pHorizontalList");
+        QPushButton *pBase = baseButton(docked.pPanel);
+
+        pList->setCurrentRow(0);
+        QCOMPARE(open.document.getWidth(), 400);
+        pList->setCurrentRow(1);
+        QCOMPARE(open.document.getWidth(), 600);
+        MU_TRY_VERIFY(!pBase->isChecked());
+        pBase->click();
+        QVERIFY(!open.document.isResponsiveMode());
+        QCOMPARE(open.document.getWidth(), 800);
+        pBase->click();
+        QVERIFY(open.document.isResponsiveMode());
+        QCOMPARE(open.document.getCurrentLayoutId(true), qMakePair(2, 0));
+        QCOMPARE(open.document.getWidth(), 600);
+
+        QCOMPARE(open.undo()->count(), 0);
+        QVERIFY(!open.document.isModified());
+        QCOMPARE(modified.count(), 0);
     }
 
     void aLayoutChangeFromElsewhereReloadsOnceAtTheEnd()

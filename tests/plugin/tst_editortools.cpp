@@ -317,7 +317,8 @@ private slots:
         // Best size of the base layout: the largest breakpoint plus 100.
         QCOMPARE(pDocument->getWidth(), 868);
         QCOMPARE(pDocument->getUndoStack()->count(), 0);
-        QVERIFY(pDocument->isModified());
+        // Showing the layouts is no edit.
+        QVERIFY(!pDocument->isModified());
         QCOMPARE(pBar->findChild<QSpinBox *>("m_pContainerWSpinbox")->value(), 868);
         // No vertical breakpoint: the vertical selector stays hidden.
         QVERIFY(!pBar->getVerticalSelectorAction()->isVisible());

@@ -7,6 +7,8 @@
 #include <QDialogButtonBox>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QtTest>
 
 // The host's preferences come from the plugin and reach its open canvases.
@@ -24,6 +26,32 @@ private slots:
         QCOMPARE(pOptions->parentWidget(), static_cast<QWidget *>(host.window()));
         // Kept: the window asks once.
         QCOMPARE(host.window()->getOptionsDialog(), pDialog);
+    }
+
+    // Every command row of the Shortcuts page says what its command does.
+    void everyShortcutRowHasADescription()
+    {
+        PluginHost host;
+        QVERIFY(host.start());
+        auto *pOptions = qobject_cast<MUOptionsDlg *>(host.window()->getOptionsDialog());
+        QVERIFY(pOptions);
+        pOptions->setCurrentPage(MUOptionsDlg::Shortcuts);
+        pOptions->updateFromConfig();
+        auto *pTree = pOptions->page(MUOptionsDlg::Shortcuts)->findChild<QTreeWidget *>(QStringLiteral("m_pTree"));
+        QVERIFY(pTree);
+        QStringList lsBlank;
+        int nRows = 0;
+        for (QTreeWidgetItemIterator it(pTree); *it; ++it) {
+            if ((*it)->childCount() > 0)
+                continue;
+            ++nRows;
+            if ((*it)->text(1).trimmed().isEmpty())
+                lsBlank << (*it)->data(0, Qt::UserRole).toString();
+        }
+        QVERIFY(nRows > 100);
+        QVERIFY2(lsBlank.isEmpty(), qPrintable(QStringLiteral("%1 blank, first %2")
+                                                   .arg(lsBlank.size())
+                                                   .arg(lsBlank.mid(0, 5).join(QLatin1String(", ")))));
     }
 
     void savingShortcutsReachesEveryCanvasPage()

@@ -25,6 +25,25 @@ QString withoutAmpersands(QString strText)
 {
     return strText.remove(QLatin1Char('&'));
 }
+
+// What a command does, in words: the host holds a description for only a
+// few commands, so a status tip, a tool tip that says more than the name,
+// or the command's place in the menus stands in; the id when all else is
+// blank.
+QString commandDescription(ContextAction *pCommand)
+{
+    if (!pCommand->getDescription().isEmpty())
+        return pCommand->getDescription();
+    const QAction *pAction = pCommand->getAction();
+    if (!pAction->statusTip().isEmpty())
+        return pAction->statusTip();
+    const QString strName = withoutAmpersands(pAction->text()).trimmed();
+    const QString strToolTip = pAction->toolTip().trimmed();
+    if (!strToolTip.isEmpty() && strToolTip != strName)
+        return strToolTip;
+    const QString strPlace = ActionManager::getActionFullText(pCommand);
+    return strPlace.isEmpty() ? pCommand->getId() : strPlace;
+}
 } // namespace
 
 MUHotkeyOptionTab::MUHotkeyOptionTab(QWidget *parent)
@@ -127,7 +146,7 @@ void MUHotkeyOptionTab::insertItemById(QTreeWidget *tree, QTreeWidgetItem *paren
         if (lsParts.size() == 1) {
             pItem->setData(0, Qt::UserRole, action->getId());
             pItem->setText(0, withoutAmpersands(action->getAction()->text()));
-            pItem->setText(1, action->getDescription());
+            pItem->setText(1, commandDescription(action));
             pItem->setText(2, action->getKeySequence().toString(QKeySequence::NativeText));
             m_mapItems.insert(action, pItem);
         } else {

@@ -28,8 +28,13 @@ constexpr int kRowHeight = 24;
 MUBreakpointsPanel::MUBreakpointsPanel(QWidget *pParent) : QScrollArea(pParent)
 {
     setObjectName(QStringLiteral("MUBreakpointsPanel"));
+    // Choosing a layout here is a view setting, as on the responsive tool
+    // bar: the keyboard focus stays where the author works (the canvas,
+    // the Elements dock), so the Edit entries keep following the selection
+    // there. This dock has nothing of its own to cut, copy or delete.
+    setFocusPolicy(Qt::NoFocus);
     auto *pContent = new QWidget(this);
-    pContent->setFocusPolicy(Qt::ClickFocus);
+    pContent->setFocusPolicy(Qt::NoFocus);
     auto *pLayout = new QVBoxLayout(pContent);
     pLayout->setContentsMargins(1, 1, 1, 1);
     pLayout->setSpacing(1);
@@ -47,6 +52,9 @@ MUBreakpointsPanel::MUBreakpointsPanel(QWidget *pParent) : QScrollArea(pParent)
     m_pVerticalCaption->setIndent(10);
     m_pVerticalList = new MUBreakpointListWidget(pContent, 1);
     m_pVerticalList->setObjectName(QStringLiteral("m_pVerticalList"));
+    m_pBaseLayoutButton->setFocusPolicy(Qt::NoFocus);
+    m_pHorizontalList->setFocusPolicy(Qt::NoFocus);
+    m_pVerticalList->setFocusPolicy(Qt::NoFocus);
     pLayout->addWidget(m_pBaseLayoutButton);
     pLayout->addWidget(m_pHorizontalCaption);
     pLayout->addWidget(m_pHorizontalList);
@@ -243,13 +251,12 @@ void MUBreakpointsPanel::onCurrentRowChanged(int nIndex)
         pCommand->addAction(stageSizeAction(m_pDocument, MUCommandAction::ChangeStageHeight, pSymbol, best.second));
     pCommand->createActionsToChangeCurrentBreakpoint(pSymbol, target.first, target.second, true, false);
     pCommand->setSender(this);
-    QPointer<MUDocument> pDocument = m_pDocument;
+    // Looking at a layout is no edit: the project stays as saved, although
+    // the stage moved into the layout's range. Typing a width into the
+    // responsive toolbar's box, or closing without saving, gives the
+    // author's own width back.
     pCommand->redo();
     delete pCommand;
-    // Stage size and layout are saved with the project, yet no undo step
-    // records them.
-    if (pDocument)
-        pDocument->markModifiedOutsideHistory();
     // The chosen row shows already; the button and the other list follow
     // once this list's signal has returned.
     QMetaObject::invokeMethod(this, &MUBreakpointsPanel::reloadContent, Qt::QueuedConnection);
@@ -274,8 +281,7 @@ void MUBreakpointsPanel::onBaseLayoutSelected()
     if (pSymbol->getHeight() != best.second)
         pCommand->addAction(stageSizeAction(m_pDocument, MUCommandAction::ChangeStageHeight, pSymbol, best.second));
     pCommand->createActionsToChangeCurrentBreakpoint(pSymbol, stored.first, stored.second, !bResponsive, false);
+    // As with a row: a view, not an edit.
     pCommand->redo();
     delete pCommand;
-    if (pDocument)
-        pDocument->markModifiedOutsideHistory();
 }

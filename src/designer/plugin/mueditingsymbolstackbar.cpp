@@ -1,5 +1,6 @@
 #include "plugin/mueditingsymbolstackbar.h"
 
+#include "canvas/mucanvas.h"
 #include "commands/mucommand.h"
 #include "commands/mucommandaction.h"
 #include "commands/muupdateviewinfo.h"
@@ -9,6 +10,7 @@
 #include "plugin/mueditor.h"
 #include "ui/iui.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -56,6 +58,13 @@ void MUEditingSymbolStackBar::handleDocumentChanged(QObject *pInfo)
     if (!pMessage || pMessage->cmd != MUCommandAction::EditedSymbolStackChanged)
         return;
     auto *pLayout = qobject_cast<QHBoxLayout *>(layout());
+    // A level button that goes while it has the keys would hand them to the
+    // next field in the chain, a toolbar box; the author goes on at the canvas.
+    QWidget *pFocus = QApplication::focusWidget();
+    if (pFocus && isAncestorOf(pFocus)) {
+        if (MUCanvas *pCanvas = m_pEditor ? m_pEditor->getCanvas() : nullptr)
+            pCanvas->focusToMe();
+    }
     // The clicked button may be one of these, still inside its clicked().
     for (QWidget *pWidget : findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
         if (pLayout)

@@ -441,7 +441,8 @@ void MUResponsiveToolbar::onToggleResponsiveMode()
     if (pSymbol->getHeight() != size.second)
         pCommand->addAction(stageSizeAction(m_pDocument, MUCommandAction::ChangeStageHeight, pSymbol, size.second));
     pCommand->createActionsToChangeCurrentBreakpoint(pSymbol, key.first, key.second, !bMode, false);
-    runOnce(pCommand, true);
+    // Switching the mode shows other layouts; it edits nothing.
+    runOnce(pCommand, false);
 }
 
 void MUResponsiveToolbar::onShowHorizontalMenu()
@@ -479,10 +480,10 @@ void MUResponsiveToolbar::switchLayout(int nDirection, int nIndex)
         pCommand->addAction(stageSizeAction(m_pDocument, MUCommandAction::ChangeStageWidth, pSymbol, best.first));
     if (nDirection == 1 && pSymbol->getHeight() != best.second)
         pCommand->addAction(stageSizeAction(m_pDocument, MUCommandAction::ChangeStageHeight, pSymbol, best.second));
-    const bool bSizeChanged = !pCommand->getActions().isEmpty();
     pCommand->createActionsToChangeCurrentBreakpoint(pSymbol, target.first, target.second, pSymbol->isResponsiveMode(),
                                                      false);
-    runOnce(pCommand, bSizeChanged);
+    // Looking at another layout is no edit, though the stage follows it.
+    runOnce(pCommand, false);
 }
 
 void MUResponsiveToolbar::onHorizontalMenuSelected(int nIndex)
