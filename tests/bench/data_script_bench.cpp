@@ -1,7 +1,8 @@
 // Writes the document data script of the scale benchmark's project (40
 // scenes x 250 elements, three layouts, 50,000 keyframes) and compares the
 // time with QJsonDocument::toJson(Compact) of the same document object, in
-// the same run.
+// the same run, and with the object built as trees the way it was made
+// before it was streamed.
 // Usage: bench_data_script_bench [scenes] [elements per scene]
 #include "benchsupport.h"
 #include "plugin/mueditor.h"
@@ -10,6 +11,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -42,6 +44,8 @@ int main(int argc, char *argv[])
         const QString strPath = dir.path() + QStringLiteral("/Scale.js");
         double dBestExport = 1e300;
         double dBestToJson = 1e300;
+        double dBestBuild = 1e300;
+        double dBestTree = 1e300;
         qint64 nJsonBytes = 0;
         // Best of three of each, interleaved, so that neither gets the warm
         // caches alone.
@@ -61,16 +65,39 @@ int main(int argc, char *argv[])
             const QByteArray baJson = QJsonDocument(joDoc).toJson(QJsonDocument::Compact);
             const double dToJson = msSince(timer);
             nJsonBytes = baJson.size();
+
+            // The same object with its scenes built as trees and written by
+            // toJson, as the document object was made before it was streamed.
+            QJsonObject joTree = joDoc;
+            joTree.remove(QStringLiteral("scenes"));
+            timer.restart();
+            QJsonArray jaScenes;
+            for (MUScene *pScene : doc.getSceneManager()->getScenes()) {
+                QJsonObject joScene;
+                pScene->serializeToExport(joScene, false, true, true);
+                jaScenes.append(joScene);
+            }
+            joTree.insert(QStringLiteral("scenes"), jaScenes);
+            const QByteArray baTree = QJsonDocument(joTree).toJson(QJsonDocument::Compact);
+            const double dTree = msSince(timer);
+            if (baTree != baJson) {
+                std::fprintf(stderr, "the tree-built document object differs from the streamed one\n");
+                return 1;
+            }
             std::printf("run %d: exportDataFile %.1f ms, toJson(Compact) of the document object %.1f ms, ratio %.2f "
-                        "(createDocDataScript alone %.1f ms)\n",
-                        nRun + 1, dExport, dToJson, dExport / dToJson, dBuild);
+                        "(createDocDataScript alone %.1f ms, built as trees %.1f ms)\n",
+                        nRun + 1, dExport, dToJson, dExport / dToJson, dBuild, dTree);
             dBestExport = qMin(dBestExport, dExport);
             dBestToJson = qMin(dBestToJson, dToJson);
+            dBestBuild = qMin(dBestBuild, dBuild);
+            dBestTree = qMin(dBestTree, dTree);
         }
         std::printf("data file %.2f MiB, document object %.2f MiB\n", QFileInfo(strPath).size() / 1048576.0,
                     nJsonBytes / 1048576.0);
         const double dRatio = dBestExport / dBestToJson;
         std::printf("best exportDataFile / toJson: %.2f (aim <= 1.5: %s)\n", dRatio, dRatio <= 1.5 ? "met" : "NOT met");
+        std::printf("best createDocDataScript %.1f ms against %.1f ms built as trees: %.2f times as fast\n", dBestBuild,
+                    dBestTree, dBestTree / dBestBuild);
         std::printf("peak memory (VmHWM): %.1f MiB\n", bench::peakRssKiB() / 1024.0);
     }
     return 0;

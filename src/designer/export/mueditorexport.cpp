@@ -7,6 +7,7 @@
 #include "export/mueditorinform.h"
 #include "export/muengine.h"
 #include "export/mupagetext.h"
+#include "model/io/mujsonwriter.h"
 #include "ui/imessagebox.h"
 #include "model/document/mubreakpointmanager.h"
 #include "model/document/mudocument.h"
@@ -291,13 +292,18 @@ QString MUEditor::createFunctionDataScript(MUDocument *pDocument, bool /*bNamed*
     return strScript;
 }
 
-QByteArray MUEditor::docDataJson(MUDocument *pDocument, bool bPreview, bool bCurrentSceneOnly, bool bPreloader)
+void MUEditor::appendDocDataJson(QByteArray &baOut, MUDocument *pDocument, bool bPreview, bool bCurrentSceneOnly,
+                                 bool bPreloader)
 {
-    if (!pDocument)
-        return QByteArray("{}");
+    if (!pDocument) {
+        baOut += "{}";
+        return;
+    }
     MUSymbol *pSymbol = (bPreloader || !bPreview) ? static_cast<MUSymbol *>(pDocument)
                                                   : pDocument->getCurrentSymbol();
     const bool bCollectFonts = !bPreview && pDocument->isEmbedSystemFont();
+    // The small members as a tree; the scenes, nearly all of the text, are
+    // streamed into their place.
     QJsonObject joDoc;
 
     if (MUBreakpointManager *pBreakpoints = pSymbol->getBreakpointManager()) {
@@ -323,25 +329,44 @@ QByteArray MUEditor::docDataJson(MUDocument *pDocument, bool bPreview, bool bCur
         }
     }
 
+    MUResourceManager *pResources = pSymbol->getResourceManager();
+    QJsonArray jaResources;
+    if (pResources)
+        pResources->serializeToExport(jaResources, bPreview, false);
+    joDoc.insert(QStringLiteral("resources"), jaResources);
+
+    QString strFolder;
+    if (!bPreloader)
+        strFolder = bPreview ? QStringLiteral("../") : MUDocument::getPath4Export(pDocument->getResFolderHTML5Output());
+    else if (bPreview)
+        strFolder = QStringLiteral("../%1/%2%3").arg(QStringLiteral("preloader"), QStringLiteral("preloader"),
+                                                     QStringLiteral("_res"));
+    else
+        strFolder = MUDocument::getPath4Export(pDocument->getPreloaderResFolderHTML5Output());
+    joDoc.insert(QStringLiteral("resourceFolder"), strFolder);
+    joDoc.insert(QStringLiteral("cssUrl"), pDocument->getHTML5CSSFileName());
+
     QList<MUExportedFontInfo> lsFonts;
-    QJsonArray jaScenes;
+    QList<MUScene *> lsScenes;
     if (pScenes) {
-        QList<MUScene *> lsScenes;
         if (!bCurrentSceneOnly)
             lsScenes = pScenes->getScenes();
         else if (MUScene *pCurrent = pScenes->getCurrentScene())
             lsScenes << pCurrent;
+    }
+    MUJsonWriter writer(baOut);
+    auto writeScenes = [&]() {
+        writer.key(QStringLiteral("scenes"));
+        writer.beginArray();
         for (MUScene *pScene : qAsConst(lsScenes)) {
-            QJsonObject joScene;
-            pScene->serializeToExport(joScene, false, true, true);
-            jaScenes.append(joScene);
+            pScene->writeDocumentExportJson(writer, true);
             if (bCollectFonts)
                 pScene->getExportedFontInfo(lsFonts);
         }
-    }
-    joDoc.insert(QStringLiteral("scenes"), jaScenes);
+        writer.endArray();
+    };
+    writer.writeObject(joDoc, {{QStringLiteral("scenes"), writeScenes}});
 
-    MUResourceManager *pResources = pSymbol->getResourceManager();
     if (bCollectFonts && pResources) {
         const auto &mapSymbols = pResources->getResourceSymbolMap();
         for (auto it = mapSymbols.cbegin(); it != mapSymbols.cend(); ++it) {
@@ -367,28 +392,13 @@ QByteArray MUEditor::docDataJson(MUDocument *pDocument, bool bPreview, bool bCur
             }
         }
     }
-
-    QJsonArray jaResources;
-    if (pResources)
-        pResources->serializeToExport(jaResources, bPreview, false);
-    joDoc.insert(QStringLiteral("resources"), jaResources);
-
-    QString strFolder;
-    if (!bPreloader)
-        strFolder = bPreview ? QStringLiteral("../") : MUDocument::getPath4Export(pDocument->getResFolderHTML5Output());
-    else if (bPreview)
-        strFolder = QStringLiteral("../%1/%2%3").arg(QStringLiteral("preloader"), QStringLiteral("preloader"),
-                                                     QStringLiteral("_res"));
-    else
-        strFolder = MUDocument::getPath4Export(pDocument->getPreloaderResFolderHTML5Output());
-    joDoc.insert(QStringLiteral("resourceFolder"), strFolder);
-    joDoc.insert(QStringLiteral("cssUrl"), pDocument->getHTML5CSSFileName());
-    return compactJson(joDoc);
 }
 
 QString MUEditor::createDocDataScript(MUDocument *pDocument, bool bPreview, bool bCurrentSceneOnly, bool bPreloader)
 {
-    return QString::fromUtf8(docDataJson(pDocument, bPreview, bCurrentSceneOnly, bPreloader));
+    QByteArray baJson;
+    appendDocDataJson(baJson, pDocument, bPreview, bCurrentSceneOnly, bPreloader);
+    return QString::fromUtf8(baJson);
 }
 
 bool MUEditor::exportDataFile(const QString &strPath, bool bPreview, bool bCurrentSceneOnly)
@@ -412,7 +422,7 @@ bool MUEditor::exportDataFile(const QString &strPath, bool bPreview, bool bCurre
     // Built as bytes: the JSON is by far the largest piece and needs no
     // trip through a QString.
     QByteArray baText("(function(Murel) {\n\tvar docData = ");
-    baText += docDataJson(pDocument, bPreview, bCurrentSceneOnly, false);
+    appendDocDataJson(baText, pDocument, bPreview, bCurrentSceneOnly, false);
     baText += ";\n\t";
     baText += indented(getScopeInjectionScript()).toUtf8();
     baText += indented(createFunctionDataScript(pDocument, false) + QStringLiteral("\ndocData.f = f;")).toUtf8();

@@ -151,8 +151,10 @@ public:
 
 private:
     MUDocument *exportDocument() const;
-    // The document object's bytes, without going through a QString.
-    QByteArray docDataJson(MUDocument *pDocument, bool bPreview, bool bCurrentSceneOnly, bool bPreloader);
+    // Appends the document object's bytes, streamed rather than built as
+    // one tree and without going through a QString.
+    void appendDocDataJson(QByteArray &baOut, MUDocument *pDocument, bool bPreview, bool bCurrentSceneOnly,
+                           bool bPreloader);
     // The first user function of the document whose name the script around
     // it (the data script, or the preloader part of the load script) or the
     // scope script declares; empty when there is none.

@@ -29,6 +29,54 @@ void MUAnimation::updateCurrentTime(int nCurrentTime)
     QParallelAnimationGroup::updateCurrentTime(nCurrentTime);
 }
 
+bool MUAnimation::event(QEvent* pEvent)
+{
+    if (pEvent->type() == QEvent::ChildAdded || pEvent->type() == QEvent::ChildRemoved)
+        invalidateDuration();
+    return QParallelAnimationGroup::event(pEvent);
+}
+
+void MUAnimation::invalidateDuration()
+{
+    m_bChildrenValid = false;
+    if (auto* pTimeline = qobject_cast<MUTimeline*>(group()))
+        pTimeline->invalidateDuration();
+}
+
+void MUAnimation::ensureChildren() const
+{
+    if (m_bChildrenValid)
+        return;
+    m_vKeyframes.clear();
+    // As QParallelAnimationGroup::duration() counts.
+    int nDuration = 0;
+    for (int i = 0, n = animationCount(); i < n; ++i) {
+        QAbstractAnimation* pChild = animationAt(i);
+        if (auto* pKeyframe = qobject_cast<MUKeyframe*>(pChild))
+            m_vKeyframes.append(pKeyframe);
+        int const nChild = pChild->totalDuration();
+        if (nDuration != -1)
+            nDuration = nChild == -1 ? -1 : std::max(nDuration, nChild);
+    }
+    m_nDuration = nDuration;
+    m_bChildrenValid = true;
+}
+
+int MUAnimation::duration() const
+{
+    ensureChildren();
+    return m_nDuration;
+}
+
+void MUAnimation::writeValuesAt(int nTime)
+{
+    ensureChildren();
+    // A copy: a write may reach code that edits the animation.
+    QVector<MUKeyframe*> const vKeyframes = m_vKeyframes;
+    for (MUKeyframe* pKeyframe : vKeyframes)
+        pKeyframe->writeValueAt(nTime);
+}
+
 void MUAnimation::addKeyframe(MUKeyframe* pKeyframe, int nIndex)
 {
     if (!pKeyframe || indexOfAnimation(pKeyframe) >= 0)
@@ -37,6 +85,7 @@ void MUAnimation::addKeyframe(MUKeyframe* pKeyframe, int nIndex)
         insertAnimation(nIndex, pKeyframe);
     else
         addAnimation(pKeyframe);
+    invalidateDuration();
 }
 
 void MUAnimation::detachKeyframe(MUKeyframe* pKeyframe)
@@ -45,6 +94,7 @@ void MUAnimation::detachKeyframe(MUKeyframe* pKeyframe)
         return;
     removeAnimation(pKeyframe);
     pKeyframe->setParent(nullptr);
+    invalidateDuration();
 }
 
 MUKeyframe* MUAnimation::getKeyframe(MU::ElementProperty const& prop) const

@@ -6,6 +6,7 @@
 #include <QMap>
 #include <QPair>
 #include <QParallelAnimationGroup>
+#include <QVector>
 
 class MUElement;
 class MUJsonWriter;
@@ -46,6 +47,13 @@ public:
     int getStartTime() const;
     int getEndTime() const;
 
+    // Writes every keyframe's value at nTime (MUKeyframe::valueAt), in
+    // child order, as a seek of the timeline does.
+    void writeValuesAt(int nTime);
+    // The longest child, kept until a child or a child's duration changes.
+    int duration() const override;
+    void invalidateDuration();
+
     bool isPropInherit(MU::ElementProperty prop) const;
     void setPropInherit(MU::ElementProperty prop, bool bInherit);
     QMap<int, bool> addPropsInherits(QMap<int, bool> const& mapFlags);
@@ -55,9 +63,16 @@ public:
 
 protected:
     void updateCurrentTime(int nCurrentTime) override;
+    bool event(QEvent* pEvent) override;
 
 private:
+    void ensureChildren() const;
+
     MUElement* m_pElement = nullptr;
+    // The child keyframes in order, and the group's duration.
+    mutable QVector<MUKeyframe*> m_vKeyframes;
+    mutable int m_nDuration = 0;
+    mutable bool m_bChildrenValid = false;
     bool m_bAutoOrient = false;
     QMap<int, bool> m_mapPropsInherit;
 };

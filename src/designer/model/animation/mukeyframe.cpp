@@ -10,7 +10,11 @@
 #include <QJsonArray>
 #include <QPointF>
 
+#include <QVariantAnimation>
+
 #include <algorithm>
+#include <map>
+#include <memory>
 #include <typeinfo>
 
 #include "model/animation/muanimation.h"
@@ -124,6 +128,7 @@ MUKeyframeSegment* MUKeyframe::createSegment(MUKeyValue* pStart, MUKeyValue* pEn
     int const nIndex = indexOfAnimation(pSegment);
     if (nIndex >= 0)
         takeAnimation(nIndex);
+    invalidateTimes();
     return pSegment;
 }
 
@@ -162,11 +167,13 @@ void MUKeyframe::addKeyValue(MUKeyValue* pKeyValue, QEasingCurve::Type easing, b
         m_pHeadSegment->setTransition(false);
         m_pHeadSegment->setEasingCurve(curve);
         addAnimation(m_pHeadSegment);
+        invalidateTimes();
         m_pHeadSegment->updateAnimation();
         m_pTailSegment = createSegment(pKeyValue, new MUKeyValue(pKeyValue->getTime(), pKeyValue->getValue()));
         m_pTailSegment->setTransition(false);
         m_pTailSegment->setEasingCurve(curve);
         addAnimation(m_pTailSegment);
+        invalidateTimes();
         m_pTailSegment->updateAnimation();
         return;
     }
@@ -186,6 +193,7 @@ void MUKeyframe::addKeyValue(MUKeyValue* pKeyValue, QEasingCurve::Type easing, b
         pSegment->setTransition(bWantTransition && pKeyValue->getValue() != pOld->getValueMinus());
         pSegment->setEasingCurve(curve);
         insertAnimation(i + 1, pSegment);
+        invalidateTimes();
         pSegment->updateAnimation();
         return;
     }
@@ -196,6 +204,7 @@ void MUKeyframe::addKeyValue(MUKeyValue* pKeyValue, QEasingCurve::Type easing, b
     pSegment->setEasingCurve(curve);
     m_lsKeyValues.append(pKeyValue);
     insertAnimation(animationCount() - 1, pSegment);
+    invalidateTimes();
     pSegment->updateAnimation();
     syncTail();
 }
@@ -216,6 +225,7 @@ MUKeyframeSegment* MUKeyframe::detachKeyValue(MUKeyValue* pKeyValue)
         delete pTailEnd;
         m_pHeadSegment = nullptr;
         m_pTailSegment = nullptr;
+        invalidateTimes();
         return nullptr;
     }
 
@@ -234,6 +244,7 @@ MUKeyframeSegment* MUKeyframe::detachKeyValue(MUKeyValue* pKeyValue)
         pTaken = takeAnimation(i);
         syncTail();
     }
+    invalidateTimes();
     return qobject_cast<MUKeyframeSegment*>(pTaken);
 }
 
@@ -437,6 +448,170 @@ void MUKeyframe::invertKeyValues(int nFrom, int nTo)
         segmentAt(i)->updateAnimation();
 }
 
+namespace {
+
+// Interpolates as a QVariantAnimation does: one animation per value type,
+// holding two values of that type, lends the interpolator that Qt picks for
+// it (the registered one, or Qt's default for types without one).
+class MUInterpolationProbe : public QVariantAnimation
+{
+public:
+    explicit MUInterpolationProbe(int nType)
+    {
+        QVariant const value(nType, nullptr);
+        setKeyValueAt(0.0, value);
+        setKeyValueAt(1.0, nType == QMetaType::UnknownType ? value : QVariant(nType, nullptr));
+    }
+    // Values of two types: Qt's default interpolator.
+    MUInterpolationProbe(QVariant const& from, QVariant const& to)
+    {
+        setKeyValueAt(0.0, from);
+        setKeyValueAt(1.0, to);
+    }
+    using QVariantAnimation::interpolated;
+};
+
+QVariant interpolateAsAnimation(QVariant const& from, QVariant const& to, qreal dProgress)
+{
+    static std::map<int, std::unique_ptr<MUInterpolationProbe>> s_mapProbes;
+    int const nFrom = from.userType();
+    int const nKey = nFrom == to.userType() ? nFrom : -1;
+    auto it = s_mapProbes.find(nKey);
+    if (it == s_mapProbes.end()) {
+        auto pProbe = nKey >= 0 ? std::make_unique<MUInterpolationProbe>(nKey)
+                                : std::make_unique<MUInterpolationProbe>(QVariant(0), QVariant(QStringLiteral("x")));
+        it = s_mapProbes.emplace(nKey, std::move(pProbe)).first;
+    }
+    return it->second->interpolated(from, to, dProgress);
+}
+
+} // namespace
+
+void MUKeyframe::invalidateTimes()
+{
+    m_bSpansValid = false;
+    if (auto* pAnimation = qobject_cast<MUAnimation*>(group()))
+        pAnimation->invalidateDuration();
+}
+
+bool MUKeyframe::event(QEvent* pEvent)
+{
+    if (pEvent->type() == QEvent::ChildAdded || pEvent->type() == QEvent::ChildRemoved)
+        invalidateTimes();
+    return QSequentialAnimationGroup::event(pEvent);
+}
+
+int MUKeyframe::duration() const
+{
+    ensureSpans();
+    return m_nDuration;
+}
+
+void MUKeyframe::ensureSpans() const
+{
+    if (m_bSpansValid)
+        return;
+    m_vSpans.clear();
+    m_nDuration = 0;
+    m_nPropertyIndex = -1;
+    m_nPropertyType = QMetaType::UnknownType;
+    QByteArray const name = getPropertyName();
+    if (QObject* pTarget = m_pTargetObject.data()) {
+        // As QPropertyAnimation reads it when it starts.
+        m_nPropertyType = pTarget->property(name.constData()).userType();
+        m_nPropertyIndex = pTarget->metaObject()->indexOfProperty(name.constData());
+    }
+    int nEnd = 0;
+    bool bUndetermined = false;
+    m_vSpans.reserve(animationCount());
+    for (int i = 0, n = animationCount(); i < n; ++i) {
+        QAbstractAnimation* pChild = animationAt(i);
+        int const nChild = pChild->totalDuration();
+        if (nChild == -1)
+            bUndetermined = true;
+        else
+            nEnd += nChild;
+        SegmentSpan span;
+        span.nEnd = nEnd;
+        span.nDuration = nChild;
+        if (auto* pSegment = qobject_cast<QVariantAnimation*>(pChild)) {
+            span.easing = pSegment->easingCurve();
+            span.from = pSegment->keyValueAt(0.0);
+            span.to = pSegment->keyValueAt(1.0);
+            if (m_nPropertyType != QMetaType::UnknownType) {
+                span.from.convert(m_nPropertyType);
+                span.to.convert(m_nPropertyType);
+            }
+        }
+        m_vSpans.append(span);
+    }
+    m_nDuration = bUndetermined ? -1 : nEnd;
+    m_bSpansValid = true;
+}
+
+int MUKeyframe::clampedTime(int nTime) const
+{
+    int const nDuration = duration();
+    nTime = std::max(nTime, 0);
+    return nDuration == -1 ? nTime : std::min(nTime, nDuration);
+}
+
+bool MUKeyframe::valueAt(int nTime, QVariant& value) const
+{
+    if (!m_pTargetObject)
+        return false;
+    // The group has no duration then, so no segment would write.
+    if (m_lsKeyValues.size() == 1 && m_lsKeyValues.first()->getTime() == 0) {
+        value = m_lsKeyValues.first()->getValue();
+        return true;
+    }
+    ensureSpans();
+    if (m_vSpans.isEmpty())
+        return false;
+    int const nLocal = clampedTime(nTime);
+    // The sequential group's pick: the first child that ends after the
+    // time, else the last one.
+    auto it = std::upper_bound(m_vSpans.cbegin(), m_vSpans.cend(), nLocal,
+                               [](int t, SegmentSpan const& span) { return t < span.nEnd; });
+    if (it == m_vSpans.cend())
+        --it;
+    SegmentSpan const& span = *it;
+    int const nDuration = span.nDuration;
+    // Within the segment, as QAbstractAnimation::setCurrentTime clamps it.
+    int nAt = std::max(nLocal - (span.nEnd - nDuration), 0);
+    if (nDuration <= 0)
+        nAt = 0;
+    else if (nAt >= nDuration)
+        nAt = nDuration;
+    qreal const dProgress = span.easing.valueForProgress(nDuration == 0 ? qreal(1) : qreal(nAt) / qreal(nDuration));
+    value = interpolateAsAnimation(span.from, span.to, dProgress);
+    return true;
+}
+
+void MUKeyframe::writeValue(QVariant const& value)
+{
+    QObject* pTarget = m_pTargetObject.data();
+    if (!pTarget)
+        return;
+    ensureSpans();
+    if (m_nPropertyIndex >= 0 && value.userType() == m_nPropertyType) {
+        // QPropertyAnimation's own write: no conversion needed.
+        int nStatus = -1;
+        int nFlags = 0;
+        void* argv[] = {const_cast<void*>(value.constData()), const_cast<QVariant*>(&value), &nStatus, &nFlags};
+        QMetaObject::metacall(pTarget, QMetaObject::WriteProperty, m_nPropertyIndex, argv);
+    } else {
+        pTarget->setProperty(getPropertyName().constData(), value);
+    }
+}
+
+void MUKeyframe::writeValueAt(int nTime)
+{
+    QVariant value;
+    if (valueAt(nTime, value))
+        writeValue(value);
+}
+
 void MUKeyframe::updateCurrentTime(int nCurrentTime)
 {
     if (m_lsKeyValues.size() == 1 && m_lsKeyValues.first()->getTime() == 0) {
@@ -610,6 +785,20 @@ void MUKeyframe::appendAnimData(QJsonArray& jaAnims, bool bAnchorDetails) const
         putSegmentData(pStart, pEnd, nEasing, bAnchorDetails,
                        [&joEntry](QString const& strKey, QJsonValue const& jvValue) { joEntry.insert(strKey, jvValue); });
         jaAnims.append(joEntry);
+    });
+}
+
+void MUKeyframe::writeAnimData(MUJsonWriter& writer, bool bAnchorDetails,
+                               std::function<void()> const& fnBeforeEntry) const
+{
+    forEachAnimRecord([this, &writer, bAnchorDetails, &fnBeforeEntry](MUKeyValue* pStart, MUKeyValue* pEnd,
+                                                                      int nEasing) {
+        fnBeforeEntry();
+        writer.beginObject();
+        // Numbers and names go to the writer as they are, not as QJsonValue.
+        putSegmentData(pStart, pEnd, nEasing, bAnchorDetails,
+                       [&writer](QString const& strKey, auto const& value) { writer.member(strKey, value); });
+        writer.endObject();
     });
 }
 

@@ -11,6 +11,8 @@
 #include <QSequentialAnimationGroup>
 #include <QVector>
 
+#include <functional>
+
 class MUAnimation;
 class MUJsonWriter;
 class MUElement;
@@ -72,6 +74,19 @@ public:
 
     MUAnimation* getParent() const;
 
+    // The value a seek to nTime (on the timeline's clock) writes to the
+    // property: that of the segment covering the time, eased and
+    // interpolated as the segment's property animation would, converted to
+    // the property's type. False when a seek writes nothing (no target, no
+    // keys).
+    virtual bool valueAt(int nTime, QVariant& value) const;
+    // Writes valueAt(nTime) to the target, once.
+    void writeValueAt(int nTime);
+    // The sum of the segments' durations, kept until a segment changes.
+    int duration() const override;
+    // A segment's keys, duration or curve changed, or the segments did.
+    void invalidateTimes();
+
     virtual void addKeyValue(MUKeyValue* pKeyValue, QEasingCurve::Type easing, bool bTransition);
     virtual MUKeyframeSegment* detachKeyValue(MUKeyValue* pKeyValue);
     virtual void changeKeyValue(MUKeyValue* pKeyValue, QVariant value, QVariant valueMinus);
@@ -95,6 +110,10 @@ public:
     // The object getKeyframesData() gives, appended to the writer without
     // building it.
     void writeKeyframesData(MUJsonWriter& writer, bool bAnchorDetails) const;
+    // The entries appendAnimData() appends, written to the writer's open
+    // array instead; fnBeforeEntry runs before each, so that the caller can
+    // open the array only for a keyframe that has entries.
+    void writeAnimData(MUJsonWriter& writer, bool bAnchorDetails, std::function<void()> const& fnBeforeEntry) const;
     static void serializeSavedValueToExport(QJsonObject& joValue, MU::ElementProperty prop, QString strUnit,
                                             QVariant value);
 
@@ -107,6 +126,11 @@ public:
 
 protected:
     void updateCurrentTime(int nCurrentTime) override;
+    bool event(QEvent* pEvent) override;
+    // The time a seek to nTime gives this group: within 0 and its duration.
+    int clampedTime(int nTime) const;
+    // Writes a value as the segments' property animations write theirs.
+    void writeValue(QVariant const& value);
 
     // Calls record(pStart, pEnd, nEasing) for each runtime entry in order;
     // nEasing is the curve of a transition, -1 for an instant change.
@@ -130,4 +154,23 @@ protected:
     MUKeyframeSegment* m_pHeadSegment = nullptr;
     MUKeyframeSegment* m_pTailSegment = nullptr;
     QPointer<QObject> m_pTargetObject;
+
+private:
+    // One child of the group as a seek reads it: where it ends on the
+    // keyframe's clock, and the curve and the two values (converted to the
+    // property's type) its property animation interpolates between.
+    struct SegmentSpan {
+        int nEnd = 0;
+        int nDuration = 0;
+        QEasingCurve easing;
+        QVariant from;
+        QVariant to;
+    };
+    void ensureSpans() const;
+
+    mutable QVector<SegmentSpan> m_vSpans;
+    mutable int m_nDuration = 0;
+    mutable int m_nPropertyIndex = -1;
+    mutable int m_nPropertyType = 0;
+    mutable bool m_bSpansValid = false;
 };

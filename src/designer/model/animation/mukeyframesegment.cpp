@@ -15,26 +15,16 @@ MUKeyframeSegment::MUKeyframeSegment(QObject* target, QByteArray const& property
         setEasingCurve(pTimeline->getCurrentEasingCurve());
 }
 
-QObject* MUKeyframeSegment::s_pStoppedWriteScope = nullptr;
-
-QObject* MUKeyframeSegment::setStoppedWriteScope(QObject* pAnimation)
+void MUKeyframeSegment::setEasingCurve(QEasingCurve const& curve)
 {
-    QObject* pPrevious = s_pStoppedWriteScope;
-    s_pStoppedWriteScope = pAnimation;
-    return pPrevious;
+    QPropertyAnimation::setEasingCurve(curve);
+    notifyKeyframe();
 }
 
-void MUKeyframeSegment::updateCurrentValue(QVariant const& value)
+void MUKeyframeSegment::notifyKeyframe()
 {
-    // The base class writes only while running.
-    if (s_pStoppedWriteScope && state() == QAbstractAnimation::Stopped) {
-        QObject* pKeyframe = parent();
-        QObject* pTarget = targetObject();
-        if (pTarget && pKeyframe && pKeyframe->parent() == s_pStoppedWriteScope)
-            pTarget->setProperty(propertyName().constData(), value);
-        return;
-    }
-    QPropertyAnimation::updateCurrentValue(value);
+    if (auto* pKeyframe = qobject_cast<MUKeyframe*>(group()))
+        pKeyframe->invalidateTimes();
 }
 
 QVariant MUKeyframeSegment::getStartValue() const
@@ -60,6 +50,7 @@ void MUKeyframeSegment::updateAnimation()
     setKeyValueAt(0.0, m_pStartKeyValue->getValue());
     setKeyValueAt(1.0, m_bHasTransition ? m_pEndKeyValue->getValueMinus() : m_pStartKeyValue->getValue());
     setDuration(m_pEndKeyValue->getTime() - m_pStartKeyValue->getTime());
+    notifyKeyframe();
 }
 
 bool MUKeyframeSegment::canHaveTransition() const

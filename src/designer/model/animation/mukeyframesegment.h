@@ -41,16 +41,13 @@ public:
     void writeJson(MUJsonWriter& writer) const;
     void parse(QJsonObject const& joSegment);
 
-    // While set, the segments of this animation write their values even
-    // when stopped, so that a stopped animation can be moved to a time
-    // without starting it. Returns the previous one.
-    static QObject* setStoppedWriteScope(QObject* pAnimation);
-
-protected:
-    void updateCurrentValue(QVariant const& value) override;
+    // Sets the curve and tells the keyframe, whose seek reads a copy of it.
+    // Hides QVariantAnimation::setEasingCurve: call it on a segment.
+    void setEasingCurve(QEasingCurve const& curve);
 
 private:
-    static QObject* s_pStoppedWriteScope;
+    // The keyframe's durations and seek values follow this segment's.
+    void notifyKeyframe();
 
     MUKeyValue* m_pStartKeyValue = nullptr;
     MUKeyValue* m_pEndKeyValue = nullptr;

@@ -148,6 +148,14 @@ int MUMotionPathKeyframe::getNewAnchorPointIndex(int nTime) const
     return stretch.nB;
 }
 
+bool MUMotionPathKeyframe::valueAt(int nTime, QVariant& value) const
+{
+    if (!getTargetObject())
+        return false;
+    value = getValue(clampedTime(nTime));
+    return true;
+}
+
 void MUMotionPathKeyframe::updateCurrentTime(int nCurrentTime)
 {
     if (QObject* pTarget = getTargetObject())

@@ -20,6 +20,9 @@ public:
     MUMotionPath* getMotionPath() const { return m_pMotionPath; }
 
     QVariant getValue(int nTime) const;
+    // The location on the path at nTime, clamped to the keyframe's span;
+    // written even without keys, as the path's start.
+    bool valueAt(int nTime, QVariant& value) const override;
     int getNewAnchorPointIndex(int nTime) const;
 
     void moveAllKeyValues(int nDelta) override;

@@ -50,6 +50,14 @@ MUPlayback::~MUPlayback()
     delete m_pEventListenerList;
 }
 
+void MUPlayback::setPlaybackDuration(int nDuration)
+{
+    setDuration(std::max(0, nDuration));
+    // The animation above keeps its duration until told.
+    if (auto* pAnimation = qobject_cast<MUAnimation*>(group()))
+        pAnimation->invalidateDuration();
+}
+
 void MUPlayback::moveAllEvents(int nDelta)
 {
     for (MUEventListener* pListener : m_pEventListenerList->getEventListeners()) {

@@ -25,7 +25,7 @@ public:
     MUEventListenerList* getEventListenerList() const { return m_pEventListenerList; }
     void moveAllEvents(int nDelta);
     // The lane's length in ms.
-    void setPlaybackDuration(int nDuration) { setDuration(std::max(0, nDuration)); }
+    void setPlaybackDuration(int nDuration);
 
 protected:
     void updateCurrentValue(QVariant const&) override {}

@@ -18,11 +18,9 @@
 #include <QJsonArray>
 #include <QPointF>
 #include <QSignalBlocker>
-#include <QVarLengthArray>
 #include <QVariantAnimation>
 
 #include <algorithm>
-#include <typeinfo>
 
 MUTimeline::MUTimeline(MUScene* pScene, QObject* parent)
     : QParallelAnimationGroup(parent)
@@ -152,6 +150,7 @@ void MUTimeline::addAnimation(MUAnimation* pAnimation, QPair<int, int> layout, i
         vAnimations.append(pAnimation);
     else
         vAnimations.insert(nIndex, pAnimation);
+    invalidateDuration();
 }
 
 void MUTimeline::removeAnimation(MUAnimation* pAnimation, QPair<int, int> layout)
@@ -163,6 +162,7 @@ void MUTimeline::removeAnimation(MUAnimation* pAnimation, QPair<int, int> layout
     auto it = m_mapLayoutAnimations.find(layout);
     if (it != m_mapLayoutAnimations.end())
         it.value().removeOne(pAnimation);
+    invalidateDuration();
 }
 
 void MUTimeline::detachAnimation(MUAnimation* pAnimation, QPair<int, int> layout)
@@ -235,6 +235,7 @@ void MUTimeline::setLayoutID(QPair<int, int> const& layout)
                 QParallelAnimationGroup::addAnimation(pAnimation);
         }
     }
+    invalidateDuration();
     // The new layout's properties take the values of the current time; the
     // time itself does not change, so nobody hears of it.
     bool const bBlocked = blockSignals(true);
@@ -272,8 +273,40 @@ void MUTimeline::setCurrentTime(int nMs)
 
 void MUTimeline::seek(int nMs)
 {
-    // Starting a stopped group moves it to 0 first; that update is ignored
-    // so that no property jumps to its start value on the way.
+    // A timeline of no duration stops as it starts, and the framework then
+    // writes only some of its keyframes (a jump at 0 shows its first side):
+    // that case keeps the framework's seek, from a stopped tree.
+    if (duration() == 0) {
+        QAbstractAnimation::stop();
+        seekThroughFramework(nMs);
+        return;
+    }
+    // Playback may have left animations running or paused. A seek writes
+    // their values itself and leaves them all stopped, so that a play from
+    // here starts each of them afresh at the group's time.
+    for (int i = 0, n = animationCount(); i < n; ++i)
+        animationAt(i)->stop();
+    // The framework still moves the group itself, so that the time is
+    // clamped, and the group paused or stopped at its end, as it does it;
+    // starting a stopped group moves it to 0 first, which is ignored so
+    // that no property jumps to its start value on the way.
+    m_bDirectSeek = true;
+    m_bUpdate = false;
+    QAbstractAnimation::start(QAbstractAnimation::KeepWhenStopped);
+    m_bUpdate = true;
+    QAbstractAnimation::setCurrentTime(nMs);
+    if (state() == QAbstractAnimation::Running)
+        QAbstractAnimation::pause();
+    m_bDirectSeek = false;
+    if (m_nCurrentTime != nMs) {
+        m_nCurrentTime = nMs;
+        emit timeChanged();
+    }
+    m_bEndReached = state() == QAbstractAnimation::Stopped;
+}
+
+void MUTimeline::seekThroughFramework(int nMs)
+{
     m_bUpdate = false;
     QAbstractAnimation::start(QAbstractAnimation::KeepWhenStopped);
     m_bUpdate = true;
@@ -293,48 +326,77 @@ void MUTimeline::seek(int nMs)
 void MUTimeline::updateState(QAbstractAnimation::State newState, QAbstractAnimation::State oldState)
 {
     m_bEndReached = false;
+    // A direct seek leaves the animations stopped.
+    if (m_bDirectSeek)
+        return;
     QParallelAnimationGroup::updateState(newState, oldState);
 }
 
 bool MUTimeline::event(QEvent* pEvent)
 {
-    if (pEvent->type() == QEvent::ChildAdded || pEvent->type() == QEvent::ChildRemoved)
+    if (pEvent->type() == QEvent::ChildAdded || pEvent->type() == QEvent::ChildRemoved) {
         m_bEndReached = false;
+        invalidateDuration();
+    }
     return QParallelAnimationGroup::event(pEvent);
 }
 
-namespace {
-
-// A stopped animation of plain keyframes, each of stopped property segments
-// on its own property: the one kind whose values at or past its end do not
-// depend on the order a start would write them in.
-bool canMoveStopped(MUAnimation* pAnimation)
+void MUTimeline::invalidateDuration()
 {
-    if (typeid(*pAnimation) != typeid(MUAnimation) || pAnimation->state() != QAbstractAnimation::Stopped)
-        return false;
-    QVarLengthArray<QPair<QObject*, QByteArray>, 8> written;
-    for (int i = 0, n = pAnimation->animationCount(); i < n; ++i) {
-        QAbstractAnimation* pChild = pAnimation->animationAt(i);
-        if (typeid(*pChild) != typeid(MUKeyframe) || pChild->state() != QAbstractAnimation::Stopped)
-            return false;
-        auto* pKeyframe = static_cast<MUKeyframe*>(pChild);
-        const QPair<QObject*, QByteArray> target(pKeyframe->getTargetObject(), pKeyframe->getPropertyName());
-        if (std::find(written.begin(), written.end(), target) != written.end())
-            return false;
-        written.append(target);
-        for (int k = 0, m = pKeyframe->animationCount(); k < m; ++k) {
-            QAbstractAnimation* pPart = pKeyframe->animationAt(k);
-            if (typeid(*pPart) != typeid(MUKeyframeSegment) || pPart->state() != QAbstractAnimation::Stopped)
-                return false;
-            auto* pSegment = static_cast<MUKeyframeSegment*>(pPart);
-            if (pSegment->targetObject() != target.first || pSegment->propertyName() != target.second)
-                return false;
-        }
-    }
-    return true;
+    m_bChildrenValid = false;
 }
 
-} // namespace
+void MUTimeline::ensureChildren() const
+{
+    if (m_bChildrenValid)
+        return;
+    m_vChildren.clear();
+    int nDuration = 0;
+    for (int i = 0, n = animationCount(); i < n; ++i) {
+        QAbstractAnimation* pChild = animationAt(i);
+        auto* pAnimation = qobject_cast<MUAnimation*>(pChild);
+        // The spans are read on every call: labels and triggers move them.
+        if (!pAnimation)
+            continue;
+        m_vChildren.append(pAnimation);
+        int const nChild = pAnimation->totalDuration();
+        if (nDuration != -1)
+            nDuration = nChild == -1 ? -1 : std::max(nDuration, nChild);
+    }
+    m_nChildrenDuration = nDuration;
+    m_bChildrenValid = true;
+}
+
+int MUTimeline::duration() const
+{
+    ensureChildren();
+    int nDuration = m_nChildrenDuration;
+    for (int i = 0, n = animationCount(); i < n && nDuration != -1; ++i) {
+        QAbstractAnimation* pChild = animationAt(i);
+        if (pChild != m_pLabelSpan && pChild != m_pTriggerSpan)
+            continue;
+        int const nSpan = pChild->totalDuration();
+        nDuration = nSpan == -1 ? -1 : std::max(nDuration, nSpan);
+    }
+    return nDuration;
+}
+
+QVector<MUTimeline::AnimatedValue> MUTimeline::valuesAt(int nMs) const
+{
+    ensureChildren();
+    QVector<AnimatedValue> vValues;
+    for (MUAnimation* pAnimation : m_vChildren) {
+        for (MUKeyframe* pKeyframe : pAnimation->getKeyframes()) {
+            AnimatedValue entry;
+            if (!pKeyframe->valueAt(nMs, entry.value))
+                continue;
+            entry.pAnimation = pAnimation;
+            entry.pKeyframe = pKeyframe;
+            vValues.append(entry);
+        }
+    }
+    return vValues;
+}
 
 bool MUTimeline::refreshAnimation(MUAnimation* pAnimation)
 {
@@ -349,29 +411,12 @@ bool MUTimeline::refreshAnimation(MUAnimation* pAnimation)
     if (bPaused ? !(nTime < pAnimation->totalDuration() || nTime < totalDuration())
                 : !m_bEndReached || nTime < pAnimation->totalDuration())
         return false;
-    // What the detour leaves of each child: started afresh (which resets
-    // every inner group), moved to the time, then resting as the group does;
-    // a child the time lies beyond stays stopped at its end.
+    // What the detour leaves of it: its values at the time, written
+    // directly, and the animation stopped as a seek leaves it. Each
+    // keyframe clamps the time to its own end, as the group would.
     const QSignalBlocker blocker(pAnimation);
-    if (!bPaused && canMoveStopped(pAnimation)) {
-        // Starting it would only write the values of time 0 on the way and
-        // register every segment with Qt's animation bookkeeping, all undone
-        // by the stop at the end; moved while stopped, each keyframe walks
-        // its segments through the same interpolation and ends on the same
-        // value, and everything stays stopped as the detour leaves it.
-        QObject* const pPrevious = MUKeyframeSegment::setStoppedWriteScope(pAnimation);
-        pAnimation->setCurrentTime(nTime);
-        MUKeyframeSegment::setStoppedWriteScope(pPrevious);
-        return true;
-    }
-    if (pAnimation->state() != QAbstractAnimation::Stopped)
-        pAnimation->stop();
-    pAnimation->start();
-    pAnimation->setCurrentTime(nTime);
-    if (!bPaused || (pAnimation->totalDuration() > 0 && nTime > pAnimation->totalDuration()))
-        pAnimation->stop();
-    if (pAnimation->state() == QAbstractAnimation::Running)
-        pAnimation->pause();
+    pAnimation->stop();
+    pAnimation->writeValuesAt(nTime);
     return true;
 }
 
@@ -379,7 +424,15 @@ void MUTimeline::updateCurrentTime(int nCurrentTime)
 {
     if (!m_bUpdate)
         return;
-    QParallelAnimationGroup::updateCurrentTime(nCurrentTime);
+    if (m_bDirectSeek) {
+        ensureChildren();
+        // A copy: a write may reach code that edits the timeline.
+        QVector<MUAnimation*> const vChildren = m_vChildren;
+        for (MUAnimation* pAnimation : vChildren)
+            pAnimation->writeValuesAt(nCurrentTime);
+    } else {
+        QParallelAnimationGroup::updateCurrentTime(nCurrentTime);
+    }
     if (m_nCurrentTime != nCurrentTime) {
         m_nCurrentTime = nCurrentTime;
         emit timeChanged();
@@ -836,7 +889,19 @@ void MUTimeline::parse(QJsonObject const& joTimeline)
         for (MUAnimation* pAnimation : vAnimations)
             QParallelAnimationGroup::addAnimation(pAnimation);
     }
+    invalidateDuration();
 }
+
+namespace {
+
+// Only these kinds have playbacks of their own in the runtime data.
+bool exportsPlaybacks(MUElement const* pElement)
+{
+    int const nType = pElement ? pElement->getType() : -1;
+    return nType == MU::ElementSymbol || nType == MU::ElementAudio || nType == MU::ElementVideo;
+}
+
+} // namespace
 
 void MUTimeline::appendLayoutData(QVector<MUAnimation*> const& vAnimations, bool bCanvas, QJsonArray* pData,
                                   QJsonArray* pMotionElems) const
@@ -845,8 +910,7 @@ void MUTimeline::appendLayoutData(QVector<MUAnimation*> const& vAnimations, bool
         if (!pAnimation)
             continue;
         MUElement* pElement = pAnimation->getElement();
-        int const nType = pElement ? pElement->getType() : -1;
-        if (pData && (nType == MU::ElementSymbol || nType == MU::ElementAudio || nType == MU::ElementVideo)) {
+        if (pData && exportsPlaybacks(pElement)) {
             if (MUPlaybackAnimation* pPlayback = qobject_cast<MUPlaybackAnimation*>(pAnimation))
                 pPlayback->appendPlaybacksData(*pData);
         }
@@ -940,4 +1004,81 @@ void MUTimeline::writeCanvasExportJson(MUJsonWriter& writer)
             writer.endArray();
     };
     writer.writeObject(joOwn, {{QStringLiteral("anims"), writeAnims}});
+}
+
+void MUTimeline::writeExportJson(MUJsonWriter& writer, bool bWithEvents)
+{
+    // Members in key order, so that the writer need not sort them.
+    writer.beginObject();
+    writer.member(QStringLiteral("dur"), duration());
+    if (bWithEvents && m_pEventListenerList) {
+        QJsonObject joEvents;
+        m_pEventListenerList->serializeToExport(joEvents, false);
+        for (auto it = joEvents.constBegin(); it != joEvents.constEnd(); ++it)
+            writer.member(it.key(), it.value());
+    }
+    writer.member(QStringLiteral("id"), m_nId);
+    if (!m_mapLabel2TS.isEmpty()) {
+        writer.key(QStringLiteral("l"));
+        writer.beginObject();
+        for (auto it = m_mapLabel2TS.cbegin(); it != m_mapLabel2TS.cend(); ++it)
+            writer.member(it.key(), it.value());
+        writer.endObject();
+    }
+    writer.member(QStringLiteral("n"), m_strName);
+
+    // A layout's entry, and "ra" itself, are opened at their first record:
+    // a layout without records is left out, and so is an empty "ra".
+    bool bResponsiveOpen = false;
+    for (auto it = m_mapLayoutAnimations.cbegin(); it != m_mapLayoutAnimations.cend(); ++it) {
+        bool bLayoutOpen = false;
+        auto const openLayout = [&writer, &it, &bResponsiveOpen, &bLayoutOpen]() {
+            if (bLayoutOpen)
+                return;
+            if (!bResponsiveOpen) {
+                writer.key(QStringLiteral("ra"));
+                writer.beginArray();
+                bResponsiveOpen = true;
+            }
+            writer.beginArray();
+            writer.writeInt(it.key().first);
+            writer.writeInt(it.key().second);
+            writer.beginArray();
+            bLayoutOpen = true;
+        };
+        for (MUAnimation* pAnimation : it.value()) {
+            if (!pAnimation)
+                continue;
+            if (exportsPlaybacks(pAnimation->getElement())) {
+                if (MUPlaybackAnimation* pPlayback = qobject_cast<MUPlaybackAnimation*>(pAnimation)) {
+                    QJsonArray jaPlaybacks;
+                    pPlayback->appendPlaybacksData(jaPlaybacks);
+                    for (QJsonValue const& jvPlayback : qAsConst(jaPlaybacks)) {
+                        openLayout();
+                        writer.writeValue(jvPlayback);
+                    }
+                }
+            }
+            for (MUKeyframe* pKeyframe : pAnimation->getKeyframes())
+                pKeyframe->writeAnimData(writer, false, openLayout);
+        }
+        if (bLayoutOpen) {
+            writer.endArray();
+            writer.endArray();
+        }
+    }
+    if (bResponsiveOpen)
+        writer.endArray();
+
+    if (bWithEvents) {
+        QJsonArray jaTriggers;
+        for (MUEventListenerList* pTrigger : getTriggersSorted()) {
+            QJsonArray jaTrigger;
+            pTrigger->serializeToExportTrigger(jaTrigger, false);
+            jaTriggers.append(jaTrigger);
+        }
+        if (!jaTriggers.isEmpty())
+            writer.member(QStringLiteral("t"), jaTriggers);
+    }
+    writer.endObject();
 }

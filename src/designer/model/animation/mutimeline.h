@@ -7,6 +7,7 @@
 #include <QList>
 #include <QMap>
 #include <QParallelAnimationGroup>
+#include <QVariant>
 #include <QVector>
 
 class MUAnimation;
@@ -119,6 +120,20 @@ public:
     int getEndTime() const;
     bool hasPropsAnimData() const;
 
+    // One animated property of the shown layout and its value at a time.
+    struct AnimatedValue {
+        MUAnimation* pAnimation = nullptr;
+        MUKeyframe* pKeyframe = nullptr;
+        QVariant value;
+    };
+    // The value every keyframe of the shown layout gives its property at
+    // nMs (MUKeyframe::valueAt), in the order a seek writes them; reads
+    // only, the timeline and the properties are left as they are.
+    QVector<AnimatedValue> valuesAt(int nMs) const;
+    // The longest child, kept until an animation or its duration changes.
+    int duration() const override;
+    void invalidateDuration();
+
     // ---- inheritance from the base layout ----
     bool isAnimInherit(MUElement* pElement, QPair<int, int> layout) const;
     bool isAnimPropInherit(MUElement* pElement, MU::ElementProperty prop, QPair<int, int> layout) const;
@@ -157,6 +172,9 @@ public:
     // The object serializeToExport() gives for the design canvas, appended
     // to the writer; the keyframe records are streamed instead of built.
     void writeCanvasExportJson(MUJsonWriter& writer);
+    // The object serializeToExport(object, false, bWithEvents) gives for the
+    // exported document, appended to the writer without building it.
+    void writeExportJson(MUJsonWriter& writer, bool bWithEvents);
 
 signals:
     void timeChanged();
@@ -167,7 +185,14 @@ protected:
     bool event(QEvent* pEvent) override;
 
 private:
+    friend class TestTimelineDirectSeek;
+
     void seek(int nMs);
+    // The seek as Qt's animation framework runs it: starts the whole tree,
+    // moves it to the time and pauses it. The direct seek matches what it
+    // writes and where it leaves the timeline.
+    void seekThroughFramework(int nMs);
+    void ensureChildren() const;
     void recomputeLabelSpan();
     void recomputeTriggerSpan();
     // Appends the keyframe records of the animations to pData and the ids of
@@ -187,6 +212,13 @@ private:
     QList<MUEventListenerList*> m_lsTriggers;
     MUEventListenerList* m_pEventListenerList = nullptr;
     bool m_bUpdate = true;
+    // A direct seek runs: the framework moves the group alone, and the seek
+    // writes the values of its animations itself.
+    bool m_bDirectSeek = false;
+    // The child animations in order, and the longest of them.
+    mutable QVector<MUAnimation*> m_vChildren;
+    mutable int m_nChildrenDuration = 0;
+    mutable bool m_bChildrenValid = false;
     // A seek ran to the end: no animation of the group lasts past the
     // current time, until the group or its state changes.
     bool m_bEndReached = false;

@@ -395,43 +395,18 @@ void MUScene::serializeToExport(QJsonObject &joScene, bool bCanvas, bool bCurren
     if (m_pTimelineManager)
         lsTimelines = m_pTimelineManager->getTimelines();
 
-    // The exported values are those at time 0 of the animated timeline.
     MUTimeline *pSeeked = nullptr;
     int nSeekedTime = 0;
-    if (!bCanvas) {
-        for (MUTimeline *pTimeline : qAsConst(lsTimelines)) {
-            if (pTimeline->hasPropsAnimData()) {
-                pSeeked = pTimeline;
-                break;
-            }
-        }
-        if (pSeeked) {
-            nSeekedTime = pSeeked->getCurrentTime();
-            const QSignalBlocker blocker(pSeeked);
-            pSeeked->setCurrentTime(0);
-        }
-    }
+    if (!bCanvas)
+        pSeeked = seekForExport(lsTimelines, nSeekedTime);
 
     MUElement::serializeToExport(joScene, bCanvas, bWithEvents);
     joScene.insert("aa", m_bAutoAdvance);
 
     QJsonArray jaTimelines;
     if (!bCanvas) {
-        if (pSeeked) {
-            const QSignalBlocker blocker(pSeeked);
-            const QSignalBlocker blockerCurrent(pCurrent);
-            pSeeked->setCurrentTime(nSeekedTime);
-            if (pCurrent)
-                pCurrent->setCurrentTime(pCurrent->getCurrentTime());
-        }
-        QJsonArray jaTransition{int(m_nTransitionType), m_nTransitionDuration};
-        if (m_nTransitionType == MU::TransitionFade) {
-            jaTransition.append(int(m_nTransitionEasing));
-        } else if (m_nTransitionType == MU::TransitionPush) {
-            jaTransition.append(int(m_nTransitionEasing));
-            jaTransition.append(int(m_nTransitionDirection));
-        }
-        joScene.insert("st", jaTransition);
+        endSeekForExport(pSeeked, nSeekedTime, pCurrent);
+        joScene.insert("st", exportTransition());
         for (MUTimeline *pTimeline : qAsConst(lsTimelines)) {
             QJsonObject joTimeline;
             pTimeline->serializeToExport(joTimeline, false, bWithEvents);
@@ -449,6 +424,81 @@ void MUScene::serializeToExport(QJsonObject &joScene, bool bCanvas, bool bCurren
     joScene.insert("currentTime", pCurrent ? pCurrent->getCurrentTime() : 0);
     if (isPreserved3D())
         joScene.insert("t3d", true);
+}
+
+MUTimeline *MUScene::seekForExport(const QList<MUTimeline *> &lsTimelines, int &nSeekedTime)
+{
+    MUTimeline *pSeeked = nullptr;
+    for (MUTimeline *pTimeline : lsTimelines) {
+        if (pTimeline->hasPropsAnimData()) {
+            pSeeked = pTimeline;
+            break;
+        }
+    }
+    if (pSeeked) {
+        nSeekedTime = pSeeked->getCurrentTime();
+        const QSignalBlocker blocker(pSeeked);
+        pSeeked->setCurrentTime(0);
+    }
+    return pSeeked;
+}
+
+void MUScene::endSeekForExport(MUTimeline *pSeeked, int nSeekedTime, MUTimeline *pCurrent)
+{
+    if (!pSeeked)
+        return;
+    const QSignalBlocker blocker(pSeeked);
+    const QSignalBlocker blockerCurrent(pCurrent);
+    pSeeked->setCurrentTime(nSeekedTime);
+    if (pCurrent)
+        pCurrent->setCurrentTime(pCurrent->getCurrentTime());
+}
+
+QJsonArray MUScene::exportTransition() const
+{
+    QJsonArray jaTransition{int(m_nTransitionType), m_nTransitionDuration};
+    if (m_nTransitionType == MU::TransitionFade) {
+        jaTransition.append(int(m_nTransitionEasing));
+    } else if (m_nTransitionType == MU::TransitionPush) {
+        jaTransition.append(int(m_nTransitionEasing));
+        jaTransition.append(int(m_nTransitionDirection));
+    }
+    return jaTransition;
+}
+
+void MUScene::writeDocumentExportJson(MUJsonWriter &writer, bool bWithEvents)
+{
+    MUTimeline *pCurrent = m_pTimelineManager ? m_pTimelineManager->getCurrentTimeline() : nullptr;
+    QList<MUTimeline *> lsTimelines;
+    if (m_pTimelineManager)
+        lsTimelines = m_pTimelineManager->getTimelines();
+
+    // The element part and the children while the timeline stands at 0, the
+    // rest once it is back: out of key order, which the writer puts right
+    // when the object is closed.
+    int nSeekedTime = 0;
+    MUTimeline *pSeeked = seekForExport(lsTimelines, nSeekedTime);
+    writer.beginObject();
+    QJsonObject joOwn;
+    const MUElement *pPrevious = beginExportStreaming();
+    MUElement::serializeToExport(joOwn, false, bWithEvents);
+    endExportStreaming(pPrevious);
+    for (auto it = joOwn.constBegin(); it != joOwn.constEnd(); ++it)
+        writer.member(it.key(), it.value());
+    writeExportChildren(writer, false, bWithEvents);
+    endSeekForExport(pSeeked, nSeekedTime, pCurrent);
+
+    writer.member(QStringLiteral("aa"), m_bAutoAdvance);
+    writer.member(QStringLiteral("st"), exportTransition());
+    writer.key(QStringLiteral("timelines"));
+    writer.beginArray();
+    for (MUTimeline *pTimeline : qAsConst(lsTimelines))
+        pTimeline->writeExportJson(writer, bWithEvents);
+    writer.endArray();
+    writer.member(QStringLiteral("currentTime"), pCurrent ? pCurrent->getCurrentTime() : 0);
+    if (isPreserved3D())
+        writer.member(QStringLiteral("t3d"), true);
+    writer.endObject();
 }
 
 MUTimeline *MUScene::canvasTimeline(bool bCurrentTimeline) const

@@ -4,6 +4,7 @@
 #include "model/elements/muelement.h"
 
 #include <QEasingCurve>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
 #include <QMap>
@@ -79,6 +80,9 @@ public:
     // to the writer; the elements and the timeline are streamed instead of
     // built.
     void writeCanvasExportJson(MUJsonWriter &writer, bool bCurrentTimeline, bool bWithEvents);
+    // The object serializeToExport(object, false, true, bWithEvents) gives
+    // for the exported document, appended to the writer without building it.
+    void writeDocumentExportJson(MUJsonWriter &writer, bool bWithEvents);
     // The timeline the design canvas shows: the current or the main one.
     MUTimeline *canvasTimeline(bool bCurrentTimeline) const;
 
@@ -135,6 +139,14 @@ public:
 
 private:
     void keepSceneIdUnique(int nPreviousId);
+    // The exported document gets the values at time 0 of the first timeline
+    // that animates properties: seeks that timeline there and answers it
+    // (null when there is none) with the time to return to in nSeekedTime.
+    MUTimeline *seekForExport(const QList<MUTimeline *> &lsTimelines, int &nSeekedTime);
+    // Undoes seekForExport().
+    static void endSeekForExport(MUTimeline *pSeeked, int nSeekedTime, MUTimeline *pCurrent);
+    // The scene transition's runtime array ("st").
+    QJsonArray exportTransition() const;
 
     int m_nNextChildId = 1;
     MUTimelineManager *m_pTimelineManager = nullptr;

@@ -841,6 +841,11 @@ void MUElement::writeExportJson(MUJsonWriter &writer, bool bCanvas, bool bWithEv
     const MUElement *pPrevious = beginExportStreaming();
     serializeToExport(joOwn, bCanvas, bWithEvents);
     endExportStreaming(pPrevious);
+    // Most elements have no children: their object is whole already.
+    if (m_lsChildren.isEmpty()) {
+        writer.writeValue(joOwn);
+        return;
+    }
     writer.writeObject(joOwn, {{QStringLiteral("elems"), [&]() { writeExportChildren(writer, bCanvas, bWithEvents); }}});
 }
 

@@ -167,24 +167,17 @@ void MUJsonWriter::writeValue(const QJsonValue &jvValue)
     case QJsonValue::String:
         writeString(jvValue.toString());
         break;
-    case QJsonValue::Array: {
-        beginArray();
-        const QJsonArray jaValues = jvValue.toArray();
-        for (const QJsonValue &jvItem : jaValues)
-            writeValue(jvItem);
-        endArray();
+    // A finished container is Qt's own writer's to write: it reads the
+    // container's storage directly, where walking it would make a QString
+    // of every key.
+    case QJsonValue::Array:
+        beforeValue();
+        m_baOut += QJsonDocument(jvValue.toArray()).toJson(QJsonDocument::Compact);
         break;
-    }
-    case QJsonValue::Object: {
-        beginObject();
-        const QJsonObject joValues = jvValue.toObject();
-        for (auto it = joValues.constBegin(); it != joValues.constEnd(); ++it) {
-            key(it.key());
-            writeValue(it.value());
-        }
-        endObject();
+    case QJsonValue::Object:
+        beforeValue();
+        m_baOut += QJsonDocument(jvValue.toObject()).toJson(QJsonDocument::Compact);
         break;
-    }
     case QJsonValue::Null:
     case QJsonValue::Undefined:
         writeNull();
