@@ -35,11 +35,22 @@ const psoSlots = { psoX: 0, psoY: 1, psoZ: 2 };
 const pictureSlots = { iX: 0, iY: 1, iW: 2, iH: 3 };
 const DEFAULT_PICTURE = [0, 0, '100%', '100%'];
 
-const setTransform = (rec, slot, value) => {
-  const t = DEFAULT_TRANSFORM.map((d, i) => copyList(Array.isArray(rec.t) ? rec.t[i] : null, d.length, (k) => d[k]));
-  t[slot[0]][slot[1]] = value;
-  rec.t = t;
-};
+const fullTransform = (t) => DEFAULT_TRANSFORM.map((d, i) => copyList(Array.isArray(t) ? t[i] : null, d.length, (k) => d[k]));
+
+// The record key that each animated property lands on in overlayValues;
+// properties missing here change no record value.
+export const overlaidKeys = Object.freeze({
+  ...Object.fromEntries(Object.keys(boxSlots).map((p) => [p, 'r'])),
+  ...Object.fromEntries(Object.keys(transformSlots).map((p) => [p, 't'])),
+  pos: 't', ao: 't', o: 'o', d: 'd', lw: 'l', lc: 'l', fc: 'f', ga: 'f', gX: 'f', gY: 'f',
+  ...Object.fromEntries(Object.keys(textSlots).map((p) => [p, 'txt'])),
+  ...Object.fromEntries([...Object.keys(shadowSlots), 'shc'].map((p) => [p, 'sh'])),
+  ...Object.fromEntries(Object.keys(filterSlots).map((p) => [p, 'fe'])),
+  ...Object.fromEntries(Object.keys(cornerSlots).map((p) => [p, 'lr'])),
+  ...Object.fromEntries(Object.keys(pictureSlots).map((p) => [p, 'ir'])),
+  ...Object.fromEntries(Object.keys(psoSlots).map((p) => [p, 'pso'])),
+  crt: 'wc', crr: 'wc', crb: 'wc', crl: 'wc', ccr: 'wc', cov: 'wc', coc: 'wc',
+});
 
 // The record `record` with `values` ({property key: value}) applied; the
 // record itself is not changed. "ao" (the direction along a motion path)
@@ -47,11 +58,26 @@ const setTransform = (rec, slot, value) => {
 export const overlayValues = (record, values) => {
   if (!values) return record;
   const rec = { ...record };
-  for (const [p, v] of Object.entries(values)) {
+  // The box and the transform are copied once, however many of their
+  // values are animated: this runs per element every frame.
+  let ownBox = false;
+  let ownTransform = false;
+  const setTransform = (r, slot, value) => {
+    if (!ownTransform) {
+      r.t = fullTransform(r.t);
+      ownTransform = true;
+    }
+    r.t[slot[0]][slot[1]] = value;
+  };
+  for (const p in values) {
+    const v = values[p];
     if (p in boxSlots) {
       const value = length(v);
       if (value === null || !Array.isArray(rec.r)) continue;
-      rec.r = rec.r.slice();
+      if (!ownBox) {
+        rec.r = rec.r.slice();
+        ownBox = true;
+      }
       rec.r[boxSlots[p]] = value;
     } else if (p in transformSlots) {
       const n = num(v);
@@ -124,6 +150,7 @@ export const overlayValues = (record, values) => {
 
 // The values of several timelines merged, later ones winning per property.
 export const mergeValues = (list) => {
+  if (list.length === 1) return list[0];
   const out = {};
   for (const values of list) {
     for (const [el, props] of Object.entries(values)) out[el] = { ...out[el], ...props };

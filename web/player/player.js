@@ -258,7 +258,8 @@ export const createPlayer = ({ data, host, env, parent = null, symbolNode = null
       let changed = parentChanged;
       if (now.has(id) || animated.has(id) || parentChanged) {
         const before = node.box;
-        const box = node.apply(overlayValues(node.values ?? {}, values[id]), parentBox.width, parentBox.height);
+        const record = node.values ?? {};
+        const box = node.apply(overlayValues(record, values[id]), parentBox.width, parentBox.height, { record, animated: values[id] });
         changed = !before || before.width !== box.width || before.height !== box.height;
       }
       if (node.forcedDisplay !== undefined) writeStyle(node, node.el, 'display', node.forcedDisplay);

@@ -96,10 +96,13 @@ export const computeBox = (record, parentWidth, parentHeight, kind) => {
   return box;
 };
 
-const group = (list, index, fallback) => {
-  const values = Array.isArray(list) ? list[index] : undefined;
-  if (!Array.isArray(values) || values.length === 0) return fallback;
-  return fallback.map((v, i) => (Number.isFinite(values[i]) ? values[i] : v));
+// Item `i` of the group `index` of "t", `fallback` where it is missing or
+// not a number. Read per element every frame while a transform animates.
+const slot = (t, index, i, fallback) => {
+  const values = t[index];
+  if (!Array.isArray(values)) return fallback;
+  const v = values[i];
+  return Number.isFinite(v) ? v : fallback;
 };
 
 // The transform values of "t" ([rotate, scale %, skew, translate, origin %]),
@@ -108,13 +111,17 @@ const group = (list, index, fallback) => {
 const noTransform = Object.freeze({ rx: 0, ry: 0, rz: 0, sx: 1, sy: 1, sz: 1, kx: 0, ky: 0, tx: 0, ty: 0, tz: 0, ox: 0.5, oy: 0.5, oz: 0 });
 export const readTransform = (t) => {
   if (t === undefined) return noTransform;
-  if (!Array.isArray(t)) warn('skipping a malformed transform "t"', t);
-  const [rx, ry, rz] = group(t, 0, [0, 0, 0]);
-  const [sx, sy, sz] = group(t, 1, [100, 100, 100]).map((v) => v / 100);
-  const [kx, ky] = group(t, 2, [0, 0]);
-  const [tx, ty, tz] = group(t, 3, [0, 0, 0]);
-  const [ox, oy, oz] = group(t, 4, [50, 50, 0]);
-  return { rx, ry, rz, sx, sy, sz, kx, ky, tx, ty, tz, ox: ox / 100, oy: oy / 100, oz };
+  if (!Array.isArray(t)) {
+    warn('skipping a malformed transform "t"', t);
+    t = [];
+  }
+  return {
+    rx: slot(t, 0, 0, 0), ry: slot(t, 0, 1, 0), rz: slot(t, 0, 2, 0),
+    sx: slot(t, 1, 0, 100) / 100, sy: slot(t, 1, 1, 100) / 100, sz: slot(t, 1, 2, 100) / 100,
+    kx: slot(t, 2, 0, 0), ky: slot(t, 2, 1, 0),
+    tx: slot(t, 3, 0, 0), ty: slot(t, 3, 1, 0), tz: slot(t, 3, 2, 0),
+    ox: slot(t, 4, 0, 50) / 100, oy: slot(t, 4, 1, 50) / 100, oz: slot(t, 4, 2, 0),
+  };
 };
 
 const num = (v) => +v.toFixed(6);
@@ -135,7 +142,8 @@ export const transformCss = (tf) => {
 };
 
 const centreOrigin = '50% 50% 0px';
-export const originCss = (tf) => (tf === noTransform ? centreOrigin : `${num(tf.ox * 100)}% ${num(tf.oy * 100)}% ${num(tf.oz)}px`);
+const isCentred = (tf) => tf.ox === 0.5 && tf.oy === 0.5 && tf.oz === 0;
+export const originCss = (tf) => (tf === noTransform || isCentred(tf) ? centreOrigin : `${num(tf.ox * 100)}% ${num(tf.oy * 100)}% ${num(tf.oz)}px`);
 
 // 4×4 matrices, row-major m[row][col], acting on column vectors.
 const identity = () => [[1, 0, 0, 0], [0, 1, 0, 0], [0, 0, 1, 0], [0, 0, 0, 1]];

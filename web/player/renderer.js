@@ -8,9 +8,22 @@
 import { mergeRecord, computeBox, readTransform, transformCss, originCss } from './records.js';
 import { borderStyle, cornerStyle, fillStyle, paintsFill, paintedBorderWidth, readShadow, boxShadowCss, dropShadowCss, filterCss, clipCss, plainStyle } from './styles.js';
 import { kinds } from './kinds.js';
+import { overlaidKeys } from './animvalues.js';
 
 const warn = (...args) => console.warn('Murel player:', ...args);
 const px = (v) => (Number.isInteger(v) ? `${v}px` : `${+v.toFixed(4)}px`);
+
+// The properties a playing timeline writes most: a named store on the
+// CSSOM costs less than a keyed one (`style[name]`).
+const setters = new Map([
+  ['left', (style, v) => { style.left = v; }],
+  ['top', (style, v) => { style.top = v; }],
+  ['width', (style, v) => { style.width = v; }],
+  ['height', (style, v) => { style.height = v; }],
+  ['transform', (style, v) => { style.transform = v; }],
+  ['opacity', (style, v) => { style.opacity = v; }],
+  ['backgroundColor', (style, v) => { style.backgroundColor = v; }],
+]);
 
 // Writes `value` to style property `name` when it differs from the last
 // value this node wrote there.
@@ -23,7 +36,9 @@ export const writeStyle = (node, target, name, value) => {
   if (last === undefined && node.base) last = node.base.get(key);
   if (last === value) return;
   node.written.set(key, value);
-  target.style[name] = value;
+  const set = setters.get(name);
+  if (set) set(target.style, value);
+  else target.style[name] = value;
 };
 
 const writeAll = (node, target, styles) => {
@@ -85,49 +100,101 @@ export const buildNode = (elem, ctx) => {
     node.children.push(childNode);
     holder.appendChild(childNode.el);
   }
-  node.apply = (values, parentWidth, parentHeight) => applyValues(node, values, parentWidth, parentHeight, ctx);
+  node.apply = (values, parentWidth, parentHeight, over) => applyValues(node, values, parentWidth, parentHeight, ctx, over);
   return node;
 };
 
-const applyValues = (node, values, parentWidth, parentHeight, ctx) => {
+// The style groups of applyBase, as bits, and the record keys they read.
+const BOX = 1;
+const BORDER = 2;
+const CORNERS = 4;
+const FILL = 8;
+const SHADOW = 16;
+const CLIP = 32;
+const TRANSFORM = 64;
+const TEXT = 128;
+const PICTURE = 256;
+const ALL = 511;
+const groupsOfKey = { r: BOX, l: BOX | BORDER, lr: CORNERS, f: FILL, sh: SHADOW, fe: SHADOW, wc: CLIP, t: TRANSFORM, txt: TEXT, ir: PICTURE };
+// What the kinds' own apply reads (kinds.js), where it writes nothing new
+// for the same values; the other kinds apply every time.
+const kindGroups = { 0: PICTURE, 4: TEXT, 5: TEXT, 9: BOX | BORDER | FILL | TEXT, 11: BOX | BORDER | FILL | TEXT };
+
+// The groups that the animated `values` ({property key: value}) change when
+// laid over a record.
+const animatedGroups = (values) => {
+  let groups = 0;
+  for (const p in values) groups |= groupsOfKey[overlaidKeys[p]] ?? 0;
+  return groups;
+};
+
+// `over` says that `values` is `over.record` with `over.animated` laid over
+// it (overlayValues), as a playing timeline gives every frame. The style
+// groups that neither these animated values nor those of the last apply
+// touch read what they read then, and keep what they wrote.
+const applyValues = (node, values, parentWidth, parentHeight, ctx, over) => {
   const kind = kinds[node.kind] ?? kinds.group;
-  const { box, fill, shadow } = applyBase(node, values, parentWidth, parentHeight, ctx);
-  kind.apply?.(node, values, box, ctx, { fill, shadow });
+  const animated = over ? animatedGroups(over.animated) : 0;
+  const last = node.applied;
+  const same = over && last && last.record === over.record && last.parentWidth === parentWidth && last.parentHeight === parentHeight;
+  const groups = same ? animated | last.animated : ALL;
+  node.applied = { record: over ? over.record : values, animated, parentWidth, parentHeight };
+  const { box, fill, shadow } = applyBase(node, values, parentWidth, parentHeight, ctx, groups);
+  if (groups & (kindGroups[node.kind] ?? ALL)) kind.apply?.(node, values, box, ctx, { fill, shadow });
   return box;
 };
 
-// What every kind writes on its own element.
-const applyBase = (node, values, parentWidth, parentHeight, ctx) => {
+// What every kind writes on its own element; of the style groups only
+// those in `groups`, the others as the last apply left them.
+const applyBase = (node, values, parentWidth, parentHeight, ctx, groups = ALL) => {
   const { el } = node;
-  const box = node.kind === 8 ? { left: 0, top: 0, width: parentWidth, height: parentHeight, border: 0 } : computeBox(values, parentWidth, parentHeight, node.kind);
+  const kept = node.styled;
+  let { box } = node;
+  if (groups & BOX || !box) {
+    box = node.kind === 8 ? { left: 0, top: 0, width: parentWidth, height: parentHeight, border: 0 } : computeBox(values, parentWidth, parentHeight, node.kind);
+    writeStyle(node, el, 'left', px(box.left));
+    writeStyle(node, el, 'top', px(box.top));
+    writeStyle(node, el, 'width', px(box.width));
+    writeStyle(node, el, 'height', px(box.height));
+  }
   node.box = box;
-  writeStyle(node, el, 'left', px(box.left));
-  writeStyle(node, el, 'top', px(box.top));
-  writeStyle(node, el, 'width', px(box.width));
-  writeStyle(node, el, 'height', px(box.height));
   const outlined = node.kind === 9 || node.kind === 11;
   // A shape draws its border, fill and shadow on its outline (kinds.js).
-  const border = borderStyle(outlined ? undefined : values.l);
-  writeAll(node, el, border);
-  if (node.kind === 5) writeAll(node, el, cornerStyle(values.lr));
-  const fill = fillStyle(values.f, ctx.imageUrl);
-  writeAll(node, el, outlined ? fillStyle(undefined) : fill);
-  const shadow = readShadow(values.sh);
-  writeStyle(node, el, 'boxShadow', outlined ? 'none' : boxShadowCss(shadow));
-  const filter = filterCss(values.fe);
-  const dropShadow = outlined ? dropShadowCss(shadow) : '';
-  writeStyle(node, el, 'filter', filter && dropShadow ? `${filter} ${dropShadow}` : filter || dropShadow);
-  writeStyle(node, el, 'clipPath', clipCss(values.wc));
+  let border = kept?.border;
+  if (groups & BORDER || !kept) {
+    border = borderStyle(outlined ? undefined : values.l);
+    writeAll(node, el, border);
+  }
+  if (node.kind === 5 && groups & CORNERS) writeAll(node, el, cornerStyle(values.lr));
+  let fill = kept?.fill;
+  if (groups & FILL || !kept) {
+    fill = fillStyle(values.f, ctx.imageUrl);
+    writeAll(node, el, outlined ? fillStyle(undefined) : fill);
+  }
+  let shadow = kept?.shadow;
+  if (groups & SHADOW || !kept) {
+    shadow = readShadow(values.sh);
+    writeStyle(node, el, 'boxShadow', outlined ? 'none' : boxShadowCss(shadow));
+    const filter = filterCss(values.fe);
+    const dropShadow = outlined ? dropShadowCss(shadow) : '';
+    writeStyle(node, el, 'filter', filter && dropShadow ? `${filter} ${dropShadow}` : filter || dropShadow);
+  }
+  if (groups & CLIP) writeStyle(node, el, 'clipPath', clipCss(values.wc));
+  // Written every time: a hidden element's "display" is written over the
+  // record's by others, and written back from the record here.
   writeAll(node, el, plainStyle(values));
-  const tf = readTransform(values.t);
-  writeStyle(node, el, 'transform', transformCss(tf));
-  writeStyle(node, el, 'transformOrigin', originCss(tf));
+  if (groups & TRANSFORM) {
+    const tf = readTransform(values.t);
+    writeStyle(node, el, 'transform', transformCss(tf));
+    writeStyle(node, el, 'transformOrigin', originCss(tf));
+  }
+  node.styled = { border, fill, shadow };
   // The scene's elements are in depth inside its space (kinds.js), never
   // in the plane of its background.
   if (ctx.preserve3d && node.kind !== 8) writeStyle(node, el, 'transformStyle', 'preserve-3d');
   if (node.kind === 8) applyPerspective(node, values.pso);
-  applyAttributes(node, values);
-  applyPointer(node, fill, border, ctx);
+  if (groups === ALL) applyAttributes(node, values);
+  if (groups & (BORDER | FILL)) applyPointer(node, fill, border, ctx);
   return { box, fill, shadow };
 };
 

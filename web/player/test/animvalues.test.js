@@ -1,6 +1,6 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { overlayValues, mergeValues } from '../animvalues.js';
+import { overlayValues, mergeValues, overlaidKeys } from '../animvalues.js';
 
 const record = {
   r: [10, 20, 100, '50%', 0],
@@ -50,4 +50,33 @@ test('the stored record is left as it was', () => {
 
 test('later timelines win per property', () => {
   assert.deepEqual(mergeValues([{ 1: { lt: '1px', o: 5 } }, { 1: { o: 9 }, 2: { w: '3px' } }]), { 1: { lt: '1px', o: 9 }, 2: { w: '3px' } });
+});
+
+// The renderer redraws, of an animated element, only what overlaidKeys
+// says the animated properties change: each property changes that record
+// value and no other, and each property that changes one is listed.
+test('each animated property changes only the record value overlaidKeys names', () => {
+  const full = { ...record, lr: [1, 2, 3, 4], fe: [0, 0, 100, 100, 100, 0, 0, 0], ir: [0, 0, 10, 10], pso: [50, 50, 1200], f: [2, 1, 10, 20, [[0, 1, 2, 3, 255]], 1, 1] };
+  const samples = {
+    pos: [[7, 8]], ao: [12], fc: [[1, 2, 3, 4]], lc: [[1, 2, 3, 4]], tc: [[1, 2, 3, 4]], thc: [[1, 2, 3, 4]], shc: [[1, 2, 3, 4]],
+    d: [0], ccr: ['7px'], cov: ['7px'], coc: ['7px'], vol: [50], ga: [33],
+  };
+  const clips = { ccr: [2, 5], cov: [3, 5, 5], coc: [3, 5, 5] };
+  // The runtime keys of the animatable properties, and two that change no
+  // record value.
+  const keys = [
+    'lt', 'rt', 'tp', 'b', 'w', 'h', 'rX', 'rY', 'rZ', 'sX', 'sY', 'sZ', 'skX', 'skY', 'tX', 'tY', 'tZ', 'toX', 'toY', 'toZ',
+    'pos', 'ao', 'o', 'd', 'lw', 'lc', 'fc', 'ga', 'gX', 'gY', 'fz', 'tc', 'thc', 'lh', 'ti', 'ws', 'ls', 'shr', 'sha', 'shd', 'shc',
+    'fif', 'fhf', 'fcf', 'frf', 'fsf', 'fpf', 'fgf', 'fbf', 'tlr', 'trr', 'blr', 'brr', 'iX', 'iY', 'iW', 'iH', 'psoX', 'psoY', 'psoZ',
+    'crt', 'crr', 'crb', 'crl', 'ccr', 'cov', 'coc', 'vol', 'nope',
+  ];
+  for (const p of keys) {
+    for (const v of samples[p] ?? ['7px', 7, '7%', '7deg']) {
+      const base = clips[p] ? { ...full, wc: clips[p] } : p === 'ga' ? { ...full, f: [2, 0, 10, [[0, 1, 2, 3, 255]]] } : full;
+      const rec = overlayValues(base, { [p]: v });
+      const changed = Object.keys(rec).filter((k) => JSON.stringify(rec[k]) !== JSON.stringify(base[k]));
+      assert.ok(changed.length <= 1, `${p} changes ${changed}`);
+      if (changed.length) assert.equal(changed[0], overlaidKeys[p], `${p} = ${JSON.stringify(v)}`);
+    }
+  }
 });

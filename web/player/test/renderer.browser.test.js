@@ -14,7 +14,10 @@ let browser;
 let page;
 before(async () => {
   const bundle = await build({
-    stdin: { contents: "import { buildNode } from './renderer.js'; window.buildNode = buildNode;", resolveDir: playerDir },
+    stdin: {
+      contents: "import { buildNode } from './renderer.js'; import { overlayValues } from './animvalues.js'; Object.assign(window, { buildNode, overlayValues });",
+      resolveDir: playerDir,
+    },
     bundle: true, write: false, format: 'iife', logLevel: 'silent',
   });
   browser = await launchBrowser();
@@ -85,4 +88,79 @@ test('nodes made one after another do not share style', async () => {
     return [a.el.style.opacity, b.el.style.opacity, b.el.dataset.id, b.el.className];
   });
   assert.deepEqual(texts, ['0.1', '1', '2', 'murel-element']);
+});
+
+// A playing timeline lays a few values over an element's record each frame
+// and names them: the node works out again only the style groups they
+// touch, and the values of the frame before. Each frame, the element must
+// declare what a fresh node given the whole overlaid record declares.
+const animatedRecords = {
+  'a box': { id: 7, k: 5, r: [10, 20, 30, 40, 0], f: [1, 220, 65, 65, 255], l: [1, 2, 120, 22, 0, 255], lr: [4, 4, 4, 4], sh: [5, 90, 3, 0, 0, 0, 128], fe: [0, 0, 100, 100, 100, 0, 0, 0], wc: [1, 1, 2, 3, 4], o: 80, t: [[0, 0, 10]] },
+  'a box anchored bottom right': { id: 8, k: 5, r: [10, 20, '10%', 40, 2], f: [1, 1, 2, 3, 255], l: [2, 3, 9, 9, 9, 255] },
+  'a shape': { id: 9, k: 9, r: [0, 0, 100, 80, 0], s: [5, []], f: [1, 1, 2, 3, 255], l: [2, 3, 9, 9, 9, 255], sh: [5, 90, 3, 0, 0, 0, 128], txt: TXT('<i>x</i>') },
+  'a text': { id: 10, k: 4, r: [5, 5, 100, 30, 0], txt: TXT('<b>hi</b>') },
+  'an image': { id: 11, k: 0, rs: 1, r: [5, 5, 100, 30, 0], ir: [0, 0, '100%', '100%'], alt: 'a picture' },
+};
+const animatedFrames = [
+  [{ lt: '15px', o: 50 }, 800],
+  [{ lt: '16.5px', rZ: '45deg' }, 800],
+  [{ fc: [1, 2, 3, 255] }, 800],
+  [{ lw: '5px', lc: [9, 9, 9, 255] }, 800],
+  [{ lw: '6px' }, 400],
+  [{ shd: '8px', fbf: '2px' }, 400],
+  [{ crt: '5px', tlr: '10px' }, 400],
+  [{ pos: [3, 4], ao: 30, w: '50%' }, 400],
+  [{}, 400],
+  [{ d: 0, sX: 50 }, 400],
+  [{ vol: 20 }, 400],
+  [{ tc: [1, 2, 3, 255], fz: '20px' }, 400],
+  [{ iX: '-5px', iW: '150%', rZ: '5deg' }, 400],
+  [{ rZ: '6deg' }, 400],
+];
+
+test('frames of a playing timeline leave each element as a full apply would', async () => {
+  const results = await page.evaluate(([records, frames]) => {
+    const picture = 'data:image/gif;base64,R0lGODlhAQABAAAAACw=';
+    const ctx = { document, preserve3d: false, nextId: (x) => `${x}-1`, imageUrl: (id) => (id === 1 ? picture : null) };
+    // Every element of the node with its inline declarations and attributes.
+    const list = (root) => [root, ...root.querySelectorAll('*')].map((el) => [
+      el.getAttribute('data-part'),
+      [...el.style].map((p) => `${p}: ${el.style.getPropertyValue(p)}`).sort(),
+      [...el.attributes].filter((a) => a.name !== 'style').map((a) => `${a.name}=${a.value}`).sort(),
+      el.children.length === 0 ? el.textContent : '',
+    ]);
+    const out = {};
+    for (const [name, record] of Object.entries(records)) {
+      const node = window.buildNode(record, ctx);
+      node.apply(record, 800, 600);
+      out[name] = frames.map(([animated, parentWidth]) => {
+        const values = window.overlayValues(record, animated);
+        node.apply(values, parentWidth, 600, { record, animated });
+        const fresh = window.buildNode(record, ctx);
+        fresh.apply(values, parentWidth, 600);
+        return { frame: JSON.stringify(animated), got: list(node.el), want: list(fresh.el) };
+      });
+    }
+    return out;
+  }, [animatedRecords, animatedFrames]);
+  for (const [name, frames] of Object.entries(results)) {
+    for (const { frame, got, want } of frames) assert.deepEqual(got, want, `${name}, ${frame}`);
+  }
+});
+
+test('a frame that animates the opacity reads no other style group of the record', async () => {
+  const reads = await page.evaluate(() => {
+    const ctx = { document, preserve3d: false, nextId: (x) => x, imageUrl: () => null };
+    const record = { r: [0, 0, 10, 10, 0], l: [1, 2, 1, 2, 3, 255], f: [1, 1, 2, 3, 255], sh: [5, 90, 3, 0, 0, 0, 128], fe: [1, 0, 100, 100, 100, 0, 0, 0], wc: [2, 4], t: [[0, 0, 5]], lr: [1, 1, 1, 1] };
+    const node = window.buildNode({ id: 1, k: 5 }, ctx);
+    node.apply(record, 100, 100);
+    const read = [];
+    const values = { o: 50 };
+    for (const [key, value] of Object.entries(record)) {
+      Object.defineProperty(values, key, { enumerable: true, get: () => (read.push(key), value) });
+    }
+    node.apply(values, 100, 100, { record, animated: { o: 50 } });
+    return { read: [...new Set(read)].sort(), opacity: node.el.style.opacity };
+  });
+  assert.deepEqual(reads, { read: [], opacity: '0.5' });
 });
