@@ -1,6 +1,7 @@
 #include "mediafixtures.h"
 #include "waits.h"
 
+#include "commands/mucommandaction.h"
 #include "core/mainwindow.h"
 #include "model/resources/mumediametadatamanager.h"
 #include "panels/mumediagrouppanel.h"
@@ -62,6 +63,20 @@ private slots:
         MediaResource *pBroken = addMedia(pDoc.get(), MUResource::ResourceVideo, {file("x.webm")});
         MediaResource *pAudio = addMedia(pDoc.get(), MUResource::ResourceAudio, {file("tone.ogg"), file("tone.wav")});
         MediaMessages messages(pDoc.get());
+        // The thumbnail as the views find it when its arrival is announced:
+        // the pixmap cache may drop it later (the panels then probe again).
+        QPixmap thumbnail;
+        bool bThumbnailAnnounced = false;
+        QObject thumbnailWatch;
+        connect(pDoc.get(), &IDocument::dataChanged, &thumbnailWatch, [&](QObject *pObject) {
+            auto *pInfo = static_cast<MUUpdateViewInfo *>(pObject);
+            if (pInfo->cmd != MUCommandAction::MediaInfoArrived || !pInfo->params || pInfo->params->size() < 2
+                || pInfo->params->at(0)->getAsResource() != pVideo
+                || pInfo->params->at(1)->getAsInt() != MediaResource::FormatWebm)
+                return;
+            const QJsonObject joMeta = MUMediaMetadataManager::getMetadata(pVideo, MediaResource::FormatWebm);
+            bThumbnailAnnounced = QPixmapCache::find(joMeta.value("thumbnail_uuid").toString(), &thumbnail);
+        });
         const int nUndo = pDoc->getUndoStack()->count();
         MUMediaInfoGetter *pGetter = MUMediaInfoGetter::getInstance();
         // A loaded machine may take longer than the getter's limit to start
@@ -82,8 +97,7 @@ private slots:
         QCOMPARE(joWebm.value("height").toInt(), 240);
         const QString strKey = joWebm.value("thumbnail_uuid").toString();
         QCOMPARE(strKey, pVideo->getUuid().toString() + "2");
-        QPixmap thumbnail;
-        QVERIFY(QPixmapCache::find(strKey, &thumbnail));
+        QVERIFY(bThumbnailAnnounced);
         QCOMPARE(thumbnail.size(), QSize(120, 90));
         const QImage image = thumbnail.toImage();
         QSet<QRgb> colours;

@@ -7,6 +7,12 @@ import { createProber } from './probe.js';
 
 const log = (...args) => console.warn('Murel media probe:', ...args);
 const media = document.getElementById('media');
+const canvas = document.getElementById('thumbnail');
+// As many pixels as the view has, so that the picture is as sharp as it.
+if (canvas.clientWidth > 0 && canvas.clientHeight > 0) {
+  canvas.width = Math.round(canvas.clientWidth * window.devicePixelRatio);
+  canvas.height = Math.round(canvas.clientHeight * window.devicePixelRatio);
+}
 const params = new URLSearchParams(window.location.search);
 
 openChannel(params.get('webChannelBaseUrl'), { WebSocket: window.WebSocket, QWebChannel: window.QWebChannel })
@@ -18,6 +24,7 @@ openChannel(params.get('webChannelBaseUrl'), { WebSocket: window.WebSocket, QWeb
     }
     const prober = createProber({
       media,
+      canvas,
       window,
       answer: (text) => getter.onMetadataLoaded(text),
       cancel: () => getter.cancelCurrentLoadingProcess(),

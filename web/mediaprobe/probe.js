@@ -2,9 +2,9 @@
 // one media element, one file at a time. Every probe ends in exactly one
 // call: answer(text) with the JSON object, or cancel() when the file cannot
 // be read, its length cannot be made finite, or no result came in time. A
-// new probe ends the one under way without a call.
-
-import { nextFrame } from '../canvas/frame.js';
+// new probe ends the one under way without a call. A video is answered
+// once its canvas shows the sought frame; any other answer leaves the
+// canvas black.
 
 export const PROBE_TIMEOUT_MS = 10000;
 
@@ -25,21 +25,46 @@ export const metadataText = (duration, width, height) => {
   return JSON.stringify({ duration, width: side(width), height: side(height) });
 };
 
-// Where an element never reports the sought frame as presented, the
-// thumbnail is taken this long after the seek anyway: a guard only, well
-// inside the probe's own limit.
-const FRAME_GUARD_MS = 4000;
+// The box that shows a picture of srcWidth x srcHeight whole inside
+// width x height, centred, as CSS object-fit: contain places it.
+export const containRect = (srcWidth, srcHeight, width, height) => {
+  const scale = Math.min(width / srcWidth, height / srcHeight);
+  const w = srcWidth * scale;
+  const h = srcHeight * scale;
+  return { x: (width - w) / 2, y: (height - h) / 2, width: w, height: h };
+};
+
+// Paints the element's current frame letterboxed on black over the whole
+// canvas; without a picture size the canvas is only made black.
+export const drawThumbnail = (canvas, media) => {
+  const context = canvas.getContext('2d');
+  context.fillStyle = '#000';
+  context.fillRect(0, 0, canvas.width, canvas.height);
+  if (!(media && media.videoWidth > 0 && media.videoHeight > 0)) return;
+  const box = containRect(media.videoWidth, media.videoHeight, canvas.width, canvas.height);
+  context.drawImage(media, box.x, box.y, box.width, box.height);
+};
+
+// Page frames after the picture is drawn before the answer. The first
+// commits the canvas; the browser starts a page frame only while its
+// compositor keeps up, and the compositor hands the host view one frame at
+// a time, so by the third the view has been given the picture (after two
+// it still showed the canvas black). Frames, not time: a loaded machine
+// only makes them slower.
+const FRAMES_BEFORE_ANSWER = 3;
+
+// readyState from which the element holds the frame at its position.
+const HAVE_CURRENT_DATA = 2;
 
 // The moment a video's thumbnail is taken: early, but past a first frame
 // that is often black.
-
 export const thumbnailTime = (duration) => Math.min(duration / 2, 1);
 
 // Some files (WebM written live) state no length; seeking far past the end
 // makes the element read it from the file.
 const FAR_END = 1e101;
 
-export const createProber = ({ media, window, answer, cancel, timeoutMs = PROBE_TIMEOUT_MS }) => {
+export const createProber = ({ media, canvas, window, answer, cancel, timeoutMs = PROBE_TIMEOUT_MS }) => {
   let current = null;
 
   const finish = (run, fn) => {
@@ -52,18 +77,25 @@ export const createProber = ({ media, window, answer, cancel, timeoutMs = PROBE_
   const start = (path) => {
     if (current) current.stop();
     const listeners = [];
-    let cancelFrame = null;
+    let frame = 0;
     const timers = [];
     const run = {
       stop: () => {
         for (const [type, fn] of listeners) media.removeEventListener(type, fn);
         for (const id of timers) window.clearTimeout(id);
-        if (cancelFrame) cancelFrame();
+        if (frame) window.cancelAnimationFrame(frame);
+        frame = 0;
       },
     };
-    const later = (fn, ms) => timers.push(window.setTimeout(fn, ms));
+    // Only real page frames count: the picture is in the view because the
+    // page drew it, however long that takes; the probe's limit ends a page
+    // that draws nothing.
     const afterFrames = (n, fn) => {
-      cancelFrame = nextFrame(window, () => (n > 1 ? afterFrames(n - 1, fn) : fn()));
+      frame = window.requestAnimationFrame(() => {
+        frame = 0;
+        if (n > 1) afterFrames(n - 1, fn);
+        else fn();
+      });
     };
     current = run;
     const on = (type, fn) => {
@@ -72,7 +104,8 @@ export const createProber = ({ media, window, answer, cancel, timeoutMs = PROBE_
     };
     const fail = () => finish(run, cancel);
     const succeed = (text) => finish(run, () => answer(text));
-    later(fail, timeoutMs);
+    timers.push(window.setTimeout(fail, timeoutMs));
+    drawThumbnail(canvas, null);
 
     let duration = NaN;
     const reportVideo = () => {
@@ -81,37 +114,23 @@ export const createProber = ({ media, window, answer, cancel, timeoutMs = PROBE_
         fail();
         return;
       }
-      // The picture is in the view once the seek is done, the element has
-      // handed the sought frame to the compositor and two page frames have
-      // been drawn with it. The frame callback is armed before the seek, so
-      // that a paused element presenting the frame early is not missed; a
-      // frame from before the seek (the first one, at 0) does not count.
-      const target = thumbnailTime(duration);
-      const watched = typeof media.requestVideoFrameCallback === 'function';
-      let sought = false;
-      let presented = !watched;
-      let shown = false;
+      // The page paints the sought frame itself once the element holds it:
+      // when the element's own picture reaches the view is up to the
+      // browser and, on a loaded machine, may be late.
+      let drawn = false;
       const show = () => {
-        if (shown) return;
-        shown = true;
-        afterFrames(2, () => succeed(text));
+        if (drawn || media.readyState < HAVE_CURRENT_DATA) return;
+        drawn = true;
+        drawThumbnail(canvas, media);
+        afterFrames(FRAMES_BEFORE_ANSWER, () => succeed(text));
       };
-      const watchFrames = () =>
-        media.requestVideoFrameCallback((now, frame) => {
-          if (!(frame && frame.mediaTime >= target / 2)) {
-            watchFrames();
-            return;
-          }
-          presented = true;
-          if (sought) show();
-        });
-      if (watched) watchFrames();
-      on('seeked', () => {
-        sought = true;
-        if (presented) show();
-        else later(show, FRAME_GUARD_MS);
-      });
-      media.currentTime = target;
+      const sought = () => {
+        on('loadeddata', show);
+        on('canplay', show);
+        show();
+      };
+      on('seeked', sought);
+      media.currentTime = thumbnailTime(duration);
     };
     const report = () => {
       if (!(media.videoWidth > 0 && media.videoHeight > 0)) {

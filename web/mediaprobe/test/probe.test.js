@@ -1,6 +1,6 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { fileUrl, metadataText, createProber } from '../probe.js';
+import { fileUrl, metadataText, containRect, createProber } from '../probe.js';
 
 test('paths become file URLs with their special characters encoded', () => {
   const rows = [
@@ -18,21 +18,40 @@ test('metadata keeps finite durations and whole positive sizes only', () => {
   for (const d of [Infinity, NaN, -1, undefined]) assert.equal(metadataText(d, 1, 1), null);
 });
 
-// A media element and a window whose time the test moves.
+test('a picture is letterboxed as object-fit: contain places it', () => {
+  const rows = [
+    [[320, 240, 120, 90], { x: 0, y: 0, width: 120, height: 90 }],
+    [[160, 40, 120, 90], { x: 0, y: 30, width: 120, height: 30 }],
+    [[90, 180, 120, 90], { x: 37.5, y: 0, width: 45, height: 90 }],
+    [[60, 45, 240, 180], { x: 0, y: 0, width: 240, height: 180 }],
+  ];
+  for (const [args, box] of rows) assert.deepEqual(containRect(...args), box);
+});
+
+// A media element, a canvas that records what is drawn on it, and a window
+// whose time and page frames the test moves.
 const fakes = () => {
   const media = new EventTarget();
-  Object.assign(media, { duration: NaN, videoWidth: 0, videoHeight: 0, src: '', loads: 0, seeks: [] });
+  Object.assign(media, { duration: NaN, videoWidth: 0, videoHeight: 0, readyState: 0, src: '', loads: 0, seeks: [] });
   media.load = () => { media.loads += 1; };
   let t = media.currentTime;
   Object.defineProperty(media, 'currentTime', { get: () => t, set: (v) => { t = v; media.seeks.push(v); } });
+  const drawn = [];
+  const context = {
+    fillRect: (...box) => drawn.push(['fill', context.fillStyle, ...box]),
+    // The frame the element holds when it is drawn.
+    drawImage: (source, ...box) => drawn.push(['image', source.currentTime, ...box]),
+  };
+  const canvas = { width: 120, height: 90, getContext: (kind) => (kind === '2d' ? context : null) };
   let now = 0;
   let next = 1;
   const timers = new Map();
+  const frames = new Map();
   const window = {
     setTimeout: (fn, ms) => { timers.set(next, [now + ms, fn]); return next++; },
     clearTimeout: (id) => timers.delete(id),
-    requestAnimationFrame: () => 0,
-    cancelAnimationFrame: () => {},
+    requestAnimationFrame: (fn) => { frames.set(next, fn); return next++; },
+    cancelAnimationFrame: (id) => frames.delete(id),
   };
   // Runs the due timers in time order, including those they start.
   const advance = (ms) => {
@@ -47,10 +66,16 @@ const fakes = () => {
     }
     now = end;
   };
+  // One page frame: the callbacks asked for before it.
+  const frame = () => {
+    const due = [...frames];
+    frames.clear();
+    for (const [, fn] of due) fn(now);
+  };
   const calls = [];
-  const prober = createProber({ media, window, answer: (text) => calls.push(['answer', JSON.parse(text)]), cancel: () => calls.push(['cancel']) });
+  const prober = createProber({ media, canvas, window, answer: (text) => calls.push(['answer', JSON.parse(text)]), cancel: () => calls.push(['cancel']) });
   const fire = (type) => media.dispatchEvent(new Event(type));
-  return { media, advance, calls, prober, fire };
+  return { media, drawn, advance, frame, calls, prober, fire };
 };
 
 test('audio is answered at its metadata with a zero size', () => {
@@ -64,71 +89,87 @@ test('audio is answered at its metadata with a zero size', () => {
   assert.equal(f.calls.length, 1);
 });
 
-test('video is answered only after its seek and a frame', () => {
+// A video probe up to its metadata: 2 s of 320 x 240, the element holding
+// no frame yet.
+const loadedVideo = () => {
   const f = fakes();
   f.prober.probe('/m/v.webm');
-  Object.assign(f.media, { duration: 2, videoWidth: 320, videoHeight: 240 });
-  f.fire('loadedmetadata');
-  assert.deepEqual(f.calls, []);
-  assert.deepEqual(f.media.seeks, [1]);
-  f.fire('seeked');
-  f.advance(150);
-  assert.deepEqual(f.calls, []);
-  f.advance(100);
-  assert.deepEqual(f.calls, [['answer', { duration: 2, width: 320, height: 240 }]]);
-});
-
-// A video element whose frame callbacks the test calls.
-const framedVideo = () => {
-  const f = fakes();
-  f.callbacks = [];
-  f.media.requestVideoFrameCallback = (fn) => { f.callbacks.push(fn); };
-  f.present = (mediaTime) => f.callbacks.splice(0).forEach((fn) => fn(0, { mediaTime }));
-  f.prober.probe('/m/v.webm');
-  Object.assign(f.media, { duration: 2, videoWidth: 320, videoHeight: 240 });
+  Object.assign(f.media, { duration: 2, videoWidth: 320, videoHeight: 240, readyState: 1 });
   f.fire('loadedmetadata');
   return f;
 };
 const videoAnswer = [['answer', { duration: 2, width: 320, height: 240 }]];
+const blackCanvas = ['fill', '#000', 0, 0, 120, 90];
 
-test('a video waits for its sought frame to be presented, however long the seek takes', () => {
-  const f = framedVideo();
+test('a video is answered three page frames after its sought frame is drawn, with no time passing', () => {
+  const f = loadedVideo();
+  assert.deepEqual(f.media.seeks, [1]);
+  f.frame();
+  assert.deepEqual(f.drawn, [blackCanvas]);
+  f.media.readyState = 4;
   f.fire('seeked');
-  f.advance(3000);
+  assert.deepEqual(f.drawn, [blackCanvas, blackCanvas, ['image', 1, 0, 0, 120, 90]]);
+  f.frame();
+  f.frame();
   assert.deepEqual(f.calls, []);
-  f.present(1);
-  f.advance(200);
+  f.frame();
+  assert.deepEqual(f.calls, videoAnswer);
+  f.frame();
+  f.advance(20000);
+  assert.deepEqual(f.calls, videoAnswer);
+  assert.equal(f.drawn.length, 3);
+});
+
+test('a video waits for page frames however long they take', () => {
+  const f = loadedVideo();
+  f.media.readyState = 2;
+  f.fire('seeked');
+  f.advance(9000);
+  assert.deepEqual(f.calls, []);
+  f.frame();
+  f.frame();
+  f.frame();
   assert.deepEqual(f.calls, videoAnswer);
 });
 
-test('a sought frame presented before the seek ends is not missed', () => {
-  const f = framedVideo();
-  f.present(1);
-  f.advance(3000);
-  assert.deepEqual(f.calls, []);
+test('a sought frame that is not there yet is drawn when the element has it', () => {
+  const f = loadedVideo();
   f.fire('seeked');
-  f.advance(200);
+  f.frame();
+  f.frame();
+  assert.deepEqual(f.calls, []);
+  assert.deepEqual(f.drawn, [blackCanvas]);
+  f.media.readyState = 3;
+  f.fire('canplay');
+  f.fire('loadeddata');
+  assert.deepEqual(f.drawn.slice(1), [blackCanvas, ['image', 1, 0, 0, 120, 90]]);
+  f.frame();
+  f.frame();
+  f.frame();
   assert.deepEqual(f.calls, videoAnswer);
 });
 
-test('a frame from before the seek does not count', () => {
-  const f = framedVideo();
-  f.present(0);
+test('a video with no page frames ends in one cancel at the probe limit', () => {
+  const f = loadedVideo();
+  f.media.readyState = 4;
   f.fire('seeked');
-  f.advance(3000);
+  f.advance(9999);
   assert.deepEqual(f.calls, []);
-  f.present(1);
-  f.advance(200);
-  assert.deepEqual(f.calls, videoAnswer);
+  f.advance(1);
+  assert.deepEqual(f.calls, [['cancel']]);
+  for (let i = 0; i < 3; i += 1) f.frame();
+  assert.deepEqual(f.calls, [['cancel']]);
 });
 
-test('a frame that is never reported ends the wait at the guard', () => {
-  const f = framedVideo();
+test('a new probe makes the canvas black and drops the frames asked for the old one', () => {
+  const f = loadedVideo();
+  f.media.readyState = 4;
   f.fire('seeked');
-  f.advance(3900);
+  f.frame();
+  f.prober.probe('/m/b.ogg');
+  assert.deepEqual(f.drawn.at(-1), blackCanvas);
+  for (let i = 0; i < 3; i += 1) f.frame();
   assert.deepEqual(f.calls, []);
-  f.advance(400);
-  assert.equal(f.calls.length, 1);
 });
 
 test('an unknown length is read by seeking to the end, else cancelled', () => {
