@@ -395,6 +395,27 @@ private slots:
                  Items({{"webChannelBaseUrl", strChannel}, {"lang", "de"}}));
     }
 
+    // The welcome page is loaded the first time it is seen: a project
+    // opened as the window shows keeps it, and its render process, from
+    // starting; it loads when the last project closes.
+    void welcomePageLoadsWhenFirstShown()
+    {
+        QWebEngineView *pView = m_pHost->plugin()->welcomeView();
+        QVERIFY(pView);
+        m_pHost->window()->show();
+        IDocument *pFirst = open("OpenedAtStart");
+        QVERIFY(pFirst);
+        flushEvents();
+        QVERIFY(!pView->isVisible());
+        QVERIFY(pView->page()->requestedUrl().isEmpty());
+
+        DocumentManager::getInstance()->closeDocument(pFirst);
+        MU_TRY_VERIFY(pView->isVisible());
+        flushEvents();
+        QCOMPARE(pView->page()->requestedUrl(), MUDesignerPlugin::welcomePageUrl());
+        QVERIFY(waitJs(pView->page(), "!!document.body && document.body.classList.contains('connected')"));
+    }
+
     void canvasPageAddress()
     {
         const QString strChannel = m_pHost->window()->getServer()->serverUrl().toString();

@@ -29,7 +29,9 @@ QStringList textMarkerOffsets(MUTextElementPage *pPage)
     };
     QStringList lsOffsets;
     for (const auto &pair : lsPairs) {
-        QWidget *pButton = pPage->toolBar()->widgetForAction(pair.first);
+        QWidget *pButton = nullptr;
+        for (QToolBar *pBar : pPage->toolBars())
+            pButton = pButton ? pButton : pBar->widgetForAction(pair.first);
         auto *pMarker = pPage->findChild<MUOverrideLabel *>(QLatin1String(pair.second));
         if (!pButton || !pMarker) {
             lsOffsets << QStringLiteral("%1 missing").arg(QLatin1String(pair.second));
@@ -68,8 +70,10 @@ private slots:
             lsUnder << QString();
         MU_TRY_COMPARE(textMarkerOffsets(&page), lsUnder);
         // Every marker marked, for a person to look at.
-        for (MUOverrideLabel *pMarker : page.overrideWidget()->findChildren<MUOverrideLabel *>())
-            pMarker->setOverride(true);
+        for (QWidget *pStrip : page.overrideStrips()) {
+            for (MUOverrideLabel *pMarker : pStrip->findChildren<MUOverrideLabel *>())
+                pMarker->setOverride(true);
+        }
         WidgetTest::saveShot(&page, QStringLiteral("textoverridemarkers_%1").arg(nWidth));
     }
 };

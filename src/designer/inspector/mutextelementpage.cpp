@@ -28,6 +28,7 @@
 #include "widgets/mumixedvaluewidgets.h"
 #include "widgets/muoverridelabel.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QActionGroup>
 #include <QFrame>
@@ -38,6 +39,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpacerItem>
 #include <QTimer>
 #include <QToolBar>
@@ -126,6 +128,48 @@ private:
     QWidget *m_pStrip;
     QBoxLayout *m_pLayout;
     QList<Slot> m_lsSlots;
+};
+
+// Gives the family list the width of its longest name when the box is
+// narrower, as the box may be in a narrow dock, and keeps the list on the
+// box's screen. Owned by the box.
+class TextFamilyListWidener : public QObject
+{
+public:
+    explicit TextFamilyListWidener(QComboBox *pBox) : QObject(pBox), m_pBox(pBox)
+    {
+        if (QWidget *pPopup = pBox->view()->parentWidget())
+            pPopup->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *pWatched, QEvent *pEvent) override
+    {
+        if (pEvent->type() == QEvent::Show && pWatched->isWidgetType())
+            widen(static_cast<QWidget *>(pWatched));
+        return QObject::eventFilter(pWatched, pEvent);
+    }
+
+private:
+    void widen(QWidget *pPopup)
+    {
+        QAbstractItemView *pView = m_pBox->view();
+        const int nNeeded = pView->sizeHintForColumn(0) + pPopup->width() - pView->viewport()->width();
+        if (nNeeded <= pPopup->width())
+            return;
+        QRect rect = pPopup->geometry();
+        rect.setWidth(nNeeded);
+        if (QScreen *pScreen = m_pBox->screen()) {
+            const QRect available = pScreen->availableGeometry();
+            rect.setWidth(qMin(nNeeded, available.width()));
+            if (rect.right() > available.right())
+                rect.moveRight(available.right());
+            if (rect.left() < available.left())
+                rect.moveLeft(available.left());
+        }
+        pPopup->setGeometry(rect);
+    }
+
+    QComboBox *m_pBox;
 };
 
 using Id = MUElementCommandAction;
@@ -268,27 +312,30 @@ void Ui_TextFormatPageUI::setupUi(QWidget *pForm)
         return pSpin;
     };
 
-    auto *pFontRow = new QHBoxLayout();
+    // One label and its field a row, so that the page fits the Properties
+    // dock as it first opens, however long the names in the family list
+    // are. The long highlight label has a row of its own, off the column of
+    // the short ones.
+    auto *pFontGrid = new QGridLayout();
+    pFontGrid->setObjectName(QStringLiteral("fontGridLayout"));
     m_pLabelFontFamily = label("m_pLabelFontFamily");
     m_pComboFontFamily = new MUFontCombobox(pForm);
     m_pComboFontFamily->setObjectName(QStringLiteral("m_pComboFontFamily"));
     m_pComboFontFamily->setEditable(true);
-    m_pComboFontFamily->setMinimumWidth(150);
+    // A combo box is as wide as its longest entry by default, and installed
+    // or web fonts can have very long names; the list shows them in full.
+    m_pComboFontFamily->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_pComboFontFamily->setMinimumContentsLength(6);
+    m_pComboFontFamily->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_pLabelFontSize = label("m_pLabelFontSize");
     m_pBtAddKeyframeFontSize = keyButton("m_pBtAddKeyframeFontSize");
     m_pComboFontSize = new MUComboBox(pForm);
     m_pComboFontSize->setObjectName(QStringLiteral("m_pComboFontSize"));
     m_pLabelPx = new QLabel(QStringLiteral("px"), pForm);
-    pFontRow->addWidget(m_pLabelFontFamily);
-    pFontRow->addWidget(m_pComboFontFamily);
-    pFontRow->addStretch();
-    pFontRow->addWidget(m_pLabelFontSize);
-    pFontRow->addWidget(m_pBtAddKeyframeFontSize);
-    pFontRow->addWidget(m_pComboFontSize);
-    pFontRow->addWidget(m_pLabelPx);
-    verticalLayout->addLayout(pFontRow);
-
-    auto *pColorRow = new QHBoxLayout();
+    auto *pSizeField = new QHBoxLayout();
+    pSizeField->addWidget(m_pComboFontSize);
+    pSizeField->addWidget(m_pLabelPx);
+    pSizeField->addStretch();
     m_pColorLabel = label("m_pColorLabel");
     m_pBtAddKeyframeColor = keyButton("m_pBtAddKeyframeColor");
     m_pColorPicker = new MUColorPicker(pForm);
@@ -299,14 +346,22 @@ void Ui_TextFormatPageUI::setupUi(QWidget *pForm)
     m_pHighlightColorPicker = new MUColorPicker(pForm);
     m_pHighlightColorPicker->setObjectName(QStringLiteral("m_pHighlightColorPicker"));
     m_pHighlightColorPicker->setFocusPolicy(Qt::NoFocus);
-    pColorRow->addWidget(m_pColorLabel);
-    pColorRow->addWidget(m_pBtAddKeyframeColor);
-    pColorRow->addWidget(m_pColorPicker);
-    pColorRow->addStretch();
-    pColorRow->addWidget(m_pHighlightColorLabel);
-    pColorRow->addWidget(m_pBtAddKeyframeHighlightColor);
-    pColorRow->addWidget(m_pHighlightColorPicker);
-    verticalLayout->addLayout(pColorRow);
+    pFontGrid->addWidget(m_pLabelFontFamily, 0, 0);
+    pFontGrid->addWidget(m_pComboFontFamily, 0, 1, 1, 3);
+    pFontGrid->addWidget(m_pLabelFontSize, 1, 0);
+    pFontGrid->addWidget(m_pBtAddKeyframeFontSize, 1, 1);
+    pFontGrid->addLayout(pSizeField, 1, 2, 1, 2);
+    pFontGrid->addWidget(m_pColorLabel, 2, 0);
+    pFontGrid->addWidget(m_pBtAddKeyframeColor, 2, 1);
+    pFontGrid->addWidget(m_pColorPicker, 2, 2);
+    pFontGrid->setColumnStretch(3, 1);
+    verticalLayout->addLayout(pFontGrid);
+    auto *pHighlightRow = new QHBoxLayout();
+    pHighlightRow->addWidget(m_pHighlightColorLabel);
+    pHighlightRow->addWidget(m_pBtAddKeyframeHighlightColor);
+    pHighlightRow->addWidget(m_pHighlightColorPicker);
+    pHighlightRow->addStretch();
+    verticalLayout->addLayout(pHighlightRow);
 
     m_pBtnMoreFont = new QPushButton(pForm);
     m_pBtnMoreFont->setObjectName(QStringLiteral("m_pBtnMoreFont"));
@@ -333,19 +388,17 @@ void Ui_TextFormatPageUI::setupUi(QWidget *pForm)
     m_pLabelTextIndent = label("m_pLabelTextIndent");
     m_pButtonAddKeyframeTextIndent = keyButton("m_pButtonAddKeyframeTextIndent");
     m_pSpinTextIndent = spin("m_pSpinTextIndent", -10000, 10000, QStringLiteral(" px"));
-    gridLayout->addWidget(m_pLabelWordSpace, 0, 0);
-    gridLayout->addWidget(m_pButtonAddKeyframeWordSpace, 0, 1);
-    gridLayout->addWidget(m_pSpinWordSpace, 0, 2);
-    gridLayout->addItem(new QSpacerItem(10, 0, QSizePolicy::Expanding, QSizePolicy::Minimum), 0, 3);
-    gridLayout->addWidget(m_pLabelLineHeight, 0, 4);
-    gridLayout->addWidget(m_pButtonAddKeyframeLineHeight, 0, 5);
-    gridLayout->addWidget(m_pSpinLineHeight, 0, 6);
-    gridLayout->addWidget(m_pLabelLetterSpace, 1, 0);
-    gridLayout->addWidget(m_pButtonAddKeyframeLetterSpace, 1, 1);
-    gridLayout->addWidget(m_pSpinLetterSpace, 1, 2);
-    gridLayout->addWidget(m_pLabelTextIndent, 1, 4);
-    gridLayout->addWidget(m_pButtonAddKeyframeTextIndent, 1, 5);
-    gridLayout->addWidget(m_pSpinTextIndent, 1, 6);
+    // Word spacing, letter spacing, line height, indent: one a row.
+    const QList<QList<QWidget *>> lsSpacingRows = {
+        {m_pLabelWordSpace, m_pButtonAddKeyframeWordSpace, m_pSpinWordSpace},
+        {m_pLabelLetterSpace, m_pButtonAddKeyframeLetterSpace, m_pSpinLetterSpace},
+        {m_pLabelLineHeight, m_pButtonAddKeyframeLineHeight, m_pSpinLineHeight},
+        {m_pLabelTextIndent, m_pButtonAddKeyframeTextIndent, m_pSpinTextIndent}};
+    for (int nRow = 0; nRow < lsSpacingRows.size(); ++nRow) {
+        for (int nColumn = 0; nColumn < lsSpacingRows.at(nRow).size(); ++nColumn)
+            gridLayout->addWidget(lsSpacingRows.at(nRow).at(nColumn), nRow, nColumn);
+    }
+    gridLayout->setColumnStretch(3, 1);
     verticalLayout->addLayout(gridLayout);
     line3 = hLine(pForm, "line3");
     verticalLayout->addWidget(line3);
@@ -428,6 +481,7 @@ MUTextElementPage::MUTextElementPage(QWidget *pParent) : MUAbstractInspectorPage
 {
     setupUi(this);
     m_pComboFontFamily->setObjectName(QStringLiteral("fontfamily_combobox"));
+    new TextFamilyListWidener(m_pComboFontFamily);
     m_pComboFontSize->setEditable(true);
     // A typed size is applied, not collected: the list keeps its entries, and
     // Return does not also pick a new entry, a second command for one edit.
@@ -439,8 +493,7 @@ MUTextElementPage::MUTextElementPage(QWidget *pParent) : MUAbstractInspectorPage
     m_pComboFontSize->lineEdit()->setValidator(new QIntValidator(0, 256, m_pComboFontSize));
     for (const char *pszSize : kSizes)
         m_pComboFontSize->addItem(QCoreApplication::translate("EditFontWidget", pszSize));
-    buildToolBar();
-    buildOverrideStrip();
+    buildToolLines();
     m_pRemoveOverrideText->setShowMenu(false);
     m_pRemoveOverrideText->setOverride(true);
     auto &c = m_lsButtonConnections;
@@ -468,21 +521,8 @@ MUTextElementPage::~MUTextElementPage()
         disconnect(connection);
 }
 
-void MUTextElementPage::buildToolBar()
+void MUTextElementPage::buildToolLines()
 {
-    m_pToolBar = new QToolBar(this);
-    m_pToolBar->setObjectName(QStringLiteral("textToolBar"));
-    m_pToolBar->setStyleSheet(QStringLiteral(
-        "QToolBar{ border:0px; spacing: 2px;} QToolBar QToolButton {min-width: 26px; max-width: 26px; "
-        "max-height: 26px; min-height: 26px;}"));
-    m_pToolBar->setContentsMargins(0, 0, 0, 0);
-    m_pToolBar->addActions({m_pActBold, m_pActItalic, m_pActUnderline, m_pActStrikeOut});
-    m_pToolBar->addSeparator();
-    m_pToolBar->addActions({m_pActAlignLeft, m_pActAlignCenter, m_pActAlignRight, m_pActAlignJustify});
-    m_pToolBar->addSeparator();
-    m_pToolBar->addActions({m_pActAlignTop, m_pActAlignCenterVertical, m_pActAlignBottom, m_pActSubScript,
-                            m_pActSuperScript});
-    verticalLayout->insertWidget(verticalLayout->indexOf(line) + 1, m_pToolBar);
     m_pHAlignGroup = new QActionGroup(this);
     m_pHAlignGroup->setExclusive(true);
     for (QAction *pAction : {m_pActAlignLeft, m_pActAlignCenter, m_pActAlignRight, m_pActAlignJustify})
@@ -491,46 +531,106 @@ void MUTextElementPage::buildToolBar()
     m_pVAlignGroup->setExclusive(true);
     for (QAction *pAction : {m_pActAlignTop, m_pActAlignCenterVertical, m_pActAlignBottom})
         m_pVAlignGroup->addAction(pAction);
+
+    // Two lines, so that the buttons fit a narrow dock: the styles (with
+    // sub- and superscript while a text is edited), then the alignments.
+    // Under each line its strip of override markers.
+    m_pStyleSeparator = addToolLine({{m_pActBold, m_pOverrideBold = new MUOverrideLabel(this)},
+                                     {m_pActItalic, m_pOverrideItalic = new MUOverrideLabel(this)},
+                                     {m_pActUnderline, m_pOverrideUnderline = new MUOverrideLabel(this)},
+                                     {m_pActStrikeOut, m_pOverrideStrikeout = new MUOverrideLabel(this)},
+                                     {nullptr, nullptr},
+                                     {m_pActSubScript, nullptr},
+                                     {m_pActSuperScript, nullptr}},
+                                    verticalLayout->indexOf(line) + 1);
+    m_pAlignSeparator =
+        addToolLine({{m_pActAlignLeft, m_pOverrideAlignLeft = new MUOverrideLabel(this)},
+                     {m_pActAlignCenter, m_pOverrideAlignCenter = new MUOverrideLabel(this)},
+                     {m_pActAlignRight, m_pOverrideAlignRight = new MUOverrideLabel(this)},
+                     {m_pActAlignJustify, m_pOverrideAlignJustify = new MUOverrideLabel(this)},
+                     {nullptr, nullptr},
+                     {m_pActAlignTop, m_pOverrideAlignTop = new MUOverrideLabel(this)},
+                     {m_pActAlignCenterVertical, m_pOverrideAlignMiddle = new MUOverrideLabel(this)},
+                     {m_pActAlignBottom, m_pOverrideAlignBottom = new MUOverrideLabel(this)}},
+                    verticalLayout->indexOf(m_lsOverrideStrips.constLast()) + 1);
+    const QList<QPair<MUOverrideLabel *, const char *>> lsNames = {
+        {m_pOverrideBold, "m_pOverrideBold"},
+        {m_pOverrideItalic, "m_pOverrideItalic"},
+        {m_pOverrideUnderline, "m_pOverrideUnderline"},
+        {m_pOverrideStrikeout, "m_pOverrideStrikeout"},
+        {m_pOverrideAlignLeft, "m_pOverrideAlignLeft"},
+        {m_pOverrideAlignCenter, "m_pOverrideAlignCenter"},
+        {m_pOverrideAlignRight, "m_pOverrideAlignRight"},
+        {m_pOverrideAlignJustify, "m_pOverrideAlignJustify"},
+        {m_pOverrideAlignTop, "m_pOverrideAlignTop"},
+        {m_pOverrideAlignMiddle, "m_pOverrideAlignMiddle"},
+        {m_pOverrideAlignBottom, "m_pOverrideAlignBottom"}};
+    for (const auto &name : lsNames)
+        name.first->setObjectName(QLatin1String(name.second));
+    updateToolSeparators();
 }
 
-void MUTextElementPage::buildOverrideStrip()
+QAction *MUTextElementPage::addToolLine(const QList<QPair<QAction *, MUOverrideLabel *>> &lsButtons, int nAt)
 {
-    m_pOverrideWidget = new QWidget(this);
-    m_pOverrideWidget->setObjectName(QStringLiteral("overrideWidget"));
-    m_pOverrideWidget->setMaximumHeight(5);
-    m_pOverrideLayout = new QHBoxLayout(m_pOverrideWidget);
-    m_pOverrideLayout->setObjectName(QStringLiteral("overrideWidgetLayout"));
+    const int nLine = m_lsToolBars.size();
+    const QString strSuffix = nLine ? QString::number(nLine + 1) : QString();
+    auto *pBar = new QToolBar(this);
+    pBar->setObjectName(QStringLiteral("textToolBar") + strSuffix);
+    pBar->setStyleSheet(QStringLiteral(
+        "QToolBar{ border:0px; spacing: 2px;} QToolBar QToolButton {min-width: 26px; max-width: 26px; "
+        "max-height: 26px; min-height: 26px;}"));
+    pBar->setContentsMargins(0, 0, 0, 0);
+    auto *pStrip = new QWidget(this);
+    pStrip->setObjectName(QStringLiteral("overrideWidget") + strSuffix);
+    pStrip->setMaximumHeight(5);
+    auto *pLayout = new QHBoxLayout(pStrip);
+    pLayout->setObjectName(QStringLiteral("overrideWidgetLayout") + strSuffix);
     // Each marker sits under its button: the gaps before the markers follow
     // the bar's own layout (button spacing, separators), not fixed numbers.
-    m_pOverrideLayout->setSpacing(0);
-    m_pOverrideLayout->setContentsMargins(0, 1, 0, 1);
+    pLayout->setSpacing(0);
+    pLayout->setContentsMargins(0, 1, 0, 1);
+    QAction *pSeparator = nullptr;
     QList<TextOverrideMarkerAligner::Slot> lsSlots;
-    auto marker = [&](const char *pszName, QAction *pButtonAction) {
+    for (const auto &button : lsButtons) {
+        if (!button.first) {
+            pSeparator = pBar->addSeparator();
+            continue;
+        }
+        pBar->addAction(button.first);
+        MUOverrideLabel *pMarker = button.second;
+        if (!pMarker)
+            continue;
         auto *pGap = new QSpacerItem(0, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
-        m_pOverrideLayout->addItem(pGap);
-        auto *pMarker = new MUOverrideLabel(m_pOverrideWidget);
-        pMarker->setObjectName(QLatin1String(pszName));
+        pLayout->addItem(pGap);
+        pMarker->setParent(pStrip);
         pMarker->setFixedWidth(26);
         pMarker->setMaximumHeight(3);
         pMarker->setProperty("line", true);
-        m_pOverrideLayout->addWidget(pMarker);
-        lsSlots.append({pButtonAction, pMarker, pGap});
-        return pMarker;
-    };
-    m_pOverrideBold = marker("m_pOverrideBold", m_pActBold);
-    m_pOverrideItalic = marker("m_pOverrideItalic", m_pActItalic);
-    m_pOverrideUnderline = marker("m_pOverrideUnderline", m_pActUnderline);
-    m_pOverrideStrikeout = marker("m_pOverrideStrikeout", m_pActStrikeOut);
-    m_pOverrideAlignLeft = marker("m_pOverrideAlignLeft", m_pActAlignLeft);
-    m_pOverrideAlignCenter = marker("m_pOverrideAlignCenter", m_pActAlignCenter);
-    m_pOverrideAlignRight = marker("m_pOverrideAlignRight", m_pActAlignRight);
-    m_pOverrideAlignJustify = marker("m_pOverrideAlignJustify", m_pActAlignJustify);
-    m_pOverrideAlignTop = marker("m_pOverrideAlignTop", m_pActAlignTop);
-    m_pOverrideAlignMiddle = marker("m_pOverrideAlignMiddle", m_pActAlignCenterVertical);
-    m_pOverrideAlignBottom = marker("m_pOverrideAlignBottom", m_pActAlignBottom);
-    m_pOverrideLayout->addStretch();
-    verticalLayout->insertWidget(verticalLayout->indexOf(m_pToolBar) + 1, m_pOverrideWidget);
-    new TextOverrideMarkerAligner(this, m_pToolBar, m_pOverrideWidget, m_pOverrideLayout, lsSlots);
+        pLayout->addWidget(pMarker);
+        lsSlots.append({button.first, pMarker, pGap});
+    }
+    pLayout->addStretch();
+    verticalLayout->insertWidget(nAt, pBar);
+    verticalLayout->insertWidget(nAt + 1, pStrip);
+    new TextOverrideMarkerAligner(this, pBar, pStrip, pLayout, lsSlots);
+    m_lsToolBars << pBar;
+    m_lsOverrideStrips << pStrip;
+    return pSeparator;
+}
+
+void MUTextElementPage::updateToolSeparators()
+{
+    // A separator stands only between two shown groups.
+    m_pStyleSeparator->setVisible(m_pActSubScript->isVisible() || m_pActSuperScript->isVisible());
+    m_pAlignSeparator->setVisible(m_pVAlignGroup->isVisible());
+}
+
+void MUTextElementPage::setOverrideStripsShown(bool bShown)
+{
+    for (QWidget *pStrip : qAsConst(m_lsOverrideStrips)) {
+        if (pStrip->isHidden() == bShown)
+            pStrip->setVisible(bShown);
+    }
 }
 
 QList<MUOverrideLabel *> MUTextElementPage::valueLabels() const
@@ -622,8 +722,7 @@ void MUTextElementPage::handleDocumentChanged(QObject *pUpdateInfo)
     }
     if (isEditingMode()) {
         updateUi();
-        if (m_pOverrideWidget->isVisible())
-            m_pOverrideWidget->hide();
+        setOverrideStripsShown(false);
         return;
     }
     updateCurrentValue();
@@ -635,6 +734,7 @@ void MUTextElementPage::updateUi()
     m_pActSubScript->setVisible(bEditing);
     m_pActSuperScript->setVisible(bEditing);
     m_pVAlignGroup->setVisible(!bEditing);
+    updateToolSeparators();
     for (QToolButton *pButton :
          {m_pBtAddKeyframeFontSize, m_pBtAddKeyframeColor, m_pBtAddKeyframeHighlightColor,
           m_pButtonAddKeyframeWordSpace, m_pButtonAddKeyframeLetterSpace, m_pButtonAddKeyframeLineHeight,
@@ -770,8 +870,8 @@ void MUTextElementPage::updateCurrentValue()
     m_pShownHAlign = m_pHAlignGroup->checkedAction();
     m_pShownVAlign = m_pVAlignGroup->checkedAction();
     m_pVAlignGroup->setVisible(!bScrolls);
-    if (!m_pOverrideWidget->isVisible())
-        m_pOverrideWidget->show();
+    updateToolSeparators();
+    setOverrideStripsShown(true);
     const QList<MUOverrideLabel *> lsLabels = {m_pLabelFontFamily, m_pLabelFontSize, m_pColorLabel,
                                                m_pHighlightColorLabel, m_pOverrideBold, m_pOverrideItalic,
                                                m_pOverrideUnderline, m_pOverrideStrikeout};

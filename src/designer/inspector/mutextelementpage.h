@@ -121,8 +121,10 @@ public:
     void setFontSize(int nSize);
     void connectValueChangedSignals();
 
-    QToolBar *toolBar() const { return m_pToolBar; }
-    QWidget *overrideWidget() const { return m_pOverrideWidget; }
+    // The lines of style and alignment buttons, top to bottom, and the strip
+    // of override markers under each.
+    QList<QToolBar *> toolBars() const { return m_lsToolBars; }
+    QList<QWidget *> overrideStrips() const { return m_lsOverrideStrips; }
     QString shownFontFamily() const { return m_strFontFamily; }
     // The command the page waits for, null when none.
     MUCommand *waitingCommand() const { return m_pWaitingCommand; }
@@ -187,15 +189,21 @@ private:
     // change.
     bool isShownSizeAgain(int nSize) const;
     void showTextFormat(const QJsonObject &joFormat);
-    void buildToolBar();
-    void buildOverrideStrip();
+    void buildToolLines();
+    // Inserts a line of buttons at nAt in the page's column and its marker
+    // strip below it; a null action is a separator, which is returned; a
+    // null marker marks nothing.
+    QAction *addToolLine(const QList<QPair<QAction *, MUOverrideLabel *>> &lsButtons, int nAt);
+    void updateToolSeparators();
+    void setOverrideStripsShown(bool bShown);
     QList<MUOverrideLabel *> valueLabels() const;
 
-    QToolBar *m_pToolBar = nullptr;
+    QList<QToolBar *> m_lsToolBars;
+    QList<QWidget *> m_lsOverrideStrips;
+    QAction *m_pStyleSeparator = nullptr;
+    QAction *m_pAlignSeparator = nullptr;
     QActionGroup *m_pHAlignGroup = nullptr;
     QActionGroup *m_pVAlignGroup = nullptr;
-    QWidget *m_pOverrideWidget = nullptr;
-    QHBoxLayout *m_pOverrideLayout = nullptr;
     QString m_strFontFamily;
     MUCommand *m_pWaitingCommand = nullptr;
     // The size the size box shows, -1 when it is empty; shown again when a

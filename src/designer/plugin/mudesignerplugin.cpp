@@ -56,6 +56,7 @@
 #include <QStatusBar>
 #include <QTextCodec>
 #include <QUrlQuery>
+#include <QWebEnginePage>
 #include <QWebEngineView>
 
 #include <quazip.h>
@@ -172,6 +173,10 @@ bool MUDesignerPlugin::initialize(const QStringList &, QString *)
     initToolbars();
     pWindow->setCorner(Qt::BottomRightCorner, Qt::RightDockWidgetArea);
     initDocks();
+    // After the panels of the docks, which connect as they are made.
+    EditorManager *pEditors = EditorManager::getInstance();
+    connect(pEditors, &EditorManager::editorActivated, this, &MUDesignerPlugin::releaseDockLayout);
+    connect(pEditors, &EditorManager::editorDeactivated, this, &MUDesignerPlugin::releaseDockLayout);
 
     // The events dialog lives as long as the plugin and follows the canvas's
     // focused element while it is open.
@@ -226,7 +231,8 @@ bool MUDesignerPlugin::initialize(const QStringList &, QString *)
             pDock->hide();
     }
     if (QSettings *pSettings = ExtensionSystem::PluginManager::settings()) {
-        pWindow->restoreState(pSettings->value(QLatin1String(MU_SETTINGS_WINDOW_STATE)).toByteArray(), 0);
+        m_bDockSizesKnown =
+            pWindow->restoreState(pSettings->value(QLatin1String(MU_SETTINGS_WINDOW_STATE)).toByteArray(), 0);
         pWindow->restoreGeometry(pSettings->value(QLatin1String(MU_SETTINGS_WINDOW_GEOMETRY)).toByteArray());
     }
     // A dock floated only for the last session: the layout stored as the
@@ -256,6 +262,9 @@ void MUDesignerPlugin::initDocks()
         auto *pDock = new QDockWidget(tr(row.pszTitle));
         pDock->setObjectName(QLatin1String(row.pszObjectName));
         m_lsDocks << pDock;
+        // Tabs brought to the front while the layout is held (see
+        // holdDockLayout).
+        pDock->installEventFilter(this);
         if (row.bNoTitleBar)
             pDock->setTitleBarWidget(new QWidget(pDock));
         ContextAction *pToggle =
@@ -352,7 +361,24 @@ bool MUDesignerPlugin::eventFilter(QObject *pWatched, QEvent *pEvent)
     // state of a window it no longer shows.
     if (pEvent->type() == QEvent::Close && pWatched == ICore::getMainWindow())
         saveWindowGeometry();
+    if (pEvent->type() == QEvent::ZOrderChange && m_bDockLayoutHeld) {
+        if (auto *pDock = qobject_cast<QDockWidget *>(pWatched)) {
+            m_lsDocksRaisedWhileHeld.removeAll(pDock);
+            m_lsDocksRaisedWhileHeld << pDock;
+        }
+    }
+    // After the events of the moment: the window shown and a project opened
+    // right after show the welcome view only in passing.
+    if (pWatched == m_pWelcomeView && pEvent->type() == QEvent::Show)
+        QMetaObject::invokeMethod(this, &MUDesignerPlugin::loadWelcomeWhenShown, Qt::QueuedConnection);
     return ExtensionSystem::IPlugin::eventFilter(pWatched, pEvent);
+}
+
+void MUDesignerPlugin::loadWelcomeWhenShown()
+{
+    QWebEngineView *pView = m_pWelcomeView.data();
+    if (pView && pView->isVisible() && pView->page()->requestedUrl().isEmpty())
+        pView->load(welcomePageUrl());
 }
 
 void MUDesignerPlugin::saveWindowGeometry()
@@ -380,8 +406,39 @@ void MUDesignerPlugin::setFileActionsEnabled(bool bEnabled)
         pClose->getAction()->setEnabled(bEnabled);
 }
 
+void MUDesignerPlugin::holdDockLayout()
+{
+    MainWindow *pWindow = ICore::getMainWindow();
+    if (!m_bDockSizesKnown || !pWindow || !pWindow->layout())
+        return;
+    pWindow->layout()->setEnabled(false);
+    m_bDockLayoutHeld = true;
+}
+
+void MUDesignerPlugin::releaseDockLayout()
+{
+    MainWindow *pWindow = ICore::getMainWindow();
+    QLayout *pLayout = pWindow ? pWindow->layout() : nullptr;
+    if (pWindow && EditorManager::getInstance()->activeEditor())
+        m_bDockSizesKnown = true;
+    if (!pLayout || !m_bDockLayoutHeld)
+        return;
+    m_bDockLayoutHeld = false;
+    pLayout->setEnabled(true);
+    pLayout->invalidate();
+    pLayout->activate();
+    // A tab group finds its tab to bring forward only once laid out.
+    const QList<QPointer<QDockWidget>> lsRaised = m_lsDocksRaisedWhileHeld;
+    m_lsDocksRaisedWhileHeld.clear();
+    for (const QPointer<QDockWidget> &pDock : lsRaised) {
+        if (pDock && pDock->isVisible())
+            pDock->raise();
+    }
+}
+
 void MUDesignerPlugin::updateEditorActivated(IEditor *pEditor)
 {
+    holdDockLayout();
     setFileActionsEnabled(true);
     updateActions();
     updateActionVisible(true);
@@ -408,6 +465,7 @@ void MUDesignerPlugin::updateEditorDeactivated(IEditor *)
     // Switching editors deactivates the old one after the new one is set.
     if (EditorManager::getInstance()->activeEditor())
         return;
+    holdDockLayout();
     setFileActionsEnabled(false);
     updateActions();
     updateActionVisible(false);
@@ -436,7 +494,10 @@ void MUDesignerPlugin::initWelcomeScreen()
     auto *pView = new QWebEngineView(pArea);
     pView->setObjectName(QStringLiteral("welcome_view"));
     pView->setContextMenuPolicy(Qt::NoContextMenu);
-    pView->load(welcomePageUrl());
+    // The page is loaded once the view is on screen (see eventFilter): a
+    // project opened at start hides it before it ever shows, and its render
+    // process is not started for nothing.
+    pView->installEventFilter(this);
     m_pWelcomeView = pView;
     pWindow->setWelcomeWidget(pView);
     pLayout->addWidget(pView, 0);

@@ -172,12 +172,28 @@ private:
     void buildKeyframeMenus(const QString &strAddKeyframeId, ActionContainer *pAddKeyframe);
     void buildGridEntries(const QString &strGridId, ActionContainer *pGrid, unsigned nFlags);
     void setFileActionsEnabled(bool bEnabled);
+    // The panels show their docks one after another as an editor becomes
+    // active and hide them so as it goes. Qt lays a shown window out at once
+    // for each dock shown, and a dock area laid out with only some of its
+    // docks keeps the sizes of that moment: the first dock back would take
+    // the whole area and the others come back smaller each time. The window's
+    // layout is held from the plugin's handler, which runs before the
+    // panels', and released by a handler connected after them. Until the
+    // docks have sizes (a stored layout, or an editor shown once), the
+    // first project lays them out as they come.
+    void holdDockLayout();
+    void releaseDockLayout();
+    // Loads the welcome page the first time its view is on screen.
+    void loadWelcomeWhenShown();
 
     QTimer m_updateTimer;
     // The geometry was stored when the window closed or the application
     // quit; shut-down keeps it.
     bool m_bGeometrySaved = false;
     QVector<MUDockRow> m_lsDockRows;
+    bool m_bDockSizesKnown = false;
+    bool m_bDockLayoutHeld = false;
+    QList<QPointer<QDockWidget>> m_lsDocksRaisedWhileHeld;
     // One entry per row; a dock deleted by its window leaves a null.
     QList<QPointer<QDockWidget>> m_lsDocks;
     QPointer<QWebEngineView> m_pWelcomeView;
