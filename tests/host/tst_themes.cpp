@@ -1,4 +1,5 @@
 #include "testregistry.h"
+#include "themefixtures.h"
 
 #include "core/ithemesmanager.h"
 #include "core/mainwindow.h"
@@ -18,20 +19,8 @@ class TestThemes : public QObject
 {
     Q_OBJECT
 private slots:
-    void init()
-    {
-        m_pDir.reset(new QTemporaryDir(MurelTest::tempRoot() + QStringLiteral("/themes-XXXXXX")));
-        ExtensionSystem::PluginManager::setSettings(
-            new QSettings(m_pDir->filePath(QStringLiteral("host.ini")), QSettings::IniFormat));
-    }
-    void cleanup()
-    {
-        // Later tests expect the platform's look.
-        ExtensionSystem::PluginManager::settings()->setValue(QStringLiteral("Murel/Theme"), QStringLiteral("light"));
-        IThemesManager::getInstance()->applyStoredTheme();
-        ExtensionSystem::PluginManager::setSettings(nullptr);
-        m_pDir.reset();
-    }
+    void init() { m_pSettings = std::make_unique<MurelTest::ThemeSettings>(QStringLiteral("themes")); }
+    void cleanup() { m_pSettings.reset(); }
 
     void storedThemeAppliedAtStart_data()
     {
@@ -61,7 +50,7 @@ private slots:
     }
 
 private:
-    std::unique_ptr<QTemporaryDir> m_pDir;
+    std::unique_ptr<MurelTest::ThemeSettings> m_pSettings;
 };
 
 MUREL_TEST(TestThemes)

@@ -1,4 +1,5 @@
 #include "testregistry.h"
+#include "themefixtures.h"
 
 #include "core/ithemesmanager.h"
 #include "extensionsystem/pluginmanager.h"
@@ -16,22 +17,13 @@
 
 namespace {
 
-// WCAG relative luminance, computed here apart from the code under test.
-double themedIconLuminance(const QColor &color)
-{
-    const auto linear = [](double dValue) {
-        return dValue <= 0.04045 ? dValue / 12.92 : std::pow((dValue + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * linear(color.redF()) + 0.7152 * linear(color.greenF()) + 0.0722 * linear(color.blueF());
-}
-
 // How strongly an icon stands out from the ground: the mean contrast ratio of
 // the quarter of its covered pixels that stand out most, each pixel laid over
 // the ground. Outlines and marks carry an icon; fills may match the ground.
 double themedIconContrast(const QImage &icon, const QColor &ground)
 {
     const QImage image = icon.convertToFormat(QImage::Format_ARGB32);
-    const double dGround = themedIconLuminance(ground) + 0.05;
+    const double dGround = MurelTest::relativeLuminance(ground) + 0.05;
     QVector<double> lsContrast;
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
@@ -42,7 +34,7 @@ double themedIconContrast(const QImage &icon, const QColor &ground)
             const QColor laid = QColor::fromRgbF(pixel.redF() * dAlpha + ground.redF() * (1 - dAlpha),
                                                  pixel.greenF() * dAlpha + ground.greenF() * (1 - dAlpha),
                                                  pixel.blueF() * dAlpha + ground.blueF() * (1 - dAlpha));
-            const double dLaid = themedIconLuminance(laid) + 0.05;
+            const double dLaid = MurelTest::relativeLuminance(laid) + 0.05;
             lsContrast << qMax(dLaid, dGround) / qMin(dLaid, dGround);
         }
     }
@@ -77,19 +69,8 @@ class TestThemedIcons : public QObject
 {
     Q_OBJECT
 private slots:
-    void init()
-    {
-        m_pDir.reset(new QTemporaryDir(MurelTest::tempRoot() + QStringLiteral("/themedicons-XXXXXX")));
-        ExtensionSystem::PluginManager::setSettings(
-            new QSettings(m_pDir->filePath(QStringLiteral("host.ini")), QSettings::IniFormat));
-    }
-    void cleanup()
-    {
-        ExtensionSystem::PluginManager::settings()->setValue(QStringLiteral("Murel/Theme"), QStringLiteral("light"));
-        IThemesManager::getInstance()->applyStoredTheme();
-        ExtensionSystem::PluginManager::setSettings(nullptr);
-        m_pDir.reset();
-    }
+    void init() { m_pSettings = std::make_unique<MurelTest::ThemeSettings>(QStringLiteral("themedicons")); }
+    void cleanup() { m_pSettings.reset(); }
 
     void enabledIconsReadAndDisabledOnesAreDimmer_data()
     {
@@ -100,8 +81,7 @@ private slots:
     void enabledIconsReadAndDisabledOnesAreDimmer()
     {
         QFETCH(QString, strTheme);
-        ExtensionSystem::PluginManager::settings()->setValue(QStringLiteral("Murel/Theme"), strTheme);
-        IThemesManager::getInstance()->applyStoredTheme();
+        MurelTest::ThemeSettings::apply(strTheme);
         const QColor ground = QApplication::palette().color(QPalette::Window);
         QCOMPARE(ground.lightness() < 128, strTheme == QLatin1String("dark"));
 
@@ -147,7 +127,7 @@ private slots:
     }
 
 private:
-    std::unique_ptr<QTemporaryDir> m_pDir;
+    std::unique_ptr<MurelTest::ThemeSettings> m_pSettings;
 };
 
 MUREL_TEST(TestThemedIcons)
