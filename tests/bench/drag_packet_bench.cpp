@@ -224,7 +224,8 @@ Figures run(int nElements, int nDragged, int nRuns, bool bUnsaved, const QString
     }
     figures.dPacket = median(lsPacket);
     figures.dJson = median(lsJson);
-    figures.bOk = figures.nMessages >= 3;
+    // At least the reply and the call that tells the page.
+    figures.bOk = figures.nMessages >= 2;
     pEditor.reset();
     delete pDoc;
     return figures;

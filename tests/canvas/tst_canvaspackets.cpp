@@ -79,11 +79,19 @@ private slots:
         QCOMPARE(m_pDocument->getUndoStack()->count(), nSteps + 1);
         QCOMPARE(m_pDocument->getUndoStack()->text(nSteps), QStringLiteral("Change Geometry"));
         QCOMPARE(pBox->getPositionX(), 40.0);
-        QVERIFY(!spyData.isEmpty());
-        QCOMPARE(QJsonDocument::fromJson(spyData.first().first().toString().toUtf8()).object().value("cmd").toInt(),
-                 1000);
-        QCOMPARE(spyPos.count(), 1);
-        QCOMPARE(spyRepaint.count(), 1);
+        // The page hears of the command once: the move, then its end with
+        // the scene's place to recompute and a repaint.
+        QCOMPARE(spyData.count(), 1);
+        const QJsonArray jaBatch = QJsonDocument::fromJson(spyData.first().first().toString().toUtf8()).array();
+        QCOMPARE(jaBatch.size(), 2);
+        QCOMPARE(jaBatch.at(0).toObject().value("cmd").toInt(), 1000);
+        QCOMPARE(jaBatch.at(1).toObject().value("cmd").toInt(), 41);
+        const QJsonArray jaNeeds = jaBatch.at(1).toObject().value("params").toArray();
+        QCOMPARE(jaNeeds.size(), 2);
+        QVERIFY(jaNeeds.at(0).toObject().value("value").toBool());
+        QVERIFY(jaNeeds.at(1).toObject().value("value").toBool());
+        QVERIFY(spyPos.isEmpty());
+        QVERIFY(spyRepaint.isEmpty());
 
         spyData.clear();
         spyPos.clear();

@@ -24,6 +24,9 @@
 #include <QUndoStack>
 #include <QtTest>
 
+#include <memory>
+#include <vector>
+
 namespace {
 
 // A view-update message with its own parameter list.
@@ -240,12 +243,14 @@ private slots:
         Message closing(MUCommandAction::CommandFinished, &other);
         m_pCanvas->handleDocumentChanged(&geometry.info);
         m_pCanvas->handleDocumentChanged(&closing.info);
-        QCOMPARE(m_lsSent.size(), 3);
-        QCOMPARE(takeSentCopyNames(), QStringList({"dataChangedToJS", "needUpdateScenePos", "needRepaint"}));
+        // One call: the packet, then the command's end with both needs.
+        QCOMPARE(takeSentCopyNames(), QStringList({"dataChangedToJS"}));
         QJsonObject joExpected;
         geometry.info.serialize(joExpected, m_pDocument, m_pDocument->getResourceManager());
         QCOMPARE(m_lsSent.first().second.first().toString().toUtf8(),
-                 QJsonDocument(joExpected).toJson(QJsonDocument::Compact));
+                 "[" + QJsonDocument(joExpected).toJson(QJsonDocument::Compact)
+                     + ",{\"cmd\":41,\"isUndoCmd\":false,\"params\":[{\"type\":4,\"value\":true},"
+                       "{\"type\":4,\"value\":true}]}]");
         takeSent();
 
         // The same move in another layout: nothing, not even at the end.
@@ -256,6 +261,69 @@ private slots:
         QVERIFY(takeSent().isEmpty());
     }
     QStringList takeSentCopyNames() const { return signalNames(m_lsSent); }
+
+    // What a command tells the page leaves as one dataChangedToJS batch (a
+    // JSON array, in order) at its end, the time after an edit and the end
+    // notices included; another page call in between sends what came before
+    // it first.
+    void aCommandsPacketsLeaveAsOneBatchInOrder_data()
+    {
+        QTest::addColumn<QString>("strMessages");
+        QTest::addColumn<QStringList>("lsExpected");
+        // m: a move of the first element, n: of the second, p: play, t: the
+        // current time, x: a text-editing command, f: the command's end.
+        QTest::newRow("two moves") << "mnf" << QStringList{"dataChangedToJS[1000,1000,41]"};
+        QTest::newRow("move, play") << "mpf"
+                                    << QStringList{"dataChangedToJS[1000]", "play", "needUpdateScenePos", "needRepaint"};
+        QTest::newRow("move, time, move") << "mtnf" << QStringList{"dataChangedToJS[1000,76,1000,41]"};
+        QTest::newRow("time alone") << "tf" << QStringList{"setCurrentTime"};
+        QTest::newRow("move, text command")
+            << "mxf"
+            << QStringList{"dataChangedToJS[1000]", "execTextEditorCommand", "needUpdateScenePos", "needRepaint"};
+        QTest::newRow("nothing for the page") << "f" << QStringList{};
+    }
+    void aCommandsPacketsLeaveAsOneBatchInOrder()
+    {
+        QFETCH(QString, strMessages);
+        QFETCH(QStringList, lsExpected);
+        MUElement *pFirst = addElement(MU::ElementDiv);
+        MUElement *pSecond = addElement(MU::ElementDiv);
+        takeSent();
+        QObject other;
+        std::vector<std::unique_ptr<Message>> lsMessages;
+        for (const QChar c : strMessages) {
+            const char ch = c.toLatin1();
+            const int nId = ch == 'm' || ch == 'n' ? int(MUElementCommandAction::ChangeGeometry)
+                            : ch == 'p'             ? int(MUCommandAction::Play)
+                            : ch == 't'             ? int(MUCommandAction::CurrentTime)
+                            : ch == 'x'             ? int(MUCommandAction::TextEditorCommand)
+                                                    : int(MUCommandAction::CommandFinished);
+            auto pMessage = std::make_unique<Message>(nId, &other);
+            if (ch == 'm' || ch == 'n')
+                *pMessage << new MUCmdParam(ch == 'm' ? pFirst : pSecond, false) << new MUCmdParam(0) << new MUCmdParam(0);
+            else if (ch == 'p' || ch == 't')
+                *pMessage << new MUCmdParam(250) << new MUCmdParam(250);
+            else if (ch == 'x')
+                *pMessage << new MUCmdParam(QStringLiteral("bold")) << new MUCmdParam(QString());
+            m_pCanvas->handleDocumentChanged(&pMessage->info);
+            lsMessages.push_back(std::move(pMessage));
+        }
+        QStringList lsSent;
+        for (const auto &entry : qAsConst(m_lsSent)) {
+            if (entry.first != QLatin1String("dataChangedToJS")) {
+                lsSent << entry.first;
+                continue;
+            }
+            const QJsonDocument doc = QJsonDocument::fromJson(entry.second.value(0).toString().toUtf8());
+            QStringList lsIds;
+            for (const QJsonValue &jv : doc.array())
+                lsIds << QString::number(jv.toObject().value("cmd").toInt());
+            lsSent << (doc.isArray() ? QStringLiteral("dataChangedToJS[%1]").arg(lsIds.join(QLatin1Char(',')))
+                                     : QStringLiteral("dataChangedToJS, not a batch"));
+        }
+        takeSent();
+        QCOMPARE(lsSent, lsExpected);
+    }
 
     void aGroupHoldingAnInstanceResendsTheScene()
     {

@@ -6,6 +6,7 @@
 // reports its tasks finished.
 
 import { createMirror, applyPacket } from './mirror.js';
+import { packetList, readNotice } from './packets.js';
 import { createView } from './view.js';
 import { whenCanvasId, openCanvasChannel, connectSignals } from './channel.js';
 import { createViewState, clampZoom, layoutStage, sceneOffset, wheelZoom, scrollForAnchor, mapToScene, stageViewAngles, openingScroll, RULER } from './viewstate.js';
@@ -185,14 +186,26 @@ const showScene = (hasScene, text) => {
   layers.forEach((l) => l.sceneChanged?.(mirror));
 };
 
-const onPacket = (text) => {
-  if (!mirror) return;
-  const note = applyPacket(mirror, text);
-  if (!note) return;
-  view.changed(note);
-  if (note.resources.length) refreshLinks();
-  if (note.stage) scheduleLayout();
-  layers.forEach((l) => l.packetApplied?.(note, mirror));
+// One dataChangedToJS call: what a command tells the page, in order; each
+// packet as if it came alone, the time and the end of the command as their
+// own signals would.
+const onPackets = (text) => {
+  for (const packet of packetList(text)) {
+    if (!mirror) return;
+    const notice = readNotice(packet);
+    if (notice) {
+      if (notice.time !== undefined) handlers.setCurrentTime(notice.time);
+      if (notice.updateScenePos) handlers.needUpdateScenePos();
+      if (notice.repaint) handlers.needRepaint();
+      continue;
+    }
+    const note = applyPacket(mirror, packet);
+    if (!note) continue;
+    view.changed(note);
+    if (note.resources.length) refreshLinks();
+    if (note.stage) scheduleLayout();
+    layers.forEach((l) => l.packetApplied?.(note, mirror));
+  }
 };
 
 // Web fonts and the project's style sheets, as links in the head.
@@ -269,7 +282,7 @@ const onPointerUp = () => {
 
 const handlers = {
   currentSceneChanged: showScene,
-  dataChangedToJS: onPacket,
+  dataChangedToJS: onPackets,
   play: (t) => play(t),
   pause: (t) => {
     stopPlayback();

@@ -16,6 +16,39 @@ export const allFinite = (v) => {
   return true;
 };
 
+// The packets of one dataChangedToJS call, in order. The canvas sends what
+// a command tells the page as one JSON array; a lone packet (text or object)
+// is a list of one. Text that is no JSON stays as it is, a packet the
+// readers refuse.
+export const packetList = (text) => {
+  let data = text;
+  if (typeof text === 'string') {
+    try {
+      data = JSON.parse(text);
+    } catch {
+      return [text];
+    }
+  }
+  return Array.isArray(data) ? data : [data];
+};
+
+// What a batch tells the page besides model changes, in the packet form:
+// the time shown after an edit (76: time, seeking) and the end of the
+// command (41: recompute the scene's place, repaint). Null for any other
+// packet, and for one of these whose entries do not fit.
+export const NOTICE = { time: 76, finished: 41 };
+export const readNotice = (packet) => {
+  if (!isObject(packet) || (packet.cmd !== NOTICE.time && packet.cmd !== NOTICE.finished)) return null;
+  const p = parsePacket(packet);
+  if (!p) return null;
+  const r = reader(p.params);
+  if (p.cmd === NOTICE.time) {
+    const time = r.int(0);
+    return time === undefined ? null : { time, seeking: r.bool(1) === true };
+  }
+  return { updateScenePos: r.bool(0) === true, repaint: r.bool(1) === true };
+};
+
 // The packet as {cmd, undo, params}, or null when it is not one.
 export const parsePacket = (text) => {
   let data;

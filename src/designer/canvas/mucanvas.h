@@ -90,6 +90,9 @@ public:
     bool isRulerVisible() const { return m_bShowRuler; }
     void setSnapEnabled(bool bEnabled);
     bool isSnapEnabled() const { return m_bSnapEnabled; }
+    // The page has asked for its scene and got one; helper pages that draw
+    // scenes too wait for this, so that the canvas comes first.
+    bool hasSentScene() const { return m_bSceneSent; }
     void showContainerHandler(bool bShow);
     bool isContainerHandlerVisible() const { return m_bShowContainerHandler; }
     void toggleTransformTools(int nTools);
@@ -292,6 +295,11 @@ private:
     void runOnce(MUCommand *pCommand, bool bChangesProject);
     void handleFocusIn();
     void installCanvasIdScript();
+    // The page-bound packets of a command wait in one batch; it leaves as one
+    // dataChangedToJS call at the command's end, and before any other call
+    // to the page, so the page sees everything in its order.
+    void appendPacketToJS(const QByteArray &baPacket);
+    void flushPacketsToJS();
     // The file import of images, audio, video (element type) or symbols.
     void importFiles(int eType);
 
@@ -321,11 +329,15 @@ private:
     bool m_bNeedRepaint = false;
     bool m_bNeedUpdateScenePos = false;
     bool m_bFontListChanged = false;
+    // Update packets of the running command: "[" and the packets as compact
+    // JSON, comma-separated; empty when none waits.
+    QByteArray m_baPendingPackets;
     int m_nFocusedItemId = -1;
     bool m_bAlignToContainer = true;
     bool m_bFluidLayout = false;
     // Crashes since the last finished load.
     int m_nCrashesWithoutLoad = 0;
+    bool m_bSceneSent = false;
     QList<QMetaObject::Connection> m_lsDocumentConnections;
 
     QAction *m_pCopyAction = nullptr;

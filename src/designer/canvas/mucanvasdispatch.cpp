@@ -177,10 +177,12 @@ QByteArray MUCanvas::buildScenePacket() const
 
 void MUCanvas::sendSceneDataToJS()
 {
+    flushPacketsToJS();
     if (!getCurrentScene() || !m_pDocument) {
         emit m_pExposingCanvas->currentSceneChanged(false, QString());
         return;
     }
+    m_bSceneSent = true;
     emit m_pExposingCanvas->currentSceneChanged(true, QString::fromUtf8(buildScenePacket()));
 }
 
@@ -188,11 +190,15 @@ void MUCanvas::handleDocumentChanged(QObject *pUpdateInfo)
 {
     auto *pInfo = dynamic_cast<MUUpdateViewInfo *>(pUpdateInfo);
     // Every run of a command ends with CommandFinished, so the action states
-    // follow the model once per command instead of once per message.
+    // follow the model once per command instead of once per message, and the
+    // page gets what the command tells it in one call.
     if (!pInfo || pInfo->cmd == CA::CommandFinished)
         updateActions();
-    if (!pInfo || pInfo->sender == this || !pInfo->params)
+    if (!pInfo || pInfo->sender == this || !pInfo->params) {
+        if (!pInfo || pInfo->cmd == CA::CommandFinished)
+            flushPacketsToJS();
         return;
+    }
     const int nId = pInfo->cmd;
     const bool bNotify = shouldNotifyActionToJS(pInfo);
     if (nId != CA::CommandFinished && bNotify) {
@@ -265,25 +271,39 @@ void MUCanvas::handleDocumentChanged(QObject *pUpdateInfo)
     case CA::TextEditorCommand: {
         MUCmdParam *pName = paramAt(pInfo, 0);
         MUCmdParam *pValue = paramAt(pInfo, 1);
+        flushPacketsToJS();
         emit m_pExposingCanvas->execTextEditorCommand(pName ? pName->getAsString() : QString(),
                                                       pValue ? pValue->getAsString() : QString());
         break;
     }
     case CA::Play:
-        if (pTimeline)
+        if (pTimeline) {
+            flushPacketsToJS();
             emit m_pExposingCanvas->play(intAt(pInfo, 1));
+        }
         return;
     case CA::Pause:
-        if (pTimeline)
+        if (pTimeline) {
+            flushPacketsToJS();
             emit m_pExposingCanvas->pause(intAt(pInfo, 1));
+        }
         return;
     case CA::CurrentTime:
         if (pTimeline) {
             MUCmdParam *pSeeking = paramAt(pInfo, 1);
-            emit m_pExposingCanvas->setCurrentTime(intAt(pInfo, 0), pSeeking && pSeeking->getAsBool());
+            const bool bSeeking = pSeeking && pSeeking->getAsBool();
+            // After an edit's packets the time travels with them.
+            if (m_baPendingPackets.isEmpty())
+                emit m_pExposingCanvas->setCurrentTime(intAt(pInfo, 0), bSeeking);
+            else
+                appendPacketToJS(QByteArrayLiteral("{\"cmd\":76,\"isUndoCmd\":")
+                                 + (pInfo->isUndoCmd ? "true" : "false") + ",\"params\":[{\"type\":1,\"value\":"
+                                 + QByteArray::number(intAt(pInfo, 0)) + "},{\"type\":4,\"value\":"
+                                 + (bSeeking ? "true" : "false") + "}]}");
         }
         return;
     case CA::StopAllTasks:
+        flushPacketsToJS();
         emit m_pExposingCanvas->finishAllTask();
         break;
     default:
@@ -292,12 +312,22 @@ void MUCanvas::handleDocumentChanged(QObject *pUpdateInfo)
 
     if (bNotify) {
         MUSymbol *pSymbol = m_pDocument ? m_pDocument->getCurrentSymbol() : nullptr;
-        emit m_pExposingCanvas->dataChangedToJS(
-            QString::fromUtf8(pInfo->toJson(m_pDocument, pSymbol ? pSymbol->getResourceManager() : nullptr)));
+        appendPacketToJS(pInfo->toJson(m_pDocument, pSymbol ? pSymbol->getResourceManager() : nullptr));
         return;
     }
     if (nId != CA::CommandFinished)
         return;
+    if (!m_baPendingPackets.isEmpty()) {
+        // The command's end closes its batch: what the page recomputes and
+        // redraws once the packets are in.
+        if (m_bNeedUpdateScenePos || m_bNeedRepaint)
+            appendPacketToJS(QByteArrayLiteral("{\"cmd\":41,\"isUndoCmd\":") + (pInfo->isUndoCmd ? "true" : "false")
+                             + ",\"params\":[{\"type\":4,\"value\":" + (m_bNeedUpdateScenePos ? "true" : "false")
+                             + "},{\"type\":4,\"value\":" + (m_bNeedRepaint ? "true" : "false") + "}]}");
+        m_bNeedUpdateScenePos = false;
+        m_bNeedRepaint = false;
+        flushPacketsToJS();
+    }
     if (m_bNeedUpdateScenePos) {
         m_bNeedUpdateScenePos = false;
         emit m_pExposingCanvas->needUpdateScenePos();
@@ -311,6 +341,22 @@ void MUCanvas::handleDocumentChanged(QObject *pUpdateInfo)
         if (hooks().reloadFontList && m_pDocument)
             hooks().reloadFontList(this, m_pDocument);
     }
+}
+
+void MUCanvas::appendPacketToJS(const QByteArray &baPacket)
+{
+    m_baPendingPackets += m_baPendingPackets.isEmpty() ? '[' : ',';
+    m_baPendingPackets += baPacket;
+}
+
+void MUCanvas::flushPacketsToJS()
+{
+    if (m_baPendingPackets.isEmpty())
+        return;
+    m_baPendingPackets += ']';
+    const QString strBatch = QString::fromUtf8(m_baPendingPackets);
+    m_baPendingPackets.clear();
+    emit m_pExposingCanvas->dataChangedToJS(strBatch);
 }
 
 bool MUCanvas::shouldNotifyActionToJS(MUUpdateViewInfo *pInfo) const

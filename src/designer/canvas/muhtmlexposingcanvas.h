@@ -47,10 +47,18 @@ class MUCanvas;
 //                                "density", "range", "speed" numbers,
 //                                "color", "shape" strings
 //
-// dataChangedToJS(text): one model change, {"cmd": action id (int),
-// "isUndoCmd": bool, "params": array written per action id}. The page
-// applies it to its drawing; changes of another scene, timeline or layout
-// are never sent (the next scene packet brings them).
+// dataChangedToJS(text): what one command tells the page, as a JSON array
+// in order, sent once at the command's end (or earlier, just before another
+// call to the page). Each entry is an update packet, {"cmd": action id
+// (int), "isUndoCmd": bool, "params": array written per action id}, which
+// the page applies to its drawing; changes of another scene, timeline or
+// layout are never sent (the next scene packet brings them). Two entries
+// are calls in the same form: after an edit's packets, 76 carries the time
+// shown (params: int ms, bool seeking), as setCurrentTime would; the
+// closing 41 carries what the page then does once (params: bool recompute
+// the scene's place, bool repaint), as needUpdateScenePos and needRepaint
+// would. Those signals and setCurrentTime still go alone when no packet of
+// the command is waiting.
 class MUHTMLExposingCanvas : public QObject
 {
     Q_OBJECT

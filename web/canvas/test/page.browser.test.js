@@ -118,6 +118,14 @@ test('shows the timeline at the time it is told', async () => {
   assert.ok(Math.abs(x - (200 + o[0])) < 0.5, `left ${x}`);
   await page.evaluate(() => window.fake.emit('setCurrentTime', 0, true));
   await settle();
+  // The time that comes with an edit's packets, in the same call.
+  const end = { cmd: 41, isUndoCmd: false, params: [{ type: 4, value: true }, { type: 4, value: true }] };
+  const at = (ms) => ({ cmd: 76, isUndoCmd: false, params: [{ type: 1, value: ms }, { type: 4, value: false }] });
+  await page.evaluate((b) => window.fake.emit('dataChangedToJS', JSON.stringify(b)), [at(500), end]);
+  await settle();
+  assert.ok(Math.abs((await rect(1))[0] - x) < 0.5);
+  await page.evaluate((b) => window.fake.emit('dataChangedToJS', JSON.stringify(b)), [at(0), end]);
+  await settle();
 });
 
 test('project text and widgets never run in the page', async () => {
@@ -148,6 +156,15 @@ test('garbage packets change nothing and a valid one then applies', async () => 
   await settle();
   const [, , w, h] = await rect(1);
   assert.deepEqual([w, h], [50, 60]);
+});
+
+test('a command\'s packets come in one call and apply in order, a bad one skipped', async () => {
+  const geometry = (r) => ({ cmd: 1000, isUndoCmd: false, params: [{ type: 1, value: 1 }, { type: 7, value: { r } }, { type: 1, value: 5 }] });
+  const batch = [geometry([0, 0, 70, 80]), { cmd: 77777, params: [] }, geometry([0, 0, 90, 40])];
+  await page.evaluate((b) => window.fake.emit('dataChangedToJS', JSON.stringify(b)), batch);
+  await settle();
+  const [, , w, h] = await rect(1);
+  assert.deepEqual([w, h], [90, 40]);
 });
 
 test('a right-click asks the host for its menu once; tasks are answered', async () => {
