@@ -28,7 +28,9 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QSet>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QWebEnginePage>
@@ -102,8 +104,61 @@ QByteArray fileBytes(const QString &strPath)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// Proportional set size in KiB of the process and all its descendants.
-long treePssKiB(long *pMainKiB)
+// Proportional set size in KiB of one process.
+long processPssKiB(long nPid)
+{
+    const QList<QByteArray> lsLines = fileBytes(QStringLiteral("/proc/%1/smaps_rollup").arg(nPid)).split('\n');
+    for (const QByteArray &baLine : lsLines) {
+        if (baLine.startsWith("Pss:"))
+            return baLine.mid(4).trimmed().split(' ').value(0).toLong();
+    }
+    return 0L;
+}
+
+// What a process is: its program's file name and its --type= switch.
+QString processKind(long nPid)
+{
+    const QList<QByteArray> lsArgs = fileBytes(QStringLiteral("/proc/%1/cmdline").arg(nPid)).split('\0');
+    QString strKind = QFileInfo(QString::fromLocal8Bit(lsArgs.value(0))).fileName();
+    for (const QByteArray &baArg : lsArgs) {
+        if (baArg.startsWith("--type="))
+            strKind += QLatin1Char(' ') + QString::fromLatin1(baArg.mid(7));
+    }
+    return strKind;
+}
+
+// The renderer process of each web page in the process, named by the page's
+// file name ("mucanvas.html") or the object name of its view.
+QMap<long, QStringList> pagesByRenderer()
+{
+    QSet<QWebEnginePage *> setPages;
+    for (QWidget *pWidget : QApplication::allWidgets()) {
+        if (auto *pView = qobject_cast<QWebEngineView *>(pWidget))
+            setPages.insert(pView->page());
+        for (QWebEnginePage *pPage : pWidget->findChildren<QWebEnginePage *>(QString(), Qt::FindDirectChildrenOnly))
+            setPages.insert(pPage);
+    }
+    for (QObject *pObject : ExtensionSystem::PluginManager::allObjects()) {
+        for (QWebEnginePage *pPage : pObject->findChildren<QWebEnginePage *>())
+            setPages.insert(pPage);
+    }
+    QMap<long, QStringList> mapPages;
+    for (QWebEnginePage *pPage : qAsConst(setPages)) {
+        if (!pPage)
+            continue;
+        QString strName = pPage->url().fileName();
+        if (strName.isEmpty())
+            strName = pPage->view() ? pPage->view()->objectName() : pPage->objectName();
+        if (strName.isEmpty())
+            strName = QStringLiteral("(blank)");
+        mapPages[long(pPage->renderProcessPid())] << strName;
+    }
+    return mapPages;
+}
+
+// Proportional set size in KiB of the process and all its descendants; with
+// pLsProcesses, one line per process: "pid KiB kind [pages]".
+long treePssKiB(long *pMainKiB, QStringList *pLsProcesses = nullptr)
 {
     QMap<long, long> mapParent;
     QDirIterator it(QStringLiteral("/proc"), QDir::Dirs | QDir::NoDotAndDotDot);
@@ -121,14 +176,8 @@ long treePssKiB(long *pMainKiB)
         if (lsFields.size() > 1)
             mapParent.insert(nPid, lsFields.at(1).toLong());
     }
-    auto pss = [](long nPid) {
-        const QList<QByteArray> lsLines = fileBytes(QStringLiteral("/proc/%1/smaps_rollup").arg(nPid)).split('\n');
-        for (const QByteArray &baLine : lsLines) {
-            if (baLine.startsWith("Pss:"))
-                return baLine.mid(4).trimmed().split(' ').value(0).toLong();
-        }
-        return 0L;
-    };
+    const auto pss = processPssKiB;
+    const QMap<long, QStringList> mapPages = pLsProcesses ? pagesByRenderer() : QMap<long, QStringList>();
     const long nSelf = long(::getpid());
     long nTotal = 0;
     for (auto itPid = mapParent.cbegin(); itPid != mapParent.cend(); ++itPid) {
@@ -137,8 +186,18 @@ long treePssKiB(long *pMainKiB)
         int nSteps = 0;
         while (nAt > 1 && nAt != nSelf && nSteps++ < 64)
             nAt = mapParent.value(nAt, 0);
-        if (nAt == nSelf)
-            nTotal += pss(itPid.key());
+        if (nAt != nSelf)
+            continue;
+        const long nKiB = pss(itPid.key());
+        nTotal += nKiB;
+        if (pLsProcesses) {
+            const QString strPages = mapPages.value(itPid.key()).join(QLatin1Char(','));
+            QString strKind = itPid.key() == nSelf ? QStringLiteral("main") : processKind(itPid.key());
+            // A renderer forked from the zygote keeps the zygote's command line.
+            if (!strPages.isEmpty())
+                strKind = strKind.section(QLatin1Char(' '), 0, 0) + QStringLiteral(" renderer [%1]").arg(strPages);
+            *pLsProcesses << QStringLiteral("%1 %2 %3").arg(itPid.key()).arg(nKiB).arg(strKind);
+        }
     }
     if (pMainKiB)
         *pMainKiB = pss(nSelf);
@@ -148,9 +207,12 @@ long treePssKiB(long *pMainKiB)
 void reportDrawn()
 {
     long nMain = 0;
-    const long nTree = treePssKiB(&nMain);
+    QStringList lsProcesses;
+    const long nTree = treePssKiB(&nMain, &lsProcesses);
     std::printf("drawn\n%ld %ld\n", nTree, nMain);
-    std::fflush(stdout);
+    for (const QString &strProcess : qAsConst(lsProcesses))
+        std::printf("process %s\n", qPrintable(strProcess));
+    std::printf("end\n");
 }
 
 int runEditor(QApplication &app, const QString &strFile)
@@ -201,6 +263,7 @@ struct Sample
     double dMs = 0;
     double dTreeMiB = 0;
     double dMainMiB = 0;
+    QStringList lsProcesses; // "pid KiB kind [pages]"
 };
 
 bool runChild(const QStringList &lsArgs, Sample &sample)
@@ -224,7 +287,22 @@ bool runChild(const QStringList &lsArgs, Sample &sample)
     const QList<QByteArray> lsFigures = lsLines.at(nAt + 1).split(' ');
     sample.dTreeMiB = lsFigures.value(0).toDouble() / 1024;
     sample.dMainMiB = lsFigures.value(1).toDouble() / 1024;
+    for (int i = nAt + 2; i < lsLines.size() && lsLines.at(i).startsWith("process "); ++i)
+        sample.lsProcesses << QString::fromLocal8Bit(lsLines.at(i).mid(8));
     return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+// Each process of a side with its memory, the largest first.
+void printProcesses(const char *pszSide, const Sample &sample)
+{
+    QVector<QPair<long, QString>> lsRows;
+    for (const QString &strLine : sample.lsProcesses) {
+        const QStringList lsParts = strLine.split(QLatin1Char(' '));
+        lsRows.append({lsParts.value(1).toLong(), lsParts.mid(2).join(QLatin1Char(' '))});
+    }
+    std::sort(lsRows.begin(), lsRows.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+    for (const auto &row : qAsConst(lsRows))
+        std::printf("  %-9s %7.1f MiB  %s\n", pszSide, row.first / 1024.0, qPrintable(row.second));
 }
 
 double median(QVector<double> ls)
@@ -317,6 +395,8 @@ int main(int argc, char *argv[])
         }
         std::printf("run %d: editor %.0f ms, %.1f MiB (main %.1f); bare view %.0f ms, %.1f MiB (main %.1f)\n", nRun + 1,
                     editor.dMs, editor.dTreeMiB, editor.dMainMiB, bare.dMs, bare.dTreeMiB, bare.dMainMiB);
+        printProcesses("editor", editor);
+        printProcesses("bare view", bare);
         lsEditorMs << editor.dMs;
         lsBareMs << bare.dMs;
         lsEditorMiB << editor.dTreeMiB;

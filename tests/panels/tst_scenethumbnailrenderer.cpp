@@ -84,12 +84,15 @@ private slots:
     // window without a parent that quits on close still counts as open.
     void hiddenRendererDoesNotKeepTheProgramRunning()
     {
+        auto pDoc = makeProject(1);
         QWidget window;
         auto *pView = new MUSceneThumbnailView(&window, nullptr);
         window.resize(400, 400);
         pView->resize(400, 400);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window, kHangGuardMs));
+        pView->showDocument(pDoc.get());
+        pView->requestRenderingIfNeeded();
         QWidget *pRenderer = pView->offscreenView();
         QVERIFY(pRenderer);
         // It is painted, so it is shown, as a window of its own.
@@ -99,6 +102,38 @@ private slots:
         const bool bKeepsOpen = pRenderer->isVisible() && !pRenderer->parentWidget()
             && pRenderer->testAttribute(Qt::WA_QuitOnClose);
         QVERIFY(!bKeepsOpen);
+    }
+
+    // The render process starts with the first picture the panel asks for:
+    // a hidden panel or one without a project has none.
+    void rendererStartsWithTheFirstPictureAskedFor_data()
+    {
+        QTest::addColumn<bool>("bShown");
+        QTest::addColumn<bool>("bWithProject");
+        QTest::addColumn<bool>("bRenderer");
+        QTest::newRow("hidden, with a project") << false << true << false;
+        QTest::newRow("shown, without a project") << true << false << false;
+        QTest::newRow("shown, with a project") << true << true << true;
+    }
+
+    void rendererStartsWithTheFirstPictureAskedFor()
+    {
+        QFETCH(bool, bShown);
+        QFETCH(bool, bWithProject);
+        QFETCH(bool, bRenderer);
+        auto pDoc = makeProject(1);
+        MUSceneThumbnailView view(nullptr, nullptr);
+        view.resize(400, 400);
+        if (bShown) {
+            view.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&view, kHangGuardMs));
+        }
+        if (bWithProject)
+            view.showDocument(pDoc.get());
+        QSignalSpy requests(view.bridge(), &MUHTMLExposingThumbnail::requestRendering);
+        view.requestRenderingIfNeeded();
+        QCOMPARE(view.offscreenView() != nullptr, bRenderer);
+        QCOMPARE(requests.count(), bRenderer ? 1 : 0);
     }
 
     void requestIdsCountOnAcrossDocuments()
@@ -314,6 +349,8 @@ private slots:
         auto pDoc = makeProject(1);
         auto pView = makeView(pDoc.get());
         QVERIFY(pView);
+        pView->requestRenderingIfNeeded();
+        QVERIFY(pView->offscreenView());
         // The renderer's page counts the reloads asked of it as they are
         // asked; the load each starts comes later, from the web engine.
         auto *pPage = new ReloadCountingPage(pView->offscreenView());

@@ -2,11 +2,14 @@
 #include "testregistry.h"
 #include "waits.h"
 
+#include "canvas/mucanvas.h"
 #include "core/documentmanager.h"
+#include "core/editormanager.h"
 #include "model/document/muscene.h"
 #include "model/document/muscenemanager.h"
 #include "panels/muscenethumbnailitem.h"
 #include "panels/muscenethumbnailview.h"
+#include "plugin/mueditor.h"
 
 #include <QDockWidget>
 #include <QScreen>
@@ -60,6 +63,34 @@ private slots:
         QCoreApplication::processEvents();
         QVERIFY(pDock->isHidden());
         QCOMPARE(pView->document(), pOther);
+    }
+
+    // The first picture waits for the canvas: the thumbnail render process
+    // is started only once the canvas page has its scene, and the picture
+    // still comes.
+    void firstPictureFollowsTheCanvasScene()
+    {
+        PluginHost host;
+        QVERIFY(host.start());
+        host.window()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(host.window(), kHangGuardMs));
+        auto *pView = qobject_cast<MUSceneThumbnailView *>(
+            host.plugin()->dock(QStringLiteral("spScenesDockWidget"))->widget());
+        QVERIFY(pView);
+        QVERIFY(!pView->offscreenView());
+        MUDocument *pDoc = host.openNewProject(QStringLiteral("Scenes"));
+        QVERIFY(pDoc);
+        auto *pEditor = qobject_cast<MUEditor *>(EditorManager::getInstance()->activeEditor());
+        QVERIFY(pEditor && pEditor->getCanvas());
+        MUCanvas *pCanvas = pEditor->getCanvas();
+        MUScene *pScene = pDoc->getSceneManager()->getScenes().first();
+        bool bRendererBeforeCanvas = false;
+        QVERIFY(waitUntil([&] {
+            if (pView->offscreenView() && !pCanvas->hasSentScene())
+                bRendererBeforeCanvas = true;
+            return pView->cache().contains(pScene);
+        }));
+        QVERIFY(!bRendererBeforeCanvas);
     }
 };
 

@@ -3,6 +3,8 @@
 #include "panels/muscenethumbnailview.h"
 
 #include "canvas/mubrowserfonts.h"
+#include "canvas/mucanvas.h"
+#include "canvas/muhtmlexposingcanvas.h"
 #include "canvas/muwebengineview.h"
 #include "canvas/webenginepage.h"
 #include "core/actionmanager.h"
@@ -79,6 +81,46 @@ void getUsingImageResources(MUElement *pElement, MUResourceManager *pResourceMan
 
 void MUSceneThumbnailView::buildRenderer()
 {
+    m_holdTimer.setSingleShot(true);
+    connect(&m_holdTimer, &QTimer::timeout, this, [this]() {
+        releaseHold();
+        requestRenderingIfNeeded();
+    });
+
+    m_pBridge = new MUHTMLExposingThumbnail(this);
+    m_lsRendererConnections
+        << connect(this, &MUSceneThumbnailView::emitSceneDataToJS, m_pBridge,
+                   &MUHTMLExposingThumbnail::requestRendering)
+        << connect(m_pBridge, &MUHTMLExposingThumbnail::rendererReady, this, &MUSceneThumbnailView::onReadyToRender)
+        << connect(m_pBridge, &MUHTMLExposingThumbnail::clientConnected, this,
+                   &MUSceneThumbnailView::onReadyToSendRequest);
+}
+
+bool MUSceneThumbnailView::waitForCanvas()
+{
+    MUCanvas *pCanvas = m_pEditor ? m_pEditor->getCanvas() : nullptr;
+    MainWindow *pWindow = ICore::getMainWindow();
+    // A canvas without a channel never asks for its scene.
+    if (!pCanvas || pCanvas->hasSentScene() || !pWindow || !pWindow->getServer())
+        return false;
+    // The render process and the request of the first picture would take
+    // their share of the machine while the canvas page draws the scene the
+    // author waits for; the picture follows it.
+    if (!m_connCanvasScene)
+        m_connCanvasScene = connect(pCanvas->getExposingCanvas(), &MUHTMLExposingCanvas::currentSceneChanged, this,
+                                    [this]() {
+                                        disconnect(m_connCanvasScene);
+                                        QTimer::singleShot(0, this, &MUSceneThumbnailView::requestRenderingIfNeeded);
+                                    });
+    return true;
+}
+
+void MUSceneThumbnailView::ensureRendererView()
+{
+    if (m_pOffscreenView)
+        return;
+    // Made on the first picture asked for: a panel that is never shown, or
+    // shows no document, starts no render process.
     MainWindow *pWindow = ICore::getMainWindow();
     m_pOffscreenView = new MUWebEngineView(pWindow);
     m_pOffscreenView->setObjectName(QStringLiteral("sceneThumbnailRenderer"));
@@ -108,19 +150,7 @@ void MUSceneThumbnailView::buildRenderer()
     m_pOffscreenView->setGeometry(-32000, -32000, 400, 300);
     m_pOffscreenView->show();
 
-    m_holdTimer.setSingleShot(true);
-    connect(&m_holdTimer, &QTimer::timeout, this, [this]() {
-        releaseHold();
-        requestRenderingIfNeeded();
-    });
-
-    m_pBridge = new MUHTMLExposingThumbnail(this);
     m_lsRendererConnections
-        << connect(this, &MUSceneThumbnailView::emitSceneDataToJS, m_pBridge,
-                   &MUHTMLExposingThumbnail::requestRendering)
-        << connect(m_pBridge, &MUHTMLExposingThumbnail::rendererReady, this, &MUSceneThumbnailView::onReadyToRender)
-        << connect(m_pBridge, &MUHTMLExposingThumbnail::clientConnected, this,
-                   &MUSceneThumbnailView::onReadyToSendRequest)
         << connect(m_pOffscreenView, &MUWebEngineView::webContentRendered, this,
                    &MUSceneThumbnailView::onRendererPaintEvent)
         << connect(m_pOffscreenView, &MUWebEngineView::requestCreateThumbnail, this,
@@ -207,8 +237,11 @@ void MUSceneThumbnailView::requestRenderingIfNeeded()
     }
     if (!pChosen)
         return;
+    if (!m_pOffscreenView && waitForCanvas())
+        return;
     if (m_pPendingScene)
         m_setOutdated.insert(m_pPendingScene);
+    ensureRendererView();
     sendSceneDataToJS(pChosen);
 }
 
@@ -377,6 +410,8 @@ void MUSceneThumbnailView::reloadRendererOnCrashed(QWebEnginePage::RenderProcess
 
 void MUSceneThumbnailView::doRenderScene(MUScene *pScene)
 {
+    if (!m_pOffscreenView)
+        return;
     const QSize size = m_pOffscreenView->size();
     if (size.width() < 1 || size.height() < 1 || !pScene)
         return;

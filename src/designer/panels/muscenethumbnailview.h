@@ -70,6 +70,7 @@ public:
 
     // Renderer state, read by tests.
     ILRUCache<MUScene *, QPixmap> &cache() { return m_cache; }
+    // Null until the first picture is asked for.
     MUWebEngineView *offscreenView() const { return m_pOffscreenView; }
     MUHTMLExposingThumbnail *bridge() const { return m_pBridge; }
     bool isOutdated(MUScene *pScene) const { return m_setOutdated.contains(pScene); }
@@ -147,6 +148,10 @@ private:
     bool needsPicture(MUScene *pScene) const;
     bool isItemVisible(MUThumbnailGraphicsItem *pItem) const;
     void buildRenderer();
+    // True while the active editor's canvas still waits for its scene;
+    // the scheduler runs again once the canvas has it.
+    bool waitForCanvas();
+    void ensureRendererView();
     void loadRendererPage();
     void releaseHold();
 
@@ -162,6 +167,7 @@ private:
     QWidget *m_pContextWidget = nullptr;
     MUWebEngineView *m_pOffscreenView = nullptr;
     MUHTMLExposingThumbnail *m_pBridge = nullptr;
+    QMetaObject::Connection m_connCanvasScene;
     QCursor m_moveCursor;
     bool m_bGridMode = false;
 
