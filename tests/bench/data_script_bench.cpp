@@ -4,6 +4,7 @@
 // the same run, and with the object built as trees the way it was made
 // before it was streamed.
 // Usage: bench_data_script_bench [scenes] [elements per scene]
+#include "benchrow.h"
 #include "benchsupport.h"
 #include "plugin/mueditor.h"
 #include "ui/imessagebox.h"
@@ -96,6 +97,7 @@ int main(int argc, char *argv[])
                     nJsonBytes / 1048576.0);
         const double dRatio = dBestExport / dBestToJson;
         std::printf("best exportDataFile / toJson: %.2f (aim <= 1.5: %s)\n", dRatio, dRatio <= 1.5 ? "met" : "NOT met");
+        bench::row("data script / toJson", dRatio, "<=", 1.5);
         std::printf("best createDocDataScript %.1f ms against %.1f ms built as trees: %.2f times as fast\n", dBestBuild,
                     dBestTree, dBestTree / dBestBuild);
         std::printf("peak memory (VmHWM): %.1f MiB\n", bench::peakRssKiB() / 1024.0);

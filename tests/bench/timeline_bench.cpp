@@ -1,5 +1,6 @@
 // Seeking and runtime export of a timeline that animates 1,000 elements
 // with five properties each.
+#include "benchrow.h"
 #include "model/animation/muanimation.h"
 #include "model/animation/mukeyframe.h"
 #include "model/animation/mukeyvalue.h"
@@ -85,5 +86,6 @@ int main(int argc, char** argv)
     std::printf("elements: %d, animated properties: %d, runtime entries: %d\n", nElements, nElements * 5, nEntries);
     std::printf("seek: %.1f us per seek (%d seeks)\n", dSeekUs, nSeeks);
     std::printf("runtime export: %.2f ms per export (%d exports)\n", dExportMs, nExports);
+    bench::row("timeline seek, 1,000 elements x 5", dSeekUs / 1000.0, "<=", 1, "ms");
     return 0;
 }

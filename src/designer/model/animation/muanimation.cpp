@@ -47,13 +47,13 @@ void MUAnimation::ensureChildren() const
 {
     if (m_bChildrenValid)
         return;
-    m_vKeyframes.clear();
+    m_lsKeyframes.clear();
     // As QParallelAnimationGroup::duration() counts.
     int nDuration = 0;
     for (int i = 0, n = animationCount(); i < n; ++i) {
         QAbstractAnimation* pChild = animationAt(i);
         if (auto* pKeyframe = qobject_cast<MUKeyframe*>(pChild))
-            m_vKeyframes.append(pKeyframe);
+            m_lsKeyframes.append(pKeyframe);
         int const nChild = pChild->totalDuration();
         if (nDuration != -1)
             nDuration = nChild == -1 ? -1 : std::max(nDuration, nChild);
@@ -72,8 +72,8 @@ void MUAnimation::writeValuesAt(int nTime)
 {
     ensureChildren();
     // A copy: a write may reach code that edits the animation.
-    QVector<MUKeyframe*> const vKeyframes = m_vKeyframes;
-    for (MUKeyframe* pKeyframe : vKeyframes)
+    QList<MUKeyframe*> const lsKeyframes = m_lsKeyframes;
+    for (MUKeyframe* pKeyframe : lsKeyframes)
         pKeyframe->writeValueAt(nTime);
 }
 
@@ -109,12 +109,8 @@ MUKeyframe* MUAnimation::getKeyframe(MU::ElementProperty const& prop) const
 
 QList<MUKeyframe*> MUAnimation::getKeyframes() const
 {
-    QList<MUKeyframe*> lsKeyframes;
-    for (int i = 0; i < animationCount(); ++i) {
-        if (MUKeyframe* pKeyframe = qobject_cast<MUKeyframe*>(animationAt(i)))
-            lsKeyframes.append(pKeyframe);
-    }
-    return lsKeyframes;
+    ensureChildren();
+    return m_lsKeyframes;
 }
 
 bool MUAnimation::isUsingMotionPath() const
@@ -231,12 +227,12 @@ void MUAnimation::writeJson(MUJsonWriter& writer) const
 
 void MUAnimation::parse(QJsonObject const& joAnimation, MUTimeline* pTimeline, QPair<int, int> layout)
 {
-    QJsonArray const jaKeyframes = joAnimation.value("keyframes").toArray();
+    QJsonArray const jaKeyframes = joAnimation.value(QLatin1String("keyframes")).toArray();
     m_bAutoOrient = joAnimation.value("auto_orient").toBool(false);
     bool bPathConverted = false;
     for (QJsonValue const& jvKeyframe : jaKeyframes) {
         QJsonObject const joKeyframe = jvKeyframe.toObject();
-        MU::ElementProperty const prop = static_cast<MU::ElementProperty>(joKeyframe.value("type").toInt(0));
+        auto const prop = static_cast<MU::ElementProperty>(joKeyframe.value(QLatin1String("type")).toInt(0));
         if (!pTimeline || !m_pElement || !pTimeline->canAddAnimationType(m_pElement, prop, layout, layout))
             continue;
         MUKeyframe* pKeyframe = MUKeyframe::createKeyframe(prop, m_pElement, layout);

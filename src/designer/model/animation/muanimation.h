@@ -41,6 +41,7 @@ public:
     void addKeyframe(MUKeyframe* pKeyframe, int nIndex = -1);
     void detachKeyframe(MUKeyframe* pKeyframe);
     MUKeyframe* getKeyframe(MU::ElementProperty const& prop) const;
+    // The child keyframes in order; kept until a child is added or removed.
     QList<MUKeyframe*> getKeyframes() const;
     bool isUsingMotionPath() const;
 
@@ -70,7 +71,7 @@ private:
 
     MUElement* m_pElement = nullptr;
     // The child keyframes in order, and the group's duration.
-    mutable QVector<MUKeyframe*> m_vKeyframes;
+    mutable QList<MUKeyframe*> m_lsKeyframes;
     mutable int m_nDuration = 0;
     mutable bool m_bChildrenValid = false;
     bool m_bAutoOrient = false;

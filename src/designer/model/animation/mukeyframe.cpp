@@ -8,6 +8,7 @@
 
 #include <QColor>
 #include <QJsonArray>
+#include <QMetaProperty>
 #include <QPointF>
 
 #include <QVariantAnimation>
@@ -490,6 +491,7 @@ QVariant interpolateAsAnimation(QVariant const& from, QVariant const& to, qreal 
 void MUKeyframe::invalidateTimes()
 {
     m_bSpansValid = false;
+    m_bDurationValid = false;
     if (auto* pAnimation = qobject_cast<MUAnimation*>(group()))
         pAnimation->invalidateDuration();
 }
@@ -503,7 +505,20 @@ bool MUKeyframe::event(QEvent* pEvent)
 
 int MUKeyframe::duration() const
 {
-    ensureSpans();
+    if (!m_bDurationValid) {
+        // As QSequentialAnimationGroup::duration() counts.
+        int nDuration = 0;
+        for (int i = 0, n = animationCount(); i < n; ++i) {
+            int const nChild = animationAt(i)->totalDuration();
+            if (nChild == -1) {
+                nDuration = -1;
+                break;
+            }
+            nDuration += nChild;
+        }
+        m_nDuration = nDuration;
+        m_bDurationValid = true;
+    }
     return m_nDuration;
 }
 
@@ -547,6 +562,7 @@ void MUKeyframe::ensureSpans() const
     }
     m_nDuration = bUndetermined ? -1 : nEnd;
     m_bSpansValid = true;
+    m_bDurationValid = true;
 }
 
 int MUKeyframe::clampedTime(int nTime) const
@@ -605,11 +621,42 @@ void MUKeyframe::writeValue(QVariant const& value)
     }
 }
 
+QVariant MUKeyframe::readValue() const
+{
+    QObject* pTarget = m_pTargetObject.data();
+    if (!pTarget)
+        return QVariant();
+    ensureSpans();
+    if (m_nPropertyIndex >= 0)
+        return pTarget->metaObject()->property(m_nPropertyIndex).read(pTarget);
+    return pTarget->property(getPropertyName().constData());
+}
+
 void MUKeyframe::writeValueAt(int nTime)
 {
     QVariant value;
     if (valueAt(nTime, value))
         writeValue(value);
+}
+
+void MUKeyframe::updateState(QAbstractAnimation::State newState, QAbstractAnimation::State oldState)
+{
+    // Before the group starts a segment, which needs its target by then.
+    if (oldState == QAbstractAnimation::Stopped && newState != QAbstractAnimation::Stopped) {
+        if (QObject* pTarget = m_pTargetObject.data()) {
+            QByteArray name;
+            for (int i = 0, n = animationCount(); i < n; ++i) {
+                auto* pSegment = qobject_cast<MUKeyframeSegment*>(animationAt(i));
+                if (!pSegment || pSegment->targetObject())
+                    continue;
+                if (name.isNull())
+                    name = getPropertyName();
+                pSegment->setTargetObject(pTarget);
+                pSegment->setPropertyName(name);
+            }
+        }
+    }
+    QSequentialAnimationGroup::updateState(newState, oldState);
 }
 
 void MUKeyframe::updateCurrentTime(int nCurrentTime)
@@ -682,20 +729,67 @@ void MUKeyframe::writeJson(MUJsonWriter& writer) const
 
 void MUKeyframe::parse(QJsonObject const& joKeyframe)
 {
-    m_strUnitSign = joKeyframe.value("unit").toString();
-    QJsonArray const jaKeyValues = joKeyframe.value("keyValues").toArray();
+    m_strUnitSign = joKeyframe.value(QLatin1String("unit")).toString();
+    QJsonArray const jaKeyValues = joKeyframe.value(QLatin1String("keyValues")).toArray();
+    QJsonArray const jaSegments = joKeyframe.value(QLatin1String("keyframeSegments")).toArray();
+    QList<MUKeyValue*> lsKeys;
+    lsKeys.reserve(jaKeyValues.size());
+    bool bInOrder = true;
+    for (QJsonValue const& jvKey : jaKeyValues) {
+        MUKeyValue* pKeyValue = new MUKeyValue(0, 0.0);
+        pKeyValue->parse(jvKey.toObject());
+        if (!lsKeys.isEmpty() && pKeyValue->getTime() < lsKeys.last()->getTime())
+            bInOrder = false;
+        lsKeys.append(pKeyValue);
+    }
+    if (m_lsKeyValues.isEmpty() && !lsKeys.isEmpty() && bInOrder) {
+        buildSegments(lsKeys, jaSegments);
+        return;
+    }
     // A key goes before any key at its own time, so the keys are added last
     // to first: keys sharing a time then keep the order the file gives them
     // and a project reads back the same each time it is saved.
-    for (int i = jaKeyValues.size() - 1; i >= 0; --i) {
-        MUKeyValue* pKeyValue = new MUKeyValue(0, 0.0);
-        pKeyValue->parse(jaKeyValues.at(i).toObject());
-        addKeyValue(pKeyValue, QEasingCurve::InOutQuad, true);
-    }
-    QJsonArray const jaSegments = joKeyframe.value("keyframeSegments").toArray();
+    for (int i = lsKeys.size() - 1; i >= 0; --i)
+        addKeyValue(lsKeys.at(i), QEasingCurve::InOutQuad, true);
     QList<MUKeyframeSegment*> const lsSegments = getKeyframeSegments();
     for (int i = 0; i < lsSegments.size() && i < jaSegments.size(); ++i)
         lsSegments.at(i)->parse(jaSegments.at(i).toObject());
+}
+
+void MUKeyframe::buildSegments(QList<MUKeyValue*> const& lsKeys, QJsonArray const& jaSegments)
+{
+    // What adding the keys one by one (InOutQuad, with transitions) and then
+    // reading the segments gives, each segment made and placed once.
+    bool const bWantTransition = m_nType != MU::PropDisplay;
+    QEasingCurve const curve = MUTimeline::createEasingCurve(QEasingCurve::InOutQuad);
+    m_lsKeyValues = lsKeys;
+    MUKeyValue* pFirst = lsKeys.first();
+    MUKeyValue* pLast = lsKeys.last();
+
+    m_pHeadSegment = new MUKeyframeSegment(new MUKeyValue(0, pFirst->getValueMinus()), pFirst);
+    m_pHeadSegment->setTransitionOnly(false);
+    m_pHeadSegment->setEasingCurve(curve);
+    m_pHeadSegment->updateAnimation();
+    addAnimation(m_pHeadSegment);
+    for (int i = 0; i + 1 < lsKeys.size(); ++i) {
+        MUKeyValue* pStart = lsKeys.at(i);
+        MUKeyValue* pEnd = lsKeys.at(i + 1);
+        auto* pSegment = new MUKeyframeSegment(pStart, pEnd);
+        if (i < jaSegments.size()) {
+            pSegment->parseOnly(jaSegments.at(i).toObject());
+        } else {
+            pSegment->setTransitionOnly(bWantTransition && pStart->getValue() != pEnd->getValueMinus());
+            pSegment->setEasingCurve(curve);
+        }
+        pSegment->updateAnimation();
+        addAnimation(pSegment);
+    }
+    m_pTailSegment = new MUKeyframeSegment(pLast, new MUKeyValue(pLast->getTime(), pLast->getValue()));
+    m_pTailSegment->setTransitionOnly(false);
+    m_pTailSegment->setEasingCurve(curve);
+    m_pTailSegment->updateAnimation();
+    addAnimation(m_pTailSegment);
+    invalidateTimes();
 }
 
 // ---------------------------------------------------------- runtime export
@@ -807,13 +901,16 @@ void MUKeyframe::forEachAnimRecord(Record const& record) const
 {
     bool bPrevLeftByTransition = false;
     MUKeyValue* pPrev = nullptr;
+    // The segment that ends at key i: the one that started at the key before.
+    MUKeyframeSegment* pArriving = nullptr;
     for (int i = 0; i < m_lsKeyValues.size(); ++i) {
         MUKeyValue* pKey = m_lsKeyValues.at(i);
         // The segment that starts at key i is the one after the head.
         MUKeyframeSegment* pFollowing = i + 1 < m_lsKeyValues.size() ? segmentAt(i + 1) : m_pTailSegment;
         bool const bLeftByTransition = pFollowing && pFollowing != m_pTailSegment && pFollowing->hasTransition();
         if (bPrevLeftByTransition && pPrev)
-            record(pPrev, pKey, static_cast<int>(segmentAt(i)->easingCurve().type()));
+            record(pPrev, pKey, static_cast<int>(pArriving->getEasingType()));
+        pArriving = pFollowing;
         bool bInstant = false;
         if (!bPrevLeftByTransition && !bLeftByTransition)
             bInstant = true;

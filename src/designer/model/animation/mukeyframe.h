@@ -82,7 +82,13 @@ public:
     virtual bool valueAt(int nTime, QVariant& value) const;
     // Writes valueAt(nTime) to the target, once.
     void writeValueAt(int nTime);
+    // The property's value as it stands; invalid without a target.
+    QVariant readValue() const;
+    // Writes a value as the segments' property animations write theirs.
+    void writeValue(QVariant const& value);
     // The sum of the segments' durations, kept until a segment changes.
+    // Only the durations: the values a seek reads are gathered when a seek
+    // first needs them.
     int duration() const override;
     // A segment's keys, duration or curve changed, or the segments did.
     void invalidateTimes();
@@ -126,11 +132,11 @@ public:
 
 protected:
     void updateCurrentTime(int nCurrentTime) override;
+    // Gives segments made without a target theirs before they run.
+    void updateState(QAbstractAnimation::State newState, QAbstractAnimation::State oldState) override;
     bool event(QEvent* pEvent) override;
     // The time a seek to nTime gives this group: within 0 and its duration.
     int clampedTime(int nTime) const;
-    // Writes a value as the segments' property animations write theirs.
-    void writeValue(QVariant const& value);
 
     // Calls record(pStart, pEnd, nEasing) for each runtime entry in order;
     // nEasing is the curve of a transition, -1 for an instant change.
@@ -143,6 +149,9 @@ protected:
 
     MUKeyframeSegment* segmentAt(int nIndex) const;
     MUKeyframeSegment* createSegment(MUKeyValue* pStart, MUKeyValue* pEnd);
+    // Takes the keys, in time order, into an empty keyframe with all its
+    // segments; segment i reads element i of jaSegments where there is one.
+    void buildSegments(QList<MUKeyValue*> const& lsKeys, QJsonArray const& jaSegments);
     // After a key's arriving value changed: the head follows the first key.
     void syncHead();
     // After the last key changed: the tail holds its value from its time on.
@@ -173,4 +182,5 @@ private:
     mutable int m_nPropertyIndex = -1;
     mutable int m_nPropertyType = 0;
     mutable bool m_bSpansValid = false;
+    mutable bool m_bDurationValid = false;
 };

@@ -15,9 +15,16 @@ MUKeyframeSegment::MUKeyframeSegment(QObject* target, QByteArray const& property
         setEasingCurve(pTimeline->getCurrentEasingCurve());
 }
 
+MUKeyframeSegment::MUKeyframeSegment(MUKeyValue* pStart, MUKeyValue* pEnd)
+    : m_pStartKeyValue(pStart)
+    , m_pEndKeyValue(pEnd)
+{
+}
+
 void MUKeyframeSegment::setEasingCurve(QEasingCurve const& curve)
 {
     QPropertyAnimation::setEasingCurve(curve);
+    m_eEasingType = curve.type();
     notifyKeyframe();
 }
 
@@ -76,26 +83,31 @@ MUTimeline* MUKeyframeSegment::getParentTimeline() const
 
 void MUKeyframeSegment::serialize(QJsonObject& joSegment) const
 {
-    joSegment.insert("easing_curve", static_cast<int>(easingCurve().type()));
+    joSegment.insert("easing_curve", static_cast<int>(m_eEasingType));
     joSegment.insert("has_transition", m_bHasTransition);
 }
 
 void MUKeyframeSegment::writeJson(MUJsonWriter& writer) const
 {
     writer.beginObject();
-    writer.member(QStringLiteral("easing_curve"), static_cast<int>(easingCurve().type()));
+    writer.member(QStringLiteral("easing_curve"), static_cast<int>(m_eEasingType));
     writer.member(QStringLiteral("has_transition"), m_bHasTransition);
     writer.endObject();
 }
 
 void MUKeyframeSegment::parse(QJsonObject const& joSegment)
 {
-    m_bHasTransition = joSegment.value("has_transition").toBool();
-    int nType = joSegment.value("easing_curve").toInt();
+    parseOnly(joSegment);
+    updateAnimation();
+}
+
+void MUKeyframeSegment::parseOnly(QJsonObject const& joSegment)
+{
+    m_bHasTransition = joSegment.value(QLatin1String("has_transition")).toBool();
+    int nType = joSegment.value(QLatin1String("easing_curve")).toInt();
     // Custom curves (47) cannot be rebuilt from a number; unknown numbers
     // fall back to linear.
     if (nType < QEasingCurve::Linear || nType > QEasingCurve::TCBSpline)
         nType = QEasingCurve::Linear;
     setEasingCurve(MUTimeline::createEasingCurve(static_cast<QEasingCurve::Type>(nType)));
-    updateAnimation();
 }

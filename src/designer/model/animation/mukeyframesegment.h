@@ -18,6 +18,10 @@ class MUKeyframeSegment : public QPropertyAnimation
 public:
     MUKeyframeSegment(QObject* target, QByteArray const& propertyName, QObject* parent, MUKeyValue* pStart,
                       MUKeyValue* pEnd);
+    // A segment without target or property yet, for its keyframe to place:
+    // the keyframe gives it both before it first runs (a seek reads the
+    // keyframe's own), which spares each segment the property look-up.
+    MUKeyframeSegment(MUKeyValue* pStart, MUKeyValue* pEnd);
 
     void setStartKeyValue(MUKeyValue* pKeyValue) { m_pStartKeyValue = pKeyValue; }
     MUKeyValue* getStartKeyValue() const { return m_pStartKeyValue; }
@@ -28,6 +32,8 @@ public:
     QVariant getEndValue() const;
 
     void setTransition(bool bTransition);
+    // Only the flag: the caller rebuilds the animation.
+    void setTransitionOnly(bool bTransition) { m_bHasTransition = bTransition; }
     bool hasTransition() const { return m_bHasTransition; }
 
     void updateAnimation();
@@ -40,10 +46,14 @@ public:
     // The object serialize() gives, appended to the writer.
     void writeJson(MUJsonWriter& writer) const;
     void parse(QJsonObject const& joSegment);
+    // parse() without rebuilding the animation, which the caller does.
+    void parseOnly(QJsonObject const& joSegment);
 
     // Sets the curve and tells the keyframe, whose seek reads a copy of it.
     // Hides QVariantAnimation::setEasingCurve: call it on a segment.
     void setEasingCurve(QEasingCurve const& curve);
+    // The curve's type, without copying the curve.
+    QEasingCurve::Type getEasingType() const { return m_eEasingType; }
 
 private:
     // The keyframe's durations and seek values follow this segment's.
@@ -52,4 +62,5 @@ private:
     MUKeyValue* m_pStartKeyValue = nullptr;
     MUKeyValue* m_pEndKeyValue = nullptr;
     bool m_bHasTransition = true;
+    QEasingCurve::Type m_eEasingType = QEasingCurve::Linear;
 };

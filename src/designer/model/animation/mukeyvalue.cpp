@@ -57,17 +57,17 @@ void writeEncodedValue(MUJsonWriter& writer, int nType, QVariant const& value)
 QVariant decodeValue(int nType, QJsonObject const& joValue)
 {
     if (nType == kTypePoint)
-        return QPoint(joValue.value("x").toInt(), joValue.value("y").toInt());
+        return QPoint(joValue.value(QLatin1String("x")).toInt(), joValue.value(QLatin1String("y")).toInt());
     if (nType == kTypeColor)
         {
         // Written as a signed word; an unsigned word is taken as well.
-        double const dWord = joValue.value("rgba").toDouble();
+        double const dWord = joValue.value(QLatin1String("rgba")).toDouble();
         qint64 const nWord = (dWord >= -2147483648.0 && dWord <= 4294967295.0) ? static_cast<qint64>(dWord) : 0;
         return QColor::fromRgba(static_cast<QRgb>(static_cast<quint32>(nWord)));
     }
     if (nType == kTypePointF)
-        return QPointF(joValue.value("x").toDouble(), joValue.value("y").toDouble());
-    return joValue.value("val").toDouble();
+        return QPointF(joValue.value(QLatin1String("x")).toDouble(), joValue.value(QLatin1String("y")).toDouble());
+    return joValue.value(QLatin1String("val")).toDouble();
 }
 
 } // namespace
@@ -103,8 +103,8 @@ void MUKeyValue::writeJson(MUJsonWriter& writer) const
 
 void MUKeyValue::parse(QJsonObject const& joKeyValue)
 {
-    m_nTime = joKeyValue.value("time").toInt();
-    int const nType = joKeyValue.value("type").toInt();
-    m_vValue = decodeValue(nType, joKeyValue.value("value").toObject());
-    m_vValueMinus = decodeValue(nType, joKeyValue.value("value_minus").toObject());
+    m_nTime = joKeyValue.value(QLatin1String("time")).toInt();
+    int const nType = joKeyValue.value(QLatin1String("type")).toInt();
+    m_vValue = decodeValue(nType, joKeyValue.value(QLatin1String("value")).toObject());
+    m_vValueMinus = decodeValue(nType, joKeyValue.value(QLatin1String("value_minus")).toObject());
 }

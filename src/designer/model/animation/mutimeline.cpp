@@ -15,12 +15,14 @@
 #include "model/elements/muelement.h"
 #include "model/elements/mupropertycatalogue.h"
 
+#include <QColor>
 #include <QJsonArray>
 #include <QPointF>
 #include <QSignalBlocker>
 #include <QVariantAnimation>
 
 #include <algorithm>
+#include <cstring>
 
 MUTimeline::MUTimeline(MUScene* pScene, QObject* parent)
     : QParallelAnimationGroup(parent)
@@ -396,6 +398,57 @@ QVector<MUTimeline::AnimatedValue> MUTimeline::valuesAt(int nMs) const
         }
     }
     return vValues;
+}
+
+namespace {
+
+// Whether writing b over a would leave the property exactly as it is.
+// QVariant's own comparison is fuzzy for floating-point numbers and points.
+bool isSameValue(QVariant const& a, QVariant const& b)
+{
+    int const nType = a.userType();
+    if (nType != b.userType())
+        return false;
+    auto sameDouble = [](double x, double y) { return std::memcmp(&x, &y, sizeof x) == 0; };
+    switch (nType) {
+    case QMetaType::Double:
+        return sameDouble(*static_cast<double const*>(a.constData()), *static_cast<double const*>(b.constData()));
+    case QMetaType::Int:
+        return *static_cast<int const*>(a.constData()) == *static_cast<int const*>(b.constData());
+    case QMetaType::QPointF: {
+        QPointF const& pa = *static_cast<QPointF const*>(a.constData());
+        QPointF const& pb = *static_cast<QPointF const*>(b.constData());
+        return sameDouble(pa.x(), pb.x()) && sameDouble(pa.y(), pb.y());
+    }
+    case QMetaType::QColor:
+        return *static_cast<QColor const*>(a.constData()) == *static_cast<QColor const*>(b.constData());
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+QVector<MUTimeline::AnimatedValue> MUTimeline::showValuesAt(int nMs)
+{
+    QVector<AnimatedValue> vReplaced;
+    for (AnimatedValue& entry : valuesAt(nMs)) {
+        QVariant previous = entry.pKeyframe->readValue();
+        if (isSameValue(previous, entry.value))
+            continue;
+        entry.pKeyframe->writeValue(entry.value);
+        entry.value = std::move(previous);
+        vReplaced.append(std::move(entry));
+    }
+    return vReplaced;
+}
+
+void MUTimeline::restoreValues(QVector<AnimatedValue> const& vReplaced)
+{
+    // Backwards: where two keyframes write one property, the first value
+    // read is the one that stood before.
+    for (auto it = vReplaced.crbegin(); it != vReplaced.crend(); ++it)
+        it->pKeyframe->writeValue(it->value);
 }
 
 bool MUTimeline::refreshAnimation(MUAnimation* pAnimation)

@@ -130,6 +130,12 @@ public:
     // nMs (MUKeyframe::valueAt), in the order a seek writes them; reads
     // only, the timeline and the properties are left as they are.
     QVector<AnimatedValue> valuesAt(int nMs) const;
+    // Puts the values of nMs (valuesAt) on the properties without seeking:
+    // the time and state of this and every other timeline stay as they
+    // are. Returns the values it replaced, for restoreValues().
+    QVector<AnimatedValue> showValuesAt(int nMs);
+    // Gives the properties back the values showValuesAt() replaced.
+    static void restoreValues(QVector<AnimatedValue> const& vReplaced);
     // The longest child, kept until an animation or its duration changes.
     int duration() const override;
     void invalidateDuration();

@@ -17,6 +17,7 @@
 #include <QSignalBlocker>
 
 #include <climits>
+#include <optional>
 
 namespace {
 
@@ -388,6 +389,66 @@ bool MUScene::parse(const QJsonObject &joScene, MUResourceManager *pResourceMana
     return bResult;
 }
 
+namespace {
+
+// While it lives, the properties hold the values at time 0 of the first
+// timeline that animates any, which the exported document starts from. The
+// values are read from that timeline's keyframes and written over the
+// properties; end() gives the properties back what they held. No timeline
+// moves, so the project, the times and the play states stay as they were.
+class MUExportStartValues
+{
+public:
+    MUExportStartValues(const QList<MUTimeline *> &lsTimelines, MUTimeline *pCurrent)
+        : m_pCurrent(pCurrent)
+    {
+        MUTimeline *pFirst = nullptr;
+        for (MUTimeline *pTimeline : lsTimelines) {
+            if (pTimeline->hasPropsAnimData()) {
+                pFirst = pTimeline;
+                break;
+            }
+        }
+        if (!pFirst)
+            return;
+        if (pFirst->duration() != 0) {
+            m_vReplaced = pFirst->showValuesAt(0);
+            return;
+        }
+        // A timeline of no duration writes only some of its keyframes when
+        // it is seeked (the framework's seek): that is what it shows at 0.
+        m_pSeeked = pFirst;
+        m_nSeekedTime = pFirst->getCurrentTime();
+        const QSignalBlocker blocker(pFirst);
+        pFirst->setCurrentTime(0);
+    }
+    ~MUExportStartValues() { end(); }
+    MUExportStartValues(const MUExportStartValues &) = delete;
+    MUExportStartValues &operator=(const MUExportStartValues &) = delete;
+
+    void end()
+    {
+        MUTimeline::restoreValues(m_vReplaced);
+        m_vReplaced.clear();
+        if (!m_pSeeked)
+            return;
+        const QSignalBlocker blocker(m_pSeeked);
+        const QSignalBlocker blockerCurrent(m_pCurrent);
+        m_pSeeked->setCurrentTime(m_nSeekedTime);
+        if (m_pCurrent)
+            m_pCurrent->setCurrentTime(m_pCurrent->getCurrentTime());
+        m_pSeeked = nullptr;
+    }
+
+private:
+    MUTimeline *m_pCurrent = nullptr;
+    QVector<MUTimeline::AnimatedValue> m_vReplaced;
+    MUTimeline *m_pSeeked = nullptr;
+    int m_nSeekedTime = 0;
+};
+
+} // namespace
+
 void MUScene::serializeToExport(QJsonObject &joScene, bool bCanvas, bool bCurrentTimeline, bool bWithEvents)
 {
     MUTimeline *pCurrent = m_pTimelineManager ? m_pTimelineManager->getCurrentTimeline() : nullptr;
@@ -395,17 +456,16 @@ void MUScene::serializeToExport(QJsonObject &joScene, bool bCanvas, bool bCurren
     if (m_pTimelineManager)
         lsTimelines = m_pTimelineManager->getTimelines();
 
-    MUTimeline *pSeeked = nullptr;
-    int nSeekedTime = 0;
+    std::optional<MUExportStartValues> startValues;
     if (!bCanvas)
-        pSeeked = seekForExport(lsTimelines, nSeekedTime);
+        startValues.emplace(lsTimelines, pCurrent);
 
     MUElement::serializeToExport(joScene, bCanvas, bWithEvents);
     joScene.insert("aa", m_bAutoAdvance);
 
     QJsonArray jaTimelines;
     if (!bCanvas) {
-        endSeekForExport(pSeeked, nSeekedTime, pCurrent);
+        startValues->end();
         joScene.insert("st", exportTransition());
         for (MUTimeline *pTimeline : qAsConst(lsTimelines)) {
             QJsonObject joTimeline;
@@ -424,34 +484,6 @@ void MUScene::serializeToExport(QJsonObject &joScene, bool bCanvas, bool bCurren
     joScene.insert("currentTime", pCurrent ? pCurrent->getCurrentTime() : 0);
     if (isPreserved3D())
         joScene.insert("t3d", true);
-}
-
-MUTimeline *MUScene::seekForExport(const QList<MUTimeline *> &lsTimelines, int &nSeekedTime)
-{
-    MUTimeline *pSeeked = nullptr;
-    for (MUTimeline *pTimeline : lsTimelines) {
-        if (pTimeline->hasPropsAnimData()) {
-            pSeeked = pTimeline;
-            break;
-        }
-    }
-    if (pSeeked) {
-        nSeekedTime = pSeeked->getCurrentTime();
-        const QSignalBlocker blocker(pSeeked);
-        pSeeked->setCurrentTime(0);
-    }
-    return pSeeked;
-}
-
-void MUScene::endSeekForExport(MUTimeline *pSeeked, int nSeekedTime, MUTimeline *pCurrent)
-{
-    if (!pSeeked)
-        return;
-    const QSignalBlocker blocker(pSeeked);
-    const QSignalBlocker blockerCurrent(pCurrent);
-    pSeeked->setCurrentTime(nSeekedTime);
-    if (pCurrent)
-        pCurrent->setCurrentTime(pCurrent->getCurrentTime());
 }
 
 QJsonArray MUScene::exportTransition() const
@@ -473,11 +505,10 @@ void MUScene::writeDocumentExportJson(MUJsonWriter &writer, bool bWithEvents)
     if (m_pTimelineManager)
         lsTimelines = m_pTimelineManager->getTimelines();
 
-    // The element part and the children while the timeline stands at 0, the
-    // rest once it is back: out of key order, which the writer puts right
-    // when the object is closed.
-    int nSeekedTime = 0;
-    MUTimeline *pSeeked = seekForExport(lsTimelines, nSeekedTime);
+    // The element part and the children with the values of time 0, the rest
+    // once the properties have theirs back: out of key order, which the
+    // writer puts right when the object is closed.
+    MUExportStartValues startValues(lsTimelines, pCurrent);
     writer.beginObject();
     QJsonObject joOwn;
     const MUElement *pPrevious = beginExportStreaming();
@@ -486,7 +517,7 @@ void MUScene::writeDocumentExportJson(MUJsonWriter &writer, bool bWithEvents)
     for (auto it = joOwn.constBegin(); it != joOwn.constEnd(); ++it)
         writer.member(it.key(), it.value());
     writeExportChildren(writer, false, bWithEvents);
-    endSeekForExport(pSeeked, nSeekedTime, pCurrent);
+    startValues.end();
 
     writer.member(QStringLiteral("aa"), m_bAutoAdvance);
     writer.member(QStringLiteral("st"), exportTransition());

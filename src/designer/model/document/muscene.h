@@ -139,12 +139,6 @@ public:
 
 private:
     void keepSceneIdUnique(int nPreviousId);
-    // The exported document gets the values at time 0 of the first timeline
-    // that animates properties: seeks that timeline there and answers it
-    // (null when there is none) with the time to return to in nSeekedTime.
-    MUTimeline *seekForExport(const QList<MUTimeline *> &lsTimelines, int &nSeekedTime);
-    // Undoes seekForExport().
-    static void endSeekForExport(MUTimeline *pSeeked, int nSeekedTime, MUTimeline *pCurrent);
     // The scene transition's runtime array ("st").
     QJsonArray exportTransition() const;
 

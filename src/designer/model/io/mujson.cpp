@@ -82,6 +82,41 @@ QJsonArray readArray(const QJsonObject &joObject, const QString &strKey)
     return joObject.value(strKey).toArray();
 }
 
+int readInt(const QJsonObject &joObject, const char *pszKey, int nDefault)
+{
+    return toInt(joObject.value(QLatin1String(pszKey)), nDefault);
+}
+
+double readDouble(const QJsonObject &joObject, const char *pszKey, double dDefault)
+{
+    return toDouble(joObject.value(QLatin1String(pszKey)), dDefault);
+}
+
+bool readBool(const QJsonObject &joObject, const char *pszKey, bool bDefault)
+{
+    return toBool(joObject.value(QLatin1String(pszKey)), bDefault);
+}
+
+QString readString(const QJsonObject &joObject, const char *pszKey, const QString &strDefault)
+{
+    return toString(joObject.value(QLatin1String(pszKey)), strDefault);
+}
+
+QColor readColor(const QJsonObject &joObject, const char *pszKey, const QColor &clDefault)
+{
+    return toColor(joObject.value(QLatin1String(pszKey)), clDefault);
+}
+
+QJsonObject readObject(const QJsonObject &joObject, const char *pszKey)
+{
+    return joObject.value(QLatin1String(pszKey)).toObject();
+}
+
+QJsonArray readArray(const QJsonObject &joObject, const char *pszKey)
+{
+    return joObject.value(QLatin1String(pszKey)).toArray();
+}
+
 qint32 colorToInt(const QColor &clColor)
 {
     return qint32(clColor.rgba());

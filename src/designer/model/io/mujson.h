@@ -29,10 +29,21 @@ QColor readColor(const QJsonObject &joObject, const QString &strKey, const QColo
 QJsonObject readObject(const QJsonObject &joObject, const QString &strKey);
 QJsonArray readArray(const QJsonObject &joObject, const QString &strKey);
 
+// The same for a key given as Latin-1 text, as the keys in the code are:
+// a lookup without building a QString, which reading a large project does
+// hundreds of thousands of times.
+int readInt(const QJsonObject &joObject, const char *pszKey, int nDefault);
+double readDouble(const QJsonObject &joObject, const char *pszKey, double dDefault);
+bool readBool(const QJsonObject &joObject, const char *pszKey, bool bDefault);
+QString readString(const QJsonObject &joObject, const char *pszKey, const QString &strDefault = QString());
+QColor readColor(const QJsonObject &joObject, const char *pszKey, const QColor &clDefault);
+QJsonObject readObject(const QJsonObject &joObject, const char *pszKey);
+QJsonArray readArray(const QJsonObject &joObject, const char *pszKey);
+
 // An enumeration value read as an integer; values outside [nMin, nMax]
 // (the values the enumeration can hold) yield the default.
-template <typename E>
-E readEnum(const QJsonObject &joObject, const QString &strKey, E eDefault, int nMin, int nMax)
+template <typename E, typename Key>
+E readEnum(const QJsonObject &joObject, const Key &strKey, E eDefault, int nMin, int nMax)
 {
     const int nValue = readInt(joObject, strKey, int(eDefault));
     if (nValue < nMin || nValue > nMax)

@@ -1,0 +1,159 @@
+#include "exportfixture.h"
+#include "layoutkeys.h"
+
+#include "model/elements/muelementpropertyfactory.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QtTest>
+
+namespace {
+
+// A box whose left edge the main timeline moves from 0 to 100 and whose top
+// edge the second timeline moves from 0 to 200, both over a second.
+struct StartValuesProject {
+    MUElement *pBox = nullptr;
+    MUTimeline *pMain = nullptr;
+    MUTimeline *pSecond = nullptr;
+};
+
+MUKeyframe *startValuesRamp(MUElement *pElement, MU::ElementProperty eProperty, double dTo)
+{
+    MUKeyframe *pKeyframe = MUKeyframe::createKeyframe(eProperty, pElement, kBase);
+    pKeyframe->setUnitSign(QStringLiteral("px"));
+    pKeyframe->addKeyValue(new MUKeyValue(0, 0.0), QEasingCurve::Linear, true);
+    pKeyframe->addKeyValue(new MUKeyValue(1000, dTo), QEasingCurve::Linear, true);
+    return pKeyframe;
+}
+
+StartValuesProject buildStartValuesProject(MUDocument *pDocument)
+{
+    StartValuesProject project;
+    MUScene *pScene = pDocument->getSceneManager()->getScenes().first();
+    MUElement *pBox = MUElementFactory::createElement(MU::ElementDiv);
+    if (!pBox->getLayoutProperty(kBase))
+        pBox->addLayoutProperty(MUElementPropertyFactory::createElementProperty(MU::ElementDiv), kBase);
+    pBox->setName(QStringLiteral("Box"));
+    pBox->setSizeW(80);
+    pBox->setSizeH(40);
+    pScene->addElement(pBox, -1, nullptr);
+    project.pBox = pBox;
+
+    project.pMain = pScene->getTimelineManager()->getMainTimeline();
+    auto *pMoved = new MUAnimation(pBox);
+    pMoved->addKeyframe(startValuesRamp(pBox, MU::PropLeft, 100));
+    project.pMain->addAnimation(pMoved, kBase);
+
+    project.pSecond = new MUTimeline(pScene);
+    project.pSecond->setSceneElement(pScene);
+    pScene->getTimelineManager()->addTimeline(project.pSecond, -1);
+    auto *pLowered = new MUAnimation(pBox);
+    pLowered->addKeyframe(startValuesRamp(pBox, MU::PropTop, 200));
+    project.pSecond->addAnimation(pLowered, kBase);
+    return project;
+}
+
+QByteArray startValuesProjectBytes(MUDocument *pDocument)
+{
+    QJsonObject joProject;
+    pDocument->saveData(joProject);
+    return QJsonDocument(joProject).toJson(QJsonDocument::Compact);
+}
+
+// What the author sees of a timeline: its time and whether it plays.
+QString startValuesTimelineState(MUTimeline *pTimeline)
+{
+    return QStringLiteral("%1 ms, state %2").arg(pTimeline->getCurrentTime()).arg(int(pTimeline->state()));
+}
+
+} // namespace
+
+// The exported document starts from the values of time 0 of the first
+// timeline that animates anything, whatever the author is looking at.
+class TestExportStartValues : public QObject
+{
+    Q_OBJECT
+private:
+    std::unique_ptr<MUMessageBoxResponder> m_pBoxes;
+
+private slots:
+    void init() { m_pBoxes.reset(new MUMessageBoxResponder); }
+    void cleanup() { m_pBoxes.reset(); }
+
+    void exportLeavesTheProjectAndItsTimelinesAsTheyWere_data()
+    {
+        QTest::addColumn<bool>("bSecondCurrent");
+        QTest::addColumn<int>("nMainTime");
+        QTest::addColumn<int>("nSecondTime");
+        // The box stands where the author put it; the main timeline, never
+        // sought, still rests stopped.
+        QTest::newRow("main timeline never sought") << true << -1 << 400;
+        QTest::newRow("main timeline midway, second current") << true << 700 << 400;
+        QTest::newRow("main timeline current and midway") << false << 700 << -1;
+        QTest::newRow("main timeline current at its end") << false << 1000 << -1;
+    }
+    void exportLeavesTheProjectAndItsTimelinesAsTheyWere()
+    {
+        QFETCH(bool, bSecondCurrent);
+        QFETCH(int, nMainTime);
+        QFETCH(int, nSecondTime);
+        ExportFixture fx;
+        QVERIFY(fx.m_bOpen);
+        MUDocument *pDoc = fx.doc();
+        const StartValuesProject project = buildStartValuesProject(pDoc);
+        if (nMainTime >= 0)
+            project.pMain->setCurrentTime(nMainTime);
+        if (nSecondTime >= 0)
+            project.pSecond->setCurrentTime(nSecondTime);
+        MUTimelineManager *pManager = pDoc->getSceneManager()->getScenes().first()->getTimelineManager();
+        if (bSecondCurrent)
+            pManager->setCurrentTimeline(project.pSecond);
+        // Placed by hand where no timeline has put it.
+        if (nMainTime < 0)
+            project.pBox->setPositionX(37);
+
+        const QByteArray baBefore = startValuesProjectBytes(pDoc);
+        const QString strMain = startValuesTimelineState(project.pMain);
+        const QString strSecond = startValuesTimelineState(project.pSecond);
+        QVERIFY(fx.editor()->exportDataFile(fx.path(QStringLiteral("project/data.js")), false, false));
+        const QByteArray baJson = fx.editor()->createDocDataScript(pDoc, true, false, false).toUtf8();
+        QVERIFY(!baJson.isEmpty());
+
+        QCOMPARE(startValuesProjectBytes(pDoc), baBefore);
+        QCOMPARE(startValuesTimelineState(project.pMain), strMain);
+        QCOMPARE(startValuesTimelineState(project.pSecond), strSecond);
+    }
+
+    // The same bytes as when the first timeline is sought to 0 before the
+    // export, but for the time the document says it shows.
+    void exportWritesWhatASeekToZeroShows_data()
+    {
+        QTest::addColumn<int>("nMainTime");
+        QTest::addColumn<int>("nSecondTime");
+        QTest::newRow("midway") << 700 << 300;
+        QTest::newRow("at the end") << 1000 << 1000;
+        QTest::newRow("past the end") << 1500 << 0;
+    }
+    void exportWritesWhatASeekToZeroShows()
+    {
+        QFETCH(int, nMainTime);
+        QFETCH(int, nSecondTime);
+        ExportFixture fx;
+        QVERIFY(fx.m_bOpen);
+        MUDocument *pDoc = fx.doc();
+        const StartValuesProject project = buildStartValuesProject(pDoc);
+        project.pSecond->setCurrentTime(nSecondTime);
+        project.pMain->setCurrentTime(nMainTime);
+        const QByteArray baShown = fx.editor()->createDocDataScript(pDoc, false, false, false).toUtf8();
+        QVERIFY(baShown.contains("\"currentTime\":" + QByteArray::number(nMainTime)));
+
+        project.pMain->setCurrentTime(0);
+        QCOMPARE(project.pBox->getPositionX(), 0.0);
+        QByteArray baAtZero = fx.editor()->createDocDataScript(pDoc, false, false, false).toUtf8();
+        baAtZero.replace("\"currentTime\":0", "\"currentTime\":" + QByteArray::number(nMainTime));
+        QCOMPARE(baShown, baAtZero);
+    }
+};
+
+MUREL_TEST(TestExportStartValues)
+#include "tst_exportstartvalues.moc"
