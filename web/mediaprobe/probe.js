@@ -45,6 +45,19 @@ export const drawThumbnail = (canvas, media) => {
   context.drawImage(media, box.x, box.y, box.width, box.height);
 };
 
+// The answer with the canvas's picture as a PNG data address under
+// "thumbnail", so that the host need not wait for the view to show it;
+// the answer as it is where the canvas cannot be read.
+export const withThumbnail = (text, canvas) => {
+  try {
+    const picture = canvas.toDataURL('image/png');
+    if (typeof picture !== 'string' || !picture.startsWith('data:image/png;base64,')) return text;
+    return JSON.stringify({ ...JSON.parse(text), thumbnail: picture });
+  } catch {
+    return text;
+  }
+};
+
 // Page frames after the picture is drawn before the answer. The first
 // commits the canvas; the browser starts a page frame only while its
 // compositor keeps up, and the compositor hands the host view one frame at
@@ -122,7 +135,8 @@ export const createProber = ({ media, canvas, window, answer, cancel, timeoutMs 
         if (drawn || media.readyState < HAVE_CURRENT_DATA) return;
         drawn = true;
         drawThumbnail(canvas, media);
-        afterFrames(FRAMES_BEFORE_ANSWER, () => succeed(text));
+        const answered = withThumbnail(text, canvas);
+        afterFrames(FRAMES_BEFORE_ANSWER, () => succeed(answered));
       };
       const sought = () => {
         on('loadeddata', show);

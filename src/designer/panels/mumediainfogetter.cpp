@@ -11,6 +11,9 @@
 #include "model/resources/mumediametadatamanager.h"
 #include "model/resources/muresourcemanager.h"
 
+#include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPainter>
 #include <QPixmap>
 #include <QPixmapCache>
@@ -180,9 +183,25 @@ void MUMediaInfoGetter::onMetadataLoaded(QString strMetadata)
     if (m_lsResources.isEmpty() || !m_bInFlight || m_bAwaitingPaint)
         return;
     m_strMetadata = strMetadata;
+    m_thumbnail = QPixmap();
     if (m_lsResources.first()->getType() != MUResource::ResourceVideo || !m_pWebView) {
         submitChanges();
         return;
+    }
+    // The page's own picture of the frame: no wait for the view to show it,
+    // which on a loaded machine may come late.
+    const QString strPicture =
+        QJsonDocument::fromJson(strMetadata.toUtf8()).object().value(QStringLiteral("thumbnail")).toString();
+    const QString strPrefix = QStringLiteral("data:image/png;base64,");
+    if (strPicture.startsWith(strPrefix)) {
+        const QImage image =
+            QImage::fromData(QByteArray::fromBase64(strPicture.mid(strPrefix.size()).toLatin1()), "PNG");
+        if (!image.isNull()) {
+            m_thumbnail = QPixmap::fromImage(
+                image.scaled(kThumbnailWidth, kThumbnailHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+            submitChanges();
+            return;
+        }
     }
     m_bAwaitingPaint = true;
     m_connRendered = connect(m_pWebView, &MUWebEngineView::webContentRendered, this, &MUMediaInfoGetter::submitChanges);
@@ -237,11 +256,14 @@ void MUMediaInfoGetter::submitChanges()
     removeHead();
 
     QJsonObject joMetadata = MUMediaMetadataManager::fromPageText(m_strMetadata);
-    if (bVideo && m_pWebView) {
+    if (bVideo && (m_pWebView || !m_thumbnail.isNull())) {
         QPixmap pixmap(kThumbnailWidth, kThumbnailHeight);
         pixmap.fill(Qt::black);
-        m_pWebView->render(&pixmap, QPoint(), QRegion(),
-                           QWidget::DrawWindowBackground | QWidget::DrawChildren);
+        if (!m_thumbnail.isNull())
+            pixmap = m_thumbnail;
+        else
+            m_pWebView->render(&pixmap, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+        m_thumbnail = QPixmap();
         const QString strKey = MUMediaMetadataManager::thumbnailKey(pResource->getUuid(), nFormat);
         QPixmapCache::insert(strKey, pixmap);
         joMetadata.insert(QStringLiteral("thumbnail_uuid"), strKey);

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QMetaObject>
 #include <QObject>
+#include <QPixmap>
 #include <QPointer>
 #include <QString>
 #include <QTimer>
@@ -87,6 +88,8 @@ private:
     QList<MediaResource::MediaFormat> m_lsFormats;
     QList<MUDocument *> m_lsDocuments;
     QString m_strMetadata;
+    // The picture the page sent with its answer; null when it sent none.
+    QPixmap m_thumbnail;
     bool m_bCancel = false;
     bool m_bPageReady = false;
     // A getInfo is out and its entry not yet stored or dropped.

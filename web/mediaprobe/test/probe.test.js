@@ -1,6 +1,6 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { fileUrl, metadataText, containRect, createProber } from '../probe.js';
+import { fileUrl, metadataText, containRect, createProber, withThumbnail } from '../probe.js';
 
 test('paths become file URLs with their special characters encoded', () => {
   const rows = [
@@ -214,4 +214,15 @@ test('a new probe ends the one under way without a call', () => {
   f.fire('loadedmetadata');
   f.advance(20000);
   assert.deepEqual(f.calls, [['answer', { duration: 4, width: 0, height: 0 }]]);
+});
+
+test('the answer carries the canvas picture where the canvas can be read', () => {
+  const text = '{"duration":2,"width":320,"height":240}';
+  const png = 'data:image/png;base64,iVBORw0KGgo=';
+  const cases = [
+    [{ toDataURL: () => png }, { duration: 2, width: 320, height: 240, thumbnail: png }],
+    [{ toDataURL: () => { throw new Error('tainted'); } }, { duration: 2, width: 320, height: 240 }],
+    [{ toDataURL: () => 'data:,' }, { duration: 2, width: 320, height: 240 }],
+  ];
+  for (const [canvas, expected] of cases) assert.deepEqual(JSON.parse(withThumbnail(text, canvas)), expected);
 });
