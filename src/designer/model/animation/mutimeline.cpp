@@ -663,6 +663,19 @@ void MUTimeline::changeActionTime(MUEventListenerList* pTrigger, int nTime)
     recomputeTriggerSpan();
 }
 
+// The export form of the triggers, in time order; the tree-built and the
+// streamed export write the same.
+QJsonArray MUTimeline::exportTriggers() const
+{
+    QJsonArray jaTriggers;
+    for (MUEventListenerList* pTrigger : getTriggersSorted()) {
+        QJsonArray jaTrigger;
+        pTrigger->serializeToExportTrigger(jaTrigger, false);
+        jaTriggers.append(jaTrigger);
+    }
+    return jaTriggers;
+}
+
 QList<MUEventListenerList*> MUTimeline::getTriggersSorted() const
 {
     QList<MUEventListenerList*> lsSorted;
@@ -1011,12 +1024,7 @@ void MUTimeline::serializeToExport(QJsonObject& joTimeline, bool bCanvas, bool b
     }
 
     if (bWithEvents && !bCanvas) {
-        QJsonArray jaTriggers;
-        for (MUEventListenerList* pTrigger : getTriggersSorted()) {
-            QJsonArray jaTrigger;
-            pTrigger->serializeToExportTrigger(jaTrigger, false);
-            jaTriggers.append(jaTrigger);
-        }
+        const QJsonArray jaTriggers = exportTriggers();
         if (!jaTriggers.isEmpty())
             joTimeline.insert("t", jaTriggers);
         m_pEventListenerList->serializeToExport(joTimeline, false);
@@ -1124,12 +1132,7 @@ void MUTimeline::writeExportJson(MUJsonWriter& writer, bool bWithEvents)
         writer.endArray();
 
     if (bWithEvents) {
-        QJsonArray jaTriggers;
-        for (MUEventListenerList* pTrigger : getTriggersSorted()) {
-            QJsonArray jaTrigger;
-            pTrigger->serializeToExportTrigger(jaTrigger, false);
-            jaTriggers.append(jaTrigger);
-        }
+        const QJsonArray jaTriggers = exportTriggers();
         if (!jaTriggers.isEmpty())
             writer.member(QStringLiteral("t"), jaTriggers);
     }

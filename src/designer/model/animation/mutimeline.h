@@ -164,6 +164,7 @@ public:
     void changeActionTime(MUEventListenerList* pTrigger, int nTime);
     QList<MUEventListenerList*> getTriggers() const { return m_lsTriggers; }
     QList<MUEventListenerList*> getTriggersSorted() const;
+    QJsonArray exportTriggers() const;
     // A trigger's time: that of its first listener, 0 without listeners.
     static int getTriggerTime(MUEventListenerList const* pTrigger);
 
