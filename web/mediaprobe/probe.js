@@ -135,8 +135,10 @@ export const createProber = ({ media, canvas, window, answer, cancel, timeoutMs 
         if (drawn || media.readyState < HAVE_CURRENT_DATA) return;
         drawn = true;
         drawThumbnail(canvas, media);
+        // With the picture in the answer the view need not show it first.
         const answered = withThumbnail(text, canvas);
-        afterFrames(FRAMES_BEFORE_ANSWER, () => succeed(answered));
+        if (answered !== text) succeed(answered);
+        else afterFrames(FRAMES_BEFORE_ANSWER, () => succeed(text));
       };
       const sought = () => {
         on('loadeddata', show);
