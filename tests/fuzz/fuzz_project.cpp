@@ -79,8 +79,10 @@ extern "C" int LLVMFuzzerInitialize(int *pArgc, char ***pArgv)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pData, size_t nSize)
 {
     QTemporaryDir dir(MurelFuzz::tempRoot() + QStringLiteral("/p-XXXXXX"));
+    // Both reads use one path: a project remembers where it was saved, so a
+    // copy elsewhere differs in that on purpose.
     const QString strFirst = dir.path() + QStringLiteral("/Fuzz.murel");
-    const QString strSecond = dir.path() + QStringLiteral("/Again.murel");
+    const QString &strSecond = strFirst;
     if (!MurelFuzz::writeFile(strFirst, QByteArray(reinterpret_cast<const char *>(pData), int(nSize))))
         return 0;
     MUMessageBoxResponder responder;
