@@ -23,6 +23,7 @@
 #include "model/io/mujsonwriter.h"
 
 #include <QBuffer>
+#include <QColor>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -309,6 +310,18 @@ private slots:
         auto *pNarrow = new MUAnimation(pBox);
         pNarrow->addKeyframe(dataBytesKeyframe(pBox, MU::PropLeft, narrow, "px"));
         pTimeline->addAnimation(pNarrow, narrow);
+        // Each form an entry's value is written in: a percentage of a length,
+        // an angle, a colour, and units that need escaping.
+        auto *pForms = new MUAnimation(pBox);
+        pForms->addKeyframe(dataBytesKeyframe(pBox, MU::PropWidth, kBase, "%"));
+        pForms->addKeyframe(dataBytesKeyframe(pBox, MU::PropGradientAngle, kBase, "deg"));
+        pForms->addKeyframe(dataBytesKeyframe(pBox, MU::PropTop, kBase, QStringLiteral("\u00e9m\"\\")));
+        MUKeyframe *pColor = MUKeyframe::createKeyframe(MU::PropBorderColor, pBox, kBase);
+        pColor->setUnitSign(QStringLiteral("color"));
+        pColor->addKeyValue(new MUKeyValue(0, QColor(10, 20, 30, 40)), QEasingCurve::Linear, true);
+        pColor->addKeyValue(new MUKeyValue(500, QColor(250, 0, 128)), QEasingCurve::InQuad, true);
+        pForms->addKeyframe(pColor);
+        pTimeline->addAnimation(pForms, kBase);
         auto *pPathAnimation = new MUAnimation(pStar);
         auto *pPath = new MUMotionPathKeyframe(pStar, kBase);
         const QPointF aPoints[] = {QPointF(10, 10), QPointF(120.5, 40), QPointF(200, 160)};
@@ -338,6 +351,7 @@ private slots:
         // The fixture reaches what the document object can hold.
         for (const char *pszPart : {"\"elems\":[{", "\"ra\":[[", "\"t\":[[", "\"l\":{", "\"cp\":[[", "\"pb\"",
                                     "\"or\":[", "\"st\":[", "\"b\":{", "\"e\":[", "\"es\":", "\"currentTime\":600",
+                                    "33.3333%", "[10,20,30,40]", "\\\"\\\\\"",
                                     "\xe2\x98\x83 \xf0\x9f\x98\x80"})
             QVERIFY2(baJson.contains(pszPart), pszPart);
         compareDataScriptWithTrees(fx.editor(), pDoc);

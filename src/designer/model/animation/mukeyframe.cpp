@@ -23,6 +23,7 @@
 #include "model/animation/mumotionpathkeyframe.h"
 #include "model/elements/muanchorpoint.h"
 #include "model/elements/muelement.h"
+#include "model/elements/mupropertycatalogue.h"
 
 namespace {
 
@@ -836,6 +837,69 @@ QJsonValue exportValue(MU::ElementProperty prop, QString const& strUnit, QVarian
     return QString::number(value.toInt()) + strUnit;
 }
 
+// An entry's start or end value, handed to put() as it is: a tree takes
+// exportValue()'s QJsonValue, a writer writes the same text directly.
+struct EntryValue
+{
+    MU::ElementProperty prop;
+    QString const& strUnit;
+    QVariant const& value;
+};
+
+QJsonValue jsonOf(QJsonValue const& jvValue)
+{
+    return jvValue;
+}
+
+QJsonValue jsonOf(EntryValue const& entry)
+{
+    return exportValue(entry.prop, entry.strUnit, entry.value, false);
+}
+
+// The property's runtime key, without a QString per entry.
+QLatin1String exportKeyOf(MU::ElementProperty prop)
+{
+    MUPropertyRow const* pRow = MUPropertyCatalogue::row(prop);
+    return QLatin1String(pRow ? pRow->pszExportKey : "");
+}
+
+template <class Value>
+void writeMember(MUJsonWriter& writer, QString const& strKey, Value const& value)
+{
+    writer.member(strKey, value);
+}
+
+// exportValue(..., false) as text, without its temporary strings and arrays.
+void writeMember(MUJsonWriter& writer, QString const& strKey, EntryValue const& entry)
+{
+    writer.key(strKey);
+    if (entry.strUnit == QLatin1String("%")) {
+        double const dPercent = entry.value.toDouble() * 100.0;
+        if (isPlainPercentProp(entry.prop))
+            writer.writeDouble(dPercent);
+        else
+            writer.writeString(QString::number(dPercent, 'g', 6) + QLatin1Char('%'));
+    } else if (entry.strUnit == QLatin1String("color")) {
+        QColor const color = entry.value.value<QColor>();
+        writer.beginArray();
+        writer.writeInt(color.red());
+        writer.writeInt(color.green());
+        writer.writeInt(color.blue());
+        writer.writeInt(color.alpha());
+        writer.endArray();
+    } else if (entry.prop == MU::PropGradientAngle) {
+        writer.writeInt(entry.value.toInt());
+    } else if (entry.prop == MU::PropLocation) {
+        QPointF const pt = entry.value.toPointF();
+        writer.beginArray();
+        writer.writeDouble(pt.x());
+        writer.writeDouble(pt.y());
+        writer.endArray();
+    } else {
+        writer.writeIntWithSuffix(entry.value.toInt(), entry.strUnit);
+    }
+}
+
 } // namespace
 
 void MUKeyframe::getKeyframesData(QJsonObject& joKeyframe, bool bAnchorDetails) const
@@ -859,7 +923,7 @@ void MUKeyframe::writeKeyframesData(MUJsonWriter& writer, bool bAnchorDetails) c
     forEachAnimRecord([this, &writer, bAnchorDetails](MUKeyValue* pStart, MUKeyValue* pEnd, int nEasing) {
         writer.beginObject();
         putSegmentData(pStart, pEnd, nEasing, bAnchorDetails,
-                       [&writer](QString const& strKey, QJsonValue const& jvValue) { writer.member(strKey, jvValue); });
+                       [&writer](QString const& strKey, auto const& value) { writeMember(writer, strKey, value); });
         writer.endObject();
     });
     writer.endArray();
@@ -877,7 +941,7 @@ void MUKeyframe::appendAnimData(QJsonArray& jaAnims, bool bAnchorDetails) const
     forEachAnimRecord([this, &jaAnims, bAnchorDetails](MUKeyValue* pStart, MUKeyValue* pEnd, int nEasing) {
         QJsonObject joEntry;
         putSegmentData(pStart, pEnd, nEasing, bAnchorDetails,
-                       [&joEntry](QString const& strKey, QJsonValue const& jvValue) { joEntry.insert(strKey, jvValue); });
+                       [&joEntry](QString const& strKey, auto const& value) { joEntry.insert(strKey, jsonOf(value)); });
         jaAnims.append(joEntry);
     });
 }
@@ -891,7 +955,7 @@ void MUKeyframe::writeAnimData(MUJsonWriter& writer, bool bAnchorDetails,
         writer.beginObject();
         // Numbers and names go to the writer as they are, not as QJsonValue.
         putSegmentData(pStart, pEnd, nEasing, bAnchorDetails,
-                       [&writer](QString const& strKey, auto const& value) { writer.member(strKey, value); });
+                       [&writer](QString const& strKey, auto const& value) { writeMember(writer, strKey, value); });
         writer.endObject();
     });
 }
@@ -927,7 +991,7 @@ void MUKeyframe::getSegmentData(MUKeyValue* pStart, MUKeyValue* pEnd, QJsonObjec
                                 bool bAnchorDetails) const
 {
     putSegmentData(pStart, pEnd, -1, bAnchorDetails,
-                   [&joEntry](QString const& strKey, QJsonValue const& jvValue) { joEntry.insert(strKey, jvValue); });
+                   [&joEntry](QString const& strKey, auto const& value) { joEntry.insert(strKey, jsonOf(value)); });
 }
 
 template <class Put>
@@ -972,15 +1036,15 @@ void MUKeyframe::putSegmentData(MUKeyValue* pStart, MUKeyValue* pEnd, int nEasin
     bool const bSame = pStart == pEnd;
     QVariant const vStart = bSame ? pStart->getValueMinus() : pStart->getValue();
     QVariant const vEnd = bSame ? pStart->getValue() : pEnd->getValueMinus();
-    put(QStringLiteral("e"), exportValue(m_nType, m_strUnitSign, vEnd, false));
+    put(QStringLiteral("e"), EntryValue{m_nType, m_strUnitSign, vEnd});
     if (pAnimation && pAnimation->getElement()) {
         MUElement* pElement = pAnimation->getElement();
         put(QStringLiteral("el"), pElement->getType() == MU::ElementScene ? 0 : pElement->getId());
     }
     if (nEasing >= 0)
         put(QStringLiteral("es"), nEasing);
-    put(QStringLiteral("p"), getExportPropertyName());
-    put(QStringLiteral("s"), exportValue(m_nType, m_strUnitSign, vStart, false));
+    put(QStringLiteral("p"), exportKeyOf(m_nType));
+    put(QStringLiteral("s"), EntryValue{m_nType, m_strUnitSign, vStart});
     put(QStringLiteral("t"), pStart->getTime());
 }
 

@@ -5,7 +5,10 @@
 #include <QJsonObject>
 #include <QJsonValue>
 
+#include <QCborValue>
+
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 namespace {
@@ -27,7 +30,69 @@ void appendInteger(QByteArray &baOut, qint64 nValue)
     baOut.append(p, int(pEnd - p));
 }
 
+// A number of a finished tree as toJson writes it: a whole number beyond
+// 2^53 may be stored as an integer, which toDouble() would round.
+void appendTreeNumber(QByteArray &baOut, const QJsonValue &jvValue)
+{
+    const double dValue = jvValue.toDouble();
+    if (std::fabs(dValue) >= 9007199254740992.0) {
+        const QCborValue cbValue = QCborValue::fromJsonValue(jvValue);
+        if (cbValue.isInteger()) {
+            appendInteger(baOut, cbValue.toInteger());
+            return;
+        }
+    }
+    MUJsonWriter::appendNumber(baOut, dValue);
+}
+
 } // namespace
+
+void MUJsonWriter::appendValue(QByteArray &baOut, const QJsonValue &jvValue)
+{
+    // Walked here rather than by toJson, whose number formatting goes
+    // through a QString for every number.
+    switch (jvValue.type()) {
+    case QJsonValue::Bool:
+        baOut += jvValue.toBool() ? "true" : "false";
+        break;
+    case QJsonValue::Double:
+        appendTreeNumber(baOut, jvValue);
+        break;
+    case QJsonValue::String:
+        appendString(baOut, jvValue.toString());
+        break;
+    case QJsonValue::Array: {
+        const QJsonArray jaItems = jvValue.toArray();
+        baOut += '[';
+        bool bFirst = true;
+        for (const QJsonValue &jvItem : jaItems) {
+            if (!bFirst)
+                baOut += ',';
+            bFirst = false;
+            appendValue(baOut, jvItem);
+        }
+        baOut += ']';
+        break;
+    }
+    case QJsonValue::Object: {
+        const QJsonObject joMembers = jvValue.toObject();
+        baOut += '{';
+        for (auto it = joMembers.constBegin(); it != joMembers.constEnd(); ++it) {
+            if (it != joMembers.constBegin())
+                baOut += ',';
+            appendString(baOut, it.key());
+            baOut += ':';
+            appendValue(baOut, it.value());
+        }
+        baOut += '}';
+        break;
+    }
+    case QJsonValue::Null:
+    case QJsonValue::Undefined:
+        baOut += "null";
+        break;
+    }
+}
 
 MUJsonWriter::MUJsonWriter(QByteArray &baOut)
     : m_baOut(baOut)
@@ -155,34 +220,44 @@ void MUJsonWriter::writeString(const QString &strValue)
     appendString(m_baOut, strValue);
 }
 
+void MUJsonWriter::writeString(QLatin1String strValue)
+{
+    beforeValue();
+    const int nSize = strValue.size();
+    for (int i = 0; i < nSize; ++i) {
+        const uchar c = uchar(strValue.at(i).toLatin1());
+        if (c >= 0x80 || c < 0x20 || c == '"' || c == '\\') {
+            appendString(m_baOut, QString(strValue));
+            return;
+        }
+    }
+    m_baOut += '"';
+    m_baOut.append(strValue.data(), nSize);
+    m_baOut += '"';
+}
+
+void MUJsonWriter::writeIntWithSuffix(int nValue, const QString &strSuffix)
+{
+    beforeValue();
+    const QChar *pChars = strSuffix.constData();
+    for (int i = 0; i < strSuffix.size(); ++i) {
+        const ushort c = pChars[i].unicode();
+        if (c >= 0x80 || c < 0x20 || c == '"' || c == '\\') {
+            appendString(m_baOut, QString::number(nValue) + strSuffix);
+            return;
+        }
+    }
+    m_baOut += '"';
+    appendInteger(m_baOut, nValue);
+    for (int i = 0; i < strSuffix.size(); ++i)
+        m_baOut += char(pChars[i].unicode());
+    m_baOut += '"';
+}
+
 void MUJsonWriter::writeValue(const QJsonValue &jvValue)
 {
-    switch (jvValue.type()) {
-    case QJsonValue::Bool:
-        writeBool(jvValue.toBool());
-        break;
-    case QJsonValue::Double:
-        writeDouble(jvValue.toDouble());
-        break;
-    case QJsonValue::String:
-        writeString(jvValue.toString());
-        break;
-    // A finished container is Qt's own writer's to write: it reads the
-    // container's storage directly, where walking it would make a QString
-    // of every key.
-    case QJsonValue::Array:
-        beforeValue();
-        m_baOut += QJsonDocument(jvValue.toArray()).toJson(QJsonDocument::Compact);
-        break;
-    case QJsonValue::Object:
-        beforeValue();
-        m_baOut += QJsonDocument(jvValue.toObject()).toJson(QJsonDocument::Compact);
-        break;
-    case QJsonValue::Null:
-    case QJsonValue::Undefined:
-        writeNull();
-        break;
-    }
+    beforeValue();
+    appendValue(m_baOut, jvValue);
 }
 
 void MUJsonWriter::writeObject(const QJsonObject &joMembers, const QVector<StreamedMember> &vecStreamed)
@@ -219,30 +294,38 @@ void MUJsonWriter::appendNumber(QByteArray &baOut, double dValue)
         baOut += QByteArray::number(dValue, 'g', QLocale::FloatingPointShortest);
         return;
     }
-    const QByteArray baExp = QByteArray::number(dValue, 'e', QLocale::FloatingPointShortest);
-    const int nE = baExp.indexOf('e');
-    const int nExponent = baExp.mid(nE + 1).toInt();
-    int i = 0;
-    if (baExp.at(0) == '-') {
+    // std::to_chars gives the same shortest digits as Qt's formatter, without
+    // its trip through a QString: "d.ddde+XX".
+    char aSci[32];
+    const char *pEnd = std::to_chars(aSci, aSci + sizeof aSci, dValue, std::chars_format::scientific).ptr;
+    const char *p = aSci;
+    if (*p == '-') {
         baOut += '-';
-        i = 1;
+        ++p;
     }
-    QByteArray baDigits;
-    for (; i < nE; ++i) {
-        if (baExp.at(i) != '.')
-            baDigits += baExp.at(i);
+    char aDigits[24];
+    int nDigits = 0;
+    for (; p < pEnd && *p != 'e'; ++p) {
+        if (*p != '.')
+            aDigits[nDigits++] = *p;
     }
+    int nExponent = 0;
+    const bool bNegative = p + 1 < pEnd && p[1] == '-';
+    for (p += 2; p < pEnd; ++p)
+        nExponent = nExponent * 10 + (*p - '0');
+    if (bNegative)
+        nExponent = -nExponent;
     if (nExponent < 0) {
         baOut += "0.";
-        baOut += QByteArray(-nExponent - 1, '0');
-        baOut += baDigits;
-    } else if (baDigits.size() <= nExponent + 1) {
-        baOut += baDigits;
-        baOut += QByteArray(nExponent + 1 - baDigits.size(), '0');
+        baOut.append(-nExponent - 1, '0');
+        baOut.append(aDigits, nDigits);
+    } else if (nDigits <= nExponent + 1) {
+        baOut.append(aDigits, nDigits);
+        baOut.append(nExponent + 1 - nDigits, '0');
     } else {
-        baOut += baDigits.left(nExponent + 1);
+        baOut.append(aDigits, nExponent + 1);
         baOut += '.';
-        baOut += baDigits.mid(nExponent + 1);
+        baOut.append(aDigits + nExponent + 1, nDigits - nExponent - 1);
     }
 }
 

@@ -31,12 +31,16 @@ public:
     void writeInt(int nValue);
     void writeDouble(double dValue);
     void writeString(const QString &strValue);
+    void writeString(QLatin1String strValue);
+    // The string QString::number(nValue) + strSuffix, without building it.
+    void writeIntWithSuffix(int nValue, const QString &strSuffix);
     void writeValue(const QJsonValue &jvValue);
 
     void member(const QString &strKey, bool bValue) { key(strKey); writeBool(bValue); }
     void member(const QString &strKey, int nValue) { key(strKey); writeInt(nValue); }
     void member(const QString &strKey, double dValue) { key(strKey); writeDouble(dValue); }
     void member(const QString &strKey, const QString &strValue) { key(strKey); writeString(strValue); }
+    void member(const QString &strKey, QLatin1String strValue) { key(strKey); writeString(strValue); }
     void member(const QString &strKey, const QJsonValue &jvValue) { key(strKey); writeValue(jvValue); }
 
     // A member too large to build as a tree: its function writes the key and
@@ -50,9 +54,10 @@ public:
     // key sorts to; vecStreamed is sorted by key.
     void writeObject(const QJsonObject &joMembers, const QVector<StreamedMember> &vecStreamed);
 
-    // The text toJson gives a number and a string.
+    // The text toJson gives a number, a string and a value of any kind.
     static void appendNumber(QByteArray &baOut, double dValue);
     static void appendString(QByteArray &baOut, const QString &strValue);
+    static void appendValue(QByteArray &baOut, const QJsonValue &jvValue);
 
 private:
     struct Member
