@@ -13,6 +13,8 @@
 #include <algorithm>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -261,10 +263,12 @@ bool MUHttpServer::findServedFile(const QString& strPath, const AllowedDir** ppD
     if (!strPath.startsWith(QLatin1Char('/')))
         return false;
     for (const AllowedDir& dir : m_vecAllowedDirs) {
-        const QString strPrefix = dir.strPath + QLatin1Char('/');
-        if (strPath.size() <= strPrefix.size() || !strPath.startsWith(strPrefix))
+        // "<folder>/<relative>", compared in place.
+        const int nPrefix = dir.strPath.size() + 1;
+        if (strPath.size() <= nPrefix || strPath.at(nPrefix - 1) != QLatin1Char('/')
+            || !strPath.startsWith(dir.strPath))
             continue;
-        const QString strRelative = strPath.mid(strPrefix.size());
+        const QString strRelative = strPath.mid(nPrefix);
         if (!dir.setFiles.contains(strRelative))
             continue;
         if (ppDir)
@@ -372,13 +376,19 @@ bool MUHttpServer::isAllowedHost(const QByteArray& baHost) const
     const unsigned short nPort = getPort();
     if (nPort == 0)
         return false;
-    const QByteArray baValue = baHost.trimmed().toLower();
+    const QByteArray baValue = baHost.trimmed();
+    // "<name>:<port>" (or the bare name on port 80), compared in place.
+    char aPort[8];
+    const int nPortLength = std::snprintf(aPort, sizeof(aPort), ":%u", unsigned(nPort));
     static const char* const names[] = {"127.0.0.1", "localhost", "[::1]"};
     for (const char* pName : names) {
-        const QByteArray baName(pName);
-        if (baValue == baName + ':' + QByteArray::number(nPort))
+        const int nName = int(std::strlen(pName));
+        if (baValue.size() < nName || qstrnicmp(baValue.constData(), pName, uint(nName)) != 0)
+            continue;
+        const int nRest = baValue.size() - nName;
+        if (nRest == nPortLength && std::memcmp(baValue.constData() + nName, aPort, size_t(nPortLength)) == 0)
             return true;
-        if (nPort == 80 && baValue == baName)
+        if (nPort == 80 && nRest == 0)
             return true;
     }
     return false;
@@ -439,7 +449,16 @@ void MUHttpServer::onNewRequest(QHttpRequest* pRequest, QHttpResponse* pResponse
                          mimeTypeName(strPath, nFd, nSize,
                                       qint64(fileStat.st_mtim.tv_sec) * 1000000000LL + fileStat.st_mtim.tv_nsec));
     pResponse->addHeader("content-length", QByteArray::number(nLength));
-    pResponse->addHeader("last-modified", QHttpResponse::formatDate(qint64(fileStat.st_mtim.tv_sec)));
+    {
+        // Most answers are of files written in the same second.
+        thread_local qint64 nModifiedSecs = -1;
+        thread_local QByteArray baModified;
+        if (qint64(fileStat.st_mtim.tv_sec) != nModifiedSecs) {
+            baModified = QHttpResponse::formatDate(qint64(fileStat.st_mtim.tv_sec));
+            nModifiedSecs = qint64(fileStat.st_mtim.tv_sec);
+        }
+        pResponse->addHeader("last-modified", baModified);
+    }
     pResponse->addHeader("expires", "0");
     pResponse->addHeader("cache-control", "no-cache, no-store, must-revalidate");
 

@@ -37,6 +37,8 @@ private slots:
     void shortBodyClosesConnection();
     void idleConnectionClosed();
     void disconnectSignalled();
+    void pipelinedRequestsAnsweredInOrder();
+    void serverStoppedInHandlerWithRequestsBehind();
 
 private:
     quint16 port() const { return m_pServer->tcpServer()->serverPort(); }
@@ -298,5 +300,59 @@ void TestQHttpLayer::disconnectSignalled()
     QVERIFY(!pHeld);
 }
 
+void TestQHttpLayer::pipelinedRequestsAnsweredInOrder()
+{
+    // Requests sent in one write are answered one by one, in order, each
+    // with its own request object; answers ended at once and answers ended
+    // later are mixed.
+    QList<QPointer<QHttpResponse>> lsLater;
+    QByteArrayList lsSeen;
+    m_fnHandler = [&](QHttpRequest* pRequest, QHttpResponse* pResponse) {
+        lsSeen << pRequest->target();
+        if (pRequest->target().startsWith("/later"))
+            lsLater << pResponse;
+        else
+            pResponse->end(pRequest->target());
+    };
+    const QByteArrayList lsTargets{"/a", "/b", "/later1", "/c", "/later2", "/d"};
+    QByteArray baAll;
+    for (const QByteArray& baTarget : lsTargets)
+        baAll += HttpTestClient::buildRequest("GET", baTarget, "h");
+    HttpTestClient client(port());
+    QVERIFY(client.connectToServer());
+    client.send(baAll);
+    for (const QByteArray& baTarget : lsTargets) {
+        if (baTarget.startsWith("/later")) {
+            MU_TRY_COMPARE(lsLater.size(), baTarget == "/later1" ? 1 : 2);
+            QVERIFY(lsLater.last());
+            lsLater.last()->end(baTarget);
+        }
+        const HttpAnswer answer = client.readAnswer();
+        QVERIFY(answer.bComplete);
+        QCOMPARE(answer.baBody, baTarget);
+        QCOMPARE(answer.header("connection"), QByteArray("keep-alive"));
+    }
+    QCOMPARE(lsSeen, lsTargets);
+    QVERIFY(client.leftover().isEmpty());
+}
+
+void TestQHttpLayer::serverStoppedInHandlerWithRequestsBehind()
+{
+    // The handler takes the connection away within its call while more
+    // requests wait behind; nothing of the connection is touched after it.
+    int nRequests = 0;
+    m_fnHandler = [&](QHttpRequest*, QHttpResponse* pResponse) {
+        ++nRequests;
+        pResponse->end("ok");
+        m_pServer->stopListening();
+    };
+    HttpTestClient client(port());
+    QVERIFY(client.connectToServer());
+    client.send(HttpTestClient::buildRequest("GET", "/1", "h") + HttpTestClient::buildRequest("GET", "/2", "h"));
+    QVERIFY(client.waitClosed());
+    QCOMPARE(nRequests, 1);
+}
+
 MUREL_TEST(TestQHttpLayer)
+
 #include "tst_qhttpserver.moc"

@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <sys/socket.h>
+#include <sys/uio.h>
 
 namespace qhttp {
 namespace server {
@@ -49,10 +50,12 @@ QHttpConnection::QHttpConnection(QTcpSocket* pSocket, int nIdleTimeoutMs, QObjec
     m_pParser->settings.on_headers_complete = &QHttpConnection::onHeadersComplete;
     m_pParser->settings.on_message_complete = &QHttpConnection::onMessageComplete;
 
+    m_nIdleTimeoutMs = nIdleTimeoutMs;
     m_pIdleTimer = new QTimer(this);
     m_pIdleTimer->setSingleShot(true);
     m_pIdleTimer->setInterval(nIdleTimeoutMs);
     connect(m_pIdleTimer, &QTimer::timeout, this, &QHttpConnection::onIdleTimeout);
+    m_lastActivity.start();
     if (nIdleTimeoutMs > 0)
         m_pIdleTimer->start();
 
@@ -68,6 +71,8 @@ QHttpConnection::QHttpConnection(QTcpSocket* pSocket, int nIdleTimeoutMs, QObjec
 
 QHttpConnection::~QHttpConnection()
 {
+    if (m_pDestroyed)
+        *m_pDestroyed = true;
     if (m_pSocket) {
         m_pSocket->disconnect(this);
         m_pSocket->abort();
@@ -90,8 +95,13 @@ quint16 QHttpConnection::localPort() const
 
 void QHttpConnection::restartIdleTimer()
 {
-    if (m_pIdleTimer->interval() > 0 && !m_bClosing)
-        m_pIdleTimer->start();
+    // Only the time is noted: re-arming a timer per request costs more than
+    // the request. The timer, when it fires, looks at how long ago this was.
+    if (m_nIdleTimeoutMs > 0 && !m_bClosing) {
+        m_lastActivity.start();
+        if (!m_pIdleTimer->isActive())
+            m_pIdleTimer->start(m_nIdleTimeoutMs);
+    }
 }
 
 void QHttpConnection::onIdleTimeout()
@@ -103,8 +113,18 @@ void QHttpConnection::onIdleTimeout()
         onSocketDisconnected();
         return;
     }
-    if (!m_pActiveResponse)
-        close();
+    // A connection is idle from the end of its last answer; while one is
+    // being sent it is not.
+    if (m_pActiveResponse) {
+        m_pIdleTimer->start(m_nIdleTimeoutMs);
+        return;
+    }
+    const qint64 nIdleMs = m_lastActivity.elapsed();
+    if (nIdleMs < m_nIdleTimeoutMs) {
+        m_pIdleTimer->start(int(m_nIdleTimeoutMs - nIdleMs));
+        return;
+    }
+    close();
 }
 
 void QHttpConnection::close()
@@ -202,6 +222,10 @@ void QHttpConnection::processInput()
     deleteFinished();
     http_parser* pParser = &m_pParser->parser;
     while (!m_bDisconnected && !m_bClosing && !m_pActiveResponse) {
+        // The objects of an answer that ended within its handler's call go
+        // before the next request is read.
+        if (!m_lsFinished.isEmpty())
+            deleteFinished();
         if (m_baPending.isEmpty()) {
             if (m_pSocket->bytesAvailable() <= 0)
                 return;
@@ -215,8 +239,11 @@ void QHttpConnection::processInput()
         const http_errno eError = HTTP_PARSER_ERRNO(pParser);
         m_baPending.remove(0, int(qMin(nParsed, size_t(m_baPending.size()))));
         if (eError == HPE_PAUSED) {
-            dispatchRequest();
-            return;
+            // An answer ended within the handler's call lets the next request
+            // be taken here and now, without a pass of the event loop.
+            if (!dispatchRequest())
+                return;
+            continue;
         }
         if (eError != HPE_OK) {
             int nStatus = m_nRejectStatus;
@@ -233,22 +260,34 @@ void QHttpConnection::processInput()
     }
 }
 
-void QHttpConnection::dispatchRequest()
+bool QHttpConnection::dispatchRequest()
 {
     QHttpRequest* pRequest = m_pRequest;
     m_pRequest = nullptr;
     if (!pRequest) {
         rejectRequest(ESTATUS_BAD_REQUEST);
-        return;
+        return false;
     }
     // After an upgrade request the stream is no longer HTTP: answer, then close.
     if (m_pParser->parser.upgrade)
         pRequest->m_bKeepAlive = false;
-    m_pIdleTimer->stop();
     auto* pResponse = new QHttpResponse(this, pRequest->m_eMethod == EHTTP_HEAD, pRequest->m_bKeepAlive, pRequest->m_nMinor);
     m_pActiveResponse = pResponse;
     m_pActiveRequest = pRequest;
+    // A handler may delete the connection (by stopping the server).
+    bool bDestroyed = false;
+    bool* pOuterDestroyed = m_pDestroyed;
+    m_pDestroyed = &bDestroyed;
+    m_bDispatching = true;
     emit newRequest(pRequest, pResponse);
+    if (bDestroyed) {
+        if (pOuterDestroyed)
+            *pOuterDestroyed = true;
+        return false;
+    }
+    m_pDestroyed = pOuterDestroyed;
+    m_bDispatching = false;
+    return !m_pActiveResponse;
 }
 
 void QHttpConnection::writeToSocket(const QByteArray& baData)
@@ -258,17 +297,40 @@ void QHttpConnection::writeToSocket(const QByteArray& baData)
 
 void QHttpConnection::writeToSocket(const char* pData, qint64 nSize)
 {
+    writeToSocket(nullptr, 0, pData, nSize);
+}
+
+void QHttpConnection::writeToSocket(const char* pFirst, qint64 nFirst, const char* pSecond, qint64 nSecond)
+{
+    nFirst = qMax<qint64>(0, nFirst);
+    nSecond = qMax<qint64>(0, nSecond);
+    const qint64 nSize = nFirst + nSecond;
     if (m_bDisconnected || !m_pSocket || m_pSocket->state() != QAbstractSocket::ConnectedState || nSize <= 0)
         return;
     m_bWrotePending = true;
     // While the socket's own buffer is empty, bytes go straight to the
-    // system: no copy into a buffer that is allocated and freed per block.
-    // What the system does not take now is left to the socket, in order.
+    // system, both pieces in one call: no copy into a buffer that is
+    // allocated and freed per block. What the system does not take now is
+    // left to the socket, in order.
     qint64 nSent = 0;
     if (m_pSocket->bytesToWrite() == 0) {
         const int nFd = int(m_pSocket->socketDescriptor());
         while (nSent < nSize) {
-            const ssize_t nDone = ::send(nFd, pData + nSent, size_t(nSize - nSent), MSG_DONTWAIT | MSG_NOSIGNAL);
+            iovec aPieces[2];
+            int nPieces = 0;
+            if (nSent < nFirst) {
+                aPieces[nPieces].iov_base = const_cast<char*>(pFirst + nSent);
+                aPieces[nPieces++].iov_len = size_t(nFirst - nSent);
+            }
+            if (nSecond > 0) {
+                const qint64 nSecondSent = qMax<qint64>(0, nSent - nFirst);
+                aPieces[nPieces].iov_base = const_cast<char*>(pSecond + nSecondSent);
+                aPieces[nPieces++].iov_len = size_t(nSecond - nSecondSent);
+            }
+            msghdr message = {};
+            message.msg_iov = aPieces;
+            message.msg_iovlen = size_t(nPieces);
+            const ssize_t nDone = ::sendmsg(nFd, &message, MSG_DONTWAIT | MSG_NOSIGNAL);
             if (nDone > 0)
                 nSent += nDone;
             else if (nDone < 0 && errno == EINTR)
@@ -277,8 +339,11 @@ void QHttpConnection::writeToSocket(const char* pData, qint64 nSize)
                 break; // full, or an error that the socket reports on its own write
         }
     }
+    if (nSent < nFirst)
+        m_pSocket->write(pFirst + nSent, nFirst - nSent);
     if (nSent < nSize) {
-        m_pSocket->write(pData + nSent, nSize - nSent);
+        const qint64 nSecondSent = qMax<qint64>(0, nSent - nFirst);
+        m_pSocket->write(pSecond + nSecondSent, nSecond - nSecondSent);
     } else if (!m_bDirectDoneQueued && m_pActiveResponse && !m_pActiveResponse->m_bEnding) {
         // Nothing waits in the socket, so it will not report; do it on the
         // next pass of the event loop, not from within the writer's call.
@@ -303,8 +368,10 @@ void QHttpConnection::responseEnded(QHttpResponse* pResponse, bool bKeepAlive)
     http_parser_pause(&m_pParser->parser, 0);
     restartIdleTimer();
     // Not from within the handler's own call: the next request is taken
-    // on the next pass of the event loop.
-    QMetaObject::invokeMethod(this, &QHttpConnection::processInput, Qt::QueuedConnection);
+    // once the handler has returned, by the loop that dispatched it, or on
+    // the next pass of the event loop for an answer that ended later.
+    if (!m_bDispatching)
+        QMetaObject::invokeMethod(this, &QHttpConnection::processInput, Qt::QueuedConnection);
 }
 
 void QHttpConnection::rejectRequest(int nStatus)

@@ -5,6 +5,7 @@
 #include "export/qhttp/qhttpresponse.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QObject>
 #include <QPointer>
@@ -63,10 +64,15 @@ private:
     // Called by the active response.
     void writeToSocket(const QByteArray& baData);
     void writeToSocket(const char* pData, qint64 nSize);
+    // The two pieces one after the other, as one write where the system
+    // takes them.
+    void writeToSocket(const char* pFirst, qint64 nFirst, const char* pSecond, qint64 nSecond);
     void emitAllWritten();
     void responseEnded(QHttpResponse* pResponse, bool bKeepAlive);
 
-    void dispatchRequest();
+    // Hands the parsed request to the handler; true when its answer ended
+    // within the call and the connection is still there.
+    bool dispatchRequest();
     void rejectRequest(int nStatus);
     void deleteFinished();
     void finishClose();
@@ -84,6 +90,9 @@ private:
 
     QTcpSocket* m_pSocket = nullptr;
     QTimer* m_pIdleTimer = nullptr;
+    int m_nIdleTimeoutMs = 0;
+    // Since the last request began or the last answer ended.
+    QElapsedTimer m_lastActivity;
     std::unique_ptr<Parser> m_pParser;
 
     // Request being parsed.
@@ -106,6 +115,10 @@ private:
     bool m_bWrotePending = false;
     bool m_bDirectDoneQueued = false;
     bool m_bDisconnected = false;
+    // Inside the handler's call for the active request.
+    bool m_bDispatching = false;
+    // Set to true when the connection is deleted during a handler's call.
+    bool* m_pDestroyed = nullptr;
 };
 
 } // namespace server

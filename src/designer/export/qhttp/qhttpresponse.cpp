@@ -106,9 +106,18 @@ void QHttpResponse::writeHead(bool bEnding, qint64 nEndLength)
 {
     m_bHeaderSent = true;
 
-    // Framing is the layer's business: a caller's transfer-encoding is dropped.
-    QList<QPair<QByteArray, QByteArray>> lsHeaders;
+    // The head is written straight into one buffer; the headers are taken
+    // in their order, the layer's own after them.
+    QByteArray& baHead = m_baHeadPending;
+    baHead.reserve(512);
+    baHead += "HTTP/1.1 ";
+    baHead += QByteArray::number(m_nStatus);
+    baHead += ' ';
+    baHead += http_status_str(static_cast<http_status>(m_nStatus));
+    baHead += "\r\n";
+    bool bDate = false;
     for (const auto& header : qAsConst(m_lsHeaders)) {
+        // Framing is the layer's business: a caller's transfer-encoding is dropped.
         if (header.first == "transfer-encoding")
             continue;
         if (header.first == "content-length") {
@@ -123,21 +132,28 @@ void QHttpResponse::writeHead(bool bEnding, qint64 nEndLength)
                 m_bKeepAlive = false;
             continue;
         }
-        lsHeaders.append(header);
+        if (header.first == "date")
+            bDate = !header.second.isEmpty();
+        baHead += header.first;
+        baHead += ": ";
+        baHead += header.second;
+        baHead += "\r\n";
     }
     if (m_nDeclaredLength < 0) {
         if (bEnding) {
             m_nDeclaredLength = nEndLength;
-            lsHeaders.append(qMakePair(QByteArray("content-length"), QByteArray::number(nEndLength)));
+            baHead += "content-length: ";
+            baHead += QByteArray::number(nEndLength);
+            baHead += "\r\n";
         } else if (m_nMinorVersion >= 1) {
             m_bChunked = true;
-            lsHeaders.append(qMakePair(QByteArray("transfer-encoding"), QByteArray("chunked")));
+            baHead += "transfer-encoding: chunked\r\n";
         } else {
             // An HTTP/1.0 client learns where the body ends when the connection closes.
             m_bKeepAlive = false;
         }
     }
-    if (header("date").isEmpty()) {
+    if (!bDate) {
         // The answers of one second share their date, made once.
         thread_local qint64 nDateSecs = -1;
         thread_local QByteArray baDate;
@@ -146,18 +162,11 @@ void QHttpResponse::writeHead(bool bEnding, qint64 nEndLength)
             baDate = formatDate(nNow);
             nDateSecs = nNow;
         }
-        lsHeaders.append(qMakePair(QByteArray("date"), baDate));
+        baHead += "date: ";
+        baHead += baDate;
+        baHead += "\r\n";
     }
-    lsHeaders.append(qMakePair(QByteArray("connection"), QByteArray(m_bKeepAlive ? "keep-alive" : "close")));
-
-    QByteArray baHead;
-    baHead.reserve(512);
-    baHead += "HTTP/1.1 " + QByteArray::number(m_nStatus) + ' '
-        + QByteArray(http_status_str(static_cast<http_status>(m_nStatus))) + "\r\n";
-    for (const auto& header : qAsConst(lsHeaders))
-        baHead += header.first + ": " + header.second + "\r\n";
-    baHead += "\r\n";
-    m_baHeadPending = baHead;
+    baHead += m_bKeepAlive ? "connection: keep-alive\r\n\r\n" : "connection: close\r\n\r\n";
 }
 
 void QHttpResponse::flushHead()
@@ -176,7 +185,8 @@ void QHttpResponse::send(const QByteArray& baData)
     // A small first piece goes out with the headers in one write; a large
     // one is not copied for that.
     if (!m_baHeadPending.isEmpty() && baData.size() <= 64 * 1024) {
-        m_pConnection->writeToSocket(m_baHeadPending + baData);
+        m_pConnection->writeToSocket(m_baHeadPending.constData(), m_baHeadPending.size(), baData.constData(),
+                                     baData.size());
         m_baHeadPending.clear();
         return;
     }
