@@ -66,8 +66,8 @@ private slots:
     }
 
     // The first picture waits for the canvas: the thumbnail render process
-    // is started only once the canvas page has its scene, and the picture
-    // still comes.
+    // is started only once the canvas page has drawn its scene, and the
+    // picture still comes.
     void firstPictureFollowsTheCanvasScene()
     {
         PluginHost host;
@@ -86,7 +86,7 @@ private slots:
         MUScene *pScene = pDoc->getSceneManager()->getScenes().first();
         bool bRendererBeforeCanvas = false;
         QVERIFY(waitUntil([&] {
-            if (pView->offscreenView() && !pCanvas->hasSentScene())
+            if (pView->offscreenView() && !pCanvas->hasDrawnScene())
                 bRendererBeforeCanvas = true;
             return pView->cache().contains(pScene);
         }));

@@ -184,6 +184,14 @@ const showScene = (hasScene, text) => {
   view.show(mirror);
   refreshLinks();
   layers.forEach((l) => l.sceneChanged?.(mirror));
+  if (mirror) afterDrawn(() => bridge?.sceneDrawn());
+};
+
+// After the frame that shows what the page holds now; a hidden page draws
+// no frame, so it tells at once.
+const afterDrawn = (fn) => {
+  if (document.hidden) setTimeout(fn);
+  else requestAnimationFrame(() => setTimeout(fn));
 };
 
 // One dataChangedToJS call: what a command tells the page, in order; each

@@ -398,6 +398,12 @@ void MUCanvas::endEditSymbol()
         m_pDocument->endEditingSymbol();
 }
 
+void MUCanvas::onSceneDrawn()
+{
+    m_bSceneDrawn = true;
+    emit sceneDrawn();
+}
+
 void MUCanvas::onAllTaskFinished()
 {
     MUEventLoopLocker *pLocker = MUEventLoopLocker::getInstance();

@@ -90,9 +90,13 @@ public:
     bool isRulerVisible() const { return m_bShowRuler; }
     void setSnapEnabled(bool bEnabled);
     bool isSnapEnabled() const { return m_bSnapEnabled; }
-    // The page has asked for its scene and got one; helper pages that draw
-    // scenes too wait for this, so that the canvas comes first.
+    // The page has asked for its scene and got one.
     bool hasSentScene() const { return m_bSceneSent; }
+    // The page has drawn a scene it got; helper pages that draw scenes too
+    // wait for this (sceneDrawn), so that the canvas comes first.
+    bool hasDrawnScene() const { return m_bSceneDrawn; }
+    // The page's notice that it drew the scene of its last packet.
+    void onSceneDrawn();
     void showContainerHandler(bool bShow);
     bool isContainerHandlerVisible() const { return m_bShowContainerHandler; }
     void toggleTransformTools(int nTools);
@@ -273,6 +277,8 @@ public:
 
 signals:
     void zoomInfoChanged(double dZoomFactor, bool bFitToViewport);
+    // Each time the page has drawn the scene of a packet.
+    void sceneDrawn();
 
 protected:
     bool event(QEvent *pEvent) override;
@@ -338,6 +344,7 @@ private:
     // Crashes since the last finished load.
     int m_nCrashesWithoutLoad = 0;
     bool m_bSceneSent = false;
+    bool m_bSceneDrawn = false;
     QList<QMetaObject::Connection> m_lsDocumentConnections;
 
     QAction *m_pCopyAction = nullptr;

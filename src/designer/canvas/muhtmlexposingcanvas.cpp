@@ -96,6 +96,12 @@ void MUHTMLExposingCanvas::sendSceneDataToJS()
         m_pCanvas->sendSceneDataToJS();
 }
 
+void MUHTMLExposingCanvas::sceneDrawn()
+{
+    if (m_pCanvas)
+        m_pCanvas->onSceneDrawn();
+}
+
 void MUHTMLExposingCanvas::onTextEditShortcutsChanged()
 {
     if (m_pCanvas)

@@ -117,6 +117,8 @@ public slots:
     void updateMediaProps(int nElementId, int nVideoWidth, int nVideoHeight, int nDuration);
     void onAllTaskFinished();
     void sendSceneDataToJS();
+    // The page has drawn the scene of the last packet.
+    void sceneDrawn();
     void onTextEditShortcutsChanged();
     void setFocusedItemId(int nId);
     void endEditSymbol();

@@ -4,7 +4,6 @@
 
 #include "canvas/mubrowserfonts.h"
 #include "canvas/mucanvas.h"
-#include "canvas/muhtmlexposingcanvas.h"
 #include "canvas/muwebengineview.h"
 #include "canvas/webenginepage.h"
 #include "core/actionmanager.h"
@@ -101,17 +100,18 @@ bool MUSceneThumbnailView::waitForCanvas()
     MUCanvas *pCanvas = m_pEditor ? m_pEditor->getCanvas() : nullptr;
     MainWindow *pWindow = ICore::getMainWindow();
     // A canvas without a channel never asks for its scene.
-    if (!pCanvas || pCanvas->hasSentScene() || !pWindow || !pWindow->getServer())
+    if (!pCanvas || pCanvas->hasDrawnScene() || !pWindow || !pWindow->getServer())
         return false;
-    // The render process and the request of the first picture would take
-    // their share of the machine while the canvas page draws the scene the
-    // author waits for; the picture follows it.
-    if (!m_connCanvasScene)
-        m_connCanvasScene = connect(pCanvas->getExposingCanvas(), &MUHTMLExposingCanvas::currentSceneChanged, this,
-                                    [this]() {
-                                        disconnect(m_connCanvasScene);
-                                        QTimer::singleShot(0, this, &MUSceneThumbnailView::requestRenderingIfNeeded);
-                                    });
+    // The render process and the request of the first picture (a second
+    // copy of the scene) would take their share of the machine, and the
+    // render process its memory, while the canvas page draws the scene the
+    // author waits for; the picture follows the drawn canvas. Made again
+    // each time: the active editor, and so the canvas, may have changed.
+    disconnect(m_connCanvasScene);
+    m_connCanvasScene = connect(pCanvas, &MUCanvas::sceneDrawn, this, [this]() {
+        disconnect(m_connCanvasScene);
+        QTimer::singleShot(0, this, &MUSceneThumbnailView::requestRenderingIfNeeded);
+    });
     return true;
 }
 

@@ -232,3 +232,20 @@ test('a packet for one element redraws what lies inside it; one for the scene re
   assert.equal(await page.evaluate(() => document.querySelector('#stage > [data-kind="8"]').style.backgroundColor), 'rgb(1, 2, 3)');
   assert.deepEqual((await styles())[11], ['0px', '0px', '150px', '30px']);
 });
+
+// The scene pictures of the host wait for this notice. The empty scene's
+// notice, had there been one, would come before the next scene's.
+test('tells the host once it has drawn a scene, and not for no scene', async () => {
+  const drawn = () => page.evaluate(() => window.fake.count('sceneDrawn'));
+  const before = await drawn();
+  await page.evaluate((p) => window.fake.emit('currentSceneChanged', true, JSON.stringify(p)), scenePacket);
+  await page.waitForFunction((n) => window.fake.count('sceneDrawn') > n, before);
+  assert.equal(await drawn(), before + 1);
+  await page.evaluate((p) => {
+    window.fake.emit('currentSceneChanged', false, '');
+    window.fake.emit('currentSceneChanged', true, JSON.stringify(p));
+  }, scenePacket);
+  await page.waitForFunction((n) => window.fake.count('sceneDrawn') > n + 1, before);
+  await settle();
+  assert.equal(await drawn(), before + 2);
+});
