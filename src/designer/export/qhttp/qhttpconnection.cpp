@@ -3,14 +3,18 @@
 #include "export/qhttp/qhttprequest.h"
 #include "export/qhttp/qhttpresponse.h"
 
-#include <QTcpSocket>
+#include <QSocketNotifier>
 #include <QTimer>
 
 #include <http_parser.h>
 
 #include <cerrno>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <sys/uio.h>
+#include <unistd.h>
 
 namespace qhttp {
 namespace server {
@@ -29,16 +33,27 @@ struct QHttpConnection::Parser
     http_parser_settings settings;
 };
 
-QHttpConnection::QHttpConnection(QTcpSocket* pSocket, int nIdleTimeoutMs, QObject* pParent)
+QHttpConnection::QHttpConnection(int nDescriptor, int nIdleTimeoutMs, QObject* pParent)
     : QObject(pParent)
-    , m_pSocket(pSocket)
+    , m_nFd(nDescriptor)
     , m_pParser(std::make_unique<Parser>())
 {
-    m_pSocket->setParent(this);
-    m_pSocket->setReadBufferSize(ReadChunkBytes);
     // Answers are written whole; holding back their last segment until the
     // client acknowledges (Nagle) only adds delay.
-    m_pSocket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    const int nOne = 1;
+    ::setsockopt(m_nFd, IPPROTO_TCP, TCP_NODELAY, &nOne, sizeof(nOne));
+    sockaddr_storage address = {};
+    socklen_t nLength = sizeof(address);
+    const bool bConnected = ::getpeername(m_nFd, reinterpret_cast<sockaddr*>(&address), &nLength) == 0;
+    if (bConnected)
+        m_peerAddress = QHostAddress(reinterpret_cast<const sockaddr*>(&address));
+    nLength = sizeof(address);
+    if (::getsockname(m_nFd, reinterpret_cast<sockaddr*>(&address), &nLength) == 0) {
+        if (address.ss_family == AF_INET)
+            m_nLocalPort = ntohs(reinterpret_cast<const sockaddr_in*>(&address)->sin_port);
+        else if (address.ss_family == AF_INET6)
+            m_nLocalPort = ntohs(reinterpret_cast<const sockaddr_in6*>(&address)->sin6_port);
+    }
 
     http_parser_init(&m_pParser->parser, HTTP_REQUEST);
     m_pParser->parser.data = this;
@@ -59,38 +74,43 @@ QHttpConnection::QHttpConnection(QTcpSocket* pSocket, int nIdleTimeoutMs, QObjec
     if (nIdleTimeoutMs > 0)
         m_pIdleTimer->start();
 
-    connect(m_pSocket, &QTcpSocket::readyRead, this, &QHttpConnection::onReadyRead);
-    connect(m_pSocket, &QTcpSocket::bytesWritten, this, &QHttpConnection::onBytesWritten);
-    connect(m_pSocket, &QTcpSocket::disconnected, this, &QHttpConnection::onSocketDisconnected);
+    m_pReadNotifier = new QSocketNotifier(m_nFd, QSocketNotifier::Read, this);
+    connect(m_pReadNotifier, &QSocketNotifier::activated, this, &QHttpConnection::onReadable);
+    m_pWriteNotifier = new QSocketNotifier(m_nFd, QSocketNotifier::Write, this);
+    m_pWriteNotifier->setEnabled(false);
+    connect(m_pWriteNotifier, &QSocketNotifier::activated, this, &QHttpConnection::onWritable);
 
-    if (m_pSocket->state() != QAbstractSocket::ConnectedState)
+    if (!bConnected) {
+        m_bPeerGone = true;
+        m_pReadNotifier->setEnabled(false);
         QMetaObject::invokeMethod(this, &QHttpConnection::onSocketDisconnected, Qt::QueuedConnection);
-    else if (m_pSocket->bytesAvailable() > 0)
-        QMetaObject::invokeMethod(this, &QHttpConnection::onReadyRead, Qt::QueuedConnection);
+    }
 }
 
 QHttpConnection::~QHttpConnection()
 {
     if (m_pDestroyed)
         *m_pDestroyed = true;
-    if (m_pSocket) {
-        m_pSocket->disconnect(this);
-        m_pSocket->abort();
-    }
+    shutDownSocket();
     if (!m_bDisconnected) {
         m_bDisconnected = true;
         emit disconnected();
     }
 }
 
-QHostAddress QHttpConnection::peerAddress() const
+void QHttpConnection::shutDownSocket()
 {
-    return m_pSocket ? m_pSocket->peerAddress() : QHostAddress();
-}
-
-quint16 QHttpConnection::localPort() const
-{
-    return m_pSocket ? m_pSocket->localPort() : 0;
+    if (m_nFd < 0)
+        return;
+    // The notifiers go before the descriptor they watch.
+    delete m_pReadNotifier;
+    m_pReadNotifier = nullptr;
+    delete m_pWriteNotifier;
+    m_pWriteNotifier = nullptr;
+    ::close(m_nFd);
+    m_nFd = -1;
+    m_baWriteBuffer = QByteArray();
+    m_nWritePos = 0;
 }
 
 void QHttpConnection::restartIdleTimer()
@@ -108,8 +128,7 @@ void QHttpConnection::onIdleTimeout()
 {
     if (m_bClosing) {
         // The client neither took the answer nor closed in time.
-        if (m_pSocket)
-            m_pSocket->abort();
+        shutDownSocket();
         onSocketDisconnected();
         return;
     }
@@ -132,41 +151,76 @@ void QHttpConnection::close()
     if (m_bClosing || m_bDisconnected)
         return;
     m_bClosing = true;
-    if (m_pSocket->state() != QAbstractSocket::ConnectedState) {
+    if (!isConnected()) {
         m_pIdleTimer->stop();
         QMetaObject::invokeMethod(this, &QHttpConnection::onSocketDisconnected, Qt::QueuedConnection);
         return;
     }
     m_pIdleTimer->setInterval(FlushTimeoutMs);
     m_pIdleTimer->start();
-    if (m_pSocket->bytesToWrite() == 0)
+    if (bytesToWrite() == 0)
         finishClose();
-    // else onBytesWritten finishes the close once the answer is out.
+    // else onWritable finishes the close once the answer is out.
 }
 
 void QHttpConnection::finishClose()
 {
-    if (m_bShutDown || m_bDisconnected)
+    if (m_bShutDown || m_bDisconnected || m_nFd < 0)
         return;
     m_bShutDown = true;
     // Half-close and drain: closing with unread input would make the system
     // reset the connection and could destroy the answer in flight. The
     // client's own close (or the grace timer) ends it.
-    ::shutdown(int(m_pSocket->socketDescriptor()), SHUT_WR);
-    m_pSocket->readAll();
+    ::shutdown(m_nFd, SHUT_WR);
+    m_baPending.resize(0);
+    m_nPendingPos = 0;
+    if (m_pReadNotifier && !m_bPeerGone)
+        m_pReadNotifier->setEnabled(true);
     m_pIdleTimer->setInterval(LingerMs);
     m_pIdleTimer->start();
 }
 
-void QHttpConnection::onBytesWritten(qint64)
+void QHttpConnection::onWritable()
 {
-    if (!m_pSocket || m_pSocket->bytesToWrite() > 0)
+    if (m_nFd < 0)
         return;
+    while (bytesToWrite() > 0) {
+        const ssize_t nDone = ::send(m_nFd, m_baWriteBuffer.constData() + m_nWritePos, size_t(bytesToWrite()),
+                                     MSG_DONTWAIT | MSG_NOSIGNAL);
+        if (nDone > 0) {
+            m_nWritePos += nDone;
+        } else if (nDone < 0 && errno == EINTR) {
+            continue;
+        } else if (nDone < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            return; // the notifier calls again when there is room
+        } else {
+            // The client is gone: what was not sent never will be.
+            m_bPeerGone = true;
+            shutDownSocket();
+            onSocketDisconnected();
+            return;
+        }
+    }
+    m_baWriteBuffer.resize(0);
+    m_nWritePos = 0;
+    m_pWriteNotifier->setEnabled(false);
+    onAllWritten();
+}
+
+void QHttpConnection::onAllWritten()
+{
     if (m_bClosing) {
         finishClose();
-        return;
+    } else {
+        QPointer<QHttpConnection> pThis(this);
+        emitAllWritten();
+        if (!pThis)
+            return;
     }
-    emitAllWritten();
+    // The client closed while its answer was going out: that answer has
+    // gone, and so does the connection.
+    if (m_bPeerGone)
+        onSocketDisconnected();
 }
 
 void QHttpConnection::emitAllWritten()
@@ -181,8 +235,8 @@ void QHttpConnection::emitAllWritten()
 void QHttpConnection::onDirectWriteDone()
 {
     m_bDirectDoneQueued = false;
-    if (!m_bDisconnected && m_pSocket && m_pSocket->bytesToWrite() == 0)
-        onBytesWritten(0);
+    if (!m_bDisconnected && m_nFd >= 0 && bytesToWrite() == 0)
+        onAllWritten();
 }
 
 void QHttpConnection::onSocketDisconnected()
@@ -191,18 +245,59 @@ void QHttpConnection::onSocketDisconnected()
         return;
     m_bDisconnected = true;
     m_pIdleTimer->stop();
+    shutDownSocket();
     emit disconnected();
     deleteLater();
 }
 
-void QHttpConnection::onReadyRead()
+bool QHttpConnection::receive()
 {
-    if (m_bDisconnected)
+    if (m_nPendingPos > 0) {
+        m_baPending.remove(0, m_nPendingPos);
+        m_nPendingPos = 0;
+    }
+    const int nHeld = m_baPending.size();
+    if (nHeld >= ReadChunkBytes) {
+        // Full: the rest waits in the system until this has been parsed.
+        m_pReadNotifier->setEnabled(false);
+        return true;
+    }
+    // Reserved once, so that emptying the buffer does not free it.
+    if (m_baPending.capacity() < ReadChunkBytes)
+        m_baPending.reserve(ReadChunkBytes);
+    m_baPending.resize(ReadChunkBytes);
+    ssize_t nRead = 0;
+    do {
+        nRead = ::recv(m_nFd, m_baPending.data() + nHeld, size_t(ReadChunkBytes - nHeld), MSG_DONTWAIT);
+    } while (nRead < 0 && errno == EINTR);
+    m_baPending.resize(nHeld + int(qMax<ssize_t>(0, nRead)));
+    if (nRead > 0)
+        return true;
+    return nRead < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+}
+
+void QHttpConnection::onReadable()
+{
+    if (m_bDisconnected || m_nFd < 0 || m_bPeerGone)
         return;
-    if (m_bClosing) {
-        m_pSocket->readAll();
+    const int nHeld = m_baPending.size() - m_nPendingPos;
+    if (!receive()) {
+        // The client closed its side or the connection failed: what it
+        // sent is not answered further; an answer still going out is
+        // finished first.
+        m_bPeerGone = true;
+        m_pReadNotifier->setEnabled(false);
+        if (bytesToWrite() == 0)
+            onSocketDisconnected();
         return;
     }
+    if (m_bClosing) {
+        m_baPending.resize(0);
+        m_nPendingPos = 0;
+        return;
+    }
+    if (m_baPending.size() - m_nPendingPos > nHeld)
+        restartIdleTimer();
     if (!m_pActiveResponse)
         processInput();
 }
@@ -226,18 +321,17 @@ void QHttpConnection::processInput()
         // before the next request is read.
         if (!m_lsFinished.isEmpty())
             deleteFinished();
-        if (m_baPending.isEmpty()) {
-            if (m_pSocket->bytesAvailable() <= 0)
-                return;
-            m_baPending = m_pSocket->read(ReadChunkBytes);
-            if (m_baPending.isEmpty())
-                return;
-            restartIdleTimer();
-        }
-        const size_t nParsed =
-            http_parser_execute(pParser, &m_pParser->settings, m_baPending.constData(), size_t(m_baPending.size()));
+        const int nAvailable = m_baPending.size() - m_nPendingPos;
+        if (nAvailable <= 0)
+            break; // the read notifier brings more
+        const size_t nParsed = http_parser_execute(pParser, &m_pParser->settings,
+                                                   m_baPending.constData() + m_nPendingPos, size_t(nAvailable));
         const http_errno eError = HTTP_PARSER_ERRNO(pParser);
-        m_baPending.remove(0, int(qMin(nParsed, size_t(m_baPending.size()))));
+        m_nPendingPos += int(qMin(nParsed, size_t(nAvailable)));
+        if (m_nPendingPos >= m_baPending.size()) {
+            m_baPending.resize(0);
+            m_nPendingPos = 0;
+        }
         if (eError == HPE_PAUSED) {
             // An answer ended within the handler's call lets the next request
             // be taken here and now, without a pass of the event loop.
@@ -252,12 +346,15 @@ void QHttpConnection::processInput()
             rejectRequest(nStatus);
             return;
         }
-        if (!m_baPending.isEmpty()) {
+        if (m_baPending.size() > m_nPendingPos) {
             // The parser stopped without a reason it reports.
             rejectRequest(ESTATUS_BAD_REQUEST);
             return;
         }
     }
+    // Input held back while the buffer was full may be taken again.
+    if (!m_bDisconnected && !m_bPeerGone && m_pReadNotifier && !m_pReadNotifier->isEnabled())
+        m_pReadNotifier->setEnabled(true);
 }
 
 bool QHttpConnection::dispatchRequest()
@@ -305,16 +402,14 @@ void QHttpConnection::writeToSocket(const char* pFirst, qint64 nFirst, const cha
     nFirst = qMax<qint64>(0, nFirst);
     nSecond = qMax<qint64>(0, nSecond);
     const qint64 nSize = nFirst + nSecond;
-    if (m_bDisconnected || !m_pSocket || m_pSocket->state() != QAbstractSocket::ConnectedState || nSize <= 0)
+    if (m_bDisconnected || !isConnected() || nSize <= 0)
         return;
     m_bWrotePending = true;
-    // While the socket's own buffer is empty, bytes go straight to the
-    // system, both pieces in one call: no copy into a buffer that is
-    // allocated and freed per block. What the system does not take now is
-    // left to the socket, in order.
+    // While nothing waits to be sent, bytes go straight to the system, both
+    // pieces in one call. What it does not take now waits, in order, for
+    // the write notifier.
     qint64 nSent = 0;
-    if (m_pSocket->bytesToWrite() == 0) {
-        const int nFd = int(m_pSocket->socketDescriptor());
+    if (bytesToWrite() == 0) {
         while (nSent < nSize) {
             iovec aPieces[2];
             int nPieces = 0;
@@ -330,23 +425,37 @@ void QHttpConnection::writeToSocket(const char* pFirst, qint64 nFirst, const cha
             msghdr message = {};
             message.msg_iov = aPieces;
             message.msg_iovlen = size_t(nPieces);
-            const ssize_t nDone = ::sendmsg(nFd, &message, MSG_DONTWAIT | MSG_NOSIGNAL);
-            if (nDone > 0)
+            const ssize_t nDone = ::sendmsg(m_nFd, &message, MSG_DONTWAIT | MSG_NOSIGNAL);
+            if (nDone > 0) {
                 nSent += nDone;
-            else if (nDone < 0 && errno == EINTR)
+            } else if (nDone < 0 && errno == EINTR) {
                 continue;
-            else
-                break; // full, or an error that the socket reports on its own write
+            } else if (nDone < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
+                // The client is gone; the connection ends on the next pass
+                // of the event loop, not within the writer's call.
+                m_bPeerGone = true;
+                if (m_pReadNotifier)
+                    m_pReadNotifier->setEnabled(false);
+                QMetaObject::invokeMethod(this, &QHttpConnection::onSocketDisconnected, Qt::QueuedConnection);
+                return;
+            } else {
+                break; // full
+            }
         }
     }
-    if (nSent < nFirst)
-        m_pSocket->write(pFirst + nSent, nFirst - nSent);
     if (nSent < nSize) {
+        // Reserved, so that the space stays for the next block of a large
+        // answer once this one has gone.
+        m_baWriteBuffer.reserve(m_baWriteBuffer.size() + int(nSize - nSent));
+        if (nSent < nFirst)
+            m_baWriteBuffer.append(pFirst + nSent, int(nFirst - nSent));
         const qint64 nSecondSent = qMax<qint64>(0, nSent - nFirst);
-        m_pSocket->write(pSecond + nSecondSent, nSecond - nSecondSent);
+        if (nSecondSent < nSecond)
+            m_baWriteBuffer.append(pSecond + nSecondSent, int(nSecond - nSecondSent));
+        m_pWriteNotifier->setEnabled(true);
     } else if (!m_bDirectDoneQueued && m_pActiveResponse && !m_pActiveResponse->m_bEnding) {
-        // Nothing waits in the socket, so it will not report; do it on the
-        // next pass of the event loop, not from within the writer's call.
+        // Nothing waits to be sent, so the notifier will not report; do it
+        // on the next pass of the event loop, not from within the writer's call.
         m_bDirectDoneQueued = true;
         QMetaObject::invokeMethod(this, &QHttpConnection::onDirectWriteDone, Qt::QueuedConnection);
     }
@@ -357,6 +466,11 @@ void QHttpConnection::responseEnded(QHttpResponse* pResponse, bool bKeepAlive)
     if (pResponse != m_pActiveResponse)
         return;
     m_pActiveResponse = nullptr;
+    // A large answer's send space is not kept by an idle connection.
+    if (bytesToWrite() == 0 && m_baWriteBuffer.capacity() > ReadChunkBytes) {
+        m_baWriteBuffer = QByteArray();
+        m_nWritePos = 0;
+    }
     m_lsFinished << QPointer<QObject>(pResponse) << QPointer<QObject>(m_pActiveRequest.data());
     m_pActiveRequest = nullptr;
     if (m_bDisconnected)

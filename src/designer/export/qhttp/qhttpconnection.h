@@ -12,7 +12,7 @@
 
 #include <memory>
 
-class QTcpSocket;
+class QSocketNotifier;
 class QTimer;
 struct http_parser;
 
@@ -21,7 +21,9 @@ namespace server {
 
 // One client connection: parses requests one at a time and lets exactly one
 // response be active. Further requests that the client sends meanwhile
-// (pipelining) wait in the socket until that response has ended.
+// (pipelining) wait until that response has ended. The connection reads
+// and writes its descriptor itself: a socket object would ask the system
+// how much is there before every read and copy through its own buffers.
 class QHttpConnection : public QObject
 {
     Q_OBJECT
@@ -29,16 +31,16 @@ public:
     // Largest request line plus header block accepted; larger requests are
     // answered with 431 and the connection is closed.
     static constexpr int MaxHeaderBytes = 64 * 1024;
-    // Bytes taken from the socket per parse step; also the socket's read
-    // buffer limit, so an idle reader holds no more than this.
+    // Input held before it is parsed: a client that sends while its answer
+    // is going out is not read further than this.
     static constexpr int ReadChunkBytes = 64 * 1024;
 
-    QHttpConnection(QTcpSocket* pSocket, int nIdleTimeoutMs, QObject* pParent);
+    // Takes over the connected descriptor and closes it when it goes.
+    QHttpConnection(int nDescriptor, int nIdleTimeoutMs, QObject* pParent);
     ~QHttpConnection() override;
 
-    QTcpSocket* socket() const { return m_pSocket; }
-    QHostAddress peerAddress() const;
-    quint16 localPort() const;
+    QHostAddress peerAddress() const { return m_peerAddress; }
+    quint16 localPort() const { return m_nLocalPort; }
 
     // Closes the connection after the bytes already written have gone out.
     void close();
@@ -50,8 +52,8 @@ signals:
     void disconnected();
 
 private slots:
-    void onReadyRead();
-    void onBytesWritten(qint64 nBytes);
+    void onReadable();
+    void onWritable();
     void onSocketDisconnected();
     void onIdleTimeout();
     void processInput();
@@ -77,6 +79,13 @@ private:
     void deleteFinished();
     void finishClose();
     void restartIdleTimer();
+    // Takes what the system holds for this connection (within the input
+    // limit); false when the client has closed or the connection failed.
+    bool receive();
+    void onAllWritten();
+    void shutDownSocket();
+    qint64 bytesToWrite() const { return qint64(m_baWriteBuffer.size()) - m_nWritePos; }
+    bool isConnected() const { return m_nFd >= 0 && !m_bPeerGone; }
 
     // http-parser callbacks
     static int onMessageBegin(http_parser* pParser);
@@ -88,7 +97,17 @@ private:
     bool countHeaderBytes(size_t nLength);
     void storeHeader();
 
-    QTcpSocket* m_pSocket = nullptr;
+    int m_nFd = -1;
+    QSocketNotifier* m_pReadNotifier = nullptr;
+    QSocketNotifier* m_pWriteNotifier = nullptr;
+    QHostAddress m_peerAddress;
+    quint16 m_nLocalPort = 0;
+    // Bytes the system did not take at once, sent when it can.
+    QByteArray m_baWriteBuffer;
+    qint64 m_nWritePos = 0;
+    // The client closed (or the connection failed): nothing more is
+    // written, and the connection goes once what is waiting has gone out.
+    bool m_bPeerGone = false;
     QTimer* m_pIdleTimer = nullptr;
     int m_nIdleTimeoutMs = 0;
     // Since the last request began or the last answer ended.
@@ -103,8 +122,10 @@ private:
     int m_nHeaderBytes = 0;
     int m_nRejectStatus = 0;
 
-    // Input taken from the socket but not parsed yet.
+    // Input taken from the socket but not parsed yet: the bytes from
+    // m_nPendingPos on.
     QByteArray m_baPending;
+    int m_nPendingPos = 0;
     QPointer<QHttpResponse> m_pActiveResponse;
     QPointer<QHttpRequest> m_pActiveRequest;
     // Ended requests and responses, deleted before the next request is read.

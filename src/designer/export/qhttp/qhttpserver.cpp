@@ -3,16 +3,36 @@
 #include "export/qhttp/qhttpconnection.h"
 
 #include <QTcpServer>
-#include <QTcpSocket>
 
 namespace qhttp {
 namespace server {
 
+namespace {
+// Hands over the accepted descriptor itself: the connection reads and
+// writes it without a socket object's buffers in between.
+class QHttpDescriptorServer : public QTcpServer
+{
+public:
+    QHttpDescriptorServer(QHttpServer* pServer, void (QHttpServer::*pAccept)(qintptr))
+        : QTcpServer(pServer)
+        , m_pServer(pServer)
+        , m_pAccept(pAccept)
+    {
+    }
+
+protected:
+    void incomingConnection(qintptr nDescriptor) override { (m_pServer->*m_pAccept)(nDescriptor); }
+
+private:
+    QHttpServer* m_pServer;
+    void (QHttpServer::*m_pAccept)(qintptr);
+};
+} // namespace
+
 QHttpServer::QHttpServer(QObject* pParent)
     : QObject(pParent)
-    , m_pTcpServer(new QTcpServer(this))
+    , m_pTcpServer(new QHttpDescriptorServer(this, &QHttpServer::onIncomingDescriptor))
 {
-    connect(m_pTcpServer, &QTcpServer::newConnection, this, &QHttpServer::onNewConnection);
 }
 
 QHttpServer::~QHttpServer()
@@ -52,12 +72,10 @@ void QHttpServer::closeConnections()
         delete pConnection;
 }
 
-void QHttpServer::onNewConnection()
+void QHttpServer::onIncomingDescriptor(qintptr nDescriptor)
 {
-    while (QTcpSocket* pSocket = m_pTcpServer->nextPendingConnection()) {
-        auto* pConnection = new QHttpConnection(pSocket, m_nIdleTimeoutMs, this);
-        connect(pConnection, &QHttpConnection::newRequest, this, &QHttpServer::newRequest);
-    }
+    auto* pConnection = new QHttpConnection(int(nDescriptor), m_nIdleTimeoutMs, this);
+    connect(pConnection, &QHttpConnection::newRequest, this, &QHttpServer::newRequest);
 }
 
 } // namespace server

@@ -42,10 +42,8 @@ signals:
     // response has ended or the connection has closed.
     void newRequest(qhttp::server::QHttpRequest* pRequest, qhttp::server::QHttpResponse* pResponse);
 
-private slots:
-    void onNewConnection();
-
 private:
+    void onIncomingDescriptor(qintptr nDescriptor);
     void closeConnections();
 
     QTcpServer* m_pTcpServer = nullptr;
