@@ -169,7 +169,26 @@ private slots:
         QCOMPARE(pTabBar->tabText(0), QStringLiteral("Alpha*"));
         pDocument->getUndoStack()->undo();
         QCOMPARE(pSub->windowTitle(), QStringLiteral("Alpha"));
+        QVERIFY(!pSub->isWindowModified());
         QVERIFY(!pWindow->isWindowModified());
+        QCOMPARE(pTabBar->tabText(0), QStringLiteral("Alpha"));
+        // Each later change of state shows, as the first did.
+        pDocument->getUndoStack()->redo();
+        QCOMPARE(pSub->windowTitle(), QStringLiteral("Alpha[*]"));
+        QVERIFY(pWindow->isWindowModified());
+        QCOMPARE(pTabBar->tabText(0), QStringLiteral("Alpha*"));
+        pDocument->getUndoStack()->undo();
+        QCOMPARE(pTabBar->tabText(0), QStringLiteral("Alpha"));
+        QVERIFY(!pWindow->isWindowModified());
+        // A file moved without a word of it is named at the next change.
+        const QString strMoved = QFileInfo(pDocument->getFileName()).absolutePath() + QStringLiteral("/Moved.murel");
+        pDocument->setFileName(strMoved);
+        pDocument->getUndoStack()->redo();
+        QCOMPARE(pSub->windowTitle(), QStringLiteral("Moved[*]"));
+        QCOMPARE(pTabBar->tabText(0), QStringLiteral("Moved*"));
+        QCOMPARE(pTabBar->tabToolTip(0), strMoved);
+        QCOMPARE(pWindow->windowFilePath(), QStringLiteral("Moved"));
+        pDocument->getUndoStack()->undo();
 
         QVERIFY(ContextManager::registeredContexts().contains("Canvas"));
         QVERIFY(m_pHost->window()->getWelcomeWidget()->isHidden());

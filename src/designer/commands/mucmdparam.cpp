@@ -278,14 +278,18 @@ void MUCmdParam::serialize(QJsonObject &joParam) const
 
 void MUCmdParam::parse(const QJsonObject &joParam, MUResourceManager *)
 {
+    parseTypeAndValue(joParam.value(QStringLiteral("type")), joParam.value(QStringLiteral("value")));
+}
+
+void MUCmdParam::parseTypeAndValue(const QJsonValue &jvType, const QJsonValue &jvValue)
+{
     // Whatever was held before is not freed: it belongs to whoever filled it.
     m_pObject = nullptr;
     m_pWatched = nullptr;
     m_bWatched = false;
     m_bOwnsObject = false;
     m_vValue = QVariant();
-    m_nType = MUJson::readInt(joParam, QStringLiteral("type"), 0);
-    const QJsonValue jvValue = joParam.value(QStringLiteral("value"));
+    m_nType = MUJson::toInt(jvType, 0);
     switch (m_nType) {
     case Int: m_vValue = MUJson::toInt(jvValue, 0); m_bOwnsObject = false; break;
     case Double: m_vValue = MUJson::toDouble(jvValue, 0.0); m_bOwnsObject = false; break;

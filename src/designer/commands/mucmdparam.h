@@ -197,6 +197,8 @@ public:
 
     virtual void serialize(QJsonObject &joParam) const;
     virtual void parse(const QJsonObject &joParam, MUResourceManager *pResourceManager);
+    // The same from the parameter's "type" and "value", already looked up.
+    void parseTypeAndValue(const QJsonValue &jvType, const QJsonValue &jvValue);
 
 private:
     void setPlain(int nType, const QVariant &vValue);

@@ -44,7 +44,10 @@ MUEditor::MUEditor()
     }
     m_pSubWindow = new MUMdiSubWindow(this, pArea);
     m_pSubWindow->setAttribute(Qt::WA_DeleteOnClose);
-    pArea->addSubWindow(m_pSubWindow, Qt::WindowFlags());
+    // The area shows documents as tabs, where a window's own frame and title
+    // bar are never drawn; without them the window does not lay out a title
+    // bar again each time its title changes (the modified mark).
+    pArea->addSubWindow(m_pSubWindow, Qt::FramelessWindowHint);
 
     m_pContainer = new QWidget(m_pSubWindow);
     m_pContainer->setFocusPolicy(Qt::ClickFocus);
@@ -178,27 +181,40 @@ void MUEditor::activateDocumentTab()
         m_pSubWindow->mdiArea()->setActiveSubWindow(m_pSubWindow);
 }
 
+namespace {
+
+// A project not saved yet, or opened from a backup, stays marked until it is
+// saved under its own name.
+bool showsModifiedMark(const IDocument *pDocument)
+{
+    return pDocument->isModified() || pDocument->isTempDocument() || pDocument->isOpenAsBackup();
+}
+
+} // namespace
+
 void MUEditor::onDocumentModifyChanged(bool)
 {
+    // Saving or editing changes the mark alone: while the name and the file
+    // stay, the tab's name, tool tip and the tools are left as they are.
+    IDocument *pDocument = getDocument();
+    if (pDocument && m_pSubWindow && !m_strTabName.isNull() && pDocument->getFileName() == m_strTabFile
+        && tabNameOf(pDocument) == m_strTabName) {
+        applyModifiedMark(showsModifiedMark(pDocument));
+        IEditor *pActive = EditorManager::getInstance()->activeEditor();
+        MainWindow *pWindow = ICore::getMainWindow();
+        if (pWindow && (!pActive || pActive == this))
+            pWindow->setWindowModified(m_bModifiedMark);
+        return;
+    }
     updateDocumentTabName();
 }
 
-void MUEditor::updateDocumentTabName()
+QString MUEditor::tabNameOf(IDocument *pDocument) const
 {
-    IDocument *pDocument = getDocument();
-    if (!pDocument)
-        return;
     auto *pMuDocument = qobject_cast<MUDocument *>(pDocument);
     QString strName = pMuDocument ? pMuDocument->getName() : QFileInfo(pDocument->getFileName()).completeBaseName();
-    EditorManager *pEditors = EditorManager::getInstance();
-    if (pMuDocument && !pMuDocument->isPreloader() && pMuDocument->getPreloaderDoc()) {
-        // The preloader's tab carries this project's name.
-        auto *pPreloaderEditor =
-            qobject_cast<MUEditor *>(pEditors->getEditorOfDocument(pMuDocument->getPreloaderDoc()));
-        if (pPreloaderEditor && pPreloaderEditor != this)
-            pPreloaderEditor->updateDocumentTabName();
-    } else if (pMuDocument && pMuDocument->isPreloader()) {
-        for (IEditor *pEditor : pEditors->getEditors()) {
+    if (pMuDocument && pMuDocument->isPreloader()) {
+        for (IEditor *pEditor : EditorManager::getInstance()->getEditors()) {
             auto *pMain = qobject_cast<MUDocument *>(pEditor->getDocument());
             if (pMain && pMain->getPreloaderDoc() == pMuDocument) {
                 strName = tr("%1 - preloader").arg(pMain->getName());
@@ -208,23 +224,30 @@ void MUEditor::updateDocumentTabName()
     }
     if (pDocument->isOpenAsBackup())
         strName = tr("%1 - backup").arg(strName);
+    return strName;
+}
+
+void MUEditor::updateDocumentTabName()
+{
+    IDocument *pDocument = getDocument();
+    if (!pDocument)
+        return;
+    auto *pMuDocument = qobject_cast<MUDocument *>(pDocument);
+    EditorManager *pEditors = EditorManager::getInstance();
+    if (pMuDocument && !pMuDocument->isPreloader() && pMuDocument->getPreloaderDoc()) {
+        // The preloader's tab carries this project's name.
+        auto *pPreloaderEditor =
+            qobject_cast<MUEditor *>(pEditors->getEditorOfDocument(pMuDocument->getPreloaderDoc()));
+        if (pPreloaderEditor && pPreloaderEditor != this)
+            pPreloaderEditor->updateDocumentTabName();
+    }
+    const QString strName = tabNameOf(pDocument);
 
     m_strTabName = strName;
-    m_bModifiedMark =
-        pDocument->isModified() || pDocument->isTempDocument() || pDocument->isOpenAsBackup();
+    m_strTabFile = pDocument->getFileName();
+    applyModifiedMark(showsModifiedMark(pDocument));
     if (!m_pSubWindow)
         return;
-    // The sub-window lays its title out again whenever the flag changes under
-    // a title with the placeholder: the flag goes first when the placeholder
-    // is coming and last when it is going, so a modified switch lays it out once.
-    const QString strTitle = m_bModifiedMark ? strName + QStringLiteral("[*]") : strName;
-    if (m_bModifiedMark) {
-        m_pSubWindow->setWindowModified(true);
-        m_pSubWindow->setWindowTitle(strTitle);
-    } else {
-        m_pSubWindow->setWindowTitle(strTitle);
-        m_pSubWindow->setWindowModified(false);
-    }
     m_pSubWindow->setWindowFilePath(strName);
     IEditor *pActive = pEditors->activeEditor();
     if (!pActive || pActive == this)
@@ -238,6 +261,24 @@ void MUEditor::updateDocumentTabName()
             pTabBar->setTabToolTip(nIndex, pDocument->getFileName());
     }
     onRenamedForTools(pTabBar);
+}
+
+void MUEditor::applyModifiedMark(bool bMark)
+{
+    m_bModifiedMark = bMark;
+    if (!m_pSubWindow)
+        return;
+    // The sub-window lays its title out again whenever the flag changes under
+    // a title with the placeholder: the flag goes first when the placeholder
+    // is coming and last when it is going, so a modified switch lays it out once.
+    const QString strTitle = bMark ? m_strTabName + QStringLiteral("[*]") : m_strTabName;
+    if (bMark) {
+        m_pSubWindow->setWindowModified(true);
+        m_pSubWindow->setWindowTitle(strTitle);
+    } else {
+        m_pSubWindow->setWindowTitle(strTitle);
+        m_pSubWindow->setWindowModified(false);
+    }
 }
 
 void MUEditor::applyToMainWindow()

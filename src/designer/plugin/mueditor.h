@@ -63,6 +63,11 @@ private:
     void connectActivateTab();
     // Gives the main window this editor's modified mark and file.
     void applyToMainWindow();
+    // The tab's name for the document: its project name, marked for a
+    // preloader or a backup.
+    QString tabNameOf(IDocument *pDocument) const;
+    // Puts the modified mark on the tab.
+    void applyModifiedMark(bool bMark);
 
     QPointer<MUEditingSymbolStackBar> m_pSymbolStackBar;
     QPointer<MUResponsiveToolbar> m_pResponsiveToolbar;
@@ -73,6 +78,8 @@ private:
     QMetaObject::Connection m_connActivateTab;
     bool m_bModifiedMark = false;
     QString m_strTabName;
+    // The file the tab's tool tip names.
+    QString m_strTabFile;
     // The folder handed to the preview server, taken back on unloading.
     QString m_strServedFolder;
 

@@ -31,17 +31,19 @@ bool isNumber(const QJsonValue &jv)
     return jv.isDouble() && std::isfinite(jv.toDouble()) && std::fabs(jv.toDouble()) <= kMaxMagnitude;
 }
 
+using Params = MUCanvasCommandPacket::Params;
+
 // The parameter's value when it is an object of that kind with a value of
 // the kind's JSON type; an undefined value otherwise.
-QJsonValue valueOf(const QJsonArray &jaParams, int nIndex, int nKind)
+QJsonValue valueOf(const Params &jaParams, int nIndex, int nKind)
 {
-    if (nIndex < 0 || nIndex >= jaParams.size() || !jaParams.at(nIndex).isObject())
+    if (nIndex < 0 || nIndex >= jaParams.size() || !jaParams.at(nIndex).bObject)
         return QJsonValue(QJsonValue::Undefined);
-    const QJsonObject joParam = jaParams.at(nIndex).toObject();
-    const QJsonValue jvType = joParam.value(QStringLiteral("type"));
+    const MUCanvasCommandPacket::Param &param = jaParams.at(nIndex);
+    const QJsonValue &jvType = param.jvType;
     if (!isWhole(jvType) || jvType.toInt() != nKind)
         return QJsonValue(QJsonValue::Undefined);
-    const QJsonValue jv = joParam.value(QStringLiteral("value"));
+    const QJsonValue &jv = param.jvValue;
     bool bOk = false;
     switch (nKind) {
     case KInt: bOk = isWhole(jv); break;
@@ -60,17 +62,17 @@ QJsonValue valueOf(const QJsonArray &jaParams, int nIndex, int nKind)
     return bOk ? jv : QJsonValue(QJsonValue::Undefined);
 }
 
-bool isInt(const QJsonArray &ja, int i, int nMin = INT_MIN, int nMax = INT_MAX)
+bool isInt(const Params &ja, int i, int nMin = INT_MIN, int nMax = INT_MAX)
 {
     const QJsonValue jv = valueOf(ja, i, KInt);
     return !jv.isUndefined() && jv.toInt() >= nMin && jv.toInt() <= nMax;
 }
-bool isId(const QJsonArray &ja, int i) { return isInt(ja, i, 0); }
-bool isDouble(const QJsonArray &ja, int i) { return !valueOf(ja, i, KDouble).isUndefined(); }
-bool isBool(const QJsonArray &ja, int i) { return !valueOf(ja, i, KBool).isUndefined(); }
-bool isString(const QJsonArray &ja, int i) { return !valueOf(ja, i, KString).isUndefined(); }
+bool isId(const Params &ja, int i) { return isInt(ja, i, 0); }
+bool isDouble(const Params &ja, int i) { return !valueOf(ja, i, KDouble).isUndefined(); }
+bool isBool(const Params &ja, int i) { return !valueOf(ja, i, KBool).isUndefined(); }
+bool isString(const Params &ja, int i) { return !valueOf(ja, i, KString).isUndefined(); }
 
-bool areDoubles(const QJsonArray &ja, int nFrom, int nCount)
+bool areDoubles(const Params &ja, int nFrom, int nCount)
 {
     for (int i = nFrom; i < nFrom + nCount; ++i) {
         if (!isDouble(ja, i))
@@ -105,19 +107,19 @@ bool isNewElement(const QJsonObject &joElement)
 
 // The count n announced at nIndex, when the record has exactly nFixed + n
 // parameters.
-bool announcesRest(const QJsonArray &ja, int nIndex, int nFixed)
+bool announcesRest(const Params &ja, int nIndex, int nFixed)
 {
     if (!isInt(ja, nIndex, 0))
         return false;
     return valueOf(ja, nIndex, KInt).toInt() == ja.size() - nFixed;
 }
 
-bool isGeometry(const QJsonArray &ja)
+bool isGeometry(const Params &ja)
 {
     if (ja.size() < 6 || !isId(ja, 0))
         return false;
     for (int i = 1; i <= 3; ++i) {
-        if (!ja.at(i).isObject())
+        if (!ja.at(i).bObject)
             return false;
     }
     const QJsonValue jvIds = valueOf(ja, 4, KIntList);
@@ -144,7 +146,7 @@ bool isGeometry(const QJsonArray &ja)
     return true;
 }
 
-bool isText(const QJsonArray &ja)
+bool isText(const Params &ja)
 {
     if (ja.size() != 18 || !isId(ja, 0) || !isString(ja, 1) || !isInt(ja, 6) || !isString(ja, 7) || !isInt(ja, 16)
         || !isInt(ja, 17))
@@ -160,7 +162,7 @@ bool isText(const QJsonArray &ja)
     return true;
 }
 
-bool isInsert(const QJsonArray &ja)
+bool isInsert(const Params &ja)
 {
     const QJsonValue jvElement = valueOf(ja, 0, KElement);
     if (jvElement.isUndefined() || !isNewElement(jvElement.toObject()))
@@ -174,7 +176,7 @@ bool isInsert(const QJsonArray &ja)
     return ja.size() == 1;
 }
 
-bool isAnchor(const QJsonArray &ja)
+bool isAnchor(const Params &ja)
 {
     return isId(ja, 0) && isId(ja, 1) && areDoubles(ja, 2, 6);
 }
@@ -222,15 +224,43 @@ bool MUCanvasCommandPacket::isValidPath(const QString &strPath)
     return true;
 }
 
-bool MUCanvasCommandPacket::isValidRecord(const QJsonObject &joRecord, const MUSymbol *pSymbol)
+bool MUCanvasCommandPacket::readRecord(const QJsonObject &joRecord, int &nCmd, Params &params)
 {
-    const QJsonValue jvCmd = joRecord.value(QStringLiteral("cmd"));
-    const QJsonValue jvParams = joRecord.value(QStringLiteral("params"));
+    const QJsonValue jvCmd = joRecord.value(QLatin1String("cmd"));
+    const QJsonValue jvParams = joRecord.value(QLatin1String("params"));
     if (!isWhole(jvCmd) || !jvParams.isArray())
         return false;
+    nCmd = jvCmd.toInt();
     const QJsonArray ja = jvParams.toArray();
+    params.clear();
+    params.reserve(ja.size());
+    for (const QJsonValue &jv : ja) {
+        Param param;
+        if (jv.isObject()) {
+            const QJsonObject joParam = jv.toObject();
+            param.jvType = joParam.value(QLatin1String("type"));
+            param.jvValue = joParam.value(QLatin1String("value"));
+            param.bObject = true;
+        } else {
+            param.jvType = QJsonValue(QJsonValue::Undefined);
+            param.jvValue = QJsonValue(QJsonValue::Undefined);
+        }
+        params.append(param);
+    }
+    return true;
+}
+
+bool MUCanvasCommandPacket::isValidRecord(const QJsonObject &joRecord, const MUSymbol *pSymbol)
+{
+    int nCmd = 0;
+    Params params;
+    return readRecord(joRecord, nCmd, params) && isValidRecord(nCmd, params, pSymbol);
+}
+
+bool MUCanvasCommandPacket::isValidRecord(int nCmd, const Params &ja, const MUSymbol *pSymbol)
+{
     const MUBreakpointManager *pBreakpoints = pSymbol ? pSymbol->getBreakpointManager() : nullptr;
-    switch (jvCmd.toInt()) {
+    switch (nCmd) {
     case 1:
         return isInsert(ja);
     case 29:

@@ -3,7 +3,9 @@
 #include <QByteArray>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QJsonValue>
 #include <QString>
+#include <QVector>
 
 class MUSymbol;
 
@@ -86,10 +88,24 @@ struct MUCanvasCommandPacket {
     // defaults, and keys of the wrong type count as absent.
     static MUCanvasCommandPacket parse(const QByteArray &baText);
 
+    // A record's parameter as read once: its "type" and "value" (undefined
+    // when absent), and whether it is an object at all.
+    struct Param {
+        QJsonValue jvType;
+        QJsonValue jvValue;
+        bool bObject = false;
+    };
+    using Params = QVector<Param>;
+
+    // Reads a record's "cmd" and "params" in one pass, for the check and for
+    // the command to take the same values; false when "cmd" is no whole
+    // number or "params" no array.
+    static bool readRecord(const QJsonObject &joRecord, int &nCmd, Params &params);
     // Whether a record obeys the table above. pSymbol (the packet's target)
     // answers the breakpoint questions of 91 and 92; without it those
     // records fail.
     static bool isValidRecord(const QJsonObject &joRecord, const MUSymbol *pSymbol);
+    static bool isValidRecord(int nCmd, const Params &params, const MUSymbol *pSymbol);
     // Whether the text is a path the page may send.
     static bool isValidPath(const QString &strPath);
 };

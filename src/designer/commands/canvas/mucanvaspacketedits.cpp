@@ -8,7 +8,6 @@
 #include "commands/mucommand.h"
 #include "commands/mucommandaction.h"
 #include "commands/muelementcommandaction.h"
-#include "commands/muupdateviewinfo.h"
 #include "model/animation/muanimation.h"
 #include "model/animation/mumotionpathkeyframe.h"
 #include "model/animation/mutimeline.h"
@@ -167,20 +166,28 @@ MUCanvasEdits::Commands MUCanvasEdits::buildFromPacket(const QByteArray &baPacke
     context.pScene = pScene;
     context.pCommand = new MUCommand(m_pDocument, packet.text, pSender, nullptr);
     context.pLocal = new MUCommand(m_pDocument, packet.text, nullptr, nullptr);
+    MUCanvasCommandPacket::Params params;
     for (const QJsonValue &jvRecord : packet.actions) {
-        const QJsonObject joRecord = jvRecord.toObject();
-        if (!MUCanvasCommandPacket::isValidRecord(joRecord, pSymbol))
+        // Each record is read once: the check and the command take the same
+        // values.
+        int nCmd = 0;
+        if (!MUCanvasCommandPacket::readRecord(jvRecord.toObject(), nCmd, params)
+            || !MUCanvasCommandPacket::isValidRecord(nCmd, params, pSymbol))
             continue;
-        MUUpdateViewInfo info;
-        info.parse(joRecord, pResources);
-        std::unique_ptr<QList<MUCmdParam *>> pParams(info.params);
-        handleRecord(context, info.cmd, *pParams);
+        QList<MUCmdParam *> lsParams;
+        lsParams.reserve(params.size());
+        for (const MUCanvasCommandPacket::Param &param : qAsConst(params)) {
+            auto *pParam = new MUCmdParam();
+            pParam->parseTypeAndValue(param.jvType, param.jvValue);
+            lsParams.append(pParam);
+        }
+        handleRecord(context, nCmd, lsParams);
         // A new element the record did not hand to an action goes with it.
-        for (MUCmdParam *pParam : qAsConst(*pParams)) {
+        for (MUCmdParam *pParam : qAsConst(lsParams)) {
             if (pParam && pParam->getType() == MUCmdParam::Element && !pParam->ownsObject())
                 delete pParam->getAsElement();
         }
-        qDeleteAll(*pParams);
+        qDeleteAll(lsParams);
     }
 
     if (bSwitch || pSymbol->getCurrentLayoutId(false) != oldLayout || pSymbol->isResponsiveMode() != bOldResponsive) {
