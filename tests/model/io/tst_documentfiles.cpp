@@ -2,12 +2,15 @@
 
 #include "model/services/mupromptservice.h"
 #include "model/document/mudocument.h"
+#include "model/document/muscene.h"
+#include "model/document/muscenemanager.h"
 #include "model/io/mudocumentfiles.h"
 #include "model/io/mufilelocker.h"
 #include "model/io/muprojectfile.h"
 #include "model/resources/muresource.h"
 #include "model/resources/muresourcemanager.h"
 
+#include "filefixtures.h"
 #include "filesizelimit.h"
 
 #include <quazip.h>
@@ -47,6 +50,7 @@ private slots:
     void backupOnlyWhenModified();
     void openBackupThenSave();
     void openFailures();
+    void openReadsScenesApartAsWhole();
     void interruptedSaveKeepsFile();
     void packageRoundTrip();
     void closeFromBackup_data();
@@ -136,6 +140,51 @@ void TestDocumentFiles::openBackupThenSave()
     again.setFileName(m_strProject);
     QVERIFY(MUDocumentFiles::open(again));
     QCOMPARE(again.getTitle(), QStringLiteral("unsaved edit"));
+}
+
+// The sample project opened with its scenes parsed one at a time holds
+// what the whole tree gives: both save the same bytes.
+void TestDocumentFiles::openReadsScenesApartAsWhole()
+{
+    MUMessageBoxResponder responder;
+    const QString strFrom = qEnvironmentVariable("MUREL_SOURCE_DIR") + QStringLiteral("/examples/FirstProject");
+    const QStringList lsFiles = MurelTest::listTree(strFrom);
+    QVERIFY(!lsFiles.isEmpty());
+    for (const QString& strFile : lsFiles)
+        QVERIFY(MurelTest::writeFile(m_pDir->path() + QLatin1Char('/') + strFile,
+                                     MurelTest::readFile(strFrom + QLatin1Char('/') + strFile)));
+    const QString strProject = m_pDir->path() + QStringLiteral("/FirstProject.murel");
+    // The sample as it is (one scene), then with blank scenes after it, which
+    // are parsed while the one before them is read.
+    for (int nAdded : {0, 3}) {
+        QJsonObject joWhole;
+        QCOMPARE(MUProjectFile::readProject(strProject, &joWhole), MUProjectFile::ReadOk);
+        MUDocument whole;
+        whole.setFileName(strProject);
+        QVERIFY(whole.loadData(joWhole));
+        for (int i = 0; i < nAdded; ++i) {
+            auto* pScene = new MUScene;
+            pScene->initDefault();
+            whole.getSceneManager()->addScene(pScene, -1);
+        }
+        QByteArray baWhole;
+        QVERIFY(whole.saveDataToJson(baWhole));
+        QVERIFY(MurelTest::writeFile(strProject, baWhole));
+
+        QJsonObject joRoot;
+        MUProjectFile::SceneTexts scenes;
+        QCOMPARE(MUProjectFile::readProjectInParts(strProject, &joRoot, &scenes), MUProjectFile::ReadOk);
+        QVERIFY(scenes.isApart());
+        QCOMPARE(scenes.count(), whole.getSceneManager()->getScenes().size());
+
+        MUDocument opened;
+        opened.setFileName(strProject);
+        QVERIFY(MUDocumentFiles::open(opened));
+        QByteArray baOpened;
+        QVERIFY(opened.saveDataToJson(baOpened));
+        QCOMPARE(baOpened, baWhole);
+    }
+    QCOMPARE(responder.count(), 0);
 }
 
 void TestDocumentFiles::openFailures()

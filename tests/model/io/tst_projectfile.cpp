@@ -29,6 +29,28 @@ QStringList entries(const QString& strFolder)
     return ls;
 }
 
+// The project object readProjectInParts() stands for: its scenes put back
+// into "document"/"scenes". Empty when a scene did not parse.
+QJsonObject projectFromParts(const QJsonObject& joRoot, MUProjectFile::SceneTexts& scenes)
+{
+    if (!scenes.isApart())
+        return joRoot;
+    QJsonArray jaScenes;
+    for (int i = 0; i < scenes.count(); ++i) {
+        bool bOk = false;
+        jaScenes.append(scenes.scene(i, &bOk));
+        if (!bOk)
+            return QJsonObject();
+    }
+    QJsonObject joDocument = joRoot.value("document").toObject();
+    if (!joDocument.value("scenes").toArray().isEmpty())
+        return QJsonObject();
+    joDocument.insert("scenes", jaScenes);
+    QJsonObject joWhole = joRoot;
+    joWhole.insert("document", joDocument);
+    return joWhole;
+}
+
 } // namespace
 
 using namespace MUProjectFile;
@@ -42,6 +64,8 @@ private slots:
     void writeAndRead();
     void readFailures_data();
     void readFailures();
+    void readInPartsMatchesWholeRead_data();
+    void readInPartsMatchesWholeRead();
     void interruptedWriteKeepsPrevious();
     void formatCheck_data();
     void formatCheck();
@@ -126,6 +150,67 @@ void TestProjectFile::readFailures()
         strMessage = strMessage.arg(m_strProject);
     QCOMPARE(readErrorText(eRead, m_strProject), strMessage);
     QCOMPARE(jo.value("untouched").toBool(), true);
+}
+
+void TestProjectFile::readInPartsMatchesWholeRead_data()
+{
+    QTest::addColumn<QByteArray>("baFile");
+    QTest::addColumn<bool>("bApart");
+    const QByteArray baScene = "{\"id\":1,\"name\":\"Scene 1\",\"n\":[1.5,-0,1E+2,0.000001,12345678901234567890]}";
+    auto project = [](const QByteArray& baScenes) {
+        return "{\"appName\":\"Murel\",\"document\":{\"docVersion\":3,\"scenes\":" + baScenes + ",\"width\":800}}";
+    };
+    QTest::newRow("two scenes") << project("[" + baScene + ",{\"id\":2}]") << true;
+    QTest::newRow("no scenes") << project("[]") << true;
+    QTest::newRow("spaces everywhere") << QByteArray(" {\r\n\"document\" :\t{ \"scenes\" : [ {} , { \"a\" : [ ] } ] } } \n")
+                                       << true;
+    QTest::newRow("text beyond ASCII") << project("[{\"t\":\"Grüße 日本 😀 \\u00e9\\n\\\"\"}]") << true;
+    QTest::newRow("escaped keys elsewhere") << project("[{\"k\\u0065y\":1}]") << true;
+    QTest::newRow("keys later in the file") << QByteArray("{\"document\":{\"scenes\":[{}]},\"locations\":{\"1000\":\"x\"}}")
+                                            << true;
+    // Read whole: the layout is not the usual one, or the parser decides.
+    QTest::newRow("no scenes key") << QByteArray("{\"document\":{\"width\":1}}") << false;
+    QTest::newRow("scenes not an array") << project("{}") << false;
+    QTest::newRow("scene not an object") << project("[null]") << false;
+    QTest::newRow("document twice") << QByteArray("{\"document\":{\"scenes\":[{\"a\":1}]},\"document\":{\"scenes\":[]}}")
+                                    << false;
+    QTest::newRow("scenes twice") << QByteArray("{\"document\":{\"scenes\":[{\"a\":1}],\"scenes\":[{\"b\":2}]}}") << false;
+    QTest::newRow("escaped scenes key") << QByteArray("{\"document\":{\"sc\\u0065nes\":[{\"a\":1}]}}") << false;
+    QTest::newRow("number beyond a double") << project("[{\"x\":1e400}]") << false;
+    QTest::newRow("long number") << project("[{\"x\":" + QByteArray(400, '7') + "}]") << false;
+    QTest::newRow("broken UTF-8") << project("[{\"t\":\"a\xC3\"}]") << false;
+    QTest::newRow("overlong UTF-8") << project("[{\"t\":\"\xC0\xAF\"}]") << false;
+    QTest::newRow("surrogate escape") << project("[{\"t\":\"\\ud83d\\ude00\"}]") << false;
+    QTest::newRow("lone surrogate escape") << project("[{\"t\":\"\\ud800\"}]") << false;
+    QTest::newRow("bad escape") << project("[{\"t\":\"\\x\"}]") << false;
+    QTest::newRow("control character") << project("[{\"t\":\"a\tb\"}]") << false;
+    QTest::newRow("trailing comma") << project("[{},]") << false;
+    QTest::newRow("garbage at end") << project("[{}]") + "x" << false;
+    QTest::newRow("byte order mark") << "\xEF\xBB\xBF" + project("[{}]") << false;
+    QTest::newRow("deep nesting") << project("[{\"d\":" + QByteArray(300, '[') + QByteArray(300, ']') + "}]") << false;
+    QTest::newRow("too deep for the parser") << project("[{\"d\":" + QByteArray(1100, '[') + QByteArray(1100, ']') + "}]")
+                                             << false;
+    QTest::newRow("cut off") << project("[{\"a\":1}").left(30) << false;
+    QTest::newRow("array at the top") << QByteArray("[{\"document\":{\"scenes\":[]}}]") << false;
+}
+
+// Reading a project in parts gives what reading it whole gives, and keeps
+// the scenes apart only where that is sure to be so.
+void TestProjectFile::readInPartsMatchesWholeRead()
+{
+    QFETCH(QByteArray, baFile);
+    QFETCH(bool, bApart);
+    QVERIFY(putFile(m_strProject, baFile));
+    QJsonObject joWhole;
+    const ReadResult eWhole = readProject(m_strProject, &joWhole);
+    QJsonObject joRoot;
+    SceneTexts scenes;
+    const ReadResult eParts = readProjectInParts(m_strProject, &joRoot, &scenes);
+    QCOMPARE(int(eParts), int(eWhole));
+    QCOMPARE(scenes.isApart(), bApart);
+    if (eWhole != ReadOk)
+        return;
+    QCOMPARE(projectFromParts(joRoot, scenes), joWhole);
 }
 
 void TestProjectFile::interruptedWriteKeepsPrevious()

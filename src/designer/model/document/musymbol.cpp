@@ -6,6 +6,7 @@
 #include "model/document/mufunctionmanager.h"
 #include "model/io/mujson.h"
 #include "model/io/mujsonwriter.h"
+#include "model/io/muprojectfile.h"
 #include "model/document/muscene.h"
 #include "model/document/muscenemanager.h"
 #include "model/resources/muresourcemanager.h"
@@ -333,12 +334,18 @@ bool MUSymbol::loadDataWithoutResource(const QJsonObject &joData)
 
     if (!m_pSceneManager)
         return false;
-    const QJsonArray jaScenes = MUJson::readArray(joData, QStringLiteral("scenes"));
-    for (const QJsonValue &jvScene : jaScenes) {
+    // Scenes kept apart are parsed one at a time, each tree freed before
+    // the next is built.
+    const bool bApart = m_pSceneTexts && m_pSceneTexts->isApart();
+    const QJsonArray jaScenes = bApart ? QJsonArray() : MUJson::readArray(joData, QStringLiteral("scenes"));
+    const int nScenes = bApart ? m_pSceneTexts->count() : jaScenes.size();
+    for (int i = 0; i < nScenes; ++i) {
+        bool bRead = true;
+        const QJsonObject joScene = bApart ? m_pSceneTexts->scene(i, &bRead) : jaScenes.at(i).toObject();
         MUScene *pScene = new MUScene();
         pScene->initDefault();
         m_pSceneManager->addScene(pScene, m_pSceneManager->getScenes().size());
-        if (!pScene->parse(jvScene.toObject(), m_pResourceManager)) {
+        if (!bRead || !pScene->parse(joScene, m_pResourceManager)) {
             MUPromptService::information(productName(),
                 QCoreApplication::translate("MUSymbol", "Cannot open project.\nError while loading scene data."));
             return false;

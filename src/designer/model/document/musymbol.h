@@ -14,6 +14,9 @@ class MUResource;
 class MUResourceManager;
 class MUSceneManager;
 class QIODevice;
+namespace MUProjectFile {
+class SceneTexts;
+}
 
 // The root of an animation's data: the project itself and every reusable
 // symbol of a symbol resource. Holds the stage size and alignment, the
@@ -94,6 +97,10 @@ public:
     // time so that a large project never holds its whole tree at once.
     bool saveDataToJson(QByteArray &baJson);
     bool loadDataWithoutResource(const QJsonObject &joData);
+    // Scenes read apart from the object that loadData() gets, taken in
+    // place of its "scenes" array while it runs; null for none. Not owned:
+    // set only around that call.
+    void setSceneTexts(MUProjectFile::SceneTexts *pTexts) { m_pSceneTexts = pTexts; }
     // A symbol file: compact JSON of the part without resources.
     bool saveTempData(QIODevice *pDevice);
     bool loadTempData(QIODevice *pDevice);
@@ -121,4 +128,5 @@ protected:
 private:
     // Set while saveDataToJson() writes the scenes itself.
     bool m_bScenesApart = false;
+    MUProjectFile::SceneTexts *m_pSceneTexts = nullptr;
 };

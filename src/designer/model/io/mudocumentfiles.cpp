@@ -105,12 +105,16 @@ bool open(MUDocument &doc, const std::function<bool(const QString &)> &fnOpenCop
             pLocker->lock(MUProjectFile::oldPath(strPath));
     }
     QJsonObject joData;
-    const MUProjectFile::ReadResult eRead = MUProjectFile::readProject(strPath, &joData);
+    MUProjectFile::SceneTexts scenes;
+    const MUProjectFile::ReadResult eRead = MUProjectFile::readProjectInParts(strPath, &joData, &scenes);
     if (eRead != MUProjectFile::ReadOk) {
         inform(MUProjectFile::readErrorText(eRead, strPath));
         return false;
     }
-    if (!doc.loadData(joData))
+    doc.setSceneTexts(&scenes);
+    const bool bLoaded = doc.loadData(joData);
+    doc.setSceneTexts(nullptr);
+    if (!bLoaded)
         return false;
     doc.setFileName(strPath);
     doc.regApplicationFont();

@@ -15,6 +15,8 @@
 #include <QSet>
 
 #include <cstdio>
+#include <cstring>
+#include <system_error>
 
 namespace MUProjectFile {
 
@@ -29,6 +31,366 @@ bool renameReplacing(const QString& strSource, const QString& strTarget)
 {
     return std::rename(QFile::encodeName(strSource).constData(), QFile::encodeName(strTarget).constData()) == 0;
 }
+
+// Walks a project file's JSON without building anything, to find the text
+// of each element of "document"/"scenes". It accepts only what QJsonDocument
+// reads, and reads the same way wherever a scene is parsed on its own; where
+// it cannot be sure of that (escaped keys on the way to the scenes, text the
+// parser might refuse, numbers near the ends of a double, deep nesting, a
+// key twice) it gives up and the file is read whole.
+class SceneSplitter
+{
+public:
+    explicit SceneSplitter(const QByteArray& baFile)
+        : m_p(reinterpret_cast<const uchar*>(baFile.constData())), m_pBegin(m_p), m_pEnd(m_p + baFile.size())
+    {
+    }
+
+    // The scenes' spans, and the span of the array's content, which the
+    // project object is read without.
+    bool split(QVector<QPair<int, int>>* plsSpans, QPair<int, int>* pArrayContent)
+    {
+        m_plsSpans = plsSpans;
+        skipSpace();
+        if (!object(Root))
+            return false;
+        skipSpace();
+        if (m_p != m_pEnd || m_nScenesStart < 0)
+            return false;
+        *pArrayContent = qMakePair(m_nScenesStart, m_nScenesEnd - m_nScenesStart);
+        return true;
+    }
+
+private:
+    enum Level { Root, Document, Other };
+    // Far below the parser's own limit, so that no part read alone is
+    // accepted where the whole file would not be.
+    static constexpr int kMaxDepth = 256;
+    // Digits of a number and of its exponent: every such number is a finite
+    // double, neither overflowing nor vanishing to zero.
+    static constexpr int kMaxDigits = 40;
+    static constexpr int kMaxExponentDigits = 2;
+
+    int offset() const { return int(m_p - m_pBegin); }
+
+    void skipSpace()
+    {
+        while (m_p < m_pEnd && (*m_p == ' ' || *m_p == '\n' || *m_p == '\r' || *m_p == '\t'))
+            ++m_p;
+    }
+
+    bool value(Level eLevel)
+    {
+        if (m_p >= m_pEnd)
+            return false;
+        switch (*m_p) {
+        case '{':
+            return object(eLevel);
+        case '[':
+            return array();
+        case '"':
+            return string(nullptr);
+        case 't':
+            return literal("true", 4);
+        case 'f':
+            return literal("false", 5);
+        case 'n':
+            return literal("null", 4);
+        default:
+            return number();
+        }
+    }
+
+    bool literal(const char* pszWord, int nLength)
+    {
+        if (m_pEnd - m_p < nLength || memcmp(m_p, pszWord, size_t(nLength)) != 0)
+            return false;
+        m_p += nLength;
+        return true;
+    }
+
+    bool number()
+    {
+        if (m_p < m_pEnd && *m_p == '-')
+            ++m_p;
+        int nDigits = 0;
+        if (m_p < m_pEnd && *m_p == '0') {
+            ++m_p;
+            nDigits = 1;
+        } else {
+            while (m_p < m_pEnd && *m_p >= '0' && *m_p <= '9') {
+                ++m_p;
+                ++nDigits;
+            }
+            if (nDigits == 0)
+                return false;
+        }
+        if (m_p < m_pEnd && *m_p == '.') {
+            ++m_p;
+            int nFraction = 0;
+            while (m_p < m_pEnd && *m_p >= '0' && *m_p <= '9') {
+                ++m_p;
+                ++nFraction;
+            }
+            if (nFraction == 0)
+                return false;
+            nDigits += nFraction;
+        }
+        if (nDigits > kMaxDigits)
+            return false;
+        if (m_p < m_pEnd && (*m_p == 'e' || *m_p == 'E')) {
+            ++m_p;
+            if (m_p < m_pEnd && (*m_p == '+' || *m_p == '-'))
+                ++m_p;
+            int nExponent = 0;
+            while (m_p < m_pEnd && *m_p >= '0' && *m_p <= '9') {
+                ++m_p;
+                ++nExponent;
+            }
+            if (nExponent == 0 || nExponent > kMaxExponentDigits)
+                return false;
+        }
+        // The parser wants something after a number; a part never ends in one.
+        return m_p < m_pEnd;
+    }
+
+    static int hexDigit(uchar c)
+    {
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        if (c >= 'a' && c <= 'f')
+            return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F')
+            return c - 'A' + 10;
+        return -1;
+    }
+
+    // Well-formed UTF-8 of a character that is no surrogate and no
+    // noncharacter; m_p is on its first byte.
+    bool utf8Character()
+    {
+        const uchar c = *m_p;
+        int nMore = 0;
+        uint nCode = 0;
+        uint nMin = 0;
+        if (c >= 0xC2 && c <= 0xDF) {
+            nMore = 1;
+            nCode = c & 0x1F;
+            nMin = 0x80;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            nMore = 2;
+            nCode = c & 0x0F;
+            nMin = 0x800;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            nMore = 3;
+            nCode = c & 0x07;
+            nMin = 0x10000;
+        } else {
+            return false;
+        }
+        if (m_pEnd - m_p <= nMore)
+            return false;
+        for (int i = 1; i <= nMore; ++i) {
+            if ((m_p[i] & 0xC0) != 0x80)
+                return false;
+            nCode = (nCode << 6) | (m_p[i] & 0x3F);
+        }
+        if (nCode < nMin || nCode > 0x10FFFF || (nCode >= 0xD800 && nCode <= 0xDFFF)
+            || (nCode >= 0xFDD0 && nCode <= 0xFDEF) || (nCode & 0xFFFE) == 0xFFFE)
+            return false;
+        m_p += nMore + 1;
+        return true;
+    }
+
+    // A string; *pbEscaped (when given) tells whether it holds an escape.
+    bool string(bool* pbEscaped)
+    {
+        ++m_p;
+        while (m_p < m_pEnd) {
+            // Runs of printable ASCII, most of any project's text, at a
+            // byte a step.
+            while (m_p < m_pEnd && *m_p >= 0x20 && *m_p < 0x80 && *m_p != '"' && *m_p != '\\')
+                ++m_p;
+            if (m_p >= m_pEnd)
+                return false;
+            const uchar c = *m_p;
+            if (c == '"') {
+                ++m_p;
+                return true;
+            }
+            if (c < 0x20)
+                return false;
+            if (c < 0x80 && c != '\\') {
+                ++m_p;
+                continue;
+            }
+            if (c >= 0x80) {
+                if (!utf8Character())
+                    return false;
+                continue;
+            }
+            if (pbEscaped)
+                *pbEscaped = true;
+            if (m_pEnd - m_p < 2)
+                return false;
+            const uchar e = m_p[1];
+            if (e == 'u') {
+                if (m_pEnd - m_p < 6)
+                    return false;
+                uint nCode = 0;
+                for (int i = 2; i < 6; ++i) {
+                    const int nDigit = hexDigit(m_p[i]);
+                    if (nDigit < 0)
+                        return false;
+                    nCode = (nCode << 4) | uint(nDigit);
+                }
+                // Surrogates, halves of pairs or alone, are left to the
+                // parser over the whole file.
+                if (nCode >= 0xD800 && nCode <= 0xDFFF)
+                    return false;
+                m_p += 6;
+            } else if (e == '"' || e == '\\' || e == '/' || e == 'b' || e == 'f' || e == 'n' || e == 'r'
+                       || e == 't') {
+                m_p += 2;
+            } else {
+                return false;
+            }
+        }
+        return false;
+    }
+
+    bool array()
+    {
+        if (++m_nDepth > kMaxDepth)
+            return false;
+        ++m_p;
+        skipSpace();
+        if (m_p < m_pEnd && *m_p == ']') {
+            ++m_p;
+            --m_nDepth;
+            return true;
+        }
+        for (;;) {
+            skipSpace();
+            if (!value(Other))
+                return false;
+            skipSpace();
+            if (m_p >= m_pEnd)
+                return false;
+            if (*m_p == ']') {
+                ++m_p;
+                --m_nDepth;
+                return true;
+            }
+            if (*m_p++ != ',')
+                return false;
+        }
+    }
+
+    // The scenes array: the span of each element, all objects.
+    bool scenes()
+    {
+        if (m_nScenesStart >= 0 || m_p >= m_pEnd || *m_p != '[')
+            return false;
+        if (++m_nDepth > kMaxDepth)
+            return false;
+        ++m_p;
+        m_nScenesStart = offset();
+        skipSpace();
+        if (m_p < m_pEnd && *m_p == ']') {
+            m_nScenesEnd = offset();
+            ++m_p;
+            --m_nDepth;
+            return true;
+        }
+        for (;;) {
+            skipSpace();
+            if (m_p >= m_pEnd || *m_p != '{')
+                return false;
+            const int nStart = offset();
+            if (!object(Other))
+                return false;
+            m_plsSpans->append(qMakePair(nStart, offset() - nStart));
+            skipSpace();
+            if (m_p >= m_pEnd)
+                return false;
+            if (*m_p == ']') {
+                m_nScenesEnd = offset();
+                ++m_p;
+                --m_nDepth;
+                return true;
+            }
+            if (*m_p++ != ',')
+                return false;
+        }
+    }
+
+    bool object(Level eLevel)
+    {
+        if (m_p >= m_pEnd || *m_p != '{')
+            return false;
+        if (++m_nDepth > kMaxDepth)
+            return false;
+        ++m_p;
+        skipSpace();
+        if (m_p < m_pEnd && *m_p == '}') {
+            ++m_p;
+            --m_nDepth;
+            return true;
+        }
+        const char* pszWanted = eLevel == Root ? "\"document\"" : eLevel == Document ? "\"scenes\"" : nullptr;
+        const int nWanted = pszWanted ? int(strlen(pszWanted)) : 0;
+        for (;;) {
+            skipSpace();
+            if (m_p >= m_pEnd || *m_p != '"')
+                return false;
+            const uchar* pKey = m_p;
+            bool bEscaped = false;
+            if (!string(pszWanted ? &bEscaped : nullptr))
+                return false;
+            // A key written with escapes might spell the wanted key.
+            if (bEscaped)
+                return false;
+            const bool bWanted = pszWanted && m_p - pKey == nWanted && memcmp(pKey, pszWanted, size_t(nWanted)) == 0;
+            skipSpace();
+            if (m_p >= m_pEnd || *m_p++ != ':')
+                return false;
+            skipSpace();
+            if (bWanted) {
+                if (eLevel == Root) {
+                    if (m_bDocumentSeen)
+                        return false;
+                    m_bDocumentSeen = true;
+                    if (!object(Document))
+                        return false;
+                } else if (!scenes()) {
+                    return false;
+                }
+            } else if (!value(Other)) {
+                return false;
+            }
+            skipSpace();
+            if (m_p >= m_pEnd)
+                return false;
+            if (*m_p == '}') {
+                ++m_p;
+                --m_nDepth;
+                return true;
+            }
+            if (*m_p++ != ',')
+                return false;
+        }
+    }
+
+    const uchar* m_p;
+    const uchar* const m_pBegin;
+    const uchar* const m_pEnd;
+    QVector<QPair<int, int>>* m_plsSpans = nullptr;
+    int m_nDepth = 0;
+    int m_nScenesStart = -1;
+    int m_nScenesEnd = -1;
+    bool m_bDocumentSeen = false;
+};
 
 } // namespace
 
@@ -80,6 +442,90 @@ ReadResult readProject(const QString& strPath, QJsonObject* pjoData)
         return ReadInvalid;
     if (pjoData)
         *pjoData = doc.object();
+    return ReadOk;
+}
+
+SceneTexts::~SceneTexts()
+{
+    if (m_next.valid())
+        m_next.wait();
+}
+
+SceneTexts::Parsed SceneTexts::parse(int nIndex) const
+{
+    const QPair<int, int> span = m_lsSpans.at(nIndex);
+    QJsonParseError error;
+    const QJsonDocument doc =
+        QJsonDocument::fromJson(QByteArray::fromRawData(m_baFile.constData() + span.first, span.second), &error);
+    Parsed parsed;
+    parsed.bOk = error.error == QJsonParseError::NoError && doc.isObject();
+    parsed.joScene = doc.object();
+    return parsed;
+}
+
+QJsonObject SceneTexts::scene(int nIndex, bool* pbOk)
+{
+    Parsed parsed = m_nNext == nIndex && m_next.valid() ? m_next.get() : parse(nIndex);
+    m_nNext = -1;
+    // The caller is done with the scene before; its tree, built on the
+    // other thread, is freed there too, off the reading's path.
+    QJsonObject joDone = std::move(m_joHeld);
+    m_joHeld = parsed.joScene;
+    if (nIndex + 1 < m_lsSpans.size()) {
+        // The bytes are not changed while the thread reads them: m_baFile
+        // stays as it is until this object is destroyed, which waits.
+        try {
+            m_next = std::async(std::launch::async, [this, nIndex, joDone = std::move(joDone)]() mutable {
+                joDone = QJsonObject();
+                return parse(nIndex + 1);
+            });
+            m_nNext = nIndex + 1;
+        } catch (const std::system_error&) {
+            // No thread to be had: the next scene is parsed when asked for.
+        }
+    }
+    *pbOk = parsed.bOk;
+    return parsed.joScene;
+}
+
+ReadResult readProjectInParts(const QString& strPath, QJsonObject* pjoData, SceneTexts* pScenes)
+{
+    pScenes->m_baFile.clear();
+    pScenes->m_lsSpans.clear();
+    pScenes->m_bApart = false;
+    QFile file(strPath);
+    if (!file.exists())
+        return ReadMissing;
+    if (!file.open(QIODevice::ReadOnly))
+        return ReadUnreadable;
+    QByteArray baData = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return ReadUnreadable;
+    file.close();
+
+    QVector<QPair<int, int>> lsSpans;
+    QPair<int, int> arrayContent;
+    QJsonParseError error;
+    if (SceneSplitter(baData).split(&lsSpans, &arrayContent)) {
+        // The project object without the scenes' text: an empty array.
+        QByteArray baRest;
+        baRest.reserve(baData.size() - arrayContent.second);
+        baRest.append(baData.constData(), arrayContent.first);
+        baRest.append(baData.constData() + arrayContent.first + arrayContent.second,
+                      baData.size() - arrayContent.first - arrayContent.second);
+        const QJsonDocument doc = QJsonDocument::fromJson(baRest, &error);
+        if (error.error == QJsonParseError::NoError && doc.isObject()) {
+            *pjoData = doc.object();
+            pScenes->m_baFile = std::move(baData);
+            pScenes->m_lsSpans = std::move(lsSpans);
+            pScenes->m_bApart = true;
+            return ReadOk;
+        }
+    }
+    const QJsonDocument doc = QJsonDocument::fromJson(baData, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject())
+        return ReadInvalid;
+    *pjoData = doc.object();
     return ReadOk;
 }
 

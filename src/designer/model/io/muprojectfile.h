@@ -2,10 +2,13 @@
 
 #include <QByteArray>
 #include <QJsonObject>
+#include <QPair>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 #include <functional>
+#include <future>
 
 
 // The files of a project on disk (project file D/B.murel, its resource folder
@@ -26,6 +29,51 @@ QString resourceFolderPath(const QString& strProject); // D/B_res
 enum ReadResult { ReadOk, ReadMissing, ReadUnreadable, ReadInvalid };
 // Reads the whole project file and parses it as a JSON object.
 ReadResult readProject(const QString& strPath, QJsonObject* pjoData);
+// The scenes of a project file kept as their text, each parsed only when
+// asked for, so that opening a large project never holds the JSON tree of
+// all its scenes at once (see readProjectInParts()).
+class SceneTexts
+{
+public:
+    // False when the file was read whole: the scenes are then in the
+    // "scenes" array of the project object.
+    bool isApart() const { return m_bApart; }
+    int count() const { return m_lsSpans.size(); }
+    // Scene nIndex as the project object's "scenes" array would hold it.
+    // The text was checked when the file was read; should the parser still
+    // refuse it, *pbOk is set false. Asked for in order, each call has the
+    // next scene parsed on a thread of its own meanwhile: that thread reads
+    // only the file's bytes and builds only JSON values, no QObject.
+    QJsonObject scene(int nIndex, bool* pbOk);
+
+    SceneTexts() = default;
+    SceneTexts(const SceneTexts&) = delete;
+    SceneTexts& operator=(const SceneTexts&) = delete;
+    // Waits for a scene still being parsed.
+    ~SceneTexts();
+
+private:
+    struct Parsed
+    {
+        QJsonObject joScene;
+        bool bOk = false;
+    };
+    Parsed parse(int nIndex) const;
+
+    friend ReadResult readProjectInParts(const QString& strPath, QJsonObject* pjoData, SceneTexts* pScenes);
+    QByteArray m_baFile;
+    QVector<QPair<int, int>> m_lsSpans; // start and length in m_baFile
+    bool m_bApart = false;
+    std::future<Parsed> m_next;
+    int m_nNext = -1;
+    QJsonObject m_joHeld; // the scene last handed out
+};
+// readProject() whose project object holds an empty "document"/"scenes"
+// array, the scenes being kept apart in *pScenes. Files that cannot be split
+// this way for certain (text the parser might read otherwise, a layout not
+// the usual one) are read whole, as readProject() reads them. A file is
+// ReadInvalid exactly when readProject() says so.
+ReadResult readProjectInParts(const QString& strPath, QJsonObject* pjoData, SceneTexts* pScenes);
 // The message for a failed read ("" for ReadOk).
 QString readErrorText(ReadResult eResult, const QString& strPath);
 
