@@ -15,8 +15,11 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <functional>
 
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using bench::msSince;
 using bench::peakRssKiB;
@@ -35,6 +38,37 @@ long minorFaults()
 {
     rusage usage;
     return getrusage(RUSAGE_SELF, &usage) == 0 ? usage.ru_minflt : -1;
+}
+
+// Runs fnTimed in a child process forked from this one and gives the
+// milliseconds it reports, or -1. Each figure then starts from the same heap:
+// a parse measured after a freed document would reuse its memory, one
+// measured after another job's fragments would pay for new pages.
+double msInChild(const char *pszWhat, const std::function<double()> &fnTimed)
+{
+    int aPipe[2];
+    if (pipe(aPipe) != 0)
+        return -1;
+    std::fflush(stdout);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(aPipe[0]);
+        const long nFaults = minorFaults();
+        const double dMs = fnTimed();
+        std::printf("%s: %.1f ms (%ld page faults)\n", pszWhat, dMs, minorFaults() - nFaults);
+        std::fflush(stdout);
+        const bool bWritten = write(aPipe[1], &dMs, sizeof dMs) == ssize_t(sizeof dMs);
+        _exit(bWritten && dMs >= 0 ? 0 : 1);
+    }
+    close(aPipe[1]);
+    double dMs = -1;
+    if (pid < 0 || read(aPipe[0], &dMs, sizeof dMs) != ssize_t(sizeof dMs))
+        dMs = -1;
+    close(aPipe[0]);
+    int nStatus = 0;
+    if (pid > 0)
+        waitpid(pid, &nStatus, 0);
+    return WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == 0 ? dMs : -1;
 }
 
 } // namespace
@@ -89,41 +123,44 @@ int main(int argc, char *argv[])
     std::printf("file: %s, %.2f MiB (%lld bytes)\n", qUtf8Printable(strProject),
                 baFile.size() / 1048576.0, static_cast<long long>(baFile.size()));
 
-    double dOpenMs = 0;
-    {
+    const double dOpenMs = msInChild("open", [&]() -> double {
         MUDocument opened;
         opened.setFileName(strProject);
-        const long nFaultsBeforeOpen = minorFaults();
-        timer.restart();
+        QElapsedTimer openTimer;
+        openTimer.start();
         if (!opened.open()) {
             std::fprintf(stderr, "open failed (%d message boxes)\n", responder.count());
-            return 1;
+            return -1;
         }
-        dOpenMs = msSince(timer);
+        const double dMs = msSince(openTimer);
         int nOpenedElements = 0;
         for (MUScene *pScene : opened.getSceneManager()->getScenes())
             nOpenedElements += pScene->getChildren().size();
-        std::printf("open: %.1f ms (%ld page faults; %d scenes, %d elements back)\n", dOpenMs,
-                    minorFaults() - nFaultsBeforeOpen,
-                    int(opened.getSceneManager()->getScenes().size()), nOpenedElements);
-    }
+        std::printf("opened: %d scenes, %d elements back\n", int(opened.getSceneManager()->getScenes().size()),
+                    nOpenedElements);
+        return dMs;
+    });
+    const double dFromJsonMs = msInChild("QJsonDocument::fromJson", [&]() -> double {
+        QElapsedTimer parseTimer;
+        parseTimer.start();
+        const QJsonDocument jdParsed = QJsonDocument::fromJson(baFile);
+        const double dMs = msSince(parseTimer);
+        return jdParsed.isObject() ? dMs : -1;
+    });
+    if (dOpenMs < 0 || dFromJsonMs < 0)
+        return 1;
 
-    long nFaults = minorFaults();
-    timer.restart();
     QJsonParseError error;
     const QJsonDocument jdFile = QJsonDocument::fromJson(baFile, &error);
-    const double dFromJsonMs = msSince(timer);
-    const long nFromJsonFaults = minorFaults() - nFaults;
     if (jdFile.isNull()) {
         std::fprintf(stderr, "fromJson failed: %s\n", qUtf8Printable(error.errorString()));
         return 1;
     }
-    nFaults = minorFaults();
+    const long nFaults = minorFaults();
     timer.restart();
     const QByteArray baCompact = jdFile.toJson(QJsonDocument::Compact);
     const double dToJsonMs = msSince(timer);
     const long nToJsonFaults = minorFaults() - nFaults;
-    std::printf("QJsonDocument::fromJson: %.1f ms (%ld page faults)\n", dFromJsonMs, nFromJsonFaults);
     std::printf("QJsonDocument::toJson(Compact): %.1f ms (%lld bytes, %ld page faults)\n", dToJsonMs,
                 static_cast<long long>(baCompact.size()), nToJsonFaults);
 
