@@ -99,14 +99,17 @@ int openServedBelow(int nDirFd, const QString& strRelative)
 }
 
 // Compares every byte whatever the first difference, so that the time of
-// an answer tells nothing about how much of a guess was right.
-bool isSameServerSecret(const QByteArray& baGiven, const QByteArray& baSecret)
+// an answer tells nothing about how much of a guess was right. The secret
+// is plain ASCII: the path's characters are compared with its bytes where
+// they stand, without a copy.
+bool isSameServerSecret(const QString& strPath, int nStart, int nLength, const QByteArray& baSecret)
 {
-    if (baGiven.size() != baSecret.size() || baSecret.isEmpty())
+    if (nLength != baSecret.size() || baSecret.isEmpty())
         return false;
-    unsigned char nDifference = 0;
+    const QChar* pGiven = strPath.constData() + nStart;
+    unsigned int nDifference = 0;
     for (int i = 0; i < baSecret.size(); ++i)
-        nDifference |= static_cast<unsigned char>(baGiven.at(i) ^ baSecret.at(i));
+        nDifference |= pGiven[i].unicode() ^ static_cast<unsigned char>(baSecret.at(i));
     return nDifference == 0;
 }
 
@@ -307,7 +310,7 @@ QString MUHttpServer::requestedFilePath(const QString& strDecodedPath) const
     if (!strDecodedPath.startsWith(QLatin1Char('/')))
         return QString();
     const int nEnd = strDecodedPath.indexOf(QLatin1Char('/'), 1);
-    if (nEnd < 0 || !isSameServerSecret(strDecodedPath.mid(1, nEnd - 1).toUtf8(), m_baSecret))
+    if (nEnd < 0 || !isSameServerSecret(strDecodedPath, 1, nEnd - 1, m_baSecret))
         return QString();
     return mapRequestPath(strDecodedPath.mid(nEnd));
 }
@@ -401,9 +404,9 @@ void MUHttpServer::onNewRequest(QHttpRequest* pRequest, QHttpResponse* pResponse
 
     // Refused before the path is even looked at: a request through a
     // foreign name (DNS rebinding) or from a proxy.
-    if (!isAllowedHost(pRequest->header("host"))
-        || (pRequest->hasAuthorityInTarget() && !isAllowedHost(pRequest->targetAuthority()))) {
-        qInfo() << "Preview server: request for a foreign host refused:" << pRequest->header("host");
+    const QByteArray baHost = pRequest->headers().value(QByteArrayLiteral("host"));
+    if (!isAllowedHost(baHost) || (pRequest->hasAuthorityInTarget() && !isAllowedHost(pRequest->targetAuthority()))) {
+        qInfo() << "Preview server: request for a foreign host refused:" << baHost;
         answerEmpty(pResponse, qhttp::ESTATUS_FORBIDDEN);
         return;
     }
@@ -434,21 +437,22 @@ void MUHttpServer::onNewRequest(QHttpRequest* pRequest, QHttpResponse* pResponse
     const qint64 nSize = qint64(fileStat.st_size);
     qint64 nStart = 0;
     qint64 nEnd = nSize - 1;
-    const auto itRange = pRequest->headers().constFind("range");
+    const auto itRange = pRequest->headers().constFind(QByteArrayLiteral("range"));
     const bool bRange = itRange != pRequest->headers().constEnd() && parseRange(itRange.value(), nSize, nStart, nEnd);
     const qint64 nLength = bRange ? nEnd - nStart + 1 : nSize;
 
     pResponse->setStatusCode(bRange ? qhttp::ESTATUS_PARTIAL_CONTENT : qhttp::ESTATUS_OK);
-    pResponse->addHeader("server", "Murel");
-    pResponse->addHeader("accept-ranges", "bytes");
+    // Names and fixed values as literals: no string is made for them per answer.
+    pResponse->addHeader(QByteArrayLiteral("server"), QByteArrayLiteral("Murel"));
+    pResponse->addHeader(QByteArrayLiteral("accept-ranges"), QByteArrayLiteral("bytes"));
     if (bRange) {
-        pResponse->addHeader("content-range", "bytes " + QByteArray::number(nStart) + '-' + QByteArray::number(nEnd)
-                                                  + '/' + QByteArray::number(nSize));
+        pResponse->addHeader(QByteArrayLiteral("content-range"), "bytes " + QByteArray::number(nStart) + '-'
+                                 + QByteArray::number(nEnd) + '/' + QByteArray::number(nSize));
     }
-    pResponse->addHeader("content-type",
+    pResponse->addHeader(QByteArrayLiteral("content-type"),
                          mimeTypeName(strPath, nFd, nSize,
                                       qint64(fileStat.st_mtim.tv_sec) * 1000000000LL + fileStat.st_mtim.tv_nsec));
-    pResponse->addHeader("content-length", QByteArray::number(nLength));
+    pResponse->addHeader(QByteArrayLiteral("content-length"), QByteArray::number(nLength));
     {
         // Most answers are of files written in the same second.
         thread_local qint64 nModifiedSecs = -1;
@@ -457,10 +461,10 @@ void MUHttpServer::onNewRequest(QHttpRequest* pRequest, QHttpResponse* pResponse
             baModified = QHttpResponse::formatDate(qint64(fileStat.st_mtim.tv_sec));
             nModifiedSecs = qint64(fileStat.st_mtim.tv_sec);
         }
-        pResponse->addHeader("last-modified", baModified);
+        pResponse->addHeader(QByteArrayLiteral("last-modified"), baModified);
     }
-    pResponse->addHeader("expires", "0");
-    pResponse->addHeader("cache-control", "no-cache, no-store, must-revalidate");
+    pResponse->addHeader(QByteArrayLiteral("expires"), QByteArrayLiteral("0"));
+    pResponse->addHeader(QByteArrayLiteral("cache-control"), QByteArrayLiteral("no-cache, no-store, must-revalidate"));
 
     if (pRequest->method() == qhttp::EHTTP_HEAD) {
         // The headers of the GET answer, and no body.

@@ -602,7 +602,9 @@ int QHttpConnection::onHeadersComplete(http_parser* pParser)
     }
     // A client that waits for leave to send its body gets it; the body is
     // read and dropped.
-    if (pRequest->header("expect").toLower() == "100-continue" && pRequest->m_nMinor >= 1)
+    const auto itExpect = pRequest->m_hashHeaders.constFind(QByteArrayLiteral("expect"));
+    if (itExpect != pRequest->m_hashHeaders.constEnd() && pRequest->m_nMinor >= 1
+        && itExpect.value().compare("100-continue", Qt::CaseInsensitive) == 0)
         pThis->writeToSocket("HTTP/1.1 100 Continue\r\n\r\n");
     return 0;
 }

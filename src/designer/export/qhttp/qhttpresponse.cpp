@@ -6,6 +6,8 @@
 
 #include <http_parser.h>
 
+#include <cstring>
+
 namespace qhttp {
 namespace server {
 
@@ -15,14 +17,24 @@ bool isToken(const QByteArray& baName)
 {
     if (baName.isEmpty())
         return false;
+    // Checked per header of every answer: no string is made for it.
+    static const char acMarks[] = "!#$%&'*+-.^_`|~";
     for (char c : baName) {
         const bool bAlnum = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-        if (!bAlnum && !QByteArray("!#$%&'*+-.^_`|~").contains(c))
+        if (!bAlnum && (c == '\0' || !std::strchr(acMarks, c)))
             return false;
     }
     return true;
 }
 
+bool hasUpperCase(const QByteArray& baName)
+{
+    for (char c : baName) {
+        if (c >= 'A' && c <= 'Z')
+            return true;
+    }
+    return false;
+}
 
 } // namespace
 
@@ -82,13 +94,16 @@ void QHttpResponse::addHeader(const QByteArray& baName, const QByteArray& baValu
         qWarning() << "HTTP response: refused header" << baName;
         return;
     }
-    const QByteArray baKey = baName.toLower();
+    // A name already in lower case is shared, not copied.
+    const QByteArray baKey = hasUpperCase(baName) ? baName.toLower() : baName;
     for (auto& header : m_lsHeaders) {
         if (header.first == baKey) {
             header.second = baValue;
             return;
         }
     }
+    if (m_lsHeaders.isEmpty())
+        m_lsHeaders.reserve(12);
     m_lsHeaders.append(qMakePair(baKey, baValue));
 }
 
