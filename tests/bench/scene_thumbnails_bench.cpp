@@ -121,8 +121,18 @@ int main(int argc, char *argv[])
     view.setMaximumWidth(QWIDGETSIZE_MAX);
     view.resize(220, 800);
     view.show();
-    // The page is loaded and connected before the clock starts.
-    if (!waitFor([&]() { return bConnected; }, 20000)) {
+    // The page is loaded and connected before the clock starts: its render
+    // process starts with the first picture asked for, here of a one-scene
+    // project, as when another project was open before.
+    QTemporaryDir warmDir;
+    MUDocument warmDoc;
+    bench::ScaleProject warmProject;
+    if (!bench::useFolder(warmDir) || !bench::buildScaleProject(warmDoc, warmDir.path(), 1, 1, warmProject))
+        return 1;
+    warmDoc.getSceneManager()->getScenes().first()->setSelected(true);
+    view.showDocument(&warmDoc);
+    MUScene *pWarmScene = warmDoc.getSceneManager()->getScenes().first();
+    if (!waitFor([&]() { return bConnected && view.cache().contains(pWarmScene) && view.isRendererIdle(); }, 60000)) {
         std::fprintf(stderr, "the thumbnail page did not connect\n");
         return 1;
     }
