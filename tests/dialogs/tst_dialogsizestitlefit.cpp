@@ -1,3 +1,4 @@
+#include "artifacts.h"
 #include "testregistry.h"
 #include "waits.h"
 
@@ -12,7 +13,6 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QDir>
 #include <QLabel>
 #include <QSettings>
 #include <QStyle>
@@ -33,15 +33,6 @@ int titleNeedsWidth(const QWidget *pDialog)
     font.setBold(true);
     const int nBar = pDialog->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, pDialog);
     return QFontMetrics(font).horizontalAdvance(pDialog->windowTitle()) + 3 * nBar;
-}
-
-void saveDialogSizeGrab(QWidget *pDialog, const QString &strName)
-{
-    const QString strDir = qEnvironmentVariable("MUREL_ARTIFACTS_DIR");
-    if (strDir.isEmpty())
-        return;
-    QDir().mkpath(strDir);
-    pDialog->grab().save(strDir + QStringLiteral("/dialog-") + strName + QStringLiteral(".png"));
 }
 
 using DialogSizeMaker = std::function<QDialog *()>;
@@ -97,7 +88,8 @@ private slots:
         pDialog->show();
         QVERIFY(QTest::qWaitForWindowExposed(pDialog.get(), kHangGuardMs));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        saveDialogSizeGrab(pDialog.get(), QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), '-'));
+        saveWidgetArtifact(pDialog.get(), QStringLiteral("dialog-%1.png")
+                                              .arg(QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), '-')));
 
         const int nTitle = titleNeedsWidth(pDialog.get());
         QVERIFY2(pDialog->width() >= nTitle,
@@ -140,8 +132,8 @@ private slots:
         pDialog->show();
         QVERIFY(QTest::qWaitForWindowExposed(pDialog.get(), kHangGuardMs));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        saveDialogSizeGrab(pDialog.get(), bReduced ? QStringLiteral("new-project-reduced-height")
-                                                   : QStringLiteral("new-project-full-height"));
+        saveWidgetArtifact(pDialog.get(), bReduced ? QStringLiteral("dialog-new-project-reduced-height.png")
+                                                   : QStringLiteral("dialog-new-project-full-height.png"));
         // Built at the size it shows with: no jump when it opens.
         QCOMPARE(pDialog->size(), built);
         QCOMPARE(pDialog->height(), pDialog->sizeHint().height());

@@ -1,3 +1,4 @@
+#include "artifacts.h"
 #include "layoutpagefixture.h"
 
 #include "inspector/mugeometrypage.h"
@@ -5,7 +6,6 @@
 #include "widgets/muoverridelabel.h"
 
 #include <QCheckBox>
-#include <QDir>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QToolButton>
@@ -20,15 +20,6 @@ const char *const kGeometryPageFieldNames[] = {
     "m_pXAddKeyFrameToolButton", "m_pYAddKeyFrameToolButton", "m_pWAddKeyFrameToolButton",
     "m_pHAddKeyFrameToolButton", "m_pLinkWHCheckBox", "m_pTopLeftRadio", "m_pBottomRightRadio",
 };
-
-void saveGeometryPageGrab(QWidget *pWidget, const QString &strName)
-{
-    const QString strDir = qEnvironmentVariable("MUREL_ARTIFACTS_DIR");
-    if (strDir.isEmpty())
-        return;
-    QDir().mkpath(strDir);
-    pWidget->grab().save(strDir + QLatin1Char('/') + strName);
-}
 
 } // namespace
 
@@ -81,7 +72,7 @@ private slots:
         QVERIFY(pPage->isVisible());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         QCoreApplication::processEvents();
-        saveGeometryPageGrab(&inspector, QStringLiteral("geometry-page-%1%2.png")
+        saveWidgetArtifact(&inspector, QStringLiteral("geometry-page-%1%2.png")
                                              .arg(nWidth)
                                              .arg(bVerticalBar ? QStringLiteral("-vbar") : QString()));
 

@@ -1,3 +1,4 @@
+#include "artifacts.h"
 #include "layoutpagefixture.h"
 
 #include "inspector/mutextelementpage.h"
@@ -8,7 +9,6 @@
 #include "widgets/muoverridelabel.h"
 
 #include <QAbstractItemView>
-#include <QDir>
 #include <QFontDatabase>
 #include <QScrollBar>
 #include <QToolBar>
@@ -78,15 +78,6 @@ QByteArray fontFileNamed(const QByteArray &baFont, const QString &strFamily)
     qToBigEndian<quint32>(nOffset, reinterpret_cast<uchar *>(baOut.data()) + nEntry + 8);
     qToBigEndian<quint32>(quint32(baTable.size()), reinterpret_cast<uchar *>(baOut.data()) + nEntry + 12);
     return baOut;
-}
-
-void saveTextPageGrab(QWidget *pWidget, const QString &strName)
-{
-    const QString strDir = qEnvironmentVariable("MUREL_ARTIFACTS_DIR");
-    if (strDir.isEmpty())
-        return;
-    QDir().mkpath(strDir);
-    pWidget->grab().save(strDir + QLatin1Char('/') + strName);
 }
 
 } // namespace
@@ -166,7 +157,7 @@ private slots:
         QVERIFY(pFamilies->findText(m_strLongestFamily) >= 0);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         QCoreApplication::processEvents();
-        saveTextPageGrab(&inspector, QStringLiteral("text-page-%1.png").arg(nWidth));
+        saveWidgetArtifact(&inspector, QStringLiteral("text-page-%1.png").arg(nWidth));
 
         QVERIFY2(pPage->minimumSizeHint().width() <= inspector.viewport()->width(),
                  qPrintable(QStringLiteral("page needs %1 px, viewport %2 px")
