@@ -808,52 +808,116 @@ bool isPlainPercentProp(MU::ElementProperty prop)
     }
 }
 
-QJsonArray colorArray(QVariant const& value)
+// The short form of a value, decided once for the tree and the writer; a
+// saved value keeps fractions of the unit where an entry rounds to whole
+// units.
+struct ExportForm
 {
-    QColor const color = value.value<QColor>();
-    return QJsonArray{color.red(), color.green(), color.blue(), color.alpha()};
-}
+    enum Kind { Number, Integer, Text, Colour, Point, IntegerWithUnit };
+    Kind eKind = Number;
+    double dNumber = 0;
+    int nInteger = 0;
+    QString strText;
+    QColor color;
+    QPointF pt;
+    QString const* pUnit = nullptr;
+};
 
-// The short form of a value; a saved value keeps fractions of the unit
-// where an entry rounds to whole units.
-QJsonValue exportValue(MU::ElementProperty prop, QString const& strUnit, QVariant const& value, bool bSaved)
+ExportForm exportForm(MU::ElementProperty prop, QString const& strUnit, QVariant const& value, bool bSaved)
 {
+    ExportForm form;
     if (strUnit == QLatin1String("%")) {
         double const dPercent = value.toDouble() * 100.0;
-        if (isPlainPercentProp(prop))
-            return dPercent;
-        return QString::number(dPercent, 'g', 6) + QLatin1Char('%');
+        if (isPlainPercentProp(prop)) {
+            form.dNumber = dPercent;
+        } else {
+            form.eKind = ExportForm::Text;
+            form.strText = QString::number(dPercent, 'g', 6) + QLatin1Char('%');
+        }
+    } else if (strUnit == QLatin1String("color")) {
+        form.eKind = ExportForm::Colour;
+        form.color = value.value<QColor>();
+    } else if (prop == MU::PropGradientAngle) {
+        if (bSaved) {
+            form.dNumber = value.toDouble();
+        } else {
+            form.eKind = ExportForm::Integer;
+            form.nInteger = value.toInt();
+        }
+    } else if (prop == MU::PropLocation) {
+        form.eKind = ExportForm::Point;
+        form.pt = value.toPointF();
+    } else if (bSaved) {
+        form.eKind = ExportForm::Text;
+        form.strText = QString::number(value.toDouble(), 'g', 6) + strUnit;
+    } else {
+        form.eKind = ExportForm::IntegerWithUnit;
+        form.nInteger = value.toInt();
+        form.pUnit = &strUnit;
     }
-    if (strUnit == QLatin1String("color"))
-        return colorArray(value);
-    if (prop == MU::PropGradientAngle)
-        return bSaved ? QJsonValue(value.toDouble()) : QJsonValue(value.toInt());
-    if (prop == MU::PropLocation) {
-        QPointF const pt = value.toPointF();
-        return QJsonArray{pt.x(), pt.y()};
-    }
-    if (bSaved)
-        return QString::number(value.toDouble(), 'g', 6) + strUnit;
-    return QString::number(value.toInt()) + strUnit;
+    return form;
 }
 
-// An entry's start or end value, handed to put() as it is: a tree takes
-// exportValue()'s QJsonValue, a writer writes the same text directly.
-struct EntryValue
+QJsonValue jsonOf(ExportForm const& form)
 {
-    MU::ElementProperty prop;
-    QString const& strUnit;
-    QVariant const& value;
-};
+    switch (form.eKind) {
+    case ExportForm::Number:
+        return form.dNumber;
+    case ExportForm::Integer:
+        return form.nInteger;
+    case ExportForm::Text:
+        return form.strText;
+    case ExportForm::Colour:
+        return QJsonArray{form.color.red(), form.color.green(), form.color.blue(), form.color.alpha()};
+    case ExportForm::Point:
+        return QJsonArray{form.pt.x(), form.pt.y()};
+    case ExportForm::IntegerWithUnit:
+        break;
+    }
+    return QString::number(form.nInteger) + *form.pUnit;
+}
+
+// jsonOf()'s text, without its temporary strings and arrays.
+void writeForm(MUJsonWriter& writer, ExportForm const& form)
+{
+    switch (form.eKind) {
+    case ExportForm::Number:
+        writer.writeDouble(form.dNumber);
+        return;
+    case ExportForm::Integer:
+        writer.writeInt(form.nInteger);
+        return;
+    case ExportForm::Text:
+        writer.writeString(form.strText);
+        return;
+    case ExportForm::Colour:
+        writer.beginArray();
+        writer.writeInt(form.color.red());
+        writer.writeInt(form.color.green());
+        writer.writeInt(form.color.blue());
+        writer.writeInt(form.color.alpha());
+        writer.endArray();
+        return;
+    case ExportForm::Point:
+        writer.beginArray();
+        writer.writeDouble(form.pt.x());
+        writer.writeDouble(form.pt.y());
+        writer.endArray();
+        return;
+    case ExportForm::IntegerWithUnit:
+        writer.writeIntWithSuffix(form.nInteger, *form.pUnit);
+        return;
+    }
+}
+
+QJsonValue exportValue(MU::ElementProperty prop, QString const& strUnit, QVariant const& value, bool bSaved)
+{
+    return jsonOf(exportForm(prop, strUnit, value, bSaved));
+}
 
 QJsonValue jsonOf(QJsonValue const& jvValue)
 {
     return jvValue;
-}
-
-QJsonValue jsonOf(EntryValue const& entry)
-{
-    return exportValue(entry.prop, entry.strUnit, entry.value, false);
 }
 
 // The property's runtime key, without a QString per entry.
@@ -869,35 +933,10 @@ void writeMember(MUJsonWriter& writer, QString const& strKey, Value const& value
     writer.member(strKey, value);
 }
 
-// exportValue(..., false) as text, without its temporary strings and arrays.
-void writeMember(MUJsonWriter& writer, QString const& strKey, EntryValue const& entry)
+void writeMember(MUJsonWriter& writer, QString const& strKey, ExportForm const& form)
 {
     writer.key(strKey);
-    if (entry.strUnit == QLatin1String("%")) {
-        double const dPercent = entry.value.toDouble() * 100.0;
-        if (isPlainPercentProp(entry.prop))
-            writer.writeDouble(dPercent);
-        else
-            writer.writeString(QString::number(dPercent, 'g', 6) + QLatin1Char('%'));
-    } else if (entry.strUnit == QLatin1String("color")) {
-        QColor const color = entry.value.value<QColor>();
-        writer.beginArray();
-        writer.writeInt(color.red());
-        writer.writeInt(color.green());
-        writer.writeInt(color.blue());
-        writer.writeInt(color.alpha());
-        writer.endArray();
-    } else if (entry.prop == MU::PropGradientAngle) {
-        writer.writeInt(entry.value.toInt());
-    } else if (entry.prop == MU::PropLocation) {
-        QPointF const pt = entry.value.toPointF();
-        writer.beginArray();
-        writer.writeDouble(pt.x());
-        writer.writeDouble(pt.y());
-        writer.endArray();
-    } else {
-        writer.writeIntWithSuffix(entry.value.toInt(), entry.strUnit);
-    }
+    writeForm(writer, form);
 }
 
 } // namespace
@@ -1036,7 +1075,7 @@ void MUKeyframe::putSegmentData(MUKeyValue* pStart, MUKeyValue* pEnd, int nEasin
     bool const bSame = pStart == pEnd;
     QVariant const vStart = bSame ? pStart->getValueMinus() : pStart->getValue();
     QVariant const vEnd = bSame ? pStart->getValue() : pEnd->getValueMinus();
-    put(QStringLiteral("e"), EntryValue{m_nType, m_strUnitSign, vEnd});
+    put(QStringLiteral("e"), exportForm(m_nType, m_strUnitSign, vEnd, false));
     if (pAnimation && pAnimation->getElement()) {
         MUElement* pElement = pAnimation->getElement();
         put(QStringLiteral("el"), pElement->getType() == MU::ElementScene ? 0 : pElement->getId());
@@ -1044,7 +1083,7 @@ void MUKeyframe::putSegmentData(MUKeyValue* pStart, MUKeyValue* pEnd, int nEasin
     if (nEasing >= 0)
         put(QStringLiteral("es"), nEasing);
     put(QStringLiteral("p"), exportKeyOf(m_nType));
-    put(QStringLiteral("s"), EntryValue{m_nType, m_strUnitSign, vStart});
+    put(QStringLiteral("s"), exportForm(m_nType, m_strUnitSign, vStart, false));
     put(QStringLiteral("t"), pStart->getTime());
 }
 
