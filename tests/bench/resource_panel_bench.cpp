@@ -7,7 +7,7 @@
 #include "model/document/mudocument.h"
 #include "model/resources/muresource.h"
 #include "model/resources/muresourcemanager.h"
-#include "panels/muresourcepanel.h"
+#include "panels/resources/muresourcepanel.h"
 #include "plugin/mueditor.h"
 
 #include <QApplication>

@@ -19,9 +19,9 @@
 #include "commands/muelementcommandaction.h"
 #include "core/mainwindow.h"
 #include "model/services/mupromptservice.h"
-#include "panels/muhtmlexposingthumbnail.h"
-#include "panels/muscenethumbnailitem.h"
-#include "panels/muscenethumbnailview.h"
+#include "panels/scenes/muhtmlexposingthumbnail.h"
+#include "panels/scenes/muscenethumbnailitem.h"
+#include "panels/scenes/muscenethumbnailview.h"
 
 #include <QApplication>
 #include <QDir>

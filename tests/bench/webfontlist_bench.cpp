@@ -4,7 +4,7 @@
 #include "../common/loopbackhttpserver.h"
 
 #include "model/resources/munetworkaccessmanager.h"
-#include "panels/muaddgooglefontdialog.h"
+#include "panels/webfonts/muaddgooglefontdialog.h"
 #include "ui/muuiservices.h"
 
 #include <QApplication>

@@ -4,8 +4,8 @@
 
 #include "core/actionmanager.h"
 #include "core/contextaction.h"
-#include "panels/mubreakpointlistwidget.h"
-#include "panels/mubreakpointspanel.h"
+#include "panels/breakpoints/mubreakpointlistwidget.h"
+#include "panels/breakpoints/mubreakpointspanel.h"
 
 #include <QPushButton>
 #include <QtTest>

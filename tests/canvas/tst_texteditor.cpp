@@ -11,7 +11,7 @@
 #include "model/elements/muelementfactory.h"
 #include "model/elements/mutext.h"
 #include "model/services/mupromptservice.h"
-#include "panels/muaddgooglefontdialog.h"
+#include "panels/webfonts/muaddgooglefontdialog.h"
 #include "plugin/mudesignerconstants.h"
 #include "widgets/mucolorpicker.h"
 #include "widgets/mufontcombobox.h"

@@ -7,7 +7,7 @@
 #include "extensionsystem/pluginmanager.h"
 #include "model/document/mulocationmanager.h"
 #include "model/services/mupromptservice.h"
-#include "panels/mubreakpointsdialog.h"
+#include "panels/breakpoints/mubreakpointsdialog.h"
 
 #include <QApplication>
 #include <QCheckBox>

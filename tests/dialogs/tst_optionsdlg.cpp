@@ -16,7 +16,7 @@
 #include "extensionsystem/pluginmanager.h"
 #include "model/document/mulocationmanager.h"
 #include "model/services/mupromptservice.h"
-#include "panels/mueditingfunctiondialog.h"
+#include "panels/functions/mueditingfunctiondialog.h"
 #include "plugin/mudesignerfactory.h"
 #include "widgets/mucolorpicker.h"
 

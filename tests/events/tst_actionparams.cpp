@@ -3,9 +3,9 @@
 #include "paramsfixture.h"
 
 #include "editors/mufunctioncontentedit.h"
-#include "panels/mueditingfunctiondialog.h"
-#include "panels/mufunctiondialog.h"
-#include "panels/mufunctionpanel.h"
+#include "panels/functions/mueditingfunctiondialog.h"
+#include "panels/functions/mufunctiondialog.h"
+#include "panels/functions/mufunctionpanel.h"
 
 #include <QDialogButtonBox>
 #include <QDir>

@@ -12,7 +12,7 @@
 #include "model/resources/mugooglefontinfo.h"
 #include "model/resources/muresourcemanager.h"
 #include "model/util/mueventlooplocker.h"
-#include "panels/muaddgooglefontdialog.h"
+#include "panels/webfonts/muaddgooglefontdialog.h"
 #include "widgets/mucolorpicker.h"
 #include "widgets/mufontcombobox.h"
 #include "widgets/mumixedvaluewidgets.h"

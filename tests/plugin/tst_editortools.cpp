@@ -13,7 +13,7 @@
 #include "model/document/muscenemanager.h"
 #include "model/elements/muelementfactory.h"
 #include "model/services/mupromptservice.h"
-#include "panels/mubreakpointlistwidget.h"
+#include "panels/breakpoints/mubreakpointlistwidget.h"
 #include "plugin/mubreakpointeditors.h"
 #include "plugin/mueditingsymbolstackbar.h"
 #include "plugin/mueditor.h"

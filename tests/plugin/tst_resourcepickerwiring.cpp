@@ -3,8 +3,8 @@
 #include "dialogs/muaddiframedialog.h"
 #include "inspector/muhtmlwidgetelementpage.h"
 #include "inspector/muinspectorresourcepicker.h"
-#include "panels/mueditingscriptdialog.h"
-#include "panels/muresourcedialog.h"
+#include "panels/resources/mueditingscriptdialog.h"
+#include "panels/resources/muresourcedialog.h"
 #include "widgets/muimagefillpanel.h"
 
 #include <QPushButton>

@@ -7,8 +7,8 @@
 #include "core/editormanager.h"
 #include "model/document/muscene.h"
 #include "model/document/muscenemanager.h"
-#include "panels/muscenethumbnailitem.h"
-#include "panels/muscenethumbnailview.h"
+#include "panels/scenes/muscenethumbnailitem.h"
+#include "panels/scenes/muscenethumbnailview.h"
 #include "plugin/mueditor.h"
 
 #include <QDockWidget>

@@ -17,7 +17,7 @@
 #include "model/animation/mutimeline.h"
 #include "model/animation/mutimelinemanager.h"
 #include "model/services/mupromptservice.h"
-#include "panels/muscenethumbnailview.h"
+#include "panels/scenes/muscenethumbnailview.h"
 #include "plugin/mudesignerconstants.h"
 #include "timeline/mutimeeditor.h"
 #include "timeline/mutimelinecaptionpanel.h"

@@ -5,7 +5,7 @@
 
 #include "model/resources/mufontutils.h"
 #include "model/resources/munetworkaccessmanager.h"
-#include "panels/muaddgooglefontdialog.h"
+#include "panels/webfonts/muaddgooglefontdialog.h"
 #include "ui/muuiservices.h"
 
 #include <QAbstractItemModel>

@@ -5,7 +5,7 @@
 #include "ui/imessagebox.h"
 #include "model/util/iutils.h"
 #include "model/document/mulocationmanager.h"
-#include "panels/mubreakpointsdialog.h"
+#include "panels/breakpoints/mubreakpointsdialog.h"
 #include "core/hostseams.h"
 #include "dialogs/mudialogtitlefit.h"
 #include "ui/iui.h"

@@ -1,7 +1,7 @@
 #include "dialogs/muscripteditoroptiontab.h"
 
 #include "editors/mufunctioncontentedit.h"
-#include "panels/mueditingfunctiondialog.h"
+#include "panels/functions/mueditingfunctiondialog.h"
 #include "widgets/mucolorpicker.h"
 
 #include <QCheckBox>

@@ -11,7 +11,7 @@
 #include "editors/mutextwidgets.h"
 #include "model/document/mudocument.h"
 #include "model/util/iutils.h"
-#include "panels/muaddgooglefontdialog.h"
+#include "panels/webfonts/muaddgooglefontdialog.h"
 #include "plugin/mudesignerconstants.h"
 #include "ui/iui.h"
 #include "ui/iuiutils.h"

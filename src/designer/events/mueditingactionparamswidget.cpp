@@ -12,8 +12,8 @@
 #include "model/document/mueventlistener.h"
 #include "model/document/mufunction.h"
 #include "model/document/mufunctionmanager.h"
-#include "panels/mueditingfunctiondialog.h"
-#include "panels/mufunctiondialog.h"
+#include "panels/functions/mueditingfunctiondialog.h"
+#include "panels/functions/mufunctiondialog.h"
 
 #include <QPainter>
 #include <QCloseEvent>

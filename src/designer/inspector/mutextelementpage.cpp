@@ -21,7 +21,7 @@
 #include "model/elements/muelementproperty.h"
 #include "model/elements/mutext.h"
 #include "model/util/mueventlooplocker.h"
-#include "panels/muaddgooglefontdialog.h"
+#include "panels/webfonts/muaddgooglefontdialog.h"
 #include "plugin/mueditor.h"
 #include "widgets/mucolorpicker.h"
 #include "widgets/mufontcombobox.h"

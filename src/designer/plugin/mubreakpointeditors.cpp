@@ -1,6 +1,6 @@
 #include "plugin/mubreakpointeditors.h"
 
-#include "panels/mubreakpointlistwidget.h"
+#include "panels/breakpoints/mubreakpointlistwidget.h"
 #include "ui/iuiutils.h"
 
 #include <QDialogButtonBox>

@@ -1,0 +1,55 @@
+#include "panels/resources/muvideoviewdialog.h"
+
+#include "core/icore.h"
+
+#include <QUrl>
+#include <QVBoxLayout>
+#include <QWebEnginePage>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
+
+MuVideoViewDialog::MuVideoViewDialog(QWidget *parent, const QString &strTitle)
+    : QDialog(parent, Qt::Dialog | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint)
+{
+    setWindowTitle(strTitle);
+    m_pWebView = new QWebEngineView(this);
+    m_pWebView->setObjectName(QStringLiteral("mediaPreviewView"));
+    m_pWebView->setContextMenuPolicy(Qt::NoContextMenu);
+    m_pWebView->setAcceptDrops(false);
+    // The author asked to play it: no extra click.
+    m_pWebView->settings()->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
+    auto *pLayout = new QVBoxLayout(this);
+    pLayout->setContentsMargins(0, 0, 0, 0);
+    pLayout->addWidget(m_pWebView);
+    resize(480, 320);
+    connect(m_pWebView, &QWebEngineView::loadFinished, this, &MuVideoViewDialog::onPageLoaded);
+    m_pWebView->load(QUrl::fromLocalFile(ICore::resourcePath() + QStringLiteral("/resources/helperhtml/muvideopreview.html")));
+}
+
+QString MuVideoViewDialog::playScript(const QString &strPath)
+{
+    // Fully encoded, the URL holds no quote but the apostrophe, escaped here.
+    QString strUrl = QString::fromLatin1(QUrl::fromLocalFile(strPath).toEncoded(QUrl::FullyEncoded));
+    strUrl.replace(QLatin1Char('\\'), QLatin1String("%5C"));
+    strUrl.replace(QLatin1Char('\''), QLatin1String("\\'"));
+    return QStringLiteral("playMedia('%1');").arg(strUrl);
+}
+
+void MuVideoViewDialog::loadMediaFile(const QString &strPath)
+{
+    if (!m_bPageLoaded) {
+        m_strPendingPath = strPath;
+        return;
+    }
+    m_pWebView->page()->runJavaScript(playScript(strPath));
+}
+
+void MuVideoViewDialog::onPageLoaded()
+{
+    m_bPageLoaded = true;
+    if (!m_strPendingPath.isEmpty()) {
+        const QString strPath = m_strPendingPath;
+        m_strPendingPath.clear();
+        loadMediaFile(strPath);
+    }
+}

@@ -1,0 +1,430 @@
+// The Scenes dock's pictures: requests to the hidden thumbnail page, its
+// answers, and the grabs into the cache.
+#include "panels/scenes/muscenethumbnailview.h"
+
+#include "canvas/mubrowserfonts.h"
+#include "canvas/mucanvas.h"
+#include "canvas/muwebengineview.h"
+#include "canvas/webenginepage.h"
+#include "core/actionmanager.h"
+#include "core/icore.h"
+#include "core/mainwindow.h"
+#include "core/webchannelserver.h"
+#include "extensionsystem/pluginmanager.h"
+#include "model/document/mudocument.h"
+#include "model/document/muscene.h"
+#include "model/document/muscenemanager.h"
+#include "model/document/musymbol.h"
+#include "model/elements/mubackground.h"
+#include "model/elements/muimage.h"
+#include "model/elements/musymbolelement.h"
+#include "model/resources/muresource.h"
+#include "model/resources/muresourcemanager.h"
+#include "panels/scenes/muhtmlexposingthumbnail.h"
+#include "panels/scenes/muscenethumbnailitem.h"
+#include "plugin/mueditor.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLoggingCategory>
+#include <QSettings>
+#include <QTimer>
+#include <QUrlQuery>
+#include <QWebEngineSettings>
+#include <algorithm>
+
+namespace {
+
+// Grabs after a picture, one per page paint.
+constexpr int kMaxRepaintGrabs = 10;
+
+} // namespace
+
+// Off unless asked for ("murel.thumbnails.debug=true"): scripts that drive
+// the program wait for a picture by it.
+Q_LOGGING_CATEGORY(lcSceneThumbnailRenderer, "murel.thumbnails", QtInfoMsg)
+
+void getUsingImageResources(MUElement *pElement, MUResourceManager *pResourceManager, QSet<MUResource *> &setImages)
+{
+    if (!pElement)
+        return;
+    for (MUElement *pChild : pElement->getChildren())
+        getUsingImageResources(pChild, pResourceManager, setImages);
+    if (MUBackground *pBackground = pElement->getBackground()) {
+        if (MUResource *pImage = pBackground->getImageResource())
+            setImages.insert(pImage);
+    }
+    switch (pElement->getType()) {
+    case MU::ElementImage:
+        if (MUResource *pImage = static_cast<MUImage *>(pElement)->getImageResource())
+            setImages.insert(pImage);
+        break;
+    case MU::ElementSymbol: {
+        MUResource *pSymbolResource = static_cast<MUSymbolElement *>(pElement)->getSymbolResource();
+        MUSymbol *pSymbol =
+            pSymbolResource && pResourceManager ? pResourceManager->getSymbolForResource(pSymbolResource) : nullptr;
+        if (pSymbol && pSymbol->getSceneManager()) {
+            for (MUScene *pScene : pSymbol->getSceneManager()->getScenes())
+                getUsingImageResources(pScene, pResourceManager, setImages);
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+// ---- the renderer ----
+
+void MUSceneThumbnailView::buildRenderer()
+{
+    m_holdTimer.setSingleShot(true);
+    connect(&m_holdTimer, &QTimer::timeout, this, [this]() {
+        releaseHold();
+        requestRenderingIfNeeded();
+    });
+
+    m_pBridge = new MUHTMLExposingThumbnail(this);
+    m_lsRendererConnections
+        << connect(this, &MUSceneThumbnailView::emitSceneDataToJS, m_pBridge,
+                   &MUHTMLExposingThumbnail::requestRendering)
+        << connect(m_pBridge, &MUHTMLExposingThumbnail::rendererReady, this, &MUSceneThumbnailView::onReadyToRender)
+        << connect(m_pBridge, &MUHTMLExposingThumbnail::clientConnected, this,
+                   &MUSceneThumbnailView::onReadyToSendRequest);
+}
+
+bool MUSceneThumbnailView::waitForCanvas()
+{
+    MUCanvas *pCanvas = m_pEditor ? m_pEditor->getCanvas() : nullptr;
+    MainWindow *pWindow = ICore::getMainWindow();
+    // A canvas without a channel never asks for its scene.
+    if (!pCanvas || pCanvas->hasDrawnScene() || !pWindow || !pWindow->getServer())
+        return false;
+    // The render process and the request of the first picture (a second
+    // copy of the scene) would take their share of the machine, and the
+    // render process its memory, while the canvas page draws the scene the
+    // author waits for; the picture follows the drawn canvas. Made again
+    // each time: the active editor, and so the canvas, may have changed.
+    disconnect(m_connCanvasScene);
+    m_connCanvasScene = connect(pCanvas, &MUCanvas::sceneDrawn, this, [this]() {
+        disconnect(m_connCanvasScene);
+        QTimer::singleShot(0, this, &MUSceneThumbnailView::requestRenderingIfNeeded);
+    });
+    return true;
+}
+
+void MUSceneThumbnailView::ensureRendererView()
+{
+    if (m_pOffscreenView)
+        return;
+    // Made on the first picture asked for: a panel that is never shown, or
+    // shows no document, starts no render process.
+    MainWindow *pWindow = ICore::getMainWindow();
+    m_pOffscreenView = new MUWebEngineView(pWindow);
+    m_pOffscreenView->setObjectName(QStringLiteral("sceneThumbnailRenderer"));
+    m_pOffscreenView->setWaitingRepaint(true);
+    auto *pPage = new WebEnginePage(m_pOffscreenView);
+    pPage->setAudioMuted(true);
+    connect(pPage, &WebEnginePage::consoleMessage, this,
+            [](QWebEnginePage::JavaScriptConsoleMessageLevel eLevel, const QString &strMessage, int nLine,
+               const QString &strSource) {
+                if (eLevel != QWebEnginePage::InfoMessageLevel)
+                    qWarning().noquote() << "Thumbnail page:" << strMessage << strSource << nLine;
+            });
+    m_pOffscreenView->setPage(pPage);
+    useBrowserFontDefaults(pPage->settings());
+    // The page lies in the resource folder; the project's web fonts come
+    // from the font service, which a local page may only reach with this.
+    // Its content security policy still keeps scripts and connections local.
+    pPage->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
+    // A child of the main window placed far outside it is not painted (its
+    // grab stays white, seen on the offscreen platform), so the view is a
+    // top-level window that is laid out and painted but never shown.
+    m_pOffscreenView->setParent(nullptr);
+    m_pOffscreenView->setAttribute(Qt::WA_DontShowOnScreen, true);
+    // A shown top-level window would keep the application running after
+    // the author closed the main window.
+    m_pOffscreenView->setAttribute(Qt::WA_QuitOnClose, false);
+    m_pOffscreenView->setGeometry(-32000, -32000, 400, 300);
+    m_pOffscreenView->show();
+
+    m_lsRendererConnections
+        << connect(m_pOffscreenView, &MUWebEngineView::webContentRendered, this,
+                   &MUSceneThumbnailView::onRendererPaintEvent)
+        << connect(m_pOffscreenView, &MUWebEngineView::requestCreateThumbnail, this,
+                   [this]() {
+                       if (m_bGrabbing)
+                           ++m_nOwnPaints;
+                   })
+        << connect(m_pOffscreenView, &QWebEngineView::renderProcessTerminated, this,
+                   &MUSceneThumbnailView::reloadRendererOnCrashed);
+    loadRendererPage();
+}
+
+void MUSceneThumbnailView::loadRendererPage()
+{
+    QUrl url = QUrl::fromLocalFile(QDir(ICore::resourcePath()).absoluteFilePath(QStringLiteral("resources/canvas/muthumbnail.html")));
+    MainWindow *pWindow = ICore::getMainWindow();
+    MUWebSocketServer *pServer = pWindow ? pWindow->getServer() : nullptr;
+    QUrlQuery query;
+    // Encoded whole, so that the server's own query (its token) survives.
+    query.addQueryItem(QStringLiteral("webChannelBaseUrl"),
+                       pServer ? pServer->serverUrl().toString(QUrl::FullyEncoded) : QString());
+    // The project's web fonts come from the service the canvas uses, so
+    // that a thumbnail shows the texts as the canvas does.
+    QSettings *pSettings = ExtensionSystem::PluginManager::settings();
+    const QString strFonts = pSettings ? pSettings->value(QStringLiteral("WebFonts/styleSheetUrl")).toString() : QString();
+    query.addQueryItem(QStringLiteral("webFontBaseUrl"), QString::fromLatin1(QUrl::toPercentEncoding(strFonts)));
+    url.setQuery(query);
+    // The query holds the channel token: never logged.
+    qDebug().noquote() << "Thumbnail WebView URL:" << url.toString(QUrl::RemoveQuery);
+    m_pOffscreenView->load(url);
+}
+
+void MUSceneThumbnailView::resetRendererState()
+{
+    releaseHold();
+    m_nOwnPaints = 0;
+    m_pPendingScene = nullptr;
+    m_pAwaitingPaintScene = nullptr;
+    m_nPaintGrabCount = 0;
+}
+
+bool MUSceneThumbnailView::needsPicture(MUScene *pScene) const
+{
+    return m_setOutdated.contains(pScene) || !m_cache.contains(pScene);
+}
+
+bool MUSceneThumbnailView::isItemVisible(MUThumbnailGraphicsItem *pItem) const
+{
+    const QRectF area = mapToScene(viewport()->rect()).boundingRect();
+    return pItem && pItem->sceneBoundingRect().intersects(area);
+}
+
+void MUSceneThumbnailView::paintEvent(QPaintEvent *event)
+{
+    requestRenderingIfNeeded();
+    MUThumbnailGraphicsView::paintEvent(event);
+}
+
+void MUSceneThumbnailView::requestRenderingIfNeeded()
+{
+    if (!isVisible() || !m_pDocument || m_bHoldForRepaint)
+        return;
+    if (m_pPendingScene) {
+        MUSceneThumbnailItem *pItem = getItemFromScene(m_pPendingScene);
+        if (pItem && isItemVisible(pItem) && !m_setOutdated.contains(m_pPendingScene))
+            return;
+    }
+    MUScene *pChosen = nullptr;
+    MUSymbol *pSymbol = m_pDocument->getCurrentSymbol();
+    MUScene *pCurrent = pSymbol && pSymbol->getSceneManager() ? pSymbol->getSceneManager()->getCurrentScene() : nullptr;
+    if (pCurrent && needsPicture(pCurrent)) {
+        if (MUSceneThumbnailItem *pItem = getItemFromScene(pCurrent)) {
+            const bool bVisible = isItemVisible(pItem);
+            if (pItem->isSelected())
+                ensureVisible(pItem, 50, 50);
+            if (bVisible)
+                pChosen = pCurrent;
+        }
+    }
+    for (int i = 0; !pChosen && i < getCount(); ++i) {
+        auto *pItem = static_cast<MUSceneThumbnailItem *>(getItem(i));
+        if (pItem->getScene() && needsPicture(pItem->getScene()) && isItemVisible(pItem))
+            pChosen = pItem->getScene();
+    }
+    if (!pChosen)
+        return;
+    if (!m_pOffscreenView && waitForCanvas())
+        return;
+    if (m_pPendingScene)
+        m_setOutdated.insert(m_pPendingScene);
+    ensureRendererView();
+    sendSceneDataToJS(pChosen);
+}
+
+QJsonObject MUSceneThumbnailView::buildRequest(MUScene *pScene, int nRequestId)
+{
+    QJsonObject joRequest;
+    MUSymbol *pSymbol = m_pDocument ? m_pDocument->getCurrentSymbol() : nullptr;
+    if (!pSymbol || !pScene)
+        return joRequest;
+    const int nSymW = std::max(1, pSymbol->getWidth());
+    const int nSymH = std::max(1, pSymbol->getHeight());
+    const double dSceneW = pScene->getComputedW();
+    const double dSceneH = pScene->getComputedH();
+    double dContainerW = 0;
+    double dContainerH = 0;
+    if (dSceneW * nSymH > dSceneH * nSymW) {
+        dContainerW = dSceneW;
+        dContainerH = dSceneW * nSymH / nSymW;
+    } else {
+        dContainerW = dSceneH * nSymW / nSymH;
+        dContainerH = dSceneH;
+    }
+    const QSizeF thumb = getThumbnailSize();
+    double dZoom = 0;
+    if (dContainerW > 0 && dContainerH > 0)
+        dZoom = std::min(thumb.width() / dContainerW, thumb.height() / dContainerH);
+
+    // The page lays the scene out in pixels; the model keeps its own unit
+    // and stored fraction, restored exactly afterwards.
+    const MU::MeasureUnit eUnitW = pScene->getUnitW();
+    const MU::MeasureUnit eUnitH = pScene->getUnitH();
+    const double dStoredW = pScene->getSizeW();
+    const double dStoredH = pScene->getSizeH();
+    if (eUnitW == MU::UnitPercent) {
+        pScene->setUnitW(MU::UnitPx);
+        pScene->setSizeW(dSceneW);
+    }
+    if (eUnitH == MU::UnitPercent) {
+        pScene->setUnitH(MU::UnitPx);
+        pScene->setSizeH(dSceneH);
+    }
+    QJsonObject joScene;
+    pScene->serializeToExport(joScene, true, true, true);
+    if (eUnitW == MU::UnitPercent) {
+        pScene->setUnitW(eUnitW);
+        pScene->setSizeW(dStoredW);
+    }
+    if (eUnitH == MU::UnitPercent) {
+        pScene->setUnitH(eUnitH);
+        pScene->setSizeH(dStoredH);
+    }
+
+    QJsonArray jaResources;
+    if (MUResourceManager *pResources = m_pDocument->getResourceManager())
+        pResources->serializeToExport(jaResources, true, true);
+    QSet<MUResource *> setImages;
+    getUsingImageResources(pScene, m_pDocument->getResourceManager(), setImages);
+    QJsonArray jaImages;
+    for (MUResource *pImage : qAsConst(setImages))
+        jaImages.append(pImage->getId());
+
+    joRequest.insert(QStringLiteral("requestId"), nRequestId);
+    joRequest.insert(QStringLiteral("scene"), joScene);
+    joRequest.insert(QStringLiteral("resources"), jaResources);
+    joRequest.insert(QStringLiteral("imageResources"), jaImages);
+    if (m_pEditor)
+        joRequest.insert(QStringLiteral("outputCss"), m_pEditor->getCSSContent(true));
+    joRequest.insert(QStringLiteral("docAlign"), pSymbol->getAlignment());
+    joRequest.insert(QStringLiteral("containerW"), dContainerW);
+    joRequest.insert(QStringLiteral("containerH"), dContainerH);
+    joRequest.insert(QStringLiteral("zoomFactor"), dZoom);
+    joRequest.insert(QStringLiteral("timeout"), m_nPageTimeoutMs);
+    return joRequest;
+}
+
+void MUSceneThumbnailView::sendSceneDataToJS(MUScene *pScene)
+{
+    m_pPendingScene = pScene;
+    m_pAwaitingPaintScene = nullptr;
+    m_nPaintGrabCount = 0;
+    ++m_nRequestCounter;
+    m_setOutdated.remove(pScene);
+    const QJsonObject joRequest = buildRequest(pScene, m_nRequestCounter);
+    const double dZoom = joRequest.value(QStringLiteral("zoomFactor")).toDouble();
+    m_pOffscreenView->setFixedSize(int(joRequest.value(QStringLiteral("containerW")).toDouble() * dZoom),
+                                   int(joRequest.value(QStringLiteral("containerH")).toDouble() * dZoom));
+    emit emitSceneDataToJS(QString::fromUtf8(QJsonDocument(joRequest).toJson(QJsonDocument::Compact)));
+}
+
+void MUSceneThumbnailView::onReadyToRender(int nSceneId, int nRequestId, bool bTimeout)
+{
+    if (m_pPendingScene && m_pPendingScene->getId() == nSceneId && m_nRequestCounter == nRequestId) {
+        m_pAwaitingPaintScene = m_pPendingScene;
+        m_nPaintGrabCount = 0;
+        if (!bTimeout) {
+            m_cache.remove(m_pPendingScene);
+            doRenderScene(m_pPendingScene);
+            qCDebug(lcSceneThumbnailRenderer) << "Scene thumbnail drawn:" << nSceneId;
+            m_pPendingScene = nullptr;
+            // The page's answer can come before its frame reached the view,
+            // and on a busy machine long before: the next scene waits for a
+            // paint after the answer, then until the paints settle.
+            m_bHoldForRepaint = true;
+            m_holdTimer.start(kFirstPaintGuardMs);
+        } else {
+            // Nothing to grab; the scene stays pending until it is asked
+            // for again.
+            m_pAwaitingPaintScene = nullptr;
+            m_setOutdated.insert(m_pPendingScene);
+        }
+    }
+    requestRenderingIfNeeded();
+}
+
+void MUSceneThumbnailView::onReadyToSendRequest()
+{
+    resetRendererState();
+    requestRenderingIfNeeded();
+}
+
+void MUSceneThumbnailView::onRendererPaintEvent()
+{
+    // The grab paints the view too; only the page's own paints count.
+    if (m_nOwnPaints > 0) {
+        --m_nOwnPaints;
+        return;
+    }
+    if (!m_pAwaitingPaintScene || m_nPaintGrabCount >= kMaxRepaintGrabs)
+        return;
+    ++m_nPaintGrabCount;
+    doRenderScene(m_pAwaitingPaintScene);
+    if (!m_bHoldForRepaint)
+        return;
+    if (m_nPaintGrabCount < kMaxRepaintGrabs) {
+        // Still painting (a resized view paints a blank frame first): wait
+        // until the paints settle.
+        m_holdTimer.start(kRepaintHoldMs);
+        return;
+    }
+    releaseHold();
+    // Not from inside the view's paint notice.
+    QTimer::singleShot(0, this, &MUSceneThumbnailView::requestRenderingIfNeeded);
+}
+
+void MUSceneThumbnailView::releaseHold()
+{
+    m_bHoldForRepaint = false;
+    m_holdTimer.stop();
+}
+
+void MUSceneThumbnailView::reloadRendererOnCrashed(QWebEnginePage::RenderProcessTerminationStatus terminationStatus,
+                                                   int)
+{
+    if (terminationStatus == QWebEnginePage::NormalTerminationStatus)
+        return;
+    // A page that dies again right after its reload waits a second, so a
+    // page that always crashes does not keep the machine busy.
+    const int nDelay = m_crashReload.isValid() && m_crashReload.elapsed() < 1000 ? 1000 : 0;
+    m_crashReload.start();
+    QPointer<MUWebEngineView> pView = m_pOffscreenView;
+    QTimer::singleShot(nDelay, this, [pView]() {
+        if (pView)
+            pView->reload();
+    });
+}
+
+void MUSceneThumbnailView::doRenderScene(MUScene *pScene)
+{
+    if (!m_pOffscreenView)
+        return;
+    const QSize size = m_pOffscreenView->size();
+    if (size.width() < 1 || size.height() < 1 || !pScene)
+        return;
+    QPixmap pixmap(size);
+    pixmap.fill(Qt::transparent);
+    m_bGrabbing = true;
+    m_pOffscreenView->render(&pixmap, QPoint(), QRegion(),
+                             QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    m_bGrabbing = false;
+    m_cache.insert(pScene, pixmap);
+    if (m_pDocument)
+        m_mapRenderedScenes[m_pDocument].insert(pScene);
+    if (MUSceneThumbnailItem *pItem = getItemFromScene(pScene))
+        pItem->update();
+    emit thumbnailGrabbed(pScene);
+}

@@ -1,0 +1,762 @@
+#include "panels/scenes/muscenethumbnailview.h"
+
+#include "canvas/muwebengineview.h"
+#include "canvas/webenginepage.h"
+#include "commands/mucmdparam.h"
+#include "commands/mucommand.h"
+#include "commands/mucommandaction.h"
+#include "commands/muelementcommandaction.h"
+#include "commands/muupdateviewinfo.h"
+#include "core/actionmanager.h"
+#include "core/editormanager.h"
+#include "core/icore.h"
+#include "core/mainwindow.h"
+#include "core/webchannelserver.h"
+#include "extensionsystem/pluginmanager.h"
+#include "model/animation/muanimation.h"
+#include "model/animation/mukeyframe.h"
+#include "model/animation/mutimeline.h"
+#include "model/animation/mutimelinemanager.h"
+#include "model/document/mubreakpointmanager.h"
+#include "model/document/muclipboard.h"
+#include "model/document/mudocument.h"
+#include "model/document/mufunction.h"
+#include "model/document/mufunctionmanager.h"
+#include "model/document/muscene.h"
+#include "model/document/muscenemanager.h"
+#include "model/document/musymbol.h"
+#include "model/elements/mubackground.h"
+#include "model/elements/muimage.h"
+#include "model/elements/musymbolelement.h"
+#include "model/resources/muresource.h"
+#include "model/resources/muresourcemanager.h"
+#include "panels/scenes/muhtmlexposingthumbnail.h"
+#include "panels/scenes/muscenethumbnailitem.h"
+#include "plugin/mueditor.h"
+#include "ui/iui.h"
+#include "ui/iuiutils.h"
+#include "ui/muviewinfoparam.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDebug>
+#include <QDir>
+#include <QDockWidget>
+#include <QFile>
+#include <QGraphicsScene>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QParallelAnimationGroup>
+#include <QPropertyAnimation>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTimer>
+#include <QUrlQuery>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double kSpacing = 6.0;
+constexpr qint64 kCaptionFlags = 0x107;
+constexpr int kGridThumbnailWidth = 160;
+constexpr int kMinColumnWidth = 68;
+constexpr int kMinColumnHeight = 20;
+
+QSettings *hostSettings()
+{
+    return ExtensionSystem::PluginManager::settings();
+}
+
+} // namespace
+
+MUCommandAction *MUSceneThumbnailView::selectSceneAction(MUDocument *pDocument, MUScene *pScene, bool bSelect)
+{
+    auto *pAction = new MUCommandAction(MUCommandAction::SelectScene, pDocument, 2, false);
+    pAction->m_lsParams.append(new MUCmdParam(pScene, false));
+    pAction->m_lsParams.append(new MUCmdParam(bSelect));
+    return pAction;
+}
+
+MUSceneThumbnailView::MUSceneThumbnailView(QWidget *parent, QWidget *pContextWidget)
+    : MUThumbnailGraphicsView(parent), m_pContextWidget(pContextWidget)
+{
+    setObjectName(QStringLiteral("sceneThumbnailView"));
+    m_cache.setCapacity(ILRUCache<MUScene *, QPixmap>::capacityFromSettings(hostSettings()));
+    m_pContextMenu = new QMenu(this);
+    m_dSpacing = kSpacing;
+    m_nFlags = kCaptionFlags;
+    calculateOverallThumbnailSize();
+
+    // The captions are white: the cells sit on a dark ground.
+    setBackgroundBrush(QColor(QStringLiteral("#3c3c3c")));
+    setDragMode(QGraphicsView::RubberBandDrag);
+    setInteractive(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+
+    EditorManager *pEditors = EditorManager::getInstance();
+    connect(pEditors, &EditorManager::editorActivated, this, &MUSceneThumbnailView::updateEditorActivated);
+    connect(pEditors, &EditorManager::editorDeactivated, this, &MUSceneThumbnailView::updateEditorDeactivated);
+    connect(this, &MUSceneThumbnailView::itemMoved, this, &MUSceneThumbnailView::sceneThumbnailMoved);
+
+    setMouseTracking(true);
+    // The screen the panel opens on decides how wide it may grow.
+    if (QScreen *pScreen = QGuiApplication::primaryScreen())
+        setMaximumWidth(pScreen->geometry().width() / 3);
+
+    const QString strCursorPath = IUi::imagePath(QStringLiteral("move_scene_cursor_25"), IUi::ImageStateNormal,
+                                                 IUi::ImageSizeNone, QStringLiteral(":/designer/images/"));
+    if (QFile::exists(strCursorPath))
+        m_moveCursor = QCursor(IUi::getInstance()->getPixmap(QStringLiteral("move_scene_cursor_25"),
+                                                            IUi::ImageStateNormal, IUi::ImageSizeNone,
+                                                            QStringLiteral(":/designer/images/")),
+                               0, 0);
+    else
+        m_moveCursor = QCursor(Qt::ClosedHandCursor);
+    initActions();
+    buildRenderer();
+    readSetting();
+}
+
+MUSceneThumbnailView::~MUSceneThumbnailView()
+{
+    writeSetting();
+    disconnect(EditorManager::getInstance(), nullptr, this, nullptr);
+    m_editorConnections.drop();
+    disconnect(m_connDocument);
+    disconnect(m_connDocumentDestroyed);
+    for (const QMetaObject::Connection &connection : qAsConst(m_lsRendererConnections))
+        disconnect(connection);
+    delete m_pOffscreenView;
+    m_pOffscreenView = nullptr;
+    m_cache.clear();
+}
+
+QWidget *MUSceneThumbnailView::createPanel(QDockWidget *pDock)
+{
+    return new MUSceneThumbnailView(pDock, pDock);
+}
+
+// ---- settings and actions ----
+
+void MUSceneThumbnailView::readSetting()
+{
+    QSettings *pSettings = hostSettings();
+    m_bGridMode = pSettings && pSettings->value(QStringLiteral("scene_view_mode"), false).toBool();
+}
+
+void MUSceneThumbnailView::writeSetting()
+{
+    if (QSettings *pSettings = hostSettings())
+        pSettings->setValue(QStringLiteral("scene_view_mode"), m_bGridMode);
+}
+
+void MUSceneThumbnailView::initActions()
+{
+    struct Row {
+        QAction **ppAction;
+        const char *pszText;
+        const char *pszId;
+        void (MUSceneThumbnailView::*pfnSlot)();
+        bool bView;
+    };
+    const Row rows[] = {
+        {&m_pCutAction, "", "Edit.Cut", &MUSceneThumbnailView::onCut, false},
+        {&m_pCopyAction, QT_TR_NOOP("Copy"), "Edit.Copy", &MUSceneThumbnailView::onCopy, false},
+        {&m_pPasteAction, QT_TR_NOOP("Paste"), "Edit.Paste", &MUSceneThumbnailView::onPaste, false},
+        {&m_pDeleteAction, QT_TR_NOOP("Delete"), "Edit.Delete", &MUSceneThumbnailView::onDelete, false},
+        {&m_pSelectAllAction, QT_TR_NOOP("Select All"), "Edit.Select_All", &MUSceneThumbnailView::onSelectAll,
+         false},
+        {&m_pShowInColumnAction, QT_TR_NOOP("Show in Column"), "View.Show_In_Column",
+         &MUSceneThumbnailView::onShowInColumn, true},
+        {&m_pShowInGridAction, QT_TR_NOOP("Show in Grid"), "View.Show_In_Grid", &MUSceneThumbnailView::onShowInGrid,
+         true},
+    };
+    for (const Row &row : rows) {
+        auto *pAction = new QAction(*row.pszText ? tr(row.pszText) : QString(), this);
+        pAction->setObjectName(QString::fromLatin1(row.pszId));
+        pAction->setCheckable(row.bView);
+        connect(pAction, &QAction::triggered, this, row.pfnSlot);
+        QWidget *pWidget = row.bView ? static_cast<QWidget *>(ICore::getMainWindow()) : m_pContextWidget;
+        if (pWidget)
+            ActionManager::registerAction(pAction, QString::fromLatin1(row.pszId), pWidget, false);
+        *row.ppAction = pAction;
+    }
+
+    const char *const menuIds[] = {"Scene.Blank_Scene", "Scene.Duplicate_Scene", nullptr, "Edit.Cut", "Edit.Copy",
+                                   "Edit.Paste", "Edit.Delete", nullptr, "Edit.Select_All", nullptr,
+                                   "View.Show_In_Column", "View.Show_In_Grid"};
+    for (const char *pszId : menuIds) {
+        if (!pszId) {
+            m_pContextMenu->addSeparator();
+            continue;
+        }
+        if (ContextAction *pContext = ActionManager::getAction(QString::fromLatin1(pszId)))
+            m_pContextMenu->addAction(pContext->getAction());
+    }
+    updateActions();
+}
+
+void MUSceneThumbnailView::updateActions()
+{
+    const bool bSelection = scene() && !scene()->selectedItems().isEmpty();
+    m_pCutAction->setEnabled(bSelection);
+    m_pCopyAction->setEnabled(bSelection);
+    m_pDeleteAction->setEnabled(bSelection);
+    m_pPasteAction->setEnabled(canPaste());
+    m_pShowInColumnAction->setChecked(!m_bGridMode);
+    m_pShowInGridAction->setChecked(m_bGridMode);
+    if (ContextAction *pColumn = ActionManager::getAction(QStringLiteral("View.Show_In_Column")))
+        pColumn->getAction()->setChecked(!m_bGridMode);
+    if (ContextAction *pGrid = ActionManager::getAction(QStringLiteral("View.Show_In_Grid")))
+        pGrid->getAction()->setChecked(m_bGridMode);
+}
+
+void MUSceneThumbnailView::contextMenuEvent(QContextMenuEvent *event)
+{
+    MUThumbnailGraphicsView::contextMenuEvent(event);
+    updateActions();
+    m_pContextMenu->popup(event->globalPos());
+}
+
+// ---- following the editor and the document ----
+
+void MUSceneThumbnailView::updateEditorActivated(IEditor *pEditor)
+{
+    auto *pMuEditor = qobject_cast<MUEditor *>(pEditor);
+    if (pMuEditor && pMuEditor == m_pEditor)
+        return;
+    if (!pMuEditor && !m_pEditor && !m_pDocument)
+        return;
+    disconnect(m_connDocument);
+    disconnect(m_connDocumentDestroyed);
+    m_setOutdated.clear();
+    resetRendererState();
+    m_pEditor = pMuEditor;
+    m_editorConnections.follow(pMuEditor, this, &MUSceneThumbnailView::handleDocumentLoaded,
+                               &MUSceneThumbnailView::handleDocumentChanged,
+                               &MUSceneThumbnailView::handleDocumentClosing);
+    m_pDocument = pMuEditor ? qobject_cast<MUDocument *>(pMuEditor->getDocument()) : nullptr;
+    if (pMuEditor) {
+        if (auto *pDock = qobject_cast<QDockWidget *>(parentWidget()))
+            IUtils::restoreState(pDock, nullptr, IUtils::NeverStored::Show);
+    }
+    reloadItems();
+    updateActions();
+}
+
+void MUSceneThumbnailView::updateEditorDeactivated(IEditor *pEditor)
+{
+    auto *pMuEditor = qobject_cast<MUEditor *>(pEditor);
+    if (!pMuEditor || pMuEditor != m_pEditor)
+        return;
+    m_editorConnections.drop();
+    if (auto *pDock = qobject_cast<QDockWidget *>(parentWidget()))
+        IUtils::saveState(pDock);
+    m_pEditor = nullptr;
+    for (MUScene *pScene : qAsConst(m_setOutdated))
+        m_cache.remove(pScene);
+    if (m_pPendingScene)
+        m_cache.remove(m_pPendingScene);
+    m_setOutdated.clear();
+    resetRendererState();
+    m_pDocument = nullptr;
+}
+
+void MUSceneThumbnailView::showDocument(MUDocument *pDocument)
+{
+    disconnect(m_connDocument);
+    disconnect(m_connDocumentDestroyed);
+    m_editorConnections.drop();
+    m_pEditor = nullptr;
+    m_setOutdated.clear();
+    resetRendererState();
+    m_pDocument = pDocument;
+    if (pDocument) {
+        m_connDocument =
+            connect(pDocument, &IDocument::dataChanged, this, &MUSceneThumbnailView::handleDocumentChanged);
+        m_connDocumentDestroyed = connect(pDocument, &QObject::destroyed, this, [this]() {
+            handleDocumentClosing();
+            reloadItems();
+        });
+    }
+    reloadItems();
+    updateActions();
+}
+
+void MUSceneThumbnailView::handleDocumentLoaded()
+{
+    const bool bWasHandling = m_bHandlingMessage;
+    m_bHandlingMessage = true;
+    MUDocument *pDocument = m_pEditor ? qobject_cast<MUDocument *>(m_pEditor->getDocument()) : nullptr;
+    if (pDocument != m_pDocument) {
+        m_pDocument = pDocument;
+        m_setOutdated.clear();
+        resetRendererState();
+        reloadItems();
+        updateActions();
+    }
+    m_bHandlingMessage = bWasHandling;
+}
+
+void MUSceneThumbnailView::handleDocumentClosing()
+{
+    const bool bWasHandling = m_bHandlingMessage;
+    m_bHandlingMessage = true;
+    if (m_pDocument) {
+        for (MUScene *pScene : m_mapRenderedScenes.value(m_pDocument))
+            m_cache.remove(pScene);
+        m_mapRenderedScenes.remove(m_pDocument);
+    }
+    m_setOutdated.clear();
+    m_pDocument = nullptr;
+    resetRendererState();
+    // The items point at the closing document's scenes: nothing may paint
+    // or use them once those are gone.
+    scene()->clearSelection();
+    while (getCount() > 0) {
+        MUThumbnailGraphicsItem *pItem = getItem(0);
+        MUThumbnailGraphicsView::deleteItem(0);
+        delete pItem;
+    }
+    m_bHandlingMessage = bWasHandling;
+    updateActions();
+}
+
+// ---- items and sizes ----
+
+void MUSceneThumbnailView::reloadItems()
+{
+    const bool bWasHandling = m_bHandlingMessage;
+    m_bHandlingMessage = true;
+    scene()->clear();
+    m_lsItems.clear();
+    MUSymbol *pSymbol = m_pDocument ? m_pDocument->getCurrentSymbol() : nullptr;
+    if (pSymbol && pSymbol->getSceneManager()) {
+        const QList<MUScene *> lsScenes = pSymbol->getSceneManager()->getScenes();
+        for (int i = 0; i < lsScenes.size(); ++i)
+            insertItemFor(lsScenes.at(i), i);
+    }
+    m_bHandlingMessage = bWasHandling;
+}
+
+void MUSceneThumbnailView::insertItemFor(MUScene *pScene, int nIndex)
+{
+    auto *pItem = new MUSceneThumbnailItem(pScene, this);
+    insert(nIndex, pItem);
+    pItem->setSelected(pScene->isSelected());
+}
+
+void MUSceneThumbnailView::append(MUThumbnailGraphicsItem *item)
+{
+    MUThumbnailGraphicsView::append(item);
+    onUpdateThumbnailSize(m_bGridMode);
+}
+
+void MUSceneThumbnailView::insert(int index, MUThumbnailGraphicsItem *item)
+{
+    MUThumbnailGraphicsView::insert(index, item);
+    onUpdateThumbnailSize(m_bGridMode);
+}
+
+void MUSceneThumbnailView::deleteItem(int index)
+{
+    MUThumbnailGraphicsView::deleteItem(index);
+    onUpdateThumbnailSize(m_bGridMode);
+}
+
+void MUSceneThumbnailView::setThumbnailSize(const QSize &size)
+{
+    MUThumbnailGraphicsView::setThumbnailSize(size);
+}
+
+void MUSceneThumbnailView::onUpdateThumbnailSize(bool bGrid)
+{
+    MUSymbol *pSymbol = m_pDocument ? m_pDocument->getCurrentSymbol() : nullptr;
+    if (!pSymbol || pSymbol->getWidth() <= 0 || pSymbol->getHeight() <= 0)
+        return;
+    const int nSymW = pSymbol->getWidth();
+    const int nSymH = pSymbol->getHeight();
+    if (bGrid) {
+        setThumbnailSize(QSize(kGridThumbnailWidth, int(kGridThumbnailWidth * double(nSymH) / nSymW)));
+        updateItemsPos();
+        return;
+    }
+    const int nViewW = viewport()->width();
+    const int nViewH = viewport()->height();
+    const double dSpacing = m_dSpacing;
+    const double dCaption = (m_nFlags & 0x104) == 0x104 ? m_nCaptionHeight : dSpacing;
+    const auto columnSize = [&](int nWidth, double &dW, double &dH) {
+        dW = nWidth - 2 * dSpacing;
+        if (dW < kMinColumnWidth) {
+            dW = kMinColumnWidth;
+            dH = std::max(kMinColumnHeight, (nSymH * kMinColumnWidth) / nSymW);
+        } else {
+            dH = dW * nSymH / nSymW;
+        }
+    };
+    double dW = 0;
+    double dH = 0;
+    columnSize(nViewW, dW, dH);
+    if (getCount() == 0)
+        return;
+    int nRow = 0;
+    int nCol = 0;
+    getRowCol(getCount() - 1, sceneRect().size(), nRow, nCol);
+    int nRows = nRow + 1;
+    const double dTotal = (dCaption + dH + dSpacing) * nRows + dSpacing;
+    if (dTotal >= nViewH && !verticalScrollBar()->isVisible()) {
+        double dW2 = 0;
+        double dH2 = 0;
+        columnSize(nViewW - verticalScrollBar()->sizeHint().width(), dW2, dH2);
+        getRowCol(getCount() - 1, sceneRect().size(), nRow, nCol);
+        nRows = nRow + 1;
+        const double dTotal2 = (dCaption + dH2 + dSpacing) * nRows + dSpacing;
+        if (nViewH >= dTotal2) {
+            // Fill the height exactly, so the scroll bar does not come and go.
+            dH = (nViewH - dSpacing) / nRows - dSpacing - dCaption;
+            dW = nSymW * dH / nSymH;
+        } else {
+            dW = dW2;
+            dH = dH2;
+        }
+    }
+    setThumbnailSize(QSize(int(dW), int(dH)));
+    for (int i = 0; i < getCount(); ++i)
+        getItem(i)->setPos((viewport()->width() - m_overallSize.width()) * 0.5,
+                           dSpacing + (m_overallSize.height() + dSpacing) * i);
+}
+
+void MUSceneThumbnailView::resizeEvent(QResizeEvent *event)
+{
+    QGraphicsView::resizeEvent(event);
+    const QSizeF before = getThumbnailSize();
+    onUpdateThumbnailSize(m_bGridMode);
+    const QSizeF after = getThumbnailSize();
+    if (!qFuzzyCompare(before.width(), after.width()) || !qFuzzyCompare(before.height(), after.height()))
+        markAllItemsOutdated();
+    resizeSceneRect();
+    if (m_bGridMode)
+        updateItemsPos();
+}
+
+void MUSceneThumbnailView::setShowThumbnailInGrid(bool bGrid)
+{
+    m_bGridMode = bGrid;
+    onUpdateThumbnailSize(bGrid);
+    scene()->update();
+}
+
+void MUSceneThumbnailView::onShowInColumn()
+{
+    m_bGridMode = false;
+    onUpdateThumbnailSize(false);
+    scene()->update();
+    resizeSceneRect();
+    onUpdateThumbnailSize(false);
+    markAllItemsOutdated();
+    updateActions();
+    viewport()->update();
+}
+
+void MUSceneThumbnailView::onShowInGrid()
+{
+    m_bGridMode = true;
+    onUpdateThumbnailSize(true);
+    scene()->update();
+    resizeSceneRect();
+    updateItemsPos();
+    markAllItemsOutdated();
+    updateActions();
+    viewport()->update();
+}
+
+MUSceneThumbnailItem *MUSceneThumbnailView::getItemFromScene(MUScene *pScene) const
+{
+    if (!pScene)
+        return nullptr;
+    for (MUThumbnailGraphicsItem *pItem : m_lsItems) {
+        auto *pSceneItem = static_cast<MUSceneThumbnailItem *>(pItem);
+        if (pSceneItem->getScene() == pScene)
+            return pSceneItem;
+    }
+    return nullptr;
+}
+
+QPixmap MUSceneThumbnailView::getThumbnail(MUScene *pScene)
+{
+    return m_cache.fetch(pScene, true);
+}
+
+// ---- selection ----
+
+void MUSceneThumbnailView::sceneThumbnailSelected(MUScene *pScene)
+{
+    if (!m_pDocument || !pScene)
+        return;
+    MUCommand command(m_pDocument, QString(), this, nullptr);
+    command.addAction(selectSceneAction(m_pDocument, pScene, true));
+    command.doCmd();
+}
+
+void MUSceneThumbnailView::sceneThumbnailDeselected(MUScene *pScene)
+{
+    if (m_bHandlingMessage || !m_pDocument || !pScene)
+        return;
+    MUCommand command(m_pDocument, QString(), this, nullptr);
+    command.addAction(selectSceneAction(m_pDocument, pScene, false));
+    command.doCmd();
+}
+
+void MUSceneThumbnailView::onSelectAll()
+{
+    for (MUThumbnailGraphicsItem *pItem : qAsConst(m_lsItems))
+        pItem->setSelected(true);
+}
+
+// ---- view-update messages ----
+
+MUScene *MUSceneThumbnailView::sceneOfElement(MUElement *pElement) const
+{
+    if (!pElement)
+        return nullptr;
+    MUElement *pRoot = pElement->getRoot();
+    return pRoot && pRoot->getType() == MU::ElementScene ? static_cast<MUScene *>(pRoot) : nullptr;
+}
+
+void MUSceneThumbnailView::markScene(MUScene *pScene)
+{
+    MUSceneThumbnailItem *pItem = getItemFromScene(pScene);
+    if (!pItem)
+        return;
+    m_setOutdated.insert(pScene);
+    pItem->update();
+}
+
+void MUSceneThumbnailView::markAllItemsOutdated()
+{
+    for (MUThumbnailGraphicsItem *pItem : qAsConst(m_lsItems)) {
+        if (MUScene *pScene = static_cast<MUSceneThumbnailItem *>(pItem)->getScene())
+            m_setOutdated.insert(pScene);
+    }
+}
+
+void MUSceneThumbnailView::markAll()
+{
+    markAllItemsOutdated();
+    viewport()->update();
+}
+
+void MUSceneThumbnailView::handleDocumentChanged(QObject *pUpdateInfo)
+{
+    auto *pInfo = dynamic_cast<MUUpdateViewInfo *>(pUpdateInfo);
+    if (!pInfo || !m_pDocument)
+        return;
+    const bool bWasHandling = m_bHandlingMessage;
+    m_bHandlingMessage = true;
+    // Scenes travel as scene parameters, other elements as elements.
+    const auto element = [pInfo](int i) -> MUElement * {
+        MUCmdParam *p = paramAt(pInfo, i);
+        if (!p)
+            return nullptr;
+        if (MUElement *pElement = p->getAsElement())
+            return pElement;
+        return p->getAsScene();
+    };
+    const auto animationScene = [&](MUAnimation *pAnimation) {
+        return pAnimation ? sceneOfElement(pAnimation->getElement()) : nullptr;
+    };
+    const auto resourceAt = [pInfo](int i) {
+        MUCmdParam *p = paramAt(pInfo, i);
+        return p ? p->getAsResource() : nullptr;
+    };
+    const auto isScriptOrStyle = [](MUResource *pResource) {
+        return pResource
+            && (pResource->getType() == MUResource::ResourceJs || pResource->getType() == MUResource::ResourceCss);
+    };
+
+    bool bHandled = true;
+    switch (pInfo->cmd) {
+    case MUCommandAction::AddElement:
+    case MUCommandAction::RemoveElement:
+        markScene(sceneOfElement(element(2)));
+        break;
+    case MUCommandAction::MoveElementToParent:
+    case MUCommandAction::ChangeElementOrder:
+    case MUCommandAction::AddLayoutRecord:
+    case MUCommandAction::RemoveLayoutRecord:
+    case MUCommandAction::ReplaceLayoutRecord:
+        markScene(sceneOfElement(element(0)));
+        break;
+    case MUCommandAction::AddScene:
+    case MUCommandAction::RemoveScene: {
+        MUCmdParam *pScene = paramAt(pInfo, 0);
+        MUCmdParam *pIndex = paramAt(pInfo, 1);
+        if (!pScene || !pIndex)
+            break;
+        const bool bAdd = (pInfo->cmd == MUCommandAction::AddScene) != pInfo->isUndoCmd;
+        const int nIndex = pIndex->getAsInt();
+        if (bAdd) {
+            if (MUScene *pAdded = pScene->getAsScene())
+                insertItemFor(pAdded, nIndex);
+        } else if (nIndex >= 0 && nIndex < getCount()) {
+            MUThumbnailGraphicsItem *pItem = getItem(nIndex);
+            if (MUScene *pRemoved = static_cast<MUSceneThumbnailItem *>(pItem)->getScene()) {
+                m_setOutdated.remove(pRemoved);
+                m_cache.remove(pRemoved);
+                if (m_pPendingScene == pRemoved)
+                    m_pPendingScene = nullptr;
+                if (m_pAwaitingPaintScene == pRemoved)
+                    m_pAwaitingPaintScene = nullptr;
+            }
+            deleteItem(nIndex);
+            delete pItem;
+        }
+        break;
+    }
+    case MUCommandAction::SelectScene:
+        m_bSelectionSync = true;
+        break;
+    case MUCommandAction::MoveScene:
+        reloadItems();
+        m_bSelectionSync = false;
+        break;
+    case MUCommandAction::SetCurrentTimeline: {
+        MUCmdParam *p = paramAt(pInfo, 1);
+        MUTimeline *pTimeline = p ? p->getAsTimeline() : nullptr;
+        markScene(pTimeline ? pTimeline->getScene() : nullptr);
+        break;
+    }
+    case MUCommandAction::AddAnimation:
+    case MUCommandAction::RemoveAnimation:
+    case MUCommandAction::ChangeAutoOrient: {
+        MUCmdParam *p = paramAt(pInfo, 0);
+        markScene(animationScene(p ? p->getAsAnimation() : nullptr));
+        break;
+    }
+    case MUCommandAction::AddKeyframe:
+    case MUCommandAction::RemoveKeyframe:
+        markScene(sceneOfElement(element(1)));
+        break;
+    case MUCommandAction::AddKeyValue:
+    case MUCommandAction::RemoveKeyValue:
+    case MUCommandAction::ChangeKeyValue: {
+        MUCmdParam *p = paramAt(pInfo, 0);
+        MUKeyframe *pKeyframe = p ? p->getAsKeyframeAnimation() : nullptr;
+        markScene(animationScene(pKeyframe ? pKeyframe->getParent() : nullptr));
+        break;
+    }
+    case MUCommandAction::RestoreResources:
+    case MUCommandAction::DeleteResources: {
+        bool bFont = false;
+        for (int i = 0; pInfo->params && i < pInfo->params->size(); ++i) {
+            MUResource *pResource = resourceAt(i);
+            bFont = bFont || (pResource && pResource->getType() == MUResource::ResourceFont);
+        }
+        if (bFont)
+            markAll();
+        break;
+    }
+    case MUCommandAction::EditedSymbolStackChanged:
+        reloadItems();
+        m_bSelectionSync = false;
+        onUpdateThumbnailSize(m_bGridMode);
+        markAll();
+        resizeSceneRect();
+        break;
+    case MUCommandAction::ChangeMediaFile:
+    case MUCommandAction::ChangeStageAlignment:
+    case MUCommandAction::ChangeCurrentLayout:
+    case MUCommandAction::ChangePageCss:
+        markAll();
+        break;
+    case MUCommandAction::IncludeResource:
+        if (isScriptOrStyle(resourceAt(0)))
+            markAll();
+        break;
+    case MUCommandAction::ChangeIncludeOrder:
+    case MUCommandAction::ChangeResourceFile:
+    case MUCommandAction::ResourceFilesChanged: {
+        MUResource *pResource = resourceAt(0);
+        if (isScriptOrStyle(pResource) && pResource->getUsageCount() > 0)
+            markAll();
+        break;
+    }
+    case MUCommandAction::ChangeStageWidth:
+    case MUCommandAction::ChangeStageHeight:
+        onUpdateThumbnailSize(m_bGridMode);
+        markAll();
+        resizeSceneRect();
+        break;
+    case MUElementCommandAction::ChangeName: {
+        MUElement *pElement = element(0);
+        if (pElement && pElement->getType() == MU::ElementScene) {
+            if (MUSceneThumbnailItem *pItem = getItemFromScene(static_cast<MUScene *>(pElement)))
+                pItem->update();
+        }
+        break;
+    }
+    case MUElementCommandAction::ChangeGeometry:
+    case MUElementCommandAction::ChangeBorder:
+    case MUElementCommandAction::ChangeBackground:
+    case MUElementCommandAction::ChangeOpacity:
+    case MUElementCommandAction::ChangeVisible:
+    case MUElementCommandAction::ChangeText:
+    case MUElementCommandAction::ChangeShapeAdjustments:
+    case MUElementCommandAction::ChangeClassName:
+    case MUElementCommandAction::ChangeDisplay:
+    case MUElementCommandAction::ChangeOverflow:
+    case MUElementCommandAction::ChangeImageResource:
+    case MUElementCommandAction::ChangeBgImage:
+    case MUElementCommandAction::ChangeMediaVolume:
+    case MUElementCommandAction::ChangeMediaControls:
+    case MUElementCommandAction::ChangeMediaResource:
+    case MUElementCommandAction::ChangeCorner:
+    case MUElementCommandAction::ChangeHtmlWidgetSource:
+    case MUElementCommandAction::ChangeHtmlWidgetHtml:
+    case MUElementCommandAction::RefreshHtmlWidget:
+    case MUElementCommandAction::ChangeFreeFormPath:
+    case MUElementCommandAction::ChangeArrowStyle:
+    case MUElementCommandAction::ChangeClip:
+    case MUElementCommandAction::ChangeShadow:
+    case MUElementCommandAction::ChangeFilter:
+        markScene(sceneOfElement(element(0)));
+        break;
+    case MUCommandAction::CommandFinished:
+        break;
+    default:
+        bHandled = false;
+        break;
+    }
+    if (bHandled)
+        closingStep();
+    m_bHandlingMessage = bWasHandling;
+}
+
+void MUSceneThumbnailView::closingStep()
+{
+    if (m_bSelectionSync) {
+        m_bSelectionSync = false;
+        const int nSelectedBefore = scene()->selectedItems().size();
+        for (MUThumbnailGraphicsItem *pItem : qAsConst(m_lsItems)) {
+            MUScene *pScene = static_cast<MUSceneThumbnailItem *>(pItem)->getScene();
+            pItem->setSelected(pScene && pScene->isSelected());
+        }
+        if (nSelectedBefore == 1) {
+            MUSymbol *pSymbol = m_pDocument ? m_pDocument->getCurrentSymbol() : nullptr;
+            MUScene *pCurrent =
+                pSymbol && pSymbol->getSceneManager() ? pSymbol->getSceneManager()->getCurrentScene() : nullptr;
+            if (MUSceneThumbnailItem *pItem = getItemFromScene(pCurrent))
+                ensureVisible(pItem, 0, 0);
+        }
+        scene()->update();
+    }
+    updateActions();
+}

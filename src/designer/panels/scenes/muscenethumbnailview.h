@@ -1,0 +1,220 @@
+#pragma once
+
+#include "panels/scenes/ilrucache.h"
+#include "ui/mueditorconnections.h"
+#include "widgets/muthumbnailgraphicsview.h"
+
+#include <QCursor>
+#include <QElapsedTimer>
+#include <QJsonObject>
+#include <QMap>
+#include <QPixmap>
+#include <QPointer>
+#include <QSet>
+#include <QTimer>
+#include <QWebEnginePage>
+
+class IEditor;
+class MUCommandAction;
+class MUDocument;
+class MUEditor;
+class MUElement;
+class MUHTMLExposingThumbnail;
+class MUResource;
+class MUResourceManager;
+class MUScene;
+class MUSceneThumbnailItem;
+class MUWebEngineView;
+class QAction;
+class QMenu;
+
+// The Scenes dock: one thumbnail per scene of the symbol being edited in the
+// active editor, in play order, in one centred column or a grid. Selecting
+// thumbnails selects scenes at once (outside the undo history); cut, copy,
+// paste, delete and dragging a thumbnail elsewhere are undoable commands.
+// The pictures are drawn by the hidden thumbnail page, one visible scene at
+// a time, and kept in a least-recently-used cache; view-update messages mark
+// only the scenes they change as outdated.
+class MUSceneThumbnailView : public MUThumbnailGraphicsView
+{
+    Q_OBJECT
+public:
+    // pContextWidget is the context of the edit actions (the dock).
+    MUSceneThumbnailView(QWidget *parent, QWidget *pContextWidget);
+    ~MUSceneThumbnailView() override;
+
+    static QWidget *createPanel(QDockWidget *pDock);
+    // Wide enough for a column of readable thumbnails when the dock opens.
+    QSize sizeHint() const override { return QSize(220, 400); }
+
+    // The scene's cached picture (counts as a use); null when none.
+    QPixmap getThumbnail(MUScene *pScene);
+    MUSceneThumbnailItem *getItemFromScene(MUScene *pScene) const;
+    void setShowThumbnailInGrid(bool bGrid);
+    bool isShowThumbnailInGrid() const { return m_bGridMode; }
+    void markAllItemsOutdated();
+    void setThumbnailSize(const QSize &size);
+    void reloadItems();
+    void onUpdateThumbnailSize(bool bGrid);
+    void readSetting();
+    void writeSetting();
+
+    // Shows a document without an editor (tools, tests): its messages come
+    // straight from the document. Null empties the panel.
+    void showDocument(MUDocument *pDocument);
+    MUDocument *document() const { return m_pDocument; }
+
+    void append(MUThumbnailGraphicsItem *item) override;
+    void insert(int index, MUThumbnailGraphicsItem *item) override;
+    void deleteItem(int index) override;
+
+    // Renderer state, read by tests.
+    ILRUCache<MUScene *, QPixmap> &cache() { return m_cache; }
+    // Null until the first picture is asked for.
+    MUWebEngineView *offscreenView() const { return m_pOffscreenView; }
+    MUHTMLExposingThumbnail *bridge() const { return m_pBridge; }
+    bool isOutdated(MUScene *pScene) const { return m_setOutdated.contains(pScene); }
+    MUScene *pendingScene() const { return m_pPendingScene; }
+    int requestCounter() const { return m_nRequestCounter; }
+    // No request out and no picture still settling.
+    bool isRendererIdle() const { return !m_pPendingScene && !m_bHoldForRepaint; }
+    // The request object for a scene as it would be sent now.
+    QJsonObject buildRequest(MUScene *pScene, int nRequestId);
+    // The scheduler: asks the page for the next picture when none is pending.
+    void requestRenderingIfNeeded();
+
+    // The slot the dragged thumbnail would drop into for a point in scene
+    // coordinates; false on empty space.
+    bool hitTest(const QPoint &ptScene, int &nIndex, bool &bBefore) const;
+
+    static constexpr int kPageTimeoutMs = 10000;
+    static constexpr int kRepaintHoldMs = 30;
+    // How long the view waits for the first paint after the page's answer
+    // before it moves on without one (an unchanged scene may bring none).
+    static constexpr int kFirstPaintGuardMs = 1000;
+    // How long the page may wait for a scene's images (tests shorten it).
+    void setPageTimeout(int nMs) { m_nPageTimeoutMs = nMs; }
+
+signals:
+    void itemMoved(int nIndex, int nNewIndex);
+    void emitSceneDataToJS(QString json);
+    // A picture of the scene went into the cache.
+    void thumbnailGrabbed(MUScene *pScene);
+
+public slots:
+    void onShowInColumn();
+    void onShowInGrid();
+    void onCut();
+    void onCopy();
+    void onDelete();
+    void onPaste();
+    void onSelectAll();
+    void initActions();
+    void updateActions();
+    bool canPaste();
+    void sceneThumbnailSelected(MUScene *pScene);
+    void sceneThumbnailDeselected(MUScene *pScene);
+    void sceneThumbnailMoved(int nIndex, int nNewIndex);
+    void onReadyToRender(int nSceneId, int nRequestId, bool bTimeout);
+    void onReadyToSendRequest();
+    void handleDocumentChanged(QObject *pUpdateInfo);
+    void handleDocumentClosing();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private slots:
+    void updateEditorActivated(IEditor *pEditor);
+    void updateEditorDeactivated(IEditor *pEditor);
+    void handleDocumentLoaded();
+    void onRendererPaintEvent();
+    void reloadRendererOnCrashed(QWebEnginePage::RenderProcessTerminationStatus terminationStatus, int exitCode);
+
+private:
+    friend class MUSceneThumbnailItem;
+
+    static MUCommandAction *selectSceneAction(MUDocument *pDocument, MUScene *pScene, bool bSelect);
+    MUScene *sceneOfElement(MUElement *pElement) const;
+    void markScene(MUScene *pScene);
+    void markAll();
+    void resetRendererState();
+    void sendSceneDataToJS(MUScene *pScene);
+    void doRenderScene(MUScene *pScene);
+    bool needsPicture(MUScene *pScene) const;
+    bool isItemVisible(MUThumbnailGraphicsItem *pItem) const;
+    void buildRenderer();
+    // True while the active editor's canvas still waits for its scene;
+    // the scheduler runs again once the canvas has it.
+    bool waitForCanvas();
+    void ensureRendererView();
+    void loadRendererPage();
+    void releaseHold();
+
+    QList<QGraphicsItem *> sortAcscedingList(QList<QGraphicsItem *> lsItems) const;
+    void createActionsForDeselectAll();
+    int getBeforeMovingItemCount(int nIndex) const;
+    int getAfterMovingItemCount(int nIndex) const;
+    void updateUnmovingItemPos();
+    void updateMovingItemPos();
+    void insertItemFor(MUScene *pScene, int nIndex);
+    void closingStep();
+
+    QWidget *m_pContextWidget = nullptr;
+    MUWebEngineView *m_pOffscreenView = nullptr;
+    MUHTMLExposingThumbnail *m_pBridge = nullptr;
+    QMetaObject::Connection m_connCanvasScene;
+    QCursor m_moveCursor;
+    bool m_bGridMode = false;
+
+    bool m_bMoving = false;
+    int m_nDropIndex = -1;
+    bool m_bDropBefore = false;
+    QPoint m_ptPress;
+    QPoint m_ptCurrent;
+
+    QPointer<MUEditor> m_pEditor;
+    MUDocument *m_pDocument = nullptr;
+    ILRUCache<MUScene *, QPixmap> m_cache{30};
+    bool m_bSelectionSync = false;
+    bool m_bHandlingMessage = false;
+
+    QAction *m_pCutAction = nullptr;
+    QAction *m_pCopyAction = nullptr;
+    QAction *m_pDeleteAction = nullptr;
+    QAction *m_pPasteAction = nullptr;
+    QAction *m_pSelectAllAction = nullptr;
+    QAction *m_pShowInColumnAction = nullptr;
+    QAction *m_pShowInGridAction = nullptr;
+    QMenu *m_pContextMenu = nullptr;
+
+    MUScene *m_pPendingScene = nullptr;
+    MUScene *m_pAwaitingPaintScene = nullptr;
+    int m_nPaintGrabCount = 0;
+    int m_nRequestCounter = 0;
+    QSet<MUScene *> m_setOutdated;
+    QMap<MUDocument *, QSet<MUScene *>> m_mapRenderedScenes;
+
+    MUEditorConnections m_editorConnections;
+    QMetaObject::Connection m_connDocument;
+    QMetaObject::Connection m_connDocumentDestroyed;
+    QList<QMetaObject::Connection> m_lsRendererConnections;
+    // When the render process was last reloaded after a crash.
+    QElapsedTimer m_crashReload;
+    int m_nPageTimeoutMs = kPageTimeoutMs;
+    // After a picture, the next request waits until no paint came for a
+    // moment, so the last of the repeated grabs holds the settled page.
+    bool m_bHoldForRepaint = false;
+    QTimer m_holdTimer;
+    // Paints of the view made by our own grabs, still to be announced.
+    bool m_bGrabbing = false;
+    int m_nOwnPaints = 0;
+};
+
+// Collects the image resources an element and its children use, and those
+// of every scene of a symbol an instance shows.
+void getUsingImageResources(MUElement *pElement, MUResourceManager *pResourceManager, QSet<MUResource *> &setImages);

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "panels/media/mumediainfogetter.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+
+// The media probe's page goes with its test: the next test starts its own.
+inline void dropMediaProbe()
+{
+    MUMediaInfoGetter *pGetter = MUMediaInfoGetter::getInstance();
+    pGetter->cancelCurrentLoadingProcess();
+    QMetaObject::invokeMethod(pGetter, "destroyWebView");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}

@@ -1,0 +1,239 @@
+#include "mediafixtures.h"
+#include "waits.h"
+
+#include "canvas/muwebengineview.h"
+#include "core/mainwindow.h"
+#include "model/resources/mumediametadatamanager.h"
+#include "panels/media/mumediainfogetter.h"
+
+#include <QSignalSpy>
+#include <QUndoStack>
+#include <QtTest>
+
+using namespace MediaFixtures;
+
+// The getter's queue, driven through its slots: the resource folder's probe
+// page here is a blank page that never answers by itself.
+class TestMediaInfoGetter : public QObject
+{
+    Q_OBJECT
+private:
+    std::unique_ptr<QTemporaryDir> m_pDir;
+    MainWindow *m_pWindow = nullptr;
+    QByteArray m_baOldPath;
+    std::unique_ptr<MUDocument> m_pDocA;
+    std::unique_ptr<MUDocument> m_pDocB;
+
+    MUMediaInfoGetter *getter() const { return MUMediaInfoGetter::getInstance(); }
+    QString fileOf(MUDocument *pDoc, MediaResource *pMedia, MediaResource::MediaFormat nFormat) const
+    {
+        return pDoc->getResourceManager()->getAbsTempFilename(pMedia, nFormat);
+    }
+    // Lets the getter release its page and waits until it has.
+    void releasePage()
+    {
+        getter()->idleTimer()->start(0);
+        MU_TRY_VERIFY(!getter()->webView());
+        getter()->idleTimer()->setInterval(MUMediaInfoGetter::kIdleMs);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_pDir.reset(new QTemporaryDir(MurelTest::tempRoot() + "/getter-XXXXXX"));
+        QVERIFY(QDir().mkpath(m_pDir->filePath("res/resources/helperhtml")));
+        QFile page(m_pDir->filePath("res/resources/helperhtml/mumediainfogetter.html"));
+        QVERIFY(page.open(QIODevice::WriteOnly));
+        page.write("<!DOCTYPE html><html><body>blank</body></html>");
+        page.close();
+        m_baOldPath = qgetenv("MUREL_RESOURCE_PATH");
+        qputenv("MUREL_RESOURCE_PATH", QFile::encodeName(m_pDir->filePath("res")));
+        m_pWindow = new MainWindow;
+        getter()->cancelCurrentLoadingProcess();
+        releasePage();
+    }
+    void cleanupTestCase()
+    {
+        delete m_pWindow;
+        if (m_baOldPath.isEmpty())
+            qunsetenv("MUREL_RESOURCE_PATH");
+        else
+            qputenv("MUREL_RESOURCE_PATH", m_baOldPath);
+    }
+    void init()
+    {
+        m_pDocA = makeDocument(m_pDir->path(), "A");
+        m_pDocB = makeDocument(m_pDir->path(), "B");
+        QVERIFY(m_pDocA && m_pDocB);
+        // No page fails here for loading slowly on a busy machine; a test
+        // about the limit sets its own.
+        getter()->probeTimer()->setInterval(kHangGuardMs);
+    }
+    void cleanup()
+    {
+        for (auto *pDoc : {m_pDocA.get(), m_pDocB.get()})
+            emit pDoc->aboutToClose();
+        getter()->probeTimer()->setInterval(MUMediaInfoGetter::kProbeTimeoutMs);
+        // Clears a cancel left for a reply that will not come.
+        getter()->cancelCurrentLoadingProcess();
+        QCOMPARE(getter()->pendingCount(), 0);
+        m_pDocA.reset();
+        m_pDocB.reset();
+        releasePage();
+    }
+
+    void waitingPairIsNotQueuedTwice()
+    {
+        MediaResource *pAudio = addMedia(m_pDocA.get(), MUResource::ResourceAudio, {"tone.ogg", "tone.wav"});
+        QSignalSpy spy(getter(), &MUMediaInfoGetter::getInfo);
+        getter()->addPendingResource(m_pDocA.get(), pAudio, MediaResource::FormatOgg);
+        getter()->addPendingResource(m_pDocA.get(), pAudio, MediaResource::FormatOgg);
+        QCOMPARE(getter()->pendingCount(), 1);
+        getter()->addPendingResource(m_pDocA.get(), pAudio, MediaResource::FormatWav);
+        QCOMPARE(getter()->pendingCount(), 2);
+        QVERIFY(getter()->resourceExisted(pAudio, MediaResource::FormatWav));
+        // The page is loading: nothing is asked before it is ready.
+        QVERIFY(getter()->webView());
+        QCOMPARE(spy.count(), 0);
+        getter()->pageReady();
+        QCOMPARE(spy.count(), 1);
+        QCOMPARE(spy.at(0).at(0).toString(), fileOf(m_pDocA.get(), pAudio, MediaResource::FormatOgg));
+        // A refresh while the probe is out does not ask again.
+        getter()->addPendingResource(m_pDocA.get(), pAudio, MediaResource::FormatWav);
+        QCOMPARE(spy.count(), 1);
+    }
+
+    void answerIsStoredAndAnnouncedOutsideTheHistory()
+    {
+        MediaResource *pAudio = addMedia(m_pDocA.get(), MUResource::ResourceAudio, {"tone.ogg", "tone.wav"});
+        MediaMessages messages(m_pDocA.get());
+        QSignalSpy spy(getter(), &MUMediaInfoGetter::getInfo);
+        const int nUndo = m_pDocA->getUndoStack()->count();
+        getter()->addPendingResource(m_pDocA.get(), pAudio, MediaResource::FormatOgg);
+        getter()->addPendingResource(m_pDocA.get(), pAudio, MediaResource::FormatWav);
+        getter()->pageReady();
+        getter()->onMetadataLoaded(R"({"duration":1.5,"width":0,"height":0,"junk":1})");
+        QCOMPARE(MUMediaMetadataManager::getMetadata(pAudio, MediaResource::FormatOgg),
+                 QJsonObject({{"duration", 1.5}, {"width", 0}, {"height", 0}}));
+        QCOMPARE(messages.count(pAudio, MediaResource::FormatOgg), 1);
+        QCOMPARE(m_pDocA->getUndoStack()->count(), nUndo);
+        // The next entry went out at once.
+        QCOMPARE(spy.count(), 2);
+        QCOMPARE(spy.at(1).at(0).toString(), fileOf(m_pDocA.get(), pAudio, MediaResource::FormatWav));
+        // A failed probe stores nothing, says nothing and moves on.
+        getter()->cancelCurrentLoadingProcess();
+        QVERIFY(MUMediaMetadataManager::getMetadata(pAudio, MediaResource::FormatWav).isEmpty());
+        QCOMPARE(messages.m_ls.size(), 1);
+        QCOMPARE(getter()->pendingCount(), 0);
+        // Unasked answers change nothing.
+        getter()->onMetadataLoaded(R"({"duration":9})");
+        QVERIFY(MUMediaMetadataManager::getMetadata(pAudio, MediaResource::FormatWav).isEmpty());
+        QCOMPARE(getter()->idleTimer()->interval(), 10000);
+        QVERIFY(getter()->idleTimer()->isActive());
+    }
+
+    void closingDocumentLosesExactlyItsEntries()
+    {
+        MediaResource *pA = addMedia(m_pDocA.get(), MUResource::ResourceAudio, {"a.ogg", "a.wav"});
+        MediaResource *pB = addMedia(m_pDocB.get(), MUResource::ResourceAudio, {"b.ogg"});
+        MediaMessages messagesB(m_pDocB.get());
+        QSignalSpy spy(getter(), &MUMediaInfoGetter::getInfo);
+        getter()->addPendingResource(m_pDocA.get(), pA, MediaResource::FormatOgg);
+        getter()->addPendingResource(m_pDocB.get(), pB, MediaResource::FormatOgg);
+        getter()->addPendingResource(m_pDocA.get(), pA, MediaResource::FormatWav);
+        getter()->pageReady();
+        QCOMPARE(spy.count(), 1);
+        emit m_pDocA->aboutToClose();
+        QCOMPARE(getter()->pendingCount(), 1);
+        QVERIFY(getter()->resourceExisted(pB, MediaResource::FormatOgg));
+        QVERIFY(!getter()->resourceExisted(pA, MediaResource::FormatWav));
+        // The reply in flight (for A's file) is dropped; B's file is asked.
+        getter()->onMetadataLoaded(R"({"duration":7})");
+        QVERIFY(MUMediaMetadataManager::getMetadata(pA, MediaResource::FormatOgg).isEmpty());
+        QVERIFY(MUMediaMetadataManager::getMetadata(pB, MediaResource::FormatOgg).isEmpty());
+        QCOMPARE(spy.count(), 2);
+        QCOMPARE(spy.at(1).at(0).toString(), fileOf(m_pDocB.get(), pB, MediaResource::FormatOgg));
+        getter()->onMetadataLoaded(R"({"duration":3})");
+        QCOMPARE(MUMediaMetadataManager::getMetadata(pB, MediaResource::FormatOgg).value("duration").toDouble(), 3.0);
+        QCOMPARE(messagesB.count(pB, MediaResource::FormatOgg), 1);
+    }
+
+    void idlePageIsReleasedAndLoadedAgain()
+    {
+        MediaResource *pAudio = addMedia(m_pDocA.get(), MUResource::ResourceAudio, {"i.ogg", "i.wav"});
+        QSignalSpy spy(getter(), &MUMediaInfoGetter::getInfo);
+        getter()->addPendingResource(m_pDocA.get(), pAudio, MediaResource::FormatOgg);
+        getter()->pageReady();
+        getter()->onMetadataLoaded(R"({"duration":1})");
+        QVERIFY(getter()->webView());
+        QCOMPARE(getter()->idleTimer()->interval(), MUMediaInfoGetter::kIdleMs);
+        QVERIFY(getter()->idleTimer()->isActive());
+        releasePage();
+        QVERIFY(!getter()->isPageReady());
+        getter()->addPendingResource(m_pDocA.get(), pAudio, MediaResource::FormatWav);
+        QVERIFY(getter()->webView());
+        // Nothing is asked while the new page loads, nor once it has loaded
+        // without saying it is ready.
+        QSignalSpy loaded(getter()->webView(), &QWebEngineView::loadFinished);
+        QCOMPARE(spy.count(), 1);
+        QVERIFY(waitUntil([&] { return !loaded.isEmpty(); }));
+        QCOMPARE(spy.count(), 1);
+        getter()->pageReady();
+        QCOMPARE(spy.count(), 2);
+        QVERIFY(!getter()->idleTimer()->isActive());
+    }
+
+    void silentPageCountsAsFailureAndIsReplaced()
+    {
+        MediaResource *pAudio = addMedia(m_pDocA.get(), MUResource::ResourceAudio, {"s.ogg", "s.wav"});
+        QSignalSpy spy(getter(), &MUMediaInfoGetter::getInfo);
+        // The page never answers; a short limit lets the probe fail soon.
+        getter()->probeTimer()->setInterval(300);
+        // Once it has, the fresh page gets all the time it needs, so the
+        // next entry cannot fail as well before the test goes on.
+        QObject context;
+        QObject::connect(getter()->probeTimer(), &QTimer::timeout, &context,
+                         [&] { getter()->probeTimer()->setInterval(kHangGuardMs); });
+        getter()->addPendingResource(m_pDocA.get(), pAudio, MediaResource::FormatOgg);
+        getter()->addPendingResource(m_pDocA.get(), pAudio, MediaResource::FormatWav);
+        getter()->pageReady();
+        QCOMPARE(spy.count(), 1);
+        // No answer: the entry goes, a fresh page is loaded for the next.
+        MU_TRY_COMPARE(getter()->pendingCount(), 1);
+        QVERIFY(!getter()->isPageReady());
+        QVERIFY(getter()->resourceExisted(pAudio, MediaResource::FormatWav));
+        MU_TRY_VERIFY(getter()->webView());
+        getter()->pageReady();
+        QCOMPARE(spy.count(), 2);
+        QCOMPARE(spy.at(1).at(0).toString(), fileOf(m_pDocA.get(), pAudio, MediaResource::FormatWav));
+    }
+
+    void pageThatFailsToLoadDropsTheEntry()
+    {
+        MediaResource *pAudio = addMedia(m_pDocA.get(), MUResource::ResourceAudio, {"f.ogg"});
+        QFile::rename(m_pDir->filePath("res/resources/helperhtml/mumediainfogetter.html"),
+                      m_pDir->filePath("res/resources/helperhtml/away.html"));
+        int nLimitsReached = 0;
+        QObject context;
+        QObject::connect(getter()->probeTimer(), &QTimer::timeout, &context, [&] { ++nLimitsReached; });
+        getter()->addPendingResource(m_pDocA.get(), pAudio, MediaResource::FormatOgg);
+        MU_TRY_COMPARE(getter()->pendingCount(), 0);
+        // Dropped for the failed load, not for the time limit.
+        QCOMPARE(nLimitsReached, 0);
+        QFile::rename(m_pDir->filePath("res/resources/helperhtml/away.html"),
+                      m_pDir->filePath("res/resources/helperhtml/mumediainfogetter.html"));
+        QVERIFY(MUMediaMetadataManager::getMetadata(pAudio, MediaResource::FormatOgg).isEmpty());
+    }
+
+    void deletedDocumentLeavesNoEntry()
+    {
+        MediaResource *pAudio = addMedia(m_pDocB.get(), MUResource::ResourceAudio, {"d.ogg"});
+        getter()->addPendingResource(m_pDocB.get(), pAudio, MediaResource::FormatOgg);
+        m_pDocB.reset();
+        QCOMPARE(getter()->pendingCount(), 0);
+        m_pDocB = makeDocument(m_pDir->path(), "B2");
+    }
+};
+
+MUREL_TEST(TestMediaInfoGetter)
+#include "tst_mediainfogetter.moc"

@@ -1,0 +1,314 @@
+#include "loopbackhttpserver.h"
+#include "panels/media/mediafixtures.h"
+#include "waits.h"
+#include "webpagejs.h"
+
+#include "canvas/muwebengineview.h"
+#include "core/mainwindow.h"
+#include "extensionsystem/pluginmanager.h"
+#include "model/document/muscene.h"
+#include "model/document/muscenemanager.h"
+#include "model/elements/mubackground.h"
+#include "model/elements/muelementfactory.h"
+#include "model/elements/muimage.h"
+#include "model/elements/mutext.h"
+#include "model/resources/mufontresource.h"
+#include "model/resources/mufontutils.h"
+#include "model/resources/mugooglefontinfo.h"
+#include "panels/scenes/muhtmlexposingthumbnail.h"
+#include "panels/scenes/muscenethumbnailview.h"
+
+#include <QImage>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace MediaFixtures;
+
+namespace {
+
+// Pixels of two pictures of one size whose colours differ clearly.
+int countThumbnailPixelsApart(const QImage &a, const QImage &b)
+{
+    int nApart = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QColor ca(a.pixel(x, y));
+            const QColor cb(b.pixel(x, y));
+            if (qAbs(ca.red() - cb.red()) + qAbs(ca.green() - cb.green()) + qAbs(ca.blue() - cb.blue()) > 96)
+                ++nApart;
+        }
+    }
+    return nApart;
+}
+
+} // namespace
+
+// The real thumbnail page of the build tree in Qt WebEngine, connected over
+// the host's web channel.
+class TestSceneThumbnailPage : public QObject
+{
+    Q_OBJECT
+private:
+    std::unique_ptr<QTemporaryDir> m_pDir;
+    MainWindow *m_pWindow = nullptr;
+    QByteArray m_baOldPath;
+
+    // A white 640 x 480 scene with a red box at (40, 40, 200 x 200) and an
+    // image element at (400, 240, 160 x 160) showing strFile (blue when it
+    // exists).
+    std::unique_ptr<MUDocument> makeScene(const QString &strName, bool bImageExists)
+    {
+        std::unique_ptr<MUDocument> pDoc = makeDocument(m_pDir->path(), strName);
+        if (!pDoc)
+            return nullptr;
+        MUScene *pScene = pDoc->getSceneManager()->getScenes().first();
+        pScene->setSizeW(640);
+        pScene->setSizeH(480);
+        pScene->getBackground()->setFillStyle(MUBackground::FillSolid);
+        pScene->getBackground()->setSolidColor(Qt::white);
+
+        MUElement *pBox = MUElementFactory::createElement(MU::ElementDiv);
+        pScene->addElement(pBox, -1, nullptr);
+        pBox->setPositionX(40);
+        pBox->setPositionY(40);
+        pBox->setSizeW(200);
+        pBox->setSizeH(200);
+        pBox->getBackground()->setFillStyle(MUBackground::FillSolid);
+        pBox->getBackground()->setSolidColor(Qt::red);
+
+        const QString strFile = QStringLiteral("blue-%1.png").arg(strName);
+        if (bImageExists) {
+            QImage blue(32, 32, QImage::Format_RGB32);
+            blue.fill(Qt::blue);
+            if (!blue.save(pDoc->getResourceFolderPath() + "/" + strFile))
+                return nullptr;
+        }
+        auto *pResource = new MUResource();
+        pResource->setType(MUResource::ResourceImage);
+        pResource->setName(strFile);
+        pResource->setFileName(strFile);
+        pDoc->getResourceManager()->addResource(pResource);
+        auto *pImage = static_cast<MUImage *>(MUElementFactory::createElement(MU::ElementImage));
+        pScene->addElement(pImage, -1, nullptr);
+        pImage->setImageResource(pResource);
+        pImage->setPositionX(400);
+        pImage->setPositionY(240);
+        pImage->setSizeW(160);
+        pImage->setSizeH(160);
+        return pDoc;
+    }
+
+    std::unique_ptr<MUSceneThumbnailView> makeView()
+    {
+        auto pView = std::make_unique<MUSceneThumbnailView>(nullptr, nullptr);
+        // Images that exist load, however busy the machine; the test about
+        // the limit sets a short one.
+        pView->setPageTimeout(kHangGuardMs);
+        pView->setMaximumWidth(QWIDGETSIZE_MAX);
+        pView->resize(400, 400);
+        pView->onShowInGrid();
+        return pView;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        qRegisterMetaType<MUScene *>("MUScene*");
+        m_pDir.reset(new QTemporaryDir(MurelTest::tempRoot() + "/thumbs-XXXXXX"));
+        m_baOldPath = qgetenv("MUREL_RESOURCE_PATH");
+        qputenv("MUREL_RESOURCE_PATH", qgetenv("MUREL_BIN_DIR"));
+        QVERIFY(QFile::exists(qEnvironmentVariable("MUREL_BIN_DIR") + "/resources/canvas/muthumbnail.js"));
+        m_pWindow = new MainWindow;
+    }
+    void cleanupTestCase()
+    {
+        delete m_pWindow;
+        if (m_baOldPath.isEmpty())
+            qunsetenv("MUREL_RESOURCE_PATH");
+        else
+            qputenv("MUREL_RESOURCE_PATH", m_baOldPath);
+    }
+
+    void drawsTheSceneIntoTheCache()
+    {
+        std::unique_ptr<MUDocument> pDoc = makeScene("Drawn", true);
+        QVERIFY(pDoc);
+        MUScene *pScene = pDoc->getSceneManager()->getScenes().first();
+        auto pView = makeView();
+        QSignalSpy ready(pView->bridge(), &MUHTMLExposingThumbnail::rendererReady);
+        pView->show();
+        QVERIFY(QTest::qWaitForWindowExposed(pView.get(), kHangGuardMs));
+        pView->showDocument(pDoc.get());
+        QCOMPARE(pView->getThumbnailSize(), QSizeF(160, 120));
+        MU_TRY_VERIFY(!ready.isEmpty());
+        QCOMPARE(ready.first().at(0).toInt(), pScene->getId());
+        QCOMPARE(ready.first().at(2).toBool(), false);
+        // Scale 0.25: the box covers (10..60), the image (100..140, 60..100).
+        const auto near = [](QRgb rgb, QColor expected) {
+            const QColor c(rgb);
+            return qAbs(c.red() - expected.red()) < 40 && qAbs(c.green() - expected.green()) < 40
+                && qAbs(c.blue() - expected.blue()) < 40;
+        };
+        // The page keeps painting for a moment and each paint is grabbed
+        // again: the picture to check is the one of the settled page.
+        QImage image;
+        waitUntil([&] {
+            image = pView->cache().fetch(pScene, false).toImage();
+            return image.size() == QSize(160, 120) && near(image.pixel(35, 35), Qt::red)
+                && near(image.pixel(120, 80), Qt::blue) && near(image.pixel(80, 20), Qt::white);
+        });
+        QCOMPARE(image.size(), QSize(160, 120));
+        if (qEnvironmentVariableIsSet("MUREL_ARTIFACTS_DIR")) {
+            QDir().mkpath(qEnvironmentVariable("MUREL_ARTIFACTS_DIR"));
+            image.save(qEnvironmentVariable("MUREL_ARTIFACTS_DIR") + "/scene-thumbnail.png");
+        }
+        QVERIFY2(near(image.pixel(35, 35), Qt::red), qPrintable(QColor(image.pixel(35, 35)).name()));
+        QVERIFY2(near(image.pixel(120, 80), Qt::blue), qPrintable(QColor(image.pixel(120, 80)).name()));
+        QVERIFY2(near(image.pixel(80, 20), Qt::white), qPrintable(QColor(image.pixel(80, 20)).name()));
+    }
+
+    void eachOfSeveralScenesGetsItsOwnPicture()
+    {
+        std::unique_ptr<MUDocument> pDoc = makeDocument(m_pDir->path(), "Several");
+        QVERIFY(pDoc);
+        const QList<QColor> lsColours{Qt::red, Qt::green, Qt::blue};
+        for (int i = 1; i < lsColours.size(); ++i) {
+            auto *pScene = new MUScene();
+            pScene->initDefault();
+            pDoc->getSceneManager()->addScene(pScene, i);
+        }
+        for (int i = 0; i < lsColours.size(); ++i) {
+            MUScene *pScene = pDoc->getSceneManager()->getScenes().at(i);
+            pScene->setSizeW(640);
+            pScene->setSizeH(480);
+            pScene->getBackground()->setFillStyle(MUBackground::FillSolid);
+            pScene->getBackground()->setSolidColor(lsColours.at(i));
+        }
+        auto pView = makeView();
+        QSignalSpy grabs(pView.get(), &MUSceneThumbnailView::thumbnailGrabbed);
+        pView->show();
+        QVERIFY(QTest::qWaitForWindowExposed(pView.get(), kHangGuardMs));
+        pView->showDocument(pDoc.get());
+        for (int i = 0; i < lsColours.size(); ++i) {
+            MUScene *pScene = pDoc->getSceneManager()->getScenes().at(i);
+            MU_TRY_VERIFY(pView->cache().contains(pScene));
+        }
+        for (int i = 0; i < lsColours.size(); ++i) {
+            MUScene *pScene = pDoc->getSceneManager()->getScenes().at(i);
+            // The last picture of a scene is the one taken once the page's
+            // paints settled.
+            MU_TRY_COMPARE(QColor(pView->cache().fetch(pScene, false).toImage().pixel(80, 60)), lsColours.at(i));
+        }
+    }
+
+    // A text in a project web font is drawn in that face: the same as the
+    // installed face the service hands out, not the fallback.
+    void webFontTextsAreDrawnInTheirFace()
+    {
+        QFile face(muFindInstalledFontFile("DejaVu Sans Mono", false, false));
+        QVERIFY(face.open(QIODevice::ReadOnly));
+        LoopbackHttpServer fonts;
+        QVERIFY(fonts.isListening());
+        fonts.setRoute("/files/face.ttf", 200, "font/ttf", face.readAll());
+        fonts.setRoute("/css", 200, "text/css",
+                       QString("@font-face { font-family: 'Murel Test Face'; font-style: normal; font-weight: 400; "
+                               "src: url(%1) format('truetype'); }")
+                           .arg(fonts.url("/files/face.ttf"))
+                           .toUtf8());
+        QSettings *pSettings = ExtensionSystem::PluginManager::settings();
+        pSettings->setValue("WebFonts/styleSheetUrl", fonts.baseUrl().toString());
+        struct SettingGuard {
+            QSettings *p;
+            ~SettingGuard() { p->remove("WebFonts/styleSheetUrl"); }
+        } guard{pSettings};
+
+        std::unique_ptr<MUDocument> pDoc = makeDocument(m_pDir->path(), "WebFonts");
+        QVERIFY(pDoc);
+        auto *pFont = new MUFontResource();
+        pFont->setType(MUResource::ResourceFont);
+        pFont->setName("Murel Test Face");
+        pFont->setFileName("Murel Test Face.ttf");
+        pFont->m_pGoogleFontInfo = new MUGoogleFontInfo;
+        pFont->m_pGoogleFontInfo->setFamily("Murel Test Face");
+        pFont->m_pGoogleFontInfo->setVariants({"regular"});
+        pDoc->getResourceManager()->addResource(pFont);
+        // The web face, the installed face it is made of, a face nobody has.
+        const QStringList lsFamilies{"Murel Test Face", "DejaVu Sans Mono", "Murel Absent Face"};
+        for (int i = 1; i < lsFamilies.size(); ++i) {
+            auto *pScene = new MUScene();
+            pScene->initDefault();
+            pDoc->getSceneManager()->addScene(pScene, i);
+        }
+        for (int i = 0; i < lsFamilies.size(); ++i) {
+            MUScene *pScene = pDoc->getSceneManager()->getScenes().at(i);
+            pScene->setSizeW(640);
+            pScene->setSizeH(480);
+            pScene->getBackground()->setFillStyle(MUBackground::FillSolid);
+            pScene->getBackground()->setSolidColor(Qt::white);
+            auto *pText = static_cast<MUText *>(MUElementFactory::createElement(MU::ElementText));
+            pScene->addElement(pText, -1, nullptr);
+            pText->setPositionX(20);
+            pText->setPositionY(100);
+            pText->setSizeW(600);
+            pText->setSizeH(280);
+            pText->setFontSize(160);
+            pText->setFontFamily(lsFamilies.at(i));
+            pText->setInnerHtml("iWm");
+        }
+
+        auto pView = makeView();
+        pView->show();
+        QVERIFY(QTest::qWaitForWindowExposed(pView.get(), kHangGuardMs));
+        pView->showDocument(pDoc.get());
+        QList<MUScene *> lsScenes = pDoc->getSceneManager()->getScenes();
+        MU_TRY_VERIFY(pView->isRendererIdle() && pView->cache().contains(lsScenes.at(0))
+                      && pView->cache().contains(lsScenes.at(1)) && pView->cache().contains(lsScenes.at(2)));
+        QList<QImage> lsPictures;
+        for (MUScene *pScene : lsScenes)
+            lsPictures << pView->cache().fetch(pScene, false).toImage();
+        if (qEnvironmentVariableIsSet("MUREL_ARTIFACTS_DIR")) {
+            QDir().mkpath(qEnvironmentVariable("MUREL_ARTIFACTS_DIR"));
+            for (int i = 0; i < lsPictures.size(); ++i)
+                lsPictures.at(i).save(qEnvironmentVariable("MUREL_ARTIFACTS_DIR") + QString("/thumbnail-font-%1.png").arg(i));
+        }
+
+        // The page has the face, loaded.
+        QVERIFY(evalJs(pView->offscreenView()->page(),
+                       "[...document.fonts].some((f) => f.family.replace(/[\"']/g, '') === 'Murel Test Face'"
+                       " && f.status === 'loaded')")
+                    .toBool());
+        const int nFromFallback = countThumbnailPixelsApart(lsPictures.at(2), lsPictures.at(1));
+        const int nFromInstalled = countThumbnailPixelsApart(lsPictures.at(0), lsPictures.at(1));
+        const QByteArray baCounts = QString("web vs installed %1, fallback vs installed %2")
+                                        .arg(nFromInstalled)
+                                        .arg(nFromFallback)
+                                        .toUtf8();
+        // The faces differ enough to tell (the check can see a fallback).
+        QVERIFY2(nFromFallback > 100, baCounts);
+        QVERIFY2(nFromInstalled * 10 < nFromFallback, baCounts);
+    }
+
+    void missingImageAnswersWithATimeout()
+    {
+        std::unique_ptr<MUDocument> pDoc = makeScene("Missing", false);
+        QVERIFY(pDoc);
+        MUScene *pScene = pDoc->getSceneManager()->getScenes().first();
+        auto pView = makeView();
+        pView->setPageTimeout(300);
+        QSignalSpy ready(pView->bridge(), &MUHTMLExposingThumbnail::rendererReady);
+        QSignalSpy grabs(pView.get(), &MUSceneThumbnailView::thumbnailGrabbed);
+        pView->show();
+        QVERIFY(QTest::qWaitForWindowExposed(pView.get(), kHangGuardMs));
+        pView->showDocument(pDoc.get());
+        MU_TRY_VERIFY(!ready.isEmpty());
+        QCOMPARE(ready.first().at(0).toInt(), pScene->getId());
+        QCOMPARE(ready.first().at(2).toBool(), true);
+        // The view handles the answer before the spy hears it: a grab would
+        // have been taken by now.
+        QCOMPARE(grabs.count(), 0);
+    }
+};
+
+MUREL_TEST(TestSceneThumbnailPage)
+#include "tst_scenethumbnailpage.moc"

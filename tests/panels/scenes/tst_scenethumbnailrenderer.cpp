@@ -1,0 +1,396 @@
+#include "scenefixtures.h"
+#include "testregistry.h"
+#include "waits.h"
+
+#include "canvas/muwebengineview.h"
+#include "model/elements/mubackground.h"
+#include "model/document/musymbol.h"
+#include "model/elements/muimage.h"
+#include "model/elements/musymbolelement.h"
+#include "model/resources/muresource.h"
+#include "model/resources/muresourcemanager.h"
+#include "panels/scenes/muhtmlexposingthumbnail.h"
+#include "panels/scenes/muscenethumbnailitem.h"
+#include "panels/scenes/muscenethumbnailview.h"
+
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace SceneFixtures;
+
+namespace {
+
+QJsonObject requestAt(const QSignalSpy &spy, int nIndex)
+{
+    return QJsonDocument::fromJson(spy.at(nIndex).at(0).toString().toUtf8()).object();
+}
+
+// Delivers the paint notices the renderer view has queued, and those the
+// grabs they cause queue in turn, until no notice brings another grab.
+void deliverPaintNotices(MUSceneThumbnailView *pView, const QSignalSpy &grabs)
+{
+    int nGrabs = -1;
+    while (nGrabs != grabs.count()) {
+        nGrabs = grabs.count();
+        QCoreApplication::sendPostedEvents(pView->offscreenView(), QEvent::MetaCall);
+    }
+}
+
+// A page that counts the reloads asked of it.
+class ReloadCountingPage : public QWebEnginePage
+{
+public:
+    using QWebEnginePage::QWebEnginePage;
+    int nReloads = 0;
+    void triggerAction(WebAction eAction, bool bChecked = false) override
+    {
+        if (eAction == Reload)
+            ++nReloads;
+        QWebEnginePage::triggerAction(eAction, bChecked);
+    }
+};
+
+} // namespace
+
+// The exchange with the thumbnail page, with this test as the page: the
+// bridge's signals are what the page would receive, its slots what it
+// would call.
+class TestSceneThumbnailRenderer : public QObject
+{
+    Q_OBJECT
+private:
+    std::unique_ptr<MUSceneThumbnailView> makeView(MUDocument *pDoc, QSize size = QSize(600, 400))
+    {
+        auto pView = std::make_unique<MUSceneThumbnailView>(nullptr, nullptr);
+        pView->setMaximumWidth(QWIDGETSIZE_MAX);
+        pView->resize(size);
+        pView->onShowInGrid();
+        pView->show();
+        if (!QTest::qWaitForWindowExposed(pView.get(), kHangGuardMs))
+            return nullptr;
+        pView->showDocument(pDoc);
+        return pView;
+    }
+
+private slots:
+    void initTestCase() { qRegisterMetaType<MUScene *>("MUScene*"); }
+
+    // Qt ends the program when its last window closes: a visible top-level
+    // window without a parent that quits on close still counts as open.
+    void hiddenRendererDoesNotKeepTheProgramRunning()
+    {
+        auto pDoc = makeProject(1);
+        QWidget window;
+        auto *pView = new MUSceneThumbnailView(&window, nullptr);
+        window.resize(400, 400);
+        pView->resize(400, 400);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window, kHangGuardMs));
+        pView->showDocument(pDoc.get());
+        pView->requestRenderingIfNeeded();
+        QWidget *pRenderer = pView->offscreenView();
+        QVERIFY(pRenderer);
+        // It is painted, so it is shown, as a window of its own.
+        QVERIFY(pRenderer->isVisible());
+        QVERIFY(pRenderer->isWindow());
+        window.close();
+        const bool bKeepsOpen = pRenderer->isVisible() && !pRenderer->parentWidget()
+            && pRenderer->testAttribute(Qt::WA_QuitOnClose);
+        QVERIFY(!bKeepsOpen);
+    }
+
+    // The render process starts with the first picture the panel asks for:
+    // a hidden panel or one without a project has none.
+    void rendererStartsWithTheFirstPictureAskedFor_data()
+    {
+        QTest::addColumn<bool>("bShown");
+        QTest::addColumn<bool>("bWithProject");
+        QTest::addColumn<bool>("bRenderer");
+        QTest::newRow("hidden, with a project") << false << true << false;
+        QTest::newRow("shown, without a project") << true << false << false;
+        QTest::newRow("shown, with a project") << true << true << true;
+    }
+
+    void rendererStartsWithTheFirstPictureAskedFor()
+    {
+        QFETCH(bool, bShown);
+        QFETCH(bool, bWithProject);
+        QFETCH(bool, bRenderer);
+        auto pDoc = makeProject(1);
+        MUSceneThumbnailView view(nullptr, nullptr);
+        view.resize(400, 400);
+        if (bShown) {
+            view.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&view, kHangGuardMs));
+        }
+        if (bWithProject)
+            view.showDocument(pDoc.get());
+        QSignalSpy requests(view.bridge(), &MUHTMLExposingThumbnail::requestRendering);
+        view.requestRenderingIfNeeded();
+        QCOMPARE(view.offscreenView() != nullptr, bRenderer);
+        QCOMPARE(requests.count(), bRenderer ? 1 : 0);
+    }
+
+    void requestIdsCountOnAcrossDocuments()
+    {
+        auto pFirst = makeProject(1);
+        auto pSecond = makeProject(1);
+        auto pView = makeView(nullptr);
+        QVERIFY(pView);
+        QSignalSpy requests(pView->bridge(), &MUHTMLExposingThumbnail::requestRendering);
+        pView->showDocument(pFirst.get());
+        pView->requestRenderingIfNeeded();
+        QCOMPARE(requests.count(), 1);
+        QCOMPARE(requestAt(requests, 0).value("requestId").toInt(), 1);
+        pView->handleDocumentClosing();
+        pView->showDocument(pSecond.get());
+        pView->requestRenderingIfNeeded();
+        QCOMPARE(requests.count(), 2);
+        QCOMPARE(requestAt(requests, 1).value("requestId").toInt(), 2);
+        QCOMPARE(requestAt(requests, 1).value("scene").toObject().value("id").toInt(), sceneAt(*pSecond, 0)->getId());
+    }
+
+    void containerHoldsTheSceneInTheStageShape()
+    {
+        auto pDoc = makeProject(1, 800, 600);
+        sceneAt(*pDoc, 0)->setSizeW(1000);
+        sceneAt(*pDoc, 0)->setSizeH(600);
+        auto pView = makeView(pDoc.get());
+        QVERIFY(pView);
+        QCOMPARE(pView->getThumbnailSize(), QSizeF(160, 120));
+        QSignalSpy requests(pView->bridge(), &MUHTMLExposingThumbnail::requestRendering);
+        pView->requestRenderingIfNeeded();
+        QCOMPARE(requests.count(), 1);
+        const QJsonObject jo = requestAt(requests, 0);
+        QCOMPARE(jo.value("containerW").toDouble(), 1000.0);
+        QCOMPARE(jo.value("containerH").toDouble(), 750.0);
+        QCOMPARE(jo.value("zoomFactor").toDouble(), 0.16);
+        QCOMPARE(jo.value("timeout").toInt(), 10000);
+        QCOMPARE(jo.value("docAlign").toInt(), pDoc->getAlignment());
+        QVERIFY(jo.value("resources").isArray());
+        QCOMPARE(pView->offscreenView()->size(), QSize(160, 120));
+        // No editor: no page style sheet.
+        QVERIFY(!jo.contains("outputCss"));
+    }
+
+    void percentSceneTravelsInPixelsAndStaysPercent()
+    {
+        auto pDoc = makeProject(1, 800, 600);
+        MUScene *pScene = sceneAt(*pDoc, 0);
+        pScene->setUnitW(MU::UnitPercent);
+        pScene->setSizeW(1.0);
+        pScene->setUnitH(MU::UnitPercent);
+        pScene->setSizeH(0.5);
+        const double dComputedW = pScene->getComputedW();
+        const double dComputedH = pScene->getComputedH();
+        auto pView = makeView(pDoc.get());
+        QVERIFY(pView);
+        const QJsonObject jo = pView->buildRequest(pScene, 7);
+        QCOMPARE(jo.value("requestId").toInt(), 7);
+        QCOMPARE(pScene->getUnitW(), MU::UnitPercent);
+        QCOMPARE(pScene->getSizeW(), 1.0);
+        QCOMPARE(pScene->getUnitH(), MU::UnitPercent);
+        QCOMPARE(pScene->getSizeH(), 0.5);
+        QCOMPARE(pScene->getComputedW(), dComputedW);
+        QCOMPARE(pScene->getComputedH(), dComputedH);
+        // The same scene in pixels exports the same scene object.
+        auto pPixels = makeProject(1, 800, 600);
+        MUScene *pPx = sceneAt(*pPixels, 0);
+        pPx->setSizeW(dComputedW);
+        pPx->setSizeH(dComputedH);
+        MUSceneThumbnailView other(nullptr, nullptr);
+        other.showDocument(pPixels.get());
+        const QJsonObject joPx = other.buildRequest(pPx, 7);
+        QCOMPARE(QJsonDocument(jo.value("scene").toObject()).toJson(QJsonDocument::Compact),
+                 QJsonDocument(joPx.value("scene").toObject()).toJson(QJsonDocument::Compact));
+    }
+
+    void imagesAreListedOnceEach()
+    {
+        auto pDoc = makeProject(1);
+        MUScene *pScene = sceneAt(*pDoc, 0);
+        auto addImage = [&](int nId) {
+            auto *pResource = new MUResource();
+            pResource->setType(MUResource::ResourceImage);
+            pResource->setId(nId);
+            pDoc->getResourceManager()->addResource(pResource);
+            return pResource;
+        };
+        MUResource *pA = addImage(-1);
+        MUResource *pB = addImage(-1);
+        static_cast<MUImage *>(addElement(pScene, MU::ElementImage))->setImageResource(pA);
+        static_cast<MUImage *>(addElement(pScene, MU::ElementImage))->setImageResource(pA);
+        MUElement *pDiv = addElement(pScene, MU::ElementDiv);
+        pDiv->getBackground()->setFillStyle(MUBackground::FillImage);
+        pDiv->getBackground()->setImageResource(pB);
+        // A symbol instance brings the images of every scene of its symbol:
+        // one already listed, one new.
+        MUResource *pC = addImage(-1);
+        auto *pSymbol = new MUSymbol();
+        for (int i = 0; i < 2; ++i) {
+            auto *pSymbolScene = new MUScene();
+            pSymbolScene->initDefault();
+            pSymbol->getSceneManager()->addScene(pSymbolScene, i);
+            static_cast<MUImage *>(addElement(pSymbolScene, MU::ElementImage))->setImageResource(i ? pC : pA);
+        }
+        auto *pSymbolResource = new MUResource();
+        pSymbolResource->setType(MUResource::ResourceSymbol);
+        pSymbolResource->setFileName(QStringLiteral("symbol.murelsym"));
+        QVERIFY(pDoc->getResourceManager()->addResource(pSymbolResource, pSymbol));
+        static_cast<MUSymbolElement *>(addElement(pScene, MU::ElementSymbol))->setSymbolResource(pSymbolResource);
+
+        MUSceneThumbnailView view(nullptr, nullptr);
+        view.showDocument(pDoc.get());
+        QList<int> lsIds;
+        for (const QJsonValue &jv : view.buildRequest(pScene, 1).value("imageResources").toArray())
+            lsIds << jv.toInt();
+        std::sort(lsIds.begin(), lsIds.end());
+        QList<int> lsExpected{pA->getId(), pB->getId(), pC->getId()};
+        std::sort(lsExpected.begin(), lsExpected.end());
+        QCOMPARE(lsIds, lsExpected);
+    }
+
+    void staleReportsAreIgnoredButScheduleOn()
+    {
+        auto pDoc = makeProject(2);
+        auto pView = makeView(pDoc.get());
+        QVERIFY(pView);
+        QSignalSpy requests(pView->bridge(), &MUHTMLExposingThumbnail::requestRendering);
+        QSignalSpy grabs(pView.get(), &MUSceneThumbnailView::thumbnailGrabbed);
+        pView->requestRenderingIfNeeded();
+        QCOMPARE(requests.count(), 1);
+        MUScene *pFirst = sceneAt(*pDoc, 0);
+        QCOMPARE(pView->pendingScene(), pFirst);
+        // An old request id, then the wrong scene: nothing happens.
+        pView->bridge()->readyToRender(pFirst->getId(), 0, false);
+        pView->bridge()->readyToRender(sceneAt(*pDoc, 1)->getId(), 1, false);
+        QCOMPARE(grabs.count(), 0);
+        QCOMPARE(pView->pendingScene(), pFirst);
+        QCOMPARE(requests.count(), 1);
+        // The right one: a grab, and the next scene is asked for.
+        pView->bridge()->readyToRender(pFirst->getId(), 1, false);
+        QCOMPARE(grabs.count(), 1);
+        QVERIFY(!pView->cache().fetch(pFirst, false).isNull());
+        QCOMPARE(pView->cache().fetch(pFirst, false).size(), QSize(160, 90));
+        // Once the view's paints settled.
+        MU_TRY_COMPARE(requests.count(), 2);
+        QCOMPARE(pView->pendingScene(), sceneAt(*pDoc, 1));
+    }
+
+    void pagePaintsBringAtMostTenMoreGrabs()
+    {
+        auto pDoc = makeProject(1);
+        auto pView = makeView(pDoc.get());
+        QVERIFY(pView);
+        QSignalSpy grabs(pView.get(), &MUSceneThumbnailView::thumbnailGrabbed);
+        pView->requestRenderingIfNeeded();
+        const int nRequest = pView->requestCounter();
+        pView->bridge()->readyToRender(sceneAt(*pDoc, 0)->getId(), nRequest, false);
+        QCOMPARE(grabs.count(), 1);
+        for (int i = 0; i < 11; ++i) {
+            // The grab's own paint of the view is announced first and
+            // does not count.
+            deliverPaintNotices(pView.get(), grabs);
+            emit pView->offscreenView()->webContentRendered();
+        }
+        deliverPaintNotices(pView.get(), grabs);
+        QCOMPARE(grabs.count(), 11);
+    }
+
+    void timeoutGrabsNothingAndAsksAgain()
+    {
+        auto pDoc = makeProject(1);
+        auto pView = makeView(pDoc.get());
+        QVERIFY(pView);
+        QSignalSpy requests(pView->bridge(), &MUHTMLExposingThumbnail::requestRendering);
+        QSignalSpy grabs(pView.get(), &MUSceneThumbnailView::thumbnailGrabbed);
+        pView->requestRenderingIfNeeded();
+        QCOMPARE(requests.count(), 1);
+        pView->bridge()->readyToRender(sceneAt(*pDoc, 0)->getId(), 1, true);
+        QCOMPARE(grabs.count(), 0);
+        emit pView->offscreenView()->webContentRendered();
+        QCOMPARE(grabs.count(), 0);
+        QCOMPARE(requests.count(), 2);
+        QCOMPARE(requestAt(requests, 1).value("requestId").toInt(), 2);
+        QVERIFY(pView->cache().fetch(sceneAt(*pDoc, 0), false).isNull());
+    }
+
+    void pendingSceneScrolledAwayIsAskedForLater()
+    {
+        auto pDoc = makeProject(30);
+        auto pView = makeView(pDoc.get(), QSize(200, 300));
+        QVERIFY(pView);
+        pView->onShowInColumn();
+        QSignalSpy requests(pView->bridge(), &MUHTMLExposingThumbnail::requestRendering);
+        pView->verticalScrollBar()->setValue(0);
+        pView->requestRenderingIfNeeded();
+        QCOMPARE(requests.count(), 1);
+        MUScene *pFirst = sceneAt(*pDoc, 0);
+        QCOMPARE(pView->pendingScene(), pFirst);
+        pView->verticalScrollBar()->setValue(pView->verticalScrollBar()->maximum());
+        pView->requestRenderingIfNeeded();
+        QCOMPARE(requests.count(), 2);
+        MUScene *pLater = pView->pendingScene();
+        QVERIFY(pLater && pLater != pFirst);
+        QVERIFY(pView->isOutdated(pFirst));
+        pView->verticalScrollBar()->setValue(0);
+        pView->requestRenderingIfNeeded();
+        QCOMPARE(requests.count(), 3);
+        QCOMPARE(pView->pendingScene(), pFirst);
+    }
+
+    void crashedRenderProcessReloadsThePage()
+    {
+        auto pDoc = makeProject(1);
+        auto pView = makeView(pDoc.get());
+        QVERIFY(pView);
+        pView->requestRenderingIfNeeded();
+        QVERIFY(pView->offscreenView());
+        // The renderer's page counts the reloads asked of it as they are
+        // asked; the load each starts comes later, from the web engine.
+        auto *pPage = new ReloadCountingPage(pView->offscreenView());
+        pView->offscreenView()->setPage(pPage);
+        MUWebEngineView *pRenderer = pView->offscreenView();
+        // A reload at once goes through the view's queue: delivered here.
+        const auto deliverQueued = [&] { QCoreApplication::sendPostedEvents(pView.get(), QEvent::MetaCall); };
+        emit pRenderer->renderProcessTerminated(QWebEnginePage::NormalTerminationStatus, 0);
+        deliverQueued();
+        QCOMPARE(pPage->nReloads, 0);
+        emit pRenderer->renderProcessTerminated(QWebEnginePage::CrashedTerminationStatus, 1);
+        deliverQueued();
+        QCOMPARE(pPage->nReloads, 1);
+        // Again at once: the reload waits a second.
+        QElapsedTimer sinceAgain;
+        sinceAgain.start();
+        emit pRenderer->renderProcessTerminated(QWebEnginePage::AbnormalTerminationStatus, 1);
+        deliverQueued();
+        QCOMPARE(pPage->nReloads, 1);
+        QVERIFY(waitUntil([&] { return pPage->nReloads == 2; }));
+        // A coarse timer may fire a little early, never much.
+        QVERIFY2(sinceAgain.elapsed() >= 900, qPrintable(QString::number(sinceAgain.elapsed())));
+    }
+
+    void closingDocumentDropsItsItemsAndPictures()
+    {
+        auto pDoc = makeProject(2);
+        auto pView = makeView(pDoc.get());
+        QVERIFY(pView);
+        pView->requestRenderingIfNeeded();
+        pView->bridge()->readyToRender(sceneAt(*pDoc, 0)->getId(), pView->requestCounter(), false);
+        QVERIFY(pView->cache().contains(sceneAt(*pDoc, 0)));
+        pView->handleDocumentClosing();
+        QCOMPARE(pView->getCount(), 0);
+        QCOMPARE(pView->cache().size(), 0ul);
+        QVERIFY(!pView->pendingScene());
+        pDoc.reset();
+        pView->repaint();
+    }
+};
+
+MUREL_TEST(TestSceneThumbnailRenderer)
+#include "tst_scenethumbnailrenderer.moc"
