@@ -20,6 +20,7 @@
 #include "model/elements/muborder.h"
 #include "model/elements/muclip.h"
 #include "model/elements/muelement.h"
+#include "model/elements/mupropertycatalogue.h"
 #include "model/elements/mushadow.h"
 #include "model/geometry/mugeometryhelpers.h"
 
@@ -398,11 +399,11 @@ void MUOverrideRemoval::removeOverrideUnitAndCoordinate(MUElement *pElement, MU:
     // table converts nothing.
     QList<int> lsProps;
     if (eProperty == kAllProperties)
-        lsProps = {1, 0, 2, 3, 4, 5};
+        lsProps = {MU::PropRight, MU::PropLeft, MU::PropTop, MU::PropBottom, MU::PropWidth, MU::PropHeight};
     else if (eProperty == MU::PropLeft || eProperty == MU::PropRight)
-        lsProps = {1, 0};
+        lsProps = {MU::PropRight, MU::PropLeft};
     else if (eProperty == MU::PropTop || eProperty == MU::PropBottom)
-        lsProps = {2, 3};
+        lsProps = {MU::PropTop, MU::PropBottom};
     else if (eProperty == MU::PropWidth || eProperty == MU::PropHeight)
         lsProps = {int(eProperty)};
     for (int p : qAsConst(lsProps)) {
@@ -438,8 +439,10 @@ void MUOverrideRemoval::removeOverrideUnitAndCoordinate(MUElement *pElement, MU:
                                  : pElement->getUnitH(kBaseLayout);
         if (nUnit == nBaseUnit)
             continue;
-        const double dReference = (bX || p == MU::PropWidth) ? getParentWidth(pElement, pSymbol, layout)
-                                                              : getParentHeight(pElement, pSymbol, layout);
+        const double dReference =
+            MUPropertyCatalogue::row(p)->ePercentOf == MUPropertyRow::PercentOf::ParentWidth
+                ? getParentWidth(pElement, pSymbol, layout)
+                : getParentHeight(pElement, pSymbol, layout);
         pElement->setCurrentLayoutID(layout);
         if (!pGeometry) {
             pGeometry = new MUElementCommandAction(MUElementCommandAction::ChangeGeometry, pDocument, 16, false);
@@ -459,20 +462,27 @@ void MUOverrideRemoval::removeOverrideUnitAndCoordinate(MUElement *pElement, MU:
     // The corner, background image and clip groups: their prepared actions
     // hold each value with its unit, read in L and in the base layout.
     struct UnitRow {
-        int nProp;
+        MU::ElementProperty eProp;
         MUElementCommandAction::ElementActionId eId;
         int nValueSlot;
         int nUnitSlot;
     };
     static const UnitRow kRows[] = {
-        {35, MUElementCommandAction::ChangeCorner, 1, 5},  {36, MUElementCommandAction::ChangeCorner, 2, 6},
-        {37, MUElementCommandAction::ChangeCorner, 3, 7},  {38, MUElementCommandAction::ChangeCorner, 4, 8},
-        {30, MUElementCommandAction::ChangeBgImage, 1, 5}, {31, MUElementCommandAction::ChangeBgImage, 2, 6},
-        {32, MUElementCommandAction::ChangeBgImage, 3, 7}, {33, MUElementCommandAction::ChangeBgImage, 4, 8},
-        {63, MUElementCommandAction::ChangeClip, 2, 6},    {64, MUElementCommandAction::ChangeClip, 3, 7},
-        {65, MUElementCommandAction::ChangeClip, 4, 8},    {66, MUElementCommandAction::ChangeClip, 5, 9},
-        {67, MUElementCommandAction::ChangeClip, 10, 12},  {68, MUElementCommandAction::ChangeClip, 11, 13},
-        {69, MUElementCommandAction::ChangeClip, 14, 15}};
+        {MU::PropTopLeftRadius, MUElementCommandAction::ChangeCorner, 1, 5},
+        {MU::PropTopRightRadius, MUElementCommandAction::ChangeCorner, 2, 6},
+        {MU::PropBottomLeftRadius, MUElementCommandAction::ChangeCorner, 3, 7},
+        {MU::PropBottomRightRadius, MUElementCommandAction::ChangeCorner, 4, 8},
+        {MU::PropBackgroundX, MUElementCommandAction::ChangeBgImage, 1, 5},
+        {MU::PropBackgroundY, MUElementCommandAction::ChangeBgImage, 2, 6},
+        {MU::PropBackgroundWidth, MUElementCommandAction::ChangeBgImage, 3, 7},
+        {MU::PropBackgroundHeight, MUElementCommandAction::ChangeBgImage, 4, 8},
+        {MU::PropClipRectTop, MUElementCommandAction::ChangeClip, 2, 6},
+        {MU::PropClipRectRight, MUElementCommandAction::ChangeClip, 3, 7},
+        {MU::PropClipRectBottom, MUElementCommandAction::ChangeClip, 4, 8},
+        {MU::PropClipRectLeft, MUElementCommandAction::ChangeClip, 5, 9},
+        {MU::PropClipOvalVertex, MUElementCommandAction::ChangeClip, 10, 12},
+        {MU::PropClipOvalCoVertex, MUElementCommandAction::ChangeClip, 11, 13},
+        {MU::PropClipCircleRadius, MUElementCommandAction::ChangeClip, 14, 15}};
     auto prepare = [pElement, pDocument](MUElementCommandAction::ElementActionId eId, const Layout &at) {
         pElement->setCurrentLayoutID(at);
         auto *pAction = new MUElementCommandAction(eId, pDocument, 20, false);
@@ -490,7 +500,7 @@ void MUOverrideRemoval::removeOverrideUnitAndCoordinate(MUElement *pElement, MU:
     const double dW = pElement->getComputedW(layout);
     const double dH = pElement->getComputedH(layout);
     for (const UnitRow &row : kRows) {
-        if ((eProperty != kAllProperties && eProperty != row.nProp) || !qualifies(row.nProp))
+        if ((eProperty != kAllProperties && eProperty != row.eProp) || !qualifies(row.eProp))
             continue;
         if (!mapOwn.contains(row.eId)) {
             mapOwn.insert(row.eId, prepare(row.eId, layout));
@@ -510,13 +520,14 @@ void MUOverrideRemoval::removeOverrideUnitAndCoordinate(MUElement *pElement, MU:
             const double d = pOwnAction->m_lsParams.at(nValueSlot)->getAsDouble();
             return pOwnAction->m_lsParams.at(nUnitSlot)->getAsInt() == 1 ? d * dLength : d;
         };
-        switch (row.nProp) {
-        case 35: case 36: case 37: case 38: dReference = qMin(dW, dH); break;
-        case 30: dReference = dW - imagePx(3, 7, dW); break;
-        case 31: dReference = dH - imagePx(4, 8, dH); break;
-        case 32: case 64: case 66: case 67: dReference = dW; break;
-        case 33: case 63: case 65: case 68: dReference = dH; break;
-        case 69: dReference = (dW + dH) / 2; break;
+        using PercentOf = MUPropertyRow::PercentOf;
+        switch (MUPropertyCatalogue::row(row.eProp)->ePercentOf) {
+        case PercentOf::OwnShorterSide: dReference = qMin(dW, dH); break;
+        case PercentOf::ImageRoomX: dReference = dW - imagePx(3, 7, dW); break;
+        case PercentOf::ImageRoomY: dReference = dH - imagePx(4, 8, dH); break;
+        case PercentOf::ImageWidth: case PercentOf::OwnWidth: dReference = dW; break;
+        case PercentOf::ImageHeight: case PercentOf::OwnHeight: dReference = dH; break;
+        case PercentOf::OwnMeanSide: dReference = (dW + dH) / 2; break;
         default: break;
         }
         double dValue = pOwnAction->m_lsParams.at(row.nValueSlot)->getAsDouble();

@@ -23,6 +23,7 @@
 #include "model/document/musymbol.h"
 #include "model/elements/muanchorpoint.h"
 #include "model/elements/muelement.h"
+#include "model/elements/mupropertycatalogue.h"
 #include "model/geometry/mugeometryhelpers.h"
 
 #include <QJsonArray>
@@ -203,37 +204,34 @@ QString MUTimelinePaste::freeLabelName(const QString &strName, const QSet<QStrin
 
 double MUTimelinePaste::referenceLength(MUElement *pElement, int nProp, MUSymbol *pSymbol, QPair<int, int> layout)
 {
-    switch (nProp) {
-    case MU::PropLeft:
-    case MU::PropRight:
-    case MU::PropWidth:
-    case 30:
-    case 32:
-        return getParentWidth(pElement, pSymbol, layout);
-    case MU::PropTop:
-    case MU::PropBottom:
-    case MU::PropHeight:
-    case 31:
-    case 33:
-        return getParentHeight(pElement, pSymbol, layout);
-    case 35:
-    case 36:
-    case 37:
-    case 38:
-        return qMin(pElement->getComputedW(), pElement->getComputedH());
-    case 63:
-    case 65:
-    case 68:
-        return pElement->getComputedH();
-    case 64:
-    case 66:
-    case 67:
-        return pElement->getComputedW();
-    case 69:
-        return (pElement->getComputedW() + pElement->getComputedH()) / 2;
-    default:
+    const MUPropertyRow *pRow = MUPropertyCatalogue::row(nProp);
+    if (!pRow)
         return 0;
+    using PercentOf = MUPropertyRow::PercentOf;
+    switch (pRow->ePercentOf) {
+    // A pasted background image value is measured against the parent, like
+    // the position and size.
+    case PercentOf::ParentWidth:
+    case PercentOf::ImageRoomX:
+    case PercentOf::ImageWidth:
+        return getParentWidth(pElement, pSymbol, layout);
+    case PercentOf::ParentHeight:
+    case PercentOf::ImageRoomY:
+    case PercentOf::ImageHeight:
+        return getParentHeight(pElement, pSymbol, layout);
+    case PercentOf::OwnShorterSide:
+        return qMin(pElement->getComputedW(), pElement->getComputedH());
+    case PercentOf::OwnHeight:
+        return pElement->getComputedH();
+    case PercentOf::OwnWidth:
+        return pElement->getComputedW();
+    case PercentOf::OwnMeanSide:
+        return (pElement->getComputedW() + pElement->getComputedH()) / 2;
+    case PercentOf::Unset:
+    case PercentOf::Nothing:
+        break;
     }
+    return 0;
 }
 
 bool MUTimelinePaste::build(MUCommand *pCommand, const Input &in)

@@ -1,7 +1,10 @@
 #include "commands/canvas/mucanvaspacket.h"
 
+#include "commands/mucommandaction.h"
+#include "commands/muelementcommandaction.h"
 #include "model/document/mubreakpointmanager.h"
 #include "model/document/musymbol.h"
+#include "model/elements/mupropertycatalogue.h"
 
 #include <QJsonDocument>
 #include <QJsonValue>
@@ -131,8 +134,8 @@ bool isGeometry(const Params &ja)
     QSet<int> setSeen;
     for (int k = 0; k < jaIds.size(); ++k) {
         const int nId = jaIds.at(k).toInt();
-        const bool bKnown = nId == 0 || nId == 2 || nId == 4 || nId == 5 || (nId >= 7 && nId <= 13) || nId == 40
-                            || (nId >= 83 && nId <= 93);
+        const MUPropertyRow *pRow = MUPropertyCatalogue::row(nId);
+        const bool bKnown = pRow && pRow->ePacketForm != MUPropertyRow::PacketForm::Absent;
         if (!bKnown || setSeen.contains(nId) || !isDouble(ja, 5 + k))
             return false;
         setSeen.insert(nId);
@@ -261,27 +264,27 @@ bool MUCanvasCommandPacket::isValidRecord(int nCmd, const Params &ja, const MUSy
 {
     const MUBreakpointManager *pBreakpoints = pSymbol ? pSymbol->getBreakpointManager() : nullptr;
     switch (nCmd) {
-    case 1:
+    case MUCommandAction::AddElement:
         return isInsert(ja);
-    case 29:
+    case MUCommandAction::AddAnchorPoint:
         return ja.size() == 9 && isAnchor(ja) && isInt(ja, 8);
-    case 30:
+    case MUCommandAction::RemoveAnchorPoint:
         return ja.size() == 2 && isId(ja, 0) && isId(ja, 1);
-    case 32:
+    case MUCommandAction::ChangeAnchorPoint:
         return (ja.size() == 8 || (ja.size() == 9 && isBool(ja, 8))) && isAnchor(ja);
-    case 33:
+    case MUCommandAction::SelectElement:
         return ja.size() == 2 && isId(ja, 0) && isBool(ja, 1);
-    case 59:
-    case 60:
+    case MUCommandAction::ChangeStageWidth:
+    case MUCommandAction::ChangeStageHeight:
         return ja.size() == 1 && isInt(ja, 0, 20, 10000);
-    case 91: {
+    case MUCommandAction::ChangeBreakpointSize: {
         if (ja.size() != 3 || !isInt(ja, 0) || !isInt(ja, 1) || !isInt(ja, 2) || !pBreakpoints)
             return false;
         const bool bHorizontal = valueOf(ja, 0, KInt).toInt() == 0;
         const int nId = valueOf(ja, 1, KInt).toInt();
         return hasBreakpoint(bHorizontal ? pBreakpoints->getHorizontalIds() : pBreakpoints->getVerticalIds(), nId);
     }
-    case 92: {
+    case MUCommandAction::ChangeCurrentLayout: {
         if (ja.size() != 3 || !isInt(ja, 0) || !isInt(ja, 1) || !isBool(ja, 2) || !pBreakpoints)
             return false;
         const int nH = valueOf(ja, 0, KInt).toInt();
@@ -289,15 +292,15 @@ bool MUCanvasCommandPacket::isValidRecord(int nCmd, const Params &ja, const MUSy
         return (nH == 0 || hasBreakpoint(pBreakpoints->getHorizontalIds(), nH))
                && (nV == 0 || hasBreakpoint(pBreakpoints->getVerticalIds(), nV));
     }
-    case 1000:
+    case MUElementCommandAction::ChangeGeometry:
         return isGeometry(ja);
-    case 1008:
+    case MUElementCommandAction::ChangeText:
         return isText(ja);
-    case 1009:
+    case MUElementCommandAction::ChangeShapeAdjustments:
         return isId(ja, 0) && announcesRest(ja, 1, 2) && areDoubles(ja, 2, ja.size() - 2);
-    case 1037:
+    case MUElementCommandAction::ChangeFreeFormPath:
         return ja.size() == 2 && isId(ja, 0) && isString(ja, 1) && isValidPath(valueOf(ja, 1, KString).toString());
-    case 1038:
+    case MUElementCommandAction::ChangeEditPoint:
         return ja.size() == 2 && isId(ja, 0) && isBool(ja, 1);
     default:
         return false;

@@ -27,6 +27,7 @@
 #include "model/elements/muelement.h"
 #include "model/elements/mufreeformarrowstyle.h"
 #include "model/elements/mufreeformshape.h"
+#include "model/elements/mupropertycatalogue.h"
 #include "model/elements/mutext.h"
 #include "model/resources/muresourcemanager.h"
 
@@ -74,47 +75,50 @@ QString familyName(QString strFamily)
     return strFamily;
 }
 
+using PacketForm = MUPropertyRow::PacketForm;
+
+// The packet's form of a geometry id; Absent for an id without a row.
+PacketForm packetFormOf(int nId)
+{
+    const MUPropertyRow *pRow = MUPropertyCatalogue::row(nId);
+    return pRow ? pRow->ePacketForm : PacketForm::Absent;
+}
+
 bool isScaledByHundred(MUElement *pElement, int nId)
 {
-    switch (nId) {
-    case MU::PropLeft: return pElement->getUnitX() == MU::MeasureUnit(1);
-    case MU::PropTop: return pElement->getUnitY() == MU::MeasureUnit(1);
-    case MU::PropWidth: return pElement->getUnitW() == MU::MeasureUnit(1) || pElement->getUnitW() == MU::MeasureUnit(2);
-    case MU::PropHeight: return pElement->getUnitH() == MU::MeasureUnit(1) || pElement->getUnitH() == MU::MeasureUnit(2);
-    case MU::PropScaleX:
-    case MU::PropScaleY:
-    case MU::PropScaleZ: return true;
-    default: return false;
+    const MUPropertyRow *pRow = MUPropertyCatalogue::row(nId);
+    if (!pRow)
+        return false;
+    switch (pRow->ePacketForm) {
+    case PacketForm::Hundredfold:
+        return true;
+    case PacketForm::HundredfoldInPercent:
+        return pRow->unitOf(pElement, kCurrentLayout) == MU::UnitPercent;
+    case PacketForm::HundredfoldInPercentOrAuto: {
+        const int nUnit = pRow->unitOf(pElement, kCurrentLayout);
+        return nUnit == MU::UnitPercent || nUnit == MU::UnitAuto;
+    }
+    default:
+        return false;
     }
 }
 
 int companionOf(int nId)
 {
-    switch (nId) {
-    case MU::PropLeft: return MU::PropRight;
-    case MU::PropTop: return MU::PropBottom;
-    case MU::PropTranslateX:
-    case MU::PropTranslateY: return MU::PropLocation;
-    default: return nId;
-    }
+    const MUPropertyRow *pRow = MUPropertyCatalogue::row(nId);
+    return pRow ? int(pRow->eCompanion) : nId;
 }
 
 bool isEnumId(int nId)
 {
-    return nId == 40 || (nId >= 90 && nId <= 93);
+    return packetFormOf(nId) == PacketForm::Choice;
 }
 
 // The present value of a geometry id in the element's current layout.
 double presentGeometry(MUElement *pElement, int nId)
 {
-    switch (nId) {
-    case 40: return double(pElement->getCoordinateType());
-    case 90: return double(pElement->getUnitX());
-    case 91: return double(pElement->getUnitY());
-    case 92: return double(pElement->getUnitW());
-    case 93: return double(pElement->getUnitH());
-    default: break;
-    }
+    if (isEnumId(nId))
+        return MUPropertyCatalogue::row(nId)->value(pElement, kCurrentLayout).toDouble();
     const QByteArray baName = MUKeyframe::getPropertyNameByType(MU::ElementProperty(nId));
     const QVariant v = baName.isEmpty() ? QVariant() : pElement->property(baName.constData());
     return v.isValid() ? v.toDouble() : std::nan("");

@@ -799,13 +799,8 @@ namespace {
 
 bool isPlainPercentProp(MU::ElementProperty prop)
 {
-    switch (prop) {
-    case MU::PropScaleX: case MU::PropScaleY: case MU::PropOpacity: case MU::PropGradientOriginX:
-    case MU::PropGradientOriginY: case MU::PropLineHeight: case MU::PropVolume: case MU::PropScaleZ:
-        return true;
-    default:
-        return false;
-    }
+    MUPropertyRow const* pRow = MUPropertyCatalogue::row(prop);
+    return pRow && pRow->ePercentExport == MUPropertyRow::PercentExport::Number;
 }
 
 // The short form of a value, decided once for the tree and the writer; a

@@ -79,10 +79,10 @@ MUPlaybackAnimation::~MUPlaybackAnimation() = default;
 int MUPlaybackAnimation::getActionCode(int nActionType)
 {
     if (nActionType >= MUEventListener::ActionStartSymbol && nActionType <= MUEventListener::ActionPauseSymbolAt)
-        return nActionType - MUEventListener::ActionStartSymbol + 1;
+        return nActionType - MUEventListener::ActionStartSymbol + MUPlaybackWalk::Start;
     if (nActionType >= MUEventListener::ActionStartMedia && nActionType <= MUEventListener::ActionPauseMediaAt)
-        return nActionType - MUEventListener::ActionStartMedia + 1;
-    return 0;
+        return nActionType - MUEventListener::ActionStartMedia + MUPlaybackWalk::Start;
+    return MUPlaybackWalk::NoAction;
 }
 
 MUEventListener* MUPlaybackAnimation::getEventlistener(int nTime) const
@@ -253,7 +253,7 @@ void MUPlaybackAnimation::appendPlaybacksData(QJsonArray& jaAnims, int nLength) 
     int nPrevEntry = -1;
     for (MUEventListener* pAction : lsActions) {
         int const nCode = getActionCode(pAction->getActionType());
-        if (nCode == 0)
+        if (nCode == MUPlaybackWalk::NoAction)
             continue;
         int const nT = std::max(actionTime(pAction), nPrevTime);
         if (static_cast<qint64>(nT) < static_cast<qint64>(nPrevTime) + nRun) {
@@ -280,21 +280,21 @@ void MUPlaybackAnimation::appendPlaybacksData(QJsonArray& jaAnims, int nLength) 
         int nEntryCode = nCode;
         bool bPlays = false;
         switch (nCode) {
-        case 1:
+        case MUPlaybackWalk::Start:
             nStartPos = bForward ? 0 : nLength;
             nEndPos = bForward ? nLength : 0;
             nRun = roundToInt(nLength / std::abs(dFactor));
             bPlays = true;
             break;
-        case 2:
-        case 3:
-            if (nCode == 2) {
+        case MUPlaybackWalk::Play:
+        case MUPlaybackWalk::PlayFrom:
+            if (nCode == MUPlaybackWalk::Play) {
                 if (bForward)
                     nStartPos = nCurrent < nLength ? nCurrent : 0;
                 else
                     nStartPos = nCurrent > 0 ? nCurrent : nLength;
                 if (nStartPos != nCurrent)
-                    nEntryCode = 1;
+                    nEntryCode = MUPlaybackWalk::Start;
             } else {
                 nStartPos = nP != -1 ? nP : (bForward ? 0 : nLength);
                 nStartPos = std::max(0, std::min(nStartPos, nLength));
@@ -303,7 +303,7 @@ void MUPlaybackAnimation::appendPlaybacksData(QJsonArray& jaAnims, int nLength) 
             nRun = roundToInt((nEndPos - nStartPos) / dFactor);
             bPlays = true;
             break;
-        case 4:
+        case MUPlaybackWalk::Pause:
             nStartPos = nEndPos = nCurrent;
             nRun = 0;
             break;

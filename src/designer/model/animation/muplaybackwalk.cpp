@@ -27,12 +27,12 @@ bool MUPlaybackWalk::step(int nCode, int nTime, int nSpeed, int nGiven, int nLen
         return nPosition + static_cast<int>((static_cast<qint64>(nTime - nPrevTime) * nPrevSpeed) / 100);
     };
     switch (nCode) {
-    case 1:
+    case Start:
         nPosition = nStart;
         nEnd = clampToInt(nTime + runLength(nLength, nSpeed));
         bPlaying = true;
         break;
-    case 2:
+    case Play:
         if (bPlaying && nTime >= nEnd) {
             nPosition = nStart;
             nEnd = clampToInt(nTime + runLength(nLength, nSpeed));
@@ -43,7 +43,7 @@ bool MUPlaybackWalk::step(int nCode, int nTime, int nSpeed, int nGiven, int nLen
         }
         bPlaying = true;
         break;
-    case 3:
+    case PlayFrom:
         nPosition = nGiven >= 0 ? nGiven : nStart;
         if (nPosition > nLength) {
             nPosition = nStart;
@@ -53,13 +53,13 @@ bool MUPlaybackWalk::step(int nCode, int nTime, int nSpeed, int nGiven, int nLen
         }
         bPlaying = true;
         break;
-    case 4:
+    case Pause:
         if (bPlaying)
             nPosition = nTime >= nEnd ? 0 : advanced();
         bPlaying = false;
         nEnd = nTime;
         break;
-    case 5:
+    case PauseAt:
         nPosition = nGiven >= 0 ? nGiven : nStart;
         if (nPosition >= nLength)
             nPosition = 0;

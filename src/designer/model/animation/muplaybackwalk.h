@@ -5,6 +5,10 @@
 // timeline's playback lane both walk with it, so that the lane draws what
 // the media plays.
 struct MUPlaybackWalk {
+    // The playback actions as MUPlaybackAnimation::getActionCode numbers
+    // them; the runtime export carries the same numbers.
+    enum Code { NoAction = 0, Start = 1, Play = 2, PlayFrom = 3, Pause = 4, PauseAt = 5 };
+
     bool bPlaying = false;
     int nEnd = 0;
     int nPosition = 0;

@@ -51,6 +51,44 @@ struct MUPropertyRow
     // Element kinds on which a keyframe of this id may exist at all.
     enum class Kinds { All, TextKinds, NotMedia, Never };
 
+    // The columns below start with Unset, which no row keeps: a row that
+    // leaves a column out fails the catalogue's test.
+
+    // What a value in % of this id is a fraction of, where a unit change
+    // turns it into px or back.
+    enum class PercentOf {
+        Unset,
+        Nothing,          // no length: fixed units, colours, choices, plain ratios
+        ParentWidth,      // the parent's width (the stage's without a parent)
+        ParentHeight,
+        ImageRoomX,       // the element's width less its background image's width
+        ImageRoomY,
+        ImageWidth,       // a background image size: the element's width
+        ImageHeight,
+        OwnWidth,         // the element's computed width
+        OwnHeight,
+        OwnShorterSide,   // the smaller of the element's computed width and height
+        OwnMeanSide       // half the sum of the element's computed width and height
+    };
+
+    // How the canvas page's geometry packet carries the value.
+    enum class PacketForm {
+        Unset,
+        Absent,           // never in a geometry packet
+        Number,           // the stored number
+        Hundredfold,      // a hundred times the stored number (scales)
+        HundredfoldInPercent,       // a hundred times the stored fraction when unitOf gives %
+        HundredfoldInPercentOrAuto, // likewise when unitOf gives % or auto
+        Choice            // an enumeration code, stored as an int
+    };
+
+    // How the runtime export writes a value in %.
+    enum class PercentExport {
+        Unset,
+        Number,           // the bare number of percents: the runtime scales it
+        Css               // CSS text with the sign, "50%"
+    };
+
     MU::ElementProperty eId;
     const char *pszKey;        // identifier, the enumerator without "Prop"; never empty
     const char *pszName;       // display name, translated in the context "MUKeyframe"; may be empty
@@ -82,6 +120,12 @@ struct MUPropertyRow
     // the element's state in B lets the property animate and its units agree
     // in both. Null for ids that no keyframe animates.
     bool (*lane)(const MUPropertyRow &row, const MUElement *pElement, LayoutKey layoutA, LayoutKey layoutB);
+    PercentOf ePercentOf;
+    PacketForm ePacketForm;
+    PercentExport ePercentExport;
+    // The other id whose keyframes animate the same stored value (Right for
+    // Left, Location for Translate X); the id itself when there is none.
+    MU::ElementProperty eCompanion;
 
     QString name() const;
     QString groupName(bool bTranslate) const;

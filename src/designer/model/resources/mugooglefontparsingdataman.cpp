@@ -10,6 +10,8 @@
 #include <QJsonObject>
 #include <QTimer>
 
+#include <iterator>
+
 MUGoogleFontParsingDataMan::MUGoogleFontParsingDataMan(QObject* pParent)
     : QObject(pParent)
 {
@@ -28,16 +30,11 @@ void MUGoogleFontParsingDataMan::clearFontInfoList()
 
 QString MUGoogleFontParsingDataMan::sortName(int nSort)
 {
-    switch (nSort) {
-    case 1:
-        return "alpha";
-    case 2:
-        return "date";
-    case 3:
-        return "trending";
-    default:
-        return "popularity";
-    }
+    // The service's sort keys in the order of the dialog's choices; any
+    // other choice asks for the most popular first.
+    static const char* const kSortKeys[] = {"popularity", "alpha", "date", "trending"};
+    const bool bKnown = nSort >= 0 && nSort < int(std::size(kSortKeys));
+    return QString::fromLatin1(kSortKeys[bKnown ? nSort : 0]);
 }
 
 void MUGoogleFontParsingDataMan::failSoon(const QString& strError)

@@ -152,6 +152,8 @@ private slots:
     void geometryRowsAreThoseTheGeometryEditSets();
     void animatedListFollowsTheRanks();
     void idsOutsideTheTableHaveNoRow();
+    void everyRowNamesItsConversionAndPacketFacts_data();
+    void everyRowNamesItsConversionAndPacketFacts();
 };
 
 void TestPropertyRows::everyIdHasItsOwnRow()
@@ -270,6 +272,112 @@ void TestPropertyRows::idsOutsideTheTableHaveNoRow()
     QVERIFY(!MUPropertyCatalogue::row(-1));
     QVERIFY(!MUPropertyCatalogue::row(97));
     QVERIFY(!MUPropertyCatalogue::row(static_cast<MU::ElementProperty>(1000)));
+}
+
+// The rows that differ from the common choice of each column; a row the
+// table leaves out takes that choice: no % length, absent from packets, CSS
+// text, no companion.
+void TestPropertyRows::everyRowNamesItsConversionAndPacketFacts_data()
+{
+    using P = MUPropertyRow::PercentOf;
+    using F = MUPropertyRow::PacketForm;
+    QTest::addColumn<int>("id");
+    QTest::addColumn<int>("percentOf");
+    QTest::addColumn<int>("packetForm");
+    QTest::addColumn<bool>("plainPercent");
+    QTest::addColumn<int>("companion");
+    struct Expected {
+        MU::ElementProperty eId;
+        P ePercentOf;
+        F ePacketForm;
+        bool bPlainPercent;
+        MU::ElementProperty eCompanion;
+    };
+    const Expected kPropertyRowsOffTheCommonChoice[] = {
+        {MU::PropLeft, P::ParentWidth, F::HundredfoldInPercent, false, MU::PropRight},
+        {MU::PropRight, P::ParentWidth, F::Absent, false, MU::PropRight},
+        {MU::PropTop, P::ParentHeight, F::HundredfoldInPercent, false, MU::PropBottom},
+        {MU::PropBottom, P::ParentHeight, F::Absent, false, MU::PropBottom},
+        {MU::PropWidth, P::ParentWidth, F::HundredfoldInPercentOrAuto, false, MU::PropWidth},
+        {MU::PropHeight, P::ParentHeight, F::HundredfoldInPercentOrAuto, false, MU::PropHeight},
+        {MU::PropScaleX, P::Nothing, F::Hundredfold, true, MU::PropScaleX},
+        {MU::PropScaleY, P::Nothing, F::Hundredfold, true, MU::PropScaleY},
+        {MU::PropSkewX, P::Nothing, F::Number, false, MU::PropSkewX},
+        {MU::PropSkewY, P::Nothing, F::Number, false, MU::PropSkewY},
+        {MU::PropRotateZ, P::Nothing, F::Number, false, MU::PropRotateZ},
+        {MU::PropOriginX, P::Nothing, F::Number, false, MU::PropOriginX},
+        {MU::PropOriginY, P::Nothing, F::Number, false, MU::PropOriginY},
+        {MU::PropOpacity, P::Nothing, F::Absent, true, MU::PropOpacity},
+        {MU::PropGradientOriginX, P::Nothing, F::Absent, true, MU::PropGradientOriginX},
+        {MU::PropGradientOriginY, P::Nothing, F::Absent, true, MU::PropGradientOriginY},
+        {MU::PropLineHeight, P::Nothing, F::Absent, true, MU::PropLineHeight},
+        {MU::PropBackgroundX, P::ImageRoomX, F::Absent, false, MU::PropBackgroundX},
+        {MU::PropBackgroundY, P::ImageRoomY, F::Absent, false, MU::PropBackgroundY},
+        {MU::PropBackgroundWidth, P::ImageWidth, F::Absent, false, MU::PropBackgroundWidth},
+        {MU::PropBackgroundHeight, P::ImageHeight, F::Absent, false, MU::PropBackgroundHeight},
+        {MU::PropVolume, P::Nothing, F::Absent, true, MU::PropVolume},
+        {MU::PropTopLeftRadius, P::OwnShorterSide, F::Absent, false, MU::PropTopLeftRadius},
+        {MU::PropTopRightRadius, P::OwnShorterSide, F::Absent, false, MU::PropTopRightRadius},
+        {MU::PropBottomLeftRadius, P::OwnShorterSide, F::Absent, false, MU::PropBottomLeftRadius},
+        {MU::PropBottomRightRadius, P::OwnShorterSide, F::Absent, false, MU::PropBottomRightRadius},
+        {MU::PropCoordinateAndUnits, P::Nothing, F::Choice, false, MU::PropCoordinateAndUnits},
+        {MU::PropClipRectTop, P::OwnHeight, F::Absent, false, MU::PropClipRectTop},
+        {MU::PropClipRectRight, P::OwnWidth, F::Absent, false, MU::PropClipRectRight},
+        {MU::PropClipRectBottom, P::OwnHeight, F::Absent, false, MU::PropClipRectBottom},
+        {MU::PropClipRectLeft, P::OwnWidth, F::Absent, false, MU::PropClipRectLeft},
+        {MU::PropClipOvalVertex, P::OwnWidth, F::Absent, false, MU::PropClipOvalVertex},
+        {MU::PropClipOvalCoVertex, P::OwnHeight, F::Absent, false, MU::PropClipOvalCoVertex},
+        {MU::PropClipCircleRadius, P::OwnMeanSide, F::Absent, false, MU::PropClipCircleRadius},
+        {MU::PropOriginZ, P::Nothing, F::Number, false, MU::PropOriginZ},
+        {MU::PropTranslateX, P::Nothing, F::Number, false, MU::PropLocation},
+        {MU::PropTranslateY, P::Nothing, F::Number, false, MU::PropLocation},
+        {MU::PropTranslateZ, P::Nothing, F::Number, false, MU::PropTranslateZ},
+        {MU::PropRotateX, P::Nothing, F::Number, false, MU::PropRotateX},
+        {MU::PropRotateY, P::Nothing, F::Number, false, MU::PropRotateY},
+        {MU::PropScaleZ, P::Nothing, F::Hundredfold, true, MU::PropScaleZ},
+        {MU::PropUnitX, P::Nothing, F::Choice, false, MU::PropUnitX},
+        {MU::PropUnitY, P::Nothing, F::Choice, false, MU::PropUnitY},
+        {MU::PropUnitW, P::Nothing, F::Choice, false, MU::PropUnitW},
+        {MU::PropUnitH, P::Nothing, F::Choice, false, MU::PropUnitH},
+    };
+    for (int nId = 0; nId < MUPropertyCatalogue::rowCount(); ++nId) {
+        Expected expected{MU::ElementProperty(nId), P::Nothing, F::Absent, false, MU::ElementProperty(nId)};
+        for (const Expected &listed : kPropertyRowsOffTheCommonChoice) {
+            if (listed.eId == nId)
+                expected = listed;
+        }
+        QTest::newRow(MUPropertyCatalogue::row(nId)->pszKey)
+            << nId << int(expected.ePercentOf) << int(expected.ePacketForm) << expected.bPlainPercent
+            << int(expected.eCompanion);
+    }
+}
+
+// Unit conversions, the canvas packets and the runtime export read these
+// columns; a row added without them keeps Unset (or Left as its companion)
+// and fails here.
+void TestPropertyRows::everyRowNamesItsConversionAndPacketFacts()
+{
+    QFETCH(int, id);
+    QFETCH(int, percentOf);
+    QFETCH(int, packetForm);
+    QFETCH(bool, plainPercent);
+    QFETCH(int, companion);
+    const MUPropertyRow &row = *MUPropertyCatalogue::row(id);
+    QVERIFY(row.ePercentOf != MUPropertyRow::PercentOf::Unset);
+    QVERIFY(row.ePacketForm != MUPropertyRow::PacketForm::Unset);
+    QVERIFY(row.ePercentExport != MUPropertyRow::PercentExport::Unset);
+    QCOMPARE(int(row.ePercentOf), percentOf);
+    QCOMPARE(int(row.ePacketForm), packetForm);
+    QCOMPARE(row.ePercentExport == MUPropertyRow::PercentExport::Number, plainPercent);
+    QCOMPARE(int(row.eCompanion), companion);
+    // The packet carries exactly what the geometry edit sets; a value that
+    // scales with its unit has a unit to read.
+    QCOMPARE(row.ePacketForm != MUPropertyRow::PacketForm::Absent, row.bGeometry);
+    if (row.ePacketForm == MUPropertyRow::PacketForm::HundredfoldInPercent
+        || row.ePacketForm == MUPropertyRow::PacketForm::HundredfoldInPercentOrAuto)
+        QVERIFY(row.unitOf);
+    if (row.ePacketForm == MUPropertyRow::PacketForm::Choice)
+        QCOMPARE(row.eKind, Kind::Choice);
 }
 
 MUREL_TEST(TestPropertyRows)
