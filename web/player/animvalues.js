@@ -35,7 +35,19 @@ const psoSlots = { psoX: 0, psoY: 1, psoZ: 2 };
 const pictureSlots = { iX: 0, iY: 1, iW: 2, iH: 3 };
 const DEFAULT_PICTURE = [0, 0, '100%', '100%'];
 
-const fullTransform = (t) => DEFAULT_TRANSFORM.map((d, i) => copyList(Array.isArray(t) ? t[i] : null, d.length, (k) => d[k]));
+// Every group of "t" as its own copy, padded with the defaults. Plain
+// loops: this runs per element every frame while a transform animates.
+const fullTransform = (t) => {
+  const out = [];
+  for (let i = 0; i < DEFAULT_TRANSFORM.length; ++i) {
+    const d = DEFAULT_TRANSFORM[i];
+    const group = Array.isArray(t) ? t[i] : null;
+    const copy = Array.isArray(group) ? group.slice() : [];
+    for (let k = copy.length; k < d.length; ++k) copy.push(d[k]);
+    out.push(copy);
+  }
+  return out;
+};
 
 // The record key that each animated property lands on in overlayValues;
 // properties missing here change no record value.
@@ -52,6 +64,28 @@ export const overlaidKeys = Object.freeze({
   crt: 'wc', crr: 'wc', crb: 'wc', crl: 'wc', ccr: 'wc', cov: 'wc', coc: 'wc',
 });
 
+// How overlayValues lays each animated property over a record: one look-up
+// per property, as this runs per element every frame.
+const overlayWays = new Map([
+  ...Object.keys(boxSlots).map((p) => [p, 'box']),
+  ...Object.keys(transformSlots).map((p) => [p, 'transform']),
+  ['pos', 'pos'], ['o', 'plain'], ['d', 'plain'], ['lw', 'line'], ['lc', 'line'],
+  ['fc', 'fill'], ['ga', 'fill'], ['gX', 'fill'], ['gY', 'fill'],
+  ...Object.keys(textSlots).map((p) => [p, 'text']),
+  ...[...Object.keys(shadowSlots), 'shc'].map((p) => [p, 'shadow']),
+  ...Object.keys(filterSlots).map((p) => [p, 'filter']),
+  ...Object.keys(cornerSlots).map((p) => [p, 'corner']),
+  ...Object.keys(pictureSlots).map((p) => [p, 'picture']),
+  ...Object.keys(psoSlots).map((p) => [p, 'pso']),
+  ['crt', 'inset'], ['crr', 'inset'], ['crb', 'inset'], ['crl', 'inset'],
+  ['ccr', 'circle'], ['cov', 'ellipse'], ['coc', 'ellipse'],
+]);
+const insetSlots = { crt: 1, crr: 2, crb: 3, crl: 4 };
+
+// The transform of `rec` as its own full copy, made on the first write:
+// `own` is what the previous call returned (null before).
+const ownTransform = (rec, own) => own ?? (rec.t = fullTransform(rec.t));
+
 // The record `record` with `values` ({property key: value}) applied; the
 // record itself is not changed. "ao" (the direction along a motion path)
 // adds to the rotation.
@@ -59,91 +93,114 @@ export const overlayValues = (record, values) => {
   if (!values) return record;
   const rec = { ...record };
   // The box and the transform are copied once, however many of their
-  // values are animated: this runs per element every frame.
-  let ownBox = false;
-  let ownTransform = false;
-  const setTransform = (r, slot, value) => {
-    if (!ownTransform) {
-      r.t = fullTransform(r.t);
-      ownTransform = true;
-    }
-    r.t[slot[0]][slot[1]] = value;
-  };
+  // values are animated.
+  let box = null;
+  let t = null;
   for (const p in values) {
     const v = values[p];
-    if (p in boxSlots) {
-      const value = length(v);
-      if (value === null || !Array.isArray(rec.r)) continue;
-      if (!ownBox) {
-        rec.r = rec.r.slice();
-        ownBox = true;
+    switch (overlayWays.get(p)) {
+      case 'box': {
+        const value = length(v);
+        if (value === null || !Array.isArray(rec.r)) continue;
+        if (!box) box = rec.r = rec.r.slice();
+        box[boxSlots[p]] = value;
+        break;
       }
-      rec.r[boxSlots[p]] = value;
-    } else if (p in transformSlots) {
-      const n = num(v);
-      if (n !== null) setTransform(rec, transformSlots[p], n);
-    } else if (p === 'pos') {
-      if (!Array.isArray(v)) continue;
-      setTransform(rec, [3, 0], v[0]);
-      setTransform(rec, [3, 1], v[1]);
-    } else if (p === 'o' || p === 'd') {
-      const n = num(v);
-      if (n !== null) rec[p] = n;
-    } else if (p === 'lw' || p === 'lc') {
-      if (!Array.isArray(rec.l)) continue;
-      const l = copyList(rec.l, 6, 0);
-      if (p === 'lw') l[1] = num(v) ?? l[1];
-      else if (Array.isArray(v)) l.splice(2, 4, ...v);
-      rec.l = l;
-    } else if (p === 'fc' || p === 'ga' || p === 'gX' || p === 'gY') {
-      const f = Array.isArray(rec.f) ? rec.f.slice() : null;
-      if (p === 'fc' && Array.isArray(v)) rec.f = [1, ...v];
-      else if (f && f[0] === 2 && p === 'ga' && f[1] === 0) rec.f = (f[2] = num(v) ?? f[2], f);
-      else if (f && f[0] === 2 && f[1] === 1 && p !== 'ga') rec.f = (f[p === 'gX' ? 2 : 3] = num(v) ?? 0, f);
-    } else if (p in textSlots) {
-      if (!Array.isArray(rec.txt)) continue;
-      rec.txt = rec.txt.slice();
-      rec.txt[textSlots[p]] = Array.isArray(v) ? v.slice() : num(v) ?? rec.txt[textSlots[p]];
-    } else if (p in shadowSlots || p === 'shc') {
-      if (!Array.isArray(rec.sh)) continue;
-      const sh = copyList(rec.sh, 7, 0);
-      if (p === 'shc') {
-        if (Array.isArray(v)) sh.splice(3, 4, ...v);
-      } else sh[shadowSlots[p]] = num(v) ?? sh[shadowSlots[p]];
-      rec.sh = sh;
-    } else if (p in filterSlots) {
-      const fe = copyList(rec.fe, 8, (i) => FILTER_DEFAULTS[i]);
-      fe[filterSlots[p]] = num(v) ?? fe[filterSlots[p]];
-      rec.fe = fe;
-    } else if (p in cornerSlots) {
-      const lr = copyList(rec.lr, 4, 0);
-      lr[cornerSlots[p]] = length(v) ?? lr[cornerSlots[p]];
-      rec.lr = lr;
-    } else if (p in pictureSlots) {
-      const value = length(v);
-      if (value === null) continue;
-      const ir = Array.isArray(rec.ir) && rec.ir.length === 4 ? rec.ir.slice() : DEFAULT_PICTURE.slice();
-      ir[pictureSlots[p]] = value;
-      rec.ir = ir;
-    } else if (p in psoSlots) {
-      const pso = copyList(rec.pso, 3, (i) => [50, 50, 1200][i]);
-      pso[psoSlots[p]] = num(v) ?? pso[psoSlots[p]];
-      rec.pso = pso;
-    } else if (p === 'crt' || p === 'crr' || p === 'crb' || p === 'crl') {
-      if (!Array.isArray(rec.wc) || rec.wc[0] !== 1) continue;
-      rec.wc = rec.wc.slice();
-      rec.wc[{ crt: 1, crr: 2, crb: 3, crl: 4 }[p]] = length(v);
-    } else if (p === 'ccr') {
-      if (Array.isArray(rec.wc) && rec.wc[0] === 2) rec.wc = [2, length(v)];
-    } else if (p === 'cov' || p === 'coc') {
-      if (!Array.isArray(rec.wc) || rec.wc[0] !== 3) continue;
-      rec.wc = rec.wc.slice();
-      rec.wc[p === 'cov' ? 1 : 2] = length(v);
+      case 'transform': {
+        const n = num(v);
+        if (n === null) continue;
+        const [i, k] = transformSlots[p];
+        t = ownTransform(rec, t);
+        t[i][k] = n;
+        break;
+      }
+      case 'pos':
+        if (!Array.isArray(v)) continue;
+        t = ownTransform(rec, t);
+        t[3][0] = v[0];
+        t[3][1] = v[1];
+        break;
+      case 'plain': {
+        const n = num(v);
+        if (n !== null) rec[p] = n;
+        break;
+      }
+      case 'line': {
+        if (!Array.isArray(rec.l)) continue;
+        const l = copyList(rec.l, 6, 0);
+        if (p === 'lw') l[1] = num(v) ?? l[1];
+        else if (Array.isArray(v)) l.splice(2, 4, ...v);
+        rec.l = l;
+        break;
+      }
+      case 'fill': {
+        const f = Array.isArray(rec.f) ? rec.f.slice() : null;
+        if (p === 'fc' && Array.isArray(v)) rec.f = [1, ...v];
+        else if (f && f[0] === 2 && p === 'ga' && f[1] === 0) rec.f = (f[2] = num(v) ?? f[2], f);
+        else if (f && f[0] === 2 && f[1] === 1 && p !== 'ga') rec.f = (f[p === 'gX' ? 2 : 3] = num(v) ?? 0, f);
+        break;
+      }
+      case 'text':
+        if (!Array.isArray(rec.txt)) continue;
+        rec.txt = rec.txt.slice();
+        rec.txt[textSlots[p]] = Array.isArray(v) ? v.slice() : num(v) ?? rec.txt[textSlots[p]];
+        break;
+      case 'shadow': {
+        if (!Array.isArray(rec.sh)) continue;
+        const sh = copyList(rec.sh, 7, 0);
+        if (p === 'shc') {
+          if (Array.isArray(v)) sh.splice(3, 4, ...v);
+        } else sh[shadowSlots[p]] = num(v) ?? sh[shadowSlots[p]];
+        rec.sh = sh;
+        break;
+      }
+      case 'filter': {
+        const fe = copyList(rec.fe, 8, (i) => FILTER_DEFAULTS[i]);
+        fe[filterSlots[p]] = num(v) ?? fe[filterSlots[p]];
+        rec.fe = fe;
+        break;
+      }
+      case 'corner': {
+        const lr = copyList(rec.lr, 4, 0);
+        lr[cornerSlots[p]] = length(v) ?? lr[cornerSlots[p]];
+        rec.lr = lr;
+        break;
+      }
+      case 'picture': {
+        const value = length(v);
+        if (value === null) continue;
+        const ir = Array.isArray(rec.ir) && rec.ir.length === 4 ? rec.ir.slice() : DEFAULT_PICTURE.slice();
+        ir[pictureSlots[p]] = value;
+        rec.ir = ir;
+        break;
+      }
+      case 'pso': {
+        const pso = copyList(rec.pso, 3, (i) => [50, 50, 1200][i]);
+        pso[psoSlots[p]] = num(v) ?? pso[psoSlots[p]];
+        rec.pso = pso;
+        break;
+      }
+      case 'inset':
+        if (!Array.isArray(rec.wc) || rec.wc[0] !== 1) continue;
+        rec.wc = rec.wc.slice();
+        rec.wc[insetSlots[p]] = length(v);
+        break;
+      case 'circle':
+        if (Array.isArray(rec.wc) && rec.wc[0] === 2) rec.wc = [2, length(v)];
+        break;
+      case 'ellipse':
+        if (!Array.isArray(rec.wc) || rec.wc[0] !== 3) continue;
+        rec.wc = rec.wc.slice();
+        rec.wc[p === 'cov' ? 1 : 2] = length(v);
+        break;
+      default:
+        break;
     }
   }
   if (Number.isFinite(values.ao)) {
     const rz = Array.isArray(rec.t) && Array.isArray(rec.t[0]) && Number.isFinite(rec.t[0][2]) ? rec.t[0][2] : 0;
-    setTransform(rec, [0, 2], rz + values.ao);
+    t = ownTransform(rec, t);
+    t[0][2] = rz + values.ao;
   }
   return rec;
 };

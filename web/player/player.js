@@ -254,7 +254,7 @@ export const createPlayer = ({ data, host, env, parent = null, symbolNode = null
     const values = mergeValues(player.timelines.filter((t) => t.touched).map((t) => t.values()));
     const now = new Set(Object.keys(values));
     const draw = (node, parentBox, parentChanged) => {
-      const id = node === view.root ? '0' : String(node.elem.id);
+      const id = node === view.root ? '0' : node.valueKey ?? String(node.elem.id);
       let changed = parentChanged;
       if (now.has(id) || animated.has(id) || parentChanged) {
         const before = node.box;

@@ -66,7 +66,10 @@ export const computeBox = (record, parentWidth, parentHeight, kind) => {
     warn('skipping a malformed box "r"', r);
     return box;
   }
-  const [x, y, w, h] = r.slice(0, 4).map(parseLength);
+  const x = parseLength(r[0]);
+  const y = parseLength(r[1]);
+  const w = parseLength(r[2]);
+  const h = parseLength(r[3]);
   if (!x || !y || !w || !h) {
     warn('skipping a malformed box "r"', r);
     return box;
@@ -96,11 +99,15 @@ export const computeBox = (record, parentWidth, parentHeight, kind) => {
   return box;
 };
 
-// Item `i` of the group `index` of "t", `fallback` where it is missing or
-// not a number. Read per element every frame while a transform animates.
-const slot = (t, index, i, fallback) => {
+// The group `index` of "t", or an empty one where it is not a list.
+const noGroup = Object.freeze([]);
+const group = (t, index) => {
   const values = t[index];
-  if (!Array.isArray(values)) return fallback;
+  return Array.isArray(values) ? values : noGroup;
+};
+// Item `i` of a group, `fallback` where it is missing or not a number.
+// Read per element every frame while a transform animates.
+const slot = (values, i, fallback) => {
   const v = values[i];
   return Number.isFinite(v) ? v : fallback;
 };
@@ -115,12 +122,17 @@ export const readTransform = (t) => {
     warn('skipping a malformed transform "t"', t);
     t = [];
   }
+  const r = group(t, 0);
+  const s = group(t, 1);
+  const k = group(t, 2);
+  const tr = group(t, 3);
+  const o = group(t, 4);
   return {
-    rx: slot(t, 0, 0, 0), ry: slot(t, 0, 1, 0), rz: slot(t, 0, 2, 0),
-    sx: slot(t, 1, 0, 100) / 100, sy: slot(t, 1, 1, 100) / 100, sz: slot(t, 1, 2, 100) / 100,
-    kx: slot(t, 2, 0, 0), ky: slot(t, 2, 1, 0),
-    tx: slot(t, 3, 0, 0), ty: slot(t, 3, 1, 0), tz: slot(t, 3, 2, 0),
-    ox: slot(t, 4, 0, 50) / 100, oy: slot(t, 4, 1, 50) / 100, oz: slot(t, 4, 2, 0),
+    rx: slot(r, 0, 0), ry: slot(r, 1, 0), rz: slot(r, 2, 0),
+    sx: slot(s, 0, 100) / 100, sy: slot(s, 1, 100) / 100, sz: slot(s, 2, 100) / 100,
+    kx: slot(k, 0, 0), ky: slot(k, 1, 0),
+    tx: slot(tr, 0, 0), ty: slot(tr, 1, 0), tz: slot(tr, 2, 0),
+    ox: slot(o, 0, 50) / 100, oy: slot(o, 1, 50) / 100, oz: slot(o, 2, 0),
   };
 };
 

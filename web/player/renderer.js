@@ -41,6 +41,13 @@ export const writeStyle = (node, target, name, value) => {
   else target.style[name] = value;
 };
 
+// A length in px on the node's own element, from the number it was made
+// of: the same number as the last time gives the same text, which is
+// written already.
+const writeLength = (node, name, v, lastV) => {
+  if (v !== lastV) writeStyle(node, node.el, name, px(v));
+};
+
 const writeAll = (node, target, styles) => {
   for (const name in styles) writeStyle(node, target, name, styles[name]);
 };
@@ -86,7 +93,7 @@ export const buildNode = (elem, ctx) => {
   const el = proto.el.cloneNode(false);
   el.setAttribute('data-id', String(elem.id));
   if (typeof elem.n === 'string') el.setAttribute('data-name', elem.n);
-  const node = { elem, el, kind: elem.k, children: [], written: new Map(), base: proto.written, parts: {}, box: null };
+  const node = { elem, el, kind: elem.k, children: [], written: new Map(), base: proto.written, parts: {}, box: null, valueKey: String(elem.id) };
   kind.create?.(node, ctx);
   const holder = node.parts.children ?? el;
   if (elem.elems !== undefined && !Array.isArray(elem.elems)) warn(`element ${elem.id}: "elems" is not an array`);
@@ -135,10 +142,15 @@ const animatedGroups = (values) => {
 const applyValues = (node, values, parentWidth, parentHeight, ctx, over) => {
   const kind = kinds[node.kind] ?? kinds.group;
   const animated = over ? animatedGroups(over.animated) : 0;
-  const last = node.applied;
+  let last = node.applied;
   const same = over && last && last.record === over.record && last.parentWidth === parentWidth && last.parentHeight === parentHeight;
   const groups = same ? animated | last.animated : ALL;
-  node.applied = { record: over ? over.record : values, animated, parentWidth, parentHeight };
+  // One object per node, updated in place: this runs every frame.
+  if (!last) last = node.applied = {};
+  last.record = over ? over.record : values;
+  last.animated = animated;
+  last.parentWidth = parentWidth;
+  last.parentHeight = parentHeight;
   const { box, fill, shadow } = applyBase(node, values, parentWidth, parentHeight, ctx, groups);
   if (groups & (kindGroups[node.kind] ?? ALL)) kind.apply?.(node, values, box, ctx, { fill, shadow });
   return box;
@@ -151,11 +163,12 @@ const applyBase = (node, values, parentWidth, parentHeight, ctx, groups = ALL) =
   const kept = node.styled;
   let { box } = node;
   if (groups & BOX || !box) {
+    const was = box;
     box = node.kind === 8 ? { left: 0, top: 0, width: parentWidth, height: parentHeight, border: 0 } : computeBox(values, parentWidth, parentHeight, node.kind);
-    writeStyle(node, el, 'left', px(box.left));
-    writeStyle(node, el, 'top', px(box.top));
-    writeStyle(node, el, 'width', px(box.width));
-    writeStyle(node, el, 'height', px(box.height));
+    writeLength(node, 'left', box.left, was?.left);
+    writeLength(node, 'top', box.top, was?.top);
+    writeLength(node, 'width', box.width, was?.width);
+    writeLength(node, 'height', box.height, was?.height);
   }
   node.box = box;
   const outlined = node.kind === 9 || node.kind === 11;
@@ -188,7 +201,11 @@ const applyBase = (node, values, parentWidth, parentHeight, ctx, groups = ALL) =
     writeStyle(node, el, 'transform', transformCss(tf));
     writeStyle(node, el, 'transformOrigin', originCss(tf));
   }
-  node.styled = { border, fill, shadow };
+  if (kept) {
+    kept.border = border;
+    kept.fill = fill;
+    kept.shadow = shadow;
+  } else node.styled = { border, fill, shadow };
   // The scene's elements are in depth inside its space (kinds.js), never
   // in the plane of its background.
   if (ctx.preserve3d && node.kind !== 8) writeStyle(node, el, 'transformStyle', 'preserve-3d');
