@@ -6,6 +6,7 @@
 #include "model/animation/mumotionpathkeyframe.h"
 #include "model/animation/muplayback.h"
 #include "model/animation/mutimeline.h"
+#include "model/io/mujson.h"
 #include "model/io/mujsonwriter.h"
 #include "model/elements/muanchorpoint.h"
 #include "model/elements/muelement.h"
@@ -184,13 +185,7 @@ void MUAnimation::serialize(QJsonObject& joAnimation) const
 {
     joAnimation.insert("element_id", m_pElement ? m_pElement->getId() : -1);
     joAnimation.insert("auto_orient", m_bAutoOrient);
-    QJsonArray jaKeyframes;
-    for (MUKeyframe* pKeyframe : getKeyframes()) {
-        QJsonObject joKeyframe;
-        pKeyframe->serialize(joKeyframe);
-        jaKeyframes.append(joKeyframe);
-    }
-    joAnimation.insert("keyframes", jaKeyframes);
+    joAnimation.insert("keyframes", MUJson::serializedEach(getKeyframes()));
     QJsonArray jaInherit;
     for (auto it = m_mapPropsInherit.cbegin(); it != m_mapPropsInherit.cend(); ++it) {
         if (!it.value())

@@ -4,6 +4,7 @@
 #include "model/animation/mukeyvalue.h"
 #include "model/animation/mupointvalue.h"
 #include "model/animation/mutimeline.h"
+#include "model/io/mujson.h"
 #include "model/io/mujsonwriter.h"
 
 #include <QColor>
@@ -250,6 +251,17 @@ MUKeyframeSegment* MUKeyframe::detachKeyValue(MUKeyValue* pKeyValue)
     return qobject_cast<MUKeyframeSegment*>(pTaken);
 }
 
+void MUKeyframe::refreshAroundKey(int i)
+{
+    if (i == 0)
+        syncHead();
+    segmentAt(i)->updateAnimation();
+    if (i < m_lsKeyValues.size() - 1)
+        segmentAt(i + 1)->updateAnimation();
+    else
+        syncTail();
+}
+
 void MUKeyframe::changeKeyValue(MUKeyValue* pKeyValue, QVariant value, QVariant valueMinus)
 {
     int const i = m_lsKeyValues.indexOf(pKeyValue);
@@ -261,13 +273,7 @@ void MUKeyframe::changeKeyValue(MUKeyValue* pKeyValue, QVariant value, QVariant 
         pKeyValue->setValueMinus(value);
     pKeyValue->setValue(value);
 
-    if (i == 0)
-        syncHead();
-    segmentAt(i)->updateAnimation();
-    if (i < m_lsKeyValues.size() - 1)
-        segmentAt(i + 1)->updateAnimation();
-    else
-        syncTail();
+    refreshAroundKey(i);
 }
 
 void MUKeyframe::moveKeyValue(MUKeyValue* pKeyValue, int nTime)
@@ -282,13 +288,7 @@ void MUKeyframe::moveKeyValue(MUKeyValue* pKeyValue, int nTime)
         nNewTime = qMin(nNewTime, m_lsKeyValues.at(i + 1)->getTime());
     pKeyValue->setTime(nNewTime);
 
-    if (i == 0)
-        syncHead();
-    segmentAt(i)->updateAnimation();
-    if (i < m_lsKeyValues.size() - 1)
-        segmentAt(i + 1)->updateAnimation();
-    else
-        syncTail();
+    refreshAroundKey(i);
 }
 
 void MUKeyframe::changeAllKeyValues(QVariant from, QVariant to)
@@ -340,13 +340,7 @@ void MUKeyframe::changeAllKeyValues(QVariant from, QVariant to)
         MUKeyValue* pKeyValue = m_lsKeyValues.at(i);
         pKeyValue->setValue(shift(pKeyValue->getValue()));
         pKeyValue->setValueMinus(shift(pKeyValue->getValueMinus()));
-        if (i == 0)
-            syncHead();
-        segmentAt(i)->updateAnimation();
-        if (i < m_lsKeyValues.size() - 1)
-            segmentAt(i + 1)->updateAnimation();
-        else
-            syncTail();
+        refreshAroundKey(i);
     }
 }
 
@@ -677,20 +671,8 @@ void MUKeyframe::serializeForElement(QJsonObject& joKeyframe, int nElementId) co
     joKeyframe.insert("duration", duration());
     joKeyframe.insert("type", static_cast<int>(m_nType));
     joKeyframe.insert("unit", m_strUnitSign);
-    QJsonArray jaKeyValues;
-    for (MUKeyValue* pKeyValue : m_lsKeyValues) {
-        QJsonObject joKeyValue;
-        pKeyValue->serialize(joKeyValue);
-        jaKeyValues.append(joKeyValue);
-    }
-    joKeyframe.insert("keyValues", jaKeyValues);
-    QJsonArray jaSegments;
-    for (MUKeyframeSegment* pSegment : getKeyframeSegments()) {
-        QJsonObject joSegment;
-        pSegment->serialize(joSegment);
-        jaSegments.append(joSegment);
-    }
-    joKeyframe.insert("keyframeSegments", jaSegments);
+    joKeyframe.insert("keyValues", MUJson::serializedEach(m_lsKeyValues));
+    joKeyframe.insert("keyframeSegments", MUJson::serializedEach(getKeyframeSegments()));
 }
 
 void MUKeyframe::serialize(QJsonObject& joKeyframe) const

@@ -156,6 +156,9 @@ protected:
     void syncHead();
     // After the last key changed: the tail holds its value from its time on.
     void syncTail();
+    // After key i changed: the segments that end and start at it follow,
+    // and the head or the tail where it is the first or the last key.
+    void refreshAroundKey(int i);
 
     MU::ElementProperty m_nType;
     QString m_strUnitSign;

@@ -9,6 +9,7 @@
 #include "model/animation/muplayback.h"
 #include "model/document/mueventlistener.h"
 #include "model/document/mueventlistenerlist.h"
+#include "model/io/mujson.h"
 #include "model/io/mujsonwriter.h"
 #include "model/document/muscene.h"
 
@@ -18,6 +19,7 @@
 #include <QColor>
 #include <QJsonArray>
 #include <QPointF>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QVariantAnimation>
 
@@ -219,10 +221,8 @@ QVector<MUAnimation*> MUTimeline::updateLayoutAnimations(QVector<MUAnimation*> v
     return vOld;
 }
 
-void MUTimeline::setLayoutID(QPair<int, int> const& layout)
+QList<MUAnimation*> MUTimeline::takeRunningAnimations()
 {
-    if (layout == m_layoutId)
-        return;
     QList<MUAnimation*> lsChildren;
     for (int i = 0; i < animationCount(); ++i) {
         if (MUAnimation* pAnimation = qobject_cast<MUAnimation*>(animationAt(i)))
@@ -230,6 +230,14 @@ void MUTimeline::setLayoutID(QPair<int, int> const& layout)
     }
     for (MUAnimation* pAnimation : lsChildren)
         QParallelAnimationGroup::removeAnimation(pAnimation);
+    return lsChildren;
+}
+
+void MUTimeline::setLayoutID(QPair<int, int> const& layout)
+{
+    if (layout == m_layoutId)
+        return;
+    takeRunningAnimations();
     auto it = m_mapLayoutAnimations.constFind(layout);
     if (it != m_mapLayoutAnimations.constEnd()) {
         for (MUAnimation* pAnimation : it.value()) {
@@ -293,21 +301,18 @@ void MUTimeline::seek(int nMs)
     // starting a stopped group moves it to 0 first, which is ignored so
     // that no property jumps to its start value on the way.
     m_bDirectSeek = true;
-    m_bUpdate = false;
-    QAbstractAnimation::start(QAbstractAnimation::KeepWhenStopped);
-    m_bUpdate = true;
-    QAbstractAnimation::setCurrentTime(nMs);
-    if (state() == QAbstractAnimation::Running)
-        QAbstractAnimation::pause();
+    moveGroupTo(nMs);
     m_bDirectSeek = false;
-    if (m_nCurrentTime != nMs) {
-        m_nCurrentTime = nMs;
-        emit timeChanged();
-    }
-    m_bEndReached = state() == QAbstractAnimation::Stopped;
+    settleAt(nMs);
 }
 
 void MUTimeline::seekThroughFramework(int nMs)
+{
+    moveGroupTo(nMs);
+    settleAt(nMs);
+}
+
+void MUTimeline::moveGroupTo(int nMs)
 {
     m_bUpdate = false;
     QAbstractAnimation::start(QAbstractAnimation::KeepWhenStopped);
@@ -318,6 +323,10 @@ void MUTimeline::seekThroughFramework(int nMs)
     QAbstractAnimation::setCurrentTime(nMs);
     if (state() == QAbstractAnimation::Running)
         QAbstractAnimation::pause();
+}
+
+void MUTimeline::settleAt(int nMs)
+{
     if (m_nCurrentTime != nMs) {
         m_nCurrentTime = nMs;
         emit timeChanged();
@@ -741,13 +750,7 @@ void MUTimeline::serialize(QJsonObject& joTimeline) const
         jaLabels.append(QJsonObject{{"label_name", it.key()}, {"label_value", it.value()}});
     joTimeline.insert("map_label_to_ts", jaLabels);
 
-    QJsonArray jaTriggers;
-    for (MUEventListenerList* pTrigger : m_lsTriggers) {
-        QJsonArray jaTrigger;
-        pTrigger->serialize(jaTrigger);
-        jaTriggers.append(jaTrigger);
-    }
-    joTimeline.insert("triggers", jaTriggers);
+    joTimeline.insert("triggers", MUJson::serializedEach<QJsonArray>(m_lsTriggers));
 
     if (m_pEventListenerList) {
         QJsonArray jaEvents;
@@ -788,10 +791,10 @@ void MUTimeline::serialize(QJsonObject& joTimeline) const
 void MUTimeline::writeJson(MUJsonWriter& writer) const
 {
     QJsonObject joOwn;
-    MUTimeline const* pPrevious = t_pStreamedTimeline;
-    t_pStreamedTimeline = this;
-    serialize(joOwn);
-    t_pStreamedTimeline = pPrevious;
+    {
+        QScopedValueRollback<MUTimeline const*> streamed(t_pStreamedTimeline, this);
+        serialize(joOwn);
+    }
 
     auto writeLayouts = [this, &writer]() {
         writer.beginArray();
@@ -909,14 +912,7 @@ void MUTimeline::parse(QJsonObject const& joTimeline)
         m_pEventListenerList->parse(joTimeline.value("events").toArray());
     }
 
-    QList<MUAnimation*> lsChildren;
-    for (int i = 0; i < animationCount(); ++i) {
-        if (MUAnimation* pAnimation = qobject_cast<MUAnimation*>(animationAt(i)))
-            lsChildren.append(pAnimation);
-    }
-    for (MUAnimation* pAnimation : lsChildren)
-        QParallelAnimationGroup::removeAnimation(pAnimation);
-    QList<MUAnimation*> lsDelete = lsChildren;
+    QList<MUAnimation*> lsDelete = takeRunningAnimations();
     for (QVector<MUAnimation*> const& vAnimations : m_mapLayoutAnimations) {
         for (MUAnimation* pAnimation : vAnimations) {
             if (pAnimation && !lsDelete.contains(pAnimation))

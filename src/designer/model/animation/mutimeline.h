@@ -199,6 +199,11 @@ private:
     // moves it to the time and pauses it. The direct seek matches what it
     // writes and where it leaves the timeline.
     void seekThroughFramework(int nMs);
+    // The part both seeks share: the framework starts the group (a stopped
+    // group's move to 0 is ignored), moves it to the time and pauses it.
+    void moveGroupTo(int nMs);
+    // Then the time is told when it changed, and an end reached noted.
+    void settleAt(int nMs);
     void ensureChildren() const;
     void recomputeLabelSpan();
     void recomputeTriggerSpan();
@@ -208,6 +213,9 @@ private:
     void appendLayoutData(QVector<MUAnimation*> const& vAnimations, bool bCanvas, QJsonArray* pData,
                           QJsonArray* pMotionElems) const;
     MUElement* findSceneElement(int nId) const;
+    // Takes the animations the group runs now out of it (they stay in their
+    // layout's list) and returns them.
+    QList<MUAnimation*> takeRunningAnimations();
 
     int m_nId = -1;
     QString m_strName;

@@ -1,6 +1,7 @@
 #include "model/animation/mutimelinemanager.h"
 
 #include "model/animation/mutimeline.h"
+#include "model/io/mujson.h"
 #include "model/io/mujsonwriter.h"
 #include "model/elements/muelement.h"
 
@@ -111,13 +112,7 @@ MUTimeline* MUTimelineManager::findTimelineById(int nId) const
 
 void MUTimelineManager::serialize(QJsonObject& joManager) const
 {
-    QJsonArray jaTimelines;
-    for (MUTimeline* pTimeline : m_lsTimelines) {
-        QJsonObject joTimeline;
-        pTimeline->serialize(joTimeline);
-        jaTimelines.append(joTimeline);
-    }
-    joManager.insert("timelines", jaTimelines);
+    joManager.insert("timelines", MUJson::serializedEach(m_lsTimelines));
     joManager.insert("current_timeline", m_pCurrentTimeline ? m_pCurrentTimeline->getId() : -1);
 }
 

@@ -22,6 +22,7 @@
 
 #include <climits>
 #include <cmath>
+#include <functional>
 
 const char *const MUClipBoard::kElementMimeType = "murel-element";
 const char *const MUClipBoard::kEventActionMimeType = "event-action-data";
@@ -44,6 +45,34 @@ void putOnClipboard(const char *pszFormat, const QJsonArray &jaData, bool bWithP
     if (bWithProcessToken)
         pMime->setData(QString::fromLatin1(MUClipBoard::kProcessMimeType), MUClipBoard::processToken());
     pClipboard->setMimeData(pMime, QClipboard::Clipboard);
+}
+
+// The array stored under one of our formats; false when the format is absent
+// or its bytes are not our binary JSON.
+bool readOwnArray(const QMimeData *pData, const char *pszFormat, QJsonArray &jaRead)
+{
+    const QString strFormat = QString::fromLatin1(pszFormat);
+    if (!pData || !pData->hasFormat(strFormat))
+        return false;
+    return MUBinaryJson::toArray(pData->data(strFormat), jaRead);
+}
+
+// A paste of elements, listeners or scenes is whole or nothing: it reads only
+// when the array holds 1 to kMaxEntries entries and every one passes isValid.
+bool readWholeArray(const QMimeData *pData, const char *pszFormat,
+                    const std::function<bool(const QJsonValue &)> &isValid, QJsonArray &jaOut)
+{
+    QJsonArray jaRead;
+    if (!readOwnArray(pData, pszFormat, jaRead))
+        return false;
+    if (jaRead.isEmpty() || jaRead.size() > MUClipBoard::kMaxEntries)
+        return false;
+    for (const QJsonValue &jvEntry : qAsConst(jaRead)) {
+        if (!isValid(jvEntry))
+            return false;
+    }
+    jaOut = jaRead;
+    return true;
 }
 
 bool isWholeNumber(const QJsonValue &jv, double dMin, double dMax)
@@ -324,34 +353,18 @@ bool MUClipBoard::copyAllEventActionsOfElement(MUDocument *pDocument)
 
 bool MUClipBoard::readElementData(const QMimeData *pData, QJsonArray &jaElements)
 {
-    const QString strFormat = QString::fromLatin1(kElementMimeType);
-    if (!pData || !pData->hasFormat(strFormat))
-        return false;
-    QJsonArray jaRead;
-    if (!MUBinaryJson::toArray(pData->data(strFormat), jaRead))
-        return false;
-    if (jaRead.isEmpty() || jaRead.size() > kMaxEntries)
-        return false;
     int nBudget = kMaxEntries;
-    for (const QJsonValue &jvEntry : qAsConst(jaRead)) {
-        if (!jvEntry.isObject() || !checkElementEntry(jvEntry.toObject(), true, 0, nBudget))
-            return false;
-    }
-    jaElements = jaRead;
-    return true;
+    return readWholeArray(
+        pData, kElementMimeType,
+        [&nBudget](const QJsonValue &jvEntry) {
+            return jvEntry.isObject() && checkElementEntry(jvEntry.toObject(), true, 0, nBudget);
+        },
+        jaElements);
 }
 
 bool MUClipBoard::readEventActionData(const QMimeData *pData, QJsonArray &jaListeners)
 {
-    const QString strFormat = QString::fromLatin1(kEventActionMimeType);
-    if (!pData || !pData->hasFormat(strFormat))
-        return false;
-    QJsonArray jaRead;
-    if (!MUBinaryJson::toArray(pData->data(strFormat), jaRead))
-        return false;
-    if (jaRead.isEmpty() || jaRead.size() > kMaxEntries)
-        return false;
-    for (const QJsonValue &jvEntry : qAsConst(jaRead)) {
+    auto isListener = [](const QJsonValue &jvEntry) {
         if (!jvEntry.isObject())
             return false;
         const QJsonObject joListener = jvEntry.toObject();
@@ -368,9 +381,9 @@ bool MUClipBoard::readEventActionData(const QMimeData *pData, QJsonArray &jaList
             if (!jv.isUndefined() && !jv.isObject())
                 return false;
         }
-    }
-    jaListeners = jaRead;
-    return true;
+        return true;
+    };
+    return readWholeArray(pData, kEventActionMimeType, isListener, jaListeners);
 }
 
 void MUClipBoard::copyActionData(const QJsonArray &jaActions)
@@ -381,11 +394,8 @@ void MUClipBoard::copyActionData(const QJsonArray &jaActions)
 bool MUClipBoard::readActionData(const QMimeData *pData, QJsonArray &jaActions)
 {
     jaActions = QJsonArray();
-    const QString strFormat = QString::fromLatin1(kActionDataMimeType);
-    if (!pData || !pData->hasFormat(strFormat))
-        return false;
     QJsonArray jaRead;
-    if (!MUBinaryJson::toArray(pData->data(strFormat), jaRead) || jaRead.size() > kMaxActionEntries)
+    if (!readOwnArray(pData, kActionDataMimeType, jaRead) || jaRead.size() > kMaxActionEntries)
         return false;
     for (const QJsonValue &jvEntry : qAsConst(jaRead)) {
         const QJsonObject joEntry = jvEntry.toObject();
@@ -435,27 +445,17 @@ bool MUClipBoard::isFromThisProcess(const QMimeData *pData)
 
 bool MUClipBoard::readSceneData(const QMimeData *pData, QJsonArray &jaScenes)
 {
-    const QString strFormat = QString::fromLatin1(kSceneMimeType);
-    if (!pData || !pData->hasFormat(strFormat))
-        return false;
-    QJsonArray jaRead;
-    if (!MUBinaryJson::toArray(pData->data(strFormat), jaRead))
-        return false;
-    if (jaRead.isEmpty() || jaRead.size() > kMaxEntries)
-        return false;
-    for (const QJsonValue &jvEntry : qAsConst(jaRead)) {
+    auto isScene = [](const QJsonValue &jvEntry) {
         if (!jvEntry.isObject())
             return false;
         const QJsonValue jvLayout = jvEntry.toObject().value(QStringLiteral("currentBreakpoint"));
         if (!jvLayout.isArray())
             return false;
         const QJsonArray jaLayout = jvLayout.toArray();
-        if (jaLayout.size() != 2 || !isWholeNumber(jaLayout.at(0), 0, INT_MAX)
-            || !isWholeNumber(jaLayout.at(1), 0, INT_MAX))
-            return false;
-    }
-    jaScenes = jaRead;
-    return true;
+        return jaLayout.size() == 2 && isWholeNumber(jaLayout.at(0), 0, INT_MAX)
+               && isWholeNumber(jaLayout.at(1), 0, INT_MAX);
+    };
+    return readWholeArray(pData, kSceneMimeType, isScene, jaScenes);
 }
 
 QMimeData *MUClipBoard::makeSceneData(const QJsonArray &jaScenes)

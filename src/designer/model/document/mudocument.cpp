@@ -753,9 +753,8 @@ bool MUDocument::saveData(QJsonObject &joRoot)
     QJsonObject joDocument;
     if (!MUSymbol::saveData(joDocument))
         return false;
-    QJsonObject joIndicator;
-    m_pDefaultLoadingIndicator->serialize(joIndicator);
-    joDocument.insert(QStringLiteral("defaultLoadingIndicatorProps"), joIndicator);
+    joDocument.insert(QStringLiteral("defaultLoadingIndicatorProps"),
+                      MUJson::serialized<QJsonObject>(m_pDefaultLoadingIndicator));
     joDocument.insert(QStringLiteral("autoplay"), m_bAutoplay);
     joDocument.insert(QStringLiteral("autoKeyframeMode"), m_bAutoKeyframeMode);
     joDocument.insert(QStringLiteral("docVersion"), 3);

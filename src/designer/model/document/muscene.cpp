@@ -10,6 +10,7 @@
 #include "model/document/musymbol.h"
 #include "model/elements/mubackground.h"
 #include "model/elements/muborder.h"
+#include "model/util/iutils.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -136,19 +137,7 @@ void MUScene::updateName()
     auto isTaken = [this](const QString &strCandidate) {
         return m_pSceneManager && m_pSceneManager->isDuplicatedSceneName(strCandidate, this);
     };
-    QString strCandidate;
-    if (m_strName.isEmpty()) {
-        int n = 1;
-        strCandidate = QString("Scene_%1").arg(n);
-        while (isTaken(strCandidate))
-            strCandidate = QString("Scene_%1").arg(++n);
-    } else {
-        strCandidate = m_strName;
-        int m = 0;
-        while (isTaken(strCandidate))
-            strCandidate = QString("%1_%2").arg(m_strName).arg(++m);
-    }
-    m_strName = strCandidate;
+    m_strName = IUtils::uniqueName(m_strName, QStringLiteral("Scene"), isTaken);
 }
 
 QString MUScene::getTransTypeName(MU::TransitionType eType)

@@ -167,14 +167,8 @@ void MUSymbol::updateFunctionMap(QMap<MUFunction *, MUFunction *> &mapFunctions,
 
 bool MUSymbol::saveData(QJsonObject &joData)
 {
-    QJsonArray jaResources;
-    if (m_pResourceManager)
-        m_pResourceManager->serialize(jaResources);
-    joData.insert(QStringLiteral("resources"), jaResources);
-    QJsonObject joScripts;
-    if (m_pFunctionManager)
-        m_pFunctionManager->serialize(joScripts);
-    joData.insert(QStringLiteral("scripts"), joScripts);
+    joData.insert(QStringLiteral("resources"), MUJson::serialized<QJsonArray>(m_pResourceManager));
+    joData.insert(QStringLiteral("scripts"), MUJson::serialized<QJsonObject>(m_pFunctionManager));
     return saveDataWithoutResource(joData);
 }
 
@@ -205,10 +199,7 @@ bool MUSymbol::saveDataWithoutResource(QJsonObject &joData)
         m_pDocEvents->serialize(jaEvents);
         joData.insert(QStringLiteral("events"), jaEvents);
     }
-    QJsonObject joBreakpoints;
-    if (m_pBreakpointManager)
-        m_pBreakpointManager->serialize(joBreakpoints);
-    joData.insert(QStringLiteral("layoutBreakpoints"), joBreakpoints);
+    joData.insert(QStringLiteral("layoutBreakpoints"), MUJson::serialized<QJsonObject>(m_pBreakpointManager));
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "model/elements/mubezierpath.h"
 
 #include "model/elements/muanchorpoint.h"
+#include "model/io/mujson.h"
 
 #include <QtMath>
 #include <algorithm>
@@ -241,13 +242,7 @@ void MUBezierPath::rebuildCurves()
 
 void MUBezierPath::serialize(QJsonObject &joPath) const
 {
-    QJsonArray jaPoints;
-    for (MUAnchorPoint *pAnchor : m_lsAnchorPoints) {
-        QJsonObject joAnchor;
-        pAnchor->serialize(joAnchor);
-        jaPoints.append(joAnchor);
-    }
-    joPath.insert("points", jaPoints);
+    joPath.insert("points", MUJson::serializedEach(m_lsAnchorPoints));
 }
 
 void MUBezierPath::parse(const QJsonObject &joPath)

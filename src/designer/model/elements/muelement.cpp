@@ -9,10 +9,12 @@
 #include "model/elements/muborder.h"
 #include "model/elements/muelementfactory.h"
 #include "model/elements/muelementpropertyfactory.h"
+#include "model/util/iutils.h"
 
 #include <QCoreApplication>
 #include <QDebug>
 #include <QJsonArray>
+#include <QScopedValueRollback>
 #include <QSet>
 
 #include <atomic>
@@ -220,20 +222,9 @@ void MUElement::updateName()
     }
     // Outside a scene there is nothing to be unique against; the name stays.
     auto isTaken = [&setTaken](const QString &strCandidate) { return setTaken.contains(strCandidate); };
-    QString strCandidate;
-    if (m_strName.isEmpty()) {
-        const QString strKind = getKindName();
-        int n = 1;
-        strCandidate = QString("%1_%2").arg(strKind).arg(n);
-        while (isTaken(strCandidate))
-            strCandidate = QString("%1_%2").arg(strKind).arg(++n);
-    } else {
-        strCandidate = m_strName;
-        int m = 0;
-        while (isTaken(strCandidate))
-            strCandidate = QString("%1_%2").arg(m_strName).arg(++m);
-    }
-    m_strName = strCandidate;
+    // The kind name is looked up only for an element without a name yet.
+    const QString strKind = m_strName.isEmpty() ? getKindName() : QString();
+    m_strName = IUtils::uniqueName(m_strName, strKind, isTaken);
     for (MUElement *pChild : qAsConst(m_lsChildren))
         pChild->updateName();
 }
@@ -656,23 +647,17 @@ void MUElement::serialize(QJsonObject &joElement) const
     joElement.insert("events", jaEvents);
     if (bStreamed)
         return;
-    QJsonArray jaChildren;
-    for (MUElement *pChild : m_lsChildren) {
-        QJsonObject joChild;
-        pChild->serialize(joChild);
-        jaChildren.append(joChild);
-    }
-    joElement.insert("children", jaChildren);
+    joElement.insert("children", MUJson::serializedEach(m_lsChildren));
 }
 
 void MUElement::writeJson(MUJsonWriter &writer) const
 {
     // The keys of this class and its subclasses, without the large ones.
     QJsonObject joOwn;
-    const MUElement *pPrevious = t_pStreamedElement;
-    t_pStreamedElement = this;
-    serialize(joOwn);
-    t_pStreamedElement = pPrevious;
+    {
+        QScopedValueRollback<const MUElement *> streamed(t_pStreamedElement, this);
+        serialize(joOwn);
+    }
 
     auto writeChildren = [this, &writer]() {
         writer.key(QStringLiteral("children"));
@@ -896,20 +881,23 @@ void MUElement::getExportedFontInfo(QList<MUExportedFontInfo> &lsFonts) const
 // ------------------------------------------------------ per-layout values
 
 // Each value exists for the current layout and for a layout key; a layout
-// without a record answers the default and ignores the write.
-#define MU_LAYOUT_VALUE(Type, Getter, Setter, Field, Default)                                      \
+// without a record answers the default and ignores the write. ArgType is
+// what the setter takes.
+#define MU_LAYOUT_VALUE_AS(Type, ArgType, Getter, Setter, Field, Default)                          \
     Type MUElement::Getter() const { return Getter(kCurrentLayout); }                             \
     Type MUElement::Getter(QPair<int, int> layout) const                                          \
     {                                                                                             \
         const MUElementProperty *pProperty = getLayoutProperty(layout);                           \
         return pProperty ? Type(pProperty->Field) : Type(Default);                                \
     }                                                                                             \
-    void MUElement::Setter(Type value) { Setter(value, kCurrentLayout); }                         \
-    void MUElement::Setter(Type value, QPair<int, int> layout)                                    \
+    void MUElement::Setter(ArgType value) { Setter(value, kCurrentLayout); }                      \
+    void MUElement::Setter(ArgType value, QPair<int, int> layout)                                 \
     {                                                                                             \
         if (MUElementProperty *pProperty = getLayoutProperty(layout))                             \
             pProperty->Field = value;                                                             \
     }
+#define MU_LAYOUT_VALUE(Type, Getter, Setter, Field, Default)                                      \
+    MU_LAYOUT_VALUE_AS(Type, Type, Getter, Setter, Field, Default)
 
 MU_LAYOUT_VALUE(double, getSizeW, setSizeW, m_dSizeW, 0)
 MU_LAYOUT_VALUE(double, getSizeH, setSizeH, m_dSizeH, 0)
@@ -939,52 +927,11 @@ MU_LAYOUT_VALUE(MU::OverFlowType, getOverFlowType, setOverFlowType, m_nOverFlowT
 MU_LAYOUT_VALUE(int, getDisplay, setDisplay, m_nDisplay, 1)
 MU_LAYOUT_VALUE(QString, getValueCursor, setValueCursor, m_strValueCursor, QStringLiteral("auto"))
 MU_LAYOUT_VALUE(QString, getClassName, setClassName, m_strClassName, QString())
+MU_LAYOUT_VALUE_AS(int, const int &, getTabIndex, setTabIndex, m_nTabIndex, -2)
+MU_LAYOUT_VALUE_AS(QString, const QString &, getTitle, setTitle, m_strTitle, QString())
 
 #undef MU_LAYOUT_VALUE
-
-int MUElement::getTabIndex() const
-{
-    return getTabIndex(kCurrentLayout);
-}
-
-int MUElement::getTabIndex(QPair<int, int> layout) const
-{
-    const MUElementProperty *pProperty = getLayoutProperty(layout);
-    return pProperty ? pProperty->m_nTabIndex : -2;
-}
-
-void MUElement::setTabIndex(const int &nTabIndex)
-{
-    setTabIndex(nTabIndex, kCurrentLayout);
-}
-
-void MUElement::setTabIndex(const int &nTabIndex, QPair<int, int> layout)
-{
-    if (MUElementProperty *pProperty = getLayoutProperty(layout))
-        pProperty->m_nTabIndex = nTabIndex;
-}
-
-QString MUElement::getTitle() const
-{
-    return getTitle(kCurrentLayout);
-}
-
-QString MUElement::getTitle(QPair<int, int> layout) const
-{
-    const MUElementProperty *pProperty = getLayoutProperty(layout);
-    return pProperty ? pProperty->m_strTitle : QString();
-}
-
-void MUElement::setTitle(const QString &strTitle)
-{
-    setTitle(strTitle, kCurrentLayout);
-}
-
-void MUElement::setTitle(const QString &strTitle, QPair<int, int> layout)
-{
-    if (MUElementProperty *pProperty = getLayoutProperty(layout))
-        pProperty->m_strTitle = strTitle;
-}
+#undef MU_LAYOUT_VALUE_AS
 
 QPointF MUElement::getTranslateXY() const
 {
@@ -1011,7 +958,6 @@ void MUElement::setTranslateXY(const QPointF &ptValue, QPair<int, int> layout)
 }
 
 #define MU_LAYOUT_GROUP(Type, Getter, Field)                                                       \
-    Type *MUElement::Getter() const { return Getter(kCurrentLayout); }                            \
     Type *MUElement::Getter(QPair<int, int> layout) const                                         \
     {                                                                                             \
         const MUElementProperty *pProperty = getLayoutProperty(layout);                           \
@@ -1027,11 +973,6 @@ MU_LAYOUT_GROUP(MUClip, getClip, m_pClip)
 #undef MU_LAYOUT_GROUP
 
 // --------------------------------------------------------- inherit flags
-
-bool MUElement::isInherit(int nProperty) const
-{
-    return isInherit(nProperty, kCurrentLayout);
-}
 
 bool MUElement::isInherit(int nProperty, QPair<int, int> layout) const
 {
@@ -1051,20 +992,10 @@ bool MUElement::isInherit(QPair<int, int> layout) const
     return true;
 }
 
-bool MUElement::setInherit(int nProperty, bool bInherit)
-{
-    return setInherit(nProperty, bInherit, kCurrentLayout);
-}
-
 bool MUElement::setInherit(int nProperty, bool bInherit, QPair<int, int> layout)
 {
     MUElementProperty *pProperty = getLayoutProperty(layout);
     return pProperty ? pProperty->setInherit(nProperty, bInherit) : true;
-}
-
-QMap<int, bool> MUElement::setInherits(bool bInherit)
-{
-    return setInherits(bInherit, kCurrentLayout);
 }
 
 QMap<int, bool> MUElement::setInherits(bool bInherit, QPair<int, int> layout)
@@ -1073,31 +1004,16 @@ QMap<int, bool> MUElement::setInherits(bool bInherit, QPair<int, int> layout)
     return pProperty ? pProperty->setInherits(bInherit) : QMap<int, bool>();
 }
 
-QMap<int, bool> MUElement::setInherits(const QMap<int, bool> &mapInherits)
-{
-    return setInherits(mapInherits, kCurrentLayout);
-}
-
 QMap<int, bool> MUElement::setInherits(const QMap<int, bool> &mapInherits, QPair<int, int> layout)
 {
     MUElementProperty *pProperty = getLayoutProperty(layout);
     return pProperty ? pProperty->setInherits(mapInherits) : QMap<int, bool>();
 }
 
-QMap<int, bool> MUElement::addInherits(const QMap<int, bool> &mapInherits)
-{
-    return addInherits(mapInherits, kCurrentLayout);
-}
-
 QMap<int, bool> MUElement::addInherits(const QMap<int, bool> &mapInherits, QPair<int, int> layout)
 {
     MUElementProperty *pProperty = getLayoutProperty(layout);
     return pProperty ? pProperty->addInherits(mapInherits) : QMap<int, bool>();
-}
-
-QMap<int, bool> MUElement::getInherits() const
-{
-    return getInherits(kCurrentLayout);
 }
 
 QMap<int, bool> MUElement::getInherits(QPair<int, int> layout) const
@@ -1128,19 +1044,34 @@ double MUElement::getParentComputedH(QPair<int, int> layout) const
     return m_pParent ? m_pParent->getComputedH(layout) : 0.0;
 }
 
-double MUElement::getComputedX() const
-{
-    return getComputedX(kCurrentLayout);
-}
-
-double MUElement::getComputedX(QPair<int, int> layout) const
+double MUElement::getComputedPosition(Axis eAxis, QPair<int, int> layout) const
 {
     const MUElementProperty *pProperty = getLayoutProperty(layout);
     if (!pProperty)
         return 0.0;
-    if (pProperty->m_nUnitX == MU::UnitPercent)
-        return getParentComputedW(layout) * pProperty->m_dPositionX;
-    return pProperty->m_dPositionX;
+    const bool bX = eAxis == Axis::Horizontal;
+    const double dStored = bX ? pProperty->m_dPositionX : pProperty->m_dPositionY;
+    if ((bX ? pProperty->m_nUnitX : pProperty->m_nUnitY) == MU::UnitPercent)
+        return (bX ? getParentComputedW(layout) : getParentComputedH(layout)) * dStored;
+    return dStored;
+}
+
+void MUElement::storeComputedPosition(Axis eAxis, double dValue, QPair<int, int> layout)
+{
+    MUElementProperty *pProperty = getLayoutProperty(layout);
+    if (!pProperty)
+        return;
+    const bool bX = eAxis == Axis::Horizontal;
+    double dStored = dValue;
+    if ((bX ? pProperty->m_nUnitX : pProperty->m_nUnitY) == MU::UnitPercent)
+        dStored = dValue / (bX ? getParentComputedW(layout) : getParentComputedH(layout));
+    if (isStorable(dStored))
+        (bX ? pProperty->m_dPositionX : pProperty->m_dPositionY) = dStored;
+}
+
+double MUElement::getComputedX(QPair<int, int> layout) const
+{
+    return getComputedPosition(Axis::Horizontal, layout);
 }
 
 void MUElement::setComputedX(double dValue)
@@ -1150,129 +1081,79 @@ void MUElement::setComputedX(double dValue)
 
 void MUElement::setComputedX(double dValue, QPair<int, int> layout)
 {
-    MUElementProperty *pProperty = getLayoutProperty(layout);
-    if (!pProperty)
-        return;
-    double dStored = dValue;
-    if (pProperty->m_nUnitX == MU::UnitPercent)
-        dStored = dValue / getParentComputedW(layout);
-    if (isStorable(dStored))
-        pProperty->m_dPositionX = dStored;
-}
-
-double MUElement::getComputedY() const
-{
-    return getComputedY(kCurrentLayout);
+    storeComputedPosition(Axis::Horizontal, dValue, layout);
 }
 
 double MUElement::getComputedY(QPair<int, int> layout) const
 {
-    const MUElementProperty *pProperty = getLayoutProperty(layout);
-    if (!pProperty)
-        return 0.0;
-    if (pProperty->m_nUnitY == MU::UnitPercent)
-        return getParentComputedH(layout) * pProperty->m_dPositionY;
-    return pProperty->m_dPositionY;
-}
-
-void MUElement::setComputedY(double dValue)
-{
-    setComputedY(dValue, kCurrentLayout);
+    return getComputedPosition(Axis::Vertical, layout);
 }
 
 void MUElement::setComputedY(double dValue, QPair<int, int> layout)
 {
-    MUElementProperty *pProperty = getLayoutProperty(layout);
-    if (!pProperty)
-        return;
-    double dStored = dValue;
-    if (pProperty->m_nUnitY == MU::UnitPercent)
-        dStored = dValue / getParentComputedH(layout);
-    if (isStorable(dStored))
-        pProperty->m_dPositionY = dStored;
+    storeComputedPosition(Axis::Vertical, dValue, layout);
 }
 
-double MUElement::getComputedW() const
-{
-    return getComputedW(kCurrentLayout);
-}
-
-// Width and height both in auto units would define each other without end;
-// such a box counts as px in both dimensions.
-double MUElement::getComputedW(QPair<int, int> layout) const
+double MUElement::getComputedExtent(Axis eAxis, QPair<int, int> layout) const
 {
     const MUElementProperty *pProperty = getLayoutProperty(layout);
     if (!pProperty)
         return 0.0;
+    const bool bW = eAxis == Axis::Horizontal;
+    const double dStored = bW ? pProperty->m_dSizeW : pProperty->m_dSizeH;
+    const MU::MeasureUnit eUnit = bW ? pProperty->m_nUnitW : pProperty->m_nUnitH;
     const bool bBothAuto = pProperty->m_nUnitW == MU::UnitAuto && pProperty->m_nUnitH == MU::UnitAuto;
-    if (pProperty->m_nUnitW == MU::UnitAuto && !bBothAuto)
-        return getComputedH(layout) * pProperty->m_dSizeW;
-    if (pProperty->m_nUnitW == MU::UnitPercent)
-        return getParentComputedW(layout) * pProperty->m_dSizeW;
-    return pProperty->m_dSizeW;
+    if (eUnit == MU::UnitAuto && !bBothAuto) {
+        if (bW)
+            return getComputedH(layout) * dStored;
+        return dStored == 0.0 ? 0.0 : getComputedW(layout) / dStored;
+    }
+    if (eUnit == MU::UnitPercent)
+        return (bW ? getParentComputedW(layout) : getParentComputedH(layout)) * dStored;
+    return dStored;
 }
 
-void MUElement::setComputedW(double dValue)
+void MUElement::storeComputedExtent(Axis eAxis, double dValue, QPair<int, int> layout)
 {
-    setComputedW(dValue, kCurrentLayout);
+    MUElementProperty *pProperty = getLayoutProperty(layout);
+    if (!pProperty)
+        return;
+    const bool bW = eAxis == Axis::Horizontal;
+    const MU::MeasureUnit eUnit = bW ? pProperty->m_nUnitW : pProperty->m_nUnitH;
+    const bool bBothAuto = pProperty->m_nUnitW == MU::UnitAuto && pProperty->m_nUnitH == MU::UnitAuto;
+    double dStored = dValue;
+    if (eUnit == MU::UnitAuto && !bBothAuto) {
+        if (bW) {
+            const double dH = getComputedH(layout);
+            dStored = dH == 0.0 ? 0.0 : dValue / dH;
+        } else {
+            dStored = dValue == 0.0 ? 0.0 : getComputedW(layout) / dValue;
+        }
+    } else if (eUnit == MU::UnitPercent) {
+        dStored = dValue / (bW ? getParentComputedW(layout) : getParentComputedH(layout));
+    }
+    if (isStorable(dStored))
+        (bW ? pProperty->m_dSizeW : pProperty->m_dSizeH) = dStored;
+}
+
+double MUElement::getComputedW(QPair<int, int> layout) const
+{
+    return getComputedExtent(Axis::Horizontal, layout);
 }
 
 void MUElement::setComputedW(double dValue, QPair<int, int> layout)
 {
-    MUElementProperty *pProperty = getLayoutProperty(layout);
-    if (!pProperty)
-        return;
-    const bool bBothAuto = pProperty->m_nUnitW == MU::UnitAuto && pProperty->m_nUnitH == MU::UnitAuto;
-    double dStored = dValue;
-    if (pProperty->m_nUnitW == MU::UnitAuto && !bBothAuto) {
-        const double dH = getComputedH(layout);
-        dStored = dH == 0.0 ? 0.0 : dValue / dH;
-    } else if (pProperty->m_nUnitW == MU::UnitPercent) {
-        dStored = dValue / getParentComputedW(layout);
-    }
-    if (isStorable(dStored))
-        pProperty->m_dSizeW = dStored;
-}
-
-double MUElement::getComputedH() const
-{
-    return getComputedH(kCurrentLayout);
+    storeComputedExtent(Axis::Horizontal, dValue, layout);
 }
 
 double MUElement::getComputedH(QPair<int, int> layout) const
 {
-    const MUElementProperty *pProperty = getLayoutProperty(layout);
-    if (!pProperty)
-        return 0.0;
-    const bool bBothAuto = pProperty->m_nUnitW == MU::UnitAuto && pProperty->m_nUnitH == MU::UnitAuto;
-    if (pProperty->m_nUnitH == MU::UnitAuto && !bBothAuto) {
-        if (pProperty->m_dSizeH == 0.0)
-            return 0.0;
-        return getComputedW(layout) / pProperty->m_dSizeH;
-    }
-    if (pProperty->m_nUnitH == MU::UnitPercent)
-        return getParentComputedH(layout) * pProperty->m_dSizeH;
-    return pProperty->m_dSizeH;
-}
-
-void MUElement::setComputedH(double dValue)
-{
-    setComputedH(dValue, kCurrentLayout);
+    return getComputedExtent(Axis::Vertical, layout);
 }
 
 void MUElement::setComputedH(double dValue, QPair<int, int> layout)
 {
-    MUElementProperty *pProperty = getLayoutProperty(layout);
-    if (!pProperty)
-        return;
-    const bool bBothAuto = pProperty->m_nUnitW == MU::UnitAuto && pProperty->m_nUnitH == MU::UnitAuto;
-    double dStored = dValue;
-    if (pProperty->m_nUnitH == MU::UnitAuto && !bBothAuto)
-        dStored = dValue == 0.0 ? 0.0 : getComputedW(layout) / dValue;
-    else if (pProperty->m_nUnitH == MU::UnitPercent)
-        dStored = dValue / getParentComputedH(layout);
-    if (isStorable(dStored))
-        pProperty->m_dSizeH = dStored;
+    storeComputedExtent(Axis::Vertical, dValue, layout);
 }
 
 double MUElement::getContentBoxOffset() const
@@ -1288,19 +1169,9 @@ double MUElement::getContentBoxOffset(QPair<int, int> layout) const
     return double(pProperty->m_pBorder->getWidth());
 }
 
-double MUElement::getComputedTotalW() const
-{
-    return getComputedTotalW(kCurrentLayout);
-}
-
 double MUElement::getComputedTotalW(QPair<int, int> layout) const
 {
     return getComputedW(layout) + 2 * getContentBoxOffset(layout);
-}
-
-double MUElement::getComputedTotalH() const
-{
-    return getComputedTotalH(kCurrentLayout);
 }
 
 double MUElement::getComputedTotalH(QPair<int, int> layout) const
@@ -1308,19 +1179,9 @@ double MUElement::getComputedTotalH(QPair<int, int> layout) const
     return getComputedH(layout) + 2 * getContentBoxOffset(layout);
 }
 
-void MUElement::setComputedTotalW(double dValue)
-{
-    setComputedTotalW(dValue, kCurrentLayout);
-}
-
 void MUElement::setComputedTotalW(double dValue, QPair<int, int> layout)
 {
     setComputedW(dValue - 2 * getContentBoxOffset(layout), layout);
-}
-
-void MUElement::setComputedTotalH(double dValue)
-{
-    setComputedTotalH(dValue, kCurrentLayout);
 }
 
 void MUElement::setComputedTotalH(double dValue, QPair<int, int> layout)
@@ -1328,19 +1189,9 @@ void MUElement::setComputedTotalH(double dValue, QPair<int, int> layout)
     setComputedH(dValue - 2 * getContentBoxOffset(layout), layout);
 }
 
-QSizeF MUElement::getComputedSize() const
-{
-    return getComputedSize(kCurrentLayout);
-}
-
 QSizeF MUElement::getComputedSize(QPair<int, int> layout) const
 {
     return QSizeF(getComputedW(layout), getComputedH(layout));
-}
-
-void MUElement::setComputedSize(const QSizeF &size)
-{
-    setComputedSize(size, kCurrentLayout);
 }
 
 void MUElement::setComputedSize(const QSizeF &size, QPair<int, int> layout)
@@ -1349,81 +1200,49 @@ void MUElement::setComputedSize(const QSizeF &size, QPair<int, int> layout)
     setComputedH(size.height(), layout);
 }
 
-double MUElement::getComputedLeft() const
+bool MUElement::isAnchoredAtFarEdge(Axis eAxis, QPair<int, int> layout) const
 {
-    return getComputedLeft(kCurrentLayout);
+    const MU::CoordinateType eAnchor = getCoordinateType(layout);
+    if (eAxis == Axis::Horizontal)
+        return eAnchor == MU::TopRight || eAnchor == MU::BottomRight;
+    return eAnchor == MU::BottomRight || eAnchor == MU::BottomLeft;
+}
+
+double MUElement::nearEdgeOffset(Axis eAxis, double dValue, QPair<int, int> layout) const
+{
+    if (!isAnchoredAtFarEdge(eAxis, layout))
+        return dValue;
+    if (eAxis == Axis::Horizontal) {
+        const double dParentW = m_pParent ? m_pParent->getComputedW(layout) : 0.0;
+        return dParentW - dValue - getComputedTotalW(layout);
+    }
+    const double dParentH = m_pParent ? m_pParent->getComputedH(layout) : 0.0;
+    return dParentH - dValue - getComputedTotalH(layout);
 }
 
 double MUElement::getComputedLeft(QPair<int, int> layout) const
 {
-    const MU::CoordinateType eAnchor = getCoordinateType(layout);
-    const double dX = getComputedX(layout);
-    if (eAnchor == MU::TopRight || eAnchor == MU::BottomRight) {
-        const double dParentW = m_pParent ? m_pParent->getComputedW(layout) : 0.0;
-        return dParentW - dX - getComputedTotalW(layout);
-    }
-    return dX;
-}
-
-void MUElement::setComputedLeft(double dValue)
-{
-    setComputedLeft(dValue, kCurrentLayout);
+    return nearEdgeOffset(Axis::Horizontal, getComputedX(layout), layout);
 }
 
 void MUElement::setComputedLeft(double dValue, QPair<int, int> layout)
 {
-    const MU::CoordinateType eAnchor = getCoordinateType(layout);
-    if (eAnchor == MU::TopRight || eAnchor == MU::BottomRight) {
-        const double dParentW = m_pParent ? m_pParent->getComputedW(layout) : 0.0;
-        dValue = dParentW - dValue - getComputedTotalW(layout);
-    }
-    setComputedX(dValue, layout);
-}
-
-double MUElement::getComputedTop() const
-{
-    return getComputedTop(kCurrentLayout);
+    setComputedX(nearEdgeOffset(Axis::Horizontal, dValue, layout), layout);
 }
 
 double MUElement::getComputedTop(QPair<int, int> layout) const
 {
-    const MU::CoordinateType eAnchor = getCoordinateType(layout);
-    const double dY = getComputedY(layout);
-    if (eAnchor == MU::BottomRight || eAnchor == MU::BottomLeft) {
-        const double dParentH = m_pParent ? m_pParent->getComputedH(layout) : 0.0;
-        return dParentH - dY - getComputedTotalH(layout);
-    }
-    return dY;
-}
-
-void MUElement::setComputedTop(double dValue)
-{
-    setComputedTop(dValue, kCurrentLayout);
+    return nearEdgeOffset(Axis::Vertical, getComputedY(layout), layout);
 }
 
 void MUElement::setComputedTop(double dValue, QPair<int, int> layout)
 {
-    const MU::CoordinateType eAnchor = getCoordinateType(layout);
-    if (eAnchor == MU::BottomRight || eAnchor == MU::BottomLeft) {
-        const double dParentH = m_pParent ? m_pParent->getComputedH(layout) : 0.0;
-        dValue = dParentH - dValue - getComputedTotalH(layout);
-    }
-    setComputedY(dValue, layout);
-}
-
-QPointF MUElement::getComputedLeftTop() const
-{
-    return getComputedLeftTop(kCurrentLayout);
+    setComputedY(nearEdgeOffset(Axis::Vertical, dValue, layout), layout);
 }
 
 QPointF MUElement::getComputedLeftTop(QPair<int, int> layout) const
 {
     return QPointF(getComputedLeft(layout), getComputedTop(layout));
-}
-
-void MUElement::setComputedLeftTop(const QPointF &pt)
-{
-    setComputedLeftTop(pt, kCurrentLayout);
 }
 
 void MUElement::setComputedLeftTop(const QPointF &pt, QPair<int, int> layout)
@@ -1432,19 +1251,9 @@ void MUElement::setComputedLeftTop(const QPointF &pt, QPair<int, int> layout)
     setComputedTop(pt.y(), layout);
 }
 
-double MUElement::getAbsoluteLeft() const
-{
-    return getAbsoluteLeft(kCurrentLayout);
-}
-
 double MUElement::getAbsoluteLeft(QPair<int, int> layout) const
 {
     return getComputedLeft(layout) + (m_pParent ? m_pParent->getAbsoluteLeft(layout) : 0.0);
-}
-
-double MUElement::getAbsoluteTop() const
-{
-    return getAbsoluteTop(kCurrentLayout);
 }
 
 double MUElement::getAbsoluteTop(QPair<int, int> layout) const
@@ -1452,19 +1261,9 @@ double MUElement::getAbsoluteTop(QPair<int, int> layout) const
     return getComputedTop(layout) + (m_pParent ? m_pParent->getAbsoluteTop(layout) : 0.0);
 }
 
-void MUElement::setAbsoluteLeft(double dValue)
-{
-    setAbsoluteLeft(dValue, kCurrentLayout);
-}
-
 void MUElement::setAbsoluteLeft(double dValue, QPair<int, int> layout)
 {
     setComputedLeft(dValue - (m_pParent ? m_pParent->getAbsoluteLeft(layout) : 0.0), layout);
-}
-
-void MUElement::setAbsoluteTop(double dValue)
-{
-    setAbsoluteTop(dValue, kCurrentLayout);
 }
 
 void MUElement::setAbsoluteTop(double dValue, QPair<int, int> layout)
@@ -1472,19 +1271,9 @@ void MUElement::setAbsoluteTop(double dValue, QPair<int, int> layout)
     setComputedTop(dValue - (m_pParent ? m_pParent->getAbsoluteTop(layout) : 0.0), layout);
 }
 
-QPointF MUElement::getAbsoluteLeftTop() const
-{
-    return getAbsoluteLeftTop(kCurrentLayout);
-}
-
 QPointF MUElement::getAbsoluteLeftTop(QPair<int, int> layout) const
 {
     return QPointF(getAbsoluteLeft(layout), getAbsoluteTop(layout));
-}
-
-void MUElement::setAbsoluteLeftTop(const QPointF &pt)
-{
-    setAbsoluteLeftTop(pt, kCurrentLayout);
 }
 
 void MUElement::setAbsoluteLeftTop(const QPointF &pt, QPair<int, int> layout)
@@ -1493,93 +1282,70 @@ void MUElement::setAbsoluteLeftTop(const QPointF &pt, QPair<int, int> layout)
     setAbsoluteTop(pt.y(), layout);
 }
 
+// The translation moves the box away from its anchor edge.
 double MUElement::getAbsoluteLeftIncludeTranslate() const
 {
-    const MU::CoordinateType eAnchor = getCoordinateType();
     const double dTranslate = getTranslateX();
-    if (eAnchor == MU::TopLeft || eAnchor == MU::BottomLeft)
+    if (!isAnchoredAtFarEdge(Axis::Horizontal, kCurrentLayout))
         return getAbsoluteLeft() + dTranslate;
     return getAbsoluteLeft() - dTranslate;
 }
 
 double MUElement::getAbsoluteTopIncludeTranslate() const
 {
-    const MU::CoordinateType eAnchor = getCoordinateType();
     const double dTranslate = getTranslateY();
-    if (eAnchor == MU::TopLeft || eAnchor == MU::TopRight)
+    if (!isAnchoredAtFarEdge(Axis::Vertical, kCurrentLayout))
         return getAbsoluteTop() + dTranslate;
     return getAbsoluteTop() - dTranslate;
 }
 
-double MUElement::getGlobalPositionX()
+double MUElement::getGlobalOffset(Axis eAxis, QPair<int, int> layout)
 {
-    return getGlobalPositionX(kCurrentLayout);
+    const bool bX = eAxis == Axis::Horizontal;
+    const double dOwn = bX ? getComputedLeft(layout) : getComputedTop(layout);
+    const double dGlobal = dOwn + (m_pParent ? m_pParent->getGlobalOffset(eAxis, layout) : 0.0);
+    if ((bX ? getUnitX(layout) : getUnitY(layout)) == MU::UnitPercent) {
+        const double dRootSide = bX ? getRoot()->getComputedW(layout) : getRoot()->getComputedH(layout);
+        return dRootSide <= 0.00001 ? 0.0 : dGlobal / dRootSide;
+    }
+    return dGlobal;
+}
+
+void MUElement::storeGlobalOffset(Axis eAxis, double dValue, QPair<int, int> layout)
+{
+    const bool bX = eAxis == Axis::Horizontal;
+    const double dParent = m_pParent ? m_pParent->getGlobalOffset(eAxis, layout) : 0.0;
+    if ((bX ? getUnitX(layout) : getUnitY(layout)) == MU::UnitPercent)
+        dValue *= bX ? getRoot()->getComputedW(layout) : getRoot()->getComputedH(layout);
+    if (bX)
+        setComputedLeft(dValue - dParent, layout);
+    else
+        setComputedTop(dValue - dParent, layout);
 }
 
 double MUElement::getGlobalPositionX(QPair<int, int> layout)
 {
-    const double dGlobal = getComputedLeft(layout) + (m_pParent ? m_pParent->getGlobalPositionX(layout) : 0.0);
-    if (getUnitX(layout) == MU::UnitPercent) {
-        const double dRootW = getRoot()->getComputedW(layout);
-        return dRootW <= 0.00001 ? 0.0 : dGlobal / dRootW;
-    }
-    return dGlobal;
-}
-
-double MUElement::getGlobalPositionY()
-{
-    return getGlobalPositionY(kCurrentLayout);
+    return getGlobalOffset(Axis::Horizontal, layout);
 }
 
 double MUElement::getGlobalPositionY(QPair<int, int> layout)
 {
-    const double dGlobal = getComputedTop(layout) + (m_pParent ? m_pParent->getGlobalPositionY(layout) : 0.0);
-    if (getUnitY(layout) == MU::UnitPercent) {
-        const double dRootH = getRoot()->getComputedH(layout);
-        return dRootH <= 0.00001 ? 0.0 : dGlobal / dRootH;
-    }
-    return dGlobal;
-}
-
-void MUElement::setGlobalPositionX(double dValue)
-{
-    setGlobalPositionX(dValue, kCurrentLayout);
+    return getGlobalOffset(Axis::Vertical, layout);
 }
 
 void MUElement::setGlobalPositionX(double dValue, QPair<int, int> layout)
 {
-    const double dParent = m_pParent ? m_pParent->getGlobalPositionX(layout) : 0.0;
-    if (getUnitX(layout) == MU::UnitPercent)
-        dValue *= getRoot()->getComputedW(layout);
-    setComputedLeft(dValue - dParent, layout);
-}
-
-void MUElement::setGlobalPositionY(double dValue)
-{
-    setGlobalPositionY(dValue, kCurrentLayout);
+    storeGlobalOffset(Axis::Horizontal, dValue, layout);
 }
 
 void MUElement::setGlobalPositionY(double dValue, QPair<int, int> layout)
 {
-    const double dParent = m_pParent ? m_pParent->getGlobalPositionY(layout) : 0.0;
-    if (getUnitY(layout) == MU::UnitPercent)
-        dValue *= getRoot()->getComputedH(layout);
-    setComputedTop(dValue - dParent, layout);
-}
-
-QPointF MUElement::getGlobalPosition()
-{
-    return getGlobalPosition(kCurrentLayout);
+    storeGlobalOffset(Axis::Vertical, dValue, layout);
 }
 
 QPointF MUElement::getGlobalPosition(QPair<int, int> layout)
 {
     return QPointF(getGlobalPositionX(layout), getGlobalPositionY(layout));
-}
-
-void MUElement::setGlobalPosition(const QPointF &pt)
-{
-    setGlobalPosition(pt, kCurrentLayout);
 }
 
 void MUElement::setGlobalPosition(const QPointF &pt, QPair<int, int> layout)
@@ -1589,11 +1355,6 @@ void MUElement::setGlobalPosition(const QPointF &pt, QPair<int, int> layout)
 }
 
 // ------------------------------------------------------------ transforms
-
-MUMatrix4x4 MUElement::getTransformMatrix() const
-{
-    return getTransformMatrix(kCurrentLayout);
-}
 
 MUMatrix4x4 MUElement::getTransformMatrix(QPair<int, int> layout) const
 {
@@ -1606,11 +1367,6 @@ MUMatrix4x4 MUElement::getTransformMatrix(QPair<int, int> layout) const
     m.skewY(getSkewY(layout));
     m.scale(getScaleX(layout), getScaleY(layout), getScaleZ(layout));
     return m;
-}
-
-MUMatrix4x4 MUElement::getInversedTransformMatrix() const
-{
-    return getInversedTransformMatrix(kCurrentLayout);
 }
 
 // A scale of 0 flattens the box and has no inverse; that axis maps to 0
@@ -1633,11 +1389,6 @@ MUMatrix4x4 MUElement::getInversedTransformMatrix(QPair<int, int> layout) const
     return m;
 }
 
-MUMatrix4x4 MUElement::getTransformToParent() const
-{
-    return getTransformToParent(kCurrentLayout);
-}
-
 MUMatrix4x4 MUElement::getTransformToParent(QPair<int, int> layout) const
 {
     MUMatrix4x4 m;
@@ -1652,11 +1403,6 @@ MUMatrix4x4 MUElement::getTransformToParent(QPair<int, int> layout) const
     m.multiply(getTransformMatrix(layout));
     m.translate(float(-dOx), float(-dOy), float(-dOz));
     return m;
-}
-
-MUMatrix4x4 MUElement::getTransformFromParent() const
-{
-    return getTransformFromParent(kCurrentLayout);
 }
 
 MUMatrix4x4 MUElement::getTransformFromParent(QPair<int, int> layout) const
@@ -1675,20 +1421,10 @@ MUMatrix4x4 MUElement::getTransformFromParent(QPair<int, int> layout) const
     return m;
 }
 
-QRectF MUElement::getBoundaryRect() const
-{
-    return getBoundaryRect(kCurrentLayout);
-}
-
 QRectF MUElement::getBoundaryRect(QPair<int, int> layout) const
 {
     return getTransformToParent(layout).mapRect(
         QRectF(0, 0, getComputedTotalW(layout), getComputedTotalH(layout)));
-}
-
-MUMatrix4x4 MUElement::getTransformToScene() const
-{
-    return getTransformToScene(kCurrentLayout);
 }
 
 MUMatrix4x4 MUElement::getTransformToScene(QPair<int, int> layout) const
@@ -1697,11 +1433,6 @@ MUMatrix4x4 MUElement::getTransformToScene(QPair<int, int> layout) const
     for (MUElement *p = m_pParent; p && p->getType() != MU::ElementScene; p = p->getParent())
         m.premultiply(p->getTransformToParent(layout));
     return m;
-}
-
-MUMatrix4x4 MUElement::getTransformFromScene() const
-{
-    return getTransformFromScene(kCurrentLayout);
 }
 
 MUMatrix4x4 MUElement::getTransformFromScene(QPair<int, int> layout) const

@@ -17,6 +17,7 @@
 // MUEventListenerList, MUElementProperty and MUMatrix4x4 are needed by value
 // or as a base class.
 #include "model/document/mueventlistenerlist.h"
+#include "model/document/mulayoutkeys.h"
 #include "model/geometry/mumatrix4x4.h"
 #include "model/elements/muelementproperty.h"
 
@@ -35,8 +36,8 @@ class MUDocument;
 
 // A node of a scene's element tree and the base of every element kind. A
 // group is a plain MUElement. The element keeps one property record per
-// responsive layout; every per-layout accessor exists for the current layout
-// and for an explicit layout key, (-1,-1) also meaning the current layout.
+// responsive layout; every per-layout accessor reads the current layout
+// when called without a layout key, and the key (-1,-1) means it too.
 // A layout without a record answers the defaults and ignores writes.
 class MUElement : public MUEventListenerList
 {
@@ -301,114 +302,65 @@ public:
     void setClassName(QString strClassName);
     void setClassName(QString strClassName, QPair<int, int> layout);
 
-    MUBorder *getBorder() const;
-    MUBorder *getBorder(QPair<int, int> layout) const;
-    MUBackground *getBackground() const;
-    MUBackground *getBackground(QPair<int, int> layout) const;
-    MUShadow *getShadow() const;
-    MUShadow *getShadow(QPair<int, int> layout) const;
-    MUFilterEffect *getFilter() const;
-    MUFilterEffect *getFilter(QPair<int, int> layout) const;
-    MUClip *getClip() const;
-    MUClip *getClip(QPair<int, int> layout) const;
+    MUBorder *getBorder(QPair<int, int> layout = kCurrentLayout) const;
+    MUBackground *getBackground(QPair<int, int> layout = kCurrentLayout) const;
+    MUShadow *getShadow(QPair<int, int> layout = kCurrentLayout) const;
+    MUFilterEffect *getFilter(QPair<int, int> layout = kCurrentLayout) const;
+    MUClip *getClip(QPair<int, int> layout = kCurrentLayout) const;
 
     // ---- inherit flags ----
-    bool isInherit(int nProperty) const;
-    bool isInherit(int nProperty, QPair<int, int> layout) const;
+    bool isInherit(int nProperty, QPair<int, int> layout = kCurrentLayout) const;
     bool isInherit(QPair<int, int> layout) const;
-    bool setInherit(int nProperty, bool bInherit);
-    bool setInherit(int nProperty, bool bInherit, QPair<int, int> layout);
-    QMap<int, bool> setInherits(bool bInherit);
-    QMap<int, bool> setInherits(bool bInherit, QPair<int, int> layout);
-    QMap<int, bool> setInherits(const QMap<int, bool> &mapInherits);
-    QMap<int, bool> setInherits(const QMap<int, bool> &mapInherits, QPair<int, int> layout);
-    QMap<int, bool> addInherits(const QMap<int, bool> &mapInherits);
-    QMap<int, bool> addInherits(const QMap<int, bool> &mapInherits, QPair<int, int> layout);
-    QMap<int, bool> getInherits() const;
-    QMap<int, bool> getInherits(QPair<int, int> layout) const;
+    bool setInherit(int nProperty, bool bInherit, QPair<int, int> layout = kCurrentLayout);
+    QMap<int, bool> setInherits(bool bInherit, QPair<int, int> layout = kCurrentLayout);
+    QMap<int, bool> setInherits(const QMap<int, bool> &mapInherits, QPair<int, int> layout = kCurrentLayout);
+    QMap<int, bool> addInherits(const QMap<int, bool> &mapInherits, QPair<int, int> layout = kCurrentLayout);
+    QMap<int, bool> getInherits(QPair<int, int> layout = kCurrentLayout) const;
 
     // ---- computed geometry ----
-    double getComputedX() const;
-    double getComputedX(QPair<int, int> layout) const;
-    double getComputedY() const;
-    double getComputedY(QPair<int, int> layout) const;
-    void setComputedY(double dValue);
-    void setComputedY(double dValue, QPair<int, int> layout);
-    double getComputedW() const;
-    double getComputedW(QPair<int, int> layout) const;
-    void setComputedW(double dValue);
-    void setComputedW(double dValue, QPair<int, int> layout);
-    double getComputedH() const;
-    double getComputedH(QPair<int, int> layout) const;
-    void setComputedH(double dValue);
-    void setComputedH(double dValue, QPair<int, int> layout);
+    double getComputedX(QPair<int, int> layout = kCurrentLayout) const;
+    double getComputedY(QPair<int, int> layout = kCurrentLayout) const;
+    void setComputedY(double dValue, QPair<int, int> layout = kCurrentLayout);
+    double getComputedW(QPair<int, int> layout = kCurrentLayout) const;
+    void setComputedW(double dValue, QPair<int, int> layout = kCurrentLayout);
+    double getComputedH(QPair<int, int> layout = kCurrentLayout) const;
+    void setComputedH(double dValue, QPair<int, int> layout = kCurrentLayout);
     double getContentBoxOffset() const;
-    double getComputedTotalW() const;
-    double getComputedTotalW(QPair<int, int> layout) const;
-    double getComputedTotalH() const;
-    double getComputedTotalH(QPair<int, int> layout) const;
-    void setComputedTotalW(double dValue);
-    void setComputedTotalW(double dValue, QPair<int, int> layout);
-    void setComputedTotalH(double dValue);
-    void setComputedTotalH(double dValue, QPair<int, int> layout);
-    QSizeF getComputedSize() const;
-    QSizeF getComputedSize(QPair<int, int> layout) const;
-    void setComputedSize(const QSizeF &size);
-    void setComputedSize(const QSizeF &size, QPair<int, int> layout);
-    double getComputedLeft() const;
-    double getComputedLeft(QPair<int, int> layout) const;
-    void setComputedLeft(double dValue);
-    void setComputedLeft(double dValue, QPair<int, int> layout);
-    double getComputedTop() const;
-    double getComputedTop(QPair<int, int> layout) const;
-    void setComputedTop(double dValue);
-    void setComputedTop(double dValue, QPair<int, int> layout);
-    QPointF getComputedLeftTop() const;
-    QPointF getComputedLeftTop(QPair<int, int> layout) const;
-    void setComputedLeftTop(const QPointF &pt);
-    void setComputedLeftTop(const QPointF &pt, QPair<int, int> layout);
-    double getAbsoluteLeft() const;
-    double getAbsoluteLeft(QPair<int, int> layout) const;
-    double getAbsoluteTop() const;
-    double getAbsoluteTop(QPair<int, int> layout) const;
-    void setAbsoluteLeft(double dValue);
-    void setAbsoluteLeft(double dValue, QPair<int, int> layout);
-    void setAbsoluteTop(double dValue);
-    void setAbsoluteTop(double dValue, QPair<int, int> layout);
-    QPointF getAbsoluteLeftTop() const;
-    QPointF getAbsoluteLeftTop(QPair<int, int> layout) const;
-    void setAbsoluteLeftTop(const QPointF &pt);
-    void setAbsoluteLeftTop(const QPointF &pt, QPair<int, int> layout);
+    double getComputedTotalW(QPair<int, int> layout = kCurrentLayout) const;
+    double getComputedTotalH(QPair<int, int> layout = kCurrentLayout) const;
+    void setComputedTotalW(double dValue, QPair<int, int> layout = kCurrentLayout);
+    void setComputedTotalH(double dValue, QPair<int, int> layout = kCurrentLayout);
+    QSizeF getComputedSize(QPair<int, int> layout = kCurrentLayout) const;
+    void setComputedSize(const QSizeF &size, QPair<int, int> layout = kCurrentLayout);
+    double getComputedLeft(QPair<int, int> layout = kCurrentLayout) const;
+    void setComputedLeft(double dValue, QPair<int, int> layout = kCurrentLayout);
+    double getComputedTop(QPair<int, int> layout = kCurrentLayout) const;
+    void setComputedTop(double dValue, QPair<int, int> layout = kCurrentLayout);
+    QPointF getComputedLeftTop(QPair<int, int> layout = kCurrentLayout) const;
+    void setComputedLeftTop(const QPointF &pt, QPair<int, int> layout = kCurrentLayout);
+    double getAbsoluteLeft(QPair<int, int> layout = kCurrentLayout) const;
+    double getAbsoluteTop(QPair<int, int> layout = kCurrentLayout) const;
+    void setAbsoluteLeft(double dValue, QPair<int, int> layout = kCurrentLayout);
+    void setAbsoluteTop(double dValue, QPair<int, int> layout = kCurrentLayout);
+    QPointF getAbsoluteLeftTop(QPair<int, int> layout = kCurrentLayout) const;
+    void setAbsoluteLeftTop(const QPointF &pt, QPair<int, int> layout = kCurrentLayout);
     double getAbsoluteLeftIncludeTranslate() const;
     double getAbsoluteTopIncludeTranslate() const;
-    double getGlobalPositionX();
-    double getGlobalPositionX(QPair<int, int> layout);
-    double getGlobalPositionY();
-    double getGlobalPositionY(QPair<int, int> layout);
-    void setGlobalPositionX(double dValue);
-    void setGlobalPositionX(double dValue, QPair<int, int> layout);
-    void setGlobalPositionY(double dValue);
-    void setGlobalPositionY(double dValue, QPair<int, int> layout);
-    QPointF getGlobalPosition();
-    QPointF getGlobalPosition(QPair<int, int> layout);
-    void setGlobalPosition(const QPointF &pt);
-    void setGlobalPosition(const QPointF &pt, QPair<int, int> layout);
+    double getGlobalPositionX(QPair<int, int> layout = kCurrentLayout);
+    double getGlobalPositionY(QPair<int, int> layout = kCurrentLayout);
+    void setGlobalPositionX(double dValue, QPair<int, int> layout = kCurrentLayout);
+    void setGlobalPositionY(double dValue, QPair<int, int> layout = kCurrentLayout);
+    QPointF getGlobalPosition(QPair<int, int> layout = kCurrentLayout);
+    void setGlobalPosition(const QPointF &pt, QPair<int, int> layout = kCurrentLayout);
 
     // ---- transforms ----
-    MUMatrix4x4 getTransformMatrix() const;
-    MUMatrix4x4 getTransformMatrix(QPair<int, int> layout) const;
-    MUMatrix4x4 getInversedTransformMatrix() const;
-    MUMatrix4x4 getInversedTransformMatrix(QPair<int, int> layout) const;
-    MUMatrix4x4 getTransformToParent() const;
-    MUMatrix4x4 getTransformToParent(QPair<int, int> layout) const;
-    MUMatrix4x4 getTransformFromParent() const;
-    MUMatrix4x4 getTransformFromParent(QPair<int, int> layout) const;
-    QRectF getBoundaryRect() const;
-    QRectF getBoundaryRect(QPair<int, int> layout) const;
-    MUMatrix4x4 getTransformToScene() const;
-    MUMatrix4x4 getTransformToScene(QPair<int, int> layout) const;
-    MUMatrix4x4 getTransformFromScene() const;
-    MUMatrix4x4 getTransformFromScene(QPair<int, int> layout) const;
+    MUMatrix4x4 getTransformMatrix(QPair<int, int> layout = kCurrentLayout) const;
+    MUMatrix4x4 getInversedTransformMatrix(QPair<int, int> layout = kCurrentLayout) const;
+    MUMatrix4x4 getTransformToParent(QPair<int, int> layout = kCurrentLayout) const;
+    MUMatrix4x4 getTransformFromParent(QPair<int, int> layout = kCurrentLayout) const;
+    QRectF getBoundaryRect(QPair<int, int> layout = kCurrentLayout) const;
+    MUMatrix4x4 getTransformToScene(QPair<int, int> layout = kCurrentLayout) const;
+    MUMatrix4x4 getTransformFromScene(QPair<int, int> layout = kCurrentLayout) const;
     MUMatrix4x4 getTransformToElement(MUElement *pTarget, QPair<int, int> layout, MUElement *pAncestor);
     MUMatrix4x4 getTransformToElement(MUElement *pTarget, MUElement *pAncestor);
     QPointF getContentOffsetToElement(MUElement *pTarget, QPair<int, int> layout, MUElement *pAncestor);
@@ -433,6 +385,26 @@ protected:
     void writeExportChildren(MUJsonWriter &writer, bool bCanvas, bool bWithEvents);
     // (-1,-1) stands for the current layout.
     QPair<int, int> resolveLayout(QPair<int, int> layout) const;
+    // Left and top count from the parent's near edge, while an element
+    // anchored at the far edge stores x or y from that edge. The mapping is
+    // its own inverse, so it turns a stored value into a left or top and back.
+    enum class Axis { Horizontal, Vertical };
+    bool isAnchoredAtFarEdge(Axis eAxis, QPair<int, int> layout) const;
+    double nearEdgeOffset(Axis eAxis, double dValue, QPair<int, int> layout) const;
+    // x or y as the canvas shows it: a percent position is a fraction of the
+    // parent's width or height. A value that is not finite is not stored.
+    double getComputedPosition(Axis eAxis, QPair<int, int> layout) const;
+    void storeComputedPosition(Axis eAxis, double dValue, QPair<int, int> layout);
+    // Width or height as the canvas shows it. An auto side follows the other
+    // one by the stored ratio width/height; both sides auto would follow each
+    // other without end, so such a box counts as px in both. A percent side
+    // is a fraction of the parent's side.
+    double getComputedExtent(Axis eAxis, QPair<int, int> layout) const;
+    void storeComputedExtent(Axis eAxis, double dValue, QPair<int, int> layout);
+    // Left or top from the root's origin, through the parents; in percent
+    // units a fraction of the root's width or height.
+    double getGlobalOffset(Axis eAxis, QPair<int, int> layout);
+    void storeGlobalOffset(Axis eAxis, double dValue, QPair<int, int> layout);
     void deleteAllLayoutProperties();
     // Selection lists are asked for on every command and action update;
     // walking a scene of a thousand elements each time shows in a drag.

@@ -219,21 +219,11 @@ void MUElementProperty::serialize(QJsonObject &joValues) const
     joValues.insert(QStringLiteral("valueCursor"), m_strValueCursor);
     joValues.insert(QStringLiteral("title"), m_strTitle);
 
-    QJsonObject joBorder;
-    m_pBorder->serialize(joBorder);
-    joValues.insert(QStringLiteral("border"), joBorder);
-    QJsonObject joBackground;
-    m_pBackground->serialize(joBackground);
-    joValues.insert(QStringLiteral("background"), joBackground);
-    QJsonObject joShadow;
-    m_pShadow->serialize(joShadow);
-    joValues.insert(QStringLiteral("shadow"), joShadow);
-    QJsonObject joFilter;
-    m_pFilter->serialize(joFilter);
-    joValues.insert(QStringLiteral("filter"), joFilter);
-    QJsonObject joClip;
-    m_pClip->serialize(joClip);
-    joValues.insert(QStringLiteral("clip"), joClip);
+    joValues.insert(QStringLiteral("border"), MUJson::serialized<QJsonObject>(m_pBorder));
+    joValues.insert(QStringLiteral("background"), MUJson::serialized<QJsonObject>(m_pBackground));
+    joValues.insert(QStringLiteral("shadow"), MUJson::serialized<QJsonObject>(m_pShadow));
+    joValues.insert(QStringLiteral("filter"), MUJson::serialized<QJsonObject>(m_pFilter));
+    joValues.insert(QStringLiteral("clip"), MUJson::serialized<QJsonObject>(m_pClip));
 
     joValues.insert(QStringLiteral("className"), m_strClassName);
     QJsonArray jaInherits;

@@ -5,17 +5,11 @@
 
 MUFilterEffect::MUFilterEffect() = default;
 
-MUFilterEffect::MUFilterEffect(const MUFilterEffect &other)
-    : QObject(nullptr),
-      m_dInvert(other.m_dInvert),
-      m_nHue(other.m_nHue),
-      m_dContrast(other.m_dContrast),
-      m_dBrightness(other.m_dBrightness),
-      m_dSaturate(other.m_dSaturate),
-      m_dSepia(other.m_dSepia),
-      m_dGrayscale(other.m_dGrayscale),
-      m_nBlur(other.m_nBlur)
+// One list of values to copy: the copy starts from the defaults and takes
+// them all by assignment.
+MUFilterEffect::MUFilterEffect(const MUFilterEffect &other) : QObject(nullptr)
 {
+    *this = other;
 }
 
 MUFilterEffect::~MUFilterEffect() = default;

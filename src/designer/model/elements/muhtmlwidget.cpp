@@ -9,13 +9,14 @@
 
 #include <QDebug>
 
-MUHTMLWidget::MUHTMLWidget() = default;
+MUHTMLWidget::MUHTMLWidget() : MUResourceElement(RecordFills::Shown)
+{
+}
 
 MUHTMLWidget::MUHTMLWidget(const MUHTMLWidget &other)
-    : MUElement(other), m_strUrl(other.m_strUrl), m_strSrcHtml(other.m_strSrcHtml),
+    : MUResourceElement(other), m_strUrl(other.m_strUrl), m_strSrcHtml(other.m_strSrcHtml),
       m_bUseResource(other.m_bUseResource)
 {
-    m_resource.set(other.m_resource.get());
 }
 
 MUHTMLWidget::~MUHTMLWidget() = default;
@@ -42,33 +43,6 @@ void MUHTMLWidget::initDefault()
 void MUHTMLWidget::setHTMLResource(MUResource *pResource)
 {
     m_resource.set(pResource);
-}
-
-void MUHTMLWidget::prepareResourceMap(QMap<MUResource *, MUResource *> &mapResources)
-{
-    MUElement::prepareResourceMap(mapResources);
-    if (MUResource *pResource = m_resource.get())
-        mapResources[pResource] = pResource;
-}
-
-void MUHTMLWidget::updateResourceMap(QMap<MUResource *, MUResource *> &mapResources)
-{
-    MUElement::updateResourceMap(mapResources);
-    MUResource *pResource = m_resource.get();
-    if (pResource && mapResources.contains(pResource) && mapResources.value(pResource) != pResource)
-        m_resource.set(mapResources.value(pResource));
-}
-
-void MUHTMLWidget::attachResources()
-{
-    MUElement::attachResources();
-    m_resource.attach();
-}
-
-void MUHTMLWidget::detachResources()
-{
-    MUElement::detachResources();
-    m_resource.detach();
 }
 
 void MUHTMLWidget::serialize(QJsonObject &joElement) const

@@ -1,14 +1,13 @@
 #pragma once
 
-#include "model/elements/mucountedresource.h"
-#include "model/elements/muelement.h"
+#include "model/elements/muresourceelement.h"
 
 #include <QString>
 
 // An element that shows web content: an external address, or a project
 // resource (an HTML page or a picture), with inline HTML as the frame's own
 // document. Its records are plain MUElementProperty records.
-class MUHTMLWidget : public MUElement
+class MUHTMLWidget : public MUResourceElement
 {
     Q_OBJECT
 
@@ -23,10 +22,6 @@ public:
     MU::ElementType getType() const override;
     // A new widget has no fill and a solid border.
     void initDefault() override;
-    void prepareResourceMap(QMap<MUResource *, MUResource *> &mapResources) override;
-    void updateResourceMap(QMap<MUResource *, MUResource *> &mapResources) override;
-    void attachResources() override;
-    void detachResources() override;
     void serialize(QJsonObject &joElement) const override;
     void serializeToExport(QJsonObject &joElement, bool bCanvas, bool bWithEvents) override;
     // A resource id that names no image or page falls back to the image with
@@ -41,11 +36,9 @@ public:
     bool isUseResource() const { return m_bUseResource; }
     void setHTMLResource(MUResource *pResource);
     MUResource *getHTMLResource() const { return m_resource.get(); }
-    bool isResourceCounted() const { return m_resource.isCounted(); }
 
 private:
     QString m_strUrl;
     QString m_strSrcHtml;
     bool m_bUseResource = false;
-    MUCountedResource m_resource;
 };

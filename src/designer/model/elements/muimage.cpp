@@ -7,11 +7,12 @@
 
 #include <QDebug>
 
-MUImage::MUImage() = default;
-
-MUImage::MUImage(const MUImage &other) : MUElement(other)
+MUImage::MUImage() : MUResourceElement(RecordFills::Shown)
 {
-    m_resource.set(other.m_resource.get());
+}
+
+MUImage::MUImage(const MUImage &other) : MUResourceElement(other)
+{
 }
 
 MUImage::~MUImage() = default;
@@ -35,33 +36,6 @@ void MUImage::initDefault()
 void MUImage::setImageResource(MUResource *pResource)
 {
     m_resource.set(pResource);
-}
-
-void MUImage::prepareResourceMap(QMap<MUResource *, MUResource *> &mapResources)
-{
-    MUElement::prepareResourceMap(mapResources);
-    if (MUResource *pResource = m_resource.get())
-        mapResources[pResource] = pResource;
-}
-
-void MUImage::updateResourceMap(QMap<MUResource *, MUResource *> &mapResources)
-{
-    MUElement::updateResourceMap(mapResources);
-    MUResource *pResource = m_resource.get();
-    if (pResource && mapResources.contains(pResource) && mapResources.value(pResource) != pResource)
-        m_resource.set(mapResources.value(pResource));
-}
-
-void MUImage::attachResources()
-{
-    MUElement::attachResources();
-    m_resource.attach();
-}
-
-void MUImage::detachResources()
-{
-    MUElement::detachResources();
-    m_resource.detach();
 }
 
 void MUImage::serialize(QJsonObject &joElement) const

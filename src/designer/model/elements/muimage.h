@@ -1,7 +1,6 @@
 #pragma once
 
-#include "model/elements/mucountedresource.h"
-#include "model/elements/muelement.h"
+#include "model/elements/muresourceelement.h"
 
 #include <QString>
 
@@ -10,7 +9,7 @@ class MUImageProperty;
 // An element that shows one image resource as the picture of its box. The
 // resource is the same in every layout; the picture's placement is kept per
 // layout in MUImageProperty records.
-class MUImage : public MUElement
+class MUImage : public MUResourceElement
 {
     Q_OBJECT
     // Targets of keyframe animations on the current layout.
@@ -30,10 +29,6 @@ public:
     MU::ElementType getType() const override;
     // A new image keeps its aspect ratio.
     void initDefault() override;
-    void prepareResourceMap(QMap<MUResource *, MUResource *> &mapResources) override;
-    void updateResourceMap(QMap<MUResource *, MUResource *> &mapResources) override;
-    void attachResources() override;
-    void detachResources() override;
     void serialize(QJsonObject &joElement) const override;
     void serializeToExport(QJsonObject &joElement, bool bCanvas, bool bWithEvents) override;
     // An unusable resource id falls back to the image with the highest id;
@@ -46,7 +41,6 @@ public:
 
     void setImageResource(MUResource *pResource);
     MUResource *getImageResource() const { return m_resource.get(); }
-    bool isResourceCounted() const { return m_resource.isCounted(); }
 
     double getBgImageX() const;
     double getBgImageX(QPair<int, int> layout) const;
@@ -94,7 +88,4 @@ protected:
     // Adds "alt" to the runtime object of each layout whose text differs
     // from the base layout's.
     void addLayoutAltTexts(QJsonObject &joElement) const;
-
-private:
-    MUCountedResource m_resource;
 };

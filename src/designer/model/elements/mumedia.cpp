@@ -7,12 +7,14 @@
 
 #include <QDebug>
 
-MUMedia::MUMedia(MU::ElementType eType) : m_nType(eType), m_bControls(eType == MU::ElementAudio)
+// Only the media counts: the records' fills are never shown.
+MUMedia::MUMedia(MU::ElementType eType)
+    : MUResourceElement(RecordFills::NotShown), m_nType(eType), m_bControls(eType == MU::ElementAudio)
 {
 }
 
 MUMedia::MUMedia(const MUMedia &other)
-    : MUElement(other)
+    : MUResourceElement(other)
     , m_nType(other.m_nType)
     , m_nDuration(other.m_nDuration)
     , m_dVolume(other.m_dVolume)
@@ -22,7 +24,6 @@ MUMedia::MUMedia(const MUMedia &other)
     , m_bPreload(other.m_bPreload)
     , m_bInfoLoaded(other.m_bInfoLoaded)
 {
-    m_resource.set(other.m_resource.get());
 }
 
 MUMedia::~MUMedia() = default;
@@ -54,32 +55,6 @@ void MUMedia::initDefault()
 void MUMedia::setMediaResource(MUResource *pResource)
 {
     m_resource.set(pResource);
-}
-
-void MUMedia::prepareResourceMap(QMap<MUResource *, MUResource *> &mapResources)
-{
-    // Only the media counts: the records' fills are never shown.
-    if (MUResource *pResource = m_resource.get())
-        mapResources[pResource] = pResource;
-}
-
-void MUMedia::updateResourceMap(QMap<MUResource *, MUResource *> &mapResources)
-{
-    MUResource *pResource = m_resource.get();
-    if (pResource && mapResources.contains(pResource) && mapResources.value(pResource) != pResource)
-        m_resource.set(mapResources.value(pResource));
-}
-
-void MUMedia::attachResources()
-{
-    MUElement::attachResources();
-    m_resource.attach();
-}
-
-void MUMedia::detachResources()
-{
-    MUElement::detachResources();
-    m_resource.detach();
 }
 
 void MUMedia::serialize(QJsonObject &joElement) const

@@ -1,12 +1,11 @@
 #pragma once
 
-#include "model/elements/mucountedresource.h"
-#include "model/elements/muelement.h"
+#include "model/elements/muresourceelement.h"
 
 // An audio (kind 1) or video (kind 2) element playing one media resource.
 // The playback settings and the media's duration belong to the element,
 // not to a layout; its layout records are plain element records.
-class MUMedia : public MUElement
+class MUMedia : public MUResourceElement
 {
     Q_OBJECT
     // Target of the volume animation.
@@ -24,10 +23,6 @@ public:
     // 460 x 30 px for audio, 460 x 250 px with a locked aspect ratio for
     // video, without border.
     void initDefault() override;
-    void prepareResourceMap(QMap<MUResource *, MUResource *> &mapResources) override;
-    void updateResourceMap(QMap<MUResource *, MUResource *> &mapResources) override;
-    void attachResources() override;
-    void detachResources() override;
     void serialize(QJsonObject &joElement) const override;
     void serializeToExport(QJsonObject &joElement, bool bCanvas, bool bWithEvents) override;
     // An unusable resource id falls back to the last resource of the
@@ -37,7 +32,6 @@ public:
 
     void setMediaResource(MUResource *pResource);
     MUResource *getMediaResource() const { return m_resource.get(); }
-    bool isResourceCounted() const { return m_resource.isCounted(); }
 
     void setDuration(int nDuration) { m_nDuration = nDuration; }
     int getDuration() const { return m_nDuration; }
@@ -60,7 +54,6 @@ public:
 
 private:
     MU::ElementType m_nType;
-    MUCountedResource m_resource;
     int m_nDuration = 0;
     double m_dVolume = 1.0;
     bool m_bAutoplay = false;

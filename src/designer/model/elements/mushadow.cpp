@@ -5,14 +5,11 @@
 
 MUShadow::MUShadow() = default;
 
-MUShadow::MUShadow(const MUShadow &other)
-    : QObject(nullptr),
-      m_nBlurRadius(other.m_nBlurRadius),
-      m_nAngle(other.m_nAngle),
-      m_nDistance(other.m_nDistance),
-      m_clColor(other.m_clColor),
-      m_nStyle(other.m_nStyle)
+// One list of values to copy: the copy starts from the defaults and takes
+// them all by assignment.
+MUShadow::MUShadow(const MUShadow &other) : QObject(nullptr)
 {
+    *this = other;
 }
 
 MUShadow::~MUShadow() = default;

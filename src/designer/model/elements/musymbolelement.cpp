@@ -13,12 +13,14 @@
 #include <climits>
 #include <cmath>
 
-MUSymbolElement::MUSymbolElement() = default;
+// Only the symbol resource counts: the instance's own fills are not entered.
+MUSymbolElement::MUSymbolElement() : MUResourceElement(RecordFills::NotShown)
+{
+}
 
 MUSymbolElement::MUSymbolElement(const MUSymbolElement &other)
-    : MUElement(other), m_bAutoplay(other.m_bAutoplay)
+    : MUResourceElement(other), m_bAutoplay(other.m_bAutoplay)
 {
-    m_resource.set(other.m_resource.get());
 }
 
 MUSymbolElement::~MUSymbolElement() = default;
@@ -36,31 +38,6 @@ MU::ElementType MUSymbolElement::getType() const
 void MUSymbolElement::setSymbolResource(MUResource *pResource)
 {
     m_resource.set(pResource);
-}
-
-void MUSymbolElement::prepareResourceMap(QMap<MUResource *, MUResource *> &mapResources)
-{
-    if (MUResource *pResource = m_resource.get())
-        mapResources[pResource] = pResource;
-}
-
-void MUSymbolElement::updateResourceMap(QMap<MUResource *, MUResource *> &mapResources)
-{
-    MUResource *pResource = m_resource.get();
-    if (pResource && mapResources.contains(pResource) && mapResources.value(pResource) != pResource)
-        m_resource.set(mapResources.value(pResource));
-}
-
-void MUSymbolElement::attachResources()
-{
-    MUElement::attachResources();
-    m_resource.attach();
-}
-
-void MUSymbolElement::detachResources()
-{
-    MUElement::detachResources();
-    m_resource.detach();
 }
 
 void MUSymbolElement::serialize(QJsonObject &joElement) const

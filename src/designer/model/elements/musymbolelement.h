@@ -1,7 +1,6 @@
 #pragma once
 
-#include "model/elements/mucountedresource.h"
-#include "model/elements/muelement.h"
+#include "model/elements/muresourceelement.h"
 
 #include <QSize>
 
@@ -12,7 +11,7 @@ class MUSymbol;
 // layout that fits the instance's size. Its records are plain
 // MUElementProperty records. It has no meta-object of its own: it is told
 // apart by getType() and a dynamic cast.
-class MUSymbolElement : public MUElement
+class MUSymbolElement : public MUResourceElement
 {
 public:
     MUSymbolElement();
@@ -23,11 +22,6 @@ public:
 
     MUElement *clone() const override;
     MU::ElementType getType() const override;
-    // Only the symbol resource: the instance's own fills are not entered.
-    void prepareResourceMap(QMap<MUResource *, MUResource *> &mapResources) override;
-    void updateResourceMap(QMap<MUResource *, MUResource *> &mapResources) override;
-    void attachResources() override;
-    void detachResources() override;
     void serialize(QJsonObject &joElement) const override;
     // "ap" carries autoplay only for exported pages and previews.
     void serializeToExport(QJsonObject &joElement, bool bCanvas, bool bWithEvents) override;
@@ -43,11 +37,9 @@ public:
 
     void setSymbolResource(MUResource *pResource);
     MUResource *getSymbolResource() const { return m_resource.get(); }
-    bool isResourceCounted() const { return m_resource.isCounted(); }
     void setAutoplay(bool bAutoplay) { m_bAutoplay = bAutoplay; }
     bool isAutoplay() const { return m_bAutoplay; }
 
 private:
-    MUCountedResource m_resource;
     bool m_bAutoplay = false;
 };

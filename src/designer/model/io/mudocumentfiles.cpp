@@ -26,18 +26,28 @@ QString documentFilesTr(const char *pText)
     return QCoreApplication::translate("MUDocumentFiles", pText);
 }
 
-} // namespace
-
-bool save(MUDocument &doc)
+// Stops playback and makes the project's JSON for a save or a package; false
+// when the file format cannot be written or the data cannot be made (the
+// author is told of the latter).
+bool projectDataToWrite(MUDocument &doc, QByteArray &baData)
 {
     doc.pause();
     if (!MUProjectFile::checkFormatBeforeSaving(doc.getFileFormat()))
         return false;
-    QByteArray baData;
     if (!doc.saveDataToJson(baData)) {
         inform(documentFilesTr("Cannot save project data."));
         return false;
     }
+    return true;
+}
+
+} // namespace
+
+bool save(MUDocument &doc)
+{
+    QByteArray baData;
+    if (!projectDataToWrite(doc, baData))
+        return false;
     const QString strPath = doc.getFileName();
     MUFileLocker *pLocker = doc.getFileLocker();
     if (pLocker)
@@ -130,14 +140,9 @@ bool cleanTempDir(MUDocument &doc)
 
 bool saveToPackage(MUDocument &doc, const QString &strFileName)
 {
-    doc.pause();
-    if (!MUProjectFile::checkFormatBeforeSaving(doc.getFileFormat()))
-        return false;
     QByteArray baData;
-    if (!doc.saveDataToJson(baData)) {
-        inform(documentFilesTr("Cannot save project data."));
+    if (!projectDataToWrite(doc, baData))
         return false;
-    }
     MUPackageWriter writer;
     writer.setProjectData(baData);
     qint64 nTotal = 0;

@@ -51,6 +51,28 @@ E readEnum(const QJsonObject &joObject, const Key &strKey, E eDefault, int nMin,
     return static_cast<E>(nValue);
 }
 
+// The JSON object or array (Json) that pPart->serialize() fills; empty for
+// a null part.
+template <typename Json, typename Part>
+Json serialized(Part *pPart)
+{
+    Json json;
+    if (pPart)
+        pPart->serialize(json);
+    return json;
+}
+
+// The objects (or arrays, Json) that each item's serialize() fills, in the
+// list's order.
+template <typename Json = QJsonObject, typename List>
+QJsonArray serializedEach(const List &lsItems)
+{
+    QJsonArray jaItems;
+    for (const auto &pItem : lsItems)
+        jaItems.append(serialized<Json>(pItem));
+    return jaItems;
+}
+
 // The ARGB value of a colour as the signed integer the project JSON holds
 // (opaque black is -16777216).
 qint32 colorToInt(const QColor &clColor);

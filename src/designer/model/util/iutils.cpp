@@ -112,23 +112,48 @@ QString genRandomString(int nLength)
     return strResult;
 }
 
-QString time2String(long nMs)
+ClockTime splitClockTime(long nMs)
 {
+    ClockTime time;
     const double dS = nMs / 1000.0;
     const long nS = static_cast<long>(dS);
-    const long nMillis = roundHalfUp((dS - nS) * 1000.0);
+    time.nMillis = roundHalfUp((dS - nS) * 1000.0);
     const double dM = nS / 60.0;
     const long nM = static_cast<long>(dM);
-    const long nSeconds = roundHalfUp((dM - nM) * 60.0);
+    time.nSeconds = roundHalfUp((dM - nM) * 60.0);
     const double dH = nM / 60.0;
-    const long nH = static_cast<long>(dH);
-    const long nMinutes = roundHalfUp((dH - nH) * 60.0);
+    time.nHours = static_cast<long>(dH);
+    time.nMinutes = roundHalfUp((dH - time.nHours) * 60.0);
+    return time;
+}
+
+QString time2String(long nMs)
+{
+    const ClockTime time = splitClockTime(nMs);
     const QChar cZero(QLatin1Char('0'));
     return QStringLiteral("%1:%2:%3.%4")
-        .arg(qlonglong(nH), 2, 10, cZero)
-        .arg(qlonglong(nMinutes), 2, 10, cZero)
-        .arg(qlonglong(nSeconds), 2, 10, cZero)
-        .arg(qlonglong(nMillis), 3, 10, cZero);
+        .arg(qlonglong(time.nHours), 2, 10, cZero)
+        .arg(qlonglong(time.nMinutes), 2, 10, cZero)
+        .arg(qlonglong(time.nSeconds), 2, 10, cZero)
+        .arg(qlonglong(time.nMillis), 3, 10, cZero);
+}
+
+QString uniqueName(const QString& strName, const QString& strPrefix,
+                   const std::function<bool(const QString&)>& isTaken)
+{
+    QString strCandidate;
+    if (strName.isEmpty()) {
+        int n = 1;
+        strCandidate = QString("%1_%2").arg(strPrefix).arg(n);
+        while (isTaken(strCandidate))
+            strCandidate = QString("%1_%2").arg(strPrefix).arg(++n);
+    } else {
+        strCandidate = strName;
+        int m = 0;
+        while (isTaken(strCandidate))
+            strCandidate = QString("%1_%2").arg(strName).arg(++m);
+    }
+    return strCandidate;
 }
 
 QString convert2ValidResourceName(QString strName)

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 class QFileDevice;
 
 // Small stand-alone helpers shared by the whole designer.
@@ -12,8 +14,20 @@ namespace IUtils {
 QString genContainerId();
 // nLength random characters of A-Z, a-z, 0-9 (names of temporary folders).
 QString genRandomString(int nLength);
+// A time in milliseconds split for a read-out; hours are not wrapped.
+struct ClockTime {
+    long nHours = 0;
+    long nMinutes = 0;
+    long nSeconds = 0;
+    long nMillis = 0;
+};
+ClockTime splitClockTime(long nMs);
 // Milliseconds as HH:MM:SS.mmm; hours are not wrapped (100 hours give "100:…").
 QString time2String(long nMs);
+// A name isTaken does not claim: strName itself when free, else strName_1,
+// strName_2, ... in turn; an empty strName gives strPrefix_1, strPrefix_2, ...
+QString uniqueName(const QString& strName, const QString& strPrefix,
+                   const std::function<bool(const QString&)>& isTaken);
 // Replaces each of / \ : * ? " < > | by "_".
 QString convert2ValidResourceName(QString strName);
 // CSS font-family value: quoted in single quotes unless it is a list (has a
