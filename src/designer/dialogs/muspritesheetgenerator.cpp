@@ -210,54 +210,12 @@ void MUSpriteSheetGenerator::updateFrameDefaultSprite()
         return;
 
     clearDefaultFrames();
-    // Pulled-back values go into their boxes without running this again.
-    auto pullBack = [this](QSpinBox *pBox, int &rAccepted, int nValue) {
-        rAccepted = std::max(nValue, pBox->minimum());
-        setSpinValueQuietly(pBox, rAccepted);
-    };
-
-    int fw = (W + (1 - C) * Ph - (L + Rt)) / C;
-    int fh = (H + (1 - R) * Pv - (T + B)) / R;
-    if (fw < kMin) {
-        if (pTrigger == m_pColumnSpinBox)
-            pullBack(m_pColumnSpinBox, m_nColumns, W < kMin ? 1 : (W + Ph - (L + Rt)) / (Ph + kMin));
-        else if (pTrigger == m_pMarginLeftSpinBox)
-            pullBack(m_pMarginLeftSpinBox, m_nMarginLeft, W < kMin ? 0 : W + (1 - C) * Ph - (Rt + kMin * C));
-        else if (pTrigger == m_pMarginRightSpinBox)
-            pullBack(m_pMarginRightSpinBox, m_nMarginRight, W < kMin ? 0 : W + (1 - C) * Ph - (L + kMin * C));
-        fw = kMin;
-    } else {
-        m_nColumns = C;
-        m_nMarginLeft = L;
-        m_nMarginRight = Rt;
-        m_nHPadding = Ph;
-    }
-    if (fh < kMin) {
-        if (pTrigger == m_pRowSpinBox)
-            pullBack(m_pRowSpinBox, m_nRows, H < kMin ? 1 : (H + Pv - (B + T)) / (Pv + kMin));
-        else if (pTrigger == m_pMarginTopSpinBox)
-            pullBack(m_pMarginTopSpinBox, m_nMarginTop, H < kMin ? 0 : H + (1 - R) * Pv - (B + kMin * R));
-        else if (pTrigger == m_pMarginBottomSpinBox)
-            pullBack(m_pMarginBottomSpinBox, m_nMarginBottom, H < kMin ? 0 : H + (1 - R) * Pv - (T + kMin * R));
-        fh = kMin;
-    } else {
-        m_nRows = R;
-        m_nMarginTop = T;
-        m_nMarginBottom = B;
-        m_nVPadding = Pv;
-    }
-    if (fw <= kMin && pTrigger == m_pHPaddingSpritesSpinBox) {
-        const int C2 = m_nColumns;
-        pullBack(m_pHPaddingSpritesSpinBox, m_nHPadding,
-                 C2 < 2 ? 0 : (W - (m_nMarginLeft + kMin * C2 + m_nMarginRight)) / (C2 - 1));
-        fw = (W - m_nMarginLeft - m_nMarginRight - (C2 - 1) * m_nHPadding) / C2;
-    }
-    if (fh <= kMin && pTrigger == m_pVPaddingSpritesSpinBox) {
-        const int R2 = m_nRows;
-        pullBack(m_pVPaddingSpritesSpinBox, m_nVPadding,
-                 R2 < 2 ? 0 : (H - (m_nMarginTop + kMin * R2 + m_nMarginBottom)) / (R2 - 1));
-        fh = (H - m_nMarginTop - m_nMarginBottom - (R2 - 1) * m_nVPadding) / R2;
-    }
+    const int fw = fitGridAxis({W, m_pColumnSpinBox, m_pMarginLeftSpinBox, m_pMarginRightSpinBox,
+                                m_pHPaddingSpritesSpinBox, m_nColumns, m_nMarginLeft, m_nMarginRight, m_nHPadding},
+                               pTrigger);
+    const int fh = fitGridAxis({H, m_pRowSpinBox, m_pMarginTopSpinBox, m_pMarginBottomSpinBox,
+                                m_pVPaddingSpritesSpinBox, m_nRows, m_nMarginTop, m_nMarginBottom, m_nVPadding},
+                               pTrigger);
 
     for (int r = 0; r < m_nRows; ++r) {
         for (int c = 0; c < m_nColumns; ++c) {
@@ -272,6 +230,45 @@ void MUSpriteSheetGenerator::updateFrameDefaultSprite()
     }
     updateAnimDuration();
     m_pCanvas->update();
+}
+
+int MUSpriteSheetGenerator::fitGridAxis(const GridAxis &axis, QObject *pTrigger)
+{
+    // Pulled-back values go into their boxes without running this again.
+    auto pullBack = [this](QSpinBox *pBox, int &rAccepted, int nValue) {
+        rAccepted = std::max(nValue, pBox->minimum());
+        setSpinValueQuietly(pBox, rAccepted);
+    };
+    const int nSheet = axis.nSheet;
+    const int nCount = axis.pCount->value();
+    const int nStart = axis.pStart->value();
+    const int nEnd = axis.pEnd->value();
+    const int nPad = axis.pPadding->value();
+    int nFrame = (nSheet + (1 - nCount) * nPad - (nStart + nEnd)) / nCount;
+    if (nFrame < kMin) {
+        if (pTrigger == axis.pCount)
+            pullBack(axis.pCount, axis.rCount,
+                     nSheet < kMin ? 1 : (nSheet + nPad - (nStart + nEnd)) / (nPad + kMin));
+        else if (pTrigger == axis.pStart)
+            pullBack(axis.pStart, axis.rStart,
+                     nSheet < kMin ? 0 : nSheet + (1 - nCount) * nPad - (nEnd + kMin * nCount));
+        else if (pTrigger == axis.pEnd)
+            pullBack(axis.pEnd, axis.rEnd,
+                     nSheet < kMin ? 0 : nSheet + (1 - nCount) * nPad - (nStart + kMin * nCount));
+        nFrame = kMin;
+    } else {
+        axis.rCount = nCount;
+        axis.rStart = nStart;
+        axis.rEnd = nEnd;
+        axis.rPadding = nPad;
+    }
+    if (nFrame <= kMin && pTrigger == axis.pPadding) {
+        const int nAccepted = axis.rCount;
+        pullBack(axis.pPadding, axis.rPadding,
+                 nAccepted < 2 ? 0 : (nSheet - (axis.rStart + kMin * nAccepted + axis.rEnd)) / (nAccepted - 1));
+        nFrame = (nSheet - axis.rStart - axis.rEnd - (nAccepted - 1) * axis.rPadding) / nAccepted;
+    }
+    return nFrame;
 }
 
 void MUSpriteSheetGenerator::showDurationAndRate()
@@ -297,11 +294,16 @@ void MUSpriteSheetGenerator::updateAnimDuration()
         return;
     }
     m_pDurationWidget->setEnabled(true);
-    const qint64 nDuration = durationOf(n, m_dFPS);
-    // The same cap as a typed rate: no key time may pass the longest duration.
+    setDurationFromRate(n);
+}
+
+void MUSpriteSheetGenerator::setDurationFromRate(int nFrames)
+{
+    const qint64 nDuration = durationOf(nFrames, m_dFPS);
+    // No key time may pass the longest duration: the rate gives way.
     if (nDuration > kMaxDuration) {
         m_nDuration = kMaxDuration;
-        m_dFPS = n * 1000.0 / kMaxDuration;
+        m_dFPS = nFrames * 1000.0 / kMaxDuration;
     } else {
         m_nDuration = static_cast<int>(nDuration);
     }
@@ -328,14 +330,7 @@ void MUSpriteSheetGenerator::onFPSChanged()
     const int n = frameCount();
     if (n <= 0)
         return;
-    const qint64 nDuration = durationOf(n, m_dFPS);
-    if (nDuration > kMaxDuration) {
-        m_nDuration = kMaxDuration;
-        m_dFPS = n * 1000.0 / kMaxDuration;
-    } else {
-        m_nDuration = static_cast<int>(nDuration);
-    }
-    showDurationAndRate();
+    setDurationFromRate(n);
 }
 
 void MUSpriteSheetGenerator::createNewFrame()

@@ -105,11 +105,32 @@ private:
     void updateAnimDuration();
     // Puts the duration and rate into their boxes and sets the timer.
     void showDurationAndRate();
+    // The duration of nFrames frames at the present rate, capped at the
+    // longest duration (the rate then follows), shown.
+    void setDurationFromRate(int nFrames);
     const QList<MUSpriteSheetFrame *> &currentModeFrames() const;
     int frameCount() const { return currentModeFrames().size(); }
     void stepPreview();
     void setPreviewControlsEnabled(bool bEnabled);
     void setSpinValueQuietly(QSpinBox *pBox, int nValue);
+    // One axis of the grid: the sheet's length along it, the boxes of the
+    // frame count, the two margins and the padding between frames, and the
+    // values last accepted from them.
+    struct GridAxis {
+        int nSheet;
+        QSpinBox *pCount;
+        QSpinBox *pStart;
+        QSpinBox *pEnd;
+        QSpinBox *pPadding;
+        int &rCount;
+        int &rStart;
+        int &rEnd;
+        int &rPadding;
+    };
+    // The frame length along the axis. A frame below the minimum pulls the
+    // box pTrigger back to the nearest value that fits; else the boxes'
+    // values are accepted.
+    int fitGridAxis(const GridAxis &axis, QObject *pTrigger);
     void clearDefaultFrames();
     void clearCustomFrames();
     QRect sheetRect() const { return QRect(QPoint(0, 0), m_pixSheet.size()); }
