@@ -1,5 +1,6 @@
 #include "inspector/muabstractinspectorpage.h"
 
+#include "commands/canvas/mucanvasedits.h"
 #include "commands/mucmdparam.h"
 #include "commands/mucommand.h"
 #include "commands/muelementcommandaction.h"
@@ -81,12 +82,8 @@ QList<MUTimeline *> MUAbstractInspectorPage::getTimelines() const
 
 QVector<LayoutKey> MUAbstractInspectorPage::getBreakpointIds(MUSymbol *pSymbol)
 {
-    MUBreakpointManager *pBreakpoints = pSymbol ? pSymbol->getBreakpointManager() : nullptr;
-    if (!pBreakpoints)
-        return {kBaseLayout};
-    if (pSymbol->isResponsiveMode())
-        return {pBreakpoints->getCurrentId(true)};
-    return pBreakpoints->getAllBreakpointIds(true);
+    // The pages edit the layouts that the canvas's edits reach.
+    return MUCanvasEdits::getBreakpointIds(pSymbol);
 }
 
 MUTimeline *MUAbstractInspectorPage::timelineOf(MUElement *pElement) const
@@ -215,6 +212,17 @@ void MUAbstractInspectorPage::removeKeyFrame(MUCommand *pCommand, MUElement *pEl
         pCommand->createActionsToRemovePropertyAnimation(getCurrentTimeline(), pElement, layout, eProperty);
 }
 
+void MUAbstractInspectorPage::removeKeyFrames(MUCommand *pCommand, MUElement *pElement, const LayoutKey &layout,
+                                              const QVector<int> &lsProperties)
+{
+    for (int nProperty : lsProperties) {
+        if (hasKeyframe(pElement, MU::ElementProperty(nProperty), layout)) {
+            removeKeyFrame(pCommand, pElement, layout, MU::ElementProperty(nProperty));
+            pElement->setCurrentLayoutID(layout);
+        }
+    }
+}
+
 void MUAbstractInspectorPage::changeAnimationUnit(MUElement *pElement, MU::ElementProperty eProperty, int nUnit,
                                                   double dFactor, const LayoutKey &layout, MUCommand *pCommand,
                                                   bool bFromBase)
@@ -331,36 +339,31 @@ void MUAbstractInspectorPage::applyGroup(const GroupEdit &edit)
         return;
     const bool bResponsive = pSymbol->isResponsiveMode();
     auto *pCommand = new MUCommand(pDocument, edit.strText, this, nullptr);
-    for (MUElement *pElement : lsElements) {
-        const LayoutKey shown = pElement->getCurrentLayoutID();
-        for (const LayoutKey &key : getBreakpointIds(pSymbol)) {
-            pElement->setCurrentLayoutID(key);
-            const bool bNotBase = bResponsive && key != kBaseLayout;
-            MUElementCommandAction *pAction = edit.fnAction(pElement);
-            if (!pAction)
+    MULayoutPage::forEachLayoutOfEdit(lsElements, pSymbol, [&](MUElement *pElement, const LayoutKey &key) {
+        const bool bNotBase = bResponsive && key != kBaseLayout;
+        MUElementCommandAction *pAction = edit.fnAction(pElement);
+        if (!pAction)
+            return;
+        QMap<int, bool> mapInherits;
+        for (int nProperty : edit.lsProperties) {
+            const auto eProperty = MU::ElementProperty(nProperty);
+            const double dNew = edit.fnNew(nProperty);
+            const bool bKeyed = hasKeyframe(pElement, eProperty, key);
+            if (bKeyed
+                || (pDocument->isAutoKeyframeMode() && edit.bKeyDiffering && dNew != edit.fnDefault(nProperty))) {
+                addKeyframe(pElement, eProperty, pCommand, key, edit.fnKeyValue(nProperty, dNew), true);
+                pElement->setCurrentLayoutID(key);
                 continue;
-            QMap<int, bool> mapInherits;
-            for (int nProperty : edit.lsProperties) {
-                const auto eProperty = MU::ElementProperty(nProperty);
-                const double dNew = edit.fnNew(nProperty);
-                const bool bKeyed = hasKeyframe(pElement, eProperty, key);
-                if (bKeyed
-                    || (pDocument->isAutoKeyframeMode() && edit.bKeyDiffering && dNew != edit.fnDefault(nProperty))) {
-                    addKeyframe(pElement, eProperty, pCommand, key, edit.fnKeyValue(nProperty, dNew), true);
-                    pElement->setCurrentLayoutID(key);
-                    continue;
-                }
-                if (!bNotBase && key != kBaseLayout && !pElement->isInherit(nProperty))
-                    continue;
-                edit.fnSet(pAction, nProperty, dNew);
-                if (bNotBase && edit.fnCurrent(pElement, nProperty) != dNew)
-                    mapInherits.insert(nProperty, false);
             }
-            pAction->m_lsParams.at(edit.nInheritsParam)->setValue(mapInherits);
-            pCommand->addAction(pAction);
+            if (!bNotBase && key != kBaseLayout && !pElement->isInherit(nProperty))
+                continue;
+            edit.fnSet(pAction, nProperty, dNew);
+            if (bNotBase && edit.fnCurrent(pElement, nProperty) != dNew)
+                mapInherits.insert(nProperty, false);
         }
-        pElement->setCurrentLayoutID(shown);
-    }
+        pAction->m_lsParams.at(edit.nInheritsParam)->setValue(mapInherits);
+        pCommand->addAction(pAction);
+    });
     if (pCommand->holdsOnlyBuildSteps())
         pCommand->revertBuildSteps();
     processCommand(pCommand);
@@ -377,28 +380,23 @@ void MUAbstractInspectorPage::switchUnit(const UnitSwitch &change)
     const bool bResponsive = pSymbol->isResponsiveMode();
     const bool bToPercent = change.nUnit == MU::UnitPercent;
     auto *pCommand = new MUCommand(pDocument, change.strText, change.bWithoutSender ? nullptr : this, nullptr);
-    for (MUElement *pElement : lsElements) {
-        const LayoutKey shown = pElement->getCurrentLayoutID();
-        for (const LayoutKey &key : getBreakpointIds(pSymbol)) {
-            pElement->setCurrentLayoutID(key);
-            const bool bNotBase = bResponsive && key != kBaseLayout;
-            if (!bNotBase && !pElement->isInherit(change.eProperty))
-                continue;
-            if (change.fnUnit(pElement) == change.nUnit)
-                continue;
-            QMap<int, bool> mapInherits;
-            MUElementProperty::updateInherit(mapInherits, change.eProperty, !bNotBase);
-            const double dReference = change.fnReference(pElement);
-            const double dValue = change.fnValue(pElement);
-            // A reference without length gives 0, never a division by zero;
-            // a negative one (a picture wider than its element) still divides.
-            const double dNew = bToPercent ? (dReference != 0 ? dValue / dReference : 0) : dValue * dReference;
-            change.fnAction(pCommand, pElement, key, mapInherits, dNew, change.nUnit);
-            changeAnimationUnit(pElement, change.eProperty, change.nUnit, dReference, key, pCommand, false);
-            pElement->setCurrentLayoutID(key);
-        }
-        pElement->setCurrentLayoutID(shown);
-    }
+    MULayoutPage::forEachLayoutOfEdit(lsElements, pSymbol, [&](MUElement *pElement, const LayoutKey &key) {
+        const bool bNotBase = bResponsive && key != kBaseLayout;
+        if (!bNotBase && !pElement->isInherit(change.eProperty))
+            return;
+        if (change.fnUnit(pElement) == change.nUnit)
+            return;
+        QMap<int, bool> mapInherits;
+        MUElementProperty::updateInherit(mapInherits, change.eProperty, !bNotBase);
+        const double dReference = change.fnReference(pElement);
+        const double dValue = change.fnValue(pElement);
+        // A reference without length gives 0, never a division by zero;
+        // a negative one (a picture wider than its element) still divides.
+        const double dNew = bToPercent ? (dReference != 0 ? dValue / dReference : 0) : dValue * dReference;
+        change.fnAction(pCommand, pElement, key, mapInherits, dNew, change.nUnit);
+        changeAnimationUnit(pElement, change.eProperty, change.nUnit, dReference, key, pCommand, false);
+        pElement->setCurrentLayoutID(key);
+    });
     // A switch to the unit every layout already has changes nothing: no undo step.
     processCommand(pCommand);
 }

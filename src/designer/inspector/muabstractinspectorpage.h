@@ -42,6 +42,14 @@ public:
     // elements). Without pCommand it builds, submits or drops its own
     // "Add Keyframe" command keying the present value.
     virtual void addKeyframe(const MU::ElementProperty &eProperty, MUCommand *pCommand, QVariant vValue);
+    // Wires a key button (or a picker's key signal): each emission keys
+    // eProperty for the selection at its present value. The connection is
+    // returned for pages that cut it with their other widget connections.
+    template <typename Sender, typename Signal>
+    QMetaObject::Connection connectAddKeyframe(Sender *pSender, Signal signal, MU::ElementProperty eProperty)
+    {
+        return connect(pSender, signal, this, [this, eProperty] { addKeyframe(eProperty, nullptr, QVariant()); });
+    }
 
     void setInspectorPageInfo(MUAbstractInspectorPageInfo *pInfo) { m_pPageInfo = pInfo; }
     MUAbstractInspectorPageInfo *getInspectorPageInfo() const { return m_pPageInfo; }
@@ -72,6 +80,10 @@ public:
                      const LayoutKey &layout, const QVariant &vValue, bool bSetValue);
     void removeKeyFrame(MUCommand *pCommand, MUElement *pElement, const LayoutKey &layout,
                         MU::ElementProperty eProperty);
+    // Removes the keys of each of the properties keyed in the layout; the
+    // element shows that layout again after each removal.
+    void removeKeyFrames(MUCommand *pCommand, MUElement *pElement, const LayoutKey &layout,
+                         const QVector<int> &lsProperties);
     void changeAnimationUnit(MUElement *pElement, MU::ElementProperty eProperty, int nUnit, double dFactor,
                              const LayoutKey &layout, MUCommand *pCommand, bool bFromBase);
 

@@ -99,10 +99,8 @@ void Ui_BorderPageUI::setupUi(QWidget *pForm)
     m_pWidthLabel = new MUOverrideLabel(pForm);
     m_pWidthLabel->setObjectName(QStringLiteral("m_pWidthLabel"));
     gridLayout->addWidget(m_pWidthLabel, 0, 5);
-    m_pWidthAddKeyFrameToolButton = new QToolButton(pForm);
-    m_pWidthAddKeyFrameToolButton->setObjectName(QStringLiteral("m_pWidthAddKeyFrameToolButton"));
-    setupKeyframeButton(m_pWidthAddKeyFrameToolButton);
-    m_pWidthAddKeyFrameToolButton->setStyleSheet(keyframeButtonStyle());
+    m_pWidthAddKeyFrameToolButton =
+        createStyledKeyframeButton(pForm, QStringLiteral("m_pWidthAddKeyFrameToolButton"));
     gridLayout->addWidget(m_pWidthAddKeyFrameToolButton, 0, 6);
     m_pWidthSpinBox = new MUSpinBox(pForm);
     m_pWidthSpinBox->setObjectName(QStringLiteral("m_pWidthSpinBox"));
@@ -158,7 +156,7 @@ MUBorderPage::MUBorderPage(QWidget *pParent) : MUAbstractInspectorPage(pParent)
         ui.m_pStyleComboBox->addItem(QIcon(), tr(styles[n]), n);
     ui.m_pStyleComboBox->setView(new QListView(ui.m_pStyleComboBox));
     connectValueChangedSignals();
-    connect(ui.m_pWidthAddKeyFrameToolButton, &QToolButton::clicked, this, &MUBorderPage::addKeyframeBorderWidth);
+    connectAddKeyframe(ui.m_pWidthAddKeyFrameToolButton, &QToolButton::clicked, MU::PropBorderWidth);
     // The colour row's key button looks like the width's.
     ui.m_pARGBColorPicker->getAddKeyframeButton()->setStyleSheet(keyframeButtonStyle());
     IUi *pUi = IUi::getInstance();
@@ -250,8 +248,8 @@ void MUBorderPage::connectValueChangedSignals()
                                &MUBorderPage::onBorderColorChanged)
                     << connect(ui.m_pARGBColorPicker, &MUARGBColorPicker::editFinish, this,
                                &MUAbstractInspectorPage::onResetWidgetCmdSrc)
-                    << connect(ui.m_pARGBColorPicker, &MUARGBColorPicker::colorKeyframeAdded, this,
-                               &MUBorderPage::addKeyframeBorderColor)
+                    << connectAddKeyframe(ui.m_pARGBColorPicker, &MUARGBColorPicker::colorKeyframeAdded,
+                                          MU::PropBorderColor)
                     << connect(ui.m_pARGBColorPicker, &MUARGBColorPicker::removeOverride, this,
                                &MUBorderPage::removeOverride);
     for (MUOverrideLabel *pLabel : {ui.m_pStyleLabel, ui.m_pWidthLabel, ui.m_pLabelBeginArrType,
@@ -370,34 +368,29 @@ void MUBorderPage::valueChange(QWidget *pSource, MU::ElementProperty eProperty, 
     auto *pCommand = new MUCommand(pDocument,
                                    eProperty == MU::PropBorderWidth ? tr("Change Border Width") : tr("Change Border Color"),
                                    this, nullptr);
-    for (MUElement *pElement : lsElements) {
-        const LayoutKey shown = pElement->getCurrentLayoutID();
-        for (const LayoutKey &key : getBreakpointIds(pSymbol)) {
-            pElement->setCurrentLayoutID(key);
-            const bool bNotBase = bResponsive && key != kBaseLayout;
-            QMap<int, bool> mapInherits;
-            if (hasKeyframe(pElement, eProperty, key)) {
-                MUAnimation *pAnimation = pTimeline ? pTimeline->getAnimation(pElement, key) : nullptr;
-                if (!bNotBase && pAnimation && !pAnimation->isPropInherit(eProperty))
-                    continue;
-            } else if (!pDocument->isAutoKeyframeMode()) {
-                const bool bInherit = pElement->isInherit(eProperty);
-                if (!bNotBase && !bInherit)
-                    continue;
-                mapInherits.insert(eProperty, bInherit && !bNotBase);
-            }
-            MUElementCommandAction *pAction = borderAction(pElement);
-            if (!pAction)
-                continue;
-            if (eProperty == MU::PropBorderWidth)
-                pAction->m_lsParams.at(1)->setValue(vValue.toInt());
-            else
-                pAction->m_lsParams.at(3)->setValue(static_cast<int>(vValue.value<QColor>().rgba()));
-            pAction->m_lsParams.at(4)->setValue(mapInherits);
-            pCommand->addAction(pAction);
+    forEachLayoutOfEdit(lsElements, pSymbol, [&](MUElement *pElement, const LayoutKey &key) {
+        const bool bNotBase = bResponsive && key != kBaseLayout;
+        QMap<int, bool> mapInherits;
+        if (hasKeyframe(pElement, eProperty, key)) {
+            MUAnimation *pAnimation = pTimeline ? pTimeline->getAnimation(pElement, key) : nullptr;
+            if (!bNotBase && pAnimation && !pAnimation->isPropInherit(eProperty))
+                return;
+        } else if (!pDocument->isAutoKeyframeMode()) {
+            const bool bInherit = pElement->isInherit(eProperty);
+            if (!bNotBase && !bInherit)
+                return;
+            mapInherits.insert(eProperty, bInherit && !bNotBase);
         }
-        pElement->setCurrentLayoutID(shown);
-    }
+        MUElementCommandAction *pAction = borderAction(pElement);
+        if (!pAction)
+            return;
+        if (eProperty == MU::PropBorderWidth)
+            pAction->m_lsParams.at(1)->setValue(vValue.toInt());
+        else
+            pAction->m_lsParams.at(3)->setValue(static_cast<int>(vValue.value<QColor>().rgba()));
+        pAction->m_lsParams.at(4)->setValue(mapInherits);
+        pCommand->addAction(pAction);
+    });
     addKeyframe(eProperty, pCommand, vValue);
     if (pCommand->holdsOnlyBuildSteps())
         pCommand->revertBuildSteps();
@@ -414,42 +407,27 @@ void MUBorderPage::onBorderStyleChanged(int nValue)
     const int nStyle = ui.m_pStyleComboBox->itemData(nValue).toInt();
     const bool bResponsive = pSymbol->isResponsiveMode();
     auto *pCommand = new MUCommand(pDocument, tr("Change Border Style"), this, nullptr);
-    for (MUElement *pElement : lsElements) {
-        const LayoutKey shown = pElement->getCurrentLayoutID();
-        for (const LayoutKey &key : getBreakpointIds(pSymbol)) {
+    forEachLayoutOfEdit(lsElements, pSymbol, [&](MUElement *pElement, const LayoutKey &key) {
+        const bool bNotBase = bResponsive && key != kBaseLayout;
+        const bool bInherit = pElement->isInherit(MU::PropBorderStyle);
+        if (!bNotBase && !bInherit)
+            return;
+        if (nStyle == MUBorder::BorderNone) {
+            removeKeyFrame(pCommand, pElement, key, MU::PropBorderWidth);
+            removeKeyFrame(pCommand, pElement, key, MU::PropBorderColor);
             pElement->setCurrentLayoutID(key);
-            const bool bNotBase = bResponsive && key != kBaseLayout;
-            const bool bInherit = pElement->isInherit(MU::PropBorderStyle);
-            if (!bNotBase && !bInherit)
-                continue;
-            if (nStyle == MUBorder::BorderNone) {
-                removeKeyFrame(pCommand, pElement, key, MU::PropBorderWidth);
-                removeKeyFrame(pCommand, pElement, key, MU::PropBorderColor);
-                pElement->setCurrentLayoutID(key);
-            }
-            MUElementCommandAction *pAction = borderAction(pElement);
-            if (!pAction)
-                continue;
-            pAction->m_lsParams.at(2)->setValue(nStyle);
-            QMap<int, bool> mapInherits;
-            mapInherits.insert(MU::PropBorderStyle, bInherit && !bNotBase);
-            pAction->m_lsParams.at(4)->setValue(mapInherits);
-            pCommand->addAction(pAction);
         }
-        pElement->setCurrentLayoutID(shown);
-    }
+        MUElementCommandAction *pAction = borderAction(pElement);
+        if (!pAction)
+            return;
+        pAction->m_lsParams.at(2)->setValue(nStyle);
+        QMap<int, bool> mapInherits;
+        mapInherits.insert(MU::PropBorderStyle, bInherit && !bNotBase);
+        pAction->m_lsParams.at(4)->setValue(mapInherits);
+        pCommand->addAction(pAction);
+    });
     // A pick of the style every layout has already changes nothing: no undo step.
     processCommand(pCommand);
-}
-
-void MUBorderPage::addKeyframeBorderWidth()
-{
-    addKeyframe(MU::PropBorderWidth, nullptr, QVariant());
-}
-
-void MUBorderPage::addKeyframeBorderColor()
-{
-    addKeyframe(MU::PropBorderColor, nullptr, QVariant());
 }
 
 void MUBorderPage::onChangeArrowType()

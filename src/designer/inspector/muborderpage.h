@@ -61,8 +61,6 @@ private slots:
     void onBorderWidthChanged(int nValue);
     void onBorderColorChanged(QColor color);
     void onBorderStyleChanged(int nValue);
-    void addKeyframeBorderWidth();
-    void addKeyframeBorderColor();
     void onChangeArrowType();
     void onChangeArrowSize();
     void onButtonArrowClicked();

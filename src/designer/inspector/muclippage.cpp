@@ -107,9 +107,8 @@ void Ui_ClipPageUI::setupUi(QWidget *pForm)
         LengthRow &row = rows[n];
         row.pLabel = new MUOverrideLabel(pContainer);
         row.pLabel->setObjectName(QStringLiteral("m_pLabel%1").arg(QLatin1String(pszNames[n])));
-        row.pAddKeyframe = new QToolButton(pContainer);
-        row.pAddKeyframe->setObjectName(QStringLiteral("m_pAddKeyframe%1").arg(QLatin1String(pszNames[n])));
-        setupKeyframeButton(row.pAddKeyframe);
+        row.pAddKeyframe =
+            createKeyframeButton(pContainer, QStringLiteral("m_pAddKeyframe%1").arg(QLatin1String(pszNames[n])));
         row.pSpin = new MUDoubleSpinBox(pContainer);
         row.pSpin->setObjectName(QLatin1String(pszSpins[n]));
         row.pSpin->setDecimals(0);
@@ -152,8 +151,7 @@ MUClipPage::MUClipPage(QWidget *pParent) : MUAbstractInspectorPage(pParent)
     ui.m_pCbClippingStyle->setView(new QListView(ui.m_pCbClippingStyle));
     for (int n = 0; n < 7; ++n) {
         const auto eProperty = MU::ElementProperty(kFirstLength + n);
-        connect(ui.rows[n].pAddKeyframe, &QToolButton::clicked, this,
-                [this, eProperty] { addKeyframe(eProperty, nullptr, QVariant()); });
+        connectAddKeyframe(ui.rows[n].pAddKeyframe, &QToolButton::clicked, eProperty);
         connect(ui.rows[n].pSpin, &QDoubleSpinBox::editingFinished, this,
                 &MUAbstractInspectorPage::onResetWidgetCmdSrc);
     }
@@ -375,35 +373,30 @@ void MUClipPage::onClippingStyleChanged(int nIndex)
     if (lsElements.isEmpty() || !pSymbol || nIndex < 0)
         return;
     const bool bResponsive = pSymbol->isResponsiveMode();
+    // The lengths the new style does not draw with lose their keys.
     const QVector<int> lsKept = lengthsOf(nIndex);
-    auto *pCommand = new MUCommand(pDocument, tr("Change Clipping Style"), this, nullptr);
-    for (MUElement *pElement : lsElements) {
-        const LayoutKey shown = pElement->getCurrentLayoutID();
-        for (const LayoutKey &key : getBreakpointIds(pSymbol)) {
-            pElement->setCurrentLayoutID(key);
-            MUClip *pClip = pElement->getClip();
-            const bool bNotBase = bResponsive && key != kBaseLayout;
-            const bool bInherit = pElement->isInherit(MU::PropClipStyle);
-            if (!pClip || pClip->getStyle() == nIndex || (!bNotBase && !bInherit))
-                continue;
-            // The lengths the new style does not draw with lose their keys.
-            for (int nProperty = MU::PropClipRectTop; nProperty <= MU::PropClipCircleRadius; ++nProperty) {
-                if (!lsKept.contains(nProperty) && hasKeyframe(pElement, MU::ElementProperty(nProperty), key)) {
-                    removeKeyFrame(pCommand, pElement, key, MU::ElementProperty(nProperty));
-                    pElement->setCurrentLayoutID(key);
-                }
-            }
-            MUElementCommandAction *pAction = clipAction(pElement);
-            if (!pAction)
-                continue;
-            QMap<int, bool> mapInherits;
-            mapInherits.insert(MU::PropClipStyle, bInherit && !bNotBase);
-            pAction->m_lsParams.at(kClipParamStyle)->setValue(nIndex);
-            pAction->m_lsParams.at(kClipParamInherits)->setValue(mapInherits);
-            pCommand->addAction(pAction);
-        }
-        pElement->setCurrentLayoutID(shown);
+    QVector<int> lsDropped;
+    for (int nProperty = MU::PropClipRectTop; nProperty <= MU::PropClipCircleRadius; ++nProperty) {
+        if (!lsKept.contains(nProperty))
+            lsDropped << nProperty;
     }
+    auto *pCommand = new MUCommand(pDocument, tr("Change Clipping Style"), this, nullptr);
+    forEachLayoutOfEdit(lsElements, pSymbol, [&](MUElement *pElement, const LayoutKey &key) {
+        MUClip *pClip = pElement->getClip();
+        const bool bNotBase = bResponsive && key != kBaseLayout;
+        const bool bInherit = pElement->isInherit(MU::PropClipStyle);
+        if (!pClip || pClip->getStyle() == nIndex || (!bNotBase && !bInherit))
+            return;
+        removeKeyFrames(pCommand, pElement, key, lsDropped);
+        MUElementCommandAction *pAction = clipAction(pElement);
+        if (!pAction)
+            return;
+        QMap<int, bool> mapInherits;
+        mapInherits.insert(MU::PropClipStyle, bInherit && !bNotBase);
+        pAction->m_lsParams.at(kClipParamStyle)->setValue(nIndex);
+        pAction->m_lsParams.at(kClipParamInherits)->setValue(mapInherits);
+        pCommand->addAction(pAction);
+    });
     processCommand(pCommand);
 }
 
@@ -431,12 +424,7 @@ void MUClipPage::removeOverride()
             return;
         if (nProperty == MU::PropClipStyle) {
             if (pClip->getStyle() != pBase->getStyle()) {
-                for (int nLength : lengthsOf(pClip->getStyle())) {
-                    if (hasKeyframe(pElement, MU::ElementProperty(nLength), key)) {
-                        removeKeyFrame(pCommand, pElement, key, MU::ElementProperty(nLength));
-                        pElement->setCurrentLayoutID(key);
-                    }
-                }
+                removeKeyFrames(pCommand, pElement, key, lengthsOf(pClip->getStyle()));
                 pAction->m_lsParams.at(kClipParamStyle)->setValue(int(pBase->getStyle()));
             }
             pAction->m_lsParams.at(kClipParamInherits)->setValue(mapInherits);

@@ -92,9 +92,7 @@ void Ui_CornerPageUI::setupUi(QWidget *pForm)
         pLabel = new MUOverrideLabel(pForm);
         pLabel->setObjectName(QStringLiteral("m_p%1Label").arg(QLatin1String(pszName)));
         pLabel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-        pButton = new QToolButton(pForm);
-        pButton->setObjectName(QStringLiteral("m_p%1AddKeyframe").arg(QLatin1String(pszName)));
-        setupKeyframeButton(pButton);
+        pButton = createKeyframeButton(pForm, QStringLiteral("m_p%1AddKeyframe").arg(QLatin1String(pszName)));
         pSpin = new MUDoubleSpinBox(pForm);
         pSpin->setObjectName(QStringLiteral("m_p%1Spinbox").arg(QLatin1String(pszName)));
         pSpin->setKeyboardTracking(false);
@@ -159,20 +157,19 @@ void MUCornerPage::connectValueChangedSignals()
 {
     using ValueSlot = void (MUCornerPage::*)(double);
     using UnitSlot = void (MUCornerPage::*)(int);
-    using KeySlot = void (MUCornerPage::*)();
     const ValueSlot valueSlots[4] = {&MUCornerPage::onTopLeftChanged, &MUCornerPage::onTopRightChanged,
                                      &MUCornerPage::onBottomLeftChanged, &MUCornerPage::onBottomRightChanged};
     const UnitSlot unitSlots[4] = {&MUCornerPage::onUnitTopLeftChanged, &MUCornerPage::onUnitTopRightChanged,
                                    &MUCornerPage::onUnitBottomLeftChanged, &MUCornerPage::onUnitBottomRightChanged};
-    const KeySlot keySlots[4] = {&MUCornerPage::addTopLeftKeyframe, &MUCornerPage::addTopRightKeyframe,
-                                 &MUCornerPage::addBottomLeftKeyframe, &MUCornerPage::addBottomRightKeyframe};
+    const MU::ElementProperty keyProperties[4] = {MU::PropTopLeftRadius, MU::PropTopRightRadius,
+                                                  MU::PropBottomLeftRadius, MU::PropBottomRightRadius};
     disconnectValueChangedSignals();
     for (int n = 0; n < 4; ++n) {
         const CornerWidgets w = corner(n);
         m_lsConnections << connect(w.pSpinBox, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
                                    valueSlots[n])
                         << connect(w.pUnit, &QCheckBox::stateChanged, this, unitSlots[n])
-                        << connect(w.pAddKeyframe, &QToolButton::clicked, this, keySlots[n])
+                        << connectAddKeyframe(w.pAddKeyframe, &QToolButton::clicked, keyProperties[n])
                         << connect(w.pSpinBox, &QDoubleSpinBox::editingFinished, this,
                                    &MUAbstractInspectorPage::onResetWidgetCmdSrc)
                         << connect(w.pLabel, &MUOverrideLabel::removeOverride, this, &MUCornerPage::removeOverride);
@@ -321,26 +318,6 @@ void MUCornerPage::changeUnit(int nIndex, int nState)
         pCommand->addAction(pAction);
     };
     switchUnit(change);
-}
-
-void MUCornerPage::addTopLeftKeyframe()
-{
-    addKeyframe(MU::PropTopLeftRadius, nullptr, QVariant());
-}
-
-void MUCornerPage::addTopRightKeyframe()
-{
-    addKeyframe(MU::PropTopRightRadius, nullptr, QVariant());
-}
-
-void MUCornerPage::addBottomLeftKeyframe()
-{
-    addKeyframe(MU::PropBottomLeftRadius, nullptr, QVariant());
-}
-
-void MUCornerPage::addBottomRightKeyframe()
-{
-    addKeyframe(MU::PropBottomRightRadius, nullptr, QVariant());
 }
 
 void MUCornerPage::removeOverride()

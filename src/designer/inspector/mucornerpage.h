@@ -62,10 +62,6 @@ private slots:
     void onUnitTopRightChanged(int nState);
     void onUnitBottomLeftChanged(int nState);
     void onUnitBottomRightChanged(int nState);
-    void addTopLeftKeyframe();
-    void addTopRightKeyframe();
-    void addBottomLeftKeyframe();
-    void addBottomRightKeyframe();
 
 private:
     // One corner's widgets.

@@ -195,10 +195,7 @@ void Ui_FillPageUI::setupUi(QWidget *pForm)
         pLabel->setObjectName(QLatin1String(pszLabel));
         gradientGrid->addWidget(pLabel, nRow, 0);
         if (ppButton) {
-            *ppButton = new QToolButton(m_pGradientPane);
-            (*ppButton)->setObjectName(QLatin1String(pszButton));
-            setupKeyframeButton(*ppButton);
-            (*ppButton)->setStyleSheet(keyframeButtonStyle());
+            *ppButton = createStyledKeyframeButton(m_pGradientPane, QLatin1String(pszButton));
             gradientGrid->addWidget(*ppButton, nRow, 2);
         }
         gradientGrid->addWidget(pValue, nRow, 3);
@@ -309,8 +306,8 @@ void MUFillPage::connectValueChangedSignals()
         << connect(ui.m_pColorPickerSolid, &MUARGBColorPicker::colorChanged, this, &MUFillPage::onSolidColorChanged)
         << connect(ui.m_pColorPickerSolid, &MUARGBColorPicker::editFinish, this,
                    &MUAbstractInspectorPage::onResetWidgetCmdSrc)
-        << connect(ui.m_pColorPickerSolid->getAddKeyframeButton(), &QToolButton::clicked, this,
-                   &MUFillPage::addKeyframeSolidColor)
+        << connectAddKeyframe(ui.m_pColorPickerSolid->getAddKeyframeButton(), &QToolButton::clicked,
+                              MU::PropBackgroundColor)
         << connect(ui.m_pSpinAngle, QOverload<int>::of(&QSpinBox::valueChanged), this,
                    &MUFillPage::onLinearGradientAngleChanged)
         << connect(ui.m_pSpinX, QOverload<int>::of(&QSpinBox::valueChanged), this,
@@ -326,9 +323,9 @@ void MUFillPage::connectValueChangedSignals()
                    &MUFillPage::onImageResourceChanged)
         << connect(ui.m_pImageFillPane, &MUImageFillPanel::imageFillTypeChanged, this,
                    &MUFillPage::onImageFillTypeChanged)
-        << connect(ui.m_pBtAddKeyframeAngle, &QToolButton::clicked, this, &MUFillPage::addKeyframeLinearGradientAngle)
-        << connect(ui.m_pBtAddKeyframeX, &QToolButton::clicked, this, &MUFillPage::addKeyframeRadialGradientOriginX)
-        << connect(ui.m_pBtAddKeyframeY, &QToolButton::clicked, this, &MUFillPage::addKeyframeRadialGradientOriginY);
+        << connectAddKeyframe(ui.m_pBtAddKeyframeAngle, &QToolButton::clicked, MU::PropGradientAngle)
+        << connectAddKeyframe(ui.m_pBtAddKeyframeX, &QToolButton::clicked, MU::PropGradientOriginX)
+        << connectAddKeyframe(ui.m_pBtAddKeyframeY, &QToolButton::clicked, MU::PropGradientOriginY);
     for (MUSpinBox *pSpin : {ui.m_pSpinAngle, ui.m_pSpinX, ui.m_pSpinY})
         m_lsConnections << connect(pSpin, &QSpinBox::editingFinished, this,
                                    &MUAbstractInspectorPage::onResetWidgetCmdSrc);
@@ -594,32 +591,27 @@ void MUFillPage::styleOrTypeSwitch(const QString &strText, int nParam, int nValu
         return;
     const bool bResponsive = pSymbol->isResponsiveMode();
     auto *pCommand = new MUCommand(pDocument, strText, this, nullptr);
-    for (MUElement *pElement : getEditingElements()) {
-        const LayoutKey shown = pElement->getCurrentLayoutID();
-        for (const LayoutKey &key : getBreakpointIds(pSymbol)) {
-            pElement->setCurrentLayoutID(key);
-            bool bInherit = true;
-            if (!acceptsLayout(pElement, key, bResponsive, true, &bInherit))
-                continue;
-            MUBackground *pFill = pElement->getBackground();
-            MUResource *pImage = pFill ? pFill->getImageResource() : nullptr;
-            if (bImageStep && pImage && pImage->isDeleted()) {
-                // Cleared at once, so a resource met in several layouts comes back once.
-                pImage->setDeleted(false);
-                pCommand->createActionsForAddResource(pImage, true);
-            }
-            MUElementCommandAction *pAction = backgroundAction(pElement);
-            if (!pAction)
-                continue;
-            pAction->m_lsParams.at(nParam)->setValue(nValue);
-            pAction->m_lsParams.at(ParamInherits)->setValue(QMap<int, bool>{{MU::PropFill, bInherit}});
-            pCommand->addAction(pAction);
-            removeOldBackgroundStyleKeyframes(pCommand, pElement, key,
-                                              static_cast<MUBackground::FillStyle>(m_eFillStyle),
-                                              static_cast<MUBackground::GradientType>(m_eGradientType), false);
+    forEachLayoutOfEdit(getEditingElements(), pSymbol, [&](MUElement *pElement, const LayoutKey &key) {
+        bool bInherit = true;
+        if (!acceptsLayout(pElement, key, bResponsive, true, &bInherit))
+            return;
+        MUBackground *pFill = pElement->getBackground();
+        MUResource *pImage = pFill ? pFill->getImageResource() : nullptr;
+        if (bImageStep && pImage && pImage->isDeleted()) {
+            // Cleared at once, so a resource met in several layouts comes back once.
+            pImage->setDeleted(false);
+            pCommand->createActionsForAddResource(pImage, true);
         }
-        pElement->setCurrentLayoutID(shown);
-    }
+        MUElementCommandAction *pAction = backgroundAction(pElement);
+        if (!pAction)
+            return;
+        pAction->m_lsParams.at(nParam)->setValue(nValue);
+        pAction->m_lsParams.at(ParamInherits)->setValue(QMap<int, bool>{{MU::PropFill, bInherit}});
+        pCommand->addAction(pAction);
+        removeOldBackgroundStyleKeyframes(pCommand, pElement, key,
+                                          static_cast<MUBackground::FillStyle>(m_eFillStyle),
+                                          static_cast<MUBackground::GradientType>(m_eGradientType), false);
+    });
     processCommand(pCommand);
 }
 
@@ -665,37 +657,32 @@ void MUFillPage::valueChange(QWidget *pSource, MU::ElementProperty eProperty, QV
     };
     const bool bResponsive = pSymbol->isResponsiveMode();
     auto *pCommand = new MUCommand(pDocument, strText, this, nullptr);
-    for (MUElement *pElement : getEditingElements()) {
-        const LayoutKey shown = pElement->getCurrentLayoutID();
-        for (const LayoutKey &key : getBreakpointIds(pSymbol)) {
-            pElement->setCurrentLayoutID(key);
-            const bool bNotBase = bResponsive && key != kBaseLayout;
-            const bool bHasKeyframe = hasKeyframe(pElement, eProperty, key);
-            if (bHasKeyframe || pDocument->isAutoKeyframeMode()) {
-                MUAnimation *pAnimation = pTimeline->getAnimation(pElement, key);
-                // Outside responsive mode a layout animating on its own is left alone.
-                if (!bNotBase && pAnimation && bHasKeyframe && !pAnimation->isPropInherit(eProperty))
-                    continue;
-                if (MUElementCommandAction *pAction = backgroundAction(pElement)) {
-                    setValue(pAction);
-                    pAction->m_lsParams.at(ParamInherits)->setValue(QMap<int, bool>());
-                    pCommand->addAction(pAction);
-                }
-                addKeyframe(pElement, eProperty, pCommand, key, vValue, true);
-                pElement->setCurrentLayoutID(key);
-                continue;
-            }
-            bool bInherit = true;
-            if (!acceptsLayout(pElement, key, bResponsive, true, &bInherit))
-                continue;
+    forEachLayoutOfEdit(getEditingElements(), pSymbol, [&](MUElement *pElement, const LayoutKey &key) {
+        const bool bNotBase = bResponsive && key != kBaseLayout;
+        const bool bHasKeyframe = hasKeyframe(pElement, eProperty, key);
+        if (bHasKeyframe || pDocument->isAutoKeyframeMode()) {
+            MUAnimation *pAnimation = pTimeline->getAnimation(pElement, key);
+            // Outside responsive mode a layout animating on its own is left alone.
+            if (!bNotBase && pAnimation && bHasKeyframe && !pAnimation->isPropInherit(eProperty))
+                return;
             if (MUElementCommandAction *pAction = backgroundAction(pElement)) {
                 setValue(pAction);
-                pAction->m_lsParams.at(ParamInherits)->setValue(QMap<int, bool>{{MU::PropFill, bInherit}});
+                pAction->m_lsParams.at(ParamInherits)->setValue(QMap<int, bool>());
                 pCommand->addAction(pAction);
             }
+            addKeyframe(pElement, eProperty, pCommand, key, vValue, true);
+            pElement->setCurrentLayoutID(key);
+            return;
         }
-        pElement->setCurrentLayoutID(shown);
-    }
+        bool bInherit = true;
+        if (!acceptsLayout(pElement, key, bResponsive, true, &bInherit))
+            return;
+        if (MUElementCommandAction *pAction = backgroundAction(pElement)) {
+            setValue(pAction);
+            pAction->m_lsParams.at(ParamInherits)->setValue(QMap<int, bool>{{MU::PropFill, bInherit}});
+            pCommand->addAction(pAction);
+        }
+    });
     if (pCommand->holdsOnlyBuildSteps())
         pCommand->revertBuildSteps();
     processCommand(pCommand, pSource);
@@ -709,21 +696,16 @@ void MUFillPage::editValue(MUCommand *pCommand, const std::function<void(MUEleme
     if (!pSymbol)
         return;
     const bool bResponsive = pSymbol->isResponsiveMode();
-    for (MUElement *pElement : getEditingElements()) {
-        const LayoutKey shown = pElement->getCurrentLayoutID();
-        for (const LayoutKey &key : getBreakpointIds(pSymbol)) {
-            pElement->setCurrentLayoutID(key);
-            bool bInherit = true;
-            if (!acceptsLayout(pElement, key, bResponsive, false, &bInherit))
-                continue;
-            if (MUElementCommandAction *pAction = backgroundAction(pElement)) {
-                fnSet(pAction);
-                pAction->m_lsParams.at(ParamInherits)->setValue(QMap<int, bool>{{MU::PropFill, bInherit}});
-                pCommand->addAction(pAction);
-            }
+    forEachLayoutOfEdit(getEditingElements(), pSymbol, [&](MUElement *pElement, const LayoutKey &key) {
+        bool bInherit = true;
+        if (!acceptsLayout(pElement, key, bResponsive, false, &bInherit))
+            return;
+        if (MUElementCommandAction *pAction = backgroundAction(pElement)) {
+            fnSet(pAction);
+            pAction->m_lsParams.at(ParamInherits)->setValue(QMap<int, bool>{{MU::PropFill, bInherit}});
+            pCommand->addAction(pAction);
         }
-        pElement->setCurrentLayoutID(shown);
-    }
+    });
 }
 
 void MUFillPage::submitValue(const QString &strText, const std::function<void(MUElementCommandAction *)> &fnSet,
@@ -821,26 +803,6 @@ void MUFillPage::onImageResourceAdd(QString strFileName)
         pAction->m_lsParams.at(ParamImage)->setValue(pResource, false);
     });
     processCommand(pCommand);
-}
-
-void MUFillPage::addKeyframeSolidColor()
-{
-    addKeyframe(MU::PropBackgroundColor, nullptr, QVariant());
-}
-
-void MUFillPage::addKeyframeLinearGradientAngle()
-{
-    addKeyframe(MU::PropGradientAngle, nullptr, QVariant());
-}
-
-void MUFillPage::addKeyframeRadialGradientOriginX()
-{
-    addKeyframe(MU::PropGradientOriginX, nullptr, QVariant());
-}
-
-void MUFillPage::addKeyframeRadialGradientOriginY()
-{
-    addKeyframe(MU::PropGradientOriginY, nullptr, QVariant());
 }
 
 void MUFillPage::removeOverride()

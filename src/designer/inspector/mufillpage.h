@@ -110,10 +110,6 @@ public slots:
     void onImageResourceChanged(MUResource *pResource);
     void onImageResourceAdd(QString strFileName);
     void onImageFillTypeChanged(MUBackground::ImageFillType eFillType);
-    void addKeyframeSolidColor();
-    void addKeyframeLinearGradientAngle();
-    void addKeyframeRadialGradientOriginX();
-    void addKeyframeRadialGradientOriginY();
 
 private:
     // Whether the edit reaches the element's fill in this layout (shown on

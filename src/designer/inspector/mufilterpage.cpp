@@ -173,9 +173,7 @@ void Ui_FilterPageUI::setupUi(QWidget *pForm)
         const QString strName = QLatin1String(def.pszName);
         row.pLabel = new MUOverrideLabel(pForm);
         row.pLabel->setObjectName(QStringLiteral("m_pLabel") + strName);
-        row.pAddKeyframe = new QToolButton(pForm);
-        row.pAddKeyframe->setObjectName(QStringLiteral("m_pAddKeyframe") + strName);
-        setupKeyframeButton(row.pAddKeyframe);
+        row.pAddKeyframe = createKeyframeButton(pForm, QStringLiteral("m_pAddKeyframe") + strName);
         row.pSlider = new MUSlider(pForm);
         row.pSlider->setObjectName(QStringLiteral("m_pSlider") + strName);
         row.pSlider->setOrientation(Qt::Horizontal);
@@ -250,8 +248,7 @@ MUFilterPage::MUFilterPage(QWidget *pParent) : MUAbstractInspectorPage(pParent)
     connect(ui.m_pButtonRestoreDefault, &QPushButton::clicked, this, &MUFilterPage::onRestoreDefault);
     for (int n = 0; n < 8; ++n) {
         const auto eProperty = MU::ElementProperty(kFirst + n);
-        connect(ui.rows[n].pAddKeyframe, &QToolButton::clicked, this,
-                [this, eProperty] { addKeyframe(eProperty, nullptr, QVariant()); });
+        connectAddKeyframe(ui.rows[n].pAddKeyframe, &QToolButton::clicked, eProperty);
         connect(ui.rows[n].pSpin, &QAbstractSpinBox::editingFinished, this,
                 &MUAbstractInspectorPage::onResetWidgetCmdSrc);
         connect(ui.rows[n].pSlider, &QSlider::sliderReleased, this, &MUAbstractInspectorPage::onResetWidgetCmdSrc);

@@ -125,12 +125,7 @@ void Ui_DODAElementGeneraUI::setupUi(QWidget *pForm)
         return pLabel;
     };
     auto keyButton = [&](const char *pszName) {
-        auto *pButton = new QToolButton(pForm);
-        pButton->setObjectName(QLatin1String(pszName));
-        setupKeyframeButton(pButton);
-        // Only the key buttons: the page's other tool buttons keep their looks.
-        pButton->setStyleSheet(keyframeButtonStyle());
-        return pButton;
+        return createStyledKeyframeButton(pForm, QLatin1String(pszName));
     };
     auto lineEdit = [&](const char *pszName) {
         auto *pEdit = new QLineEdit(pForm);
@@ -313,8 +308,8 @@ void MUGeneralElementPage::connectValueChangedSignals()
       << connect(m_pCursorLineEdit, &QLineEdit::editingFinished, this, &MUGeneralElementPage::onTextCursorChanged)
       << connect(m_pCursorToolButton, &QToolButton::clicked, this, &MUGeneralElementPage::onCursorChanged)
       << connect(m_pAutoplayCBox, &QCheckBox::toggled, this, &MUGeneralElementPage::onAutoplayChanged)
-      << connect(m_pAddKeyFrameDisplay, &QToolButton::clicked, this, &MUGeneralElementPage::addKeyFrameDisplay)
-      << connect(m_pAddKeyFrameOpacity, &QToolButton::clicked, this, &MUGeneralElementPage::addKeyFrameOpacity)
+      << connectAddKeyframe(m_pAddKeyFrameDisplay, &QToolButton::clicked, MU::PropDisplay)
+      << connectAddKeyframe(m_pAddKeyFrameOpacity, &QToolButton::clicked, MU::PropOpacity)
       << connect(m_pOpacitySpinBox, &QSpinBox::editingFinished, this, &MUAbstractInspectorPage::onResetWidgetCmdSrc)
       << connect(m_pTabIndexSpinBox, &QSpinBox::editingFinished, this, &MUAbstractInspectorPage::onResetWidgetCmdSrc)
       << connect(m_pOpacitySlider, &QSlider::sliderReleased, this, &MUAbstractInspectorPage::onResetWidgetCmdSrc);
@@ -581,16 +576,6 @@ void MUGeneralElementPage::onAutoplayChanged(bool bChecked)
         pCommand->addAction(pAction);
     }
     processCommand(pCommand);
-}
-
-void MUGeneralElementPage::addKeyFrameDisplay()
-{
-    addKeyframe(MU::PropDisplay, nullptr, QVariant());
-}
-
-void MUGeneralElementPage::addKeyFrameOpacity()
-{
-    addKeyframe(MU::PropOpacity, nullptr, QVariant());
 }
 
 void MUGeneralElementPage::removeOverride()

@@ -75,8 +75,6 @@ public slots:
     void onTextCursorChanged();
     void onCursorChanged();
     void onAutoplayChanged(bool bChecked);
-    void addKeyFrameDisplay();
-    void addKeyFrameOpacity();
     void removeOverride();
 
 private:

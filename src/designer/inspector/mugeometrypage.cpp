@@ -140,10 +140,7 @@ void Ui::ElementGeometryUI::setupUi(QWidget *pForm)
         return pLabel;
     };
     auto button = [&](const char *pszName) {
-        auto *pButton = new QToolButton(pForm);
-        pButton->setObjectName(QLatin1String(pszName));
-        setupKeyframeButton(pButton);
-        return pButton;
+        return createKeyframeButton(pForm, QLatin1String(pszName));
     };
     auto spin = [&](const char *pszName, double dMin, int nMaxWidth) {
         auto *pSpin = new MUDoubleSpinBox(pForm);
@@ -284,10 +281,10 @@ void MUGeometryPage::connectValueChangedSignals()
                                &MUGeometryPage::onCoordinateBottomLeft)
                     << connect(m_pBottomRightRadio, &QRadioButton::clicked, this,
                                &MUGeometryPage::onCoordinateBottomRight)
-                    << connect(m_pXAddKeyFrameToolButton, &QToolButton::clicked, this, &MUGeometryPage::addKeyframeX)
-                    << connect(m_pYAddKeyFrameToolButton, &QToolButton::clicked, this, &MUGeometryPage::addKeyframeY)
-                    << connect(m_pWAddKeyFrameToolButton, &QToolButton::clicked, this, &MUGeometryPage::addKeyframeW)
-                    << connect(m_pHAddKeyFrameToolButton, &QToolButton::clicked, this, &MUGeometryPage::addKeyframeH)
+                    << connectAddKeyframe(m_pXAddKeyFrameToolButton, &QToolButton::clicked, MU::PropLeft)
+                    << connectAddKeyframe(m_pYAddKeyFrameToolButton, &QToolButton::clicked, MU::PropTop)
+                    << connectAddKeyframe(m_pWAddKeyFrameToolButton, &QToolButton::clicked, MU::PropWidth)
+                    << connectAddKeyframe(m_pHAddKeyFrameToolButton, &QToolButton::clicked, MU::PropHeight)
                     << connect(m_pLinkWHCheckBox, &QCheckBox::clicked, this,
                                &MUGeometryPage::onLockAspectRatioChanged);
 }
@@ -434,39 +431,34 @@ void MUGeometryPage::positionChanged(int nAxis, double dValue)
     MUTimeline *pTimeline = getCurrentTimeline();
     auto *pCommand = new MUCommand(pDocument, tr("Change %1").arg(getCommandText(lsElements, pTimeline, nAxis)),
                                    this, nullptr);
-    for (MUElement *pElement : lsElements) {
-        const LayoutKey shown = pElement->getCurrentLayoutID();
-        for (const LayoutKey &key : getBreakpointIds(pSymbol)) {
-            pElement->setCurrentLayoutID(key);
-            const bool bOwn = bResponsive && key != kBaseLayout;
-            const MU::ElementProperty eKey = nAxis == 0 ? getXKeyframeType(pElement->getCoordinateType())
-                                                        : getYKeyframeType(pElement->getCoordinateType());
-            const MU::MeasureUnit eUnit = nAxis == 0 ? pElement->getUnitX() : pElement->getUnitY();
-            const double dStored = eUnit == MU::UnitPercent ? dValue / 100 : dValue;
-            bool bRecord = false;
-            QMap<int, bool> mapInherits;
-            if (hasKeyframe(pElement, eKey, key)) {
-                bRecord = true;
-                MUAnimation *pAnimation = pTimeline ? pTimeline->getAnimation(pElement, key) : nullptr;
-                if (pAnimation && !bOwn && !pAnimation->isPropInherit(eKey))
-                    continue;
-            } else if (pDocument->isAutoKeyframeMode()) {
-                bRecord = true;
-            } else {
-                if (!bOwn && !pElement->isInherit(eStatic))
-                    continue;
-                mapInherits.insert(eStatic, !bOwn);
-            }
-            MUElementCommandAction *pAction = geometryActionWithInherits(pElement, mapInherits);
-            pAction->setChangeGeometryProperty(eStatic, dStored);
-            pCommand->addAction(pAction);
-            if (bRecord) {
-                addKeyframe(pElement, eKey, pCommand, key, dStored, true);
-                pElement->setCurrentLayoutID(key);
-            }
+    forEachLayoutOfEdit(lsElements, pSymbol, [&](MUElement *pElement, const LayoutKey &key) {
+        const bool bOwn = bResponsive && key != kBaseLayout;
+        const MU::ElementProperty eKey = nAxis == 0 ? getXKeyframeType(pElement->getCoordinateType())
+                                                    : getYKeyframeType(pElement->getCoordinateType());
+        const MU::MeasureUnit eUnit = nAxis == 0 ? pElement->getUnitX() : pElement->getUnitY();
+        const double dStored = eUnit == MU::UnitPercent ? dValue / 100 : dValue;
+        bool bRecord = false;
+        QMap<int, bool> mapInherits;
+        if (hasKeyframe(pElement, eKey, key)) {
+            bRecord = true;
+            MUAnimation *pAnimation = pTimeline ? pTimeline->getAnimation(pElement, key) : nullptr;
+            if (pAnimation && !bOwn && !pAnimation->isPropInherit(eKey))
+                return;
+        } else if (pDocument->isAutoKeyframeMode()) {
+            bRecord = true;
+        } else {
+            if (!bOwn && !pElement->isInherit(eStatic))
+                return;
+            mapInherits.insert(eStatic, !bOwn);
         }
-        pElement->setCurrentLayoutID(shown);
-    }
+        MUElementCommandAction *pAction = geometryActionWithInherits(pElement, mapInherits);
+        pAction->setChangeGeometryProperty(eStatic, dStored);
+        pCommand->addAction(pAction);
+        if (bRecord) {
+            addKeyframe(pElement, eKey, pCommand, key, dStored, true);
+            pElement->setCurrentLayoutID(key);
+        }
+    });
     if (pCommand->holdsOnlyBuildSteps())
         pCommand->revertBuildSteps();
     processCommand(pCommand, nAxis == 0 ? m_pXDoubleSpinBox : m_pYDoubleSpinBox);
@@ -494,96 +486,71 @@ void MUGeometryPage::sizeChanged(bool bWidth, double dValue)
     const MU::ElementProperty eOther = bWidth ? MU::PropHeight : MU::PropWidth;
     MUTimeline *pTimeline = getCurrentTimeline();
     auto *pCommand = new MUCommand(pDocument, bWidth ? tr("Change Width") : tr("Change Height"), this, nullptr);
-    for (MUElement *pElement : lsElements) {
-        const LayoutKey shown = pElement->getCurrentLayoutID();
-        for (const LayoutKey &key : getBreakpointIds(pSymbol)) {
-            pElement->setCurrentLayoutID(key);
-            const bool bOwn = bResponsive && key != kBaseLayout;
-            const MU::MeasureUnit eUnit = bWidth ? pElement->getUnitW() : pElement->getUnitH();
-            const MU::MeasureUnit eOtherUnit = bWidth ? pElement->getUnitH() : pElement->getUnitW();
-            const double dStored = eUnit == MU::UnitPercent ? dValue / 100 : dValue;
-            const double dOldSide = bWidth ? pElement->getSizeW() : pElement->getSizeH();
-            const double dOldOther = bWidth ? pElement->getSizeH() : pElement->getSizeW();
-            const double dParentSide = bWidth ? getParentWidth(pElement, pSymbol, key)
-                                              : getParentHeight(pElement, pSymbol, key);
-            const bool bLocked = pElement->isAspectRatioLocked();
-            bool bRecord = false;
-            if (hasKeyframe(pElement, eSide, key)) {
-                bRecord = true;
-                MUAnimation *pAnimation = pTimeline ? pTimeline->getAnimation(pElement, key) : nullptr;
-                if (pAnimation && !bOwn && !pAnimation->isPropInherit(eSide))
-                    continue;
-            } else if (pDocument->isAutoKeyframeMode()) {
-                bRecord = true;
-            } else if (!bOwn && !pElement->isInherit(eSide)) {
-                continue;
-            }
-            const bool bRecordOther = pDocument->isAutoKeyframeMode() || hasKeyframe(pElement, eOther, key);
-            double dOther = dOldOther;
-            if (eOtherUnit == MU::UnitAuto) {
-                // The auto side stores the ratio width / height.
-                if (dStored == 0) {
-                    dOther = 0;
-                } else if (!bLocked) {
-                    const double dPx = eUnit == MU::UnitPercent ? dStored * dParentSide : dStored;
-                    if (bWidth) {
-                        const double dH = pElement->getComputedH();
-                        dOther = dH > 0 ? dPx / dH : 0;
-                    } else {
-                        dOther = dPx > 0 ? pElement->getComputedW() / dPx : 0;
-                    }
-                }
-            } else if (bLocked) {
-                if (dOldSide != 0 && dOldOther != 0) {
-                    dOther = dOldOther * dStored / dOldSide;
-                } else if (eUnit == eOtherUnit) {
-                    dOther = dStored;
-                } else if (eUnit == MU::UnitPx) {
-                    // The other side in % of the parent, the edited one in px.
-                    dOther = dParentSide > 0 ? dStored / dParentSide : 0;
-                } else {
-                    dOther = dStored * dParentSide;
-                }
-            }
-            QMap<int, bool> mapInherits;
-            if (!bRecordOther && dOther != dOldOther && bOwn)
-                mapInherits.insert(eOther, false);
-            mapInherits.insert(eSide, bRecord ? pElement->isInherit(eSide) : !bOwn);
-            MUElementCommandAction *pAction = geometryActionWithInherits(pElement, mapInherits);
-            pAction->setChangeGeometryProperty(eSide, dStored);
-            pAction->setChangeGeometryProperty(eOther, dOther);
-            pCommand->addAction(pAction);
-            if (bRecord)
-                addKeyframe(pElement, eSide, pCommand, key, dStored, true);
-            if (bRecordOther && dOther != dOldOther)
-                addKeyframe(pElement, eOther, pCommand, key, dOther, true);
-            pElement->setCurrentLayoutID(key);
+    forEachLayoutOfEdit(lsElements, pSymbol, [&](MUElement *pElement, const LayoutKey &key) {
+        const bool bOwn = bResponsive && key != kBaseLayout;
+        const MU::MeasureUnit eUnit = bWidth ? pElement->getUnitW() : pElement->getUnitH();
+        const MU::MeasureUnit eOtherUnit = bWidth ? pElement->getUnitH() : pElement->getUnitW();
+        const double dStored = eUnit == MU::UnitPercent ? dValue / 100 : dValue;
+        const double dOldSide = bWidth ? pElement->getSizeW() : pElement->getSizeH();
+        const double dOldOther = bWidth ? pElement->getSizeH() : pElement->getSizeW();
+        const double dParentSide = bWidth ? getParentWidth(pElement, pSymbol, key)
+                                          : getParentHeight(pElement, pSymbol, key);
+        const bool bLocked = pElement->isAspectRatioLocked();
+        bool bRecord = false;
+        if (hasKeyframe(pElement, eSide, key)) {
+            bRecord = true;
+            MUAnimation *pAnimation = pTimeline ? pTimeline->getAnimation(pElement, key) : nullptr;
+            if (pAnimation && !bOwn && !pAnimation->isPropInherit(eSide))
+                return;
+        } else if (pDocument->isAutoKeyframeMode()) {
+            bRecord = true;
+        } else if (!bOwn && !pElement->isInherit(eSide)) {
+            return;
         }
-        pElement->setCurrentLayoutID(shown);
-    }
+        const bool bRecordOther = pDocument->isAutoKeyframeMode() || hasKeyframe(pElement, eOther, key);
+        double dOther = dOldOther;
+        if (eOtherUnit == MU::UnitAuto) {
+            // The auto side stores the ratio width / height.
+            if (dStored == 0) {
+                dOther = 0;
+            } else if (!bLocked) {
+                const double dPx = eUnit == MU::UnitPercent ? dStored * dParentSide : dStored;
+                if (bWidth) {
+                    const double dH = pElement->getComputedH();
+                    dOther = dH > 0 ? dPx / dH : 0;
+                } else {
+                    dOther = dPx > 0 ? pElement->getComputedW() / dPx : 0;
+                }
+            }
+        } else if (bLocked) {
+            if (dOldSide != 0 && dOldOther != 0) {
+                dOther = dOldOther * dStored / dOldSide;
+            } else if (eUnit == eOtherUnit) {
+                dOther = dStored;
+            } else if (eUnit == MU::UnitPx) {
+                // The other side in % of the parent, the edited one in px.
+                dOther = dParentSide > 0 ? dStored / dParentSide : 0;
+            } else {
+                dOther = dStored * dParentSide;
+            }
+        }
+        QMap<int, bool> mapInherits;
+        if (!bRecordOther && dOther != dOldOther && bOwn)
+            mapInherits.insert(eOther, false);
+        mapInherits.insert(eSide, bRecord ? pElement->isInherit(eSide) : !bOwn);
+        MUElementCommandAction *pAction = geometryActionWithInherits(pElement, mapInherits);
+        pAction->setChangeGeometryProperty(eSide, dStored);
+        pAction->setChangeGeometryProperty(eOther, dOther);
+        pCommand->addAction(pAction);
+        if (bRecord)
+            addKeyframe(pElement, eSide, pCommand, key, dStored, true);
+        if (bRecordOther && dOther != dOldOther)
+            addKeyframe(pElement, eOther, pCommand, key, dOther, true);
+        pElement->setCurrentLayoutID(key);
+    });
     if (pCommand->holdsOnlyBuildSteps())
         pCommand->revertBuildSteps();
     processCommand(pCommand, bWidth ? m_pWDoubleSpinBox : m_pHDoubleSpinBox);
-}
-
-void MUGeometryPage::addKeyframeX()
-{
-    addKeyframe(MU::PropLeft, nullptr, QVariant());
-}
-
-void MUGeometryPage::addKeyframeY()
-{
-    addKeyframe(MU::PropTop, nullptr, QVariant());
-}
-
-void MUGeometryPage::addKeyframeW()
-{
-    addKeyframe(MU::PropWidth, nullptr, QVariant());
-}
-
-void MUGeometryPage::addKeyframeH()
-{
-    addKeyframe(MU::PropHeight, nullptr, QVariant());
 }
 
 void MUGeometryPage::onLockAspectRatioChanged(bool bChecked)
@@ -636,33 +603,28 @@ void MUGeometryPage::unitPositionChanged(int nAxis, int nState)
     const MU::ElementProperty eStatic = nAxis == 0 ? MU::PropLeft : MU::PropTop;
     auto *pCommand = new MUCommand(
         pDocument, tr("Change %1 Unit").arg(getCommandText(lsElements, getCurrentTimeline(), nAxis)), this, nullptr);
-    for (MUElement *pElement : lsElements) {
-        const LayoutKey shown = pElement->getCurrentLayoutID();
-        for (const LayoutKey &key : getBreakpointIds(pSymbol)) {
-            pElement->setCurrentLayoutID(key);
-            const bool bOwn = bResponsive && key != kBaseLayout;
-            if (!bOwn && !pElement->isInherit(eStatic))
-                continue;
-            if ((nAxis == 0 ? pElement->getUnitX() : pElement->getUnitY()) == eUnit)
-                continue;
-            const double dParent = nAxis == 0 ? getParentWidth(pElement, pSymbol, key)
-                                              : getParentHeight(pElement, pSymbol, key);
-            const double dOld = nAxis == 0 ? pElement->getPositionX() : pElement->getPositionY();
-            // A parent without size gives 0, never a number that is not finite.
-            const double dNew = eUnit == MU::UnitPx ? dOld * dParent : (dParent > 0 ? dOld / dParent : 0);
-            QMap<int, bool> mapInherits;
-            mapInherits.insert(eStatic, !bOwn);
-            MUElementCommandAction *pAction = geometryActionWithInherits(pElement, mapInherits);
-            pAction->setChangeGeometryProperty(nAxis == 0 ? MU::PropUnitX : MU::PropUnitY, static_cast<int>(eUnit));
-            pAction->setChangeGeometryProperty(eStatic, dNew);
-            pCommand->addAction(pAction);
-            const MU::ElementProperty eKey = nAxis == 0 ? getXKeyframeType(pElement->getCoordinateType())
-                                                        : getYKeyframeType(pElement->getCoordinateType());
-            changeAnimationUnit(pElement, eKey, eUnit, dParent, key, pCommand, false);
-            pElement->setCurrentLayoutID(key);
-        }
-        pElement->setCurrentLayoutID(shown);
-    }
+    forEachLayoutOfEdit(lsElements, pSymbol, [&](MUElement *pElement, const LayoutKey &key) {
+        const bool bOwn = bResponsive && key != kBaseLayout;
+        if (!bOwn && !pElement->isInherit(eStatic))
+            return;
+        if ((nAxis == 0 ? pElement->getUnitX() : pElement->getUnitY()) == eUnit)
+            return;
+        const double dParent = nAxis == 0 ? getParentWidth(pElement, pSymbol, key)
+                                          : getParentHeight(pElement, pSymbol, key);
+        const double dOld = nAxis == 0 ? pElement->getPositionX() : pElement->getPositionY();
+        // A parent without size gives 0, never a number that is not finite.
+        const double dNew = eUnit == MU::UnitPx ? dOld * dParent : (dParent > 0 ? dOld / dParent : 0);
+        QMap<int, bool> mapInherits;
+        mapInherits.insert(eStatic, !bOwn);
+        MUElementCommandAction *pAction = geometryActionWithInherits(pElement, mapInherits);
+        pAction->setChangeGeometryProperty(nAxis == 0 ? MU::PropUnitX : MU::PropUnitY, static_cast<int>(eUnit));
+        pAction->setChangeGeometryProperty(eStatic, dNew);
+        pCommand->addAction(pAction);
+        const MU::ElementProperty eKey = nAxis == 0 ? getXKeyframeType(pElement->getCoordinateType())
+                                                    : getYKeyframeType(pElement->getCoordinateType());
+        changeAnimationUnit(pElement, eKey, eUnit, dParent, key, pCommand, false);
+        pElement->setCurrentLayoutID(key);
+    });
     // A switch to the unit every layout has changes nothing: no undo step.
     processCommand(pCommand);
 }
@@ -687,38 +649,33 @@ void MUGeometryPage::unitSizeChanged(bool bWidth, int nUnit)
     const bool bResponsive = pSymbol->isResponsiveMode();
     const MU::ElementProperty eSide = bWidth ? MU::PropWidth : MU::PropHeight;
     auto *pCommand = new MUCommand(pDocument, bWidth ? tr("Change Width Unit") : tr("Change Height Unit"), this, nullptr);
-    for (MUElement *pElement : lsElements) {
-        const LayoutKey shown = pElement->getCurrentLayoutID();
-        for (const LayoutKey &key : getBreakpointIds(pSymbol)) {
-            pElement->setCurrentLayoutID(key);
-            const bool bOwn = bResponsive && key != kBaseLayout;
-            if (!bOwn && !pElement->isInherit(eSide))
-                continue;
-            const MU::MeasureUnit eOld = bWidth ? pElement->getUnitW() : pElement->getUnitH();
-            const double dParent = bWidth ? getParentWidth(pElement, pSymbol, key) : getParentHeight(pElement, pSymbol, key);
-            const double dW = pElement->getComputedW();
-            const double dH = pElement->getComputedH();
-            const double dSide = bWidth ? dW : dH;
-            double dNew = 0;
-            if (nUnit == MU::UnitAuto)
-                dNew = dH > 0 ? dW / dH : 0;
-            else if (nUnit == MU::UnitPercent)
-                dNew = dParent > 0 ? dSide / dParent : 0;
-            else if (eOld == MU::UnitPx)
-                continue;
-            else
-                dNew = dSide;
-            QMap<int, bool> mapInherits;
-            mapInherits.insert(eSide, !bOwn);
-            MUElementCommandAction *pAction = geometryActionWithInherits(pElement, mapInherits);
-            pAction->setChangeGeometryProperty(bWidth ? MU::PropUnitW : MU::PropUnitH, nUnit);
-            pAction->setChangeGeometryProperty(eSide, dNew);
-            pCommand->addAction(pAction);
-            changeAnimationUnit(pElement, eSide, nUnit, dParent, key, pCommand, false);
-            pElement->setCurrentLayoutID(key);
-        }
-        pElement->setCurrentLayoutID(shown);
-    }
+    forEachLayoutOfEdit(lsElements, pSymbol, [&](MUElement *pElement, const LayoutKey &key) {
+        const bool bOwn = bResponsive && key != kBaseLayout;
+        if (!bOwn && !pElement->isInherit(eSide))
+            return;
+        const MU::MeasureUnit eOld = bWidth ? pElement->getUnitW() : pElement->getUnitH();
+        const double dParent = bWidth ? getParentWidth(pElement, pSymbol, key) : getParentHeight(pElement, pSymbol, key);
+        const double dW = pElement->getComputedW();
+        const double dH = pElement->getComputedH();
+        const double dSide = bWidth ? dW : dH;
+        double dNew = 0;
+        if (nUnit == MU::UnitAuto)
+            dNew = dH > 0 ? dW / dH : 0;
+        else if (nUnit == MU::UnitPercent)
+            dNew = dParent > 0 ? dSide / dParent : 0;
+        else if (eOld == MU::UnitPx)
+            return;
+        else
+            dNew = dSide;
+        QMap<int, bool> mapInherits;
+        mapInherits.insert(eSide, !bOwn);
+        MUElementCommandAction *pAction = geometryActionWithInherits(pElement, mapInherits);
+        pAction->setChangeGeometryProperty(bWidth ? MU::PropUnitW : MU::PropUnitH, nUnit);
+        pAction->setChangeGeometryProperty(eSide, dNew);
+        pCommand->addAction(pAction);
+        changeAnimationUnit(pElement, eSide, nUnit, dParent, key, pCommand, false);
+        pElement->setCurrentLayoutID(key);
+    });
     processCommand(pCommand);
 }
 
@@ -750,39 +707,34 @@ void MUGeometryPage::changeCoordinate(MU::CoordinateType eType, bool bChecked)
         return;
     const bool bResponsive = pSymbol->isResponsiveMode();
     auto *pCommand = new MUCommand(pDocument, tr("Change Coordinate Type"), nullptr, nullptr);
-    for (MUElement *pElement : getSelectedElements()) {
-        const LayoutKey shown = pElement->getCurrentLayoutID();
-        for (const LayoutKey &key : getBreakpointIds(pSymbol)) {
-            pElement->setCurrentLayoutID(key);
-            const bool bOwn = bResponsive && key != kBaseLayout;
-            if (!bOwn && !pElement->isInherit(MU::PropCoordinateAndUnits))
-                continue;
-            const bool bFlag40 = !bOwn;
-            const MU::CoordinateType eOld = pElement->getCoordinateType();
-            bool bInh0 = pElement->isInherit(MU::PropLeft);
-            bool bInh2 = pElement->isInherit(MU::PropTop);
-            double dX = pElement->getPositionX();
-            double dY = pElement->getPositionY();
-            updatePositionWhenChangeCoordinate(pElement, pSymbol, key, dX, dY);
-            auto *pAction = geometryActionWithInherits(pElement, {});
-            pAction->setChangeGeometryProperty(MU::PropCoordinateAndUnits, static_cast<int>(eType));
-            if (isLeftAnchored(eOld) != isLeftAnchored(eType)) {
-                pAction->setChangeGeometryProperty(MU::PropLeft, dX);
-                bInh0 = bInh0 && bFlag40;
-            }
-            if (isTopAnchored(eOld) != isTopAnchored(eType)) {
-                pAction->setChangeGeometryProperty(MU::PropTop, dY);
-                bInh2 = bInh2 && bFlag40;
-            }
-            pAction->m_lsParams.at(3)->setValue(
-                muGetMapInherits(6, int(MU::PropLeft), bInh0, int(MU::PropTop), bInh2,
-                                 int(MU::PropCoordinateAndUnits), bFlag40));
-            pCommand->addAction(pAction);
-            changeAnimationCoordinate(pElement, eType, pCommand, key, false);
-            pElement->setCurrentLayoutID(key);
+    forEachLayoutOfEdit(getSelectedElements(), pSymbol, [&](MUElement *pElement, const LayoutKey &key) {
+        const bool bOwn = bResponsive && key != kBaseLayout;
+        if (!bOwn && !pElement->isInherit(MU::PropCoordinateAndUnits))
+            return;
+        const bool bFlag40 = !bOwn;
+        const MU::CoordinateType eOld = pElement->getCoordinateType();
+        bool bInh0 = pElement->isInherit(MU::PropLeft);
+        bool bInh2 = pElement->isInherit(MU::PropTop);
+        double dX = pElement->getPositionX();
+        double dY = pElement->getPositionY();
+        updatePositionWhenChangeCoordinate(pElement, pSymbol, key, dX, dY);
+        auto *pAction = geometryActionWithInherits(pElement, {});
+        pAction->setChangeGeometryProperty(MU::PropCoordinateAndUnits, static_cast<int>(eType));
+        if (isLeftAnchored(eOld) != isLeftAnchored(eType)) {
+            pAction->setChangeGeometryProperty(MU::PropLeft, dX);
+            bInh0 = bInh0 && bFlag40;
         }
-        pElement->setCurrentLayoutID(shown);
-    }
+        if (isTopAnchored(eOld) != isTopAnchored(eType)) {
+            pAction->setChangeGeometryProperty(MU::PropTop, dY);
+            bInh2 = bInh2 && bFlag40;
+        }
+        pAction->m_lsParams.at(3)->setValue(
+            muGetMapInherits(6, int(MU::PropLeft), bInh0, int(MU::PropTop), bInh2,
+                             int(MU::PropCoordinateAndUnits), bFlag40));
+        pCommand->addAction(pAction);
+        changeAnimationCoordinate(pElement, eType, pCommand, key, false);
+        pElement->setCurrentLayoutID(key);
+    });
     processCommand(pCommand);
 }
 

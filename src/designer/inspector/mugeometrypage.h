@@ -64,10 +64,6 @@ private slots:
     void yChanged(double nValue);
     void wChanged(double nValue);
     void hChanged(double nValue);
-    void addKeyframeX();
-    void addKeyframeY();
-    void addKeyframeW();
-    void addKeyframeH();
     void onLockAspectRatioChanged(bool bChecked);
     void onUnitXChanged(int nState);
     void onUnitYChanged(int nState);

@@ -213,9 +213,7 @@ void Ui_DODAImageUI::setupUi(QWidget *pForm)
         pLabel = new MUOverrideLabel(pForm);
         pLabel->setObjectName(strLabel);
         pLabel->setFocusPolicy(Qt::NoFocus);
-        pButton = new QToolButton(pForm);
-        pButton->setObjectName(QStringLiteral("m_p%1BgImgAddKfButton").arg(strName));
-        setupKeyframeButton(pButton);
+        pButton = createKeyframeButton(pForm, QStringLiteral("m_p%1BgImgAddKfButton").arg(strName));
         pSpin = new MUDoubleSpinBox(pForm);
         pSpin->setObjectName(QStringLiteral("m_p%1BgImgSpinBox").arg(strName));
         pSpin->setMinimumWidth(60);
@@ -284,10 +282,10 @@ MUImageElementPage::MUImageElementPage(QWidget *pParent) : MUAbstractInspectorPa
     ui.m_pAltLabel->hide();
     ui.m_pAltLineEdit->hide();
     connectValueChangedSignals();
-    connect(ui.m_pXBgImgAddKfButton, &QToolButton::clicked, this, &MUImageElementPage::addKeyframeBgImgX);
-    connect(ui.m_pYBgImgAddKfButton, &QToolButton::clicked, this, &MUImageElementPage::addKeyframeBgImgY);
-    connect(ui.m_pWBgImgAddKfButton, &QToolButton::clicked, this, &MUImageElementPage::addKeyframeBgImgW);
-    connect(ui.m_pHBgImgAddKfButton, &QToolButton::clicked, this, &MUImageElementPage::addKeyframeBgImgH);
+    connectAddKeyframe(ui.m_pXBgImgAddKfButton, &QToolButton::clicked, MU::PropBackgroundX);
+    connectAddKeyframe(ui.m_pYBgImgAddKfButton, &QToolButton::clicked, MU::PropBackgroundY);
+    connectAddKeyframe(ui.m_pWBgImgAddKfButton, &QToolButton::clicked, MU::PropBackgroundWidth);
+    connectAddKeyframe(ui.m_pHBgImgAddKfButton, &QToolButton::clicked, MU::PropBackgroundHeight);
     connect(ui.m_pCreateSpriteSheetsBtn, &QPushButton::clicked, this,
             &MUImageElementPage::showSpriteSheetsGenerator);
     for (int n = 0; n < 4; ++n)
@@ -568,26 +566,6 @@ void MUImageElementPage::removeOverride()
         }
     };
     removePropertyOverride(removal);
-}
-
-void MUImageElementPage::addKeyframeBgImgX()
-{
-    addKeyframe(MU::PropBackgroundX, nullptr, QVariant());
-}
-
-void MUImageElementPage::addKeyframeBgImgY()
-{
-    addKeyframe(MU::PropBackgroundY, nullptr, QVariant());
-}
-
-void MUImageElementPage::addKeyframeBgImgW()
-{
-    addKeyframe(MU::PropBackgroundWidth, nullptr, QVariant());
-}
-
-void MUImageElementPage::addKeyframeBgImgH()
-{
-    addKeyframe(MU::PropBackgroundHeight, nullptr, QVariant());
 }
 
 void MUImageElementPage::setImageResource(MUResource *pResource, MUCommand *pCommand)

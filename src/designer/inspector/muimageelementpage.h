@@ -83,10 +83,6 @@ public slots:
     void onBgImgWUnitChanged(int nState);
     void onBgImgHUnitChanged(int nState);
     void removeOverride();
-    void addKeyframeBgImgX();
-    void addKeyframeBgImgY();
-    void addKeyframeBgImgW();
-    void addKeyframeBgImgH();
     void showSpriteSheetsGenerator();
 
 private:

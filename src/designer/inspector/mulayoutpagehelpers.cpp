@@ -43,12 +43,22 @@ QString unitCheckBoxStyle()
         " image: url(:/designer/images/unit_indeterminate_hover.png); }");
 }
 
-void setupKeyframeButton(QToolButton *pButton)
+QToolButton *createKeyframeButton(QWidget *pParent, const QString &strName)
 {
+    auto *pButton = new QToolButton(pParent);
+    pButton->setObjectName(strName);
     pButton->setFocusPolicy(Qt::NoFocus);
     pButton->setAutoRaise(true);
     pButton->setText(QString());
     pButton->setProperty("isKeyframe", true);
+    return pButton;
+}
+
+QToolButton *createStyledKeyframeButton(QWidget *pParent, const QString &strName)
+{
+    QToolButton *pButton = createKeyframeButton(pParent, strName);
+    pButton->setStyleSheet(keyframeButtonStyle());
+    return pButton;
 }
 
 void setOverrideFromFlag(MUOverrideLabel *pLabel, const MUAgreement<bool> &inherit)
@@ -75,6 +85,19 @@ void gatherInherits(MUElement *pElement, MUSymbol *pSymbol, const QVector<int> &
         read();
     }
     pElement->setCurrentLayoutID(shown);
+}
+
+void forEachLayoutOfEdit(const QList<MUElement *> &lsElements, MUSymbol *pSymbol,
+                         const std::function<void(MUElement *pElement, const LayoutKey &key)> &fn)
+{
+    for (MUElement *pElement : lsElements) {
+        const LayoutKey shown = pElement->getCurrentLayoutID();
+        for (const LayoutKey &key : MUAbstractInspectorPage::getBreakpointIds(pSymbol)) {
+            pElement->setCurrentLayoutID(key);
+            fn(pElement, key);
+        }
+        pElement->setCurrentLayoutID(shown);
+    }
 }
 
 void forEachOverridingLayout(const QList<MUElement *> &lsElements, MUSymbol *pSymbol, int nProperty,

@@ -17,6 +17,7 @@ class MUOverrideLabel;
 class MUSymbol;
 class QCheckBox;
 class QToolButton;
+class QWidget;
 
 // Agreement of one shown quantity over the edited objects: null before the
 // first value, true while every value equals the first, false for good
@@ -46,7 +47,12 @@ QString keyframeButtonStyle();
 QString keyButtonsOnlyStyle();
 // The px / % / mixed look of a tri-state unit check box.
 QString unitCheckBoxStyle();
-void setupKeyframeButton(QToolButton *pButton);
+// A new add-keyframe tool button named strName: no focus, no text, raised
+// on hover, marked as a key button.
+QToolButton *createKeyframeButton(QWidget *pParent, const QString &strName);
+// The same carrying the key look itself, for forms whose other tool buttons
+// keep their own looks.
+QToolButton *createStyledKeyframeButton(QWidget *pParent, const QString &strName);
 
 // Shows an override unless every element and layout looked at inherits.
 void setOverrideFromFlag(MUOverrideLabel *pLabel, const MUAgreement<bool> &inherit);
@@ -56,6 +62,11 @@ void setOverrideFromFlag(MUOverrideLabel *pLabel, const MUAgreement<bool> &inher
 // layout of the edit, switching the element and switching it back.
 void gatherInherits(MUElement *pElement, MUSymbol *pSymbol, const QVector<int> &lsIds,
                     QVector<MUAgreement<bool>> &lsFlags);
+
+// Runs fn for every element in every layout of the edit, the element showing
+// that layout; each element shows its own layout again afterwards.
+void forEachLayoutOfEdit(const QList<MUElement *> &lsElements, MUSymbol *pSymbol,
+                         const std::function<void(MUElement *pElement, const LayoutKey &key)> &fn);
 
 // Runs fn for every element in every layout of the edit but the base where
 // the element does not inherit nProperty, the element showing that layout;

@@ -87,9 +87,7 @@ void Ui_DODAMediaUI::setupUi(QWidget *pForm)
     pGrid->addWidget(m_pDurationLabel, 3, 1, 1, 3);
     auto *pVolume = new QLabel(QCoreApplication::translate("DODAMediaUI", "Volume"), pForm);
     pVolume->setObjectName(QStringLiteral("label_2"));
-    m_pAddKeyFrameVolume = new QToolButton(pForm);
-    m_pAddKeyFrameVolume->setObjectName(QStringLiteral("m_pAddKeyFrameVolume"));
-    setupKeyframeButton(m_pAddKeyFrameVolume);
+    m_pAddKeyFrameVolume = createKeyframeButton(pForm, QStringLiteral("m_pAddKeyFrameVolume"));
     auto *pVolumeRow = new QHBoxLayout();
     pVolumeRow->setContentsMargins(0, 0, 0, 0);
     m_pVolumeSlider = new MUSlider(pForm);
@@ -129,7 +127,7 @@ MUMediaElementPage::MUMediaElementPage(QWidget *pParent) : MUAbstractInspectorPa
     connectValueChangedSignals();
     connect(ui.m_pFromResourceBtn, &QPushButton::clicked, this, &MUMediaElementPage::onSourceFromResourceBtnClicked);
     connect(ui.m_pFromFileBtn, &QPushButton::clicked, this, &MUMediaElementPage::onSourceFromFileBtnClicked);
-    connect(ui.m_pAddKeyFrameVolume, &QToolButton::clicked, this, &MUMediaElementPage::addKeyframeVolume);
+    connectAddKeyframe(ui.m_pAddKeyFrameVolume, &QToolButton::clicked, MU::PropVolume);
 }
 
 MUMediaElementPage::~MUMediaElementPage()
@@ -257,11 +255,6 @@ void MUMediaElementPage::onSelectControls(bool bChecked)
 void MUMediaElementPage::onSelectPreload(bool bChecked)
 {
     changeFlag(Id::ChangeMediaPreload, tr("Change Media Preload"), bChecked);
-}
-
-void MUMediaElementPage::addKeyframeVolume()
-{
-    addKeyframe(MU::PropVolume, nullptr, QVariant());
 }
 
 void MUMediaElementPage::setMediaResource(MUResource *pResource, MUCommand *pCommand)

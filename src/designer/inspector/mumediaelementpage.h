@@ -59,7 +59,6 @@ public slots:
     void onSelectLoop(bool bChecked);
     void onSelectControls(bool bChecked);
     void onSelectPreload(bool bChecked);
-    void addKeyframeVolume();
 
 private:
     void changeFlag(int nActionId, const QString &strText, bool bChecked);

@@ -116,9 +116,7 @@ void Ui_SceneUI::setupUi(QWidget *pForm)
                        QCheckBox *&pUnit) {
         pLabel = new MUOverrideLabel(pForm);
         pLabel->setObjectName(QLatin1String(pszLabel));
-        pButton = new QToolButton(pForm);
-        pButton->setObjectName(QLatin1String(pszButton));
-        setupKeyframeButton(pButton);
+        pButton = createKeyframeButton(pForm, QLatin1String(pszButton));
         pSpin = new MUDoubleSpinBox(pForm);
         pSpin->setObjectName(QLatin1String(pszSpin));
         pSpin->setDecimals(0);
@@ -194,8 +192,8 @@ MUScenePage::MUScenePage(QWidget *pParent) : MUAbstractInspectorPage(pParent)
     // The default action brings its own text and icon; the button keeps its own.
     ui.retranslateUi(this);
     ui.m_pOpenSceneActionsTool->setIcon(QIcon(QStringLiteral(":/designer/images/open_actions_16.png")));
-    connect(ui.m_pAddWKeyframeToolButton, &QToolButton::clicked, this, &MUScenePage::addKeyframeW);
-    connect(ui.m_pAddHKeyframeToolButton, &QToolButton::clicked, this, &MUScenePage::addKeyframeH);
+    connectAddKeyframe(ui.m_pAddWKeyframeToolButton, &QToolButton::clicked, MU::PropWidth);
+    connectAddKeyframe(ui.m_pAddHKeyframeToolButton, &QToolButton::clicked, MU::PropHeight);
     connect(ui.m_pWidthSpinbox, &QDoubleSpinBox::editingFinished, this, &MUAbstractInspectorPage::onResetWidgetCmdSrc);
     connect(ui.m_pHeightSpinbox, &QDoubleSpinBox::editingFinished, this,
             &MUAbstractInspectorPage::onResetWidgetCmdSrc);
@@ -488,16 +486,6 @@ void MUScenePage::onNameChanged()
     auto *pCommand = new MUCommand(pDocument, tr("Change Name"), this, nullptr);
     pCommand->addAction(sceneAction(Id::ChangeName, pDocument, pScene, strName));
     processCommand(pCommand);
-}
-
-void MUScenePage::addKeyframeW()
-{
-    addKeyframe(MU::PropWidth, nullptr, QVariant());
-}
-
-void MUScenePage::addKeyframeH()
-{
-    addKeyframe(MU::PropHeight, nullptr, QVariant());
 }
 
 void MUScenePage::addKeyframe(const MU::ElementProperty &eProperty, MUCommand *pCommand, QVariant vValue)

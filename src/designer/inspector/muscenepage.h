@@ -61,8 +61,6 @@ public slots:
     void onLockAspectRatioChanged(bool bChecked);
     void onOverflowChanged(int nIndex);
     void onAutoAdvanceChanged(bool bAutoplay);
-    void addKeyframeW();
-    void addKeyframeH();
     void removeOverride();
 
 private:

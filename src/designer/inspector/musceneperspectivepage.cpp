@@ -64,9 +64,8 @@ void Ui_ScenePerspectiveUI::setupUi(QWidget *pForm)
         pLabel->setObjectName(QStringLiteral("m_pOrigin%1Label").arg(QLatin1String(pszAxis)));
         pLabel->setText(QCoreApplication::translate("ScenePerspectiveUI", pszText));
         pLabel->setFocusPolicy(Qt::NoFocus);
-        pButton = new QToolButton(pForm);
-        pButton->setObjectName(QStringLiteral("m_pOrigin%1AddKeyFrameToolButton").arg(QLatin1String(pszAxis)));
-        setupKeyframeButton(pButton);
+        pButton =
+            createKeyframeButton(pForm, QStringLiteral("m_pOrigin%1AddKeyFrameToolButton").arg(QLatin1String(pszAxis)));
         pSpin = new MUSpinBox(pForm);
         pSpin->setObjectName(QStringLiteral("m_pOrigin%1SpinBox").arg(QLatin1String(pszAxis)));
         pSpin->setMinimumWidth(60);
@@ -98,12 +97,9 @@ void Ui_ScenePerspectiveUI::setupUi(QWidget *pForm)
 MUScenePerspectivePage::MUScenePerspectivePage(QWidget *pParent) : MUAbstractInspectorPage(pParent)
 {
     ui.setupUi(this);
-    connect(ui.m_pOriginXAddKeyFrameToolButton, &QToolButton::clicked, this,
-            &MUScenePerspectivePage::originXAddKeyFrame);
-    connect(ui.m_pOriginYAddKeyFrameToolButton, &QToolButton::clicked, this,
-            &MUScenePerspectivePage::originYAddKeyFrame);
-    connect(ui.m_pOriginZAddKeyFrameToolButton, &QToolButton::clicked, this,
-            &MUScenePerspectivePage::originZAddKeyFrame);
+    connectAddKeyframe(ui.m_pOriginXAddKeyFrameToolButton, &QToolButton::clicked, MU::PropPerspectiveOriginX);
+    connectAddKeyframe(ui.m_pOriginYAddKeyFrameToolButton, &QToolButton::clicked, MU::PropPerspectiveOriginY);
+    connectAddKeyframe(ui.m_pOriginZAddKeyFrameToolButton, &QToolButton::clicked, MU::PropPerspectiveOriginZ);
     for (MUSpinBox *pSpin : {ui.m_pOriginXSpinBox, ui.m_pOriginYSpinBox, ui.m_pOriginZSpinBox})
         connect(pSpin, &QSpinBox::editingFinished, this, &MUAbstractInspectorPage::onResetWidgetCmdSrc);
     connectValueChangedSignals();
@@ -187,21 +183,6 @@ void MUScenePerspectivePage::valueChanged(QWidget *pSource, MU::ElementProperty 
         pCommand->addAction(perspectiveAction(pDocument, pScene, mapInherits, layout, eProperty, dValue));
     };
     editProperty(edit, pSource);
-}
-
-void MUScenePerspectivePage::originXAddKeyFrame()
-{
-    addKeyframe(MU::PropPerspectiveOriginX, nullptr, QVariant());
-}
-
-void MUScenePerspectivePage::originYAddKeyFrame()
-{
-    addKeyframe(MU::PropPerspectiveOriginY, nullptr, QVariant());
-}
-
-void MUScenePerspectivePage::originZAddKeyFrame()
-{
-    addKeyframe(MU::PropPerspectiveOriginZ, nullptr, QVariant());
 }
 
 void MUScenePerspectivePage::removeOverride()

@@ -44,9 +44,6 @@ public slots:
     void originXChanged(int nValue);
     void originYChanged(int nValue);
     void originZChanged(int nValue);
-    void originXAddKeyFrame();
-    void originYAddKeyFrame();
-    void originZAddKeyFrame();
     void removeOverride();
 
 private:

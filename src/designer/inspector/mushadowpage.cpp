@@ -32,8 +32,8 @@ namespace {
 
 constexpr int kShadowParamStyle = 1;
 constexpr int kShadowParamInherits = 6;
-const int kValueProperties[4] = {MU::PropShadowBlurRadius, MU::PropShadowAngle, MU::PropShadowDistance,
-                                 MU::PropShadowColor};
+const QVector<int> kValueProperties = {MU::PropShadowBlurRadius, MU::PropShadowAngle, MU::PropShadowDistance,
+                                       MU::PropShadowColor};
 
 MUElementCommandAction *shadowAction(MUElement *pElement)
 {
@@ -138,9 +138,7 @@ void Ui_ShadowPageUI::setupUi(QWidget *pForm)
                        MUOverrideLabel *&pLabel, QToolButton *&pButton, MUSpinBox *&pSpin, int nMin, int nMax) {
         pLabel = new MUOverrideLabel(m_pDropShadowContainer);
         pLabel->setObjectName(QLatin1String(pszLabel));
-        pButton = new QToolButton(m_pDropShadowContainer);
-        pButton->setObjectName(QLatin1String(pszButton));
-        setupKeyframeButton(pButton);
+        pButton = createKeyframeButton(m_pDropShadowContainer, QLatin1String(pszButton));
         pSpin = new MUSpinBox(m_pDropShadowContainer);
         pSpin->setObjectName(QLatin1String(pszSpin));
         pSpin->setRange(nMin, nMax);
@@ -197,10 +195,10 @@ MUShadowPage::MUShadowPage(QWidget *pParent) : MUAbstractInspectorPage(pParent)
         m_pGallery->addItem(presetIcon(pszIcons[n], lsPresets.at(n).getAngle()), tr(pszLabels[n]), n);
     connect(m_pGallery, &MUGalleryMenu::itemSelected, this, &MUShadowPage::onPresetSelected);
     connect(ui.m_pButtonPresetShadow, &QToolButton::clicked, this, &MUShadowPage::onShowPresetPopup);
-    connect(ui.m_pBlurRadiusAddKeyFrame, &QToolButton::clicked, this, &MUShadowPage::addBlurRadiusKeyframe);
-    connect(ui.m_pAngleAddKeyFrame, &QToolButton::clicked, this, &MUShadowPage::addAngleKeyframe);
-    connect(ui.m_pDistanceAddKeyFrame, &QToolButton::clicked, this, &MUShadowPage::addDistanceKeyframe);
-    connect(ui.m_pARGBColorPicker, &MUARGBColorPicker::colorKeyframeAdded, this, &MUShadowPage::addColorKeyframe);
+    connectAddKeyframe(ui.m_pBlurRadiusAddKeyFrame, &QToolButton::clicked, MU::PropShadowBlurRadius);
+    connectAddKeyframe(ui.m_pAngleAddKeyFrame, &QToolButton::clicked, MU::PropShadowAngle);
+    connectAddKeyframe(ui.m_pDistanceAddKeyFrame, &QToolButton::clicked, MU::PropShadowDistance);
+    connectAddKeyframe(ui.m_pARGBColorPicker, &MUARGBColorPicker::colorKeyframeAdded, MU::PropShadowColor);
     for (MUSpinBox *pSpin : {ui.m_pSpinBlurRadius, ui.m_pSpinAngle, ui.m_pSpinDistance})
         connect(pSpin, &QSpinBox::editingFinished, this, &MUAbstractInspectorPage::onResetWidgetCmdSrc);
     connect(ui.m_pARGBColorPicker, &MUARGBColorPicker::editFinish, this, &MUAbstractInspectorPage::onResetWidgetCmdSrc);
@@ -352,36 +350,25 @@ void MUShadowPage::onShadowStyleChanged(int nIndex)
         return;
     const bool bResponsive = pSymbol->isResponsiveMode();
     auto *pCommand = new MUCommand(pDocument, tr("Change Shadow Style"), this, nullptr);
-    for (MUElement *pElement : lsElements) {
-        const LayoutKey shown = pElement->getCurrentLayoutID();
-        for (const LayoutKey &key : getBreakpointIds(pSymbol)) {
-            pElement->setCurrentLayoutID(key);
-            MUShadow *pShadow = pElement->getShadow();
-            if (!pShadow || pShadow->getStyle() == nIndex)
-                continue;
-            const bool bNotBase = bResponsive && key != kBaseLayout;
-            const bool bInherit = pElement->isInherit(MU::PropShadowStyle);
-            if (!bNotBase && !bInherit)
-                continue;
-            QMap<int, bool> mapInherits;
-            mapInherits.insert(MU::PropShadowStyle, bInherit && !bNotBase);
-            // A switched-off shadow keeps no animation of its values.
-            if (nIndex != MUShadow::ShadowDrop) {
-                for (int nProperty : kValueProperties) {
-                    if (hasKeyframe(pElement, MU::ElementProperty(nProperty), key)) {
-                        removeKeyFrame(pCommand, pElement, key, MU::ElementProperty(nProperty));
-                        pElement->setCurrentLayoutID(key);
-                    }
-                }
-            }
-            if (MUElementCommandAction *pAction = shadowAction(pElement)) {
-                pAction->m_lsParams.at(kShadowParamStyle)->setValue(nIndex);
-                pAction->m_lsParams.at(kShadowParamInherits)->setValue(mapInherits);
-                pCommand->addAction(pAction);
-            }
+    forEachLayoutOfEdit(lsElements, pSymbol, [&](MUElement *pElement, const LayoutKey &key) {
+        MUShadow *pShadow = pElement->getShadow();
+        if (!pShadow || pShadow->getStyle() == nIndex)
+            return;
+        const bool bNotBase = bResponsive && key != kBaseLayout;
+        const bool bInherit = pElement->isInherit(MU::PropShadowStyle);
+        if (!bNotBase && !bInherit)
+            return;
+        QMap<int, bool> mapInherits;
+        mapInherits.insert(MU::PropShadowStyle, bInherit && !bNotBase);
+        // A switched-off shadow keeps no animation of its values.
+        if (nIndex != MUShadow::ShadowDrop)
+            removeKeyFrames(pCommand, pElement, key, kValueProperties);
+        if (MUElementCommandAction *pAction = shadowAction(pElement)) {
+            pAction->m_lsParams.at(kShadowParamStyle)->setValue(nIndex);
+            pAction->m_lsParams.at(kShadowParamInherits)->setValue(mapInherits);
+            pCommand->addAction(pAction);
         }
-        pElement->setCurrentLayoutID(shown);
-    }
+    });
     processCommand(pCommand);
 }
 
@@ -414,26 +401,6 @@ void MUShadowPage::onPresetSelected(int nId)
     applyGroup(edit);
 }
 
-void MUShadowPage::addBlurRadiusKeyframe()
-{
-    addKeyframe(MU::PropShadowBlurRadius, nullptr, QVariant());
-}
-
-void MUShadowPage::addAngleKeyframe()
-{
-    addKeyframe(MU::PropShadowAngle, nullptr, QVariant());
-}
-
-void MUShadowPage::addDistanceKeyframe()
-{
-    addKeyframe(MU::PropShadowDistance, nullptr, QVariant());
-}
-
-void MUShadowPage::addColorKeyframe()
-{
-    addKeyframe(MU::PropShadowColor, nullptr, QVariant());
-}
-
 void MUShadowPage::removeOverride()
 {
     int nProperty = -1;
@@ -461,12 +428,7 @@ void MUShadowPage::removeOverride()
             return;
         if (nProperty == MU::PropShadowStyle && pShadow->getStyle() != pBase->getStyle()
             && pShadow->getStyle() == MUShadow::ShadowDrop) {
-            for (int nValueProperty : kValueProperties) {
-                if (hasKeyframe(pElement, MU::ElementProperty(nValueProperty), key)) {
-                    removeKeyFrame(pCommand, pElement, key, MU::ElementProperty(nValueProperty));
-                    pElement->setCurrentLayoutID(key);
-                }
-            }
+            removeKeyFrames(pCommand, pElement, key, kValueProperties);
         }
         MUElementCommandAction *pAction = shadowAction(pElement);
         if (!pAction)

@@ -60,10 +60,6 @@ public slots:
     void onColorChanged(const QColor &color);
     void onShowPresetPopup();
     void onPresetSelected(int nId);
-    void addBlurRadiusKeyframe();
-    void addAngleKeyframe();
-    void addDistanceKeyframe();
-    void addColorKeyframe();
     void removeOverride();
 
 private:

@@ -295,12 +295,7 @@ void Ui_TextFormatPageUI::setupUi(QWidget *pForm)
         return pLabel;
     };
     auto keyButton = [&](const char *pszName) {
-        auto *pButton = new QToolButton(pForm);
-        pButton->setObjectName(QLatin1String(pszName));
-        setupKeyframeButton(pButton);
-        // Only the key buttons: the page's other tool buttons keep their looks.
-        pButton->setStyleSheet(keyframeButtonStyle());
-        return pButton;
+        return createStyledKeyframeButton(pForm, QLatin1String(pszName));
     };
     auto spin = [&](const char *pszName, int nMin, int nMax, const QString &strSuffix) {
         auto *pSpin = new MUSpinBox(pForm);
@@ -497,18 +492,13 @@ MUTextElementPage::MUTextElementPage(QWidget *pParent) : MUAbstractInspectorPage
     m_pRemoveOverrideText->setShowMenu(false);
     m_pRemoveOverrideText->setOverride(true);
     auto &c = m_lsButtonConnections;
-    c << connect(m_pBtAddKeyframeColor, &QToolButton::clicked, this, &MUTextElementPage::onAddKeyFrameColor)
-      << connect(m_pBtAddKeyframeHighlightColor, &QToolButton::clicked, this,
-                 &MUTextElementPage::onAddKeyFrameHighlightColor)
-      << connect(m_pBtAddKeyframeFontSize, &QToolButton::clicked, this, &MUTextElementPage::onAddKeyframeFontSize)
-      << connect(m_pButtonAddKeyframeLetterSpace, &QToolButton::clicked, this,
-                 &MUTextElementPage::onAddKeyframeLetterSpace)
-      << connect(m_pButtonAddKeyframeWordSpace, &QToolButton::clicked, this,
-                 &MUTextElementPage::onAddKeyframeWordSpace)
-      << connect(m_pButtonAddKeyframeLineHeight, &QToolButton::clicked, this,
-                 &MUTextElementPage::onAddKeyframeLineHeight)
-      << connect(m_pButtonAddKeyframeTextIndent, &QToolButton::clicked, this,
-                 &MUTextElementPage::onAddKeyframeTextIndent)
+    c << connectAddKeyframe(m_pBtAddKeyframeColor, &QToolButton::clicked, MU::PropTextColor)
+      << connectAddKeyframe(m_pBtAddKeyframeHighlightColor, &QToolButton::clicked, MU::PropHighlightColor)
+      << connectAddKeyframe(m_pBtAddKeyframeFontSize, &QToolButton::clicked, MU::PropFontSize)
+      << connectAddKeyframe(m_pButtonAddKeyframeLetterSpace, &QToolButton::clicked, MU::PropLetterSpacing)
+      << connectAddKeyframe(m_pButtonAddKeyframeWordSpace, &QToolButton::clicked, MU::PropWordSpacing)
+      << connectAddKeyframe(m_pButtonAddKeyframeLineHeight, &QToolButton::clicked, MU::PropLineHeight)
+      << connectAddKeyframe(m_pButtonAddKeyframeTextIndent, &QToolButton::clicked, MU::PropTextIndent)
       << connect(m_pBtnMoreFont, &QPushButton::clicked, this, &MUTextElementPage::onMoreFontButtonClicked)
       << connect(m_pRemoveOverrideText, &MUOverrideLabel::clicked, this, &MUTextElementPage::onRemoveTextOverride);
     connectValueChangedSignals();
@@ -986,26 +976,21 @@ MUCommand *MUTextElementPage::changeFlag(MU::ElementProperty eProperty, const QS
     if (!pCommand)
         pCommand = new MUCommand(pDocument, strText, this, nullptr);
     const bool bResponsive = pSymbol && pSymbol->isResponsiveMode();
-    for (MUElement *pElement : getSelectedElements()) {
-        const LayoutKey shown = pElement->getCurrentLayoutID();
-        for (const LayoutKey &key : getBreakpointIds(pSymbol)) {
-            pElement->setCurrentLayoutID(key);
-            const bool bInherit = pElement->isInherit(eProperty);
-            // Outside responsive mode a layout with its own value keeps it.
-            if (!bResponsive && !bInherit && key != kBaseLayout)
-                continue;
-            QMap<int, bool> mapInherits;
-            MUElementProperty::updateInherit(mapInherits, eProperty,
-                                             bResponsive ? (key == kBaseLayout && bInherit) : bInherit);
-            MUElementCommandAction *pAction = textAction(pDocument, pElement);
-            if (!pAction)
-                continue;
-            setParam(pAction->m_lsParams.at(nParam), vParam);
-            setActionLayout(pAction, mapInherits, key);
-            pCommand->addAction(pAction);
-        }
-        pElement->setCurrentLayoutID(shown);
-    }
+    forEachLayoutOfEdit(getSelectedElements(), pSymbol, [&](MUElement *pElement, const LayoutKey &key) {
+        const bool bInherit = pElement->isInherit(eProperty);
+        // Outside responsive mode a layout with its own value keeps it.
+        if (!bResponsive && !bInherit && key != kBaseLayout)
+            return;
+        QMap<int, bool> mapInherits;
+        MUElementProperty::updateInherit(mapInherits, eProperty,
+                                         bResponsive ? (key == kBaseLayout && bInherit) : bInherit);
+        MUElementCommandAction *pAction = textAction(pDocument, pElement);
+        if (!pAction)
+            return;
+        setParam(pAction->m_lsParams.at(nParam), vParam);
+        setActionLayout(pAction, mapInherits, key);
+        pCommand->addAction(pAction);
+    });
     return pCommand;
 }
 
@@ -1396,41 +1381,6 @@ void MUTextElementPage::removeOverride()
         pCommand->addAction(pAction);
     };
     removePropertyOverride(removal);
-}
-
-void MUTextElementPage::onAddKeyFrameColor()
-{
-    addKeyframe(MU::PropTextColor, nullptr, QVariant());
-}
-
-void MUTextElementPage::onAddKeyFrameHighlightColor()
-{
-    addKeyframe(MU::PropHighlightColor, nullptr, QVariant());
-}
-
-void MUTextElementPage::onAddKeyframeFontSize()
-{
-    addKeyframe(MU::PropFontSize, nullptr, QVariant());
-}
-
-void MUTextElementPage::onAddKeyframeLetterSpace()
-{
-    addKeyframe(MU::PropLetterSpacing, nullptr, QVariant());
-}
-
-void MUTextElementPage::onAddKeyframeWordSpace()
-{
-    addKeyframe(MU::PropWordSpacing, nullptr, QVariant());
-}
-
-void MUTextElementPage::onAddKeyframeLineHeight()
-{
-    addKeyframe(MU::PropLineHeight, nullptr, QVariant());
-}
-
-void MUTextElementPage::onAddKeyframeTextIndent()
-{
-    addKeyframe(MU::PropTextIndent, nullptr, QVariant());
 }
 
 void MUTextElementPage::showTextFormat(const QJsonObject &joFormat)

@@ -166,13 +166,6 @@ public slots:
     void onAddGoogleFont();
     void onRemoveTextOverride();
     void removeOverride();
-    void onAddKeyFrameColor();
-    void onAddKeyFrameHighlightColor();
-    void onAddKeyframeFontSize();
-    void onAddKeyframeLetterSpace();
-    void onAddKeyframeWordSpace();
-    void onAddKeyframeLineHeight();
-    void onAddKeyframeTextIndent();
     void submitAndWait(MUCommand *pCommand, int nParamToRemove);
     void onCommandSubmitted(MUCommand *pCommand);
     void submitEditCommand(const QString &strName, const QString &strValue);

@@ -83,9 +83,8 @@ void Ui_ElementTransformUI::setupUi(QWidget *pForm)
         pLabel->setText(QLatin1String(pszAxis));
         gridLayout->addWidget(pLabel, nRow, 1 + nAxis * 4);
         if (ppButton) {
-            *ppButton = new QToolButton(pForm);
-            (*ppButton)->setObjectName(QStringLiteral("m_p%1%2AddKeyFrameToolButton").arg(strName, QLatin1String(pszAxis)));
-            setupKeyframeButton(*ppButton);
+            *ppButton = createKeyframeButton(
+                pForm, QStringLiteral("m_p%1%2AddKeyFrameToolButton").arg(strName, QLatin1String(pszAxis)));
             gridLayout->addWidget(*ppButton, nRow, 2 + nAxis * 4);
         }
         pSpin = new MUSpinBox(pForm);
@@ -110,9 +109,8 @@ void Ui_ElementTransformUI::setupUi(QWidget *pForm)
     value("Translate", "Y", 1, 1, -10000, 10000, "px", m_pTranslateYLabel, m_pTranslateYSpinBox, nullptr);
     value("Translate", "Z", 1, 2, -10000, 10000, "px", m_pTranslateZLabel, m_pTranslateZSpinBox,
           &m_pTranslateZAddKeyFrameToolButton);
-    m_pMotionPathAddKeyFrameToolButton = new QToolButton(pForm);
-    m_pMotionPathAddKeyFrameToolButton->setObjectName(QStringLiteral("m_pMotionPathAddKeyFrameToolButton"));
-    setupKeyframeButton(m_pMotionPathAddKeyFrameToolButton);
+    m_pMotionPathAddKeyFrameToolButton =
+        createKeyframeButton(pForm, QStringLiteral("m_pMotionPathAddKeyFrameToolButton"));
     gridLayout->addWidget(m_pMotionPathAddKeyFrameToolButton, 1, 4, Qt::AlignHCenter);
     label_3 = caption("label_3", 2);
     value("Rotate", "X", 2, 0, -36000, 36000, kDegree, m_pRotateXLabel, m_pRotateXSpinBox, &m_pRotateXAddKeyFrameToolButton);
@@ -172,11 +170,9 @@ MUTransfromPage::MUTransfromPage(QWidget *pParent) : MUAbstractInspectorPage(pPa
     for (const Row &row : rows()) {
         if (!row.pButton)
             continue;
-        const MU::ElementProperty eProperty = row.eProperty;
-        connect(row.pButton, &QToolButton::clicked, this, [this, eProperty]() { addKeyframe(eProperty, nullptr, QVariant()); });
+        connectAddKeyframe(row.pButton, &QToolButton::clicked, row.eProperty);
     }
-    connect(ui.m_pMotionPathAddKeyFrameToolButton, &QToolButton::clicked, this,
-            [this]() { addKeyframe(MU::PropLocation, nullptr, QVariant()); });
+    connectAddKeyframe(ui.m_pMotionPathAddKeyFrameToolButton, &QToolButton::clicked, MU::PropLocation);
 }
 
 MUTransfromPage::~MUTransfromPage()
