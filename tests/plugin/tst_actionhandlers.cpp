@@ -11,6 +11,7 @@
 #include "core/actionmanager.h"
 #include "core/contextaction.h"
 #include "model/document/mubreakpointmanager.h"
+#include "model/document/mulayoutkeys.h"
 #include "model/document/muscene.h"
 #include "model/document/muscenemanager.h"
 #include "model/elements/muelement.h"
@@ -287,11 +288,13 @@ private slots:
         QVERIFY(!sceneOf(pDocument));
         MUDesignerPlugin *pPlugin = m_pHost->plugin();
         for (auto pfn : {&MUDesignerPlugin::lockAllElements, &MUDesignerPlugin::hideAllElements,
-                         &MUDesignerPlugin::lockElements, &MUDesignerPlugin::hideElements,
-                         &MUDesignerPlugin::groupElements, &MUDesignerPlugin::ungroupElement,
-                         &MUDesignerPlugin::addToGroup, &MUDesignerPlugin::removeFromGroup,
-                         &MUDesignerPlugin::layoutGroup})
+                         &MUDesignerPlugin::lockElements, &MUDesignerPlugin::hideElements})
             (pPlugin->*pfn)();
+        // The group rows of the menu run these on the active editor.
+        MUEditor *pEditor = editorOf(pDocument);
+        for (auto pfn : {&MUEditor::groupElements, &MUEditor::ungroupElement, &MUEditor::addToGroup,
+                         &MUEditor::removeFromGroup, &MUEditor::layoutGroup})
+            (pEditor->*pfn)();
         QCOMPARE(pDocument->getUndoStack()->count(), 0);
     }
 
@@ -331,6 +334,75 @@ private slots:
         action("Edit.Group_Elements.Ungroup")->trigger();
         QCOMPARE(lastStep(pDocument), QStringLiteral("Ungroup"));
         QCOMPARE(pScene->getChildren().size(), 2);
+    }
+
+    // Each order row moves the selected one of four divs its own way.
+    void displayOrderActionsMoveTheSelection_data()
+    {
+        QTest::addColumn<QByteArray>("baAction");
+        QTest::addColumn<int>("nFrom");
+        QTest::addColumn<int>("nTo");
+        QTest::newRow("to front") << QByteArray("Edit.DisplayOrder.Bring_To_Front") << 1 << 3;
+        QTest::newRow("forward") << QByteArray("Edit.DisplayOrder.Bring_Forward") << 1 << 2;
+        QTest::newRow("to back") << QByteArray("Edit.DisplayOrder.Send_To_Back") << 2 << 0;
+        QTest::newRow("backward") << QByteArray("Edit.DisplayOrder.Send_Backward") << 2 << 1;
+    }
+    void displayOrderActionsMoveTheSelection()
+    {
+        QFETCH(QByteArray, baAction);
+        QFETCH(int, nFrom);
+        QFETCH(int, nTo);
+        MUDocument *pDocument = open("Order");
+        QVERIFY(pDocument);
+        MUScene *pScene = sceneOf(pDocument);
+        QList<MUElement *> lsDivs;
+        for (int i = 0; i < 4; ++i)
+            lsDivs << addDiv(pScene);
+        select(lsDivs.at(nFrom));
+        refresh(pDocument);
+        QVERIFY(action(baAction.constData())->isEnabled());
+        action(baAction.constData())->trigger();
+        QCOMPARE(pScene->getChildren().indexOf(lsDivs.at(nFrom)), nTo);
+    }
+
+    // Each size and alignment row changes the second div its own way, after
+    // the focused first one: A at (0, 0), 30 x 40; B at (50, 70), 60 x 80.
+    void sizeAndAlignmentActionsFollowTheFocusedElement_data()
+    {
+        QTest::addColumn<QByteArray>("baAction");
+        QTest::addColumn<QRectF>("rcAfter");
+        QTest::newRow("same width") << QByteArray("Edit.Size.Same_Width") << QRectF(50, 70, 30, 80);
+        QTest::newRow("same height") << QByteArray("Edit.Size.Same_Height") << QRectF(50, 70, 60, 40);
+        QTest::newRow("same size") << QByteArray("Edit.Size.Same_Size") << QRectF(50, 70, 30, 40);
+        QTest::newRow("align left") << QByteArray("Edit.Alignment.Left") << QRectF(0, 70, 60, 80);
+        QTest::newRow("align top") << QByteArray("Edit.Alignment.Top") << QRectF(50, 0, 60, 80);
+    }
+    void sizeAndAlignmentActionsFollowTheFocusedElement()
+    {
+        QFETCH(QByteArray, baAction);
+        QFETCH(QRectF, rcAfter);
+        MUDocument *pDocument = open("Arrange");
+        QVERIFY(pDocument);
+        MUScene *pScene = sceneOf(pDocument);
+        MUElement *pA = addDiv(pScene);
+        MUElement *pB = addDiv(pScene);
+        const auto place = [](MUElement *pElement, const QRectF &rc) {
+            pElement->setPositionX(rc.x(), kBaseLayout);
+            pElement->setPositionY(rc.y(), kBaseLayout);
+            pElement->setSizeW(rc.width(), kBaseLayout);
+            pElement->setSizeH(rc.height(), kBaseLayout);
+        };
+        place(pA, QRectF(0, 0, 30, 40));
+        place(pB, QRectF(50, 70, 60, 80));
+        select(pA);
+        select(pB);
+        editorOf(pDocument)->getCanvas()->setFocusedItemId(pA->getId());
+        refresh(pDocument);
+        QVERIFY(action(baAction.constData())->isEnabled());
+        action(baAction.constData())->trigger();
+        QCOMPARE(QRectF(pB->getPositionX(kBaseLayout), pB->getPositionY(kBaseLayout), pB->getSizeW(kBaseLayout),
+                        pB->getSizeH(kBaseLayout)),
+                 rcAfter);
     }
 
     void previewActionsReachTheEditor_data()

@@ -10,10 +10,12 @@
 #include <QWebEngineView>
 
 #include <functional>
+#include <memory>
 
 class MUAnchorPoint;
 class MUCanvas;
 class MUCommand;
+class MUCopyProgressDialog;
 class MUElementCommandAction;
 class MUMotionPathKeyframe;
 class MUSymbol;
@@ -140,30 +142,10 @@ public:
     void removeSelectedItems();
 
     // ---- arrangement of the selection ----
+    // eAlign an MU::Alignment, eDim an MU::Dimension, eId an MU::ReoderActionId.
     void setSelectedItemAlignment(int eAlign);
-    void setAlignLeft();
-    void setAlignRight();
-    void setAlignTop();
-    void setAlignBottom();
-    void setAlignHCenter();
-    void setAlignVCenter();
-    void setDistLeftEdge();
-    void setDistHorzCenter();
-    void setDistRightEdge();
-    void setDistTopEdge();
-    void setDistVertCenter();
-    void setDistBottomEdge();
-    void setDistHorzSpace();
-    void setDistVertSpace();
     void setSameSize(int eDim);
-    void setSameWidth();
-    void setSameHeight();
-    void setSameSize();
     void arrangeDisplayOrder(int eId);
-    void bringToFront();
-    void sendToBack();
-    void bringForward();
-    void sendBackward();
     void restoreOriginalSize();
 
     // ---- page bridge ----
@@ -306,8 +288,17 @@ private:
     // to the page, so the page sees everything in its order.
     void appendPacketToJS(const QByteArray &baPacket);
     void flushPacketsToJS();
+    // Ends any drawing on the page, resets the stage view and pauses the
+    // timeline ahead of an insertion; symbols pause first, the other kinds
+    // tell the page first.
+    void readyPageForInsertion(bool bPauseFirst);
     // The file import of images, audio, video (element type) or symbols.
     void importFiles(int eType);
+    // A shown "Importing resources..." dialog for nTotal bytes that follows
+    // the resource manager's copy, and aborts it; lsConnections gets the
+    // links, to be cut before the dialog closes (closing it cancels).
+    std::unique_ptr<MUCopyProgressDialog> showImportProgress(qint64 nTotal,
+                                                             QList<QMetaObject::Connection> &lsConnections);
 
     static int s_nCurrentCanvasId;
     static bool s_bRestoreShortcut;

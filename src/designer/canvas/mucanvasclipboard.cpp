@@ -185,21 +185,11 @@ void MUCanvas::pasteMimeData(const QMimeData *pData, bool bWithAnimation, bool b
             lsPaths << url.toLocalFile();
         if (lsPaths.isEmpty())
             return;
-        MUResourceManager *pManager = m_pDocument->getResourceManager();
         QList<QMetaObject::Connection> lsConnections;
         std::unique_ptr<MUCopyProgressDialog> pProgress;
-        const qint64 nTotal = MUCanvasPaste::importSize(lsPaths);
         // Shown whatever the size, as long as any file qualifies.
-        if (MUCanvasPaste::hasImportable(lsPaths)) {
-            pProgress.reset(new MUCopyProgressDialog(tr("Importing resources..."), tr("Abort"), this,
-                                                     Qt::Dialog | Qt::WindowCloseButtonHint));
-            pProgress->setTotalBytes(nTotal);
-            lsConnections << connect(pManager, &MUResourceManager::bytesWritten, pProgress.get(),
-                                     &MUCopyProgressDialog::onUpdateCopiedData)
-                          << connect(pProgress.get(), &QProgressDialog::canceled, pManager,
-                                     &MUResourceManager::cancelCopyingData);
-            pProgress->show();
-        }
+        if (MUCanvasPaste::hasImportable(lsPaths))
+            pProgress = showImportProgress(MUCanvasPaste::importSize(lsPaths), lsConnections);
         MUCopyProgressDialog *pDialog = pProgress.get();
         const MUCanvasPaste::FilePaste paste = MUCanvasPaste::pasteFiles(
             m_pDocument, getCurrentScene(), lsPaths, ptDrop, [pDialog] { return pDialog && pDialog->wasCanceled(); });

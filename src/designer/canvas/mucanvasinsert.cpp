@@ -21,14 +21,25 @@
 
 #include <memory>
 
+void MUCanvas::readyPageForInsertion(bool bPauseFirst)
+{
+    if (bPauseFirst) {
+        pauseTimeline();
+        emit m_pExposingCanvas->changeStageView(MU::StageReset);
+        emit m_pExposingCanvas->cancelBuildingItem();
+    } else {
+        emit m_pExposingCanvas->cancelBuildingItem();
+        emit m_pExposingCanvas->changeStageView(MU::StageReset);
+        pauseTimeline();
+    }
+}
+
 void MUCanvas::addText()
 {
     MUScene *pScene = getCurrentScene();
     if (!MUCanvasInsertion::sceneSymbol(pScene))
         return;
-    emit m_pExposingCanvas->cancelBuildingItem();
-    emit m_pExposingCanvas->changeStageView(MU::StageReset);
-    pauseTimeline();
+    readyPageForInsertion(false);
     deselectAll();
     if (MUCommand *pCommand = MUCanvasInsertion::insertText(m_pDocument, pScene))
         m_pDocument->submitCommand(pCommand, false);
@@ -39,9 +50,7 @@ void MUCanvas::addHtmlWidget()
     MUScene *pScene = getCurrentScene();
     if (!MUCanvasInsertion::sceneSymbol(pScene))
         return;
-    emit m_pExposingCanvas->cancelBuildingItem();
-    emit m_pExposingCanvas->changeStageView(MU::StageReset);
-    pauseTimeline();
+    readyPageForInsertion(false);
     MUAddIframeDialog dialog(ICore::getMainWindow(), Qt::Dialog | Qt::WindowCloseButtonHint);
     dialog.setResourceManager(m_pDocument ? m_pDocument->getResourceManager() : nullptr);
     if (dialog.run() != QDialog::Accepted)
@@ -74,6 +83,21 @@ void MUCanvas::addSymbol()
     importFiles(MU::ElementSymbol);
 }
 
+std::unique_ptr<MUCopyProgressDialog> MUCanvas::showImportProgress(qint64 nTotal,
+                                                                   QList<QMetaObject::Connection> &lsConnections)
+{
+    MUResourceManager *pManager = m_pDocument->getResourceManager();
+    std::unique_ptr<MUCopyProgressDialog> pProgress(new MUCopyProgressDialog(
+        tr("Importing resources..."), tr("Abort"), this, Qt::Dialog | Qt::WindowCloseButtonHint));
+    pProgress->setTotalBytes(nTotal);
+    lsConnections << connect(pManager, &MUResourceManager::bytesWritten, pProgress.get(),
+                             &MUCopyProgressDialog::onUpdateCopiedData)
+                  << connect(pProgress.get(), &QProgressDialog::canceled, pManager,
+                             &MUResourceManager::cancelCopyingData);
+    pProgress->show();
+    return pProgress;
+}
+
 void MUCanvas::importFiles(int nType)
 {
     const auto eType = static_cast<MU::ElementType>(nType);
@@ -81,16 +105,7 @@ void MUCanvas::importFiles(int nType)
     MUScene *pScene = getCurrentScene();
     if (!MUCanvasInsertion::sceneSymbol(pScene) || !m_pDocument)
         return;
-    // Symbols pause first; the other kinds tell the page first.
-    if (bSymbol) {
-        pauseTimeline();
-        emit m_pExposingCanvas->changeStageView(MU::StageReset);
-        emit m_pExposingCanvas->cancelBuildingItem();
-    } else {
-        emit m_pExposingCanvas->cancelBuildingItem();
-        emit m_pExposingCanvas->changeStageView(MU::StageReset);
-        pauseTimeline();
-    }
+    readyPageForInsertion(bSymbol);
 
     MULocationManager *pLocations = MULocationManager::getInstance();
     const auto eLocation = static_cast<MULocationManager::DocumentLocationId>(MUCanvasInsertion::locationId(eType));
@@ -104,20 +119,11 @@ void MUCanvas::importFiles(int nType)
     if (strFolder != strRemembered)
         pLocations->setHistoryLocation(m_pDocument, eLocation, strFolder);
 
-    MUResourceManager *pManager = m_pDocument->getResourceManager();
     std::unique_ptr<MUCopyProgressDialog> pProgress;
     QList<QMetaObject::Connection> lsConnections;
     const qint64 nTotal = MUCanvasInsertion::totalSize(lsFiles);
-    if (MUCopyProgressDialog::shouldShowFor(nTotal)) {
-        pProgress.reset(new MUCopyProgressDialog(tr("Importing resources..."), tr("Abort"), this,
-                                                 Qt::Dialog | Qt::WindowCloseButtonHint));
-        pProgress->setTotalBytes(nTotal);
-        lsConnections << connect(pManager, &MUResourceManager::bytesWritten, pProgress.get(),
-                                 &MUCopyProgressDialog::onUpdateCopiedData)
-                      << connect(pProgress.get(), &QProgressDialog::canceled, pManager,
-                                 &MUResourceManager::cancelCopyingData);
-        pProgress->show();
-    }
+    if (MUCopyProgressDialog::shouldShowFor(nTotal))
+        pProgress = showImportProgress(nTotal, lsConnections);
     deselectAll();
     MUCopyProgressDialog *pDialog = pProgress.get();
     const auto fnCancelled = [pDialog]() { return pDialog && pDialog->wasCanceled(); };
@@ -172,30 +178,11 @@ void MUCanvas::setSelectedItemAlignment(int eAlign)
         m_pDocument->submitCommand(pCommand, false);
 }
 
-void MUCanvas::setAlignLeft() { setSelectedItemAlignment(MU::AlignLeft); }
-void MUCanvas::setAlignRight() { setSelectedItemAlignment(MU::AlignRight); }
-void MUCanvas::setAlignTop() { setSelectedItemAlignment(MU::AlignTop); }
-void MUCanvas::setAlignBottom() { setSelectedItemAlignment(MU::AlignBottom); }
-void MUCanvas::setAlignHCenter() { setSelectedItemAlignment(MU::AlignHCenter); }
-void MUCanvas::setAlignVCenter() { setSelectedItemAlignment(MU::AlignVCenter); }
-void MUCanvas::setDistLeftEdge() { setSelectedItemAlignment(MU::DistLeftEdge); }
-void MUCanvas::setDistHorzCenter() { setSelectedItemAlignment(MU::DistHorzCenter); }
-void MUCanvas::setDistRightEdge() { setSelectedItemAlignment(MU::DistRightEdge); }
-void MUCanvas::setDistTopEdge() { setSelectedItemAlignment(MU::DistTopEdge); }
-void MUCanvas::setDistVertCenter() { setSelectedItemAlignment(MU::DistVertCenter); }
-void MUCanvas::setDistBottomEdge() { setSelectedItemAlignment(MU::DistBottomEdge); }
-void MUCanvas::setDistHorzSpace() { setSelectedItemAlignment(MU::DistHorzSpace); }
-void MUCanvas::setDistVertSpace() { setSelectedItemAlignment(MU::DistVertSpace); }
-
 void MUCanvas::setSameSize(int eDim)
 {
     if (MUCommand *pCommand = arrangementOf(this).sameSize(static_cast<MU::Dimension>(eDim)))
         m_pDocument->submitCommand(pCommand, false);
 }
-
-void MUCanvas::setSameWidth() { setSameSize(MU::SameWidth); }
-void MUCanvas::setSameHeight() { setSameSize(MU::SameHeight); }
-void MUCanvas::setSameSize() { setSameSize(MU::SameWidthAndHeight); }
 
 void MUCanvas::arrangeDisplayOrder(int eId)
 {
@@ -204,11 +191,6 @@ void MUCanvas::arrangeDisplayOrder(int eId)
     if (MUCommand *pCommand = arrangementOf(this).displayOrder(static_cast<MU::ReoderActionId>(eId)))
         m_pDocument->submitCommand(pCommand, false);
 }
-
-void MUCanvas::bringToFront() { arrangeDisplayOrder(MU::BringToFront); }
-void MUCanvas::sendToBack() { arrangeDisplayOrder(MU::SendToBack); }
-void MUCanvas::bringForward() { arrangeDisplayOrder(MU::BringForward); }
-void MUCanvas::sendBackward() { arrangeDisplayOrder(MU::SendBackward); }
 
 void MUCanvas::restoreOriginalSize()
 {

@@ -82,14 +82,6 @@ void addFlag(MUCommand *pCommand, MUElementCommandAction::ElementActionId eId, M
     pCommand->addAction(pFlag);
 }
 
-void submitOrDrop(MUDocument *pDocument, MUCommand *pCommand)
-{
-    if (pCommand->getActions().isEmpty())
-        delete pCommand;
-    else
-        pDocument->submitCommand(pCommand, false);
-}
-
 // Tells every view the current time again; never enters the history.
 void sendTimeNotice(MUDocument *pDocument, MUScene *pScene, QObject *pSender)
 {
@@ -101,6 +93,17 @@ void sendTimeNotice(MUDocument *pDocument, MUScene *pScene, QObject *pSender)
     pTime->m_lsParams << new MUCmdParam(pTimeline ? pTimeline->getCurrentTime() : 0) << new MUCmdParam(false);
     notice.addAction(pTime);
     notice.redo();
+}
+
+// Every operation ends alike: its step when it did anything, then the time
+// notice either way.
+void endOperation(MUDocument *pDocument, MUCommand *pCommand, MUScene *pScene, QObject *pSender)
+{
+    if (pCommand->getActions().isEmpty())
+        delete pCommand;
+    else
+        pDocument->submitCommand(pCommand, false);
+    sendTimeNotice(pDocument, pScene, pSender);
 }
 
 // One element re-expressed under pNewParent, with the offset between the
@@ -199,8 +202,7 @@ void MUGroupOperations::group(MUDocument *pDocument, QObject *pSender)
     }
     t.pScene->setCurrentLayoutID(current);
 
-    submitOrDrop(pDocument, pCommand);
-    sendTimeNotice(pDocument, t.pScene, pSender);
+    endOperation(pDocument, pCommand, t.pScene, pSender);
 }
 
 void MUGroupOperations::ungroup(MUDocument *pDocument, QObject *pSender)
@@ -240,8 +242,7 @@ void MUGroupOperations::ungroup(MUDocument *pDocument, QObject *pSender)
     }
     if (!lsMoves.isEmpty())
         appendReparentGeometry(pCommand, t, lsMoves);
-    submitOrDrop(pDocument, pCommand);
-    sendTimeNotice(pDocument, t.pScene, pSender);
+    endOperation(pDocument, pCommand, t.pScene, pSender);
 }
 
 void MUGroupOperations::addToGroup(MUDocument *pDocument, MUElement *pFocused, QObject *pSender)
@@ -292,8 +293,7 @@ void MUGroupOperations::addToGroup(MUDocument *pDocument, MUElement *pFocused, Q
         lsMoves.append({pElement, pTarget->getParent(), pTarget});
     }
     appendReparentGeometry(pCommand, t, lsMoves);
-    submitOrDrop(pDocument, pCommand);
-    sendTimeNotice(pDocument, t.pScene, pSender);
+    endOperation(pDocument, pCommand, t.pScene, pSender);
 }
 
 void MUGroupOperations::removeFromGroup(MUDocument *pDocument, QObject *pSender)
@@ -329,8 +329,7 @@ void MUGroupOperations::removeFromGroup(MUDocument *pDocument, QObject *pSender)
     }
     if (!lsMoves.isEmpty())
         appendReparentGeometry(pCommand, t, lsMoves);
-    submitOrDrop(pDocument, pCommand);
-    sendTimeNotice(pDocument, t.pScene, pSender);
+    endOperation(pDocument, pCommand, t.pScene, pSender);
 }
 
 void MUGroupOperations::layoutGroup(MUDocument *pDocument, QObject *pSender)
@@ -427,6 +426,5 @@ void MUGroupOperations::layoutGroup(MUDocument *pDocument, QObject *pSender)
         }
     }
     t.pScene->setCurrentLayoutID(current);
-    submitOrDrop(pDocument, pCommand);
-    sendTimeNotice(pDocument, t.pScene, pSender);
+    endOperation(pDocument, pCommand, t.pScene, pSender);
 }

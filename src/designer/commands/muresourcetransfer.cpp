@@ -154,6 +154,42 @@ MUCommand *runImport(MUDocument *pDocument, ImportBatch &batch, const CancelChec
     return pCommand;
 }
 
+bool openSymbolPackage(MUDocument *pPackage, const QString &strPath, const QString &strFolder)
+{
+    if (!pPackage->extractPackage(strPath, strFolder))
+        return false;
+    const QString strName = QFileInfo(strFolder).fileName();
+    pPackage->setFileName(QDir(strFolder).filePath(strName + QStringLiteral(".murel")));
+    return pPackage->open();
+}
+
+PreparedSymbol prepareSymbol(MUDocument *pDocument, MUDocument *pPackage, MUResourceManager *pManager)
+{
+    PreparedSymbol prepared;
+    prepared.pClone.reset(static_cast<MUSymbol *>(pPackage)->clone());
+    pDocument->prepareToAddSymbol(prepared.pClone.get(), pPackage, prepared.lsResources, prepared.lsFunctions);
+    prepared.pClone->setResourceManager(pManager);
+    return prepared;
+}
+
+bool addPreparedSymbol(MUDocument *pDocument, MUResourceManager *pManager, MUResource *pResource,
+                       const PreparedSymbol &prepared, const CancelCheck &fnCancelled)
+{
+    const bool bCancelled = fnCancelled && fnCancelled();
+    if (!bCancelled && MUContentCopier::addSymbolResource(pManager, pResource, prepared.pClone.get()))
+        return true;
+    // What the symbol brought goes back to how it was.
+    for (MUResource *pAdded : prepared.lsResources)
+        pAdded->setDeleted(true);
+    if (MUFunctionManager *pFunctions = pDocument->getFunctionManager()) {
+        for (MUFunction *pFunction : prepared.lsFunctions) {
+            if (pFunctions->detachFunction(pFunction) >= 0)
+                delete pFunction;
+        }
+    }
+    return false;
+}
+
 bool importSymbolFile(MUDocument *pDocument, MUResource *pResource, const QString &strPath, MUCommand *pCommand,
                       const CancelCheck &fnCancelled)
 {
@@ -169,44 +205,24 @@ bool importSymbolFile(MUDocument *pDocument, MUResource *pResource, const QStrin
     package.pFolder.reset(new QTemporaryDir(QDir(strLocation).filePath(QStringLiteral("XXXXXX"))));
     if (!package.pFolder->isValid())
         return false;
-    const QString strFolder = package.pFolder->path();
-    const QString strName = QFileInfo(strFolder).fileName();
     package.pDocument.reset(new MUDocument());
-    if (!package.pDocument->extractPackage(strPath, strFolder))
-        return false;
-    package.pDocument->setFileName(QDir(strFolder).filePath(strName + QStringLiteral(".murel")));
-    if (!package.pDocument->open())
+    if (!openSymbolPackage(package.pDocument.get(), strPath, package.pFolder->path()))
         return false;
 
-    std::unique_ptr<MUSymbol> pClone(static_cast<MUSymbol *>(package.pDocument.get())->clone());
-    QList<MUResource *> lsResources;
-    QList<MUFunction *> lsFunctions;
-    pDocument->prepareToAddSymbol(pClone.get(), package.pDocument.get(), lsResources, lsFunctions);
-    pClone->setResourceManager(pManager);
-    const bool bCancelled = fnCancelled && fnCancelled();
-    if (bCancelled || !MUContentCopier::addSymbolResource(pManager, pResource, pClone.get())) {
-        // What the symbol brought goes back to how it was.
-        for (MUResource *pAdded : qAsConst(lsResources))
-            pAdded->setDeleted(true);
-        if (MUFunctionManager *pFunctions = pDocument->getFunctionManager()) {
-            for (MUFunction *pFunction : qAsConst(lsFunctions)) {
-                if (pFunctions->detachFunction(pFunction) >= 0)
-                    delete pFunction;
-            }
-        }
+    PreparedSymbol prepared = prepareSymbol(pDocument, package.pDocument.get(), pManager);
+    if (!addPreparedSymbol(pDocument, pManager, pResource, prepared, fnCancelled))
         return false;
-    }
     // The manager may have named it after the file it wrote.
     pResource->setName(QFileInfo(strPath).completeBaseName());
 
-    for (MUFunction *pFunction : qAsConst(lsFunctions)) {
+    for (MUFunction *pFunction : qAsConst(prepared.lsFunctions)) {
         auto *pAction = new MUCommandAction(MUCommandAction::AddFunction, pDocument, 3, true);
         pAction->m_lsParams << new MUCmdParam(pFunction, false)
                             << new MUCmdParam(pDocument->getFunctionManager(), false) << new MUCmdParam(-1);
         pCommand->addAction(pAction);
     }
-    lsResources.append(pResource);
-    for (MUResource *pAdded : qAsConst(lsResources))
+    prepared.lsResources.append(pResource);
+    for (MUResource *pAdded : qAsConst(prepared.lsResources))
         pCommand->createActionsForAddResource(pAdded, false);
     return true;
 }

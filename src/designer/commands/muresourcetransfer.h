@@ -8,9 +8,13 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 class MUCommand;
 class MUDocument;
+class MUFunction;
+class MUResourceManager;
+class MUSymbol;
 
 // Files in and out of a project's resources, as the resources panel does
 // it: an import of several files is one "Import Resources" command, an
@@ -61,6 +65,27 @@ MUCommand *runImport(MUDocument *pDocument, ImportBatch &batch, const CancelChec
 // that lacks some of its files does not come in.
 bool importSymbolFile(MUDocument *pDocument, MUResource *pResource, const QString &strPath, MUCommand *pCommand,
                       const CancelCheck &fnCancelled = {});
+
+// Unpacks the symbol file strPath into strFolder and opens it as
+// pPackage, a new document; false when either fails.
+bool openSymbolPackage(MUDocument *pPackage, const QString &strPath, const QString &strFolder);
+
+// The symbol of an opened package readied to join pDocument: a clone bound
+// to pManager, with the resources and user functions that readying it
+// (MUDocument::prepareToAddSymbol) brought into pDocument.
+struct PreparedSymbol {
+    std::unique_ptr<MUSymbol> pClone;
+    QList<MUResource *> lsResources;
+    QList<MUFunction *> lsFunctions;
+};
+PreparedSymbol prepareSymbol(MUDocument *pDocument, MUDocument *pPackage, MUResourceManager *pManager);
+
+// Registers the prepared clone in pManager as the symbol resource
+// pResource. When fnCancelled says stop, or the copy fails, what preparing
+// brought goes back to how it was and the answer is false (pResource not
+// registered, the caller still owns it).
+bool addPreparedSymbol(MUDocument *pDocument, MUResourceManager *pManager, MUResource *pResource,
+                       const PreparedSymbol &prepared, const CancelCheck &fnCancelled);
 
 // One file of a several-resource export: the resource and the file name it
 // is written under (its name, a dot and the stored file's suffix; one per

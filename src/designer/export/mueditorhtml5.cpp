@@ -12,7 +12,6 @@
 #include "model/document/mudocument.h"
 #include "model/document/mulocationmanager.h"
 #include "model/resources/mediaresource.h"
-#include "model/resources/muotherresource.h"
 #include "model/resources/muresourcemanager.h"
 #include "model/util/iutils.h"
 #include "ui/imessagebox.h"
@@ -70,30 +69,14 @@ QStringList previewResourceFiles(MUResourceManager *pManager, const QString &str
             lsFiles << (strPrefix.isEmpty() ? strName : strPrefix + QLatin1Char('/') + strName);
     };
     for (MUResource *pResource : pManager->getIdResourceMap()) {
-        if (!pResource || pResource->isDeleted())
+        if (!MUExportFiles::holdsProjectFiles(pResource))
             continue;
-        switch (pResource->getType()) {
-        case MUResource::ResourceSymbol:
-            continue;
-        case MUResource::ResourceJs:
-        case MUResource::ResourceCss: {
-            const auto *pCode = dynamic_cast<const MUOtherResource *>(pResource);
-            if (pCode && MUOtherResource::isUrlKind(pCode->getResourceType()))
-                continue;
-            break;
+        if (const MediaResource *pMedia = MUExportFiles::mediaFilesOf(pResource)) {
+            for (const QString &strName : pMedia->getFileNames())
+                add(strName);
+        } else {
+            add(pResource->getFileName());
         }
-        case MUResource::ResourceAudio:
-        case MUResource::ResourceVideo:
-            if (auto *pMedia = dynamic_cast<MediaResource *>(pResource)) {
-                for (const QString &strName : pMedia->getFileNames())
-                    add(strName);
-                continue;
-            }
-            break;
-        default:
-            break;
-        }
-        add(pResource->getFileName());
     }
     return lsFiles;
 }

@@ -10,38 +10,62 @@
 
 namespace MUExportFiles {
 
+namespace {
+
+// The family with "Bold" and "Italic" after it as the face has them, each
+// behind cSeparator: the stem of both the file name and the local name.
+QString styledFamily(const MUExportedFontInfo &face, QChar cSeparator)
+{
+    QString strName = face.m_strFamily;
+    if (face.m_bBold)
+        strName += cSeparator + QStringLiteral("Bold");
+    if (face.m_bItalic)
+        strName += cSeparator + QStringLiteral("Italic");
+    return strName;
+}
+
+} // namespace
+
+bool holdsProjectFiles(const MUResource *pResource)
+{
+    if (!pResource || pResource->isDeleted())
+        return false;
+    switch (pResource->getType()) {
+    case MUResource::ResourceSymbol:
+        return false;
+    case MUResource::ResourceJs:
+    case MUResource::ResourceCss: {
+        const auto *pCode = dynamic_cast<const MUOtherResource *>(pResource);
+        return !(pCode && MUOtherResource::isUrlKind(pCode->getResourceType()));
+    }
+    default:
+        return true;
+    }
+}
+
+const MediaResource *mediaFilesOf(const MUResource *pResource)
+{
+    const MUResource::ResourceType eType = pResource->getType();
+    if (eType != MUResource::ResourceAudio && eType != MUResource::ResourceVideo)
+        return nullptr;
+    return dynamic_cast<const MediaResource *>(pResource);
+}
+
 QList<Copy> resourceCopies(MUResourceManager *pManager, bool bPreloader)
 {
     QList<Copy> lsCopies;
     if (!pManager)
         return lsCopies;
     for (MUResource *pResource : pManager->getIdResourceMap()) {
-        if (!pResource || pResource->isDeleted())
+        if (!holdsProjectFiles(pResource) || pResource->getType() == MUResource::ResourceFont)
             continue;
-        switch (pResource->getType()) {
-        case MUResource::ResourceSymbol:
-        case MUResource::ResourceFont:
-            continue;
-        case MUResource::ResourceJs:
-        case MUResource::ResourceCss: {
-            const auto *pCode = dynamic_cast<const MUOtherResource *>(pResource);
-            if (pCode && MUOtherResource::isUrlKind(pCode->getResourceType()))
-                continue;
-            break;
+        if (const MediaResource *pMedia = mediaFilesOf(pResource)) {
+            const QStringList lsNames = bPreloader ? pMedia->getFileNames() : pMedia->getExportFileNames();
+            for (const QString &strName : lsNames)
+                lsCopies.append({pResource, MUResource::toSingleFileName(strName)});
+        } else {
+            lsCopies.append({pResource, pResource->getFileName4Export()});
         }
-        case MUResource::ResourceAudio:
-        case MUResource::ResourceVideo:
-            if (auto *pMedia = dynamic_cast<MediaResource *>(pResource)) {
-                const QStringList lsNames = bPreloader ? pMedia->getFileNames() : pMedia->getExportFileNames();
-                for (const QString &strName : lsNames)
-                    lsCopies.append({pResource, MUResource::toSingleFileName(strName)});
-                continue;
-            }
-            break;
-        default:
-            break;
-        }
-        lsCopies.append({pResource, pResource->getFileName4Export()});
     }
     return lsCopies;
 }
@@ -84,12 +108,7 @@ FolderCheck outputFolder(const QString &strExportDir, const QString &strTyped, c
 
 QString fontFileName(const MUExportedFontInfo &face)
 {
-    QString strName = face.m_strFamily;
-    if (face.m_bBold)
-        strName += QStringLiteral("_Bold");
-    if (face.m_bItalic)
-        strName += QStringLiteral("_Italic");
-    return MUResource::toSingleFileName(strName + QStringLiteral(".woff")).toLower();
+    return MUResource::toSingleFileName(styledFamily(face, QLatin1Char('_')) + QStringLiteral(".woff")).toLower();
 }
 
 QString fontConverterFamily(const QString &strFamily)
@@ -103,12 +122,7 @@ QString fontConverterFamily(const QString &strFamily)
 
 QString fontLocalName(const MUExportedFontInfo &face)
 {
-    QString strName = face.m_strFamily;
-    if (face.m_bBold)
-        strName += QStringLiteral(" Bold");
-    if (face.m_bItalic)
-        strName += QStringLiteral(" Italic");
-    return strName;
+    return styledFamily(face, QLatin1Char(' '));
 }
 
 QString fontFaceRule(const MUExportedFontInfo &face, const QString &strUrl)

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+class MediaResource;
 class MUResource;
 class MUResourceManager;
 
@@ -21,6 +22,13 @@ struct Copy {
     MUResource *pResource = nullptr;
     QString strName;
 };
+
+// Whether the project folder holds files of pResource: false for a null,
+// deleted or symbol resource and for a script or style sheet given by URL.
+bool holdsProjectFiles(const MUResource *pResource);
+// The sound or video whose files are one per stored format; null for any
+// other resource, whose one file is its file name.
+const MediaResource *mediaFilesOf(const MUResource *pResource);
 
 // The files of a manager's resources in id order. Deleted resources and
 // symbols are skipped, and so are fonts and scripts or style sheets given

@@ -139,6 +139,12 @@ void MUDesignerPlugin::withCanvas(void (MUCanvas::*pfn)())
         (pCanvas->*pfn)();
 }
 
+void MUDesignerPlugin::withCanvas(void (MUCanvas::*pfn)(int), int nArg)
+{
+    if (MUCanvas *pCanvas = activeCanvas())
+        (pCanvas->*pfn)(nArg);
+}
+
 // ---- forwarded to the editor
 
 void MUDesignerPlugin::onCurrentPreview()
@@ -165,47 +171,19 @@ void MUDesignerPlugin::saveAsPackage()
         pEditor->saveAsPackage();
 }
 
-#define MU_FORWARD_TO_EDITOR(slot)                                                                                      \
-    void MUDesignerPlugin::slot()                                                                                      \
-    {                                                                                                                  \
-        if (MUEditor *pEditor = activeEditor())                                                                        \
-            pEditor->slot();                                                                                           \
-    }
-MU_FORWARD_TO_EDITOR(groupElements)
-MU_FORWARD_TO_EDITOR(ungroupElement)
-MU_FORWARD_TO_EDITOR(addToGroup)
-MU_FORWARD_TO_EDITOR(removeFromGroup)
-MU_FORWARD_TO_EDITOR(layoutGroup)
-MU_FORWARD_TO_EDITOR(convertToSymbol)
-MU_FORWARD_TO_EDITOR(insertBlankScene)
-MU_FORWARD_TO_EDITOR(duplicateScene)
-#undef MU_FORWARD_TO_EDITOR
+void MUDesignerPlugin::withEditor(void (MUEditor::*pfn)())
+{
+    if (MUEditor *pEditor = activeEditor())
+        (pEditor->*pfn)();
+}
 
 // ---- forwarded to the canvas
 
 void MUDesignerPlugin::restoreOriginalSize() { withCanvas(&MUCanvas::restoreOriginalSize); }
 void MUDesignerPlugin::removeAllOverrides() { withCanvas(&MUCanvas::removeAllOverrides); }
-void MUDesignerPlugin::makeSameWidth() { withCanvas(&MUCanvas::setSameWidth); }
-void MUDesignerPlugin::makeSameHeight() { withCanvas(&MUCanvas::setSameHeight); }
-void MUDesignerPlugin::makeSameSize() { withCanvas(qOverload<>(&MUCanvas::setSameSize)); }
-void MUDesignerPlugin::setAlignLeft() { withCanvas(&MUCanvas::setAlignLeft); }
-void MUDesignerPlugin::setAlignRight() { withCanvas(&MUCanvas::setAlignRight); }
-void MUDesignerPlugin::setAlignTop() { withCanvas(&MUCanvas::setAlignTop); }
-void MUDesignerPlugin::setAlignBottom() { withCanvas(&MUCanvas::setAlignBottom); }
-void MUDesignerPlugin::setAlignHCenter() { withCanvas(&MUCanvas::setAlignHCenter); }
-void MUDesignerPlugin::setAlignVCenter() { withCanvas(&MUCanvas::setAlignVCenter); }
-void MUDesignerPlugin::setDistLeftEdge() { withCanvas(&MUCanvas::setDistLeftEdge); }
-void MUDesignerPlugin::setDistHorzCenter() { withCanvas(&MUCanvas::setDistHorzCenter); }
-void MUDesignerPlugin::setDistRightEdge() { withCanvas(&MUCanvas::setDistRightEdge); }
-void MUDesignerPlugin::setDistTopEdge() { withCanvas(&MUCanvas::setDistTopEdge); }
-void MUDesignerPlugin::setDistVertCenter() { withCanvas(&MUCanvas::setDistVertCenter); }
-void MUDesignerPlugin::setDistBottomEdge() { withCanvas(&MUCanvas::setDistBottomEdge); }
-void MUDesignerPlugin::setDistHorzSpace() { withCanvas(&MUCanvas::setDistHorzSpace); }
-void MUDesignerPlugin::setDistVertSpace() { withCanvas(&MUCanvas::setDistVertSpace); }
-void MUDesignerPlugin::bringToFront() { withCanvas(&MUCanvas::bringToFront); }
-void MUDesignerPlugin::bringForward() { withCanvas(&MUCanvas::bringForward); }
-void MUDesignerPlugin::sendToBack() { withCanvas(&MUCanvas::sendToBack); }
-void MUDesignerPlugin::sendBackward() { withCanvas(&MUCanvas::sendBackward); }
+void MUDesignerPlugin::makeSameSize(int eDim) { withCanvas(&MUCanvas::setSameSize, eDim); }
+void MUDesignerPlugin::alignSelection(int eAlign) { withCanvas(&MUCanvas::setSelectedItemAlignment, eAlign); }
+void MUDesignerPlugin::arrangeDisplayOrder(int eOrder) { withCanvas(&MUCanvas::arrangeDisplayOrder, eOrder); }
 void MUDesignerPlugin::insertRectangle() { withCanvas(&MUCanvas::addRectangle); }
 void MUDesignerPlugin::insertRoundedRect() { withCanvas(&MUCanvas::addRoundedRect); }
 void MUDesignerPlugin::insertEllipse() { withCanvas(&MUCanvas::addEllipse); }

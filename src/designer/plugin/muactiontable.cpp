@@ -1,12 +1,14 @@
 #include "plugin/muactionrow.h"
 #include "plugin/mudesignerconstants.h"
 #include "plugin/mudesignerplugin.h"
+#include "plugin/mueditor.h"
 
 #include "core/actionmanager.h"
 #include "core/coreconstants.h"
 #include "core/documentmanager.h"
 #include "core/icore.h"
 #include "core/mainwindow.h"
+#include "commands/canvas/mucanvasarrangement.h"
 #include "model/animation/mukeyframe.h"
 #include "model/animation/mutimeline.h"
 #include "ui/action.h"
@@ -34,10 +36,12 @@ constexpr unsigned kNone = 0;
 #define TR(s) QT_TRANSLATE_NOOP("MUDesignerPlugin", s)
 
 // Handler cells: V a plain slot, B a slot taking the checked state, I a slot
-// taking the row's nArg. Rows that other parts connect themselves stay empty.
+// taking the row's nArg, E a step of the active editor. Rows that other parts
+// connect themselves stay empty.
 #define V(slot) MUActionHandler{&MUDesignerPlugin::slot, nullptr, nullptr}
 #define B(slot) MUActionHandler{nullptr, &MUDesignerPlugin::slot, nullptr}
 #define I(slot) MUActionHandler{nullptr, nullptr, &MUDesignerPlugin::slot}
+#define E(slot) MUActionHandler{nullptr, nullptr, nullptr, &MUEditor::slot}
 
 const MUActionHandler kCommunity{&MUDesignerPlugin::openCommunity, nullptr, nullptr};
 const MUActionHandler kCheckUpdates{nullptr, static_cast<void (MUDesignerPlugin::*)(bool)>(&MUDesignerPlugin::checkUpdates),
@@ -67,39 +71,39 @@ const MUActionRow kRows[] = {
     // only gets the separator that ends the clipboard group.
     {R::Action, MU_RENAME, TR("Rename"), nullptr, Qt::Key_Return, kNoStd, R::Disabled | R::SeparatorAhead | R::NoEntry, MU_MENU_EDIT, nullptr, nullptr, {}, 0},
     {R::Menu, MU_MENU_GROUP_ELEMENTS, TR("&Group"), nullptr, 0, kNoStd, R::SeparatorAhead, MU_MENU_EDIT, nullptr, nullptr, {}, 0},
-    {R::Action, MU_EDIT_GROUP_ELEMENTS_GROUP, TR("Group"), "group", Qt::CTRL | Qt::Key_G, kNoStd, R::SeparatorAhead, MU_MENU_GROUP_ELEMENTS, nullptr, nullptr, V(groupElements), 0},
-    {R::Action, MU_EDIT_GROUP_ELEMENTS_UNGROUP, TR("Ungroup"), "ungroup", Qt::CTRL | Qt::SHIFT | Qt::Key_G, kNoStd, kNone, MU_MENU_GROUP_ELEMENTS, nullptr, nullptr, V(ungroupElement), 0},
-    {R::Action, MU_EDIT_GROUP_ELEMENTS_ADD_TO_GROUP, TR("Add to Group"), "add_to_group", 0, kNoStd, kNone, MU_MENU_GROUP_ELEMENTS, nullptr, nullptr, V(addToGroup), 0},
-    {R::Action, MU_EDIT_GROUP_ELEMENTS_REMOVE_FROM_GROUP, TR("Remove from Group"), "remove_from_group", 0, kNoStd, kNone, MU_MENU_GROUP_ELEMENTS, nullptr, nullptr, V(removeFromGroup), 0},
-    {R::Action, MU_EDIT_GROUP_ELEMENTS_LAYOUT_GROUP, TR("Layout Group"), "layout_group", 0, kNoStd, kNone, MU_MENU_GROUP_ELEMENTS, nullptr, nullptr, V(layoutGroup), 0},
-    {R::Action, MU_EDIT_CONVERT_TO_SYMBOL, TR("Convert to Symbol"), "convert_symbol", 0, kNoStd, R::SeparatorAhead, MU_MENU_EDIT, nullptr, nullptr, V(convertToSymbol), 0},
+    {R::Action, MU_EDIT_GROUP_ELEMENTS_GROUP, TR("Group"), "group", Qt::CTRL | Qt::Key_G, kNoStd, R::SeparatorAhead, MU_MENU_GROUP_ELEMENTS, nullptr, nullptr, E(groupElements), 0},
+    {R::Action, MU_EDIT_GROUP_ELEMENTS_UNGROUP, TR("Ungroup"), "ungroup", Qt::CTRL | Qt::SHIFT | Qt::Key_G, kNoStd, kNone, MU_MENU_GROUP_ELEMENTS, nullptr, nullptr, E(ungroupElement), 0},
+    {R::Action, MU_EDIT_GROUP_ELEMENTS_ADD_TO_GROUP, TR("Add to Group"), "add_to_group", 0, kNoStd, kNone, MU_MENU_GROUP_ELEMENTS, nullptr, nullptr, E(addToGroup), 0},
+    {R::Action, MU_EDIT_GROUP_ELEMENTS_REMOVE_FROM_GROUP, TR("Remove from Group"), "remove_from_group", 0, kNoStd, kNone, MU_MENU_GROUP_ELEMENTS, nullptr, nullptr, E(removeFromGroup), 0},
+    {R::Action, MU_EDIT_GROUP_ELEMENTS_LAYOUT_GROUP, TR("Layout Group"), "layout_group", 0, kNoStd, kNone, MU_MENU_GROUP_ELEMENTS, nullptr, nullptr, E(layoutGroup), 0},
+    {R::Action, MU_EDIT_CONVERT_TO_SYMBOL, TR("Convert to Symbol"), "convert_symbol", 0, kNoStd, R::SeparatorAhead, MU_MENU_EDIT, nullptr, nullptr, E(convertToSymbol), 0},
     // For the canvas context menu.
     {R::Action, MU_EDIT_RESTORE_ORIGINAL_SIZE, TR("Restore Original Size"), nullptr, 0, kNoStd, kNone, nullptr, nullptr, nullptr, V(restoreOriginalSize), 0},
     {R::Action, MU_EDIT_REMOVE_ALL_OVERRIDES, TR("Remove All Overrides"), nullptr, 0, kNoStd, kNone, nullptr, nullptr, nullptr, V(removeAllOverrides), 0},
     {R::Menu, MU_MENU_SIZE, TR("&Size"), nullptr, 0, kNoStd, R::SeparatorAhead, MU_MENU_EDIT, nullptr, nullptr, {}, 0},
-    {R::Action, MU_ALIGN_SAME_WIDTH, TR("Make Same Width"), "same_width", 0, kNoStd, kNone, MU_MENU_SIZE, nullptr, nullptr, V(makeSameWidth), 0},
-    {R::Action, MU_ALIGN_SAME_HEIGHT, TR("Make Same Height"), "same_height", 0, kNoStd, kNone, MU_MENU_SIZE, nullptr, nullptr, V(makeSameHeight), 0},
-    {R::Action, MU_ALIGN_SAME_SIZE, TR("Make Same Size"), "same_size", 0, kNoStd, kNone, MU_MENU_SIZE, nullptr, nullptr, V(makeSameSize), 0},
+    {R::Action, MU_ALIGN_SAME_WIDTH, TR("Make Same Width"), "same_width", 0, kNoStd, kNone, MU_MENU_SIZE, nullptr, nullptr, I(makeSameSize), MU::SameWidth},
+    {R::Action, MU_ALIGN_SAME_HEIGHT, TR("Make Same Height"), "same_height", 0, kNoStd, kNone, MU_MENU_SIZE, nullptr, nullptr, I(makeSameSize), MU::SameHeight},
+    {R::Action, MU_ALIGN_SAME_SIZE, TR("Make Same Size"), "same_size", 0, kNoStd, kNone, MU_MENU_SIZE, nullptr, nullptr, I(makeSameSize), MU::SameWidthAndHeight},
     {R::Menu, MU_MENU_ALIGNMENT, TR("&Alignment"), nullptr, 0, kNoStd, kNone, MU_MENU_EDIT, nullptr, nullptr, {}, 0},
-    {R::Action, MU_ALIGN_LEFT, TR("Align Left"), "align_left", Qt::SHIFT | Qt::Key_L, kNoStd, kNone, MU_MENU_ALIGNMENT, nullptr, nullptr, V(setAlignLeft), 0},
-    {R::Action, MU_ALIGN_RIGHT, TR("Align Right"), "align_right", Qt::SHIFT | Qt::Key_R, kNoStd, kNone, MU_MENU_ALIGNMENT, nullptr, nullptr, V(setAlignRight), 0},
-    {R::Action, MU_ALIGN_TOP, TR("Align Top"), "align_top", Qt::SHIFT | Qt::Key_T, kNoStd, kNone, MU_MENU_ALIGNMENT, nullptr, nullptr, V(setAlignTop), 0},
-    {R::Action, MU_ALIGN_BOTTOM, TR("Align Bottom"), "align_bottom", Qt::SHIFT | Qt::Key_B, kNoStd, kNone, MU_MENU_ALIGNMENT, nullptr, nullptr, V(setAlignBottom), 0},
-    {R::Action, MU_ALIGN_HCENTER, TR("Align Center"), "align_hcenter", Qt::SHIFT | Qt::Key_E, kNoStd, kNone, MU_MENU_ALIGNMENT, nullptr, nullptr, V(setAlignHCenter), 0},
-    {R::Action, MU_ALIGN_VCENTER, TR("Align Middle"), "align_vcenter", Qt::SHIFT | Qt::Key_M, kNoStd, kNone, MU_MENU_ALIGNMENT, nullptr, nullptr, V(setAlignVCenter), 0},
-    {R::Action, MU_ALIGN_DIST_LEFT_EDGE, TR("Distribute Left Edge"), "align_dist_left_edge", 0, kNoStd, kNone, MU_MENU_ALIGNMENT, nullptr, nullptr, V(setDistLeftEdge), 0},
-    {R::Action, MU_ALIGN_DIST_HORZ_CENTER, TR("Distribute Horizontal Center"), "align_dist_horz_center", 0, kNoStd, kNone, MU_MENU_ALIGNMENT, nullptr, nullptr, V(setDistHorzCenter), 0},
-    {R::Action, MU_ALIGN_DIST_RIGHT_EDGE, TR("Distribute Right Edge"), "align_dist_right_edge", 0, kNoStd, kNone, MU_MENU_ALIGNMENT, nullptr, nullptr, V(setDistRightEdge), 0},
-    {R::Action, MU_ALIGN_DIST_TOP_EDGE, TR("Distribute Top Edge"), "align_dist_top_edge", 0, kNoStd, kNone, MU_MENU_ALIGNMENT, nullptr, nullptr, V(setDistTopEdge), 0},
-    {R::Action, MU_ALIGN_DIST_VERT_CENTER, TR("Distribute Vertical Center"), "align_dist_vert_center", 0, kNoStd, kNone, MU_MENU_ALIGNMENT, nullptr, nullptr, V(setDistVertCenter), 0},
-    {R::Action, MU_ALIGN_DIST_BOTTOM_EDGE, TR("Distribute Bottom Edge"), "align_dist_bottom_edge", 0, kNoStd, kNone, MU_MENU_ALIGNMENT, nullptr, nullptr, V(setDistBottomEdge), 0},
-    {R::Action, MU_ALIGN_DIST_HORZ_SPACE, TR("Space Horizontally"), "align_dist_horz_space", 0, kNoStd, kNone, MU_MENU_ALIGNMENT, nullptr, nullptr, V(setDistHorzSpace), 0},
-    {R::Action, MU_ALIGN_DIST_VERT_SPACE, TR("Space Vertically"), "align_dist_vert_space", 0, kNoStd, kNone, MU_MENU_ALIGNMENT, nullptr, nullptr, V(setDistVertSpace), 0},
+    {R::Action, MU_ALIGN_LEFT, TR("Align Left"), "align_left", Qt::SHIFT | Qt::Key_L, kNoStd, kNone, MU_MENU_ALIGNMENT, nullptr, nullptr, I(alignSelection), MU::AlignLeft},
+    {R::Action, MU_ALIGN_RIGHT, TR("Align Right"), "align_right", Qt::SHIFT | Qt::Key_R, kNoStd, kNone, MU_MENU_ALIGNMENT, nullptr, nullptr, I(alignSelection), MU::AlignRight},
+    {R::Action, MU_ALIGN_TOP, TR("Align Top"), "align_top", Qt::SHIFT | Qt::Key_T, kNoStd, kNone, MU_MENU_ALIGNMENT, nullptr, nullptr, I(alignSelection), MU::AlignTop},
+    {R::Action, MU_ALIGN_BOTTOM, TR("Align Bottom"), "align_bottom", Qt::SHIFT | Qt::Key_B, kNoStd, kNone, MU_MENU_ALIGNMENT, nullptr, nullptr, I(alignSelection), MU::AlignBottom},
+    {R::Action, MU_ALIGN_HCENTER, TR("Align Center"), "align_hcenter", Qt::SHIFT | Qt::Key_E, kNoStd, kNone, MU_MENU_ALIGNMENT, nullptr, nullptr, I(alignSelection), MU::AlignHCenter},
+    {R::Action, MU_ALIGN_VCENTER, TR("Align Middle"), "align_vcenter", Qt::SHIFT | Qt::Key_M, kNoStd, kNone, MU_MENU_ALIGNMENT, nullptr, nullptr, I(alignSelection), MU::AlignVCenter},
+    {R::Action, MU_ALIGN_DIST_LEFT_EDGE, TR("Distribute Left Edge"), "align_dist_left_edge", 0, kNoStd, kNone, MU_MENU_ALIGNMENT, nullptr, nullptr, I(alignSelection), MU::DistLeftEdge},
+    {R::Action, MU_ALIGN_DIST_HORZ_CENTER, TR("Distribute Horizontal Center"), "align_dist_horz_center", 0, kNoStd, kNone, MU_MENU_ALIGNMENT, nullptr, nullptr, I(alignSelection), MU::DistHorzCenter},
+    {R::Action, MU_ALIGN_DIST_RIGHT_EDGE, TR("Distribute Right Edge"), "align_dist_right_edge", 0, kNoStd, kNone, MU_MENU_ALIGNMENT, nullptr, nullptr, I(alignSelection), MU::DistRightEdge},
+    {R::Action, MU_ALIGN_DIST_TOP_EDGE, TR("Distribute Top Edge"), "align_dist_top_edge", 0, kNoStd, kNone, MU_MENU_ALIGNMENT, nullptr, nullptr, I(alignSelection), MU::DistTopEdge},
+    {R::Action, MU_ALIGN_DIST_VERT_CENTER, TR("Distribute Vertical Center"), "align_dist_vert_center", 0, kNoStd, kNone, MU_MENU_ALIGNMENT, nullptr, nullptr, I(alignSelection), MU::DistVertCenter},
+    {R::Action, MU_ALIGN_DIST_BOTTOM_EDGE, TR("Distribute Bottom Edge"), "align_dist_bottom_edge", 0, kNoStd, kNone, MU_MENU_ALIGNMENT, nullptr, nullptr, I(alignSelection), MU::DistBottomEdge},
+    {R::Action, MU_ALIGN_DIST_HORZ_SPACE, TR("Space Horizontally"), "align_dist_horz_space", 0, kNoStd, kNone, MU_MENU_ALIGNMENT, nullptr, nullptr, I(alignSelection), MU::DistHorzSpace},
+    {R::Action, MU_ALIGN_DIST_VERT_SPACE, TR("Space Vertically"), "align_dist_vert_space", 0, kNoStd, kNone, MU_MENU_ALIGNMENT, nullptr, nullptr, I(alignSelection), MU::DistVertSpace},
     {R::Menu, MU_MENU_DISPLAY_ORDER, TR("&Display Order"), nullptr, 0, kNoStd, kNone, MU_MENU_EDIT, nullptr, nullptr, {}, 0},
-    {R::Action, MU_ALIGN_ORDER_FRONT, TR("Bring to Front"), "order_front", 0, kNoStd, kNone, MU_MENU_DISPLAY_ORDER, nullptr, nullptr, V(bringToFront), 0},
-    {R::Action, MU_ALIGN_ORDER_FORWARD, TR("Bring Forward"), "order_forward", 0, kNoStd, kNone, MU_MENU_DISPLAY_ORDER, nullptr, nullptr, V(bringForward), 0},
-    {R::Action, MU_ALIGN_ORDER_BACK, TR("Send to Back"), "order_back", 0, kNoStd, kNone, MU_MENU_DISPLAY_ORDER, nullptr, nullptr, V(sendToBack), 0},
-    {R::Action, MU_ALIGN_ORDER_BACKWARD, TR("Send Backward"), "order_backward", 0, kNoStd, kNone, MU_MENU_DISPLAY_ORDER, nullptr, nullptr, V(sendBackward), 0},
+    {R::Action, MU_ALIGN_ORDER_FRONT, TR("Bring to Front"), "order_front", 0, kNoStd, kNone, MU_MENU_DISPLAY_ORDER, nullptr, nullptr, I(arrangeDisplayOrder), MU::BringToFront},
+    {R::Action, MU_ALIGN_ORDER_FORWARD, TR("Bring Forward"), "order_forward", 0, kNoStd, kNone, MU_MENU_DISPLAY_ORDER, nullptr, nullptr, I(arrangeDisplayOrder), MU::BringForward},
+    {R::Action, MU_ALIGN_ORDER_BACK, TR("Send to Back"), "order_back", 0, kNoStd, kNone, MU_MENU_DISPLAY_ORDER, nullptr, nullptr, I(arrangeDisplayOrder), MU::SendToBack},
+    {R::Action, MU_ALIGN_ORDER_BACKWARD, TR("Send Backward"), "order_backward", 0, kNoStd, kNone, MU_MENU_DISPLAY_ORDER, nullptr, nullptr, I(arrangeDisplayOrder), MU::SendBackward},
     // For the canvas and elements panel context menus.
     {R::Action, MU_LOCK_ALL_ELEMENT, TR("Lock All"), nullptr, 0, kNoStd, kNone, nullptr, nullptr, nullptr, V(lockAllElements), 0},
     {R::Action, MU_LOCK_ELEMENT, TR("Lock"), nullptr, 0, kNoStd, kNone, nullptr, nullptr, nullptr, V(lockElements), 0},
@@ -131,8 +135,8 @@ const MUActionRow kRows[] = {
 
     // Scene menu
     {R::MenuBarMenu, MU_MENU_SCENE, TR("&Scene"), nullptr, 0, kNoStd, kNone, MU_MENU_BAR, nullptr, nullptr, {}, 0},
-    {R::Action, MU_INSERT_BLANK_SCENE, TR("&Blank Scene"), "insert_blank_scene", 0, kNoStd, kNone, MU_MENU_SCENE, nullptr, nullptr, V(insertBlankScene), 0},
-    {R::Action, MU_DUPLICATE_SCENE, TR("Duplicate Scene"), nullptr, 0, kNoStd, kNone, MU_MENU_SCENE, nullptr, nullptr, V(duplicateScene), 0},
+    {R::Action, MU_INSERT_BLANK_SCENE, TR("&Blank Scene"), "insert_blank_scene", 0, kNoStd, kNone, MU_MENU_SCENE, nullptr, nullptr, E(insertBlankScene), 0},
+    {R::Action, MU_DUPLICATE_SCENE, TR("Duplicate Scene"), nullptr, 0, kNoStd, kNone, MU_MENU_SCENE, nullptr, nullptr, E(duplicateScene), 0},
     // The timeline connects these to its own slots; the canvas shows them.
     {R::Action, MU_OPEN_EVENT_ACTIONS, TR("Event Handlers"), "open_actions", 0, kNoStd, kNone, nullptr, nullptr, nullptr, {}, 0},
     {R::Action, MU_COPY_EVENT_ACTIONS, TR("Copy All Event Actions"), nullptr, 0, kNoStd, kNone, nullptr, nullptr, nullptr, {}, 0},
@@ -206,6 +210,7 @@ const MUActionRow kRows[] = {
 #undef V
 #undef B
 #undef I
+#undef E
 
 // A container by id, logged once per id when the host lacks it.
 ActionContainer *container(const char *pszId, QSet<QByteArray> &setMissing)
@@ -252,6 +257,8 @@ void MUDesignerPlugin::connectHandler(QAction *pAction, const MUActionHandler &h
         connect(pAction, &QAction::triggered, this, handler.pfnBool, Qt::UniqueConnection);
     else if (handler.pfnInt)
         connect(pAction, &QAction::triggered, this, [this, pfn = handler.pfnInt, nArg] { (this->*pfn)(nArg); });
+    else if (handler.pfnEditor)
+        connect(pAction, &QAction::triggered, this, [this, pfn = handler.pfnEditor] { withEditor(pfn); });
 }
 
 void MUDesignerPlugin::initActions()

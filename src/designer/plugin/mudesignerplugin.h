@@ -14,6 +14,7 @@
 class ActionContainer;
 class MUCanvas;
 class MUCanvasZoomControl;
+class MUEditor;
 class IEditor;
 class QAction;
 class QCheckBox;
@@ -94,37 +95,13 @@ public slots:
     void onPreview();
     void onExport();
     void saveAsPackage();
-    void groupElements();
-    void ungroupElement();
-    void addToGroup();
-    void removeFromGroup();
-    void layoutGroup();
-    void convertToSymbol();
-    void insertBlankScene();
-    void duplicateScene();
     void restoreOriginalSize();
     void removeAllOverrides();
-    void makeSameWidth();
-    void makeSameHeight();
-    void makeSameSize();
-    void setAlignLeft();
-    void setAlignRight();
-    void setAlignTop();
-    void setAlignBottom();
-    void setAlignHCenter();
-    void setAlignVCenter();
-    void setDistLeftEdge();
-    void setDistHorzCenter();
-    void setDistRightEdge();
-    void setDistTopEdge();
-    void setDistVertCenter();
-    void setDistBottomEdge();
-    void setDistHorzSpace();
-    void setDistVertSpace();
-    void bringToFront();
-    void bringForward();
-    void sendToBack();
-    void sendBackward();
+    // The arrangement of the active canvas's selection; the action rows give
+    // which one (an MU::Dimension, MU::Alignment or MU::ReoderActionId).
+    void makeSameSize(int eDim);
+    void alignSelection(int eAlign);
+    void arrangeDisplayOrder(int eOrder);
     void insertRectangle();
     void insertRoundedRect();
     void insertEllipse();
@@ -152,6 +129,9 @@ public slots:
 private:
     // Runs fn on the active editor's canvas, when there is one.
     void withCanvas(void (MUCanvas::*pfn)());
+    void withCanvas(void (MUCanvas::*pfn)(int), int nArg);
+    // Runs fn on the active editor, when there is one.
+    void withEditor(void (MUEditor::*pfn)());
     // ---- end of action states and handlers ----
 
 protected:

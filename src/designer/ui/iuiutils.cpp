@@ -52,13 +52,20 @@ void popupPosition(QWidget* pPopup, const QPoint& pos, const QSize& anchorSize)
     pPopup->move(popupPlace(pScreen->availableGeometry(), pos, anchorSize, pPopup->frameSize()));
 }
 
+namespace {
+
+// The settings a dock's state is kept in: pSettings, else the application's.
+QSettings* dockSettings(QSettings* pSettings)
+{
+    return pSettings ? pSettings : ExtensionSystem::PluginManager::settings();
+}
+
+} // namespace
+
 void saveState(QDockWidget* pDock, QSettings* pSettings)
 {
-    if (!pDock)
-        return;
-    if (!pSettings)
-        pSettings = ExtensionSystem::PluginManager::settings();
-    if (!pSettings)
+    pSettings = dockSettings(pSettings);
+    if (!pDock || !pSettings)
         return;
     const bool bVisible = pDock->isVisible();
     pSettings->beginGroup(pDock->objectName());
@@ -71,11 +78,8 @@ void saveState(QDockWidget* pDock, QSettings* pSettings)
 
 void restoreState(QDockWidget* pDock, QSettings* pSettings, NeverStored eNeverStored)
 {
-    if (!pDock)
-        return;
-    if (!pSettings)
-        pSettings = ExtensionSystem::PluginManager::settings();
-    if (!pSettings)
+    pSettings = dockSettings(pSettings);
+    if (!pDock || !pSettings)
         return;
     pSettings->beginGroup(pDock->objectName());
     if (pSettings->contains(QStringLiteral("visible"))) {

@@ -19,6 +19,24 @@ QString settingsKey(const QString &strId)
     return QString::fromLatin1(QUrl::toPercentEncoding(strId));
 }
 
+// Calls fn(settings, action, key) for each action that can have a shortcut,
+// inside the shortcuts group of the application's settings; gives the
+// settings, null when the application has none (then fn is not called).
+template <typename Visit>
+QSettings *visitShortcutSettings(const QList<ContextAction *> &lsActions, Visit fn)
+{
+    QSettings *pSettings = ExtensionSystem::PluginManager::settings();
+    if (!pSettings)
+        return nullptr;
+    pSettings->beginGroup(QLatin1String(Core::Constants::MU_SETTINGS_SHORTCUTS_GROUP));
+    for (ContextAction *pAction : lsActions) {
+        if (!pAction->isSeparator())
+            fn(pSettings, pAction, settingsKey(pAction->getId()));
+    }
+    pSettings->endGroup();
+    return pSettings;
+}
+
 QString withoutMnemonic(QString strText)
 {
     strText.replace(QLatin1String("&&"), QString(QChar(0x1)));
@@ -152,39 +170,25 @@ QString ActionManager::getActionFullText(ContextAction *pAction)
 
 void ActionManager::readFromSettings()
 {
-    QSettings *pSettings = ExtensionSystem::PluginManager::settings();
-    if (!pSettings)
-        return;
-    pSettings->beginGroup(QLatin1String(Core::Constants::MU_SETTINGS_SHORTCUTS_GROUP));
-    for (ContextAction *pAction : getInstance()->m_lsActions) {
-        if (pAction->isSeparator())
-            continue;
-        const QString strKey = settingsKey(pAction->getId());
+    auto fnRead = [](QSettings *pSettings, ContextAction *pAction, const QString &strKey) {
         if (pSettings->contains(strKey))
             pAction->setKeySequence(QKeySequence(pSettings->value(strKey).toString(), QKeySequence::PortableText));
         else
             pAction->setKeySequence(pAction->getDefaultKeySequence());
-    }
-    pSettings->endGroup();
+    };
+    visitShortcutSettings(getInstance()->m_lsActions, fnRead);
 }
 
 void ActionManager::saveSettings()
 {
-    QSettings *pSettings = ExtensionSystem::PluginManager::settings();
-    if (!pSettings)
-        return;
-    pSettings->beginGroup(QLatin1String(Core::Constants::MU_SETTINGS_SHORTCUTS_GROUP));
-    for (ContextAction *pAction : getInstance()->m_lsActions) {
-        if (pAction->isSeparator())
-            continue;
-        const QString strKey = settingsKey(pAction->getId());
+    auto fnSave = [](QSettings *pSettings, ContextAction *pAction, const QString &strKey) {
         if (pAction->getKeySequence() == pAction->getDefaultKeySequence())
             pSettings->remove(strKey);
         else
             pSettings->setValue(strKey, pAction->getKeySequence().toString(QKeySequence::PortableText));
-    }
-    pSettings->endGroup();
-    pSettings->sync();
+    };
+    if (QSettings *pSettings = visitShortcutSettings(getInstance()->m_lsActions, fnSave))
+        pSettings->sync();
 }
 
 void ActionManager::resetToDefault()

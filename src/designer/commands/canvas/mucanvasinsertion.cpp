@@ -6,11 +6,11 @@
 #include "commands/mucmdparam.h"
 #include "commands/mucommand.h"
 #include "commands/mucommandaction.h"
+#include "commands/muresourcetransfer.h"
 #include "model/animation/muplayback.h"
 #include "model/animation/mutimeline.h"
 #include "model/animation/mutimelinemanager.h"
 #include "model/document/mubreakpointmanager.h"
-#include "model/document/mucontentcopier.h"
 #include "model/document/mudocument.h"
 #include "model/document/mufunction.h"
 #include "model/document/mufunctionmanager.h"
@@ -75,6 +75,14 @@ struct SymbolPackage {
 };
 
 } // namespace
+
+MUCommand *MUCanvasInsertion::unlessEmpty(MUCommand *pCommand)
+{
+    if (!pCommand->getActions().isEmpty())
+        return pCommand;
+    delete pCommand;
+    return nullptr;
+}
 
 MUSymbol *MUCanvasInsertion::sceneSymbol(MUScene *pScene)
 {
@@ -245,10 +253,7 @@ MUCanvasInsertion::Result MUCanvasInsertion::importMediaFiles(MUDocument *pDocum
             appendPlaybackAnimations(pCommand, pElement, pScene, pDocument->getCurrentSymbol());
         ++n;
     }
-    if (pCommand->getActions().isEmpty())
-        delete pCommand;
-    else
-        result.pCommand = pCommand;
+    result.pCommand = unlessEmpty(pCommand);
     return result;
 }
 
@@ -277,10 +282,7 @@ MUCanvasInsertion::Result MUCanvasInsertion::importSymbolFiles(MUDocument *pDocu
     // An abort during the last file stops the run as well: no failure to tell.
     if (fnCancelled && fnCancelled())
         result.bCancelled = true;
-    if (pCommand->getActions().isEmpty())
-        delete pCommand;
-    else
-        result.pCommand = pCommand;
+    result.pCommand = unlessEmpty(pCommand);
     return result;
 }
 
@@ -297,20 +299,13 @@ bool MUCanvasInsertion::appendSymbolFile(MUCommand *pCommand, MUDocument *pDocum
     if (package.strFolder.isEmpty())
         return false;
     package.pDocument.reset(new MUDocument());
-    const QString strName = QFileInfo(package.strFolder).fileName();
-    if (!package.pDocument->extractPackage(strPath, package.strFolder))
-        return false;
-    package.pDocument->setFileName(QDir(package.strFolder).filePath(strName + QStringLiteral(".murel")));
-    if (!package.pDocument->open())
+    if (!MUResourceTransfer::openSymbolPackage(package.pDocument.get(), strPath, package.strFolder))
         return false;
 
-    std::unique_ptr<MUSymbol> pClone(static_cast<MUSymbol *>(package.pDocument.get())->clone());
-    QList<MUResource *> lsResources;
-    QList<MUFunction *> lsFunctions;
-    pDocument->prepareToAddSymbol(pClone.get(), package.pDocument.get(), lsResources, lsFunctions);
-    pClone->setResourceManager(pManager);
-    const int nWidth = pClone->getWidth();
-    const int nHeight = pClone->getHeight();
+    MUResourceTransfer::PreparedSymbol prepared =
+        MUResourceTransfer::prepareSymbol(pDocument, package.pDocument.get(), pManager);
+    const int nWidth = prepared.pClone->getWidth();
+    const int nHeight = prepared.pClone->getHeight();
 
     auto *pResource = new MUResource();
     pResource->setType(MUResource::ResourceSymbol);
@@ -318,19 +313,9 @@ bool MUCanvasInsertion::appendSymbolFile(MUCommand *pCommand, MUDocument *pDocum
     pResource->setFileName(info.fileName());
     pResource->setDataSize(info.size());
     pResource->setDeleted(true);
-    const bool bCancelled = fnCancelled && fnCancelled();
     // The manager keeps the symbol it reads back from the file written here.
-    if (bCancelled || !MUContentCopier::addSymbolResource(pManager, pResource, pClone.get())) {
+    if (!MUResourceTransfer::addPreparedSymbol(pDocument, pManager, pResource, prepared, fnCancelled)) {
         delete pResource;
-        // What the symbol brought goes back to how it was.
-        for (MUResource *pAdded : qAsConst(lsResources))
-            pAdded->setDeleted(true);
-        if (MUFunctionManager *pFunctions = pDocument->getFunctionManager()) {
-            for (MUFunction *pFunction : qAsConst(lsFunctions)) {
-                if (pFunctions->detachFunction(pFunction) >= 0)
-                    delete pFunction;
-            }
-        }
         return false;
     }
     if (bNameElement)
@@ -340,15 +325,15 @@ bool MUCanvasInsertion::appendSymbolFile(MUCommand *pCommand, MUDocument *pDocum
     // leave it again so that the step adds them, once, and undo takes
     // them out. Until the step runs the action owns them.
     MUFunctionManager *pFunctions = pDocument->getFunctionManager();
-    for (MUFunction *pFunction : qAsConst(lsFunctions)) {
+    for (MUFunction *pFunction : qAsConst(prepared.lsFunctions)) {
         const bool bDetached = pFunctions && pFunctions->detachFunction(pFunction) >= 0;
         auto *pAction = new MUCommandAction(MUCommandAction::AddFunction, pDocument, 3, false);
         pAction->m_lsParams << new MUCmdParam(pFunction, bDetached) << new MUCmdParam(pFunctions, false)
                             << new MUCmdParam(-1);
         pCommand->addAction(pAction);
     }
-    lsResources.append(pResource);
-    for (MUResource *pAdded : qAsConst(lsResources))
+    prepared.lsResources.append(pResource);
+    for (MUResource *pAdded : qAsConst(prepared.lsResources))
         pCommand->createActionsForAddResource(pAdded, false);
 
     auto *pInstance = new MUSymbolElement();

@@ -477,6 +477,15 @@ bool isPlaybackKind(MU::ElementType eType)
     return eType == MU::ElementSymbol || eType == MU::ElementAudio || eType == MU::ElementVideo;
 }
 
+// placeNew, and a symbol, sound or video starts playing on every timeline.
+void placeNewWithPlayback(MUCommand *pCommand, MUElement *pElement, MUScene *pScene, const QPointF &ptAt,
+                          MUSymbol *pSymbol)
+{
+    placeNew(pCommand, pElement, pScene, ptAt);
+    if (isPlaybackKind(pElement->getType()))
+        MUCanvasInsertion::appendPlaybackAnimations(pCommand, pElement, pScene, pSymbol);
+}
+
 } // namespace
 
 MUCommand *MUCanvasPaste::pasteText(MUDocument *pDocument, const QString &strText, const QPointF &ptAt)
@@ -556,15 +565,10 @@ MUCanvasPaste::ResourcePaste MUCanvasPaste::pasteResourceIds(MUDocument *pDocume
         if (pElement->getType() == MU::ElementSymbol)
             ptElement = MUCanvasInsertion::insideStage(pScene, ptElement, pElement->getSizeW(kBaseLayout),
                                                        pElement->getSizeH(kBaseLayout));
-        placeNew(pCommand, pElement, pScene, ptElement);
-        if (isPlaybackKind(pElement->getType()))
-            MUCanvasInsertion::appendPlaybackAnimations(pCommand, pElement, pScene, pSymbol);
+        placeNewWithPlayback(pCommand, pElement, pScene, ptElement, pSymbol);
         ++n;
     }
-    if (pCommand->getActions().isEmpty())
-        delete pCommand;
-    else
-        paste.pCommand = pCommand;
+    paste.pCommand = MUCanvasInsertion::unlessEmpty(pCommand);
     return paste;
 }
 
@@ -662,17 +666,11 @@ MUCanvasPaste::FilePaste MUCanvasPaste::pasteFiles(MUDocument *pDocument, MUScen
         const QSize imageSize =
             eType == MUResource::ResourceImage ? pManager->loadResouceAsPixmap(pResource).size() : QSize();
         MUElement *pElement = MUCanvasInsertion::elementShowing(pResource, imageSize);
-        if (pElement) {
-            placeNew(pCommand, pElement, pScene, ptElement);
-            if (isPlaybackKind(pElement->getType()))
-                MUCanvasInsertion::appendPlaybackAnimations(pCommand, pElement, pScene, pSymbol);
-        }
+        if (pElement)
+            placeNewWithPlayback(pCommand, pElement, pScene, ptElement, pSymbol);
         ++n;
     }
-    if (pCommand->getActions().isEmpty())
-        delete pCommand;
-    else
-        paste.pCommand = pCommand;
+    paste.pCommand = MUCanvasInsertion::unlessEmpty(pCommand);
     return paste;
 }
 

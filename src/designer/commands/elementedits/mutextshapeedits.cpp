@@ -140,7 +140,11 @@ void runShapeAdjustments(MUElementCommandAction &action)
     });
 }
 
-void runFreeFormPath(MUElementCommandAction &action)
+// A layout edit of a free-form shape in which the record and parameter 1
+// trade their objects: neither copies nor deletes. fnTrade puts the
+// parameter's object into the shape and gives the one it replaced.
+template <typename Trade>
+void runFreeFormTrade(MUElementCommandAction &action, Trade fnTrade)
 {
     MUFreeFormShape *pShape = freeFormOf(action.param(0)->getAsElement());
     if (!pShape)
@@ -148,12 +152,17 @@ void runFreeFormPath(MUElementCommandAction &action)
     MUElementEdits::runLayoutEdit(action, pShape, {3, 4, 2}, [&](MUElement *) {
         if (!hasFreeFormRecord(pShape))
             return false;
-        // The record and the parameter trade their objects: neither copies
-        // nor deletes.
-        MUBezierPath *pOld = pShape->getPath();
-        pShape->setPath(action.param(1)->getAsBezierPath());
-        action.param(1)->setValue(pOld, true);
+        action.param(1)->setValue(fnTrade(pShape, action.param(1)), true);
         return true;
+    });
+}
+
+void runFreeFormPath(MUElementCommandAction &action)
+{
+    runFreeFormTrade(action, [](MUFreeFormShape *pShape, MUCmdParam *pParam) {
+        MUBezierPath *pOld = pShape->getPath();
+        pShape->setPath(pParam->getAsBezierPath());
+        return pOld;
     });
 }
 
@@ -169,16 +178,10 @@ void runEditPoint(MUElementCommandAction &action)
 
 void runArrowStyle(MUElementCommandAction &action)
 {
-    MUFreeFormShape *pShape = freeFormOf(action.param(0)->getAsElement());
-    if (!pShape)
-        return;
-    MUElementEdits::runLayoutEdit(action, pShape, {3, 4, 2}, [&](MUElement *) {
-        if (!hasFreeFormRecord(pShape))
-            return false;
+    runFreeFormTrade(action, [](MUFreeFormShape *pShape, MUCmdParam *pParam) {
         MUFreeFormArrowStyle *pOld = pShape->getArrowStyle();
-        pShape->setArrowStyle(action.param(1)->getAsArrowStyle());
-        action.param(1)->setValue(pOld, true);
-        return true;
+        pShape->setArrowStyle(pParam->getAsArrowStyle());
+        return pOld;
     });
 }
 
