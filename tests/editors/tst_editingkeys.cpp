@@ -137,6 +137,9 @@ void TestEditingKeys::braceDecorations_data()
     QTest::newRow("lone opening brace") << "{ a" << 0 << true << QList<int>{} << QList<int>{0};
     QTest::newRow("between closing and opening") << "{a}{b}" << 3 << true << QList<int>{3, 5, 2, 0}
                                                  << QList<int>{};
+    // Several braces on one line: the walk takes them in its own direction.
+    QTest::newRow("nested on one line, forward") << "{ {} } }" << 0 << true << QList<int>{0, 5} << QList<int>{};
+    QTest::newRow("two blocks on one line, backward") << "{}{ }" << 5 << true << QList<int>{4, 2} << QList<int>{};
     QTest::newRow("matching off") << "a {b}" << 3 << false << QList<int>{} << QList<int>{};
     QTest::newRow("line without braces") << "{\nx\n}" << 3 << true << QList<int>{} << QList<int>{};
 }

@@ -13,11 +13,6 @@
 
 namespace {
 
-static_assert(MUFunctionContentEdit::Undo == MUCodeEditActions::Undo && MUFunctionContentEdit::SelectAll == MUCodeEditActions::SelectAll
-                  && MUFunctionContentEdit::LineNumber == MUCodeEditActions::LineNumber
-                  && MUFunctionContentEdit::CodeSuggestion == MUCodeEditActions::CodeSuggestion,
-              "the shared action table is numbered as the editor's ids");
-
 // The name starts after "function ".
 constexpr int kNameColumn = 9;
 
@@ -44,7 +39,7 @@ bool isPrintableKey(int nKey)
 }
 
 // Numbered past the shared actions' gap.
-const QVector<MUCodeEditActions::Row> kFunctionRows = {
+const QVector<MUActionCodeEdit::ActionRow> kFunctionRows = {
     {MUFunctionContentEdit::EditName, QT_TRANSLATE_NOOP("MUFunctionContentEdit", "Edit Name"), "edit_text",
      QKeySequence::UnknownKey, false},
     {MUFunctionContentEdit::ClearContent, QT_TRANSLATE_NOOP("MUFunctionContentEdit", "Clear Content"), "delete",
@@ -63,13 +58,12 @@ struct MUFunctionContentEdit::Shape {
 };
 
 MUFunctionContentEdit::MUFunctionContentEdit(QWidget* parent)
-    : MUCodeEdit(parent)
+    : MUActionCodeEdit(parent)
     , m_nameValidator(QStringLiteral("^$|^[_$a-zA-Z][_$a-zA-Z0-9]*$"), Qt::CaseSensitive, QRegExp::RegExp)
 {
     setHighlighter(new MUScriptHighlighter(document()));
 
-    m_mapActions = MUCodeEditActions::create(this, "MUFunctionContentEdit", kFunctionRows);
-    MUCodeEditActions::connectShared(this, m_mapActions);
+    createActions("MUFunctionContentEdit", kFunctionRows);
     connect(m_mapActions[Cut], &QAction::triggered, this, &MUFunctionContentEdit::onCut);
     connect(m_mapActions[EditName], &QAction::triggered, this, &MUFunctionContentEdit::selectFunctionName);
     connect(m_mapActions[ClearContent], &QAction::triggered, this, &MUFunctionContentEdit::clearFunctionContent);
@@ -84,16 +78,9 @@ MUFunctionContentEdit::MUFunctionContentEdit(QWidget* parent)
     pFunction->addAction(m_mapActions[EditName]);
     pFunction->addAction(m_mapActions[ClearContent]);
     m_pContextMenu->addSeparator();
-    MUCodeEditActions::addSharedMenuTail(m_pContextMenu, "MUFunctionContentEdit", m_mapActions);
+    addSharedMenuTail("MUFunctionContentEdit");
 
-    MUCodeEditActions::followEditState(this, &MUFunctionContentEdit::updateActions);
-}
-
-MUFunctionContentEdit::~MUFunctionContentEdit()
-{
-    // The base deletes the highlighter, which edits the document once more;
-    // the action slots must not hear of it after the actions are gone.
-    disconnect(this, nullptr, this, nullptr);
+    followEditState();
 }
 
 MUFunctionContentEdit::Shape MUFunctionContentEdit::shape() const
@@ -161,11 +148,6 @@ void MUFunctionContentEdit::appendToContent(QString const& strText)
     // joining the header.
     cursor.insertText(s.B == s.C ? QLatin1Char('\n') + strText : strText);
     setTextCursor(cursor);
-}
-
-QAction* MUFunctionContentEdit::getAction(ActionId eId) const
-{
-    return m_mapActions.value(eId, nullptr);
 }
 
 bool MUFunctionContentEdit::isValidFunctionName(QString const& strName) const
@@ -374,26 +356,9 @@ bool MUFunctionContentEdit::processTabKey(int nKey)
     return MUCodeEdit::processTabKey(nKey);
 }
 
-void MUFunctionContentEdit::updateSettingActions()
-{
-    MUCodeEditActions::updateSettings(this, m_mapActions);
-}
-
 void MUFunctionContentEdit::updateActions()
 {
-    MUCodeEditActions::updateEditState(this, m_mapActions, canInsertText(QString()),
-                                       [this](QString const& strText) { return canInsertText(strText); });
-}
-
-void MUFunctionContentEdit::contextMenuEvent(QContextMenuEvent* pEvent)
-{
-    if (isReadOnly()) {
-        MUCodeEdit::contextMenuEvent(pEvent);
-        return;
-    }
-    updateActions();
-    m_pContextMenu->exec(pEvent->globalPos());
-    pEvent->accept();
+    updateEditState(canInsertText(QString()), [this](QString const& strText) { return canInsertText(strText); });
 }
 
 void MUFunctionContentEdit::dragMoveEvent(QDragMoveEvent* pEvent)
@@ -420,14 +385,6 @@ void MUFunctionContentEdit::dragMoveEvent(QDragMoveEvent* pEvent)
         return;
     }
     MUCodeEdit::dragMoveEvent(pEvent);
-}
-
-void MUFunctionContentEdit::dropEvent(QDropEvent* pEvent)
-{
-    // A dragged piece of the function stays where it was.
-    if (pEvent->dropAction() == Qt::MoveAction)
-        pEvent->setDropAction(Qt::CopyAction);
-    MUCodeEdit::dropEvent(pEvent);
 }
 
 void MUFunctionContentEdit::insertFromMimeData(QMimeData const* pSource)

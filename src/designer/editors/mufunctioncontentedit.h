@@ -1,12 +1,8 @@
 #pragma once
 
-#include "editors/mucodeedit.h"
+#include "editors/mucodeeditactions.h"
 
-#include <QMap>
 #include <QRegExp>
-
-class QAction;
-class QMenu;
 
 // The editor of one user JavaScript function. Its text always has the
 // shape of a function's source: the header "function NAME(PARAMS) {" (the
@@ -16,30 +12,11 @@ class QMenu;
 // valid identifier (or nothing), the parameters only while the host allows
 // it and only into a valid list. Brings its own context menu; the host
 // places the same actions on its tool bar through getAction.
-class MUFunctionContentEdit : public MUCodeEdit
+class MUFunctionContentEdit : public MUActionCodeEdit
 {
     Q_OBJECT
 public:
-    enum ActionId {
-        Undo,
-        Redo,
-        Copy,
-        Cut,
-        Paste,
-        Delete,
-        SelectAll,
-        EditName,
-        ClearContent,
-        LineNumber,
-        BracketMatching,
-        CodeFolding,
-        LineWrap,
-        CodeSuggestion
-    };
-    Q_ENUM(ActionId)
-
     explicit MUFunctionContentEdit(QWidget* parent = nullptr);
-    ~MUFunctionContentEdit() override;
 
     QString getFunctionName() const;
     QStringList getFunctionParams() const;
@@ -50,10 +27,6 @@ public:
 
     void setAllowEditParams(bool bAllow) { m_bAllowEditParams = bAllow; }
     bool isAllowEditParams() const { return m_bAllowEditParams; }
-
-    // Null for an id outside the table.
-    QAction* getAction(ActionId eId) const;
-    QMenu* getContextMenu() const { return m_pContextMenu; }
 
     // An identifier of letters, digits, "_" and "$" not starting with a
     // digit, or the empty text.
@@ -76,16 +49,12 @@ public slots:
 
 protected:
     bool canAcceptKeyEvent(QKeyEvent* pEvent) override;
-    void updateSettingActions() override;
     bool processTabKey(int nKey) override;
     bool processDeleteKey(int nKey) override;
-    void contextMenuEvent(QContextMenuEvent* pEvent) override;
     void dragMoveEvent(QDragMoveEvent* pEvent) override;
-    void dropEvent(QDropEvent* pEvent) override;
     void insertFromMimeData(QMimeData const* pSource) override;
 
-private slots:
-    void updateActions();
+    void updateActions() override;
 
 private:
     struct Shape;
@@ -99,6 +68,4 @@ private:
 
     bool m_bAllowEditParams = false;
     QRegExp m_nameValidator;
-    QMap<int, QAction*> m_mapActions;
-    QMenu* m_pContextMenu = nullptr;
 };

@@ -12,7 +12,8 @@ namespace {
 // Characters that end a word: typing one closes the popup.
 const QString kEndOfWord = QStringLiteral("~!@#$%^&*()_+{}|:<>?,./;'[]\\-=\"");
 
-bool closesPopup(int nKey)
+// Keys that indent, delete or break a line rather than type a character.
+bool isEditingKey(int nKey)
 {
     switch (nKey) {
     case Qt::Key_Tab:
@@ -20,26 +21,21 @@ bool closesPopup(int nKey)
     case Qt::Key_Backspace:
     case Qt::Key_Return:
     case Qt::Key_Delete:
-    case Qt::Key_Space:
         return true;
     default:
         return false;
     }
 }
 
+bool closesPopup(int nKey)
+{
+    return isEditingKey(nKey) || nKey == Qt::Key_Space;
+}
+
+// Keys an editor may handle itself (processSpecialKey).
 bool isSpecialKey(int nKey)
 {
-    switch (nKey) {
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-    case Qt::Key_Backspace:
-    case Qt::Key_Return:
-    case Qt::Key_Delete:
-    case Qt::Key_Slash:
-        return true;
-    default:
-        return false;
-    }
+    return isEditingKey(nKey) || nKey == Qt::Key_Slash;
 }
 
 } // namespace

@@ -4,7 +4,6 @@
 #include "commands/mucommand.h"
 #include "commands/mucommandaction.h"
 #include "commands/muelementcommandaction.h"
-#include "editors/mucodeeditactions.h"
 #include "editors/mucsshighlighter.h"
 #include "editors/muhtmlsyntaxhighlighter.h"
 #include "editors/muscripthighlighter.h"
@@ -24,12 +23,6 @@
 
 namespace {
 
-static_assert(int(MUResourceEditor::Undo) == int(MUCodeEditActions::Undo)
-                  && int(MUResourceEditor::SelectAll) == int(MUCodeEditActions::SelectAll)
-                  && int(MUResourceEditor::LineNumber) == int(MUCodeEditActions::LineNumber)
-                  && int(MUResourceEditor::CodeSuggestion) == int(MUCodeEditActions::CodeSuggestion),
-              "the shared action table is numbered as the editor's ids");
-
 bool isCodeResourceType(int nType)
 {
     return nType == MUResource::ResourceJs || nType == MUResource::ResourceCss || nType == MUResource::ResourceHtml;
@@ -38,10 +31,9 @@ bool isCodeResourceType(int nType)
 } // namespace
 
 MUResourceEditor::MUResourceEditor(QWidget* parent)
-    : MUCodeEdit(parent)
+    : MUActionCodeEdit(parent)
 {
-    m_mapActions = MUCodeEditActions::create(this, "MUResourceEditor");
-    MUCodeEditActions::connectShared(this, m_mapActions);
+    createActions("MUResourceEditor");
     connect(m_mapActions[Cut], &QAction::triggered, this, &QPlainTextEdit::cut);
     updateSettingActions();
 
@@ -50,16 +42,9 @@ MUResourceEditor::MUResourceEditor(QWidget* parent)
     m_pContextMenu->addAction(m_mapActions[Undo]);
     m_pContextMenu->addAction(m_mapActions[Redo]);
     m_pContextMenu->addSeparator();
-    MUCodeEditActions::addSharedMenuTail(m_pContextMenu, "MUResourceEditor", m_mapActions);
+    addSharedMenuTail("MUResourceEditor");
 
-    MUCodeEditActions::followEditState(this, &MUResourceEditor::updateActions);
-}
-
-MUResourceEditor::~MUResourceEditor()
-{
-    // The base deletes the highlighter, which edits the document once more;
-    // the action slots must not hear of it after the actions are gone.
-    disconnect(this, nullptr, this, nullptr);
+    followEditState();
 }
 
 void MUResourceEditor::editResource(MUResource*& pResource)
@@ -71,11 +56,6 @@ void MUResourceEditor::editResource(MUResource*& pResource)
         return;
     setPlainText(pCode->getContent());
     m_pResource = pResource;
-}
-
-QAction* MUResourceEditor::getAction(ActionId eId) const
-{
-    return m_mapActions.value(eId, nullptr);
 }
 
 bool MUResourceEditor::isContentChange()
@@ -163,26 +143,9 @@ void MUResourceEditor::replaceAllText(QString const& strText)
     setTextCursor(cursor);
 }
 
-void MUResourceEditor::updateSettingActions()
-{
-    MUCodeEditActions::updateSettings(this, m_mapActions);
-}
-
 void MUResourceEditor::updateActions()
 {
-    MUCodeEditActions::updateEditState(this, m_mapActions, true,
-                                       [](QString const& strText) { return !strText.isEmpty(); });
-}
-
-void MUResourceEditor::contextMenuEvent(QContextMenuEvent* pEvent)
-{
-    if (isReadOnly()) {
-        MUCodeEdit::contextMenuEvent(pEvent);
-        return;
-    }
-    updateActions();
-    m_pContextMenu->exec(pEvent->globalPos());
-    pEvent->accept();
+    updateEditState(true, [](QString const& strText) { return !strText.isEmpty(); });
 }
 
 void MUResourceEditor::dragMoveEvent(QDragMoveEvent* pEvent)
@@ -198,13 +161,6 @@ void MUResourceEditor::dragMoveEvent(QDragMoveEvent* pEvent)
         return;
     }
     MUCodeEdit::dragMoveEvent(pEvent);
-}
-
-void MUResourceEditor::dropEvent(QDropEvent* pEvent)
-{
-    if (pEvent->dropAction() == Qt::MoveAction)
-        pEvent->setDropAction(Qt::CopyAction);
-    MUCodeEdit::dropEvent(pEvent);
 }
 
 // Kinds

@@ -1,52 +1,26 @@
 #pragma once
 
-#include "editors/mucodeedit.h"
-
-#include <QMap>
+#include "editors/mucodeeditactions.h"
 
 class MUDocument;
 class MUHTMLWidget;
 class MUResource;
-class QAction;
-class QMenu;
 
 // The editor of one tab of the code-resource dialog: a code editor on the
 // text of one script, style-sheet or HTML resource, with its own edit and
 // option actions and context menu. The dialog saves, names, exports,
 // restores and closes a tab through the virtual operations. Drops on the
 // first or last line are refused and a moved piece of text is copied.
-class MUResourceEditor : public MUCodeEdit
+class MUResourceEditor : public MUActionCodeEdit
 {
     Q_OBJECT
 public:
-    // Numbered as in MUFunctionContentEdit; 7 and 8 have no action here.
-    enum ActionId {
-        Undo,
-        Redo,
-        Copy,
-        Cut,
-        Paste,
-        Delete,
-        SelectAll,
-        LineNumber = 9,
-        BracketMatching,
-        CodeFolding,
-        LineWrap,
-        CodeSuggestion
-    };
-    Q_ENUM(ActionId)
-
     explicit MUResourceEditor(QWidget* parent = nullptr);
-    ~MUResourceEditor() override;
 
     // Takes a JavaScript, style-sheet or HTML resource (not owned) and shows
     // its text with a fresh history; any other resource is ignored.
     void editResource(MUResource*& pResource);
     MUResource* getCurrentResource() const { return m_pResource; }
-
-    // Null for 7, 8 and ids past the table.
-    QAction* getAction(ActionId eId) const;
-    QMenu* getContextMenu() const { return m_pContextMenu; }
 
     virtual bool isContentChange();
     // Writes the text into the resource's file and tells the views; false
@@ -62,21 +36,14 @@ public:
     virtual void closeEditor(bool bSave);
 
 protected:
-    void updateSettingActions() override;
-    void contextMenuEvent(QContextMenuEvent* pEvent) override;
     void dragMoveEvent(QDragMoveEvent* pEvent) override;
-    void dropEvent(QDropEvent* pEvent) override;
+    void updateActions() override;
 
     // Selects everything and puts strText in its place: one undo step.
     void replaceAllText(QString const& strText);
 
-private slots:
-    void updateActions();
-
 private:
     MUResource* m_pResource = nullptr;
-    QMap<int, QAction*> m_mapActions;
-    QMenu* m_pContextMenu = nullptr;
 };
 
 class MUJSEditor : public MUResourceEditor

@@ -24,9 +24,11 @@ QChar braceAt(QTextBlock const& block, int nOffset)
     return (ch == QLatin1Char('{') || ch == QLatin1Char('}')) ? ch : QChar();
 }
 
-} // namespace
-
-int findClosingMatch(QTextDocument const* pDocument, int nPosition)
+// The brace that matches at depth one, walking the recorded braces from the
+// block of nPosition: forward past nPosition for the "}" closing a "{", or
+// backward before nPosition - 1 for the "{" opening a "}". -1 when there is
+// none or the first block records no braces.
+int findBraceMatch(QTextDocument const* pDocument, int nPosition, bool bForward)
 {
     if (!pDocument)
         return -1;
@@ -34,51 +36,39 @@ int findClosingMatch(QTextDocument const* pDocument, int nPosition)
     const QList<int>* pBraces = bracesOf(block);
     if (!pBraces || pBraces->isEmpty())
         return -1;
+    const QChar chDeeper = QLatin1Char(bForward ? '{' : '}');
+    const QChar chMatch = QLatin1Char(bForward ? '}' : '{');
     int nDepth = 1;
-    for (; block.isValid(); block = block.next()) {
+    for (; block.isValid(); block = bForward ? block.next() : block.previous()) {
         pBraces = bracesOf(block);
         if (!pBraces)
             continue;
-        for (int nOffset : *pBraces) {
+        const int nCount = pBraces->size();
+        for (int k = 0; k < nCount; ++k) {
+            const int nOffset = pBraces->at(bForward ? k : nCount - 1 - k);
             const int nAt = block.position() + nOffset;
-            if (nAt <= nPosition)
+            if (bForward ? nAt <= nPosition : nAt >= nPosition - 1)
                 continue;
             const QChar ch = braceAt(block, nOffset);
-            if (ch == QLatin1Char('{'))
+            if (ch == chDeeper)
                 ++nDepth;
-            else if (ch == QLatin1Char('}') && --nDepth == 0)
+            else if (ch == chMatch && --nDepth == 0)
                 return nAt;
         }
     }
     return -1;
 }
 
+} // namespace
+
+int findClosingMatch(QTextDocument const* pDocument, int nPosition)
+{
+    return findBraceMatch(pDocument, nPosition, true);
+}
+
 int findOpeningMatch(QTextDocument const* pDocument, int nPosition)
 {
-    if (!pDocument)
-        return -1;
-    QTextBlock block = pDocument->findBlock(nPosition);
-    const QList<int>* pBraces = bracesOf(block);
-    if (!pBraces || pBraces->isEmpty())
-        return -1;
-    int nDepth = 1;
-    for (; block.isValid(); block = block.previous()) {
-        pBraces = bracesOf(block);
-        if (!pBraces)
-            continue;
-        for (int i = pBraces->size() - 1; i >= 0; --i) {
-            const int nOffset = pBraces->at(i);
-            const int nAt = block.position() + nOffset;
-            if (nAt >= nPosition - 1)
-                continue;
-            const QChar ch = braceAt(block, nOffset);
-            if (ch == QLatin1Char('}'))
-                ++nDepth;
-            else if (ch == QLatin1Char('{') && --nDepth == 0)
-                return nAt;
-        }
-    }
-    return -1;
+    return findBraceMatch(pDocument, nPosition, false);
 }
 
 int findClosingConstruct(QTextBlock const& block)

@@ -14,6 +14,7 @@
 #include "model/geometry/mugeometryhelpers.h"
 #include "timeline/mukeyframegraphicsitem.h"
 #include "timeline/mukeyvaluegraphicsitem.h"
+#include "timeline/mulayoutkeyframe.h"
 #include "timeline/muroundaway.h"
 #include "timeline/mutimelineplaybackpanel.h"
 #include "model/animation/muplayback.h"
@@ -50,11 +51,6 @@ MUElementGraphicsItem::MUElementGraphicsItem(MUElement *pElement) : m_pElement(p
 MUElementGraphicsItem::~MUElementGraphicsItem()
 {
     m_lsKeyframeItems.clear();
-}
-
-MUTimelineViewGraphicsScene *MUElementGraphicsItem::timelineScene() const
-{
-    return qobject_cast<MUTimelineViewGraphicsScene *>(scene());
 }
 
 MUTimelineView *MUElementGraphicsItem::view() const
@@ -166,18 +162,12 @@ MUKeyValueGraphicsItem *MUElementGraphicsItem::getItemHasMinPos() const
 
 QRectF MUElementGraphicsItem::boundingRect() const
 {
-    MUKeyValueGraphicsItem *pMax = getItemHasMaxPos();
-    MUKeyValueGraphicsItem *pMin = getItemHasMinPos();
-    return QRectF(0, 0, pMax && pMin ? pMax->x() - pMin->x() : 0, 20);
+    return QRectF(0, 0, keyValueSpan(this), 20);
 }
 
 void MUElementGraphicsItem::paint(QPainter *pPainter, const QStyleOptionGraphicsItem *, QWidget *)
 {
-    MUKeyValueGraphicsItem *pMax = getItemHasMaxPos();
-    MUKeyValueGraphicsItem *pMin = getItemHasMinPos();
-    if (!pMax || !pMin)
-        return;
-    const int w = roundAway(pMax->x() - pMin->x());
+    const int w = roundAway(keyValueSpan(this));
     if (w == 0)
         return;
     const int nId = m_pElement->getType() == MU::ElementScene ? -1 : m_pElement->getId();
@@ -434,10 +424,8 @@ void MUElementGraphicsItem::completeGeometryChange()
             return;
         const MU::ElementProperty eProp = pLane->getKeyframe()->getType();
         for (const QPair<int, int> &layout : vLayouts) {
-            MUAnimation *pAnimation = pTimeline->getAnimation(m_pElement, layout);
-            if (!pAnimation || !isNeedChangePropAnim(pSymbol, layout, pAnimation, eProp))
-                continue;
-            MUKeyframe *pKeyframe = pAnimation->getKeyframe(eProp);
+            MUAnimation *pAnimation = nullptr;
+            MUKeyframe *pKeyframe = changedKeyframe(pTimeline, pSymbol, m_pElement, layout, eProp, &pAnimation);
             if (!pKeyframe)
                 continue;
             auto *pShift = new MUCommandAction(MUCommandAction::ShiftKeyValues, pDocument, 2, false);
@@ -453,16 +441,9 @@ void MUElementGraphicsItem::completeGeometryChange()
     }
 }
 
-void MUElementGraphicsItem::contextMenuEvent(QGraphicsSceneContextMenuEvent *pEvent)
-{
-    MUTimelineViewGraphicsScene::execItemMenu(pEvent->screenPos());
-}
-
 void MUElementGraphicsItem::mousePressEvent(QGraphicsSceneMouseEvent *pEvent)
 {
-    if (pEvent->buttons() & Qt::LeftButton)
-        setCursor(Qt::ClosedHandCursor);
-    MUTimelineViewGraphicsScene *pScene = timelineScene();
+    MUTimelineViewGraphicsScene *pScene = grabOnPress(pEvent);
     if (!pScene)
         return;
     MUCommand *pCommand = pScene->createSelectionCommand();
@@ -489,11 +470,6 @@ void MUElementGraphicsItem::mousePressEvent(QGraphicsSceneMouseEvent *pEvent)
         }
     }
     MUTimelineViewGraphicsScene::runSelectionCommand(pCommand);
-}
-
-void MUElementGraphicsItem::mouseMoveEvent(QGraphicsSceneMouseEvent *pEvent)
-{
-    QGraphicsItem::mouseMoveEvent(pEvent);
 }
 
 void MUElementGraphicsItem::mouseReleaseEvent(QGraphicsSceneMouseEvent *pEvent)

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QGraphicsItem>
+#include "timeline/mutimelinesceneitem.h"
+
 #include <QList>
 
 class MUElement;
@@ -10,13 +11,12 @@ class MUKeyframeSegment;
 class MUKeyValueGraphicsItem;
 class MUTimelinePlaybackPanel;
 class MUTimelineView;
-class MUTimelineViewGraphicsScene;
 
 // The row of one element (or of the scene) in the timeline: a bar from the
 // element's earliest to its latest key value, over the property lanes it
 // owns in the order of the animatable properties. The scene places the row,
 // its lanes and their key values; none is the graphics parent of another.
-class MUElementGraphicsItem : public QGraphicsItem
+class MUElementGraphicsItem : public MUTimelineSceneItem
 {
 public:
     explicit MUElementGraphicsItem(MUElement *pElement);
@@ -69,13 +69,10 @@ public:
     static int laneOrder(int nProperty);
 
 protected:
-    void contextMenuEvent(QGraphicsSceneContextMenuEvent *pEvent) override;
     void mousePressEvent(QGraphicsSceneMouseEvent *pEvent) override;
-    void mouseMoveEvent(QGraphicsSceneMouseEvent *pEvent) override;
     void mouseReleaseEvent(QGraphicsSceneMouseEvent *pEvent) override;
 
 private:
-    MUTimelineViewGraphicsScene *timelineScene() const;
     MUTimelineView *view() const;
     MUKeyValueGraphicsItem *extreme(bool bMax) const;
     void refreshScene();

@@ -26,6 +26,7 @@
 #include "model/geometry/mugeometryhelpers.h"
 #include "timeline/muelementgraphicsitem.h"
 #include "timeline/mukeyvaluegraphicsitem.h"
+#include "timeline/mulayoutkeyframe.h"
 #include "timeline/muroundaway.h"
 #include "timeline/mutimelinecaptionpanel.h"
 #include "timeline/mutimelinecolor.h"
@@ -69,11 +70,6 @@ MUKeyframeGraphicsItem::MUKeyframeGraphicsItem(MUElementGraphicsItem *pRow, MUKe
 MUKeyframeGraphicsItem::~MUKeyframeGraphicsItem()
 {
     m_lsKeyValueItems.clear();
-}
-
-MUTimelineViewGraphicsScene *MUKeyframeGraphicsItem::timelineScene() const
-{
-    return qobject_cast<MUTimelineViewGraphicsScene *>(scene());
 }
 
 QList<MUKeyframeSegment *> MUKeyframeGraphicsItem::innerSegments() const
@@ -280,22 +276,16 @@ QString MUKeyframeGraphicsItem::valueText(int nProperty, const QString &strUnit,
 
 QRectF MUKeyframeGraphicsItem::boundingRect() const
 {
-    MUKeyValueGraphicsItem *pMax = getItemHasMaxPos();
-    MUKeyValueGraphicsItem *pMin = getItemHasMinPos();
-    const double w = pMax && pMin ? pMax->x() - pMin->x() : 0;
+    const double w = keyValueSpan(this);
     return w != 0 ? QRectF(0, 0, w, 20) : QRectF();
 }
 
 void MUKeyframeGraphicsItem::paint(QPainter *pPainter, const QStyleOptionGraphicsItem *, QWidget *)
 {
-    MUKeyValueGraphicsItem *pMax = getItemHasMaxPos();
-    MUKeyValueGraphicsItem *pMin = getItemHasMinPos();
-    if (!pMax || !pMin)
-        return;
-    const int w = roundAway(pMax->x() - pMin->x());
+    const int w = roundAway(keyValueSpan(this));
     if (w == 0)
         return;
-    const double L = pMin->x();
+    const double L = getItemHasMinPos()->x();
     MUElement *pElement = m_pRow->getElement();
     const int nProp = m_pKeyframe->getType();
     const int nId = pElement->getType() == MU::ElementScene ? -1 : pElement->getId();
@@ -391,9 +381,9 @@ void MUKeyframeGraphicsItem::submitCmdAddKeyValue()
         nullptr, nullptr);
     const LayoutKey current = pSymbol->getCurrentLayoutId(true);
     for (const QPair<int, int> &layout : pSymbol->getBreakpointManager()->getAllBreakpointIds(true)) {
-        MUAnimation *pAnimation = pTimeline->getAnimation(pElement, layout);
-        MUKeyframe *pKeyframe = pAnimation ? pAnimation->getKeyframe(eProp) : nullptr;
-        if (!pKeyframe || !isNeedChangePropAnim(pSymbol, layout, pAnimation, eProp) || pKeyframe->getKeyValue(t))
+        MUAnimation *pAnimation = nullptr;
+        MUKeyframe *pKeyframe = changedKeyframe(pTimeline, pSymbol, pElement, layout, eProp, &pAnimation);
+        if (!pKeyframe || pKeyframe->getKeyValue(t))
             continue;
         if (auto *pPath = dynamic_cast<MUMotionPathKeyframe *>(pKeyframe)) {
             const int nIndex = pPath->getNewAnchorPointIndex(t);
@@ -416,16 +406,9 @@ void MUKeyframeGraphicsItem::submitCmdAddKeyValue()
         pDocument->submitCommand(pCommand.release(), false);
 }
 
-void MUKeyframeGraphicsItem::contextMenuEvent(QGraphicsSceneContextMenuEvent *pEvent)
-{
-    MUTimelineViewGraphicsScene::execItemMenu(pEvent->screenPos());
-}
-
 void MUKeyframeGraphicsItem::mousePressEvent(QGraphicsSceneMouseEvent *pEvent)
 {
-    if (pEvent->buttons() & Qt::LeftButton)
-        setCursor(Qt::ClosedHandCursor);
-    MUTimelineViewGraphicsScene *pScene = timelineScene();
+    MUTimelineViewGraphicsScene *pScene = grabOnPress(pEvent);
     if (!pScene)
         return;
     MUElement *pElement = m_pRow->getElement();
@@ -496,11 +479,6 @@ void MUKeyframeGraphicsItem::mousePressEvent(QGraphicsSceneMouseEvent *pEvent)
         pScene->getView()->stopCanvasTextEdit();
     MUTimelineViewGraphicsScene::runSelectionCommand(pCommand);
     update();
-}
-
-void MUKeyframeGraphicsItem::mouseMoveEvent(QGraphicsSceneMouseEvent *pEvent)
-{
-    QGraphicsItem::mouseMoveEvent(pEvent);
 }
 
 void MUKeyframeGraphicsItem::mouseReleaseEvent(QGraphicsSceneMouseEvent *pEvent)

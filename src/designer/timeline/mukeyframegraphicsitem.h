@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QGraphicsItem>
+#include "timeline/mutimelinesceneitem.h"
+
 #include <QList>
 #include <QVariant>
 
@@ -16,7 +17,7 @@ class MUTimelineViewGraphicsScene;
 // a segment holds its value, outlined where a segment is selected, and the
 // values of each transition written in it while the element is selected.
 // It owns its key-value items.
-class MUKeyframeGraphicsItem : public QGraphicsItem
+class MUKeyframeGraphicsItem : public MUTimelineSceneItem
 {
 public:
     MUKeyframeGraphicsItem(MUElementGraphicsItem *pRow, MUKeyframe *pKeyframe);
@@ -62,13 +63,10 @@ public:
     static QString valueText(int nProperty, const QString &strUnit, const QVariant &vValue);
 
 protected:
-    void contextMenuEvent(QGraphicsSceneContextMenuEvent *pEvent) override;
     void mousePressEvent(QGraphicsSceneMouseEvent *pEvent) override;
-    void mouseMoveEvent(QGraphicsSceneMouseEvent *pEvent) override;
     void mouseReleaseEvent(QGraphicsSceneMouseEvent *pEvent) override;
 
 private:
-    MUTimelineViewGraphicsScene *timelineScene() const;
     QList<MUKeyframeSegment *> innerSegments() const;
 
     MUElementGraphicsItem *m_pRow = nullptr;

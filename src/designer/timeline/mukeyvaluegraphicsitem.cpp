@@ -18,6 +18,7 @@
 #include "timeline/muanchorpointaction.h"
 #include "timeline/muelementgraphicsitem.h"
 #include "timeline/mukeyframegraphicsitem.h"
+#include "timeline/mulayoutkeyframe.h"
 #include "timeline/mutimelinerulerpanel.h"
 #include "timeline/mutimelineview.h"
 #include "timeline/mutimelineviewgraphicsscene.h"
@@ -47,11 +48,6 @@ MUKeyValueGraphicsItem::MUKeyValueGraphicsItem(MUKeyframeGraphicsItem *pLane, MU
 }
 
 MUKeyValueGraphicsItem::~MUKeyValueGraphicsItem() = default;
-
-MUTimelineViewGraphicsScene *MUKeyValueGraphicsItem::timelineScene() const
-{
-    return qobject_cast<MUTimelineViewGraphicsScene *>(scene());
-}
 
 QVariant MUKeyValueGraphicsItem::getValue() const
 {
@@ -150,9 +146,9 @@ void MUKeyValueGraphicsItem::completeGeometryChange()
     auto push = [pScene](MUCommandAction *pAction) { pScene->pushPendingCmdAction(pAction, true); };
 
     for (const QPair<int, int> &layout : pSymbol->getBreakpointManager()->getAllBreakpointIds(true)) {
-        MUAnimation *pAnimation = pTimeline->getAnimation(pElement, layout);
-        MUKeyframe *pK = pAnimation ? pAnimation->getKeyframe(eProp) : nullptr;
-        if (!pK || !isNeedChangePropAnim(pSymbol, layout, pAnimation, eProp))
+        MUAnimation *pAnimation = nullptr;
+        MUKeyframe *pK = changedKeyframe(pTimeline, pSymbol, pElement, layout, eProp, &pAnimation);
+        if (!pK)
             continue;
         MUKeyValue *pV = pK->getKeyValue(nOld);
         // A layout whose keyframe does not hold this key value is left alone.
@@ -241,17 +237,10 @@ void MUKeyValueGraphicsItem::completeGeometryChange()
     }
 }
 
-void MUKeyValueGraphicsItem::contextMenuEvent(QGraphicsSceneContextMenuEvent *pEvent)
-{
-    MUTimelineViewGraphicsScene::execItemMenu(pEvent->screenPos());
-}
-
 void MUKeyValueGraphicsItem::mousePressEvent(QGraphicsSceneMouseEvent *pEvent)
 {
     const bool bWasSelected = isSelected();
-    if (pEvent->buttons() & Qt::LeftButton)
-        setCursor(Qt::ClosedHandCursor);
-    MUTimelineViewGraphicsScene *pScene = timelineScene();
+    MUTimelineViewGraphicsScene *pScene = grabOnPress(pEvent);
     if (!pScene)
         return;
     MUElementGraphicsItem *pRow = m_pLane->getParent();

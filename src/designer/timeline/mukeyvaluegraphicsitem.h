@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QGraphicsItem>
+#include "timeline/mutimelinesceneitem.h"
+
 #include <QVariant>
 
 class MUKeyframeGraphicsItem;
@@ -11,7 +12,7 @@ class MUTimelineViewGraphicsScene;
 // when the key jumps (arrives at another value than it holds). While the
 // scene drags it, its time runs ahead of the model; the drop queues the
 // move, merging it into a neighbour it lands on.
-class MUKeyValueGraphicsItem : public QGraphicsItem
+class MUKeyValueGraphicsItem : public MUTimelineSceneItem
 {
 public:
     MUKeyValueGraphicsItem(MUKeyframeGraphicsItem *pLane, MUKeyValue *pKeyValue);
@@ -34,12 +35,10 @@ public:
     void completeGeometryChange();
 
 protected:
-    void contextMenuEvent(QGraphicsSceneContextMenuEvent *pEvent) override;
     void mousePressEvent(QGraphicsSceneMouseEvent *pEvent) override;
     void mouseReleaseEvent(QGraphicsSceneMouseEvent *pEvent) override;
 
 private:
-    MUTimelineViewGraphicsScene *timelineScene() const;
 
     MUKeyframeGraphicsItem *m_pLane = nullptr;
     MUKeyValue *m_pKeyValue = nullptr;

@@ -1,6 +1,7 @@
 #include "timeline/mutimeeditor.h"
 
 #include "model/document/mudocument.h"
+#include "model/util/iutils.h"
 #include "timeline/mutimelinecaptionpanel.h"
 #include "timeline/mutimelineview.h"
 #include "timeline/mutimelinewindow.h"
@@ -116,21 +117,12 @@ void MUTimeEditorWidget::changeCurrentTime()
 
 void MUTimeEditorWidget::updateCurrentTime(int nTime)
 {
-    const double s = nTime / 1000.0;
-    const int nWholeSeconds = static_cast<int>(s);
-    const int nMs = qRound((s - nWholeSeconds) * 1000);
-    const double m = nWholeSeconds / 60.0;
-    const int nWholeMinutes = static_cast<int>(m);
-    const int nSeconds = qRound((m - nWholeMinutes) * 60);
-    const double h = nWholeMinutes / 60.0;
-    const int nHours = static_cast<int>(h);
-    const int nMinutes = qRound((h - nHours) * 60);
-
+    const IUtils::ClockTime time = IUtils::splitClockTime(nTime);
     disconnectTimeChangeSignal();
-    m_pHourEditor->setValue(nHours);
-    m_pMinuteEditor->setValue(nMinutes);
-    m_pSecondEditor->setValue(nSeconds);
-    m_pMillisecondEditor->setValue(nMs);
+    m_pHourEditor->setValue(int(time.nHours));
+    m_pMinuteEditor->setValue(int(time.nMinutes));
+    m_pSecondEditor->setValue(int(time.nSeconds));
+    m_pMillisecondEditor->setValue(int(time.nMillis));
     connectTimeChangeSignal();
 
     MUTimeEditor *pActive = m_pMillisecondEditor;

@@ -253,6 +253,12 @@ MUTimelineView *MUTimelineCaptionPanel::view() const
     return m_pTimelineWindow ? m_pTimelineWindow->getTimelineView() : nullptr;
 }
 
+QList<MUElementGraphicsItem *> MUTimelineCaptionPanel::elementRows() const
+{
+    MUTimelineView *pView = view();
+    return pView ? pView->getTimelineSceneGraph()->getElementItems() : QList<MUElementGraphicsItem *>();
+}
+
 MUTimeline *MUTimelineCaptionPanel::viewTimeline() const
 {
     MUTimelineView *pView = view();
@@ -555,9 +561,7 @@ void MUTimelineCaptionPanel::zoomTimelineOut()
 void MUTimelineCaptionPanel::zoomTimelineFit()
 {
     MUTimelineView *pView = view();
-    if (!pView)
-        return;
-    const QList<MUElementGraphicsItem *> lsRows = pView->getTimelineSceneGraph()->getElementItems();
+    const QList<MUElementGraphicsItem *> lsRows = elementRows();
     if (lsRows.isEmpty())
         return;
     int nMax = 0;

@@ -11,6 +11,7 @@ class ActionContainer;
 class MUDocument;
 class MUEasingCurveButton;
 class MUEasingCurvePicker;
+class MUElementGraphicsItem;
 class MUScene;
 class MUSlider;
 class MUTimeEditorWidget;
@@ -105,6 +106,8 @@ private:
     QAction *hostAction(const QString &strId);
 
     MUTimelineView *view() const;
+    // The view's element rows; none without a view.
+    QList<MUElementGraphicsItem *> elementRows() const;
     MUTimeline *viewTimeline() const;
     MUDocument *document() const;
     MUScene *currentScene() const;

@@ -20,6 +20,7 @@
 #include "model/geometry/mugeometryhelpers.h"
 #include "timeline/muelementgraphicsitem.h"
 #include "timeline/mukeyframegraphicsitem.h"
+#include "timeline/mulayoutkeyframe.h"
 #include "timeline/mutimelineview.h"
 #include "timeline/mutimelineviewgraphicsscene.h"
 #include "timeline/mutimelinewindow.h"
@@ -278,15 +279,14 @@ void MUTimelineCaptionPanel::changeEasingCurve(int nRow)
     pTimeline->setCurrentEasingCurve(MUTimeline::createEasingCurve(static_cast<QEasingCurve::Type>(nRow)));
 
     MUDocument *pDocument = document();
-    MUTimelineView *pView = view();
-    if (!pDocument || !pView)
+    if (!pDocument || !view())
         return;
     MUSymbol *pSymbol = pDocument->getCurrentSymbol();
     const QVector<LayoutKey> lsLayouts = layoutKeys(pSymbol);
     const bool bResponsive = pSymbol && pSymbol->isResponsiveMode();
     std::unique_ptr<MUCommand> pCommand(new MUCommand(pDocument, commandTitle("Change Easing Curve"), nullptr, nullptr));
 
-    for (MUElementGraphicsItem *pRow : pView->getTimelineSceneGraph()->getElementItems()) {
+    for (MUElementGraphicsItem *pRow : elementRows()) {
         MUElement *pElement = pRow->getElement();
         if (!pElement || !pElement->isSelected())
             continue;
@@ -306,10 +306,8 @@ void MUTimelineCaptionPanel::changeEasingCurve(int nRow)
             if (lsPositions.isEmpty())
                 continue;
             for (const LayoutKey &layout : lsLayouts) {
-                MUAnimation *pAnimation = pTimeline->getAnimation(pElement, layout);
-                if (!pAnimation || !isNeedChangePropAnim(pSymbol, layout, pAnimation, eProp))
-                    continue;
-                MUKeyframe *pKeyframe = pAnimation->getKeyframe(eProp);
+                MUAnimation *pAnimation = nullptr;
+                MUKeyframe *pKeyframe = changedKeyframe(pTimeline, pSymbol, pElement, layout, eProp, &pAnimation);
                 if (!pKeyframe)
                     continue;
                 const QList<MUKeyValue *> &lsKeys = pKeyframe->getKeyValues();
@@ -333,10 +331,7 @@ void MUTimelineCaptionPanel::updateEasingCurveUI()
 {
     QListWidget *pList = m_pEasingCurveButton->getListWidget();
     const QSignalBlocker blocker(pList);
-    MUTimelineView *pView = view();
-    if (!pView)
-        return;
-    const QList<MUElementGraphicsItem *> lsRows = pView->getTimelineSceneGraph()->getElementItems();
+    const QList<MUElementGraphicsItem *> lsRows = elementRows();
     if (lsRows.isEmpty())
         return;
     bool bFound = false;

@@ -49,10 +49,8 @@ int cutWidth(const QFontMetrics &fm, const QString &strName, int *pLength)
 
 } // namespace
 
-MUTimelineLabelPanel::MUTimelineLabelPanel(MUTimelineViewGraphicsScene *pScene) : m_pScene(pScene)
+MUTimelineLabelPanel::MUTimelineLabelPanel(MUTimelineViewGraphicsScene *pScene) : MUTimelineFlagLane(pScene)
 {
-    setCursor(Qt::ArrowCursor);
-    setFlag(QGraphicsItem::ItemIsFocusable);
     m_pEditor = new QLineEdit;
     m_pEditor->setContextMenuPolicy(Qt::NoContextMenu);
     m_pEditor->setValidator(new QRegExpValidator(QRegExp(QStringLiteral("^[^\\\\'\"]*$")), m_pEditor));
@@ -250,24 +248,11 @@ void MUTimelineLabelPanel::selectAllLabelItems()
     MUTimelineLanes::setAllSelected(m_lsLabelItems, true);
 }
 
-void MUTimelineLabelPanel::mousePressEvent(QGraphicsSceneMouseEvent *pEvent)
-{
-    MUTimelineLanes::pressBareLane(m_pScene, pEvent);
-}
-
-void MUTimelineLabelPanel::contextMenuEvent(QGraphicsSceneContextMenuEvent *pEvent)
-{
-    MUTimelineLanes::execHostMenu({QStringLiteral("Edit.Paste")}, pEvent->screenPos());
-}
-
 // ---- label item -------------------------------------------------------------
 
 MULabelGraphicsItem::MULabelGraphicsItem(MUTimelineLabelPanel *pLane, const QString &strName, int nTime)
-    : m_pLane(pLane), m_strName(strName), m_nValue(nTime)
+    : MUTimelineFlag(pLane), m_strName(strName), m_nValue(nTime)
 {
-    setCursor(Qt::PointingHandCursor);
-    setFlags(QGraphicsItem::ItemIsSelectable | QGraphicsItem::ItemIsFocusable |
-             QGraphicsItem::ItemSendsGeometryChanges);
 }
 
 void MULabelGraphicsItem::setLabelName(const QString &strName)
@@ -360,16 +345,6 @@ void MULabelGraphicsItem::completeGeometryChange()
     pScene->pushPendingCmdAction(pAction, true);
 }
 
-void MULabelGraphicsItem::mousePressEvent(QGraphicsSceneMouseEvent *pEvent)
-{
-    MUTimelineLanes::pressFlag(this, m_pLane->timelineScene(), pEvent);
-}
-
-void MULabelGraphicsItem::mouseReleaseEvent(QGraphicsSceneMouseEvent *pEvent)
-{
-    MUTimelineLanes::releaseFlag(this, m_pLane->timelineScene(), pEvent);
-}
-
 void MULabelGraphicsItem::mouseDoubleClickEvent(QGraphicsSceneMouseEvent *pEvent)
 {
     QGraphicsObject::mouseDoubleClickEvent(pEvent);
@@ -387,9 +362,4 @@ void MULabelGraphicsItem::mouseDoubleClickEvent(QGraphicsSceneMouseEvent *pEvent
     pEditor->resize(w, kLaneHeight);
     pEditor->selectAll();
     pEditor->setFocus();
-}
-
-void MULabelGraphicsItem::contextMenuEvent(QGraphicsSceneContextMenuEvent *pEvent)
-{
-    MUTimelineLanes::execHostMenu(MUTimelineLanes::itemMenuIds(), pEvent->screenPos());
 }

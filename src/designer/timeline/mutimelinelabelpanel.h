@@ -1,5 +1,7 @@
 #pragma once
 
+#include "timeline/mutimelinelanes.h"
+
 #include <QGraphicsObject>
 #include <QList>
 #include <QString>
@@ -12,7 +14,7 @@ class QLineEdit;
 // The strip at the top of the timeline that shows the current timeline's
 // labels as flags. One line edit in the scene serves both adding a label at
 // the playhead and renaming one in place.
-class MUTimelineLabelPanel : public QGraphicsObject
+class MUTimelineLabelPanel : public MUTimelineFlagLane<QGraphicsObject>
 {
     Q_OBJECT
 public:
@@ -26,7 +28,6 @@ public:
     MULabelGraphicsItem *getLabelItem(const QString &strName) const;
     QGraphicsProxyWidget *getGraphicsProxy() const { return m_pProxy; }
     QLineEdit *getNameEditor() const { return m_pEditor; }
-    MUTimelineViewGraphicsScene *timelineScene() const { return m_pScene; }
 
     // Items follow the model's labels (view updates).
     MULabelGraphicsItem *createLabelItem(const QString &strName, int nTime);
@@ -39,8 +40,6 @@ public:
     // "Label_n" with the first n not taken.
     QString proposeLabelName() const;
     void updateLabelItemPos();
-    // The lane spans the view: its width follows scrolls and resizes.
-    void announceGeometryChange() { prepareGeometryChange(); }
     bool canChangGeoLabelItems() const;
     void deselectAllLabelItems();
     void selectAllLabelItems();
@@ -55,18 +54,13 @@ public slots:
     void submitCmd4Label();
     void submitCmdAddLabel();
 
-protected:
-    void mousePressEvent(QGraphicsSceneMouseEvent *pEvent) override;
-    void contextMenuEvent(QGraphicsSceneContextMenuEvent *pEvent) override;
-
 private:
-    MUTimelineViewGraphicsScene *m_pScene = nullptr;
     QList<MULabelGraphicsItem *> m_lsLabelItems;
     QLineEdit *m_pEditor = nullptr;
     QGraphicsProxyWidget *m_pProxy = nullptr;
 };
 
-class MULabelGraphicsItem : public QGraphicsObject
+class MULabelGraphicsItem : public MUTimelineFlag<QGraphicsObject, MUTimelineLabelPanel>
 {
     Q_OBJECT
 public:
@@ -75,7 +69,6 @@ public:
     QRectF boundingRect() const override;
     void paint(QPainter *pPainter, const QStyleOptionGraphicsItem *pOption, QWidget *pWidget) override;
 
-    MUTimelineLabelPanel *getLane() const { return m_pLane; }
     QString getLabelName() const { return m_strName; }
     void setLabelName(const QString &strName);
     int getLabelValue() const { return m_nValue; }
@@ -86,16 +79,11 @@ public:
     void submitCmdRenameLabel();
     void doGeometryChange(double dx);
     void completeGeometryChange();
-    void announceGeometryChange() { prepareGeometryChange(); }
 
 protected:
-    void mousePressEvent(QGraphicsSceneMouseEvent *pEvent) override;
-    void mouseReleaseEvent(QGraphicsSceneMouseEvent *pEvent) override;
     void mouseDoubleClickEvent(QGraphicsSceneMouseEvent *pEvent) override;
-    void contextMenuEvent(QGraphicsSceneContextMenuEvent *pEvent) override;
 
 private:
-    MUTimelineLabelPanel *m_pLane = nullptr;
     QString m_strName;
     int m_nValue = 0;
 };

@@ -4,8 +4,10 @@
 #include "core/actionmanager.h"
 
 #include <QAction>
+#include <QCursor>
 #include <QGraphicsItem>
 #include <QGraphicsScene>
+#include <QGraphicsSceneContextMenuEvent>
 #include <QMenu>
 #include <QStringList>
 
@@ -88,3 +90,68 @@ void pressFlag(QGraphicsItem *pFlag, MUTimelineViewGraphicsScene *pScene, QGraph
 void releaseFlag(QGraphicsItem *pFlag, MUTimelineViewGraphicsScene *pScene, QGraphicsSceneMouseEvent *pEvent);
 
 } // namespace MUTimelineLanes
+
+// A lane of flags (the label and the trigger lane): a press on the bare lane
+// clears the scene's selection and a right click offers Paste. Item is
+// QGraphicsItem or QGraphicsObject.
+template <class Item>
+class MUTimelineFlagLane : public Item
+{
+public:
+    MUTimelineViewGraphicsScene *timelineScene() const { return m_pScene; }
+    // The lane spans the view: its width follows scrolls and resizes.
+    void announceGeometryChange() { this->prepareGeometryChange(); }
+
+protected:
+    explicit MUTimelineFlagLane(MUTimelineViewGraphicsScene *pScene) : m_pScene(pScene)
+    {
+        this->setCursor(Qt::ArrowCursor);
+        this->setFlag(QGraphicsItem::ItemIsFocusable);
+    }
+
+    void mousePressEvent(QGraphicsSceneMouseEvent *pEvent) override
+    {
+        MUTimelineLanes::pressBareLane(m_pScene, pEvent);
+    }
+    void contextMenuEvent(QGraphicsSceneContextMenuEvent *pEvent) override
+    {
+        MUTimelineLanes::execHostMenu({QStringLiteral("Edit.Paste")}, pEvent->screenPos());
+    }
+
+    MUTimelineViewGraphicsScene *m_pScene = nullptr;
+};
+
+// A flag on such a lane: clicks pick it and drag it (pressFlag, releaseFlag)
+// and a right click opens the item menu. Item is QGraphicsItem or
+// QGraphicsObject; Lane is the lane it stands on.
+template <class Item, class Lane>
+class MUTimelineFlag : public Item
+{
+public:
+    Lane *getLane() const { return m_pLane; }
+    // For the scene, which moves the flag in a drag.
+    void announceGeometryChange() { this->prepareGeometryChange(); }
+
+protected:
+    explicit MUTimelineFlag(Lane *pLane) : m_pLane(pLane)
+    {
+        this->setCursor(Qt::PointingHandCursor);
+        this->setFlags(QGraphicsItem::ItemIsSelectable | QGraphicsItem::ItemIsFocusable |
+                       QGraphicsItem::ItemSendsGeometryChanges);
+    }
+
+    void mousePressEvent(QGraphicsSceneMouseEvent *pEvent) override
+    {
+        MUTimelineLanes::pressFlag(this, m_pLane->timelineScene(), pEvent);
+    }
+    void mouseReleaseEvent(QGraphicsSceneMouseEvent *pEvent) override
+    {
+        MUTimelineLanes::releaseFlag(this, m_pLane->timelineScene(), pEvent);
+    }
+    void contextMenuEvent(QGraphicsSceneContextMenuEvent *pEvent) override
+    {
+        MUTimelineLanes::execHostMenu(MUTimelineLanes::itemMenuIds(), pEvent->screenPos());
+    }
+
+    Lane *m_pLane = nullptr;
+};

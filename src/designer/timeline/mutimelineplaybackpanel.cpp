@@ -14,9 +14,7 @@
 #include "model/elements/muelement.h"
 #include "model/geometry/mugeometryhelpers.h"
 #include "timeline/muelementgraphicsitem.h"
-#include "timeline/mutimelinelabelpanel.h"
 #include "timeline/mutimelinelanes.h"
-#include "timeline/mutimelinetriggerpanel.h"
 #include "timeline/mutimelineview.h"
 #include "timeline/mutimelineviewgraphicsscene.h"
 
@@ -424,6 +422,17 @@ void MUPlaybackGraphicsItem::completeGeometryChange()
     }
 }
 
+void MUPlaybackGraphicsItem::selectOnlyOnRow(MUTimelineViewGraphicsScene *pScene, MUElementGraphicsItem *pRow,
+                                             bool bKeepFlags)
+{
+    if (!bKeepFlags && pScene)
+        pScene->deselectLabelAndTriggerItems();
+    m_pLane->deselectAllPlaybackItems();
+    if (pRow)
+        pRow->deselectAllKeyframeItems();
+    setSelected(true);
+}
+
 void MUPlaybackGraphicsItem::mousePressEvent(QGraphicsSceneMouseEvent *pEvent)
 {
     const bool bWasSelected = isSelected();
@@ -434,19 +443,10 @@ void MUPlaybackGraphicsItem::mousePressEvent(QGraphicsSceneMouseEvent *pEvent)
     MUElement *pElement = pRow ? pRow->getElement() : nullptr;
     MUCommand *pCommand = pScene ? pScene->createSelectionCommand() : nullptr;
     const bool bCtrl = pEvent->modifiers() == Qt::ControlModifier;
-    auto selectAlone = [&](bool bKeepLanes) {
+    auto selectAlone = [&](bool bKeepFlags) {
         if (pElement && !pElement->isSelected() && pCommand)
             pScene->createElemSelectionAct(pElement, true, pCommand);
-        if (!bKeepLanes && pScene) {
-            if (pScene->getLabelPane())
-                pScene->getLabelPane()->deselectAllLabelItems();
-            if (pScene->getTriggerPane())
-                pScene->getTriggerPane()->deselectAllTriggerItems();
-        }
-        m_pLane->deselectAllPlaybackItems();
-        if (pRow)
-            pRow->deselectAllKeyframeItems();
-        setSelected(true);
+        selectOnlyOnRow(pScene, pRow, bKeepFlags);
         if (pScene && pCommand)
             pScene->deselectOtherElements(pElement, pCommand);
     };
@@ -472,11 +472,6 @@ void MUPlaybackGraphicsItem::mousePressEvent(QGraphicsSceneMouseEvent *pEvent)
     pEvent->accept();
 }
 
-void MUPlaybackGraphicsItem::mouseMoveEvent(QGraphicsSceneMouseEvent *pEvent)
-{
-    QGraphicsItem::mouseMoveEvent(pEvent);
-}
-
 void MUPlaybackGraphicsItem::mouseReleaseEvent(QGraphicsSceneMouseEvent *pEvent)
 {
     if (pEvent->button() == Qt::LeftButton)
@@ -488,14 +483,7 @@ void MUPlaybackGraphicsItem::mouseReleaseEvent(QGraphicsSceneMouseEvent *pEvent)
     MUElementGraphicsItem *pRow = m_pLane->getElementItem();
     if (pRow && pRow->isSelected())
         pRow->setSelected(false);
-    if (pScene->getLabelPane())
-        pScene->getLabelPane()->deselectAllLabelItems();
-    if (pScene->getTriggerPane())
-        pScene->getTriggerPane()->deselectAllTriggerItems();
-    m_pLane->deselectAllPlaybackItems();
-    if (pRow)
-        pRow->deselectAllKeyframeItems();
-    setSelected(true);
+    selectOnlyOnRow(pScene, pRow, false);
     m_pLane->setSelected(true);
     MUCommand *pCommand = pScene->createSelectionCommand();
     if (pCommand) {

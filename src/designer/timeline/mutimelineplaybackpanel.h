@@ -108,11 +108,15 @@ public:
 protected:
     void contextMenuEvent(QGraphicsSceneContextMenuEvent *pEvent) override;
     void mousePressEvent(QGraphicsSceneMouseEvent *pEvent) override;
-    void mouseMoveEvent(QGraphicsSceneMouseEvent *pEvent) override;
     void mouseReleaseEvent(QGraphicsSceneMouseEvent *pEvent) override;
     void mouseDoubleClickEvent(QGraphicsSceneMouseEvent *pEvent) override;
 
 private:
+    // Makes this the only picked item on its row's lanes (the row's key
+    // values and playback marks); the label and trigger flags lose their
+    // picks too unless bKeepFlags.
+    void selectOnlyOnRow(MUTimelineViewGraphicsScene *pScene, MUElementGraphicsItem *pRow, bool bKeepFlags);
+
     MUTimelinePlaybackPanel *m_pLane = nullptr;
     MUEventListener *m_pAction = nullptr;
     int m_nTime = 0;

@@ -23,6 +23,7 @@
 #include "plugin/mueditor.h"
 #include "timeline/muelementgraphicsitem.h"
 #include "timeline/mukeyframegraphicsitem.h"
+#include "timeline/mulayoutkeyframe.h"
 #include "timeline/mutimelineview.h"
 #include "timeline/mutimelineviewgraphicsscene.h"
 #include "timeline/mutimelinewindow.h"
@@ -118,29 +119,37 @@ struct MUTimelineScenePanel::LayoutTarget {
 
 MUTimelineScenePanel::MUTimelineScenePanel(MUTimelineWindow *pWindow) : QWidget(pWindow), m_pTimelineWindow(pWindow)
 {
-    m_pixVisibleAll = loadIcon("visible_all", IUi::ImageSize16);
-    m_pixVisibleAllDisabled = loadIcon("visible_all", IUi::ImageSize16, IUi::ImageStateDisabled);
-    m_pixLockAll = loadIcon("lock_all", IUi::ImageSize16);
-    m_pixLockAllDisabled = loadIcon("lock_all", IUi::ImageSize16, IUi::ImageStateDisabled);
-    m_pixShow = loadIcon("show", IUi::ImageSize16);
-    m_pixHide = loadIcon("hide", IUi::ImageSize16);
-    m_pixLock = loadIcon("lock", IUi::ImageSize16);
-    m_pixUnlock = loadIcon("unlock", IUi::ImageSize16);
-    m_pixLabel = loadIcon("label", IUi::ImageSize16);
-    m_pixLabelDisabled = loadIcon("label", IUi::ImageSize16, IUi::ImageStateDisabled);
-    m_pixOpenActions = loadIcon("open_actions", IUi::ImageSize16);
-    m_pixOpenActionsDisabled = loadIcon("open_actions", IUi::ImageSize16, IUi::ImageStateDisabled);
-    m_pixOpenActionsHilight = loadIcon("open_actions_hilight", IUi::ImageSize16);
-    m_pixAction = loadIcon("action", IUi::ImageSize16);
-    m_pixActionDisabled = loadIcon("action", IUi::ImageSize16, IUi::ImageStateDisabled);
-    m_pixExpandAll = loadIcon("expand_all", IUi::ImageSize16);
-    m_pixExpandAllDisabled = loadIcon("expand_all", IUi::ImageSize16, IUi::ImageStateDisabled);
-    m_pixExpand = loadIcon("expand", IUi::ImageSizeNone);
-    m_pixCollapse = loadIcon("collapse", IUi::ImageSizeNone);
-    m_pixAddKeyframe = loadIcon("add_keyframe", IUi::ImageSizeNone);
-    m_pixAddPlayback = loadIcon("add_playback", IUi::ImageSize16);
-    m_pixDoubleDownArrow = loadIcon("double_down_arrow", IUi::ImageSize16);
-    m_pixDoubleUpArrow = loadIcon("double_up_arrow", IUi::ImageSize16);
+    // Each icon the panel draws, and its greyed look where a button can be off.
+    using Panel = MUTimelineScenePanel;
+    const struct {
+        QPixmap Panel::*pNormal;
+        QPixmap Panel::*pDisabled;
+        const char *pszName;
+        IUi::MUImageSize eSize;
+    } kIcons[] = {
+        {&Panel::m_pixVisibleAll, &Panel::m_pixVisibleAllDisabled, "visible_all", IUi::ImageSize16},
+        {&Panel::m_pixLockAll, &Panel::m_pixLockAllDisabled, "lock_all", IUi::ImageSize16},
+        {&Panel::m_pixShow, nullptr, "show", IUi::ImageSize16},
+        {&Panel::m_pixHide, nullptr, "hide", IUi::ImageSize16},
+        {&Panel::m_pixLock, nullptr, "lock", IUi::ImageSize16},
+        {&Panel::m_pixUnlock, nullptr, "unlock", IUi::ImageSize16},
+        {&Panel::m_pixLabel, &Panel::m_pixLabelDisabled, "label", IUi::ImageSize16},
+        {&Panel::m_pixOpenActions, &Panel::m_pixOpenActionsDisabled, "open_actions", IUi::ImageSize16},
+        {&Panel::m_pixOpenActionsHilight, nullptr, "open_actions_hilight", IUi::ImageSize16},
+        {&Panel::m_pixAction, &Panel::m_pixActionDisabled, "action", IUi::ImageSize16},
+        {&Panel::m_pixExpandAll, &Panel::m_pixExpandAllDisabled, "expand_all", IUi::ImageSize16},
+        {&Panel::m_pixExpand, nullptr, "expand", IUi::ImageSizeNone},
+        {&Panel::m_pixCollapse, nullptr, "collapse", IUi::ImageSizeNone},
+        {&Panel::m_pixAddKeyframe, nullptr, "add_keyframe", IUi::ImageSizeNone},
+        {&Panel::m_pixAddPlayback, nullptr, "add_playback", IUi::ImageSize16},
+        {&Panel::m_pixDoubleDownArrow, nullptr, "double_down_arrow", IUi::ImageSize16},
+        {&Panel::m_pixDoubleUpArrow, nullptr, "double_up_arrow", IUi::ImageSize16},
+    };
+    for (const auto &icon : kIcons) {
+        this->*icon.pNormal = loadIcon(icon.pszName, icon.eSize);
+        if (icon.pDisabled)
+            this->*icon.pDisabled = loadIcon(icon.pszName, icon.eSize, IUi::ImageStateDisabled);
+    }
 
     auto bandRect = [](int x, int nBand, const QPixmap &pix) {
         return QRect(x, nBand + (18 - pix.height()) / 2, pix.width(), pix.height());
@@ -357,10 +366,8 @@ QList<MUTimelineScenePanel::LayoutTarget> MUTimelineScenePanel::laneTargets() co
     const bool bResponsive = pSymbol->isResponsiveMode();
     const LayoutKey current = pSymbol->getCurrentLayoutId(true);
     for (const LayoutKey &layout : lsLayouts) {
-        MUAnimation *pAnimation = pTimeline->getAnimation(pElement, layout);
-        if (!pAnimation || !isNeedChangePropAnim(pSymbol, layout, pAnimation, eProperty))
-            continue;
-        MUKeyframe *pKeyframe = pAnimation->getKeyframe(eProperty);
+        MUAnimation *pAnimation = nullptr;
+        MUKeyframe *pKeyframe = changedKeyframe(pTimeline, pSymbol, pElement, layout, eProperty, &pAnimation);
         if (!pKeyframe)
             continue;
         LayoutTarget target;

@@ -14,10 +14,8 @@
 #include <QGraphicsSceneMouseEvent>
 #include <QPainter>
 
-MUTimelineTriggerPanel::MUTimelineTriggerPanel(MUTimelineViewGraphicsScene *pScene) : m_pScene(pScene)
+MUTimelineTriggerPanel::MUTimelineTriggerPanel(MUTimelineViewGraphicsScene *pScene) : MUTimelineFlagLane(pScene)
 {
-    setCursor(Qt::ArrowCursor);
-    setFlag(QGraphicsItem::ItemIsFocusable);
 }
 
 QRectF MUTimelineTriggerPanel::boundingRect() const
@@ -90,24 +88,11 @@ void MUTimelineTriggerPanel::selectAllTriggerItems()
     MUTimelineLanes::setAllSelected(m_lsTriggerItems, true);
 }
 
-void MUTimelineTriggerPanel::mousePressEvent(QGraphicsSceneMouseEvent *pEvent)
-{
-    MUTimelineLanes::pressBareLane(m_pScene, pEvent);
-}
-
-void MUTimelineTriggerPanel::contextMenuEvent(QGraphicsSceneContextMenuEvent *pEvent)
-{
-    MUTimelineLanes::execHostMenu({QStringLiteral("Edit.Paste")}, pEvent->screenPos());
-}
-
 // ---- trigger item -----------------------------------------------------------
 
 MUTriggerGraphicsItem::MUTriggerGraphicsItem(MUTimelineTriggerPanel *pLane, MUEventListenerList *pTrigger, int nTime)
-    : m_pLane(pLane), m_pTrigger(pTrigger), m_nTime(nTime)
+    : MUTimelineFlag(pLane), m_pTrigger(pTrigger), m_nTime(nTime)
 {
-    setCursor(Qt::PointingHandCursor);
-    setFlags(QGraphicsItem::ItemIsSelectable | QGraphicsItem::ItemIsFocusable |
-             QGraphicsItem::ItemSendsGeometryChanges);
 }
 
 void MUTriggerGraphicsItem::paint(QPainter *pPainter, const QStyleOptionGraphicsItem *, QWidget *)
@@ -142,22 +127,7 @@ void MUTriggerGraphicsItem::completeGeometryChange()
     pScene->pushPendingCmdAction(pAction, true);
 }
 
-void MUTriggerGraphicsItem::mousePressEvent(QGraphicsSceneMouseEvent *pEvent)
-{
-    MUTimelineLanes::pressFlag(this, m_pLane->timelineScene(), pEvent);
-}
-
-void MUTriggerGraphicsItem::mouseReleaseEvent(QGraphicsSceneMouseEvent *pEvent)
-{
-    MUTimelineLanes::releaseFlag(this, m_pLane->timelineScene(), pEvent);
-}
-
 void MUTriggerGraphicsItem::mouseDoubleClickEvent(QGraphicsSceneMouseEvent *)
 {
     MUEventActionDialog::getInstance()->showEventActions(m_pTrigger, MUEventActionDialog::EventActionDlgTrigger);
-}
-
-void MUTriggerGraphicsItem::contextMenuEvent(QGraphicsSceneContextMenuEvent *pEvent)
-{
-    MUTimelineLanes::execHostMenu(MUTimelineLanes::itemMenuIds(), pEvent->screenPos());
 }

@@ -31,6 +31,7 @@
 #include "timeline/muelementgraphicsitem.h"
 #include "timeline/mukeyframegraphicsitem.h"
 #include "timeline/mukeyvaluegraphicsitem.h"
+#include "timeline/mulayoutkeyframe.h"
 #include "timeline/mutimelinecaptionpanel.h"
 #include "timeline/mutimelinelabelpanel.h"
 #include "timeline/mutimelineplaybackpanel.h"
@@ -107,6 +108,19 @@ void copyKeyAnchors(MUKeyframe *pSource, MUKeyframe *pCopy, int nTime, bool bJoi
     MUMotionPath *pPath = pTo->getMotionPath();
     for (MUAnchorPoint *pAnchor : qAsConst(lsTaken))
         pPath->addAnchorPoint(pPath->getAnchorPoints().size(), new MUAnchorPoint(*pAnchor));
+}
+
+// The places of the picked items of a lane; every place when its whole row
+// is picked.
+template <class Item>
+QList<int> pickedPlaces(const QList<Item *> &lsItems, bool bWholeRow)
+{
+    QList<int> lsPlaces;
+    for (int i = 0; i < lsItems.size(); ++i) {
+        if (bWholeRow || lsItems.at(i)->isSelected())
+            lsPlaces << i;
+    }
+    return lsPlaces;
 }
 
 } // namespace
@@ -649,12 +663,7 @@ void MUTimelineView::onDelete()
             continue;
         const bool bRow = pRow->isSelected();
         if (MUTimelinePlaybackPanel *pLane = pRow->getPlaybackPane()) {
-            QList<int> lsIndexes;
-            const QList<MUPlaybackGraphicsItem *> lsItems = pLane->getPlaybackItems();
-            for (int i = 0; i < lsItems.size(); ++i) {
-                if (bRow || lsItems.at(i)->isSelected())
-                    lsIndexes << i;
-            }
+            const QList<int> lsIndexes = pickedPlaces(pLane->getPlaybackItems(), bRow);
             for (const Layout &layout : lsIndexes.isEmpty() ? QVector<Layout>() : vLayouts) {
                 auto *pPlayback = qobject_cast<MUPlaybackAnimation *>(pTimeline->getAnimation(pElement, layout));
                 if (!pPlayback || !isNeedChangePropAnim(pSymbol, layout, pPlayback, MU::PropPlayback)
@@ -675,16 +684,11 @@ void MUTimelineView::onDelete()
         }
         for (MUKeyframeGraphicsItem *pLane : pRow->getKeyframeItems()) {
             const MU::ElementProperty eProp = pLane->getKeyframe()->getType();
-            QList<int> lsIndexes;
-            const QList<MUKeyValueGraphicsItem *> lsItems = pLane->getChildKeyframeItems();
-            for (int i = 0; i < lsItems.size(); ++i) {
-                if (bRow || lsItems.at(i)->isSelected())
-                    lsIndexes << i;
-            }
+            const QList<int> lsIndexes = pickedPlaces(pLane->getChildKeyframeItems(), bRow);
             for (const Layout &layout : lsIndexes.isEmpty() ? QVector<Layout>() : vLayouts) {
-                MUAnimation *pAnimation = pTimeline->getAnimation(pElement, layout);
-                MUKeyframe *pKeyframe = pAnimation ? pAnimation->getKeyframe(eProp) : nullptr;
-                if (!pKeyframe || !isNeedChangePropAnim(pSymbol, layout, pAnimation, eProp))
+                MUAnimation *pAnimation = nullptr;
+                MUKeyframe *pKeyframe = changedKeyframe(pTimeline, pSymbol, pElement, layout, eProp, &pAnimation);
+                if (!pKeyframe)
                     continue;
                 QList<MUKeyValue *> lsKeys;
                 for (int k : qAsConst(lsIndexes)) {

@@ -24,6 +24,7 @@
 #include "timeline/muelementgraphicsitem.h"
 #include "timeline/mukeyframegraphicsitem.h"
 #include "timeline/mukeyvaluegraphicsitem.h"
+#include "timeline/mulayoutkeyframe.h"
 #include "timeline/mutimelineviewgraphicsscene.h"
 
 #include <QAction>
@@ -92,10 +93,8 @@ struct SegmentEdit
     void forEachLayoutKeyframe(MUElement *pElement, MU::ElementProperty eProp, Fn fn)
     {
         for (const QPair<int, int> &layout : qAsConst(vLayouts)) {
-            MUAnimation *pAnimation = pTimeline->getAnimation(pElement, layout);
-            if (!pAnimation || !isNeedChangePropAnim(pSymbol, layout, pAnimation, eProp))
-                continue;
-            MUKeyframe *pKeyframe = pAnimation->getKeyframe(eProp);
+            MUAnimation *pAnimation = nullptr;
+            MUKeyframe *pKeyframe = changedKeyframe(pTimeline, pSymbol, pElement, layout, eProp, &pAnimation);
             if (!pKeyframe)
                 continue;
             fn(pKeyframe);
