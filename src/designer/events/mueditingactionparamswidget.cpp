@@ -22,7 +22,6 @@
 #include <QSignalBlocker>
 #include <QStandardItemModel>
 #include <QTableView>
-#include <QUuid>
 
 namespace {
 
@@ -387,19 +386,7 @@ void MUEditingActionParamsWidget::editJsFunction()
     MUFunction *pFunction = pManager->findFunctionById(storedData().value(QStringLiteral("function_id")).toInt(0));
     if (!pFunction)
         return;
-    // The function editor writes the function itself; the action only undoes it.
-    auto *pAction = new MUCommandAction(MUCommandAction::ChangeFunction, pDocument, 5, true);
-    pAction->prepareToChangeJSFunctionParams(pFunction);
-    const QUuid oldUuid = pFunction->getUuid();
-    if (!MUEditingFunctionDialog::editFunction(pFunction, pManager)) {
-        delete pAction;
-        return;
-    }
-    pAction->m_lsParams << new MUCmdParam(oldUuid.toString());
-    pFunction->setUuid(QUuid::createUuid());
-    auto *pCommand = new MUCommand(pDocument, tra("Change Function"), nullptr, nullptr);
-    pCommand->addAction(pAction);
-    pDocument->submitCommand(pCommand, false);
+    MUEditingFunctionDialog::editFunctionAsCommand(pFunction, pManager, pDocument, tra("Change Function"));
 }
 
 void MUEditingActionParamsWidget::changeJsFunction()

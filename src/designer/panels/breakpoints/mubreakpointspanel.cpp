@@ -10,7 +10,6 @@
 #include "model/document/mudocument.h"
 #include "panels/breakpoints/mubreakpointlistwidget.h"
 #include "plugin/mueditor.h"
-#include "ui/iuiutils.h"
 
 #include <QDockWidget>
 #include <QLabel>
@@ -109,34 +108,18 @@ void MUBreakpointsPanel::disconnectControls()
 
 void MUBreakpointsPanel::updateEditorActivated(IEditor *pEditor)
 {
-    auto *pMuEditor = qobject_cast<MUEditor *>(pEditor);
-    if (pMuEditor == m_pEditor)
+    if (followActivated(pEditor, dock(), this, &MUBreakpointsPanel::handleDocumentLoaded,
+                        &MUBreakpointsPanel::handleDocumentChanged, &MUBreakpointsPanel::handleDocumentClosing)
+        != Activation::Followed)
         return;
-    m_pEditor = pMuEditor;
-    if (!pMuEditor) {
-        m_editorConnections.drop();
-        m_pDocument = nullptr;
-        return;
-    }
-    m_pDocument = qobject_cast<MUDocument *>(pMuEditor->getDocument());
-    m_editorConnections.follow(pMuEditor, this, &MUBreakpointsPanel::handleDocumentLoaded,
-                               &MUBreakpointsPanel::handleDocumentChanged, &MUBreakpointsPanel::handleDocumentClosing);
-    if (QDockWidget *pDock = dock())
-        IUtils::restoreState(pDock, nullptr, IUtils::NeverStored::Show);
     connectControls();
     reloadContent();
 }
 
 void MUBreakpointsPanel::updateEditorDeactivated(IEditor *pEditor)
 {
-    auto *pMuEditor = qobject_cast<MUEditor *>(pEditor);
-    if (!pMuEditor || pMuEditor != m_pEditor)
-        return;
-    m_editorConnections.drop();
-    if (QDockWidget *pDock = dock())
-        IUtils::saveState(pDock);
-    disconnectControls();
-    m_pEditor = nullptr;
+    if (leaveDeactivated(pEditor, dock()))
+        disconnectControls();
 }
 
 void MUBreakpointsPanel::handleDocumentLoaded()

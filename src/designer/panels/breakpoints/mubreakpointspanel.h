@@ -1,14 +1,11 @@
 #pragma once
 
-#include "ui/mueditorconnections.h"
+#include "ui/mueditorfollower.h"
 
-#include <QPointer>
 #include <QScrollArea>
 
 class IEditor;
 class MUBreakpointListWidget;
-class MUDocument;
-class MUEditor;
 class QLabel;
 class QPushButton;
 
@@ -16,7 +13,7 @@ class QPushButton;
 // edited, a "Base Layout" button and one list per direction. A choice
 // switches the canvas at once, outside the undo history; the project still
 // reads modified, since the layout and stage size are saved with it.
-class MUBreakpointsPanel : public QScrollArea
+class MUBreakpointsPanel : public QScrollArea, private MUEditorFollower
 {
     Q_OBJECT
 public:
@@ -41,14 +38,11 @@ private:
     void disconnectControls();
     class QDockWidget *dock() const;
 
-    QPointer<MUEditor> m_pEditor;
-    QPointer<MUDocument> m_pDocument;
     bool m_bReloadPending = false;
     QPushButton *m_pBaseLayoutButton = nullptr;
     MUBreakpointListWidget *m_pHorizontalList = nullptr;
     MUBreakpointListWidget *m_pVerticalList = nullptr;
     QLabel *m_pHorizontalCaption = nullptr;
     QLabel *m_pVerticalCaption = nullptr;
-    MUEditorConnections m_editorConnections;
     QList<QMetaObject::Connection> m_lsControlConnections;
 };

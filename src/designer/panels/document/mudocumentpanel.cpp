@@ -402,35 +402,18 @@ void MUDocumentPanel::disconectSignals()
 
 void MUDocumentPanel::updateEditorActivated(IEditor *pEditor)
 {
-    auto *pMuEditor = qobject_cast<MUEditor *>(pEditor);
-    if (pMuEditor && pMuEditor == m_pEditor) {
+    const Activation eActivation =
+        followActivated(pEditor, dock(), this, &MUDocumentPanel::handleDocumentLoaded,
+                        &MUDocumentPanel::handleDocumentChanged, &MUDocumentPanel::handleDocumentClosing);
+    // The editor followed, activated again, shows its values afresh too.
+    if (eActivation == Activation::Followed || (eActivation == Activation::Unchanged && m_pEditor))
         onReload();
-        return;
-    }
-    m_pEditor = pMuEditor;
-    if (!pMuEditor) {
-        m_editorConnections.drop();
-        m_pDocument = nullptr;
-        return;
-    }
-    m_pDocument = qobject_cast<MUDocument *>(pMuEditor->getDocument());
-    m_editorConnections.follow(pMuEditor, this, &MUDocumentPanel::handleDocumentLoaded,
-                               &MUDocumentPanel::handleDocumentChanged, &MUDocumentPanel::handleDocumentClosing);
-    if (QDockWidget *pDock = dock())
-        IUtils::restoreState(pDock, nullptr, IUtils::NeverStored::Show);
-    onReload();
 }
 
 void MUDocumentPanel::updateEditorDeactivated(IEditor *pEditor)
 {
-    auto *pMuEditor = qobject_cast<MUEditor *>(pEditor);
-    if (!pMuEditor || pMuEditor != m_pEditor)
-        return;
-    m_editorConnections.drop();
-    if (QDockWidget *pDock = dock())
-        IUtils::saveState(pDock);
-    m_pEditor = nullptr;
-    m_pDocument = nullptr;
+    if (leaveDeactivated(pEditor, dock()))
+        m_pDocument = nullptr;
 }
 
 void MUDocumentPanel::handleDocumentLoaded()

@@ -1,9 +1,8 @@
 #pragma once
 
-#include "ui/mueditorconnections.h"
+#include "ui/mueditorfollower.h"
 
 #include <QIcon>
-#include <QPointer>
 #include <QScrollArea>
 
 #include <functional>
@@ -11,7 +10,6 @@
 class IEditor;
 class MUCmdParam;
 class MUDocument;
-class MUEditor;
 class MUEventListenerList;
 class QAction;
 class QCheckBox;
@@ -67,7 +65,7 @@ private:
 // the model again from the view-update messages. For a custom preloader it
 // shows the loading-indicator switch instead of the page fields, and inside
 // a symbol only the symbol's own settings.
-class MUDocumentPanel : public QScrollArea, public Ui_DODADocPropertiesUI
+class MUDocumentPanel : public QScrollArea, public Ui_DODADocPropertiesUI, private MUEditorFollower
 {
     Q_OBJECT
 public:
@@ -149,14 +147,11 @@ private:
     void updateEventsIcon();
     QDockWidget *dock() const;
 
-    QPointer<MUEditor> m_pEditor;
-    QPointer<MUDocument> m_pDocument;
     QAction *m_pEditHtmlAction = nullptr;
     QAction *m_pEditCssAction = nullptr;
     QAction *m_pRestoreHtmlAction = nullptr;
     QAction *m_pRestoreCssAction = nullptr;
     QIcon m_iconEvents;
     QIcon m_iconEventsHighlighted;
-    MUEditorConnections m_editorConnections;
     QList<QMetaObject::Connection> m_lsEditConnections;
 };

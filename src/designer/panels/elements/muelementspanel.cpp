@@ -16,8 +16,6 @@
 #include "model/elements/muelement.h"
 #include "panels/elements/muelementtreewidget.h"
 #include "plugin/mudesignerconstants.h"
-#include "plugin/mueditor.h"
-#include "ui/iuiutils.h"
 #include "ui/muhostaction.h"
 #include "ui/musystemclipboard.h"
 
@@ -70,8 +68,7 @@ MUElementsPanel::MUElementsPanel(QWidget *pParent, QWidget *pDock)
 MUElementsPanel::~MUElementsPanel()
 {
     disconnect(EditorManager::getInstance(), nullptr, this, nullptr);
-    for (const auto &row : qAsConst(m_lsRegistered))
-        ActionManager::unregisterAction(row.first, row.second);
+    m_actions.unregisterAll();
 }
 
 QWidget *MUElementsPanel::createPanel(QDockWidget *pDock)
@@ -109,8 +106,7 @@ void MUElementsPanel::initActions()
         auto *pAction = new QAction(this);
         pAction->setObjectName(QLatin1String(row.pszId));
         connect(pAction, &QAction::triggered, this, row.pfnSlot);
-        ActionManager::registerAction(pAction, QLatin1String(row.pszId), m_pDock, false);
-        m_lsRegistered << qMakePair(pAction, QString::fromLatin1(row.pszId));
+        m_actions.add(pAction, QLatin1String(row.pszId));
         *row.ppAction = pAction;
     }
 }
@@ -119,34 +115,23 @@ void MUElementsPanel::initActions()
 
 void MUElementsPanel::updateEditorActivated(IEditor *pEditor)
 {
-    auto *pMuEditor = qobject_cast<MUEditor *>(pEditor);
-    if (pMuEditor == m_pEditor)
-        return;
-    m_pEditor = pMuEditor;
-    if (!pMuEditor) {
-        m_editorConnections.drop();
-        m_pDocument = nullptr;
+    switch (followActivated(pEditor, dock(), this, &MUElementsPanel::handleDocumentLoaded,
+                            &MUElementsPanel::handleDocumentChanged, &MUElementsPanel::handleDocumentClosing)) {
+    case Activation::Unchanged:
+        break;
+    case Activation::Left:
         m_pTree->clearDocument();
-        return;
+        break;
+    case Activation::Followed:
+        m_pTree->setDocument(m_pDocument);
+        updateActions();
+        break;
     }
-    m_pDocument = qobject_cast<MUDocument *>(pMuEditor->getDocument());
-    m_editorConnections.follow(pMuEditor, this, &MUElementsPanel::handleDocumentLoaded,
-                               &MUElementsPanel::handleDocumentChanged, &MUElementsPanel::handleDocumentClosing);
-    if (QDockWidget *pDock = dock())
-        IUtils::restoreState(pDock, nullptr, IUtils::NeverStored::Show);
-    m_pTree->setDocument(m_pDocument);
-    updateActions();
 }
 
 void MUElementsPanel::updateEditorDeactivated(IEditor *pEditor)
 {
-    auto *pMuEditor = qobject_cast<MUEditor *>(pEditor);
-    if (!pMuEditor || pMuEditor != m_pEditor)
-        return;
-    m_editorConnections.drop();
-    if (QDockWidget *pDock = dock())
-        IUtils::saveState(pDock);
-    m_pEditor = nullptr;
+    leaveDeactivated(pEditor, dock());
 }
 
 void MUElementsPanel::handleDocumentLoaded()

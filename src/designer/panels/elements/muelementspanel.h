@@ -1,15 +1,13 @@
 #pragma once
 
-#include "ui/mueditorconnections.h"
+#include "ui/mueditorfollower.h"
+#include "ui/mupanelactions.h"
 
-#include <QPointer>
 #include <QScrollArea>
 
 #include <functional>
 
 class IEditor;
-class MUDocument;
-class MUEditor;
 class MUElementTreeWidget;
 class QAction;
 class QDockWidget;
@@ -20,7 +18,7 @@ class QMimeData;
 // copy, paste, delete and rename on the model's selection while the dock is
 // the active context. A paste is one "Insert Element" step that brings the
 // resources and functions the copies use.
-class MUElementsPanel : public QScrollArea
+class MUElementsPanel : public QScrollArea, private MUEditorFollower
 {
     Q_OBJECT
 public:
@@ -75,8 +73,6 @@ private:
     void initActions();
     QDockWidget *dock() const;
 
-    QPointer<MUEditor> m_pEditor;
-    QPointer<MUDocument> m_pDocument;
     MUElementTreeWidget *m_pTree = nullptr;
     QWidget *m_pDock = nullptr;
     QAction *m_pCutAction = nullptr;
@@ -85,6 +81,6 @@ private:
     QAction *m_pPasteWithAnimationAction = nullptr;
     QAction *m_pDeleteAction = nullptr;
     QAction *m_pRenameAction = nullptr;
-    QList<QPair<QAction *, QString>> m_lsRegistered;
-    MUEditorConnections m_editorConnections;
+    // After m_pDock, which scopes the registrations.
+    MUPanelActions m_actions{m_pDock};
 };

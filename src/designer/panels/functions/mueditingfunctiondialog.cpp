@@ -1,9 +1,13 @@
 #include "panels/functions/mueditingfunctiondialog.h"
 
+#include "commands/mucmdparam.h"
+#include "commands/mucommand.h"
+#include "commands/mucommandaction.h"
 #include "core/hostseams.h"
 #include "core/icore.h"
 #include "core/mainwindow.h"
 #include "extensionsystem/pluginmanager.h"
+#include "model/document/mudocument.h"
 #include "model/document/mufunction.h"
 #include "model/document/mufunctionmanager.h"
 #include "panels/functions/mucodedialogparts.h"
@@ -30,6 +34,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
+#include <QUuid>
 
 namespace {
 
@@ -133,6 +138,25 @@ bool MUEditingFunctionDialog::editFunction(MUFunction *pFunction, MUFunctionMana
         return false;
     data.m_nType = pFunction->getType();
     pFunction->setData(data);
+    return true;
+}
+
+bool MUEditingFunctionDialog::editFunctionAsCommand(MUFunction *pFunction, MUFunctionManager *pManager,
+                                                    MUDocument *pDocument, const QString &strCommandText)
+{
+    // The dialog writes the function itself; the action only undoes it.
+    auto *pAction = new MUCommandAction(MUCommandAction::ChangeFunction, pDocument, 5, true);
+    pAction->prepareToChangeJSFunctionParams(pFunction);
+    const QUuid oldUuid = pFunction->getUuid();
+    if (!editFunction(pFunction, pManager)) {
+        delete pAction;
+        return false;
+    }
+    pAction->m_lsParams << new MUCmdParam(oldUuid.toString());
+    pFunction->setUuid(QUuid::createUuid());
+    auto *pCommand = new MUCommand(pDocument, strCommandText, nullptr, nullptr);
+    pCommand->addAction(pAction);
+    pDocument->submitCommand(pCommand, false);
     return true;
 }
 

@@ -14,6 +14,7 @@
 
 class MUCodeSearchBar;
 class MUComboBox;
+class MUDocument;
 class MUFunction;
 class MUFunctionManager;
 class QAction;
@@ -56,6 +57,10 @@ public:
     // Writes the author's changes into pFunction; false when cancelled or
     // nothing changed (the function is then untouched).
     static bool editFunction(MUFunction *pFunction, MUFunctionManager *pManager);
+    // As editFunction, and submits the change to pDocument as one undoable
+    // command named strCommandText; false when nothing was submitted.
+    static bool editFunctionAsCommand(MUFunction *pFunction, MUFunctionManager *pManager, MUDocument *pDocument,
+                                      const QString &strCommandText);
 
     static MUEditingFunctionDialog *getInstance();
     static bool hasInstance();

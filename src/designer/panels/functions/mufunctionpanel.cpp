@@ -4,8 +4,6 @@
 #include "commands/mucommand.h"
 #include "commands/mucommandaction.h"
 #include "commands/muupdateviewinfo.h"
-#include "core/actionmanager.h"
-#include "core/contextaction.h"
 #include "core/contextmanager.h"
 #include "core/editormanager.h"
 #include "core/hostseams.h"
@@ -93,12 +91,7 @@ MUFunctionPanel::~MUFunctionPanel()
 {
     disconnectSignals();
     takeAllItems();
-    for (auto *pMap : qAsConst(m_mapDocumentItems)) {
-        qDeleteAll(*pMap);
-        delete pMap;
-    }
-    for (const auto &row : qAsConst(m_lsRegistered))
-        ActionManager::unregisterAction(row.first, row.second);
+    m_actions.unregisterAll();
     ContextManager::unregisterContext(this, QStringLiteral("Function"));
 }
 
@@ -115,14 +108,9 @@ void MUFunctionPanel::initActionsAndToolbar()
         {m_pActSelectAll, QStringLiteral("Edit.Select_All")},
         {m_pActRename, QStringLiteral("Edit.Rename")},
     };
-    for (const auto &row : lsRows) {
-        ActionManager::registerAction(row.first, row.second, this, false);
-        m_lsRegistered << row;
-    }
-    for (const char *pszId : {"Edit.Rename", "Edit.Delete"}) {
-        if (ContextAction *pShared = ActionManager::getAction(QLatin1String(pszId)))
-            addAction(pShared->getAction());
-    }
+    for (const auto &row : lsRows)
+        m_actions.add(row.first, row.second);
+    MUPanelActions::takeSharedKeys(this, {"Edit.Rename", "Edit.Delete"});
 
     m_pActImport->setIcon(formIcon(QStringLiteral("add"), IUi::ImageSize16, false));
     m_pActRemove->setIcon(formIcon(QStringLiteral("delete"), IUi::ImageSize16, true));
@@ -245,15 +233,9 @@ void MUFunctionPanel::updateEditorDeactivated(IEditor *pEditor)
 void MUFunctionPanel::setCurrentDocument(MUDocument *pDocument)
 {
     takeAllItems();
-    if (!pDocument) {
-        m_pCurrentItemMap = nullptr;
+    m_items.select(pDocument);
+    if (!pDocument)
         return;
-    }
-    m_pCurrentItemMap = m_mapDocumentItems.value(pDocument, nullptr);
-    if (!m_pCurrentItemMap) {
-        m_pCurrentItemMap = new QMap<MUFunction *, MUFunctionListItem *>();
-        m_mapDocumentItems.insert(pDocument, m_pCurrentItemMap);
-    }
     // A document seen for the first time may have been loaded before its
     // editor became active; listing it now covers both orders.
     if (MUFunctionManager *pManager = functionManager()) {
@@ -266,7 +248,7 @@ void MUFunctionPanel::setCurrentDocument(MUDocument *pDocument)
 void MUFunctionPanel::handleDocumentLoaded()
 {
     // A document loaded again into its editor after an unload gets a new map.
-    if (!m_pCurrentItemMap) {
+    if (!m_items.current()) {
         setCurrentDocument(getDocument());
         return;
     }
@@ -281,12 +263,7 @@ void MUFunctionPanel::handleDocumentLoaded()
 void MUFunctionPanel::handleDocumentClosing()
 {
     takeAllItems();
-    if (!m_pCurrentItemMap)
-        return;
-    m_mapDocumentItems.remove(m_mapDocumentItems.key(m_pCurrentItemMap));
-    qDeleteAll(*m_pCurrentItemMap);
-    delete m_pCurrentItemMap;
-    m_pCurrentItemMap = nullptr;
+    m_items.dropCurrent();
 }
 
 void MUFunctionPanel::takeAllItems()
@@ -308,19 +285,18 @@ bool MUFunctionPanel::passesFilter(int nType, int nFilter)
 
 MUFunctionListItem *MUFunctionPanel::itemOf(MUFunction *pFunction) const
 {
-    return m_pCurrentItemMap ? m_pCurrentItemMap->value(pFunction, nullptr) : nullptr;
+    return m_items.itemOf(pFunction);
 }
 
 MUFunctionListItem *MUFunctionPanel::addFunction(MUFunction *pFunction)
 {
-    if (!m_pCurrentItemMap || !pFunction)
+    if (!m_items.current() || !pFunction)
         return nullptr;
-    MUFunctionListItem *pItem = m_pCurrentItemMap->value(pFunction, nullptr);
-    if (!pItem) {
-        pItem = new MUFunctionListItem(pFunction);
-        pItem->setIcon(m_functionIcon);
-        m_pCurrentItemMap->insert(pFunction, pItem);
-    }
+    MUFunctionListItem *pItem = m_items.itemFor(pFunction, [this](MUFunction *pNew) {
+        auto *pNewItem = new MUFunctionListItem(pNew);
+        pNewItem->setIcon(m_functionIcon);
+        return pNewItem;
+    });
     if (passesFilter(pFunction->getType(), m_nFunctionType) && !pItem->listWidget()) {
         const QSignalBlocker blocker(m_pListViewFunction);
         m_pListViewFunction->addItem(pItem);
@@ -447,19 +423,7 @@ void MUFunctionPanel::editFunction(MUFunction *pFunction)
     MUFunctionManager *pManager = functionManager();
     if (!pFunction || !pDocument)
         return;
-    // The dialog writes the function itself; the action only undoes it.
-    auto *pAction = new MUCommandAction(MUCommandAction::ChangeFunction, pDocument, 5, true);
-    pAction->prepareToChangeJSFunctionParams(pFunction);
-    const QUuid oldUuid = pFunction->getUuid();
-    if (!MUEditingFunctionDialog::editFunction(pFunction, pManager)) {
-        delete pAction;
-        return;
-    }
-    pAction->m_lsParams << new MUCmdParam(oldUuid.toString());
-    pFunction->setUuid(QUuid::createUuid());
-    auto *pCommand = new MUCommand(pDocument, tr("Modify Function"), nullptr, nullptr);
-    pCommand->addAction(pAction);
-    pDocument->submitCommand(pCommand, false);
+    MUEditingFunctionDialog::editFunctionAsCommand(pFunction, pManager, pDocument, tr("Modify Function"));
 }
 
 // ---- renaming in place
@@ -591,7 +555,7 @@ void MUFunctionPanel::handleDocumentChanged(QObject *pUpdateInfo)
         && pInfo->cmd != MUCommandAction::ChangeFunction)
         return;
     MUFunction *pFunction = pInfo->params->at(0) ? pInfo->params->at(0)->getAsJSFunction() : nullptr;
-    if (!pFunction || !m_pCurrentItemMap)
+    if (!pFunction || !m_items.current())
         return;
     if (pInfo->cmd == MUCommandAction::ChangeFunction) {
         MUFunctionListItem *pItem = itemOf(pFunction);
@@ -624,15 +588,11 @@ QMenu *MUFunctionPanel::buildContextMenu()
     m_pContextMenu->addAction(m_pActExport);
     m_pContextMenu->addAction(m_pActEditFunction);
     m_pContextMenu->addSeparator();
-    const auto shared = [](const char *pszId, QAction *pOwn) {
-        ContextAction *pAction = ActionManager::getAction(QLatin1String(pszId));
-        return pAction ? pAction->getAction() : pOwn;
-    };
     if (!m_bDialogMode)
-        m_pContextMenu->addAction(shared("Edit.Select_All", m_pActSelectAll));
+        m_pContextMenu->addAction(MUPanelActions::menuAction("Edit.Select_All", m_pActSelectAll));
     m_pContextMenu->addSeparator();
-    m_pContextMenu->addAction(shared("Edit.Rename", m_pActRename));
-    m_pContextMenu->addAction(shared("Edit.Delete", m_pActRemove));
+    m_pContextMenu->addAction(MUPanelActions::menuAction("Edit.Rename", m_pActRename));
+    m_pContextMenu->addAction(MUPanelActions::menuAction("Edit.Delete", m_pActRemove));
     return m_pContextMenu;
 }
 

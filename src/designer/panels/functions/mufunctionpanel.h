@@ -3,7 +3,9 @@
 #include "core/ieditor.h"
 #include "model/document/mufunctiondata.h"
 #include "panels/functions/mumanagefunctionspanelui.h"
+#include "ui/mudocumentitems.h"
 #include "ui/mueditorconnections.h"
+#include "ui/mupanelactions.h"
 
 #include <QIcon>
 #include <QList>
@@ -94,8 +96,7 @@ private:
 
     QPointer<MUEditor> m_pEditor;
     QComboBox *m_pCbFunctionType = nullptr;
-    QMap<MUFunction *, MUFunctionListItem *> *m_pCurrentItemMap = nullptr;
-    QMap<MUDocument *, QMap<MUFunction *, MUFunctionListItem *> *> m_mapDocumentItems;
+    MUDocumentItems<MUFunction, MUFunctionListItem> m_items;
     int m_nFunctionType = -1;
     QIcon m_functionIcon;
     bool m_bDialogMode = false;
@@ -110,5 +111,5 @@ private:
 
     MUEditorConnections m_editorConnections;
     QList<QMetaObject::Connection> m_lsConnections;
-    QList<QPair<QAction *, QString>> m_lsRegistered;
+    MUPanelActions m_actions{this};
 };

@@ -43,9 +43,10 @@ QString cleanResourceName(QString strName)
 
 void MUResourcePanel::selectUnusedResources()
 {
-    if (!m_pCurrentItemMap)
+    const auto *pItems = m_items.current();
+    if (!pItems)
         return;
-    for (auto it = m_pCurrentItemMap->cbegin(); it != m_pCurrentItemMap->cend(); ++it) {
+    for (auto it = pItems->cbegin(); it != pItems->cend(); ++it) {
         MUResource *pResource = it.key();
         MUResourceListItem *pItem = it.value();
         if (!pResource || !pItem || pResource->isDeleted() || pResource->getType() == MUResource::ResourceFont)

@@ -4,8 +4,6 @@
 #include "commands/mucmdparam.h"
 #include "commands/mucommandaction.h"
 #include "commands/muupdateviewinfo.h"
-#include "core/actionmanager.h"
-#include "core/contextaction.h"
 #include "core/contextmanager.h"
 #include "core/editormanager.h"
 #include "model/document/mudocument.h"
@@ -72,6 +70,11 @@ QPixmap cachedImage(MUResource *pResource, MUDocument *pDocument)
     if (!pixmap.isNull())
         QPixmapCache::insert(strKey, pixmap);
     return pixmap;
+}
+
+MUResourceListItem *makeResourceItem(MUResource *pResource)
+{
+    return new MUResourceListItem(pResource);
 }
 
 QString dataSizeText(qint64 nBytes)
@@ -186,10 +189,6 @@ MUResourcePanel::~MUResourcePanel()
     disconnectSignals();
     m_pLoadTimer->stop();
     clearResourceList();
-    for (auto *pMap : qAsConst(m_mapDocumentItems)) {
-        qDeleteAll(*pMap);
-        delete pMap;
-    }
     unregisterActions();
 }
 
@@ -212,22 +211,14 @@ void MUResourcePanel::registerActions()
         {m_pActRename, QStringLiteral("Edit.Rename")},
         {m_pActOrderResources, QStringLiteral("Order.Resources")},
     };
-    for (const auto &row : lsRows) {
-        ActionManager::registerAction(row.first, row.second, this, false);
-        m_lsRegistered << row;
-    }
-    // Their keys work inside the panel.
-    for (const char *pszId : {"Edit.Rename", "Edit.Delete"}) {
-        if (ContextAction *pShared = ActionManager::getAction(QLatin1String(pszId)))
-            addAction(pShared->getAction());
-    }
+    for (const auto &row : lsRows)
+        m_actions.add(row.first, row.second);
+    MUPanelActions::takeSharedKeys(this, {"Edit.Rename", "Edit.Delete"});
 }
 
 void MUResourcePanel::unregisterActions()
 {
-    for (const auto &row : qAsConst(m_lsRegistered))
-        ActionManager::unregisterAction(row.first, row.second);
-    m_lsRegistered.clear();
+    m_actions.unregisterAll();
     ContextManager::unregisterContext(this, QStringLiteral("Resource"));
 }
 
@@ -242,17 +233,13 @@ QMenu *MUResourcePanel::buildContextMenu()
     m_pContextMenu->addSeparator();
     m_pContextMenu->addAction(m_pActInsertToScene);
     m_pContextMenu->addSeparator();
-    const auto shared = [](const char *pszId, QAction *pOwn) {
-        ContextAction *pAction = ActionManager::getAction(QLatin1String(pszId));
-        return pAction ? pAction->getAction() : pOwn;
-    };
     if (!m_bPicker) {
         m_pContextMenu->addAction(m_pActSelectUnused);
-        m_pContextMenu->addAction(shared("Edit.Select_All", m_pActSelectAll));
+        m_pContextMenu->addAction(MUPanelActions::menuAction("Edit.Select_All", m_pActSelectAll));
         m_pContextMenu->addSeparator();
     }
-    m_pContextMenu->addAction(shared("Edit.Rename", m_pActRename));
-    m_pContextMenu->addAction(shared("Edit.Delete", m_pActRemove));
+    m_pContextMenu->addAction(MUPanelActions::menuAction("Edit.Rename", m_pActRename));
+    m_pContextMenu->addAction(MUPanelActions::menuAction("Edit.Delete", m_pActRemove));
     return m_pContextMenu;
 }
 
@@ -435,19 +422,14 @@ void MUResourcePanel::setCurrentDocument(MUDocument *pDocument)
         m_lsPendingItems.clear();
     }
     updateResourcesList();
-    if (!pDocument) {
-        m_pCurrentItemMap = nullptr;
-        return;
-    }
-    m_pCurrentItemMap = m_mapDocumentItems.value(pDocument, nullptr);
-    if (!m_pCurrentItemMap) {
-        m_pCurrentItemMap = new QMap<MUResource *, MUResourceListItem *>();
-        m_mapDocumentItems.insert(pDocument, m_pCurrentItemMap);
-        // The host announces a loaded document before it activates its
-        // editor, so a document seen the first time is loaded here.
+    // The host announces a loaded document before it activates its editor,
+    // so a document seen the first time is loaded here.
+    if (m_items.select(pDocument))
         makeItems(pDocument);
-    }
-    for (auto it = m_pCurrentItemMap->cbegin(); it != m_pCurrentItemMap->cend(); ++it) {
+    if (!pDocument)
+        return;
+    const auto *pItems = m_items.current();
+    for (auto it = pItems->cbegin(); it != pItems->cend(); ++it) {
         queuePending(it.value());
         if (isListed(it.key()))
             m_pListViewResource->addItem(it.value());
@@ -466,7 +448,7 @@ void MUResourcePanel::loadCurrentDocumentData()
     MUDocument *pDocument = document();
     if (!pDocument || !pDocument->getResourceManager())
         return;
-    if (!m_pCurrentItemMap || m_mapDocumentItems.value(pDocument) != m_pCurrentItemMap)
+    if (!m_items.isCurrent(pDocument))
         setCurrentDocument(pDocument);
     makeItems(pDocument);
     updateResourcesList();
@@ -479,29 +461,19 @@ void MUResourcePanel::makeItems(MUDocument *pDocument)
     // As addResource for each, with one rebuild of the list at the end
     // instead of one per resource.
     MUResourceManager *pManager = pDocument ? pDocument->getResourceManager() : nullptr;
-    if (!pManager || !m_pCurrentItemMap)
+    if (!pManager || !m_items.current())
         return;
     for (MUResource *pResource : pManager->getIdResourceMap()) {
-        if (pResource->isDeleted())
-            continue;
-        MUResourceListItem *pItem = m_pCurrentItemMap->value(pResource, nullptr);
-        if (!pItem) {
-            pItem = new MUResourceListItem(pResource);
-            m_pCurrentItemMap->insert(pResource, pItem);
-        }
-        queuePending(pItem);
+        if (!pResource->isDeleted())
+            queuePending(m_items.itemFor(pResource, makeResourceItem));
     }
 }
 
 MUResourceListItem *MUResourcePanel::addResource(MUResource *pResource)
 {
-    if (!m_pCurrentItemMap || !pResource)
+    if (!m_items.current() || !pResource)
         return nullptr;
-    MUResourceListItem *pItem = m_pCurrentItemMap->value(pResource, nullptr);
-    if (!pItem) {
-        pItem = new MUResourceListItem(pResource);
-        m_pCurrentItemMap->insert(pResource, pItem);
-    }
+    MUResourceListItem *pItem = m_items.itemFor(pResource, makeResourceItem);
     queuePending(pItem);
     if (m_nResourceType == -1 || pResource->getType() == m_nResourceType) {
         if (!updateResourcesList()) {
@@ -536,7 +508,7 @@ bool MUResourcePanel::updateResourcesList()
 bool MUResourcePanel::rebuildList(const std::function<QList<MUResource *>(MUResourceManager *)> &fnResources)
 {
     MUDocument *pDocument = document();
-    if (!m_pCurrentItemMap || m_pCurrentItemMap->isEmpty() || !pDocument)
+    if (!m_items.current() || m_items.current()->isEmpty() || !pDocument)
         return false;
     MUResourceManager *pManager = pDocument->getResourceManager();
     if (!pManager)
@@ -547,7 +519,7 @@ bool MUResourcePanel::rebuildList(const std::function<QList<MUResource *>(MUReso
     const QList<QListWidgetItem *> lsSelected = m_pListViewResource->selectedItems();
     clearResourceList();
     for (MUResource *pResource : fnResources(pManager)) {
-        if (MUResourceListItem *pItem = m_pCurrentItemMap->value(pResource, nullptr))
+        if (MUResourceListItem *pItem = m_items.itemOf(pResource))
             m_pListViewResource->addItem(pItem);
     }
     for (QListWidgetItem *pItem : lsSelected) {
@@ -564,18 +536,12 @@ void MUResourcePanel::handleDocumentClosing()
     m_lsPendingItems.clear();
     updateResourcesList();
     clearResourceList();
-    MUDocument *pDocument = document();
-    m_mapDocumentItems.remove(pDocument);
-    if (m_pCurrentItemMap) {
-        qDeleteAll(*m_pCurrentItemMap);
-        delete m_pCurrentItemMap;
-        m_pCurrentItemMap = nullptr;
-    }
+    m_items.dropCurrent();
 }
 
 MUResourceListItem *MUResourcePanel::itemOf(MUResource *pResource) const
 {
-    return m_pCurrentItemMap ? m_pCurrentItemMap->value(pResource, nullptr) : nullptr;
+    return m_items.itemOf(pResource);
 }
 
 QList<MUResource *> MUResourcePanel::selectedResources() const

@@ -2,7 +2,9 @@
 
 #include "panels/resources/mumanageresourcespanelui.h"
 #include "core/ieditor.h"
+#include "ui/mudocumentitems.h"
 #include "ui/mueditorconnections.h"
+#include "ui/mupanelactions.h"
 
 #include <QList>
 #include <QMap>
@@ -143,8 +145,7 @@ protected:
     QMenu *m_pImportMenu = nullptr;
     QAction *m_pActFromFile = nullptr;
     QAction *m_pActFromUrl = nullptr;
-    QMap<MUResource *, MUResourceListItem *> *m_pCurrentItemMap = nullptr;
-    QMap<MUDocument *, QMap<MUResource *, MUResourceListItem *> *> m_mapDocumentItems;
+    MUDocumentItems<MUResource, MUResourceListItem> m_items;
     int m_nResourceType = -1;
     QTimer *m_pLoadTimer = nullptr;
     QList<MUResourceListItem *> m_lsPendingItems;
@@ -164,5 +165,5 @@ private:
 
     MUEditorConnections m_editorConnections;
     QList<QMetaObject::Connection> m_lsConnections;
-    QList<QPair<QAction *, QString>> m_lsRegistered;
+    MUPanelActions m_actions{this};
 };
