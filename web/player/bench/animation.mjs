@@ -1,7 +1,10 @@
 // animation.mjs: benchmark, not a test. 500 elements animate left, top,
 // rotation, opacity and colour for 10 s in headless chromium, once played
-// by the runtime and once by a plain requestAnimationFrame loop writing the
-// same style properties of the same elements, in the same run. Prints per
+// by the runtime and twice by a plain requestAnimationFrame loop writing
+// the same style properties, in the same run: once on bare divs, once on
+// the very markup the runtime builds (every inline declaration an exported
+// element carries), so that the second ratio is the runtime's own cost
+// over the same style work. Prints per
 // page the frame intervals seen by requestAnimationFrame (median, 99th
 // percentile, share above 33 ms) and main-thread time per frame (DevTools
 // Performance.getMetrics: TaskDuration over the run / frames).
@@ -57,22 +60,16 @@ const runtimePage = `<!DOCTYPE html><html><head><meta charset="utf-8">
 <body><div id="stage"></div>
 <script>OrvikMurel.openDoc('bench.js', 'stage', {});</script></body></html>`;
 
+// The runtime's page as it stands before the first frame: its markup is
+// the DOM of the second floor.
+const pausedPage = runtimePage.replace("{})", "{ paused: true })");
+
 // The floor: the same elements and motion written by one plain
 // requestAnimationFrame loop that sets the same style properties, linear
-// in time, with nothing else on the page.
-const plainPage = () => {
-  const divs = [];
-  for (let i = 0; i < count; i++) {
-    const [x, y] = place(i);
-    divs.push(`<div style="left:${x}px;top:${y}px"></div>`);
-  }
-  return `<!DOCTYPE html><html><head><meta charset="utf-8"><style>
-html, body { margin: 0; }
-#stage { position: relative; width: ${W}px; height: ${H}px; overflow: hidden; }
-#stage div { position: absolute; width: 24px; height: 20px; }
-</style></head><body><div id="stage">${divs.join('')}</div>
-<script>
-const divs = Array.from(document.querySelectorAll('#stage div'));
+// in time, with nothing else on the page. `selector` finds the animated
+// elements in the stage's markup.
+const plainLoop = (selector) => `<script>
+const divs = Array.from(document.querySelectorAll('${selector}'));
 const places = divs.map((d) => [parseFloat(d.style.left), parseFloat(d.style.top)]);
 const a = ${JSON.stringify(colourA)};
 const b = ${JSON.stringify(colourB)};
@@ -93,7 +90,39 @@ const frame = (now) => {
   if (f < 1) requestAnimationFrame(frame);
 };
 requestAnimationFrame(frame);
-</script></body></html>`;
+</script>`;
+
+// On bare divs that declare only their place.
+const plainPage = () => {
+  const divs = [];
+  for (let i = 0; i < count; i++) {
+    const [x, y] = place(i);
+    divs.push(`<div style="left:${x}px;top:${y}px"></div>`);
+  }
+  return `<!DOCTYPE html><html><head><meta charset="utf-8"><style>
+html, body { margin: 0; }
+#stage { position: relative; width: ${W}px; height: ${H}px; overflow: hidden; }
+#stage div { position: absolute; width: 24px; height: 20px; }
+</style></head><body><div id="stage">${divs.join('')}</div>
+${plainLoop('#stage div')}</body></html>`;
+};
+
+// On the markup the runtime builds (`stage`, the outer HTML of its stage),
+// with every inline declaration an exported element carries.
+const sameDomPage = (stage) => `<!DOCTYPE html><html><head><meta charset="utf-8">
+<style>html, body { margin: 0; } #stage { width: ${W}px; height: ${H}px; }</style></head>
+<body>${stage}
+${plainLoop('#stage [data-kind="6"]')}</body></html>`;
+
+// The runtime's stage, built and not yet played.
+const runtimeStage = async (browser, url) => {
+  const page = await browser.newPage();
+  await page.goto(url);
+  await page.waitForFunction((n) => document.querySelectorAll('#stage [data-kind="6"]').length === n, count);
+  const stage = await page.evaluate(() => document.getElementById('stage').outerHTML);
+  if (page.pageErrors.length) throw page.pageErrors[0];
+  await page.close();
+  return stage;
 };
 
 const measure = async (browser, url) => {
@@ -142,13 +171,19 @@ try {
   await writeFile(path.join(dir, 'bench.js'), `OrvikMurel.loadedDocs.push(${JSON.stringify(documentData())});\n`);
   await writeFile(path.join(dir, 'runtime.html'), runtimePage);
   await writeFile(path.join(dir, 'plain.html'), plainPage());
-  const runtime = await measure(browser, pathToFileURL(path.join(dir, 'runtime.html')).href);
-  const plain = await measure(browser, pathToFileURL(path.join(dir, 'plain.html')).href);
+  await writeFile(path.join(dir, 'paused.html'), pausedPage);
+  const url = (name) => pathToFileURL(path.join(dir, name)).href;
+  await writeFile(path.join(dir, 'samedom.html'), sameDomPage(await runtimeStage(browser, url('paused.html'))));
+  const runtime = await measure(browser, url('runtime.html'));
+  const plain = await measure(browser, url('plain.html'));
+  const sameDom = await measure(browser, url('samedom.html'));
   const ratio = +(runtime.mainThreadMsPerFrame / plain.mainThreadMsPerFrame).toFixed(2);
-  console.log(JSON.stringify({ elements: count, seconds, runtime, plain, mainThreadRatio: ratio }, null, 1));
+  const sameDomRatio = +(runtime.mainThreadMsPerFrame / sameDom.mainThreadMsPerFrame).toFixed(2);
+  console.log(JSON.stringify({ elements: count, seconds, runtime, plain, sameDom, mainThreadRatio: ratio, sameDomRatio }, null, 1));
   // The rows scripts/bench.sh gathers (tests/bench/benchrow.h has the form).
   console.log(`row\tplayer frames above 33 ms\t${runtime.over33Percent}\t<=\t1\t%`);
   console.log(`row\tplayer main thread / plain loop\t${ratio}\t<=\t1.5\tx`);
+  console.log(`row\tplayer main thread / plain loop, same DOM\t${sameDomRatio}\t<=\t1.5\tx`);
 } finally {
   await browser.close();
   await rm(dir, { recursive: true, force: true });
