@@ -23,6 +23,13 @@ QPushButton* okButton(MUHtmlEditDialog& dialog)
     return dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
 }
 
+// The editor's text as stored, lines joined by "\n": toPlainText would turn
+// no-break spaces into spaces and line separators into line breaks itself.
+QString htmlEditStoredText(const MUHtmlEdit& edit)
+{
+    return edit.document()->toRawText().replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+}
+
 } // namespace
 
 class TestHtmlEditDialog : public QObject
@@ -89,6 +96,35 @@ private slots:
         QVERIFY(!edit.document()->isUndoAvailable());
     }
 
+    // A no-break space is the author's character and a line separator does
+    // not start a line: indenting changes only the leading tabs.
+    void indentingKeepsTheOtherCharacters_data()
+    {
+        QTest::addColumn<int>("nKey");
+        QTest::addColumn<QString>("strText");
+        QTest::addColumn<QString>("strResult");
+        const QString strNbsp(QChar::Nbsp);
+        const QString strLineSep(QChar::LineSeparator);
+        const QString strPlain = "a" + strNbsp + "b" + strLineSep + "c\n" + strNbsp + "d\n" + strLineSep;
+        const QString strIndented = "\ta" + strNbsp + "b" + strLineSep + "c\n\t" + strNbsp + "d\n\t" + strLineSep;
+        QTest::newRow("Tab") << int(Qt::Key_Tab) << strPlain << strIndented;
+        QTest::newRow("Backtab") << int(Qt::Key_Backtab) << strIndented << strPlain;
+    }
+    void indentingKeepsTheOtherCharacters()
+    {
+        QFETCH(int, nKey);
+        QFETCH(QString, strText);
+        QFETCH(QString, strResult);
+        MUHtmlEdit edit;
+        prepare(edit, strText, 0, strText.size());
+        QTest::keyClick(&edit, Qt::Key(nKey));
+        QCOMPARE(htmlEditStoredText(edit), strResult);
+        QCOMPARE(edit.textCursor().selectedText().replace(QChar::ParagraphSeparator, QLatin1Char('\n')), strResult);
+        edit.undo();
+        QCOMPARE(htmlEditStoredText(edit), strText);
+        QVERIFY(!edit.document()->isUndoAvailable());
+    }
+
     void okFollowsTheEdits()
     {
         MUHtmlEditDialog dialog;
@@ -132,6 +168,10 @@ private slots:
         QCOMPARE(dialog.getContent(), QString("<b>x</b>"));
         dialog.setContent("\t<p>a  b</p>\n\n<i> c </i> ");
         QCOMPARE(dialog.getContent(), QString("<p>a  b</p>\n\n<i> c </i>"));
+        // No-break spaces and line separators are the author's, even at the ends.
+        const QString strKept = QString::fromUtf8("\u00a0<p>a\u00a0b\u2028c</p>\n<p>d</p>\u2028");
+        dialog.setContent(" " + strKept + "\n");
+        QCOMPARE(dialog.getContent(), strKept);
     }
 
     void theEditorDoesNotWrap()

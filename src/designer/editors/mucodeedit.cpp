@@ -1,5 +1,6 @@
 #include "editors/mucodeedit.h"
 
+#include "editors/mulineindent.h"
 #include "editors/musidebarwidget.h"
 #include "editors/musyntaxhighlighter.h"
 #include "editors/mutextblockdata.h"
@@ -511,39 +512,7 @@ bool MUCodeEdit::processSpecialKey(int nKey)
 
 bool MUCodeEdit::processTabKey(int nKey)
 {
-    QTextCursor cursor = textCursor();
-    if (!cursor.hasSelection()) {
-        if (nKey != Qt::Key_Backtab)
-            return false;
-        if (!cursor.atBlockStart()
-            && document()->characterAt(cursor.position() - 1) == QLatin1Char('\t'))
-            cursor.deletePreviousChar();
-        return true;
-    }
-    const QTextBlock first = document()->findBlock(cursor.selectionStart());
-    const QTextBlock last = document()->findBlock(cursor.selectionEnd());
-    if (first == last)
-        return false;
-
-    // Block handles do not survive the replacement; positions do.
-    const int nStart = first.position();
-    cursor.setPosition(nStart);
-    cursor.setPosition(last.position() + last.length() - 1, QTextCursor::KeepAnchor);
-    QStringList lsLines = cursor.selectedText().split(QChar::ParagraphSeparator);
-    for (QString& strLine : lsLines) {
-        if (nKey == Qt::Key_Backtab) {
-            if (strLine.startsWith(QLatin1Char('\t')))
-                strLine.remove(0, 1);
-        } else if (!strLine.isEmpty()) {
-            strLine.prepend(QLatin1Char('\t'));
-        }
-    }
-    const QString strResult = lsLines.join(QLatin1Char('\n'));
-    cursor.insertText(strResult);
-    cursor.setPosition(nStart);
-    cursor.setPosition(nStart + strResult.size(), QTextCursor::KeepAnchor);
-    setTextCursor(cursor);
-    return true;
+    return indentSelectedLines(this, nKey == Qt::Key_Backtab);
 }
 
 bool MUCodeEdit::processSlashKey(int)

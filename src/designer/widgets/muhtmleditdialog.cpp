@@ -1,12 +1,14 @@
 #include "widgets/muhtmleditdialog.h"
 
 #include "editors/muhtmlsyntaxhighlighter.h"
+#include "editors/mulineindent.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QTextBlock>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 MUHtmlEdit::MUHtmlEdit(QWidget* parent)
@@ -26,7 +28,7 @@ void MUHtmlEdit::keyPressEvent(QKeyEvent* event)
         return;
     case Qt::Key_Tab:
     case Qt::Key_Backtab:
-        if (indentSelectedLines(event->key() == Qt::Key_Backtab)) {
+        if (indentSelectedLines(this, event->key() == Qt::Key_Backtab)) {
             event->accept();
             return;
         }
@@ -49,42 +51,6 @@ void MUHtmlEdit::insertIndentedLineBreak()
         ++nTabs;
     cursor.insertText(QLatin1Char('\n') + QString(nTabs, QLatin1Char('\t')));
     setTextCursor(cursor);
-}
-
-bool MUHtmlEdit::indentSelectedLines(bool bUnindent)
-{
-    QTextCursor cursor = textCursor();
-    if (!cursor.hasSelection()) {
-        if (!bUnindent)
-            return false; // a tab is typed
-        const int nPos = cursor.position();
-        if (!cursor.atBlockStart() && document()->characterAt(nPos - 1) == QLatin1Char('\t'))
-            cursor.deletePreviousChar();
-        return true;
-    }
-    const QTextBlock first = document()->findBlock(cursor.selectionStart());
-    const QTextBlock last = document()->findBlock(cursor.selectionEnd());
-    if (first == last)
-        return false;
-
-    const int nFrom = first.position();
-    cursor.setPosition(nFrom);
-    cursor.setPosition(last.position() + last.length() - 1, QTextCursor::KeepAnchor);
-    QStringList lsLines = cursor.selection().toPlainText().split(QLatin1Char('\n'));
-    for (QString& strLine : lsLines) {
-        if (bUnindent) {
-            if (strLine.startsWith(QLatin1Char('\t')))
-                strLine.remove(0, 1);
-        } else if (!strLine.isEmpty()) {
-            strLine.prepend(QLatin1Char('\t'));
-        }
-    }
-    const QString strResult = lsLines.join(QLatin1Char('\n'));
-    cursor.insertText(strResult);
-    cursor.setPosition(nFrom);
-    cursor.setPosition(nFrom + strResult.size(), QTextCursor::KeepAnchor);
-    setTextCursor(cursor);
-    return true;
 }
 
 MUHtmlEditDialog::MUHtmlEditDialog(QWidget* parent, Qt::WindowFlags flags)
@@ -128,5 +94,16 @@ void MUHtmlEditDialog::setContent(const QString& html)
 
 QString MUHtmlEditDialog::getContent() const
 {
-    return m_pEditor->toPlainText().trimmed();
+    // The raw text: toPlainText() would turn no-break spaces into spaces
+    // and line separators into line breaks, changing the author's markup.
+    QString str = m_pEditor->document()->toRawText();
+    str.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    const auto isStray = [](QChar c) { return c.isSpace() && c != QChar::Nbsp && c != QChar::LineSeparator; };
+    int nFrom = 0;
+    int nTo = str.size();
+    while (nFrom < nTo && isStray(str.at(nFrom)))
+        ++nFrom;
+    while (nTo > nFrom && isStray(str.at(nTo - 1)))
+        --nTo;
+    return str.mid(nFrom, nTo - nFrom);
 }

@@ -16,8 +16,6 @@ protected:
 
 private:
     void insertIndentedLineBreak();
-    // True when the key was taken.
-    bool indentSelectedLines(bool bUnindent);
 };
 
 // The "Edit HTML" dialog: shows a fragment, returns the edited text (the
