@@ -132,14 +132,8 @@ void MUCanvas::pasteMimeData(const QMimeData *pData, bool bWithAnimation, bool b
     placement.ptCursor = ptAt;
 
     if (pData->hasFormat(QString::fromLatin1(MUClipBoard::kElementMimeType))) {
-        MUClipBoard *pClipBoard = MUClipBoard::getInstance();
-        // Data of another running program has no source document here.
-        const bool bOurs = MUClipBoard::isFromThisProcess(pData);
-        MUDocument *pSource = bOurs ? pClipBoard->getClipboardSourceDocument() : nullptr;
-        if (bOurs && !pSource)
-            return;
-        QJsonArray jaEntries;
-        if (!MUClipBoard::readElementData(pData, jaEntries))
+        MUClipBoard::ElementClip clip;
+        if (!MUClipBoard::getInstance()->readElementPaste(pData, clip))
             return;
         const auto fnCopy = [this](qint64 nTotal, const std::function<void()> &fnProcess) {
             if (!MUCopyProgressDialog::shouldShowFor(nTotal)) {
@@ -160,9 +154,8 @@ void MUCanvas::pasteMimeData(const QMimeData *pData, bool bWithAnimation, bool b
             disconnect(connection);
         };
         MUCanvasPaste::ElementPaste paste =
-            MUCanvasPaste::pasteElements(m_pDocument, jaEntries, pSource,
-                                         pSource ? pClipBoard->getClipboardSourceScene() : nullptr, bWithAnimation,
-                                         placement, fnCopy);
+            MUCanvasPaste::pasteElements(m_pDocument, clip.jaEntries, clip.pSourceDocument, clip.pSourceScene,
+                                         bWithAnimation, placement, fnCopy);
         for (int i = 0; i < paste.nRefused; ++i)
             inform(this, MUCanvasPaste::refusedElementMessage());
         if (!paste.pCommand)

@@ -47,6 +47,17 @@ QList<MUElement *> MUAbstractInspectorPage::getSelectedElements() const
     return pInspector ? pInspector->getSelectedElements() : QList<MUElement *>();
 }
 
+QList<MUElement *> MUAbstractInspectorPage::getSelectedElementsWhere(
+    const std::function<bool(MUElement *)> &fnKeep) const
+{
+    QList<MUElement *> lsKept;
+    for (MUElement *pElement : getSelectedElements()) {
+        if (fnKeep(pElement))
+            lsKept << pElement;
+    }
+    return lsKept;
+}
+
 QList<MUScene *> MUAbstractInspectorPage::getSelectedScenes() const
 {
     MUInspector *pInspector = getInspector();
@@ -366,6 +377,36 @@ void MUAbstractInspectorPage::applyGroup(const GroupEdit &edit)
     });
     if (pCommand->holdsOnlyBuildSteps())
         pCommand->revertBuildSteps();
+    processCommand(pCommand);
+}
+
+void MUAbstractInspectorPage::switchPartStyle(const PartStyleSwitch &change)
+{
+    MUDocument *pDocument = getDocument();
+    MUSymbol *pSymbol = pDocument ? pDocument->getCurrentSymbol() : nullptr;
+    const QList<MUElement *> lsElements = getSelectedElements();
+    if (lsElements.isEmpty() || !pSymbol || change.nStyle < 0)
+        return;
+    const bool bResponsive = pSymbol->isResponsiveMode();
+    auto *pCommand = new MUCommand(pDocument, change.strText, this, nullptr);
+    MULayoutPage::forEachLayoutOfEdit(lsElements, pSymbol, [&](MUElement *pElement, const LayoutKey &key) {
+        const int nOld = change.fnStyle(pElement);
+        if (nOld < 0 || nOld == change.nStyle)
+            return;
+        const bool bNotBase = bResponsive && key != kBaseLayout;
+        const bool bInherit = pElement->isInherit(change.eStyleProperty);
+        if (!bNotBase && !bInherit)
+            return;
+        removeKeyFrames(pCommand, pElement, key, change.lsDroppedKeys);
+        MUElementCommandAction *pAction = change.fnAction(pElement);
+        if (!pAction)
+            return;
+        QMap<int, bool> mapInherits;
+        mapInherits.insert(change.eStyleProperty, bInherit && !bNotBase);
+        pAction->m_lsParams.at(change.nStyleParam)->setValue(change.nStyle);
+        pAction->m_lsParams.at(change.nInheritsParam)->setValue(mapInherits);
+        pCommand->addAction(pAction);
+    });
     processCommand(pCommand);
 }
 

@@ -57,6 +57,8 @@ public:
     MUDocument *getDocument() const;
 
     QList<MUElement *> getSelectedElements() const;
+    // The selected elements for which fnKeep holds, in selection order.
+    QList<MUElement *> getSelectedElementsWhere(const std::function<bool(MUElement *)> &fnKeep) const;
     QList<MUScene *> getSelectedScenes() const;
     // The selected scenes (bScenes) or the selected elements.
     QList<MUElement *> getTargets(bool bScenes) const;
@@ -193,6 +195,24 @@ public:
         int nInheritsParam = 0;
     };
     void applyGroup(const GroupEdit &edit);
+
+    // A style picked for a part (clip, shadow) of the selection. In each
+    // layout the edit reaches, an element whose part has another style loses
+    // the keys of lsDroppedKeys and gets the page's action with the style
+    // and the inherit flag of eStyleProperty; a layout with its own style
+    // keeps it unless the edit is made there. Nothing for nStyle < 0.
+    struct PartStyleSwitch {
+        QString strText;
+        MU::ElementProperty eStyleProperty = MU::PropLeft;
+        int nStyle = -1;
+        QVector<int> lsDroppedKeys;
+        // The part's style in the element's current layout, -1 without it.
+        std::function<int(MUElement *pElement)> fnStyle;
+        std::function<MUElementCommandAction *(MUElement *pElement)> fnAction;
+        int nStyleParam = 0;
+        int nInheritsParam = 0;
+    };
+    void switchPartStyle(const PartStyleSwitch &change);
 
 public slots:
     // The widget's edit is finished: its next edit is a new undo step.

@@ -519,11 +519,8 @@ void MUBorderPage::removeOverride()
         nId = kEndSize;
     MUDocument *pDocument = getDocument();
     const bool bArrow = nId >= kStartType;
-    QList<MUElement *> lsEdited;
-    for (MUElement *pElement : getSelectedElements()) {
-        if (!bArrow || shapeOf(pElement))
-            lsEdited << pElement;
-    }
+    const QList<MUElement *> lsEdited =
+        getSelectedElementsWhere([bArrow](MUElement *pElement) { return !bArrow || shapeOf(pElement); });
     removeOverrideInLayouts(lsEdited, nId, [&](MUCommand *pCommand, MUElement *pElement, const LayoutKey &key) {
         QMap<int, bool> mapInherits;
         mapInherits.insert(nId, true);

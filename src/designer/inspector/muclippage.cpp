@@ -367,37 +367,24 @@ void MUClipPage::changeUnit(int nProperty, int nState)
 
 void MUClipPage::onClippingStyleChanged(int nIndex)
 {
-    MUDocument *pDocument = getDocument();
-    MUSymbol *pSymbol = pDocument ? pDocument->getCurrentSymbol() : nullptr;
-    const QList<MUElement *> lsElements = getSelectedElements();
-    if (lsElements.isEmpty() || !pSymbol || nIndex < 0)
-        return;
-    const bool bResponsive = pSymbol->isResponsiveMode();
+    PartStyleSwitch change;
+    change.strText = tr("Change Clipping Style");
+    change.eStyleProperty = MU::PropClipStyle;
+    change.nStyle = nIndex;
     // The lengths the new style does not draw with lose their keys.
     const QVector<int> lsKept = lengthsOf(nIndex);
-    QVector<int> lsDropped;
     for (int nProperty = MU::PropClipRectTop; nProperty <= MU::PropClipCircleRadius; ++nProperty) {
         if (!lsKept.contains(nProperty))
-            lsDropped << nProperty;
+            change.lsDroppedKeys << nProperty;
     }
-    auto *pCommand = new MUCommand(pDocument, tr("Change Clipping Style"), this, nullptr);
-    forEachLayoutOfEdit(lsElements, pSymbol, [&](MUElement *pElement, const LayoutKey &key) {
-        MUClip *pClip = pElement->getClip();
-        const bool bNotBase = bResponsive && key != kBaseLayout;
-        const bool bInherit = pElement->isInherit(MU::PropClipStyle);
-        if (!pClip || pClip->getStyle() == nIndex || (!bNotBase && !bInherit))
-            return;
-        removeKeyFrames(pCommand, pElement, key, lsDropped);
-        MUElementCommandAction *pAction = clipAction(pElement);
-        if (!pAction)
-            return;
-        QMap<int, bool> mapInherits;
-        mapInherits.insert(MU::PropClipStyle, bInherit && !bNotBase);
-        pAction->m_lsParams.at(kClipParamStyle)->setValue(nIndex);
-        pAction->m_lsParams.at(kClipParamInherits)->setValue(mapInherits);
-        pCommand->addAction(pAction);
-    });
-    processCommand(pCommand);
+    change.fnStyle = [](MUElement *pElement) {
+        const MUClip *pClip = pElement->getClip();
+        return pClip ? int(pClip->getStyle()) : -1;
+    };
+    change.fnAction = clipAction;
+    change.nStyleParam = kClipParamStyle;
+    change.nInheritsParam = kClipParamInherits;
+    switchPartStyle(change);
 }
 
 void MUClipPage::removeOverride()
@@ -411,11 +398,8 @@ void MUClipPage::removeOverride()
     }
     QMap<int, bool> mapInherits;
     mapInherits.insert(nProperty, true);
-    QList<MUElement *> lsWithBase;
-    for (MUElement *pElement : getSelectedElements()) {
-        if (pElement->getClip(kBaseLayout))
-            lsWithBase << pElement;
-    }
+    const QList<MUElement *> lsWithBase =
+        getSelectedElementsWhere([](MUElement *pElement) { return pElement->getClip(kBaseLayout) != nullptr; });
     removeOverrideInLayouts(lsWithBase, nProperty, [&](MUCommand *pCommand, MUElement *pElement, const LayoutKey &key) {
         MUClip *pBase = pElement->getClip(kBaseLayout);
         MUClip *pClip = pElement->getClip();

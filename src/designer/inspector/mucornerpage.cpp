@@ -330,11 +330,8 @@ void MUCornerPage::removeOverride()
     if (nIndex < 0)
         return;
     const CornerRow &row = kCorners[nIndex];
-    QList<MUElement *> lsWithBase;
-    for (MUElement *pElement : getSelectedElements()) {
-        if (cornerOf(pElement, kBaseLayout))
-            lsWithBase << pElement;
-    }
+    const QList<MUElement *> lsWithBase =
+        getSelectedElementsWhere([](MUElement *pElement) { return cornerOf(pElement, kBaseLayout) != nullptr; });
     removeOverrideInLayouts(lsWithBase, row.eProperty, [&](MUCommand *pCommand, MUElement *pElement, const LayoutKey &key) {
         MUCorner *pBase = cornerOf(pElement, kBaseLayout);
         MUCorner *pCorner = cornerOf(pElement);

@@ -477,11 +477,8 @@ void MUGeneralElementPage::onDisplayChanged(int nIndex)
     edit.bSubmitDirectly = true;
     edit.fnValue = [nValue](MUElement *, const LayoutKey &) { return QVariant(nValue); };
     // An element already showing the value is left alone in every layout.
-    QList<MUElement *> lsSame;
-    for (MUElement *pElement : getSelectedElements()) {
-        if (pElement->getDisplay() == nValue)
-            lsSame << pElement;
-    }
+    const QList<MUElement *> lsSame =
+        getSelectedElementsWhere([nValue](MUElement *pElement) { return pElement->getDisplay() == nValue; });
     edit.fnSkip = [lsSame](MUElement *pElement, const LayoutKey &) { return lsSame.contains(pElement); };
     edit.fnAction = [this, nValue](MUCommand *pCommand, MUElement *pElement, const LayoutKey &layout,
                                    const QMap<int, bool> &mapInherits, bool) {

@@ -343,33 +343,21 @@ void MUShadowPage::changeValue(int nProperty, int nValue)
 
 void MUShadowPage::onShadowStyleChanged(int nIndex)
 {
-    MUDocument *pDocument = getDocument();
-    MUSymbol *pSymbol = pDocument ? pDocument->getCurrentSymbol() : nullptr;
-    const QList<MUElement *> lsElements = getSelectedElements();
-    if (lsElements.isEmpty() || !pSymbol || nIndex < 0)
-        return;
-    const bool bResponsive = pSymbol->isResponsiveMode();
-    auto *pCommand = new MUCommand(pDocument, tr("Change Shadow Style"), this, nullptr);
-    forEachLayoutOfEdit(lsElements, pSymbol, [&](MUElement *pElement, const LayoutKey &key) {
-        MUShadow *pShadow = pElement->getShadow();
-        if (!pShadow || pShadow->getStyle() == nIndex)
-            return;
-        const bool bNotBase = bResponsive && key != kBaseLayout;
-        const bool bInherit = pElement->isInherit(MU::PropShadowStyle);
-        if (!bNotBase && !bInherit)
-            return;
-        QMap<int, bool> mapInherits;
-        mapInherits.insert(MU::PropShadowStyle, bInherit && !bNotBase);
-        // A switched-off shadow keeps no animation of its values.
-        if (nIndex != MUShadow::ShadowDrop)
-            removeKeyFrames(pCommand, pElement, key, kValueProperties);
-        if (MUElementCommandAction *pAction = shadowAction(pElement)) {
-            pAction->m_lsParams.at(kShadowParamStyle)->setValue(nIndex);
-            pAction->m_lsParams.at(kShadowParamInherits)->setValue(mapInherits);
-            pCommand->addAction(pAction);
-        }
-    });
-    processCommand(pCommand);
+    PartStyleSwitch change;
+    change.strText = tr("Change Shadow Style");
+    change.eStyleProperty = MU::PropShadowStyle;
+    change.nStyle = nIndex;
+    // A switched-off shadow keeps no animation of its values.
+    if (nIndex != MUShadow::ShadowDrop)
+        change.lsDroppedKeys = kValueProperties;
+    change.fnStyle = [](MUElement *pElement) {
+        const MUShadow *pShadow = pElement->getShadow();
+        return pShadow ? int(pShadow->getStyle()) : -1;
+    };
+    change.fnAction = shadowAction;
+    change.nStyleParam = kShadowParamStyle;
+    change.nInheritsParam = kShadowParamInherits;
+    switchPartStyle(change);
 }
 
 void MUShadowPage::onShowPresetPopup()
@@ -416,11 +404,8 @@ void MUShadowPage::removeOverride()
         nProperty = MU::PropShadowColor;
     QMap<int, bool> mapInherits;
     mapInherits.insert(nProperty, true);
-    QList<MUElement *> lsWithBase;
-    for (MUElement *pElement : getSelectedElements()) {
-        if (pElement->getShadow(kBaseLayout))
-            lsWithBase << pElement;
-    }
+    const QList<MUElement *> lsWithBase =
+        getSelectedElementsWhere([](MUElement *pElement) { return pElement->getShadow(kBaseLayout) != nullptr; });
     removeOverrideInLayouts(lsWithBase, nProperty, [&](MUCommand *pCommand, MUElement *pElement, const LayoutKey &key) {
         MUShadow *pBase = pElement->getShadow(kBaseLayout);
         MUShadow *pShadow = pElement->getShadow();

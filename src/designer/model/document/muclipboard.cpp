@@ -443,6 +443,21 @@ bool MUClipBoard::isFromThisProcess(const QMimeData *pData)
     return pData && pData->hasFormat(strFormat) && pData->data(strFormat) == processToken();
 }
 
+bool MUClipBoard::readElementPaste(const QMimeData *pData, ElementClip &clip) const
+{
+    const bool bOurs = isFromThisProcess(pData);
+    MUDocument *pSource = bOurs ? getClipboardSourceDocument() : nullptr;
+    if (bOurs && !pSource)
+        return false;
+    QJsonArray jaEntries;
+    if (!readElementData(pData, jaEntries))
+        return false;
+    clip.jaEntries = jaEntries;
+    clip.pSourceDocument = pSource;
+    clip.pSourceScene = pSource ? getClipboardSourceScene() : nullptr;
+    return true;
+}
+
 bool MUClipBoard::readSceneData(const QMimeData *pData, QJsonArray &jaScenes)
 {
     auto isScene = [](const QJsonValue &jvEntry) {

@@ -76,6 +76,18 @@ public:
     static bool isFromThisProcess(const QMimeData *pData);
     static QByteArray processToken();
 
+    // Element data to paste, with where it was copied from: a document and
+    // scene for data of this process, none for another program's.
+    struct ElementClip {
+        QJsonArray jaEntries;
+        MUDocument *pSourceDocument = nullptr;
+        MUScene *pSourceScene = nullptr;
+    };
+    // False, leaving clip untouched, when the data is ours but its source
+    // document has closed (the copied resources went with it), or when
+    // readElementData refuses it.
+    bool readElementPaste(const QMimeData *pData, ElementClip &clip) const;
+
     // Actions copied in the events dialog: an array of {"actionType",
     // "actionData"} objects. The reader keeps the entries whose type is a
     // known action and whose data is an object, in order, and skips the

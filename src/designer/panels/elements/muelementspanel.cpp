@@ -261,19 +261,13 @@ void MUElementsPanel::pasteMimeData(const QMimeData *pData, bool bWithAnimations
     }
     if (!pData || !pData->hasFormat(QString::fromLatin1(MUClipBoard::kElementMimeType)))
         return;
-    MUClipBoard *pClipBoard = MUClipBoard::getInstance();
-    const bool bOurs = MUClipBoard::isFromThisProcess(pData);
-    MUDocument *pSource = bOurs ? pClipBoard->getClipboardSourceDocument() : nullptr;
-    if (bOurs && !pSource)
-        return;
-    QJsonArray jaEntries;
-    if (!MUClipBoard::readElementData(pData, jaEntries) || jaEntries.isEmpty())
+    MUClipBoard::ElementClip clip;
+    if (!MUClipBoard::getInstance()->readElementPaste(pData, clip) || clip.jaEntries.isEmpty())
         return;
     MUCanvasPaste::Placement placement;
     placement.bOwnPlace = true;
     MUCanvasPaste::ElementPaste paste = MUCanvasPaste::pasteElements(
-        m_pDocument, jaEntries, pSource, pSource ? pClipBoard->getClipboardSourceScene() : nullptr,
-        bWithAnimations, placement);
+        m_pDocument, clip.jaEntries, clip.pSourceDocument, clip.pSourceScene, bWithAnimations, placement);
     if (!paste.pCommand)
         return;
     if (paste.pCommand->getActions().isEmpty()) {

@@ -227,10 +227,19 @@ void TestClipBoard::sourceClearedWhenDocumentGoes()
     selectOnly(pScene, {appendElement(pScene, MU::ElementDiv, 0, 0)});
     MUClipBoard::getInstance()->copyElements(pDoc);
     QCOMPARE(MUClipBoard::getInstance()->getClipboardSourceDocument(), pDoc);
+    MUClipBoard::ElementClip clip;
+    QVERIFY(MUClipBoard::getInstance()->readElementPaste(QGuiApplication::clipboard()->mimeData(), clip));
+    QCOMPARE(clip.jaEntries.size(), 1);
+    QCOMPARE(clip.pSourceDocument, pDoc);
+    QCOMPARE(clip.pSourceScene, pScene);
     delete pDoc;
     QVERIFY(!MUClipBoard::getInstance()->getClipboardSourceDocument());
     QVERIFY(!MUClipBoard::getInstance()->getClipboardSourceScene());
     QVERIFY(!clipboardBytes("murel-element").isEmpty());
+    // Our own data without its document: the copied resources are gone.
+    MUClipBoard::ElementClip orphan;
+    QVERIFY(!MUClipBoard::getInstance()->readElementPaste(QGuiApplication::clipboard()->mimeData(), orphan));
+    QVERIFY(orphan.jaEntries.isEmpty());
 }
 
 namespace {
