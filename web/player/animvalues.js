@@ -134,9 +134,13 @@ export const overlayValues = (record, values) => {
         break;
       }
       case 'fill': {
+        // A colour needs no copy of the fill it replaces.
+        if (p === 'fc' && Array.isArray(v)) {
+          rec.f = [1, ...v];
+          break;
+        }
         const f = Array.isArray(rec.f) ? rec.f.slice() : null;
-        if (p === 'fc' && Array.isArray(v)) rec.f = [1, ...v];
-        else if (f && f[0] === 2 && p === 'ga' && f[1] === 0) rec.f = (f[2] = num(v) ?? f[2], f);
+        if (f && f[0] === 2 && p === 'ga' && f[1] === 0) rec.f = (f[2] = num(v) ?? f[2], f);
         else if (f && f[0] === 2 && f[1] === 1 && p !== 'ga') rec.f = (f[p === 'gX' ? 2 : 3] = num(v) ?? 0, f);
         break;
       }

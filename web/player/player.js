@@ -29,7 +29,9 @@ export const createPlayer = ({ data, host, env, parent = null, symbolNode = null
   player.root = root;
   let transition = null;
   let unbind = [];
-  let animated = new Set();
+  // The values of the last render, keyed by element: those elements are
+  // written again when their animation ends.
+  let animated = {};
   let sceneEvents = new Map();
   const reported = new WeakSet();
   let inScriptError = 0;
@@ -189,7 +191,7 @@ export const createPlayer = ({ data, host, env, parent = null, symbolNode = null
     player.view = host.buildView(index);
     host.el.appendChild(player.view.el);
     player.timelines = [];
-    animated = new Set();
+    animated = {};
     host.layoutView(player.view);
     compileAll();
     setupView(player.view);
@@ -243,7 +245,7 @@ export const createPlayer = ({ data, host, env, parent = null, symbolNode = null
       compileAll();
       player.compiledFor = key.slice();
     }
-    animated = new Set();
+    animated = {};
     player.render();
   };
 
@@ -252,14 +254,18 @@ export const createPlayer = ({ data, host, env, parent = null, symbolNode = null
     const view = player.view;
     if (!view?.root) return;
     const values = mergeValues(player.timelines.filter((t) => t.touched).map((t) => t.values()));
-    const now = new Set(Object.keys(values));
+    // Read by apply before it writes anything: one object serves every node.
+    const over = { record: null, animated: undefined };
     const draw = (node, parentBox, parentChanged) => {
       const id = node === view.root ? '0' : node.valueKey ?? String(node.elem.id);
       let changed = parentChanged;
-      if (now.has(id) || animated.has(id) || parentChanged) {
+      const own = values[id];
+      if (own !== undefined || animated[id] !== undefined || parentChanged) {
         const before = node.box;
         const record = node.values ?? {};
-        const box = node.apply(overlayValues(record, values[id]), parentBox.width, parentBox.height, { record, animated: values[id] });
+        over.record = record;
+        over.animated = own;
+        const box = node.apply(overlayValues(record, own), parentBox.width, parentBox.height, over);
         changed = !before || before.width !== box.width || before.height !== box.height;
       }
       if (node.forcedDisplay !== undefined) writeStyle(node, node.el, 'display', node.forcedDisplay);
@@ -267,7 +273,7 @@ export const createPlayer = ({ data, host, env, parent = null, symbolNode = null
     };
     const [w, h] = host.size();
     draw(view.root, { width: w, height: h }, false);
-    animated = now;
+    animated = values;
     // An animated volume ("vol", percent) goes to the media element itself.
     for (const [id, control] of player.media) {
       const vol = parseFloat(values[id]?.vol);

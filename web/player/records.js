@@ -55,6 +55,16 @@ export const borderOffset = (record, kind) => {
   return Array.isArray(l) && l.length >= 2 && Number.isFinite(l[1]) && l[0] >= 1 && l[0] <= 3 ? l[1] : 0;
 };
 
+// Sets `box` from its offsets (xs, ys) and size in px, measured from the
+// parent's edges that `anchor` names.
+const placeBox = (box, anchor, xs, ys, width, height, parentWidth, parentHeight) => {
+  const { border } = box;
+  box.width = width;
+  box.height = height;
+  box.left = anchor === 1 || anchor === 2 ? parentWidth - xs - (width + 2 * border) : xs;
+  box.top = anchor === 2 || anchor === 3 ? parentHeight - ys - (height + 2 * border) : ys;
+};
+
 // The box in px: content width and height, border width, and the left and
 // top edges of the border box in the parent's content box.
 export const computeBox = (record, parentWidth, parentHeight, kind) => {
@@ -66,6 +76,13 @@ export const computeBox = (record, parentWidth, parentHeight, kind) => {
     warn('skipping a malformed box "r"', r);
     return box;
   }
+  const anchor = Number.isInteger(r[4]) ? r[4] : 0;
+  // All four in px, as most boxes and every frame of a moving one: the
+  // numbers themselves, without parsing.
+  if (Number.isFinite(r[0]) && Number.isFinite(r[1]) && Number.isFinite(r[2]) && Number.isFinite(r[3])) {
+    placeBox(box, anchor, r[0], r[1], r[2], r[3], parentWidth, parentHeight);
+    return box;
+  }
   const x = parseLength(r[0]);
   const y = parseLength(r[1]);
   const w = parseLength(r[2]);
@@ -74,7 +91,6 @@ export const computeBox = (record, parentWidth, parentHeight, kind) => {
     warn('skipping a malformed box "r"', r);
     return box;
   }
-  const anchor = Number.isInteger(r[4]) ? r[4] : 0;
   const bothAuto = w.unit === 'a' && h.unit === 'a';
   const direct = (len, parent) => (len.unit === '%' ? parent * len.value : len.value);
   let width;
@@ -89,13 +105,7 @@ export const computeBox = (record, parentWidth, parentHeight, kind) => {
     width = direct(w, parentWidth);
     height = h.value === 0 ? 0 : width / h.value;
   }
-  const px = (len, parent) => (len.unit === '%' ? parent * len.value : len.value);
-  const xs = px(x, parentWidth);
-  const ys = px(y, parentHeight);
-  box.width = width;
-  box.height = height;
-  box.left = anchor === 1 || anchor === 2 ? parentWidth - xs - (width + 2 * border) : xs;
-  box.top = anchor === 2 || anchor === 3 ? parentHeight - ys - (height + 2 * border) : ys;
+  placeBox(box, anchor, direct(x, parentWidth), direct(y, parentHeight), width, height, parentWidth, parentHeight);
   return box;
 };
 
@@ -115,8 +125,10 @@ const slot = (values, i, fallback) => {
 // The transform values of "t" ([rotate, scale %, skew, translate, origin %]),
 // scales and origins as fractions.
 // Most elements have no transform: they share one frozen set of values.
+// `into`, when given, is filled and returned instead of a new object: the
+// renderer reads a transform per element every frame while one animates.
 const noTransform = Object.freeze({ rx: 0, ry: 0, rz: 0, sx: 1, sy: 1, sz: 1, kx: 0, ky: 0, tx: 0, ty: 0, tz: 0, ox: 0.5, oy: 0.5, oz: 0 });
-export const readTransform = (t) => {
+export const readTransform = (t, into = {}) => {
   if (t === undefined) return noTransform;
   if (!Array.isArray(t)) {
     warn('skipping a malformed transform "t"', t);
@@ -127,30 +139,41 @@ export const readTransform = (t) => {
   const k = group(t, 2);
   const tr = group(t, 3);
   const o = group(t, 4);
-  return {
-    rx: slot(r, 0, 0), ry: slot(r, 1, 0), rz: slot(r, 2, 0),
-    sx: slot(s, 0, 100) / 100, sy: slot(s, 1, 100) / 100, sz: slot(s, 2, 100) / 100,
-    kx: slot(k, 0, 0), ky: slot(k, 1, 0),
-    tx: slot(tr, 0, 0), ty: slot(tr, 1, 0), tz: slot(tr, 2, 0),
-    ox: slot(o, 0, 50) / 100, oy: slot(o, 1, 50) / 100, oz: slot(o, 2, 0),
-  };
+  into.rx = slot(r, 0, 0);
+  into.ry = slot(r, 1, 0);
+  into.rz = slot(r, 2, 0);
+  into.sx = slot(s, 0, 100) / 100;
+  into.sy = slot(s, 1, 100) / 100;
+  into.sz = slot(s, 2, 100) / 100;
+  into.kx = slot(k, 0, 0);
+  into.ky = slot(k, 1, 0);
+  into.tx = slot(tr, 0, 0);
+  into.ty = slot(tr, 1, 0);
+  into.tz = slot(tr, 2, 0);
+  into.ox = slot(o, 0, 50) / 100;
+  into.oy = slot(o, 1, 50) / 100;
+  into.oz = slot(o, 2, 0);
+  return into;
 };
 
 const num = (v) => +v.toFixed(6);
 
 // The CSS transform: a point is scaled, skewed along y then x, rotated about
 // z, y and x, and translated last, about the origin.
+// Built by concatenation: this runs per element every frame while a
+// transform animates.
+const then = (css, part) => (css ? `${css} ${part}` : part);
 export const transformCss = (tf) => {
   if (tf === noTransform) return '';
-  const parts = [];
-  if (tf.tx || tf.ty || tf.tz) parts.push(`translate3d(${num(tf.tx)}px, ${num(tf.ty)}px, ${num(tf.tz)}px)`);
-  if (tf.rx) parts.push(`rotateX(${num(tf.rx)}deg)`);
-  if (tf.ry) parts.push(`rotateY(${num(tf.ry)}deg)`);
-  if (tf.rz) parts.push(`rotateZ(${num(tf.rz)}deg)`);
-  if (tf.kx) parts.push(`skewX(${num(tf.kx)}deg)`);
-  if (tf.ky) parts.push(`skewY(${num(tf.ky)}deg)`);
-  if (tf.sx !== 1 || tf.sy !== 1 || tf.sz !== 1) parts.push(`scale3d(${num(tf.sx)}, ${num(tf.sy)}, ${num(tf.sz)})`);
-  return parts.join(' ');
+  let css = '';
+  if (tf.tx || tf.ty || tf.tz) css = `translate3d(${num(tf.tx)}px, ${num(tf.ty)}px, ${num(tf.tz)}px)`;
+  if (tf.rx) css = then(css, `rotateX(${num(tf.rx)}deg)`);
+  if (tf.ry) css = then(css, `rotateY(${num(tf.ry)}deg)`);
+  if (tf.rz) css = then(css, `rotateZ(${num(tf.rz)}deg)`);
+  if (tf.kx) css = then(css, `skewX(${num(tf.kx)}deg)`);
+  if (tf.ky) css = then(css, `skewY(${num(tf.ky)}deg)`);
+  if (tf.sx !== 1 || tf.sy !== 1 || tf.sz !== 1) css = then(css, `scale3d(${num(tf.sx)}, ${num(tf.sy)}, ${num(tf.sz)})`);
+  return css;
 };
 
 const centreOrigin = '50% 50% 0px';

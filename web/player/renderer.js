@@ -6,7 +6,7 @@
 // one property at a time, and only when they changed.
 
 import { mergeRecord, computeBox, readTransform, transformCss, originCss } from './records.js';
-import { borderStyle, cornerStyle, fillStyle, paintsFill, paintedBorderWidth, readShadow, boxShadowCss, dropShadowCss, filterCss, clipCss, plainStyle } from './styles.js';
+import { borderStyle, cornerStyle, fillStyle, paintsFill, paintedBorderWidth, readShadow, boxShadowCss, dropShadowCss, filterCss, clipCss, opacityCss, overflowCss, displayCss, cursorCss } from './styles.js';
 import { kinds } from './kinds.js';
 import { overlaidKeys } from './animvalues.js';
 
@@ -50,6 +50,20 @@ const writeLength = (node, name, v, lastV) => {
 
 const writeAll = (node, target, styles) => {
   for (const name in styles) writeStyle(node, target, name, styles[name]);
+};
+
+// The plain values (plainStyle), written every apply. The opacity's text
+// is made again only when its number changes.
+const writePlain = (node, el, values) => {
+  const o = values.o;
+  if (node.opacityText === undefined || o !== node.opacityOf) {
+    node.opacityOf = o;
+    node.opacityText = opacityCss(o);
+  }
+  writeStyle(node, el, 'opacity', node.opacityText);
+  writeStyle(node, el, 'overflow', overflowCss(values.of));
+  writeStyle(node, el, 'display', displayCss(values.d));
+  writeStyle(node, el, 'cursor', cursorCss(values.c));
 };
 
 const baseElement = (doc) => {
@@ -151,13 +165,14 @@ const applyValues = (node, values, parentWidth, parentHeight, ctx, over) => {
   last.animated = animated;
   last.parentWidth = parentWidth;
   last.parentHeight = parentHeight;
-  const { box, fill, shadow } = applyBase(node, values, parentWidth, parentHeight, ctx, groups);
-  if (groups & (kindGroups[node.kind] ?? ALL)) kind.apply?.(node, values, box, ctx, { fill, shadow });
+  const box = applyBase(node, values, parentWidth, parentHeight, ctx, groups);
+  if (groups & (kindGroups[node.kind] ?? ALL)) kind.apply?.(node, values, box, ctx, { fill: node.styled.fill, shadow: node.styled.shadow });
   return box;
 };
 
 // What every kind writes on its own element; of the style groups only
-// those in `groups`, the others as the last apply left them.
+// those in `groups`, the others as the last apply left them. Returns the
+// box; the fill and shadow read are in `node.styled`.
 const applyBase = (node, values, parentWidth, parentHeight, ctx, groups = ALL) => {
   const { el } = node;
   const kept = node.styled;
@@ -195,9 +210,10 @@ const applyBase = (node, values, parentWidth, parentHeight, ctx, groups = ALL) =
   if (groups & CLIP) writeStyle(node, el, 'clipPath', clipCss(values.wc));
   // Written every time: a hidden element's "display" is written over the
   // record's by others, and written back from the record here.
-  writeAll(node, el, plainStyle(values));
+  writePlain(node, el, values);
   if (groups & TRANSFORM) {
-    const tf = readTransform(values.t);
+    // Read into the node's own object: transformCss and originCss keep nothing of it.
+    const tf = readTransform(values.t, node.transformRead ?? (node.transformRead = {}));
     writeStyle(node, el, 'transform', transformCss(tf));
     writeStyle(node, el, 'transformOrigin', originCss(tf));
   }
@@ -212,7 +228,7 @@ const applyBase = (node, values, parentWidth, parentHeight, ctx, groups = ALL) =
   if (node.kind === 8) applyPerspective(node, values.pso);
   if (groups === ALL) applyAttributes(node, values);
   if (groups & (BORDER | FILL)) applyPointer(node, fill, border, ctx);
-  return { box, fill, shadow };
+  return box;
 };
 
 // A symbol instance takes the pointer only where it paints: on its own

@@ -82,7 +82,10 @@ export const fillStyle = (f, resolveImage = () => null) => {
   if (!Array.isArray(f)) return bad();
   switch (f[0]) {
     case 1:
-      return isColor(f, 1) ? { ...noFill, backgroundColor: rgba(f[1], f[2], f[3], f[4]) } : bad();
+      // A literal, not a spread of noFill: an animated colour makes one per frame.
+      return isColor(f, 1)
+        ? { backgroundColor: rgba(f[1], f[2], f[3], f[4]), backgroundImage: 'none', backgroundSize: 'auto', backgroundPosition: '0% 0%', backgroundRepeat: 'repeat' }
+        : bad();
     case 2: {
       if (f[1] === 0) {
         const stops = stopsCss(f[3]);
@@ -183,12 +186,17 @@ export const clipCss = (wc) => {
 
 const overflows = { 0: 'visible', 1: 'hidden', 2: 'scroll', 3: 'auto' };
 
-// "o", "of", "d" and "c".
+// "o", "of", "d" and "c", each on its own: the renderer writes them every
+// frame without building plainStyle's object.
+export const opacityCss = (o) => (Number.isFinite(o) ? String(num(o / 100)) : '1');
+export const overflowCss = (of) => overflows[of] ?? 'visible';
+export const displayCss = (d) => (d === 0 ? 'none' : '');
+export const cursorCss = (c) => (typeof c === 'string' ? c : '');
 export const plainStyle = (record) => ({
-  opacity: Number.isFinite(record.o) ? String(num(record.o / 100)) : '1',
-  overflow: overflows[record.of] ?? 'visible',
-  display: record.d === 0 ? 'none' : '',
-  cursor: typeof record.c === 'string' ? record.c : '',
+  opacity: opacityCss(record.o),
+  overflow: overflowCss(record.of),
+  display: displayCss(record.d),
+  cursor: cursorCss(record.c),
 });
 
 const hAlign = { 1: 'left', 2: 'right', 4: 'center', 8: 'justify' };

@@ -15,7 +15,11 @@ let page;
 before(async () => {
   const bundle = await build({
     stdin: {
-      contents: "import { buildNode } from './renderer.js'; import { overlayValues } from './animvalues.js'; Object.assign(window, { buildNode, overlayValues });",
+      contents: [
+        "import { buildNode } from './renderer.js'; import { overlayValues } from './animvalues.js';",
+        "import { createPlayer } from './player.js'; import { mountStage } from './stage.js'; import { indexResources, resourceLinks } from './resources.js';",
+        'Object.assign(window, { buildNode, overlayValues, createPlayer, mountStage, indexResources, resourceLinks });',
+      ].join(' '),
       resolveDir: playerDir,
     },
     bundle: true, write: false, format: 'iife', logLevel: 'silent',
@@ -146,6 +150,86 @@ test('frames of a playing timeline leave each element as a full apply would', as
   for (const [name, frames] of Object.entries(results)) {
     for (const { frame, got, want } of frames) assert.deepEqual(got, want, `${name}, ${frame}`);
   }
+});
+
+// Two timelines: the main one animates element 12, the other element 11 in
+// most of its style groups, its size too (its child 13 is half as big).
+const handedBackDoc = {
+  w: 400, h: 300, resources: [],
+  scenes: [{
+    id: 1, k: 8, n: 'Scene', rp: [[0, 0, { r: [0, 0, 400, 300, 0], f: [1, 255, 255, 255, 255] }]],
+    elems: [
+      {
+        id: 11, k: 5, rp: [[0, 0, { r: [10, 20, 100, 80, 0], f: [1, 220, 65, 65, 255], l: [1, 2, 120, 22, 0, 255], lr: [4, 4, 4, 4], sh: [5, 90, 3, 0, 0, 0, 128], fe: [0, 0, 100, 100, 100, 0, 0, 0], wc: [1, 1, 2, 3, 4], o: 80, t: [[0, 0, 10]], txt: TXT('<b>hi</b>') }]],
+        elems: [{ id: 13, k: 5, rp: [[0, 0, { r: [0, 0, '50%', '50%', 0], f: [1, 1, 2, 3, 255] }]] }],
+      },
+      { id: 12, k: 5, rp: [[0, 0, { r: [200, 20, 50, 50, 0], f: [1, 9, 9, 9, 255] }]] },
+    ],
+    timelines: [
+      { id: 1, n: 'Main', dur: 1000, ra: [[0, 0, [{ el: 12, p: 'o', t: 0, d: 1000, s: 100, e: 0 }]]] },
+      {
+        id: 2, n: 'Other', dur: 1000, ra: [[0, 0, [
+          { el: 11, p: 'lt', t: 0, d: 1000, s: '10px', e: '110px' },
+          { el: 11, p: 'w', t: 0, d: 1000, s: '100px', e: '160px' },
+          { el: 11, p: 'o', t: 0, d: 1000, s: 80, e: 20 },
+          { el: 11, p: 'rZ', t: 0, d: 1000, s: '10deg', e: '90deg' },
+          { el: 11, p: 'fc', t: 0, d: 1000, s: [220, 65, 65, 255], e: [0, 0, 255, 255] },
+          { el: 11, p: 'lw', t: 0, d: 1000, s: '2px', e: '8px' },
+          { el: 11, p: 'shd', t: 0, d: 1000, s: 3, e: 9 },
+          { el: 11, p: 'fbf', t: 0, d: 1000, s: 0, e: 4 },
+          { el: 11, p: 'tlr', t: 0, d: 1000, s: '4px', e: '20px' },
+          { el: 11, p: 'crt', t: 0, d: 1000, s: '1px', e: '10px' },
+          { el: 11, p: 'fz', t: 0, d: 1000, s: '18px', e: '30px' },
+        ]]],
+      },
+    ],
+  }],
+};
+
+// An element whose animation goes away while others play on must be drawn
+// again from its record alone: what a stage that never played shows.
+test('an element no timeline animates any more is drawn as its record says', async () => {
+  const result = await page.evaluate((doc) => {
+    const list = (root) => [root, ...root.querySelectorAll('*')].map((el) => [
+      el.getAttribute('data-part'),
+      [...el.style].map((p) => `${p}: ${el.style.getPropertyValue(p)}`).sort(),
+      [...el.attributes].filter((a) => a.name !== 'style').map((a) => `${a.name}=${a.value}`).sort(),
+      el.children.length === 0 ? el.textContent : '',
+    ]);
+    // Both stages with the same id prefix: their SVG reference ids match.
+    const mount = () => {
+      const container = document.createElement('div');
+      document.body.appendChild(container);
+      const links = resourceLinks(indexResources(doc.resources), '');
+      return { container, stage: window.mountStage(container, doc, links, {}, { idPrefix: 'x' }) };
+    };
+    const played = mount();
+    const player = window.createPlayer({ data: doc, host: played.stage.host, env: { window, clock: null } });
+    player.activateScene(0, null, false);
+    const [main, other] = player.timelines;
+    const elementOf = (mounted) => mounted.container.querySelector('[data-id="11"]');
+    const frames = [];
+    for (const t of [300, 600]) {
+      main.seekQuietly(t);
+      other.seekQuietly(t);
+      player.render();
+      frames.push(list(elementOf(played)));
+    }
+    // Nothing takes a timeline back yet; one that leaves the elements alone
+    // again stands for any way an element's animation ends.
+    other.touched = false;
+    main.seekQuietly(900);
+    player.render();
+    const reference = mount();
+    const out = { animated: frames, handedBack: list(elementOf(played)), want: list(elementOf(reference)), mainOpacity: played.container.querySelector('[data-id="12"]').style.opacity };
+    played.container.remove();
+    reference.container.remove();
+    return out;
+  }, handedBackDoc);
+  // The frames before did animate the element.
+  for (const frame of result.animated) assert.notDeepEqual(frame, result.want);
+  assert.deepEqual(result.handedBack, result.want);
+  assert.equal(result.mainOpacity, '0.1');
 });
 
 test('a frame that animates the opacity reads no other style group of the record', async () => {
