@@ -38,7 +38,7 @@ bool isPrintableKey(int nKey)
     return nKey >= 32 && nKey <= 126;
 }
 
-// Numbered past the shared actions' gap.
+// The function editor's own actions, beside the shared ones.
 const QVector<MUActionCodeEdit::ActionRow> kFunctionRows = {
     {MUFunctionContentEdit::EditName, QT_TRANSLATE_NOOP("MUFunctionContentEdit", "Edit Name"), "edit_text",
      QKeySequence::UnknownKey, false},

@@ -253,41 +253,35 @@ void MUAbstractInspectorPage::editProperty(const PropertyEdit &edit, QWidget *pS
     if (edit.bAnimatable && !getCurrentTimeline())
         return;
     const bool bResponsive = pSymbol->isResponsiveMode();
-    const QVector<LayoutKey> lsLayouts = getBreakpointIds(pSymbol);
     auto *pCommand = new MUCommand(pDocument, edit.strText, edit.bWithoutSender ? nullptr : this, nullptr);
-    for (MUElement *pElement : lsElements) {
-        const LayoutKey shown = pElement->getCurrentLayoutID();
-        for (const LayoutKey &key : lsLayouts) {
-            pElement->setCurrentLayoutID(key);
-            if (edit.fnSkip && edit.fnSkip(pElement, key))
-                continue;
-            const bool bNotBase = bResponsive && key != kBaseLayout;
-            const bool bHasKeyframe = edit.bAnimatable && hasKeyframe(pElement, edit.eProperty, key);
-            const QVariant vValue = edit.fnValue ? edit.fnValue(pElement, key) : QVariant();
-            if (edit.bAnimatable && (bHasKeyframe || pDocument->isAutoKeyframeMode())) {
-                MUTimeline *pTimeline = timelineOf(pElement);
-                MUAnimation *pAnimation = pTimeline ? pTimeline->getAnimation(pElement, key) : nullptr;
-                // Outside responsive mode a layout animating on its own is left alone.
-                if (!bNotBase && pAnimation && bHasKeyframe && !pAnimation->isPropInherit(edit.eProperty))
-                    continue;
-                edit.fnAction(pCommand, pElement, key, QMap<int, bool>(), true);
-                if (!edit.bKeyAfterLoop) {
-                    addKeyframe(pElement, edit.eProperty, pCommand, key, vValue, true);
-                    pElement->setCurrentLayoutID(key);
-                }
-                continue;
+    MULayoutPage::forEachLayoutOfEdit(lsElements, pSymbol, [&](MUElement *pElement, const LayoutKey &key) {
+        if (edit.fnSkip && edit.fnSkip(pElement, key))
+            return;
+        const bool bNotBase = bResponsive && key != kBaseLayout;
+        const bool bHasKeyframe = edit.bAnimatable && hasKeyframe(pElement, edit.eProperty, key);
+        const QVariant vValue = edit.fnValue ? edit.fnValue(pElement, key) : QVariant();
+        if (edit.bAnimatable && (bHasKeyframe || pDocument->isAutoKeyframeMode())) {
+            MUTimeline *pTimeline = timelineOf(pElement);
+            MUAnimation *pAnimation = pTimeline ? pTimeline->getAnimation(pElement, key) : nullptr;
+            // Outside responsive mode a layout animating on its own is left alone.
+            if (!bNotBase && pAnimation && bHasKeyframe && !pAnimation->isPropInherit(edit.eProperty))
+                return;
+            edit.fnAction(pCommand, pElement, key, QMap<int, bool>(), true);
+            if (!edit.bKeyAfterLoop) {
+                addKeyframe(pElement, edit.eProperty, pCommand, key, vValue, true);
+                pElement->setCurrentLayoutID(key);
             }
-            const int nStatic = edit.nStaticProperty >= 0 ? edit.nStaticProperty : int(edit.eProperty);
-            const bool bInherit = pElement->isInherit(nStatic);
-            // A layout with its own value keeps it unless the edit is made there.
-            if (!bNotBase && !bInherit)
-                continue;
-            QMap<int, bool> mapInherits;
-            MUElementProperty::updateInherit(mapInherits, nStatic, bInherit && !bNotBase);
-            edit.fnAction(pCommand, pElement, key, mapInherits, false);
+            return;
         }
-        pElement->setCurrentLayoutID(shown);
-    }
+        const int nStatic = edit.nStaticProperty >= 0 ? edit.nStaticProperty : int(edit.eProperty);
+        const bool bInherit = pElement->isInherit(nStatic);
+        // A layout with its own value keeps it unless the edit is made there.
+        if (!bNotBase && !bInherit)
+            return;
+        QMap<int, bool> mapInherits;
+        MUElementProperty::updateInherit(mapInherits, nStatic, bInherit && !bNotBase);
+        edit.fnAction(pCommand, pElement, key, mapInherits, false);
+    });
     if (pCommand->holdsOnlyBuildSteps())
         pCommand->revertBuildSteps();
     if (edit.bKeyAfterLoop && edit.bAnimatable && !pCommand->getActions().isEmpty()) {

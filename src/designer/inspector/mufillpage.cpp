@@ -271,8 +271,6 @@ MUFillPage::MUFillPage(QWidget *pParent) : MUAbstractInspectorPage(pParent)
 {
     ui.setupUi(this);
     ui.m_pSpinAngle->setSuffix(QString(QChar(0x00B0)));
-    for (QToolButton *pButton : {ui.m_pBtAddKeyframeAngle, ui.m_pBtAddKeyframeX, ui.m_pBtAddKeyframeY})
-        pButton->setProperty("isKeyframe", true);
     ui.m_pColorPickerSolid->getAddKeyframeButton()->setStyleSheet(keyframeButtonStyle());
     ui.m_pComboGradientType->addItem(tr("Linear"), int(MUBackground::GradientLinear));
     ui.m_pComboGradientType->addItem(tr("Radial"), int(MUBackground::GradientRadial));

@@ -90,9 +90,10 @@ void gatherInherits(MUElement *pElement, MUSymbol *pSymbol, const QVector<int> &
 void forEachLayoutOfEdit(const QList<MUElement *> &lsElements, MUSymbol *pSymbol,
                          const std::function<void(MUElement *pElement, const LayoutKey &key)> &fn)
 {
+    const QVector<LayoutKey> lsLayouts = MUAbstractInspectorPage::getBreakpointIds(pSymbol);
     for (MUElement *pElement : lsElements) {
         const LayoutKey shown = pElement->getCurrentLayoutID();
-        for (const LayoutKey &key : MUAbstractInspectorPage::getBreakpointIds(pSymbol)) {
+        for (const LayoutKey &key : lsLayouts) {
             pElement->setCurrentLayoutID(key);
             fn(pElement, key);
         }
@@ -103,18 +104,10 @@ void forEachLayoutOfEdit(const QList<MUElement *> &lsElements, MUSymbol *pSymbol
 void forEachOverridingLayout(const QList<MUElement *> &lsElements, MUSymbol *pSymbol, int nProperty,
                              const std::function<void(MUElement *pElement, const LayoutKey &key)> &fn)
 {
-    const LayoutKey base(0, 0);
-    for (MUElement *pElement : lsElements) {
-        const LayoutKey shown = pElement->getCurrentLayoutID();
-        for (const LayoutKey &key : MUAbstractInspectorPage::getBreakpointIds(pSymbol)) {
-            if (key == base)
-                continue;
-            pElement->setCurrentLayoutID(key);
-            if (!pElement->isInherit(nProperty))
-                fn(pElement, key);
-        }
-        pElement->setCurrentLayoutID(shown);
-    }
+    forEachLayoutOfEdit(lsElements, pSymbol, [&](MUElement *pElement, const LayoutKey &key) {
+        if (key != kBaseLayout && !pElement->isInherit(nProperty))
+            fn(pElement, key);
+    });
 }
 
 double roundHalfUp(double dValue)
