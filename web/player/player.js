@@ -257,7 +257,7 @@ export const createPlayer = ({ data, host, env, parent = null, symbolNode = null
     // Read by apply before it writes anything: one object serves every node.
     const over = { record: null, animated: undefined };
     const draw = (node, parentBox, parentChanged) => {
-      const id = node === view.root ? '0' : node.valueKey ?? String(node.elem.id);
+      const id = node === view.root ? '0' : String(node.elem.id);
       let changed = parentChanged;
       const own = values[id];
       if (own !== undefined || animated[id] !== undefined || parentChanged) {

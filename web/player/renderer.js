@@ -52,8 +52,8 @@ const writeAll = (node, target, styles) => {
   for (const name in styles) writeStyle(node, target, name, styles[name]);
 };
 
-// The plain values (plainStyle), written every apply. The opacity's text
-// is made again only when its number changes.
+// The plain values (opacity, overflow, display, cursor), written every
+// apply. The opacity's text is made again only when its number changes.
 const writePlain = (node, el, values) => {
   const o = values.o;
   if (node.opacityText === undefined || o !== node.opacityOf) {
@@ -107,7 +107,7 @@ export const buildNode = (elem, ctx) => {
   const el = proto.el.cloneNode(false);
   el.setAttribute('data-id', String(elem.id));
   if (typeof elem.n === 'string') el.setAttribute('data-name', elem.n);
-  const node = { elem, el, kind: elem.k, children: [], written: new Map(), base: proto.written, parts: {}, box: null, valueKey: String(elem.id) };
+  const node = { elem, el, kind: elem.k, children: [], written: new Map(), base: proto.written, parts: {}, box: null };
   kind.create?.(node, ctx);
   const holder = node.parts.children ?? el;
   if (elem.elems !== undefined && !Array.isArray(elem.elems)) warn(`element ${elem.id}: "elems" is not an array`);
@@ -166,7 +166,7 @@ const applyValues = (node, values, parentWidth, parentHeight, ctx, over) => {
   last.parentWidth = parentWidth;
   last.parentHeight = parentHeight;
   const box = applyBase(node, values, parentWidth, parentHeight, ctx, groups);
-  if (groups & (kindGroups[node.kind] ?? ALL)) kind.apply?.(node, values, box, ctx, { fill: node.styled.fill, shadow: node.styled.shadow });
+  if (groups & (kindGroups[node.kind] ?? ALL)) kind.apply?.(node, values, box, ctx, node.styled);
   return box;
 };
 

@@ -186,18 +186,12 @@ export const clipCss = (wc) => {
 
 const overflows = { 0: 'visible', 1: 'hidden', 2: 'scroll', 3: 'auto' };
 
-// "o", "of", "d" and "c", each on its own: the renderer writes them every
-// frame without building plainStyle's object.
+// The plain values "o", "of", "d" and "c", each on its own: the renderer
+// writes them every frame without building an object of them.
 export const opacityCss = (o) => (Number.isFinite(o) ? String(num(o / 100)) : '1');
 export const overflowCss = (of) => overflows[of] ?? 'visible';
 export const displayCss = (d) => (d === 0 ? 'none' : '');
 export const cursorCss = (c) => (typeof c === 'string' ? c : '');
-export const plainStyle = (record) => ({
-  opacity: opacityCss(record.o),
-  overflow: overflowCss(record.of),
-  display: displayCss(record.d),
-  cursor: cursorCss(record.c),
-});
 
 const hAlign = { 1: 'left', 2: 'right', 4: 'center', 8: 'justify' };
 const vAlign = { 32: 'flex-start', 64: 'flex-end', 128: 'center' };

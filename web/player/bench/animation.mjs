@@ -54,15 +54,11 @@ const documentData = () => {
   };
 };
 
-const runtimePage = `<!DOCTYPE html><html><head><meta charset="utf-8">
+const runtimePage = (options = {}) => `<!DOCTYPE html><html><head><meta charset="utf-8">
 <style>html, body { margin: 0; } #stage { width: ${W}px; height: ${H}px; }</style>
 <script src="muplayer.js"></script><script src="bench.js"></script></head>
 <body><div id="stage"></div>
-<script>OrvikMurel.openDoc('bench.js', 'stage', {});</script></body></html>`;
-
-// The runtime's page as it stands before the first frame: its markup is
-// the DOM of the second floor.
-const pausedPage = runtimePage.replace("{})", "{ paused: true })");
+<script>OrvikMurel.openDoc('bench.js', 'stage', ${JSON.stringify(options)});</script></body></html>`;
 
 // The floor: the same elements and motion written by one plain
 // requestAnimationFrame loop that sets the same style properties, linear
@@ -169,9 +165,11 @@ const browser = await launchBrowser();
 try {
   await copyFile(path.join(resources, 'canvas/player/muplayer.js'), path.join(dir, 'muplayer.js'));
   await writeFile(path.join(dir, 'bench.js'), `OrvikMurel.loadedDocs.push(${JSON.stringify(documentData())});\n`);
-  await writeFile(path.join(dir, 'runtime.html'), runtimePage);
+  await writeFile(path.join(dir, 'runtime.html'), runtimePage());
   await writeFile(path.join(dir, 'plain.html'), plainPage());
-  await writeFile(path.join(dir, 'paused.html'), pausedPage);
+  // The runtime's page as it stands before the first frame: its markup is
+  // the DOM of the second floor.
+  await writeFile(path.join(dir, 'paused.html'), runtimePage({ paused: true }));
   const url = (name) => pathToFileURL(path.join(dir, name)).href;
   await writeFile(path.join(dir, 'samedom.html'), sameDomPage(await runtimeStage(browser, url('paused.html'))));
   const runtime = await measure(browser, url('runtime.html'));

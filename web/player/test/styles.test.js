@@ -1,6 +1,6 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { fillStyle, shadowOffset, readShadow, boxShadowCss, clipCss, filterCss, borderStyle, cornerStyle, readText, plainStyle, paintsFill, paintedBorderWidth } from '../styles.js';
+import { fillStyle, shadowOffset, readShadow, boxShadowCss, clipCss, filterCss, borderStyle, cornerStyle, readText, opacityCss, overflowCss, displayCss, cursorCss, paintsFill, paintedBorderWidth } from '../styles.js';
 
 const quiet = (fn) => {
   const original = console.warn;
@@ -97,7 +97,8 @@ test('filters leave out neutral values', () => {
 test('borders, corners, plain values and text', () => {
   assert.deepEqual(borderStyle([2, 3, 255, 0, 0, 128]), { borderStyle: 'dotted', borderWidth: '3px', borderColor: 'rgba(255, 0, 0, 0.501961)' });
   assert.equal(cornerStyle(['25%', 10, 10, 10]).borderTopLeftRadius, '25%');
-  assert.deepEqual(plainStyle({ o: 50, of: 1, d: 0 }), { opacity: '0.5', overflow: 'hidden', display: 'none', cursor: '' });
+  const plain = { o: 50, of: 1, d: 0 };
+  assert.deepEqual([opacityCss(plain.o), overflowCss(plain.of), displayCss(plain.d), cursorCss(plain.c)], ['0.5', 'hidden', 'none', '']);
   const text = readText(['<b>x</b>', "'Arial'", 18, [67, 67, 67, 255], [0, 0, 0, 0], 'normal', 0, 1, 1, 2, 64, 120, 5, 2, 1]);
   assert.equal(text.block.textAlign, 'right');
   assert.equal(text.justifyContent, 'flex-end');
