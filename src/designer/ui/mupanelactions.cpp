@@ -1,7 +1,6 @@
 #include "ui/mupanelactions.h"
 
-#include "core/actionmanager.h"
-#include "core/contextaction.h"
+#include "ui/muhostaction.h"
 
 #include <QAction>
 #include <QWidget>
@@ -22,13 +21,13 @@ void MUPanelActions::unregisterAll()
 void MUPanelActions::takeSharedKeys(QWidget *pWidget, std::initializer_list<const char *> lsIds)
 {
     for (const char *pszId : lsIds) {
-        if (ContextAction *pShared = ActionManager::getAction(QLatin1String(pszId)))
-            pWidget->addAction(pShared->getAction());
+        if (QAction *pShared = hostAction(pszId))
+            pWidget->addAction(pShared);
     }
 }
 
 QAction *MUPanelActions::menuAction(const char *pszId, QAction *pOwn)
 {
-    ContextAction *pAction = ActionManager::getAction(QLatin1String(pszId));
-    return pAction ? pAction->getAction() : pOwn;
+    QAction *pShared = hostAction(pszId);
+    return pShared ? pShared : pOwn;
 }

@@ -135,7 +135,7 @@ bool isGeometry(const Params &ja)
     for (int k = 0; k < jaIds.size(); ++k) {
         const int nId = jaIds.at(k).toInt();
         const MUPropertyRow *pRow = MUPropertyCatalogue::row(nId);
-        const bool bKnown = pRow && pRow->ePacketForm != MUPropertyRow::PacketForm::Absent;
+        const bool bKnown = pRow && pRow->bGeometry;
         if (!bKnown || setSeen.contains(nId) || !isDouble(ja, 5 + k))
             return false;
         setSeen.insert(nId);
