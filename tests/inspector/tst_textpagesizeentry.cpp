@@ -96,6 +96,16 @@ private slots:
         m_pSettings.reset();
     }
 
+    // The page's list goes one size further than the font row's.
+    void theListOffersSizesFrom6To256()
+    {
+        MUComboBox *pBox = sizeBox();
+        QCOMPARE(pBox->count(), 17);
+        QCOMPARE(pBox->itemText(0), QStringLiteral("6"));
+        QCOMPARE(pBox->itemText(15), QStringLiteral("128"));
+        QCOMPARE(pBox->itemText(16), QStringLiteral("256"));
+    }
+
     void oneEntryIsOneUndoStep_data()
     {
         QTest::addColumn<QString>("strTyped");

@@ -253,10 +253,7 @@ bool MUCanvas::canAcceptMimeData(const QMimeData *pData) const
         return false;
     if (pData->hasFormat(QStringLiteral("murel-resource")))
         return true;
-    // Element data of another running program is pasted without a source
-    // document; our own needs the document it was copied from.
-    if (pData->hasFormat(QStringLiteral("murel-element"))
-        && (MUClipBoard::getInstance()->getClipboardSourceDocument() || !MUClipBoard::isFromThisProcess(pData)))
+    if (MUClipBoard::hasPasteableElements(pData))
         return true;
     if (!pData->hasUrls())
         return pData->hasText();

@@ -65,6 +65,20 @@ void MUCommand::clearActions()
     m_lsActions.clear();
 }
 
+MUCommand *MUCommand::unlessEmpty(MUCommand *pCommand)
+{
+    if (!pCommand->getActions().isEmpty())
+        return pCommand;
+    delete pCommand;
+    return nullptr;
+}
+
+void MUCommand::submitUnlessEmpty(MUDocument *pDocument, MUCommand *pCommand)
+{
+    if (MUCommand *pKept = unlessEmpty(pCommand))
+        pDocument->submitCommand(pKept, false);
+}
+
 void MUCommand::emitDataChanged(MUUpdateViewInfo *pInfo)
 {
     if (pInfo && m_pDocument)

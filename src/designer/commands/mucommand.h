@@ -42,6 +42,12 @@ public:
     QList<MUCommandAction *> &getActions() { return m_lsActions; }
     QList<MUCommandAction *> detachActions();
     void clearActions();
+    // pCommand when it holds actions; otherwise deletes it and gives null,
+    // so that a gesture that changed nothing leaves no empty undo step.
+    static MUCommand *unlessEmpty(MUCommand *pCommand);
+    // Submits pCommand to pDocument (MUDocument::submitCommand, not
+    // immediate) when it holds actions; otherwise deletes it.
+    static void submitUnlessEmpty(MUDocument *pDocument, MUCommand *pCommand);
 
     MUDocument *getDocument() const { return m_pDocument; }
     void setDocument(MUDocument *pDocument) { m_pDocument = pDocument; }

@@ -99,10 +99,7 @@ void sendTimeNotice(MUDocument *pDocument, MUScene *pScene, QObject *pSender)
 // notice either way.
 void endOperation(MUDocument *pDocument, MUCommand *pCommand, MUScene *pScene, QObject *pSender)
 {
-    if (pCommand->getActions().isEmpty())
-        delete pCommand;
-    else
-        pDocument->submitCommand(pCommand, false);
+    MUCommand::submitUnlessEmpty(pDocument, pCommand);
     sendTimeNotice(pDocument, pScene, pSender);
 }
 

@@ -119,9 +119,6 @@ void MUSpriteSheetGenerator::createSpriteAnimation()
     // announces that time, so the canvas, the inspector and the layer list
     // all show the sprite at 0. A seek after it would change the model alone.
     pTimeline->setCurrentTime(0);
-    if (pCommand->getActions().isEmpty())
-        delete pCommand;
-    else
-        pDocument->submitCommand(pCommand, false);
+    MUCommand::submitUnlessEmpty(pDocument, pCommand);
     resetSpriteSheets();
 }

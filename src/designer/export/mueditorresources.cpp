@@ -16,8 +16,6 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include <memory>
-
 namespace {
 
 enum class WalkResult { Done, Failed, Cancelled };
@@ -78,19 +76,10 @@ bool MUEditor::exportResources(const QDir &dir)
     qint64 nTotal = pManager->getDataSize(false);
     if (pPreloaderManager)
         nTotal += pPreloaderManager->getDataSize(false);
-    std::unique_ptr<MUCopyProgressDialog> pDialog;
-    if (MUCopyProgressDialog::shouldShowFor(nTotal)) {
-        pDialog.reset(new MUCopyProgressDialog(tr("Exporting to HTML5..."), tr("Cancel"), ICore::getMainWindow(),
-                                               Qt::Dialog | Qt::WindowCloseButtonHint));
-        pDialog->setTotalBytes(nTotal);
-        pDialog->show();
-        for (MUResourceManager *pEach : {pManager, pPreloaderManager}) {
-            if (!pEach)
-                continue;
-            connect(pDialog.get(), &QProgressDialog::canceled, pEach, &MUResourceManager::cancelCopyingData);
-            connect(pEach, &MUResourceManager::bytesWritten, pDialog.get(), &MUCopyProgressDialog::onUpdateCopiedData);
-        }
-    }
+    MUCopyProgress progress;
+    if (MUCopyProgressDialog::shouldShowFor(nTotal))
+        progress.open(tr("Exporting to HTML5..."), tr("Cancel"), ICore::getMainWindow(), nTotal,
+                      {pManager, pPreloaderManager});
 
     if (bProjectFiles) {
         if (!QDir().mkpath(strFolder)) {
@@ -98,11 +87,11 @@ bool MUEditor::exportResources(const QDir &dir)
             return false;
         }
         const WalkResult eResult = copyFiles(pManager, MUExportFiles::resourceCopies(pManager, false), strFolder,
-                                             pDialog.get(), false);
+                                             progress.dialog(), false);
         if (eResult == WalkResult::Cancelled)
             return false;
         if (eResult == WalkResult::Failed) {
-            pDialog.reset();
+            progress.close();
             inform(tr("Error while exporting resource files."));
             return false;
         }
@@ -110,16 +99,16 @@ bool MUEditor::exportResources(const QDir &dir)
 
     if (bPreloaderFiles) {
         if (!QDir().mkpath(strPreloaderFolder)) {
-            pDialog.reset();
+            progress.close();
             inform(tr("Error while exporting preloader resources"));
             return false;
         }
         const WalkResult eResult = copyFiles(pPreloaderManager, MUExportFiles::resourceCopies(pPreloaderManager, true),
-                                             strPreloaderFolder, pDialog.get(), true);
+                                             strPreloaderFolder, progress.dialog(), true);
         if (eResult == WalkResult::Cancelled)
             return false;
         if (eResult == WalkResult::Failed) {
-            pDialog.reset();
+            progress.close();
             inform(tr("Error when exporting preloader's resources"));
             return false;
         }

@@ -305,17 +305,9 @@ void MUMediaElementPage::onSourceFromFileBtnClicked()
     MUResourceManager *pManager = pDocument->getResourceManager();
     if (!pManager)
         return;
-    MUCopyProgressDialog *pProgress = nullptr;
-    QList<QMetaObject::Connection> lsProgress;
-    if (info.size() > MUCopyProgressDialog::getMinimumDatasizeToShow()) {
-        pProgress = new MUCopyProgressDialog(tr("Importing resources..."), tr("Abort"), this,
-                                             Qt::Dialog | Qt::WindowCloseButtonHint);
-        pProgress->setTotalBytes(info.size());
-        lsProgress << connect(pManager, &MUResourceManager::bytesWritten, pProgress,
-                              &MUCopyProgressDialog::onUpdateCopiedData)
-                   << connect(pProgress, &QProgressDialog::canceled, pManager, &MUResourceManager::cancelCopyingData);
-        pProgress->show();
-    }
+    MUCopyProgress progress;
+    if (MUCopyProgressDialog::shouldShowFor(info.size()))
+        progress.open(tr("Importing resources..."), tr("Abort"), this, info.size(), {pManager});
     auto *pResource = new MediaResource();
     pResource->setType(MUResource::ResourceType(m_nKind));
     pResource->setName(info.completeBaseName());
@@ -323,12 +315,9 @@ void MUMediaElementPage::onSourceFromFileBtnClicked()
     pResource->setDataSize(info.size());
     pResource->setDeleted(true);
     const bool bAdded = pManager->addResource(pResource, strFile);
-    if (pProgress) {
-        pProgress->setValue(pProgress->maximum());
-        for (const QMetaObject::Connection &c : qAsConst(lsProgress))
-            disconnect(c);
-        delete pProgress;
-    }
+    if (MUCopyProgressDialog *pDialog = progress.dialog())
+        pDialog->setValue(pDialog->maximum());
+    progress.close();
     // A failed or aborted import leaves the elements as they are.
     if (!bAdded) {
         delete pResource;

@@ -197,15 +197,6 @@ enum TextParam {
     TextParamCount = 19
 };
 
-const char *const kSizes[] = {QT_TRANSLATE_NOOP("EditFontWidget", "6"),   QT_TRANSLATE_NOOP("EditFontWidget", "7"),
-                              QT_TRANSLATE_NOOP("EditFontWidget", "8"),   QT_TRANSLATE_NOOP("EditFontWidget", "9"),
-                              QT_TRANSLATE_NOOP("EditFontWidget", "10"),  QT_TRANSLATE_NOOP("EditFontWidget", "12"),
-                              QT_TRANSLATE_NOOP("EditFontWidget", "14"),  QT_TRANSLATE_NOOP("EditFontWidget", "16"),
-                              QT_TRANSLATE_NOOP("EditFontWidget", "18"),  QT_TRANSLATE_NOOP("EditFontWidget", "22"),
-                              QT_TRANSLATE_NOOP("EditFontWidget", "26"),  QT_TRANSLATE_NOOP("EditFontWidget", "30"),
-                              QT_TRANSLATE_NOOP("EditFontWidget", "36"),  QT_TRANSLATE_NOOP("EditFontWidget", "48"),
-                              QT_TRANSLATE_NOOP("EditFontWidget", "64"),  QT_TRANSLATE_NOOP("EditFontWidget", "128"),
-                              QT_TRANSLATE_NOOP("EditFontWidget", "256")};
 
 MUTextElementPage::CommandQueue &commandQueue()
 {
@@ -486,8 +477,7 @@ MUTextElementPage::MUTextElementPage(QWidget *pParent) : MUAbstractInspectorPage
     m_pComboFontSize->setView(new QListView(m_pComboFontSize));
     m_pComboFontSize->setFixedWidth(70);
     m_pComboFontSize->lineEdit()->setValidator(new QIntValidator(0, 256, m_pComboFontSize));
-    for (const char *pszSize : kSizes)
-        m_pComboFontSize->addItem(QCoreApplication::translate("EditFontWidget", pszSize));
+    addFontSizePresets(m_pComboFontSize, 256);
     buildToolLines();
     m_pRemoveOverrideText->setShowMenu(false);
     m_pRemoveOverrideText->setOverride(true);

@@ -54,15 +54,6 @@ MUScene *currentScene(MUDocument *pDocument)
     return pScenes ? pScenes->getCurrentScene() : nullptr;
 }
 
-// Submits a command that holds actions; drops an empty one.
-void submitOrDrop(MUDocument *pDocument, MUCommand *pCommand)
-{
-    if (pCommand->getActions().isEmpty())
-        delete pCommand;
-    else
-        pDocument->submitCommand(pCommand, false);
-}
-
 void setContextVisible(const char *pszId, bool bVisible)
 {
     if (ContextAction *pAction = ActionManager::getAction(QLatin1String(pszId)))
@@ -227,7 +218,7 @@ void MUDesignerPlugin::lockAllElements()
         if (pElement->isLocked() != bLock)
             pCommand->createActionsForLockCmd(pElement, bLock, true);
     }
-    submitOrDrop(pDocument, pCommand);
+    MUCommand::submitUnlessEmpty(pDocument, pCommand);
 }
 
 void MUDesignerPlugin::lockElements()
@@ -239,7 +230,7 @@ void MUDesignerPlugin::lockElements()
     auto *pCommand = new MUCommand(pDocument, tr("Lock Element"), nullptr, nullptr);
     for (MUElement *pElement : pScene->getSelectedElements(false))
         pCommand->createActionsForLockCmd(pElement, !pElement->isLocked(), true);
-    submitOrDrop(pDocument, pCommand);
+    MUCommand::submitUnlessEmpty(pDocument, pCommand);
 }
 
 void MUDesignerPlugin::hideAllElements()
@@ -255,7 +246,7 @@ void MUDesignerPlugin::hideAllElements()
         if (pElement->isVisible() == bHide)
             pCommand->createActionsForVisibleCmd(pElement, !bHide, true);
     }
-    submitOrDrop(pDocument, pCommand);
+    MUCommand::submitUnlessEmpty(pDocument, pCommand);
 }
 
 void MUDesignerPlugin::hideElements()
@@ -272,7 +263,7 @@ void MUDesignerPlugin::hideElements()
         if (pElement->isVisible() != bShow)
             pCommand->createActionsForVisibleCmd(pElement, bShow, true);
     }
-    submitOrDrop(pDocument, pCommand);
+    MUCommand::submitUnlessEmpty(pDocument, pCommand);
 }
 
 // ---- view

@@ -14,7 +14,6 @@
 #include "model/geometry/mugeometryhelpers.h"
 #include "timeline/mukeyframegraphicsitem.h"
 #include "timeline/mukeyvaluegraphicsitem.h"
-#include "timeline/mulayoutkeyframe.h"
 #include "timeline/muroundaway.h"
 #include "timeline/mutimelineplaybackpanel.h"
 #include "model/animation/muplayback.h"

@@ -26,7 +26,6 @@
 #include "model/geometry/mugeometryhelpers.h"
 #include "timeline/muelementgraphicsitem.h"
 #include "timeline/mukeyvaluegraphicsitem.h"
-#include "timeline/mulayoutkeyframe.h"
 #include "timeline/muroundaway.h"
 #include "timeline/mutimelinecaptionpanel.h"
 #include "timeline/mutimelinecolor.h"

@@ -707,10 +707,7 @@ void MUTimelineScenePanel::dropEvent(QDropEvent *pEvent)
             continue;
         auto *pCommand = new MUCommand(pDocument, tr("Move Element"), nullptr, nullptr);
         pCommand->createActionsToDragElement(m_lsDraggingElements, pItem->getElement(), nCode);
-        if (pCommand->getActions().isEmpty())
-            delete pCommand;
-        else
-            pDocument->submitCommand(pCommand, false);
+        MUCommand::submitUnlessEmpty(pDocument, pCommand);
         break;
     }
     m_lsDraggingElements.clear();

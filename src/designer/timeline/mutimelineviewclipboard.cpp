@@ -31,7 +31,6 @@
 #include "timeline/muelementgraphicsitem.h"
 #include "timeline/mukeyframegraphicsitem.h"
 #include "timeline/mukeyvaluegraphicsitem.h"
-#include "timeline/mulayoutkeyframe.h"
 #include "timeline/mutimelinecaptionpanel.h"
 #include "timeline/mutimelinelabelpanel.h"
 #include "timeline/mutimelineplaybackpanel.h"

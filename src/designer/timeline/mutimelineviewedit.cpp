@@ -24,7 +24,6 @@
 #include "timeline/muelementgraphicsitem.h"
 #include "timeline/mukeyframegraphicsitem.h"
 #include "timeline/mukeyvaluegraphicsitem.h"
-#include "timeline/mulayoutkeyframe.h"
 #include "timeline/mutimelineviewgraphicsscene.h"
 
 #include <QAction>

@@ -1,5 +1,7 @@
 #include "ui/mucopyprogressdialog.h"
 
+#include "model/resources/muresourcemanager.h"
+
 #include <cmath>
 
 MUCopyProgressDialog::MUCopyProgressDialog(QWidget* pParent, Qt::WindowFlags flags)
@@ -45,4 +47,39 @@ void MUCopyProgressDialog::showEvent(QShowEvent* pEvent)
 {
     QProgressDialog::showEvent(pEvent);
     setValue(1);
+}
+
+void MUCopyProgress::open(const QString& strLabel, const QString& strCancel, QWidget* pParent, qint64 nTotal,
+                          std::initializer_list<MUResourceManager*> managers, bool bCloseButton)
+{
+    close();
+    m_pDialog.reset(new MUCopyProgressDialog(strLabel, strCancel, pParent, Qt::Dialog | Qt::WindowCloseButtonHint));
+    m_pDialog->setTotalBytes(nTotal);
+    if (!bCloseButton)
+        m_pDialog->setWindowFlags(m_pDialog->windowFlags() & ~Qt::WindowCloseButtonHint);
+    for (MUResourceManager* pManager : managers) {
+        if (!pManager)
+            continue;
+        m_lsConnections << QObject::connect(pManager, &MUResourceManager::bytesWritten, m_pDialog.get(),
+                                            &MUCopyProgressDialog::onUpdateCopiedData)
+                        << QObject::connect(m_pDialog.get(), &QProgressDialog::canceled, pManager,
+                                            &MUResourceManager::cancelCopyingData);
+    }
+    m_pDialog->show();
+}
+
+void MUCopyProgress::addCopied(qint64 nBytes)
+{
+    if (m_pDialog)
+        m_pDialog->onUpdateCopiedData(nBytes);
+}
+
+void MUCopyProgress::close()
+{
+    for (const QMetaObject::Connection& connection : qAsConst(m_lsConnections))
+        QObject::disconnect(connection);
+    m_lsConnections.clear();
+    if (m_pDialog)
+        m_pDialog->hide();
+    m_pDialog.reset();
 }

@@ -2,7 +2,13 @@
 
 #include "model/services/muprogresssink.h"
 
+#include <QList>
 #include <QProgressDialog>
+
+#include <initializer_list>
+#include <memory>
+
+class MUResourceManager;
 
 // Progress of a long copy in bytes, shown as a percentage that stays between
 // 1 and 99 while bytes arrive (100 would close the dialog). Shown only for
@@ -34,4 +40,34 @@ private:
 
     long long m_nTotalBytes = 0;
     long long m_nCopiedBytes = 0;
+};
+
+// The progress dialog of one copy, wired to the resource managers that copy
+// for as long as it is open: it follows their written bytes and its button
+// cancels their copy. The links are cut before the dialog goes, because
+// closing a progress dialog reports a cancel.
+class MUCopyProgress
+{
+public:
+    MUCopyProgress() = default;
+    MUCopyProgress(const MUCopyProgress&) = delete;
+    MUCopyProgress& operator=(const MUCopyProgress&) = delete;
+    ~MUCopyProgress() { close(); }
+
+    // Shows a modal dialog for nTotal bytes, with a close button in its
+    // title bar when bCloseButton; the null entries of managers are passed
+    // over.
+    void open(const QString& strLabel, const QString& strCancel, QWidget* pParent, qint64 nTotal,
+              std::initializer_list<MUResourceManager*> managers, bool bCloseButton = true);
+    // Null while closed.
+    MUCopyProgressDialog* dialog() const { return m_pDialog.get(); }
+    bool cancelled() const { return m_pDialog && m_pDialog->wasCanceled(); }
+    // Bytes copied by the caller rather than by a manager; nothing while closed.
+    void addCopied(qint64 nBytes);
+    // Cuts the links, hides and deletes the dialog; nothing while closed.
+    void close();
+
+private:
+    std::unique_ptr<MUCopyProgressDialog> m_pDialog;
+    QList<QMetaObject::Connection> m_lsConnections;
 };

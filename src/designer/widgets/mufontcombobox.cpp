@@ -66,6 +66,24 @@ QHash<MUCanvas*, QPointer<MUFontCombobox>>& canvasBoxes()
 
 } // namespace
 
+void addFontSizePresets(QComboBox* pBox, int nLargest)
+{
+    static const char* const kSizes[] = {QT_TRANSLATE_NOOP("EditFontWidget", "6"),   QT_TRANSLATE_NOOP("EditFontWidget", "7"),
+                                         QT_TRANSLATE_NOOP("EditFontWidget", "8"),   QT_TRANSLATE_NOOP("EditFontWidget", "9"),
+                                         QT_TRANSLATE_NOOP("EditFontWidget", "10"),  QT_TRANSLATE_NOOP("EditFontWidget", "12"),
+                                         QT_TRANSLATE_NOOP("EditFontWidget", "14"),  QT_TRANSLATE_NOOP("EditFontWidget", "16"),
+                                         QT_TRANSLATE_NOOP("EditFontWidget", "18"),  QT_TRANSLATE_NOOP("EditFontWidget", "22"),
+                                         QT_TRANSLATE_NOOP("EditFontWidget", "26"),  QT_TRANSLATE_NOOP("EditFontWidget", "30"),
+                                         QT_TRANSLATE_NOOP("EditFontWidget", "36"),  QT_TRANSLATE_NOOP("EditFontWidget", "48"),
+                                         QT_TRANSLATE_NOOP("EditFontWidget", "64"),  QT_TRANSLATE_NOOP("EditFontWidget", "128"),
+                                         QT_TRANSLATE_NOOP("EditFontWidget", "256")};
+    for (const char* pszSize : kSizes) {
+        if (QByteArray(pszSize).toInt() > nLargest)
+            break;
+        pBox->addItem(QCoreApplication::translate("EditFontWidget", pszSize));
+    }
+}
+
 // ---- MUFontCombobox ----
 
 MUFontCombobox::MUFontCombobox(QWidget* parent)
@@ -350,16 +368,7 @@ MUEditingFontWidget::MUEditingFontWidget(QWidget* parent)
     m_pSizeBox->installEventFilter(new MUMouseWheelAdjustmentValue(m_pSizeBox));
     m_pSizeBox->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     m_pSizeBox->lineEdit()->setValidator(new QIntValidator(-1, 256, m_pSizeBox));
-    static const char* const kSizes[] = {QT_TRANSLATE_NOOP("EditFontWidget", "6"),   QT_TRANSLATE_NOOP("EditFontWidget", "7"),
-                                         QT_TRANSLATE_NOOP("EditFontWidget", "8"),   QT_TRANSLATE_NOOP("EditFontWidget", "9"),
-                                         QT_TRANSLATE_NOOP("EditFontWidget", "10"),  QT_TRANSLATE_NOOP("EditFontWidget", "12"),
-                                         QT_TRANSLATE_NOOP("EditFontWidget", "14"),  QT_TRANSLATE_NOOP("EditFontWidget", "16"),
-                                         QT_TRANSLATE_NOOP("EditFontWidget", "18"),  QT_TRANSLATE_NOOP("EditFontWidget", "22"),
-                                         QT_TRANSLATE_NOOP("EditFontWidget", "26"),  QT_TRANSLATE_NOOP("EditFontWidget", "30"),
-                                         QT_TRANSLATE_NOOP("EditFontWidget", "36"),  QT_TRANSLATE_NOOP("EditFontWidget", "48"),
-                                         QT_TRANSLATE_NOOP("EditFontWidget", "64"),  QT_TRANSLATE_NOOP("EditFontWidget", "128")};
-    for (const char* pszSize : kSizes)
-        m_pSizeBox->addItem(QCoreApplication::translate("EditFontWidget", pszSize));
+    addFontSizePresets(m_pSizeBox, 128);
     m_nShownSize = m_pSizeBox->currentText().toInt();
 
     m_pSizeKeyframeButton = new QToolButton(this);

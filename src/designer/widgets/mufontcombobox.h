@@ -97,6 +97,10 @@ private:
     int m_nMargin = 4;
 };
 
+// Adds the preset font sizes from 6 px up to nLargest px to pBox, as the
+// "EditFontWidget" context translates them.
+void addFontSizePresets(QComboBox* pBox, int nLargest);
+
 // A font row: family, size, colour and bold / italic / underline /
 // strike-out, one signal per property. Setters emit nothing.
 class MUEditingFontWidget : public QWidget

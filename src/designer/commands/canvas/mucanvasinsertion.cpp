@@ -76,14 +76,6 @@ struct SymbolPackage {
 
 } // namespace
 
-MUCommand *MUCanvasInsertion::unlessEmpty(MUCommand *pCommand)
-{
-    if (!pCommand->getActions().isEmpty())
-        return pCommand;
-    delete pCommand;
-    return nullptr;
-}
-
 MUSymbol *MUCanvasInsertion::sceneSymbol(MUScene *pScene)
 {
     MUSceneManager *pManager = pScene ? pScene->getSceneManager() : nullptr;
@@ -253,7 +245,7 @@ MUCanvasInsertion::Result MUCanvasInsertion::importMediaFiles(MUDocument *pDocum
             appendPlaybackAnimations(pCommand, pElement, pScene, pDocument->getCurrentSymbol());
         ++n;
     }
-    result.pCommand = unlessEmpty(pCommand);
+    result.pCommand = MUCommand::unlessEmpty(pCommand);
     return result;
 }
 
@@ -282,7 +274,7 @@ MUCanvasInsertion::Result MUCanvasInsertion::importSymbolFiles(MUDocument *pDocu
     // An abort during the last file stops the run as well: no failure to tell.
     if (fnCancelled && fnCancelled())
         result.bCancelled = true;
-    result.pCommand = unlessEmpty(pCommand);
+    result.pCommand = MUCommand::unlessEmpty(pCommand);
     return result;
 }
 

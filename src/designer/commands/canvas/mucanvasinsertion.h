@@ -37,10 +37,6 @@ public:
     // progress display stays in step.
     using SkippedBytes = std::function<void(qint64)>;
 
-    // pCommand when it holds actions; otherwise deletes it and gives null,
-    // so that a run that brought nothing in leaves no empty undo step.
-    static MUCommand *unlessEmpty(MUCommand *pCommand);
-
     // The symbol whose layouts new elements of pScene get; null when the
     // scene has no scene manager or that no symbol (then nothing is inserted).
     static MUSymbol *sceneSymbol(MUScene *pScene);

@@ -568,7 +568,7 @@ MUCanvasPaste::ResourcePaste MUCanvasPaste::pasteResourceIds(MUDocument *pDocume
         placeNewWithPlayback(pCommand, pElement, pScene, ptElement, pSymbol);
         ++n;
     }
-    paste.pCommand = MUCanvasInsertion::unlessEmpty(pCommand);
+    paste.pCommand = MUCommand::unlessEmpty(pCommand);
     return paste;
 }
 
@@ -670,7 +670,7 @@ MUCanvasPaste::FilePaste MUCanvasPaste::pasteFiles(MUDocument *pDocument, MUScen
             placeNewWithPlayback(pCommand, pElement, pScene, ptElement, pSymbol);
         ++n;
     }
-    paste.pCommand = MUCanvasInsertion::unlessEmpty(pCommand);
+    paste.pCommand = MUCommand::unlessEmpty(pCommand);
     return paste;
 }
 

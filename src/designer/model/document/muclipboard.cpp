@@ -443,6 +443,13 @@ bool MUClipBoard::isFromThisProcess(const QMimeData *pData)
     return pData && pData->hasFormat(strFormat) && pData->data(strFormat) == processToken();
 }
 
+bool MUClipBoard::hasPasteableElements(const QMimeData *pData)
+{
+    if (!pData || !pData->hasFormat(QString::fromLatin1(kElementMimeType)))
+        return false;
+    return !isFromThisProcess(pData) || getInstance()->getClipboardSourceDocument() != nullptr;
+}
+
 bool MUClipBoard::readElementPaste(const QMimeData *pData, ElementClip &clip) const
 {
     const bool bOurs = isFromThisProcess(pData);

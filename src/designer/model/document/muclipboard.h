@@ -74,6 +74,10 @@ public:
     // Whether element data on pData was copied in this very process (only
     // then is the recorded source document the data's origin).
     static bool isFromThisProcess(const QMimeData *pData);
+    // Whether pData holds element data a paste can use: another running
+    // program's brings all it uses; this process's needs the document it was
+    // copied from.
+    static bool hasPasteableElements(const QMimeData *pData);
     static QByteArray processToken();
 
     // Element data to paste, with where it was copied from: a document and

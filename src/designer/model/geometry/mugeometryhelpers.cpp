@@ -1,6 +1,7 @@
 #include "model/geometry/mugeometryhelpers.h"
 
 #include "model/animation/muanimation.h"
+#include "model/animation/mutimeline.h"
 #include "model/document/muscene.h"
 #include "model/document/muscenemanager.h"
 #include "model/document/musymbol.h"
@@ -112,6 +113,16 @@ bool isNeedChangePropAnim(MUSymbol *pSymbol, LayoutKey layout, MUAnimation *pAni
     if (layout == LayoutKey(0, 0))
         return true;
     return pAnimation && pAnimation->isPropInherit(prop);
+}
+
+MUKeyframe *changedKeyframe(MUTimeline *pTimeline, MUSymbol *pSymbol, MUElement *pElement, const LayoutKey &layout,
+                            MU::ElementProperty eProp, MUAnimation **ppAnimation)
+{
+    MUAnimation *pAnimation = pTimeline->getAnimation(pElement, layout);
+    *ppAnimation = pAnimation;
+    if (!pAnimation || !isNeedChangePropAnim(pSymbol, layout, pAnimation, eProp))
+        return nullptr;
+    return pAnimation->getKeyframe(eProp);
 }
 
 namespace {

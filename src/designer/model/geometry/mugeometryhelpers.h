@@ -8,7 +8,9 @@
 
 class MUAnimation;
 class MUElement;
+class MUKeyframe;
 class MUSymbol;
+class MUTimeline;
 
 // Coordinate-anchor arithmetic and selection geometry shared by the canvas,
 // the inspector, the timeline and the group commands.
@@ -45,6 +47,12 @@ QRectF getElementsBoundingBox(const QList<MUElement *> &lsElements);
 // otherwise the base layout always and another layout only while pAnimation
 // inherits prop from the base layout.
 bool isNeedChangePropAnim(MUSymbol *pSymbol, LayoutKey layout, MUAnimation *pAnimation, MU::ElementProperty prop);
+// The element's keyframe of eProp in one layout, when an edit of the
+// property changes that layout (isNeedChangePropAnim); null when it does not
+// or the layout's animation has no such keyframe. *ppAnimation gets the
+// layout's animation.
+MUKeyframe *changedKeyframe(MUTimeline *pTimeline, MUSymbol *pSymbol, MUElement *pElement, const LayoutKey &layout,
+                            MU::ElementProperty eProp, MUAnimation **ppAnimation);
 
 // The computed width (height) of the element's parent in layout, or the
 // symbol's stage width (height) for an element without parent or at the top

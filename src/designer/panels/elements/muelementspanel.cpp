@@ -189,12 +189,7 @@ void MUElementsPanel::updateActions()
         m_pPasteWithAnimationAction->setEnabled(false);
         return;
     }
-    const QMimeData *pData = systemClipboardData();
-    bool bCanPaste = pData && pData->hasFormat(QString::fromLatin1(MUClipBoard::kElementMimeType));
-    // Data copied here needs its source document; data of another running
-    // program brings all it uses with it.
-    if (bCanPaste && MUClipBoard::isFromThisProcess(pData))
-        bCanPaste = MUClipBoard::getInstance()->getClipboardSourceDocument() != nullptr;
+    const bool bCanPaste = MUClipBoard::hasPasteableElements(systemClipboardData());
     m_pPasteAction->setEnabled(bCanPaste);
     m_pPasteWithAnimationAction->setEnabled(bCanPaste);
 }
@@ -225,10 +220,7 @@ void MUElementsPanel::onDelete()
         return;
     auto *pCommand = new MUCommand(m_pDocument, tr("Delete"), nullptr, nullptr);
     pCommand->createActionsForDeleteElements(lsSelected, pScene, true, true);
-    if (pCommand->getActions().isEmpty())
-        delete pCommand;
-    else
-        m_pDocument->submitCommand(pCommand, false);
+    MUCommand::submitUnlessEmpty(m_pDocument, pCommand);
 }
 
 void MUElementsPanel::onRename()

@@ -529,10 +529,7 @@ void MUElementTreeWidget::itemDataChanged(QTreeWidgetItem *pRow, int nColumn)
         pCommand = new MUCommand(m_pDocument, bLocked ? tr("Lock Element") : tr("Unlock Element"), this, nullptr);
         pCommand->createActionsForLockCmd(pElement, bLocked, true);
     }
-    if (pCommand->getActions().isEmpty())
-        delete pCommand;
-    else
-        m_pDocument->submitCommand(pCommand, false);
+    MUCommand::submitUnlessEmpty(m_pDocument, pCommand);
 }
 
 void MUElementTreeWidget::renameElement(QTreeWidgetItem *pRow, MUElement *pElement)
@@ -856,10 +853,7 @@ void MUElementTreeWidget::dropEvent(QDropEvent *pEvent)
     if (MUElement *pElement = getElement(pTarget)) {
         auto *pCommand = new MUCommand(m_pDocument, tr("Move Element"), nullptr, nullptr);
         pCommand->createActionsToDragElement(lsDragged, pElement, nFlags);
-        if (pCommand->getActions().isEmpty())
-            delete pCommand;
-        else
-            m_pDocument->submitCommand(pCommand, false);
+        MUCommand::submitUnlessEmpty(m_pDocument, pCommand);
     }
     m_lsDraggedIds.clear();
 }

@@ -21,36 +21,7 @@
 #include <QUrl>
 #include <QUuid>
 
-#include <memory>
-
 namespace {
-
-// The progress dialog of a large copy, wired to the manager while it lives.
-struct GroupCopyProgress {
-    std::unique_ptr<MUCopyProgressDialog> pDialog;
-    QList<QMetaObject::Connection> lsConnections;
-
-    GroupCopyProgress(MUResourceManager *pManager, const QString &strLabel, QWidget *pParent, qint64 nTotal)
-    {
-        if (!MUCopyProgressDialog::shouldShowFor(nTotal))
-            return;
-        pDialog.reset(new MUCopyProgressDialog(strLabel, MUMediaGroupPanel::tr("Abort"), pParent,
-                                               Qt::Dialog | Qt::WindowCloseButtonHint));
-        pDialog->setTotalBytes(nTotal);
-        lsConnections << QObject::connect(pManager, &MUResourceManager::bytesWritten, pDialog.get(),
-                                          &MUCopyProgressDialog::onUpdateCopiedData)
-                      << QObject::connect(pDialog.get(), &QProgressDialog::canceled, pManager,
-                                          &MUResourceManager::cancelCopyingData);
-        pDialog->show();
-    }
-    ~GroupCopyProgress()
-    {
-        for (const QMetaObject::Connection &connection : qAsConst(lsConnections))
-            QObject::disconnect(connection);
-        if (pDialog)
-            pDialog->hide();
-    }
-};
 
 bool formatFitsKind(int nFormat, bool bVideo)
 {
@@ -125,7 +96,9 @@ void MUMediaGroupPanel::onAdd()
     m_pResource->setFileName(info.fileName());
     bool bOk = false;
     {
-        GroupCopyProgress progress(pManager, tr("Importing resources..."), this, info.size());
+        MUCopyProgress progress;
+        if (MUCopyProgressDialog::shouldShowFor(info.size()))
+            progress.open(tr("Importing resources..."), tr("Abort"), this, info.size(), {pManager});
         bOk = pManager->addResource(m_pResource, strPath);
     }
     if (!bOk) {
@@ -200,7 +173,9 @@ void MUMediaGroupPanel::onExportCurrentMedia()
     bool bOk = false;
     {
         const qint64 nSize = QFileInfo(pManager->getAbsTempFilename(m_pResource, eFormat)).size();
-        GroupCopyProgress progress(pManager, tr("Exporting resource..."), this, nSize);
+        MUCopyProgress progress;
+        if (MUCopyProgressDialog::shouldShowFor(nSize))
+            progress.open(tr("Exporting resource..."), tr("Abort"), this, nSize, {pManager});
         bOk = pManager->saveResourceAsFile(m_pResource, strPath);
     }
     if (bOk) {

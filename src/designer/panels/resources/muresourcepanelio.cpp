@@ -23,8 +23,6 @@
 #include <QToolButton>
 #include <QUrl>
 
-#include <memory>
-
 namespace {
 
 using Loc = MULocationManager;
@@ -75,38 +73,6 @@ bool isMedia(MUResource *pResource)
     return pResource->getType() == MUResource::ResourceAudio || pResource->getType() == MUResource::ResourceVideo;
 }
 
-// The progress dialog of a copy, wired to the manager for as long as it lives.
-struct CopyProgress {
-    std::unique_ptr<MUCopyProgressDialog> pDialog;
-    QList<QMetaObject::Connection> lsConnections;
-
-    void open(MUResourceManager *pManager, const QString &strLabel, QWidget *pParent, qint64 nTotal,
-              bool bNoCloseButton)
-    {
-        pDialog.reset(new MUCopyProgressDialog(strLabel, MUResourcePanel::tr("Abort"), pParent,
-                                               Qt::Dialog | Qt::WindowCloseButtonHint));
-        pDialog->setTotalBytes(nTotal);
-        if (bNoCloseButton)
-            pDialog->setWindowFlags(pDialog->windowFlags() & ~Qt::WindowCloseButtonHint);
-        lsConnections << QObject::connect(pManager, &MUResourceManager::bytesWritten, pDialog.get(),
-                                          &MUCopyProgressDialog::onUpdateCopiedData)
-                      << QObject::connect(pDialog.get(), &QProgressDialog::canceled, pManager,
-                                          &MUResourceManager::cancelCopyingData);
-        pDialog->show();
-    }
-    bool cancelled() const { return pDialog && pDialog->wasCanceled(); }
-    void close()
-    {
-        for (const QMetaObject::Connection &connection : qAsConst(lsConnections))
-            QObject::disconnect(connection);
-        lsConnections.clear();
-        if (pDialog)
-            pDialog->hide();
-        pDialog.reset();
-    }
-    ~CopyProgress() { close(); }
-};
-
 } // namespace
 
 void MUResourcePanel::onAdd()
@@ -133,10 +99,7 @@ void MUResourcePanel::onAdd()
         auto *pCommand = new MUCommand(pDocument, tr("Change Font Resources"), nullptr, nullptr);
         for (MUCommandAction *pAction : pDocument->getListActionAddGoogleFontRes())
             pCommand->addAction(pAction);
-        if (pCommand->getActions().isEmpty())
-            delete pCommand;
-        else
-            pDocument->submitCommand(pCommand, false);
+        MUCommand::submitUnlessEmpty(pDocument, pCommand);
         break;
     }
     default:
@@ -189,15 +152,12 @@ void MUResourcePanel::importResourcesFromFiles(const QStringList &lsFiles)
     MUResourceTransfer::ImportBatch batch;
     MUResourceTransfer::prepareImport(lsFiles, batch);
 
-    CopyProgress progress;
+    MUCopyProgress progress;
     if (batch.nTotalBytes >= MUCopyProgressDialog::getMinimumDatasizeToShow())
-        progress.open(pManager, tr("Importing resources..."), this, batch.nTotalBytes, false);
+        progress.open(tr("Importing resources..."), tr("Abort"), this, batch.nTotalBytes, {pManager});
     MUCommand *pCommand = MUResourceTransfer::runImport(
         pDocument, batch, [&progress]() { return progress.cancelled(); },
-        [&progress](qint64 nBytes) {
-            if (progress.pDialog)
-                progress.pDialog->onUpdateCopiedData(nBytes);
-        });
+        [&progress](qint64 nBytes) { progress.addCopied(nBytes); });
     progress.close();
 
     if (pCommand) {
@@ -270,9 +230,9 @@ void MUResourcePanel::exportResource()
         bOk = exportSymbolToFile(pManager->getSymbolForResource(pResource), strPath);
     } else {
         const qint64 nSize = pManager->getDataSize(pResource, false);
-        CopyProgress progress;
+        MUCopyProgress progress;
         if (MUCopyProgressDialog::shouldShowFor(nSize))
-            progress.open(pManager, tr("Exporting resource..."), ICore::getMainWindow(), nSize, true);
+            progress.open(tr("Exporting resource..."), tr("Abort"), ICore::getMainWindow(), nSize, {pManager}, false);
         bOk = pManager->saveResourceAsFile(pResource, strPath);
         bCancelled = progress.cancelled();
         progress.close();
@@ -318,9 +278,9 @@ void MUResourcePanel::exportResources()
         return;
     pLocations->setHistoryLocation(pDocument, eLocation, strFolder);
 
-    CopyProgress progress;
+    MUCopyProgress progress;
     if (MUCopyProgressDialog::shouldShowFor(nTotal))
-        progress.open(pManager, tr("Exporting resources..."), ICore::getMainWindow(), nTotal, false);
+        progress.open(tr("Exporting resources..."), tr("Abort"), ICore::getMainWindow(), nTotal, {pManager});
     int nDone = 0;
     bool bYesToAll = false, bNoToAll = false;
     for (const MUResourceTransfer::ExportPair &pair : lsPairs) {
@@ -349,8 +309,7 @@ void MUResourcePanel::exportResources()
         if (pair.pResource->getType() == MUResource::ResourceSymbol) {
             if (exportSymbolToFile(pManager->getSymbolForResource(pair.pResource), strTarget)) {
                 ++nDone;
-                if (progress.pDialog)
-                    progress.pDialog->onUpdateCopiedData(QFileInfo(strTarget).size());
+                progress.addCopied(QFileInfo(strTarget).size());
             }
         } else if (pManager->saveResourceAsFile(pair.pResource, strTarget)) {
             ++nDone;

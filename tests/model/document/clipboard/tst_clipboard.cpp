@@ -7,6 +7,7 @@
 #include "model/document/mueventlistener.h"
 
 #include <QJsonObject>
+#include <QMimeData>
 #include <QtTest>
 
 #include <cmath>
@@ -24,6 +25,7 @@ private slots:
     void copyResetsOtherScenes();
     void offsetForgottenWithItsScene();
     void sourceClearedWhenDocumentGoes();
+    void pastingElementsNeedsTheSourceOnlyForOurOwnData();
     void eventHandlersOfElementOrScene();
     void eventHandlersRefusedForSeveral();
     void malformedElementData_data();
@@ -240,6 +242,31 @@ void TestClipBoard::sourceClearedWhenDocumentGoes()
     MUClipBoard::ElementClip orphan;
     QVERIFY(!MUClipBoard::getInstance()->readElementPaste(QGuiApplication::clipboard()->mimeData(), orphan));
     QVERIFY(orphan.jaEntries.isEmpty());
+}
+
+void TestClipBoard::pastingElementsNeedsTheSourceOnlyForOurOwnData()
+{
+    const QString strElements = QString::fromLatin1(MUClipBoard::kElementMimeType);
+    QVERIFY(!MUClipBoard::hasPasteableElements(nullptr));
+    QMimeData text;
+    text.setText(QStringLiteral("plain"));
+    QVERIFY(!MUClipBoard::hasPasteableElements(&text));
+
+    auto *pDoc = new MUDocument();
+    MUScene *pScene = appendScene(*pDoc, QStringLiteral("A"));
+    selectOnly(pScene, {appendElement(pScene, MU::ElementDiv, 0, 0)});
+    MUClipBoard::getInstance()->copyElements(pDoc);
+    QVERIFY(MUClipBoard::hasPasteableElements(QGuiApplication::clipboard()->mimeData()));
+    QMimeData foreign;
+    foreign.setData(strElements, clipboardBytes("murel-element"));
+    foreign.setData(QString::fromLatin1(MUClipBoard::kProcessMimeType), "another-process");
+    QMimeData unmarked;
+    unmarked.setData(strElements, clipboardBytes("murel-element"));
+    delete pDoc;
+    QVERIFY(!MUClipBoard::hasPasteableElements(QGuiApplication::clipboard()->mimeData()));
+    // Another program's data brings all it uses: no source document needed.
+    QVERIFY(MUClipBoard::hasPasteableElements(&foreign));
+    QVERIFY(MUClipBoard::hasPasteableElements(&unmarked));
 }
 
 namespace {
