@@ -15,7 +15,6 @@
 class MUAnchorPoint;
 class MUCanvas;
 class MUCommand;
-class MUCopyProgressDialog;
 class MUElementCommandAction;
 class MUMotionPathKeyframe;
 class MUSymbol;
@@ -294,11 +293,6 @@ private:
     void readyPageForInsertion(bool bPauseFirst);
     // The file import of images, audio, video (element type) or symbols.
     void importFiles(int eType);
-    // A shown "Importing resources..." dialog for nTotal bytes that follows
-    // the resource manager's copy, and aborts it; lsConnections gets the
-    // links, to be cut before the dialog closes (closing it cancels).
-    std::unique_ptr<MUCopyProgressDialog> showImportProgress(qint64 nTotal,
-                                                             QList<QMetaObject::Connection> &lsConnections);
 
     static int s_nCurrentCanvasId;
     static bool s_bRestoreShortcut;

@@ -178,19 +178,14 @@ void MUCanvas::pasteMimeData(const QMimeData *pData, bool bWithAnimation, bool b
             lsPaths << url.toLocalFile();
         if (lsPaths.isEmpty())
             return;
-        QList<QMetaObject::Connection> lsConnections;
-        std::unique_ptr<MUCopyProgressDialog> pProgress;
+        MUCopyProgress progress;
         // Shown whatever the size, as long as any file qualifies.
         if (MUCanvasPaste::hasImportable(lsPaths))
-            pProgress = showImportProgress(MUCanvasPaste::importSize(lsPaths), lsConnections);
-        MUCopyProgressDialog *pDialog = pProgress.get();
+            progress.open(tr("Importing resources..."), tr("Abort"), this, MUCanvasPaste::importSize(lsPaths),
+                          {m_pDocument->getResourceManager()});
         const MUCanvasPaste::FilePaste paste = MUCanvasPaste::pasteFiles(
-            m_pDocument, getCurrentScene(), lsPaths, ptDrop, [pDialog] { return pDialog && pDialog->wasCanceled(); });
-        for (const QMetaObject::Connection &connection : qAsConst(lsConnections))
-            disconnect(connection);
-        if (pProgress)
-            pProgress->close();
-        pProgress.reset();
+            m_pDocument, getCurrentScene(), lsPaths, ptDrop, [&progress] { return progress.cancelled(); });
+        progress.close();
         if (paste.nFailed > 0)
             inform(this, MUCanvasPaste::failedFilesMessage(paste.nFailed));
         pCommand = paste.pCommand;

@@ -83,21 +83,6 @@ void MUCanvas::addSymbol()
     importFiles(MU::ElementSymbol);
 }
 
-std::unique_ptr<MUCopyProgressDialog> MUCanvas::showImportProgress(qint64 nTotal,
-                                                                   QList<QMetaObject::Connection> &lsConnections)
-{
-    MUResourceManager *pManager = m_pDocument->getResourceManager();
-    std::unique_ptr<MUCopyProgressDialog> pProgress(new MUCopyProgressDialog(
-        tr("Importing resources..."), tr("Abort"), this, Qt::Dialog | Qt::WindowCloseButtonHint));
-    pProgress->setTotalBytes(nTotal);
-    lsConnections << connect(pManager, &MUResourceManager::bytesWritten, pProgress.get(),
-                             &MUCopyProgressDialog::onUpdateCopiedData)
-                  << connect(pProgress.get(), &QProgressDialog::canceled, pManager,
-                             &MUResourceManager::cancelCopyingData);
-    pProgress->show();
-    return pProgress;
-}
-
 void MUCanvas::importFiles(int nType)
 {
     const auto eType = static_cast<MU::ElementType>(nType);
@@ -119,29 +104,20 @@ void MUCanvas::importFiles(int nType)
     if (strFolder != strRemembered)
         pLocations->setHistoryLocation(m_pDocument, eLocation, strFolder);
 
-    std::unique_ptr<MUCopyProgressDialog> pProgress;
-    QList<QMetaObject::Connection> lsConnections;
+    MUCopyProgress progress;
     const qint64 nTotal = MUCanvasInsertion::totalSize(lsFiles);
     if (MUCopyProgressDialog::shouldShowFor(nTotal))
-        pProgress = showImportProgress(nTotal, lsConnections);
+        progress.open(tr("Importing resources..."), tr("Abort"), this, nTotal, {m_pDocument->getResourceManager()});
     deselectAll();
-    MUCopyProgressDialog *pDialog = pProgress.get();
-    const auto fnCancelled = [pDialog]() { return pDialog && pDialog->wasCanceled(); };
+    const auto fnCancelled = [&progress]() { return progress.cancelled(); };
     const MUCanvasInsertion::Result result =
         bSymbol ? MUCanvasInsertion::importSymbolFiles(m_pDocument, pScene, lsFiles, fnCancelled,
-                                                       [pDialog](qint64 nBytes) {
-                                                           if (pDialog)
-                                                               pDialog->onUpdateCopiedData(nBytes);
-                                                       })
+                                                       [&progress](qint64 nBytes) { progress.addCopied(nBytes); })
                 : MUCanvasInsertion::importMediaFiles(m_pDocument, pScene, eType, lsFiles, fnCancelled);
-    if (pProgress) {
-        if (!bSymbol)
-            pProgress->setValue(pProgress->maximum());
-        for (const QMetaObject::Connection &connection : qAsConst(lsConnections))
-            disconnect(connection);
-        pProgress->close();
-        pProgress.reset();
-    }
+    MUCopyProgressDialog *pDialog = progress.dialog();
+    if (pDialog && !bSymbol)
+        pDialog->setValue(pDialog->maximum());
+    progress.close();
     if (result.pCommand)
         m_pDocument->submitCommand(result.pCommand, false);
     if (!result.bCancelled && result.nInserted < lsFiles.size())
