@@ -11,13 +11,19 @@
 #include <QTcpServer>
 
 #include <algorithm>
+#include <atomic>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 #include <fcntl.h>
+#if __has_include(<linux/openat2.h>)
+#include <linux/openat2.h>
+#endif
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 using qhttp::server::QHttpRequest;
@@ -70,7 +76,7 @@ bool isPlainServedPath(const QString& strPath)
 // Opens the file at strRelative below the folder nDirFd, one name at a time
 // and never through a symbolic link; -1 with errno set when any step is
 // missing, a link, or not a folder.
-int openServedBelow(int nDirFd, const QString& strRelative)
+int openServedStepwise(int nDirFd, const QString& strRelative)
 {
     const QStringList lsSteps = strRelative.split(QLatin1Char('/'));
     int nFd = nDirFd;
@@ -98,6 +104,53 @@ int openServedBelow(int nDirFd, const QString& strRelative)
     return nFile;
 }
 
+// The same in one call where the system resolves a whole path refusing
+// every link (openat2); a file in a subfolder then costs no call per folder.
+int openServedBelow(int nDirFd, const QString& strRelative)
+{
+#if defined(SYS_openat2) && defined(RESOLVE_NO_SYMLINKS)
+    static std::atomic<bool> s_bNoOpenat2{false};
+    if (strRelative.contains(QLatin1Char('/')) && !s_bNoOpenat2.load(std::memory_order_relaxed)) {
+        open_how how = {};
+        how.flags = O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
+        how.resolve = RESOLVE_NO_SYMLINKS | RESOLVE_BENEATH;
+        const QByteArray baRelative = QFile::encodeName(strRelative);
+        long nFd = -1;
+        do {
+            nFd = ::syscall(SYS_openat2, nDirFd, baRelative.constData(), &how, sizeof(how));
+        } while (nFd < 0 && errno == EINTR);
+        if (nFd >= 0 || errno == ENOENT || errno == ELOOP || errno == ENOTDIR || errno == EACCES)
+            return int(nFd);
+        // Not offered here (an older system, or a filter that refuses it):
+        // one name at a time, as always.
+        if (errno == ENOSYS || errno == EPERM)
+            s_bNoOpenat2.store(true, std::memory_order_relaxed);
+    }
+#endif
+    return openServedStepwise(nDirFd, strRelative);
+}
+
+// Whether QDir::cleanPath would give the absolute path back unchanged: no
+// empty, "." or ".." step and no slash at the end.
+bool isCleanAbsolutePath(const QString& strPath)
+{
+    const int nSize = strPath.size();
+    if (nSize < 2)
+        return false;
+    const QChar* pChars = strPath.constData();
+    for (int i = 0; i < nSize; ++i) {
+        if (pChars[i] != QLatin1Char('/'))
+            continue;
+        auto endsStep = [&](int n) { return n == nSize || pChars[n] == QLatin1Char('/'); };
+        if (endsStep(i + 1))
+            return false;
+        if (pChars[i + 1] == QLatin1Char('.')
+            && (endsStep(i + 2) || (pChars[i + 2] == QLatin1Char('.') && endsStep(i + 3))))
+            return false;
+    }
+    return true;
+}
+
 // Compares every byte whatever the first difference, so that the time of
 // an answer tells nothing about how much of a guess was right. The secret
 // is plain ASCII: the path's characters are compared with its bytes where
@@ -111,6 +164,89 @@ bool isSameServerSecret(const QString& strPath, int nStart, int nLength, const Q
     for (int i = 0; i < baSecret.size(); ++i)
         nDifference |= pGiven[i].unicode() ^ static_cast<unsigned char>(baSecret.at(i));
     return nDifference == 0;
+}
+
+qint64 modifiedNs(const struct stat& fileStat)
+{
+    return qint64(fileStat.st_mtim.tv_sec) * 1000000000LL + fileStat.st_mtim.tv_nsec;
+}
+
+qint64 changedNs(const struct stat& fileStat)
+{
+    return qint64(fileStat.st_ctim.tv_sec) * 1000000000LL + fileStat.st_ctim.tv_nsec;
+}
+
+QByteArray lastModifiedValue(const struct stat& fileStat)
+{
+    // Most answers are of files written in the same second.
+    thread_local qint64 nModifiedSecs = -1;
+    thread_local QByteArray baModified;
+    if (qint64(fileStat.st_mtim.tv_sec) != nModifiedSecs) {
+        baModified = QHttpResponse::formatDate(qint64(fileStat.st_mtim.tv_sec));
+        nModifiedSecs = qint64(fileStat.st_mtim.tv_sec);
+    }
+    return baModified;
+}
+
+// Reads up to nLength bytes at nOffset; fewer when the file ends first.
+qint64 readWhole(int nFd, char* pData, qint64 nLength, qint64 nOffset)
+{
+    qint64 nDone = 0;
+    while (nDone < nLength) {
+        const ssize_t nRead = ::pread(nFd, pData + nDone, size_t(nLength - nDone), off_t(nOffset + nDone));
+        if (nRead > 0)
+            nDone += nRead;
+        else if (nRead < 0 && errno == EINTR)
+            continue;
+        else
+            break;
+    }
+    return nDone;
+}
+
+// The range the request asks for on a file of nSize bytes; false for the
+// whole file.
+bool requestedRange(const QHttpRequest* pRequest, qint64 nSize, qint64& nStart, qint64& nEnd)
+{
+    const auto itRange = pRequest->headers().constFind(QByteArrayLiteral("range"));
+    return itRange != pRequest->headers().constEnd() && MUHttpServer::parseRange(itRange.value(), nSize, nStart, nEnd);
+}
+
+void addFileHeaders(QHttpResponse* pResponse, bool bRange, qint64 nStart, qint64 nEnd, qint64 nSize,
+                    const QByteArray& baMimeType, const QByteArray& baLastModified)
+{
+    const qint64 nLength = bRange ? nEnd - nStart + 1 : nSize;
+    pResponse->setStatusCode(bRange ? qhttp::ESTATUS_PARTIAL_CONTENT : qhttp::ESTATUS_OK);
+    // Names and fixed values as literals: no string is made for them per answer.
+    pResponse->addHeader(QByteArrayLiteral("server"), QByteArrayLiteral("Murel"));
+    pResponse->addHeader(QByteArrayLiteral("accept-ranges"), QByteArrayLiteral("bytes"));
+    if (bRange) {
+        pResponse->addHeader(QByteArrayLiteral("content-range"), "bytes " + QByteArray::number(nStart) + '-'
+                                 + QByteArray::number(nEnd) + '/' + QByteArray::number(nSize));
+    }
+    pResponse->addHeader(QByteArrayLiteral("content-type"), baMimeType);
+    pResponse->addHeader(QByteArrayLiteral("content-length"), QByteArray::number(nLength));
+    pResponse->addHeader(QByteArrayLiteral("last-modified"), baLastModified);
+    pResponse->addHeader(QByteArrayLiteral("expires"), QByteArrayLiteral("0"));
+    pResponse->addHeader(QByteArrayLiteral("cache-control"), QByteArrayLiteral("no-cache, no-store, must-revalidate"));
+}
+
+// Answers with a small file of nSize bytes read whole (baBody is shorter
+// when it shrank while it was read), or with the range asked of it.
+void answerWholeFile(const QHttpRequest* pRequest, QHttpResponse* pResponse, qint64 nSize, const QByteArray& baBody,
+                     const QByteArray& baMimeType, const QByteArray& baLastModified)
+{
+    qint64 nStart = 0;
+    qint64 nEnd = nSize - 1;
+    const bool bRange = requestedRange(pRequest, nSize, nStart, nEnd);
+    addFileHeaders(pResponse, bRange, nStart, nEnd, nSize, baMimeType, baLastModified);
+    if (pRequest->method() == qhttp::EHTTP_HEAD) {
+        // The headers of the GET answer, and no body.
+        pResponse->end();
+        return;
+    }
+    // A whole body is shared, not copied.
+    pResponse->end(bRange ? baBody.mid(int(nStart), int(nEnd - nStart + 1)) : baBody);
 }
 
 QByteArray newServerSecret()
@@ -160,6 +296,7 @@ unsigned short MUHttpServer::getPort() const
 
 void MUHttpServer::addAllowedDir(const QString& strPath)
 {
+    m_cacheFiles.clear();
     QString strParent;
     QString strName;
     const QString strKey = previewAllowedDirKey(strPath, &strParent, &strName);
@@ -206,6 +343,7 @@ void MUHttpServer::addAllowedDir(const QString& strPath)
 
 void MUHttpServer::removeAllowedDir(const QString& strPath)
 {
+    m_cacheFiles.clear();
     const QString strKey = previewAllowedDirKey(strPath, nullptr, nullptr);
     if (strKey.isEmpty())
         return;
@@ -239,6 +377,7 @@ bool MUHttpServer::setServedFiles(const QString& strDir, const QStringList& lsRe
     if (strKey.isEmpty() || it == m_vecAllowedDirs.end())
         return false;
     bool bAll = true;
+    m_cacheFiles.clear();
     it->setFiles.clear();
     for (const QString& strRelative : lsRelativePaths) {
         if (!isPlainServedPath(strRelative)) {
@@ -315,6 +454,44 @@ QString MUHttpServer::requestedFilePath(const QString& strDecodedPath) const
     return mapRequestPath(strDecodedPath.mid(nEnd));
 }
 
+const MUHttpServer::CachedFile* MUHttpServer::cachedFile(const QString& strPath, const struct stat& fileStat)
+{
+    const CachedFile* pCached = m_cacheFiles.object(strPath);
+    if (!pCached)
+        return nullptr;
+    if (S_ISREG(fileStat.st_mode) && pCached->nDevice == fileStat.st_dev && pCached->nInode == fileStat.st_ino
+        && pCached->nSize == qint64(fileStat.st_size) && pCached->nModifiedNs == modifiedNs(fileStat)
+        && pCached->nChangedNs == changedNs(fileStat))
+        return pCached;
+    // Another file or another version now: read afresh.
+    m_cacheFiles.remove(strPath);
+    return nullptr;
+}
+
+void MUHttpServer::keepFile(const QString& strPath, const struct stat& fileStat, const QByteArray& baBody,
+                            const QByteArray& baMimeType, const QByteArray& baLastModified)
+{
+    // File times move in steps of the system's clock (of up to two seconds
+    // on some file systems): a file changed within that time before it was
+    // read may change again without its times showing it.
+    struct timespec now;
+    if (::clock_gettime(CLOCK_REALTIME, &now) != 0)
+        return;
+    const qint64 nNowNs = qint64(now.tv_sec) * 1000000000LL + now.tv_nsec;
+    if (nNowNs - modifiedNs(fileStat) < m_nSettleNs || nNowNs - changedNs(fileStat) < m_nSettleNs)
+        return;
+    auto* pFile = new CachedFile;
+    pFile->nDevice = fileStat.st_dev;
+    pFile->nInode = fileStat.st_ino;
+    pFile->nSize = qint64(fileStat.st_size);
+    pFile->nModifiedNs = modifiedNs(fileStat);
+    pFile->nChangedNs = changedNs(fileStat);
+    pFile->baBody = baBody;
+    pFile->baMimeType = baMimeType;
+    pFile->baLastModified = baLastModified;
+    m_cacheFiles.insert(strPath, pFile, baBody.size() + 256);
+}
+
 QByteArray MUHttpServer::mimeTypeName(const QString& strPath, int nFd, qint64 nSize, qint64 nModifiedNs)
 {
     // The database is slow to ask (it reads the file's first bytes); a file
@@ -340,6 +517,9 @@ QString MUHttpServer::mapRequestPath(const QString& strDecodedPath)
 {
     if (!strDecodedPath.startsWith(QLatin1Char('/')) || strDecodedPath.contains(QChar(0)))
         return QString();
+    // Most paths are clean as sent: given back shared, with no copy made.
+    if (isCleanAbsolutePath(strDecodedPath))
+        return strDecodedPath;
     QString strPath = QDir::cleanPath(strDecodedPath);
     // cleanPath keeps ".." that climb above the root; the root has no parent.
     while (strPath.startsWith(QLatin1String("/../")))
@@ -421,6 +601,17 @@ void MUHttpServer::onNewRequest(QHttpRequest* pRequest, QHttpResponse* pResponse
         answerEmpty(pResponse, qhttp::ESTATUS_NOT_FOUND);
         return;
     }
+    // A kept file that a look at the name (without following a link) finds
+    // unchanged is answered without opening it.
+    struct stat fileStat;
+    if (m_cacheFiles.contains(strPath) && !strRelative.contains(QLatin1Char('/'))
+        && ::fstatat(pDir->nFd, QFile::encodeName(strRelative).constData(), &fileStat, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (const CachedFile* pCached = cachedFile(strPath, fileStat)) {
+            answerWholeFile(pRequest, pResponse, pCached->nSize, pCached->baBody, pCached->baMimeType,
+                            pCached->baLastModified);
+            return;
+        }
+    }
     const int nFd = openServedBelow(pDir->nFd, strRelative);
     if (nFd < 0) {
         answerEmpty(pResponse, qhttp::ESTATUS_NOT_FOUND);
@@ -428,69 +619,51 @@ void MUHttpServer::onNewRequest(QHttpRequest* pRequest, QHttpResponse* pResponse
     }
     // Only regular files are served: a folder cannot be read, and a pipe or
     // device would never end.
-    struct stat fileStat;
     if (::fstat(nFd, &fileStat) != 0 || !S_ISREG(fileStat.st_mode)) {
         ::close(nFd);
         answerEmpty(pResponse, qhttp::ESTATUS_FORBIDDEN);
         return;
     }
+    if (const CachedFile* pCached = cachedFile(strPath, fileStat)) {
+        ::close(nFd);
+        answerWholeFile(pRequest, pResponse, pCached->nSize, pCached->baBody, pCached->baMimeType,
+                        pCached->baLastModified);
+        return;
+    }
     const qint64 nSize = qint64(fileStat.st_size);
+    const QByteArray baMimeType = mimeTypeName(strPath, nFd, nSize, modifiedNs(fileStat));
+    const QByteArray baLastModified = lastModifiedValue(fileStat);
+
+    // Most of a page's files are small: read whole, they go out with the
+    // headers in one write, with no reader and no wait for the socket.
+    if (nSize <= WholeBodyBytes) {
+        QByteArray baBody(int(nSize), Qt::Uninitialized);
+        const qint64 nDone = readWhole(nFd, baBody.data(), nSize, 0);
+        ::close(nFd);
+        // A file that shrank since its size was read: the answer ends short
+        // and the connection closes, so the client does not wait for more.
+        baBody.resize(int(nDone));
+        if (nDone == nSize)
+            keepFile(strPath, fileStat, baBody, baMimeType, baLastModified);
+        answerWholeFile(pRequest, pResponse, nSize, baBody, baMimeType, baLastModified);
+        return;
+    }
+
     qint64 nStart = 0;
     qint64 nEnd = nSize - 1;
-    const auto itRange = pRequest->headers().constFind(QByteArrayLiteral("range"));
-    const bool bRange = itRange != pRequest->headers().constEnd() && parseRange(itRange.value(), nSize, nStart, nEnd);
+    const bool bRange = requestedRange(pRequest, nSize, nStart, nEnd);
     const qint64 nLength = bRange ? nEnd - nStart + 1 : nSize;
-
-    pResponse->setStatusCode(bRange ? qhttp::ESTATUS_PARTIAL_CONTENT : qhttp::ESTATUS_OK);
-    // Names and fixed values as literals: no string is made for them per answer.
-    pResponse->addHeader(QByteArrayLiteral("server"), QByteArrayLiteral("Murel"));
-    pResponse->addHeader(QByteArrayLiteral("accept-ranges"), QByteArrayLiteral("bytes"));
-    if (bRange) {
-        pResponse->addHeader(QByteArrayLiteral("content-range"), "bytes " + QByteArray::number(nStart) + '-'
-                                 + QByteArray::number(nEnd) + '/' + QByteArray::number(nSize));
-    }
-    pResponse->addHeader(QByteArrayLiteral("content-type"),
-                         mimeTypeName(strPath, nFd, nSize,
-                                      qint64(fileStat.st_mtim.tv_sec) * 1000000000LL + fileStat.st_mtim.tv_nsec));
-    pResponse->addHeader(QByteArrayLiteral("content-length"), QByteArray::number(nLength));
-    {
-        // Most answers are of files written in the same second.
-        thread_local qint64 nModifiedSecs = -1;
-        thread_local QByteArray baModified;
-        if (qint64(fileStat.st_mtim.tv_sec) != nModifiedSecs) {
-            baModified = QHttpResponse::formatDate(qint64(fileStat.st_mtim.tv_sec));
-            nModifiedSecs = qint64(fileStat.st_mtim.tv_sec);
-        }
-        pResponse->addHeader(QByteArrayLiteral("last-modified"), baModified);
-    }
-    pResponse->addHeader(QByteArrayLiteral("expires"), QByteArrayLiteral("0"));
-    pResponse->addHeader(QByteArrayLiteral("cache-control"), QByteArrayLiteral("no-cache, no-store, must-revalidate"));
-
+    addFileHeaders(pResponse, bRange, nStart, nEnd, nSize, baMimeType, baLastModified);
     if (pRequest->method() == qhttp::EHTTP_HEAD) {
         // The headers of the GET answer, and no body.
         ::close(nFd);
         pResponse->end();
         return;
     }
-
-    // Most of a page's files are small: read whole, they go out with the
-    // headers in one write, with no reader and no wait for the socket.
     if (nLength <= WholeBodyBytes) {
         QByteArray baBody(int(nLength), Qt::Uninitialized);
-        qint64 nDone = 0;
-        while (nDone < nLength) {
-            const ssize_t nRead = ::pread(nFd, baBody.data() + nDone, size_t(nLength - nDone), off_t(nStart + nDone));
-            if (nRead > 0)
-                nDone += nRead;
-            else if (nRead < 0 && errno == EINTR)
-                continue;
-            else
-                break;
-        }
+        baBody.resize(int(readWhole(nFd, baBody.data(), nLength, nStart)));
         ::close(nFd);
-        // A file that shrank since its size was read: the answer ends short
-        // and the connection closes, so the client does not wait for more.
-        baBody.resize(int(nDone));
         pResponse->end(baBody);
         return;
     }

@@ -3,6 +3,7 @@
 #include "export/qhttp/qhttpserver.h"
 #include "model/util/isingleton.h"
 
+#include <QCache>
 #include <QHash>
 #include <QHostAddress>
 #include <QMimeDatabase>
@@ -10,6 +11,7 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <vector>
@@ -26,14 +28,23 @@
 // resources). Every address begins with a random secret of the server's
 // run, so a page of another site cannot include a previewed project's
 // scripts either. A file is opened from the allowed folder's own
-// descriptor, one name at a time, never through a symbolic link: what was
-// checked is what is read, whatever is renamed meanwhile.
+// descriptor, never through a symbolic link at any step: what was checked
+// is what is read, whatever is renamed meanwhile.
+//
+// Small files are kept once read, within a bound, and served again only
+// while a look at the name without following a link finds the same file
+// (device, inode, size, modification and change times) as when it was read.
+// A file changed within the last moments before it was read is not kept:
+// a change in the same clock step would leave its times as they were.
 class MUHttpServer : public qhttp::server::QHttpServer, public ISingleton<MUHttpServer>
 {
     Q_OBJECT
 public:
     // Bodies up to this size are read whole and sent with their headers.
     static constexpr qint64 WholeBodyBytes = 64 * 1024;
+    // Bytes of small files kept for answering again (each file counts a
+    // little more than its size, so that many empty files are bounded too).
+    static constexpr int CachedFileBytes = 8 * 1024 * 1024;
 
     explicit MUHttpServer(QObject* pParent = nullptr);
     ~MUHttpServer() override;
@@ -76,6 +87,12 @@ public:
     // The single byte range asked for by a "range" header value on a file
     // of nSize bytes; false when the whole file is to be sent.
     static bool parseRange(const QByteArray& baValue, qint64 nSize, qint64& nStart, qint64& nEnd);
+    // How long after its last change a small file must have stayed unchanged
+    // before it is kept (2 s: file times move in steps of up to that);
+    // tests shorten it.
+    void setFileSettleMs(int nMs) { m_nSettleNs = qMax(0, nMs) * qint64(1000000); }
+    // How many small files are kept for answering again.
+    int keptFileCount() const { return m_cacheFiles.count(); }
     // Whether a Host header value names this server: 127.0.0.1, localhost
     // or [::1] with the listening port.
     bool isAllowedHost(const QByteArray& baHost) const;
@@ -111,8 +128,32 @@ private:
         QByteArray baName;
     };
 
+    // A small file as it was read, with the headers its answer needs.
+    struct CachedFile
+    {
+        dev_t nDevice = 0;
+        ino_t nInode = 0;
+        qint64 nSize = -1;
+        qint64 nModifiedNs = 0;
+        qint64 nChangedNs = 0;
+        QByteArray baBody;
+        QByteArray baMimeType;
+        QByteArray baLastModified;
+    };
+    // The kept file of strPath when fileStat (of what is there now)
+    // describes the same version of the same file; null otherwise.
+    const CachedFile* cachedFile(const QString& strPath, const struct stat& fileStat);
+    // Keeps a whole small file read from the descriptor that fileStat was
+    // taken of, unless it changed too recently to be told apart from a
+    // later change.
+    void keepFile(const QString& strPath, const struct stat& fileStat, const QByteArray& baBody,
+                  const QByteArray& baMimeType, const QByteArray& baLastModified);
+
     QMimeDatabase m_mimeDatabase;
     QByteArray m_baSecret;
     std::vector<AllowedDir> m_vecAllowedDirs;
     QHash<QString, MimeEntry> m_mapMimeCache;
+    // By served file path; emptied whenever the folders or their lists change.
+    QCache<QString, CachedFile> m_cacheFiles{CachedFileBytes};
+    qint64 m_nSettleNs = 2000000000LL;
 };

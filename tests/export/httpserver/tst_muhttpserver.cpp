@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <memory>
 #include <thread>
+#include <utility>
 
 #include <fcntl.h>
 
@@ -56,6 +57,10 @@ private slots:
     void keepAliveAndClose();
     void curlAsOutsideClient();
     void swappedFolderNeverServesOutsideBytes();
+    void keptFileServedOnlyWhileUnchanged_data();
+    void keptFileServedOnlyWhileUnchanged();
+    void freshlyChangedFileIsNotKept();
+    void keptFilesStayWithinBound();
 
 private:
     QString dataDir() const { return m_pDir->path() + QStringLiteral("/Allowed"); }
@@ -329,6 +334,15 @@ void TestMUHttpServer::mapsPathCaseKept()
     QCOMPARE(MUHttpServer::mapRequestPath("/../x/.."), QString("/"));
     QCOMPARE(MUHttpServer::mapRequestPath("relative/x"), QString());
     QCOMPARE(MUHttpServer::mapRequestPath(QString("/a") + QChar(0) + "b"), QString());
+    // Paths that are clean already come back as they are; one step short of
+    // clean is still cleaned, also at the end.
+    const std::pair<const char*, const char*> cleanedPathRows[] = {
+        {"/", "/"},           {"/a", "/a"},         {"/a/b.c", "/a/b.c"}, {"/.a/..b/c.", "/.a/..b/c."},
+        {"/a/.../b", "/a/.../b"}, {"/a/", "/a"},    {"/a/.", "/a"},       {"/a/..", "/"},
+        {"/a/./b", "/a/b"},   {"/a//b", "/a/b"},    {"/./a", "/a"},       {"/../a", "/a"},
+        {"//", "/"}};
+    for (const auto& row : cleanedPathRows)
+        QCOMPARE(MUHttpServer::mapRequestPath(QString::fromLatin1(row.first)), QString::fromLatin1(row.second));
 
     // A preview URL with a doubled slash reaches a folder whose name has capitals.
     QVERIFY(writeFile(dataDir() + "/CaseDir/Show.html", "case kept"));
@@ -738,6 +752,118 @@ void TestMUHttpServer::swappedFolderNeverServesOutsideBytes()
     QVERIFY(nSwaps.load() > 0);
     qInfo() << "served" << nServed << "of 2000 during" << nSwaps.load() << "swaps";
 #endif
+}
+
+void TestMUHttpServer::keptFileServedOnlyWhileUnchanged_data()
+{
+    QTest::addColumn<QString>("relative");
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("body");
+
+    // What is put in place has the size and modification time of the kept file.
+    for (const QString strRelative : {"kept.txt", "sub/kept.txt"}) {
+        const QByteArray baName = strRelative.toLatin1();
+        QTest::newRow(baName + ": unchanged") << strRelative << "none" << 200 << QByteArray("inside bytes");
+        QTest::newRow(baName + ": link to outside") << strRelative << "link" << 404 << QByteArray();
+        QTest::newRow(baName + ": other file renamed over") << strRelative << "rename" << 200 << QByteArray("INSIDE BYTES");
+        QTest::newRow(baName + ": removed") << strRelative << "remove" << 404 << QByteArray();
+        QTest::newRow(baName + ": folder in its place") << strRelative << "folder" << 403 << QByteArray();
+        QTest::newRow(baName + ": no longer listed") << strRelative << "unlist" << 404 << QByteArray();
+    }
+    QTest::newRow("sub/kept.txt: folder above a link to outside") << "sub/kept.txt" << "linkabove" << 404 << QByteArray();
+}
+
+void TestMUHttpServer::keptFileServedOnlyWhileUnchanged()
+{
+    QFETCH(QString, relative);
+    QFETCH(QString, change);
+    QFETCH(int, status);
+    QFETCH(QByteArray, body);
+
+    // Kept at once, whatever the time of the last change.
+    m_pServer->setFileSettleMs(0);
+    const QString strPath = dataDir() + "/" + relative;
+    const QDateTime modified = QDateTime::currentDateTimeUtc().addSecs(-3600);
+    auto writeKeptTestFile = [&](const QString& strFile, const QByteArray& baData) {
+        QVERIFY(writeFile(strFile, baData));
+        QFile file(strFile);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(modified, QFileDevice::FileModificationTime));
+    };
+    writeKeptTestFile(strPath, "inside bytes");
+    writeKeptTestFile(outsideDir() + "/kept.txt", "OUTSIDE SECR");
+    const QByteArray baTarget = serve(relative);
+    HttpTestClient client(m_pServer->getPort());
+    QCOMPARE(client.get(baTarget).baBody, QByteArray("inside bytes"));
+    QCOMPARE(m_pServer->keptFileCount(), 1);
+
+    if (change == "link") {
+        QVERIFY(QFile::remove(strPath));
+        QVERIFY(QFile::link(outsideDir() + "/kept.txt", strPath));
+    } else if (change == "rename") {
+        writeKeptTestFile(strPath + ".new", "INSIDE BYTES");
+        QVERIFY(std::rename(QFile::encodeName(strPath + ".new").constData(), QFile::encodeName(strPath).constData()) == 0);
+    } else if (change == "remove") {
+        QVERIFY(QFile::remove(strPath));
+    } else if (change == "folder") {
+        QVERIFY(QFile::remove(strPath));
+        QVERIFY(QDir().mkpath(strPath));
+    } else if (change == "unlist") {
+        QVERIFY(m_pServer->setServedFiles(dataDir(), {QStringLiteral("other.txt")}));
+    } else if (change == "linkabove") {
+        QVERIFY(QDir(dataDir() + "/sub").removeRecursively());
+        QVERIFY(QFile::link(outsideDir(), dataDir() + "/sub"));
+    }
+
+    const HttpAnswer answer = client.get(baTarget);
+    QVERIFY(answer.bComplete);
+    QCOMPARE(answer.nStatus, status);
+    QCOMPARE(answer.baBody, body);
+}
+
+void TestMUHttpServer::freshlyChangedFileIsNotKept()
+{
+    // Rewritten in place within the same moment, with the same size and
+    // modification time: the times alone could not tell the versions apart.
+    const QString strPath = dataDir() + "/fresh.txt";
+    const QDateTime modified = QDateTime::currentDateTimeUtc().addSecs(-3600);
+    auto rewriteFreshTestFile = [&](const QByteArray& baData) {
+        QFile file(strPath);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QCOMPARE(file.write(baData), qint64(baData.size()));
+        QVERIFY(file.setFileTime(modified, QFileDevice::FileModificationTime));
+    };
+    rewriteFreshTestFile("version one");
+    const QByteArray baTarget = serve("fresh.txt");
+    HttpTestClient client(m_pServer->getPort());
+    QCOMPARE(client.get(baTarget).baBody, QByteArray("version one"));
+    QCOMPARE(m_pServer->keptFileCount(), 0);
+    rewriteFreshTestFile("version two");
+    QCOMPARE(client.get(baTarget).baBody, QByteArray("version two"));
+}
+
+void TestMUHttpServer::keptFilesStayWithinBound()
+{
+    m_pServer->setFileSettleMs(0);
+    const int nFileBytes = int(MUHttpServer::WholeBodyBytes);
+    const int nFiles = MUHttpServer::CachedFileBytes / nFileBytes + 16;
+    const QByteArray baContent = pattern(nFileBytes);
+    QStringList lsNames;
+    for (int i = 0; i < nFiles; ++i) {
+        lsNames << QStringLiteral("bound%1.bin").arg(i);
+        QVERIFY(writeFile(dataDir() + "/" + lsNames.last(), baContent));
+    }
+    QVERIFY(m_pServer->setServedFiles(dataDir(), lsNames));
+    HttpTestClient client(m_pServer->getPort());
+    for (const QString& strName : lsNames) {
+        const HttpAnswer answer = client.get(secretTarget(m_pServer->getAllowedDirs().value(0) + "/" + strName));
+        QCOMPARE(answer.nStatus, 200);
+        QCOMPARE(answer.baBody.size(), nFileBytes);
+    }
+    QVERIFY(m_pServer->keptFileCount() > 0);
+    QVERIFY(m_pServer->keptFileCount() < nFiles);
+    QVERIFY(qint64(m_pServer->keptFileCount()) * nFileBytes <= MUHttpServer::CachedFileBytes);
 }
 
 MUREL_TEST(TestMUHttpServer)

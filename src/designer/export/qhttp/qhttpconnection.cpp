@@ -507,7 +507,7 @@ bool QHttpConnection::countHeaderBytes(size_t nLength)
 
 void QHttpConnection::storeHeader()
 {
-    const QByteArray baName = m_baField.trimmed().toLower();
+    const QByteArray baName = headerKey(m_baField.trimmed());
     const QByteArray baValue = m_baValue.trimmed();
     if (m_pRequest && !baName.isEmpty()) {
         THeaderHash& hash = m_pRequest->m_hashHeaders;
@@ -583,7 +583,9 @@ int QHttpConnection::onHeadersComplete(http_parser* pParser)
         pThis->m_nRejectStatus = ESTATUS_NOT_IMPLEMENTED;
         return -1;
     }
-    pRequest->m_baMethod = http_method_str(eMethod);
+    // The parser's names are static: shared, not copied.
+    const char* pszMethod = http_method_str(eMethod);
+    pRequest->m_baMethod = QByteArray::fromRawData(pszMethod, int(qstrlen(pszMethod)));
     switch (eMethod) {
     case HTTP_DELETE: pRequest->m_eMethod = EHTTP_DELETE; break;
     case HTTP_GET: pRequest->m_eMethod = EHTTP_GET; break;

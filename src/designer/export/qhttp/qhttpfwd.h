@@ -11,6 +11,19 @@ namespace qhttp {
 // Header names are kept in lower case.
 using THeaderHash = QHash<QByteArray, QByteArray>;
 
+// A header name as it is kept and looked up: lowered as
+// QByteArray::toLower() lowers (Latin-1). A name with nothing to lower is
+// shared, not copied: most names arrive and are asked for in lower case.
+inline QByteArray headerKey(const QByteArray& baName)
+{
+    for (char c : baName) {
+        const uchar u = uchar(c);
+        if ((u >= 'A' && u <= 'Z') || (u >= 0xC0 && u <= 0xDE && u != 0xD7))
+            return baName.toLower();
+    }
+    return baName;
+}
+
 enum THttpMethod : int {
     EHTTP_OTHER = -1,
     EHTTP_DELETE = 0,

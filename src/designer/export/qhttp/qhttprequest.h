@@ -34,7 +34,7 @@ public:
 
     // Header names in lower case; repeated headers joined by ", ".
     const THeaderHash& headers() const { return m_hashHeaders; }
-    QByteArray header(const QByteArray& baName) const { return m_hashHeaders.value(baName.toLower()); }
+    QByteArray header(const QByteArray& baName) const { return m_hashHeaders.value(headerKey(baName)); }
 
     // True when the target carried its own authority (absolute form).
     bool hasAuthorityInTarget() const { return !m_baTargetHost.isEmpty(); }

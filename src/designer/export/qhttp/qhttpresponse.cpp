@@ -27,13 +27,22 @@ bool isToken(const QByteArray& baName)
     return true;
 }
 
-bool hasUpperCase(const QByteArray& baName)
+// Whether a header value holds no line break and no NUL, in one pass.
+bool isFieldValue(const QByteArray& baValue)
 {
-    for (char c : baName) {
-        if (c >= 'A' && c <= 'Z')
-            return true;
+    for (char c : baValue) {
+        if (c == '\r' || c == '\n' || c == '\0')
+            return false;
     }
-    return false;
+    return true;
+}
+
+// Compares a stored (lower-case) name with a literal: lengths first, with
+// no pass to measure the literal.
+template <int N>
+bool isHeaderName(const QByteArray& baName, const char (&acName)[N])
+{
+    return baName.size() == N - 1 && std::memcmp(baName.constData(), acName, N - 1) == 0;
 }
 
 } // namespace
@@ -90,12 +99,11 @@ void QHttpResponse::addHeader(const QByteArray& baName, const QByteArray& baValu
         return;
     }
     // A line break in a value would let it forge further headers.
-    if (!isToken(baName) || baValue.contains('\r') || baValue.contains('\n') || baValue.contains('\0')) {
+    if (!isToken(baName) || !isFieldValue(baValue)) {
         qWarning() << "HTTP response: refused header" << baName;
         return;
     }
-    // A name already in lower case is shared, not copied.
-    const QByteArray baKey = hasUpperCase(baName) ? baName.toLower() : baName;
+    const QByteArray baKey = headerKey(baName);
     for (auto& header : m_lsHeaders) {
         if (header.first == baKey) {
             header.second = baValue;
@@ -109,7 +117,7 @@ void QHttpResponse::addHeader(const QByteArray& baName, const QByteArray& baValu
 
 QByteArray QHttpResponse::header(const QByteArray& baName) const
 {
-    const QByteArray baKey = baName.toLower();
+    const QByteArray baKey = headerKey(baName);
     for (const auto& header : m_lsHeaders) {
         if (header.first == baKey)
             return header.second;
@@ -133,21 +141,21 @@ void QHttpResponse::writeHead(bool bEnding, qint64 nEndLength)
     bool bDate = false;
     for (const auto& header : qAsConst(m_lsHeaders)) {
         // Framing is the layer's business: a caller's transfer-encoding is dropped.
-        if (header.first == "transfer-encoding")
+        if (isHeaderName(header.first, "transfer-encoding"))
             continue;
-        if (header.first == "content-length") {
+        if (isHeaderName(header.first, "content-length")) {
             bool bOk = false;
             const qint64 nLength = header.second.trimmed().toLongLong(&bOk);
             if (!bOk || nLength < 0)
                 continue;
             m_nDeclaredLength = nLength;
         }
-        if (header.first == "connection") {
+        if (isHeaderName(header.first, "connection")) {
             if (header.second.trimmed().toLower() == "close")
                 m_bKeepAlive = false;
             continue;
         }
-        if (header.first == "date")
+        if (isHeaderName(header.first, "date"))
             bDate = !header.second.isEmpty();
         baHead += header.first;
         baHead += ": ";
