@@ -107,7 +107,8 @@ void MUInspector::addContentPageWidget(MUAbstractInspectorPageInfo *pInfo)
     QWidget *pPage = pInfo ? pInfo->getContentPage() : nullptr;
     if (!pPage)
         return;
-    pPage->setParent(m_pContent);
+    if (pPage->parentWidget() != m_pContent)
+        pPage->setParent(m_pContent);
     m_pLayout->removeWidget(pPage);
     if (!pInfo->getTitle()) {
         m_pLayout->addWidget(pPage);

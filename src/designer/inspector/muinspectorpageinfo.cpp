@@ -206,7 +206,9 @@ void MUAbstractInspectorPageInfo::createContentWin()
 {
     if (m_pContentPage || !m_pInspector)
         return;
-    m_pContentPage = doCreateContentPage(m_pInspector);
+    // Made in the column it is shown in: a page moved there after would have
+    // its style sheets applied over again.
+    m_pContentPage = doCreateContentPage(m_pInspector->contentWidget());
     if (!m_pContentPage)
         return;
     m_pContentPage->setInspectorPageInfo(this);
@@ -249,7 +251,7 @@ MUInspectorPageInfo::MUInspectorPageInfo(const MUInspectorPageRow &row, const QS
                                          MUInspector *pInspector)
     : MUAbstractInspectorPageInfo(strTitle, pInspector, row.nPageId), m_row(row)
 {
-    m_pContentPage = doCreateContentPage(pInspector);
+    m_pContentPage = doCreateContentPage(pInspector->contentWidget());
     if (m_pContentPage) {
         m_pContentPage->setInspectorPageInfo(this);
         pInspector->addContentPageWidget(this);

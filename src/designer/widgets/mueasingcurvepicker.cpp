@@ -3,6 +3,7 @@
 #include "model/animation/mutimeline.h"
 #include "ui/iuiutils.h"
 
+#include <QCoreApplication>
 #include <QGraphicsView>
 #include <QHBoxLayout>
 #include <QListWidget>
@@ -14,6 +15,8 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <map>
+#include <tuple>
 
 namespace {
 
@@ -28,6 +31,22 @@ int easingTitleHeight(const QWidget* pPicker)
     QStyleOptionTitleBar titleBar;
     titleBar.initFrom(pPicker);
     return pPicker->style()->pixelMetric(QStyle::PM_TitleBarHeight, &titleBar, pPicker);
+}
+
+// A graph in the list: its row, the icon size and the palette's colours it
+// is drawn in.
+using EasingIconKey = std::tuple<int, int, int, QRgb, QRgb, QRgb, QRgb>;
+
+std::map<EasingIconKey, QIcon>& easingIcons()
+{
+    static std::map<EasingIconKey, QIcon> icons;
+    static const bool bRegistered = [] {
+        // The pixmaps go while the application still lives.
+        qAddPostRoutine([] { easingIcons().clear(); });
+        return true;
+    }();
+    Q_UNUSED(bRegistered);
+    return icons;
 }
 
 } // namespace
@@ -157,10 +176,21 @@ void MUEasingCurvePicker::createCurveIcons()
 
 QIcon MUEasingCurvePicker::curveIcon(int nRow)
 {
+    // Every picker of one palette shows the same graphs, and several are
+    // made as the window is built: each graph is drawn once for all.
+    const QPalette& pal = palette();
+    const EasingIconKey key{nRow, m_iconSize.width(), m_iconSize.height(), pal.color(QPalette::Text).rgba(),
+                            pal.color(QPalette::Disabled, QPalette::Text).rgba(), pal.color(QPalette::Mid).rgba(),
+                            pal.color(QPalette::Dark).rgba()};
+    std::map<EasingIconKey, QIcon>& icons = easingIcons();
+    const auto it = icons.find(key);
+    if (it != icons.end())
+        return it->second;
     const QEasingCurve::Type eType = MUTimeline::createEasingCurve(QEasingCurve::Type(nRow)).type();
     QIcon icon;
     icon.addPixmap(createBGPixmap(eType, m_iconSize / 2, false), QIcon::Normal, QIcon::Off);
     icon.addPixmap(createBGPixmap(eType, m_iconSize / 2, true), QIcon::Disabled, QIcon::Off);
+    icons.emplace(key, icon);
     return icon;
 }
 
