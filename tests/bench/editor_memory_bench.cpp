@@ -204,12 +204,16 @@ long treePssKiB(long *pMainKiB, QStringList *pLsProcesses = nullptr)
     return nTotal;
 }
 
+// The time stops at "drawn": reading every process's memory afterwards takes
+// longer the more processes there are, and is the benchmark's own work.
 void reportDrawn()
 {
+    std::printf("drawn\n");
+    std::fflush(stdout);
     long nMain = 0;
     QStringList lsProcesses;
     const long nTree = treePssKiB(&nMain, &lsProcesses);
-    std::printf("drawn\n%ld %ld\n", nTree, nMain);
+    std::printf("%ld %ld\n", nTree, nMain);
     for (const QString &strProcess : qAsConst(lsProcesses))
         std::printf("process %s\n", qPrintable(strProcess));
     std::printf("end\n");
