@@ -82,14 +82,47 @@ const overlayWays = new Map([
 ]);
 const insetSlots = { crt: 1, crr: 2, crb: 3, crl: 4 };
 
+// `list` copied into `into`, items and length.
+const copyInto = (list, into) => {
+  const n = list.length;
+  for (let i = 0; i < n; ++i) into[i] = list[i];
+  if (into.length !== n) into.length = n;
+  return into;
+};
+
+// Every group of "t" copied into the five arrays of `into`, padded with
+// the defaults: what fullTransform gives, without new arrays.
+const fullTransformInto = (t, into) => {
+  const groups = Array.isArray(t);
+  for (let i = 0; i < DEFAULT_TRANSFORM.length; ++i) {
+    const d = DEFAULT_TRANSFORM[i];
+    const group = groups ? t[i] : null;
+    const copy = into[i];
+    let n = 0;
+    if (Array.isArray(group)) for (; n < group.length; ++n) copy[n] = group[n];
+    for (let k = n; k < d.length; ++k) copy[k] = d[k];
+    const length = n > d.length ? n : d.length;
+    if (copy.length !== length) copy.length = length;
+  }
+  return into;
+};
+
 // The transform of `rec` as its own full copy, made on the first write:
-// `own` is what the previous call returned (null before).
-const ownTransform = (rec, own) => own ?? (rec.t = fullTransform(rec.t));
+// `own` is what the previous call returned (null before); with `scratch`
+// the copy lives in its arrays.
+const ownTransform = (rec, own, scratch) => {
+  if (own) return own;
+  if (!scratch) return (rec.t = fullTransform(rec.t));
+  return (rec.t = fullTransformInto(rec.t, scratch.t ?? (scratch.t = [[], [], [], [], []])));
+};
 
 // The record `record` with `values` ({property key: value}) applied; the
 // record itself is not changed. "ao" (the direction along a motion path)
-// adds to the rotation.
-export const overlayValues = (record, values) => {
+// adds to the rotation. `scratch`, an object the caller keeps, holds the
+// copied box, fill and transform from call to call instead of new arrays:
+// for a caller that is done with the result before its next call with the
+// same scratch (a renderer drawing a frame).
+export const overlayValues = (record, values, scratch = null) => {
   if (!values) return record;
   const rec = { ...record };
   // The box and the transform are copied once, however many of their
@@ -102,7 +135,7 @@ export const overlayValues = (record, values) => {
       case 'box': {
         const value = length(v);
         if (value === null || !Array.isArray(rec.r)) continue;
-        if (!box) box = rec.r = rec.r.slice();
+        if (!box) box = rec.r = scratch ? copyInto(rec.r, scratch.r ?? (scratch.r = [])) : rec.r.slice();
         box[boxSlots[p]] = value;
         break;
       }
@@ -110,13 +143,13 @@ export const overlayValues = (record, values) => {
         const n = num(v);
         if (n === null) continue;
         const [i, k] = transformSlots[p];
-        t = ownTransform(rec, t);
+        t = ownTransform(rec, t, scratch);
         t[i][k] = n;
         break;
       }
       case 'pos':
         if (!Array.isArray(v)) continue;
-        t = ownTransform(rec, t);
+        t = ownTransform(rec, t, scratch);
         t[3][0] = v[0];
         t[3][1] = v[1];
         break;
@@ -136,7 +169,14 @@ export const overlayValues = (record, values) => {
       case 'fill': {
         // A colour needs no copy of the fill it replaces.
         if (p === 'fc' && Array.isArray(v)) {
-          rec.f = [1, ...v];
+          if (scratch && v.length === 4) {
+            const f = scratch.f ?? (scratch.f = [1, 0, 0, 0, 0]);
+            f[1] = v[0];
+            f[2] = v[1];
+            f[3] = v[2];
+            f[4] = v[3];
+            rec.f = f;
+          } else rec.f = [1, ...v];
           break;
         }
         const f = Array.isArray(rec.f) ? rec.f.slice() : null;
@@ -203,7 +243,7 @@ export const overlayValues = (record, values) => {
   }
   if (Number.isFinite(values.ao)) {
     const rz = Array.isArray(rec.t) && Array.isArray(rec.t[0]) && Number.isFinite(rec.t[0][2]) ? rec.t[0][2] : 0;
-    t = ownTransform(rec, t);
+    t = ownTransform(rec, t, scratch);
     t[0][2] = rz + values.ao;
   }
   return rec;

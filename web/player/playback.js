@@ -3,7 +3,7 @@
 // timeline's "pb" entries drive stands at a time. No DOM: the clock calls
 // `step(ms)`, and the caller applies the values.
 
-import { advance, crossedTriggers, resolveTime, valuesAt } from './timeline.js';
+import { advance, crossedTriggers, resolveTime, valuesAt, frameValues } from './timeline.js';
 
 export const TIMELINE_EVENTS = Object.freeze({ update: 150, play: 151, pause: 152, complete: 153, speed: 154, reverse: 155, seek: 156 });
 
@@ -140,6 +140,11 @@ export class TimelinePlayer {
 
   values() {
     return valuesAt(this.compiled, this.time);
+  }
+
+  // The values for drawing a frame (frameValues).
+  frameValues() {
+    return frameValues(this.compiled, this.time);
   }
 }
 

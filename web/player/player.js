@@ -253,7 +253,7 @@ export const createPlayer = ({ data, host, env, parent = null, symbolNode = null
   player.render = () => {
     const view = player.view;
     if (!view?.root) return;
-    const values = mergeValues(player.timelines.filter((t) => t.touched).map((t) => t.values()));
+    const values = mergeValues(player.timelines.filter((t) => t.touched).map((t) => t.frameValues()));
     // Read by apply before it writes anything: one object serves every node.
     const over = { record: null, animated: undefined };
     const draw = (node, parentBox, parentChanged) => {
@@ -265,7 +265,8 @@ export const createPlayer = ({ data, host, env, parent = null, symbolNode = null
         const record = node.values ?? {};
         over.record = record;
         over.animated = own;
-        const box = node.apply(overlayValues(record, own), parentBox.width, parentBox.height, over);
+        // The overlaid record is read by apply alone: its arrays are the node's to reuse.
+        const box = node.apply(overlayValues(record, own, node.overlaid ?? (node.overlaid = {})), parentBox.width, parentBox.height, over);
         changed = !before || before.width !== box.width || before.height !== box.height;
       }
       if (node.forcedDisplay !== undefined) writeStyle(node, node.el, 'display', node.forcedDisplay);

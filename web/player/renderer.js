@@ -15,20 +15,24 @@ const px = (v) => (Number.isInteger(v) ? `${v}px` : `${+v.toFixed(4)}px`);
 
 // The properties a playing timeline writes most: a named store on the
 // CSSOM costs less than a keyed one (`style[name]`).
-const setters = new Map([
-  ['left', (style, v) => { style.left = v; }],
-  ['top', (style, v) => { style.top = v; }],
-  ['width', (style, v) => { style.width = v; }],
-  ['height', (style, v) => { style.height = v; }],
-  ['transform', (style, v) => { style.transform = v; }],
-  ['opacity', (style, v) => { style.opacity = v; }],
-  ['backgroundColor', (style, v) => { style.backgroundColor = v; }],
-]);
+const setStyle = (style, name, value) => {
+  switch (name) {
+    case 'left': style.left = value; break;
+    case 'top': style.top = value; break;
+    case 'width': style.width = value; break;
+    case 'height': style.height = value; break;
+    case 'transform': style.transform = value; break;
+    case 'opacity': style.opacity = value; break;
+    case 'backgroundColor': style.backgroundColor = value; break;
+    default: style[name] = value;
+  }
+};
 
 // Writes `value` to style property `name` when it differs from the last
 // value this node wrote there.
 export const writeStyle = (node, target, name, value) => {
-  const key = target === node.el ? name : `${target.dataset.part || 'part'}:${name}`;
+  const own = target === node.el;
+  const key = own ? name : `${target.dataset.part || 'part'}:${name}`;
   // Until the node writes a property itself, its element holds the value
   // copied from its kind's element. Written values are strings: no entry
   // reads as undefined.
@@ -36,9 +40,8 @@ export const writeStyle = (node, target, name, value) => {
   if (last === undefined && node.base) last = node.base.get(key);
   if (last === value) return;
   node.written.set(key, value);
-  const set = setters.get(name);
-  if (set) set(target.style, value);
-  else target.style[name] = value;
+  // The element's declaration, kept: a frame writes several properties.
+  setStyle(own ? (node.elStyle ?? (node.elStyle = target.style)) : target.style, name, value);
 };
 
 // A length in px on the node's own element, from the number it was made
@@ -197,7 +200,14 @@ const applyBase = (node, values, parentWidth, parentHeight, ctx, groups = ALL) =
   let fill = kept?.fill;
   if (groups & FILL || !kept) {
     fill = fillStyle(values.f, ctx.imageUrl);
-    writeAll(node, el, outlined ? fillStyle(undefined) : fill);
+    // Only this writes the element's background: what equals the last
+    // fill written there is written already.
+    const css = outlined ? fillStyle(undefined) : fill;
+    const was = node.fillWritten;
+    if (was) {
+      for (const name in css) if (css[name] !== was[name]) writeStyle(node, el, name, css[name]);
+    } else writeAll(node, el, css);
+    node.fillWritten = css;
   }
   let shadow = kept?.shadow;
   if (groups & SHADOW || !kept) {

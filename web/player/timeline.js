@@ -28,6 +28,9 @@ const readValue = (v) => {
 
 const writeValue = (v, n) => (v.unit === null ? n : `${n}${v.unit}`);
 
+// A colour channel at f: truncated and kept in 0–255, as the model does.
+const channel = (a, b, f) => Math.min(255, Math.max(0, Math.trunc(a + (b - a) * f)));
+
 // The model's interpolation: numbers linearly (truncated for whole-number
 // properties), colour channels each truncated to an integer and kept in
 // 0–255, points per coordinate.
@@ -37,7 +40,9 @@ const interpolate = (p, s, e, f) => {
     return writeValue(s, INTEGER_PROPS.has(p) ? Math.trunc(n) : n);
   }
   if (s.kind === 'color') {
-    return s.c.map((c, i) => Math.min(255, Math.max(0, Math.trunc(c + (e.c[i] - c) * f))));
+    const a = s.c;
+    const b = e.c;
+    return [channel(a[0], b[0], f), channel(a[1], b[1], f), channel(a[2], b[2], f), channel(a[3], b[3], f)];
   }
   return [s.c[0] + (e.c[0] - s.c[0]) * f, s.c[1] + (e.c[1] - s.c[1]) * f];
 };
@@ -70,6 +75,15 @@ const compileEntry = (raw, isPath) => {
   return entry;
 };
 
+// Boxes and transforms read an animated length or angle with a unit as its
+// number (animvalues.js); a percentage stays text.
+const BARE_PROPS = new Set(['lt', 'rt', 'tp', 'b', 'w', 'h', 'rX', 'rY', 'rZ', 'sX', 'sY', 'sZ', 'skX', 'skY', 'tX', 'tY', 'tZ', 'toX', 'toY', 'toZ']);
+const markBare = (track) => {
+  const s = track.entries[0].s;
+  track.bare = BARE_PROPS.has(track.p) && s.kind === 'number' && s.unit !== null && s.unit !== '%';
+  return track;
+};
+
 // The runtime data of one timeline for one responsive layout, parsed: the
 // tracks (one per element and property, entries in time order), the
 // playback entries ("pb", left to the playback code), labels, triggers
@@ -90,7 +104,7 @@ export const compileTimeline = (timeline, layout = [0, 0]) => {
     const entry = compileEntry(raw, raw.p === 'pos');
     if (!entry) continue;
     const key = `${el}\u0000${raw.p}`;
-    if (!tracks.has(key)) tracks.set(key, { el, p: raw.p, entries: [] });
+    if (!tracks.has(key)) tracks.set(key, { el, p: raw.p, entries: [], bare: false });
     const track = tracks.get(key);
     const prev = track.entries[track.entries.length - 1];
     // A track keeps one kind of value, in time order.
@@ -114,7 +128,7 @@ export const compileTimeline = (timeline, layout = [0, 0]) => {
     id: timeline && Number.isInteger(timeline.id) ? timeline.id : -1,
     name: timeline && typeof timeline.n === 'string' ? timeline.n : '',
     duration: Math.max(dur, end),
-    tracks: [...tracks.values()],
+    tracks: [...tracks.values()].map(markBare),
     playbacks,
     labels,
     triggers,
@@ -167,15 +181,32 @@ export const trackValue = (track, t) => {
   return interpolate(p, entry.s, entry.e, ease(entry.es, (t - entry.t) / entry.d));
 };
 
-// Every animated value at t: {elementId: {property key: value}}, values in
-// the encoding of the runtime data ("13.5px", "50%", 50, [r, g, b, a]).
-// "pos" is the translation [x, y]; when its animation turns the element
-// along the path, "ao" is the direction of travel in degrees.
-export const valuesAt = (compiled, t) => {
+// The number of a track that `bare` marks at t, as trackValue would give it
+// without its unit; the text where the number is not finite.
+const bareValue = (track, t) => {
+  const { entries } = track;
+  const i = lastStarted(entries, t);
+  let n;
+  if (i < 0) n = entries[0].s.n;
+  else {
+    const entry = entries[i];
+    if (entry.d === 0 || t >= entry.t + entry.d) n = entry.e.n;
+    else n = entry.s.n + (entry.e.n - entry.s.n) * ease(entry.es, (t - entry.t) / entry.d);
+  }
+  // + 0: the text of -0 reads back as 0.
+  return Number.isFinite(n) ? n + 0 : trackValue(track, t);
+};
+
+// The values of every track at t; with `bare`, those of the tracks that
+// `bare` marks as numbers.
+const collectValues = (compiled, t, bare) => {
   const out = {};
-  for (const track of compiled.tracks) {
+  const { tracks } = compiled;
+  for (let k = 0; k < tracks.length; ++k) {
+    const track = tracks[k];
     const values = out[track.el] || (out[track.el] = {});
-    if (track.p === 'pos') {
+    if (bare && track.bare) values[track.p] = bareValue(track, t);
+    else if (track.p === 'pos') {
       const i = lastStarted(track.entries, t);
       const { pos, angle } = pathValue(track.entries, i, t);
       values.pos = pos;
@@ -186,6 +217,17 @@ export const valuesAt = (compiled, t) => {
   }
   return out;
 };
+
+// Every animated value at t: {elementId: {property key: value}}, values in
+// the encoding of the runtime data ("13.5px", "50%", 50, [r, g, b, a]).
+// "pos" is the translation [x, y]; when its animation turns the element
+// along the path, "ao" is the direction of travel in degrees.
+export const valuesAt = (compiled, t) => collectValues(compiled, t, false);
+
+// The values valuesAt gives, for drawing a frame: the lengths and angles
+// of boxes and transforms as bare numbers (px, deg), which overlayValues
+// reads as it reads their text. A frame makes no text it parses again.
+export const frameValues = (compiled, t) => collectValues(compiled, t, true);
 
 // The values of a timeline's runtime data in a layout at t.
 export const timelineValues = (timeline, layout, t) => valuesAt(compileTimeline(timeline, layout), t);

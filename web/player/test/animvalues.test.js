@@ -48,6 +48,23 @@ test('the stored record is left as it was', () => {
   assert.deepEqual(record, copy);
 });
 
+// With a scratch the copies are reused from call to call: each result must
+// equal the one made without, whatever the calls before it left there.
+test('a kept scratch gives each overlay what a fresh copy gives', () => {
+  const scratchCalls = [
+    [record, { lt: '30px', rZ: '90deg', fc: [1, 2, 3, 4] }],
+    [{ ...record, r: [1, 2, 3, 4, 0, 'extra', 7], t: [[1, 2, 3, 4], [50, 60, 70, 80], [1, 2, 3], [4, 5, 6, 7], [10, 20, 30, 40]] }, { tp: 5, sY: '20%', tZ: 3 }],
+    [record, { h: '9px', pos: [3, 4], ao: 10 }],
+    [{ ...record, t: 5, r: [1, 2, 3, 4] }, { rX: '1deg', w: '2px' }],
+    [{ ...record, t: [null, [1, null]] }, { skY: 7, fc: [9, 8, 7] }],
+    [{ r: [5, 6, 7, 8, 0] }, { b: '1px', toZ: 2, fc: [5, 6, 7, 8] }],
+  ];
+  const scratch = {};
+  for (const [rec, values] of scratchCalls) {
+    assert.deepEqual(overlayValues(rec, values, scratch), overlayValues(rec, values), JSON.stringify(values));
+  }
+});
+
 test('later timelines win per property', () => {
   assert.deepEqual(mergeValues([{ 1: { lt: '1px', o: 5 } }, { 1: { o: 9 }, 2: { w: '3px' } }]), { 1: { lt: '1px', o: 9 }, 2: { w: '3px' } });
 });

@@ -137,11 +137,12 @@ test('frames of a playing timeline leave each element as a full apply would', as
     for (const [name, record] of Object.entries(records)) {
       const node = window.buildNode(record, ctx);
       node.apply(record, 800, 600);
+      // The playing node's overlays reuse their copies, as the player's do.
+      const scratch = {};
       out[name] = frames.map(([animated, parentWidth]) => {
-        const values = window.overlayValues(record, animated);
-        node.apply(values, parentWidth, 600, { record, animated });
+        node.apply(window.overlayValues(record, animated, scratch), parentWidth, 600, { record, animated });
         const fresh = window.buildNode(record, ctx);
-        fresh.apply(values, parentWidth, 600);
+        fresh.apply(window.overlayValues(record, animated), parentWidth, 600);
         return { frame: JSON.stringify(animated), got: list(node.el), want: list(fresh.el) };
       });
     }

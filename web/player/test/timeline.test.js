@@ -1,7 +1,8 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
-import { compileTimeline, valuesAt, timelineValues, resolveTime, advance, crossedTriggers } from '../timeline.js';
+import { compileTimeline, valuesAt, frameValues, timelineValues, resolveTime, advance, crossedTriggers } from '../timeline.js';
+import { overlayValues } from '../animvalues.js';
 
 // The model's own results, written by tests/tools/qtsampler.
 const qtSamples = JSON.parse(readFileSync(new URL('./fixtures/qtsamples.json', import.meta.url), 'utf8'));
@@ -59,6 +60,33 @@ test('a track holds its first start value before it and steps at zero-length ent
   const ra = [[0, 0, [entry(1, 'tp', 500, 0, '5%', '10%'), entry(1, 'tp', 800, 200, '10%', '30%', 1)]]];
   const rows = [[0, '5%'], [499, '5%'], [500, '10%'], [900, '15%'], [1000, '30%'], [5000, '30%']];
   for (const [t, v] of rows) assert.equal(timelineValues({ ra }, [0, 0], t)[1].tp, v, `at ${t}`);
+});
+
+// A frame takes box lengths and angles as numbers: laid over a record they
+// must give what their text gives, through steps, holds, odd units and
+// numbers whose text reads back otherwise (-0, overflow).
+test('frame values lay over a record as the values of the runtime data do', () => {
+  const timelineOfFrameValues = { ra: [[0, 0, [
+    entry(1, 'lt', 0, 1000, '12px', '-3.25px', 3), entry(1, 'w', 0, 1000, '10%', '50%'), entry(1, 'h', 200, 0, '4px', '-0px'),
+    entry(1, 'rZ', 100, 800, '0deg', '-361.123456789deg', 12), entry(1, 'sX', 0, 1000, '100%', '-50%'), entry(1, 'tX', 0, 1000, '2em', '3em'),
+    entry(1, 'toY', 0, 1000, 0, 80), entry(1, 'tY', 0, 1000, '-0px', '0px'), entry(1, 'b', 0, 1000, '1e308px', '-1.7e308px', 2),
+    entry(1, 'o', 0, 1000, 100, 0), entry(1, 'fc', 0, 1000, [0, 0, 0, 255], [255, 101, 10, 0]),
+    entry(2, 'pos', 0, 1000, [0, 0], [10, 20]),
+  ]]] };
+  const recordOfFrameValues = { r: [1, 2, 3, 4, 0], t: [[0, 0, 5], [100]], f: [1, 1, 2, 3, 255], o: 100 };
+  const compiled = compileTimeline(timelineOfFrameValues, [0, 0]);
+  for (const t of [0, 150, 200, 333.3, 999.9, 1000, 4000]) {
+    const text = valuesAt(compiled, t);
+    const frame = frameValues(compiled, t);
+    assert.deepEqual(Object.keys(frame), Object.keys(text));
+    for (const el of Object.keys(text)) {
+      assert.deepEqual(Object.keys(frame[el]), Object.keys(text[el]), `keys at ${t}`);
+      assert.deepEqual(overlayValues(recordOfFrameValues, frame[el]), overlayValues(recordOfFrameValues, text[el]), `element ${el} at ${t}`);
+    }
+    assert.equal(typeof frame[1].lt, 'number', `a length in px is a number at ${t}`);
+    assert.equal(typeof frame[1].rZ, 'number', `an angle is a number at ${t}`);
+    assert.equal(frame[1].w, text[1].w, `a percentage stays text at ${t}`);
+  }
 });
 
 test('unreadable entries are skipped', () => {
