@@ -249,31 +249,45 @@ export const createPlayer = ({ data, host, env, parent = null, symbolNode = null
     player.render();
   };
 
+  // Draws `node` and its subtree with the values of the frame being drawn
+  // (`frame`), inside a parent of the given content size. Elements are
+  // keyed by their number id, the scene's root by 0.
+  let frame = null;
+  // Read by apply before it writes anything: one object serves every node.
+  const drawnOver = { record: null, animated: undefined };
+  const draw = (node, root, parentWidth, parentHeight, parentChanged) => {
+    const id = node === root ? 0 : node.elem.id;
+    let changed = parentChanged;
+    const own = frame[id];
+    if (own !== undefined || animated[id] !== undefined || parentChanged) {
+      const before = node.box;
+      const record = node.values ?? {};
+      drawnOver.record = record;
+      drawnOver.animated = own;
+      // The overlaid record is read by apply alone: its arrays are the node's to reuse.
+      const box = node.apply(overlayValues(record, own, node.overlaid ?? (node.overlaid = {})), parentWidth, parentHeight, drawnOver);
+      changed = !before || before.width !== box.width || before.height !== box.height;
+    }
+    if (node.forcedDisplay !== undefined) writeStyle(node, node.el, 'display', node.forcedDisplay);
+    const box = node.box;
+    const width = box ? box.width : 0;
+    const height = box ? box.height : 0;
+    const { children } = node;
+    for (let i = 0; i < children.length; ++i) draw(children[i], root, width, height, changed);
+  };
+  // The values of the touched timelines, reused from frame to frame.
+  const touchedValues = [];
+
   // Writes the animated values of every touched timeline.
   player.render = () => {
     const view = player.view;
     if (!view?.root) return;
-    const values = mergeValues(player.timelines.filter((t) => t.touched).map((t) => t.frameValues()));
-    // Read by apply before it writes anything: one object serves every node.
-    const over = { record: null, animated: undefined };
-    const draw = (node, parentBox, parentChanged) => {
-      const id = node === view.root ? '0' : String(node.elem.id);
-      let changed = parentChanged;
-      const own = values[id];
-      if (own !== undefined || animated[id] !== undefined || parentChanged) {
-        const before = node.box;
-        const record = node.values ?? {};
-        over.record = record;
-        over.animated = own;
-        // The overlaid record is read by apply alone: its arrays are the node's to reuse.
-        const box = node.apply(overlayValues(record, own, node.overlaid ?? (node.overlaid = {})), parentBox.width, parentBox.height, over);
-        changed = !before || before.width !== box.width || before.height !== box.height;
-      }
-      if (node.forcedDisplay !== undefined) writeStyle(node, node.el, 'display', node.forcedDisplay);
-      for (const child of node.children) draw(child, node.box ?? { width: 0, height: 0 }, changed);
-    };
+    for (const tl of player.timelines) if (tl.touched) touchedValues.push(tl.frameValues());
+    const values = mergeValues(touchedValues);
     const [w, h] = host.size();
-    draw(view.root, { width: w, height: h }, false);
+    touchedValues.length = 0;
+    frame = values;
+    draw(view.root, view.root, w, h, false);
     animated = values;
     // An animated volume ("vol", percent) goes to the media element itself.
     for (const [id, control] of player.media) {
@@ -311,6 +325,13 @@ export const createPlayer = ({ data, host, env, parent = null, symbolNode = null
   };
   player.syncPlaybacks = syncPlaybacks;
 
+  // Whether a timeline plays or pauses after the steps of a tick.
+  const wasPlaying = [];
+  const playStateChanged = () => {
+    const list = player.timelines;
+    for (let i = 0; i < list.length; ++i) if (list[i].playing !== wasPlaying[i]) return true;
+    return false;
+  };
   player.tick = (ms) => {
     if (transition) {
       transition.elapsed += ms;
@@ -318,9 +339,14 @@ export const createPlayer = ({ data, host, env, parent = null, symbolNode = null
       if (p >= 1) finishTransition();
       else applyTransition(p);
     }
-    const wasPlaying = player.timelines.map((t) => t.playing);
-    for (const tl of [...player.timelines]) tl.step(ms);
-    syncPlaybacks(player.timelines.some((t, i) => t.playing !== wasPlaying[i]));
+    // A step may change scenes: the timelines stepped are those of the
+    // scene drawn when the tick began, and a play state is compared with
+    // the one at the same place before.
+    const stepped = player.timelines;
+    wasPlaying.length = stepped.length;
+    for (let i = 0; i < stepped.length; ++i) wasPlaying[i] = stepped[i].playing;
+    for (let i = 0; i < stepped.length; ++i) stepped[i].step(ms);
+    syncPlaybacks(playStateChanged());
     for (const m of player.media.values()) m.step(ms);
     for (const child of player.children.values()) child.tick(ms);
     player.render();

@@ -6,6 +6,8 @@
 // of groups that they override with default values. A key absent from the
 // merged record stands for its default.
 
+import { rounded } from './numbers.js';
+
 const warn = (...args) => console.warn('Murel player:', ...args);
 
 // The record of `layout` ([h, v]) on top of the base record.
@@ -156,7 +158,7 @@ export const readTransform = (t, into = {}) => {
   return into;
 };
 
-const num = (v) => +v.toFixed(6);
+const num = (v) => rounded(v, 6);
 
 // The CSS transform: a point is scaled, skewed along y then x, rotated about
 // z, y and x, and translated last, about the origin.

@@ -9,9 +9,10 @@ import { mergeRecord, computeBox, readTransform, transformCss, originCss } from 
 import { borderStyle, cornerStyle, fillStyle, paintsFill, paintedBorderWidth, readShadow, boxShadowCss, dropShadowCss, filterCss, clipCss, opacityCss, overflowCss, displayCss, cursorCss } from './styles.js';
 import { kinds } from './kinds.js';
 import { overlaidKeys } from './animvalues.js';
+import { rounded } from './numbers.js';
 
 const warn = (...args) => console.warn('Murel player:', ...args);
-const px = (v) => (Number.isInteger(v) ? `${v}px` : `${+v.toFixed(4)}px`);
+const px = (v) => (Number.isInteger(v) ? `${v}px` : `${rounded(v, 4)}px`);
 
 // The properties a playing timeline writes most: a named store on the
 // CSSOM costs less than a keyed one (`style[name]`).
@@ -28,11 +29,71 @@ const setStyle = (style, name, value) => {
   }
 };
 
+// The properties of a node's own element that a frame writes every time
+// or often: what the node last wrote there is kept in named slots
+// (`node.hot`, one shape for every node), the rest in `node.written`.
+// `from` gives the first values: those of the node's kind's element.
+const hotSlots = (from) => ({
+  left: from?.left,
+  top: from?.top,
+  width: from?.width,
+  height: from?.height,
+  opacity: from?.opacity,
+  overflow: from?.overflow,
+  display: from?.display,
+  cursor: from?.cursor,
+  transform: from?.transform,
+  transformOrigin: from?.transformOrigin,
+  backgroundColor: from?.backgroundColor,
+  pointerEvents: from?.pointerEvents,
+  transformStyle: from?.transformStyle,
+});
+const HOT = new Set(Object.keys(hotSlots()));
+
+// Writes hot property `name` of the node's own element when it differs
+// from the last value written there.
+const writeHot = (node, name, value) => {
+  const hot = node.hot;
+  if (hot[name] === value) return;
+  hot[name] = value;
+  setStyle(ownStyle(node), name, value);
+};
+// The element's declaration, kept: a frame writes several properties.
+const ownStyle = (node) => node.elStyle ?? (node.elStyle = node.el.style);
+
+// writeHot for the properties each frame of a timeline writes, one
+// function per property: named look-ups and stores throughout.
+const writeLeft = (node, v) => { const h = node.hot; if (h.left !== v) { h.left = v; ownStyle(node).left = v; } };
+const writeTop = (node, v) => { const h = node.hot; if (h.top !== v) { h.top = v; ownStyle(node).top = v; } };
+const writeWidth = (node, v) => { const h = node.hot; if (h.width !== v) { h.width = v; ownStyle(node).width = v; } };
+const writeHeight = (node, v) => { const h = node.hot; if (h.height !== v) { h.height = v; ownStyle(node).height = v; } };
+const writeOpacity = (node, v) => { const h = node.hot; if (h.opacity !== v) { h.opacity = v; ownStyle(node).opacity = v; } };
+const writeOverflow = (node, v) => { const h = node.hot; if (h.overflow !== v) { h.overflow = v; ownStyle(node).overflow = v; } };
+const writeDisplay = (node, v) => { const h = node.hot; if (h.display !== v) { h.display = v; ownStyle(node).display = v; } };
+const writeCursor = (node, v) => { const h = node.hot; if (h.cursor !== v) { h.cursor = v; ownStyle(node).cursor = v; } };
+const writeTransform = (node, v) => { const h = node.hot; if (h.transform !== v) { h.transform = v; ownStyle(node).transform = v; } };
+const writeOrigin = (node, v) => { const h = node.hot; if (h.transformOrigin !== v) { h.transformOrigin = v; ownStyle(node).transformOrigin = v; } };
+
+// The key of property `name` of a part of the node (an element inside its
+// own) in `node.written`, made once per part and property.
+const partKeys = new WeakMap();
+const partKey = (target, name) => {
+  let keys = partKeys.get(target);
+  if (!keys) partKeys.set(target, (keys = new Map()));
+  let key = keys.get(name);
+  if (key === undefined) keys.set(name, (key = `${target.dataset.part || 'part'}:${name}`));
+  return key;
+};
+
 // Writes `value` to style property `name` when it differs from the last
 // value this node wrote there.
 export const writeStyle = (node, target, name, value) => {
   const own = target === node.el;
-  const key = own ? name : `${target.dataset.part || 'part'}:${name}`;
+  if (own && HOT.has(name)) {
+    writeHot(node, name, value);
+    return;
+  }
+  const key = own ? name : partKey(target, name);
   // Until the node writes a property itself, its element holds the value
   // copied from its kind's element. Written values are strings: no entry
   // reads as undefined.
@@ -40,15 +101,26 @@ export const writeStyle = (node, target, name, value) => {
   if (last === undefined && node.base) last = node.base.get(key);
   if (last === value) return;
   node.written.set(key, value);
-  // The element's declaration, kept: a frame writes several properties.
-  setStyle(own ? (node.elStyle ?? (node.elStyle = target.style)) : target.style, name, value);
+  setStyle(own ? ownStyle(node) : target.style, name, value);
+};
+
+// What the node holds as written, by key: its kind's element's values,
+// then its own ("part:name" for its parts).
+export const writtenStyles = (node) => {
+  const out = new Map(node.base ?? []);
+  for (const name of HOT) {
+    const value = node.hot[name];
+    if (value !== undefined) out.set(name, value);
+  }
+  for (const [key, value] of node.written) out.set(key, value);
+  return out;
 };
 
 // A length in px on the node's own element, from the number it was made
 // of: the same number as the last time gives the same text, which is
 // written already.
-const writeLength = (node, name, v, lastV) => {
-  if (v !== lastV) writeStyle(node, node.el, name, px(v));
+const writeLength = (node, write, v, lastV) => {
+  if (v !== lastV) write(node, px(v));
 };
 
 const writeAll = (node, target, styles) => {
@@ -57,16 +129,16 @@ const writeAll = (node, target, styles) => {
 
 // The plain values (opacity, overflow, display, cursor), written every
 // apply. The opacity's text is made again only when its number changes.
-const writePlain = (node, el, values) => {
+const writePlain = (node, values) => {
   const o = values.o;
   if (node.opacityText === undefined || o !== node.opacityOf) {
     node.opacityOf = o;
     node.opacityText = opacityCss(o);
   }
-  writeStyle(node, el, 'opacity', node.opacityText);
-  writeStyle(node, el, 'overflow', overflowCss(values.of));
-  writeStyle(node, el, 'display', displayCss(values.d));
-  writeStyle(node, el, 'cursor', cursorCss(values.c));
+  writeOpacity(node, node.opacityText);
+  writeOverflow(node, overflowCss(values.of));
+  writeDisplay(node, displayCss(values.d));
+  writeCursor(node, cursorCss(values.c));
 };
 
 const baseElement = (doc) => {
@@ -90,7 +162,7 @@ const prototypeOf = (doc, k, preserve3d) => {
   const key = `${k}/${preserve3d}`;
   let proto = byKind.get(key);
   if (!proto) {
-    proto = { el: baseElement(doc), kind: kinds[k] ? k : 'group', written: new Map(), parts: {} };
+    proto = { el: baseElement(doc), kind: kinds[k] ? k : 'group', written: new Map(), hot: hotSlots(), parts: {} };
     proto.el.setAttribute('data-kind', String(k));
     applyBase(proto, {}, 0, 0, { preserve3d, imageUrl: () => null });
     byKind.set(key, proto);
@@ -110,7 +182,7 @@ export const buildNode = (elem, ctx) => {
   const el = proto.el.cloneNode(false);
   el.setAttribute('data-id', String(elem.id));
   if (typeof elem.n === 'string') el.setAttribute('data-name', elem.n);
-  const node = { elem, el, kind: elem.k, children: [], written: new Map(), base: proto.written, parts: {}, box: null };
+  const node = { elem, el, kind: elem.k, children: [], written: new Map(), hot: hotSlots(proto.hot), base: proto.written, parts: {}, box: null };
   kind.create?.(node, ctx);
   const holder = node.parts.children ?? el;
   if (elem.elems !== undefined && !Array.isArray(elem.elems)) warn(`element ${elem.id}: "elems" is not an array`);
@@ -127,6 +199,8 @@ export const buildNode = (elem, ctx) => {
   node.apply = (values, parentWidth, parentHeight, over) => applyValues(node, values, parentWidth, parentHeight, ctx, over);
   return node;
 };
+
+const isFiniteColour = (f) => Number.isFinite(f[1]) && Number.isFinite(f[2]) && Number.isFinite(f[3]) && Number.isFinite(f[4]);
 
 // The style groups of applyBase, as bits, and the record keys they read.
 const BOX = 1;
@@ -146,9 +220,10 @@ const kindGroups = { 0: PICTURE, 4: TEXT, 5: TEXT, 9: BOX | BORDER | FILL | TEXT
 
 // The groups that the animated `values` ({property key: value}) change when
 // laid over a record.
+const groupsOfProperty = new Map(Object.entries(overlaidKeys).map(([p, key]) => [p, groupsOfKey[key] ?? 0]));
 const animatedGroups = (values) => {
   let groups = 0;
-  for (const p in values) groups |= groupsOfKey[overlaidKeys[p]] ?? 0;
+  for (const p in values) groups |= groupsOfProperty.get(p) ?? 0;
   return groups;
 };
 
@@ -183,10 +258,10 @@ const applyBase = (node, values, parentWidth, parentHeight, ctx, groups = ALL) =
   if (groups & BOX || !box) {
     const was = box;
     box = node.kind === 8 ? { left: 0, top: 0, width: parentWidth, height: parentHeight, border: 0 } : computeBox(values, parentWidth, parentHeight, node.kind);
-    writeLength(node, 'left', box.left, was?.left);
-    writeLength(node, 'top', box.top, was?.top);
-    writeLength(node, 'width', box.width, was?.width);
-    writeLength(node, 'height', box.height, was?.height);
+    writeLength(node, writeLeft, box.left, was?.left);
+    writeLength(node, writeTop, box.top, was?.top);
+    writeLength(node, writeWidth, box.width, was?.width);
+    writeLength(node, writeHeight, box.height, was?.height);
   }
   node.box = box;
   const outlined = node.kind === 9 || node.kind === 11;
@@ -199,14 +274,22 @@ const applyBase = (node, values, parentWidth, parentHeight, ctx, groups = ALL) =
   if (node.kind === 5 && groups & CORNERS) writeAll(node, el, cornerStyle(values.lr));
   let fill = kept?.fill;
   if (groups & FILL || !kept) {
-    fill = fillStyle(values.f, ctx.imageUrl);
+    const f = values.f;
+    // A solid colour gives the same fill as long as its numbers stay: an
+    // animated colour changes them every few frames only.
+    const colour = node.solidFill;
+    if (kept && colour && Array.isArray(f) && f[0] === 1 && colour[0] === f[1] && colour[1] === f[2] && colour[2] === f[3] && colour[3] === f[4]) fill = kept.fill;
+    else {
+      fill = fillStyle(f, ctx.imageUrl);
+      node.solidFill = Array.isArray(f) && f[0] === 1 && isFiniteColour(f) ? [f[1], f[2], f[3], f[4]] : null;
+    }
     // Only this writes the element's background: what equals the last
     // fill written there is written already.
     const css = outlined ? fillStyle(undefined) : fill;
     const was = node.fillWritten;
-    if (was) {
+    if (was && was !== css) {
       for (const name in css) if (css[name] !== was[name]) writeStyle(node, el, name, css[name]);
-    } else writeAll(node, el, css);
+    } else if (!was) writeAll(node, el, css);
     node.fillWritten = css;
   }
   let shadow = kept?.shadow;
@@ -220,12 +303,12 @@ const applyBase = (node, values, parentWidth, parentHeight, ctx, groups = ALL) =
   if (groups & CLIP) writeStyle(node, el, 'clipPath', clipCss(values.wc));
   // Written every time: a hidden element's "display" is written over the
   // record's by others, and written back from the record here.
-  writePlain(node, el, values);
+  writePlain(node, values);
   if (groups & TRANSFORM) {
     // Read into the node's own object: transformCss and originCss keep nothing of it.
     const tf = readTransform(values.t, node.transformRead ?? (node.transformRead = {}));
-    writeStyle(node, el, 'transform', transformCss(tf));
-    writeStyle(node, el, 'transformOrigin', originCss(tf));
+    writeTransform(node, transformCss(tf));
+    writeOrigin(node, originCss(tf));
   }
   if (kept) {
     kept.border = border;
@@ -234,7 +317,7 @@ const applyBase = (node, values, parentWidth, parentHeight, ctx, groups = ALL) =
   } else node.styled = { border, fill, shadow };
   // The scene's elements are in depth inside its space (kinds.js), never
   // in the plane of its background.
-  if (ctx.preserve3d && node.kind !== 8) writeStyle(node, el, 'transformStyle', 'preserve-3d');
+  if (ctx.preserve3d && node.kind !== 8) writeHot(node, 'transformStyle', 'preserve-3d');
   if (node.kind === 8) applyPerspective(node, values.pso);
   if (groups === ALL) applyAttributes(node, values);
   if (groups & (BORDER | FILL)) applyPointer(node, fill, border, ctx);

@@ -3,9 +3,10 @@
 // writes the results through the CSSOM, one property at a time.
 
 import { cssUrlValue } from './urls.js';
+import { rounded } from './numbers.js';
 
 const warn = (...args) => console.warn('Murel player:', ...args);
-const num = (v) => +Number(v).toFixed(6);
+const num = (v) => rounded(Number(v), 6);
 const isColor = (a, i) => Number.isFinite(a[i]) && Number.isFinite(a[i + 1]) && Number.isFinite(a[i + 2]) && Number.isFinite(a[i + 3]);
 export const rgba = (r, g, b, a) => `rgba(${r}, ${g}, ${b}, ${a === 255 ? 1 : num(a / 255)})`;
 

@@ -16,9 +16,9 @@ before(async () => {
   const bundle = await build({
     stdin: {
       contents: [
-        "import { buildNode } from './renderer.js'; import { overlayValues } from './animvalues.js';",
+        "import { buildNode, writtenStyles } from './renderer.js'; import { overlayValues } from './animvalues.js';",
         "import { createPlayer } from './player.js'; import { mountStage } from './stage.js'; import { indexResources, resourceLinks } from './resources.js';",
-        'Object.assign(window, { buildNode, overlayValues, createPlayer, mountStage, indexResources, resourceLinks });',
+        'Object.assign(window, { buildNode, writtenStyles, overlayValues, createPlayer, mountStage, indexResources, resourceLinks });',
       ].join(' '),
       resolveDir: playerDir,
     },
@@ -53,8 +53,7 @@ const declarations = (elem, preserve3d) => page.evaluate(([e, p3]) => {
   bare.style.margin = '0';
   bare.style.padding = '0';
   // What the node holds as written: its kind's element's values, then its own.
-  const written = new Map([...(node.base ?? []), ...node.written]);
-  for (const [name, value] of written) if (!name.includes(':')) bare.style[name] = value;
+  for (const [name, value] of window.writtenStyles(node)) if (!name.includes(':')) bare.style[name] = value;
   const list = (el) => [...el.style].map((p) => `${p}: ${el.style.getPropertyValue(p)}`).sort();
   // And the same author rule by id over both, in the document.
   const sheet = document.createElement('style');
