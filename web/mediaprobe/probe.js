@@ -45,6 +45,17 @@ export const drawThumbnail = (canvas, media) => {
   context.drawImage(media, box.x, box.y, box.width, box.height);
 };
 
+// Whether the canvas holds nothing but black; false where it cannot be read.
+export const isBlack = (canvas) => {
+  try {
+    const { data } = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height);
+    for (let i = 0; i < data.length; i += 4) if (data[i] | data[i + 1] | data[i + 2]) return false;
+    return true;
+  } catch {
+    return false;
+  }
+};
+
 // The answer with the canvas's picture as a PNG data address under
 // "thumbnail", so that the host need not wait for the view to show it;
 // the answer as it is where the canvas cannot be read.
@@ -65,6 +76,11 @@ export const withThumbnail = (text, canvas) => {
 // it still showed the canvas black). Frames, not time: a loaded machine
 // only makes them slower.
 const FRAMES_BEFORE_ANSWER = 3;
+
+// Page frames a sought frame that draws as nothing but black is drawn
+// again, at the most: on a loaded machine the element can tell it holds the
+// frame before the frame can be drawn. A frame that is black stays black.
+const BLACK_REDRAWS = 10;
 
 // readyState from which the element holds the frame at its position.
 const HAVE_CURRENT_DATA = 2;
@@ -131,14 +147,23 @@ export const createProber = ({ media, canvas, window, answer, cancel, timeoutMs 
       // when the element's own picture reaches the view is up to the
       // browser and, on a loaded machine, may be late.
       let drawn = false;
-      const show = () => {
-        if (drawn || media.readyState < HAVE_CURRENT_DATA) return;
-        drawn = true;
+      let redraws = BLACK_REDRAWS;
+      const paint = () => {
         drawThumbnail(canvas, media);
+        if (redraws > 0 && isBlack(canvas)) {
+          redraws -= 1;
+          afterFrames(1, paint);
+          return;
+        }
         // With the picture in the answer the view need not show it first.
         const answered = withThumbnail(text, canvas);
         if (answered !== text) succeed(answered);
         else afterFrames(FRAMES_BEFORE_ANSWER, () => succeed(text));
+      };
+      const show = () => {
+        if (drawn || media.readyState < HAVE_CURRENT_DATA) return;
+        drawn = true;
+        paint();
       };
       const sought = () => {
         on('loadeddata', show);

@@ -32,15 +32,25 @@ test('a picture is letterboxed as object-fit: contain places it', () => {
 // whose time and page frames the test moves.
 const fakes = () => {
   const media = new EventTarget();
-  Object.assign(media, { duration: NaN, videoWidth: 0, videoHeight: 0, readyState: 0, src: '', loads: 0, seeks: [] });
+  // blackDraws: how many draws of the element come out black.
+  Object.assign(media, { duration: NaN, videoWidth: 0, videoHeight: 0, readyState: 0, src: '', loads: 0, seeks: [], blackDraws: 0 });
   media.load = () => { media.loads += 1; };
   let t = media.currentTime;
   Object.defineProperty(media, 'currentTime', { get: () => t, set: (v) => { t = v; media.seeks.push(v); } });
   const drawn = [];
+  let black = true;
   const context = {
-    fillRect: (...box) => drawn.push(['fill', context.fillStyle, ...box]),
+    fillRect: (...box) => {
+      drawn.push(['fill', context.fillStyle, ...box]);
+      black = context.fillStyle === '#000';
+    },
     // The frame the element holds when it is drawn.
-    drawImage: (source, ...box) => drawn.push(['image', source.currentTime, ...box]),
+    drawImage: (source, ...box) => {
+      drawn.push(['image', source.currentTime, ...box]);
+      black = source.blackDraws > 0;
+      if (black) source.blackDraws -= 1;
+    },
+    getImageData: () => ({ data: black ? new Uint8ClampedArray(8) : Uint8ClampedArray.of(0, 0, 0, 255, 200, 30, 10, 255) }),
   };
   const canvas = { width: 120, height: 90, getContext: (kind) => (kind === '2d' ? context : null) };
   let now = 0;
@@ -147,6 +157,31 @@ test('a sought frame that is not there yet is drawn when the element has it', ()
   f.frame();
   f.frame();
   assert.deepEqual(f.calls, videoAnswer);
+});
+
+test('a sought frame that draws black is drawn again at the next page frames', () => {
+  const rows = [
+    // [black draws, page frames until the picture is drawn]
+    [1, 1],
+    [3, 3],
+    // A black frame: drawn again ten times, then answered as it is.
+    [100, 10],
+  ];
+  for (const [blackDraws, frames] of rows) {
+    const f = loadedVideo();
+    f.media.readyState = 4;
+    f.media.blackDraws = blackDraws;
+    f.fire('seeked');
+    for (let i = 0; i < frames; i += 1) {
+      assert.deepEqual(f.calls, []);
+      f.frame();
+    }
+    const images = f.drawn.filter(([kind]) => kind === 'image');
+    assert.equal(images.length, frames + 1);
+    for (let i = 0; i < 3; i += 1) f.frame();
+    assert.deepEqual(f.calls, videoAnswer);
+    assert.equal(f.drawn.filter(([kind]) => kind === 'image').length, frames + 1);
+  }
 });
 
 test('a video with no page frames ends in one cancel at the probe limit', () => {
