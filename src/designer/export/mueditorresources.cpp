@@ -23,11 +23,11 @@ enum class WalkResult { Done, Failed, Cancelled };
 // Copies the files into strFolder. With bStopAtFailure the first failed
 // copy ends the walk; otherwise the others are still tried.
 WalkResult copyFiles(MUResourceManager *pManager, const QList<MUExportFiles::Copy> &lsCopies,
-                     const QString &strFolder, const MUCopyProgressDialog *pDialog, bool bStopAtFailure)
+                     const QString &strFolder, const MUCopyProgress &progress, bool bStopAtFailure)
 {
     bool bOk = true;
     for (const MUExportFiles::Copy &copy : lsCopies) {
-        if (pDialog && pDialog->wasCanceled())
+        if (progress.cancelled())
             return WalkResult::Cancelled;
         QString strTarget;
         if (!IUtils::safeChildPath(strFolder, copy.strName, &strTarget)
@@ -38,7 +38,7 @@ WalkResult copyFiles(MUResourceManager *pManager, const QList<MUExportFiles::Cop
                 break;
         }
     }
-    if (pDialog && pDialog->wasCanceled())
+    if (progress.cancelled())
         return WalkResult::Cancelled;
     return bOk ? WalkResult::Done : WalkResult::Failed;
 }
@@ -87,7 +87,7 @@ bool MUEditor::exportResources(const QDir &dir)
             return false;
         }
         const WalkResult eResult = copyFiles(pManager, MUExportFiles::resourceCopies(pManager, false), strFolder,
-                                             progress.dialog(), false);
+                                             progress, false);
         if (eResult == WalkResult::Cancelled)
             return false;
         if (eResult == WalkResult::Failed) {
@@ -104,7 +104,7 @@ bool MUEditor::exportResources(const QDir &dir)
             return false;
         }
         const WalkResult eResult = copyFiles(pPreloaderManager, MUExportFiles::resourceCopies(pPreloaderManager, true),
-                                             strPreloaderFolder, progress.dialog(), true);
+                                             strPreloaderFolder, progress, true);
         if (eResult == WalkResult::Cancelled)
             return false;
         if (eResult == WalkResult::Failed) {

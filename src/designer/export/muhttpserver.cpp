@@ -60,17 +60,27 @@ QString previewAllowedDirKey(const QString& strPath, QString* pParent, QString* 
     return strParent.endsWith(QLatin1Char('/')) ? strParent + strName : strParent + QLatin1Char('/') + strName;
 }
 
-// A served path is a plain relative path: no empty, "." or ".." step.
-bool isPlainServedPath(const QString& strPath)
+// Whether every '/'-separated step of the text is a name: none empty, "."
+// or "..". Read in place: request paths go through it on every answer.
+bool hasPlainSteps(QStringView svPath)
 {
-    if (strPath.isEmpty() || strPath.startsWith(QLatin1Char('/')) || strPath.contains(QChar(0)))
-        return false;
-    const QStringList lsSteps = strPath.split(QLatin1Char('/'));
-    for (const QString& strStep : lsSteps) {
-        if (strStep.isEmpty() || strStep == QLatin1String(".") || strStep == QLatin1String(".."))
+    int nStep = 0;
+    for (int i = 0; i <= svPath.size(); ++i) {
+        if (i < svPath.size() && svPath[i] != QLatin1Char('/'))
+            continue;
+        const QStringView svStep = svPath.mid(nStep, i - nStep);
+        if (svStep.isEmpty() || svStep == QLatin1String(".") || svStep == QLatin1String(".."))
             return false;
+        nStep = i + 1;
     }
     return true;
+}
+
+// A served path is a plain relative path: no empty, "." or ".." step (a
+// leading '/' makes an empty first step).
+bool isPlainServedPath(const QString& strPath)
+{
+    return !strPath.contains(QChar(0)) && hasPlainSteps(strPath);
 }
 
 // Opens the file at strRelative below the folder nDirFd, one name at a time
@@ -128,27 +138,6 @@ int openServedBelow(int nDirFd, const QString& strRelative)
     }
 #endif
     return openServedStepwise(nDirFd, strRelative);
-}
-
-// Whether QDir::cleanPath would give the absolute path back unchanged: no
-// empty, "." or ".." step and no slash at the end.
-bool isCleanAbsolutePath(const QString& strPath)
-{
-    const int nSize = strPath.size();
-    if (nSize < 2)
-        return false;
-    const QChar* pChars = strPath.constData();
-    for (int i = 0; i < nSize; ++i) {
-        if (pChars[i] != QLatin1Char('/'))
-            continue;
-        auto endsStep = [&](int n) { return n == nSize || pChars[n] == QLatin1Char('/'); };
-        if (endsStep(i + 1))
-            return false;
-        if (pChars[i + 1] == QLatin1Char('.')
-            && (endsStep(i + 2) || (pChars[i + 2] == QLatin1Char('.') && endsStep(i + 3))))
-            return false;
-    }
-    return true;
 }
 
 // Compares every byte whatever the first difference, so that the time of
@@ -518,7 +507,7 @@ QString MUHttpServer::mapRequestPath(const QString& strDecodedPath)
     if (!strDecodedPath.startsWith(QLatin1Char('/')) || strDecodedPath.contains(QChar(0)))
         return QString();
     // Most paths are clean as sent: given back shared, with no copy made.
-    if (isCleanAbsolutePath(strDecodedPath))
+    if (hasPlainSteps(QStringView(strDecodedPath).mid(1)))
         return strDecodedPath;
     QString strPath = QDir::cleanPath(strDecodedPath);
     // cleanPath keeps ".." that climb above the root; the root has no parent.
