@@ -35,19 +35,8 @@ const psoSlots = { psoX: 0, psoY: 1, psoZ: 2 };
 const pictureSlots = { iX: 0, iY: 1, iW: 2, iH: 3 };
 const DEFAULT_PICTURE = [0, 0, '100%', '100%'];
 
-// Every group of "t" as its own copy, padded with the defaults. Plain
-// loops: this runs per element every frame while a transform animates.
-const fullTransform = (t) => {
-  const out = [];
-  for (let i = 0; i < DEFAULT_TRANSFORM.length; ++i) {
-    const d = DEFAULT_TRANSFORM[i];
-    const group = Array.isArray(t) ? t[i] : null;
-    const copy = Array.isArray(group) ? group.slice() : [];
-    for (let k = copy.length; k < d.length; ++k) copy.push(d[k]);
-    out.push(copy);
-  }
-  return out;
-};
+// Every group of "t" as its own copy, padded with the defaults.
+const fullTransform = (t) => fullTransformInto(t, [[], [], [], [], []]);
 
 // The record key that each animated property lands on in overlayValues;
 // properties missing here change no record value.

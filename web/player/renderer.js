@@ -6,7 +6,7 @@
 // one property at a time, and only when they changed.
 
 import { mergeRecord, computeBox, readTransform, transformCss, originCss } from './records.js';
-import { borderStyle, cornerStyle, fillStyle, paintsFill, paintedBorderWidth, readShadow, boxShadowCss, dropShadowCss, filterCss, clipCss, opacityCss, overflowCss, displayCss, cursorCss } from './styles.js';
+import { borderStyle, cornerStyle, fillStyle, isColor, paintsFill, paintedBorderWidth, readShadow, boxShadowCss, dropShadowCss, filterCss, clipCss, opacityCss, overflowCss, displayCss, cursorCss } from './styles.js';
 import { kinds } from './kinds.js';
 import { overlaidKeys } from './animvalues.js';
 import { rounded } from './numbers.js';
@@ -200,8 +200,6 @@ export const buildNode = (elem, ctx) => {
   return node;
 };
 
-const isFiniteColour = (f) => Number.isFinite(f[1]) && Number.isFinite(f[2]) && Number.isFinite(f[3]) && Number.isFinite(f[4]);
-
 // The style groups of applyBase, as bits, and the record keys they read.
 const BOX = 1;
 const BORDER = 2;
@@ -281,15 +279,12 @@ const applyBase = (node, values, parentWidth, parentHeight, ctx, groups = ALL) =
     if (kept && colour && Array.isArray(f) && f[0] === 1 && colour[0] === f[1] && colour[1] === f[2] && colour[2] === f[3] && colour[3] === f[4]) fill = kept.fill;
     else {
       fill = fillStyle(f, ctx.imageUrl);
-      node.solidFill = Array.isArray(f) && f[0] === 1 && isFiniteColour(f) ? [f[1], f[2], f[3], f[4]] : null;
+      node.solidFill = Array.isArray(f) && f[0] === 1 && isColor(f, 1) ? [f[1], f[2], f[3], f[4]] : null;
     }
-    // Only this writes the element's background: what equals the last
-    // fill written there is written already.
+    // The same fill as last time is written already; writeStyle skips the
+    // properties of a new one that did not change.
     const css = outlined ? fillStyle(undefined) : fill;
-    const was = node.fillWritten;
-    if (was && was !== css) {
-      for (const name in css) if (css[name] !== was[name]) writeStyle(node, el, name, css[name]);
-    } else if (!was) writeAll(node, el, css);
+    if (css !== node.fillWritten) writeAll(node, el, css);
     node.fillWritten = css;
   }
   let shadow = kept?.shadow;

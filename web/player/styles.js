@@ -7,7 +7,7 @@ import { rounded } from './numbers.js';
 
 const warn = (...args) => console.warn('Murel player:', ...args);
 const num = (v) => rounded(Number(v), 6);
-const isColor = (a, i) => Number.isFinite(a[i]) && Number.isFinite(a[i + 1]) && Number.isFinite(a[i + 2]) && Number.isFinite(a[i + 3]);
+export const isColor = (a, i) => Number.isFinite(a[i]) && Number.isFinite(a[i + 1]) && Number.isFinite(a[i + 2]) && Number.isFinite(a[i + 3]);
 export const rgba = (r, g, b, a) => `rgba(${r}, ${g}, ${b}, ${a === 255 ? 1 : num(a / 255)})`;
 
 // A length written as a number (px) or as the text "50%".
