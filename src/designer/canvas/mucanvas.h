@@ -10,7 +10,6 @@
 #include <QWebEngineView>
 
 #include <functional>
-#include <memory>
 
 class MUAnchorPoint;
 class MUCanvas;

@@ -22,8 +22,6 @@
 #include <QMimeData>
 #include <QUrl>
 
-#include <memory>
-
 namespace {
 
 const QMimeData *clipboardData()

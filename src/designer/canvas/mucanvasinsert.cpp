@@ -19,8 +19,6 @@
 
 #include <QFileInfo>
 
-#include <memory>
-
 void MUCanvas::readyPageForInsertion(bool bPauseFirst)
 {
     if (bPauseFirst) {

@@ -222,11 +222,7 @@ MUCommand *MUOverrideRemoval::build(MUDocument *pDocument, MUTimeline *pTimeline
         removeOverrideClippingStyle(pElement, eRequest, pTimeline, pDocument, pCommand, layout);
         removeOverrideShadowStyle(pElement, eRequest, pTimeline, pDocument, pCommand, layout);
     }
-    if (pCommand->getActions().isEmpty()) {
-        delete pCommand;
-        return nullptr;
-    }
-    return pCommand;
+    return MUCommand::unlessEmpty(pCommand);
 }
 
 void MUOverrideRemoval::removeOverrideBorderStyle(MUElement *pElement, MU::ElementProperty eProperty,

@@ -147,11 +147,7 @@ MUCommand *runImport(MUDocument *pDocument, ImportBatch &batch, const CancelChec
             delete pResource;
         }
     }
-    if (pCommand->getActions().isEmpty()) {
-        delete pCommand;
-        return nullptr;
-    }
-    return pCommand;
+    return MUCommand::unlessEmpty(pCommand);
 }
 
 bool openSymbolPackage(MUDocument *pPackage, const QString &strPath, const QString &strFolder)

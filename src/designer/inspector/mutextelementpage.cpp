@@ -197,7 +197,6 @@ enum TextParam {
     TextParamCount = 19
 };
 
-
 MUTextElementPage::CommandQueue &commandQueue()
 {
     static MUTextElementPage::CommandQueue fnQueue;

@@ -281,10 +281,13 @@ QRectF MUKeyframeGraphicsItem::boundingRect() const
 
 void MUKeyframeGraphicsItem::paint(QPainter *pPainter, const QStyleOptionGraphicsItem *, QWidget *)
 {
-    const int w = roundAway(keyValueSpan(this));
+    // One scan for each end: both are needed below.
+    const auto *pMax = getItemHasMaxPos();
+    const auto *pMin = getItemHasMinPos();
+    const int w = pMax && pMin ? roundAway(pMax->x() - pMin->x()) : 0;
     if (w == 0)
         return;
-    const double L = getItemHasMinPos()->x();
+    const double L = pMin->x();
     MUElement *pElement = m_pRow->getElement();
     const int nProp = m_pKeyframe->getType();
     const int nId = pElement->getType() == MU::ElementScene ? -1 : pElement->getId();

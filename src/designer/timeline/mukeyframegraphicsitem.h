@@ -10,7 +10,6 @@ class MUKeyframe;
 class MUKeyframeSegment;
 class MUKeyValue;
 class MUKeyValueGraphicsItem;
-class MUTimelineViewGraphicsScene;
 
 // The lane of one animated property under its element's row: a strip in
 // the element's colour from the first to the last key value, hatched where

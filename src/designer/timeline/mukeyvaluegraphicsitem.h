@@ -6,7 +6,6 @@
 
 class MUKeyframeGraphicsItem;
 class MUKeyValue;
-class MUTimelineViewGraphicsScene;
 
 // The diamond of one key value on its property lane; split in two colours
 // when the key jumps (arrives at another value than it holds). While the
@@ -39,7 +38,6 @@ protected:
     void mouseReleaseEvent(QGraphicsSceneMouseEvent *pEvent) override;
 
 private:
-
     MUKeyframeGraphicsItem *m_pLane = nullptr;
     MUKeyValue *m_pKeyValue = nullptr;
     int m_nTime = 0;

@@ -701,11 +701,7 @@ void MUTimelineView::onDelete()
             }
         }
     }
-    if (pCommand->getActions().isEmpty()) {
-        delete pCommand;
-        return;
-    }
-    pDocument->submitCommand(pCommand, false);
+    MUCommand::submitUnlessEmpty(pDocument, pCommand);
 }
 
 // ---- layout overrides ----------------------------------------------------

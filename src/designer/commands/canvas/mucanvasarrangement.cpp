@@ -618,11 +618,7 @@ MUCommand *MUCanvasArrangement::alignment(MU::Alignment eAlign) const
     }
     for (MUElement *pElement : qAsConst(lsSelected))
         pElement->setCurrentLayoutID(current);
-    if (pCommand->getActions().isEmpty()) {
-        delete pCommand;
-        return nullptr;
-    }
-    return pCommand;
+    return MUCommand::unlessEmpty(pCommand);
 }
 
 MUCommand *MUCanvasArrangement::sameSize(MU::Dimension eDim) const
@@ -828,9 +824,5 @@ MUCommand *MUCanvasArrangement::originalSize() const
             pElement->setCurrentLayoutID(own);
         }
     }
-    if (pCommand->getActions().isEmpty()) {
-        delete pCommand;
-        return nullptr;
-    }
-    return pCommand;
+    return MUCommand::unlessEmpty(pCommand);
 }

@@ -652,9 +652,5 @@ MUCommand *MUCanvasEdits::removeAllOverrides(MUDocument *pDocument, MUScene *pSc
             }
         }
     }
-    if (pCommand->getActions().isEmpty()) {
-        delete pCommand;
-        return nullptr;
-    }
-    return pCommand;
+    return MUCommand::unlessEmpty(pCommand);
 }

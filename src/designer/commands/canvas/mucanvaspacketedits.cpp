@@ -199,14 +199,8 @@ MUCanvasEdits::Commands MUCanvasEdits::buildFromPacket(const QByteArray &baPacke
         pSymbol->setResponsiveMode(bOldResponsive);
     }
 
-    if (context.pCommand->getActions().isEmpty())
-        delete context.pCommand;
-    else
-        result.pCommand = context.pCommand;
-    if (context.pLocal->getActions().isEmpty())
-        delete context.pLocal;
-    else
-        result.pLocal = context.pLocal;
+    result.pCommand = MUCommand::unlessEmpty(context.pCommand);
+    result.pLocal = MUCommand::unlessEmpty(context.pLocal);
     result.bLocalChangesProject = context.bLocalChangesProject;
     return result;
 }

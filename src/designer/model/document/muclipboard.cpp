@@ -456,10 +456,8 @@ bool MUClipBoard::readElementPaste(const QMimeData *pData, ElementClip &clip) co
     MUDocument *pSource = bOurs ? getClipboardSourceDocument() : nullptr;
     if (bOurs && !pSource)
         return false;
-    QJsonArray jaEntries;
-    if (!readElementData(pData, jaEntries))
+    if (!readElementData(pData, clip.jaEntries))
         return false;
-    clip.jaEntries = jaEntries;
     clip.pSourceDocument = pSource;
     clip.pSourceScene = pSource ? getClipboardSourceScene() : nullptr;
     return true;

@@ -74,13 +74,7 @@ MUFunction *MUFunctionManager::findFunctionByUuid(const QUuid &uuid) const
 void MUFunctionManager::serialize(QJsonObject &joScripts) const
 {
     joScripts.insert(QStringLiteral("current_id"), m_nCurrentId);
-    QJsonArray jaFunctions;
-    for (const MUFunction *pFunction : m_lsFunctions) {
-        QJsonObject joFunction;
-        pFunction->serialize(joFunction);
-        jaFunctions.append(joFunction);
-    }
-    joScripts.insert(QStringLiteral("functions"), jaFunctions);
+    joScripts.insert(QStringLiteral("functions"), MUJson::serializedEach(m_lsFunctions));
 }
 
 void MUFunctionManager::parse(const QJsonObject &joScripts)

@@ -186,13 +186,8 @@ bool MUSymbol::saveDataWithoutResource(QJsonObject &joData)
     joData.insert(QStringLiteral("keywords"), m_strKeywords);
     joData.insert(QStringLiteral("autofit"), m_bAutoFit);
     QJsonArray jaScenes;
-    if (m_pSceneManager && !m_bScenesApart) {
-        for (MUScene *pScene : m_pSceneManager->getScenes()) {
-            QJsonObject joScene;
-            pScene->serialize(joScene);
-            jaScenes.append(joScene);
-        }
-    }
+    if (m_pSceneManager && !m_bScenesApart)
+        jaScenes = MUJson::serializedEach(m_pSceneManager->getScenes());
     joData.insert(QStringLiteral("scenes"), jaScenes);
     if (m_pDocEvents) {
         QJsonArray jaEvents;

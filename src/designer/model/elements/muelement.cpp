@@ -634,10 +634,7 @@ void MUElement::serialize(QJsonObject &joElement) const
         QJsonObject joEntry;
         joEntry.insert("hLayoutId", it.key().first);
         joEntry.insert("vLayoutId", it.key().second);
-        QJsonObject joValues;
-        if (it.value())
-            it.value()->serialize(joValues);
-        joEntry.insert("values", joValues);
+        joEntry.insert("values", MUJson::serialized<QJsonObject>(it.value()));
         jaRespProps.append(joEntry);
     }
     if (!bStreamed)

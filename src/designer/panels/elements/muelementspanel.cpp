@@ -23,7 +23,6 @@
 #include <QContextMenuEvent>
 #include <QDockWidget>
 #include <QGuiApplication>
-#include <QJsonArray>
 #include <QMenu>
 #include <QMimeData>
 #include <QSignalBlocker>
