@@ -23,6 +23,8 @@ export class TimelinePlayer {
     // Counts jumps in time, so that what follows the timeline can tell a
     // jump from play.
     this.seeks = 0;
+    // What frameValues last gave, filled again by its next call.
+    this.frame = null;
   }
 
   get duration() {
@@ -142,9 +144,10 @@ export class TimelinePlayer {
     return valuesAt(this.compiled, this.time);
   }
 
-  // The values for drawing a frame (frameValues).
+  // The values for drawing a frame (frameValues), in one object that the
+  // next call fills again.
   frameValues() {
-    return frameValues(this.compiled, this.time);
+    return (this.frame = frameValues(this.compiled, this.time, this.frame));
   }
 }
 

@@ -127,13 +127,58 @@ const writeAll = (node, target, styles) => {
   for (const name in styles) writeStyle(node, target, name, styles[name]);
 };
 
+// The last text made for each of the values that a timeline usually
+// animates on many elements alike (opacity, transform, solid fill), one
+// set per drawing context: the elements of a frame then share one text
+// instead of making it each.
+const TRANSFORM_FIELDS = ['rx', 'ry', 'rz', 'sx', 'sy', 'sz', 'kx', 'ky', 'tx', 'ty', 'tz', 'ox', 'oy', 'oz'];
+const sharedTexts = (ctx) =>
+  ctx.sharedTexts ??
+  (ctx.sharedTexts = {
+    opacityOf: undefined,
+    opacity: opacityCss(undefined),
+    transformOf: Object.fromEntries(TRANSFORM_FIELDS.map((k) => [k, NaN])),
+    transform: '',
+    colourOf: [NaN, NaN, NaN, NaN],
+    solidFill: null,
+  });
+const opacityText = (texts, o) => {
+  if (o !== texts.opacityOf) {
+    texts.opacityOf = o;
+    texts.opacity = opacityCss(o);
+  }
+  return texts.opacity;
+};
+// transformCss(tf), which reads the fields above alone.
+const transformText = (texts, tf) => {
+  const read = texts.transformOf;
+  if (read.rx !== tf.rx || read.ry !== tf.ry || read.rz !== tf.rz || read.sx !== tf.sx || read.sy !== tf.sy || read.sz !== tf.sz || read.kx !== tf.kx ||
+      read.ky !== tf.ky || read.tx !== tf.tx || read.ty !== tf.ty || read.tz !== tf.tz || read.ox !== tf.ox || read.oy !== tf.oy || read.oz !== tf.oz) {
+    for (const k of TRANSFORM_FIELDS) read[k] = tf[k];
+    texts.transform = transformCss(tf);
+  }
+  return texts.transform;
+};
+// fillStyle of the solid colour fill `f` ([1, r, g, b, a], finite numbers).
+const solidFill = (texts, f) => {
+  const c = texts.colourOf;
+  if (c[0] !== f[1] || c[1] !== f[2] || c[2] !== f[3] || c[3] !== f[4] || !texts.solidFill) {
+    c[0] = f[1];
+    c[1] = f[2];
+    c[2] = f[3];
+    c[3] = f[4];
+    texts.solidFill = fillStyle(f);
+  }
+  return texts.solidFill;
+};
+
 // The plain values (opacity, overflow, display, cursor), written every
 // apply. The opacity's text is made again only when its number changes.
-const writePlain = (node, values) => {
+const writePlain = (node, values, texts) => {
   const o = values.o;
   if (node.opacityText === undefined || o !== node.opacityOf) {
     node.opacityOf = o;
-    node.opacityText = opacityCss(o);
+    node.opacityText = opacityText(texts, o);
   }
   writeOpacity(node, node.opacityText);
   writeOverflow(node, overflowCss(values.of));
@@ -277,9 +322,16 @@ const applyBase = (node, values, parentWidth, parentHeight, ctx, groups = ALL) =
     // animated colour changes them every few frames only.
     const colour = node.solidFill;
     if (kept && colour && Array.isArray(f) && f[0] === 1 && colour[0] === f[1] && colour[1] === f[2] && colour[2] === f[3] && colour[3] === f[4]) fill = kept.fill;
-    else {
+    else if (Array.isArray(f) && f[0] === 1 && isColor(f, 1)) {
+      fill = solidFill(sharedTexts(ctx), f);
+      const c = colour ?? (node.solidFill = [0, 0, 0, 0]);
+      c[0] = f[1];
+      c[1] = f[2];
+      c[2] = f[3];
+      c[3] = f[4];
+    } else {
       fill = fillStyle(f, ctx.imageUrl);
-      node.solidFill = Array.isArray(f) && f[0] === 1 && isColor(f, 1) ? [f[1], f[2], f[3], f[4]] : null;
+      node.solidFill = null;
     }
     // The same fill as last time is written already; writeStyle skips the
     // properties of a new one that did not change.
@@ -298,11 +350,11 @@ const applyBase = (node, values, parentWidth, parentHeight, ctx, groups = ALL) =
   if (groups & CLIP) writeStyle(node, el, 'clipPath', clipCss(values.wc));
   // Written every time: a hidden element's "display" is written over the
   // record's by others, and written back from the record here.
-  writePlain(node, values);
+  writePlain(node, values, sharedTexts(ctx));
   if (groups & TRANSFORM) {
     // Read into the node's own object: transformCss and originCss keep nothing of it.
     const tf = readTransform(values.t, node.transformRead ?? (node.transformRead = {}));
-    writeTransform(node, transformCss(tf));
+    writeTransform(node, transformText(sharedTexts(ctx), tf));
     writeOrigin(node, originCss(tf));
   }
   if (kept) {

@@ -81,6 +81,7 @@ const BARE_PROPS = new Set(['lt', 'rt', 'tp', 'b', 'w', 'h', 'rX', 'rY', 'rZ', '
 const markBare = (track) => {
   const s = track.entries[0].s;
   track.bare = BARE_PROPS.has(track.p) && s.kind === 'number' && s.unit !== null && s.unit !== '%';
+  track.colour = s.kind === 'color';
   return track;
 };
 
@@ -104,7 +105,7 @@ export const compileTimeline = (timeline, layout = [0, 0]) => {
     const entry = compileEntry(raw, raw.p === 'pos');
     if (!entry) continue;
     const key = `${el}\u0000${raw.p}`;
-    if (!tracks.has(key)) tracks.set(key, { el, p: raw.p, entries: [], bare: false });
+    if (!tracks.has(key)) tracks.set(key, { el, p: raw.p, entries: [], bare: false, colour: false });
     const track = tracks.get(key);
     const prev = track.entries[track.entries.length - 1];
     // A track keeps one kind of value, in time order.
@@ -197,16 +198,40 @@ const bareValue = (track, t) => {
   return Number.isFinite(n) ? n + 0 : trackValue(track, t);
 };
 
+// A colour track's value at t, as trackValue gives it, written into the
+// four items of `into`.
+const colourInto = (track, t, into) => {
+  const { entries } = track;
+  const i = lastStarted(entries, t);
+  const entry = entries[i < 0 ? 0 : i];
+  if (i >= 0 && entry.d !== 0 && t < entry.t + entry.d) {
+    const a = entry.s.c;
+    const b = entry.e.c;
+    const f = ease(entry.es, (t - entry.t) / entry.d);
+    for (let k = 0; k < 4; ++k) into[k] = channel(a[k], b[k], f);
+    return into;
+  }
+  // A held key is the colour as written.
+  const held = i < 0 ? entry.s.c : entry.e.c;
+  for (let k = 0; k < 4; ++k) into[k] = held[k];
+  return into;
+};
+
 // The values of every track at t; with `bare`, those of the tracks that
-// `bare` marks as numbers.
-const collectValues = (compiled, t, bare) => {
-  const out = {};
+// `bare` marks as numbers. With `into`, the object (and the colours) that
+// the previous call with it returned are filled again instead of new ones:
+// every call gives a value to each track, so its keys stay the same.
+const collectValues = (compiled, t, bare, into = null) => {
+  const out = into ?? {};
   const { tracks } = compiled;
   for (let k = 0; k < tracks.length; ++k) {
     const track = tracks[k];
     const values = out[track.el] || (out[track.el] = {});
     if (bare && track.bare) values[track.p] = bareValue(track, t);
-    else if (track.p === 'pos') {
+    else if (into && track.colour) {
+      const last = values[track.p];
+      values[track.p] = colourInto(track, t, Array.isArray(last) ? last : [0, 0, 0, 0]);
+    } else if (track.p === 'pos') {
       const i = lastStarted(track.entries, t);
       const { pos, angle } = pathValue(track.entries, i, t);
       values.pos = pos;
@@ -227,7 +252,10 @@ export const valuesAt = (compiled, t) => collectValues(compiled, t, false);
 // The values valuesAt gives, for drawing a frame: the lengths and angles
 // of boxes and transforms as bare numbers (px, deg), which overlayValues
 // reads as it reads their text. A frame makes no text it parses again.
-export const frameValues = (compiled, t) => collectValues(compiled, t, true);
+// With `into` (what the previous call with it returned), that object and
+// its colours are filled again: for a caller done with a frame's values
+// before it asks for the next frame's.
+export const frameValues = (compiled, t, into = null) => collectValues(compiled, t, true, into);
 
 // The values of a timeline's runtime data in a layout at t.
 export const timelineValues = (timeline, layout, t) => valuesAt(compileTimeline(timeline, layout), t);

@@ -71,17 +71,27 @@ test('frame values lay over a record as the values of the runtime data do', () =
     entry(1, 'rZ', 100, 800, '0deg', '-361.123456789deg', 12), entry(1, 'sX', 0, 1000, '100%', '-50%'), entry(1, 'tX', 0, 1000, '2em', '3em'),
     entry(1, 'toY', 0, 1000, 0, 80), entry(1, 'tY', 0, 1000, '-0px', '0px'), entry(1, 'b', 0, 1000, '1e308px', '-1.7e308px', 2),
     entry(1, 'o', 0, 1000, 100, 0), entry(1, 'fc', 0, 1000, [0, 0, 0, 255], [255, 101, 10, 0]),
-    entry(2, 'pos', 0, 1000, [0, 0], [10, 20]),
+    entry(2, 'pos', 0, 1000, [0, 0], [10, 20]), entry(3, 'fc', 500, 200, [300, -5, 7.5, 255], [1, 2, 3, 4]), entry(3, 'o', 0, 0, 10, 20),
   ]]] };
   const recordOfFrameValues = { r: [1, 2, 3, 4, 0], t: [[0, 0, 5], [100]], f: [1, 1, 2, 3, 255], o: 100 };
   const compiled = compileTimeline(timelineOfFrameValues, [0, 0]);
-  for (const t of [0, 150, 200, 333.3, 999.9, 1000, 4000]) {
+  // A frame filled again in the object of the one before, and laid over
+  // the record with the scratch of the one before, gives the same.
+  let refilled = null;
+  const scratchOfElement = {};
+  const times = [0, 150, 200, 333.3, 600, 999.9, 1000, 4000];
+  for (const t of [...times, ...times.slice().reverse()]) {
     const text = valuesAt(compiled, t);
     const frame = frameValues(compiled, t);
+    refilled = frameValues(compiled, t, refilled);
     assert.deepEqual(Object.keys(frame), Object.keys(text));
+    assert.deepEqual(refilled, frame, `refilled at ${t}`);
     for (const el of Object.keys(text)) {
       assert.deepEqual(Object.keys(frame[el]), Object.keys(text[el]), `keys at ${t}`);
-      assert.deepEqual(overlayValues(recordOfFrameValues, frame[el]), overlayValues(recordOfFrameValues, text[el]), `element ${el} at ${t}`);
+      const laid = overlayValues(recordOfFrameValues, text[el]);
+      assert.deepEqual(overlayValues(recordOfFrameValues, frame[el]), laid, `element ${el} at ${t}`);
+      const scratch = scratchOfElement[el] ?? (scratchOfElement[el] = {});
+      assert.deepEqual(overlayValues(recordOfFrameValues, refilled[el], scratch), laid, `element ${el} at ${t}, scratch`);
     }
     assert.equal(typeof frame[1].lt, 'number', `a length in px is a number at ${t}`);
     assert.equal(typeof frame[1].rZ, 'number', `an angle is a number at ${t}`);
