@@ -177,14 +177,16 @@ void Ui_DODAElementGeneraUI::setupUi(QWidget *pForm)
     m_pOverFlowCombobox = new MUComboBox(pForm);
     m_pOverFlowCombobox->setObjectName(QStringLiteral("m_pOverFlowCombobox"));
     m_pOverFlowCombobox->setFocusPolicy(Qt::StrongFocus);
-    auto *pDisplayRow = new QHBoxLayout();
-    pDisplayRow->addWidget(m_pDisplayCombobox);
-    pDisplayRow->addItem(new QSpacerItem(10, 0, QSizePolicy::Expanding, QSizePolicy::Minimum));
-    pDisplayRow->addWidget(m_pLabelOverflow);
-    pDisplayRow->addWidget(m_pOverFlowCombobox);
+    // Its longest item would set the page's narrowest width; the column is
+    // wider than this wherever the dock leaves room.
+    m_pOverFlowCombobox->setMinimumWidth(60);
+    // Overflow has a row of its own: beside Display it made the page wider
+    // than the dock as it first opens.
     gridLayout->addWidget(m_pLabelDisplay, 4, 0);
     gridLayout->addWidget(m_pAddKeyFrameDisplay, 4, 1);
-    gridLayout->addLayout(pDisplayRow, 4, 2);
+    gridLayout->addWidget(m_pDisplayCombobox, 4, 2);
+    gridLayout->addWidget(m_pLabelOverflow, 5, 0);
+    gridLayout->addWidget(m_pOverFlowCombobox, 5, 2);
 
     m_pLabelOpacity = overrideLabel("m_pLabelOpacity");
     m_pAddKeyFrameOpacity = keyButton("m_pAddKeyFrameOpacity");
@@ -199,13 +201,14 @@ void Ui_DODAElementGeneraUI::setupUi(QWidget *pForm)
     m_pOpacitySpinBox->setRange(0, 100);
     m_pOpacitySpinBox->setSuffix(QStringLiteral("%"));
     m_pOpacitySpinBox->setKeyboardTracking(false);
-    m_pOpacitySpinBox->setMinimumWidth(50);
+    // Room for "100%" and no more: the slider beside it takes the rest.
+    m_pOpacitySpinBox->setMinimumWidth(m_pOpacitySpinBox->minimumSizeHint().width());
     auto *pOpacityRow = new QHBoxLayout();
     pOpacityRow->addWidget(m_pOpacitySlider);
     pOpacityRow->addWidget(m_pOpacitySpinBox);
-    gridLayout->addWidget(m_pLabelOpacity, 5, 0);
-    gridLayout->addWidget(m_pAddKeyFrameOpacity, 5, 1);
-    gridLayout->addLayout(pOpacityRow, 5, 2);
+    gridLayout->addWidget(m_pLabelOpacity, 6, 0);
+    gridLayout->addWidget(m_pAddKeyFrameOpacity, 6, 1);
+    gridLayout->addLayout(pOpacityRow, 6, 2);
 
     m_pLabelCursor = overrideLabel("m_pLabelCursor");
     m_pCursorLineEdit = lineEdit("m_pCursorLineEdit");
@@ -216,8 +219,8 @@ void Ui_DODAElementGeneraUI::setupUi(QWidget *pForm)
     auto *pCursorRow = new QHBoxLayout();
     pCursorRow->addWidget(m_pCursorLineEdit);
     pCursorRow->addWidget(m_pCursorToolButton);
-    gridLayout->addWidget(m_pLabelCursor, 6, 0);
-    gridLayout->addLayout(pCursorRow, 6, 2);
+    gridLayout->addWidget(m_pLabelCursor, 7, 0);
+    gridLayout->addLayout(pCursorRow, 7, 2);
 
     m_pAutoplayCBox = new QCheckBox(pForm);
     m_pAutoplayCBox->setObjectName(QStringLiteral("m_pAutoplayCBox"));

@@ -20,6 +20,7 @@
 #include "plugin/mueditor.h"
 #include "ui/iui.h"
 
+#include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -67,6 +68,11 @@ MUInspector::MUInspector(QWidget *pParent) : QScrollArea(pParent)
 
 MUInspector::~MUInspector()
 {
+    // A field that has the focus commits its edit as it loses it and asks
+    // the inspector for the selection: let it while the inspector is whole.
+    QWidget *pFocus = QApplication::focusWidget();
+    if (pFocus && isAncestorOf(pFocus))
+        pFocus->clearFocus();
     writeSetting();
     m_editorConnections.drop();
     m_pEditor = nullptr;
