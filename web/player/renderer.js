@@ -297,6 +297,7 @@ const applyValues = (node, values, parentWidth, parentHeight, ctx, over) => {
 const applyBase = (node, values, parentWidth, parentHeight, ctx, groups = ALL) => {
   const { el } = node;
   const kept = node.styled;
+  const texts = sharedTexts(ctx);
   let { box } = node;
   if (groups & BOX || !box) {
     const was = box;
@@ -323,7 +324,7 @@ const applyBase = (node, values, parentWidth, parentHeight, ctx, groups = ALL) =
     const colour = node.solidFill;
     if (kept && colour && Array.isArray(f) && f[0] === 1 && colour[0] === f[1] && colour[1] === f[2] && colour[2] === f[3] && colour[3] === f[4]) fill = kept.fill;
     else if (Array.isArray(f) && f[0] === 1 && isColor(f, 1)) {
-      fill = solidFill(sharedTexts(ctx), f);
+      fill = solidFill(texts, f);
       const c = colour ?? (node.solidFill = [0, 0, 0, 0]);
       c[0] = f[1];
       c[1] = f[2];
@@ -350,11 +351,11 @@ const applyBase = (node, values, parentWidth, parentHeight, ctx, groups = ALL) =
   if (groups & CLIP) writeStyle(node, el, 'clipPath', clipCss(values.wc));
   // Written every time: a hidden element's "display" is written over the
   // record's by others, and written back from the record here.
-  writePlain(node, values, sharedTexts(ctx));
+  writePlain(node, values, texts);
   if (groups & TRANSFORM) {
     // Read into the node's own object: transformCss and originCss keep nothing of it.
     const tf = readTransform(values.t, node.transformRead ?? (node.transformRead = {}));
-    writeTransform(node, transformText(sharedTexts(ctx), tf));
+    writeTransform(node, transformText(texts, tf));
     writeOrigin(node, originCss(tf));
   }
   if (kept) {

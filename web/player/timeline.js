@@ -28,8 +28,12 @@ const readValue = (v) => {
 
 const writeValue = (v, n) => (v.unit === null ? n : `${n}${v.unit}`);
 
-// A colour channel at f: truncated and kept in 0–255, as the model does.
-const channel = (a, b, f) => Math.min(255, Math.max(0, Math.trunc(a + (b - a) * f)));
+// The colour between a and b at f, each channel truncated and kept in
+// 0–255 as the model does, written into the four items of `into`.
+const mixColourInto = (a, b, f, into) => {
+  for (let k = 0; k < 4; ++k) into[k] = Math.min(255, Math.max(0, Math.trunc(a[k] + (b[k] - a[k]) * f)));
+  return into;
+};
 
 // The model's interpolation: numbers linearly (truncated for whole-number
 // properties), colour channels each truncated to an integer and kept in
@@ -39,11 +43,7 @@ const interpolate = (p, s, e, f) => {
     const n = s.n + (e.n - s.n) * f;
     return writeValue(s, INTEGER_PROPS.has(p) ? Math.trunc(n) : n);
   }
-  if (s.kind === 'color') {
-    const a = s.c;
-    const b = e.c;
-    return [channel(a[0], b[0], f), channel(a[1], b[1], f), channel(a[2], b[2], f), channel(a[3], b[3], f)];
-  }
+  if (s.kind === 'color') return mixColourInto(s.c, e.c, f, [0, 0, 0, 0]);
   return [s.c[0] + (e.c[0] - s.c[0]) * f, s.c[1] + (e.c[1] - s.c[1]) * f];
 };
 
@@ -204,13 +204,7 @@ const colourInto = (track, t, into) => {
   const { entries } = track;
   const i = lastStarted(entries, t);
   const entry = entries[i < 0 ? 0 : i];
-  if (i >= 0 && entry.d !== 0 && t < entry.t + entry.d) {
-    const a = entry.s.c;
-    const b = entry.e.c;
-    const f = ease(entry.es, (t - entry.t) / entry.d);
-    for (let k = 0; k < 4; ++k) into[k] = channel(a[k], b[k], f);
-    return into;
-  }
+  if (i >= 0 && entry.d !== 0 && t < entry.t + entry.d) return mixColourInto(entry.s.c, entry.e.c, ease(entry.es, (t - entry.t) / entry.d), into);
   // A held key is the colour as written.
   const held = i < 0 ? entry.s.c : entry.e.c;
   for (let k = 0; k < 4; ++k) into[k] = held[k];
