@@ -152,8 +152,11 @@ bool MUEditor::exportHtmlFile(const QString &strPath, bool bPreview)
     // in quoted attribute values, and no markup lands inside them.
     using MUPageText::htmlAttribute;
     using MUPageText::ValueKind;
+    // An empty title element is not valid HTML and leaves the tab named
+    // after the file: an untitled project's page takes the project's name.
+    const QString strTitle = pDocument->getTitle().trimmed().isEmpty() ? pDocument->getName() : pDocument->getTitle();
     const QVector<MUPageText::Placeholder> vecRows{
-        {QStringLiteral("{$title}"), htmlAttribute(pDocument->getTitle()), ValueKind::Text},
+        {QStringLiteral("{$title}"), htmlAttribute(strTitle), ValueKind::Text},
         {QStringLiteral("{$description}"), htmlAttribute(pDocument->getDescription()), ValueKind::Text},
         {QStringLiteral("{$keywords}"), htmlAttribute(pDocument->getKeywords()), ValueKind::Text},
         {QStringLiteral("{$author}"), htmlAttribute(pDocument->getAuthor()), ValueKind::Text},

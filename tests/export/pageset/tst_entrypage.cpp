@@ -172,6 +172,36 @@ private slots:
         QCOMPARE(joReport.value("errors").toArray(), QJsonArray());
     }
 
+    // A project without a title gives its page the project's name; a title
+    // the author set stays, escaped.
+    void pageTitle_data()
+    {
+        QTest::addColumn<QString>("strProject");
+        QTest::addColumn<QString>("strTitle");
+        QTest::addColumn<bool>("bPreview");
+        QTest::addColumn<QString>("strElement");
+        QTest::newRow("untitled") << "show" << "" << false << "<title>show</title>";
+        QTest::newRow("untitled, preview") << "show" << "" << true << "<title>show</title>";
+        QTest::newRow("blank title") << "show" << " \t" << false << "<title>show</title>";
+        QTest::newRow("name with markup") << "Tom & <Jerry>" << "" << false << "<title>Tom &amp; &lt;Jerry&gt;</title>";
+        QTest::newRow("the author's title") << "show" << " Tom & \"Jerry\" " << false
+                                            << "<title> Tom &amp; &quot;Jerry&quot; </title>";
+    }
+    void pageTitle()
+    {
+        QFETCH(QString, strProject);
+        QFETCH(QString, strTitle);
+        QFETCH(bool, bPreview);
+        QFETCH(QString, strElement);
+        PageSetFixture fx(strProject);
+        QVERIFY(fx.useShippedTemplates());
+        fx.doc()->setTitle(strTitle);
+        QVERIFY(fx.editor()->exportHtmlFile(fx.path("page.html"), bPreview));
+        const QString strPage = QString::fromUtf8(readFile(fx.path("page.html")));
+        QVERIFY2(strPage.contains("\t" + strElement + "\n"), qPrintable(strPage));
+        QCOMPARE(fx.doc()->getTitle(), strTitle);
+    }
+
     void includeTags_data()
     {
         QTest::addColumn<bool>("bPreview");
