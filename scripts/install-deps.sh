@@ -10,6 +10,7 @@ PKGS=(
   libqt5svg5 qt5-image-formats-plugins
   libquazip1-qt5-dev zlib1g-dev libfontconfig-dev libhttp-parser-dev
   fonts-dejavu-core unzip chromium curl python3-fonttools xvfb xauth ffmpeg
+  firefox-esr webkit2gtk-driver
   nodejs npm imagemagick xdotool stress-ng
   clang libclang-rt-14-dev llvm lld
 )
@@ -29,7 +30,8 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 # The page build (esbuild) and the browser tests (playwright-core, which
-# drives Debian's chromium and downloads nothing). npm ci runs again only
+# drives Debian's chromium, and puppeteer-core, which drives firefox-esr;
+# neither downloads anything). npm ci runs again only
 # when the lock file changed since the last install.
 stamp=web/node_modules/.murel-lock
 if ! [ -f "$stamp" ] || ! cmp -s web/package-lock.json "$stamp"; then

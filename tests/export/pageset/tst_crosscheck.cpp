@@ -1,4 +1,4 @@
-#include "exportfixture.h"
+#include "crosscheckprojects.h"
 #include "waits.h"
 
 #include "commands/mucommand.h"
@@ -107,35 +107,7 @@ private slots:
         ExportFixture fx;
         MUScene *pScene = fx.doc()->getSceneManager()->getScenes().first();
         MUTimeline *pTimeline = pScene->getTimelineManager()->getMainTimeline();
-        const LayoutKey layout = pTimeline->getLayoutID();
-
-        MUElement *pBox = MUElementFactory::createElement(MU::ElementDiv);
-        pBox->setName("Box");
-        pScene->addElement(pBox, -1, nullptr);
-        // The top in percent of the scene; the model keeps percentages and
-        // scales as fractions.
-        pBox->setUnitY(MU::UnitPercent);
-        pBox->getBorder()->setStyle(MUBorder::BorderSolid);
-        auto *pAnimation = new MUAnimation(pBox);
-        pTimeline->addAnimation(pAnimation, layout);
-        auto keys = [&](MU::ElementProperty prop, QList<QPair<int, QVariant>> const &lsKeys,
-                        QEasingCurve::Type easing = QEasingCurve::Linear) {
-            MUKeyframe *pKeyframe = MUKeyframe::createKeyframe(prop, pBox, layout);
-            for (auto const &key : lsKeys)
-                pKeyframe->addKeyValue(new MUKeyValue(key.first, key.second), easing, true);
-            pAnimation->addKeyframe(pKeyframe);
-        };
-        keys(MU::PropLeft, {{0, 10.0}, {1000, 210.0}}, QEasingCurve::InOutQuad);
-        // Starts at 500 ms: before it the top holds its first key.
-        keys(MU::PropTop, {{500, 0.2}, {1500, 0.6}}, QEasingCurve::OutBounce);
-        keys(MU::PropWidth, {{0, 50.0}, {2000, 150.0}});
-        keys(MU::PropOpacity, {{0, 1.0}, {1000, 0.25}}, QEasingCurve::InCubic);
-        keys(MU::PropRotateZ, {{0, 0.0}, {1500, 270.0}}, QEasingCurve::OutElastic);
-        keys(MU::PropScaleX, {{250, 1.0}, {1250, 0.4}});
-        keys(MU::PropBackgroundColor, {{0, QColor(255, 0, 0)}, {2000, QColor(0, 128, 255)}});
-        keys(MU::PropBorderWidth, {{0, 0}, {1000, 9}});
-        pBox->setDisplay(1);
-        keys(MU::PropDisplay, {{0, 1}, {1250, 0}}, QEasingCurve::Linear);
+        MUElement *pBox = CrossCheckProjects::addEasedBox(fx);
 
         DialogAnswers dialogs;
         dialogs.m_strFolderAnswer = fx.path("out");
@@ -194,58 +166,14 @@ private slots:
         ExportFixture fx;
         MUScene *pScene = fx.doc()->getSceneManager()->getScenes().first();
         MUTimeline *pTimeline = pScene->getTimelineManager()->getMainTimeline();
-
-        MUElement *pBox = MUElementFactory::createElement(MU::ElementDiv);
-        pBox->setName("Box");
-        pBox->setPositionX(20);
-        pBox->setPositionY(30);
-        pBox->setSizeW(120);
-        pBox->setSizeH(80);
-        pScene->addElement(pBox, -1, nullptr);
-
         // A breakpoint at 200 px: the 320 px stage shows the upper layout.
-        auto *pAdd = new MUCommand(fx.doc(), QStringLiteral("Add Breakpoint"), nullptr, nullptr);
-        QVERIFY(pAdd->createActionsToAddBreakpoint(0, 200));
-        fx.doc()->submitCommand(pAdd, false);
-        MUBreakpointManager *pBreakpoints = fx.doc()->getCurrentSymbol()->getBreakpointManager();
-        const LayoutKey upper(pBreakpoints->getHorizontalId(200), 0);
-        const LayoutKey lower(pBreakpoints->getHorizontalId(0), 0);
-        QVERIFY(upper.first > 0 && lower.first > 0 && upper != lower);
-        QCOMPARE(pTimeline->getLayoutID(), upper);
-        QCOMPARE(pBox->getCurrentLayoutID(), upper);
-
-        auto animate = [&](LayoutKey layout) {
-            auto *pAnimation = new MUAnimation(pBox);
-            pTimeline->addAnimation(pAnimation, layout);
-            return pAnimation;
-        };
-        auto keys = [&](MUAnimation *pAnimation, LayoutKey layout, MU::ElementProperty prop,
-                        QList<QPair<int, QVariant>> const &lsKeys, QEasingCurve::Type easing = QEasingCurve::Linear) {
-            MUKeyframe *pKeyframe = MUKeyframe::createKeyframe(prop, pBox, layout);
-            for (auto const &key : lsKeys)
-                pKeyframe->addKeyValue(new MUKeyValue(key.first, key.second), easing, true);
-            pAnimation->addKeyframe(pKeyframe);
-        };
-        // The lower layout moves the box far away: seen on the page, it
-        // would fail every left below.
-        keys(animate(lower), lower, MU::PropLeft, {{0, 200.0}, {2000, 260.0}});
-
-        MUAnimation *pUpper = animate(upper);
-        // The layout's own clip, as the inspector sets it there.
-        pBox->getClip(upper)->setStyle(MUClip::ClipRectangle);
-        pBox->setInherit(MU::PropClipStyle, false, upper);
-        keys(pUpper, upper, MU::PropClipRectTop, {{0, 0.0}, {1000, 20.0}}, QEasingCurve::OutQuad);
-        keys(pUpper, upper, MU::PropClipRectLeft, {{500, 4.0}, {1500, 30.0}});
-        keys(pUpper, upper, MU::PropBlurFilter, {{0, 0}, {2000, 8}});
-        keys(pUpper, upper, MU::PropLeft, {{0, 20.0}, {1000, 60.0}});
-        // A bent path over two seconds, eased.
-        auto *pPath = new MUMotionPathKeyframe(pBox, upper);
-        pPath->getMotionPath()->addAnchorPoint(0, new MUAnchorPoint(QPointF(0, 0), QPointF(0, 0), QPointF(40, -60), 0));
-        pPath->getMotionPath()->addAnchorPoint(1, new MUAnchorPoint(QPointF(120, 40), QPointF(80, 80), QPointF(120, 40), 2000));
-        pPath->addKeyValue(new MUKeyValue(0, QPointF(0, 0)), QEasingCurve::InOutSine, true);
-        pPath->addKeyValue(new MUKeyValue(2000, QPointF(120, 40)), QEasingCurve::InOutSine, true);
-        pUpper->addKeyframe(pPath);
-        QVERIFY(pUpper->isUsingMotionPath());
+        CrossCheckProjects::BreakpointLayouts layouts;
+        // Null unless the box moves on its path.
+        MUElement *pBox = CrossCheckProjects::addClippedBox(fx, 200, &layouts);
+        QVERIFY(pBox);
+        QVERIFY(layouts.upper.first > 0 && layouts.lower.first > 0 && layouts.upper != layouts.lower);
+        QCOMPARE(pTimeline->getLayoutID(), layouts.upper);
+        QCOMPARE(pBox->getCurrentLayoutID(), layouts.upper);
 
         DialogAnswers dialogs;
         dialogs.m_strFolderAnswer = fx.path("out");

@@ -1,0 +1,338 @@
+#include "../pageset/crosscheckprojects.h"
+#include "waits.h"
+
+#include "commands/muconverttosymbol.h"
+#include "commands/mugroupoperations.h"
+#include "model/document/mueventlistener.h"
+#include "model/elements/mubackground.h"
+#include "model/elements/mufiltereffect.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QtTest>
+
+namespace {
+
+const QStringList kEngines{"chromium", "firefox", "webkit"};
+
+// One exported page set and how the test plays it: the phases as
+// crossengine.mjs reads them, and per phase the scene index and layout in
+// which the model gives the page's values.
+struct PagePlan {
+    QString strName;
+    QString strHtml;
+    MUDocument *pDocument = nullptr;
+    struct Phase {
+        QJsonObject joPlay;
+        int nScene = 0;
+        LayoutKey layout;
+    };
+    QList<Phase> lsPhases;
+};
+
+double px(const QJsonValue &jv) { return jv.toString().chopped(2).toDouble(); }
+
+QList<int> rgb(const QJsonValue &jv)
+{
+    QList<int> ls;
+    auto it = QRegularExpression(QStringLiteral("(\\d+(?:\\.\\d+)?)")).globalMatch(jv.toString());
+    while (it.hasNext() && ls.size() < 3)
+        ls << qRound(it.next().captured(1).toDouble());
+    return ls;
+}
+
+// The numbers of "name(…)" in a CSS value; empty when it is not there.
+QList<double> numbersIn(const QString &strCss, const QString &strName)
+{
+    QList<double> ls;
+    const QRegularExpressionMatch m = QRegularExpression(strName + QStringLiteral("\\(([^)]*)\\)")).match(strCss);
+    if (!m.hasMatch())
+        return ls;
+    auto it = QRegularExpression(QStringLiteral("-?[\\d.]+(?:e[+-]?\\d+)?")).globalMatch(m.captured(1));
+    while (it.hasNext())
+        ls << it.next().captured(0).toDouble();
+    return ls;
+}
+
+double firstNumberIn(const QString &strCss, const QString &strName, double dFallback)
+{
+    const QList<double> ls = numbersIn(strCss, strName);
+    return ls.isEmpty() ? dFallback : ls.first();
+}
+
+// What the page drew for one element (a sample of crossengine.mjs) against
+// the model's values at the same time; one line per difference.
+QStringList compareElement(MUElement *pElement, const QJsonObject &jo)
+{
+    QStringList ls;
+    auto near = [&](const char *pszWhat, double dPage, double dModel, double dTolerance) {
+        if (!(qAbs(dPage - dModel) <= dTolerance))
+            ls << QStringLiteral("%1 %2 instead of %3").arg(QLatin1String(pszWhat)).arg(dPage).arg(dModel);
+    };
+    const bool bShown = pElement->getDisplay() != 0;
+    if ((jo["display"].toString() != "none") != bShown)
+        ls << QStringLiteral("display %1 instead of %2").arg(jo["display"].toString()).arg(pElement->getDisplay());
+    near("left", px(jo["left"]), pElement->getComputedX(), 0.5);
+    near("top", px(jo["top"]), pElement->getComputedY(), 0.5);
+    near("width", px(jo["width"]), pElement->getComputedW(), 0.5);
+    near("height", px(jo["height"]), pElement->getComputedH(), 0.5);
+    near("opacity", jo["opacity"].toString().isEmpty() ? 1.0 : jo["opacity"].toString().toDouble(),
+         pElement->getOpacity(), 0.01);
+    const QString strTransform = jo["transform"].toString();
+    const QList<double> lsMove = numbersIn(strTransform, QStringLiteral("translate3d"));
+    near("translate x", lsMove.size() >= 2 ? lsMove.at(0) : 0.0, pElement->getTranslateX(), 0.5);
+    near("translate y", lsMove.size() >= 2 ? lsMove.at(1) : 0.0, pElement->getTranslateY(), 0.5);
+    near("rotation", firstNumberIn(strTransform, QStringLiteral("rotateZ"), 0), pElement->getRotationZ(), 0.1);
+    near("scale", firstNumberIn(strTransform, QStringLiteral("scale3d"), 1), pElement->getScaleX(), 0.001);
+    MUBackground *pFill = pElement->getBackground();
+    if (pFill && pFill->getFillStyle() == MUBackground::FillSolid) {
+        const QColor cl = pFill->getSolidColor();
+        const QList<int> lsRgb = rgb(jo["background"]);
+        if (lsRgb.size() != 3 || qAbs(lsRgb[0] - cl.red()) > 1 || qAbs(lsRgb[1] - cl.green()) > 1
+            || qAbs(lsRgb[2] - cl.blue()) > 1)
+            ls << QStringLiteral("fill %1 instead of %2").arg(jo["background"].toString(), cl.name());
+    }
+    MUBorder *pBorder = pElement->getBorder();
+    if (pElement->getType() != MU::ElementShape && pElement->getType() != MU::ElementFreeForm && pBorder
+        && pBorder->getStyle() != MUBorder::BorderNone)
+        near("border width", px(jo["borderWidth"]), pBorder->property("m_nWidth").toDouble(), 0.5);
+    MUClip *pClip = pElement->getClip();
+    const QList<double> lsInset = numbersIn(jo["clipPath"].toString(), QStringLiteral("inset"));
+    if (pClip && pClip->getStyle() == MUClip::ClipRectangle) {
+        if (lsInset.size() != 4)
+            ls << QStringLiteral("clip %1 instead of a rectangle").arg(jo["clipPath"].toString());
+        else {
+            near("clip top", lsInset.at(0), pClip->getRectTop(), 0.5);
+            near("clip right", lsInset.at(1), pClip->getRectRight(), 0.5);
+            near("clip bottom", lsInset.at(2), pClip->getRectBottom(), 0.5);
+            near("clip left", lsInset.at(3), pClip->getRectLeft(), 0.5);
+        }
+    }
+    MUFilterEffect *pFilter = pElement->getFilter();
+    near("blur", firstNumberIn(jo["filter"].toString(), QStringLiteral("blur"), 0), pFilter ? pFilter->getBlur() : 0, 0.5);
+    // The border box as the engine laid it out, against the model's box
+    // mapped into the scene: what each engine makes of the styles.
+    if (bShown) {
+        const QRectF rect(0, 0, pElement->getComputedTotalW(), pElement->getComputedTotalH());
+        const QRectF mapped = pElement->getTransformToScene().mapRect(rect);
+        const QJsonArray jaBox = jo["box"].toArray();
+        if (jaBox.size() != 4)
+            ls << QStringLiteral("no box");
+        else {
+            near("box x", jaBox[0].toDouble(), mapped.x(), 1);
+            near("box y", jaBox[1].toDouble(), mapped.y(), 1);
+            near("box width", jaBox[2].toDouble(), mapped.width(), 1);
+            near("box height", jaBox[3].toDouble(), mapped.height(), 1);
+        }
+    }
+    return ls;
+}
+
+// One sample of a page against the model at the sample's time, in the
+// phase's scene and layout.
+QStringList compareSample(const PagePlan &plan, const QJsonObject &joSample)
+{
+    const PagePlan::Phase &phase = plan.lsPhases.at(joSample["phase"].toInt());
+    const int nTime = joSample["time"].toInt();
+    QStringList ls;
+    if (joSample["scene"].toInt() != phase.nScene)
+        return {QStringLiteral("scene %1 instead of %2").arg(joSample["scene"].toInt()).arg(phase.nScene)};
+    MUScene *pScene = plan.pDocument->getSceneManager()->getScenes().at(phase.nScene);
+    pScene->setCurrentLayoutID(phase.layout);
+    pScene->getTimelineManager()->getMainTimeline()->setCurrentTime(nTime);
+    const QJsonObject joElements = joSample["elements"].toObject();
+    QList<MUElement *> lsAll;
+    MUElement::getAllChildren(pScene, lsAll);
+    for (MUElement *pElement : lsAll) {
+        const QString strName = pElement->getName();
+        if (!joElements.contains(strName)) {
+            ls << QStringLiteral("\"%1\" is not on the page").arg(strName);
+            continue;
+        }
+        for (const QString &strDifference : compareElement(pElement, joElements[strName].toObject()))
+            ls << QStringLiteral("\"%1\" %2").arg(strName, strDifference);
+    }
+    return ls;
+}
+
+QJsonObject phase(int nFrames, int nMs, QSize viewport = {}, const QString &strClick = {})
+{
+    QJsonObject jo{{"frames", nFrames}, {"ms", nMs}};
+    if (viewport.isValid())
+        jo["viewport"] = QJsonArray{viewport.width(), viewport.height()};
+    if (!strClick.isEmpty())
+        jo["click"] = strClick;
+    return jo;
+}
+
+bool exportTo(MUEditor *pEditor, MUMessageBoxResponder &boxes, const QString &strFolder)
+{
+    DialogAnswers dialogs;
+    dialogs.m_strFolderAnswer = strFolder;
+    if (!QDir().mkpath(strFolder))
+        return false;
+    boxes.answerNext(MUPrompt::Cancel); // no preview afterwards
+    return pEditor->exportToHtml();
+}
+
+MUElement *addBox(MUScene *pScene, const QString &strName, const QRectF &rect, const QColor &color)
+{
+    MUElement *pBox = MUElementFactory::createElement(MU::ElementDiv);
+    pBox->setName(strName);
+    pBox->setPositionX(rect.x());
+    pBox->setPositionY(rect.y());
+    pBox->setSizeW(rect.width());
+    pBox->setSizeH(rect.height());
+    pBox->getBackground()->setFillStyle(MUBackground::FillSolid);
+    pBox->getBackground()->setSolidColor(color);
+    pScene->addElement(pBox, -1, nullptr);
+    return pBox;
+}
+
+} // namespace
+
+// Exported page sets played in the engines that authors publish to
+// (chromium, Firefox ESR, WebKitGTK) on one virtual clock: what each engine
+// draws at each moment against the model's values at the page's time.
+class TestCrossEngine : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void pagesPlayAsTheModelInEveryEngine()
+    {
+        const QString strNode = QStandardPaths::findExecutable("node");
+        const QString strPlayer = qEnvironmentVariable("MUREL_BIN_DIR") + "/resources/canvas/player/muplayer.js";
+        if (strNode.isEmpty() || !QFile::exists(strPlayer))
+            QSKIP("node or the player bundle is missing");
+        for (const char *pszProgram : {"chromium", "firefox-esr", "WebKitWebDriver", "Xvfb"})
+            QVERIFY2(!QStandardPaths::findExecutable(pszProgram).isEmpty(),
+                     qPrintable(QStringLiteral("%1 is missing (scripts/install-deps.sh)").arg(pszProgram)));
+        MUMessageBoxResponder boxes;
+        QList<PagePlan> lsPlans;
+
+        // Eased left, top, width, opacity, rotation, scale, fill, border
+        // width and display over two seconds, and half a second after.
+        ExportFixture eased(QStringLiteral("eased/show.murel"));
+        QVERIFY(CrossCheckProjects::addEasedBox(eased));
+        QVERIFY(exportTo(eased.editor(), boxes, eased.path("eased/out")));
+        const LayoutKey base = eased.doc()->getSceneManager()->getScenes().first()->getCurrentLayoutID();
+        lsPlans << PagePlan{"eased", eased.path("eased/out/show.html"), eased.doc(), {{phase(20, 125), 0, base}}};
+
+        // A breakpoint at 640 px: an 800 px wide window plays the clip, the
+        // blur and the path of the upper layout; made 500 px wide it goes on
+        // in the lower one.
+        ExportFixture clipped(QStringLiteral("clipped/show.murel"));
+        CrossCheckProjects::BreakpointLayouts layouts;
+        QVERIFY(CrossCheckProjects::addClippedBox(clipped, 640, &layouts));
+        QVERIFY(exportTo(clipped.editor(), boxes, clipped.path("clipped/out")));
+        lsPlans << PagePlan{"clipped",
+                            clipped.path("clipped/out/show.html"),
+                            clipped.doc(),
+                            {{phase(18, 125, {800, 600}), 0, layouts.upper},
+                             {phase(3, 125, {500, 600}), 0, layouts.lower}}};
+
+        // The sample project, given a symbol instance, a second scene and a
+        // click on its box that goes there.
+        // The fixture's own project stays empty: it gives the runtime folder.
+        ExportFixture sample(QStringLiteral("unused/show.murel"));
+        const QString strSample = sample.path("sample");
+        for (const QString &strFile : MurelTest::listTree(qEnvironmentVariable("MUREL_SOURCE_DIR") + "/examples/FirstProject"))
+            QVERIFY(MurelTest::writeFile(strSample + "/" + strFile,
+                                         MurelTest::readFile(qEnvironmentVariable("MUREL_SOURCE_DIR")
+                                                             + "/examples/FirstProject/" + strFile)));
+        MUDocument sampleDoc;
+        sampleDoc.setFileName(strSample + "/FirstProject.murel");
+        QVERIFY(sampleDoc.open());
+        MUEditor sampleEditor;
+        sampleEditor.setDocument(&sampleDoc);
+        MUScene *pFirst = sampleDoc.getSceneManager()->getScenes().first();
+        addBox(pFirst, "Badge", QRectF(420, 300, 80, 60), QColor(200, 0, 80))->setSelected(true);
+        QVERIFY(MUConvertToSymbol::convert(&sampleDoc, "badge", false, nullptr));
+        MUElement *pButton = addBox(pFirst, "Button", QRectF(420, 420, 120, 50), QColor(40, 160, 90));
+        auto *pListener = new MUEventListener; // the next scene, on a click
+        pListener->setEventType(MUEventListener::EventMouseClick);
+        pListener->setActionType(MUEventListener::ActionJumpToScene);
+        pButton->addEventListener(pListener, -1);
+        auto *pSecond = new MUScene;
+        pSecond->initDefault();
+        pSecond->setSizeW(pFirst->getSizeW());
+        pSecond->setSizeH(pFirst->getSizeH());
+        QVERIFY(sampleDoc.getSceneManager()->addScene(pSecond, -1) >= 0);
+        MUElement *pMover = addBox(pSecond, "Mover", QRectF(10, 10, 60, 60), QColor(20, 20, 160));
+        MUTimeline *pMoves = pSecond->getTimelineManager()->getMainTimeline();
+        auto *pAnimation = new MUAnimation(pMover);
+        pMoves->addAnimation(pAnimation, pMoves->getLayoutID());
+        CrossCheckProjects::addKeys(pAnimation, pMover, pMoves->getLayoutID(), MU::PropTop,
+                                    {{0, 10.0}, {1000, 300.0}}, QEasingCurve::OutBack);
+        QVERIFY(exportTo(&sampleEditor, boxes, strSample + "/out"));
+        lsPlans << PagePlan{"sample",
+                            strSample + "/out/FirstProject.html",
+                            &sampleDoc,
+                            // The first scene advances by itself at its end (1 s): the
+                            // click comes before.
+                            {{phase(6, 125, {1000, 700}), 0, pFirst->getCurrentLayoutID()},
+                             {phase(10, 125, {}, "Button"), 1, pSecond->getCurrentLayoutID()}}};
+
+        QJsonArray jaPages;
+        for (const PagePlan &plan : lsPlans) {
+            QJsonArray jaPhases;
+            for (const PagePlan::Phase &p : plan.lsPhases)
+                jaPhases << p.joPlay;
+            jaPages << QJsonObject{{"name", plan.strName}, {"html", plan.strHtml}, {"phases", jaPhases}};
+        }
+        const QString strCase = sample.path("engines.json");
+        QVERIFY(MurelTest::writeFile(strCase, QJsonDocument(QJsonObject{{"pages", jaPages}}).toJson()));
+
+        QElapsedTimer timer;
+        timer.start();
+        QProcess node;
+        node.setWorkingDirectory(qEnvironmentVariable("MUREL_SOURCE_DIR") + "/web");
+        node.start(strNode, {qEnvironmentVariable("MUREL_SOURCE_DIR") + "/web/test-support/crossengine.mjs", strCase});
+        QVERIFY(node.waitForFinished(4 * kHangGuardMs));
+        const QByteArray baOut = node.readAllStandardOutput();
+        QVERIFY2(node.exitStatus() == QProcess::NormalExit && node.exitCode() == 0,
+                 (baOut + node.readAllStandardError()).constData());
+        const QJsonObject joEngines = QJsonDocument::fromJson(baOut.trimmed().split('\n').last()).object()["engines"].toObject();
+        QVERIFY2(joEngines.keys() == QStringList(kEngines), baOut.right(2000).constData());
+
+        QStringList lsFailures;
+        QMap<QString, QList<int>> mapTimes; // per page, the first engine's times
+        for (const QString &strEngine : kEngines) {
+            const QJsonObject joEngine = joEngines[strEngine].toObject();
+            qInfo().noquote() << strEngine << joEngine["version"].toString() << joEngine["seconds"].toDouble() << "s";
+            for (const QJsonValue &jvError : joEngine["errors"].toArray())
+                lsFailures << strEngine + ": " + jvError.toString();
+            for (const PagePlan &plan : lsPlans) {
+                const QJsonArray jaSamples = joEngine["pages"].toObject()[plan.strName].toArray();
+                QList<int> lsTimes;
+                for (const QJsonValue &jvSample : jaSamples) {
+                    const QJsonObject joSample = jvSample.toObject();
+                    lsTimes << joSample["time"].toInt();
+                    const QString strWhere = QStringLiteral("%1 %2 phase %3 t=%4: ")
+                                                 .arg(strEngine, plan.strName)
+                                                 .arg(joSample["phase"].toInt())
+                                                 .arg(joSample["time"].toInt());
+                    for (const QString &strDifference : compareSample(plan, joSample))
+                        lsFailures << strWhere + strDifference;
+                }
+                // One clock: every engine reaches the same document times.
+                if (!mapTimes.contains(plan.strName))
+                    mapTimes[plan.strName] = lsTimes;
+                else if (lsTimes != mapTimes[plan.strName])
+                    lsFailures << QStringLiteral("%1 %2: times differ from the first engine's").arg(strEngine, plan.strName);
+                if (lsTimes.size() < 4 || lsTimes.last() <= 0)
+                    lsFailures << QStringLiteral("%1 %2: the page did not play").arg(strEngine, plan.strName);
+            }
+        }
+        qInfo() << "engines played in" << timer.elapsed() / 1000.0 << "s";
+        QVERIFY2(lsFailures.isEmpty(), qPrintable(lsFailures.mid(0, 40).join('\n')));
+    }
+};
+
+MUREL_TEST(TestCrossEngine)
+#include "tst_crossengine.moc"

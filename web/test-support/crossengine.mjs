@@ -1,0 +1,141 @@
+// crossengine.mjs: plays exported page sets in chromium, Firefox ESR and
+// WebKitGTK (engines.mjs), each engine started once, with
+// requestAnimationFrame and time on one virtual clock (virtualclock.js)
+// that this script moves: every engine draws the same moments. Prints one
+// JSON line {engines: {name: {version, pages: {page: [sample…]}, errors}}}
+// for tests/export/engines to compare with the model.
+//   node crossengine.mjs CASE.json [ENGINE…]
+//
+// CASE.json: {pages: [{name, html, phases: [{viewport: [w, h]?, click:
+// element name?, frames, ms}]}]}. A phase first resizes the window or
+// clicks the middle of the named element, then moves the clock `frames`
+// times by `ms`, sampling after each move (a first phase sample also
+// before the first move). A sample: {phase, time (the document's), now
+// (the clock's), scene (index), elements: {name: values}}.
+//
+// Media: WebKitGTK plays an autoplay video with its sound where chromium and
+// Firefox hold it until a gesture; nothing here reads whether a medium
+// plays, so that difference of the engines' policies passes.
+import { readFile, writeFile } from 'node:fs/promises';
+import path from 'node:path';
+import { fileURLToPath, pathToFileURL } from 'node:url';
+import { ENGINES, launchEngine } from './engines.mjs';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const [caseFile, ...asked] = process.argv.slice(2);
+if (!caseFile) {
+  console.error('usage: node crossengine.mjs CASE.json [ENGINE…]');
+  process.exit(2);
+}
+const testCase = JSON.parse(await readFile(caseFile, 'utf8'));
+const engines = asked.length ? asked : ENGINES;
+const clockScript = await readFile(path.join(here, 'virtualclock.js'), 'utf8');
+
+// A copy of the entry page beside it, with the clock ahead of every script.
+const clockedPage = async (html) => {
+  const text = await readFile(html, 'utf8');
+  const at = text.search(/<head[^>]*>/i);
+  if (at < 0) throw new Error(`${html}: no head`);
+  const end = text.indexOf('>', at) + 1;
+  const file = html.replace(/\.html$/, '.clocked.html');
+  await writeFile(file, `${text.slice(0, end)}\n<script>${clockScript}</script>${text.slice(end)}`);
+  return pathToFileURL(file).href;
+};
+
+// In the page: the drawn values of every named element of the document's
+// scene (symbol contents left out), with its border box in stage pixels.
+const sample = () => {
+  const stage = document.querySelector('.murel-stage');
+  const s = stage.getBoundingClientRect();
+  const scale = s.width / stage.offsetWidth;
+  const doc = window.OrvikMurel.getDocument();
+  const elements = {};
+  for (const el of stage.querySelectorAll('.murel-element[data-name]')) {
+    if (el.dataset.kind === '8' || el.closest('.murel-symbol')) continue;
+    const st = el.style;
+    const cs = getComputedStyle(el);
+    const r = el.getBoundingClientRect();
+    // A filter on a clipped element is drawn by its part inside (renderer.js).
+    const filtered = el.querySelector(':scope > [data-part="filter"]');
+    elements[el.dataset.name] = {
+      left: st.left, top: st.top, width: st.width, height: st.height, opacity: st.opacity, transform: st.transform,
+      clipPath: st.clipPath, filter: filtered ? filtered.style.filter : st.filter,
+      background: cs.backgroundColor, borderWidth: cs.borderTopWidth, display: cs.display,
+      box: [(r.left - s.left) / scale, (r.top - s.top) / scale, r.width / scale, r.height / scale],
+    };
+  }
+  return { time: doc.getMainTimeline()?.getTime() ?? null, now: window.murelVirtualClock.now, scene: doc.getSceneIndex(), elements };
+};
+
+const middleOf = (name) => {
+  const r = document.querySelector(`.murel-stage .murel-element[data-name="${name}"]`).getBoundingClientRect();
+  return [r.left + r.width / 2, r.top + r.height / 2];
+};
+
+const ready = () => !!(window.OrvikMurel?.getDocument?.() && document.querySelector('.murel-stage .murel-element[data-name]'));
+
+const playPage = async (engine, page) => {
+  const first = page.phases[0]?.viewport ?? [800, 600];
+  const tab = await engine.open(await clockedPage(page.html), { width: first[0], height: first[1] });
+  try {
+    // The data script loads on its own; the clock stands still meanwhile.
+    for (let tries = 0; !(await tab.evaluate(ready)); ++tries) {
+      if (tries > 600) throw new Error(`${page.name}: the document did not open`);
+      await new Promise((resolve) => setTimeout(resolve, 50));
+    }
+    const samples = [];
+    for (const [index, phase] of page.phases.entries()) {
+      if (phase.viewport && index > 0) {
+        await tab.setViewport({ width: phase.viewport[0], height: phase.viewport[1] });
+        await tab.evaluate(() => window.murelVirtualClock.settle());
+      }
+      if (phase.click) {
+        const [x, y] = await tab.evaluate(middleOf, phase.click);
+        const before = await tab.evaluate(() => window.murelVirtualClock.clicks);
+        await tab.click(x, y);
+        // Once the page has the click, its handlers have run.
+        for (let tries = 0; (await tab.evaluate(() => window.murelVirtualClock.clicks)) === before; ++tries) {
+          if (tries > 600) throw new Error(`${page.name}: the click on "${phase.click}" did not reach the page`);
+          await new Promise((resolve) => setTimeout(resolve, 50));
+        }
+      }
+      if (index === 0 || phase.viewport || phase.click) samples.push({ phase: index, ...(await tab.evaluate(sample)) });
+      for (let i = 0; i < phase.frames; ++i) {
+        await tab.evaluate((ms) => window.murelVirtualClock.frame(ms), phase.ms);
+        samples.push({ phase: index, ...(await tab.evaluate(sample)) });
+      }
+    }
+    const errors = await tab.evaluate(() => window.murelVirtualClock.errors);
+    if (testCase.screenshots && page.screenshot) await tab.screenshot(path.join(testCase.screenshots, `${page.name}-${engine.name}.png`));
+    return { samples, errors };
+  } finally {
+    await tab.close();
+  }
+};
+
+// The engines play side by side, each in its own browser.
+const playEngine = async (name) => {
+  const result = { version: '', pages: {}, errors: [] };
+  const started = Date.now();
+  let engine = null;
+  try {
+    engine = await launchEngine(name);
+    result.version = engine.version;
+    for (const page of testCase.pages) {
+      const played = await playPage(engine, page);
+      result.pages[page.name] = played.samples;
+      for (const error of played.errors) result.errors.push(`${page.name}: ${error}`);
+    }
+  } catch (error) {
+    result.errors.push(`stopped: ${error.stack ?? error}`);
+  } finally {
+    await engine?.close().catch((error) => result.errors.push(`close: ${error.message}`));
+  }
+  result.seconds = (Date.now() - started) / 1000;
+  return result;
+};
+const results = await Promise.all(engines.map(playEngine));
+const out = { engines: Object.fromEntries(engines.map((name, i) => [name, results[i]])) };
+// A driver's connection kept alive would hold the process a while longer:
+// it ends once the line is out (a pipe takes it in parts).
+process.stdout.write(`${JSON.stringify(out)}\n`, () => process.exit(0));
