@@ -341,14 +341,19 @@ const applyBase = (node, values, parentWidth, parentHeight, ctx, groups = ALL) =
     node.fillWritten = css;
   }
   let shadow = kept?.shadow;
-  if (groups & SHADOW || !kept) {
-    shadow = readShadow(values.sh);
-    writeStyle(node, el, 'boxShadow', outlined ? 'none' : boxShadowCss(shadow));
-    const filter = filterCss(values.fe);
+  // The filter's form depends on the clip (clippedBlur).
+  if (groups & (SHADOW | CLIP) || !kept) {
+    if (groups & SHADOW || !kept) {
+      shadow = readShadow(values.sh);
+      writeStyle(node, el, 'boxShadow', outlined ? 'none' : boxShadowCss(shadow));
+    }
+    const clip = clipCss(values.wc);
+    const blur = clippedBlur(node, ctx, clip !== 'none' ? values.fe : undefined, box);
+    const filter = blur ? then(filterCss(unblurred(values.fe)), blur) : filterCss(values.fe);
     const dropShadow = outlined ? dropShadowCss(shadow) : '';
     writeStyle(node, el, 'filter', filter && dropShadow ? `${filter} ${dropShadow}` : filter || dropShadow);
+    if (groups & CLIP) writeStyle(node, el, 'clipPath', clip);
   }
-  if (groups & CLIP) writeStyle(node, el, 'clipPath', clipCss(values.wc));
   // Written every time: a hidden element's "display" is written over the
   // record's by others, and written back from the record here.
   writePlain(node, values, texts);
@@ -370,6 +375,62 @@ const applyBase = (node, values, parentWidth, parentHeight, ctx, groups = ALL) =
   if (groups === ALL) applyAttributes(node, values);
   if (groups & (BORDER | FILL)) applyPointer(node, fill, border, ctx);
   return box;
+};
+
+const SVG = 'http://www.w3.org/2000/svg';
+const then = (a, b) => (a ? `${a} ${b}` : b);
+// The eight filter values with the blur left out.
+const unblurred = (fe) => [fe[0], fe[1], fe[2], fe[3], fe[4], fe[5], fe[6], 0];
+
+// WebKit draws a clipped element that has a layer of its own (a 3D
+// transform gives it one) without its blur. The blur of a clipped element
+// is therefore an SVG filter of its own, which every engine draws as the
+// CSS blur: "url(#…)", last in the filter list as blur() is. `fe` is
+// undefined for an element without a clip. Gives '' when there is nothing
+// to blur, and then takes the filter away: the element declares what a
+// fresh one does.
+const clippedBlur = (node, ctx, fe, box) => {
+  const blur = Array.isArray(fe) && fe.length >= 8 && fe.every((v, i) => i >= 8 || Number.isFinite(v)) ? fe[7] : 0;
+  let part = node.parts.blur;
+  if (!(blur > 0) || !ctx.nextId) {
+    if (part) {
+      part.svg.remove();
+      delete node.parts.blur;
+    }
+    return '';
+  }
+  if (!part) {
+    const doc = node.el.ownerDocument;
+    const svg = doc.createElementNS(SVG, 'svg');
+    svg.dataset.part = 'blur';
+    svg.setAttribute('width', '0');
+    svg.setAttribute('height', '0');
+    svg.style.position = 'absolute';
+    const filter = doc.createElementNS(SVG, 'filter');
+    filter.id = ctx.nextId('murel-blur');
+    // As CSS filter functions blend.
+    filter.setAttribute('color-interpolation-filters', 'sRGB');
+    const gauss = doc.createElementNS(SVG, 'feGaussianBlur');
+    filter.appendChild(gauss);
+    svg.appendChild(filter);
+    // First, after a pointer ring (applyPointer) whichever came first.
+    node.el.insertBefore(svg, node.parts.edge ? node.parts.edge.nextSibling : node.el.firstChild);
+    part = node.parts.blur = { svg, filter, gauss, url: `url(#${filter.id})`, of: null };
+  }
+  // The filter's region, in parts of the border box: three deviations
+  // around it, where a CSS blur ends too.
+  const width = Math.max(1, box.width + 2 * box.border);
+  const height = Math.max(1, box.height + 2 * box.border);
+  const key = `${blur}/${width}/${height}`;
+  if (part.of !== key) {
+    part.of = key;
+    part.gauss.setAttribute('stdDeviation', String(blur));
+    part.filter.setAttribute('x', String(-3 * blur / width));
+    part.filter.setAttribute('y', String(-3 * blur / height));
+    part.filter.setAttribute('width', String(1 + 6 * blur / width));
+    part.filter.setAttribute('height', String(1 + 6 * blur / height));
+  }
+  return part.url;
 };
 
 // A symbol instance takes the pointer only where it paints: on its own

@@ -25,10 +25,12 @@ try {
         for (const el of document.querySelectorAll('.murel-element[data-name]')) {
           const s = el.style;
           const cs = getComputedStyle(el);
+          // A clipped element's blur is an SVG filter of its own (renderer.js).
+          const gauss = el.querySelector(':scope > [data-part="blur"] feGaussianBlur');
           styles[el.dataset.name] = {
             left: s.left, top: s.top, width: s.width, opacity: s.opacity, transform: s.transform,
             background: cs.backgroundColor, borderWidth: cs.borderTopWidth, display: cs.display,
-            clipPath: s.clipPath, filter: s.filter,
+            clipPath: s.clipPath, filter: s.filter.replace(/url\([^)]*\)/, () => `blur(${gauss?.getAttribute('stdDeviation')}px)`),
           };
         }
         return styles;

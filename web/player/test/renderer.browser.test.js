@@ -93,6 +93,28 @@ test('nodes made one after another do not share style', async () => {
   assert.deepEqual(texts, ['0.1', '1', '2', 'murel-element']);
 });
 
+// WebKit draws a clipped element that has a layer of its own without its
+// blur: such an element blurs through an SVG filter of its own, as much;
+// one without a clip keeps blur().
+const blurRows = [
+  ['a clipped box', { wc: [1, 2, 0, 0, 3], fe: [0, 0, 100, 100, 100, 0, 0, 4] }, 'url(#murel-blur-1)', '4'],
+  ['a box clipped round, inverted too', { wc: [2, 20], fe: [10, 0, 100, 100, 100, 0, 0, 2.5] }, 'invert(10%) url(#murel-blur-1)', '2.5'],
+  ['a box without a clip', { fe: [0, 0, 100, 100, 100, 0, 0, 4] }, 'blur(4px)', null],
+  ['a clipped box without a blur', { wc: [1, 2, 0, 0, 3], fe: [10, 0, 100, 100, 100, 0, 0, 0] }, 'invert(10%)', null],
+];
+test('a clipped element blurs through an SVG filter of its own, others through blur()', async () => {
+  const got = await page.evaluate((rows) => rows.map(([, values]) => {
+    const ctx = { document, preserve3d: false, nextId: (x) => `${x}-1`, imageUrl: () => null };
+    const elem = { id: 1, k: 5 };
+    const node = window.buildNode(elem, ctx);
+    node.apply({ r: [0, 0, 100, 50, 0], ...values }, 800, 600);
+    const filter = node.el.querySelector(':scope > [data-part="blur"] filter');
+    return [node.el.style.filter.replace(/"/g, ''), filter?.querySelector('feGaussianBlur').getAttribute('stdDeviation') ?? null,
+      filter ? filter.getAttribute('color-interpolation-filters') : 'sRGB'];
+  }), blurRows);
+  blurRows.forEach(([name, , filter, deviation], i) => assert.deepEqual(got[i], [filter, deviation, 'sRGB'], name));
+});
+
 // A playing timeline lays a few values over an element's record each frame
 // and names them: the node works out again only the style groups they
 // touch, and the values of the frame before. Each frame, the element must
