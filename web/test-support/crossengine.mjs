@@ -7,11 +7,13 @@
 //   node crossengine.mjs CASE.json [ENGINE…]
 //
 // CASE.json: {pages: [{name, html, phases: [{viewport: [w, h]?, click:
-// element name?, frames, ms}]}]}. A phase first resizes the window or
-// clicks the middle of the named element, then moves the clock `frames`
-// times by `ms`, sampling after each move (a first phase sample also
-// before the first move). A sample: {phase, time (the document's), now
-// (the clock's), scene (index), elements: {name: values}}.
+// element name?, frames, ms, picture: path?}]}]}. A phase first resizes
+// the window or clicks the middle of the named element, then moves the
+// clock `frames` times by `ms`, sampling after each move (a first phase
+// sample also before the first move); with `picture` it ends with a
+// screenshot at that path, the engine's name and ".png" added. A sample: {phase, time (the document's), now
+// (the clock's), scene (index), stage (its place in the window), elements:
+// {name: values}}.
 //
 // Media: WebKitGTK plays an autoplay video with its sound where chromium and
 // Firefox hold it until a gesture; nothing here reads whether a medium
@@ -55,16 +57,16 @@ const sample = () => {
     const st = el.style;
     const cs = getComputedStyle(el);
     const r = el.getBoundingClientRect();
-    // A filter on a clipped element is drawn by its part inside (renderer.js).
-    const filtered = el.querySelector(':scope > [data-part="filter"]');
+    // A clipped element's blur is an SVG filter of its own (renderer.js).
+    const gauss = el.querySelector(':scope > [data-part="blur"] feGaussianBlur');
     elements[el.dataset.name] = {
       left: st.left, top: st.top, width: st.width, height: st.height, opacity: st.opacity, transform: st.transform,
-      clipPath: st.clipPath, filter: filtered ? filtered.style.filter : st.filter,
+      clipPath: st.clipPath, filter: st.filter.replace(/url\([^)]*\)/, () => `blur(${gauss?.getAttribute('stdDeviation')}px)`),
       background: cs.backgroundColor, borderWidth: cs.borderTopWidth, display: cs.display,
       box: [(r.left - s.left) / scale, (r.top - s.top) / scale, r.width / scale, r.height / scale],
     };
   }
-  return { time: doc.getMainTimeline()?.getTime() ?? null, now: window.murelVirtualClock.now, scene: doc.getSceneIndex(), elements };
+  return { time: doc.getMainTimeline()?.getTime() ?? null, now: window.murelVirtualClock.now, scene: doc.getSceneIndex(), stage: [s.left, s.top], elements };
 };
 
 const middleOf = (name) => {
@@ -83,6 +85,9 @@ const playPage = async (engine, page) => {
       if (tries > 600) throw new Error(`${page.name}: the document did not open`);
       await new Promise((resolve) => setTimeout(resolve, 50));
     }
+    // The stage follows the window's size once the browser has updated the
+    // rendering (a resize observer).
+    await tab.evaluate(() => window.murelVirtualClock.settle());
     const samples = [];
     for (const [index, phase] of page.phases.entries()) {
       if (phase.viewport && index > 0) {
@@ -90,6 +95,7 @@ const playPage = async (engine, page) => {
         await tab.evaluate(() => window.murelVirtualClock.settle());
       }
       if (phase.click) {
+        await tab.evaluate(() => window.murelVirtualClock.settle());
         const [x, y] = await tab.evaluate(middleOf, phase.click);
         const before = await tab.evaluate(() => window.murelVirtualClock.clicks);
         await tab.click(x, y);
@@ -104,9 +110,12 @@ const playPage = async (engine, page) => {
         await tab.evaluate((ms) => window.murelVirtualClock.frame(ms), phase.ms);
         samples.push({ phase: index, ...(await tab.evaluate(sample)) });
       }
+      if (phase.picture) {
+        await tab.evaluate(() => window.murelVirtualClock.settle());
+        await tab.screenshot(`${phase.picture}-${engine.name}.png`);
+      }
     }
     const errors = await tab.evaluate(() => window.murelVirtualClock.errors);
-    if (testCase.screenshots && page.screenshot) await tab.screenshot(path.join(testCase.screenshots, `${page.name}-${engine.name}.png`));
     return { samples, errors };
   } finally {
     await tab.close();

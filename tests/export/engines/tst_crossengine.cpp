@@ -7,6 +7,7 @@
 #include "model/elements/mubackground.h"
 #include "model/elements/mufiltereffect.h"
 
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -159,6 +160,37 @@ QStringList compareSample(const PagePlan &plan, const QJsonObject &joSample)
     return ls;
 }
 
+// The clipped, blurred "Box" of the picture taken at the end of the clipped
+// page's first phase fades out at its unclipped right edge, as a blur
+// does; drawn sharp, the edge keeps the fill's colour. Empty when it
+// fades, else what is wrong.
+QString clippedBlurEdge(const QString &strPicture, const QJsonArray &jaSamples)
+{
+    const QImage image(strPicture);
+    QJsonObject joLast;
+    for (const QJsonValue &jv : jaSamples)
+        if (jv["phase"].toInt() == 0)
+            joLast = jv.toObject();
+    const QJsonObject joBox = joLast["elements"].toObject()["Box"].toObject();
+    const QJsonArray jaBox = joBox["box"].toArray();
+    const QJsonArray jaStage = joLast["stage"].toArray();
+    if (image.isNull() || jaBox.size() != 4 || jaStage.size() != 2)
+        return QStringLiteral("no picture of the box");
+    // Two pixels inside the right edge, halfway down the part the clip
+    // leaves (20 px from the top on).
+    const QPoint pt(qFloor(jaStage[0].toDouble() + jaBox[0].toDouble() + jaBox[2].toDouble()) - 2,
+                    qRound(jaStage[1].toDouble() + jaBox[1].toDouble() + 10 + jaBox[3].toDouble() / 2));
+    const QColor color = image.pixelColor(pt);
+    // Between the fill and the page's white: a blur of 8 px takes the red
+    // about 40 % of the way up there.
+    const QList<int> lsFill = rgb(joBox["background"]);
+    if (lsFill.size() != 3)
+        return QStringLiteral("no fill");
+    if (color.red() < lsFill[0] + (255 - lsFill[0]) / 5)
+        return QStringLiteral("the blur's edge is sharp: %1 at %2, %3").arg(color.name()).arg(pt.x()).arg(pt.y());
+    return {};
+}
+
 QJsonObject phase(int nFrames, int nMs, QSize viewport = {}, const QString &strClick = {})
 {
     QJsonObject jo{{"frames", nFrames}, {"ms", nMs}};
@@ -230,10 +262,19 @@ private slots:
         CrossCheckProjects::BreakpointLayouts layouts;
         QVERIFY(CrossCheckProjects::addClippedBox(clipped, 640, &layouts));
         QVERIFY(exportTo(clipped.editor(), boxes, clipped.path("clipped/out")));
+        // A picture of each engine's page at the end of the upper layout's
+        // play (blur 8 px, clip 20 px from the top and 30 px from the left),
+        // into the build tree's pictures for a person to look at too.
+        QJsonObject joUpper = phase(18, 125, {800, 600});
+        const QString strArtifacts = qEnvironmentVariable("MUREL_ARTIFACTS_DIR");
+        const QString strPicture = (!strArtifacts.isEmpty() && QDir().mkpath(strArtifacts) ? strArtifacts
+                                                                                          : clipped.path("clipped"))
+                                   + "/engines-clipped";
+        joUpper["picture"] = strPicture;
         lsPlans << PagePlan{"clipped",
                             clipped.path("clipped/out/show.html"),
                             clipped.doc(),
-                            {{phase(18, 125, {800, 600}), 0, layouts.upper},
+                            {{joUpper, 0, layouts.upper},
                              {phase(3, 125, {500, 600}), 0, layouts.lower}}};
 
         // The sample project, given a symbol instance, a second scene and a
@@ -328,6 +369,10 @@ private slots:
                 if (lsTimes.size() < 4 || lsTimes.last() <= 0)
                     lsFailures << QStringLiteral("%1 %2: the page did not play").arg(strEngine, plan.strName);
             }
+            const QString strEdge = clippedBlurEdge(strPicture + "-" + strEngine + ".png",
+                                                    joEngine["pages"].toObject()["clipped"].toArray());
+            if (!strEdge.isEmpty())
+                lsFailures << strEngine + " clipped: " + strEdge;
         }
         qInfo() << "engines played in" << timer.elapsed() / 1000.0 << "s";
         QVERIFY2(lsFailures.isEmpty(), qPrintable(lsFailures.mid(0, 40).join('\n')));
