@@ -82,7 +82,10 @@ const playPage = async (engine, page) => {
   try {
     // The data script loads on its own; the clock stands still meanwhile.
     for (let tries = 0; !(await tab.evaluate(ready)); ++tries) {
-      if (tries > 600) throw new Error(`${page.name}: the document did not open`);
+      if (tries > 600) {
+        const errors = await tab.evaluate(() => window.murelVirtualClock?.errors ?? []);
+        throw new Error(`${page.name}: the document did not open ${JSON.stringify(errors)}`);
+      }
       await new Promise((resolve) => setTimeout(resolve, 50));
     }
     // The stage follows the window's size once the browser has updated the
