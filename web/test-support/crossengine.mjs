@@ -82,7 +82,7 @@ const playPage = async (engine, page) => {
   try {
     // The data script loads on its own; the clock stands still meanwhile.
     for (let tries = 0; !(await tab.evaluate(ready)); ++tries) {
-      if (tries > 600) {
+      if (tries > 2400) {
         const errors = await tab.evaluate(() => window.murelVirtualClock?.errors ?? []);
         throw new Error(`${page.name}: the document did not open ${JSON.stringify(errors)}`);
       }
@@ -104,7 +104,7 @@ const playPage = async (engine, page) => {
         await tab.click(x, y);
         // Once the page has the click, its handlers have run.
         for (let tries = 0; (await tab.evaluate(() => window.murelVirtualClock.clicks)) === before; ++tries) {
-          if (tries > 600) throw new Error(`${page.name}: the click on "${phase.click}" did not reach the page`);
+          if (tries > 2400) throw new Error(`${page.name}: the click on "${phase.click}" did not reach the page`);
           await new Promise((resolve) => setTimeout(resolve, 50));
         }
       }

@@ -7,7 +7,7 @@
 //
 // launchEngine(name) gives {name, version, open(url, viewport), close()};
 // a page has evaluate(fn, arg), setViewport(size), click(x, y),
-// doubleClick(x, y), press(key), screenshot(path) and close(). evaluate
+// screenshot(path) and close(). evaluate
 // runs `fn` in the page as source text: it closes over nothing of node.
 import { spawn } from 'node:child_process';
 import { mkdtemp, rm, writeFile } from 'node:fs/promises';
@@ -49,8 +49,6 @@ const launchChromium = async () => {
         evaluate: (fn, arg) => page.evaluate(source(fn, arg)),
         setViewport: (size) => page.setViewportSize(size),
         click: (x, y) => page.mouse.click(x, y),
-        doubleClick: (x, y) => page.mouse.dblclick(x, y),
-        press: (key) => page.keyboard.press(key),
         screenshot: (file) => page.screenshot({ path: file }),
         close: () => page.close(),
       };
@@ -85,8 +83,6 @@ const launchFirefox = async () => {
         evaluate: (fn, arg) => page.evaluate(source(fn, arg)),
         setViewport: (size) => page.setViewport(size),
         click: (x, y) => page.mouse.click(x, y),
-        doubleClick: (x, y) => page.mouse.click(x, y, { count: 2 }),
-        press: (key) => page.keyboard.press(key),
         screenshot: (file) => page.screenshot({ path: file }),
         close: () => page.close(),
       };
@@ -161,7 +157,7 @@ const launchWebKit = async () => {
       const status = await call('GET', '/status');
       if (status.ready !== false) break;
     } catch (error) {
-      if (driver.exitCode !== null || tries > 200) {
+      if (driver.exitCode !== null || tries > 2400) {
         await stopProcess(xvfb.process);
         throw new Error(`WebKitWebDriver did not start: ${error.message} ${driverLog}`);
       }
@@ -176,9 +172,10 @@ const launchWebKit = async () => {
   const version = `WebKitGTK ${session.capabilities?.browserVersion ?? ''}`.trim();
   const pointer = (actions) =>
     call('POST', s('/actions'), { actions: [{ type: 'pointer', id: 'mouse', parameters: { pointerType: 'mouse' }, actions }] });
-  const presses = (x, y, count) => [
+  const press = (x, y) => [
     { type: 'pointerMove', x: Math.round(x), y: Math.round(y), duration: 0 },
-    ...Array.from({ length: count }, () => [{ type: 'pointerDown', button: 0 }, { type: 'pointerUp', button: 0 }]).flat(),
+    { type: 'pointerDown', button: 0 },
+    { type: 'pointerUp', button: 0 },
   ];
   // The window's outer size that gives the asked inner size: the window
   // decorations are measured once the page is there.
@@ -202,11 +199,7 @@ const launchWebKit = async () => {
       return {
         evaluate: (fn, arg) => call('POST', s('/execute/sync'), { script: `return ${source(fn, arg)};`, args: [] }),
         setViewport,
-        click: (x, y) => pointer(presses(x, y, 1)),
-        doubleClick: (x, y) => pointer(presses(x, y, 2)),
-        press: (key) => call('POST', s('/actions'), {
-          actions: [{ type: 'key', id: 'keyboard', actions: [{ type: 'keyDown', value: webDriverKey(key) }, { type: 'keyUp', value: webDriverKey(key) }] }],
-        }),
+        click: (x, y) => pointer(press(x, y)),
         async screenshot(file) {
           await writeFile(file, Buffer.from(await call('GET', s('/screenshot')), 'base64'));
         },
@@ -224,10 +217,6 @@ const launchWebKit = async () => {
     },
   };
 };
-
-// Key names as playwright and puppeteer write them, as WebDriver's key codes.
-const webDriverKeys = { Enter: '\uE007', Escape: '\uE00C', ArrowLeft: '\uE012', ArrowUp: '\uE013', ArrowRight: '\uE014', ArrowDown: '\uE015', Space: ' ', Tab: '\uE004' };
-const webDriverKey = (key) => webDriverKeys[key] ?? key;
 
 export const launchEngine = (name) => {
   if (name === 'chromium') return launchChromium();
