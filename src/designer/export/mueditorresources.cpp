@@ -77,9 +77,8 @@ bool MUEditor::exportResources(const QDir &dir)
     if (pPreloaderManager)
         nTotal += pPreloaderManager->getDataSize(false);
     MUCopyProgress progress;
-    if (MUCopyProgressDialog::shouldShowFor(nTotal))
-        progress.open(tr("Exporting to HTML5..."), tr("Cancel"), ICore::getMainWindow(), nTotal,
-                      {pManager, pPreloaderManager});
+    progress.open(tr("Exporting to HTML5..."), tr("Cancel"), ICore::getMainWindow(), nTotal,
+                  {pManager, pPreloaderManager});
 
     if (bProjectFiles) {
         if (!QDir().mkpath(strFolder)) {

@@ -306,8 +306,7 @@ void MUMediaElementPage::onSourceFromFileBtnClicked()
     if (!pManager)
         return;
     MUCopyProgress progress;
-    if (MUCopyProgressDialog::shouldShowFor(info.size()))
-        progress.open(tr("Importing resources..."), tr("Abort"), this, info.size(), {pManager});
+    progress.open(tr("Importing resources..."), tr("Abort"), this, info.size(), {pManager});
     auto *pResource = new MediaResource();
     pResource->setType(MUResource::ResourceType(m_nKind));
     pResource->setName(info.completeBaseName());

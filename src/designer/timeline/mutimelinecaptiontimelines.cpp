@@ -18,6 +18,7 @@
 #include "model/document/musymbol.h"
 #include "model/elements/muelement.h"
 #include "model/geometry/mugeometryhelpers.h"
+#include "model/util/iutils.h"
 #include "timeline/muelementgraphicsitem.h"
 #include "timeline/mukeyframegraphicsitem.h"
 #include "timeline/mutimelineview.h"
@@ -182,9 +183,9 @@ void MUTimelineCaptionPanel::onShowEditNameWidget()
     if (!pManager)
         return;
     if (pSender == m_pBtAddTimeline) {
-        QString strName = QStringLiteral("Timeline");
-        for (int n = 0; checkExistedName(pManager, strName);)
-            strName = QStringLiteral("Timeline_%1").arg(++n);
+        const QString strName =
+            IUtils::uniqueName(QStringLiteral("Timeline"), QStringLiteral("Timeline"),
+                               [&](const QString &strCandidate) { return checkExistedName(pManager, strCandidate); });
         m_pTimelineNameEditor->startEdit(nullptr, MUTimelineNameEditor::EditNew, strName, m_pBtAddTimeline);
     } else if (pSender == m_pBtRenameTimeline) {
         MUTimeline *pTimeline = pManager->getCurrentTimeline();

@@ -5,6 +5,7 @@
 #include "commands/mucommandaction.h"
 #include "model/animation/mutimeline.h"
 #include "model/document/mudocument.h"
+#include "model/util/iutils.h"
 #include "timeline/mutimelinelanes.h"
 #include "timeline/mutimelineview.h"
 #include "timeline/mutimelineviewgraphicsscene.h"
@@ -126,11 +127,8 @@ bool MUTimelineLabelPanel::isDuplicatedLabelName(const QString &strName) const
 
 QString MUTimelineLabelPanel::proposeLabelName() const
 {
-    for (int n = 1;; ++n) {
-        const QString strName = QStringLiteral("Label_%1").arg(n);
-        if (!isDuplicatedLabelName(strName))
-            return strName;
-    }
+    return IUtils::uniqueName(QString(), QStringLiteral("Label"),
+                              [this](const QString &strName) { return isDuplicatedLabelName(strName); });
 }
 
 void MUTimelineLabelPanel::prepareAddLabel()

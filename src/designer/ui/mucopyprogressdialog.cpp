@@ -53,6 +53,8 @@ void MUCopyProgress::open(const QString& strLabel, const QString& strCancel, QWi
                           std::initializer_list<MUResourceManager*> managers, bool bCloseButton)
 {
     close();
+    if (!MUCopyProgressDialog::shouldShowFor(nTotal))
+        return;
     m_pDialog.reset(new MUCopyProgressDialog(strLabel, strCancel, pParent, Qt::Dialog | Qt::WindowCloseButtonHint));
     m_pDialog->setTotalBytes(nTotal);
     if (!bCloseButton)

@@ -56,7 +56,7 @@ public:
 
     // Shows a modal dialog for nTotal bytes, with a close button in its
     // title bar when bCloseButton; the null entries of managers are passed
-    // over.
+    // over. A copy too small to be worth a dialog stays closed.
     void open(const QString& strLabel, const QString& strCancel, QWidget* pParent, qint64 nTotal,
               std::initializer_list<MUResourceManager*> managers, bool bCloseButton = true);
     // Null while closed.

@@ -10,13 +10,12 @@
 #include <QMetaEnum>
 #include <QPainter>
 #include <QParallelAnimationGroup>
+#include <QPixmapCache>
 #include <QPropertyAnimation>
 #include <QStyleOptionTitleBar>
 #include <QVBoxLayout>
 
 #include <cmath>
-#include <map>
-#include <tuple>
 
 namespace {
 
@@ -31,22 +30,6 @@ int easingTitleHeight(const QWidget* pPicker)
     QStyleOptionTitleBar titleBar;
     titleBar.initFrom(pPicker);
     return pPicker->style()->pixelMetric(QStyle::PM_TitleBarHeight, &titleBar, pPicker);
-}
-
-// A graph in the list: its row, the icon size and the palette's colours it
-// is drawn in.
-using EasingIconKey = std::tuple<int, int, int, QRgb, QRgb, QRgb, QRgb>;
-
-std::map<EasingIconKey, QIcon>& easingIcons()
-{
-    static std::map<EasingIconKey, QIcon> icons;
-    static const bool bRegistered = [] {
-        // The pixmaps go while the application still lives.
-        qAddPostRoutine([] { easingIcons().clear(); });
-        return true;
-    }();
-    Q_UNUSED(bRegistered);
-    return icons;
 }
 
 } // namespace
@@ -177,20 +160,30 @@ void MUEasingCurvePicker::createCurveIcons()
 QIcon MUEasingCurvePicker::curveIcon(int nRow)
 {
     // Every picker of one palette shows the same graphs, and several are
-    // made as the window is built: each graph is drawn once for all.
+    // made as the window is built: each graph is drawn once for all, keyed
+    // by its row, size and the palette's colours it is drawn in.
     const QPalette& pal = palette();
-    const EasingIconKey key{nRow, m_iconSize.width(), m_iconSize.height(), pal.color(QPalette::Text).rgba(),
-                            pal.color(QPalette::Disabled, QPalette::Text).rgba(), pal.color(QPalette::Mid).rgba(),
-                            pal.color(QPalette::Dark).rgba()};
-    std::map<EasingIconKey, QIcon>& icons = easingIcons();
-    const auto it = icons.find(key);
-    if (it != icons.end())
-        return it->second;
+    const QString strKey = QStringLiteral("mu-easing/%1/%2x%3/%4/%5/%6/%7")
+                               .arg(nRow)
+                               .arg(m_iconSize.width())
+                               .arg(m_iconSize.height())
+                               .arg(pal.color(QPalette::Text).rgba(), 0, 16)
+                               .arg(pal.color(QPalette::Disabled, QPalette::Text).rgba(), 0, 16)
+                               .arg(pal.color(QPalette::Mid).rgba(), 0, 16)
+                               .arg(pal.color(QPalette::Dark).rgba(), 0, 16);
     const QEasingCurve::Type eType = MUTimeline::createEasingCurve(QEasingCurve::Type(nRow)).type();
+    const auto graph = [&](bool bSelected) {
+        const QString strGraphKey = strKey + (bSelected ? QStringLiteral("/on") : QStringLiteral("/off"));
+        QPixmap pixmap;
+        if (!QPixmapCache::find(strGraphKey, &pixmap)) {
+            pixmap = createBGPixmap(eType, m_iconSize / 2, bSelected);
+            QPixmapCache::insert(strGraphKey, pixmap);
+        }
+        return pixmap;
+    };
     QIcon icon;
-    icon.addPixmap(createBGPixmap(eType, m_iconSize / 2, false), QIcon::Normal, QIcon::Off);
-    icon.addPixmap(createBGPixmap(eType, m_iconSize / 2, true), QIcon::Disabled, QIcon::Off);
-    icons.emplace(key, icon);
+    icon.addPixmap(graph(false), QIcon::Normal, QIcon::Off);
+    icon.addPixmap(graph(true), QIcon::Disabled, QIcon::Off);
     return icon;
 }
 

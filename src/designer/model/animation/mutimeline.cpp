@@ -286,34 +286,26 @@ void MUTimeline::seek(int nMs)
     // A timeline of no duration stops as it starts, and the framework then
     // writes only some of its keyframes (a jump at 0 shows its first side):
     // that case keeps the framework's seek, from a stopped tree.
-    if (duration() == 0) {
+    const bool bDirect = duration() != 0;
+    if (!bDirect) {
         QAbstractAnimation::stop();
-        seekThroughFramework(nMs);
-        return;
+    } else {
+        // Playback may have left animations running or paused. A seek
+        // writes their values itself and leaves them all stopped, so that a
+        // play from here starts each of them afresh at the group's time.
+        for (int i = 0, n = animationCount(); i < n; ++i)
+            animationAt(i)->stop();
     }
-    // Playback may have left animations running or paused. A seek writes
-    // their values itself and leaves them all stopped, so that a play from
-    // here starts each of them afresh at the group's time.
-    for (int i = 0, n = animationCount(); i < n; ++i)
-        animationAt(i)->stop();
-    // The framework still moves the group itself, so that the time is
-    // clamped, and the group paused or stopped at its end, as it does it;
-    // starting a stopped group moves it to 0 first, which is ignored so
-    // that no property jumps to its start value on the way.
-    m_bDirectSeek = true;
-    moveGroupTo(nMs);
-    m_bDirectSeek = false;
-    settleAt(nMs);
+    moveTo(nMs, bDirect);
 }
 
-void MUTimeline::seekThroughFramework(int nMs)
+void MUTimeline::moveTo(int nMs, bool bDirect)
 {
-    moveGroupTo(nMs);
-    settleAt(nMs);
-}
-
-void MUTimeline::moveGroupTo(int nMs)
-{
+    // The framework moves the group itself even in a direct seek, so that
+    // the time is clamped, and the group paused or stopped at its end, as
+    // it does it; starting a stopped group moves it to 0 first, which is
+    // ignored so that no property jumps to its start value on the way.
+    m_bDirectSeek = bDirect;
     m_bUpdate = false;
     QAbstractAnimation::start(QAbstractAnimation::KeepWhenStopped);
     m_bUpdate = true;
@@ -323,10 +315,8 @@ void MUTimeline::moveGroupTo(int nMs)
     QAbstractAnimation::setCurrentTime(nMs);
     if (state() == QAbstractAnimation::Running)
         QAbstractAnimation::pause();
-}
+    m_bDirectSeek = false;
 
-void MUTimeline::settleAt(int nMs)
-{
     if (m_nCurrentTime != nMs) {
         m_nCurrentTime = nMs;
         emit timeChanged();

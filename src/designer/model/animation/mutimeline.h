@@ -195,15 +195,12 @@ private:
     friend class TestTimelineDirectSeek;
 
     void seek(int nMs);
-    // The seek as Qt's animation framework runs it: starts the whole tree,
-    // moves it to the time and pauses it. The direct seek matches what it
-    // writes and where it leaves the timeline.
-    void seekThroughFramework(int nMs);
-    // The part both seeks share: the framework starts the group (a stopped
-    // group's move to 0 is ignored), moves it to the time and pauses it.
-    void moveGroupTo(int nMs);
-    // Then the time is told when it changed, and an end reached noted.
-    void settleAt(int nMs);
+    // Moves the group to the time through Qt's animation framework, which
+    // starts the whole tree (a stopped group's move to 0 is ignored), moves
+    // it and pauses it; then tells the time when it changed and notes an
+    // end reached. bDirect: the framework moves the group alone and the
+    // seek writes the values itself, as the framework's own move would.
+    void moveTo(int nMs, bool bDirect);
     void ensureChildren() const;
     void recomputeLabelSpan();
     void recomputeTriggerSpan();

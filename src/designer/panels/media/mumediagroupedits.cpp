@@ -97,8 +97,7 @@ void MUMediaGroupPanel::onAdd()
     bool bOk = false;
     {
         MUCopyProgress progress;
-        if (MUCopyProgressDialog::shouldShowFor(info.size()))
-            progress.open(tr("Importing resources..."), tr("Abort"), this, info.size(), {pManager});
+        progress.open(tr("Importing resources..."), tr("Abort"), this, info.size(), {pManager});
         bOk = pManager->addResource(m_pResource, strPath);
     }
     if (!bOk) {
@@ -174,8 +173,7 @@ void MUMediaGroupPanel::onExportCurrentMedia()
     {
         const qint64 nSize = QFileInfo(pManager->getAbsTempFilename(m_pResource, eFormat)).size();
         MUCopyProgress progress;
-        if (MUCopyProgressDialog::shouldShowFor(nSize))
-            progress.open(tr("Exporting resource..."), tr("Abort"), this, nSize, {pManager});
+        progress.open(tr("Exporting resource..."), tr("Abort"), this, nSize, {pManager});
         bOk = pManager->saveResourceAsFile(m_pResource, strPath);
     }
     if (bOk) {

@@ -231,8 +231,7 @@ void MUResourcePanel::exportResource()
     } else {
         const qint64 nSize = pManager->getDataSize(pResource, false);
         MUCopyProgress progress;
-        if (MUCopyProgressDialog::shouldShowFor(nSize))
-            progress.open(tr("Exporting resource..."), tr("Abort"), ICore::getMainWindow(), nSize, {pManager}, false);
+        progress.open(tr("Exporting resource..."), tr("Abort"), ICore::getMainWindow(), nSize, {pManager}, false);
         bOk = pManager->saveResourceAsFile(pResource, strPath);
         bCancelled = progress.cancelled();
         progress.close();
@@ -279,8 +278,7 @@ void MUResourcePanel::exportResources()
     pLocations->setHistoryLocation(pDocument, eLocation, strFolder);
 
     MUCopyProgress progress;
-    if (MUCopyProgressDialog::shouldShowFor(nTotal))
-        progress.open(tr("Exporting resources..."), tr("Abort"), ICore::getMainWindow(), nTotal, {pManager});
+    progress.open(tr("Exporting resources..."), tr("Abort"), ICore::getMainWindow(), nTotal, {pManager});
     int nDone = 0;
     bool bYesToAll = false, bNoToAll = false;
     for (const MUResourceTransfer::ExportPair &pair : lsPairs) {

@@ -360,7 +360,7 @@ private slots:
                 frameworkTimes.clear();
                 directTimes.clear();
                 framework.timeline.stop();
-                framework.timeline.seekThroughFramework(nTime);
+                framework.timeline.moveTo(nTime, false);
                 direct.timeline.setCurrentTime(nTime);
                 QStringList const lsExpected = framework.values();
                 if (direct.values() != lsExpected || direct.timeline.state() != framework.timeline.state())
@@ -391,7 +391,7 @@ private slots:
         DirectSeekScene framework(5);
         DirectSeekScene direct(5);
         int const nMiddle = direct.timeline.duration() / 2;
-        framework.timeline.seekThroughFramework(nMiddle);
+        framework.timeline.moveTo(nMiddle, false);
         direct.timeline.setCurrentTime(nMiddle);
         framework.timeline.start();
         direct.timeline.start();
