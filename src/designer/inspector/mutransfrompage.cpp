@@ -261,8 +261,8 @@ void MUTransfromPage::updateCurrentValue()
     }
     const bool bAllOnPath = usesPath.agreed() && usesPath.value;
     ui.m_pAutoOrientCheckBox->setEnabled(bAllOnPath);
-    if (bAllOnPath)
-        ui.m_pAutoOrientCheckBox->setChecked(autoOrient.agreed() && autoOrient.value);
+    // Disabled too, the box shows the selection's flag, not the last one shown.
+    ui.m_pAutoOrientCheckBox->setChecked(autoOrient.agreed() && autoOrient.value);
     displayWarnings(lsWarnings);
     connectValueChangedSignals();
 }
