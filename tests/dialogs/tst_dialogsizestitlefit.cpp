@@ -25,14 +25,15 @@
 namespace {
 
 // The width the window manager's title bar asks for: the bold title, and
-// the icon, the close button and the margins, each about as wide as the
-// bar is high.
+// the icon, the minimise, maximise and close buttons and the margins on
+// both sides, each about as wide as the bar is high (desktops draw all
+// three buttons whatever a dialog asks for).
 int titleNeedsWidth(const QWidget *pDialog)
 {
     QFont font = QApplication::font("QMdiSubWindowTitleBar");
     font.setBold(true);
     const int nBar = pDialog->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, pDialog);
-    return QFontMetrics(font).horizontalAdvance(pDialog->windowTitle()) + 3 * nBar;
+    return QFontMetrics(font).horizontalAdvance(pDialog->windowTitle()) + 6 * nBar;
 }
 
 using DialogSizeMaker = std::function<QDialog *()>;

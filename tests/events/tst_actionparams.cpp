@@ -7,7 +7,9 @@
 #include "panels/functions/mufunctiondialog.h"
 #include "panels/functions/mufunctionpanel.h"
 
+#include <QComboBox>
 #include <QDialogButtonBox>
+#include <QListWidget>
 #include <QDir>
 #include <QPainter>
 #include <QPushButton>
@@ -74,6 +76,7 @@ private slots:
     void addFunctionIsOneUndoStep();
     void editFunctionNewUuidAndUndo();
     void changeFunction();
+    void runJavaScriptPicksANormalFunction();
     void shotJumpToSceneCustomPush();
 };
 
@@ -439,6 +442,49 @@ void TestActionParams::changeFunction()
     QCOMPARE(fixture.undoStack()->count(), nSteps + 1);
     QCOMPARE(fixture.undoStack()->undoText(), QString("Change Action"));
     QCOMPARE(pListener->getActionData().value("function_id").toInt(), fixture.pOnB->getId());
+}
+
+// Run JavaScript calls a normal function as well as a handler: the picker
+// lets the author show the normal functions, and opens on the one picked.
+void TestActionParams::runJavaScriptPicksANormalFunction()
+{
+    ParamsHost fixture;
+    QVERIFY(fixture.openWithSymbol());
+    auto *pPlain = new MUFunction();
+    pPlain->setType(MUFunctionData::PlainFunction);
+    pPlain->setName("greet");
+    pPlain->setContent("run();");
+    fixture.pDocument->getFunctionManager()->addFunction(pPlain, -1);
+    MUEventListener *pListener = fixture.showAction(103, {{"function_id", fixture.pOnA->getId()}});
+    W *p = fixture.openParams();
+    QStringList lsListed;
+    bool bFilterEnabled = false;
+    later([&lsListed, &bFilterEnabled, pPlain] {
+        MUFunctionPanel *pPanel = MUFunctionDialog::getInstance()->panel();
+        QComboBox *pFilter = pPanel->typeFilter();
+        bFilterEnabled = pFilter->isEnabled();
+        pFilter->setCurrentIndex(pFilter->findData(int(MUFunctionData::PlainFunction)));
+        for (int i = 0; i < pPanel->m_pListViewFunction->count(); ++i)
+            lsListed << pPanel->m_pListViewFunction->item(i)->text();
+        pPanel->setSelectedFunction(pPlain);
+        MUFunctionDialog::getInstance()->okButton()->click();
+    });
+    p->m_pChangeFuncButton->click();
+    QVERIFY(bFilterEnabled);
+    QVERIFY2(lsListed.contains(pPlain->getName()) && !lsListed.contains("onA"), qPrintable(lsListed.join(",")));
+    QCOMPARE(pListener->getActionData().value("function_id").toInt(), pPlain->getId());
+    QCOMPARE(fixture.undoStack()->undoText(), QString("Change Action"));
+
+    // Opened again, the picker shows the normal functions with the one picked.
+    QString strSelected;
+    later([&strSelected] {
+        MUFunctionPanel *pPanel = MUFunctionDialog::getInstance()->panel();
+        MUFunction *pSelected = pPanel->getSelectedFunction();
+        strSelected = pSelected ? pSelected->getName() : QString();
+        MUFunctionDialog::getInstance()->reject();
+    });
+    p->m_pChangeFuncButton->click();
+    QCOMPARE(strSelected, pPlain->getName());
 }
 
 void TestActionParams::shotJumpToSceneCustomPush()

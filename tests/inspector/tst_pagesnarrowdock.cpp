@@ -1,7 +1,12 @@
 #include "artifacts.h"
 #include "layoutpagefixture.h"
 
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QScrollBar>
+#include <QSlider>
 
 namespace {
 
@@ -44,6 +49,17 @@ private slots:
             << 4 << 225 << true << kNarrowDockGeometryFields;
         QTest::newRow("General, 254 px beside a vertical scroll bar") << 3 << 254 << true << kNarrowDockGeneralFields;
         QTest::newRow("General, 344 px beside a vertical scroll bar") << 3 << 344 << true << kNarrowDockGeneralFields;
+        // The other pages of a box and of the scene in the dock as it first
+        // opens: every input and caption they show (no names given).
+        const struct {
+            const char *pszName;
+            int nPageId;
+        } pages[] = {{"Scene", 10}, {"Perspective", 18}, {"Transition Effects", 12}, {"Transform", 5},
+                     {"Fill", 6},   {"Border", 1},       {"Corner", 13},             {"Shadow", 16},
+                     {"Filter", 17}, {"Clip", 15}};
+        for (const auto &page : pages)
+            QTest::newRow(qPrintable(QStringLiteral("%1, 254 px beside a vertical scroll bar").arg(page.pszName)))
+                << page.nPageId << 254 << true << QStringList();
     }
     void everyFieldFitsTheDockWidth()
     {
@@ -55,7 +71,9 @@ private slots:
         DocumentFixture doc;
         PageInspector pageInspector(nPageId);
         doc.activate();
-        doc.select({doc.pBox});
+        // Scene pages show for the scene alone, the others for a box.
+        const bool bScenePage = inspectorPageRow(nPageId)->eRule == MUInspectorPageRow::SceneOnly;
+        doc.select(bScenePage ? QList<MUElement *>() : QList<MUElement *>{doc.pBox});
         // Opened as the author opens it: its title clicked.
         pageInspector.pInfo->setExpanded(true);
         MUInspector &inspector = pageInspector.inspector;
@@ -78,8 +96,22 @@ private slots:
                                 .arg(pPage->minimumSizeHint().width())
                                 .arg(inspector.viewport()->width())));
         const QRect viewport = inspector.viewport()->rect();
-        for (const QString &strName : lsFields) {
-            QWidget *pField = pPage->findChild<QWidget *>(strName);
+        QList<QWidget *> lsWidgets;
+        for (const QString &strName : lsFields)
+            lsWidgets << pPage->findChild<QWidget *>(strName);
+        if (lsFields.isEmpty()) {
+            for (QWidget *pChild : pPage->findChildren<QWidget *>()) {
+                if (pChild->isVisible() && !pChild->objectName().isEmpty() && !pChild->objectName().startsWith("qt_")
+                    && (qobject_cast<QAbstractSpinBox *>(pChild) || qobject_cast<QComboBox *>(pChild)
+                        || qobject_cast<QAbstractButton *>(pChild) || qobject_cast<QLineEdit *>(pChild)
+                        || qobject_cast<QLabel *>(pChild) || qobject_cast<QSlider *>(pChild)))
+                    lsWidgets << pChild;
+            }
+            QVERIFY(!lsWidgets.isEmpty());
+        }
+        for (int n = 0; n < lsWidgets.size(); ++n) {
+            QWidget *pField = lsWidgets.at(n);
+            const QString strName = n < lsFields.size() ? lsFields.at(n) : pField->objectName();
             QVERIFY2(pField, qPrintable(strName));
             QVERIFY2(pField->isVisible(), qPrintable(strName));
             const QRect rect(pField->mapTo(inspector.viewport(), QPoint(0, 0)), pField->size());

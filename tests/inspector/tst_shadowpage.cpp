@@ -82,6 +82,39 @@ private slots:
         m_pSettings.reset();
     }
 
+    // Tab walks the values as they stand, each typed value kept on the way.
+    void tabGoesFromValueToValueKeepingWhatWasTyped()
+    {
+        setStyle(box(), MUShadow::ShadowDrop);
+        // Opened as the author opens it: its title clicked.
+        m_pInspector->pInfo->setExpanded(true);
+        m_pInspector->inspector.updateInspectorPages();
+        page()->updateCurrentValue();
+        QWidget *pWindow = m_pInspector->inspector.window();
+        QApplication::setActiveWindow(pWindow);
+        QVERIFY(QTest::qWaitForWindowActive(pWindow));
+        auto *pBlur = m_pInspector->find<MUSpinBox>("m_pSpinBlurRadius");
+        auto *pDistance = m_pInspector->find<MUSpinBox>("m_pSpinDistance");
+        auto *pAngle = m_pInspector->find<MUSpinBox>("m_pSpinAngle");
+        QTRY_VERIFY(pAngle->isVisible());
+        pBlur->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(pBlur->hasFocus());
+        const QList<QPair<MUSpinBox *, QString>> steps = {{pBlur, "7"}, {pDistance, "25"}, {pAngle, "90"}};
+        for (int n = 0; n + 1 < steps.size(); ++n) {
+            MUSpinBox *pSpin = steps.at(n).first;
+            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(pSpin));
+            pSpin->selectAll();
+            QTest::keyClicks(pSpin, steps.at(n).second);
+            QTest::keyClick(pSpin, Qt::Key_Tab);
+            QVERIFY2(QApplication::focusWidget() == steps.at(n + 1).first,
+                     qPrintable(QStringLiteral("step %1: %2 %3").arg(n).arg(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QStringLiteral("none")).arg(QApplication::focusWidget() ? QLatin1String(QApplication::focusWidget()->metaObject()->className()) : QLatin1String(""))));
+        }
+        MUShadow *pShadow = box()->getShadow(kBase);
+        QCOMPARE(pShadow->getBlurRadius(), 7);
+        QCOMPARE(pShadow->getDistance(), 25);
+        QCOMPARE(pDistance->value(), 25);
+    }
+
     void choosingShadowShowsTheDefaults()
     {
         QCOMPARE(page()->ui.m_pComboBoxStyle->currentIndex(), 0);

@@ -133,6 +133,28 @@ private slots:
         QVERIFY(!pCheck->isEnabled());
     }
 
+    // Ticked for one element, the box shows the next selection's own flag:
+    // an element without a motion path is not auto-oriented.
+    void autoOrientShowsTheSelectionsFlag()
+    {
+        m_pDoc->select({m_pDoc->pBox});
+        m_pInspector->find<QToolButton>("m_pMotionPathAddKeyFrameToolButton")->click();
+        page()->updateCurrentValue();
+        auto *pCheck = m_pInspector->find<QCheckBox>("m_pAutoOrientCheckBox");
+        pCheck->click();
+        QVERIFY(m_pDoc->pTimeline->getAnimation(m_pDoc->pBox, kBase)->isAutoOrient());
+        page()->updateCurrentValue();
+        QVERIFY(pCheck->isChecked());
+        m_pDoc->select({m_pOther});
+        page()->updateCurrentValue();
+        QVERIFY(!pCheck->isEnabled());
+        QVERIFY(!pCheck->isChecked());
+        m_pDoc->select({m_pDoc->pBox});
+        page()->updateCurrentValue();
+        QVERIFY(pCheck->isEnabled());
+        QVERIFY(pCheck->isChecked());
+    }
+
     void removingTheRotationOverrideGivesTheBaseBack()
     {
         const LayoutKey kWide(1, 0);

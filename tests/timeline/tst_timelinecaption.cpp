@@ -22,6 +22,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QToolButton>
+#include <QApplication>
 #include <QtTest>
 
 using namespace TimelineEdit;
@@ -365,6 +366,26 @@ private slots:
             QCOMPARE(args.at(0).toInt(), 4500000);
         QCOMPARE(m_p->timeline()->getCurrentTime(), 4500000);
         QCOMPARE(fieldTexts(pEditor), (QStringList{"1", "15", "00", "000"}));
+    }
+
+    // Enter commits the time and gives the keyboard back: Home then goes
+    // to the start instead of moving the field's caret.
+    void enterGivesTheKeyboardBackToTheTimeline()
+    {
+        QWidget *pWindow = m_p->host.window();
+        QApplication::setActiveWindow(pWindow);
+        QVERIFY(QTest::qWaitForWindowActive(pWindow));
+        MUTimeEditorWidget *pEditor = caption()->getTimeEditor();
+        pEditor->secondEditor()->setFocus();
+        QTRY_VERIFY(caption()->isEdittingTime());
+        pEditor->secondEditor()->selectAll();
+        QTest::keyClicks(pEditor->secondEditor(), "2");
+        QTest::keyClick(pEditor->secondEditor(), Qt::Key_Return);
+        QCOMPARE(m_p->timeline()->getCurrentTime(), 2000);
+        QVERIFY(!caption()->isEdittingTime());
+        QVERIFY(view()->hasFocus());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home);
+        QCOMPARE(m_p->timeline()->getCurrentTime(), 0);
     }
 
     void hoursAreClampedToTheLargestTime()

@@ -271,6 +271,18 @@ const onWheel = (event) => {
   layout();
 };
 
+// Leaving the fit: the margins come back around the stage at the same
+// zoom; the view scrolls by them so that the stage stays where it was.
+const keepStageInPlace = () => {
+  const before = sceneOffset(lastLayout, rulersShown());
+  const shown = [before[0] - ui.viewport.scrollLeft, before[1] - ui.viewport.scrollTop];
+  layout();
+  const after = sceneOffset(lastLayout, rulersShown());
+  ui.viewport.scrollLeft = after[0] - shown[0];
+  ui.viewport.scrollTop = after[1] - shown[1];
+  layout();
+};
+
 let orbitFrom = null;
 const onPointerDown = (event) => {
   if ((vs.tools & 8) === 0 || event.button !== 0) return;
@@ -310,9 +322,11 @@ const handlers = {
     scheduleLayout();
   },
   fitToViewportChanged: (fit) => {
+    const leaving = vs.fit && fit !== true;
     vs.fit = fit === true;
     reported.zoom = null;
-    scheduleLayout();
+    if (leaving && mirror && lastLayout) keepStageInPlace();
+    else scheduleLayout();
   },
   rulerVisibilityChanged: (show) => {
     vs.ruler = show === true;

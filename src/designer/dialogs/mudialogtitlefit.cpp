@@ -6,9 +6,10 @@
 #include <QWidget>
 
 namespace {
-// The window icon, the close button and the margins around the title, each
-// about as wide as the bar is high.
-constexpr int kTitleBarButtonRoom = 3;
+// The window icon, the minimise, maximise and close buttons a desktop's
+// window manager draws whatever the dialog asks for, and the margins on
+// both sides of the title, each about as wide as the bar is high.
+constexpr int kTitleBarButtonRoom = 6;
 } // namespace
 
 int titleBarFitWidth(const QWidget *pWindow)

@@ -89,26 +89,27 @@ void Ui_BorderPageUI::setupUi(QWidget *pForm)
     verticalLayout_2->addLayout(gridLayout);
     m_pStyleLabel = new MUOverrideLabel(pForm);
     m_pStyleLabel->setObjectName(QStringLiteral("m_pStyleLabel"));
-    gridLayout->addWidget(m_pStyleLabel, 0, 1);
+    // Style above Width: side by side they do not fit the Properties dock.
+    gridLayout->addWidget(m_pStyleLabel, 0, 0);
     m_pStyleComboBox = new MUComboBox(pForm);
     m_pStyleComboBox->setObjectName(QStringLiteral("m_pStyleComboBox"));
     m_pStyleComboBox->setFocusPolicy(Qt::TabFocus);
     m_pStyleComboBox->setIconSize(QSize(100, 20));
-    gridLayout->addWidget(m_pStyleComboBox, 0, 2);
-    gridLayout->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum), 0, 4);
+    gridLayout->addWidget(m_pStyleComboBox, 0, 1, 1, 2);
+    gridLayout->setColumnStretch(3, 1);
     m_pWidthLabel = new MUOverrideLabel(pForm);
     m_pWidthLabel->setObjectName(QStringLiteral("m_pWidthLabel"));
-    gridLayout->addWidget(m_pWidthLabel, 0, 5);
+    gridLayout->addWidget(m_pWidthLabel, 1, 0);
     m_pWidthAddKeyFrameToolButton =
         createStyledKeyframeButton(pForm, QStringLiteral("m_pWidthAddKeyFrameToolButton"));
-    gridLayout->addWidget(m_pWidthAddKeyFrameToolButton, 0, 6);
+    gridLayout->addWidget(m_pWidthAddKeyFrameToolButton, 1, 1);
     m_pWidthSpinBox = new MUSpinBox(pForm);
     m_pWidthSpinBox->setObjectName(QStringLiteral("m_pWidthSpinBox"));
     m_pWidthSpinBox->setMinimumWidth(60);
     m_pWidthSpinBox->setKeyboardTracking(false);
     m_pWidthSpinBox->setRange(0, 10000);
     m_pWidthSpinBox->setSuffix(QStringLiteral("px"));
-    gridLayout->addWidget(m_pWidthSpinBox, 0, 7);
+    gridLayout->addWidget(m_pWidthSpinBox, 1, 2);
     m_pARGBColorPicker = new MUARGBColorPicker(pForm);
     m_pARGBColorPicker->setObjectName(QStringLiteral("m_pARGBColorPicker"));
     verticalLayout->addWidget(m_pARGBColorPicker);

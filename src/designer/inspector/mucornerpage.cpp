@@ -17,7 +17,6 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QGridLayout>
-#include <QSpacerItem>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -104,20 +103,22 @@ void Ui_CornerPageUI::setupUi(QWidget *pForm)
         pUnit->setObjectName(QLatin1String(pszUnit));
         pUnit->setTristate(true);
         pUnit->setFocusPolicy(Qt::NoFocus);
-        gridLayout->addWidget(pLabel, nRow, nColumn);
-        gridLayout->addWidget(pButton, nRow, nColumn + 1);
-        gridLayout->addWidget(pSpin, nRow, nColumn + 2);
-        gridLayout->addWidget(pUnit, nRow, nColumn + 3);
+        gridLayout->addWidget(pLabel, 2 * nRow, nColumn, 1, 3, Qt::AlignLeft);
+        gridLayout->addWidget(pButton, 2 * nRow + 1, nColumn);
+        gridLayout->addWidget(pSpin, 2 * nRow + 1, nColumn + 1);
+        gridLayout->addWidget(pUnit, 2 * nRow + 1, nColumn + 2);
     };
+    // One corner after the other, each caption above its value: side by
+    // side they do not fit the Properties dock.
     makeCorner("TopLeft", 0, 0, m_pTopLeftLabel, m_pTopLeftAddKeyframe, m_pTopLeftSpinbox, m_pUnitTLCheckbox,
                "m_pUnitTLCheckbox");
-    gridLayout->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum), 0, 4);
-    makeCorner("TopRight", 0, 5, m_pTopRightLabel, m_pTopRightAddKeyframe, m_pTopRightSpinbox, m_pUnitTRCheckbox,
+    makeCorner("TopRight", 1, 0, m_pTopRightLabel, m_pTopRightAddKeyframe, m_pTopRightSpinbox, m_pUnitTRCheckbox,
                "m_pUnitTRCheckbox");
-    makeCorner("BottomLeft", 1, 0, m_pBottomLeftLabel, m_pBottomLeftAddKeyframe, m_pBottomLeftSpinbox,
+    makeCorner("BottomLeft", 2, 0, m_pBottomLeftLabel, m_pBottomLeftAddKeyframe, m_pBottomLeftSpinbox,
                m_pUnitBLCheckbox, "m_pUnitBLCheckbox");
-    makeCorner("BottomRight", 1, 5, m_pBottomRightLabel, m_pBottomRightAddKeyframe, m_pBottomRightSpinbox,
+    makeCorner("BottomRight", 3, 0, m_pBottomRightLabel, m_pBottomRightAddKeyframe, m_pBottomRightSpinbox,
                m_pUnitBRCheckbox, "m_pUnitBRCheckbox");
+    gridLayout->setColumnStretch(3, 1);
     QWidget::setTabOrder(m_pTopLeftSpinbox, m_pTopRightSpinbox);
     QWidget::setTabOrder(m_pTopRightSpinbox, m_pBottomLeftSpinbox);
     QWidget::setTabOrder(m_pBottomLeftSpinbox, m_pBottomRightSpinbox);

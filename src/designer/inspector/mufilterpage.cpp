@@ -166,6 +166,8 @@ void Ui_FilterPageUI::setupUi(QWidget *pForm)
     pPresetRow->addStretch(1);
     pLayout->addLayout(pPresetRow);
     auto *pGrid = new QGridLayout();
+    // Closer columns: the rows fit the Properties dock as it first opens.
+    pGrid->setHorizontalSpacing(3);
     pLayout->addLayout(pGrid);
     for (int n = 0; n < 8; ++n) {
         const FilterDef &def = kDefs[n];

@@ -102,6 +102,9 @@ void Ui_SceneUI::setupUi(QWidget *pForm)
     pLayout->addLayout(pNameRow);
 
     auto *pSizeRow = new QHBoxLayout();
+    // The link sits close to the values it links: the row fits the
+    // Properties dock as it first opens.
+    pSizeRow->setSpacing(2);
     m_pConstrainCheckbox = new QCheckBox(pForm);
     m_pConstrainCheckbox->setObjectName(QStringLiteral("m_pConstrainCheckbox"));
     m_pConstrainCheckbox->setFocusPolicy(Qt::NoFocus);
@@ -152,8 +155,10 @@ void Ui_SceneUI::setupUi(QWidget *pForm)
     m_pOpenSceneActionsTool->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     pBottom->addWidget(m_pLabelOverflow, 0, 0);
     pBottom->addWidget(m_pOverflowCombobox, 0, 1);
-    pBottom->addWidget(m_pAutoAdvanceCheckbox, 1, 0);
-    pBottom->addWidget(m_pOpenSceneActionsTool, 1, 1);
+    // Auto-Advance and Event Handlers each on a row of their own: side by
+    // side they do not fit the Properties dock.
+    pBottom->addWidget(m_pAutoAdvanceCheckbox, 1, 0, 1, 2);
+    pBottom->addWidget(m_pOpenSceneActionsTool, 2, 0, 1, 2);
     pBottom->setColumnStretch(2, 1);
     pLayout->addLayout(pBottom);
     pLayout->addStretch(1);

@@ -13,7 +13,6 @@
 
 #include <QCoreApplication>
 #include <QGridLayout>
-#include <QSpacerItem>
 #include <QToolButton>
 
 using namespace MULayoutPage;
@@ -58,7 +57,8 @@ void Ui_ScenePerspectiveUI::setupUi(QWidget *pForm)
     pForm->setStyleSheet(keyframeButtonStyle());
     auto *pGrid = new QGridLayout(pForm);
     pGrid->setContentsMargins(0, 0, 0, 0);
-    auto makeColumn = [&](const char *pszAxis, const char *pszText, int nColumn, MUOverrideLabel *&pLabel,
+    // One axis a row: three side by side do not fit the Properties dock.
+    auto makeRow = [&](const char *pszAxis, const char *pszText, int nRow, MUOverrideLabel *&pLabel,
                           QToolButton *&pButton, MUSpinBox *&pSpin) {
         pLabel = new MUOverrideLabel(pForm);
         pLabel->setObjectName(QStringLiteral("m_pOrigin%1Label").arg(QLatin1String(pszAxis)));
@@ -70,18 +70,17 @@ void Ui_ScenePerspectiveUI::setupUi(QWidget *pForm)
         pSpin->setObjectName(QStringLiteral("m_pOrigin%1SpinBox").arg(QLatin1String(pszAxis)));
         pSpin->setMinimumWidth(60);
         pSpin->setKeyboardTracking(false);
-        pGrid->addWidget(pLabel, 0, nColumn);
-        pGrid->addWidget(pButton, 0, nColumn + 1);
-        pGrid->addWidget(pSpin, 0, nColumn + 2);
-        if (nColumn < 8)
-            pGrid->addItem(new QSpacerItem(20, 10, QSizePolicy::Expanding, QSizePolicy::Minimum), 0, nColumn + 3);
+        pGrid->addWidget(pLabel, nRow, 0);
+        pGrid->addWidget(pButton, nRow, 1);
+        pGrid->addWidget(pSpin, nRow, 2);
     };
-    makeColumn("X", QT_TRANSLATE_NOOP("ScenePerspectiveUI", "X"), 0, m_pOriginXLabel, m_pOriginXAddKeyFrameToolButton,
-               m_pOriginXSpinBox);
-    makeColumn("Y", QT_TRANSLATE_NOOP("ScenePerspectiveUI", "Y"), 4, m_pOriginYLabel, m_pOriginYAddKeyFrameToolButton,
-               m_pOriginYSpinBox);
-    makeColumn("Z", QT_TRANSLATE_NOOP("ScenePerspectiveUI", "Z"), 8, m_pOriginZLabel, m_pOriginZAddKeyFrameToolButton,
-               m_pOriginZSpinBox);
+    makeRow("X", QT_TRANSLATE_NOOP("ScenePerspectiveUI", "X"), 0, m_pOriginXLabel, m_pOriginXAddKeyFrameToolButton,
+            m_pOriginXSpinBox);
+    makeRow("Y", QT_TRANSLATE_NOOP("ScenePerspectiveUI", "Y"), 1, m_pOriginYLabel, m_pOriginYAddKeyFrameToolButton,
+            m_pOriginYSpinBox);
+    makeRow("Z", QT_TRANSLATE_NOOP("ScenePerspectiveUI", "Z"), 2, m_pOriginZLabel, m_pOriginZAddKeyFrameToolButton,
+            m_pOriginZSpinBox);
+    pGrid->setColumnStretch(3, 1);
     for (MUSpinBox *pSpin : {m_pOriginXSpinBox, m_pOriginYSpinBox}) {
         pSpin->setSuffix(QStringLiteral("%"));
         pSpin->setRange(-10000, 10000);

@@ -72,6 +72,9 @@ void Ui_TransitionSceneUI::setupUi(QWidget *pForm)
     m_pDirectionCombobox = new QComboBox(pForm);
     m_pDirectionCombobox->setObjectName(QStringLiteral("m_pDirectionCombobox"));
     m_pDirectionCombobox->setFocusPolicy(Qt::StrongFocus);
+    // Its longest direction would widen the page past a narrow dock; the
+    // list still shows the whole texts.
+    m_pDirectionCombobox->setMinimumWidth(100);
     auto spacer = [] { return new QSpacerItem(10, 0, QSizePolicy::Expanding, QSizePolicy::Minimum); };
     gridLayout->addWidget(label, 0, 0);
     gridLayout->addItem(spacer(), 0, 1);

@@ -138,6 +138,8 @@ void Ui_ShadowPageUI::setupUi(QWidget *pForm)
                        MUOverrideLabel *&pLabel, QToolButton *&pButton, MUSpinBox *&pSpin, int nMin, int nMax) {
         pLabel = new MUOverrideLabel(m_pDropShadowContainer);
         pLabel->setObjectName(QLatin1String(pszLabel));
+        // A caption, clicked for its menu; Tab goes from value to value.
+        pLabel->setFocusPolicy(Qt::NoFocus);
         pButton = createKeyframeButton(m_pDropShadowContainer, QLatin1String(pszButton));
         pSpin = new MUSpinBox(m_pDropShadowContainer);
         pSpin->setObjectName(QLatin1String(pszSpin));
@@ -161,6 +163,8 @@ void Ui_ShadowPageUI::setupUi(QWidget *pForm)
     m_pARGBColorPicker = new MUARGBColorPicker(m_pDropShadowContainer);
     m_pARGBColorPicker->setObjectName(QStringLiteral("m_pARGBColorPicker"));
     pGrid->addWidget(m_pARGBColorPicker, 3, 0, 1, 4);
+    QWidget::setTabOrder(m_pSpinBlurRadius, m_pSpinDistance);
+    QWidget::setTabOrder(m_pSpinDistance, m_pSpinAngle);
     pLayout->addWidget(m_pDropShadowContainer);
     pLayout->addStretch(1);
     retranslateUi(pForm);

@@ -22,7 +22,6 @@
 #include <QCoreApplication>
 #include <QGridLayout>
 #include <QLabel>
-#include <QSpacerItem>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -31,6 +30,7 @@ using namespace MULayoutPage;
 namespace {
 
 const QString kDegree = QString(QChar(0x00B0));
+const int kAxisLabelWidth = 28;
 
 double modelValue(MUElement *pElement, MU::ElementProperty eProperty)
 {
@@ -62,6 +62,9 @@ void Ui_ElementTransformUI::setupUi(QWidget *pForm)
     pForm->setStyleSheet(keyframeButtonStyle());
     verticalLayout = new QVBoxLayout(pForm);
     verticalLayout->setObjectName(QStringLiteral("verticalLayout"));
+    // Narrow side margins: "Auto-Orient Motion Path" is as wide as the
+    // Properties dock as it first opens.
+    verticalLayout->setContentsMargins(4, 9, 4, 9);
     verticalLayout_2 = new QVBoxLayout();
     verticalLayout_2->setObjectName(QStringLiteral("verticalLayout_2"));
     verticalLayout->addLayout(verticalLayout_2);
@@ -69,23 +72,27 @@ void Ui_ElementTransformUI::setupUi(QWidget *pForm)
     gridLayout->setObjectName(QStringLiteral("gridLayout"));
     gridLayout->setContentsMargins(0, 0, 0, 0);
     verticalLayout_2->addLayout(gridLayout);
+    // One value a row, its property's caption beside the first: three
+    // values side by side do not fit the Properties dock.
     auto caption = [&](const char *pszName, int nRow) {
         auto *pLabel = new QLabel(pForm);
         pLabel->setObjectName(QLatin1String(pszName));
         gridLayout->addWidget(pLabel, nRow, 0);
         return pLabel;
     };
-    auto value = [&](const QString &strName, const char *pszAxis, int nRow, int nAxis, int nMin, int nMax,
+    auto value = [&](const QString &strName, const char *pszAxis, int nRow, int nMin, int nMax,
                      const QString &strSuffix, MUOverrideLabel *&pLabel, MUSpinBox *&pSpin, QToolButton **ppButton) {
         pLabel = new MUOverrideLabel(pForm);
         pLabel->setObjectName(QStringLiteral("m_p%1%2Label").arg(strName, QLatin1String(pszAxis)));
         pLabel->setFocusPolicy(Qt::NoFocus);
         pLabel->setText(QLatin1String(pszAxis));
-        gridLayout->addWidget(pLabel, nRow, 1 + nAxis * 4);
+        // A letter: the button's usual minimum would widen the page.
+        pLabel->setMinimumWidth(kAxisLabelWidth);
+        gridLayout->addWidget(pLabel, nRow, 1);
         if (ppButton) {
             *ppButton = createKeyframeButton(
                 pForm, QStringLiteral("m_p%1%2AddKeyFrameToolButton").arg(strName, QLatin1String(pszAxis)));
-            gridLayout->addWidget(*ppButton, nRow, 2 + nAxis * 4);
+            gridLayout->addWidget(*ppButton, nRow, 2);
         }
         pSpin = new MUSpinBox(pForm);
         pSpin->setObjectName(QStringLiteral("m_p%1%2SpinBox").arg(strName, QLatin1String(pszAxis)));
@@ -93,41 +100,40 @@ void Ui_ElementTransformUI::setupUi(QWidget *pForm)
         pSpin->setKeyboardTracking(false);
         pSpin->setRange(nMin, nMax);
         pSpin->setSuffix(strSuffix);
-        gridLayout->addWidget(pSpin, nRow, 3 + nAxis * 4);
+        gridLayout->addWidget(pSpin, nRow, 3);
     };
     label = caption("label", 0);
-    value("Origin", "X", 0, 0, -10000, 10000, "%", m_pOriginXLabel, m_pOriginXSpinBox, &m_pOriginXAddKeyFrameToolButton);
-    value("Origin", "Y", 0, 1, -10000, 10000, "%", m_pOriginYLabel, m_pOriginYSpinBox, &m_pOriginYAddKeyFrameToolButton);
-    value("Origin", "Z", 0, 2, -10000, 10000, "px", m_pOriginZLabel, m_pOriginZSpinBox,
-          &m_pOriginZAddKeyFrameToolButton);
+    value("Origin", "X", 0, -10000, 10000, "%", m_pOriginXLabel, m_pOriginXSpinBox, &m_pOriginXAddKeyFrameToolButton);
+    value("Origin", "Y", 1, -10000, 10000, "%", m_pOriginYLabel, m_pOriginYSpinBox, &m_pOriginYAddKeyFrameToolButton);
+    value("Origin", "Z", 2, -10000, 10000, "px", m_pOriginZLabel, m_pOriginZSpinBox, &m_pOriginZAddKeyFrameToolButton);
     m_pOriginXSpinBox->setValue(50);
     m_pOriginYSpinBox->setValue(50);
-    gridLayout->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum), 0, 4);
-    gridLayout->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum), 0, 8);
-    label_2 = caption("label_2", 1);
-    value("Translate", "X", 1, 0, -10000, 10000, "px", m_pTranslateXLabel, m_pTranslateXSpinBox, nullptr);
-    value("Translate", "Y", 1, 1, -10000, 10000, "px", m_pTranslateYLabel, m_pTranslateYSpinBox, nullptr);
-    value("Translate", "Z", 1, 2, -10000, 10000, "px", m_pTranslateZLabel, m_pTranslateZSpinBox,
+    label_2 = caption("label_2", 3);
+    value("Translate", "X", 3, -10000, 10000, "px", m_pTranslateXLabel, m_pTranslateXSpinBox, nullptr);
+    value("Translate", "Y", 4, -10000, 10000, "px", m_pTranslateYLabel, m_pTranslateYSpinBox, nullptr);
+    value("Translate", "Z", 5, -10000, 10000, "px", m_pTranslateZLabel, m_pTranslateZSpinBox,
           &m_pTranslateZAddKeyFrameToolButton);
+    // X and Y move along the motion path: one key button for the pair.
     m_pMotionPathAddKeyFrameToolButton =
         createKeyframeButton(pForm, QStringLiteral("m_pMotionPathAddKeyFrameToolButton"));
-    gridLayout->addWidget(m_pMotionPathAddKeyFrameToolButton, 1, 4, Qt::AlignHCenter);
-    label_3 = caption("label_3", 2);
-    value("Rotate", "X", 2, 0, -36000, 36000, kDegree, m_pRotateXLabel, m_pRotateXSpinBox, &m_pRotateXAddKeyFrameToolButton);
-    value("Rotate", "Y", 2, 1, -36000, 36000, kDegree, m_pRotateYLabel, m_pRotateYSpinBox, &m_pRotateYAddKeyFrameToolButton);
-    value("Rotate", "Z", 2, 2, -36000, 36000, kDegree, m_pRotateZLabel, m_pRotateZSpinBox, &m_pRotateZAddKeyFrameToolButton);
-    label_4 = caption("label_4", 3);
-    value("Scale", "X", 3, 0, -10000, 10000, "%", m_pScaleXLabel, m_pScaleXSpinBox, &m_pScaleXAddKeyFrameToolButton);
-    value("Scale", "Y", 3, 1, -10000, 10000, "%", m_pScaleYLabel, m_pScaleYSpinBox, &m_pScaleYAddKeyFrameToolButton);
-    value("Scale", "Z", 3, 2, -10000, 10000, "%", m_pScaleZLabel, m_pScaleZSpinBox, &m_pScaleZAddKeyFrameToolButton);
-    label_5 = caption("label_5", 4);
-    value("Skew", "X", 4, 0, -60, 60, kDegree, m_pSkewXLabel, m_pSkewXSpinBox, &m_pSkewXAddKeyFrameToolButton);
-    value("Skew", "Y", 4, 1, -60, 60, kDegree, m_pSkewYLabel, m_pSkewYSpinBox, &m_pSkewYAddKeyFrameToolButton);
+    gridLayout->addWidget(m_pMotionPathAddKeyFrameToolButton, 3, 2, 2, 1, Qt::AlignVCenter);
+    label_3 = caption("label_3", 6);
+    value("Rotate", "X", 6, -36000, 36000, kDegree, m_pRotateXLabel, m_pRotateXSpinBox, &m_pRotateXAddKeyFrameToolButton);
+    value("Rotate", "Y", 7, -36000, 36000, kDegree, m_pRotateYLabel, m_pRotateYSpinBox, &m_pRotateYAddKeyFrameToolButton);
+    value("Rotate", "Z", 8, -36000, 36000, kDegree, m_pRotateZLabel, m_pRotateZSpinBox, &m_pRotateZAddKeyFrameToolButton);
+    label_4 = caption("label_4", 9);
+    value("Scale", "X", 9, -10000, 10000, "%", m_pScaleXLabel, m_pScaleXSpinBox, &m_pScaleXAddKeyFrameToolButton);
+    value("Scale", "Y", 10, -10000, 10000, "%", m_pScaleYLabel, m_pScaleYSpinBox, &m_pScaleYAddKeyFrameToolButton);
+    value("Scale", "Z", 11, -10000, 10000, "%", m_pScaleZLabel, m_pScaleZSpinBox, &m_pScaleZAddKeyFrameToolButton);
+    label_5 = caption("label_5", 12);
+    value("Skew", "X", 12, -60, 60, kDegree, m_pSkewXLabel, m_pSkewXSpinBox, &m_pSkewXAddKeyFrameToolButton);
+    value("Skew", "Y", 13, -60, 60, kDegree, m_pSkewYLabel, m_pSkewYSpinBox, &m_pSkewYAddKeyFrameToolButton);
+    gridLayout->setColumnStretch(4, 1);
     m_pAutoOrientCheckBox = new QCheckBox(pForm);
     m_pAutoOrientCheckBox->setObjectName(QStringLiteral("m_pAutoOrientCheckBox"));
     m_pAutoOrientCheckBox->setFocusPolicy(Qt::StrongFocus);
     m_pAutoOrientCheckBox->setAutoExclusive(false);
-    gridLayout->addWidget(m_pAutoOrientCheckBox, 5, 0, 1, 12);
+    gridLayout->addWidget(m_pAutoOrientCheckBox, 14, 0, 1, 5);
     QWidget *order[] = {m_pOriginXSpinBox, m_pOriginYSpinBox, m_pOriginZSpinBox, m_pTranslateXSpinBox,
                         m_pTranslateYSpinBox, m_pTranslateZSpinBox, m_pRotateXSpinBox, m_pRotateYSpinBox,
                         m_pRotateZSpinBox, m_pScaleXSpinBox, m_pScaleYSpinBox, m_pScaleZSpinBox, m_pSkewXSpinBox,
@@ -261,8 +267,8 @@ void MUTransfromPage::updateCurrentValue()
     }
     const bool bAllOnPath = usesPath.agreed() && usesPath.value;
     ui.m_pAutoOrientCheckBox->setEnabled(bAllOnPath);
-    if (bAllOnPath)
-        ui.m_pAutoOrientCheckBox->setChecked(autoOrient.agreed() && autoOrient.value);
+    // Disabled too, the box shows the selection's flag, not the last one shown.
+    ui.m_pAutoOrientCheckBox->setChecked(autoOrient.agreed() && autoOrient.value);
     displayWarnings(lsWarnings);
     connectValueChangedSignals();
 }

@@ -8,6 +8,7 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -28,6 +29,17 @@ MUTimeEditor::MUTimeEditor(MUTimeEditorWidget *pOwner, int nFieldWidth, int nBas
 
 bool MUTimeEditor::eventFilter(QObject *pWatched, QEvent *pEvent)
 {
+    if (pWatched == this && pEvent->type() == QEvent::KeyPress) {
+        const int nKey = static_cast<QKeyEvent *>(pEvent)->key();
+        if (nKey == Qt::Key_Return || nKey == Qt::Key_Enter) {
+            // The typed time is committed; the keys of the timeline (Home,
+            // End, Space, Alt+T) are the timeline's again.
+            keyPressEvent(static_cast<QKeyEvent *>(pEvent));
+            if (m_pTimeEditorWidget)
+                m_pTimeEditorWidget->handBackKeyboard();
+            return true;
+        }
+    }
     if (pWatched == this && pEvent->type() == QEvent::FocusIn) {
         if (m_pTimeEditorWidget)
             m_pTimeEditorWidget->resetTimeEditor();
@@ -151,6 +163,17 @@ void MUTimeEditorWidget::resetTimeEditor()
     MUTimelineView *pView = pWindow ? pWindow->getTimelineView() : nullptr;
     if (MUDocument *pDocument = pView ? pView->getDocument() : nullptr)
         pDocument->pause();
+}
+
+void MUTimeEditorWidget::handBackKeyboard()
+{
+    auto *pCaption = qobject_cast<MUTimelineCaptionPanel *>(parentWidget());
+    MUTimelineWindow *pWindow = pCaption ? pCaption->getTimelineWindow() : nullptr;
+    MUTimelineView *pView = pWindow ? pWindow->getTimelineView() : nullptr;
+    if (pView && pView->isVisible())
+        pView->setFocus(Qt::OtherFocusReason);
+    else if (QWidget *pFocus = focusWidget())
+        pFocus->clearFocus();
 }
 
 bool MUTimeEditorWidget::isEdittingTime() const

@@ -46,6 +46,9 @@ public:
     // Clears every field's flag and selection and pauses playback.
     void resetTimeEditor();
     bool isEdittingTime() const;
+    // After a time is committed with Enter: the keyboard goes to the
+    // timeline view, so that the timeline's keys reach it.
+    void handBackKeyboard();
     void connectTimeChangeSignal();
     void disconnectTimeChangeSignal();
 

@@ -15,6 +15,8 @@ MUOverrideLabel::MUOverrideLabel(QWidget* parent)
     , m_pMenu(new QMenu(this))
     , m_pRemoveAction(new QAction(tr("Remove Property Override"), this))
 {
+    // Shrinks down to minimumSizeHint() where a dock is narrow.
+    setSizePolicy(QSizePolicy::Preferred, sizePolicy().verticalPolicy());
     m_pMenu->setObjectName(QStringLiteral("m_pOverrideMenu"));
     m_pRemoveAction->setObjectName(QStringLiteral("m_pRemoveOverrideAction"));
     m_pMenu->addAction(m_pRemoveAction);
@@ -26,6 +28,15 @@ MUOverrideLabel::~MUOverrideLabel()
 {
     disconnect(m_connTriggered);
     disconnect(m_connClicked);
+}
+
+QSize MUOverrideLabel::minimumSizeHint() const
+{
+    const QSize hint = QPushButton::minimumSizeHint();
+    const int nMargin = style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, this)
+                        + style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this);
+    const int nText = fontMetrics().horizontalAdvance(text()) + 2 * nMargin;
+    return QSize(qMin(hint.width(), nText), hint.height());
 }
 
 void MUOverrideLabel::setOverride(bool bOverride)

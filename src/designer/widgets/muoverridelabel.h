@@ -25,6 +25,10 @@ public:
     void updateOverrideStyle();
 
     bool isEffectiveOverride() const { return m_bOverride && !m_bOverrideDisabled; }
+
+    // A caption may shrink to its text in a narrow dock; where there is
+    // room it keeps the button's width (sizeHint).
+    QSize minimumSizeHint() const override;
     QMenu* menu() const { return m_pMenu; }
 
 signals:

@@ -425,6 +425,37 @@ private slots:
         QVERIFY(!f.pText->isInherit(51, LayoutKey(1, 0)));
     }
 
+    // Whatever was selected, the drawn element is the selection alone, and
+    // undo takes it away without bringing the old selection back.
+    void aDrawnElementIsTheSelectionAlone_data()
+    {
+        QTest::addColumn<QJsonArray>("jaParams");
+        const auto element = [](int nKind) {
+            return param(11, QJsonObject{{"type", nKind},
+                                         {"path", QJsonObject{{"l", 5}, {"t", 5}, {"w", 50}, {"h", 40}}},
+                                         {"id", 0},
+                                         {"shapeType", 0}});
+        };
+        QTest::newRow("box") << QJsonArray{element(5)};
+        QTest::newRow("ellipse") << QJsonArray{element(9), param(1, 1), param(1, 0)};
+        QTest::newRow("free-form line")
+            << QJsonArray{element(11), param(1, 590), param(5, "[[0,0,0,0,0,0,1],[50,50,50,50,50,50]]")};
+    }
+    void aDrawnElementIsTheSelectionAlone()
+    {
+        QFETCH(QJsonArray, jaParams);
+        Fixture f;
+        f.pBox->setSelected(true);
+        f.pText->setSelected(true);
+        f.submit(f.packet({record(1, jaParams)}));
+        QCOMPARE(f.steps(), 1);
+        MUElement *pNew = f.pScene->getChildren().last();
+        QVERIFY(pNew != f.pBox && pNew != f.pText);
+        QCOMPARE(f.pScene->getSelectedElements(true), QList<MUElement *>{pNew});
+        f.document.getUndoStack()->undo();
+        QVERIFY(f.pScene->getSelectedElements(true).isEmpty());
+    }
+
     void openFreeformLineGetsABorder_data()
     {
         QTest::addColumn<int>("nShapeType");

@@ -511,7 +511,8 @@ private slots:
         QVERIFY(!dialog.okButton()->isEnabled());
         QVERIFY(dialog.panel()->isDialogMode());
         QCOMPARE(dialog.panel()->m_pListViewFunction->selectionMode(), QAbstractItemView::SingleSelection);
-        QVERIFY(!dialog.panel()->typeFilter()->isEnabled());
+        // Every kind can be shown: an event may run a normal function.
+        QVERIFY(dialog.panel()->typeFilter()->isEnabled());
         fx.pProject->activate();
         dialog.panel()->setCurrentFunctionType(MUFunctionData::PlainFunction);
         QVERIFY(!dialog.okButton()->isEnabled());

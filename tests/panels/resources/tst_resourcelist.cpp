@@ -9,6 +9,9 @@
 #include <QMimeData>
 #include <QPixmapCache>
 #include <QValidator>
+#include <QAction>
+#include <QApplication>
+#include <QSignalSpy>
 #include <QtTest>
 
 class TestResourceList : public QObject
@@ -150,6 +153,43 @@ private slots:
         QCOMPARE(pFunction->validator()->validate(str, nPos), QValidator::Acceptable);
         str = "_go$2";
         QCOMPARE(pFunction->validator()->validate(str, nPos), QValidator::Acceptable);
+    }
+
+    // Rename is Return in the window: inside a name editor, Return and
+    // Enter finish the edit instead of starting the rename again.
+    void nameEditorsKeepReturnFromTheRenameShortcut_data()
+    {
+        QTest::addColumn<bool>("bFunctions");
+        QTest::addColumn<int>("nKey");
+        QTest::newRow("resource, Return") << false << int(Qt::Key_Return);
+        QTest::newRow("resource, keypad Enter") << false << int(Qt::Key_Enter);
+        QTest::newRow("function, Return") << true << int(Qt::Key_Return);
+    }
+    void nameEditorsKeepReturnFromTheRenameShortcut()
+    {
+        QFETCH(bool, bFunctions);
+        QFETCH(int, nKey);
+        MUResourceViewItemDelegate resources;
+        MUFunctionViewItemDelegate functions;
+        QWidget window;
+        QAction rename(&window);
+        rename.setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
+        window.addAction(&rename);
+        QSignalSpy spyRename(&rename, &QAction::triggered);
+        auto *pEditor = qobject_cast<QLineEdit *>(
+            bFunctions ? functions.createEditor(&window, QStyleOptionViewItem(), QModelIndex())
+                       : resources.createEditor(&window, QStyleOptionViewItem(), QModelIndex()));
+        QVERIFY(pEditor);
+        QSignalSpy spyReturn(pEditor, &QLineEdit::returnPressed);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        pEditor->setFocus();
+        QTRY_VERIFY(pEditor->hasFocus());
+        QTest::keyClicks(pEditor, QStringLiteral("sky"));
+        QTest::keyClick(pEditor, Qt::Key(nKey), nKey == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        QCOMPARE(spyRename.count(), 0);
+        QCOMPARE(spyReturn.count(), 1);
     }
 
     void itemRoles()

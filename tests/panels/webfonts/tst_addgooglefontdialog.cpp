@@ -31,6 +31,7 @@
 #include <QThread>
 #include <QUrlQuery>
 #include <QWebEnginePage>
+#include <QTcpServer>
 #include <QtTest>
 
 #include <memory>
@@ -152,6 +153,7 @@ private slots:
     void filters();
     void failedRepliesAndTryAgain();
     void withoutSettingsTryAgainShows();
+    void offlineSaysTheNetworkCannotBeReached();
     void typefacesOfEntriesInView();
     void rebuildsDuringPassesCrashNothing();
     void registersEachFontFileOnceOnTheGuiThread();
@@ -355,6 +357,39 @@ void TestAddGoogleFontDialog::withoutSettingsTryAgainShows()
     QCOMPARE(pDialog->getFontList()->count(), 0);
     QVERIFY(roundTrip(m_pServer));
     QVERIFY2(m_pServer->requests() == QList<QByteArray>{"/marker"}, m_pServer->requests().join(' ').constData());
+}
+
+// No server answers at the service's address: the row says that the
+// network cannot be reached and that installed fonts still work; a server
+// that answers with nothing usable keeps the plain line.
+void TestAddGoogleFontDialog::offlineSaysTheNetworkCannotBeReached()
+{
+    QTcpServer closed;
+    QVERIFY(closed.listen(QHostAddress::LocalHost));
+    const quint16 nPort = closed.serverPort();
+    closed.close();
+    QSettings settings(m_pDir->filePath("offline.ini"), QSettings::IniFormat);
+    settings.setValue("WebFonts/catalogueUrl", QString("http://127.0.0.1:%1").arg(nPort));
+    settings.setValue("WebFonts/fontFilesUrl", QString("http://127.0.0.1:%1").arg(nPort));
+    settings.setValue("WebFonts/styleSheetUrl", m_pServer->baseUrl().toString());
+    settings.setValue("WebFonts/apiKey", kApiKey);
+    settings.setValue("WebFonts/transferTimeoutMs", kHangGuardMs);
+    settings.sync();
+    MUNetworkAccessManager::getInstance()->loadServiceConfig(settings);
+    auto pDialog = openDialog(false);
+    MU_TRY_VERIFY(pDialog->m_pWidgetTryAgain->isVisible());
+    QCOMPARE(pDialog->m_pLabelWarning->text(),
+             QString("Could not get fonts from Google: the network cannot be reached. "
+                     "The fonts installed on this computer can still be used."));
+    QCOMPARE(pDialog->getFontList()->count(), 0);
+
+    // Back online, with a server that has nothing to give.
+    configure();
+    m_pServer->setRoute("/webfonts/v1/webfonts", 500, "text/plain", "down");
+    QTest::mouseClick(pDialog->m_pBtnTryAgain, Qt::LeftButton);
+    MU_TRY_COMPARE(m_pServer->countRequests("/webfonts/"), 1);
+    MU_TRY_COMPARE(pDialog->m_pLabelWarning->text(), QString("Could not get fonts from Google."));
+    QVERIFY(pDialog->m_pWidgetTryAgain->isVisible());
 }
 
 void TestAddGoogleFontDialog::typefacesOfEntriesInView()

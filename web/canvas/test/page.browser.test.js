@@ -192,6 +192,26 @@ test('Ctrl+wheel leaves fitting and zooms about the pointer', async () => {
   assert.ok(zoom >= 0.1 && zoom <= 4);
 });
 
+// Fit on Screen toggled off keeps the zoom the fit chose; the margins that
+// come back around the stage must not push it out of view.
+test('leaving the fit keeps the stage where it was', async () => {
+  await page.evaluate((p) => window.fake.emit('currentSceneChanged', true, JSON.stringify(p)), scenePacket);
+  await page.evaluate(() => window.fake.emit('fitToViewportChanged', true));
+  await settle();
+  const frame = () => page.evaluate(() => {
+    const r = document.getElementById('stage').getBoundingClientRect();
+    return [r.left, r.top, r.right, r.bottom].map(Math.round);
+  });
+  const fitted = await frame();
+  await page.evaluate(() => window.fake.emit('fitToViewportChanged', false));
+  await settle();
+  assert.deepEqual(await frame(), fitted);
+  const [w, h] = await page.evaluate(() => [window.innerWidth, window.innerHeight]);
+  assert.ok(fitted[0] >= 0 && fitted[1] >= 0 && fitted[2] <= w && fitted[3] <= h, `${fitted} in ${w} x ${h}`);
+  await page.evaluate(() => window.fake.emit('zoomFactorChanged', 1));
+  await settle();
+});
+
 // Scene and element ids are counted apart: a new project's first element
 // has its scene's id.
 test('an element added with the scene\'s id is drawn and the scene stays', async () => {

@@ -348,6 +348,9 @@ void MUCanvasEdits::insertElement(Context &context, const QList<MUCmdParam *> &l
         return;
     MUCommand *pCommand = context.pCommand;
     pCommand->setText(canvasTr("Insert %1").arg(canvasTr(pElement->getKindName().toUtf8().constData())));
+    // The drawn element becomes the selection alone. The old selection is
+    // dropped outside the history, as for every other insertion.
+    context.pLocal->createActionsForDeselectAll(context.pScene->getSelectedElements(true), nullptr);
     if (pElement->getType() == MU::ElementShape) {
         auto *pShape = static_cast<MUAutoShape *>(pElement);
         pShape->setAutoShapeType(intAt(lsParams, 1));

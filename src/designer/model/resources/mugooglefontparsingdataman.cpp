@@ -43,6 +43,7 @@ void MUGoogleFontParsingDataMan::failSoon(const QString& strError)
     // a network reply would.
     QTimer::singleShot(0, this, [this, strError]() {
         m_bLastSucceeded = false;
+        m_bLastUnreachable = false;
         m_strLastError = strError;
         qWarning() << "Web-font catalogue:" << strError;
         emit downloadJsonCompleted();
@@ -88,10 +89,12 @@ void MUGoogleFontParsingDataMan::requestDownload(const QUrl& url)
 void MUGoogleFontParsingDataMan::downloadJsonStringFromGoogleCompleted()
 {
     m_bLastSucceeded = false;
+    m_bLastUnreachable = false;
     m_strLastError.clear();
     if (!m_pDownloader) {
         m_strLastError = tr("No catalogue was requested");
     } else if (!m_pDownloader->isSucceeded()) {
+        m_bLastUnreachable = m_pDownloader->getHttpStatus() == 0;
         m_strLastError = MUNetworkAccessManager::getInstance()->serviceConfig().redact(m_pDownloader->getErrorString());
     } else {
         QByteArray baData = m_pDownloader->downloadedData();

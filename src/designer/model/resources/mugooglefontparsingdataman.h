@@ -30,6 +30,9 @@ public:
     const QList<MUGoogleFontInfo*>& getFontInfoList() const { return m_lsFontInfo; }
     bool isLastRequestSucceeded() const { return m_bLastSucceeded; }
     QString getLastError() const { return m_strLastError; }
+    // The last request failed before any server answered: no network, no
+    // route, no name service.
+    bool isLastFailureUnreachable() const { return m_bLastUnreachable; }
 
 signals:
     // The catalogue request is done, whatever its outcome.
@@ -45,5 +48,6 @@ private:
     MUFileDownloader* m_pDownloader = nullptr;
     QList<MUGoogleFontInfo*> m_lsFontInfo;
     bool m_bLastSucceeded = false;
+    bool m_bLastUnreachable = false;
     QString m_strLastError;
 };

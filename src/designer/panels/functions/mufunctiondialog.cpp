@@ -2,6 +2,7 @@
 
 #include "core/icore.h"
 #include "core/mainwindow.h"
+#include "model/document/mufunction.h"
 #include "panels/functions/mufunctionpanel.h"
 
 #include <QDialogButtonBox>
@@ -46,6 +47,10 @@ void MUFunctionDialog::onSelectionChanged()
 MUFunction *MUFunctionDialog::getFunction(MUFunctionData::FunctionType nType, MUFunction *pCurrent)
 {
     MUFunctionDialog *pDialog = getInstance();
+    // A function of another kind picked before (a normal function an event
+    // runs) is shown among its own kind, selected.
+    if (pCurrent && !MUFunctionPanel::passesFilter(pCurrent->getType(), nType))
+        nType = MUFunctionData::FunctionType(pCurrent->getType());
     pDialog->m_pPanel->setCurrentFunctionType(nType);
     if (pCurrent)
         pDialog->m_pPanel->setSelectedFunction(pCurrent);

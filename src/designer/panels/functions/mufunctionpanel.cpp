@@ -71,10 +71,10 @@ MUFunctionPanel::MUFunctionPanel(bool bDialogMode, QWidget *pParent) : QWidget(p
     m_pCbFunctionType->addItem(tr("Scene Event Handlers"), 3);
     m_pCbFunctionType->addItem(tr("Timeline Event Handlers"), 2);
     m_pCbFunctionType->addItem(tr("Document Event Handlers"), 1);
-    if (m_bDialogMode) {
+    // In the picker too the author may look at every kind: an event's
+    // Run JavaScript calls a normal function as well as a handler.
+    if (m_bDialogMode)
         m_pListViewFunction->setSelectionMode(QAbstractItemView::SingleSelection);
-        m_pCbFunctionType->setEnabled(false);
-    }
 
     initActionsAndToolbar();
     m_functionIcon = IUi::getInstance()->getIcon(QStringLiteral("javascript"), IUi::ImageSize16, kDesignerImages);

@@ -4,6 +4,7 @@
 #include "model/resources/muresource.h"
 #include "panels/resources/muresourceofitem.h"
 #include "ui/iui.h"
+#include "widgets/munamelineedit.h"
 
 #include <QDrag>
 #include <QJsonArray>
@@ -20,7 +21,7 @@ const QSize kDragIconSize(80, 60);
 
 QLineEdit *makeEditor(QWidget *pParent, const char *pszPattern)
 {
-    auto *pEditor = new QLineEdit(pParent);
+    auto *pEditor = new MUNameLineEdit(pParent);
     pEditor->setValidator(new QRegularExpressionValidator(QRegularExpression(QLatin1String(pszPattern)), pEditor));
     return pEditor;
 }

@@ -240,6 +240,12 @@ void MUAddGoogleFontDialog::onJsonFontDownloaded()
         combineSearchCondition();
         showTryAgainElement(false);
     } else {
+        // Offline the author learns why, and that the fonts of this
+        // computer are still there to use.
+        m_pLabelWarning->setText(m_pParsingDataMan->isLastFailureUnreachable()
+                                     ? tr("Could not get fonts from Google: the network cannot be reached. "
+                                          "The fonts installed on this computer can still be used.")
+                                     : tr("Could not get fonts from Google."));
         showTryAgainElement(true);
     }
 }
