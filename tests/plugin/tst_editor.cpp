@@ -1,4 +1,5 @@
 #include "pluginfixture.h"
+#include "previewpage.h"
 #include "webpagejs.h"
 
 #include "core/actionmanager.h"
@@ -389,7 +390,7 @@ private slots:
         QCOMPARE(boxes.m_nShown, 1);
         QCOMPARE(boxes.m_strText, QStringLiteral("Unable to preview project in default browser."));
         QVERIFY(!boxes.m_strDetails.isEmpty());
-        QCOMPARE(QUrl(boxes.m_strDetails, QUrl::StrictMode), lsTried.first());
+        QCOMPARE(QUrl(boxes.m_strDetails, QUrl::StrictMode), MurelTest::forwardedAddress(lsTried.first()));
         QVERIFY(boxes.m_bDetailsSelectable);
     }
 
