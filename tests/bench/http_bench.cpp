@@ -221,8 +221,8 @@ int main(int argc, char** argv)
     }
     server.addAllowedDir(strRoot);
     server.setServedFiles(strRoot, {QStringLiteral("large.bin"), QStringLiteral("small.bin")});
-    // Addresses begin with the server's secret, as the preview's do.
-    const QString strOurBase = QStringLiteral("http://127.0.0.1:%1/%2").arg(server.getPort()).arg(server.secret())
+    // Addresses begin with the folder's secret, as the preview's do.
+    const QString strOurBase = QStringLiteral("http://127.0.0.1:%1/%2").arg(server.getPort()).arg(server.folderSecret(strRoot))
                                + server.getAllowedDirs().value(0);
 
     Nginx nginx;

@@ -36,8 +36,8 @@ extern "C" int LLVMFuzzerInitialize(int *pArgc, char ***pArgv)
         MurelFuzz::fail("the server does not start");
     g_pServer->addAllowedDir(strSite);
     g_pServer->setServedFiles(strSite, {QStringLiteral("index.html"), QStringLiteral("res/data.bin")});
-    // Addresses begin with the server's secret, as the preview's do.
-    g_baSite = '/' + g_pServer->secret().toUtf8() + QDir(strSite).canonicalPath().toUtf8();
+    // Addresses begin with the folder's secret, as the preview's do.
+    g_baSite = '/' + g_pServer->folderSecret(strSite).toUtf8() + QDir(strSite).canonicalPath().toUtf8();
     return 0;
 }
 

@@ -1,4 +1,5 @@
 #include "pluginfixture.h"
+#include "previewpage.h"
 #include "webpagejs.h"
 
 #include "core/actionmanager.h"
@@ -16,8 +17,13 @@
 #include "canvas/mucanvas.h"
 #include "model/document/mudocument.h"
 #include "plugin/mueditor.h"
+#include "ui/mupreviewaddressbar.h"
 
+#include <QClipboard>
 #include <QDir>
+#include <QLabel>
+#include <QStatusBar>
+#include <QToolButton>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMessageBox>
@@ -389,8 +395,79 @@ private slots:
         QCOMPARE(boxes.m_nShown, 1);
         QCOMPARE(boxes.m_strText, QStringLiteral("Unable to preview project in default browser."));
         QVERIFY(!boxes.m_strDetails.isEmpty());
-        QCOMPARE(QUrl(boxes.m_strDetails, QUrl::StrictMode), lsTried.first());
+        QCOMPARE(QUrl(boxes.m_strDetails, QUrl::StrictMode), MurelTest::forwardedAddress(lsTried.first()));
         QVERIFY(boxes.m_bDetailsSelectable);
+    }
+
+    // The launcher may take the address and the browser still not start:
+    // the status bar offers the address to copy for as long as it is served.
+    void theStatusBarOffersThePreviewAddress_data()
+    {
+        QTest::addColumn<bool>("bBrowserOpens");
+        QTest::newRow("browser opened") << true;
+        QTest::newRow("browser not opened") << false;
+    }
+    void theStatusBarOffersThePreviewAddress()
+    {
+        QFETCH(bool, bBrowserOpens);
+        auto *pBar = m_pHost->window()->statusBar()->findChild<MUPreviewAddressBar *>("preview_address_bar");
+        QVERIFY(pBar);
+        IDocument *pFirst = open("Shown");
+        QVERIFY(pFirst);
+        QVERIFY(pBar->isHidden());
+        QList<QUrl> lsTried;
+        MUDesktop::setOpener([&lsTried, bBrowserOpens](const QUrl &url) {
+            lsTried << url;
+            return bBrowserOpens;
+        });
+        ActionManager::getAction(Core::Constants::MU_PREVIEW_PROJECT_IN_BROWSER)->getAction()->trigger();
+        MUDesktop::setOpener({});
+        QCOMPARE(lsTried.size(), 1);
+        const QUrl address = MurelTest::forwardedAddress(lsTried.first());
+        QVERIFY(address.isValid() && !address.isEmpty());
+        QVERIFY(!pBar->isHidden());
+        QCOMPARE(pBar->address(), address);
+        const QString strAddress = address.toString(QUrl::FullyEncoded);
+        auto *pLabel = pBar->findChild<QLabel *>("preview_address");
+        QVERIFY(pLabel && pLabel->toolTip().contains(strAddress));
+        // Where it is served and which page, in a few words.
+        const QString strServer = address.adjusted(QUrl::RemovePath).toString() + "/";
+        QVERIFY2(pLabel->text().contains(strServer), qPrintable(pLabel->text()));
+        QVERIFY2(pLabel->text().endsWith("/Shown.html"), qPrintable(pLabel->text()));
+
+        QGuiApplication::clipboard()->clear();
+        auto *pCopy = pBar->findChild<QToolButton *>("preview_address_copy");
+        QVERIFY(pCopy);
+        QTest::mouseClick(pCopy, Qt::LeftButton);
+        QCOMPARE(QGuiApplication::clipboard()->text(), strAddress);
+
+        // Another project without a preview has no address to offer; back
+        // in the first, its address is offered again.
+        IDocument *pSecond = open("Unshown");
+        QVERIFY(pSecond);
+        MU_TRY_VERIFY(pBar->isHidden());
+        EditorManager::getInstance()->activateEditor(editorOf(pFirst));
+        MU_TRY_VERIFY(!pBar->isHidden());
+        QCOMPARE(pBar->address(), address);
+
+        // Its folder no longer served (as after Save As moves it): nothing
+        // is offered, though the editor stays.
+        const QString strFolder = qobject_cast<MUDocument *>(pFirst)->getResourceFolderPath();
+        MUHttpServer::getInstance()->removeAllowedDir(strFolder);
+        MU_TRY_VERIFY(pBar->isHidden());
+        QVERIFY(pBar->address().isEmpty());
+        MUHttpServer::getInstance()->addAllowedDir(strFolder);
+        QVERIFY(pBar->isHidden());
+
+        // Closed, the project is no longer served: nothing is offered.
+        PluginFixture::keepOpenedUrls(lsTried);
+        ActionManager::getAction(Core::Constants::MU_PREVIEW_PROJECT_IN_BROWSER)->getAction()->trigger();
+        MUDesktop::setOpener({});
+        MU_TRY_VERIFY(!pBar->isHidden());
+        QCOMPARE(pBar->address(), MurelTest::forwardedAddress(lsTried.last()));
+        DocumentManager::getInstance()->closeDocument(pFirst);
+        MU_TRY_VERIFY(pBar->isHidden());
+        QVERIFY(pBar->address().isEmpty());
     }
 
     void welcomePageAddress()

@@ -1,6 +1,7 @@
 #include "../canvas/pageinput.h"
 #include "../canvas/scenefixture.h"
 #include "filefixtures.h"
+#include "previewpage.h"
 
 #include "canvas/muwebengineview.h"
 #include "core/actionmanager.h"
@@ -674,7 +675,9 @@ private slots:
         m_lsOpened.clear();
         QVERIFY(trigger(Core::Constants::MU_PREVIEW_PROJECT_IN_BROWSER));
         MU_TRY_COMPARE(m_lsOpened.size(), 1);
-        const QUrl url = m_lsOpened.first();
+        // The launcher gets a private page that forwards to the address.
+        QVERIFY2(m_lsOpened.first().isLocalFile(), qPrintable(m_lsOpened.first().toString()));
+        const QUrl url = MurelTest::forwardedAddress(m_lsOpened.first());
         QCOMPARE(url.scheme(), QStringLiteral("http"));
         QVERIFY2(QHostAddress(url.host()).isLoopback(), qPrintable(url.toString()));
         QJsonObject joCase = browserCase();

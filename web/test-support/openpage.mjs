@@ -1,6 +1,7 @@
 // openpage.mjs: opens one address in headless chromium, waits for a
-// selector and prints {"found":…,"errors":[…]} as one JSON line. Tests of
-// the C++ side run it on exported and previewed pages.
+// selector and prints {"found":…,"text":…,"errors":[…]} as one JSON line,
+// text being the found element's text. Tests of the C++ side run it on
+// exported and previewed pages.
 //   node openpage.mjs URL SELECTOR
 import { launchBrowser } from './browser.mjs';
 
@@ -14,14 +15,16 @@ try {
   const page = await browser.newPage();
   await page.goto(url);
   let found = true;
+  let text = null;
   try {
     // playwright's own timeout only guards against a page that never shows it.
-    await page.waitForSelector(selector, { state: 'attached' });
+    const element = await page.waitForSelector(selector, { state: 'attached' });
+    text = await element.textContent();
   } catch {
     found = false;
   }
   const errors = page.pageErrors.map((e) => e.message);
-  console.log(JSON.stringify({ found, errors }));
+  console.log(JSON.stringify({ found, text, errors }));
 } finally {
   await browser.close();
 }

@@ -186,7 +186,13 @@ bool MUEditor::previewProject(bool bCurrentSceneOnly)
         inform(strFolderError);
         return false;
     }
-    if (!MUDesktop::openUrl(url)) {
+    // The status bar offers the address for as long as it is served: the
+    // launcher may accept it and the browser still fail to start.
+    setPreviewAddress(url);
+    // Any local user can read a launcher's command line: it is given a
+    // private page that forwards to the address, never the address itself.
+    const QString strForward = pServer->forwardingPage(url);
+    if (strForward.isEmpty() || !MUDesktop::openUrl(QUrl::fromLocalFile(strForward))) {
         // The address goes in the box, where it can be copied into a browser
         // by hand.
         IMessageBox::informationWithDetails(ICore::getMainWindow(), QStringLiteral("Murel"),
@@ -195,6 +201,12 @@ bool MUEditor::previewProject(bool bCurrentSceneOnly)
                                             url.toString(QUrl::FullyEncoded));
     }
     return true;
+}
+
+void MUEditor::setPreviewAddress(const QUrl &url)
+{
+    m_urlPreview = url;
+    emit previewAddressChanged(url);
 }
 
 bool MUEditor::checkedOutputFolder(const QDir &dir, const QString &strTyped, QString *pPath)

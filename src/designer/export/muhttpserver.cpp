@@ -218,6 +218,8 @@ void addFileHeaders(QHttpResponse* pResponse, bool bRange, qint64 nStart, qint64
     pResponse->addHeader(QByteArrayLiteral("last-modified"), baLastModified);
     pResponse->addHeader(QByteArrayLiteral("expires"), QByteArrayLiteral("0"));
     pResponse->addHeader(QByteArrayLiteral("cache-control"), QByteArrayLiteral("no-cache, no-store, must-revalidate"));
+    // Another site's page cannot include a preview file, even with its address.
+    pResponse->addHeader(QByteArrayLiteral("cross-origin-resource-policy"), QByteArrayLiteral("same-origin"));
 }
 
 // Answers with a small file of nSize bytes read whole (baBody is shorter
@@ -238,18 +240,31 @@ void answerWholeFile(const QHttpRequest* pRequest, QHttpResponse* pResponse, qin
     pResponse->end(bRange ? baBody.mid(int(nStart), int(nEnd - nStart + 1)) : baBody);
 }
 
-QByteArray newServerSecret()
+QByteArray newFolderSecret()
 {
     quint32 aWords[4];
     QRandomGenerator::system()->fillRange(aWords);
     return QByteArray(reinterpret_cast<const char*>(aWords), int(sizeof(aWords))).toHex();
 }
 
+// Whether a browser says that another site asks for the file (a script,
+// a picture, a fetch, a frame). Opening the page itself is let through: the
+// browser is sent to it from the private forwarding file, which counts as
+// another site.
+bool isCrossSiteLoad(const QHttpRequest* pRequest)
+{
+    const auto& headers = pRequest->headers();
+    const auto itSite = headers.constFind(QByteArrayLiteral("sec-fetch-site"));
+    if (itSite == headers.constEnd() || itSite.value().trimmed().toLower() != "cross-site")
+        return false;
+    return headers.value(QByteArrayLiteral("sec-fetch-mode")).trimmed().toLower() != "navigate"
+        || headers.value(QByteArrayLiteral("sec-fetch-dest")).trimmed().toLower() != "document";
+}
+
 } // namespace
 
 MUHttpServer::MUHttpServer(QObject* pParent)
     : qhttp::server::QHttpServer(pParent)
-    , m_baSecret(newServerSecret())
 {
     connect(this, &QHttpServer::newRequest, this, &MUHttpServer::onNewRequest);
 }
@@ -313,13 +328,16 @@ void MUHttpServer::addAllowedDir(const QString& strPath)
         if (dir.strPath != strKey)
             continue;
         // The same path may now hold another folder: what it served before
-        // is not served from the new one.
-        if (dir.nDevice != dirStat.st_dev || dir.nInode != dirStat.st_ino)
+        // is not served from the new one, nor at the old addresses.
+        if (dir.nDevice != dirStat.st_dev || dir.nInode != dirStat.st_ino) {
             dir.setFiles.clear();
+            dir.baSecret = newFolderSecret();
+        }
         ::close(dir.nFd);
         dir.nFd = nFd;
         dir.nDevice = dirStat.st_dev;
         dir.nInode = dirStat.st_ino;
+        emit servedChanged();
         return;
     }
     AllowedDir dir;
@@ -327,7 +345,9 @@ void MUHttpServer::addAllowedDir(const QString& strPath)
     dir.nFd = nFd;
     dir.nDevice = dirStat.st_dev;
     dir.nInode = dirStat.st_ino;
+    dir.baSecret = newFolderSecret();
     m_vecAllowedDirs.push_back(std::move(dir));
+    emit servedChanged();
 }
 
 void MUHttpServer::removeAllowedDir(const QString& strPath)
@@ -348,6 +368,7 @@ void MUHttpServer::removeAllowedDir(const QString& strPath)
             ++it;
         }
     }
+    emit servedChanged();
 }
 
 QStringList MUHttpServer::getAllowedDirs() const
@@ -376,7 +397,14 @@ bool MUHttpServer::setServedFiles(const QString& strDir, const QStringList& lsRe
         }
         it->setFiles.insert(strRelative);
     }
+    emit servedChanged();
     return bAll;
+}
+
+QString MUHttpServer::folderSecret(const QString& strDir) const
+{
+    const AllowedDir* pDir = findAllowedDir(strDir);
+    return pDir ? QString::fromLatin1(pDir->baSecret) : QString();
 }
 
 const MUHttpServer::AllowedDir* MUHttpServer::findAllowedDir(const QString& strPath) const
@@ -394,21 +422,27 @@ bool MUHttpServer::findServedFile(const QString& strPath, const AllowedDir** ppD
     if (!strPath.startsWith(QLatin1Char('/')))
         return false;
     for (const AllowedDir& dir : m_vecAllowedDirs) {
-        // "<folder>/<relative>", compared in place.
-        const int nPrefix = dir.strPath.size() + 1;
-        if (strPath.size() <= nPrefix || strPath.at(nPrefix - 1) != QLatin1Char('/')
-            || !strPath.startsWith(dir.strPath))
-            continue;
-        const QString strRelative = strPath.mid(nPrefix);
-        if (!dir.setFiles.contains(strRelative))
+        if (!findServedFileIn(dir, strPath, pRelative))
             continue;
         if (ppDir)
             *ppDir = &dir;
-        if (pRelative)
-            *pRelative = strRelative;
         return true;
     }
     return false;
+}
+
+bool MUHttpServer::findServedFileIn(const AllowedDir& dir, const QString& strPath, QString* pRelative)
+{
+    // "<folder>/<relative>", compared in place.
+    const int nPrefix = dir.strPath.size() + 1;
+    if (strPath.size() <= nPrefix || strPath.at(nPrefix - 1) != QLatin1Char('/') || !strPath.startsWith(dir.strPath))
+        return false;
+    const QString strRelative = strPath.mid(nPrefix);
+    if (!dir.setFiles.contains(strRelative))
+        return false;
+    if (pRelative)
+        *pRelative = strRelative;
+    return true;
 }
 
 bool MUHttpServer::isFileInAllowedDirs(const QString& strPath) const
@@ -427,19 +461,95 @@ QUrl MUHttpServer::fileUrl(const QString& strDir, const QString& strRelativePath
     url.setScheme(QStringLiteral("http"));
     url.setHost(QHostAddress(QHostAddress::LocalHost).toString());
     url.setPort(getPort());
-    url.setPath(QLatin1Char('/') + secret() + pDir->strPath + QLatin1Char('/') + strRelativePath, QUrl::DecodedMode);
+    url.setPath(QLatin1Char('/') + QString::fromLatin1(pDir->baSecret) + pDir->strPath + QLatin1Char('/')
+                    + strRelativePath,
+                QUrl::DecodedMode);
     return url;
 }
 
-QString MUHttpServer::requestedFilePath(const QString& strDecodedPath) const
+bool MUHttpServer::isServedUrl(const QUrl& url) const
+{
+    if (!url.isValid() || url.scheme() != QLatin1String("http") || getPort() == 0 || url.port() != int(getPort())
+        || !QHostAddress(url.host()).isLoopback())
+        return false;
+    const AllowedDir* pDir = nullptr;
+    const QString strPath = requestedFilePath(url.path(QUrl::FullyDecoded), &pDir);
+    return pDir && findServedFileIn(*pDir, strPath, nullptr);
+}
+
+QString MUHttpServer::forwardingPage(const QUrl& url)
+{
+    if (!url.isValid())
+        return QString();
+    if (!m_pForwardDir) {
+        // Made with mode 0700, so that no other user lists or reads it.
+        auto pDir = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/murel-preview-XXXXXX"));
+        if (!pDir->isValid()
+            || !QFile::setPermissions(pDir->path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                        | QFileDevice::ExeOwner)) {
+            qWarning() << "Preview server: no private folder for the forwarding page";
+            return QString();
+        }
+        m_pForwardDir = std::move(pDir);
+    }
+    // A page per preview: a browser slow to read one is not sent to the next.
+    const QString strPath = m_pForwardDir->filePath(QStringLiteral("preview-%1.html").arg(++m_nForwardPages));
+    const int nFd = ::open(QFile::encodeName(strPath).constData(),
+                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (nFd < 0) {
+        qWarning() << "Preview server: cannot write the forwarding page" << strPath << std::strerror(errno);
+        return QString();
+    }
+    // The address only ever stands in an attribute and in a link's text.
+    const QString strAddress = url.toString(QUrl::FullyEncoded).toHtmlEscaped();
+    const QByteArray baPage = QStringLiteral(
+                                  "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">\n"
+                                  "<meta name=\"referrer\" content=\"no-referrer\">\n"
+                                  "<meta http-equiv=\"refresh\" content=\"0;url=%1\">\n"
+                                  "<title>Murel preview</title></head>\n"
+                                  "<body><p>Opening the preview: <a href=\"%1\">%1</a></p></body></html>\n")
+                                  .arg(strAddress)
+                                  .toUtf8();
+    bool bWritten = ::fchmod(nFd, S_IRUSR | S_IWUSR) == 0;
+    qint64 nDone = 0;
+    while (bWritten && nDone < baPage.size()) {
+        const ssize_t nWrote = ::write(nFd, baPage.constData() + nDone, size_t(baPage.size() - nDone));
+        if (nWrote > 0)
+            nDone += nWrote;
+        else if (nWrote < 0 && errno == EINTR)
+            continue;
+        else
+            bWritten = false;
+    }
+    if (::close(nFd) != 0)
+        bWritten = false;
+    if (!bWritten) {
+        QFile::remove(strPath);
+        return QString();
+    }
+    return strPath;
+}
+
+QString MUHttpServer::requestedFilePath(const QString& strDecodedPath, const AllowedDir** ppDir) const
 {
     // "/<secret>/<file path>": the secret is the first step as sent, before
-    // any "." or ".." is resolved.
+    // any "." or ".." is resolved, and names one folder.
     if (!strDecodedPath.startsWith(QLatin1Char('/')))
         return QString();
     const int nEnd = strDecodedPath.indexOf(QLatin1Char('/'), 1);
-    if (nEnd < 0 || !isSameServerSecret(strDecodedPath, 1, nEnd - 1, m_baSecret))
+    if (nEnd < 0)
         return QString();
+    const AllowedDir* pFound = nullptr;
+    // Every folder's secret is compared whole: the time of an answer tells
+    // nothing about which folder came closest.
+    for (const AllowedDir& dir : m_vecAllowedDirs) {
+        if (isSameServerSecret(strDecodedPath, 1, nEnd - 1, dir.baSecret) && !pFound)
+            pFound = &dir;
+    }
+    if (!pFound)
+        return QString();
+    if (ppDir)
+        *ppDir = pFound;
     return mapRequestPath(strDecodedPath.mid(nEnd));
 }
 
@@ -580,13 +690,18 @@ void MUHttpServer::onNewRequest(QHttpRequest* pRequest, QHttpResponse* pResponse
         return;
     }
 
+    if (isCrossSiteLoad(pRequest)) {
+        answerEmpty(pResponse, qhttp::ESTATUS_FORBIDDEN);
+        return;
+    }
+
     // One answer for every address that is not served, whatever is on the
-    // disk there: a missing or wrong secret, a file that is not listed, a
-    // listed name that is missing or a link.
-    const QString strPath = requestedFilePath(pRequest->path());
+    // disk there: a missing or wrong secret, a file that is not listed or
+    // is another folder's, a listed name that is missing or a link.
     const AllowedDir* pDir = nullptr;
+    const QString strPath = requestedFilePath(pRequest->path(), &pDir);
     QString strRelative;
-    if (strPath.isEmpty() || !findServedFile(strPath, &pDir, &strRelative)) {
+    if (strPath.isEmpty() || !pDir || !findServedFileIn(*pDir, strPath, &strRelative)) {
         answerEmpty(pResponse, qhttp::ESTATUS_NOT_FOUND);
         return;
     }

@@ -9,11 +9,13 @@
 #include <QMimeDatabase>
 #include <QSet>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QUrl>
 
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <memory>
 #include <vector>
 
 // The local file server of the browser preview: answers GET (and HEAD)
@@ -25,11 +27,13 @@
 //
 // What it serves is a list, not a tree: the files that each allowed folder
 // has been told to serve (the preview's pages and the project's listed
-// resources). Every address begins with a random secret of the server's
-// run, so a page of another site cannot include a previewed project's
-// scripts either. A file is opened from the allowed folder's own
-// descriptor, never through a symbolic link at any step: what was checked
-// is what is read, whatever is renamed meanwhile.
+// resources). Every address begins with a random secret of its folder, so
+// a previewed project's page (whose script runs) reaches its own project's
+// files and no other's, and a page of another site cannot include them.
+// Every file goes out as same-origin only, and a load from another site
+// (other than opening a page) is refused. A file is opened from the allowed
+// folder's own descriptor, never through a symbolic link at any step: what
+// was checked is what is read, whatever is renamed meanwhile.
 //
 // Small files are kept once read, within a bound, and served again only
 // while a look at the name without following a link finds the same file
@@ -55,9 +59,10 @@ public:
     void stop();
     unsigned short getPort() const;
 
-    // The first path segment of every address this server answers; made
-    // with the system's random source when the server is created.
-    QString secret() const { return QString::fromLatin1(m_baSecret); }
+    // The first path segment of the addresses of the allowed folder's files;
+    // made with the system's random source when the folder is registered
+    // (kept while it stays registered), empty for a folder that is not.
+    QString folderSecret(const QString& strDir) const;
 
     // A folder whose listed files may be served. It is kept under its
     // absolute path with the folders above it resolved, and opened at once;
@@ -79,6 +84,16 @@ public:
     // The address of the served file strRelativePath of the allowed folder
     // strDir on this server; empty when the folder is not allowed.
     QUrl fileUrl(const QString& strDir, const QString& strRelativePath) const;
+    // Whether this server, listening, answers url with one of the served
+    // files of an allowed folder.
+    bool isServedUrl(const QUrl& url) const;
+
+    // A private page that forwards the browser to url, for a browser
+    // launcher whose command line any local user can read: the address
+    // with its secret stays in a file of the owner's only (0600, in a
+    // folder of 0700 that goes with the server). Its path; empty when it
+    // cannot be written.
+    QString forwardingPage(const QUrl& url);
 
     // The file path that a percent-decoded request path names: the path
     // itself with doubled slashes, "." and ".." resolved, case kept; empty
@@ -97,6 +112,10 @@ public:
     // or [::1] with the listening port.
     bool isAllowedHost(const QByteArray& baHost) const;
 
+signals:
+    // The allowed folders or the files they serve changed.
+    void servedChanged();
+
 public slots:
     void onNewRequest(qhttp::server::QHttpRequest* pRequest, qhttp::server::QHttpResponse* pResponse);
 
@@ -107,16 +126,19 @@ private:
         int nFd = -1; // the folder as it was registered; owned
         dev_t nDevice = 0;
         ino_t nInode = 0;
+        QByteArray baSecret;
         QSet<QString> setFiles;
     };
 
     // The registered folder and relative path that serve strPath; false
     // when no served file has that path.
     bool findServedFile(const QString& strPath, const AllowedDir** ppDir, QString* pRelative) const;
+    // The relative path of strPath when it is a served file of dir.
+    static bool findServedFileIn(const AllowedDir& dir, const QString& strPath, QString* pRelative);
     const AllowedDir* findAllowedDir(const QString& strPath) const;
-    // The path of the file a request names once the secret is checked;
-    // empty when the secret is missing or wrong.
-    QString requestedFilePath(const QString& strDecodedPath) const;
+    // The path of the file a request names and the folder whose secret it
+    // begins with; empty when the secret names no folder.
+    QString requestedFilePath(const QString& strDecodedPath, const AllowedDir** ppDir) const;
     // The MIME type name of an opened file, looked up once per version of
     // the file.
     QByteArray mimeTypeName(const QString& strPath, int nFd, qint64 nSize, qint64 nModifiedNs);
@@ -150,10 +172,12 @@ private:
                   const QByteArray& baMimeType, const QByteArray& baLastModified);
 
     QMimeDatabase m_mimeDatabase;
-    QByteArray m_baSecret;
     std::vector<AllowedDir> m_vecAllowedDirs;
     QHash<QString, MimeEntry> m_mapMimeCache;
     // By served file path; emptied whenever the folders or their lists change.
     QCache<QString, CachedFile> m_cacheFiles{CachedFileBytes};
     qint64 m_nSettleNs = 2000000000LL;
+    // Holds the forwarding pages; removed with the server.
+    std::unique_ptr<QTemporaryDir> m_pForwardDir;
+    int m_nForwardPages = 0;
 };

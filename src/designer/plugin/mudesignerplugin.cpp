@@ -43,6 +43,7 @@
 #include "plugin/mueditor.h"
 #include "canvas/mucanvas.h"
 #include "timeline/mutimelinewindow.h"
+#include "ui/mupreviewaddressbar.h"
 #include "ui/muuiservices.h"
 
 #include <QCheckBox>
@@ -219,6 +220,8 @@ bool MUDesignerPlugin::initialize(const QStringList &, QString *)
     pLocations->setSettings(ExtensionSystem::PluginManager::settings());
     pLocations->readFromSettings();
 
+    // The last preview's address, for opening it by hand when no browser came.
+    pWindow->statusBar()->addPermanentWidget(new MUPreviewAddressBar(nullptr), 0);
     // The status bar's zoom follows the active editor's canvas by itself.
     auto *pZoom = new MUCanvasZoomControl(nullptr);
     m_pCanvasZoomControl = pZoom;

@@ -204,8 +204,10 @@ private:
     // ---- Preview, HTML5 export and package (defined in export/) ----
 public:
     // Writes the page set into "preview" of the resource folder (made when
-    // missing), serves it on loopback and asks the desktop to open it.
-    // True once the browser was asked, also when it could not be opened.
+    // missing), serves it on loopback under the project's own secret and
+    // asks the desktop to open it through a private page that forwards
+    // there (previewAddress() is the address itself). True once the browser
+    // was asked, also when it could not be opened.
     bool previewProject(bool bCurrentSceneOnly);
     // Asks for a folder and writes the page set, resources, fonts and style
     // sheet into it; never empties it. False when cancelled or refused, or
@@ -226,8 +228,16 @@ public:
     bool exportFonts(const QDir &dir);
     QString getSystemFonts() const { return m_strSystemFonts; }
     QStringList fontsNotEmbedded() const { return m_lsFontsNotEmbedded; }
+    // The address of this editor's last preview; empty before the first.
+    // Whether it is still served is the server's to say.
+    QUrl previewAddress() const { return m_urlPreview; }
+
+signals:
+    void previewAddressChanged(const QUrl &url);
 
 private:
+    void setPreviewAddress(const QUrl &url);
+    QUrl m_urlPreview;
     // The output folder typed as strTyped inside dir, checked: false after
     // a message when it leads out of dir or into a resource folder.
     bool checkedOutputFolder(const QDir &dir, const QString &strTyped, QString *pPath);

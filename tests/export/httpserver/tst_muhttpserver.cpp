@@ -49,6 +49,9 @@ private slots:
     void headHasHeadersOnly();
     void postAnsweredLikeGet();
     void allowedDirRegistration();
+    void eachFolderHasASecretOfItsOwn();
+    void crossSiteLoads_data();
+    void crossSiteLoads();
     void largeFileInBlocks_data();
     void largeFileInBlocks();
     void clientLeavesMidFile();
@@ -73,8 +76,11 @@ private:
             return QByteArray();
         return secretTarget(m_pServer->getAllowedDirs().value(0) + "/" + strRelative);
     }
-    // The request target of a file path with the server's secret.
-    QByteArray secretTarget(const QString& strPath) const { return "/" + m_pServer->secret().toLatin1() + target(strPath); }
+    // The request target of a file path with the secret of dataDir().
+    QByteArray secretTarget(const QString& strPath) const
+    {
+        return "/" + m_pServer->folderSecret(dataDir()).toLatin1() + target(strPath);
+    }
     QString outsideDir() const { return m_pDir->path() + QStringLiteral("/Outside"); }
     int readerCount() const { return m_pServer->findChildren<MUHttpFileReader*>().size(); }
 
@@ -224,6 +230,7 @@ void TestMUHttpServer::answerHeaders()
     QCOMPARE(answer.header("last-modified"), QByteArray("Thu, 04 Mar 2021 05:06:07 GMT"));
     QCOMPARE(answer.header("expires"), QByteArray("0"));
     QCOMPARE(answer.header("cache-control"), QByteArray("no-cache, no-store, must-revalidate"));
+    QCOMPARE(answer.header("cross-origin-resource-policy"), QByteArray("same-origin"));
     QVERIFY(answer.header("content-range").isEmpty());
 
     // The type comes from the MIME database, without parameters.
@@ -484,7 +491,7 @@ void TestMUHttpServer::allowedDirRegistration()
     QVERIFY(server.setServedFiles(dataDir(), {"plain.txt", "sub/deep name.txt"}));
     QVERIFY(server.isFileInAllowedDirs(dataDir() + "/sub/deep name.txt"));
     QCOMPARE(server.fileUrl(dataDir(), "sub/deep name.txt").path(QUrl::FullyDecoded),
-             "/" + server.secret() + QFileInfo(dataDir()).canonicalFilePath() + "/sub/deep name.txt");
+             "/" + server.folderSecret(dataDir()) + QFileInfo(dataDir()).canonicalFilePath() + "/sub/deep name.txt");
     // Registered again, the folder keeps what it serves.
     server.addAllowedDir(dataDir());
     QVERIFY(server.isFileInAllowedDirs(dataDir() + "/plain.txt"));
@@ -509,10 +516,103 @@ void TestMUHttpServer::allowedDirRegistration()
     QVERIFY(server.setServedFiles(dataDir(), {"x.txt"}));
     QVERIFY(!server.isFileInAllowedDirs(dataDir() + "2/x.txt"));
 
-    // Each server has a secret of its own, from the system's random source.
-    MUHttpServer other;
-    QCOMPARE(server.secret().size(), 32);
-    QVERIFY(server.secret() != other.secret());
+}
+
+// A previewed project's page runs its own script: knowing where another
+// project lies must not let it read that project's files.
+void TestMUHttpServer::eachFolderHasASecretOfItsOwn()
+{
+    const QString strOther = m_pDir->path() + "/Other";
+    QVERIFY(writeFile(dataDir() + "/mine.txt", "first project"));
+    QVERIFY(writeFile(strOther + "/theirs.txt", "second project"));
+    m_pServer->addAllowedDir(strOther);
+    QVERIFY(m_pServer->setServedFiles(strOther, {"theirs.txt"}));
+    const QByteArray baMine = serve("mine.txt");
+    const QString strFirstSecret = m_pServer->folderSecret(dataDir());
+    const QString strSecondSecret = m_pServer->folderSecret(strOther);
+    QCOMPARE(strFirstSecret.size(), 32);
+    QCOMPARE(strSecondSecret.size(), 32);
+    QVERIFY(strFirstSecret != strSecondSecret);
+    QVERIFY(m_pServer->folderSecret(outsideDir()).isEmpty());
+
+    const QByteArray baFirst = target(QFileInfo(dataDir()).canonicalFilePath() + "/mine.txt");
+    const QByteArray baSecond = target(QFileInfo(strOther).canonicalFilePath() + "/theirs.txt");
+    const QByteArray baSecondUrl = m_pServer->fileUrl(strOther, "theirs.txt").path(QUrl::FullyEncoded).toLatin1();
+    QCOMPARE(baSecondUrl, "/" + strSecondSecret.toLatin1() + baSecond);
+    struct Row {
+        QByteArray baTarget;
+        int nStatus;
+    };
+    const Row rows[] = {
+        {baMine, 200},
+        {baSecondUrl, 200},
+        {"/" + strSecondSecret.toLatin1() + baFirst, 404},
+        {"/" + strFirstSecret.toLatin1() + baSecond, 404},
+        {"/" + strSecondSecret.toLatin1() + baSecond + "/../../Allowed/mine.txt", 404},
+    };
+    HttpTestClient client(m_pServer->getPort());
+    for (const Row& row : rows) {
+        const HttpAnswer answer = client.get(row.baTarget);
+        QVERIFY2(answer.nStatus == row.nStatus, row.baTarget.constData());
+        QVERIFY(answer.nStatus == 200 || answer.baBody.isEmpty());
+    }
+    QVERIFY(m_pServer->isServedUrl(m_pServer->fileUrl(strOther, "theirs.txt")));
+    QUrl crossed = m_pServer->fileUrl(strOther, "theirs.txt");
+    crossed.setPath("/" + strFirstSecret + QString::fromLatin1(baSecond), QUrl::DecodedMode);
+    QVERIFY(!m_pServer->isServedUrl(crossed));
+
+    // Registered again, a folder keeps its secret; registered anew after
+    // leaving, or another folder at its place, gets a new one.
+    m_pServer->addAllowedDir(strOther);
+    QCOMPARE(m_pServer->folderSecret(strOther), strSecondSecret);
+    m_pServer->removeAllowedDir(strOther);
+    QVERIFY(m_pServer->folderSecret(strOther).isEmpty());
+    QVERIFY(!m_pServer->isServedUrl(m_pServer->fileUrl(dataDir(), "mine.txt").resolved(QUrl(baSecondUrl))));
+    m_pServer->addAllowedDir(strOther);
+    const QString strAgain = m_pServer->folderSecret(strOther);
+    QVERIFY(strAgain.size() == 32 && strAgain != strSecondSecret);
+    QVERIFY(QDir(strOther).removeRecursively());
+    QVERIFY(QDir().mkpath(strOther));
+    m_pServer->addAllowedDir(strOther);
+    QVERIFY(m_pServer->folderSecret(strOther) != strAgain);
+    QCOMPARE(client.get(baSecondUrl).nStatus, 404);
+}
+
+void TestMUHttpServer::crossSiteLoads_data()
+{
+    QTest::addColumn<QByteArray>("headers");
+    QTest::addColumn<int>("status");
+    QTest::newRow("no fetch metadata") << QByteArray() << 200;
+    QTest::newRow("own page's script")
+        << QByteArray("Sec-Fetch-Site: same-origin\r\nSec-Fetch-Mode: no-cors\r\nSec-Fetch-Dest: script\r\n") << 200;
+    QTest::newRow("typed address")
+        << QByteArray("Sec-Fetch-Site: none\r\nSec-Fetch-Mode: navigate\r\nSec-Fetch-Dest: document\r\n") << 200;
+    // The forwarding page lies on the disk: to the browser another site.
+    QTest::newRow("opened from the forwarding page")
+        << QByteArray("Sec-Fetch-Site: cross-site\r\nSec-Fetch-Mode: navigate\r\nSec-Fetch-Dest: document\r\n") << 200;
+    QTest::newRow("another site's script tag")
+        << QByteArray("Sec-Fetch-Site: cross-site\r\nSec-Fetch-Mode: no-cors\r\nSec-Fetch-Dest: script\r\n") << 403;
+    QTest::newRow("another site's fetch")
+        << QByteArray("Sec-Fetch-Site: cross-site\r\nSec-Fetch-Mode: cors\r\nSec-Fetch-Dest: empty\r\n") << 403;
+    QTest::newRow("another site's frame")
+        << QByteArray("Sec-Fetch-Site: cross-site\r\nSec-Fetch-Mode: navigate\r\nSec-Fetch-Dest: iframe\r\n") << 403;
+    QTest::newRow("site alone") << QByteArray("Sec-Fetch-Site: cross-site\r\n") << 403;
+    QTest::newRow("any case") << QByteArray("sec-fetch-site: Cross-Site\r\nSec-Fetch-Dest: script\r\n") << 403;
+}
+
+void TestMUHttpServer::crossSiteLoads()
+{
+    QFETCH(QByteArray, headers);
+    QFETCH(int, status);
+    QVERIFY(writeFile(dataDir() + "/page.js", "var x = 1;"));
+    const QByteArray baTarget = serve("page.js");
+    HttpTestClient client(m_pServer->getPort());
+    // Twice: the second answer may come from the kept copy.
+    for (int i = 0; i < 2; ++i) {
+        const HttpAnswer answer = client.get(baTarget, headers);
+        QCOMPARE(answer.nStatus, status);
+        QCOMPARE(answer.baBody, status == 200 ? QByteArray("var x = 1;") : QByteArray());
+    }
 }
 
 void TestMUHttpServer::largeFileInBlocks_data()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "filefixtures.h"
+#include "previewpage.h"
 #include "testregistry.h"
 
 #include "core/hostseams.h"
@@ -114,6 +115,13 @@ struct ExportFixture {
     {
         static_cast<MediaResource *>(pMedia)->setFileName(strStored);
         MurelTest::writeFile(resourceFolder() + QLatin1Char('/') + strStored, ba);
+    }
+
+    // The served address of a preview, from the forwarding page the
+    // launcher was given (nIndex in m_lsUrls; -1 for the last).
+    QUrl previewPage(int nIndex = -1) const
+    {
+        return MurelTest::forwardedAddress(m_lsUrls.value(nIndex < 0 ? m_lsUrls.size() - 1 : nIndex));
     }
 
     MUDocument *doc() const { return m_pDocument.get(); }

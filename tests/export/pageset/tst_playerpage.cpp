@@ -289,7 +289,7 @@ private slots:
         const QString strArtifacts = qEnvironmentVariable("MUREL_ARTIFACTS_DIR");
         const QJsonObject joCase{
             {"exported", QUrl::fromLocalFile(fx.path("out/sample.html")).toString()},
-            {"previewed", fx.m_lsUrls.first().toString(QUrl::FullyEncoded)},
+            {"previewed", fx.previewPage(0).toString(QUrl::FullyEncoded)},
             {"responsive", QUrl::fromLocalFile(fx.path("responsive/sample.html")).toString()},
             {"exportFolder", fx.path("out")},
             {"base", joBase},

@@ -4,13 +4,20 @@
 #include "model/elements/muelementfactory.h"
 #include "model/document/muscene.h"
 #include "model/document/muscenemanager.h"
+#include "model/resources/muotherresource.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QtTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using MurelTest::readFile;
 
@@ -88,13 +95,14 @@ private slots:
             QVERIFY2(fx.doc()->getFileHistory().contains(QStringLiteral("Show_res/preview/") + strName), strName);
 
         QCOMPARE(fx.m_lsUrls.size(), 1);
-        const QUrl url = fx.m_lsUrls.first();
+        const QUrl url = fx.previewPage(0);
         const unsigned short nPort = MUHttpServer::getInstance()->getPort();
         QVERIFY(nPort != 0);
         QCOMPARE(url.toString(QUrl::FullyDecoded),
                  QStringLiteral("http://127.0.0.1:%1/%2%3/Show.html")
                      .arg(nPort)
-                     .arg(MUHttpServer::getInstance()->secret(), QFileInfo(strPreview).absoluteFilePath()));
+                     .arg(MUHttpServer::getInstance()->folderSecret(fx.resourceFolder()),
+                          QFileInfo(strPreview).absoluteFilePath()));
         QVERIFY(!url.path().startsWith("//"));
 
         const Answer page = get(url);
@@ -128,11 +136,11 @@ private slots:
         QVERIFY(fx.editor()->previewProject(false));
         QVERIFY(fx.editor()->previewProject(true));
         QCOMPARE(fx.m_lsUrls.size(), 2);
-        const int nPort = fx.m_lsUrls.first().port();
+        const int nPort = fx.previewPage(0).port();
         QVERIFY(nPort != 8080);
         QCOMPARE(nPort, int(MUHttpServer::getInstance()->getPort()));
-        QCOMPARE(fx.m_lsUrls.at(1).port(), nPort);
-        QCOMPARE(get(fx.m_lsUrls.at(1)).nStatus, 200);
+        QCOMPARE(fx.previewPage(1).port(), nPort);
+        QCOMPARE(get(fx.previewPage(1)).nStatus, 200);
     }
 
     void currentSceneChangesOnlyTheDataScript()
@@ -157,12 +165,12 @@ private slots:
         QVERIFY(QDir(fx.resourceFolder()).removeRecursively());
         QVERIFY(fx.editor()->previewProject(false));
         QVERIFY(QFileInfo(fx.resourceFolder() + "/preview/show.html").isFile());
-        QCOMPARE(get(fx.m_lsUrls.first()).nStatus, 200);
+        QCOMPARE(get(fx.previewPage(0)).nStatus, 200);
         // A resource added later is served from the next preview on.
         fx.addFile(MUResource::ResourceImage, "later.png", "later.png", "LATER");
-        QCOMPARE(get(sibling(fx.m_lsUrls.first(), "../later.png")).nStatus, 404);
+        QCOMPARE(get(sibling(fx.previewPage(0), "../later.png")).nStatus, 404);
         QVERIFY(fx.editor()->previewProject(false));
-        const Answer answer = get(sibling(fx.m_lsUrls.last(), "../later.png"));
+        const Answer answer = get(sibling(fx.previewPage(), "../later.png"));
         QCOMPARE(answer.nStatus, 200);
         QCOMPARE(answer.baBody, QByteArray("LATER"));
     }
@@ -183,7 +191,7 @@ private slots:
         QVERIFY(MurelTest::writeFile(fx.resourceFolder() + "/preview/old.txt", "UNLISTED"));
         QVERIFY(fx.editor()->previewProject(false));
         QCOMPARE(fx.m_lsUrls.size(), 1);
-        const QUrl page = fx.m_lsUrls.first();
+        const QUrl page = fx.previewPage(0);
         const QString strPreview = fx.resourceFolder() + "/preview/";
         const QList<QPair<QString, QByteArray>> lsServed{
             {"show.html", readFile(strPreview + "show.html")}, {"show.js", readFile(strPreview + "show.js")},
@@ -264,7 +272,7 @@ private slots:
         }
         QCOMPARE(m_pBoxes->count(), 0);
         QCOMPARE(fx.m_lsUrls.size(), 1);
-        const QUrl page = fx.m_lsUrls.first();
+        const QUrl page = fx.previewPage(0);
         // The preview's own files are real files in a real folder.
         const QString strPreview = fx.resourceFolder() + "/preview";
         QVERIFY(!QFileInfo(strPreview).isSymLink());
@@ -284,14 +292,14 @@ private slots:
         }
     }
 
-    // Without the secret of the server's run, no address answers: a page of
-    // another site cannot include the preview's scripts.
-    void previewAddressesNeedTheRunSecret()
+    // Without the project's secret, no address answers: a page of another
+    // site cannot include the preview's scripts.
+    void previewAddressesNeedTheProjectSecret()
     {
         ExportFixture fx;
         QVERIFY(fx.editor()->previewProject(false));
         QCOMPARE(fx.m_lsUrls.size(), 1);
-        const QUrl page = fx.m_lsUrls.first();
+        const QUrl page = fx.previewPage(0);
         const QString strFile = QFileInfo(fx.resourceFolder() + "/preview/show.js").absoluteFilePath();
         QCOMPARE(get(sibling(page, "show.js")).nStatus, 200);
         QCOMPARE(get(previewServerPath(page, strFile)).nStatus, 404);
@@ -311,14 +319,95 @@ private slots:
             QVERIFY(answer.baBody.isEmpty());
         }
 
-        // The next run of the server has a secret of its own.
+        // The next run of the server has secrets of its own.
         MUHttpServer::destroyInstance();
         QVERIFY(fx.editor()->previewProject(false));
         QCOMPARE(fx.m_lsUrls.size(), 2);
-        const QUrl next = fx.m_lsUrls.last();
+        const QUrl next = fx.previewPage();
         QVERIFY(next.path().section('/', 1, 1) != strSecret);
         QCOMPARE(get(sibling(next, "show.js")).nStatus, 200);
         QCOMPARE(get(previewServerPath(next, page.path(QUrl::FullyDecoded))).nStatus, 404);
+    }
+
+    // Any local user reads a launcher's command line: it gets a private
+    // page that forwards to the address, never the address.
+    void theLauncherIsGivenAPrivatePageThatForwards()
+    {
+        ExportFixture fx;
+        QVERIFY(fx.editor()->previewProject(false));
+        QVERIFY(fx.editor()->previewProject(true));
+        QCOMPARE(fx.m_lsUrls.size(), 2);
+        const QString strSecret = MUHttpServer::getInstance()->folderSecret(fx.resourceFolder());
+        QCOMPARE(strSecret.size(), 32);
+        QString strFolder;
+        for (int i = 0; i < fx.m_lsUrls.size(); ++i) {
+            const QUrl opened = fx.m_lsUrls.at(i);
+            QVERIFY2(opened.isLocalFile(), qPrintable(opened.toString()));
+            QVERIFY(!opened.toLocalFile().contains(strSecret));
+            QVERIFY(!opened.toString(QUrl::FullyEncoded).contains(strSecret));
+            const QByteArray baFile = QFile::encodeName(opened.toLocalFile());
+            struct stat fileStat;
+            QCOMPARE(::lstat(baFile.constData(), &fileStat), 0);
+            QVERIFY(S_ISREG(fileStat.st_mode));
+            QCOMPARE(int(fileStat.st_mode & 07777), 0600);
+            QCOMPARE(fileStat.st_uid, ::getuid());
+            struct stat dirStat;
+            strFolder = QFileInfo(opened.toLocalFile()).path();
+            QCOMPARE(::lstat(QFile::encodeName(strFolder).constData(), &dirStat), 0);
+            QVERIFY(S_ISDIR(dirStat.st_mode));
+            QCOMPARE(int(dirStat.st_mode & 07777), 0700);
+            QCOMPARE(dirStat.st_uid, ::getuid());
+
+            // It leads to the preview's entry page, secret and all.
+            const QUrl page = fx.previewPage(i);
+            QCOMPARE(page.path(QUrl::FullyDecoded),
+                     "/" + strSecret + QFileInfo(fx.resourceFolder() + "/preview/show.html").absoluteFilePath());
+            const Answer answer = get(page);
+            QCOMPARE(answer.nStatus, 200);
+            QCOMPARE(answer.baBody, readFile(fx.resourceFolder() + "/preview/show.html"));
+        }
+        QVERIFY(fx.m_lsUrls.first() != fx.m_lsUrls.last());
+        // The pages go with the server, at the latest when the editor shuts down.
+        MUHttpServer::destroyInstance();
+        QVERIFY(!QFileInfo::exists(strFolder));
+    }
+
+    // A previewed project's script runs in its page; it must not read the
+    // files of another project previewed in the same session.
+    void eachProjectReachesOnlyItsOwnFiles()
+    {
+        ExportFixture first(QStringLiteral("first/show.murel"));
+        first.addFile(MUResource::ResourceImage, "pic.png", "pic.png", "FIRST PICTURE");
+        QVERIFY(first.editor()->previewProject(false));
+        const QUrl firstPage = first.previewPage();
+        ExportFixture second(QStringLiteral("second/other.murel"));
+        second.addFile(MUResource::ResourceImage, "pic.png", "pic.png", "SECOND PICTURE");
+        QVERIFY(second.editor()->previewProject(false));
+        const QUrl secondPage = second.previewPage();
+        const QString strFirstSecret = firstPage.path().section('/', 1, 1);
+        const QString strSecondSecret = secondPage.path().section('/', 1, 1);
+        QVERIFY(strFirstSecret.size() >= 32 && strSecondSecret.size() >= 32);
+        QVERIFY(strFirstSecret != strSecondSecret);
+
+        // The same path under the other page's first segment.
+        auto crossed = [](const QUrl &target, const QString &strFrom, const QString &strTo) {
+            QString strPath = target.path(QUrl::FullyDecoded);
+            strPath.replace(1, strFrom.size(), strTo);
+            return previewServerPath(target, strPath);
+        };
+        for (const QString strName : {"show.html", "show.js", "show.css", "muplayer.js", "../pic.png"}) {
+            const QUrl target = sibling(firstPage, strName);
+            QCOMPARE(get(target).nStatus, 200);
+            const Answer answer = get(crossed(target, strFirstSecret, strSecondSecret));
+            QVERIFY2(answer.nStatus == 404, qPrintable(strName + " " + QString::number(answer.nStatus)));
+            QVERIFY(answer.baBody.isEmpty());
+        }
+        for (const QString strName : {"other.html", "other.js", "../pic.png"}) {
+            const QUrl target = sibling(secondPage, strName);
+            QCOMPARE(get(target).nStatus, 200);
+            QCOMPARE(get(crossed(target, strSecondSecret, strFirstSecret)).nStatus, 404);
+        }
+        QCOMPARE(get(sibling(secondPage, "../pic.png")).baBody, QByteArray("SECOND PICTURE"));
     }
 
     void aFailingOpenerIsReportedAndStillCounts_data()
@@ -371,6 +460,72 @@ private slots:
             QVERIFY2(baOut.contains("\"found\":true"), baOut.constData());
             QVERIFY2(baOut.contains("\"errors\":[]"), baOut.constData());
         }
+    }
+
+    // The same in the browser the author uses: the second project's page
+    // asks for the first one's data script under its own first segment,
+    // and a page of another site includes it by its full address.
+    void anotherProjectsFilesStayOutOfReachInChromium()
+    {
+        const QString strNode = QStandardPaths::findExecutable("node");
+        const QString strPlayer = qEnvironmentVariable("MUREL_BIN_DIR") + "/resources/canvas/player/muplayer.js";
+        if (strNode.isEmpty() || QStandardPaths::findExecutable("chromium").isEmpty() || !QFile::exists(strPlayer))
+            QSKIP("node, chromium or the player bundle is missing");
+        ExportFixture first(QStringLiteral("first/show.murel"));
+        QVERIFY(first.editor()->previewProject(false));
+        const QUrl firstData = sibling(first.previewPage(), "show.js");
+        const QString strFirstPath = firstData.path(QUrl::FullyEncoded).section('/', 2);
+
+        ExportFixture second(QStringLiteral("second/other.murel"));
+        auto *pProbe = new MUOtherResource;
+        pProbe->setType(MUResource::ResourceJs);
+        pProbe->setResourceType(MUOtherResource::JsFile);
+        pProbe->setName("probe.js");
+        pProbe->setFileName("probe.js");
+        // The first project's data script as a JavaScript string.
+        const QByteArray baFirstPath = QJsonDocument(QJsonArray{strFirstPath}).toJson(QJsonDocument::Compact).mid(1).chopped(1);
+        const QByteArray baProbe = "window.addEventListener('load', function () {\n"
+                                   "  var own = location.pathname.split('/')[1];\n"
+                                   "  Promise.all([fetch('/' + own + '/' + " + baFirstPath + "), fetch('other.js')])\n"
+                                   "    .then(function (answers) {\n"
+                                   "      var probe = document.createElement('div');\n"
+                                   "      probe.id = 'probe';\n"
+                                   "      probe.textContent = answers.map(function (a) { return a.status; }).join(' ');\n"
+                                   "      document.body.appendChild(probe);\n"
+                                   "    });\n"
+                                   "});\n";
+        QVERIFY(MurelTest::writeFile(second.resourceFolder() + "/probe.js", baProbe));
+        second.doc()->getResourceManager()->addResource(pProbe);
+        QVERIFY(second.editor()->previewProject(false));
+        QVERIFY(readFile(second.resourceFolder() + "/preview/other.html").contains("probe.js"));
+
+        const QString strCrossSite = second.path("elsewhere.html");
+        QVERIFY(MurelTest::writeFile(
+            strCrossSite,
+            "<!DOCTYPE html><html><body><script>function done(t) { var d = document.createElement('div');"
+            " d.id = 'probe'; d.textContent = t; document.body.appendChild(d); }</script>"
+            "<script src=\"" + firstData.toString(QUrl::FullyEncoded).toUtf8()
+                + "\" onload=\"done('loaded')\" onerror=\"done('refused')\"></script></body></html>"));
+
+        const QString strScript = qEnvironmentVariable("MUREL_SOURCE_DIR") + "/web/test-support/openpage.mjs";
+        // The second preview as the launcher opens it: through its forwarding page.
+        const QList<QPair<QString, QString>> lsPages{
+            {second.m_lsUrls.last().toString(QUrl::FullyEncoded), "404 200"},
+            {QUrl::fromLocalFile(strCrossSite).toString(QUrl::FullyEncoded), "refused"},
+        };
+        for (const auto &page : lsPages) {
+            QProcess node;
+            node.start(strNode, {strScript, page.first, "#probe"});
+            // The preview server answers on this thread: keep the loop running.
+            MU_TRY_VERIFY(node.state() == QProcess::NotRunning);
+            const QByteArray baOut = node.readAllStandardOutput();
+            QVERIFY2(node.exitCode() == 0, (baOut + node.readAllStandardError()).constData());
+            const QJsonObject joResult = QJsonDocument::fromJson(baOut.trimmed().split('\n').last()).object();
+            QVERIFY2(joResult.value("found").toBool(), baOut.constData());
+            QCOMPARE(joResult.value("text").toString(), page.second);
+        }
+        // The first preview still answers its own page.
+        QCOMPARE(get(firstData).nStatus, 200);
     }
 
 private:

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QString>
+#include <QUrl>
+
+// The preview hands the browser launcher a private page that forwards to
+// the served address; tests read where it leads.
+namespace MurelTest {
+
+// The address the forwarding page given to the launcher leads to; empty
+// when what was opened is no such page.
+inline QUrl forwardedAddress(const QUrl &opened)
+{
+    if (!opened.isLocalFile())
+        return QUrl();
+    QFile file(opened.toLocalFile());
+    if (!file.open(QIODevice::ReadOnly))
+        return QUrl();
+    static const QRegularExpression re(QStringLiteral("<meta http-equiv=\"refresh\" content=\"0;url=([^\"]*)\">"));
+    const QRegularExpressionMatch match = re.match(QString::fromUtf8(file.readAll()));
+    if (!match.hasMatch())
+        return QUrl();
+    QString strAddress = match.captured(1);
+    strAddress.replace(QLatin1String("&quot;"), QLatin1String("\""))
+        .replace(QLatin1String("&lt;"), QLatin1String("<"))
+        .replace(QLatin1String("&gt;"), QLatin1String(">"))
+        .replace(QLatin1String("&amp;"), QLatin1String("&"));
+    return QUrl(strAddress, QUrl::StrictMode);
+}
+
+} // namespace MurelTest
