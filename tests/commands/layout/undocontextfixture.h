@@ -230,8 +230,8 @@ struct Project {
             pTimeline->addAnimation(pAnimation, key);
         }
         auto *pKeyframe = MUKeyframe::createKeyframe(eProperty, pElement, key);
-        pKeyframe->addKeyValue(new MUKeyValue(0, dFrom), QEasingCurve::Linear, false);
-        pKeyframe->addKeyValue(new MUKeyValue(nEnd, dTo), QEasingCurve::Linear, false);
+        pKeyframe->addKeyValue(new MUKeyValue(0, dFrom), QEasingCurve::Linear, true);
+        pKeyframe->addKeyValue(new MUKeyValue(nEnd, dTo), QEasingCurve::Linear, true);
         pTimeline->addPropAnimation(pElement, pKeyframe, key);
     }
 
