@@ -13,7 +13,7 @@
 namespace {
 
 // At most this many bytes are read: each edit costs a save or two.
-constexpr int kMaxOperations = 24;
+constexpr int kMaxOperations = 12;
 
 UndoContext::Context contextOf(uint8_t nByte)
 {
