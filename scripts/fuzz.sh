@@ -2,7 +2,7 @@
 # Runs one fuzz harness of the sanitized build (build-asan) for a while,
 # starting from its seed corpus; stops at the first crash, sanitizer report
 # or broken check and leaves the input as crash-* in build-asan/fuzz/.
-#   scripts/fuzz.sh project|package|clipboard|http|canvaspacket [SECONDS]   (default 600)
+#   scripts/fuzz.sh project|package|clipboard|http|canvaspacket|undo [SECONDS]   (default 600)
 # New inputs that reach new code go to build-asan/fuzz/corpus-<reader>, not
 # to the committed seeds; a crashing input belongs in tests/fuzz/corpus/<reader>
 # together with its fix.

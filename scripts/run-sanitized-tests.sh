@@ -9,7 +9,7 @@
 # runs 96 s on a machine with a core per harness, 32 s on two cores.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-HARNESSES=(project package clipboard http canvaspacket)
+HARNESSES=(project package clipboard http canvaspacket undo)
 ROUNDS=$(( (${#HARNESSES[@]} + $(nproc) - 1) / $(nproc) ))
 FUZZ_SECONDS=${1:-$(( 96 / ROUNDS ))}
 shift || true

@@ -317,17 +317,25 @@ private slots:
         // Best size of the base layout: the largest breakpoint plus 100.
         QCOMPARE(pDocument->getWidth(), 868);
         QCOMPARE(pDocument->getUndoStack()->count(), 0);
-        // Showing the layouts is no edit.
-        QVERIFY(!pDocument->isModified());
+        // The mode is saved with the project: a change to save, no step.
+        QVERIFY(pDocument->isModified());
         QCOMPARE(pBar->findChild<QSpinBox *>("m_pContainerWSpinbox")->value(), 868);
         // No vertical breakpoint: the vertical selector stays hidden.
         QVERIFY(!pBar->getVerticalSelectorAction()->isVisible());
 
+        // Saved with the mode on; turning it off is again a change to save,
+        // and what would be saved says so.
+        pDocument->markSaved();
+        QVERIFY(!pDocument->isModified());
         pBar->getResponsiveAction()->trigger();
         QVERIFY(!pDocument->isResponsiveMode());
         QVERIFY(!pBar->getResponsiveAction()->isChecked());
         QVERIFY(!pBar->getAddAction()->isVisible());
         QCOMPARE(pDocument->getUndoStack()->count(), 0);
+        QVERIFY(pDocument->isModified());
+        const QJsonObject joBreakpoints =
+            savedProject(*pDocument).value("document").toObject().value("layoutBreakpoints").toObject();
+        QCOMPARE(joBreakpoints.value("responsiveMode"), QJsonValue(false));
     }
 
     void addingChecksTheValue_data()

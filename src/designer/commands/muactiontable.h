@@ -173,5 +173,8 @@ void runResourceAction(MUCommandAction &action, bool bForward);
 void runPlaybackAction(MUCommandAction &action, bool bForward);
 void runSettingsAction(MUCommandAction &action, bool bForward);
 void runStageAction(MUCommandAction &action, bool bForward);
+// For a swap of the view's values whose first run is skipped (the builder
+// made the change): notes what the model holds now as what it set.
+void noteSkippedStageRun(MUCommandAction &action);
 void runLayoutAction(MUCommandAction &action, bool bForward);
 } // namespace MUActionGroups

@@ -45,6 +45,7 @@ void MUCommandAction::redo()
     // command announce it.
     if (skipFirstRedo) {
         skipFirstRedo = false;
+        MUActionGroups::noteSkippedStageRun(*this);
         return;
     }
     MUActionTable::run(*this, true);

@@ -5,6 +5,7 @@
 #include <QMap>
 #include <QPair>
 #include <QPointF>
+#include <QVariant>
 
 class MUCmdParam;
 class MUDocument;
@@ -161,4 +162,10 @@ public:
     MUDocument *m_pDocument = nullptr;
     bool skipFirstRedo = false;
     QList<MUCmdParam *> m_lsParams;
+    // What a swap of the view's values (stage size, current layout and
+    // responsive mode) set on its previous run; empty before its first.
+    // Each later run hands its parameters this back rather than what the
+    // model holds then: the author may have looked at another layout since,
+    // and undo and redo still return to what the command itself left.
+    QList<QVariant> m_lsSwapSet;
 };

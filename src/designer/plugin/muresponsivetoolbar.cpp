@@ -441,8 +441,9 @@ void MUResponsiveToolbar::onToggleResponsiveMode()
     if (pSymbol->getHeight() != size.second)
         pCommand->addAction(stageSizeAction(m_pDocument, MUCommandAction::ChangeStageHeight, pSymbol, size.second));
     pCommand->createActionsToChangeCurrentBreakpoint(pSymbol, key.first, key.second, !bMode, false);
-    // Switching the mode shows other layouts; it edits nothing.
-    runOnce(pCommand, false);
+    // The mode is saved with the project, so turning it is a change to save,
+    // though no undo step: the layouts it shows are only looked at.
+    runOnce(pCommand, true);
 }
 
 void MUResponsiveToolbar::onShowHorizontalMenu()

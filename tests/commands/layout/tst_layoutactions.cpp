@@ -134,7 +134,8 @@ void TestLayoutActions::replaceRecord()
     f.addLayout(kKey, 0.4);
     MUElementProperty *pFirst = f.pA->getLayoutProperty(kKey);
     MUElementProperty *pSecond = pFirst->clone();
-    f.pA->setOpacity(0.9, kKey);
+    // A value no animation covers: an animated one is saved as its start.
+    f.pA->setSizeW(90, kKey);
     std::unique_ptr<MUCommandAction> pAction(f.action(85, recordParams(f.pA, kKey, pSecond, true)));
     pAction->redo();
     QCOMPARE(f.pA->getLayoutProperty(kKey), pSecond);

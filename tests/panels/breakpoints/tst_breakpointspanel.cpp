@@ -153,7 +153,9 @@ private slots:
         QVERIFY(!pButton->isChecked());
         QCOMPARE(selectedRow(list(docked.pPanel, "m_pHorizontalList")), 1);
         QCOMPARE(open.undo()->count(), 0);
-        QVERIFY(!open.document.isModified());
+        // The responsive mode is saved with the project: turning it is a
+        // change to save, outside the history.
+        QVERIFY(open.document.isModified());
     }
 
     // A 900 px stage with widths 0, 500 and 700. A row moves the stage into
@@ -181,17 +183,18 @@ private slots:
         pList->setCurrentRow(1);
         QCOMPARE(open.document.getWidth(), 600);
         MU_TRY_VERIFY(!pBase->isChecked());
+        QVERIFY(!open.document.isModified());
+        QCOMPARE(modified.count(), 0);
+        // The base button turns the responsive mode, which is saved.
         pBase->click();
+        QVERIFY(open.document.isModified());
         QVERIFY(!open.document.isResponsiveMode());
         QCOMPARE(open.document.getWidth(), 800);
         pBase->click();
         QVERIFY(open.document.isResponsiveMode());
         QCOMPARE(open.document.getCurrentLayoutId(true), qMakePair(2, 0));
         QCOMPARE(open.document.getWidth(), 600);
-
         QCOMPARE(open.undo()->count(), 0);
-        QVERIFY(!open.document.isModified());
-        QCOMPARE(modified.count(), 0);
     }
 
     void aLayoutChangeFromElsewhereReloadsOnceAtTheEnd()

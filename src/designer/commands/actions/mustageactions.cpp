@@ -52,11 +52,13 @@ void swapStageSize(MUCommandAction &action, bool bWidth)
     if (!pSymbol)
         return;
     const int nOld = bWidth ? pSymbol->getWidth() : pSymbol->getHeight();
+    const int nSet = pSize->getAsInt();
     if (bWidth)
-        pSymbol->setWidth(pSize->getAsInt());
+        pSymbol->setWidth(nSet);
     else
-        pSymbol->setHeight(pSize->getAsInt());
-    pSize->setValue(nOld);
+        pSymbol->setHeight(nSet);
+    pSize->setValue(action.m_lsSwapSet.isEmpty() ? nOld : action.m_lsSwapSet.first().toInt());
+    action.m_lsSwapSet = {nSet};
     updateChildrenSymbolLayoutId(pSymbol);
 }
 
@@ -138,14 +140,42 @@ void swapCurrentLayout(MUCommandAction &action)
     MUCmdParam *pHorizontal = paramAt(action, 1);
     MUCmdParam *pVertical = paramAt(action, 2);
     MUCmdParam *pMode = paramAt(action, 3);
-    pSymbol->setResponsiveMode(pMode->getAsBool());
-    pSymbol->setCurrentLayoutId(pHorizontal->getAsInt(), pVertical->getAsInt());
-    pHorizontal->setValue(oldKey.first);
-    pVertical->setValue(oldKey.second);
-    pMode->setValue(bOldMode);
+    const QList<QVariant> lsSet{pHorizontal->getAsInt(), pVertical->getAsInt(), pMode->getAsBool()};
+    pSymbol->setResponsiveMode(lsSet.at(2).toBool());
+    pSymbol->setCurrentLayoutId(lsSet.at(0).toInt(), lsSet.at(1).toInt());
+    const bool bFirst = action.m_lsSwapSet.size() != lsSet.size();
+    pHorizontal->setValue(bFirst ? oldKey.first : action.m_lsSwapSet.at(0).toInt());
+    pVertical->setValue(bFirst ? oldKey.second : action.m_lsSwapSet.at(1).toInt());
+    pMode->setValue(bFirst ? bOldMode : action.m_lsSwapSet.at(2).toBool());
+    action.m_lsSwapSet = lsSet;
 }
 
 } // namespace
+
+void noteSkippedStageRun(MUCommandAction &action)
+{
+    switch (action.m_nActionId) {
+    case MUCommandAction::ChangeStageWidth:
+    case MUCommandAction::ChangeStageHeight: {
+        MUSymbol *pSymbol = action.m_lsParams.size() == 2 ? paramAt(action, 0)->getAsSymbol() : nullptr;
+        if (pSymbol)
+            action.m_lsSwapSet = {action.m_nActionId == MUCommandAction::ChangeStageWidth ? pSymbol->getWidth()
+                                                                                          : pSymbol->getHeight()};
+        break;
+    }
+    case MUCommandAction::ChangeCurrentLayout: {
+        MUSymbol *pSymbol = action.m_lsParams.size() == 4 ? responsiveSymbol(action) : nullptr;
+        if (!pSymbol)
+            break;
+        MUBreakpointManager *pManager = pSymbol->getBreakpointManager();
+        const LayoutKey key = pManager->getCurrentId(false);
+        action.m_lsSwapSet = {key.first, key.second, pManager->isResponsiveMode()};
+        break;
+    }
+    default:
+        break;
+    }
+}
 
 void runStageAction(MUCommandAction &action, bool bForward)
 {

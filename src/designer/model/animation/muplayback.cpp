@@ -2,6 +2,8 @@
 
 #include "model/animation/muclamptoint.h"
 #include "model/animation/muplaybackwalk.h"
+#include "model/animation/mutimeline.h"
+#include "model/animation/mutimelinemanager.h"
 
 #include "model/document/mueventlistener.h"
 #include "model/document/mueventlistenerlist.h"
@@ -158,8 +160,11 @@ int MUPlaybackAnimation::getPlaybackDuration() const
     if (!pSymbol || !pSymbol->getSceneManager())
         return 0;
     MUBreakpointManager* pBreakpoints = pSymbol->getBreakpointManager();
-    int const nW = static_cast<int>(pElement->getComputedW());
-    int const nH = static_cast<int>(pElement->getComputedH());
+    // The instance's size in the layout this playback belongs to, whichever
+    // layout is on screen: undo and redo in another layout measure the same.
+    QPair<int, int> const layout = getOwnLayout();
+    int const nW = static_cast<int>(pElement->getComputedW(layout));
+    int const nH = static_cast<int>(pElement->getComputedH(layout));
 
     // The symbol may be shown elsewhere: switch it to the layout of this
     // instance's size without telling anyone, and put everything back.
@@ -175,6 +180,21 @@ int MUPlaybackAnimation::getPlaybackDuration() const
     pSymbol->setResponsiveMode(bResponsive);
     pSymbol->setCurrentLayoutId(storedLayout);
     return nDuration;
+}
+
+QPair<int, int> MUPlaybackAnimation::getOwnLayout() const
+{
+    MUElement* pElement = getElement();
+    MUScene* pScene = pElement ? pElement->getScene() : nullptr;
+    MUTimelineManager* pTimelines = pScene ? pScene->getTimelineManager() : nullptr;
+    QPair<int, int> layout = kCurrentLayout;
+    if (pTimelines) {
+        for (MUTimeline* pTimeline : pTimelines->getTimelines()) {
+            if (pTimeline->findLayoutOf(this, layout))
+                break;
+        }
+    }
+    return layout;
 }
 
 int MUPlaybackAnimation::getLabelTime(QString const& strLabel) const

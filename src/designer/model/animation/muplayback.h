@@ -76,6 +76,9 @@ private:
     int getLabelTime(QString const& strLabel) const;
     // The symbol a symbol element shows; null when any link is missing.
     MUSymbol* findSymbol() const;
+    // The layout of the timeline entry that holds this playback; the
+    // element's current layout when no timeline holds it (yet).
+    QPair<int, int> getOwnLayout() const;
 
     MUPlayback* m_pPlayback = nullptr;
 };

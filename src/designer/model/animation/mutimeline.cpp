@@ -133,6 +133,17 @@ MUAnimation* MUTimeline::getAnimation(MUElement* pElement, QPair<int, int> layou
     return nullptr;
 }
 
+bool MUTimeline::findLayoutOf(MUAnimation const* pAnimation, QPair<int, int>& layout) const
+{
+    for (auto it = m_mapLayoutAnimations.cbegin(); it != m_mapLayoutAnimations.cend(); ++it) {
+        if (pAnimation && it.value().contains(const_cast<MUAnimation*>(pAnimation))) {
+            layout = it.key();
+            return true;
+        }
+    }
+    return false;
+}
+
 QVector<MUAnimation*> MUTimeline::getLayoutAnimations(QPair<int, int> layout) const
 {
     return m_mapLayoutAnimations.value(layout);

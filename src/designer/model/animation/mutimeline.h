@@ -94,6 +94,8 @@ public:
     // ---- animations by layout ----
     MUAnimation* getAnimation(MUElement* pElement, QPair<int, int> layout) const;
     QVector<MUAnimation*> getLayoutAnimations(QPair<int, int> layout) const;
+    // The layout whose animations hold pAnimation; false when none does.
+    bool findLayoutOf(MUAnimation const* pAnimation, QPair<int, int>& layout) const;
     // nIndex: the place in the layout's list; -1 or a place past the end appends.
     void addAnimation(MUAnimation* pAnimation, QPair<int, int> layout, int nIndex = -1);
     void removeAnimation(MUAnimation* pAnimation, QPair<int, int> layout);

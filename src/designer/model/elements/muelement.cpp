@@ -543,6 +543,13 @@ void MUElement::setCurrentLayoutID(QPair<int, int> layout)
         pChild->setCurrentLayoutID(layout);
 }
 
+void MUElement::setLayoutIdOnly(QPair<int, int> layout)
+{
+    m_pairCurrentLayoutID = layout;
+    for (MUElement *pChild : qAsConst(m_lsChildren))
+        pChild->setLayoutIdOnly(layout);
+}
+
 void MUElement::prepareIdMap(QMap<int, MUElement *> &mapIds)
 {
     mapIds.insert(m_nId, this);

@@ -128,6 +128,11 @@ public:
     virtual bool parse(const QJsonObject &joElement, MUResourceManager *pResourceManager);
     virtual void getExportedFontInfo(QList<MUExportedFontInfo> &lsFonts) const;
     virtual void setCurrentLayoutID(QPair<int, int> layout);
+    // Points this element and its descendants at a layout and does nothing
+    // that a switch sets off (a symbol instance leaves its symbol alone, a
+    // scene its timelines): for reading or writing another layout's record
+    // through the current-layout accessors, and switching back after.
+    void setLayoutIdOnly(QPair<int, int> layout);
     virtual bool isPreserved3D();
 
     // ---- ids and names ----

@@ -264,7 +264,10 @@ void MUBreakpointsPanel::onBaseLayoutSelected()
     if (pSymbol->getHeight() != best.second)
         pCommand->addAction(stageSizeAction(m_pDocument, MUCommandAction::ChangeStageHeight, pSymbol, best.second));
     pCommand->createActionsToChangeCurrentBreakpoint(pSymbol, stored.first, stored.second, !bResponsive, false);
-    // As with a row: a view, not an edit.
+    // As with a row no undo step, but the responsive mode it turns is saved
+    // with the project: a change to save.
     pCommand->redo();
     delete pCommand;
+    if (pDocument)
+        pDocument->markModifiedOutsideHistory();
 }

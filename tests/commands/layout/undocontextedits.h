@@ -1,0 +1,193 @@
+#pragma once
+
+// The program's own edits, each built by the builder its view uses, for the
+// project of undocontextfixture.h in whatever context is shown.
+
+#include "undocontextfixture.h"
+
+#include "commands/muconverttosymbol.h"
+
+namespace UndoContext {
+
+enum class Edit {
+    PlaybackAdd,
+    PlaybackMove,
+    KeyRecord,
+    KeyDelete,
+    KeyMove,
+    KeyEasing,
+    AnimationRemoval,
+    OverrideRemoval,
+    CanvasMove,
+    InstanceResize,
+    Group,
+    ConvertToSymbol,
+    RemoveBreakpoint,
+};
+constexpr int kEditCount = int(Edit::RemoveBreakpoint) + 1;
+
+inline MUElement *firstElement(Project &p)
+{
+    MUSymbol *pCurrent = p.document.getCurrentSymbol();
+    MUScene *pScene = pCurrent->getSceneManager()->getCurrentScene();
+    return pScene && !pScene->getChildren().isEmpty() ? pScene->getChildren().first() : nullptr;
+}
+
+inline MUKeyframe *firstKeyframe(Project &p, MUElement *pElement)
+{
+    MUTimeline *pTimeline = p.currentTimeline();
+    MUAnimation *pAnimation = pTimeline ? pTimeline->getAnimation(pElement, pTimeline->getLayoutID()) : nullptr;
+    if (!pAnimation || pAnimation->getKeyframes().isEmpty())
+        pAnimation = pTimeline ? pTimeline->getAnimation(pElement, LayoutKey(0, 0)) : nullptr;
+    return pAnimation && !pAnimation->getKeyframes().isEmpty() ? pAnimation->getKeyframes().first() : nullptr;
+}
+
+// A geometry packet of the canvas page for one element of the current scene.
+inline QByteArray geometryPacket(Project &p, MUElement *pElement, const QJsonArray &jaProps, const QJsonArray &jaValues)
+{
+    const auto param = [](int nKind, const QJsonValue &jv) { return QJsonObject{{"type", nKind}, {"value", jv}}; };
+    QJsonArray jaParams{param(1, pElement->getId()), param(1, 0), param(1, 0), param(1, 0), param(33, jaProps)};
+    for (const QJsonValue &jv : jaValues)
+        jaParams.append(param(2, jv));
+    MUSymbol *pCurrent = p.document.getCurrentSymbol();
+    MUScene *pScene = pCurrent->getSceneManager()->getCurrentScene();
+    const int nSymbolResource = pCurrent == &p.document ? -1 : p.symbolResource()->getId();
+    const LayoutKey shown = pCurrent->getCurrentLayoutId(true);
+    const QJsonObject joRecord{{"cmd", 1000}, {"isUndoCmd", false}, {"params", jaParams}};
+    return QJsonDocument(QJsonObject{{"actions", QJsonArray{joRecord}}, {"sceneId", pScene->getId()},
+                                     {"symbolResourceId", nSymbolResource},
+                                     {"responsive", pCurrent->isResponsiveMode()}, {"hLayoutId", shown.first},
+                                     {"vLayoutId", shown.second}, {"text", ""}})
+        .toJson(QJsonDocument::Compact);
+}
+
+inline bool submitPacket(Project &p, const QByteArray &baPacket)
+{
+    QObject sender;
+    MUCanvasEdits::Commands commands = MUCanvasEdits(&p.document).buildFromPacket(baPacket, &sender);
+    if (commands.pLocal) {
+        commands.pLocal->redo();
+        delete commands.pLocal;
+    }
+    return p.submit(commands.pCommand);
+}
+
+// The playback lane's add and drag: one action per layout that the edit
+// reaches, as the lane builds them.
+inline bool playbackEdit(Project &p, bool bAdd)
+{
+    MUSymbol *pCurrent = p.document.getCurrentSymbol();
+    MUTimeline *pTimeline = p.currentTimeline();
+    if (pCurrent != &p.document || !pTimeline)
+        return false;
+    const int nNow = pTimeline->getCurrentTime();
+    auto *pCommand = new MUCommand(&p.document, QStringLiteral("Playback"), nullptr, nullptr);
+    for (const LayoutKey &layout : pCurrent->getBreakpointManager()->getAllBreakpointIds(true)) {
+        auto *pAnimation = qobject_cast<MUPlaybackAnimation *>(pTimeline->getAnimation(p.pInstance, layout));
+        if (!pAnimation || !isNeedChangePropAnim(pCurrent, layout, pAnimation, MU::PropPlayback))
+            continue;
+        if (bAdd) {
+            if (pAnimation->getEventlistener(nNow))
+                continue;
+            auto *pAdd = new MUCommandAction(MUCommandAction::AddPlaybackEvent, &p.document, 2, false);
+            pAdd->m_lsParams << new MUCmdParam(pAnimation, false) << new MUCmdParam(Project::startAt(nNow), true);
+            pCommand->addAction(pAdd);
+        } else if (MUEventListener *pAction = pAnimation->getEventlistener(0)) {
+            QJsonObject joEvent = pAction->getEventData();
+            joEvent.insert("action_time", 700);
+            auto *pChange = new MUCommandAction(MUCommandAction::ChangePlaybackEvent, &p.document, 5, false);
+            pChange->m_lsParams << new MUCmdParam(pAnimation, false) << new MUCmdParam(pAction, false)
+                                << new MUCmdParam(static_cast<int>(pAction->getActionType()))
+                                << new MUCmdParam(joEvent) << new MUCmdParam(pAction->getActionData());
+            pCommand->addAction(pChange);
+        }
+    }
+    return p.submit(pCommand);
+}
+
+inline bool applyEdit(Project &p, Edit eEdit)
+{
+    MUSymbol *pCurrent = p.document.getCurrentSymbol();
+    MUTimeline *pTimeline = p.currentTimeline();
+    MUElement *pElement = firstElement(p);
+    if (!pTimeline || !pElement)
+        return false;
+    const LayoutKey layout = pCurrent->getCurrentLayoutId(true);
+    const MU::ElementProperty eAnimated = pElement == p.pBox ? MU::PropOpacity : MU::PropLeft;
+    switch (eEdit) {
+    case Edit::PlaybackAdd:
+        return playbackEdit(p, true);
+    case Edit::PlaybackMove:
+        return playbackEdit(p, false);
+    case Edit::KeyRecord: {
+        p.document.setAutoKeyframeMode(true);
+        auto *pCommand = new MUCommand(&p.document, QStringLiteral("Add Keyframe"), nullptr, nullptr);
+        const QVariant vValue = eAnimated == MU::PropOpacity ? QVariant(0.3) : QVariant(321.0);
+        pCommand->createActionsToRecordKeyframe(pTimeline, pElement, eAnimated, layout, vValue, true);
+        const bool bDone = p.submit(pCommand);
+        p.document.setAutoKeyframeMode(false);
+        return bDone;
+    }
+    case Edit::KeyDelete:
+    case Edit::KeyMove:
+    case Edit::KeyEasing: {
+        MUKeyframe *pKeyframe = firstKeyframe(p, pElement);
+        if (!pKeyframe || pKeyframe->getKeyValues().size() < 2)
+            return false;
+        MUKeyValue *pLast = pKeyframe->getKeyValues().last();
+        auto *pCommand = new MUCommand(&p.document, QStringLiteral("Key"), nullptr, nullptr);
+        if (eEdit == Edit::KeyDelete) {
+            pCommand->createActionsToDeleteKeyValues(pTimeline, pKeyframe, {pLast}, layout);
+        } else if (eEdit == Edit::KeyMove) {
+            auto *pMove = new MUCommandAction(MUCommandAction::MoveKeyValue, &p.document, 3, false);
+            pMove->m_lsParams << new MUCmdParam(pKeyframe, false) << new MUCmdParam(pLast, false)
+                              << new MUCmdParam(pLast->getTime() + 500);
+            pCommand->addAction(pMove);
+        } else {
+            MUKeyValue *pFirst = pKeyframe->getKeyValues().first();
+            auto *pEasing = new MUCommandAction(MUCommandAction::ChangeSegmentEasing, &p.document, 3, false);
+            pEasing->m_lsParams << new MUCmdParam(pKeyframe, false) << new MUCmdParam(pFirst, false)
+                                << new MUCmdParam(int(QEasingCurve::InOutQuad));
+            pCommand->addAction(pEasing);
+        }
+        return p.submit(pCommand);
+    }
+    case Edit::AnimationRemoval: {
+        auto *pCommand = new MUCommand(&p.document, QStringLiteral("Remove Animation"), nullptr, nullptr);
+        pCommand->createActionsToRemovePropertyAnimation(pTimeline, pElement, layout, eAnimated);
+        return p.submit(pCommand);
+    }
+    case Edit::OverrideRemoval:
+        return p.submit(MUOverrideRemoval::build(&p.document, pTimeline, pElement->getId(), pElement->getType(),
+                                                 MUOverrideRemoval::kAllProperties));
+    case Edit::CanvasMove:
+        return submitPacket(p, geometryPacket(p, pElement, {0, 2}, {pElement->getPositionX() + 33, 77}));
+    case Edit::InstanceResize: {
+        MUElement *pTarget = pCurrent == &p.document && pElement->getScene() == p.pScene1 ? p.pInstance : pElement;
+        return submitPacket(p, geometryPacket(p, pTarget, {4, 5}, {pTarget->getSizeW() + 150, 260}));
+    }
+    case Edit::Group: {
+        MUScene *pScene = pElement->getScene();
+        if (pScene->getChildren().size() < 2)
+            return false;
+        p.select({pScene->getChildren().at(0), pScene->getChildren().at(1)});
+        const int nBefore = p.document.getUndoStack()->count();
+        MUGroupOperations::group(&p.document, nullptr);
+        return p.document.getUndoStack()->count() > nBefore;
+    }
+    case Edit::ConvertToSymbol: {
+        p.select({pElement});
+        const int nBefore = p.document.getUndoStack()->count();
+        MUConvertToSymbol::convert(&p.document, QStringLiteral("T"), true, nullptr);
+        return p.document.getUndoStack()->count() > nBefore;
+    }
+    case Edit::RemoveBreakpoint: {
+        auto *pCommand = new MUCommand(&p.document, QStringLiteral("Remove Breakpoint"), nullptr, nullptr);
+        pCommand->createActionsToRemoveBreakpoint(0, pCurrent == &p.document ? 480 : 500);
+        return p.submit(pCommand);
+    }
+    }
+    return false;
+}
+
+} // namespace UndoContext
