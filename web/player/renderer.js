@@ -335,10 +335,16 @@ const applyBase = (node, values, parentWidth, parentHeight, ctx, groups = ALL) =
       node.solidFill = null;
     }
     // The same fill as last time is written already; writeStyle skips the
-    // properties of a new one that did not change.
+    // properties of a new one that did not change. One solid colour after
+    // another differs in the colour alone.
     const css = outlined ? fillStyle(undefined) : fill;
-    if (css !== node.fillWritten) writeAll(node, el, css);
-    node.fillWritten = css;
+    if (css !== node.fillWritten) {
+      const solid = css === texts.solidFill;
+      if (solid && node.solidWritten) writeHot(node, 'backgroundColor', css.backgroundColor);
+      else writeAll(node, el, css);
+      node.fillWritten = css;
+      node.solidWritten = solid;
+    }
   }
   let shadow = kept?.shadow;
   // The filter's form depends on the clip (clippedBlur).
@@ -363,6 +369,9 @@ const applyBase = (node, values, parentWidth, parentHeight, ctx, groups = ALL) =
     writeTransform(node, transformText(texts, tf));
     writeOrigin(node, originCss(tf));
   }
+  // The pointer follows the fill and the border alone: the same two as
+  // last time leave it as it is.
+  const pointed = !kept || fill !== kept.fill || border !== kept.border;
   if (kept) {
     kept.border = border;
     kept.fill = fill;
@@ -373,7 +382,7 @@ const applyBase = (node, values, parentWidth, parentHeight, ctx, groups = ALL) =
   if (ctx.preserve3d && node.kind !== 8) writeHot(node, 'transformStyle', 'preserve-3d');
   if (node.kind === 8) applyPerspective(node, values.pso);
   if (groups === ALL) applyAttributes(node, values);
-  if (groups & (BORDER | FILL)) applyPointer(node, fill, border, ctx);
+  if (groups & (BORDER | FILL) && (pointed || groups === ALL)) applyPointer(node, fill, border, ctx);
   return box;
 };
 
