@@ -269,6 +269,16 @@ const animatedGroups = (values) => {
   for (const p in values) groups |= groupsOfProperty.get(p) ?? 0;
   return groups;
 };
+// A playing timeline fills the same object per element every frame, with
+// the same properties: its groups are read once per object.
+const animatedGroupsOf = (node, values) => {
+  if (values === undefined) return 0;
+  if (node.groupsOf !== values) {
+    node.groupsOf = values;
+    node.groups = animatedGroups(values);
+  }
+  return node.groups;
+};
 
 // `over` says that `values` is `over.record` with `over.animated` laid over
 // it (overlayValues), as a playing timeline gives every frame. The style
@@ -276,7 +286,7 @@ const animatedGroups = (values) => {
 // touch read what they read then, and keep what they wrote.
 const applyValues = (node, values, parentWidth, parentHeight, ctx, over) => {
   const kind = kinds[node.kind] ?? kinds.group;
-  const animated = over ? animatedGroups(over.animated) : 0;
+  const animated = over ? animatedGroupsOf(node, over.animated) : 0;
   let last = node.applied;
   const same = over && last && last.record === over.record && last.parentWidth === parentWidth && last.parentHeight === parentHeight;
   const groups = same ? animated | last.animated : ALL;
