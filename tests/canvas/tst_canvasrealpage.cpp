@@ -50,6 +50,45 @@ private slots:
         m_pHost.reset();
     }
 
+    // Runs first, while no project is open: the welcome page shows.
+    void aProjectOpenedFromTheWelcomePageTakesThePreparedPage_data()
+    {
+        QTest::addColumn<bool>("bAddressChanged");
+        QTest::newRow("same address") << false;
+        QTest::newRow("address changed since") << true;
+    }
+    void aProjectOpenedFromTheWelcomePageTakesThePreparedPage()
+    {
+        QFETCH(bool, bAddressChanged);
+        QSettings *pSettings = ExtensionSystem::PluginManager::settings();
+        const QString strFontsKey = QStringLiteral("WebFonts/styleSheetUrl");
+        pSettings->remove(strFontsKey);
+        m_pHost->window()->show();
+        // Idle on the welcome page: the next canvas page is made and loaded.
+        MU_TRY_VERIFY(MUCanvas::preparedPage() != nullptr);
+        QPointer<QWebEnginePage> pPrepared = MUCanvas::preparedPage();
+        QVERIFY(waitJs(pPrepared, "document.readyState === 'complete'"));
+        QVERIFY(evalJs(pPrepared, "window.canvasId === undefined").toBool());
+        if (bAddressChanged)
+            pSettings->setValue(strFontsKey, QStringLiteral("https://fonts.example.org/css"));
+        MUEditor *pEditor = open(bAddressChanged ? "Changed" : "Prepared");
+        QVERIFY(pEditor);
+        MUCanvas *pCanvas = pEditor->getCanvas();
+        QCOMPARE(MUCanvas::preparedPage(), nullptr);
+        // A page made for another address is dropped, never shown.
+        QCOMPARE(pCanvas->page() == pPrepared.data(), !bAddressChanged);
+        QCOMPARE(pPrepared.isNull(), bAddressChanged);
+        QCOMPARE(pCanvas->page()->requestedUrl().query().contains(QStringLiteral("fonts.example.org")), bAddressChanged);
+        // The page learns its id, reaches its canvas object and draws the scene.
+        QVERIFY(waitScene(pCanvas->page()));
+        QCOMPARE(evalJs(pCanvas->page(), "window.canvasId").toInt(), pCanvas->getCanvasId());
+        // The channel answers both ways.
+        QVERIFY(PageInput::syncChannel(pCanvas->page()));
+        DocumentManager::getInstance()->closeDocument(pEditor->getDocument());
+        QTRY_VERIFY(EditorManager::getInstance()->getEditors().isEmpty());
+        pSettings->remove(strFontsKey);
+    }
+
     void asksOnceForSceneAndKeyBindings()
     {
         // The text-editing layer gives the key bindings; a stand-in here.

@@ -25,6 +25,7 @@
 #include <QTimer>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
+#include <QWebEngineSettings>
 
 #include <cmath>
 
@@ -45,7 +46,13 @@ bool isFinite(double d)
 class MUCanvasPage : public QWebEnginePage
 {
 public:
-    explicit MUCanvasPage(QObject *parent) : QWebEnginePage(parent) {}
+    explicit MUCanvasPage(QObject *parent) : QWebEnginePage(parent)
+    {
+        useBrowserFontDefaults(settings());
+        settings()->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, true);
+        connect(this, &QWebEnginePage::renderProcessTerminated, this, [this] { m_bProcessEnded = true; });
+    }
+    bool hasProcessEnded() const { return m_bProcessEnded; }
 
 protected:
     bool acceptNavigationRequest(const QUrl &url, NavigationType, bool bMainFrame) override
@@ -67,7 +74,11 @@ protected:
 
 private:
     QUrl m_urlHome;
+    bool m_bProcessEnded = false;
 };
+
+// The page made ahead for the next canvas.
+QPointer<MUCanvasPage> s_pPreparedPage;
 
 } // namespace
 
@@ -85,7 +96,6 @@ MUCanvas::MUCanvas(MUEditor *pEditor, QWidget *pContext, QWidget *pParent)
 {
     m_nCanvasId = ++s_nCurrentCanvasId;
     setPage(new MUCanvasPage(this));
-    useBrowserFontDefaults(page()->settings());
     m_pExposingCanvas = new MUHTMLExposingCanvas(this);
 
     initActions();
@@ -336,6 +346,41 @@ void MUCanvas::installCanvasIdScript()
     script.setRunsOnSubFrames(false);
     script.setSourceCode(QStringLiteral("window.canvasId = %1;").arg(m_nCanvasId));
     scripts.insert(script);
+}
+
+void MUCanvas::preparePage(const QUrl &url, QObject *pOwner)
+{
+    MUCanvasPage *pPage = s_pPreparedPage.data();
+    if (pPage && pPage->requestedUrl() == url && !pPage->hasProcessEnded())
+        return;
+    delete pPage;
+    pPage = new MUCanvasPage(pOwner);
+    pPage->load(url);
+    s_pPreparedPage = pPage;
+}
+
+QWebEnginePage *MUCanvas::preparedPage()
+{
+    return s_pPreparedPage.data();
+}
+
+void MUCanvas::openPage(const QUrl &url)
+{
+    MUCanvasPage *pPrepared = s_pPreparedPage.data();
+    s_pPreparedPage.clear();
+    if (!pPrepared || pPrepared->requestedUrl() != url || pPrepared->hasProcessEnded()) {
+        delete pPrepared;
+        load(url);
+        return;
+    }
+    QWebEnginePage *pOwn = page();
+    pPrepared->setParent(this);
+    setPage(pPrepared);
+    delete pOwn;
+    // The page was loaded before this canvas had an id: it learns it now,
+    // and again in every later load.
+    installCanvasIdScript();
+    onPageLoaded();
 }
 
 void MUCanvas::onPageLoaded()

@@ -147,6 +147,16 @@ public:
     void restoreOriginalSize();
 
     // ---- page bridge ----
+    // A canvas page for url made and loaded now, while the editor is idle,
+    // owned by pOwner until a canvas takes it: the page's process, its load
+    // and its script are done before a project opens. It waits for its
+    // canvas id. A page made before for another address is dropped.
+    static void preparePage(const QUrl &url, QObject *pOwner);
+    // The page made ahead and not taken yet; null when there is none.
+    static QWebEnginePage *preparedPage();
+    // Shows the canvas page at url: the page made ahead when it was made for
+    // url and its process lives, otherwise a load of its own.
+    void openPage(const QUrl &url);
     // Tells the page its canvas id.
     void onPageLoaded();
     void reloadOnCrashed(QWebEnginePage::RenderProcessTerminationStatus eStatus, int nExitCode);
