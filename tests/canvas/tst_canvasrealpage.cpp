@@ -29,6 +29,9 @@ class TestCanvasRealPage : public QObject
     Q_OBJECT
 private:
     std::unique_ptr<BuildPagesHost> m_pHost;
+    // Where the project opened from the welcome page into a page loaded in
+    // its view showed its stage.
+    QVariantList m_lsOpenedPlace;
 
     MUEditor *open(const QString &strName)
     {
@@ -54,8 +57,9 @@ private slots:
     void aProjectOpenedFromTheWelcomePageTakesThePreparedPage_data()
     {
         QTest::addColumn<bool>("bAddressChanged");
-        QTest::newRow("same address") << false;
+        // A page loaded in the view first: it shows where the stage opens.
         QTest::newRow("address changed since") << true;
+        QTest::newRow("same address") << false;
     }
     void aProjectOpenedFromTheWelcomePageTakesThePreparedPage()
     {
@@ -84,6 +88,25 @@ private slots:
         QCOMPARE(evalJs(pCanvas->page(), "window.canvasId").toInt(), pCanvas->getCanvasId());
         // The channel answers both ways.
         QVERIFY(PageInput::syncChannel(pCanvas->page()));
+        // The scene opens where a page loaded in the view puts it, at the
+        // view's size: the rows open the same stage in the same window.
+        const char *pszPlace = "(() => { const s = document.getElementById('stage').getBoundingClientRect();"
+                               " const v = document.getElementById('viewport');"
+                               " return [Math.round(s.left), Math.round(s.top), v.scrollLeft, v.scrollTop, v.clientWidth, v.clientHeight]; })()";
+        QVariantList lsPlace;
+        if (m_lsOpenedPlace.isEmpty()) {
+            waitUntil([&] {
+                lsPlace = evalJs(pCanvas->page(), pszPlace).toList();
+                return lsPlace.size() == 6 && lsPlace == evalJs(pCanvas->page(), pszPlace).toList();
+            });
+            m_lsOpenedPlace = lsPlace;
+        } else {
+            // The window settles its docks around the view while it opens.
+            waitUntil([&] { return (lsPlace = evalJs(pCanvas->page(), pszPlace).toList()) == m_lsOpenedPlace; });
+            QVERIFY2(lsPlace == m_lsOpenedPlace, qPrintable(QStringLiteral("stage left, top, scroll x, y, view w, h: %1 against %2")
+                                                                .arg(QVariant(lsPlace).toStringList().join(QLatin1Char(' ')),
+                                                                     QVariant(m_lsOpenedPlace).toStringList().join(QLatin1Char(' ')))));
+        }
         DocumentManager::getInstance()->closeDocument(pEditor->getDocument());
         QTRY_VERIFY(EditorManager::getInstance()->getEditors().isEmpty());
         pSettings->remove(strFontsKey);

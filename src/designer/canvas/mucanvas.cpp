@@ -368,7 +368,8 @@ void MUCanvas::openPage(const QUrl &url)
 {
     MUCanvasPage *pPrepared = s_pPreparedPage.data();
     s_pPreparedPage.clear();
-    if (!pPrepared || pPrepared->requestedUrl() != url || pPrepared->hasProcessEnded()) {
+    // Taken only into a window on screen, where the view will show it soon.
+    if (!pPrepared || pPrepared->requestedUrl() != url || pPrepared->hasProcessEnded() || !window()->isVisible()) {
         delete pPrepared;
         load(url);
         return;
@@ -377,14 +378,38 @@ void MUCanvas::openPage(const QUrl &url)
     pPrepared->setParent(this);
     setPage(pPrepared);
     delete pOwn;
-    // The page was loaded before this canvas had an id: it learns it now,
-    // and again in every later load.
+    // The page was loaded before this canvas had an id: it learns it once
+    // the view shows it, and again in every later load.
     installCanvasIdScript();
-    onPageLoaded();
+    m_bIdWaitsForView = true;
+    tellIdWhenShown();
+}
+
+void MUCanvas::tellIdWhenShown()
+{
+    if (!m_bIdWaitsForView || !isVisible() || size().isEmpty())
+        return;
+    m_bIdWaitsForView = false;
+    // After the events of the moment, which hand the page its new size.
+    QTimer::singleShot(0, this, &MUCanvas::onPageLoaded);
+}
+
+void MUCanvas::showEvent(QShowEvent *pEvent)
+{
+    QWebEngineView::showEvent(pEvent);
+    tellIdWhenShown();
+}
+
+void MUCanvas::resizeEvent(QResizeEvent *pEvent)
+{
+    QWebEngineView::resizeEvent(pEvent);
+    tellIdWhenShown();
 }
 
 void MUCanvas::onPageLoaded()
 {
+    if (m_bIdWaitsForView)
+        return;
     page()->runJavaScript(QStringLiteral("window.canvasId = %1;").arg(m_nCanvasId));
 }
 
