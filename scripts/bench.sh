@@ -42,7 +42,9 @@ for name in "${NAMES[@]}"; do
   grep -P '^row\t' "$log" >>"$ROWS" || echo "$name: no figures (see $log)" >&2
 done
 
-# Median and range per figure, in the order the figures first came.
+# Median and range per figure, in the order the figures first came; a
+# figure compared "<=each" or ">=each" holds only when every run holds, and
+# one compared "=" is shown without an aim.
 awk -F'\t' -v runs="$RUNS" '
   { if (!($2 in n)) { order[++k] = $2; cmp[$2] = $4; aim[$2] = $5; unit[$2] = $6 }
     v[$2, ++n[$2]] = $3 }
@@ -53,7 +55,15 @@ awk -F'\t' -v runs="$RUNS" '
       for (a = 1; a <= m; a++) s[a] = v[f, a] + 0
       for (a = 2; a <= m; a++) { x = s[a]; b = a - 1; while (b > 0 && s[b] > x) { s[b + 1] = s[b]; b-- } s[b + 1] = x }
       med = (m % 2) ? s[(m + 1) / 2] : (s[m / 2] + s[m / 2 + 1]) / 2
-      ok = (cmp[f] == "<=") ? med <= aim[f] : med >= aim[f]
-      printf "%-46s %9.3g%s %8.3g - %-6.3g %2s %-6g  %s\n", f, med, unit[f], s[1], s[m], cmp[f], aim[f], ok ? "yes" : "NO"
+      c = cmp[f]
+      if (c == "=") {
+        printf "%-46s %9.3g%s %8.3g - %-6.3g %9s  %s\n", f, med, unit[f], s[1], s[m], "", "(reported)"
+        continue
+      }
+      # "<=each": the worst run must hold, not only the median.
+      each = sub(/each$/, "", c)
+      x = each ? (c == "<=" ? s[m] : s[1]) : med
+      ok = (c == "<=") ? x <= aim[f] : x >= aim[f]
+      printf "%-46s %9.3g%s %8.3g - %-6.3g %2s %-6g  %s\n", f, med, unit[f], s[1], s[m], c, aim[f], ok ? (each ? "yes, every run" : "yes") : "NO"
     }
   }' "$ROWS"

@@ -1,8 +1,9 @@
 // One line per figure that scripts/bench.sh gathers into its table:
 //   row<TAB>name<TAB>measured<TAB>comparison<TAB>aim<TAB>unit
-// The comparison is "<=" or ">=": how the measured figure must stand to the
-// aim. Keep the name the same from run to run; the script takes the median
-// of the runs per name.
+// The comparison is "<=" or ">=": how the median of the runs must stand to
+// the aim; "<=each" or ">=each": how every run must; "=" with aim 0: a
+// figure reported without an aim. Keep the name the same from run to run;
+// the script takes the median of the runs per name.
 #pragma once
 
 #include <cstdio>
@@ -14,6 +15,12 @@ inline void row(const char *pszName, double dMeasured, const char *pszComparison
 {
     std::printf("row\t%s\t%.4g\t%s\t%g\t%s\n", pszName, dMeasured, pszComparison, dAim, pszUnit);
     std::fflush(stdout);
+}
+
+// A figure shown beside the others, with no aim.
+inline void reported(const char *pszName, double dMeasured, const char *pszUnit = "ms")
+{
+    row(pszName, dMeasured, "=", 0, pszUnit);
 }
 
 } // namespace bench

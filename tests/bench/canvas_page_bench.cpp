@@ -446,7 +446,8 @@ int main(int argc, char *argv[])
                     int(lsPackets.size()), dPackets, dWrites, dPackets / dWrites, qPrintable(strLeft),
                     pLast->getPositionX() + 3);
         bench::row("canvas scene drawn / plain divs", dScene / dDivs, "<=", 3);
-        bench::row("canvas move packets / style writes", dPackets / dWrites, "<=", 2);
+        // Under 2 in every run, not only in the median of the runs.
+        bench::row("canvas move packets / style writes", dPackets / dWrites, "<=each", 2);
         nExit = 0;
         host.mainWindow()->getChannel()->deregisterObject(&writer);
     }

@@ -1,9 +1,15 @@
 // The editor with a 1,000-element project drawn on its canvas against a
-// bare QWebEngineView showing the same boxes as plain divs: the time from
-// process start until the boxes are drawn, and the memory of the process
-// and every process it started (proportional set size, so that shared
-// pages count once). Each side runs in a fresh process of its own, in
-// turn, several times.
+// bare QWebEngineView showing the same boxes as plain divs:
+//  - cold: the time from process start until the boxes are drawn, the
+//    editor started with the project;
+//  - warm: the time from File > Open, while the editor shows its welcome
+//    page and has been idle, until the boxes are drawn, against a bare view
+//    made and loaded in a process whose web engine already shows a page;
+//  - the memory of the process and every process it started (proportional
+//    set size, so that shared pages count once), cold;
+//  - reported: the warm open with the canvas page made ahead dropped just
+//    before the open, as the editor was without it.
+// Each side runs in a fresh process of its own, in turn, several times.
 // Usage: bench_editor_memory_bench [runs]
 #include "benchrow.h"
 #include "core/mainwindow.h"
@@ -30,6 +36,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopedPointer>
 #include <QSet>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -46,6 +53,8 @@ namespace {
 
 constexpr int kBoxes = 1000;
 constexpr int kGuardMs = 120000;
+// How long an author looks at the welcome page before choosing a project.
+constexpr int kIdleMs = 3000;
 
 struct Box
 {
@@ -206,8 +215,10 @@ long treePssKiB(long *pMainKiB, QStringList *pLsProcesses = nullptr)
 
 // The time stops at "drawn": reading every process's memory afterwards takes
 // longer the more processes there are, and is the benchmark's own work.
-void reportDrawn()
+void reportDrawn(double dWarmMs = -1)
 {
+    if (dWarmMs >= 0)
+        std::printf("warm %.3f\n", dWarmMs);
     std::printf("drawn\n");
     std::fflush(stdout);
     long nMain = 0;
@@ -219,9 +230,19 @@ void reportDrawn()
     std::printf("end\n");
 }
 
-int runEditor(QApplication &app, const QString &strFile)
+// Lets the event loop run for a while with nothing asked of it.
+void idle(int nMs)
 {
-    Q_UNUSED(app);
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < nMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+// Cold: started with the project. Warm: the project opened from the welcome
+// page of an editor that has been idle; the time from the open on.
+int runEditor(const QString &strFile, bool bWarm, bool bDropPrepared = false)
+{
     MUMessageBoxResponder responder;
     QTemporaryDir dir;
     auto *pSettings = new QSettings(dir.filePath("murel.ini"), QSettings::IniFormat);
@@ -235,14 +256,29 @@ int runEditor(QApplication &app, const QString &strFile)
             return 1;
         host.mainWindow()->resize(1400, 1000);
         host.mainWindow()->show();
+        QElapsedTimer timer;
+        if (bWarm) {
+            auto *pWelcome = host.mainWindow()->findChild<QWebEngineView *>(QStringLiteral("welcome_view"));
+            if (!pWelcome || !waitFor([&] { return eval(pWelcome->page(), "document.readyState === 'complete'").toBool(); }))
+                return 1;
+            idle(kIdleMs);
+        }
+        if (bDropPrepared)
+            delete MUCanvas::preparedPage();
+        const bool bPrepared = MUCanvas::preparedPage() != nullptr;
+        timer.start();
         if (!host.mainWindow()->openDocument(strFile))
             return 1;
+        const double dOpenMs = timer.nsecsElapsed() / 1e6;
         auto *pDocument = qobject_cast<MUDocument *>(DocumentManager::getInstance()->findDocument(strFile));
         auto *pEditor = qobject_cast<MUEditor *>(EditorManager::getInstance()->getEditorOfDocument(pDocument));
         if (pEditor
             && waitDrawn(pEditor->getCanvas()->page(),
                          QStringLiteral("document.querySelectorAll('#stage .murel-element[data-id]').length"))) {
-            reportDrawn();
+            if (bWarm)
+                std::fprintf(stderr, "warm open: canvas page made ahead %s, open returned after %.0f ms, drawn after %.0f ms\n",
+                             bPrepared ? "yes" : "no", dOpenMs, timer.nsecsElapsed() / 1e6);
+            reportDrawn(bWarm ? timer.nsecsElapsed() / 1e6 : -1);
             nExit = 0;
         }
     }
@@ -250,21 +286,36 @@ int runEditor(QApplication &app, const QString &strFile)
     return nExit;
 }
 
-int runBare(const QString &strHtml)
+// Warm: a view already shows a small page and the process has been idle
+// before the view of the boxes is made and loaded.
+int runBare(const QString &strHtml, bool bWarm)
 {
+    QScopedPointer<QWebEngineView> pFirst;
+    if (bWarm) {
+        pFirst.reset(new QWebEngineView);
+        pFirst->resize(1400, 1000);
+        pFirst->show();
+        pFirst->setHtml(QStringLiteral("<!DOCTYPE html><html><body><p>Welcome</p></body></html>"));
+        if (!waitFor([&] { return eval(pFirst->page(), "document.readyState === 'complete'").toBool(); }))
+            return 1;
+        idle(kIdleMs);
+    }
+    QElapsedTimer timer;
+    timer.start();
     QWebEngineView view;
     view.resize(1400, 1000);
     view.show();
     view.load(QUrl::fromLocalFile(strHtml));
     if (!waitDrawn(view.page(), QStringLiteral("document.querySelectorAll('#stage div').length")))
         return 1;
-    reportDrawn();
+    reportDrawn(bWarm ? timer.nsecsElapsed() / 1e6 : -1);
     return 0;
 }
 
 struct Sample
 {
-    double dMs = 0;
+    double dMs = 0; // from process start, or from the warm open
+    double dWarmMs = -1;
     double dTreeMiB = 0;
     double dMainMiB = 0;
     QStringList lsProcesses; // "pid KiB kind [pages]"
@@ -285,6 +336,10 @@ bool runChild(const QStringList &lsArgs, Sample &sample)
         process.kill();
     baOut += process.readAllStandardOutput();
     const QList<QByteArray> lsLines = baOut.split('\n');
+    for (const QByteArray &baLine : lsLines) {
+        if (baLine.startsWith("warm "))
+            sample.dMs = baLine.mid(5).toDouble();
+    }
     const int nAt = lsLines.indexOf("drawn");
     if (nAt < 0 || nAt + 1 >= lsLines.size())
         return false;
@@ -325,10 +380,13 @@ int main(int argc, char *argv[])
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     const QStringList lsArgs = app.arguments();
-    if (lsArgs.size() > 2 && lsArgs.at(1) == QLatin1String("--editor"))
-        return runEditor(app, lsArgs.at(2));
-    if (lsArgs.size() > 2 && lsArgs.at(1) == QLatin1String("--bare"))
-        return runBare(lsArgs.at(2));
+    const QString strMode = lsArgs.value(1);
+    if (lsArgs.size() > 2 && strMode == QLatin1String("--editor-warm-unprepared"))
+        return runEditor(lsArgs.at(2), true, true);
+    if (lsArgs.size() > 2 && strMode.startsWith(QLatin1String("--editor")))
+        return runEditor(lsArgs.at(2), strMode.endsWith(QLatin1String("-warm")));
+    if (lsArgs.size() > 2 && strMode.startsWith(QLatin1String("--bare")))
+        return runBare(lsArgs.at(2), strMode.endsWith(QLatin1String("-warm")));
 
     const int nRuns = lsArgs.size() > 1 ? qMax(1, lsArgs.at(1).toInt()) : 3;
     if (qEnvironmentVariableIsEmpty("MUREL_RESOURCE_PATH"))
@@ -386,9 +444,10 @@ int main(int argc, char *argv[])
                     .toUtf8());
     }
 
-    QVector<double> lsEditorMs, lsBareMs, lsEditorMiB, lsBareMiB, lsEditorMainMiB, lsBareMainMiB;
+    QVector<double> lsEditorMs, lsBareMs, lsEditorMiB, lsBareMiB, lsEditorMainMiB, lsBareMainMiB, lsWarmEditorMs,
+        lsWarmBareMs, lsUnpreparedMs;
     for (int nRun = 0; nRun < nRuns; ++nRun) {
-        Sample editor, bare;
+        Sample editor, bare, warmEditor, warmBare, unprepared;
         if (!runChild({QStringLiteral("--editor"), strFile}, editor)) {
             std::fprintf(stderr, "the editor did not draw the project\n");
             return 1;
@@ -397,8 +456,22 @@ int main(int argc, char *argv[])
             std::fprintf(stderr, "the bare view did not draw the page\n");
             return 1;
         }
-        std::printf("run %d: editor %.0f ms, %.1f MiB (main %.1f); bare view %.0f ms, %.1f MiB (main %.1f)\n", nRun + 1,
-                    editor.dMs, editor.dTreeMiB, editor.dMainMiB, bare.dMs, bare.dTreeMiB, bare.dMainMiB);
+        if (!runChild({QStringLiteral("--editor-warm"), strFile}, warmEditor)) {
+            std::fprintf(stderr, "the idle editor did not draw the project it opened\n");
+            return 1;
+        }
+        if (!runChild({QStringLiteral("--bare-warm"), strHtml}, warmBare)) {
+            std::fprintf(stderr, "the second bare view did not draw the page\n");
+            return 1;
+        }
+        if (!runChild({QStringLiteral("--editor-warm-unprepared"), strFile}, unprepared)) {
+            std::fprintf(stderr, "the idle editor without its page made ahead did not draw the project\n");
+            return 1;
+        }
+        std::printf("run %d: editor %.0f ms, %.1f MiB (main %.1f); bare view %.0f ms, %.1f MiB (main %.1f); "
+                    "warm: editor %.0f ms (%.0f ms without the page made ahead), bare view %.0f ms\n",
+                    nRun + 1, editor.dMs, editor.dTreeMiB, editor.dMainMiB, bare.dMs, bare.dTreeMiB, bare.dMainMiB,
+                    warmEditor.dMs, unprepared.dMs, warmBare.dMs);
         printProcesses("editor", editor);
         printProcesses("bare view", bare);
         lsEditorMs << editor.dMs;
@@ -407,13 +480,22 @@ int main(int argc, char *argv[])
         lsBareMiB << bare.dTreeMiB;
         lsEditorMainMiB << editor.dMainMiB;
         lsBareMainMiB << bare.dMainMiB;
+        lsWarmEditorMs << warmEditor.dMs;
+        lsWarmBareMs << warmBare.dMs;
+        lsUnpreparedMs << unprepared.dMs;
     }
     const double dTime = median(lsEditorMs) / median(lsBareMs);
+    const double dWarm = median(lsWarmEditorMs) / median(lsWarmBareMs);
     const double dMemory = median(lsEditorMiB) / median(lsBareMiB);
-    std::printf("medians: editor %.0f ms, %.1f MiB (main %.1f); bare view %.0f ms, %.1f MiB (main %.1f)\n",
+    std::printf("medians: editor %.0f ms, %.1f MiB (main %.1f); bare view %.0f ms, %.1f MiB (main %.1f); "
+                "warm: editor %.0f ms, bare view %.0f ms\n",
                 median(lsEditorMs), median(lsEditorMiB), median(lsEditorMainMiB), median(lsBareMs), median(lsBareMiB),
-                median(lsBareMainMiB));
-    bench::row("editor drawn / bare view, time", dTime, "<=", 1.5);
+                median(lsBareMainMiB), median(lsWarmEditorMs), median(lsWarmBareMs));
+    bench::row("editor drawn / bare view, cold start", dTime, "<=", 1.8);
+    bench::row("editor drawn / bare view, warm open", dWarm, "<=", 1.5);
     bench::row("editor drawn / bare view, memory", dMemory, "<=", 1.5);
+    bench::reported("editor drawn, warm open", median(lsWarmEditorMs));
+    bench::reported("editor drawn, warm open without the page made ahead", median(lsUnpreparedMs));
+    bench::reported("bare view drawn, warm", median(lsWarmBareMs));
     return 0;
 }

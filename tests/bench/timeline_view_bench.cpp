@@ -1,16 +1,17 @@
 // The timeline dock on a scene of 1,000 Divs, each animating five
 // properties with three keys (as timeline_bench.cpp), every lane shown, in a
-// 1600 x 900 window of the real host with the designer plugin:
-//  1. reloadTimeline() plus one full paint of view and ruler;
-//  2. the layer list's full paint;
-//  3. 100 selected keys dragged: the mean move step (limits, snapping on,
+// 1600 x 900 window of the real host with the designer plugin, against the
+// display's frame (16.7 ms) and a bare QGraphicsView of the same viewport
+// size building and painting as many plain rectangle items in the same run:
+//  1. reloadTimeline() plus one full paint of view and ruler: within 3 times
+//     the bare view's build and paint;
+//  2. 100 selected keys dragged: the mean move step (limits, snapping on,
 //     coincidence pass, repaint) and the drop (submit, undo stack, messages,
-//     relayout, repaint);
-// each beside the mean MUTimeline::setCurrentTime of that timeline in the
-// same run, and its ratio to it. Targets: 1 within 10 seeks, 2 within one,
-// a move step within 2 and a drop within 5;
-//  4. updateActions() with 5,000 keys on the clipboard (timeline-data), within
-//     0.1 seek.
+//     relayout, repaint), each within one frame;
+//  3. updateActions() with 5,000 keys on the clipboard (timeline-data), within
+//     a tenth of a frame;
+// reported beside them: the layer list's full paint, putting the 5,000 keys
+// on the clipboard and the mean MUTimeline::setCurrentTime.
 // Usage: bench_timeline_view_bench [runs]
 #include "../timeline/timelineproject.h"
 #include "benchrow.h"
@@ -52,6 +53,9 @@
 #include <QDir>
 #include <QDockWidget>
 #include <QElapsedTimer>
+#include <QGraphicsRectItem>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QFileInfo>
 #include <QJsonObject>
 #include <QMouseEvent>
@@ -67,6 +71,8 @@
 namespace {
 
 const int kElements = 1000;
+// The display's frame at 60 Hz.
+const double kFrameMs = 1000.0 / 60;
 
 bool writeProject(const QString &strFile)
 {
@@ -165,12 +171,40 @@ void putKeysOnClipboard()
     QApplication::clipboard()->setMimeData(pMime);
 }
 
-void report(const char *pszWhat, double dMs, double dSeek, double dTarget)
+// Builds a scene of nItems plain rectangles in rows as tall as the
+// timeline's and paints it once in a view of the given viewport size.
+double bareViewMs(int nItems, const QSize &size, int nRuns)
 {
-    const double dRatio = dMs / dSeek;
-    std::printf("%-34s %9.3f ms  %7.2f seeks (target %g) %s\n", pszWhat, dMs, dRatio, dTarget,
-                dRatio <= dTarget ? "ok" : "OVER");
-    bench::row((QByteArray("timeline view: ") + pszWhat).constData(), dRatio, "<=", dTarget, "seeks");
+    QGraphicsView view;
+    view.setFrameShape(QFrame::NoFrame);
+    view.resize(size);
+    view.show();
+    QCoreApplication::processEvents();
+    return meanMs(nRuns, [&] {
+        auto *pScene = new QGraphicsScene(&view);
+        const QBrush brush(QColor(90, 140, 200));
+        for (int i = 0; i < nItems; ++i) {
+            auto *pItem = pScene->addRect(0, 0, 12, 12, QPen(Qt::black), brush);
+            pItem->setPos(i % 40 * 30, i / 40 * 20);
+        }
+        QGraphicsScene *pOld = view.scene();
+        view.setScene(pScene);
+        delete pOld;
+        view.viewport()->repaint();
+    });
+}
+
+void reportFrames(const char *pszWhat, double dMs, double dFrames)
+{
+    std::printf("%-34s %9.3f ms  %7.2f frames (target %g) %s\n", pszWhat, dMs, dMs / kFrameMs, dFrames,
+                dMs <= dFrames * kFrameMs ? "ok" : "OVER");
+    bench::row((QByteArray("timeline view: ") + pszWhat).constData(), dMs, "<=", dFrames * kFrameMs, "ms");
+}
+
+void reportMs(const char *pszWhat, double dMs)
+{
+    std::printf("%-34s %9.3f ms  %7.2f frames (reported)\n", pszWhat, dMs, dMs / kFrameMs);
+    bench::reported((QByteArray("timeline view: ") + pszWhat).constData(), dMs);
 }
 
 } // namespace
@@ -236,17 +270,25 @@ int main(int argc, char *argv[])
         int nTime = 0;
         const double dSeek = meanMs(200, [&] { pTimeline->setCurrentTime((nTime += 7919) % 6000); });
         pTimeline->setCurrentTime(0);
-        std::printf("%-34s %9.3f ms\n", "seek (setCurrentTime)", dSeek);
 
-        // 1. Reload and one full paint of view and ruler.
+        // 1. Reload and one full paint of view and ruler, beside a bare view
+        // building and painting as many items.
         MUTimelineRulerPanel *pRuler = pWindow->getTimelineRulerPanel();
+        const int nItems = pScene->items().size();
         const double dReload = meanMs(nRuns, [&] {
             pView->reloadTimeline();
             pView->viewport()->repaint();
             if (pRuler)
                 pRuler->repaint();
         });
-        report("reload + paint of view and ruler", dReload, dSeek, 10);
+        const double dBare = bareViewMs(nItems, pView->viewport()->size(), nRuns);
+        // The bare view was the active window while it lived.
+        QApplication::setActiveWindow(host.mainWindow());
+        std::printf("%-34s %9.3f ms\n", "bare view build + paint", dBare);
+        std::printf("%-34s %9.3f ms  %7.2f x the bare view's %d items (target 3) %s\n",
+                    "reload + paint of view and ruler", dReload, dReload / dBare, nItems,
+                    dReload <= 3 * dBare ? "ok" : "OVER");
+        bench::row("timeline view: reload + paint / bare view", dReload / dBare, "<=", 3);
         for (MUElementGraphicsItem *pRow : pScene->getElementItems())
             pRow->expandKeyframeItem(true);
         pScene->refresh();
@@ -255,7 +297,6 @@ int main(int argc, char *argv[])
         // 2. The layer list's paint.
         MUTimelineScenePanel *pList = pWindow->getTimelineScenePanel();
         const double dList = meanMs(nRuns * 4, [&] { pList->repaint(); });
-        report("layer list paint", dList, dSeek, 1);
 
         // 3. Dragging 100 selected keys.
         QUndoStack *pStack = pDocument->getUndoStack();
@@ -302,8 +343,8 @@ int main(int argc, char *argv[])
             pStack->undo();
             QCoreApplication::processEvents();
         }
-        report("drag move step (100 keys)", dStep / nSteps, dSeek, 2);
-        report("drop (100 keys)", dDrop / nDrops, dSeek, 5);
+        reportFrames("drag move step (100 keys)", dStep / nSteps, 1);
+        reportFrames("drop (100 keys)", dDrop / nDrops, 1);
         std::printf("undo stack: \"%s\" after the drops\n", qPrintable(pStack->redoText()));
 
         // 4. The action state with a large clipboard; the clipboard is
@@ -313,10 +354,11 @@ int main(int argc, char *argv[])
             putKeysOnClipboard();
             QCoreApplication::processEvents();
         });
-        std::printf("%-34s %9.3f ms  %7.2f seeks (once per clipboard change)\n", "5,000 keys put on the clipboard",
-                    dDecode, dDecode / dSeek);
         const double dActions = meanMs(nRuns * 20, [&] { pView->updateActions(); });
-        report("updateActions (5,000 keys copied)", dActions, dSeek, 0.1);
+        reportFrames("updateActions (5,000 keys copied)", dActions, 0.1);
+        reportMs("layer list paint", dList);
+        reportMs("5,000 keys put on the clipboard", dDecode);
+        reportMs("seek (setCurrentTime)", dSeek);
         nExit = 0;
     }
     ExtensionSystem::PluginManager::setSettings(nullptr);

@@ -29,6 +29,9 @@ class TestCanvasRealPage : public QObject
     Q_OBJECT
 private:
     std::unique_ptr<BuildPagesHost> m_pHost;
+    // Where the project opened from the welcome page into a page loaded in
+    // its view showed its stage.
+    QVariantList m_lsOpenedPlace;
 
     MUEditor *open(const QString &strName)
     {
@@ -48,6 +51,65 @@ private slots:
     void cleanupTestCase()
     {
         m_pHost.reset();
+    }
+
+    // Runs first, while no project is open: the welcome page shows.
+    void aProjectOpenedFromTheWelcomePageTakesThePreparedPage_data()
+    {
+        QTest::addColumn<bool>("bAddressChanged");
+        // A page loaded in the view first: it shows where the stage opens.
+        QTest::newRow("address changed since") << true;
+        QTest::newRow("same address") << false;
+    }
+    void aProjectOpenedFromTheWelcomePageTakesThePreparedPage()
+    {
+        QFETCH(bool, bAddressChanged);
+        QSettings *pSettings = ExtensionSystem::PluginManager::settings();
+        const QString strFontsKey = QStringLiteral("WebFonts/styleSheetUrl");
+        pSettings->remove(strFontsKey);
+        m_pHost->window()->show();
+        // Idle on the welcome page: the next canvas page is made and loaded.
+        MU_TRY_VERIFY(MUCanvas::preparedPage() != nullptr);
+        QPointer<QWebEnginePage> pPrepared = MUCanvas::preparedPage();
+        QVERIFY(waitJs(pPrepared, "document.readyState === 'complete'"));
+        QVERIFY(evalJs(pPrepared, "window.canvasId === undefined").toBool());
+        if (bAddressChanged)
+            pSettings->setValue(strFontsKey, QStringLiteral("https://fonts.example.org/css"));
+        MUEditor *pEditor = open(bAddressChanged ? "Changed" : "Prepared");
+        QVERIFY(pEditor);
+        MUCanvas *pCanvas = pEditor->getCanvas();
+        QCOMPARE(MUCanvas::preparedPage(), nullptr);
+        // A page made for another address is dropped, never shown.
+        QCOMPARE(pCanvas->page() == pPrepared.data(), !bAddressChanged);
+        QCOMPARE(pPrepared.isNull(), bAddressChanged);
+        QCOMPARE(pCanvas->page()->requestedUrl().query().contains(QStringLiteral("fonts.example.org")), bAddressChanged);
+        // The page learns its id, reaches its canvas object and draws the scene.
+        QVERIFY(waitScene(pCanvas->page()));
+        QCOMPARE(evalJs(pCanvas->page(), "window.canvasId").toInt(), pCanvas->getCanvasId());
+        // The channel answers both ways.
+        QVERIFY(PageInput::syncChannel(pCanvas->page()));
+        // The scene opens where a page loaded in the view puts it, at the
+        // view's size: the rows open the same stage in the same window.
+        const char *pszPlace = "(() => { const s = document.getElementById('stage').getBoundingClientRect();"
+                               " const v = document.getElementById('viewport');"
+                               " return [Math.round(s.left), Math.round(s.top), v.scrollLeft, v.scrollTop, v.clientWidth, v.clientHeight]; })()";
+        QVariantList lsPlace;
+        if (m_lsOpenedPlace.isEmpty()) {
+            waitUntil([&] {
+                lsPlace = evalJs(pCanvas->page(), pszPlace).toList();
+                return lsPlace.size() == 6 && lsPlace == evalJs(pCanvas->page(), pszPlace).toList();
+            });
+            m_lsOpenedPlace = lsPlace;
+        } else {
+            // The window settles its docks around the view while it opens.
+            waitUntil([&] { return (lsPlace = evalJs(pCanvas->page(), pszPlace).toList()) == m_lsOpenedPlace; });
+            QVERIFY2(lsPlace == m_lsOpenedPlace, qPrintable(QStringLiteral("stage left, top, scroll x, y, view w, h: %1 against %2")
+                                                                .arg(QVariant(lsPlace).toStringList().join(QLatin1Char(' ')),
+                                                                     QVariant(m_lsOpenedPlace).toStringList().join(QLatin1Char(' ')))));
+        }
+        DocumentManager::getInstance()->closeDocument(pEditor->getDocument());
+        QTRY_VERIFY(EditorManager::getInstance()->getEditors().isEmpty());
+        pSettings->remove(strFontsKey);
     }
 
     void asksOnceForSceneAndKeyBindings()

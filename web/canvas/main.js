@@ -46,6 +46,12 @@ let lastLayout = null;
 // The symbol and scene shown, and whether it has just been opened.
 let shownSceneKey = null;
 let openedScene = false;
+// A page made ahead, before its view was laid out, learns its id late; the
+// view may still change size while the first scene opens. Until the author
+// moves the scroll or the zoom, such a page opens that scene again at each
+// new size: where a page loaded in the laid-out view would have opened it.
+let madeAhead = false;
+let opening = null;
 // Where scene 0 lies on each ruler and at what zoom, as last drawn; a
 // breakpoint being dragged along one.
 let rulerMap = { h: 0, v: 0, zoom: 1 };
@@ -87,10 +93,16 @@ const layout = () => {
   ui.frame.style.height = `${h * place.zoom}px`;
   ui.stage.style.width = `${w}px`;
   ui.stage.style.height = `${h}px`;
-  if (openedScene && mirror) {
+  const reopen = opening && mirror && (opening.viewW !== viewW || opening.viewH !== viewH) && opening.zoom === place.zoom &&
+    opening.scroll[0] === ui.viewport.scrollLeft && opening.scroll[1] === ui.viewport.scrollTop;
+  if ((openedScene || reopen) && mirror) {
     // A scene just opened starts with its stage in view, not the margin.
+    const first = openedScene;
     openedScene = false;
     [ui.viewport.scrollLeft, ui.viewport.scrollTop] = openingScroll(place, w, h, viewW, viewH);
+    if (madeAhead && (first || reopen)) opening = { viewW, viewH, zoom: place.zoom, scroll: [ui.viewport.scrollLeft, ui.viewport.scrollTop] };
+  } else if (opening && (opening.zoom !== place.zoom || opening.scroll[0] !== ui.viewport.scrollLeft || opening.scroll[1] !== ui.viewport.scrollTop)) {
+    opening = null;
   }
   const [ax, ay] = stageViewAngles(vs.stageView);
   const rx = ax + vs.orbit[0];
@@ -176,7 +188,12 @@ const showScene = (hasScene, text) => {
   } else ui.outputCss.textContent = '';
   document.body.classList.toggle('no-scene', !mirror);
   const sceneKey = mirror ? `${mirror.symbolResourceId}/${mirror.scene?.id}` : null;
-  if (sceneKey !== shownSceneKey) openedScene = sceneKey !== null;
+  if (sceneKey !== shownSceneKey) {
+    // Only the first scene of a page made ahead follows the view's sizes.
+    if (shownSceneKey !== null || sceneKey === null) madeAhead = false;
+    opening = null;
+    openedScene = sceneKey !== null;
+  }
   shownSceneKey = sceneKey;
   // The stage is placed in the frame before the scene is drawn into it, so
   // that measuring the view does not lay out the new scene twice.
@@ -486,4 +503,9 @@ window.MurelCanvas.elementDoubleClicked = (id) => {
 };
 
 layout();
-whenCanvasId(window, start);
+let idKnown = false;
+whenCanvasId(window, (id) => {
+  idKnown = true;
+  start(id);
+});
+madeAhead = !idKnown;

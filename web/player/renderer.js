@@ -269,6 +269,16 @@ const animatedGroups = (values) => {
   for (const p in values) groups |= groupsOfProperty.get(p) ?? 0;
   return groups;
 };
+// A playing timeline fills the same object per element every frame, with
+// the same properties: its groups are read once per object.
+const animatedGroupsOf = (node, values) => {
+  if (values === undefined) return 0;
+  if (node.groupsOf !== values) {
+    node.groupsOf = values;
+    node.groups = animatedGroups(values);
+  }
+  return node.groups;
+};
 
 // `over` says that `values` is `over.record` with `over.animated` laid over
 // it (overlayValues), as a playing timeline gives every frame. The style
@@ -276,7 +286,7 @@ const animatedGroups = (values) => {
 // touch read what they read then, and keep what they wrote.
 const applyValues = (node, values, parentWidth, parentHeight, ctx, over) => {
   const kind = kinds[node.kind] ?? kinds.group;
-  const animated = over ? animatedGroups(over.animated) : 0;
+  const animated = over ? animatedGroupsOf(node, over.animated) : 0;
   let last = node.applied;
   const same = over && last && last.record === over.record && last.parentWidth === parentWidth && last.parentHeight === parentHeight;
   const groups = same ? animated | last.animated : ALL;
@@ -335,10 +345,16 @@ const applyBase = (node, values, parentWidth, parentHeight, ctx, groups = ALL) =
       node.solidFill = null;
     }
     // The same fill as last time is written already; writeStyle skips the
-    // properties of a new one that did not change.
+    // properties of a new one that did not change. One solid colour after
+    // another differs in the colour alone.
     const css = outlined ? fillStyle(undefined) : fill;
-    if (css !== node.fillWritten) writeAll(node, el, css);
-    node.fillWritten = css;
+    if (css !== node.fillWritten) {
+      const solid = css === texts.solidFill;
+      if (solid && node.solidWritten) writeHot(node, 'backgroundColor', css.backgroundColor);
+      else writeAll(node, el, css);
+      node.fillWritten = css;
+      node.solidWritten = solid;
+    }
   }
   let shadow = kept?.shadow;
   // The filter's form depends on the clip (clippedBlur).
@@ -363,6 +379,9 @@ const applyBase = (node, values, parentWidth, parentHeight, ctx, groups = ALL) =
     writeTransform(node, transformText(texts, tf));
     writeOrigin(node, originCss(tf));
   }
+  // The pointer follows the fill and the border alone: the same two as
+  // last time leave it as it is.
+  const pointed = !kept || fill !== kept.fill || border !== kept.border;
   if (kept) {
     kept.border = border;
     kept.fill = fill;
@@ -373,7 +392,7 @@ const applyBase = (node, values, parentWidth, parentHeight, ctx, groups = ALL) =
   if (ctx.preserve3d && node.kind !== 8) writeHot(node, 'transformStyle', 'preserve-3d');
   if (node.kind === 8) applyPerspective(node, values.pso);
   if (groups === ALL) applyAttributes(node, values);
-  if (groups & (BORDER | FILL)) applyPointer(node, fill, border, ctx);
+  if (groups & (BORDER | FILL) && (pointed || groups === ALL)) applyPointer(node, fill, border, ctx);
   return box;
 };
 

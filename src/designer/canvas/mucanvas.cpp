@@ -25,6 +25,7 @@
 #include <QTimer>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
+#include <QWebEngineSettings>
 
 #include <cmath>
 
@@ -45,7 +46,13 @@ bool isFinite(double d)
 class MUCanvasPage : public QWebEnginePage
 {
 public:
-    explicit MUCanvasPage(QObject *parent) : QWebEnginePage(parent) {}
+    explicit MUCanvasPage(QObject *parent) : QWebEnginePage(parent)
+    {
+        useBrowserFontDefaults(settings());
+        settings()->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, true);
+        connect(this, &QWebEnginePage::renderProcessTerminated, this, [this] { m_bProcessEnded = true; });
+    }
+    bool hasProcessEnded() const { return m_bProcessEnded; }
 
 protected:
     bool acceptNavigationRequest(const QUrl &url, NavigationType, bool bMainFrame) override
@@ -67,7 +74,11 @@ protected:
 
 private:
     QUrl m_urlHome;
+    bool m_bProcessEnded = false;
 };
+
+// The page made ahead for the next canvas.
+QPointer<MUCanvasPage> s_pPreparedPage;
 
 } // namespace
 
@@ -85,7 +96,6 @@ MUCanvas::MUCanvas(MUEditor *pEditor, QWidget *pContext, QWidget *pParent)
 {
     m_nCanvasId = ++s_nCurrentCanvasId;
     setPage(new MUCanvasPage(this));
-    useBrowserFontDefaults(page()->settings());
     m_pExposingCanvas = new MUHTMLExposingCanvas(this);
 
     initActions();
@@ -338,8 +348,68 @@ void MUCanvas::installCanvasIdScript()
     scripts.insert(script);
 }
 
+void MUCanvas::preparePage(const QUrl &url, QObject *pOwner)
+{
+    MUCanvasPage *pPage = s_pPreparedPage.data();
+    if (pPage && pPage->requestedUrl() == url && !pPage->hasProcessEnded())
+        return;
+    delete pPage;
+    pPage = new MUCanvasPage(pOwner);
+    pPage->load(url);
+    s_pPreparedPage = pPage;
+}
+
+QWebEnginePage *MUCanvas::preparedPage()
+{
+    return s_pPreparedPage.data();
+}
+
+void MUCanvas::openPage(const QUrl &url)
+{
+    MUCanvasPage *pPrepared = s_pPreparedPage.data();
+    s_pPreparedPage.clear();
+    // Taken only into a window on screen, where the view will show it soon.
+    if (!pPrepared || pPrepared->requestedUrl() != url || pPrepared->hasProcessEnded() || !window()->isVisible()) {
+        delete pPrepared;
+        load(url);
+        return;
+    }
+    QWebEnginePage *pOwn = page();
+    pPrepared->setParent(this);
+    setPage(pPrepared);
+    delete pOwn;
+    // The page was loaded before this canvas had an id: it learns it once
+    // the view shows it, and again in every later load.
+    installCanvasIdScript();
+    m_bIdWaitsForView = true;
+    tellIdWhenShown();
+}
+
+void MUCanvas::tellIdWhenShown()
+{
+    if (!m_bIdWaitsForView || !isVisible() || size().isEmpty())
+        return;
+    m_bIdWaitsForView = false;
+    // After the events of the moment, which hand the page its new size.
+    QTimer::singleShot(0, this, &MUCanvas::onPageLoaded);
+}
+
+void MUCanvas::showEvent(QShowEvent *pEvent)
+{
+    QWebEngineView::showEvent(pEvent);
+    tellIdWhenShown();
+}
+
+void MUCanvas::resizeEvent(QResizeEvent *pEvent)
+{
+    QWebEngineView::resizeEvent(pEvent);
+    tellIdWhenShown();
+}
+
 void MUCanvas::onPageLoaded()
 {
+    if (m_bIdWaitsForView)
+        return;
     page()->runJavaScript(QStringLiteral("window.canvasId = %1;").arg(m_nCanvasId));
 }
 

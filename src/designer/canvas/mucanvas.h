@@ -147,6 +147,17 @@ public:
     void restoreOriginalSize();
 
     // ---- page bridge ----
+    // A canvas page for url made and loaded now, while the editor is idle,
+    // owned by pOwner until a canvas takes it: the page's process, its load
+    // and its script are done before a project opens. It waits for its
+    // canvas id. A page made before for another address is dropped.
+    static void preparePage(const QUrl &url, QObject *pOwner);
+    // The page made ahead and not taken yet; null when there is none.
+    static QWebEnginePage *preparedPage();
+    // Shows the canvas page at url: the page made ahead when it was made for
+    // url, its process lives and the window is on screen, otherwise a load
+    // of its own.
+    void openPage(const QUrl &url);
     // Tells the page its canvas id.
     void onPageLoaded();
     void reloadOnCrashed(QWebEnginePage::RenderProcessTerminationStatus eStatus, int nExitCode);
@@ -264,6 +275,8 @@ protected:
     bool event(QEvent *pEvent) override;
     bool eventFilter(QObject *pWatched, QEvent *pEvent) override;
     void childEvent(QChildEvent *pEvent) override;
+    void showEvent(QShowEvent *pEvent) override;
+    void resizeEvent(QResizeEvent *pEvent) override;
     void focusInEvent(QFocusEvent *pEvent) override;
     void focusOutEvent(QFocusEvent *pEvent) override;
     void contextMenuEvent(QContextMenuEvent *pEvent) override;
@@ -281,6 +294,9 @@ private:
     void runOnce(MUCommand *pCommand, bool bChangesProject);
     void handleFocusIn();
     void installCanvasIdScript();
+    // A page made ahead learns its id once this view is on screen with its
+    // size: it lays out the scene it then asks for at the size it shows.
+    void tellIdWhenShown();
     // The page-bound packets of a command wait in one batch; it leaves as one
     // dataChangedToJS call at the command's end, and before any other call
     // to the page, so the page sees everything in its order.
@@ -327,6 +343,8 @@ private:
     bool m_bFluidLayout = false;
     // Crashes since the last finished load.
     int m_nCrashesWithoutLoad = 0;
+    // The page made ahead waits for its id until the view is shown.
+    bool m_bIdWaitsForView = false;
     bool m_bSceneSent = false;
     bool m_bSceneDrawn = false;
     QList<QMetaObject::Connection> m_lsDocumentConnections;

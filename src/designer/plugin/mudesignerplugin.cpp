@@ -380,8 +380,19 @@ bool MUDesignerPlugin::eventFilter(QObject *pWatched, QEvent *pEvent)
 void MUDesignerPlugin::loadWelcomeWhenShown()
 {
     QWebEngineView *pView = m_pWelcomeView.data();
-    if (pView && pView->isVisible() && pView->page()->requestedUrl().isEmpty())
+    if (!pView || !pView->isVisible())
+        return;
+    if (pView->page()->requestedUrl().isEmpty())
         pView->load(welcomePageUrl());
+    else
+        prepareCanvasPage();
+}
+
+void MUDesignerPlugin::prepareCanvasPage()
+{
+    QWebEngineView *pView = m_pWelcomeView.data();
+    if (pView && pView->isVisible())
+        MUCanvas::preparePage(MUEditor::canvasPageUrl(), pView->window());
 }
 
 void MUDesignerPlugin::saveWindowGeometry()
@@ -501,6 +512,7 @@ void MUDesignerPlugin::initWelcomeScreen()
     // project opened at start hides it before it ever shows, and its render
     // process is not started for nothing.
     pView->installEventFilter(this);
+    connect(pView, &QWebEngineView::loadFinished, this, &MUDesignerPlugin::prepareCanvasPage);
     m_pWelcomeView = pView;
     pWindow->setWelcomeWidget(pView);
     pLayout->addWidget(pView, 0);

@@ -165,6 +165,9 @@ private:
     void releaseDockLayout();
     // Loads the welcome page the first time its view is on screen.
     void loadWelcomeWhenShown();
+    // While the welcome page shows, the editor is idle: the next project's
+    // canvas page is made and loaded then, after the welcome page's own.
+    void prepareCanvasPage();
 
     QTimer m_updateTimer;
     // The geometry was stored when the window closed or the application

@@ -59,7 +59,7 @@ MUEditor::MUEditor()
     m_lsConnections << connect(this, &IEditor::documentLoaded, this, &MUEditor::initSystemMenu);
 
     m_pCanvas = new MUCanvas(this, m_pSubWindow, m_pContainer);
-    m_pCanvas->load(canvasPageUrl());
+    m_pCanvas->openPage(canvasPageUrl());
     m_pCanvas->onPageLoaded();
     pLayout->addWidget(m_pCanvas);
     m_pCanvas->settings()->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, true);

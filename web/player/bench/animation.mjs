@@ -179,7 +179,16 @@ try {
   const sameDomRatio = +(runtime.mainThreadMsPerFrame / sameDom.mainThreadMsPerFrame).toFixed(2);
   console.log(JSON.stringify({ elements: count, seconds, runtime, plain, sameDom, mainThreadRatio: ratio, sameDomRatio }, null, 1));
   // The rows scripts/bench.sh gathers (tests/bench/benchrow.h has the form).
+  // Slow frames beside the same-DOM loop's in the same run: must hold in
+  // every run, not only in the median.
+  const slowOver = +(runtime.over33Percent - sameDom.over33Percent).toFixed(2);
+  const scriptRatio = +(runtime.scriptMsPerFrame / sameDom.scriptMsPerFrame).toFixed(2);
+  const leanScriptRatio = +(runtime.scriptMsPerFrame / plain.scriptMsPerFrame).toFixed(2);
   console.log(`row\tplayer frames above 33 ms\t${runtime.over33Percent}\t<=\t1\t%`);
+  console.log(`row\tsame-DOM loop frames above 33 ms\t${sameDom.over33Percent}\t=\t0\t%`);
+  console.log(`row\tplayer slow frames - same-DOM loop's\t${slowOver}\t<=each\t0.5\tpp`);
+  console.log(`row\tplayer script / plain loop script, same DOM\t${scriptRatio}\t<=\t1.3\tx`);
+  console.log(`row\tplayer script / plain loop script\t${leanScriptRatio}\t<=\t1.3\tx`);
   console.log(`row\tplayer main thread / plain loop\t${ratio}\t<=\t1.5\tx`);
   console.log(`row\tplayer main thread / plain loop, same DOM\t${sameDomRatio}\t<=\t1.5\tx`);
 } finally {
