@@ -17,4 +17,5 @@ QStringList muInstalledFontFamilies(bool bRefresh = false);
 QString muFindInstalledFontFile(const QString& strFamily, bool bBold, bool bItalic);
 // Writes the installed font of the family with those traits to strOutPath
 // as WOFF 1.0; true when the file was written.
-bool muConvertToWoffFont(const QString& family, const QString& outPath, bool bold, bool italic);
+bool muConvertToWoffFont(const QString& family, const QString& outPath, bool bold, bool italic,
+                         const QString& base = QString());
