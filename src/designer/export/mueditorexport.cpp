@@ -87,7 +87,8 @@ QString MUEditor::writeBaseFor(const QString &strPath) const
 bool MUEditor::writeTextFile(const QString &strPath, const QByteArray &baText, const QString &strError)
 {
     QString strWriteError;
-    if (!MUSafeWrite::writeFile(writeBaseFor(strPath), strPath, baText, &strWriteError)) {
+    // Pages go into folders that are there: a missing one is a failure.
+    if (!MUSafeWrite::writeFile(writeBaseFor(strPath), strPath, baText, &strWriteError, false)) {
         inform(MUSafeWrite::withLinkReason(strError, strWriteError));
         return false;
     }
@@ -420,6 +421,7 @@ bool MUEditor::exportDataFile(const QString &strPath, bool bPreview, bool bCurre
         return false;
     }
     MUSafeFile file(writeBaseFor(strPath), strPath);
+    file.setCreateFolders(false);
     if (!file.open(QIODevice::WriteOnly)) {
         inform(MUSafeWrite::withLinkReason(tr("Cannot write data file."), file.errorText()));
         return false;

@@ -43,7 +43,7 @@ bool MUEditor::exportPlayerFile(const QString &strPath)
     if (IUtils::resolvedPath(strSource) == IUtils::resolvedPath(strPath))
         return true;
     QString strError;
-    if (!MUSafeWrite::copyFile(strSource, writeBaseFor(strPath), strPath, &strError)) {
+    if (!MUSafeWrite::copyFile(strSource, writeBaseFor(strPath), strPath, &strError, false)) {
         inform(MUSafeWrite::withLinkReason(tr("Cannot copy player file."), strError));
         return false;
     }

@@ -31,8 +31,10 @@ WalkResult copyFiles(MUResourceManager *pManager, const QList<MUExportFiles::Cop
     for (const MUExportFiles::Copy &copy : lsCopies) {
         if (progress.cancelled())
             return WalkResult::Cancelled;
-        QString strTarget;
-        if (!IUtils::safeChildPath(strFolder, copy.strName, &strTarget)
+        // A single name in the folder: the writer opens the folder without
+        // following a link and replaces a link of that name.
+        const QString strTarget = QDir(strFolder).filePath(copy.strName);
+        if (!IUtils::isSafeFileName(copy.strName)
             || !pManager->saveResourceAsFile(copy.pResource, strTarget, strBase)) {
             qWarning() << "Resource not exported:" << copy.strName;
             bOk = false;

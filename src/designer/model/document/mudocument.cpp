@@ -493,7 +493,7 @@ bool MUDocument::initPreloaderDocument()
 
     QString strError;
     if (!MUSafeWrite::makeFolder(getWriteBase(), strPreloaderFolder, &strError)) {
-        MUPromptService::information(QStringLiteral("Murel"), strError);
+        qWarning().noquote() << strError;
         return false;
     }
     auto *pPreloader = new MUPreloader();

@@ -1,7 +1,5 @@
 #include "model/io/musafewrite.h"
 
-#include "model/util/iutils.h"
-
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -65,12 +63,14 @@ bool isLinkAt(int nDirFd, const QByteArray& baName)
     return ::fstatat(nDirFd, baName.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode);
 }
 
-// The names of a relative path; false when one is not a plain name.
+// The names of a relative path; false when one is "." or ".." or holds NUL.
+// Other characters are the file system's business: the names come from
+// paths the editor built and checked already.
 bool splitSteps(const QString& strRelative, QStringList* plsSteps)
 {
     *plsSteps = strRelative.split(QLatin1Char('/'), Qt::SkipEmptyParts);
     for (const QString& strStep : qAsConst(*plsSteps)) {
-        if (!IUtils::isSafeFileName(strStep))
+        if (strStep == QLatin1String(".") || strStep == QLatin1String("..") || strStep.contains(QChar(0)))
             return false;
     }
     return true;
@@ -94,42 +94,31 @@ bool relativeTo(const QString& strBase, const QString& strPath, QStringList* pls
 
 enum StepResult { StepOpened, StepMissing, StepFailed };
 
-// Opens the folders lsSteps one at a time below nBaseFd, never through a
-// link; with bCreate a missing folder is made in the folder just opened.
-// The base descriptor stays open. *pnFd gets the last folder's descriptor.
+// Opens the folders lsSteps below nBaseFd as openFolderBelow() does, with a
+// message for the step that failed. *pnFd gets the last folder's descriptor.
 StepResult openSteps(int nBaseFd, const QString& strBase, const QStringList& lsSteps, bool bCreate, int* pnFd,
                      QString* pstrError)
 {
-    int nFd = nBaseFd;
-    QString strPath = strBase;
-    for (const QString& strStep : lsSteps) {
-        const QByteArray baStep = QFile::encodeName(strStep);
-        strPath = joined(strPath, strStep);
-        int nNext = ::openat(nFd, baStep.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (nNext < 0 && errno == ENOENT) {
-            if (!bCreate) {
-                if (nFd != nBaseFd)
-                    ::close(nFd);
-                return StepMissing;
-            }
-            if (::mkdirat(nFd, baStep.constData(), 0777) == 0 || errno == EEXIST)
-                nNext = ::openat(nFd, baStep.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        }
-        if (nNext < 0) {
-            const int nError = errno;
-            setError(pstrError, isLinkAt(nFd, baStep) ? MUSafeWrite::linkedFolderText(strPath)
-                                                      : cannotWriteText(strPath, nError));
-            if (nFd != nBaseFd)
-                ::close(nFd);
-            errno = nError;
-            return StepFailed;
-        }
-        if (nFd != nBaseFd)
-            ::close(nFd);
-        nFd = nNext;
+    int nFailed = -1;
+    int nParentFd = -1;
+    const int nFd = MUSafeWrite::openFolderBelow(nBaseFd, lsSteps, bCreate, &nFailed, &nParentFd);
+    if (nFd >= 0) {
+        *pnFd = nFd;
+        return StepOpened;
     }
-    *pnFd = nFd;
-    return StepOpened;
+    const int nError = errno;
+    if (nError == ENOENT && !bCreate) {
+        if (nParentFd >= 0 && nParentFd != nBaseFd)
+            ::close(nParentFd);
+        return StepMissing;
+    }
+    const QString strPath = joined(strBase, QStringList(lsSteps.mid(0, nFailed + 1)).join(QLatin1Char('/')));
+    const bool bLink = nParentFd >= 0 && isLinkAt(nParentFd, QFile::encodeName(lsSteps.value(nFailed)));
+    setError(pstrError, bLink ? MUSafeWrite::linkedFolderText(strPath) : cannotWriteText(strPath, nError));
+    if (nParentFd >= 0 && nParentFd != nBaseFd)
+        ::close(nParentFd);
+    errno = nError;
+    return StepFailed;
 }
 
 int openBase(const QString& strBase, bool bCreate, QString* pstrError)
@@ -287,9 +276,11 @@ bool makeFolder(const QString& strBase, const QString& strRelative, QString* pst
     return true;
 }
 
-bool writeFile(const QString& strBase, const QString& strPath, const QByteArray& baData, QString* pstrError)
+bool writeFile(const QString& strBase, const QString& strPath, const QByteArray& baData, QString* pstrError,
+               bool bCreateFolders)
 {
     MUSafeFile file(strBase, strPath);
+    file.setCreateFolders(bCreateFolders);
     if (!file.open(QIODevice::WriteOnly)) {
         setError(pstrError, file.errorText());
         return false;
@@ -301,7 +292,8 @@ bool writeFile(const QString& strBase, const QString& strPath, const QByteArray&
     return true;
 }
 
-bool copyFile(const QString& strSource, const QString& strBase, const QString& strPath, QString* pstrError)
+bool copyFile(const QString& strSource, const QString& strBase, const QString& strPath, QString* pstrError,
+              bool bCreateFolders)
 {
     QFile source(strSource);
     if (!source.open(QIODevice::ReadOnly)) {
@@ -309,6 +301,7 @@ bool copyFile(const QString& strSource, const QString& strBase, const QString& s
         return false;
     }
     MUSafeFile target(strBase, strPath);
+    target.setCreateFolders(bCreateFolders);
     if (!target.open(QIODevice::WriteOnly)) {
         setError(pstrError, target.errorText());
         return false;
@@ -371,6 +364,32 @@ bool moveFile(const QString& strFromBase, const QString& strFrom, const QString&
     ::close(nFromFd);
     ::close(nToFd);
     return bOk;
+}
+
+int openFolderBelow(int nDirFd, const QStringList& lsSteps, bool bCreate, int* pnFailedStep, int* pnFailedParentFd)
+{
+    int nFd = nDirFd;
+    for (int i = 0; i < lsSteps.size(); ++i) {
+        const QByteArray baStep = QFile::encodeName(lsSteps.at(i));
+        int nNext = ::openat(nFd, baStep.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (nNext < 0 && errno == ENOENT && bCreate) {
+            if (::mkdirat(nFd, baStep.constData(), 0777) == 0 || errno == EEXIST)
+                nNext = ::openat(nFd, baStep.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        }
+        if (nNext < 0) {
+            if (pnFailedStep)
+                *pnFailedStep = i;
+            if (pnFailedParentFd)
+                *pnFailedParentFd = nFd;
+            else if (nFd != nDirFd)
+                closeKeepingErrno(nFd);
+            return -1;
+        }
+        if (nFd != nDirFd)
+            ::close(nFd);
+        nFd = nNext;
+    }
+    return nFd;
 }
 
 void setBeforeWriteHook(const std::function<void(const QString&)>& fnHook)

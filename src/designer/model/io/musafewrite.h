@@ -35,6 +35,17 @@ bool relativeBelow(const QString& strBase, const QString& strPath, QString* pstr
 // telling why. The caller closes the descriptor.
 int openFolder(const QString& strBase, const QString& strRelative, bool bCreate, QString* pstrError = nullptr);
 
+// The step walk the above is built on, for a folder already open: opens
+// the folders lsSteps one name at a time below nDirFd with O_NOFOLLOW, so
+// that a link on the way fails (ELOOP or ENOTDIR); with bCreate a missing
+// folder is made in the folder just opened. Returns the last folder's
+// descriptor (nDirFd itself for no steps; nDirFd stays open), or -1 with
+// errno set, *pnFailedStep (optional) the index of the step that failed and,
+// when pnFailedParentFd is given, the folder it failed in left open there
+// for the caller to close (unless it is nDirFd).
+int openFolderBelow(int nDirFd, const QStringList& lsSteps, bool bCreate, int* pnFailedStep = nullptr,
+                    int* pnFailedParentFd = nullptr);
+
 // Checks, before a writer that writes several files starts, that none of the
 // folders lsRelative below strBase is a link or leads through one; folders
 // that do not exist yet pass (they are made as real folders when written).
@@ -44,13 +55,14 @@ bool checkFolders(const QString& strBase, const QStringList& lsRelative, QString
 // Makes the folder strRelative below strBase and the missing ones above it.
 bool makeFolder(const QString& strBase, const QString& strRelative, QString* pstrError = nullptr);
 
-// Writes baData as the file strPath (below strBase, absolute or relative).
+// Writes baData as the file strPath (below strBase, absolute or relative);
+// missing folders on the way are made unless bCreateFolders is false.
 bool writeFile(const QString& strBase, const QString& strPath, const QByteArray& baData,
-               QString* pstrError = nullptr);
+               QString* pstrError = nullptr, bool bCreateFolders = true);
 
 // Copies the file strSource as the file strPath below strBase.
 bool copyFile(const QString& strSource, const QString& strBase, const QString& strPath,
-              QString* pstrError = nullptr);
+              QString* pstrError = nullptr, bool bCreateFolders = true);
 
 // Moves the file strFrom below strFromBase to strTo below strToBase in one
 // rename (same disk), folders on both sides opened as above.
