@@ -182,8 +182,9 @@ bool muConvertToWoffFont(const QString& family, const QString& outPath, bool bol
         return false;
     }
     QString strWriteError;
+    // Into a folder that is there: the export makes it beforehand.
     if (!MUSafeWrite::writeFile(base.isEmpty() ? QFileInfo(outPath).absolutePath() : base, outPath, baWoff,
-                                &strWriteError)) {
+                                &strWriteError, false)) {
         qWarning().noquote() << "Cannot write" << outPath << strWriteError;
         return false;
     }
