@@ -8,6 +8,7 @@
 #include "export/muengine.h"
 #include "export/mupagetext.h"
 #include "model/io/mujsonwriter.h"
+#include "model/io/musafewrite.h"
 #include "ui/imessagebox.h"
 #include "model/document/mubreakpointmanager.h"
 #include "model/document/mudocument.h"
@@ -25,6 +26,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -75,19 +77,21 @@ MUDocument *MUEditor::exportDocument() const
     return qobject_cast<MUDocument *>(getDocument());
 }
 
+QString MUEditor::writeBaseFor(const QString &strPath) const
+{
+    if (!m_strWriteBase.isEmpty() && MUSafeWrite::relativeBelow(m_strWriteBase, strPath, nullptr))
+        return m_strWriteBase;
+    return QFileInfo(strPath).absolutePath();
+}
+
 bool MUEditor::writeTextFile(const QString &strPath, const QByteArray &baText, const QString &strError)
 {
-    QFile file(strPath);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        inform(strError);
+    QString strWriteError;
+    // Pages go into folders that are there: a missing one is a failure.
+    if (!MUSafeWrite::writeFile(writeBaseFor(strPath), strPath, baText, &strWriteError, false)) {
+        inform(MUSafeWrite::withLinkReason(strError, strWriteError));
         return false;
     }
-    if (file.write(baText) != baText.size()) {
-        inform(strError);
-        file.close();
-        return false;
-    }
-    file.close();
     return true;
 }
 
@@ -416,9 +420,10 @@ bool MUEditor::exportDataFile(const QString &strPath, bool bPreview, bool bCurre
                    .arg(strReserved));
         return false;
     }
-    QFile file(strPath);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        inform(tr("Cannot write data file."));
+    MUSafeFile file(writeBaseFor(strPath), strPath);
+    file.setCreateFolders(false);
+    if (!file.open(QIODevice::WriteOnly)) {
+        inform(MUSafeWrite::withLinkReason(tr("Cannot write data file."), file.errorText()));
         return false;
     }
 
@@ -431,9 +436,9 @@ bool MUEditor::exportDataFile(const QString &strPath, bool bPreview, bool bCurre
     baText += indented(createFunctionDataScript(pDocument, false) + QStringLiteral("\ndocData.f = f;")).toUtf8();
     baText += "\n\tMurel.loadedDocs.push(docData);\n}(OrvikMurel)); ";
 
-    if (file.write(baText) != baText.size()) {
+    if (file.write(baText) != baText.size() || !file.commit()) {
         inform(tr("Error when writing data file."));
-        file.close();
+        file.cancelWriting();
         return false;
     }
     return true;

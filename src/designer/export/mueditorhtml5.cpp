@@ -13,6 +13,7 @@
 #include "model/document/mulocationmanager.h"
 #include "model/resources/mediaresource.h"
 #include "model/resources/muresourcemanager.h"
+#include "model/io/musafewrite.h"
 #include "model/util/iutils.h"
 #include "ui/imessagebox.h"
 
@@ -41,15 +42,21 @@ bool MUEditor::exportPlayerFile(const QString &strPath)
     // remove the runtime.
     if (IUtils::resolvedPath(strSource) == IUtils::resolvedPath(strPath))
         return true;
-    QFile::remove(strPath);
-    if (!QFile::copy(strSource, strPath)) {
-        inform(tr("Cannot copy player file."));
+    QString strError;
+    if (!MUSafeWrite::copyFile(strSource, writeBaseFor(strPath), strPath, &strError, false)) {
+        inform(MUSafeWrite::withLinkReason(tr("Cannot copy player file."), strError));
         return false;
     }
     return true;
 }
 
 namespace {
+
+// Clears the editor's write base when a preview or an export ends.
+struct WriteBaseReset {
+    MUEditor *pEditor;
+    ~WriteBaseReset() { pEditor->clearWriteBase(); }
+};
 
 // The preview page reaches the preloader's files here, relative to the
 // resource folder.
@@ -132,6 +139,10 @@ bool MUEditor::previewProject(bool bCurrentSceneOnly)
         return false;
     }
 
+    // The pages are written below the project folder, no folder inside it
+    // followed when it is a link.
+    m_strWriteBase = pDocument->getWriteBase();
+    const WriteBaseReset resetBase{this};
     const QString strEntry = pDocument->getHTML5EntryFileName();
     const QString strData = pDocument->getHTML5DataFileName();
     const QString strCss = pDocument->getHTML5CSSFileName();
@@ -209,6 +220,29 @@ void MUEditor::setPreviewAddress(const QUrl &url)
     emit previewAddressChanged(url);
 }
 
+bool MUEditor::checkOutputFoldersAreReal(const QDir &dir)
+{
+    MUDocument *pDocument = exportDocument();
+    if (!pDocument)
+        return false;
+    QStringList lsFolders;
+    for (const QString &strTyped : {pDocument->getResFolderHTML5Output(), pDocument->getPreloaderResFolderHTML5Output()}) {
+        // A name that leads out is refused by its own check, with its own
+        // message, before anything is copied there.
+        const QString strRelative = MUDocument::getPath4Export(strTyped);
+        QString strBelow;
+        if (!strRelative.isEmpty()
+            && MUSafeWrite::relativeBelow(dir.absolutePath(), dir.absoluteFilePath(strRelative), &strBelow))
+            lsFolders << strBelow;
+    }
+    QString strError;
+    if (!MUSafeWrite::checkFolders(dir.absolutePath(), lsFolders, &strError)) {
+        inform(tr("Unable to export to HTML5.") + QStringLiteral("\n\n") + strError);
+        return false;
+    }
+    return true;
+}
+
 bool MUEditor::checkedOutputFolder(const QDir &dir, const QString &strTyped, QString *pPath)
 {
     MUDocument *pDocument = exportDocument();
@@ -246,13 +280,18 @@ bool MUEditor::exportToHtml()
     }
 
     MULocationManager *pLocations = MULocationManager::getInstance();
+    // A folder offered without the author choosing it is never a link: a
+    // received project may ship its "_HTML5" folder as one, leading to the
+    // author's own folders.
     QString strStart = pLocations->getHistoryLocation(pDocument, MULocationManager::ExportHtml5Location);
-    if (strStart.isEmpty() || !QFileInfo(strStart).isDir()) {
+    if (strStart.isEmpty() || !MUSafeWrite::isRealFolder(strStart)) {
         const QString strDefault = pDocument->getName() + QStringLiteral("_HTML5");
         strStart.clear();
-        const QFileInfo fiDefault(projectDir.filePath(strDefault));
-        if (fiDefault.isDir() || (!fiDefault.exists() && projectDir.mkdir(strDefault)))
-            strStart = fiDefault.absoluteFilePath();
+        const QString strDefaultPath = QDir::cleanPath(projectDir.absoluteFilePath(strDefault));
+        if (MUSafeWrite::isRealFolder(strDefaultPath)
+            || (!MUSafeWrite::isLink(strDefaultPath) && !QFileInfo::exists(strDefaultPath)
+                && projectDir.mkdir(strDefault) && MUSafeWrite::isRealFolder(strDefaultPath)))
+            strStart = strDefaultPath;
         if (strStart.isEmpty())
             strStart = projectDir.absolutePath();
     }
@@ -271,6 +310,13 @@ bool MUEditor::exportToHtml()
     // The page set lands in the export folder itself: inside a resource
     // folder it could replace the project's own files.
     if (!checkedOutputFolder(dir, QString(), nullptr))
+        return false;
+    // The folder the author chose may be a link; nothing inside it is
+    // followed, and a linked resource folder is refused before any page is
+    // written.
+    m_strWriteBase = dir.absolutePath();
+    const WriteBaseReset resetBase{this};
+    if (!checkOutputFoldersAreReal(dir))
         return false;
     const QString strEntry = dir.filePath(pDocument->getHTML5EntryFileName());
     if (!exportPlayerFile(dir.filePath(QStringLiteral("muplayer.js")))

@@ -7,6 +7,7 @@
 #include "export/mueditorinform.h"
 #include "export/muexportfiles.h"
 #include "model/document/mudocument.h"
+#include "model/io/musafewrite.h"
 #include "model/resources/mufontutils.h"
 #include "model/resources/muresourcemanager.h"
 #include "model/util/iutils.h"
@@ -23,15 +24,18 @@ enum class WalkResult { Done, Failed, Cancelled };
 // Copies the files into strFolder. With bStopAtFailure the first failed
 // copy ends the walk; otherwise the others are still tried.
 WalkResult copyFiles(MUResourceManager *pManager, const QList<MUExportFiles::Copy> &lsCopies,
-                     const QString &strFolder, const MUCopyProgress &progress, bool bStopAtFailure)
+                     const QString &strBase, const QString &strFolder, const MUCopyProgress &progress,
+                     bool bStopAtFailure)
 {
     bool bOk = true;
     for (const MUExportFiles::Copy &copy : lsCopies) {
         if (progress.cancelled())
             return WalkResult::Cancelled;
-        QString strTarget;
-        if (!IUtils::safeChildPath(strFolder, copy.strName, &strTarget)
-            || !pManager->saveResourceAsFile(copy.pResource, strTarget)) {
+        // A single name in the folder: the writer opens the folder without
+        // following a link and replaces a link of that name.
+        const QString strTarget = QDir(strFolder).filePath(copy.strName);
+        if (!IUtils::isSafeFileName(copy.strName)
+            || !pManager->saveResourceAsFile(copy.pResource, strTarget, strBase)) {
             qWarning() << "Resource not exported:" << copy.strName;
             bOk = false;
             if (bStopAtFailure)
@@ -65,6 +69,10 @@ bool MUEditor::exportResources(const QDir &dir)
     const bool bProjectFiles = MUExportFiles::hasFilesToCopy(pManager);
     const bool bPreloaderFiles =
         bCustomPreloader && pPreloaderManager && MUExportFiles::hasFilesToCopy(pPreloaderManager);
+    // Copies go below the export folder, no folder inside it followed.
+    const QString strBase = dir.absolutePath();
+    if (!checkOutputFoldersAreReal(dir))
+        return false;
     QString strFolder;
     QString strPreloaderFolder;
     if (bProjectFiles && !checkedOutputFolder(dir, pDocument->getResFolderHTML5Output(), &strFolder))
@@ -81,12 +89,14 @@ bool MUEditor::exportResources(const QDir &dir)
                   {pManager, pPreloaderManager});
 
     if (bProjectFiles) {
-        if (!QDir().mkpath(strFolder)) {
-            inform(tr("Cannot create folder to export resources."));
+        QString strError;
+        if (!MUSafeWrite::makeFolder(strBase, strFolder, &strError)) {
+            progress.close();
+            inform(MUSafeWrite::withLinkReason(tr("Cannot create folder to export resources."), strError));
             return false;
         }
-        const WalkResult eResult = copyFiles(pManager, MUExportFiles::resourceCopies(pManager, false), strFolder,
-                                             progress, false);
+        const WalkResult eResult = copyFiles(pManager, MUExportFiles::resourceCopies(pManager, false), strBase,
+                                             strFolder, progress, false);
         if (eResult == WalkResult::Cancelled)
             return false;
         if (eResult == WalkResult::Failed) {
@@ -97,13 +107,14 @@ bool MUEditor::exportResources(const QDir &dir)
     }
 
     if (bPreloaderFiles) {
-        if (!QDir().mkpath(strPreloaderFolder)) {
+        QString strError;
+        if (!MUSafeWrite::makeFolder(strBase, strPreloaderFolder, &strError)) {
             progress.close();
-            inform(tr("Error while exporting preloader resources"));
+            inform(MUSafeWrite::withLinkReason(tr("Error while exporting preloader resources"), strError));
             return false;
         }
         const WalkResult eResult = copyFiles(pPreloaderManager, MUExportFiles::resourceCopies(pPreloaderManager, true),
-                                             strPreloaderFolder, progress, true);
+                                             strBase, strPreloaderFolder, progress, true);
         if (eResult == WalkResult::Cancelled)
             return false;
         if (eResult == WalkResult::Failed) {
@@ -125,9 +136,13 @@ bool MUEditor::exportFonts(const QDir &dir)
     const QString strTyped = pDocument->getResFolderHTML5Output();
     QString strFolder;
     // Shows its refusal; the faces then count as not embedded.
-    const bool bFolder = checkedOutputFolder(dir, strTyped, &strFolder);
-    if (bFolder && !QFileInfo::exists(strFolder))
-        QDir().mkdir(strFolder);
+    const QString strBase = dir.absolutePath();
+    bool bFolder = checkedOutputFolder(dir, strTyped, &strFolder);
+    QString strError;
+    if (bFolder && !MUSafeWrite::makeFolder(strBase, strFolder, &strError)) {
+        qWarning().noquote() << strError;
+        bFolder = false;
+    }
     if (!pDocument->isEmbedSystemFont())
         return true;
 
@@ -139,7 +154,7 @@ bool MUEditor::exportFonts(const QDir &dir)
         QString strTarget;
         if (!bFolder || !IUtils::safeChildPath(strFolder, strName, &strTarget)
             || !muConvertToWoffFont(MUExportFiles::fontConverterFamily(face.m_strFamily), strTarget, face.m_bBold,
-                                    face.m_bItalic)) {
+                                    face.m_bItalic, strBase)) {
             m_lsFontsNotEmbedded << MUExportFiles::fontLocalName(face);
             continue;
         }

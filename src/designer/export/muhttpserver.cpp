@@ -3,6 +3,7 @@
 #include "export/muhttpfilereader.h"
 #include "export/qhttp/qhttprequest.h"
 #include "export/qhttp/qhttpresponse.h"
+#include "model/io/musafewrite.h"
 
 #include <QDir>
 #include <QFile>
@@ -84,28 +85,18 @@ bool isPlainServedPath(const QString& strPath)
 }
 
 // Opens the file at strRelative below the folder nDirFd, one name at a time
-// and never through a symbolic link; -1 with errno set when any step is
-// missing, a link, or not a folder.
+// and never through a symbolic link (the folders as the writers open them);
+// -1 with errno set when any step is missing, a link, or not a folder.
 int openServedStepwise(int nDirFd, const QString& strRelative)
 {
-    const QStringList lsSteps = strRelative.split(QLatin1Char('/'));
-    int nFd = nDirFd;
-    for (int i = 0; i + 1 < lsSteps.size(); ++i) {
-        const int nNext = ::openat(nFd, QFile::encodeName(lsSteps.at(i)).constData(),
-                                   O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (nFd != nDirFd) {
-            const int nError = errno;
-            ::close(nFd);
-            errno = nError;
-        }
-        if (nNext < 0)
-            return -1;
-        nFd = nNext;
-    }
+    QStringList lsSteps = strRelative.split(QLatin1Char('/'));
+    const QByteArray baName = QFile::encodeName(lsSteps.takeLast());
+    const int nFd = MUSafeWrite::openFolderBelow(nDirFd, lsSteps, false);
+    if (nFd < 0)
+        return -1;
     // Without blocking, so that a pipe cannot stall the server before it is
     // recognised as one.
-    const int nFile = ::openat(nFd, QFile::encodeName(lsSteps.last()).constData(),
-                               O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    const int nFile = ::openat(nFd, baName.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
     if (nFd != nDirFd) {
         const int nError = errno;
         ::close(nFd);

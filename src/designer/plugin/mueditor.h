@@ -169,7 +169,15 @@ private:
     // The template to fill: custom text, else the default file; false when
     // the default file could not be read.
     static bool readPlayerTemplate(const QString &strFileName, QString &strText);
-    static bool writeTextFile(const QString &strPath, const QByteArray &baText, const QString &strError);
+    // Writes a page file through MUSafeWrite below writeBaseFor(strPath).
+    bool writeTextFile(const QString &strPath, const QByteArray &baText, const QString &strError);
+    // The folder a page file is written below: the folder of the running
+    // export or preview when the path lies in it, else the file's folder.
+    QString writeBaseFor(const QString &strPath) const;
+    // The export folder the author chose, or the project folder during a
+    // preview; empty otherwise. No folder below it is followed when it is a
+    // link.
+    QString m_strWriteBase;
 
     // @font-face rules of the last font export.
     QString m_strSystemFonts;
@@ -241,6 +249,12 @@ private:
     // The output folder typed as strTyped inside dir, checked: false after
     // a message when it leads out of dir or into a resource folder.
     bool checkedOutputFolder(const QDir &dir, const QString &strTyped, QString *pPath);
+    // False after a message when an output folder inside dir (the
+    // resources', the preloader's) is a link or leads through one.
+    bool checkOutputFoldersAreReal(const QDir &dir);
+
+public:
+    void clearWriteBase() { m_strWriteBase.clear(); }
     // ---- end of preview and export ----
 };
 

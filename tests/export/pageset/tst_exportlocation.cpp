@@ -156,22 +156,26 @@ private slots:
         QTest::addColumn<QString>("strOriginalExport");
         QTest::addColumn<QString>("strOpened");
         QTest::addColumn<bool>("bOlderFile");
+        QTest::addColumn<QString>("strOffered");
         QTest::newRow("folder outside the project")
-            << "site" << "project/show.murel" << false;
+            << "site" << "project/show.murel" << false << "site";
         QTest::newRow("folder inside the project, not the default")
-            << "project/pages" << "project/show.murel" << false;
+            << "project/pages" << "project/show.murel" << false << "project/pages";
         QTest::newRow("opened through a link to its folder")
-            << "site" << "alias/show.murel" << false;
+            << "site" << "alias/show.murel" << false << "site";
+        // A file that does not say it recorded the folder could have been
+        // made by anyone: its own default folder is offered instead.
         QTest::newRow("file of an older build")
-            << "site" << "project/show.murel" << true;
+            << "site" << "project/show.murel" << true << "project/show_HTML5";
         QTest::newRow("file of an older build, its own default folder")
-            << "project/show_HTML5" << "project/show.murel" << true;
+            << "project/show_HTML5" << "project/show.murel" << true << "project/show_HTML5";
     }
     void aProjectWhereItsFileWasSavedKeepsItsRememberedFolder()
     {
         QFETCH(QString, strOriginalExport);
         QFETCH(QString, strOpened);
         QFETCH(bool, bOlderFile);
+        QFETCH(QString, strOffered);
         ExportFixture fx;
         QVERIFY(fx.m_bOpen);
         exportAndSaveOriginal(fx, strOriginalExport);
@@ -193,7 +197,7 @@ private slots:
         DialogAnswers dialogs;
         QVERIFY(!editor.exportToHtml());
         QCOMPARE(dialogs.m_lsFolder.size(), 1);
-        QCOMPARE(dialogs.m_lsFolder.first().strDir, fx.path(strOriginalExport));
+        QCOMPARE(dialogs.m_lsFolder.first().strDir, fx.path(strOffered));
     }
 
     void saveAsStartsWithTheDefaultFolderOfTheNewPlace_data()

@@ -2,6 +2,7 @@
 
 #include <QSet>
 
+#include "model/io/musafewrite.h"
 #include "model/util/iutils.h"
 #include "model/document/mudocument.h"
 #include "model/io/mufilelocker.h"
@@ -15,7 +16,6 @@
 
 #include <QDebug>
 #include <QFile>
-#include <QSaveFile>
 
 namespace {
 
@@ -226,9 +226,9 @@ bool addSymbolResource(MUResourceManager *pManager, MUResource *pResource, MUSym
     const QString strPath = pathIn(pManager->getTempPath(), strName);
     if (strPath.isEmpty())
         return false;
-    QSaveFile file(strPath);
+    MUSafeFile file(pManager->writeBaseFor(strPath), strPath);
     if (!file.open(QIODevice::WriteOnly) || !pSymbol->saveTempData(&file) || !file.commit()) {
-        qWarning("Could not write the symbol file %s", qUtf8Printable(strPath));
+        qWarning().noquote() << "Could not write the symbol file" << strPath << file.errorText();
         return false;
     }
     // The manager keeps the symbols it reads from its own files; make sure

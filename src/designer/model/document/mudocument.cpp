@@ -10,6 +10,7 @@
 #include "model/document/editsymbolevent.h"
 #include "model/util/iutils.h"
 #include "model/io/mudocumentfiles.h"
+#include "model/io/musafewrite.h"
 #include "export/muhttpserver.h"
 #include "model/document/mubreakpointmanager.h"
 #include "model/document/mupreloader.h"
@@ -59,26 +60,20 @@ bool isSameProjectFile(const QString &strA, const QString &strB)
 }
 
 // Whether the HTML5 export folder remembered in joRoot may be offered to the
-// project read from strProject. A copied project folder or file, an imported
-// package or a Save As target that was not saved again still names the
-// folder of the project it came from, and exporting there would replace that
-// project's pages and player file.
+// project read from strProject. A project file can carry any folder: only
+// one that this very file recorded when it was saved, as an absolute path,
+// is offered. A copied project folder or file, an imported package, a Save
+// As target not saved again, an older file that does not say where it was
+// saved, or a file made by hand would otherwise choose where an export
+// writes.
 bool exportFolderBelongsTo(const QJsonObject &joRoot, const QString &strFolder, const QString &strProject)
 {
     if (strFolder.isEmpty())
         return true;
+    if (!QDir::isAbsolutePath(strFolder))
+        return false;
     const QString strSavedWith = MUJson::readString(joRoot, s_strLocationsProjectFile);
-    if (!strSavedWith.isEmpty())
-        return isSameProjectFile(strSavedWith, strProject);
-    // An older file does not say where it was saved. Only the default export
-    // folder of another project file that is still there gives it away.
-    const QString strDefaultSuffix = QStringLiteral("_HTML5");
-    const QFileInfo fiFolder(strFolder);
-    if (!fiFolder.isAbsolute() || !fiFolder.fileName().endsWith(strDefaultSuffix))
-        return true;
-    const QString strOwner = fiFolder.absoluteDir().filePath(
-        fiFolder.fileName().chopped(strDefaultSuffix.size()) + QStringLiteral(".murel"));
-    return !QFileInfo(strOwner).isFile() || isSameProjectFile(strOwner, strProject);
+    return !strSavedWith.isEmpty() && isSameProjectFile(strSavedWith, strProject);
 }
 } // namespace
 
@@ -362,8 +357,9 @@ bool MUDocument::openTempDocument(int nWidth, int nHeight, int nScenes, bool bRe
         return false;
     }
     setFileName(strFile);
-    if (!QDir(getLocation()).mkpath(getResourceFolderName())) {
-        qWarning("Cannot create the resource folder of %s", qUtf8Printable(strFile));
+    QString strError;
+    if (!MUSafeWrite::makeFolder(getWriteBase(), getResourceFolderPath(), &strError)) {
+        qWarning().noquote() << "Cannot create the resource folder of" << strFile << strError;
         return false;
     }
     MUBreakpointManager *pBreakpoints = getBreakpointManager();
@@ -470,6 +466,7 @@ bool MUDocument::initPreloaderDocument()
     }
     if (m_bHasCustomLoader && QFileInfo(strPreloaderFile).isFile()) {
         auto *pPreloader = new MUPreloader();
+        pPreloader->setWriteBase(getWriteBase());
         pPreloader->setFileName(strPreloaderFile);
         if (pPreloader->open()) {
             setPreloaderDoc(pPreloader);
@@ -494,9 +491,13 @@ bool MUDocument::initPreloaderDocument()
     }
     m_bHasCustomLoader = false;
 
-    if (!QDir(getLocation()).mkpath(getResourceFolderName() + QStringLiteral("/preloader")))
+    QString strError;
+    if (!MUSafeWrite::makeFolder(getWriteBase(), strPreloaderFolder, &strError)) {
+        qWarning().noquote() << strError;
         return false;
+    }
     auto *pPreloader = new MUPreloader();
+    pPreloader->setWriteBase(getWriteBase());
     pPreloader->setFileName(strPreloaderFile);
     if (!pPreloader->openTempDocument(getWidth(), getHeight(), 1, false)) {
         delete pPreloader;
@@ -770,14 +771,15 @@ bool MUDocument::saveData(QJsonObject &joRoot)
     joDocument.insert(QStringLiteral("cssDoc"), m_strCssOutput);
     joDocument.insert(QStringLiteral("initResponsive"), m_bInitResponsive);
 
+    joRoot.insert(QStringLiteral("document"), joDocument);
+    joRoot.insert(QStringLiteral("appName"), s_strAppName);
+    if (m_bLeaveOutLocations)
+        return true;
     QJsonObject joLocations;
     MULocationManager *pLocations = MULocationManager::getInstance();
     for (int nId = MULocationManager::FirstDocumentLocation; nId <= MULocationManager::LastDocumentLocation; ++nId)
         joLocations.insert(QString::number(nId),
                            pLocations->getHistoryLocation(this, MULocationManager::DocumentLocationId(nId)));
-
-    joRoot.insert(QStringLiteral("document"), joDocument);
-    joRoot.insert(QStringLiteral("appName"), s_strAppName);
     joRoot.insert(QStringLiteral("locations"), joLocations);
     if (!getFileName().isEmpty())
         joRoot.insert(s_strLocationsProjectFile, QFileInfo(getFileName()).absoluteFilePath());

@@ -49,6 +49,10 @@ public:
     virtual bool isPreloader() const { return false; }
     bool saveData(QJsonObject &joRoot) override;
     bool loadData(const QJsonObject &joRoot) override;
+    // While set, saveData() leaves out the folders the author used and the
+    // project file they were chosen for: a package is sent to others, and
+    // would tell them the author's user name and folders.
+    void setLeaveOutLocations(bool bLeaveOut) { m_bLeaveOutLocations = bLeaveOut; }
     // A new, unsaved project at the document's file path: resource folder,
     // stage size and nScenes blank scenes, the first one selected.
     bool openTempDocument(int nWidth, int nHeight, int nScenes, bool bResponsive) override;
@@ -148,6 +152,12 @@ public:
     QString getResourceFolderName() const;
     QString getResourceFolderPath() const;
     QString getLocation() const;
+    // The folder the project's files are written below (MUSafeWrite): the
+    // project's own folder, or for a preloader the folder of the project it
+    // belongs to, so that no folder inside a project is followed when it
+    // is a link.
+    QString getWriteBase() const { return m_strWriteBase.isEmpty() ? getLocation() : m_strWriteBase; }
+    void setWriteBase(const QString &strFolder) { m_strWriteBase = strFolder; }
     QString getName() const;
     // True when the project may be written in the current file format
     // (asks when it was read in another one).
@@ -210,6 +220,8 @@ private:
     QString m_strHtmlOutput;
     QString m_strCssOutput;
     bool m_bInitResponsive = false;
+    bool m_bLeaveOutLocations = false;
+    QString m_strWriteBase;
 
     // stopAllCurrentTasks runs a nested event loop; a close asked for
     // meanwhile is carried out once the wait is over.

@@ -4,9 +4,11 @@
 #include "model/io/mufilelocker.h"
 #include "model/io/mupackage.h"
 #include "model/io/muprojectfile.h"
+#include "model/io/musafewrite.h"
 #include "model/resources/muresourcemanager.h"
 #include "model/services/mupromptservice.h"
 
+#include <QDebug>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -53,11 +55,12 @@ bool save(MUDocument &doc)
     if (pLocker)
         pLocker->unlock(strPath);
     // Written beside and swapped in whole: a failure keeps the last saved file.
-    const MUProjectFile::WriteResult eResult = MUProjectFile::writeFileSafely(strPath, baData);
+    QString strError;
+    const MUProjectFile::WriteResult eResult = MUProjectFile::writeFileSafely(strPath, baData, &strError, doc.getWriteBase());
     if (pLocker)
         pLocker->lock(strPath);
     if (eResult != MUProjectFile::WriteOk) {
-        inform(MUProjectFile::writeErrorText(eResult));
+        inform(MUSafeWrite::withLinkReason(MUProjectFile::writeErrorText(eResult), strError));
         return false;
     }
     if (MUResourceManager *pManager = doc.getResourceManager()) {
@@ -67,7 +70,8 @@ bool save(MUDocument &doc)
         }
     }
     const QString strBackup = MUProjectFile::backupPath(strPath);
-    if (QFileInfo::exists(strBackup)) {
+    // A link of that name goes too (removed itself, never its target).
+    if (QFileInfo::exists(strBackup) || MUSafeWrite::isLink(strBackup)) {
         QFile::remove(strBackup);
         doc.removeFileHistory(MUProjectFile::backupFileName(strPath), false);
     }
@@ -100,7 +104,15 @@ bool saveBackup(MUDocument &doc)
     }
     const QString strPath = doc.getFileName();
     doc.addFileHistory(MUProjectFile::backupFileName(strPath), false);
-    return MUProjectFile::writeFileSafely(MUProjectFile::backupPath(strPath), baData) == MUProjectFile::WriteOk;
+    // A link at the backup's name is replaced by the backup, never written
+    // through; a linked folder on the way refuses it.
+    QString strError;
+    if (MUProjectFile::writeFileSafely(MUProjectFile::backupPath(strPath), baData, &strError, doc.getWriteBase())
+        != MUProjectFile::WriteOk) {
+        qWarning().noquote() << "Backup not written:" << strError;
+        return false;
+    }
+    return true;
 }
 
 bool open(MUDocument &doc, const std::function<bool(const QString &)> &fnOpenCopy)
@@ -140,6 +152,16 @@ bool cleanTempDir(MUDocument &doc)
 
 bool saveToPackage(MUDocument &doc, const QString &strFileName)
 {
+    // A package goes to others: no folder of the author's goes with it.
+    struct LeaveOutLocations {
+        MUDocument *pDoc;
+        ~LeaveOutLocations()
+        {
+            pDoc->setLeaveOutLocations(false);
+        }
+    };
+    doc.setLeaveOutLocations(true);
+    const LeaveOutLocations restoreDoc{&doc};
     QByteArray baData;
     if (!projectDataToWrite(doc, baData))
         return false;
@@ -153,6 +175,8 @@ bool saveToPackage(MUDocument &doc, const QString &strFileName)
     MUDocument *pPreloader = doc.hasCustomLoader() ? doc.getPreloaderDoc() : nullptr;
     if (pPreloader) {
         QJsonObject joPreloader;
+        pPreloader->setLeaveOutLocations(true);
+        const LeaveOutLocations restorePreloader{pPreloader};
         pPreloader->saveData(joPreloader);
         QStringList lsFiles;
         if (MUResourceManager *pManager = pPreloader->getResourceManager()) {

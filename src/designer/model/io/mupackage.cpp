@@ -1,6 +1,7 @@
 #include "model/io/mupackage.h"
 
 #include "model/io/muproductname.h"
+#include "model/io/musafewrite.h"
 #include "model/services/muprogresssink.h"
 #include "model/services/mupromptservice.h"
 #include "model/util/iutils.h"
@@ -207,6 +208,11 @@ MUPackageReader::~MUPackageReader()
     delete m_pProgress;
 }
 
+QString MUPackageReader::tooManyEntriesMessage()
+{
+    return tr("The package holds far more files than a project has and cannot be opened.");
+}
+
 QString MUPackageReader::tooLargeMessage()
 {
     return tr("The package unpacks to far more data than a project holds and cannot be opened.");
@@ -248,7 +254,7 @@ bool MUPackageReader::extract(const QString& strFileName, const QString& strLoca
     }
     const QString strFolder = QDir::cleanPath(QDir(strLocation).absolutePath());
     const QString strName = QDir(strFolder).dirName();
-    if (!IUtils::isSafeFileName(strName) || !QDir().mkpath(strFolder)) {
+    if (!IUtils::isSafeFileName(strName)) {
         message(tr("Cannot create folder to extract resource files."));
         return false;
     }
@@ -258,6 +264,28 @@ bool MUPackageReader::extract(const QString& strFileName, const QString& strLoca
     zip.setFileNameCodec("UTF-8");
     if (!zip.open(QuaZip::mdUnzip)) {
         message(tr("Cannot open package file."));
+        return false;
+    }
+    // Judged from the archive's directory before a name is read or a
+    // folder made; the walk below counts again, whatever the count says.
+    if (zip.getEntriesCount() > m_nMaxEntries) {
+        qWarning() << "Package refused:" << zip.getEntriesCount() << "entries";
+        message(tooManyEntriesMessage());
+        return false;
+    }
+    // The folders the package unpacks into must be real folders: a folder
+    // left there as a link would carry the files elsewhere.
+    QString strLinkError;
+    if (!MUSafeWrite::checkFolders(strFolder,
+                                   {strResFolder, strResFolder + QStringLiteral("/preloader"),
+                                    strResFolder + QStringLiteral("/preloader/preloader_res")},
+                                   &strLinkError)
+        && QFileInfo::exists(strFolder)) {
+        message(strLinkError);
+        return false;
+    }
+    if (!QDir().mkpath(strFolder)) {
+        message(tr("Cannot create folder to extract resource files."));
         return false;
     }
 
@@ -270,6 +298,11 @@ bool MUPackageReader::extract(const QString& strFileName, const QString& strLoca
     qint64 nTotal = 0;
     int nIndex = 0;
     for (bool bMore = zip.goToFirstFile(); bMore; bMore = zip.goToNextFile(), ++nIndex) {
+        if (nIndex >= m_nMaxEntries) {
+            qWarning() << "Package refused: more than" << m_nMaxEntries << "entries";
+            message(tooManyEntriesMessage());
+            return false;
+        }
         QuaZipFileInfo64 info;
         if (!zip.getCurrentFileInfo(&info)) {
             message(tr("Cannot open package file."));
@@ -389,12 +422,9 @@ bool MUPackageReader::extract(const QString& strFileName, const QString& strLoca
         if (isCancelled())
             return stop(QString());
 
-        const QString strTarget = staging.path() + QLatin1Char('/') + entry.m_strRelPath;
-        if (!QDir().mkpath(QFileInfo(strTarget).path()))
-            return stop(tr("Cannot create folder to extract resource files."));
         QuaZipFile source(&zip);
-        QFile target(strTarget);
-        if (!source.open(QIODevice::ReadOnly) || !target.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        MUSafeFile target(staging.path(), entry.m_strRelPath);
+        if (!source.open(QIODevice::ReadOnly) || !target.open(QIODevice::WriteOnly)) {
             if (entry.m_bPreloaderResource)
                 continue; // an unreadable preloader resource is skipped
             if (entry.m_bPreloader) {
@@ -432,10 +462,9 @@ bool MUPackageReader::extract(const QString& strFileName, const QString& strLoca
                 m_pProgress->addCopiedBytes(nRead);
         }
         source.close();
-        target.close();
         if (eResult == CopyCancelled)
             return stop(QString());
-        if (eResult == CopyWriteError || target.error() != QFileDevice::NoError)
+        if (eResult == CopyWriteError || !target.commit())
             return stop(entry.m_bPreloader ? tr("Cannot write preloader file.") : tr("Cannot write project data."));
         // A checksum error shows when the entry is closed after a full read.
         if (eResult != CopyOk || source.getZipError() != UNZ_OK || nCopied != entry.m_nSize) {
@@ -450,24 +479,19 @@ bool MUPackageReader::extract(const QString& strFileName, const QString& strLoca
     delete m_pProgress;
     m_pProgress = nullptr;
 
-    // Move the unpacked files into place. Each final path is checked to
-    // stay inside the target folder (an existing link there is not followed).
-    QString strResPath;
-    if (!IUtils::safeChildPath(strFolder, strResFolder, &strResPath) || !QDir().mkpath(strResPath)) {
-        message(tr("Cannot create folder to extract resource files."));
+    QString strFolderError;
+    if (!MUSafeWrite::makeFolder(strFolder, strResFolder, &strFolderError)) {
+        message(MUSafeWrite::withLinkReason(tr("Cannot create folder to extract resource files."), strFolderError));
         return false;
     }
+    // Move the unpacked files into place, the target's folders opened
+    // without following a link: a file of the same name (or a link of that
+    // name) is replaced, never written through.
     for (const QString& strRel : qAsConst(lsStaged)) {
-        // The folder must stay inside the target; the file itself is
-        // replaced by rename, so a link of that name is replaced, not followed.
-        const int nSlash = strRel.lastIndexOf(QLatin1Char('/'));
-        const QString strFile = strRel.mid(nSlash + 1);
-        QString strParent = strFolder;
-        const bool bParentOk = nSlash < 0 || IUtils::safeRelativePath(strFolder, strRel.left(nSlash), &strParent);
-        const QString strFinal = strParent + QLatin1Char('/') + strFile;
-        if (!bParentOk || !IUtils::isSafeFileName(strFile) || !QDir().mkpath(strParent)
-            || !replaceFile(staging.path() + QLatin1Char('/') + strRel, strFinal)) {
-            message(tr("Cannot write project data."));
+        const QString strFinal = strFolder + QLatin1Char('/') + strRel;
+        QString strError;
+        if (!MUSafeWrite::moveFile(staging.path(), strRel, strFolder, strRel, &strError)) {
+            message(MUSafeWrite::withLinkReason(tr("Cannot write project data."), strError));
             return false;
         }
         m_lsExtracted.append(strFinal);

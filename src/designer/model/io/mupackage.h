@@ -75,7 +75,9 @@ private:
 //
 // Everything is unpacked into a fresh private folder inside F first and moved
 // into place only when the whole package was read without error, so a broken,
-// hostile or cancelled package leaves F as it was. Entry names are refused
+// hostile or cancelled package leaves F as it was. A package of more than
+// kMaxEntries entries is refused before anything is written, and so is a
+// target whose resource folders are links. Entry names are refused
 // (the whole package with them) when they are empty, absolute, or hold ".",
 // "..", empty parts, "\\" or NUL; a package that unpacks to more than a
 // project holds is refused (see kMaxUnpackedBytes), and the unpacked total
@@ -111,6 +113,13 @@ public:
     // Left free on the target's disk after unpacking, for the project's
     // saves, backups and previews.
     static constexpr qint64 kFreeSpaceMarginBytes = qint64(128) << 20;
+    // The most entries a package may hold. A project's files are its
+    // resources, symbol files and preloader resources, a few hundred in a
+    // large project; every entry costs a file and its folder writes.
+    // Judged before anything is written.
+    static constexpr int kMaxEntries = 20000;
+    // Tests lower it.
+    void setMaxEntries(int nEntries) { m_nMaxEntries = nEntries; }
 
     bool extract(const QString& strFileName, const QString& strLocation);
     bool wasCancelled() const { return m_bCancelled; }
@@ -137,6 +146,7 @@ private:
     };
 
     static QString tooLargeMessage();
+    static QString tooManyEntriesMessage();
     void message(const QString& strMessage);
     bool isCancelled();
 
@@ -144,6 +154,7 @@ private:
     qint64 m_nThreshold;
     qint64 m_nAvailableOverride = -1;
     qint64 m_nMaxUnpacked = kMaxUnpackedBytes;
+    int m_nMaxEntries = kMaxEntries;
     bool m_bCancelled = false;
     QStringList m_lsExtracted;
 };

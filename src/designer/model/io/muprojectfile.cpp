@@ -2,6 +2,7 @@
 
 #include "model/io/mufilelocker.h"
 #include "model/io/muproductname.h"
+#include "model/io/musafewrite.h"
 #include "model/services/mupromptservice.h"
 #include "model/util/iutils.h"
 
@@ -11,7 +12,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
-#include <QSaveFile>
 #include <QSet>
 
 #include <cstdio>
@@ -544,17 +544,25 @@ QString readErrorText(ReadResult eResult, const QString& strPath)
     return QString();
 }
 
-WriteResult writeFileSafely(const QString& strPath, const QByteArray& baData)
+WriteResult writeFileSafely(const QString& strPath, const QByteArray& baData, QString* pstrError,
+                            const QString& strBase)
 {
-    QSaveFile file(strPath);
-    if (!file.open(QIODevice::WriteOnly))
+    // By default the project's own folder is the base: it is where the
+    // author opened or saved the project, and may itself be a link.
+    const QFileInfo fiPath(strPath);
+    MUSafeFile file(strBase.isEmpty() ? fiPath.absolutePath() : strBase, fiPath.absoluteFilePath());
+    file.setCreateFolders(false);
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (pstrError)
+            *pstrError = file.errorText();
         return WriteOpenFailed;
-    if (file.write(baData) != baData.size()) {
+    }
+    if (file.write(baData) != baData.size() || !file.commit()) {
+        if (pstrError)
+            *pstrError = file.errorText();
         file.cancelWriting();
         return WriteIncomplete;
     }
-    if (!file.commit())
-        return WriteIncomplete;
     return WriteOk;
 }
 
@@ -627,11 +635,17 @@ QString freeAsideName(const QString& strOld)
     }
 }
 
+bool hasBackup(const QString& strProject)
+{
+    const QString strBackup = backupPath(strProject);
+    return !MUSafeWrite::isLink(strBackup) && QFileInfo(strBackup).isFile();
+}
+
 bool switchToBackup(const QString& strProject)
 {
     const QString strBackup = backupPath(strProject);
     const QString strOld = oldPath(strProject);
-    if (!QFileInfo::exists(strBackup))
+    if (!hasBackup(strProject))
         return false;
     // A ".old" left by an earlier session may be the only copy of the last
     // saved project: keep it under a free name instead of deleting it.
@@ -659,7 +673,7 @@ bool prepareBothCopy(const QString& strProject, QString* pstrCopyProject)
     const QString strBackup = backupPath(strProject);
     const QString strCopy = bothProjectPath(strProject);
     const QString strCopyRes = resourceFolderPath(strCopy);
-    if (!QFileInfo::exists(strBackup) || QFileInfo::exists(strCopy) || QFileInfo(strCopy).isSymLink()
+    if (!hasBackup(strProject) || QFileInfo::exists(strCopy) || QFileInfo(strCopy).isSymLink()
         || QFileInfo::exists(strCopyRes) || QFileInfo(strCopyRes).isSymLink())
         return false;
     const QString strRes = resourceFolderPath(strProject);
@@ -681,7 +695,8 @@ bool recoverBeforeOpening(const QString& strProject,
 {
     if (pbOpenedAsBackup)
         *pbOpenedAsBackup = false;
-    if (!QFileInfo::exists(backupPath(strProject)))
+    // A link is no backup: it is neither offered nor renamed into place.
+    if (!hasBackup(strProject))
         return true;
     const QString strTitle = QString::fromLatin1(kProductName);
     switch (askRecovery()) {
@@ -773,33 +788,15 @@ bool cleanTempProject(const QString& strProject)
     return bOk;
 }
 
-bool copyFileVerified(const QString& strSource, const QString& strTarget)
+bool copyFileVerified(const QString& strSource, const QString& strTarget, const QString& strBase)
 {
-    QFile source(strSource);
-    if (!source.open(QIODevice::ReadOnly))
+    const QString strTargetBase = strBase.isEmpty() ? QFileInfo(strTarget).absolutePath() : strBase;
+    QString strError;
+    if (!MUSafeWrite::copyFile(strSource, strTargetBase, QFileInfo(strTarget).absoluteFilePath(), &strError)) {
+        qWarning().noquote() << strError;
         return false;
-    QSaveFile target(strTarget);
-    if (!target.open(QIODevice::WriteOnly))
-        return false;
-    QByteArray baBuffer(1048576, Qt::Uninitialized);
-    qint64 nCopied = 0;
-    for (;;) {
-        const qint64 nRead = source.read(baBuffer.data(), baBuffer.size());
-        if (nRead < 0) {
-            target.cancelWriting();
-            return false;
-        }
-        if (nRead == 0)
-            break;
-        if (target.write(baBuffer.constData(), nRead) != nRead) {
-            target.cancelWriting();
-            return false;
-        }
-        nCopied += nRead;
     }
-    if (nCopied != source.size() || !target.commit())
-        return false;
-    return QFileInfo(strTarget).size() == nCopied;
+    return true;
 }
 
 QStringList previewHistoryEntries(const QString& strProject)
@@ -852,7 +849,7 @@ bool moveProject(MUProjectMove& move)
         QFile::remove(strOld);
         return false;
     }
-    if (!copyFileVerified(strSource, strTarget)) {
+    if (!copyFileVerified(strSource, strTarget, strTargetDir)) {
         MUPromptService::information(strTitle, projectFileTr("Could not copy project file."));
         return false;
     }
@@ -873,9 +870,12 @@ bool moveProject(MUProjectMove& move)
 
     const QString strR0 = resourceFolderName(strSource);
     const QString strR1 = resourceFolderName(strTarget);
-    QString strNewRes;
-    if (IUtils::safeChildPath(strTargetDir, strR1, &strNewRes))
-        QDir().mkpath(strNewRes);
+    QString strFolderError;
+    if (IUtils::isSafeFileName(strR1) && !MUSafeWrite::makeFolder(strTargetDir, strR1, &strFolderError)) {
+        MUPromptService::information(
+            strTitle, MUSafeWrite::withLinkReason(projectFileTr("Error when saving resource file."), strFolderError));
+        return false;
+    }
 
     QSet<QString> setResources;
     for (const QString& strFile : qAsConst(move.m_lsResourceFiles))
@@ -903,8 +903,10 @@ bool moveProject(MUProjectMove& move)
         lsHistory.append(strNewEntry);
         if (QDir::cleanPath(strFrom) == QDir::cleanPath(strTo))
             continue;
-        if (!QDir().mkpath(QFileInfo(strTo).path()) || !copyFileVerified(strFrom, strTo)) {
-            MUPromptService::information(strTitle, projectFileTr("Error when saving resource file."));
+        QString strCopyError;
+        if (!MUSafeWrite::copyFile(strFrom, strTargetDir, strTo, &strCopyError)) {
+            MUPromptService::information(
+                strTitle, MUSafeWrite::withLinkReason(projectFileTr("Error when saving resource file."), strCopyError));
             return false;
         }
         if (move.m_pLocker) {

@@ -80,8 +80,12 @@ QString readErrorText(ReadResult eResult, const QString& strPath);
 enum WriteResult { WriteOk, WriteOpenFailed, WriteIncomplete };
 // Writes data to a temporary file beside strPath and replaces strPath with
 // it only when every byte was written; on any failure the previous file
-// stays as it was.
-WriteResult writeFileSafely(const QString& strPath, const QByteArray& baData);
+// stays as it was. Written by MUSafeWrite below strPath's folder: a link at
+// strPath is replaced, never written through; no folder below strBase (by
+// default strPath's own folder) is followed when it is a link. *pstrError
+// (optional) says why a write failed.
+WriteResult writeFileSafely(const QString& strPath, const QByteArray& baData, QString* pstrError = nullptr,
+                            const QString& strBase = QString());
 // The project object as compact JSON, written as above.
 WriteResult writeProject(const QString& strPath, const QJsonObject& joData);
 // The message for a failed project write ("" for WriteOk).
@@ -94,6 +98,9 @@ bool checkFormatBeforeSaving(int nFileFormat);
 int currentFileFormat();
 
 // ---- Recovery of a backup left beside the project ----
+// Whether a backup lies beside the project: a regular file, not a link (a
+// received project folder may ship one pointing anywhere).
+bool hasBackup(const QString& strProject);
 enum RecoveryChoice { RecoveryOpenBackup, RecoveryOpenBoth, RecoveryOpenLastSaved, RecoveryCancel };
 // The four-button box ("Open Backup", "Open Both", "Open Last Saved", Cancel).
 RecoveryChoice askRecovery();
@@ -140,8 +147,10 @@ bool cleanTempProject(const QString& strProject);
 // ---- Copying ----
 // Copies a file through a 1 MiB buffer into a temporary file beside the
 // target, compares the byte counts and only then replaces the target. The
-// source is opened read-only.
-bool copyFileVerified(const QString& strSource, const QString& strTarget);
+// source is opened read-only. The target is written by MUSafeWrite below
+// strBase (by default the target's own folder): nothing below the base is
+// followed when it is a link.
+bool copyFileVerified(const QString& strSource, const QString& strTarget, const QString& strBase = QString());
 
 } // namespace MUProjectFile
 

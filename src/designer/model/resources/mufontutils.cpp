@@ -1,13 +1,14 @@
 #include "model/resources/mufontutils.h"
 
 #include "model/resources/woffencode.h"
+#include "model/io/musafewrite.h"
 #include "model/util/iutils.h"
 
 #include <QDebug>
 #include <QFile>
 #include <QMutex>
 #include <QMutexLocker>
-#include <QSaveFile>
+#include <QFileInfo>
 
 #include <fontconfig/fontconfig.h>
 
@@ -156,7 +157,7 @@ QString muFindInstalledFontFile(const QString& strFamily, bool bBold, bool bItal
     return strFile;
 }
 
-bool muConvertToWoffFont(const QString& family, const QString& outPath, bool bold, bool italic)
+bool muConvertToWoffFont(const QString& family, const QString& outPath, bool bold, bool italic, const QString& base)
 {
     const QString strFile = muFindInstalledFontFile(family, bold, italic);
     if (strFile.isEmpty()) {
@@ -180,9 +181,11 @@ bool muConvertToWoffFont(const QString& family, const QString& outPath, bool bol
         qWarning() << "Cannot encode" << strFile << "as WOFF:" << strError;
         return false;
     }
-    QSaveFile out(outPath);
-    if (!out.open(QIODevice::WriteOnly) || out.write(baWoff) != baWoff.size() || !out.commit()) {
-        qWarning() << "Cannot write" << outPath << out.errorString();
+    QString strWriteError;
+    // Into a folder that is there: the export makes it beforehand.
+    if (!MUSafeWrite::writeFile(base.isEmpty() ? QFileInfo(outPath).absolutePath() : base, outPath, baWoff,
+                                &strWriteError, false)) {
+        qWarning().noquote() << "Cannot write" << outPath << strWriteError;
         return false;
     }
     return true;

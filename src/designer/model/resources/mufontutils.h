@@ -16,5 +16,7 @@ QStringList muInstalledFontFamilies(bool bRefresh = false);
 // has that name.
 QString muFindInstalledFontFile(const QString& strFamily, bool bBold, bool bItalic);
 // Writes the installed font of the family with those traits to strOutPath
-// as WOFF 1.0; true when the file was written.
-bool muConvertToWoffFont(const QString& family, const QString& outPath, bool bold, bool italic);
+// as WOFF 1.0, through MUSafeWrite below base (by default the file's own
+// folder), into a folder that exists; true when the file was written.
+bool muConvertToWoffFont(const QString& family, const QString& outPath, bool bold, bool italic,
+                         const QString& base = QString());

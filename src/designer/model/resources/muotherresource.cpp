@@ -1,11 +1,11 @@
 #include "model/resources/muotherresource.h"
 
+#include "model/io/musafewrite.h"
 #include "model/resources/muresourcemanager.h"
 #include "model/util/iutils.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cstring>
 
@@ -113,15 +113,7 @@ bool MUOtherResource::setContent(const QString &strText)
     const QString strPath = m_pResourceManager->getAbsTempFilename(this, false);
     if (strPath.isEmpty())
         return false;
-    QSaveFile file(strPath);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray baText = strText.toUtf8();
-    if (file.write(baText) != baText.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return MUSafeWrite::writeFile(m_pResourceManager->writeBaseFor(strPath), strPath, strText.toUtf8());
 }
 
 QString MUOtherResource::getContent()

@@ -5,6 +5,7 @@
 #include "model/io/mufilelocker.h"
 #include "model/document/musymbol.h"
 #include "model/io/mujson.h"
+#include "model/io/musafewrite.h"
 #include "model/document/mubreakpointmanager.h"
 #include "model/document/mueventlistenerlist.h"
 #include "model/document/muscene.h"
@@ -15,12 +16,12 @@
 #include "model/resources/muotherresource.h"
 #include "model/resources/userfontsmanager.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
 #include <QJsonArray>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QUrl>
 
 #include <climits>
@@ -383,11 +384,20 @@ QString MUResourceManager::getTempPath() const
     if (strFolder.isEmpty())
         return QString();
     QDir dir(strFolder);
-    if (!dir.exists() && !QDir().mkpath(dir.absolutePath())) {
-        qWarning("Could not create the resource folder %s", qUtf8Printable(strFolder));
+    QString strError;
+    if (!MUSafeWrite::isRealFolder(dir.absolutePath())
+        && !MUSafeWrite::makeFolder(writeBaseFor(dir.absolutePath()), dir.absolutePath(), &strError)) {
+        qWarning().noquote() << "Could not create the resource folder" << strFolder << strError;
         return QString();
     }
     return dir.path() + QLatin1Char('/');
+}
+
+QString MUResourceManager::writeBaseFor(const QString &strPath) const
+{
+    if (m_pDocument && MUSafeWrite::relativeBelow(m_pDocument->getWriteBase(), strPath, nullptr))
+        return m_pDocument->getWriteBase();
+    return QFileInfo(QFileInfo(getResourceFolderPath()).absolutePath()).absoluteFilePath();
 }
 
 QString MUResourceManager::safeFilePath(const QString &strFileName) const
@@ -629,10 +639,10 @@ QString MUResourceManager::saveSymbolFile(MUResource *pResource)
     if (pLocker)
         pLocker->unlock(strPath);
     // Written beside and swapped in whole: a failed write keeps the last file.
-    QSaveFile file(strPath);
+    MUSafeFile file(writeBaseFor(strPath), strPath);
     bool bOk = file.open(QIODevice::WriteOnly);
     if (bOk) {
-        bOk = pSymbol->saveTempData(&file) && file.error() == QFileDevice::NoError;
+        bOk = pSymbol->saveTempData(&file);
         if (bOk)
             bOk = file.commit();
         else
@@ -714,8 +724,8 @@ bool MUResourceManager::copyResourceData(QIODevice *pSource, QIODevice *pTarget)
     }
     if (pSource)
         pSource->close();
-    // A QSaveFile is finished by its commit, never by close().
-    if (pTarget && !qobject_cast<QSaveFile *>(pTarget)) {
+    // A safe file is finished by its commit, never by close().
+    if (pTarget && !qobject_cast<MUSafeFile *>(pTarget)) {
         pTarget->close();
         if (auto *pFile = qobject_cast<QFileDevice *>(pTarget))
             bOk = bOk && pFile->error() == QFileDevice::NoError;
@@ -765,11 +775,15 @@ bool MUResourceManager::addResource(MUResource *pResource, const QString &strSou
     MUFileLocker *pLocker = m_pDocument ? m_pDocument->getFileLocker() : nullptr;
     if (pLocker)
         pLocker->unlock(strTarget);
-    QFile target(strTarget);
-    if (!target.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // Written beside and renamed into place: a link at the name or a linked
+    // folder on the way leads nowhere, and a failed copy leaves nothing.
+    MUSafeFile target(writeBaseFor(strTarget), strTarget);
+    if (!target.open(QIODevice::WriteOnly)) {
+        qWarning().noquote() << target.errorText();
         return false;
-    if (!copyResourceData(&source, &target)) {
-        QFile::remove(strTarget);
+    }
+    if (!copyResourceData(&source, &target) || !target.commit()) {
+        target.cancelWriting();
         m_bCancelCopying = false;
         if (nFormat != MediaResource::FormatNone)
             static_cast<MediaResource *>(pResource)->removeFormat(nFormat);
@@ -815,11 +829,13 @@ bool MUResourceManager::addResource(MUResource *pResource, MUResourceManager *pO
         QFile source(it.key());
         if (!source.open(QIODevice::ReadOnly))
             return false;
-        QFile target(it.value());
-        if (!target.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        MUSafeFile target(writeBaseFor(it.value()), it.value());
+        if (!target.open(QIODevice::WriteOnly)) {
+            qWarning().noquote() << target.errorText();
             return false;
-        if (!copyResourceData(&source, &target)) {
-            QFile::remove(it.value());
+        }
+        if (!copyResourceData(&source, &target) || !target.commit()) {
+            target.cancelWriting();
             return false;
         }
         if (m_pDocument)
@@ -853,7 +869,8 @@ QStringList MUResourceManager::getAbsTempFilenames(bool bSkipDeleted, bool bSave
     return lsPaths;
 }
 
-bool MUResourceManager::saveResourceAsFile(MUResource *pResource, const QString &strTargetPath)
+bool MUResourceManager::saveResourceAsFile(MUResource *pResource, const QString &strTargetPath,
+                                           const QString &strBase, QString *pstrError)
 {
     if (!pResource)
         return false;
@@ -876,14 +893,19 @@ bool MUResourceManager::saveResourceAsFile(MUResource *pResource, const QString 
     }
     // Written beside the target and put in place only when complete, so a
     // failed or aborted copy leaves a file that was there as it was.
-    QSaveFile target(strTargetPath);
-    if (!target.open(QIODevice::WriteOnly))
+    MUSafeFile target(strBase.isEmpty() ? QFileInfo(strTargetPath).absolutePath() : strBase, strTargetPath);
+    if (!target.open(QIODevice::WriteOnly)) {
+        if (pstrError)
+            *pstrError = target.errorText();
         return false;
-    if (!copyResourceData(&source, &target)) {
+    }
+    if (!copyResourceData(&source, &target) || !target.commit()) {
+        if (pstrError)
+            *pstrError = target.errorText();
         target.cancelWriting();
         return false;
     }
-    return target.commit();
+    return true;
 }
 
 qint64 MUResourceManager::getDataSize(MUResource *pResource, bool bWithSymbolContent)

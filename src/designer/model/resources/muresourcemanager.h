@@ -103,6 +103,10 @@ public:
     // The resource folder followed by "/" (created when missing); empty
     // while the folder is unknown or cannot be created.
     QString getTempPath() const;
+    // The folder a file of the resource folder is written below: the
+    // document's write base when the path lies inside it, else the resource
+    // folder's parent.
+    QString writeBaseFor(const QString &strPath) const;
     // The absolute path of the resource's file in the resource folder (media:
     // its first stored format); empty when the file name would lead outside
     // the folder or the folder is unknown. With bSaveSymbol a symbol
@@ -136,8 +140,11 @@ public:
     // symbol files are rewritten first with bSaveSymbols.
     QStringList getAbsTempFilenames(bool bSkipDeleted, bool bSaveSymbols);
     // Copies the resource's file to a path (media: the format the path's
-    // suffix names); a failed or cancelled copy leaves no target file.
-    bool saveResourceAsFile(MUResource *pResource, const QString &strTargetPath);
+    // suffix names); a failed or cancelled copy leaves no target file. The
+    // target is written by MUSafeWrite below strBase (by default the
+    // target's own folder); *pstrError (optional) says why a copy failed.
+    bool saveResourceAsFile(MUResource *pResource, const QString &strTargetPath, const QString &strBase = QString(),
+                            QString *pstrError = nullptr);
     qint64 getDataSize(MUResource *pResource, bool bWithSymbolContent);
     qint64 getDataSize(const QList<MUResource *> &lsResources, bool bWithSymbolContent);
     qint64 getDataSize(bool bWithSymbolContent);

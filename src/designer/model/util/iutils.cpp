@@ -1,5 +1,7 @@
 #include "model/util/iutils.h"
 
+#include "model/io/musafewrite.h"
+
 #include "model/util/muroundhalfup.h"
 
 #include <QDir>
@@ -194,7 +196,11 @@ bool copyDir(const QString& strSource, const QString& strTarget)
     const QDir targetDir(strTargetClean);
     const QFileInfoList lsFiles = sourceDir.entryInfoList(QDir::Files | QDir::NoSymLinks, QDir::Unsorted);
     for (const QFileInfo& file : lsFiles) {
-        if (!QFile::copy(file.absoluteFilePath(), targetDir.filePath(file.fileName())))
+        // Never over a file (or a link) already there; written without
+        // following a link.
+        const QString strCopy = targetDir.filePath(file.fileName());
+        if (QFileInfo::exists(strCopy) || MUSafeWrite::isLink(strCopy)
+            || !MUSafeWrite::copyFile(file.absoluteFilePath(), strTargetClean, file.fileName()))
             return false;
     }
     const QFileInfoList lsDirs =

@@ -1,0 +1,535 @@
+#include "model/io/musafewrite.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QString safeWriteTr(const char* pText)
+{
+    return QCoreApplication::translate("MUSafeWrite", pText);
+}
+
+std::function<void(const QString&)>& beforeWriteHook()
+{
+    static std::function<void(const QString&)> s_fnHook;
+    return s_fnHook;
+}
+
+QString absoluteBase(const QString& strBase)
+{
+    return strBase.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(strBase).absoluteFilePath());
+}
+
+QString joined(const QString& strBase, const QString& strRelative)
+{
+    if (strRelative.isEmpty())
+        return strBase;
+    return strBase.endsWith(QLatin1Char('/')) ? strBase + strRelative : strBase + QLatin1Char('/') + strRelative;
+}
+
+void closeKeepingErrno(int nFd)
+{
+    const int nError = errno;
+    ::close(nFd);
+    errno = nError;
+}
+
+void setError(QString* pstrError, const QString& strText)
+{
+    if (pstrError)
+        *pstrError = strText;
+}
+
+QString cannotWriteText(const QString& strPath, int nError)
+{
+    return safeWriteTr("Cannot write \"%1\": %2").arg(QDir::toNativeSeparators(strPath),
+                                                       QString::fromLocal8Bit(std::strerror(nError)));
+}
+
+bool isLinkAt(int nDirFd, const QByteArray& baName)
+{
+    struct stat st;
+    return ::fstatat(nDirFd, baName.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode);
+}
+
+// The names of a relative path; false when one is "." or ".." or holds NUL.
+// Other characters are the file system's business: the names come from
+// paths the editor built and checked already.
+bool splitSteps(const QString& strRelative, QStringList* plsSteps)
+{
+    *plsSteps = strRelative.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    for (const QString& strStep : qAsConst(*plsSteps)) {
+        if (strStep == QLatin1String(".") || strStep == QLatin1String("..") || strStep.contains(QChar(0)))
+            return false;
+    }
+    return true;
+}
+
+// strPath (absolute, or relative to strBase) as a path below strBase, ""
+// for the base itself; false when it lies elsewhere or holds "..".
+bool relativeTo(const QString& strBase, const QString& strPath, QStringList* plsSteps)
+{
+    QString strRelative;
+    if (QDir::isAbsolutePath(strPath)) {
+        if (absoluteBase(strPath) != strBase && !MUSafeWrite::relativeBelow(strBase, strPath, &strRelative))
+            return false;
+    } else {
+        strRelative = QDir::cleanPath(strPath);
+        if (strRelative == QLatin1String("."))
+            strRelative.clear();
+    }
+    return splitSteps(strRelative, plsSteps);
+}
+
+enum StepResult { StepOpened, StepMissing, StepFailed };
+
+// Opens the folders lsSteps below nBaseFd as openFolderBelow() does, with a
+// message for the step that failed. *pnFd gets the last folder's descriptor.
+StepResult openSteps(int nBaseFd, const QString& strBase, const QStringList& lsSteps, bool bCreate, int* pnFd,
+                     QString* pstrError)
+{
+    int nFailed = -1;
+    int nParentFd = -1;
+    const int nFd = MUSafeWrite::openFolderBelow(nBaseFd, lsSteps, bCreate, &nFailed, &nParentFd);
+    if (nFd >= 0) {
+        *pnFd = nFd;
+        return StepOpened;
+    }
+    const int nError = errno;
+    if (nError == ENOENT && !bCreate) {
+        if (nParentFd >= 0 && nParentFd != nBaseFd)
+            ::close(nParentFd);
+        return StepMissing;
+    }
+    const QString strPath = joined(strBase, QStringList(lsSteps.mid(0, nFailed + 1)).join(QLatin1Char('/')));
+    const bool bLink = nParentFd >= 0 && isLinkAt(nParentFd, QFile::encodeName(lsSteps.value(nFailed)));
+    setError(pstrError, bLink ? MUSafeWrite::linkedFolderText(strPath) : cannotWriteText(strPath, nError));
+    if (nParentFd >= 0 && nParentFd != nBaseFd)
+        ::close(nParentFd);
+    errno = nError;
+    return StepFailed;
+}
+
+int openBase(const QString& strBase, bool bCreate, QString* pstrError)
+{
+    if (strBase.isEmpty()) {
+        setError(pstrError, cannotWriteText(strBase, ENOENT));
+        return -1;
+    }
+    // The base was chosen by the author: a link there is followed, and a
+    // missing one is made as the author named it.
+    const QByteArray baBase = QFile::encodeName(strBase);
+    int nFd = ::open(baBase.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (nFd < 0 && errno == ENOENT && bCreate && QDir().mkpath(strBase))
+        nFd = ::open(baBase.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (nFd < 0)
+        setError(pstrError, cannotWriteText(strBase, errno));
+    return nFd;
+}
+
+// Splits a path below the base into its folder and its file name.
+bool splitFilePath(const QString& strBase, const QString& strPath, QString* pstrRelative, QString* pstrFolder,
+                   QString* pstrName)
+{
+    QString strRelative = strPath;
+    if (QDir::isAbsolutePath(strPath)) {
+        if (!MUSafeWrite::relativeBelow(strBase, strPath, &strRelative))
+            return false;
+    } else {
+        strRelative = QDir::cleanPath(strPath);
+    }
+    QStringList lsSteps;
+    if (strRelative.isEmpty() || !splitSteps(strRelative, &lsSteps) || lsSteps.isEmpty())
+        return false;
+    *pstrName = lsSteps.takeLast();
+    *pstrFolder = lsSteps.join(QLatin1Char('/'));
+    *pstrRelative = strRelative;
+    return true;
+}
+
+QByteArray temporaryName()
+{
+    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    QByteArray baName(".murel-");
+    for (int i = 0; i < 12; ++i)
+        baName.append(kLetters[QRandomGenerator::system()->bounded(int(sizeof(kLetters) - 1))]);
+    return baName + ".tmp";
+}
+
+} // namespace
+
+namespace MUSafeWrite {
+
+bool relativeBelow(const QString& strBase, const QString& strPath, QString* pstrRelative)
+{
+    const QString strCleanBase = absoluteBase(strBase);
+    const QString strCleanPath = absoluteBase(strPath);
+    if (strCleanBase.isEmpty() || strCleanPath.isEmpty())
+        return false;
+    const QString strPrefix = strCleanBase.endsWith(QLatin1Char('/')) ? strCleanBase : strCleanBase + QLatin1Char('/');
+    if (!strCleanPath.startsWith(strPrefix) || strCleanPath.size() == strPrefix.size())
+        return false;
+    if (pstrRelative)
+        *pstrRelative = strCleanPath.mid(strPrefix.size());
+    return true;
+}
+
+QString linkedFolderText(const QString& strFolder)
+{
+    return safeWriteTr("The folder \"%1\" is a link to another place. Files are not written through it; "
+                       "nothing was written.")
+        .arg(QDir::toNativeSeparators(strFolder));
+}
+
+QString withLinkReason(const QString& strMessage, const QString& strError)
+{
+    const QString strTemplate = linkedFolderText(QString(QChar(1)));
+    const int nMark = strTemplate.indexOf(QChar(1));
+    const bool bLinked = nMark >= 0 && strError.startsWith(strTemplate.left(nMark))
+        && strError.endsWith(strTemplate.mid(nMark + 1));
+    return bLinked ? strMessage + QStringLiteral("\n\n") + strError : strMessage;
+}
+
+bool isLink(const QString& strPath)
+{
+    struct stat st;
+    return !strPath.isEmpty() && ::lstat(QFile::encodeName(strPath).constData(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+bool isRealFolder(const QString& strPath)
+{
+    struct stat st;
+    return !strPath.isEmpty() && ::lstat(QFile::encodeName(strPath).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+int openFolder(const QString& strBase, const QString& strRelative, bool bCreate, QString* pstrError)
+{
+    const QString strCleanBase = absoluteBase(strBase);
+    QStringList lsSteps;
+    if (!relativeTo(strCleanBase, strRelative, &lsSteps)) {
+        setError(pstrError, cannotWriteText(strRelative, EINVAL));
+        return -1;
+    }
+    const int nBaseFd = openBase(strCleanBase, bCreate, pstrError);
+    if (nBaseFd < 0)
+        return -1;
+    int nFd = -1;
+    const StepResult eResult = openSteps(nBaseFd, strCleanBase, lsSteps, bCreate, &nFd, pstrError);
+    if (eResult != StepOpened) {
+        if (eResult == StepMissing)
+            setError(pstrError, cannotWriteText(joined(strCleanBase, lsSteps.join(QLatin1Char('/'))), ENOENT));
+        closeKeepingErrno(nBaseFd);
+        return -1;
+    }
+    if (nFd != nBaseFd)
+        ::close(nBaseFd);
+    return nFd;
+}
+
+bool checkFolders(const QString& strBase, const QStringList& lsRelative, QString* pstrError)
+{
+    const QString strCleanBase = absoluteBase(strBase);
+    // A base not made yet holds nothing to refuse.
+    if (!strCleanBase.isEmpty() && !QFileInfo::exists(strCleanBase) && !isLink(strCleanBase))
+        return true;
+    const int nBaseFd = openBase(strCleanBase, false, pstrError);
+    if (nBaseFd < 0)
+        return false;
+    bool bOk = true;
+    for (const QString& strRelative : lsRelative) {
+        QStringList lsSteps;
+        if (!relativeTo(strCleanBase, strRelative, &lsSteps)) {
+            setError(pstrError, cannotWriteText(strRelative, EINVAL));
+            bOk = false;
+            break;
+        }
+        int nFd = -1;
+        const StepResult eResult = openSteps(nBaseFd, strCleanBase, lsSteps, false, &nFd, pstrError);
+        if (eResult == StepFailed) {
+            bOk = false;
+            break;
+        }
+        if (eResult == StepOpened && nFd != nBaseFd)
+            ::close(nFd);
+    }
+    ::close(nBaseFd);
+    return bOk;
+}
+
+bool makeFolder(const QString& strBase, const QString& strRelative, QString* pstrError)
+{
+    const int nFd = openFolder(strBase, strRelative, true, pstrError);
+    if (nFd < 0)
+        return false;
+    ::close(nFd);
+    return true;
+}
+
+bool writeFile(const QString& strBase, const QString& strPath, const QByteArray& baData, QString* pstrError,
+               bool bCreateFolders)
+{
+    MUSafeFile file(strBase, strPath);
+    file.setCreateFolders(bCreateFolders);
+    if (!file.open(QIODevice::WriteOnly)) {
+        setError(pstrError, file.errorText());
+        return false;
+    }
+    if (file.write(baData) != baData.size() || !file.commit()) {
+        setError(pstrError, file.errorText());
+        return false;
+    }
+    return true;
+}
+
+bool copyFile(const QString& strSource, const QString& strBase, const QString& strPath, QString* pstrError,
+              bool bCreateFolders)
+{
+    QFile source(strSource);
+    if (!source.open(QIODevice::ReadOnly)) {
+        setError(pstrError, safeWriteTr("Cannot read \"%1\".").arg(QDir::toNativeSeparators(strSource)));
+        return false;
+    }
+    MUSafeFile target(strBase, strPath);
+    target.setCreateFolders(bCreateFolders);
+    if (!target.open(QIODevice::WriteOnly)) {
+        setError(pstrError, target.errorText());
+        return false;
+    }
+    QByteArray baBuffer(1048576, Qt::Uninitialized);
+    qint64 nCopied = 0;
+    for (;;) {
+        const qint64 nRead = source.read(baBuffer.data(), baBuffer.size());
+        if (nRead < 0) {
+            setError(pstrError, safeWriteTr("Cannot read \"%1\".").arg(QDir::toNativeSeparators(strSource)));
+            return false;
+        }
+        if (nRead == 0)
+            break;
+        if (target.write(baBuffer.constData(), nRead) != nRead) {
+            setError(pstrError, target.errorText());
+            return false;
+        }
+        nCopied += nRead;
+    }
+    // A source that shrank while it was read is not taken for whole.
+    if (nCopied != source.size()) {
+        setError(pstrError, safeWriteTr("Cannot read \"%1\".").arg(QDir::toNativeSeparators(strSource)));
+        return false;
+    }
+    if (!target.commit()) {
+        setError(pstrError, target.errorText());
+        return false;
+    }
+    return true;
+}
+
+bool moveFile(const QString& strFromBase, const QString& strFrom, const QString& strToBase, const QString& strTo,
+              QString* pstrError)
+{
+    QString strFromRelative, strFromFolder, strFromName;
+    QString strToRelative, strToFolder, strToName;
+    const QString strCleanFromBase = absoluteBase(strFromBase);
+    const QString strCleanToBase = absoluteBase(strToBase);
+    if (!splitFilePath(strCleanFromBase, strFrom, &strFromRelative, &strFromFolder, &strFromName)
+        || !splitFilePath(strCleanToBase, strTo, &strToRelative, &strToFolder, &strToName)) {
+        setError(pstrError, cannotWriteText(strTo, EINVAL));
+        return false;
+    }
+    const int nFromFd = openFolder(strCleanFromBase, strFromFolder, false, pstrError);
+    if (nFromFd < 0)
+        return false;
+    const int nToFd = openFolder(strCleanToBase, strToFolder, true, pstrError);
+    if (nToFd < 0) {
+        ::close(nFromFd);
+        return false;
+    }
+    if (beforeWriteHook())
+        beforeWriteHook()(strToRelative);
+    const bool bOk = ::renameat(nFromFd, QFile::encodeName(strFromName).constData(), nToFd,
+                                QFile::encodeName(strToName).constData())
+        == 0;
+    if (!bOk)
+        setError(pstrError, cannotWriteText(joined(strCleanToBase, strToRelative), errno));
+    ::close(nFromFd);
+    ::close(nToFd);
+    return bOk;
+}
+
+int openFolderBelow(int nDirFd, const QStringList& lsSteps, bool bCreate, int* pnFailedStep, int* pnFailedParentFd)
+{
+    int nFd = nDirFd;
+    for (int i = 0; i < lsSteps.size(); ++i) {
+        const QByteArray baStep = QFile::encodeName(lsSteps.at(i));
+        int nNext = ::openat(nFd, baStep.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (nNext < 0 && errno == ENOENT && bCreate) {
+            if (::mkdirat(nFd, baStep.constData(), 0777) == 0 || errno == EEXIST)
+                nNext = ::openat(nFd, baStep.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        }
+        if (nNext < 0) {
+            if (pnFailedStep)
+                *pnFailedStep = i;
+            if (pnFailedParentFd)
+                *pnFailedParentFd = nFd;
+            else if (nFd != nDirFd)
+                closeKeepingErrno(nFd);
+            return -1;
+        }
+        if (nFd != nDirFd)
+            ::close(nFd);
+        nFd = nNext;
+    }
+    return nFd;
+}
+
+void setBeforeWriteHook(const std::function<void(const QString&)>& fnHook)
+{
+    beforeWriteHook() = fnHook;
+}
+
+} // namespace MUSafeWrite
+
+// ---- MUSafeFile ----------------------------------------------------------
+
+MUSafeFile::MUSafeFile(const QString& strBase, const QString& strPath, QObject* pParent)
+    : QIODevice(pParent)
+    , m_strBase(absoluteBase(strBase))
+    , m_strRelative(strPath)
+{
+}
+
+MUSafeFile::~MUSafeFile()
+{
+    discard();
+}
+
+QString MUSafeFile::fileName() const
+{
+    QString strRelative = m_strRelative;
+    if (QDir::isAbsolutePath(m_strRelative))
+        return QDir::cleanPath(m_strRelative);
+    return joined(m_strBase, QDir::cleanPath(strRelative));
+}
+
+bool MUSafeFile::open(OpenMode eMode)
+{
+    if (isOpen() || (eMode & ReadOnly) || !(eMode & WriteOnly) || (eMode & Append)) {
+        m_strError = safeWriteTr("Cannot write \"%1\".").arg(QDir::toNativeSeparators(fileName()));
+        return false;
+    }
+    m_strError.clear();
+    m_bWriteFailed = false;
+    QString strRelative, strFolder, strName;
+    if (!splitFilePath(m_strBase, m_strRelative, &strRelative, &strFolder, &strName)) {
+        m_strError = cannotWriteText(fileName(), EINVAL);
+        return false;
+    }
+    m_nDirFd = MUSafeWrite::openFolder(m_strBase, strFolder, m_bCreateFolders, &m_strError);
+    if (m_nDirFd < 0)
+        return false;
+    if (beforeWriteHook())
+        beforeWriteHook()(strRelative);
+    m_baName = QFile::encodeName(strName);
+    for (int nTry = 0; nTry < 16 && m_nFd < 0; ++nTry) {
+        m_baTempName = temporaryName();
+        m_nFd = ::openat(m_nDirFd, m_baTempName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                         0666);
+        if (m_nFd < 0 && errno != EEXIST)
+            break;
+    }
+    if (m_nFd < 0) {
+        m_strError = cannotWriteText(fileName(), errno);
+        ::close(m_nDirFd);
+        m_nDirFd = -1;
+        return false;
+    }
+    // A file that is replaced keeps its permissions, as with an edit in place.
+    struct stat st;
+    if (::fstatat(m_nDirFd, m_baName.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+        ::fchmod(m_nFd, st.st_mode & 07777);
+    return QIODevice::open(WriteOnly | Unbuffered);
+}
+
+qint64 MUSafeFile::readData(char*, qint64)
+{
+    return -1;
+}
+
+qint64 MUSafeFile::writeData(const char* pData, qint64 nSize)
+{
+    if (m_nFd < 0 || m_bWriteFailed)
+        return -1;
+    qint64 nDone = 0;
+    while (nDone < nSize) {
+        const ssize_t nWritten = ::write(m_nFd, pData + nDone, size_t(nSize - nDone));
+        if (nWritten < 0) {
+            if (errno == EINTR)
+                continue;
+            m_strError = cannotWriteText(fileName(), errno);
+            m_bWriteFailed = true;
+            return -1;
+        }
+        nDone += nWritten;
+    }
+    return nDone;
+}
+
+bool MUSafeFile::commit()
+{
+    if (m_nFd < 0 || m_bWriteFailed) {
+        if (m_strError.isEmpty())
+            m_strError = cannotWriteText(fileName(), EIO);
+        discard();
+        return false;
+    }
+    // On disk before it takes the old file's place.
+    if (::fsync(m_nFd) != 0 || ::close(m_nFd) != 0) {
+        m_strError = cannotWriteText(fileName(), errno);
+        m_nFd = -1;
+        discard();
+        return false;
+    }
+    m_nFd = -1;
+    if (::renameat(m_nDirFd, m_baTempName.constData(), m_nDirFd, m_baName.constData()) != 0) {
+        m_strError = cannotWriteText(fileName(), errno);
+        discard();
+        return false;
+    }
+    m_baTempName.clear();
+    ::close(m_nDirFd);
+    m_nDirFd = -1;
+    QIODevice::close();
+    return true;
+}
+
+void MUSafeFile::cancelWriting()
+{
+    discard();
+}
+
+void MUSafeFile::discard()
+{
+    if (m_nFd >= 0) {
+        ::close(m_nFd);
+        m_nFd = -1;
+    }
+    if (m_nDirFd >= 0) {
+        if (!m_baTempName.isEmpty())
+            ::unlinkat(m_nDirFd, m_baTempName.constData(), 0);
+        ::close(m_nDirFd);
+        m_nDirFd = -1;
+    }
+    m_baTempName.clear();
+    if (isOpen())
+        QIODevice::close();
+}

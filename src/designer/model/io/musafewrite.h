@@ -1,0 +1,131 @@
+#pragma once
+
+#include <QIODevice>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// The one way the editor writes a file into a project folder, an export
+// folder, a preview or preloader folder, or a folder a package unpacks into.
+//
+// A write names a base folder, which the author chose (a dialog's answer,
+// the folder a project was opened from) and which may itself be a link, and
+// a path below it. The folders from the base down are opened one name at a
+// time without following a link (a received project may ship a link where a
+// folder is expected, leading to the author's own files); a link there
+// refuses the write with a message before anything is written, and a missing
+// folder is made inside the folder just opened. The file is written to a
+// fresh temporary name in its folder, flushed to disk and renamed over the
+// final name: a link at that name is replaced, not followed, and the old file
+// is replaced only once the new one is complete, so a crash or kill during a
+// save leaves the last saved file whole.
+namespace MUSafeWrite {
+
+// strPath relative to strBase when it lies strictly below it (both taken as
+// absolute and cleaned, no link resolved); false otherwise.
+bool relativeBelow(const QString& strBase, const QString& strPath, QString* pstrRelative);
+
+// Folder and file paths below a base are given relative to it or as
+// absolute paths inside it.
+//
+// Opens the folder strRelative below strBase ("" for the base itself) for
+// use with the *at calls, never through a link below the base; with bCreate
+// missing folders are made on the way. -1 on failure, *pstrError (optional)
+// telling why. The caller closes the descriptor.
+int openFolder(const QString& strBase, const QString& strRelative, bool bCreate, QString* pstrError = nullptr);
+
+// The step walk the above is built on, for a folder already open: opens
+// the folders lsSteps one name at a time below nDirFd with O_NOFOLLOW, so
+// that a link on the way fails (ELOOP or ENOTDIR); with bCreate a missing
+// folder is made in the folder just opened. Returns the last folder's
+// descriptor (nDirFd itself for no steps; nDirFd stays open), or -1 with
+// errno set, *pnFailedStep (optional) the index of the step that failed and,
+// when pnFailedParentFd is given, the folder it failed in left open there
+// for the caller to close (unless it is nDirFd).
+int openFolderBelow(int nDirFd, const QStringList& lsSteps, bool bCreate, int* pnFailedStep = nullptr,
+                    int* pnFailedParentFd = nullptr);
+
+// Checks, before a writer that writes several files starts, that none of the
+// folders lsRelative below strBase is a link or leads through one; folders
+// that do not exist yet pass (they are made as real folders when written).
+// False with the message for the first one refused.
+bool checkFolders(const QString& strBase, const QStringList& lsRelative, QString* pstrError = nullptr);
+
+// Makes the folder strRelative below strBase and the missing ones above it.
+bool makeFolder(const QString& strBase, const QString& strRelative, QString* pstrError = nullptr);
+
+// Writes baData as the file strPath (below strBase, absolute or relative);
+// missing folders on the way are made unless bCreateFolders is false.
+bool writeFile(const QString& strBase, const QString& strPath, const QByteArray& baData,
+               QString* pstrError = nullptr, bool bCreateFolders = true);
+
+// Copies the file strSource as the file strPath below strBase.
+bool copyFile(const QString& strSource, const QString& strBase, const QString& strPath,
+              QString* pstrError = nullptr, bool bCreateFolders = true);
+
+// Moves the file strFrom below strFromBase to strTo below strToBase in one
+// rename (same disk), folders on both sides opened as above.
+bool moveFile(const QString& strFromBase, const QString& strFrom, const QString& strToBase, const QString& strTo,
+              QString* pstrError = nullptr);
+
+// The message for a folder that is a link.
+QString linkedFolderText(const QString& strFolder);
+// strMessage, followed by strError when that tells of a linked folder, so
+// that the author learns why a write was refused; other failures keep the
+// writer's own message.
+QString withLinkReason(const QString& strMessage, const QString& strError);
+
+// Whether strPath itself is a symbolic link (lstat, not following it).
+bool isLink(const QString& strPath);
+// Whether strPath is a real folder, not a link to one.
+bool isRealFolder(const QString& strPath);
+
+// Tests: called with the file's path below its base each time a file is
+// about to be written, after its folder was opened and before the temporary
+// file is made. Empty to remove.
+void setBeforeWriteHook(const std::function<void(const QString&)>& fnHook);
+
+} // namespace MUSafeWrite
+
+// A file written as above, used like QSaveFile: open(WriteOnly), write,
+// commit(); without commit() (cancelWriting(), an error, destruction) the
+// final name is left as it was.
+class MUSafeFile : public QIODevice
+{
+    Q_OBJECT
+public:
+    // strPath lies below strBase (absolute, or relative to strBase).
+    MUSafeFile(const QString& strBase, const QString& strPath, QObject* pParent = nullptr);
+    ~MUSafeFile() override;
+
+    // Only WriteOnly (Truncate and Unbuffered are implied). Missing folders
+    // below the base are made unless setCreateFolders(false).
+    bool open(OpenMode eMode) override;
+    bool commit();
+    void cancelWriting();
+    void setCreateFolders(bool bCreate) { m_bCreateFolders = bCreate; }
+
+    bool isSequential() const override { return true; }
+    // Why the file could not be written; empty while all is well.
+    QString errorText() const { return m_strError; }
+    // The final path (base and path joined).
+    QString fileName() const;
+
+protected:
+    qint64 readData(char* pData, qint64 nMaxSize) override;
+    qint64 writeData(const char* pData, qint64 nSize) override;
+
+private:
+    void discard();
+
+    QString m_strBase;
+    QString m_strRelative;
+    QString m_strError;
+    QByteArray m_baName;
+    QByteArray m_baTempName;
+    int m_nDirFd = -1;
+    int m_nFd = -1;
+    bool m_bCreateFolders = true;
+    bool m_bWriteFailed = false;
+};

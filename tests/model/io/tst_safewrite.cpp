@@ -1,0 +1,398 @@
+#include "testregistry.h"
+
+#include "model/document/mudocument.h"
+#include "model/document/mulocationmanager.h"
+#include "model/document/mupreloader.h"
+#include "model/io/mudocumentfiles.h"
+#include "model/io/mupackage.h"
+#include "model/io/muprojectfile.h"
+#include "model/io/musafewrite.h"
+#include "model/resources/muresource.h"
+#include "model/resources/muresourcemanager.h"
+#include "model/services/mupromptservice.h"
+
+#include "filefixtures.h"
+
+#include <quazip.h>
+#include <quazipfile.h>
+#include <quazipnewinfo.h>
+
+#include <QtWidgets/QUndoCommand>
+#include <QtWidgets/QUndoStack>
+#include <QtTest>
+
+#include <sys/stat.h>
+
+using MurelTest::listTree;
+using MurelTest::readFile;
+using MurelTest::writeFile;
+
+namespace SafeWriteRows {
+enum class Writer { Save, Backup, PreloaderSave, ResourceImport, PackageExtraction };
+enum class Hostile { LinkAtName, DanglingLink, LinkedFolder, FolderSwapped };
+} // namespace SafeWriteRows
+Q_DECLARE_METATYPE(SafeWriteRows::Writer)
+Q_DECLARE_METATYPE(SafeWriteRows::Hostile)
+
+using SafeWriteRows::Hostile;
+using SafeWriteRows::Writer;
+
+namespace {
+
+const QByteArray kVictim("the author's own file");
+
+bool isLinkPath(const QString &strPath)
+{
+    struct stat st;
+    return ::lstat(QFile::encodeName(strPath).constData(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+bool isRegularPath(const QString &strPath)
+{
+    struct stat st;
+    return ::lstat(QFile::encodeName(strPath).constData(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool anyTextContains(const MUMessageBoxResponder &responder, const QString &strPart)
+{
+    for (const MUMessageBoxRequest &request : responder.requests()) {
+        if (request.m_strText.contains(strPart))
+            return true;
+    }
+    return false;
+}
+
+// The folder, a step of it turned into a link to strTarget; the real one
+// kept beside it under ".moved".
+bool swapForLink(const QString &strFolder, const QString &strTarget)
+{
+    return QFile::rename(strFolder, strFolder + QStringLiteral(".moved")) && QFile::link(strTarget, strFolder);
+}
+
+} // namespace
+
+// Every writer of a project folder, its backup, a preloader and a package
+// unpacked: a link a received project ships never carries a write out.
+class TestSafeWrite : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void writersNeverWriteOutsideTheirFolder_data();
+    void writersNeverWriteOutsideTheirFolder();
+    void aLinkIsNoBackupAtOpening();
+    void aPackageOfTooManyEntriesIsRefusedLeavingNothing();
+    void savedPackagesHoldNoFolderOfTheAuthor();
+    void rememberedExportFolderOnlyWhenTheFileRecordedIt_data();
+    void rememberedExportFolderOnlyWhenTheFileRecordedIt();
+
+private:
+    QString path(const QString &strRelative) const { return m_pDir->path() + QLatin1Char('/') + strRelative; }
+    QScopedPointer<QTemporaryDir> m_pDir;
+};
+
+void TestSafeWrite::init()
+{
+    m_pDir.reset(new QTemporaryDir(MurelTest::tempRoot() + QStringLiteral("/sw-XXXXXX")));
+    QVERIFY(m_pDir->isValid());
+    QVERIFY(QDir().mkpath(path("Demo")));
+    QVERIFY(writeFile(path("outside/victim"), kVictim));
+}
+
+void TestSafeWrite::cleanup()
+{
+    MUSafeWrite::setBeforeWriteHook({});
+}
+
+void TestSafeWrite::writersNeverWriteOutsideTheirFolder_data()
+{
+    QTest::addColumn<Writer>("eWriter");
+    QTest::addColumn<Hostile>("eHostile");
+    QTest::addColumn<QString>("strTarget"); // below the project folder "Demo"
+    const struct {
+        const char *pszName;
+        Writer eWriter;
+        const char *pszTarget;
+    } kWriters[] = {
+        {"save", Writer::Save, "Demo.murel"},
+        {"backup", Writer::Backup, "Demo.murelbak"},
+        {"preloader", Writer::PreloaderSave, "Demo_res/preloader/preloader.murel"},
+        {"resource import", Writer::ResourceImport, "Demo_res/photo.png"},
+        {"package extraction", Writer::PackageExtraction, "Demo_res/photo.png"},
+    };
+    const struct {
+        const char *pszName;
+        Hostile eHostile;
+    } kCases[] = {
+        {"link at the name", Hostile::LinkAtName},
+        {"dangling link", Hostile::DanglingLink},
+        {"linked folder inside", Hostile::LinkedFolder},
+        {"folder swapped for a link while writing", Hostile::FolderSwapped},
+    };
+    for (const auto &writer : kWriters) {
+        for (const auto &hostile : kCases) {
+            // A file right in the project folder has no folder inside.
+            if (hostile.eHostile == Hostile::LinkedFolder && !QByteArray(writer.pszTarget).contains('/'))
+                continue;
+            QTest::newRow(QByteArray(writer.pszName).append(", ").append(hostile.pszName).constData())
+                << writer.eWriter << hostile.eHostile << QString::fromLatin1(writer.pszTarget);
+        }
+    }
+}
+
+void TestSafeWrite::writersNeverWriteOutsideTheirFolder()
+{
+    QFETCH(Writer, eWriter);
+    QFETCH(Hostile, eHostile);
+    QFETCH(QString, strTarget);
+    MUMessageBoxResponder responder;
+    const QString strProject = path("Demo/Demo.murel");
+    QVERIFY(writeFile(path("photo.png"), "PNG"));
+
+    // What the writer works on, made before the project turns hostile.
+    MUDocument doc;
+    doc.setFileName(strProject);
+    QVERIFY(doc.openTempDocument(100, 100, 1, false));
+    QString strPackage;
+    if (eWriter == Writer::PreloaderSave)
+        QVERIFY(doc.initPreloaderDocument());
+    if (eWriter == Writer::PackageExtraction) {
+        MUDocument packed;
+        packed.setFileName(path("packed/Packed.murel"));
+        QVERIFY(packed.openTempDocument(100, 100, 1, false));
+        auto *pImage = new MUResource();
+        pImage->setType(MUResource::ResourceImage);
+        pImage->setFileName(QStringLiteral("photo.png"));
+        QVERIFY(packed.getResourceManager()->addResource(pImage, path("photo.png")));
+        strPackage = path("Demo.murelpack");
+        QVERIFY(MUDocumentFiles::saveToPackage(packed, strPackage));
+        // The folder a package unpacks into is made by the project dialog.
+        QVERIFY(QDir().mkpath(path("Demo/Demo_res")));
+    }
+    responder.clear();
+
+    const QString strFinal = path("Demo/") + strTarget;
+    const QString strInner = strTarget.contains(QLatin1Char('/')) ? path("Demo/Demo_res") : path("Demo");
+    switch (eHostile) {
+    case Hostile::LinkAtName:
+        QVERIFY(QDir().mkpath(QFileInfo(strFinal).path()));
+        QFile::remove(strFinal);
+        QVERIFY(QFile::link(path("outside/victim"), strFinal));
+        break;
+    case Hostile::DanglingLink:
+        QVERIFY(QDir().mkpath(QFileInfo(strFinal).path()));
+        QFile::remove(strFinal);
+        QVERIFY(QFile::link(path("outside/created"), strFinal));
+        break;
+    case Hostile::LinkedFolder:
+        QVERIFY(swapForLink(strInner, path("outside")));
+        break;
+    case Hostile::FolderSwapped: {
+        // Once the writer has opened the folder of its first file, the
+        // folder is moved away and a link to the author's files put in
+        // its place.
+        auto pbSwapped = std::make_shared<bool>(false);
+        MUSafeWrite::setBeforeWriteHook([strInner, pbSwapped, this](const QString &) {
+            if (!*pbSwapped)
+                *pbSwapped = swapForLink(strInner, path("outside"));
+        });
+        break;
+    }
+    }
+
+    bool bWritten = false;
+    switch (eWriter) {
+    case Writer::Save:
+        bWritten = MUDocumentFiles::save(doc);
+        break;
+    case Writer::Backup:
+        doc.getUndoStack()->push(new QUndoCommand(QStringLiteral("edit")));
+        bWritten = MUDocumentFiles::saveBackup(doc);
+        break;
+    case Writer::PreloaderSave:
+        bWritten = MUDocumentFiles::save(*doc.getPreloaderDoc());
+        break;
+    case Writer::ResourceImport: {
+        auto *pImage = new MUResource();
+        pImage->setType(MUResource::ResourceImage);
+        pImage->setFileName(QStringLiteral("photo.png"));
+        bWritten = doc.getResourceManager()->addResource(pImage, path("photo.png"));
+        if (!bWritten)
+            delete pImage;
+        break;
+    }
+    case Writer::PackageExtraction:
+        bWritten = MUDocumentFiles::extractPackage(strPackage, path("Demo"));
+        break;
+    }
+    MUSafeWrite::setBeforeWriteHook({});
+
+    // Nothing outside is written or created.
+    QCOMPARE(listTree(path("outside")), QStringList{"victim"});
+    QCOMPARE(readFile(path("outside/victim")), kVictim);
+    switch (eHostile) {
+    case Hostile::LinkAtName:
+    case Hostile::DanglingLink:
+        // The link is replaced by the file, not followed. An import takes
+        // no name whose place leads out of the resource folder and is
+        // refused instead.
+        if (eWriter == Writer::ResourceImport) {
+            QVERIFY(!bWritten);
+            QVERIFY(isLinkPath(strFinal));
+        } else {
+            QVERIFY(bWritten);
+            QVERIFY(isRegularPath(strFinal));
+        }
+        break;
+    case Hostile::LinkedFolder:
+        QVERIFY(!bWritten);
+        QVERIFY(isLinkPath(strInner));
+        // The author is told why, where the writer speaks to the author
+        // (the backup and an import run without a box of their own).
+        if (eWriter == Writer::PreloaderSave || eWriter == Writer::PackageExtraction)
+            QVERIFY2(anyTextContains(responder, QStringLiteral("is a link")),
+                     qPrintable(responder.requests().value(0).m_strText));
+        break;
+    case Hostile::FolderSwapped:
+        QVERIFY(isLinkPath(strInner));
+        break;
+    }
+}
+
+void TestSafeWrite::aLinkIsNoBackupAtOpening()
+{
+    MUMessageBoxResponder responder;
+    const QString strProject = path("Demo/Demo.murel");
+    {
+        MUDocument doc;
+        doc.setFileName(strProject);
+        doc.setTitle(QStringLiteral("saved"));
+        QVERIFY(MUDocumentFiles::save(doc));
+        // A valid project elsewhere, linked as the backup.
+        doc.setTitle(QStringLiteral("elsewhere"));
+        doc.setFileName(path("outside/other.murel"));
+        QVERIFY(MUDocumentFiles::save(doc));
+    }
+    QVERIFY(QFile::link(path("outside/other.murel"), MUProjectFile::backupPath(strProject)));
+    responder.clear();
+    responder.answerNext(MUPrompt::Ok); // "Open Backup", were it asked
+    MUDocument opened;
+    opened.setFileName(strProject);
+    QVERIFY(MUDocumentFiles::open(opened));
+    QCOMPARE(responder.count(), 0);
+    QCOMPARE(opened.getTitle(), QStringLiteral("saved"));
+    QVERIFY(isRegularPath(strProject));
+    QVERIFY(!QFileInfo::exists(MUProjectFile::oldPath(strProject)));
+}
+
+void TestSafeWrite::aPackageOfTooManyEntriesIsRefusedLeavingNothing()
+{
+    // 100,000 empty entries, stored: far more than any project has.
+    const QString strPackage = path("many.murelpack");
+    {
+        QuaZip zip(strPackage);
+        zip.setZip64Enabled(true);
+        QVERIFY(zip.open(QuaZip::mdCreate));
+        for (int i = 0; i < 100000; ++i) {
+            QuaZipFile entry(&zip);
+            QVERIFY(entry.open(QIODevice::WriteOnly,
+                               QuaZipNewInfo(i == 0 ? QStringLiteral("murel.murel")
+                                                    : QStringLiteral("murel_res/%1").arg(i)),
+                               nullptr, 0, 0, 0));
+            entry.close();
+        }
+        zip.close();
+        QCOMPARE(zip.getZipError(), ZIP_OK);
+    }
+    MUMessageBoxResponder responder;
+    MUPackageReader reader;
+    QVERIFY(!reader.extract(strPackage, path("imported/Many")));
+    QCOMPARE(responder.count(), 1);
+    QCOMPARE(responder.requests().first().m_strText,
+             QStringLiteral("The package holds far more files than a project has and cannot be opened."));
+    QVERIFY(!QFileInfo::exists(path("imported")));
+}
+
+void TestSafeWrite::savedPackagesHoldNoFolderOfTheAuthor()
+{
+    MUMessageBoxResponder responder;
+    MUDocument doc;
+    doc.setFileName(path("Demo/Demo.murel"));
+    QVERIFY(doc.openTempDocument(100, 100, 1, false));
+    MULocationManager *pLocations = MULocationManager::getInstance();
+    pLocations->setHistoryLocation(&doc, MULocationManager::ExportHtml5Location, path("site"));
+    pLocations->setHistoryLocation(&doc, MULocationManager::ImportImageLocation, path("pictures"));
+    // A preloader is packed with its own project data.
+    QVERIFY(doc.initPreloaderDocument());
+    doc.setHasCustomLoader(true);
+    const QString strPackage = path("Demo.murelpack");
+    QVERIFY(MUDocumentFiles::saveToPackage(doc, strPackage));
+
+    QuaZip zip(strPackage);
+    QVERIFY(zip.open(QuaZip::mdUnzip));
+    const QByteArray baFolder = QFile::encodeName(m_pDir->path());
+    for (const QString &strEntry : {QStringLiteral("murel.murel"), QStringLiteral("murel_res/preloader/preloader.murel")}) {
+        QVERIFY2(zip.setCurrentFile(strEntry), qPrintable(strEntry));
+        QuaZipFile entry(&zip);
+        QVERIFY(entry.open(QIODevice::ReadOnly));
+        const QByteArray baJson = entry.readAll();
+        entry.close();
+        const QJsonObject joRoot = QJsonDocument::fromJson(baJson).object();
+        QVERIFY(!joRoot.isEmpty());
+        QVERIFY(!joRoot.contains(QStringLiteral("locationsProjectFile")));
+        QVERIFY(!joRoot.contains(QStringLiteral("locations")));
+        QVERIFY2(!baJson.contains(baFolder), baJson.constData());
+    }
+    // The project's own file still remembers them.
+    QVERIFY(MUDocumentFiles::save(doc));
+    const QJsonObject joSaved = QJsonDocument::fromJson(readFile(path("Demo/Demo.murel"))).object();
+    QCOMPARE(joSaved.value(QStringLiteral("locations")).toObject().value(QStringLiteral("1000")).toString(),
+             path("site"));
+}
+
+void TestSafeWrite::rememberedExportFolderOnlyWhenTheFileRecordedIt_data()
+{
+    QTest::addColumn<QString>("strRemembered");
+    QTest::addColumn<QString>("strRecordedBy"); // "" leaves the record out
+    QTest::addColumn<bool>("bKept");
+    const QString strHere = QStringLiteral("Demo/Demo.murel");
+    QTest::newRow("recorded by this file") << "site" << strHere << true;
+    QTest::newRow("no record") << "site" << QString() << false;
+    QTest::newRow("no record, a folder of the author's") << "outside" << QString() << false;
+    QTest::newRow("recorded by another file") << "site" << "Other/Other.murel" << false;
+    QTest::newRow("relative, recorded by this file") << ".config/autostart" << strHere << false;
+    QTest::newRow("relative, no record") << ".config/autostart" << QString() << false;
+}
+
+void TestSafeWrite::rememberedExportFolderOnlyWhenTheFileRecordedIt()
+{
+    QFETCH(QString, strRemembered);
+    QFETCH(QString, strRecordedBy);
+    QFETCH(bool, bKept);
+    MUMessageBoxResponder responder;
+    const QString strProject = path("Demo/Demo.murel");
+    {
+        MUDocument doc;
+        doc.setFileName(strProject);
+        QVERIFY(MUDocumentFiles::save(doc));
+    }
+    QJsonObject joRoot = QJsonDocument::fromJson(readFile(strProject)).object();
+    const QString strFolder = strRemembered.startsWith(QLatin1Char('.')) ? strRemembered : path(strRemembered);
+    joRoot.insert(QStringLiteral("locations"), QJsonObject{{QStringLiteral("1000"), strFolder}});
+    if (strRecordedBy.isEmpty())
+        joRoot.remove(QStringLiteral("locationsProjectFile"));
+    else
+        joRoot.insert(QStringLiteral("locationsProjectFile"), path(strRecordedBy));
+    QVERIFY(writeFile(strProject, QJsonDocument(joRoot).toJson(QJsonDocument::Compact)));
+
+    MUDocument opened;
+    opened.setFileName(strProject);
+    QVERIFY(MUDocumentFiles::open(opened));
+    const QString strOffered =
+        MULocationManager::getInstance()->getHistoryLocation(&opened, MULocationManager::ExportHtml5Location);
+    QCOMPARE(strOffered, bKept ? strFolder : QString());
+}
+
+MUREL_TEST(TestSafeWrite)
+#include "tst_safewrite.moc"
