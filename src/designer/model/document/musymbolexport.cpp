@@ -5,6 +5,9 @@
 #include "model/document/muscene.h"
 #include "model/document/muscenemanager.h"
 #include "model/elements/muelement.h"
+#include "model/io/muproductname.h"
+#include "model/io/musafewrite.h"
+#include "model/services/mupromptservice.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -19,6 +22,15 @@ bool exportSymbolToPackage(MUSymbol *pSymbol, MUDocument *pCurrent, const QStrin
     const QString strResources = pCurrent->getResourceFolderPath();
     if (!QFileInfo(strResources).isDir())
         return false;
+    // The work folder is made in the resource folder: a received project
+    // that ships it as a link would have it made elsewhere.
+    QString strBelow, strError;
+    if (!MUSafeWrite::relativeBelow(pCurrent->getWriteBase(), strResources, &strBelow))
+        return false;
+    if (!MUSafeWrite::checkFolders(pCurrent->getWriteBase(), {strBelow}, &strError)) {
+        MUPromptService::warning(QString::fromLatin1(kProductName), strError);
+        return false;
+    }
     // Always a new folder, so the clean-up can only remove what it made.
     QTemporaryDir folder(QDir(strResources).filePath(QStringLiteral("XXXXXX")));
     if (!folder.isValid())

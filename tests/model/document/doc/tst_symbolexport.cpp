@@ -171,6 +171,22 @@ private slots:
         QVERIFY(!QFileInfo::exists(path("blocker/c.murelsym")));
     }
 
+    // A received project that ships its resource folder as a link: the
+    // export's work folder is never made where the link leads.
+    void linkedResourceFolderWritesNothingThere()
+    {
+        MUMessageBoxResponder responder;
+        const QString strResources = m_pDoc->getResourceFolderPath();
+        QVERIFY(QDir().mkpath(path("elsewhere")));
+        QVERIFY(QFile::rename(strResources, path("elsewhere/res")));
+        QVERIFY(QFile::link(path("elsewhere/res"), strResources));
+        const QStringList lsBefore = MurelTest::listTree(path("elsewhere"));
+        QVERIFY(!exportSymbolToPackage(m_pDoc.get(), m_pDoc.get(), path("e.murelsym")));
+        QCOMPARE(MurelTest::listTree(path("elsewhere")), lsBefore);
+        QVERIFY(!QFileInfo::exists(path("e.murelsym")));
+        QVERIFY(responder.requests().value(0).m_strText.contains(QStringLiteral("is a link")));
+    }
+
     void missingResourceFolderTouchesNothing()
     {
         MUMessageBoxResponder responder;
