@@ -332,21 +332,31 @@ export const createPlayer = ({ data, host, env, parent = null, symbolNode = null
   };
   player.syncPlaybacks = syncPlaybacks;
 
-  player.tick = (ms) => {
+  // One clock step: nested symbols move on first, so that what this
+  // player's triggers and playback entries do to them in the same step
+  // (a start, a seek) is where they are drawn, not a step further on.
+  player.advance = (ms) => {
     if (transition) {
       transition.elapsed += ms;
       const p = transition.transition.duration ? transition.elapsed / transition.transition.duration : 1;
       if (p >= 1) finishTransition();
       else applyTransition(p);
     }
+    for (const child of player.children.values()) child.advance(ms);
     // A step may change scenes: the timelines stepped are those of the
     // scene drawn when the tick began.
     const stepped = player.timelines;
     for (let i = 0; i < stepped.length; ++i) stepped[i].step(ms);
     syncPlaybacks(false);
     for (const m of player.media.values()) m.step(ms);
-    for (const child of player.children.values()) child.tick(ms);
+  };
+  player.draw = () => {
     player.render();
+    for (const child of player.children.values()) child.draw();
+  };
+  player.tick = (ms) => {
+    player.advance(ms);
+    player.draw();
   };
 
   // The player as a symbol: its time runs across its scenes.
@@ -424,8 +434,8 @@ export const createPlayer = ({ data, host, env, parent = null, symbolNode = null
 
 // Wraps the timeline events so that the main timeline's end advances.
 export const watchMainTimeline = (player) => {
-  const original = player.tick;
-  player.tick = (ms) => {
+  const original = player.advance;
+  player.advance = (ms) => {
     const main = player.timelines[0];
     const wasPlaying = main?.playing;
     original(ms);

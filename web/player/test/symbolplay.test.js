@@ -74,9 +74,8 @@ for (const [name, [triggers, samples]] of Object.entries(ROWS)) {
         player.tick(TICK);
         clock += TICK;
       }
-      // A nested player runs at most one tick ahead of its timeline.
       const time = instance.timelines[0].time;
-      assert.ok(Math.abs(time - expected) <= TICK, `at ${at} ms the symbol stands at ${time} ms, not ${expected}`);
+      assert.equal(time, expected, `where the symbol stands at ${at} ms`);
       const left = instance.nodes.get(10).drawn.r[0];
       assert.ok(Math.abs(left - time / 5) < 1e-9, `"A" at ${at} ms is drawn at ${left} px for ${time} ms`);
     }
