@@ -6,6 +6,8 @@
 #include "commands/mucommand.h"
 #include "commands/mucommandaction.h"
 #include "commands/muelementcommandaction.h"
+#include "model/animation/mutimeline.h"
+#include "model/animation/mutimelinemanager.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -230,6 +232,61 @@ private slots:
         int nChecked = 0;
         const QStringList lsFaults = cornerFaults(pScene, corners(pPage), &nChecked);
         QVERIFY2(lsFaults.isEmpty(), qPrintable(lsFaults.join('\n')));
+    }
+
+    // A second timeline records the star's opacity, 30 % at 1 s; back on
+    // the main timeline, which does not animate it, the canvas draws the
+    // star as the model holds it there, at every time.
+    void anotherTimelinesValuesStayWithIt()
+    {
+        MUEditor *pEditor = open();
+        QVERIFY(pEditor);
+        MUDocument *pDocument = documentOf(pEditor);
+        MUScene *pScene = pEditor->getCanvas()->getCurrentScene();
+        QWebEnginePage *pPage = pEditor->getCanvas()->page();
+        MUElement *pStar = byName(pScene, "Star");
+        MUTimelineManager *pManager = pScene->getTimelineManager();
+        MUTimeline *pMain = pManager->getCurrentTimeline();
+        auto show = [&](MUTimeline *pTimeline) {
+            MUCommand command(pDocument, QStringLiteral("Change Timeline Selection"), nullptr, nullptr);
+            auto *pAction = new MUCommandAction(MUCommandAction::SetCurrentTimeline, pDocument, 2, false);
+            pAction->m_lsParams << new MUCmdParam(pManager, false) << new MUCmdParam(pTimeline, false);
+            command.addAction(pAction);
+            command.redo();
+        };
+        auto *pSecond = new MUTimeline(pScene);
+        pSecond->setName(QStringLiteral("Second"));
+        auto *pAdd = new MUCommand(pDocument, QStringLiteral("New Timeline"), nullptr, nullptr);
+        auto *pAddAction = new MUCommandAction(MUCommandAction::AddTimeline, pDocument, 3, false);
+        pAddAction->m_lsParams << new MUCmdParam(pManager, false) << new MUCmdParam(pSecond, false) << new MUCmdParam(-1);
+        pAdd->addAction(pAddAction);
+        pDocument->submitCommand(pAdd, true);
+        show(pSecond);
+        pDocument->setAutoKeyframeMode(true);
+        pSecond->setCurrentTime(1000);
+        auto *pRecord = new MUCommand(pDocument, QStringLiteral("Opacity"), nullptr, nullptr);
+        pRecord->createActionsToRecordKeyframe(pSecond, pStar, MU::PropOpacity, QPair<int, int>(0, 0), QVariant(0.3), true);
+        pDocument->submitCommand(pRecord, true);
+        pDocument->setAutoKeyframeMode(false);
+        const QString strDrawn = QStringLiteral("(MurelCanvas.layout(), getComputedStyle(document.querySelector('#stage [data-id=\"%1\"]')).opacity)")
+                                     .arg(pStar->getId());
+        QVERIFY(PageInput::syncChannel(pPage));
+        QCOMPARE(evalJs(pPage, strDrawn).toString(), QStringLiteral("0.3"));
+
+        show(pMain);
+        for (int nTime : {1500, 500}) {
+            pMain->setCurrentTime(nTime);
+            MUCommand command(pDocument, QString(), nullptr, nullptr);
+            command.setNeedPauseTimeline(false);
+            auto *pAction = new MUCommandAction(MUCommandAction::CurrentTime, pDocument, 2, true);
+            pAction->m_lsParams << new MUCmdParam(nTime) << new MUCmdParam(true);
+            command.addAction(pAction);
+            command.redo();
+            QVERIFY(waitJs(pPage, QStringLiteral("MurelCanvas.view.time === %1").arg(nTime)));
+            QVERIFY(PageInput::syncChannel(pPage));
+            QCOMPARE(pStar->getOpacity(), 1.0);
+            QCOMPARE(evalJs(pPage, strDrawn).toString(), QStringLiteral("1"));
+        }
     }
 
     void editsUndoneAndRedoneDrawAsAFreshScene()

@@ -2,6 +2,9 @@
 #include "buildpageshost.h"
 #include "scenefixture.h"
 
+#include "commands/mucmdparam.h"
+#include "commands/mucommand.h"
+#include "commands/mucommandaction.h"
 #include "commands/mutextcommandvalidator.h"
 #include "model/animation/muanimation.h"
 #include "model/animation/mukeyvalue.h"
@@ -79,6 +82,19 @@ QString makeShapingProject(const QString &strFolder, const QString &strName)
     pMotion->addKeyValue(new MUKeyValue(1000, ptEnd), QEasingCurve::Linear, true);
     pTimeline->addPropAnimation(pMover, pMotion, LayoutKey(0, 0));
 
+    // "Solo" has the Location keyframe that Add Location Keyframe gives at
+    // 0 s: one key, one anchor, no path yet.
+    auto *pSolo = create<MUElement>(MU::ElementDiv);
+    place(pSolo, "Solo", 650, 450, 40, 40);
+    setSolid(pSolo, QColor(232, 134, 74));
+    pScene->addElement(pSolo, -1, nullptr);
+    auto *pSoloAnimation = new MUAnimation(pSolo);
+    pTimeline->addAnimation(pSoloAnimation, LayoutKey(0, 0));
+    auto *pSoloMotion = new MUMotionPathKeyframe(pSolo, LayoutKey(0, 0));
+    pSoloMotion->getMotionPath()->addAnchorPoint(0, new MUAnchorPoint(ptStart, ptStart, ptStart, 0));
+    pSoloMotion->addKeyValue(new MUKeyValue(0, ptStart), QEasingCurve::Linear, true);
+    pTimeline->addPropAnimation(pSolo, pSoloMotion, LayoutKey(0, 0));
+
     MUBreakpointManager *pBreakpoints = document.getBreakpointManager();
     pBreakpoints->addHorizontal(0, 1);
     pBreakpoints->addHorizontal(500, 2);
@@ -135,13 +151,27 @@ private:
     }
 
     bool click(QPoint pt, Qt::KeyboardModifiers mods = Qt::NoModifier) { return PageInput::click(canvas(), pt, mods); }
-    bool drag(QPoint from, QPoint to)
+    bool drag(QPoint from, QPoint to, Qt::KeyboardModifiers mods = Qt::NoModifier)
     {
         PageInput::newGesture();
-        bool bSent = PageInput::mouse(canvas(), QEvent::MouseButtonPress, from);
+        bool bSent = PageInput::mouse(canvas(), QEvent::MouseButtonPress, from, mods);
         for (int i = 1; bSent && i <= 6; ++i)
-            bSent = PageInput::mouse(canvas(), QEvent::MouseMove, from + (to - from) * i / 6, Qt::NoModifier, Qt::LeftButton);
-        return bSent && PageInput::mouse(canvas(), QEvent::MouseButtonRelease, to);
+            bSent = PageInput::mouse(canvas(), QEvent::MouseMove, from + (to - from) * i / 6, mods, Qt::LeftButton);
+        return bSent && PageInput::mouse(canvas(), QEvent::MouseButtonRelease, to, mods);
+    }
+    // Seeks the current timeline as the timeline's buttons do: the model
+    // first, then the time notice that reaches the page.
+    bool seek(int nTime)
+    {
+        MUTimeline *pTimeline = scene()->getTimelineManager()->getCurrentTimeline();
+        pTimeline->setCurrentTime(nTime);
+        MUCommand command(document(), QString(), nullptr, nullptr);
+        command.setNeedPauseTimeline(false);
+        auto *pAction = new MUCommandAction(MUCommandAction::CurrentTime, document(), 2, true);
+        pAction->m_lsParams << new MUCmdParam(nTime) << new MUCmdParam(true);
+        command.addAction(pAction);
+        command.redo();
+        return waitJs(page(), QStringLiteral("MurelCanvas.view.time === %1").arg(nTime));
     }
     bool startEditing()
     {
@@ -411,6 +441,57 @@ private slots:
         MU_TRY_COMPARE(stack()->count(), nStart + 3);
         QCOMPARE(stack()->undoText(), QStringLiteral("Remove Anchor Point"));
         QCOMPARE(pPath->getAnchorPoints().size(), 2);
+    }
+
+    // A motion path made by hand: after Add Location Keyframe at 0 s, with
+    // recording on at 2 s, an Alt-drag of the path's one square moves that
+    // key; an Alt-drag of the element keys its new place on the path, not
+    // Left and Top; the square of the key at 0 s then moves that key.
+    void aDragOfAnElementWithALocationKeyframeMakesItsPath()
+    {
+        QVERIFY(open());
+        MUElement *pSolo = byName(scene(), "Solo");
+        MUAnimation *pAnimation = scene()->getTimelineManager()->getCurrentTimeline()->getAnimation(pSolo, LayoutKey(0, 0));
+        auto *pMotion = static_cast<MUMotionPathKeyframe *>(pAnimation->getKeyframe(MU::PropLocation));
+        QVERIFY(pMotion);
+        document()->setAutoKeyframeMode(true);
+        QVERIFY(seek(2000));
+        QVERIFY(click(viewPoint(655, 455)));
+        MU_TRY_VERIFY(pSolo->isSelected());
+        const int nStart = stack()->count();
+        const QString strFirst = QStringLiteral("motion:%1:0:p").arg(pSolo->getId());
+
+        QVERIFY(PageInput::syncChannel(page()));
+        QPoint ptSquare = handle(strFirst);
+        QVERIFY(!ptSquare.isNull());
+        QVERIFY(drag(ptSquare, ptSquare + QPoint(0, 20), Qt::AltModifier));
+        MU_TRY_COMPARE(stack()->count(), nStart + 1);
+        QCOMPARE(stack()->undoText(), QStringLiteral("Move Anchor Point"));
+        QCOMPARE(pMotion->getKeyValue(0)->getValue().toPointF(), QPointF(0, 20));
+
+        QVERIFY(PageInput::syncChannel(page()));
+        // Between its handles and the path's square at its centre.
+        QVERIFY(drag(viewPoint(660, 480), viewPoint(560, 440), Qt::AltModifier));
+        MU_TRY_COMPARE(stack()->count(), nStart + 2);
+        QVERIFY(!pAnimation->getKeyframe(MU::PropLeft));
+        QVERIFY(!pAnimation->getKeyframe(MU::PropTop));
+        QCOMPARE(pSolo->getPositionX(LayoutKey(0, 0)), 650.0);
+        QCOMPARE(pMotion->getKeyValues().size(), 2);
+        QCOMPARE(pMotion->getKeyValue(2000)->getValue().toPointF(), QPointF(-100, -20));
+        MUMotionPath *pPath = pMotion->getMotionPath();
+        QCOMPARE(pPath->getAnchorPoints().size(), 2);
+        QCOMPARE(pPath->getAnchorPointAt(1)->getPosition(), QPointF(-100, -20));
+
+        // The page draws the path with a square at each key.
+        QVERIFY(PageInput::syncChannel(page()));
+        QVERIFY(!handle(QStringLiteral("motion:%1:1:p").arg(pSolo->getId())).isNull());
+        ptSquare = handle(strFirst);
+        QVERIFY(!ptSquare.isNull());
+        QVERIFY(drag(ptSquare, ptSquare + QPoint(0, -30)));
+        MU_TRY_COMPARE(stack()->count(), nStart + 3);
+        QCOMPARE(stack()->undoText(), QStringLiteral("Move Anchor Point"));
+        QCOMPARE(pMotion->getKeyValue(0)->getValue().toPointF(), QPointF(0, -10));
+        QCOMPARE(pMotion->getKeyValue(2000)->getValue().toPointF(), QPointF(-100, -20));
     }
 
     void adjustmentDragReachesEveryLayout()

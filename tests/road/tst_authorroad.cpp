@@ -11,12 +11,17 @@
 #include "core/mainwindow.h"
 #include "dialogs/muconverttosymboldialog.h"
 #include "dialogs/munewprojectdialog.h"
+#include "events/mueventactiondialog.h"
 #include "export/muhttpserver.h"
 #include "model/animation/muanimation.h"
 #include "model/animation/mukeyframe.h"
 #include "model/animation/mukeyvalue.h"
+#include "model/animation/mumotionpath.h"
+#include "model/animation/mumotionpathkeyframe.h"
 #include "model/animation/mutimeline.h"
 #include "model/animation/mutimelinemanager.h"
+#include "model/document/mueventlistener.h"
+#include "model/document/mueventlistenerlist.h"
 #include "model/services/mupromptservice.h"
 #include "panels/scenes/muscenethumbnailview.h"
 #include "plugin/mudesignerconstants.h"
@@ -30,6 +35,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QPointer>
 #include <QProcess>
 #include <QStandardPaths>
@@ -161,6 +167,9 @@ private:
     // The rectangle's boxes in the editor at 0, 500 and 1000 ms before it
     // went into a symbol: where the exported page must still show it.
     QJsonObject m_joRectangleBoxes;
+    // Where the rectangle must be once the trigger at 1 s has started its
+    // symbol again: at 1 s + t as it was at t, t of 50, 200, 400 and 800 ms.
+    QJsonObject m_joReplayBoxes;
     QPointer<MUSceneThumbnailView> m_pThumbnails;
     int m_nThumbnailsDrawn = 0;
 
@@ -402,7 +411,8 @@ private:
         return QJsonObject{{"image", m_strImage}, {"textName", m_strText}, {"text", "Hello"},
                            {"textWidth", dTextWidth},
                            {"stage", QJsonArray{document()->getWidth(), document()->getHeight()}},
-                           {"times", QJsonObject{{"0", boxesAt(0)}, {"500", boxesAt(500)}, {"1000", boxesAt(1000)}}}};
+                           {"times", QJsonObject{{"0", boxesAt(0)}, {"500", boxesAt(500)}, {"1000", boxesAt(1000)},
+                                                 {"2000", boxesAt(2000)}}}};
     }
 
 private slots:
@@ -621,6 +631,62 @@ private slots:
         shoot("selection-at-start.png", page());
     }
 
+    // 2, the motion path. The text selected at 0 s, the Transform page's
+    // Add Location Keyframe, recording on, the playhead typed to 2 s and
+    // the text dragged 150 px left and 100 px down, Alt held: its Location
+    // goes from where it stood at 0 s to there at 2 s, nothing is keyed
+    // under Left or Top, and the canvas draws the path with a square at
+    // each key.
+    void makeMotionPath()
+    {
+        QVERIFY(m_pEditor);
+        MUElement *pText = ofKind(MU::ElementText);
+        QVERIFY(pText);
+        QVERIFY(typeSeconds(0));
+        const QPointF ptText(pText->getComputedLeft(), pText->getComputedTop());
+        QVERIFY(PageInput::click(canvas(), viewPoint(ptText + QPointF(20, 10))));
+        MU_TRY_VERIFY(pText->isSelected() && !byId(m_nRectangle)->isSelected());
+        auto *pAddLocation = m_pHost->window()->findChild<QToolButton *>(QStringLiteral("m_pMotionPathAddKeyFrameToolButton"));
+        QVERIFY(pAddLocation);
+        MU_TRY_VERIFY(pAddLocation->isEnabled());
+        int nBefore = stack()->count();
+        pAddLocation->click();
+        MU_TRY_COMPARE(stack()->count(), nBefore + 1);
+        MUAnimation *pAnimation = timeline()->getAnimation(pText, qMakePair(0, 0));
+        QVERIFY(pAnimation);
+        auto *pMotion = qobject_cast<MUMotionPathKeyframe *>(pAnimation->getKeyframe(MU::PropLocation));
+        QVERIFY(pMotion);
+        QCOMPARE(pMotion->getKeyValues().size(), 1);
+
+        QToolButton *pAuto = caption()->getAutoKeyframeButton();
+        QTest::mouseClick(pAuto, Qt::LeftButton, Qt::NoModifier, pAuto->rect().center());
+        QVERIFY(document()->isAutoKeyframeMode());
+        QVERIFY(typeSeconds(2));
+        QVERIFY(synced());
+        nBefore = stack()->count();
+        const QPoint ptFrom = viewPoint(ptText + QPointF(20, 10));
+        QVERIFY(drag(ptFrom, viewPoint(ptText + QPointF(-130, 110)), Qt::AltModifier));
+        MU_TRY_COMPARE(stack()->count(), nBefore + 1);
+        QVERIFY(!pAnimation->getKeyframe(MU::PropLeft) && !pAnimation->getKeyframe(MU::PropTop));
+        QCOMPARE(QPointF(pText->getComputedLeft(), pText->getComputedTop()), ptText);
+        QCOMPARE(pMotion->getKeyValues().size(), 2);
+        QCOMPARE(pMotion->getKeyValue(2000)->getValue().toPointF() - pMotion->getKeyValue(0)->getValue().toPointF(), QPointF(-150, 100));
+        QCOMPARE(pMotion->getMotionPath()->getAnchorPoints().size(), 2);
+        const QString strPath = QStringLiteral("[data-path=\"motion:%1\"]").arg(pText->getId());
+        QVERIFY2(waitJs(page(), QStringLiteral("(() => { MurelCanvas.pointEditing.redrawNow(); return !!document.querySelector(%1) && "
+                                               "document.querySelectorAll('[data-handle^=\"motion:%2:\"]').length === 2; })()")
+                                    .arg(jsString(strPath))
+                                    .arg(pText->getId())),
+                 qPrintable(evalJs(page(), QStringLiteral("JSON.stringify([[...document.querySelectorAll('[data-handle], [data-path]')].map((e) => e.dataset.handle || e.dataset.path), "
+                                                         "MurelCanvas.mirror.timeline.anims.filter((e) => e.p === 'pos'), MurelCanvas.mirror.timeline.raw.motionElems, MurelCanvas.mirror.index.get(%1).elem.selected])").arg(pText->getId())).toString()));
+        shoot("motion-path.png", page());
+
+        QTest::mouseClick(pAuto, Qt::LeftButton, Qt::NoModifier, pAuto->rect().center());
+        QVERIFY(!document()->isAutoKeyframeMode());
+        QVERIFY(typeSeconds(0));
+        MU_TRY_COMPARE(QPointF(pText->getComputedLeft(), pText->getComputedTop()), ptText);
+    }
+
     // 3. Saved, closed, reopened from the welcome page's recent list: the
     // same project, the rectangle where it was left.
     void saveCloseReopen()
@@ -706,6 +772,9 @@ private slots:
         QVERIFY2(roadBoxesMatch(lsBefore.last(), QRectF(m_ptRectangle + QPointF(0, 200), QSizeF(200, 150))),
                  qPrintable(describeRoadBox(lsBefore.last())));
 
+        for (int nMs : {50, 200, 400, 800})
+            m_joReplayBoxes.insert(QString::number(1000 + nMs), boxesAt(nMs).value(m_strRectangle));
+
         // Selected alone where it stands at 1 s.
         QVERIFY(PageInput::click(canvas(), viewPoint(m_ptRectangle + QPointF(100, 275))));
         MU_TRY_VERIFY(pRectangle->isSelected());
@@ -748,6 +817,44 @@ private slots:
         QVERIFY(typeSeconds(0));
     }
 
+    // 5, second half. A trigger at 1 s, inserted from the timeline, that
+    // starts the symbol again: the instance's Start Symbol from the event
+    // dialog's Symbol menu.
+    void triggerStartsTheSymbolAgain()
+    {
+        QVERIFY(m_pEditor);
+        MUElement *pInstance = ofKind(MU::ElementSymbol);
+        QVERIFY(pInstance);
+        QVERIFY(typeSeconds(1));
+        QVERIFY(trigger(MU_INSERT_TRIGGER));
+        MUEventActionDialog *pDialog = MUEventActionDialog::getInstance();
+        MU_TRY_VERIFY(pDialog->isVisible());
+        QAction *pStart = nullptr;
+        for (QAction *pGroup : pDialog->getEventActionMenu()->actions()) {
+            if (!pGroup->menu() || pGroup->text() != QStringLiteral("Symbol"))
+                continue;
+            for (QAction *pEntry : pGroup->menu()->actions()) {
+                if (pEntry->text() != QStringLiteral("Start Symbol") || !pEntry->menu())
+                    continue;
+                for (QAction *pTarget : pEntry->menu()->actions())
+                    if (pTarget->text() == pInstance->getName())
+                        pStart = pTarget;
+            }
+        }
+        QVERIFY2(pStart, "no Start Symbol entry for the instance");
+        const int nBefore = stack()->count();
+        pStart->trigger();
+        MU_TRY_COMPARE(stack()->count(), nBefore + 1);
+        pDialog->close();
+        QCOMPARE(timeline()->getTriggers().size(), 1);
+        const QList<MUEventListener *> lsActions = timeline()->getTriggers().first()->getEventListeners();
+        QCOMPARE(lsActions.size(), 1);
+        QCOMPARE(int(lsActions.first()->getActionType()), 20);
+        QCOMPARE(lsActions.first()->getActionData().value("element_id").toInt(), pInstance->getId());
+        QCOMPARE(lsActions.first()->getEventData().value("action_time").toInt(), 1000);
+        QVERIFY(typeSeconds(0));
+    }
+
     // 6. File > Export to a fresh folder: the page set, opened from disk,
     // places the scene as the editor does.
     void exportPageSet()
@@ -782,6 +889,9 @@ private slots:
             }
             joCase.insert("times", joTimes);
         }
+        // Played on, the trigger at 1 s starts the symbol again.
+        if (!m_joReplayBoxes.isEmpty())
+            joCase.insert("replay", QJsonObject{{"name", m_strRectangle}, {"times", m_joReplayBoxes}});
         joCase.insert("exported", QUrl::fromLocalFile(strEntry).toString(QUrl::FullyEncoded));
         if (!m_strShots.isEmpty())
             joCase.insert("png", m_strShots + "/exported-page.png");

@@ -193,6 +193,11 @@ export const motionAnchors = (anims, elementId) => {
   return [...byIndex.values()].sort((a, b) => a.index - b.index);
 };
 
+// Whether an element has a Location keyframe on the shown timeline (a
+// canvas form of it): its moves then go along a motion path.
+export const hasMotionPath = (timeline, elementId) =>
+  (Array.isArray(timeline?.raw?.motionElems) && timeline.raw.motionElems.includes(elementId)) || motionAnchors(timeline?.anims, elementId).length > 0;
+
 // ---- records ----
 
 const int = (value) => ({ type: 1, value });

@@ -10,6 +10,7 @@ import { hitPath, pickFromPath, handlePoints, hitHandle, marquee, HANDLE_AT, HAN
 import { guideLines, snapMove } from './snapping.js';
 import { packetContext, packet, geometryRecord, selectRecord, insertRecord, stageSizeRecord } from './editpackets.js';
 import { freeformMode, freeformRecord, simplify, constrainLine } from './freeform.js';
+import { hasMotionPath } from './bezier.js';
 import { shapeDefaults } from '../player/shapes.js';
 
 const SVG = 'http://www.w3.org/2000/svg';
@@ -269,7 +270,10 @@ export const createEditor = ({ window, canvas }) => {
     if (drag.turned && viewDelta && drag.kind === 'rotate' && !drag.handle) return turnedValues('rotate', tf, viewDelta, drag.map?.zoom ?? 1);
     if (drag.kind === 'move') {
       const [ldx, ldy] = parentDelta(entry, snapped);
-      if ((canvas.viewState.tools & 1) !== 0) {
+      // With the translate tool, and for an element with a Location
+      // keyframe, the move is a translation: recorded, it is a key of the
+      // motion path.
+      if ((canvas.viewState.tools & 1) !== 0 || hasMotionPath(mirror.timeline, entry.elem.id)) {
         const out = {};
         if (ldx !== 0) out[84] = tf.tx + ldx;
         if (ldy !== 0) out[85] = tf.ty + ldy;

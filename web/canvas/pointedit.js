@@ -8,7 +8,7 @@ import { layoutScene, hasSelection, sceneToLocal, mapPoint, geometryValues } fro
 import { packetContext, packet, geometryRecord } from './editpackets.js';
 import {
   readPath, pathText, isClosed, segments, nearestOnPath, insertAnchor, removeAnchor, moveAnchor, straighten, setOpen, boxOf,
-  motionAnchors, moveAnchorRecord, removeAnchorRecord, motionInsertRecords, pathRecord, editPointRecord, adjustmentRecord,
+  motionAnchors, hasMotionPath, moveAnchorRecord, removeAnchorRecord, motionInsertRecords, pathRecord, editPointRecord, adjustmentRecord,
 } from './bezier.js';
 import { adjustmentHandles, dragAdjustment } from './adjustments.js';
 
@@ -88,11 +88,7 @@ export const createPointEditing = ({ window, canvas }) => {
   };
 
   const freeformAnchors = (elem) => (elem.k === 11 && Array.isArray(elem.s) ? readPath(elem.s[1]) : null);
-  const isMotion = (id) => {
-    const raw = mirror?.timeline?.raw?.motionElems;
-    if (Array.isArray(raw) && raw.includes(id)) return true;
-    return motionAnchors(mirror?.timeline?.anims, id).length > 0;
-  };
+  const isMotion = (id) => hasMotionPath(mirror?.timeline, id);
 
   // Every shaped thing on screen now: {kind, id, entry, anchors | values, map}.
   const targets = () => {
@@ -254,9 +250,11 @@ export const createPointEditing = ({ window, canvas }) => {
     const t = findTarget(h.kind, h.id);
     if (!t || !t.anchors[h.index]) return;
     current = { id: h.id, index: h.index };
-    if (event.altKey && h.which === 'p') {
-      if (h.kind === 'point' && t.anchors.length > 2) sendPath(t, removeAnchor(t.anchors, h.index));
-      else if (h.kind === 'motion' && t.anchors.length > 2) send([removeAnchorRecord(h.id, t.anchors[h.index].index)], '');
+    // Alt+click removes an anchor the path can spare; on one it cannot
+    // (a motion path's only key, say) Alt is the Alt of a drag.
+    if (event.altKey && h.which === 'p' && t.anchors.length > 2) {
+      if (h.kind === 'point') sendPath(t, removeAnchor(t.anchors, h.index));
+      else if (h.kind === 'motion') send([removeAnchorRecord(h.id, t.anchors[h.index].index)], '');
       current = null;
       redraw();
       return;

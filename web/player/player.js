@@ -299,24 +299,31 @@ export const createPlayer = ({ data, host, env, parent = null, symbolNode = null
     }
   };
 
-  // Media and symbols that the timelines' "pb" entries drive.
+  // Media and symbols that the timelines' "pb" entries drive. An element
+  // is put where its entry says when the timeline reaches a new entry, when
+  // it jumps, and when it comes into a run; within a run it pauses and plays
+  // on with its timeline. The end of a run leaves it alone: it stopped there
+  // by itself, or an action since (a trigger's Start Symbol) moved it on.
   const syncPlaybacks = (force) => {
     for (const tl of player.timelines) {
       if (!tl.touched) continue;
       for (const { el, list } of tl.playbacks) {
         const st = playbackAt(list, tl.time);
+        if (!st) continue;
         const last = tl.pbState.get(el);
-        const playing = st ? st.playing && tl.playing : false;
-        if (!st || (!force && last && last.index === st.index && last.playing === playing && last.seeks === tl.seeks)) continue;
-        tl.pbState.set(el, { index: st.index, playing, seeks: tl.seeks });
+        const playing = st.playing && tl.playing;
+        const jumped = force || !last || last.index !== st.index || last.seeks !== tl.seeks || (st.playing && !last.inRun);
+        const turned = !jumped && st.playing && last.playing !== playing;
+        tl.pbState.set(el, { index: st.index, playing, inRun: st.playing, seeks: tl.seeks });
+        if (!jumped && !turned) continue;
         const media = player.media.get(el);
         const child = player.children.get(el);
         if (media) {
-          media.seek(st.position);
+          if (jumped) media.seek(st.position);
           if (playing) media.play(st.speed);
           else media.pause();
         } else if (child) {
-          child.seek(st.position);
+          if (jumped) child.seek(st.position);
           if (playing) child.play({ speed: Math.abs(st.speed), reverse: st.speed < 0 });
           else child.pause();
         }
@@ -325,31 +332,31 @@ export const createPlayer = ({ data, host, env, parent = null, symbolNode = null
   };
   player.syncPlaybacks = syncPlaybacks;
 
-  // Whether a timeline plays or pauses after the steps of a tick.
-  const wasPlaying = [];
-  const playStateChanged = () => {
-    const list = player.timelines;
-    for (let i = 0; i < list.length; ++i) if (list[i].playing !== wasPlaying[i]) return true;
-    return false;
-  };
-  player.tick = (ms) => {
+  // One clock step: nested symbols move on first, so that what this
+  // player's triggers and playback entries do to them in the same step
+  // (a start, a seek) is where they are drawn, not a step further on.
+  player.advance = (ms) => {
     if (transition) {
       transition.elapsed += ms;
       const p = transition.transition.duration ? transition.elapsed / transition.transition.duration : 1;
       if (p >= 1) finishTransition();
       else applyTransition(p);
     }
+    for (const child of player.children.values()) child.advance(ms);
     // A step may change scenes: the timelines stepped are those of the
-    // scene drawn when the tick began, and a play state is compared with
-    // the one at the same place before.
+    // scene drawn when the tick began.
     const stepped = player.timelines;
-    wasPlaying.length = stepped.length;
-    for (let i = 0; i < stepped.length; ++i) wasPlaying[i] = stepped[i].playing;
     for (let i = 0; i < stepped.length; ++i) stepped[i].step(ms);
-    syncPlaybacks(playStateChanged());
+    syncPlaybacks(false);
     for (const m of player.media.values()) m.step(ms);
-    for (const child of player.children.values()) child.tick(ms);
+  };
+  player.draw = () => {
     player.render();
+    for (const child of player.children.values()) child.draw();
+  };
+  player.tick = (ms) => {
+    player.advance(ms);
+    player.draw();
   };
 
   // The player as a symbol: its time runs across its scenes.
@@ -427,8 +434,8 @@ export const createPlayer = ({ data, host, env, parent = null, symbolNode = null
 
 // Wraps the timeline events so that the main timeline's end advances.
 export const watchMainTimeline = (player) => {
-  const original = player.tick;
-  player.tick = (ms) => {
+  const original = player.advance;
+  player.advance = (ms) => {
     const main = player.timelines[0];
     const wasPlaying = main?.playing;
     original(ms);

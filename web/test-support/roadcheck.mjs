@@ -3,7 +3,8 @@
 // exported entry page (from disk) in headless chromium and checks that the
 // scene shows: each named element's box against the editor's own boxes at
 // the given times, the picture loaded (from the preview server when
-// previewed) and the text, drawn as wide as on the canvas. Writes a PNG of
+// previewed) and the text, drawn as wide as on the canvas; played from the
+// start, an element where the case's "replay" has it at its times. Writes a PNG of
 // the exported page when the case names one. Prints one JSON line {"checks": n, "failures": [...]}.
 //   node roadcheck.mjs CASE.json
 import { readFile } from 'node:fs/promises';
@@ -118,6 +119,57 @@ const seek = (page, ms) =>
     return true;
   }, ms);
 
+// Plays the page's document from its start on its clock stepped by hand,
+// all in one task so that no frame of the browser's own comes between, and
+// gives the named elements' boxes at each asked time: what triggers do
+// on the way shows, which a seek would skip.
+const playedBoxes = (page, times) =>
+  page.evaluate((wanted) => {
+    const doc = window.OrvikMurel?.getDocument?.();
+    if (!doc) return null;
+    const stage = document.querySelector('.murel-stage');
+    const boxes = () => {
+      const s = stage.getBoundingClientRect();
+      const scale = s.width / stage.offsetWidth;
+      const out = {};
+      for (const el of stage.querySelectorAll('.murel-element[data-name]')) {
+        const r = el.getBoundingClientRect();
+        out[el.dataset.name] = [(r.left - s.left) / scale, (r.top - s.top) / scale, r.width / scale, r.height / scale];
+      }
+      return out;
+    };
+    const clock = window.OrvikMurel.clock;
+    doc.start();
+    clock.step(0);
+    const seen = {};
+    let now = 0;
+    for (const t of [...wanted].sort((a, b) => a - b)) {
+      while (now < t) {
+        const ms = Math.min(10, t - now);
+        clock.step(ms);
+        now += ms;
+      }
+      seen[t] = boxes();
+    }
+    return seen;
+  }, times);
+
+const checkReplay = async (page, label) => {
+  const { name, times } = testCase.replay;
+  const seen = await playedBoxes(page, Object.keys(times).map(Number));
+  check(seen !== null, `${label}: the page has no document to play`);
+  if (!seen) return;
+  for (const [ms, box] of Object.entries(times)) {
+    const got = seen[ms]?.[name];
+    if (!got) {
+      check(false, `${label}: "${name}" is not on the page at ${ms} ms`);
+      continue;
+    }
+    const off = Math.max(...box.map((v, i) => Math.abs(v - got[i])));
+    check(off <= TOLERANCE, `${label}: played to ${ms} ms, "${name}" is at ${got.map((v) => v.toFixed(2))} instead of ${box.map((v) => v.toFixed(2))}`);
+  }
+};
+
 const browser = await launchBrowser();
 try {
   if (testCase.previewed) {
@@ -147,6 +199,7 @@ try {
       check(await seek(page, Number(ms)), `export: cannot pause at ${ms} ms`);
       await compareBoxes(page, boxes, `export at ${ms} ms`);
     }
+    if (testCase.replay) await checkReplay(page, 'export');
     check(page.pageErrors.length === 0, `export: page errors ${page.pageErrors.map(String).join('; ')}`);
     if (testCase.png) {
       await seek(page, 0);

@@ -246,6 +246,13 @@ void MUCanvas::handleDocumentChanged(QObject *pUpdateInfo)
     case EA::ChangeEditPoint:
         resendScene();
         return;
+    case CA::SetCurrentTimeline:
+        // The elements' own values change with the timeline shown.
+        if (bNotify) {
+            resendScene();
+            return;
+        }
+        break;
     case EA::ChangeGeometry: {
         MUElement *pElement = elementAt(pInfo, 0);
         bool bWhole = pElement

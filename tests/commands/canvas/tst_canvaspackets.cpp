@@ -146,6 +146,21 @@ struct Fixture {
         if (commands.pCommand)
             document.submitCommand(commands.pCommand, false);
     }
+    // The text's property set as a path of the editor sets it: "field" (the
+    // inspector), "text" (the canvas's text record, font size) or "nudge"
+    // (the canvas's geometry record, Left or Top).
+    void editText(const QString &strPath, MU::ElementProperty eProperty, double dValue)
+    {
+        if (strPath == "field") {
+            auto *pCommand = new MUCommand(&document, QStringLiteral("Edit"), nullptr, nullptr);
+            pCommand->createActionsToRecordKeyframe(timeline(), pText, eProperty, kBase, dValue, true);
+            document.submitCommand(pCommand, true);
+        } else if (strPath == "text") {
+            submit(packet({text(pText->getId(), int(dValue), pText->getFontFamily())}));
+        } else {
+            submit(packet({geometry(pText->getId(), {eProperty == MU::PropLeft ? 0 : 2}, {dValue})}));
+        }
+    }
     // The actions a packet builds, the command left unrun.
     QList<int> built(const QByteArray &baPacket)
     {
@@ -393,6 +408,50 @@ private slots:
         QCOMPARE(f.pBox->getPositionX(), 100.0);
         f.document.getUndoStack()->redo();
         QCOMPARE(f.pBox->getPositionX(), 180.0);
+    }
+
+    // Two edits of one gesture at 3199 ms, each by its own path, on a text
+    // whose Rotate Z keys end at 1000 ms: each recorded property starts
+    // where Rotate Z ends, whichever came first.
+    void everyPropertyOfAGestureStartsWhereTheAnimationEnded_data()
+    {
+        QTest::addColumn<QString>("strFirst");
+        QTest::addColumn<QString>("strSecond");
+        QTest::newRow("nudge right, nudge down") << "nudge" << "nudge";
+        QTest::newRow("nudge right, field Top") << "nudge" << "field";
+        QTest::newRow("field Left, nudge down") << "field" << "nudge";
+        QTest::newRow("field Left, field Top") << "field" << "field";
+        QTest::newRow("nudge right, font size") << "nudge" << "text";
+    }
+    void everyPropertyOfAGestureStartsWhereTheAnimationEnded()
+    {
+        QFETCH(QString, strFirst);
+        QFETCH(QString, strSecond);
+        Fixture f;
+        f.document.setAutoKeyframeMode(true);
+        auto *pAnimation = new MUAnimation(f.pText);
+        f.timeline()->addAnimation(pAnimation, kBase);
+        auto *pRotate = new MUKeyframe(MU::PropRotateZ, f.pText, kBase);
+        pRotate->addKeyValue(new MUKeyValue(0, 0.0), QEasingCurve::Linear, true);
+        pRotate->addKeyValue(new MUKeyValue(1000, 90.0), QEasingCurve::Linear, true);
+        f.timeline()->addPropAnimation(f.pText, pRotate, kBase);
+        f.timeline()->setCurrentTime(3199);
+        f.pText->setFontSize(18);
+        const double dLeft = f.pText->getPositionX();
+        const double dTop = f.pText->getPositionY();
+        f.editText(strFirst, MU::PropLeft, dLeft + 1);
+        const MU::ElementProperty eSecond = strSecond == "text" ? MU::PropFontSize : MU::PropTop;
+        f.editText(strSecond, eSecond, strSecond == "text" ? 24 : dTop + 1);
+        for (MU::ElementProperty eProperty : {MU::PropLeft, eSecond}) {
+            MUKeyframe *pKeyframe = pAnimation->getKeyframe(eProperty);
+            QVERIFY(pKeyframe);
+            QList<int> lsTimes;
+            for (MUKeyValue *pKey : pKeyframe->getKeyValues())
+                lsTimes << pKey->getTime();
+            QCOMPARE(lsTimes, (QList<int>{1000, 3199}));
+        }
+        QCOMPARE(pAnimation->getKeyframe(eSecond)->getKeyValues().first()->getValue().toDouble(),
+                 strSecond == "text" ? 18.0 : dTop);
     }
 
     void fontSizeShiftsKeysBetweenThem()

@@ -1,11 +1,18 @@
 #include "testregistry.h"
 
 #include "../core/commandfixture.h"
+#include "model/animation/muanimation.h"
+#include "model/animation/mukeyframe.h"
+#include "model/animation/mukeyvalue.h"
 #include "model/animation/mutimeline.h"
 #include "model/animation/mutimelinemanager.h"
+#include "model/elements/muelement.h"
+#include "model/elements/muelementfactory.h"
 #include "model/document/muscene.h"
 #include "model/document/muscenemanager.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QPointer>
 #include <QtTest>
 
@@ -58,6 +65,8 @@ private slots:
     void timelineMissingFromManager();
     void currentTimeline();
     void currentTimelineDestroyedWithCommand();
+    void elementsHoldWhatTheShownTimelineGives_data();
+    void elementsHoldWhatTheShownTimelineGives();
     void renameTimeline();
     void labelActions_data();
     void labelActions();
@@ -227,6 +236,59 @@ void TestTimelineActions::currentTimelineDestroyedWithCommand()
     pAction.reset();
     QCOMPARE(f.pManager->getTimelines(), QList<MUTimeline *>{f.pMain});
     QCOMPARE(f.pManager->getCurrentTimeline(), static_cast<MUTimeline *>(nullptr));
+}
+
+void TestTimelineActions::elementsHoldWhatTheShownTimelineGives_data()
+{
+    QTest::addColumn<bool>("bMainAnimates");
+    QTest::addColumn<double>("dShown");
+    // Recorded on B as the editor records: 1 at 0, 0.3 at 1 s.
+    QTest::newRow("only B animates the opacity") << false << 1.0;
+    // The main timeline's own opacity, 1 to 0.5 in 2 s, at its time 1 s.
+    QTest::newRow("the main timeline animates it too") << true << 0.75;
+}
+
+// B, shown at 1.5 s, took the box's opacity to 0.3; back on the main
+// timeline, the box, the canvas's scene record and the saved project hold
+// what the main timeline gives, not what B left.
+void TestTimelineActions::elementsHoldWhatTheShownTimelineGives()
+{
+    QFETCH(bool, bMainAnimates);
+    QFETCH(double, dShown);
+    Fixture f;
+    MUElement *pBox = MUElementFactory::createElement(MU::ElementDiv);
+    f.pScene->addElement(pBox, -1, nullptr);
+    const QPair<int, int> base(0, 0);
+    auto addOpacity = [&](MUTimeline *pTimeline, QList<QPair<int, double>> lsKeys) {
+        auto *pAnimation = new MUAnimation(pBox);
+        pTimeline->addAnimation(pAnimation, base);
+        auto *pKeyframe = new MUKeyframe(MU::PropOpacity, pBox, base);
+        for (const auto &key : lsKeys)
+            pKeyframe->addKeyValue(new MUKeyValue(key.first, key.second), QEasingCurve::Linear, true);
+        pTimeline->addPropAnimation(pBox, pKeyframe, base);
+    };
+    if (bMainAnimates)
+        addOpacity(f.pMain, {{0, 1.0}, {2000, 0.5}});
+    addOpacity(f.pB, {{0, 1.0}, {1000, 0.3}});
+    f.pMain->setCurrentTime(1000);
+    f.pB->setCurrentTime(1500);
+    auto show = [&](MUTimeline *pTimeline) {
+        std::unique_ptr<MUCommandAction> pAction(
+            newAction(11, {new MUCmdParam(f.pManager, false), new MUCmdParam(pTimeline, false)}));
+        pAction->redo();
+    };
+    show(f.pB);
+    QCOMPARE(pBox->getOpacity(), 0.3);
+    show(f.pMain);
+    QCOMPARE(pBox->getOpacity(), dShown);
+    QJsonObject joScene;
+    f.pScene->serializeToExport(joScene, true, true, false);
+    const QJsonObject joRecord = joScene.value("elems").toArray().first().toObject();
+    QCOMPARE(joRecord.value("o").toDouble(100), dShown * 100);
+    QJsonObject joSaved;
+    pBox->serialize(joSaved);
+    QVERIFY2(QJsonDocument(joSaved).toJson(QJsonDocument::Compact).contains(QStringLiteral("\"opacity\":%1").arg(dShown).toUtf8()),
+             QJsonDocument(joSaved).toJson(QJsonDocument::Compact).constData());
 }
 
 void TestTimelineActions::renameTimeline()

@@ -277,8 +277,7 @@ void MUCommand::createActionsToRecordKeyframe(MUTimeline *pTimeline, MUElement *
             // where the animation had none.
             pElement->setCurrentLayoutID(current);
             const QVariant vCurrent = presentValue(pElement, eProperty, current);
-            const int nEndTime = pAnimation->getEndTime();
-            const int nPreTime = nTime > nEndTime ? nEndTime : 0;
+            const int nPreTime = pAnimation->getRecordStartTime(nTime);
             auto *pPathKeyframe = dynamic_cast<MUMotionPathKeyframe *>(pKeyframe);
             int nPreAnchor = -1;
             if (bPreKey && pKeyframe->getKeyValues().isEmpty()) {

@@ -335,8 +335,7 @@ void MUCanvasEdits::updateGeometryKeyframes(MUElementCommandAction *pAction, MUC
                 }
             } else if (!(bLocation && !bAbsolute)) {
                 // Record a new key value at the playhead.
-                const int nEnd = pAnimation->getEndTime();
-                const int nStart = nTime > nEnd ? nEnd : 0;
+                const int nStart = pAnimation->getRecordStartTime(nTime);
                 int nFirstIndex = -1;
                 if (nTime != 0 && pKeyframe->getKeyValues().isEmpty()) {
                     const QVariant vBefore = presentValue(pElement, eProperty, current);
@@ -472,8 +471,7 @@ void MUCanvasEdits::updateTextKeyframes(MUElementCommandAction *pAction, MUComma
                 recorded = false;
             } else if (bAuto) {
                 if (nTime != 0 && pKeyframe->getKeyValues().isEmpty()) {
-                    const int nEnd = pAnimation->getEndTime();
-                    const int nStart = nTime > nEnd ? nEnd : 0;
+                    const int nStart = pAnimation->getRecordStartTime(nTime);
                     pCommand->addAction(newAction(
                         MUCommandAction::AddKeyValue, pDocument, false,
                         {new MUCmdParam(pKeyframe, false),

@@ -149,6 +149,21 @@ int MUAnimation::getEndTime() const
     return nEnd;
 }
 
+int MUAnimation::getRecordStartTime(int nTime) const
+{
+    int nEnd = 0;
+    for (MUKeyframe* pKeyframe : getKeyframes()) {
+        QList<MUKeyValue*> const& lsKeys = pKeyframe->getKeyValues();
+        for (auto it = lsKeys.crbegin(); it != lsKeys.crend(); ++it) {
+            if ((*it)->getTime() != nTime) {
+                nEnd = std::max(nEnd, (*it)->getTime());
+                break;
+            }
+        }
+    }
+    return nTime > nEnd ? nEnd : 0;
+}
+
 bool MUAnimation::isPropInherit(MU::ElementProperty prop) const
 {
     return m_mapPropsInherit.value(static_cast<int>(prop), true);

@@ -47,6 +47,12 @@ public:
 
     int getStartTime() const;
     int getEndTime() const;
+    // Where a property first recorded at nTime gets its key holding the
+    // value from before: where the animation's other keys end when nTime
+    // is later, else 0. Keys at nTime itself do not count, so every
+    // property recorded at one playhead starts at the same time, whichever
+    // was recorded first.
+    int getRecordStartTime(int nTime) const;
 
     // Writes every keyframe's value at nTime (MUKeyframe::valueAt), in
     // child order, as a seek of the timeline does.

@@ -56,10 +56,8 @@ bool MUTimelineManager::removeTimeline(MUTimeline* pTimeline)
     if (!pTimeline || !m_lsTimelines.contains(pTimeline) || m_lsTimelines.size() < 2)
         return false;
     m_lsTimelines.removeOne(pTimeline);
-    if (pTimeline == m_pCurrentTimeline) {
-        m_pCurrentTimeline = m_lsTimelines.first();
-        m_pCurrentTimeline->setCurrentTime(m_pCurrentTimeline->getCurrentTime());
-    }
+    if (pTimeline == m_pCurrentTimeline)
+        setCurrentTimeline(m_lsTimelines.first());
     delete pTimeline;
     return true;
 }
@@ -79,7 +77,14 @@ MUTimeline* MUTimelineManager::getCurrentTimeline() const
 
 void MUTimelineManager::setCurrentTimeline(MUTimeline* pTimeline)
 {
+    MUTimeline* pPrevious = m_pCurrentTimeline;
     m_pCurrentTimeline = pTimeline;
+    // What the timeline shown before animated goes back to where that
+    // animation starts; the new one then writes its own values at its time.
+    // The elements hold what the shown timeline gives, as when the project
+    // is opened, not the values another timeline left at its playhead.
+    if (pPrevious && pPrevious != pTimeline)
+        pPrevious->showValuesAt(0);
     if (pTimeline)
         pTimeline->setCurrentTime(pTimeline->getCurrentTime());
 }

@@ -26,6 +26,8 @@ public:
     // Refuses the last timeline: a scene always has a main timeline.
     bool removeTimeline(MUTimeline* pTimeline);
     int detachTimeline(MUTimeline* pTimeline);
+    // Shows pTimeline at its time; what the timeline shown before animated
+    // first goes back to that timeline's values at 0.
     void setCurrentTimeline(MUTimeline* pTimeline);
     MUTimeline* getCurrentTimeline() const;
     QList<MUTimeline*> const& getTimelines() const { return m_lsTimelines; }
