@@ -29,7 +29,7 @@ QString refusal(bool bRoot, bool bSandboxOff)
         "Start Murel as a normal user.\n\n"
         "Or, knowingly, start it without the web engine's sandbox by setting QTWEBENGINE_DISABLE_SANDBOX=1, "
         "for example:\n"
-        "    QTWEBENGINE_DISABLE_SANDBOX=1 scripts/run-murel.sh\n"
+        "    QTWEBENGINE_DISABLE_SANDBOX=1 scripts/run-murel.sh\n\n"
         "Without the sandbox, a harmful script or HTML widget in a project from someone else runs with "
         "root's rights over your files and system: open only projects you trust.");
 }
