@@ -2,6 +2,7 @@
 #include "core/contextaction.h"
 #include "core/mainwindow.h"
 #include "core/muhost.h"
+#include "core/webenginesandbox.h"
 #include "extensionsystem/pluginmanager.h"
 
 #include <QApplication>
@@ -10,6 +11,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -109,6 +111,17 @@ int main(int argc, char **argv)
     QApplication::setOrganizationName(QStringLiteral("Murel"));
     QApplication::setApplicationName(QStringLiteral("Murel"));
     QApplication::setApplicationVersion(QStringLiteral(MUREL_VERSION));
+
+    // Chromium would end the program at the first web view with a line of
+    // its own; say why and what to do instead.
+    const QString strRefusal = WebEngineSandbox::refusalForThisProcess(app.arguments());
+    if (!strRefusal.isEmpty()) {
+        std::fprintf(stderr, "murel: %s\n", qPrintable(strRefusal));
+        // A scripted start has no one to answer a box.
+        if (!bQuitAfterStart && !bActionsFromStdin)
+            QMessageBox::critical(nullptr, QStringLiteral("Murel"), strRefusal);
+        return 1;
+    }
 
     QStringList lsFiles;
     const QStringList lsArguments = app.arguments();

@@ -8,6 +8,8 @@
 
 #include <QDockWidget>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QSettings>
 #include <QSignalSpy>
@@ -259,6 +261,82 @@ private slots:
         QTest::keyClick(m_pLoose, Qt::Key_F9, Qt::ControlModifier);
         QCOMPARE(nMain, 1);
         QCOMPARE(nA, 1);
+    }
+
+    // A registration with nothing to act on gives way: the command follows
+    // the selection the document window shows, wherever the focus is.
+    void aDisabledRegistrationGivesWayToTheShownDocument_data()
+    {
+        QTest::addColumn<QString>("strFocus");
+        QTest::addColumn<bool>("bPanelEnabled");
+        QTest::addColumn<bool>("bDocumentEnabled");
+        QTest::addColumn<QString>("strExpected");
+        QTest::newRow("panel with a selection") << "editA" << true << true << "A";
+        QTest::newRow("panel without one") << "editA" << false << true << "document";
+        QTest::newRow("field of a panel that registers nothing") << "loose" << true << true << "document";
+        QTest::newRow("in the document") << "document" << true << true << "document";
+        QTest::newRow("nothing to act on anywhere") << "editA" << false << false << "";
+    }
+    void aDisabledRegistrationGivesWayToTheShownDocument()
+    {
+        QFETCH(QString, strFocus);
+        QFETCH(bool, bPanelEnabled);
+        QFETCH(bool, bDocumentEnabled);
+        QFETCH(QString, strExpected);
+        auto *pDocumentWindow = m_pWindow->getMdiArea()->addSubWindow(new QLineEdit);
+        pDocumentWindow->show();
+        m_pWindow->getMdiArea()->setActiveSubWindow(pDocumentWindow);
+        QAction actMain("Cut main"), actA("Cut A"), actDocument("Cut document");
+        QStringList lsFired;
+        for (QAction *pAction : {&actMain, &actA, &actDocument})
+            connect(pAction, &QAction::triggered, this, [&lsFired, pAction] { lsFired << pAction->text(); });
+        // The application's own entry, without a handler, as the plugin's table makes it.
+        actMain.setEnabled(false);
+        actA.setEnabled(bPanelEnabled);
+        actDocument.setEnabled(bDocumentEnabled);
+        ContextAction *pCommand = ActionManager::registerAction(&actMain, "Edit.Cut", m_pWindow);
+        ActionManager::registerAction(&actA, "Edit.Cut", m_pPanelA);
+        ActionManager::registerAction(&actDocument, "Edit.Cut", pDocumentWindow);
+
+        QWidget *pFocus = strFocus == "editA" ? m_pEditA : strFocus == "loose" ? m_pLoose : pDocumentWindow->widget();
+        pFocus->setFocus();
+        MU_TRY_COMPARE(QApplication::focusWidget(), pFocus);
+        QCOMPARE(pCommand->getAction()->isEnabled(), !strExpected.isEmpty());
+        pCommand->getAction()->trigger();
+        QCOMPARE(lsFired, strExpected.isEmpty() ? QStringList() : QStringList({"Cut " + strExpected}));
+
+        // A registration that gets something to act on takes over at once.
+        actA.setEnabled(true);
+        QCOMPARE(pCommand->getActiveAction(), pFocus == m_pEditA ? &actA : bDocumentEnabled ? &actDocument : &actA);
+        QVERIFY(pCommand->getAction()->isEnabled());
+    }
+
+    // A command may carry further keys beside its default one; a key the
+    // user chose replaces them all.
+    void alternateKeysRunTheCommandUntilTheUserChoosesAKey()
+    {
+        QAction actMain("Delete");
+        int nFired = 0;
+        connect(&actMain, &QAction::triggered, this, [&nFired] { ++nFired; });
+        ContextAction *pCommand = ActionManager::registerAction(&actMain, "Edit.Delete", m_pWindow);
+        pCommand->setDefaultKeySequence(QKeySequence(Qt::Key_Backspace));
+        pCommand->setDefaultAlternateKeys({QKeySequence(QKeySequence::Delete)});
+        m_pWindow->addAction(pCommand->getAction());
+        QCOMPARE(pCommand->getShortcuts(),
+                 QList<QKeySequence>({QKeySequence(Qt::Key_Backspace), QKeySequence(Qt::Key_Delete)}));
+        m_pPanelB->setFocusPolicy(Qt::StrongFocus);
+        m_pPanelB->setFocus();
+        MU_TRY_COMPARE(QApplication::focusWidget(), m_pPanelB);
+        QTest::keyClick(m_pPanelB, Qt::Key_Delete);
+        QTest::keyClick(m_pPanelB, Qt::Key_Backspace);
+        QCOMPARE(nFired, 2);
+
+        pCommand->setKeySequence(QKeySequence(Qt::CTRL | Qt::Key_D));
+        QCOMPARE(pCommand->getShortcuts(), QList<QKeySequence>({QKeySequence(Qt::CTRL | Qt::Key_D)}));
+        QTest::keyClick(m_pPanelB, Qt::Key_Delete);
+        QCOMPARE(nFired, 2);
+        pCommand->setKeySequence(pCommand->getDefaultKeySequence());
+        QCOMPARE(pCommand->getShortcuts().size(), 2);
     }
 
     void contextsFollowTheFocus()

@@ -7,6 +7,7 @@
 #include "core/webchannelserver.h"
 #include "core/editormanager.h"
 #include "core/hostseams.h"
+#include "core/icreatedocumentdlg.h"
 #include "core/idocument.h"
 #include "core/idocumentfactory.h"
 #include "core/ieditor.h"
@@ -81,10 +82,29 @@ public:
     ~FakeEditor() override { g_lsEvents << "editor deleted"; }
 };
 
+// New Project answered at once with a file the author named.
+class FakeNewProjectDialog : public ICreateDocumentDlg
+{
+public:
+    explicit FakeNewProjectDialog(const QString &strFile) : m_strFile(strFile) {}
+    int run() override { return QDialog::Accepted; }
+    QString getDocumentFileName() const override { return m_strFile; }
+    int getWidth() const override { return 300; }
+    int getHeight() const override { return 250; }
+    int getBlankSceneNum() const override { return 1; }
+    bool isInitResponsive() const override { return false; }
+
+private:
+    QString m_strFile;
+};
+
+QString g_strNewProjectFile;
+
 class FakeFactory : public IDocumentFactory
 {
 public:
     IDocument *createDocument() override { return new FakeDocument; }
+    ICreateDocumentDlg *getNewProjectDialog() override { return new FakeNewProjectDialog(g_strNewProjectFile); }
     IEditor *createEditor() override { return new FakeEditor; }
     QStringList getMimeTypes() const override { return {"murelpack", "murel"}; }
 };
@@ -229,6 +249,44 @@ private slots:
         // The document is gone when it closed: count through the global.
         QCOMPARE(g_nSaves, nSaves);
         QCOMPARE(DocumentManager::getInstance()->getDocuments().size(), bClosed ? 0 : 2);
+    }
+
+    void saveAsksWhereOnlyWhenTheAuthorGaveNoPlace_data()
+    {
+        QTest::addColumn<bool>("bNewProject");
+        QTest::addColumn<int>("nSaves");
+        QTest::addColumn<int>("nSaveAs");
+        QTest::newRow("new project, named in New Project") << true << 1 << 0;
+        QTest::newRow("temporary copy without a place") << false << 0 << 1;
+    }
+    void saveAsksWhereOnlyWhenTheAuthorGaveNoPlace()
+    {
+        QFETCH(bool, bNewProject);
+        QFETCH(int, nSaves);
+        QFETCH(int, nSaveAs);
+        MainWindow *pWindow = m_pHost->mainWindow();
+        if (bNewProject) {
+            g_strNewProjectFile = m_pDir->filePath("Banner/Banner.murel");
+            pWindow->newDocument();
+        } else {
+            QVERIFY(pWindow->openDocument(m_pDir->filePath("one.murel")));
+            DocumentManager::getInstance()->getDocuments().last()->setIsTempDocument(true);
+        }
+        auto *pDocument = static_cast<FakeDocument *>(DocumentManager::getInstance()->getDocuments().last());
+        QVERIFY(pDocument);
+        QVERIFY(pDocument->isTempDocument());
+        QVERIFY(pWindow->saveActiveDocument());
+        QCOMPARE(pDocument->m_nSaves, nSaves);
+        QCOMPARE(pDocument->m_nSaveAs, nSaveAs);
+
+        // Closing unsaved asks, and Yes takes the same road.
+        pDocument->makeModified();
+        MUHostPrompt::setResponder([](const QString &, MUHostPrompt::Buttons) { return MUHostPrompt::Yes; });
+        QVERIFY(pDocument->close());
+        QCOMPARE(pDocument->m_nSaves, 2 * nSaves);
+        QCOMPARE(pDocument->m_nSaveAs, 2 * nSaveAs);
+        if (bNewProject)
+            QCOMPARE(pDocument->getFileName(), g_strNewProjectFile);
     }
 
     void closingTheWindowCopesWithADocumentClosingAnother()

@@ -8,6 +8,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#ifdef Q_OS_LINUX
+#include <unistd.h>
+#endif
+
 namespace {
 
 // The TCP ports a process listens on, read from Linux's /proc: the socket
@@ -176,6 +180,31 @@ private slots:
             QTcpServer server;
             QVERIFY2(server.listen(QHostAddress::LocalHost, nPort), qPrintable(QString::number(nPort)));
         }
+    }
+
+    // As root with the web engine's sandbox on, Chromium would end the
+    // program at the first web view with a line of its own.
+    void asRootWithTheSandboxOnItExplainsAndFails()
+    {
+#ifdef Q_OS_LINUX
+        if (::geteuid() != 0)
+            QSKIP("needs the root user");
+#else
+        QSKIP("Chromium refuses root on Linux");
+#endif
+        QProcess process;
+        QProcessEnvironment env = environment(true);
+        env.remove("QTWEBENGINE_DISABLE_SANDBOX");
+        env.insert("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
+        process.setProcessEnvironment(env);
+        process.start(murel(), {"--quit-after-start"});
+        QVERIFY(process.waitForFinished(kHangGuardMs));
+        const QByteArray baErr = process.readAllStandardError();
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 1);
+        QVERIFY2(baErr.contains("cannot start as the root user"), baErr.right(2000));
+        QVERIFY2(baErr.contains("QTWEBENGINE_DISABLE_SANDBOX=1"), baErr.right(2000));
+        QVERIFY(!process.readAllStandardOutput().contains("murel: started"));
     }
 
     void withoutDisplayItExplainsAndFails()

@@ -7,6 +7,11 @@
 #include "extensionsystem/pluginmanager.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTreeView>
 #include <QSettings>
 #include <QStyle>
 #include <QTemporaryDir>
@@ -46,6 +51,48 @@ private slots:
             QCOMPARE(window, QApplication::style()->standardPalette().color(QPalette::Window));
             QVERIFY(window.lightness() > 150 || window == platformWindow);
         }
+        host.shutdown();
+    }
+
+    // A desktop's platform theme gives menus, item views, fields and labels
+    // palettes of their own (as set here before the start); the dark theme
+    // reaches them too, so docks, menus and dialogs turn dark with the rest.
+    void darkThemeReachesWidgetsWithPalettesOfTheirOwn_data()
+    {
+        QTest::addColumn<QString>("strClass");
+        QTest::newRow("menu") << "QMenu";
+        QTest::newRow("dock's list") << "QTreeView";
+        QTest::newRow("dialog's field") << "QLineEdit";
+        QTest::newRow("dialog's text") << "QLabel";
+        QTest::newRow("button") << "QPushButton";
+    }
+    void darkThemeReachesWidgetsWithPalettesOfTheirOwn()
+    {
+        QFETCH(QString, strClass);
+        QPalette light;
+        light.setColor(QPalette::Window, QColor(246, 245, 244));
+        light.setColor(QPalette::Base, Qt::white);
+        light.setColor(QPalette::Button, QColor(246, 245, 244));
+        for (const char *pszClass : {"QMenu", "QAbstractItemView", "QLineEdit", "QLabel", "QAbstractButton"})
+            QApplication::setPalette(light, pszClass);
+        ExtensionSystem::PluginManager::settings()->setValue(QStringLiteral("Murel/Theme"), QStringLiteral("dark"));
+        MUHost host;
+        QVERIFY(host.start({}, {}));
+        std::unique_ptr<QWidget> pWidget;
+        if (strClass == QLatin1String("QMenu"))
+            pWidget = std::make_unique<QMenu>(host.mainWindow());
+        else if (strClass == QLatin1String("QTreeView"))
+            pWidget = std::make_unique<QTreeView>(host.mainWindow());
+        else if (strClass == QLatin1String("QLineEdit"))
+            pWidget = std::make_unique<QLineEdit>(host.mainWindow());
+        else if (strClass == QLatin1String("QLabel"))
+            pWidget = std::make_unique<QLabel>(host.mainWindow());
+        else
+            pWidget = std::make_unique<QPushButton>(host.mainWindow());
+        const QPalette palette = pWidget->palette();
+        for (QPalette::ColorRole eRole : {QPalette::Window, QPalette::Base, QPalette::Button})
+            QVERIFY2(palette.color(eRole).lightness() < 100, qPrintable(palette.color(eRole).name()));
+        pWidget.reset();
         host.shutdown();
     }
 

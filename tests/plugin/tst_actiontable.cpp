@@ -325,6 +325,17 @@ private slots:
             QCOMPARE(iconImage(pAction->icon(), QIcon::Disabled), image(strDisabled));
     }
 
+    // Backspace deletes as on the Mac; the platform's own Delete key too.
+    void bothDeleteKeysDeleteTheSelection()
+    {
+        ContextAction *pCommand = ActionManager::getAction(QStringLiteral("Edit.Delete"));
+        QVERIFY(pCommand);
+        const QList<QKeySequence> lsKeys = pCommand->getAction()->shortcuts();
+        QVERIFY(lsKeys.contains(QKeySequence(Qt::Key_Backspace)));
+        QVERIFY(lsKeys.contains(QKeySequence(QKeySequence::Delete)));
+        QCOMPARE(QKeySequence(QKeySequence::Delete), QKeySequence(Qt::Key_Delete));
+    }
+
     void hostFileActionsCarryTheDesignerIcons_data()
     {
         QTest::addColumn<QString>("strId");

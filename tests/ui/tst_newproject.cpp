@@ -45,6 +45,7 @@ public:
         MUNewProjectDialog::setResponder([this, strName, strLocation, bOk](MUNewProjectDialog& dialog) {
             m_lsTitles.append(dialog.windowTitle());
             m_lsProposed.append(dialog.getProjectName());
+            m_lsLocations.append(dialog.getLocation());
             if (!strName.isNull())
                 dialog.setProjectName(strName);
             dialog.setLocation(strLocation);
@@ -54,6 +55,7 @@ public:
     ~DialogAnswer() { MUNewProjectDialog::setResponder({}); }
     QStringList m_lsTitles;
     QStringList m_lsProposed;
+    QStringList m_lsLocations;
 };
 
 } // namespace
@@ -69,6 +71,9 @@ private slots:
     void saveAsMovesProject();
     void saveAsCancelled_data();
     void saveAsCancelled();
+    void firstSaveInPlaceDropsTheUnsavedMark();
+    void firstSaveAsProposesTheNewProjectsFolder_data();
+    void firstSaveAsProposesTheNewProjectsFolder();
     void importPackage();
     void importPackageCancelled();
     void preloaderNewWhenMissing();
@@ -214,6 +219,50 @@ void TestNewProject::saveAsCancelled()
     QVERIFY(QDir(target.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
     QVERIFY(QDir(m_pDir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).contains("Demo"));
     QVERIFY(!QFileInfo::exists(m_pDir->path() + QStringLiteral("/Other")));
+}
+
+void TestNewProject::firstSaveInPlaceDropsTheUnsavedMark()
+{
+    MUMessageBoxResponder boxes;
+    MUDocument doc;
+    doc.setFileName(m_strProject);
+    QVERIFY(doc.openTempDocument(300, 250, 1, false));
+    doc.setIsTempDocument(true);
+    doc.setPlaceChosen(true);
+    QVERIFY(!doc.isModified());
+    QSignalSpy marks(&doc, &IDocument::modifyChanged);
+    QVERIFY(doc.save());
+    QVERIFY(!doc.isTempDocument());
+    QCOMPARE(doc.getFileName(), m_strProject);
+    QVERIFY(QFileInfo::exists(m_strProject));
+    // The editor takes the unsaved mark off its tab on this notice.
+    QCOMPARE(marks.count(), 1);
+    QCOMPARE(marks.at(0).at(0).toBool(), false);
+}
+
+void TestNewProject::firstSaveAsProposesTheNewProjectsFolder_data()
+{
+    QTest::addColumn<bool>("bPlaceChosen");
+    QTest::addColumn<bool>("bProposesItsFolder");
+    QTest::newRow("named in New Project") << true << true;
+    QTest::newRow("temporary copy") << false << false;
+}
+
+void TestNewProject::firstSaveAsProposesTheNewProjectsFolder()
+{
+    QFETCH(bool, bPlaceChosen);
+    QFETCH(bool, bProposesItsFolder);
+    MUMessageBoxResponder boxes;
+    MUDocument doc;
+    doc.setFileName(m_strProject);
+    QVERIFY(doc.openTempDocument(300, 250, 1, false));
+    doc.setIsTempDocument(true);
+    doc.setPlaceChosen(bPlaceChosen);
+    DialogAnswer answer(QString(), QString(), false);
+    QVERIFY(!doc.saveAs());
+    QCOMPARE(answer.m_lsLocations.size(), 1);
+    // New Project put the project's own folder Demo into this folder.
+    QCOMPARE(answer.m_lsLocations.first() == QDir(m_pDir->path()).absolutePath(), bProposesItsFolder);
 }
 
 void TestNewProject::importPackage()

@@ -112,12 +112,11 @@ MUNewProjectDialog::MUNewProjectDialog(QWidget *parent, const QString &strTitle,
                                        const QString &strLocation)
     : ICreateDocumentDlg(parent, Qt::Dialog)
 {
-    Q_UNUSED(strLocation)
     m_bReduced = true;
     buildForm();
     setWindowTitle(strTitle);
     m_pLineEditName->setText(strName);
-    m_pLineEditLocation->setText(projectLocation());
+    m_pLineEditLocation->setText(strLocation.isEmpty() ? projectLocation() : strLocation);
     const QList<QWidget *> lsSizeWidgets = {m_pPresetButton,     m_pWidthSpinbox,      m_pHeightSpinbox,
                                             m_pBlankScenLabel,   m_pBlankSceneSpinbox, m_pWidthLabel,
                                             m_pHeightLabel,      m_pCheckboxResponsive, m_pBreakpointsButton,

@@ -30,6 +30,8 @@ public:
     using Responder = std::function<bool(MUNewProjectDialog &dialog)>;
 
     explicit MUNewProjectDialog(QWidget *parent);
+    // The save-as form: name and location only; the location is strLocation,
+    // or the last-used project folder when that is empty.
     MUNewProjectDialog(QWidget *parent, const QString &strTitle, const QString &strName, const QString &strLocation);
     ~MUNewProjectDialog() override;
 

@@ -46,7 +46,7 @@ struct MUActionRow {
     const char *pszText; // translated in MUDesignerPlugin
     const char *pszIcon; // a name under the plugin's images, 16-pixel size
     int nKey;            // one key combination (Qt::CTRL | Qt::Key_G), 0 for none
-    QKeySequence::StandardKey eStandardKey; // used when nKey is 0
+    QKeySequence::StandardKey eStandardKey; // used when nKey is 0; beside nKey, a second key
     unsigned nFlags;
     const char *pszContainer;
     const char *pszData;        // a string on the command's action

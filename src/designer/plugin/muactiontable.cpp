@@ -65,7 +65,7 @@ const MUActionRow kRows[] = {
     {R::Action, MU_PASTE_WITH_ANIMATION, TR("Paste with Animation"), nullptr, 0, kNoStd, R::Disabled, MU_MENU_EDIT, nullptr, nullptr, {}, 0},
     // Shown by the rich-text editor while text is edited.
     {R::Action, MU_TEXT_PASTE_AS_PLAIN, TR("Paste as Plain Text"), nullptr, 0, kNoStd, R::Invisible, MU_MENU_EDIT, "insertText", nullptr, {}, 0},
-    {R::Action, MU_DELETE, TR("&Delete"), "delete", Qt::Key_Backspace, kNoStd, R::Disabled, MU_MENU_EDIT, nullptr, nullptr, {}, 0},
+    {R::Action, MU_DELETE, TR("&Delete"), "delete", Qt::Key_Backspace, QKeySequence::Delete, R::Disabled, MU_MENU_EDIT, nullptr, nullptr, {}, 0},
     {R::Action, MU_SELECTALL, TR("Select &All"), nullptr, 0, QKeySequence::SelectAll, R::Disabled, MU_MENU_EDIT, nullptr, nullptr, {}, 0},
     // The panels rename through their own actions under this id; the menu
     // only gets the separator that ends the clipboard group.
@@ -337,9 +337,12 @@ void MUDesignerPlugin::initActions()
                 qWarning() << "The host refused the designer's action" << row.pszId;
                 break;
             }
-            if (row.nKey)
+            if (row.nKey) {
                 pCommand->setDefaultKeySequence(QKeySequence(row.nKey));
-            else if (row.eStandardKey != QKeySequence::UnknownKey)
+                // Backspace deletes as on the Mac, and the platform's Delete key as well.
+                if (row.eStandardKey != QKeySequence::UnknownKey)
+                    pCommand->setDefaultAlternateKeys({QKeySequence(row.eStandardKey)});
+            } else if (row.eStandardKey != QKeySequence::UnknownKey)
                 pCommand->setDefaultKeySequence(QKeySequence(row.eStandardKey));
             if (row.pszDescription)
                 pCommand->setDescription(tr(row.pszDescription));

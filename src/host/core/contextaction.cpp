@@ -4,6 +4,8 @@
 #include "mainwindow.h"
 
 #include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QWidget>
 
 ContextAction::ContextAction(const QString &strId, bool bSeparator, QObject *parent)
@@ -20,10 +22,7 @@ ContextAction::ContextAction(const QString &strId, bool bSeparator, QObject *par
     connect(m_pProxy, &QAction::triggered, this, &ContextAction::onProxyTriggered);
 }
 
-ContextAction::~ContextAction()
-{
-    disconnect(m_connActive);
-}
+ContextAction::~ContextAction() = default;
 
 void ContextAction::setKeySequence(const QKeySequence &keySequence)
 {
@@ -31,8 +30,35 @@ void ContextAction::setKeySequence(const QKeySequence &keySequence)
     if (m_keySequence == keySequence)
         return;
     m_keySequence = keySequence;
-    m_pProxy->setShortcut(keySequence);
+    applyShortcuts();
     emit keySequenceChanged(keySequence);
+}
+
+void ContextAction::setDefaultAlternateKeys(const QList<QKeySequence> &lsKeys)
+{
+    m_lsDefaultAlternates = lsKeys;
+    applyShortcuts();
+}
+
+QList<QKeySequence> ContextAction::getShortcuts() const
+{
+    QList<QKeySequence> lsKeys;
+    if (!m_keySequence.isEmpty())
+        lsKeys << m_keySequence;
+    // A key the user chose replaces the default and its companions.
+    if (m_keySequence != m_defaultKeySequence)
+        return lsKeys;
+    for (const QKeySequence &key : m_lsDefaultAlternates) {
+        if (!key.isEmpty() && !lsKeys.contains(key))
+            lsKeys << key;
+    }
+    return lsKeys;
+}
+
+void ContextAction::applyShortcuts()
+{
+    if (!m_bSeparator)
+        m_pProxy->setShortcuts(getShortcuts());
 }
 
 void ContextAction::setDefaultKeySequence(const QKeySequence &keySequence)
@@ -71,6 +97,8 @@ void ContextAction::addRegistration(QAction *pAction, QWidget *pWidget, bool bGl
     reg.bHasWidget = pWidget != nullptr;
     reg.bGlobal = bGlobal;
     m_lsRegistrations.append(reg);
+    // Any registration turning enabled or disabled may change which one is in force.
+    connect(pAction, &QAction::changed, this, &ContextAction::onRegistrationChanged, Qt::UniqueConnection);
     connect(pAction, &QObject::destroyed, this, &ContextAction::updateActive, Qt::UniqueConnection);
     if (pWidget)
         connect(pWidget, &QObject::destroyed, this, &ContextAction::updateActive, Qt::UniqueConnection);
@@ -83,6 +111,8 @@ void ContextAction::removeRegistration(QAction *pAction)
         if (m_lsRegistrations.at(i).pAction == pAction)
             m_lsRegistrations.removeAt(i);
     }
+    if (pAction)
+        disconnect(pAction, &QAction::changed, this, &ContextAction::onRegistrationChanged);
     updateActive();
 }
 
@@ -114,26 +144,40 @@ void ContextAction::pruneDead()
     }
 }
 
+QList<QAction *> ContextAction::candidates() const
+{
+    QList<QAction *> lsCandidates;
+    auto addOf = [this, &lsCandidates](const QWidget *pWidget) {
+        for (const Registration &reg : m_lsRegistrations) {
+            if (pWidget && reg.pAction && reg.pWidget == pWidget && !lsCandidates.contains(reg.pAction))
+                lsCandidates << reg.pAction;
+        }
+    };
+    // The focused widget and its registered ancestors, nearest first.
+    for (QWidget *pWidget = QApplication::focusWidget(); pWidget; pWidget = pWidget->parentWidget())
+        addOf(pWidget);
+    // The document window the author sees, also while a dock has the focus.
+    MainWindow *pMain = ICore::getMainWindow();
+    if (pMain && pMain->getMdiArea())
+        addOf(pMain->getMdiArea()->currentSubWindow());
+    addOf(pMain);
+    // A global one, or one made without a widget.
+    for (const Registration &reg : m_lsRegistrations) {
+        if (reg.pAction && (reg.bGlobal || !reg.bHasWidget) && (!reg.bHasWidget || reg.pWidget)
+            && !lsCandidates.contains(reg.pAction))
+            lsCandidates << reg.pAction;
+    }
+    return lsCandidates;
+}
+
 QAction *ContextAction::findActive() const
 {
-    // The focused widget or its nearest registered ancestor.
-    for (QWidget *pWidget = QApplication::focusWidget(); pWidget; pWidget = pWidget->parentWidget()) {
-        for (const Registration &reg : m_lsRegistrations) {
-            if (reg.pAction && reg.pWidget == pWidget)
-                return reg.pAction;
-        }
+    const QList<QAction *> lsCandidates = candidates();
+    for (QAction *pAction : lsCandidates) {
+        if (pAction->isEnabled())
+            return pAction;
     }
-    // Else the main window's, a global one, or one made without a widget.
-    QWidget *pMain = ICore::getMainWindow();
-    for (const Registration &reg : m_lsRegistrations) {
-        if (reg.pAction && reg.pWidget && reg.pWidget == pMain)
-            return reg.pAction;
-    }
-    for (const Registration &reg : m_lsRegistrations) {
-        if (reg.pAction && (reg.bGlobal || !reg.bHasWidget) && (!reg.bHasWidget || reg.pWidget))
-            return reg.pAction;
-    }
-    return nullptr;
+    return lsCandidates.value(0);
 }
 
 void ContextAction::updateActive()
@@ -143,10 +187,7 @@ void ContextAction::updateActive()
     pruneDead();
     QAction *pActive = findActive();
     if (pActive != m_pActive) {
-        disconnect(m_connActive);
         m_pActive = pActive;
-        if (pActive)
-            m_connActive = connect(pActive, &QAction::changed, this, &ContextAction::syncFromActive);
         syncFromActive();
         emit activeActionChanged(pActive);
     } else {
@@ -225,7 +266,13 @@ void ContextAction::onProxyChanged()
     if (m_pProxy->icon().cacheKey() != before.nIconKey)
         pTarget->setIcon(m_pProxy->icon());
     m_bPushing = false;
-    syncFromActive();
+    updateActive();
+}
+
+void ContextAction::onRegistrationChanged()
+{
+    if (!m_bSyncing && !m_bPushing)
+        updateActive();
 }
 
 void ContextAction::onProxyTriggered(bool bChecked)

@@ -7,9 +7,12 @@
 #include <QPointer>
 
 // One command of the host, known by its id. Several widgets may register
-// their own QAction under the id; a trigger of the command reaches the
-// registration of the focused widget or of its nearest registered ancestor,
-// else the registration of the main window. getAction() hands out a proxy
+// their own QAction under the id. The registration in force is the first
+// enabled one of: the focused widget's and its registered ancestors', nearest
+// first; the shown document window's; the main window's; a global one. When
+// none of them is enabled, the first of them is in force. So a panel with
+// nothing of its own to act on leaves the command to the selection the
+// document shows, wherever the focus is. getAction() hands out a proxy
 // QAction (stable for the command's life) that shows the state of the
 // registration in force: enabled, checkable, checked, visible, text, tool tip
 // and icon. Writes to the proxy go to that registration.
@@ -32,6 +35,11 @@ public:
     QKeySequence getDefaultKeySequence() const { return m_defaultKeySequence; }
     // Also becomes the current sequence unless one was set explicitly.
     void setDefaultKeySequence(const QKeySequence &keySequence);
+    // Further keys that run the command as long as it keeps its default
+    // sequence (the platform's Delete key beside Backspace).
+    void setDefaultAlternateKeys(const QList<QKeySequence> &lsKeys);
+    // Every key that runs the command now: the sequence, then the alternates.
+    QList<QKeySequence> getShortcuts() const;
 
     // Hides or shows the command as a whole, whatever its registrations say.
     void setVisible(bool bVisible);
@@ -67,11 +75,14 @@ private:
         qint64 nIconKey = 0;
     };
 
+    QList<QAction *> candidates() const;
     QAction *findActive() const;
+    void applyShortcuts();
     void syncFromActive();
     void recordMirror();
     void onProxyChanged();
     void onProxyTriggered(bool bChecked);
+    void onRegistrationChanged();
     void pruneDead();
 
     QString m_strId;
@@ -80,11 +91,11 @@ private:
     QString m_strDescription;
     QKeySequence m_keySequence;
     QKeySequence m_defaultKeySequence;
+    QList<QKeySequence> m_lsDefaultAlternates;
     bool m_bCustomKeySequence = false;
     bool m_bVisible = true;
     QList<Registration> m_lsRegistrations;
     QPointer<QAction> m_pActive;
-    QMetaObject::Connection m_connActive;
     Mirror m_mirror;
     bool m_bSyncing = false;
     bool m_bPushing = false;

@@ -76,8 +76,8 @@ bool IDocument::close()
         if (eAnswer == MUHostPrompt::Cancel)
             return false;
         if (eAnswer == MUHostPrompt::Yes) {
-            // A temporary document has no place of its own yet.
-            const bool bSaved = isTempDocument() ? saveAs() : save();
+            // A temporary document may have no place of its own yet.
+            const bool bSaved = needsPlace() ? saveAs() : save();
             if (!bSaved)
                 return false;
         } else if (isTempDocument()) {

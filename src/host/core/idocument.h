@@ -21,6 +21,13 @@ public:
     void setOpenAsBackup(bool bBackup) { m_bOpenAsBackup = bBackup; }
     bool isOpenAsBackup() const { return m_bOpenAsBackup; }
     void setIsTempDocument(bool bTemp) { m_bTempDocument = bTemp; }
+    // A new document whose file name and folder the author gave (New
+    // Project): though not saved yet, its first save writes there.
+    void setPlaceChosen(bool bChosen) { m_bPlaceChosen = bChosen; }
+    bool isPlaceChosen() const { return m_bPlaceChosen; }
+    // Whether a save must first ask where: a temporary document without a
+    // place the author chose.
+    bool needsPlace() const { return isTempDocument() && !m_bPlaceChosen; }
 
     // Asks the host to close this document: its editor is destroyed and the
     // document deleted from the event loop, never inside the caller.
@@ -65,5 +72,6 @@ private:
     QUndoStack *m_pUndoStack = nullptr;
     bool m_bOpenAsBackup = false;
     bool m_bTempDocument = false;
+    bool m_bPlaceChosen = false;
     bool m_bModifiedOutsideHistory = false;
 };

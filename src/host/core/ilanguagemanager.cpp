@@ -3,6 +3,7 @@
 #include "extensionsystem/pluginmanager.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QPalette>
 #include <QPointer>
 #include <QSettings>
@@ -125,6 +126,26 @@ QPalette darkPalette()
     palette.setColor(QPalette::Disabled, QPalette::ButtonText, disabledText);
     return palette;
 }
+// Widget classes a desktop's platform theme may give palettes of their own
+// (menus, item views, fields, labels, buttons); such a palette wins over the
+// application's, so a dark theme set only app-wide leaves those light.
+const char *const kClassesWithOwnPalettes[] = {
+    "QToolButton", "QAbstractButton", "QCheckBox", "QRadioButton", "QHeaderView", "QAbstractItemView",
+    "QMessageBoxLabel", "QTabBar", "QLabel", "QGroupBox", "QMenu", "QMenuBar", "QTextEdit", "QTextControl",
+    "QLineEdit", "QComboBox", "QAbstractSpinBox", "QPlainTextEdit", "QDockWidget", "QToolBar", "QStatusBar"};
+
+// The palette the platform gave each of those classes, as found before the
+// first theme applied over them; a class it gave none has the application's.
+QHash<QByteArray, QPalette> &platformClassPalettes()
+{
+    static QHash<QByteArray, QPalette> s_palettes;
+    if (s_palettes.isEmpty()) {
+        for (const char *pszClass : kClassesWithOwnPalettes)
+            s_palettes.insert(QByteArray(pszClass), QApplication::palette(pszClass));
+    }
+    return s_palettes;
+}
+
 } // namespace
 
 void IThemesManager::applyStoredTheme()
@@ -140,12 +161,25 @@ void IThemesManager::applyStoredTheme()
     // The style the platform chose, remembered before the first change so
     // that "light" can go back to it.
     static const QString s_strPlatformStyle = QApplication::style()->objectName();
+    const QHash<QByteArray, QPalette> &mapPlatform = platformClassPalettes();
+    static bool s_bClassesDarkened = false;
     if (m_strCurrentId == QLatin1String("dark")) {
         QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-        QApplication::setPalette(darkPalette());
+        const QPalette dark = darkPalette();
+        QApplication::setPalette(dark);
+        // Docks, menus and dialogs are made of those classes: the whole
+        // program turns dark, not only what draws with the application's.
+        for (auto it = mapPlatform.cbegin(); it != mapPlatform.cend(); ++it)
+            QApplication::setPalette(dark, it.key().constData());
+        s_bClassesDarkened = true;
     } else {
         if (QApplication::style()->objectName().compare(s_strPlatformStyle, Qt::CaseInsensitive) != 0)
             QApplication::setStyle(QStyleFactory::create(s_strPlatformStyle));
         QApplication::setPalette(QApplication::style()->standardPalette());
+        if (s_bClassesDarkened) {
+            for (auto it = mapPlatform.cbegin(); it != mapPlatform.cend(); ++it)
+                QApplication::setPalette(it.value(), it.key().constData());
+            s_bClassesDarkened = false;
+        }
     }
 }

@@ -310,6 +310,7 @@ void MainWindow::newDocument()
             if (pDocument->openTempDocument(pDialog->getWidth(), pDialog->getHeight(), pDialog->getBlankSceneNum(),
                                             pDialog->isInitResponsive())) {
                 pDocument->setIsTempDocument(true);
+                pDocument->setPlaceChosen(true);
                 loadOpenedDocument(pDocument, false);
             } else {
                 delete pDocument;
@@ -330,7 +331,7 @@ bool MainWindow::saveActiveDocument()
     IDocument *pDocument = activeDocument();
     if (!pDocument)
         return false;
-    const bool bSaved = pDocument->isTempDocument() ? pDocument->saveAs() : pDocument->save();
+    const bool bSaved = pDocument->needsPlace() ? pDocument->saveAs() : pDocument->save();
     if (bSaved && !pDocument->isTempDocument())
         addRecentFile(pDocument->getFileName());
     return bSaved;

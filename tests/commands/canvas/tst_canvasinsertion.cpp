@@ -47,20 +47,20 @@
 namespace {
 
 
-// A saved project with one 800 × 600 scene.
+// A saved project with one scene, 800 × 600 unless told.
 struct InsertionProject {
     QTemporaryDir dir;
     MUDocument document;
     MUScene *pScene = nullptr;
 
-    InsertionProject()
+    explicit InsertionProject(int nWidth = 800, int nHeight = 600)
     {
         QDir().mkpath(dir.filePath("P"));
         document.setFileName(dir.filePath("P/P.murel"));
-        document.openTempDocument(800, 600, 1, false);
+        document.openTempDocument(nWidth, nHeight, 1, false);
         pScene = document.getSceneManager()->getCurrentScene();
-        pScene->setComputedW(800);
-        pScene->setComputedH(600);
+        pScene->setComputedW(nWidth);
+        pScene->setComputedH(nHeight);
     }
     // A box at x with the given width, 20 px high, selected.
     MUElement *box(double dX, double dWidth, MUElement *pParent = nullptr)
@@ -204,6 +204,45 @@ private slots:
         QCOMPARE(project.pScene->getChildren().size(), 1);
         QCOMPARE(project.pScene->getChildren().first()->getType(), MU::ElementText);
         checkUndoRedo(project, baBefore);
+    }
+
+    void insertedElementsLandInsideTheStage_data()
+    {
+        QTest::addColumn<int>("nWidth");
+        QTest::addColumn<int>("nHeight");
+        QTest::addColumn<QPointF>("ptText");
+        QTest::addColumn<QPointF>("ptLastImage");
+        // The text is 200 × 50 at (300, 300) by default; eight 60 × 40
+        // images cascade by 50 from the corner.
+        QTest::newRow("banner 300 x 250") << 300 << 250 << QPointF(100, 200) << QPointF(240, 210);
+        QTest::newRow("stage narrower than the text") << 150 << 40 << QPointF(0, 0) << QPointF(90, 0);
+        QTest::newRow("large stage keeps the defaults") << 1280 << 720 << QPointF(300, 300) << QPointF(350, 350);
+    }
+    void insertedElementsLandInsideTheStage()
+    {
+        QFETCH(int, nWidth);
+        QFETCH(int, nHeight);
+        QFETCH(QPointF, ptText);
+        QFETCH(QPointF, ptLastImage);
+        InsertionProject project(nWidth, nHeight);
+        project.document.submitCommand(MUCanvasInsertion::insertText(&project.document, project.pScene), false);
+        MUElement *pText = project.pScene->getChildren().value(0);
+        QVERIFY(pText);
+        QCOMPARE(QPointF(pText->getPositionX(), pText->getPositionY()), ptText);
+
+        QTemporaryDir files;
+        QStringList lsFiles;
+        for (int i = 0; i < 8; ++i) {
+            lsFiles << files.filePath(QStringLiteral("i%1.png").arg(i));
+            QVERIFY(QImage(60, 40, QImage::Format_ARGB32).save(lsFiles.last()));
+        }
+        const MUCanvasInsertion::Result result = MUCanvasInsertion::importMediaFiles(
+            &project.document, project.pScene, MU::ElementImage, lsFiles, {});
+        QCOMPARE(result.nInserted, 8);
+        project.document.submitCommand(result.pCommand, false);
+        MUElement *pLast = project.pScene->getChildren().value(8);
+        QVERIFY(pLast);
+        QCOMPARE(QPointF(pLast->getPositionX(), pLast->getPositionY()), ptLastImage);
     }
 
     void insertsAnHtmlWidgetOfTheChosenSize()

@@ -93,6 +93,15 @@ QPointF MUCanvasInsertion::insideStage(MUScene *pScene, const QPointF &ptAt, dou
     return QPointF(inside(ptAt.x(), dWidth, pSymbol->getWidth()), inside(ptAt.y(), dHeight, pSymbol->getHeight()));
 }
 
+void MUCanvasInsertion::placeInsideStage(MUElement *pElement, MUScene *pScene)
+{
+    const QPointF ptInside =
+        insideStage(pScene, QPointF(pElement->getPositionX(kBaseLayout), pElement->getPositionY(kBaseLayout)),
+                    pElement->getSizeW(kBaseLayout), pElement->getSizeH(kBaseLayout));
+    pElement->setPositionX(ptInside.x(), kBaseLayout);
+    pElement->setPositionY(ptInside.y(), kBaseLayout);
+}
+
 MUElement *MUCanvasInsertion::elementShowing(MUResource *pResource, const QSize &imageSize)
 {
     switch (pResource->getType()) {
@@ -167,6 +176,8 @@ MUCommand *MUCanvasInsertion::insertText(MUDocument *pDocument, MUScene *pScene)
         return nullptr;
     auto *pText = new MUText();
     pText->initDefault();
+    // The kind's default place lies outside a banner-sized stage.
+    placeInsideStage(pText, pScene);
     auto *pCommand = new MUCommand(pDocument, title(MU::ElementText), nullptr, nullptr);
     appendElement(pCommand, pText, pScene);
     pText->setCurrentLayoutID(pSymbol->getCurrentLayoutId(true));
@@ -240,6 +251,7 @@ MUCanvasInsertion::Result MUCanvasInsertion::importMediaFiles(MUDocument *pDocum
         pElement->setName(pResource->getName());
         pElement->setPositionX(dOffset, kBaseLayout);
         pElement->setPositionY(dOffset, kBaseLayout);
+        placeInsideStage(pElement, pScene);
         appendElement(pCommand, pElement, pScene);
         if (eType != MU::ElementImage)
             appendPlaybackAnimations(pCommand, pElement, pScene, pDocument->getCurrentSymbol());

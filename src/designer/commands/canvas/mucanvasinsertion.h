@@ -57,14 +57,17 @@ public:
     // the right and bottom edges, never before the top-left corner. ptAt
     // itself without a symbol.
     static QPointF insideStage(MUScene *pScene, const QPointF &ptAt, double dWidth, double dHeight);
+    // Moves pElement's base-layout position inside the stage of pScene's
+    // symbol, by its base-layout size (see insideStage).
+    static void placeInsideStage(MUElement *pElement, MUScene *pScene);
 
     // The element that shows an image, audio, video or HTML resource, sized
     // in the base layout: an image as imageSize with its picture filling it,
     // an HTML widget 200 x 200. Unnamed and unplaced; null for other kinds.
     static MUElement *elementShowing(MUResource *pResource, const QSize &imageSize);
 
-    // "Insert Text": a default text in the active layout. Null without a
-    // scene symbol.
+    // "Insert Text": a default text in the active layout, inside the stage
+    // however small the stage is. Null without a scene symbol.
     static MUCommand *insertText(MUDocument *pDocument, MUScene *pScene);
     // "Insert HTML Widget" at (0, 0) of nWidth × nHeight pixels showing
     // pResource (may be null: a widget without content) when bUseResource,

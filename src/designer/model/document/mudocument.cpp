@@ -335,7 +335,15 @@ bool MUDocument::extractPackage(const QString &strFileName, const QString &strLo
 bool MUDocument::saveAs()
 {
     pause();
-    const QString strFile = MUPromptService::projectFile(tr("Save As"), getName(), QString());
+    // A new project's Save As starts where New Project put it: the folder
+    // that holds the project's own folder.
+    QString strProposed;
+    if (isTempDocument() && isPlaceChosen()) {
+        QDir folder(getLocation());
+        if (folder.cdUp())
+            strProposed = folder.absolutePath();
+    }
+    const QString strFile = MUPromptService::projectFile(tr("Save As"), getName(), strProposed);
     if (strFile.isEmpty())
         return false;
     const QString strOldResources = getResourceFolderPath();

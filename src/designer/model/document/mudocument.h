@@ -177,7 +177,8 @@ public slots:
     bool open() override;
     bool save() override;
     bool save(const QString &strFileName) override;
-    // Asks for a new name and folder, then saves there.
+    // Asks for a new name and folder, then saves there. A new project's
+    // first Save As proposes the folder chosen in New Project.
     bool saveAs() override;
     bool saveBackup() override;
     bool revert() override { return true; }

@@ -69,6 +69,7 @@ bool save(MUDocument &doc)
             return false;
         }
     }
+    const bool bWasTemp = doc.isTempDocument();
     const QString strBackup = MUProjectFile::backupPath(strPath);
     // A link of that name goes too (removed itself, never its target).
     if (QFileInfo::exists(strBackup) || MUSafeWrite::isLink(strBackup)) {
@@ -86,7 +87,12 @@ bool save(MUDocument &doc)
         if (doc.getUndoStack()->isClean())
             emit doc.titleChanged();
     }
+    const bool bMarked = doc.isModified();
     doc.markSaved();
+    // A new project saved where New Project put it shows no unsaved mark
+    // any more, though it had no change to save.
+    if (bWasTemp && !bMarked)
+        emit doc.modifyChanged(false);
     emit doc.changesSaved();
     return true;
 }
