@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include <sys/stat.h>
+
 // File helpers the tests that work on folders share.
 namespace MurelTest {
 
@@ -33,6 +35,19 @@ inline QStringList listTree(const QString &strFolder)
         ls << QDir(strFolder).relativeFilePath(it.next());
     ls.sort();
     return ls;
+}
+
+// What stands at the path itself, a link not followed.
+inline bool isLinkAt(const QString &strPath)
+{
+    struct stat st;
+    return ::lstat(QFile::encodeName(strPath).constData(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+inline bool isRegularAt(const QString &strPath)
+{
+    struct stat st;
+    return ::lstat(QFile::encodeName(strPath).constData(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 } // namespace MurelTest

@@ -19,21 +19,12 @@ Q_DECLARE_METATYPE(SafeExportRows::Hostile)
 using SafeExportRows::Hostile;
 using SafeExportRows::Writer;
 
+using MurelTest::isLinkAt;
+using MurelTest::isRegularAt;
+
 namespace {
 
 const QByteArray kAuthorsFile("the author's own file");
-
-bool isLinkAt(const QString &strPath)
-{
-    struct stat st;
-    return ::lstat(QFile::encodeName(strPath).constData(), &st) == 0 && S_ISLNK(st.st_mode);
-}
-
-bool isRegularAt(const QString &strPath)
-{
-    struct stat st;
-    return ::lstat(QFile::encodeName(strPath).constData(), &st) == 0 && S_ISREG(st.st_mode);
-}
 
 // Accepts the folder the export dialog offers.
 struct OfferedFolderAnswer : DialogAnswers {

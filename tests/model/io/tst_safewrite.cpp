@@ -37,21 +37,12 @@ Q_DECLARE_METATYPE(SafeWriteRows::Hostile)
 using SafeWriteRows::Hostile;
 using SafeWriteRows::Writer;
 
+using MurelTest::isLinkAt;
+using MurelTest::isRegularAt;
+
 namespace {
 
 const QByteArray kVictim("the author's own file");
-
-bool isLinkPath(const QString &strPath)
-{
-    struct stat st;
-    return ::lstat(QFile::encodeName(strPath).constData(), &st) == 0 && S_ISLNK(st.st_mode);
-}
-
-bool isRegularPath(const QString &strPath)
-{
-    struct stat st;
-    return ::lstat(QFile::encodeName(strPath).constData(), &st) == 0 && S_ISREG(st.st_mode);
-}
 
 bool anyTextContains(const MUMessageBoxResponder &responder, const QString &strPart)
 {
@@ -239,15 +230,15 @@ void TestSafeWrite::writersNeverWriteOutsideTheirFolder()
         // refused instead.
         if (eWriter == Writer::ResourceImport) {
             QVERIFY(!bWritten);
-            QVERIFY(isLinkPath(strFinal));
+            QVERIFY(isLinkAt(strFinal));
         } else {
             QVERIFY(bWritten);
-            QVERIFY(isRegularPath(strFinal));
+            QVERIFY(isRegularAt(strFinal));
         }
         break;
     case Hostile::LinkedFolder:
         QVERIFY(!bWritten);
-        QVERIFY(isLinkPath(strInner));
+        QVERIFY(isLinkAt(strInner));
         // The author is told why, where the writer speaks to the author
         // (the backup and an import run without a box of their own).
         if (eWriter == Writer::PreloaderSave || eWriter == Writer::PackageExtraction)
@@ -255,7 +246,7 @@ void TestSafeWrite::writersNeverWriteOutsideTheirFolder()
                      qPrintable(responder.requests().value(0).m_strText));
         break;
     case Hostile::FolderSwapped:
-        QVERIFY(isLinkPath(strInner));
+        QVERIFY(isLinkAt(strInner));
         break;
     }
 }
@@ -282,7 +273,7 @@ void TestSafeWrite::aLinkIsNoBackupAtOpening()
     QVERIFY(MUDocumentFiles::open(opened));
     QCOMPARE(responder.count(), 0);
     QCOMPARE(opened.getTitle(), QStringLiteral("saved"));
-    QVERIFY(isRegularPath(strProject));
+    QVERIFY(isRegularAt(strProject));
     QVERIFY(!QFileInfo::exists(MUProjectFile::oldPath(strProject)));
 }
 
