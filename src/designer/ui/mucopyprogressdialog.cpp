@@ -50,10 +50,13 @@ void MUCopyProgressDialog::showEvent(QShowEvent* pEvent)
 }
 
 void MUCopyProgress::open(const QString& strLabel, const QString& strCancel, QWidget* pParent, qint64 nTotal,
-                          std::initializer_list<MUResourceManager*> managers, bool bCloseButton)
+                          std::initializer_list<MUResourceManager*> managers, bool bCloseButton,
+                          ShowFrom eFrom)
 {
     close();
-    if (!MUCopyProgressDialog::shouldShowFor(nTotal))
+    const bool bShow = eFrom == ShowFrom::Minimum ? nTotal >= MUCopyProgressDialog::getMinimumDatasizeToShow()
+                                                  : MUCopyProgressDialog::shouldShowFor(nTotal);
+    if (!bShow)
         return;
     m_pDialog.reset(new MUCopyProgressDialog(strLabel, strCancel, pParent, Qt::Dialog | Qt::WindowCloseButtonHint));
     m_pDialog->setTotalBytes(nTotal);

@@ -56,9 +56,13 @@ public:
 
     // Shows a modal dialog for nTotal bytes, with a close button in its
     // title bar when bCloseButton; the null entries of managers are passed
-    // over. A copy too small to be worth a dialog stays closed.
+    // over. A copy too small to be worth a dialog stays closed: one of no
+    // more than getMinimumDatasizeToShow() bytes, or with ShowFrom::Minimum
+    // (the resources panel's import) one of less.
+    enum class ShowFrom { AboveMinimum, Minimum };
     void open(const QString& strLabel, const QString& strCancel, QWidget* pParent, qint64 nTotal,
-              std::initializer_list<MUResourceManager*> managers, bool bCloseButton = true);
+              std::initializer_list<MUResourceManager*> managers, bool bCloseButton = true,
+              ShowFrom eFrom = ShowFrom::AboveMinimum);
     // Null while closed.
     MUCopyProgressDialog* dialog() const { return m_pDialog.get(); }
     bool cancelled() const { return m_pDialog && m_pDialog->wasCanceled(); }

@@ -337,12 +337,10 @@ bool MUDocument::saveAs()
     pause();
     // A new project's Save As starts where New Project put it: the folder
     // that holds the project's own folder.
+    // Read from the path alone: the project's folder may not be made yet.
     QString strProposed;
-    if (isTempDocument() && isPlaceChosen()) {
-        QDir folder(getLocation());
-        if (folder.cdUp())
-            strProposed = folder.absolutePath();
-    }
+    if (isTempDocument() && isPlaceChosen())
+        strProposed = QFileInfo(getLocation()).absolutePath();
     const QString strFile = MUPromptService::projectFile(tr("Save As"), getName(), strProposed);
     if (strFile.isEmpty())
         return false;

@@ -153,8 +153,8 @@ void MUResourcePanel::importResourcesFromFiles(const QStringList &lsFiles)
     MUResourceTransfer::prepareImport(lsFiles, batch);
 
     MUCopyProgress progress;
-    if (batch.nTotalBytes >= MUCopyProgressDialog::getMinimumDatasizeToShow())
-        progress.open(tr("Importing resources..."), tr("Abort"), this, batch.nTotalBytes, {pManager});
+    progress.open(tr("Importing resources..."), tr("Abort"), this, batch.nTotalBytes, {pManager}, true,
+                  MUCopyProgress::ShowFrom::Minimum);
     MUCommand *pCommand = MUResourceTransfer::runImport(
         pDocument, batch, [&progress]() { return progress.cancelled(); },
         [&progress](qint64 nBytes) { progress.addCopied(nBytes); });
