@@ -116,6 +116,68 @@ bool MUAbstractInspectorPage::hasKeyframe(MUElement *pElement, const MU::Element
     return pAnimation && pAnimation->getKeyframe(eProperty);
 }
 
+MUAbstractInspectorPage::LayoutOfEdit MUAbstractInspectorPage::layoutOfEdit(MUElement *pElement,
+                                                                             const LayoutKey &layout,
+                                                                             const LayoutRule &rule) const
+{
+    MUDocument *pDocument = getDocument();
+    MUSymbol *pSymbol = pDocument ? pDocument->getCurrentSymbol() : nullptr;
+    LayoutOfEdit edit;
+    edit.bOwn = pSymbol && pSymbol->isResponsiveMode() && layout != kBaseLayout;
+    if (rule.nKeyProperty >= 0) {
+        auto eKey = MU::ElementProperty(rule.nKeyProperty);
+        if (eKey == MU::PropLeft || eKey == MU::PropRight)
+            eKey = getXKeyframeType(pElement->getCoordinateType());
+        else if (eKey == MU::PropTop || eKey == MU::PropBottom)
+            eKey = getYKeyframeType(pElement->getCoordinateType());
+        const bool bKeyed = hasKeyframe(pElement, eKey, layout);
+        if (bKeyed || (rule.bAutoKeys && pDocument && pDocument->isAutoKeyframeMode())) {
+            MUTimeline *pTimeline = timelineOf(pElement);
+            MUAnimation *pAnimation = pTimeline ? pTimeline->getAnimation(pElement, layout) : nullptr;
+            // Outside responsive mode a layout animating on its own is left alone.
+            const bool bOwnAnimation = bKeyed && !edit.bOwn && !rule.bKeysOverridingAnimations && pAnimation
+                                       && !pAnimation->isPropInherit(eKey);
+            edit.eWrite = bOwnAnimation ? LayoutWrite::Skip : LayoutWrite::Key;
+            return edit;
+        }
+    }
+    const bool bInherit = rule.nFlagProperty < 0 || pElement->isInherit(rule.nFlagProperty);
+    // A layout with its own value keeps it unless the edit is made there.
+    if (!edit.bOwn && !bInherit && !(rule.bBaseAlwaysTakes && layout == kBaseLayout))
+        return edit;
+    edit.eWrite = LayoutWrite::Value;
+    edit.bInherit = bInherit && !edit.bOwn;
+    return edit;
+}
+
+void MUAbstractInspectorPage::forEachLayoutOfEdit(
+    const QList<MUElement *> &lsElements, const LayoutRule &rule,
+    const std::function<void(MUElement *pElement, const LayoutKey &layout, const LayoutOfEdit &edit)> &fn) const
+{
+    MUDocument *pDocument = getDocument();
+    forEachLayoutOfEdit(lsElements, pDocument ? pDocument->getCurrentSymbol() : nullptr,
+                        [&](MUElement *pElement, const LayoutKey &key) {
+        const LayoutOfEdit edit = layoutOfEdit(pElement, key, rule);
+        if (edit.eWrite != LayoutWrite::Skip)
+            fn(pElement, key, edit);
+    });
+}
+
+void MUAbstractInspectorPage::forEachLayoutOfEdit(
+    const QList<MUElement *> &lsElements, MUSymbol *pSymbol,
+    const std::function<void(MUElement *pElement, const LayoutKey &layout)> &fn)
+{
+    const QVector<LayoutKey> lsLayouts = getBreakpointIds(pSymbol);
+    for (MUElement *pElement : lsElements) {
+        const LayoutKey shown = pElement->getCurrentLayoutID();
+        for (const LayoutKey &key : lsLayouts) {
+            pElement->setCurrentLayoutID(key);
+            fn(pElement, key);
+        }
+        pElement->setCurrentLayoutID(shown);
+    }
+}
+
 void MUAbstractInspectorPage::processCommand(MUCommand *pCmd)
 {
     MUDocument *pDocument = getDocument();
@@ -252,20 +314,15 @@ void MUAbstractInspectorPage::editProperty(const PropertyEdit &edit, QWidget *pS
         return;
     if (edit.bAnimatable && !getCurrentTimeline())
         return;
-    const bool bResponsive = pSymbol->isResponsiveMode();
     auto *pCommand = new MUCommand(pDocument, edit.strText, edit.bWithoutSender ? nullptr : this, nullptr);
-    MULayoutPage::forEachLayoutOfEdit(lsElements, pSymbol, [&](MUElement *pElement, const LayoutKey &key) {
+    LayoutRule rule;
+    rule.nKeyProperty = edit.bAnimatable ? int(edit.eProperty) : -1;
+    rule.nFlagProperty = edit.nStaticProperty >= 0 ? edit.nStaticProperty : int(edit.eProperty);
+    forEachLayoutOfEdit(lsElements, rule, [&](MUElement *pElement, const LayoutKey &key, const LayoutOfEdit &layout) {
         if (edit.fnSkip && edit.fnSkip(pElement, key))
             return;
-        const bool bNotBase = bResponsive && key != kBaseLayout;
-        const bool bHasKeyframe = edit.bAnimatable && hasKeyframe(pElement, edit.eProperty, key);
-        const QVariant vValue = edit.fnValue ? edit.fnValue(pElement, key) : QVariant();
-        if (edit.bAnimatable && (bHasKeyframe || pDocument->isAutoKeyframeMode())) {
-            MUTimeline *pTimeline = timelineOf(pElement);
-            MUAnimation *pAnimation = pTimeline ? pTimeline->getAnimation(pElement, key) : nullptr;
-            // Outside responsive mode a layout animating on its own is left alone.
-            if (!bNotBase && pAnimation && bHasKeyframe && !pAnimation->isPropInherit(edit.eProperty))
-                return;
+        if (layout.eWrite == LayoutWrite::Key) {
+            const QVariant vValue = edit.fnValue ? edit.fnValue(pElement, key) : QVariant();
             edit.fnAction(pCommand, pElement, key, QMap<int, bool>(), true);
             if (!edit.bKeyAfterLoop) {
                 addKeyframe(pElement, edit.eProperty, pCommand, key, vValue, true);
@@ -273,13 +330,8 @@ void MUAbstractInspectorPage::editProperty(const PropertyEdit &edit, QWidget *pS
             }
             return;
         }
-        const int nStatic = edit.nStaticProperty >= 0 ? edit.nStaticProperty : int(edit.eProperty);
-        const bool bInherit = pElement->isInherit(nStatic);
-        // A layout with its own value keeps it unless the edit is made there.
-        if (!bNotBase && !bInherit)
-            return;
         QMap<int, bool> mapInherits;
-        MUElementProperty::updateInherit(mapInherits, nStatic, bInherit && !bNotBase);
+        MUElementProperty::updateInherit(mapInherits, rule.nFlagProperty, layout.bInherit);
         edit.fnAction(pCommand, pElement, key, mapInherits, false);
     });
     if (pCommand->holdsOnlyBuildSteps())
@@ -342,29 +394,32 @@ void MUAbstractInspectorPage::applyGroup(const GroupEdit &edit)
     const QList<MUElement *> lsElements = getSelectedElements();
     if (lsElements.isEmpty() || !pSymbol || !m_pPageInfo || !getCurrentTimeline())
         return;
-    const bool bResponsive = pSymbol->isResponsiveMode();
     auto *pCommand = new MUCommand(pDocument, edit.strText, this, nullptr);
-    MULayoutPage::forEachLayoutOfEdit(lsElements, pSymbol, [&](MUElement *pElement, const LayoutKey &key) {
-        const bool bNotBase = bResponsive && key != kBaseLayout;
+    forEachLayoutOfEdit(lsElements, pSymbol, [&](MUElement *pElement, const LayoutKey &key) {
         MUElementCommandAction *pAction = edit.fnAction(pElement);
         if (!pAction)
             return;
         QMap<int, bool> mapInherits;
         for (int nProperty : edit.lsProperties) {
-            const auto eProperty = MU::ElementProperty(nProperty);
             const double dNew = edit.fnNew(nProperty);
-            const bool bKeyed = hasKeyframe(pElement, eProperty, key);
-            if (bKeyed
-                || (pDocument->isAutoKeyframeMode() && edit.bKeyDiffering && dNew != edit.fnDefault(nProperty))) {
-                addKeyframe(pElement, eProperty, pCommand, key, edit.fnKeyValue(nProperty, dNew), true);
+            // Auto-keyframe mode keys only what differs from the defaults;
+            // a layout keeps its flag unless the edit there changes its value.
+            LayoutRule rule;
+            rule.nKeyProperty = nProperty;
+            rule.nFlagProperty = nProperty;
+            rule.bAutoKeys = edit.bKeyDiffering && dNew != edit.fnDefault(nProperty);
+            rule.bKeysOverridingAnimations = true;
+            rule.bBaseAlwaysTakes = true;
+            const LayoutOfEdit layout = layoutOfEdit(pElement, key, rule);
+            if (layout.eWrite == LayoutWrite::Key) {
+                addKeyframe(pElement, MU::ElementProperty(nProperty), pCommand, key, edit.fnKeyValue(nProperty, dNew),
+                            true);
                 pElement->setCurrentLayoutID(key);
-                continue;
+            } else if (layout.eWrite == LayoutWrite::Value) {
+                edit.fnSet(pAction, nProperty, dNew);
+                if (layout.bOwn && edit.fnCurrent(pElement, nProperty) != dNew)
+                    mapInherits.insert(nProperty, false);
             }
-            if (!bNotBase && key != kBaseLayout && !pElement->isInherit(nProperty))
-                continue;
-            edit.fnSet(pAction, nProperty, dNew);
-            if (bNotBase && edit.fnCurrent(pElement, nProperty) != dNew)
-                mapInherits.insert(nProperty, false);
         }
         pAction->m_lsParams.at(edit.nInheritsParam)->setValue(mapInherits);
         pCommand->addAction(pAction);
@@ -381,22 +436,19 @@ void MUAbstractInspectorPage::switchPartStyle(const PartStyleSwitch &change)
     const QList<MUElement *> lsElements = getSelectedElements();
     if (lsElements.isEmpty() || !pSymbol || change.nStyle < 0)
         return;
-    const bool bResponsive = pSymbol->isResponsiveMode();
     auto *pCommand = new MUCommand(pDocument, change.strText, this, nullptr);
-    MULayoutPage::forEachLayoutOfEdit(lsElements, pSymbol, [&](MUElement *pElement, const LayoutKey &key) {
+    LayoutRule rule;
+    rule.nFlagProperty = change.eStyleProperty;
+    forEachLayoutOfEdit(lsElements, rule, [&](MUElement *pElement, const LayoutKey &key, const LayoutOfEdit &layout) {
         const int nOld = change.fnStyle(pElement);
         if (nOld < 0 || nOld == change.nStyle)
-            return;
-        const bool bNotBase = bResponsive && key != kBaseLayout;
-        const bool bInherit = pElement->isInherit(change.eStyleProperty);
-        if (!bNotBase && !bInherit)
             return;
         removeKeyFrames(pCommand, pElement, key, change.lsDroppedKeys);
         MUElementCommandAction *pAction = change.fnAction(pElement);
         if (!pAction)
             return;
         QMap<int, bool> mapInherits;
-        mapInherits.insert(change.eStyleProperty, bInherit && !bNotBase);
+        mapInherits.insert(change.eStyleProperty, layout.bInherit);
         pAction->m_lsParams.at(change.nStyleParam)->setValue(change.nStyle);
         pAction->m_lsParams.at(change.nInheritsParam)->setValue(mapInherits);
         pCommand->addAction(pAction);
@@ -412,17 +464,15 @@ void MUAbstractInspectorPage::switchUnit(const UnitSwitch &change)
     if (lsElements.isEmpty() || !pSymbol || !change.fnUnit || !change.fnValue || !change.fnReference
         || !change.fnAction)
         return;
-    const bool bResponsive = pSymbol->isResponsiveMode();
     const bool bToPercent = change.nUnit == MU::UnitPercent;
     auto *pCommand = new MUCommand(pDocument, change.strText, change.bWithoutSender ? nullptr : this, nullptr);
-    MULayoutPage::forEachLayoutOfEdit(lsElements, pSymbol, [&](MUElement *pElement, const LayoutKey &key) {
-        const bool bNotBase = bResponsive && key != kBaseLayout;
-        if (!bNotBase && !pElement->isInherit(change.eProperty))
-            return;
+    LayoutRule rule;
+    rule.nFlagProperty = change.eProperty;
+    forEachLayoutOfEdit(lsElements, rule, [&](MUElement *pElement, const LayoutKey &key, const LayoutOfEdit &layout) {
         if (change.fnUnit(pElement) == change.nUnit)
             return;
         QMap<int, bool> mapInherits;
-        MUElementProperty::updateInherit(mapInherits, change.eProperty, !bNotBase);
+        MUElementProperty::updateInherit(mapInherits, change.eProperty, layout.bInherit);
         const double dReference = change.fnReference(pElement);
         const double dValue = change.fnValue(pElement);
         // A reference without length gives 0, never a division by zero;

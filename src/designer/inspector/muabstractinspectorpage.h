@@ -69,6 +69,48 @@ public:
     static QVector<LayoutKey> getBreakpointIds(MUSymbol *pSymbol);
     bool hasKeyframe(MUElement *pElement, const MU::ElementProperty &eProperty, const LayoutKey &layout) const;
 
+    // What an edit writes in one layout of one element.
+    enum class LayoutWrite {
+        Skip,  // nothing: the layout keeps what it has
+        Key,   // a key value at the playhead; the layout's flags stay
+        Value, // the static value, carrying bInherit
+    };
+    struct LayoutOfEdit {
+        LayoutWrite eWrite = LayoutWrite::Skip;
+        // The edit is made in this layout: responsive mode, not the base.
+        bool bOwn = false;
+        // The inherit flag a static value carries (false: the layout's own).
+        bool bInherit = true;
+    };
+    // How one edit chooses per layout between a key, the value and nothing.
+    struct LayoutRule {
+        // The property keyed where it is animated (or in auto-keyframe
+        // mode); -1 for values that are never keyed. A position keys the
+        // side its element is anchored to.
+        int nKeyProperty = -1;
+        // The property whose inherit flag the static value reads and writes.
+        int nFlagProperty = -1;
+        // False: auto-keyframe mode alone does not key this value.
+        bool bAutoKeys = true;
+        // True: a layout whose animation overrides the property is keyed
+        // too instead of left alone.
+        bool bKeysOverridingAnimations = false;
+        // True: the base layout takes the value even where its record marks
+        // the property as its own (flags, arrows, fill values).
+        bool bBaseAlwaysTakes = false;
+    };
+    // The one decision of every page edit, for the element showing layout.
+    LayoutOfEdit layoutOfEdit(MUElement *pElement, const LayoutKey &layout, const LayoutRule &rule) const;
+    // Runs fn for every element in every layout of the edit that rule lets
+    // the edit touch, the element showing that layout; each element shows
+    // its own layout again afterwards.
+    void forEachLayoutOfEdit(const QList<MUElement *> &lsElements, const LayoutRule &rule,
+                             const std::function<void(MUElement *pElement, const LayoutKey &layout,
+                                                      const LayoutOfEdit &edit)> &fn) const;
+    // The walk alone: fn for every element in every layout of the edit.
+    static void forEachLayoutOfEdit(const QList<MUElement *> &lsElements, MUSymbol *pSymbol,
+                                    const std::function<void(MUElement *pElement, const LayoutKey &layout)> &fn);
+
     // Submits pCmd, or deletes it when it holds nothing.
     void processCommand(MUCommand *pCmd);
     // Submits with the same-source rule of the inspector's burst.

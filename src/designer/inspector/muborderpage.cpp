@@ -364,24 +364,17 @@ void MUBorderPage::valueChange(QWidget *pSource, MU::ElementProperty eProperty, 
     MUSymbol *pSymbol = pDocument ? pDocument->getCurrentSymbol() : nullptr;
     if (lsElements.isEmpty() || !pSymbol)
         return;
-    const bool bResponsive = pSymbol->isResponsiveMode();
-    MUTimeline *pTimeline = getCurrentTimeline();
     auto *pCommand = new MUCommand(pDocument,
                                    eProperty == MU::PropBorderWidth ? tr("Change Border Width") : tr("Change Border Color"),
                                    this, nullptr);
-    forEachLayoutOfEdit(lsElements, pSymbol, [&](MUElement *pElement, const LayoutKey &key) {
-        const bool bNotBase = bResponsive && key != kBaseLayout;
+    LayoutRule rule;
+    rule.nKeyProperty = eProperty;
+    rule.nFlagProperty = eProperty;
+    forEachLayoutOfEdit(lsElements, rule, [&](MUElement *pElement, const LayoutKey &, const LayoutOfEdit &layout) {
+        // Keyed layouts keep their flags; the keys follow after the layouts.
         QMap<int, bool> mapInherits;
-        if (hasKeyframe(pElement, eProperty, key)) {
-            MUAnimation *pAnimation = pTimeline ? pTimeline->getAnimation(pElement, key) : nullptr;
-            if (!bNotBase && pAnimation && !pAnimation->isPropInherit(eProperty))
-                return;
-        } else if (!pDocument->isAutoKeyframeMode()) {
-            const bool bInherit = pElement->isInherit(eProperty);
-            if (!bNotBase && !bInherit)
-                return;
-            mapInherits.insert(eProperty, bInherit && !bNotBase);
-        }
+        if (layout.eWrite == LayoutWrite::Value)
+            mapInherits.insert(eProperty, layout.bInherit);
         MUElementCommandAction *pAction = borderAction(pElement);
         if (!pAction)
             return;
@@ -406,13 +399,10 @@ void MUBorderPage::onBorderStyleChanged(int nValue)
     if (lsElements.isEmpty() || !pSymbol || nValue < 0)
         return;
     const int nStyle = ui.m_pStyleComboBox->itemData(nValue).toInt();
-    const bool bResponsive = pSymbol->isResponsiveMode();
     auto *pCommand = new MUCommand(pDocument, tr("Change Border Style"), this, nullptr);
-    forEachLayoutOfEdit(lsElements, pSymbol, [&](MUElement *pElement, const LayoutKey &key) {
-        const bool bNotBase = bResponsive && key != kBaseLayout;
-        const bool bInherit = pElement->isInherit(MU::PropBorderStyle);
-        if (!bNotBase && !bInherit)
-            return;
+    LayoutRule rule;
+    rule.nFlagProperty = MU::PropBorderStyle;
+    forEachLayoutOfEdit(lsElements, rule, [&](MUElement *pElement, const LayoutKey &key, const LayoutOfEdit &layout) {
         if (nStyle == MUBorder::BorderNone) {
             removeKeyFrame(pCommand, pElement, key, MU::PropBorderWidth);
             removeKeyFrame(pCommand, pElement, key, MU::PropBorderColor);
@@ -423,7 +413,7 @@ void MUBorderPage::onBorderStyleChanged(int nValue)
             return;
         pAction->m_lsParams.at(2)->setValue(nStyle);
         QMap<int, bool> mapInherits;
-        mapInherits.insert(MU::PropBorderStyle, bInherit && !bNotBase);
+        mapInherits.insert(MU::PropBorderStyle, layout.bInherit);
         pAction->m_lsParams.at(4)->setValue(mapInherits);
         pCommand->addAction(pAction);
     });
@@ -462,36 +452,27 @@ void MUBorderPage::changeArrow(bool bType)
     if (nId < 0)
         return;
     const int nValue = pTrigger->data().toInt();
-    const bool bResponsive = pSymbol->isResponsiveMode();
     auto *pCommand = new MUCommand(pDocument, bType ? tr("Change Arrow Type") : tr("Change Arrow Size"), this, nullptr);
-    for (MUElement *pElement : lsElements) {
-        MUFreeFormShape *pShape = shapeOf(pElement);
-        if (!pShape)
-            continue;
-        const LayoutKey shown = pElement->getCurrentLayoutID();
-        for (const LayoutKey &key : getBreakpointIds(pSymbol)) {
-            pElement->setCurrentLayoutID(key);
-            const bool bInherit = pElement->isInherit(nId);
-            if (!bResponsive && key != kBaseLayout && !bInherit)
-                continue;
-            const bool bEntry = bResponsive ? (key == kBaseLayout && bInherit) : bInherit;
-            MUFreeFormArrowStyle *pOld = pShape->getArrowStyle();
-            auto *pCopy = pOld ? pOld->clone() : new MUFreeFormArrowStyle;
-            setArrowField(*pCopy, nId, nValue);
-            if (MUFreeFormArrowStyle::isEqual(pCopy, pOld)) {
-                delete pCopy;
-                continue;
-            }
-            auto *pAction = new MUElementCommandAction(MUElementCommandAction::ChangeArrowStyle, pDocument, 5, false);
-            QMap<int, bool> mapInherits;
-            mapInherits.insert(nId, bEntry);
-            pAction->m_lsParams << new MUCmdParam(pElement, false) << new MUCmdParam(pCopy, true)
-                                << new MUCmdParam(mapInherits) << new MUCmdParam(key.first)
-                                << new MUCmdParam(key.second);
-            pCommand->addAction(pAction);
+    LayoutRule rule;
+    rule.nFlagProperty = nId;
+    rule.bBaseAlwaysTakes = true;
+    const QList<MUElement *> lsShapes = getSelectedElementsWhere([](MUElement *pElement) { return shapeOf(pElement); });
+    forEachLayoutOfEdit(lsShapes, rule, [&](MUElement *pElement, const LayoutKey &key, const LayoutOfEdit &layout) {
+        MUFreeFormArrowStyle *pOld = shapeOf(pElement)->getArrowStyle();
+        auto *pCopy = pOld ? pOld->clone() : new MUFreeFormArrowStyle;
+        setArrowField(*pCopy, nId, nValue);
+        if (MUFreeFormArrowStyle::isEqual(pCopy, pOld)) {
+            delete pCopy;
+            return;
         }
-        pElement->setCurrentLayoutID(shown);
-    }
+        auto *pAction = new MUElementCommandAction(MUElementCommandAction::ChangeArrowStyle, pDocument, 5, false);
+        QMap<int, bool> mapInherits;
+        mapInherits.insert(nId, layout.bInherit);
+        pAction->m_lsParams << new MUCmdParam(pElement, false) << new MUCmdParam(pCopy, true)
+                            << new MUCmdParam(mapInherits) << new MUCmdParam(key.first)
+                            << new MUCmdParam(key.second);
+        pCommand->addAction(pAction);
+    });
     if (pCommand->getActions().isEmpty()) {
         delete pCommand;
         updateCurrentValue();

@@ -474,23 +474,14 @@ void MUFillPage::updateCurrentValue()
     connectValueChangedSignals();
 }
 
-bool MUFillPage::acceptsLayout(MUElement *pElement, const LayoutKey &layout, bool bResponsive, bool bStyleRule,
-                               bool *pInherit) const
+MUAbstractInspectorPage::LayoutRule MUFillPage::fillRule(bool bValues)
 {
-    if (bResponsive && layout != kBaseLayout) {
-        *pInherit = false;
-        return true;
-    }
-    if (pElement->isInherit(MU::PropFill)) {
-        *pInherit = true;
-        return true;
-    }
-    // A base layout marked as keeping its own fill: only values reach it.
-    if (layout == kBaseLayout && !bStyleRule) {
-        *pInherit = false;
-        return true;
-    }
-    return false;
+    // Every fill value carries the one fill flag; a base layout marked as
+    // keeping its own fill still takes values, never a style switch.
+    LayoutRule rule;
+    rule.nFlagProperty = MU::PropFill;
+    rule.bBaseAlwaysTakes = bValues;
+    return rule;
 }
 
 MUElementCommandAction *MUFillPage::backgroundAction(MUElement *pElement) const
@@ -587,12 +578,9 @@ void MUFillPage::styleOrTypeSwitch(const QString &strText, int nParam, int nValu
     MUSymbol *pSymbol = pDocument ? pDocument->getCurrentSymbol() : nullptr;
     if (!pSymbol)
         return;
-    const bool bResponsive = pSymbol->isResponsiveMode();
     auto *pCommand = new MUCommand(pDocument, strText, this, nullptr);
-    forEachLayoutOfEdit(getEditingElements(), pSymbol, [&](MUElement *pElement, const LayoutKey &key) {
-        bool bInherit = true;
-        if (!acceptsLayout(pElement, key, bResponsive, true, &bInherit))
-            return;
+    forEachLayoutOfEdit(getEditingElements(), fillRule(false), [&](MUElement *pElement, const LayoutKey &key,
+                                                                  const LayoutOfEdit &layout) {
         MUBackground *pFill = pElement->getBackground();
         MUResource *pImage = pFill ? pFill->getImageResource() : nullptr;
         if (bImageStep && pImage && pImage->isDeleted()) {
@@ -604,7 +592,7 @@ void MUFillPage::styleOrTypeSwitch(const QString &strText, int nParam, int nValu
         if (!pAction)
             return;
         pAction->m_lsParams.at(nParam)->setValue(nValue);
-        pAction->m_lsParams.at(ParamInherits)->setValue(QMap<int, bool>{{MU::PropFill, bInherit}});
+        pAction->m_lsParams.at(ParamInherits)->setValue(QMap<int, bool>{{MU::PropFill, layout.bInherit}});
         pCommand->addAction(pAction);
         removeOldBackgroundStyleKeyframes(pCommand, pElement, key,
                                           static_cast<MUBackground::FillStyle>(m_eFillStyle),
@@ -653,32 +641,22 @@ void MUFillPage::valueChange(QWidget *pSource, MU::ElementProperty eProperty, QV
         default: pAction->m_lsParams.at(ParamOriginY)->setValue(vValue.toDouble()); break;
         }
     };
-    const bool bResponsive = pSymbol->isResponsiveMode();
     auto *pCommand = new MUCommand(pDocument, strText, this, nullptr);
-    forEachLayoutOfEdit(getEditingElements(), pSymbol, [&](MUElement *pElement, const LayoutKey &key) {
-        const bool bNotBase = bResponsive && key != kBaseLayout;
-        const bool bHasKeyframe = hasKeyframe(pElement, eProperty, key);
-        if (bHasKeyframe || pDocument->isAutoKeyframeMode()) {
-            MUAnimation *pAnimation = pTimeline->getAnimation(pElement, key);
-            // Outside responsive mode a layout animating on its own is left alone.
-            if (!bNotBase && pAnimation && bHasKeyframe && !pAnimation->isPropInherit(eProperty))
-                return;
-            if (MUElementCommandAction *pAction = backgroundAction(pElement)) {
-                setValue(pAction);
-                pAction->m_lsParams.at(ParamInherits)->setValue(QMap<int, bool>());
-                pCommand->addAction(pAction);
-            }
-            addKeyframe(pElement, eProperty, pCommand, key, vValue, true);
-            pElement->setCurrentLayoutID(key);
-            return;
-        }
-        bool bInherit = true;
-        if (!acceptsLayout(pElement, key, bResponsive, true, &bInherit))
-            return;
+    LayoutRule rule = fillRule(false);
+    rule.nKeyProperty = eProperty;
+    forEachLayoutOfEdit(getEditingElements(), rule, [&](MUElement *pElement, const LayoutKey &key,
+                                                       const LayoutOfEdit &layout) {
+        const bool bKey = layout.eWrite == LayoutWrite::Key;
         if (MUElementCommandAction *pAction = backgroundAction(pElement)) {
             setValue(pAction);
-            pAction->m_lsParams.at(ParamInherits)->setValue(QMap<int, bool>{{MU::PropFill, bInherit}});
+            // A keyed layout keeps its flags.
+            pAction->m_lsParams.at(ParamInherits)->setValue(bKey ? QMap<int, bool>()
+                                                                 : QMap<int, bool>{{MU::PropFill, layout.bInherit}});
             pCommand->addAction(pAction);
+        }
+        if (bKey) {
+            addKeyframe(pElement, eProperty, pCommand, key, vValue, true);
+            pElement->setCurrentLayoutID(key);
         }
     });
     if (pCommand->holdsOnlyBuildSteps())
@@ -693,14 +671,11 @@ void MUFillPage::editValue(MUCommand *pCommand, const std::function<void(MUEleme
     // The caller owns and submits the command: an empty one is dropped there.
     if (!pSymbol)
         return;
-    const bool bResponsive = pSymbol->isResponsiveMode();
-    forEachLayoutOfEdit(getEditingElements(), pSymbol, [&](MUElement *pElement, const LayoutKey &key) {
-        bool bInherit = true;
-        if (!acceptsLayout(pElement, key, bResponsive, false, &bInherit))
-            return;
+    forEachLayoutOfEdit(getEditingElements(), fillRule(true), [&](MUElement *pElement, const LayoutKey &,
+                                                                 const LayoutOfEdit &layout) {
         if (MUElementCommandAction *pAction = backgroundAction(pElement)) {
             fnSet(pAction);
-            pAction->m_lsParams.at(ParamInherits)->setValue(QMap<int, bool>{{MU::PropFill, bInherit}});
+            pAction->m_lsParams.at(ParamInherits)->setValue(QMap<int, bool>{{MU::PropFill, layout.bInherit}});
             pCommand->addAction(pAction);
         }
     });

@@ -112,11 +112,8 @@ public slots:
     void onImageFillTypeChanged(MUBackground::ImageFillType eFillType);
 
 private:
-    // Whether the edit reaches the element's fill in this layout (shown on
-    // the element), and the fill inherit flag the action carries. The style
-    // rule leaves alone a base layout that keeps a fill of its own.
-    bool acceptsLayout(MUElement *pElement, const LayoutKey &layout, bool bResponsive, bool bStyleRule,
-                       bool *pInherit) const;
+    // The layout rule of fill edits: values (bValues) or style switches.
+    static LayoutRule fillRule(bool bValues);
     // A background action over the element's fill in its shown layout, or
     // null when the element has no fill there.
     MUElementCommandAction *backgroundAction(MUElement *pElement) const;

@@ -426,31 +426,21 @@ void MUGeometryPage::positionChanged(int nAxis, double dValue)
     MUSymbol *pSymbol = pDocument ? pDocument->getCurrentSymbol() : nullptr;
     if (lsElements.isEmpty() || !pSymbol)
         return;
-    const bool bResponsive = pSymbol->isResponsiveMode();
     const MU::ElementProperty eStatic = nAxis == 0 ? MU::PropLeft : MU::PropTop;
-    MUTimeline *pTimeline = getCurrentTimeline();
-    auto *pCommand = new MUCommand(pDocument, tr("Change %1").arg(getCommandText(lsElements, pTimeline, nAxis)),
-                                   this, nullptr);
-    forEachLayoutOfEdit(lsElements, pSymbol, [&](MUElement *pElement, const LayoutKey &key) {
-        const bool bOwn = bResponsive && key != kBaseLayout;
+    auto *pCommand = new MUCommand(
+        pDocument, tr("Change %1").arg(getCommandText(lsElements, getCurrentTimeline(), nAxis)), this, nullptr);
+    LayoutRule rule;
+    rule.nKeyProperty = eStatic;
+    rule.nFlagProperty = eStatic;
+    forEachLayoutOfEdit(lsElements, rule, [&](MUElement *pElement, const LayoutKey &key, const LayoutOfEdit &layout) {
         const MU::ElementProperty eKey = nAxis == 0 ? getXKeyframeType(pElement->getCoordinateType())
                                                     : getYKeyframeType(pElement->getCoordinateType());
         const MU::MeasureUnit eUnit = nAxis == 0 ? pElement->getUnitX() : pElement->getUnitY();
         const double dStored = eUnit == MU::UnitPercent ? dValue / 100 : dValue;
-        bool bRecord = false;
+        const bool bRecord = layout.eWrite == LayoutWrite::Key;
         QMap<int, bool> mapInherits;
-        if (hasKeyframe(pElement, eKey, key)) {
-            bRecord = true;
-            MUAnimation *pAnimation = pTimeline ? pTimeline->getAnimation(pElement, key) : nullptr;
-            if (pAnimation && !bOwn && !pAnimation->isPropInherit(eKey))
-                return;
-        } else if (pDocument->isAutoKeyframeMode()) {
-            bRecord = true;
-        } else {
-            if (!bOwn && !pElement->isInherit(eStatic))
-                return;
-            mapInherits.insert(eStatic, !bOwn);
-        }
+        if (!bRecord)
+            mapInherits.insert(eStatic, layout.bInherit);
         MUElementCommandAction *pAction = geometryActionWithInherits(pElement, mapInherits);
         pAction->setChangeGeometryProperty(eStatic, dStored);
         pCommand->addAction(pAction);
@@ -481,13 +471,14 @@ void MUGeometryPage::sizeChanged(bool bWidth, double dValue)
     MUSymbol *pSymbol = pDocument ? pDocument->getCurrentSymbol() : nullptr;
     if (lsElements.isEmpty() || !pSymbol)
         return;
-    const bool bResponsive = pSymbol->isResponsiveMode();
     const MU::ElementProperty eSide = bWidth ? MU::PropWidth : MU::PropHeight;
     const MU::ElementProperty eOther = bWidth ? MU::PropHeight : MU::PropWidth;
-    MUTimeline *pTimeline = getCurrentTimeline();
     auto *pCommand = new MUCommand(pDocument, bWidth ? tr("Change Width") : tr("Change Height"), this, nullptr);
-    forEachLayoutOfEdit(lsElements, pSymbol, [&](MUElement *pElement, const LayoutKey &key) {
-        const bool bOwn = bResponsive && key != kBaseLayout;
+    LayoutRule rule;
+    rule.nKeyProperty = eSide;
+    rule.nFlagProperty = eSide;
+    forEachLayoutOfEdit(lsElements, rule, [&](MUElement *pElement, const LayoutKey &key, const LayoutOfEdit &layout) {
+        const bool bOwn = layout.bOwn;
         const MU::MeasureUnit eUnit = bWidth ? pElement->getUnitW() : pElement->getUnitH();
         const MU::MeasureUnit eOtherUnit = bWidth ? pElement->getUnitH() : pElement->getUnitW();
         const double dStored = eUnit == MU::UnitPercent ? dValue / 100 : dValue;
@@ -496,17 +487,7 @@ void MUGeometryPage::sizeChanged(bool bWidth, double dValue)
         const double dParentSide = bWidth ? getParentWidth(pElement, pSymbol, key)
                                           : getParentHeight(pElement, pSymbol, key);
         const bool bLocked = pElement->isAspectRatioLocked();
-        bool bRecord = false;
-        if (hasKeyframe(pElement, eSide, key)) {
-            bRecord = true;
-            MUAnimation *pAnimation = pTimeline ? pTimeline->getAnimation(pElement, key) : nullptr;
-            if (pAnimation && !bOwn && !pAnimation->isPropInherit(eSide))
-                return;
-        } else if (pDocument->isAutoKeyframeMode()) {
-            bRecord = true;
-        } else if (!bOwn && !pElement->isInherit(eSide)) {
-            return;
-        }
+        const bool bRecord = layout.eWrite == LayoutWrite::Key;
         const bool bRecordOther = pDocument->isAutoKeyframeMode() || hasKeyframe(pElement, eOther, key);
         double dOther = dOldOther;
         if (eOtherUnit == MU::UnitAuto) {
@@ -537,7 +518,7 @@ void MUGeometryPage::sizeChanged(bool bWidth, double dValue)
         QMap<int, bool> mapInherits;
         if (!bRecordOther && dOther != dOldOther && bOwn)
             mapInherits.insert(eOther, false);
-        mapInherits.insert(eSide, bRecord ? pElement->isInherit(eSide) : !bOwn);
+        mapInherits.insert(eSide, bRecord ? pElement->isInherit(eSide) : layout.bInherit);
         MUElementCommandAction *pAction = geometryActionWithInherits(pElement, mapInherits);
         pAction->setChangeGeometryProperty(eSide, dStored);
         pAction->setChangeGeometryProperty(eOther, dOther);
@@ -599,14 +580,12 @@ void MUGeometryPage::unitPositionChanged(int nAxis, int nState)
     if (!pSymbol)
         return;
     const MU::MeasureUnit eUnit = nState == Qt::Unchecked ? MU::UnitPercent : MU::UnitPx;
-    const bool bResponsive = pSymbol->isResponsiveMode();
     const MU::ElementProperty eStatic = nAxis == 0 ? MU::PropLeft : MU::PropTop;
     auto *pCommand = new MUCommand(
         pDocument, tr("Change %1 Unit").arg(getCommandText(lsElements, getCurrentTimeline(), nAxis)), this, nullptr);
-    forEachLayoutOfEdit(lsElements, pSymbol, [&](MUElement *pElement, const LayoutKey &key) {
-        const bool bOwn = bResponsive && key != kBaseLayout;
-        if (!bOwn && !pElement->isInherit(eStatic))
-            return;
+    LayoutRule rule;
+    rule.nFlagProperty = eStatic;
+    forEachLayoutOfEdit(lsElements, rule, [&](MUElement *pElement, const LayoutKey &key, const LayoutOfEdit &layout) {
         if ((nAxis == 0 ? pElement->getUnitX() : pElement->getUnitY()) == eUnit)
             return;
         const double dParent = nAxis == 0 ? getParentWidth(pElement, pSymbol, key)
@@ -615,7 +594,7 @@ void MUGeometryPage::unitPositionChanged(int nAxis, int nState)
         // A parent without size gives 0, never a number that is not finite.
         const double dNew = eUnit == MU::UnitPx ? dOld * dParent : (dParent > 0 ? dOld / dParent : 0);
         QMap<int, bool> mapInherits;
-        mapInherits.insert(eStatic, !bOwn);
+        mapInherits.insert(eStatic, layout.bInherit);
         MUElementCommandAction *pAction = geometryActionWithInherits(pElement, mapInherits);
         pAction->setChangeGeometryProperty(nAxis == 0 ? MU::PropUnitX : MU::PropUnitY, static_cast<int>(eUnit));
         pAction->setChangeGeometryProperty(eStatic, dNew);
@@ -646,13 +625,11 @@ void MUGeometryPage::unitSizeChanged(bool bWidth, int nUnit)
     MUSymbol *pSymbol = pDocument ? pDocument->getCurrentSymbol() : nullptr;
     if (nUnit < 0 || nUnit > 2 || lsElements.isEmpty() || !pSymbol)
         return;
-    const bool bResponsive = pSymbol->isResponsiveMode();
     const MU::ElementProperty eSide = bWidth ? MU::PropWidth : MU::PropHeight;
     auto *pCommand = new MUCommand(pDocument, bWidth ? tr("Change Width Unit") : tr("Change Height Unit"), this, nullptr);
-    forEachLayoutOfEdit(lsElements, pSymbol, [&](MUElement *pElement, const LayoutKey &key) {
-        const bool bOwn = bResponsive && key != kBaseLayout;
-        if (!bOwn && !pElement->isInherit(eSide))
-            return;
+    LayoutRule rule;
+    rule.nFlagProperty = eSide;
+    forEachLayoutOfEdit(lsElements, rule, [&](MUElement *pElement, const LayoutKey &key, const LayoutOfEdit &layout) {
         const MU::MeasureUnit eOld = bWidth ? pElement->getUnitW() : pElement->getUnitH();
         const double dParent = bWidth ? getParentWidth(pElement, pSymbol, key) : getParentHeight(pElement, pSymbol, key);
         const double dW = pElement->getComputedW();
@@ -668,7 +645,7 @@ void MUGeometryPage::unitSizeChanged(bool bWidth, int nUnit)
         else
             dNew = dSide;
         QMap<int, bool> mapInherits;
-        mapInherits.insert(eSide, !bOwn);
+        mapInherits.insert(eSide, layout.bInherit);
         MUElementCommandAction *pAction = geometryActionWithInherits(pElement, mapInherits);
         pAction->setChangeGeometryProperty(bWidth ? MU::PropUnitW : MU::PropUnitH, nUnit);
         pAction->setChangeGeometryProperty(eSide, dNew);
@@ -705,13 +682,12 @@ void MUGeometryPage::changeCoordinate(MU::CoordinateType eType, bool bChecked)
     MUSymbol *pSymbol = pDocument ? pDocument->getCurrentSymbol() : nullptr;
     if (!bChecked || !pSymbol)
         return;
-    const bool bResponsive = pSymbol->isResponsiveMode();
     auto *pCommand = new MUCommand(pDocument, tr("Change Coordinate Type"), nullptr, nullptr);
-    forEachLayoutOfEdit(getSelectedElements(), pSymbol, [&](MUElement *pElement, const LayoutKey &key) {
-        const bool bOwn = bResponsive && key != kBaseLayout;
-        if (!bOwn && !pElement->isInherit(MU::PropCoordinateAndUnits))
-            return;
-        const bool bFlag40 = !bOwn;
+    LayoutRule rule;
+    rule.nFlagProperty = MU::PropCoordinateAndUnits;
+    forEachLayoutOfEdit(getSelectedElements(), rule, [&](MUElement *pElement, const LayoutKey &key,
+                                                        const LayoutOfEdit &layout) {
+        const bool bFlag40 = layout.bInherit;
         const MU::CoordinateType eOld = pElement->getCoordinateType();
         bool bInh0 = pElement->isInherit(MU::PropLeft);
         bool bInh2 = pElement->isInherit(MU::PropTop);

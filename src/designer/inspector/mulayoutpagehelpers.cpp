@@ -71,40 +71,23 @@ void gatherInherits(MUElement *pElement, MUSymbol *pSymbol, const QVector<int> &
                     QVector<MUAgreement<bool>> &lsFlags)
 {
     lsFlags.resize(lsIds.size());
-    auto read = [&]() {
+    auto read = [&](MUElement *pShown) {
         for (int n = 0; n < lsIds.size(); ++n)
-            lsFlags[n].add(pElement->isInherit(lsIds.at(n)));
+            lsFlags[n].add(pShown->isInherit(lsIds.at(n)));
     };
-    if (!pSymbol || pSymbol->isResponsiveMode()) {
-        read();
-        return;
-    }
-    const LayoutKey shown = pElement->getCurrentLayoutID();
-    for (const LayoutKey &key : MUAbstractInspectorPage::getBreakpointIds(pSymbol)) {
-        pElement->setCurrentLayoutID(key);
-        read();
-    }
-    pElement->setCurrentLayoutID(shown);
-}
-
-void forEachLayoutOfEdit(const QList<MUElement *> &lsElements, MUSymbol *pSymbol,
-                         const std::function<void(MUElement *pElement, const LayoutKey &key)> &fn)
-{
-    const QVector<LayoutKey> lsLayouts = MUAbstractInspectorPage::getBreakpointIds(pSymbol);
-    for (MUElement *pElement : lsElements) {
-        const LayoutKey shown = pElement->getCurrentLayoutID();
-        for (const LayoutKey &key : lsLayouts) {
-            pElement->setCurrentLayoutID(key);
-            fn(pElement, key);
-        }
-        pElement->setCurrentLayoutID(shown);
-    }
+    // In responsive mode the layout shown is the one the edits reach.
+    if (!pSymbol || pSymbol->isResponsiveMode())
+        read(pElement);
+    else
+        MUAbstractInspectorPage::forEachLayoutOfEdit({pElement}, pSymbol, [&](MUElement *pShown, const LayoutKey &) {
+            read(pShown);
+        });
 }
 
 void forEachOverridingLayout(const QList<MUElement *> &lsElements, MUSymbol *pSymbol, int nProperty,
                              const std::function<void(MUElement *pElement, const LayoutKey &key)> &fn)
 {
-    forEachLayoutOfEdit(lsElements, pSymbol, [&](MUElement *pElement, const LayoutKey &key) {
+    MUAbstractInspectorPage::forEachLayoutOfEdit(lsElements, pSymbol, [&](MUElement *pElement, const LayoutKey &key) {
         if (key != kBaseLayout && !pElement->isInherit(nProperty))
             fn(pElement, key);
     });

@@ -63,11 +63,6 @@ void setOverrideFromFlag(MUOverrideLabel *pLabel, const MUAgreement<bool> &inher
 void gatherInherits(MUElement *pElement, MUSymbol *pSymbol, const QVector<int> &lsIds,
                     QVector<MUAgreement<bool>> &lsFlags);
 
-// Runs fn for every element in every layout of the edit, the element showing
-// that layout; each element shows its own layout again afterwards.
-void forEachLayoutOfEdit(const QList<MUElement *> &lsElements, MUSymbol *pSymbol,
-                         const std::function<void(MUElement *pElement, const LayoutKey &key)> &fn);
-
 // Runs fn for every element in every layout of the edit but the base where
 // the element does not inherit nProperty, the element showing that layout;
 // each element shows its own layout again afterwards.

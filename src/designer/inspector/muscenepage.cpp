@@ -432,26 +432,13 @@ void MUScenePage::onOverflowChanged(int nIndex)
     if (!pSymbol)
         return;
     const int nValue = ui.m_pOverflowCombobox->itemData(nIndex).toInt();
-    const bool bResponsive = pSymbol->isResponsiveMode();
     auto *pCommand = new MUCommand(pDocument, tr("Change Overflow"), this, nullptr);
-    for (MUScene *pScene : getSelectedScenes()) {
-        const LayoutKey shown = pScene->getCurrentLayoutID();
-        for (const LayoutKey &key : getBreakpointIds(pSymbol)) {
-            pScene->setCurrentLayoutID(key);
-            const bool bInherit = pScene->isInherit(MU::PropOverflow);
-            QMap<int, bool> mapInherits;
-            if (bResponsive)
-                mapInherits.insert(MU::PropOverflow, key == kBaseLayout && bInherit);
-            else if (bInherit)
-                mapInherits.insert(MU::PropOverflow, true);
-            else if (key == kBaseLayout)
-                mapInherits.insert(MU::PropOverflow, false);
-            else
-                continue;
-            pCommand->addAction(overflowAction(pDocument, pScene, nValue, mapInherits, key));
-        }
-        pScene->setCurrentLayoutID(shown);
-    }
+    LayoutRule rule;
+    rule.nFlagProperty = MU::PropOverflow;
+    rule.bBaseAlwaysTakes = true;
+    forEachLayoutOfEdit(getTargets(true), rule, [&](MUElement *pScene, const LayoutKey &key, const LayoutOfEdit &layout) {
+        pCommand->addAction(overflowAction(pDocument, pScene, nValue, {{MU::PropOverflow, layout.bInherit}}, key));
+    });
     processCommand(pCommand);
 }
 

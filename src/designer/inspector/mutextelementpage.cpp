@@ -959,20 +959,17 @@ MUCommand *MUTextElementPage::changeFlag(MU::ElementProperty eProperty, const QS
                                          const QVariant &vParam, MUCommand *pCommand)
 {
     MUDocument *pDocument = getDocument();
-    MUSymbol *pSymbol = pDocument ? pDocument->getCurrentSymbol() : nullptr;
     if (!pDocument)
         return pCommand;
     if (!pCommand)
         pCommand = new MUCommand(pDocument, strText, this, nullptr);
-    const bool bResponsive = pSymbol && pSymbol->isResponsiveMode();
-    forEachLayoutOfEdit(getSelectedElements(), pSymbol, [&](MUElement *pElement, const LayoutKey &key) {
-        const bool bInherit = pElement->isInherit(eProperty);
-        // Outside responsive mode a layout with its own value keeps it.
-        if (!bResponsive && !bInherit && key != kBaseLayout)
-            return;
+    LayoutRule rule;
+    rule.nFlagProperty = eProperty;
+    rule.bBaseAlwaysTakes = true;
+    forEachLayoutOfEdit(getSelectedElements(), rule, [&](MUElement *pElement, const LayoutKey &key,
+                                                        const LayoutOfEdit &layout) {
         QMap<int, bool> mapInherits;
-        MUElementProperty::updateInherit(mapInherits, eProperty,
-                                         bResponsive ? (key == kBaseLayout && bInherit) : bInherit);
+        MUElementProperty::updateInherit(mapInherits, eProperty, layout.bInherit);
         MUElementCommandAction *pAction = textAction(pDocument, pElement);
         if (!pAction)
             return;
