@@ -4,7 +4,6 @@
 #include "commands/mucommand.h"
 #include "commands/mucommandaction.h"
 #include "commands/muupdateviewinfo.h"
-#include "core/contextmanager.h"
 #include "core/editormanager.h"
 #include "core/hostseams.h"
 #include "editors/muscripthighlighter.h"
@@ -21,6 +20,7 @@
 #include "ui/iui.h"
 #include "ui/iuiutils.h"
 #include "ui/mudesignerimages.h"
+#include "ui/mulistpanel.h"
 
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -90,9 +90,8 @@ MUFunctionPanel::MUFunctionPanel(bool bDialogMode, QWidget *pParent) : QWidget(p
 MUFunctionPanel::~MUFunctionPanel()
 {
     disconnectSignals();
-    takeAllItems();
-    m_actions.unregisterAll();
-    ContextManager::unregisterContext(this, QStringLiteral("Function"));
+    MUListPanel::takeAllItems(m_pListViewFunction);
+    MUListPanel::unregisterEditActions(m_actions, this, QStringLiteral("Function"));
 }
 
 QWidget *MUFunctionPanel::createPanel(QDockWidget *pDock)
@@ -102,15 +101,8 @@ QWidget *MUFunctionPanel::createPanel(QDockWidget *pDock)
 
 void MUFunctionPanel::initActionsAndToolbar()
 {
-    ContextManager::registerContext(this, QStringLiteral("Function"), QStringLiteral("Function"));
-    const QList<QPair<QAction *, QString>> lsRows = {
-        {m_pActRemove, QStringLiteral("Edit.Delete")},
-        {m_pActSelectAll, QStringLiteral("Edit.Select_All")},
-        {m_pActRename, QStringLiteral("Edit.Rename")},
-    };
-    for (const auto &row : lsRows)
-        m_actions.add(row.first, row.second);
-    MUPanelActions::takeSharedKeys(this, {"Edit.Rename", "Edit.Delete"});
+    MUListPanel::registerEditActions(m_actions, this, QStringLiteral("Function"), m_pActRemove, m_pActSelectAll,
+                                     m_pActRename);
 
     m_pActImport->setIcon(formIcon(QStringLiteral("add"), IUi::ImageSize16, false));
     m_pActRemove->setIcon(formIcon(QStringLiteral("delete"), IUi::ImageSize16, true));
@@ -224,7 +216,7 @@ void MUFunctionPanel::updateEditorDeactivated(IEditor *pEditor)
     if (!pEditor || pEditor != m_pEditor.data())
         return;
     disconnectSignals();
-    takeAllItems();
+    MUListPanel::takeAllItems(m_pListViewFunction);
     if (QDockWidget *pDock = dock())
         IUtils::saveState(pDock);
     m_pEditor = nullptr;
@@ -232,7 +224,7 @@ void MUFunctionPanel::updateEditorDeactivated(IEditor *pEditor)
 
 void MUFunctionPanel::setCurrentDocument(MUDocument *pDocument)
 {
-    takeAllItems();
+    MUListPanel::takeAllItems(m_pListViewFunction);
     m_items.select(pDocument);
     if (!pDocument)
         return;
@@ -252,7 +244,7 @@ void MUFunctionPanel::handleDocumentLoaded()
         setCurrentDocument(getDocument());
         return;
     }
-    takeAllItems();
+    MUListPanel::takeAllItems(m_pListViewFunction);
     if (MUFunctionManager *pManager = functionManager()) {
         for (MUFunction *pFunction : pManager->getFunctions())
             addFunction(pFunction);
@@ -262,19 +254,8 @@ void MUFunctionPanel::handleDocumentLoaded()
 
 void MUFunctionPanel::handleDocumentClosing()
 {
-    takeAllItems();
+    MUListPanel::takeAllItems(m_pListViewFunction);
     m_items.dropCurrent();
-}
-
-void MUFunctionPanel::takeAllItems()
-{
-    // Items belong to the document maps; the list only shows them.
-    {
-        const QSignalBlocker blocker(m_pListViewFunction);
-        for (int i = m_pListViewFunction->count() - 1; i >= 0; --i)
-            m_pListViewFunction->takeItem(i);
-    }
-    emit m_pListViewFunction->itemSelectionChanged();
 }
 
 bool MUFunctionPanel::passesFilter(int nType, int nFilter)
@@ -306,7 +287,7 @@ MUFunctionListItem *MUFunctionPanel::addFunction(MUFunction *pFunction)
 
 void MUFunctionPanel::reloadFunctionList()
 {
-    takeAllItems();
+    MUListPanel::takeAllItems(m_pListViewFunction);
     if (MUFunctionManager *pManager = functionManager()) {
         for (MUFunction *pFunction : pManager->getFunctions())
             addFunction(pFunction);
@@ -431,8 +412,7 @@ void MUFunctionPanel::editFunction(MUFunction *pFunction)
 void MUFunctionPanel::onRename()
 {
     pauseDocument();
-    if (QListWidgetItem *pItem = m_pListViewFunction->currentItem())
-        m_pListViewFunction->editItem(pItem);
+    MUListPanel::renameCurrentItem(m_pListViewFunction);
 }
 
 void MUFunctionPanel::restoreItemName(QListWidgetItem *pItem, MUFunction *pFunction)
@@ -591,8 +571,7 @@ QMenu *MUFunctionPanel::buildContextMenu()
     if (!m_bDialogMode)
         m_pContextMenu->addAction(MUPanelActions::menuAction("Edit.Select_All", m_pActSelectAll));
     m_pContextMenu->addSeparator();
-    m_pContextMenu->addAction(MUPanelActions::menuAction("Edit.Rename", m_pActRename));
-    m_pContextMenu->addAction(MUPanelActions::menuAction("Edit.Delete", m_pActRemove));
+    MUListPanel::addRenameAndDelete(m_pContextMenu, m_pActRename, m_pActRemove);
     return m_pContextMenu;
 }
 

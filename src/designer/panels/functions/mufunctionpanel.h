@@ -84,7 +84,6 @@ private:
     void disconnectSignals();
     void setCurrentDocument(MUDocument *pDocument);
     MUFunctionListItem *addFunction(MUFunction *pFunction);
-    void takeAllItems();
     void reloadFunctionList();
     void pauseDocument();
     MUFunctionManager *functionManager() const;

@@ -22,6 +22,7 @@
 #include "panels/resources/muresourceoptionspanel.h"
 #include "panels/resources/muvideoviewdialog.h"
 #include "ui/imessagebox.h"
+#include "ui/mulistpanel.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -99,8 +100,7 @@ void MUResourcePanel::onDelete()
 void MUResourcePanel::onRename()
 {
     pauseDocument();
-    if (QListWidgetItem *pItem = m_pListViewResource->currentItem())
-        m_pListViewResource->editItem(pItem);
+    MUListPanel::renameCurrentItem(m_pListViewResource);
 }
 
 void MUResourcePanel::onResourceNameChanged(QListWidgetItem *pItem)

@@ -4,7 +4,6 @@
 #include "commands/mucmdparam.h"
 #include "commands/mucommandaction.h"
 #include "commands/muupdateviewinfo.h"
-#include "core/contextmanager.h"
 #include "core/editormanager.h"
 #include "model/document/mudocument.h"
 #include "model/resources/mediaresource.h"
@@ -19,6 +18,7 @@
 #include "ui/iui.h"
 #include "ui/iuiutils.h"
 #include "ui/mudesignerimages.h"
+#include "ui/mulistpanel.h"
 
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -204,22 +204,14 @@ QDockWidget *MUResourcePanel::dock() const
 
 void MUResourcePanel::registerActions()
 {
-    ContextManager::registerContext(this, QStringLiteral("Resource"), QStringLiteral("Resource"));
-    const QList<QPair<QAction *, QString>> lsRows = {
-        {m_pActRemove, QStringLiteral("Edit.Delete")},
-        {m_pActSelectAll, QStringLiteral("Edit.Select_All")},
-        {m_pActRename, QStringLiteral("Edit.Rename")},
-        {m_pActOrderResources, QStringLiteral("Order.Resources")},
-    };
-    for (const auto &row : lsRows)
-        m_actions.add(row.first, row.second);
-    MUPanelActions::takeSharedKeys(this, {"Edit.Rename", "Edit.Delete"});
+    MUListPanel::registerEditActions(m_actions, this, QStringLiteral("Resource"), m_pActRemove, m_pActSelectAll,
+                                     m_pActRename);
+    m_actions.add(m_pActOrderResources, QStringLiteral("Order.Resources"));
 }
 
 void MUResourcePanel::unregisterActions()
 {
-    m_actions.unregisterAll();
-    ContextManager::unregisterContext(this, QStringLiteral("Resource"));
+    MUListPanel::unregisterEditActions(m_actions, this, QStringLiteral("Resource"));
 }
 
 QMenu *MUResourcePanel::buildContextMenu()
@@ -238,8 +230,7 @@ QMenu *MUResourcePanel::buildContextMenu()
         m_pContextMenu->addAction(MUPanelActions::menuAction("Edit.Select_All", m_pActSelectAll));
         m_pContextMenu->addSeparator();
     }
-    m_pContextMenu->addAction(MUPanelActions::menuAction("Edit.Rename", m_pActRename));
-    m_pContextMenu->addAction(MUPanelActions::menuAction("Edit.Delete", m_pActRemove));
+    MUListPanel::addRenameAndDelete(m_pContextMenu, m_pActRename, m_pActRemove);
     return m_pContextMenu;
 }
 
@@ -381,10 +372,7 @@ void MUResourcePanel::updateEditorDeactivated(IEditor *pEditor)
 void MUResourcePanel::clearResourceList()
 {
     // Items belong to the document maps; the list only shows them.
-    const QSignalBlocker blocker(m_pListViewResource);
-    for (int i = m_pListViewResource->count() - 1; i >= 0; --i)
-        m_pListViewResource->takeItem(i);
-    emit m_pListViewResource->itemSelectionChanged();
+    MUListPanel::takeAllItems(m_pListViewResource);
 }
 
 void MUResourcePanel::queuePending(MUResourceListItem *pItem)
