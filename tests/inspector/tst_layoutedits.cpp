@@ -180,57 +180,36 @@ private slots:
         QTest::addColumn<QString>("strEdit");
         QTest::addColumn<QString>("strCase");
         QTest::addColumn<QString>("strExpected");
-        // Per rule, what the layouts get in each case.
-        const QMap<QString, QMap<QString, QString>> expected = {
-            {"value",
-             {{"outside responsive, (2,0) own", "ii-"},
-              {"responsive in (2,0)", "--o"},
-              {"responsive in the base", "i--"},
-              {"auto-keyframe, (2,0) own", "kkk"},
-              {"animated in (1,0) only", "i-i"},
-              {"animated in (1,0), responsive there", "-k-"},
-              {"base marked own", "-ii"},
-              {"two elements, the second's (1,0) own", "iii|i-i"},
-              {"inside a symbol, responsive in (1,0)", "-o"}}},
-            {"static",
-             {{"outside responsive, (2,0) own", "ii-"},
-              {"responsive in (2,0)", "--o"},
-              {"responsive in the base", "i--"},
-              {"auto-keyframe, (2,0) own", "ii-"},
-              {"animated in (1,0) only", "iii"},
-              {"animated in (1,0), responsive there", "-o-"},
-              {"base marked own", "-ii"},
-              {"two elements, the second's (1,0) own", "iii|i-i"},
-              {"inside a symbol, responsive in (1,0)", "-o"}}},
-            {"flag",
-             {{"outside responsive, (2,0) own", "ii-"},
-              {"responsive in (2,0)", "--o"},
-              {"responsive in the base", "i--"},
-              {"auto-keyframe, (2,0) own", "ii-"},
-              {"animated in (1,0) only", "iii"},
-              {"animated in (1,0), responsive there", "-o-"},
-              {"base marked own", "oii"},
-              {"two elements, the second's (1,0) own", "iii|i-i"},
-              {"inside a symbol, responsive in (1,0)", "-o"}}},
-            // A group writes its other values where the one looked at is
-            // the layout's own, and keys only where the layout's animation
-            // follows the base.
-            {"group",
-             {{"outside responsive, (2,0) own", "iio"},
-              {"responsive in (2,0)", "--o"},
-              {"responsive in the base", "i--"},
-              {"auto-keyframe, (2,0) own", "kkk"},
-              {"animated in (1,0) only", "iii"},
-              {"animated in (1,0), responsive there", "-k-"},
-              {"base marked own", "oii"},
-              {"two elements, the second's (1,0) own", "iii|ioi"},
-              {"inside a symbol, responsive in (1,0)", "-o"}}},
+        // Per case, what the layouts get under each rule: a value, a value
+        // never keyed, a flag the base layout always takes, and a group of
+        // values (a preset), which writes its other values where the one
+        // looked at is the layout's own and keys only where the layout's
+        // animation follows the base.
+        struct Case {
+            const char *pszCase;
+            QMap<QString, QString> mapByRule;
+        };
+        const auto byRule = [](const char *pszValue, const char *pszStatic, const char *pszFlag,
+                               const char *pszGroup) {
+            return QMap<QString, QString>{
+                {"value", pszValue}, {"static", pszStatic}, {"flag", pszFlag}, {"group", pszGroup}};
+        };
+        const QVector<Case> cases = {
+            {"outside responsive, (2,0) own", byRule("ii-", "ii-", "ii-", "iio")},
+            {"responsive in (2,0)", byRule("--o", "--o", "--o", "--o")},
+            {"responsive in the base", byRule("i--", "i--", "i--", "i--")},
+            {"auto-keyframe, (2,0) own", byRule("kkk", "ii-", "ii-", "kkk")},
+            {"animated in (1,0) only", byRule("i-i", "iii", "iii", "iii")},
+            {"animated in (1,0), responsive there", byRule("-k-", "-o-", "-o-", "-k-")},
+            {"base marked own", byRule("-ii", "-ii", "oii", "oii")},
+            {"two elements, the second's (1,0) own", byRule("iii|i-i", "iii|i-i", "iii|i-i", "iii|ioi")},
+            {"inside a symbol, responsive in (1,0)", byRule("-o", "-o", "-o", "-o")},
         };
         for (auto it = pageEdits().cbegin(); it != pageEdits().cend(); ++it) {
-            const QMap<QString, QString> &cases = expected.value(ruleOfEdit().value(it.key()));
-            for (auto itCase = cases.cbegin(); itCase != cases.cend(); ++itCase)
-                QTest::addRow("%s: %s", qPrintable(it.key()), qPrintable(itCase.key()))
-                    << it.key() << itCase.key() << itCase.value();
+            for (const Case &row : cases)
+                QTest::addRow("%s: %s", qPrintable(it.key()), row.pszCase)
+                    << it.key() << QString::fromLatin1(row.pszCase)
+                    << row.mapByRule.value(ruleOfEdit().value(it.key()));
         }
     }
     void eachLayoutGetsWhatItsRuleSays()
