@@ -67,21 +67,23 @@ void setOverrideFromFlag(MUOverrideLabel *pLabel, const MUAgreement<bool> &inher
         pLabel->setOverride(!(inherit.agreed() && inherit.value));
 }
 
+void forEachLayoutRead(MUElement *pElement, MUSymbol *pSymbol, const std::function<void()> &fn)
+{
+    // In responsive mode the layout shown is the one the edits reach.
+    if (!pSymbol || pSymbol->isResponsiveMode())
+        fn();
+    else
+        MUAbstractInspectorPage::forEachLayoutOfEdit({pElement}, pSymbol, [&](MUElement *, const LayoutKey &) { fn(); });
+}
+
 void gatherInherits(MUElement *pElement, MUSymbol *pSymbol, const QVector<int> &lsIds,
                     QVector<MUAgreement<bool>> &lsFlags)
 {
     lsFlags.resize(lsIds.size());
-    auto read = [&](MUElement *pShown) {
+    forEachLayoutRead(pElement, pSymbol, [&] {
         for (int n = 0; n < lsIds.size(); ++n)
-            lsFlags[n].add(pShown->isInherit(lsIds.at(n)));
-    };
-    // In responsive mode the layout shown is the one the edits reach.
-    if (!pSymbol || pSymbol->isResponsiveMode())
-        read(pElement);
-    else
-        MUAbstractInspectorPage::forEachLayoutOfEdit({pElement}, pSymbol, [&](MUElement *pShown, const LayoutKey &) {
-            read(pShown);
-        });
+            lsFlags[n].add(pElement->isInherit(lsIds.at(n)));
+    });
 }
 
 void forEachOverridingLayout(const QList<MUElement *> &lsElements, MUSymbol *pSymbol, int nProperty,

@@ -57,6 +57,11 @@ QToolButton *createStyledKeyframeButton(QWidget *pParent, const QString &strName
 // Shows an override unless every element and layout looked at inherits.
 void setOverrideFromFlag(MUOverrideLabel *pLabel, const MUAgreement<bool> &inherit);
 
+// Runs fn for the element in each layout a refresh reads: the one it shows
+// in responsive mode, otherwise every layout of the edit, the element
+// showing each in turn and its own again afterwards.
+void forEachLayoutRead(MUElement *pElement, MUSymbol *pSymbol, const std::function<void()> &fn);
+
 // Gathers the inherit flags of the ids into flags (one agreement per id):
 // in responsive mode in the element's current layout, otherwise in every
 // layout of the edit, switching the element and switching it back.

@@ -737,9 +737,7 @@ void MUTextElementPage::updateCurrentValue()
         return;
     updateUi();
     MUSymbol *pSymbol = pDocument->getCurrentSymbol();
-    const bool bResponsive = pSymbol && pSymbol->isResponsiveMode();
     const bool bBreakpoints = pSymbol && pSymbol->hasResponsiveLayout();
-    const QVector<LayoutKey> lsLayouts = getBreakpointIds(pSymbol);
     bool bSameText = true;
     bool bScrolls = false;
     MUAgreement<QString> family;
@@ -778,16 +776,7 @@ void MUTextElementPage::updateCurrentValue()
             if (bBreakpoints && bSameText && pText->getInnerHtml() != strBaseHtml)
                 bSameText = false;
         };
-        if (bResponsive) {
-            readLayout();
-        } else {
-            const LayoutKey shown = pElement->getCurrentLayoutID();
-            for (const LayoutKey &key : lsLayouts) {
-                pElement->setCurrentLayoutID(key);
-                readLayout();
-            }
-            pElement->setCurrentLayoutID(shown);
-        }
+        forEachLayoutRead(pElement, pSymbol, readLayout);
     }
 
     disconnectValueChangedSignals();
