@@ -783,48 +783,37 @@ void MUFillPage::removeOverride()
     disconnectValueChangedSignals();
     updateUiByFillStyle();
     connectValueChangedSignals();
-    MUDocument *pDocument = getDocument();
-    MUSymbol *pSymbol = pDocument ? pDocument->getCurrentSymbol() : nullptr;
-    if (!pSymbol)
-        return;
-    auto *pCommand = new MUCommand(pDocument, tr("Remove Property Override"), this, nullptr);
-    for (MUElement *pElement : getEditingElements()) {
-        const LayoutKey shown = pElement->getCurrentLayoutID();
-        for (const LayoutKey &key : getBreakpointIds(pSymbol)) {
-            if (key == kBaseLayout || pElement->isInherit(MU::PropFill, key))
-                continue;
-            MUBackground *pOwn = pElement->getBackground(key);
-            MUBackground *pBase = pElement->getBackground(kBaseLayout);
-            if (!pOwn || !pBase)
-                continue;
-            // The layout shows the base's image afterwards: it must not stay deleted.
-            MUResource *pBaseImage = pBase->getImageResource();
-            if (pBase->getFillStyle() == MUBackground::FillImage && pBaseImage && pBaseImage->isDeleted()) {
-                pBaseImage->setDeleted(false);
-                pCommand->createActionsForAddResource(pBaseImage, true);
-            }
-            pElement->setCurrentLayoutID(kBaseLayout);
-            MUElementCommandAction *pAction = backgroundAction(pElement);
-            if (!pAction)
-                continue;
-            pAction->m_lsParams.at(ParamInherits)->setValue(QMap<int, bool>{{MU::PropFill, true}});
-            pAction->m_lsParams.at(ParamLayoutH)->setValue(key.first);
-            pAction->m_lsParams.at(ParamLayoutV)->setValue(key.second);
-            // Animated values stay the layout's own.
-            if (hasKeyframe(pElement, MU::PropBackgroundColor, key))
-                pAction->m_lsParams.at(ParamSolid)->setValue(static_cast<int>(pOwn->getSolidColor().rgba()));
-            if (hasKeyframe(pElement, MU::PropGradientAngle, key))
-                pAction->m_lsParams.at(ParamAngle)->setValue(pOwn->getLinearGradientAngle());
-            if (hasKeyframe(pElement, MU::PropGradientOriginX, key))
-                pAction->m_lsParams.at(ParamOriginX)->setValue(pOwn->getRadialOriginX());
-            if (hasKeyframe(pElement, MU::PropGradientOriginY, key))
-                pAction->m_lsParams.at(ParamOriginY)->setValue(pOwn->getRadialOriginY());
-            pCommand->addAction(pAction);
-            if (pBase->getFillStyle() != pOwn->getFillStyle() || pBase->getGradientType() != pOwn->getGradientType())
-                removeOldBackgroundStyleKeyframes(pCommand, pElement, key, pBase->getFillStyle(),
-                                                  pBase->getGradientType(), true);
+    removeOverrideInLayouts(getEditingElements(), MU::PropFill,
+                            [&](MUCommand *pCommand, MUElement *pElement, const LayoutKey &key) {
+        MUBackground *pOwn = pElement->getBackground(key);
+        MUBackground *pBase = pElement->getBackground(kBaseLayout);
+        if (!pOwn || !pBase)
+            return;
+        // The layout shows the base's image afterwards: it must not stay deleted.
+        MUResource *pBaseImage = pBase->getImageResource();
+        if (pBase->getFillStyle() == MUBackground::FillImage && pBaseImage && pBaseImage->isDeleted()) {
+            pBaseImage->setDeleted(false);
+            pCommand->createActionsForAddResource(pBaseImage, true);
         }
-        pElement->setCurrentLayoutID(shown);
-    }
-    processCommand(pCommand);
+        pElement->setCurrentLayoutID(kBaseLayout);
+        MUElementCommandAction *pAction = backgroundAction(pElement);
+        if (!pAction)
+            return;
+        pAction->m_lsParams.at(ParamInherits)->setValue(QMap<int, bool>{{MU::PropFill, true}});
+        pAction->m_lsParams.at(ParamLayoutH)->setValue(key.first);
+        pAction->m_lsParams.at(ParamLayoutV)->setValue(key.second);
+        // Animated values stay the layout's own.
+        if (hasKeyframe(pElement, MU::PropBackgroundColor, key))
+            pAction->m_lsParams.at(ParamSolid)->setValue(static_cast<int>(pOwn->getSolidColor().rgba()));
+        if (hasKeyframe(pElement, MU::PropGradientAngle, key))
+            pAction->m_lsParams.at(ParamAngle)->setValue(pOwn->getLinearGradientAngle());
+        if (hasKeyframe(pElement, MU::PropGradientOriginX, key))
+            pAction->m_lsParams.at(ParamOriginX)->setValue(pOwn->getRadialOriginX());
+        if (hasKeyframe(pElement, MU::PropGradientOriginY, key))
+            pAction->m_lsParams.at(ParamOriginY)->setValue(pOwn->getRadialOriginY());
+        pCommand->addAction(pAction);
+        if (pBase->getFillStyle() != pOwn->getFillStyle() || pBase->getGradientType() != pOwn->getGradientType())
+            removeOldBackgroundStyleKeyframes(pCommand, pElement, key, pBase->getFillStyle(),
+                                              pBase->getGradientType(), true);
+    });
 }
