@@ -1,9 +1,11 @@
 #include "ui/mupanelactions.h"
 
+#include "core/contextmanager.h"
 #include "ui/muhostaction.h"
 
 #include <QAction>
-#include <QWidget>
+#include <QListWidget>
+#include <QMenu>
 
 void MUPanelActions::add(QAction *pAction, const QString &strId)
 {
@@ -11,11 +13,25 @@ void MUPanelActions::add(QAction *pAction, const QString &strId)
     m_lsRegistered << qMakePair(pAction, strId);
 }
 
+void MUPanelActions::addListActions(const QString &strContext, QAction *pDelete, QAction *pSelectAll,
+                                    QAction *pRename)
+{
+    m_strContext = strContext;
+    ContextManager::registerContext(m_pScope, strContext, strContext);
+    add(pDelete, QStringLiteral("Edit.Delete"));
+    add(pSelectAll, QStringLiteral("Edit.Select_All"));
+    add(pRename, QStringLiteral("Edit.Rename"));
+    takeSharedKeys(m_pScope, {"Edit.Rename", "Edit.Delete"});
+}
+
 void MUPanelActions::unregisterAll()
 {
     for (const auto &row : qAsConst(m_lsRegistered))
         ActionManager::unregisterAction(row.first, row.second);
     m_lsRegistered.clear();
+    if (!m_strContext.isEmpty())
+        ContextManager::unregisterContext(m_pScope, m_strContext);
+    m_strContext.clear();
 }
 
 void MUPanelActions::takeSharedKeys(QWidget *pWidget, std::initializer_list<const char *> lsIds)
@@ -30,4 +46,26 @@ QAction *MUPanelActions::menuAction(const char *pszId, QAction *pOwn)
 {
     QAction *pShared = hostAction(pszId);
     return pShared ? pShared : pOwn;
+}
+
+void MUPanelActions::addRenameAndDelete(QMenu *pMenu, QAction *pRename, QAction *pDelete)
+{
+    pMenu->addAction(menuAction("Edit.Rename", pRename));
+    pMenu->addAction(menuAction("Edit.Delete", pDelete));
+}
+
+void MUPanelActions::takeAllItems(QListWidget *pList)
+{
+    {
+        const QSignalBlocker blocker(pList);
+        for (int i = pList->count() - 1; i >= 0; --i)
+            pList->takeItem(i);
+    }
+    emit pList->itemSelectionChanged();
+}
+
+void MUPanelActions::renameCurrentItem(QListWidget *pList)
+{
+    if (QListWidgetItem *pItem = pList->currentItem())
+        pList->editItem(pItem);
 }

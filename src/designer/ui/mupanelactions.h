@@ -7,11 +7,14 @@
 #include <initializer_list>
 
 class QAction;
+class QListWidget;
+class QMenu;
 class QWidget;
 
 // A panel's own actions registered under the application's command ids
 // ("Edit.Delete", …), so that the shared menu entries and keys reach the
-// panel while it holds the focus.
+// panel while it holds the focus; and what the item-list panels
+// (functions, resources) do alike with their list.
 class MUPanelActions
 {
 public:
@@ -22,16 +25,28 @@ public:
     ~MUPanelActions() { unregisterAll(); }
 
     void add(QAction *pAction, const QString &strId);
-    // Takes back every registration add made (the panel calls it where its
-    // teardown needs it; the destructor calls it otherwise).
+    // Registers the list panel's context strContext and its Delete, Select
+    // All and Rename; the rename and delete keys work inside the panel too.
+    void addListActions(const QString &strContext, QAction *pDelete, QAction *pSelectAll, QAction *pRename);
+    // Takes back every registration and the context (the panel calls it
+    // where its teardown needs it; the destructor calls it otherwise).
     void unregisterAll();
 
     // The command's keys work inside pWidget too, as the main window's.
     static void takeSharedKeys(QWidget *pWidget, std::initializer_list<const char *> lsIds);
     // The command of pszId as a menu lists it; pOwn when there is no such command.
     static QAction *menuAction(const char *pszId, QAction *pOwn);
+    // Ends a list's context menu with Rename and Delete as the main menu
+    // lists them.
+    static void addRenameAndDelete(QMenu *pMenu, QAction *pRename, QAction *pDelete);
+    // Takes every item off the list without deleting it (the document maps
+    // own the items); the selection's listeners hear of it once.
+    static void takeAllItems(QListWidget *pList);
+    // Opens the current item's name for editing in place.
+    static void renameCurrentItem(QListWidget *pList);
 
 private:
     QWidget *m_pScope = nullptr;
+    QString m_strContext;
     QList<QPair<QAction *, QString>> m_lsRegistered;
 };

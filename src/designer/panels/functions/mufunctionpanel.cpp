@@ -20,7 +20,6 @@
 #include "ui/iui.h"
 #include "ui/iuiutils.h"
 #include "ui/mudesignerimages.h"
-#include "ui/mulistpanel.h"
 
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -90,8 +89,8 @@ MUFunctionPanel::MUFunctionPanel(bool bDialogMode, QWidget *pParent) : QWidget(p
 MUFunctionPanel::~MUFunctionPanel()
 {
     disconnectSignals();
-    MUListPanel::takeAllItems(m_pListViewFunction);
-    MUListPanel::unregisterEditActions(m_actions, this, QStringLiteral("Function"));
+    MUPanelActions::takeAllItems(m_pListViewFunction);
+    m_actions.unregisterAll();
 }
 
 QWidget *MUFunctionPanel::createPanel(QDockWidget *pDock)
@@ -101,8 +100,7 @@ QWidget *MUFunctionPanel::createPanel(QDockWidget *pDock)
 
 void MUFunctionPanel::initActionsAndToolbar()
 {
-    MUListPanel::registerEditActions(m_actions, this, QStringLiteral("Function"), m_pActRemove, m_pActSelectAll,
-                                     m_pActRename);
+    m_actions.addListActions(QStringLiteral("Function"), m_pActRemove, m_pActSelectAll, m_pActRename);
 
     m_pActImport->setIcon(formIcon(QStringLiteral("add"), IUi::ImageSize16, false));
     m_pActRemove->setIcon(formIcon(QStringLiteral("delete"), IUi::ImageSize16, true));
@@ -216,7 +214,7 @@ void MUFunctionPanel::updateEditorDeactivated(IEditor *pEditor)
     if (!pEditor || pEditor != m_pEditor.data())
         return;
     disconnectSignals();
-    MUListPanel::takeAllItems(m_pListViewFunction);
+    MUPanelActions::takeAllItems(m_pListViewFunction);
     if (QDockWidget *pDock = dock())
         IUtils::saveState(pDock);
     m_pEditor = nullptr;
@@ -224,7 +222,7 @@ void MUFunctionPanel::updateEditorDeactivated(IEditor *pEditor)
 
 void MUFunctionPanel::setCurrentDocument(MUDocument *pDocument)
 {
-    MUListPanel::takeAllItems(m_pListViewFunction);
+    MUPanelActions::takeAllItems(m_pListViewFunction);
     m_items.select(pDocument);
     if (!pDocument)
         return;
@@ -244,7 +242,7 @@ void MUFunctionPanel::handleDocumentLoaded()
         setCurrentDocument(getDocument());
         return;
     }
-    MUListPanel::takeAllItems(m_pListViewFunction);
+    MUPanelActions::takeAllItems(m_pListViewFunction);
     if (MUFunctionManager *pManager = functionManager()) {
         for (MUFunction *pFunction : pManager->getFunctions())
             addFunction(pFunction);
@@ -254,7 +252,7 @@ void MUFunctionPanel::handleDocumentLoaded()
 
 void MUFunctionPanel::handleDocumentClosing()
 {
-    MUListPanel::takeAllItems(m_pListViewFunction);
+    MUPanelActions::takeAllItems(m_pListViewFunction);
     m_items.dropCurrent();
 }
 
@@ -287,7 +285,7 @@ MUFunctionListItem *MUFunctionPanel::addFunction(MUFunction *pFunction)
 
 void MUFunctionPanel::reloadFunctionList()
 {
-    MUListPanel::takeAllItems(m_pListViewFunction);
+    MUPanelActions::takeAllItems(m_pListViewFunction);
     if (MUFunctionManager *pManager = functionManager()) {
         for (MUFunction *pFunction : pManager->getFunctions())
             addFunction(pFunction);
@@ -412,7 +410,7 @@ void MUFunctionPanel::editFunction(MUFunction *pFunction)
 void MUFunctionPanel::onRename()
 {
     pauseDocument();
-    MUListPanel::renameCurrentItem(m_pListViewFunction);
+    MUPanelActions::renameCurrentItem(m_pListViewFunction);
 }
 
 void MUFunctionPanel::restoreItemName(QListWidgetItem *pItem, MUFunction *pFunction)
@@ -571,7 +569,7 @@ QMenu *MUFunctionPanel::buildContextMenu()
     if (!m_bDialogMode)
         m_pContextMenu->addAction(MUPanelActions::menuAction("Edit.Select_All", m_pActSelectAll));
     m_pContextMenu->addSeparator();
-    MUListPanel::addRenameAndDelete(m_pContextMenu, m_pActRename, m_pActRemove);
+    MUPanelActions::addRenameAndDelete(m_pContextMenu, m_pActRename, m_pActRemove);
     return m_pContextMenu;
 }
 

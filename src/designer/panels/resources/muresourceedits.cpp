@@ -22,7 +22,6 @@
 #include "panels/resources/muresourceoptionspanel.h"
 #include "panels/resources/muvideoviewdialog.h"
 #include "ui/imessagebox.h"
-#include "ui/mulistpanel.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -100,7 +99,7 @@ void MUResourcePanel::onDelete()
 void MUResourcePanel::onRename()
 {
     pauseDocument();
-    MUListPanel::renameCurrentItem(m_pListViewResource);
+    MUPanelActions::renameCurrentItem(m_pListViewResource);
 }
 
 void MUResourcePanel::onResourceNameChanged(QListWidgetItem *pItem)

@@ -18,7 +18,6 @@
 #include "ui/iui.h"
 #include "ui/iuiutils.h"
 #include "ui/mudesignerimages.h"
-#include "ui/mulistpanel.h"
 
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -164,7 +163,8 @@ MUResourcePanel::MUResourcePanel(QWidget *pParent, bool bPicker) : QWidget(pPare
     m_pActFromUrl = m_pImportMenu->addAction(tr("From URL"));
     m_pActFromUrl->setData(4);
 
-    registerActions();
+    m_actions.addListActions(QStringLiteral("Resource"), m_pActRemove, m_pActSelectAll, m_pActRename);
+    m_actions.add(m_pActOrderResources, QStringLiteral("Order.Resources"));
     m_pActOrderResources->setEnabled(true);
 
     m_pLoadTimer = new QTimer(this);
@@ -189,7 +189,7 @@ MUResourcePanel::~MUResourcePanel()
     disconnectSignals();
     m_pLoadTimer->stop();
     clearResourceList();
-    unregisterActions();
+    m_actions.unregisterAll();
 }
 
 QWidget *MUResourcePanel::createPanel(QDockWidget *pDock)
@@ -200,18 +200,6 @@ QWidget *MUResourcePanel::createPanel(QDockWidget *pDock)
 QDockWidget *MUResourcePanel::dock() const
 {
     return m_bPicker ? nullptr : qobject_cast<QDockWidget *>(parentWidget());
-}
-
-void MUResourcePanel::registerActions()
-{
-    MUListPanel::registerEditActions(m_actions, this, QStringLiteral("Resource"), m_pActRemove, m_pActSelectAll,
-                                     m_pActRename);
-    m_actions.add(m_pActOrderResources, QStringLiteral("Order.Resources"));
-}
-
-void MUResourcePanel::unregisterActions()
-{
-    MUListPanel::unregisterEditActions(m_actions, this, QStringLiteral("Resource"));
 }
 
 QMenu *MUResourcePanel::buildContextMenu()
@@ -230,7 +218,7 @@ QMenu *MUResourcePanel::buildContextMenu()
         m_pContextMenu->addAction(MUPanelActions::menuAction("Edit.Select_All", m_pActSelectAll));
         m_pContextMenu->addSeparator();
     }
-    MUListPanel::addRenameAndDelete(m_pContextMenu, m_pActRename, m_pActRemove);
+    MUPanelActions::addRenameAndDelete(m_pContextMenu, m_pActRename, m_pActRemove);
     return m_pContextMenu;
 }
 
@@ -372,7 +360,7 @@ void MUResourcePanel::updateEditorDeactivated(IEditor *pEditor)
 void MUResourcePanel::clearResourceList()
 {
     // Items belong to the document maps; the list only shows them.
-    MUListPanel::takeAllItems(m_pListViewResource);
+    MUPanelActions::takeAllItems(m_pListViewResource);
 }
 
 void MUResourcePanel::queuePending(MUResourceListItem *pItem)

@@ -160,8 +160,6 @@ protected:
 
 private:
     QDockWidget *dock() const;
-    void registerActions();
-    void unregisterActions();
 
     MUEditorConnections m_editorConnections;
     QList<QMetaObject::Connection> m_lsConnections;
