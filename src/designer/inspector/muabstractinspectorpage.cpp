@@ -116,14 +116,20 @@ bool MUAbstractInspectorPage::hasKeyframe(MUElement *pElement, const MU::Element
     return pAnimation && pAnimation->getKeyframe(eProperty);
 }
 
+bool MUAbstractInspectorPage::isOwnLayoutEdit(const LayoutKey &layout) const
+{
+    MUDocument *pDocument = getDocument();
+    MUSymbol *pSymbol = pDocument ? pDocument->getCurrentSymbol() : nullptr;
+    return pSymbol && pSymbol->isResponsiveMode() && layout != kBaseLayout;
+}
+
 MUAbstractInspectorPage::LayoutOfEdit MUAbstractInspectorPage::layoutOfEdit(MUElement *pElement,
                                                                              const LayoutKey &layout,
                                                                              const LayoutRule &rule) const
 {
     MUDocument *pDocument = getDocument();
-    MUSymbol *pSymbol = pDocument ? pDocument->getCurrentSymbol() : nullptr;
     LayoutOfEdit edit;
-    edit.bOwn = pSymbol && pSymbol->isResponsiveMode() && layout != kBaseLayout;
+    edit.bOwn = isOwnLayoutEdit(layout);
     if (rule.nKeyProperty >= 0) {
         auto eKey = MU::ElementProperty(rule.nKeyProperty);
         if (eKey == MU::PropLeft || eKey == MU::PropRight)

@@ -99,6 +99,9 @@ public:
         // the property as its own (flags, arrows, fill values).
         bool bBaseAlwaysTakes = false;
     };
+    // Whether an edit in layout is made there and gives it its own values:
+    // responsive mode, not the base layout.
+    bool isOwnLayoutEdit(const LayoutKey &layout) const;
     // The one decision of every page edit, for the element showing layout.
     LayoutOfEdit layoutOfEdit(MUElement *pElement, const LayoutKey &layout, const LayoutRule &rule) const;
     // Runs fn for every element in every layout of the edit that rule lets

@@ -496,22 +496,19 @@ void MUGeneralElementPage::onOverflowTypeChanged(int nIndex)
     if (!pDocument || nIndex < 0)
         return;
     const int nValue = m_pOverFlowCombobox->itemData(nIndex).toInt();
-    MUSymbol *pSymbol = pDocument->getCurrentSymbol();
-    const bool bResponsive = pSymbol && pSymbol->isResponsiveMode();
     PropertyEdit edit;
     edit.eProperty = MU::PropOverflow;
     edit.strText = tr("Change Overflow");
     edit.bAnimatable = false;
     edit.bSubmitDirectly = true;
-    edit.fnAction = [pDocument, nValue, bResponsive](MUCommand *pCommand, MUElement *pElement, const LayoutKey &layout,
-                                                     const QMap<int, bool> &mapStatic, bool) {
+    edit.fnAction = [this, pDocument, nValue](MUCommand *pCommand, MUElement *pElement, const LayoutKey &layout,
+                                              const QMap<int, bool> &mapStatic, bool) {
         QMap<int, bool> mapInherits = mapStatic;
         auto *pText = qobject_cast<MUText *>(pElement);
         // Scroll bars of a text box need the text at the top.
         if (pText && isTextBox(pElement) && scrolls(nValue) && pText->getVAlignment() != Qt::AlignTop) {
-            const bool bNotBase = bResponsive && layout != kBaseLayout;
             MUElementProperty::updateInherit(mapInherits, MU::PropTextAlignV,
-                                             bNotBase ? false : pElement->isInherit(MU::PropTextAlignV));
+                                             !isOwnLayoutEdit(layout) && pElement->isInherit(MU::PropTextAlignV));
             if (MUElementCommandAction *pTop = topAlignment(pDocument, pElement, mapInherits, layout))
                 pCommand->addAction(pTop);
         }

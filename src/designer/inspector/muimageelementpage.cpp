@@ -421,7 +421,6 @@ void MUImageElementPage::changeValue(int nIndex, double dValue, QWidget *pSource
     MUSymbol *pSymbol = pDocument ? pDocument->getCurrentSymbol() : nullptr;
     if (!pSymbol)
         return;
-    const bool bResponsive = pSymbol->isResponsiveMode();
     const bool bLinked = nIndex >= 2 && ui.m_pLinkBgImgWHCheckBox->isChecked();
     const PlacementRow &row = kPlacementRows[nIndex];
     auto stored = [nIndex, dValue](MUImage *pImage) {
@@ -432,7 +431,7 @@ void MUImageElementPage::changeValue(int nIndex, double dValue, QWidget *pSource
     edit.strText = tr(row.pszValueText);
     edit.fnSkip = [](MUElement *pElement, const LayoutKey &) { return !imageOf(pElement); };
     edit.fnValue = [stored](MUElement *pElement, const LayoutKey &) { return QVariant(stored(imageOf(pElement))); };
-    edit.fnAction = [this, nIndex, bLinked, bResponsive, stored](MUCommand *pCommand, MUElement *pElement,
+    edit.fnAction = [this, nIndex, bLinked, stored](MUCommand *pCommand, MUElement *pElement,
                                                                   const LayoutKey &layout,
                                                                   const QMap<int, bool> &mapInherits, bool bKeyframe) {
         MUImage *pImage = imageOf(pElement);
@@ -448,9 +447,9 @@ void MUImageElementPage::changeValue(int nIndex, double dValue, QWidget *pSource
             dOther = linkedSize(pImage, nIndex, dNew);
             pAction->m_lsParams.at(1 + nOther)->setValue(dOther);
             if (!bKeyframe) {
-                const bool bNotBase = bResponsive && layout != kBaseLayout;
                 const MU::ElementProperty eOther = kPlacementRows[nOther].eProperty;
-                MUElementProperty::updateInherit(mapCarried, eOther, bNotBase ? false : pElement->isInherit(eOther));
+                MUElementProperty::updateInherit(mapCarried, eOther,
+                                                 !isOwnLayoutEdit(layout) && pElement->isInherit(eOther));
             }
         }
         pAction->m_lsParams.at(kImageParamInherits)->setValue(mapCarried);

@@ -306,7 +306,6 @@ void MUScenePage::sizeChanged(bool bWidth, double dValue)
     const QList<MUScene *> lsScenes = getSelectedScenes();
     if (!pSymbol || lsScenes.isEmpty())
         return;
-    const bool bResponsive = pSymbol->isResponsiveMode();
     const MU::ElementProperty eSide = bWidth ? MU::PropWidth : MU::PropHeight;
     const MU::ElementProperty eOther = bWidth ? MU::PropHeight : MU::PropWidth;
     QCheckBox *pUnitBox = bWidth ? ui.m_pUnitW : ui.m_pUnitH;
@@ -351,8 +350,8 @@ void MUScenePage::sizeChanged(bool bWidth, double dValue)
         if (!bKeyframe) {
             QMap<int, bool> mapCarried = mapInherits;
             if (bLocked) {
-                const bool bNotBase = bResponsive && layout != kBaseLayout;
-                MUElementProperty::updateInherit(mapCarried, eOther, !bNotBase && pScene->isInherit(eOther));
+                MUElementProperty::updateInherit(mapCarried, eOther,
+                                                 !isOwnLayoutEdit(layout) && pScene->isInherit(eOther));
                 pAction->setChangeGeometryProperty(eOther, dOther);
             }
             pAction->m_lsParams.at(3)->setValue(mapCarried);
