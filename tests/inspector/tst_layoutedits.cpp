@@ -11,6 +11,7 @@
 
 #include <QColor>
 #include <QMenu>
+#include <QSpinBox>
 #include <QToolButton>
 
 #include <functional>
@@ -48,6 +49,12 @@ const QMap<QString, PageEdit> &pageEdits()
     static const QMap<QString, PageEdit> edits = {
         {"opacity", {3, MU::ElementDiv, MU::PropOpacity, MU::PropOpacity,
                      [](MUAbstractInspectorPage *p) { invoke(p, "onOpacityChanged", Q_ARG(int, 40)); }}},
+        {"rotation", {5, MU::ElementDiv, MU::PropRotateZ, MU::PropRotateZ,
+                      [](MUAbstractInspectorPage *p) {
+                          p->findChild<QSpinBox *>(QStringLiteral("m_pRotateZSpinBox"))->setValue(45);
+                      }}},
+        {"clip style", {15, MU::ElementDiv, MU::PropClipStyle, -1,
+                        [](MUAbstractInspectorPage *p) { invoke(p, "onClippingStyleChanged", Q_ARG(int, 1)); }}},
         {"corner radius", {13, MU::ElementDiv, MU::PropTopLeftRadius, MU::PropTopLeftRadius,
                            [](MUAbstractInspectorPage *p) { invoke(p, "onTopLeftChanged", Q_ARG(double, 12)); }}},
         {"corner unit", {13, MU::ElementDiv, MU::PropTopLeftRadius, -1,
@@ -91,7 +98,7 @@ const QMap<QString, PageEdit> &pageEdits()
 const QMap<QString, QString> &ruleOfEdit()
 {
     static const QMap<QString, QString> rules = {
-        {"opacity", "value"},        {"corner radius", "value"}, {"border width", "value"},
+        {"opacity", "value"},        {"rotation", "value"},      {"clip style", "static"},        {"corner radius", "value"}, {"border width", "value"},
         {"fill colour", "value"},    {"x", "value"},             {"width", "value"},
         {"font size", "value"},      {"corner unit", "static"},  {"border style", "static"},
         {"gradient type", "static"}, {"x unit", "static"},       {"shadow style", "static"},
