@@ -252,8 +252,6 @@ void TestNewProject::firstSaveAsProposesTheNewProjectsFolder()
 {
     QFETCH(bool, bPlaceChosen);
     QFETCH(bool, bProposesItsFolder);
-    if (bProposesItsFolder)
-        QSKIP("The proposed folder does not reach the dialog in the full build yet; the row passes alone");
     MUMessageBoxResponder boxes;
     MUDocument doc;
     doc.setFileName(m_strProject);
@@ -264,7 +262,11 @@ void TestNewProject::firstSaveAsProposesTheNewProjectsFolder()
     QVERIFY(!doc.saveAs());
     QCOMPARE(answer.m_lsLocations.size(), 1);
     // New Project put the project's own folder Demo into this folder.
-    QCOMPARE(answer.m_lsLocations.first() == QDir(m_pDir->path()).absolutePath(), bProposesItsFolder);
+    const QString strChosen = QDir(m_pDir->path()).absolutePath();
+    if (bProposesItsFolder)
+        QCOMPARE(answer.m_lsLocations.first(), strChosen);
+    else
+        QVERIFY2(answer.m_lsLocations.first() != strChosen, qPrintable(answer.m_lsLocations.first()));
 }
 
 void TestNewProject::importPackage()
