@@ -1,6 +1,7 @@
 #include "pluginfixture.h"
 #include "previewpage.h"
 #include "webpagejs.h"
+#include "themefixtures.h"
 
 #include "core/actionmanager.h"
 #include "core/coreconstants.h"
@@ -484,11 +485,20 @@ private slots:
         QVERIFY(strChannel.contains("token="));
         using Items = QList<QPair<QString, QString>>;
         QCOMPARE(QUrlQuery(url).queryItems(QUrl::FullyDecoded),
-                 Items({{"webChannelBaseUrl", strChannel}, {"lang", QString()}}));
+                 Items({{"webChannelBaseUrl", strChannel}, {"lang", QString()}, {"theme", "light"}}));
 
         ExtensionSystem::PluginManager::settings()->setValue("Murel/Language", "de");
         QCOMPARE(QUrlQuery(MUDesignerPlugin::welcomePageUrl()).queryItems(QUrl::FullyDecoded),
-                 Items({{"webChannelBaseUrl", strChannel}, {"lang", "de"}}));
+                 Items({{"webChannelBaseUrl", strChannel}, {"lang", "de"}, {"theme", "light"}}));
+
+        // The theme the program runs with reaches the pages.
+        MurelTest::ThemeSettings::apply("dark");
+        const QString strWelcomeTheme = QUrlQuery(MUDesignerPlugin::welcomePageUrl()).queryItemValue("theme");
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^Canvas WebView URL: "));
+        const QString strCanvasTheme = QUrlQuery(MUEditor::canvasPageUrl()).queryItemValue("theme");
+        MurelTest::ThemeSettings::apply("light");
+        QCOMPARE(strWelcomeTheme, QStringLiteral("dark"));
+        QCOMPARE(strCanvasTheme, QStringLiteral("dark"));
     }
 
     // The welcome page is loaded the first time it is seen: a project
@@ -520,7 +530,7 @@ private slots:
         QVERIFY(url.toLocalFile().endsWith("/resources/canvas/index.html"));
         QCOMPARE(url.query(QUrl::FullyEncoded),
                  QStringLiteral("webChannelBaseUrl=") + QString::fromLatin1(QUrl::toPercentEncoding(strChannel))
-                     + QStringLiteral("&webFontBaseUrl="));
+                     + QStringLiteral("&webFontBaseUrl=&theme=light"));
         QCOMPARE(QUrlQuery(url).queryItemValue("webChannelBaseUrl", QUrl::FullyDecoded), strChannel);
 
         // The web-font style sheet base travels percent-encoded.

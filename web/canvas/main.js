@@ -10,7 +10,7 @@ import { packetList, readNotice } from './packets.js';
 import { createView } from './view.js';
 import { whenCanvasId, openCanvasChannel, connectSignals } from './channel.js';
 import { createViewState, clampZoom, layoutStage, sceneOffset, wheelZoom, scrollForAnchor, mapToScene, stageViewAngles, openingScroll, RULER } from './viewstate.js';
-import { drawRuler, breakpointMarks, rulerScene, markAt, rulerDragRecord, rulerClickRecord, rulerMenuArgs } from './rulers.js';
+import { drawRuler, rulerColors, breakpointMarks, rulerScene, markAt, rulerDragRecord, rulerClickRecord, rulerMenuArgs } from './rulers.js';
 import { packetContext, packet } from './editpackets.js';
 import { createClock } from '../player/clock.js';
 import { nextFrame } from './frame.js';
@@ -18,10 +18,13 @@ import { webFontServiceBase, projectLinks } from './links.js';
 import { createEditor } from './editor.js';
 import { createTextEditing } from './textedit.js';
 import { createPointEditing } from './pointedit.js';
+import { pageTheme } from '../welcome/theme.js';
 
 const log = (...args) => console.warn('Murel canvas:', ...args);
 const byId = (id) => document.getElementById(id);
 const params = new URLSearchParams(window.location.search);
+const theme = pageTheme(window.location.search);
+document.documentElement.dataset.theme = theme;
 
 const ui = {
   viewport: byId('viewport'),
@@ -121,8 +124,8 @@ const layout = () => {
     const marksH = dragged('h', breakpointMarks(mirror?.breakpoints, 'h'));
     const marksV = dragged('v', breakpointMarks(mirror?.breakpoints, 'v'));
     rulerMap = { h: offset[0] - RULER - scroll[0], v: offset[1] - RULER - scroll[1], zoom: place.zoom };
-    drawRuler(ui.rulerTop, { horizontal: true, length: Math.max(0, window.innerWidth - RULER), origin: offset[0] - RULER - scroll[0], zoom: place.zoom, marks: marksH, ratio: window.devicePixelRatio || 1 });
-    drawRuler(ui.rulerLeft, { horizontal: false, length: Math.max(0, window.innerHeight - RULER), origin: offset[1] - RULER - scroll[1], zoom: place.zoom, marks: marksV, ratio: window.devicePixelRatio || 1 });
+    drawRuler(ui.rulerTop, { horizontal: true, length: Math.max(0, window.innerWidth - RULER), origin: offset[0] - RULER - scroll[0], zoom: place.zoom, marks: marksH, ratio: window.devicePixelRatio || 1, colors: rulerColors[theme] });
+    drawRuler(ui.rulerLeft, { horizontal: false, length: Math.max(0, window.innerHeight - RULER), origin: offset[1] - RULER - scroll[1], zoom: place.zoom, marks: marksV, ratio: window.devicePixelRatio || 1, colors: rulerColors[theme] });
   }
   report(offset, scroll, place.zoom);
 };

@@ -4,9 +4,15 @@
 import { rulerStep, RULER } from './viewstate.js';
 import { validBreakpointSize, breakpointRecord, layoutRecord } from './editpackets.js';
 
+// The rulers' colours in each of the program's themes.
+export const rulerColors = {
+  light: { ground: '#f3f3f3', tick: '#9a9a9a', label: '#555', mark: '#2f7bf5', edge: '#bbb' },
+  dark: { ground: '#3a3a3a', tick: '#8a8a8a', label: '#cfcfcf', mark: '#5b9bff', edge: '#1e1e1e' },
+};
+
 // Draws one ruler on `canvas`; `origin` is where scene 0 lies in the
 // ruler's own pixels; `marks` are breakpoint sizes in scene px.
-export const drawRuler = (canvas, { horizontal, length, origin, zoom, marks = [], ratio = 1 }) => {
+export const drawRuler = (canvas, { horizontal, length, origin, zoom, marks = [], ratio = 1, colors = rulerColors.light }) => {
   const w = horizontal ? length : RULER;
   const h = horizontal ? RULER : length;
   if (canvas.width !== Math.round(w * ratio) || canvas.height !== Math.round(h * ratio)) {
@@ -18,10 +24,10 @@ export const drawRuler = (canvas, { horizontal, length, origin, zoom, marks = []
   const g = canvas.getContext('2d');
   if (!g) return;
   g.setTransform(ratio, 0, 0, ratio, 0, 0);
-  g.fillStyle = '#f3f3f3';
+  g.fillStyle = colors.ground;
   g.fillRect(0, 0, w, h);
-  g.strokeStyle = '#9a9a9a';
-  g.fillStyle = '#555';
+  g.strokeStyle = colors.tick;
+  g.fillStyle = colors.label;
   g.font = '9px sans-serif';
   g.lineWidth = 1;
   const step = rulerStep(zoom);
@@ -54,13 +60,13 @@ export const drawRuler = (canvas, { horizontal, length, origin, zoom, marks = []
     }
   }
   g.stroke();
-  g.fillStyle = '#2f7bf5';
+  g.fillStyle = colors.mark;
   for (const size of marks) {
     const at = origin + size * zoom;
     if (horizontal) g.fillRect(at - 1, 0, 3, RULER);
     else g.fillRect(0, at - 1, RULER, 3);
   }
-  g.strokeStyle = '#bbb';
+  g.strokeStyle = colors.edge;
   g.beginPath();
   if (horizontal) {
     g.moveTo(0, RULER - 0.5);

@@ -2,8 +2,11 @@
 // to the host's "welcome" channel object.
 import { openChannel } from './channel.js';
 import { recentRows } from './recent.js';
+import { pageTheme } from './theme.js';
 
 const byId = (id) => document.getElementById(id);
+
+document.documentElement.dataset.theme = pageTheme(window.location.search);
 
 let welcome = null;
 

@@ -43,6 +43,7 @@
 #include "plugin/mueditor.h"
 #include "canvas/mucanvas.h"
 #include "timeline/mutimelinewindow.h"
+#include "ui/mupagetheme.h"
 #include "ui/mupreviewaddressbar.h"
 #include "ui/muuiservices.h"
 
@@ -529,6 +530,7 @@ QUrl MUDesignerPlugin::welcomePageUrl()
     QSettings *pSettings = ExtensionSystem::PluginManager::settings();
     const QString strLanguage = pSettings ? pSettings->value(QLatin1String(MU_SETTINGS_LANGUAGE)).toString() : QString();
     query.addQueryItem(QStringLiteral("lang"), strLanguage);
+    MUPageTheme::addTo(query);
     url.setQuery(query);
     return url;
 }

@@ -21,6 +21,7 @@
 #include "plugin/mueditingsymbolstackbar.h"
 #include "plugin/mumdisubwindow.h"
 #include "plugin/muresponsivetoolbar.h"
+#include "ui/mupagetheme.h"
 
 #include <QFileInfo>
 #include <QMdiArea>
@@ -123,8 +124,11 @@ QUrl MUEditor::canvasPageUrl()
     const QString strServer = pWindow && pWindow->getServer() ? pWindow->getServer()->serverUrl().toString() : QString();
     QSettings *pSettings = ExtensionSystem::PluginManager::settings();
     const QString strFonts = pSettings ? pSettings->value(QStringLiteral("WebFonts/styleSheetUrl")).toString() : QString();
+    QUrlQuery theme;
+    MUPageTheme::addTo(theme);
     url.setQuery(QStringLiteral("webChannelBaseUrl=") + QString::fromLatin1(QUrl::toPercentEncoding(strServer))
-                     + QStringLiteral("&webFontBaseUrl=") + QString::fromLatin1(QUrl::toPercentEncoding(strFonts)),
+                     + QStringLiteral("&webFontBaseUrl=") + QString::fromLatin1(QUrl::toPercentEncoding(strFonts))
+                     + QLatin1Char('&') + theme.toString(QUrl::FullyEncoded),
                  QUrl::TolerantMode);
     // The query holds the channel token: never logged.
     qDebug().noquote() << "Canvas WebView URL:" << url.toString(QUrl::RemoveQuery);

@@ -269,3 +269,43 @@ test('tells the host once it has drawn a scene, and not for no scene', async () 
   await settle();
   assert.equal(await drawn(), before + 2);
 });
+
+// The program's theme comes in the address: the surround and the rulers
+// take it, the stage keeps the project's own colours.
+test('the surround and the rulers take the dark look when the host says theme=dark', async () => {
+  const looks = {};
+  for (const theme of ['dark', 'light']) {
+    const themed = await browser.newPage();
+    await themed.addInitScript(fakeChannel);
+    await themed.goto(resourceUrl('canvas/index.html', { webChannelBaseUrl: 'ws://127.0.0.1:1/?token=t', theme }));
+    await themed.evaluate(() => {
+      window.canvasId = 0;
+    });
+    await themed.waitForFunction(() => window.fake.count('sendSceneDataToJS') > 0);
+    await themed.evaluate((p) => window.fake.emit('currentSceneChanged', true, JSON.stringify(p)), scenePacket);
+    await themed.waitForFunction(() => window.fake.count('sceneDrawn') > 0);
+    await themed.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+    looks[theme] = await themed.evaluate(() => {
+      // The ruler's ground: the commonest colour of its top row, between
+      // the ticks and labels.
+      const ruler = document.getElementById('ruler-top');
+      const row = ruler.getContext('2d').getImageData(0, 1, ruler.width, 1).data;
+      const counts = new Map();
+      for (let i = 0; i < row.length; i += 4) {
+        const key = `${row[i]},${row[i + 1]},${row[i + 2]}`;
+        counts.set(key, (counts.get(key) || 0) + 1);
+      }
+      const [r, g, b] = [...counts].sort((x, y) => y[1] - x[1])[0][0].split(',');
+      return {
+        surround: getComputedStyle(document.body).backgroundColor,
+        corner: getComputedStyle(document.getElementById('ruler-corner')).backgroundColor,
+        ruler: `rgb(${r}, ${g}, ${b})`,
+        stage: getComputedStyle(document.querySelector('#stage > [data-kind="8"]')).backgroundColor,
+      };
+    });
+    assert.deepEqual(themed.pageErrors, []);
+    await themed.close();
+  }
+  assert.deepEqual(looks.dark, { surround: 'rgb(43, 43, 43)', corner: 'rgb(58, 58, 58)', ruler: 'rgb(58, 58, 58)', stage: 'rgb(255, 255, 255)' });
+  assert.deepEqual(looks.light, { surround: 'rgb(230, 230, 230)', corner: 'rgb(233, 233, 233)', ruler: 'rgb(243, 243, 243)', stage: 'rgb(255, 255, 255)' });
+});

@@ -3,6 +3,9 @@
 // "fontSize" ("24px"); the family's style sheet comes from the base given
 // as the page's styleSheetUrl query value.
 import { cssFamily, parseFamilyValue, pixelSize, styleSheetBase, styleSheetHref } from './style.js';
+import { pageTheme } from '../../welcome/theme.js';
+
+document.documentElement.dataset.theme = pageTheme(window.location.search);
 
 const preview = document.getElementById('preview');
 const base = styleSheetBase(window.location.search);

@@ -110,3 +110,26 @@ test('an address that is not a WebSocket is not opened', async () => {
   assert.ok(await page.isDisabled('#new-project'));
   assert.deepEqual(page.pageErrors, []);
 });
+
+// The program's theme comes in the address; the page's colours follow it
+// whatever the desktop prefers.
+test('the page takes the dark look when the host says theme=dark, else the light one', async () => {
+  const looks = {};
+  for (const theme of ['dark', 'light', '']) {
+    const page = await browser.newPage();
+    await page.emulateMedia({ colorScheme: theme === 'dark' ? 'light' : 'dark' });
+    await page.goto(resourceUrl(PAGE, { webChannelBaseUrl: '', lang: '', theme }));
+    looks[theme] = await page.evaluate(async () => {
+      // The buttons ease into their colours.
+      await Promise.all(document.getAnimations().map((a) => a.finished));
+      const style = getComputedStyle(document.documentElement);
+      const button = getComputedStyle(document.getElementById('open-project'));
+      return { ground: style.backgroundColor, text: style.color, button: button.backgroundColor };
+    });
+    assert.deepEqual(page.pageErrors, []);
+    await page.close();
+  }
+  assert.deepEqual(looks.dark, { ground: 'rgb(29, 32, 39)', text: 'rgb(230, 232, 238)', button: 'rgb(38, 42, 51)' });
+  assert.deepEqual(looks.light, { ground: 'rgb(244, 245, 248)', text: 'rgb(31, 35, 48)', button: 'rgb(255, 255, 255)' });
+  assert.deepEqual(looks[''], looks.light);
+});

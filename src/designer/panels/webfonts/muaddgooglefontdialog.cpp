@@ -14,6 +14,7 @@
 #include "model/resources/muwebfontcatalogue.h"
 #include "panels/webfonts/muggdownloadprogressmanager.h"
 #include "ui/imessagebox.h"
+#include "ui/mupagetheme.h"
 #include "ui/iui.h"
 #include "widgets/mufontcombobox.h"
 
@@ -173,12 +174,12 @@ void MUAddGoogleFontDialog::showEvent(QShowEvent* pEvent)
     QDialog::showEvent(pEvent);
     QUrl url = QUrl::fromLocalFile(ICore::resourcePath() + QStringLiteral("/resources/fontpreview/fontpreview.html"));
     const QUrl urlStyleSheet = MUNetworkAccessManager::getInstance()->serviceConfig().urlStyleSheet;
-    if (MUWebFontServiceConfig::isAcceptableBase(urlStyleSheet)) {
-        QUrlQuery query;
+    QUrlQuery query;
+    if (MUWebFontServiceConfig::isAcceptableBase(urlStyleSheet))
         query.addQueryItem(QStringLiteral("styleSheetUrl"),
                            QString::fromLatin1(QUrl::toPercentEncoding(urlStyleSheet.toString())));
-        url.setQuery(query);
-    }
+    MUPageTheme::addTo(query);
+    url.setQuery(query);
     m_pPreviewFont->load(url);
 }
 
