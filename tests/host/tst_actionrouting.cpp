@@ -1,6 +1,7 @@
 #include "testregistry.h"
 #include "waits.h"
 
+#include "core/actioncontainer.h"
 #include "core/actionmanager.h"
 #include "core/contextmanager.h"
 #include "core/mainwindow.h"
@@ -165,6 +166,30 @@ private slots:
         pCommand->getAction()->trigger();
         QCOMPARE(nMain, 1);
         delete pAction;
+    }
+
+    // A key bound to a command is the command's, also where a menu title of
+    // the menu bar takes the same letter ("&Timeline" and Alt+T): both
+    // holding it, the key would be ambiguous and neither would act.
+    void boundKeyWinsOverTheLetterOfAMenuTitle()
+    {
+        ActionContainer *pMenuBar = ActionManager::getActionContainer("Murel.MenuBar");
+        QVERIFY(pMenuBar);
+        ActionContainer *pTimeline = ActionManager::createMenuContainer("&Timeline", "MenuBar.Timeline");
+        pMenuBar->addMenu(pTimeline);
+        QAction actTrigger("Insert Trigger");
+        actTrigger.setShortcut(QKeySequence(Qt::ALT | Qt::Key_T));
+        QSignalSpy spy(&actTrigger, &QAction::triggered);
+        pTimeline->addAction(ActionManager::registerAction(&actTrigger, "Timeline.Insert_Trigger", m_pWindow));
+        m_pLoose->setFocus();
+        MU_TRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(m_pLoose));
+        // Every press: the shortcut map hands an ambiguous key to its holders
+        // in turn.
+        for (int i = 1; i <= 3; ++i) {
+            QTest::keyClick(m_pLoose, Qt::Key_T, Qt::AltModifier);
+            QCOMPARE(spy.count(), i);
+            QVERIFY(!pTimeline->menu()->isVisible());
+        }
     }
 
     void idsAreFreeTextAndNamespacesAreSeparate()

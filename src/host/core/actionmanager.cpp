@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QSettings>
+#include <QShortcutEvent>
 #include <QUrl>
 
 namespace {
@@ -48,8 +49,33 @@ QString withoutMnemonic(QString strText)
 
 ActionManager::ActionManager(QObject *parent) : QObject(parent)
 {
-    if (qApp)
+    if (qApp) {
         connect(qApp, &QApplication::focusChanged, this, [] { ActionManager::updateContext(); });
+        qApp->installEventFilter(this);
+    }
+}
+
+bool ActionManager::eventFilter(QObject *pWatched, QEvent *pEvent)
+{
+    if (pEvent->type() != QEvent::Shortcut || !static_cast<QShortcutEvent *>(pEvent)->isAmbiguous())
+        return QObject::eventFilter(pWatched, pEvent);
+    // Qt hands an ambiguous key to its holders in turn: to the command's
+    // proxy, which only warns, or to the menu bar, which opens the menu.
+    const QKeySequence key = static_cast<QShortcutEvent *>(pEvent)->key();
+    ContextAction *pHolder = nullptr;
+    for (ContextAction *pCommand : qAsConst(m_lsActions)) {
+        if (pCommand->isSeparator() || !pCommand->getAction()->shortcuts().contains(key))
+            continue;
+        // Two commands on one key stay ambiguous: the author has to choose.
+        if (pHolder)
+            return QObject::eventFilter(pWatched, pEvent);
+        pHolder = pCommand;
+    }
+    if (!pHolder || (pWatched != pHolder->getAction() && !qobject_cast<QMenuBar *>(pWatched)))
+        return QObject::eventFilter(pWatched, pEvent);
+    if (pHolder->getAction()->isEnabled())
+        pHolder->getAction()->trigger();
+    return true;
 }
 
 ActionManager::~ActionManager()

@@ -44,6 +44,12 @@ public:
     // Re-evaluates which registration is in force for every command.
     static void updateContext();
 
+protected:
+    // A key bound to one command is that command's also where a menu title
+    // of the menu bar takes the same letter ("&Timeline" and Alt+T): Qt
+    // would find the key ambiguous, and neither would act.
+    bool eventFilter(QObject *pWatched, QEvent *pEvent) override;
+
 private:
     explicit ActionManager(QObject *parent = nullptr);
     ~ActionManager() override;
