@@ -390,6 +390,27 @@ private slots:
         pDoc.reset();
         pView->repaint();
     }
+
+    // A project that closes while the panel shows another takes its pictures
+    // with it: they are kept by scene address, and a new project's scene
+    // made at a freed address would show the closed project's picture.
+    void documentClosedWhileAnotherIsShownDropsItsPictures()
+    {
+        auto pClosing = makeProject(2);
+        auto pOther = makeProject(1);
+        auto pView = makeView(pClosing.get());
+        QVERIFY(pView);
+        MUScene *pGone = sceneAt(*pClosing, 0);
+        pView->requestRenderingIfNeeded();
+        pView->bridge()->readyToRender(pGone->getId(), pView->requestCounter(), false);
+        QVERIFY(pView->cache().contains(pGone));
+        pView->showDocument(pOther.get());
+        QVERIFY(pView->cache().contains(pGone));
+        pClosing.reset();
+        // Only the address is compared.
+        QVERIFY(!pView->cache().contains(pGone));
+        QCOMPARE(pView->getCount(), 1);
+    }
 };
 
 MUREL_TEST(TestSceneThumbnailRenderer)

@@ -422,9 +422,24 @@ void MUSceneThumbnailView::doRenderScene(MUScene *pScene)
                              QWidget::DrawWindowBackground | QWidget::DrawChildren);
     m_bGrabbing = false;
     m_cache.insert(pScene, pixmap);
-    if (m_pDocument)
+    if (m_pDocument) {
         m_mapRenderedScenes[m_pDocument].insert(pScene);
+        connect(m_pDocument, &QObject::destroyed, this, &MUSceneThumbnailView::dropPicturesOf, Qt::UniqueConnection);
+    }
     if (MUSceneThumbnailItem *pItem = getItemFromScene(pScene))
         pItem->update();
     emit thumbnailGrabbed(pScene);
+}
+
+void MUSceneThumbnailView::dropPicturesOf(QObject *pDocument)
+{
+    // Only compared: the document is being taken apart.
+    for (auto it = m_mapRenderedScenes.begin(); it != m_mapRenderedScenes.end(); ++it) {
+        if (static_cast<QObject *>(it.key()) != pDocument)
+            continue;
+        for (MUScene *pScene : qAsConst(it.value()))
+            m_cache.remove(pScene);
+        m_mapRenderedScenes.erase(it);
+        return;
+    }
 }

@@ -145,6 +145,9 @@ private:
     void resetRendererState();
     void sendSceneDataToJS(MUScene *pScene);
     void doRenderScene(MUScene *pScene);
+    // Drops the pictures of a document that goes, shown or not: they are
+    // kept by scene address, which a later scene may take.
+    void dropPicturesOf(QObject *pDocument);
     bool needsPicture(MUScene *pScene) const;
     bool isItemVisible(MUThumbnailGraphicsItem *pItem) const;
     void buildRenderer();
