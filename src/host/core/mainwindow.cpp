@@ -14,6 +14,7 @@
 #include "webchannelserver.h"
 #include "welcomebridge.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
@@ -33,6 +34,8 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
 {
     ICore::setMainWindow(this);
     setObjectName(QStringLiteral("MainWindow"));
+    if (qApp)
+        qApp->installEventFilter(this);
     // The editor marks the window modified; the placeholder shows the mark.
     setWindowTitle(QStringLiteral("Murel[*]"));
     resize(1280, 800);
@@ -73,6 +76,24 @@ MainWindow::~MainWindow()
         ICore::setMainWindow(nullptr);
     delete m_pOptionsDlg.data();
     delete m_pTempDir;
+}
+
+bool MainWindow::eventFilter(QObject *pWatched, QEvent *pEvent)
+{
+    if (pEvent->type() != QEvent::Hide || !pWatched->isWidgetType())
+        return QMainWindow::eventFilter(pWatched, pEvent);
+    auto *pClosed = static_cast<QWidget *>(pWatched);
+    if (!pClosed->isWindow() || !pClosed->isModal())
+        return QMainWindow::eventFilter(pWatched, pEvent);
+    QWidget *pActive = QApplication::activeWindow();
+    if (pActive && pActive != pClosed)
+        return QMainWindow::eventFilter(pWatched, pEvent);
+    QWidget *pUnder = pClosed->parentWidget() ? pClosed->parentWidget()->window() : nullptr;
+    if (!pUnder && pClosed != this)
+        pUnder = this;
+    if (pUnder && pUnder->isVisible())
+        pUnder->activateWindow();
+    return QMainWindow::eventFilter(pWatched, pEvent);
 }
 
 QAction *MainWindow::createHostAction(const QString &strText, const char *pId, ActionContainer *pContainer,

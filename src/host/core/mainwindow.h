@@ -73,6 +73,10 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent *pEvent) override;
+    // A modal dialog or box that closes gives the keyboard back to the
+    // window it was over; the platform does not always, and the window's
+    // keys (Ctrl+Q) would then go to a window no longer shown.
+    bool eventFilter(QObject *pWatched, QEvent *pEvent) override;
 
 private:
     void createMenus();

@@ -1,0 +1,86 @@
+#include "testregistry.h"
+#include "waits.h"
+
+#include "core/actionmanager.h"
+#include "core/contextmanager.h"
+#include "core/mainwindow.h"
+#include "extensionsystem/pluginmanager.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QMessageBox>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+// A modal dialog or box that closes gives the keyboard back to the window
+// it was over: the platform does not always, and the keys of the main
+// window (Ctrl+Q) would go to a window no longer shown.
+class TestModalActivation : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        m_pSettingsDir.reset(new QTemporaryDir);
+        ExtensionSystem::PluginManager::setSettings(
+            new QSettings(m_pSettingsDir->filePath("host.ini"), QSettings::IniFormat));
+        m_pWindow = new MainWindow;
+        m_pWindow->show();
+        m_pWindow->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_pWindow, kHangGuardMs));
+    }
+    void cleanup()
+    {
+        delete m_pWindow;
+        ActionManager::destroyInstance();
+        ContextManager::destroyInstance();
+        ExtensionSystem::PluginManager::setSettings(nullptr);
+    }
+
+    void closedModalGivesTheKeyboardBack_data()
+    {
+        QTest::addColumn<bool>("bBoxOverIt");
+        QTest::newRow("a dialog over the main window") << false;
+        QTest::newRow("a box over a dialog over the main window") << true;
+    }
+    void closedModalGivesTheKeyboardBack()
+    {
+        QFETCH(bool, bBoxOverIt);
+        QDialog dialog(m_pWindow);
+        bool bDialogActive = false;
+        bool bBoxActive = false;
+        bool bDialogActiveAgain = false;
+        // Each closes what it opened whatever it finds, so nothing is left
+        // waiting.
+        QTimer::singleShot(0, &dialog, [&] {
+            bDialogActive = waitUntil([&] { return QApplication::activeWindow() == &dialog; });
+            if (bBoxOverIt) {
+                QMessageBox box(QMessageBox::Information, "Murel", "The theme change will take effect from the next run.",
+                                QMessageBox::Ok, &dialog);
+                QTimer::singleShot(0, &box, [&] {
+                    bBoxActive = waitUntil([&] { return QApplication::activeWindow() == &box; });
+                    box.accept();
+                });
+                box.exec();
+                bDialogActiveAgain = waitUntil([&] { return QApplication::activeWindow() == &dialog; });
+            }
+            dialog.accept();
+        });
+        QCOMPARE(dialog.exec(), int(QDialog::Accepted));
+        QVERIFY(bDialogActive);
+        if (bBoxOverIt) {
+            QVERIFY(bBoxActive);
+            QVERIFY(bDialogActiveAgain);
+        }
+        MU_TRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(m_pWindow));
+    }
+
+private:
+    QScopedPointer<QTemporaryDir> m_pSettingsDir;
+    MainWindow *m_pWindow = nullptr;
+};
+
+MUREL_TEST(TestModalActivation)
+#include "tst_modalactivation.moc"
