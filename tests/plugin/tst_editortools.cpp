@@ -20,6 +20,8 @@
 #include "plugin/muresponsivetoolbar.h"
 
 #include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -497,6 +499,57 @@ private slots:
         QCOMPARE(pDocument->getUndoStack()->count(), nSteps);
         QCOMPARE(pManager->getBreakpointBySize(pDocument->getWidth(), pDocument->getHeight()).first,
                  pManager->getHorizontalIds().at(nOther));
+    }
+
+    // A 640 px project with breakpoints 0 and 480: layout 0-480 shows the
+    // stage at 380 px, a change of view only. The export, the preview and
+    // the file keep the author's 640 for the base layout, and the base
+    // layout shows 640 again.
+    void lookingAtALayoutKeepsTheBaseStageSize_data()
+    {
+        QTest::addColumn<bool>("bPreview");
+        QTest::newRow("export") << false;
+        QTest::newRow("preview") << true;
+    }
+    void lookingAtALayoutKeepsTheBaseStageSize()
+    {
+        QFETCH(bool, bPreview);
+        MUDocument *pDocument = open(bPreview ? "BasePreview" : "BaseExport");
+        QVERIFY(pDocument);
+        MUEditor *pEditor = editorOf(pDocument);
+        MUResponsiveToolbar *pBar = pEditor->getResponsiveToolbar();
+        emit pBar->getAddPopup()->addHorizontalOK(480);
+        MUBreakpointManager *pManager = pDocument->getBreakpointManager();
+        const int nNarrow = pManager->getHorizontalId(0);
+        QVERIFY(nNarrow > 0);
+        QCOMPARE(pDocument->getWidth(), 640);
+
+        QMetaObject::invokeMethod(pBar->getHorizontalSelector(), "menuItemSelected",
+                                  Q_ARG(int, pManager->getHorizontalIds().indexOf(nNarrow)));
+        QCOMPARE(pManager->getCurrentId(true), LayoutKey(nNarrow, 0));
+        QCOMPARE(pDocument->getWidth(), 380);
+        const QJsonObject joData = QJsonDocument::fromJson(
+            pEditor->createDocDataScript(pDocument, bPreview, false, false).toUtf8()).object();
+        QCOMPARE(joData.value("w"), QJsonValue(640));
+        QCOMPARE(joData.value("h"), QJsonValue(480));
+
+        // Saved and read again: the stage of the layout shown, the base
+        // layout's size beside it.
+        const QJsonObject joSaved = savedProject(*pDocument).value("document").toObject();
+        QCOMPARE(joSaved.value("width"), QJsonValue(380));
+        QCOMPARE(joSaved.value("baseWidth"), QJsonValue(640));
+        MUSymbol reopened;
+        QVERIFY(reopened.loadDataWithoutResource(joSaved));
+        QCOMPARE(reopened.getWidth(), 380);
+        QCOMPARE(reopened.getBaseWidth(), 640);
+        QCOMPARE(reopened.getBaseHeight(), 480);
+
+        // The base layout (Responsive off) shows the author's size again.
+        pBar->getResponsiveAction()->trigger();
+        QCOMPARE(pDocument->getCurrentLayoutId(true), LayoutKey(0, 0));
+        QCOMPARE(pDocument->getWidth(), 640);
+        QCOMPARE(pBar->findChild<QSpinBox *>("m_pContainerWSpinbox")->value(), 640);
+        QVERIFY(!savedProject(*pDocument).value("document").toObject().contains("baseWidth"));
     }
 
     void containerBoxes()

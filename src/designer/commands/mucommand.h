@@ -162,6 +162,11 @@ public:
     // layout and responsive mode with the given values.
     void createActionsToChangeCurrentBreakpoint(MUSymbol *pSymbol, int nHorizontalId, int nVerticalId,
                                                 bool bResponsiveMode, bool bSkipFirstRedo);
+    // Shows a layout (with the responsive mode given) and gives the stage
+    // the size wanted, in the directions asked for. The stage follows the
+    // layout shown; the base layout's own size stays the one the author set.
+    void createActionsToShowLayout(MUSymbol *pSymbol, QPair<int, int> key, bool bResponsiveMode,
+                                   QPair<int, int> size, bool bWidth = true, bool bHeight = true);
     // (end of breakpoint builders)
 
     // Saved values, inheritance and HTML widgets.

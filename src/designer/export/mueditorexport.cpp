@@ -321,8 +321,9 @@ void MUEditor::appendDocDataJson(QByteArray &baOut, MUDocument *pDocument, bool 
     }
     joDoc.insert(QStringLiteral("v"), 3);
     joDoc.insert(QStringLiteral("mpv"), 2);
-    joDoc.insert(QStringLiteral("w"), pSymbol->getWidth());
-    joDoc.insert(QStringLiteral("h"), pSymbol->getHeight());
+    // The base layout's own size, whichever layout the editor shows.
+    joDoc.insert(QStringLiteral("w"), pSymbol->getBaseWidth());
+    joDoc.insert(QStringLiteral("h"), pSymbol->getBaseHeight());
     MUSceneManager *pScenes = pSymbol->getSceneManager();
     joDoc.insert(QStringLiteral("dur"), pScenes ? pScenes->getTotalTimelineDuration() : 0);
 

@@ -4,7 +4,6 @@
 #include "commands/mucmdparam.h"
 #include "commands/mucommand.h"
 #include "commands/mucommandaction.h"
-#include "commands/mustagesizeaction.h"
 #include "commands/muupdateviewinfo.h"
 #include "core/actioncontainer.h"
 #include "core/actionmanager.h"
@@ -435,12 +434,8 @@ void MUResponsiveToolbar::onToggleResponsiveMode()
     const bool bMode = pSymbol->isResponsiveMode();
     const QPair<int, int> key = pSymbol->getCurrentLayoutId(false);
     auto *pCommand = new MUCommand(m_pDocument, QString(), nullptr, nullptr);
-    const QPair<int, int> size = pSymbol->getBestSize(bMode ? key : qMakePair(0, 0));
-    if (pSymbol->getWidth() != size.first)
-        pCommand->addAction(stageSizeAction(m_pDocument, MUCommandAction::ChangeStageWidth, pSymbol, size.first));
-    if (pSymbol->getHeight() != size.second)
-        pCommand->addAction(stageSizeAction(m_pDocument, MUCommandAction::ChangeStageHeight, pSymbol, size.second));
-    pCommand->createActionsToChangeCurrentBreakpoint(pSymbol, key.first, key.second, !bMode, false);
+    // Off shows the base layout at its own size, on the stored layout at its.
+    pCommand->createActionsToShowLayout(pSymbol, key, !bMode, pSymbol->getBestSize(bMode ? qMakePair(0, 0) : key));
     // The mode is saved with the project, so turning it is a change to save,
     // though no undo step: the layouts it shows are only looked at.
     runOnce(pCommand, true);
@@ -476,13 +471,8 @@ void MUResponsiveToolbar::switchLayout(int nDirection, int nIndex)
         return;
     const LayoutKey target = nDirection == 0 ? qMakePair(nChosen, current.second) : qMakePair(current.first, nChosen);
     auto *pCommand = new MUCommand(m_pDocument, QString(), nullptr, nullptr);
-    const QPair<int, int> best = pSymbol->getBestSize(target);
-    if (nDirection == 0 && pSymbol->getWidth() != best.first)
-        pCommand->addAction(stageSizeAction(m_pDocument, MUCommandAction::ChangeStageWidth, pSymbol, best.first));
-    if (nDirection == 1 && pSymbol->getHeight() != best.second)
-        pCommand->addAction(stageSizeAction(m_pDocument, MUCommandAction::ChangeStageHeight, pSymbol, best.second));
-    pCommand->createActionsToChangeCurrentBreakpoint(pSymbol, target.first, target.second, pSymbol->isResponsiveMode(),
-                                                     false);
+    pCommand->createActionsToShowLayout(pSymbol, target, pSymbol->isResponsiveMode(), pSymbol->getBestSize(target),
+                                        nDirection == 0, nDirection == 1);
     // Looking at another layout is no edit, though the stage follows it.
     runOnce(pCommand, false);
 }

@@ -12,7 +12,6 @@
 #include "commands/mucommandaction.h"
 #include "commands/mugroupoperations.h"
 #include "commands/muoverrideremoval.h"
-#include "commands/mustagesizeaction.h"
 #include "model/animation/muanimation.h"
 #include "model/animation/mukeyframe.h"
 #include "model/animation/mukeyvalue.h"
@@ -252,9 +251,12 @@ struct Project {
     {
         QJsonObject joProject = savedProject(document);
         QJsonObject joDocument = joProject.value("document").toObject();
-        // The stage follows the layout shown; the symbol's stage its level.
+        // The stage follows the layout shown, the base layout keeps its own
+        // size; the symbol's stage follows its level.
         joDocument.remove("width");
         joDocument.remove("height");
+        joDocument.insert("baseWidth", document.getBaseWidth());
+        joDocument.insert("baseHeight", document.getBaseHeight());
         joProject.insert("document", joDocument);
         QJsonObject joSymbol;
         pSymbol->saveDataWithoutResource(joSymbol);
@@ -290,10 +292,7 @@ struct Project {
         if (pCurrent->getCurrentLayoutId(true) == key)
             return;
         auto *pCommand = new MUCommand(&document, QString(), nullptr, nullptr);
-        const QPair<int, int> best = pCurrent->getBestSize(key);
-        if (pCurrent->getWidth() != best.first)
-            pCommand->addAction(stageSizeAction(&document, MUCommandAction::ChangeStageWidth, pCurrent, best.first));
-        pCommand->createActionsToChangeCurrentBreakpoint(pCurrent, key.first, key.second, true, false);
+        pCommand->createActionsToShowLayout(pCurrent, key, true, pCurrent->getBestSize(key), true, false);
         pCommand->redo();
         delete pCommand;
     }

@@ -159,8 +159,9 @@ private slots:
     }
 
     // A 900 px stage with widths 0, 500 and 700. A row moves the stage into
-    // its range; the base layout takes the larger of the stage and the
-    // largest width plus 100; none of it is an edit of the project.
+    // its range; the base layout takes the larger of its own size (the
+    // author's 900, whatever the rows showed) and the largest width plus
+    // 100; none of it is an edit of the project.
     void viewingLayoutsLeavesTheProjectUnmodified()
     {
         PanelSettings settings;
@@ -189,7 +190,7 @@ private slots:
         pBase->click();
         QVERIFY(open.document.isModified());
         QVERIFY(!open.document.isResponsiveMode());
-        QCOMPARE(open.document.getWidth(), 800);
+        QCOMPARE(open.document.getWidth(), 900);
         pBase->click();
         QVERIFY(open.document.isResponsiveMode());
         QCOMPARE(open.document.getCurrentLayoutId(true), qMakePair(2, 0));

@@ -45,20 +45,31 @@ void changeCurrentSymbol(MUCommandAction &action, bool bForward)
 
 // 59 and 60, same both ways: swap of the stage width or height, after
 // which the symbol instances of the symbol's scenes pick their layouts.
+// A third parameter, true, says that the stage only follows the layout
+// shown: the base layout keeps its own size. Otherwise the first run sets
+// the base layout's size too when that layout is shown. Every later run
+// gives the base size back as the run before found it, so undo and redo
+// restore it whichever layout is shown.
 void swapStageSize(MUCommandAction &action, bool bWidth)
 {
     MUSymbol *pSymbol = paramAt(action, 0)->getAsSymbol();
     MUCmdParam *pSize = paramAt(action, 1);
     if (!pSymbol)
         return;
+    const bool bFollowsLayout = action.m_lsParams.size() > 2 && paramAt(action, 2)->getAsBool();
     const int nOld = bWidth ? pSymbol->getWidth() : pSymbol->getHeight();
+    const int nOldBase = bWidth ? pSymbol->getBaseWidth() : pSymbol->getBaseHeight();
     const int nSet = pSize->getAsInt();
     if (bWidth)
         pSymbol->setWidth(nSet);
     else
         pSymbol->setHeight(nSet);
+    if (action.m_lsSwapSet.size() == 2 || bFollowsLayout) {
+        const int nBase = action.m_lsSwapSet.size() == 2 ? action.m_lsSwapSet.at(1).toInt() : nOldBase;
+        pSymbol->setBaseSize(bWidth ? nBase : pSymbol->getBaseWidth(), bWidth ? pSymbol->getBaseHeight() : nBase);
+    }
     pSize->setValue(action.m_lsSwapSet.isEmpty() ? nOld : action.m_lsSwapSet.first().toInt());
-    action.m_lsSwapSet = {nSet};
+    action.m_lsSwapSet = {nSet, nOldBase};
     updateChildrenSymbolLayoutId(pSymbol);
 }
 
@@ -157,7 +168,7 @@ void noteSkippedStageRun(MUCommandAction &action)
     switch (action.m_nActionId) {
     case MUCommandAction::ChangeStageWidth:
     case MUCommandAction::ChangeStageHeight: {
-        MUSymbol *pSymbol = action.m_lsParams.size() == 2 ? paramAt(action, 0)->getAsSymbol() : nullptr;
+        MUSymbol *pSymbol = action.m_lsParams.size() >= 2 ? paramAt(action, 0)->getAsSymbol() : nullptr;
         if (pSymbol)
             action.m_lsSwapSet = {action.m_nActionId == MUCommandAction::ChangeStageWidth ? pSymbol->getWidth()
                                                                                           : pSymbol->getHeight()};

@@ -146,16 +146,17 @@ void appendAnimationRemovals(QList<MUCommandAction *> &lsActions, MUDocument *pD
     }
 }
 
-// 59 and 60 when the stage size differs from the one wanted.
+// 59 and 60 when the stage size differs from the one wanted: the stage
+// follows the layout shown, the base layout keeps its own size.
 void appendStageSize(QList<MUCommandAction *> &lsActions, MUDocument *pDocument, MUSymbol *pSymbol,
-                     QPair<int, int> size)
+                     QPair<int, int> size, bool bWidth = true, bool bHeight = true)
 {
-    if (pSymbol->getWidth() != size.first)
+    if (bWidth && pSymbol->getWidth() != size.first)
         lsActions.append(newAction(MUCommandAction::ChangeStageWidth, pDocument,
-                                   {new MUCmdParam(pSymbol, false), new MUCmdParam(size.first)}));
-    if (pSymbol->getHeight() != size.second)
+                                   {new MUCmdParam(pSymbol, false), new MUCmdParam(size.first), new MUCmdParam(true)}));
+    if (bHeight && pSymbol->getHeight() != size.second)
         lsActions.append(newAction(MUCommandAction::ChangeStageHeight, pDocument,
-                                   {new MUCmdParam(pSymbol, false), new MUCmdParam(size.second)}));
+                                   {new MUCmdParam(pSymbol, false), new MUCmdParam(size.second), new MUCmdParam(true)}));
 }
 
 MUCommandAction *currentLayoutAction(MUDocument *pDocument, MUSymbol *pSymbol, LayoutKey key, bool bResponsive,
@@ -356,6 +357,17 @@ bool MUCommand::createActionsToRemoveBreakpoint(int nDirection, int nSize)
     appendStageSize(lsActions, m_pDocument, pSymbol, bestSizeWith(pSymbol, pAfter.get(), shown));
     addActions(lsActions);
     return true;
+}
+
+void MUCommand::createActionsToShowLayout(MUSymbol *pSymbol, QPair<int, int> key, bool bResponsiveMode,
+                                          QPair<int, int> size, bool bWidth, bool bHeight)
+{
+    if (!m_pDocument || !pSymbol)
+        return;
+    QList<MUCommandAction *> lsStage;
+    appendStageSize(lsStage, m_pDocument, pSymbol, size, bWidth, bHeight);
+    addActions(lsStage);
+    createActionsToChangeCurrentBreakpoint(pSymbol, key.first, key.second, bResponsiveMode, false);
 }
 
 void MUCommand::createActionsToChangeCurrentBreakpoint(MUSymbol *pSymbol, int nHorizontalId, int nVerticalId,

@@ -379,6 +379,8 @@ bool MUDocument::openTempDocument(int nWidth, int nHeight, int nScenes, bool bRe
     }
     setWidth(nWidth);
     setHeight(nHeight);
+    // The size asked for is the author's, whichever layout it falls in.
+    setBaseSize(nWidth, nHeight);
 
     const QVector<QPair<int, int>> lsLayouts =
         pBreakpoints ? pBreakpoints->getAllBreakpointIds(false) : QVector<QPair<int, int>>();
@@ -505,7 +507,7 @@ bool MUDocument::initPreloaderDocument()
     auto *pPreloader = new MUPreloader();
     pPreloader->setWriteBase(getWriteBase());
     pPreloader->setFileName(strPreloaderFile);
-    if (!pPreloader->openTempDocument(getWidth(), getHeight(), 1, false)) {
+    if (!pPreloader->openTempDocument(getBaseWidth(), getBaseHeight(), 1, false)) {
         delete pPreloader;
         return false;
     }

@@ -116,6 +116,28 @@ MUSymbol::~MUSymbol()
     delete m_pBreakpointManager;
 }
 
+// ---- Stage ----
+
+void MUSymbol::setWidth(int nWidth)
+{
+    m_nWidth = nWidth;
+    if (isBaseLayoutShown())
+        m_nBaseWidth = nWidth;
+}
+
+void MUSymbol::setHeight(int nHeight)
+{
+    m_nHeight = nHeight;
+    if (isBaseLayoutShown())
+        m_nBaseHeight = nHeight;
+}
+
+void MUSymbol::setBaseSize(int nWidth, int nHeight)
+{
+    m_nBaseWidth = nWidth;
+    m_nBaseHeight = nHeight;
+}
+
 // ---- Responsive layouts ----
 
 bool MUSymbol::isResponsiveMode() const
@@ -171,13 +193,16 @@ QPair<int, int> MUSymbol::getBestSize(QPair<int, int> key) const
     if (!m_pBreakpointManager)
         return qMakePair(nWidth, nHeight);
     if (key == qMakePair(0, 0)) {
+        // From the base layout's own size, not the one another layout shows.
         // The lists are sorted by rising size: the last is the largest.
+        nWidth = m_nBaseWidth;
+        nHeight = m_nBaseHeight;
         const QVector<QPair<int, int>> vecH = m_pBreakpointManager->getHBreakpoints();
         if (!vecH.isEmpty())
-            nWidth = qMax(vecH.last().second + 100, m_nWidth);
+            nWidth = qMax(vecH.last().second + 100, nWidth);
         const QVector<QPair<int, int>> vecV = m_pBreakpointManager->getVBreakpoints();
         if (!vecV.isEmpty())
-            nHeight = qMax(vecV.last().second + 100, m_nHeight);
+            nHeight = qMax(vecV.last().second + 100, nHeight);
         return qMakePair(nWidth, nHeight);
     }
     nWidth = m_pBreakpointManager->getBestSize(MUBreakpointManager::Horizontal, key.first, m_nWidth);
@@ -194,6 +219,8 @@ MUSymbol *MUSymbol::clone() const
     pClone->m_dtModified = m_dtModified;
     pClone->m_nWidth = m_nWidth;
     pClone->m_nHeight = m_nHeight;
+    pClone->m_nBaseWidth = m_nBaseWidth;
+    pClone->m_nBaseHeight = m_nBaseHeight;
     pClone->m_nAlignment = m_nAlignment;
     pClone->m_strTitle = m_strTitle;
     pClone->m_strDescription = m_strDescription;
@@ -255,6 +282,12 @@ bool MUSymbol::saveDataWithoutResource(QJsonObject &joData)
     joData.insert(QStringLiteral("modifiedBy"), m_strModifiedBy);
     joData.insert(QStringLiteral("width"), m_nWidth);
     joData.insert(QStringLiteral("height"), m_nHeight);
+    // The stage follows the layout shown; the base layout's own size is
+    // kept beside it when it differs (readers without it take the stage's).
+    if (m_nBaseWidth != m_nWidth || m_nBaseHeight != m_nHeight) {
+        joData.insert(QStringLiteral("baseWidth"), m_nBaseWidth);
+        joData.insert(QStringLiteral("baseHeight"), m_nBaseHeight);
+    }
     joData.insert(QStringLiteral("align"), m_nAlignment);
     joData.insert(QStringLiteral("title"), m_strTitle);
     joData.insert(QStringLiteral("description"), m_strDescription);
@@ -383,6 +416,8 @@ bool MUSymbol::loadDataWithoutResource(const QJsonObject &joData)
     m_dtModified = QDateTime::fromString(MUJson::readString(joData, QStringLiteral("modified")), Qt::ISODate);
     m_nWidth = MUJson::readInt(joData, QStringLiteral("width"), 0);
     m_nHeight = MUJson::readInt(joData, QStringLiteral("height"), 0);
+    setBaseSize(MUJson::readInt(joData, QStringLiteral("baseWidth"), m_nWidth),
+                MUJson::readInt(joData, QStringLiteral("baseHeight"), m_nHeight));
     m_nAlignment = MUJson::readInt(joData, QStringLiteral("align"), 0);
     m_bAutoFit = MUJson::readBool(joData, QStringLiteral("autofit"), false);
 

@@ -57,10 +57,17 @@ public:
     QString getDescription() const { return m_strDescription; }
     void setKeywords(const QString &strKeywords) { m_strKeywords = strKeywords; }
     QString getKeywords() const { return m_strKeywords; }
-    void setWidth(int nWidth) { m_nWidth = nWidth; }
+    // The stage size shown; while the base layout is shown it is also the
+    // base layout's own size, which the export and the file keep.
+    void setWidth(int nWidth);
     int getWidth() const { return m_nWidth; }
-    void setHeight(int nHeight) { m_nHeight = nHeight; }
+    void setHeight(int nHeight);
     int getHeight() const { return m_nHeight; }
+    // The stage size the author set with the base layout shown, whatever
+    // layout is shown now.
+    int getBaseWidth() const { return m_nBaseWidth; }
+    int getBaseHeight() const { return m_nBaseHeight; }
+    void setBaseSize(int nWidth, int nHeight);
     int getAlignment() const { return m_nAlignment; }
     void setAutoFit(bool bAutoFit) { m_bAutoFit = bAutoFit; }
     bool isAutoFit() const { return m_bAutoFit; }
@@ -107,6 +114,7 @@ public:
 
 protected:
     void applyCurrentLayoutToScenes();
+    bool isBaseLayoutShown() const { return getCurrentLayoutId(true) == qMakePair(0, 0); }
 
     QString m_strAuthor;
     QDateTime m_dtCreated;
@@ -114,6 +122,8 @@ protected:
     QString m_strModifiedBy;
     int m_nWidth = 800;
     int m_nHeight = 600;
+    int m_nBaseWidth = 800;
+    int m_nBaseHeight = 600;
     int m_nAlignment = 4;
     QString m_strTitle;
     QString m_strDescription;

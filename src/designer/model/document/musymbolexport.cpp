@@ -49,8 +49,8 @@ bool exportSymbolToPackage(MUSymbol *pSymbol, MUDocument *pCurrent, const QStrin
         delete pScene;
     }
 
-    pTemp->setWidth(pSymbol->getWidth());
-    pTemp->setHeight(pSymbol->getHeight());
+    pTemp->setWidth(pSymbol->getBaseWidth());
+    pTemp->setHeight(pSymbol->getBaseHeight());
     pTemp->setAuthor(pSymbol->getAuthor());
     pTemp->setModifiedBy(pSymbol->getModifiedBy());
     pTemp->setModifiedDate(pSymbol->getModfiedDate());

@@ -3,7 +3,6 @@
 #include "commands/mucmdparam.h"
 #include "commands/mucommand.h"
 #include "commands/mucommandaction.h"
-#include "commands/mustagesizeaction.h"
 #include "commands/muupdateviewinfo.h"
 #include "core/editormanager.h"
 #include "model/document/mubreakpointmanager.h"
@@ -227,17 +226,12 @@ void MUBreakpointsPanel::onCurrentRowChanged(int nIndex)
         return;
 
     auto *pCommand = new MUCommand(m_pDocument, QString(), nullptr, nullptr);
-    const QPair<int, int> best = pSymbol->getBestSize(target);
-    if (nDirection == 0 && pSymbol->getWidth() != best.first)
-        pCommand->addAction(stageSizeAction(m_pDocument, MUCommandAction::ChangeStageWidth, pSymbol, best.first));
-    if (nDirection == 1 && pSymbol->getHeight() != best.second)
-        pCommand->addAction(stageSizeAction(m_pDocument, MUCommandAction::ChangeStageHeight, pSymbol, best.second));
-    pCommand->createActionsToChangeCurrentBreakpoint(pSymbol, target.first, target.second, true, false);
+    pCommand->createActionsToShowLayout(pSymbol, target, true, pSymbol->getBestSize(target), nDirection == 0,
+                                        nDirection == 1);
     pCommand->setSender(this);
     // Looking at a layout is no edit: the project stays as saved, although
-    // the stage moved into the layout's range. Typing a width into the
-    // responsive toolbar's box, or closing without saving, gives the
-    // author's own width back.
+    // the stage moved into the layout's range; the base layout keeps the
+    // author's own size and shows it again.
     pCommand->redo();
     delete pCommand;
     // The chosen row shows already; the button and the other list follow
@@ -258,12 +252,8 @@ void MUBreakpointsPanel::onBaseLayoutSelected()
     const bool bResponsive = pSymbol->isResponsiveMode();
     const LayoutKey stored = pSymbol->getCurrentLayoutId(false);
     auto *pCommand = new MUCommand(m_pDocument, QString(), nullptr, nullptr);
-    const QPair<int, int> best = pSymbol->getBestSize(bResponsive ? LayoutKey(0, 0) : stored);
-    if (pSymbol->getWidth() != best.first)
-        pCommand->addAction(stageSizeAction(m_pDocument, MUCommandAction::ChangeStageWidth, pSymbol, best.first));
-    if (pSymbol->getHeight() != best.second)
-        pCommand->addAction(stageSizeAction(m_pDocument, MUCommandAction::ChangeStageHeight, pSymbol, best.second));
-    pCommand->createActionsToChangeCurrentBreakpoint(pSymbol, stored.first, stored.second, !bResponsive, false);
+    pCommand->createActionsToShowLayout(pSymbol, stored, !bResponsive,
+                                        pSymbol->getBestSize(bResponsive ? LayoutKey(0, 0) : stored));
     // As with a row no undo step, but the responsive mode it turns is saved
     // with the project: a change to save.
     pCommand->redo();
