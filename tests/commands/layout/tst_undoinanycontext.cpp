@@ -35,6 +35,8 @@ private slots:
     void undoAndRedoChangeExactlyTheEdit();
     void lookingChangesNothingSaved_data();
     void lookingChangesNothingSaved();
+    void sequencesUndoneAndRedone_data();
+    void sequencesUndoneAndRedone();
 };
 
 // Showing a layout, a scene or a symbol level and moving the playhead leave
@@ -153,6 +155,35 @@ void TestUndoInAnyContext::undoAndRedoChangeExactlyTheEdit()
     QCOMPARE(p.saved(), baAfterShown);
     p.show(made);
     QCOMPARE(p.saved(), baAfterMade);
+}
+
+// Sequences of edits in changing contexts, as the undo fuzz harness plays
+// them (byte pairs: a context, then an edit), undone and redone as a whole.
+void TestUndoInAnyContext::sequencesUndoneAndRedone_data()
+{
+    QTest::addColumn<QByteArray>("baInput");
+    // In the symbol: animation removal; base: playback move; 480: animation
+    // removal; 1024: remove breakpoint.
+    QTest::newRow("removal, playback move, removal, breakpoint") << QByteArray::fromHex("12616c69676e080c");
+}
+
+void TestUndoInAnyContext::sequencesUndoneAndRedone()
+{
+    QFETCH(QByteArray, baInput);
+    QByteArray baExpected;
+    QByteArray baGot;
+    const QString strError = checkUndoRedoSequence(baInput, 12, &baExpected, &baGot);
+    if (!strError.isEmpty()) {
+        const QList<QByteArray> lsExpected = baExpected.split('\n');
+        const QList<QByteArray> lsGot = baGot.split('\n');
+        for (int i = 0; i < qMin(lsExpected.size(), lsGot.size()); ++i) {
+            if (lsExpected.at(i) != lsGot.at(i)) {
+                qWarning("line %d: expected %s, got %s", i + 1, lsExpected.at(i).constData(), lsGot.at(i).constData());
+                break;
+            }
+        }
+    }
+    QVERIFY2(strError.isEmpty(), qPrintable(strError));
 }
 
 MUREL_TEST(TestUndoInAnyContext)

@@ -190,4 +190,78 @@ inline bool applyEdit(Project &p, Edit eEdit)
     return false;
 }
 
+// The context that one byte chooses: a layout, a scene, the symbol level
+// one time in four, and a playhead.
+inline Context contextOf(uint8_t nByte)
+{
+    static const LayoutKey aLayouts[] = {{0, 0}, {2, 0}, {3, 0}};
+    static const int aTimes[] = {0, 250, 500, 1200};
+    Context context;
+    context.layout = aLayouts[nByte % 3];
+    context.nScene = (nByte / 3) % 2;
+    context.bInSymbol = (nByte / 6) % 4 == 3;
+    context.nTime = aTimes[(nByte / 24) % 4];
+    return context;
+}
+
+// What went wrong when a sequence of edits is undone and redone, or an
+// empty text. The bytes come in pairs, at most nMaxEdits of them: where the
+// author is, then what they do there. Every step is undone, then redone,
+// with the contexts of the input shown in turn; undoing all must give back
+// the first save, redoing all the last. On a mismatch *pExpected and *pGot
+// hold the two saves.
+inline QString checkUndoRedoSequence(const QByteArray &baInput, int nMaxEdits, QByteArray *pExpected = nullptr,
+                                     QByteArray *pGot = nullptr)
+{
+    Project p;
+    if (!p.build())
+        return QStringLiteral("the project to edit cannot be built");
+    const Context first;
+    p.show(first);
+    const QByteArray baFirst = p.savedContent();
+    Context last = first;
+    int nSteps = 0;
+    for (int i = 0; i + 1 < baInput.size() && i < 2 * nMaxEdits; i += 2) {
+        const Context context = contextOf(uint8_t(baInput.at(i)));
+        p.show(context);
+        const int nEdit = uint8_t(baInput.at(i + 1)) % kEditCount;
+        if (applyEdit(p, static_cast<Edit>(nEdit))) {
+            ++nSteps;
+            last = context;
+        }
+    }
+    p.show(last);
+    const QByteArray baLast = p.savedContent();
+    if (nSteps != p.document.getUndoStack()->count())
+        return QStringLiteral("an edit added other than one undo step");
+
+    const auto mismatch = [&](const QByteArray &baWanted, const QByteArray &baNow) {
+        if (pExpected)
+            *pExpected = baWanted;
+        if (pGot)
+            *pGot = baNow;
+    };
+    for (int n = 0; n < nSteps; ++n) {
+        p.show(contextOf(uint8_t(baInput.at((2 * n) % baInput.size()))));
+        p.document.getUndoStack()->undo();
+    }
+    p.show(first);
+    const QByteArray baUndone = p.savedContent();
+    if (baUndone != baFirst) {
+        mismatch(baFirst, baUndone);
+        return QStringLiteral("undoing every step does not give back the first save");
+    }
+    for (int n = 0; n < nSteps; ++n) {
+        p.show(contextOf(uint8_t(baInput.at((2 * n + 1) % baInput.size()))));
+        p.document.getUndoStack()->redo();
+    }
+    p.show(last);
+    const QByteArray baRedone = p.savedContent();
+    if (baRedone != baLast) {
+        mismatch(baLast, baRedone);
+        return QStringLiteral("redoing every step does not give back the last save");
+    }
+    return QString();
+}
+
 } // namespace UndoContext

@@ -28,6 +28,42 @@ bool holds(MUPlaybackAnimation *pPlayback, MUEventListener *pListener)
     return pPlayback->getPlayback()->getEventListenerList()->getEventListenerIndex(pListener) >= 0;
 }
 
+// What updatePlayback() works out for a playback: every event's action
+// data (with its "duration"), in the lane's order, then the lane's length.
+QVariantList playbackState(MUPlaybackAnimation *pPlayback)
+{
+    QVariantList ls;
+    for (MUEventListener *pListener : pPlayback->getPlayback()->getEventListenerList()->getEventListeners())
+        ls << pListener->getActionData();
+    ls << pPlayback->getPlayback()->duration();
+    return ls;
+}
+
+// Gives the playback a state that playbackState() took; false, changing
+// nothing, when the lane no longer has that many events.
+bool restorePlaybackState(MUPlaybackAnimation *pPlayback, const QVariantList &lsState)
+{
+    const QList<MUEventListener *> lsListeners =
+        pPlayback->getPlayback()->getEventListenerList()->getEventListeners();
+    if (lsState.size() != lsListeners.size() + 1)
+        return false;
+    for (int i = 0; i < lsListeners.size(); ++i)
+        lsListeners.at(i)->setActionData(lsState.at(i).toJsonObject());
+    pPlayback->getPlayback()->setPlaybackDuration(lsState.last().toInt());
+    return true;
+}
+
+// After a run of 56, 57 or 58: the first run works the durations out from
+// the symbol as it is then; every later run gives back the durations the run
+// before found, so that undo and redo restore exactly what was saved, even
+// when the symbol's timeline has changed since.
+void settlePlayback(MUCommandAction &action, MUPlaybackAnimation *pPlayback, const QVariantList &lsBefore)
+{
+    if (action.m_lsSwapSet.isEmpty() || !restorePlaybackState(pPlayback, action.m_lsSwapSet))
+        pPlayback->updatePlayback();
+    action.m_lsSwapSet = lsBefore;
+}
+
 // 56 forward, 57 backward: the playback owns the event from then on.
 void addPlaybackEvent(MUCommandAction &action)
 {
@@ -35,9 +71,10 @@ void addPlaybackEvent(MUCommandAction &action)
     MUEventListener *pListener = action.m_lsParams.at(1)->getAsEventListener();
     if (!pPlayback || !pListener || holds(pPlayback, pListener))
         return;
+    const QVariantList lsBefore = playbackState(pPlayback);
     pPlayback->addEventListener(pListener);
     action.m_lsParams.at(1)->setOwnsObject(false);
-    pPlayback->updatePlayback();
+    settlePlayback(action, pPlayback, lsBefore);
 }
 
 // 56 backward, 57 forward: the event leaves the playback and belongs to the
@@ -48,9 +85,10 @@ void removePlaybackEvent(MUCommandAction &action)
     MUEventListener *pListener = action.m_lsParams.at(1)->getAsEventListener();
     if (!pPlayback || !pListener || !holds(pPlayback, pListener))
         return;
+    const QVariantList lsBefore = playbackState(pPlayback);
     pPlayback->detachEventListener(pListener);
     action.m_lsParams.at(1)->setOwnsObject(true);
-    pPlayback->updatePlayback();
+    settlePlayback(action, pPlayback, lsBefore);
 }
 
 // 58: action type, event data and action data are swapped with the
@@ -73,6 +111,7 @@ void changePlaybackEvent(MUCommandAction &action)
     const int nOldType = pListener->getActionType();
     const QJsonObject joOldEvent = pListener->getEventData();
     const QJsonObject joOldAction = pListener->getActionData();
+    const QVariantList lsBefore = playbackState(pPlayback);
 
     const int nNewTime = joNewEvent.value("action_time").toInt();
     if (joOldEvent.value("action_time").toInt() != nNewTime && holds(pPlayback, pListener))
@@ -80,7 +119,7 @@ void changePlaybackEvent(MUCommandAction &action)
     pListener->setActionType(static_cast<MUEventListener::ActionType>(nNewType));
     pListener->setEventData(joNewEvent);
     pListener->setActionData(joNewAction);
-    pPlayback->updatePlayback();
+    settlePlayback(action, pPlayback, lsBefore);
 
     pType->setValue(nOldType);
     pEventData->setValue(joOldEvent);
