@@ -165,6 +165,7 @@ void TestUndoInAnyContext::sequencesUndoneAndRedone_data()
     // In the symbol: animation removal; base: playback move; 480: animation
     // removal; 1024: remove breakpoint.
     QTest::newRow("removal, playback move, removal, breakpoint") << QByteArray::fromHex("12616c69676e080c");
+    QTest::newRow("symbol key, symbol move in 480") << QByteArray::fromHex("12021308");
 }
 
 void TestUndoInAnyContext::sequencesUndoneAndRedone()

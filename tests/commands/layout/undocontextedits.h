@@ -218,7 +218,7 @@ inline QString checkUndoRedoSequence(const QByteArray &baInput, int nMaxEdits, Q
         return QStringLiteral("the project to edit cannot be built");
     const Context first;
     p.show(first);
-    const QByteArray baFirst = p.savedContent();
+    const QJsonObject joFirst = p.savedContentTree();
     Context last = first;
     int nSteps = 0;
     for (int i = 0; i + 1 < baInput.size() && i < 2 * nMaxEdits; i += 2) {
@@ -230,25 +230,28 @@ inline QString checkUndoRedoSequence(const QByteArray &baInput, int nMaxEdits, Q
             last = context;
         }
     }
-    p.show(last);
-    const QByteArray baLast = p.savedContent();
     if (nSteps != p.document.getUndoStack()->count())
         return QStringLiteral("an edit added other than one undo step");
+    if (nSteps == 0)
+        return QString();
+    p.show(last);
+    const QJsonObject joLast = p.savedContentTree();
 
-    const auto mismatch = [&](const QByteArray &baWanted, const QByteArray &baNow) {
+    // The trees are compared; only a mismatch is written out.
+    const auto mismatch = [&](const QJsonObject &joWanted, const QJsonObject &joNow) {
         if (pExpected)
-            *pExpected = baWanted;
+            *pExpected = QJsonDocument(joWanted).toJson(QJsonDocument::Indented);
         if (pGot)
-            *pGot = baNow;
+            *pGot = QJsonDocument(joNow).toJson(QJsonDocument::Indented);
     };
     for (int n = 0; n < nSteps; ++n) {
         p.show(contextOf(uint8_t(baInput.at((2 * n) % baInput.size()))));
         p.document.getUndoStack()->undo();
     }
     p.show(first);
-    const QByteArray baUndone = p.savedContent();
-    if (baUndone != baFirst) {
-        mismatch(baFirst, baUndone);
+    const QJsonObject joUndone = p.savedContentTree();
+    if (joUndone != joFirst) {
+        mismatch(joFirst, joUndone);
         return QStringLiteral("undoing every step does not give back the first save");
     }
     for (int n = 0; n < nSteps; ++n) {
@@ -256,9 +259,9 @@ inline QString checkUndoRedoSequence(const QByteArray &baInput, int nMaxEdits, Q
         p.document.getUndoStack()->redo();
     }
     p.show(last);
-    const QByteArray baRedone = p.savedContent();
-    if (baRedone != baLast) {
-        mismatch(baLast, baRedone);
+    const QJsonObject joRedone = p.savedContentTree();
+    if (joRedone != joLast) {
+        mismatch(joLast, joRedone);
         return QStringLiteral("redoing every step does not give back the last save");
     }
     return QString();

@@ -247,7 +247,9 @@ struct Project {
 
     // ---- what the author saves ----
 
-    QByteArray saved()
+    QByteArray saved() { return QJsonDocument(savedTree()).toJson(QJsonDocument::Indented); }
+
+    QJsonObject savedTree()
     {
         QJsonObject joProject = savedProject(document);
         QJsonObject joDocument = joProject.value("document").toObject();
@@ -262,19 +264,22 @@ struct Project {
         pSymbol->saveDataWithoutResource(joSymbol);
         joSymbol.remove("width");
         joSymbol.remove("height");
+        joSymbol.insert("baseWidth", pSymbol->getBaseWidth());
+        joSymbol.insert("baseHeight", pSymbol->getBaseHeight());
         joSymbol.remove("modified");
         joProject.insert("symbol S", joSymbol);
-        return QJsonDocument(withoutIdCounters(joProject).toObject()).toJson(QJsonDocument::Indented);
+        return withoutIdCounters(joProject).toObject();
     }
 
     // What is saved without what the file keeps of the view: the playhead,
     // the selected scene, the layout shown and the timelines' lengths in it
     // (the stage size is left out by saved() already).
-    QByteArray savedContent()
+    QByteArray savedContent() { return QJsonDocument(savedContentTree()).toJson(QJsonDocument::Indented); }
+
+    QJsonObject savedContentTree()
     {
-        const QJsonDocument jdSaved = QJsonDocument::fromJson(saved());
         const QStringList lsView{"current_time", "isSelected", "hCurrentId", "vCurrentId"};
-        return QJsonDocument(withoutKeys(jdSaved.object(), lsView).toObject()).toJson(QJsonDocument::Indented);
+        return withoutKeys(savedTree(), lsView).toObject();
     }
 
     // ---- looking, as the program's own views do it ----
