@@ -139,8 +139,11 @@ public:
     class MUElementCommandAction *getElementActionById(int nId, MUElement *pElement, int nIndex);
 
     // Stage width and height of pSymbol and, in responsive mode, the layout
-    // the new size selects.
-    void createActionsToUpdateContainerSizeAndCurrentBreakpoint(MUSymbol *pSymbol, int nWidth, int nHeight);
+    // the new size selects. With bFollowsView the stage only follows what is
+    // shown (a symbol entered through an instance takes the instance's
+    // size): the base layout keeps its own size.
+    void createActionsToUpdateContainerSizeAndCurrentBreakpoint(MUSymbol *pSymbol, int nWidth, int nHeight,
+                                                                bool bFollowsView = false);
     // Records a resource's addition: a unique name and, for scripts and style
     // sheets, inclusion in the page head when the command runs.
     void createActionsForAddResource(class MUResource *pResource, bool bSkipFirstRedo);

@@ -166,6 +166,10 @@ void TestUndoInAnyContext::sequencesUndoneAndRedone_data()
     // removal; 1024: remove breakpoint.
     QTest::newRow("removal, playback move, removal, breakpoint") << QByteArray::fromHex("12616c69676e080c");
     QTest::newRow("symbol key, symbol move in 480") << QByteArray::fromHex("12021308");
+    // The symbol's last breakpoint removed, then the symbol entered from
+    // instances of other sizes: its own base size stays.
+    QTest::newRow("symbol breakpoint, playback move, key move") << QByteArray::fromHex("bfe931deb5d412");
+    QTest::newRow("group, symbol breakpoint, two playback adds") << QByteArray::fromHex("696574749000de00");
 }
 
 void TestUndoInAnyContext::sequencesUndoneAndRedone()

@@ -56,7 +56,7 @@ void MUCommand::createActionsForChangeCurrentSymbol(MUSymbol *pSymbol)
     MUResource *pTargetResource = pManager && !bRoot ? pManager->getResourceForSymbol(pSymbol) : nullptr;
     if (MUSymbolElement *pInstance = sizingInstance(pScene, pTargetResource))
         createActionsToUpdateContainerSizeAndCurrentBreakpoint(pSymbol, static_cast<int>(pInstance->getComputedW()),
-                                                               static_cast<int>(pInstance->getComputedH()));
+                                                               static_cast<int>(pInstance->getComputedH()), true);
 
     auto *pAction = new MUCommandAction(MUCommandAction::ChangeCurrentSymbol, m_pDocument, 1, false);
     pAction->m_lsParams.append(new MUCmdParam(nTargetId));
@@ -64,7 +64,8 @@ void MUCommand::createActionsForChangeCurrentSymbol(MUSymbol *pSymbol)
     addAction(pAction);
 }
 
-void MUCommand::createActionsToUpdateContainerSizeAndCurrentBreakpoint(MUSymbol *pSymbol, int nWidth, int nHeight)
+void MUCommand::createActionsToUpdateContainerSizeAndCurrentBreakpoint(MUSymbol *pSymbol, int nWidth, int nHeight,
+                                                                       bool bFollowsView)
 {
     if (!pSymbol)
         return;
@@ -72,12 +73,16 @@ void MUCommand::createActionsToUpdateContainerSizeAndCurrentBreakpoint(MUSymbol 
         auto *pAction = new MUCommandAction(MUCommandAction::ChangeStageWidth, m_pDocument, 1, false);
         pAction->m_lsParams.append(new MUCmdParam(pSymbol, false));
         pAction->m_lsParams.append(new MUCmdParam(nWidth));
+        if (bFollowsView)
+            pAction->m_lsParams.append(new MUCmdParam(true));
         addAction(pAction);
     }
     if (pSymbol->getHeight() != nHeight) {
         auto *pAction = new MUCommandAction(MUCommandAction::ChangeStageHeight, m_pDocument, 1, false);
         pAction->m_lsParams.append(new MUCmdParam(pSymbol, false));
         pAction->m_lsParams.append(new MUCmdParam(nHeight));
+        if (bFollowsView)
+            pAction->m_lsParams.append(new MUCmdParam(true));
         addAction(pAction);
     }
     MUBreakpointManager *pBreakpoints = pSymbol->getBreakpointManager();
