@@ -9,9 +9,7 @@
 # runs 96 s on a machine with a core per harness, 32 s on two cores.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-# undo is left out of this short run until the rare mismatch it found
-# once, and could not show again alone, is understood: run it by hand.
-HARNESSES=(project package clipboard http canvaspacket)
+HARNESSES=(project package clipboard http canvaspacket undo)
 ROUNDS=$(( (${#HARNESSES[@]} + $(nproc) - 1) / $(nproc) ))
 FUZZ_SECONDS=${1:-$(( 96 / ROUNDS ))}
 shift || true
