@@ -132,7 +132,11 @@ export const createPlayer = ({ data, host, env, parent = null, symbolNode = null
       const tl = new TimelinePlayer(compiled, {});
       const api = new TimelineApi(player, tl);
       tl.api = api;
-      tl.fire = (type) => run(events.get(type), api, new EventApi(type, api, null));
+      // Every step fires "update": its event object is made only for actions to run.
+      tl.fire = (type) => {
+        const actions = events.get(type);
+        if (actions && actions.length > 0) run(actions, api, new EventApi(type, api, null));
+      };
       tl.trigger = (actions) => run(actions, api, new EventApi(EVENT.trigger, api, null));
       if (old) Object.assign(tl, { time: old.time, playing: old.playing, speed: old.speed, reverse: old.reverse, touched: old.touched });
       tl.playbacks = groupPlaybacks(compiled.playbacks);

@@ -213,22 +213,27 @@ void MUTimelineLabelPanel::submitCmdAddLabel()
     closeEditor();
 }
 
-void MUTimelineLabelPanel::updateLabelItemPos()
+qreal MUTimelineLabelPanel::updateLabelItemPos(qreal zTop)
 {
     MUTimelineView *pView = m_pScene ? m_pScene->getView() : nullptr;
     if (!pView)
-        return;
+        return zTop;
     const double Y = pView->mapToScene(0, 0).y();
-    const qreal zTop = MUTimelineLanes::topZValue(m_pScene);
+    // Every z set here lies above the items' z values before: the top after
+    // each is the greater of the two.
+    qreal zAfter = zTop;
     for (MULabelGraphicsItem *pItem : qAsConst(m_lsLabelItems)) {
         pItem->announceGeometryChange();
         pItem->setPos(m_pScene->time2Pixel(pItem->getLabelValue()) + 6, Y);
         pItem->setZValue(pItem->isSelected() ? zTop + 1 : zValue() + 1);
+        zAfter = qMax(zAfter, pItem->zValue());
     }
     if (m_pProxy && m_pProxy->isVisible()) {
         m_pProxy->setY(Y);
-        m_pProxy->setZValue(MUTimelineLanes::topZValue(m_pScene) + 1);
+        m_pProxy->setZValue(zAfter + 1);
+        zAfter = m_pProxy->zValue();
     }
+    return zAfter;
 }
 
 bool MUTimelineLabelPanel::canChangGeoLabelItems() const

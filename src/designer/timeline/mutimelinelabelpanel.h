@@ -39,7 +39,9 @@ public:
     bool isDuplicatedLabelName(const QString &strName) const;
     // "Label_n" with the first n not taken.
     QString proposeLabelName() const;
-    void updateLabelItemPos();
+    // Pins the labels to the top of the view above every item; `zTop` is the
+    // scene's top z value. Returns the top z value after.
+    qreal updateLabelItemPos(qreal zTop);
     bool canChangGeoLabelItems() const;
     void deselectAllLabelItems();
     void selectAllLabelItems();

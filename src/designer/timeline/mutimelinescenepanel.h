@@ -164,7 +164,9 @@ private:
     int itemTop(const QGraphicsItem *pItem) const;
     bool isElementOverridden(MUElement *pElement) const;
     bool isPropOverridden(MUElement *pElement, int nProperty) const;
-    void paintLanes(QPainter &p, MUElementGraphicsItem *pItem, int nIndent);
+    // `fm` of the panel's font; `nLabelW` the width its lane names take at
+    // least (made once per paint: a paint goes through every row).
+    void paintLanes(QPainter &p, MUElementGraphicsItem *pItem, int nIndent, const QFontMetrics &fm, int nLabelW);
     void openColorEditor(MUKeyframeGraphicsItem *pLane);
     void openDisplayEditor(MUKeyframeGraphicsItem *pLane);
     void openValueEditor(MUKeyframeGraphicsItem *pLane);

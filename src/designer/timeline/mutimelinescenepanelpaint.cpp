@@ -138,6 +138,7 @@ void MUTimelineScenePanel::paintEvent(QPaintEvent *)
         const int fh = fm.height();
         const int t = (20 - fh) / 2;
         const int nOrigin = originY();
+        const int nLabelW = fm.horizontalAdvance(tr("Background Color")) + 2;
         p.setPen(kText);
         MUTimelineViewGraphicsScene *pScene = sceneGraph();
         const QList<MUElementGraphicsItem *> lsItems = pScene ? pScene->getElementItems() : QList<MUElementGraphicsItem *>();
@@ -199,7 +200,7 @@ void MUTimelineScenePanel::paintEvent(QPaintEvent *)
                              pElement->isExpandedKeyframe() ? m_pixDoubleDownArrow : m_pixDoubleUpArrow);
             }
             if (pElement->isExpandedKeyframe())
-                paintLanes(p, pItem, nIndent);
+                paintLanes(p, pItem, nIndent, fm, nLabelW);
             if (nDrop != 0) {
                 const int y = (nDrop & (DropBelow | DropBelowInGroup | DropIntoTop)) ? top + getItemTotalHeight(pItem) : top;
                 p.setPen(kDrop);
@@ -220,12 +221,12 @@ void MUTimelineScenePanel::paintEvent(QPaintEvent *)
     painter.drawLine(width() - 2, 0, width() - 2, height());
 }
 
-void MUTimelineScenePanel::paintLanes(QPainter &p, MUElementGraphicsItem *pItem, int nIndent)
+void MUTimelineScenePanel::paintLanes(QPainter &p, MUElementGraphicsItem *pItem, int nIndent, const QFontMetrics &fm,
+                                      int nLabelW)
 {
-    const QFontMetrics fm(font());
     const int fh = fm.height();
     const int t = (20 - fh) / 2;
-    const int W = fm.horizontalAdvance(tr("Background Color")) + 2;
+    const int W = nLabelW;
     const int nAvail = m_nValueColumnX - 40 - nIndent;
     const int nLabelX = nAvail < W / 2 ? m_nValueColumnX - 40 - W : nIndent;
     const int nLabelWidth = nAvail < W / 2 ? W : nAvail;

@@ -62,15 +62,17 @@ void MUTimelineTriggerPanel::removeTriggerItem(MUEventListenerList *pTrigger)
     delete pItem;
 }
 
-void MUTimelineTriggerPanel::updateTriggerItemPos()
+qreal MUTimelineTriggerPanel::updateTriggerItemPos(qreal zTop)
 {
-    const qreal zTop = MUTimelineLanes::topZValue(m_pScene);
+    qreal zAfter = zTop;
     for (MUTriggerGraphicsItem *pItem : qAsConst(m_lsTriggerItems)) {
         pItem->announceGeometryChange();
         pItem->setPos(m_pScene ? m_pScene->time2Pixel(pItem->getActionTime()) : 0,
                       y() + (18 - pItem->boundingRect().width()) / 2);
         pItem->setZValue(pItem->isSelected() ? zTop + 1 : zValue() + 1);
+        zAfter = qMax(zAfter, pItem->zValue());
     }
+    return zAfter;
 }
 
 bool MUTimelineTriggerPanel::canChangGeoTriggerItems() const

@@ -25,7 +25,8 @@ public:
     // Items follow the model's triggers (view updates).
     MUTriggerGraphicsItem *createTriggerItem(MUEventListenerList *pTrigger);
     void removeTriggerItem(MUEventListenerList *pTrigger);
-    void updateTriggerItemPos();
+    // As MUTimelineLabelPanel::updateLabelItemPos.
+    qreal updateTriggerItemPos(qreal zTop);
     bool canChangGeoTriggerItems() const;
     void deselectAllTriggerItems();
     void selectAllTriggerItems();

@@ -237,12 +237,16 @@ void MUTimelineViewGraphicsScene::updateTopItemPos()
     // Pinned to the top of the visible area, whatever the vertical scroll.
     m_pLabelPane->announceGeometryChange();
     m_pTriggerPane->announceGeometryChange();
+    // Each pane and its items go above every item. The scene's top z is
+    // looked up once (over all its items, sorted: costly at 1,000 rows);
+    // every z set below lies above it, so the top after each is known.
+    qreal zTop = MUTimelineLanes::topZValue(this);
     m_pLabelPane->setY(m_pView->mapToScene(0, 0).y());
-    m_pLabelPane->setZValue(MUTimelineLanes::topZValue(this) + 1);
-    m_pLabelPane->updateLabelItemPos();
+    m_pLabelPane->setZValue(zTop + 1);
+    zTop = m_pLabelPane->updateLabelItemPos(m_pLabelPane->zValue());
     m_pTriggerPane->setY(m_pView->mapToScene(0, 18).y());
-    m_pTriggerPane->setZValue(MUTimelineLanes::topZValue(this) + 1);
-    m_pTriggerPane->updateTriggerItemPos();
+    m_pTriggerPane->setZValue(zTop + 1);
+    m_pTriggerPane->updateTriggerItemPos(m_pTriggerPane->zValue());
 }
 
 void MUTimelineViewGraphicsScene::refresh()
