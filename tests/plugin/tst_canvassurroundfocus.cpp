@@ -1,3 +1,4 @@
+#include "focus.h"
 #include "pluginfixture.h"
 #include "waits.h"
 #include "webpagejs.h"
@@ -13,18 +14,6 @@
 
 #include <QApplication>
 #include <QtTest>
-
-namespace {
-
-QString describeFocusWidget()
-{
-    QWidget *pFocus = QApplication::focusWidget();
-    if (!pFocus)
-        return QStringLiteral("no focus");
-    return QStringLiteral("%1 \"%2\"").arg(QLatin1String(pFocus->metaObject()->className()), pFocus->objectName());
-}
-
-} // namespace
 
 // A click on the grey area around the stage takes the keyboard back from a
 // field, so that the timeline's keys (Home, End, Space, Alt+T) reach it

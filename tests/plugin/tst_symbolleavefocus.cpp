@@ -1,3 +1,4 @@
+#include "focus.h"
 #include "pluginfixture.h"
 #include "waits.h"
 
@@ -11,19 +12,6 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QtTest>
-
-namespace {
-
-// Where the keyboard focus is, for a failure message.
-QString describeFocusWidget()
-{
-    QWidget *pFocus = QApplication::focusWidget();
-    if (!pFocus)
-        return QStringLiteral("no focus");
-    return QStringLiteral("%1 \"%2\"").arg(QLatin1String(pFocus->metaObject()->className()), pFocus->objectName());
-}
-
-} // namespace
 
 // Leaving a symbol by the breadcrumb bar in the real window hands the keys
 // back to the canvas.
