@@ -69,22 +69,18 @@ void MUCommand::createActionsToUpdateContainerSizeAndCurrentBreakpoint(MUSymbol 
 {
     if (!pSymbol)
         return;
-    if (pSymbol->getWidth() != nWidth) {
-        auto *pAction = new MUCommandAction(MUCommandAction::ChangeStageWidth, m_pDocument, 1, false);
+    const auto addStageSize = [&](int nActionId, int nSize) {
+        auto *pAction = new MUCommandAction(nActionId, m_pDocument, 1, false);
         pAction->m_lsParams.append(new MUCmdParam(pSymbol, false));
-        pAction->m_lsParams.append(new MUCmdParam(nWidth));
+        pAction->m_lsParams.append(new MUCmdParam(nSize));
         if (bFollowsView)
             pAction->m_lsParams.append(new MUCmdParam(true));
         addAction(pAction);
-    }
-    if (pSymbol->getHeight() != nHeight) {
-        auto *pAction = new MUCommandAction(MUCommandAction::ChangeStageHeight, m_pDocument, 1, false);
-        pAction->m_lsParams.append(new MUCmdParam(pSymbol, false));
-        pAction->m_lsParams.append(new MUCmdParam(nHeight));
-        if (bFollowsView)
-            pAction->m_lsParams.append(new MUCmdParam(true));
-        addAction(pAction);
-    }
+    };
+    if (pSymbol->getWidth() != nWidth)
+        addStageSize(MUCommandAction::ChangeStageWidth, nWidth);
+    if (pSymbol->getHeight() != nHeight)
+        addStageSize(MUCommandAction::ChangeStageHeight, nHeight);
     MUBreakpointManager *pBreakpoints = pSymbol->getBreakpointManager();
     if (!pSymbol->isResponsiveMode() || !pBreakpoints)
         return;

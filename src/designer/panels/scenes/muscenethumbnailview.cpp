@@ -310,11 +310,8 @@ void MUSceneThumbnailView::handleDocumentClosing()
 {
     const bool bWasHandling = m_bHandlingMessage;
     m_bHandlingMessage = true;
-    if (m_pDocument) {
-        for (MUScene *pScene : m_mapRenderedScenes.value(m_pDocument))
-            m_cache.remove(pScene);
-        m_mapRenderedScenes.remove(m_pDocument);
-    }
+    if (m_pDocument)
+        dropPicturesOf(m_pDocument);
     m_setOutdated.clear();
     m_pDocument = nullptr;
     resetRendererState();
