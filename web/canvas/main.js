@@ -124,10 +124,20 @@ const layout = () => {
     const marksH = dragged('h', breakpointMarks(mirror?.breakpoints, 'h'));
     const marksV = dragged('v', breakpointMarks(mirror?.breakpoints, 'v'));
     rulerMap = { h: offset[0] - RULER - scroll[0], v: offset[1] - RULER - scroll[1], zoom: place.zoom };
-    drawRuler(ui.rulerTop, { horizontal: true, length: Math.max(0, window.innerWidth - RULER), origin: offset[0] - RULER - scroll[0], zoom: place.zoom, marks: marksH, ratio: window.devicePixelRatio || 1, colors: rulerColors[theme] });
-    drawRuler(ui.rulerLeft, { horizontal: false, length: Math.max(0, window.innerHeight - RULER), origin: offset[1] - RULER - scroll[1], zoom: place.zoom, marks: marksV, ratio: window.devicePixelRatio || 1, colors: rulerColors[theme] });
+    drawRulerOnce(ui.rulerTop, { horizontal: true, length: Math.max(0, window.innerWidth - RULER), origin: offset[0] - RULER - scroll[0], zoom: place.zoom, marks: marksH, ratio: window.devicePixelRatio || 1 });
+    drawRulerOnce(ui.rulerLeft, { horizontal: false, length: Math.max(0, window.innerHeight - RULER), origin: offset[1] - RULER - scroll[1], zoom: place.zoom, marks: marksV, ratio: window.devicePixelRatio || 1 });
   }
   report(offset, scroll, place.zoom);
+};
+
+// A ruler is drawn again only when what it shows changed: every edit lays
+// the stage out again, and most move nothing the rulers show.
+const rulerDrawn = new WeakMap();
+const drawRulerOnce = (canvas, options) => {
+  const key = `${options.length} ${options.origin} ${options.zoom} ${options.ratio} ${options.marks.join(',')}`;
+  if (rulerDrawn.get(canvas) === key) return;
+  rulerDrawn.set(canvas, key);
+  drawRuler(canvas, { ...options, colors: rulerColors[theme] });
 };
 
 // At most one report of each kind a frame, and only when it changed.
@@ -216,19 +226,23 @@ const afterDrawn = (fn) => {
 
 // One dataChangedToJS call: what a command tells the page, in order; each
 // packet as if it came alone, the time and the end of the command as their
-// own signals would.
+// own signals would. The view draws from the mirror alone, and the notes of
+// the call's packets already name all they changed: a repaint asked after
+// them would only compare every other element with what it shows.
 const onPackets = (text) => {
+  let noted = false;
   for (const packet of packetList(text)) {
     if (!mirror) return;
     const notice = readNotice(packet);
     if (notice) {
       if (notice.time !== undefined) handlers.setCurrentTime(notice.time);
       if (notice.updateScenePos) handlers.needUpdateScenePos();
-      if (notice.repaint) handlers.needRepaint();
+      if (notice.repaint && !noted) handlers.needRepaint();
       continue;
     }
     const note = applyPacket(mirror, packet);
     if (!note) continue;
+    noted = true;
     view.changed(note);
     if (note.resources.length) refreshLinks();
     if (note.stage) scheduleLayout();

@@ -19,7 +19,10 @@ const runs = Number(runsArg ?? 7);
 const packet = packetFile ? readFileSync(packetFile, 'utf8') : makePacket();
 const elems = JSON.parse(packet).scene.elems;
 const moves = elems.map((e) => [e.id, e.r[0] + 3, e.r[1] + 2]);
-const packets = elems.map((e) => JSON.stringify({ cmd: 1000, isUndoCmd: false, params: [{ type: 1, value: e.id }, { type: 7, value: { r: [e.r[0] + 3, e.r[1] + 2, ...e.r.slice(2)] } }] }));
+// As the canvas sends a move: the element's packet, then the command's end
+// asking for the scene's place and a repaint.
+const end = { cmd: 41, isUndoCmd: false, params: [{ type: 4, value: true }, { type: 4, value: true }] };
+const packets = elems.map((e) => JSON.stringify([{ cmd: 1000, isUndoCmd: false, params: [{ type: 1, value: e.id }, { type: 7, value: { r: [e.r[0] + 3, e.r[1] + 2, ...e.r.slice(2)] } }] }, end]));
 
 const browser = await launchBrowser();
 const page = await browser.newPage();
