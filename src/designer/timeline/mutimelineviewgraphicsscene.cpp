@@ -259,6 +259,15 @@ void MUTimelineViewGraphicsScene::refresh()
     resetSnapping();
 }
 
+QRectF MUTimelineViewGraphicsScene::itemsBounds() const
+{
+    // A union does not depend on the order of its rectangles.
+    QRectF r;
+    for (QGraphicsItem *pItem : MUTimelineLanes::unsortedItems(this))
+        r |= pItem->sceneBoundingRect();
+    return r;
+}
+
 void MUTimelineViewGraphicsScene::resetSnapping()
 {
     m_bSnapped = false;
