@@ -151,6 +151,36 @@ private slots:
         QCOMPARE(r.width(), m_p->scene()->itemsBoundingRect().width() + 50);
     }
 
+    // Rows and lane lines outside a repaint's area are left out of it: a
+    // band of the view paints as that band of the whole.
+    void aBandPaintsAsTheWholeView_data()
+    {
+        QTest::addColumn<int>("nTop");
+        QTest::addColumn<int>("nHeight");
+        QTest::newRow("one row") << 56 << 20;
+        QTest::newRow("across a lane's line") << 150 << 12;
+        QTest::newRow("a lane's line alone") << 156 << 1;
+        QTest::newRow("the line under a row") << 76 << 1;
+        QTest::newRow("the last lane and below") << 170 << 50;
+    }
+    void aBandPaintsAsTheWholeView()
+    {
+        QFETCH(int, nTop);
+        QFETCH(int, nHeight);
+        MUTimelineViewGraphicsScene *pScene = m_p->scene();
+        const int nLeft = qFloor(m_p->view()->sceneRect().left());
+        const int nWidth = qCeil(m_p->view()->sceneRect().width());
+        auto render = [pScene](const QRect &source) {
+            QImage image(source.size(), QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            QPainter painter(&image);
+            pScene->render(&painter, QRectF(QPointF(0, 0), source.size()), source);
+            return image;
+        };
+        const QImage whole = render(QRect(nLeft, 0, nWidth, 240));
+        QCOMPARE(render(QRect(nLeft, nTop, nWidth, nHeight)), whole.copy(0, nTop, nWidth, nHeight));
+    }
+
     void lanesStandInPropertyOrder()
     {
         MUElementGraphicsItem *pRow = m_p->row("D");

@@ -19,15 +19,20 @@ class QGraphicsSceneMouseEvent;
 
 namespace MUTimelineLanes {
 
+// Every item of the scene in the index's own order: the scene's index
+// skips its stacking sort for an order of -1. Scans that need no order use
+// it, for at 1,000 rows that sort of some 20,000 items is the costly part.
+inline QList<QGraphicsItem *> unsortedItems(const QGraphicsScene *pScene)
+{
+    return pScene ? pScene->items(Qt::SortOrder(-1)) : QList<QGraphicsItem *>();
+}
+
 // The z value of the scene's topmost item.
 inline qreal topZValue(QGraphicsScene *pScene)
 {
     qreal z = 0;
-    if (!pScene)
-        return z;
-    const QList<QGraphicsItem *> lsItems = pScene->items();
     bool bFirst = true;
-    for (QGraphicsItem *pItem : lsItems) {
+    for (QGraphicsItem *pItem : unsortedItems(pScene)) {
         if (bFirst || pItem->zValue() > z)
             z = pItem->zValue();
         bFirst = false;

@@ -254,7 +254,7 @@ void MUTimelineRulerPanel::resizeViewRect()
         const int nStep = (X - w + 40) / 10;
         int v = pBar->value() + nStep;
         if (v >= pBar->maximum()) {
-            QRectF r = pView->getTimelineSceneGraph()->itemsBoundingRect();
+            QRectF r = pView->getTimelineSceneGraph()->itemsBounds();
             r.setWidth(r.width() + nStep);
             pView->setSceneRect(r);
             v = pBar->maximum();

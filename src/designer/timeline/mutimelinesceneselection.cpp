@@ -89,6 +89,14 @@ MUElementGraphicsItem *deselectedRowForLane(MUTimelineViewGraphicsScene *pScene,
 
 MUKeyframeGraphicsItem *MUTimelineViewGraphicsScene::firstLaneOf(MUKeyframe *pKeyframe) const
 {
+    // The lane stands in the row of its animation's element; the scan of
+    // every row is left for a keyframe found elsewhere, or nowhere (one of
+    // another layout).
+    MUAnimation *pAnimation = pKeyframe ? pKeyframe->getParent() : nullptr;
+    if (MUElementGraphicsItem *pRow = pAnimation ? getElementItem(pAnimation->getElement()) : nullptr) {
+        if (MUKeyframeGraphicsItem *pLane = pRow->getKeyframeItem(pKeyframe))
+            return pLane;
+    }
     for (MUElementGraphicsItem *pRow : m_lsElementItems) {
         if (MUKeyframeGraphicsItem *pLane = pRow->getKeyframeItem(pKeyframe))
             return pLane;
@@ -131,16 +139,14 @@ void MUTimelineViewGraphicsScene::createChildKeyframeItem(MUKeyframe *pKeyframe,
 
 void MUTimelineViewGraphicsScene::removeChildKeyframeItem(MUKeyframe *pKeyframe, MUKeyValue *pKeyValue)
 {
-    for (MUElementGraphicsItem *pRow : qAsConst(m_lsElementItems)) {
-        MUKeyframeGraphicsItem *pLane = pRow->getKeyframeItem(pKeyframe);
-        if (!pLane)
-            continue;
-        if (pRow->isSelected())
-            pRow->setSelected(false);
-        pRow->deselectAllKeyframeItems();
-        pLane->removeChildKeyFrameItem(pKeyValue);
+    MUKeyframeGraphicsItem *pLane = firstLaneOf(pKeyframe);
+    if (!pLane)
         return;
-    }
+    MUElementGraphicsItem *pRow = pLane->getParent();
+    if (pRow->isSelected())
+        pRow->setSelected(false);
+    pRow->deselectAllKeyframeItems();
+    pLane->removeChildKeyFrameItem(pKeyValue);
 }
 
 void MUTimelineViewGraphicsScene::moveChildKeyframeItem(MUKeyframe *pKeyframe, MUKeyValue *pKeyValue)

@@ -292,7 +292,7 @@ void MUTimelineView::reloadTimeline()
 
 void MUTimelineView::refreshSceneRect()
 {
-    const QRectF r = m_pScene->itemsBoundingRect();
+    const QRectF r = m_pScene->itemsBounds();
     setSceneRect(r.x(), 0, r.width() + 50, r.height());
 }
 
@@ -416,7 +416,7 @@ void MUTimelineView::mouseReleaseEvent(QMouseEvent *pEvent)
 void MUTimelineView::resizeViewRect()
 {
     const QPoint c = mapFromGlobal(QCursor::pos());
-    const QRectF r = m_pScene->itemsBoundingRect();
+    const QRectF r = m_pScene->itemsBounds();
     QScrollBar *pH = horizontalScrollBar();
     QScrollBar *pV = verticalScrollBar();
     const int nRight = width() - (pV->isVisible() ? pV->width() : 0);

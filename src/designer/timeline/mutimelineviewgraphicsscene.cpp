@@ -259,6 +259,15 @@ void MUTimelineViewGraphicsScene::refresh()
     resetSnapping();
 }
 
+QRectF MUTimelineViewGraphicsScene::itemsBounds() const
+{
+    // A union does not depend on the order of its rectangles.
+    QRectF r;
+    for (QGraphicsItem *pItem : MUTimelineLanes::unsortedItems(this))
+        r |= pItem->sceneBoundingRect();
+    return r;
+}
+
 void MUTimelineViewGraphicsScene::resetSnapping()
 {
     m_bSnapped = false;
@@ -530,23 +539,31 @@ void MUTimelineViewGraphicsScene::drawBackground(QPainter *pPainter, const QRect
     const int nRight = m_pView->width() - o;
     const int nBottom = m_pView->height() - oy;
     const QColor separator(0x2A, 0x2A, 0x2A);
+    // Bands and lines wholly above or below the exposed area paint no
+    // pixel of it: at 1,000 rows they were most of a repaint.
+    const double dTop = rect.top() - 1;
+    const double dBottom = rect.bottom() + 1;
+    auto exposed = [dTop, dBottom](int nFrom, int nTo) { return nTo >= dTop && nFrom <= dBottom; };
+    pPainter->setPen(separator);
     for (MUElementGraphicsItem *pRow : qAsConst(m_lsElementItems)) {
         if (!pRow->isVisible())
             continue;
         MUElement *pElement = pRow->getElement();
-        QColor fill(0x3F, 0x3F, 0x3F);
-        if (!pElement->isLocked() && pElement->isSelected() &&
-            (pElement->getSelectedElements(true).isEmpty() || pRow->hasSelectedKeyframes()))
-            fill = QColor(0x67, 0x67, 0x67);
-        pPainter->setPen(separator);
-        pPainter->setBrush(fill);
         const int y = static_cast<int>(pRow->y());
-        pPainter->fillRect(QRect(QPoint(6, y), QPoint(nRight + 5, y + 19)), fill);
-        pPainter->drawLine(6, static_cast<int>(pRow->y() + 20), nRight, static_cast<int>(pRow->y() + 20));
+        const int nLine = static_cast<int>(pRow->y() + 20);
+        if (exposed(y, nLine)) {
+            QColor fill(0x3F, 0x3F, 0x3F);
+            if (!pElement->isLocked() && pElement->isSelected() &&
+                (pElement->getSelectedElements(true).isEmpty() || pRow->hasSelectedKeyframes()))
+                fill = QColor(0x67, 0x67, 0x67);
+            pPainter->fillRect(QRect(QPoint(6, y), QPoint(nRight + 5, y + 19)), fill);
+            pPainter->drawLine(6, nLine, nRight, nLine);
+        }
         if (pElement->isExpandedKeyframe()) {
             for (MUKeyframeGraphicsItem *pLane : pRow->getKeyframeItems()) {
                 const int ly = static_cast<int>(pLane->y() + 20);
-                pPainter->drawLine(6, ly, nRight, ly);
+                if (exposed(ly, ly))
+                    pPainter->drawLine(6, ly, nRight, ly);
             }
         }
     }

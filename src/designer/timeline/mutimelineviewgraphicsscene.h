@@ -58,6 +58,8 @@ public:
     void updateTopItemPos();
     // Lays out, resizes the view's scene rectangle and repaints.
     void refresh();
+    // What itemsBoundingRect() gives, without sorting every item first.
+    QRectF itemsBounds() const;
 
     void onlyShowAnimElements(bool bOnly);
     bool isOnlyShowAnimElements() const;
