@@ -374,8 +374,19 @@ void MUCanvas::openPage(const QUrl &url)
         load(url);
         return;
     }
-    QWebEnginePage *pOwn = page();
     pPrepared->setParent(this);
+    m_pOpenedPage = pPrepared;
+    m_bIdWaitsForView = true;
+    QTimer::singleShot(0, this, &MUCanvas::takeOpenedPage);
+}
+
+void MUCanvas::takeOpenedPage()
+{
+    QWebEnginePage *pPrepared = m_pOpenedPage.data();
+    if (!pPrepared)
+        return;
+    m_pOpenedPage.clear();
+    QWebEnginePage *pOwn = page();
     setPage(pPrepared);
     delete pOwn;
     // The page was loaded before this canvas had an id: it learns it once
@@ -387,7 +398,7 @@ void MUCanvas::openPage(const QUrl &url)
 
 void MUCanvas::tellIdWhenShown()
 {
-    if (!m_bIdWaitsForView || !isVisible() || size().isEmpty())
+    if (!m_bIdWaitsForView || m_pOpenedPage || !isVisible() || size().isEmpty())
         return;
     m_bIdWaitsForView = false;
     // After the events of the moment, which hand the page its new size.

@@ -156,8 +156,15 @@ public:
     static QWebEnginePage *preparedPage();
     // Shows the canvas page at url: the page made ahead when it was made for
     // url, its process lives and the window is on screen, otherwise a load
-    // of its own.
+    // of its own. The page made ahead is kept aside until takeOpenedPage,
+    // or else until the events of the moment have passed.
     void openPage(const QUrl &url);
+    // Puts the page made ahead that openPage kept aside into the view. The
+    // editor calls it once the window has laid out around the canvas, so
+    // that the page's first size is the one it shows: a page resized in
+    // steps as the docks come gets each size only after it has drawn the
+    // one before, and would draw its scene at a size already gone.
+    void takeOpenedPage();
     // Tells the page its canvas id.
     void onPageLoaded();
     void reloadOnCrashed(QWebEnginePage::RenderProcessTerminationStatus eStatus, int nExitCode);
@@ -343,8 +350,11 @@ private:
     bool m_bFluidLayout = false;
     // Crashes since the last finished load.
     int m_nCrashesWithoutLoad = 0;
-    // The page made ahead waits for its id until the view is shown.
+    // The page made ahead waits for its id until it is in the view and the
+    // view is shown.
     bool m_bIdWaitsForView = false;
+    // The page made ahead, kept aside by openPage until takeOpenedPage.
+    QPointer<QWebEnginePage> m_pOpenedPage;
     bool m_bSceneSent = false;
     bool m_bSceneDrawn = false;
     QList<QMetaObject::Connection> m_lsDocumentConnections;

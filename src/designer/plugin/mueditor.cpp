@@ -82,8 +82,11 @@ MUEditor::MUEditor()
                                    if (pEditor != this)
                                        return;
                                    applyToMainWindow();
-                                   if (m_pCanvas)
+                                   if (m_pCanvas) {
+                                       // The docks have come: the canvas has its size.
+                                       m_pCanvas->takeOpenedPage();
                                        m_pCanvas->updateActions();
+                                   }
                                });
     connectUndoHistory();
     connectCanvasZoom();
