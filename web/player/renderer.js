@@ -356,8 +356,10 @@ export const applyFrame = (node, record, animated, parentWidth, parentHeight) =>
   const animatedGroups = animatedGroupsOf(node, animated);
   const groups = animatedGroups | last.animated;
   if (groups & ~STEADY_GROUPS) return null;
-  const kind = kinds[node.kind] ?? kinds.group;
-  if (kind.apply && groups & (kindGroups[node.kind] ?? ALL)) return null;
+  // The groups the kind's own apply reads, none when it has no apply.
+  let kindReads = node.frameKindReads;
+  if (kindReads === undefined) kindReads = node.frameKindReads = (kinds[node.kind] ?? kinds.group).apply ? kindGroups[node.kind] ?? ALL : 0;
+  if (groups & kindReads) return null;
   last.animated = animatedGroups;
   const texts = sharedTexts(ctx);
   let box = node.box;
@@ -365,14 +367,13 @@ export const applyFrame = (node, record, animated, parentWidth, parentHeight) =>
     const was = box;
     let rec = record;
     if (keys & (LT | TP)) {
-      const over = node.frameRecord ?? (node.frameRecord = { r: [], l: undefined });
-      const r = over.r;
+      // The record's box copied once; a frame sets its position alone.
       const from = record.r;
-      const n = from.length;
-      for (let i = 0; i < n; ++i) r[i] = from[i];
-      if (r.length !== n) r.length = n;
-      if (keys & LT) r[0] = lt;
-      if (keys & TP) r[1] = tp;
+      let over = node.frameRecord;
+      if (!over || over.of !== from) over = node.frameRecord = { r: from.slice(), l: undefined, of: from };
+      const r = over.r;
+      r[0] = keys & LT ? lt : from[0];
+      r[1] = keys & TP ? tp : from[1];
       over.l = record.l;
       rec = over;
     }
