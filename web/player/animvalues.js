@@ -81,7 +81,7 @@ const copyInto = (list, into) => {
 
 // Every group of "t" copied into the five arrays of `into`, padded with
 // the defaults: what fullTransform gives, without new arrays.
-const fullTransformInto = (t, into) => {
+export const fullTransformInto = (t, into) => {
   const groups = Array.isArray(t);
   for (let i = 0; i < DEFAULT_TRANSFORM.length; ++i) {
     const d = DEFAULT_TRANSFORM[i];

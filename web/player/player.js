@@ -10,7 +10,7 @@ import { runActions, openUrl } from './actions.js';
 import { readEvents, bindElementEvents, EVENT } from './events.js';
 import { jumpTarget, readTransition, transitionStyles, sceneSpans, locateTime, labelTime } from './scenes.js';
 import { MediaControl } from './media.js';
-import { writeStyle } from './renderer.js';
+import { writeStyle, applyFrame } from './renderer.js';
 import { DocumentApi, TimelineApi, ElementApi, EventApi } from './api.js';
 
 const warn = (...args) => console.warn('Murel player:', ...args);
@@ -269,7 +269,8 @@ export const createPlayer = ({ data, host, env, parent = null, symbolNode = null
       drawnOver.record = record;
       drawnOver.animated = own;
       // The overlaid record is read by apply alone: its arrays are the node's to reuse.
-      const box = node.apply(overlayValues(record, own, node.overlaid ?? (node.overlaid = {})), parentWidth, parentHeight, drawnOver);
+      const box = applyFrame(node, record, own, parentWidth, parentHeight) ??
+        node.apply(overlayValues(record, own, node.overlaid ?? (node.overlaid = {})), parentWidth, parentHeight, drawnOver);
       changed = !before || before.width !== box.width || before.height !== box.height;
     }
     if (node.forcedDisplay !== undefined) writeStyle(node, node.el, 'display', node.forcedDisplay);

@@ -8,7 +8,7 @@
 import { mergeRecord, computeBox, readTransform, transformCss, originCss } from './records.js';
 import { borderStyle, cornerStyle, fillStyle, isColor, paintsFill, paintedBorderWidth, readShadow, boxShadowCss, dropShadowCss, filterCss, clipCss, opacityCss, overflowCss, displayCss, cursorCss } from './styles.js';
 import { kinds } from './kinds.js';
-import { overlaidKeys } from './animvalues.js';
+import { overlaidKeys, fullTransformInto } from './animvalues.js';
 import { rounded } from './numbers.js';
 
 const warn = (...args) => console.warn('Murel player:', ...args);
@@ -174,16 +174,16 @@ const solidFill = (texts, f) => {
 
 // The plain values (opacity, overflow, display, cursor), written every
 // apply. The opacity's text is made again only when its number changes.
-const writePlain = (node, values, texts) => {
-  const o = values.o;
+const writePlain = (node, values, texts) => writePlainOf(node, values.o, values.of, values.d, values.c, texts);
+const writePlainOf = (node, o, of, d, c, texts) => {
   if (node.opacityText === undefined || o !== node.opacityOf) {
     node.opacityOf = o;
     node.opacityText = opacityText(texts, o);
   }
   writeOpacity(node, node.opacityText);
-  writeOverflow(node, overflowCss(values.of));
-  writeDisplay(node, displayCss(values.d));
-  writeCursor(node, cursorCss(values.c));
+  writeOverflow(node, overflowCss(of));
+  writeDisplay(node, displayCss(d));
+  writeCursor(node, cursorCss(c));
 };
 
 const baseElement = (doc) => {
@@ -242,6 +242,7 @@ export const buildNode = (elem, ctx) => {
     holder.appendChild(childNode.el);
   }
   node.apply = (values, parentWidth, parentHeight, over) => applyValues(node, values, parentWidth, parentHeight, ctx, over);
+  node.frameCtx = ctx;
   return node;
 };
 
@@ -301,6 +302,157 @@ const applyValues = (node, values, parentWidth, parentHeight, ctx, over) => {
   return box;
 };
 
+// The animated properties a frame of a playing timeline most often gives
+// an element, which applyFrame writes without laying them over a copy of
+// its record: box position, rotation, opacity and a solid colour.
+const LT = 1;
+const TP = 2;
+const RZ = 4;
+const OP = 8;
+const FC = 16;
+const steadyBits = { lt: LT, tp: TP, rZ: RZ, o: OP, fc: FC };
+// The bits of `animated`'s properties, -1 when it has any other; read once
+// per object, as animatedGroupsOf reads its groups.
+const steadyKeysOf = (node, animated) => {
+  if (node.steadyOf !== animated) {
+    let keys = 0;
+    for (const p in animated) {
+      const bit = steadyBits[p];
+      if (bit === undefined) {
+        keys = -1;
+        break;
+      }
+      keys |= bit;
+    }
+    node.steadyOf = animated;
+    node.steadyKeys = keys;
+  }
+  return node.steadyKeys;
+};
+const STEADY_GROUPS = BOX | FILL | TRANSFORM;
+
+// What `node.apply(overlayValues(record, animated), …, {record, animated})`
+// does, for a frame that follows one drawn from the same record in the same
+// parent and animates only the properties above, as bare numbers and a
+// colour: the same writes, without the copy of the record and the pass
+// over every style group. Returns the box, or null when the frame is not
+// one of these and must go through apply. A plain function, not one
+// closure per node: the draw walk calls it for every animated element.
+export const applyFrame = (node, record, animated, parentWidth, parentHeight) => {
+  const last = node.applied;
+  const kept = node.styled;
+  const ctx = node.frameCtx;
+  if (animated === undefined || !last || !kept || !ctx || node.kind === 8 || last.record !== record || last.parentWidth !== parentWidth || last.parentHeight !== parentHeight) return null;
+  const keys = steadyKeysOf(node, animated);
+  if (keys <= 0) return null;
+  const lt = animated.lt;
+  const tp = animated.tp;
+  const rz = animated.rZ;
+  const o = animated.o;
+  const fc = animated.fc;
+  if ((keys & LT && !Number.isFinite(lt)) || (keys & TP && !Number.isFinite(tp)) || (keys & RZ && typeof rz !== 'number') || (keys & OP && typeof o !== 'number')) return null;
+  if (keys & FC && !(Array.isArray(fc) && fc.length === 4)) return null;
+  if (keys & (LT | TP) && !Array.isArray(record.r)) return null;
+  const animatedGroups = animatedGroupsOf(node, animated);
+  const groups = animatedGroups | last.animated;
+  if (groups & ~STEADY_GROUPS) return null;
+  // The groups the kind's own apply reads, none when it has no apply.
+  let kindReads = node.frameKindReads;
+  if (kindReads === undefined) kindReads = node.frameKindReads = (kinds[node.kind] ?? kinds.group).apply ? kindGroups[node.kind] ?? ALL : 0;
+  if (groups & kindReads) return null;
+  last.animated = animatedGroups;
+  const texts = sharedTexts(ctx);
+  let box = node.box;
+  if (groups & BOX || !box) {
+    const was = box;
+    let rec = record;
+    if (keys & (LT | TP)) {
+      // The record's box copied once; a frame sets its position alone.
+      const from = record.r;
+      let over = node.frameRecord;
+      if (!over || over.of !== from) over = node.frameRecord = { r: from.slice(), l: undefined, of: from };
+      const r = over.r;
+      r[0] = keys & LT ? lt : from[0];
+      r[1] = keys & TP ? tp : from[1];
+      over.l = record.l;
+      rec = over;
+    }
+    box = computeBox(rec, parentWidth, parentHeight, node.kind);
+    writeLength(node, writeLeft, box.left, was?.left);
+    writeLength(node, writeTop, box.top, was?.top);
+    writeLength(node, writeWidth, box.width, was?.width);
+    writeLength(node, writeHeight, box.height, was?.height);
+  }
+  node.box = box;
+  const outlined = node.kind === 9 || node.kind === 11;
+  const border = kept.border;
+  let fill = kept.fill;
+  if (groups & FILL) {
+    let f = record.f;
+    if (keys & FC) {
+      f = node.frameFill ?? (node.frameFill = [1, 0, 0, 0, 0]);
+      f[1] = fc[0];
+      f[2] = fc[1];
+      f[3] = fc[2];
+      f[4] = fc[3];
+    }
+    fill = applyFill(node, f, ctx, texts, kept, outlined);
+  }
+  writePlainOf(node, keys & OP ? o : record.o, record.of, record.d, record.c, texts);
+  if (groups & TRANSFORM) {
+    let tf;
+    if (keys & RZ) {
+      // The record's transform with the rotation laid over it, read: only
+      // the rotation differs from one frame to the next.
+      tf = node.frameTransform;
+      if (!tf || node.frameTransformOf !== record.t) {
+        tf = node.frameTransform = readTransform(fullTransformInto(record.t, [[], [], [], [], []]), {});
+        node.frameTransformOf = record.t;
+      }
+      tf.rz = Number.isFinite(rz) ? rz : 0;
+    } else tf = readTransform(record.t, node.transformRead ?? (node.transformRead = {}));
+    writeTransform(node, transformText(texts, tf));
+    writeOrigin(node, originCss(tf));
+  }
+  const pointed = fill !== kept.fill || border !== kept.border;
+  kept.fill = fill;
+  if (ctx.preserve3d) writeHot(node, 'transformStyle', 'preserve-3d');
+  if (groups & FILL && pointed) applyPointer(node, fill, border, ctx);
+  return box;
+};
+
+// The fill "f" on the node's own element; returns what fillStyle gives.
+const applyFill = (node, f, ctx, texts, kept, outlined) => {
+  let fill;
+  // A solid colour gives the same fill as long as its numbers stay: an
+  // animated colour changes them every few frames only.
+  const colour = node.solidFill;
+  if (kept && colour && Array.isArray(f) && f[0] === 1 && colour[0] === f[1] && colour[1] === f[2] && colour[2] === f[3] && colour[3] === f[4]) fill = kept.fill;
+  else if (Array.isArray(f) && f[0] === 1 && isColor(f, 1)) {
+    fill = solidFill(texts, f);
+    const c = colour ?? (node.solidFill = [0, 0, 0, 0]);
+    c[0] = f[1];
+    c[1] = f[2];
+    c[2] = f[3];
+    c[3] = f[4];
+  } else {
+    fill = fillStyle(f, ctx.imageUrl);
+    node.solidFill = null;
+  }
+  // The same fill as last time is written already; writeStyle skips the
+  // properties of a new one that did not change. One solid colour after
+  // another differs in the colour alone.
+  const css = outlined ? fillStyle(undefined) : fill;
+  if (css !== node.fillWritten) {
+    const solid = css === texts.solidFill;
+    if (solid && node.solidWritten) writeHot(node, 'backgroundColor', css.backgroundColor);
+    else writeAll(node, node.el, css);
+    node.fillWritten = css;
+    node.solidWritten = solid;
+  }
+  return fill;
+};
+
 // What every kind writes on its own element; of the style groups only
 // those in `groups`, the others as the last apply left them. Returns the
 // box; the fill and shadow read are in `node.styled`.
@@ -327,35 +479,7 @@ const applyBase = (node, values, parentWidth, parentHeight, ctx, groups = ALL) =
   }
   if (node.kind === 5 && groups & CORNERS) writeAll(node, el, cornerStyle(values.lr));
   let fill = kept?.fill;
-  if (groups & FILL || !kept) {
-    const f = values.f;
-    // A solid colour gives the same fill as long as its numbers stay: an
-    // animated colour changes them every few frames only.
-    const colour = node.solidFill;
-    if (kept && colour && Array.isArray(f) && f[0] === 1 && colour[0] === f[1] && colour[1] === f[2] && colour[2] === f[3] && colour[3] === f[4]) fill = kept.fill;
-    else if (Array.isArray(f) && f[0] === 1 && isColor(f, 1)) {
-      fill = solidFill(texts, f);
-      const c = colour ?? (node.solidFill = [0, 0, 0, 0]);
-      c[0] = f[1];
-      c[1] = f[2];
-      c[2] = f[3];
-      c[3] = f[4];
-    } else {
-      fill = fillStyle(f, ctx.imageUrl);
-      node.solidFill = null;
-    }
-    // The same fill as last time is written already; writeStyle skips the
-    // properties of a new one that did not change. One solid colour after
-    // another differs in the colour alone.
-    const css = outlined ? fillStyle(undefined) : fill;
-    if (css !== node.fillWritten) {
-      const solid = css === texts.solidFill;
-      if (solid && node.solidWritten) writeHot(node, 'backgroundColor', css.backgroundColor);
-      else writeAll(node, el, css);
-      node.fillWritten = css;
-      node.solidWritten = solid;
-    }
-  }
+  if (groups & FILL || !kept) fill = applyFill(node, values.f, ctx, texts, kept, outlined);
   let shadow = kept?.shadow;
   // The filter's form depends on the clip (clippedBlur).
   if (groups & (SHADOW | CLIP) || !kept) {

@@ -190,7 +190,7 @@ const overflows = { 0: 'visible', 1: 'hidden', 2: 'scroll', 3: 'auto' };
 // The plain values "o", "of", "d" and "c", each on its own: the renderer
 // writes them every frame without building an object of them.
 export const opacityCss = (o) => (Number.isFinite(o) ? String(num(o / 100)) : '1');
-export const overflowCss = (of) => overflows[of] ?? 'visible';
+export const overflowCss = (of) => (of === undefined ? 'visible' : overflows[of] ?? 'visible');
 export const displayCss = (d) => (d === 0 ? 'none' : '');
 export const cursorCss = (c) => (typeof c === 'string' ? c : '');
 

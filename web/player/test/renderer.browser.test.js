@@ -16,9 +16,9 @@ before(async () => {
   const bundle = await build({
     stdin: {
       contents: [
-        "import { buildNode, writtenStyles } from './renderer.js'; import { overlayValues } from './animvalues.js';",
+        "import { buildNode, writtenStyles, applyFrame } from './renderer.js'; import { overlayValues } from './animvalues.js';",
         "import { createPlayer } from './player.js'; import { mountStage } from './stage.js'; import { indexResources, resourceLinks } from './resources.js';",
-        'Object.assign(window, { buildNode, writtenStyles, overlayValues, createPlayer, mountStage, indexResources, resourceLinks });',
+        'Object.assign(window, { buildNode, writtenStyles, applyFrame, overlayValues, createPlayer, mountStage, indexResources, resourceLinks });',
       ].join(' '),
       resolveDir: playerDir,
     },
@@ -171,6 +171,62 @@ test('frames of a playing timeline leave each element as a full apply would', as
   }, [animatedRecords, animatedFrames]);
   for (const [name, frames] of Object.entries(results)) {
     for (const { frame, got, want } of frames) assert.deepEqual(got, want, `${name}, ${frame}`);
+  }
+});
+
+// Frames as a playing timeline gives them most often: box position and
+// rotation as bare numbers, opacity and a colour. Drawn as the player draws
+// them, each frame must again leave the element as a fresh node given the
+// whole overlaid record.
+const steadyFrames = [
+  [{ lt: 15, tp: 3, rZ: 10, o: 50, fc: [1, 2, 3, 255] }, 800],
+  [{ lt: 15.25, tp: 3.5, rZ: 10.5, o: 49.5, fc: [1, 2, 3, 255] }, 800],
+  [{ lt: 16.123456789, tp: 3.5, rZ: 11, o: 49.5, fc: [1, 2, 4, 255] }, 800],
+  [{ lt: 17, rZ: 12, fc: [5, 2, 4, 128] }, 800],
+  [{ tp: -4, o: 0 }, 800],
+  [{ o: 10 }, 800],
+  [{ lt: 1, tp: 1 }, 400],
+  [{ lt: 2, tp: 1, rZ: NaN }, 400],
+  [{ lt: 3, tp: 2, w: 40 }, 400],
+  [{ lt: 4, tp: 2, fc: [0, 0, 0, 0] }, 400],
+  [{ lt: 5, tp: 2, fc: [0, 0, 0, 0] }, 400],
+];
+
+test('frames of position, rotation, opacity and colour leave each element as a full apply would', async () => {
+  const results = await page.evaluate(([records, frames]) => {
+    const picture = 'data:image/gif;base64,R0lGODlhAQABAAAAACw=';
+    const ctx = { document, preserve3d: false, nextId: (x) => `${x}-1`, imageUrl: (id) => (id === 1 ? picture : null) };
+    const list = (root) => [root, ...root.querySelectorAll('*')].map((el) => [
+      el.getAttribute('data-part'),
+      [...el.style].map((p) => `${p}: ${el.style.getPropertyValue(p)}`).sort(),
+      [...el.attributes].filter((a) => a.name !== 'style').map((a) => `${a.name}=${a.value}`).sort(),
+      el.children.length === 0 ? el.textContent : '',
+    ]);
+    const out = {};
+    for (const [name, record] of Object.entries(records)) {
+      const node = window.buildNode(record, ctx);
+      node.apply(record, 800, 600);
+      const scratch = {};
+      let steady = 0;
+      out[name] = frames.map(([animated, parentWidth]) => {
+        let box = window.applyFrame(node, record, animated, parentWidth, 600);
+        if (box) steady += 1;
+        else box = node.apply(window.overlayValues(record, animated, scratch), parentWidth, 600, { record, animated });
+        const fresh = window.buildNode(record, ctx);
+        const freshBox = fresh.apply(window.overlayValues(record, animated), parentWidth, 600);
+        return { frame: JSON.stringify(animated), got: list(node.el), want: list(fresh.el), box: JSON.stringify(box), freshBox: JSON.stringify(freshBox) };
+      });
+      out[name].steady = steady;
+    }
+    return Object.fromEntries(Object.entries(out).map(([k, v]) => [k, { frames: [...v], steady: v.steady }]));
+  }, [animatedRecords, steadyFrames]);
+  for (const [name, { frames, steady }] of Object.entries(results)) {
+    for (const { frame, got, want, box, freshBox } of frames) {
+      assert.deepEqual(got, want, `${name}, ${frame}`);
+      assert.equal(box, freshBox, `${name}, ${frame}: box`);
+    }
+    // The plain boxes take the short way for most frames.
+    if (name === 'a box' || name === 'a box anchored bottom right') assert.ok(steady >= 6, `${name}: ${steady} frames the short way`);
   }
 });
 
