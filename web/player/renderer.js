@@ -123,6 +123,14 @@ const writeLength = (node, write, v, lastV) => {
   if (v !== lastV) write(node, px(v));
 };
 
+// The box on the node's own element; `was` is the box written last.
+const writeBox = (node, box, was) => {
+  writeLength(node, writeLeft, box.left, was?.left);
+  writeLength(node, writeTop, box.top, was?.top);
+  writeLength(node, writeWidth, box.width, was?.width);
+  writeLength(node, writeHeight, box.height, was?.height);
+};
+
 const writeAll = (node, target, styles) => {
   for (const name in styles) writeStyle(node, target, name, styles[name]);
 };
@@ -378,10 +386,7 @@ export const applyFrame = (node, record, animated, parentWidth, parentHeight) =>
       rec = over;
     }
     box = computeBox(rec, parentWidth, parentHeight, node.kind);
-    writeLength(node, writeLeft, box.left, was?.left);
-    writeLength(node, writeTop, box.top, was?.top);
-    writeLength(node, writeWidth, box.width, was?.width);
-    writeLength(node, writeHeight, box.height, was?.height);
+    writeBox(node, box, was);
   }
   node.box = box;
   const outlined = node.kind === 9 || node.kind === 11;
@@ -464,10 +469,7 @@ const applyBase = (node, values, parentWidth, parentHeight, ctx, groups = ALL) =
   if (groups & BOX || !box) {
     const was = box;
     box = node.kind === 8 ? { left: 0, top: 0, width: parentWidth, height: parentHeight, border: 0 } : computeBox(values, parentWidth, parentHeight, node.kind);
-    writeLength(node, writeLeft, box.left, was?.left);
-    writeLength(node, writeTop, box.top, was?.top);
-    writeLength(node, writeWidth, box.width, was?.width);
-    writeLength(node, writeHeight, box.height, was?.height);
+    writeBox(node, box, was);
   }
   node.box = box;
   const outlined = node.kind === 9 || node.kind === 11;

@@ -28,6 +28,18 @@ before(async () => {
   page = await browser.newPage();
   await page.setContent('<!DOCTYPE html><div id="host" style="position:relative;width:800px;height:600px"></div>');
   await page.addScriptTag({ content: bundle.outputFiles[0].text });
+  // Every element under a root with its inline declarations and attributes,
+  // and a drawing context whose resource 1 is a picture.
+  await page.addScriptTag({
+    content: `window.describeTree = (root) => [root, ...root.querySelectorAll('*')].map((el) => [
+      el.getAttribute('data-part'),
+      [...el.style].map((p) => p + ': ' + el.style.getPropertyValue(p)).sort(),
+      [...el.attributes].filter((a) => a.name !== 'style').map((a) => a.name + '=' + a.value).sort(),
+      el.children.length === 0 ? el.textContent : '',
+    ]);
+    window.pictureCtx = () => ({ document, preserve3d: false, nextId: (x) => x + '-1',
+      imageUrl: (id) => (id === 1 ? 'data:image/gif;base64,R0lGODlhAQABAAAAACw=' : null) });`,
+  });
 });
 after(async () => browser?.close());
 
@@ -145,15 +157,8 @@ const animatedFrames = [
 
 test('frames of a playing timeline leave each element as a full apply would', async () => {
   const results = await page.evaluate(([records, frames]) => {
-    const picture = 'data:image/gif;base64,R0lGODlhAQABAAAAACw=';
-    const ctx = { document, preserve3d: false, nextId: (x) => `${x}-1`, imageUrl: (id) => (id === 1 ? picture : null) };
-    // Every element of the node with its inline declarations and attributes.
-    const list = (root) => [root, ...root.querySelectorAll('*')].map((el) => [
-      el.getAttribute('data-part'),
-      [...el.style].map((p) => `${p}: ${el.style.getPropertyValue(p)}`).sort(),
-      [...el.attributes].filter((a) => a.name !== 'style').map((a) => `${a.name}=${a.value}`).sort(),
-      el.children.length === 0 ? el.textContent : '',
-    ]);
+    const ctx = window.pictureCtx();
+    const list = window.describeTree;
     const out = {};
     for (const [name, record] of Object.entries(records)) {
       const node = window.buildNode(record, ctx);
@@ -194,14 +199,8 @@ const steadyFrames = [
 
 test('frames of position, rotation, opacity and colour leave each element as a full apply would', async () => {
   const results = await page.evaluate(([records, frames]) => {
-    const picture = 'data:image/gif;base64,R0lGODlhAQABAAAAACw=';
-    const ctx = { document, preserve3d: false, nextId: (x) => `${x}-1`, imageUrl: (id) => (id === 1 ? picture : null) };
-    const list = (root) => [root, ...root.querySelectorAll('*')].map((el) => [
-      el.getAttribute('data-part'),
-      [...el.style].map((p) => `${p}: ${el.style.getPropertyValue(p)}`).sort(),
-      [...el.attributes].filter((a) => a.name !== 'style').map((a) => `${a.name}=${a.value}`).sort(),
-      el.children.length === 0 ? el.textContent : '',
-    ]);
+    const ctx = window.pictureCtx();
+    const list = window.describeTree;
     const out = {};
     for (const [name, record] of Object.entries(records)) {
       const node = window.buildNode(record, ctx);
@@ -268,12 +267,7 @@ const handedBackDoc = {
 // again from its record alone: what a stage that never played shows.
 test('an element no timeline animates any more is drawn as its record says', async () => {
   const result = await page.evaluate((doc) => {
-    const list = (root) => [root, ...root.querySelectorAll('*')].map((el) => [
-      el.getAttribute('data-part'),
-      [...el.style].map((p) => `${p}: ${el.style.getPropertyValue(p)}`).sort(),
-      [...el.attributes].filter((a) => a.name !== 'style').map((a) => `${a.name}=${a.value}`).sort(),
-      el.children.length === 0 ? el.textContent : '',
-    ]);
+    const list = window.describeTree;
     // Both stages with the same id prefix: their SVG reference ids match.
     const mount = () => {
       const container = document.createElement('div');
