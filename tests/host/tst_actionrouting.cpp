@@ -1,3 +1,4 @@
+#include "hostwindow.h"
 #include "testregistry.h"
 #include "waits.h"
 
@@ -12,9 +13,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
-#include <QSettings>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -26,10 +25,7 @@ class TestActionRouting : public QObject
 private slots:
     void init()
     {
-        m_pSettingsDir.reset(new QTemporaryDir);
-        ExtensionSystem::PluginManager::setSettings(
-            new QSettings(m_pSettingsDir->filePath("host.ini"), QSettings::IniFormat));
-        m_pWindow = new MainWindow;
+        m_pWindow = m_host.make();
         auto *pDock = new QDockWidget("Panels", m_pWindow);
         auto *pHolder = new QWidget(pDock);
         auto *pLayout = new QVBoxLayout(pHolder);
@@ -47,17 +43,9 @@ private slots:
         pLayout->addWidget(m_pLoose);
         pDock->setWidget(pHolder);
         m_pWindow->addDockWidget(Qt::LeftDockWidgetArea, pDock);
-        m_pWindow->show();
-        m_pWindow->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(m_pWindow, kHangGuardMs));
+        QVERIFY(m_host.showActive());
     }
-    void cleanup()
-    {
-        delete m_pWindow;
-        ActionManager::destroyInstance();
-        ContextManager::destroyInstance();
-        ExtensionSystem::PluginManager::setSettings(nullptr);
-    }
+    void cleanup() { m_host.drop(); }
 
     void focusDecidesWhichActionFires_data()
     {
@@ -382,7 +370,7 @@ private slots:
     }
 
 private:
-    QScopedPointer<QTemporaryDir> m_pSettingsDir;
+    HostWindowFixture m_host;
     MainWindow *m_pWindow = nullptr;
     QWidget *m_pPanelA = nullptr;
     QWidget *m_pPanelB = nullptr;

@@ -1,16 +1,10 @@
+#include "hostwindow.h"
 #include "testregistry.h"
 #include "waits.h"
-
-#include "core/actionmanager.h"
-#include "core/contextmanager.h"
-#include "core/mainwindow.h"
-#include "extensionsystem/pluginmanager.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QMessageBox>
-#include <QSettings>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -23,21 +17,10 @@ class TestModalActivation : public QObject
 private slots:
     void init()
     {
-        m_pSettingsDir.reset(new QTemporaryDir);
-        ExtensionSystem::PluginManager::setSettings(
-            new QSettings(m_pSettingsDir->filePath("host.ini"), QSettings::IniFormat));
-        m_pWindow = new MainWindow;
-        m_pWindow->show();
-        m_pWindow->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(m_pWindow, kHangGuardMs));
+        m_pWindow = m_host.make();
+        QVERIFY(m_host.showActive());
     }
-    void cleanup()
-    {
-        delete m_pWindow;
-        ActionManager::destroyInstance();
-        ContextManager::destroyInstance();
-        ExtensionSystem::PluginManager::setSettings(nullptr);
-    }
+    void cleanup() { m_host.drop(); }
 
     void closedModalGivesTheKeyboardBack_data()
     {
@@ -78,7 +61,7 @@ private slots:
     }
 
 private:
-    QScopedPointer<QTemporaryDir> m_pSettingsDir;
+    HostWindowFixture m_host;
     MainWindow *m_pWindow = nullptr;
 };
 
