@@ -155,26 +155,36 @@ const animatedFrames = [
   [{ rZ: '6deg' }, 400],
 ];
 
+// Plays `frames` on a node of each record and, after each frame, describes
+// it beside a fresh node given the whole overlaid record. With `shortWay` a
+// frame is drawn as the player draws it: applyFrame first, apply when that
+// declines; `steady` counts the frames applyFrame drew.
+const playFrames = (records, frames, shortWay) => page.evaluate(([records, frames, shortWay]) => {
+  const ctx = window.pictureCtx();
+  const list = window.describeTree;
+  const out = {};
+  for (const [name, record] of Object.entries(records)) {
+    const node = window.buildNode(record, ctx);
+    node.apply(record, 800, 600);
+    // The playing node's overlays reuse their copies, as the player's do.
+    const scratch = {};
+    let steady = 0;
+    const played = frames.map(([animated, parentWidth]) => {
+      let box = shortWay ? window.applyFrame(node, record, animated, parentWidth, 600) : null;
+      if (box) steady += 1;
+      else box = node.apply(window.overlayValues(record, animated, scratch), parentWidth, 600, { record, animated });
+      const fresh = window.buildNode(record, ctx);
+      const freshBox = fresh.apply(window.overlayValues(record, animated), parentWidth, 600);
+      return { frame: JSON.stringify(animated), got: list(node.el), want: list(fresh.el), box: JSON.stringify(box), freshBox: JSON.stringify(freshBox) };
+    });
+    out[name] = { frames: played, steady };
+  }
+  return out;
+}, [records, frames, shortWay]);
+
 test('frames of a playing timeline leave each element as a full apply would', async () => {
-  const results = await page.evaluate(([records, frames]) => {
-    const ctx = window.pictureCtx();
-    const list = window.describeTree;
-    const out = {};
-    for (const [name, record] of Object.entries(records)) {
-      const node = window.buildNode(record, ctx);
-      node.apply(record, 800, 600);
-      // The playing node's overlays reuse their copies, as the player's do.
-      const scratch = {};
-      out[name] = frames.map(([animated, parentWidth]) => {
-        node.apply(window.overlayValues(record, animated, scratch), parentWidth, 600, { record, animated });
-        const fresh = window.buildNode(record, ctx);
-        fresh.apply(window.overlayValues(record, animated), parentWidth, 600);
-        return { frame: JSON.stringify(animated), got: list(node.el), want: list(fresh.el) };
-      });
-    }
-    return out;
-  }, [animatedRecords, animatedFrames]);
-  for (const [name, frames] of Object.entries(results)) {
+  const results = await playFrames(animatedRecords, animatedFrames, false);
+  for (const [name, { frames }] of Object.entries(results)) {
     for (const { frame, got, want } of frames) assert.deepEqual(got, want, `${name}, ${frame}`);
   }
 });
@@ -198,27 +208,7 @@ const steadyFrames = [
 ];
 
 test('frames of position, rotation, opacity and colour leave each element as a full apply would', async () => {
-  const results = await page.evaluate(([records, frames]) => {
-    const ctx = window.pictureCtx();
-    const list = window.describeTree;
-    const out = {};
-    for (const [name, record] of Object.entries(records)) {
-      const node = window.buildNode(record, ctx);
-      node.apply(record, 800, 600);
-      const scratch = {};
-      let steady = 0;
-      out[name] = frames.map(([animated, parentWidth]) => {
-        let box = window.applyFrame(node, record, animated, parentWidth, 600);
-        if (box) steady += 1;
-        else box = node.apply(window.overlayValues(record, animated, scratch), parentWidth, 600, { record, animated });
-        const fresh = window.buildNode(record, ctx);
-        const freshBox = fresh.apply(window.overlayValues(record, animated), parentWidth, 600);
-        return { frame: JSON.stringify(animated), got: list(node.el), want: list(fresh.el), box: JSON.stringify(box), freshBox: JSON.stringify(freshBox) };
-      });
-      out[name].steady = steady;
-    }
-    return Object.fromEntries(Object.entries(out).map(([k, v]) => [k, { frames: [...v], steady: v.steady }]));
-  }, [animatedRecords, steadyFrames]);
+  const results = await playFrames(animatedRecords, steadyFrames, true);
   for (const [name, { frames, steady }] of Object.entries(results)) {
     for (const { frame, got, want, box, freshBox } of frames) {
       assert.deepEqual(got, want, `${name}, ${frame}`);
