@@ -567,7 +567,6 @@ void MUTimelineViewGraphicsScene::drawBackground(QPainter *pPainter, const QRect
             }
         }
     }
-    pPainter->setPen(separator);
     pPainter->drawLine(6, oy, 6, nBottom);
 
     MUTimeline *pTimeline = getTimeline();
