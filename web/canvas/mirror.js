@@ -117,11 +117,12 @@ const parentFor = (mirror, id, type) => (type === 8 ? mirror.scene : findElement
 // Changes the view acts on: elements to rebuild (their subtree), whether to
 // lay out again, the timeline, resources and the stage. "only", when set,
 // lists the elements whose own records alone changed: the view may redraw
-// just them (and what lies inside them).
+// just them (and what lies inside them); "keys", when set with it, names
+// the record keys that changed, so that only what they style is written.
 const change = (extra = {}) => ({ rebuild: [], remove: [], layout: true, timeline: false, resources: [], stage: false, ...extra });
 // A change of one element's own record; the scene's record reaches the
 // whole drawing.
-const ownChange = (mirror, elem, extra = {}) => change(elem === mirror.scene ? extra : { ...extra, only: [elem.id] });
+const ownChange = (mirror, elem, { keys, ...extra } = {}) => change(elem === mirror.scene ? extra : { ...extra, only: [elem.id], keys });
 
 const addElement = (mirror, obj, index, parentId, parentType) => {
   const parent = parentFor(mirror, parentId, parentType);
@@ -187,6 +188,8 @@ const objectEdit = (apply) => (mirror, r) => {
   return apply(elem, o);
 };
 
+const GEOMETRY_KEYS = ['r', 't'];
+
 const elementActions = {
   1000: (mirror, r) => {
     const id = r.int(0);
@@ -194,11 +197,11 @@ const elementActions = {
     if (id === undefined || !geom || (geom.r !== undefined && !Array.isArray(geom.r)) || (geom.t !== undefined && !Array.isArray(geom.t))) return null;
     const elem = findElement(mirror, id, r.int(2));
     if (!elem) return change({ layout: false });
-    for (const key of ['r', 't']) {
+    for (const key of GEOMETRY_KEYS) {
       if (geom[key] === undefined) delete elem[key];
       else elem[key] = geom[key];
     }
-    return ownChange(mirror, elem);
+    return ownChange(mirror, elem, { keys: GEOMETRY_KEYS });
   },
   1001: elementKey('l', array, { clearEmpty: true }),
   1002: elementKey('f', array, { clearEmpty: true, typeAt: 2 }),

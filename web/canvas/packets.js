@@ -9,10 +9,15 @@ const isObject = (v) => v !== null && typeof v === 'object' && !Array.isArray(v)
 
 // Every number inside a value is finite (JSON itself cannot carry NaN, but
 // 1e400 reads as Infinity).
+// Loops, not every() over Object.values(): each packet is checked whole.
 export const allFinite = (v) => {
   if (typeof v === 'number') return Number.isFinite(v);
-  if (Array.isArray(v)) return v.every(allFinite);
-  if (isObject(v)) return Object.values(v).every(allFinite);
+  if (v === null || typeof v !== 'object') return true;
+  if (Array.isArray(v)) {
+    for (let i = 0; i < v.length; ++i) if (!allFinite(v[i])) return false;
+    return true;
+  }
+  for (const key in v) if (Object.prototype.hasOwnProperty.call(v, key) && !allFinite(v[key])) return false;
   return true;
 };
 
@@ -65,41 +70,57 @@ export const parsePacket = (text) => {
 };
 
 // Typed reads of entry i; undefined when the entry is missing or of
-// another kind.
-export const reader = (params) => {
-  const at = (i, type) => (params[i] && params[i].type === type ? params[i].value : undefined);
-  return {
-    count: params.length,
-    type: (i) => params[i]?.type,
-    int: (i) => {
-      const v = at(i, PARAM.int);
-      return Number.isInteger(v) ? v : undefined;
-    },
-    real: (i) => {
-      const v = at(i, PARAM.real) ?? at(i, PARAM.int);
-      return typeof v === 'number' && Number.isFinite(v) ? v : undefined;
-    },
-    bool: (i) => {
-      const v = at(i, PARAM.bool);
-      return typeof v === 'boolean' ? v : undefined;
-    },
-    string: (i) => {
-      const v = at(i, PARAM.string);
-      return typeof v === 'string' ? v : undefined;
-    },
-    object: (i) => {
-      const v = at(i, PARAM.object);
-      return isObject(v) ? v : undefined;
-    },
-    array: (i) => {
-      const v = at(i, PARAM.array);
-      return Array.isArray(v) ? v : undefined;
-    },
-    element: (i) => {
-      const v = at(i, PARAM.element);
-      return isObject(v) && Number.isInteger(v.id) && Number.isInteger(v.k) ? v : undefined;
-    },
-  };
-};
+// another kind. One object with shared methods: every packet makes one.
+class Reader {
+  constructor(params) {
+    this.params = params;
+    this.count = params.length;
+  }
+
+  at(i, type) {
+    const p = this.params[i];
+    return p && p.type === type ? p.value : undefined;
+  }
+
+  type(i) {
+    return this.params[i]?.type;
+  }
+
+  int(i) {
+    const v = this.at(i, PARAM.int);
+    return Number.isInteger(v) ? v : undefined;
+  }
+
+  real(i) {
+    const v = this.at(i, PARAM.real) ?? this.at(i, PARAM.int);
+    return typeof v === 'number' && Number.isFinite(v) ? v : undefined;
+  }
+
+  bool(i) {
+    const v = this.at(i, PARAM.bool);
+    return typeof v === 'boolean' ? v : undefined;
+  }
+
+  string(i) {
+    const v = this.at(i, PARAM.string);
+    return typeof v === 'string' ? v : undefined;
+  }
+
+  object(i) {
+    const v = this.at(i, PARAM.object);
+    return isObject(v) ? v : undefined;
+  }
+
+  array(i) {
+    const v = this.at(i, PARAM.array);
+    return Array.isArray(v) ? v : undefined;
+  }
+
+  element(i) {
+    const v = this.at(i, PARAM.element);
+    return isObject(v) && Number.isInteger(v.id) && Number.isInteger(v.k) ? v : undefined;
+  }
+}
+export const reader = (params) => new Reader(params);
 
 export { isObject };

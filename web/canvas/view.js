@@ -166,30 +166,32 @@ export const createView = ({ window, stage, hooks = {} }) => {
     if (node.parent) node.parent.children = node.parent.children.filter((c) => c !== node);
   };
 
-  // The values drawn for an element: its record, the text sanitized, the
-  // animated values of the shown time laid over.
-  const valuesOf = (elem, id) => {
-    let values = elem;
+  // The record drawn for an element: its own, or a copy with the text
+  // sanitized.
+  const recordOf = (elem) => {
     if (Array.isArray(elem.txt) && typeof elem.txt[0] === 'string') {
       const clean = sanitizeHtml(elem.txt[0], window);
-      if (clean !== elem.txt[0]) values = { ...elem, txt: [clean, ...elem.txt.slice(1)] };
+      if (clean !== elem.txt[0]) return { ...elem, txt: [clean, ...elem.txt.slice(1)] };
     }
-    return overlayValues(values, animated[id]);
+    return elem;
   };
 
   // `changed`: the element's record is known to have changed since it was
-  // last drawn, so comparing would only cost time.
-  const draw = (node, parentW, parentH, isRoot, changed = false) => {
+  // last drawn, so comparing would only cost time; `keys`, when known, are
+  // the record's keys that changed, and the renderer writes their style
+  // groups alone.
+  const draw = (node, parentW, parentH, isRoot, changed = false, keys = null) => {
     const { elem } = node;
     const id = isRoot ? 0 : elem.id;
-    const values = valuesOf(isRoot ? mirror.scene : elem, id);
+    const record = recordOf(isRoot ? mirror.scene : elem);
+    const values = overlayValues(record, animated[id]);
     // A frame redraws the whole tree; an element whose values and parent
     // size are those it was last drawn with is left as it is. The first
     // draw of a node writes everything anyway: what it drew is noted after
     // the frame (noteFreshDraws).
     let box;
     if (node.box === null || changed) {
-      box = node.apply(values, parentW, parentH);
+      box = keys && node.box !== null ? node.apply(values, parentW, parentH, { record, animated: animated[id], changed: keys }) : node.apply(values, parentW, parentH);
       node.drawn = null;
       fresh.push([node, values, parentW, parentH]);
     } else {
@@ -237,8 +239,9 @@ export const createView = ({ window, stage, hooks = {} }) => {
   };
 
   // Draws the nodes of these ids and what lies inside them, each in its
-  // parent's box; false when a parent has not been drawn yet.
-  const drawSome = (ids) => {
+  // parent's box; false when a parent has not been drawn yet. `keys` maps
+  // an id to the record keys known to have changed (null: any).
+  const drawSome = (ids, keys) => {
     const list = [];
     for (const id of new Set(ids)) {
       const node = nodes.get(id);
@@ -246,7 +249,7 @@ export const createView = ({ window, stage, hooks = {} }) => {
       if (!node.parent?.box) return false;
       list.push(node);
     }
-    for (const node of list) draw(node, node.parent.box.width, node.parent.box.height, false, true);
+    for (const node of list) draw(node, node.parent.box.width, node.parent.box.height, false, true, keys.get(node.elem.id) ?? null);
     return true;
   };
 
@@ -325,7 +328,8 @@ export const createView = ({ window, stage, hooks = {} }) => {
     }
     if (work.timeline) recompile();
     if (work.timeline || work.time) retime();
-    const some = !work.full && !work.timeline && !work.time && work.only !== null && drawSome([...work.rebuild, ...work.only]);
+    if (work.only) for (const id of work.rebuild) work.keys.set(id, null);
+    const some = !work.full && !work.timeline && !work.time && work.only !== null && drawSome([...work.rebuild, ...work.only], work.keys);
     if (!some) drawAll();
     holdSymbols();
     if (detached) stage.appendChild(detached);
@@ -335,12 +339,19 @@ export const createView = ({ window, stage, hooks = {} }) => {
 
   const schedule = (part) => {
     asked += 1;
-    pending = pending ?? { full: false, remove: [], rebuild: [], timeline: false, time: false, only: [] };
+    pending = pending ?? { full: false, remove: [], rebuild: [], timeline: false, time: false, only: [], keys: new Map() };
     if (part.full) pending.full = true;
     // Changes confined to some elements' own records redraw just those;
-    // anything else redraws the whole tree.
-    if (part.only && pending.only) pending.only.push(...part.only);
-    else pending.only = null;
+    // anything else redraws the whole tree. The keys changed are gathered
+    // per element: one change of unknown keys makes them all unknown.
+    if (part.only && pending.only) {
+      for (const id of part.only) {
+        pending.only.push(id);
+        const had = pending.keys.get(id);
+        if (!part.keys || had === null) pending.keys.set(id, null);
+        else pending.keys.set(id, had ? [...new Set([...had, ...part.keys])] : part.keys);
+      }
+    } else pending.only = null;
     pending.remove.push(...(part.remove ?? []));
     pending.rebuild.push(...(part.rebuild ?? []));
     if (part.timeline) pending.timeline = true;
@@ -378,7 +389,7 @@ export const createView = ({ window, stage, hooks = {} }) => {
         }
         schedule({ rebuild });
       }
-      schedule({ rebuild: note.rebuild, remove: note.remove, timeline: note.timeline, time: note.timeline, only: note.only });
+      schedule({ rebuild: note.rebuild, remove: note.remove, timeline: note.timeline, time: note.timeline, only: note.only, keys: note.keys });
     },
     seek(t) {
       time = t;

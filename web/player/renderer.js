@@ -289,16 +289,32 @@ const animatedGroupsOf = (node, values) => {
   return node.groups;
 };
 
+// The groups that record keys changed in place write; an unknown key
+// writes them all. A clipped blur's region follows the box (clippedBlur).
+const changedGroups = (node, keys) => {
+  if (keys === undefined) return 0;
+  let groups = 0;
+  for (const key of keys) {
+    const g = groupsOfKey[key];
+    if (g === undefined) return ALL;
+    groups |= g;
+  }
+  if (groups & BOX && node.parts.blur) groups |= CLIP;
+  return groups;
+};
+
 // `over` says that `values` is `over.record` with `over.animated` laid over
 // it (overlayValues), as a playing timeline gives every frame. The style
 // groups that neither these animated values nor those of the last apply
-// touch read what they read then, and keep what they wrote.
+// touch read what they read then, and keep what they wrote. A record
+// changed in place (the canvas edits its own) names the keys it changed in
+// `over.changed`: their groups are written again too.
 const applyValues = (node, values, parentWidth, parentHeight, ctx, over) => {
   const kind = kinds[node.kind] ?? kinds.group;
   const animated = over ? animatedGroupsOf(node, over.animated) : 0;
   let last = node.applied;
   const same = over && last && last.record === over.record && last.parentWidth === parentWidth && last.parentHeight === parentHeight;
-  const groups = same ? animated | last.animated : ALL;
+  const groups = same ? animated | last.animated | changedGroups(node, over.changed) : ALL;
   // One object per node, updated in place: this runs every frame.
   if (!last) last = node.applied = {};
   last.record = over ? over.record : values;

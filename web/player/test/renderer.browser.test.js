@@ -310,3 +310,40 @@ test('a frame that animates the opacity reads no other style group of the record
   });
   assert.deepEqual(reads, { read: [], opacity: '0.5' });
 });
+
+// The canvas edits its records in place and names the keys it changed.
+test('a record changed in place writes what a fresh node draws, reading only the groups of the keys named', async () => {
+  const result = await page.evaluate(() => {
+    const ctx = { document, preserve3d: false, nextId: (x) => `${x}-${Math.random()}`, imageUrl: () => null };
+    const base = () => ({ r: [0, 0, 10, 10, 0], l: [1, 2, 1, 2, 3, 255], f: [1, 1, 2, 3, 255], sh: [5, 90, 3, 0, 0, 0, 128], t: [[0, 0, 5]], lr: [1, 1, 1, 1] });
+    const rows = [
+      ['move', ['r', 't'], (rec) => Object.assign(rec, { r: [4, 5, 10, 10, 0], t: [[0, 0, 30]] })],
+      ['resize a clipped blur', ['r'], (rec) => Object.assign(rec, { r: [0, 0, 40, 20, 0] }), { wc: [2, 4], fe: [1, 0, 100, 100, 100, 0, 0, 3] }],
+      ['unknown key', ['zz'], (rec) => Object.assign(rec, { f: [1, 9, 9, 9, 255], zz: 1 })],
+    ];
+    // The element and its parts as markup, the filter ids left out.
+    const styles = (node) => node.el.outerHTML.replace(/murel-blur-[0-9.]+/g, 'blur');
+    const out = rows.map(([name, keys, edit, extra = {}]) => {
+      const record = { ...base(), ...extra };
+      const node = window.buildNode({ id: 1, k: 5 }, ctx);
+      node.apply(record, 100, 100);
+      edit(record);
+      node.apply(record, 100, 100, { record, changed: keys });
+      const fresh = window.buildNode({ id: 1, k: 5 }, ctx);
+      fresh.apply(record, 100, 100);
+      return [name, styles(node), styles(fresh)];
+    });
+    // Only the transform changed: the other keys are not read.
+    const record = base();
+    const node = window.buildNode({ id: 1, k: 5 }, ctx);
+    node.apply(record, 100, 100);
+    const read = [];
+    for (const [key, value] of Object.entries(record)) {
+      Object.defineProperty(record, key, { enumerable: true, get: () => (read.push(key), value) });
+    }
+    node.apply(record, 100, 100, { record, changed: ['t'] });
+    return { out, read: [...new Set(read)].sort() };
+  });
+  for (const [name, drawn, fresh] of result.out) assert.deepEqual(drawn, fresh, name);
+  assert.deepEqual(result.read, ['t']);
+});
