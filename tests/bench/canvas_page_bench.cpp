@@ -400,19 +400,28 @@ int main(int argc, char *argv[])
                         ".map((el) => [Number(el.dataset.id), el])); 1");
         };
         pDocument->getUndoStack()->setIndex(0);
+        // How long the host takes to send each series, for the log: the page
+        // can take the messages no faster than they come.
+        QVector<double> lsSendPackets;
+        QVector<double> lsSendWrites;
+        QElapsedTimer sendTimer;
         for (int nRun = 0; nRun < nRuns; ++nRun) {
             freshScene();
             eval(pPage, QStringLiteral("__bench.armPackets = %1; 1").arg(lsPackets.size()));
+            sendTimer.start();
             for (const QString &str : qAsConst(lsPackets))
                 emit pExposing->dataChangedToJS(str);
+            lsSendPackets << sendTimer.nsecsElapsed() / 1e6;
             if (!waitFor([&] { return count("packets") == nRun + 1; })) {
                 std::fprintf(stderr, "no packet timing\n");
                 return 1;
             }
             freshScene();
             eval(pPage, QStringLiteral("__bench.armWrites = %1; 1").arg(lsWrites.size()));
+            sendTimer.start();
             for (const QString &str : qAsConst(lsWrites))
                 emit writer.styleWrite(str);
+            lsSendWrites << sendTimer.nsecsElapsed() / 1e6;
             if (!waitFor([&] { return count("writes") == nRun + 1; })) {
                 std::fprintf(stderr, "no style write timing\n");
                 return 1;
@@ -445,6 +454,7 @@ int main(int argc, char *argv[])
         std::printf("%d move packets %.1f ms, direct style writes %.1f ms, ratio %.2f (target <= 2); last box left %s, moved to %gpx\n",
                     int(lsPackets.size()), dPackets, dWrites, dPackets / dWrites, qPrintable(strLeft),
                     pLast->getPositionX() + 3);
+        std::printf("  (the host sent the packets in %.1f ms, the style writes in %.1f ms)\n", median(lsSendPackets), median(lsSendWrites));
         bench::row("canvas scene drawn / plain divs", dScene / dDivs, "<=", 3);
         // Under 2 in every run, not only in the median of the runs.
         bench::row("canvas move packets / style writes", dPackets / dWrites, "<=each", 2);
