@@ -168,6 +168,30 @@ void TestProjectFile::readInPartsMatchesWholeRead_data()
     QTest::newRow("escaped keys elsewhere") << project("[{\"k\\u0065y\":1}]") << true;
     QTest::newRow("keys later in the file") << QByteArray("{\"document\":{\"scenes\":[{}]},\"locations\":{\"1000\":\"x\"}}")
                                             << true;
+    // Scenes with enough elements to be read in several parts.
+    auto children = [](int nCount) {
+        QByteArray ba = "[";
+        for (int i = 0; i < nCount; ++i) {
+            if (i)
+                ba += i % 7 ? "," : " ,\n ";
+            ba += i % 50 == 7 ? QByteArray::number(i) : i % 50 == 9 ? QByteArray("null")
+                : "{\"id\":" + QByteArray::number(i) + ",\"name\":\"box\\u00e9" + QByteArray::number(i)
+                    + "\",\"x\":" + QByteArray::number(i * 0.25) + ",\"children\":[{\"id\":" + QByteArray::number(i + 5000)
+                    + "}]}";
+        }
+        return ba + "]";
+    };
+    QTest::newRow("many elements") << project("[{\"id\":1,\"children\":" + children(1000) + ",\"t\":[]},{\"id\":2,\"children\":"
+                                              + children(450) + "}]")
+                                   << true;
+    QTest::newRow("many elements, spaced") << project("[{\"children\" : \n" + children(900) + " \n,\"id\":1}]") << true;
+    QTest::newRow("few elements") << project("[{\"id\":1,\"children\":" + children(20) + "}]") << true;
+    QTest::newRow("elements twice") << project("[{\"children\":" + children(800) + ",\"children\":" + children(600) + "}]")
+                                    << true;
+    QTest::newRow("escaped elements key") << project("[{\"childr\\u0065n\":" + children(800) + ",\"children\":"
+                                                     + children(500) + "}]")
+                                          << true;
+    QTest::newRow("elements not an array") << project("[{\"children\":{\"a\":" + children(800) + "}}]") << true;
     // Read whole: the layout is not the usual one, or the parser decides.
     QTest::newRow("no scenes key") << QByteArray("{\"document\":{\"width\":1}}") << false;
     QTest::newRow("scenes not an array") << project("{}") << false;

@@ -11,12 +11,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QSet>
 
 #include <cstdio>
 #include <cstring>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 namespace MUProjectFile {
 
@@ -48,7 +51,7 @@ public:
 
     // The scenes' spans, and the span of the array's content, which the
     // project object is read without.
-    bool split(QVector<QPair<int, int>>* plsSpans, QPair<int, int>* pArrayContent)
+    bool split(QVector<SceneSpan>* plsSpans, QPair<int, int>* pArrayContent)
     {
         m_plsSpans = plsSpans;
         skipSpace();
@@ -62,7 +65,7 @@ public:
     }
 
 private:
-    enum Level { Root, Document, Other };
+    enum Level { Root, Document, Scene, Other };
     // Far below the parser's own limit, so that no part read alone is
     // accepted where the whole file would not be.
     static constexpr int kMaxDepth = 256;
@@ -307,15 +310,59 @@ private:
             skipSpace();
             if (m_p >= m_pEnd || *m_p != '{')
                 return false;
-            const int nStart = offset();
-            if (!object(Other))
+            SceneSpan span;
+            span.nStart = offset();
+            m_pScene = &span;
+            if (!object(Scene))
                 return false;
-            m_plsSpans->append(qMakePair(nStart, offset() - nStart));
+            m_pScene = nullptr;
+            span.nLength = offset() - span.nStart;
+            m_plsSpans->append(std::move(span));
             skipSpace();
             if (m_p >= m_pEnd)
                 return false;
             if (*m_p == ']') {
                 m_nScenesEnd = offset();
+                ++m_p;
+                --m_nDepth;
+                return true;
+            }
+            if (*m_p++ != ',')
+                return false;
+        }
+    }
+
+    // A scene's "children": the span of each element. A second "children"
+    // in the scene leaves its elements to be read in one piece.
+    bool elements()
+    {
+        SceneSpan* pScene = m_pScene;
+        const bool bFirst = !pScene->bElemsSeen;
+        pScene->bElemsSeen = true;
+        pScene->lsElems.clear();
+        if (!bFirst || m_p >= m_pEnd || *m_p != '[') {
+            pScene->bElemsKnown = false;
+            return value(Other);
+        }
+        if (++m_nDepth > kMaxDepth)
+            return false;
+        ++m_p;
+        skipSpace();
+        if (m_p < m_pEnd && *m_p == ']') {
+            ++m_p;
+            --m_nDepth;
+            return true;
+        }
+        for (;;) {
+            skipSpace();
+            const int nStart = offset();
+            if (!value(Other))
+                return false;
+            pScene->lsElems.append(qMakePair(nStart, offset() - nStart));
+            skipSpace();
+            if (m_p >= m_pEnd)
+                return false;
+            if (*m_p == ']') {
                 ++m_p;
                 --m_nDepth;
                 return true;
@@ -338,7 +385,10 @@ private:
             --m_nDepth;
             return true;
         }
-        const char* pszWanted = eLevel == Root ? "\"document\"" : eLevel == Document ? "\"scenes\"" : nullptr;
+        const char* pszWanted = eLevel == Root       ? "\"document\""
+                                : eLevel == Document ? "\"scenes\""
+                                : eLevel == Scene    ? "\"children\""
+                                                     : nullptr;
         const int nWanted = pszWanted ? int(strlen(pszWanted)) : 0;
         for (;;) {
             skipSpace();
@@ -348,9 +398,12 @@ private:
             bool bEscaped = false;
             if (!string(pszWanted ? &bEscaped : nullptr))
                 return false;
-            // A key written with escapes might spell the wanted key.
-            if (bEscaped)
+            // A key written with escapes might spell the wanted key: the
+            // file is read whole, or the scene's elements in one piece.
+            if (bEscaped && eLevel != Scene)
                 return false;
+            if (bEscaped)
+                m_pScene->bElemsKnown = false;
             const bool bWanted = pszWanted && m_p - pKey == nWanted && memcmp(pKey, pszWanted, size_t(nWanted)) == 0;
             skipSpace();
             if (m_p >= m_pEnd || *m_p++ != ':')
@@ -363,7 +416,10 @@ private:
                     m_bDocumentSeen = true;
                     if (!object(Document))
                         return false;
-                } else if (!scenes()) {
+                } else if (eLevel == Document) {
+                    if (!scenes())
+                        return false;
+                } else if (!elements()) {
                     return false;
                 }
             } else if (!value(Other)) {
@@ -385,7 +441,8 @@ private:
     const uchar* m_p;
     const uchar* const m_pBegin;
     const uchar* const m_pEnd;
-    QVector<QPair<int, int>>* m_plsSpans = nullptr;
+    QVector<SceneSpan>* m_plsSpans = nullptr;
+    SceneSpan* m_pScene = nullptr; // the scene being walked
     int m_nDepth = 0;
     int m_nScenesStart = -1;
     int m_nScenesEnd = -1;
@@ -451,15 +508,109 @@ SceneTexts::~SceneTexts()
         m_next.wait();
 }
 
+namespace {
+
+// Elements that are worth a thread of their own to read, and the most
+// threads a scene's elements are read on.
+constexpr int kElementsPerPart = 200;
+constexpr int kMostParts = 4;
+
+QJsonDocument parsedText(const char* pData, int nLength, bool* pbOk)
+{
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromRawData(pData, nLength), &error);
+    *pbOk = error.error == QJsonParseError::NoError;
+    return doc;
+}
+
+// Elements lsElems[nFrom] to lsElems[nTo - 1] of the file's text pData, read
+// as one array.
+QJsonArray parsedElements(const char* pData, const QVector<QPair<int, int>>& lsElems, int nFrom, int nTo, bool* pbOk)
+{
+    const int nStart = lsElems.at(nFrom).first;
+    const int nEnd = lsElems.at(nTo - 1).first + lsElems.at(nTo - 1).second;
+    QByteArray baArray;
+    baArray.reserve(nEnd - nStart + 2);
+    baArray.append('[');
+    baArray.append(pData + nStart, nEnd - nStart);
+    baArray.append(']');
+    const QJsonDocument doc = parsedText(baArray.constData(), baArray.size(), pbOk);
+    *pbOk = *pbOk && doc.isArray();
+    return doc.array();
+}
+
+} // namespace
+
 SceneTexts::Parsed SceneTexts::parse(int nIndex) const
 {
-    const QPair<int, int> span = m_lsSpans.at(nIndex);
-    QJsonParseError error;
-    const QJsonDocument doc =
-        QJsonDocument::fromJson(QByteArray::fromRawData(m_baFile.constData() + span.first, span.second), &error);
+    const SceneSpan& span = m_lsSpans.at(nIndex);
+    const char* pData = m_baFile.constData();
+    const int nParts = span.bElemsKnown ? qMin(kMostParts, span.lsElems.size() / kElementsPerPart) : 1;
     Parsed parsed;
-    parsed.bOk = error.error == QJsonParseError::NoError && doc.isObject();
+    if (nParts > 1) {
+        parsed = parseInParts(span, nParts);
+        if (parsed.bOk)
+            return parsed;
+    }
+    const QJsonDocument doc = parsedText(pData + span.nStart, span.nLength, &parsed.bOk);
+    parsed.bOk = parsed.bOk && doc.isObject();
     parsed.joScene = doc.object();
+    return parsed;
+}
+
+SceneTexts::Parsed SceneTexts::parseInParts(const SceneSpan& span, int nParts) const
+{
+    // The parts of the elements are read at once, the first and the rest of
+    // the scene on this thread; the text of the scene without its
+    // elements holds an empty "children", which the parts then fill.
+    const char* pData = m_baFile.constData();
+    const QVector<QPair<int, int>>& lsElems = span.lsElems;
+    const int nCount = lsElems.size();
+    auto partFrom = [nCount, nParts](int nPart) { return int(qint64(nCount) * nPart / nParts); };
+    struct Part
+    {
+        QJsonArray jaElems;
+        bool bOk = false;
+    };
+    std::vector<std::pair<int, std::future<Part>>> lsOthers;
+    std::vector<Part> lsParts(static_cast<size_t>(nParts));
+    for (int nPart = 1; nPart < nParts; ++nPart) {
+        auto read = [pData, &lsElems, nFrom = partFrom(nPart), nTo = partFrom(nPart + 1)] {
+            Part part;
+            part.jaElems = parsedElements(pData, lsElems, nFrom, nTo, &part.bOk);
+            return part;
+        };
+        try {
+            lsOthers.emplace_back(nPart, std::async(std::launch::async, read));
+        } catch (const std::system_error&) {
+            // No thread to be had: this part is read here.
+            lsParts[size_t(nPart)] = read();
+        }
+    }
+    Parsed parsed;
+    lsParts[0].jaElems = parsedElements(pData, lsElems, 0, partFrom(1), &lsParts[0].bOk);
+    const int nElemsStart = lsElems.first().first;
+    const int nElemsEnd = lsElems.last().first + lsElems.last().second;
+    QByteArray baRest;
+    baRest.reserve(span.nLength - (nElemsEnd - nElemsStart));
+    baRest.append(pData + span.nStart, nElemsStart - span.nStart);
+    baRest.append(pData + nElemsEnd, span.nStart + span.nLength - nElemsEnd);
+    const QJsonDocument docRest = parsedText(baRest.constData(), baRest.size(), &parsed.bOk);
+    for (auto& other : lsOthers)
+        lsParts[size_t(other.first)] = other.second.get();
+    if (!parsed.bOk || !docRest.isObject())
+        return Parsed();
+    QJsonArray jaElems = std::move(lsParts[0].jaElems);
+    for (const Part& part : lsParts) {
+        if (!part.bOk)
+            return Parsed();
+        if (&part == &lsParts[0])
+            continue;
+        for (const QJsonValue& jvElem : part.jaElems)
+            jaElems.append(jvElem);
+    }
+    parsed.joScene = docRest.object();
+    parsed.joScene.insert(QStringLiteral("children"), jaElems);
     return parsed;
 }
 
@@ -503,7 +654,7 @@ ReadResult readProjectInParts(const QString& strPath, QJsonObject* pjoData, Scen
         return ReadUnreadable;
     file.close();
 
-    QVector<QPair<int, int>> lsSpans;
+    QVector<SceneSpan> lsSpans;
     QPair<int, int> arrayContent;
     QJsonParseError error;
     if (SceneSplitter(baData).split(&lsSpans, &arrayContent)) {

@@ -29,6 +29,16 @@ QString resourceFolderPath(const QString& strProject); // D/B_res
 enum ReadResult { ReadOk, ReadMissing, ReadUnreadable, ReadInvalid };
 // Reads the whole project file and parses it as a JSON object.
 ReadResult readProject(const QString& strPath, QJsonObject* pjoData);
+// Where a scene lies in a project file's text and, when they can be read
+// apart, where each of its elements ("children") lies.
+struct SceneSpan
+{
+    int nStart = 0;
+    int nLength = 0;
+    bool bElemsSeen = false;
+    bool bElemsKnown = true;
+    QVector<QPair<int, int>> lsElems; // start and length in the file
+};
 // The scenes of a project file kept as their text, each parsed only when
 // asked for, so that opening a large project never holds the JSON tree of
 // all its scenes at once (see readProjectInParts()).
@@ -43,7 +53,9 @@ public:
     // The text was checked when the file was read; should the parser still
     // refuse it, *pbOk is set false. Asked for in order, each call has the
     // next scene parsed on a thread of its own meanwhile: that thread reads
-    // only the file's bytes and builds only JSON values, no QObject.
+    // only the file's bytes and builds only JSON values, no QObject. A
+    // scene of many elements has them read in parts on threads of their
+    // own, which likewise build only JSON values.
     QJsonObject scene(int nIndex, bool* pbOk);
 
     SceneTexts() = default;
@@ -59,10 +71,13 @@ private:
         bool bOk = false;
     };
     Parsed parse(int nIndex) const;
+    // The scene read with its elements in nParts parts, each on a thread of
+    // its own; not bOk when one of them could not be read.
+    Parsed parseInParts(const SceneSpan& span, int nParts) const;
 
     friend ReadResult readProjectInParts(const QString& strPath, QJsonObject* pjoData, SceneTexts* pScenes);
     QByteArray m_baFile;
-    QVector<QPair<int, int>> m_lsSpans; // start and length in m_baFile
+    QVector<SceneSpan> m_lsSpans;
     bool m_bApart = false;
     std::future<Parsed> m_next;
     int m_nNext = -1;
