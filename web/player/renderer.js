@@ -5,7 +5,7 @@
 // `apply` with animated values later. Styles are written through the CSSOM
 // one property at a time, and only when they changed.
 
-import { mergeRecord, computeBox, readTransform, transformCss, originCss } from './records.js';
+import { mergeRecord, computeBox, borderOffset, readTransform, transformCss, originCss } from './records.js';
 import { borderStyle, cornerStyle, fillStyle, isColor, paintsFill, paintedBorderWidth, readShadow, boxShadowCss, dropShadowCss, filterCss, clipCss, opacityCss, overflowCss, displayCss, cursorCss } from './styles.js';
 import { kinds } from './kinds.js';
 import { overlaidKeys, fullTransformInto } from './animvalues.js';
@@ -235,7 +235,17 @@ export const buildNode = (elem, ctx) => {
   const el = proto.el.cloneNode(false);
   el.setAttribute('data-id', String(elem.id));
   if (typeof elem.n === 'string') el.setAttribute('data-name', elem.n);
-  const node = { elem, el, kind: elem.k, children: [], written: new Map(), hot: hotSlots(proto.hot), base: proto.written, parts: {}, box: null };
+  // Every field a frame reads is declared here, so that they all lie in
+  // the node object itself rather than in a store of added properties: a
+  // frame visits hundreds of nodes between style writes.
+  const node = {
+    elem, el, kind: elem.k, children: [], written: new Map(), hot: hotSlots(proto.hot), base: proto.written, parts: {}, box: null,
+    applied: undefined, styled: undefined, frameCtx: ctx, elStyle: undefined, values: undefined, forcedDisplay: undefined,
+    steadyOf: undefined, steadyKeys: 0, groupsOf: undefined, groups: 0, frameKindReads: undefined,
+    opacityOf: undefined, opacityText: undefined, fillWritten: undefined, solidWritten: false, solidFill: undefined,
+    frameTransform: undefined, frameTransformOf: undefined, frameRecord: undefined, frameFill: undefined, transformRead: undefined,
+    overlaid: undefined, parent: undefined, apply: undefined,
+  };
   kind.create?.(node, ctx);
   const holder = node.parts.children ?? el;
   if (elem.elems !== undefined && !Array.isArray(elem.elems)) warn(`element ${elem.id}: "elems" is not an array`);
@@ -250,7 +260,6 @@ export const buildNode = (elem, ctx) => {
     holder.appendChild(childNode.el);
   }
   node.apply = (values, parentWidth, parentHeight, over) => applyValues(node, values, parentWidth, parentHeight, ctx, over);
-  node.frameCtx = ctx;
   return node;
 };
 
@@ -355,6 +364,35 @@ const steadyKeysOf = (node, animated) => {
 };
 const STEADY_GROUPS = BOX | FILL | TRANSFORM;
 
+// Moves the node's box `box` in place to where computeBox puts `record`
+// placed at `x`, `y` (undefined: the record's own), and writes its new
+// left and top, when all four lengths are numbers of px and the size stays
+// that of `box`, as a moving box's does. False when it does not: the caller
+// computes the box afresh. The box is the node's alone; a frame may move it.
+const moveBox = (node, box, record, x, y, parentWidth, parentHeight) => {
+  const r = record.r;
+  if (r.length < 4) return false;
+  const xs = x ?? r[0];
+  const ys = y ?? r[1];
+  const width = r[2];
+  const height = r[3];
+  if (!Number.isFinite(xs) || !Number.isFinite(ys) || width !== box.width || height !== box.height || !Number.isFinite(width) || !Number.isFinite(height)) return false;
+  const border = borderOffset(record, node.kind);
+  if (border !== box.border) return false;
+  const anchor = Number.isInteger(r[4]) ? r[4] : 0;
+  const left = anchor === 1 || anchor === 2 ? parentWidth - xs - (width + 2 * border) : xs;
+  const top = anchor === 2 || anchor === 3 ? parentHeight - ys - (height + 2 * border) : ys;
+  if (left !== box.left) {
+    box.left = left;
+    writeLeft(node, px(left));
+  }
+  if (top !== box.top) {
+    box.top = top;
+    writeTop(node, px(top));
+  }
+  return true;
+};
+
 // What `node.apply(overlayValues(record, animated), …, {record, animated})`
 // does, for a frame that follows one drawn from the same record in the same
 // parent and animates only the properties above, as bare numbers and a
@@ -388,27 +426,32 @@ export const applyFrame = (node, record, animated, parentWidth, parentHeight) =>
   const texts = sharedTexts(ctx);
   let box = node.box;
   if (groups & BOX || !box) {
-    const was = box;
-    let rec = record;
-    if (keys & (LT | TP)) {
-      // The record's box copied once; a frame sets its position alone.
-      const from = record.r;
-      let over = node.frameRecord;
-      if (!over || over.of !== from) over = node.frameRecord = { r: from.slice(), l: undefined, of: from };
-      const r = over.r;
-      r[0] = keys & LT ? lt : from[0];
-      r[1] = keys & TP ? tp : from[1];
-      over.l = record.l;
-      rec = over;
+    if (!(box && keys & (LT | TP) && moveBox(node, box, record, keys & LT ? lt : undefined, keys & TP ? tp : undefined, parentWidth, parentHeight))) {
+      const was = box;
+      let rec = record;
+      if (keys & (LT | TP)) {
+        // The record's box copied once; a frame sets its position alone.
+        const from = record.r;
+        let over = node.frameRecord;
+        if (!over || over.of !== from) over = node.frameRecord = { r: from.slice(), l: undefined, of: from };
+        const r = over.r;
+        r[0] = keys & LT ? lt : from[0];
+        r[1] = keys & TP ? tp : from[1];
+        over.l = record.l;
+        rec = over;
+      }
+      box = computeBox(rec, parentWidth, parentHeight, node.kind);
+      writeBox(node, box, was);
     }
-    box = computeBox(rec, parentWidth, parentHeight, node.kind);
-    writeBox(node, box, was);
   }
   node.box = box;
   const outlined = node.kind === 9 || node.kind === 11;
   const border = kept.border;
   let fill = kept.fill;
-  if (groups & FILL) {
+  // The same colour as last time gives the same fill (applyFill), written
+  // already: an animated colour changes every few frames only.
+  const colour = node.solidFill;
+  if (groups & FILL && !(keys & FC && colour && colour[0] === fc[0] && colour[1] === fc[1] && colour[2] === fc[2] && colour[3] === fc[3])) {
     let f = record.f;
     if (keys & FC) {
       f = node.frameFill ?? (node.frameFill = [1, 0, 0, 0, 0]);
