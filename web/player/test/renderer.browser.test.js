@@ -134,6 +134,8 @@ test('a clipped element blurs through an SVG filter of its own, others through b
 const animatedRecords = {
   'a box': { id: 7, k: 5, r: [10, 20, 30, 40, 0], f: [1, 220, 65, 65, 255], l: [1, 2, 120, 22, 0, 255], lr: [4, 4, 4, 4], sh: [5, 90, 3, 0, 0, 0, 128], fe: [0, 0, 100, 100, 100, 0, 0, 0], wc: [1, 1, 2, 3, 4], o: 80, t: [[0, 0, 10]] },
   'a box anchored bottom right': { id: 8, k: 5, r: [10, 20, '10%', 40, 2], f: [1, 1, 2, 3, 255], l: [2, 3, 9, 9, 9, 255] },
+  'a bordered box anchored top right': { id: 12, k: 5, r: [10, 20, 30, 40, 1], f: [1, 1, 2, 3, 255], l: [1, 3, 9, 9, 9, 255] },
+  'a bordered box anchored bottom left': { id: 13, k: 5, r: [10, 20, 30, 40, 3], f: [1, 1, 2, 3, 255], l: [1, 3, 9, 9, 9, 255] },
   'a shape': { id: 9, k: 9, r: [0, 0, 100, 80, 0], s: [5, []], f: [1, 1, 2, 3, 255], l: [2, 3, 9, 9, 9, 255], sh: [5, 90, 3, 0, 0, 0, 128], txt: TXT('<i>x</i>') },
   'a text': { id: 10, k: 4, r: [5, 5, 100, 30, 0], txt: TXT('<b>hi</b>') },
   'an image': { id: 11, k: 0, rs: 1, r: [5, 5, 100, 30, 0], ir: [0, 0, '100%', '100%'], alt: 'a picture' },
@@ -207,6 +209,7 @@ const steadyFrames = [
   [{ lt: 5, tp: 2, fc: [0, 0, 0, 0] }, 400],
 ];
 
+const plainBoxes = new Set(['a box', 'a box anchored bottom right', 'a bordered box anchored top right', 'a bordered box anchored bottom left']);
 test('frames of position, rotation, opacity and colour leave each element as a full apply would', async () => {
   const results = await playFrames(animatedRecords, steadyFrames, true);
   for (const [name, { frames, steady }] of Object.entries(results)) {
@@ -215,7 +218,7 @@ test('frames of position, rotation, opacity and colour leave each element as a f
       assert.equal(box, freshBox, `${name}, ${frame}: box`);
     }
     // The plain boxes take the short way for most frames.
-    if (name === 'a box' || name === 'a box anchored bottom right') assert.ok(steady >= 6, `${name}: ${steady} frames the short way`);
+    if (plainBoxes.has(name)) assert.ok(steady >= 6, `${name}: ${steady} frames the short way`);
   }
 });
 
