@@ -147,6 +147,8 @@ const sharedTexts = (ctx) =>
     opacity: opacityCss(undefined),
     transformOf: Object.fromEntries(TRANSFORM_FIELDS.map((k) => [k, NaN])),
     transform: '',
+    turnOf: NaN,
+    turn: '',
     colourOf: [NaN, NaN, NaN, NaN],
     solidFill: null,
   });
@@ -166,6 +168,19 @@ const transformText = (texts, tf) => {
     texts.transform = transformCss(tf);
   }
   return texts.transform;
+};
+// Whether transform values `tf` turn about z alone: no other rotation,
+// scale, skew, translation or moved origin.
+const turnsOnly = (tf) => tf.rx === 0 && tf.ry === 0 && tf.sx === 1 && tf.sy === 1 && tf.sz === 1 && tf.kx === 0 && tf.ky === 0 &&
+  tf.tx === 0 && tf.ty === 0 && tf.tz === 0 && tf.ox === 0.5 && tf.oy === 0.5 && tf.oz === 0;
+// transformText(texts, tf) for values that turnsOnly accepts, whose text
+// follows their rotation alone: elements turning alike share it.
+const turnText = (texts, tf) => {
+  if (tf.rz !== texts.turnOf) {
+    texts.turnOf = tf.rz;
+    texts.turn = transformCss(tf);
+  }
+  return texts.turn;
 };
 // fillStyle of the solid colour fill `f` ([1, r, g, b, a], finite numbers).
 const solidFill = (texts, f) => {
@@ -243,7 +258,7 @@ export const buildNode = (elem, ctx) => {
     applied: undefined, styled: undefined, frameCtx: ctx, elStyle: undefined, values: undefined, forcedDisplay: undefined,
     steadyOf: undefined, steadyKeys: 0, groupsOf: undefined, groups: 0, frameKindReads: undefined,
     opacityOf: undefined, opacityText: undefined, fillWritten: undefined, solidWritten: false, solidFill: undefined,
-    frameTransform: undefined, frameTransformOf: undefined, frameRecord: undefined, frameFill: undefined, transformRead: undefined,
+    frameTransform: undefined, frameTransformOf: undefined, frameTurnsOnly: false, frameRecord: undefined, frameFill: undefined, transformRead: undefined,
     overlaid: undefined, parent: undefined, apply: undefined,
   };
   kind.create?.(node, ctx);
@@ -472,10 +487,14 @@ export const applyFrame = (node, record, animated, parentWidth, parentHeight) =>
       if (!tf || node.frameTransformOf !== record.t) {
         tf = node.frameTransform = readTransform(fullTransformInto(record.t, [[], [], [], [], []]), {});
         node.frameTransformOf = record.t;
+        node.frameTurnsOnly = turnsOnly(tf);
       }
       tf.rz = Number.isFinite(rz) ? rz : 0;
-    } else tf = readTransform(record.t, node.transformRead ?? (node.transformRead = {}));
-    writeTransform(node, transformText(texts, tf));
+      writeTransform(node, node.frameTurnsOnly ? turnText(texts, tf) : transformText(texts, tf));
+    } else {
+      tf = readTransform(record.t, node.transformRead ?? (node.transformRead = {}));
+      writeTransform(node, transformText(texts, tf));
+    }
     writeOrigin(node, originCss(tf));
   }
   const pointed = fill !== kept.fill || border !== kept.border;

@@ -136,6 +136,7 @@ const animatedRecords = {
   'a box anchored bottom right': { id: 8, k: 5, r: [10, 20, '10%', 40, 2], f: [1, 1, 2, 3, 255], l: [2, 3, 9, 9, 9, 255] },
   'a bordered box anchored top right': { id: 12, k: 5, r: [10, 20, 30, 40, 1], f: [1, 1, 2, 3, 255], l: [1, 3, 9, 9, 9, 255] },
   'a bordered box anchored bottom left': { id: 13, k: 5, r: [10, 20, 30, 40, 3], f: [1, 1, 2, 3, 255], l: [1, 3, 9, 9, 9, 255] },
+  'a box turned, scaled, skewed and moved': { id: 14, k: 5, r: [10, 20, 30, 40, 0], f: [1, 1, 2, 3, 255], t: [[0, 0, 10], [150, 100, 100], [5, 0], [3, 4, 5], [0, 100, 0]] },
   'a shape': { id: 9, k: 9, r: [0, 0, 100, 80, 0], s: [5, []], f: [1, 1, 2, 3, 255], l: [2, 3, 9, 9, 9, 255], sh: [5, 90, 3, 0, 0, 0, 128], txt: TXT('<i>x</i>') },
   'a text': { id: 10, k: 4, r: [5, 5, 100, 30, 0], txt: TXT('<b>hi</b>') },
   'an image': { id: 11, k: 0, rs: 1, r: [5, 5, 100, 30, 0], ir: [0, 0, '100%', '100%'], alt: 'a picture' },
@@ -209,7 +210,7 @@ const steadyFrames = [
   [{ lt: 5, tp: 2, fc: [0, 0, 0, 0] }, 400],
 ];
 
-const plainBoxes = new Set(['a box', 'a box anchored bottom right', 'a bordered box anchored top right', 'a bordered box anchored bottom left']);
+const plainBoxes = new Set(['a box', 'a box anchored bottom right', 'a bordered box anchored top right', 'a bordered box anchored bottom left', 'a box turned, scaled, skewed and moved']);
 test('frames of position, rotation, opacity and colour leave each element as a full apply would', async () => {
   const results = await playFrames(animatedRecords, steadyFrames, true);
   for (const [name, { frames, steady }] of Object.entries(results)) {
@@ -220,6 +221,29 @@ test('frames of position, rotation, opacity and colour leave each element as a f
     // The plain boxes take the short way for most frames.
     if (plainBoxes.has(name)) assert.ok(steady >= 6, `${name}: ${steady} frames the short way`);
   }
+});
+
+// Elements turning alike share their transform's text; one that also
+// scales, skews or moves keeps its own.
+test('elements turned alike in one frame each keep the rest of their transform', async () => {
+  const records = [animatedRecords['a box'], animatedRecords['a box turned, scaled, skewed and moved'], animatedRecords['a box']];
+  const frames = [{ rZ: 20 }, { rZ: 20.5 }];
+  const results = await page.evaluate(([records, frames]) => {
+    const ctx = window.pictureCtx();
+    const nodes = records.map((record) => {
+      const node = window.buildNode(record, ctx);
+      node.apply(record, 800, 600);
+      return node;
+    });
+    return frames.flatMap((animated) => records.map((record, i) => {
+      const steady = window.applyFrame(nodes[i], record, animated, 800, 600) !== null;
+      const fresh = window.buildNode(record, ctx);
+      fresh.apply(window.overlayValues(record, animated), 800, 600);
+      return { steady, got: window.describeTree(nodes[i].el), want: window.describeTree(fresh.el) };
+    }));
+  }, [records, frames]);
+  for (const [i, { got, want }] of results.entries()) assert.deepEqual(got, want, `element ${i % 3}, frame ${Math.floor(i / 3)}`);
+  assert.ok(results.slice(3).every((r) => r.steady));
 });
 
 // Two timelines: the main one animates element 12, the other element 11 in
