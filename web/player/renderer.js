@@ -258,7 +258,7 @@ export const buildNode = (elem, ctx) => {
     applied: undefined, styled: undefined, frameCtx: ctx, elStyle: undefined, values: undefined, forcedDisplay: undefined,
     steadyOf: undefined, steadyKeys: 0, groupsOf: undefined, groups: 0, frameKindReads: undefined,
     opacityOf: undefined, opacityText: undefined, fillWritten: undefined, solidWritten: false, solidFill: undefined,
-    frameTransform: undefined, frameTransformOf: undefined, frameTurnsOnly: false, frameRecord: undefined, frameFill: undefined, transformRead: undefined,
+    frameTransform: undefined, frameTransformOf: undefined, frameTurnsOnly: false, frameOrigin: undefined, frameRecord: undefined, frameFill: undefined, transformRead: undefined,
     overlaid: undefined, parent: undefined, apply: undefined,
   };
   kind.create?.(node, ctx);
@@ -488,14 +488,17 @@ export const applyFrame = (node, record, animated, parentWidth, parentHeight) =>
         tf = node.frameTransform = readTransform(fullTransformInto(record.t, [[], [], [], [], []]), {});
         node.frameTransformOf = record.t;
         node.frameTurnsOnly = turnsOnly(tf);
+        // The rotation takes no part in the origin.
+        node.frameOrigin = originCss(tf);
       }
       tf.rz = Number.isFinite(rz) ? rz : 0;
       writeTransform(node, node.frameTurnsOnly ? turnText(texts, tf) : transformText(texts, tf));
+      writeOrigin(node, node.frameOrigin);
     } else {
       tf = readTransform(record.t, node.transformRead ?? (node.transformRead = {}));
       writeTransform(node, transformText(texts, tf));
+      writeOrigin(node, originCss(tf));
     }
-    writeOrigin(node, originCss(tf));
   }
   const pointed = fill !== kept.fill || border !== kept.border;
   kept.fill = fill;
