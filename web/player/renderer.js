@@ -314,7 +314,7 @@ const animatedGroupsOf = (node, values) => {
 };
 
 // The groups that record keys changed in place write; an unknown key
-// writes them all. A clipped blur's region follows the box (clippedBlur).
+// writes them all.
 const changedGroups = (node, keys) => {
   if (keys === undefined) return 0;
   let groups = 0;
@@ -323,7 +323,6 @@ const changedGroups = (node, keys) => {
     if (g === undefined) return ALL;
     groups |= g;
   }
-  if (groups & BOX && node.parts.blur) groups |= CLIP;
   return groups;
 };
 
@@ -338,7 +337,9 @@ const applyValues = (node, values, parentWidth, parentHeight, ctx, over) => {
   const animated = over ? animatedGroupsOf(node, over.animated) : 0;
   let last = node.applied;
   const same = over && last && last.record === over.record && last.parentWidth === parentWidth && last.parentHeight === parentHeight;
-  const groups = same ? animated | last.animated | changedGroups(node, over.changed) : ALL;
+  let groups = same ? animated | last.animated | changedGroups(node, over.changed) : ALL;
+  // A clipped blur's region follows the box (clippedBlur).
+  if (groups & BOX && node.parts.blur) groups |= CLIP;
   // One object per node, updated in place: this runs every frame.
   if (!last) last = node.applied = {};
   last.record = over ? over.record : values;
@@ -433,6 +434,8 @@ export const applyFrame = (node, record, animated, parentWidth, parentHeight) =>
   const animatedGroups = animatedGroupsOf(node, animated);
   const groups = animatedGroups | last.animated;
   if (groups & ~STEADY_GROUPS) return null;
+  // A clipped blur's region follows the box, which the full apply writes.
+  if (groups & BOX && node.parts.blur) return null;
   // The groups the kind's own apply reads, none when it has no apply.
   let kindReads = node.frameKindReads;
   if (kindReads === undefined) kindReads = node.frameKindReads = (kinds[node.kind] ?? kinds.group).apply ? kindGroups[node.kind] ?? ALL : 0;

@@ -136,6 +136,7 @@ const animatedRecords = {
   'a box anchored bottom right': { id: 8, k: 5, r: [10, 20, '10%', 40, 2], f: [1, 1, 2, 3, 255], l: [2, 3, 9, 9, 9, 255] },
   'a bordered box anchored top right': { id: 12, k: 5, r: [10, 20, 30, 40, 1], f: [1, 1, 2, 3, 255], l: [1, 3, 9, 9, 9, 255] },
   'a bordered box anchored bottom left': { id: 13, k: 5, r: [10, 20, 30, 40, 3], f: [1, 1, 2, 3, 255], l: [1, 3, 9, 9, 9, 255] },
+  'a clipped, blurred box': { id: 15, k: 5, r: [10, 20, 30, 40, 0], f: [1, 1, 2, 3, 255], wc: [2, 4], fe: [0, 0, 100, 100, 100, 0, 0, 3] },
   'a box turned, scaled, skewed and moved': { id: 14, k: 5, r: [10, 20, 30, 40, 0], f: [1, 1, 2, 3, 255], t: [[0, 0, 10], [150, 100, 100], [5, 0], [3, 4, 5], [0, 100, 0]] },
   'a shape': { id: 9, k: 9, r: [0, 0, 100, 80, 0], s: [5, []], f: [1, 1, 2, 3, 255], l: [2, 3, 9, 9, 9, 255], sh: [5, 90, 3, 0, 0, 0, 128], txt: TXT('<i>x</i>') },
   'a text': { id: 10, k: 4, r: [5, 5, 100, 30, 0], txt: TXT('<b>hi</b>') },
