@@ -27,6 +27,7 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QTabBar>
+#include <QTimer>
 #include <QUndoGroup>
 #include <QUndoStack>
 #include <QVBoxLayout>
@@ -69,6 +70,11 @@ MUEditor::MUEditor()
     ContextManager::registerContext(m_pSubWindow, QLatin1String(MU_CTX_CANVAS), QLatin1String(MU_CTX_CANVAS_NAME));
     m_pSubWindow->show();
     m_pSubWindow->setFocus(Qt::OtherFocusReason);
+    // Until the editor is first active the window may lay itself out once
+    // per dock that comes; the canvas's view makes a new buffer at every
+    // size, so the canvas takes only the size it ends with.
+    pLayout->setEnabled(false);
+    QTimer::singleShot(0, this, &MUEditor::releaseCanvasLayout);
 
     m_lsConnections << connect(m_pSubWindow, &QMdiSubWindow::aboutToActivate, this, &MUEditor::selfActivate)
                     << connect(this, &IEditor::documentLoaded, this, &MUEditor::onDocumentLoaded)
@@ -82,6 +88,7 @@ MUEditor::MUEditor()
                                    if (pEditor != this)
                                        return;
                                    applyToMainWindow();
+                                   releaseCanvasLayout();
                                    if (m_pCanvas) {
                                        // The docks have come: the canvas has its size.
                                        m_pCanvas->takeOpenedPage();
@@ -113,6 +120,16 @@ MUEditor::~MUEditor()
         ContextManager::unregisterContext(m_pSubWindow, QLatin1String(MU_CTX_CANVAS));
         delete m_pSubWindow.data();
     }
+}
+
+void MUEditor::releaseCanvasLayout()
+{
+    QLayout *pLayout = m_pContainer ? m_pContainer->layout() : nullptr;
+    if (!pLayout || pLayout->isEnabled())
+        return;
+    pLayout->setEnabled(true);
+    pLayout->invalidate();
+    pLayout->activate();
 }
 
 void MUEditor::connectActivateTab()

@@ -61,6 +61,9 @@ public slots:
 
 private:
     void connectActivateTab();
+    // Lays the bars and the canvas out again after the first activation
+    // (or the events of the moment, when none came), which held them.
+    void releaseCanvasLayout();
     // Gives the main window this editor's modified mark and file.
     void applyToMainWindow();
     // The tab's name for the document: its project name, marked for a
