@@ -18,6 +18,7 @@
 #include "model/elements/mubackground.h"
 #include "model/elements/muimage.h"
 #include "model/elements/musymbolelement.h"
+#include "model/io/mujsonwriter.h"
 #include "model/resources/muresource.h"
 #include "model/resources/muresourcemanager.h"
 #include "panels/scenes/muhtmlexposingthumbnail.h"
@@ -247,10 +248,16 @@ void MUSceneThumbnailView::requestRenderingIfNeeded()
 
 QJsonObject MUSceneThumbnailView::buildRequest(MUScene *pScene, int nRequestId)
 {
-    QJsonObject joRequest;
+    return QJsonDocument::fromJson(buildRequestText(pScene, nRequestId)).object();
+}
+
+QByteArray MUSceneThumbnailView::buildRequestText(MUScene *pScene, int nRequestId, QSize *pViewSize)
+{
+    if (pViewSize)
+        *pViewSize = QSize(0, 0);
     MUSymbol *pSymbol = m_pDocument ? m_pDocument->getCurrentSymbol() : nullptr;
     if (!pSymbol || !pScene)
-        return joRequest;
+        return QByteArrayLiteral("{}");
     const int nSymW = std::max(1, pSymbol->getWidth());
     const int nSymH = std::max(1, pSymbol->getHeight());
     const double dSceneW = pScene->getComputedW();
@@ -268,6 +275,29 @@ QJsonObject MUSceneThumbnailView::buildRequest(MUScene *pScene, int nRequestId)
     double dZoom = 0;
     if (dContainerW > 0 && dContainerH > 0)
         dZoom = std::min(thumb.width() / dContainerW, thumb.height() / dContainerH);
+    if (pViewSize)
+        *pViewSize = QSize(int(dContainerW * dZoom), int(dContainerH * dZoom));
+
+    QJsonArray jaResources;
+    if (MUResourceManager *pResources = m_pDocument->getResourceManager())
+        pResources->serializeToExport(jaResources, true, true);
+    QSet<MUResource *> setImages;
+    getUsingImageResources(pScene, m_pDocument->getResourceManager(), setImages);
+    QJsonArray jaImages;
+    for (MUResource *pImage : qAsConst(setImages))
+        jaImages.append(pImage->getId());
+
+    QJsonObject joRequest;
+    joRequest.insert(QStringLiteral("requestId"), nRequestId);
+    joRequest.insert(QStringLiteral("resources"), jaResources);
+    joRequest.insert(QStringLiteral("imageResources"), jaImages);
+    if (m_pEditor)
+        joRequest.insert(QStringLiteral("outputCss"), m_pEditor->getCSSContent(true));
+    joRequest.insert(QStringLiteral("docAlign"), pSymbol->getAlignment());
+    joRequest.insert(QStringLiteral("containerW"), dContainerW);
+    joRequest.insert(QStringLiteral("containerH"), dContainerH);
+    joRequest.insert(QStringLiteral("zoomFactor"), dZoom);
+    joRequest.insert(QStringLiteral("timeout"), m_nPageTimeoutMs);
 
     // The page lays the scene out in pixels; the model keeps its own unit
     // and stored fraction, restored exactly afterwards.
@@ -283,8 +313,15 @@ QJsonObject MUSceneThumbnailView::buildRequest(MUScene *pScene, int nRequestId)
         pScene->setUnitH(MU::UnitPx);
         pScene->setSizeH(dSceneH);
     }
-    QJsonObject joScene;
-    pScene->serializeToExport(joScene, true, true, true);
+    // The scene is most of the request, and the page waits for it while the
+    // canvas has only just drawn: written straight to text, as the canvas's
+    // own scene packet is, never built as a tree.
+    QByteArray baRequest;
+    MUJsonWriter writer(baRequest);
+    writer.writeObject(joRequest, {{QStringLiteral("scene"), [&]() {
+                                        writer.key(QStringLiteral("scene"));
+                                        pScene->writeCanvasExportJson(writer, true, true);
+                                    }}});
     if (eUnitW == MU::UnitPercent) {
         pScene->setUnitW(eUnitW);
         pScene->setSizeW(dStoredW);
@@ -293,28 +330,7 @@ QJsonObject MUSceneThumbnailView::buildRequest(MUScene *pScene, int nRequestId)
         pScene->setUnitH(eUnitH);
         pScene->setSizeH(dStoredH);
     }
-
-    QJsonArray jaResources;
-    if (MUResourceManager *pResources = m_pDocument->getResourceManager())
-        pResources->serializeToExport(jaResources, true, true);
-    QSet<MUResource *> setImages;
-    getUsingImageResources(pScene, m_pDocument->getResourceManager(), setImages);
-    QJsonArray jaImages;
-    for (MUResource *pImage : qAsConst(setImages))
-        jaImages.append(pImage->getId());
-
-    joRequest.insert(QStringLiteral("requestId"), nRequestId);
-    joRequest.insert(QStringLiteral("scene"), joScene);
-    joRequest.insert(QStringLiteral("resources"), jaResources);
-    joRequest.insert(QStringLiteral("imageResources"), jaImages);
-    if (m_pEditor)
-        joRequest.insert(QStringLiteral("outputCss"), m_pEditor->getCSSContent(true));
-    joRequest.insert(QStringLiteral("docAlign"), pSymbol->getAlignment());
-    joRequest.insert(QStringLiteral("containerW"), dContainerW);
-    joRequest.insert(QStringLiteral("containerH"), dContainerH);
-    joRequest.insert(QStringLiteral("zoomFactor"), dZoom);
-    joRequest.insert(QStringLiteral("timeout"), m_nPageTimeoutMs);
-    return joRequest;
+    return baRequest;
 }
 
 void MUSceneThumbnailView::sendSceneDataToJS(MUScene *pScene)
@@ -324,11 +340,10 @@ void MUSceneThumbnailView::sendSceneDataToJS(MUScene *pScene)
     m_nPaintGrabCount = 0;
     ++m_nRequestCounter;
     m_setOutdated.remove(pScene);
-    const QJsonObject joRequest = buildRequest(pScene, m_nRequestCounter);
-    const double dZoom = joRequest.value(QStringLiteral("zoomFactor")).toDouble();
-    m_pOffscreenView->setFixedSize(int(joRequest.value(QStringLiteral("containerW")).toDouble() * dZoom),
-                                   int(joRequest.value(QStringLiteral("containerH")).toDouble() * dZoom));
-    emit emitSceneDataToJS(QString::fromUtf8(QJsonDocument(joRequest).toJson(QJsonDocument::Compact)));
+    QSize viewSize;
+    const QByteArray baRequest = buildRequestText(pScene, m_nRequestCounter, &viewSize);
+    m_pOffscreenView->setFixedSize(viewSize);
+    emit emitSceneDataToJS(QString::fromUtf8(baRequest));
 }
 
 void MUSceneThumbnailView::onReadyToRender(int nSceneId, int nRequestId, bool bTimeout)

@@ -80,6 +80,9 @@ public:
     bool isRendererIdle() const { return !m_pPendingScene && !m_bHoldForRepaint; }
     // The request object for a scene as it would be sent now.
     QJsonObject buildRequest(MUScene *pScene, int nRequestId);
+    // The request as the text sent; with pViewSize, the size of the view
+    // that draws the picture.
+    QByteArray buildRequestText(MUScene *pScene, int nRequestId, QSize *pViewSize = nullptr);
     // The scheduler: asks the page for the next picture when none is pending.
     void requestRenderingIfNeeded();
 
