@@ -66,15 +66,15 @@ MUEditor::MUEditor()
     pLayout->addWidget(m_pCanvas);
     m_pCanvas->settings()->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, true);
 
-    m_pSubWindow->setWidget(m_pContainer);
-    ContextManager::registerContext(m_pSubWindow, QLatin1String(MU_CTX_CANVAS), QLatin1String(MU_CTX_CANVAS_NAME));
-    m_pSubWindow->show();
-    m_pSubWindow->setFocus(Qt::OtherFocusReason);
     // Until the editor is first active the window may lay itself out once
     // per dock that comes; the canvas's view makes a new buffer at every
     // size, so the canvas takes only the size it ends with.
     pLayout->setEnabled(false);
     QTimer::singleShot(0, this, &MUEditor::releaseCanvasLayout);
+    m_pSubWindow->setWidget(m_pContainer);
+    ContextManager::registerContext(m_pSubWindow, QLatin1String(MU_CTX_CANVAS), QLatin1String(MU_CTX_CANVAS_NAME));
+    m_pSubWindow->show();
+    m_pSubWindow->setFocus(Qt::OtherFocusReason);
 
     m_lsConnections << connect(m_pSubWindow, &QMdiSubWindow::aboutToActivate, this, &MUEditor::selfActivate)
                     << connect(this, &IEditor::documentLoaded, this, &MUEditor::onDocumentLoaded)
