@@ -106,6 +106,19 @@ void flushEvents()
     QCoreApplication::processEvents();
 }
 
+// The sizes every canvas is given, in order.
+class CanvasSizes : public QObject
+{
+public:
+    QList<QSize> lsSizes;
+    bool eventFilter(QObject *pWatched, QEvent *pEvent) override
+    {
+        if (pEvent->type() == QEvent::Resize && qobject_cast<MUCanvas *>(pWatched))
+            lsSizes << static_cast<QResizeEvent *>(pEvent)->size();
+        return false;
+    }
+};
+
 } // namespace
 
 class TestEditorWindow : public QObject
@@ -520,6 +533,31 @@ private slots:
         flushEvents();
         QCOMPARE(pView->page()->requestedUrl(), MUDesignerPlugin::welcomePageUrl());
         QVERIFY(waitJs(pView->page(), "!!document.body && document.body.classList.contains('connected')"));
+    }
+
+    void canvasTakesOnlyItsLaidOutSizeAsTheFirstProjectOpens()
+    {
+        // With no stored layout the window lays itself out once per dock
+        // that comes; the canvas's view would make a buffer at each size.
+        m_pHost->window()->resize(1280, 800);
+        m_pHost->window()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_pHost->window(), kHangGuardMs));
+        CanvasSizes sizes;
+        qApp->installEventFilter(&sizes);
+        IDocument *pDocument = open("SizedOnce");
+        qApp->removeEventFilter(&sizes);
+        QVERIFY(pDocument);
+        MUCanvas *pCanvas = editorOf(pDocument)->getCanvas();
+        QVERIFY(!sizes.lsSizes.isEmpty());
+        // Its size when first shown, then the laid-out one.
+        QStringList lsSeen;
+        for (const QSize &size : qAsConst(sizes.lsSizes))
+            lsSeen << QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+        QVERIFY2(sizes.lsSizes.size() <= 2, qPrintable(lsSeen.join(", ")));
+        QCOMPARE(sizes.lsSizes.last(), pCanvas->size());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCOMPARE(pCanvas->size(), sizes.lsSizes.last());
+        QVERIFY(pCanvas->width() > 100 && pCanvas->height() > 100);
     }
 
     void canvasPageAddress()

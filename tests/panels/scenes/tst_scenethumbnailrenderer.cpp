@@ -210,6 +210,31 @@ private slots:
                  QJsonDocument(joPx.value("scene").toObject()).toJson(QJsonDocument::Compact));
     }
 
+    void requestCarriesTheSceneAsItExports()
+    {
+        auto pDoc = makeProject(1);
+        MUScene *pScene = sceneAt(*pDoc, 0);
+        for (MU::ElementType eType : {MU::ElementDiv, MU::ElementImage, MU::ElementDiv})
+            addElement(pScene, eType)->setName(QStringLiteral("element"));
+        MUElement *pFilled = addElement(pScene, MU::ElementDiv);
+        pFilled->getBackground()->setFillStyle(MUBackground::FillSolid);
+        pFilled->getBackground()->setSolidColor(QColor(10, 20, 30));
+        MUSceneThumbnailView view(nullptr, nullptr);
+        view.showDocument(pDoc.get());
+        QSize viewSize;
+        const QByteArray baText = view.buildRequestText(pScene, 3, &viewSize);
+        // The text is what a tree of the same request would print.
+        QJsonObject joTree = QJsonDocument::fromJson(baText).object();
+        QJsonObject joScene;
+        pScene->serializeToExport(joScene, true, true, true);
+        QCOMPARE(joTree.value("scene").toObject(), joScene);
+        QCOMPARE(QJsonDocument(joTree).toJson(QJsonDocument::Compact), baText);
+        const double dZoom = joTree.value("zoomFactor").toDouble();
+        QVERIFY(dZoom > 0);
+        QCOMPARE(viewSize, QSize(int(joTree.value("containerW").toDouble() * dZoom),
+                                 int(joTree.value("containerH").toDouble() * dZoom)));
+    }
+
     void imagesAreListedOnceEach()
     {
         auto pDoc = makeProject(1);
