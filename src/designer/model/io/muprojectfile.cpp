@@ -262,7 +262,8 @@ private:
         return false;
     }
 
-    bool array()
+    // With plsItems, notes where each item lies.
+    bool array(QVector<QPair<int, int>>* plsItems = nullptr)
     {
         if (++m_nDepth > kMaxDepth)
             return false;
@@ -275,8 +276,11 @@ private:
         }
         for (;;) {
             skipSpace();
+            const int nStart = offset();
             if (!value(Other))
                 return false;
+            if (plsItems)
+                plsItems->append(qMakePair(nStart, offset() - nStart));
             skipSpace();
             if (m_p >= m_pEnd)
                 return false;
@@ -344,32 +348,7 @@ private:
             pScene->bElemsKnown = false;
             return value(Other);
         }
-        if (++m_nDepth > kMaxDepth)
-            return false;
-        ++m_p;
-        skipSpace();
-        if (m_p < m_pEnd && *m_p == ']') {
-            ++m_p;
-            --m_nDepth;
-            return true;
-        }
-        for (;;) {
-            skipSpace();
-            const int nStart = offset();
-            if (!value(Other))
-                return false;
-            pScene->lsElems.append(qMakePair(nStart, offset() - nStart));
-            skipSpace();
-            if (m_p >= m_pEnd)
-                return false;
-            if (*m_p == ']') {
-                ++m_p;
-                --m_nDepth;
-                return true;
-            }
-            if (*m_p++ != ',')
-                return false;
-        }
+        return array(&pScene->lsElems);
     }
 
     bool object(Level eLevel)
