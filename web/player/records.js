@@ -59,7 +59,7 @@ export const borderOffset = (record, kind) => {
 
 // Sets `box` from its offsets (xs, ys) and size in px, measured from the
 // parent's edges that `anchor` names.
-const placeBox = (box, anchor, xs, ys, width, height, parentWidth, parentHeight) => {
+export const placeBox = (box, anchor, xs, ys, width, height, parentWidth, parentHeight) => {
   const { border } = box;
   box.width = width;
   box.height = height;

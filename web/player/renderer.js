@@ -5,7 +5,7 @@
 // `apply` with animated values later. Styles are written through the CSSOM
 // one property at a time, and only when they changed.
 
-import { mergeRecord, computeBox, borderOffset, readTransform, transformCss, originCss } from './records.js';
+import { mergeRecord, computeBox, borderOffset, placeBox, readTransform, transformCss, originCss } from './records.js';
 import { borderStyle, cornerStyle, fillStyle, isColor, paintsFill, paintedBorderWidth, readShadow, boxShadowCss, dropShadowCss, filterCss, clipCss, opacityCss, overflowCss, displayCss, cursorCss } from './styles.js';
 import { kinds } from './kinds.js';
 import { overlaidKeys, fullTransformInto } from './animvalues.js';
@@ -182,14 +182,20 @@ const turnText = (texts, tf) => {
   }
   return texts.turn;
 };
+// Whether the colour numbers `c` are r, g, b, a.
+const colourIs = (c, r, g, b, a) => c[0] === r && c[1] === g && c[2] === b && c[3] === a;
+// Copies the colour numbers of the solid fill `f` into `c`.
+const takeColour = (c, f) => {
+  c[0] = f[1];
+  c[1] = f[2];
+  c[2] = f[3];
+  c[3] = f[4];
+};
 // fillStyle of the solid colour fill `f` ([1, r, g, b, a], finite numbers).
 const solidFill = (texts, f) => {
   const c = texts.colourOf;
-  if (c[0] !== f[1] || c[1] !== f[2] || c[2] !== f[3] || c[3] !== f[4] || !texts.solidFill) {
-    c[0] = f[1];
-    c[1] = f[2];
-    c[2] = f[3];
-    c[3] = f[4];
+  if (!colourIs(c, f[1], f[2], f[3], f[4]) || !texts.solidFill) {
+    takeColour(c, f);
     texts.solidFill = fillStyle(f);
   }
   return texts.solidFill;
@@ -315,7 +321,7 @@ const animatedGroupsOf = (node, values) => {
 
 // The groups that record keys changed in place write; an unknown key
 // writes them all.
-const changedGroups = (node, keys) => {
+const changedGroups = (keys) => {
   if (keys === undefined) return 0;
   let groups = 0;
   for (const key of keys) {
@@ -337,7 +343,7 @@ const applyValues = (node, values, parentWidth, parentHeight, ctx, over) => {
   const animated = over ? animatedGroupsOf(node, over.animated) : 0;
   let last = node.applied;
   const same = over && last && last.record === over.record && last.parentWidth === parentWidth && last.parentHeight === parentHeight;
-  let groups = same ? animated | last.animated | changedGroups(node, over.changed) : ALL;
+  let groups = same ? animated | last.animated | changedGroups(over.changed) : ALL;
   // A clipped blur's region follows the box (clippedBlur).
   if (groups & BOX && node.parts.blur) groups |= CLIP;
   // One object per node, updated in place: this runs every frame.
@@ -395,17 +401,11 @@ const moveBox = (node, box, record, x, y, parentWidth, parentHeight) => {
   if (!Number.isFinite(xs) || !Number.isFinite(ys) || width !== box.width || height !== box.height || !Number.isFinite(width) || !Number.isFinite(height)) return false;
   const border = borderOffset(record, node.kind);
   if (border !== box.border) return false;
-  const anchor = Number.isInteger(r[4]) ? r[4] : 0;
-  const left = anchor === 1 || anchor === 2 ? parentWidth - xs - (width + 2 * border) : xs;
-  const top = anchor === 2 || anchor === 3 ? parentHeight - ys - (height + 2 * border) : ys;
-  if (left !== box.left) {
-    box.left = left;
-    writeLeft(node, px(left));
-  }
-  if (top !== box.top) {
-    box.top = top;
-    writeTop(node, px(top));
-  }
+  const wasLeft = box.left;
+  const wasTop = box.top;
+  placeBox(box, Number.isInteger(r[4]) ? r[4] : 0, xs, ys, width, height, parentWidth, parentHeight);
+  if (box.left !== wasLeft) writeLeft(node, px(box.left));
+  if (box.top !== wasTop) writeTop(node, px(box.top));
   return true;
 };
 
@@ -469,7 +469,7 @@ export const applyFrame = (node, record, animated, parentWidth, parentHeight) =>
   // The same colour as last time gives the same fill (applyFill), written
   // already: an animated colour changes every few frames only.
   const colour = node.solidFill;
-  if (groups & FILL && !(keys & FC && colour && colour[0] === fc[0] && colour[1] === fc[1] && colour[2] === fc[2] && colour[3] === fc[3])) {
+  if (groups & FILL && !(keys & FC && colour && colourIs(colour, fc[0], fc[1], fc[2], fc[3]))) {
     let f = record.f;
     if (keys & FC) {
       f = node.frameFill ?? (node.frameFill = [1, 0, 0, 0, 0]);
@@ -516,14 +516,10 @@ const applyFill = (node, f, ctx, texts, kept, outlined) => {
   // A solid colour gives the same fill as long as its numbers stay: an
   // animated colour changes them every few frames only.
   const colour = node.solidFill;
-  if (kept && colour && Array.isArray(f) && f[0] === 1 && colour[0] === f[1] && colour[1] === f[2] && colour[2] === f[3] && colour[3] === f[4]) fill = kept.fill;
+  if (kept && colour && Array.isArray(f) && f[0] === 1 && colourIs(colour, f[1], f[2], f[3], f[4])) fill = kept.fill;
   else if (Array.isArray(f) && f[0] === 1 && isColor(f, 1)) {
     fill = solidFill(texts, f);
-    const c = colour ?? (node.solidFill = [0, 0, 0, 0]);
-    c[0] = f[1];
-    c[1] = f[2];
-    c[2] = f[3];
-    c[3] = f[4];
+    takeColour(colour ?? (node.solidFill = [0, 0, 0, 0]), f);
   } else {
     fill = fillStyle(f, ctx.imageUrl);
     node.solidFill = null;
