@@ -22,6 +22,8 @@ public:
     QString label() const { return QStringLiteral("probe-label"); }
 public slots:
     QString echo(const QString &strText) { return strText + QStringLiteral("!"); }
+signals:
+    void pinged(const QString &strText);
 };
 
 class TestWebChannel : public QObject
@@ -155,6 +157,76 @@ private slots:
         QCOMPARE(socket.state(), QAbstractSocket::ConnectedState);
         socket.close();
         MU_TRY_COMPARE(server.connectionCount(), 0);
+    }
+
+    // Every page shares the one channel, but a page is sent only the signals
+    // it connected to: a canvas's packets do not travel to the other pages.
+    void aSignalGoesOnlyToPagesConnectedToIt()
+    {
+        MUWebSocketServer server;
+        QVERIFY(server.start());
+        ChannelProbe probe;
+        server.channel()->registerObject("probe", &probe);
+        QWebSocket listening, other;
+        QVERIFY(connectClient(listening, server, server.serverUrl()));
+        QVERIFY(connectClient(other, server, server.serverUrl()));
+        const QJsonObject joInit = exchange(listening, QJsonObject{{"type", 3}, {"id", 1}});
+        exchange(other, QJsonObject{{"type", 3}, {"id", 1}});
+        int nEcho = -1, nPinged = -1;
+        const QJsonObject joProbe = joInit.value("data").toObject().value("probe").toObject();
+        for (const QJsonValue &jv : joProbe.value("methods").toArray()) {
+            if (jv.toArray().at(0).toString() == "echo")
+                nEcho = jv.toArray().at(1).toInt();
+        }
+        for (const QJsonValue &jv : joProbe.value("signals").toArray()) {
+            if (jv.toArray().at(0).toString() == "pinged")
+                nPinged = jv.toArray().at(1).toInt();
+        }
+        QVERIFY(nEcho >= 0 && nPinged >= 0);
+
+        int nId = 10;
+        // An answer comes after every message sent before it on the same link,
+        // so once it is in, a signal sent earlier is in too.
+        auto roundTrip = [&](QWebSocket &socket) {
+            const QJsonObject joReply = exchange(
+                socket, QJsonObject{{"type", 6}, {"id", ++nId}, {"object", "probe"}, {"method", nEcho}, {"args", QJsonArray{"x"}}});
+            QCOMPARE(joReply.value("data").toString(), QString("x!"));
+        };
+        auto pings = [&](const QSignalSpy &spy) {
+            QStringList ls;
+            for (const QList<QVariant> &args : spy) {
+                const QJsonObject jo = QJsonDocument::fromJson(args.first().toString().toUtf8()).object();
+                if (jo.value("type").toInt() == 1 && jo.value("signal").toInt() == nPinged)
+                    ls << jo.value("args").toArray().at(0).toString();
+            }
+            return ls;
+        };
+        auto send = [](QWebSocket &socket, const QJsonObject &jo) {
+            socket.sendTextMessage(QString::fromUtf8(QJsonDocument(jo).toJson(QJsonDocument::Compact)));
+        };
+
+        send(listening, QJsonObject{{"type", 7}, {"object", "probe"}, {"signal", nPinged}});
+        roundTrip(listening);
+        QSignalSpy spyListening(&listening, &QWebSocket::textMessageReceived);
+        QSignalSpy spyOther(&other, &QWebSocket::textMessageReceived);
+        emit probe.pinged("one");
+        roundTrip(listening);
+        roundTrip(other);
+        QCOMPARE(pings(spyListening), QStringList({"one"}));
+        QCOMPARE(pings(spyOther), QStringList());
+
+        // Once the other page connects too, both are sent the next one; after
+        // the first lets go, only the other is.
+        send(other, QJsonObject{{"type", 7}, {"object", "probe"}, {"signal", nPinged}});
+        roundTrip(other);
+        emit probe.pinged("two");
+        send(listening, QJsonObject{{"type", 8}, {"object", "probe"}, {"signal", nPinged}});
+        roundTrip(listening);
+        emit probe.pinged("three");
+        roundTrip(listening);
+        roundTrip(other);
+        QCOMPARE(pings(spyListening), QStringList({"one", "two"}));
+        QCOMPARE(pings(spyOther), QStringList({"two", "three"}));
     }
 
     void aFilePageInWebEngineIsAccepted()

@@ -15,8 +15,24 @@ MUWebSocketTransport::MUWebSocketTransport(QWebSocket *pSocket) : QWebChannelAbs
 
 MUWebSocketTransport::~MUWebSocketTransport() = default;
 
+namespace {
+// Message types of the web channel protocol that the transport looks at.
+enum { MessageSignal = 1, MessageConnectToSignal = 7, MessageDisconnectFromSignal = 8 };
+}
+
+bool MUWebSocketTransport::isConnectedTo(const QJsonObject &joSignal) const
+{
+    const int nSignal = joSignal.value(QLatin1String("signal")).toInt(-1);
+    if (nSignal < QObject::staticMetaObject.methodCount())
+        return true;
+    const auto it = m_hashSignals.constFind(joSignal.value(QLatin1String("object")).toString());
+    return it != m_hashSignals.constEnd() && it->contains(nSignal);
+}
+
 void MUWebSocketTransport::sendMessage(const QJsonObject &joMessage)
 {
+    if (joMessage.value(QLatin1String("type")).toInt() == MessageSignal && !isConnectedTo(joMessage))
+        return;
     if (m_pSocket && m_pSocket->isValid())
         m_pSocket->sendTextMessage(QString::fromUtf8(QJsonDocument(joMessage).toJson(QJsonDocument::Compact)));
 }
@@ -29,7 +45,18 @@ void MUWebSocketTransport::onTextMessageReceived(const QString &strMessage)
         qWarning() << "Web channel: dropped a message that is not a JSON object";
         return;
     }
-    emit messageReceived(doc.object(), this);
+    const QJsonObject joMessage = doc.object();
+    const int nType = joMessage.value(QLatin1String("type")).toInt();
+    if (nType == MessageConnectToSignal || nType == MessageDisconnectFromSignal) {
+        const QString strObject = joMessage.value(QLatin1String("object")).toString();
+        const int nSignal = joMessage.value(QLatin1String("signal")).toInt(-1);
+        // The page script asks to disconnect only once its last handler is gone.
+        if (nType == MessageConnectToSignal)
+            m_hashSignals[strObject].insert(nSignal);
+        else if (m_hashSignals.contains(strObject))
+            m_hashSignals[strObject].remove(nSignal);
+    }
+    emit messageReceived(joMessage, this);
 }
 
 MUWebSocketServer::MUWebSocketServer(QObject *parent)

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QPointer>
+#include <QSet>
 #include <QStringList>
 #include <QUrl>
 #include <QWebChannelAbstractTransport>
@@ -11,7 +13,10 @@
 class QWebChannel;
 
 
-// Carries web channel messages over one WebSocket connection.
+// Carries web channel messages over one WebSocket connection. The channel
+// sends every signal to every page; a page gets only the signals it
+// connected to (and QObject's own, which the page script always listens to),
+// so one page's traffic does not cost the others.
 class MUWebSocketTransport : public QWebChannelAbstractTransport
 {
     Q_OBJECT
@@ -24,8 +29,10 @@ public:
 
 private:
     void onTextMessageReceived(const QString &strMessage);
+    bool isConnectedTo(const QJsonObject &joSignal) const;
 
     QPointer<QWebSocket> m_pSocket;
+    QHash<QString, QSet<int>> m_hashSignals;
 };
 
 // The host's web channel: a WebSocket server on 127.0.0.1 whose address
