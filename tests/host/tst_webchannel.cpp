@@ -68,6 +68,30 @@ private:
         return joFound;
     }
 
+    // The channel messages in the text messages received, in order; a
+    // batch (a JSON array) gives each of its messages.
+    static QList<QJsonObject> messagesOf(const QSignalSpy &spy)
+    {
+        QList<QJsonObject> ls;
+        for (const QList<QVariant> &args : spy) {
+            const QJsonDocument doc = QJsonDocument::fromJson(args.first().toString().toUtf8());
+            if (doc.isObject())
+                ls << doc.object();
+            for (const QJsonValue &jv : doc.array())
+                ls << jv.toObject();
+        }
+        return ls;
+    }
+
+    static QJsonObject replyTo(const QSignalSpy &spy, int nId)
+    {
+        for (const QJsonObject &jo : messagesOf(spy)) {
+            if (jo.value("type").toInt() == 10 && jo.value("id").toInt() == nId)
+                return jo;
+        }
+        return {};
+    }
+
 private slots:
     void addressCarriesARandomToken()
     {
@@ -227,6 +251,70 @@ private slots:
         roundTrip(other);
         QCOMPARE(pings(spyListening), QStringList({"one", "two"}));
         QCOMPARE(pings(spyOther), QStringList({"two", "three"}));
+    }
+
+    // A client that asks for it gets the messages of one event-loop turn in
+    // one text message, a JSON array in the order sent; others get one text
+    // message per channel message.
+    void aTurnsMessagesComeTogetherToAClientThatAsks_data()
+    {
+        QTest::addColumn<bool>("bBatched");
+        QTest::newRow("one text message each") << false;
+        QTest::newRow("batched") << true;
+    }
+    void aTurnsMessagesComeTogetherToAClientThatAsks()
+    {
+        QFETCH(bool, bBatched);
+        MUWebSocketServer server;
+        QVERIFY(server.start());
+        ChannelProbe probe;
+        server.channel()->registerObject("probe", &probe);
+        QUrl url = server.serverUrl();
+        if (bBatched) {
+            QUrlQuery query(url);
+            query.addQueryItem("batch", "1");
+            url.setQuery(query);
+        }
+        QWebSocket socket;
+        QVERIFY(connectClient(socket, server, url));
+        QSignalSpy spy(&socket, &QWebSocket::textMessageReceived);
+        auto send = [&](const QJsonObject &jo) {
+            socket.sendTextMessage(QString::fromUtf8(QJsonDocument(jo).toJson(QJsonDocument::Compact)));
+        };
+        send({{"type", 3}, {"id", 1}});
+        QVERIFY(waitUntil([&] { return !replyTo(spy, 1).isEmpty(); }));
+        const QJsonObject joProbe = replyTo(spy, 1).value("data").toObject().value("probe").toObject();
+        int nPinged = -1;
+        int nEcho = -1;
+        for (const QJsonValue &jv : joProbe.value("signals").toArray()) {
+            if (jv.toArray().at(0).toString() == "pinged")
+                nPinged = jv.toArray().at(1).toInt();
+        }
+        for (const QJsonValue &jv : joProbe.value("methods").toArray()) {
+            if (jv.toArray().at(0).toString() == "echo")
+                nEcho = jv.toArray().at(1).toInt();
+        }
+        QVERIFY(nPinged >= 0 && nEcho >= 0);
+        // A connection has no answer: the answer to a call sent after it
+        // says it has been read.
+        send({{"type", 7}, {"object", "probe"}, {"signal", nPinged}});
+        send({{"type", 6}, {"id", 2}, {"object", "probe"}, {"method", nEcho}, {"args", QJsonArray{"x"}}});
+        QVERIFY(waitUntil([&] { return !replyTo(spy, 2).isEmpty(); }));
+
+        spy.clear();
+        emit probe.pinged("a");
+        emit probe.pinged("b");
+        emit probe.pinged("c");
+        QVERIFY(waitUntil([&] { return messagesOf(spy).size() >= 3; }));
+        QStringList lsPinged;
+        for (const QJsonObject &jo : messagesOf(spy)) {
+            QCOMPARE(jo.value("type").toInt(), 1);
+            lsPinged << jo.value("args").toArray().at(0).toString();
+        }
+        QCOMPARE(lsPinged, QStringList({"a", "b", "c"}));
+        QCOMPARE(spy.size(), bBatched ? 1 : 3);
+        for (const QList<QVariant> &args : qAsConst(spy))
+            QCOMPARE(QJsonDocument::fromJson(args.first().toString().toUtf8()).isArray(), bBatched);
     }
 
     void aFilePageInWebEngineIsAccepted()

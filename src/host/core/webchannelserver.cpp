@@ -8,7 +8,8 @@
 #include <QWebSocket>
 #include <QWebSocketCorsAuthenticator>
 
-MUWebSocketTransport::MUWebSocketTransport(QWebSocket *pSocket) : QWebChannelAbstractTransport(pSocket), m_pSocket(pSocket)
+MUWebSocketTransport::MUWebSocketTransport(QWebSocket *pSocket, bool bBatched)
+    : QWebChannelAbstractTransport(pSocket), m_pSocket(pSocket), m_bBatched(bBatched)
 {
     connect(pSocket, &QWebSocket::textMessageReceived, this, &MUWebSocketTransport::onTextMessageReceived);
 }
@@ -29,12 +30,40 @@ bool MUWebSocketTransport::isConnectedTo(const QJsonObject &joSignal) const
     return it != m_hashSignals.constEnd() && it->contains(nSignal);
 }
 
+bool MUWebSocketTransport::asksForBatches(const QUrl &url)
+{
+    return QUrlQuery(url).queryItemValue(QStringLiteral("batch")) == QLatin1String("1");
+}
+
 void MUWebSocketTransport::sendMessage(const QJsonObject &joMessage)
 {
     if (joMessage.value(QLatin1String("type")).toInt() == MessageSignal && !isConnectedTo(joMessage))
         return;
+    if (!m_pSocket || !m_pSocket->isValid())
+        return;
+    const QByteArray baMessage = QJsonDocument(joMessage).toJson(QJsonDocument::Compact);
+    if (!m_bBatched) {
+        m_pSocket->sendTextMessage(QString::fromUtf8(baMessage));
+        return;
+    }
+    if (m_baPending.isEmpty()) {
+        m_baPending += '[';
+        QMetaObject::invokeMethod(this, &MUWebSocketTransport::sendPending, Qt::QueuedConnection);
+    } else {
+        m_baPending += ',';
+    }
+    m_baPending += baMessage;
+}
+
+void MUWebSocketTransport::sendPending()
+{
+    if (m_baPending.isEmpty())
+        return;
+    m_baPending += ']';
+    const QString strBatch = QString::fromUtf8(m_baPending);
+    m_baPending.clear();
     if (m_pSocket && m_pSocket->isValid())
-        m_pSocket->sendTextMessage(QString::fromUtf8(QJsonDocument(joMessage).toJson(QJsonDocument::Compact)));
+        m_pSocket->sendTextMessage(strBatch);
 }
 
 void MUWebSocketTransport::onTextMessageReceived(const QString &strMessage)
@@ -157,7 +186,7 @@ void MUWebSocketServer::onNewConnection()
             pSocket->deleteLater();
             continue;
         }
-        auto *pTransport = new MUWebSocketTransport(pSocket);
+        auto *pTransport = new MUWebSocketTransport(pSocket, MUWebSocketTransport::asksForBatches(pSocket->requestUrl()));
         m_lsTransports.append(pTransport);
         connect(pSocket, &QWebSocket::disconnected, this, [this, pSocket, pTransport] {
             m_pChannel->disconnectFrom(pTransport);

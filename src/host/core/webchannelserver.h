@@ -17,22 +17,34 @@ class QWebChannel;
 // sends every signal to every page; a page gets only the signals it
 // connected to (and QObject's own, which the page script always listens to),
 // so one page's traffic does not cost the others.
+// A client that asks for it in its address ("batch=1") gets the messages of
+// one event-loop turn together, as one text message holding a JSON array,
+// sent when the loop next runs: the page takes a command's many updates in
+// one task, with no frame drawn between them while the rest is on its way.
+// Other clients get one text message per channel message, at once.
 class MUWebSocketTransport : public QWebChannelAbstractTransport
 {
     Q_OBJECT
 public:
-    explicit MUWebSocketTransport(QWebSocket *pSocket);
+    MUWebSocketTransport(QWebSocket *pSocket, bool bBatched);
     ~MUWebSocketTransport() override;
 
     void sendMessage(const QJsonObject &joMessage) override;
     QWebSocket *socket() const { return m_pSocket.data(); }
+    bool isBatched() const { return m_bBatched; }
+    // Whether the address asks for batched messages.
+    static bool asksForBatches(const QUrl &url);
 
 private:
     void onTextMessageReceived(const QString &strMessage);
     bool isConnectedTo(const QJsonObject &joSignal) const;
+    void sendPending();
 
     QPointer<QWebSocket> m_pSocket;
     QHash<QString, QSet<int>> m_hashSignals;
+    const bool m_bBatched;
+    // The turn's messages so far, as the array's text without its "]".
+    QByteArray m_baPending;
 };
 
 // The host's web channel: a WebSocket server on 127.0.0.1 whose address
@@ -49,7 +61,8 @@ public:
     // Listens on 127.0.0.1 on a port the system picks.
     bool start();
     // The address pages connect to: ws://127.0.0.1:PORT/?token=...
-    // (hides QWebSocketServer::serverUrl so callers get the token as well).
+    // (hides QWebSocketServer::serverUrl so callers get the token as well);
+    // a page adds "batch=1" to take the batched messages.
     QUrl serverUrl() const;
     QString token() const { return m_strToken; }
     QWebChannel *channel() const { return m_pChannel; }
