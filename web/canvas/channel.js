@@ -3,6 +3,8 @@
 // and the web channel. Constructors come in as arguments, so tests pass
 // their own.
 
+import { batchedAddress, channelTransport } from '../channel/transport.js';
+
 // Signals of the canvas object the page listens to.
 export const SIGNALS = [
   'currentSceneChanged', 'dataChangedToJS', 'play', 'pause', 'setCurrentTime', 'autoKeyframeModeChanged',
@@ -61,7 +63,7 @@ export const openCanvasChannel = (address, id, { WebSocket, QWebChannel }, onClo
     }
     let socket;
     try {
-      socket = new WebSocket(url);
+      socket = new WebSocket(batchedAddress(url));
     } catch (error) {
       reject(error);
       return;
@@ -70,7 +72,7 @@ export const openCanvasChannel = (address, id, { WebSocket, QWebChannel }, onClo
     socket.onopen = () => {
       opened = true;
       // eslint-disable-next-line no-new
-      new QWebChannel(socket, (channel) => {
+      new QWebChannel(channelTransport(socket), (channel) => {
         const object = channel.objects[`mucanvas_${id}`];
         if (object) resolve(object);
         else reject(new Error(`the host has no object "mucanvas_${id}"`));

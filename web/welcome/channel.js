@@ -2,6 +2,8 @@
 // over the host's objects. The constructors come in as arguments so that
 // the page passes the browser's and tests pass their own.
 
+import { batchedAddress, channelTransport } from '../channel/transport.js';
+
 // Only a WebSocket address is taken from the page's query.
 export function channelAddress(text) {
   if (typeof text !== 'string' || text === '') return null;
@@ -28,12 +30,12 @@ export function openChannel(address, { WebSocket, QWebChannel }, onClose = () =>
       reject(new Error('qwebchannel.js is not loaded'));
       return;
     }
-    const socket = new WebSocket(url);
+    const socket = new WebSocket(batchedAddress(url));
     let opened = false;
     socket.onopen = () => {
       opened = true;
       // eslint-disable-next-line no-new
-      new QWebChannel(socket, (channel) => resolve(channel.objects));
+      new QWebChannel(channelTransport(socket), (channel) => resolve(channel.objects));
     };
     socket.onclose = () => {
       if (opened) onClose();

@@ -37,12 +37,19 @@ test('only WebSocket addresses are taken', () => {
   for (const [input, expected] of cases) assert.equal(channelAddress(input), expected, String(input));
 });
 
-test('the channel is made on the opened socket and gives its objects', async () => {
+test('the channel is made on the opened socket, batched, and gives its objects', async () => {
   const { FakeSocket, sockets } = fakeSocketClass('open');
   const objects = await openChannel(TOKEN_URL, { WebSocket: FakeSocket, QWebChannel: FakeChannel });
   assert.equal(sockets.length, 1);
-  assert.equal(sockets[0].url, TOKEN_URL);
-  assert.equal(objects.welcome.transport, sockets[0]);
+  assert.equal(sockets[0].url, `${TOKEN_URL}&batch=1`);
+  const { transport } = objects.welcome;
+  const sent = [];
+  sockets[0].send = (text) => sent.push(text);
+  transport.send('{"type":3}');
+  const got = [];
+  transport.onmessage = ({ data }) => got.push(data.type);
+  sockets[0].onmessage({ data: '[{"type":1},{"type":10}]' });
+  assert.deepEqual([sent, got], [['{"type":3}'], [1, 10]]);
 });
 
 test('a drop after opening is reported once', async () => {

@@ -69,7 +69,8 @@ test('with the host the page lists recent projects as text and calls the host', 
   ]);
   await page.goto(resourceUrl(PAGE, { webChannelBaseUrl: CHANNEL, lang: '' }));
   await page.waitForSelector('body.connected');
-  assert.equal(await page.evaluate(() => window.socketUrl), CHANNEL);
+  // The host's address, asking for the host's messages in batches.
+  assert.equal(await page.evaluate(() => window.socketUrl), `${CHANNEL}&batch=1`);
   await page.waitForSelector('#recent-list .recent');
 
   assert.deepEqual(await rowsOf(page), [
