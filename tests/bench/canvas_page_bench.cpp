@@ -149,9 +149,18 @@ const char *kHooksJs = R"JS(
     B.armPackets = 0;
     endOfFrame((t1) => B.results.push(['packets', t1 - t0]));
   });
-  // The baseline's own client of the same channel.
-  const socket = new WebSocket(new URLSearchParams(location.search).get('webChannelBaseUrl'));
-  socket.onopen = () => new QWebChannel(socket, (channel) => {
+  // The baseline's own client of the same channel, taking its messages as
+  // the pages do (web/channel/transport.js): batched by the host's turns,
+  // each handed to QWebChannel parsed.
+  const address = new URL(new URLSearchParams(location.search).get('webChannelBaseUrl'));
+  address.searchParams.set('batch', '1');
+  const socket = new WebSocket(address.href);
+  const transport = { send: (text) => socket.send(text), onmessage: null };
+  socket.onmessage = (event) => {
+    const batch = JSON.parse(event.data);
+    for (const data of Array.isArray(batch) ? batch : [batch]) transport.onmessage({ data });
+  };
+  socket.onopen = () => new QWebChannel(transport, (channel) => {
     const writer = channel.objects.bench_writer;
     let writes = null;
     writer.styleWrite.connect((text) => {
