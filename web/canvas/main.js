@@ -59,16 +59,27 @@ let opening = null;
 // breakpoint being dragged along one.
 let rulerMap = { h: 0, v: 0, zoom: 1 };
 let rulerDrag = null;
+// A layout due ran just before the view's drawing of this frame.
+let laidOutFirst = false;
 
 const view = createView({
   window,
   stage: ui.stage,
   hooks: {
     mediaLoaded: (id, w, h, ms) => bridge?.updateMediaProps(id, w, h, ms),
-    // Redrawing some elements moves nothing the stage's placement reads;
-    // the editing layers follow every drawing.
+    // A layout due in this frame reads the page's layout: before the
+    // drawing writes, the read finds it clean and the frame lays out once.
+    // Redrawing some elements moves nothing the stage's placement reads.
+    beforeDraw: ({ some }) => {
+      laidOutFirst = some && layoutFrame !== null;
+      if (laidOutFirst) layout();
+    },
+    // After a whole drawing the stage is laid out again in the same frame
+    // when a layout was due; the editing layers follow every drawing.
     drawn: ({ some }) => {
-      if (!some) scheduleLayout();
+      if (!some && laidOutFirst) layout();
+      else if (!some) scheduleLayout();
+      laidOutFirst = false;
       layers.forEach((l) => l.viewDrawn?.());
     },
   },

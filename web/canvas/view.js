@@ -305,11 +305,13 @@ export const createView = ({ window, stage, hooks = {} }) => {
     parentNode.children = siblings;
   };
 
-  const flush = () => {
+  // `inFrame`: run by the animation frame (not asked for now by flushNow).
+  const flush = (inFrame = false) => {
     frame = null;
     const work = pending;
     pending = null;
     if (!work || !mirror) return;
+    if (inFrame) hooks.beforeDraw?.({ some: !work.full && !work.timeline && !work.time && work.only !== null });
     // A whole scene is built and drawn off the document and attached once.
     let detached = null;
     if (work.full) {
@@ -356,7 +358,7 @@ export const createView = ({ window, stage, hooks = {} }) => {
     pending.rebuild.push(...(part.rebuild ?? []));
     if (part.timeline) pending.timeline = true;
     if (part.time) pending.time = true;
-    if (!frame) frame = nextFrame(window, flush);
+    if (!frame) frame = nextFrame(window, () => flush(true));
   };
 
   return {
