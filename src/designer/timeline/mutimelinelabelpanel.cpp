@@ -57,6 +57,9 @@ MUTimelineLabelPanel::MUTimelineLabelPanel(MUTimelineViewGraphicsScene *pScene) 
     m_pEditor->setValidator(new QRegExpValidator(QRegExp(QStringLiteral("^[^\\\\'\"]*$")), m_pEditor));
     connect(m_pEditor, &QLineEdit::editingFinished, this, &MUTimelineLabelPanel::submitCmd4Label);
     if (pScene) {
+        // Hidden before it is embedded: the proxy would show a widget that was
+        // never hidden, which makes it a window of its own at once.
+        m_pEditor->hide();
         m_pProxy = pScene->addWidget(m_pEditor);
         m_pProxy->hide();
     }
