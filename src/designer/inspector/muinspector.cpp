@@ -298,7 +298,9 @@ void MUInspector::showPage(MUAbstractInspectorPageInfo *pInfo, bool bShow)
         pInfo->setExpanded(bShow);
     }
     const bool bShowContent = bShow && pInfo->isExpanded();
-    if (bShowContent && !pInfo->getContentPage())
+    // A page made when first shown is made before its title shows: a
+    // collapsed page still marks its title with its browser warnings.
+    if (bShow && !pInfo->getContentPage())
         pInfo->createContentWin();
     if (QWidget *pPage = pInfo->getContentPage())
         pPage->setVisible(bShowContent);

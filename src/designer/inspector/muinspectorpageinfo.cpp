@@ -213,6 +213,8 @@ void MUAbstractInspectorPageInfo::createContentWin()
         return;
     m_pContentPage->setInspectorPageInfo(this);
     m_pInspector->addContentPageWidget(this);
+    if (auto *pText = qobject_cast<MUTextElementPage *>(m_pContentPage))
+        pText->reloadWebFonts();
 }
 
 void MUAbstractInspectorPageInfo::update(QObject *pUpdateInfo)
@@ -248,9 +250,11 @@ void MUAbstractInspectorPageInfo::update(QObject *pUpdateInfo)
 }
 
 MUInspectorPageInfo::MUInspectorPageInfo(const MUInspectorPageRow &row, const QString &strTitle,
-                                         MUInspector *pInspector)
+                                         MUInspector *pInspector, bool bPageWhenShown)
     : MUAbstractInspectorPageInfo(strTitle, pInspector, row.nPageId), m_row(row)
 {
+    if (bPageWhenShown)
+        return;
     m_pContentPage = doCreateContentPage(pInspector->contentWidget());
     if (m_pContentPage) {
         m_pContentPage->setInspectorPageInfo(this);

@@ -29,7 +29,8 @@ public:
     // not joined the table yet.
     virtual MUAbstractInspectorPage *doCreateContentPage(QWidget *pParent) = 0;
 
-    // Creates, attaches and places the content page when there is none.
+    // Creates, attaches and places the content page when there is none; a
+    // page made while a document is open reads its web fonts at once.
     void createContentWin();
     // Every message of the active editor, and a synthetic end of command
     // when a page is expanded.
@@ -96,8 +97,10 @@ const QVector<MUInspectorTabRow> &inspectorTabRows();
 class MUInspectorPageInfo : public MUAbstractInspectorPageInfo
 {
 public:
-    // Creates the content page at once (hidden) and places it in the column.
-    MUInspectorPageInfo(const MUInspectorPageRow &row, const QString &strTitle, MUInspector *pInspector);
+    // Creates the content page (hidden) and places it in the column: at once,
+    // or with bPageWhenShown the first time the inspector shows the page.
+    MUInspectorPageInfo(const MUInspectorPageRow &row, const QString &strTitle, MUInspector *pInspector,
+                        bool bPageWhenShown = false);
 
     bool shouldShowPageWhenSelectChanged() const override;
     void doPrepareHandleDocumentChanged(MUUpdateViewInfo *pInfo) override;

@@ -49,7 +49,7 @@ MUPropertiesTabsWidget::MUPropertiesTabsWidget(QWidget *pParent) : QWidget(pPare
             if (!pRow)
                 continue;
             auto *pInfo = new MUInspectorPageInfo(
-                *pRow, QCoreApplication::translate("MUPropertiesTabsWidget", pRow->pszTitle), pInspector);
+                *pRow, QCoreApplication::translate("MUPropertiesTabsWidget", pRow->pszTitle), pInspector, true);
             pInspector->addItem(pInfo, true);
         }
         pInspector->columnLayout()->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding));

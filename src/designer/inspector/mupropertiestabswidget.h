@@ -23,6 +23,7 @@ class QDockWidget;
 // selection and hides every tab without a page to show. While no editor is
 // active the dock is hidden; its visibility and raised state are stored
 // then and restored when one becomes active (shown when never stored).
+// A page's content is made the first time a selection shows the page.
 class MUPropertiesTabsWidget : public QWidget
 {
     Q_OBJECT
