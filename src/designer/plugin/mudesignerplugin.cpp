@@ -365,6 +365,14 @@ bool MUDesignerPlugin::eventFilter(QObject *pWatched, QEvent *pEvent)
     // state of a window it no longer shows.
     if (pEvent->type() == QEvent::Close && pWatched == ICore::getMainWindow())
         saveWindowGeometry();
+    // The first canvas's page is made as the window first shows: its process
+    // starts and its load is under way while a project given at start is
+    // read and its editor made. The welcome page asks for the same page once
+    // it has loaded, and finds it made.
+    if (pEvent->type() == QEvent::Show && pWatched == ICore::getMainWindow() && !m_bCanvasPagePrepared) {
+        m_bCanvasPagePrepared = true;
+        MUCanvas::preparePage(MUEditor::canvasPageUrl(), ICore::getMainWindow());
+    }
     if (pEvent->type() == QEvent::ZOrderChange && m_bDockLayoutHeld) {
         if (auto *pDock = qobject_cast<QDockWidget *>(pWatched)) {
             m_lsDocksRaisedWhileHeld.removeAll(pDock);

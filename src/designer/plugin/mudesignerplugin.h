@@ -173,6 +173,8 @@ private:
     // The geometry was stored when the window closed or the application
     // quit; shut-down keeps it.
     bool m_bGeometrySaved = false;
+    // The window's first show made the first canvas's page.
+    bool m_bCanvasPagePrepared = false;
     QVector<MUDockRow> m_lsDockRows;
     bool m_bDockSizesKnown = false;
     bool m_bDockLayoutHeld = false;
