@@ -282,18 +282,41 @@ export const createPlayer = ({ data, host, env, parent = null, symbolNode = null
   };
   // The values of the touched timelines, reused from frame to frame.
   const touchedValues = [];
+  // What the last render drew from: its view, timelines, their times
+  // (-1 untouched) and size. The same again gives the same values, whose
+  // every write is made already: a tick then has nothing to draw, as once
+  // the timelines have stopped.
+  const drawn = { view: null, timelines: null, times: [], width: NaN, height: NaN };
+  const drawnAgain = () => {
+    const { timelines } = player;
+    if (drawn.view !== player.view || drawn.timelines !== timelines || drawn.times.length !== timelines.length) return false;
+    for (let i = 0; i < timelines.length; ++i) {
+      const tl = timelines[i];
+      if (drawn.times[i] !== (tl.touched ? tl.time : -1)) return false;
+    }
+    const [w, h] = host.size();
+    return drawn.width === w && drawn.height === h;
+  };
 
   // Writes the animated values of every touched timeline.
   player.render = () => {
     const view = player.view;
     if (!view?.root) return;
-    for (const tl of player.timelines) if (tl.touched) touchedValues.push(tl.frameValues());
+    drawn.view = null;
+    const { timelines } = player;
+    for (const tl of timelines) if (tl.touched) touchedValues.push(tl.frameValues());
     const values = mergeValues(touchedValues);
     const [w, h] = host.size();
     touchedValues.length = 0;
     frame = values;
     draw(view.root, view.root, w, h, false);
     animated = values;
+    drawn.times.length = timelines.length;
+    for (let i = 0; i < timelines.length; ++i) drawn.times[i] = timelines[i].touched ? timelines[i].time : -1;
+    drawn.view = view;
+    drawn.timelines = timelines;
+    drawn.width = w;
+    drawn.height = h;
     // An animated volume ("vol", percent) goes to the media element itself.
     for (const [id, control] of player.media) {
       const vol = parseFloat(values[id]?.vol);
@@ -356,7 +379,7 @@ export const createPlayer = ({ data, host, env, parent = null, symbolNode = null
     for (const m of player.media.values()) m.step(ms);
   };
   player.draw = () => {
-    player.render();
+    if (!drawnAgain()) player.render();
     for (const child of player.children.values()) child.draw();
   };
   player.tick = (ms) => {
