@@ -387,15 +387,18 @@ const steadyKeysOf = (node, animated) => {
 const STEADY_GROUPS = BOX | FILL | TRANSFORM;
 
 // Moves the node's box `box` in place to where computeBox puts `record`
-// placed at `x`, `y` (undefined: the record's own), and writes its new
-// left and top, when all four lengths are numbers of px and the size stays
-// that of `box`, as a moving box's does. False when it does not: the caller
-// computes the box afresh. The box is the node's alone; a frame may move it.
-const moveBox = (node, box, record, x, y, parentWidth, parentHeight) => {
+// placed at the animated left and top that `keys` names in `animated`
+// (the record's own otherwise), and writes its new left and top, when all
+// four lengths are numbers of px and the size stays that of `box`, as a
+// moving box's does. False when it does not: the caller computes the box
+// afresh. The box is the node's alone; a frame may move it. The two
+// numbers are read here, not passed: a fraction passed to a call is boxed
+// anew, for each element every frame.
+const moveBox = (node, box, record, animated, keys, parentWidth, parentHeight) => {
   const r = record.r;
   if (r.length < 4) return false;
-  const xs = x ?? r[0];
-  const ys = y ?? r[1];
+  const xs = keys & LT ? animated.lt : r[0];
+  const ys = keys & TP ? animated.tp : r[1];
   const width = r[2];
   const height = r[3];
   if (!Number.isFinite(xs) || !Number.isFinite(ys) || width !== box.width || height !== box.height || !Number.isFinite(width) || !Number.isFinite(height)) return false;
@@ -444,7 +447,7 @@ export const applyFrame = (node, record, animated, parentWidth, parentHeight) =>
   const texts = sharedTexts(ctx);
   let box = node.box;
   if (groups & BOX || !box) {
-    if (!(box && keys & (LT | TP) && moveBox(node, box, record, keys & LT ? lt : undefined, keys & TP ? tp : undefined, parentWidth, parentHeight))) {
+    if (!(box && keys & (LT | TP) && moveBox(node, box, record, animated, keys, parentWidth, parentHeight))) {
       const was = box;
       let rec = record;
       if (keys & (LT | TP)) {
