@@ -50,10 +50,26 @@ private:
         return spyDisconnected.isEmpty() && socket.state() == QAbstractSocket::ConnectedState;
     }
 
+    static void send(QWebSocket &socket, const QJsonObject &joMessage)
+    {
+        socket.sendTextMessage(QString::fromUtf8(QJsonDocument(joMessage).toJson(QJsonDocument::Compact)));
+    }
+
+    // The index of a method or signal by name in an object's description
+    // from the channel's init answer; -1 when it has none.
+    static int indexIn(const QJsonObject &joObject, const char *pszList, const QString &strName)
+    {
+        for (const QJsonValue &jv : joObject.value(QLatin1String(pszList)).toArray()) {
+            if (jv.toArray().at(0).toString() == strName)
+                return jv.toArray().at(1).toInt();
+        }
+        return -1;
+    }
+
     static QJsonObject exchange(QWebSocket &socket, const QJsonObject &joMessage)
     {
         QSignalSpy spy(&socket, &QWebSocket::textMessageReceived);
-        socket.sendTextMessage(QString::fromUtf8(QJsonDocument(joMessage).toJson(QJsonDocument::Compact)));
+        send(socket, joMessage);
         QJsonObject joFound;
         waitUntil([&] {
             for (const QList<QVariant> &args : qAsConst(spy)) {
@@ -156,11 +172,7 @@ private slots:
         const QJsonObject joInit = exchange(socket, QJsonObject{{"type", 3}, {"id", 1}});
         const QJsonObject joProbe = joInit.value("data").toObject().value("probe").toObject();
         QVERIFY2(!joProbe.isEmpty(), QJsonDocument(joInit).toJson());
-        int nEcho = -1;
-        for (const QJsonValue &jv : joProbe.value("methods").toArray()) {
-            if (jv.toArray().at(0).toString() == "echo")
-                nEcho = jv.toArray().at(1).toInt();
-        }
+        const int nEcho = indexIn(joProbe, "methods", "echo");
         QVERIFY(nEcho >= 0);
         bool bLabel = false;
         for (const QJsonValue &jv : joProbe.value("properties").toArray())
@@ -196,16 +208,9 @@ private slots:
         QVERIFY(connectClient(other, server, server.serverUrl()));
         const QJsonObject joInit = exchange(listening, QJsonObject{{"type", 3}, {"id", 1}});
         exchange(other, QJsonObject{{"type", 3}, {"id", 1}});
-        int nEcho = -1, nPinged = -1;
         const QJsonObject joProbe = joInit.value("data").toObject().value("probe").toObject();
-        for (const QJsonValue &jv : joProbe.value("methods").toArray()) {
-            if (jv.toArray().at(0).toString() == "echo")
-                nEcho = jv.toArray().at(1).toInt();
-        }
-        for (const QJsonValue &jv : joProbe.value("signals").toArray()) {
-            if (jv.toArray().at(0).toString() == "pinged")
-                nPinged = jv.toArray().at(1).toInt();
-        }
+        const int nEcho = indexIn(joProbe, "methods", "echo");
+        const int nPinged = indexIn(joProbe, "signals", "pinged");
         QVERIFY(nEcho >= 0 && nPinged >= 0);
 
         int nId = 10;
@@ -224,9 +229,6 @@ private slots:
                     ls << jo.value("args").toArray().at(0).toString();
             }
             return ls;
-        };
-        auto send = [](QWebSocket &socket, const QJsonObject &jo) {
-            socket.sendTextMessage(QString::fromUtf8(QJsonDocument(jo).toJson(QJsonDocument::Compact)));
         };
 
         send(listening, QJsonObject{{"type", 7}, {"object", "probe"}, {"signal", nPinged}});
@@ -278,27 +280,16 @@ private slots:
         QWebSocket socket;
         QVERIFY(connectClient(socket, server, url));
         QSignalSpy spy(&socket, &QWebSocket::textMessageReceived);
-        auto send = [&](const QJsonObject &jo) {
-            socket.sendTextMessage(QString::fromUtf8(QJsonDocument(jo).toJson(QJsonDocument::Compact)));
-        };
-        send({{"type", 3}, {"id", 1}});
+        send(socket, {{"type", 3}, {"id", 1}});
         QVERIFY(waitUntil([&] { return !replyTo(spy, 1).isEmpty(); }));
         const QJsonObject joProbe = replyTo(spy, 1).value("data").toObject().value("probe").toObject();
-        int nPinged = -1;
-        int nEcho = -1;
-        for (const QJsonValue &jv : joProbe.value("signals").toArray()) {
-            if (jv.toArray().at(0).toString() == "pinged")
-                nPinged = jv.toArray().at(1).toInt();
-        }
-        for (const QJsonValue &jv : joProbe.value("methods").toArray()) {
-            if (jv.toArray().at(0).toString() == "echo")
-                nEcho = jv.toArray().at(1).toInt();
-        }
+        const int nPinged = indexIn(joProbe, "signals", "pinged");
+        const int nEcho = indexIn(joProbe, "methods", "echo");
         QVERIFY(nPinged >= 0 && nEcho >= 0);
         // A connection has no answer: the answer to a call sent after it
         // says it has been read.
-        send({{"type", 7}, {"object", "probe"}, {"signal", nPinged}});
-        send({{"type", 6}, {"id", 2}, {"object", "probe"}, {"method", nEcho}, {"args", QJsonArray{"x"}}});
+        send(socket, {{"type", 7}, {"object", "probe"}, {"signal", nPinged}});
+        send(socket, {{"type", 6}, {"id", 2}, {"object", "probe"}, {"method", nEcho}, {"args", QJsonArray{"x"}}});
         QVERIFY(waitUntil([&] { return !replyTo(spy, 2).isEmpty(); }));
 
         spy.clear();

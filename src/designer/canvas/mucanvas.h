@@ -1,6 +1,7 @@
 #pragma once
 
 #include "commands/canvas/mucanvaspaste.h"
+#include "core/jsonarraytext.h"
 #include "model/document/mutypes.h"
 
 #include <QJsonObject>
@@ -342,9 +343,8 @@ private:
     bool m_bNeedRepaint = false;
     bool m_bNeedUpdateScenePos = false;
     bool m_bFontListChanged = false;
-    // Update packets of the running command: "[" and the packets as compact
-    // JSON, comma-separated; empty when none waits.
-    QByteArray m_baPendingPackets;
+    // Update packets of the running command; empty when none waits.
+    MUJsonArrayText m_pendingPackets;
     int m_nFocusedItemId = -1;
     bool m_bAlignToContainer = true;
     bool m_bFluidLayout = false;

@@ -300,7 +300,7 @@ void MUCanvas::handleDocumentChanged(QObject *pUpdateInfo)
             MUCmdParam *pSeeking = paramAt(pInfo, 1);
             const bool bSeeking = pSeeking && pSeeking->getAsBool();
             // After an edit's packets the time travels with them.
-            if (m_baPendingPackets.isEmpty())
+            if (m_pendingPackets.isEmpty())
                 emit m_pExposingCanvas->setCurrentTime(intAt(pInfo, 0), bSeeking);
             else
                 appendPacketToJS(QByteArrayLiteral("{\"cmd\":76,\"isUndoCmd\":")
@@ -324,7 +324,7 @@ void MUCanvas::handleDocumentChanged(QObject *pUpdateInfo)
     }
     if (nId != CA::CommandFinished)
         return;
-    if (!m_baPendingPackets.isEmpty()) {
+    if (!m_pendingPackets.isEmpty()) {
         // The command's end closes its batch: what the page recomputes and
         // redraws once the packets are in.
         if (m_bNeedUpdateScenePos || m_bNeedRepaint)
@@ -352,18 +352,14 @@ void MUCanvas::handleDocumentChanged(QObject *pUpdateInfo)
 
 void MUCanvas::appendPacketToJS(const QByteArray &baPacket)
 {
-    m_baPendingPackets += m_baPendingPackets.isEmpty() ? '[' : ',';
-    m_baPendingPackets += baPacket;
+    m_pendingPackets.append(baPacket);
 }
 
 void MUCanvas::flushPacketsToJS()
 {
-    if (m_baPendingPackets.isEmpty())
+    if (m_pendingPackets.isEmpty())
         return;
-    m_baPendingPackets += ']';
-    const QString strBatch = QString::fromUtf8(m_baPendingPackets);
-    m_baPendingPackets.clear();
-    emit m_pExposingCanvas->dataChangedToJS(strBatch);
+    emit m_pExposingCanvas->dataChangedToJS(m_pendingPackets.take());
 }
 
 bool MUCanvas::shouldNotifyActionToJS(MUUpdateViewInfo *pInfo) const

@@ -46,22 +46,16 @@ void MUWebSocketTransport::sendMessage(const QJsonObject &joMessage)
         m_pSocket->sendTextMessage(QString::fromUtf8(baMessage));
         return;
     }
-    if (m_baPending.isEmpty()) {
-        m_baPending += '[';
+    if (m_pending.isEmpty())
         QMetaObject::invokeMethod(this, &MUWebSocketTransport::sendPending, Qt::QueuedConnection);
-    } else {
-        m_baPending += ',';
-    }
-    m_baPending += baMessage;
+    m_pending.append(baMessage);
 }
 
 void MUWebSocketTransport::sendPending()
 {
-    if (m_baPending.isEmpty())
+    if (m_pending.isEmpty())
         return;
-    m_baPending += ']';
-    const QString strBatch = QString::fromUtf8(m_baPending);
-    m_baPending.clear();
+    const QString strBatch = m_pending.take();
     if (m_pSocket && m_pSocket->isValid())
         m_pSocket->sendTextMessage(strBatch);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "jsonarraytext.h"
+
 #include <QHash>
 #include <QList>
 #include <QPointer>
@@ -43,8 +45,8 @@ private:
     QPointer<QWebSocket> m_pSocket;
     QHash<QString, QSet<int>> m_hashSignals;
     const bool m_bBatched;
-    // The turn's messages so far, as the array's text without its "]".
-    QByteArray m_baPending;
+    // The turn's messages so far.
+    MUJsonArrayText m_pending;
 };
 
 // The host's web channel: a WebSocket server on 127.0.0.1 whose address
