@@ -33,7 +33,6 @@ public:
 
     void sendMessage(const QJsonObject &joMessage) override;
     QWebSocket *socket() const { return m_pSocket.data(); }
-    bool isBatched() const { return m_bBatched; }
     // Whether the address asks for batched messages.
     static bool asksForBatches(const QUrl &url);
 
