@@ -66,24 +66,6 @@ private:
         return -1;
     }
 
-    static QJsonObject exchange(QWebSocket &socket, const QJsonObject &joMessage)
-    {
-        QSignalSpy spy(&socket, &QWebSocket::textMessageReceived);
-        send(socket, joMessage);
-        QJsonObject joFound;
-        waitUntil([&] {
-            for (const QList<QVariant> &args : qAsConst(spy)) {
-                const QJsonObject joReply = QJsonDocument::fromJson(args.first().toString().toUtf8()).object();
-                if (joReply.value("type").toInt() == 10 && joReply.value("id") == joMessage.value("id")) {
-                    joFound = joReply;
-                    return true;
-                }
-            }
-            return false;
-        });
-        return joFound;
-    }
-
     // The channel messages in the text messages received, in order; a
     // batch (a JSON array) gives each of its messages.
     static QList<QJsonObject> messagesOf(const QSignalSpy &spy)
@@ -106,6 +88,15 @@ private:
                 return jo;
         }
         return {};
+    }
+
+    static QJsonObject exchange(QWebSocket &socket, const QJsonObject &joMessage)
+    {
+        QSignalSpy spy(&socket, &QWebSocket::textMessageReceived);
+        send(socket, joMessage);
+        const int nId = joMessage.value("id").toInt();
+        waitUntil([&] { return !replyTo(spy, nId).isEmpty(); });
+        return replyTo(spy, nId);
     }
 
 private slots:
@@ -223,8 +214,7 @@ private slots:
         };
         auto pings = [&](const QSignalSpy &spy) {
             QStringList ls;
-            for (const QList<QVariant> &args : spy) {
-                const QJsonObject jo = QJsonDocument::fromJson(args.first().toString().toUtf8()).object();
+            for (const QJsonObject &jo : messagesOf(spy)) {
                 if (jo.value("type").toInt() == 1 && jo.value("signal").toInt() == nPinged)
                     ls << jo.value("args").toArray().at(0).toString();
             }
