@@ -440,9 +440,16 @@ int main(int argc, char *argv[])
         freshScene();
         for (const QString &str : qAsConst(lsPackets))
             emit pExposing->dataChangedToJS(str);
-        wait(500);
         MUElement *pLast = lsElements.last();
-        const QString strLeft = eval(pPage, QStringLiteral("__bench.byId.get(%1).style.left").arg(pLast->getId())).toString();
+        const QString strMoved = QStringLiteral("%1px").arg(pLast->getPositionX() + 3);
+        const auto lastLeft = [&] {
+            return eval(pPage, QStringLiteral("__bench.byId.get(%1).style.left").arg(pLast->getId())).toString();
+        };
+        if (!waitFor([&] { return lastLeft() == strMoved; })) {
+            std::fprintf(stderr, "the packets did not move the last box to %s (left %s)\n", qPrintable(strMoved), qPrintable(lastLeft()));
+            return 1;
+        }
+        const QString strLeft = lastLeft();
         const double dFrame = median([&] {
             QVector<double> ls;
             for (const QJsonValue &jv : QJsonDocument::fromJson(eval(pPage, "JSON.stringify(__bench.frames)").toString().toUtf8()).array())
