@@ -228,6 +228,31 @@ const showScene = (hasScene, text) => {
   if (mirror) afterDrawn(() => bridge?.sceneDrawn());
 };
 
+// A page made ahead gets the scene of the project being opened before it
+// learns its id (sendSceneAhead): it builds the scene and lays it out while
+// the host finishes the open. Until the host's own scene comes over the
+// channel, the page takes no packets, as it took none before it had a
+// scene; that scene, when its text is the same, finds its drawing done.
+let sceneAhead = null;
+const showSceneAhead = (text) => {
+  if (bridge || typeof text !== 'string') return;
+  showScene(true, text);
+  if (!mirror) return;
+  sceneAhead = text;
+  view.flushNow();
+  layout();
+};
+const onSceneChanged = (hasScene, text) => {
+  const ahead = sceneAhead;
+  sceneAhead = null;
+  if (hasScene && text === ahead && mirror) {
+    scheduleLayout();
+    afterDrawn(() => bridge?.sceneDrawn());
+    return;
+  }
+  showScene(hasScene, text);
+};
+
 // After the frame that shows what the page holds now; a hidden page draws
 // no frame, so it tells at once.
 const afterDrawn = (fn) => {
@@ -243,7 +268,7 @@ const afterDrawn = (fn) => {
 const onPackets = (text) => {
   let noted = false;
   for (const packet of packetList(text)) {
-    if (!mirror) return;
+    if (!mirror || sceneAhead !== null) return;
     const notice = readNotice(packet);
     if (notice) {
       if (notice.time !== undefined) handlers.setCurrentTime(notice.time);
@@ -346,7 +371,7 @@ const onPointerUp = () => {
 // ---- channel ----
 
 const handlers = {
-  currentSceneChanged: showScene,
+  currentSceneChanged: onSceneChanged,
   dataChangedToJS: onPackets,
   play: (t) => play(t),
   pause: (t) => {
@@ -423,7 +448,7 @@ const start = (id) => {
     })
     .catch((error) => {
       log(`no canvas object: ${error.message}`);
-      showScene(false, '');
+      onSceneChanged(false, '');
     });
 };
 
@@ -508,6 +533,7 @@ window.MurelCanvas = {
   },
   view,
   viewState: vs,
+  showSceneAhead,
   get playing() {
     return stopPlay !== null;
   },

@@ -21,6 +21,8 @@
 #include <QContextMenuEvent>
 #include <QCursor>
 #include <QFocusEvent>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QMenu>
 #include <QTimer>
 #include <QWebEngineScript>
@@ -51,8 +53,12 @@ public:
         useBrowserFontDefaults(settings());
         settings()->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, true);
         connect(this, &QWebEnginePage::renderProcessTerminated, this, [this] { m_bProcessEnded = true; });
+        connect(this, &QWebEnginePage::loadStarted, this, [this] { m_bLoaded = false; });
+        connect(this, &QWebEnginePage::loadFinished, this, [this](bool bOk) { m_bLoaded = bOk; });
     }
     bool hasProcessEnded() const { return m_bProcessEnded; }
+    // The page's script has run: it takes what the host hands it.
+    bool hasLoaded() const { return m_bLoaded && !m_bProcessEnded; }
 
 protected:
     bool acceptNavigationRequest(const QUrl &url, NavigationType, bool bMainFrame) override
@@ -75,6 +81,7 @@ protected:
 private:
     QUrl m_urlHome;
     bool m_bProcessEnded = false;
+    bool m_bLoaded = false;
 };
 
 // The page made ahead for the next canvas.
@@ -394,6 +401,21 @@ void MUCanvas::takeOpenedPage()
     installCanvasIdScript();
     m_bIdWaitsForView = true;
     tellIdWhenShown();
+}
+
+void MUCanvas::sendSceneAhead()
+{
+    QWebEnginePage *pPage = m_pOpenedPage ? m_pOpenedPage.data() : (m_bIdWaitsForView ? page() : nullptr);
+    auto *pCanvasPage = dynamic_cast<MUCanvasPage *>(pPage);
+    if (!pCanvasPage || !pCanvasPage->hasLoaded())
+        return;
+    const QByteArray baPacket = buildScenePacket();
+    if (baPacket.isEmpty())
+        return;
+    // The packet's text as a string literal, in a one-item JSON array.
+    const QByteArray baLiteral = QJsonDocument(QJsonArray{QString::fromUtf8(baPacket)}).toJson(QJsonDocument::Compact);
+    pCanvasPage->runJavaScript(QStringLiteral("window.MurelCanvas?.showSceneAhead?.(") + QString::fromUtf8(baLiteral)
+                               + QStringLiteral("[0]);"));
 }
 
 void MUCanvas::tellIdWhenShown()

@@ -166,6 +166,11 @@ public:
     // steps as the docks come gets each size only after it has drawn the
     // one before, and would draw its scene at a size already gone.
     void takeOpenedPage();
+    // Hands the page made ahead, before it learns its id, the current
+    // scene: the page builds and lays it out while the open goes on, and
+    // finds it drawn when the same scene comes over the channel. Nothing
+    // for any other page: it asks for its scene once connected.
+    void sendSceneAhead();
     // Tells the page its canvas id.
     void onPageLoaded();
     void reloadOnCrashed(QWebEnginePage::RenderProcessTerminationStatus eStatus, int nExitCode);

@@ -115,6 +115,7 @@ void MUCanvas::handleDocumentLoaded()
                             << connect(pDocument, &MUDocument::locationChanged, this, &MUCanvas::sendSceneDataToJS);
     if (hooks().reloadFontList)
         hooks().reloadFontList(this, pDocument);
+    sendSceneAhead();
 }
 
 void MUCanvas::handleDocumentClosing()

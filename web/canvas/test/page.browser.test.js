@@ -309,3 +309,37 @@ test('the surround and the rulers take the dark look when the host says theme=da
   assert.deepEqual(looks.dark, { surround: 'rgb(43, 43, 43)', corner: 'rgb(58, 58, 58)', ruler: 'rgb(58, 58, 58)', stage: 'rgb(255, 255, 255)' });
   assert.deepEqual(looks.light, { surround: 'rgb(230, 230, 230)', corner: 'rgb(233, 233, 233)', ruler: 'rgb(243, 243, 243)', stage: 'rgb(255, 255, 255)' });
 });
+
+// A page made ahead gets the scene of the project being opened before its
+// id. The host's own scene, when it is the same, finds it drawn; a changed
+// one is built. Until it comes no packet moves anything.
+test('draws a scene handed ahead, keeps it for the same scene and builds a changed one', async () => {
+  const textOf = JSON.stringify(scenePacket);
+  const recoloured = { ...scenePacket, scene: { ...scenePacket.scene, elems: [{ ...scenePacket.scene.elems[0], f: [1, 1, 2, 3, 255] }] } };
+  const rows = [['the same scene', textOf, true, 'rgb(200, 30, 30)'], ['a changed scene', JSON.stringify(recoloured), false, 'rgb(1, 2, 3)']];
+  for (const [name, hostText, kept, fill] of rows) {
+    const ahead = await browser.newPage();
+    await ahead.addInitScript(fakeChannel);
+    await ahead.goto(resourceUrl('canvas/index.html', { webChannelBaseUrl: 'ws://127.0.0.1:1/?token=t' }));
+    await ahead.evaluate((t) => window.MurelCanvas.showSceneAhead(t), textOf);
+    const box = () => ahead.evaluate(() => {
+      const el = document.querySelector('#stage [data-id="1"]');
+      return el && { left: el.style.left, fill: el.style.backgroundColor };
+    });
+    assert.deepEqual(await box(), { left: '100px', fill: 'rgb(200, 30, 30)' }, name);
+    assert.equal(await ahead.evaluate(() => window.fake.sockets), 0, name);
+    await ahead.evaluate(() => {
+      window.drawnAhead = document.querySelector('#stage [data-id="1"]');
+      window.canvasId = 0;
+    });
+    await ahead.waitForFunction(() => window.fake.count('sendSceneDataToJS') > 0);
+    const at = { cmd: 76, isUndoCmd: false, params: [{ type: 1, value: 500 }, { type: 4, value: false }] };
+    await ahead.evaluate((b) => window.fake.emit('dataChangedToJS', JSON.stringify(b)), [at]);
+    await ahead.evaluate((t) => window.fake.emit('currentSceneChanged', true, t), hostText);
+    await ahead.waitForFunction(() => window.fake.count('sceneDrawn') > 0);
+    assert.equal(await ahead.evaluate(() => window.drawnAhead === document.querySelector('#stage [data-id="1"]')), kept, name);
+    assert.deepEqual(await box(), { left: '100px', fill }, name);
+    assert.deepEqual(ahead.pageErrors, [], name);
+    await ahead.close();
+  }
+});
