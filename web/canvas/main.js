@@ -196,7 +196,8 @@ const play = (t) => {
 
 // ---- scene and packets ----
 
-const showScene = (hasScene, text) => {
+// The scene of a packet in the mirror and the view; null for none.
+const openScene = (hasScene, text) => {
   stopPlayback();
   mirror = hasScene ? createMirror(text) : null;
   if (hasScene && !mirror) log('skipping a scene packet that cannot be read');
@@ -225,6 +226,10 @@ const showScene = (hasScene, text) => {
   view.show(mirror);
   refreshLinks();
   layers.forEach((l) => l.sceneChanged?.(mirror));
+};
+// The host hears of each scene of its own drawn.
+const showScene = (hasScene, text) => {
+  openScene(hasScene, text);
   if (mirror) afterDrawn(() => bridge?.sceneDrawn());
 };
 
@@ -236,7 +241,7 @@ const showScene = (hasScene, text) => {
 let sceneAhead = null;
 const showSceneAhead = (text) => {
   if (bridge || typeof text !== 'string') return;
-  showScene(true, text);
+  openScene(true, text);
   if (!mirror) return;
   sceneAhead = text;
   view.flushNow();

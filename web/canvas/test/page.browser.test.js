@@ -337,6 +337,9 @@ test('draws a scene handed ahead, keeps it for the same scene and builds a chang
     await ahead.evaluate((b) => window.fake.emit('dataChangedToJS', JSON.stringify(b)), [at]);
     await ahead.evaluate((t) => window.fake.emit('currentSceneChanged', true, t), hostText);
     await ahead.waitForFunction(() => window.fake.count('sceneDrawn') > 0);
+    // One notice, for the host's scene: none for the scene handed ahead.
+    await ahead.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(r)))));
+    assert.equal(await ahead.evaluate(() => window.fake.count('sceneDrawn')), 1, name);
     assert.equal(await ahead.evaluate(() => window.drawnAhead === document.querySelector('#stage [data-id="1"]')), kept, name);
     assert.deepEqual(await box(), { left: '100px', fill }, name);
     assert.deepEqual(ahead.pageErrors, [], name);
