@@ -19,7 +19,7 @@ class TestEventDialog : public QObject
     Q_OBJECT
 private slots:
     void cleanup() { QGuiApplication::clipboard()->clear(); }
-    void createdWithThePlugin();
+    void madeWhenFirstAskedForWithAProjectOpen();
     void titles_data();
     void titles();
     void eventLists_data();
@@ -38,15 +38,19 @@ private slots:
     void timelineRetargetAndTriggerClose();
 };
 
-void TestEventDialog::createdWithThePlugin()
+void TestEventDialog::madeWhenFirstAskedForWithAProjectOpen()
 {
     EventsHost fixture;
     QVERIFY(fixture.open());
-    QVERIFY(Dlg::hasInstance());
+    QVERIFY(!Dlg::hasInstance());
     Dlg *pDialog = fixture.dialog();
     QCOMPARE(pDialog->parentWidget(), static_cast<QWidget *>(fixture.host.window()));
     QVERIFY(pDialog->windowFlags() & Qt::Tool);
     QVERIFY(!pDialog->isVisible());
+    // It follows the editor that was active before it was made.
+    pDialog->showEventActions(fixture.pScene, Dlg::EventActionDlgScene);
+    QCOMPARE(pDialog->windowTitle(), QStringLiteral("Scene Event Handlers (Scene_1)"));
+    pDialog->close();
     // Tool bar order: add, move up and down, then the clipboard and delete.
     QStringList lsTexts;
     for (QAction *pAction : pDialog->getActionToolBar()->actions())

@@ -4,6 +4,8 @@
 #include "core/actionmanager.h"
 #include "core/contextmanager.h"
 #include "core/mainwindow.h"
+#include "panels/functions/mufunctiondialog.h"
+#include "panels/resources/muresourcedialog.h"
 
 #include <QDockWidget>
 #include <QLineEdit>
@@ -183,6 +185,12 @@ private slots:
     {
         PluginHost host(referenceRows());
         QVERIFY(host.start());
+        QCOMPARE(ContextManager::registeredContexts(), QStringList({"Scene", "Document", "Timeline", "Element", "Breakpoint"}));
+        // The pickers are made when first asked for.
+        MUFunctionDialog::getInstance();
+        MUResourceDialog::getInstance();
+        MUEmbedResourceDialog::getInstance();
+        MUCodeResourceDialog::getInstance();
         QStringList lsContexts = ContextManager::registeredContexts();
         // The function picker's panel is a context of its own, not a dock's.
         QVERIFY(lsContexts.removeOne(QStringLiteral("Function")));

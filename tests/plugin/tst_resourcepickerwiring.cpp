@@ -38,9 +38,10 @@ private slots:
         {
             PluginHost host;
             QVERIFY(host.start());
-            QVERIFY(MUResourceDialog::hasInstance());
-            QVERIFY(MUEmbedResourceDialog::hasInstance());
-            QVERIFY(MUCodeResourceDialog::hasInstance());
+            // Made when first asked for, not at start.
+            QVERIFY(!MUResourceDialog::hasInstance());
+            QVERIFY(!MUEmbedResourceDialog::hasInstance());
+            QVERIFY(!MUCodeResourceDialog::hasInstance());
             for (QDialog *pDialog : {static_cast<QDialog *>(MUResourceDialog::getInstance()),
                                      static_cast<QDialog *>(MUEmbedResourceDialog::getInstance()),
                                      static_cast<QDialog *>(MUCodeResourceDialog::getInstance())}) {

@@ -28,6 +28,7 @@ private slots:
     void pixmapIsCachedByPath();
     void missingFileGivesFallbackAndIsRetried();
     void iconHasNormalAndDisabledImages();
+    void iconReadsItsImagesWhenFirstMeasured();
     void messageBoxImagesExist_data();
     void messageBoxImagesExist();
     void tilePixmap();
@@ -99,6 +100,24 @@ void TestUi::iconHasNormalAndDisabledImages()
     const QIcon icon = IUi::getInstance()->getIcon("tool", IUi::ImageSize16, dir.path());
     QCOMPARE(icon.pixmap(16, 16, QIcon::Normal, QIcon::Off).toImage().pixelColor(8, 8), QColor(Qt::red));
     QCOMPARE(icon.pixmap(16, 16, QIcon::Disabled, QIcon::Off).toImage().pixelColor(8, 8), QColor(Qt::gray));
+}
+
+void TestUi::iconReadsItsImagesWhenFirstMeasured()
+{
+    QTemporaryDir dir;
+    QVERIFY(writePng(dir.filePath("menu_16.png"), QSize(16, 16), Qt::red));
+    IUi* pUi = IUi::getInstance();
+    const int nBefore = pUi->cachedPixmapCount();
+    const QIcon icon = pUi->getIcon("menu", IUi::ImageSize16, dir.path());
+    QVERIFY(!icon.isNull());
+    QCOMPARE(pUi->cachedPixmapCount(), nBefore);
+    // A copy made before is the same icon: measured once, read once.
+    const QIcon copy = icon;
+    QCOMPARE(copy.actualSize(QSize(32, 32)), QSize(16, 16));
+    QCOMPARE(pUi->cachedPixmapCount(), nBefore + 1);
+    QCOMPARE(icon.availableSizes(), QList<QSize>{QSize(16, 16)});
+    QCOMPARE(icon.pixmap(16, 16).toImage().pixelColor(8, 8), QColor(Qt::red));
+    QCOMPARE(pUi->cachedPixmapCount(), nBefore + 1);
 }
 
 void TestUi::messageBoxImagesExist_data()

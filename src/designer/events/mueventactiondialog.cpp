@@ -128,6 +128,9 @@ MUEventActionDialog::MUEventActionDialog(EventActionDlgType eType) : QDialog(nul
         << connect(m_pButtonBox, &QDialogButtonBox::rejected, this, &QDialog::close)
         << connect(m_pActionsTableView, &QWidget::customContextMenuRequested, this,
                    &MUEventActionDialog::displayContextMenu);
+    // Made when first asked for: a project may be open already.
+    if (IEditor *pActive = pEditors->activeEditor())
+        updateEditorActivated(pActive);
 }
 
 MUEventActionDialog::~MUEventActionDialog()

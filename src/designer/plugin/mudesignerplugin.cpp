@@ -180,13 +180,9 @@ bool MUDesignerPlugin::initialize(const QStringList &, QString *)
     connect(pEditors, &EditorManager::editorActivated, this, &MUDesignerPlugin::releaseDockLayout);
     connect(pEditors, &EditorManager::editorDeactivated, this, &MUDesignerPlugin::releaseDockLayout);
 
-    // The events dialog lives as long as the plugin and follows the canvas's
-    // focused element while it is open.
-    MUEventActionDialog::getInstance();
-    ISingleton<MUFunctionDialog>::getInstance();
-    ISingleton<MUResourceDialog>::getInstance();
-    ISingleton<MUEmbedResourceDialog>::getInstance();
-    ISingleton<MUCodeResourceDialog>::getInstance();
+    // The events, function and resource dialogs are made when first asked
+    // for, not at start; then they live as long as the plugin. The events
+    // dialog follows the canvas's focused element while it is open.
     MUImageFillPanel::setResourcePicker(&MUResourceDialog::getResource);
     MUInspectorResourcePicker::setPicker(&MUResourceDialog::getResource);
     MUAddIframeDialog::setResourcePicker(
@@ -212,8 +208,7 @@ bool MUDesignerPlugin::initialize(const QStringList &, QString *)
             MUEditingScriptDialog::getInstance()->exec();
     });
     MUDocumentPanel::setEventsDialogOpener([](MUEventListenerList *pList, int nOwnerKind) {
-        if (MUEventActionDialog::hasInstance())
-            MUEventActionDialog::getInstance()->showEventActions(pList, MUEventActionDialog::EventActionDlgType(nOwnerKind));
+        MUEventActionDialog::getInstance()->showEventActions(pList, MUEventActionDialog::EventActionDlgType(nOwnerKind));
     });
 
     MULocationManager *pLocations = MULocationManager::getInstance();

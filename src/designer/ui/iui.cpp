@@ -48,12 +48,14 @@ QPixmap IUi::getPixmap(const QString& strName, MUImageState eState, MUImageSize 
 
 QIcon IUi::getIcon(const QString& strName, MUImageSize eSize, const QString& strDir)
 {
-    // Without a drawn "_d" image the disabled look is made from the normal one,
-    // never the unfilled stand-in of a missing file.
-    const bool bDrawnDisabled = QFileInfo::exists(imagePath(strName, ImageStateDisabled, eSize, strDir));
-    return QIcon(new MUThemedIconEngine(getPixmap(strName, ImageStateNormal, eSize, strDir),
-                                        bDrawnDisabled ? getPixmap(strName, ImageStateDisabled, eSize, strDir)
-                                                       : QPixmap()));
+    return QIcon(new MUThemedIconEngine([strName, eSize, strDir](QPixmap *pNormal, QPixmap *pDisabled) {
+        IUi *pUi = getInstance();
+        *pNormal = pUi->getPixmap(strName, ImageStateNormal, eSize, strDir);
+        // Without a drawn "_d" image the disabled look is made from the
+        // normal one, never the unfilled stand-in of a missing file.
+        if (QFileInfo::exists(imagePath(strName, ImageStateDisabled, eSize, strDir)))
+            *pDisabled = pUi->getPixmap(strName, ImageStateDisabled, eSize, strDir);
+    }));
 }
 
 QPixmap IUi::getTilePixmap() const

@@ -69,6 +69,19 @@ MUThemedIconEngine::MUThemedIconEngine(const QPixmap &pixNormal, const QPixmap &
 {
 }
 
+MUThemedIconEngine::MUThemedIconEngine(Loader fnLoad) : m_fnLoad(std::move(fnLoad))
+{
+}
+
+void MUThemedIconEngine::load() const
+{
+    if (!m_fnLoad)
+        return;
+    const Loader fnLoad = std::move(m_fnLoad);
+    m_fnLoad = nullptr;
+    fnLoad(&m_pixNormal, &m_pixDisabled);
+}
+
 QColor MUThemedIconEngine::groundColor()
 {
     return QGuiApplication::palette().color(QPalette::Active, QPalette::Window);
@@ -113,6 +126,7 @@ QImage MUThemedIconEngine::fadeToGround(const QImage &image, const QColor &groun
 
 QImage MUThemedIconEngine::look(QIcon::Mode eMode, const QColor &ground) const
 {
+    load();
     if (eMode == QIcon::Disabled && !m_pixDisabled.isNull() && !isDarkGround(ground))
         return m_pixDisabled.toImage();
     const QImage normal = adaptToGround(m_pixNormal.toImage(), ground);
@@ -150,6 +164,7 @@ void MUThemedIconEngine::paint(QPainter *pPainter, const QRect &rect, QIcon::Mod
 
 QSize MUThemedIconEngine::actualSize(const QSize &size, QIcon::Mode, QIcon::State)
 {
+    load();
     const QSize own = m_pixNormal.size();
     // Never larger than asked, as QIcon promises.
     return own.width() <= size.width() && own.height() <= size.height() ? own
@@ -158,11 +173,13 @@ QSize MUThemedIconEngine::actualSize(const QSize &size, QIcon::Mode, QIcon::Stat
 
 QList<QSize> MUThemedIconEngine::availableSizes(QIcon::Mode, QIcon::State) const
 {
+    load();
     return {m_pixNormal.size()};
 }
 
 void MUThemedIconEngine::addPixmap(const QPixmap &pixmap, QIcon::Mode eMode, QIcon::State)
 {
+    load();
     if (eMode == QIcon::Disabled)
         m_pixDisabled = pixmap;
     else
@@ -177,5 +194,7 @@ QString MUThemedIconEngine::key() const
 
 QIconEngine *MUThemedIconEngine::clone() const
 {
+    if (m_fnLoad)
+        return new MUThemedIconEngine(m_fnLoad);
     return new MUThemedIconEngine(m_pixNormal, m_pixDisabled);
 }

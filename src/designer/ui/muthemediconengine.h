@@ -6,6 +6,8 @@
 #include <QImage>
 #include <QPixmap>
 
+#include <functional>
+
 // An icon of the plugin's images, which are drawn for a light ground, that
 // reads on the window colour of the running theme. On a dark ground the
 // normal look turns dark neutral strokes light and lightens colours that lie
@@ -17,6 +19,11 @@ class MUThemedIconEngine : public QIconEngine
 public:
     // pixDisabled may be null: the disabled look is then always faded.
     MUThemedIconEngine(const QPixmap &pixNormal, const QPixmap &pixDisabled);
+    // Sets the normal and disabled images (the disabled one may stay null).
+    using Loader = std::function<void(QPixmap *pNormal, QPixmap *pDisabled)>;
+    // The images are read when the icon is first measured or drawn: most
+    // icons of menus and hidden panels are not, at start.
+    explicit MUThemedIconEngine(Loader fnLoad);
 
     void paint(QPainter *pPainter, const QRect &rect, QIcon::Mode eMode, QIcon::State eState) override;
     QPixmap pixmap(const QSize &size, QIcon::Mode eMode, QIcon::State eState) override;
@@ -39,9 +46,12 @@ public:
 
 private:
     QImage look(QIcon::Mode eMode, const QColor &ground) const;
+    void load() const;
 
-    QPixmap m_pixNormal;
-    QPixmap m_pixDisabled;
+    // Until load() has run, the images are still to be read by m_fnLoad.
+    mutable Loader m_fnLoad;
+    mutable QPixmap m_pixNormal;
+    mutable QPixmap m_pixDisabled;
     // Looks already made, by mode, ground and size.
     QHash<QString, QPixmap> m_mapLooks;
 };

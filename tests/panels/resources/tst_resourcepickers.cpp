@@ -13,10 +13,15 @@
 
 namespace {
 
-// The three pickers, made before the editor activates (as at start-up) and
-// gone before the fixture's project.
+// The three pickers, gone before the fixture's project; made at once, or
+// later by make() (as when first asked for with a project open).
 struct Pickers {
-    Pickers()
+    explicit Pickers(bool bNow = true)
+    {
+        if (bNow)
+            make();
+    }
+    void make()
     {
         MUResourceDialog::getInstance();
         MUEmbedResourceDialog::getInstance();
@@ -108,14 +113,23 @@ private slots:
         QCOMPARE(lsGotValues, lsValues);
     }
 
+    void imagePickerOffersImagesAndCancelKeepsCurrent_data()
+    {
+        QTest::addColumn<bool>("bMadeBeforeTheEditor");
+        QTest::newRow("made before the editor activates") << true;
+        QTest::newRow("made with the project open") << false;
+    }
     void imagePickerOffersImagesAndCancelKeepsCurrent()
     {
+        QFETCH(bool, bMadeBeforeTheEditor);
         ResourcePanelFixture fx;
-        Pickers pickers;
+        Pickers pickers(bMadeBeforeTheEditor);
         MUResource *pPng = fx.addImage("photo");
         MUResource *pOther = fx.addImage("other");
         fx.addCode(MUResource::ResourceJs, MUOtherResource::JsFile, "a.js");
         fx.activate();
+        if (!bMadeBeforeTheEditor)
+            pickers.make();
         MUResourceDialog *pDialog = MUResourceDialog::getInstance();
         QList<MUResource *> lsListed;
         bool bOkEnabled = false;

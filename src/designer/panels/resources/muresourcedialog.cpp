@@ -1,5 +1,6 @@
 #include "panels/resources/muresourcedialog.h"
 
+#include "core/editormanager.h"
 #include "core/icore.h"
 #include "core/mainwindow.h"
 #include "panels/resources/mucoderesourcepanels.h"
@@ -43,6 +44,14 @@ MUResource *firstSelected(MUResourcePanel *pPanel)
     return lsItems.isEmpty() ? nullptr : static_cast<MUResourceListItem *>(lsItems.first())->getResourcePointer();
 }
 
+// A picker is made when first asked for, perhaps with a project open: its
+// panel starts with that project, as the dock's did when it opened.
+void followActiveEditor(MUResourcePanel *pPanel)
+{
+    if (IEditor *pActive = EditorManager::getInstance()->activeEditor())
+        pPanel->updateEditorActivated(pActive);
+}
+
 } // namespace
 
 // ---- any resource ----
@@ -59,6 +68,7 @@ MUResourceDialog::MUResourceDialog(QWidget *pParent, Qt::WindowFlags flags) : QD
     m_pOkButton = buildPicker(this, m_pPanel);
     resize(sizeHint().width(), 400);
     connect(m_pPanel, &MUResourcePanel::selectionChanged, this, &MUResourceDialog::onSelectionChanged);
+    followActiveEditor(m_pPanel);
 }
 
 MUResourceDialog::~MUResourceDialog()
@@ -100,6 +110,7 @@ MUEmbedResourceDialog::MUEmbedResourceDialog(QWidget *pParent, Qt::WindowFlags f
     m_pOkButton = buildPicker(this, m_pPanel);
     resize(320, 400);
     connect(m_pPanel, &MUResourcePanel::selectionChanged, this, &MUEmbedResourceDialog::onSelectionChanged);
+    followActiveEditor(m_pPanel);
 }
 
 MUEmbedResourceDialog::~MUEmbedResourceDialog()
@@ -134,6 +145,7 @@ MUCodeResourceDialog::MUCodeResourceDialog(QWidget *pParent, Qt::WindowFlags fla
     m_pOkButton = buildPicker(this, m_pPanel);
     resize(320, 400);
     connect(m_pPanel, &MUResourcePanel::selectionChanged, this, &MUCodeResourceDialog::onSelectionChanged);
+    followActiveEditor(m_pPanel);
 }
 
 MUCodeResourceDialog::~MUCodeResourceDialog()
