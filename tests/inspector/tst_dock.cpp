@@ -3,6 +3,8 @@
 
 #include "core/hostseams.h"
 #include "inspector/mubrowserwarnings.h"
+#include "inspector/muinspector.h"
+#include "inspector/muinspectorpageinfo.h"
 #include "inspector/mupropertiestabswidget.h"
 #include "model/document/mubrowserwarningsman.h"
 
@@ -100,6 +102,55 @@ private slots:
         QVERIFY(m_pDock->windowTitle().endsWith(QChar(0x2026)));
         m_pDock->resize(600, 600);
         QCOMPARE(m_pDock->windowTitle(), QStringLiteral("Properties - Box (Div)"));
+    }
+
+    void thePagesOfASceneAreMadeAheadOneATurn()
+    {
+        auto madeIds = [this] {
+            QList<int> lsIds;
+            for (MUInspector *pInspector : m_pPanel->inspectors()) {
+                for (MUAbstractInspectorPageInfo *pInfo : pInspector->pageInfos()) {
+                    if (pInfo->getContentPage())
+                        lsIds << pInfo->getPageId();
+                }
+            }
+            std::sort(lsIds.begin(), lsIds.end());
+            return lsIds;
+        };
+        QCOMPARE(madeIds(), QList<int>());
+        m_pPanel->prepareScenePages();
+        QCOMPARE(madeIds().size(), 1);
+        // Fill, Scene, Transition Effects and Perspective.
+        const QList<int> lsSceneIds{6, 10, 12, 18};
+        QTRY_COMPARE(madeIds(), lsSceneIds);
+        // A scene alone then shows them, and no other page is made.
+        m_pDoc->activate();
+        m_pDoc->select({});
+        QCOMPARE(madeIds(), lsSceneIds);
+        for (MUInspector *pInspector : m_pPanel->inspectors()) {
+            for (MUAbstractInspectorPageInfo *pInfo : pInspector->pageInfos())
+                QCOMPARE(pInfo->isShown(), lsSceneIds.contains(pInfo->getPageId()));
+        }
+    }
+
+    void noPageIsMadeAheadOnceAnEditorIsActive()
+    {
+        m_pDoc->activate();
+        m_pDoc->select({m_pDoc->pBox});
+        QList<QWidget *> lsPages;
+        for (MUInspector *pInspector : m_pPanel->inspectors()) {
+            for (MUAbstractInspectorPageInfo *pInfo : pInspector->pageInfos())
+                lsPages << pInfo->getContentPage();
+        }
+        m_pPanel->prepareScenePages();
+        QCoreApplication::processEvents();
+        QList<QWidget *> lsAfter;
+        for (MUInspector *pInspector : m_pPanel->inspectors()) {
+            for (MUAbstractInspectorPageInfo *pInfo : pInspector->pageInfos())
+                lsAfter << pInfo->getContentPage();
+        }
+        QCOMPARE(lsAfter, lsPages);
+        QVERIFY(lsPages.contains(nullptr));
     }
 
     void aHiddenTabReturnsInItsPlace()

@@ -287,6 +287,11 @@ bool MUInspectorPageInfo::shouldShowPageWhenSelectChanged() const
     return false;
 }
 
+bool MUInspectorPageInfo::showsForSceneAlone() const
+{
+    return m_row.eRule == Row::SceneOnly || m_row.eRule == Row::SceneOrNoneOf;
+}
+
 void MUInspectorPageInfo::doPrepareHandleDocumentChanged(MUUpdateViewInfo *pInfo)
 {
     if (m_row.lsDirtyIds.contains(pInfo->cmd))

@@ -105,6 +105,9 @@ public:
     bool shouldShowPageWhenSelectChanged() const override;
     void doPrepareHandleDocumentChanged(MUUpdateViewInfo *pInfo) override;
     MUAbstractInspectorPage *doCreateContentPage(QWidget *pParent) override;
+    // True for a page that a scene shows while no element is selected, as
+    // every project shows as it opens.
+    bool showsForSceneAlone() const;
 
     // The Text page reloads its font list when a resource came back or went.
     bool isFontsChanged() const { return m_bFontsChanged; }

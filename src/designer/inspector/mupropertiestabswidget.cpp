@@ -25,6 +25,7 @@
 #include <QSettings>
 #include <QSpacerItem>
 #include <QStyleOptionTab>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -143,6 +144,25 @@ void MUPropertiesTabsWidget::updateEditorDeactivated(IEditor *pEditor)
     m_pEditor = nullptr;
     updatePaneTitle();
     updateVisibleTabs();
+}
+
+void MUPropertiesTabsWidget::prepareScenePages()
+{
+    if (m_pEditor)
+        return;
+    for (MUInspector *pInspector : inspectors()) {
+        for (MUAbstractInspectorPageInfo *pInfo : pInspector->pageInfos()) {
+            auto *pRowInfo = dynamic_cast<MUInspectorPageInfo *>(pInfo);
+            if (!pRowInfo || !pRowInfo->showsForSceneAlone() || pInfo->getContentPage())
+                continue;
+            pInfo->createContentWin();
+            // Polished here too: showing it would, on the open's time.
+            if (QWidget *pPage = pInfo->getContentPage())
+                pPage->ensurePolished();
+            QTimer::singleShot(0, this, &MUPropertiesTabsWidget::prepareScenePages);
+            return;
+        }
+    }
 }
 
 void MUPropertiesTabsWidget::handleDocumentLoaded()

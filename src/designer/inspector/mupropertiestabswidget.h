@@ -37,6 +37,11 @@ public:
     int addTab(QWidget *pPage, const QString &strLabel, const QIcon &icon);
     void updatePaneTitle();
     void updateVisibleTabs();
+    // Makes ahead, one page per turn of the event loop, the content of the
+    // pages a scene shows while nothing is selected, so that the first
+    // project opened finds them made. Stops once an editor is active: it has
+    // had the pages it shows made.
+    void prepareScenePages();
 
     // The panel for the dock table.
     static QWidget *createPanel(QDockWidget *pDock);

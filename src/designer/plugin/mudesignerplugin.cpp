@@ -395,8 +395,14 @@ void MUDesignerPlugin::loadWelcomeWhenShown()
 void MUDesignerPlugin::prepareCanvasPage()
 {
     QWebEngineView *pView = m_pWelcomeView.data();
-    if (pView && pView->isVisible())
-        MUCanvas::preparePage(MUEditor::canvasPageUrl(), pView->window());
+    if (!pView || !pView->isVisible())
+        return;
+    MUCanvas::preparePage(MUEditor::canvasPageUrl(), pView->window());
+    // While the author reads the welcome page: the Properties pages the
+    // project's scene will show are then made already.
+    QDockWidget *pDock = dock(QStringLiteral("spInspectorDockWidget"));
+    if (auto *pProperties = qobject_cast<MUPropertiesTabsWidget *>(pDock ? pDock->widget() : nullptr))
+        QTimer::singleShot(0, pProperties, &MUPropertiesTabsWidget::prepareScenePages);
 }
 
 void MUDesignerPlugin::saveWindowGeometry()

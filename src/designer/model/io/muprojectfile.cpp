@@ -14,6 +14,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSet>
+#include <QThreadPool>
 
 #include <cstdio>
 #include <cstring>
@@ -485,6 +486,10 @@ SceneTexts::~SceneTexts()
 {
     if (m_next.valid())
         m_next.wait();
+    // The last scene's tree is freed on a pool thread, off the opening's
+    // path, as those before it are freed on the reading threads.
+    if (!m_joHeld.isEmpty())
+        QThreadPool::globalInstance()->start([joDone = std::move(m_joHeld)]() mutable { joDone = QJsonObject(); });
 }
 
 namespace {

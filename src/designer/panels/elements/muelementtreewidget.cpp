@@ -299,7 +299,9 @@ void MUElementTreeWidget::reloadContent()
     MUScene *pScene = currentScene();
     if (!pScene)
         return;
-    auto *pTop = new QTreeWidgetItem(this);
+    // The rows are made apart from the tree and join it at once: a row made
+    // in the tree tells the view of itself and of each value set on it.
+    auto *pTop = new QTreeWidgetItem;
     pTop->setText(0, pScene->getName());
     pTop->setData(0, ElementTreeRoles::Object, QVariant::fromValue<MUElement *>(pScene));
     pTop->setData(1, ElementTreeRoles::Object, 1);
@@ -307,8 +309,17 @@ void MUElementTreeWidget::reloadContent()
     pTop->setFlags(kDefaultFlags | Qt::ItemIsEditable);
     for (MUElement *pChild : reverseList(pScene->getChildren()))
         createChildItems(pChild, pTop);
-    pTop->setExpanded(pScene->isExpandedElementPane());
+    addTopLevelItem(pTop);
+    restoreExpanded(pTop);
     updateSelection(pTop);
+}
+
+void MUElementTreeWidget::restoreExpanded(QTreeWidgetItem *pRow)
+{
+    for (int i = 0; i < pRow->childCount(); ++i)
+        restoreExpanded(pRow->child(i));
+    if (MUElement *pElement = getElement(pRow))
+        pRow->setExpanded(pElement->isExpandedElementPane());
 }
 
 void MUElementTreeWidget::createChildItems(MUElement *pElement, QTreeWidgetItem *pParentRow)
@@ -327,7 +338,6 @@ void MUElementTreeWidget::createChildItems(MUElement *pElement, QTreeWidgetItem 
     applyLockState(pRow, pElement->isLocked());
     for (MUElement *pChild : reverseList(pElement->getChildren()))
         createChildItems(pChild, pRow);
-    pRow->setExpanded(pElement->isExpandedElementPane());
 }
 
 bool MUElementTreeWidget::updateSelection(QTreeWidgetItem *pRow)
@@ -343,7 +353,10 @@ bool MUElementTreeWidget::updateSelection(QTreeWidgetItem *pRow)
         }
         const bool bSelect = !bChildSelected && pElement->isSelected() && !pElement->isLocked();
         const QSignalBlocker blocker(this);
-        pRow->setSelected(bSelect);
+        // A row the view does not hold selected needs no deselecting: a
+        // reloaded tree has a thousand such rows.
+        if (bSelect || pRow->isSelected())
+            pRow->setSelected(bSelect);
         // The outermost call, on the scene row, decides the panel's mode.
         if (isScene(pElement))
             switchPanelMode(pRow->isSelected());

@@ -142,7 +142,11 @@ private:
     MUScene *currentScene() const;
     void connectSignals();
     void disconnectSignals();
+    // The rows of the element and its children under pParentRow, which is
+    // not in the tree yet: expanded by restoreExpanded() once it is.
     void createChildItems(MUElement *pElement, QTreeWidgetItem *pParentRow);
+    // Expands each row below pRow, and pRow, as its element was left.
+    void restoreExpanded(QTreeWidgetItem *pRow);
     void switchPanelMode(bool bScene);
     void renameElement(QTreeWidgetItem *pRow, MUElement *pElement);
     void setVisibleAndLockChild(QTreeWidgetItem *pRow, int nColumn);

@@ -35,11 +35,51 @@
 #include <QUrlQuery>
 #include <QWebEngineSettings>
 #include <algorithm>
+#include <functional>
 
 namespace {
 
 // Grabs after a picture, one per page paint.
 constexpr int kMaxRepaintGrabs = 10;
+// How long the first picture waits for the canvas's frame to be painted in
+// the window before it is made anyway (a canvas that shows nothing new
+// paints nothing).
+constexpr int kCanvasFrameWaitMs = 250;
+
+// Runs fn once, after the next paint of pWidget or, failing one, after
+// kCanvasFrameWaitMs; owned by pContext until then.
+class AfterNextPaint : public QObject
+{
+public:
+    AfterNextPaint(QWidget *pWidget, QObject *pContext, std::function<void()> fn)
+        : QObject(pContext), m_fn(std::move(fn))
+    {
+        pWidget->installEventFilter(this);
+        QTimer::singleShot(kCanvasFrameWaitMs, this, &AfterNextPaint::run);
+    }
+
+protected:
+    bool eventFilter(QObject *pWatched, QEvent *pEvent) override
+    {
+        // After the paint, not within it.
+        if (pEvent->type() == QEvent::Paint)
+            QTimer::singleShot(0, this, &AfterNextPaint::run);
+        return QObject::eventFilter(pWatched, pEvent);
+    }
+
+private:
+    void run()
+    {
+        if (!m_fn)
+            return;
+        const std::function<void()> fn = std::move(m_fn);
+        m_fn = nullptr;
+        deleteLater();
+        fn();
+    }
+
+    std::function<void()> m_fn;
+};
 
 } // namespace
 
@@ -106,12 +146,19 @@ bool MUSceneThumbnailView::waitForCanvas()
     // The render process and the request of the first picture (a second
     // copy of the scene) would take their share of the machine, and the
     // render process its memory, while the canvas page draws the scene the
-    // author waits for; the picture follows the drawn canvas. Made again
-    // each time: the active editor, and so the canvas, may have changed.
+    // author waits for; the picture follows the drawn canvas once the window
+    // has painted its frame, which the main thread's time goes to first.
+    // Made again each time: the active editor, and so the canvas, may have
+    // changed.
     disconnect(m_connCanvasScene);
-    m_connCanvasScene = connect(pCanvas, &MUCanvas::sceneDrawn, this, [this]() {
+    m_connCanvasScene = connect(pCanvas, &MUCanvas::sceneDrawn, this, [this, pCanvas]() {
         disconnect(m_connCanvasScene);
-        QTimer::singleShot(0, this, &MUSceneThumbnailView::requestRenderingIfNeeded);
+        QWidget *pFrame = pCanvas->isVisible() ? pCanvas->focusProxy() : nullptr;
+        if (!pFrame) {
+            QTimer::singleShot(0, this, &MUSceneThumbnailView::requestRenderingIfNeeded);
+            return;
+        }
+        new AfterNextPaint(pFrame, this, [this] { requestRenderingIfNeeded(); });
     });
     return true;
 }
