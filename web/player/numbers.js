@@ -18,3 +18,37 @@ export const rounded = (v, digits) => {
   }
   return +v.toFixed(digits);
 };
+
+const zeros = ['', '0', '00', '000', '0000', '00000'];
+
+// String(rounded(v, digits)), made from whole numbers: the text of a
+// fraction is dear to make, every frame for each animated length. A
+// multiple k of 10^-digits below 1e9 of them has as its shortest text its
+// own decimals, which no other number of as few digits lies near enough
+// to read back as the same double.
+export const roundedText = (v, digits) => {
+  const scale = scales[digits];
+  const m = v * scale;
+  if (m < 1e9 && m > -1e9) {
+    const fraction = m - Math.floor(m);
+    if (fraction < 0.499999 || fraction > 0.500001) {
+      const k = Math.round(m);
+      // -0 reads as 0.
+      if (k === 0) return '0';
+      const size = k < 0 ? -k : k;
+      const whole = Math.floor(size / scale);
+      let part = size - whole * scale;
+      if (part === 0) return k < 0 ? `-${whole}` : `${whole}`;
+      let places = digits;
+      while (part % 10 === 0) {
+        part /= 10;
+        --places;
+      }
+      let width = 1;
+      for (let p = 10; p <= part; p *= 10) ++width;
+      const text = `${whole}.${zeros[places - width]}${part}`;
+      return k < 0 ? `-${text}` : text;
+    }
+  }
+  return String(+v.toFixed(digits));
+};

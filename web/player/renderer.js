@@ -9,10 +9,10 @@ import { mergeRecord, computeBox, borderOffset, placeBox, readTransform, transfo
 import { borderStyle, cornerStyle, fillStyle, isColor, paintsFill, paintedBorderWidth, readShadow, boxShadowCss, dropShadowCss, filterCss, clipCss, opacityCss, overflowCss, displayCss, cursorCss } from './styles.js';
 import { kinds } from './kinds.js';
 import { overlaidKeys, fullTransformInto } from './animvalues.js';
-import { rounded } from './numbers.js';
+import { roundedText } from './numbers.js';
 
 const warn = (...args) => console.warn('Murel player:', ...args);
-const px = (v) => (Number.isInteger(v) ? `${v}px` : `${rounded(v, 4)}px`);
+const px = (v) => (Number.isInteger(v) ? `${v}px` : `${roundedText(v, 4)}px`);
 
 // The properties a playing timeline writes most: a named store on the
 // CSSOM costs less than a keyed one (`style[name]`).
