@@ -21,12 +21,12 @@ export const rounded = (v, digits) => {
 
 const zeros = ['', '0', '00', '000', '0000', '00000'];
 
-// String(rounded(v, digits)), made from whole numbers: the text of a
-// fraction is dear to make, every frame for each animated length. A
+// String(rounded(v, digits)) + unit, made from whole numbers: the text of
+// a fraction is dear to make, every frame for each animated length. A
 // multiple k of 10^-digits below 1e9 of them has as its shortest text its
 // own decimals, which no other number of as few digits lies near enough
 // to read back as the same double.
-export const roundedText = (v, digits) => {
+export const roundedText = (v, digits, unit = '') => {
   const scale = scales[digits];
   const m = v * scale;
   if (m < 1e9 && m > -1e9) {
@@ -34,11 +34,11 @@ export const roundedText = (v, digits) => {
     if (fraction < 0.499999 || fraction > 0.500001) {
       const k = Math.round(m);
       // -0 reads as 0.
-      if (k === 0) return '0';
+      if (k === 0) return `0${unit}`;
       const size = k < 0 ? -k : k;
       const whole = Math.floor(size / scale);
       let part = size - whole * scale;
-      if (part === 0) return k < 0 ? `-${whole}` : `${whole}`;
+      if (part === 0) return k < 0 ? `-${whole}${unit}` : `${whole}${unit}`;
       let places = digits;
       while (part % 10 === 0) {
         part /= 10;
@@ -46,9 +46,8 @@ export const roundedText = (v, digits) => {
       }
       let width = 1;
       for (let p = 10; p <= part; p *= 10) ++width;
-      const text = `${whole}.${zeros[places - width]}${part}`;
-      return k < 0 ? `-${text}` : text;
+      return k < 0 ? `-${whole}.${zeros[places - width]}${part}${unit}` : `${whole}.${zeros[places - width]}${part}${unit}`;
     }
   }
-  return String(+v.toFixed(digits));
+  return `${+v.toFixed(digits)}${unit}`;
 };

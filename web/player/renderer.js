@@ -12,7 +12,7 @@ import { overlaidKeys, fullTransformInto } from './animvalues.js';
 import { roundedText } from './numbers.js';
 
 const warn = (...args) => console.warn('Murel player:', ...args);
-const px = (v) => (Number.isInteger(v) ? `${v}px` : `${roundedText(v, 4)}px`);
+const px = (v) => (Number.isInteger(v) ? `${v}px` : roundedText(v, 4, 'px'));
 
 // The properties a playing timeline writes most: a named store on the
 // CSSOM costs less than a keyed one (`style[name]`).
@@ -197,7 +197,9 @@ const solidFill = (texts, f) => {
 const writePlain = (node, values, texts) => writePlainOf(node, values.o, values.of, values.d, values.c, texts);
 const writePlainOf = (node, o, of, d, c, texts) => {
   if (node.opacityText === undefined || o !== node.opacityOf) {
-    node.opacityOf = o;
+    // Numbers alone, NaN for anything else (which then misses every time):
+    // a field that holds nothing but numbers takes a new one in place.
+    node.opacityOf = typeof o === 'number' ? o : NaN;
     node.opacityText = opacityText(texts, o);
   }
   writeOpacity(node, node.opacityText);
@@ -259,7 +261,7 @@ export const buildNode = (elem, ctx) => {
     applied: false, appliedRecord: undefined, appliedGroups: 0, appliedWidth: 0, appliedHeight: 0,
     styled: undefined, frameCtx: ctx, elStyle: undefined, values: undefined, forcedDisplay: undefined, blurred: false,
     steadyOf: undefined, steadyKeys: 0, groupsOf: undefined, groups: 0, frameKindReads: undefined,
-    opacityOf: undefined, opacityText: undefined, fillWritten: undefined, solidWritten: false,
+    opacityOf: NaN, opacityText: undefined, fillWritten: undefined, solidWritten: false,
     solid: false, solidR: 0, solidG: 0, solidB: 0, solidA: 0,
     frameTransform: undefined, frameTransformOf: undefined, frameTurnsOnly: false, frameOrigin: undefined, frameRecord: undefined, frameFill: undefined, transformRead: undefined,
     overlaid: undefined, parent: undefined, apply: undefined,

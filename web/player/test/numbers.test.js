@@ -41,6 +41,7 @@ test('writes the text of every multiple of a step', () => {
       for (let k = -3000; k <= 3000; ++k) {
         const x = base + k * step * 1.0000001;
         assert.equal(roundedText(x, digits), String(+x.toFixed(digits)), `${x} to ${digits}`);
+        assert.equal(roundedText(x, digits, 'px'), `${+x.toFixed(digits)}px`, `${x} to ${digits} in px`);
       }
     }
   }
