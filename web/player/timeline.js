@@ -82,6 +82,8 @@ const compileEntry = (raw, isPath) => {
 const newTrack = (el, p) => ({
   el, p, entries: [], bare: false, colour: false,
   spanFrom: Infinity, spanTo: -Infinity, spanIndex: -1, spanAt: 0, spanLength: 0, spanStart: 0, spanEnd: 0, spanEasing: 0,
+  // The values object of the track's element in the values last filled.
+  filled: null, values: null,
 });
 
 // Boxes and transforms read an animated length or angle with a unit as its
@@ -249,8 +251,22 @@ const collectValues = (compiled, t, bare, into = null) => {
   const { tracks } = compiled;
   for (let k = 0; k < tracks.length; ++k) {
     const track = tracks[k];
-    const values = out[track.el] || (out[track.el] = {});
-    if (bare && track.bare) values[track.p] = bareValue(track, t);
+    let values = track.values;
+    if (track.filled !== out) {
+      values = out[track.el] || (out[track.el] = {});
+      track.filled = out;
+      track.values = values;
+    }
+    // The properties a timeline most often animates are stored by name.
+    if (bare && track.bare) {
+      const n = bareValue(track, t);
+      switch (track.p) {
+        case 'lt': values.lt = n; break;
+        case 'tp': values.tp = n; break;
+        case 'rZ': values.rZ = n; break;
+        default: values[track.p] = n;
+      }
+    } else if (track.p === 'o') values.o = trackValue(track, t);
     else if (into && track.colour) {
       const last = values[track.p];
       values[track.p] = colourInto(track, t, Array.isArray(last) ? last : [0, 0, 0, 0]);
