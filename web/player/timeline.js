@@ -1,7 +1,8 @@
 // timeline.js: what a timeline's runtime data says each animated property
 // is at a time, and how a playing timeline moves through time, labels and
 // triggers. Pure functions; compileTimeline does the parsing once so that
-// valuesAt stays cheap enough to run every frame.
+// valuesAt stays cheap enough to run every frame, and its tracks keep what
+// the last frame read of them (a memo: the values stay the same).
 
 import { ease } from './easing.js';
 import { stretchPath, pointAtFraction, endAngle } from './motionpath.js';
