@@ -62,11 +62,17 @@ let rulerDrag = null;
 // A layout due ran just before the view's drawing of this frame.
 let laidOutFirst = false;
 
+const mediaUntold = [];
 const view = createView({
   window,
   stage: ui.stage,
   hooks: {
-    mediaLoaded: (id, w, h, ms) => bridge?.updateMediaProps(id, w, h, ms),
+    // Media of a scene handed ahead may load before the channel is open:
+    // the host hears of them once it is.
+    mediaLoaded: (id, w, h, ms) => {
+      if (bridge) bridge.updateMediaProps(id, w, h, ms);
+      else mediaUntold.push([id, w, h, ms]);
+    },
     // A layout due in this frame reads the page's layout: before the
     // drawing writes, the read finds it clean and the frame lays out once.
     // Redrawing some elements moves nothing the stage's placement reads.
@@ -449,6 +455,7 @@ const start = (id) => {
       object.getDoubleClickToEditText((text) => view.setPlaceholder(text));
       layers.forEach((l) => l.connected?.(object));
       object.sendSceneDataToJS();
+      for (const args of mediaUntold.splice(0)) object.updateMediaProps(...args);
       object.onTextEditShortcutsChanged();
     })
     .catch((error) => {

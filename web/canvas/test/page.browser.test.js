@@ -346,3 +346,24 @@ test('draws a scene handed ahead, keeps it for the same scene and builds a chang
     await ahead.close();
   }
 });
+
+// Media of a scene handed ahead that load before the channel opens are
+// told to the host once it does, after it was asked for its scene.
+test('tells the host of media a scene handed ahead loaded before the channel opened', async () => {
+  const withAudio = { ...scenePacket, scene: { ...scenePacket.scene, elems: [...scenePacket.scene.elems, { id: 9, n: 'Sound', k: 1, r: [0, 0, 40, 40] }] } };
+  const ahead = await browser.newPage();
+  await ahead.addInitScript(fakeChannel);
+  await ahead.goto(resourceUrl('canvas/index.html', { webChannelBaseUrl: 'ws://127.0.0.1:1/?token=t' }));
+  await ahead.evaluate((t) => window.MurelCanvas.showSceneAhead(t), JSON.stringify(withAudio));
+  await ahead.evaluate(() => document.querySelector('#stage [data-id="9"] audio').dispatchEvent(new Event('loadedmetadata')));
+  assert.equal(await ahead.evaluate(() => window.fake.count('updateMediaProps')), 0);
+  await ahead.evaluate(() => {
+    window.canvasId = 0;
+  });
+  await ahead.waitForFunction(() => window.fake.count('updateMediaProps') > 0);
+  const calls = await ahead.evaluate(() => window.fake.calls.map((c) => c[0]).filter((n) => n === 'sendSceneDataToJS' || n === 'updateMediaProps'));
+  assert.deepEqual(calls, ['sendSceneDataToJS', 'updateMediaProps']);
+  assert.deepEqual(await ahead.evaluate(() => window.fake.calls.find((c) => c[0] === 'updateMediaProps').slice(1)), [9, 0, 0, 0]);
+  assert.deepEqual(ahead.pageErrors, []);
+  await ahead.close();
+});
