@@ -33,6 +33,15 @@ private:
         m_pDock->resize(600, 600);
     }
 
+    // Every page of every tab, made or not.
+    QList<MUAbstractInspectorPageInfo *> allPageInfos() const
+    {
+        QList<MUAbstractInspectorPageInfo *> ls;
+        for (MUInspector *pInspector : m_pPanel->inspectors())
+            ls += pInspector->pageInfos();
+        return ls;
+    }
+
 private slots:
     void init()
     {
@@ -108,11 +117,9 @@ private slots:
     {
         auto madeIds = [this] {
             QList<int> lsIds;
-            for (MUInspector *pInspector : m_pPanel->inspectors()) {
-                for (MUAbstractInspectorPageInfo *pInfo : pInspector->pageInfos()) {
-                    if (pInfo->getContentPage())
-                        lsIds << pInfo->getPageId();
-                }
+            for (MUAbstractInspectorPageInfo *pInfo : allPageInfos()) {
+                if (pInfo->getContentPage())
+                    lsIds << pInfo->getPageId();
             }
             std::sort(lsIds.begin(), lsIds.end());
             return lsIds;
@@ -127,29 +134,24 @@ private slots:
         m_pDoc->activate();
         m_pDoc->select({});
         QCOMPARE(madeIds(), lsSceneIds);
-        for (MUInspector *pInspector : m_pPanel->inspectors()) {
-            for (MUAbstractInspectorPageInfo *pInfo : pInspector->pageInfos())
-                QCOMPARE(pInfo->isShown(), lsSceneIds.contains(pInfo->getPageId()));
-        }
+        for (MUAbstractInspectorPageInfo *pInfo : allPageInfos())
+            QCOMPARE(pInfo->isShown(), lsSceneIds.contains(pInfo->getPageId()));
     }
 
     void noPageIsMadeAheadOnceAnEditorIsActive()
     {
         m_pDoc->activate();
         m_pDoc->select({m_pDoc->pBox});
-        QList<QWidget *> lsPages;
-        for (MUInspector *pInspector : m_pPanel->inspectors()) {
-            for (MUAbstractInspectorPageInfo *pInfo : pInspector->pageInfos())
-                lsPages << pInfo->getContentPage();
-        }
+        auto contentPages = [this] {
+            QList<QWidget *> ls;
+            for (MUAbstractInspectorPageInfo *pInfo : allPageInfos())
+                ls << pInfo->getContentPage();
+            return ls;
+        };
+        const QList<QWidget *> lsPages = contentPages();
         m_pPanel->prepareScenePages();
         QCoreApplication::processEvents();
-        QList<QWidget *> lsAfter;
-        for (MUInspector *pInspector : m_pPanel->inspectors()) {
-            for (MUAbstractInspectorPageInfo *pInfo : pInspector->pageInfos())
-                lsAfter << pInfo->getContentPage();
-        }
-        QCOMPARE(lsAfter, lsPages);
+        QCOMPARE(contentPages(), lsPages);
         QVERIFY(lsPages.contains(nullptr));
     }
 
