@@ -262,18 +262,18 @@ void MUBackground::writeJson(MUJsonWriter &writer) const
 
 bool MUBackground::parse(const QJsonObject &joBackground, MUResourceManager *pResourceManager)
 {
-    setFillStyle(static_cast<FillStyle>(MUJson::readInt(joBackground, QStringLiteral("fillStyle"), FillSolid)));
-    m_nGradientType = static_cast<GradientType>(MUJson::readInt(joBackground, QStringLiteral("gradientType"), 0));
-    m_clSolidColor = MUJson::readColor(joBackground, QStringLiteral("solidColor"), clDefaultSolidColor);
-    m_nLinearGradientAngle = MUJson::readInt(joBackground, QStringLiteral("linearGradientAngle"), 0);
-    m_dRadialOriginX = MUJson::readDouble(joBackground, QStringLiteral("radialOriginX"), 0);
-    m_dRadialOriginY = MUJson::readDouble(joBackground, QStringLiteral("radialOriginY"), 0);
-    m_nRadialShape = static_cast<RadialShapeType>(MUJson::readInt(joBackground, QStringLiteral("radialShape"), 0));
-    m_nRadialSizeParam = static_cast<SizeParam>(MUJson::readInt(joBackground, QStringLiteral("radialSizeParam"), 0));
-    m_nImageFillType = static_cast<ImageFillType>(MUJson::readInt(joBackground, QStringLiteral("imageFillType"), 0));
+    setFillStyle(static_cast<FillStyle>(MUJson::readInt(joBackground, "fillStyle", FillSolid)));
+    m_nGradientType = static_cast<GradientType>(MUJson::readInt(joBackground, "gradientType", 0));
+    m_clSolidColor = MUJson::readColor(joBackground, "solidColor", clDefaultSolidColor);
+    m_nLinearGradientAngle = MUJson::readInt(joBackground, "linearGradientAngle", 0);
+    m_dRadialOriginX = MUJson::readDouble(joBackground, "radialOriginX", 0);
+    m_dRadialOriginY = MUJson::readDouble(joBackground, "radialOriginY", 0);
+    m_nRadialShape = static_cast<RadialShapeType>(MUJson::readInt(joBackground, "radialShape", 0));
+    m_nRadialSizeParam = static_cast<SizeParam>(MUJson::readInt(joBackground, "radialSizeParam", 0));
+    m_nImageFillType = static_cast<ImageFillType>(MUJson::readInt(joBackground, "imageFillType", 0));
 
     MUResource *pImage = nullptr;
-    const int nImageId = MUJson::readInt(joBackground, QStringLiteral("imageResourceId"), -1);
+    const int nImageId = MUJson::readInt(joBackground, "imageResourceId", -1);
     if (nImageId != -1 && pResourceManager) {
         MUResource *pFound = pResourceManager->findResourceById(nImageId);
         if (pFound && pFound->getType() == MUResource::ResourceImage)
@@ -281,8 +281,8 @@ bool MUBackground::parse(const QJsonObject &joBackground, MUResourceManager *pRe
     }
     setImageResource(pImage);
 
-    const QJsonArray jaFactors = MUJson::readArray(joBackground, QStringLiteral("gradientStopFactors"));
-    const QJsonArray jaColors = MUJson::readArray(joBackground, QStringLiteral("gradientStopColors"));
+    const QJsonArray jaFactors = MUJson::readArray(joBackground, "gradientStopFactors");
+    const QJsonArray jaColors = MUJson::readArray(joBackground, "gradientStopColors");
     GradientStops vecStops;
     vecStops.reserve(jaFactors.size());
     for (int i = 0; i < jaFactors.size(); ++i) {

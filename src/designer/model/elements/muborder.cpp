@@ -44,8 +44,8 @@ void MUBorder::writeJson(MUJsonWriter &writer) const
 bool MUBorder::parse(const QJsonObject &joBorder, MUResourceManager *pResourceManager)
 {
     Q_UNUSED(pResourceManager)
-    m_nStyle = static_cast<BorderStyle>(MUJson::readInt(joBorder, QStringLiteral("style"), 0));
-    m_nWidth = MUJson::readInt(joBorder, QStringLiteral("width"), 0);
-    m_clColor = MUJson::readColor(joBorder, QStringLiteral("color"), QColor(0, 0, 0));
+    m_nStyle = static_cast<BorderStyle>(MUJson::readInt(joBorder, "style", 0));
+    m_nWidth = MUJson::readInt(joBorder, "width", 0);
+    m_clColor = MUJson::readColor(joBorder, "color", QColor(0, 0, 0));
     return true;
 }

@@ -95,20 +95,20 @@ void MUClip::writeJson(MUJsonWriter &writer) const
 
 bool MUClip::parse(const QJsonObject &joClip)
 {
-    m_nStyle = static_cast<ClipStyle>(MUJson::readInt(joClip, QStringLiteral("s"), 0));
-    m_dRectTop = MUJson::readDouble(joClip, QStringLiteral("rt"), 0);
-    m_dRectRight = MUJson::readDouble(joClip, QStringLiteral("rr"), 0);
-    m_dRectBottom = MUJson::readDouble(joClip, QStringLiteral("rb"), 0);
-    m_dRectLeft = MUJson::readDouble(joClip, QStringLiteral("rl"), 0);
+    m_nStyle = static_cast<ClipStyle>(MUJson::readInt(joClip, "s", 0));
+    m_dRectTop = MUJson::readDouble(joClip, "rt", 0);
+    m_dRectRight = MUJson::readDouble(joClip, "rr", 0);
+    m_dRectBottom = MUJson::readDouble(joClip, "rb", 0);
+    m_dRectLeft = MUJson::readDouble(joClip, "rl", 0);
     m_nUnitRectTop = readUnit(joClip, "urt", MU::UnitPx);
     m_nUnitRectRight = readUnit(joClip, "urr", MU::UnitPx);
     m_nUnitRectBottom = readUnit(joClip, "urb", MU::UnitPx);
     m_nUnitRectLeft = readUnit(joClip, "url", MU::UnitPx);
-    m_dOvalVertex = MUJson::readDouble(joClip, QStringLiteral("ov"), 0.25);
-    m_dOvalCoVertex = MUJson::readDouble(joClip, QStringLiteral("oc"), 0.5);
+    m_dOvalVertex = MUJson::readDouble(joClip, "ov", 0.25);
+    m_dOvalCoVertex = MUJson::readDouble(joClip, "oc", 0.5);
     m_nUnitOvalVertex = readUnit(joClip, "uov", MU::UnitPercent);
     m_nUnitOvalCoVertex = readUnit(joClip, "uoc", MU::UnitPercent);
-    m_dCircleRadius = MUJson::readDouble(joClip, QStringLiteral("cc"), 0.5);
+    m_dCircleRadius = MUJson::readDouble(joClip, "cc", 0.5);
     m_nUnitCircleRadius = readUnit(joClip, "ucc", MU::UnitPercent);
     return true;
 }

@@ -67,10 +67,10 @@ void MUCorner::writeJson(MUJsonWriter &writer) const
 bool MUCorner::parse(const QJsonObject &joCorner, MUResourceManager *pResourceManager)
 {
     Q_UNUSED(pResourceManager)
-    m_dTopLeft = MUJson::readDouble(joCorner, QStringLiteral("tl"), 0);
-    m_dTopRight = MUJson::readDouble(joCorner, QStringLiteral("tr"), 0);
-    m_dBottomLeft = MUJson::readDouble(joCorner, QStringLiteral("bl"), 0);
-    m_dBottomRight = MUJson::readDouble(joCorner, QStringLiteral("br"), 0);
+    m_dTopLeft = MUJson::readDouble(joCorner, "tl", 0);
+    m_dTopRight = MUJson::readDouble(joCorner, "tr", 0);
+    m_dBottomLeft = MUJson::readDouble(joCorner, "bl", 0);
+    m_dBottomRight = MUJson::readDouble(joCorner, "br", 0);
     m_nUnitTopLeft = readUnit(joCorner, "unitTL");
     m_nUnitTopRight = readUnit(joCorner, "unitTR");
     m_nUnitBottomLeft = readUnit(joCorner, "unitBL");

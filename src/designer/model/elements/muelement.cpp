@@ -723,7 +723,7 @@ bool MUElement::parse(const QJsonObject &joElement, MUResourceManager *pResource
     m_bAspectRatioLocked = MUJson::readBool(joElement, "isAspectRatioLocked", false);
 
     deleteAllLayoutProperties();
-    const QJsonValue jvRespProps = joElement.value("respProps");
+    const QJsonValue jvRespProps = joElement.value(QLatin1String("respProps"));
     if (jvRespProps.isArray()) {
         for (const QJsonValue &jvEntry : jvRespProps.toArray()) {
             const QJsonObject joEntry = jvEntry.toObject();
@@ -763,7 +763,8 @@ bool MUElement::parseChildren(const QJsonArray &jaChildren, MUResourceManager *p
         const QJsonObject joChild = jvChild.toObject();
         // A missing kind means a div; a kind that is present but not a
         // valid number is no kind at all.
-        const int nType = joChild.contains("type") ? MUJson::readInt(joChild, "type", -1) : int(MU::ElementDiv);
+        const QJsonValue jvType = joChild.value(QLatin1String("type"));
+        const int nType = jvType.isUndefined() ? int(MU::ElementDiv) : MUJson::toInt(jvType, -1);
         if (nType < MU::ElementImage || nType > MU::ElementFreeForm)
             continue;
         MUElement *pChild = MUElementFactory::createElement(static_cast<MU::ElementType>(nType));

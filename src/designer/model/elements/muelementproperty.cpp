@@ -313,56 +313,56 @@ void MUElementProperty::writeJsonMembers(MUJsonWriter &writer) const
 
 bool MUElementProperty::parse(const QJsonObject &joValues, MUResourceManager *pResourceManager)
 {
-    const QJsonObject joPath = MUJson::readObject(joValues, QStringLiteral("path"));
-    m_dPositionX = MUJson::readDouble(joPath, QStringLiteral("l"), 0);
-    m_dPositionY = MUJson::readDouble(joPath, QStringLiteral("t"), 0);
-    m_dSizeW = MUJson::readDouble(joPath, QStringLiteral("w"), 100);
-    m_dSizeH = MUJson::readDouble(joPath, QStringLiteral("h"), 50);
-    m_nCoordinateType = MUJson::readEnum(joPath, QStringLiteral("coordinateType"), MU::TopLeft, 0, 3);
+    const QJsonObject joPath = MUJson::readObject(joValues, "path");
+    m_dPositionX = MUJson::readDouble(joPath, "l", 0);
+    m_dPositionY = MUJson::readDouble(joPath, "t", 0);
+    m_dSizeW = MUJson::readDouble(joPath, "w", 100);
+    m_dSizeH = MUJson::readDouble(joPath, "h", 50);
+    m_nCoordinateType = MUJson::readEnum(joPath, "coordinateType", MU::TopLeft, 0, 3);
     m_nUnitW = readUnit(joPath, "unitW");
     m_nUnitH = readUnit(joPath, "unitH");
     m_nUnitX = readUnit(joPath, "unitX");
     m_nUnitY = readUnit(joPath, "unitY");
 
-    m_dOpacity = MUJson::readDouble(joValues, QStringLiteral("opacity"), 1);
+    m_dOpacity = MUJson::readDouble(joValues, "opacity", 1);
 
     // "transform2d" is the older name of the same object.
-    const QJsonObject joTransform = joValues.contains(QStringLiteral("transform"))
-                                        ? MUJson::readObject(joValues, QStringLiteral("transform"))
-                                        : MUJson::readObject(joValues, QStringLiteral("transform2d"));
-    m_dOriginRatioX = MUJson::readDouble(joTransform, QStringLiteral("originX"), 0.5);
-    m_dOriginRatioY = MUJson::readDouble(joTransform, QStringLiteral("originY"), 0.5);
-    m_dOriginZ = MUJson::readDouble(joTransform, QStringLiteral("originZ"), 0);
-    m_dTranslateX = MUJson::readDouble(joTransform, QStringLiteral("translateX"), 0);
-    m_dTranslateY = MUJson::readDouble(joTransform, QStringLiteral("translateY"), 0);
-    m_dTranslateZ = MUJson::readDouble(joTransform, QStringLiteral("translateZ"), 0);
-    m_dScaleX = MUJson::readDouble(joTransform, QStringLiteral("scaleX"), 1);
-    m_dScaleY = MUJson::readDouble(joTransform, QStringLiteral("scaleY"), 1);
-    m_dScaleZ = MUJson::readDouble(joTransform, QStringLiteral("scaleZ"), 1);
-    m_dSkewX = MUJson::readDouble(joTransform, QStringLiteral("skewX"), 0);
-    m_dSkewY = MUJson::readDouble(joTransform, QStringLiteral("skewY"), 0);
-    m_dRotateX = MUJson::readDouble(joTransform, QStringLiteral("rotateX"), 0);
-    m_dRotateY = MUJson::readDouble(joTransform, QStringLiteral("rotateY"), 0);
-    m_dRotateZ = joTransform.contains(QStringLiteral("rotateZ"))
-                     ? MUJson::readDouble(joTransform, QStringLiteral("rotateZ"), 0)
-                     : MUJson::readDouble(joTransform, QStringLiteral("rotate"), 0);
+    const QJsonValue jvTransform = joValues.value(QLatin1String("transform"));
+    const QJsonObject joTransform =
+        jvTransform.isUndefined() ? MUJson::readObject(joValues, "transform2d") : jvTransform.toObject();
+    m_dOriginRatioX = MUJson::readDouble(joTransform, "originX", 0.5);
+    m_dOriginRatioY = MUJson::readDouble(joTransform, "originY", 0.5);
+    m_dOriginZ = MUJson::readDouble(joTransform, "originZ", 0);
+    m_dTranslateX = MUJson::readDouble(joTransform, "translateX", 0);
+    m_dTranslateY = MUJson::readDouble(joTransform, "translateY", 0);
+    m_dTranslateZ = MUJson::readDouble(joTransform, "translateZ", 0);
+    m_dScaleX = MUJson::readDouble(joTransform, "scaleX", 1);
+    m_dScaleY = MUJson::readDouble(joTransform, "scaleY", 1);
+    m_dScaleZ = MUJson::readDouble(joTransform, "scaleZ", 1);
+    m_dSkewX = MUJson::readDouble(joTransform, "skewX", 0);
+    m_dSkewY = MUJson::readDouble(joTransform, "skewY", 0);
+    m_dRotateX = MUJson::readDouble(joTransform, "rotateX", 0);
+    m_dRotateY = MUJson::readDouble(joTransform, "rotateY", 0);
+    const QJsonValue jvRotateZ = joTransform.value(QLatin1String("rotateZ"));
+    m_dRotateZ =
+        jvRotateZ.isUndefined() ? MUJson::readDouble(joTransform, "rotate", 0) : MUJson::toDouble(jvRotateZ, 0);
 
-    m_nOverFlowType = static_cast<MU::OverFlowType>(MUJson::readInt(joValues, QStringLiteral("overflow"), 0));
-    m_nDisplay = MUJson::readInt(joValues, QStringLiteral("display"), 1);
-    m_nTabIndex = MUJson::readInt(joValues, QStringLiteral("tabIndex"), -2);
-    m_strValueCursor = MUJson::readString(joValues, QStringLiteral("valueCursor"), QStringLiteral("auto"));
-    m_strTitle = MUJson::readString(joValues, QStringLiteral("title"));
+    m_nOverFlowType = static_cast<MU::OverFlowType>(MUJson::readInt(joValues, "overflow", 0));
+    m_nDisplay = MUJson::readInt(joValues, "display", 1);
+    m_nTabIndex = MUJson::readInt(joValues, "tabIndex", -2);
+    m_strValueCursor = MUJson::readString(joValues, "valueCursor", QStringLiteral("auto"));
+    m_strTitle = MUJson::readString(joValues, "title");
 
-    m_pBorder->parse(MUJson::readObject(joValues, QStringLiteral("border")), pResourceManager);
-    m_pBackground->parse(MUJson::readObject(joValues, QStringLiteral("background")), pResourceManager);
-    m_pShadow->parse(MUJson::readObject(joValues, QStringLiteral("shadow")));
-    m_pFilter->parse(MUJson::readObject(joValues, QStringLiteral("filter")));
-    m_pClip->parse(MUJson::readObject(joValues, QStringLiteral("clip")));
+    m_pBorder->parse(MUJson::readObject(joValues, "border"), pResourceManager);
+    m_pBackground->parse(MUJson::readObject(joValues, "background"), pResourceManager);
+    m_pShadow->parse(MUJson::readObject(joValues, "shadow"));
+    m_pFilter->parse(MUJson::readObject(joValues, "filter"));
+    m_pClip->parse(MUJson::readObject(joValues, "clip"));
 
-    m_strClassName = MUJson::readString(joValues, QStringLiteral("className"));
+    m_strClassName = MUJson::readString(joValues, "className");
 
     m_mapInherits.clear();
-    const QJsonArray jaInherits = MUJson::readArray(joValues, QStringLiteral("inherit"));
+    const QJsonArray jaInherits = MUJson::readArray(joValues, "inherit");
     for (const QJsonValue &jvId : jaInherits) {
         const int nId = MUJson::toInt(jvId, nLastPropertyId + 1);
         if (nId >= 0 && nId <= nLastPropertyId)

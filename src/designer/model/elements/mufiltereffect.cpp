@@ -67,14 +67,14 @@ void MUFilterEffect::writeJson(MUJsonWriter &writer) const
 
 bool MUFilterEffect::parse(const QJsonObject &joFilter)
 {
-    m_dInvert = MUJson::readDouble(joFilter, QStringLiteral("i"), 0);
-    m_nHue = MUJson::readInt(joFilter, QStringLiteral("h"), 0);
-    m_dContrast = MUJson::readDouble(joFilter, QStringLiteral("c"), 1);
-    m_dBrightness = MUJson::readDouble(joFilter, QStringLiteral("r"), 1);
-    m_dSaturate = MUJson::readDouble(joFilter, QStringLiteral("s"), 1);
-    m_dSepia = MUJson::readDouble(joFilter, QStringLiteral("sp"), 0);
-    m_dGrayscale = MUJson::readDouble(joFilter, QStringLiteral("g"), 0);
-    m_nBlur = MUJson::readInt(joFilter, QStringLiteral("b"), 0);
+    m_dInvert = MUJson::readDouble(joFilter, "i", 0);
+    m_nHue = MUJson::readInt(joFilter, "h", 0);
+    m_dContrast = MUJson::readDouble(joFilter, "c", 1);
+    m_dBrightness = MUJson::readDouble(joFilter, "r", 1);
+    m_dSaturate = MUJson::readDouble(joFilter, "s", 1);
+    m_dSepia = MUJson::readDouble(joFilter, "sp", 0);
+    m_dGrayscale = MUJson::readDouble(joFilter, "g", 0);
+    m_nBlur = MUJson::readInt(joFilter, "b", 0);
     return true;
 }
 

@@ -10,5 +10,5 @@
 // missing or its number is outside 0 to 3.
 inline MU::MeasureUnit readUnit(const QJsonObject &joObject, const char *szKey, MU::MeasureUnit eDefault = MU::UnitPx)
 {
-    return MUJson::readEnum(joObject, QLatin1String(szKey), eDefault, 0, 3);
+    return MUJson::readEnum(joObject, szKey, eDefault, 0, 3);
 }

@@ -59,11 +59,11 @@ void MUShadow::writeJson(MUJsonWriter &writer) const
 
 bool MUShadow::parse(const QJsonObject &joShadow)
 {
-    m_nStyle = static_cast<ShadowStyle>(MUJson::readInt(joShadow, QStringLiteral("st"), 0));
-    m_nBlurRadius = MUJson::readInt(joShadow, QStringLiteral("br"), 5);
-    m_nAngle = MUJson::readInt(joShadow, QStringLiteral("ag"), 45);
-    m_nDistance = MUJson::readInt(joShadow, QStringLiteral("dt"), 5);
-    m_clColor = MUJson::readColor(joShadow, QStringLiteral("cl"), QColor(0, 0, 0, 128));
+    m_nStyle = static_cast<ShadowStyle>(MUJson::readInt(joShadow, "st", 0));
+    m_nBlurRadius = MUJson::readInt(joShadow, "br", 5);
+    m_nAngle = MUJson::readInt(joShadow, "ag", 45);
+    m_nDistance = MUJson::readInt(joShadow, "dt", 5);
+    m_clColor = MUJson::readColor(joShadow, "cl", QColor(0, 0, 0, 128));
     return true;
 }
 
