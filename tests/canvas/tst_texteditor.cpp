@@ -149,6 +149,7 @@ private slots:
     void webFontsAcceptedWithoutAFontChangesNothing();
     void toolBarRowsAndContextMenu();
     void toggleHidesTheBar();
+    void popupsWaitForTheFirstEditOrMenu();
 
 private:
     MUTextEditor *editor() const { return MUTextEditor::of(m_pCanvas); }
@@ -540,6 +541,40 @@ void TestTextEditor::toggleHidesTheBar()
     pToggle->trigger();
     QVERIFY(editor()->getToolbar()->isVisible());
     QCOMPARE(m_pSpy->count(), 0);
+}
+
+void TestTextEditor::popupsWaitForTheFirstEditOrMenu()
+{
+    // A second project whose canvas has not edited a text.
+    const QString strFile = makeCanvasProject(m_pHost->path("projects"), "Beta", 1);
+    QVERIFY(m_pHost->window()->openDocument(strFile));
+    auto *pDocument = qobject_cast<MUDocument *>(DocumentManager::getInstance()->findDocument(strFile));
+    QVERIFY(pDocument);
+    MUCanvas *pCanvas = editorOfDocument(pDocument)->getCanvas();
+    MUTextEditor *pText = MUTextEditor::of(pCanvas);
+    QVERIFY(pText);
+    QVERIFY(pText->getToolbar()->findChildren<MUColorSelector *>().isEmpty());
+    QVERIFY(pText->getBulletMenu()->actions().isEmpty());
+    QVERIFY(pText->getNumberingMenu()->actions().isEmpty());
+
+    // A list menu opened first shows its styles.
+    pText->getNumberingMenu()->popup(QPoint(10, 10));
+    QVERIFY(pText->getNumberingMenu()->isVisible());
+    QCOMPARE(pText->getNumberingMenu()->actions().size(), 1);
+    auto *pList = qobject_cast<QWidgetAction *>(pText->getNumberingMenu()->actions().first());
+    QVERIFY(pList);
+    QCOMPARE(pList->defaultWidget(), static_cast<QWidget *>(pText->getNumberingSelector()));
+    QVERIFY(pText->getNumberingSelector()->isVisible());
+    QCOMPARE(pText->getBulletMenu()->actions().size(), 1);
+    pText->getNumberingMenu()->hide();
+
+    // Editing in the first canvas made its pop-ups, once.
+    QCOMPARE(editor()->getToolbar()->findChildren<MUColorSelector *>(QString(), Qt::FindDirectChildrenOnly).size(), 2);
+    QCOMPARE(editor()->getToolbar()->findChildren<SpecialCharSelector *>().size(), 1);
+    m_pCanvas->setEditingText(true, 20, 120);
+    report();
+    QCOMPARE(editor()->getToolbar()->findChildren<MUColorSelector *>(QString(), Qt::FindDirectChildrenOnly).size(), 2);
+    QCOMPARE(editor()->getBulletMenu()->actions().size(), 1);
 }
 
 MUREL_TEST(TestTextEditor)

@@ -94,19 +94,10 @@ MUTextEditor::MUTextEditor(MUCanvas *pCanvas)
     if (pCanvas)
         connect(m_pToolbar, &MUTextFloatingTool::dragEnded, pCanvas, &MUCanvas::focusToMe);
 
-    m_pTextColorSelector = new MUColorSelector(m_pToolbar);
-    m_pTextColorSelector->setWindowFlags(Qt::Popup);
-    m_pHighlightColorSelector = new MUColorSelector(m_pToolbar);
-    m_pHighlightColorSelector->setWindowFlags(Qt::Popup);
-
     m_pHtmlDialog = new MUHtmlEditDialog(m_pToolbar, Qt::Dialog | Qt::WindowCloseButtonHint);
     m_pHtmlDialog->setWindowModality(Qt::WindowModal);
     m_pHtmlDialog->setWindowTitle(tr("Edit HTML"));
     m_pHtmlDialog->resize(600, 450);
-
-    m_pSpecialCharSelector = new SpecialCharSelector(m_pToolbar);
-    m_pSpecialCharSelector->setWindowFlags(Qt::Popup);
-    m_pSpecialCharSelector->resize(500, 300);
 
     m_pLinkDialog = new InsertLinkDialog(m_pToolbar);
     m_pLinkDialog->setWindowFlags(Qt::Popup);
@@ -145,6 +136,63 @@ QAction *MUTextEditor::makeAction(const QString &strText, const char *pszIcon, c
     return pAction;
 }
 
+void MUTextEditor::makePopups()
+{
+    if (m_pTextColorSelector)
+        return;
+    m_pTextColorSelector = new MUColorSelector(m_pToolbar);
+    m_pTextColorSelector->setWindowFlags(Qt::Popup);
+    m_pHighlightColorSelector = new MUColorSelector(m_pToolbar);
+    m_pHighlightColorSelector->setWindowFlags(Qt::Popup);
+
+    m_pSpecialCharSelector = new SpecialCharSelector(m_pToolbar);
+    m_pSpecialCharSelector->setWindowFlags(Qt::Popup);
+    m_pSpecialCharSelector->resize(500, 300);
+
+    m_pBulletSelector = new ListStyleSelector(ListStyleSelector::Bullet);
+    m_pBulletSelector->setFixedSize(160, 190);
+    m_pNumberingSelector = new ListStyleSelector(ListStyleSelector::Numbering);
+    m_pNumberingSelector->setFixedSize(170, 270);
+    // The menu owns the list through its action.
+    const auto addList = [](QMenu *pMenu, ListStyleSelector *pSelector) {
+        auto *pWidgetAction = new QWidgetAction(pMenu);
+        pWidgetAction->setDefaultWidget(pSelector);
+        pMenu->addAction(pWidgetAction);
+    };
+    addList(m_pBulletMenu, m_pBulletSelector);
+    addList(m_pNumberingMenu, m_pNumberingSelector);
+}
+
+MUColorSelector *MUTextEditor::getTextColorSelector()
+{
+    makePopups();
+    return m_pTextColorSelector;
+}
+
+MUColorSelector *MUTextEditor::getHighlightColorSelector()
+{
+    makePopups();
+    return m_pHighlightColorSelector;
+}
+
+SpecialCharSelector *MUTextEditor::getSpecialCharSelector()
+{
+    makePopups();
+    return m_pSpecialCharSelector;
+}
+
+ListStyleSelector *MUTextEditor::getBulletSelector()
+{
+    makePopups();
+    return m_pBulletSelector;
+}
+
+ListStyleSelector *MUTextEditor::getNumberingSelector()
+{
+    makePopups();
+    return m_pNumberingSelector;
+}
+
 QAction *MUTextEditor::hostAction(const char *pszId, QAction *pFallback) const
 {
     QAction *pProxy = proxyOf(pszId);
@@ -154,11 +202,6 @@ QAction *MUTextEditor::hostAction(const char *pszId, QAction *pFallback) const
 void MUTextEditor::initTools()
 {
     using namespace MUTextCommands;
-
-    m_pBulletSelector = new ListStyleSelector(ListStyleSelector::Bullet);
-    m_pBulletSelector->setFixedSize(160, 190);
-    m_pNumberingSelector = new ListStyleSelector(ListStyleSelector::Numbering);
-    m_pNumberingSelector->setFixedSize(170, 270);
 
     m_pAlignLeft = makeAction(tr("Align Left"), "text_align_left", JustifyLeft, true, MU_TEXT_ALIGN_LEFT);
     m_pAlignCenter = makeAction(tr("Center"), "text_align_center", JustifyCenter, true, MU_TEXT_ALIGN_HCENTER);
@@ -204,12 +247,10 @@ void MUTextEditor::initTools()
     pUpper->addAction(m_pDecreaseIndent);
     pUpper->addAction(m_pIncreaseIndent);
 
-    const auto listButton = [pUpper](ListStyleSelector *pSelector, QAction *pDefault, QMenu *&pMenu,
-                                     const QString &strName) {
+    const auto listButton = [this, pUpper](QAction *pDefault, QMenu *&pMenu, const QString &strName) {
         pMenu = new QMenu(pUpper);
-        auto *pWidgetAction = new QWidgetAction(pMenu);
-        pWidgetAction->setDefaultWidget(pSelector);
-        pMenu->addAction(pWidgetAction);
+        // Its list of styles comes with the other pop-ups.
+        connect(pMenu, &QMenu::aboutToShow, this, &MUTextEditor::makePopups);
         auto *pButton = new QToolButton(pUpper);
         pButton->setObjectName(strName);
         pButton->setDefaultAction(pDefault);
@@ -217,9 +258,8 @@ void MUTextEditor::initTools()
         pButton->setMenu(pMenu);
         return pButton;
     };
-    m_pBulletButton = listButton(m_pBulletSelector, m_pBullets, m_pBulletMenu, QStringLiteral("bulletButton"));
-    m_pNumberingButton =
-        listButton(m_pNumberingSelector, m_pNumbering, m_pNumberingMenu, QStringLiteral("numberingButton"));
+    m_pBulletButton = listButton(m_pBullets, m_pBulletMenu, QStringLiteral("bulletButton"));
+    m_pNumberingButton = listButton(m_pNumbering, m_pNumberingMenu, QStringLiteral("numberingButton"));
     pUpper->addSeparator();
     pUpper->addWidget(m_pBulletButton);
     pUpper->addWidget(m_pNumberingButton);
@@ -425,6 +465,7 @@ void MUTextEditor::setEditing(bool bEditing)
         QTimer::singleShot(50, this, &MUTextEditor::hideToolbarIfNeeded);
         return;
     }
+    makePopups();
     if (isShowFloatToolbar())
         m_pToolbar->show();
     setCommandVisible(MU_UNDO, false);
@@ -471,6 +512,7 @@ void MUTextEditor::showFloatTools(bool bShow)
 void MUTextEditor::setCurrentFormat(const QJsonObject &joFormat)
 {
     disconnectSignals();
+    makePopups();
     const MUTextFormatReport report = MUTextFormatReport::fromJson(joFormat);
     m_pTextColorSelector->setColor(report.foreground);
     m_pHighlightColorSelector->setColor(report.background);
@@ -633,16 +675,19 @@ void MUTextEditor::showPopup(QWidget *pPopup)
 
 void MUTextEditor::onSelectTextColor()
 {
+    makePopups();
     showPopup(m_pTextColorSelector);
 }
 
 void MUTextEditor::onSelectHighlightColor()
 {
+    makePopups();
     showPopup(m_pHighlightColorSelector);
 }
 
 void MUTextEditor::onSelectSpecialChar()
 {
+    makePopups();
     showPopup(m_pSpecialCharSelector);
 }
 

@@ -51,13 +51,14 @@ public:
 
     // For tests and the screenshot tool.
     MUComboBox *getFontSizeCombobox() const { return m_pFontSizeBox; }
-    MUColorSelector *getTextColorSelector() const { return m_pTextColorSelector; }
-    MUColorSelector *getHighlightColorSelector() const { return m_pHighlightColorSelector; }
+    // The pop-ups are made when first asked for (makePopups()).
+    MUColorSelector *getTextColorSelector();
+    MUColorSelector *getHighlightColorSelector();
     MUHtmlEditDialog *getHtmlDialog() const { return m_pHtmlDialog; }
-    SpecialCharSelector *getSpecialCharSelector() const { return m_pSpecialCharSelector; }
+    SpecialCharSelector *getSpecialCharSelector();
     InsertLinkDialog *getLinkDialog() const { return m_pLinkDialog; }
-    ListStyleSelector *getBulletSelector() const { return m_pBulletSelector; }
-    ListStyleSelector *getNumberingSelector() const { return m_pNumberingSelector; }
+    ListStyleSelector *getBulletSelector();
+    ListStyleSelector *getNumberingSelector();
     QMenu *getBulletMenu() const { return m_pBulletMenu; }
     QMenu *getNumberingMenu() const { return m_pNumberingMenu; }
     QToolButton *getBulletButton() const { return m_pBulletButton; }
@@ -100,6 +101,11 @@ public slots:
 
 private slots:
     void hideToolbarIfNeeded();
+    // The colour, special character and list style pop-ups, made once, when
+    // text editing first starts or one is first asked for: a project opened
+    // and not edited never shows them, and they take longer to make than
+    // the rest of the editor.
+    void makePopups();
     void onAddGoogleFont();
 
 private:
