@@ -78,7 +78,12 @@ void MUTimelineRulerPanel::setPixelPerSec(int nValue)
         return;
     pTimeline->setPixelPerSec(nValue / 100.0);
     pView->getTimelineSceneGraph()->refresh();
-    drawRuler();
+    rulerChanged();
+}
+
+void MUTimelineRulerPanel::rulerChanged()
+{
+    m_pmRuler = QPixmap();
     update();
 }
 

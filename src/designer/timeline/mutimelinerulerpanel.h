@@ -26,6 +26,10 @@ public:
     void setPixelPerSec(int nValue);
     // Redraws the cached ticks and labels.
     void drawRuler();
+    // Drops the cached ticks and labels and asks for a paint, which draws
+    // them again: reloads and scrolls that come together draw them once,
+    // and a ruler that is not shown not at all.
+    void rulerChanged();
     static QString time2String(double dSeconds);
 
     QPoint getPlayheadPos() const { return m_ptPlayhead; }

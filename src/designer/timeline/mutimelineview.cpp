@@ -275,10 +275,8 @@ void MUTimelineView::reloadTimeline()
     m_pScene->resetSnapping();
     if (MUTimelineScenePanel *pList = getScenePanel())
         pList->update();
-    if (MUTimelineRulerPanel *pRuler = getRuler()) {
-        pRuler->drawRuler();
-        pRuler->update();
-    }
+    if (MUTimelineRulerPanel *pRuler = getRuler())
+        pRuler->rulerChanged();
     if (MUTimelineCaptionPanel *pCaption = getCaptionPanel()) {
         if (m_pCurrentTimeline) {
             pCaption->getTimeEditor()->updateCurrentTime(qMin(m_pCurrentTimeline->getCurrentTime(), 35999000));
@@ -475,9 +473,7 @@ void MUTimelineView::scrollContentsBy(int dx, int dy)
         pList->hidePropEditor();
         pList->update();
     }
-    if (MUTimelineRulerPanel *pRuler = getRuler()) {
-        pRuler->drawRuler();
-        pRuler->update();
-    }
+    if (MUTimelineRulerPanel *pRuler = getRuler())
+        pRuler->rulerChanged();
     m_pScene->updateTopItemPos();
 }
