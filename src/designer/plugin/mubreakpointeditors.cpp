@@ -100,7 +100,7 @@ QSpinBox *rangeBox(QWidget *pParent, const QString &strName)
 
 } // namespace
 
-MUEditBreakpointEditor::MUEditBreakpointEditor(int nOrientation, QWidget *pParent)
+MUEditBreakpointEditor::MUEditBreakpointEditor(int nOrientation, QWidget *pParent, const QIcon &menuArrow)
     : QWidget(pParent), m_nOrientation(nOrientation)
 {
     // The caption keeps the window's text colour; the band below is drawn from
@@ -115,7 +115,7 @@ MUEditBreakpointEditor::MUEditBreakpointEditor(int nOrientation, QWidget *pParen
     m_pMenuButton = new QPushButton(this);
     m_pMenuButton->setObjectName(QStringLiteral("breakpoint_menu"));
     m_pMenuButton->setMaximumWidth(16);
-    m_pMenuButton->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
+    m_pMenuButton->setIcon(menuArrow.isNull() ? style()->standardIcon(QStyle::SP_ArrowDown) : menuArrow);
     auto *pLayout = new QHBoxLayout(this);
     pLayout->setContentsMargins(7, 4, 2, 4);
     pLayout->addWidget(m_pLabel);

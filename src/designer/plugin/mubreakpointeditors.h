@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QPair>
 #include <QPointer>
 #include <QVector>
@@ -50,8 +51,10 @@ class MUEditBreakpointEditor : public QWidget
 {
     Q_OBJECT
 public:
-    // nOrientation: 0 horizontal, 1 vertical.
-    MUEditBreakpointEditor(int nOrientation, QWidget *pParent);
+    // nOrientation: 0 horizontal, 1 vertical. menuArrow is the menu button's
+    // icon, the style's down arrow when null: editors side by side share one,
+    // as the style decodes its images again for each it hands out.
+    MUEditBreakpointEditor(int nOrientation, QWidget *pParent, const QIcon &menuArrow = QIcon());
 
     // The start box is fixed for the size-0 breakpoint (0 or -1); an end of
     // -1 (the largest breakpoint) shows "..." disabled.

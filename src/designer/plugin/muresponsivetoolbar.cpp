@@ -24,6 +24,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QSpinBox>
+#include <QStyle>
 #include <QToolButton>
 #include <QUndoStack>
 
@@ -93,11 +94,12 @@ MUResponsiveToolbar::MUResponsiveToolbar(QWidget *pParent, MUEditor *pEditor) : 
     connect(m_pVerticalPresetMenu, &QMenu::triggered, this, &MUResponsiveToolbar::onAddPreset);
     addGap();
 
-    m_pHorizontalSelector = new MUEditBreakpointEditor(0, this);
+    const QIcon menuArrow = style()->standardIcon(QStyle::SP_ArrowDown);
+    m_pHorizontalSelector = new MUEditBreakpointEditor(0, this, menuArrow);
     m_pHorizontalSelector->setObjectName(QStringLiteral("horizontal_selector"));
     m_pHorizontalSelectorAction = addWidget(m_pHorizontalSelector);
     m_pSelectorGapAction = addGap();
-    m_pVerticalSelector = new MUEditBreakpointEditor(1, this);
+    m_pVerticalSelector = new MUEditBreakpointEditor(1, this, menuArrow);
     m_pVerticalSelector->setObjectName(QStringLiteral("vertical_selector"));
     m_pVerticalSelectorAction = addWidget(m_pVerticalSelector);
     connect(m_pHorizontalSelector, &MUEditBreakpointEditor::firstChanged, this, &MUResponsiveToolbar::onUpdateBreakpoint);
