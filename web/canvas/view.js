@@ -405,9 +405,16 @@ export const createView = ({ window, stage, hooks = {} }) => {
       frame?.();
       flush();
     },
+    // Only an empty text box shows the placeholder: those are drawn again,
+    // not the whole tree (the host tells it just after a page made ahead
+    // has drawn its first scene).
     setPlaceholder(text) {
-      placeholder = typeof text === 'string' ? text : '';
-      schedule({});
+      const next = typeof text === 'string' ? text : '';
+      if (next === placeholder) return;
+      placeholder = next;
+      const only = [];
+      for (const [id, node] of nodes) if (node.kind === 4) only.push(id);
+      if (only.length) schedule({ only });
     },
     get time() {
       return time;

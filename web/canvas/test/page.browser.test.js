@@ -145,6 +145,15 @@ test('project text and widgets never run in the page', async () => {
   assert.equal(await page.evaluate(() => document.querySelector('[data-id="4"] [data-placeholder]')?.dataset.placeholder), 'Double-click to edit text');
 });
 
+test('an empty text box shows the placeholder text last told', async () => {
+  const shown = () => page.evaluate(() => [...document.querySelectorAll('[data-placeholder]')].map((e) => [e.closest('[data-id]').dataset.id, e.dataset.placeholder]));
+  for (const words of ['Edit me', 'Double-click to edit text']) {
+    await page.evaluate((w) => window.MurelCanvas.view.setPlaceholder(w), words);
+    await settle();
+    assert.deepEqual(await shown(), [['4', words]]);
+  }
+});
+
 test('garbage packets change nothing and a valid one then applies', async () => {
   const before = await rect(1);
   await page.evaluate(() => {
