@@ -10,7 +10,7 @@ import { packetList, readNotice } from './packets.js';
 import { createView } from './view.js';
 import { whenCanvasId, openCanvasChannel, connectSignals } from './channel.js';
 import { createViewState, clampZoom, layoutStage, sceneOffset, wheelZoom, scrollForAnchor, mapToScene, stageViewAngles, openingScroll, RULER } from './viewstate.js';
-import { drawRuler, rulerColors, breakpointMarks, rulerScene, markAt, rulerDragRecord, rulerClickRecord, rulerMenuArgs } from './rulers.js';
+import { drawRuler, loadLabelFont, rulerColors, breakpointMarks, rulerScene, markAt, rulerDragRecord, rulerClickRecord, rulerMenuArgs } from './rulers.js';
 import { packetContext, packet } from './editpackets.js';
 import { createClock } from '../player/clock.js';
 import { nextFrame } from './frame.js';
@@ -569,6 +569,8 @@ window.MurelCanvas.elementDoubleClicked = (id) => {
 };
 
 layout();
+// While the page waits for its scene.
+window.requestIdleCallback?.(() => loadLabelFont(document.createElement('canvas')));
 let idKnown = false;
 whenCanvasId(window, (id) => {
   idKnown = true;

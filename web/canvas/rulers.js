@@ -10,6 +10,21 @@ export const rulerColors = {
   dark: { ground: '#3a3a3a', tick: '#8a8a8a', label: '#cfcfcf', mark: '#5b9bff', edge: '#1e1e1e' },
 };
 
+const LABEL_FONT = '9px sans-serif';
+
+// Draws the labels' characters in their font on `canvas`, a spare one: a
+// page's first text loads the font, which then takes no time from the
+// first drawing of the rulers, in the frame that shows a scene first.
+export const loadLabelFont = (canvas) => {
+  canvas.width = 80;
+  canvas.height = RULER;
+  const g = canvas.getContext('2d');
+  if (!g) return;
+  g.font = LABEL_FONT;
+  g.fillText('-0123456789', 0, 9);
+  g.getImageData(0, 0, 1, 1);
+};
+
 // Draws one ruler on `canvas`; `origin` is where scene 0 lies in the
 // ruler's own pixels; `marks` are breakpoint sizes in scene px.
 export const drawRuler = (canvas, { horizontal, length, origin, zoom, marks = [], ratio = 1, colors = rulerColors.light }) => {
@@ -28,7 +43,7 @@ export const drawRuler = (canvas, { horizontal, length, origin, zoom, marks = []
   g.fillRect(0, 0, w, h);
   g.strokeStyle = colors.tick;
   g.fillStyle = colors.label;
-  g.font = '9px sans-serif';
+  g.font = LABEL_FONT;
   g.lineWidth = 1;
   const step = rulerStep(zoom);
   const minor = step / 5;
