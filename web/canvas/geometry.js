@@ -211,9 +211,17 @@ export const layoutScene = (scene, width, height, valuesOf = (elem) => elem) => 
 };
 
 // Whether an element of the scene's tree (as layoutScene walks it) is
-// selected.
-export const hasSelection = (parent) => (Array.isArray(parent.elems) ? parent.elems : [])
-  .some((e) => e && Number.isInteger(e.id) && (e.selected === true || hasSelection(e)));
+// selected. Every drawing asks it of the whole tree: a plain loop, with no
+// call or list made for an element without children.
+export const hasSelection = (parent) => {
+  const list = parent.elems;
+  if (!Array.isArray(list)) return false;
+  for (let i = 0; i < list.length; ++i) {
+    const e = list[i];
+    if (e && Number.isInteger(e.id) && (e.selected === true || (e.elems !== undefined && hasSelection(e)))) return true;
+  }
+  return false;
+};
 
 // The border box's four corners in scene px.
 export const sceneCorners = (entry) => {
