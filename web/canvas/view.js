@@ -226,16 +226,25 @@ export const createView = ({ window, stage, hooks = {} }) => {
   // anything was asked of the view since (their values may have changed).
   let fresh = [];
   let asked = 0;
+  // A whole scene's keys take a while: they are made in the idle time left
+  // in each frame, so that the next frame does not wait for them.
   const noteFreshDraws = () => {
     const list = fresh;
     fresh = [];
     if (list.length === 0) return;
     const at = asked;
     const idle = window.requestIdleCallback ? (fn) => window.requestIdleCallback(fn, { timeout: 500 }) : (fn) => window.setTimeout(fn, 50);
-    idle(() => {
+    let from = 0;
+    const note = (deadline) => {
       if (asked !== at || pending) return;
-      for (const [node, values, parentW, parentH] of list) if (node.drawn === null) node.drawn = drawKey(values, parentW, parentH);
-    });
+      const all = !deadline || deadline.didTimeout;
+      while (from < list.length && (all || deadline.timeRemaining() > 0)) {
+        const [node, values, parentW, parentH] = list[from++];
+        if (node.drawn === null) node.drawn = drawKey(values, parentW, parentH);
+      }
+      if (from < list.length) idle(note);
+    };
+    idle(note);
   };
 
   // Draws the nodes of these ids and what lies inside them, each in its
