@@ -120,7 +120,11 @@ const layout = () => {
     const first = openedScene;
     openedScene = false;
     [ui.viewport.scrollLeft, ui.viewport.scrollTop] = openingScroll(place, w, h, viewW, viewH);
-    if (madeAhead && (first || reopen)) opening = { viewW, viewH, zoom: place.zoom, scroll: [ui.viewport.scrollLeft, ui.viewport.scrollTop] };
+    // The view's size with the scene's content in it: scroll bars that the
+    // content brings are no new size of the view at the next layout.
+    if (madeAhead && (first || reopen)) {
+      opening = { viewW: ui.viewport.clientWidth, viewH: ui.viewport.clientHeight, zoom: place.zoom, scroll: [ui.viewport.scrollLeft, ui.viewport.scrollTop] };
+    }
   } else if (opening && (opening.zoom !== place.zoom || opening.scroll[0] !== ui.viewport.scrollLeft || opening.scroll[1] !== ui.viewport.scrollTop)) {
     opening = null;
   }
