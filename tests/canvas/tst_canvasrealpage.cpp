@@ -3,7 +3,17 @@
 #include "pageinput.h"
 #include "webpagejs.h"
 
+#include "commands/mucmdparam.h"
+#include "commands/mucommand.h"
+#include "commands/mucommandaction.h"
 #include "model/document/mudocument.h"
+#include "model/resources/muresource.h"
+#include "model/resources/muresourcemanager.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QUndoStack>
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -142,6 +152,68 @@ private slots:
         QCOMPARE(spyScene.count(), 1);
         MUCanvas::hooks().shortcutsData = oldShortcuts;
         QCOMPARE(spyKeys.count(), 1);
+    }
+
+    // The packet made while the page loads goes only if nothing changed
+    // since: the page's first scene is the model's as it asks.
+    void aChangeBeforeThePageAsksReachesItsScene_data()
+    {
+        QTest::addColumn<QString>("strChange");
+        QTest::addColumn<QString>("strKey");
+        QTest::addColumn<double>("dExpected");
+        QTest::newRow("none") << "none" << "containerW" << 640.0;
+        QTest::newRow("command") << "command" << "containerW" << 700.0;
+        QTest::newRow("undone") << "undone" << "containerW" << 640.0;
+        QTest::newRow("zoom") << "zoom" << "zoomFactor" << 2.0;
+        // Told to the page as a change, never by a new scene.
+        QTest::newRow("resource") << "resource" << "resources" << 1.0;
+    }
+    void aChangeBeforeThePageAsksReachesItsScene()
+    {
+        QFETCH(QString, strChange);
+        QFETCH(QString, strKey);
+        QFETCH(double, dExpected);
+        MUEditor *pEditor = open(QStringLiteral("Kept") + strChange);
+        QVERIFY(pEditor);
+        MUCanvas *pCanvas = pEditor->getCanvas();
+        QSignalSpy spyScene(pCanvas->getExposingCanvas(), &MUHTMLExposingCanvas::currentSceneChanged);
+        MU_TRY_VERIFY(pCanvas->hasKeptScenePacket());
+        QCOMPARE(spyScene.count(), 0);
+        auto *pDocument = qobject_cast<MUDocument *>(pEditor->getDocument());
+        if (strChange == QLatin1String("command") || strChange == QLatin1String("undone")) {
+            auto *pCommand = new MUCommand(pDocument, QStringLiteral("Width"), nullptr, nullptr);
+            auto *pAction = new MUCommandAction(MUCommandAction::ChangeStageWidth, pDocument, 2, false);
+            pAction->m_lsParams << new MUCmdParam(pDocument->getCurrentSymbol(), false) << new MUCmdParam(700);
+            pCommand->addAction(pAction);
+            pDocument->submitCommand(pCommand, false);
+            if (strChange == QLatin1String("undone"))
+                pDocument->getUndoStack()->undo();
+        } else if (strChange == QLatin1String("zoom")) {
+            pCanvas->setZoomFactor(2.0, false, false);
+        } else if (strChange == QLatin1String("resource")) {
+            auto *pStyle = new MUResource;
+            pStyle->setType(MUResource::ResourceCss);
+            pStyle->setName(QStringLiteral("more.css"));
+            pStyle->setFileName(QStringLiteral("more.css"));
+            QFile file(pDocument->getResourceFolderPath() + QStringLiteral("/more.css"));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("p { color: red; }");
+            file.close();
+            pDocument->getResourceManager()->addResource(pStyle);
+            auto *pCommand = new MUCommand(pDocument, QStringLiteral("Resource"), nullptr, nullptr);
+            pCommand->createActionsForAddResource(pStyle, true);
+            pDocument->submitCommand(pCommand, false);
+        }
+        QVERIFY(waitScene(pCanvas->page()));
+        // The page's ask has been answered: the last scene sent is its own.
+        QVERIFY(PageInput::syncChannel(pCanvas->page()));
+        QVERIFY(spyScene.count() > 0);
+        QVERIFY(spyScene.last().at(0).toBool());
+        const QString strSent = spyScene.last().at(1).toString();
+        QCOMPARE(strSent, QString::fromUtf8(pCanvas->buildScenePacket()));
+        const QJsonValue jvSent = QJsonDocument::fromJson(strSent.toUtf8()).object().value(strKey);
+        QCOMPARE(jvSent.isArray() ? double(jvSent.toArray().size()) : jvSent.toDouble(), dExpected);
+        DocumentManager::getInstance()->closeDocument(pDocument);
     }
 
     void stageCornersMapToTheScene_data()

@@ -412,8 +412,11 @@ void MUCanvas::sendSceneAhead()
     const QByteArray baPacket = buildScenePacket();
     if (baPacket.isEmpty())
         return;
+    // The page asks for the same scene once its channel is open.
+    m_strKeptPacket = QString::fromUtf8(baPacket);
+    m_keptView = packetView();
     // The packet's text as a string literal, in a one-item JSON array.
-    const QByteArray baLiteral = QJsonDocument(QJsonArray{QString::fromUtf8(baPacket)}).toJson(QJsonDocument::Compact);
+    const QByteArray baLiteral = QJsonDocument(QJsonArray{m_strKeptPacket}).toJson(QJsonDocument::Compact);
     pCanvasPage->runJavaScript(QStringLiteral("window.MurelCanvas?.showSceneAhead?.(") + QString::fromUtf8(baLiteral)
                                + QStringLiteral("[0]);"));
 }

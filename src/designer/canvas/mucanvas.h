@@ -11,6 +11,7 @@
 #include <QWebEngineView>
 
 #include <functional>
+#include <tuple>
 
 class MUAnchorPoint;
 class MUCanvas;
@@ -24,6 +25,7 @@ class MUElement;
 class MUFreeFormShape;
 class MUHTMLExposingCanvas;
 class MUScene;
+class MUTimeline;
 class MUUpdateViewInfo;
 class QAction;
 class QMenu;
@@ -211,6 +213,11 @@ public:
     void sendSceneDataToJS();
     // The scene packet as compact JSON; empty without a current scene.
     QByteArray buildScenePacket() const;
+    // Builds the packet of a document just come, while the page still
+    // loads, for the page's first ask.
+    void keepScenePacket();
+    void dropKeptPacket() { m_strKeptPacket.clear(); }
+    bool hasKeptScenePacket() const { return !m_strKeptPacket.isEmpty(); }
     bool shouldNotifyActionToJS(MUUpdateViewInfo *pInfo) const;
     static bool shouldRepaintWhenFinishedCommand(MUUpdateViewInfo *pInfo);
     static bool shouldUpdateScenePosWhenFinishedCommand(MUUpdateViewInfo *pInfo);
@@ -361,6 +368,18 @@ private:
     // The page made ahead, kept aside by openPage until takeOpenedPage.
     QPointer<QWebEnginePage> m_pOpenedPage;
     bool m_bSceneSent = false;
+    // What a packet holds besides the model: the page takes its view back
+    // from it.
+    using PacketView = std::tuple<MUScene *, MUSymbol *, MUTimeline *, int, QPair<int, int>, double, bool, bool, bool,
+                                  bool, bool, int>;
+    PacketView packetView() const;
+    // A packet built before the page asked for it, and the view it holds.
+    // The page's first ask takes it; any document message, undo step or
+    // saved state drops it, and a view that is no longer the same refuses it.
+    QString m_strKeptPacket;
+    PacketView m_keptView;
+    // The document came and its scene has not gone to the page yet.
+    bool m_bScenePending = false;
     bool m_bSceneDrawn = false;
     QList<QMetaObject::Connection> m_lsDocumentConnections;
 

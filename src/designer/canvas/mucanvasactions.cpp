@@ -537,6 +537,8 @@ void MUCanvas::setCurrentBreakpoint(int nDirection, int nPos)
 
 void MUCanvas::updateMediaProps(int nElementId, int nVideoWidth, int nVideoHeight, int nDuration)
 {
+    // The resource's size changes outside any command.
+    dropKeptPacket();
     MUScene *pScene = getCurrentScene();
     if (!pScene || !m_pDocument || nDuration < 0)
         return;

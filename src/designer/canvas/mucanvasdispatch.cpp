@@ -27,6 +27,8 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QTimer>
+#include <QUndoStack>
 
 using CA = MUCommandAction;
 using EA = MUElementCommandAction;
@@ -109,17 +111,54 @@ void MUCanvas::handleDocumentLoaded()
     m_pDocument = pDocument;
     MUSymbol *pSymbol = pDocument->getCurrentSymbol();
     m_pCurrentScene = pSymbol && pSymbol->getSceneManager() ? pSymbol->getSceneManager()->getCurrentScene() : nullptr;
+    dropKeptPacket();
+    m_bScenePending = true;
     updateActions();
     m_lsDocumentConnections << connect(pDocument, &MUDocument::changeAutoKeyframeMode, m_pExposingCanvas,
                                        &MUHTMLExposingCanvas::autoKeyframeModeChanged)
-                            << connect(pDocument, &MUDocument::locationChanged, this, &MUCanvas::sendSceneDataToJS);
+                            << connect(pDocument, &MUDocument::locationChanged, this,
+                                       [this] {
+                                           dropKeptPacket();
+                                           sendSceneDataToJS();
+                                       })
+                            << connect(pDocument, &MUDocument::changeAutoKeyframeMode, this, &MUCanvas::dropKeptPacket)
+                            << connect(pDocument, &IDocument::modifyChanged, this, &MUCanvas::dropKeptPacket)
+                            << connect(pDocument, &IDocument::undoStackChanged, this, &MUCanvas::dropKeptPacket);
+    if (QUndoStack *pStack = pDocument->getUndoStack())
+        m_lsDocumentConnections << connect(pStack, &QUndoStack::indexChanged, this, &MUCanvas::dropKeptPacket);
     if (hooks().reloadFontList)
         hooks().reloadFontList(this, pDocument);
     sendSceneAhead();
+    // A page still loading asks for its scene once it has loaded: the
+    // packet is made meanwhile, once the open has returned.
+    if (m_strKeptPacket.isEmpty())
+        QTimer::singleShot(0, this, &MUCanvas::keepScenePacket);
 }
 
 void MUCanvas::handleDocumentClosing()
 {
+    dropKeptPacket();
+    m_bScenePending = false;
+}
+
+MUCanvas::PacketView MUCanvas::packetView() const
+{
+    MUScene *pScene = getCurrentScene();
+    MUTimeline *pTimeline =
+        pScene && pScene->getTimelineManager() ? pScene->getTimelineManager()->getCurrentTimeline() : nullptr;
+    return PacketView(pScene, m_pDocument ? m_pDocument->getCurrentSymbol() : nullptr, pTimeline,
+                      pTimeline ? pTimeline->getCurrentTime() : 0,
+                      pScene ? pScene->getCurrentLayoutID() : QPair<int, int>(0, 0), m_dZoomFactor, m_bFitToViewport,
+                      m_bShowRuler, m_bSnapEnabled, m_bShowContainerHandler,
+                      m_pDocument && m_pDocument->isAutoKeyframeMode(), m_nTransformTools);
+}
+
+void MUCanvas::keepScenePacket()
+{
+    if (!m_bScenePending || !m_strKeptPacket.isEmpty())
+        return;
+    m_strKeptPacket = QString::fromUtf8(buildScenePacket());
+    m_keptView = packetView();
 }
 
 QByteArray MUCanvas::buildScenePacket() const
@@ -184,11 +223,21 @@ void MUCanvas::sendSceneDataToJS()
         return;
     }
     m_bSceneSent = true;
-    emit m_pExposingCanvas->currentSceneChanged(true, QString::fromUtf8(buildScenePacket()));
+    m_bScenePending = false;
+    QString strPacket;
+    if (!m_strKeptPacket.isEmpty() && m_keptView == packetView())
+        strPacket = m_strKeptPacket;
+    dropKeptPacket();
+    if (strPacket.isEmpty())
+        strPacket = QString::fromUtf8(buildScenePacket());
+    emit m_pExposingCanvas->currentSceneChanged(true, strPacket);
 }
 
 void MUCanvas::handleDocumentChanged(QObject *pUpdateInfo)
 {
+    // Whatever the message, a packet made before it may no longer be the
+    // model's.
+    dropKeptPacket();
     auto *pInfo = dynamic_cast<MUUpdateViewInfo *>(pUpdateInfo);
     // Every run of a command ends with CommandFinished, so the action states
     // follow the model once per command instead of once per message, and the

@@ -11,6 +11,7 @@
 
 void MUCanvas::submitCommandFromJS(const QString &strPacket, bool bRunCmdOnly)
 {
+    dropKeptPacket();
     if (!m_pDocument)
         return;
     MUCanvasEdits::Commands commands = MUCanvasEdits(m_pDocument).buildFromPacket(strPacket.toUtf8(), this);
