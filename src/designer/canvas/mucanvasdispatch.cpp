@@ -7,6 +7,7 @@
 #include "commands/mucommandaction.h"
 #include "commands/muelementcommandaction.h"
 #include "commands/muupdateviewinfo.h"
+#include "export/muengine.h"
 #include "model/animation/muanimation.h"
 #include "model/animation/mukeyframe.h"
 #include "model/animation/mumotionpath.h"
@@ -25,6 +26,7 @@
 #include "plugin/mueditor.h"
 #include "ui/muviewinfoparam.h"
 
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTimer>
@@ -155,7 +157,11 @@ MUCanvas::PacketView MUCanvas::packetView() const
 
 void MUCanvas::keepScenePacket()
 {
-    if (!m_bScenePending || !m_strKeptPacket.isEmpty())
+    if (!m_bScenePending || !m_strKeptPacket.isEmpty() || !m_pDocument)
+        return;
+    // Made ahead only when making it asks the author nothing: a player
+    // style sheet that cannot be read is told when the page asks, as ever.
+    if (m_pDocument->getCssDoc().isEmpty() && !QDir(MUEngine::path()).exists(QStringLiteral("muplayer.css")))
         return;
     m_strKeptPacket = QString::fromUtf8(buildScenePacket());
     m_keptView = packetView();
