@@ -9,10 +9,10 @@ import { mergeRecord, computeBox, borderOffset, placeBox, readTransform, transfo
 import { borderStyle, cornerStyle, fillStyle, isColor, paintsFill, paintedBorderWidth, readShadow, boxShadowCss, dropShadowCss, filterCss, clipCss, opacityCss, overflowCss, displayCss, cursorCss } from './styles.js';
 import { kinds } from './kinds.js';
 import { overlaidKeys, fullTransformInto } from './animvalues.js';
-import { rounded } from './numbers.js';
+import { roundedText } from './numbers.js';
 
 const warn = (...args) => console.warn('Murel player:', ...args);
-const px = (v) => (Number.isInteger(v) ? `${v}px` : `${rounded(v, 4)}px`);
+const px = (v) => (Number.isInteger(v) ? `${v}px` : roundedText(v, 4, 'px'));
 
 // The properties a playing timeline writes most: a named store on the
 // CSSOM costs less than a keyed one (`style[name]`).
@@ -30,49 +30,36 @@ const setStyle = (style, name, value) => {
 };
 
 // The properties of a node's own element that a frame writes every time
-// or often: what the node last wrote there is kept in named slots
-// (`node.hot`, one shape for every node), the rest in `node.written`.
-// `from` gives the first values: those of the node's kind's element.
-const hotSlots = (from) => ({
-  left: from?.left,
-  top: from?.top,
-  width: from?.width,
-  height: from?.height,
-  opacity: from?.opacity,
-  overflow: from?.overflow,
-  display: from?.display,
-  cursor: from?.cursor,
-  transform: from?.transform,
-  transformOrigin: from?.transformOrigin,
-  backgroundColor: from?.backgroundColor,
-  pointerEvents: from?.pointerEvents,
-  transformStyle: from?.transformStyle,
-});
-const HOT = new Set(Object.keys(hotSlots()));
+// or often: what the node last wrote there is kept in fields of the node
+// itself (`hot` + the name), the rest in `node.written`. A frame then reads
+// one object per element for them all.
+const HOT = new Map(['left', 'top', 'width', 'height', 'opacity', 'overflow', 'display', 'cursor', 'transform', 'transformOrigin',
+  'backgroundColor', 'pointerEvents', 'transformStyle'].map((name) => [name, `hot${name[0].toUpperCase()}${name.slice(1)}`]));
 
-// Writes hot property `name` of the node's own element when it differs
-// from the last value written there.
-const writeHot = (node, name, value) => {
-  const hot = node.hot;
-  if (hot[name] === value) return;
-  hot[name] = value;
-  setStyle(ownStyle(node), name, value);
-};
 // The element's declaration, kept: a frame writes several properties.
 const ownStyle = (node) => node.elStyle ?? (node.elStyle = node.el.style);
 
-// writeHot for the properties each frame of a timeline writes, one
-// function per property: named look-ups and stores throughout.
-const writeLeft = (node, v) => { const h = node.hot; if (h.left !== v) { h.left = v; ownStyle(node).left = v; } };
-const writeTop = (node, v) => { const h = node.hot; if (h.top !== v) { h.top = v; ownStyle(node).top = v; } };
-const writeWidth = (node, v) => { const h = node.hot; if (h.width !== v) { h.width = v; ownStyle(node).width = v; } };
-const writeHeight = (node, v) => { const h = node.hot; if (h.height !== v) { h.height = v; ownStyle(node).height = v; } };
-const writeOpacity = (node, v) => { const h = node.hot; if (h.opacity !== v) { h.opacity = v; ownStyle(node).opacity = v; } };
-const writeOverflow = (node, v) => { const h = node.hot; if (h.overflow !== v) { h.overflow = v; ownStyle(node).overflow = v; } };
-const writeDisplay = (node, v) => { const h = node.hot; if (h.display !== v) { h.display = v; ownStyle(node).display = v; } };
-const writeCursor = (node, v) => { const h = node.hot; if (h.cursor !== v) { h.cursor = v; ownStyle(node).cursor = v; } };
-const writeTransform = (node, v) => { const h = node.hot; if (h.transform !== v) { h.transform = v; ownStyle(node).transform = v; } };
-const writeOrigin = (node, v) => { const h = node.hot; if (h.transformOrigin !== v) { h.transformOrigin = v; ownStyle(node).transformOrigin = v; } };
+// Writes a hot property of the node's own element when it differs from
+// the last value written there, one function per property: named look-ups
+// and stores throughout.
+const writeLeft = (node, v) => { if (node.hotLeft !== v) { node.hotLeft = v; ownStyle(node).left = v; } };
+const writeTop = (node, v) => { if (node.hotTop !== v) { node.hotTop = v; ownStyle(node).top = v; } };
+const writeWidth = (node, v) => { if (node.hotWidth !== v) { node.hotWidth = v; ownStyle(node).width = v; } };
+const writeHeight = (node, v) => { if (node.hotHeight !== v) { node.hotHeight = v; ownStyle(node).height = v; } };
+const writeOpacity = (node, v) => { if (node.hotOpacity !== v) { node.hotOpacity = v; ownStyle(node).opacity = v; } };
+const writeOverflow = (node, v) => { if (node.hotOverflow !== v) { node.hotOverflow = v; ownStyle(node).overflow = v; } };
+const writeDisplay = (node, v) => { if (node.hotDisplay !== v) { node.hotDisplay = v; ownStyle(node).display = v; } };
+const writeCursor = (node, v) => { if (node.hotCursor !== v) { node.hotCursor = v; ownStyle(node).cursor = v; } };
+const writeTransform = (node, v) => { if (node.hotTransform !== v) { node.hotTransform = v; ownStyle(node).transform = v; } };
+const writeOrigin = (node, v) => { if (node.hotTransformOrigin !== v) { node.hotTransformOrigin = v; ownStyle(node).transformOrigin = v; } };
+const writeBackground = (node, v) => { if (node.hotBackgroundColor !== v) { node.hotBackgroundColor = v; ownStyle(node).backgroundColor = v; } };
+const writePointer = (node, v) => { if (node.hotPointerEvents !== v) { node.hotPointerEvents = v; ownStyle(node).pointerEvents = v; } };
+const writeTransformStyle = (node, v) => { if (node.hotTransformStyle !== v) { node.hotTransformStyle = v; ownStyle(node).transformStyle = v; } };
+const hotWriters = {
+  left: writeLeft, top: writeTop, width: writeWidth, height: writeHeight, opacity: writeOpacity, overflow: writeOverflow, display: writeDisplay,
+  cursor: writeCursor, transform: writeTransform, transformOrigin: writeOrigin, backgroundColor: writeBackground, pointerEvents: writePointer,
+  transformStyle: writeTransformStyle,
+};
 
 // The key of property `name` of a part of the node (an element inside its
 // own) in `node.written`, made once per part and property.
@@ -90,7 +77,7 @@ const partKey = (target, name) => {
 export const writeStyle = (node, target, name, value) => {
   const own = target === node.el;
   if (own && HOT.has(name)) {
-    writeHot(node, name, value);
+    hotWriters[name](node, value);
     return;
   }
   const key = own ? name : partKey(target, name);
@@ -108,8 +95,8 @@ export const writeStyle = (node, target, name, value) => {
 // then its own ("part:name" for its parts).
 export const writtenStyles = (node) => {
   const out = new Map(node.base ?? []);
-  for (const name of HOT) {
-    const value = node.hot[name];
+  for (const [name, field] of HOT) {
+    const value = node[field];
     if (value !== undefined) out.set(name, value);
   }
   for (const [key, value] of node.written) out.set(key, value);
@@ -173,17 +160,21 @@ const transformText = (texts, tf) => {
 // scale, skew, translation or moved origin.
 const turnsOnly = (tf) => tf.rx === 0 && tf.ry === 0 && tf.sx === 1 && tf.sy === 1 && tf.sz === 1 && tf.kx === 0 && tf.ky === 0 &&
   tf.tx === 0 && tf.ty === 0 && tf.tz === 0 && tf.ox === 0.5 && tf.oy === 0.5 && tf.oz === 0;
-// transformText(texts, tf) for values that turnsOnly accepts, whose text
-// follows their rotation alone: elements turning alike share it.
-const turnText = (texts, tf) => {
-  if (tf.rz !== texts.turnOf) {
-    texts.turnOf = tf.rz;
+// transformText(texts, tf) for values that turnsOnly accepts, with the
+// rotation `rz`, whose text follows their rotation alone: elements turning
+// alike share it, and `tf` is read only to make it.
+const turnText = (texts, tf, rz) => {
+  if (rz !== texts.turnOf) {
+    tf.rz = rz;
+    texts.turnOf = rz;
     texts.turn = transformCss(tf);
   }
   return texts.turn;
 };
 // Whether the colour numbers `c` are r, g, b, a.
 const colourIs = (c, r, g, b, a) => c[0] === r && c[1] === g && c[2] === b && c[3] === a;
+// Whether the node's fill is the solid colour r, g, b, a, as last applied.
+const sameSolid = (node, r, g, b, a) => node.solid && node.solidR === r && node.solidG === g && node.solidB === b && node.solidA === a;
 // Copies the colour numbers of the solid fill `f` into `c`.
 const takeColour = (c, f) => {
   c[0] = f[1];
@@ -206,7 +197,9 @@ const solidFill = (texts, f) => {
 const writePlain = (node, values, texts) => writePlainOf(node, values.o, values.of, values.d, values.c, texts);
 const writePlainOf = (node, o, of, d, c, texts) => {
   if (node.opacityText === undefined || o !== node.opacityOf) {
-    node.opacityOf = o;
+    // Numbers alone, NaN for anything else (which then misses every time):
+    // a field that holds nothing but numbers takes a new one in place.
+    node.opacityOf = typeof o === 'number' ? o : NaN;
     node.opacityText = opacityText(texts, o);
   }
   writeOpacity(node, node.opacityText);
@@ -236,7 +229,8 @@ const prototypeOf = (doc, k, preserve3d) => {
   const key = `${k}/${preserve3d}`;
   let proto = byKind.get(key);
   if (!proto) {
-    proto = { el: baseElement(doc), kind: kinds[k] ? k : 'group', written: new Map(), hot: hotSlots(), parts: {} };
+    proto = { el: baseElement(doc), kind: kinds[k] ? k : 'group', written: new Map(), parts: {} };
+    for (const field of HOT.values()) proto[field] = undefined;
     proto.el.setAttribute('data-kind', String(k));
     applyBase(proto, {}, 0, 0, { preserve3d, imageUrl: () => null });
     byKind.set(key, proto);
@@ -259,13 +253,24 @@ export const buildNode = (elem, ctx) => {
   // Every field a frame reads is declared here, so that they all lie in
   // the node object itself rather than in a store of added properties: a
   // frame visits hundreds of nodes between style writes.
+  // What the last apply drew from (`applied…`), what the node wrote last
+  // (`hot…`) and the numbers of its solid colour fill (`solid…`) are fields
+  // of the node too: a frame touches one object per element for them.
   const node = {
-    elem, el, kind: elem.k, children: [], written: new Map(), hot: hotSlots(proto.hot), base: proto.written, parts: {}, box: null,
-    applied: undefined, styled: undefined, frameCtx: ctx, elStyle: undefined, values: undefined, forcedDisplay: undefined,
+    elem, el, kind: elem.k, children: [], written: new Map(), base: proto.written, parts: {}, box: null,
+    applied: false, appliedRecord: undefined, appliedGroups: 0, appliedWidth: 0, appliedHeight: 0,
+    styled: undefined, frameCtx: ctx, elStyle: undefined, values: undefined, forcedDisplay: undefined, blurred: false,
     steadyOf: undefined, steadyKeys: 0, groupsOf: undefined, groups: 0, frameKindReads: undefined,
-    opacityOf: undefined, opacityText: undefined, fillWritten: undefined, solidWritten: false, solidFill: undefined,
+    opacityOf: NaN, opacityText: undefined, fillWritten: undefined, solidWritten: false,
+    solid: false, solidR: 0, solidG: 0, solidB: 0, solidA: 0,
     frameTransform: undefined, frameTransformOf: undefined, frameTurnsOnly: false, frameOrigin: undefined, frameRecord: undefined, frameFill: undefined, transformRead: undefined,
     overlaid: undefined, parent: undefined, apply: undefined,
+    // Spelt out, not spread: fields added after the literal's own would lie
+    // in a store of their own.
+    hotLeft: proto.hotLeft, hotTop: proto.hotTop, hotWidth: proto.hotWidth, hotHeight: proto.hotHeight, hotOpacity: proto.hotOpacity,
+    hotOverflow: proto.hotOverflow, hotDisplay: proto.hotDisplay, hotCursor: proto.hotCursor, hotTransform: proto.hotTransform,
+    hotTransformOrigin: proto.hotTransformOrigin, hotBackgroundColor: proto.hotBackgroundColor, hotPointerEvents: proto.hotPointerEvents,
+    hotTransformStyle: proto.hotTransformStyle,
   };
   kind.create?.(node, ctx);
   const holder = node.parts.children ?? el;
@@ -341,17 +346,15 @@ const changedGroups = (keys) => {
 const applyValues = (node, values, parentWidth, parentHeight, ctx, over) => {
   const kind = kinds[node.kind] ?? kinds.group;
   const animated = over ? animatedGroupsOf(node, over.animated) : 0;
-  let last = node.applied;
-  const same = over && last && last.record === over.record && last.parentWidth === parentWidth && last.parentHeight === parentHeight;
-  let groups = same ? animated | last.animated | changedGroups(over.changed) : ALL;
+  const same = over && node.applied && node.appliedRecord === over.record && node.appliedWidth === parentWidth && node.appliedHeight === parentHeight;
+  let groups = same ? animated | node.appliedGroups | changedGroups(over.changed) : ALL;
   // A clipped blur's region follows the box (clippedBlur).
-  if (groups & BOX && node.parts.blur) groups |= CLIP;
-  // One object per node, updated in place: this runs every frame.
-  if (!last) last = node.applied = {};
-  last.record = over ? over.record : values;
-  last.animated = animated;
-  last.parentWidth = parentWidth;
-  last.parentHeight = parentHeight;
+  if (groups & BOX && node.blurred) groups |= CLIP;
+  node.applied = true;
+  node.appliedRecord = over ? over.record : values;
+  node.appliedGroups = animated;
+  node.appliedWidth = parentWidth;
+  node.appliedHeight = parentHeight;
   const box = applyBase(node, values, parentWidth, parentHeight, ctx, groups);
   if (groups & (kindGroups[node.kind] ?? ALL)) kind.apply?.(node, values, box, ctx, node.styled);
   return box;
@@ -420,10 +423,9 @@ const moveBox = (node, box, record, animated, keys, parentWidth, parentHeight) =
 // one of these and must go through apply. A plain function, not one
 // closure per node: the draw walk calls it for every animated element.
 export const applyFrame = (node, record, animated, parentWidth, parentHeight) => {
-  const last = node.applied;
-  const kept = node.styled;
+  // Applied once, the node holds what applyBase read in `node.styled`.
   const ctx = node.frameCtx;
-  if (animated === undefined || !last || !kept || !ctx || node.kind === 8 || last.record !== record || last.parentWidth !== parentWidth || last.parentHeight !== parentHeight) return null;
+  if (animated === undefined || !node.applied || !ctx || node.kind === 8 || node.appliedRecord !== record || node.appliedWidth !== parentWidth || node.appliedHeight !== parentHeight) return null;
   const keys = steadyKeysOf(node, animated);
   if (keys <= 0) return null;
   const lt = animated.lt;
@@ -435,15 +437,15 @@ export const applyFrame = (node, record, animated, parentWidth, parentHeight) =>
   if (keys & FC && !(Array.isArray(fc) && fc.length === 4)) return null;
   if (keys & (LT | TP) && !Array.isArray(record.r)) return null;
   const animatedGroups = animatedGroupsOf(node, animated);
-  const groups = animatedGroups | last.animated;
+  const groups = animatedGroups | node.appliedGroups;
   if (groups & ~STEADY_GROUPS) return null;
   // A clipped blur's region follows the box, which the full apply writes.
-  if (groups & BOX && node.parts.blur) return null;
+  if (groups & BOX && node.blurred) return null;
   // The groups the kind's own apply reads, none when it has no apply.
   let kindReads = node.frameKindReads;
   if (kindReads === undefined) kindReads = node.frameKindReads = (kinds[node.kind] ?? kinds.group).apply ? kindGroups[node.kind] ?? ALL : 0;
   if (groups & kindReads) return null;
-  last.animated = animatedGroups;
+  node.appliedGroups = animatedGroups;
   const texts = sharedTexts(ctx);
   let box = node.box;
   if (groups & BOX || !box) {
@@ -466,13 +468,13 @@ export const applyFrame = (node, record, animated, parentWidth, parentHeight) =>
     }
   }
   node.box = box;
-  const outlined = node.kind === 9 || node.kind === 11;
-  const border = kept.border;
-  let fill = kept.fill;
   // The same colour as last time gives the same fill (applyFill), written
-  // already: an animated colour changes every few frames only.
-  const colour = node.solidFill;
-  if (groups & FILL && !(keys & FC && colour && colourIs(colour, fc[0], fc[1], fc[2], fc[3]))) {
+  // already: an animated colour changes every few frames only. A new fill
+  // is kept in `node.styled` once the frame is written.
+  let fill;
+  let pointed = false;
+  if (groups & FILL && !(keys & FC && sameSolid(node, fc[0], fc[1], fc[2], fc[3]))) {
+    const kept = node.styled;
     let f = record.f;
     if (keys & FC) {
       f = node.frameFill ?? (node.frameFill = [1, 0, 0, 0, 0]);
@@ -481,7 +483,8 @@ export const applyFrame = (node, record, animated, parentWidth, parentHeight) =>
       f[3] = fc[2];
       f[4] = fc[3];
     }
-    fill = applyFill(node, f, ctx, texts, kept, outlined);
+    fill = applyFill(node, f, ctx, texts, kept, node.kind === 9 || node.kind === 11);
+    pointed = fill !== kept.fill;
   }
   writePlainOf(node, keys & OP ? o : record.o, record.of, record.d, record.c, texts);
   if (groups & TRANSFORM) {
@@ -497,8 +500,12 @@ export const applyFrame = (node, record, animated, parentWidth, parentHeight) =>
         // The rotation takes no part in the origin.
         node.frameOrigin = originCss(tf);
       }
-      tf.rz = Number.isFinite(rz) ? rz : 0;
-      writeTransform(node, node.frameTurnsOnly ? turnText(texts, tf) : transformText(texts, tf));
+      const turn = Number.isFinite(rz) ? rz : 0;
+      if (node.frameTurnsOnly) writeTransform(node, turnText(texts, tf, turn));
+      else {
+        tf.rz = turn;
+        writeTransform(node, transformText(texts, tf));
+      }
       writeOrigin(node, node.frameOrigin);
     } else {
       tf = readTransform(record.t, node.transformRead ?? (node.transformRead = {}));
@@ -506,10 +513,13 @@ export const applyFrame = (node, record, animated, parentWidth, parentHeight) =>
       writeOrigin(node, originCss(tf));
     }
   }
-  const pointed = fill !== kept.fill || border !== kept.border;
-  kept.fill = fill;
-  if (ctx.preserve3d) writeHot(node, 'transformStyle', 'preserve-3d');
-  if (groups & FILL && pointed) applyPointer(node, fill, border, ctx);
+  if (ctx.preserve3d) writeTransformStyle(node, 'preserve-3d');
+  // The pointer follows the fill and the border alone; a frame keeps the border.
+  if (pointed) {
+    const kept = node.styled;
+    kept.fill = fill;
+    applyPointer(node, fill, kept.border, ctx);
+  }
   return box;
 };
 
@@ -518,14 +528,17 @@ const applyFill = (node, f, ctx, texts, kept, outlined) => {
   let fill;
   // A solid colour gives the same fill as long as its numbers stay: an
   // animated colour changes them every few frames only.
-  const colour = node.solidFill;
-  if (kept && colour && Array.isArray(f) && f[0] === 1 && colourIs(colour, f[1], f[2], f[3], f[4])) fill = kept.fill;
+  if (kept && Array.isArray(f) && f[0] === 1 && sameSolid(node, f[1], f[2], f[3], f[4])) fill = kept.fill;
   else if (Array.isArray(f) && f[0] === 1 && isColor(f, 1)) {
     fill = solidFill(texts, f);
-    takeColour(colour ?? (node.solidFill = [0, 0, 0, 0]), f);
+    node.solid = true;
+    node.solidR = f[1];
+    node.solidG = f[2];
+    node.solidB = f[3];
+    node.solidA = f[4];
   } else {
     fill = fillStyle(f, ctx.imageUrl);
-    node.solidFill = null;
+    node.solid = false;
   }
   // The same fill as last time is written already; writeStyle skips the
   // properties of a new one that did not change. One solid colour after
@@ -533,7 +546,7 @@ const applyFill = (node, f, ctx, texts, kept, outlined) => {
   const css = outlined ? fillStyle(undefined) : fill;
   if (css !== node.fillWritten) {
     const solid = css === texts.solidFill;
-    if (solid && node.solidWritten) writeHot(node, 'backgroundColor', css.backgroundColor);
+    if (solid && node.solidWritten) writeBackground(node, css.backgroundColor);
     else writeAll(node, node.el, css);
     node.fillWritten = css;
     node.solidWritten = solid;
@@ -598,7 +611,7 @@ const applyBase = (node, values, parentWidth, parentHeight, ctx, groups = ALL) =
   } else node.styled = { border, fill, shadow };
   // The scene's elements are in depth inside its space (kinds.js), never
   // in the plane of its background.
-  if (ctx.preserve3d && node.kind !== 8) writeHot(node, 'transformStyle', 'preserve-3d');
+  if (ctx.preserve3d && node.kind !== 8) writeTransformStyle(node, 'preserve-3d');
   if (node.kind === 8) applyPerspective(node, values.pso);
   if (groups === ALL) applyAttributes(node, values);
   if (groups & (BORDER | FILL) && (pointed || groups === ALL)) applyPointer(node, fill, border, ctx);
@@ -624,6 +637,7 @@ const clippedBlur = (node, ctx, fe, box) => {
     if (part) {
       part.svg.remove();
       delete node.parts.blur;
+      node.blurred = false;
     }
     return '';
   }
@@ -644,6 +658,7 @@ const clippedBlur = (node, ctx, fe, box) => {
     // First, after a pointer ring (applyPointer) whichever came first.
     node.el.insertBefore(svg, node.parts.edge ? node.parts.edge.nextSibling : node.el.firstChild);
     part = node.parts.blur = { svg, filter, gauss, url: `url(#${filter.id})`, of: null };
+    node.blurred = true;
   }
   // The filter's region, in parts of the border box: three deviations
   // around it, where a CSS blur ends too.

@@ -1,7 +1,8 @@
 // timeline.js: what a timeline's runtime data says each animated property
 // is at a time, and how a playing timeline moves through time, labels and
 // triggers. Pure functions; compileTimeline does the parsing once so that
-// valuesAt stays cheap enough to run every frame.
+// valuesAt stays cheap enough to run every frame, and its tracks keep what
+// the last frame read of them (a memo: the values stay the same).
 
 import { ease } from './easing.js';
 import { stretchPath, pointAtFraction, endAngle } from './motionpath.js';
@@ -75,6 +76,17 @@ const compileEntry = (raw, isPath) => {
   return entry;
 };
 
+// A track of element `el`'s property `p`. Besides its entries it holds the
+// span of time in which the same entry is the last started (see spanAt),
+// and the numbers of that entry that a frame reads: a playing timeline
+// stays in one span for many frames, and reads one object per track.
+const newTrack = (el, p) => ({
+  el, p, entries: [], bare: false, colour: false,
+  spanFrom: Infinity, spanTo: -Infinity, spanIndex: -1, spanAt: 0, spanLength: 0, spanStart: 0, spanEnd: 0, spanEasing: 0,
+  // The values object of the track's element in the values last filled.
+  filled: null, values: null,
+});
+
 // Boxes and transforms read an animated length or angle with a unit as its
 // number (animvalues.js); a percentage stays text.
 const BARE_PROPS = new Set(['lt', 'rt', 'tp', 'b', 'w', 'h', 'rX', 'rY', 'rZ', 'sX', 'sY', 'sZ', 'skX', 'skY', 'tX', 'tY', 'tZ', 'toX', 'toY', 'toZ']);
@@ -105,7 +117,7 @@ export const compileTimeline = (timeline, layout = [0, 0]) => {
     const entry = compileEntry(raw, raw.p === 'pos');
     if (!entry) continue;
     const key = `${el}\u0000${raw.p}`;
-    if (!tracks.has(key)) tracks.set(key, { el, p: raw.p, entries: [], bare: false, colour: false });
+    if (!tracks.has(key)) tracks.set(key, newTrack(el, raw.p));
     const track = tracks.get(key);
     const prev = track.entries[track.entries.length - 1];
     // A track keeps one kind of value, in time order.
@@ -182,17 +194,37 @@ export const trackValue = (track, t) => {
   return interpolate(p, entry.s, entry.e, ease(entry.es, (t - entry.t) / entry.d));
 };
 
+// Sets the track's span to the one holding t: the times from the start of
+// lastStarted(entries, t) to that of the next entry, and that entry's
+// start, duration, start and end numbers and easing. Before the first
+// entry the span holds its start number, as a step of duration 0.
+const spanAt = (track, t) => {
+  const { entries } = track;
+  const i = lastStarted(entries, t);
+  track.spanIndex = i;
+  track.spanFrom = i < 0 ? -Infinity : entries[i].t;
+  track.spanTo = i + 1 < entries.length ? entries[i + 1].t : Infinity;
+  const entry = entries[i < 0 ? 0 : i];
+  const number = entry.s.kind === 'number';
+  track.spanAt = entry.t;
+  track.spanLength = i < 0 ? 0 : entry.d;
+  track.spanStart = number ? entry.s.n : 0;
+  track.spanEnd = number ? (i < 0 ? entry.s.n : entry.e.n) : 0;
+  track.spanEasing = entry.es;
+};
+
 // The number of a track that `bare` marks at t, as trackValue would give it
 // without its unit; the text where the number is not finite.
 const bareValue = (track, t) => {
-  const { entries } = track;
-  const i = lastStarted(entries, t);
+  if (!(t >= track.spanFrom && t < track.spanTo)) spanAt(track, t);
+  const d = track.spanLength;
+  const at = track.spanAt;
+  const end = track.spanEnd;
   let n;
-  if (i < 0) n = entries[0].s.n;
+  if (d === 0 || t >= at + d) n = end;
   else {
-    const entry = entries[i];
-    if (entry.d === 0 || t >= entry.t + entry.d) n = entry.e.n;
-    else n = entry.s.n + (entry.e.n - entry.s.n) * ease(entry.es, (t - entry.t) / entry.d);
+    const start = track.spanStart;
+    n = start + (end - start) * ease(track.spanEasing, (t - at) / d);
   }
   // + 0: the text of -0 reads back as 0.
   return Number.isFinite(n) ? n + 0 : trackValue(track, t);
@@ -201,9 +233,9 @@ const bareValue = (track, t) => {
 // A colour track's value at t, as trackValue gives it, written into the
 // four items of `into`.
 const colourInto = (track, t, into) => {
-  const { entries } = track;
-  const i = lastStarted(entries, t);
-  const entry = entries[i < 0 ? 0 : i];
+  if (!(t >= track.spanFrom && t < track.spanTo)) spanAt(track, t);
+  const i = track.spanIndex;
+  const entry = track.entries[i < 0 ? 0 : i];
   if (i >= 0 && entry.d !== 0 && t < entry.t + entry.d) return mixColourInto(entry.s.c, entry.e.c, ease(entry.es, (t - entry.t) / entry.d), into);
   // A held key is the colour as written.
   const held = i < 0 ? entry.s.c : entry.e.c;
@@ -220,8 +252,22 @@ const collectValues = (compiled, t, bare, into = null) => {
   const { tracks } = compiled;
   for (let k = 0; k < tracks.length; ++k) {
     const track = tracks[k];
-    const values = out[track.el] || (out[track.el] = {});
-    if (bare && track.bare) values[track.p] = bareValue(track, t);
+    let values = track.values;
+    if (track.filled !== out) {
+      values = out[track.el] || (out[track.el] = {});
+      track.filled = out;
+      track.values = values;
+    }
+    // The properties a timeline most often animates are stored by name.
+    if (bare && track.bare) {
+      const n = bareValue(track, t);
+      switch (track.p) {
+        case 'lt': values.lt = n; break;
+        case 'tp': values.tp = n; break;
+        case 'rZ': values.rZ = n; break;
+        default: values[track.p] = n;
+      }
+    } else if (track.p === 'o') values.o = trackValue(track, t);
     else if (into && track.colour) {
       const last = values[track.p];
       values[track.p] = colourInto(track, t, Array.isArray(last) ? last : [0, 0, 0, 0]);

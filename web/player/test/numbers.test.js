@@ -1,6 +1,6 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { rounded } from '../numbers.js';
+import { rounded, roundedText } from '../numbers.js';
 
 // [value, digits, text]: halves that toFixed rounds up, values just below
 // a half whose scaled double reads as one, exact binary halves, tiny and
@@ -14,6 +14,7 @@ test('rounds as toFixed does', () => {
   for (const [v, digits, text] of rows) {
     assert.equal(String(rounded(v, digits)), text, `${v} to ${digits}`);
     assert.equal(String(rounded(v, digits)), String(+v.toFixed(digits)), `${v} to ${digits}`);
+    assert.equal(roundedText(v, digits), text, `text of ${v} to ${digits}`);
   }
 });
 
@@ -22,7 +23,26 @@ test('gives the text of toFixed across lengths, angles and binary halves', () =>
     for (let i = -200000; i <= 200000; i += 7) {
       const v = i / 128 + i / 1e5;
       const half = i / 65536;
-      for (const x of [v, half, v * 1000]) assert.equal(String(rounded(x, digits)), String(+x.toFixed(digits)), `${x} to ${digits}`);
+      for (const x of [v, half, v * 1000]) {
+        const text = String(+x.toFixed(digits));
+        assert.equal(String(rounded(x, digits)), text, `${x} to ${digits}`);
+        assert.equal(roundedText(x, digits), text, `text of ${x} to ${digits}`);
+      }
+    }
+  }
+});
+
+// Texts with zeros inside and at either end of their decimals, from every
+// number of digits the runtime writes.
+test('writes the text of every multiple of a step', () => {
+  for (const digits of [0, 1, 2, 3, 4, 5, 6]) {
+    const step = 10 ** -digits;
+    for (const base of [0, 1, 10, 99999, -1, -100]) {
+      for (let k = -3000; k <= 3000; ++k) {
+        const x = base + k * step * 1.0000001;
+        assert.equal(roundedText(x, digits), String(+x.toFixed(digits)), `${x} to ${digits}`);
+        assert.equal(roundedText(x, digits, 'px'), `${+x.toFixed(digits)}px`, `${x} to ${digits} in px`);
+      }
     }
   }
 });
