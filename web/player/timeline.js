@@ -1,8 +1,9 @@
 // timeline.js: what a timeline's runtime data says each animated property
 // is at a time, and how a playing timeline moves through time, labels and
 // triggers. Pure functions; compileTimeline does the parsing once so that
-// valuesAt stays cheap enough to run every frame, and its tracks keep what
-// the last frame read of them (a memo: the values stay the same).
+// valuesAt stays cheap enough to run every frame, and a playing timeline's
+// frame records keep what the last frame read (a memo: the values stay the
+// same).
 
 import { ease } from './easing.js';
 import { stretchPath, pointAtFraction, endAngle } from './motionpath.js';
@@ -76,14 +77,19 @@ const compileEntry = (raw, isPath) => {
   return entry;
 };
 
-// A track of element `el`'s property `p`. Besides its entries it holds the
-// span of time in which the same entry is the last started (see spanAt),
-// and the numbers of that entry that a frame reads: a playing timeline
-// stays in one span for many frames, and reads one object per track.
-const newTrack = (el, p) => ({
-  el, p, entries: [], bare: false, colour: false,
+// A track of element `el`'s property `p`: its entries in time order.
+const newTrack = (el, p) => ({ el, p, entries: [], bare: false, colour: false });
+
+// What a frame reads of a track (frameValues), one flat record per track
+// made on the first frame: besides the track's own facts, the span of time
+// in which the same entry is the last started (see spanAt) and the numbers
+// of that entry, since a playing timeline stays in one span for many
+// frames; and the values object of the track's element in the values last
+// filled. Kept apart from the track so that a timeline only ever read at a
+// time (valuesAt: the canvas, its thumbnails) carries none of it.
+const frameRecord = (track) => ({
+  track, el: track.el, p: track.p, entries: track.entries, bare: track.bare, colour: track.colour,
   spanFrom: Infinity, spanTo: -Infinity, spanIndex: -1, spanAt: 0, spanLength: 0, spanStart: 0, spanEnd: 0, spanEasing: 0,
-  // The values object of the track's element in the values last filled.
   filled: null, values: null,
 });
 
@@ -142,6 +148,8 @@ export const compileTimeline = (timeline, layout = [0, 0]) => {
     name: timeline && typeof timeline.n === 'string' ? timeline.n : '',
     duration: Math.max(dur, end),
     tracks: [...tracks.values()].map(markBare),
+    // The tracks' frame records, made by the first frameValues.
+    frameRecords: null,
     playbacks,
     labels,
     triggers,
@@ -194,48 +202,49 @@ export const trackValue = (track, t) => {
   return interpolate(p, entry.s, entry.e, ease(entry.es, (t - entry.t) / entry.d));
 };
 
-// Sets the track's span to the one holding t: the times from the start of
-// lastStarted(entries, t) to that of the next entry, and that entry's
-// start, duration, start and end numbers and easing. Before the first
-// entry the span holds its start number, as a step of duration 0.
-const spanAt = (track, t) => {
-  const { entries } = track;
+// Sets the frame record's span to the one holding t: the times from the
+// start of lastStarted(entries, t) to that of the next entry, and that
+// entry's start, duration, start and end numbers and easing. Before the
+// first entry the span holds its start number, as a step of duration 0.
+const spanAt = (rec, t) => {
+  const { entries } = rec;
   const i = lastStarted(entries, t);
-  track.spanIndex = i;
-  track.spanFrom = i < 0 ? -Infinity : entries[i].t;
-  track.spanTo = i + 1 < entries.length ? entries[i + 1].t : Infinity;
+  rec.spanIndex = i;
+  rec.spanFrom = i < 0 ? -Infinity : entries[i].t;
+  rec.spanTo = i + 1 < entries.length ? entries[i + 1].t : Infinity;
   const entry = entries[i < 0 ? 0 : i];
   const number = entry.s.kind === 'number';
-  track.spanAt = entry.t;
-  track.spanLength = i < 0 ? 0 : entry.d;
-  track.spanStart = number ? entry.s.n : 0;
-  track.spanEnd = number ? (i < 0 ? entry.s.n : entry.e.n) : 0;
-  track.spanEasing = entry.es;
+  rec.spanAt = entry.t;
+  rec.spanLength = i < 0 ? 0 : entry.d;
+  rec.spanStart = number ? entry.s.n : 0;
+  rec.spanEnd = number ? (i < 0 ? entry.s.n : entry.e.n) : 0;
+  rec.spanEasing = entry.es;
 };
 
-// The number of a track that `bare` marks at t, as trackValue would give it
-// without its unit; the text where the number is not finite.
-const bareValue = (track, t) => {
-  if (!(t >= track.spanFrom && t < track.spanTo)) spanAt(track, t);
-  const d = track.spanLength;
-  const at = track.spanAt;
-  const end = track.spanEnd;
+// The number at t of the track of a frame record that `bare` marks, as
+// trackValue would give it without its unit; the text where the number is
+// not finite.
+const bareValue = (rec, t) => {
+  if (!(t >= rec.spanFrom && t < rec.spanTo)) spanAt(rec, t);
+  const d = rec.spanLength;
+  const at = rec.spanAt;
+  const end = rec.spanEnd;
   let n;
   if (d === 0 || t >= at + d) n = end;
   else {
-    const start = track.spanStart;
-    n = start + (end - start) * ease(track.spanEasing, (t - at) / d);
+    const start = rec.spanStart;
+    n = start + (end - start) * ease(rec.spanEasing, (t - at) / d);
   }
   // + 0: the text of -0 reads back as 0.
-  return Number.isFinite(n) ? n + 0 : trackValue(track, t);
+  return Number.isFinite(n) ? n + 0 : trackValue(rec.track, t);
 };
 
-// A colour track's value at t, as trackValue gives it, written into the
-// four items of `into`.
-const colourInto = (track, t, into) => {
-  if (!(t >= track.spanFrom && t < track.spanTo)) spanAt(track, t);
-  const i = track.spanIndex;
-  const entry = track.entries[i < 0 ? 0 : i];
+// The value at t of a frame record's colour track, as trackValue gives it,
+// written into the four items of `into`.
+const colourInto = (rec, t, into) => {
+  if (!(t >= rec.spanFrom && t < rec.spanTo)) spanAt(rec, t);
+  const i = rec.spanIndex;
+  const entry = rec.entries[i < 0 ? 0 : i];
   if (i >= 0 && entry.d !== 0 && t < entry.t + entry.d) return mixColourInto(entry.s.c, entry.e.c, ease(entry.es, (t - entry.t) / entry.d), into);
   // A held key is the colour as written.
   const held = i < 0 ? entry.s.c : entry.e.c;
@@ -243,42 +252,57 @@ const colourInto = (track, t, into) => {
   return into;
 };
 
-// The values of every track at t; with `bare`, those of the tracks that
-// `bare` marks as numbers. With `into`, the object (and the colours) that
-// the previous call with it returned are filled again instead of new ones:
-// every call gives a value to each track, so its keys stay the same.
-const collectValues = (compiled, t, bare, into = null) => {
-  const out = into ?? {};
+// The values of every track at t, each object and array new.
+const collectValues = (compiled, t) => {
+  const out = {};
   const { tracks } = compiled;
   for (let k = 0; k < tracks.length; ++k) {
     const track = tracks[k];
-    let values = track.values;
-    if (track.filled !== out) {
-      values = out[track.el] || (out[track.el] = {});
-      track.filled = out;
-      track.values = values;
+    const values = out[track.el] || (out[track.el] = {});
+    if (track.p === 'pos') pathInto(values, track.entries, t);
+    else values[track.p] = trackValue(track, t);
+  }
+  return out;
+};
+
+// "pos" and, when the animation turns the element along the path, "ao" at t.
+const pathInto = (values, entries, t) => {
+  const i = lastStarted(entries, t);
+  const { pos, angle } = pathValue(entries, i, t);
+  values.pos = pos;
+  if (entries[Math.max(i, 0)].ao) values.ao = angle;
+};
+
+// The values of every track at t for a frame: those of the tracks that
+// `bare` marks as numbers. With `into`, the object (and the colours) that
+// the previous call with it returned are filled again instead of new ones:
+// every call gives a value to each track, so its keys stay the same.
+const collectFrameValues = (compiled, t, into) => {
+  const out = into ?? {};
+  const records = compiled.frameRecords ?? (compiled.frameRecords = compiled.tracks.map(frameRecord));
+  for (let k = 0; k < records.length; ++k) {
+    const rec = records[k];
+    let values = rec.values;
+    if (rec.filled !== out) {
+      values = out[rec.el] || (out[rec.el] = {});
+      rec.filled = out;
+      rec.values = values;
     }
     // The properties a timeline most often animates are stored by name.
-    if (bare && track.bare) {
-      const n = bareValue(track, t);
-      switch (track.p) {
+    if (rec.bare) {
+      const n = bareValue(rec, t);
+      switch (rec.p) {
         case 'lt': values.lt = n; break;
         case 'tp': values.tp = n; break;
         case 'rZ': values.rZ = n; break;
-        default: values[track.p] = n;
+        default: values[rec.p] = n;
       }
-    } else if (track.p === 'o') values.o = trackValue(track, t);
-    else if (into && track.colour) {
-      const last = values[track.p];
-      values[track.p] = colourInto(track, t, Array.isArray(last) ? last : [0, 0, 0, 0]);
-    } else if (track.p === 'pos') {
-      const i = lastStarted(track.entries, t);
-      const { pos, angle } = pathValue(track.entries, i, t);
-      values.pos = pos;
-      if (track.entries[Math.max(i, 0)].ao) values.ao = angle;
-    } else {
-      values[track.p] = trackValue(track, t);
-    }
+    } else if (rec.p === 'o') values.o = trackValue(rec.track, t);
+    else if (into && rec.colour) {
+      const last = values[rec.p];
+      values[rec.p] = colourInto(rec, t, Array.isArray(last) ? last : [0, 0, 0, 0]);
+    } else if (rec.p === 'pos') pathInto(values, rec.entries, t);
+    else values[rec.p] = trackValue(rec.track, t);
   }
   return out;
 };
@@ -287,7 +311,7 @@ const collectValues = (compiled, t, bare, into = null) => {
 // the encoding of the runtime data ("13.5px", "50%", 50, [r, g, b, a]).
 // "pos" is the translation [x, y]; when its animation turns the element
 // along the path, "ao" is the direction of travel in degrees.
-export const valuesAt = (compiled, t) => collectValues(compiled, t, false);
+export const valuesAt = (compiled, t) => collectValues(compiled, t);
 
 // The values valuesAt gives, for drawing a frame: the lengths and angles
 // of boxes and transforms as bare numbers (px, deg), which overlayValues
@@ -295,7 +319,7 @@ export const valuesAt = (compiled, t) => collectValues(compiled, t, false);
 // With `into` (what the previous call with it returned), that object and
 // its colours are filled again: for a caller done with a frame's values
 // before it asks for the next frame's.
-export const frameValues = (compiled, t, into = null) => collectValues(compiled, t, true, into);
+export const frameValues = (compiled, t, into = null) => collectFrameValues(compiled, t, into);
 
 // The values of a timeline's runtime data in a layout at t.
 export const timelineValues = (timeline, layout, t) => valuesAt(compileTimeline(timeline, layout), t);
