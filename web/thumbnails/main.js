@@ -5,7 +5,8 @@
 // fonts from the same service), scaled from the top left to fill the view,
 // then answers readyToRender(scene id, request id, timedOut) once the
 // scene's images, style sheets and fonts are in. Only the newest request is
-// drawn and answered.
+// drawn and answered. On requestFrame() it redraws a box that shows
+// nothing, so that one more frame follows the answer.
 
 import { openChannel } from '../welcome/channel.js';
 import { createMirror } from '../canvas/mirror.js';
@@ -20,6 +21,7 @@ const params = new URLSearchParams(window.location.search);
 const box = document.getElementById('box');
 const stage = document.getElementById('stage');
 const outputCss = document.getElementById('output-css');
+const tick = document.getElementById('tick');
 
 const view = createView({ window, stage });
 // The web-font style-sheet service, as the canvas page is given it.
@@ -140,6 +142,13 @@ openChannel(params.get('webChannelBaseUrl'), { WebSocket: window.WebSocket, QWeb
       return;
     }
     server.requestRendering.connect((text) => render(server, text));
+    // The two opacities differ, so the box is painted again, yet both draw
+    // below the smallest step of a pixel: the frame shows what the last did.
+    if (server.requestFrame && typeof server.requestFrame.connect === 'function') {
+      server.requestFrame.connect(() => {
+        tick.style.opacity = tick.style.opacity === '0.001' ? '0.0005' : '0.001';
+      });
+    }
     server.clientConnect();
   })
   .catch((error) => log(error.message));

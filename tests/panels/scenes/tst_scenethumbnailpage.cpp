@@ -105,6 +105,9 @@ private:
         // Images that exist load, however busy the machine; the test about
         // the limit sets a short one.
         pView->setPageTimeout(kHangGuardMs);
+        // Only the frame asked of the page after its answer moves the view
+        // on: a page that never paints it hangs the test.
+        pView->setFirstPaintGuard(kHangGuardMs);
         pView->setMaximumWidth(QWIDGETSIZE_MAX);
         pView->resize(400, 400);
         pView->onShowInGrid();
@@ -287,6 +290,44 @@ private slots:
         // The faces differ enough to tell (the check can see a fallback).
         QVERIFY2(nFromFallback > 100, baCounts);
         QVERIFY2(nFromInstalled * 10 < nFromFallback, baCounts);
+    }
+
+    // On a settled page, each ask brings a paint of the view, and the
+    // frame shows the same pixels.
+    void askedFrameIsPaintedAndDrawsNothing()
+    {
+        std::unique_ptr<MUDocument> pDoc = makeScene("Asked", true);
+        QVERIFY(pDoc);
+        MUScene *pScene = pDoc->getSceneManager()->getScenes().first();
+        auto pView = makeView();
+        QSignalSpy asks(pView->bridge(), &MUHTMLExposingThumbnail::requestFrame);
+        pView->show();
+        QVERIFY(QTest::qWaitForWindowExposed(pView.get(), kHangGuardMs));
+        pView->showDocument(pDoc.get());
+        MU_TRY_VERIFY(pView->isRendererIdle() && pView->cache().contains(pScene));
+        // The answer asked once; the box went from its first opacity.
+        QCOMPARE(asks.count(), 1);
+        MUWebEngineView *pOffscreen = pView->offscreenView();
+        QSignalSpy paints(pOffscreen, &MUWebEngineView::requestCreateThumbnail);
+        // Paints already made are announced, and the grabs they bring made,
+        // before the ask: a paint after it is one the page made since.
+        const auto announcePaints = [&] {
+            int nPaints = -1;
+            while (nPaints != paints.count()) {
+                nPaints = paints.count();
+                QCoreApplication::sendPostedEvents(pOffscreen, QEvent::MetaCall);
+            }
+        };
+        const QImage before = pOffscreen->grab().toImage();
+        for (const char *pszOpacity : {"0.0005", "0.001", "0.0005"}) {
+            announcePaints();
+            const int nPaints = paints.count();
+            emit pView->bridge()->requestFrame();
+            MU_TRY_VERIFY(paints.count() > nPaints);
+            QCOMPARE(evalJs(pOffscreen->page(), "document.getElementById('tick').style.opacity").toString(),
+                     QLatin1String(pszOpacity));
+            QCOMPARE(pOffscreen->grab().toImage(), before);
+        }
     }
 
     void missingImageAnswersWithATimeout()

@@ -321,10 +321,46 @@ private slots:
             // The grab's own paint of the view is announced first and
             // does not count.
             deliverPaintNotices(pView.get(), grabs);
-            emit pView->offscreenView()->webContentRendered();
+            emit pView->offscreenView()->requestCreateThumbnail();
         }
         deliverPaintNotices(pView.get(), grabs);
         QCOMPARE(grabs.count(), 11);
+    }
+
+    // The drawing's frame can reach the view before the page's answer: the
+    // view asks for one more frame and moves on at its paint, never at a
+    // paint made before the ask, however late that paint is announced.
+    void answerAsksForAFrameAndMovesOnAtItsPaint()
+    {
+        auto pDoc = makeProject(2);
+        auto pView = makeView(pDoc.get());
+        QVERIFY(pView);
+        pView->setFirstPaintGuard(kHangGuardMs);
+        QSignalSpy requests(pView->bridge(), &MUHTMLExposingThumbnail::requestRendering);
+        QSignalSpy asks(pView->bridge(), &MUHTMLExposingThumbnail::requestFrame);
+        QSignalSpy grabs(pView.get(), &MUSceneThumbnailView::thumbnailGrabbed);
+        pView->requestRenderingIfNeeded();
+        QCOMPARE(requests.count(), 1);
+        deliverPaintNotices(pView.get(), grabs);
+        // The drawing's frame is painted; its notice is still queued when
+        // the answer comes.
+        emit pView->offscreenView()->requestCreateThumbnail();
+        pView->bridge()->readyToRender(sceneAt(*pDoc, 0)->getId(), 1, false);
+        QCOMPARE(grabs.count(), 1);
+        QCOMPARE(asks.count(), 1);
+        deliverPaintNotices(pView.get(), grabs);
+        QCOMPARE(grabs.count(), 1);
+        QVERIFY(!pView->isRendererIdle());
+        QCOMPARE(requests.count(), 1);
+        // The asked frame's paint: a grab, and the next scene once the
+        // paints settled.
+        emit pView->offscreenView()->requestCreateThumbnail();
+        deliverPaintNotices(pView.get(), grabs);
+        QCOMPARE(grabs.count(), 2);
+        QCOMPARE(grabs.last().at(0).value<MUScene *>(), sceneAt(*pDoc, 0));
+        MU_TRY_COMPARE(requests.count(), 2);
+        QCOMPARE(pView->pendingScene(), sceneAt(*pDoc, 1));
+        QCOMPARE(asks.count(), 1);
     }
 
     void timeoutGrabsNothingAndAsksAgain()

@@ -4,7 +4,8 @@
 
 // The thumbnail page's object on the host's web channel, "muThumbnailServer":
 // requests go out as requestRendering(json), the page answers through the
-// two slots. Registered for its whole life when the host has a channel.
+// two slots; requestFrame() asks the page for one more frame that draws
+// the same pixels. Registered for its whole life when the host has a channel.
 class MUHTMLExposingThumbnail : public QObject
 {
     Q_OBJECT
@@ -16,6 +17,7 @@ signals:
     void requestRendering(QString strJSONThumbnailData);
     void clientConnected();
     void rendererReady(int nSceneId, int nRequestId, bool bTimeout);
+    void requestFrame();
 
 public slots:
     void clientConnect();

@@ -205,6 +205,8 @@ void MUSceneThumbnailView::ensureRendererView()
                    [this]() {
                        if (m_bGrabbing)
                            ++m_nOwnPaints;
+                       else
+                           ++m_nPagePaints;
                    })
         << connect(m_pOffscreenView, &QWebEngineView::renderProcessTerminated, this,
                    &MUSceneThumbnailView::reloadRendererOnCrashed);
@@ -403,11 +405,16 @@ void MUSceneThumbnailView::onReadyToRender(int nSceneId, int nRequestId, bool bT
             doRenderScene(m_pPendingScene);
             qCDebug(lcSceneThumbnailRenderer) << "Scene thumbnail drawn:" << nSceneId;
             m_pPendingScene = nullptr;
-            // The page's answer can come before its frame reached the view,
-            // and on a busy machine long before: the next scene waits for a
-            // paint after the answer, then until the paints settle.
+            // The page's answer comes on its own path, before or after its
+            // frame reached the view, and on a busy machine long before.
+            // The frame asked for now is drawn after the answer and frames
+            // reach the view in order, so its paint shows the drawing: the
+            // next scene waits for a paint after the ask, then until the
+            // paints settle. The guard only keeps a hung page from holding.
             m_bHoldForRepaint = true;
-            m_holdTimer.start(kFirstPaintGuardMs);
+            m_holdTimer.start(m_nFirstPaintGuardMs);
+            m_nPagePaintsAtAsk = m_nPagePaints;
+            emit m_pBridge->requestFrame();
         } else {
             // Nothing to grab; the scene stays pending until it is asked
             // for again.
@@ -432,6 +439,9 @@ void MUSceneThumbnailView::onRendererPaintEvent()
         return;
     }
     if (!m_pAwaitingPaintScene || m_nPaintGrabCount >= kMaxRepaintGrabs)
+        return;
+    // Announced after the ask, painted before it: may show an older frame.
+    if (m_bHoldForRepaint && m_nPagePaints == m_nPagePaintsAtAsk)
         return;
     ++m_nPaintGrabCount;
     doRenderScene(m_pAwaitingPaintScene);

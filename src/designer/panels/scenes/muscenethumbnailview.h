@@ -92,11 +92,13 @@ public:
 
     static constexpr int kPageTimeoutMs = 10000;
     static constexpr int kRepaintHoldMs = 30;
-    // How long the view waits for the first paint after the page's answer
-    // before it moves on without one (an unchanged scene may bring none).
+    // How long the view waits for the frame asked of the page after its
+    // answer before it moves on without one (a page that hangs).
     static constexpr int kFirstPaintGuardMs = 1000;
     // How long the page may wait for a scene's images (tests shorten it).
     void setPageTimeout(int nMs) { m_nPageTimeoutMs = nMs; }
+    // Tests lengthen it, so that only the asked frame moves the view on.
+    void setFirstPaintGuard(int nMs) { m_nFirstPaintGuardMs = nMs; }
 
 signals:
     void itemMoved(int nIndex, int nNewIndex);
@@ -212,6 +214,7 @@ private:
     // When the render process was last reloaded after a crash.
     QElapsedTimer m_crashReload;
     int m_nPageTimeoutMs = kPageTimeoutMs;
+    int m_nFirstPaintGuardMs = kFirstPaintGuardMs;
     // After a picture, the next request waits until no paint came for a
     // moment, so the last of the repeated grabs holds the settled page.
     bool m_bHoldForRepaint = false;
@@ -219,6 +222,10 @@ private:
     // Paints of the view made by our own grabs, still to be announced.
     bool m_bGrabbing = false;
     int m_nOwnPaints = 0;
+    // The page's own paints, and their count when the frame after the
+    // answer was asked for: a paint announced late may show an older frame.
+    int m_nPagePaints = 0;
+    int m_nPagePaintsAtAsk = 0;
 };
 
 // Collects the image resources an element and its children use, and those
