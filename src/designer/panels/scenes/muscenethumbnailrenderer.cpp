@@ -123,6 +123,8 @@ void MUSceneThumbnailView::buildRenderer()
 {
     m_holdTimer.setSingleShot(true);
     connect(&m_holdTimer, &QTimer::timeout, this, [this]() {
+        if (m_nPagePaints == m_nPagePaintsAtAsk)
+            qCDebug(lcSceneThumbnailRenderer) << "Scene thumbnail: no page paint after the answer";
         releaseHold();
         requestRenderingIfNeeded();
     });
