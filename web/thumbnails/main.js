@@ -21,7 +21,7 @@ const params = new URLSearchParams(window.location.search);
 const box = document.getElementById('box');
 const stage = document.getElementById('stage');
 const outputCss = document.getElementById('output-css');
-const tick = document.getElementById('tick');
+const tick = document.getElementById('murel-frame-tick');
 
 const view = createView({ window, stage });
 // The web-font style-sheet service, as the canvas page is given it.
@@ -146,7 +146,7 @@ openChannel(params.get('webChannelBaseUrl'), { WebSocket: window.WebSocket, QWeb
     // below the smallest step of a pixel: the frame shows what the last did.
     if (server.requestFrame && typeof server.requestFrame.connect === 'function') {
       server.requestFrame.connect(() => {
-        tick.style.opacity = tick.style.opacity === '0.001' ? '0.0005' : '0.001';
+        tick.style.setProperty('opacity', tick.style.opacity === '0.001' ? '0.0005' : '0.001', 'important');
       });
     }
     server.clientConnect();

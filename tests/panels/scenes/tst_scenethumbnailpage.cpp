@@ -324,7 +324,7 @@ private slots:
             const int nPaints = paints.count();
             emit pView->bridge()->requestFrame();
             MU_TRY_VERIFY(paints.count() > nPaints);
-            QCOMPARE(evalJs(pOffscreen->page(), "document.getElementById('tick').style.opacity").toString(),
+            QCOMPARE(evalJs(pOffscreen->page(), "document.getElementById('murel-frame-tick').style.opacity").toString(),
                      QLatin1String(pszOpacity));
             QCOMPARE(pOffscreen->grab().toImage(), before);
         }
