@@ -87,8 +87,10 @@ const newTrack = (el, p) => ({ el, p, entries: [], bare: false, colour: false })
 // frames; and the values object of the track's element in the values last
 // filled. Kept apart from the track so that a timeline only ever read at a
 // time (valuesAt: the canvas, its thumbnails) carries none of it.
+// An opacity of bare numbers is read by the span too: trackValue gives it
+// as the same number.
 const frameRecord = (track) => ({
-  track, el: track.el, p: track.p, entries: track.entries, bare: track.bare, colour: track.colour,
+  track, el: track.el, p: track.p, entries: track.entries, bare: track.bare || isPlainOpacity(track), colour: track.colour,
   spanFrom: Infinity, spanTo: -Infinity, spanIndex: -1, spanAt: 0, spanLength: 0, spanStart: 0, spanEnd: 0, spanEasing: 0,
   filled: null, values: null,
 });
@@ -96,6 +98,8 @@ const frameRecord = (track) => ({
 // Boxes and transforms read an animated length or angle with a unit as its
 // number (animvalues.js); a percentage stays text.
 const BARE_PROPS = new Set(['lt', 'rt', 'tp', 'b', 'w', 'h', 'rX', 'rY', 'rZ', 'sX', 'sY', 'sZ', 'skX', 'skY', 'tX', 'tY', 'tZ', 'toX', 'toY', 'toZ']);
+// A track's entries share the kind and unit of its first.
+const isPlainOpacity = (track) => track.p === 'o' && track.entries[0].s.kind === 'number' && track.entries[0].s.unit === null;
 const markBare = (track) => {
   const s = track.entries[0].s;
   track.bare = BARE_PROPS.has(track.p) && s.kind === 'number' && s.unit !== null && s.unit !== '%';
@@ -295,6 +299,7 @@ const collectFrameValues = (compiled, t, into) => {
         case 'lt': values.lt = n; break;
         case 'tp': values.tp = n; break;
         case 'rZ': values.rZ = n; break;
+        case 'o': values.o = n; break;
         default: values[rec.p] = n;
       }
     } else if (rec.p === 'o') values.o = trackValue(rec.track, t);

@@ -72,6 +72,7 @@ test('frame values lay over a record as the values of the runtime data do', () =
     entry(1, 'toY', 0, 1000, 0, 80), entry(1, 'tY', 0, 1000, '-0px', '0px'), entry(1, 'b', 0, 1000, '1e308px', '-1.7e308px', 2),
     entry(1, 'o', 0, 1000, 100, 0), entry(1, 'fc', 0, 1000, [0, 0, 0, 255], [255, 101, 10, 0]),
     entry(2, 'pos', 0, 1000, [0, 0], [10, 20]), entry(3, 'fc', 500, 200, [300, -5, 7.5, 255], [1, 2, 3, 4]), entry(3, 'o', 0, 0, 10, 20),
+    entry(4, 'o', 100, 400, 0, 80, 5), entry(4, 'o', 500, 300, 80, 30, 9),
   ]]] };
   const recordOfFrameValues = { r: [1, 2, 3, 4, 0], t: [[0, 0, 5], [100]], f: [1, 1, 2, 3, 255], o: 100 };
   const compiled = compileTimeline(timelineOfFrameValues, [0, 0]);
