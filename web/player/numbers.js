@@ -36,10 +36,19 @@ const fractionText = (part, digits, unit) => {
 // Those texts made so far ('' for none yet), by digits (up to 4), unit and
 // part: a length's text is then its whole number and one of these.
 const fractions = [new Map(), new Map(), new Map(), new Map(), new Map()];
+// The texts last asked for are kept aside: a frame asks for px lengths
+// of 4 digits alone, a thousand times.
+let lastDigits = -1;
+let lastUnit = '';
+let lastTexts = null;
 const fractionsFor = (digits, unit) => {
+  if (digits === lastDigits && unit === lastUnit) return lastTexts;
   const byUnit = fractions[digits];
   let texts = byUnit.get(unit);
   if (!texts) byUnit.set(unit, (texts = new Array(scales[digits]).fill('')));
+  lastDigits = digits;
+  lastUnit = unit;
+  lastTexts = texts;
   return texts;
 };
 
