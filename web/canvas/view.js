@@ -38,6 +38,8 @@ export const createView = ({ window, stage, hooks = {} }) => {
   let mirror = null;
   let root = null;
   let nodes = new Map();
+  // The symbol instances among the nodes, in the same order.
+  let instances = new Set();
   let links = null;
   let compiled = null;
   let playbacks = [];
@@ -104,54 +106,62 @@ export const createView = ({ window, stage, hooks = {} }) => {
 
   // Frames show a widget only from its own code, the project's HTML file
   // or a web address, never with our origin, and never learn our address.
-  const lockFrames = (node) => {
+  const lockFrameAttributes = (node) => {
     for (const frameEl of node.el.querySelectorAll('iframe')) {
       frameEl.setAttribute('sandbox', 'allow-scripts');
       frameEl.setAttribute('referrerpolicy', 'no-referrer');
     }
-    walkNodes(node, (n) => {
-      if (n.kind !== 3 || !n.parts.frame) return;
-      const { elem } = n;
-      const frameEl = n.parts.frame;
-      frameEl.removeAttribute('src');
-      frameEl.removeAttribute('srcdoc');
-      if (typeof elem.srcdoc === 'string' && elem.srcdoc !== '') frameEl.srcdoc = elem.srcdoc;
-      else if (elem.useresource === true) {
-        const url = links.htmlUrl(elem.rs);
-        if (url) frameEl.src = url;
-      } else if (typeof elem.url === 'string' && isHttp(elem.url)) frameEl.src = elem.url;
-    });
+  };
+  const lockFrame = (n) => {
+    if (n.kind !== 3 || !n.parts.frame) return;
+    const { elem } = n;
+    const frameEl = n.parts.frame;
+    frameEl.removeAttribute('src');
+    frameEl.removeAttribute('srcdoc');
+    if (typeof elem.srcdoc === 'string' && elem.srcdoc !== '') frameEl.srcdoc = elem.srcdoc;
+    else if (elem.useresource === true) {
+      const url = links.htmlUrl(elem.rs);
+      if (url) frameEl.src = url;
+    } else if (typeof elem.url === 'string' && isHttp(elem.url)) frameEl.src = elem.url;
+  };
+  const lockFrames = (node) => {
+    lockFrameAttributes(node);
+    walkNodes(node, lockFrame);
   };
 
   // Natural size and duration, once per element and source.
-  const watchMedia = (node) => {
-    walkNodes(node, (n) => {
-      const media = n.parts.media;
-      if (!media || (n.kind !== 1 && n.kind !== 2)) return;
-      const id = n.elem.id;
-      media.addEventListener('loadedmetadata', () => {
-        const key = `${id}\u0000${media.currentSrc}`;
-        if (reported.has(key)) return;
-        reported.add(key);
-        const ms = Number.isFinite(media.duration) ? Math.round(media.duration * 1000) : 0;
-        const [w, h] = n.kind === 2 ? [media.videoWidth | 0, media.videoHeight | 0] : [0, 0];
-        hooks.mediaLoaded?.(id, w, h, ms);
-      });
-      media.muted = true;
-      // The editor needs the natural size and duration even of media the
-      // exported page loads late.
-      if (media.preload === 'none') media.preload = 'metadata';
+  const watchMedia = (n) => {
+    const media = n.parts.media;
+    if (!media || (n.kind !== 1 && n.kind !== 2)) return;
+    const id = n.elem.id;
+    media.addEventListener('loadedmetadata', () => {
+      const key = `${id}\u0000${media.currentSrc}`;
+      if (reported.has(key)) return;
+      reported.add(key);
+      const ms = Number.isFinite(media.duration) ? Math.round(media.duration * 1000) : 0;
+      const [w, h] = n.kind === 2 ? [media.videoWidth | 0, media.videoHeight | 0] : [0, 0];
+      hooks.mediaLoaded?.(id, w, h, ms);
     });
+    media.muted = true;
+    // The editor needs the natural size and duration even of media the
+    // exported page loads late.
+    if (media.preload === 'none') media.preload = 'metadata';
   };
 
   // The scene's own id is no element's: scene and element ids are counted
-  // apart, so the root stays out of the map (node(0) gives it).
+  // apart, so the root stays out of the map (node(0) gives it). One walk
+  // locks the frames, watches the media and indexes the nodes of a whole
+  // scene; symbol instances are kept apart too (holdSymbols).
   const build = (elem, isRoot = false) => {
     const node = buildNode(elem, context());
-    lockFrames(node);
-    watchMedia(node);
+    lockFrameAttributes(node);
     walkNodes(node, (n) => {
-      if (!isRoot || n !== node) nodes.set(n.elem.id, n);
+      lockFrame(n);
+      watchMedia(n);
+      if (!isRoot || n !== node) {
+        nodes.set(n.elem.id, n);
+        if (n.kind === 7) instances.add(n);
+      }
     });
     return node;
   };
@@ -161,6 +171,7 @@ export const createView = ({ window, stage, hooks = {} }) => {
     if (!node) return;
     walkNodes(node, (n) => {
       if (nodes.get(n.elem.id) === n) nodes.delete(n.elem.id);
+      instances.delete(n);
     });
     node.el.remove();
     if (node.parent) node.parent.children = node.parent.children.filter((c) => c !== node);
@@ -281,9 +292,10 @@ export const createView = ({ window, stage, hooks = {} }) => {
   // symbols likewise. An instance is held again only when that position or
   // its layout changed.
   const holdSymbols = () => {
+    if (instances.size === 0) return;
     const positions = positionsAt(playbacks, time);
-    for (const node of nodes.values()) {
-      if (node.kind !== 7 || !node.symbol) continue;
+    for (const node of instances) {
+      if (!node.symbol || nodes.get(node.elem.id) !== node) continue;
       const player = node.symbol.player ?? createSymbolPlayer(node, null, { window });
       if (!player) continue;
       const at = positions.get(node.elem.id) ?? 0;
@@ -326,6 +338,7 @@ export const createView = ({ window, stage, hooks = {} }) => {
     if (work.full) {
       stage.replaceChildren();
       nodes = new Map();
+      instances = new Set();
       root = build({ ...mirror.scene, k: 8 }, true);
       root.elem = mirror.scene;
       detached = root.el;
@@ -379,6 +392,7 @@ export const createView = ({ window, stage, hooks = {} }) => {
       if (!mirror) {
         stage.replaceChildren();
         nodes = new Map();
+        instances = new Set();
         root = null;
         pending = null;
         return;
