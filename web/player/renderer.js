@@ -561,6 +561,11 @@ const applyBase = (node, values, parentWidth, parentHeight, ctx, groups = ALL) =
   const { el } = node;
   const kept = node.styled;
   const texts = sharedTexts(ctx);
+  // A node's first apply finds its element as the copy of its kind's
+  // (prototypeOf), which holds what an empty record writes: a group whose
+  // record keys are all absent would write nothing, and is not read. That
+  // element itself (no `base`) writes them all.
+  const fresh = !kept && node.base !== undefined;
   let { box } = node;
   if (groups & BOX || !box) {
     const was = box;
@@ -575,12 +580,12 @@ const applyBase = (node, values, parentWidth, parentHeight, ctx, groups = ALL) =
     border = borderStyle(outlined ? undefined : values.l);
     writeAll(node, el, border);
   }
-  if (node.kind === 5 && groups & CORNERS) writeAll(node, el, cornerStyle(values.lr));
+  if (node.kind === 5 && groups & CORNERS && !(fresh && values.lr === undefined)) writeAll(node, el, cornerStyle(values.lr));
   let fill = kept?.fill;
   if (groups & FILL || !kept) fill = applyFill(node, values.f, ctx, texts, kept, outlined);
-  let shadow = kept?.shadow;
+  let shadow = kept ? kept.shadow : null;
   // The filter's form depends on the clip (clippedBlur).
-  if (groups & (SHADOW | CLIP) || !kept) {
+  if ((groups & (SHADOW | CLIP) || !kept) && !(fresh && values.sh === undefined && values.fe === undefined && values.wc === undefined)) {
     if (groups & SHADOW || !kept) {
       shadow = readShadow(values.sh);
       writeStyle(node, el, 'boxShadow', outlined ? 'none' : boxShadowCss(shadow));
@@ -594,8 +599,8 @@ const applyBase = (node, values, parentWidth, parentHeight, ctx, groups = ALL) =
   }
   // Written every time: a hidden element's "display" is written over the
   // record's by others, and written back from the record here.
-  writePlain(node, values, texts);
-  if (groups & TRANSFORM) {
+  if (!(fresh && values.o === undefined && values.of === undefined && values.d === undefined && values.c === undefined)) writePlain(node, values, texts);
+  if (groups & TRANSFORM && !(fresh && values.t === undefined)) {
     // Read into the node's own object: transformCss and originCss keep nothing of it.
     const tf = readTransform(values.t, node.transformRead ?? (node.transformRead = {}));
     writeTransform(node, transformText(texts, tf));
@@ -613,7 +618,7 @@ const applyBase = (node, values, parentWidth, parentHeight, ctx, groups = ALL) =
   // in the plane of its background.
   if (ctx.preserve3d && node.kind !== 8) writeTransformStyle(node, 'preserve-3d');
   if (node.kind === 8) applyPerspective(node, values.pso);
-  if (groups === ALL) applyAttributes(node, values);
+  if (groups === ALL && !(fresh && values.cl === undefined && values.tb === undefined && values.tl === undefined)) applyAttributes(node, values);
   if (groups & (BORDER | FILL) && (pointed || groups === ALL)) applyPointer(node, fill, border, ctx);
   return box;
 };
