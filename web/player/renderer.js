@@ -582,6 +582,9 @@ const applyBase = (node, values, parentWidth, parentHeight, ctx, groups = ALL) =
   }
   if (node.kind === 5 && groups & CORNERS && !(fresh && values.lr === undefined)) writeAll(node, el, cornerStyle(values.lr));
   let fill = kept?.fill;
+  // The copy holds the values of no fill, which a solid colour's equal but
+  // for the colour: a first solid fill writes the colour alone.
+  if (fresh) node.solidWritten = true;
   if (groups & FILL || !kept) fill = applyFill(node, values.f, ctx, texts, kept, outlined);
   let shadow = kept ? kept.shadow : null;
   // The filter's form depends on the clip (clippedBlur).
