@@ -7,7 +7,6 @@
 #include "commands/mucommandaction.h"
 #include "commands/muelementcommandaction.h"
 #include "commands/muupdateviewinfo.h"
-#include "export/muengine.h"
 #include "model/animation/muanimation.h"
 #include "model/animation/mukeyframe.h"
 #include "model/animation/mumotionpath.h"
@@ -26,7 +25,6 @@
 #include "plugin/mueditor.h"
 #include "ui/muviewinfoparam.h"
 
-#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTimer>
@@ -161,7 +159,7 @@ void MUCanvas::keepScenePacket()
         return;
     // Made ahead only when making it asks the author nothing: a player
     // style sheet that cannot be read is told when the page asks, as ever.
-    if (m_pDocument->getCssDoc().isEmpty() && !QDir(MUEngine::path()).exists(QStringLiteral("muplayer.css")))
+    if (m_pDocument->getCssDoc().isEmpty() && !MUEditor::hasPlayerTemplate(QStringLiteral("muplayer.css")))
         return;
     m_strKeptPacket = QString::fromUtf8(buildScenePacket());
     m_keptView = packetView();

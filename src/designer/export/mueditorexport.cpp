@@ -97,15 +97,20 @@ bool MUEditor::writeTextFile(const QString &strPath, const QByteArray &baText, c
 
 // ---- Entry page and style sheet ----
 
+bool MUEditor::hasPlayerTemplate(const QString &strFileName)
+{
+    const QDir dir(MUEngine::path());
+    return dir.exists() && dir.exists(strFileName);
+}
+
 bool MUEditor::readPlayerTemplate(const QString &strFileName, QString &strText)
 {
     strText.clear();
-    const QDir dir(MUEngine::path());
-    if (!dir.exists() || !dir.exists(strFileName)) {
+    if (!hasPlayerTemplate(strFileName)) {
         inform(tr("Player file is undefined or inaccessible."));
         return false;
     }
-    QFile file(dir.filePath(strFileName));
+    QFile file(QDir(MUEngine::path()).filePath(strFileName));
     if (!file.open(QIODevice::ReadOnly)) {
         inform(tr("Cannot open player file."));
         return false;

@@ -133,6 +133,9 @@ public:
     // or unreadable.
     static QString getDefaultHtmlContent();
     static QString getDefaultCSSContent();
+    // Whether the runtime folder holds the template, so that reading it
+    // shows no message about a missing file.
+    static bool hasPlayerTemplate(const QString &strFileName);
     // Link or script tags of the included style sheets (CSS) or scripts
     // (JavaScript) in include order, joined by "\n\t"; empty for other types.
     QString loadIncludeFiles(MUResource::ResourceType eType, bool bPreview);
