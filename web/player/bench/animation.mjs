@@ -54,9 +54,10 @@ const documentData = () => {
   };
 };
 
+// As an exported page has it: the data script comes only through openDoc.
 const runtimePage = (options = {}) => `<!DOCTYPE html><html><head><meta charset="utf-8">
 <style>html, body { margin: 0; } #stage { width: ${W}px; height: ${H}px; }</style>
-<script src="muplayer.js"></script><script src="bench.js"></script></head>
+<script src="muplayer.js"></script></head>
 <body><div id="stage"></div>
 <script>OrvikMurel.openDoc('bench.js', 'stage', ${JSON.stringify(options)});</script></body></html>`;
 
