@@ -20,6 +20,9 @@
 #include <atomic>
 #include <cmath>
 #include <functional>
+#include <future>
+#include <system_error>
+#include <vector>
 
 namespace {
 
@@ -34,6 +37,146 @@ int g_nParseDepth = 0;
 bool isStorable(double dValue)
 {
     return std::isfinite(dValue);
+}
+
+// The kind a child's object names: a missing kind means a div; a kind that
+// is present but not a valid number is no kind at all (-1).
+int childKind(const QJsonObject &joChild)
+{
+    const QJsonValue jvType = joChild.value(QLatin1String("type"));
+    return jvType.isUndefined() ? int(MU::ElementDiv) : MUJson::toInt(jvType, -1);
+}
+
+// Children that are worth a thread of their own to read their layout
+// records, and the most threads one list of children is read on.
+constexpr int kChildrenPerPart = 200;
+constexpr int kMostChildParts = 4;
+
+// A layout record of a child read ahead of the child itself: its key, and
+// its property, made on the thread that builds the children and filled
+// from "values" on another. A record whose background names an image
+// resource is filled by the building thread, which alone may look the
+// resource up and count it.
+struct ReadRecord
+{
+    QJsonObject joEntry;
+    QPair<int, int> key;
+    std::unique_ptr<MUElementProperty> pProperty;
+    bool bFilled = false;
+};
+
+// What an element's object says of the element itself.
+struct ElementFields
+{
+    int nId = -1;
+    QString strName;
+    bool bExpandedKeyframe = true;
+    bool bExpandedTimeline = true;
+    bool bExpandedElementPane = true;
+    bool bVisible = true;
+    bool bLocked = false;
+    bool bAspectRatioLocked = false;
+    QJsonArray jaEvents;
+    QJsonArray jaChildren;
+};
+
+ElementFields readElementFields(const QJsonObject &joElement)
+{
+    ElementFields fields;
+    fields.nId = MUJson::readInt(joElement, "id", -1);
+    fields.strName = MUJson::readString(joElement, "name");
+    fields.bExpandedKeyframe = MUJson::readBool(joElement, "expanded_keyframe", true);
+    fields.bExpandedTimeline = MUJson::readBool(joElement, "expanded_timeline", true);
+    fields.bExpandedElementPane = MUJson::readBool(joElement, "expanded_elementpane", true);
+    fields.bVisible = MUJson::readBool(joElement, "isVisible", true);
+    fields.bLocked = MUJson::readBool(joElement, "isLocked", false);
+    fields.bAspectRatioLocked = MUJson::readBool(joElement, "isAspectRatioLocked", false);
+    fields.jaEvents = MUJson::readArray(joElement, "events");
+    fields.jaChildren = MUJson::readArray(joElement, "children");
+    return fields;
+}
+
+// A child's kind and, when bRead, its own fields and layout records read
+// ahead; a child without them is read the ordinary way.
+struct ReadChild
+{
+    int nType = -1;
+    bool bRead = false;
+    QJsonObject joChild;
+    ElementFields fields;
+    std::vector<ReadRecord> vecRecords;
+};
+
+// The records read ahead for the element being parsed on this thread, set
+// by parseChildren() around the child's parse() and taken by
+// MUElement::parse() of that element alone.
+struct ReadAhead
+{
+    const MUElement *pElement = nullptr;
+    ReadChild *pChild = nullptr;
+};
+thread_local ReadAhead t_readAhead;
+
+// Offers a child's records to its parse() while it lives.
+class ReadAheadOffer
+{
+public:
+    ReadAheadOffer(const MUElement *pElement, ReadChild *pChild) { t_readAhead = ReadAhead{pElement, pChild}; }
+    ~ReadAheadOffer() { t_readAhead = ReadAhead(); }
+    ReadAheadOffer(const ReadAheadOffer &) = delete;
+    ReadAheadOffer &operator=(const ReadAheadOffer &) = delete;
+};
+
+// Makes the property of each layout record of a child on this thread, where
+// the element will live; nothing is filled yet.
+void prepareChild(const QJsonValue &jvChild, ReadChild &child)
+{
+    if (!jvChild.isObject())
+        return;
+    const QJsonObject joChild = jvChild.toObject();
+    child.nType = childKind(joChild);
+    if (child.nType < MU::ElementImage || child.nType > MU::ElementFreeForm || child.nType == MU::ElementScene
+        || child.nType == MU::ElementComponent)
+        return;
+    const QJsonValue jvRespProps = joChild.value(QLatin1String("respProps"));
+    if (!jvRespProps.isArray())
+        return;
+    const QJsonArray jaRespProps = jvRespProps.toArray();
+    child.vecRecords.reserve(size_t(jaRespProps.size()));
+    for (const QJsonValue &jvEntry : jaRespProps) {
+        std::unique_ptr<MUElementProperty> pProperty(
+            MUElementPropertyFactory::createElementProperty(static_cast<MU::ElementType>(child.nType)));
+        if (!pProperty)
+            break;
+        ReadRecord record;
+        record.joEntry = jvEntry.toObject();
+        record.pProperty = std::move(pProperty);
+        child.vecRecords.push_back(std::move(record));
+    }
+    child.joChild = joChild;
+    child.bRead = true;
+}
+
+// Fills the properties prepareChild() made. Touches nothing but the
+// records: it runs on a thread of its own while the children before are
+// built.
+void fillChildren(std::vector<ReadChild> &vecChildren, int nFrom, int nTo)
+{
+    for (int i = nFrom; i < nTo; ++i) {
+        ReadChild &child = vecChildren[size_t(i)];
+        if (!child.bRead)
+            continue;
+        child.fields = readElementFields(child.joChild);
+        for (ReadRecord &record : child.vecRecords) {
+            const QJsonObject joValues = MUJson::readObject(record.joEntry, "values");
+            record.key = QPair<int, int>(MUJson::readInt(record.joEntry, "hLayoutId", 0),
+                                         MUJson::readInt(record.joEntry, "vLayoutId", 0));
+            if (MUJson::readInt(MUJson::readObject(joValues, "background"), "imageResourceId", -1) != -1)
+                continue;
+            record.pProperty->parse(joValues, nullptr);
+            record.bFilled = true;
+        }
+    }
 }
 
 } // namespace
@@ -713,18 +856,30 @@ bool MUElement::isStreamedByWriter() const
 
 bool MUElement::parse(const QJsonObject &joElement, MUResourceManager *pResourceManager)
 {
-    m_nId = MUJson::readInt(joElement, "id", -1);
-    m_strName = MUJson::readString(joElement, "name");
-    m_bExpandedKeyframe = MUJson::readBool(joElement, "expanded_keyframe", true);
-    m_bExpandedTimeline = MUJson::readBool(joElement, "expanded_timeline", true);
-    m_bExpandedElementPane = MUJson::readBool(joElement, "expanded_elementpane", true);
-    m_bVisible = MUJson::readBool(joElement, "isVisible", true);
-    m_bLocked = MUJson::readBool(joElement, "isLocked", false);
-    m_bAspectRatioLocked = MUJson::readBool(joElement, "isAspectRatioLocked", false);
+    // A child of a long list may come with its object read ahead.
+    ReadChild *pRead = t_readAhead.pElement == this ? t_readAhead.pChild : nullptr;
+    t_readAhead = ReadAhead();
+    if (pRead && (!pRead->bRead || pRead->nType != int(getType())))
+        pRead = nullptr;
+    const ElementFields fields = pRead ? std::move(pRead->fields) : readElementFields(joElement);
+    m_nId = fields.nId;
+    m_strName = fields.strName;
+    m_bExpandedKeyframe = fields.bExpandedKeyframe;
+    m_bExpandedTimeline = fields.bExpandedTimeline;
+    m_bExpandedElementPane = fields.bExpandedElementPane;
+    m_bVisible = fields.bVisible;
+    m_bLocked = fields.bLocked;
+    m_bAspectRatioLocked = fields.bAspectRatioLocked;
 
     deleteAllLayoutProperties();
-    const QJsonValue jvRespProps = joElement.value(QLatin1String("respProps"));
-    if (jvRespProps.isArray()) {
+    if (pRead) {
+        for (ReadRecord &record : pRead->vecRecords) {
+            if (!record.bFilled)
+                record.pProperty->parse(MUJson::readObject(record.joEntry, "values"), pResourceManager);
+            delete m_mapLayoutProperty.take(record.key);
+            m_mapLayoutProperty.insert(record.key, record.pProperty.release());
+        }
+    } else if (const QJsonValue jvRespProps = joElement.value(QLatin1String("respProps")); jvRespProps.isArray()) {
         for (const QJsonValue &jvEntry : jvRespProps.toArray()) {
             const QJsonObject joEntry = jvEntry.toObject();
             MUElementProperty *pProperty = MUElementPropertyFactory::createElementProperty(getType());
@@ -743,8 +898,8 @@ bool MUElement::parse(const QJsonObject &joElement, MUResourceManager *pResource
         m_mapLayoutProperty.insert(kBaseLayout, pProperty);
     }
 
-    MUEventListenerList::parse(MUJson::readArray(joElement, "events"));
-    parseChildren(MUJson::readArray(joElement, "children"), pResourceManager);
+    MUEventListenerList::parse(fields.jaEvents);
+    parseChildren(fields.jaChildren, pResourceManager);
     return true;
 }
 
@@ -757,23 +912,67 @@ bool MUElement::parseChildren(const QJsonArray &jaChildren, MUResourceManager *p
         return false;
     }
     ++g_nParseDepth;
-    for (const QJsonValue &jvChild : jaChildren) {
+    // A long list has the layout records of its children read on other
+    // threads, a part each, while this thread reads the first part and then
+    // builds the children in order; the properties are made here, so that
+    // they live on this thread as the children do.
+    const int nCount = jaChildren.size();
+    const int nParts = qMin(kMostChildParts, nCount / kChildrenPerPart);
+    auto partFrom = [nCount, nParts](int nPart) { return int(qint64(nCount) * nPart / nParts); };
+    std::vector<ReadChild> vecRead;
+    // Declared after what they read, so that they are waited for first.
+    std::vector<std::future<void>> vecParts;
+    if (nParts > 1) {
+        vecRead.resize(size_t(nCount));
+        vecParts.resize(size_t(nParts));
+        // The second part first, as it is the first waited for; the first
+        // is read here once the others are under way.
+        for (int nPart = 1; nPart <= nParts; ++nPart) {
+            const int nFrom = partFrom(nPart % nParts);
+            const int nTo = partFrom(nPart % nParts + 1);
+            for (int i = nFrom; i < nTo; ++i)
+                prepareChild(jaChildren.at(i), vecRead[size_t(i)]);
+            if (nPart == nParts)
+                break;
+            try {
+                vecParts[size_t(nPart)] =
+                    std::async(std::launch::async, [&vecRead, nFrom, nTo] { fillChildren(vecRead, nFrom, nTo); });
+            } catch (const std::system_error &) {
+                // No thread to be had: the part is read here.
+                fillChildren(vecRead, nFrom, nTo);
+            }
+        }
+        fillChildren(vecRead, 0, partFrom(1));
+    }
+    for (int i = 0, nPart = 1; i < nCount; ++i) {
+        if (nPart < nParts && i == partFrom(nPart)) {
+            if (vecParts[size_t(nPart)].valid())
+                vecParts[size_t(nPart)].get();
+            ++nPart;
+        }
+        const QJsonValue jvChild = jaChildren.at(i);
         if (!jvChild.isObject())
             continue;
         const QJsonObject joChild = jvChild.toObject();
-        // A missing kind means a div; a kind that is present but not a
-        // valid number is no kind at all.
-        const QJsonValue jvType = joChild.value(QLatin1String("type"));
-        const int nType = jvType.isUndefined() ? int(MU::ElementDiv) : MUJson::toInt(jvType, -1);
+        ReadChild *pRead = vecRead.empty() ? nullptr : &vecRead[size_t(i)];
+        const int nType = pRead ? pRead->nType : childKind(joChild);
         if (nType < MU::ElementImage || nType > MU::ElementFreeForm)
             continue;
         MUElement *pChild = MUElementFactory::createElement(static_cast<MU::ElementType>(nType));
         if (!pChild)
             continue;
-        if (pChild->parse(joChild, pResourceManager))
+        bool bParsed = false;
+        {
+            const ReadAheadOffer offer(pChild, pRead);
+            bParsed = pChild->parse(joChild, pResourceManager);
+        }
+        if (bParsed)
             addChild(pChild, -1);
         else
             delete pChild;
+        // Records a child's parse did not take go with it.
+        if (pRead)
+            pRead->vecRecords.clear();
     }
     --g_nParseDepth;
     return true;

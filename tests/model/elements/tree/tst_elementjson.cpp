@@ -3,8 +3,11 @@
 #include "treefixtures.h"
 
 #include "model/document/mueventlistener.h"
+#include "model/elements/mubackground.h"
 #include "model/elements/muborder.h"
 #include "model/elements/muelementfactory.h"
+#include "model/resources/muresource.h"
+#include "model/resources/muresourcemanager.h"
 
 #include <QJsonDocument>
 #include <QtTest>
@@ -57,6 +60,79 @@ MUElement *buildTree()
     return pRoot;
 }
 
+// The warnings given while it lives, in order.
+class WarningLog
+{
+public:
+    WarningLog()
+    {
+        s_pLog = this;
+        m_previous = qInstallMessageHandler(
+            [](QtMsgType eType, const QMessageLogContext &, const QString &strText) {
+                if (eType == QtWarningMsg)
+                    s_pLog->m_lsWarnings << strText;
+            });
+    }
+    ~WarningLog()
+    {
+        qInstallMessageHandler(m_previous);
+        s_pLog = nullptr;
+    }
+    QStringList take() { return std::exchange(m_lsWarnings, QStringList()); }
+
+private:
+    static inline WarningLog *s_pLog = nullptr;
+    QtMessageHandler m_previous = nullptr;
+    QStringList m_lsWarnings;
+};
+
+// Children of every kind and shape a file can hold: records of each kind,
+// several layouts (one key twice), a background that shows an image
+// resource, an image element without its picture, the record kept in the
+// element itself, nested children, and entries that are no element.
+QJsonArray mixedChildren(int nImageId)
+{
+    QJsonArray jaChildren;
+    for (MU::ElementType eType : {MU::ElementDiv, MU::ElementText, MU::ElementShape, MU::ElementFreeForm,
+                                  MU::ElementImage, MU::ElementGroup, MU::ElementAudio}) {
+        QScopedPointer<MUElement> pElement(MUElementFactory::createElement(eType));
+        pElement->setId(10 + int(eType));
+        pElement->setName(QStringLiteral("kind %1").arg(int(eType)));
+        pElement->setLocked(int(eType) % 2 == 1);
+        pElement->setExpandedTimeline(int(eType) % 3 == 1);
+        pElement->setOpacity(0.5);
+        pElement->getBorder()->setWidth(int(eType) + 1);
+        auto *pListener = new MUEventListener();
+        pListener->setEventType(MUEventListener::EventMouseClick);
+        pListener->setActionData(QJsonObject{{"element_id", int(eType)}});
+        pElement->addEventListener(pListener, -1);
+        QJsonObject jo;
+        pElement->serialize(jo);
+        jaChildren.append(jo);
+    }
+    const QJsonObject joImageFill{{"fillStyle", int(MUBackground::FillImage)}, {"imageResourceId", nImageId}};
+    const QJsonObject joMissingFill{{"fillStyle", int(MUBackground::FillImage)}, {"imageResourceId", nImageId + 1}};
+    jaChildren.append(QJsonObject{
+        {"type", int(MU::ElementDiv)},
+        {"name", "layouts"},
+        {"respProps", QJsonArray{QJsonObject{{"values", QJsonObject{{"opacity", 0.1}}}},
+                                 QJsonObject{{"hLayoutId", 1}, {"values", QJsonObject{{"background", joImageFill}}}},
+                                 "not a record",
+                                 QJsonObject{{"hLayoutId", 1}, {"values", QJsonObject{{"opacity", 0.3}}}},
+                                 QJsonObject{{"hLayoutId", 2}, {"vLayoutId", 3}, {"values", QJsonObject{{"background", joMissingFill}}}}}}});
+    jaChildren.append(QJsonObject{{"type", int(MU::ElementImage)}, {"resourceId", 99}, {"respProps", QJsonArray{}}});
+    jaChildren.append(QJsonObject{{"name", "record in element"}, {"path", QJsonObject{{"w", 7}}}, {"opacity", 0.25}});
+    jaChildren.append(QJsonObject{
+        {"type", int(MU::ElementGroup)},
+        {"respProps", QJsonArray{QJsonObject{{"values", QJsonObject{{"background", joImageFill}}}}}},
+        {"children", QJsonArray{QJsonObject{{"type", int(MU::ElementDiv)}, {"name", "inner"}}}}});
+    jaChildren.append(QJsonObject{{"type", "six"}, {"name", "no kind"}});
+    jaChildren.append(QJsonObject{{"type", int(MU::ElementScene)}});
+    jaChildren.append(QJsonValue::Null);
+    jaChildren.append(QJsonObject{{"type", int(MU::ElementDiv)}, {"respProps", "none"}});
+    return jaChildren;
+}
+
 int depthOf(MUElement *pElement)
 {
     int nDepth = 0;
@@ -87,6 +163,7 @@ private slots:
     void fuzzWrongTypes();
     void fuzzRandomMutations();
     void deepNesting();
+    void longChildListReadsAsEachChildAlone();
 };
 
 void TestElementJson::projectRoundTrip()
@@ -427,6 +504,71 @@ void TestElementJson::deepNesting()
     MUElement fromFile;
     QVERIFY(fromFile.parse(joFile, nullptr));
     QCOMPARE(depthOf(&fromFile), 400);
+}
+
+void TestElementJson::longChildListReadsAsEachChildAlone()
+{
+    MUResourceManager manager(nullptr);
+    auto *pImage = new MUResource();
+    pImage->setType(MUResource::ResourceImage);
+    pImage->setId(5);
+    manager.addResource(pImage);
+    const QJsonArray jaMixed = mixedChildren(pImage->getId());
+
+    // Each child read in a list of its own.
+    WarningLog log;
+    QJsonArray jaExpected;
+    QStringList lsExpectedWarnings;
+    const int nUsageBefore = pImage->getUsageCount();
+    int nUsageAlone = 0;
+    for (const QJsonValue &jvChild : jaMixed) {
+        MUElement alone;
+        QVERIFY(alone.parse(QJsonObject{{"children", QJsonArray{jvChild}}}, &manager));
+        nUsageAlone += pImage->getUsageCount() - nUsageBefore;
+        for (MUElement *pChild : alone.getChildren()) {
+            QJsonObject jo;
+            pChild->serialize(jo);
+            jaExpected.append(jo);
+        }
+        lsExpectedWarnings += log.take();
+    }
+    QVERIFY(nUsageAlone > 0);
+    QVERIFY(!lsExpectedWarnings.isEmpty());
+
+    // The same children, many times over, in one list long enough to be
+    // read in parts.
+    const int nRounds = 70;
+    QJsonArray jaLong;
+    for (int i = 0; i < nRounds; ++i) {
+        for (const QJsonValue &jvChild : jaMixed)
+            jaLong.append(jvChild);
+    }
+    QVERIFY(jaLong.size() >= 1000);
+    QStringList lsWarnings;
+    for (int i = 0; i < nRounds; ++i)
+        lsWarnings += lsExpectedWarnings;
+    {
+        MUElement list;
+        QVERIFY(list.parse(QJsonObject{{"children", jaLong}}, &manager));
+        QCOMPARE(log.take(), lsWarnings);
+        QCOMPARE(pImage->getUsageCount() - nUsageBefore, nUsageAlone * nRounds);
+        QCOMPARE(list.getChildren().size(), jaExpected.size() * nRounds);
+        for (int i = 0; i < list.getChildren().size(); ++i) {
+            MUElement *pChild = list.getChildren().at(i);
+            QJsonObject jo;
+            pChild->serialize(jo);
+            QCOMPARE(jo, jaExpected.at(i % jaExpected.size()).toObject());
+            // Everything read lives on this thread.
+            QCOMPARE(pChild->thread(), QThread::currentThread());
+            for (const QPair<int, int> &key : pChild->getAllLayoutIds()) {
+                if (MUElementProperty *pProperty = pChild->getLayoutProperty(key)) {
+                    QCOMPARE(pProperty->thread(), QThread::currentThread());
+                    QCOMPARE(pProperty->getBackground()->thread(), QThread::currentThread());
+                }
+            }
+        }
+    }
+    QCOMPARE(pImage->getUsageCount(), nUsageBefore);
 }
 
 MUREL_TEST(TestElementJson)
