@@ -17,6 +17,7 @@
 #include <QScopedValueRollback>
 #include <QSet>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <functional>
@@ -177,6 +178,32 @@ void fillChildren(std::vector<ReadChild> &vecChildren, int nFrom, int nTo)
             record.bFilled = true;
         }
     }
+}
+
+// Whether a child's canvas record, and those of its descendants, may be
+// written on another thread: kinds whose record is made of the element's
+// and its current record's own values alone. An image fill asks the image
+// for its size, which only the thread that owns the resources may do.
+bool isCanvasWritableApart(const MUElement *pElement)
+{
+    switch (pElement->getType()) {
+    case MU::ElementDiv:
+    case MU::ElementText:
+    case MU::ElementGroup:
+    case MU::ElementShape:
+    case MU::ElementFreeForm:
+        break;
+    default:
+        return false;
+    }
+    const MUElementProperty *pProperty = pElement->getLayoutProperty(pElement->getCurrentLayoutID());
+    if (pProperty && pProperty->getBackground()->getFillStyle() == MUBackground::FillImage)
+        return false;
+    for (const MUElement *pChild : pElement->getChildren()) {
+        if (!isCanvasWritableApart(pChild))
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -1044,8 +1071,44 @@ void MUElement::writeExportChildren(MUJsonWriter &writer, bool bCanvas, bool bWi
         return;
     writer.key(QStringLiteral("elems"));
     writer.beginArray();
-    for (MUElement *pChild : qAsConst(m_lsChildren))
-        pChild->writeExportJson(writer, bCanvas, bWithEvents);
+    // A long list on the canvas has its children's records written on other
+    // threads, a part each, while this thread writes the first part; the
+    // texts go out in the children's order. Writing changes nothing in the
+    // tree, which stays as it is until the parts are done.
+    const int nCount = m_lsChildren.size();
+    const int nParts = bCanvas ? qMin(kMostChildParts, nCount / kChildrenPerPart) : 0;
+    if (nParts > 1 && std::all_of(m_lsChildren.cbegin(), m_lsChildren.cend(), isCanvasWritableApart)) {
+        auto partFrom = [nCount, nParts](int nPart) { return int(qint64(nCount) * nPart / nParts); };
+        std::vector<QByteArray> vecTexts(static_cast<size_t>(nCount));
+        auto writePart = [this, &vecTexts, bWithEvents](int nFrom, int nTo) {
+            for (int i = nFrom; i < nTo; ++i) {
+                MUJsonWriter childWriter(vecTexts[size_t(i)]);
+                m_lsChildren.at(i)->writeExportJson(childWriter, true, bWithEvents);
+            }
+        };
+        // Declared after the texts they write, so that they are waited for
+        // first.
+        std::vector<std::future<void>> vecParts(static_cast<size_t>(nParts));
+        for (int nPart = 1; nPart < nParts; ++nPart) {
+            try {
+                vecParts[size_t(nPart)] =
+                    std::async(std::launch::async, writePart, partFrom(nPart), partFrom(nPart + 1));
+            } catch (const std::system_error &) {
+                // No thread to be had: the part is written here.
+                writePart(partFrom(nPart), partFrom(nPart + 1));
+            }
+        }
+        writePart(0, partFrom(1));
+        for (int nPart = 0; nPart < nParts; ++nPart) {
+            if (vecParts[size_t(nPart)].valid())
+                vecParts[size_t(nPart)].get();
+            for (int i = partFrom(nPart); i < partFrom(nPart + 1); ++i)
+                writer.writeText(vecTexts[size_t(i)]);
+        }
+    } else {
+        for (MUElement *pChild : qAsConst(m_lsChildren))
+            pChild->writeExportJson(writer, bCanvas, bWithEvents);
+    }
     writer.endArray();
 }
 

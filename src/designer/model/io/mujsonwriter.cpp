@@ -260,6 +260,12 @@ void MUJsonWriter::writeValue(const QJsonValue &jvValue)
     appendValue(m_baOut, jvValue);
 }
 
+void MUJsonWriter::writeText(const QByteArray &baValue)
+{
+    beforeValue();
+    m_baOut += baValue;
+}
+
 void MUJsonWriter::writeObject(const QJsonObject &joMembers, const QVector<StreamedMember> &vecStreamed)
 {
     int nNext = 0;

@@ -35,6 +35,8 @@ public:
     // The string QString::number(nValue) + strSuffix, without building it.
     void writeIntWithSuffix(int nValue, const QString &strSuffix);
     void writeValue(const QJsonValue &jvValue);
+    // A value already written as compact JSON text, by another writer.
+    void writeText(const QByteArray &baValue);
 
     void member(const QString &strKey, bool bValue) { key(strKey); writeBool(bValue); }
     void member(const QString &strKey, int nValue) { key(strKey); writeInt(nValue); }

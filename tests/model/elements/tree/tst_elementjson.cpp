@@ -6,6 +6,7 @@
 #include "model/elements/mubackground.h"
 #include "model/elements/muborder.h"
 #include "model/elements/muelementfactory.h"
+#include "model/io/mujsonwriter.h"
 #include "model/resources/muresource.h"
 #include "model/resources/muresourcemanager.h"
 
@@ -164,6 +165,8 @@ private slots:
     void fuzzRandomMutations();
     void deepNesting();
     void longChildListReadsAsEachChildAlone();
+    void longChildListWritesTheCanvasTree_data();
+    void longChildListWritesTheCanvasTree();
 };
 
 void TestElementJson::projectRoundTrip()
@@ -569,6 +572,64 @@ void TestElementJson::longChildListReadsAsEachChildAlone()
         }
     }
     QCOMPARE(pImage->getUsageCount(), nUsageBefore);
+}
+
+void TestElementJson::longChildListWritesTheCanvasTree_data()
+{
+    QTest::addColumn<bool>("withImageFill");
+    QTest::newRow("kinds written apart") << false;
+    QTest::newRow("an image fill among them") << true;
+}
+
+void TestElementJson::longChildListWritesTheCanvasTree()
+{
+    QFETCH(bool, withImageFill);
+    auto record = [](int i, const QJsonObject &joMore) {
+        QJsonObject joValues{{"path", QJsonObject{{"l", i}, {"t", 2 * i}, {"w", 10 + i % 7}, {"h", 20}}},
+                             {"opacity", (i % 10) / 10.0},
+                             {"border", QJsonObject{{"style", 1}, {"width", i % 4}, {"color", -65536 - i}}}};
+        for (auto it = joMore.begin(); it != joMore.end(); ++it)
+            joValues.insert(it.key(), it.value());
+        return QJsonArray{QJsonObject{{"values", joValues}}};
+    };
+    const QJsonObject joGradient{{"fillStyle", int(MUBackground::FillGradient)},
+                                 {"gradientStopFactors", QJsonArray{1, 0, 0.5}},
+                                 {"gradientStopColors", QJsonArray{-1, -16777216, -256}}};
+    const QJsonObject joPath{{"points", QJsonArray{QJsonObject{{"x", 1}, {"y", 2}, {"startpoint", true}},
+                                                   QJsonObject{{"x", 30}, {"y", 4}, {"x1", 10}, {"y1", 12}}}}};
+    QJsonArray jaChildren;
+    for (int i = 0; jaChildren.size() < 1000; ++i) {
+        const QString strName = QStringLiteral("c%1").arg(i);
+        jaChildren.append(QJsonObject{{"type", int(MU::ElementDiv)}, {"id", 5 * i}, {"name", strName},
+                                      {"respProps", record(i, {{"background", joGradient}})}});
+        jaChildren.append(QJsonObject{{"type", int(MU::ElementText)}, {"id", 5 * i + 1}, {"name", strName},
+                                      {"respProps", record(i, {{"text", QJsonObject{{"html", "<b>t</b>"}}}})}});
+        jaChildren.append(QJsonObject{{"type", int(MU::ElementShape)}, {"id", 5 * i + 2}, {"isLocked", true},
+                                      {"respProps", record(i, {{"adjustments", QJsonArray{0.25}}})}});
+        jaChildren.append(QJsonObject{{"type", int(MU::ElementFreeForm)}, {"id", 5 * i + 3},
+                                      {"respProps", record(i, {{"bzpath", joPath}})}});
+        jaChildren.append(QJsonObject{
+            {"type", int(MU::ElementGroup)}, {"id", 5 * i + 4}, {"respProps", record(i, {})},
+            {"children", QJsonArray{QJsonObject{{"type", int(MU::ElementDiv)}, {"name", strName + "a"}},
+                                    QJsonObject{{"type", int(MU::ElementText)}, {"isVisible", false}}}}});
+    }
+    if (withImageFill) {
+        const QJsonObject joImage{{"fillStyle", int(MUBackground::FillImage)}};
+        jaChildren.replace(jaChildren.size() / 2, QJsonObject{{"respProps", record(7, {{"background", joImage}})}});
+    }
+    MUElement list;
+    QVERIFY(list.parse(QJsonObject{{"children", jaChildren}}, nullptr));
+    QCOMPARE(list.getChildren().size(), jaChildren.size());
+    list.getChildren().at(3)->setSelected(true);
+
+    // Written as the tree the records make, which is built in order.
+    QJsonObject joTree;
+    list.serializeToExport(joTree, true, true);
+    QByteArray baWritten;
+    MUJsonWriter writer(baWritten);
+    list.writeExportJson(writer, true, true);
+    QCOMPARE(baWritten, QJsonDocument(joTree).toJson(QJsonDocument::Compact));
+    QVERIFY(baWritten.contains("\"n\":\"c199a\""));
 }
 
 MUREL_TEST(TestElementJson)
