@@ -237,7 +237,10 @@ const bareValue = (rec, t) => {
   if (d === 0 || t >= at + d) n = end;
   else {
     const start = rec.spanStart;
-    n = start + (end - start) * ease(rec.spanEasing, (t - at) / d);
+    // Inside the span the progress lies in [0, 1), where the linear
+    // easing is the progress itself: most tracks ease so.
+    const f = (t - at) / d;
+    n = start + (end - start) * (rec.spanEasing === 0 ? f : ease(rec.spanEasing, f));
   }
   // + 0: the text of -0 reads back as 0.
   return Number.isFinite(n) ? n + 0 : trackValue(rec.track, t);
