@@ -4,7 +4,16 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QPainter>
+#include <QtConcurrent/QtConcurrentRun>
+
+IUi::IUi()
+{
+    // One worker: the images are small, and the other threads of the pool
+    // read the document being opened meanwhile.
+    m_pool.setMaxThreadCount(1);
+}
 
 QString IUi::sizeSuffix(int nSize)
 {
@@ -39,21 +48,53 @@ QPixmap IUi::getPixmap(const QString& strName, MUImageState eState, MUImageSize 
     auto it = m_mapPixmaps.constFind(strPath);
     if (it != m_mapPixmaps.constEnd() && !it.value().isNull())
         return it.value();
-    QPixmap pixmap(strPath);
+    QPixmap pixmap;
+    auto itPending = m_mapPending.find(strPath);
+    if (itPending != m_mapPending.end()) {
+        QImage image = itPending.value().result().image;
+        m_mapPending.erase(itPending);
+        // As QPixmap(strPath) makes it from the image it reads.
+        pixmap = QPixmap::fromImage(std::move(image));
+    } else {
+        pixmap = QPixmap(strPath);
+    }
     if (pixmap.isNull())
         return QPixmap(16, 16);
     m_mapPixmaps.insert(strPath, pixmap);
     return pixmap;
 }
 
+void IUi::prefetch(const QString& strPath)
+{
+    if (m_mapPending.contains(strPath) || !m_mapPixmaps.value(strPath).isNull())
+        return;
+    m_mapPending.insert(strPath, QtConcurrent::run(&m_pool, [strPath] {
+                            Decoded decoded;
+                            decoded.bExists = QFileInfo::exists(strPath);
+                            if (decoded.bExists)
+                                decoded.image = QImageReader(strPath).read();
+                            return decoded;
+                        }));
+}
+
+bool IUi::imageExists(const QString& strPath)
+{
+    auto itPending = m_mapPending.constFind(strPath);
+    if (itPending != m_mapPending.constEnd())
+        return itPending.value().result().bExists;
+    return QFileInfo::exists(strPath);
+}
+
 QIcon IUi::getIcon(const QString& strName, MUImageSize eSize, const QString& strDir)
 {
+    prefetch(imagePath(strName, ImageStateNormal, eSize, strDir));
+    prefetch(imagePath(strName, ImageStateDisabled, eSize, strDir));
     return QIcon(new MUThemedIconEngine([strName, eSize, strDir](QPixmap *pNormal, QPixmap *pDisabled) {
         IUi *pUi = getInstance();
         *pNormal = pUi->getPixmap(strName, ImageStateNormal, eSize, strDir);
         // Without a drawn "_d" image the disabled look is made from the
         // normal one, never the unfilled stand-in of a missing file.
-        if (QFileInfo::exists(imagePath(strName, ImageStateDisabled, eSize, strDir)))
+        if (pUi->imageExists(imagePath(strName, ImageStateDisabled, eSize, strDir)))
             *pDisabled = pUi->getPixmap(strName, ImageStateDisabled, eSize, strDir);
     }));
 }

@@ -2,10 +2,14 @@
 
 #include "model/util/isingleton.h"
 
+#include <QFuture>
+#include <QHash>
 #include <QIcon>
+#include <QImage>
 #include <QMap>
 #include <QPixmap>
 #include <QString>
+#include <QThreadPool>
 
 // Loads the plugin's images by name, size and look, answering repeated
 // requests from a cache keyed by absolute file path.
@@ -39,7 +43,9 @@ public:
     QPixmap getPixmap(const QString& strName, MUImageState eState, MUImageSize eSize,
                       const QString& strDir);
     // The normal image and, for QIcon::Disabled, the "_d" image, both made to
-    // read on the running theme's window colour (MUThemedIconEngine).
+    // read on the running theme's window colour (MUThemedIconEngine). Both
+    // files start being read on a worker thread now: icons are made with the
+    // window, well before its first paint draws them.
     QIcon getIcon(const QString& strName, MUImageSize eSize, const QString& strDir);
     // One 10 x 10 cell of the transparency checkerboard.
     QPixmap getTilePixmap() const;
@@ -47,7 +53,22 @@ public:
     int cachedPixmapCount() const { return m_mapPixmaps.size(); }
 
 private:
-    IUi() = default;
+    IUi();
+
+    // A file read on the worker: whether it is there, and its image.
+    struct Decoded
+    {
+        bool bExists = false;
+        QImage image;
+    };
+    // Starts reading the file unless it is loaded or being read.
+    void prefetch(const QString& strPath);
+    // Whether the file is there, asked of the worker's read when one began.
+    bool imageExists(const QString& strPath);
 
     QMap<QString, QPixmap> m_mapPixmaps;
+    // Reads not yet taken into m_mapPixmaps, by absolute file path. A read
+    // asked for before the worker reached it runs on the asking thread.
+    QHash<QString, QFuture<Decoded>> m_mapPending;
+    QThreadPool m_pool;
 };
