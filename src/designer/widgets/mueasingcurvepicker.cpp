@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QGraphicsView>
 #include <QHBoxLayout>
+#include <QIconEngine>
 #include <QListWidget>
 #include <QMetaEnum>
 #include <QPainter>
@@ -31,6 +32,123 @@ int easingTitleHeight(const QWidget* pPicker)
     titleBar.initFrom(pPicker);
     return pPicker->style()->pixelMetric(QStyle::PM_TitleBarHeight, &titleBar, pPicker);
 }
+
+// Draws the graph of a curve in the palette's colours; leaves its path in
+// pPath. The second look is the icon's disabled one (the easing button
+// without a segment to ease).
+QPixmap drawGraph(QEasingCurve::Type eType, const QSize& size, bool bSelected, const QPalette& pal,
+                  QPainterPath* pPath)
+{
+    const int nW = size.width();
+    const int nH = size.height();
+    QPixmap pixmap(size);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    const QEasingCurve curve = MUTimeline::createEasingCurve(eType);
+
+    // The graphs sit on the list's and the preview's base colour, light or
+    // dark by the style.
+    const QColor line = bSelected ? pal.color(QPalette::Disabled, QPalette::Text) : pal.color(QPalette::Text);
+    QColor grid = bSelected ? line : pal.color(QPalette::Mid);
+    grid.setAlpha(128);
+    QPen axisPen(bSelected ? line : pal.color(QPalette::Dark));
+    axisPen.setCosmetic(true);
+    painter.setPen(axisPen);
+    painter.drawLine(QPoint(int(nW / 24.0), int(nH * 5 / 6.0)), QPoint(int(nW - nW / 12.0), int(nH * 5 / 6.0)));
+    painter.drawLine(QPoint(nW / 6, int(nH / 12.0)), QPoint(nW / 6, int(nH / 24.0 + nH - nH / 12.0)));
+
+    QPainterPath& path = *pPath;
+    path = QPainterPath();
+    path.setFillRule(Qt::WindingFill);
+    const double dS = double(nH / 2);
+    const double dX0 = double(nW / 3);
+    const double dBase = nH * 2 / 3.0;
+    path.moveTo(dX0, int(dBase - curve.valueForProgress(0) * dS));
+    if (dS > 0) {
+        for (double t = 0; t <= 1; t += 1 / dS)
+            path.lineTo(int(t * dS + dX0), int(dBase - curve.valueForProgress(t) * dS));
+    }
+
+    QPen gridPen(grid);
+    gridPen.setCosmetic(true);
+    painter.setPen(gridPen);
+    for (int i = 1; i <= 5; ++i) {
+        painter.drawLine(QPoint(nW / 4, int(i * nH / 6.0)), QPoint(int(nW - nW / 12.0), int(i * nH / 6.0)));
+        painter.drawLine(QPoint((nW / 6) * i, int(nH / 12.0)), QPoint((nW / 6) * i, int(nH * 3 / 4.0)));
+    }
+
+    painter.setPen(QPen(line, 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.drawPath(path);
+    painter.setPen(Qt::NoPen);
+    return pixmap;
+}
+
+// A row's icon whose two graphs are drawn when it is first measured past
+// its size or drawn: the pickers are made with the window, and their
+// lists are seldom opened. Once drawn it answers as the icon of the two
+// pixmaps does.
+class EasingGraphIconEngine : public QIconEngine
+{
+public:
+    EasingGraphIconEngine(QEasingCurve::Type eType, const QSize& size, const QPalette& pal, const QString& strKey)
+        : m_eType(eType), m_size(size), m_palette(pal), m_strKey(strKey)
+    {
+    }
+
+    void paint(QPainter* pPainter, const QRect& rect, QIcon::Mode eMode, QIcon::State eState) override
+    {
+        icon().paint(pPainter, rect, Qt::AlignCenter, eMode, eState);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode eMode, QIcon::State eState) override
+    {
+        return icon().pixmap(size, eMode, eState);
+    }
+    // Both graphs have the one size; never larger than asked.
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override
+    {
+        if (m_size.width() > size.width() || m_size.height() > size.height())
+            return m_size.scaled(size, Qt::KeepAspectRatio);
+        return m_size;
+    }
+    QList<QSize> availableSizes(QIcon::Mode eMode, QIcon::State eState) const override
+    {
+        return icon().availableSizes(eMode, eState);
+    }
+    void addPixmap(const QPixmap& pixmap, QIcon::Mode eMode, QIcon::State eState) override
+    {
+        icon().addPixmap(pixmap, eMode, eState);
+    }
+    QString key() const override { return QStringLiteral("EasingGraphIconEngine"); }
+    QIconEngine* clone() const override { return new EasingGraphIconEngine(*this); }
+
+private:
+    QIcon& icon() const
+    {
+        if (m_icon.isNull()) {
+            // Every picker of one palette shows the same graphs: each is
+            // drawn once for all, under the row's key.
+            const auto graph = [this](bool bSelected) {
+                const QString strGraphKey = m_strKey + (bSelected ? QStringLiteral("/on") : QStringLiteral("/off"));
+                QPixmap pixmap;
+                if (!QPixmapCache::find(strGraphKey, &pixmap)) {
+                    QPainterPath path;
+                    pixmap = drawGraph(m_eType, m_size, bSelected, m_palette, &path);
+                    QPixmapCache::insert(strGraphKey, pixmap);
+                }
+                return pixmap;
+            };
+            m_icon.addPixmap(graph(false), QIcon::Normal, QIcon::Off);
+            m_icon.addPixmap(graph(true), QIcon::Disabled, QIcon::Off);
+        }
+        return m_icon;
+    }
+
+    QEasingCurve::Type m_eType;
+    QSize m_size;
+    QPalette m_palette;
+    QString m_strKey;
+    mutable QIcon m_icon;
+};
 
 } // namespace
 
@@ -159,9 +277,7 @@ void MUEasingCurvePicker::createCurveIcons()
 
 QIcon MUEasingCurvePicker::curveIcon(int nRow)
 {
-    // Every picker of one palette shows the same graphs, and several are
-    // made as the window is built: each graph is drawn once for all, keyed
-    // by its row, size and the palette's colours it is drawn in.
+    // Keyed by its row, size and the palette's colours it is drawn in.
     const QPalette& pal = palette();
     const QString strKey = QStringLiteral("mu-easing/%1/%2x%3/%4/%5/%6/%7")
                                .arg(nRow)
@@ -172,19 +288,7 @@ QIcon MUEasingCurvePicker::curveIcon(int nRow)
                                .arg(pal.color(QPalette::Mid).rgba(), 0, 16)
                                .arg(pal.color(QPalette::Dark).rgba(), 0, 16);
     const QEasingCurve::Type eType = MUTimeline::createEasingCurve(QEasingCurve::Type(nRow)).type();
-    const auto graph = [&](bool bSelected) {
-        const QString strGraphKey = strKey + (bSelected ? QStringLiteral("/on") : QStringLiteral("/off"));
-        QPixmap pixmap;
-        if (!QPixmapCache::find(strGraphKey, &pixmap)) {
-            pixmap = createBGPixmap(eType, m_iconSize / 2, bSelected);
-            QPixmapCache::insert(strGraphKey, pixmap);
-        }
-        return pixmap;
-    };
-    QIcon icon;
-    icon.addPixmap(graph(false), QIcon::Normal, QIcon::Off);
-    icon.addPixmap(graph(true), QIcon::Disabled, QIcon::Off);
-    return icon;
+    return QIcon(new EasingGraphIconEngine(eType, m_iconSize / 2, pal, strKey));
 }
 
 void MUEasingCurvePicker::changeEvent(QEvent* event)
@@ -202,49 +306,7 @@ void MUEasingCurvePicker::changeEvent(QEvent* event)
 
 QPixmap MUEasingCurvePicker::createBGPixmap(QEasingCurve::Type eType, const QSize& size, bool bSelected)
 {
-    const int nW = size.width();
-    const int nH = size.height();
-    QPixmap pixmap(size);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    const QEasingCurve curve = MUTimeline::createEasingCurve(eType);
-
-    // The palette's colours: the graphs sit on the list's and the preview's
-    // base colour, light or dark by the style. The second look is the icon's
-    // disabled one (the easing button without a segment to ease).
-    const QPalette& pal = palette();
-    const QColor line = bSelected ? pal.color(QPalette::Disabled, QPalette::Text) : pal.color(QPalette::Text);
-    QColor grid = bSelected ? line : pal.color(QPalette::Mid);
-    grid.setAlpha(128);
-    QPen axisPen(bSelected ? line : pal.color(QPalette::Dark));
-    axisPen.setCosmetic(true);
-    painter.setPen(axisPen);
-    painter.drawLine(QPoint(int(nW / 24.0), int(nH * 5 / 6.0)), QPoint(int(nW - nW / 12.0), int(nH * 5 / 6.0)));
-    painter.drawLine(QPoint(nW / 6, int(nH / 12.0)), QPoint(nW / 6, int(nH / 24.0 + nH - nH / 12.0)));
-
-    m_path = QPainterPath();
-    m_path.setFillRule(Qt::WindingFill);
-    const double dS = double(nH / 2);
-    const double dX0 = double(nW / 3);
-    const double dBase = nH * 2 / 3.0;
-    m_path.moveTo(dX0, int(dBase - curve.valueForProgress(0) * dS));
-    if (dS > 0) {
-        for (double t = 0; t <= 1; t += 1 / dS)
-            m_path.lineTo(int(t * dS + dX0), int(dBase - curve.valueForProgress(t) * dS));
-    }
-
-    QPen gridPen(grid);
-    gridPen.setCosmetic(true);
-    painter.setPen(gridPen);
-    for (int i = 1; i <= 5; ++i) {
-        painter.drawLine(QPoint(nW / 4, int(i * nH / 6.0)), QPoint(int(nW - nW / 12.0), int(i * nH / 6.0)));
-        painter.drawLine(QPoint((nW / 6) * i, int(nH / 12.0)), QPoint((nW / 6) * i, int(nH * 3 / 4.0)));
-    }
-
-    painter.setPen(QPen(line, 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    painter.drawPath(m_path);
-    painter.setPen(Qt::NoPen);
-    return pixmap;
+    return drawGraph(eType, size, bSelected, palette(), &m_path);
 }
 
 void MUEasingCurvePicker::preview(int nRow)
