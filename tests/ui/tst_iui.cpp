@@ -25,6 +25,8 @@ class TestUi : public QObject
 private slots:
     void suffixes_data();
     void suffixes();
+    void foldersResolveAsQDirDoes_data();
+    void foldersResolveAsQDirDoes();
     void pixmapIsCachedByPath();
     void missingFileGivesFallbackAndIsRetried();
     void iconHasNormalAndDisabledImages();
@@ -56,6 +58,28 @@ void TestUi::suffixes()
     QFETCH(QString, strFile);
     QCOMPARE(IUi::imagePath("copy", IUi::MUImageState(nState), IUi::MUImageSize(nSize), ":/designer/images/"),
              ":/designer/images/" + strFile);
+}
+
+void TestUi::foldersResolveAsQDirDoes_data()
+{
+    QTest::addColumn<QString>("strDir");
+    QTest::addColumn<QString>("strName");
+    QTest::newRow("resource") << ":/designer/images" << "copy";
+    QTest::newRow("trailing slash") << "/tmp/images/" << "copy";
+    QTest::newRow("not clean") << "/tmp/a/../images//" << "copy";
+    QTest::newRow("root") << "/" << "copy";
+    QTest::newRow("relative folder") << "images/../icons" << "copy";
+    QTest::newRow("absolute name") << "/tmp/images" << "/opt/other/copy";
+}
+
+void TestUi::foldersResolveAsQDirDoes()
+{
+    QFETCH(QString, strDir);
+    QFETCH(QString, strName);
+    const QString strExpected = QDir(strDir).absoluteFilePath(strName + "_16.png");
+    // Twice: the second answer comes from what the first resolved.
+    for (int i = 0; i < 2; ++i)
+        QCOMPARE(IUi::imagePath(strName, IUi::ImageStateNormal, IUi::ImageSize16, strDir), strExpected);
 }
 
 void TestUi::pixmapIsCachedByPath()

@@ -38,6 +38,16 @@ QString IUi::imagePath(const QString& strName, MUImageState eState, MUImageSize 
 {
     const QString strFile = QStringLiteral("%1%2%3.png")
                                 .arg(strName, sizeSuffix(eSize), stateSuffix(eState));
+    // Resolving the folder is the costly part, and the icons name a few
+    // folders many times over: an absolute folder resolves alike each time.
+    if (QDir::isAbsolutePath(strDir) && QDir::isRelativePath(strFile)) {
+        static thread_local QHash<QString, QString> s_mapFolders;
+        auto it = s_mapFolders.constFind(strDir);
+        if (it == s_mapFolders.constEnd())
+            it = s_mapFolders.insert(strDir, QDir(strDir).absolutePath());
+        const QString& strFolder = it.value();
+        return strFolder.endsWith(QLatin1Char('/')) ? strFolder + strFile : strFolder + QLatin1Char('/') + strFile;
+    }
     return QDir(strDir).absoluteFilePath(strFile);
 }
 
