@@ -258,7 +258,7 @@ export const buildNode = (elem, ctx) => {
   // of the node too: a frame touches one object per element for them.
   const node = {
     elem, el, kind: elem.k, children: [], written: new Map(), base: proto.written, parts: {}, box: null,
-    applied: false, framePlanOf: undefined, appliedRecord: undefined, appliedGroups: 0, appliedWidth: 0, appliedHeight: 0,
+    applied: false, appliedRecord: undefined, appliedGroups: 0, appliedWidth: 0, appliedHeight: 0,
     styled: undefined, frameCtx: ctx, elStyle: undefined, values: undefined, forcedDisplay: undefined, blurred: false,
     steadyOf: undefined, steadyKeys: 0, groupsOf: undefined, groups: 0, frameKindReads: undefined,
     opacityOf: NaN, opacityText: undefined, fillWritten: undefined, solidWritten: false,
@@ -351,7 +351,6 @@ const applyValues = (node, values, parentWidth, parentHeight, ctx, over) => {
   // A clipped blur's region follows the box (clippedBlur).
   if (groups & BOX && node.blurred) groups |= CLIP;
   node.applied = true;
-  node.framePlanOf = undefined;
   node.appliedRecord = over ? over.record : values;
   node.appliedGroups = animated;
   node.appliedWidth = parentWidth;
@@ -423,42 +422,20 @@ const moveBox = (node, box, record, animated, keys, parentWidth, parentHeight) =
 // over every style group. Returns the box, or null when the frame is not
 // one of these and must go through apply. A plain function, not one
 // closure per node: the draw walk calls it for every animated element.
-// A playing timeline fills the same values object per element every frame:
-// once a frame of that object has been drawn here (`node.framePlanOf`),
-// the next ones check their values alone, in a function small enough to be
-// optimised early in a play. Any apply drops that mark.
 export const applyFrame = (node, record, animated, parentWidth, parentHeight) => {
-  if (animated !== undefined && node.framePlanOf === animated && node.appliedRecord === record && node.appliedWidth === parentWidth && node.appliedHeight === parentHeight) {
-    return steadyFrame(node, record, animated);
-  }
-  return planFrame(node, record, animated, parentWidth, parentHeight);
-};
-
-// Whether the animated values of the properties that `keys` names can be
-// drawn by drawFrame: bare numbers and a colour of four numbers.
-const drawable = (record, animated, keys) =>
-  !((keys & LT && !Number.isFinite(animated.lt)) || (keys & TP && !Number.isFinite(animated.tp)) || (keys & RZ && typeof animated.rZ !== 'number') ||
-    (keys & OP && typeof animated.o !== 'number') || (keys & FC && !isColourList(animated.fc)) || (keys & (LT | TP) && !Array.isArray(record.r)));
-const isColourList = (fc) => Array.isArray(fc) && fc.length === 4;
-
-// A frame of the values object drawn last (applyFrame): the groups drawn
-// are those of its properties alone, as the last frame left them.
-const steadyFrame = (node, record, animated) => {
-  const keys = node.steadyKeys;
-  if (!drawable(record, animated, keys)) return null;
-  return drawFrame(node, record, animated, keys, node.groups, node.appliedWidth, node.appliedHeight, node.frameCtx);
-};
-
-const planFrame = (node, record, animated, parentWidth, parentHeight) => {
-  // The caches below are read for this object now; a frame declined here
-  // leaves no mark behind.
-  node.framePlanOf = undefined;
   // Applied once, the node holds what applyBase read in `node.styled`.
   const ctx = node.frameCtx;
   if (animated === undefined || !node.applied || !ctx || node.kind === 8 || node.appliedRecord !== record || node.appliedWidth !== parentWidth || node.appliedHeight !== parentHeight) return null;
   const keys = steadyKeysOf(node, animated);
   if (keys <= 0) return null;
-  if (!drawable(record, animated, keys)) return null;
+  const lt = animated.lt;
+  const tp = animated.tp;
+  const rz = animated.rZ;
+  const o = animated.o;
+  const fc = animated.fc;
+  if ((keys & LT && !Number.isFinite(lt)) || (keys & TP && !Number.isFinite(tp)) || (keys & RZ && typeof rz !== 'number') || (keys & OP && typeof o !== 'number')) return null;
+  if (keys & FC && !(Array.isArray(fc) && fc.length === 4)) return null;
+  if (keys & (LT | TP) && !Array.isArray(record.r)) return null;
   const animatedGroups = animatedGroupsOf(node, animated);
   const groups = animatedGroups | node.appliedGroups;
   if (groups & ~STEADY_GROUPS) return null;
@@ -469,100 +446,81 @@ const planFrame = (node, record, animated, parentWidth, parentHeight) => {
   if (kindReads === undefined) kindReads = node.frameKindReads = (kinds[node.kind] ?? kinds.group).apply ? kindGroups[node.kind] ?? ALL : 0;
   if (groups & kindReads) return null;
   node.appliedGroups = animatedGroups;
-  // The next frame of the same object draws the same groups: its own.
-  node.framePlanOf = animated;
-  return drawFrame(node, record, animated, keys, groups, parentWidth, parentHeight, ctx);
-};
-
-// The writes of a frame that applyFrame takes: of the style groups those in
-// `groups`, for the animated properties that `keys` names.
-const drawFrame = (node, record, animated, keys, groups, parentWidth, parentHeight, ctx) => {
   const texts = sharedTexts(ctx);
   let box = node.box;
   if (groups & BOX || !box) {
-    if (!(box && keys & (LT | TP) && moveBox(node, box, record, animated, keys, parentWidth, parentHeight))) box = placeFrameBox(node, box, record, animated, keys, parentWidth, parentHeight);
+    if (!(box && keys & (LT | TP) && moveBox(node, box, record, animated, keys, parentWidth, parentHeight))) {
+      const was = box;
+      let rec = record;
+      if (keys & (LT | TP)) {
+        // The record's box copied once; a frame sets its position alone.
+        const from = record.r;
+        let over = node.frameRecord;
+        if (!over || over.of !== from) over = node.frameRecord = { r: from.slice(), l: undefined, of: from };
+        const r = over.r;
+        r[0] = keys & LT ? lt : from[0];
+        r[1] = keys & TP ? tp : from[1];
+        over.l = record.l;
+        rec = over;
+      }
+      box = computeBox(rec, parentWidth, parentHeight, node.kind);
+      writeBox(node, box, was);
+    }
   }
   node.box = box;
   // The same colour as last time gives the same fill (applyFill), written
   // already: an animated colour changes every few frames only. A new fill
   // is kept in `node.styled` once the frame is written.
   let fill;
-  if (groups & FILL && !(keys & FC && sameColour(node, animated.fc))) fill = frameFill(node, record, animated, keys, ctx, texts);
-  writePlainOf(node, keys & OP ? animated.o : record.o, record.of, record.d, record.c, texts);
-  if (groups & TRANSFORM) frameTransform(node, record, animated, keys, texts);
+  let pointed = false;
+  if (groups & FILL && !(keys & FC && sameSolid(node, fc[0], fc[1], fc[2], fc[3]))) {
+    const kept = node.styled;
+    let f = record.f;
+    if (keys & FC) {
+      f = node.frameFill ?? (node.frameFill = [1, 0, 0, 0, 0]);
+      f[1] = fc[0];
+      f[2] = fc[1];
+      f[3] = fc[2];
+      f[4] = fc[3];
+    }
+    fill = applyFill(node, f, ctx, texts, kept, node.kind === 9 || node.kind === 11);
+    pointed = fill !== kept.fill;
+  }
+  writePlainOf(node, keys & OP ? o : record.o, record.of, record.d, record.c, texts);
+  if (groups & TRANSFORM) {
+    let tf;
+    if (keys & RZ) {
+      // The record's transform with the rotation laid over it, read: only
+      // the rotation differs from one frame to the next.
+      tf = node.frameTransform;
+      if (!tf || node.frameTransformOf !== record.t) {
+        tf = node.frameTransform = readTransform(fullTransformInto(record.t, [[], [], [], [], []]), {});
+        node.frameTransformOf = record.t;
+        node.frameTurnsOnly = turnsOnly(tf);
+        // The rotation takes no part in the origin.
+        node.frameOrigin = originCss(tf);
+      }
+      const turn = Number.isFinite(rz) ? rz : 0;
+      if (node.frameTurnsOnly) writeTransform(node, turnText(texts, tf, turn));
+      else {
+        tf.rz = turn;
+        writeTransform(node, transformText(texts, tf));
+      }
+      writeOrigin(node, node.frameOrigin);
+    } else {
+      tf = readTransform(record.t, node.transformRead ?? (node.transformRead = {}));
+      writeTransform(node, transformText(texts, tf));
+      writeOrigin(node, originCss(tf));
+    }
+  }
   if (ctx.preserve3d) writeTransformStyle(node, 'preserve-3d');
   // The pointer follows the fill and the border alone; a frame keeps the border.
-  if (fill !== undefined) {
+  if (pointed) {
     const kept = node.styled;
-    if (fill !== kept.fill) {
-      kept.fill = fill;
-      applyPointer(node, fill, kept.border, ctx);
-    }
+    kept.fill = fill;
+    applyPointer(node, fill, kept.border, ctx);
   }
   return box;
-};
-
-const sameColour = (node, fc) => sameSolid(node, fc[0], fc[1], fc[2], fc[3]);
-
-// The box of a frame computed afresh, where moveBox cannot move the last one.
-const placeFrameBox = (node, was, record, animated, keys, parentWidth, parentHeight) => {
-  let rec = record;
-  if (keys & (LT | TP)) {
-    // The record's box copied once; a frame sets its position alone.
-    const from = record.r;
-    let over = node.frameRecord;
-    if (!over || over.of !== from) over = node.frameRecord = { r: from.slice(), l: undefined, of: from };
-    const r = over.r;
-    r[0] = keys & LT ? animated.lt : from[0];
-    r[1] = keys & TP ? animated.tp : from[1];
-    over.l = record.l;
-    rec = over;
-  }
-  const box = computeBox(rec, parentWidth, parentHeight, node.kind);
-  writeBox(node, box, was);
-  return box;
-};
-
-// The fill of a frame whose colour differs from the last (applyFill).
-const frameFill = (node, record, animated, keys, ctx, texts) => {
-  let f = record.f;
-  if (keys & FC) {
-    const fc = animated.fc;
-    f = node.frameFill ?? (node.frameFill = [1, 0, 0, 0, 0]);
-    f[1] = fc[0];
-    f[2] = fc[1];
-    f[3] = fc[2];
-    f[4] = fc[3];
-  }
-  return applyFill(node, f, ctx, texts, node.styled, node.kind === 9 || node.kind === 11);
-};
-
-// The transform of a frame, with the animated rotation when `keys` names one.
-const frameTransform = (node, record, animated, keys, texts) => {
-  if (keys & RZ) {
-    // The record's transform with the rotation laid over it, read: only
-    // the rotation differs from one frame to the next.
-    let tf = node.frameTransform;
-    if (!tf || node.frameTransformOf !== record.t) {
-      tf = node.frameTransform = readTransform(fullTransformInto(record.t, [[], [], [], [], []]), {});
-      node.frameTransformOf = record.t;
-      node.frameTurnsOnly = turnsOnly(tf);
-      // The rotation takes no part in the origin.
-      node.frameOrigin = originCss(tf);
-    }
-    const rz = animated.rZ;
-    const turn = Number.isFinite(rz) ? rz : 0;
-    if (node.frameTurnsOnly) writeTransform(node, turnText(texts, tf, turn));
-    else {
-      tf.rz = turn;
-      writeTransform(node, transformText(texts, tf));
-    }
-    writeOrigin(node, node.frameOrigin);
-  } else {
-    const tf = readTransform(record.t, node.transformRead ?? (node.transformRead = {}));
-    writeTransform(node, transformText(texts, tf));
-    writeOrigin(node, originCss(tf));
-  }
 };
 
 // The fill "f" on the node's own element; returns what fillStyle gives.

@@ -82,45 +82,18 @@ const newTrack = (el, p) => ({ el, p, entries: [], bare: false, colour: false })
 
 // What a frame reads of a track (frameValues), one flat record per track
 // made on the first frame: besides the track's own facts, the span of time
-// in which the same entry is the last started (see spanAt), since a
-// playing timeline stays in one span for many frames; and the values
-// object of the track's element in the values last filled. Kept apart from
-// the track so that a timeline only ever read at a time (valuesAt: the
-// canvas, its thumbnails) carries none of it.
+// in which the same entry is the last started (see spanAt) and the numbers
+// of that entry, since a playing timeline stays in one span for many
+// frames; and the values object of the track's element in the values last
+// filled. Kept apart from the track so that a timeline only ever read at a
+// time (valuesAt: the canvas, its thumbnails) carries none of it.
 // An opacity of bare numbers is read by the span too: trackValue gives it
 // as the same number.
-const frameRecord = (track, slot) => ({
+const frameRecord = (track) => ({
   track, el: track.el, p: track.p, entries: track.entries, bare: track.bare || isPlainOpacity(track), colour: track.colour,
-  slot, filled: null, values: null,
+  spanFrom: Infinity, spanTo: -Infinity, spanIndex: -1, spanAt: 0, spanLength: 0, spanStart: 0, spanEnd: 0, spanEasing: 0,
+  filled: null, values: null,
 });
-
-// The numbers of each frame record's span lie side by side in one array of
-// the timeline (`frameSpans`), SPAN_SIZE from `slot` on: the times it runs
-// from and to, the start, duration, start and end numbers and easing of
-// its entry, and for a colour the start and end colours. A frame reads
-// them for hundreds of tracks in a row, between the page's style work.
-const FROM = 0;
-const TO = 1;
-const AT = 2;
-const LENGTH = 3;
-const START = 4;
-const END = 5;
-const EASING = 6;
-const COLOUR_START = 8;
-const COLOUR_END = 12;
-const SPAN_SIZE = 16;
-
-const makeFrameRecords = (compiled) => {
-  const { tracks } = compiled;
-  const spans = new Float64Array(tracks.length * SPAN_SIZE);
-  // No time lies in these spans: the first frame finds each one.
-  for (let k = 0; k < tracks.length; ++k) {
-    spans[k * SPAN_SIZE + FROM] = Infinity;
-    spans[k * SPAN_SIZE + TO] = -Infinity;
-  }
-  compiled.frameSpans = spans;
-  return (compiled.frameRecords = tracks.map((track, k) => frameRecord(track, k * SPAN_SIZE)));
-};
 
 // Boxes and transforms read an animated length or angle with a unit as its
 // number (animvalues.js); a percentage stays text.
@@ -179,9 +152,8 @@ export const compileTimeline = (timeline, layout = [0, 0]) => {
     name: timeline && typeof timeline.n === 'string' ? timeline.n : '',
     duration: Math.max(dur, end),
     tracks: [...tracks.values()].map(markBare),
-    // The tracks' frame records and their spans, made by the first frameValues.
+    // The tracks' frame records, made by the first frameValues.
     frameRecords: null,
-    frameSpans: null,
     playbacks,
     labels,
     triggers,
@@ -236,73 +208,51 @@ export const trackValue = (track, t) => {
 
 // Sets the frame record's span to the one holding t: the times from the
 // start of lastStarted(entries, t) to that of the next entry, and that
-// entry's start, duration, start and end numbers or colours and easing.
-// Before the first entry the span holds its start value, as a step of
-// duration 0.
-const spanAt = (rec, spans, t) => {
+// entry's start, duration, start and end numbers and easing. Before the
+// first entry the span holds its start number, as a step of duration 0.
+const spanAt = (rec, t) => {
   const { entries } = rec;
   const i = lastStarted(entries, t);
-  const o = rec.slot;
-  spans[o + FROM] = i < 0 ? -Infinity : entries[i].t;
-  spans[o + TO] = i + 1 < entries.length ? entries[i + 1].t : Infinity;
+  rec.spanIndex = i;
+  rec.spanFrom = i < 0 ? -Infinity : entries[i].t;
+  rec.spanTo = i + 1 < entries.length ? entries[i + 1].t : Infinity;
   const entry = entries[i < 0 ? 0 : i];
   const number = entry.s.kind === 'number';
-  spans[o + AT] = entry.t;
-  spans[o + LENGTH] = i < 0 ? 0 : entry.d;
-  spans[o + START] = number ? entry.s.n : 0;
-  spans[o + END] = number ? (i < 0 ? entry.s.n : entry.e.n) : 0;
-  spans[o + EASING] = entry.es;
-  if (rec.colour) {
-    const from = entry.s.c;
-    const to = i < 0 ? from : entry.e.c;
-    for (let k = 0; k < 4; ++k) {
-      spans[o + COLOUR_START + k] = from[k];
-      spans[o + COLOUR_END + k] = to[k];
-    }
-  }
+  rec.spanAt = entry.t;
+  rec.spanLength = i < 0 ? 0 : entry.d;
+  rec.spanStart = number ? entry.s.n : 0;
+  rec.spanEnd = number ? (i < 0 ? entry.s.n : entry.e.n) : 0;
+  rec.spanEasing = entry.es;
 };
 
 // The number at t of the track of a frame record that `bare` marks, as
 // trackValue would give it without its unit; the text where the number is
 // not finite.
-const bareValue = (rec, spans, t) => {
-  const o = rec.slot;
-  if (!(t >= spans[o + FROM] && t < spans[o + TO])) spanAt(rec, spans, t);
-  const d = spans[o + LENGTH];
-  const at = spans[o + AT];
-  const end = spans[o + END];
+const bareValue = (rec, t) => {
+  if (!(t >= rec.spanFrom && t < rec.spanTo)) spanAt(rec, t);
+  const d = rec.spanLength;
+  const at = rec.spanAt;
+  const end = rec.spanEnd;
   let n;
   if (d === 0 || t >= at + d) n = end;
   else {
-    const start = spans[o + START];
-    // Inside the span the progress lies in [0, 1], where the linear
-    // easing is the progress itself: most tracks ease so.
-    const f = (t - at) / d;
-    const easing = spans[o + EASING];
-    n = start + (end - start) * (easing === 0 ? f : ease(easing, f));
+    const start = rec.spanStart;
+    n = start + (end - start) * ease(rec.spanEasing, (t - at) / d);
   }
   // + 0: the text of -0 reads back as 0.
   return Number.isFinite(n) ? n + 0 : trackValue(rec.track, t);
 };
 
 // The value at t of a frame record's colour track, as trackValue gives it,
-// written into the four items of `into`: mixColourInto of the span's
-// colours.
-const colourInto = (rec, spans, t, into) => {
-  const o = rec.slot;
-  if (!(t >= spans[o + FROM] && t < spans[o + TO])) spanAt(rec, spans, t);
-  const d = spans[o + LENGTH];
-  const at = spans[o + AT];
-  if (d !== 0 && t < at + d) {
-    const f = ease(spans[o + EASING], (t - at) / d);
-    for (let k = 0; k < 4; ++k) {
-      const a = spans[o + COLOUR_START + k];
-      into[k] = Math.min(255, Math.max(0, Math.trunc(a + (spans[o + COLOUR_END + k] - a) * f)));
-    }
-    return into;
-  }
+// written into the four items of `into`.
+const colourInto = (rec, t, into) => {
+  if (!(t >= rec.spanFrom && t < rec.spanTo)) spanAt(rec, t);
+  const i = rec.spanIndex;
+  const entry = rec.entries[i < 0 ? 0 : i];
+  if (i >= 0 && entry.d !== 0 && t < entry.t + entry.d) return mixColourInto(entry.s.c, entry.e.c, ease(entry.es, (t - entry.t) / entry.d), into);
   // A held key is the colour as written.
-  for (let k = 0; k < 4; ++k) into[k] = spans[o + COLOUR_END + k];
+  const held = i < 0 ? entry.s.c : entry.e.c;
+  for (let k = 0; k < 4; ++k) into[k] = held[k];
   return into;
 };
 
@@ -333,8 +283,7 @@ const pathInto = (values, entries, t) => {
 // every call gives a value to each track, so its keys stay the same.
 const collectFrameValues = (compiled, t, into) => {
   const out = into ?? {};
-  const records = compiled.frameRecords ?? makeFrameRecords(compiled);
-  const spans = compiled.frameSpans;
+  const records = compiled.frameRecords ?? (compiled.frameRecords = compiled.tracks.map(frameRecord));
   for (let k = 0; k < records.length; ++k) {
     const rec = records[k];
     let values = rec.values;
@@ -345,7 +294,7 @@ const collectFrameValues = (compiled, t, into) => {
     }
     // The properties a timeline most often animates are stored by name.
     if (rec.bare) {
-      const n = bareValue(rec, spans, t);
+      const n = bareValue(rec, t);
       switch (rec.p) {
         case 'lt': values.lt = n; break;
         case 'tp': values.tp = n; break;
@@ -356,7 +305,7 @@ const collectFrameValues = (compiled, t, into) => {
     } else if (rec.p === 'o') values.o = trackValue(rec.track, t);
     else if (into && rec.colour) {
       const last = values[rec.p];
-      values[rec.p] = colourInto(rec, spans, t, Array.isArray(last) ? last : [0, 0, 0, 0]);
+      values[rec.p] = colourInto(rec, t, Array.isArray(last) ? last : [0, 0, 0, 0]);
     } else if (rec.p === 'pos') pathInto(values, rec.entries, t);
     else values[rec.p] = trackValue(rec.track, t);
   }

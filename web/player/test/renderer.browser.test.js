@@ -162,10 +162,8 @@ const animatedFrames = [
 // Plays `frames` on a node of each record and, after each frame, describes
 // it beside a fresh node given the whole overlaid record. With `shortWay` a
 // frame is drawn as the player draws it: applyFrame first, apply when that
-// declines; `steady` counts the frames applyFrame drew. With `refill` every
-// frame fills one values object and its colour again, as a playing
-// timeline does.
-const playFrames = (records, frames, shortWay, refill = false) => page.evaluate(([records, frames, shortWay, refill]) => {
+// declines; `steady` counts the frames applyFrame drew.
+const playFrames = (records, frames, shortWay) => page.evaluate(([records, frames, shortWay]) => {
   const ctx = window.pictureCtx();
   const list = window.describeTree;
   const out = {};
@@ -175,17 +173,7 @@ const playFrames = (records, frames, shortWay, refill = false) => page.evaluate(
     // The playing node's overlays reuse their copies, as the player's do.
     const scratch = {};
     let steady = 0;
-    const own = {};
-    const fill = (values) => {
-      if (!refill) return values;
-      for (const [p, v] of Object.entries(values)) {
-        if (Array.isArray(v)) own[p] = Object.assign(own[p] ?? [], v);
-        else own[p] = v;
-      }
-      return own;
-    };
-    const played = frames.map(([values, parentWidth]) => {
-      const animated = fill(values);
+    const played = frames.map(([animated, parentWidth]) => {
       let box = shortWay ? window.applyFrame(node, record, animated, parentWidth, 600) : null;
       if (box) steady += 1;
       else box = node.apply(window.overlayValues(record, animated, scratch), parentWidth, 600, { record, animated });
@@ -196,7 +184,7 @@ const playFrames = (records, frames, shortWay, refill = false) => page.evaluate(
     out[name] = { frames: played, steady };
   }
   return out;
-}, [records, frames, shortWay, refill]);
+}, [records, frames, shortWay]);
 
 test('frames of a playing timeline leave each element as a full apply would', async () => {
   const results = await playFrames(animatedRecords, animatedFrames, false);
@@ -233,30 +221,6 @@ test('frames of position, rotation, opacity and colour leave each element as a f
     }
     // The plain boxes take the short way for most frames.
     if (plainBoxes.has(name)) assert.ok(steady >= 6, `${name}: ${steady} frames the short way`);
-  }
-});
-
-// One values object filled again every frame: the frames after the first
-// check their values alone, until a frame the short way declines (a
-// percentage) or another parent size has them applied in full again.
-const refilledFrames = [
-  [{ lt: 15, tp: 3, rZ: 10, o: 50, fc: [1, 2, 3, 255] }, 800],
-  [{ lt: 15.5, tp: 3.25, rZ: 10.5, o: 49, fc: [1, 2, 3, 255] }, 800],
-  [{ lt: 16, tp: 3.5, rZ: 11, o: 48, fc: [1, 2, 4, 255] }, 800],
-  [{ lt: '20%', tp: 4, rZ: 12, o: 47, fc: [1, 2, 4, 255] }, 800],
-  [{ lt: 17, tp: 4, rZ: 13, o: 46, fc: [9, 2, 4, 255] }, 800],
-  [{ lt: 18, tp: 5, rZ: 14, o: 45, fc: [9, 2, 4, 255] }, 800],
-  [{ lt: 19, tp: 6, rZ: 15, o: 44, fc: [9, 2, 4, 128] }, 400],
-  [{ lt: 20, tp: 6, rZ: NaN, o: 0, fc: [9, 2, 4, 128] }, 400],
-];
-test('frames that fill one values object again leave each element as a full apply would', async () => {
-  const results = await playFrames(animatedRecords, refilledFrames, true, true);
-  for (const [name, { frames, steady }] of Object.entries(results)) {
-    for (const { frame, got, want, box, freshBox } of frames) {
-      assert.deepEqual(got, want, `${name}, ${frame}`);
-      assert.equal(box, freshBox, `${name}, ${frame}: box`);
-    }
-    if (plainBoxes.has(name)) assert.ok(steady >= 5, `${name}: ${steady} frames the short way`);
   }
 });
 
