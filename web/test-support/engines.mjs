@@ -177,17 +177,23 @@ const launchWebKit = async () => {
     { type: 'pointerDown', button: 0 },
     { type: 'pointerUp', button: 0 },
   ];
-  // The window's outer size that gives the asked inner size: the window
-  // decorations are measured once the page is there.
+  const innerSize = () => call('POST', s('/execute/sync'), { script: 'return [innerWidth, innerHeight];', args: [] });
+  // The window's outer size that gives the asked inner size: the window's
+  // decorations are what its outer size has over the page's. The page sees
+  // a new size some time after the driver answers, later on a busy
+  // machine, so the size is read again until it is the one asked for.
   const setViewport = async ({ width, height }) => {
-    await call('POST', s('/window/rect'), { width, height });
-    const inner = await call('POST', s('/execute/sync'), { script: 'return [innerWidth, innerHeight];', args: [] });
-    if (inner[0] !== width || inner[1] !== height) {
-      await call('POST', s('/window/rect'), { width: 2 * width - inner[0], height: 2 * height - inner[1] });
+    const outer = await call('GET', s('/window/rect'));
+    const inner = await innerSize();
+    await call('POST', s('/window/rect'), { width: width + outer.width - inner[0], height: height + outer.height - inner[1] });
+    const deadline = Date.now() + HANG_GUARD_MS;
+    let got = await innerSize();
+    while ((got[0] !== width || got[1] !== height) && Date.now() < deadline) {
+      await new Promise((resolve) => setTimeout(resolve, 50));
+      got = await innerSize();
     }
     // The browser's tool bar keeps the window from getting narrower than
     // about 450 px.
-    const got = await call('POST', s('/execute/sync'), { script: 'return [innerWidth, innerHeight];', args: [] });
     if (got[0] !== width || got[1] !== height) throw new Error(`WebKitGTK: a ${width} × ${height} view came out ${got[0]} × ${got[1]}`);
   };
   return {
