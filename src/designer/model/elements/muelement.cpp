@@ -53,6 +53,31 @@ int childKind(const QJsonObject &joChild)
 constexpr int kChildrenPerPart = 200;
 constexpr int kMostChildParts = 4;
 
+// How many parts a list of nCount children is handled in apart (0 or 1:
+// in one piece), and where part nPart of them begins.
+int childParts(int nCount)
+{
+    return qMin(kMostChildParts, nCount / kChildrenPerPart);
+}
+int partStart(int nCount, int nParts, int nPart)
+{
+    return int(qint64(nCount) * nPart / nParts);
+}
+
+// Runs fnPart on a thread of its own; where no thread is to be had, runs it
+// here and gives no future to wait for.
+template<typename F>
+std::future<void> runApart(F fnPart)
+{
+    try {
+        // A copy: the part is still here to run when no thread starts.
+        return std::async(std::launch::async, fnPart);
+    } catch (const std::system_error &) {
+        fnPart();
+        return {};
+    }
+}
+
 // A layout record of a child read ahead of the child itself: its key, and
 // its property, made on the thread that builds the children and filled
 // from "values" on another. A record whose background names an image
@@ -944,8 +969,8 @@ bool MUElement::parseChildren(const QJsonArray &jaChildren, MUResourceManager *p
     // builds the children in order; the properties are made here, so that
     // they live on this thread as the children do.
     const int nCount = jaChildren.size();
-    const int nParts = qMin(kMostChildParts, nCount / kChildrenPerPart);
-    auto partFrom = [nCount, nParts](int nPart) { return int(qint64(nCount) * nPart / nParts); };
+    const int nParts = childParts(nCount);
+    auto partFrom = [nCount, nParts](int nPart) { return partStart(nCount, nParts, nPart); };
     std::vector<ReadChild> vecRead;
     // Declared after what they read, so that they are waited for first.
     std::vector<std::future<void>> vecParts;
@@ -961,13 +986,7 @@ bool MUElement::parseChildren(const QJsonArray &jaChildren, MUResourceManager *p
                 prepareChild(jaChildren.at(i), vecRead[size_t(i)]);
             if (nPart == nParts)
                 break;
-            try {
-                vecParts[size_t(nPart)] =
-                    std::async(std::launch::async, [&vecRead, nFrom, nTo] { fillChildren(vecRead, nFrom, nTo); });
-            } catch (const std::system_error &) {
-                // No thread to be had: the part is read here.
-                fillChildren(vecRead, nFrom, nTo);
-            }
+            vecParts[size_t(nPart)] = runApart([&vecRead, nFrom, nTo] { fillChildren(vecRead, nFrom, nTo); });
         }
         fillChildren(vecRead, 0, partFrom(1));
     }
@@ -1076,9 +1095,9 @@ void MUElement::writeExportChildren(MUJsonWriter &writer, bool bCanvas, bool bWi
     // texts go out in the children's order. Writing changes nothing in the
     // tree, which stays as it is until the parts are done.
     const int nCount = m_lsChildren.size();
-    const int nParts = bCanvas ? qMin(kMostChildParts, nCount / kChildrenPerPart) : 0;
+    const int nParts = bCanvas ? childParts(nCount) : 0;
     if (nParts > 1 && std::all_of(m_lsChildren.cbegin(), m_lsChildren.cend(), isCanvasWritableApart)) {
-        auto partFrom = [nCount, nParts](int nPart) { return int(qint64(nCount) * nPart / nParts); };
+        auto partFrom = [nCount, nParts](int nPart) { return partStart(nCount, nParts, nPart); };
         std::vector<QByteArray> vecTexts(static_cast<size_t>(nCount));
         auto writePart = [this, &vecTexts, bWithEvents](int nFrom, int nTo) {
             for (int i = nFrom; i < nTo; ++i) {
@@ -1090,13 +1109,9 @@ void MUElement::writeExportChildren(MUJsonWriter &writer, bool bCanvas, bool bWi
         // first.
         std::vector<std::future<void>> vecParts(static_cast<size_t>(nParts));
         for (int nPart = 1; nPart < nParts; ++nPart) {
-            try {
-                vecParts[size_t(nPart)] =
-                    std::async(std::launch::async, writePart, partFrom(nPart), partFrom(nPart + 1));
-            } catch (const std::system_error &) {
-                // No thread to be had: the part is written here.
-                writePart(partFrom(nPart), partFrom(nPart + 1));
-            }
+            const int nFrom = partFrom(nPart);
+            const int nTo = partFrom(nPart + 1);
+            vecParts[size_t(nPart)] = runApart([&writePart, nFrom, nTo] { writePart(nFrom, nTo); });
         }
         writePart(0, partFrom(1));
         for (int nPart = 0; nPart < nParts; ++nPart) {
