@@ -184,8 +184,8 @@ void prepareChild(const QJsonValue &jvChild, ReadChild &child)
 }
 
 // Fills the properties prepareChild() made. Touches nothing but the
-// records: it runs on a thread of its own while the children before are
-// built.
+// records: it runs on a thread of its own while the properties of the parts
+// after are made and the children before are built.
 void fillChildren(std::vector<ReadChild> &vecChildren, int nFrom, int nTo)
 {
     for (int i = nFrom; i < nTo; ++i) {
@@ -965,9 +965,9 @@ bool MUElement::parseChildren(const QJsonArray &jaChildren, MUResourceManager *p
     }
     ++g_nParseDepth;
     // A long list has the layout records of its children read on other
-    // threads, a part each, while this thread reads the first part and then
-    // builds the children in order; the properties are made here, so that
-    // they live on this thread as the children do.
+    // threads, a part each, while this thread makes the properties of the
+    // parts after it and then builds the children in order; the properties
+    // are made here, so that they live on this thread as the children do.
     const int nCount = jaChildren.size();
     const int nParts = childParts(nCount);
     auto partFrom = [nCount, nParts](int nPart) { return partStart(nCount, nParts, nPart); };
@@ -977,21 +977,18 @@ bool MUElement::parseChildren(const QJsonArray &jaChildren, MUResourceManager *p
     if (nParts > 1) {
         vecRead.resize(size_t(nCount));
         vecParts.resize(size_t(nParts));
-        // The second part first, as it is the first waited for; the first
-        // is read here once the others are under way.
-        for (int nPart = 1; nPart <= nParts; ++nPart) {
-            const int nFrom = partFrom(nPart % nParts);
-            const int nTo = partFrom(nPart % nParts + 1);
+        // In the order they are waited for: the first part is read while
+        // the properties of the others are made.
+        for (int nPart = 0; nPart < nParts; ++nPart) {
+            const int nFrom = partFrom(nPart);
+            const int nTo = partFrom(nPart + 1);
             for (int i = nFrom; i < nTo; ++i)
                 prepareChild(jaChildren.at(i), vecRead[size_t(i)]);
-            if (nPart == nParts)
-                break;
             vecParts[size_t(nPart)] = runApart([&vecRead, nFrom, nTo] { fillChildren(vecRead, nFrom, nTo); });
         }
-        fillChildren(vecRead, 0, partFrom(1));
     }
-    for (int i = 0, nPart = 1; i < nCount; ++i) {
-        if (nPart < nParts && i == partFrom(nPart)) {
+    for (int i = 0, nPart = 0; i < nCount; ++i) {
+        if (!vecParts.empty() && nPart < nParts && i == partFrom(nPart)) {
             if (vecParts[size_t(nPart)].valid())
                 vecParts[size_t(nPart)].get();
             ++nPart;
