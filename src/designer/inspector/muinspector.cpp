@@ -3,6 +3,7 @@
 #include "commands/mucmdparam.h"
 #include "commands/mucommand.h"
 #include "commands/mucommandaction.h"
+#include "canvas/mucanvas.h"
 #include "commands/muupdateviewinfo.h"
 #include "core/editormanager.h"
 #include "extensionsystem/pluginmanager.h"
@@ -300,7 +301,7 @@ void MUInspector::showPage(MUAbstractInspectorPageInfo *pInfo, bool bShow)
     const bool bShowContent = bShow && pInfo->isExpanded();
     // A page made when first shown is made before its title shows: a
     // collapsed page still marks its title with its browser warnings.
-    if (bShow && !pInfo->getContentPage())
+    if (bShow && !pInfo->getContentPage() && (bShowContent || pInfo->marksTitle() || !isCanvasDrawing()))
         pInfo->createContentWin();
     if (QWidget *pPage = pInfo->getContentPage())
         pPage->setVisible(bShowContent);
@@ -322,7 +323,7 @@ void MUInspector::titleClicked(MUInspectorPageTitle *pTitle)
     pTitle->updateButtonWarningGeometry();
     pTitle->update();
     if (bShowContent && !pInfo->getContentPage())
-        pInfo->createContentWin();
+        makeContentPage(pInfo);
     QWidget *pPage = pInfo->getContentPage();
     if (!pPage || pPage->isVisible() == bShowContent)
         return;
@@ -337,6 +338,21 @@ void MUInspector::onPageExpandCollapse(MUAbstractInspectorPageInfo *pInfo)
     MUUpdateViewInfo info;
     info.cmd = MUCommandAction::CommandFinished;
     pInfo->update(&info);
+}
+
+void MUInspector::makeContentPage(MUAbstractInspectorPageInfo *pInfo)
+{
+    if (!pInfo || pInfo->getContentPage())
+        return;
+    pInfo->createContentWin();
+    if (pInfo->isShown() && pInfo->getContentPage())
+        pInfo->getContentPage()->updateCurrentValue();
+}
+
+bool MUInspector::isCanvasDrawing() const
+{
+    MUCanvas *pCanvas = m_pEditor ? m_pEditor->getCanvas() : nullptr;
+    return pCanvas && !pCanvas->hasDrawnScene();
 }
 
 void MUInspector::onUserScrolled(int nValue)

@@ -69,6 +69,14 @@ public:
     QTimer *scrollTimer() const { return m_pScrollTimer; }
 
     void onPageExpandCollapse(MUAbstractInspectorPageInfo *pInfo);
+    // Makes the content page of a descriptor that has none; a shown page
+    // reads the selection as it is made.
+    void makeContentPage(MUAbstractInspectorPageInfo *pInfo);
+    // True while the active editor's canvas has not yet drawn its scene: a
+    // collapsed page shown then waits to be made (MUPropertiesTabsWidget
+    // makes it once the canvas has drawn), so that the open's turns of the
+    // main thread go to the canvas page.
+    bool isCanvasDrawing() const;
 
 public slots:
     void titleClicked(MUInspectorPageTitle *pTitle);

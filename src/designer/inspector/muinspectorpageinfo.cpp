@@ -153,7 +153,7 @@ const QVector<MUInspectorPageRow> &inspectorPageRows()
          {A::AddTimeline, A::RemoveTimeline, A::SetCurrentTimeline, E::ChangeGeometry, E::ChangeAspectRatioLock},
          {}, &createPage<MUGeometryPage>},
         {5, QT_TRANSLATE_NOOP("MUPropertiesTabsWidget", "Transform"), Row::AnyElement, {}, false,
-         {E::ChangeGeometry}, {}, &createPage<MUTransfromPage>},
+         {E::ChangeGeometry}, {}, &createPage<MUTransfromPage>, true},
         {6, QT_TRANSLATE_NOOP("MUPropertiesTabsWidget", "Fill"), Row::SceneOrNoneOf,
          {MU::ElementSymbol, MU::ElementAudio, MU::ElementVideo, MU::ElementHTMLWidget}, true,
          {E::ChangeBackground}, {}, &createPage<MUFillPage>},
@@ -167,10 +167,10 @@ const QVector<MUInspectorPageRow> &inspectorPageRows()
          &createPage<MUShadowPage>},
         {17, QT_TRANSLATE_NOOP("MUPropertiesTabsWidget", "Filter"), Row::NoneOf,
          {MU::ElementSymbol, MU::ElementAudio, MU::ElementScene}, false, {E::ChangeFilter}, {},
-         &createPage<MUFilterPage>},
+         &createPage<MUFilterPage>, true},
         {15, QT_TRANSLATE_NOOP("MUPropertiesTabsWidget", "Clip"), Row::NoneOf,
          {MU::ElementSymbol, MU::ElementAudio, MU::ElementScene}, false, {E::ChangeClip}, {},
-         &createPage<MUClipPage>},
+         &createPage<MUClipPage>, true},
     };
     return rows;
 }

@@ -28,6 +28,9 @@ public:
     // A new content page with the parent, or null when the page class has
     // not joined the table yet.
     virtual MUAbstractInspectorPage *doCreateContentPage(QWidget *pParent) = 0;
+    // True when the content page marks the title (browser warnings), so that
+    // it is made as soon as the title shows, expanded or not.
+    virtual bool marksTitle() const { return true; }
 
     // Creates, attaches and places the content page when there is none; a
     // page made while a document is open reads its web fonts at once.
@@ -79,6 +82,8 @@ struct MUInspectorPageRow {
     QVector<int> lsFontIds;
     // Makes the page's content; null until the page class exists.
     MUAbstractInspectorPage *(*pfnCreatePage)(QWidget *pParent);
+    // The content shows browser warnings on the title.
+    bool bMarksTitle = false;
 };
 
 // The sixteen pages by page id (1 to 18; 2 and 11 are unused).
@@ -105,6 +110,7 @@ public:
     bool shouldShowPageWhenSelectChanged() const override;
     void doPrepareHandleDocumentChanged(MUUpdateViewInfo *pInfo) override;
     MUAbstractInspectorPage *doCreateContentPage(QWidget *pParent) override;
+    bool marksTitle() const override { return m_row.bMarksTitle; }
     // True for a page that a scene shows while no element is selected, as
     // every project shows as it opens.
     bool showsForSceneAlone() const;

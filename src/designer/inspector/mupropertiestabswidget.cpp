@@ -2,6 +2,7 @@
 
 #include "ui/iuiutils.h"
 
+#include "canvas/mucanvas.h"
 #include "commands/mucommandaction.h"
 #include "commands/muelementcommandaction.h"
 #include "commands/muupdateviewinfo.h"
@@ -127,6 +128,15 @@ void MUPropertiesTabsWidget::updateEditorActivated(IEditor *pEditor)
                                    &MUPropertiesTabsWidget::onToggleShowHide);
         }
     }
+    // The pages that waited for the canvas follow its first drawn scene.
+    disconnect(m_connCanvasDrawn);
+    MUCanvas *pCanvas = pMuEditor ? pMuEditor->getCanvas() : nullptr;
+    if (pCanvas && !pCanvas->hasDrawnScene()) {
+        m_connCanvasDrawn = connect(pCanvas, &MUCanvas::sceneDrawn, this, [this] {
+            disconnect(m_connCanvasDrawn);
+            QTimer::singleShot(0, this, &MUPropertiesTabsWidget::makeWaitingPages);
+        });
+    }
     updatePaneTitle();
     updateVisibleTabs();
 }
@@ -160,6 +170,24 @@ void MUPropertiesTabsWidget::prepareScenePages()
             if (QWidget *pPage = pInfo->getContentPage())
                 pPage->ensurePolished();
             QTimer::singleShot(0, this, &MUPropertiesTabsWidget::prepareScenePages);
+            return;
+        }
+    }
+}
+
+void MUPropertiesTabsWidget::makeWaitingPages()
+{
+    for (MUInspector *pInspector : inspectors()) {
+        if (pInspector->isCanvasDrawing())
+            return;
+        for (MUAbstractInspectorPageInfo *pInfo : pInspector->pageInfos()) {
+            if (!pInfo->isShown() || pInfo->getContentPage())
+                continue;
+            pInspector->makeContentPage(pInfo);
+            // Polished here too: expanding it would, on the author's time.
+            if (QWidget *pPage = pInfo->getContentPage())
+                pPage->ensurePolished();
+            QTimer::singleShot(0, this, &MUPropertiesTabsWidget::makeWaitingPages);
             return;
         }
     }

@@ -42,6 +42,10 @@ public:
     // project opened finds them made. Stops once an editor is active: it has
     // had the pages it shows made.
     void prepareScenePages();
+    // Makes, one page per turn of the event loop, the content of the shown
+    // pages that waited while the canvas drew the scene of the project
+    // opened (MUInspector::isCanvasDrawing).
+    void makeWaitingPages();
 
     // The panel for the dock table.
     static QWidget *createPanel(QDockWidget *pDock);
@@ -67,6 +71,7 @@ private:
     QPointer<MUEditor> m_pEditor;
     MUEditorConnections m_editorConnections;
     QMetaObject::Connection m_connToggle;
+    QMetaObject::Connection m_connCanvasDrawn;
     QPointer<QWidget> m_pRememberedPage;
     // The title before eliding, so that a resized dock re-elides it.
     QString m_strFullTitle;
