@@ -438,7 +438,9 @@ QFont MUInspectorPageTitle::titleFont() const
 
 void MUInspectorPageTitle::updateButtonWarningGeometry()
 {
-    if (!m_pInfo || m_pInfo->getTitleText().isEmpty())
+    // A hidden button is placed when it shows (displayWarnings): measuring
+    // every title as the panel is made would be start-up time for nothing.
+    if (!m_pInfo || m_pInfo->getTitleText().isEmpty() || m_pWarningButton->isHidden())
         return;
     const int nTextWidth = QFontMetrics(titleFont()).horizontalAdvance(m_pInfo->getTitleText());
     const int nLeft = kTitleHeight + nTextWidth + 9;

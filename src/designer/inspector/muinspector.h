@@ -135,6 +135,7 @@ public:
     MUAbstractInspectorPageInfo *getInspectorPageInfo() const { return m_pInfo; }
     void setInspectorPageInfo(MUAbstractInspectorPageInfo *pInfo);
     MUBrowserWarningsButton *getWarningButton() const { return m_pWarningButton; }
+    // Places the warnings button after the text; nothing while it is hidden.
     void updateButtonWarningGeometry();
 
 signals:
