@@ -23,7 +23,9 @@ class QDockWidget;
 // selection and hides every tab without a page to show. While no editor is
 // active the dock is hidden; its visibility and raised state are stored
 // then and restored when one becomes active (shown when never stored).
-// A page's content is made the first time a selection shows the page.
+// A page's content is made the first time a selection shows the page; a
+// collapsed one shown while the canvas of the project being opened has not
+// drawn yet is made after the canvas has drawn.
 class MUPropertiesTabsWidget : public QWidget
 {
     Q_OBJECT
