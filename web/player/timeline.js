@@ -81,18 +81,19 @@ const compileEntry = (raw, isPath) => {
 const newTrack = (el, p) => ({ el, p, entries: [], bare: false, colour: false });
 
 // What a frame reads of a track (frameValues), one flat record per track
-// made on the first frame: besides the track's own facts, the span of time
-// in which the same entry is the last started (see spanAt) and the numbers
-// of that entry, since a playing timeline stays in one span for many
-// frames; and the values object of the track's element in the values last
-// filled. Kept apart from the track so that a timeline only ever read at a
-// time (valuesAt: the canvas, its thumbnails) carries none of it.
+// made on the first frame: besides the track's own facts, the entry whose
+// span of time holds the last frame (see spanAt) and the entry after it,
+// since a playing timeline stays in one span for many frames; and the
+// values object of the track's element in the values last filled. Kept
+// apart from the track so that a timeline only ever read at a time
+// (valuesAt: the canvas, its thumbnails) carries none of it. The span's
+// numbers are read from its entries, not copied: a number field holds a
+// box of its own, thousands of them for as long as the page plays.
 // An opacity of bare numbers is read by the span too: trackValue gives it
 // as the same number.
 const frameRecord = (track) => ({
   track, el: track.el, p: track.p, entries: track.entries, bare: track.bare || isPlainOpacity(track), colour: track.colour,
-  spanFrom: Infinity, spanTo: -Infinity, spanIndex: -1, spanAt: 0, spanLength: 0, spanStart: 0, spanEnd: 0, spanEasing: 0,
-  filled: null, values: null,
+  spanIndex: -1, span: null, next: null, filled: null, values: null,
 });
 
 // Boxes and transforms read an animated length or angle with a unit as its
@@ -207,37 +208,43 @@ export const trackValue = (track, t) => {
 };
 
 // Sets the frame record's span to the one holding t: the times from the
-// start of lastStarted(entries, t) to that of the next entry, and that
-// entry's start, duration, start and end numbers and easing. Before the
-// first entry the span holds its start number, as a step of duration 0.
+// start of lastStarted(entries, t) to that of the next entry. Before the
+// first entry the span is that entry, held at its start number as a step
+// of duration 0.
 const spanAt = (rec, t) => {
   const { entries } = rec;
   const i = lastStarted(entries, t);
   rec.spanIndex = i;
-  rec.spanFrom = i < 0 ? -Infinity : entries[i].t;
-  rec.spanTo = i + 1 < entries.length ? entries[i + 1].t : Infinity;
-  const entry = entries[i < 0 ? 0 : i];
-  const number = entry.s.kind === 'number';
-  rec.spanAt = entry.t;
-  rec.spanLength = i < 0 ? 0 : entry.d;
-  rec.spanStart = number ? entry.s.n : 0;
-  rec.spanEnd = number ? (i < 0 ? entry.s.n : entry.e.n) : 0;
-  rec.spanEasing = entry.es;
+  rec.span = entries[i < 0 ? 0 : i];
+  rec.next = i + 1 < entries.length ? entries[i + 1] : null;
+};
+
+// Whether the frame record's span holds t.
+const spanHolds = (rec, t) => {
+  const { span, next } = rec;
+  if (span === null) return false;
+  const from = rec.spanIndex < 0 ? -Infinity : span.t;
+  const to = next === null ? Infinity : next.t;
+  return t >= from && t < to;
 };
 
 // The number at t of the track of a frame record that `bare` marks, as
 // trackValue would give it without its unit; the text where the number is
 // not finite.
 const bareValue = (rec, t) => {
-  if (!(t >= rec.spanFrom && t < rec.spanTo)) spanAt(rec, t);
-  const d = rec.spanLength;
-  const at = rec.spanAt;
-  const end = rec.spanEnd;
+  if (!spanHolds(rec, t)) spanAt(rec, t);
+  const entry = rec.span;
   let n;
-  if (d === 0 || t >= at + d) n = end;
+  if (rec.spanIndex < 0) n = entry.s.n;
   else {
-    const start = rec.spanStart;
-    n = start + (end - start) * ease(rec.spanEasing, (t - at) / d);
+    const d = entry.d;
+    const at = entry.t;
+    const end = entry.e.n;
+    if (d === 0 || t >= at + d) n = end;
+    else {
+      const start = entry.s.n;
+      n = start + (end - start) * ease(entry.es, (t - at) / d);
+    }
   }
   // + 0: the text of -0 reads back as 0.
   return Number.isFinite(n) ? n + 0 : trackValue(rec.track, t);
@@ -246,9 +253,9 @@ const bareValue = (rec, t) => {
 // The value at t of a frame record's colour track, as trackValue gives it,
 // written into the four items of `into`.
 const colourInto = (rec, t, into) => {
-  if (!(t >= rec.spanFrom && t < rec.spanTo)) spanAt(rec, t);
+  if (!spanHolds(rec, t)) spanAt(rec, t);
   const i = rec.spanIndex;
-  const entry = rec.entries[i < 0 ? 0 : i];
+  const entry = rec.span;
   if (i >= 0 && entry.d !== 0 && t < entry.t + entry.d) return mixColourInto(entry.s.c, entry.e.c, ease(entry.es, (t - entry.t) / entry.d), into);
   // A held key is the colour as written.
   const held = i < 0 ? entry.s.c : entry.e.c;
