@@ -83,11 +83,14 @@ export const writeStyle = (node, target, name, value) => {
   const key = own ? name : partKey(target, name);
   // Until the node writes a property itself, its element holds the value
   // copied from its kind's element. Written values are strings: no entry
-  // reads as undefined.
-  let last = node.written.get(key);
+  // reads as undefined. Most nodes never write one of these: their store
+  // is made on the first.
+  const { written } = node;
+  let last = written === null ? undefined : written.get(key);
   if (last === undefined && node.base) last = node.base.get(key);
   if (last === value) return;
-  node.written.set(key, value);
+  if (written === null) node.written = new Map([[key, value]]);
+  else written.set(key, value);
   setStyle(own ? ownStyle(node) : target.style, name, value);
 };
 
@@ -99,7 +102,7 @@ export const writtenStyles = (node) => {
     const value = node[field];
     if (value !== undefined) out.set(name, value);
   }
-  for (const [key, value] of node.written) out.set(key, value);
+  if (node.written) for (const [key, value] of node.written) out.set(key, value);
   return out;
 };
 
@@ -257,7 +260,7 @@ export const buildNode = (elem, ctx) => {
   // (`hot…`) and the numbers of its solid colour fill (`solid…`) are fields
   // of the node too: a frame touches one object per element for them.
   const node = {
-    elem, el, kind: elem.k, children: [], written: new Map(), base: proto.written, parts: {}, box: null,
+    elem, el, kind: elem.k, children: [], written: null, base: proto.written, parts: {}, box: null,
     applied: false, appliedRecord: undefined, appliedGroups: 0, appliedWidth: 0, appliedHeight: 0,
     styled: undefined, frameCtx: ctx, elStyle: undefined, values: undefined, forcedDisplay: undefined, blurred: false,
     steadyOf: undefined, steadyKeys: 0, groupsOf: undefined, groups: 0, frameKindReads: undefined,
