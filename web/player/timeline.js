@@ -28,6 +28,23 @@ const readValue = (v) => {
   return null;
 };
 
+// readValue(v) through `read`, the values this compile has parsed: many
+// entries start or end at the same value (every element at full opacity,
+// the same two colours), and share one parse, which nothing changes. A
+// zero number is parsed each time: as a key it is also -0.
+const sharedValue = (v, read) => {
+  let key;
+  if (typeof v === 'string') key = v;
+  else if (typeof v === 'number') key = v === 0 ? null : v;
+  else if (Array.isArray(v) && v.length <= 4 && v.every((x) => typeof x === 'number' && !Object.is(x, -0))) key = `[${v}]`;
+  else key = null;
+  if (key === null) return readValue(v);
+  const known = typeof v === 'string' ? read.texts : read.others;
+  let value = known.get(key);
+  if (value === undefined) known.set(key, (value = readValue(v)));
+  return value;
+};
+
 const writeValue = (v, n) => (v.unit === null ? n : `${n}${v.unit}`);
 
 // The colour between a and b at f, each channel truncated and kept in
@@ -60,11 +77,11 @@ const layoutData = (timeline, layout) => {
   return hit ? hit[2] : [];
 };
 
-const compileEntry = (raw, isPath) => {
+const compileEntry = (raw, isPath, read) => {
   const t = Number.isFinite(raw.t) ? raw.t : 0;
   const d = Number.isFinite(raw.d) && raw.d > 0 ? raw.d : 0;
-  const s = readValue(raw.s);
-  const e = readValue(raw.e);
+  const s = sharedValue(raw.s, read);
+  const e = sharedValue(raw.e, read);
   if (!s || !e || s.kind !== e.kind || (isPath ? s.kind !== 'point' : s.kind === 'point')) return null;
   if (s.kind === 'number' && s.unit !== e.unit) return null;
   const entry = { t, d, s, e, es: Number.isInteger(raw.es) ? raw.es : 0 };
@@ -117,6 +134,7 @@ export const compileTimeline = (timeline, layout = [0, 0]) => {
   const tracks = new Map();
   const playbacks = [];
   let end = 0;
+  const read = { texts: new Map(), others: new Map() };
   for (const raw of layoutData(timeline, layout)) {
     if (!raw || typeof raw !== 'object' || typeof raw.p !== 'string') continue;
     const el = Number.isInteger(raw.el) ? raw.el : -1;
@@ -125,7 +143,7 @@ export const compileTimeline = (timeline, layout = [0, 0]) => {
       if (Number.isFinite(raw.t)) end = Math.max(end, raw.t + (Number.isFinite(raw.d) ? raw.d : 0));
       continue;
     }
-    const entry = compileEntry(raw, raw.p === 'pos');
+    const entry = compileEntry(raw, raw.p === 'pos', read);
     if (!entry) continue;
     const key = `${el}\u0000${raw.p}`;
     if (!tracks.has(key)) tracks.set(key, newTrack(el, raw.p));
