@@ -207,8 +207,13 @@ void ContextAction::syncFromActive()
     } else {
         m_pProxy->setCheckable(pTarget->isCheckable());
         m_pProxy->setChecked(pTarget->isChecked());
-        m_pProxy->setVisible(m_bVisible && pTarget->isVisible());
-        m_pProxy->setEnabled(pTarget->isEnabled());
+        const bool bVisible = m_bVisible && pTarget->isVisible();
+        m_pProxy->setVisible(bVisible);
+        // A hidden QAction is disabled whatever it is told, yet telling it
+        // "disabled" again tells every widget showing it; it is told when it
+        // shows, here or by the sync its change starts.
+        if (bVisible)
+            m_pProxy->setEnabled(pTarget->isEnabled());
         // Readers of the command ask the proxy what the registration carries;
         // a registration carrying nothing leaves what was set on the command.
         if (pTarget->data().isValid())
@@ -219,8 +224,11 @@ void ContextAction::syncFromActive()
             m_pProxy->setText(pTarget->text());
             m_pProxy->setToolTip(pTarget->toolTip());
         }
-        if (!pTarget->icon().isNull())
-            m_pProxy->setIcon(pTarget->icon());
+        // QAction::setIcon tells every menu and tool button showing the
+        // proxy even when the icon is the one it has.
+        const QIcon icon = pTarget->icon();
+        if (!icon.isNull() && icon.cacheKey() != m_pProxy->icon().cacheKey())
+            m_pProxy->setIcon(icon);
     }
     recordMirror();
     m_bSyncing = false;
