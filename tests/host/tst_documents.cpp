@@ -413,6 +413,31 @@ private slots:
         QCOMPARE(DocumentManager::getInstance()->getDocuments().size(), 1);
     }
 
+    // The list is written a while after it changes; a window that goes
+    // first writes it, and clearing the list drops what was not written.
+    void recentFilesReachTheSettingsByTheTimeTheWindowGoes_data()
+    {
+        QTest::addColumn<bool>("bClear");
+        QTest::newRow("kept") << false;
+        QTest::newRow("cleared") << true;
+    }
+    void recentFilesReachTheSettingsByTheTimeTheWindowGoes()
+    {
+        QFETCH(bool, bClear);
+        MainWindow *pWindow = m_pHost->mainWindow();
+        QVERIFY(pWindow->openDocument(m_pDir->filePath("one.murel")));
+        pWindow->addRecentFile(m_pDir->filePath("two.murel"));
+        const QStringList lsExpected =
+            bClear ? QStringList() : QStringList({m_pDir->filePath("two.murel"), m_pDir->filePath("one.murel")});
+        if (bClear)
+            ActionManager::getAction("File.Recent_Projects.Clear")->getAction()->trigger();
+        QCOMPARE(pWindow->getRecentFiles(), lsExpected);
+        m_pHost.reset();
+        ExtensionSystem::PluginManager::settings()->sync();
+        QSettings settings(m_pDir->filePath("host.ini"), QSettings::IniFormat);
+        QCOMPARE(settings.value("Host/RecentFiles").toStringList(), lsExpected);
+    }
+
 private:
     QScopedPointer<QTemporaryDir> m_pDir;
     QScopedPointer<MUHost> m_pHost;

@@ -68,10 +68,13 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     });
     connect(m_pMdiArea, &QMdiArea::subWindowActivated, this, &MainWindow::updateWelcomeWidget);
     onEditorDeactivated(nullptr);
+    m_recentWriteTimer.setSingleShot(true);
+    connect(&m_recentWriteTimer, &QTimer::timeout, this, &MainWindow::writeRecentFiles);
 }
 
 MainWindow::~MainWindow()
 {
+    writeRecentFiles();
     if (ICore::getMainWindow() == this)
         ICore::setMainWindow(nullptr);
     delete m_pOptionsDlg.data();
@@ -137,6 +140,8 @@ void MainWindow::createMenus()
     m_pRecentContainer->addSeparator();
     m_pClearRecentAction = createHostAction(tr("Clear Recent Projects"), MU_CLEAR_RECENT, m_pRecentContainer);
     connect(m_pClearRecentAction, &QAction::triggered, this, [this] {
+        m_recentWriteTimer.stop();
+        m_pUnwrittenRecentTo.clear();
         if (QSettings *pSettings = ExtensionSystem::PluginManager::settings())
             pSettings->remove(QLatin1String(MU_SETTINGS_RECENT_FILES));
         updateRecentFileActions();
@@ -416,13 +421,37 @@ void MainWindow::closeEvent(QCloseEvent *pEvent)
         return;
     }
     DocumentManager::getInstance()->saveSettings();
+    writeRecentFiles();
     pEvent->accept();
 }
 
 QStringList MainWindow::getRecentFiles() const
 {
     QSettings *pSettings = ExtensionSystem::PluginManager::settings();
+    if (pSettings && pSettings == m_pUnwrittenRecentTo)
+        return m_lsUnwrittenRecent;
     return pSettings ? pSettings->value(QLatin1String(MU_SETTINGS_RECENT_FILES)).toStringList() : QStringList();
+}
+
+void MainWindow::setRecentFiles(const QStringList &lsFiles)
+{
+    // Opening a project changes the list while the project is being shown;
+    // the write waits until the first views are drawn.
+    constexpr int kWriteDelayMs = 3000;
+    m_lsUnwrittenRecent = lsFiles;
+    m_pUnwrittenRecentTo = ExtensionSystem::PluginManager::settings();
+    if (!m_recentWriteTimer.isActive())
+        m_recentWriteTimer.start(kWriteDelayMs);
+    updateRecentFileActions();
+}
+
+void MainWindow::writeRecentFiles()
+{
+    m_recentWriteTimer.stop();
+    if (QSettings *pSettings = m_pUnwrittenRecentTo.data())
+        pSettings->setValue(QLatin1String(MU_SETTINGS_RECENT_FILES), m_lsUnwrittenRecent);
+    m_pUnwrittenRecentTo.clear();
+    m_lsUnwrittenRecent.clear();
 }
 
 void MainWindow::addRecentFile(const QString &strFileName)
@@ -436,8 +465,7 @@ void MainWindow::addRecentFile(const QString &strFileName)
     lsFiles.prepend(strPath);
     while (lsFiles.size() > MU_MAX_RECENT_FILES)
         lsFiles.removeLast();
-    pSettings->setValue(QLatin1String(MU_SETTINGS_RECENT_FILES), lsFiles);
-    updateRecentFileActions();
+    setRecentFiles(lsFiles);
 }
 
 void MainWindow::removeRecentFile(const QString &strFileName)
@@ -448,8 +476,7 @@ void MainWindow::removeRecentFile(const QString &strFileName)
     QStringList lsFiles = getRecentFiles();
     if (lsFiles.removeAll(QFileInfo(strFileName).absoluteFilePath()) == 0)
         return;
-    pSettings->setValue(QLatin1String(MU_SETTINGS_RECENT_FILES), lsFiles);
-    updateRecentFileActions();
+    setRecentFiles(lsFiles);
 }
 
 QStringList MainWindow::getExistingRecentFiles() const

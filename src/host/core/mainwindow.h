@@ -2,6 +2,7 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <QTimer>
 
 class ActionContainer;
 class ContextAction;
@@ -13,6 +14,7 @@ class MUWebSocketServer;
 class MUWelcomeBridge;
 class QAction;
 class QMdiArea;
+class QSettings;
 class QTemporaryDir;
 class QToolBar;
 class QWebChannel;
@@ -51,6 +53,8 @@ public:
     // editor when it is open already.
     bool openDocument(const QString &strFileName);
 
+    // The list as last changed; the settings get it a while later (their
+    // write syncs a file), or when the window goes, whichever comes first.
     QStringList getRecentFiles() const;
     // The recent files that exist, newest first.
     QStringList getExistingRecentFiles() const;
@@ -86,6 +90,8 @@ private:
     void onEditorActivated(IEditor *pEditor);
     void onEditorDeactivated(IEditor *pEditor);
     IDocument *activeDocument() const;
+    void setRecentFiles(const QStringList &lsFiles);
+    void writeRecentFiles();
 
     QMdiArea *m_pMdiArea = nullptr;
     QToolBar *m_pFileToolbar = nullptr;
@@ -97,6 +103,10 @@ private:
     ActionContainer *m_pRecentContainer = nullptr;
     QList<QAction *> m_lsRecentActions;
     QAction *m_pClearRecentAction = nullptr;
+    // A changed list not written yet, and the settings it goes to.
+    QStringList m_lsUnwrittenRecent;
+    QPointer<QSettings> m_pUnwrittenRecentTo;
+    QTimer m_recentWriteTimer;
     QAction *m_pSaveAction = nullptr;
     QAction *m_pSaveAsProjectAction = nullptr;
     QAction *m_pCloseAction = nullptr;
