@@ -119,21 +119,21 @@ void MUTimelineRulerPanel::drawRuler()
             continue;
         for (int i = 0; i < 10; ++i) {
             const int X = qRound(g + i * step + 6.0);
-            const QString strLabel = time2String((i * step + (g - o)) / pps);
-            const int lw = fm.horizontalAdvance(strLabel);
+            // Only a labelled tick spells out its time and measures it.
+            auto drawLabel = [&] {
+                const QString strLabel = time2String((i * step + (g - o)) / pps);
+                painter.setPen(penLabel);
+                painter.drawText(QPointF(X - fm.horizontalAdvance(strLabel) / 2 + 2, 10.0), strLabel);
+            };
             if (i == 0) {
                 painter.setPen(penDim);
                 painter.drawLine(X + 1, 5 * h / 8, X + 1, h);
-                if (step >= 5) {
-                    painter.setPen(penLabel);
-                    painter.drawText(QPointF(X - lw / 2 + 2, 10.0), strLabel);
-                }
+                if (step >= 5)
+                    drawLabel();
             } else if (i == 5) {
                 painter.drawLine(X + 1, 6 * h / 8, X + 1, h);
-                if (step >= 10) {
-                    painter.setPen(penLabel);
-                    painter.drawText(QPointF(X - lw / 2 + 2, 10.0), strLabel);
-                }
+                if (step >= 10)
+                    drawLabel();
             } else {
                 painter.setPen(penDim);
                 painter.drawLine(X + 1, 7 * h / 8, X + 1, h);
