@@ -172,10 +172,13 @@ void MUDesignerPlugin::initToolbars()
                 // A widget on a tool bar does not follow its default action's
                 // visibility as the bar's own buttons do: while a text is
                 // edited the command is hidden, and so must the button be.
+                // A changed slot gives the button the slot's enabled state,
+                // so the button takes the command's again.
                 if (pAction) {
                     pSlot->setVisible(pAction->isVisible());
-                    connect(pAction, &QAction::changed, pSlot, [pAction, pSlot] {
+                    connect(pAction, &QAction::changed, pSlot, [pAction, pSlot, pButton] {
                         pSlot->setVisible(pAction->isVisible());
+                        pButton->setEnabled(pAction->isEnabled());
                     });
                 }
                 break;
