@@ -189,9 +189,7 @@ void MUColorSelector::setPixelReader(PixelReader reader)
 
 MUColorSelector::MUColorSelector(QWidget* parent)
     : QWidget(parent, Qt::Popup)
-    , m_pColorDialog(new QColorDialog(this))
 {
-    m_pColorDialog->setObjectName(QStringLiteral("m_pColorDialog"));
     setMouseTracking(true);
     resize(kWidthWithAlpha, kHeight);
     const QString strDir = QStringLiteral(":/designer/images/");
@@ -211,6 +209,17 @@ MUColorSelector::~MUColorSelector()
 {
     endPickingGrab();
     delete m_pColorDialog;
+}
+
+QColorDialog* MUColorSelector::colorDialog()
+{
+    // Made when first asked for: every colour picker of the panels has a
+    // selector, and few of them ever show the dialog.
+    if (!m_pColorDialog) {
+        m_pColorDialog = new QColorDialog(this);
+        m_pColorDialog->setObjectName(QStringLiteral("m_pColorDialog"));
+    }
+    return m_pColorDialog;
 }
 
 void MUColorSelector::setColor(const QColor& color)
@@ -461,9 +470,10 @@ void MUColorSelector::mousePressEvent(QMouseEvent* event)
         startPicking();
     } else if (nCode == MoreColorsCode) {
         m_bAlphaDragging = false;
-        m_pColorDialog->setCurrentColor(m_color);
-        if (m_pColorDialog->exec() == QDialog::Accepted) {
-            m_color = m_pColorDialog->selectedColor();
+        QColorDialog* pDialog = colorDialog();
+        pDialog->setCurrentColor(m_color);
+        if (pDialog->exec() == QDialog::Accepted) {
+            m_color = pDialog->selectedColor();
             addColorToRecentUsed(m_color);
             m_color.setAlpha(static_cast<int>(m_dAlpha * 255));
             m_nSelectedCode = FirstRecentCode;
@@ -582,7 +592,7 @@ void MUColorSelector::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
     emit editFinish();
-    if (!m_pColorDialog->isVisible())
+    if (!m_pColorDialog || !m_pColorDialog->isVisible())
         emit selectionCanceled();
 }
 

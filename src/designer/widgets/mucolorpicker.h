@@ -117,7 +117,8 @@ public:
     double alphaFraction() const { return m_dAlpha; }
     bool isPicking() const { return m_bPicking; }
     QString readOutText() const;
-    QColorDialog* colorDialog() const { return m_pColorDialog; }
+    // The "more colours" dialog, made on first use.
+    QColorDialog* colorDialog();
     MUColorPicker* anchorPicker() const { return m_pPicker; }
 
 signals:
@@ -149,7 +150,7 @@ private:
     int m_nSelectedCode = NoHit;
     QPixmap m_moreColorsIcon;
     QPixmap m_eyedropperIcon;
-    QColorDialog* m_pColorDialog;
+    QColorDialog* m_pColorDialog = nullptr;
     QList<QColor> m_lsRecentColors;
     QColor m_color;
     MUColorPicker* m_pPicker = nullptr;
