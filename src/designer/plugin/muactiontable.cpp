@@ -14,6 +14,7 @@
 #include "ui/action.h"
 #include "ui/iui.h"
 #include "model/elements/muautoshapemanager.h"
+#include "timeline/mutimelinescenepanel.h"
 
 #include <QDebug>
 #include <QMap>
@@ -364,6 +365,9 @@ void MUDesignerPlugin::initActions()
         }
         }
     }
+    // The timeline's images are read on the image worker while the rest of
+    // the window is made, after the icons of the actions.
+    MUTimelineScenePanel::readImagesAhead();
 }
 
 QMenu *MUDesignerPlugin::buildShapeMenus(const QString &strShapeId)

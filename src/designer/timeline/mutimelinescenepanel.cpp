@@ -116,16 +116,10 @@ struct MUTimelineScenePanel::LayoutTarget {
     bool bMarkOverride = false;
 };
 
-MUTimelineScenePanel::MUTimelineScenePanel(MUTimelineWindow *pWindow) : QWidget(pWindow), m_pTimelineWindow(pWindow)
+const QVector<MUTimelineScenePanel::ImageRow> &MUTimelineScenePanel::imageRows()
 {
-    // Each icon the panel draws, and its greyed look where a button can be off.
     using Panel = MUTimelineScenePanel;
-    const struct {
-        QPixmap Panel::*pNormal;
-        QPixmap Panel::*pDisabled;
-        const char *pszName;
-        IUi::MUImageSize eSize;
-    } kIcons[] = {
+    static const QVector<ImageRow> kRows = {
         {&Panel::m_pixVisibleAll, &Panel::m_pixVisibleAllDisabled, "visible_all", IUi::ImageSize16},
         {&Panel::m_pixLockAll, &Panel::m_pixLockAllDisabled, "lock_all", IUi::ImageSize16},
         {&Panel::m_pixShow, nullptr, "show", IUi::ImageSize16},
@@ -144,10 +138,27 @@ MUTimelineScenePanel::MUTimelineScenePanel(MUTimelineWindow *pWindow) : QWidget(
         {&Panel::m_pixDoubleDownArrow, nullptr, "double_down_arrow", IUi::ImageSize16},
         {&Panel::m_pixDoubleUpArrow, nullptr, "double_up_arrow", IUi::ImageSize16},
     };
-    for (const auto &icon : kIcons) {
-        this->*icon.pNormal = loadIcon(icon.pszName, icon.eSize);
-        if (icon.pDisabled)
-            this->*icon.pDisabled = loadIcon(icon.pszName, icon.eSize, IUi::ImageStateDisabled);
+    return kRows;
+}
+
+void MUTimelineScenePanel::readImagesAhead()
+{
+    IUi *pUi = IUi::getInstance();
+    for (const ImageRow &row : imageRows()) {
+        const auto eSize = IUi::MUImageSize(row.nSize);
+        pUi->readAhead(QLatin1String(row.pszName), IUi::ImageStateNormal, eSize, kDesignerImages);
+        if (row.pDisabled)
+            pUi->readAhead(QLatin1String(row.pszName), IUi::ImageStateDisabled, eSize, kDesignerImages);
+    }
+}
+
+MUTimelineScenePanel::MUTimelineScenePanel(MUTimelineWindow *pWindow) : QWidget(pWindow), m_pTimelineWindow(pWindow)
+{
+    for (const ImageRow &row : imageRows()) {
+        const auto eSize = IUi::MUImageSize(row.nSize);
+        this->*row.pNormal = loadIcon(row.pszName, eSize);
+        if (row.pDisabled)
+            this->*row.pDisabled = loadIcon(row.pszName, eSize, IUi::ImageStateDisabled);
     }
 
     auto bandRect = [](int x, int nBand, const QPixmap &pix) {

@@ -37,6 +37,10 @@ class MUTimelineScenePanel : public QWidget
 {
     Q_OBJECT
 public:
+    // Starts reading the panel's images on the image worker, so that the
+    // panel made later finds them read.
+    static void readImagesAhead();
+
     enum ActionIconType {
         IconNone = -1,
         IconExpandAll = 0,
@@ -151,6 +155,14 @@ protected:
     void dropEvent(QDropEvent *pEvent) override;
 
 private:
+    // Each image the panel draws, with its greyed look where a button can be off.
+    struct ImageRow {
+        QPixmap MUTimelineScenePanel::*pNormal;
+        QPixmap MUTimelineScenePanel::*pDisabled;
+        const char *pszName;
+        int nSize; // IUi::MUImageSize
+    };
+    static const QVector<ImageRow> &imageRows();
     // The row's playback lane as a graphics item; null until the row has
     // playback lanes.
     static QGraphicsItem *playbackLaneOf(MUElementGraphicsItem *pItem);

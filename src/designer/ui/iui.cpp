@@ -87,6 +87,11 @@ void IUi::prefetch(const QString& strPath)
                         }));
 }
 
+void IUi::readAhead(const QString& strName, MUImageState eState, MUImageSize eSize, const QString& strDir)
+{
+    prefetch(imagePath(strName, eState, eSize, strDir));
+}
+
 bool IUi::imageExists(const QString& strPath)
 {
     auto itPending = m_mapPending.constFind(strPath);

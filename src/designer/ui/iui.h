@@ -47,6 +47,8 @@ public:
     // files start being read on a worker thread now: icons are made with the
     // window, well before its first paint draws them.
     QIcon getIcon(const QString& strName, MUImageSize eSize, const QString& strDir);
+    // Starts reading the file of a later getPixmap() on the worker thread.
+    void readAhead(const QString& strName, MUImageState eState, MUImageSize eSize, const QString& strDir);
     // One 10 x 10 cell of the transparency checkerboard.
     QPixmap getTilePixmap() const;
 
