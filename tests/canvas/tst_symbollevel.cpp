@@ -245,12 +245,19 @@ private slots:
 
         // On screen: a blue frame runs just inside the left edge of the
         // stage, where the stage itself is white.
-        const QVariantList lsBox = frame.value("box").toList();
-        QCOMPARE(lsBox.size(), 4);
-        const QRect rectBox = QRectF(lsBox[0].toDouble(), lsBox[1].toDouble(), lsBox[2].toDouble(), lsBox[3].toDouble()).toRect();
+        // The box is read again with each look: on a loaded machine the
+        // window may still be laid out after the first draw, which moves the
+        // stage within the view.
+        auto boxOnScreen = [&] {
+            const QVariantList lsBox = evalJs(page(), QString::fromLatin1(kInstanceFrameJs).arg("Filler")).toMap().value("box").toList();
+            return lsBox.size() == 4 ? QRectF(lsBox[0].toDouble(), lsBox[1].toDouble(), lsBox[2].toDouble(), lsBox[3].toDouble()).toRect() : QRect();
+        };
+        QVERIFY(!boxOnScreen().isEmpty());
         QImage image;
+        QRect rectBox;
         int nBlue = 0;
         const bool bDrawn = waitUntil([&] {
+            rectBox = boxOnScreen();
             image = canvas()->grab().toImage();
             nBlue = 0;
             for (int y = rectBox.top() + 20; y < rectBox.top() + 60; ++y) {
@@ -268,7 +275,8 @@ private slots:
             QDir().mkpath(strFolder);
             image.save(strFolder + QStringLiteral("/canvas-instance-frame-%1.png").arg(bSelected ? "selected" : "plain"));
         }
-        QVERIFY2(bDrawn, qPrintable(QString::number(nBlue)));
+        QVERIFY2(bDrawn, qPrintable(QStringLiteral("%1 rows blue at x %2, y %3 in a %4 x %5 view")
+                                        .arg(nBlue).arg(rectBox.left()).arg(rectBox.top()).arg(image.width()).arg(image.height())));
     }
 };
 
