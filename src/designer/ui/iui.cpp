@@ -102,8 +102,8 @@ bool IUi::imageExists(const QString& strPath)
 
 QIcon IUi::getIcon(const QString& strName, MUImageSize eSize, const QString& strDir)
 {
-    prefetch(imagePath(strName, ImageStateNormal, eSize, strDir));
-    prefetch(imagePath(strName, ImageStateDisabled, eSize, strDir));
+    readAhead(strName, ImageStateNormal, eSize, strDir);
+    readAhead(strName, ImageStateDisabled, eSize, strDir);
     return QIcon(new MUThemedIconEngine([strName, eSize, strDir](QPixmap *pNormal, QPixmap *pDisabled) {
         IUi *pUi = getInstance();
         *pNormal = pUi->getPixmap(strName, ImageStateNormal, eSize, strDir);
