@@ -988,7 +988,7 @@ bool MUElement::parseChildren(const QJsonArray &jaChildren, MUResourceManager *p
         }
     }
     for (int i = 0, nPart = 0; i < nCount; ++i) {
-        if (!vecParts.empty() && nPart < nParts && i == partFrom(nPart)) {
+        if (nPart < int(vecParts.size()) && i == partFrom(nPart)) {
             if (vecParts[size_t(nPart)].valid())
                 vecParts[size_t(nPart)].get();
             ++nPart;
