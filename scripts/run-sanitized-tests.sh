@@ -15,7 +15,10 @@ FUZZ_SECONDS=${1:-$(( 96 / ROUNDS ))}
 shift || true
 source scripts/stage.sh
 scripts/install-deps.sh
-[ -f build-asan/build.ninja ] || CC=clang CXX=clang++ cmake -S . -B build-asan -G Ninja -DMUREL_SANITIZE=ON >/dev/null
+if [ ! -f build-asan/build.ninja ] || [ -n "${MUREL_WERROR:-}" ]; then
+  CC=clang CXX=clang++ cmake -S . -B build-asan -G Ninja -DMUREL_SANITIZE=ON \
+    ${MUREL_WERROR:+-DMUREL_WERROR=$MUREL_WERROR} >/dev/null
+fi
 cmake --build build-asan
 stage "sanitized build"
 source scripts/sanitizer-env.sh

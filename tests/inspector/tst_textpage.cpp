@@ -477,7 +477,7 @@ private slots:
         closer.start();
         const int nBefore = undo()->count();
         pCombo->setCurrentIndex(pCombo->m_pAddFontItem->row());
-        emit pCombo->activated(pCombo->currentText());
+        emit pCombo->textActivated(pCombo->currentText());
         QCOMPARE(nDialogs, 0);
         MU_TRY_COMPARE(nDialogs, 1);
         QCOMPARE(pCombo->currentText(), QStringLiteral("Georgia"));

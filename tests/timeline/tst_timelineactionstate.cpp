@@ -105,7 +105,10 @@ private:
         // real one does; a closed menu gives the activation back only later
         // on a busy machine.
         view()->window()->activateWindow();
-        QTest::qWaitForWindowActive(view()->window(), kHangGuardMs);
+        // Focus is what the menu needs, and is waited for below; an
+        // activation that never comes is only worth a word in the log.
+        if (!QTest::qWaitForWindowActive(view()->window(), kHangGuardMs))
+            qWarning("the view's window did not become active");
         view()->setFocus();
         waitUntil([this]() { return view()->hasFocus(); });
         QStringList ls;

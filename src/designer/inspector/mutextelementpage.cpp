@@ -633,7 +633,7 @@ void MUTextElementPage::connectValueChangedSignals()
         c << connect(pSpin, &QSpinBox::editingFinished, this, &MUAbstractInspectorPage::onResetWidgetCmdSrc);
     c << connect(m_pHAlignGroup, &QActionGroup::triggered, this, &MUTextElementPage::onAlignmentChanged)
       << connect(m_pVAlignGroup, &QActionGroup::triggered, this, &MUTextElementPage::onVerticalAlignmentChanged)
-      << connect(m_pComboFontFamily, QOverload<const QString &>::of(&QComboBox::activated), this,
+      << connect(m_pComboFontFamily, &QComboBox::textActivated, this,
                  &MUTextElementPage::onFontFamilyActivated)
       << connect(m_pComboFontSize->lineEdit(), &QLineEdit::editingFinished, this,
                  &MUTextElementPage::onFontSizeEdited)

@@ -153,14 +153,6 @@ QPointF positionOf(MUElement *pElement)
     return QPointF(pElement->getPositionX(kBase), pElement->getPositionY(kBase));
 }
 
-int animationCount(MUTimeline *pTimeline, MUElement *pElement, const QVector<LayoutKey> &lsLayouts)
-{
-    int n = 0;
-    for (const LayoutKey &layout : lsLayouts)
-        n += pTimeline->getAnimation(pElement, layout) ? 1 : 0;
-    return n;
-}
-
 MUTimeline *currentTimeline(Project &project)
 {
     return project.scene()->getTimelineManager()->getCurrentTimeline();
