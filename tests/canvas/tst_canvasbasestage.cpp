@@ -109,7 +109,8 @@ private:
                                                " && document.getElementById('stage').style.height === '%2px'")
                                     .arg(kBase.width())
                                     .arg(kBase.height());
-        if (!waitJs(page(), strPage))
+        // Whatever the editor sent has reached the page before it is asked.
+        if (!PageInput::syncChannel(page()) || !waitJs(page(), strPage))
             lsDiffers << QStringLiteral("page %1")
                              .arg(evalJs(page(), "`${MurelCanvas.mirror.containerW} x ${MurelCanvas.mirror.containerH}`")
                                       .toString());
