@@ -316,12 +316,12 @@ private slots:
         QVERIFY(pBar->getResponsiveAction()->isChecked());
         QVERIFY(pBar->getAddAction()->isVisible());
         QVERIFY(pBar->getHorizontalEntry()->isVisible());
-        // Best size of the base layout: the largest breakpoint plus 100.
-        QCOMPARE(pDocument->getWidth(), 868);
+        // No layout is current yet: the base layout shows, at its own size.
+        QCOMPARE(pDocument->getWidth(), 640);
         QCOMPARE(pDocument->getUndoStack()->count(), 0);
         // The mode is saved with the project: a change to save, no step.
         QVERIFY(pDocument->isModified());
-        QCOMPARE(pBar->findChild<QSpinBox *>("m_pContainerWSpinbox")->value(), 868);
+        QCOMPARE(pBar->findChild<QSpinBox *>("m_pContainerWSpinbox")->value(), 640);
         // No vertical breakpoint: the vertical selector stays hidden.
         QVERIFY(!pBar->getVerticalSelectorAction()->isVisible());
 

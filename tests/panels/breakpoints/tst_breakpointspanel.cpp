@@ -158,19 +158,28 @@ private slots:
         QVERIFY(open.document.isModified());
     }
 
-    // A 900 px stage with widths 0, 500 and 700. A row moves the stage into
-    // its range; the base layout takes the larger of its own size (the
-    // author's 900, whatever the rows showed) and the largest width plus
-    // 100; none of it is an edit of the project.
+    // Widths 0, 500 and 700. A row moves the stage into its range; the base
+    // layout shows the author's own size (the one exported), whatever the
+    // rows showed and however it stands to the breakpoints; none of it is an
+    // edit of the project.
+    void viewingLayoutsLeavesTheProjectUnmodified_data()
+    {
+        QTest::addColumn<int>("nStage");
+        QTest::addColumn<int>("nBackInRow1");
+        QTest::newRow("stage past the last width") << 900 << 600;
+        QTest::newRow("stage inside a range") << 650 << 650;
+    }
     void viewingLayoutsLeavesTheProjectUnmodified()
     {
+        QFETCH(int, nStage);
+        QFETCH(int, nBackInRow1);
         PanelSettings settings;
         OpenDocument<> open;
         MUBreakpointManager *pManager = open.document.getBreakpointManager();
         pManager->addHorizontal(0, 1);
         pManager->addHorizontal(500, 2);
         pManager->addHorizontal(700, 3);
-        open.document.setWidth(900);
+        open.document.setWidth(nStage);
         open.document.setResponsiveMode(false);
         DockedPanel<MUBreakpointsPanel> docked("spBreakpointsWidget");
         open.activate();
@@ -190,11 +199,11 @@ private slots:
         pBase->click();
         QVERIFY(open.document.isModified());
         QVERIFY(!open.document.isResponsiveMode());
-        QCOMPARE(open.document.getWidth(), 900);
+        QCOMPARE(open.document.getWidth(), nStage);
         pBase->click();
         QVERIFY(open.document.isResponsiveMode());
         QCOMPARE(open.document.getCurrentLayoutId(true), qMakePair(2, 0));
-        QCOMPARE(open.document.getWidth(), 600);
+        QCOMPARE(open.document.getWidth(), nBackInRow1);
         QCOMPARE(open.undo()->count(), 0);
     }
 

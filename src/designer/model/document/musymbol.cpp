@@ -188,26 +188,14 @@ void MUSymbol::setCurrentLayoutId(const QPair<int, int> &key)
 
 QPair<int, int> MUSymbol::getBestSize(QPair<int, int> key) const
 {
-    int nWidth = m_nWidth;
-    int nHeight = m_nHeight;
     if (!m_pBreakpointManager)
-        return qMakePair(nWidth, nHeight);
-    if (key == qMakePair(0, 0)) {
-        // From the base layout's own size, not the one another layout shows.
-        // The lists are sorted by rising size: the last is the largest.
-        nWidth = m_nBaseWidth;
-        nHeight = m_nBaseHeight;
-        const QVector<QPair<int, int>> vecH = m_pBreakpointManager->getHBreakpoints();
-        if (!vecH.isEmpty())
-            nWidth = qMax(vecH.last().second + 100, nWidth);
-        const QVector<QPair<int, int>> vecV = m_pBreakpointManager->getVBreakpoints();
-        if (!vecV.isEmpty())
-            nHeight = qMax(vecV.last().second + 100, nHeight);
-        return qMakePair(nWidth, nHeight);
-    }
-    nWidth = m_pBreakpointManager->getBestSize(MUBreakpointManager::Horizontal, key.first, m_nWidth);
-    nHeight = m_pBreakpointManager->getBestSize(MUBreakpointManager::Vertical, key.second, m_nHeight);
-    return qMakePair(nWidth, nHeight);
+        return qMakePair(m_nWidth, m_nHeight);
+    // The base layout shows the size the export plays, never one widened
+    // past the breakpoints: what lies outside it is off-stage there.
+    if (key == qMakePair(0, 0))
+        return qMakePair(m_nBaseWidth, m_nBaseHeight);
+    return qMakePair(m_pBreakpointManager->getBestSize(MUBreakpointManager::Horizontal, key.first, m_nWidth),
+                     m_pBreakpointManager->getBestSize(MUBreakpointManager::Vertical, key.second, m_nHeight));
 }
 
 // ---- Copying ----
@@ -454,6 +442,12 @@ bool MUSymbol::loadDataWithoutResource(const QJsonObject &joData)
 
     if (m_pBreakpointManager)
         m_pBreakpointManager->parse(MUJson::readObject(joData, QStringLiteral("layoutBreakpoints")));
+    // A file may keep the stage of the layout last shown beside a base
+    // size; opened on the base layout, the stage is the base size.
+    if (isBaseLayoutShown()) {
+        m_nWidth = m_nBaseWidth;
+        m_nHeight = m_nBaseHeight;
+    }
     applyCurrentLayoutToScenes();
     return true;
 }

@@ -90,7 +90,8 @@ public:
     QPair<int, int> getCurrentLayoutId(bool bBaseWhenOff) const;
     void setCurrentLayoutId(int nHorizontalId, int nVerticalId);
     void setCurrentLayoutId(const QPair<int, int> &key);
-    // The stage size to show for a layout key.
+    // The stage size to show for a layout key: for the base layout its own
+    // size (the one exported), otherwise a size inside the layout's ranges.
     QPair<int, int> getBestSize(QPair<int, int> key) const;
 
     // A new symbol with clones of the scenes, sharing the resource and

@@ -43,6 +43,8 @@ class TestSymbolAndCommands : public QObject
 private slots:
     void bestSize_data();
     void bestSize();
+    void readingShowsTheBaseSizeOnTheBaseLayout_data();
+    void readingShowsTheBaseSizeOnTheBaseLayout();
     void cloneSymbol();
     void symbolFile();
     void symbolFileInvalid();
@@ -62,26 +64,75 @@ void TestSymbolAndCommands::bestSize_data()
     QTest::addColumn<int>("stageW");
     QTest::addColumn<QList<int>>("hSizes");
     QTest::addColumn<QList<int>>("vSizes");
+    QTest::addColumn<int>("shownW"); // set with the last breakpoint's layout shown; 0 for none
     QTest::addColumn<QSize>("expected");
-    QTest::newRow("no breakpoints") << 800 << QList<int>() << QList<int>() << QSize(800, 600);
-    QTest::newRow("largest plus 100") << 800 << QList<int>({768, 1024}) << QList<int>() << QSize(1124, 600);
-    QTest::newRow("stage wider") << 1200 << QList<int>({768, 1024}) << QList<int>() << QSize(1200, 600);
-    QTest::newRow("vertical") << 800 << QList<int>() << QList<int>({900}) << QSize(800, 1000);
+    QTest::newRow("no breakpoints") << 800 << QList<int>() << QList<int>() << 0 << QSize(800, 600);
+    QTest::newRow("breakpoints wider than the stage") << 800 << QList<int>({0, 768, 1024}) << QList<int>() << 0
+                                                      << QSize(800, 600);
+    QTest::newRow("stage wider") << 1200 << QList<int>({0, 768, 1024}) << QList<int>() << 0 << QSize(1200, 600);
+    QTest::newRow("vertical") << 800 << QList<int>() << QList<int>({0, 900}) << 0 << QSize(800, 600);
+    QTest::newRow("another layout shown") << 300 << QList<int>({0, 480}) << QList<int>() << 580 << QSize(300, 600);
 }
 
+// The base layout's stage is the size the export plays, whatever the
+// breakpoints and whatever layout shows now.
 void TestSymbolAndCommands::bestSize()
 {
     QFETCH(int, stageW);
     QFETCH(QList<int>, hSizes);
     QFETCH(QList<int>, vSizes);
+    QFETCH(int, shownW);
     QFETCH(QSize, expected);
     MUSymbol symbol;
     symbol.setWidth(stageW);
+    MUBreakpointManager *pManager = symbol.getBreakpointManager();
     for (int nSize : hSizes)
-        symbol.getBreakpointManager()->addHorizontal(nSize, 0);
+        pManager->addHorizontal(nSize, 0);
     for (int nSize : vSizes)
-        symbol.getBreakpointManager()->addVertical(nSize, 0);
+        pManager->addVertical(nSize, 0);
+    if (shownW > 0) {
+        symbol.setResponsiveMode(true);
+        symbol.setCurrentLayoutId(pManager->getHorizontalIds().last(), 0);
+        symbol.setWidth(shownW);
+        QCOMPARE(symbol.getWidth(), shownW);
+    }
     QCOMPARE(symbol.getBestSize(qMakePair(0, 0)), qMakePair(expected.width(), expected.height()));
+}
+
+// A file saved with another layout shown keeps that layout's stage beside
+// the base size; opened with the base layout shown (Responsive off, or no
+// layout current) the stage is the base size, and the next save says so.
+void TestSymbolAndCommands::readingShowsTheBaseSizeOnTheBaseLayout_data()
+{
+    QTest::addColumn<bool>("bResponsive");
+    QTest::addColumn<int>("nCurrentH");
+    QTest::addColumn<QSize>("shown");
+    QTest::newRow("responsive off") << false << 2 << QSize(300, 250);
+    QTest::newRow("no layout current") << true << 0 << QSize(300, 250);
+    QTest::newRow("a layout shown") << true << 2 << QSize(580, 250);
+}
+
+void TestSymbolAndCommands::readingShowsTheBaseSizeOnTheBaseLayout()
+{
+    QFETCH(bool, bResponsive);
+    QFETCH(int, nCurrentH);
+    QFETCH(QSize, shown);
+    const QJsonObject joBreakpoints{{"responsiveMode", bResponsive},
+                                    {"h", QJsonArray{QJsonArray{1, 0}, QJsonArray{2, 480}}},
+                                    {"hCurrentId", nCurrentH},
+                                    {"vCurrentId", 0},
+                                    {"nextId", 3}};
+    const QJsonObject joFile{{"width", 580}, {"height", 250}, {"baseWidth", 300}, {"baseHeight", 250},
+                             {"scenes", QJsonArray()}, {"layoutBreakpoints", joBreakpoints}};
+    MUSymbol symbol;
+    QVERIFY(symbol.loadDataWithoutResource(joFile));
+    QCOMPARE(QSize(symbol.getWidth(), symbol.getHeight()), shown);
+    QCOMPARE(QSize(symbol.getBaseWidth(), symbol.getBaseHeight()), QSize(300, 250));
+    QJsonObject joSaved;
+    QVERIFY(symbol.saveDataWithoutResource(joSaved));
+    QCOMPARE(joSaved.value("width").toInt(), shown.width());
+    QCOMPARE(joSaved.value("height").toInt(), shown.height());
+    QCOMPARE(joSaved.contains("baseWidth"), shown != QSize(300, 250));
 }
 
 void TestSymbolAndCommands::cloneSymbol()
