@@ -14,35 +14,26 @@ namespace {
 
 using LayoutKey = QPair<int, int>;
 
-// The object of the element with that id, at any depth of an export tree.
-QJsonObject elementOf(const QJsonValue &value, int nId)
+// The object of the element of that name among the children, at any depth,
+// of an export tree's element.
+QJsonObject childNamed(const QJsonObject &joParent, const QString &strName)
 {
-    if (value.isArray()) {
-        for (const QJsonValue &item : value.toArray()) {
-            const QJsonObject jo = elementOf(item, nId);
-            if (!jo.isEmpty())
-                return jo;
-        }
-        return {};
-    }
-    const QJsonObject jo = value.toObject();
-    if (jo.value("id").toInt(-1) == nId && jo.contains("r"))
-        return jo;
-    for (auto it = jo.begin(); it != jo.end(); ++it) {
-        if (!it.value().isObject() && !it.value().isArray())
-            continue;
-        const QJsonObject joFound = elementOf(it.value(), nId);
+    for (const QJsonValue &jvChild : joParent.value("elems").toArray()) {
+        const QJsonObject joChild = jvChild.toObject();
+        if (joChild.value("n").toString() == strName)
+            return joChild;
+        const QJsonObject joFound = childNamed(joChild, strName);
         if (!joFound.isEmpty())
             return joFound;
     }
     return {};
 }
 
-// The drawn position ("r": left, top, …) of an element in a scene packet.
-QPointF drawnAt(const QByteArray &baPacket, int nId)
+// Where a scene packet draws Logo ("r": left, top, …).
+QPointF logoIn(const QByteArray &baPacket)
 {
-    const QJsonArray jaRect =
-        elementOf(QJsonDocument::fromJson(baPacket).object().value("scene"), nId).value("r").toArray();
+    const QJsonObject joScene = QJsonDocument::fromJson(baPacket).object().value("scene").toObject();
+    const QJsonArray jaRect = childNamed(joScene, QStringLiteral("Logo")).value("r").toArray();
     return jaRect.size() < 2 ? QPointF(-1, -1) : QPointF(jaRect.at(0).toDouble(), jaRect.at(1).toDouble());
 }
 
@@ -62,7 +53,7 @@ private:
     // layout. Logo stands at 0,0; the main timeline (shown, at 0 s) leaves
     // it alone; the second timeline "spin", saved at 1 s, moves it to
     // 100,50 in every layout.
-    QString makeProject(const QString &strName, int *pnLogoId)
+    QString makeProject(const QString &strName)
     {
         const QString strFile = QStringLiteral("%1/%2/%2.murel").arg(m_pHost->path("projects"), strName);
         QDir().mkpath(QFileInfo(strFile).path());
@@ -75,7 +66,6 @@ private:
         SceneFixture::place(pLogo, "Logo", 0, 0, 60, 40);
         SceneFixture::setSolid(pLogo, QColor(200, 40, 40));
         pScene->addElement(pLogo, -1, nullptr);
-        *pnLogoId = pLogo->getId();
 
         MUBreakpointManager *pBreakpoints = document.getBreakpointManager();
         pBreakpoints->addHorizontal(375, 2);
@@ -123,8 +113,7 @@ private slots:
 
     void openedProjectShowsTheMainTimelineAtZero()
     {
-        int nLogo = -1;
-        const QString strFile = makeProject(QStringLiteral("Spin"), &nLogo);
+        const QString strFile = makeProject(QStringLiteral("Spin"));
         QVERIFY(!strFile.isEmpty());
         QVERIFY(m_pHost->window()->openDocument(strFile));
         auto *pDocument = qobject_cast<MUDocument *>(DocumentManager::getInstance()->findDocument(strFile));
@@ -141,21 +130,21 @@ private slots:
         QCOMPARE(pTimelines->getTimelines().size(), 2);
         QCOMPARE(pTimelines->getTimelines().last()->getCurrentTime(), 1000);
 
-        QCOMPARE(drawnAt(pEditor->getCanvas()->buildScenePacket(), nLogo), QPointF(0, 0));
+        QCOMPARE(logoIn(pEditor->getCanvas()->buildScenePacket()), QPointF(0, 0));
         MUSceneThumbnailView thumbnails(nullptr, nullptr);
         thumbnails.showDocument(pDocument);
         const QJsonObject joRequest = thumbnails.buildRequest(pScene, 1);
-        QCOMPARE(drawnAt(QJsonDocument(joRequest).toJson(QJsonDocument::Compact), nLogo), QPointF(0, 0));
+        QCOMPARE(logoIn(QJsonDocument(joRequest).toJson(QJsonDocument::Compact)), QPointF(0, 0));
 
         // Showing the base layout and back keeps to what the main timeline gives.
         pDocument->setCurrentLayoutId(LayoutKey(0, 0));
-        QCOMPARE(drawnAt(pEditor->getCanvas()->buildScenePacket(), nLogo), QPointF(0, 0));
+        QCOMPARE(logoIn(pEditor->getCanvas()->buildScenePacket()), QPointF(0, 0));
         pDocument->setCurrentLayoutId(LayoutKey(2, 0));
-        QCOMPARE(drawnAt(pEditor->getCanvas()->buildScenePacket(), nLogo), QPointF(0, 0));
+        QCOMPARE(logoIn(pEditor->getCanvas()->buildScenePacket()), QPointF(0, 0));
 
         // Shown, "spin" draws its own values at its time.
         pTimelines->setCurrentTimeline(pTimelines->getTimelines().last());
-        QCOMPARE(drawnAt(pEditor->getCanvas()->buildScenePacket(), nLogo), QPointF(100, 50));
+        QCOMPARE(logoIn(pEditor->getCanvas()->buildScenePacket()), QPointF(100, 50));
     }
 };
 
