@@ -479,6 +479,8 @@ private slots:
             const QJsonObject joData = lsTypes.at(i) == 43 ? QJsonObject() : QJsonObject{{"speed", lsSpeeds.at(i)}};
             pAnimation->addEventListener(playbackAction(lsTypes.at(i), lsTimes.at(i), joData));
         }
+        // As the playback commands do: the model works its durations out.
+        pAnimation->updatePlayback();
         m_p->timeline()->setPixelPerSec(100);
         view()->reloadTimeline();
         MUTimelinePlaybackPanel *pLane = scene()->getPlaybackPane(pVideo);
@@ -493,6 +495,31 @@ private slots:
             int nEnd = 0;
             pLane->spans(&nEnd);
             QCOMPARE(pAnimation->getPlayback()->duration(), nEnd);
+        }
+    }
+
+    // The lane draws the runs of the element's length now; drawing it leaves
+    // the timeline as saved, with the durations the last edit worked out.
+    void drawingTheLaneChangesNothingSaved()
+    {
+        MUElement *pVideo = addPlaybackElement(MU::ElementVideo, "V", 5000);
+        MUPlaybackAnimation *pAnimation = playbackOf(pVideo);
+        pAnimation->addEventListener(playbackAction(40, 1000, QJsonObject{{"speed", 100}}));
+        pAnimation->updatePlayback();
+        QJsonObject joSaved;
+        m_p->timeline()->serialize(joSaved);
+        static_cast<MUMedia *>(pVideo)->setDuration(8000);
+        for (int nLook = 0; nLook < 2; ++nLook) {
+            view()->reloadTimeline();
+            MUTimelinePlaybackPanel *pLane = scene()->getPlaybackPane(pVideo);
+            QVERIFY(pLane);
+            int nEnd = 0;
+            pLane->spans(&nEnd);
+            QCOMPARE(nEnd, 9000);
+            QCOMPARE(pLane->boundingRect().width(), double(scene()->time2Pixel(9000)));
+            QJsonObject joNow;
+            m_p->timeline()->serialize(joNow);
+            QCOMPARE(joNow, joSaved);
         }
     }
 

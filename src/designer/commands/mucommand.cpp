@@ -55,6 +55,9 @@ QList<MUCommandAction *> MUCommand::detachActions()
 {
     QList<MUCommandAction *> lsActions;
     lsActions.swap(m_lsActions);
+    // The playback updates a run made go last, where they ran.
+    lsActions += m_lsLengthActions;
+    m_lsLengthActions.clear();
     return lsActions;
 }
 
@@ -63,6 +66,8 @@ void MUCommand::clearActions()
     for (MUCommandAction *pAction : qAsConst(m_lsActions))
         delete pAction;
     m_lsActions.clear();
+    qDeleteAll(m_lsLengthActions);
+    m_lsLengthActions.clear();
 }
 
 MUCommand *MUCommand::unlessEmpty(MUCommand *pCommand)
@@ -270,7 +275,7 @@ void MUCommand::run(bool bRedo)
 
     const int nCount = m_lsActions.size();
     const bool bForwardOrder = bRedo ? !m_bReverseRedoOrder : m_bReverseUndoOrder;
-    bool bUpdateTimeline = false;
+    bool bUpdateTimeline = !bRedo && runLengthActions(info, false);
     bool bFonts = false;
     for (int i = 0; i < nCount; ++i) {
         MUCommandAction *pAction = m_lsActions.at(bForwardOrder ? i : nCount - 1 - i);
@@ -285,6 +290,9 @@ void MUCommand::run(bool bRedo)
         bFonts = bFonts || pAction->m_nActionId == MUCommandAction::RestoreResources
             || pAction->m_nActionId == MUCommandAction::DeleteResources;
     }
+    if (bRedo)
+        bUpdateTimeline = (m_bSettlePlaybacks ? settlePlaybackLengths(info) : runLengthActions(info, true))
+            || bUpdateTimeline;
     if (nCount > 0 && bUpdateTimeline)
         refreshTimelines(info);
     if (bFonts && m_pDocument)

@@ -74,6 +74,10 @@ public:
     void setNavigationContext(const QList<MUSymbol *> &lsStack, const QList<MUScene *> &lsScenes,
                               const QList<MUElement *> &lsElements);
     bool hasNavigationContext() const { return m_navigation.isPresent(); }
+    // For a command that goes into the history: its next run also brings the
+    // playbacks whose saved durations no longer match their element's length
+    // up to date, and keeps those changes in the step.
+    void settlePlaybackLengthsOnNextRun() { m_bSettlePlaybacks = true; }
     const MUNavigationContext &getNavigationContext() const { return m_navigation; }
 
     // Appends the actions that switch editing to pSymbol (ending with 62).
@@ -246,9 +250,19 @@ private:
     void run(bool bRedo);
     void refreshTimelines(MUUpdateViewInfo &info);
     bool collectTouchedAnimations(QSet<MUAnimation *> &setAnimations) const;
+    // After the run settlePlaybackLengthsOnNextRun asked for, of a command
+    // that may change what a playback plays: brings every playback whose saved durations no longer match
+    // its element's length up to date, with actions kept in the step.
+    // True when it changed any.
+    bool settlePlaybackLengths(MUUpdateViewInfo &info);
+    // Those actions again: after the edits on redo, before them on undo.
+    bool runLengthActions(MUUpdateViewInfo &info, bool bRedo);
     int symbolResourceId(MUSymbol *pSymbol) const;
 
     QList<MUCommandAction *> m_lsActions;
+    // Owned: the playback updates the first run found due (settlePlaybackLengths).
+    QList<MUCommandAction *> m_lsLengthActions;
+    bool m_bSettlePlaybacks = false;
     MUDocument *m_pDocument = nullptr;
     QObject *m_pSender = nullptr;
     MUNavigationContext m_navigation;

@@ -592,6 +592,7 @@ void MUResponsiveToolbar::processCommand(MUCommand *pCommand, QWidget *pSource)
     const bool bMerge = pSource && pSource == m_pLastEditedBox && pStack && pStack->index() > 0
         && pStack->command(pStack->index() - 1) == m_pLastBreakpointCommand && !pStack->isClean();
     if (bMerge) {
+        pCommand->settlePlaybackLengthsOnNextRun();
         pCommand->doCmd();
         // Kept in the step, so that undo also brings back a layout this
         // run switched to.

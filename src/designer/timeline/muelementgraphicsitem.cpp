@@ -186,7 +186,7 @@ void MUElementGraphicsItem::createPlaybackPane(MUPlaybackAnimation *pAnimation)
     clearPlaybackPane();
     if (!pAnimation)
         return;
-    pAnimation->updatePlayback();
+    // The lane works its spans out itself; drawing it changes nothing saved.
     m_pPlaybackPane = new MUTimelinePlaybackPanel(this, pAnimation);
     m_pPlaybackPane->QGraphicsItem::setVisible(isVisible());
     if (scene())

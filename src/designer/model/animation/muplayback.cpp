@@ -38,6 +38,17 @@ int roundToInt(double dValue)
     return clampToInt(std::round(dValue));
 }
 
+bool mainTimelinesRun(MUSymbol* pSymbol, QPair<int, int> const& layout)
+{
+    for (MUScene* pScene : pSymbol->getSceneManager()->getScenes()) {
+        MUTimelineManager* pTimelines = pScene->getTimelineManager();
+        MUTimeline* pMain = pTimelines ? pTimelines->getMainTimeline() : nullptr;
+        if (pMain && pMain->getLayoutID() != layout)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 MUPlayback::MUPlayback(QObject* parent)
@@ -166,6 +177,10 @@ int MUPlaybackAnimation::getPlaybackDuration() const
     int const nW = static_cast<int>(pElement->getComputedW(layout));
     int const nH = static_cast<int>(pElement->getComputedH(layout));
 
+    // Every main timeline already runs that layout: nothing to switch.
+    if (pBreakpoints && mainTimelinesRun(pSymbol, pBreakpoints->getBreakpointBySize(nW, nH)))
+        return pSymbol->getSceneManager()->getTotalTimelineDuration();
+
     // The symbol may be shown elsewhere: switch it to the layout of this
     // instance's size without telling anyone, and put everything back.
     std::vector<std::unique_ptr<QSignalBlocker>> vBlockers;
@@ -228,29 +243,54 @@ void MUPlaybackAnimation::updatePlayback()
 void MUPlaybackAnimation::updatePlayback(int nLength)
 {
     QList<MUEventListener*> const& lsActions = m_pPlayback->getEventListenerList()->getEventListeners();
+    QVector<int> vDurations;
+    int const nEnd = workOutDurations(nLength, vDurations);
+    for (int i = 0; i < lsActions.size(); ++i) {
+        QJsonObject joData = lsActions.at(i)->getActionData();
+        joData.insert("duration", vDurations.at(i));
+        lsActions.at(i)->setActionData(joData);
+    }
+    m_pPlayback->setPlaybackDuration(nEnd);
+}
+
+int MUPlaybackAnimation::workOutDurations(int nLength, QVector<int>& vDurations) const
+{
+    QList<MUEventListener*> const& lsActions = m_pPlayback->getEventListenerList()->getEventListeners();
+    vDurations.clear();
+    vDurations.reserve(lsActions.size());
     MUPlaybackWalk walk;
     for (MUEventListener* pAction : lsActions) {
         int const nT = actionTime(pAction);
-        QJsonObject joData = pAction->getActionData();
-        bool const bPlayback = walk.step(getActionCode(pAction->getActionType()), nT, joData.value("speed").toInt(0),
+        bool const bPlayback = walk.step(getActionCode(pAction->getActionType()), nT,
+                                         pAction->getActionData().value("speed").toInt(0),
                                          getActionPosition(pAction), nLength);
         // An action that is no playback action plays nothing.
-        joData.insert("duration", bPlayback ? walk.nEnd - nT : 0);
-        pAction->setActionData(joData);
+        vDurations.append(bPlayback ? walk.nEnd - nT : 0);
     }
-    int const nEnd = walk.nEnd;
-    m_pPlayback->setPlaybackDuration(lsActions.isEmpty() ? 0 : nEnd);
-
     for (int i = 0; i + 1 < lsActions.size(); ++i) {
-        MUEventListener* pAction = lsActions.at(i);
-        int const nT = actionTime(pAction);
+        int const nT = actionTime(lsActions.at(i));
         int const nNext = actionTime(lsActions.at(i + 1));
-        QJsonObject joData = pAction->getActionData();
-        if (static_cast<qint64>(nT) + joData.value("duration").toInt(0) > nNext) {
-            joData.insert("duration", nNext - nT);
-            pAction->setActionData(joData);
-        }
+        if (static_cast<qint64>(nT) + vDurations.at(i) > nNext)
+            vDurations[i] = nNext - nT;
     }
+    return lsActions.isEmpty() ? 0 : walk.nEnd;
+}
+
+bool MUPlaybackAnimation::isPlaybackUpToDate() const
+{
+    QList<MUEventListener*> const& lsActions = m_pPlayback->getEventListenerList()->getEventListeners();
+    if (lsActions.isEmpty())
+        return m_pPlayback->duration() == 0;
+    QVector<int> vDurations;
+    // The lane's length as setPlaybackDuration keeps it.
+    if (std::max(0, workOutDurations(getPlaybackDuration(), vDurations)) != m_pPlayback->duration())
+        return false;
+    for (int i = 0; i < lsActions.size(); ++i) {
+        QJsonValue const jvStored = lsActions.at(i)->getActionData().value("duration");
+        if (!jvStored.isDouble() || jvStored.toDouble() != vDurations.at(i))
+            return false;
+    }
+    return true;
 }
 
 void MUPlaybackAnimation::appendPlaybacksData(QJsonArray& jaAnims) const

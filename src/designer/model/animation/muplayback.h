@@ -4,6 +4,7 @@
 
 #include <QJsonArray>
 #include <QVariantAnimation>
+#include <QVector>
 
 #include <algorithm>
 
@@ -61,6 +62,12 @@ public:
     // The same two computations for a given playback length.
     void updatePlayback(int nLength);
     void appendPlaybacksData(QJsonArray& jaAnims, int nLength) const;
+    // What updatePlayback(nLength) would store: each action's "duration",
+    // in list order, into vDurations; returns the lane's length.
+    int workOutDurations(int nLength, QVector<int>& vDurations) const;
+    // Whether every action's stored "duration" and the lane's length are
+    // those the element's current playback length gives.
+    bool isPlaybackUpToDate() const;
 
     // The position an action's "time" names (a label's time on a symbol
     // element); -1 when it names none.

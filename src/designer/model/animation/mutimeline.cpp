@@ -7,6 +7,7 @@
 #include "model/animation/mukeyframesegment.h"
 #include "model/animation/mukeyvalue.h"
 #include "model/animation/muplayback.h"
+#include "model/animation/mutimelinemanager.h"
 #include "model/document/mueventlistener.h"
 #include "model/document/mueventlistenerlist.h"
 #include "model/io/mujson.h"
@@ -258,11 +259,21 @@ void MUTimeline::setLayoutID(QPair<int, int> const& layout)
     }
     invalidateDuration();
     // The new layout's properties take the values of the current time; the
-    // time itself does not change, so nobody hears of it.
-    bool const bBlocked = blockSignals(true);
-    seek(m_nCurrentTime);
-    blockSignals(bBlocked);
+    // time itself does not change, so nobody hears of it. A timeline its
+    // scene does not show writes nothing: the elements hold what the shown
+    // one gives, and a timeline seeks its own time once it is shown.
+    if (isShown()) {
+        bool const bBlocked = blockSignals(true);
+        seek(m_nCurrentTime);
+        blockSignals(bBlocked);
+    }
     m_layoutId = layout;
+}
+
+bool MUTimeline::isShown() const
+{
+    MUTimelineManager* pManager = m_pScene ? m_pScene->getTimelineManager() : nullptr;
+    return !pManager || pManager->getCurrentTimeline() == this;
 }
 
 // ------------------------------------------------------- playing, seeking

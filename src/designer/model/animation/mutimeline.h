@@ -106,7 +106,12 @@ public:
     void addLayoutAnimations(QVector<MUAnimation*> vAnimations, QPair<int, int> layout);
     QVector<MUAnimation*> removeLayoutAnimations(QPair<int, int> layout);
     QVector<MUAnimation*> updateLayoutAnimations(QVector<MUAnimation*> vAnimations, QPair<int, int> layout);
+    // Makes the layout's animations the running ones; only a shown timeline
+    // then writes its values at its time (see isShown).
     void setLayoutID(QPair<int, int> const& layout);
+    // Whether the scene shows this timeline: its manager's current one, or
+    // any timeline without a scene that has a manager.
+    bool isShown() const;
 
     // ---- playing and seeking ----
     void start();

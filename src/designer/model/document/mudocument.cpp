@@ -139,6 +139,7 @@ void MUDocument::submitCommand(QUndoCommand *pCommand, bool bImmediate)
     // the selection as captured.
     if (MUCommand *pMuCommand = dynamic_cast<MUCommand *>(pCommand)) {
         pMuCommand->changeCurrentSymbolUuidIfNeeded();
+        pMuCommand->settlePlaybackLengthsOnNextRun();
         pMuCommand->genereateNavigationContext();
     }
     getUndoStack()->push(pCommand);

@@ -2,6 +2,9 @@
 
 #include "scenefixtures.h"
 
+#include "model/animation/muanimation.h"
+#include "model/animation/mukeyframe.h"
+#include "model/animation/mukeyvalue.h"
 #include "model/document/musceneproperty.h"
 #include "model/document/muscenemanager.h"
 #include "model/elements/mubackground.h"
@@ -28,6 +31,7 @@ private slots:
     void supportedEvents_data();
     void supportedEvents();
     void addElementGivesIdsAndNames();
+    void layoutSwitchShowsTheShownTimelineOnly();
     void addElementUnderParent();
     void duplicatedNames();
     void findElementById();
@@ -328,6 +332,52 @@ void TestScene::layoutReachesTimelines()
     pScene->setCurrentLayoutID(qMakePair(2, 3));
     for (MUTimeline *pTimeline : pScene->getTimelineManager()->getTimelines())
         QCOMPARE(pTimeline->getLayoutID(), qMakePair(2, 3));
+}
+
+// A second timeline that moves the box to 100 in both layouts, left at 1 s
+// while the main timeline, which does not animate the box, is shown: a layout
+// switch draws the box where the main timeline leaves it, and the second
+// timeline writes its values only once it is shown.
+void TestScene::layoutSwitchShowsTheShownTimelineOnly()
+{
+    QScopedPointer<MUScene> pScene(newScene());
+    const QPair<int, int> base(0, 0), wide(2, 0);
+    MUElement *pBox = MUElementFactory::createElement(MU::ElementDiv);
+    pBox->initDefault();
+    pScene->addElement(pBox, -1, nullptr);
+    pBox->setPositionX(0);
+    pScene->prepareLayoutProperty({base, wide}, true, base);
+    pBox->setInherit(MU::PropLeft, false, wide);
+    MUTimelineManager *pTimelines = pScene->getTimelineManager();
+    MUTimeline *pMain = pTimelines->getMainTimeline();
+    auto *pSpin = new MUTimeline(pScene.data());
+    pTimelines->addTimeline(pSpin, -1);
+    for (const QPair<int, int> &layout : {base, wide}) {
+        auto *pAnimation = new MUAnimation(pBox);
+        pSpin->addAnimation(pAnimation, layout);
+        MUKeyframe *pKeyframe = MUKeyframe::createKeyframe(MU::PropLeft, pBox, layout);
+        pKeyframe->addKeyValue(new MUKeyValue(0, 0.0), QEasingCurve::Linear, true);
+        pKeyframe->addKeyValue(new MUKeyValue(1000, 100.0), QEasingCurve::Linear, true);
+        pSpin->addPropAnimation(pBox, pKeyframe, layout);
+    }
+    pTimelines->setCurrentTimeline(pSpin);
+    pSpin->setCurrentTime(1000);
+    QCOMPARE(pBox->getPositionX(), 100.0);
+    pTimelines->setCurrentTimeline(pMain);
+    QCOMPARE(pBox->getPositionX(), 0.0);
+
+    pScene->setCurrentLayoutID(wide);
+    QCOMPARE(pBox->getPositionX(), 0.0);
+    QCOMPARE(pSpin->getLayoutID(), wide);
+    pScene->setCurrentLayoutID(base);
+    QCOMPARE(pBox->getPositionX(), 0.0);
+    pScene->setCurrentLayoutID(wide);
+    QCOMPARE(pSpin->getCurrentTime(), 1000);
+
+    pTimelines->setCurrentTimeline(pSpin);
+    QCOMPARE(pBox->getPositionX(), 100.0);
+    pScene->setCurrentLayoutID(base);
+    QCOMPARE(pBox->getPositionX(), 100.0);
 }
 
 MUREL_TEST(TestScene)
