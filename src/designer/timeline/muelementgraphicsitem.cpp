@@ -12,6 +12,7 @@
 #include "model/document/mudocument.h"
 #include "model/elements/muelement.h"
 #include "model/geometry/mugeometryhelpers.h"
+#include "model/services/mulongtask.h"
 #include "timeline/mukeyframegraphicsitem.h"
 #include "timeline/mukeyvaluegraphicsitem.h"
 #include "timeline/muroundaway.h"
@@ -104,8 +105,11 @@ void MUElementGraphicsItem::createKeyframeItem(MUKeyframe *pKeyframe)
             ++i;
         m_lsKeyframeItems.insert(i, pLane);
     }
-    for (MUKeyValue *pKeyValue : pKeyframe->getKeyValues())
+    for (MUKeyValue *pKeyValue : pKeyframe->getKeyValues()) {
+        // A lane of very many keys takes a while: the window stays painted.
+        MULongTask::beat();
         pLane->createChildKeyFrameItem(pKeyValue);
+    }
 }
 
 void MUElementGraphicsItem::removeKeyframeItem(MUKeyframe *pKeyframe)

@@ -25,6 +25,7 @@
 #include "model/elements/muanchorpoint.h"
 #include "model/elements/muelement.h"
 #include "model/elements/mupropertycatalogue.h"
+#include "model/services/mulongtask.h"
 
 namespace {
 
@@ -719,6 +720,10 @@ void MUKeyframe::parse(QJsonObject const& joKeyframe)
     lsKeys.reserve(jaKeyValues.size());
     bool bInOrder = true;
     for (QJsonValue const& jvKey : jaKeyValues) {
+        MULongTask::beat();
+        // The project is thrown away: the keys read so far make a keyframe.
+        if (MULongTask::isAbandoned())
+            break;
         MUKeyValue* pKeyValue = new MUKeyValue(0, 0.0);
         pKeyValue->parse(jvKey.toObject());
         if (!lsKeys.isEmpty() && pKeyValue->getTime() < lsKeys.last()->getTime())
@@ -755,6 +760,7 @@ void MUKeyframe::buildSegments(QList<MUKeyValue*> const& lsKeys, QJsonArray cons
     m_pHeadSegment->updateAnimation();
     addAnimation(m_pHeadSegment);
     for (int i = 0; i + 1 < lsKeys.size(); ++i) {
+        MULongTask::beat();
         MUKeyValue* pStart = lsKeys.at(i);
         MUKeyValue* pEnd = lsKeys.at(i + 1);
         auto* pSegment = new MUKeyframeSegment(pStart, pEnd);
