@@ -123,11 +123,14 @@ private slots:
         QCOMPARE(pLane->getChildKeyframeItems().at(21)->getKeyValue(), pKey);
         QCOMPARE(pLane->getChildItem(20500), pLane->getChildItem(pKey));
 
+        // The item goes; the key value itself is the model's to remove.
         pView->getTimelineSceneGraph()->removeChildKeyframeItem(pKeyframe, pKey);
         QCOMPARE(pLane->getChildKeyframeItems().size(), 50);
         QVERIFY(!pLane->getChildItem(pKey));
+        QList<MUKeyValue *> lsOthers = pKeyframe->getKeyValues();
+        lsOthers.removeOne(pKey);
         for (int i = 0; i < 50; ++i)
-            QCOMPARE(pLane->getChildKeyframeItems().at(i)->getKeyValue(), pKeyframe->getKeyValues().at(i));
+            QCOMPARE(pLane->getChildKeyframeItems().at(i)->getKeyValue(), lsOthers.at(i));
     }
 
     // A lane far wider than the view draws the held segment it is scrolled

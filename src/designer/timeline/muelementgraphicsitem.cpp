@@ -12,7 +12,6 @@
 #include "model/document/mudocument.h"
 #include "model/elements/muelement.h"
 #include "model/geometry/mugeometryhelpers.h"
-#include "model/services/mulongtask.h"
 #include "timeline/mukeyframegraphicsitem.h"
 #include "timeline/mukeyvaluegraphicsitem.h"
 #include "timeline/muroundaway.h"
@@ -105,11 +104,11 @@ void MUElementGraphicsItem::createKeyframeItem(MUKeyframe *pKeyframe)
             ++i;
         m_lsKeyframeItems.insert(i, pLane);
     }
-    for (MUKeyValue *pKeyValue : pKeyframe->getKeyValues()) {
-        // A lane of very many keys takes a while: the window stays painted.
-        MULongTask::beat();
+    // No beat here: a paint in between would index the scene with every new
+    // item at one place, and the first layout would then move each out of
+    // one crowded cell.
+    for (MUKeyValue *pKeyValue : pKeyframe->getKeyValues())
         pLane->createChildKeyFrameItem(pKeyValue);
-    }
 }
 
 void MUElementGraphicsItem::removeKeyframeItem(MUKeyframe *pKeyframe)

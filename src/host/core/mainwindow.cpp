@@ -301,7 +301,7 @@ void MainWindow::leave()
     if (QThread::currentThread()->loopLevel() > 0)
         QCoreApplication::quit();
     else
-        QCoreApplication::postEvent(qApp, new QEvent(QEvent::Quit));
+        QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
 }
 
 void MainWindow::keepOpeningAlive()

@@ -65,6 +65,7 @@ OpeningGuard::OpeningGuard(QMainWindow *pWindow, QAction *pExit, const QString &
         pBar->setMaximumHeight(pLabel->sizeHint().height());
         pLayout->addWidget(pLabel);
         pLayout->addWidget(pBar);
+        pLayout->addStretch(1);
         m_pWindow->statusBar()->addWidget(pIndicator);
         m_pIndicator = pIndicator;
     }

@@ -18,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <typeinfo>
+#include <vector>
 
 #include "model/animation/muanimation.h"
 #include "model/animation/mumotionpath.h"
@@ -758,7 +759,13 @@ void MUKeyframe::buildSegments(QList<MUKeyValue*> const& lsKeys, QJsonArray cons
     m_pHeadSegment->setTransitionOnly(false);
     m_pHeadSegment->setEasingCurve(curve);
     m_pHeadSegment->updateAnimation();
-    addAnimation(m_pHeadSegment);
+    // The group deletes its segments last to first, and a child is found
+    // among its parent's children from the first: segments made children
+    // last to first make that a look at the first child each, where first
+    // to first would look through all of them for each.
+    std::vector<MUKeyframeSegment*> vecSegments;
+    vecSegments.reserve(size_t(lsKeys.size()) + 1);
+    vecSegments.push_back(m_pHeadSegment);
     for (int i = 0; i + 1 < lsKeys.size(); ++i) {
         MULongTask::beat();
         MUKeyValue* pStart = lsKeys.at(i);
@@ -771,13 +778,15 @@ void MUKeyframe::buildSegments(QList<MUKeyValue*> const& lsKeys, QJsonArray cons
             pSegment->setEasingCurve(curve);
         }
         pSegment->updateAnimation();
-        addAnimation(pSegment);
+        vecSegments.push_back(pSegment);
     }
     m_pTailSegment = new MUKeyframeSegment(pLast, new MUKeyValue(pLast->getTime(), pLast->getValue()));
     m_pTailSegment->setTransitionOnly(false);
     m_pTailSegment->setEasingCurve(curve);
     m_pTailSegment->updateAnimation();
-    addAnimation(m_pTailSegment);
+    vecSegments.push_back(m_pTailSegment);
+    for (auto it = vecSegments.rbegin(); it != vecSegments.rend(); ++it)
+        insertAnimation(0, *it);
     invalidateTimes();
 }
 
