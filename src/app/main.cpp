@@ -1,5 +1,7 @@
 #include "core/actionmanager.h"
 #include "core/contextaction.h"
+#include "core/coreconstants.h"
+#include "core/icore.h"
 #include "core/mainwindow.h"
 #include "core/muhost.h"
 #include "core/webenginesandbox.h"
@@ -59,6 +61,13 @@ std::unique_ptr<QSocketNotifier> readActionsFromStdin()
             pBuffer->remove(0, nEnd + 1);
             if (strId.isEmpty())
                 continue;
+            // While a project opens only File > Exit is taken: anything
+            // else could reach into a project half read.
+            MainWindow *pWindow = ICore::getMainWindow();
+            if (pWindow && pWindow->isOpening() && strId != QLatin1String(Core::Constants::MU_EXIT)) {
+                qWarning().noquote() << "murel: a project is opening; left out" << strId;
+                continue;
+            }
             ContextAction *pAction = ActionManager::getAction(strId);
             if (pAction && pAction->getAction())
                 pAction->getAction()->trigger();
@@ -136,9 +145,22 @@ int main(int argc, char **argv)
         qWarning() << "Some plugins did not load:" << host.pluginManager()->getErrors();
     host.mainWindow()->show();
 
+#ifdef Q_OS_UNIX
+    // Read from the start: File > Exit reaches a project still opening.
+    std::unique_ptr<QSocketNotifier> pActionReader;
+    if (bActionsFromStdin)
+        pActionReader = readActionsFromStdin();
+#else
+    Q_UNUSED(bActionsFromStdin)
+#endif
+
     for (const QString &strFile : qAsConst(lsFiles)) {
-        if (!host.mainWindow()->openDocument(strFile))
-            qWarning().noquote() << "murel: could not open" << strFile;
+        if (host.mainWindow()->openDocument(strFile))
+            continue;
+        // The author left while it opened: the window is closed.
+        if (!host.mainWindow()->isVisible())
+            break;
+        qWarning().noquote() << "murel: could not open" << strFile;
     }
 
     if (bQuitAfterStart) {
@@ -155,14 +177,6 @@ int main(int argc, char **argv)
             QCoreApplication::quit();
         });
     }
-
-#ifdef Q_OS_UNIX
-    std::unique_ptr<QSocketNotifier> pActionReader;
-    if (bActionsFromStdin)
-        pActionReader = readActionsFromStdin();
-#else
-    Q_UNUSED(bActionsFromStdin)
-#endif
 
     const int nResult = app.exec();
     host.shutdown();

@@ -2,6 +2,9 @@
 #include "waits.h"
 
 #include <QDirIterator>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QSettings>
 #include <QTcpServer>
@@ -54,6 +57,50 @@ bool copyProjectFolder(const QString &strFrom, const QString &strTo)
             return false;
     }
     return true;
+}
+
+// The first example with its first element animated by nKeys keys of its
+// Left, written at strFile; false when it could not be written.
+bool writeProjectOfKeys(const QString &strFile, int nKeys)
+{
+    QFile example(qEnvironmentVariable("MUREL_SOURCE_DIR") + "/examples/FirstProject/FirstProject.murel");
+    if (!example.open(QIODevice::ReadOnly))
+        return false;
+    QJsonObject joProject = QJsonDocument::fromJson(example.readAll()).object();
+    QJsonObject joDocument = joProject.value("document").toObject();
+    QJsonArray jaScenes = joDocument.value("scenes").toArray();
+    QJsonObject joScene = jaScenes.at(0).toObject();
+    const int nElement = joScene.value("children").toArray().at(0).toObject().value("id").toInt();
+    QJsonArray jaKeys;
+    QJsonArray jaSegments;
+    for (int i = 0; i < nKeys; ++i) {
+        const QJsonObject joValue{{"val", i % 500}};
+        jaKeys.append(QJsonObject{{"time", i * 40}, {"type", 6}, {"value", joValue}, {"value_minus", joValue}});
+        if (i > 0)
+            jaSegments.append(QJsonObject{{"easing_curve", 0}, {"has_transition", true}});
+    }
+    const QJsonObject joKeyframe{{"duration", (nKeys - 1) * 40}, {"elementId", nElement}, {"keyValues", jaKeys},
+                                 {"keyframeSegments", jaSegments}, {"type", 2}, {"unit", "px"}};
+    QJsonObject joTimelines = joScene.value("timelines").toObject();
+    QJsonArray jaTimelines = joTimelines.value("timelines").toArray();
+    QJsonObject joTimeline = jaTimelines.at(0).toObject();
+    QJsonArray jaLayouts = joTimeline.value("respAnims").toArray();
+    QJsonObject joLayout = jaLayouts.at(0).toObject();
+    joLayout.insert("animations", QJsonArray{QJsonObject{{"auto_orient", false}, {"element_id", nElement},
+                                                        {"inherit", QJsonArray()}, {"keyframes", QJsonArray{joKeyframe}}}});
+    jaLayouts.replace(0, joLayout);
+    joTimeline.insert("respAnims", jaLayouts);
+    jaTimelines.replace(0, joTimeline);
+    joTimelines.insert("timelines", jaTimelines);
+    joScene.insert("timelines", joTimelines);
+    jaScenes.replace(0, joScene);
+    joDocument.insert("scenes", jaScenes);
+    joDocument.insert("resources", QJsonArray());
+    joProject.insert("document", joDocument);
+    QDir().mkpath(QFileInfo(strFile).path());
+    QFile file(strFile);
+    return file.open(QIODevice::WriteOnly) &&
+           file.write(QJsonDocument(joProject).toJson(QJsonDocument::Compact)) > 0;
 }
 
 } // namespace
@@ -180,6 +227,43 @@ private slots:
             QTcpServer server;
             QVERIFY2(server.listen(QHostAddress::LocalHost, nPort), qPrintable(QString::number(nPort)));
         }
+    }
+
+    // A project that takes long to open shows the window meanwhile, and
+    // File > Exit chosen then ends the opening and the program.
+    void exitWhileAProjectOpensEndsTheProgram()
+    {
+        QSettings(m_dir.filePath("config/Murel/murel.ini"), QSettings::IniFormat)
+            .setValue("Murel/AutoUpdate", false);
+        const QString strProject = m_dir.filePath("keys/Keys/Keys.murel");
+        QVERIFY(writeProjectOfKeys(strProject, 300000));
+
+        QProcess process;
+        QProcessEnvironment env = environment(true);
+        env.insert("QT_LOGGING_RULES", "murel.opening.info=true");
+        process.setProcessEnvironment(env);
+        QByteArray baErr;
+        connect(&process, &QProcess::readyReadStandardError, this,
+                [&] { baErr += process.readAllStandardError(); });
+        process.start(murel(), {"--actions-from-stdin", strProject});
+        QVERIFY(process.waitForStarted(kHangGuardMs));
+        MU_TRY_VERIFY(baErr.contains("murel.opening: opening Keys.murel") || process.state() != QProcess::Running);
+        QVERIFY2(process.state() == QProcess::Running, baErr.right(4000));
+
+        process.write("File.Exit\n");
+        const bool bEnded = process.waitForFinished(kHangGuardMs);
+        if (!bEnded) {
+            process.kill();
+            process.waitForFinished(kHangGuardMs);
+        }
+        QVERIFY2(bEnded, "the program still runs after File > Exit");
+        baErr += process.readAllStandardError();
+        QVERIFY2(process.exitStatus() == QProcess::NormalExit, baErr.right(4000));
+        QCOMPARE(process.exitCode(), 0);
+        // It left the project unread, with no complaint that it could not
+        // open it.
+        QVERIFY2(baErr.contains("murel.opening: left while opening"), baErr.right(4000));
+        QVERIFY2(!baErr.contains("could not open"), baErr.right(4000));
     }
 
     // As root with the web engine's sandbox on, Chromium would end the

@@ -104,6 +104,9 @@ void MUElementGraphicsItem::createKeyframeItem(MUKeyframe *pKeyframe)
             ++i;
         m_lsKeyframeItems.insert(i, pLane);
     }
+    // No beat here: a paint in between would index the scene with every new
+    // item at one place, and the first layout would then move each out of
+    // one crowded cell.
     for (MUKeyValue *pKeyValue : pKeyframe->getKeyValues())
         pLane->createChildKeyFrameItem(pKeyValue);
 }

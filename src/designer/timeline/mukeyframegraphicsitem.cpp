@@ -51,12 +51,18 @@ bool inRange(int n, int nFirst, int nLast)
     return n >= nFirst && n <= nLast;
 }
 
-bool lessX(const MUKeyValueGraphicsItem *a, const MUKeyValueGraphicsItem *b)
-{
-    return a->x() < b->x();
-}
+quint64 g_nKeyLookups = 0;
+
+// Half a diamond and a little more: a segment whose ends lie this far
+// outside the shown span may still reach into it with a pixel.
+constexpr double kPaintMargin = 12;
 
 } // namespace
+
+quint64 MUKeyframeGraphicsItem::keyLookups()
+{
+    return g_nKeyLookups;
+}
 
 MUKeyframeGraphicsItem::MUKeyframeGraphicsItem(MUElementGraphicsItem *pRow, MUKeyframe *pKeyframe)
     : m_pRow(pRow), m_pKeyframe(pKeyframe)
@@ -85,20 +91,64 @@ QList<MUKeyframeSegment *> MUKeyframeGraphicsItem::innerSegments() const
 
 MUKeyValueGraphicsItem *MUKeyframeGraphicsItem::getChildItem(MUKeyValue *pKeyValue) const
 {
+    ++g_nKeyLookups;
+    return m_hashItems.value(pKeyValue);
+}
+
+MUKeyValueGraphicsItem *MUKeyframeGraphicsItem::getChildItem(int nMs) const
+{
+    // The items stand in time order: the first at that time is found by
+    // halving, and the scan below is only for a list a drag left unordered.
+    const auto it = std::lower_bound(m_lsKeyValueItems.cbegin(), m_lsKeyValueItems.cend(), nMs,
+                                     [](const MUKeyValueGraphicsItem *p, int t) {
+                                         ++g_nKeyLookups;
+                                         return p->getTime() < t;
+                                     });
+    if (it != m_lsKeyValueItems.cend() && (*it)->getTime() == nMs)
+        return *it;
     for (MUKeyValueGraphicsItem *pItem : m_lsKeyValueItems) {
-        if (pItem->getKeyValue() == pKeyValue)
+        ++g_nKeyLookups;
+        if (pItem->getTime() == nMs)
             return pItem;
     }
     return nullptr;
 }
 
-MUKeyValueGraphicsItem *MUKeyframeGraphicsItem::getChildItem(int nMs) const
+int MUKeyframeGraphicsItem::indexOfChildItem(const MUKeyValueGraphicsItem *pItem) const
 {
-    for (MUKeyValueGraphicsItem *pItem : m_lsKeyValueItems) {
-        if (pItem->getTime() == nMs)
-            return pItem;
+    // The items follow their key values, which the keyframe keeps in time
+    // order: the key value's time finds the item by halving.
+    if (pItem && pItem->getKeyValue()) {
+        const int nTime = pItem->getKeyValue()->getTime();
+        const auto it = std::lower_bound(m_lsKeyValueItems.cbegin(), m_lsKeyValueItems.cend(), nTime,
+                                         [](const MUKeyValueGraphicsItem *p, int t) {
+                                             ++g_nKeyLookups;
+                                             return p->getKeyValue()->getTime() < t;
+                                         });
+        if (it != m_lsKeyValueItems.cend() && *it == pItem)
+            return int(it - m_lsKeyValueItems.cbegin());
     }
-    return nullptr;
+    g_nKeyLookups += quint64(m_lsKeyValueItems.size());
+    return m_lsKeyValueItems.indexOf(const_cast<MUKeyValueGraphicsItem *>(pItem));
+}
+
+int MUKeyframeGraphicsItem::keyValueIndex(MUKeyValue *pKeyValue) const
+{
+    const QList<MUKeyValue *> &lsValues = m_pKeyframe->getKeyValues();
+    // While the row builds the lane, each key value is the next one.
+    const int nNext = m_lsKeyValueItems.size();
+    ++g_nKeyLookups;
+    if (nNext < lsValues.size() && lsValues.at(nNext) == pKeyValue)
+        return nNext;
+    const auto it = std::lower_bound(lsValues.cbegin(), lsValues.cend(), pKeyValue->getTime(),
+                                     [](const MUKeyValue *p, int t) {
+                                         ++g_nKeyLookups;
+                                         return p->getTime() < t;
+                                     });
+    if (it != lsValues.cend() && *it == pKeyValue)
+        return int(it - lsValues.cbegin());
+    g_nKeyLookups += quint64(lsValues.size());
+    return lsValues.indexOf(pKeyValue);
 }
 
 void MUKeyframeGraphicsItem::createChildKeyFrameItem(MUKeyValue *pKeyValue)
@@ -106,11 +156,12 @@ void MUKeyframeGraphicsItem::createChildKeyFrameItem(MUKeyValue *pKeyValue)
     auto *pItem = new MUKeyValueGraphicsItem(this, pKeyValue);
     if (scene())
         scene()->addItem(pItem);
-    const int nIndex = m_pKeyframe->getKeyValues().indexOf(pKeyValue);
-    if (nIndex < 0 || nIndex > m_lsKeyValueItems.size())
+    const int nIndex = keyValueIndex(pKeyValue);
+    if (nIndex < 0 || nIndex >= m_lsKeyValueItems.size())
         m_lsKeyValueItems.append(pItem);
     else
         m_lsKeyValueItems.insert(nIndex, pItem);
+    m_hashItems.insert(pKeyValue, pItem);
 }
 
 void MUKeyframeGraphicsItem::removeChildKeyFrameItem(MUKeyValue *pKeyValue)
@@ -121,19 +172,26 @@ void MUKeyframeGraphicsItem::removeChildKeyFrameItem(MUKeyValue *pKeyValue)
     prepareGeometryChange();
     if (pItem->scene())
         pItem->scene()->removeItem(pItem);
-    m_lsKeyValueItems.removeOne(pItem);
+    const int nIndex = indexOfChildItem(pItem);
+    if (nIndex >= 0)
+        m_lsKeyValueItems.removeAt(nIndex);
+    m_hashItems.remove(pKeyValue);
     delete pItem;
 }
 
 void MUKeyframeGraphicsItem::clearAllChildKeyframeItem()
 {
-    for (MUKeyValueGraphicsItem *pItem : qAsConst(m_lsKeyValueItems)) {
-        prepareGeometryChange();
+    prepareGeometryChange();
+    // Last first: the scene finds each top-level item it lets go of by a
+    // scan from its own list's end.
+    for (int i = m_lsKeyValueItems.size() - 1; i >= 0; --i) {
+        MUKeyValueGraphicsItem *pItem = m_lsKeyValueItems.at(i);
         if (pItem->scene())
             pItem->scene()->removeItem(pItem);
         delete pItem;
     }
     m_lsKeyValueItems.clear();
+    m_hashItems.clear();
 }
 
 void MUKeyframeGraphicsItem::moveChildKeyframeItem(MUKeyValue *pKeyValue)
@@ -206,14 +264,20 @@ bool MUKeyframeGraphicsItem::isSelectedAllChildItems() const
 
 MUKeyValueGraphicsItem *MUKeyframeGraphicsItem::getItemHasMaxPos() const
 {
-    const auto it = std::max_element(m_lsKeyValueItems.cbegin(), m_lsKeyValueItems.cend(), lessX);
-    return it == m_lsKeyValueItems.cend() ? nullptr : *it;
+    // The items stand in time order and a drag never moves one past a
+    // neighbour: the right-most is the last, or the first of those level
+    // with it.
+    if (m_lsKeyValueItems.isEmpty())
+        return nullptr;
+    int i = m_lsKeyValueItems.size() - 1;
+    while (i > 0 && m_lsKeyValueItems.at(i - 1)->x() == m_lsKeyValueItems.at(i)->x())
+        --i;
+    return m_lsKeyValueItems.at(i);
 }
 
 MUKeyValueGraphicsItem *MUKeyframeGraphicsItem::getItemHasMinPos() const
 {
-    const auto it = std::min_element(m_lsKeyValueItems.cbegin(), m_lsKeyValueItems.cend(), lessX);
-    return it == m_lsKeyValueItems.cend() ? nullptr : *it;
+    return m_lsKeyValueItems.isEmpty() ? nullptr : m_lsKeyValueItems.first();
 }
 
 bool MUKeyframeGraphicsItem::canChangeGeoChildKeyframeItems() const
@@ -279,7 +343,31 @@ QRectF MUKeyframeGraphicsItem::boundingRect() const
     return w != 0 ? QRectF(0, 0, w, 20) : QRectF();
 }
 
-void MUKeyframeGraphicsItem::paint(QPainter *pPainter, const QStyleOptionGraphicsItem *, QWidget *)
+MUKeyValueGraphicsItem *MUKeyframeGraphicsItem::itemOf(MUKeyValue *pKeyValue, int nIndex) const
+{
+    MUKeyValueGraphicsItem *pItem = m_lsKeyValueItems.value(nIndex);
+    return pItem && pItem->getKeyValue() == pKeyValue ? pItem : getChildItem(pKeyValue);
+}
+
+QPair<int, int> MUKeyframeGraphicsItem::shownItemRange(QPainter *pPainter, QWidget *pWidget, double L) const
+{
+    const int nLast = m_lsKeyValueItems.size() - 1;
+    if (!pWidget || !pPainter->worldTransform().isInvertible())
+        return {0, nLast};
+    // What of the lane the widget shows, in the lane's own x.
+    const QRectF shown = pPainter->worldTransform().inverted().mapRect(QRectF(pWidget->rect()));
+    const double dFrom = shown.left() + L - kPaintMargin;
+    const double dTo = shown.right() + L + kPaintMargin;
+    auto lessX = [](const MUKeyValueGraphicsItem *p, double x) { return p->x() < x; };
+    // The segment ending at the first shown item starts one before it.
+    const int nFrom = int(std::lower_bound(m_lsKeyValueItems.cbegin(), m_lsKeyValueItems.cend(), dFrom, lessX) -
+                          m_lsKeyValueItems.cbegin());
+    const int nTo = int(std::lower_bound(m_lsKeyValueItems.cbegin(), m_lsKeyValueItems.cend(), dTo, lessX) -
+                        m_lsKeyValueItems.cbegin());
+    return {std::max(nFrom - 1, 0), std::min(nTo, nLast)};
+}
+
+void MUKeyframeGraphicsItem::paint(QPainter *pPainter, const QStyleOptionGraphicsItem *, QWidget *pWidget)
 {
     // One scan for each end: both are needed below.
     const auto *pMax = getItemHasMaxPos();
@@ -294,15 +382,21 @@ void MUKeyframeGraphicsItem::paint(QPainter *pPainter, const QStyleOptionGraphic
     const QColor base = isEnabled() ? TimelineColor::getInstance()->getColorKeyFrameFromId(nId) : QColor(85, 85, 85);
     pPainter->fillRect(QRect(0, 2, w, 18), base);
 
+    // Inner segment i runs from key value i - 1 to key value i, and the
+    // items stand in the key values' order: only the segments between the
+    // items the widget shows are drawn, whatever the keys' number.
+    const int nInner = m_pKeyframe->animationCount() - 2;
+    const QPair<int, int> range = shownItemRange(pPainter, pWidget, L);
+    auto segmentAt = [this](int i) { return qobject_cast<MUKeyframeSegment *>(m_pKeyframe->animationAt(i)); };
     const QColor hatch(42, 42, 42);
     pPainter->setBrush(QBrush(hatch, Qt::Dense4Pattern));
     pPainter->setPen(hatch);
-    const QList<MUKeyframeSegment *> lsSegments = innerSegments();
-    for (MUKeyframeSegment *pSegment : lsSegments) {
-        if (pSegment->canHaveTransition() && pSegment->hasTransition())
+    for (int i = std::max(range.first + 1, 1); i <= std::min(range.second, nInner); ++i) {
+        MUKeyframeSegment *pSegment = segmentAt(i);
+        if (!pSegment || (pSegment->canHaveTransition() && pSegment->hasTransition()))
             continue;
-        MUKeyValueGraphicsItem *pS = getChildItem(pSegment->getStartKeyValue());
-        MUKeyValueGraphicsItem *pE = getChildItem(pSegment->getEndKeyValue());
+        MUKeyValueGraphicsItem *pS = itemOf(pSegment->getStartKeyValue(), i - 1);
+        MUKeyValueGraphicsItem *pE = itemOf(pSegment->getEndKeyValue(), i);
         if (!pS || !pE)
             continue;
         if (nProp == MU::PropDisplay) {
@@ -316,25 +410,36 @@ void MUKeyframeGraphicsItem::paint(QPainter *pPainter, const QStyleOptionGraphic
 
     pPainter->setBrush(Qt::transparent);
     pPainter->setPen(QPen(QColor(255, 128, 0, 200), 1.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
-    for (int i = 0; i < m_lsSelectedSegments.size();) {
-        MUKeyframeSegment *pSegment = m_lsSelectedSegments.at(i);
-        MUKeyValueGraphicsItem *pS = lsSegments.contains(pSegment) ? getChildItem(pSegment->getStartKeyValue()) : nullptr;
-        MUKeyValueGraphicsItem *pE = lsSegments.contains(pSegment) ? getChildItem(pSegment->getEndKeyValue()) : nullptr;
-        if (!pS || !pE) {
-            m_lsSelectedSegments.removeAt(i);
-            continue;
+    if (!m_lsSelectedSegments.isEmpty()) {
+        // A segment that left the keyframe may be gone: it is known only by
+        // its address until it is found among the keyframe's segments.
+        const QList<MUKeyframeSegment *> lsSegments = innerSegments();
+        QHash<MUKeyframeSegment *, int> hashInner;
+        hashInner.reserve(lsSegments.size());
+        for (int i = 0; i < lsSegments.size(); ++i)
+            hashInner.insert(lsSegments.at(i), i + 1);
+        for (int i = 0; i < m_lsSelectedSegments.size();) {
+            MUKeyframeSegment *pSegment = m_lsSelectedSegments.at(i);
+            const int nIndex = hashInner.value(pSegment, -1);
+            MUKeyValueGraphicsItem *pS = nIndex > 0 ? itemOf(pSegment->getStartKeyValue(), nIndex - 1) : nullptr;
+            MUKeyValueGraphicsItem *pE = nIndex > 0 ? itemOf(pSegment->getEndKeyValue(), nIndex) : nullptr;
+            if (!pS || !pE) {
+                m_lsSelectedSegments.removeAt(i);
+                continue;
+            }
+            pPainter->drawRect(QRect(int(pS->x() - L), 2, int(pE->x() - pS->x()), 18));
+            ++i;
         }
-        pPainter->drawRect(QRect(int(pS->x() - L), 2, int(pE->x() - pS->x()), 18));
-        ++i;
     }
 
     if (!pElement->isSelected() || nProp == MU::PropLocation || m_lsKeyValueItems.isEmpty())
         return;
     const QString strUnit = m_pKeyframe->getUnitSign();
     const QFontMetrics fm = pPainter->fontMetrics();
-    for (int i = 1; i <= lsSegments.size() && i < m_lsKeyValueItems.size(); ++i) {
-        MUKeyframeSegment *pSegment = lsSegments.at(i - 1);
-        if (!pSegment->hasTransition())
+    for (int i = std::max(range.first + 1, 1); i <= std::min(range.second, nInner) && i < m_lsKeyValueItems.size();
+         ++i) {
+        MUKeyframeSegment *pSegment = segmentAt(i);
+        if (!pSegment || !pSegment->hasTransition())
             continue;
         const double A = m_lsKeyValueItems.at(i - 1)->x();
         const double B = m_lsKeyValueItems.at(i)->x();

@@ -2,6 +2,7 @@
 
 #include "timeline/mutimelinesceneitem.h"
 
+#include <QHash>
 #include <QList>
 #include <QVariant>
 
@@ -31,6 +32,10 @@ public:
     QList<MUKeyValueGraphicsItem *> getChildKeyframeItems() const { return m_lsKeyValueItems; }
     MUKeyValueGraphicsItem *getChildItem(MUKeyValue *pKeyValue) const;
     MUKeyValueGraphicsItem *getChildItem(int nMs) const;
+    // The item's place in the lane's list, -1 when it is not there.
+    int indexOfChildItem(const MUKeyValueGraphicsItem *pItem) const;
+    // Inserts the item at the key value's place among the keyframe's key
+    // values; the caller adds it after the key value has joined them.
     void createChildKeyFrameItem(MUKeyValue *pKeyValue);
     void removeChildKeyFrameItem(MUKeyValue *pKeyValue);
     void moveChildKeyframeItem(MUKeyValue *pKeyValue);
@@ -61,15 +66,30 @@ public:
     // units that show none.
     static QString valueText(int nProperty, const QString &strUnit, const QVariant &vValue);
 
+    // How many key values and key-value items the lanes have looked at to
+    // find where an item goes or where it stands, since the program
+    // started: the cost of those look-ups, which grows with the keys.
+    static quint64 keyLookups();
+
 protected:
     void mousePressEvent(QGraphicsSceneMouseEvent *pEvent) override;
     void mouseReleaseEvent(QGraphicsSceneMouseEvent *pEvent) override;
 
 private:
     QList<MUKeyframeSegment *> innerSegments() const;
+    // The key value's index in the keyframe's key values, -1 when absent.
+    int keyValueIndex(MUKeyValue *pKeyValue) const;
+    // The item of a segment's start or end key value: the item at nIndex
+    // when it is that key value's, else the one found by key value.
+    MUKeyValueGraphicsItem *itemOf(MUKeyValue *pKeyValue, int nIndex) const;
+    // The first and last item indexes whose diamonds a painter that paints
+    // the lane at x offset L can show, all of them without a widget.
+    QPair<int, int> shownItemRange(QPainter *pPainter, QWidget *pWidget, double L) const;
 
     MUElementGraphicsItem *m_pRow = nullptr;
     QList<MUKeyValueGraphicsItem *> m_lsKeyValueItems;
+    // The same items by key value, so that finding one costs no scan.
+    QHash<MUKeyValue *, MUKeyValueGraphicsItem *> m_hashItems;
     MUKeyframe *m_pKeyframe = nullptr;
     QList<MUKeyframeSegment *> m_lsSelectedSegments;
     MUKeyframeSegment *m_pPressedSegment = nullptr;

@@ -26,6 +26,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
+
 namespace {
 
 MUCommandAction *action(int nId, MUDocument *pDocument, std::initializer_list<MUCmdParam *> lsParams)
@@ -34,6 +36,18 @@ MUCommandAction *action(int nId, MUDocument *pDocument, std::initializer_list<MU
     for (MUCmdParam *pParam : lsParams)
         pAction->m_lsParams << pParam;
     return pAction;
+}
+
+// The keyframe's key value at a time, found by halving its time-ordered
+// list: a drop of many keys looks one up for each.
+MUKeyValue *keyValueAt(MUKeyframe *pKeyframe, int nTime)
+{
+    const QList<MUKeyValue *> &lsValues = pKeyframe->getKeyValues();
+    const auto it = std::lower_bound(lsValues.cbegin(), lsValues.cend(), nTime,
+                                     [](const MUKeyValue *p, int t) { return p->getTime() < t; });
+    if (it != lsValues.cend() && (*it)->getTime() == nTime)
+        return *it;
+    return pKeyframe->getKeyValue(nTime);
 }
 
 } // namespace
@@ -141,7 +155,7 @@ void MUKeyValueGraphicsItem::completeGeometryChange()
     const int nNew = m_nTime;
     const MU::ElementProperty eProp = pLaneKeyframe->getType();
     const QList<MUKeyValueGraphicsItem *> lsItems = m_pLane->getChildKeyframeItems();
-    const int i = lsItems.indexOf(this);
+    const int i = m_pLane->indexOfChildItem(this);
     auto push = [pScene](MUCommandAction *pAction) { pScene->pushPendingCmdAction(pAction, true); };
 
     for (const QPair<int, int> &layout : pSymbol->getBreakpointManager()->getAllBreakpointIds(true)) {
@@ -149,7 +163,7 @@ void MUKeyValueGraphicsItem::completeGeometryChange()
         MUKeyframe *pK = changedKeyframe(pTimeline, pSymbol, pElement, layout, eProp, &pAnimation);
         if (!pK)
             continue;
-        MUKeyValue *pV = pK->getKeyValue(nOld);
+        MUKeyValue *pV = keyValueAt(pK, nOld);
         // A layout whose keyframe does not hold this key value is left alone.
         if (!pV)
             continue;
@@ -264,7 +278,7 @@ void MUKeyValueGraphicsItem::mousePressEvent(QGraphicsSceneMouseEvent *pEvent)
     } else if (!bWasSelected) {
         setSelected(true);
         const QList<MUKeyValueGraphicsItem *> lsItems = m_pLane->getChildKeyframeItems();
-        const int i = lsItems.indexOf(this);
+        const int i = m_pLane->indexOfChildItem(this);
         MUKeyframe *pKeyframe = m_pLane->getKeyframe();
         for (int j : {i - 1, i + 1}) {
             MUKeyValueGraphicsItem *pOther = lsItems.value(j);

@@ -415,7 +415,7 @@ void MUTimelineViewGraphicsScene::mouseMoveEvent(QGraphicsSceneMouseEvent *pEven
         // exact time, so that the drop merges the two.
         for (MUKeyValueGraphicsItem *pItem : lsItems) {
             const QList<MUKeyValueGraphicsItem *> lsLane = pItem->getParent()->getChildKeyframeItems();
-            const int i = lsLane.indexOf(pItem);
+            const int i = pItem->getParent()->indexOfChildItem(pItem);
             if (i > 0 && !lsLane.at(i - 1)->isSelected() && lsLane.at(i - 1)->x() == pItem->x())
                 pItem->setTime(lsLane.at(i - 1)->getTime());
             if (i >= 0 && i < lsLane.size() - 1 && !lsLane.at(i + 1)->isSelected() && lsLane.at(i + 1)->x() == pItem->x())

@@ -4,6 +4,7 @@
 #include "core/mainwindow.h"
 #include "dialogs/munewprojectdialog.h"
 #include "model/document/mudocument.h"
+#include "model/services/mulongtask.h"
 #include "ui/imessagebox.h"
 #include "ui/iui.h"
 #include "ui/mucopyprogressdialog.h"
@@ -115,10 +116,19 @@ void install()
         MainWindow *pWindow = ICore::getMainWindow();
         return pWindow && pWindow->loadOpenedDocument(pCopy, true);
     });
+    // A long step of an opening keeps the window painted, and stops early
+    // once the author has chosen to leave.
+    MULongTask::setHandler([] {
+        if (MainWindow *pWindow = ICore::getMainWindow()) {
+            pWindow->keepOpeningAlive();
+            MULongTask::setAbandoned(pWindow->isLeaveRequested());
+        }
+    });
 }
 
 void uninstall()
 {
+    MULongTask::setHandler({});
     MUDocument::setOpenCopyHandler({});
     MUTextProcessingService::install(nullptr);
     MUTextHelperPage::destroyInstance();

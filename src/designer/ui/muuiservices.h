@@ -14,8 +14,9 @@ public:
 };
 
 namespace MUUiServices {
-// Installs the prompt service, the text helper page and the handler that
-// shows a second project in the main window. Called once at start-up.
+// Installs the prompt service, the text helper page, the handler that
+// shows a second project in the main window and what a beat of a long
+// step does (MULongTask). Called once at start-up.
 void install();
 // Uninstalls them (before the main window goes).
 void uninstall();

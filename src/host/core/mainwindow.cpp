@@ -11,6 +11,7 @@
 #include "idocumentfactory.h"
 #include "ieditor.h"
 #include "ioptionsdlg.h"
+#include "openingguard.h"
 #include "webchannelserver.h"
 #include "welcomebridge.h"
 
@@ -25,6 +26,7 @@
 #include <QSettings>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QToolBar>
 #include <QWebChannel>
 
@@ -170,11 +172,13 @@ void MainWindow::createMenus()
     pFile->addSeparator();
     QAction *pExit = createHostAction(tr("E&xit"), MU_EXIT, pFile, QKeySequence::Quit);
     pExit->setMenuRole(QAction::QuitRole);
+    m_pExitAction = pExit;
     connect(pExit, &QAction::triggered, this, [this] {
-        // The author asked to leave: once the documents are closed, the
-        // program ends even when a hidden helper window still counts as open.
-        if (close())
-            QCoreApplication::quit();
+        // During an opening the opening stops first; openDocument() leaves.
+        if (m_pOpening)
+            m_pOpening->requestLeave();
+        else
+            leave();
     });
 
     createHostAction(tr("Community"), MU_HELP_COMMUNITY, pHelp);
@@ -287,9 +291,33 @@ bool MainWindow::loadOpenedDocument(IDocument *pDocument, bool bAddToRecent)
     return true;
 }
 
+void MainWindow::leave()
+{
+    // Once the documents are closed, the program ends even when a hidden
+    // helper window still counts as open, and also when the event loop has
+    // not started yet (a project named on the command line was opening).
+    if (!close())
+        return;
+    if (QThread::currentThread()->loopLevel() > 0)
+        QCoreApplication::quit();
+    else
+        QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+}
+
+void MainWindow::keepOpeningAlive()
+{
+    if (m_pOpening)
+        m_pOpening->pump();
+}
+
+bool MainWindow::isLeaveRequested() const
+{
+    return m_pOpening && m_pOpening->isLeaveRequested();
+}
+
 bool MainWindow::openDocument(const QString &strFileName)
 {
-    if (strFileName.isEmpty())
+    if (strFileName.isEmpty() || m_pOpening)
         return false;
     const QString strPath = QFileInfo(strFileName).absoluteFilePath();
     DocumentManager *pDocuments = DocumentManager::getInstance();
@@ -310,12 +338,25 @@ bool MainWindow::openDocument(const QString &strFileName)
     IDocument *pDocument = pFactory->createDocument();
     if (!pDocument)
         return false;
+    m_pOpening = std::make_unique<OpeningGuard>(this, m_pExitAction, QFileInfo(strPath).fileName());
+    // The window is painted with the indicator before the reading starts.
+    m_pOpening->pump();
     pDocument->setFileName(strPath);
-    if (!pDocument->open()) {
+    bool bOpened = pDocument->open() && !m_pOpening->isLeaveRequested();
+    if (bOpened)
+        bOpened = loadOpenedDocument(pDocument, true);
+    else
         delete pDocument;
+    const bool bLeave = m_pOpening->isLeaveRequested();
+    m_pOpening.reset();
+    if (bLeave) {
+        qCInfo(lcOpening) << "left while opening";
+        leave();
         return false;
     }
-    return loadOpenedDocument(pDocument, true);
+    if (bOpened)
+        qCInfo(lcOpening) << "opened";
+    return bOpened;
 }
 
 void MainWindow::newDocument()

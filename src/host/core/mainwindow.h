@@ -4,6 +4,8 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <memory>
+
 class ActionContainer;
 class ContextAction;
 class IDocument;
@@ -11,6 +13,7 @@ class IDocumentFactory;
 class IEditor;
 class IOptionsDlg;
 class MUWebSocketServer;
+class OpeningGuard;
 class MUWelcomeBridge;
 class QAction;
 class QMdiArea;
@@ -50,8 +53,17 @@ public:
     // the document from here on.
     bool loadOpenedDocument(IDocument *pDocument, bool bAddToRecent);
     // Opens a project file through the document factory, or activates its
-    // editor when it is open already.
+    // editor when it is open already. While it opens, the window shows that
+    // it is, and File > Exit ends the opening and then the program; false
+    // then, as while another project is opening.
     bool openDocument(const QString &strFileName);
+    // Whether a project is being opened.
+    bool isOpening() const { return bool(m_pOpening); }
+    // Called now and then by the long steps of an opening: paints the
+    // window and hears the author. Nothing while no project opens.
+    void keepOpeningAlive();
+    // Whether the author chose to leave while the project opened.
+    bool isLeaveRequested() const;
 
     // The list as last changed; the settings get it a while later (their
     // write syncs a file), or when the window goes, whichever comes first.
@@ -92,6 +104,8 @@ private:
     IDocument *activeDocument() const;
     void setRecentFiles(const QStringList &lsFiles);
     void writeRecentFiles();
+    // File > Exit: closes every document, then ends the program.
+    void leave();
 
     QMdiArea *m_pMdiArea = nullptr;
     QToolBar *m_pFileToolbar = nullptr;
@@ -110,4 +124,6 @@ private:
     QAction *m_pSaveAction = nullptr;
     QAction *m_pSaveAsProjectAction = nullptr;
     QAction *m_pCloseAction = nullptr;
+    QAction *m_pExitAction = nullptr;
+    std::unique_ptr<OpeningGuard> m_pOpening;
 };

@@ -18,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <typeinfo>
+#include <vector>
 
 #include "model/animation/muanimation.h"
 #include "model/animation/mumotionpath.h"
@@ -25,6 +26,7 @@
 #include "model/elements/muanchorpoint.h"
 #include "model/elements/muelement.h"
 #include "model/elements/mupropertycatalogue.h"
+#include "model/services/mulongtask.h"
 
 namespace {
 
@@ -719,6 +721,10 @@ void MUKeyframe::parse(QJsonObject const& joKeyframe)
     lsKeys.reserve(jaKeyValues.size());
     bool bInOrder = true;
     for (QJsonValue const& jvKey : jaKeyValues) {
+        MULongTask::beat();
+        // The project is thrown away: the keys read so far make a keyframe.
+        if (MULongTask::isAbandoned())
+            break;
         MUKeyValue* pKeyValue = new MUKeyValue(0, 0.0);
         pKeyValue->parse(jvKey.toObject());
         if (!lsKeys.isEmpty() && pKeyValue->getTime() < lsKeys.last()->getTime())
@@ -753,8 +759,15 @@ void MUKeyframe::buildSegments(QList<MUKeyValue*> const& lsKeys, QJsonArray cons
     m_pHeadSegment->setTransitionOnly(false);
     m_pHeadSegment->setEasingCurve(curve);
     m_pHeadSegment->updateAnimation();
-    addAnimation(m_pHeadSegment);
+    // The group deletes its segments last to first, and a child is found
+    // among its parent's children from the first: segments made children
+    // last to first make that a look at the first child each, where first
+    // to first would look through all of them for each.
+    std::vector<MUKeyframeSegment*> vecSegments;
+    vecSegments.reserve(size_t(lsKeys.size()) + 1);
+    vecSegments.push_back(m_pHeadSegment);
     for (int i = 0; i + 1 < lsKeys.size(); ++i) {
+        MULongTask::beat();
         MUKeyValue* pStart = lsKeys.at(i);
         MUKeyValue* pEnd = lsKeys.at(i + 1);
         auto* pSegment = new MUKeyframeSegment(pStart, pEnd);
@@ -765,13 +778,15 @@ void MUKeyframe::buildSegments(QList<MUKeyValue*> const& lsKeys, QJsonArray cons
             pSegment->setEasingCurve(curve);
         }
         pSegment->updateAnimation();
-        addAnimation(pSegment);
+        vecSegments.push_back(pSegment);
     }
     m_pTailSegment = new MUKeyframeSegment(pLast, new MUKeyValue(pLast->getTime(), pLast->getValue()));
     m_pTailSegment->setTransitionOnly(false);
     m_pTailSegment->setEasingCurve(curve);
     m_pTailSegment->updateAnimation();
-    addAnimation(m_pTailSegment);
+    vecSegments.push_back(m_pTailSegment);
+    for (auto it = vecSegments.rbegin(); it != vecSegments.rend(); ++it)
+        insertAnimation(0, *it);
     invalidateTimes();
 }
 

@@ -28,6 +28,7 @@
 #include "model/resources/muresource.h"
 #include "model/resources/muresourcemanager.h"
 #include "model/resources/userfontsmanager.h"
+#include "model/services/mulongtask.h"
 #include "model/services/mupromptservice.h"
 
 #include "model/animation/mutimelinemanager.h"
@@ -253,6 +254,8 @@ bool MUDocument::checkFormatBeforeSaving()
 
 bool MUDocument::open()
 {
+    // The author may leave while the project is read: it is then thrown away.
+    const MULongTask::Step reading;
     const QFileInfo package(getFileName());
     const bool bPackage = package.suffix().compare(QLatin1String("murelpack"), Qt::CaseInsensitive) == 0;
     if (bPackage) {

@@ -1,5 +1,6 @@
 #include "model/document/musymbol.h"
 
+#include "model/services/mulongtask.h"
 #include "model/services/mupromptservice.h"
 #include "model/animation/muanimation.h"
 #include "model/animation/mukeyframe.h"
@@ -425,6 +426,7 @@ bool MUSymbol::loadDataWithoutResource(const QJsonObject &joData)
     const QJsonArray jaScenes = bApart ? QJsonArray() : MUJson::readArray(joData, QStringLiteral("scenes"));
     const int nScenes = bApart ? m_pSceneTexts->count() : jaScenes.size();
     for (int i = 0; i < nScenes; ++i) {
+        MULongTask::beatNow();
         bool bRead = true;
         const QJsonObject joScene = bApart ? m_pSceneTexts->scene(i, &bRead) : jaScenes.at(i).toObject();
         MUScene *pScene = new MUScene();

@@ -9,6 +9,7 @@
 #include "model/elements/muborder.h"
 #include "model/elements/muelementfactory.h"
 #include "model/elements/muelementpropertyfactory.h"
+#include "model/services/mulongtask.h"
 #include "model/util/iutils.h"
 
 #include <QCoreApplication>
@@ -988,6 +989,7 @@ bool MUElement::parseChildren(const QJsonArray &jaChildren, MUResourceManager *p
         }
     }
     for (int i = 0, nPart = 0; i < nCount; ++i) {
+        MULongTask::beat();
         if (nPart < int(vecParts.size()) && i == partFrom(nPart)) {
             if (vecParts[size_t(nPart)].valid())
                 vecParts[size_t(nPart)].get();

@@ -3,6 +3,7 @@
 #include "model/io/mufilelocker.h"
 #include "model/io/muproductname.h"
 #include "model/io/musafewrite.h"
+#include "model/services/mulongtask.h"
 #include "model/services/mupromptservice.h"
 #include "model/util/iutils.h"
 
@@ -15,6 +16,8 @@
 #include <QJsonDocument>
 #include <QSet>
 #include <QThreadPool>
+
+#include <chrono>
 
 #include <cstdio>
 #include <cstring>
@@ -600,6 +603,20 @@ SceneTexts::Parsed SceneTexts::parseInParts(const SceneSpan& span, int nParts) c
 
 QJsonObject SceneTexts::scene(int nIndex, bool* pbOk)
 {
+    if (m_nNext != nIndex || !m_next.valid()) {
+        // Read on a thread too, so that this one beats while it waits: one
+        // scene's text may take seconds.
+        try {
+            m_next = std::async(std::launch::async, [this, nIndex] { return parse(nIndex); });
+            m_nNext = nIndex;
+        } catch (const std::system_error&) {
+            // No thread to be had: the scene is read here, below.
+        }
+    }
+    if (m_nNext == nIndex && m_next.valid()) {
+        while (m_next.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready)
+            MULongTask::beatNow();
+    }
     Parsed parsed = m_nNext == nIndex && m_next.valid() ? m_next.get() : parse(nIndex);
     m_nNext = -1;
     // The caller is done with the scene before; its tree, built on the
