@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QList>
 #include <QtGlobal>
 
 class MUCmdParam;
+class MUDocument;
+class MUSymbol;
 class MUCommandAction;
 class MUElementCommandAction;
 
@@ -176,5 +179,10 @@ void runStageAction(MUCommandAction &action, bool bForward);
 // For a swap of the view's values whose first run is skipped (the builder
 // made the change): notes what the model holds now as what it set.
 void noteSkippedStageRun(MUCommandAction &action);
+// Makes lsStack the symbols being edited, innermost last, as the author's
+// own navigation between symbol levels does: the symbol instances at the
+// top level of the edited symbol's scenes pick the layout their size
+// selects again, which editing inside may have changed. Announces nothing.
+void showSymbolLevel(MUDocument *pDocument, QList<MUSymbol *> lsStack);
 void runLayoutAction(MUCommandAction &action, bool bForward);
 } // namespace MUActionGroups

@@ -36,8 +36,10 @@ void changeCurrentSymbol(MUCommandAction &action, bool bForward)
     }
     if (!pTarget)
         return;
+    // The stack the target level has: the project clears it, a symbol on it
+    // pops it down to it, any other symbol is pushed.
     pDocument->setCurrentSymbol(pTarget);
-    updateChildrenSymbolLayoutId(pTarget);
+    showSymbolLevel(pDocument, pDocument->getEditingSymbolStack());
     MUCommand notice(pDocument, QString(), nullptr, nullptr);
     notice.addAction(new MUCommandAction(MUCommandAction::EditedSymbolStackChanged, pDocument, 0, false));
     notice.redo();
@@ -162,6 +164,14 @@ void swapCurrentLayout(MUCommandAction &action)
 }
 
 } // namespace
+
+void showSymbolLevel(MUDocument *pDocument, QList<MUSymbol *> lsStack)
+{
+    if (!pDocument)
+        return;
+    pDocument->setEditingSymbolStack(lsStack);
+    updateChildrenSymbolLayoutId(pDocument->getCurrentSymbol());
+}
 
 void noteSkippedStageRun(MUCommandAction &action)
 {
