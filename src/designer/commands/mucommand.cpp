@@ -285,6 +285,17 @@ void MUCommand::run(bool bRedo)
         bFonts = bFonts || pAction->m_nActionId == MUCommandAction::RestoreResources
             || pAction->m_nActionId == MUCommandAction::DeleteResources;
     }
+    // A current layout set from the author's own choice brings its stage
+    // size; the command's own stage actions went with its layouts.
+    for (int i = 0; bUpdateTimeline && i < nCount; ++i) {
+        for (const std::unique_ptr<MUCommandAction> &pStage : MUActionGroups::stageShownAfterRun(*m_lsActions.at(i))) {
+            pStage->redo();
+            info.cmd = pStage->m_nActionId;
+            info.params = &pStage->m_lsParams;
+            emitDataChanged(&info);
+        }
+    }
+    info.params = nullptr;
     if (nCount > 0 && bUpdateTimeline)
         refreshTimelines(info);
     if (bFonts && m_pDocument)
