@@ -269,6 +269,8 @@ void MUCommand::run(bool bRedo)
         bJustCaptured);
 
     const int nCount = m_lsActions.size();
+    for (MUCommandAction *pAction : qAsConst(m_lsActions))
+        MUActionGroups::noteCommandRunStart(*pAction);
     const bool bForwardOrder = bRedo ? !m_bReverseRedoOrder : m_bReverseUndoOrder;
     bool bUpdateTimeline = false;
     bool bFonts = false;
@@ -288,7 +290,7 @@ void MUCommand::run(bool bRedo)
     // A current layout set from the author's own choice brings its stage
     // size; the command's own stage actions went with its layouts.
     for (int i = 0; bUpdateTimeline && i < nCount; ++i) {
-        for (const std::unique_ptr<MUCommandAction> &pStage : MUActionGroups::stageShownAfterRun(*m_lsActions.at(i))) {
+        for (const std::unique_ptr<MUCommandAction> &pStage : MUActionGroups::noteCommandRunEnd(*m_lsActions.at(i))) {
             pStage->redo();
             info.cmd = pStage->m_nActionId;
             info.params = &pStage->m_lsParams;

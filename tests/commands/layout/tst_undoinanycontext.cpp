@@ -287,17 +287,18 @@ void TestUndoInAnyContext::undoWithSymbolOpenSavesAsWithTheProjectShown()
 
 // Responsive mode and the layout shown are chosen outside the history. Two
 // breakpoints added by Add Breakpoint (each an undo step that turns
-// Responsive on and shows the new layout), then the author's choice: after
-// undoing everything and redoing it the project saves as before, Responsive
-// is as the author left it and the next edit lands in the layout shown.
+// Responsive on and shows the new layout) and one removed, then the
+// author's choice: Responsive stays as the author left it through every
+// undo and redo, after undoing everything and redoing it the project saves
+// as before, and the next edit lands in the layout shown.
 void TestUndoInAnyContext::responsiveChoiceOutlivesUndoAndRedo_data()
 {
     QTest::addColumn<bool>("bResponsive");
     QTest::addColumn<LayoutKey>("row");
 
     QTest::newRow("Responsive off") << false << LayoutKey(0, 0);
-    QTest::newRow("layout 480 chosen") << true << LayoutKey(2, 0);
-    QTest::newRow("layout 480 chosen, then Responsive off") << false << LayoutKey(2, 0);
+    QTest::newRow("layout 1024 chosen") << true << LayoutKey(3, 0);
+    QTest::newRow("layout 1024 chosen, then Responsive off") << false << LayoutKey(3, 0);
 }
 
 void TestUndoInAnyContext::responsiveChoiceOutlivesUndoAndRedo()
@@ -313,9 +314,12 @@ void TestUndoInAnyContext::responsiveChoiceOutlivesUndoAndRedo()
         QVERIFY(pCommand->createActionsToAddBreakpoint(0, nSize));
         QVERIFY(p.submit(pCommand));
     }
+    auto *pRemove = new MUCommand(&p.document, QStringLiteral("Remove Breakpoint"), nullptr, nullptr);
+    QVERIFY(pRemove->createActionsToRemoveBreakpoint(0, 480));
+    QVERIFY(p.submit(pRemove));
     QVERIFY(applyEdit(p, Edit::CanvasMove));
     const int nSteps = p.document.getUndoStack()->count();
-    QCOMPARE(nSteps, 3);
+    QCOMPARE(nSteps, 4);
     const LayoutKey added = p.document.getCurrentLayoutId(true);
     QVERIFY(added != LayoutKey(0, 0));
     if (row != LayoutKey(0, 0))
@@ -325,12 +329,14 @@ void TestUndoInAnyContext::responsiveChoiceOutlivesUndoAndRedo()
     QCOMPARE(shown, bResponsive ? row : LayoutKey(0, 0));
     const QJsonObject joChosen = p.savedPlace();
 
-    for (int n = 0; n < nSteps; ++n)
+    for (int n = 0; n < nSteps; ++n) {
         p.document.getUndoStack()->undo();
-    QCOMPARE(p.document.isResponsiveMode(), bResponsive);
-    for (int n = 0; n < nSteps; ++n)
+        QCOMPARE(p.document.isResponsiveMode(), bResponsive);
+    }
+    for (int n = 0; n < nSteps; ++n) {
         p.document.getUndoStack()->redo();
-    QCOMPARE(p.document.isResponsiveMode(), bResponsive);
+        QCOMPARE(p.document.isResponsiveMode(), bResponsive);
+    }
     QCOMPARE(p.document.getCurrentLayoutId(true), shown);
     QVERIFY2(p.savedPlace() == joChosen, firstDifference(joChosen, p.savedPlace()).constData());
 

@@ -145,12 +145,16 @@ void swapBreakpointSize(MUCommandAction &action)
 
 // What a current-layout swap (92) keeps in its swap set: what its previous
 // run set, the values its command gives each direction (those of its first
-// run and those it replaced), and how many runs it made.
+// run and those it replaced), how many runs it made, and its symbol's
+// responsive mode when its command's run began and when its command's
+// previous run ended.
 enum LayoutSwapSlot : int {
     SetH, SetV, SetMode,
     FirstH, FirstV, FirstMode,
     ReplacedH, ReplacedV, ReplacedMode,
     Runs,
+    ModeAtStart,
+    ModeAtEnd,
     LayoutSwapSlots
 };
 
@@ -201,9 +205,10 @@ QList<QVariant> firstLayoutSwapSet(const LayoutState &set, const LayoutState &re
 // Responsive mode and the layout shown are the author's to choose outside
 // the history too (the toolbar, the Breakpoints panel). A later run shows
 // the layout its command recorded, where the edit was made, but keeps a
-// mode the author switched since the previous run, and hands the reverse
-// run what the model holds then: undo and redo together give back what the
-// author had chosen, not what the command once recorded.
+// mode the author switched since the command's previous run (also through
+// the other swaps of the same command), and hands the reverse run what the
+// model holds then: undo and redo together give back what the author had
+// chosen, not what the command once recorded.
 void swapCurrentLayout(MUCommandAction &action)
 {
     MUSymbol *pSymbol = responsiveSymbol(action);
@@ -216,8 +221,16 @@ void swapCurrentLayout(MUCommandAction &action)
     MUCmdParam *pMode = paramAt(action, 3);
     LayoutState set{LayoutKey(pHorizontal->getAsInt(), pVertical->getAsInt()), pMode->getAsBool()};
     const bool bFirst = action.m_lsSwapSet.size() != LayoutSwapSlots;
-    if (!bFirst && now.bResponsive != slotState(action.m_lsSwapSet, SetH).bResponsive)
-        set.bResponsive = now.bResponsive;
+    if (!bFirst) {
+        // Run on its own, outside a command, the action is its command.
+        const QVariant vStart = action.m_lsSwapSet.at(ModeAtStart);
+        const QVariant vEnd = action.m_lsSwapSet.at(ModeAtEnd);
+        const bool bAtStart = vStart.isValid() ? vStart.toBool() : now.bResponsive;
+        const bool bAtEnd = vEnd.isValid() ? vEnd.toBool() : slotState(action.m_lsSwapSet, SetH).bResponsive;
+        if (bAtStart != bAtEnd)
+            set.bResponsive = bAtStart;
+        action.m_lsSwapSet[ModeAtStart] = QVariant();
+    }
     pSymbol->setResponsiveMode(set.bResponsive);
     pSymbol->setCurrentLayoutId(set.key);
     pHorizontal->setValue(now.key.first);
@@ -241,7 +254,16 @@ void showSymbolLevel(MUDocument *pDocument, QList<MUSymbol *> lsStack)
     updateChildrenSymbolLayoutId(pDocument->getCurrentSymbol());
 }
 
-std::vector<std::unique_ptr<MUCommandAction>> stageShownAfterRun(const MUCommandAction &action)
+void noteCommandRunStart(MUCommandAction &action)
+{
+    if (action.m_nActionId != MUCommandAction::ChangeCurrentLayout
+        || action.m_lsSwapSet.size() != LayoutSwapSlots)
+        return;
+    if (MUSymbol *pSymbol = responsiveSymbol(action))
+        action.m_lsSwapSet[ModeAtStart] = pSymbol->isResponsiveMode();
+}
+
+std::vector<std::unique_ptr<MUCommandAction>> noteCommandRunEnd(MUCommandAction &action)
 {
     std::vector<std::unique_ptr<MUCommandAction>> vecStage;
     if (action.m_nActionId != MUCommandAction::ChangeCurrentLayout
@@ -250,6 +272,7 @@ std::vector<std::unique_ptr<MUCommandAction>> stageShownAfterRun(const MUCommand
     MUSymbol *pSymbol = responsiveSymbol(action);
     if (!pSymbol)
         return vecStage;
+    action.m_lsSwapSet[ModeAtEnd] = pSymbol->isResponsiveMode();
     // Odd runs go the way of the first one.
     const bool bFirstWay = action.m_lsSwapSet.at(Runs).toInt() % 2 == 1;
     const LayoutState own = slotState(action.m_lsSwapSet, bFirstWay ? FirstH : ReplacedH);
