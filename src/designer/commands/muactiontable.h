@@ -1,8 +1,14 @@
 #pragma once
 
+#include <QList>
 #include <QtGlobal>
 
+#include <memory>
+#include <vector>
+
 class MUCmdParam;
+class MUDocument;
+class MUSymbol;
 class MUCommandAction;
 class MUElementCommandAction;
 
@@ -176,5 +182,18 @@ void runStageAction(MUCommandAction &action, bool bForward);
 // For a swap of the view's values whose first run is skipped (the builder
 // made the change): notes what the model holds now as what it set.
 void noteSkippedStageRun(MUCommandAction &action);
+// Before and after a command runs its actions: a current-layout swap (92)
+// notes its symbol's responsive mode, by which its next run knows whether
+// the author switched it in between. After the run, when the swap set the
+// author's own choice rather than its command's, the stage actions (59,
+// 60) that show that layout's stage size are returned, to run once and
+// announce; none otherwise.
+void noteCommandRunStart(MUCommandAction &action);
+std::vector<std::unique_ptr<MUCommandAction>> noteCommandRunEnd(MUCommandAction &action);
+// Makes lsStack the symbols being edited, innermost last, as the author's
+// own navigation between symbol levels does: the symbol instances at the
+// top level of the edited symbol's scenes pick the layout their size
+// selects again, which editing inside may have changed. Announces nothing.
+void showSymbolLevel(MUDocument *pDocument, QList<MUSymbol *> lsStack);
 void runLayoutAction(MUCommandAction &action, bool bForward);
 } // namespace MUActionGroups

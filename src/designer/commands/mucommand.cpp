@@ -274,6 +274,8 @@ void MUCommand::run(bool bRedo)
         bJustCaptured);
 
     const int nCount = m_lsActions.size();
+    for (MUCommandAction *pAction : qAsConst(m_lsActions))
+        MUActionGroups::noteCommandRunStart(*pAction);
     const bool bForwardOrder = bRedo ? !m_bReverseRedoOrder : m_bReverseUndoOrder;
     bool bUpdateTimeline = !bRedo && runLengthActions(info, false);
     bool bFonts = false;
@@ -290,6 +292,17 @@ void MUCommand::run(bool bRedo)
         bFonts = bFonts || pAction->m_nActionId == MUCommandAction::RestoreResources
             || pAction->m_nActionId == MUCommandAction::DeleteResources;
     }
+    // A current layout set from the author's own choice brings its stage
+    // size; the command's own stage actions went with its layouts.
+    for (int i = 0; bUpdateTimeline && i < nCount; ++i) {
+        for (const std::unique_ptr<MUCommandAction> &pStage : MUActionGroups::noteCommandRunEnd(*m_lsActions.at(i))) {
+            pStage->redo();
+            info.cmd = pStage->m_nActionId;
+            info.params = &pStage->m_lsParams;
+            emitDataChanged(&info);
+        }
+    }
+    info.params = nullptr;
     if (bRedo)
         bUpdateTimeline = (m_bSettlePlaybacks ? settlePlaybackLengths(info) : runLengthActions(info, true))
             || bUpdateTimeline;

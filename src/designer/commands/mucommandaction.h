@@ -164,8 +164,10 @@ public:
     QList<MUCmdParam *> m_lsParams;
     // What a swap of the view's values (stage size, current layout and
     // responsive mode) set on its previous run; empty before its first.
-    // Each later run hands its parameters this back rather than what the
-    // model holds then: the author may have looked at another layout since,
-    // and undo and redo still return to what the command itself left.
+    // A stage size's later run hands its parameters this back rather than
+    // what the model holds then: the author may have looked at another
+    // layout since, and undo and redo still return to what the command
+    // itself left. A current layout's keeps more (see its run): the mode
+    // and the layout the author chose since stay the author's.
     QList<QVariant> m_lsSwapSet;
 };

@@ -1,5 +1,6 @@
 #include "commands/munavigationcontext.h"
 
+#include "commands/muactiontable.h"
 #include "commands/mucmdparam.h"
 #include "commands/mucommandaction.h"
 #include "model/animation/mutimeline.h"
@@ -109,7 +110,10 @@ void MUNavigationContext::restore(MUDocument *pDocument, const Announce &fnAnnou
     bool bMoved = false;
     if (pDocument->getEditingSymbolStack() != lsStack) {
         bMoved = true;
-        pDocument->setEditingSymbolStack(lsStack);
+        // As the author's own step between levels does it: the level
+        // returned to shows its symbol instances in the layouts their sizes
+        // select, not in those the levels inside left them in.
+        MUActionGroups::showSymbolLevel(pDocument, lsStack);
         if (fnAnnounce) {
             QList<MUCmdParam *> lsNone;
             fnAnnounce(MUCommandAction::EditedSymbolStackChanged, &lsNone);

@@ -32,7 +32,8 @@ public:
     bool isPresent() const { return m_bPresent; }
 
     // Brings the document back to the captured place, announcing each
-    // change in order: 43 for the symbol stack, then 7 and 11 per scene,
+    // change in order: 43 for the symbol stack (the level is entered as the
+    // author's own step between levels enters it), then 7 and 11 per scene,
     // then 33 deselections and selections. Nothing is announced when the
     // document is already there. bSelectionAsCaptured says that no element
     // selection has changed since the capture (a run right after it): then,

@@ -41,6 +41,8 @@ private slots:
     void breakpointSize();
     void currentLayout();
     void currentLayoutKeepsStoredKeyWhenOff();
+    void currentLayoutKeepsTheAuthorsChoiceSince_data();
+    void currentLayoutKeepsTheAuthorsChoiceSince();
     void withoutSymbolNothingChanges_data();
     void withoutSymbolNothingChanges();
     void everyIdRoundTrips_data();
@@ -202,6 +204,51 @@ void TestStageActions::currentLayoutKeepsStoredKeyWhenOff()
     QVERIFY(!f.breakpoints()->isResponsiveMode());
     QCOMPARE(f.breakpoints()->getCurrentId(false), LayoutKey(2, 3));
     QCOMPARE(f.pScene->getCurrentLayoutID(), LayoutKey(0, 0));
+}
+
+// Between runs the author switches Responsive or shows another layout, as
+// the toolbar and the Breakpoints panel do outside the history: the undo
+// shows the layout the action replaced but keeps the author's mode, and the
+// redo gives back what the author had chosen.
+void TestStageActions::currentLayoutKeepsTheAuthorsChoiceSince_data()
+{
+    QTest::addColumn<bool>("bResponsiveSince");
+    QTest::addColumn<LayoutKey>("keySince");
+    QTest::addColumn<bool>("bResponsiveUndone");
+
+    QTest::newRow("Responsive off") << false << LayoutKey(2, 4) << false;
+    QTest::newRow("another layout") << true << LayoutKey(1, 3) << true;
+    QTest::newRow("another layout, Responsive off") << false << LayoutKey(1, 3) << false;
+}
+
+void TestStageActions::currentLayoutKeepsTheAuthorsChoiceSince()
+{
+    QFETCH(bool, bResponsiveSince);
+    QFETCH(LayoutKey, keySince);
+    QFETCH(bool, bResponsiveUndone);
+
+    LayoutFixture f;
+    addGrid(f.breakpoints());
+    f.symbol()->setCurrentLayoutId(LayoutKey(1, 4));
+    f.symbol()->setResponsiveMode(true);
+    std::unique_ptr<MUCommandAction> pAction(f.action(92, fourParams(f.symbol(), 2, 4, 0)));
+    pAction->m_lsParams[3]->setValue(true);
+    pAction->redo();
+    QCOMPARE(f.breakpoints()->getCurrentId(true), LayoutKey(2, 4));
+
+    f.symbol()->setCurrentLayoutId(keySince);
+    f.symbol()->setResponsiveMode(bResponsiveSince);
+    pAction->undo();
+    QCOMPARE(f.breakpoints()->isResponsiveMode(), bResponsiveUndone);
+    QCOMPARE(f.breakpoints()->getCurrentId(false), LayoutKey(1, 4));
+    pAction->redo();
+    QCOMPARE(f.breakpoints()->isResponsiveMode(), bResponsiveSince);
+    QCOMPARE(f.breakpoints()->getCurrentId(false), keySince);
+    QCOMPARE(f.pScene->getCurrentLayoutID(), bResponsiveSince ? keySince : LayoutKey(0, 0));
+    // Nothing chosen in between: the two runs swap as before.
+    pAction->undo();
+    QCOMPARE(f.breakpoints()->isResponsiveMode(), bResponsiveUndone);
+    QCOMPARE(f.breakpoints()->getCurrentId(false), LayoutKey(1, 4));
 }
 
 void TestStageActions::withoutSymbolNothingChanges_data()

@@ -37,7 +37,30 @@ private slots:
     void lookingChangesNothingSaved();
     void sequencesUndoneAndRedone_data();
     void sequencesUndoneAndRedone();
+    void undoWithSymbolOpenSavesAsWithTheProjectShown_data();
+    void undoWithSymbolOpenSavesAsWithTheProjectShown();
+    void responsiveChoiceOutlivesUndoAndRedo_data();
+    void responsiveChoiceOutlivesUndoAndRedo();
 };
+
+Q_DECLARE_METATYPE(UndoContext::SymbolLayout)
+
+namespace {
+
+// The first line where two saves differ, for a failure to point at.
+QByteArray firstDifference(const QJsonObject &joWanted, const QJsonObject &joGot)
+{
+    const QList<QByteArray> lsWanted = QJsonDocument(joWanted).toJson(QJsonDocument::Indented).split('\n');
+    const QList<QByteArray> lsGot = QJsonDocument(joGot).toJson(QJsonDocument::Indented).split('\n');
+    for (int i = 0; i < qMin(lsWanted.size(), lsGot.size()); ++i) {
+        if (lsWanted.at(i) != lsGot.at(i))
+            return "line " + QByteArray::number(i + 1) + ": expected " + lsWanted.at(i).trimmed() + ", got "
+                + lsGot.at(i).trimmed() + " after " + lsWanted.mid(qMax(0, i - 6), 6).join(" ").simplified();
+    }
+    return "the saves differ in length";
+}
+
+} // namespace
 
 // Showing a layout, a scene or a symbol level and moving the playhead leave
 // what is saved as it was (beside what the file keeps of the view) and the
@@ -164,12 +187,18 @@ void TestUndoInAnyContext::sequencesUndoneAndRedone_data()
     QTest::addColumn<QByteArray>("baInput");
     // In the symbol: animation removal; base: playback move; 480: animation
     // removal; 1024: remove breakpoint.
-    QTest::newRow("removal, playback move, removal, breakpoint") << QByteArray::fromHex("12616c69676e080c");
+    QTest::newRow("removal, playback move, removal, breakpoint") << QByteArray::fromHex("12066c016706080c");
     QTest::newRow("symbol key, symbol move in 480") << QByteArray::fromHex("12021308");
     // The symbol's last breakpoint removed, then the symbol entered from
     // instances of other sizes: its own base size stays.
-    QTest::newRow("symbol breakpoint, playback move, key move") << QByteArray::fromHex("bfe931deb5d412");
-    QTest::newRow("group, symbol breakpoint, two playback adds") << QByteArray::fromHex("696574749000de00");
+    QTest::newRow("symbol breakpoint, playback move, key move") << QByteArray::fromHex("5f0c3101b50412");
+    QTest::newRow("group, symbol breakpoint, two playback adds") << QByteArray::fromHex("690a140c9000de00");
+    // A canvas move in the project's layout 480 undone inside the symbol
+    // showing its base layout, a key easing inside it undone from the project.
+    QTest::newRow("project move undone in the symbol's base layout") << QByteArray::fromHex("02087205");
+    // A group in the project's layout 480 redone inside the symbol's base
+    // layout.
+    QTest::newRow("project group redone in the symbol") << QByteArray::fromHex("0273");
 }
 
 void TestUndoInAnyContext::sequencesUndoneAndRedone()
@@ -189,6 +218,135 @@ void TestUndoInAnyContext::sequencesUndoneAndRedone()
         }
     }
     QVERIFY2(strError.isEmpty(), qPrintable(strError));
+}
+
+// An edit made in the project with its first breakpoint's layout shown,
+// undone and redone while the symbol is open (showing its base layout or
+// its own breakpoint's): undo and redo return to the project as the
+// author's own step back does, so what is saved is what the same undo and
+// redo save with the project shown, but for the playheads and the selected
+// scenes.
+void TestUndoInAnyContext::undoWithSymbolOpenSavesAsWithTheProjectShown_data()
+{
+    QTest::addColumn<Edit>("edit");
+    QTest::addColumn<SymbolLayout>("inside");
+
+    const struct {
+        const char *pszName;
+        Edit eEdit;
+    } edits[] = {
+        {"canvas move", Edit::CanvasMove},
+        {"key easing", Edit::KeyEasing},
+        {"key move", Edit::KeyMove},
+        {"key record", Edit::KeyRecord},
+        {"group", Edit::Group},
+        {"convert to symbol", Edit::ConvertToSymbol},
+        {"paste", Edit::Paste},
+        {"playback add", Edit::PlaybackAdd},
+        {"breakpoint resize", Edit::BreakpointResize},
+    };
+    for (const auto &edit : edits) {
+        QTest::addRow("%s, symbol in its base layout", edit.pszName) << edit.eEdit << SymbolLayout::Base;
+        QTest::addRow("%s, symbol in its own layout", edit.pszName) << edit.eEdit << SymbolLayout::Own;
+    }
+}
+
+void TestUndoInAnyContext::undoWithSymbolOpenSavesAsWithTheProjectShown()
+{
+    QFETCH(Edit, edit);
+    QFETCH(SymbolLayout, inside);
+
+    // At 0.4 s, where the playback lane has no entry yet.
+    const Context made = at(LayoutKey(2, 0), 0, false, 400);
+    Context opened = made;
+    opened.bInSymbol = true;
+    opened.eSymbolLayout = inside;
+
+    Project p;
+    QVERIFY(p.build());
+    p.show(made);
+    QVERIFY(applyEdit(p, edit));
+
+    // With the project shown, as the saves to compare with.
+    p.document.getUndoStack()->undo();
+    const QJsonObject joUndone = p.savedPlace();
+    p.document.getUndoStack()->redo();
+    const QJsonObject joRedone = p.savedPlace();
+
+    p.show(opened);
+    QCOMPARE(p.document.getCurrentSymbol(), p.pSymbol);
+    p.document.getUndoStack()->undo();
+    QCOMPARE(p.document.getCurrentSymbol(), static_cast<MUSymbol *>(&p.document));
+    QVERIFY2(p.savedPlace() == joUndone, firstDifference(joUndone, p.savedPlace()).constData());
+
+    p.show(opened);
+    p.document.getUndoStack()->redo();
+    QCOMPARE(p.document.getCurrentSymbol(), static_cast<MUSymbol *>(&p.document));
+    QVERIFY2(p.savedPlace() == joRedone, firstDifference(joRedone, p.savedPlace()).constData());
+}
+
+// Responsive mode and the layout shown are chosen outside the history. Two
+// breakpoints added by Add Breakpoint (each an undo step that turns
+// Responsive on and shows the new layout) and one removed, then the
+// author's choice: Responsive stays as the author left it through every
+// undo and redo, after undoing everything and redoing it the project saves
+// as before, and the next edit lands in the layout shown.
+void TestUndoInAnyContext::responsiveChoiceOutlivesUndoAndRedo_data()
+{
+    QTest::addColumn<bool>("bResponsive");
+    QTest::addColumn<LayoutKey>("row");
+
+    QTest::newRow("Responsive off") << false << LayoutKey(0, 0);
+    QTest::newRow("layout 1024 chosen") << true << LayoutKey(3, 0);
+    QTest::newRow("layout 1024 chosen, then Responsive off") << false << LayoutKey(3, 0);
+}
+
+void TestUndoInAnyContext::responsiveChoiceOutlivesUndoAndRedo()
+{
+    QFETCH(bool, bResponsive);
+    QFETCH(LayoutKey, row);
+
+    Project p;
+    QVERIFY(p.build());
+    p.show(at(LayoutKey(0, 0)));
+    for (int nSize : {800, 1500}) {
+        auto *pCommand = new MUCommand(&p.document, QStringLiteral("Add Breakpoint"), nullptr, nullptr);
+        QVERIFY(pCommand->createActionsToAddBreakpoint(0, nSize));
+        QVERIFY(p.submit(pCommand));
+    }
+    auto *pRemove = new MUCommand(&p.document, QStringLiteral("Remove Breakpoint"), nullptr, nullptr);
+    QVERIFY(pRemove->createActionsToRemoveBreakpoint(0, 480));
+    QVERIFY(p.submit(pRemove));
+    QVERIFY(applyEdit(p, Edit::CanvasMove));
+    const int nSteps = p.document.getUndoStack()->count();
+    QCOMPARE(nSteps, 4);
+    const LayoutKey added = p.document.getCurrentLayoutId(true);
+    QVERIFY(added != LayoutKey(0, 0));
+    if (row != LayoutKey(0, 0))
+        p.showLayout(row);
+    p.turnResponsive(bResponsive);
+    const LayoutKey shown = p.document.getCurrentLayoutId(true);
+    QCOMPARE(shown, bResponsive ? row : LayoutKey(0, 0));
+    const QJsonObject joChosen = p.savedPlace();
+
+    for (int n = 0; n < nSteps; ++n) {
+        p.document.getUndoStack()->undo();
+        QCOMPARE(p.document.isResponsiveMode(), bResponsive);
+    }
+    for (int n = 0; n < nSteps; ++n) {
+        p.document.getUndoStack()->redo();
+        QCOMPARE(p.document.isResponsiveMode(), bResponsive);
+    }
+    QCOMPARE(p.document.getCurrentLayoutId(true), shown);
+    QVERIFY2(p.savedPlace() == joChosen, firstDifference(joChosen, p.savedPlace()).constData());
+
+    // The next canvas move changes the layout shown and no other.
+    const double dShownX = p.pBox->getPositionX(shown);
+    const double dAddedX = p.pBox->getPositionX(added);
+    QVERIFY(applyEdit(p, Edit::CanvasMove));
+    QCOMPARE(p.pBox->getPositionX(shown), dShownX + 33);
+    if (added != shown)
+        QCOMPARE(p.pBox->getPositionX(added), dAddedX);
 }
 
 MUREL_TEST(TestUndoInAnyContext)

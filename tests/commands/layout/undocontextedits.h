@@ -5,7 +5,12 @@
 
 #include "undocontextfixture.h"
 
+#include "commands/canvas/mucanvaspaste.h"
 #include "commands/muconverttosymbol.h"
+#include "model/document/muclipboard.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
 
 namespace UndoContext {
 
@@ -23,8 +28,10 @@ enum class Edit {
     Group,
     ConvertToSymbol,
     RemoveBreakpoint,
+    Paste,
+    BreakpointResize,
 };
-constexpr int kEditCount = int(Edit::RemoveBreakpoint) + 1;
+constexpr int kEditCount = int(Edit::BreakpointResize) + 1;
 
 inline MUElement *firstElement(Project &p)
 {
@@ -42,23 +49,34 @@ inline MUKeyframe *firstKeyframe(Project &p, MUElement *pElement)
     return pAnimation && !pAnimation->getKeyframes().isEmpty() ? pAnimation->getKeyframes().first() : nullptr;
 }
 
-// A geometry packet of the canvas page for one element of the current scene.
-inline QByteArray geometryPacket(Project &p, MUElement *pElement, const QJsonArray &jaProps, const QJsonArray &jaValues)
+inline QJsonObject packetParam(int nKind, const QJsonValue &jv)
 {
-    const auto param = [](int nKind, const QJsonValue &jv) { return QJsonObject{{"type", nKind}, {"value", jv}}; };
-    QJsonArray jaParams{param(1, pElement->getId()), param(1, 0), param(1, 0), param(1, 0), param(33, jaProps)};
-    for (const QJsonValue &jv : jaValues)
-        jaParams.append(param(2, jv));
+    return QJsonObject{{"type", nKind}, {"value", jv}};
+}
+
+// A packet of the canvas page with one action, in the current scene.
+inline QByteArray canvasPacket(Project &p, int nCmd, const QJsonArray &jaParams)
+{
     MUSymbol *pCurrent = p.document.getCurrentSymbol();
     MUScene *pScene = pCurrent->getSceneManager()->getCurrentScene();
     const int nSymbolResource = pCurrent == &p.document ? -1 : p.symbolResource()->getId();
     const LayoutKey shown = pCurrent->getCurrentLayoutId(true);
-    const QJsonObject joRecord{{"cmd", 1000}, {"isUndoCmd", false}, {"params", jaParams}};
+    const QJsonObject joRecord{{"cmd", nCmd}, {"isUndoCmd", false}, {"params", jaParams}};
     return QJsonDocument(QJsonObject{{"actions", QJsonArray{joRecord}}, {"sceneId", pScene->getId()},
                                      {"symbolResourceId", nSymbolResource},
                                      {"responsive", pCurrent->isResponsiveMode()}, {"hLayoutId", shown.first},
                                      {"vLayoutId", shown.second}, {"text", ""}})
         .toJson(QJsonDocument::Compact);
+}
+
+// A geometry packet of the canvas page for one element of the current scene.
+inline QByteArray geometryPacket(Project &p, MUElement *pElement, const QJsonArray &jaProps, const QJsonArray &jaValues)
+{
+    QJsonArray jaParams{packetParam(1, pElement->getId()), packetParam(1, 0), packetParam(1, 0), packetParam(1, 0),
+                        packetParam(33, jaProps)};
+    for (const QJsonValue &jv : jaValues)
+        jaParams.append(packetParam(2, jv));
+    return canvasPacket(p, 1000, jaParams);
 }
 
 inline bool submitPacket(Project &p, const QByteArray &baPacket)
@@ -186,22 +204,68 @@ inline bool applyEdit(Project &p, Edit eEdit)
         pCommand->createActionsToRemoveBreakpoint(0, pCurrent == &p.document ? 480 : 500);
         return p.submit(pCommand);
     }
+    case Edit::Paste: {
+        // Edit > Copy, then Edit > Paste on the canvas.
+        p.select({pElement});
+        MUClipBoard *pClipboard = MUClipBoard::getInstance();
+        pClipboard->copyElements(&p.document);
+        QJsonArray jaEntries;
+        if (!MUClipBoard::readElementData(QGuiApplication::clipboard()->mimeData(), jaEntries))
+            return false;
+        MUCanvasPaste::Placement placement;
+        placement.bOwnPlace = true;
+        const MUCanvasPaste::ElementPaste paste =
+            MUCanvasPaste::pasteElements(&p.document, jaEntries, pClipboard->getClipboardSourceDocument(),
+                                         pClipboard->getClipboardSourceScene(), false, placement);
+        const int nBefore = p.document.getUndoStack()->count();
+        MUCanvasPaste::submit(&p.document, paste);
+        return p.document.getUndoStack()->count() > nBefore;
+    }
+    case Edit::BreakpointResize: {
+        // The canvas ruler's drag of the first breakpoint after the size-0 one.
+        const QVector<QPair<int, int>> vecH = pCurrent->getBreakpointManager()->getHBreakpoints();
+        if (vecH.size() < 2)
+            return false;
+        return submitPacket(p, canvasPacket(p, MUCommandAction::ChangeBreakpointSize,
+                                            {packetParam(1, 0), packetParam(1, vecH.at(1).first),
+                                             packetParam(1, vecH.at(1).second + 40)}));
+    }
     }
     return false;
 }
 
 // The context that one byte chooses: a layout, a scene, the symbol level
-// one time in four, and a playhead.
+// one time in four, a playhead, and inside the symbol the layout of the
+// symbol shown (as entered, its base layout, its own breakpoint's).
 inline Context contextOf(uint8_t nByte)
 {
     static const LayoutKey aLayouts[] = {{0, 0}, {2, 0}, {3, 0}};
     static const int aTimes[] = {0, 250, 500, 1200};
+    static const SymbolLayout aSymbolLayouts[] = {SymbolLayout::AsEntered, SymbolLayout::Base, SymbolLayout::Own};
     Context context;
     context.layout = aLayouts[nByte % 3];
     context.nScene = (nByte / 3) % 2;
     context.bInSymbol = (nByte / 6) % 4 == 3;
     context.nTime = aTimes[(nByte / 24) % 4];
+    context.eSymbolLayout = aSymbolLayouts[nByte / 96];
     return context;
+}
+
+// Where an undo or redo leaves the editor is where the author's own step to
+// that symbol level leaves it: stepping there again changes nothing saved.
+// On a mismatch *pRun and *pStepped hold the two saves.
+inline bool levelAsNavigated(Project &p, QJsonObject *pRun = nullptr, QJsonObject *pStepped = nullptr)
+{
+    const QJsonObject joRun = p.savedPlace();
+    p.document.startEditingSymbol(p.document.getCurrentSymbol());
+    const QJsonObject joStepped = p.savedPlace();
+    if (joRun == joStepped)
+        return true;
+    if (pRun)
+        *pRun = joRun;
+    if (pStepped)
+        *pStepped = joStepped;
+    return false;
 }
 
 // What went wrong when a sequence of edits is undone and redone, or an
@@ -244,9 +308,15 @@ inline QString checkUndoRedoSequence(const QByteArray &baInput, int nMaxEdits, Q
         if (pGot)
             *pGot = QJsonDocument(joNow).toJson(QJsonDocument::Indented);
     };
+    QJsonObject joRun;
+    QJsonObject joStepped;
     for (int n = 0; n < nSteps; ++n) {
         p.show(contextOf(uint8_t(baInput.at((2 * n) % baInput.size()))));
         p.document.getUndoStack()->undo();
+        if (!levelAsNavigated(p, &joRun, &joStepped)) {
+            mismatch(joStepped, joRun);
+            return QStringLiteral("an undo leaves a symbol level other than the author's own step to it");
+        }
     }
     p.show(first);
     const QJsonObject joUndone = p.savedContentTree();
@@ -257,6 +327,10 @@ inline QString checkUndoRedoSequence(const QByteArray &baInput, int nMaxEdits, Q
     for (int n = 0; n < nSteps; ++n) {
         p.show(contextOf(uint8_t(baInput.at((2 * n + 1) % baInput.size()))));
         p.document.getUndoStack()->redo();
+        if (!levelAsNavigated(p, &joRun, &joStepped)) {
+            mismatch(joStepped, joRun);
+            return QStringLiteral("a redo leaves a symbol level other than the author's own step to it");
+        }
     }
     p.show(last);
     const QJsonObject joRedone = p.savedContentTree();

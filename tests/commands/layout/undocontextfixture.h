@@ -37,23 +37,32 @@
 
 namespace UndoContext {
 
+// Inside the symbol: the layout the author shows there. As entered, the
+// one its instance chose; its base layout (Base Layout in the Breakpoints
+// panel, Responsive off); the layout of its own breakpoint (a row of the
+// layout list).
+enum class SymbolLayout { AsEntered, Base, Own };
+
 // Where the author is: a layout of the project, a scene, a symbol level
-// (inside the symbol or not) and the playhead of the current timeline.
+// (inside the symbol or not, and the layout shown there) and the playhead
+// of the current timeline.
 struct Context {
     LayoutKey layout{0, 0};
     int nScene = 0;
     bool bInSymbol = false;
     int nTime = 0;
+    SymbolLayout eSymbolLayout = SymbolLayout::AsEntered;
 };
 
 // The value without the keys, at every depth; a timeline (an object with
-// "respAnims") also without its length, which is that of the layout shown.
-inline QJsonValue withoutKeys(const QJsonValue &value, const QStringList &lsKeys)
+// "respAnims") also without its length, which is that of the layout shown,
+// unless bTimelineLengths keeps it.
+inline QJsonValue withoutKeys(const QJsonValue &value, const QStringList &lsKeys, bool bTimelineLengths = false)
 {
     if (value.isArray()) {
         QJsonArray jaOut;
         for (const QJsonValue &item : value.toArray())
-            jaOut.append(withoutKeys(item, lsKeys));
+            jaOut.append(withoutKeys(item, lsKeys, bTimelineLengths));
         return jaOut;
     }
     if (!value.isObject())
@@ -61,10 +70,10 @@ inline QJsonValue withoutKeys(const QJsonValue &value, const QStringList &lsKeys
     QJsonObject joOut = value.toObject();
     for (const QString &strKey : lsKeys)
         joOut.remove(strKey);
-    if (joOut.contains(QStringLiteral("respAnims")))
+    if (!bTimelineLengths && joOut.contains(QStringLiteral("respAnims")))
         joOut.remove(QStringLiteral("duration"));
     for (auto it = joOut.begin(); it != joOut.end(); ++it)
-        it.value() = withoutKeys(it.value(), lsKeys);
+        it.value() = withoutKeys(it.value(), lsKeys, bTimelineLengths);
     return joOut;
 }
 
@@ -127,9 +136,11 @@ struct Project {
             return false;
 
         MUBreakpointManager *pBreakpoints = document.getBreakpointManager();
-        pBreakpoints->addHorizontal(0, 1);
-        pBreakpoints->addHorizontal(480, 2);
-        pBreakpoints->addHorizontal(1024, 3);
+        // Ids 1, 2 and 3, handed out by the manager as Add Breakpoint takes
+        // them, so that a breakpoint added later gets the next one.
+        pBreakpoints->addHorizontal(0, -1);
+        pBreakpoints->addHorizontal(480, -1);
+        pBreakpoints->addHorizontal(1024, -1);
         const QVector<LayoutKey> lsKeys = pBreakpoints->getAllBreakpointIds(true);
 
         pBox = box(pScene1, "Box", 40, 40);
@@ -194,8 +205,8 @@ struct Project {
         pScene->initDefault();
         pSymbol->getSceneManager()->addScene(pScene, -1);
         pScene->setSelected(true);
-        pSymbol->getBreakpointManager()->addHorizontal(0, 1);
-        pSymbol->getBreakpointManager()->addHorizontal(500, 2);
+        pSymbol->getBreakpointManager()->addHorizontal(0, -1);
+        pSymbol->getBreakpointManager()->addHorizontal(500, -1);
         pInner = box(pScene, "Inner", 10, 10);
         pScene->prepareLayoutProperty(pSymbol->getBreakpointManager()->getAllBreakpointIds(true), true,
                                       LayoutKey(0, 0));
@@ -282,6 +293,20 @@ struct Project {
         return withoutKeys(savedTree(), lsView).toObject();
     }
 
+    // What is saved, the stage sizes of both levels and the layouts shown
+    // included, without the view state that differs between two roads to
+    // the same place: the playheads and the selected scenes.
+    QJsonObject savedPlace()
+    {
+        QJsonObject joProject = savedProject(document);
+        QJsonObject joSymbol;
+        pSymbol->saveDataWithoutResource(joSymbol);
+        joSymbol.remove("modified");
+        joProject.insert("symbol S", joSymbol);
+        const QStringList lsView{"current_time", "isSelected"};
+        return withoutKeys(withoutIdCounters(joProject), lsView, true).toObject();
+    }
+
     // ---- looking, as the program's own views do it ----
 
     // The responsive toolbar's layout switch: the stage moves into the
@@ -342,12 +367,55 @@ struct Project {
             pTimeline->setCurrentTime(nTime);
     }
 
+    // The responsive toggle of the toolbar (Base Layout in the Breakpoints
+    // panel turns it the same way) for the symbol edited, run once outside
+    // the history as there: off shows the base layout, on the stored one.
+    void turnResponsive(bool bOn)
+    {
+        MUSymbol *pCurrent = document.getCurrentSymbol();
+        if (pCurrent->isResponsiveMode() == bOn)
+            return;
+        const LayoutKey stored = pCurrent->getCurrentLayoutId(false);
+        auto *pCommand = new MUCommand(&document, QString(), nullptr, nullptr);
+        pCommand->createActionsToShowLayout(pCurrent, stored, bOn,
+                                            pCurrent->getBestSize(bOn ? stored : LayoutKey(0, 0)));
+        pCommand->redo();
+        delete pCommand;
+    }
+
+    // Inside the symbol: Base Layout in the Breakpoints panel (Responsive
+    // off), or the row of the symbol's own breakpoint in the layout list,
+    // both run once outside the history as there.
+    void showSymbolLayout(SymbolLayout eLayout)
+    {
+        MUSymbol *pCurrent = document.getCurrentSymbol();
+        if (pCurrent != pSymbol || eLayout == SymbolLayout::AsEntered)
+            return;
+        MUBreakpointManager *pBreakpoints = pSymbol->getBreakpointManager();
+        if (eLayout == SymbolLayout::Base) {
+            turnResponsive(false);
+            return;
+        }
+        const QVector<int> vecIds = pBreakpoints->getHorizontalIds();
+        if (vecIds.isEmpty())
+            return;
+        const LayoutKey own(vecIds.last(), pSymbol->getCurrentLayoutId(false).second);
+        if (pSymbol->getCurrentLayoutId(true) == own)
+            return;
+        auto *pCommand = new MUCommand(&document, QString(), nullptr, nullptr);
+        pCommand->createActionsToShowLayout(pSymbol, own, true, pSymbol->getBestSize(own), true, false);
+        pCommand->redo();
+        delete pCommand;
+    }
+
     void show(const Context &context)
     {
         enterSymbol(false);
         showLayout(context.layout);
         showScene(context.nScene);
         enterSymbol(context.bInSymbol);
+        if (context.bInSymbol)
+            showSymbolLayout(context.eSymbolLayout);
         movePlayhead(context.nTime);
     }
 

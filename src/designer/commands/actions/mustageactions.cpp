@@ -11,6 +11,9 @@
 #include "model/geometry/mugeometryhelpers.h"
 #include "model/resources/muresourcemanager.h"
 
+#include <memory>
+#include <vector>
+
 namespace MUActionGroups {
 
 namespace {
@@ -36,8 +39,10 @@ void changeCurrentSymbol(MUCommandAction &action, bool bForward)
     }
     if (!pTarget)
         return;
+    // The stack the target level has: the project clears it, a symbol on it
+    // pops it down to it, any other symbol is pushed.
     pDocument->setCurrentSymbol(pTarget);
-    updateChildrenSymbolLayoutId(pTarget);
+    showSymbolLevel(pDocument, pDocument->getEditingSymbolStack());
     MUCommand notice(pDocument, QString(), nullptr, nullptr);
     notice.addAction(new MUCommandAction(MUCommandAction::EditedSymbolStackChanged, pDocument, 0, false));
     notice.redo();
@@ -138,30 +143,155 @@ void swapBreakpointSize(MUCommandAction &action)
     pSize->setValue(nOld);
 }
 
+// What a current-layout swap (92) keeps in its swap set: what its previous
+// run set, the values its command gives each direction (those of its first
+// run and those it replaced), how many runs it made, and its symbol's
+// responsive mode when its command's run began and when its command's
+// previous run ended.
+enum LayoutSwapSlot : int {
+    SetH, SetV, SetMode,
+    FirstH, FirstV, FirstMode,
+    ReplacedH, ReplacedV, ReplacedMode,
+    Runs,
+    ModeAtStart,
+    ModeAtEnd,
+    LayoutSwapSlots
+};
+
+struct LayoutState {
+    LayoutKey key;
+    bool bResponsive = false;
+    bool operator==(const LayoutState &other) const
+    {
+        return key == other.key && bResponsive == other.bResponsive;
+    }
+    bool operator!=(const LayoutState &other) const { return !(*this == other); }
+};
+
+LayoutState layoutStateOf(const MUBreakpointManager *pManager)
+{
+    return {pManager->getCurrentId(false), pManager->isResponsiveMode()};
+}
+
+LayoutState slotState(const QList<QVariant> &lsSwapSet, int nFirst)
+{
+    return {LayoutKey(lsSwapSet.at(nFirst).toInt(), lsSwapSet.at(nFirst + 1).toInt()),
+            lsSwapSet.at(nFirst + 2).toBool()};
+}
+
+void putSlotState(QList<QVariant> &lsSwapSet, int nFirst, const LayoutState &state)
+{
+    lsSwapSet[nFirst] = state.key.first;
+    lsSwapSet[nFirst + 1] = state.key.second;
+    lsSwapSet[nFirst + 2] = state.bResponsive;
+}
+
+// The swap set after a first run that set `set` in place of `replaced`.
+QList<QVariant> firstLayoutSwapSet(const LayoutState &set, const LayoutState &replaced)
+{
+    QList<QVariant> lsSwapSet;
+    for (int i = 0; i < LayoutSwapSlots; ++i)
+        lsSwapSet.append(QVariant());
+    putSlotState(lsSwapSet, SetH, set);
+    putSlotState(lsSwapSet, FirstH, set);
+    putSlotState(lsSwapSet, ReplacedH, replaced);
+    lsSwapSet[Runs] = 1;
+    return lsSwapSet;
+}
+
 // 92, same both ways: swap of responsive mode and the stored current
 // layout. The mode goes first so that the scenes end on the new key.
+//
+// Responsive mode and the layout shown are the author's to choose outside
+// the history too (the toolbar, the Breakpoints panel). A later run shows
+// the layout its command recorded, where the edit was made, but keeps a
+// mode the author switched since the command's previous run (also through
+// the other swaps of the same command), and hands the reverse run what the
+// model holds then: undo and redo together give back what the author had
+// chosen, not what the command once recorded.
 void swapCurrentLayout(MUCommandAction &action)
 {
     MUSymbol *pSymbol = responsiveSymbol(action);
     if (!pSymbol)
         return;
     MUBreakpointManager *pManager = pSymbol->getBreakpointManager();
-    const bool bOldMode = pManager->isResponsiveMode();
-    const LayoutKey oldKey = pManager->getCurrentId(false);
+    const LayoutState now = layoutStateOf(pManager);
     MUCmdParam *pHorizontal = paramAt(action, 1);
     MUCmdParam *pVertical = paramAt(action, 2);
     MUCmdParam *pMode = paramAt(action, 3);
-    const QList<QVariant> lsSet{pHorizontal->getAsInt(), pVertical->getAsInt(), pMode->getAsBool()};
-    pSymbol->setResponsiveMode(lsSet.at(2).toBool());
-    pSymbol->setCurrentLayoutId(lsSet.at(0).toInt(), lsSet.at(1).toInt());
-    const bool bFirst = action.m_lsSwapSet.size() != lsSet.size();
-    pHorizontal->setValue(bFirst ? oldKey.first : action.m_lsSwapSet.at(0).toInt());
-    pVertical->setValue(bFirst ? oldKey.second : action.m_lsSwapSet.at(1).toInt());
-    pMode->setValue(bFirst ? bOldMode : action.m_lsSwapSet.at(2).toBool());
-    action.m_lsSwapSet = lsSet;
+    LayoutState set{LayoutKey(pHorizontal->getAsInt(), pVertical->getAsInt()), pMode->getAsBool()};
+    const bool bFirst = action.m_lsSwapSet.size() != LayoutSwapSlots;
+    if (!bFirst) {
+        // Run on its own, outside a command, the action is its command.
+        const QVariant vStart = action.m_lsSwapSet.at(ModeAtStart);
+        const QVariant vEnd = action.m_lsSwapSet.at(ModeAtEnd);
+        const bool bAtStart = vStart.isValid() ? vStart.toBool() : now.bResponsive;
+        const bool bAtEnd = vEnd.isValid() ? vEnd.toBool() : slotState(action.m_lsSwapSet, SetH).bResponsive;
+        if (bAtStart != bAtEnd)
+            set.bResponsive = bAtStart;
+        action.m_lsSwapSet[ModeAtStart] = QVariant();
+    }
+    pSymbol->setResponsiveMode(set.bResponsive);
+    pSymbol->setCurrentLayoutId(set.key);
+    pHorizontal->setValue(now.key.first);
+    pVertical->setValue(now.key.second);
+    pMode->setValue(now.bResponsive);
+    if (bFirst) {
+        action.m_lsSwapSet = firstLayoutSwapSet(set, now);
+        return;
+    }
+    putSlotState(action.m_lsSwapSet, SetH, set);
+    action.m_lsSwapSet[Runs] = action.m_lsSwapSet.at(Runs).toInt() + 1;
 }
 
 } // namespace
+
+void showSymbolLevel(MUDocument *pDocument, QList<MUSymbol *> lsStack)
+{
+    if (!pDocument)
+        return;
+    pDocument->setEditingSymbolStack(lsStack);
+    updateChildrenSymbolLayoutId(pDocument->getCurrentSymbol());
+}
+
+void noteCommandRunStart(MUCommandAction &action)
+{
+    if (action.m_nActionId != MUCommandAction::ChangeCurrentLayout
+        || action.m_lsSwapSet.size() != LayoutSwapSlots)
+        return;
+    if (MUSymbol *pSymbol = responsiveSymbol(action))
+        action.m_lsSwapSet[ModeAtStart] = pSymbol->isResponsiveMode();
+}
+
+std::vector<std::unique_ptr<MUCommandAction>> noteCommandRunEnd(MUCommandAction &action)
+{
+    std::vector<std::unique_ptr<MUCommandAction>> vecStage;
+    if (action.m_nActionId != MUCommandAction::ChangeCurrentLayout
+        || action.m_lsSwapSet.size() != LayoutSwapSlots)
+        return vecStage;
+    MUSymbol *pSymbol = responsiveSymbol(action);
+    if (!pSymbol)
+        return vecStage;
+    action.m_lsSwapSet[ModeAtEnd] = pSymbol->isResponsiveMode();
+    // Odd runs go the way of the first one.
+    const bool bFirstWay = action.m_lsSwapSet.at(Runs).toInt() % 2 == 1;
+    const LayoutState own = slotState(action.m_lsSwapSet, bFirstWay ? FirstH : ReplacedH);
+    if (slotState(action.m_lsSwapSet, SetH) == own)
+        return vecStage;
+    // The command's stage sizes go with its own layouts; the author's layout
+    // shows the stage it has when the author shows it.
+    const QPair<int, int> size = pSymbol->getBestSize(pSymbol->getCurrentLayoutId(true));
+    const auto stage = [&](int nId, int nSize) {
+        auto pStage = std::make_unique<MUCommandAction>(nId, action.m_pDocument, 3, false);
+        pStage->m_lsParams << new MUCmdParam(pSymbol, false) << new MUCmdParam(nSize) << new MUCmdParam(true);
+        vecStage.push_back(std::move(pStage));
+    };
+    if (pSymbol->getWidth() != size.first)
+        stage(MUCommandAction::ChangeStageWidth, size.first);
+    if (pSymbol->getHeight() != size.second)
+        stage(MUCommandAction::ChangeStageHeight, size.second);
+    return vecStage;
+}
 
 void noteSkippedStageRun(MUCommandAction &action)
 {
@@ -178,9 +308,10 @@ void noteSkippedStageRun(MUCommandAction &action)
         MUSymbol *pSymbol = action.m_lsParams.size() == 4 ? responsiveSymbol(action) : nullptr;
         if (!pSymbol)
             break;
-        MUBreakpointManager *pManager = pSymbol->getBreakpointManager();
-        const LayoutKey key = pManager->getCurrentId(false);
-        action.m_lsSwapSet = {key.first, key.second, pManager->isResponsiveMode()};
+        // The parameters hold what the builder replaced already.
+        const LayoutState replaced{LayoutKey(paramAt(action, 1)->getAsInt(), paramAt(action, 2)->getAsInt()),
+                                   paramAt(action, 3)->getAsBool()};
+        action.m_lsSwapSet = firstLayoutSwapSet(layoutStateOf(pSymbol->getBreakpointManager()), replaced);
         break;
     }
     default:
