@@ -11,6 +11,7 @@
 #include "idocumentfactory.h"
 #include "ieditor.h"
 #include "ioptionsdlg.h"
+#include "screenfit.h"
 #include "webchannelserver.h"
 #include "welcomebridge.h"
 
@@ -39,6 +40,9 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     // The editor marks the window modified; the placeholder shows the mark.
     setWindowTitle(QStringLiteral("Murel[*]"));
     resize(1280, 800);
+    // At first start on a small screen the whole window, status bar
+    // included, opens inside the screen; a stored geometry replaces this.
+    Core::fitToAvailableScreen(this);
 
     m_pMdiArea = new QMdiArea(this);
     m_pMdiArea->setObjectName(QStringLiteral("MdiArea"));
