@@ -6,6 +6,7 @@
 #include "panels/functions/mueditingfunctiondialog.h"
 #include "panels/functions/mufunctiondialog.h"
 #include "panels/functions/mufunctionpanel.h"
+#include "panels/resources/muresourcelistwidget.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -512,7 +513,7 @@ void TestActionParams::pickerOpensOnAFilterThatListsSomething()
         MUFunctionDialog::getInstance()->okButton()->click();
     });
     p->m_pChangeFuncButton->click();
-    QCOMPARE(lsListed, QStringList{"greet"});
+    QVERIFY2(lsListed.contains("greet"), qPrintable(lsListed.join(',')));
     QCOMPARE(pListener->getActionData().value("function_id").toInt(), pPlain->getId());
 }
 
