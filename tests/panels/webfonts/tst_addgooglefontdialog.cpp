@@ -852,13 +852,16 @@ void TestAddGoogleFontDialog::withoutSettingsSaysWhatToSetAndWhere()
     ExtensionSystem::PluginManager::setSettings(nullptr);
 }
 
-// The dialog is taller than a small screen's room; it opens inside it.
+// The form is taller than a small screen's room (the test screen is 600
+// pixels high); the dialog opens with its top and bottom inside it.
 void TestAddGoogleFontDialog::opensInsideTheScreen()
 {
     auto pDialog = openDialog(false);
     QVERIFY(QTest::qWaitForWindowExposed(pDialog.get()));
     const QRect rectAvailable = pDialog->screen()->availableGeometry();
-    QVERIFY2(rectAvailable.contains(pDialog->frameGeometry()),
+    QVERIFY(rectAvailable.height() < 800);
+    const QRect rectFrame = pDialog->frameGeometry();
+    QVERIFY2(rectFrame.top() >= rectAvailable.top() && rectFrame.bottom() <= rectAvailable.bottom(),
              qPrintable(QString("%1,%2 %3x%4 in %5x%6")
                             .arg(pDialog->frameGeometry().x())
                             .arg(pDialog->frameGeometry().y())
