@@ -134,7 +134,7 @@ int main(int argc, char **argv)
     const QString strPluginDir = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("plugins"));
     if (!host.start(lsArguments, {strPluginDir}))
         qWarning() << "Some plugins did not load:" << host.pluginManager()->getErrors();
-    host.mainWindow()->show();
+    host.mainWindow()->showInsideScreen();
 
     for (const QString &strFile : qAsConst(lsFiles)) {
         if (!host.mainWindow()->openDocument(strFile))

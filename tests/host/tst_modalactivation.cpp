@@ -67,9 +67,9 @@ private:
     MainWindow *m_pWindow = nullptr;
 };
 
-// The main window at its first start (no stored geometry) on a screen
-// smaller than its preferred size: all of it, the status bar included,
-// lies inside the screen's available area.
+// The main window shown as the program starts (no stored geometry) on a
+// screen smaller than its preferred size: all of it, the status bar
+// included, lies inside the screen's available area.
 class TestMainWindowFirstStart : public QObject
 {
     Q_OBJECT
@@ -80,6 +80,7 @@ private slots:
         MainWindow *pWindow = fixture.make();
         const QRect rectAvailable = QGuiApplication::primaryScreen()->availableGeometry();
         QVERIFY2(rectAvailable.width() < 1280 || rectAvailable.height() < 800, "the screen must be the smaller");
+        pWindow->showInsideScreen();
         QVERIFY(fixture.showActive());
         QVERIFY(rectAvailable.contains(pWindow->frameGeometry()));
         QStatusBar *pStatus = pWindow->statusBar();

@@ -40,9 +40,6 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     // The editor marks the window modified; the placeholder shows the mark.
     setWindowTitle(QStringLiteral("Murel[*]"));
     resize(1280, 800);
-    // At first start on a small screen the whole window, status bar
-    // included, opens inside the screen; a stored geometry replaces this.
-    Core::fitToAvailableScreen(this);
 
     m_pMdiArea = new QMdiArea(this);
     m_pMdiArea->setObjectName(QStringLiteral("MdiArea"));
@@ -385,6 +382,15 @@ bool MainWindow::closeActiveDocument()
         return false;
     pDocument->requestClosing(false);
     return true;
+}
+
+void MainWindow::showInsideScreen()
+{
+    // The preferred size at first start, or a size stored on a larger
+    // screen, may not fit this one: the whole window, status bar included,
+    // opens inside it.
+    Core::fitToAvailableScreen(this);
+    show();
 }
 
 void MainWindow::showPreferences()
