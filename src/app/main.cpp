@@ -143,7 +143,7 @@ int main(int argc, char **argv)
     const QString strPluginDir = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("plugins"));
     if (!host.start(lsArguments, {strPluginDir}))
         qWarning() << "Some plugins did not load:" << host.pluginManager()->getErrors();
-    host.mainWindow()->show();
+    host.mainWindow()->showInsideScreen();
 
 #ifdef Q_OS_UNIX
     // Read from the start: File > Exit reaches a project still opening.

@@ -579,22 +579,23 @@ void TestTextEditor::popupsWaitForTheFirstEditOrMenu()
 
 MUREL_TEST(TestTextEditor)
 
-// A saved project whose one scene holds the text "Hello world"; its id in nId.
-QString makeTextProject(const QString &strFolder, int *pId)
+// A saved project whose one scene holds the text "Hello world"; its id in
+// nId. The large one has a stage larger than the view, its text in the middle.
+QString makeTextProject(const QString &strFolder, int *pId, bool bLarge = false)
 {
     const QString strFile = strFolder + QStringLiteral("/Page/Page.murel");
     QDir().mkpath(QFileInfo(strFile).path());
     MUDocument document;
     document.setFileName(strFile);
-    if (!document.openTempDocument(640, 400, 1, false))
+    if (!document.openTempDocument(bLarge ? 1600 : 640, bLarge ? 1200 : 400, 1, false))
         return QString();
     auto *pText = static_cast<MUText *>(MUElementFactory::createElement(MU::ElementText));
     pText->initDefault();
     pText->setName(QStringLiteral("Title"));
-    pText->setPositionX(40);
-    pText->setPositionY(40);
+    pText->setPositionX(bLarge ? 300 : 40);
+    pText->setPositionY(bLarge ? 400 : 40);
     pText->setSizeW(300);
-    pText->setSizeH(60);
+    pText->setSizeH(bLarge ? 100 : 60);
     pText->setInnerHtml(QStringLiteral("Hello world"));
     document.getSceneManager()->getScenes().first()->addElement(pText, -1, nullptr);
     *pId = pText->getId();
@@ -676,6 +677,62 @@ private slots:
         emit pCanvas->getExposingCanvas()->requestSendCurrentTextFormat();
         MU_TRY_VERIFY(!pText->action("Text.Bold")->isChecked());
         QCOMPARE(spyCommands.count(), 1); // the page handled the key itself
+    }
+
+    // Larger sizes picked for a selected word while a text in the middle of
+    // a scrolled stage is edited: the view and every box in the page keep
+    // their scroll (the text grows about its middle; the browser's scroll
+    // anchoring moved the view with it).
+    void formattingLeavesTheCanvasScroll()
+    {
+        int nSavedId = -1;
+        const QString strFile = makeTextProject(m_pHost->path("scrolled"), &nSavedId, true);
+        QVERIFY(!strFile.isEmpty());
+        MUEditor *pEditor = m_pHost->openAtZoomOne(
+            strFile, "!!(window.MurelCanvas && window.MurelCanvas.mirror && document.querySelector('#stage .murel-element'))");
+        QVERIFY(pEditor);
+        MUCanvas *pCanvas = pEditor->getCanvas();
+        QWebEnginePage *pPage = pCanvas->page();
+        MUScene *pScene = pCanvas->getCurrentScene();
+        QVERIFY(pScene && !pScene->getChildren().isEmpty());
+        emit pCanvas->getExposingCanvas()->startEditText(pScene->getChildren().last()->getId());
+        MU_TRY_VERIFY(pCanvas->isEditingText());
+        MUTextEditor *pText = MUTextEditor::of(pCanvas);
+        QVERIFY(pText);
+        QCOMPARE(evalJs(pPage, "(() => { const b = document.querySelector('#stage [contenteditable=\"true\"]');"
+                               " const t = b && document.createTreeWalker(b, 4).nextNode();"
+                               " if (!t) return '';"
+                               " const r = document.createRange(); r.setStart(t, 6); r.setEnd(t, 11);"
+                               " getSelection().removeAllRanges(); getSelection().addRange(r);"
+                               " return r.toString(); })()")
+                     .toString(),
+                 QStringLiteral("world"));
+        const QString strScrolls = QStringLiteral(
+            "(() => [...document.querySelectorAll('*')].filter((e) => e.scrollTop || e.scrollLeft)"
+            ".map((e) => `${e.id || e.className || e.localName} ${e.scrollLeft} ${e.scrollTop}`).join('; '))()");
+        // The author has scrolled the stage so that the text is in view.
+        QVERIFY(evalJs(pPage, "(() => { const v = document.getElementById('viewport');"
+                              " const b = document.querySelector('#stage [contenteditable=\"true\"]').getBoundingClientRect();"
+                              " v.scrollLeft += Math.round(b.left - 40); v.scrollTop += Math.round(b.top - (innerHeight - b.height) / 2);"
+                              " return v.scrollTop > 0; })()")
+                    .toBool());
+        QVERIFY(waitJs(pPage, "(() => { const b = document.querySelector('#stage [contenteditable=\"true\"]').getBoundingClientRect();"
+                              " return b.top > 0 && b.bottom < innerHeight; })()"));
+        const QString strBefore = evalJs(pPage, strScrolls).toString();
+        QVERIFY(!strBefore.isEmpty());
+        emit pCanvas->getExposingCanvas()->requestSendCurrentTextFormat();
+        MU_TRY_VERIFY(!pText->currentFontSize().isEmpty());
+        MUComboBox *pSizes = pText->getFontSizeCombobox();
+        for (const char *pszSize : {"32", "40"}) {
+            emit pSizes->textActivated(QString::fromLatin1(pszSize));
+            const QString strSize = QStringLiteral("%1px").arg(QString::fromLatin1(pszSize));
+            MU_TRY_VERIFY(evalJs(pPage, QStringLiteral("[...document.querySelectorAll('#stage [contenteditable=\"true\"] span')]"
+                                                       ".some((e) => e.textContent === 'world' && e.style.fontSize === '%1')")
+                                            .arg(strSize))
+                              .toBool());
+            QVERIFY(PageInput::syncChannel(pPage));
+            QCOMPARE(evalJs(pPage, strScrolls).toString(), strBefore);
+        }
     }
 
 private:

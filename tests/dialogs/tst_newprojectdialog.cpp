@@ -184,6 +184,8 @@ private slots:
     void dialogPresetsAndNameCleanup();
     void dialogOverwrite_data();
     void dialogOverwrite();
+    void aMissingFolderIsOffered_data();
+    void aMissingFolderIsOffered();
 
 private:
     std::unique_ptr<QTemporaryDir> m_pDir;
@@ -272,6 +274,47 @@ void TestNewProjectDialog::dialogOverwrite()
 }
 
 
+void TestNewProjectDialog::aMissingFolderIsOffered_data()
+{
+    QTest::addColumn<int>("nAnswer");
+    QTest::addColumn<bool>("bAccepted");
+    QTest::newRow("yes") << int(QMessageBox::Yes) << true;
+    QTest::newRow("no") << int(QMessageBox::No) << false;
+}
+
+// A location typed that is not there yet: the author is asked, and Yes
+// makes it with the project inside.
+void TestNewProjectDialog::aMissingFolderIsOffered()
+{
+    QFETCH(int, nAnswer);
+    QFETCH(bool, bAccepted);
+    const QString strLocation = m_pDir->path() + QStringLiteral("/Work/Tours");
+    MUMessageBoxResponder boxes;
+    boxes.answerNext(MUPrompt::Button(nAnswer));
+    MUNewProjectDialog dialog(nullptr);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto *pName = dialog.findChild<QLineEdit *>(QStringLiteral("m_pLineEditName"));
+    auto *pLocation = dialog.findChild<QLineEdit *>(QStringLiteral("m_pLineEditLocation"));
+    QVERIFY(pName && pLocation);
+    pName->selectAll();
+    QTest::keyClicks(pName, QStringLiteral("Tour"));
+    pLocation->selectAll();
+    QTest::keyClicks(pLocation, strLocation);
+    QCOMPARE(pLocation->text(), strLocation);
+    dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+    QCOMPARE(boxes.count(), 1);
+    QCOMPARE(boxes.requests().at(0).m_eKind, MUMessageBoxRequest::Question);
+    QCOMPARE(boxes.requests().at(0).m_strText,
+             QStringLiteral("The folder \"%1\" does not exist.\nDo you want to create it?")
+                 .arg(QDir::toNativeSeparators(strLocation)));
+    QCOMPARE(dialog.result() == QDialog::Accepted, bAccepted);
+    QCOMPARE(dialog.isVisible(), !bAccepted);
+    QCOMPARE(QFileInfo(strLocation + QStringLiteral("/Tour")).isDir(), bAccepted);
+    QCOMPARE(QFileInfo::exists(m_pDir->path() + QStringLiteral("/Work")), bAccepted);
+    if (bAccepted)
+        QCOMPARE(dialog.getDocumentFileName(), strLocation + QStringLiteral("/Tour/Tour.murel"));
+}
 
 MUREL_TEST(TestNewProjectDialog)
 #include "tst_newprojectdialog.moc"

@@ -20,11 +20,14 @@
 #include "plugin/mudesignerfactory.h"
 #include "widgets/mucolorpicker.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QKeySequenceEdit>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
 #include <QSpinBox>
@@ -276,20 +279,88 @@ private slots:
         QPushButton *pApply = dialog.m_pDialogButtonBox->button(QDialogButtonBox::Apply);
 
         pGeneral->m_pThemesCbb->setCurrentIndex(nOther);
-        QCOMPARE(m_pBoxes->count(), 1);
+        QTRY_COMPARE(m_pBoxes->count(), 1);
         QCOMPARE(m_pBoxes->requests().at(0).m_eKind, MUMessageBoxRequest::Information);
         QCOMPARE(m_pBoxes->requests().at(0).m_strTitle, QCoreApplication::applicationName());
         QCOMPARE(m_pBoxes->requests().at(0).m_strText, QStringLiteral("The theme change will take effect from the next run."));
         QVERIFY(pApply->isEnabled());
         pGeneral->m_pThemesCbb->setCurrentIndex(pGeneral->m_pThemesCbb->findData(strRunningTheme));
-        QCOMPARE(m_pBoxes->count(), 1);
 
         pGeneral->m_pCbLanguage->setCurrentIndex(1);
-        QCOMPARE(m_pBoxes->count(), 2);
+        QTRY_COMPARE(m_pBoxes->count(), 2);
         QCOMPARE(m_pBoxes->requests().at(1).m_strText,
                  QStringLiteral("The language change will take effect from the next run."));
         pGeneral->m_pCbLanguage->setCurrentIndex(0);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
         QCOMPARE(m_pBoxes->count(), 2);
+    }
+
+    // The author picks the other theme in the list with the keys, answers
+    // the box that says when it takes effect, and presses OK once: the
+    // dialog closes, the theme stored.
+    void oneOkClosesAfterAThemeChange()
+    {
+        m_pBoxes.reset();
+        MUOptionsDlg dialog;
+        auto *pGeneral = static_cast<MUGeneralOptionTab *>(dialog.page(MUOptionsDlg::General));
+        const QString strRunningTheme = IThemesManager::getInstance()->getCurrentThemeId();
+        const QString strSavedTheme = IThemesManager::getInstance()->getSaveThemeId();
+        const QString strOther = strRunningTheme == QLatin1String("dark") ? "light" : "dark";
+        QPushButton *pOk = dialog.m_pDialogButtonBox->button(QDialogButtonBox::Ok);
+        QComboBox *pThemes = pGeneral->m_pThemesCbb;
+        enum Step { Open, Pick, Answer, Confirm, Done } eStep = Open;
+        QString strBoxText;
+        QTimer driver;
+        driver.setInterval(10);
+        connect(&driver, &QTimer::timeout, this, [&] {
+            QWidget *pModal = QApplication::activeModalWidget();
+            switch (eStep) {
+            case Open:
+                if (pModal != &dialog || !dialog.isVisible() || pThemes->count() < 2)
+                    return;
+                pThemes->setFocus();
+                QTest::keyClick(pThemes, Qt::Key_Down, Qt::AltModifier);
+                eStep = Pick;
+                return;
+            case Pick: {
+                QAbstractItemView *pView = pThemes->view();
+                if (!pView->isVisible())
+                    return;
+                eStep = Answer;
+                pView->setCurrentIndex(pThemes->model()->index(pThemes->findData(strOther), 0));
+                QTest::keyClick(pView, Qt::Key_Return);
+                return;
+            }
+            case Answer: {
+                auto *pBox = qobject_cast<QMessageBox *>(pModal);
+                if (!pBox || !pBox->isVisible())
+                    return;
+                strBoxText = pBox->text();
+                eStep = Confirm;
+                QTest::mouseClick(pBox->button(QMessageBox::Ok), Qt::LeftButton);
+                return;
+            }
+            case Confirm:
+                if (pModal != &dialog || !dialog.isActiveWindow())
+                    return;
+                eStep = Done;
+                QTest::mouseClick(pOk, Qt::LeftButton);
+                return;
+            case Done:
+                return;
+            }
+        });
+        driver.start();
+        const int nResult = dialog.showModal();
+        driver.stop();
+        QCOMPARE(int(eStep), int(Done));
+        QCOMPARE(strBoxText, QStringLiteral("The theme change will take effect from the next run."));
+        QCOMPARE(nResult, int(QDialog::Accepted));
+        QVERIFY(!dialog.isVisible());
+        const QString strStored = IThemesManager::getInstance()->getSaveThemeId();
+        IThemesManager::getInstance()->saveThemes(strSavedTheme);
+        QCOMPARE(strStored, strOther);
     }
 
     // Pictures for a person to look at, with MUREL_SHOT_DIR set: each

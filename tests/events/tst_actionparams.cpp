@@ -6,6 +6,7 @@
 #include "panels/functions/mueditingfunctiondialog.h"
 #include "panels/functions/mufunctiondialog.h"
 #include "panels/functions/mufunctionpanel.h"
+#include "panels/resources/muresourcelistwidget.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -77,6 +78,7 @@ private slots:
     void editFunctionNewUuidAndUndo();
     void changeFunction();
     void runJavaScriptPicksANormalFunction();
+    void pickerOpensOnAFilterThatListsSomething();
     void shotJumpToSceneCustomPush();
 };
 
@@ -485,6 +487,34 @@ void TestActionParams::runJavaScriptPicksANormalFunction()
     });
     p->m_pChangeFuncButton->click();
     QCOMPARE(strSelected, pPlain->getName());
+}
+
+// A click's Run JavaScript in a project with normal functions only: the
+// picker opens on a list that holds them, not on the empty handler list.
+void TestActionParams::pickerOpensOnAFilterThatListsSomething()
+{
+    ParamsHost fixture;
+    QVERIFY(fixture.open());
+    auto *pPlain = new MUFunction();
+    pPlain->setType(MUFunctionData::PlainFunction);
+    pPlain->setName("greet");
+    pPlain->setContent("run();");
+    fixture.pDocument->getFunctionManager()->addFunction(pPlain, -1);
+    MUEventListener *pListener = fixture.showAction(103, {{"function_id", -1}});
+    W *p = fixture.openParams();
+    QStringList lsListed;
+    later([&lsListed, pPlain] {
+        MUFunctionPanel *pPanel = MUFunctionDialog::getInstance()->panel();
+        for (int i = 0; i < pPanel->m_pListViewFunction->count(); ++i)
+            lsListed << pPanel->m_pListViewFunction->item(i)->text();
+        QListWidgetItem *pItem = pPanel->itemOf(pPlain);
+        if (pItem && pItem->listWidget())
+            pPanel->m_pListViewFunction->setCurrentItem(pItem);
+        MUFunctionDialog::getInstance()->okButton()->click();
+    });
+    p->m_pChangeFuncButton->click();
+    QVERIFY2(lsListed.contains("greet"), qPrintable(lsListed.join(',')));
+    QCOMPARE(pListener->getActionData().value("function_id").toInt(), pPlain->getId());
 }
 
 void TestActionParams::shotJumpToSceneCustomPush()

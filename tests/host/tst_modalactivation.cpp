@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QDialog>
 #include <QMessageBox>
+#include <QScreen>
+#include <QStatusBar>
 #include <QTimer>
 #include <QtTest>
 
@@ -65,5 +67,28 @@ private:
     MainWindow *m_pWindow = nullptr;
 };
 
+// The main window shown as the program starts (no stored geometry) on a
+// screen smaller than its preferred size: all of it, the status bar
+// included, lies inside the screen's available area.
+class TestMainWindowFirstStart : public QObject
+{
+    Q_OBJECT
+private slots:
+    void opensInsideTheScreen()
+    {
+        HostWindowFixture fixture;
+        MainWindow *pWindow = fixture.make();
+        const QRect rectAvailable = QGuiApplication::primaryScreen()->availableGeometry();
+        QVERIFY2(rectAvailable.width() < 1280 || rectAvailable.height() < 800, "the screen must be the smaller");
+        pWindow->showInsideScreen();
+        QVERIFY(fixture.showActive());
+        QVERIFY(rectAvailable.contains(pWindow->frameGeometry()));
+        QStatusBar *pStatus = pWindow->statusBar();
+        QVERIFY(rectAvailable.contains(QRect(pStatus->mapToGlobal(QPoint(0, 0)), pStatus->size())));
+        fixture.drop();
+    }
+};
+
 MUREL_TEST(TestModalActivation)
+MUREL_TEST(TestMainWindowFirstStart)
 #include "tst_modalactivation.moc"

@@ -93,6 +93,37 @@ private slots:
         QCOMPARE(scene()->getTransitionDuration(), 12);
     }
 
+    void aTypedDurationIsOneStep_data()
+    {
+        QTest::addColumn<bool>("bReturn");
+        QTest::newRow("Return") << true;
+        QTest::newRow("leaving the box") << false;
+    }
+    void aTypedDurationIsOneStep()
+    {
+        QFETCH(bool, bReturn);
+        scene()->setTransitionType(MU::TransitionFade);
+        scene()->setTransitionDuration(1000);
+        page()->updateCurrentValue();
+        m_pInspector->inspector.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&m_pInspector->inspector));
+        MUSpinBox *pBox = page()->m_pDurationSpinbox;
+        const int nBefore = undo()->count();
+        pBox->setFocus();
+        QTRY_VERIFY(pBox->hasFocus());
+        QTest::keyClick(pBox, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(pBox, QStringLiteral("800"));
+        if (bReturn)
+            QTest::keyClick(pBox, Qt::Key_Return);
+        else
+            page()->m_pTypeCombobox->setFocus();
+        QCOMPARE(scene()->getTransitionDuration(), 800);
+        QCOMPARE(undo()->count(), nBefore + 1);
+        QCOMPARE(lastUndoText(undo()), QStringLiteral("Change Transition Duration"));
+        undo()->undo();
+        QCOMPARE(scene()->getTransitionDuration(), 1000);
+    }
+
     void aCornerShowsNoDirection()
     {
         scene()->setTransitionType(MU::TransitionPush);

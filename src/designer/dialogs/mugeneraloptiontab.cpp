@@ -21,6 +21,7 @@
 #include <QSettings>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -188,21 +189,28 @@ void MUGeneralOptionTab::discardChanges()
 void MUGeneralOptionTab::onLanguageChanged(int nIndex)
 {
     Q_UNUSED(nIndex)
-    if (m_pCbLanguage->currentData().toString() != ILanguageManager::getInstance()->getCurrentLangId()) {
-        IMessageBox::information(this, QCoreApplication::applicationName(),
-                                 tr("The language change will take effect from the next run."));
-    }
     emit dataChanged();
+    if (m_pCbLanguage->currentData().toString() != ILanguageManager::getInstance()->getCurrentLangId())
+        tellNextRun(tr("The language change will take effect from the next run."));
 }
 
 void MUGeneralOptionTab::onThemesChanged(int nIndex)
 {
     Q_UNUSED(nIndex)
-    if (m_pThemesCbb->currentData().toString() != IThemesManager::getInstance()->getCurrentThemeId()) {
-        IMessageBox::information(this, QCoreApplication::applicationName(),
-                                 tr("The theme change will take effect from the next run."));
-    }
     emit dataChanged();
+    if (m_pThemesCbb->currentData().toString() != IThemesManager::getInstance()->getCurrentThemeId())
+        tellNextRun(tr("The theme change will take effect from the next run."));
+}
+
+void MUGeneralOptionTab::tellNextRun(const QString &strText)
+{
+    // Shown once the list that made the choice has closed, over the dialog:
+    // a box opened from inside the list's own click could come up behind
+    // the dialog under a window manager and then take the dialog's OK.
+    QTimer::singleShot(0, this, [this, strText] {
+        IMessageBox::information(window(), QCoreApplication::applicationName(), strText);
+        window()->activateWindow();
+    });
 }
 
 void MUGeneralOptionTab::onBrowseLocation()

@@ -39,5 +39,8 @@ public slots:
     void onLocationChanged(const QString &text);
 
 private:
+    // Says, after the choice is complete, that it takes effect at the next start.
+    void tellNextRun(const QString &strText);
+
     bool m_bLoaded = false;
 };

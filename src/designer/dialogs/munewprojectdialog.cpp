@@ -361,9 +361,23 @@ void MUNewProjectDialog::accept()
 {
     const QString strTitle = QStringLiteral("Murel");
     const QString strLocation = m_pLineEditLocation->text();
-    if (strLocation.isEmpty() || !QFileInfo(strLocation).isDir()) {
+    const QFileInfo location(strLocation);
+    if (strLocation.isEmpty() || (location.exists() ? !location.isDir() : !location.isAbsolute())) {
         IMessageBox::warning(this, strTitle, tr("The selected directory doesn't exist."));
         return;
+    }
+    // A folder typed that is not there yet is made when the author agrees.
+    if (!location.exists()) {
+        if (IMessageBox::question(this, strTitle,
+                                  tr("The folder \"%1\" does not exist.\nDo you want to create it?")
+                                      .arg(QDir::toNativeSeparators(strLocation)),
+                                  QMessageBox::StandardButtons(QMessageBox::Yes | QMessageBox::No), QMessageBox::Yes)
+            != QMessageBox::Yes)
+            return;
+        if (!QDir().mkpath(strLocation)) {
+            IMessageBox::warning(this, strTitle, tr("Could not create folder to store project files."));
+            return;
+        }
     }
     const QString strName = m_pLineEditName->text();
     const QString strBase = strName.endsWith(kProjectSuffix) ? QFileInfo(strName).completeBaseName() : strName;

@@ -288,9 +288,10 @@ bool MUEditor::exportToHtml()
         const QString strDefault = pDocument->getName() + QStringLiteral("_HTML5");
         strStart.clear();
         const QString strDefaultPath = QDir::cleanPath(projectDir.absoluteFilePath(strDefault));
+        // Offered, not made: the dialog names it, and the export makes it
+        // only when it runs, so that a cancelled dialog leaves nothing.
         if (MUSafeWrite::isRealFolder(strDefaultPath)
-            || (!MUSafeWrite::isLink(strDefaultPath) && !QFileInfo::exists(strDefaultPath)
-                && projectDir.mkdir(strDefault) && MUSafeWrite::isRealFolder(strDefaultPath)))
+            || (!MUSafeWrite::isLink(strDefaultPath) && !QFileInfo::exists(strDefaultPath)))
             strStart = strDefaultPath;
         if (strStart.isEmpty())
             strStart = projectDir.absolutePath();
@@ -311,6 +312,19 @@ bool MUEditor::exportToHtml()
     // folder it could replace the project's own files.
     if (!checkedOutputFolder(dir, QString(), nullptr))
         return false;
+    // A folder named in the dialog that is not there yet (the offered
+    // default): made now, inside a real folder, as the export starts.
+    if (!QFileInfo::exists(strFolder) && !MUSafeWrite::isLink(strFolder)) {
+        const QFileInfo chosen(dir.absolutePath());
+        QString strError;
+        if (!MUSafeWrite::isRealFolder(chosen.absolutePath())
+            || !MUSafeWrite::makeFolder(chosen.absolutePath(), chosen.fileName(), &strError)) {
+            inform(tr("Unable to export to HTML5.") + QStringLiteral("\n\n")
+                   + (strError.isEmpty() ? tr("The folder \"%1\" could not be made.").arg(QDir::toNativeSeparators(strFolder))
+                                         : strError));
+            return false;
+        }
+    }
     // The folder the author chose may be a link; nothing inside it is
     // followed, and a linked resource folder is refused before any page is
     // written.
@@ -360,10 +374,17 @@ bool MUEditor::saveAsPackage()
         return false;
     MULocationManager *pLocations = MULocationManager::getInstance();
     const QString strFolder = pLocations->getHistoryLocation(MULocationManager::PackageLocation);
+    // The package of a project is offered beside it, under its name.
+    const QFileInfo project(pDocument->getFileName());
+    const QString strStartFolder =
+        !pDocument->getFileName().isEmpty() && project.absoluteDir().exists() ? project.absolutePath() : strFolder;
+    const QString strStart = pDocument->getName().isEmpty()
+        ? strStartFolder
+        : QDir(strStartFolder).filePath(pDocument->getName() + QStringLiteral(".murelpack"));
     const QString strFilter =
         tr("%1 Package File").arg(QStringLiteral("Murel")) + QStringLiteral(" (*.%1)").arg(QStringLiteral("murelpack"));
     QString strFile = IFileDialogProvider::instance()->getSaveFileName(ICore::getMainWindow(), tr("Save as Package"),
-                                                                        strFolder, strFilter);
+                                                                        strStart, strFilter);
     if (strFile.isEmpty())
         return false;
     // A name typed without the suffix would otherwise write nothing.

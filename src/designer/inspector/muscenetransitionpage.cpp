@@ -65,7 +65,9 @@ void Ui_TransitionSceneUI::setupUi(QWidget *pForm)
     m_pDurationSpinbox->setRange(0, 10000);
     m_pDurationSpinbox->setSuffix(QStringLiteral("ms"));
     m_pDurationSpinbox->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    m_pDurationSpinbox->setKeyboardTracking(true);
+    // A typed duration is one change when the author commits it (Return,
+    // leaving the box), not one per digit.
+    m_pDurationSpinbox->setKeyboardTracking(false);
     m_pDurationSpinbox->setMaximumWidth(80);
     m_pEasingCurveButton = new MUEasingCurveButton(pForm);
     m_pEasingCurveButton->setObjectName(QStringLiteral("m_pEasingCurveButton"));

@@ -5,8 +5,13 @@
 
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace {
 
@@ -82,12 +87,72 @@ void MUHostPrompt::setResponder(Responder fnResponder)
     promptResponder() = std::move(fnResponder);
 }
 
+namespace {
+
+// A folder dialog that also takes the name of a folder still to be made in
+// the folder it shows; the caller makes it.
+class NewFolderDialog : public QFileDialog
+{
+public:
+    NewFolderDialog(QWidget *pParent, Qt::WindowFlags flags) : QFileDialog(pParent, flags)
+    {
+        // The dialog's own check disables its accept button for a name that
+        // is not there; a new name in a folder that is there is allowed.
+        if (auto *pName = findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+            connect(pName, &QLineEdit::textChanged, this, &NewFolderDialog::allowNewName);
+        connect(this, &QFileDialog::directoryEntered, this, &NewFolderDialog::allowNewName);
+    }
+
+protected:
+    void showEvent(QShowEvent *pEvent) override
+    {
+        QFileDialog::showEvent(pEvent);
+        allowNewName();
+    }
+
+    void accept() override
+    {
+        const QStringList lsChosen = selectedFiles();
+        if (lsChosen.size() == 1 && fileMode() == QFileDialog::Directory) {
+            const QFileInfo chosen(lsChosen.first());
+            if (!chosen.exists() && !chosen.isSymLink() && chosen.absoluteDir().exists()) {
+                QDialog::accept();
+                return;
+            }
+        }
+        QFileDialog::accept();
+    }
+
+private:
+    void allowNewName()
+    {
+        auto *pName = findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        auto *pButtons = findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+        QPushButton *pAccept = pButtons ? pButtons->button(QDialogButtonBox::Open) : nullptr;
+        if (!pName || !pAccept || fileMode() != QFileDialog::Directory)
+            return;
+        const QString strName = pName->text().trimmed();
+        const QFileInfo chosen(directory().filePath(strName));
+        if (!strName.isEmpty() && !strName.contains(QLatin1Char('/')) && !chosen.exists() && !chosen.isSymLink()
+            && directory().exists())
+            pAccept->setEnabled(true);
+    }
+};
+
+} // namespace
+
 QString IFileDialogProvider::getFolder(QWidget *pParent, const FolderRequest &request)
 {
-    QFileDialog dialog(pParent, Qt::Dialog | Qt::WindowCloseButtonHint);
+    NewFolderDialog dialog(pParent, Qt::Dialog | Qt::WindowCloseButtonHint);
     dialog.setWindowTitle(request.strCaption);
-    dialog.setDirectory(request.strDir);
     dialog.setFileMode(QFileDialog::Directory);
+    const QFileInfo start(request.strDir);
+    if (!request.strDir.isEmpty() && !start.exists() && start.absoluteDir().exists()) {
+        dialog.setDirectory(start.absolutePath());
+        dialog.selectFile(start.fileName());
+    } else {
+        dialog.setDirectory(request.strDir);
+    }
     if (!request.strAcceptLabel.isEmpty())
         dialog.setLabelText(QFileDialog::Accept, request.strAcceptLabel);
     if (!request.strFileNameLabel.isEmpty())

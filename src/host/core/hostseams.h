@@ -38,7 +38,9 @@ public:
     virtual QString getExistingDirectory(QWidget *pParent, const QString &strCaption, const QString &strDir) = 0;
 
     // A folder dialog whose texts the caller chooses (title, accept button,
-    // name field), opening in strDir.
+    // name field), opening in strDir. A strDir not made yet opens in its
+    // folder with its name typed, and may be chosen as it is: the caller
+    // makes it.
     struct FolderRequest {
         QString strCaption;
         QString strDir;

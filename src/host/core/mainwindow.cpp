@@ -12,6 +12,7 @@
 #include "ieditor.h"
 #include "ioptionsdlg.h"
 #include "openingguard.h"
+#include "screenfit.h"
 #include "webchannelserver.h"
 #include "welcomebridge.h"
 
@@ -422,6 +423,15 @@ bool MainWindow::closeActiveDocument()
         return false;
     pDocument->requestClosing(false);
     return true;
+}
+
+void MainWindow::showInsideScreen()
+{
+    // The preferred size at first start, or a size stored on a larger
+    // screen, may not fit this one: the whole window, status bar included,
+    // opens inside it.
+    Core::fitToAvailableScreen(this);
+    show();
 }
 
 void MainWindow::showPreferences()

@@ -32,6 +32,10 @@ public:
     explicit MainWindow(QWidget *parent = nullptr);
     ~MainWindow() override;
 
+    // Shows the window for the program's start, fitted into the available
+    // area of its screen.
+    void showInsideScreen();
+
     QMdiArea *getMdiArea() const { return m_pMdiArea; }
     QToolBar *getFileToolbar() const { return m_pFileToolbar; }
     // Shown over the MDI area while no document is open.

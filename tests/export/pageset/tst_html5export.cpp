@@ -6,9 +6,13 @@
 #include "model/elements/muelementfactory.h"
 #include "model/elements/mutext.h"
 
+#include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QProcess>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QUndoStack>
 #include <QtTest>
 
@@ -34,7 +38,7 @@ private slots:
         QTest::addColumn<bool>("bBlockDefault");
         QTest::addColumn<QString>("strStart");
         QTest::newRow("remembered") << "elsewhere" << false << "elsewhere";
-        QTest::newRow("none: show_HTML5 is made") << "" << false << "project/show_HTML5";
+        QTest::newRow("none: show_HTML5 is offered") << "" << false << "project/show_HTML5";
         QTest::newRow("remembered one deleted") << "gone" << false << "project/show_HTML5";
         QTest::newRow("show_HTML5 cannot be made") << "" << true << "project";
     }
@@ -57,11 +61,53 @@ private slots:
         QCOMPARE(request.strCaption, QStringLiteral("Export Project To HTML5"));
         QCOMPARE(request.strAcceptLabel, QStringLiteral("Export"));
         QCOMPARE(request.strFileNameLabel, QStringLiteral("Name"));
-        QCOMPARE(QDir(request.strDir).canonicalPath(), QDir(fx.path(strStart)).canonicalPath());
-        // Cancelled: nothing written, a default folder made stays.
-        QCOMPARE(QFileInfo(fx.path("project/show_HTML5")).isDir(), strStart == "project/show_HTML5");
-        QCOMPARE(listTree(fx.path("project/show_HTML5")), QStringList());
+        QCOMPARE(QDir::cleanPath(request.strDir), QDir::cleanPath(fx.path(strStart)));
+        // Cancelled: nothing written, no folder made.
+        QVERIFY(!QFileInfo(fx.path("project/show_HTML5")).isDir());
         QCOMPARE(m_pBoxes->count(), 0);
+    }
+
+    // The folder dialog as the author sees it: it opens in the project's
+    // folder with show_HTML5 typed; Export makes that folder and fills it,
+    // Cancel leaves no folder behind.
+    void theOfferedFolderIsMadeOnlyWhenTheExportRuns_data()
+    {
+        QTest::addColumn<bool>("bExport");
+        QTest::newRow("Export") << true;
+        QTest::newRow("Cancel") << false;
+    }
+    void theOfferedFolderIsMadeOnlyWhenTheExportRuns()
+    {
+        QFETCH(bool, bExport);
+        ExportFixture fx;
+        IFileDialogProvider::setInstance(nullptr);
+        QString strShownDir;
+        QString strShownName;
+        bool bMadeWhileAsking = true;
+        QTimer poll;
+        poll.setInterval(10);
+        connect(&poll, &QTimer::timeout, this, [&] {
+            auto *pDialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            if (!pDialog || !pDialog->isVisible())
+                return;
+            poll.stop();
+            bMadeWhileAsking = QFileInfo::exists(fx.path("project/show_HTML5"));
+            strShownDir = pDialog->directory().absolutePath();
+            auto *pName = pDialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            strShownName = pName ? pName->text() : QString();
+            if (bExport && pName)
+                QTest::keyClick(pName, Qt::Key_Return);
+            else
+                pDialog->reject();
+        });
+        poll.start();
+        m_pBoxes->answerNext(MUPrompt::Cancel);
+        QCOMPARE(fx.editor()->exportToHtml(), bExport);
+        QVERIFY(!bMadeWhileAsking);
+        QCOMPARE(QDir(strShownDir).canonicalPath(), QDir(fx.path("project")).canonicalPath());
+        QCOMPARE(strShownName, QStringLiteral("show_HTML5"));
+        QCOMPARE(QFileInfo(fx.path("project/show_HTML5")).isDir(), bExport);
+        QCOMPARE(QFileInfo(fx.path("project/show_HTML5/show.html")).isFile(), bExport);
     }
 
     void refusesWithoutResourceFolder()
@@ -197,6 +243,8 @@ private slots:
         m_pBoxes.reset();
     }
 
+    // The package is offered beside the project, under its name, wherever
+    // the last package went.
     void asksWithCaptionAndFilter()
     {
         ExportFixture fx;
@@ -205,7 +253,7 @@ private slots:
         QVERIFY(!fx.editor()->saveAsPackage());
         QCOMPARE(dialogs.m_lsSave.size(), 1);
         QCOMPARE(dialogs.m_lsSave.first(),
-                 QStringList({"Save as Package", fx.path("packs"), "Murel Package File (*.murelpack)"}));
+                 QStringList({"Save as Package", fx.path("project/show.murelpack"), "Murel Package File (*.murelpack)"}));
         QVERIFY(!m_pSettings->contains("LocationHistory/3"));
     }
 

@@ -170,10 +170,11 @@ private slots:
         QCOMPARE(fx.dialogs.lsAsked.first().value(1), QStringLiteral("Import Image"));
         QCOMPARE(fx.dialogs.lsAsked.first().value(3),
                  QStringLiteral("Image Files (*.png *.jpg *.jpeg *.bmp *.gif *.svg)"));
-        const QString strBefore = fx.dialogs.lsAsked.first().value(2);
+        // Nothing imported from anywhere yet: the dialog opens where the
+        // project lies.
+        QCOMPARE(QDir(fx.dialogs.lsAsked.first().value(2)).canonicalPath(), QDir(fx.path("Show")).canonicalPath());
         MULocationManager *pLocations = MULocationManager::getInstance();
-        QCOMPARE(pLocations->getHistoryLocation(fx.pDocument.get(), MULocationManager::ImportImageLocation),
-                 strBefore);
+        QVERIFY(!pLocations->hasHistoryLocation(fx.pDocument.get(), MULocationManager::ImportImageLocation));
 
         fx.dialogs.lsOpenAnswer = QStringList{fx.writeImage("pics/x.png")};
         fx.pPanel->m_pActImport->trigger();

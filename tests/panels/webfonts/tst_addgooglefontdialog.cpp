@@ -5,6 +5,7 @@
 #include "webpagejs.h"
 
 #include "commands/mucommand.h"
+#include "extensionsystem/pluginmanager.h"
 #include "commands/mucommandaction.h"
 #include "model/document/mudocument.h"
 #include "model/resources/mufiledownloader.h"
@@ -20,6 +21,7 @@
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QScreen>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -153,6 +155,8 @@ private slots:
     void filters();
     void failedRepliesAndTryAgain();
     void withoutSettingsTryAgainShows();
+    void withoutSettingsSaysWhatToSetAndWhere();
+    void opensInsideTheScreen();
     void offlineSaysTheNetworkCannotBeReached();
     void typefacesOfEntriesInView();
     void rebuildsDuringPassesCrashNothing();
@@ -817,6 +821,55 @@ void TestAddGoogleFontDialog::returnAndEnterCloseNothing()
     QCoreApplication::processEvents();
     QCOMPARE(spyFinished.count(), 0);
     QVERIFY(pDialog->isVisible());
+}
+
+// A fresh install: no service. The row names the settings that are missing
+// and the file they go in; set there, Try Again brings the catalogue.
+void TestAddGoogleFontDialog::withoutSettingsSaysWhatToSetAndWhere()
+{
+    const QString strFile = m_pDir->filePath("murel.ini");
+    auto* pSettings = new QSettings(strFile, QSettings::IniFormat);
+    ExtensionSystem::PluginManager::setSettings(pSettings);
+    MUNetworkAccessManager::getInstance()->loadServiceConfig(*pSettings);
+    auto pDialog = openDialog(false);
+    MU_TRY_VERIFY(pDialog->m_pWidgetTryAgain->isVisible());
+    const QString strText = pDialog->m_pLabelWarning->text();
+    for (const QString& strPart : {QString("not configured"), QString("\"WebFonts/catalogueUrl\""),
+                                   QString("\"WebFonts/apiKey\""), QDir::toNativeSeparators(strFile)})
+        QVERIFY2(strText.contains(strPart), qPrintable(strText));
+
+    {
+        QSettings author(strFile, QSettings::IniFormat);
+        author.setValue("WebFonts/catalogueUrl", m_pServer->baseUrl().toString());
+        author.setValue("WebFonts/fontFilesUrl", m_pServer->baseUrl().toString());
+        author.setValue("WebFonts/styleSheetUrl", m_pServer->baseUrl().toString());
+        author.setValue("WebFonts/apiKey", kApiKey);
+    }
+    QTest::mouseClick(pDialog->m_pBtnTryAgain, Qt::LeftButton);
+    MU_TRY_VERIFY(pDialog->getFontList()->count() > 0);
+    QVERIFY(!pDialog->m_pWidgetTryAgain->isVisible());
+    pDialog.reset();
+    ExtensionSystem::PluginManager::setSettings(nullptr);
+}
+
+// The form is taller than a small screen's room (the test screen is 600
+// pixels high); the dialog opens with its top and bottom inside it.
+void TestAddGoogleFontDialog::opensInsideTheScreen()
+{
+    auto pDialog = openDialog(false);
+    QVERIFY(QTest::qWaitForWindowExposed(pDialog.get()));
+    const QRect rectAvailable = pDialog->screen()->availableGeometry();
+    QVERIFY(rectAvailable.height() < 800);
+    const QRect rectFrame = pDialog->frameGeometry();
+    QVERIFY2(rectFrame.top() >= rectAvailable.top() && rectFrame.bottom() <= rectAvailable.bottom(),
+             qPrintable(QString("%1,%2 %3x%4 in %5x%6")
+                            .arg(pDialog->frameGeometry().x())
+                            .arg(pDialog->frameGeometry().y())
+                            .arg(pDialog->frameGeometry().width())
+                            .arg(pDialog->frameGeometry().height())
+                            .arg(rectAvailable.width())
+                            .arg(rectAvailable.height())));
+    QVERIFY(pDialog->m_pPreviewFont->height() > 100);
 }
 
 MUREL_TEST(TestAddGoogleFontDialog)

@@ -91,6 +91,12 @@ QString MULocationManager::getHistoryLocation(IDocument* pDoc, DocumentLocationI
     return getDefaultLocation(eId);
 }
 
+bool MULocationManager::hasHistoryLocation(IDocument* pDoc, DocumentLocationId eId) const
+{
+    auto itDoc = m_mapDocumentHistory.constFind(pDoc);
+    return itDoc != m_mapDocumentHistory.constEnd() && itDoc.value().contains(eId);
+}
+
 QString MULocationManager::getDialogFolder(IDocument* pDoc, DocumentLocationId eId) const
 {
     const QString strRemembered = getHistoryLocation(pDoc, eId);

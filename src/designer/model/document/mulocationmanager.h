@@ -60,6 +60,8 @@ public:
     virtual void setHistoryLocation(AppLocationId eId, const QString& strPath);
     virtual void setHistoryLocation(IDocument* pDoc, DocumentLocationId eId, const QString& strPath);
     virtual QString getHistoryLocation(IDocument* pDoc, DocumentLocationId eId) const;
+    // Whether a folder was remembered for the document under eId (not only the default).
+    bool hasHistoryLocation(IDocument* pDoc, DocumentLocationId eId) const;
     // The folder a file dialog for eId opens in: the remembered (or default)
     // folder when it exists, else the folder of the document's project
     // file, else the home folder. Never a missing folder: a dialog given one

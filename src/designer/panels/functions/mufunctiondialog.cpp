@@ -51,6 +51,10 @@ MUFunction *MUFunctionDialog::getFunction(MUFunctionData::FunctionType nType, MU
     // runs) is shown among its own kind, selected.
     if (pCurrent && !MUFunctionPanel::passesFilter(pCurrent->getType(), nType))
         nType = MUFunctionData::FunctionType(pCurrent->getType());
+    // An empty list of the handler's kind while other functions exist (a
+    // click that runs a normal function) opens on all of them instead.
+    if (!pCurrent && !pDialog->m_pPanel->listsAnything(nType) && pDialog->m_pPanel->listsAnything(-1))
+        nType = MUFunctionData::FunctionType(-1);
     pDialog->m_pPanel->setCurrentFunctionType(nType);
     if (pCurrent)
         pDialog->m_pPanel->setSelectedFunction(pCurrent);

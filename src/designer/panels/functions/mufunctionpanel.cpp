@@ -35,6 +35,8 @@
 #include <QUrl>
 #include <QUuid>
 
+#include <algorithm>
+
 namespace {
 
 // Words that cannot name a function in the exported script.
@@ -260,6 +262,16 @@ bool MUFunctionPanel::passesFilter(int nType, int nFilter)
 {
     return nType == nFilter || (nFilter == -1 && nType != MUFunctionData::PreloaderEventHandler)
            || (nFilter == MUFunctionData::SceneEventHandler && nType == MUFunctionData::ElementEventHandler);
+}
+
+bool MUFunctionPanel::listsAnything(int nFilter) const
+{
+    MUFunctionManager *pManager = functionManager();
+    if (!pManager)
+        return false;
+    const QList<MUFunction *> &lsFunctions = pManager->getFunctions();
+    return std::any_of(lsFunctions.cbegin(), lsFunctions.cend(),
+                       [nFilter](const MUFunction *pFunction) { return passesFilter(pFunction->getType(), nFilter); });
 }
 
 MUFunctionListItem *MUFunctionPanel::itemOf(MUFunction *pFunction) const

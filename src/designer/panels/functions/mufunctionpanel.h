@@ -53,6 +53,8 @@ public:
     QMenu *buildContextMenu();
     // Whether a function of type nType is listed under the filter nFilter.
     static bool passesFilter(int nType, int nFilter);
+    // Whether the active document has a function that the filter nFilter lists.
+    bool listsAnything(int nFilter) const;
 
 signals:
     void selectionSubmited();

@@ -132,7 +132,14 @@ void MUResourcePanel::onAddFromFile()
             strFilter = MUResource::getExtensionFilterString(MUResource::ResourceType(pRow->nType));
         }
         MULocationManager *pLocations = MULocationManager::getInstance();
-        const QString strStart = pLocations->getHistoryLocation(pDocument, pRow->eLocation);
+        // Until the author imported from somewhere for this project, the
+        // dialog opens where the project lies, not in a general folder.
+        QString strStart = pLocations->getHistoryLocation(pDocument, pRow->eLocation);
+        if (pDocument && !pLocations->hasHistoryLocation(pDocument, pRow->eLocation)) {
+            const QFileInfo project(pDocument->getFileName());
+            if (!pDocument->getFileName().isEmpty() && project.absoluteDir().exists())
+                strStart = project.absolutePath();
+        }
         lsFiles = IFileDialogProvider::instance()->getOpenFileNames(this, tr(pRow->pszTitle), strStart, strFilter);
         if (!lsFiles.isEmpty()) {
             const QString strFolder = QFileInfo(lsFiles.first()).absolutePath();

@@ -2,6 +2,8 @@
 
 #include "core/icore.h"
 #include "core/mainwindow.h"
+#include "core/screenfit.h"
+#include "extensionsystem/pluginmanager.h"
 #include "model/document/mudocument.h"
 #include "model/resources/mufiledownloader.h"
 #include "model/resources/mufontresource.h"
@@ -19,11 +21,13 @@
 #include "widgets/mufontcombobox.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QListView>
 #include <QPointer>
 #include <QScrollBar>
+#include <QSettings>
 #include <QThread>
 #include <QUrlQuery>
 #include <QWebEnginePage>
@@ -103,6 +107,8 @@ MUAddGoogleFontDialog::MUAddGoogleFontDialog(QWidget* pParent, Qt::WindowFlags f
     m_bPreviewLoaded = false;
     m_timerVisibleItems.setSingleShot(true);
     connect(&m_timerVisibleItems, &QTimer::timeout, this, &MUAddGoogleFontDialog::onTimer);
+    // The preview gives up height first on a screen lower than the form.
+    Core::fitToAvailableScreen(this);
 }
 
 MUAddGoogleFontDialog::~MUAddGoogleFontDialog()
@@ -212,6 +218,13 @@ void MUAddGoogleFontDialog::onSortCurrentIndexChanged(int nIndex)
 
 void MUAddGoogleFontDialog::onTryAgainButtonClicked()
 {
+    // The author may have set the service up meanwhile.
+    if (!MUNetworkAccessManager::getInstance()->serviceConfig().isCatalogueConfigured()) {
+        if (QSettings* pSettings = ExtensionSystem::PluginManager::settings()) {
+            pSettings->sync();
+            MUNetworkAccessManager::getInstance()->reloadServiceConfig();
+        }
+    }
     onSortCurrentIndexChanged(m_pFontSortByCombobox->currentIndex());
 }
 
@@ -243,10 +256,24 @@ void MUAddGoogleFontDialog::onJsonFontDownloaded()
     } else {
         // Offline the author learns why, and that the fonts of this
         // computer are still there to use.
-        m_pLabelWarning->setText(m_pParsingDataMan->isLastFailureUnreachable()
-                                     ? tr("Could not get fonts from Google: the network cannot be reached. "
-                                          "The fonts installed on this computer can still be used.")
-                                     : tr("Could not get fonts from Google."));
+        // Without the service's address and key nothing can come: the
+        // author learns which settings are missing and where they go.
+        if (!MUNetworkAccessManager::getInstance()->serviceConfig().isCatalogueConfigured()) {
+            const QSettings* pSettings = ExtensionSystem::PluginManager::settings();
+            const QString strWhere = pSettings ? QDir::toNativeSeparators(pSettings->fileName())
+                                               : tr("the program's settings file");
+            m_pLabelWarning->setText(
+                tr("Could not get fonts from Google: the web-font service is not configured. Set "
+                   "\"WebFonts/catalogueUrl\" and \"WebFonts/apiKey\" (and \"WebFonts/fontFilesUrl\" and "
+                   "\"WebFonts/styleSheetUrl\" for the fonts themselves) in %1, then press Try Again. "
+                   "The fonts installed on this computer can still be used.")
+                    .arg(strWhere));
+        } else {
+            m_pLabelWarning->setText(m_pParsingDataMan->isLastFailureUnreachable()
+                                         ? tr("Could not get fonts from Google: the network cannot be reached. "
+                                              "The fonts installed on this computer can still be used.")
+                                         : tr("Could not get fonts from Google."));
+        }
         showTryAgainElement(true);
     }
 }
