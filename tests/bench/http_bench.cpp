@@ -79,12 +79,19 @@ bool runServing(const QString& strProgram, const QStringList& lsArgs, int nTimeo
     return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
-Result runWrk(const QString& strWrk, const QString& strScript, const QString& strUrl, int nThreads,
-                             int nConnections, int nSeconds)
+// strHost: the Host header to send, the address's own when empty.
+QStringList hostHeaderArgs(const QString& strHost)
+{
+    return strHost.isEmpty() ? QStringList() : QStringList{"-H", "Host: " + strHost};
+}
+
+Result runWrk(const QString& strWrk, const QString& strScript, const QString& strUrl, const QString& strHost,
+              int nThreads, int nConnections, int nSeconds)
 {
     QByteArray baOut;
-    const QStringList lsArgs{"-t", QString::number(nThreads), "-c", QString::number(nConnections), "-d",
-                             QString::number(nSeconds) + "s", "--timeout", "10s", "-s", strScript, strUrl};
+    const QStringList lsArgs = QStringList{"-t", QString::number(nThreads), "-c", QString::number(nConnections), "-d",
+                                           QString::number(nSeconds) + "s", "--timeout", "10s", "-s", strScript}
+        + hostHeaderArgs(strHost) + QStringList{strUrl};
     if (!runServing(strWrk, lsArgs, (nSeconds + 20) * 1000, baOut)) {
         std::fprintf(stderr, "wrk failed: %s\n", baOut.constData());
         return Result();
@@ -104,7 +111,7 @@ Result runWrk(const QString& strWrk, const QString& strScript, const QString& st
     return result;
 }
 
-Result runCurlLarge(const QString& strCurl, const QString& strUrl, int nSeconds)
+Result runCurlLarge(const QString& strCurl, const QString& strUrl, const QString& strHost, int nSeconds)
 {
     // Repeated whole-file downloads until the time is up.
     QElapsedTimer timer;
@@ -113,7 +120,9 @@ Result runCurlLarge(const QString& strCurl, const QString& strUrl, int nSeconds)
     int nRequests = 0;
     while (timer.elapsed() < nSeconds * 1000LL) {
         QByteArray baOut;
-        if (!runServing(strCurl, {"-s", "-o", "/dev/null", "-w", "%{size_download}", strUrl}, 60000, baOut))
+        if (!runServing(strCurl, QStringList{"-s", "-o", "/dev/null", "-w", "%{size_download}"} + hostHeaderArgs(strHost)
+                                     + QStringList{strUrl},
+                        60000, baOut))
             return Result();
         dBytes += baOut.trimmed().toDouble();
         ++nRequests;
@@ -221,16 +230,19 @@ int main(int argc, char** argv)
     }
     server.addAllowedDir(strRoot);
     server.setServedFiles(strRoot, {QStringLiteral("large.bin"), QStringLiteral("small.bin")});
-    // Addresses begin with the folder's secret, as the preview's do.
-    const QString strOurBase = QStringLiteral("http://127.0.0.1:%1/%2").arg(server.getPort()).arg(server.folderSecret(strRoot))
-                               + server.getAllowedDirs().value(0);
+    // The folder's own site, its paths beginning with its secret, as the
+    // preview's addresses do; the name is sent in the Host header, as the
+    // tools may not take it for loopback as browsers do.
+    const QString strOurBase = QStringLiteral("http://127.0.0.1:%1/%2").arg(server.getPort()).arg(server.folderSecret(strRoot));
+    const QString strOurHost = QStringLiteral("%1:%2").arg(server.folderHost(strRoot)).arg(server.getPort());
 
     Nginx nginx;
     const quint16 nNginxPort = freePort();
     const bool bNginx = nNginxPort != 0 && nginx.start(strRoot, tempDir.path() + "/nginx", nNginxPort);
     if (nServeSeconds > 0) {
         // Only serve, for measuring with other tools by hand.
-        std::printf("serving %s/large.bin for %d s\n", qPrintable(strOurBase), nServeSeconds);
+        std::printf("serving %s/large.bin (Host: %s) for %d s\n", qPrintable(strOurBase), qPrintable(strOurHost),
+                    nServeSeconds);
         std::fflush(stdout);
         QTimer::singleShot(nServeSeconds * 1000, &app, &QCoreApplication::quit);
         return app.exec();
@@ -254,24 +266,24 @@ int main(int argc, char** argv)
     }
 
     std::printf("preview server benchmark, %d s per run, large file %lld MiB\n", nSeconds, nLargeMiB);
-    auto large = [&](const QString& strBase) -> Result {
+    auto large = [&](const QString& strBase, const QString& strHost) -> Result {
         if (!strWrk.isEmpty())
-            return runWrk(strWrk, strScript, strBase + "/large.bin", 1, 1, nSeconds);
+            return runWrk(strWrk, strScript, strBase + "/large.bin", strHost, 1, 1, nSeconds);
         if (!strCurl.isEmpty())
-            return runCurlLarge(strCurl, strBase + "/large.bin", nSeconds);
+            return runCurlLarge(strCurl, strBase + "/large.bin", strHost, nSeconds);
         return Result();
     };
-    auto small = [&](const QString& strBase) -> Result {
+    auto small = [&](const QString& strBase, const QString& strHost) -> Result {
         if (strWrk.isEmpty())
             return Result();
-        return runWrk(strWrk, strScript, strBase + "/small.bin", 4, 16, nSeconds);
+        return runWrk(strWrk, strScript, strBase + "/small.bin", strHost, 4, 16, nSeconds);
     };
 
     int nFailures = 0;
-    const auto ourLarge = large(strOurBase);
-    const auto nginxLarge = bNginx ? large(strNginxBase) : Result();
-    const auto ourSmall = small(strOurBase);
-    const auto nginxSmall = bNginx ? small(strNginxBase) : Result();
+    const auto ourLarge = large(strOurBase, strOurHost);
+    const auto nginxLarge = bNginx ? large(strNginxBase, QString()) : Result();
+    const auto ourSmall = small(strOurBase, strOurHost);
+    const auto nginxSmall = bNginx ? small(strNginxBase, QString()) : Result();
 
     if (ourLarge.bValid) {
         std::printf("large file, 1 connection:  Murel %s", qPrintable(formatRate(ourLarge.dBytesPerSec)));

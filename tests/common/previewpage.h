@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFile>
+#include <QNetworkRequest>
 #include <QRegularExpression>
 #include <QString>
 #include <QUrl>
@@ -28,6 +29,19 @@ inline QUrl forwardedAddress(const QUrl &opened)
         .replace(QLatin1String("&gt;"), QLatin1String(">"))
         .replace(QLatin1String("&amp;"), QLatin1String("&"));
     return QUrl(strAddress, QUrl::StrictMode);
+}
+
+// A request for a preview address as a browser sends it, for Qt's own
+// network stack: browsers take every name under "localhost" for loopback,
+// the system's resolver may not, so it goes to 127.0.0.1 with the
+// address's name in its Host header.
+inline QNetworkRequest loopbackRequest(const QUrl &address)
+{
+    QUrl url(address);
+    url.setHost(QStringLiteral("127.0.0.1"));
+    QNetworkRequest request(url);
+    request.setRawHeader("Host", address.authority(QUrl::FullyEncoded).toLatin1());
+    return request;
 }
 
 } // namespace MurelTest

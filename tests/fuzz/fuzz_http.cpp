@@ -1,8 +1,9 @@
 // The preview server's request layer: raw bytes from a client on a loopback
 // connection, answered by the same server the browser preview talks to.
-// In an input, "{port}" stands for the port the server listens on and
-// "{site}" for the served folder's address, so seeds can name the server in
-// their Host header and ask for files that exist.
+// In an input, "{port}" stands for the port the server listens on, "{host}"
+// for the served folder's host name and "{site}" for the start of its
+// files' paths, so seeds can name the folder's site in their Host header and
+// ask for files that exist.
 #include "fuzzcommon.h"
 
 #include "export/muhttpserver.h"
@@ -20,6 +21,7 @@
 namespace {
 
 MUHttpServer *g_pServer = nullptr;
+QByteArray g_baHost;
 QByteArray g_baSite;
 
 } // namespace
@@ -36,8 +38,10 @@ extern "C" int LLVMFuzzerInitialize(int *pArgc, char ***pArgv)
         MurelFuzz::fail("the server does not start");
     g_pServer->addAllowedDir(strSite);
     g_pServer->setServedFiles(strSite, {QStringLiteral("index.html"), QStringLiteral("res/data.bin")});
-    // Addresses begin with the folder's secret, as the preview's do.
-    g_baSite = '/' + g_pServer->folderSecret(strSite).toUtf8() + QDir(strSite).canonicalPath().toUtf8();
+    // The folder's own site, its paths beginning with its secret, as the
+    // preview's addresses do.
+    g_baHost = g_pServer->folderHost(strSite).toUtf8();
+    g_baSite = '/' + g_pServer->folderSecret(strSite).toUtf8();
     return 0;
 }
 
@@ -45,6 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pData, size_t nSize)
 {
     QByteArray baRequest(reinterpret_cast<const char *>(pData), int(nSize));
     baRequest.replace("{port}", QByteArray::number(g_pServer->getPort()));
+    baRequest.replace("{host}", g_baHost);
     baRequest.replace("{site}", g_baSite);
 
     QTcpSocket socket;

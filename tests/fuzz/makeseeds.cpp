@@ -108,7 +108,7 @@ void fillDocument(MUDocument &doc, QList<MUElement *> &lsSelect)
 
 void writeHttpSeeds()
 {
-    const QByteArray host = "Host: 127.0.0.1:{port}\r\n";
+    const QByteArray host = "Host: {host}:{port}\r\n";
     put("http", "get-page", "GET {site}/index.html HTTP/1.1\r\n" + host + "Accept: text/html\r\n\r\n");
     put("http", "head", "HEAD {site}/index.html HTTP/1.1\r\n" + host + "\r\n");
     put("http", "range", "GET {site}/res/data.bin HTTP/1.1\r\n" + host + "Range: bytes=100-2047\r\n\r\n");

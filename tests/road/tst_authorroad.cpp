@@ -30,7 +30,6 @@
 #include "timeline/mutimelinewindow.h"
 
 #include <QDirIterator>
-#include <QHostAddress>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -733,7 +732,7 @@ private slots:
             QVERIFY(copyTree(QFileInfo(m_strProject).path(), m_strShots + "/FirstProject"));
     }
 
-    // 4. File > Preview: a loopback address whose page shows the scene,
+    // 4. File > Preview: an address on the project's own site whose page shows the scene,
     // with the picture from the preview server.
     void preview()
     {
@@ -745,7 +744,8 @@ private slots:
         QVERIFY2(m_lsOpened.first().isLocalFile(), qPrintable(m_lsOpened.first().toString()));
         const QUrl url = MurelTest::forwardedAddress(m_lsOpened.first());
         QCOMPARE(url.scheme(), QStringLiteral("http"));
-        QVERIFY2(QHostAddress(url.host()).isLoopback(), qPrintable(url.toString()));
+        // The project's own site under "localhost", which browsers take for loopback.
+        QVERIFY2(url.host().endsWith(QLatin1String(".localhost")), qPrintable(url.toString()));
         QJsonObject joCase = browserCase();
         joCase.insert("previewed", url.toString(QUrl::FullyEncoded));
         runBrowser(joCase);

@@ -72,9 +72,12 @@ export const createView = ({ window, stage, hooks = {} }) => {
         if (!symbolCache.has(raw)) symbolCache.set(raw, sanitizeSymbolData(raw, window));
         return symbolCache.get(raw);
       },
-      htmlUrl: (id) => {
+      // An HTML page comes as its text, never as an address: a frame that
+      // loaded it from the project's folder would tell the page's script
+      // where the project lies.
+      htmlText: (id) => {
         const entry = index.get(id);
-        return entry && entry[1] === 7 ? withReload(base.fileUrl(id), id) : null;
+        return entry && entry[1] === 7 && typeof entry[4] === 'string' ? entry[4] : null;
       },
     };
   };
@@ -120,8 +123,8 @@ export const createView = ({ window, stage, hooks = {} }) => {
     frameEl.removeAttribute('srcdoc');
     if (typeof elem.srcdoc === 'string' && elem.srcdoc !== '') frameEl.srcdoc = elem.srcdoc;
     else if (elem.useresource === true) {
-      const url = links.htmlUrl(elem.rs);
-      if (url) frameEl.src = url;
+      const html = links.htmlText(elem.rs);
+      if (html !== null) frameEl.srcdoc = html;
     } else if (typeof elem.url === 'string' && isHttp(elem.url)) frameEl.src = elem.url;
   };
   const lockFrames = (node) => {

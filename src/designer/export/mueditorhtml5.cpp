@@ -306,6 +306,10 @@ bool MUEditor::exportToHtml()
     if (strFolder.isEmpty())
         return false;
     pLocations->setHistoryLocation(pDocument, MULocationManager::ExportHtml5Location, strFolder);
+    // The author chose it here: the project file's memory of it is offered
+    // again from now on, on this computer only.
+    pLocations->rememberExportFolder(pDocument->getFileName(), strFolder);
+    pLocations->saveSettings();
 
     const QDir dir(strFolder);
     // The page set lands in the export folder itself: inside a resource

@@ -32,6 +32,11 @@ using qhttp::server::QHttpResponse;
 
 namespace {
 
+// Every folder's site is "<secret>" followed by this: browsers take every
+// name under "localhost" for loopback without asking DNS, and keep cookies
+// and storage per name.
+constexpr char kSiteSuffix[] = ".localhost";
+
 void answerEmpty(QHttpResponse* pResponse, int nStatus)
 {
     pResponse->setStatusCode(nStatus);
@@ -143,6 +148,16 @@ bool isSameServerSecret(const QString& strPath, int nStart, int nLength, const Q
     unsigned int nDifference = 0;
     for (int i = 0; i < baSecret.size(); ++i)
         nDifference |= pGiven[i].unicode() ^ static_cast<unsigned char>(baSecret.at(i));
+    return nDifference == 0;
+}
+
+bool isSameSecret(const QByteArray& baGiven, const QByteArray& baSecret)
+{
+    if (baGiven.size() != baSecret.size() || baSecret.isEmpty())
+        return false;
+    unsigned int nDifference = 0;
+    for (int i = 0; i < baSecret.size(); ++i)
+        nDifference |= static_cast<unsigned char>(baGiven.at(i)) ^ static_cast<unsigned char>(baSecret.at(i));
     return nDifference == 0;
 }
 
@@ -450,22 +465,27 @@ QUrl MUHttpServer::fileUrl(const QString& strDir, const QString& strRelativePath
         return QUrl();
     QUrl url;
     url.setScheme(QStringLiteral("http"));
-    url.setHost(QHostAddress(QHostAddress::LocalHost).toString());
+    url.setHost(QString::fromLatin1(pDir->baSecret + kSiteSuffix));
     url.setPort(getPort());
-    url.setPath(QLatin1Char('/') + QString::fromLatin1(pDir->baSecret) + pDir->strPath + QLatin1Char('/')
-                    + strRelativePath,
+    url.setPath(QLatin1Char('/') + QString::fromLatin1(pDir->baSecret) + QLatin1Char('/') + strRelativePath,
                 QUrl::DecodedMode);
     return url;
 }
 
+QString MUHttpServer::folderHost(const QString& strDir) const
+{
+    const AllowedDir* pDir = findAllowedDir(strDir);
+    return pDir ? QString::fromLatin1(pDir->baSecret + kSiteSuffix) : QString();
+}
+
 bool MUHttpServer::isServedUrl(const QUrl& url) const
 {
-    if (!url.isValid() || url.scheme() != QLatin1String("http") || getPort() == 0 || url.port() != int(getPort())
-        || !QHostAddress(url.host()).isLoopback())
+    if (!url.isValid() || url.scheme() != QLatin1String("http") || getPort() == 0 || url.port() != int(getPort()))
         return false;
     const AllowedDir* pDir = nullptr;
     const QString strPath = requestedFilePath(url.path(QUrl::FullyDecoded), &pDir);
-    return pDir && findServedFileIn(*pDir, strPath, nullptr);
+    return pDir && url.host() == QString::fromLatin1(pDir->baSecret + kSiteSuffix)
+        && findServedFileIn(*pDir, strPath, nullptr);
 }
 
 QString MUHttpServer::forwardingPage(const QUrl& url)
@@ -523,8 +543,9 @@ QString MUHttpServer::forwardingPage(const QUrl& url)
 
 QString MUHttpServer::requestedFilePath(const QString& strDecodedPath, const AllowedDir** ppDir) const
 {
-    // "/<secret>/<file path>": the secret is the first step as sent, before
-    // any "." or ".." is resolved, and names one folder.
+    // "/<secret>/<path inside the folder>": the secret is the first step as
+    // sent, before any "." or ".." is resolved, and names one folder; the
+    // rest cannot climb above that folder.
     if (!strDecodedPath.startsWith(QLatin1Char('/')))
         return QString();
     const int nEnd = strDecodedPath.indexOf(QLatin1Char('/'), 1);
@@ -541,7 +562,10 @@ QString MUHttpServer::requestedFilePath(const QString& strDecodedPath, const All
         return QString();
     if (ppDir)
         *ppDir = pFound;
-    return mapRequestPath(strDecodedPath.mid(nEnd));
+    const QString strInside = mapRequestPath(strDecodedPath.mid(nEnd));
+    if (strInside.isEmpty() || strInside == QLatin1String("/"))
+        return pFound->strPath;
+    return pFound->strPath + strInside;
 }
 
 const MUHttpServer::CachedFile* MUHttpServer::cachedFile(const QString& strPath, const struct stat& fileStat)
@@ -644,27 +668,32 @@ bool MUHttpServer::parseRange(const QByteArray& baValue, qint64 nSize, qint64& n
     return true;
 }
 
-bool MUHttpServer::isAllowedHost(const QByteArray& baHost) const
+QByteArray MUHttpServer::siteLabel(const QByteArray& baHost) const
 {
     const unsigned short nPort = getPort();
     if (nPort == 0)
-        return false;
-    const QByteArray baValue = baHost.trimmed();
-    // "<name>:<port>" (or the bare name on port 80), compared in place.
+        return QByteArray();
+    const QByteArray baValue = baHost.trimmed().toLower();
+    // "<label>.localhost:<port>" (or without the port on port 80).
     char aPort[8];
     const int nPortLength = std::snprintf(aPort, sizeof(aPort), ":%u", unsigned(nPort));
-    static const char* const names[] = {"127.0.0.1", "localhost", "[::1]"};
-    for (const char* pName : names) {
-        const int nName = int(std::strlen(pName));
-        if (baValue.size() < nName || qstrnicmp(baValue.constData(), pName, uint(nName)) != 0)
-            continue;
-        const int nRest = baValue.size() - nName;
-        if (nRest == nPortLength && std::memcmp(baValue.constData() + nName, aPort, size_t(nPortLength)) == 0)
-            return true;
-        if (nPort == 80 && nRest == 0)
-            return true;
+    int nNameEnd = baValue.size();
+    if (baValue.endsWith(QByteArray(aPort, nPortLength)))
+        nNameEnd -= nPortLength;
+    else if (nPort != 80)
+        return QByteArray();
+    const QByteArray baName = baValue.left(nNameEnd);
+    if (!baName.endsWith(kSiteSuffix))
+        return QByteArray();
+    const QByteArray baLabel = baName.left(baName.size() - int(std::strlen(kSiteSuffix)));
+    // One label of letters and digits: a secret never holds anything else.
+    if (baLabel.isEmpty() || baLabel.size() > 63)
+        return QByteArray();
+    for (const char c : baLabel) {
+        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')))
+            return QByteArray();
     }
-    return false;
+    return baLabel;
 }
 
 void MUHttpServer::onNewRequest(QHttpRequest* pRequest, QHttpResponse* pResponse)
@@ -673,9 +702,12 @@ void MUHttpServer::onNewRequest(QHttpRequest* pRequest, QHttpResponse* pResponse
         return;
 
     // Refused before the path is even looked at: a request through a
-    // foreign name (DNS rebinding) or from a proxy.
+    // foreign name (DNS rebinding), through a loopback address that other
+    // local web apps share, or from a proxy.
     const QByteArray baHost = pRequest->headers().value(QByteArrayLiteral("host"));
-    if (!isAllowedHost(baHost) || (pRequest->hasAuthorityInTarget() && !isAllowedHost(pRequest->targetAuthority()))) {
+    const QByteArray baLabel = siteLabel(baHost);
+    if (baLabel.isEmpty()
+        || (pRequest->hasAuthorityInTarget() && siteLabel(pRequest->targetAuthority()) != baLabel)) {
         qInfo() << "Preview server: request for a foreign host refused:" << baHost;
         answerEmpty(pResponse, qhttp::ESTATUS_FORBIDDEN);
         return;
@@ -687,12 +719,14 @@ void MUHttpServer::onNewRequest(QHttpRequest* pRequest, QHttpResponse* pResponse
     }
 
     // One answer for every address that is not served, whatever is on the
-    // disk there: a missing or wrong secret, a file that is not listed or
-    // is another folder's, a listed name that is missing or a link.
+    // disk there: a missing or wrong secret, another folder's site, a file
+    // that is not listed or is another folder's, a listed name that is
+    // missing or a link.
     const AllowedDir* pDir = nullptr;
     const QString strPath = requestedFilePath(pRequest->path(), &pDir);
     QString strRelative;
-    if (strPath.isEmpty() || !pDir || !findServedFileIn(*pDir, strPath, &strRelative)) {
+    if (strPath.isEmpty() || !pDir || !isSameSecret(baLabel, pDir->baSecret)
+        || !findServedFileIn(*pDir, strPath, &strRelative)) {
         answerEmpty(pResponse, qhttp::ESTATUS_NOT_FOUND);
         return;
     }

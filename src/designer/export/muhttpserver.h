@@ -21,15 +21,20 @@
 // The local file server of the browser preview: answers GET (and HEAD)
 // requests with byte ranges and no caching. One instance per application
 // (ISingleton). It listens on the loopback interface only and answers only
-// requests addressed to itself by a loopback name, so neither another
+// requests addressed to one of its folders' own names, so neither another
 // machine nor a page of another site (through a name that resolves to
 // 127.0.0.1) can read the files.
 //
 // What it serves is a list, not a tree: the files that each allowed folder
 // has been told to serve (the preview's pages and the project's listed
-// resources). Every address begins with a random secret of its folder, so
-// a previewed project's page (whose script runs) reaches its own project's
-// files and no other's, and a page of another site cannot include them.
+// resources). Each allowed folder is a site of its own, named after a
+// random secret of the folder ("<secret>.localhost", which browsers take
+// for loopback without asking DNS), and its files are served at
+// "/<secret>/<path inside the folder>" on that name only: a previewed
+// project's page (whose script runs) reaches its own project's files and
+// no other's, shares no cookies or storage with another preview or with
+// another local web app on 127.0.0.1, and learns no folder name of the
+// author's from its address; a page of another site cannot include them.
 // Every file goes out as same-origin only, and a load from another site
 // (other than opening a page) is refused. A file is opened from the allowed
 // folder's own descriptor, never through a symbolic link at any step: what
@@ -82,8 +87,12 @@ public:
     // (what is there is checked when it is opened).
     bool isFileInAllowedDirs(const QString& strPath) const;
     // The address of the served file strRelativePath of the allowed folder
-    // strDir on this server; empty when the folder is not allowed.
+    // strDir on this server: on the folder's own host name, with no folder
+    // name in it; empty when the folder is not allowed.
     QUrl fileUrl(const QString& strDir, const QString& strRelativePath) const;
+    // The host name of the allowed folder's site, "<secret>.localhost";
+    // empty for a folder that is not allowed.
+    QString folderHost(const QString& strDir) const;
     // Whether this server, listening, answers url with one of the served
     // files of an allowed folder.
     bool isServedUrl(const QUrl& url) const;
@@ -108,9 +117,11 @@ public:
     void setFileSettleMs(int nMs) { m_nSettleNs = qMax(0, nMs) * qint64(1000000); }
     // How many small files are kept for answering again.
     int keptFileCount() const { return m_cacheFiles.count(); }
-    // Whether a Host header value names this server: 127.0.0.1, localhost
-    // or [::1] with the listening port.
-    bool isAllowedHost(const QByteArray& baHost) const;
+    // The first label of a Host header value (or a request target's
+    // authority) that names a folder's site on this server,
+    // "<label>.localhost:<port>" with the listening port, in lower case;
+    // empty for any other name.
+    QByteArray siteLabel(const QByteArray& baHost) const;
 
 signals:
     // The allowed folders or the files they serve changed.

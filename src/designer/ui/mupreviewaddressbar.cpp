@@ -94,8 +94,8 @@ void MUPreviewAddressBar::refresh()
     }
     m_urlShown = url;
     const QString strAddress = url.toString(QUrl::FullyEncoded);
-    // The secret and the project's folders make the address long: the label
-    // shows where it is served and which page, the copy takes it whole.
+    // The secret makes the address long: the label shows where it is served
+    // and which page, the copy takes it whole.
     const QString strShown = url.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment)
                                  .toString(QUrl::FullyEncoded)
         + QStringLiteral("/\u2026/") + url.fileName();

@@ -24,13 +24,14 @@ struct HttpAnswer
 class HttpTestClient
 {
 public:
-    explicit HttpTestClient(quint16 nPort)
-        : m_nPort(nPort)
+    // baHost: the Host header sent, "127.0.0.1:<port>" when empty.
+    explicit HttpTestClient(quint16 nPort, const QByteArray& baHost = QByteArray())
+        : m_nPort(nPort), m_baHost(baHost)
     {
     }
 
     QTcpSocket& socket() { return m_socket; }
-    QByteArray host() const { return "127.0.0.1:" + QByteArray::number(m_nPort); }
+    QByteArray host() const { return m_baHost.isEmpty() ? "127.0.0.1:" + QByteArray::number(m_nPort) : m_baHost; }
 
     // eFlags: the events processed meanwhile (timers may be held back).
     bool connectToServer(QEventLoop::ProcessEventsFlags eFlags = QEventLoop::AllEvents)
@@ -135,6 +136,7 @@ private:
     }
 
     quint16 m_nPort;
+    QByteArray m_baHost;
     QTcpSocket m_socket;
     QByteArray m_baBuffer;
 };

@@ -74,12 +74,18 @@ private:
         m_lsServed << strRelative;
         if (!m_pServer->setServedFiles(dataDir(), m_lsServed))
             return QByteArray();
-        return secretTarget(m_pServer->getAllowedDirs().value(0) + "/" + strRelative);
+        return secretTarget("/" + strRelative);
     }
-    // The request target of a file path with the secret of dataDir().
-    QByteArray secretTarget(const QString& strPath) const
+    // The request target of a path inside dataDir() ("/" and the path, or
+    // empty for the folder itself) with the folder's secret.
+    QByteArray secretTarget(const QString& strInside) const
     {
-        return "/" + m_pServer->folderSecret(dataDir()).toLatin1() + target(strPath);
+        return "/" + m_pServer->folderSecret(dataDir()).toLatin1() + target(strInside);
+    }
+    // The Host header of a folder's own site on the test's server.
+    QByteArray siteHost(const QString& strDir) const
+    {
+        return m_pServer->folderHost(strDir).toLatin1() + ':' + QByteArray::number(m_pServer->getPort());
     }
     QString outsideDir() const { return m_pDir->path() + QStringLiteral("/Outside"); }
     int readerCount() const { return m_pServer->findChildren<MUHttpFileReader*>().size(); }
@@ -147,9 +153,9 @@ void TestMUHttpServer::fallsBackWhenPortTaken()
     QVERIFY(writeFile(dataDir() + "/a.txt", "abc"));
     server.addAllowedDir(dataDir());
     QVERIFY(server.setServedFiles(dataDir(), {"a.txt"}));
-    HttpTestClient client(server.getPort());
     const QUrl url = server.fileUrl(dataDir(), "a.txt");
     QCOMPARE(url.port(), int(server.getPort()));
+    HttpTestClient client(server.getPort(), url.authority().toLatin1());
     const HttpAnswer answer = client.get(url.path(QUrl::FullyEncoded).toLatin1());
     QCOMPARE(answer.nStatus, 200);
     QCOMPARE(answer.baBody, QByteArray("abc"));
@@ -187,7 +193,7 @@ void TestMUHttpServer::rangeTable()
 
     const QByteArray baData = pattern(1000);
     QVERIFY(writeFile(dataDir() + "/thousand.bin", baData));
-    HttpTestClient client(m_pServer->getPort());
+    HttpTestClient client(m_pServer->getPort(), siteHost(dataDir()));
     const HttpAnswer answer = client.get(serve("thousand.bin"), "Range: " + range + "\r\n");
     QVERIFY(answer.bComplete);
     QCOMPARE(answer.nStatus, status);
@@ -199,7 +205,7 @@ void TestMUHttpServer::rangeTable()
 void TestMUHttpServer::rangeOnEmptyFile()
 {
     QVERIFY(writeFile(dataDir() + "/empty.txt", QByteArray()));
-    HttpTestClient client(m_pServer->getPort());
+    HttpTestClient client(m_pServer->getPort(), siteHost(dataDir()));
     for (const QByteArray& baRange : {QByteArray("bytes=0-0"), QByteArray("bytes=0-"), QByteArray("bytes=5")}) {
         const HttpAnswer answer = client.get(serve("empty.txt"), "Range: " + baRange + "\r\n");
         QCOMPARE(answer.nStatus, 200);
@@ -220,7 +226,7 @@ void TestMUHttpServer::answerHeaders()
     }
     QVERIFY(writeFile(dataDir() + "/data.json", "{}"));
 
-    HttpTestClient client(m_pServer->getPort());
+    HttpTestClient client(m_pServer->getPort(), siteHost(dataDir()));
     HttpAnswer answer = client.get(serve("page.html"));
     QCOMPARE(answer.nStatus, 200);
     QCOMPARE(answer.header("server"), QByteArray("Murel"));
@@ -250,7 +256,7 @@ void TestMUHttpServer::contentTypeFollowsChanges()
     const QByteArray baPdf = QByteArray("%PDF-1.4\n") + QByteArray(55, ' ');
     QCOMPARE(baPng.size(), baPdf.size());
     QVERIFY(writeFile(strPath, baPng));
-    HttpTestClient client(m_pServer->getPort());
+    HttpTestClient client(m_pServer->getPort(), siteHost(dataDir()));
     const QByteArray baTarget = serve("blob");
     QCOMPARE(client.get(baTarget).header("content-type"), QByteArray("image/png"));
     QCOMPARE(client.get(baTarget, QByteArray(), "HEAD").header("content-type"), QByteArray("image/png"));
@@ -270,29 +276,31 @@ void TestMUHttpServer::statusTable_data()
     QTest::addColumn<bool>("bSecret");
     QTest::addColumn<int>("status");
 
-    // Paths are relative to the temporary folder; Allowed/ is allowed and
-    // serves the files that the test lists, links and a pipe among them.
-    QTest::newRow("file") << QByteArray("/Allowed/f.txt") << true << 200;
-    QTest::newRow("subfolder file") << QByteArray("/Allowed/sub/g.txt") << true << 200;
-    QTest::newRow("blank in name") << QByteArray("/Allowed/my%20file%20name.txt") << true << 200;
-    QTest::newRow("utf-8 name") << QByteArray("/Allowed/%C3%A9t%C3%A9.txt") << true << 200;
-    QTest::newRow("query ignored") << QByteArray("/Allowed/f.txt?v=3#top") << true << 200;
-    QTest::newRow("dot-dot inside") << QByteArray("/Allowed/sub/../f.txt") << true << 200;
-    QTest::newRow("without the secret") << QByteArray("/Allowed/f.txt") << false << 404;
-    QTest::newRow("not listed") << QByteArray("/Allowed/unlisted.txt") << true << 404;
-    QTest::newRow("listed, missing") << QByteArray("/Allowed/none.txt") << true << 404;
-    QTest::newRow("missing outside") << QByteArray("/Outside/none.txt") << true << 404;
-    QTest::newRow("beside allowed") << QByteArray("/Outside/secret.txt") << true << 404;
-    QTest::newRow("allowed folder itself") << QByteArray("/Allowed") << true << 404;
-    QTest::newRow("allowed folder slash") << QByteArray("/Allowed/") << true << 404;
-    QTest::newRow("listed folder") << QByteArray("/Allowed/sub") << true << 403;
-    QTest::newRow("dot-dot out") << QByteArray("/Allowed/../Outside/secret.txt") << true << 404;
-    QTest::newRow("encoded dot-dot out") << QByteArray("/Allowed/%2e%2e/Outside/secret.txt") << true << 404;
-    QTest::newRow("linked file escape") << QByteArray("/Allowed/link-secret.txt") << true << 404;
-    QTest::newRow("linked folder escape") << QByteArray("/Allowed/link-outside/secret.txt") << true << 404;
-    QTest::newRow("link inside") << QByteArray("/Allowed/link-f.txt") << true << 404;
-    QTest::newRow("nul byte") << QByteArray("/Allowed/f.txt%00.png") << true << 404;
-    QTest::newRow("fifo") << QByteArray("/Allowed/pipe") << true << 403;
+    // Paths are inside the folder Allowed/, which is allowed and serves the
+    // files that the test lists, links and a pipe among them; Outside/ lies
+    // beside it.
+    QTest::newRow("file") << QByteArray("/f.txt") << true << 200;
+    QTest::newRow("subfolder file") << QByteArray("/sub/g.txt") << true << 200;
+    QTest::newRow("blank in name") << QByteArray("/my%20file%20name.txt") << true << 200;
+    QTest::newRow("utf-8 name") << QByteArray("/%C3%A9t%C3%A9.txt") << true << 200;
+    QTest::newRow("query ignored") << QByteArray("/f.txt?v=3#top") << true << 200;
+    QTest::newRow("dot-dot inside") << QByteArray("/sub/../f.txt") << true << 200;
+    QTest::newRow("without the secret") << QByteArray("/f.txt") << false << 404;
+    QTest::newRow("folder's absolute path") << QByteArray("ABSOLUTE/f.txt") << true << 404;
+    QTest::newRow("not listed") << QByteArray("/unlisted.txt") << true << 404;
+    QTest::newRow("listed, missing") << QByteArray("/none.txt") << true << 404;
+    QTest::newRow("missing outside") << QByteArray("/../Outside/none.txt") << true << 404;
+    QTest::newRow("beside allowed") << QByteArray("/../Outside/secret.txt") << true << 404;
+    QTest::newRow("allowed folder itself") << QByteArray("") << true << 404;
+    QTest::newRow("allowed folder slash") << QByteArray("/") << true << 404;
+    QTest::newRow("listed folder") << QByteArray("/sub") << true << 403;
+    QTest::newRow("dot-dot out") << QByteArray("/sub/../../Outside/secret.txt") << true << 404;
+    QTest::newRow("encoded dot-dot out") << QByteArray("/%2e%2e/Outside/secret.txt") << true << 404;
+    QTest::newRow("linked file escape") << QByteArray("/link-secret.txt") << true << 404;
+    QTest::newRow("linked folder escape") << QByteArray("/link-outside/secret.txt") << true << 404;
+    QTest::newRow("link inside") << QByteArray("/link-f.txt") << true << 404;
+    QTest::newRow("nul byte") << QByteArray("/f.txt%00.png") << true << 404;
+    QTest::newRow("fifo") << QByteArray("/pipe") << true << 403;
 }
 
 void TestMUHttpServer::statusTable()
@@ -315,9 +323,11 @@ void TestMUHttpServer::statusTable()
                                     "link-secret.txt", "link-outside/secret.txt", "link-f.txt", "pipe"})
         QVERIFY(!serve(strListed).isEmpty());
 
-    const QString strTemporary = QFileInfo(m_pServer->getAllowedDirs().value(0)).path();
-    HttpTestClient client(m_pServer->getPort());
-    const HttpAnswer answer = client.get((bSecret ? secretTarget(strTemporary) : target(strTemporary)) + requestTarget);
+    // The old form of the addresses, the folder's absolute path after the
+    // secret, names no served file.
+    requestTarget.replace("ABSOLUTE", target(m_pServer->getAllowedDirs().value(0)));
+    HttpTestClient client(m_pServer->getPort(), siteHost(dataDir()));
+    const HttpAnswer answer = client.get((bSecret ? secretTarget(QString()) : QByteArray()) + requestTarget);
     QVERIFY(answer.bComplete);
     QCOMPARE(answer.nStatus, status);
     if (status != 200) {
@@ -351,36 +361,46 @@ void TestMUHttpServer::mapsPathCaseKept()
     for (const auto& row : cleanedPathRows)
         QCOMPARE(MUHttpServer::mapRequestPath(QString::fromLatin1(row.first)), QString::fromLatin1(row.second));
 
-    // A preview URL with a doubled slash reaches a folder whose name has capitals.
+    // A path with a doubled slash reaches a folder whose name has capitals.
     QVERIFY(writeFile(dataDir() + "/CaseDir/Show.html", "case kept"));
-    HttpTestClient client(m_pServer->getPort());
+    HttpTestClient client(m_pServer->getPort(), siteHost(dataDir()));
     serve("CaseDir/Show.html");
-    const QString strKey = m_pServer->getAllowedDirs().value(0);
-    HttpAnswer answer = client.get(secretTarget("/" + strKey + "/CaseDir/Show.html"));
+    HttpAnswer answer = client.get(secretTarget("//CaseDir/Show.html"));
     QCOMPARE(answer.nStatus, 200);
     QCOMPARE(answer.baBody, QByteArray("case kept"));
-    answer = client.get(secretTarget("/" + strKey.toLower() + "/casedir/show.html"));
+    answer = client.get(secretTarget("/casedir/show.html"));
     QCOMPARE(answer.nStatus, 404);
 }
 
 void TestMUHttpServer::hostHeader_data()
 {
-    QTest::addColumn<QByteArray>("host"); // %P stands for the server's port
+    // %P stands for the server's port, %S for the secret of the folder
+    // asked of, %U for it in capitals, %O for another folder's secret.
+    QTest::addColumn<QByteArray>("host");
     QTest::addColumn<QByteArray>("requestTarget");
     QTest::addColumn<int>("status");
 
-    QTest::newRow("ipv4") << QByteArray("127.0.0.1:%P") << QByteArray() << 200;
-    QTest::newRow("localhost") << QByteArray("localhost:%P") << QByteArray() << 200;
-    QTest::newRow("localhost upper") << QByteArray("LocalHost:%P") << QByteArray() << 200;
-    QTest::newRow("ipv6") << QByteArray("[::1]:%P") << QByteArray() << 200;
+    QTest::newRow("the folder's site") << QByteArray("%S.localhost:%P") << QByteArray() << 200;
+    QTest::newRow("the folder's site, capitals") << QByteArray("%U.LocalHost:%P") << QByteArray() << 200;
+    QTest::newRow("another folder's site") << QByteArray("%O.localhost:%P") << QByteArray() << 404;
+    QTest::newRow("no folder's site") << QByteArray("0123456789abcdef0123456789abcdef.localhost:%P") << QByteArray() << 404;
+    // Other local web apps share these names: cookies set there would reach the page.
+    QTest::newRow("ipv4") << QByteArray("127.0.0.1:%P") << QByteArray() << 403;
+    QTest::newRow("localhost") << QByteArray("localhost:%P") << QByteArray() << 403;
+    QTest::newRow("ipv6") << QByteArray("[::1]:%P") << QByteArray() << 403;
     QTest::newRow("foreign name") << QByteArray("attacker.example:%P") << QByteArray() << 403;
     QTest::newRow("rebinding name") << QByteArray("127.0.0.1.nip.example:%P") << QByteArray() << 403;
-    QTest::newRow("no port") << QByteArray("127.0.0.1") << QByteArray() << 403;
-    QTest::newRow("other port") << QByteArray("127.0.0.1:1") << QByteArray() << 403;
+    QTest::newRow("site under a foreign name") << QByteArray("%S.localhost.attacker.example:%P") << QByteArray() << 403;
+    QTest::newRow("site, trailing dot") << QByteArray("%S.localhost.:%P") << QByteArray() << 403;
+    QTest::newRow("two labels") << QByteArray("x.%S.localhost:%P") << QByteArray() << 403;
+    QTest::newRow("no port") << QByteArray("%S.localhost") << QByteArray() << 403;
+    QTest::newRow("other port") << QByteArray("%S.localhost:1") << QByteArray() << 403;
     QTest::newRow("no host header") << QByteArray() << QByteArray() << 403;
-    QTest::newRow("two host headers") << QByteArray("127.0.0.1:%P\r\nHost: attacker.example:%P") << QByteArray() << 403;
-    QTest::newRow("absolute target, foreign") << QByteArray("127.0.0.1:%P") << QByteArray("http://attacker.example:%P") << 403;
-    QTest::newRow("absolute target, own") << QByteArray("127.0.0.1:%P") << QByteArray("http://127.0.0.1:%P") << 200;
+    QTest::newRow("two host headers") << QByteArray("%S.localhost:%P\r\nHost: attacker.example:%P") << QByteArray() << 403;
+    QTest::newRow("absolute target, foreign") << QByteArray("%S.localhost:%P") << QByteArray("http://attacker.example:%P") << 403;
+    QTest::newRow("absolute target, loopback") << QByteArray("%S.localhost:%P") << QByteArray("http://127.0.0.1:%P") << 403;
+    QTest::newRow("absolute target, another site") << QByteArray("%S.localhost:%P") << QByteArray("http://%O.localhost:%P") << 403;
+    QTest::newRow("absolute target, own") << QByteArray("%S.localhost:%P") << QByteArray("http://%S.localhost:%P") << 200;
 }
 
 void TestMUHttpServer::hostHeader()
@@ -389,9 +409,16 @@ void TestMUHttpServer::hostHeader()
     QFETCH(QByteArray, requestTarget);
     QFETCH(int, status);
 
-    const QByteArray baPort = QByteArray::number(m_pServer->getPort());
-    host.replace("%P", baPort);
-    requestTarget.replace("%P", baPort);
+    const QString strOther = m_pDir->path() + "/Other";
+    QVERIFY(QDir().mkpath(strOther));
+    m_pServer->addAllowedDir(strOther);
+    const QByteArray baSecret = m_pServer->folderSecret(dataDir()).toLatin1();
+    for (QByteArray* pText : {&host, &requestTarget}) {
+        pText->replace("%P", QByteArray::number(m_pServer->getPort()));
+        pText->replace("%S", baSecret);
+        pText->replace("%U", baSecret.toUpper());
+        pText->replace("%O", m_pServer->folderSecret(strOther).toLatin1());
+    }
     QVERIFY(writeFile(dataDir() + "/h.txt", "host check"));
 
     HttpTestClient client(m_pServer->getPort());
@@ -408,7 +435,7 @@ void TestMUHttpServer::hostHeader()
 void TestMUHttpServer::headHasHeadersOnly()
 {
     QVERIFY(writeFile(dataDir() + "/thousand.bin", pattern(1000)));
-    HttpTestClient client(m_pServer->getPort());
+    HttpTestClient client(m_pServer->getPort(), siteHost(dataDir()));
     const QByteArray baTarget = serve("thousand.bin");
 
     for (const QByteArray& baRange : {QByteArray(), QByteArray("Range: bytes=10-19\r\n")}) {
@@ -435,7 +462,7 @@ void TestMUHttpServer::headHasHeadersOnly()
 void TestMUHttpServer::postAnsweredLikeGet()
 {
     QVERIFY(writeFile(dataDir() + "/p.txt", "posted"));
-    HttpTestClient client(m_pServer->getPort());
+    HttpTestClient client(m_pServer->getPort(), siteHost(dataDir()));
     const HttpAnswer answer =
         client.get(serve("p.txt"), "Content-Length: 5\r\nContent-Type: text/plain\r\n\r\nhello", "POST");
     QCOMPARE(answer.nStatus, 200);
@@ -490,8 +517,11 @@ void TestMUHttpServer::allowedDirRegistration()
     QVERIFY(!server.isFileInAllowedDirs(m_pDir->path() + "/Outside/x"));
     QVERIFY(server.setServedFiles(dataDir(), {"plain.txt", "sub/deep name.txt"}));
     QVERIFY(server.isFileInAllowedDirs(dataDir() + "/sub/deep name.txt"));
-    QCOMPARE(server.fileUrl(dataDir(), "sub/deep name.txt").path(QUrl::FullyDecoded),
-             "/" + server.folderSecret(dataDir()) + QFileInfo(dataDir()).canonicalFilePath() + "/sub/deep name.txt");
+    // On the folder's own site, with no folder name of its path.
+    const QUrl deep = server.fileUrl(dataDir(), "sub/deep name.txt");
+    QCOMPARE(deep.path(QUrl::FullyDecoded), "/" + server.folderSecret(dataDir()) + "/sub/deep name.txt");
+    QCOMPARE(deep.host(), server.folderSecret(dataDir()) + ".localhost");
+    QCOMPARE(server.folderHost(dataDir()), deep.host());
     // Registered again, the folder keeps what it serves.
     server.addAllowedDir(dataDir());
     QVERIFY(server.isFileInAllowedDirs(dataDir() + "/plain.txt"));
@@ -535,30 +565,46 @@ void TestMUHttpServer::eachFolderHasASecretOfItsOwn()
     QVERIFY(strFirstSecret != strSecondSecret);
     QVERIFY(m_pServer->folderSecret(outsideDir()).isEmpty());
 
-    const QByteArray baFirst = target(QFileInfo(dataDir()).canonicalFilePath() + "/mine.txt");
-    const QByteArray baSecond = target(QFileInfo(strOther).canonicalFilePath() + "/theirs.txt");
-    const QByteArray baSecondUrl = m_pServer->fileUrl(strOther, "theirs.txt").path(QUrl::FullyEncoded).toLatin1();
-    QCOMPARE(baSecondUrl, "/" + strSecondSecret.toLatin1() + baSecond);
+    const QByteArray baFirstSecret = strFirstSecret.toLatin1();
+    const QByteArray baSecondSecret = strSecondSecret.toLatin1();
+    const QUrl secondUrl = m_pServer->fileUrl(strOther, "theirs.txt");
+    const QByteArray baSecondUrl = secondUrl.path(QUrl::FullyEncoded).toLatin1();
+    QCOMPARE(baSecondUrl, "/" + baSecondSecret + "/theirs.txt");
+    QCOMPARE(secondUrl.host(), strSecondSecret + ".localhost");
+    QCOMPARE(m_pServer->fileUrl(dataDir(), "mine.txt").host(), strFirstSecret + ".localhost");
     struct Row {
+        QByteArray baHost;
         QByteArray baTarget;
         int nStatus;
     };
+    const QByteArray baPort = ":" + QByteArray::number(m_pServer->getPort());
+    const QByteArray baFirstSite = baFirstSecret + ".localhost" + baPort;
+    const QByteArray baSecondSite = baSecondSecret + ".localhost" + baPort;
     const Row rows[] = {
-        {baMine, 200},
-        {baSecondUrl, 200},
-        {"/" + strSecondSecret.toLatin1() + baFirst, 404},
-        {"/" + strFirstSecret.toLatin1() + baSecond, 404},
-        {"/" + strSecondSecret.toLatin1() + baSecond + "/../../Allowed/mine.txt", 404},
+        {baFirstSite, baMine, 200},
+        {baSecondSite, baSecondUrl, 200},
+        // A page of one folder's site asking for the other's files.
+        {baFirstSite, baSecondUrl, 404},
+        {baSecondSite, baMine, 404},
+        // One folder's files under the other's secret.
+        {baSecondSite, "/" + baSecondSecret + "/mine.txt", 404},
+        {baFirstSite, "/" + baFirstSecret + "/theirs.txt", 404},
+        {baSecondSite, "/" + baSecondSecret + "/../Allowed/mine.txt", 404},
     };
-    HttpTestClient client(m_pServer->getPort());
     for (const Row& row : rows) {
+        HttpTestClient client(m_pServer->getPort(), row.baHost);
         const HttpAnswer answer = client.get(row.baTarget);
-        QVERIFY2(answer.nStatus == row.nStatus, row.baTarget.constData());
+        QVERIFY2(answer.nStatus == row.nStatus, (row.baHost + row.baTarget).constData());
         QVERIFY(answer.nStatus == 200 || answer.baBody.isEmpty());
     }
-    QVERIFY(m_pServer->isServedUrl(m_pServer->fileUrl(strOther, "theirs.txt")));
-    QUrl crossed = m_pServer->fileUrl(strOther, "theirs.txt");
-    crossed.setPath("/" + strFirstSecret + QString::fromLatin1(baSecond), QUrl::DecodedMode);
+    QVERIFY(m_pServer->isServedUrl(secondUrl));
+    QUrl crossed = secondUrl;
+    crossed.setPath("/" + strFirstSecret + "/theirs.txt", QUrl::DecodedMode);
+    QVERIFY(!m_pServer->isServedUrl(crossed));
+    crossed = secondUrl;
+    crossed.setHost(strFirstSecret + ".localhost");
+    QVERIFY(!m_pServer->isServedUrl(crossed));
+    crossed.setHost("127.0.0.1");
     QVERIFY(!m_pServer->isServedUrl(crossed));
 
     // Registered again, a folder keeps its secret; registered anew after
@@ -567,7 +613,7 @@ void TestMUHttpServer::eachFolderHasASecretOfItsOwn()
     QCOMPARE(m_pServer->folderSecret(strOther), strSecondSecret);
     m_pServer->removeAllowedDir(strOther);
     QVERIFY(m_pServer->folderSecret(strOther).isEmpty());
-    QVERIFY(!m_pServer->isServedUrl(m_pServer->fileUrl(dataDir(), "mine.txt").resolved(QUrl(baSecondUrl))));
+    QVERIFY(!m_pServer->isServedUrl(secondUrl));
     m_pServer->addAllowedDir(strOther);
     const QString strAgain = m_pServer->folderSecret(strOther);
     QVERIFY(strAgain.size() == 32 && strAgain != strSecondSecret);
@@ -575,6 +621,7 @@ void TestMUHttpServer::eachFolderHasASecretOfItsOwn()
     QVERIFY(QDir().mkpath(strOther));
     m_pServer->addAllowedDir(strOther);
     QVERIFY(m_pServer->folderSecret(strOther) != strAgain);
+    HttpTestClient client(m_pServer->getPort(), baSecondSite);
     QCOMPARE(client.get(baSecondUrl).nStatus, 404);
 }
 
@@ -606,7 +653,7 @@ void TestMUHttpServer::crossSiteLoads()
     QFETCH(int, status);
     QVERIFY(writeFile(dataDir() + "/page.js", "var x = 1;"));
     const QByteArray baTarget = serve("page.js");
-    HttpTestClient client(m_pServer->getPort());
+    HttpTestClient client(m_pServer->getPort(), siteHost(dataDir()));
     // Twice: the second answer may come from the kept copy.
     for (int i = 0; i < 2; ++i) {
         const HttpAnswer answer = client.get(baTarget, headers);
@@ -639,7 +686,7 @@ void TestMUHttpServer::largeFileInBlocks()
             [&](qhttp::server::QHttpRequest*, qhttp::server::QHttpResponse* pResponse) {
                 connect(pResponse, &qhttp::server::QHttpResponse::allBytesWritten, this, [&] { ++nWritten; });
             });
-    HttpTestClient client(m_pServer->getPort());
+    HttpTestClient client(m_pServer->getPort(), siteHost(dataDir()));
     const HttpAnswer answer = client.get(serve("big.bin"));
     QCOMPARE(answer.nStatus, 200);
     QCOMPARE(answer.baBody.size(), size);
@@ -654,7 +701,7 @@ void TestMUHttpServer::clientLeavesMidFile()
     const QString strPath = dataDir() + "/huge.bin";
     QVERIFY(writeFile(strPath, pattern(48 * 1024 * 1024)));
 
-    HttpTestClient client(m_pServer->getPort());
+    HttpTestClient client(m_pServer->getPort(), siteHost(dataDir()));
     // A slow reader: small buffers so that the file cannot all be in flight.
     client.socket().setReadBufferSize(64 * 1024);
     client.socket().setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 64 * 1024);
@@ -671,7 +718,7 @@ void TestMUHttpServer::clientLeavesMidFile()
 
     // The server carries on.
     QVERIFY(writeFile(dataDir() + "/after.txt", "still here"));
-    HttpTestClient other(m_pServer->getPort());
+    HttpTestClient other(m_pServer->getPort(), siteHost(dataDir()));
     QCOMPARE(other.get(serve("after.txt")).baBody, QByteArray("still here"));
 }
 
@@ -679,7 +726,7 @@ void TestMUHttpServer::serverDeletedWhileStreaming()
 {
     const QString strPath = dataDir() + "/huge.bin";
     QVERIFY(writeFile(strPath, pattern(32 * 1024 * 1024)));
-    HttpTestClient client(m_pServer->getPort());
+    HttpTestClient client(m_pServer->getPort(), siteHost(dataDir()));
     client.socket().setReadBufferSize(64 * 1024);
     client.socket().setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 64 * 1024);
     QVERIFY(client.connectToServer());
@@ -701,7 +748,7 @@ void TestMUHttpServer::concurrentClients()
 
     std::vector<std::unique_ptr<HttpTestClient>> lsClients;
     for (int i = 0; i < nClients; ++i) {
-        lsClients.push_back(std::make_unique<HttpTestClient>(m_pServer->getPort()));
+        lsClients.push_back(std::make_unique<HttpTestClient>(m_pServer->getPort(), siteHost(dataDir())));
         QVERIFY(lsClients.back()->connectToServer());
     }
     // All requests are in before any answer is read.
@@ -709,7 +756,7 @@ void TestMUHttpServer::concurrentClients()
         const QByteArray baExtra = i % 2 ? "Range: bytes=" + QByteArray::number(i * 1000) + "-\r\n" : QByteArray();
         lsClients[i]->send(HttpTestClient::buildRequest("GET", serve("shared.bin"), lsClients[i]->host(), baExtra));
     }
-    HttpTestClient small(m_pServer->getPort());
+    HttpTestClient small(m_pServer->getPort(), siteHost(dataDir()));
     QCOMPARE(small.get(serve("small.txt")).baBody, QByteArray("small"));
     for (int i = 0; i < nClients; ++i) {
         const HttpAnswer answer = lsClients[i]->readAnswer();
@@ -726,7 +773,7 @@ void TestMUHttpServer::keepAliveAndClose()
     QVERIFY(writeFile(dataDir() + "/k.txt", "keep"));
     const QByteArray baTarget = serve("k.txt");
 
-    HttpTestClient client(m_pServer->getPort());
+    HttpTestClient client(m_pServer->getPort(), siteHost(dataDir()));
     QVERIFY(client.connectToServer());
     // Two requests in one packet are answered in order on one connection.
     client.send(HttpTestClient::buildRequest("GET", baTarget, client.host(), "Range: bytes=0-1\r\n")
@@ -745,7 +792,7 @@ void TestMUHttpServer::keepAliveAndClose()
     QVERIFY(client.waitClosed());
 
     // HTTP/1.0 without keep-alive: one answer, then the connection closes.
-    HttpTestClient old(m_pServer->getPort());
+    HttpTestClient old(m_pServer->getPort(), siteHost(dataDir()));
     QVERIFY(old.connectToServer());
     old.send("GET " + baTarget + " HTTP/1.0\r\nHost: " + old.host() + "\r\n\r\n");
     QCOMPARE(old.readAnswer().baBody, QByteArray("keep"));
@@ -760,11 +807,14 @@ void TestMUHttpServer::curlAsOutsideClient()
     const QByteArray baData = pattern(1000);
     QVERIFY(writeFile(dataDir() + "/with blank.bin", baData));
     QVERIFY(writeFile(outsideDir() + "/secret.txt", "secret"));
-    const QString strBase = QStringLiteral("http://127.0.0.1:%1").arg(m_pServer->getPort());
+    const QString strSite = m_pServer->folderHost(dataDir());
+    const QString strBase = QStringLiteral("http://%1:%2").arg(strSite).arg(m_pServer->getPort());
+    // Browsers take every name under "localhost" for loopback; curl is told.
+    const QString strResolve = QStringLiteral("%1:%2:127.0.0.1").arg(strSite).arg(m_pServer->getPort());
 
     auto runCurl = [&](const QStringList& lsArgs, QByteArray& baOut) {
         QProcess curl;
-        curl.start(strCurl, QStringList{"-s", "-S"} + lsArgs);
+        curl.start(strCurl, QStringList{"-s", "-S", "--resolve", strResolve} + lsArgs);
         // The server answers from this thread's event loop while curl runs.
         const bool bDone = waitUntil([&] { return curl.state() == QProcess::NotRunning; });
         baOut = curl.readAllStandardOutput();
@@ -782,8 +832,7 @@ void TestMUHttpServer::curlAsOutsideClient()
     QVERIFY(baOut.toLower().contains("content-length: 1000"));
     // Sent as written, not tidied up by curl.
     QVERIFY(runCurl({"--path-as-is", "-o", "/dev/null", "-w", "%{http_code}",
-                     strBase + QString::fromLatin1(secretTarget(m_pServer->getAllowedDirs().value(0)))
-                         + "/../Outside/secret.txt"}, baOut));
+                     strBase + QString::fromLatin1(secretTarget(QString())) + "/../Outside/secret.txt"}, baOut));
     QCOMPARE(baOut, QByteArray("404"));
     // The served file without the secret.
     QVERIFY(runCurl({"-o", "/dev/null", "-w", "%{http_code}",
@@ -791,6 +840,11 @@ void TestMUHttpServer::curlAsOutsideClient()
     QCOMPARE(baOut, QByteArray("404"));
     QVERIFY(runCurl({"-o", "/dev/null", "-w", "%{http_code}", "-H", "Host: attacker.example",
                      strUrl}, baOut));
+    QCOMPARE(baOut, QByteArray("403"));
+    // Nor on the loopback address that other local web apps share.
+    QVERIFY(runCurl({"-o", "/dev/null", "-w", "%{http_code}",
+                     QStringLiteral("http://127.0.0.1:%1").arg(m_pServer->getPort())
+                         + QString::fromLatin1(serve("with blank.bin"))}, baOut));
     QCOMPARE(baOut, QByteArray("403"));
 }
 
@@ -835,7 +889,7 @@ void TestMUHttpServer::swappedFolderNeverServesOutsideBytes()
     if (nSwapErrors.load() > 0 && nSwaps.load() == 0)
         QSKIP("this file system cannot exchange a folder and a link");
 
-    HttpTestClient client(m_pServer->getPort());
+    HttpTestClient client(m_pServer->getPort(), siteHost(dataDir()));
     int nServed = 0;
     for (int i = 0; i < 2000; ++i) {
         const HttpAnswer answer = client.get(baTarget);
@@ -894,7 +948,7 @@ void TestMUHttpServer::keptFileServedOnlyWhileUnchanged()
     writeKeptTestFile(strPath, "inside bytes");
     writeKeptTestFile(outsideDir() + "/kept.txt", "OUTSIDE SECR");
     const QByteArray baTarget = serve(relative);
-    HttpTestClient client(m_pServer->getPort());
+    HttpTestClient client(m_pServer->getPort(), siteHost(dataDir()));
     QCOMPARE(client.get(baTarget).baBody, QByteArray("inside bytes"));
     QCOMPARE(m_pServer->keptFileCount(), 1);
 
@@ -936,7 +990,7 @@ void TestMUHttpServer::freshlyChangedFileIsNotKept()
     };
     rewriteFreshTestFile("version one");
     const QByteArray baTarget = serve("fresh.txt");
-    HttpTestClient client(m_pServer->getPort());
+    HttpTestClient client(m_pServer->getPort(), siteHost(dataDir()));
     QCOMPARE(client.get(baTarget).baBody, QByteArray("version one"));
     QCOMPARE(m_pServer->keptFileCount(), 0);
     rewriteFreshTestFile("version two");
@@ -955,9 +1009,9 @@ void TestMUHttpServer::keptFilesStayWithinBound()
         QVERIFY(writeFile(dataDir() + "/" + lsNames.last(), baContent));
     }
     QVERIFY(m_pServer->setServedFiles(dataDir(), lsNames));
-    HttpTestClient client(m_pServer->getPort());
+    HttpTestClient client(m_pServer->getPort(), siteHost(dataDir()));
     for (const QString& strName : lsNames) {
-        const HttpAnswer answer = client.get(secretTarget(m_pServer->getAllowedDirs().value(0) + "/" + strName));
+        const HttpAnswer answer = client.get(secretTarget("/" + strName));
         QCOMPARE(answer.nStatus, 200);
         QCOMPARE(answer.baBody.size(), nFileBytes);
     }

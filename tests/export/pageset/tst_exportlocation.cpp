@@ -6,6 +6,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSettings>
 #include <QtTest>
 
 using MurelTest::readFile;
@@ -163,10 +164,10 @@ private slots:
             << "project/pages" << "project/show.murel" << false << "project/pages";
         QTest::newRow("opened through a link to its folder")
             << "site" << "alias/show.murel" << false << "site";
-        // A file that does not say it recorded the folder could have been
-        // made by anyone: its own default folder is offered instead.
+        // The author exported this project there on this computer: what the
+        // file says of where it was saved plays no part.
         QTest::newRow("file of an older build")
-            << "site" << "project/show.murel" << true << "project/show_HTML5";
+            << "site" << "project/show.murel" << true << "site";
         QTest::newRow("file of an older build, its own default folder")
             << "project/show_HTML5" << "project/show.murel" << true << "project/show_HTML5";
     }
@@ -240,6 +241,76 @@ private slots:
                  qPrintable(dialogs.m_lsFolder.first().strDir));
         pEditor.reset();
         pReopened.reset();
+    }
+
+    // A received project file chooses no folder: one that names the path
+    // where it is kept and the author's autostart folder is offered the
+    // project's own default folder, and nothing is written where it named.
+    void aFileAloneChoosesNoExportFolder()
+    {
+        ExportFixture fx;
+        QVERIFY(fx.m_bOpen);
+        QVERIFY(fx.doc()->save());
+        const QString strProject = fx.path("project/show.murel");
+        const QString strAutostart = fx.path("home/.config/autostart");
+        QVERIFY(QDir().mkpath(strAutostart));
+        QJsonObject joRoot = QJsonDocument::fromJson(readFile(strProject)).object();
+        joRoot.insert(QStringLiteral("locations"), QJsonObject{{QStringLiteral("1000"), strAutostart}});
+        joRoot.insert(QStringLiteral("locationsProjectFile"), strProject);
+        QVERIFY(MurelTest::writeFile(strProject, QJsonDocument(joRoot).toJson(QJsonDocument::Compact)));
+
+        MUDocument received;
+        received.setFileName(strProject);
+        QVERIFY(received.open());
+        MUEditor editor;
+        editor.setDocument(&received);
+        OfferedExportFolderAcceptor dialogs;
+        m_pBoxes->answerNext(MUPrompt::Cancel);
+        QVERIFY(editor.exportToHtml());
+        QCOMPARE(dialogs.m_lsFolder.size(), 1);
+        QVERIFY2(sameFolderForExportLocation(dialogs.m_lsFolder.first().strDir, fx.path("project/show_HTML5")),
+                 qPrintable(dialogs.m_lsFolder.first().strDir));
+        QVERIFY(QFileInfo(fx.path("project/show_HTML5/show.html")).isFile());
+        QCOMPARE(QDir(strAutostart).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+    }
+
+    // The author's own history lives in the settings: the next run of the
+    // editor offers the folder again, and one without that history does not.
+    void theAuthorsExportFolderIsOfferedInTheNextRun()
+    {
+        ExportFixture fx;
+        QVERIFY(fx.m_bOpen);
+        MULocationManager *pLocations = MULocationManager::getInstance();
+        struct SettingsReset {
+            ~SettingsReset() { MULocationManager::getInstance()->setSettings(nullptr); }
+        } reset;
+        QSettings settings(fx.path("settings.ini"), QSettings::IniFormat);
+        pLocations->setSettings(&settings);
+        exportAndSaveOriginal(fx, QStringLiteral("site"));
+        if (QTest::currentTestFailed())
+            return;
+        settings.sync();
+        QDir().mkpath(fx.path("project/show_HTML5"));
+
+        const QList<QPair<QString, QString>> lsRuns{
+            {fx.path("elsewhere.ini"), fx.path("project/show_HTML5")},
+            {fx.path("settings.ini"), fx.path("site")},
+        };
+        for (const auto &run : lsRuns) {
+            QSettings next(run.first, QSettings::IniFormat);
+            pLocations->setSettings(&next);
+            pLocations->readFromSettings();
+            MUDocument reopened;
+            reopened.setFileName(fx.path("project/show.murel"));
+            QVERIFY(reopened.open());
+            MUEditor editor;
+            editor.setDocument(&reopened);
+            DialogAnswers dialogs;
+            QVERIFY(!editor.exportToHtml());
+            QCOMPARE(dialogs.m_lsFolder.size(), 1);
+            QCOMPARE(dialogs.m_lsFolder.first().strDir, run.second);
+            pLocations->setSettings(nullptr);
+        }
     }
 
 private:

@@ -1,4 +1,5 @@
 #include "exportfixture.h"
+#include "loopbackhttpserver.h"
 #include "waits.h"
 
 #include "model/elements/muelementfactory.h"
@@ -32,7 +33,7 @@ struct Answer {
 Answer get(const QUrl &url)
 {
     QNetworkAccessManager manager;
-    QNetworkRequest request(url);
+    QNetworkRequest request = MurelTest::loopbackRequest(url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     std::unique_ptr<QNetworkReply> pReply(manager.get(request));
     if (!waitUntil([&] { return pReply->isFinished(); }))
@@ -61,6 +62,45 @@ QMap<QString, QByteArray> previewTreeSnapshot(const QString &strFolder)
     for (const QString &strName : MurelTest::listTree(strFolder))
         map.insert(strName, readFile(strFolder + "/" + strName));
     return map;
+}
+
+// A script that looks at what its page can see of the browser's cookies and
+// storage and where it is, leaves cookies and storage of its own (also for
+// every name under "localhost" and for 127.0.0.1, if the browser lets it),
+// and writes what it saw as JSON into the element "#probe".
+QByteArray siteProbeScript(const QByteArray &baMark)
+{
+    return "(function () {\n"
+           "  var mark = '" + baMark + "';\n"
+           "  var seen = {\n"
+           "    cookie: document.cookie.split('; ').filter(Boolean).sort().join(';'),\n"
+           "    storage: Object.keys(localStorage).sort().join(','),\n"
+           "    location: location.href\n"
+           "  };\n"
+           "  document.cookie = mark + '=1; path=/';\n"
+           "  document.cookie = mark + 'wide=1; path=/; domain=localhost';\n"
+           "  document.cookie = mark + 'ip=1; path=/; domain=127.0.0.1';\n"
+           "  localStorage.setItem(mark, '1');\n"
+           "  var write = function () {\n"
+           "    var probe = document.createElement('div');\n"
+           "    probe.id = 'probe';\n"
+           "    probe.textContent = JSON.stringify(seen);\n"
+           "    document.body.appendChild(probe);\n"
+           "  };\n"
+           "  if (document.body) write(); else window.addEventListener('DOMContentLoaded', write);\n"
+           "})();\n";
+}
+
+// A script file resource in the project, included in its pages.
+void addScript(ExportFixture &fx, const QString &strName, const QByteArray &baScript)
+{
+    auto *pScript = new MUOtherResource;
+    pScript->setType(MUResource::ResourceJs);
+    pScript->setResourceType(MUOtherResource::JsFile);
+    pScript->setName(strName);
+    pScript->setFileName(strName);
+    QVERIFY(MurelTest::writeFile(fx.resourceFolder() + "/" + strName, baScript));
+    fx.doc()->getResourceManager()->addResource(pScript);
 }
 
 } // namespace
@@ -98,12 +138,10 @@ private slots:
         const QUrl url = fx.previewPage(0);
         const unsigned short nPort = MUHttpServer::getInstance()->getPort();
         QVERIFY(nPort != 0);
+        // The folder's own site; the path names no folder of the author's.
+        const QString strSecret = MUHttpServer::getInstance()->folderSecret(fx.resourceFolder());
         QCOMPARE(url.toString(QUrl::FullyDecoded),
-                 QStringLiteral("http://127.0.0.1:%1/%2%3/Show.html")
-                     .arg(nPort)
-                     .arg(MUHttpServer::getInstance()->folderSecret(fx.resourceFolder()),
-                          QFileInfo(strPreview).absoluteFilePath()));
-        QVERIFY(!url.path().startsWith("//"));
+                 QStringLiteral("http://%2.localhost:%1/%2/preview/Show.html").arg(nPort).arg(strSecret));
 
         const Answer page = get(url);
         QCOMPARE(page.nStatus, 200);
@@ -121,7 +159,10 @@ private slots:
         const QString strCurl = QStandardPaths::findExecutable("curl");
         if (!strCurl.isEmpty()) {
             QProcess curl;
-            curl.start(strCurl, {"-s", "-o", fx.path("curl.out"), "-w", "%{http_code}", sibling(url, "../pic.png").toString(QUrl::FullyEncoded)});
+            // Told where the name leads, as browsers know it by themselves.
+            const QString strResolve = QStringLiteral("%1:%2:127.0.0.1").arg(url.host()).arg(nPort);
+            curl.start(strCurl, {"-s", "--resolve", strResolve, "-o", fx.path("curl.out"), "-w", "%{http_code}",
+                                 sibling(url, "../pic.png").toString(QUrl::FullyEncoded)});
             MU_TRY_VERIFY(curl.state() == QProcess::NotRunning);
             QCOMPARE(curl.readAllStandardOutput(), QByteArray("200"));
             QCOMPARE(readFile(fx.path("curl.out")), QByteArray("PNGBYTES"));
@@ -307,7 +348,14 @@ private slots:
         const QString strSecret = page.path().section('/', 1, 1);
         QVERIFY2(strSecret.size() >= 32, qPrintable(page.toString()));
         QVERIFY(!strFile.startsWith("/" + strSecret + "/"));
-        QCOMPARE(page.path(QUrl::FullyDecoded), "/" + strSecret + QFileInfo(strFile).absolutePath() + "/show.html");
+        QCOMPARE(page.path(QUrl::FullyDecoded), "/" + strSecret + "/preview/show.html");
+        QCOMPARE(page.host(), strSecret + ".localhost");
+        // The old form, the folder's absolute path after the secret, is no address.
+        QCOMPARE(get(previewServerPath(page, "/" + strSecret + QFileInfo(strFile).absoluteFilePath())).nStatus, 404);
+        // Nor is the page served on the loopback address other local web apps share.
+        QUrl shared(page);
+        shared.setHost("127.0.0.1");
+        QCOMPARE(get(shared).nStatus, 403);
 
         QString strGuess = strSecret;
         strGuess[0] = strGuess.at(0) == QLatin1Char('a') ? QLatin1Char('b') : QLatin1Char('a');
@@ -360,8 +408,8 @@ private slots:
 
             // It leads to the preview's entry page, secret and all.
             const QUrl page = fx.previewPage(i);
-            QCOMPARE(page.path(QUrl::FullyDecoded),
-                     "/" + strSecret + QFileInfo(fx.resourceFolder() + "/preview/show.html").absoluteFilePath());
+            QCOMPARE(page.path(QUrl::FullyDecoded), "/" + strSecret + "/preview/show.html");
+            QCOMPARE(page.host(), strSecret + ".localhost");
             const Answer answer = get(page);
             QCOMPARE(answer.nStatus, 200);
             QCOMPARE(answer.baBody, readFile(fx.resourceFolder() + "/preview/show.html"));
@@ -408,6 +456,14 @@ private slots:
             QCOMPARE(get(crossed(target, strSecondSecret, strFirstSecret)).nStatus, 404);
         }
         QCOMPARE(get(sibling(secondPage, "../pic.png")).baBody, QByteArray("SECOND PICTURE"));
+        // Each project's site is its own: the other's addresses asked of it
+        // answer nothing.
+        for (const QString strName : {"show.html", "show.js", "../pic.png"}) {
+            QUrl target = sibling(firstPage, strName);
+            target.setHost(secondPage.host());
+            QCOMPARE(get(target).nStatus, 404);
+        }
+        QVERIFY(firstPage.host() != secondPage.host());
     }
 
     void aFailingOpenerIsReportedAndStillCounts_data()
@@ -526,6 +582,79 @@ private slots:
         }
         // The first preview still answers its own page.
         QCOMPARE(get(firstData).nStatus, 200);
+    }
+
+    // A received project's script runs in its preview. Each previewed
+    // project is a site of its own: it reads and sets no cookies or
+    // storage of another preview or of another web app the author runs on
+    // 127.0.0.1, and its address names no folder of the author's.
+    void eachPreviewIsASiteOfItsOwn_data()
+    {
+        QTest::addColumn<QString>("strEngine");
+        QTest::addColumn<QString>("strBrowser");
+        QTest::newRow("chromium") << "chromium" << "chromium";
+        QTest::newRow("firefox") << "firefox" << "firefox-esr";
+    }
+    void eachPreviewIsASiteOfItsOwn()
+    {
+        QFETCH(QString, strEngine);
+        QFETCH(QString, strBrowser);
+        const QString strNode = QStandardPaths::findExecutable("node");
+        if (strNode.isEmpty() || QStandardPaths::findExecutable(strBrowser).isEmpty())
+            QSKIP("node or the browser is missing");
+
+        ExportFixture first(QStringLiteral("alice-private/first/show.murel"));
+        addScript(first, "probe.js", siteProbeScript("first"));
+        QVERIFY(first.editor()->previewProject(false));
+        ExportFixture second(QStringLiteral("alice-private/second/other.murel"));
+        addScript(second, "probe.js", siteProbeScript("second"));
+        QVERIFY(second.editor()->previewProject(false));
+        QVERIFY(MurelTest::readFile(first.resourceFolder() + "/preview/show.html").contains("probe.js"));
+        // Another local web app on another port.
+        LoopbackHttpServer third;
+        QVERIFY(third.isListening());
+        third.setRoute("/third.html", 200, "text/html",
+                       "<!DOCTYPE html><html><head><script>" + siteProbeScript("third")
+                           + "</script></head><body></body></html>");
+
+        const QString strFirst = first.previewPage().toString(QUrl::FullyEncoded);
+        const QString strSecond = second.previewPage().toString(QUrl::FullyEncoded);
+        const QString strThird = third.url("/third.html");
+        // One browser profile for all, opened in this order, as an author
+        // who goes from one to the other.
+        const QStringList lsPages{strThird, strFirst, strSecond, strThird, strFirst};
+        QProcess node;
+        node.start(strNode, QStringList{qEnvironmentVariable("MUREL_SOURCE_DIR") + "/web/test-support/probepages.mjs",
+                                        strEngine} + lsPages);
+        // The preview server answers on this thread: keep the loop running.
+        MU_TRY_VERIFY(node.state() == QProcess::NotRunning);
+        const QByteArray baOut = node.readAllStandardOutput();
+        QVERIFY2(node.exitCode() == 0, (baOut + node.readAllStandardError()).constData());
+        const QJsonArray jaTexts = QJsonDocument::fromJson(baOut.trimmed().split('\n').last()).object().value("texts").toArray();
+        QCOMPARE(jaTexts.size(), lsPages.size());
+        QList<QJsonObject> lsSeen;
+        for (const QJsonValue &jv : jaTexts)
+            lsSeen << QJsonDocument::fromJson(jv.toString().toUtf8()).object();
+
+        // What each page found when it opened: nothing of the others', and
+        // on a second visit what it left itself (so cookies and storage do
+        // work there).
+        const QList<QPair<QString, QString>> lsExpected{
+            {"", ""}, {"", ""}, {"", ""}, {"third=1;thirdip=1", "third"}, {"first=1", "first"},
+        };
+        for (int i = 0; i < lsPages.size(); ++i) {
+            const QByteArray baWhat = QByteArray::number(i) + " " + lsPages.at(i).toUtf8() + " "
+                + QJsonDocument(lsSeen.at(i)).toJson(QJsonDocument::Compact);
+            QVERIFY2(lsSeen.at(i).value("cookie").toString() == lsExpected.at(i).first, baWhat.constData());
+            QVERIFY2(lsSeen.at(i).value("storage").toString() == lsExpected.at(i).second, baWhat.constData());
+            QCOMPARE(lsSeen.at(i).value("location").toString(), lsPages.at(i));
+        }
+        // Where the page is tells nothing of where the project lies.
+        for (const QString &strLocation : {lsSeen.at(1).value("location").toString(), lsSeen.at(2).value("location").toString()}) {
+            for (const QString &strFolder : {QStringLiteral("alice-private"), QStringLiteral("first"), QStringLiteral("second"),
+                                             QStringLiteral("_res"), first.path(QString()), second.path(QString())})
+                QVERIFY2(!strLocation.contains(strFolder), qPrintable(strLocation + " holds " + strFolder));
+        }
     }
 
 private:

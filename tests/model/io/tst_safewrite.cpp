@@ -75,8 +75,8 @@ private slots:
     void aLinkIsNoBackupAtOpening();
     void aPackageOfTooManyEntriesIsRefusedLeavingNothing();
     void savedPackagesHoldNoFolderOfTheAuthor();
-    void rememberedExportFolderOnlyWhenTheFileRecordedIt_data();
-    void rememberedExportFolderOnlyWhenTheFileRecordedIt();
+    void rememberedExportFolderOnlyWhenTheAuthorExportedThere_data();
+    void rememberedExportFolderOnlyWhenTheAuthorExportedThere();
 
 private:
     QString path(const QString &strRelative) const { return m_pDir->path() + QLatin1Char('/') + strRelative; }
@@ -342,24 +342,29 @@ void TestSafeWrite::savedPackagesHoldNoFolderOfTheAuthor()
              path("site"));
 }
 
-void TestSafeWrite::rememberedExportFolderOnlyWhenTheFileRecordedIt_data()
+void TestSafeWrite::rememberedExportFolderOnlyWhenTheAuthorExportedThere_data()
 {
     QTest::addColumn<QString>("strRemembered");
-    QTest::addColumn<QString>("strRecordedBy"); // "" leaves the record out
+    QTest::addColumn<QString>("strHistoryProject"); // "" when the author's history has none
+    QTest::addColumn<QString>("strHistoryFolder");
     QTest::addColumn<bool>("bKept");
     const QString strHere = QStringLiteral("Demo/Demo.murel");
-    QTest::newRow("recorded by this file") << "site" << strHere << true;
-    QTest::newRow("no record") << "site" << QString() << false;
-    QTest::newRow("no record, a folder of the author's") << "outside" << QString() << false;
-    QTest::newRow("recorded by another file") << "site" << "Other/Other.murel" << false;
-    QTest::newRow("relative, recorded by this file") << ".config/autostart" << strHere << false;
-    QTest::newRow("relative, no record") << ".config/autostart" << QString() << false;
+    QTest::newRow("exported there on this computer") << "site" << strHere << "site" << true;
+    // What a received file says, even naming the very path where it is
+    // kept, chooses nothing.
+    QTest::newRow("the file alone") << "site" << QString() << QString() << false;
+    QTest::newRow("the file alone, the author's autostart folder") << "home/.config/autostart" << QString() << QString()
+                                                                    << false;
+    QTest::newRow("exported elsewhere on this computer") << "site" << strHere << "other" << false;
+    QTest::newRow("another project exported there") << "site" << "Other/Other.murel" << "site" << false;
+    QTest::newRow("relative") << "./site" << strHere << "site" << false;
 }
 
-void TestSafeWrite::rememberedExportFolderOnlyWhenTheFileRecordedIt()
+void TestSafeWrite::rememberedExportFolderOnlyWhenTheAuthorExportedThere()
 {
     QFETCH(QString, strRemembered);
-    QFETCH(QString, strRecordedBy);
+    QFETCH(QString, strHistoryProject);
+    QFETCH(QString, strHistoryFolder);
     QFETCH(bool, bKept);
     MUMessageBoxResponder responder;
     const QString strProject = path("Demo/Demo.murel");
@@ -370,12 +375,13 @@ void TestSafeWrite::rememberedExportFolderOnlyWhenTheFileRecordedIt()
     }
     QJsonObject joRoot = QJsonDocument::fromJson(readFile(strProject)).object();
     const QString strFolder = strRemembered.startsWith(QLatin1Char('.')) ? strRemembered : path(strRemembered);
+    QVERIFY(QDir().mkpath(path(strRemembered.startsWith(QLatin1Char('.')) ? strRemembered.mid(2) : strRemembered)));
     joRoot.insert(QStringLiteral("locations"), QJsonObject{{QStringLiteral("1000"), strFolder}});
-    if (strRecordedBy.isEmpty())
-        joRoot.remove(QStringLiteral("locationsProjectFile"));
-    else
-        joRoot.insert(QStringLiteral("locationsProjectFile"), path(strRecordedBy));
+    // As an earlier build wrote it: the file naming where it was saved.
+    joRoot.insert(QStringLiteral("locationsProjectFile"), strProject);
     QVERIFY(writeFile(strProject, QJsonDocument(joRoot).toJson(QJsonDocument::Compact)));
+    if (!strHistoryProject.isEmpty())
+        MULocationManager::getInstance()->rememberExportFolder(path(strHistoryProject), path(strHistoryFolder));
 
     MUDocument opened;
     opened.setFileName(strProject);

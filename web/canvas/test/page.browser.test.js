@@ -22,6 +22,9 @@ const fakeChannel = () => {
       return undefined;
     },
   });
+  // What the project's frames tell the page of themselves.
+  window.frameMessages = [];
+  window.addEventListener('message', (event) => window.frameMessages.push(event.data));
   window.fake = {
     calls,
     sockets: 0,
@@ -48,10 +51,14 @@ const scenePacket = {
       { id: 2, n: 'Text', k: 4, r: [10, 300, 300, 40], txt: text('<b>hi</b><img src=x onerror="window.pwned=1"><script>window.pwned=2</script>') },
       { id: 3, n: 'Widget', k: 3, r: [400, 300, 100, 100], srcdoc: '<script>try{parent.pwned=3}catch(e){};try{top.location="about:blank"}catch(e){}</script>' },
       { id: 4, n: 'Empty', k: 4, r: [400, 10, 100, 40], txt: text('') },
+      { id: 6, n: 'Page', k: 3, r: [520, 300, 100, 100], useresource: true, rs: 11 },
     ],
     timelines: [{ id: 1, n: 'Main', dur: 1000, anims: [{ el: 1, p: 'lt', t: 0, d: 1000, s: 100, e: 300, es: 0 }] }],
   },
-  resources: [], outputCss: '', symbolResourceId: -1, containerW: 640, containerH: 480, docAlign: 0,
+  // An HTML page resource as the editor sends it to the canvas: its text,
+  // no address.
+  resources: [[11, 7, 'page.html', '', '<!DOCTYPE html><html><body><p id="said">page text</p><script>parent.postMessage({ href: location.href }, "*")</script></body></html>']],
+  outputCss: '', symbolResourceId: -1, containerW: 640, containerH: 480, docAlign: 0,
   autoAddKeyframe: false, showContainerHandler: false, transformTools: 0, zoomFactor: 1, fitToViewport: false, showRuler: true, snapEnabled: true,
 };
 
@@ -143,6 +150,24 @@ test('project text and widgets never run in the page', async () => {
   });
   assert.deepEqual(frame, ['allow-scripts', 'no-referrer']);
   assert.equal(await page.evaluate(() => document.querySelector('[data-id="4"] [data-placeholder]')?.dataset.placeholder), 'Double-click to edit text');
+});
+
+test('an HTML page resource shows its own text and learns no address of the project', async () => {
+  // The page's own view of itself, read in its frame once it shows.
+  const frame = await (await page.$('[data-id="6"] iframe')).contentFrame();
+  await frame.waitForSelector('#said', { state: 'attached' });
+  const seen = await frame.evaluate(() => [location.href, document.getElementById('said').textContent]);
+  assert.deepEqual(seen, ['about:srcdoc', 'page text']);
+  const attributes = await page.evaluate(() => {
+    const f = document.querySelector('[data-id="6"] iframe');
+    return [f.getAttribute('sandbox'), f.hasAttribute('src')];
+  });
+  assert.deepEqual(attributes, ['allow-scripts', false]);
+  // Its inline script, like a widget's, does not run on the canvas: it
+  // could tell nobody anything.
+  await frame.waitForFunction(() => document.readyState === 'complete');
+  await settle();
+  assert.deepEqual(await page.evaluate(() => window.frameMessages), []);
 });
 
 test('an empty text box shows the placeholder text last told', async () => {

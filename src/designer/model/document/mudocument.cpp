@@ -50,31 +50,18 @@ MUDocument::OpenCopyHandler &openCopyHandler()
     return s_handler;
 }
 
-// The project file that a project file's remembered folders were chosen
-// for. Builds before it was written leave it out; they read the file as ever.
-const QString s_strLocationsProjectFile = QStringLiteral("locationsProjectFile");
-
-bool isSameProjectFile(const QString &strA, const QString &strB)
-{
-    const QString strRealA = IUtils::resolvedPath(QFileInfo(strA).absoluteFilePath());
-    return !strRealA.isEmpty() && strRealA == IUtils::resolvedPath(QFileInfo(strB).absoluteFilePath());
-}
-
-// Whether the HTML5 export folder remembered in joRoot may be offered to the
-// project read from strProject. A project file can carry any folder: only
-// one that this very file recorded when it was saved, as an absolute path,
-// is offered. A copied project folder or file, an imported package, a Save
-// As target not saved again, an older file that does not say where it was
-// saved, or a file made by hand would otherwise choose where an export
-// writes.
-bool exportFolderBelongsTo(const QJsonObject &joRoot, const QString &strFolder, const QString &strProject)
+// Whether the HTML5 export folder remembered in a project file may be
+// offered to the project read from strProject. A project file can carry
+// any folder, and a received one may name a folder of the author's (where
+// it is kept, the author's autostart folder): only a folder that the
+// author's own history on this computer remembers exporting this project
+// to is offered.
+bool isOwnExportFolder(const QString &strFolder, const QString &strProject)
 {
     if (strFolder.isEmpty())
         return true;
-    if (!QDir::isAbsolutePath(strFolder))
-        return false;
-    const QString strSavedWith = MUJson::readString(joRoot, s_strLocationsProjectFile);
-    return !strSavedWith.isEmpty() && isSameProjectFile(strSavedWith, strProject);
+    return QDir::isAbsolutePath(strFolder)
+        && MULocationManager::getInstance()->isRememberedExportFolder(strProject, strFolder);
 }
 } // namespace
 
@@ -793,8 +780,6 @@ bool MUDocument::saveData(QJsonObject &joRoot)
         joLocations.insert(QString::number(nId),
                            pLocations->getHistoryLocation(this, MULocationManager::DocumentLocationId(nId)));
     joRoot.insert(QStringLiteral("locations"), joLocations);
-    if (!getFileName().isEmpty())
-        joRoot.insert(s_strLocationsProjectFile, QFileInfo(getFileName()).absoluteFilePath());
     return true;
 }
 
@@ -830,7 +815,7 @@ bool MUDocument::loadData(const QJsonObject &joRoot)
             pLocations->setHistoryLocation(this, MULocationManager::DocumentLocationId(nId),
                                            MUJson::readString(joLocations, QString::number(nId)));
         const MULocationManager::DocumentLocationId eExport = MULocationManager::ExportHtml5Location;
-        if (!exportFolderBelongsTo(joRoot, pLocations->getHistoryLocation(this, eExport), getFileName()))
+        if (!isOwnExportFolder(pLocations->getHistoryLocation(this, eExport), getFileName()))
             pLocations->setHistoryLocation(this, eExport, QString());
     }
 

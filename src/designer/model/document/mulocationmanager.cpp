@@ -1,6 +1,7 @@
 #include "model/document/mulocationmanager.h"
 
 #include "core/idocument.h"
+#include "model/util/iutils.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -9,7 +10,17 @@
 
 namespace {
 const char* const kGroup = "LocationHistory";
+const char* const kExportFolders = "html5ExportFolders";
+
+// A project file or a folder as the history keeps it: absolute, every link
+// that exists resolved, so that one file reached by two ways is one entry.
+QString exportHistoryPath(const QString& strPath)
+{
+    if (strPath.isEmpty() || !QDir::isAbsolutePath(strPath))
+        return QString();
+    return IUtils::resolvedPath(QDir::cleanPath(strPath));
 }
+} // namespace
 
 QString MULocationManager::projectFolder()
 {
@@ -123,6 +134,37 @@ void MULocationManager::removeHistoryLocation(IDocument* pDoc, DocumentLocationI
         it.value().remove(eId);
 }
 
+void MULocationManager::rememberExportFolder(const QString& strProjectFile, const QString& strFolder)
+{
+    const QString strProject = exportHistoryPath(strProjectFile);
+    const QString strExport = exportHistoryPath(strFolder);
+    if (strProject.isEmpty() || strExport.isEmpty())
+        return;
+    // One folder per project: the last one chosen.
+    for (auto it = m_lsExportFolders.begin(); it != m_lsExportFolders.end();) {
+        if (it->first == strProject)
+            it = m_lsExportFolders.erase(it);
+        else
+            ++it;
+    }
+    m_lsExportFolders.prepend(qMakePair(strProject, strExport));
+    while (m_lsExportFolders.size() > MaxExportFolders)
+        m_lsExportFolders.removeLast();
+}
+
+bool MULocationManager::isRememberedExportFolder(const QString& strProjectFile, const QString& strFolder) const
+{
+    const QString strProject = exportHistoryPath(strProjectFile);
+    const QString strExport = exportHistoryPath(strFolder);
+    if (strProject.isEmpty() || strExport.isEmpty())
+        return false;
+    for (const auto& entry : m_lsExportFolders) {
+        if (entry.first == strProject)
+            return entry.second == strExport;
+    }
+    return false;
+}
+
 void MULocationManager::saveSettings()
 {
     if (!m_pSettings)
@@ -130,6 +172,13 @@ void MULocationManager::saveSettings()
     m_pSettings->beginGroup(QLatin1String(kGroup));
     for (int nId = ProjectLocation; nId <= PackageLocation; ++nId)
         m_pSettings->setValue(QString::number(nId), getHistoryLocation(AppLocationId(nId)));
+    m_pSettings->beginWriteArray(QLatin1String(kExportFolders), m_lsExportFolders.size());
+    for (int i = 0; i < m_lsExportFolders.size(); ++i) {
+        m_pSettings->setArrayIndex(i);
+        m_pSettings->setValue(QStringLiteral("project"), m_lsExportFolders.at(i).first);
+        m_pSettings->setValue(QStringLiteral("folder"), m_lsExportFolders.at(i).second);
+    }
+    m_pSettings->endArray();
     m_pSettings->endGroup();
 }
 
@@ -143,5 +192,15 @@ void MULocationManager::readFromSettings()
         if (m_pSettings->contains(strKey))
             setHistoryLocation(AppLocationId(nId), m_pSettings->value(strKey).toString());
     }
+    m_lsExportFolders.clear();
+    const int nFolders = qMin(m_pSettings->beginReadArray(QLatin1String(kExportFolders)), int(MaxExportFolders));
+    for (int i = 0; i < nFolders; ++i) {
+        m_pSettings->setArrayIndex(i);
+        const QString strProject = m_pSettings->value(QStringLiteral("project")).toString();
+        const QString strFolder = m_pSettings->value(QStringLiteral("folder")).toString();
+        if (QDir::isAbsolutePath(strProject) && QDir::isAbsolutePath(strFolder))
+            m_lsExportFolders.append(qMakePair(strProject, strFolder));
+    }
+    m_pSettings->endArray();
     m_pSettings->endGroup();
 }

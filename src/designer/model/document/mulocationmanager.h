@@ -2,8 +2,10 @@
 
 #include "model/util/isingleton.h"
 
+#include <QList>
 #include <QMap>
 #include <QObject>
+#include <QPair>
 #include <QString>
 
 class IDocument;
@@ -70,6 +72,14 @@ public:
     virtual void clearHistoryLocation(IDocument* pDoc);
     virtual void removeHistoryLocation(IDocument* pDoc, DocumentLocationId eId);
 
+    // The HTML5 export folders the author chose on this computer, for each
+    // project file (the most recent first, a bounded number): a folder that
+    // a project file remembers is offered only when this history, kept in
+    // the author's settings, remembers exporting that project there too.
+    void rememberExportFolder(const QString& strProjectFile, const QString& strFolder);
+    bool isRememberedExportFolder(const QString& strProjectFile, const QString& strFolder) const;
+    static constexpr int MaxExportFolders = 200;
+
     void setSettings(QSettings* pSettings) { m_pSettings = pSettings; }
     QSettings* settings() const { return m_pSettings; }
     void saveSettings();
@@ -85,6 +95,8 @@ private:
     QMap<IDocument*, QMap<int, QString>> m_mapDocumentHistory;
     QMap<int, QString> m_mapDefaults;
     QMap<int, QString> m_mapAppHistory;
+    // Pairs of resolved project file and export folder, the most recent first.
+    QList<QPair<QString, QString>> m_lsExportFolders;
     QSettings* m_pSettings = nullptr;
     // Context of the connections that forget a document when it is deleted,
     // so that a later document at the same address starts with the defaults.

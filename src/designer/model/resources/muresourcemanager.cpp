@@ -22,10 +22,15 @@
 #include <QImageReader>
 #include <QJsonArray>
 #include <QRegularExpression>
+#include <QTextCodec>
 #include <QUrl>
 
 #include <climits>
 #include <cmath>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -1116,6 +1121,15 @@ void MUResourceManager::serializeToExport(QJsonArray &jaEntry, MUResource *pReso
             }
         }
         break;
+    case MUResource::ResourceHtml:
+        if (bLocalFiles && bCanvas) {
+            // No address: a page that knew it would tell its script where
+            // the project lies.
+            jaEntry.append(QString());
+            jaEntry.append(htmlText(pResource));
+            break;
+        }
+        Q_FALLTHROUGH();
     default:
         if (!bLocalFiles)
             jaEntry.append(pResource->getFileName4Export());
@@ -1123,4 +1137,25 @@ void MUResourceManager::serializeToExport(QJsonArray &jaEntry, MUResource *pReso
             jaEntry.append(bCanvas ? fileUrl(getAbsTempFilename(pResource, false)) : pResource->getFileName());
         break;
     }
+}
+
+QString MUResourceManager::htmlText(MUResource *pResource)
+{
+    const QString strPath = getAbsTempFilename(pResource, false);
+    if (strPath.isEmpty())
+        return QString();
+    // The path was checked to stay inside the resource folder; what is
+    // opened is not a link put there since.
+    const int nFd = ::open(QFile::encodeName(strPath).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (nFd < 0)
+        return QString();
+    QFile file;
+    struct stat fileStat;
+    if (::fstat(nFd, &fileStat) != 0 || !S_ISREG(fileStat.st_mode) || qint64(fileStat.st_size) > MaxCanvasHtmlBytes
+        || !file.open(nFd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(nFd);
+        return QString();
+    }
+    const QByteArray baHtml = file.read(MaxCanvasHtmlBytes);
+    return QTextCodec::codecForHtml(baHtml, QTextCodec::codecForName("UTF-8"))->toUnicode(baHtml);
 }

@@ -159,10 +159,14 @@ public:
     // style sheets and the scripts in include order; deleted resources only
     // in canvas mode. bLocalFiles names the files in the resource folder
     // instead of their export names; bCanvas (pages inside the editor) adds
-    // file URLs and the live state.
+    // file URLs and the live state. An HTML page's entry on those pages has
+    // no address but the page's text (shown in a frame of its own, whose
+    // script then learns no folder of the author's from where it is).
     void serializeToExport(QJsonArray &jaResources, bool bLocalFiles, bool bCanvas);
     // The elements of one resource's entry, appended to jaEntry.
     void serializeToExport(QJsonArray &jaEntry, MUResource *pResource, bool bLocalFiles, bool bCanvas);
+    // Pages inside the editor show no HTML page of more bytes than this.
+    static constexpr qint64 MaxCanvasHtmlBytes = 16 * 1024 * 1024;
 
     // Registers the live font resources with the font database for this
     // document. The fonts this manager registered before are replaced; those
@@ -179,6 +183,10 @@ public slots:
 
 private:
     QString safeFilePath(const QString &strFileName) const;
+    // The text of an HTML page resource's file, read without following a
+    // link at its name and decoded as a browser would (byte-order mark or
+    // the page's own charset, else UTF-8); empty when it cannot be read.
+    QString htmlText(MUResource *pResource);
     // Rewrites a symbol resource's file from its loaded symbol; the path, or
     // empty when there is no loaded symbol or the write fails.
     QString saveSymbolFile(MUResource *pResource);

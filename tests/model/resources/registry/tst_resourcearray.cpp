@@ -59,6 +59,8 @@ private slots:
     void refusedNameKept();
     void legacyNames();
     void symbols();
+    void htmlPageOnCanvasIsItsText_data();
+    void htmlPageOnCanvasIsItsText();
 };
 
 void TestResourceArray::includeOrderRoundTrip()
@@ -222,6 +224,74 @@ void TestResourceArray::symbols()
     manager.addResource(pOther);
     QVERIFY(manager.getAbsTempFilename(pOther, true).isEmpty());
     QCOMPARE(manager.getAbsTempFilename(pOther, false), dir.filePath("other.murelsym"));
+}
+
+// A page inside the editor shows an HTML page resource from its text: a
+// frame loaded from the resource folder would tell the page's script where
+// the project lies.
+void TestResourceArray::htmlPageOnCanvasIsItsText_data()
+{
+    QTest::addColumn<QByteArray>("baFile");
+    QTest::addColumn<QString>("strLinkTo"); // "OUTSIDE" or "INSIDE": the file is a link there
+    QTest::addColumn<QString>("strText");
+    QTest::newRow("utf-8") << QByteArray("<!DOCTYPE html><p>\xc3\xa9t\xc3\xa9</p>") << QString()
+                           << QString::fromUtf8("<!DOCTYPE html><p>\xc3\xa9t\xc3\xa9</p>");
+    QTest::newRow("declared charset") << QByteArray("<meta charset=\"iso-8859-1\"><p>\xe9t\xe9</p>") << QString()
+                                      << QString::fromUtf8("<meta charset=\"iso-8859-1\"><p>\xc3\xa9t\xc3\xa9</p>");
+    QTest::newRow("byte-order mark") << QByteArray("\xff\xfe<\0p\0>\0", 8) << QString() << QString("<p>");
+    QTest::newRow("missing file") << QByteArray() << QString() << QString();
+    QTest::newRow("link to a file outside") << QByteArray("<p>page</p>") << "OUTSIDE" << QString();
+    QTest::newRow("link to a file inside") << QByteArray("<p>page</p>") << "INSIDE" << QString();
+}
+
+void TestResourceArray::htmlPageOnCanvasIsItsText()
+{
+    QFETCH(QByteArray, baFile);
+    QFETCH(QString, strLinkTo);
+    QFETCH(QString, strText);
+    QTemporaryDir dir;
+    const QString strFolder = dir.filePath("Private Folder/show_res");
+    QVERIFY(QDir().mkpath(strFolder));
+    MUResourceManager manager(nullptr);
+    manager.setResourceFolderPath(strFolder);
+    auto *pPage = new MUResource;
+    pPage->setType(MUResource::ResourceHtml);
+    pPage->setName("page");
+    pPage->setFileName("page.html");
+    pPage->setId(7);
+    manager.addResource(pPage);
+    if (strLinkTo.isEmpty() && !baFile.isEmpty()) {
+        QFile file(strFolder + "/page.html");
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(baFile);
+    } else if (!strLinkTo.isEmpty()) {
+        const QString strTarget = strLinkTo == "OUTSIDE" ? dir.filePath("outside.html") : strFolder + "/other.html";
+        QFile file(strTarget);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(baFile);
+        file.close();
+        QVERIFY(QFile::link(strTarget, strFolder + "/page.html"));
+        if (strLinkTo == "OUTSIDE")
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("lies outside the resource folder"));
+    }
+
+    QJsonArray jaCanvas;
+    manager.serializeToExport(jaCanvas, pPage, true, true);
+    QCOMPARE(jaCanvas.size(), 5);
+    QCOMPARE(jaCanvas.at(1).toInt(), int(MUResource::ResourceHtml));
+    QCOMPARE(jaCanvas.at(3).toString(), QString());
+    QCOMPARE(jaCanvas.at(4).toString(), strText);
+    const QByteArray baJson = QJsonDocument(jaCanvas).toJson(QJsonDocument::Compact);
+    QVERIFY2(!baJson.contains("Private Folder") && !baJson.contains("show_res") && !baJson.contains("file:"),
+             baJson.constData());
+
+    // The preview and the export name the file as before.
+    QJsonArray jaPreview;
+    manager.serializeToExport(jaPreview, pPage, true, false);
+    QCOMPARE(jaPreview.at(3).toString(), QString("page.html"));
+    QJsonArray jaExport;
+    manager.serializeToExport(jaExport, pPage, false, false);
+    QCOMPARE(jaExport.at(3).toString(), pPage->getFileName4Export());
 }
 
 MUREL_TEST(TestResourceArray)
