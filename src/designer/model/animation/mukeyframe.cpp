@@ -749,11 +749,13 @@ void MUKeyframe::buildSegments(QList<MUKeyValue*> const& lsKeys, QJsonArray cons
     MUKeyValue* pFirst = lsKeys.first();
     MUKeyValue* pLast = lsKeys.last();
 
+    QList<MUKeyframeSegment*> lsSegments;
+    lsSegments.reserve(lsKeys.size() + 1);
     m_pHeadSegment = new MUKeyframeSegment(new MUKeyValue(0, pFirst->getValueMinus()), pFirst);
     m_pHeadSegment->setTransitionOnly(false);
     m_pHeadSegment->setEasingCurve(curve);
     m_pHeadSegment->updateAnimation();
-    addAnimation(m_pHeadSegment);
+    lsSegments.append(m_pHeadSegment);
     for (int i = 0; i + 1 < lsKeys.size(); ++i) {
         MUKeyValue* pStart = lsKeys.at(i);
         MUKeyValue* pEnd = lsKeys.at(i + 1);
@@ -765,13 +767,19 @@ void MUKeyframe::buildSegments(QList<MUKeyValue*> const& lsKeys, QJsonArray cons
             pSegment->setEasingCurve(curve);
         }
         pSegment->updateAnimation();
-        addAnimation(pSegment);
+        lsSegments.append(pSegment);
     }
     m_pTailSegment = new MUKeyframeSegment(pLast, new MUKeyValue(pLast->getTime(), pLast->getValue()));
     m_pTailSegment->setTransitionOnly(false);
     m_pTailSegment->setEasingCurve(curve);
     m_pTailSegment->updateAnimation();
-    addAnimation(m_pTailSegment);
+    lsSegments.append(m_pTailSegment);
+    // The same order in the group, joined last first: a destroyed group lets
+    // its children go last first, each looked up from the front of its
+    // object's child list, so children listed in the other order are each
+    // found at once and a keyframe of many keys is freed in linear time.
+    for (int i = lsSegments.size() - 1; i >= 0; --i)
+        insertAnimation(0, lsSegments.at(i));
     invalidateTimes();
 }
 
