@@ -11,9 +11,9 @@
 //  - at the largest size, the time to the drawn editor against the model's
 //    own read of the same file (within 3 times), and the memory the editor
 //    took for the project against the model's (within 2 times).
-// Memory is the peak resident set of the process and every process it
-// started, less what it was before the open, so that the editor's own
-// start (pages, docks) counts on neither side.
+// Memory is how far the peak resident set of the process and of every
+// process it started rose from before the open until after the save, so
+// that the editor's own start (pages, docks) counts on neither side.
 // Usage: bench_scale_series_bench [SERIES ...]      (keys, elements, scenes)
 //        bench_scale_series_bench --write SERIES SIZE FILE
 //        bench_scale_series_bench --model FILE | --editor FILE ELEMENTS
@@ -79,9 +79,9 @@ long statusKiB(long nPid, const char *pszField)
     return 0;
 }
 
-// The peak resident set of this process and every process it started, in
-// KiB: the sum of each one's own peak.
-long treePeakKiB()
+// The peak resident set in KiB of this process and of each process it
+// started, by process id.
+QMap<long, long> treePeaksKiB()
 {
     QMap<long, long> mapParent;
     QDirIterator it(QStringLiteral("/proc"), QDir::Dirs | QDir::NoDotAndDotDot);
@@ -97,16 +97,27 @@ long treePeakKiB()
             mapParent.insert(nPid, baStat.mid(nClose + 2).split(' ').value(1).toLong());
     }
     const long nSelf = long(::getpid());
-    long nTotal = 0;
+    QMap<long, long> mapPeaks;
     for (auto itPid = mapParent.cbegin(); itPid != mapParent.cend(); ++itPid) {
         long nAt = itPid.key();
         int nSteps = 0;
         while (nAt > 1 && nAt != nSelf && nSteps++ < 64)
             nAt = mapParent.value(nAt, 0);
         if (nAt == nSelf)
-            nTotal += statusKiB(itPid.key(), "VmHWM:");
+            mapPeaks.insert(itPid.key(), statusKiB(itPid.key(), "VmHWM:"));
     }
-    return nTotal;
+    return mapPeaks;
+}
+
+// MiB by which the peaks of the processes that run now rose since
+// mapBefore; a process started since counts whole.
+double peakRiseMiB(const QMap<long, long> &mapBefore)
+{
+    const QMap<long, long> mapNow = treePeaksKiB();
+    long nRise = 0;
+    for (auto it = mapNow.cbegin(); it != mapNow.cend(); ++it)
+        nRise += it.value() - qMin(it.value(), mapBefore.value(it.key(), 0));
+    return nRise / 1024.0;
 }
 
 bool waitFor(const std::function<bool()> &fn)
@@ -151,7 +162,7 @@ void reportFigures(const QList<QPair<const char *, double>> &lsFigures)
 int runModel(const QString &strFile)
 {
     MUMessageBoxResponder responder;
-    const long nBefore = treePeakKiB();
+    const QMap<long, long> mapBefore = treePeaksKiB();
     QElapsedTimer timer;
     timer.start();
     MUDocument doc;
@@ -161,7 +172,7 @@ int runModel(const QString &strFile)
         return 1;
     }
     const double dMs = msSince(timer);
-    reportFigures({{"read", dMs}, {"memory", (treePeakKiB() - nBefore) / 1024.0}});
+    reportFigures({{"read", dMs}, {"memory", peakRiseMiB(mapBefore)}});
     return 0;
 }
 
@@ -193,7 +204,7 @@ int runEditor(const QString &strFile, int nElements)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 
         const QByteArray baBefore = fileBytes(strFile);
-        const long nBefore = treePeakKiB();
+        const QMap<long, long> mapBefore = treePeaksKiB();
         QElapsedTimer timer;
         timer.start();
         if (!pWindow->openDocument(strFile)) {
@@ -230,6 +241,9 @@ int runEditor(const QString &strFile, int nElements)
         }
         const double dSaveMs = msSince(timer);
         const bool bSame = fileBytes(strFile) == baBefore;
+        // Measured before the close: the renderer processes are all still
+        // there.
+        const double dMiB = peakRiseMiB(mapBefore);
 
         timer.restart();
         if (!pWindow->closeActiveDocument() || !waitFor([&] { return pDocument.isNull(); })) {
@@ -237,7 +251,6 @@ int runEditor(const QString &strFile, int nElements)
             return 1;
         }
         const double dCloseMs = msSince(timer);
-        const double dMiB = (treePeakKiB() - nBefore) / 1024.0;
         std::fprintf(stderr, "open returned after %.0f ms, canvas drawn after %.0f ms; saved bytes unchanged: %s\n",
                      dOpenMs, dCanvasMs, bSame ? "yes" : "NO");
         reportFigures({{"drawn", dDrawnMs}, {"save", dSaveMs}, {"close", dCloseMs}, {"memory", dMiB}});

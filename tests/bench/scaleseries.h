@@ -39,9 +39,9 @@ struct ScaleSeries
 // The series and their sizes: each the size before it times ten, but the
 // largest of the elements, five times the one before.
 inline const ScaleSeries kScaleSeries[] = {
-    {"keys", {10000, 100000, 1000000}, "keys on one element"},
     {"elements", {1000, 10000, 50000}, "elements in one scene"},
     {"scenes", {10, 100, 1000}, "scenes"},
+    {"keys", {10000, 100000, 1000000}, "keys on one element"},
 };
 
 // Divs per scene in the scenes series.
@@ -85,6 +85,7 @@ inline bool addScaleDiv(MUScene *pScene, int nCell, const QJsonArray &jaKeys)
     pElement->setSizeH(20);
     if (static_cast<MUElement *>(pScene)->addChild(pElement, -1) < 0)
         return false;
+    pScene->setNextChildId(qMax(pScene->getNextChildId(), nCell + 2));
     auto *pAnimation = new MUAnimation(pElement);
     pAnimation->addKeyframe(scaleKeyframe(pElement, jaKeys));
     pScene->getTimelineManager()->getMainTimeline()->addAnimation(pAnimation, LayoutKey(0, 0));
