@@ -4,14 +4,14 @@
 # Each benchmark prints its figures as "row" lines (tests/bench/benchrow.h);
 # the rest of its output goes to build/bench/<name>.log.
 #   scripts/bench.sh [-n RUNS] [NAME ...]
-# NAME is a benchmark (timeline, data_script, project_scale, ..., player);
-# without one, every benchmark that has an aim runs. Not part of CI: the
-# figures mean something only on a quiet machine.
+# NAME is a benchmark (timeline, data_script, project_scale, scale_series,
+# ..., player); without one, every benchmark that has an aim runs. Not part
+# of CI: the figures mean something only on a quiet machine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 RUNS=3
 if [ "${1:-}" = "-n" ]; then RUNS=$2; shift 2; fi
-ALL=(timeline data_script project_scale scene_packet drag_packet canvas_page scene_thumbnails timeline_view editor_memory http player)
+ALL=(timeline data_script project_scale scale_series scene_packet drag_packet canvas_page scene_thumbnails timeline_view editor_memory http player)
 NAMES=("$@")
 [ ${#NAMES[@]} -eq 0 ] && NAMES=("${ALL[@]}")
 

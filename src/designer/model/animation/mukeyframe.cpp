@@ -755,17 +755,13 @@ void MUKeyframe::buildSegments(QList<MUKeyValue*> const& lsKeys, QJsonArray cons
     MUKeyValue* pFirst = lsKeys.first();
     MUKeyValue* pLast = lsKeys.last();
 
+    QList<MUKeyframeSegment*> lsSegments;
+    lsSegments.reserve(lsKeys.size() + 1);
     m_pHeadSegment = new MUKeyframeSegment(new MUKeyValue(0, pFirst->getValueMinus()), pFirst);
     m_pHeadSegment->setTransitionOnly(false);
     m_pHeadSegment->setEasingCurve(curve);
     m_pHeadSegment->updateAnimation();
-    // The group deletes its segments last to first, and a child is found
-    // among its parent's children from the first: segments made children
-    // last to first make that a look at the first child each, where first
-    // to first would look through all of them for each.
-    std::vector<MUKeyframeSegment*> vecSegments;
-    vecSegments.reserve(size_t(lsKeys.size()) + 1);
-    vecSegments.push_back(m_pHeadSegment);
+    lsSegments.append(m_pHeadSegment);
     for (int i = 0; i + 1 < lsKeys.size(); ++i) {
         MULongTask::beat();
         MUKeyValue* pStart = lsKeys.at(i);
@@ -778,15 +774,19 @@ void MUKeyframe::buildSegments(QList<MUKeyValue*> const& lsKeys, QJsonArray cons
             pSegment->setEasingCurve(curve);
         }
         pSegment->updateAnimation();
-        vecSegments.push_back(pSegment);
+        lsSegments.append(pSegment);
     }
     m_pTailSegment = new MUKeyframeSegment(pLast, new MUKeyValue(pLast->getTime(), pLast->getValue()));
     m_pTailSegment->setTransitionOnly(false);
     m_pTailSegment->setEasingCurve(curve);
     m_pTailSegment->updateAnimation();
-    vecSegments.push_back(m_pTailSegment);
-    for (auto it = vecSegments.rbegin(); it != vecSegments.rend(); ++it)
-        insertAnimation(0, *it);
+    lsSegments.append(m_pTailSegment);
+    // The same order in the group, joined last first: a destroyed group lets
+    // its children go last first, each looked up from the front of its
+    // object's child list, so children listed in the other order are each
+    // found at once and a keyframe of many keys is freed in linear time.
+    for (int i = lsSegments.size() - 1; i >= 0; --i)
+        insertAnimation(0, lsSegments.at(i));
     invalidateTimes();
 }
 

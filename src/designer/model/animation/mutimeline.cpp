@@ -18,6 +18,7 @@
 #include "model/elements/mupropertycatalogue.h"
 
 #include <QColor>
+#include <QHash>
 #include <QJsonArray>
 #include <QPointF>
 #include <QScopedValueRollback>
@@ -859,18 +860,51 @@ void MUTimeline::writeJson(MUJsonWriter& writer) const
     writer.endObject();
 }
 
-MUElement* MUTimeline::findSceneElement(int nId) const
+namespace {
+
+// The elements below pElement by id, the first in tree order where ids
+// repeat: what getElementById finds, looked up at once.
+void indexElements(MUElement const* pElement, QHash<int, MUElement*>& hashById)
 {
-    return m_pSceneElement ? m_pSceneElement->getElementById(nId, false) : nullptr;
+    for (MUElement* pChild : pElement->getChildren()) {
+        if (!hashById.contains(pChild->getId()))
+            hashById.insert(pChild->getId(), pChild);
+        indexElements(pChild, hashById);
+    }
+}
+
+} // namespace
+
+QHash<int, MUElement*> MUTimeline::sceneElementsById() const
+{
+    QHash<int, MUElement*> hashById;
+    if (m_pSceneElement)
+        indexElements(m_pSceneElement, hashById);
+    return hashById;
+}
+
+void MUTimeline::joinLastFirst(QVector<MUAnimation*> const& vAnimations)
+{
+    // Appended in the group's order, but joined last first: a destroyed
+    // group lets its children go last first, each looked up from the front
+    // of its object's child list, so children listed in the other order are
+    // each found at once and a timeline of many animations is freed in
+    // linear time.
+    int const nAt = animationCount();
+    for (int i = vAnimations.size() - 1; i >= 0; --i)
+        QParallelAnimationGroup::insertAnimation(nAt, vAnimations.at(i));
 }
 
 QVector<MUAnimation*> MUTimeline::parseLayoutAnimations(QJsonObject const& joLayout, QPair<int, int> layout)
 {
     QVector<MUAnimation*> vAnimations;
     QJsonArray const jaAnimations = joLayout.value("animations").toArray();
+    // Searching the tree for each animation's element made reading a scene
+    // quadratic in its elements.
+    QHash<int, MUElement*> const hashElements = jaAnimations.isEmpty() ? QHash<int, MUElement*>() : sceneElementsById();
     for (QJsonValue const& jvAnimation : jaAnimations) {
         QJsonObject const joAnimation = jvAnimation.toObject();
-        MUElement* pElement = findSceneElement(joAnimation.value("element_id").toInt(0));
+        MUElement* pElement = hashElements.value(joAnimation.value("element_id").toInt(0));
         if (!pElement)
             continue;
         MUAnimation* pAnimation = MUAnimationFactory::createAnimation(pElement);
@@ -950,8 +984,7 @@ void MUTimeline::parse(QJsonObject const& joTimeline)
                     QParallelAnimationGroup::removeAnimation(pOld);
                     delete pOld;
                 }
-                for (MUAnimation* pAnimation : vAnimations)
-                    QParallelAnimationGroup::addAnimation(pAnimation);
+                joinLastFirst(vAnimations);
             } else {
                 qDeleteAll(m_mapLayoutAnimations.value(key));
             }
@@ -960,8 +993,7 @@ void MUTimeline::parse(QJsonObject const& joTimeline)
     } else {
         QVector<MUAnimation*> const vAnimations = parseLayoutAnimations(joTimeline, LayoutKey(0, 0));
         m_mapLayoutAnimations.insert(LayoutKey(0, 0), vAnimations);
-        for (MUAnimation* pAnimation : vAnimations)
-            QParallelAnimationGroup::addAnimation(pAnimation);
+        joinLastFirst(vAnimations);
     }
     invalidateDuration();
 }

@@ -3,6 +3,7 @@
 #include "model/document/mutypes.h"
 
 #include <QEasingCurve>
+#include <QHash>
 #include <QJsonObject>
 #include <QList>
 #include <QMap>
@@ -216,7 +217,10 @@ private:
     // be null.
     void appendLayoutData(QVector<MUAnimation*> const& vAnimations, bool bCanvas, QJsonArray* pData,
                           QJsonArray* pMotionElems) const;
-    MUElement* findSceneElement(int nId) const;
+    // Adds the animations to the end of the group, in their order.
+    void joinLastFirst(QVector<MUAnimation*> const& vAnimations);
+    // The elements of the scene by id (the scene itself not among them).
+    QHash<int, MUElement*> sceneElementsById() const;
     // Takes the animations the group runs now out of it (they stay in their
     // layout's list) and returns them.
     QList<MUAnimation*> takeRunningAnimations();

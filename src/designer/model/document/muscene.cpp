@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QJsonArray>
+#include <QSet>
 #include <QSignalBlocker>
 
 #include <climits>
@@ -134,9 +135,15 @@ void MUScene::initDefault()
 
 void MUScene::updateName()
 {
-    auto isTaken = [this](const QString &strCandidate) {
-        return m_pSceneManager && m_pSceneManager->isDuplicatedSceneName(strCandidate, this);
-    };
+    // The other scenes' names are gathered once, not once per candidate.
+    QSet<QString> setTaken;
+    if (m_pSceneManager) {
+        for (MUScene *pOther : qAsConst(m_pSceneManager->m_lsScenes)) {
+            if (pOther != this)
+                setTaken.insert(pOther->getName());
+        }
+    }
+    auto isTaken = [&setTaken](const QString &strCandidate) { return setTaken.contains(strCandidate); };
     m_strName = IUtils::uniqueName(m_strName, QStringLiteral("Scene"), isTaken);
 }
 

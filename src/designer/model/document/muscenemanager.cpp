@@ -28,7 +28,7 @@ int MUSceneManager::getCurrentSceneIndex() const
     return pCurrent ? m_lsScenes.indexOf(pCurrent) : -1;
 }
 
-int MUSceneManager::addScene(MUScene *pScene, int nIndex)
+int MUSceneManager::addScene(MUScene *pScene, int nIndex, bool bName)
 {
     // A scene listed twice would be deleted twice.
     if (!pScene || m_lsScenes.contains(pScene)) {
@@ -51,7 +51,8 @@ int MUSceneManager::addScene(MUScene *pScene, int nIndex)
         nAt = m_lsScenes.size();
         m_lsScenes.append(pScene);
     }
-    pScene->updateName();
+    if (bName)
+        pScene->updateName();
     return nAt;
 }
 

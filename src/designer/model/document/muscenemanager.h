@@ -25,8 +25,10 @@ public:
     // Gives the scene an id (when it has none), the symbol's current layout
     // and a unique name, and inserts it at nIndex (appends when nIndex is
     // out of range). Returns the index it took; -1 for a null scene or one
-    // already listed.
-    int addScene(MUScene *pScene, int nIndex);
+    // already listed. A loader that reads the scene's name right after
+    // passes bName false: naming each scene against all the others made
+    // reading many scenes cubic in their number.
+    int addScene(MUScene *pScene, int nIndex, bool bName = true);
     // Takes the scene out without deleting it; returns its former index or
     // -1 when it is not listed.
     int detachScene(MUScene *pScene);

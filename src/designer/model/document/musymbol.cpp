@@ -431,7 +431,8 @@ bool MUSymbol::loadDataWithoutResource(const QJsonObject &joData)
         const QJsonObject joScene = bApart ? m_pSceneTexts->scene(i, &bRead) : jaScenes.at(i).toObject();
         MUScene *pScene = new MUScene();
         pScene->initDefault();
-        m_pSceneManager->addScene(pScene, m_pSceneManager->getScenes().size());
+        // The name comes with the scene's data.
+        m_pSceneManager->addScene(pScene, m_pSceneManager->getScenes().size(), false);
         if (!bRead || !pScene->parse(joScene, m_pResourceManager)) {
             MUPromptService::information(productName(),
                 QCoreApplication::translate("MUSymbol", "Cannot open project.\nError while loading scene data."));

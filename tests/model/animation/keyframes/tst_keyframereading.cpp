@@ -155,6 +155,36 @@ private slots:
         QCOMPARE(readingKeyframeText(&read), readingKeyframeText(&built));
     }
 
+    // Qt's group lets its children go last first when it is destroyed and
+    // looks each up from the front of its object's child list: a read
+    // keyframe lists its segments last first there, so that freeing one of
+    // many keys is linear, while the group plays them in time order from
+    // the head, as a keyframe built key by key does.
+    void aReadKeyframeListsItsSegmentsToBeFreedAtOnce()
+    {
+        QJsonArray jaKeys;
+        for (int i = 0; i < 50; ++i) {
+            QJsonObject const joValue{{"val", double(i % 7)}};
+            jaKeys.append(QJsonObject{{"time", i * 10}, {"type", 6}, {"value", joValue}, {"value_minus", joValue}});
+        }
+        AnimTestObject target;
+        MUKeyframe keyframe(MU::PropLeft, &target, QString());
+        keyframe.parse(QJsonObject{{"unit", "px"}, {"keyValues", jaKeys}});
+        QCOMPARE(keyframe.animationCount(), 51);
+        QCOMPARE(keyframe.animationAt(0), keyframe.getHeadSegment());
+        QCOMPARE(keyframe.animationAt(50), keyframe.getTailSegment());
+        QCOMPARE(keyframe.currentAnimation(), keyframe.getHeadSegment());
+        QList<QAbstractAnimation*> lsListed;
+        for (QObject* pChild : keyframe.children()) {
+            if (auto* pSegment = qobject_cast<MUKeyframeSegment*>(pChild))
+                lsListed.prepend(pSegment);
+        }
+        QList<QAbstractAnimation*> lsPlayed;
+        for (int i = 0; i < keyframe.animationCount(); ++i)
+            lsPlayed.append(keyframe.animationAt(i));
+        QCOMPARE(lsListed, lsPlayed);
+    }
+
     // Played by the animation framework, a keyframe read from a file writes
     // what a seek computes for each time.
     void aReadKeyframePlaysOnItsTarget_data()

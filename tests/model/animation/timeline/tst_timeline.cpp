@@ -95,6 +95,7 @@ class TestTimeline : public QObject
 
 private slots:
     void defaults();
+    void readAnimationsFindTheirElementsInTreeOrder();
     void gridTable_data();
     void gridTable();
     void seekSetsEveryProperty_data();
@@ -440,6 +441,45 @@ void TestTimeline::projectJsonEdgeCases()
     resp.setSceneElement(&fixture.scene);
     resp.parse(joResp);
     QVERIFY(resp.getAllLayoutAnimations().isEmpty());
+}
+
+void TestTimeline::readAnimationsFindTheirElementsInTreeOrder()
+{
+    // An id that a nested element repeats belongs to the first element in
+    // tree order, as the scene's own lookup by id finds it; the group plays
+    // the animations in the file's order and lists them last first among
+    // its children, so that freeing many of them is linear.
+    AnimatedScene fixture;
+    auto* pNested = new KindElement(MU::ElementDiv, 3);
+    fixture.lsElements.at(0)->addChild(pNested, -1);
+    QJsonArray jaAnimations;
+    for (int nId : {3, 2, 1}) {
+        MUAnimation* pAnimation = fixture.animationFor(fixture.lsElements.at(nId - 1), kBase, 0);
+        QJsonObject joAnimation;
+        pAnimation->serialize(joAnimation);
+        delete pAnimation;
+        jaAnimations.append(joAnimation);
+    }
+    MUTimeline timeline;
+    timeline.setSceneElement(&fixture.scene);
+    timeline.parse(QJsonObject{{"id", 1}, {"name", "Main"}, {"animations", jaAnimations}});
+    QList<MUElement*> lsElements;
+    for (MUAnimation* pAnimation : timeline.getLayoutAnimations(kBase))
+        lsElements.append(pAnimation->getElement());
+    QCOMPARE(lsElements, (QList<MUElement*>{pNested, fixture.lsElements.at(1), fixture.lsElements.at(0)}));
+    QCOMPARE(fixture.scene.getElementById(3, false), static_cast<MUElement*>(pNested));
+    QList<QAbstractAnimation*> lsPlayed;
+    for (int i = 0; i < timeline.animationCount(); ++i) {
+        if (qobject_cast<MUAnimation*>(timeline.animationAt(i)))
+            lsPlayed.append(timeline.animationAt(i));
+    }
+    QCOMPARE(lsPlayed.size(), 3);
+    QList<QAbstractAnimation*> lsListed;
+    for (QObject* pChild : timeline.children()) {
+        if (auto* pAnimation = qobject_cast<MUAnimation*>(pChild))
+            lsListed.prepend(pAnimation);
+    }
+    QCOMPARE(lsListed, lsPlayed);
 }
 
 void TestTimeline::layoutEmptiedAgainSavesAsBefore()

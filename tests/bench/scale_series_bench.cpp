@@ -1,0 +1,382 @@
+// How the cost of a project grows with its size: the generated projects of
+// three series (tests/bench/scaleseries.h: keys on one element, elements in
+// one scene, scenes), each at three sizes, opened in the editor of the real
+// host with the designer plugin, drawn (canvas, timeline, inspector), saved
+// and closed, and read by the model alone in a process of its own. Each
+// step runs in a fresh process, the editor from File > Open while it shows
+// its welcome page.
+//  - per series, the time (open to drawn, save, close) and the peak memory
+//    at the largest size against the next size down: within 12 times for ten
+//    times the size, 6 times for five times;
+//  - at the largest size, the time to the drawn editor against the model's
+//    own read of the same file (within 3 times), and the memory the editor
+//    took for the project against the model's (within 2 times).
+// Memory is how far the peak resident set of the process and of every
+// process it started rose from before the open until after the save, so
+// that the editor's own start (pages, docks) counts on neither side.
+// Usage: bench_scale_series_bench [SERIES ...]      (keys, elements, scenes)
+//        bench_scale_series_bench --write SERIES SIZE FILE
+//        bench_scale_series_bench --model FILE | --editor FILE ELEMENTS
+// The last two run one step on a project, for profiling.
+#include "benchrow.h"
+#include "benchsupport.h"
+#include "scaleseries.h"
+
+#include "canvas/mucanvas.h"
+#include "core/documentmanager.h"
+#include "core/editormanager.h"
+#include "core/mainwindow.h"
+#include "core/muhost.h"
+#include "extensionsystem/pluginmanager.h"
+#include "model/document/mudocument.h"
+#include "model/services/mupromptservice.h"
+#include "plugin/mudesignerplugin.h"
+#include "plugin/mueditor.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMap>
+#include <QPixmap>
+#include <QPointer>
+#include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+#include <unistd.h>
+
+namespace {
+
+// A step that has not ended by then has failed; the largest projects take
+// minutes on a loaded machine.
+constexpr int kGuardMs = 20 * 60 * 1000;
+// How long an author looks at the welcome page before choosing a project.
+constexpr int kIdleMs = 2000;
+
+QByteArray fileBytes(const QString &strPath)
+{
+    QFile f(strPath);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A field of /proc/PID/status in KiB, 0 when there is none.
+long statusKiB(long nPid, const char *pszField)
+{
+    const QList<QByteArray> lsLines = fileBytes(QStringLiteral("/proc/%1/status").arg(nPid)).split('\n');
+    for (const QByteArray &baLine : lsLines) {
+        if (baLine.startsWith(pszField))
+            return baLine.mid(int(qstrlen(pszField))).trimmed().split(' ').value(0).toLong();
+    }
+    return 0;
+}
+
+// The peak resident set in KiB of this process and of each process it
+// started, by process id.
+QMap<long, long> treePeaksKiB()
+{
+    QMap<long, long> mapParent;
+    QDirIterator it(QStringLiteral("/proc"), QDir::Dirs | QDir::NoDotAndDotDot);
+    while (it.hasNext()) {
+        it.next();
+        bool bOk = false;
+        const long nPid = it.fileName().toLong(&bOk);
+        if (!bOk)
+            continue;
+        const QByteArray baStat = fileBytes(it.filePath() + QStringLiteral("/stat"));
+        const int nClose = baStat.lastIndexOf(')');
+        if (nClose >= 0)
+            mapParent.insert(nPid, baStat.mid(nClose + 2).split(' ').value(1).toLong());
+    }
+    const long nSelf = long(::getpid());
+    QMap<long, long> mapPeaks;
+    for (auto itPid = mapParent.cbegin(); itPid != mapParent.cend(); ++itPid) {
+        long nAt = itPid.key();
+        int nSteps = 0;
+        while (nAt > 1 && nAt != nSelf && nSteps++ < 64)
+            nAt = mapParent.value(nAt, 0);
+        if (nAt == nSelf)
+            mapPeaks.insert(itPid.key(), statusKiB(itPid.key(), "VmHWM:"));
+    }
+    return mapPeaks;
+}
+
+// MiB by which the peaks of the processes that run now rose since
+// mapBefore; a process started since counts whole.
+double peakRiseMiB(const QMap<long, long> &mapBefore)
+{
+    const QMap<long, long> mapNow = treePeaksKiB();
+    long nRise = 0;
+    for (auto it = mapNow.cbegin(); it != mapNow.cend(); ++it)
+        nRise += it.value() - qMin(it.value(), mapBefore.value(it.key(), 0));
+    return nRise / 1024.0;
+}
+
+bool waitFor(const std::function<bool()> &fn)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < kGuardMs) {
+        if (fn())
+            return true;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return false;
+}
+
+QVariant eval(QWebEnginePage *pPage, const QString &strScript)
+{
+    QVariant vResult;
+    bool bDone = false;
+    pPage->runJavaScript(strScript, [&](const QVariant &v) {
+        vResult = v;
+        bDone = true;
+    });
+    waitFor([&] { return bDone; });
+    return vResult;
+}
+
+double msSince(const QElapsedTimer &timer)
+{
+    return timer.nsecsElapsed() / 1e6;
+}
+
+// One line the parent reads: "figures NAME VALUE ...".
+void reportFigures(const QList<QPair<const char *, double>> &lsFigures)
+{
+    std::printf("figures");
+    for (const auto &figure : lsFigures)
+        std::printf(" %s %.3f", figure.first, figure.second);
+    std::printf("\n");
+    std::fflush(stdout);
+}
+
+int runModel(const QString &strFile)
+{
+    MUMessageBoxResponder responder;
+    const QMap<long, long> mapBefore = treePeaksKiB();
+    QElapsedTimer timer;
+    timer.start();
+    MUDocument doc;
+    doc.setFileName(strFile);
+    if (!doc.open()) {
+        std::fprintf(stderr, "the model could not read %s\n", qPrintable(strFile));
+        return 1;
+    }
+    const double dMs = msSince(timer);
+    reportFigures({{"read", dMs}, {"memory", peakRiseMiB(mapBefore)}});
+    return 0;
+}
+
+// From File > Open in an idle editor: until the canvas shows nElements
+// elements of the scene and has drawn a frame with them, and the window
+// (timeline, inspector, docks) has painted; then the save and the close.
+int runEditor(const QString &strFile, int nElements)
+{
+    MUMessageBoxResponder responder;
+    QTemporaryDir dir;
+    auto *pSettings = new QSettings(dir.filePath("murel.ini"), QSettings::IniFormat);
+    ExtensionSystem::PluginManager::setSettings(pSettings);
+    int nExit = 1;
+    {
+        MUHost host;
+        host.pluginManager()->addStaticPlugin(new MUDesignerPlugin(MUDesignerPlugin::productDockRows()),
+                                              QJsonObject{{"Name", "designer"}, {"Version", "1.0.0"}}, true);
+        if (!host.start({}, {}))
+            return 1;
+        MainWindow *pWindow = host.mainWindow();
+        pWindow->resize(1400, 1000);
+        pWindow->show();
+        auto *pWelcome = pWindow->findChild<QWebEngineView *>(QStringLiteral("welcome_view"));
+        if (!pWelcome || !waitFor([&] { return eval(pWelcome->page(), "document.readyState === 'complete'").toBool(); }))
+            return 1;
+        QElapsedTimer idle;
+        idle.start();
+        while (idle.elapsed() < kIdleMs)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+
+        const QByteArray baBefore = fileBytes(strFile);
+        const QMap<long, long> mapBefore = treePeaksKiB();
+        QElapsedTimer timer;
+        timer.start();
+        if (!pWindow->openDocument(strFile)) {
+            std::fprintf(stderr, "the editor could not open %s\n", qPrintable(strFile));
+            return 1;
+        }
+        const double dOpenMs = msSince(timer);
+        QPointer<MUDocument> pDocument =
+            qobject_cast<MUDocument *>(DocumentManager::getInstance()->findDocument(strFile));
+        auto *pEditor = qobject_cast<MUEditor *>(EditorManager::getInstance()->getEditorOfDocument(pDocument));
+        if (!pEditor)
+            return 1;
+        QWebEnginePage *pPage = pEditor->getCanvas()->page();
+        const QString strCount =
+            QStringLiteral("document.querySelectorAll('#stage .murel-element[data-id]').length >= %1").arg(nElements);
+        if (!waitFor([&] { return eval(pPage, strCount).toBool(); })) {
+            std::fprintf(stderr, "the canvas did not show the elements\n");
+            return 1;
+        }
+        eval(pPage, "window.__drawn = false; requestAnimationFrame(() => setTimeout(() => { window.__drawn = true; })); 1");
+        if (!waitFor([&] { return eval(pPage, "window.__drawn === true").toBool(); }))
+            return 1;
+        const double dCanvasMs = msSince(timer);
+        // What was posted for the window until now runs; then every shown
+        // widget paints, the timeline and the inspector among them.
+        QCoreApplication::processEvents();
+        pWindow->grab();
+        const double dDrawnMs = msSince(timer);
+
+        timer.restart();
+        if (!pWindow->saveActiveDocument()) {
+            std::fprintf(stderr, "the editor could not save\n");
+            return 1;
+        }
+        const double dSaveMs = msSince(timer);
+        const bool bSame = fileBytes(strFile) == baBefore;
+        // Measured before the close: the renderer processes are all still
+        // there.
+        const double dMiB = peakRiseMiB(mapBefore);
+
+        timer.restart();
+        if (!pWindow->closeActiveDocument() || !waitFor([&] { return pDocument.isNull(); })) {
+            std::fprintf(stderr, "the editor did not close the project\n");
+            return 1;
+        }
+        const double dCloseMs = msSince(timer);
+        std::fprintf(stderr, "open returned after %.0f ms, canvas drawn after %.0f ms; saved bytes unchanged: %s\n",
+                     dOpenMs, dCanvasMs, bSame ? "yes" : "NO");
+        reportFigures({{"drawn", dDrawnMs}, {"save", dSaveMs}, {"close", dCloseMs}, {"memory", dMiB}});
+        nExit = bSame ? 0 : 1;
+    }
+    ExtensionSystem::PluginManager::setSettings(nullptr); // it owns the settings
+    return nExit;
+}
+
+// Runs this program with lsArgs and reads its figures; empty when it failed.
+QMap<QString, double> runChild(const QStringList &lsArgs)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(QCoreApplication::applicationFilePath(), lsArgs);
+    if (!process.waitForFinished(kGuardMs)) {
+        process.kill();
+        process.waitForFinished();
+        std::fprintf(stderr, "%s did not end in time\n", qPrintable(lsArgs.join(' ')));
+        return {};
+    }
+    QMap<QString, double> mapFigures;
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return mapFigures;
+    for (const QByteArray &baLine : process.readAllStandardOutput().split('\n')) {
+        if (!baLine.startsWith("figures "))
+            continue;
+        const QList<QByteArray> lsParts = baLine.mid(8).split(' ');
+        for (int i = 0; i + 1 < lsParts.size(); i += 2)
+            mapFigures.insert(QString::fromLatin1(lsParts.at(i)), lsParts.at(i + 1).toDouble());
+    }
+    return mapFigures;
+}
+
+// Elements the canvas shows of the project's first scene.
+int shownElements(const QString &strSeries, int nSize)
+{
+    if (strSeries == QLatin1String("elements"))
+        return nSize;
+    return strSeries == QLatin1String("scenes") ? bench::kElementsPerScene : 1;
+}
+
+void row(const QString &strName, double dMeasured, double dAim)
+{
+    bench::row(qPrintable(strName), dMeasured, "<=", dAim);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    QStringList lsArgs = app.arguments().mid(1);
+    const QString strMode = lsArgs.value(0);
+    if (strMode == QLatin1String("--write") && lsArgs.size() == 4)
+        return bench::writeScaleProject(lsArgs.at(1), lsArgs.at(2).toInt(), lsArgs.at(3)) ? 0 : 1;
+    if (strMode == QLatin1String("--model") && lsArgs.size() == 2)
+        return runModel(lsArgs.at(1));
+    if (strMode == QLatin1String("--editor") && lsArgs.size() == 3)
+        return runEditor(lsArgs.at(1), lsArgs.at(2).toInt());
+
+    if (qEnvironmentVariableIsEmpty("MUREL_RESOURCE_PATH"))
+        qputenv("MUREL_RESOURCE_PATH", QDir(app.applicationDirPath() + "/../bin").absolutePath().toLocal8Bit());
+    QTemporaryDir dir;
+    if (!bench::useFolder(dir))
+        return 1;
+    int nExit = 0;
+    for (const bench::ScaleSeries &series : bench::kScaleSeries) {
+        const QString strSeries = QString::fromLatin1(series.pszName);
+        if (!lsArgs.isEmpty() && !lsArgs.contains(strSeries))
+            continue;
+        // Per size: the editor's time (drawn, saved, closed) and memory, and
+        // the model's.
+        double adTime[3] = {}, adMemory[3] = {}, adDrawn[3] = {}, adModel[3] = {}, adModelMemory[3] = {};
+        bool bComplete = true;
+        for (int i = 0; i < 3 && bComplete; ++i) {
+            const int nSize = series.anSizes[i];
+            const QString strFile = dir.filePath(QStringLiteral("%1%2/Scale.murel").arg(strSeries).arg(nSize));
+            QElapsedTimer timer;
+            timer.start();
+            if (!bench::writeScaleProject(strSeries, nSize, strFile)) {
+                bComplete = false;
+                break;
+            }
+            std::printf("%s %d: generated in %.0f ms, %.1f MiB\n", qPrintable(strSeries), nSize, msSince(timer),
+                        QFileInfo(strFile).size() / 1048576.0);
+            const QMap<QString, double> mapModel = runChild({QStringLiteral("--model"), strFile});
+            const QMap<QString, double> mapEditor =
+                runChild({QStringLiteral("--editor"), strFile, QString::number(shownElements(strSeries, nSize))});
+            if (mapModel.isEmpty() || mapEditor.isEmpty()) {
+                std::fprintf(stderr, "%s %d: a step failed\n", qPrintable(strSeries), nSize);
+                bComplete = false;
+                break;
+            }
+            adDrawn[i] = mapEditor.value("drawn");
+            adTime[i] = adDrawn[i] + mapEditor.value("save") + mapEditor.value("close");
+            adMemory[i] = mapEditor.value("memory");
+            adModel[i] = mapModel.value("read");
+            adModelMemory[i] = mapModel.value("memory");
+            std::printf("%s %d: model read %.0f ms, %.1f MiB; editor drawn %.0f ms, saved %.0f ms, closed %.0f ms, "
+                        "%.1f MiB\n",
+                        qPrintable(strSeries), nSize, adModel[i], adModelMemory[i], adDrawn[i],
+                        mapEditor.value("save"), mapEditor.value("close"), adMemory[i]);
+            std::fflush(stdout);
+            QDir(QFileInfo(strFile).path()).removeRecursively();
+        }
+        if (!bComplete) {
+            nExit = 1;
+            continue;
+        }
+        const int nFactor = series.anSizes[2] / series.anSizes[1];
+        const double dAim = nFactor >= 10 ? 12 : 6;
+        const QString strLargest = QStringLiteral("%1 %2").arg(series.anSizes[2]).arg(strSeries);
+        row(QStringLiteral("%1: time, %2 / %3").arg(strSeries).arg(series.anSizes[2]).arg(series.anSizes[1]),
+            adTime[2] / adTime[1], dAim);
+        row(QStringLiteral("%1: memory, %2 / %3").arg(strSeries).arg(series.anSizes[2]).arg(series.anSizes[1]),
+            adMemory[2] / qMax(adMemory[1], 1.0), dAim);
+        row(QStringLiteral("%1: drawn / model read").arg(strLargest), adDrawn[2] / adModel[2], 3);
+        row(QStringLiteral("%1: memory / model's").arg(strLargest), adMemory[2] / qMax(adModelMemory[2], 1.0), 2);
+        bench::reported(qPrintable(QStringLiteral("%1: drawn").arg(strLargest)), adDrawn[2]);
+        bench::reported(qPrintable(QStringLiteral("%1: saved + closed").arg(strLargest)), adTime[2] - adDrawn[2]);
+        bench::reported(qPrintable(QStringLiteral("%1: model read").arg(strLargest)), adModel[2]);
+    }
+    return nExit;
+}
