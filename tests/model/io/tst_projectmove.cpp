@@ -73,7 +73,7 @@ MUProjectMove TestProjectMove::makeMove(bool bTemp)
     move.m_plsHistory = &m_lsHistory;
     move.m_pLocker = &m_locker;
     move.m_fnSaveInPlace = [this] { return m_bSaveOk && writeFile(m_strSource, "saved now"); };
-    move.m_fnIsOpenElsewhere = [this](const QString& strPath) { return strPath.endsWith("Open.murel"); };
+    move.m_fnIsOpenElsewhere = [](const QString& strPath) { return strPath.endsWith("Open.murel"); };
     return move;
 }
 
