@@ -1,3 +1,4 @@
+#include "artifacts.h"
 #include "layoutpagefixture.h"
 #include "layoutkeys.h"
 
@@ -205,6 +206,8 @@ private slots:
         QVERIFY(!m_pSecond->getAutoAdvance());
         QVERIFY(first()->getAutoAdvance());
         QVERIFY(!pBox->isChecked());
+        if (!bOnTheWords)
+            saveWidgetArtifact(&m_pInspector->inspector, QStringLiteral("scene-page-auto-advance-off.png"));
         QJsonObject joRoot;
         QVERIFY(m_pDoc->document.saveData(joRoot));
         QJsonObject joExported;

@@ -23,17 +23,21 @@
 #include "model/document/mueventlistener.h"
 #include "model/document/mueventlistenerlist.h"
 #include "model/services/mupromptservice.h"
+#include "inspector/muscenepage.h"
+#include "panels/scenes/muscenethumbnailitem.h"
 #include "panels/scenes/muscenethumbnailview.h"
 #include "plugin/mudesignerconstants.h"
 #include "timeline/mutimeeditor.h"
 #include "timeline/mutimelinecaptionpanel.h"
 #include "timeline/mutimelinewindow.h"
 
+#include <QCheckBox>
 #include <QDirIterator>
 #include <QHostAddress>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPointer>
@@ -274,9 +278,9 @@ private:
     }
     MUTimeline *timeline() const { return scene()->getTimelineManager()->getCurrentTimeline(); }
 
-    // The playhead time typed into one field of the time editor: a click in
-    // it, its digits selected, the new ones typed, Enter; then the playhead
-    // stands at nMs.
+    // The playhead time typed into one field of the time editor as README
+    // step 6 says: a click on its digits (which selects them), the new ones
+    // typed, Enter; then the playhead stands at nMs.
     bool typeTimeField(MUTimeEditor *(MUTimeEditorWidget::*pfnField)() const, int nValue, int nMs)
     {
         MUTimelineCaptionPanel *pCaption = caption();
@@ -285,11 +289,13 @@ private:
         MUTimeEditor *pField = (pCaption->getTimeEditor()->*pfnField)();
         if (!pField->isEnabled() || !pField->isVisible())
             return false;
+        QLineEdit *pDigits = pField->findChild<QLineEdit *>();
+        if (!pDigits)
+            return false;
         QApplication::setActiveWindow(m_pHost->window());
-        QTest::mouseClick(pField, Qt::LeftButton, Qt::NoModifier, pField->rect().center());
+        QTest::mouseClick(pDigits, Qt::LeftButton, Qt::NoModifier, pDigits->rect().center());
         if (!waitUntil([pField] { return pField->hasFocus(); }))
             return false;
-        QTest::keyClick(pField, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(pField, QString::number(nValue));
         QTest::keyClick(pField, Qt::Key_Return);
         return waitUntil([&] { return timeline()->getCurrentTime() == nMs; });
@@ -855,6 +861,43 @@ private slots:
         QVERIFY(typeSeconds(0));
     }
 
+    // 5, last part. A second scene from the Scene menu; the first one,
+    // picked in the Scenes dock, has Auto-Advance switched off on the
+    // Properties dock by a click: the export then waits on it.
+    void autoAdvanceOffOnTheFirstScene()
+    {
+        QVERIFY(m_pEditor && m_pThumbnails);
+        MUScene *pFirst = scene();
+        QVERIFY(pFirst && pFirst->getAutoAdvance());
+        QVERIFY(trigger(MU_INSERT_BLANK_SCENE));
+        MU_TRY_COMPARE(document()->getSceneManager()->getScenes().size(), 2);
+        MUScene *pSecond = document()->getSceneManager()->getScenes().last();
+        QVERIFY(pSecond != pFirst);
+
+        MUSceneThumbnailItem *pItem = m_pThumbnails->getItemFromScene(pFirst);
+        QVERIFY(pItem);
+        m_pThumbnails->ensureVisible(pItem);
+        const QPoint ptItem = m_pThumbnails->mapFromScene(pItem->sceneBoundingRect().center());
+        QTest::mouseClick(m_pThumbnails->viewport(), Qt::LeftButton, Qt::NoModifier, ptItem);
+        MU_TRY_VERIFY(scene() == pFirst);
+        MU_TRY_VERIFY(pFirst->isSelected() && !pSecond->isSelected());
+
+        MUScenePage *pPage = m_pHost->window()->findChild<MUScenePage *>();
+        QVERIFY(pPage);
+        QCheckBox *pBox = pPage->findChild<QCheckBox *>(QStringLiteral("m_pAutoAdvanceCheckbox"));
+        QVERIFY(pBox);
+        MU_TRY_VERIFY(pBox->isVisible());
+        QVERIFY(pBox->isChecked());
+        const int nBefore = stack()->count();
+        QTest::mouseClick(pBox, Qt::LeftButton, Qt::NoModifier, QPoint(8, pBox->height() / 2));
+        QCOMPARE(stack()->count(), nBefore + 1);
+        QCOMPARE(stack()->undoText(), QStringLiteral("Change Auto-Advance"));
+        QVERIFY(!pFirst->getAutoAdvance());
+        QVERIFY(pSecond->getAutoAdvance());
+        QVERIFY(!pBox->isChecked());
+        shoot("auto-advance-off.png", page());
+    }
+
     // 6. File > Export to a fresh folder: the page set, opened from disk,
     // places the scene as the editor does.
     void exportPageSet()
@@ -892,6 +935,11 @@ private slots:
         // Played on, the trigger at 1 s starts the symbol again.
         if (!m_joReplayBoxes.isEmpty())
             joCase.insert("replay", QJsonObject{{"name", m_strRectangle}, {"times", m_joReplayBoxes}});
+        // Played a second past the end of its timeline, the first scene, its
+        // Auto-Advance off, is still on show.
+        if (document()->getSceneManager()->getScenes().size() > 1 && !scene()->getAutoAdvance())
+            joCase.insert("waits", QJsonObject{{"scenes", document()->getSceneManager()->getScenes().size()},
+                                              {"playMs", timeline()->duration() + 1000}});
         joCase.insert("exported", QUrl::fromLocalFile(strEntry).toString(QUrl::FullyEncoded));
         if (!m_strShots.isEmpty())
             joCase.insert("png", m_strShots + "/exported-page.png");
