@@ -767,14 +767,17 @@ private slots:
         QVERIFY(linkIt());
         const QString strLinkedState = strLinked + QStringLiteral("|36px|https://example.org/more");
         MU_TRY_COMPARE(evalJs(pPage, strLinkState).toString(), strLinkedState);
-        QCOMPARE(evalJs(pPage, strBlock + ".textContent").toString(), "Now " + strLinked + " today");
+        // Typed words may end in a no-break space, as the browser keeps them.
+        QCOMPARE(evalJs(pPage, strBlock + ".textContent").toString().replace(QChar(0xa0), QLatin1Char(' ')),
+                 "Now " + strLinked + " today");
 
         pCanvas->focusToMe();
         QWidget *pTarget = pCanvas->focusProxy() ? pCanvas->focusProxy() : pCanvas;
         for (int i = 0; i < nUndos; ++i)
             QTest::keyClick(pTarget, Qt::Key_Z, Qt::ControlModifier);
         MU_TRY_COMPARE(evalJs(pPage, strLinkState).toString(), QString());
-        MU_TRY_COMPARE(evalJs(pPage, strBlock + ".textContent").toString(), QStringLiteral("Now learn more today"));
+        MU_TRY_COMPARE(evalJs(pPage, strBlock + ".textContent").toString().replace(QChar(0xa0), QLatin1Char(' ')),
+                       QStringLiteral("Now learn more today"));
 
         QVERIFY(linkIt());
         MU_TRY_COMPARE(evalJs(pPage, strLinkState).toString(), strLinkedState);

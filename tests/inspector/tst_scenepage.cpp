@@ -1,4 +1,3 @@
-#include "artifacts.h"
 #include "layoutpagefixture.h"
 #include "layoutkeys.h"
 
@@ -190,6 +189,9 @@ private slots:
     {
         QFETCH(bool, bOnTheWords);
         selectScenes({m_pSecond});
+        m_pInspector->pInfo->setExpanded(true);
+        m_pInspector->inspector.updateInspectorPages();
+        page()->updateCurrentValue();
         QCheckBox *pBox = page()->ui.m_pAutoAdvanceCheckbox;
         QVERIFY(pBox->isVisible());
         QVERIFY(pBox->isChecked());
@@ -206,8 +208,6 @@ private slots:
         QVERIFY(!m_pSecond->getAutoAdvance());
         QVERIFY(first()->getAutoAdvance());
         QVERIFY(!pBox->isChecked());
-        if (!bOnTheWords)
-            saveWidgetArtifact(&m_pInspector->inspector, QStringLiteral("scene-page-auto-advance-off.png"));
         QJsonObject joRoot;
         QVERIFY(m_pDoc->document.saveData(joRoot));
         QJsonObject joExported;

@@ -23,6 +23,7 @@
 #include "model/document/mueventlistener.h"
 #include "model/document/mueventlistenerlist.h"
 #include "model/services/mupromptservice.h"
+#include "inspector/mupropertiestabswidget.h"
 #include "inspector/muscenepage.h"
 #include "panels/scenes/muscenethumbnailitem.h"
 #include "panels/scenes/muscenethumbnailview.h"
@@ -43,6 +44,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTabBar>
 #include <QTextDocumentFragment>
 #include <QTimer>
 #include <QToolButton>
@@ -80,6 +82,15 @@ QAction *action(const char *pszId)
 
 // Triggers a menu or toolbar entry as a click does: only when it is there
 // and enabled for the author.
+// The tab whose label (or, for an icon tab, tool tip) is strName; -1 when none.
+int tabNamed(QTabBar *pTabs, const QString &strName)
+{
+    for (int i = 0; i < pTabs->count(); ++i)
+        if (pTabs->tabText(i) == strName || pTabs->tabToolTip(i) == strName)
+            return i;
+    return -1;
+}
+
 bool trigger(const char *pszId)
 {
     QAction *pAction = action(pszId);
@@ -882,8 +893,16 @@ private slots:
         MU_TRY_VERIFY(scene() == pFirst);
         MU_TRY_VERIFY(pFirst->isSelected() && !pSecond->isSelected());
 
-        MUScenePage *pPage = m_pHost->window()->findChild<MUScenePage *>();
-        QVERIFY(pPage);
+        // Properties › Scene.
+        MUPropertiesTabsWidget *pProperties = m_pHost->window()->findChild<MUPropertiesTabsWidget *>();
+        QVERIFY(pProperties);
+        QTabBar *pTabs = pProperties->tabWidget()->tabBar();
+        int nSceneTab = -1;
+        MU_TRY_VERIFY((nSceneTab = tabNamed(pTabs, QStringLiteral("Scene"))) >= 0 && pTabs->isTabVisible(nSceneTab));
+        QTest::mouseClick(pTabs, Qt::LeftButton, Qt::NoModifier, pTabs->tabRect(nSceneTab).center());
+        QCOMPARE(pTabs->currentIndex(), nSceneTab);
+        MUScenePage *pPage = nullptr;
+        MU_TRY_VERIFY((pPage = m_pHost->window()->findChild<MUScenePage *>()) != nullptr);
         QCheckBox *pBox = pPage->findChild<QCheckBox *>(QStringLiteral("m_pAutoAdvanceCheckbox"));
         QVERIFY(pBox);
         MU_TRY_VERIFY(pBox->isVisible());
