@@ -419,6 +419,20 @@ private:
         QVERIFY2(joResult.value("checks").toInt() >= 5, baOut.constData());
     }
 
+    // File > Export to HTML5 into strOut, the page opened at the end; its
+    // entry page in strEntry.
+    void exportTo(const QString &strOut, QString &strEntry)
+    {
+        QVERIFY(QDir().mkpath(strOut));
+        m_pDialogs->m_strFolder = strOut;
+        m_lsOpened.clear();
+        m_pBoxes->answerNext(MUPrompt::Open);
+        QVERIFY(trigger(Core::Constants::MU_EXPORT_HTML));
+        MU_TRY_COMPARE(m_lsOpened.size(), 1);
+        strEntry = m_lsOpened.first().toLocalFile();
+        QCOMPARE(QFileInfo(strEntry).path(), QDir(strOut).absolutePath());
+    }
+
     // The case for the browser: the names to look for, the editor's boxes
     // of every element at 0, 500 and 1000 ms, and how wide the canvas draws
     // the text's words.
@@ -872,10 +886,49 @@ private slots:
         QVERIFY(typeSeconds(0));
     }
 
-    // 5, last part. A second scene from the Scene menu; the first one,
+    // 6. File > Export to a fresh folder: the page set, opened from disk,
+    // places the scene as the editor does.
+    void exportPageSet()
+    {
+        QVERIFY(m_pEditor);
+        const QString strOut = m_pHost->path("exported");
+        QString strEntry;
+        exportTo(strOut, strEntry);
+        QVERIFY(!strEntry.isEmpty());
+        const QStringList lsFiles = QDir(strOut).entryList(QDir::Files);
+        for (const QString &strFile : {document()->getHTML5EntryFileName(), document()->getHTML5DataFileName(),
+                                       document()->getHTML5CSSFileName(), QStringLiteral("muplayer.js")})
+            QVERIFY2(lsFiles.contains(strFile), qPrintable(strFile + " not in " + lsFiles.join(',')));
+        QDirIterator it(strOut, {QStringLiteral("sun.png")}, QDir::Files, QDirIterator::Subdirectories);
+        QVERIFY2(it.hasNext(), "the picture was not exported");
+
+        QJsonObject joCase = browserCase();
+        // The rectangle went into a symbol: the page still moves it as the
+        // editor did before.
+        if (!m_joRectangleBoxes.isEmpty()) {
+            QJsonObject joTimes = joCase.value("times").toObject();
+            for (auto it = m_joRectangleBoxes.constBegin(); it != m_joRectangleBoxes.constEnd(); ++it) {
+                QJsonObject joBoxes = joTimes.value(it.key()).toObject();
+                QVERIFY(!joBoxes.contains(m_strRectangle));
+                joBoxes.insert(m_strRectangle, it.value());
+                joTimes.insert(it.key(), joBoxes);
+            }
+            joCase.insert("times", joTimes);
+        }
+        // Played on, the trigger at 1 s starts the symbol again.
+        if (!m_joReplayBoxes.isEmpty())
+            joCase.insert("replay", QJsonObject{{"name", m_strRectangle}, {"times", m_joReplayBoxes}});
+        joCase.insert("exported", QUrl::fromLocalFile(strEntry).toString(QUrl::FullyEncoded));
+        if (!m_strShots.isEmpty())
+            joCase.insert("png", m_strShots + "/exported-page.png");
+        runBrowser(joCase);
+    }
+
+    // 6, last part. A second scene from the Scene menu; the first one,
     // picked in the Scenes dock, has Auto-Advance switched off on the
-    // Properties dock by a click: the export then waits on it.
-    void autoAdvanceOffOnTheFirstScene()
+    // Properties dock by a click. Exported again, the page keeps the first
+    // scene on show a second past the end of its timeline.
+    void autoAdvanceOffKeepsTheFirstSceneOnShow()
     {
         QVERIFY(m_pEditor && m_pThumbnails);
         MUScene *pFirst = scene();
@@ -901,8 +954,13 @@ private slots:
         MU_TRY_VERIFY((nSceneTab = tabNamed(pTabs, QStringLiteral("Scene"))) >= 0 && pTabs->isTabVisible(nSceneTab));
         QTest::mouseClick(pTabs, Qt::LeftButton, Qt::NoModifier, pTabs->tabRect(nSceneTab).center());
         QCOMPARE(pTabs->currentIndex(), nSceneTab);
-        MUScenePage *pPage = nullptr;
-        MU_TRY_VERIFY((pPage = m_pHost->window()->findChild<MUScenePage *>()) != nullptr);
+        // The Scene page opened by its title when it is folded.
+        QWidget *pTitle = nullptr;
+        MU_TRY_VERIFY((pTitle = pProperties->findChild<QWidget *>(QStringLiteral("pageTitle10"))) && pTitle->isVisible());
+        MUScenePage *pPage = pProperties->findChild<MUScenePage *>();
+        if (!pPage || !pPage->isVisible())
+            QTest::mouseClick(pTitle, Qt::LeftButton, Qt::NoModifier, QPoint(40, pTitle->height() / 2));
+        MU_TRY_VERIFY((pPage = pProperties->findChild<MUScenePage *>()) && pPage->isVisible());
         QCheckBox *pBox = pPage->findChild<QCheckBox *>(QStringLiteral("m_pAutoAdvanceCheckbox"));
         QVERIFY(pBox);
         MU_TRY_VERIFY(pBox->isVisible());
@@ -915,53 +973,19 @@ private slots:
         QVERIFY(pSecond->getAutoAdvance());
         QVERIFY(!pBox->isChecked());
         shoot("auto-advance-off.png", page());
-    }
 
-    // 6. File > Export to a fresh folder: the page set, opened from disk,
-    // places the scene as the editor does.
-    void exportPageSet()
-    {
-        QVERIFY(m_pEditor);
-        const QString strOut = m_pHost->path("exported");
-        QVERIFY(QDir().mkpath(strOut));
-        m_pDialogs->m_strFolder = strOut;
-        m_lsOpened.clear();
-        m_pBoxes->answerNext(MUPrompt::Open);
-        QVERIFY(trigger(Core::Constants::MU_EXPORT_HTML));
-        MU_TRY_COMPARE(m_lsOpened.size(), 1);
-        const QString strEntry = m_lsOpened.first().toLocalFile();
-        QCOMPARE(QFileInfo(strEntry).path(), QDir(strOut).absolutePath());
-        const QStringList lsFiles = QDir(strOut).entryList(QDir::Files);
-        for (const QString &strFile : {document()->getHTML5EntryFileName(), document()->getHTML5DataFileName(),
-                                       document()->getHTML5CSSFileName(), QStringLiteral("muplayer.js")})
-            QVERIFY2(lsFiles.contains(strFile), qPrintable(strFile + " not in " + lsFiles.join(',')));
-        QDirIterator it(strOut, {QStringLiteral("sun.png")}, QDir::Files, QDirIterator::Subdirectories);
-        QVERIFY2(it.hasNext(), "the picture was not exported");
-
+        const QString strOut = m_pHost->path("exported-two-scenes");
+        QString strEntry;
+        exportTo(strOut, strEntry);
+        QVERIFY(!strEntry.isEmpty());
         QJsonObject joCase = browserCase();
-        // The rectangle went into a symbol: the page still moves it as the
-        // editor did before.
-        if (!m_joRectangleBoxes.isEmpty()) {
-            QJsonObject joTimes = joCase.value("times").toObject();
-            for (auto it = m_joRectangleBoxes.constBegin(); it != m_joRectangleBoxes.constEnd(); ++it) {
-                QJsonObject joBoxes = joTimes.value(it.key()).toObject();
-                QVERIFY(!joBoxes.contains(m_strRectangle));
-                joBoxes.insert(m_strRectangle, it.value());
-                joTimes.insert(it.key(), joBoxes);
-            }
-            joCase.insert("times", joTimes);
-        }
-        // Played on, the trigger at 1 s starts the symbol again.
-        if (!m_joReplayBoxes.isEmpty())
-            joCase.insert("replay", QJsonObject{{"name", m_strRectangle}, {"times", m_joReplayBoxes}});
-        // Played a second past the end of its timeline, the first scene, its
-        // Auto-Advance off, is still on show.
-        if (document()->getSceneManager()->getScenes().size() > 1 && !scene()->getAutoAdvance())
-            joCase.insert("waits", QJsonObject{{"scenes", document()->getSceneManager()->getScenes().size()},
-                                              {"playMs", timeline()->duration() + 1000}});
+        // In a page of two scenes the end of the first scene's timeline is
+        // the start of the second: the boxes are checked before it.
+        QJsonObject joTimes = joCase.value("times").toObject();
+        joTimes.remove(QStringLiteral("2000"));
+        joCase.insert("times", joTimes);
+        joCase.insert("waits", QJsonObject{{"scenes", 2}, {"playMs", timeline()->duration() + 1000}});
         joCase.insert("exported", QUrl::fromLocalFile(strEntry).toString(QUrl::FullyEncoded));
-        if (!m_strShots.isEmpty())
-            joCase.insert("png", m_strShots + "/exported-page.png");
         runBrowser(joCase);
     }
 
