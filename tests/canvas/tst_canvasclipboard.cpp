@@ -1,4 +1,5 @@
 #include "canvasfixture.h"
+#include "refusals.h"
 #include "webpagejs.h"
 
 #include "commands/mucmdparam.h"
@@ -414,9 +415,12 @@ private slots:
         QCOMPARE(m_pDocument->getUndoStack()->count(), nSteps);
         QCOMPARE(scene()->getChildren().size(), 2);
 
+        // The stand-in names no text: it is refused, the paste goes on.
+        MurelTest::ExpectRefusals refusals;
         pQueue->processNextAction();
         pQueue->onHtmlProcessed(QStringLiteral("x"));
-        QCOMPARE(m_pDocument->getUndoStack()->count(), nSteps + 2);
+        QCOMPARE(refusals.count(), 1);
+        QCOMPARE(m_pDocument->getUndoStack()->count(), nSteps + 1);
         const QList<MUElement *> &lsChildren = scene()->getChildren();
         QCOMPARE(lsChildren.size(), 4);
         QJsonArray jaListeners;

@@ -1,4 +1,5 @@
 #include "testregistry.h"
+#include "artifacts.h"
 #include "buildpageshost.h"
 
 #include "canvasfixture.h"
@@ -733,6 +734,115 @@ private slots:
             QVERIFY(PageInput::syncChannel(pPage));
             QCOMPARE(evalJs(pPage, strScrolls).toString(), strBefore);
         }
+    }
+
+    // Insert Link as the author uses it: words of a large size selected,
+    // the link button, an address typed, Return. The words stay (or become
+    // the ones typed), keep their size and the editor's own undo takes the
+    // link back; the text the model gets holds the link.
+    void insertLinkKeepsTheSelectedWords_data()
+    {
+        QTest::addColumn<bool>("bChangeText");
+        QTest::addColumn<QString>("strText");
+        QTest::addColumn<QString>("strLinked");
+        QTest::addColumn<int>("nUndos");
+        QTest::newRow("text as offered") << false << QString() << "learn more" << 1;
+        QTest::newRow("text emptied") << true << QString() << "learn more" << 1;
+        QTest::newRow("other words") << true << "read on" << "read on" << 2;
+    }
+    void insertLinkKeepsTheSelectedWords()
+    {
+        QFETCH(bool, bChangeText);
+        QFETCH(QString, strText);
+        QFETCH(QString, strLinked);
+        QFETCH(int, nUndos);
+        int nSavedId = -1;
+        const QString strFile = makeTextProject(m_pHost->path(QStringLiteral("link-%1").arg(QTest::currentDataTag()).replace(' ', '-')), &nSavedId);
+        QVERIFY(!strFile.isEmpty());
+        QVERIFY(m_pHost->window()->openDocument(strFile));
+        MUEditor *pEditor = editorOfDocument(DocumentManager::getInstance()->findDocument(strFile));
+        QVERIFY(pEditor);
+        MUCanvas *pCanvas = pEditor->getCanvas();
+        QWebEnginePage *pPage = pCanvas->page();
+        QVERIFY(waitJs(pPage, "!!(window.MurelCanvas && window.MurelCanvas.mirror && document.querySelector('#stage .murel-element'))"));
+        MUScene *pScene = pCanvas->getCurrentScene();
+        auto *pModelText = static_cast<MUText *>(pScene->getChildren().last());
+        emit pCanvas->getExposingCanvas()->startEditText(pModelText->getId());
+        MU_TRY_VERIFY(pCanvas->isEditingText());
+        MUTextEditor *pText = MUTextEditor::of(pCanvas);
+        QVERIFY(pText);
+        const QString strBlock = QStringLiteral("document.querySelector('#stage [contenteditable=\"true\"]')");
+        emit pCanvas->getExposingCanvas()->execTextEditorCommand(
+            "mceSetContent", "<p>Now <span style=\"font-size: 36px\">learn more</span> today</p>");
+        MU_TRY_VERIFY(evalJs(pPage, strBlock + ".textContent").toString() == QStringLiteral("Now learn more today"));
+
+        auto selectWords = [&] {
+            return evalJs(pPage, "(() => { const b = " + strBlock + "; const w = document.createTreeWalker(b, 4);"
+                                 " for (let t = w.nextNode(); t; t = w.nextNode()) { if (t.data === 'learn more') {"
+                                 " const r = document.createRange(); r.selectNodeContents(t); getSelection().removeAllRanges();"
+                                 " getSelection().addRange(r); return true; } } return false; })()")
+                .toBool();
+        };
+        auto linkButton = [pText]() -> QToolButton * {
+            QToolBar *pBar = pText->getToolbar()->getLowerToolbar();
+            for (QAction *pAction : pBar->actions())
+                if (pAction->text() == QStringLiteral("Insert Link"))
+                    return qobject_cast<QToolButton *>(pBar->widgetForAction(pAction));
+            return nullptr;
+        };
+        // The words' text, the size they are drawn at, and the address of
+        // the link around them ('' when none).
+        const QString strLinkState = "(() => { const a = " + strBlock + ".querySelector('a'); if (!a) return '';"
+                                     " const t = document.createTreeWalker(a, 4).nextNode();"
+                                     " return [a.textContent, t ? getComputedStyle(t.parentElement).fontSize : '', a.getAttribute('href')].join('|'); })()";
+        auto linkIt = [&]() -> bool {
+            if (!selectWords())
+                return false;
+            emit pCanvas->getExposingCanvas()->requestSendCurrentTextFormat();
+            if (!waitUntil([pText] { return pText->currentSelection() == QStringLiteral("learn more"); }))
+                return false;
+            QToolButton *pButton = linkButton();
+            if (!pButton)
+                return false;
+            QTest::mouseClick(pButton, Qt::LeftButton);
+            InsertLinkDialog *pDialog = pText->getToolbar()->findChild<InsertLinkDialog *>();
+            if (!pDialog || !waitUntil([pDialog] { return pDialog->isVisible(); }))
+                return false;
+            if (pDialog->textEdit()->text() != QStringLiteral("learn more"))
+                return false;
+            if (bChangeText) {
+                pDialog->textEdit()->selectAll();
+                QTest::keyClick(pDialog->textEdit(), Qt::Key_Backspace);
+                QTest::keyClicks(pDialog->textEdit(), strText);
+            }
+            QTest::keyClicks(pDialog->urlEdit(), "example.org/more");
+            saveWidgetArtifact(pDialog, QStringLiteral("insert-link-%1.png").arg(QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-')));
+            QTest::keyClick(pDialog->urlEdit(), Qt::Key_Return);
+            return !pDialog->isVisible();
+        };
+
+        QVERIFY(linkIt());
+        const QString strLinkedState = strLinked + QStringLiteral("|36px|https://example.org/more");
+        MU_TRY_COMPARE(evalJs(pPage, strLinkState).toString(), strLinkedState);
+        // Typed words may end in a no-break space, as the browser keeps them.
+        QCOMPARE(evalJs(pPage, strBlock + ".textContent").toString().replace(QChar(0xa0), QLatin1Char(' ')),
+                 "Now " + strLinked + " today");
+
+        pCanvas->focusToMe();
+        QWidget *pTarget = pCanvas->focusProxy() ? pCanvas->focusProxy() : pCanvas;
+        for (int i = 0; i < nUndos; ++i)
+            QTest::keyClick(pTarget, Qt::Key_Z, Qt::ControlModifier);
+        MU_TRY_COMPARE(evalJs(pPage, strLinkState).toString(), QString());
+        MU_TRY_COMPARE(evalJs(pPage, strBlock + ".textContent").toString().replace(QChar(0xa0), QLatin1Char(' ')),
+                       QStringLiteral("Now learn more today"));
+
+        QVERIFY(linkIt());
+        MU_TRY_COMPARE(evalJs(pPage, strLinkState).toString(), strLinkedState);
+        pCanvas->stopEditText(false);
+        MU_TRY_VERIFY(pModelText->getInnerHtml().contains(QStringLiteral("href=\"https://example.org/more\"")));
+        const QString strHtml = pModelText->getInnerHtml();
+        QVERIFY2(strHtml.contains(strLinked + "</a>") || strHtml.contains(strLinked + "</span></a>"), qPrintable(strHtml));
+        QVERIFY2(!strHtml.contains("\"></a>"), qPrintable(strHtml));
     }
 
 private:

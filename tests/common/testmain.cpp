@@ -1,5 +1,7 @@
 #include "testregistry.h"
 
+#include "commands/muactiontable.h"
+
 #ifdef MUREL_TEST_WIDGETS
 #include "ui/muuiservices.h"
 
@@ -76,6 +78,12 @@ int main(int argc, char **argv)
     // As the plugin does at start-up.
     MUUiServices::install();
 #endif
+
+    // An action that cannot find its operands is a builder's fault: it fails
+    // the test that met it, so such a fault cannot pass for a quiet no-op.
+    MUActionTable::setRefusalHook([](const QString &strWhy) {
+        QTest::qFail(qPrintable(QStringLiteral("an action was refused: ") + strWhy), __FILE__, __LINE__);
+    });
 
     QStringList selected;
     QStringList passArgs;

@@ -59,6 +59,8 @@ private slots:
     void stopDragAlwaysEnds();
     void linkPopupBuildsTheTag_data();
     void linkPopupBuildsTheTag();
+    void linkPopupReturnAccepts_data();
+    void linkPopupReturnAccepts();
     void linkPopupCancelAndReset();
     void listStylesOfEachKind();
     void listStyleClickEmitsKeyboardDoesNot();
@@ -150,6 +152,30 @@ void TestTextWidgets::linkPopupBuildsTheTag()
     for (const QList<QVariant> &args : spyLink)
         lsEmitted << args.at(0).toString();
     QCOMPARE(lsEmitted, emitted);
+    QVERIFY(!dialog.isVisible());
+}
+
+// Return in either field is OK; the text starts as the editor gave it.
+void TestTextWidgets::linkPopupReturnAccepts_data()
+{
+    QTest::addColumn<bool>("bInText");
+    QTest::newRow("in the address") << false;
+    QTest::newRow("in the text") << true;
+}
+
+void TestTextWidgets::linkPopupReturnAccepts()
+{
+    QFETCH(bool, bInText);
+    InsertLinkDialog dialog;
+    dialog.resetTextbox(QStringLiteral("learn more"));
+    dialog.show();
+    QCOMPARE(dialog.textEdit()->text(), QStringLiteral("learn more"));
+    QSignalSpy spyLink(&dialog, &InsertLinkDialog::linkCreated);
+    QLineEdit *pField = bInText ? dialog.textEdit() : dialog.urlEdit();
+    dialog.urlEdit()->setText(QStringLiteral("https://example.com/"));
+    QTest::keyClick(pField, Qt::Key_Return);
+    QCOMPARE(spyLink.count(), 1);
+    QCOMPARE(spyLink.first().at(0).toString(), QStringLiteral("<a href=\"https://example.com/\">learn more</a>"));
     QVERIFY(!dialog.isVisible());
 }
 

@@ -7,6 +7,9 @@
 #include "widgets/muoverridelabel.h"
 
 #include <QCheckBox>
+#include <QJsonDocument>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QLineEdit>
 
 namespace {
@@ -171,6 +174,57 @@ private slots:
         QVERIFY(first()->isAspectRatioLocked());
         QCOMPARE(m_pDoc->undo()->count(), nBefore);
         QVERIFY(m_pDoc->document.isModified());
+    }
+
+    // The author's way: a click on the box, or on its words, of one scene
+    // selected; each click is one undo step that the model, the saved
+    // project and the exported page all follow, and undo brings it back.
+    void autoAdvanceFollowsAClick_data()
+    {
+        QTest::addColumn<bool>("bOnTheWords");
+        QTest::newRow("on the box") << false;
+        QTest::newRow("on the words") << true;
+    }
+    void autoAdvanceFollowsAClick()
+    {
+        QFETCH(bool, bOnTheWords);
+        selectScenes({m_pSecond});
+        m_pInspector->pInfo->setExpanded(true);
+        m_pInspector->inspector.updateInspectorPages();
+        page()->updateCurrentValue();
+        QCheckBox *pBox = page()->ui.m_pAutoAdvanceCheckbox;
+        QVERIFY(pBox->isVisible());
+        QVERIFY(pBox->isChecked());
+        QVERIFY(m_pSecond->getAutoAdvance());
+        QStyleOptionButton option;
+        option.initFrom(pBox);
+        const QRect indicator = pBox->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, pBox);
+        const QRect words = pBox->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, pBox);
+        const QPoint at = bOnTheWords ? QPoint(words.left() + 4, words.center().y()) : indicator.center();
+        const int nBefore = m_pDoc->undo()->count();
+
+        QTest::mouseClick(pBox, Qt::LeftButton, Qt::NoModifier, at);
+        QCOMPARE(m_pDoc->undo()->count(), nBefore + 1);
+        QVERIFY(!m_pSecond->getAutoAdvance());
+        QVERIFY(first()->getAutoAdvance());
+        QVERIFY(!pBox->isChecked());
+        QJsonObject joRoot;
+        QVERIFY(m_pDoc->document.saveData(joRoot));
+        QJsonObject joExported;
+        m_pSecond->serializeToExport(joExported, false, false, false);
+        QCOMPARE(joExported.value("aa"), QJsonValue(false));
+        const QByteArray baSaved = QJsonDocument(joRoot).toJson(QJsonDocument::Compact);
+        QCOMPARE(baSaved.count("\"autoAdvance\":false"), 1);
+
+        QTest::mouseClick(pBox, Qt::LeftButton, Qt::NoModifier, at);
+        QCOMPARE(m_pDoc->undo()->count(), nBefore + 2);
+        QVERIFY(m_pSecond->getAutoAdvance());
+        m_pDoc->undo()->undo();
+        QVERIFY(!m_pSecond->getAutoAdvance());
+        QVERIFY(!pBox->isChecked());
+        m_pDoc->undo()->undo();
+        QVERIFY(m_pSecond->getAutoAdvance());
+        QVERIFY(pBox->isChecked());
     }
 
     void aNameTakenIsRefused_data()

@@ -23,21 +23,27 @@
 #include "model/document/mueventlistener.h"
 #include "model/document/mueventlistenerlist.h"
 #include "model/services/mupromptservice.h"
+#include "inspector/mupropertiestabswidget.h"
+#include "inspector/muscenepage.h"
+#include "panels/scenes/muscenethumbnailitem.h"
 #include "panels/scenes/muscenethumbnailview.h"
 #include "plugin/mudesignerconstants.h"
 #include "timeline/mutimeeditor.h"
 #include "timeline/mutimelinecaptionpanel.h"
 #include "timeline/mutimelinewindow.h"
 
+#include <QCheckBox>
 #include <QDirIterator>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPointer>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTabBar>
 #include <QTextDocumentFragment>
 #include <QTimer>
 #include <QToolButton>
@@ -75,6 +81,15 @@ QAction *action(const char *pszId)
 
 // Triggers a menu or toolbar entry as a click does: only when it is there
 // and enabled for the author.
+// The tab whose label (or, for an icon tab, tool tip) is strName; -1 when none.
+int tabNamed(QTabBar *pTabs, const QString &strName)
+{
+    for (int i = 0; i < pTabs->count(); ++i)
+        if (pTabs->tabText(i) == strName || pTabs->tabToolTip(i) == strName)
+            return i;
+    return -1;
+}
+
 bool trigger(const char *pszId)
 {
     QAction *pAction = action(pszId);
@@ -273,9 +288,9 @@ private:
     }
     MUTimeline *timeline() const { return scene()->getTimelineManager()->getCurrentTimeline(); }
 
-    // The playhead time typed into one field of the time editor: a click in
-    // it, its digits selected, the new ones typed, Enter; then the playhead
-    // stands at nMs.
+    // The playhead time typed into one field of the time editor as README
+    // step 6 says: a click on its digits (which selects them), the new ones
+    // typed, Enter; then the playhead stands at nMs.
     bool typeTimeField(MUTimeEditor *(MUTimeEditorWidget::*pfnField)() const, int nValue, int nMs)
     {
         MUTimelineCaptionPanel *pCaption = caption();
@@ -284,11 +299,13 @@ private:
         MUTimeEditor *pField = (pCaption->getTimeEditor()->*pfnField)();
         if (!pField->isEnabled() || !pField->isVisible())
             return false;
+        QLineEdit *pDigits = pField->findChild<QLineEdit *>();
+        if (!pDigits)
+            return false;
         QApplication::setActiveWindow(m_pHost->window());
-        QTest::mouseClick(pField, Qt::LeftButton, Qt::NoModifier, pField->rect().center());
+        QTest::mouseClick(pDigits, Qt::LeftButton, Qt::NoModifier, pDigits->rect().center());
         if (!waitUntil([pField] { return pField->hasFocus(); }))
             return false;
-        QTest::keyClick(pField, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(pField, QString::number(nValue));
         QTest::keyClick(pField, Qt::Key_Return);
         return waitUntil([&] { return timeline()->getCurrentTime() == nMs; });
@@ -399,6 +416,20 @@ private:
             lsFailures << jv.toString();
         QVERIFY2(lsFailures.isEmpty(), qPrintable(lsFailures.join('\n')));
         QVERIFY2(joResult.value("checks").toInt() >= 5, baOut.constData());
+    }
+
+    // File > Export to HTML5 into strOut, the page opened at the end; its
+    // entry page in strEntry.
+    void exportTo(const QString &strOut, QString &strEntry)
+    {
+        QVERIFY(QDir().mkpath(strOut));
+        m_pDialogs->m_strFolder = strOut;
+        m_lsOpened.clear();
+        m_pBoxes->answerNext(MUPrompt::Open);
+        QVERIFY(trigger(Core::Constants::MU_EXPORT_HTML));
+        MU_TRY_COMPARE(m_lsOpened.size(), 1);
+        strEntry = m_lsOpened.first().toLocalFile();
+        QCOMPARE(QFileInfo(strEntry).path(), QDir(strOut).absolutePath());
     }
 
     // The case for the browser: the names to look for, the editor's boxes
@@ -861,14 +892,9 @@ private slots:
     {
         QVERIFY(m_pEditor);
         const QString strOut = m_pHost->path("exported");
-        QVERIFY(QDir().mkpath(strOut));
-        m_pDialogs->m_strFolder = strOut;
-        m_lsOpened.clear();
-        m_pBoxes->answerNext(MUPrompt::Open);
-        QVERIFY(trigger(Core::Constants::MU_EXPORT_HTML));
-        MU_TRY_COMPARE(m_lsOpened.size(), 1);
-        const QString strEntry = m_lsOpened.first().toLocalFile();
-        QCOMPARE(QFileInfo(strEntry).path(), QDir(strOut).absolutePath());
+        QString strEntry;
+        exportTo(strOut, strEntry);
+        QVERIFY(!strEntry.isEmpty());
         const QStringList lsFiles = QDir(strOut).entryList(QDir::Files);
         for (const QString &strFile : {document()->getHTML5EntryFileName(), document()->getHTML5DataFileName(),
                                        document()->getHTML5CSSFileName(), QStringLiteral("muplayer.js")})
@@ -895,6 +921,71 @@ private slots:
         joCase.insert("exported", QUrl::fromLocalFile(strEntry).toString(QUrl::FullyEncoded));
         if (!m_strShots.isEmpty())
             joCase.insert("png", m_strShots + "/exported-page.png");
+        runBrowser(joCase);
+    }
+
+    // 6, last part. A second scene from the Scene menu; the first one,
+    // picked in the Scenes dock, has Auto-Advance switched off on the
+    // Properties dock by a click. Exported again, the page keeps the first
+    // scene on show a second past the end of its timeline.
+    void autoAdvanceOffKeepsTheFirstSceneOnShow()
+    {
+        QVERIFY(m_pEditor && m_pThumbnails);
+        MUScene *pFirst = scene();
+        QVERIFY(pFirst && pFirst->getAutoAdvance());
+        QVERIFY(trigger(MU_INSERT_BLANK_SCENE));
+        MU_TRY_COMPARE(document()->getSceneManager()->getScenes().size(), 2);
+        MUScene *pSecond = document()->getSceneManager()->getScenes().last();
+        QVERIFY(pSecond != pFirst);
+
+        MUSceneThumbnailItem *pItem = m_pThumbnails->getItemFromScene(pFirst);
+        QVERIFY(pItem);
+        m_pThumbnails->ensureVisible(pItem);
+        const QPoint ptItem = m_pThumbnails->mapFromScene(pItem->sceneBoundingRect().center());
+        QTest::mouseClick(m_pThumbnails->viewport(), Qt::LeftButton, Qt::NoModifier, ptItem);
+        MU_TRY_VERIFY(scene() == pFirst);
+        MU_TRY_VERIFY(pFirst->isSelected() && !pSecond->isSelected());
+
+        // Properties › Scene.
+        MUPropertiesTabsWidget *pProperties = m_pHost->window()->findChild<MUPropertiesTabsWidget *>();
+        QVERIFY(pProperties);
+        QTabBar *pTabs = pProperties->tabWidget()->tabBar();
+        int nSceneTab = -1;
+        MU_TRY_VERIFY((nSceneTab = tabNamed(pTabs, QStringLiteral("Scene"))) >= 0 && pTabs->isTabVisible(nSceneTab));
+        QTest::mouseClick(pTabs, Qt::LeftButton, Qt::NoModifier, pTabs->tabRect(nSceneTab).center());
+        QCOMPARE(pTabs->currentIndex(), nSceneTab);
+        // The Scene page opened by its title when it is folded.
+        QWidget *pTitle = nullptr;
+        MU_TRY_VERIFY((pTitle = pProperties->findChild<QWidget *>(QStringLiteral("pageTitle10"))) && pTitle->isVisible());
+        MUScenePage *pPage = pProperties->findChild<MUScenePage *>();
+        if (!pPage || !pPage->isVisible())
+            QTest::mouseClick(pTitle, Qt::LeftButton, Qt::NoModifier, QPoint(40, pTitle->height() / 2));
+        MU_TRY_VERIFY((pPage = pProperties->findChild<MUScenePage *>()) && pPage->isVisible());
+        QCheckBox *pBox = pPage->findChild<QCheckBox *>(QStringLiteral("m_pAutoAdvanceCheckbox"));
+        QVERIFY(pBox);
+        MU_TRY_VERIFY(pBox->isVisible());
+        QVERIFY(pBox->isChecked());
+        const int nBefore = stack()->count();
+        QTest::mouseClick(pBox, Qt::LeftButton, Qt::NoModifier, QPoint(8, pBox->height() / 2));
+        QCOMPARE(stack()->count(), nBefore + 1);
+        QCOMPARE(stack()->undoText(), QStringLiteral("Change Auto-Advance"));
+        QVERIFY(!pFirst->getAutoAdvance());
+        QVERIFY(pSecond->getAutoAdvance());
+        QVERIFY(!pBox->isChecked());
+        shoot("auto-advance-off.png", page());
+
+        const QString strOut = m_pHost->path("exported-two-scenes");
+        QString strEntry;
+        exportTo(strOut, strEntry);
+        QVERIFY(!strEntry.isEmpty());
+        QJsonObject joCase = browserCase();
+        // In a page of two scenes the end of the first scene's timeline is
+        // the start of the second: the boxes are checked before it.
+        QJsonObject joTimes = joCase.value("times").toObject();
+        joTimes.remove(QStringLiteral("2000"));
+        joCase.insert("times", joTimes);
+        joCase.insert("waits", QJsonObject{{"scenes", 2}, {"playMs", timeline()->duration() + 1000}});
+        joCase.insert("exported", QUrl::fromLocalFile(strEntry).toString(QUrl::FullyEncoded));
         runBrowser(joCase);
     }
 

@@ -1,3 +1,4 @@
+#include "artifacts.h"
 #include "editfixture.h"
 #include "waits.h"
 
@@ -386,6 +387,86 @@ private slots:
         QVERIFY(view()->hasFocus());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home);
         QCOMPARE(m_p->timeline()->getCurrentTime(), 0);
+    }
+
+    // As the author does it: a click anywhere in a field selects its
+    // digits, so the typed number replaces them, whatever stood there.
+    void aClickedFieldIsReplacedByWhatIsTyped_data()
+    {
+        QTest::addColumn<int>("nField");
+        QTest::addColumn<int>("nAt"); // -1 left edge, 0 middle, 1 right edge
+        QTest::addColumn<int>("nStart");
+        QTest::addColumn<QString>("strTyped");
+        QTest::addColumn<int>("nTime");
+        QTest::newRow("seconds, in the middle") << 2 << 0 << 0 << "1" << 1000;
+        QTest::newRow("seconds, on the left") << 2 << -1 << 0 << "1" << 1000;
+        QTest::newRow("seconds showing 08") << 2 << 0 << 8000 << "3" << 3000;
+        QTest::newRow("milliseconds") << 3 << 0 << 0 << "500" << 500;
+        QTest::newRow("minutes, on the right") << 1 << 1 << 0 << "2" << 120000;
+    }
+    void aClickedFieldIsReplacedByWhatIsTyped()
+    {
+        QFETCH(int, nField);
+        QFETCH(int, nAt);
+        QFETCH(int, nStart);
+        QFETCH(QString, strTyped);
+        QFETCH(int, nTime);
+        QWidget *pWindow = m_p->host.window();
+        QApplication::setActiveWindow(pWindow);
+        QVERIFY(QTest::qWaitForWindowActive(pWindow));
+        m_p->timeline()->setCurrentTime(nStart);
+        MUTimeEditorWidget *pEditor = caption()->getTimeEditor();
+        QCOMPARE(pEditor->secondEditor()->value(), nStart / 1000);
+        MUTimeEditor *pField = QList<MUTimeEditor *>{pEditor->hourEditor(), pEditor->minuteEditor(),
+                                                     pEditor->secondEditor(), pEditor->millisecondEditor()}
+                                   .at(nField);
+        QLineEdit *pEdit = pField->findChild<QLineEdit *>();
+        QVERIFY(pEdit && pEdit->isVisible());
+        const QRect box = pEdit->rect();
+        const QPoint at(nAt < 0 ? box.left() + 1 : nAt > 0 ? box.right() - 1 : box.center().x(), box.center().y());
+        QTest::mouseClick(pEdit, Qt::LeftButton, Qt::NoModifier, at);
+        QTRY_VERIFY(pField->hasFocus());
+        QCOMPARE(pEdit->selectedText(), pEdit->text());
+        if (nField == 2 && nAt == 0 && nStart == 0)
+            saveWidgetArtifact(caption(), QStringLiteral("time-editor-seconds-clicked.png"));
+        QTest::keyClicks(pField, strTyped);
+        QTest::keyClick(pField, Qt::Key_Return);
+        QCOMPARE(m_p->timeline()->getCurrentTime(), nTime);
+    }
+
+    // Tab and the arrow keys go from field to field, each selected whole
+    // on arrival; a field left this way commits what was typed into it.
+    void tabAndArrowsMoveBetweenFields()
+    {
+        QWidget *pWindow = m_p->host.window();
+        QApplication::setActiveWindow(pWindow);
+        QVERIFY(QTest::qWaitForWindowActive(pWindow));
+        MUTimeEditorWidget *pEditor = caption()->getTimeEditor();
+        QLineEdit *pMinutes = pEditor->minuteEditor()->findChild<QLineEdit *>();
+        QTest::mouseClick(pMinutes, Qt::LeftButton, Qt::NoModifier, pMinutes->rect().center());
+        QTRY_VERIFY(pEditor->minuteEditor()->hasFocus());
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY(pEditor->secondEditor()->hasFocus());
+        QCOMPARE(pEditor->secondEditor()->findChild<QLineEdit *>()->selectedText(), QStringLiteral("00"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+        QVERIFY(pEditor->millisecondEditor()->hasFocus());
+        QCOMPARE(pEditor->millisecondEditor()->findChild<QLineEdit *>()->selectedText(), QStringLiteral("000"));
+        QTest::keyClicks(QApplication::focusWidget(), "250");
+        // The caret stands after the digits: Left moves it first, and at the
+        // field's start goes on to the seconds.
+        for (int i = 0; i < 3; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+            QVERIFY(pEditor->millisecondEditor()->hasFocus());
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+        QVERIFY(pEditor->secondEditor()->hasFocus());
+        QCOMPARE(m_p->timeline()->getCurrentTime(), 250);
+        QCOMPARE(pEditor->secondEditor()->findChild<QLineEdit *>()->selectedText(), QStringLiteral("00"));
+        QTest::keyClicks(QApplication::focusWidget(), "4");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(m_p->timeline()->getCurrentTime(), 4250);
+        QCOMPARE(fieldTexts(pEditor), (QStringList{"0", "00", "04", "250"}));
     }
 
     void hoursAreClampedToTheLargestTime()

@@ -2,7 +2,9 @@
 #include "waits.h"
 
 #include "../commands/core/commandfixture.h"
+#include "commands/muelementcommandaction.h"
 #include "commands/mutextcommandvalidator.h"
+#include "model/elements/muelementfactory.h"
 #include "ui/mutexthelperpage.h"
 #include "core/icore.h"
 #include "core/webchannelserver.h"
@@ -16,17 +18,36 @@
 #include <QWebEnginePage>
 #include <QtTest>
 
+#include <memory>
+
 namespace {
 
 const int kChangeText = 1008;
 
+// The text the stand-in actions name; outside any document, so that their
+// runs (the first one skipped) have a target that resolves.
+MUElement *standInText()
+{
+    static std::unique_ptr<MUElement> pText(MUElementFactory::createElement(MU::ElementText));
+    return pText.get();
+}
+
+// A change-text action of the full row for standInText() with strHtml.
+MUCommandAction *textAction(const QString &strHtml)
+{
+    auto *pAction = new MUElementCommandAction(MUElementCommandAction::ChangeText, nullptr, 19, true);
+    pAction->prepareChangeTextPrams(standInText());
+    pAction->m_lsParams.at(1)->setValue(strHtml);
+    return pAction;
+}
+
 // A styling command: one change-text action per HTML text. The first run is
-// skipped so the actions need no real element.
+// skipped, so the text keeps what it held.
 MUCommand *textCommand(MUDocument &document, const QStringList &lsHtml, const QString &strName = "style")
 {
     MUCommand *pCmd = new MUCommand(&document, strName, nullptr, nullptr);
     for (const QString &strHtml : lsHtml)
-        pCmd->addAction(newAction(kChangeText, {new MUCmdParam(), new MUCmdParam(strHtml)}, true));
+        pCmd->addAction(textAction(strHtml));
     return pCmd;
 }
 
@@ -148,7 +169,9 @@ private slots:
         QSignalSpy spySubmitted(pValidator, &MUTextCommandValidator::commandSubmitted);
         QSignalSpy spyRequest(pValidator, &MUTextCommandValidator::removeFormat);
         MUCommand *pCmd = plainCommand(doc, "size");
-        pCmd->addAction(newAction(1012, {new MUCmdParam(), new MUCmdParam(QString("<b>x</b>"))}, true));
+        pCmd->addAction(newAction(1012, {new MUCmdParam(standInText(), false), new MUCmdParam(1),
+                                         new MUCmdParam(int(MU::ElementText)), new MUCmdParam(QMap<int, bool>()),
+                                         new MUCmdParam(0), new MUCmdParam(0)}, true));
         pValidator->addPendingCommand(pCmd, 3);
         QCOMPARE(stackOf(doc), QList<const QUndoCommand *>({pCmd}));
         QCOMPARE(spySubmitted.count(), 1);

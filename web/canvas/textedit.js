@@ -131,6 +131,7 @@ export const createTextEditing = ({ window, canvas }) => {
       vertical,
       sizes,
       collapsed: !r || r.collapsed,
+      text: r && !r.collapsed ? r.toString() : '',
     };
   };
   const sendReport = () => {
@@ -211,6 +212,39 @@ export const createTextEditing = ({ window, canvas }) => {
     document.execCommand('insertHTML', false, html);
   };
 
+  // A link from the link dialog: one anchor. Its words take the place of
+  // the selection through the editor's own commands, so they keep the
+  // formatting around them and the editor's undo takes the link back. An
+  // anchor without words, or with the selected words, links the selection
+  // as it stands; with neither words nor a selection there is nothing to
+  // link. False when the HTML is not one anchor with an address.
+  const insertLink = (html) => {
+    const tpl = document.createElement('template');
+    tpl.innerHTML = html;
+    const nodes = tpl.content.childNodes;
+    const a = nodes.length === 1 && nodes[0].localName === 'a' ? nodes[0] : null;
+    const href = a?.getAttribute('href');
+    if (!href || !isLinkAddress(href)) return false;
+    const words = a.textContent;
+    const r = restoreRange();
+    if (!r) return true;
+    if (words !== '' && words !== r.toString()) {
+      document.execCommand('insertText', false, words);
+      const sel = selection();
+      const caret = sel.rangeCount ? sel.getRangeAt(0) : null;
+      if (!caret || caret.startContainer.nodeType !== 3 || caret.startOffset < words.length) return true;
+      const linked = document.createRange();
+      linked.setStart(caret.startContainer, caret.startOffset - words.length);
+      linked.setEnd(caret.startContainer, caret.startOffset);
+      sel.removeAllRanges();
+      sel.addRange(linked);
+    } else if (r.collapsed) {
+      return true;
+    }
+    document.execCommand('createLink', false, href);
+    return true;
+  };
+
   // ---- commands ----
   const SIMPLE = {
     justifyleft: 'justifyLeft', justifycenter: 'justifyCenter', justifyright: 'justifyRight', justifyfull: 'justifyFull',
@@ -251,7 +285,7 @@ export const createTextEditing = ({ window, canvas }) => {
       if (style && list && editing.block.contains(list)) list.style.listStyleType = style;
     } else if (cmd === 'inserthtml' || cmd === 'pastehtml' || cmd === 'mceinsertcontent') {
       const html = clean(text);
-      if (html !== '') insertHtml(html);
+      if (html !== '' && !(cmd === 'mceinsertcontent' && insertLink(html))) insertHtml(html);
     } else if (cmd === 'mcesetcontent') {
       editing.block.innerHTML = clean(text);
       selectAll();

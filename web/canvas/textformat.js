@@ -170,7 +170,7 @@ export const colorObject = (text) => {
 // decoration lines of it and its ancestors, `vertical` the vertical-align
 // values of them, `sizes` the font sizes of every text in the selection,
 // `collapsed` whether nothing is selected.
-export const formatReport = ({ style = {}, decorations = [], vertical = [], sizes = [], collapsed = true }) => {
+export const formatReport = ({ style = {}, decorations = [], vertical = [], sizes = [], collapsed = true, text = '' }) => {
   const weight = style.fontWeight === 'bold' ? 700 : parseInt(style.fontWeight, 10);
   const distinct = [...new Set(sizes.map((s) => Math.round(px(s, -1))))];
   const fontSize = distinct.length === 1 ? distinct[0] : distinct.length === 0 ? Math.round(px(style.fontSize, -1)) : -1;
@@ -195,6 +195,8 @@ export const formatReport = ({ style = {}, decorations = [], vertical = [], size
     lineheight: Math.round(lh * 1000) / 1000,
     textindent: Math.round(px(style.textIndent)),
     cancopy: collapsed !== true,
+    // The selected words, which a new link starts from.
+    selection: collapsed !== true && typeof text === 'string' ? text : '',
   };
 };
 

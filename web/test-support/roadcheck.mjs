@@ -4,7 +4,9 @@
 // scene shows: each named element's box against the editor's own boxes at
 // the given times, the picture loaded (from the preview server when
 // previewed) and the text, drawn as wide as on the canvas; played from the
-// start, an element where the case's "replay" has it at its times. Writes a PNG of
+// start, an element where the case's "replay" has it at its times, and the
+// first scene still on show after "waits".playMs when it does not advance
+// on its own. Writes a PNG of
 // the exported page when the case names one. Prints one JSON line {"checks": n, "failures": [...]}.
 //   node roadcheck.mjs CASE.json
 import { readFile } from 'node:fs/promises';
@@ -170,6 +172,28 @@ const checkReplay = async (page, label) => {
   }
 };
 
+// Plays the document from its start to ms on its clock and gives the index
+// of the scene then on show and the number of scenes.
+const playedScene = (page, ms) =>
+  page.evaluate((end) => {
+    const doc = window.OrvikMurel?.getDocument?.();
+    if (!doc) return null;
+    const clock = window.OrvikMurel.clock;
+    doc.start();
+    clock.step(0);
+    for (let now = 0; now < end; now += 10) clock.step(Math.min(10, end - now));
+    return { index: doc.getSceneIndex(), count: doc.getSceneCount() };
+  }, ms);
+
+const checkWaits = async (page, label) => {
+  const { scenes, playMs } = testCase.waits;
+  const seen = await playedScene(page, playMs);
+  check(seen !== null, `${label}: the page has no document to play`);
+  if (!seen) return;
+  check(seen.count === scenes, `${label}: the page has ${seen.count} scenes instead of ${scenes}`);
+  check(seen.index === 0, `${label}: played to ${playMs} ms, scene ${seen.index + 1} is on show, not the first`);
+};
+
 const browser = await launchBrowser();
 try {
   if (testCase.previewed) {
@@ -200,6 +224,7 @@ try {
       await compareBoxes(page, boxes, `export at ${ms} ms`);
     }
     if (testCase.replay) await checkReplay(page, 'export');
+    if (testCase.waits) await checkWaits(page, 'export');
     check(page.pageErrors.length === 0, `export: page errors ${page.pageErrors.map(String).join('; ')}`);
     if (testCase.png) {
       await seek(page, 0);

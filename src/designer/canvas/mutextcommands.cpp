@@ -85,5 +85,6 @@ MUTextFormatReport MUTextFormatReport::fromJson(const QJsonObject &jo)
     report.lineHeight = jo.value(QStringLiteral("lineheight")).toDouble();
     report.textIndent = i("textindent");
     report.canCopy = b("cancopy");
+    report.selection = jo.value(QStringLiteral("selection")).toString();
     return report;
 }

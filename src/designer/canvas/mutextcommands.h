@@ -88,6 +88,7 @@ struct MUTextFormatReport {
     double lineHeight = 0; // multiple of the font size
     int textIndent = 0;
     bool canCopy = false;
+    QString selection; // the selected words as plain text; empty when none
 
     static MUTextFormatReport fromJson(const QJsonObject &jo);
 };

@@ -4,6 +4,9 @@
 #include "commands/mucmdparam.h"
 #include "commands/mucommandaction.h"
 #include "commands/muelementcommandaction.h"
+#include "model/document/muscene.h"
+
+#include <QDebug>
 
 namespace MUActionTable {
 
@@ -25,7 +28,7 @@ enum : unsigned { kSame = 1, kTimelines = 2, kLeavesSymbol = 4 };
 constexpr Row edit(int nId, Group group, CountRule rule, CanvasForm form = F::Parameters, unsigned flags = 0)
 {
     return Row{nId, group, rule, rule, false, (flags & kSame) != 0, (flags & kTimelines) != 0,
-               (flags & kLeavesSymbol) != 0, form};
+               (flags & kLeavesSymbol) != 0, form, {}};
 }
 
 constexpr Row edit(int nId, Group group, CountRule forward, CountRule backward, CanvasForm form, unsigned flags)
@@ -37,8 +40,20 @@ constexpr Row edit(int nId, Group group, CountRule forward, CountRule backward, 
 
 constexpr Row notice(int nId, CanvasForm form = F::Parameters, unsigned flags = 0)
 {
-    return Row{nId, G::None, kNothing, kNothing, true, false, false, (flags & kLeavesSymbol) != 0, form};
+    return Row{nId, G::None, kNothing, kNothing, true, false, false, (flags & kLeavesSymbol) != 0, form, {}};
 }
+
+// The object positions a run reads, with the kind each must hold.
+constexpr ObjectRule at(int nAt, MUCmdParam::CmdParamType eKind) { return ObjectRule{nAt, eKind}; }
+constexpr Row reads(Row row, ObjectRule first, ObjectRule second = {}, ObjectRule third = {})
+{
+    row.objects[0] = first;
+    row.objects[1] = second;
+    row.objects[2] = third;
+    return row;
+}
+
+using K = MUCmdParam;
 
 // Every element property run is a value swap: the reverse run is the same.
 constexpr Row property(int nId, Group group, CountRule rule, CanvasForm form = F::Parameters, unsigned flags = 0)
@@ -47,14 +62,19 @@ constexpr Row property(int nId, Group group, CountRule rule, CanvasForm form = F
 }
 
 constexpr Row kCommandRows[] = {
-    edit(A::AddElement, G::Element, between(3, 4), F::AddedElement),
-    edit(A::RemoveElement, G::Element, between(3, 4), F::RemovedElement),
-    edit(A::MoveElementToParent, G::Element, exactly(5), F::ReparentedElement),
-    edit(A::ChangeElementOrder, G::Element, exactly(3), F::ReorderedElement),
-    edit(A::AddScene, G::Element, exactly(3)),
-    edit(A::RemoveScene, G::Element, exactly(3)),
-    edit(A::SelectScene, G::Element, exactly(2), F::SceneSelection, kLeavesSymbol),
-    edit(A::MoveScene, G::Element, exactly(3)),
+    // The parent of the long form is an element: a scene as parent is passed
+    // as one.
+    reads(edit(A::AddElement, G::Element, between(3, 4), F::AddedElement), at(0, K::Element), at(2, K::Scene),
+          at(3, K::Element)),
+    reads(edit(A::RemoveElement, G::Element, between(3, 4), F::RemovedElement), at(0, K::Element), at(2, K::Scene),
+          at(3, K::Element)),
+    reads(edit(A::MoveElementToParent, G::Element, exactly(5), F::ReparentedElement), at(0, K::Element),
+          at(1, K::Element), at(3, K::Element)),
+    reads(edit(A::ChangeElementOrder, G::Element, exactly(3), F::ReorderedElement), at(0, K::Element)),
+    reads(edit(A::AddScene, G::Element, exactly(3)), at(0, K::Scene), at(2, K::SceneManager)),
+    reads(edit(A::RemoveScene, G::Element, exactly(3)), at(0, K::Scene), at(2, K::SceneManager)),
+    reads(edit(A::SelectScene, G::Element, exactly(2), F::SceneSelection, kLeavesSymbol), at(0, K::Scene)),
+    reads(edit(A::MoveScene, G::Element, exactly(3)), at(0, K::SceneManager)),
     edit(A::AddTimeline, G::Timeline, exactly(3)),
     edit(A::RemoveTimeline, G::Timeline, exactly(3)),
     edit(A::SetCurrentTimeline, G::Timeline, exactly(2), F::CurrentTimeline, kLeavesSymbol),
@@ -82,7 +102,7 @@ constexpr Row kCommandRows[] = {
     edit(A::RemoveAnchorPoint, G::Animation, exactly(3), F::AnchorKeyframe, kTimelines),
     edit(A::ChangeAnchorKeyTime, G::Animation, exactly(3), F::AnchorKeyframe, kTimelines),
     edit(A::ChangeAnchorPoint, G::Animation, exactly(5), F::AnchorKeyframe, kTimelines),
-    edit(A::SelectElement, G::Element, exactly(2), F::ElementSelection, kLeavesSymbol),
+    reads(edit(A::SelectElement, G::Element, exactly(2), F::ElementSelection, kLeavesSymbol), at(0, K::Element)),
     edit(A::AddEvent, G::Event, between(3, 4)),
     edit(A::RemoveEvent, G::Event, between(3, 4)),
     edit(A::PutEventAtIndex, G::Event, exactly(3)),
@@ -156,57 +176,62 @@ constexpr Row kCommandRows[] = {
     notice(A::ResourceFilesChanged, F::Resource, kLeavesSymbol),
 };
 
+// The scene settings read their target as a scene; every other element
+// property reads it as an element, a scene included.
 constexpr Row kElementRows[] = {
-    property(E::ChangeGeometry, G::GeometryEdit, atLeast(5), F::Geometry),
-    property(E::ChangeBorder, G::StyleEdit, exactly(7), F::StyleGroup),
-    property(E::ChangeBackground, G::StyleEdit, exactly(16), F::StyleGroupWithKind),
-    property(E::ChangeOpacity, G::PropertyEdit, exactly(5), F::Opacity),
+    reads(property(E::ChangeGeometry, G::GeometryEdit, atLeast(5), F::Geometry), at(0, K::Element)),
+    reads(property(E::ChangeBorder, G::StyleEdit, exactly(7), F::StyleGroup), at(0, K::Element)),
+    reads(property(E::ChangeBackground, G::StyleEdit, exactly(16), F::StyleGroupWithKind), at(0, K::Element)),
+    reads(property(E::ChangeOpacity, G::PropertyEdit, exactly(5), F::Opacity), at(0, K::Element)),
     notice(E::ElementActionNone),
-    property(E::ChangeLocked, G::PropertyEdit, exactly(2), F::Locked),
-    property(E::ChangeVisible, G::PropertyEdit, exactly(2), F::Visible),
-    property(E::ChangeName, G::PropertyEdit, exactly(2)),
-    property(E::ChangeText, G::TextShapeEdit, exactly(19), F::StyleGroup),
+    reads(property(E::ChangeLocked, G::PropertyEdit, exactly(2), F::Locked), at(0, K::Element)),
+    reads(property(E::ChangeVisible, G::PropertyEdit, exactly(2), F::Visible), at(0, K::Element)),
+    reads(property(E::ChangeName, G::PropertyEdit, exactly(2)), at(0, K::Element)),
+    reads(property(E::ChangeText, G::TextShapeEdit, exactly(19), F::StyleGroup), at(0, K::Element)),
     // P1 says how many adjustment values follow the first five.
-    property(E::ChangeShapeAdjustments, G::TextShapeEdit, atLeast(5), F::ShapeAdjustments),
-    property(E::ChangeClassName, G::PropertyEdit, exactly(5), F::ClassName),
-    property(E::ChangeDisplay, G::PropertyEdit, exactly(5), F::Display),
+    reads(property(E::ChangeShapeAdjustments, G::TextShapeEdit, atLeast(5), F::ShapeAdjustments),
+          at(0, K::Element)),
+    reads(property(E::ChangeClassName, G::PropertyEdit, exactly(5), F::ClassName), at(0, K::Element)),
+    reads(property(E::ChangeDisplay, G::PropertyEdit, exactly(5), F::Display), at(0, K::Element)),
     // The overflow row carries the element kind as well.
-    property(E::ChangeOverflow, G::PropertyEdit, exactly(6), F::Overflow),
-    property(E::ChangeSceneAutoAdvance, G::SceneEdit, exactly(2)),
-    property(E::ChangeTitle, G::PropertyEdit, exactly(5)),
-    property(E::ChangeTabIndex, G::PropertyEdit, exactly(5)),
-    property(E::ChangeCursor, G::PropertyEdit, exactly(5), F::Cursor),
-    property(E::ChangeImageResource, G::MediaEdit, exactly(2), F::ImageResource),
-    property(E::ChangeImageAltText, G::MediaEdit, exactly(2)),
-    property(E::ChangeBgImage, G::MediaEdit, exactly(12), F::BgImage),
-    property(E::ChangeMediaDuration, G::MediaEdit, exactly(2), F::Parameters, kTimelines),
-    property(E::ChangeMediaVolume, G::MediaEdit, exactly(2), F::MediaSetting),
-    property(E::ChangeMediaAutoplay, G::MediaEdit, exactly(2)),
-    property(E::ChangeMediaLoop, G::MediaEdit, exactly(2), F::MediaSetting),
-    property(E::ChangeMediaControls, G::MediaEdit, exactly(2), F::MediaSetting),
-    property(E::ChangeMediaPreload, G::MediaEdit, exactly(2)),
-    property(E::ChangeMediaResource, G::MediaEdit, exactly(2), F::MediaResource),
-    property(E::ChangeTransitionType, G::SceneEdit, exactly(2)),
-    property(E::ChangeTransitionDuration, G::SceneEdit, exactly(2)),
-    property(E::ChangeTransitionEasing, G::SceneEdit, exactly(2)),
-    property(E::ChangeTransitionDirection, G::SceneEdit, exactly(2)),
-    property(E::ChangeCorner, G::StyleEdit, exactly(12), F::StyleGroup),
+    reads(property(E::ChangeOverflow, G::PropertyEdit, exactly(6), F::Overflow), at(0, K::Element)),
+    reads(property(E::ChangeSceneAutoAdvance, G::SceneEdit, exactly(2)), at(0, K::Scene)),
+    reads(property(E::ChangeTitle, G::PropertyEdit, exactly(5)), at(0, K::Element)),
+    reads(property(E::ChangeTabIndex, G::PropertyEdit, exactly(5)), at(0, K::Element)),
+    reads(property(E::ChangeCursor, G::PropertyEdit, exactly(5), F::Cursor), at(0, K::Element)),
+    reads(property(E::ChangeImageResource, G::MediaEdit, exactly(2), F::ImageResource), at(0, K::Element)),
+    reads(property(E::ChangeImageAltText, G::MediaEdit, exactly(2)), at(0, K::Element)),
+    reads(property(E::ChangeBgImage, G::MediaEdit, exactly(12), F::BgImage), at(0, K::Element)),
+    reads(property(E::ChangeMediaDuration, G::MediaEdit, exactly(2), F::Parameters, kTimelines),
+          at(0, K::Element)),
+    reads(property(E::ChangeMediaVolume, G::MediaEdit, exactly(2), F::MediaSetting), at(0, K::Element)),
+    reads(property(E::ChangeMediaAutoplay, G::MediaEdit, exactly(2)), at(0, K::Element)),
+    reads(property(E::ChangeMediaLoop, G::MediaEdit, exactly(2), F::MediaSetting), at(0, K::Element)),
+    reads(property(E::ChangeMediaControls, G::MediaEdit, exactly(2), F::MediaSetting), at(0, K::Element)),
+    reads(property(E::ChangeMediaPreload, G::MediaEdit, exactly(2)), at(0, K::Element)),
+    reads(property(E::ChangeMediaResource, G::MediaEdit, exactly(2), F::MediaResource), at(0, K::Element)),
+    reads(property(E::ChangeTransitionType, G::SceneEdit, exactly(2)), at(0, K::Scene)),
+    reads(property(E::ChangeTransitionDuration, G::SceneEdit, exactly(2)), at(0, K::Scene)),
+    reads(property(E::ChangeTransitionEasing, G::SceneEdit, exactly(2)), at(0, K::Scene)),
+    reads(property(E::ChangeTransitionDirection, G::SceneEdit, exactly(2)), at(0, K::Scene)),
+    reads(property(E::ChangeCorner, G::StyleEdit, exactly(12), F::StyleGroup), at(0, K::Element)),
     // The fourth keeps the source of the mode that the run left.
-    property(E::ChangeHtmlWidgetSource, G::MediaEdit, between(3, 4), F::HtmlWidgetSource),
-    property(E::ChangeHtmlWidgetHtml, G::MediaEdit, exactly(2), F::HtmlWidgetHtml),
+    reads(property(E::ChangeHtmlWidgetSource, G::MediaEdit, between(3, 4), F::HtmlWidgetSource),
+          at(0, K::Element)),
+    reads(property(E::ChangeHtmlWidgetHtml, G::MediaEdit, exactly(2), F::HtmlWidgetHtml), at(0, K::Element)),
     notice(E::RefreshHtmlWidget, F::ElementIdOnly),
-    property(E::ChangeAspectRatioLock, G::PropertyEdit, exactly(2), F::AspectRatioLock),
-    property(E::ChangeSymbolAutoplay, G::PropertyEdit, exactly(2)),
-    property(E::ChangeFreeFormPath, G::TextShapeEdit, exactly(5), F::FreeForm),
-    property(E::ChangeEditPoint, G::TextShapeEdit, exactly(2)),
-    property(E::ChangeArrowStyle, G::TextShapeEdit, exactly(5), F::FreeForm),
-    property(E::ChangeSavedValue, G::SavedValueEdit, exactly(4), F::SavedValue),
-    property(E::ChangeInheritMap, G::SavedValueEdit, exactly(3)),
-    property(E::ChangeClip, G::StyleEdit, exactly(19), F::StyleGroup),
-    property(E::ChangeShadow, G::StyleEdit, exactly(9), F::StyleGroup),
-    property(E::ChangeFilter, G::StyleEdit, exactly(12), F::StyleGroup),
+    reads(property(E::ChangeAspectRatioLock, G::PropertyEdit, exactly(2), F::AspectRatioLock), at(0, K::Element)),
+    reads(property(E::ChangeSymbolAutoplay, G::PropertyEdit, exactly(2)), at(0, K::Element)),
+    reads(property(E::ChangeFreeFormPath, G::TextShapeEdit, exactly(5), F::FreeForm), at(0, K::Element)),
+    reads(property(E::ChangeEditPoint, G::TextShapeEdit, exactly(2)), at(0, K::Element)),
+    reads(property(E::ChangeArrowStyle, G::TextShapeEdit, exactly(5), F::FreeForm), at(0, K::Element)),
+    reads(property(E::ChangeSavedValue, G::SavedValueEdit, exactly(4), F::SavedValue), at(0, K::Element)),
+    reads(property(E::ChangeInheritMap, G::SavedValueEdit, exactly(3)), at(0, K::Element)),
+    reads(property(E::ChangeClip, G::StyleEdit, exactly(19), F::StyleGroup), at(0, K::Element)),
+    reads(property(E::ChangeShadow, G::StyleEdit, exactly(9), F::StyleGroup), at(0, K::Element)),
+    reads(property(E::ChangeFilter, G::StyleEdit, exactly(12), F::StyleGroup), at(0, K::Element)),
     // From four parameters on the layout is switched; six also carry a value.
-    property(E::ChangePerspectiveOrigin, G::SceneEdit, atLeast(4), F::PerspectiveOrigin),
+    reads(property(E::ChangePerspectiveOrigin, G::SceneEdit, atLeast(4), F::PerspectiveOrigin), at(0, K::Scene)),
 };
 
 constexpr int kFirstCommandId = A::AddElement;
@@ -321,14 +346,98 @@ MUCmdParam *paramAt(const MUCommandAction &action, int nIndex)
     return action.m_lsParams.at(nIndex);
 }
 
+namespace {
+// The kinds the rows name.
+bool holdsObject(const MUCmdParam &param)
+{
+    switch (param.getType()) {
+    case MUCmdParam::Element: return param.getAsElement();
+    case MUCmdParam::Scene: return param.getAsScene();
+    case MUCmdParam::SceneManager: return param.getAsSceneManager();
+    default: return true;
+    }
+}
+} // namespace
+
+QString unresolved(const MUCommandAction &action, bool bForward)
+{
+    const Row *pRow = rowOf(action.m_nActionId);
+    if (!pRow || pRow->bNotice)
+        return QString();
+    const bool bElementId = pRow == elementRow(action.m_nActionId);
+    const CountRule rule = bElementId || bForward ? pRow->forward : pRow->backward;
+    const int nCount = action.m_lsParams.size();
+    const QString strAction = QStringLiteral("action %1").arg(action.m_nActionId);
+    if (!rule.accepts(nCount))
+        return QStringLiteral("%1 has %2 parameters").arg(strAction).arg(nCount);
+    // An open-ended element rule has its tail checked by the run itself.
+    if (!noNullUpTo(action, bElementId && rule.nMax < 0 ? rule.nMin : nCount))
+        return QStringLiteral("%1 has a null parameter").arg(strAction);
+    for (const ObjectRule &object : pRow->objects) {
+        if (object.nAt < 0 || object.nAt >= nCount)
+            continue;
+        const MUCmdParam *pParam = action.m_lsParams.at(object.nAt);
+        if (pParam->getType() != object.nKind)
+            return QStringLiteral("%1: parameter %2 is of kind %3, the run reads kind %4")
+                .arg(strAction)
+                .arg(object.nAt)
+                .arg(pParam->getType())
+                .arg(object.nKind);
+        if (!holdsObject(*pParam))
+            return QStringLiteral("%1: parameter %2 holds no object").arg(strAction).arg(object.nAt);
+    }
+    return QString();
+}
+
+int objectKind(int nActionId, int nAt)
+{
+    const Row *pRow = rowOf(nActionId);
+    if (!pRow)
+        return 0;
+    for (const ObjectRule &object : pRow->objects)
+        if (object.nAt >= 0 && object.nAt == nAt)
+            return object.nKind;
+    return 0;
+}
+
+MUCmdParam *sceneParam(int nActionId, int nAt, MUScene *pScene)
+{
+    if (objectKind(nActionId, nAt) == MUCmdParam::Scene)
+        return new MUCmdParam(pScene, false);
+    return new MUCmdParam(static_cast<MUElement *>(pScene), false);
+}
+
+namespace {
+RefusalHook g_pRefusalHook = nullptr;
+} // namespace
+
+RefusalHook setRefusalHook(RefusalHook pHook)
+{
+    const RefusalHook pOld = g_pRefusalHook;
+    g_pRefusalHook = pHook;
+    return pOld;
+}
+
+void refuse(const QString &strWhy)
+{
+    qWarning().noquote() << "Refused:" << strWhy;
+    if (g_pRefusalHook)
+        g_pRefusalHook(strWhy);
+}
+
 void run(MUCommandAction &action, bool bForward)
 {
     const Row *pRow = commandRow(action.m_nActionId);
     if (!pRow || pRow->bNotice)
         return;
     const GroupRun pRun = commandRunOf(pRow->group);
-    if (!pRun || !passesCountTest(action, bForward))
+    if (!pRun)
         return;
+    const QString strWhy = unresolved(action, bForward);
+    if (!strWhy.isEmpty()) {
+        refuse(strWhy);
+        return;
+    }
     pRun(action, bForward);
 }
 
@@ -337,9 +446,11 @@ void runElement(MUElementCommandAction &action)
     const Row *pRow = elementRow(action.m_nActionId);
     if (!pRow || pRow->bNotice)
         return;
-    const int nCount = action.m_lsParams.size();
-    if (!pRow->forward.accepts(nCount) || !noNullUpTo(action, pRow->forward.nMax < 0 ? pRow->forward.nMin : nCount))
+    const QString strWhy = unresolved(action, true);
+    if (!strWhy.isEmpty()) {
+        refuse(strWhy);
         return;
+    }
     switch (pRow->group) {
     case G::GeometryEdit: MUElementEdits::runGeometryEdit(action); break;
     case G::StyleEdit: MUElementEdits::runStyleEdit(action); break;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QString>
 #include <QtGlobal>
 
 #include <memory>
@@ -11,6 +12,7 @@ class MUDocument;
 class MUSymbol;
 class MUCommandAction;
 class MUElementCommandAction;
+class MUScene;
 
 // The facts of every action id, one row per id: the command action ids 1 to
 // 103 (MUCommandAction::CommandActionId) and the element property ids 1000
@@ -111,6 +113,17 @@ enum class CanvasForm : quint8 {
     PerspectiveOrigin,
 };
 
+// A position that must hold a model object of one kind for the run to find
+// it (nKind one of MUCmdParam's object kinds). A position past the end of
+// the list is not asked about: the count rule decides the forms.
+struct ObjectRule
+{
+    int nAt = -1; // < 0: no rule
+    int nKind = 0;
+};
+
+inline constexpr int kMaxObjectRules = 3;
+
 struct Row
 {
     int nId;
@@ -130,6 +143,8 @@ struct Row
     // resources, notices): it gives that symbol no fresh uuid.
     bool bLeavesSymbol;
     CanvasForm form;
+    // The object positions the run reads, each with the kind it asks for.
+    ObjectRule objects[kMaxObjectRules];
 };
 
 // The row of a command action id (1 to 103) or of an element property id
@@ -165,6 +180,29 @@ void runElement(MUElementCommandAction &action);
 
 // The parameter at a position, or null when the list is shorter.
 MUCmdParam *paramAt(const MUCommandAction &action, int nIndex);
+
+// Why the run of an action in one direction could not find its operands:
+// the count fails its id's rule, a position is null, or an object position
+// holds another kind or no object. Empty when they resolve, and for notices
+// and unknown ids (nothing to resolve).
+QString unresolved(const MUCommandAction &action, bool bForward);
+
+// The object kind the run of an id reads at a position (one of MUCmdParam's
+// object kinds), 0 where the row names none.
+int objectKind(int nActionId, int nAt);
+// A new parameter that holds pScene in the kind the run of an id reads at
+// a position: as a scene where it reads a scene, otherwise as an element.
+// Builders that hand a scene to an action take it from here.
+MUCmdParam *sceneParam(int nActionId, int nAt, MUScene *pScene);
+
+// An action whose operands do not resolve is refused: its run changes
+// nothing, a warning names it, and the hook (when set) is told, so that a
+// builder that hands a wrong kind cannot pass unseen. Tests set a hook
+// that fails the running test. Returns the previous hook.
+using RefusalHook = void (*)(const QString &strWhy);
+RefusalHook setRefusalHook(RefusalHook pHook);
+// Logs the refusal and tells the hook.
+void refuse(const QString &strWhy);
 
 } // namespace MUActionTable
 

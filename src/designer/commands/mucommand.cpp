@@ -84,6 +84,16 @@ void MUCommand::submitUnlessEmpty(MUDocument *pDocument, MUCommand *pCommand)
         pDocument->submitCommand(pKept, false);
 }
 
+QString MUCommand::unresolvedAction() const
+{
+    for (const MUCommandAction *pAction : m_lsActions) {
+        const QString strWhy = pAction ? MUActionTable::unresolved(*pAction, true) : QString();
+        if (!strWhy.isEmpty())
+            return QStringLiteral("\"%1\": %2").arg(text(), strWhy);
+    }
+    return QString();
+}
+
 void MUCommand::emitDataChanged(MUUpdateViewInfo *pInfo)
 {
     if (pInfo && m_pDocument)

@@ -49,6 +49,11 @@ public:
     // immediate) when it holds actions; otherwise deletes it.
     static void submitUnlessEmpty(MUDocument *pDocument, MUCommand *pCommand);
 
+    // Why one of the actions could not find its operands on the first
+    // forward run (MUActionTable::unresolved); empty when all resolve. Such
+    // a command must not enter the undo history as if it had worked.
+    QString unresolvedAction() const;
+
     MUDocument *getDocument() const { return m_pDocument; }
     void setDocument(MUDocument *pDocument) { m_pDocument = pDocument; }
     void setSender(QObject *pSender) { m_pSender = pSender; }

@@ -1,5 +1,7 @@
 #include "commands/mutextcommandvalidator.h"
 
+#include "commands/muactiontable.h"
+
 #include "commands/mucmdparam.h"
 #include "commands/mucommand.h"
 #include "commands/mucommandaction.h"
@@ -140,6 +142,15 @@ void MUTextCommandValidator::submitCurrentCommand()
     m_lsFormatId.removeFirst();
     MUCommand *pCmd = m_lsPendingCommand.takeFirst();
     const QPointer<MUDocument> pDocument = m_lsDocument.takeFirst();
+    // A command whose actions cannot find their operands would change
+    // nothing yet stand in the history as an edit: it is refused instead.
+    const QString strUnresolved = pCmd->unresolvedAction();
+    if (pDocument && !strUnresolved.isEmpty()) {
+        MUActionTable::refuse(strUnresolved);
+        emit commandSubmitted(pCmd);
+        delete pCmd;
+        return;
+    }
     if (pDocument) {
         pDocument->submitCommand(pCmd, true);
         emit commandSubmitted(pCmd);

@@ -517,6 +517,7 @@ void MUTextEditor::setCurrentFormat(const QJsonObject &joFormat)
     m_pTextColorSelector->setColor(report.foreground);
     m_pHighlightColorSelector->setColor(report.background);
 
+    m_strSelectedText = report.selection;
     m_pBold->setChecked(report.bold);
     m_pItalic->setChecked(report.italic);
     m_pUnderline->setChecked(report.underline);
@@ -693,7 +694,9 @@ void MUTextEditor::onSelectSpecialChar()
 
 void MUTextEditor::showInsertLinkPopup()
 {
-    m_pLinkDialog->resetTextbox();
+    // The link starts from the selected words: left as they are, the
+    // selection itself becomes the link.
+    m_pLinkDialog->resetTextbox(m_strSelectedText);
     showPopup(m_pLinkDialog);
 }
 

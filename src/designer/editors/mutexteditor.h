@@ -68,6 +68,9 @@ public:
     QAction *action(const QString &strKey) const;
     QString currentFontFamily() const { return m_strCurrentFamily; }
     QString currentFontSize() const { return m_strCurrentSize; }
+    // The selected words of the last format report; the link popup starts
+    // from them.
+    QString currentSelection() const { return m_strSelectedText; }
 
 signals:
     void execCommand(const QString &cmdName, const QString &cmdValue = QString());
@@ -168,5 +171,7 @@ private:
 
     QString m_strCurrentFamily;
     QString m_strCurrentSize;
+    // The selected words of the last format report.
+    QString m_strSelectedText;
     QList<QMetaObject::Connection> m_lsControlConnections;
 };

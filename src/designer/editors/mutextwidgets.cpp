@@ -110,6 +110,9 @@ InsertLinkDialog::InsertLinkDialog(QWidget *pParent)
     pButtons->setCenterButtons(true);
     connect(pButtons, &QDialogButtonBox::accepted, this, &InsertLinkDialog::onAccept);
     connect(pButtons, &QDialogButtonBox::rejected, this, &InsertLinkDialog::onReject);
+    // A popup is no dialog: its default button needs the Return key given.
+    connect(m_pUrlEdit, &QLineEdit::returnPressed, this, &InsertLinkDialog::onAccept);
+    connect(m_pTextEdit, &QLineEdit::returnPressed, this, &InsertLinkDialog::onAccept);
 
     QLabel *pTitle = makeTitleLabel(tr("Insert Link"), 20, this);
 
@@ -122,16 +125,17 @@ InsertLinkDialog::InsertLinkDialog(QWidget *pParent)
     setMinimumWidth(300);
 }
 
-void InsertLinkDialog::resetTextbox()
+void InsertLinkDialog::resetTextbox(const QString &strText)
 {
+    m_strStartText = strText;
     m_pUrlEdit->setText(QStringLiteral("https://"));
-    m_pTextEdit->clear();
+    m_pTextEdit->setText(strText);
 }
 
 void InsertLinkDialog::showEvent(QShowEvent *pEvent)
 {
     QWidget::showEvent(pEvent);
-    resetTextbox();
+    resetTextbox(m_strStartText);
     m_pUrlEdit->setFocus();
 }
 

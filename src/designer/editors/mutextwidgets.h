@@ -46,14 +46,18 @@ private:
     QToolBar *m_pLowerToolbar = nullptr;
 };
 
-// The popup in which the author types a link's address and text.
+// The popup in which the author types a link's address and text. Return in
+// either field accepts it.
 class InsertLinkDialog : public QWidget
 {
     Q_OBJECT
 public:
     explicit InsertLinkDialog(QWidget *pParent = nullptr);
 
-    void resetTextbox();
+    // The address back to "https://", the text to strText (the selected
+    // words, which an unchanged or emptied text links as they stand); the
+    // popup opens so until the next reset.
+    void resetTextbox(const QString &strText = QString());
     QLineEdit *urlEdit() const { return m_pUrlEdit; }
     QLineEdit *textEdit() const { return m_pTextEdit; }
 
@@ -72,6 +76,8 @@ private slots:
 private:
     QLineEdit *m_pUrlEdit = nullptr;
     QLineEdit *m_pTextEdit = nullptr;
+    // What the text field shows each time the popup opens.
+    QString m_strStartText;
 };
 
 // The list of CSS list-style-type keywords of one list kind, each with a

@@ -1,5 +1,6 @@
 #include "inspector/muscenepage.h"
 
+#include "commands/muactiontable.h"
 #include "commands/mucmdparam.h"
 #include "commands/mucommand.h"
 #include "commands/mucommandaction.h"
@@ -56,11 +57,11 @@ MUElementCommandAction *overflowAction(MUDocument *pDocument, MUElement *pScene,
 }
 
 template <typename T>
-MUElementCommandAction *sceneAction(Id::ElementActionId eId, MUDocument *pDocument, MUElement *pScene,
-                                    const T &value)
+MUElementCommandAction *sceneAction(Id::ElementActionId eId, MUDocument *pDocument, MUScene *pScene, const T &value)
 {
     auto *pAction = new MUElementCommandAction(eId, pDocument, 2, false);
-    pAction->m_lsParams << new MUCmdParam(pScene, false) << new MUCmdParam(value);
+    // Some of these runs read the scene as a scene, others as an element.
+    pAction->m_lsParams << MUActionTable::sceneParam(eId, 0, pScene) << new MUCmdParam(value);
     return pAction;
 }
 

@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 
 MUTimeEditor::MUTimeEditor(MUTimeEditorWidget *pOwner, int nFieldWidth, int nBase, QChar cFill)
     : MUSpinBox(pOwner), m_pTimeEditorWidget(pOwner), m_nFieldWidth(nFieldWidth), m_nBase(nBase), m_cFillChar(cFill)
@@ -25,12 +26,38 @@ MUTimeEditor::MUTimeEditor(MUTimeEditorWidget *pOwner, int nFieldWidth, int nBas
     // The fields are a few digits wide; a frame would cut them off.
     setFrame(false);
     installEventFilter(this);
+    // Clicks land on the inner line edit.
+    lineEdit()->installEventFilter(this);
+}
+
+bool MUTimeEditor::isWholeTextSelected() const
+{
+    const QLineEdit *pEdit = lineEdit();
+    return pEdit->selectionStart() == 0 && pEdit->selectedText().size() == pEdit->text().size();
 }
 
 bool MUTimeEditor::eventFilter(QObject *pWatched, QEvent *pEvent)
 {
+    // A click selects the whole field, so that what is typed replaces its
+    // digits (as a section of QTimeEdit); a drag keeps what it selected.
+    if (pWatched == lineEdit() && pEvent->type() == QEvent::MouseButtonRelease
+        && static_cast<QMouseEvent *>(pEvent)->button() == Qt::LeftButton && !lineEdit()->hasSelectedText()) {
+        selectAll();
+        return false;
+    }
     if (pWatched == this && pEvent->type() == QEvent::KeyPress) {
-        const int nKey = static_cast<QKeyEvent *>(pEvent)->key();
+        auto *pKeyEvent = static_cast<QKeyEvent *>(pEvent);
+        const int nKey = pKeyEvent->key();
+        // Left and Right go on to the next field at the field's edge, or
+        // from a field that is selected whole.
+        if ((nKey == Qt::Key_Left || nKey == Qt::Key_Right) && pKeyEvent->modifiers() == Qt::NoModifier
+            && m_pTimeEditorWidget) {
+            const bool bForward = nKey == Qt::Key_Right;
+            const int nEdge = bForward ? lineEdit()->text().size() : 0;
+            if ((isWholeTextSelected() || lineEdit()->cursorPosition() == nEdge)
+                && m_pTimeEditorWidget->focusNextField(this, bForward))
+                return true;
+        }
         if (nKey == Qt::Key_Return || nKey == Qt::Key_Enter) {
             // The typed time is committed; the keys of the timeline (Home,
             // End, Space, Alt+T) are the timeline's again.
@@ -174,6 +201,18 @@ void MUTimeEditorWidget::handBackKeyboard()
         pView->setFocus(Qt::OtherFocusReason);
     else if (QWidget *pFocus = focusWidget())
         pFocus->clearFocus();
+}
+
+bool MUTimeEditorWidget::focusNextField(MUTimeEditor *pFrom, bool bForward)
+{
+    const QList<MUTimeEditor *> lsFields = fields();
+    const int nAt = lsFields.indexOf(pFrom) + (bForward ? 1 : -1);
+    if (nAt < 0 || nAt >= lsFields.size())
+        return false;
+    MUTimeEditor *pTo = lsFields.at(nAt);
+    pTo->setFocus(bForward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    pTo->selectAll();
+    return true;
 }
 
 bool MUTimeEditorWidget::isEdittingTime() const

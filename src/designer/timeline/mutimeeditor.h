@@ -9,7 +9,9 @@ class MUTimeEditorWidget;
 
 // One number of the playhead time (hours, minutes, seconds or
 // milliseconds), zero-padded to its width. The field that the author
-// focused last keeps its text selected while the time runs on.
+// focused last keeps its text selected while the time runs on. A click
+// selects the field's digits, so typing replaces them; Left and Right at
+// its edge go on to the neighbouring field.
 class MUTimeEditor : public MUSpinBox
 {
     Q_OBJECT
@@ -25,6 +27,8 @@ protected:
     QString textFromValue(int nValue) const override;
 
 private:
+    bool isWholeTextSelected() const;
+
     MUTimeEditorWidget *m_pTimeEditorWidget = nullptr;
     int m_nFieldWidth = 0;
     int m_nBase = 10;
@@ -46,6 +50,9 @@ public:
     // Clears every field's flag and selection and pauses playback.
     void resetTimeEditor();
     bool isEdittingTime() const;
+    // Gives the keyboard to the field after (or before) pFrom with its
+    // digits selected; false when pFrom is the last (first) one.
+    bool focusNextField(MUTimeEditor *pFrom, bool bForward);
     // After a time is committed with Enter: the keyboard goes to the
     // timeline view, so that the timeline's keys reach it.
     void handBackKeyboard();

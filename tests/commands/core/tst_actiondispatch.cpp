@@ -1,4 +1,5 @@
 #include "testregistry.h"
+#include "refusals.h"
 
 #include "commandfixture.h"
 #include "commands/muactiontable.h"
@@ -181,6 +182,8 @@ void TestActionDispatch::malformedRecordsDoNothing_data()
 
 void TestActionDispatch::malformedRecordsDoNothing()
 {
+    // Each malformed row is refused, not run.
+    MurelTest::ExpectRefusals refusals;
     QFETCH(QString, target);
     QFETCH(QByteArray, record);
     Model model;
@@ -201,6 +204,8 @@ void TestActionDispatch::malformedRecordsDoNothing()
 
 void TestActionDispatch::nullEntryFailsTheCountTest()
 {
+    // Each malformed row is refused, not run.
+    MurelTest::ExpectRefusals refusals;
     Model model;
     MUCommandAction action(48, &model.document, 2, false);
     action.m_lsParams.append(new MUCmdParam(model.pResource, false));
@@ -208,6 +213,7 @@ void TestActionDispatch::nullEntryFailsTheCountTest()
     QVERIFY(!MUActionTable::passesCountTest(action, true));
     action.redo();
     action.undo();
+    QCOMPARE(refusals.count(), 2);
     QCOMPARE(model.pResource->getName(), QStringLiteral("res"));
     QVERIFY(!MUActionTable::paramAt(action, 2));
     QVERIFY(!MUActionTable::paramAt(action, -1));
@@ -245,6 +251,8 @@ void TestActionDispatch::valueSwapRunTwiceRestores()
 
 void TestActionDispatch::fuzzRandomRecords()
 {
+    // Most random rows are refused, not run.
+    MurelTest::ExpectRefusals refusals;
     Model model;
     MUTimelineManager *pManager = model.pScene->getTimelineManager();
     QPointer<MUTimeline> pTimeline = pManager->getCurrentTimeline();

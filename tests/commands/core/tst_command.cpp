@@ -1,4 +1,5 @@
 #include "testregistry.h"
+#include "refusals.h"
 
 #include "commandfixture.h"
 #include "model/animation/mutimeline.h"
@@ -150,6 +151,8 @@ void TestCommand::noticeIdsChangeNothing()
 
 void TestCommand::failedCountTestIsAnnounced()
 {
+    // Each malformed row is refused, not run.
+    MurelTest::ExpectRefusals refusals;
     MUDocument document;
     MessageLog log(&document);
     MUResource *pResource = addResource(document, QStringLiteral("r"));
@@ -160,10 +163,13 @@ void TestCommand::failedCountTestIsAnnounced()
     command.redo();
     QCOMPARE(log.ids(), (QList<int>{48, 48, 41}));
     QCOMPARE(pResource->getName(), QStringLiteral("r"));
+    QCOMPARE(refusals.count(), 2);
 }
 
 void TestCommand::timelineRefreshAnnouncesCurrentTime()
 {
+    // The actions carry no operands: each is refused and only announced.
+    MurelTest::ExpectRefusals refusals;
     MUDocument document;
     MUScene *pScene = new MUScene();
     pScene->initDefault();
@@ -187,6 +193,7 @@ void TestCommand::timelineRefreshAnnouncesCurrentTime()
     plain.addAction(newAction(33, {}));
     plain.redo();
     QCOMPARE(log.ids(), (QList<int>{33, 41}));
+    QCOMPARE(refusals.count(), 2);
 }
 
 void TestCommand::symbolEditGetsFreshIdentity()

@@ -1,4 +1,5 @@
 #include "testregistry.h"
+#include "refusals.h"
 
 #include "tst_geometryfixture.h"
 
@@ -25,6 +26,8 @@ private slots:
 
 void TestElementActionFuzz::randomRecords()
 {
+    // Most random rows are refused, not run.
+    MurelTest::ExpectRefusals refusals;
     Fixture f;
     QList<MUElement *> lsElements;
     for (MU::ElementType eType : {MU::ElementDiv, MU::ElementText, MU::ElementImage, MU::ElementVideo,

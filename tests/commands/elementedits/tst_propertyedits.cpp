@@ -1,4 +1,5 @@
 #include "testregistry.h"
+#include "refusals.h"
 
 #include "tst_propertyfixture.h"
 
@@ -252,6 +253,8 @@ void TestPropertyEdits::wrongCountDoesNothing_data()
 
 void TestPropertyEdits::wrongCountDoesNothing()
 {
+    // Each malformed row is refused, not run.
+    MurelTest::ExpectRefusals refusals;
     QFETCH(int, nId);
     QFETCH(int, nDrop);
     Fixture f;

@@ -1,11 +1,15 @@
 #include "testregistry.h"
 
 #include "tst_propertyfixture.h"
+#include "refusals.h"
+
+#include "commands/muactiontable.h"
 
 #include <QEasingCurve>
 #include <QtTest>
 
 #include <limits>
+#include <memory>
 
 using namespace ElementEditTest;
 
@@ -31,6 +35,9 @@ private slots:
     void sceneSetting_data();
     void sceneSetting();
     void sceneSettingNeedsSceneKind();
+    void actionsThatTakeASceneReadOneKind_data();
+    void actionsThatTakeASceneReadOneKind();
+    void aCommandWithAnUnresolvedActionIsNotPushed();
     void perspectiveInOneLayout_data();
     void perspectiveInOneLayout();
     void perspectiveOfAnotherProperty();
@@ -87,13 +94,113 @@ void TestSceneEdits::sceneSettingNeedsSceneKind()
 {
     Fixture f;
     const QJsonObject joBefore = savedProject(f.document);
+    MurelTest::ExpectRefusals refusals;
     MUElementCommandAction *pAsElement = f.action(1028, {elementParam(f.pScene), new MUCmdParam(900)});
     MUElementCommandAction *pLong = f.action(1028, {sceneParam(f.pScene), new MUCmdParam(900), new MUCmdParam(1)});
     pAsElement->redo();
     pLong->redo();
     QCOMPARE(savedProject(f.document), joBefore);
+    QCOMPARE(refusals.count(), 2);
     delete pAsElement;
     delete pLong;
+}
+
+// Every action that takes a scene, by the row of its run: the parameter a
+// builder gets from MUActionTable::sceneParam resolves; the scene handed in
+// the other kind is refused, changes nothing and says so.
+void TestSceneEdits::actionsThatTakeASceneReadOneKind_data()
+{
+    QTest::addColumn<int>("nId");
+    QTest::addColumn<int>("nKind");
+    const int nScene = MUCmdParam::Scene;
+    const int nElement = MUCmdParam::Element;
+    QTest::newRow("auto-advance") << 1013 << nScene;
+    QTest::newRow("transition type") << 1027 << nScene;
+    QTest::newRow("transition duration") << 1028 << nScene;
+    QTest::newRow("transition easing") << 1029 << nScene;
+    QTest::newRow("transition direction") << 1030 << nScene;
+    QTest::newRow("perspective origin") << 1045 << nScene;
+    QTest::newRow("geometry") << 1000 << nElement;
+    QTest::newRow("name") << 1007 << nElement;
+    QTest::newRow("overflow") << 1012 << nElement;
+    QTest::newRow("aspect lock") << 1035 << nElement;
+    QTest::newRow("select scene") << int(MUCommandAction::SelectScene) << nScene;
+    QTest::newRow("add scene") << int(MUCommandAction::AddScene) << nScene;
+    QTest::newRow("remove scene") << int(MUCommandAction::RemoveScene) << nScene;
+}
+
+void TestSceneEdits::actionsThatTakeASceneReadOneKind()
+{
+    QFETCH(int, nId);
+    QFETCH(int, nKind);
+    QCOMPARE(MUActionTable::objectKind(nId, 0), nKind);
+    Fixture f;
+    auto *pSecond = new MUScene();
+    pSecond->initDefault();
+    f.document.getSceneManager()->addScene(pSecond, -1);
+    // A row of the right count, the scene first and in the given kind.
+    auto row = [&f, nId](MUCmdParam *pTarget) -> MUCommandAction * {
+        QList<MUCmdParam *> lsRest;
+        switch (nId) {
+        case MUCommandAction::SelectScene: lsRest << new MUCmdParam(true); break;
+        case MUCommandAction::AddScene:
+        case MUCommandAction::RemoveScene:
+            lsRest << new MUCmdParam(0) << new MUCmdParam(f.document.getSceneManager(), false);
+            break;
+        case 1000: lsRest << new MUCmdParam(0) << new MUCmdParam(0) << new MUCmdParam(QMap<int, bool>())
+                          << new MUCmdParam(QList<int>()); break;
+        case 1007: lsRest << new MUCmdParam(QStringLiteral("Renamed")); break;
+        case 1012: lsRest << new MUCmdParam(1) << new MUCmdParam(int(MU::ElementScene)) << new MUCmdParam(QMap<int, bool>())
+                          << new MUCmdParam(0) << new MUCmdParam(0); break;
+        case 1045: lsRest << new MUCmdParam(QMap<int, bool>()) << new MUCmdParam(0) << new MUCmdParam(0)
+                          << new MUCmdParam(95) << new MUCmdParam(0.25); break;
+        default: lsRest << (nId == 1013 || nId == 1035 ? new MUCmdParam(nId == 1035) : new MUCmdParam(3)); break;
+        }
+        MUCommandAction *pAction = nId >= 1000 ? f.action(nId, {})
+                                               : new MUCommandAction(nId, &f.document, 0, false);
+        pAction->m_lsParams << pTarget << lsRest;
+        return pAction;
+    };
+    MUCmdParam *pRight = MUActionTable::sceneParam(nId, 0, pSecond);
+    QCOMPARE(pRight->getType(), nKind);
+    std::unique_ptr<MUCommandAction> pResolving(row(pRight));
+    QCOMPARE(MUActionTable::unresolved(*pResolving, true), QString());
+
+    MUCmdParam *pWrong = nKind == MUCmdParam::Scene ? new MUCmdParam(static_cast<MUElement *>(pSecond), false)
+                                                   : new MUCmdParam(pSecond, false);
+    std::unique_ptr<MUCommandAction> pAction(row(pWrong));
+    QVERIFY(!MUActionTable::unresolved(*pAction, true).isEmpty());
+    const QJsonObject joBefore = savedProject(f.document);
+    MurelTest::ExpectRefusals refusals;
+    pAction->redo();
+    QCOMPARE(refusals.count(), 1);
+    QVERIFY2(refusals.seen().first().contains(QString::number(nId)), qPrintable(refusals.seen().first()));
+    QCOMPARE(savedProject(f.document), joBefore);
+}
+
+// A command that holds an action that cannot find its scene is not put on
+// the undo stack as if it had changed something.
+void TestSceneEdits::aCommandWithAnUnresolvedActionIsNotPushed()
+{
+    Fixture f;
+    const QJsonObject joBefore = savedProject(f.document);
+    const int nBefore = f.document.getUndoStack()->count();
+    MurelTest::ExpectRefusals refusals;
+    auto *pCommand = new MUCommand(&f.document, QStringLiteral("Change Auto-Advance"), nullptr, nullptr);
+    pCommand->addAction(f.action(1013, {elementParam(f.pScene), new MUCmdParam(false)}));
+    f.document.submitCommand(pCommand, false);
+    QCOMPARE(f.document.getUndoStack()->count(), nBefore);
+    QCOMPARE(refusals.count(), 1);
+    QVERIFY2(refusals.seen().first().contains(QStringLiteral("Change Auto-Advance")), qPrintable(refusals.seen().first()));
+    QVERIFY(f.pScene->getAutoAdvance());
+    QCOMPARE(savedProject(f.document), joBefore);
+
+    auto *pResolving = new MUCommand(&f.document, QStringLiteral("Change Auto-Advance"), nullptr, nullptr);
+    pResolving->addAction(f.action(1013, {MUActionTable::sceneParam(1013, 0, f.pScene), new MUCmdParam(false)}));
+    f.document.submitCommand(pResolving, false);
+    QCOMPARE(f.document.getUndoStack()->count(), nBefore + 1);
+    QVERIFY(!f.pScene->getAutoAdvance());
+    QCOMPARE(refusals.count(), 1);
 }
 
 void TestSceneEdits::perspectiveInOneLayout_data()
@@ -166,6 +273,8 @@ void TestSceneEdits::perspectiveShortRowSwapsOnlyInherits()
 
 void TestSceneEdits::perspectiveTooShortDoesNothing()
 {
+    // Each malformed row is refused, not run.
+    MurelTest::ExpectRefusals refusals;
     Fixture f;
     const QJsonObject joBefore = savedProject(f.document);
     MUElementCommandAction *pAction =
@@ -177,6 +286,7 @@ void TestSceneEdits::perspectiveTooShortDoesNothing()
     pAction->redo();
     pAsElement->redo();
     QCOMPARE(savedProject(f.document), joBefore);
+    QCOMPARE(refusals.count(), 2);
     delete pAction;
     delete pAsElement;
 }

@@ -1,4 +1,5 @@
 #include "testregistry.h"
+#include "refusals.h"
 
 #include "tst_geometryfixture.h"
 
@@ -246,6 +247,8 @@ void TestStyleEdits::wrongCountOrMissingGroupChangesNothing_data()
 
 void TestStyleEdits::wrongCountOrMissingGroupChangesNothing()
 {
+    // Each malformed row is refused, not run.
+    MurelTest::ExpectRefusals refusals;
     QFETCH(int, nRow);
     QFETCH(QString, strCase);
     const StyleRow row = styleRows().at(nRow);

@@ -1,4 +1,5 @@
 #include "testregistry.h"
+#include "refusals.h"
 
 #include "tst_geometryfixture.h"
 
@@ -491,7 +492,9 @@ void TestTextShapeEdits::editPointStoresTheNegation()
     QCOMPARE(pWrongKind->m_lsParams.at(1)->getAsBool(), true);
     std::unique_ptr<MUElementCommandAction> pWrongCount(f.action(
         MUElementCommandAction::ChangeEditPoint, {new MUCmdParam(pShape, false), new MUCmdParam(true), new MUCmdParam(0)}));
+    MurelTest::ExpectRefusals refusals;
     pWrongCount->redo();
+    QCOMPARE(refusals.count(), 1);
     QVERIFY(!pShape->isEditPoint());
 }
 

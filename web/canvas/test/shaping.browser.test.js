@@ -208,6 +208,41 @@ test('hostile HTML entering the editor is cleaned and text stays text', async ()
   assert.equal(await page.evaluate(() => getSelection().toString()), 'new all');
 });
 
+test('a link from the dialog keeps the selected words and their size; the editor undo takes it back', async () => {
+  const linkState = () => page.evaluate(() => {
+    const a = document.querySelector('[data-id="1"] [data-part="text"] a');
+    if (!a) return null;
+    const t = document.createTreeWalker(a, 4).nextNode();
+    return [a.textContent, t ? getComputedStyle(t.parentElement).fontSize : '', a.getAttribute('href')];
+  });
+  const rows = [
+    ['the selected words', 'learn more', 'learn more', 1],
+    ['no words', '', 'learn more', 1],
+    ['other words', 'read on', 'read on', 2],
+  ];
+  for (const [label, words, linked, undos] of rows) {
+    await reset();
+    await emit('startEditText', 1);
+    await emit('execTextEditorCommand', 'mceSetContent', '<p>Now <span style="font-size: 36px">learn more</span> today</p>');
+    assert.ok(await selectWord('learn more'), label);
+    await emit('requestSendCurrentTextFormat');
+    assert.equal((await lastReport()).selection, 'learn more', label);
+    await emit('execTextEditorCommand', 'mceInsertContent', `<a href="https://example.org/">${words}</a>`);
+    assert.deepEqual(await linkState(), [linked, '36px', 'https://example.org/'], label);
+    assert.equal(await page.evaluate(() => document.querySelector('[data-id="1"] [data-part="text"]').textContent.replace(/\u00a0/g, ' ')), `Now ${linked} today`, label);
+    for (let i = 0; i < undos; i += 1) await page.keyboard.press('Control+z');
+    assert.equal(await linkState(), null, label);
+    assert.equal(await page.evaluate(() => document.querySelector('[data-id="1"] [data-part="text"]').textContent), 'Now learn more today', label);
+  }
+  // Nothing selected and no words: no empty link.
+  await reset();
+  await emit('startEditText', 1);
+  await page.evaluate(() => getSelection().collapseToEnd());
+  await emit('execTextEditorCommand', 'mceInsertContent', '<a href="https://example.org/"></a>');
+  assert.doesNotMatch(await html(), /<a/);
+  await stopNow();
+});
+
 test('the Edit HTML request answers the current HTML; bound keys run commands', async () => {
   await reset();
   await emit('textEditShortcutsChanged', JSON.stringify([{ cmd: 'bold', pattern: 'meta+b' }, { cmd: 'italic', pattern: 'meta+k+i' }]));

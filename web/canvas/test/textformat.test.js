@@ -91,11 +91,12 @@ test('the report from a style snapshot', () => {
     vertical: ['baseline', 'super'],
     sizes: ['14px', '14px'],
     collapsed: false,
+    text: 'learn more',
   });
   assert.deepEqual(report, {
     foreground: { r: 255, g: 0, b: 0, a: 128 }, background: { r: 0, g: 0, b: 255, a: 255 }, fontname: 'Open Sans', fontsize: 14,
     bold: true, italic: true, underline: true, strikethrough: false, superscript: true, subscript: false, alignment: 4,
-    wordspace: 3, letterspace: 0, lineheight: 1.5, textindent: 10, cancopy: true,
+    wordspace: 3, letterspace: 0, lineheight: 1.5, textindent: 10, cancopy: true, selection: 'learn more',
   });
   const mixed = formatReport({ style: { fontSize: '14px', fontWeight: '400', textAlign: 'justify', lineHeight: 'normal' }, sizes: ['14px', '18px'] });
   assert.equal(mixed.fontsize, -1);
@@ -103,6 +104,8 @@ test('the report from a style snapshot', () => {
   assert.equal(mixed.alignment, 8);
   assert.equal(mixed.lineheight, 1.2);
   assert.equal(mixed.cancopy, false);
+  assert.equal(mixed.selection, '');
+  assert.equal(formatReport({ collapsed: true, text: 'stale' }).selection, '');
   assert.equal(formatReport({ style: { textAlign: 'right' } }).alignment, 2);
   assert.equal(formatReport({ style: { textAlign: 'start' } }).alignment, 1);
   assert.equal(formatReport({ decorations: ['line-through'] }).strikethrough, true);
