@@ -291,13 +291,7 @@ void MUCommand::run(bool bRedo)
     bool bFonts = false;
     for (int i = 0; i < nCount; ++i) {
         MUCommandAction *pAction = m_lsActions.at(bForwardOrder ? i : nCount - 1 - i);
-        if (bRedo)
-            pAction->redo();
-        else
-            pAction->undo();
-        info.cmd = pAction->m_nActionId;
-        info.params = &pAction->m_lsParams;
-        emitDataChanged(&info);
+        runAndAnnounce(pAction, bRedo, info);
         bUpdateTimeline = bUpdateTimeline || shouldUpdateTimeline(pAction->m_nActionId);
         bFonts = bFonts || pAction->m_nActionId == MUCommandAction::RestoreResources
             || pAction->m_nActionId == MUCommandAction::DeleteResources;
@@ -305,14 +299,9 @@ void MUCommand::run(bool bRedo)
     // A current layout set from the author's own choice brings its stage
     // size; the command's own stage actions went with its layouts.
     for (int i = 0; bUpdateTimeline && i < nCount; ++i) {
-        for (const std::unique_ptr<MUCommandAction> &pStage : MUActionGroups::noteCommandRunEnd(*m_lsActions.at(i))) {
-            pStage->redo();
-            info.cmd = pStage->m_nActionId;
-            info.params = &pStage->m_lsParams;
-            emitDataChanged(&info);
-        }
+        for (const std::unique_ptr<MUCommandAction> &pStage : MUActionGroups::noteCommandRunEnd(*m_lsActions.at(i)))
+            runAndAnnounce(pStage.get(), true, info);
     }
-    info.params = nullptr;
     if (bRedo)
         bUpdateTimeline = (m_bSettlePlaybacks ? settlePlaybackLengths(info) : runLengthActions(info, true))
             || bUpdateTimeline;
@@ -325,6 +314,18 @@ void MUCommand::run(bool bRedo)
     info.cmd = MUCommandAction::CommandFinished;
     info.params = &lsNone;
     emitDataChanged(&info);
+}
+
+void MUCommand::runAndAnnounce(MUCommandAction *pAction, bool bRedo, MUUpdateViewInfo &info)
+{
+    if (bRedo)
+        pAction->redo();
+    else
+        pAction->undo();
+    info.cmd = pAction->m_nActionId;
+    info.params = &pAction->m_lsParams;
+    emitDataChanged(&info);
+    info.params = nullptr;
 }
 
 void MUCommand::redo()

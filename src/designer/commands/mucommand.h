@@ -253,6 +253,8 @@ public:
 
 private:
     void run(bool bRedo);
+    // Runs one action one way and announces it with info.
+    void runAndAnnounce(MUCommandAction *pAction, bool bRedo, MUUpdateViewInfo &info);
     void refreshTimelines(MUUpdateViewInfo &info);
     bool collectTouchedAnimations(QSet<MUAnimation *> &setAnimations) const;
     // After the run settlePlaybackLengthsOnNextRun asked for, of a command

@@ -105,12 +105,8 @@ bool MUCommand::settlePlaybackLengths(MUUpdateViewInfo &info)
             pAction->m_lsParams << new MUCmdParam(pPlayback, false) << new MUCmdParam(pFirst, false)
                                 << new MUCmdParam(static_cast<int>(pFirst->getActionType()))
                                 << new MUCmdParam(pFirst->getEventData()) << new MUCmdParam(pFirst->getActionData());
-            pAction->redo();
             m_lsLengthActions.append(pAction);
-            info.cmd = pAction->m_nActionId;
-            info.params = &pAction->m_lsParams;
-            emitDataChanged(&info);
-            info.params = nullptr;
+            runAndAnnounce(pAction, true, info);
         }
     }
     return !m_lsLengthActions.isEmpty();
@@ -120,15 +116,7 @@ bool MUCommand::runLengthActions(MUUpdateViewInfo &info, bool bRedo)
 {
     const int nCount = m_lsLengthActions.size();
     for (int i = 0; i < nCount; ++i) {
-        MUCommandAction *pAction = m_lsLengthActions.at(bRedo ? i : nCount - 1 - i);
-        if (bRedo)
-            pAction->redo();
-        else
-            pAction->undo();
-        info.cmd = pAction->m_nActionId;
-        info.params = &pAction->m_lsParams;
-        emitDataChanged(&info);
-        info.params = nullptr;
+        runAndAnnounce(m_lsLengthActions.at(bRedo ? i : nCount - 1 - i), bRedo, info);
     }
     return nCount > 0;
 }

@@ -386,6 +386,10 @@ void MUDesignerPlugin::loadWelcomeWhenShown()
     QWebEngineView *pView = m_pWelcomeView.data();
     if (!pView || !pView->isVisible())
         return;
+    // A project opening shows the view only until its editor comes; the
+    // opening's end looks again.
+    if (MainWindow *pMain = ICore::getMainWindow(); pMain && pMain->isOpening())
+        return;
     if (pView->page()->requestedUrl().isEmpty())
         pView->load(welcomePageUrl());
     else
@@ -523,6 +527,7 @@ void MUDesignerPlugin::initWelcomeScreen()
     // process is not started for nothing.
     pView->installEventFilter(this);
     connect(pView, &QWebEngineView::loadFinished, this, &MUDesignerPlugin::prepareCanvasPage);
+    connect(pWindow, &MainWindow::openingFinished, this, &MUDesignerPlugin::loadWelcomeWhenShown);
     m_pWelcomeView = pView;
     pWindow->setWelcomeWidget(pView);
     pLayout->addWidget(pView, 0);

@@ -350,6 +350,7 @@ bool MainWindow::openDocument(const QString &strFileName)
         delete pDocument;
     const bool bLeave = m_pOpening->isLeaveRequested();
     m_pOpening.reset();
+    emit openingFinished();
     if (bLeave) {
         qCInfo(lcOpening) << "left while opening";
         leave();

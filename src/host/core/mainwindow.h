@@ -79,6 +79,8 @@ public:
 
 signals:
     void recentFilesChanged();
+    // A project's opening ended, opened or not.
+    void openingFinished();
 
 public slots:
     void updateRecentFileActions();

@@ -1,4 +1,5 @@
 #include "testregistry.h"
+#include "refusals.h"
 
 #include "commands/mucmdparam.h"
 #include "commands/mucommandaction.h"
@@ -228,6 +229,7 @@ void TestElementActions::addElementMissingSceneOrParent()
 {
     QFETCH(bool, bScene);
     QFETCH(bool, bLongForm);
+    MurelTest::ExpectRefusals refusals;
     Tree tree;
     MUElement *pElement = MUElementFactory::createElement(MU::ElementDiv);
     QPointer<MUElement> pWatch = pElement;
@@ -243,6 +245,7 @@ void TestElementActions::addElementMissingSceneOrParent()
     QVERIFY(pAction->m_lsParams.at(0)->ownsObject());
     QCOMPARE(Tree::names(tree.pScene), (QStringList{"A", "B", "G"}));
     QCOMPARE(Tree::names(tree.pGroup), QStringList{"C"});
+    QCOMPARE(refusals.count(), 1);
     delete pAction;
     QVERIFY(pWatch.isNull());
 }

@@ -1,4 +1,5 @@
 #include "testregistry.h"
+#include "refusals.h"
 #include "layoutkeys.h"
 
 #include "layoutfixture.h"
@@ -262,6 +263,7 @@ void TestLayoutActions::shortAnimationListDoesNothing_data()
 void TestLayoutActions::shortAnimationListDoesNothing()
 {
     QFETCH(int, nId);
+    MurelTest::ExpectRefusals refusals;
     LayoutFixture f;
     f.addLayout(kKey, 0.4);
     MUAnimation *pSpare = new MUAnimation(f.pA);
@@ -284,6 +286,7 @@ void TestLayoutActions::shortAnimationListDoesNothing()
     pShort->redo();
     pShort->undo();
     QCOMPARE(savedProject(f.document), joBefore);
+    QCOMPARE(refusals.count(), 4);
 }
 
 void TestLayoutActions::replaceAnimations()
@@ -401,6 +404,7 @@ void TestLayoutActions::inheritsNeedTheirParameters()
 {
     QFETCH(int, nId);
     QFETCH(int, nCount);
+    MurelTest::ExpectRefusals refusals;
     LayoutFixture f;
     MUAnimation *pAnimation = f.pTimeline->getLayoutAnimations(kBase).first();
     const QMap<int, bool> mapFlags{{MU::PropOpacity, false}};
@@ -419,6 +423,7 @@ void TestLayoutActions::inheritsNeedTheirParameters()
     QCOMPARE(savedProject(f.document), joBefore);
     QVERIFY(pAnimation->isPropInherit(MU::PropOpacity));
     QVERIFY(f.pA->getLayoutProperty(kBase)->isInherit(MU::PropOpacity));
+    QCOMPARE(refusals.count(), 3);
 }
 
 MUREL_TEST(TestLayoutActions)

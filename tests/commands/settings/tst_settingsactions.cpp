@@ -1,4 +1,5 @@
 #include "testregistry.h"
+#include "refusals.h"
 
 #include "../core/commandfixture.h"
 #include "model/document/muloadindicatorprops.h"
@@ -169,6 +170,7 @@ void TestSettingsActions::shortListDoesNothing()
 {
     QFETCH(int, nId);
     QFETCH(bool, bSymbol);
+    MurelTest::ExpectRefusals refusals;
     MUDocument document;
     document.setTitle("T");
     document.setAlignment(3);
@@ -182,6 +184,7 @@ void TestSettingsActions::shortListDoesNothing()
     QCOMPARE(savedProject(document), joBefore);
     // Still announced on every run.
     QCOMPARE(log.ids(), (QList<int>{nId, 41, nId, 41, nId, 41}));
+    QCOMPARE(refusals.count(), 3);
 }
 
 void TestSettingsActions::preloaderIndicatorNeedsPreloader_data()

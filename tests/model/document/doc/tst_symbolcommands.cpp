@@ -1,4 +1,5 @@
 #include "testregistry.h"
+#include "refusals.h"
 #include "waits.h"
 
 #include "docfixtures.h"
@@ -415,6 +416,8 @@ void TestSymbolAndCommands::commandMessagesAndOrder()
 
 void TestSymbolAndCommands::timelineRefreshAnnouncesCurrentTime()
 {
+    // The actions carry no operands: each is refused and only announced.
+    MurelTest::ExpectRefusals refusals;
     MUDocument doc;
     MUScene *pFirst = appendScene(doc, "A");
     appendScene(doc, "B");
@@ -443,6 +446,7 @@ void TestSymbolAndCommands::timelineRefreshAnnouncesCurrentTime()
     select.addAction(new MUCommandAction(33, nullptr, 0, false));
     select.redo();
     QCOMPARE(lsIds, QList<int>({33, 41}));
+    QCOMPARE(refusals.count(), 2);
 }
 
 void TestSymbolAndCommands::symbolUuidChangedInsideSymbol()
