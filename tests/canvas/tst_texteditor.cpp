@@ -680,62 +680,6 @@ private slots:
         QCOMPARE(spyCommands.count(), 1); // the page handled the key itself
     }
 
-    // Larger sizes picked for a selected word while a text in the middle of
-    // a scrolled stage is edited: the view and every box in the page keep
-    // their scroll (the text grows about its middle; the browser's scroll
-    // anchoring moved the view with it).
-    void formattingLeavesTheCanvasScroll()
-    {
-        int nSavedId = -1;
-        const QString strFile = makeTextProject(m_pHost->path("scrolled"), &nSavedId, true);
-        QVERIFY(!strFile.isEmpty());
-        MUEditor *pEditor = m_pHost->openAtZoomOne(
-            strFile, "!!(window.MurelCanvas && window.MurelCanvas.mirror && document.querySelector('#stage .murel-element'))");
-        QVERIFY(pEditor);
-        MUCanvas *pCanvas = pEditor->getCanvas();
-        QWebEnginePage *pPage = pCanvas->page();
-        MUScene *pScene = pCanvas->getCurrentScene();
-        QVERIFY(pScene && !pScene->getChildren().isEmpty());
-        emit pCanvas->getExposingCanvas()->startEditText(pScene->getChildren().last()->getId());
-        MU_TRY_VERIFY(pCanvas->isEditingText());
-        MUTextEditor *pText = MUTextEditor::of(pCanvas);
-        QVERIFY(pText);
-        QCOMPARE(evalJs(pPage, "(() => { const b = document.querySelector('#stage [contenteditable=\"true\"]');"
-                               " const t = b && document.createTreeWalker(b, 4).nextNode();"
-                               " if (!t) return '';"
-                               " const r = document.createRange(); r.setStart(t, 6); r.setEnd(t, 11);"
-                               " getSelection().removeAllRanges(); getSelection().addRange(r);"
-                               " return r.toString(); })()")
-                     .toString(),
-                 QStringLiteral("world"));
-        const QString strScrolls = QStringLiteral(
-            "(() => [...document.querySelectorAll('*')].filter((e) => e.scrollTop || e.scrollLeft)"
-            ".map((e) => `${e.id || e.className || e.localName} ${e.scrollLeft} ${e.scrollTop}`).join('; '))()");
-        // The author has scrolled the stage so that the text is in view.
-        QVERIFY(evalJs(pPage, "(() => { const v = document.getElementById('viewport');"
-                              " const b = document.querySelector('#stage [contenteditable=\"true\"]').getBoundingClientRect();"
-                              " v.scrollLeft += Math.round(b.left - 40); v.scrollTop += Math.round(b.top - (innerHeight - b.height) / 2);"
-                              " return v.scrollTop > 0; })()")
-                    .toBool());
-        QVERIFY(waitJs(pPage, "(() => { const b = document.querySelector('#stage [contenteditable=\"true\"]').getBoundingClientRect();"
-                              " return b.top > 0 && b.bottom < innerHeight; })()"));
-        const QString strBefore = evalJs(pPage, strScrolls).toString();
-        QVERIFY(!strBefore.isEmpty());
-        emit pCanvas->getExposingCanvas()->requestSendCurrentTextFormat();
-        MU_TRY_VERIFY(!pText->currentFontSize().isEmpty());
-        MUComboBox *pSizes = pText->getFontSizeCombobox();
-        for (const char *pszSize : {"32", "40"}) {
-            emit pSizes->textActivated(QString::fromLatin1(pszSize));
-            const QString strSize = QStringLiteral("%1px").arg(QString::fromLatin1(pszSize));
-            MU_TRY_VERIFY(evalJs(pPage, QStringLiteral("[...document.querySelectorAll('#stage [contenteditable=\"true\"] span')]"
-                                                       ".some((e) => e.textContent === 'world' && e.style.fontSize === '%1')")
-                                            .arg(strSize))
-                              .toBool());
-            QVERIFY(PageInput::syncChannel(pPage));
-            QCOMPARE(evalJs(pPage, strScrolls).toString(), strBefore);
-        }
-    }
-
     // Insert Link as the author uses it: words of a large size selected,
     // the link button, an address typed, Return. The words stay (or become
     // the ones typed), keep their size and the editor's own undo takes the
@@ -843,6 +787,62 @@ private slots:
         const QString strHtml = pModelText->getInnerHtml();
         QVERIFY2(strHtml.contains(strLinked + "</a>") || strHtml.contains(strLinked + "</span></a>"), qPrintable(strHtml));
         QVERIFY2(!strHtml.contains("\"></a>"), qPrintable(strHtml));
+    }
+
+    // Larger sizes picked for a selected word while a text in the middle of
+    // a scrolled stage is edited: the view and every box in the page keep
+    // their scroll (the text grows about its middle; the browser's scroll
+    // anchoring moved the view with it).
+    void formattingLeavesTheCanvasScroll()
+    {
+        int nSavedId = -1;
+        const QString strFile = makeTextProject(m_pHost->path("scrolled"), &nSavedId, true);
+        QVERIFY(!strFile.isEmpty());
+        MUEditor *pEditor = m_pHost->openAtZoomOne(
+            strFile, "!!(window.MurelCanvas && window.MurelCanvas.mirror && document.querySelector('#stage .murel-element'))");
+        QVERIFY(pEditor);
+        MUCanvas *pCanvas = pEditor->getCanvas();
+        QWebEnginePage *pPage = pCanvas->page();
+        MUScene *pScene = pCanvas->getCurrentScene();
+        QVERIFY(pScene && !pScene->getChildren().isEmpty());
+        emit pCanvas->getExposingCanvas()->startEditText(pScene->getChildren().last()->getId());
+        MU_TRY_VERIFY(pCanvas->isEditingText());
+        MUTextEditor *pText = MUTextEditor::of(pCanvas);
+        QVERIFY(pText);
+        QCOMPARE(evalJs(pPage, "(() => { const b = document.querySelector('#stage [contenteditable=\"true\"]');"
+                               " const t = b && document.createTreeWalker(b, 4).nextNode();"
+                               " if (!t) return '';"
+                               " const r = document.createRange(); r.setStart(t, 6); r.setEnd(t, 11);"
+                               " getSelection().removeAllRanges(); getSelection().addRange(r);"
+                               " return r.toString(); })()")
+                     .toString(),
+                 QStringLiteral("world"));
+        const QString strScrolls = QStringLiteral(
+            "(() => [...document.querySelectorAll('*')].filter((e) => e.scrollTop || e.scrollLeft)"
+            ".map((e) => `${e.id || e.className || e.localName} ${e.scrollLeft} ${e.scrollTop}`).join('; '))()");
+        // The author has scrolled the stage so that the text is in view.
+        QVERIFY(evalJs(pPage, "(() => { const v = document.getElementById('viewport');"
+                              " const b = document.querySelector('#stage [contenteditable=\"true\"]').getBoundingClientRect();"
+                              " v.scrollLeft += Math.round(b.left - 40); v.scrollTop += Math.round(b.top - (innerHeight - b.height) / 2);"
+                              " return v.scrollTop > 0; })()")
+                    .toBool());
+        QVERIFY(waitJs(pPage, "(() => { const b = document.querySelector('#stage [contenteditable=\"true\"]').getBoundingClientRect();"
+                              " return b.top > 0 && b.bottom < innerHeight; })()"));
+        const QString strBefore = evalJs(pPage, strScrolls).toString();
+        QVERIFY(!strBefore.isEmpty());
+        emit pCanvas->getExposingCanvas()->requestSendCurrentTextFormat();
+        MU_TRY_VERIFY(!pText->currentFontSize().isEmpty());
+        MUComboBox *pSizes = pText->getFontSizeCombobox();
+        for (const char *pszSize : {"32", "40"}) {
+            emit pSizes->textActivated(QString::fromLatin1(pszSize));
+            const QString strSize = QStringLiteral("%1px").arg(QString::fromLatin1(pszSize));
+            MU_TRY_VERIFY(evalJs(pPage, QStringLiteral("[...document.querySelectorAll('#stage [contenteditable=\"true\"] span')]"
+                                                       ".some((e) => e.textContent === 'world' && e.style.fontSize === '%1')")
+                                            .arg(strSize))
+                              .toBool());
+            QVERIFY(PageInput::syncChannel(pPage));
+            QCOMPARE(evalJs(pPage, strScrolls).toString(), strBefore);
+        }
     }
 
 private:

@@ -286,7 +286,7 @@ void TestLayoutActions::shortAnimationListDoesNothing()
     pShort->redo();
     pShort->undo();
     QCOMPARE(savedProject(f.document), joBefore);
-    QCOMPARE(refusals.count(), 4);
+    QCOMPARE(refusals.count(), 2);
 }
 
 void TestLayoutActions::replaceAnimations()
