@@ -18,6 +18,7 @@
 #include "model/resources/muresource.h"
 #include "model/resources/muresourcemanager.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
@@ -25,6 +26,7 @@
 #include <QVector>
 
 #include <cstdio>
+#include <functional>
 
 namespace bench {
 
@@ -45,6 +47,19 @@ inline long peakRssKiB()
 inline double msSince(const QElapsedTimer &timer)
 {
     return timer.nsecsElapsed() / 1e6;
+}
+
+// Handles events until fn holds or nTimeoutMs pass; whether it held.
+inline bool waitFor(const std::function<bool()> &fn, int nTimeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < nTimeoutMs) {
+        if (fn())
+            return true;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return false;
 }
 
 // Checks the benchmark's temporary folder; MUREL_BENCH_KEEP=1 leaves it

@@ -12,6 +12,7 @@
 // Each side runs in a fresh process of its own, in turn, several times.
 // Usage: bench_editor_memory_bench [runs]
 #include "benchrow.h"
+#include "benchsupport.h"
 #include "core/mainwindow.h"
 #include "core/muhost.h"
 #include "extensionsystem/pluginmanager.h"
@@ -76,14 +77,7 @@ QString rgb(const QColor &c)
 
 bool waitFor(const std::function<bool()> &fn)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < kGuardMs) {
-        if (fn())
-            return true;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return false;
+    return bench::waitFor(fn, kGuardMs);
 }
 
 QVariant eval(QWebEnginePage *pPage, const QString &strScript)

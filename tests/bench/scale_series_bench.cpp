@@ -122,14 +122,7 @@ double peakRiseMiB(const QMap<long, long> &mapBefore)
 
 bool waitFor(const std::function<bool()> &fn)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < kGuardMs) {
-        if (fn())
-            return true;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return false;
+    return bench::waitFor(fn, kGuardMs);
 }
 
 QVariant eval(QWebEnginePage *pPage, const QString &strScript)
@@ -142,11 +135,6 @@ QVariant eval(QWebEnginePage *pPage, const QString &strScript)
     });
     waitFor([&] { return bDone; });
     return vResult;
-}
-
-double msSince(const QElapsedTimer &timer)
-{
-    return timer.nsecsElapsed() / 1e6;
 }
 
 // One line the parent reads: "figures NAME VALUE ...".
@@ -171,7 +159,7 @@ int runModel(const QString &strFile)
         std::fprintf(stderr, "the model could not read %s\n", qPrintable(strFile));
         return 1;
     }
-    const double dMs = msSince(timer);
+    const double dMs = bench::msSince(timer);
     reportFigures({{"read", dMs}, {"memory", peakRiseMiB(mapBefore)}});
     return 0;
 }
@@ -211,7 +199,7 @@ int runEditor(const QString &strFile, int nElements)
             std::fprintf(stderr, "the editor could not open %s\n", qPrintable(strFile));
             return 1;
         }
-        const double dOpenMs = msSince(timer);
+        const double dOpenMs = bench::msSince(timer);
         QPointer<MUDocument> pDocument =
             qobject_cast<MUDocument *>(DocumentManager::getInstance()->findDocument(strFile));
         auto *pEditor = qobject_cast<MUEditor *>(EditorManager::getInstance()->getEditorOfDocument(pDocument));
@@ -227,19 +215,19 @@ int runEditor(const QString &strFile, int nElements)
         eval(pPage, "window.__drawn = false; requestAnimationFrame(() => setTimeout(() => { window.__drawn = true; })); 1");
         if (!waitFor([&] { return eval(pPage, "window.__drawn === true").toBool(); }))
             return 1;
-        const double dCanvasMs = msSince(timer);
+        const double dCanvasMs = bench::msSince(timer);
         // What was posted for the window until now runs; then every shown
         // widget paints, the timeline and the inspector among them.
         QCoreApplication::processEvents();
         pWindow->grab();
-        const double dDrawnMs = msSince(timer);
+        const double dDrawnMs = bench::msSince(timer);
 
         timer.restart();
         if (!pWindow->saveActiveDocument()) {
             std::fprintf(stderr, "the editor could not save\n");
             return 1;
         }
-        const double dSaveMs = msSince(timer);
+        const double dSaveMs = bench::msSince(timer);
         const bool bSame = fileBytes(strFile) == baBefore;
         // Measured before the close: the renderer processes are all still
         // there.
@@ -250,7 +238,7 @@ int runEditor(const QString &strFile, int nElements)
             std::fprintf(stderr, "the editor did not close the project\n");
             return 1;
         }
-        const double dCloseMs = msSince(timer);
+        const double dCloseMs = bench::msSince(timer);
         std::fprintf(stderr, "open returned after %.0f ms, canvas drawn after %.0f ms; saved bytes unchanged: %s\n",
                      dOpenMs, dCanvasMs, bSame ? "yes" : "NO");
         reportFigures({{"drawn", dDrawnMs}, {"save", dSaveMs}, {"close", dCloseMs}, {"memory", dMiB}});
@@ -339,7 +327,7 @@ int main(int argc, char *argv[])
                 bComplete = false;
                 break;
             }
-            std::printf("%s %d: generated in %.0f ms, %.1f MiB\n", qPrintable(strSeries), nSize, msSince(timer),
+            std::printf("%s %d: generated in %.0f ms, %.1f MiB\n", qPrintable(strSeries), nSize, bench::msSince(timer),
                         QFileInfo(strFile).size() / 1048576.0);
             const QMap<QString, double> mapModel = runChild({QStringLiteral("--model"), strFile});
             const QMap<QString, double> mapEditor =
