@@ -35,17 +35,7 @@
 
 namespace {
 
-bool waitFor(const std::function<bool()> &fnDone, int nTimeoutMs)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!fnDone()) {
-        if (timer.elapsed() > nTimeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
+using bench::waitFor;
 
 QList<MUScene *> visibleScenes(MUSceneThumbnailView &view)
 {
