@@ -128,11 +128,17 @@ MUAnimation* MUTimeline::getAnimation(MUElement* pElement, QPair<int, int> layou
     auto it = m_mapLayoutAnimations.constFind(layout);
     if (it == m_mapLayoutAnimations.constEnd())
         return nullptr;
-    for (MUAnimation* pAnimation : it.value()) {
-        if (pAnimation && pAnimation->getElement() == pElement)
-            return pAnimation;
+    auto itIndex = m_hashFirstAnimation.find(layout);
+    if (itIndex == m_hashFirstAnimation.end()) {
+        QHash<const MUElement*, MUAnimation*> hashFirst;
+        hashFirst.reserve(it.value().size());
+        for (MUAnimation* pAnimation : it.value()) {
+            if (pAnimation && !hashFirst.contains(pAnimation->getElement()))
+                hashFirst.insert(pAnimation->getElement(), pAnimation);
+        }
+        itIndex = m_hashFirstAnimation.insert(layout, hashFirst);
     }
-    return nullptr;
+    return itIndex.value().value(pElement, nullptr);
 }
 
 bool MUTimeline::findLayoutOf(MUAnimation const* pAnimation, QPair<int, int>& layout) const
@@ -167,6 +173,15 @@ void MUTimeline::addAnimation(MUAnimation* pAnimation, QPair<int, int> layout, i
         vAnimations.append(pAnimation);
     else
         vAnimations.insert(nIndex, pAnimation);
+    auto itIndex = m_hashFirstAnimation.find(layout);
+    if (itIndex != m_hashFirstAnimation.end()) {
+        // An insertion may put the element's animation ahead of the one
+        // known as its first.
+        if (!itIndex.value().contains(pAnimation->getElement()))
+            itIndex.value().insert(pAnimation->getElement(), pAnimation);
+        else if (!bAppend)
+            m_hashFirstAnimation.erase(itIndex);
+    }
     invalidateDuration();
 }
 
@@ -177,8 +192,23 @@ void MUTimeline::removeAnimation(MUAnimation* pAnimation, QPair<int, int> layout
     if (layout == m_layoutId && indexOfAnimation(pAnimation) >= 0)
         QParallelAnimationGroup::removeAnimation(pAnimation);
     auto it = m_mapLayoutAnimations.find(layout);
-    if (it != m_mapLayoutAnimations.end())
+    if (it != m_mapLayoutAnimations.end()) {
         it.value().removeOne(pAnimation);
+        auto itIndex = m_hashFirstAnimation.find(layout);
+        if (itIndex != m_hashFirstAnimation.end() && itIndex.value().value(pAnimation->getElement()) == pAnimation) {
+            MUAnimation* pNext = nullptr;
+            for (MUAnimation* pOther : it.value()) {
+                if (pOther && pOther->getElement() == pAnimation->getElement()) {
+                    pNext = pOther;
+                    break;
+                }
+            }
+            if (pNext)
+                itIndex.value().insert(pAnimation->getElement(), pNext);
+            else
+                itIndex.value().remove(pAnimation->getElement());
+        }
+    }
     invalidateDuration();
 }
 
@@ -215,17 +245,20 @@ void MUTimeline::detachPropAnimation(MUElement* pElement, MUKeyframe* pKeyframe,
 
 void MUTimeline::addLayoutAnimations(QVector<MUAnimation*> vAnimations, QPair<int, int> layout)
 {
+    m_hashFirstAnimation.remove(layout);
     m_mapLayoutAnimations.insert(layout, vAnimations);
 }
 
 QVector<MUAnimation*> MUTimeline::removeLayoutAnimations(QPair<int, int> layout)
 {
+    m_hashFirstAnimation.remove(layout);
     return m_mapLayoutAnimations.take(layout);
 }
 
 QVector<MUAnimation*> MUTimeline::updateLayoutAnimations(QVector<MUAnimation*> vAnimations, QPair<int, int> layout)
 {
     QVector<MUAnimation*> const vOld = m_mapLayoutAnimations.value(layout);
+    m_hashFirstAnimation.remove(layout);
     m_mapLayoutAnimations.insert(layout, vAnimations);
     if (layout == m_layoutId) {
         m_layoutId = LayoutKey(-1, -1);
@@ -959,14 +992,18 @@ void MUTimeline::parse(QJsonObject const& joTimeline)
     }
 
     QList<MUAnimation*> lsDelete = takeRunningAnimations();
+    QSet<MUAnimation*> setDelete(lsDelete.cbegin(), lsDelete.cend());
     for (QVector<MUAnimation*> const& vAnimations : m_mapLayoutAnimations) {
         for (MUAnimation* pAnimation : vAnimations) {
-            if (pAnimation && !lsDelete.contains(pAnimation))
+            if (pAnimation && !setDelete.contains(pAnimation)) {
+                setDelete.insert(pAnimation);
                 lsDelete.append(pAnimation);
+            }
         }
     }
     qDeleteAll(lsDelete);
     m_mapLayoutAnimations.clear();
+    m_hashFirstAnimation.clear();
     m_layoutId = LayoutKey(0, 0);
 
     QJsonValue const jvLayouts = joTimeline.value("respAnims");
@@ -988,10 +1025,12 @@ void MUTimeline::parse(QJsonObject const& joTimeline)
             } else {
                 qDeleteAll(m_mapLayoutAnimations.value(key));
             }
+            m_hashFirstAnimation.remove(key);
             m_mapLayoutAnimations.insert(key, vAnimations);
         }
     } else {
         QVector<MUAnimation*> const vAnimations = parseLayoutAnimations(joTimeline, LayoutKey(0, 0));
+        m_hashFirstAnimation.remove(LayoutKey(0, 0));
         m_mapLayoutAnimations.insert(LayoutKey(0, 0), vAnimations);
         joinLastFirst(vAnimations);
     }

@@ -90,7 +90,7 @@ public:
     double getPixelPerSec() const { return m_dPixelPerSec; }
     QPair<int, int> getLayoutID() const { return m_layoutId; }
     int getCurrentTime() const { return m_nCurrentTime; }
-    QMap<LayoutKey, QVector<MUAnimation*>>& getAllLayoutAnimations() { return m_mapLayoutAnimations; }
+    const QMap<LayoutKey, QVector<MUAnimation*>>& getAllLayoutAnimations() const { return m_mapLayoutAnimations; }
 
     // ---- animations by layout ----
     MUAnimation* getAnimation(MUElement* pElement, QPair<int, int> layout) const;
@@ -255,6 +255,10 @@ private:
     int m_nGridSize = Grid_2PerSecond;
     double m_dPixelPerSec = 50.0;
     QMap<LayoutKey, QVector<MUAnimation*>> m_mapLayoutAnimations;
+    // Per layout, each element's first animation in its list; built when a
+    // layout is first asked, so that looking up every element's animation
+    // stays linear in the animations.
+    mutable QHash<LayoutKey, QHash<const MUElement*, MUAnimation*>> m_hashFirstAnimation;
     LayoutKey m_layoutId = LayoutKey(0, 0);
     QVariantAnimation* m_pLabelSpan = nullptr;
     QVariantAnimation* m_pTriggerSpan = nullptr;
