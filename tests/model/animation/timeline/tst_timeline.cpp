@@ -103,6 +103,7 @@ private slots:
     void seekBeyondEnd();
     void layoutSwitchReseeks();
     void layoutVectors();
+    void animationLookupFollowsEveryChange();
     void inheritQueries();
     void labels();
     void triggers();
@@ -267,6 +268,68 @@ void TestTimeline::layoutVectors()
     QCOMPARE(vRemoved, QVector<MUAnimation*>{pWide});
     QVERIFY(!timeline.getAllLayoutAnimations().contains(kWide));
     qDeleteAll(vRemoved);
+}
+
+// An element's animation is its first one in the layout's list, whatever
+// order the list was changed in between lookups.
+void TestTimeline::animationLookupFollowsEveryChange()
+{
+    AnimatedScene fixture;
+    MUTimeline timeline;
+    KindElement* pA = fixture.lsElements.at(0);
+    KindElement* pB = fixture.lsElements.at(1);
+    QList<MUAnimation*> lsOwned;
+    auto make = [&](KindElement* pElement, LayoutKey layout) {
+        lsOwned.append(fixture.animationFor(pElement, layout, 0));
+        return lsOwned.last();
+    };
+    auto check = [&](const char* pszStep) {
+        for (LayoutKey layout : {kBase, kWide}) {
+            for (KindElement* pElement : fixture.lsElements) {
+                MUAnimation* pFirst = nullptr;
+                for (MUAnimation* pAnimation : timeline.getLayoutAnimations(layout)) {
+                    if (pAnimation->getElement() == pElement) {
+                        pFirst = pAnimation;
+                        break;
+                    }
+                }
+                if (timeline.getAnimation(pElement, layout) != pFirst)
+                    return QByteArray(pszStep);
+            }
+        }
+        return QByteArray();
+    };
+    MUAnimation* pA1 = make(pA, kBase);
+    timeline.addAnimation(pA1, kBase);
+    timeline.addAnimation(make(pB, kBase), kBase);
+    QCOMPARE(check("appended"), QByteArray());
+    MUAnimation* pA0 = make(pA, kBase);
+    timeline.addAnimation(pA0, kBase, 0);
+    QCOMPARE(timeline.getAnimation(pA, kBase), pA0);
+    QCOMPARE(check("a second one inserted ahead"), QByteArray());
+    MUAnimation* pA2 = make(pA, kBase);
+    timeline.addAnimation(pA2, kBase);
+    QCOMPARE(check("a third one appended"), QByteArray());
+    timeline.removeAnimation(pA0, kBase);
+    QCOMPARE(timeline.getAnimation(pA, kBase), pA1);
+    QCOMPARE(check("the first removed"), QByteArray());
+    timeline.removeAnimation(pA2, kBase);
+    QCOMPARE(check("a later one removed"), QByteArray());
+    timeline.removeAnimation(pA1, kBase);
+    QCOMPARE(timeline.getAnimation(pA, kBase), nullptr);
+    QCOMPARE(check("the last removed"), QByteArray());
+    timeline.addAnimation(make(pA, kWide), kWide);
+    QCOMPARE(check("another layout"), QByteArray());
+    const QVector<MUAnimation*> vWide = timeline.updateLayoutAnimations({make(pB, kWide)}, kWide);
+    QCOMPARE(check("layout replaced"), QByteArray());
+    timeline.addLayoutAnimations(vWide, kWide);
+    QCOMPARE(check("layout put back"), QByteArray());
+    timeline.removeLayoutAnimations(kWide);
+    QCOMPARE(check("layout removed"), QByteArray());
+    timeline.removeLayoutAnimations(kBase);
+    for (MUAnimation* pAnimation : lsOwned)
+        pAnimation->setParent(nullptr);
+    qDeleteAll(lsOwned);
 }
 
 void TestTimeline::inheritQueries()
