@@ -318,11 +318,15 @@ void MUSceneThumbnailView::handleDocumentClosing()
     // The items point at the closing document's scenes: nothing may paint
     // or use them once those are gone.
     scene()->clearSelection();
-    while (getCount() > 0) {
-        MUThumbnailGraphicsItem *pItem = getItem(0);
-        MUThumbnailGraphicsView::deleteItem(0);
+    // All at once: taking the cells one by one lays the rest out each time.
+    const QList<MUThumbnailGraphicsItem *> lsItems = m_lsItems;
+    m_lsItems.clear();
+    for (MUThumbnailGraphicsItem *pItem : lsItems) {
+        if (pItem->scene() == scene())
+            scene()->removeItem(pItem);
         delete pItem;
     }
+    resizeSceneRect();
     m_bHandlingMessage = bWasHandling;
     updateActions();
 }
@@ -337,9 +341,17 @@ void MUSceneThumbnailView::reloadItems()
     m_lsItems.clear();
     MUSymbol *pSymbol = m_pDocument ? m_pDocument->getCurrentSymbol() : nullptr;
     if (pSymbol && pSymbol->getSceneManager()) {
+        // The grid is laid out once for all the cells, not once per cell.
         const QList<MUScene *> lsScenes = pSymbol->getSceneManager()->getScenes();
+        for (MUScene *pScene : lsScenes)
+            MUThumbnailGraphicsView::append(new MUSceneThumbnailItem(pScene, this));
+        // As an insertion does, with the cells' size known first.
+        onUpdateThumbnailSize(m_bGridMode);
+        resizeSceneRect();
+        updateItemsPos();
+        onUpdateThumbnailSize(m_bGridMode);
         for (int i = 0; i < lsScenes.size(); ++i)
-            insertItemFor(lsScenes.at(i), i);
+            getItem(i)->setSelected(lsScenes.at(i)->isSelected());
     }
     m_bHandlingMessage = bWasHandling;
 }
