@@ -387,14 +387,15 @@ bool MUElement::isDuplicatedElemName(QString strName, MUElement *pExcept) const
 
 namespace {
 
-// Names of pElement's subtree, without pExcept and what lies below it.
-void collectNames(const MUElement *pElement, const MUElement *pExcept, QSet<QString> &setNames)
+// Counts nStep more (or fewer) of each name below pElement, leaving out
+// pExcept and what lies below it.
+void countNames(const MUElement *pElement, const MUElement *pExcept, QHash<QString, int> &hashNames, int nStep)
 {
     for (MUElement *pChild : pElement->getChildren()) {
         if (pChild == pExcept)
             continue;
-        setNames.insert(pChild->getName());
-        collectNames(pChild, pExcept, setNames);
+        hashNames[pChild->getName()] += nStep;
+        countNames(pChild, pExcept, hashNames, nStep);
     }
 }
 
@@ -409,20 +410,36 @@ void MUElement::updateName()
             break;
         }
     }
-    // The scene's names are gathered once: testing each candidate against
-    // the whole tree made naming many elements cubic in their number.
-    QSet<QString> setTaken;
+    // Each element is named against every other name of its scene but its
+    // own subtree's. The names are counted once, and a subtree's names are
+    // taken out and put back as it is named: gathering them afresh for each
+    // element made naming a large group quadratic in its size. Outside a
+    // scene there is nothing to be unique against.
+    QHash<QString, int> hashTaken;
     if (pScene) {
-        setTaken.insert(pScene->getName());
-        collectNames(pScene, this, setTaken);
+        hashTaken[pScene->getName()] += 1;
+        countNames(pScene, this, hashTaken, 1);
     }
-    // Outside a scene there is nothing to be unique against; the name stays.
-    auto isTaken = [&setTaken](const QString &strCandidate) { return setTaken.contains(strCandidate); };
+    nameSubtree(pScene ? &hashTaken : nullptr);
+}
+
+void MUElement::nameSubtree(QHash<QString, int> *pTaken)
+{
+    auto isTaken = [pTaken](const QString &strCandidate) { return pTaken && pTaken->value(strCandidate) > 0; };
     // The kind name is looked up only for an element without a name yet.
     const QString strKind = m_strName.isEmpty() ? getKindName() : QString();
     m_strName = IUtils::uniqueName(m_strName, strKind, isTaken);
-    for (MUElement *pChild : qAsConst(m_lsChildren))
-        pChild->updateName();
+    if (pTaken) {
+        (*pTaken)[m_strName] += 1;
+        countNames(this, nullptr, *pTaken, 1);
+    }
+    for (MUElement *pChild : qAsConst(m_lsChildren)) {
+        if (pTaken) {
+            (*pTaken)[pChild->getName()] -= 1;
+            countNames(pChild, nullptr, *pTaken, -1);
+        }
+        pChild->nameSubtree(pTaken);
+    }
 }
 
 // ------------------------------------------------------------------ tree

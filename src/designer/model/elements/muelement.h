@@ -2,6 +2,7 @@
 
 #include "model/document/mutypes.h"
 
+#include <QHash>
 #include <QJsonObject>
 #include <QList>
 #include <QMap>
@@ -436,6 +437,10 @@ protected:
 
 private:
     bool parseChildren(const QJsonArray &jaChildren, MUResourceManager *pResourceManager);
+    // Names this element and then each child, as updateName. pTaken counts
+    // the scene's names outside this subtree and, on return, those of the
+    // subtree as named; null outside a scene, where no name is taken.
+    void nameSubtree(QHash<QString, int> *pTaken);
 };
 
 // Appends, for each element in order, the selected elements below it

@@ -25,6 +25,7 @@ private slots:
     void uniqueNamesRecurse();
     void manyUnnamedElements();
     void updateNameOutsideScene();
+    void nestedGroupNamedAgainstAllButItsOwnSubtree();
     void duplicatedNameIgnoresOwnSubtree();
     void lockAndVisibilityPropagate();
     void selection();
@@ -255,6 +256,32 @@ void TestElementTree::manyUnnamedElements()
     QCOMPARE(setNames.size(), nCount);
     QVERIFY(setNames.contains(QString("Group_%1").arg(nCount)));
     QVERIFY(!setNames.contains(QString("Group_%1").arg(nCount + 1)));
+}
+
+// Each element of a pasted group is named against every other name of the
+// scene, its own subtree's left out: earlier siblings by their new names,
+// later ones by their old.
+void TestElementTree::nestedGroupNamedAgainstAllButItsOwnSubtree()
+{
+    TreeTestScene scene;
+    scene.setName("S");
+    scene.addChild(makeNamed("X"), -1);
+    MUElement *pGroup = makeNamed(QString());
+    MUElement *pB = makeNamed("X");
+    MUElement *pC = makeNamed("X");
+    MUElement *pH = makeNamed("Y");
+    MUElement *pD = makeNamed("X");
+    MUElement *pE = makeNamed("Y");
+    pH->addChild(pD, -1);
+    pH->addChild(pE, -1);
+    pGroup->addChild(pB, -1);
+    pGroup->addChild(pC, -1);
+    pGroup->addChild(pH, -1);
+    scene.addChild(pGroup, -1);
+    pGroup->updateName();
+    const QStringList lsNames{pGroup->getName(), pB->getName(), pC->getName(),
+                              pH->getName(), pD->getName(), pE->getName()};
+    QCOMPARE(lsNames, QStringList({"Group_1", "X_1", "X_2", "Y", "X_3", "Y_1"}));
 }
 
 void TestElementTree::updateNameOutsideScene()
