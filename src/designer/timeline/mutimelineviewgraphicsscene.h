@@ -56,6 +56,10 @@ public:
     void updateItemPos();
     // Places the two pinned lanes only.
     void updateTopItemPos();
+    // Gives the lanes items for the keys in and near the view's visible
+    // area, and takes the others away: after a layout, a scroll, a resize
+    // and each step of a drag.
+    void updateShownKeys();
     // Lays out, resizes the view's scene rectangle and repaints.
     void refresh();
     // What itemsBoundingRect() gives, without sorting every item first.
@@ -137,9 +141,17 @@ public:
     bool canChangeGeoItems() const;
     void calculateXChanged(double &dx) const;
     void calculateXChanged2(double &d) const;
-    void changeGeoItemsBySnap(double d, QGraphicsItem *pSnapped);
-    // The selected key values (or all, for a selected row) in drag order.
-    QList<MUKeyValueGraphicsItem *> draggedKeyValueItems() const;
+    // Moves every dragged item but the one that snapped (an item, or a key
+    // of a lane) by d.
+    void changeGeoItemsBySnap(double d, QGraphicsItem *pSnapped, MUKeyValue *pSnappedKey = nullptr);
+    // A key of a lane.
+    struct Key
+    {
+        MUKeyframeGraphicsItem *pLane;
+        MUKeyValue *pKeyValue;
+    };
+    // The selected keys (or all, for a selected row) in drag order.
+    QList<Key> draggedKeys() const;
 
     // Snapping options of the current timeline; false without one.
     void showSnapping(bool b);
@@ -182,7 +194,8 @@ protected:
 private:
     bool isFilteredOut(MUElementGraphicsItem *pRow) const;
     bool rowContainsY(MUElementGraphicsItem *pRow, double y) const;
-    void placeLaneAndRow(MUKeyValueGraphicsItem *pItem, bool bKeepWhenEmpty);
+    void placeLaneAndRow(MUKeyframeGraphicsItem *pLane, bool bKeepWhenEmpty);
+    void placeLanesAndRows(const QList<Key> &lsKeys, bool bKeepWhenEmpty);
     MUKeyframeGraphicsItem *firstLaneOf(MUKeyframe *pKeyframe) const;
     void takeCandidate(double x, int nCandidateMs, double dGuide, double p, int &nMs);
     void triggerHostAction(const char *pszId);
