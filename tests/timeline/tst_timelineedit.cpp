@@ -144,25 +144,28 @@ private slots:
     void reloadWaitsForTheClosingMessage()
     {
         QFETCH(int, nId);
+        // Marked: a new row may take the freed one's address.
         MUElementGraphicsItem *pRow = m_p->row("C");
+        pRow->setData(0, QStringLiteral("old"));
         sendMessage(view(), nId, {new MUCmdParam(), new MUCmdParam(m_p->timeline(), false)}, false);
         QVERIFY(view()->isReloadPending());
         QCOMPARE(m_p->row("C"), pRow);
         closeCommand(view());
         QVERIFY(!view()->isReloadPending());
-        QVERIFY(m_p->row("C") != pRow);
+        QVERIFY(!m_p->row("C")->data(0).isValid());
     }
 
     void elementMessagesRebuildRows()
     {
-        MUElementGraphicsItem *pRow = m_p->row("C");
         for (int nId : {1, 2, 3, 4}) {
+            // Marked: a new row may take the freed one's address.
+            m_p->row("C")->setData(0, QStringLiteral("old"));
             sendMessage(view(), nId, {}, false);
             QVERIFY(view()->isRowsRebuildPending());
             closeCommand(view());
             QVERIFY(!view()->isRowsRebuildPending());
+            QVERIFY(!m_p->row("C")->data(0).isValid());
         }
-        QVERIFY(m_p->row("C") != pRow);
     }
 
     void aThreeKeyCommandPlacesItemsAtTheClosingMessage()
