@@ -114,12 +114,13 @@ int MUKeyframeGraphicsItem::keyIndex(const MUKeyValue *pKeyValue) const
 
 int MUKeyframeGraphicsItem::time2Pixel(int nMs) const
 {
-    MUTimelineViewGraphicsScene *pScene = timelineScene();
-    return pScene ? pScene->time2Pixel(nMs) : qRound(50.0 * nMs / 1000.0);
+    return qRound(m_dPps * nMs / 1000.0);
 }
 
 int MUKeyframeGraphicsItem::keyTime(MUKeyValue *pKeyValue) const
 {
+    if (m_hashTimes.isEmpty())
+        return pKeyValue->getTime();
     const auto it = m_hashTimes.constFind(pKeyValue);
     return it != m_hashTimes.cend() ? it.value() : pKeyValue->getTime();
 }
@@ -134,8 +135,12 @@ void MUKeyframeGraphicsItem::setKeyTime(MUKeyValue *pKeyValue, int nMs)
 
 double MUKeyframeGraphicsItem::keyX(MUKeyValue *pKeyValue) const
 {
-    const auto it = m_hashDragX.constFind(pKeyValue);
-    return it != m_hashDragX.cend() ? it.value() : double(time2Pixel(keyTime(pKeyValue)));
+    if (!m_hashDragX.isEmpty()) {
+        const auto it = m_hashDragX.constFind(pKeyValue);
+        if (it != m_hashDragX.cend())
+            return it.value();
+    }
+    return time2Pixel(keyTime(pKeyValue));
 }
 
 void MUKeyframeGraphicsItem::setKeyX(MUKeyValue *pKeyValue, double x)
@@ -145,9 +150,9 @@ void MUKeyframeGraphicsItem::setKeyX(MUKeyValue *pKeyValue, double x)
         pItem->setX(x);
 }
 
-void MUKeyframeGraphicsItem::placeKeys(double y)
+void MUKeyframeGraphicsItem::placeKeys(double y, double dPps)
 {
-    prepareGeometryChange();
+    m_dPps = dPps;
     m_hashDragX.clear();
     m_dKeyY = y;
     m_bPlaced = true;
@@ -212,6 +217,8 @@ void MUKeyframeGraphicsItem::itemSelectionChanged(MUKeyValue *pKeyValue, bool bS
 
 QList<MUKeyValue *> MUKeyframeGraphicsItem::selectedKeys() const
 {
+    if (m_setSelected.isEmpty())
+        return {};
     QList<QPair<int, MUKeyValue *>> lsPlaced;
     lsPlaced.reserve(m_setSelected.size());
     for (MUKeyValue *pKeyValue : m_setSelected) {
@@ -291,13 +298,16 @@ void MUKeyframeGraphicsItem::dropItem(MUKeyValueGraphicsItem *pItem)
     delete pItem;
 }
 
-void MUKeyframeGraphicsItem::updateShownItems(const QRectF &rcShown)
+void MUKeyframeGraphicsItem::updateShownItems(const QRectF &rcShown, double dPps)
 {
+    m_dPps = dPps;
+    // A diamond covers x to x + 10 and y - 5 to y + 15.
+    const bool bShow = m_dKeyY + 15 >= rcShown.top() && m_dKeyY - 5 <= rcShown.bottom() && !rcShown.isEmpty() &&
+                       isVisible() && scene() && !keyValues().isEmpty();
+    if (!bShow && m_hashItems.isEmpty())
+        return;
     QGraphicsScene *pScene = scene();
     const QList<MUKeyValue *> &lsValues = keyValues();
-    // A diamond covers x to x + 10 and y - 5 to y + 15.
-    const bool bShow = pScene && isVisible() && !lsValues.isEmpty() && !rcShown.isEmpty() &&
-                       m_dKeyY + 15 >= rcShown.top() && m_dKeyY - 5 <= rcShown.bottom();
     int nFrom = 0;
     int nTo = -1;
     if (bShow) {

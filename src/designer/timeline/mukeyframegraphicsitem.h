@@ -55,8 +55,9 @@ public:
     void setKeyX(MUKeyValue *pKeyValue, double x);
     // The scene y of the keys' diamonds, as the last layout gave it.
     double keyY() const { return m_dKeyY; }
-    // A layout places the keys at their times' x, at y.
-    void placeKeys(double y);
+    // A layout places the keys at their times' x on a scale of dPps pixels
+    // a second, at y.
+    void placeKeys(double y, double dPps);
     std::optional<double> minKeyX() const;
     std::optional<double> maxKeyX() const;
     // The rectangle the keys' diamonds cover, empty without keys.
@@ -86,8 +87,9 @@ public:
     // The key at that time field, null when none.
     MUKeyValue *keyAt(int nMs) const;
     // Makes items for the keys in or near rcShown (scene coordinates) and
-    // lets go of the others; none while the lane is hidden.
-    void updateShownItems(const QRectF &rcShown);
+    // lets go of the others; none while the lane is hidden. dPps is the
+    // scale, pixels a second.
+    void updateShownItems(const QRectF &rcShown, double dPps);
     // An item tells its lane that the graphics framework changed its
     // selection.
     void itemSelectionChanged(MUKeyValue *pKeyValue, bool bSelected);
@@ -154,6 +156,10 @@ private:
     QHash<MUKeyValue *, double> m_hashDragX;
     QList<MUKeyValue *> m_lsRestore;
     double m_dKeyY = 0;
+    // The ruler's scale as the last layout or scroll found it: the x of
+    // every key needs it, and asking the ruler each time was most of the
+    // cost of a drag step among many lanes.
+    double m_dPps = 50;
     // Until the first layout the keys stand at the scene's origin; a lane
     // the layout passes over (its row hidden) keeps the extent it had.
     bool m_bPlaced = false;

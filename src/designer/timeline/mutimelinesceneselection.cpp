@@ -321,6 +321,12 @@ int MUTimelineViewGraphicsScene::time2Pixel(int nMs) const
     return pRuler ? pRuler->time2Pixel(nMs) : qRound(50.0 * nMs / 1000.0);
 }
 
+double MUTimelineViewGraphicsScene::pixelsPerSecond() const
+{
+    MUTimelineRulerPanel *pRuler = m_pView ? m_pView->getRuler() : nullptr;
+    return pRuler ? pRuler->getPixelPerSec() : 50.0;
+}
+
 int MUTimelineViewGraphicsScene::pixel2Time(int nPixels) const
 {
     MUTimelineRulerPanel *pRuler = m_pView ? m_pView->getRuler() : nullptr;
@@ -446,7 +452,12 @@ void MUTimelineViewGraphicsScene::mouseMoveEvent(QGraphicsSceneMouseEvent *pEven
                 pLane->setKeyTime(key.pKeyValue, pLane->keyTime(lsLane.at(i + 1)));
         }
         // Keys dragged into view get their items.
-        updateShownKeys();
+        QList<MUKeyframeGraphicsItem *> lsLanes;
+        for (const Key &key : lsKeys) {
+            if (lsLanes.isEmpty() || lsLanes.last() != key.pLane)
+                lsLanes << key.pLane;
+        }
+        updateShownKeys(lsLanes);
     } else if (!m_pPlaybackEditor || !m_pPlaybackEditor->isVisible()) {
         m_rcRubberBand = QRectF(ptPress.x(), ptPress.y(), pEvent->scenePos().x() - ptPress.x(),
                                 pEvent->scenePos().y() - ptPress.y());

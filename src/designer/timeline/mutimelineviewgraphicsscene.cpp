@@ -177,6 +177,7 @@ bool MUTimelineViewGraphicsScene::isFilteredOut(MUElementGraphicsItem *pRow) con
 void MUTimelineViewGraphicsScene::updateItemPos()
 {
     updateTopItemPos();
+    const double dPps = pixelsPerSecond();
     int y = 36;
     for (int i = m_lsElementItems.size() - 1; i >= 0; --i) {
         MUElementGraphicsItem *pRow = m_lsElementItems.at(i);
@@ -203,13 +204,13 @@ void MUTimelineViewGraphicsScene::updateItemPos()
         }
         for (MUKeyframeGraphicsItem *pLane : pRow->getKeyframeItems()) {
             if (bExpanded) {
-                pLane->placeKeys(nNext + 5);
+                pLane->placeKeys(nNext + 5, dPps);
                 const std::optional<double> dMin = pLane->minKeyX();
                 pLane->setPos(dMin ? *dMin + 6 : 6, nNext);
                 pLane->QGraphicsItem::setVisible(true);
                 nNext += 20;
             } else {
-                pLane->placeKeys(0);
+                pLane->placeKeys(0, dPps);
                 pLane->setPos(0, 0);
                 pLane->QGraphicsItem::setVisible(false);
             }
@@ -222,7 +223,7 @@ void MUTimelineViewGraphicsScene::updateItemPos()
     updateShownKeys();
 }
 
-void MUTimelineViewGraphicsScene::updateShownKeys()
+QRectF MUTimelineViewGraphicsScene::shownRect() const
 {
     // Half a view each side: a short scroll finds its keys made.
     QRectF rcShown;
@@ -231,10 +232,25 @@ void MUTimelineViewGraphicsScene::updateShownKeys()
         rcShown = m_pView->mapToScene(rcViewport).boundingRect();
         rcShown.adjust(-rcShown.width() / 2, -rcShown.height() / 2, rcShown.width() / 2, rcShown.height() / 2);
     }
+    return rcShown;
+}
+
+void MUTimelineViewGraphicsScene::updateShownKeys()
+{
+    const QRectF rcShown = shownRect();
+    const double dPps = pixelsPerSecond();
     for (MUElementGraphicsItem *pRow : qAsConst(m_lsElementItems)) {
         for (MUKeyframeGraphicsItem *pLane : pRow->getKeyframeItems())
-            pLane->updateShownItems(rcShown);
+            pLane->updateShownItems(rcShown, dPps);
     }
+}
+
+void MUTimelineViewGraphicsScene::updateShownKeys(const QList<MUKeyframeGraphicsItem *> &lsLanes)
+{
+    const QRectF rcShown = shownRect();
+    const double dPps = pixelsPerSecond();
+    for (MUKeyframeGraphicsItem *pLane : lsLanes)
+        pLane->updateShownItems(rcShown, dPps);
 }
 
 void MUTimelineViewGraphicsScene::updateTopItemPos()

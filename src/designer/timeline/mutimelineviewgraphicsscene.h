@@ -60,6 +60,8 @@ public:
     // area, and takes the others away: after a layout, a scroll, a resize
     // and each step of a drag.
     void updateShownKeys();
+    // The same for some lanes only (those a drag step moved keys of).
+    void updateShownKeys(const QList<MUKeyframeGraphicsItem *> &lsLanes);
     // Lays out, resizes the view's scene rectangle and repaints.
     void refresh();
     // What itemsBoundingRect() gives, without sorting every item first.
@@ -166,6 +168,8 @@ public:
     bool checkSnapping(int &nMs);
     int time2Pixel(int nMs) const;
     int pixel2Time(int nPixels) const;
+    // The ruler's scale, pixels a second; 50 without a ruler.
+    double pixelsPerSecond() const;
 
     // The snapping state: guides are painted once, then forgotten.
     void resetSnapping();
@@ -193,6 +197,8 @@ protected:
 
 private:
     bool isFilteredOut(MUElementGraphicsItem *pRow) const;
+    // What of the scene the view shows, with half a view more each side.
+    QRectF shownRect() const;
     bool rowContainsY(MUElementGraphicsItem *pRow, double y) const;
     void placeLaneAndRow(MUKeyframeGraphicsItem *pLane, bool bKeepWhenEmpty);
     void placeLanesAndRows(const QList<Key> &lsKeys, bool bKeepWhenEmpty);
