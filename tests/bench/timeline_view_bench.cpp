@@ -118,10 +118,11 @@ void sendMouse(MUTimelineView *pView, QEvent::Type eType, const QPointF &ptScene
 }
 
 // The middle key of the first lane of the top 100 rows selected, with
-// their elements, as Ctrl-clicks on them would leave them.
-QList<MUKeyValueGraphicsItem *> selectKeys(MUTimelineViewGraphicsScene *pScene)
+// their elements, as Ctrl-clicks on them would leave them; the number
+// selected and where the first stands.
+QPair<int, QPointF> selectKeys(MUTimelineViewGraphicsScene *pScene)
 {
-    QList<MUKeyValueGraphicsItem *> ls;
+    QList<QPair<MUKeyframeGraphicsItem *, MUKeyValue *>> ls;
     // Top rows first: the first key is the one pressed, on screen.
     QList<MUElementGraphicsItem *> lsRows = pScene->getElementItems();
     std::sort(lsRows.begin(), lsRows.end(),
@@ -132,17 +133,21 @@ QList<MUKeyValueGraphicsItem *> selectKeys(MUTimelineViewGraphicsScene *pScene)
             break;
         if (pRow->getKeyframeItems().isEmpty())
             continue;
-        if (MUKeyValueGraphicsItem *pKey = pRow->getKeyframeItems().first()->getChildKeyframeItems().value(1)) {
+        MUKeyframeGraphicsItem *pLane = pRow->getKeyframeItems().first();
+        if (MUKeyValue *pKey = pLane->keyValues().value(1)) {
             if (!pRow->getElement()->isSelected())
                 pScene->createElemSelectionAct(pRow->getElement(), true, pCommand);
-            ls << pKey;
+            ls << qMakePair(pLane, pKey);
         }
     }
     MUTimelineViewGraphicsScene::runSelectionCommand(pCommand);
     pScene->deselectAllItems();
-    for (MUKeyValueGraphicsItem *pKey : ls)
-        pKey->setSelected(true);
-    return ls;
+    for (const auto &key : qAsConst(ls))
+        key.first->setKeySelected(key.second, true);
+    if (ls.isEmpty())
+        return qMakePair(0, QPointF());
+    MUKeyframeGraphicsItem *pLane = ls.first().first;
+    return qMakePair(int(ls.size()), QPointF(pLane->keyX(ls.first().second) + 5, pLane->keyY() + 5));
 }
 
 // 5,000 keys: 500 copied rows with one lane of ten keys each, cycling
@@ -305,13 +310,13 @@ int main(int argc, char *argv[])
         int nSteps = 0;
         int nDrops = 0;
         for (int nRun = 0; nRun < nRuns; ++nRun) {
-            const QList<MUKeyValueGraphicsItem *> lsKeys = selectKeys(pScene);
-            if (lsKeys.size() < 100) {
-                std::fprintf(stderr, "only %d keys to drag\n", lsKeys.size());
+            const QPair<int, QPointF> keys = selectKeys(pScene);
+            if (keys.first < 100) {
+                std::fprintf(stderr, "only %d keys to drag\n", keys.first);
                 return 1;
             }
             pView->verticalScrollBar()->setValue(0);
-            const QPointF ptFrom = lsKeys.first()->sceneBoundingRect().center();
+            const QPointF ptFrom = keys.second;
             sendMouse(pView, QEvent::MouseButtonPress, ptFrom, Qt::LeftButton, Qt::LeftButton);
             // The view ignores the first 5 px.
             sendMouse(pView, QEvent::MouseMove, ptFrom + QPointF(6, 0), Qt::NoButton, Qt::LeftButton);

@@ -121,9 +121,11 @@ inline MUKeyframeGraphicsItem *lane(TimelineHost *p, const QString &strElement)
     return p->row(strElement)->getKeyframeItems().first();
 }
 
+// The item of a key the view shows.
 inline MUKeyValueGraphicsItem *key(TimelineHost *p, const QString &strElement, int nIndex)
 {
-    return lane(p, strElement)->getChildKeyframeItems().at(nIndex);
+    MUKeyframeGraphicsItem *pLane = lane(p, strElement);
+    return pLane->getChildItem(pLane->keyValues().at(nIndex));
 }
 
 inline QJsonObject timelineJson(TimelineHost *p)

@@ -81,23 +81,22 @@ private slots:
             const bool bInModel = (nId == 25) != bUndo;
             if (bInModel || nId == 28)
                 pKeyframe->addKeyValue(pKeyValue, QEasingCurve::Linear, true);
-            if (!bInModel && nId != 28)
-                pLane->createChildKeyFrameItem(pKeyValue);
-            const int nBefore = pLane->getChildKeyframeItems().size();
             if (nId == 28) {
-                pLane->createChildKeyFrameItem(pKeyValue);
                 pKeyframe->moveKeyValue(pKeyValue, 300);
                 sendMessage(view(), 28, {new MUCmdParam(pKeyframe, false), new MUCmdParam(pKeyValue, false)}, false);
-                QCOMPARE(pLane->getChildItem(pKeyValue)->getTime(), 300);
+                QCOMPARE(pLane->keyTime(pKeyValue), 300);
                 QVERIFY(view()->isRelayoutPending());
                 closeCommand(view());
                 QCOMPARE(pLane->getChildItem(pKeyValue)->x(), 15.0);
                 return;
             }
+            // A key that leaves takes its selection with it.
+            if (!bInModel)
+                pLane->setKeySelected(pKeyValue, true);
             sendMessage(view(), nId, {new MUCmdParam(pKeyframe, false), new MUCmdParam(pKeyValue, false)}, bUndo);
-            const int nExpected = strEffect == "key added" ? nBefore + 1 : nBefore - 1;
-            QCOMPARE(pLane->getChildKeyframeItems().size(), nExpected);
+            closeCommand(view());
             QCOMPARE(bool(pLane->getChildItem(pKeyValue)), strEffect == "key added");
+            QVERIFY(!pLane->isKeySelected(pKeyValue));
             if (!bInModel)
                 delete pKeyValue;
             return;
@@ -145,25 +144,28 @@ private slots:
     void reloadWaitsForTheClosingMessage()
     {
         QFETCH(int, nId);
+        // Marked: a new row may take the freed one's address.
         MUElementGraphicsItem *pRow = m_p->row("C");
+        pRow->setData(0, QStringLiteral("old"));
         sendMessage(view(), nId, {new MUCmdParam(), new MUCmdParam(m_p->timeline(), false)}, false);
         QVERIFY(view()->isReloadPending());
         QCOMPARE(m_p->row("C"), pRow);
         closeCommand(view());
         QVERIFY(!view()->isReloadPending());
-        QVERIFY(m_p->row("C") != pRow);
+        QVERIFY(!m_p->row("C")->data(0).isValid());
     }
 
     void elementMessagesRebuildRows()
     {
-        MUElementGraphicsItem *pRow = m_p->row("C");
         for (int nId : {1, 2, 3, 4}) {
+            // Marked: a new row may take the freed one's address.
+            m_p->row("C")->setData(0, QStringLiteral("old"));
             sendMessage(view(), nId, {}, false);
             QVERIFY(view()->isRowsRebuildPending());
             closeCommand(view());
             QVERIFY(!view()->isRowsRebuildPending());
+            QVERIFY(!m_p->row("C")->data(0).isValid());
         }
-        QVERIFY(m_p->row("C") != pRow);
     }
 
     void aThreeKeyCommandPlacesItemsAtTheClosingMessage()
@@ -177,20 +179,21 @@ private slots:
                                 << new MUCmdParam(int(QEasingCurve::Linear)) << new MUCmdParam(true);
             pCommand->addAction(pAction);
         }
-        QList<QPointF> lsAtAdd;
+        QList<bool> lsAtAdd;
         QList<QPointF> lsAtClose;
         // Connected after the view: sees the items once the view handled each message.
         auto c = connect(editor(), &IEditor::documentDataChanged, [&](QObject *pInfo) {
             auto *p = static_cast<MUUpdateViewInfo *>(pInfo);
             if (p->cmd == MUCommandAction::AddKeyValue)
-                lsAtAdd << pLane->getChildItem(p->params->at(1)->getAsKeyValueAnimation())->pos();
+                lsAtAdd << bool(pLane->getChildItem(p->params->at(1)->getAsKeyValueAnimation()));
             if (p->cmd == MUCommandAction::CommandFinished && lsAtClose.isEmpty())
                 for (MUKeyValueGraphicsItem *pItem : pLane->getChildKeyframeItems())
                     lsAtClose << pItem->pos();
         });
         m_p->pDocument->submitCommand(pCommand, false);
         disconnect(c);
-        QCOMPARE(lsAtAdd, QList<QPointF>({QPointF(0, 0), QPointF(0, 0), QPointF(0, 0)}));
+        // The new keys' items come with the closing layout.
+        QCOMPARE(lsAtAdd, QList<bool>({false, false, false}));
         const double y = pLane->y() + 5;
         QCOMPARE(lsAtClose, QList<QPointF>({QPointF(0, y), QPointF(5, y), QPointF(10, y), QPointF(15, y),
                                             QPointF(25, y), QPointF(50, y)}));
@@ -541,7 +544,7 @@ private slots:
         bool bLane = false;
         for (MUKeyframeGraphicsItem *pLane : pRow->getKeyframeItems())
             bLane |= pLane->getKeyframe()->getType() == nProperty && pLane->isVisible() &&
-                     pLane->getChildItem(nTime) != nullptr;
+                     pLane->keyAt(nTime) != nullptr;
         QVERIFY(bLane);
         if (strMode.isEmpty()) {
             stack()->undo();

@@ -1,3 +1,4 @@
+#include "editfixture.h"
 #include "timelinefixture.h"
 #include "waits.h"
 
@@ -91,21 +92,21 @@ private slots:
         const quint64 nReload = MUKeyframeGraphicsItem::keyLookups() - nBeforeReload;
         QVERIFY2(nReload <= quint64(4 * nKeys), qPrintable(QString::number(nReload)));
 
-        // The items still stand in the keys' order, one for each key.
+        // Each key is found at its place, and each item shown is its key's.
         pLane = lane(pView);
         QVERIFY(pLane);
         const QList<MUKeyValue *> &lsValues = pLane->getKeyframe()->getKeyValues();
-        const QList<MUKeyValueGraphicsItem *> lsItems = pLane->getChildKeyframeItems();
-        QCOMPARE(lsItems.size(), nKeys);
+        QCOMPARE(pLane->keyValues().size(), nKeys);
         for (int i = 0; i < nKeys; ++i) {
-            QCOMPARE(lsItems.at(i)->getKeyValue(), lsValues.at(i));
-            QCOMPARE(pLane->indexOfChildItem(lsItems.at(i)), i);
-            QCOMPARE(pLane->getChildItem(lsValues.at(i)), lsItems.at(i));
+            QCOMPARE(pLane->keyIndex(lsValues.at(i)), i);
+            if (MUKeyValueGraphicsItem *pItem = pLane->getChildItem(lsValues.at(i)))
+                QCOMPARE(pItem->getKeyValue(), lsValues.at(i));
         }
     }
 
-    // A key added between two others takes its place among the items, and
-    // one removed leaves it, as the commands announce them.
+    // A key added between two others takes its place among the keys, and
+    // one removed leaves them with its selection, as the commands announce
+    // them.
     void keyAddedAndRemovedKeepTheOrder()
     {
         const QString strFile = m_pHost->path(QStringLiteral("projects/Keys/Keys.murel"));
@@ -118,19 +119,93 @@ private slots:
         auto *pKey = new MUKeyValue(20500, 3.0);
         pKeyframe->addKeyValue(pKey, QEasingCurve::Linear, true);
         pView->getTimelineSceneGraph()->createChildKeyframeItem(pKeyframe, pKey);
-        QCOMPARE(pLane->getChildKeyframeItems().size(), 51);
-        QCOMPARE(pLane->indexOfChildItem(pLane->getChildItem(pKey)), 21);
-        QCOMPARE(pLane->getChildKeyframeItems().at(21)->getKeyValue(), pKey);
-        QCOMPARE(pLane->getChildItem(20500), pLane->getChildItem(pKey));
+        pView->getTimelineSceneGraph()->refresh();
+        QCOMPARE(pLane->keyValues().size(), 51);
+        QCOMPARE(pLane->keyIndex(pKey), 21);
+        QCOMPARE(pLane->keyAt(20500), pKey);
+        pLane->setKeySelected(pKey, true);
+        QVERIFY(pLane->isKeySelected(pKey));
 
-        // The item goes; the key value itself is the model's to remove.
+        // The model removes the key value; the view forgets it.
+        delete pKeyframe->detachKeyValue(pKey);
         pView->getTimelineSceneGraph()->removeChildKeyframeItem(pKeyframe, pKey);
-        QCOMPARE(pLane->getChildKeyframeItems().size(), 50);
         QVERIFY(!pLane->getChildItem(pKey));
-        QList<MUKeyValue *> lsOthers = pKeyframe->getKeyValues();
-        lsOthers.removeOne(pKey);
-        for (int i = 0; i < 50; ++i)
-            QCOMPARE(pLane->getChildKeyframeItems().at(i)->getKeyValue(), lsOthers.at(i));
+        QVERIFY(!pLane->isSelectedChildItem());
+        QCOMPARE(pLane->keyValues().size(), 50);
+        QCOMPARE(pLane->keyAt(20500), nullptr);
+        delete pKey;
+    }
+
+    // A lane of 20,000 keys over 20,000 s holds items only for the keys in
+    // and near the view; scrolling brings the others' items, and a key
+    // selected off screen stays selected and is moved and deleted with the
+    // rest of the selection.
+    void laneMakesItemsOnlyForTheKeysShown()
+    {
+        const int nKeys = 20000;
+        const QString strFile = m_pHost->path(QStringLiteral("projects/Keys/Keys.murel"));
+        // Keys 1 s (50 px) apart.
+        QVERIFY(writeKeysProject(strFile, nKeys, 1000));
+        MUTimelineView *pView = open(strFile);
+        QVERIFY(pView);
+        m_pHost->window()->resize(1280, 800);
+        m_pHost->window()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_pHost->window(), kHangGuardMs));
+        MUTimelineViewGraphicsScene *pScene = pView->getTimelineSceneGraph();
+        auto keyItems = [pScene] {
+            int n = 0;
+            for (QGraphicsItem *pItem : pScene->items())
+                n += dynamic_cast<MUKeyValueGraphicsItem *>(pItem) ? 1 : 0;
+            return n;
+        };
+        // The view shows some 25 keys: a few times that many, not all.
+        QVERIFY2(keyItems() > 0 && keyItems() < 200, qPrintable(QString::number(keyItems())));
+        MUKeyframeGraphicsItem *pLane = lane(pView);
+        QVERIFY(pLane);
+        const QList<MUKeyValue *> lsKeys = pLane->keyValues();
+        MUKeyValue *pFirst = lsKeys.first();
+        MUKeyValue *pSecond = lsKeys.at(1);
+        MUKeyValue *pLast = lsKeys.last();
+        QVERIFY(pLane->getChildItem(pFirst));
+        QVERIFY(!pLane->getChildItem(pLast));
+
+        // Select the first two keys, then scroll to the end.
+        TimelineEdit::click(pView, TimelineEdit::centre(pLane->getChildItem(pFirst)));
+        TimelineEdit::click(pView, TimelineEdit::centre(pLane->getChildItem(pSecond)), Qt::LeftButton,
+                            Qt::ControlModifier);
+        pView->horizontalScrollBar()->setValue(pView->horizontalScrollBar()->maximum());
+        QVERIFY(pLane->getChildItem(pLast));
+        QVERIFY(!pLane->getChildItem(pFirst));
+        QVERIFY2(keyItems() < 200, qPrintable(QString::number(keyItems())));
+        QVERIFY(pLane->isKeySelected(pFirst));
+        QVERIFY(pLane->isKeySelected(pSecond));
+
+        // Back at the start the first keys' items show them selected.
+        pView->horizontalScrollBar()->setValue(0);
+        QVERIFY(pLane->getChildItem(pFirst)->isSelected());
+        QVERIFY(pLane->getChildItem(pSecond)->isSelected());
+        QVERIFY(!pLane->getChildItem(lsKeys.at(2))->isSelected());
+
+        // Add the last key and drag it 10 px (200 ms) right: the first two
+        // move with it.
+        pView->horizontalScrollBar()->setValue(pView->horizontalScrollBar()->maximum());
+        MUKeyValueGraphicsItem *pLastItem = pLane->getChildItem(pLast);
+        QVERIFY(pLastItem);
+        TimelineEdit::click(pView, TimelineEdit::centre(pLastItem), Qt::LeftButton, Qt::ControlModifier);
+        QCOMPARE(pLane->selectedKeys(), QList<MUKeyValue *>({pFirst, pSecond, pLast}));
+        TimelineEdit::drag(pView, TimelineEdit::centre(pLastItem), 10, Qt::ControlModifier);
+        QTRY_COMPARE_WITH_TIMEOUT(pLast->getTime(), (nKeys - 1) * 1000 + 200, kHangGuardMs);
+        QCOMPARE(pFirst->getTime(), 200);
+        QCOMPARE(pSecond->getTime(), 1200);
+        QCOMPARE(lsKeys.at(2)->getTime(), 2000);
+
+        // Delete takes the three, two of them off screen.
+        QVERIFY(pLane->isKeySelected(pFirst));
+        pView->onDelete();
+        QTRY_COMPARE_WITH_TIMEOUT(pLane->getKeyframe()->getKeyValues().size(), nKeys - 3, kHangGuardMs);
+        QVERIFY(!pLane->getKeyframe()->getKeyValues().contains(pFirst));
+        QVERIFY(!pLane->getKeyframe()->getKeyValues().contains(pLast));
+        QVERIFY(pLane->getKeyframe()->getKeyValues().contains(lsKeys.at(2)));
     }
 
     // A lane far wider than the view draws the held segment it is scrolled
@@ -148,12 +223,12 @@ private slots:
         MUKeyframeGraphicsItem *pLane = lane(pView);
         QVERIFY(pLane);
         QVERIFY(pLane->isVisible());
-        MUKeyValueGraphicsItem *pHeldStart = pLane->getChildKeyframeItems().at(300);
-        MUKeyValueGraphicsItem *pNext = pLane->getChildKeyframeItems().at(301);
-        pView->centerOn(pNext->scenePos());
+        MUKeyValue *pHeldStart = pLane->keyValues().at(300);
+        MUKeyValue *pNext = pLane->keyValues().at(301);
+        pView->centerOn(QPointF(pLane->keyX(pNext), pLane->keyY()));
         const double dY = pLane->y() + 10;
-        const QPointF ptHeld((pHeldStart->x() + pNext->x()) / 2 + 6, dY);
-        const QPointF ptPlain(pNext->x() + 25 + 6, dY);
+        const QPointF ptHeld((pLane->keyX(pHeldStart) + pLane->keyX(pNext)) / 2 + 6, dY);
+        const QPointF ptPlain(pLane->keyX(pNext) + 25 + 6, dY);
         QVERIFY(pView->viewport()->rect().contains(pView->mapFromScene(ptHeld)));
         QVERIFY(pView->viewport()->rect().contains(pView->mapFromScene(ptPlain)));
         const QImage image = pView->viewport()->grab().toImage();

@@ -215,16 +215,17 @@ private slots:
     void collapsingAndExpandingLanesKeepsSelectedKeys()
     {
         MUKeyframeGraphicsItem *pLane = m_p->row("C")->getKeyframeItems().first();
-        MUKeyValueGraphicsItem *pFirst = pLane->getChildKeyframeItems().at(0);
-        MUKeyValueGraphicsItem *pLast = pLane->getChildKeyframeItems().at(2);
-        pFirst->setSelected(true);
-        pLast->setSelected(true);
+        MUKeyValue *pFirst = pLane->keyValues().at(0);
+        MUKeyValue *pLast = pLane->keyValues().at(2);
+        pLane->getChildItem(pFirst)->setSelected(true);
+        pLane->getChildItem(pLast)->setSelected(true);
         m_p->row("C")->expandKeyframeItem(false);
-        QVERIFY(!pFirst->isSelected());
+        QVERIFY(!pLane->isKeySelected(pFirst));
+        QVERIFY(!pLane->getChildItem(pFirst));
         m_p->row("C")->expandKeyframeItem(true);
-        QVERIFY(pFirst->isSelected());
-        QVERIFY(pLast->isSelected());
-        QVERIFY(!pLane->getChildKeyframeItems().at(1)->isSelected());
+        QVERIFY(pLane->getChildItem(pFirst)->isSelected());
+        QVERIFY(pLane->getChildItem(pLast)->isSelected());
+        QVERIFY(!pLane->getChildItem(pLane->keyValues().at(1))->isSelected());
         QVERIFY(pLane->isSelected());
     }
 
@@ -327,8 +328,9 @@ private slots:
         QJsonObject joBefore;
         m_p->timeline()->serialize(joBefore);
         MUElementGraphicsItem *pRow = m_p->row("A");
-        for (MUKeyValueGraphicsItem *pKey : pRow->getKeyframeItems().first()->getChildKeyframeItems())
-            pKey->setTime(pKey->getKeyValue()->getTime() + 500);
+        MUKeyframeGraphicsItem *pBarLane = pRow->getKeyframeItems().first();
+        for (MUKeyValue *pKey : pBarLane->keyValues())
+            pBarLane->setKeyTime(pKey, pKey->getTime() + 500);
         pRow->completeGeometryChange();
         QCOMPARE(m_p->scene()->pendingCmdActionCount(), 1);
         QUndoStack *pStack = m_p->pDocument->getUndoStack();

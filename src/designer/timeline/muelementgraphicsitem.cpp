@@ -104,11 +104,7 @@ void MUElementGraphicsItem::createKeyframeItem(MUKeyframe *pKeyframe)
             ++i;
         m_lsKeyframeItems.insert(i, pLane);
     }
-    // No beat here: a paint in between would index the scene with every new
-    // item at one place, and the first layout would then move each out of
-    // one crowded cell.
-    for (MUKeyValue *pKeyValue : pKeyframe->getKeyValues())
-        pLane->createChildKeyFrameItem(pKeyValue);
+    // The keys' items come with the layout, for the keys the view shows.
 }
 
 void MUElementGraphicsItem::removeKeyframeItem(MUKeyframe *pKeyframe)
@@ -121,6 +117,8 @@ void MUElementGraphicsItem::removeKeyframeItem(MUKeyframe *pKeyframe)
         pLane->scene()->removeItem(pLane);
     m_lsKeyframeItems.removeOne(pLane);
     m_lsSelectedChildItems.clear();
+    for (MUKeyframeGraphicsItem *pOther : qAsConst(m_lsKeyframeItems))
+        pOther->keysToRestore().clear();
     delete pLane;
 }
 
@@ -136,28 +134,28 @@ void MUElementGraphicsItem::clearAllKeyframeItem()
     m_lsSelectedChildItems.clear();
 }
 
-MUKeyValueGraphicsItem *MUElementGraphicsItem::extreme(bool bMax) const
+std::optional<double> MUElementGraphicsItem::extreme(bool bMax) const
 {
     if (m_lsKeyframeItems.isEmpty())
-        return nullptr;
-    MUKeyValueGraphicsItem *pBest = nullptr;
+        return std::nullopt;
+    std::optional<double> best;
     for (MUKeyframeGraphicsItem *pLane : m_lsKeyframeItems) {
-        MUKeyValueGraphicsItem *pKey = bMax ? pLane->getItemHasMaxPos() : pLane->getItemHasMinPos();
+        const std::optional<double> x = bMax ? pLane->maxKeyX() : pLane->minKeyX();
         // A lane without key values leaves the row without an extent.
-        if (!pKey)
-            return nullptr;
-        if (!pBest || (bMax ? pKey->x() > pBest->x() : pKey->x() < pBest->x()))
-            pBest = pKey;
+        if (!x)
+            return std::nullopt;
+        if (!best || (bMax ? *x > *best : *x < *best))
+            best = x;
     }
-    return pBest;
+    return best;
 }
 
-MUKeyValueGraphicsItem *MUElementGraphicsItem::getItemHasMaxPos() const
+std::optional<double> MUElementGraphicsItem::maxKeyX() const
 {
     return extreme(true);
 }
 
-MUKeyValueGraphicsItem *MUElementGraphicsItem::getItemHasMinPos() const
+std::optional<double> MUElementGraphicsItem::minKeyX() const
 {
     return extreme(false);
 }
@@ -254,19 +252,18 @@ void MUElementGraphicsItem::expandKeyframeItem(bool bExpand)
     m_pElement->setExpandedKeyframe(bExpand);
     if (!bExpand) {
         m_lsSelectedChildItems.clear();
-        for (MUKeyframeGraphicsItem *pLane : qAsConst(m_lsKeyframeItems)) {
-            for (MUKeyValueGraphicsItem *pKey : pLane->getChildKeyframeItems()) {
-                if (pKey->isSelected())
-                    m_lsSelectedChildItems << pKey;
-            }
-        }
+        for (MUKeyframeGraphicsItem *pLane : qAsConst(m_lsKeyframeItems))
+            pLane->keysToRestore() = pLane->selectedKeys();
     }
     refreshScene();
     if (bExpand) {
-        for (QGraphicsItem *pItem : qAsConst(m_lsSelectedChildItems)) {
+        for (QGraphicsItem *pItem : qAsConst(m_lsSelectedChildItems))
             pItem->setSelected(true);
-            if (auto *pKey = dynamic_cast<MUKeyValueGraphicsItem *>(pItem))
-                pKey->getParent()->setSelected(true);
+        for (MUKeyframeGraphicsItem *pLane : qAsConst(m_lsKeyframeItems)) {
+            for (MUKeyValue *pKeyValue : qAsConst(pLane->keysToRestore())) {
+                pLane->setKeySelected(pKeyValue, true);
+                pLane->setSelected(true);
+            }
         }
     }
 }
@@ -332,8 +329,11 @@ void MUElementGraphicsItem::selectAllKeyframeItems()
         pLane->selectAllChildKeyframeItems();
         if (!pLane->isSelected())
             pLane->setSelected(true);
-        for (MUKeyValueGraphicsItem *pKey : pLane->getChildKeyframeItems())
-            m_lsSelectedChildItems << pKey;
+        QList<MUKeyValue *> &lsRestore = pLane->keysToRestore();
+        if (lsRestore.isEmpty())
+            lsRestore = pLane->keyValues();
+        else
+            lsRestore += pLane->keyValues();
     }
 }
 
@@ -341,8 +341,10 @@ void MUElementGraphicsItem::deselectAllKeyframeItems()
 {
     if (m_pPlaybackPane)
         m_pPlaybackPane->deselectAllPlaybackItems();
-    for (MUKeyframeGraphicsItem *pLane : qAsConst(m_lsKeyframeItems))
+    for (MUKeyframeGraphicsItem *pLane : qAsConst(m_lsKeyframeItems)) {
         pLane->deselectAllChildKeyframeItems();
+        pLane->keysToRestore().clear();
+    }
     m_lsSelectedChildItems.clear();
 }
 
@@ -367,12 +369,8 @@ bool MUElementGraphicsItem::isSelectedAllChildItems() const
     if (m_pPlaybackPane && (!m_pPlaybackPane->isSelected() || !m_pPlaybackPane->isSelectedAllPlaybackItems()))
         return false;
     for (MUKeyframeGraphicsItem *pLane : m_lsKeyframeItems) {
-        if (pLane->getSelectedKeyframeSegments().size() < pLane->getKeyframe()->animationCount() - 2)
+        if (!pLane->isSelectedAllChildItems())
             return false;
-        for (MUKeyValueGraphicsItem *pKey : pLane->getChildKeyframeItems()) {
-            if (!pKey->isSelected())
-                return false;
-        }
     }
     return true;
 }
@@ -418,10 +416,10 @@ void MUElementGraphicsItem::completeGeometryChange()
     const QVector<QPair<int, int>> vLayouts = pSymbol->getBreakpointManager()->getAllBreakpointIds(true);
     const LayoutKey current = pSymbol->getCurrentLayoutId(true);
     for (MUKeyframeGraphicsItem *pLane : qAsConst(m_lsKeyframeItems)) {
-        const QList<MUKeyValueGraphicsItem *> lsKeys = pLane->getChildKeyframeItems();
+        const QList<MUKeyValue *> &lsKeys = pLane->keyValues();
         if (lsKeys.isEmpty())
             continue;
-        const int nDelta = lsKeys.first()->getTime() - lsKeys.first()->getKeyValue()->getTime();
+        const int nDelta = pLane->keyTime(lsKeys.first()) - lsKeys.first()->getTime();
         if (nDelta == 0)
             return;
         const MU::ElementProperty eProp = pLane->getKeyframe()->getType();

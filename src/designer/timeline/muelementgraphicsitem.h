@@ -4,6 +4,8 @@
 
 #include <QList>
 
+#include <optional>
+
 class MUElement;
 class MUKeyframe;
 class MUKeyframeGraphicsItem;
@@ -56,10 +58,14 @@ public:
     bool hasSelectedKeyframes() const;
     bool isSelectedChildItem() const;
     bool isSelectedAllChildItems() const;
+    // The playback markers to select again when the lanes are expanded;
+    // each lane keeps its own keys (MUKeyframeGraphicsItem::keysToRestore).
     QList<QGraphicsItem *> getSelectedChildItems() const { return m_lsSelectedChildItems; }
     QList<MUKeyframeSegment *> getSelectedKeyframeSegments() const;
-    MUKeyValueGraphicsItem *getItemHasMaxPos() const;
-    MUKeyValueGraphicsItem *getItemHasMinPos() const;
+    // The x of the row's right-most and left-most key; none when the row
+    // has no lane or a lane has no key.
+    std::optional<double> maxKeyX() const;
+    std::optional<double> minKeyX() const;
     bool canChangeGeoKeyframeItems() const;
     bool canChangeGeoChildKeyframeItems() const;
     // Queues the moves of every keyframe after the bar was dragged.
@@ -74,7 +80,7 @@ protected:
 
 private:
     MUTimelineView *view() const;
-    MUKeyValueGraphicsItem *extreme(bool bMax) const;
+    std::optional<double> extreme(bool bMax) const;
     void refreshScene();
 
     QList<MUKeyframeGraphicsItem *> m_lsKeyframeItems;

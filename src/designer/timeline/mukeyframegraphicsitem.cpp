@@ -72,10 +72,7 @@ MUKeyframeGraphicsItem::MUKeyframeGraphicsItem(MUElementGraphicsItem *pRow, MUKe
     setFlags(ItemIsSelectable | ItemIsFocusable | ItemSendsGeometryChanges);
 }
 
-MUKeyframeGraphicsItem::~MUKeyframeGraphicsItem()
-{
-    m_lsKeyValueItems.clear();
-}
+MUKeyframeGraphicsItem::~MUKeyframeGraphicsItem() = default;
 
 QList<MUKeyframeSegment *> MUKeyframeGraphicsItem::innerSegments() const
 {
@@ -89,139 +86,337 @@ QList<MUKeyframeSegment *> MUKeyframeGraphicsItem::innerSegments() const
     return ls;
 }
 
+const QList<MUKeyValue *> &MUKeyframeGraphicsItem::keyValues() const
+{
+    return m_pKeyframe->getKeyValues();
+}
+
+int MUKeyframeGraphicsItem::keyIndex(const MUKeyValue *pKeyValue) const
+{
+    if (!pKeyValue)
+        return -1;
+    // The keyframe keeps its key values in time order: the key value's time
+    // finds it by halving.
+    const QList<MUKeyValue *> &lsValues = keyValues();
+    const int nTime = pKeyValue->getTime();
+    auto it = std::lower_bound(lsValues.cbegin(), lsValues.cend(), nTime, [](const MUKeyValue *p, int t) {
+        ++g_nKeyLookups;
+        return p->getTime() < t;
+    });
+    for (; it != lsValues.cend() && (*it)->getTime() == nTime; ++it) {
+        ++g_nKeyLookups;
+        if (*it == pKeyValue)
+            return int(it - lsValues.cbegin());
+    }
+    g_nKeyLookups += quint64(lsValues.size());
+    return lsValues.indexOf(const_cast<MUKeyValue *>(pKeyValue));
+}
+
+int MUKeyframeGraphicsItem::time2Pixel(int nMs) const
+{
+    return qRound(m_dPps * nMs / 1000.0);
+}
+
+int MUKeyframeGraphicsItem::keyTime(MUKeyValue *pKeyValue) const
+{
+    if (m_hashTimes.isEmpty())
+        return pKeyValue->getTime();
+    const auto it = m_hashTimes.constFind(pKeyValue);
+    return it != m_hashTimes.cend() ? it.value() : pKeyValue->getTime();
+}
+
+void MUKeyframeGraphicsItem::setKeyTime(MUKeyValue *pKeyValue, int nMs)
+{
+    if (nMs == pKeyValue->getTime())
+        m_hashTimes.remove(pKeyValue);
+    else
+        m_hashTimes.insert(pKeyValue, nMs);
+}
+
+double MUKeyframeGraphicsItem::keyX(MUKeyValue *pKeyValue) const
+{
+    if (!m_hashDragX.isEmpty()) {
+        const auto it = m_hashDragX.constFind(pKeyValue);
+        if (it != m_hashDragX.cend())
+            return it.value();
+    }
+    return time2Pixel(keyTime(pKeyValue));
+}
+
+void MUKeyframeGraphicsItem::setKeyX(MUKeyValue *pKeyValue, double x)
+{
+    m_hashDragX.insert(pKeyValue, x);
+    if (MUKeyValueGraphicsItem *pItem = m_hashItems.value(pKeyValue))
+        pItem->setX(x);
+}
+
+void MUKeyframeGraphicsItem::placeKeys(double y, double dPps)
+{
+    m_dPps = dPps;
+    m_hashDragX.clear();
+    m_dKeyY = y;
+    m_bPlaced = true;
+    m_rcPlaced = QRectF();
+    m_rcPlaced = keysBounds();
+}
+
+std::optional<double> MUKeyframeGraphicsItem::minKeyX() const
+{
+    if (keyValues().isEmpty())
+        return std::nullopt;
+    return keyX(keyValues().first());
+}
+
+std::optional<double> MUKeyframeGraphicsItem::maxKeyX() const
+{
+    // The keys stand in time order and a drag never moves one past a
+    // neighbour: the right-most is the last.
+    if (keyValues().isEmpty())
+        return std::nullopt;
+    return keyX(keyValues().last());
+}
+
+QRectF MUKeyframeGraphicsItem::keysBounds() const
+{
+    if (keyValues().isEmpty())
+        return QRectF();
+    if (!m_bPlaced)
+        return QRectF(0, -5, 10, 20);
+    if (!isVisible() && !m_rcPlaced.isNull())
+        return m_rcPlaced;
+    const double dMin = *minKeyX();
+    return QRectF(dMin, m_dKeyY - 5, *maxKeyX() + 10 - dMin, 20);
+}
+
+bool MUKeyframeGraphicsItem::isKeySelected(MUKeyValue *pKeyValue) const
+{
+    return m_setSelected.contains(pKeyValue);
+}
+
+void MUKeyframeGraphicsItem::setKeySelected(MUKeyValue *pKeyValue, bool bSelected)
+{
+    // The item's own selection tells the lane (itemSelectionChanged).
+    if (MUKeyValueGraphicsItem *pItem = m_hashItems.value(pKeyValue)) {
+        if (pItem->isSelected() != bSelected)
+            pItem->setSelected(bSelected);
+        return;
+    }
+    if (!bSelected)
+        m_setSelected.remove(pKeyValue);
+    else if (isVisible() && isEnabled())
+        m_setSelected.insert(pKeyValue);
+}
+
+void MUKeyframeGraphicsItem::itemSelectionChanged(MUKeyValue *pKeyValue, bool bSelected)
+{
+    if (bSelected)
+        m_setSelected.insert(pKeyValue);
+    else
+        m_setSelected.remove(pKeyValue);
+}
+
+QList<MUKeyValue *> MUKeyframeGraphicsItem::selectedKeys() const
+{
+    if (m_setSelected.isEmpty())
+        return {};
+    QList<QPair<int, MUKeyValue *>> lsPlaced;
+    lsPlaced.reserve(m_setSelected.size());
+    for (MUKeyValue *pKeyValue : m_setSelected) {
+        const int i = keyIndex(pKeyValue);
+        if (i >= 0)
+            lsPlaced << qMakePair(i, pKeyValue);
+    }
+    std::sort(lsPlaced.begin(), lsPlaced.end(),
+              [](const QPair<int, MUKeyValue *> &a, const QPair<int, MUKeyValue *> &b) { return a.first < b.first; });
+    QList<MUKeyValue *> ls;
+    ls.reserve(lsPlaced.size());
+    for (const auto &placed : qAsConst(lsPlaced))
+        ls << placed.second;
+    return ls;
+}
+
+QList<MUKeyValueGraphicsItem *> MUKeyframeGraphicsItem::getChildKeyframeItems() const
+{
+    QList<QPair<int, MUKeyValueGraphicsItem *>> lsPlaced;
+    for (auto it = m_hashItems.cbegin(); it != m_hashItems.cend(); ++it)
+        lsPlaced << qMakePair(keyIndex(it.key()), it.value());
+    std::sort(lsPlaced.begin(), lsPlaced.end(),
+              [](const QPair<int, MUKeyValueGraphicsItem *> &a, const QPair<int, MUKeyValueGraphicsItem *> &b) {
+                  return a.first < b.first;
+              });
+    QList<MUKeyValueGraphicsItem *> ls;
+    for (const auto &placed : qAsConst(lsPlaced))
+        ls << placed.second;
+    return ls;
+}
+
 MUKeyValueGraphicsItem *MUKeyframeGraphicsItem::getChildItem(MUKeyValue *pKeyValue) const
 {
     ++g_nKeyLookups;
     return m_hashItems.value(pKeyValue);
 }
 
-MUKeyValueGraphicsItem *MUKeyframeGraphicsItem::getChildItem(int nMs) const
+MUKeyValue *MUKeyframeGraphicsItem::keyAt(int nMs) const
 {
-    // The items stand in time order: the first at that time is found by
-    // halving, and the scan below is only for a list a drag left unordered.
-    const auto it = std::lower_bound(m_lsKeyValueItems.cbegin(), m_lsKeyValueItems.cend(), nMs,
-                                     [](const MUKeyValueGraphicsItem *p, int t) {
-                                         ++g_nKeyLookups;
-                                         return p->getTime() < t;
-                                     });
-    if (it != m_lsKeyValueItems.cend() && (*it)->getTime() == nMs)
-        return *it;
-    for (MUKeyValueGraphicsItem *pItem : m_lsKeyValueItems) {
+    // The keys stand in time order: the first at that time is found by
+    // halving; only a time a drag or the model left behind can stand out
+    // of that order.
+    const QList<MUKeyValue *> &lsValues = keyValues();
+    const auto it = std::lower_bound(lsValues.cbegin(), lsValues.cend(), nMs, [this](MUKeyValue *p, int t) {
         ++g_nKeyLookups;
-        if (pItem->getTime() == nMs)
-            return pItem;
+        return keyTime(p) < t;
+    });
+    if (it != lsValues.cend() && keyTime(*it) == nMs)
+        return *it;
+    MUKeyValue *pFound = nullptr;
+    int nFound = -1;
+    for (auto itTime = m_hashTimes.cbegin(); itTime != m_hashTimes.cend(); ++itTime) {
+        ++g_nKeyLookups;
+        const int i = itTime.value() == nMs ? keyIndex(itTime.key()) : -1;
+        if (i >= 0 && (nFound < 0 || i < nFound)) {
+            nFound = i;
+            pFound = itTime.key();
+        }
     }
-    return nullptr;
+    return pFound;
 }
 
-int MUKeyframeGraphicsItem::indexOfChildItem(const MUKeyValueGraphicsItem *pItem) const
+int MUKeyframeGraphicsItem::lowerBoundX(double x) const
 {
-    // The items follow their key values, which the keyframe keeps in time
-    // order: the key value's time finds the item by halving.
-    if (pItem && pItem->getKeyValue()) {
-        const int nTime = pItem->getKeyValue()->getTime();
-        const auto it = std::lower_bound(m_lsKeyValueItems.cbegin(), m_lsKeyValueItems.cend(), nTime,
-                                         [](const MUKeyValueGraphicsItem *p, int t) {
-                                             ++g_nKeyLookups;
-                                             return p->getKeyValue()->getTime() < t;
-                                         });
-        if (it != m_lsKeyValueItems.cend() && *it == pItem)
-            return int(it - m_lsKeyValueItems.cbegin());
+    const QList<MUKeyValue *> &lsValues = keyValues();
+    return int(std::lower_bound(lsValues.cbegin(), lsValues.cend(), x,
+                                [this](MUKeyValue *p, double d) { return keyX(p) < d; }) -
+               lsValues.cbegin());
+}
+
+void MUKeyframeGraphicsItem::dropItem(MUKeyValueGraphicsItem *pItem)
+{
+    // Its selection stays with the lane.
+    pItem->detach();
+    if (pItem->scene())
+        pItem->scene()->removeItem(pItem);
+    delete pItem;
+}
+
+void MUKeyframeGraphicsItem::updateShownItems(const QRectF &rcShown, double dPps)
+{
+    m_dPps = dPps;
+    // A diamond covers x to x + 10 and y - 5 to y + 15.
+    const bool bShow = m_dKeyY + 15 >= rcShown.top() && m_dKeyY - 5 <= rcShown.bottom() && !rcShown.isEmpty() &&
+                       isVisible() && scene() && !keyValues().isEmpty();
+    if (!bShow && m_hashItems.isEmpty())
+        return;
+    QGraphicsScene *pScene = scene();
+    const QList<MUKeyValue *> &lsValues = keyValues();
+    int nFrom = 0;
+    int nTo = -1;
+    if (bShow) {
+        nFrom = lowerBoundX(rcShown.left() - 10);
+        nTo = lowerBoundX(std::nextafter(rcShown.right(), HUGE_VAL)) - 1;
     }
-    g_nKeyLookups += quint64(m_lsKeyValueItems.size());
-    return m_lsKeyValueItems.indexOf(const_cast<MUKeyValueGraphicsItem *>(pItem));
+    // The item pressed (and dragged) stays while the press lasts.
+    QGraphicsItem *pFocus = pScene ? pScene->focusItem() : nullptr;
+    QGraphicsItem *pGrabber = pScene ? pScene->mouseGrabberItem() : nullptr;
+    for (auto it = m_hashItems.begin(); it != m_hashItems.end();) {
+        MUKeyValueGraphicsItem *pItem = it.value();
+        const int i = bShow ? keyIndex(it.key()) : -1;
+        if ((i >= nFrom && i <= nTo) || (i >= 0 && (pItem == pFocus || pItem == pGrabber))) {
+            pItem->setPos(keyX(it.key()), m_dKeyY);
+            ++it;
+            continue;
+        }
+        it = m_hashItems.erase(it);
+        dropItem(pItem);
+    }
+    for (int i = nFrom; i <= nTo; ++i) {
+        MUKeyValue *pKeyValue = lsValues.at(i);
+        if (m_hashItems.contains(pKeyValue))
+            continue;
+        auto *pItem = new MUKeyValueGraphicsItem(this, pKeyValue);
+        pItem->setPos(keyX(pKeyValue), m_dKeyY);
+        if (m_setSelected.contains(pKeyValue))
+            pItem->setSelected(true);
+        m_hashItems.insert(pKeyValue, pItem);
+        pScene->addItem(pItem);
+    }
 }
 
-int MUKeyframeGraphicsItem::keyValueIndex(MUKeyValue *pKeyValue) const
+void MUKeyframeGraphicsItem::keyAdded(MUKeyValue *pKeyValue)
 {
-    const QList<MUKeyValue *> &lsValues = m_pKeyframe->getKeyValues();
-    // While the row builds the lane, each key value is the next one.
-    const int nNext = m_lsKeyValueItems.size();
-    ++g_nKeyLookups;
-    if (nNext < lsValues.size() && lsValues.at(nNext) == pKeyValue)
-        return nNext;
-    const auto it = std::lower_bound(lsValues.cbegin(), lsValues.cend(), pKeyValue->getTime(),
-                                     [](const MUKeyValue *p, int t) {
-                                         ++g_nKeyLookups;
-                                         return p->getTime() < t;
-                                     });
-    if (it != lsValues.cend() && *it == pKeyValue)
-        return int(it - lsValues.cbegin());
-    g_nKeyLookups += quint64(lsValues.size());
-    return lsValues.indexOf(pKeyValue);
-}
-
-void MUKeyframeGraphicsItem::createChildKeyFrameItem(MUKeyValue *pKeyValue)
-{
-    auto *pItem = new MUKeyValueGraphicsItem(this, pKeyValue);
-    if (scene())
-        scene()->addItem(pItem);
-    const int nIndex = keyValueIndex(pKeyValue);
-    if (nIndex < 0 || nIndex >= m_lsKeyValueItems.size())
-        m_lsKeyValueItems.append(pItem);
-    else
-        m_lsKeyValueItems.insert(nIndex, pItem);
-    m_hashItems.insert(pKeyValue, pItem);
+    Q_UNUSED(pKeyValue)
+    // The key's item comes with the next layout, which places it.
+    prepareGeometryChange();
 }
 
 void MUKeyframeGraphicsItem::removeChildKeyFrameItem(MUKeyValue *pKeyValue)
 {
-    MUKeyValueGraphicsItem *pItem = getChildItem(pKeyValue);
-    if (!pItem)
-        return;
     prepareGeometryChange();
-    if (pItem->scene())
-        pItem->scene()->removeItem(pItem);
-    const int nIndex = indexOfChildItem(pItem);
-    if (nIndex >= 0)
-        m_lsKeyValueItems.removeAt(nIndex);
-    m_hashItems.remove(pKeyValue);
-    delete pItem;
+    if (MUKeyValueGraphicsItem *pItem = m_hashItems.take(pKeyValue))
+        dropItem(pItem);
+    m_setSelected.remove(pKeyValue);
+    m_hashTimes.remove(pKeyValue);
+    m_hashDragX.remove(pKeyValue);
+    m_lsRestore.removeAll(pKeyValue);
 }
 
 void MUKeyframeGraphicsItem::clearAllChildKeyframeItem()
 {
     prepareGeometryChange();
-    // Last first: the scene finds each top-level item it lets go of by a
-    // scan from its own list's end.
-    for (int i = m_lsKeyValueItems.size() - 1; i >= 0; --i) {
-        MUKeyValueGraphicsItem *pItem = m_lsKeyValueItems.at(i);
-        if (pItem->scene())
-            pItem->scene()->removeItem(pItem);
-        delete pItem;
-    }
-    m_lsKeyValueItems.clear();
+    for (MUKeyValueGraphicsItem *pItem : qAsConst(m_hashItems))
+        dropItem(pItem);
     m_hashItems.clear();
+    m_setSelected.clear();
+    m_hashTimes.clear();
+    m_hashDragX.clear();
+    m_lsRestore.clear();
 }
 
 void MUKeyframeGraphicsItem::moveChildKeyframeItem(MUKeyValue *pKeyValue)
 {
-    if (MUKeyValueGraphicsItem *pItem = getChildItem(pKeyValue))
-        pItem->setTime(pKeyValue->getTime());
+    m_hashTimes.remove(pKeyValue);
 }
 
 void MUKeyframeGraphicsItem::moveAllChildKeyframeItems()
 {
-    for (MUKeyValueGraphicsItem *pItem : qAsConst(m_lsKeyValueItems))
-        pItem->setTime(pItem->getKeyValue()->getTime());
+    m_hashTimes.clear();
 }
 
 void MUKeyframeGraphicsItem::updateChildKeyframeItemTimes(int nFirst, int nLast)
 {
-    for (int i = std::max(nFirst, 0); i <= std::min(nLast, int(m_lsKeyValueItems.size()) - 1); ++i)
-        m_lsKeyValueItems.at(i)->setTime(m_lsKeyValueItems.at(i)->getKeyValue()->getTime());
+    if (m_hashTimes.isEmpty())
+        return;
+    const QList<MUKeyValue *> &lsValues = keyValues();
+    for (int i = std::max(nFirst, 0); i <= std::min(nLast, int(lsValues.size()) - 1); ++i)
+        m_hashTimes.remove(lsValues.at(i));
 }
 
 void MUKeyframeGraphicsItem::setVisible(bool bVisible)
 {
-    for (MUKeyValueGraphicsItem *pItem : qAsConst(m_lsKeyValueItems))
-        pItem->setVisible(bVisible);
     QGraphicsItem::setVisible(bVisible);
+}
+
+QVariant MUKeyframeGraphicsItem::itemChange(GraphicsItemChange change, const QVariant &value)
+{
+    // Hidden or disabled, the keys lose their selection, as hidden or
+    // disabled items do.
+    if ((change == ItemVisibleHasChanged || change == ItemEnabledHasChanged) && !value.toBool()) {
+        for (MUKeyValueGraphicsItem *pItem : qAsConst(m_hashItems)) {
+            if (change == ItemVisibleHasChanged)
+                pItem->setVisible(false);
+            else
+                pItem->setEnabled(false);
+        }
+        m_setSelected.clear();
+    } else if (change == ItemVisibleHasChanged) {
+        for (MUKeyValueGraphicsItem *pItem : qAsConst(m_hashItems))
+            pItem->setVisible(true);
+    }
+    return MUTimelineSceneItem::itemChange(change, value);
 }
 
 void MUKeyframeGraphicsItem::lockChildKeyframeItem(bool bLock)
 {
-    for (MUKeyValueGraphicsItem *pItem : qAsConst(m_lsKeyValueItems)) {
+    for (MUKeyValueGraphicsItem *pItem : qAsConst(m_hashItems)) {
         pItem->setEnabled(!bLock);
         pItem->setCursor(bLock ? Qt::ArrowCursor : Qt::PointingHandCursor);
     }
@@ -229,9 +424,15 @@ void MUKeyframeGraphicsItem::lockChildKeyframeItem(bool bLock)
 
 void MUKeyframeGraphicsItem::selectAllChildKeyframeItems()
 {
-    for (MUKeyValueGraphicsItem *pItem : qAsConst(m_lsKeyValueItems)) {
-        if (!pItem->isSelected())
-            pItem->setSelected(true);
+    if (isVisible() && isEnabled()) {
+        const QList<MUKeyValue *> &lsValues = keyValues();
+        m_setSelected.reserve(lsValues.size());
+        for (MUKeyValue *pKeyValue : lsValues)
+            m_setSelected.insert(pKeyValue);
+        for (MUKeyValueGraphicsItem *pItem : qAsConst(m_hashItems)) {
+            if (!pItem->isSelected())
+                pItem->setSelected(true);
+        }
     }
     m_lsSelectedSegments = innerSegments();
 }
@@ -239,50 +440,34 @@ void MUKeyframeGraphicsItem::selectAllChildKeyframeItems()
 void MUKeyframeGraphicsItem::deselectAllChildKeyframeItems()
 {
     setSelected(false);
-    for (MUKeyValueGraphicsItem *pItem : qAsConst(m_lsKeyValueItems)) {
+    for (MUKeyValueGraphicsItem *pItem : qAsConst(m_hashItems)) {
         if (pItem->isSelected())
             pItem->setSelected(false);
     }
+    m_setSelected.clear();
     m_lsSelectedSegments.clear();
 }
 
 bool MUKeyframeGraphicsItem::isSelectedChildItem() const
 {
-    return MUTimelineLanes::anySelected(m_lsKeyValueItems);
+    return !m_setSelected.isEmpty();
 }
 
 bool MUKeyframeGraphicsItem::isSelectedAllChildItems() const
 {
     if (m_lsSelectedSegments.size() < m_pKeyframe->animationCount() - 2)
         return false;
-    for (MUKeyValueGraphicsItem *pItem : m_lsKeyValueItems) {
-        if (!pItem->isSelected())
-            return false;
-    }
-    return true;
-}
-
-MUKeyValueGraphicsItem *MUKeyframeGraphicsItem::getItemHasMaxPos() const
-{
-    // The items stand in time order and a drag never moves one past a
-    // neighbour: the right-most is the last, or the first of those level
-    // with it.
-    if (m_lsKeyValueItems.isEmpty())
-        return nullptr;
-    int i = m_lsKeyValueItems.size() - 1;
-    while (i > 0 && m_lsKeyValueItems.at(i - 1)->x() == m_lsKeyValueItems.at(i)->x())
-        --i;
-    return m_lsKeyValueItems.at(i);
-}
-
-MUKeyValueGraphicsItem *MUKeyframeGraphicsItem::getItemHasMinPos() const
-{
-    return m_lsKeyValueItems.isEmpty() ? nullptr : m_lsKeyValueItems.first();
+    const QList<MUKeyValue *> &lsValues = keyValues();
+    if (m_setSelected.size() < lsValues.size())
+        return false;
+    return std::all_of(lsValues.cbegin(), lsValues.cend(),
+                       [this](MUKeyValue *p) { return m_setSelected.contains(p); });
 }
 
 bool MUKeyframeGraphicsItem::canChangeGeoChildKeyframeItems() const
 {
-    return MUTimelineLanes::hasFocusedSelection(m_lsKeyValueItems);
+    return std::any_of(m_hashItems.cbegin(), m_hashItems.cend(),
+                       [](const MUKeyValueGraphicsItem *p) { return p->isSelected() && p->hasFocus(); });
 }
 
 QString MUKeyframeGraphicsItem::getUnitSign() const
@@ -343,50 +528,48 @@ QRectF MUKeyframeGraphicsItem::boundingRect() const
     return w != 0 ? QRectF(0, 0, w, 20) : QRectF();
 }
 
-MUKeyValueGraphicsItem *MUKeyframeGraphicsItem::itemOf(MUKeyValue *pKeyValue, int nIndex) const
+std::optional<double> MUKeyframeGraphicsItem::xOf(MUKeyValue *pKeyValue, int nIndex) const
 {
-    MUKeyValueGraphicsItem *pItem = m_lsKeyValueItems.value(nIndex);
-    return pItem && pItem->getKeyValue() == pKeyValue ? pItem : getChildItem(pKeyValue);
+    const QList<MUKeyValue *> &lsValues = keyValues();
+    if (nIndex >= 0 && nIndex < lsValues.size() && lsValues.at(nIndex) == pKeyValue)
+        return keyX(pKeyValue);
+    if (keyIndex(pKeyValue) < 0)
+        return std::nullopt;
+    return keyX(pKeyValue);
 }
 
-QPair<int, int> MUKeyframeGraphicsItem::shownItemRange(QPainter *pPainter, QWidget *pWidget, double L) const
+QPair<int, int> MUKeyframeGraphicsItem::shownKeyRange(QPainter *pPainter, QWidget *pWidget, double L) const
 {
-    const int nLast = m_lsKeyValueItems.size() - 1;
+    const int nLast = keyValues().size() - 1;
     if (!pWidget || !pPainter->worldTransform().isInvertible())
         return {0, nLast};
     // What of the lane the widget shows, in the lane's own x.
     const QRectF shown = pPainter->worldTransform().inverted().mapRect(QRectF(pWidget->rect()));
-    const double dFrom = shown.left() + L - kPaintMargin;
-    const double dTo = shown.right() + L + kPaintMargin;
-    auto lessX = [](const MUKeyValueGraphicsItem *p, double x) { return p->x() < x; };
-    // The segment ending at the first shown item starts one before it.
-    const int nFrom = int(std::lower_bound(m_lsKeyValueItems.cbegin(), m_lsKeyValueItems.cend(), dFrom, lessX) -
-                          m_lsKeyValueItems.cbegin());
-    const int nTo = int(std::lower_bound(m_lsKeyValueItems.cbegin(), m_lsKeyValueItems.cend(), dTo, lessX) -
-                        m_lsKeyValueItems.cbegin());
+    // The segment ending at the first shown key starts one before it.
+    const int nFrom = lowerBoundX(shown.left() + L - kPaintMargin);
+    const int nTo = lowerBoundX(shown.right() + L + kPaintMargin);
     return {std::max(nFrom - 1, 0), std::min(nTo, nLast)};
 }
 
 void MUKeyframeGraphicsItem::paint(QPainter *pPainter, const QStyleOptionGraphicsItem *, QWidget *pWidget)
 {
-    // One scan for each end: both are needed below.
-    const auto *pMax = getItemHasMaxPos();
-    const auto *pMin = getItemHasMinPos();
-    const int w = pMax && pMin ? roundAway(pMax->x() - pMin->x()) : 0;
+    const std::optional<double> dMax = maxKeyX();
+    const std::optional<double> dMin = minKeyX();
+    const int w = dMax && dMin ? roundAway(*dMax - *dMin) : 0;
     if (w == 0)
         return;
-    const double L = pMin->x();
+    const double L = *dMin;
     MUElement *pElement = m_pRow->getElement();
     const int nProp = m_pKeyframe->getType();
     const int nId = pElement->getType() == MU::ElementScene ? -1 : pElement->getId();
     const QColor base = isEnabled() ? TimelineColor::getInstance()->getColorKeyFrameFromId(nId) : QColor(85, 85, 85);
     pPainter->fillRect(QRect(0, 2, w, 18), base);
 
-    // Inner segment i runs from key value i - 1 to key value i, and the
-    // items stand in the key values' order: only the segments between the
-    // items the widget shows are drawn, whatever the keys' number.
+    // Inner segment i runs from key value i - 1 to key value i: only the
+    // segments between the keys the widget shows are drawn, whatever the
+    // keys' number.
     const int nInner = m_pKeyframe->animationCount() - 2;
-    const QPair<int, int> range = shownItemRange(pPainter, pWidget, L);
+    const QPair<int, int> range = shownKeyRange(pPainter, pWidget, L);
     auto segmentAt = [this](int i) { return qobject_cast<MUKeyframeSegment *>(m_pKeyframe->animationAt(i)); };
     const QColor hatch(42, 42, 42);
     pPainter->setBrush(QBrush(hatch, Qt::Dense4Pattern));
@@ -395,9 +578,9 @@ void MUKeyframeGraphicsItem::paint(QPainter *pPainter, const QStyleOptionGraphic
         MUKeyframeSegment *pSegment = segmentAt(i);
         if (!pSegment || (pSegment->canHaveTransition() && pSegment->hasTransition()))
             continue;
-        MUKeyValueGraphicsItem *pS = itemOf(pSegment->getStartKeyValue(), i - 1);
-        MUKeyValueGraphicsItem *pE = itemOf(pSegment->getEndKeyValue(), i);
-        if (!pS || !pE)
+        const std::optional<double> xS = xOf(pSegment->getStartKeyValue(), i - 1);
+        const std::optional<double> xE = xOf(pSegment->getEndKeyValue(), i);
+        if (!xS || !xE)
             continue;
         if (nProp == MU::PropDisplay) {
             if (pSegment->getStartKeyValue()->getValue().toInt() == 1)
@@ -405,7 +588,7 @@ void MUKeyframeGraphicsItem::paint(QPainter *pPainter, const QStyleOptionGraphic
             else
                 pPainter->setBrush(QBrush(hatch, Qt::Dense4Pattern));
         }
-        pPainter->drawRect(QRect(int(pS->x() - L), 1, int(pE->x() - pS->x()), 19));
+        pPainter->drawRect(QRect(int(*xS - L), 1, int(*xE - *xS), 19));
     }
 
     pPainter->setBrush(Qt::transparent);
@@ -421,28 +604,29 @@ void MUKeyframeGraphicsItem::paint(QPainter *pPainter, const QStyleOptionGraphic
         for (int i = 0; i < m_lsSelectedSegments.size();) {
             MUKeyframeSegment *pSegment = m_lsSelectedSegments.at(i);
             const int nIndex = hashInner.value(pSegment, -1);
-            MUKeyValueGraphicsItem *pS = nIndex > 0 ? itemOf(pSegment->getStartKeyValue(), nIndex - 1) : nullptr;
-            MUKeyValueGraphicsItem *pE = nIndex > 0 ? itemOf(pSegment->getEndKeyValue(), nIndex) : nullptr;
-            if (!pS || !pE) {
+            const std::optional<double> xS =
+                nIndex > 0 ? xOf(pSegment->getStartKeyValue(), nIndex - 1) : std::nullopt;
+            const std::optional<double> xE = nIndex > 0 ? xOf(pSegment->getEndKeyValue(), nIndex) : std::nullopt;
+            if (!xS || !xE) {
                 m_lsSelectedSegments.removeAt(i);
                 continue;
             }
-            pPainter->drawRect(QRect(int(pS->x() - L), 2, int(pE->x() - pS->x()), 18));
+            pPainter->drawRect(QRect(int(*xS - L), 2, int(*xE - *xS), 18));
             ++i;
         }
     }
 
-    if (!pElement->isSelected() || nProp == MU::PropLocation || m_lsKeyValueItems.isEmpty())
+    const QList<MUKeyValue *> &lsValues = keyValues();
+    if (!pElement->isSelected() || nProp == MU::PropLocation || lsValues.isEmpty())
         return;
     const QString strUnit = m_pKeyframe->getUnitSign();
     const QFontMetrics fm = pPainter->fontMetrics();
-    for (int i = std::max(range.first + 1, 1); i <= std::min(range.second, nInner) && i < m_lsKeyValueItems.size();
-         ++i) {
+    for (int i = std::max(range.first + 1, 1); i <= std::min(range.second, nInner) && i < lsValues.size(); ++i) {
         MUKeyframeSegment *pSegment = segmentAt(i);
         if (!pSegment || !pSegment->hasTransition())
             continue;
-        const double A = m_lsKeyValueItems.at(i - 1)->x();
-        const double B = m_lsKeyValueItems.at(i)->x();
+        const double A = keyX(lsValues.at(i - 1));
+        const double B = keyX(lsValues.at(i));
         if (strUnit == QLatin1String("color")) {
             const double x1 = A + 6 - L;
             const double x2 = B - 10 - 6 - L;
@@ -529,13 +713,15 @@ void MUKeyframeGraphicsItem::mousePressEvent(QGraphicsSceneMouseEvent *pEvent)
     const int t = pScene->pixel2Time(int(pEvent->pos().x()));
     m_pPressedSegment = m_pKeyframe->getKeyframeSegment(t + m_pKeyframe->getStartTime());
     const bool bWasSelected = m_pPressedSegment && m_lsSelectedSegments.contains(m_pPressedSegment);
-    MUKeyValueGraphicsItem *pS = m_pPressedSegment ? getChildItem(m_pPressedSegment->getStartKeyValue()) : nullptr;
-    MUKeyValueGraphicsItem *pE = m_pPressedSegment ? getChildItem(m_pPressedSegment->getEndKeyValue()) : nullptr;
+    // The segment's two keys, when both are keys of this lane.
+    auto laneKey = [this](MUKeyValue *pKeyValue) { return keyIndex(pKeyValue) >= 0 ? pKeyValue : nullptr; };
+    MUKeyValue *pS = m_pPressedSegment ? laneKey(m_pPressedSegment->getStartKeyValue()) : nullptr;
+    MUKeyValue *pE = m_pPressedSegment ? laneKey(m_pPressedSegment->getEndKeyValue()) : nullptr;
     auto selectEnds = [&] {
         if (pS && pE) {
             m_lsSelectedSegments.append(m_pPressedSegment);
-            pS->setSelected(true);
-            pE->setSelected(true);
+            setKeySelected(pS, true);
+            setKeySelected(pE, true);
         }
     };
     if (bControl && !bLeft) {
@@ -547,21 +733,21 @@ void MUKeyframeGraphicsItem::mousePressEvent(QGraphicsSceneMouseEvent *pEvent)
         }
     } else if (bControl && bWasSelected) {
         m_lsSelectedSegments.removeOne(m_pPressedSegment);
-        for (MUKeyValueGraphicsItem *p : {pS, pE}) {
-            if (p && p->isSelected())
-                p->setSelected(false);
+        for (MUKeyValue *p : {pS, pE}) {
+            if (p && isKeySelected(p))
+                setKeySelected(p, false);
         }
         if (m_pRow->isSelected())
             m_pRow->setSelected(false);
         for (int i = 0; i < m_lsSelectedSegments.size();) {
-            MUKeyValueGraphicsItem *pA = getChildItem(m_lsSelectedSegments.at(i)->getStartKeyValue());
-            MUKeyValueGraphicsItem *pB = getChildItem(m_lsSelectedSegments.at(i)->getEndKeyValue());
+            MUKeyValue *pA = laneKey(m_lsSelectedSegments.at(i)->getStartKeyValue());
+            MUKeyValue *pB = laneKey(m_lsSelectedSegments.at(i)->getEndKeyValue());
             if (!pA || !pB) {
                 m_lsSelectedSegments.removeAt(i);
                 continue;
             }
-            pA->setSelected(true);
-            pB->setSelected(true);
+            setKeySelected(pA, true);
+            setKeySelected(pB, true);
             ++i;
         }
     } else if (bControl) {
@@ -574,9 +760,9 @@ void MUKeyframeGraphicsItem::mousePressEvent(QGraphicsSceneMouseEvent *pEvent)
         selectEnds();
         pScene->deselectOtherElements(pElement, pCommand);
     } else {
-        for (MUKeyValueGraphicsItem *p : {pS, pE}) {
-            if (p && !p->isSelected())
-                p->setSelected(true);
+        for (MUKeyValue *p : {pS, pE}) {
+            if (p && !isKeySelected(p))
+                setKeySelected(p, true);
         }
     }
     const bool bAny = isSelectedChildItem();
@@ -597,8 +783,9 @@ void MUKeyframeGraphicsItem::mouseReleaseEvent(QGraphicsSceneMouseEvent *pEvent)
         return;
     MUCommand *pCommand = pScene->createSelectionCommand();
     if (m_pPressedSegment && m_lsSelectedSegments.contains(m_pPressedSegment)) {
-        MUKeyValueGraphicsItem *pS = getChildItem(m_pPressedSegment->getStartKeyValue());
-        MUKeyValueGraphicsItem *pE = getChildItem(m_pPressedSegment->getEndKeyValue());
+        auto laneKey = [this](MUKeyValue *pKeyValue) { return keyIndex(pKeyValue) >= 0 ? pKeyValue : nullptr; };
+        MUKeyValue *pS = laneKey(m_pPressedSegment->getStartKeyValue());
+        MUKeyValue *pE = laneKey(m_pPressedSegment->getEndKeyValue());
         if (!pScene->isMoved()) {
             if (m_pRow->isSelected())
                 m_pRow->setSelected(false);
@@ -607,9 +794,9 @@ void MUKeyframeGraphicsItem::mouseReleaseEvent(QGraphicsSceneMouseEvent *pEvent)
             m_lsSelectedSegments.append(m_pPressedSegment);
             pScene->deselectOtherElements(m_pRow->getElement(), pCommand);
         }
-        for (MUKeyValueGraphicsItem *p : {pS, pE}) {
-            if (p && !p->isSelected())
-                p->setSelected(true);
+        for (MUKeyValue *p : {pS, pE}) {
+            if (p && !isKeySelected(p))
+                setKeySelected(p, true);
         }
         setSelected(true);
     }

@@ -30,7 +30,7 @@
 
 namespace {
 
-MUCommandAction *action(int nId, MUDocument *pDocument, std::initializer_list<MUCmdParam *> lsParams)
+MUCommandAction *keyMoveAction(int nId, MUDocument *pDocument, std::initializer_list<MUCmdParam *> lsParams)
 {
     auto *pAction = new MUCommandAction(nId, pDocument, int(lsParams.size()), false);
     for (MUCmdParam *pParam : lsParams)
@@ -40,7 +40,7 @@ MUCommandAction *action(int nId, MUDocument *pDocument, std::initializer_list<MU
 
 // The keyframe's key value at a time, found by halving its time-ordered
 // list: a drop of many keys looks one up for each.
-MUKeyValue *keyValueAt(MUKeyframe *pKeyframe, int nTime)
+MUKeyValue *keyValueAtTime(MUKeyframe *pKeyframe, int nTime)
 {
     const QList<MUKeyValue *> &lsValues = pKeyframe->getKeyValues();
     const auto it = std::lower_bound(lsValues.cbegin(), lsValues.cend(), nTime,
@@ -53,14 +53,50 @@ MUKeyValue *keyValueAt(MUKeyframe *pKeyframe, int nTime)
 } // namespace
 
 MUKeyValueGraphicsItem::MUKeyValueGraphicsItem(MUKeyframeGraphicsItem *pLane, MUKeyValue *pKeyValue)
-    : m_pLane(pLane), m_pKeyValue(pKeyValue), m_nTime(pKeyValue->getTime())
+    : m_pLane(pLane), m_pKeyValue(pKeyValue)
 {
     setEnabled(pLane->isEnabled());
-    setCursor(Qt::PointingHandCursor);
+    setCursor(pLane->isEnabled() ? Qt::PointingHandCursor : Qt::ArrowCursor);
     setFlags(ItemIsSelectable | ItemIsFocusable | ItemSendsGeometryChanges);
 }
 
 MUKeyValueGraphicsItem::~MUKeyValueGraphicsItem() = default;
+
+int MUKeyValueGraphicsItem::getTime() const
+{
+    return m_pLane ? m_pLane->keyTime(m_pKeyValue) : m_pKeyValue->getTime();
+}
+
+void MUKeyValueGraphicsItem::setTime(int nMs)
+{
+    if (m_pLane)
+        m_pLane->setKeyTime(m_pKeyValue, nMs);
+}
+
+QVariant MUKeyValueGraphicsItem::itemChange(GraphicsItemChange change, const QVariant &value)
+{
+    if (change == ItemSelectedHasChanged && m_pLane)
+        m_pLane->itemSelectionChanged(m_pKeyValue, value.toBool());
+    return MUTimelineSceneItem::itemChange(change, value);
+}
+
+void MUKeyValueGraphicsItem::doGeometryChange(double dx)
+{
+    if (m_pLane)
+        m_pLane->dragKey(m_pKeyValue, dx);
+}
+
+void MUKeyValueGraphicsItem::checkSnapping()
+{
+    if (m_pLane)
+        m_pLane->snapKey(m_pKeyValue);
+}
+
+void MUKeyValueGraphicsItem::completeGeometryChange()
+{
+    if (m_pLane)
+        m_pLane->completeKeyMove(m_pKeyValue);
+}
 
 QVariant MUKeyValueGraphicsItem::getValue() const
 {
@@ -102,60 +138,59 @@ void MUKeyValueGraphicsItem::paint(QPainter *pPainter, const QStyleOptionGraphic
     pPainter->restore();
 }
 
-void MUKeyValueGraphicsItem::doGeometryChange(double dx)
+void MUKeyframeGraphicsItem::dragKey(MUKeyValue *pKeyValue, double dx)
 {
     MUTimelineViewGraphicsScene *pScene = timelineScene();
-    MUTimelineRulerPanel *pRuler = pScene && pScene->getView() ? pScene->getView()->getRuler() : nullptr;
-    const double x0 = pRuler ? pRuler->time2Pixel(m_pKeyValue->getTime()) : qRound(50.0 * m_pKeyValue->getTime() / 1000);
-    m_pLane->announceGeometryChange();
+    const double x0 = pScene ? pScene->time2Pixel(pKeyValue->getTime()) : qRound(50.0 * pKeyValue->getTime() / 1000);
     prepareGeometryChange();
-    setX(x0 + dx);
-    m_nTime = pRuler ? pRuler->pixel2Time(int(x())) : std::max(qRound(int(x()) / 50.0 * 1000), 0);
+    setKeyX(pKeyValue, x0 + dx);
+    setKeyTime(pKeyValue, pScene ? pScene->pixel2Time(int(x0 + dx)) : std::max(qRound(int(x0 + dx) / 50.0 * 1000), 0));
 }
 
-void MUKeyValueGraphicsItem::checkSnapping()
+void MUKeyframeGraphicsItem::snapKey(MUKeyValue *pKeyValue)
 {
     MUTimelineViewGraphicsScene *pScene = timelineScene();
     if (!pScene)
         return;
-    int t = pScene->pixel2Time(int(x()));
+    const double x = keyX(pKeyValue);
+    int t = pScene->pixel2Time(int(x));
     if (!pScene->checkSnapping(t))
         return;
-    double dx = pScene->time2Pixel(t) - qRound(x());
+    double dx = pScene->time2Pixel(t) - qRound(x);
     pScene->calculateXChanged2(dx);
-    m_pLane->announceGeometryChange();
     prepareGeometryChange();
-    setX(x() + dx);
-    // A correction cut short by a limit moves the item but keeps its time.
-    if (pScene->time2Pixel(t) == qRound(x()))
-        m_nTime = t;
-    pScene->changeGeoItemsBySnap(dx, this);
+    setKeyX(pKeyValue, x + dx);
+    // A correction cut short by a limit moves the key but keeps its time.
+    if (pScene->time2Pixel(t) == qRound(x + dx))
+        setKeyTime(pKeyValue, t);
+    pScene->changeGeoItemsBySnap(dx, nullptr, pKeyValue);
 }
 
-void MUKeyValueGraphicsItem::completeGeometryChange()
+void MUKeyframeGraphicsItem::completeKeyMove(MUKeyValue *pKeyValue)
 {
     MUTimelineViewGraphicsScene *pScene = timelineScene();
     if (!pScene)
         return;
     pScene->resetSnapping();
-    const int nOld = m_pKeyValue->getTime();
-    if (m_nTime == nOld)
+    const int nOld = pKeyValue->getTime();
+    const int nTime = keyTime(pKeyValue);
+    if (nTime == nOld)
         return;
     MUTimelineView *pView = pScene->getView();
     MUDocument *pDocument = pView ? pView->getDocument() : nullptr;
     MUTimeline *pTimeline = pView ? pView->getCurrentTimeline() : nullptr;
     MUSymbol *pSymbol = pDocument ? pDocument->getCurrentSymbol() : nullptr;
-    MUKeyframe *pLaneKeyframe = m_pLane->getKeyframe();
+    MUKeyframe *pLaneKeyframe = m_pKeyframe;
     MUElement *pElement = pLaneKeyframe && pLaneKeyframe->getParent() ? pLaneKeyframe->getParent()->getElement() : nullptr;
     if (!pTimeline || !pSymbol || !pElement || !pSymbol->getBreakpointManager())
         return;
     const LayoutKey current = pSymbol->getCurrentLayoutId(true);
     const bool bChangeInherit = pSymbol->isResponsiveMode() && current != LayoutKey(0, 0);
-    const int nDelta = m_nTime - nOld;
-    const int nNew = m_nTime;
+    const int nDelta = nTime - nOld;
+    const int nNew = nTime;
     const MU::ElementProperty eProp = pLaneKeyframe->getType();
-    const QList<MUKeyValueGraphicsItem *> lsItems = m_pLane->getChildKeyframeItems();
-    const int i = m_pLane->indexOfChildItem(this);
+    const QList<MUKeyValue *> &lsKeys = keyValues();
+    const int i = keyIndex(pKeyValue);
     auto push = [pScene](MUCommandAction *pAction) { pScene->pushPendingCmdAction(pAction, true); };
 
     for (const QPair<int, int> &layout : pSymbol->getBreakpointManager()->getAllBreakpointIds(true)) {
@@ -163,7 +198,7 @@ void MUKeyValueGraphicsItem::completeGeometryChange()
         MUKeyframe *pK = changedKeyframe(pTimeline, pSymbol, pElement, layout, eProp, &pAnimation);
         if (!pK)
             continue;
-        MUKeyValue *pV = keyValueAt(pK, nOld);
+        MUKeyValue *pV = keyValueAtTime(pK, nOld);
         // A layout whose keyframe does not hold this key value is left alone.
         if (!pV)
             continue;
@@ -173,13 +208,13 @@ void MUKeyValueGraphicsItem::completeGeometryChange()
         int t1 = 0;
         int t2 = 0;
         bool bMerge = false;
-        if (nDelta < 0 && i >= 1 && lsItems.at(i - 1)->getTime() == nNew) {
+        if (nDelta < 0 && i >= 1 && keyTime(lsKeys.at(i - 1)) == nNew) {
             bMerge = true;
             pFirst = lsValues.value(i - 1);
             pSecond = pV;
-            t1 = lsItems.at(i - 1)->getTime();
+            t1 = keyTime(lsKeys.at(i - 1));
             t2 = nOld;
-        } else if (nDelta > 0 && i >= 0 && i < lsItems.size() - 1 && lsItems.at(i + 1)->getTime() == nNew) {
+        } else if (nDelta > 0 && i >= 0 && i < lsKeys.size() - 1 && keyTime(lsKeys.at(i + 1)) == nNew) {
             bMerge = true;
             pFirst = pV;
             pSecond = lsValues.value(i + 1);
@@ -195,11 +230,11 @@ void MUKeyValueGraphicsItem::completeGeometryChange()
             if (pPath) {
                 for (MUAnchorPoint *pAnchor : pPath->getAnchorPoints()) {
                     if (pAnchor->getKeyTime() == nOld)
-                        push(action(MUCommandAction::ChangeAnchorKeyTime, pDocument,
+                        push(keyMoveAction(MUCommandAction::ChangeAnchorKeyTime, pDocument,
                                     {new MUCmdParam(pPath, false), new MUCmdParam(pAnchor, false), new MUCmdParam(nNew)}));
                 }
             }
-            push(action(MUCommandAction::MoveKeyValue, pDocument,
+            push(keyMoveAction(MUCommandAction::MoveKeyValue, pDocument,
                         {new MUCmdParam(pK, false), new MUCmdParam(pV, false), new MUCmdParam(nNew)}));
         } else {
             if (pPath) {
@@ -212,37 +247,37 @@ void MUKeyValueGraphicsItem::completeGeometryChange()
                 const int a = lsA.first();
                 const int b = lsB.last();
                 for (int k = b - 1; k > a; --k)
-                    push(action(MUCommandAction::RemoveAnchorPoint, pDocument,
+                    push(keyMoveAction(MUCommandAction::RemoveAnchorPoint, pDocument,
                                 {new MUCmdParam(pPath, false), new MUCmdParam(pPath->getAnchorPointAt(k), false),
                                  new MUCmdParam(-1)}));
                 if (pFirst->getValueMinus() != pSecond->getValue()) {
                     push(anchorData(pDocument, pPath, pA, pA->getPosition(), pA->getControlPoint1(), pA->getPosition()));
                     push(anchorData(pDocument, pPath, pB, pB->getPosition(), pB->getPosition(), pB->getControlPoint2()));
                     if (pA->getKeyTime() != nNew)
-                        push(action(MUCommandAction::ChangeAnchorKeyTime, pDocument,
+                        push(keyMoveAction(MUCommandAction::ChangeAnchorKeyTime, pDocument,
                                     {new MUCmdParam(pPath, false), new MUCmdParam(pA, false), new MUCmdParam(nNew)}));
                     if (pB->getKeyTime() != nNew)
-                        push(action(MUCommandAction::ChangeAnchorKeyTime, pDocument,
+                        push(keyMoveAction(MUCommandAction::ChangeAnchorKeyTime, pDocument,
                                     {new MUCmdParam(pPath, false), new MUCmdParam(pB, false), new MUCmdParam(nNew)}));
                 } else {
-                    push(action(MUCommandAction::RemoveAnchorPoint, pDocument,
+                    push(keyMoveAction(MUCommandAction::RemoveAnchorPoint, pDocument,
                                 {new MUCmdParam(pPath, false), new MUCmdParam(pA, false), new MUCmdParam(-1)}));
                     push(anchorData(pDocument, pPath, pB, pB->getPosition(), pA->getControlPoint1(), pB->getControlPoint2()));
                     if (pB->getKeyTime() != nNew)
-                        push(action(MUCommandAction::ChangeAnchorKeyTime, pDocument,
+                        push(keyMoveAction(MUCommandAction::ChangeAnchorKeyTime, pDocument,
                                     {new MUCmdParam(pPath, false), new MUCmdParam(pB, false), new MUCmdParam(nNew)}));
                 }
             }
-            push(action(MUCommandAction::RemoveKeyValue, pDocument, {new MUCmdParam(pK, false), new MUCmdParam(pFirst, false)}));
-            push(action(MUCommandAction::ChangeKeyValue, pDocument,
+            push(keyMoveAction(MUCommandAction::RemoveKeyValue, pDocument, {new MUCmdParam(pK, false), new MUCmdParam(pFirst, false)}));
+            push(keyMoveAction(MUCommandAction::ChangeKeyValue, pDocument,
                         {new MUCmdParam(pK, false), new MUCmdParam(pSecond, false), new MUCmdParam(pSecond->getValue()),
                          new MUCmdParam(pFirst->getValueMinus())}));
             if (pSecond->getTime() != nNew)
-                push(action(MUCommandAction::MoveKeyValue, pDocument,
+                push(keyMoveAction(MUCommandAction::MoveKeyValue, pDocument,
                             {new MUCmdParam(pK, false), new MUCmdParam(pSecond, false), new MUCmdParam(nNew)}));
         }
         if (bChangeInherit) {
-            MUCommandAction *pInherit = action(MUCommandAction::ChangeAnimationInherits, pDocument,
+            MUCommandAction *pInherit = keyMoveAction(MUCommandAction::ChangeAnimationInherits, pDocument,
                                                {new MUCmdParam(pAnimation, false)});
             pInherit->addParam(muGetMapInherits(2, static_cast<int>(eProp), false));
             push(pInherit);
@@ -277,14 +312,15 @@ void MUKeyValueGraphicsItem::mousePressEvent(QGraphicsSceneMouseEvent *pEvent)
             makeOnlySelected(false);
     } else if (!bWasSelected) {
         setSelected(true);
-        const QList<MUKeyValueGraphicsItem *> lsItems = m_pLane->getChildKeyframeItems();
-        const int i = m_pLane->indexOfChildItem(this);
+        const QList<MUKeyValue *> &lsKeys = m_pLane->keyValues();
+        const int i = m_pLane->keyIndex(m_pKeyValue);
         MUKeyframe *pKeyframe = m_pLane->getKeyframe();
         for (int j : {i - 1, i + 1}) {
-            MUKeyValueGraphicsItem *pOther = lsItems.value(j);
-            if (!pOther || !pOther->isSelected())
+            MUKeyValue *pOther = i >= 0 ? lsKeys.value(j) : nullptr;
+            if (!pOther || !m_pLane->isKeySelected(pOther))
                 continue;
-            if (MUKeyframeSegment *pSegment = pKeyframe->getKeyframeSegment((getTime() + pOther->getTime()) / 2))
+            if (MUKeyframeSegment *pSegment =
+                    pKeyframe->getKeyframeSegment((getTime() + m_pLane->keyTime(pOther)) / 2))
                 m_pLane->selectedSegments().append(pSegment);
         }
         if (!pElement->isSelected())

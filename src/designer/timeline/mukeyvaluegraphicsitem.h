@@ -8,9 +8,10 @@ class MUKeyframeGraphicsItem;
 class MUKeyValue;
 
 // The diamond of one key value on its property lane; split in two colours
-// when the key jumps (arrives at another value than it holds). While the
-// scene drags it, its time runs ahead of the model; the drop queues the
-// move, merging it into a neighbour it lands on.
+// when the key jumps (arrives at another value than it holds). The lane
+// makes one only while its key is shown and keeps what outlives it (the
+// key's selection, its time during a drag); the drag protocol below hands
+// the key to the lane, which also moves the keys that have no item.
 class MUKeyValueGraphicsItem : public MUTimelineSceneItem
 {
 public:
@@ -22,9 +23,12 @@ public:
 
     MUKeyValue *getKeyValue() const { return m_pKeyValue; }
     MUKeyframeGraphicsItem *getParent() const { return m_pLane; }
-    int getTime() const { return m_nTime; }
-    void setTime(int nMs) { m_nTime = nMs; }
+    // The key's time field (MUKeyframeGraphicsItem::keyTime).
+    int getTime() const;
+    void setTime(int nMs);
     QVariant getValue() const;
+    // The lane lets go of the item: it no longer reports to it.
+    void detach() { m_pLane = nullptr; }
 
     // Moves the item by the drag's total horizontal offset.
     void doGeometryChange(double dx);
@@ -36,9 +40,9 @@ public:
 protected:
     void mousePressEvent(QGraphicsSceneMouseEvent *pEvent) override;
     void mouseReleaseEvent(QGraphicsSceneMouseEvent *pEvent) override;
+    QVariant itemChange(GraphicsItemChange change, const QVariant &value) override;
 
 private:
     MUKeyframeGraphicsItem *m_pLane = nullptr;
     MUKeyValue *m_pKeyValue = nullptr;
-    int m_nTime = 0;
 };

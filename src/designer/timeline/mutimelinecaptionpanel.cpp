@@ -567,8 +567,8 @@ void MUTimelineCaptionPanel::zoomTimelineFit()
     int nMax = 0;
     for (MUElementGraphicsItem *pRow : lsRows) {
         // Playback lanes count here once the rows carry them.
-        if (MUKeyValueGraphicsItem *pKey = pRow->getItemHasMaxPos())
-            nMax = qMax(nMax, qRound(pKey->x()));
+        if (const std::optional<double> dMax = pRow->maxKeyX())
+            nMax = qMax(nMax, qRound(*dMax));
     }
     if (nMax == 0) {
         m_pZoomSlider->setValue(5000);

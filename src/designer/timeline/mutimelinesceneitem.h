@@ -24,7 +24,7 @@ protected:
 template <class Bar>
 double keyValueSpan(const Bar *pBar)
 {
-    const auto *pMax = pBar->getItemHasMaxPos();
-    const auto *pMin = pBar->getItemHasMinPos();
-    return pMax && pMin ? pMax->x() - pMin->x() : 0;
+    const auto dMax = pBar->maxKeyX();
+    const auto dMin = pBar->minKeyX();
+    return dMax && dMin ? *dMax - *dMin : 0;
 }

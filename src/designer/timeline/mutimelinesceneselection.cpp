@@ -35,7 +35,7 @@ bool isSceneElement(const MUElement *pElement)
 
 // Limits the drag distance d so that no dragged key value passes 0 or,
 // in an expanded row, a neighbour that is not dragged. ownPos and
-// neighbourPos give an item's place in pixels.
+// neighbourPos give a key's place in pixels.
 template <class OwnPos, class NeighbourPos>
 void clampDragDelta(const QList<MUElementGraphicsItem *> &lsRows, double &d, OwnPos ownPos,
                     NeighbourPos neighbourPos)
@@ -44,26 +44,31 @@ void clampDragDelta(const QList<MUElementGraphicsItem *> &lsRows, double &d, Own
         const bool bRow = pRow->isSelected();
         const bool bExpanded = pRow->getElement()->isExpandedKeyframe();
         for (MUKeyframeGraphicsItem *pLane : pRow->getKeyframeItems()) {
-            const QList<MUKeyValueGraphicsItem *> lsItems = pLane->getChildKeyframeItems();
-            for (int i = 0; i < lsItems.size(); ++i) {
-                MUKeyValueGraphicsItem *pItem = lsItems.at(i);
-                if (!bRow && !pItem->isSelected())
-                    continue;
-                const double p = ownPos(pItem);
+            const QList<MUKeyValue *> &lsKeys = pLane->keyValues();
+            auto clamp = [&](int i) {
+                MUKeyValue *pKey = lsKeys.at(i);
+                const double p = ownPos(pLane, pKey);
                 if (bExpanded) {
-                    if (i > 0 && !lsItems.at(i - 1)->isSelected()) {
-                        const double pp = neighbourPos(lsItems.at(i - 1));
+                    if (i > 0 && !pLane->isKeySelected(lsKeys.at(i - 1))) {
+                        const double pp = neighbourPos(pLane, lsKeys.at(i - 1));
                         if (p + d < pp)
                             d = pp - p;
                     }
-                    if (i < lsItems.size() - 1 && !lsItems.at(i + 1)->isSelected()) {
-                        const double pn = neighbourPos(lsItems.at(i + 1));
+                    if (i < lsKeys.size() - 1 && !pLane->isKeySelected(lsKeys.at(i + 1))) {
+                        const double pn = neighbourPos(pLane, lsKeys.at(i + 1));
                         if (p + d > pn)
                             d = pn - p;
                     }
                 }
                 if (p + d < 0)
                     d = -p;
+            };
+            if (bRow) {
+                for (int i = 0; i < lsKeys.size(); ++i)
+                    clamp(i);
+            } else {
+                for (MUKeyValue *pKey : pLane->selectedKeys())
+                    clamp(pLane->keyIndex(pKey));
             }
         }
     }
@@ -134,7 +139,7 @@ void MUTimelineViewGraphicsScene::createChildKeyframeItem(MUKeyframe *pKeyframe,
     if (pRow->isSelected())
         pRow->setSelected(false);
     pRow->deselectAllKeyframeItems();
-    pLane->createChildKeyFrameItem(pKeyValue);
+    pLane->keyAdded(pKeyValue);
 }
 
 void MUTimelineViewGraphicsScene::removeChildKeyframeItem(MUKeyframe *pKeyframe, MUKeyValue *pKeyValue)
@@ -264,6 +269,14 @@ void MUTimelineViewGraphicsScene::mousePressEvent(QGraphicsSceneMouseEvent *pEve
     m_dPressY = pEvent->scenePos().y();
     m_bMoved = false;
     QGraphicsScene::mousePressEvent(pEvent);
+    // A press no item took clears the graphics scene's selection, and with
+    // it that of the keys without an item.
+    if (!pEvent->isAccepted() && !(pEvent->modifiers() & Qt::ControlModifier)) {
+        for (MUElementGraphicsItem *pRow : qAsConst(m_lsElementItems)) {
+            for (MUKeyframeGraphicsItem *pLane : pRow->getKeyframeItems())
+                pLane->forgetKeySelection();
+        }
+    }
     QGraphicsItem *pTop = itemAt(pEvent->scenePos(), QTransform());
     if (pTop) {
         for (MUElementGraphicsItem *pRow : qAsConst(m_lsElementItems)) {
@@ -308,6 +321,12 @@ int MUTimelineViewGraphicsScene::time2Pixel(int nMs) const
     return pRuler ? pRuler->time2Pixel(nMs) : qRound(50.0 * nMs / 1000.0);
 }
 
+double MUTimelineViewGraphicsScene::pixelsPerSecond() const
+{
+    MUTimelineRulerPanel *pRuler = m_pView ? m_pView->getRuler() : nullptr;
+    return pRuler ? pRuler->getPixelPerSec() : 50.0;
+}
+
 int MUTimelineViewGraphicsScene::pixel2Time(int nPixels) const
 {
     MUTimelineRulerPanel *pRuler = m_pView ? m_pView->getRuler() : nullptr;
@@ -328,16 +347,14 @@ bool MUTimelineViewGraphicsScene::canChangeGeoItems() const
     return false;
 }
 
-QList<MUKeyValueGraphicsItem *> MUTimelineViewGraphicsScene::draggedKeyValueItems() const
+QList<MUTimelineViewGraphicsScene::Key> MUTimelineViewGraphicsScene::draggedKeys() const
 {
-    QList<MUKeyValueGraphicsItem *> ls;
+    QList<Key> ls;
     for (MUElementGraphicsItem *pRow : m_lsElementItems) {
         const bool bRow = pRow->isSelected();
         for (MUKeyframeGraphicsItem *pLane : pRow->getKeyframeItems()) {
-            for (MUKeyValueGraphicsItem *pItem : pLane->getChildKeyframeItems()) {
-                if (bRow || pItem->isSelected())
-                    ls << pItem;
-            }
+            for (MUKeyValue *pKey : bRow ? pLane->keyValues() : pLane->selectedKeys())
+                ls << Key{pLane, pKey};
         }
     }
     return ls;
@@ -347,43 +364,54 @@ void MUTimelineViewGraphicsScene::calculateXChanged(double &dx) const
 {
     // The key value's own place is its stored time; a neighbour that stays
     // is where it is drawn now.
-    clampDragDelta(m_lsElementItems, dx,
-                   [this](MUKeyValueGraphicsItem *pItem) { return double(time2Pixel(pItem->getKeyValue()->getTime())); },
-                   [this](MUKeyValueGraphicsItem *pItem) { return double(time2Pixel(pItem->getTime())); });
+    clampDragDelta(
+        m_lsElementItems, dx, [this](MUKeyframeGraphicsItem *, MUKeyValue *pKey) { return double(time2Pixel(pKey->getTime())); },
+        [this](MUKeyframeGraphicsItem *pLane, MUKeyValue *pKey) { return double(time2Pixel(pLane->keyTime(pKey))); });
 }
 
 void MUTimelineViewGraphicsScene::calculateXChanged2(double &d) const
 {
-    auto x = [](MUKeyValueGraphicsItem *pItem) { return pItem->x(); };
+    auto x = [](MUKeyframeGraphicsItem *pLane, MUKeyValue *pKey) { return pLane->keyX(pKey); };
     clampDragDelta(m_lsElementItems, d, x, x);
 }
 
-void MUTimelineViewGraphicsScene::placeLaneAndRow(MUKeyValueGraphicsItem *pItem, bool bKeepWhenEmpty)
+void MUTimelineViewGraphicsScene::placeLaneAndRow(MUKeyframeGraphicsItem *pLane, bool bKeepWhenEmpty)
 {
-    MUKeyframeGraphicsItem *pLane = pItem->getParent();
-    MUKeyValueGraphicsItem *pMin = pLane->getItemHasMinPos();
-    if (pMin || !bKeepWhenEmpty)
-        pLane->setX(pMin ? pMin->x() + 6 : 6);
+    const std::optional<double> dMin = pLane->minKeyX();
+    if (dMin || !bKeepWhenEmpty)
+        pLane->setX(dMin ? *dMin + 6 : 6);
     MUElementGraphicsItem *pRow = pLane->getParent();
-    MUKeyValueGraphicsItem *pRowMin = pRow->getItemHasMinPos();
-    if (pRowMin || !bKeepWhenEmpty) {
+    const std::optional<double> dRowMin = pRow->minKeyX();
+    if (dRowMin || !bKeepWhenEmpty) {
         pRow->announceGeometryChange();
-        pRow->setX(pRowMin ? pRowMin->x() + 6 : 6);
+        pRow->setX(dRowMin ? *dRowMin + 6 : 6);
     }
 }
 
-void MUTimelineViewGraphicsScene::changeGeoItemsBySnap(double d, QGraphicsItem *pSnapped)
+void MUTimelineViewGraphicsScene::placeLanesAndRows(const QList<Key> &lsKeys, bool bKeepWhenEmpty)
 {
-    const QList<MUKeyValueGraphicsItem *> lsItems = draggedKeyValueItems();
-    for (MUKeyValueGraphicsItem *pItem : lsItems) {
-        if (pItem != pSnapped) {
-            pItem->getParent()->announceGeometryChange();
-            pItem->setX(pItem->x() + d);
-            pItem->setTime(pixel2Time(int(pItem->x())));
-        }
+    // Each lane once: where its keys stand decides where it and its row go.
+    MUKeyframeGraphicsItem *pLast = nullptr;
+    for (const Key &key : lsKeys) {
+        if (key.pLane == pLast)
+            continue;
+        pLast = key.pLane;
+        placeLaneAndRow(key.pLane, bKeepWhenEmpty);
     }
-    for (MUKeyValueGraphicsItem *pItem : lsItems)
-        placeLaneAndRow(pItem, true);
+}
+
+void MUTimelineViewGraphicsScene::changeGeoItemsBySnap(double d, QGraphicsItem *, MUKeyValue *pSnappedKey)
+{
+    const QList<Key> lsKeys = draggedKeys();
+    for (const Key &key : lsKeys) {
+        if (key.pKeyValue == pSnappedKey)
+            continue;
+        key.pLane->announceGeometryChange();
+        const double x = key.pLane->keyX(key.pKeyValue) + d;
+        key.pLane->setKeyX(key.pKeyValue, x);
+        key.pLane->setKeyTime(key.pKeyValue, pixel2Time(int(x)));
+    }
+    placeLanesAndRows(lsKeys, true);
 }
 
 void MUTimelineViewGraphicsScene::mouseMoveEvent(QGraphicsSceneMouseEvent *pEvent)
@@ -399,28 +427,37 @@ void MUTimelineViewGraphicsScene::mouseMoveEvent(QGraphicsSceneMouseEvent *pEven
     if (canChangeGeoItems()) {
         calculateXChanged(dx);
         dragLaneItems(dx);
-        const QList<MUKeyValueGraphicsItem *> lsItems = draggedKeyValueItems();
-        for (MUKeyValueGraphicsItem *pItem : lsItems) {
-            pItem->doGeometryChange(dx);
-            placeLaneAndRow(pItem, false);
-        }
+        const QList<Key> lsKeys = draggedKeys();
+        for (const Key &key : lsKeys)
+            key.pLane->dragKey(key.pKeyValue, dx);
+        placeLanesAndRows(lsKeys, false);
         if (pEvent->modifiers() != Qt::ControlModifier) {
-            for (MUKeyValueGraphicsItem *pItem : lsItems) {
+            for (const Key &key : lsKeys) {
                 if (m_bSnapped)
                     break;
-                pItem->checkSnapping();
+                key.pLane->snapKey(key.pKeyValue);
             }
         }
         // A key dropped on the pixel of an unselected neighbour takes its
         // exact time, so that the drop merges the two.
-        for (MUKeyValueGraphicsItem *pItem : lsItems) {
-            const QList<MUKeyValueGraphicsItem *> lsLane = pItem->getParent()->getChildKeyframeItems();
-            const int i = pItem->getParent()->indexOfChildItem(pItem);
-            if (i > 0 && !lsLane.at(i - 1)->isSelected() && lsLane.at(i - 1)->x() == pItem->x())
-                pItem->setTime(lsLane.at(i - 1)->getTime());
-            if (i >= 0 && i < lsLane.size() - 1 && !lsLane.at(i + 1)->isSelected() && lsLane.at(i + 1)->x() == pItem->x())
-                pItem->setTime(lsLane.at(i + 1)->getTime());
+        for (const Key &key : lsKeys) {
+            MUKeyframeGraphicsItem *pLane = key.pLane;
+            const QList<MUKeyValue *> &lsLane = pLane->keyValues();
+            const int i = pLane->keyIndex(key.pKeyValue);
+            const double x = pLane->keyX(key.pKeyValue);
+            if (i > 0 && !pLane->isKeySelected(lsLane.at(i - 1)) && pLane->keyX(lsLane.at(i - 1)) == x)
+                pLane->setKeyTime(key.pKeyValue, pLane->keyTime(lsLane.at(i - 1)));
+            if (i >= 0 && i < lsLane.size() - 1 && !pLane->isKeySelected(lsLane.at(i + 1)) &&
+                pLane->keyX(lsLane.at(i + 1)) == x)
+                pLane->setKeyTime(key.pKeyValue, pLane->keyTime(lsLane.at(i + 1)));
         }
+        // Keys dragged into view get their items.
+        QList<MUKeyframeGraphicsItem *> lsLanes;
+        for (const Key &key : lsKeys) {
+            if (lsLanes.isEmpty() || lsLanes.last() != key.pLane)
+                lsLanes << key.pLane;
+        }
+        updateShownKeys(lsLanes);
     } else if (!m_pPlaybackEditor || !m_pPlaybackEditor->isVisible()) {
         m_rcRubberBand = QRectF(ptPress.x(), ptPress.y(), pEvent->scenePos().x() - ptPress.x(),
                                 pEvent->scenePos().y() - ptPress.y());
@@ -447,12 +484,9 @@ void MUTimelineViewGraphicsScene::mouseReleaseEvent(QGraphicsSceneMouseEvent *pE
                     if (!pRow->getElement()->isSelected())
                         continue;
                     for (MUKeyframeGraphicsItem *pLane : pRow->getKeyframeItems()) {
-                        const QList<MUKeyValueGraphicsItem *> lsItems = pLane->getChildKeyframeItems();
-                        for (int k = 0; k < lsItems.size(); ++k) {
-                            MUKeyValueGraphicsItem *pItem = lsItems.at(d > 0 ? lsItems.size() - 1 - k : k);
-                            if (pItem->isSelected())
-                                pItem->completeGeometryChange();
-                        }
+                        const QList<MUKeyValue *> lsKeys = pLane->selectedKeys();
+                        for (int k = 0; k < lsKeys.size(); ++k)
+                            pLane->completeKeyMove(lsKeys.at(d > 0 ? lsKeys.size() - 1 - k : k));
                     }
                 }
             }
@@ -558,37 +592,39 @@ void MUTimelineViewGraphicsScene::selectItemByRubberBand()
         for (MUKeyframeGraphicsItem *pLane : pRow->getKeyframeItems()) {
             if (pLane->y() + oy < 36)
                 continue;
-            const QList<MUKeyValueGraphicsItem *> lsItems = pLane->getChildKeyframeItems();
-            if (lsItems.size() == 1) {
-                MUKeyValueGraphicsItem *pItem = lsItems.first();
-                if (band.intersects(pItem->sceneBoundingRect())) {
-                    pItem->setSelected(true);
+            const QList<MUKeyValue *> &lsKeys = pLane->keyValues();
+            // Where a key's diamond stands, as its item would.
+            const double dKeyY = pLane->keyY() - 5;
+            auto diamond = [pLane, dKeyY](MUKeyValue *pKey) { return QRectF(pLane->keyX(pKey), dKeyY, 10, 20); };
+            if (lsKeys.size() == 1) {
+                MUKeyValue *pKey = lsKeys.first();
+                if (band.intersects(diamond(pKey))) {
+                    pLane->setKeySelected(pKey, true);
                     if (!pElement->isSelected())
                         createElemSelectionAct(pElement, true, pCommand);
                 } else {
-                    pItem->setSelected(false);
+                    pLane->setKeySelected(pKey, false);
                     leave();
                 }
             }
             QList<MUKeyframeSegment *> &lsSegments = pLane->selectedSegments();
-            for (int i = 1; i < lsItems.size(); ++i) {
-                MUKeyValueGraphicsItem *pA = lsItems.at(i - 1);
-                MUKeyValueGraphicsItem *pB = lsItems.at(i);
-                const QRectF area =
-                    pA->sceneBoundingRect().united(pB->sceneBoundingRect()).adjusted(5, -3, -5, 5);
+            for (int i = 1; i < lsKeys.size(); ++i) {
+                MUKeyValue *pA = lsKeys.at(i - 1);
+                MUKeyValue *pB = lsKeys.at(i);
+                const QRectF area = diamond(pA).united(diamond(pB)).adjusted(5, -3, -5, 5);
                 MUKeyframeSegment *pSegment =
-                    pLane->getKeyframe()->getKeyframeSegment((pA->getTime() + pB->getTime()) / 2);
+                    pLane->getKeyframe()->getKeyframeSegment((pLane->keyTime(pA) + pLane->keyTime(pB)) / 2);
                 if (band.intersects(area)) {
-                    pB->setSelected(true);
-                    pA->setSelected(true);
+                    pLane->setKeySelected(pB, true);
+                    pLane->setKeySelected(pA, true);
                     if (pSegment && !lsSegments.contains(pSegment))
                         lsSegments.append(pSegment);
                     if (!pElement->isSelected())
                         createElemSelectionAct(pElement, true, pCommand);
                 } else {
-                    pB->setSelected(false);
-                    if (!(i >= 2 && lsItems.at(i - 2)->isSelected()))
-                        pA->setSelected(false);
+                    pLane->setKeySelected(pB, false);
+                    if (!(i >= 2 && pLane->isKeySelected(lsKeys.at(i - 2))))
+                        pLane->setKeySelected(pA, false);
                     if (pSegment)
                         lsSegments.removeAll(pSegment);
                     leave();

@@ -5,10 +5,10 @@
 #include "model/animation/mutimeline.h"
 #include "timeline/muelementgraphicsitem.h"
 #include "timeline/mukeyframegraphicsitem.h"
-#include "timeline/mukeyvaluegraphicsitem.h"
 #include "timeline/mutimelinerulerpanel.h"
 #include "timeline/mutimelineview.h"
 
+#include <algorithm>
 #include <cmath>
 
 void MUTimelineViewGraphicsScene::showSnapping(bool b)
@@ -89,11 +89,20 @@ bool MUTimelineViewGraphicsScene::checkSnapping(int &nMs)
             // Rows that are not shown keep stale positions.
             if (!pRow->isVisible() || (pRow->isSelected() && !bPlayhead))
                 continue;
+            // Every key counts, shown or not. Only keys within reach of p
+            // can be taken, and they stand in x order: the first is found
+            // by halving.
             for (MUKeyframeGraphicsItem *pLane : pRow->getKeyframeItems()) {
-                for (MUKeyValueGraphicsItem *pItem : pLane->getChildKeyframeItems()) {
-                    if (pItem->isSelected() && !bPlayhead)
+                const QList<MUKeyValue *> &lsKeys = pLane->keyValues();
+                auto it = std::lower_bound(lsKeys.cbegin(), lsKeys.cend(), p - 5.0,
+                                           [pLane](MUKeyValue *pKey, double d) { return pLane->keyX(pKey) <= d; });
+                for (; it != lsKeys.cend() && !m_bSnapped; ++it) {
+                    const double x = pLane->keyX(*it);
+                    if (x >= p + 5.0)
+                        break;
+                    if (pLane->isKeySelected(*it) && !bPlayhead)
                         continue;
-                    take(pItem->x(), pItem->getTime(), pItem->x());
+                    take(x, pLane->keyTime(*it), x);
                 }
             }
         }

@@ -460,6 +460,7 @@ void MUTimelineView::resizeEvent(QResizeEvent *pEvent)
 {
     QGraphicsView::resizeEvent(pEvent);
     m_pScene->updateTopItemPos();
+    m_pScene->updateShownKeys();
     // The pinned lanes span the view, so the scene follows its width.
     refreshSceneRect();
 }
@@ -476,4 +477,5 @@ void MUTimelineView::scrollContentsBy(int dx, int dy)
     if (MUTimelineRulerPanel *pRuler = getRuler())
         pRuler->rulerChanged();
     m_pScene->updateTopItemPos();
+    m_pScene->updateShownKeys();
 }

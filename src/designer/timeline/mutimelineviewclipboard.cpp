@@ -122,6 +122,21 @@ QList<int> pickedPlaces(const QList<Item *> &lsItems, bool bWholeRow)
     return lsPlaces;
 }
 
+// The same for the keys of a property lane.
+QList<int> pickedPlaces(MUKeyframeGraphicsItem *pLane, bool bWholeRow)
+{
+    QList<int> lsPlaces;
+    const QList<MUKeyValue *> &lsKeys = pLane->keyValues();
+    if (bWholeRow) {
+        for (int i = 0; i < lsKeys.size(); ++i)
+            lsPlaces << i;
+        return lsPlaces;
+    }
+    for (MUKeyValue *pKey : pLane->selectedKeys())
+        lsPlaces << pLane->keyIndex(pKey);
+    return lsPlaces;
+}
+
 } // namespace
 
 // ---- actions -------------------------------------------------------------
@@ -410,10 +425,8 @@ bool MUTimelineView::isAnyItemSelected() const
                 }
             }
             for (MUKeyframeGraphicsItem *pLane : pRow->getKeyframeItems()) {
-                for (MUKeyValueGraphicsItem *pItem : pLane->getChildKeyframeItems()) {
-                    if (pItem->isSelected())
-                        return true;
-                }
+                if (pLane->isSelectedChildItem())
+                    return true;
             }
         } else if (pRow->isSelected() && !pRow->getKeyframeItems().isEmpty()) {
             return true;
@@ -480,12 +493,11 @@ void MUTimelineView::onCopy()
             bool bPrevious = false;
             bool bTransition = true;
             QEasingCurve::Type easing = QEasingCurve::InOutQuad;
-            for (MUKeyValueGraphicsItem *pItem : pLane->getChildKeyframeItems()) {
-                if (!bRow && !pItem->isSelected()) {
+            for (MUKeyValue *pKey : pLane->keyValues()) {
+                if (!bRow && !pLane->isKeySelected(pKey)) {
                     bPrevious = false;
                     continue;
                 }
-                MUKeyValue *pKey = pItem->getKeyValue();
                 lower(pKey->getTime());
                 auto *pCopy = new MUKeyValue(pKey->getTime(), pKey->getValue());
                 pCopy->setValueMinus(pKey->getValueMinus());
@@ -683,7 +695,7 @@ void MUTimelineView::onDelete()
         }
         for (MUKeyframeGraphicsItem *pLane : pRow->getKeyframeItems()) {
             const MU::ElementProperty eProp = pLane->getKeyframe()->getType();
-            const QList<int> lsIndexes = pickedPlaces(pLane->getChildKeyframeItems(), bRow);
+            const QList<int> lsIndexes = pickedPlaces(pLane, bRow);
             for (const Layout &layout : lsIndexes.isEmpty() ? QVector<Layout>() : vLayouts) {
                 MUAnimation *pAnimation = nullptr;
                 MUKeyframe *pKeyframe = changedKeyframe(pTimeline, pSymbol, pElement, layout, eProp, &pAnimation);

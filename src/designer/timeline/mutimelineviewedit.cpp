@@ -27,6 +27,7 @@
 #include "timeline/mutimelineviewgraphicsscene.h"
 
 #include <QAction>
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -406,14 +407,20 @@ void MUTimelineView::invertTransition()
     for (MUElementGraphicsItem *pRow : qAsConst(edit.lsRows)) {
         MUElement *pElement = pRow->getElement();
         const bool bCollapsed = !pElement->isExpandedKeyframe();
-        const QList<QGraphicsItem *> lsChildSelection = pRow->getSelectedChildItems();
         for (MUKeyframeGraphicsItem *pLane : pRow->getKeyframeItems()) {
-            const QList<MUKeyValueGraphicsItem *> lsItems = pLane->getChildKeyframeItems();
+            const QList<MUKeyValue *> &lsItems = pLane->keyValues();
+            // A collapsed row's keys are picked by what it selects again
+            // when expanded.
+            QSet<MUKeyValue *> setRestore;
+            if (bCollapsed) {
+                for (MUKeyValue *pKey : qAsConst(pLane->keysToRestore()))
+                    setRestore.insert(pKey);
+            }
             QList<QPair<int, int>> lsRuns;
             int nStart = -1;
             for (int i = 0; i <= lsItems.size(); ++i) {
-                const bool bSelected = i < lsItems.size() && (bCollapsed ? lsChildSelection.contains(lsItems.at(i))
-                                                                         : lsItems.at(i)->isSelected());
+                const bool bSelected = i < lsItems.size() && (bCollapsed ? setRestore.contains(lsItems.at(i))
+                                                                         : pLane->isKeySelected(lsItems.at(i)));
                 if (bSelected && nStart < 0)
                     nStart = i;
                 if (!bSelected && nStart >= 0) {

@@ -177,8 +177,7 @@ bool MUTimelineViewGraphicsScene::isFilteredOut(MUElementGraphicsItem *pRow) con
 void MUTimelineViewGraphicsScene::updateItemPos()
 {
     updateTopItemPos();
-    MUTimelineRulerPanel *pRuler = m_pView ? m_pView->getRuler() : nullptr;
-    auto xOf = [pRuler](int nMs) { return pRuler ? pRuler->time2Pixel(nMs) : qRound(50.0 * nMs / 1000.0); };
+    const double dPps = pixelsPerSecond();
     int y = 36;
     for (int i = m_lsElementItems.size() - 1; i >= 0; --i) {
         MUElementGraphicsItem *pRow = m_lsElementItems.at(i);
@@ -204,30 +203,54 @@ void MUTimelineViewGraphicsScene::updateItemPos()
             }
         }
         for (MUKeyframeGraphicsItem *pLane : pRow->getKeyframeItems()) {
-            const QList<MUKeyValueGraphicsItem *> lsKeys = pLane->getChildKeyframeItems();
             if (bExpanded) {
-                for (MUKeyValueGraphicsItem *pKey : lsKeys) {
-                    pKey->setPos(xOf(pKey->getTime()), nNext + 5);
-                    pKey->show();
-                }
-                MUKeyValueGraphicsItem *pMin = pLane->getItemHasMinPos();
-                pLane->setPos(pMin ? pMin->x() + 6 : 6, nNext);
+                pLane->placeKeys(nNext + 5, dPps);
+                const std::optional<double> dMin = pLane->minKeyX();
+                pLane->setPos(dMin ? *dMin + 6 : 6, nNext);
                 pLane->QGraphicsItem::setVisible(true);
                 nNext += 20;
             } else {
-                for (MUKeyValueGraphicsItem *pKey : lsKeys) {
-                    pKey->setPos(xOf(pKey->getTime()), 0);
-                    pKey->hide();
-                }
+                pLane->placeKeys(0, dPps);
                 pLane->setPos(0, 0);
                 pLane->QGraphicsItem::setVisible(false);
             }
         }
-        MUKeyValueGraphicsItem *pMin = pRow->getItemHasMinPos();
-        pRow->setX(pMin ? pMin->x() + 6 : 6);
+        const std::optional<double> dMin = pRow->minKeyX();
+        pRow->setX(dMin ? *dMin + 6 : 6);
         pRow->QGraphicsItem::setVisible(true);
         y = nNext;
     }
+    updateShownKeys();
+}
+
+QRectF MUTimelineViewGraphicsScene::shownRect() const
+{
+    // Half a view each side: a short scroll finds its keys made.
+    QRectF rcShown;
+    if (m_pView) {
+        const QRect rcViewport = m_pView->viewport()->rect();
+        rcShown = m_pView->mapToScene(rcViewport).boundingRect();
+        rcShown.adjust(-rcShown.width() / 2, -rcShown.height() / 2, rcShown.width() / 2, rcShown.height() / 2);
+    }
+    return rcShown;
+}
+
+void MUTimelineViewGraphicsScene::updateShownKeys()
+{
+    const QRectF rcShown = shownRect();
+    const double dPps = pixelsPerSecond();
+    for (MUElementGraphicsItem *pRow : qAsConst(m_lsElementItems)) {
+        for (MUKeyframeGraphicsItem *pLane : pRow->getKeyframeItems())
+            pLane->updateShownItems(rcShown, dPps);
+    }
+}
+
+void MUTimelineViewGraphicsScene::updateShownKeys(const QList<MUKeyframeGraphicsItem *> &lsLanes)
+{
+    const QRectF rcShown = shownRect();
+    const double dPps = pixelsPerSecond();
+    for (MUKeyframeGraphicsItem *pLane : lsLanes)
+        pLane->updateShownItems(rcShown, dPps);
 }
 
 void MUTimelineViewGraphicsScene::updateTopItemPos()
@@ -265,6 +288,11 @@ QRectF MUTimelineViewGraphicsScene::itemsBounds() const
     QRectF r;
     for (QGraphicsItem *pItem : MUTimelineLanes::unsortedItems(this))
         r |= pItem->sceneBoundingRect();
+    // Keys without an item count where their diamonds stand.
+    for (MUElementGraphicsItem *pRow : m_lsElementItems) {
+        for (MUKeyframeGraphicsItem *pLane : pRow->getKeyframeItems())
+            r |= pLane->keysBounds();
+    }
     return r;
 }
 

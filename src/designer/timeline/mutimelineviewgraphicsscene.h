@@ -56,6 +56,12 @@ public:
     void updateItemPos();
     // Places the two pinned lanes only.
     void updateTopItemPos();
+    // Gives the lanes items for the keys in and near the view's visible
+    // area, and takes the others away: after a layout, a scroll, a resize
+    // and each step of a drag.
+    void updateShownKeys();
+    // The same for some lanes only (those a drag step moved keys of).
+    void updateShownKeys(const QList<MUKeyframeGraphicsItem *> &lsLanes);
     // Lays out, resizes the view's scene rectangle and repaints.
     void refresh();
     // What itemsBoundingRect() gives, without sorting every item first.
@@ -137,9 +143,17 @@ public:
     bool canChangeGeoItems() const;
     void calculateXChanged(double &dx) const;
     void calculateXChanged2(double &d) const;
-    void changeGeoItemsBySnap(double d, QGraphicsItem *pSnapped);
-    // The selected key values (or all, for a selected row) in drag order.
-    QList<MUKeyValueGraphicsItem *> draggedKeyValueItems() const;
+    // Moves every dragged item but the one that snapped (an item, or a key
+    // of a lane) by d.
+    void changeGeoItemsBySnap(double d, QGraphicsItem *pSnapped, MUKeyValue *pSnappedKey = nullptr);
+    // A key of a lane.
+    struct Key
+    {
+        MUKeyframeGraphicsItem *pLane;
+        MUKeyValue *pKeyValue;
+    };
+    // The selected keys (or all, for a selected row) in drag order.
+    QList<Key> draggedKeys() const;
 
     // Snapping options of the current timeline; false without one.
     void showSnapping(bool b);
@@ -154,6 +168,8 @@ public:
     bool checkSnapping(int &nMs);
     int time2Pixel(int nMs) const;
     int pixel2Time(int nPixels) const;
+    // The ruler's scale, pixels a second; 50 without a ruler.
+    double pixelsPerSecond() const;
 
     // The snapping state: guides are painted once, then forgotten.
     void resetSnapping();
@@ -181,8 +197,11 @@ protected:
 
 private:
     bool isFilteredOut(MUElementGraphicsItem *pRow) const;
+    // What of the scene the view shows, with half a view more each side.
+    QRectF shownRect() const;
     bool rowContainsY(MUElementGraphicsItem *pRow, double y) const;
-    void placeLaneAndRow(MUKeyValueGraphicsItem *pItem, bool bKeepWhenEmpty);
+    void placeLaneAndRow(MUKeyframeGraphicsItem *pLane, bool bKeepWhenEmpty);
+    void placeLanesAndRows(const QList<Key> &lsKeys, bool bKeepWhenEmpty);
     MUKeyframeGraphicsItem *firstLaneOf(MUKeyframe *pKeyframe) const;
     void takeCandidate(double x, int nCandidateMs, double dGuide, double p, int &nMs);
     void triggerHostAction(const char *pszId);
