@@ -1017,24 +1017,50 @@ bool MUResourceManager::saveAllSymbolsState()
 
 void MUResourceManager::serializeToExport(QJsonArray &jaResources, bool bLocalFiles, bool bCanvas)
 {
-    auto append = [&](MUResource *pResource) {
+    // The include place of each script and style sheet is counted on the
+    // way through its order list, not looked up from its start for each.
+    auto append = [&](MUResource *pResource, int nIncludePlace) {
         if (pResource->isDeleted() && !bCanvas)
             return;
         QJsonArray jaEntry;
-        serializeToExport(jaEntry, pResource, bLocalFiles, bCanvas);
+        serializeToExport(jaEntry, pResource, bLocalFiles, bCanvas, nIncludePlace);
         jaResources.append(jaEntry);
     };
     for (MUResource *pResource : qAsConst(m_mapIdResource)) {
         if (pResource->getType() != MUResource::ResourceJs && pResource->getType() != MUResource::ResourceCss)
-            append(pResource);
+            append(pResource, -1);
     }
-    for (MUResource *pResource : qAsConst(m_lsCssResources))
-        append(pResource);
-    for (MUResource *pResource : qAsConst(m_lsJsResources))
-        append(pResource);
+    for (const QList<MUResource *> *pOrder : {&m_lsCssResources, &m_lsJsResources}) {
+        int nUsedAhead = 0;
+        for (MUResource *pResource : *pOrder) {
+            append(pResource, nUsedAhead);
+            if (pResource->getUsageCount() > 0)
+                ++nUsedAhead;
+        }
+    }
+}
+
+int MUResourceManager::includePlace(MUResource *pResource) const
+{
+    const QList<MUResource *> &lsOrder =
+        pResource->getType() == MUResource::ResourceJs ? m_lsJsResources : m_lsCssResources;
+    int nPlace = 0;
+    for (MUResource *pAhead : lsOrder) {
+        if (pAhead == pResource)
+            break;
+        if (pAhead->getUsageCount() > 0)
+            ++nPlace;
+    }
+    return nPlace;
 }
 
 void MUResourceManager::serializeToExport(QJsonArray &jaEntry, MUResource *pResource, bool bLocalFiles, bool bCanvas)
+{
+    serializeToExport(jaEntry, pResource, bLocalFiles, bCanvas, -1);
+}
+
+void MUResourceManager::serializeToExport(QJsonArray &jaEntry, MUResource *pResource, bool bLocalFiles, bool bCanvas,
+                                          int nIncludePlace)
 {
     if (!pResource)
         return;
@@ -1107,18 +1133,8 @@ void MUResourceManager::serializeToExport(QJsonArray &jaEntry, MUResource *pReso
             jaEntry.append(bUrl ? pResource->getFileName() : fileUrl(getAbsTempFilename(pResource, false)));
             const bool bUsed = pResource->getUsageCount() > 0;
             jaEntry.append(bUsed ? 1 : 0);
-            if (bUsed) {
-                const QList<MUResource *> &lsOrder =
-                    pResource->getType() == MUResource::ResourceJs ? m_lsJsResources : m_lsCssResources;
-                int nPosition = 0;
-                for (MUResource *pAhead : lsOrder) {
-                    if (pAhead == pResource)
-                        break;
-                    if (pAhead->getUsageCount() > 0)
-                        ++nPosition;
-                }
-                jaEntry.append(nPosition);
-            }
+            if (bUsed)
+                jaEntry.append(nIncludePlace >= 0 ? nIncludePlace : includePlace(pResource));
         }
         break;
     case MUResource::ResourceHtml:

@@ -187,6 +187,12 @@ private:
     // link at its name and decoded as a browser would (byte-order mark or
     // the page's own charset, else UTF-8); empty when it cannot be read.
     QString htmlText(MUResource *pResource);
+    // The entry of one resource; nIncludePlace (-1: counted here) is the
+    // number of used scripts or style sheets ahead of a script or style
+    // sheet in its include order.
+    void serializeToExport(QJsonArray &jaEntry, MUResource *pResource, bool bLocalFiles, bool bCanvas,
+                           int nIncludePlace);
+    int includePlace(MUResource *pResource) const;
     // Rewrites a symbol resource's file from its loaded symbol; the path, or
     // empty when there is no loaded symbol or the write fails.
     QString saveSymbolFile(MUResource *pResource);
