@@ -19,9 +19,11 @@
 #include <QDebug>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QImageReader>
 #include <QJsonArray>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTextCodec>
 #include <QUrl>
 
@@ -128,9 +130,14 @@ MUResource *MUResourceManager::findResourceByFileName(const QString &strFileName
 
 QString MUResourceManager::getValidResourceName(const QString &strName, MUResource *pResource)
 {
-    const QString strBase = IUtils::convert2ValidResourceName(strName);
-    for (int n = 0;; ++n) {
-        const QString strCandidate = n == 0 ? strBase : QStringLiteral("%1_%2").arg(strBase).arg(n);
+    // After the first clash, the first live resource in id order of each
+    // name is gathered once: a name with many numbered clashes is not
+    // searched for over all resources again for each number.
+    QHash<QString, MUResource *> hashNames;
+    bool bGathered = false;
+    auto clashOf = [&](const QString &strCandidate) -> MUResource * {
+        if (bGathered)
+            return hashNames.value(strCandidate, nullptr);
         MUResource *pClash = nullptr;
         for (MUResource *pOther : qAsConst(m_mapIdResource)) {
             if (pOther != pResource && !pOther->isDeleted() && pOther->getName() == strCandidate) {
@@ -139,20 +146,36 @@ QString MUResourceManager::getValidResourceName(const QString &strName, MUResour
             }
         }
         if (!pClash)
-            return strCandidate;
-        if (!pResource)
-            continue;
-        // A clash with a file of another type is told apart by the suffix.
-        const QFileInfo fiOwn(pResource->getFileName());
-        const QString strSuffix = fiOwn.suffix();
-        if (strSuffix.isEmpty() || strSuffix == QFileInfo(pClash->getFileName()).suffix())
-            continue;
-        if (fiOwn.completeBaseName() != strCandidate)
-            continue;
-        const QString strAlt = QStringLiteral("%1.%2").arg(strCandidate, strSuffix);
-        if (getValidResourceName(strAlt, pResource) == strAlt)
-            return strAlt;
-    }
+            return nullptr;
+        for (MUResource *pOther : qAsConst(m_mapIdResource)) {
+            if (pOther != pResource && !pOther->isDeleted() && !hashNames.contains(pOther->getName()))
+                hashNames.insert(pOther->getName(), pOther);
+        }
+        bGathered = true;
+        return pClash;
+    };
+    std::function<QString(const QString &)> fnValid = [&](const QString &strWanted) {
+        const QString strBase = IUtils::convert2ValidResourceName(strWanted);
+        for (int n = 0;; ++n) {
+            const QString strCandidate = n == 0 ? strBase : QStringLiteral("%1_%2").arg(strBase).arg(n);
+            MUResource *pClash = clashOf(strCandidate);
+            if (!pClash)
+                return strCandidate;
+            if (!pResource)
+                continue;
+            // A clash with a file of another type is told apart by the suffix.
+            const QFileInfo fiOwn(pResource->getFileName());
+            const QString strSuffix = fiOwn.suffix();
+            if (strSuffix.isEmpty() || strSuffix == QFileInfo(pClash->getFileName()).suffix())
+                continue;
+            if (fiOwn.completeBaseName() != strCandidate)
+                continue;
+            const QString strAlt = QStringLiteral("%1.%2").arg(strCandidate, strSuffix);
+            if (fnValid(strAlt) == strAlt)
+                return strAlt;
+        }
+    };
+    return fnValid(strName);
 }
 
 QList<MUResource *> MUResourceManager::getResourcesByType(MUResource::ResourceType nType, bool bSkipDeleted)
@@ -668,6 +691,38 @@ QString MUResourceManager::getValidFileName(const QString &strFileName) const
     const QString strFirst = strSuffix.isEmpty() ? strBase : QStringLiteral("%1.%2").arg(strBase, strSuffix);
     const QFileInfo fiFirst(strFirst);
     const MediaResource::MediaFormat nFormat = MediaResource::getMediaFormat(strFirst);
+    auto usedName = [nFormat](MUResource *pResource) {
+        if (!isMedia(pResource))
+            return pResource->getFileName();
+        auto *pMedia = nFormat == MediaResource::FormatNone ? nullptr : dynamic_cast<MediaResource *>(pResource);
+        return pMedia ? pMedia->getFileName(nFormat) : QString();
+    };
+    // After the first clash the names in use, case folded, are gathered
+    // once for all further candidates (they share one suffix, so one media
+    // format).
+    QSet<QString> setUsed;
+    bool bGathered = false;
+    auto taken = [&](const QString &strCandidate) {
+        if (bGathered)
+            return setUsed.contains(strCandidate.toCaseFolded());
+        bool bTaken = false;
+        for (MUResource *pResource : m_mapIdResource) {
+            const QString strUsed = usedName(pResource);
+            if (!strUsed.isEmpty() && strUsed.compare(strCandidate, Qt::CaseInsensitive) == 0) {
+                bTaken = true;
+                break;
+            }
+        }
+        if (!bTaken)
+            return false;
+        for (MUResource *pResource : m_mapIdResource) {
+            const QString strUsed = usedName(pResource);
+            if (!strUsed.isEmpty())
+                setUsed.insert(strUsed.toCaseFolded());
+        }
+        bGathered = true;
+        return true;
+    };
     for (int n = 0;; ++n) {
         QString strCandidate = strFirst;
         if (n > 0) {
@@ -677,23 +732,7 @@ QString MUResourceManager::getValidFileName(const QString &strFileName) const
         }
         if (strCandidate == QLatin1String("preloader") || strCandidate == QLatin1String("preview"))
             continue;
-        bool bTaken = false;
-        for (MUResource *pResource : m_mapIdResource) {
-            QString strUsed;
-            if (isMedia(pResource)) {
-                if (nFormat == MediaResource::FormatNone)
-                    continue;
-                if (auto *pMedia = dynamic_cast<MediaResource *>(pResource))
-                    strUsed = pMedia->getFileName(nFormat);
-            } else {
-                strUsed = pResource->getFileName();
-            }
-            if (!strUsed.isEmpty() && strUsed.compare(strCandidate, Qt::CaseInsensitive) == 0) {
-                bTaken = true;
-                break;
-            }
-        }
-        if (!bTaken)
+        if (!taken(strCandidate))
             return strCandidate;
     }
 }
