@@ -84,6 +84,7 @@ void TestResourceFiles::validFileNames_data()
     QTest::newRow("free") << "new.png" << "new.png";
     QTest::newRow("taken") << "photo.png" << "photo_2.png";
     QTest::newRow("case") << "PHOTO.PNG" << "PHOTO_2.PNG";
+    QTest::newRow("numbered, case") << "Photo_1.PNG" << "Photo_1_1.PNG";
     QTest::newRow("deleted keeps its name") << "gone.png" << "gone_1.png";
     QTest::newRow("reserved") << "preview" << "preview_1";
     QTest::newRow("reserved with suffix") << "preview.png" << "preview.png";

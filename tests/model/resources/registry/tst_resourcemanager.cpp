@@ -141,6 +141,7 @@ void TestResourceManager::validNames_data()
     QTest::newRow("all nine") << "/\\:*?\"<>|" << 0 << "_________";
     QTest::newRow("taken once") << "a/b:c" << 1 << "a_b_c_1";
     QTest::newRow("taken twice") << "a/b:c" << 2 << "a_b_c_2";
+    QTest::newRow("taken twelve times") << "a" << 12 << "a_12";
 }
 
 void TestResourceManager::validNames()
