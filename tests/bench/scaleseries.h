@@ -165,7 +165,7 @@ inline bool addScaleResource(MUResourceManager *pManager, int nIndex)
 }
 
 // nLayouts horizontal breakpoints for the layouts shape, as the author adds
-// them: the first at 0 px, then every 40 px from 320 px; in each layout
+// them: the first at 0 px, then every 40 px (fewer past 200) from 320 px; in each layout
 // three of the Divs get an animation of their own. Responsive mode is on,
 // showing the layout of the stage's width.
 inline bool addScaleLayouts(MUDocument &doc, MUScene *pScene, int nLayouts)
@@ -173,8 +173,10 @@ inline bool addScaleLayouts(MUDocument &doc, MUScene *pScene, int nLayouts)
     MUBreakpointManager *pBreakpoints = doc.getBreakpointManager();
     if (!pBreakpoints)
         return false;
+    // Closer together past 200 layouts, so that all stay below 10,000 px.
+    const int nStep = qBound(1, 9000 / qMax(1, nLayouts), 40);
     for (int i = 0; i < nLayouts; ++i)
-        pBreakpoints->addHorizontal(i == 0 ? 0 : 280 + 40 * i, 0);
+        pBreakpoints->addHorizontal(i == 0 ? 0 : 320 + nStep * (i - 1), 0);
     const QVector<LayoutKey> lsLayouts = pBreakpoints->getAllBreakpointIds(false);
     if (lsLayouts.size() != nLayouts || !pScene->prepareLayoutProperty(lsLayouts, true, LayoutKey(0, 0)))
         return false;
