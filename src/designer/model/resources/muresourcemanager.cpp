@@ -199,13 +199,27 @@ MUSymbol *MUResourceManager::getSymbolForResource(MUResource *pResource)
 
 MUResource *MUResourceManager::getResourceForSymbol(MUSymbol *pSymbol)
 {
-    if (!pSymbol)
-        return nullptr;
-    for (auto it = m_mapResourceSymbol.cbegin(); it != m_mapResourceSymbol.cend(); ++it) {
-        if (it.value() == pSymbol)
-            return it.key();
+    return pSymbol ? m_hashSymbolResource.value(pSymbol, nullptr) : nullptr;
+}
+
+void MUResourceManager::mapSymbol(MUResource *pResource, MUSymbol *pSymbol)
+{
+    MUSymbol *pOld = m_mapResourceSymbol.value(pResource, nullptr);
+    m_mapResourceSymbol.insert(pResource, pSymbol);
+    if (pOld && pOld != pSymbol && m_hashSymbolResource.value(pOld, nullptr) == pResource) {
+        // Another resource may hold the old symbol too; the first one in
+        // resource order stands for it.
+        m_hashSymbolResource.remove(pOld);
+        for (auto it = m_mapResourceSymbol.cbegin(); it != m_mapResourceSymbol.cend(); ++it) {
+            if (it.value() == pOld) {
+                m_hashSymbolResource.insert(pOld, it.key());
+                break;
+            }
+        }
     }
-    return nullptr;
+    MUResource *pHolder = m_hashSymbolResource.value(pSymbol, nullptr);
+    if (!pHolder || std::less<MUResource *>()(pResource, pHolder))
+        m_hashSymbolResource.insert(pSymbol, pResource);
 }
 
 int MUResourceManager::getJsCssResourceOrder(MUResource *pResource) const
@@ -635,7 +649,7 @@ bool MUResourceManager::loadAllSymbols()
         MUSymbol *pSymbol = loadSymbol(pResource);
         if (!pSymbol)
             return false;
-        m_mapResourceSymbol.insert(pResource, pSymbol);
+        mapSymbol(pResource, pSymbol);
     }
     return true;
 }
@@ -786,7 +800,7 @@ bool MUResourceManager::addResource(MUResource *pResource, MUSymbol *pSymbol)
     if (m_pDocument)
         m_pDocument->addFileHistory(strName, true);
     addResource(pResource);
-    m_mapResourceSymbol.insert(pResource, pSymbol);
+    mapSymbol(pResource, pSymbol);
     return true;
 }
 

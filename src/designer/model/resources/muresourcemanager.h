@@ -3,6 +3,7 @@
 #include "model/resources/mediaresource.h"
 #include "model/resources/muresource.h"
 
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
@@ -183,6 +184,8 @@ public slots:
 
 private:
     QString safeFilePath(const QString &strFileName) const;
+    // Enters the symbol loaded for a symbol resource in both directions.
+    void mapSymbol(MUResource *pResource, MUSymbol *pSymbol);
     // The text of an HTML page resource's file, read without following a
     // link at its name and decoded as a browser would (byte-order mark or
     // the page's own charset, else UTF-8); empty when it cannot be read.
@@ -201,6 +204,9 @@ private:
 
     QMap<int, MUResource *> m_mapIdResource;
     QMap<MUResource *, MUSymbol *> m_mapResourceSymbol;
+    // Each loaded symbol's resource (the first in resource order that holds
+    // it), so that finding it does not walk every symbol.
+    QHash<MUSymbol *, MUResource *> m_hashSymbolResource;
     QList<MUResource *> m_lsJsResources;
     QList<MUResource *> m_lsCssResources;
     QStringList m_lsOldTempFiles;
