@@ -446,6 +446,11 @@ void MUResourcePanel::makeItems(MUDocument *pDocument)
     }
 }
 
+MUResourceListItem *MUResourcePanel::addResource(MUResource *pResource)
+{
+    return pResource ? addResources({pResource}).value(0, nullptr) : nullptr;
+}
+
 QList<MUResourceListItem *> MUResourcePanel::addResources(const QList<MUResource *> &lsResources)
 {
     QList<MUResourceListItem *> lsItems;

@@ -131,6 +131,7 @@ protected:
     // The items of the resources, made when missing and pending; those the
     // filter lets through are listed, with one rebuild of the list.
     QList<MUResourceListItem *> addResources(const QList<MUResource *> &lsResources);
+    MUResourceListItem *addResource(MUResource *pResource);
     void clearResourceList();
     // Lists again the mapped items of the resources fnResources names, in
     // its order; the selection survives. False when there is nothing to list.
