@@ -5,6 +5,14 @@
 //   elements: one scene of N Divs in a grid, each with a Left keyframe of
 //             three keys;
 //   scenes:   N scenes of ten such Divs each.
+// and, for --write alone (the benchmark table keeps the three above):
+//   resources: one scene of ten such Divs and N resources, each a small file
+//              of its own in the resource folder: every tenth a style
+//              sheet, every tenth a script (both included in the page), the
+//              rest PNG pictures;
+//   layouts:   one scene of ten such Divs and N horizontal breakpoints, in
+//              responsive mode; in each layout three of the Divs have an
+//              animation of their own.
 // Header only, since every benchmark is one source file of its own.
 #pragma once
 
@@ -12,14 +20,22 @@
 #include "model/animation/mukeyframe.h"
 #include "model/animation/mutimeline.h"
 #include "model/animation/mutimelinemanager.h"
+#include "model/document/mubreakpointmanager.h"
 #include "model/document/mudocument.h"
 #include "model/document/muscene.h"
 #include "model/document/muscenemanager.h"
 #include "model/elements/muelement.h"
 #include "model/elements/muelementfactory.h"
+#include "model/elements/muelementproperty.h"
+#include "model/resources/muotherresource.h"
+#include "model/resources/muresource.h"
+#include "model/resources/muresourcemanager.h"
 
+#include <QColor>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
@@ -59,9 +75,10 @@ inline QJsonObject scaleKeyValue(int nTime, double dValue)
 
 // A Left keyframe through the given keys (time, value), in time order, read
 // from its project form in one pass.
-inline MUKeyframe *scaleKeyframe(MUElement *pElement, const QJsonArray &jaKeys)
+inline MUKeyframe *scaleKeyframe(MUElement *pElement, const QJsonArray &jaKeys,
+                                 LayoutKey layout = LayoutKey(0, 0))
 {
-    MUKeyframe *pKeyframe = MUKeyframe::createKeyframe(MU::PropLeft, pElement, LayoutKey(0, 0));
+    MUKeyframe *pKeyframe = MUKeyframe::createKeyframe(MU::PropLeft, pElement, layout);
     pKeyframe->parse(QJsonObject{{QStringLiteral("unit"), QStringLiteral("px")},
                                  {QStringLiteral("keyValues"), jaKeys},
                                  {QStringLiteral("keyframeSegments"), QJsonArray()}});
@@ -100,6 +117,84 @@ inline QJsonArray threeKeys(int nCell)
                       scaleKeyValue(2000, dFrom)};
 }
 
+// The resource nIndex of the resources shape, its file written into the
+// resource folder as an import would leave it.
+inline bool addScaleResource(MUResourceManager *pManager, int nIndex)
+{
+    const QString strFolder = pManager->getTempPath();
+    if (strFolder.isEmpty())
+        return false;
+    MUResource *pResource = nullptr;
+    QString strFile;
+    QByteArray baData;
+    if (nIndex % 10 == 3 || nIndex % 10 == 7) {
+        const bool bCss = nIndex % 10 == 3;
+        auto *pOther = new MUOtherResource();
+        pOther->setType(bCss ? MUResource::ResourceCss : MUResource::ResourceJs);
+        pOther->setResourceType(bCss ? MUOtherResource::CssFile : MUOtherResource::JsFile);
+        pOther->setIncludeResource(true);
+        strFile = bCss ? QStringLiteral("style%1.css").arg(nIndex) : QStringLiteral("script%1.js").arg(nIndex);
+        baData = bCss ? QStringLiteral(".c%1 { color: #123; }\n").arg(nIndex).toUtf8()
+                      : QStringLiteral("window.s%1 = %1;\n").arg(nIndex).toUtf8();
+        pResource = pOther;
+    } else {
+        pResource = new MUResource();
+        pResource->setType(MUResource::ResourceImage);
+        strFile = QStringLiteral("image%1.png").arg(nIndex);
+        QImage image(4, 4, QImage::Format_RGB32);
+        image.fill(QColor::fromRgb(QRgb(0xff000000u | uint(nIndex * 2654435761u % 0xffffffu))));
+        QFile file(strFolder + strFile);
+        if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG")) {
+            delete pResource;
+            return false;
+        }
+    }
+    if (!baData.isEmpty()) {
+        QFile file(strFolder + strFile);
+        if (!file.open(QIODevice::WriteOnly) || file.write(baData) != baData.size()) {
+            delete pResource;
+            return false;
+        }
+    }
+    pResource->setUuid(QUuid::createUuid());
+    pResource->setName(QFileInfo(strFile).completeBaseName());
+    pResource->setFileName(strFile);
+    pResource->setDataSize(QFileInfo(strFolder + strFile).size());
+    pManager->addResource(pResource);
+    return true;
+}
+
+// nLayouts horizontal breakpoints for the layouts shape, as the author adds
+// them: the first at 0 px, then every 40 px (fewer past 200) from 320 px; in each layout
+// three of the Divs get an animation of their own. Responsive mode is on,
+// showing the layout of the stage's width.
+inline bool addScaleLayouts(MUDocument &doc, MUScene *pScene, int nLayouts)
+{
+    MUBreakpointManager *pBreakpoints = doc.getBreakpointManager();
+    if (!pBreakpoints)
+        return false;
+    // Closer together past 200 layouts, so that all stay below 10,000 px.
+    const int nStep = qBound(1, 9000 / qMax(1, nLayouts), 40);
+    for (int i = 0; i < nLayouts; ++i)
+        pBreakpoints->addHorizontal(i == 0 ? 0 : 320 + nStep * (i - 1), 0);
+    const QVector<LayoutKey> lsLayouts = pBreakpoints->getAllBreakpointIds(false);
+    if (lsLayouts.size() != nLayouts || !pScene->prepareLayoutProperty(lsLayouts, true, LayoutKey(0, 0)))
+        return false;
+    const QList<MUElement *> lsDivs = pScene->getChildren();
+    MUTimeline *pTimeline = pScene->getTimelineManager()->getMainTimeline();
+    for (int nLayout = 0; nLayout < lsLayouts.size(); ++nLayout) {
+        for (int i = 0; i < 3 && i < lsDivs.size(); ++i) {
+            MUElement *pDiv = lsDivs.at((nLayout + i * 3) % lsDivs.size());
+            auto *pAnimation = new MUAnimation(pDiv);
+            pAnimation->addKeyframe(scaleKeyframe(pDiv, threeKeys(nLayout * 7 + i), lsLayouts.at(nLayout)));
+            pTimeline->addAnimation(pAnimation, lsLayouts.at(nLayout));
+        }
+    }
+    doc.setCurrentLayoutId(pBreakpoints->getBreakpointBySize(doc.getWidth(), doc.getHeight()));
+    doc.setResponsiveMode(true);
+    return true;
+}
+
 // Writes the project of series strSeries at size nSize as strFile (a
 // project folder of its own is made for it). False, said on stderr, when a
 // step fails.
@@ -123,6 +218,13 @@ inline bool writeScaleProject(const QString &strSeries, int nSize, const QString
     } else if (strSeries == QLatin1String("elements")) {
         for (int i = 0; i < nSize && bMade; ++i)
             bMade = addScaleDiv(lsScenes.first(), i, threeKeys(i));
+    } else if (strSeries == QLatin1String("resources") || strSeries == QLatin1String("layouts")) {
+        for (int i = 0; i < kElementsPerScene && bMade; ++i)
+            bMade = addScaleDiv(lsScenes.first(), i, threeKeys(i));
+        if (bMade && strSeries == QLatin1String("layouts"))
+            bMade = addScaleLayouts(doc, lsScenes.first(), nSize);
+        for (int i = 0; i < nSize && bMade && strSeries == QLatin1String("resources"); ++i)
+            bMade = addScaleResource(doc.getResourceManager(), i + 1);
     } else if (strSeries == QLatin1String("scenes")) {
         for (MUScene *pScene : lsScenes) {
             for (int i = 0; i < kElementsPerScene && bMade; ++i)
@@ -133,7 +235,7 @@ inline bool writeScaleProject(const QString &strSeries, int nSize, const QString
         return false;
     }
     if (!bMade) {
-        std::fprintf(stderr, "an element of %s %d could not be added\n", qPrintable(strSeries), nSize);
+        std::fprintf(stderr, "an element, resource or layout of %s %d could not be added\n", qPrintable(strSeries), nSize);
         return false;
     }
     if (!doc.save()) {

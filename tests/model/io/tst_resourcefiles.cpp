@@ -84,6 +84,7 @@ void TestResourceFiles::validFileNames_data()
     QTest::newRow("free") << "new.png" << "new.png";
     QTest::newRow("taken") << "photo.png" << "photo_2.png";
     QTest::newRow("case") << "PHOTO.PNG" << "PHOTO_2.PNG";
+    QTest::newRow("numbered, case") << "Photo_1.PNG" << "Photo_1_1.PNG";
     QTest::newRow("deleted keeps its name") << "gone.png" << "gone_1.png";
     QTest::newRow("reserved") << "preview" << "preview_1";
     QTest::newRow("reserved with suffix") << "preview.png" << "preview.png";
@@ -416,6 +417,13 @@ void TestResourceFiles::runtimeCanvasIncludePositions()
     QCOMPARE(jaCanvas.at(2).toArray().at(5).toInt(), 1);
     QCOMPARE(compact(jaCanvas.at(3).toArray()),
              QByteArray("[4,5,\"lib\",\"https://example.org/lib.js\",1,2]"));
+    // One resource's entry alone is its entry in the whole array.
+    const QList<MUResource*> lsInOrder{pA, pB, pC, pUrl};
+    for (int i = 0; i < lsInOrder.size(); ++i) {
+        QJsonArray jaOne;
+        m_pManager->serializeToExport(jaOne, lsInOrder.at(i), true, true);
+        QCOMPARE(compact(jaOne), compact(jaCanvas.at(i).toArray()));
+    }
     // Outside the canvas scripts carry only id, type and name.
     QJsonArray jaExport;
     m_pManager->serializeToExport(jaExport, false, false);

@@ -169,6 +169,44 @@ private slots:
         QVERIFY(pImage->isDeleted());
     }
 
+    // Undo and redo of one removal of many resources list each row once,
+    // not the whole list again for each resource.
+    void undoOfARemovalListsTheRowsOnce()
+    {
+        EditsFixture fx;
+        QList<MUResource *> lsRemoved;
+        for (int i = 0; i < 12; ++i) {
+            MUResource *pImage = fx.addImage(QStringLiteral("img%1").arg(i));
+            QVERIFY(pImage);
+            if (i % 2 == 0)
+                lsRemoved << pImage;
+        }
+        fx.activate();
+        fx.select(lsRemoved);
+        fx.pPanel->m_pActRemove->trigger();
+        QCOMPARE(fx.undo()->count(), 1);
+        QCOMPARE(fx.listed().size(), 6);
+
+        QSignalSpy inserted(fx.list()->model(), &QAbstractItemModel::rowsInserted);
+        QSignalSpy removed(fx.list()->model(), &QAbstractItemModel::rowsRemoved);
+        fx.undo()->undo();
+        QCOMPARE(fx.listed().size(), 12);
+        for (MUResource *pImage : qAsConst(lsRemoved))
+            QVERIFY(fx.pPanel->itemOf(pImage)->isSelected());
+        // One rebuild: the six rows taken off, the twelve put back.
+        QVERIFY2(inserted.count() <= 12, qPrintable(QString::number(inserted.count())));
+        QVERIFY2(removed.count() <= 6, qPrintable(QString::number(removed.count())));
+
+        inserted.clear();
+        removed.clear();
+        fx.undo()->redo();
+        QCOMPARE(fx.listed().size(), 6);
+        for (MUResource *pImage : qAsConst(lsRemoved))
+            QVERIFY(!fx.listed().contains(pImage));
+        QCOMPARE(inserted.count(), 0);
+        QCOMPARE(removed.count(), 6);
+    }
+
     void selectUnusedKeepsToTheFilterAndFonts()
     {
         EditsFixture fx;

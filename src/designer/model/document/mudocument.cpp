@@ -675,15 +675,40 @@ QString MUDocument::relativeToProject(const QString &strPath, bool bRelative) co
 bool MUDocument::addFileHistory(const QString &strPath, bool bRelative)
 {
     const QString strEntry = relativeToProject(strPath, bRelative);
-    if (strEntry.isEmpty() || m_lsFileHistory.contains(strEntry))
+    if (strEntry.isEmpty() || m_setFileHistory.contains(strEntry))
         return false;
     m_lsFileHistory.append(strEntry);
+    m_setFileHistory.insert(strEntry);
     return true;
 }
 
 bool MUDocument::removeFileHistory(const QString &strPath, bool bRelative)
 {
-    return m_lsFileHistory.removeAll(relativeToProject(strPath, bRelative)) > 0;
+    const QString strEntry = relativeToProject(strPath, bRelative);
+    if (!m_setFileHistory.remove(strEntry))
+        return false;
+    m_lsFileHistory.removeAll(strEntry);
+    return true;
+}
+
+void MUDocument::replaceFileHistory(const QStringList &lsOld, const QStringList &lsNew)
+{
+    QSet<QString> setRemoved;
+    for (const QString &strPath : lsOld) {
+        const QString strEntry = relativeToProject(strPath, false);
+        if (m_setFileHistory.remove(strEntry))
+            setRemoved.insert(strEntry);
+    }
+    if (!setRemoved.isEmpty()) {
+        QStringList lsKept;
+        for (const QString &strEntry : qAsConst(m_lsFileHistory)) {
+            if (!setRemoved.contains(strEntry))
+                lsKept.append(strEntry);
+        }
+        m_lsFileHistory = lsKept;
+    }
+    for (const QString &strPath : lsNew)
+        addFileHistory(strPath, false);
 }
 
 QString MUDocument::getResourceFolderName() const
@@ -715,10 +740,10 @@ void MUDocument::onCleanup()
     // Without a project file there is no project folder to tidy.
     const QString strFolder = getFileName().isEmpty() ? QString() : getLocation();
     const bool bClean = !getUndoStack() || getUndoStack()->isClean();
-    QStringList lsResourceFiles;
+    QSet<QString> setResourceFiles;
     if (m_pResourceManager)
         for (const QString &strPath : m_pResourceManager->getAbsTempFilenames(bClean, false))
-            lsResourceFiles.append(QDir::cleanPath(strPath));
+            setResourceFiles.insert(QDir::cleanPath(strPath));
     for (const QString &strEntry : qAsConst(m_lsFileHistory)) {
         const QString strPath = QDir::cleanPath(QDir(strFolder).absoluteFilePath(strEntry));
         // An entry read from a project never leads outside its folder.
@@ -726,7 +751,7 @@ void MUDocument::onCleanup()
             continue;
         m_pFileLocker->unlock(strPath);
         const bool bIsFile = QFileInfo(strPath).isFile();
-        if (!isTempDocument() && lsResourceFiles.contains(strPath)) {
+        if (!isTempDocument() && setResourceFiles.contains(strPath)) {
             // A resource file stays, unless it is the current-name copy of
             // a file of an older project.
             if (m_nFileFormat < 2 && bIsFile && m_pResourceManager->isTempResource(strPath))

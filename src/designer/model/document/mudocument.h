@@ -7,6 +7,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -147,6 +148,9 @@ public:
     // Both tell whether the history changed.
     bool addFileHistory(const QString &strPath, bool bRelative);
     bool removeFileHistory(const QString &strPath, bool bRelative);
+    // As removeFileHistory of each of lsOld, then addFileHistory of each of
+    // lsNew (paths relative to the project folder), in one pass.
+    void replaceFileHistory(const QStringList &lsOld, const QStringList &lsNew);
     QStringList getFileHistory() const { return m_lsFileHistory; }
     MUFileLocker *getFileLocker() const { return m_pFileLocker; }
     QString getResourceFolderName() const;
@@ -203,6 +207,9 @@ private:
     // Cleared by itself when the preloader is deleted without closing.
     QPointer<MUDocument> m_pPreloaderDoc;
     QStringList m_lsFileHistory;
+    // The entries of m_lsFileHistory, so that recording each file of a
+    // project with many resources does not search the list.
+    QSet<QString> m_setFileHistory;
     QList<MUSymbol *> m_lsEditingSymbolStack;
     QUndoCommand *m_pCurrentCommand = nullptr;
     QString m_strStatus;

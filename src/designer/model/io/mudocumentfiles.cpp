@@ -275,10 +275,7 @@ bool saveTo(MUDocument &doc, const QString &strFile, const std::function<bool(co
     const QStringList lsBefore = doc.getFileHistory();
     const bool bMoved = MUProjectFile::moveProject(move);
     // The document's history follows the files that were moved.
-    for (const QString &strEntry : lsBefore)
-        doc.removeFileHistory(strEntry, false);
-    for (const QString &strEntry : qAsConst(lsHistory))
-        doc.addFileHistory(strEntry, false);
+    doc.replaceFileHistory(lsBefore, lsHistory);
     if (!bMoved)
         return false;
     if (move.m_bTemp)

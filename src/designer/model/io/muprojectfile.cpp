@@ -12,10 +12,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSet>
 #include <QThreadPool>
+#include <QVector>
 
 #include <chrono>
 
@@ -959,6 +961,53 @@ QStringList previewHistoryEntries(const QString& strProject)
             strPreview + strBase + QStringLiteral(".js"), strPreview + strBase + QStringLiteral(".css")};
 }
 
+namespace {
+
+// A history list edited entry by entry as removeAll and append would, each
+// step without a walk over the list; the list gets its new entries, in
+// order, when the edit ends (whichever way the move ends).
+class HistoryEdit
+{
+public:
+    explicit HistoryEdit(QStringList& lsHistory) : m_lsHistory(lsHistory)
+    {
+        for (const QString& strEntry : qAsConst(lsHistory))
+            append(strEntry);
+    }
+    ~HistoryEdit()
+    {
+        QStringList lsKept;
+        lsKept.reserve(m_vecEntries.size());
+        for (int i = 0; i < m_vecEntries.size(); ++i) {
+            if (m_vecKept.at(i))
+                lsKept.append(m_vecEntries.at(i));
+        }
+        m_lsHistory = lsKept;
+    }
+    HistoryEdit(const HistoryEdit&) = delete;
+    HistoryEdit& operator=(const HistoryEdit&) = delete;
+
+    void removeAll(const QString& strEntry)
+    {
+        for (int i : m_hashPlaces.take(strEntry))
+            m_vecKept[i] = false;
+    }
+    void append(const QString& strEntry)
+    {
+        m_hashPlaces[strEntry].append(m_vecEntries.size());
+        m_vecEntries.append(strEntry);
+        m_vecKept.append(true);
+    }
+
+private:
+    QStringList& m_lsHistory;
+    QVector<QString> m_vecEntries;
+    QVector<bool> m_vecKept;
+    QHash<QString, QVector<int>> m_hashPlaces;
+};
+
+} // namespace
+
 bool moveProject(MUProjectMove& move)
 {
     const QString strTitle = QString::fromLatin1(kProductName);
@@ -1039,6 +1088,7 @@ bool moveProject(MUProjectMove& move)
         lsHistory.removeAll(strPreview);
 
     const QStringList lsEntries = lsHistory;
+    HistoryEdit history(lsHistory);
     for (const QString& strEntry : lsEntries) {
         QString strNewEntry = strEntry;
         if (strEntry.startsWith(strR0 + QLatin1Char('/'), Qt::CaseInsensitive))
@@ -1048,11 +1098,11 @@ bool moveProject(MUProjectMove& move)
         if (!IUtils::safeRelativePath(strSourceDir, strEntry, &strFrom)
             || !IUtils::safeRelativePath(strTargetDir, strNewEntry, &strTo)) {
             qWarning() << "File history entry outside the project left behind:" << strEntry;
-            lsHistory.removeAll(strEntry);
+            history.removeAll(strEntry);
             continue;
         }
-        lsHistory.removeAll(strEntry);
-        lsHistory.append(strNewEntry);
+        history.removeAll(strEntry);
+        history.append(strNewEntry);
         if (QDir::cleanPath(strFrom) == QDir::cleanPath(strTo))
             continue;
         QString strCopyError;

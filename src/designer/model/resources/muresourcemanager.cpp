@@ -19,9 +19,11 @@
 #include <QDebug>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QImageReader>
 #include <QJsonArray>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTextCodec>
 #include <QUrl>
 
@@ -128,9 +130,14 @@ MUResource *MUResourceManager::findResourceByFileName(const QString &strFileName
 
 QString MUResourceManager::getValidResourceName(const QString &strName, MUResource *pResource)
 {
-    const QString strBase = IUtils::convert2ValidResourceName(strName);
-    for (int n = 0;; ++n) {
-        const QString strCandidate = n == 0 ? strBase : QStringLiteral("%1_%2").arg(strBase).arg(n);
+    // After the first clash, the first live resource in id order of each
+    // name is gathered once: a name with many numbered clashes is not
+    // searched for over all resources again for each number.
+    QHash<QString, MUResource *> hashNames;
+    bool bGathered = false;
+    auto clashOf = [&](const QString &strCandidate) -> MUResource * {
+        if (bGathered)
+            return hashNames.value(strCandidate, nullptr);
         MUResource *pClash = nullptr;
         for (MUResource *pOther : qAsConst(m_mapIdResource)) {
             if (pOther != pResource && !pOther->isDeleted() && pOther->getName() == strCandidate) {
@@ -139,20 +146,36 @@ QString MUResourceManager::getValidResourceName(const QString &strName, MUResour
             }
         }
         if (!pClash)
-            return strCandidate;
-        if (!pResource)
-            continue;
-        // A clash with a file of another type is told apart by the suffix.
-        const QFileInfo fiOwn(pResource->getFileName());
-        const QString strSuffix = fiOwn.suffix();
-        if (strSuffix.isEmpty() || strSuffix == QFileInfo(pClash->getFileName()).suffix())
-            continue;
-        if (fiOwn.completeBaseName() != strCandidate)
-            continue;
-        const QString strAlt = QStringLiteral("%1.%2").arg(strCandidate, strSuffix);
-        if (getValidResourceName(strAlt, pResource) == strAlt)
-            return strAlt;
-    }
+            return nullptr;
+        for (MUResource *pOther : qAsConst(m_mapIdResource)) {
+            if (pOther != pResource && !pOther->isDeleted() && !hashNames.contains(pOther->getName()))
+                hashNames.insert(pOther->getName(), pOther);
+        }
+        bGathered = true;
+        return pClash;
+    };
+    std::function<QString(const QString &)> fnValid = [&](const QString &strWanted) {
+        const QString strBase = IUtils::convert2ValidResourceName(strWanted);
+        for (int n = 0;; ++n) {
+            const QString strCandidate = n == 0 ? strBase : QStringLiteral("%1_%2").arg(strBase).arg(n);
+            MUResource *pClash = clashOf(strCandidate);
+            if (!pClash)
+                return strCandidate;
+            if (!pResource)
+                continue;
+            // A clash with a file of another type is told apart by the suffix.
+            const QFileInfo fiOwn(pResource->getFileName());
+            const QString strSuffix = fiOwn.suffix();
+            if (strSuffix.isEmpty() || strSuffix == QFileInfo(pClash->getFileName()).suffix())
+                continue;
+            if (fiOwn.completeBaseName() != strCandidate)
+                continue;
+            const QString strAlt = QStringLiteral("%1.%2").arg(strCandidate, strSuffix);
+            if (fnValid(strAlt) == strAlt)
+                return strAlt;
+        }
+    };
+    return fnValid(strName);
 }
 
 QList<MUResource *> MUResourceManager::getResourcesByType(MUResource::ResourceType nType, bool bSkipDeleted)
@@ -176,13 +199,27 @@ MUSymbol *MUResourceManager::getSymbolForResource(MUResource *pResource)
 
 MUResource *MUResourceManager::getResourceForSymbol(MUSymbol *pSymbol)
 {
-    if (!pSymbol)
-        return nullptr;
-    for (auto it = m_mapResourceSymbol.cbegin(); it != m_mapResourceSymbol.cend(); ++it) {
-        if (it.value() == pSymbol)
-            return it.key();
+    return pSymbol ? m_hashSymbolResource.value(pSymbol, nullptr) : nullptr;
+}
+
+void MUResourceManager::mapSymbol(MUResource *pResource, MUSymbol *pSymbol)
+{
+    MUSymbol *pOld = m_mapResourceSymbol.value(pResource, nullptr);
+    m_mapResourceSymbol.insert(pResource, pSymbol);
+    if (pOld && pOld != pSymbol && m_hashSymbolResource.value(pOld, nullptr) == pResource) {
+        // Another resource may hold the old symbol too; the first one in
+        // resource order stands for it.
+        m_hashSymbolResource.remove(pOld);
+        for (auto it = m_mapResourceSymbol.cbegin(); it != m_mapResourceSymbol.cend(); ++it) {
+            if (it.value() == pOld) {
+                m_hashSymbolResource.insert(pOld, it.key());
+                break;
+            }
+        }
     }
-    return nullptr;
+    MUResource *pHolder = m_hashSymbolResource.value(pSymbol, nullptr);
+    if (!pHolder || std::less<MUResource *>()(pResource, pHolder))
+        m_hashSymbolResource.insert(pSymbol, pResource);
 }
 
 int MUResourceManager::getJsCssResourceOrder(MUResource *pResource) const
@@ -612,7 +649,7 @@ bool MUResourceManager::loadAllSymbols()
         MUSymbol *pSymbol = loadSymbol(pResource);
         if (!pSymbol)
             return false;
-        m_mapResourceSymbol.insert(pResource, pSymbol);
+        mapSymbol(pResource, pSymbol);
     }
     return true;
 }
@@ -668,6 +705,38 @@ QString MUResourceManager::getValidFileName(const QString &strFileName) const
     const QString strFirst = strSuffix.isEmpty() ? strBase : QStringLiteral("%1.%2").arg(strBase, strSuffix);
     const QFileInfo fiFirst(strFirst);
     const MediaResource::MediaFormat nFormat = MediaResource::getMediaFormat(strFirst);
+    auto usedName = [nFormat](MUResource *pResource) {
+        if (!isMedia(pResource))
+            return pResource->getFileName();
+        auto *pMedia = nFormat == MediaResource::FormatNone ? nullptr : dynamic_cast<MediaResource *>(pResource);
+        return pMedia ? pMedia->getFileName(nFormat) : QString();
+    };
+    // After the first clash the names in use, case folded, are gathered
+    // once for all further candidates (they share one suffix, so one media
+    // format).
+    QSet<QString> setUsed;
+    bool bGathered = false;
+    auto taken = [&](const QString &strCandidate) {
+        if (bGathered)
+            return setUsed.contains(strCandidate.toCaseFolded());
+        bool bTaken = false;
+        for (MUResource *pResource : m_mapIdResource) {
+            const QString strUsed = usedName(pResource);
+            if (!strUsed.isEmpty() && strUsed.compare(strCandidate, Qt::CaseInsensitive) == 0) {
+                bTaken = true;
+                break;
+            }
+        }
+        if (!bTaken)
+            return false;
+        for (MUResource *pResource : m_mapIdResource) {
+            const QString strUsed = usedName(pResource);
+            if (!strUsed.isEmpty())
+                setUsed.insert(strUsed.toCaseFolded());
+        }
+        bGathered = true;
+        return true;
+    };
     for (int n = 0;; ++n) {
         QString strCandidate = strFirst;
         if (n > 0) {
@@ -677,23 +746,7 @@ QString MUResourceManager::getValidFileName(const QString &strFileName) const
         }
         if (strCandidate == QLatin1String("preloader") || strCandidate == QLatin1String("preview"))
             continue;
-        bool bTaken = false;
-        for (MUResource *pResource : m_mapIdResource) {
-            QString strUsed;
-            if (isMedia(pResource)) {
-                if (nFormat == MediaResource::FormatNone)
-                    continue;
-                if (auto *pMedia = dynamic_cast<MediaResource *>(pResource))
-                    strUsed = pMedia->getFileName(nFormat);
-            } else {
-                strUsed = pResource->getFileName();
-            }
-            if (!strUsed.isEmpty() && strUsed.compare(strCandidate, Qt::CaseInsensitive) == 0) {
-                bTaken = true;
-                break;
-            }
-        }
-        if (!bTaken)
+        if (!taken(strCandidate))
             return strCandidate;
     }
 }
@@ -747,7 +800,7 @@ bool MUResourceManager::addResource(MUResource *pResource, MUSymbol *pSymbol)
     if (m_pDocument)
         m_pDocument->addFileHistory(strName, true);
     addResource(pResource);
-    m_mapResourceSymbol.insert(pResource, pSymbol);
+    mapSymbol(pResource, pSymbol);
     return true;
 }
 
@@ -1017,24 +1070,50 @@ bool MUResourceManager::saveAllSymbolsState()
 
 void MUResourceManager::serializeToExport(QJsonArray &jaResources, bool bLocalFiles, bool bCanvas)
 {
-    auto append = [&](MUResource *pResource) {
+    // The include place of each script and style sheet is counted on the
+    // way through its order list, not looked up from its start for each.
+    auto append = [&](MUResource *pResource, int nIncludePlace) {
         if (pResource->isDeleted() && !bCanvas)
             return;
         QJsonArray jaEntry;
-        serializeToExport(jaEntry, pResource, bLocalFiles, bCanvas);
+        serializeToExport(jaEntry, pResource, bLocalFiles, bCanvas, nIncludePlace);
         jaResources.append(jaEntry);
     };
     for (MUResource *pResource : qAsConst(m_mapIdResource)) {
         if (pResource->getType() != MUResource::ResourceJs && pResource->getType() != MUResource::ResourceCss)
-            append(pResource);
+            append(pResource, -1);
     }
-    for (MUResource *pResource : qAsConst(m_lsCssResources))
-        append(pResource);
-    for (MUResource *pResource : qAsConst(m_lsJsResources))
-        append(pResource);
+    for (const QList<MUResource *> *pOrder : {&m_lsCssResources, &m_lsJsResources}) {
+        int nUsedAhead = 0;
+        for (MUResource *pResource : *pOrder) {
+            append(pResource, nUsedAhead);
+            if (pResource->getUsageCount() > 0)
+                ++nUsedAhead;
+        }
+    }
+}
+
+int MUResourceManager::includePlace(MUResource *pResource) const
+{
+    const QList<MUResource *> &lsOrder =
+        pResource->getType() == MUResource::ResourceJs ? m_lsJsResources : m_lsCssResources;
+    int nPlace = 0;
+    for (MUResource *pAhead : lsOrder) {
+        if (pAhead == pResource)
+            break;
+        if (pAhead->getUsageCount() > 0)
+            ++nPlace;
+    }
+    return nPlace;
 }
 
 void MUResourceManager::serializeToExport(QJsonArray &jaEntry, MUResource *pResource, bool bLocalFiles, bool bCanvas)
+{
+    serializeToExport(jaEntry, pResource, bLocalFiles, bCanvas, -1);
+}
+
+void MUResourceManager::serializeToExport(QJsonArray &jaEntry, MUResource *pResource, bool bLocalFiles, bool bCanvas,
+                                          int nIncludePlace)
 {
     if (!pResource)
         return;
@@ -1107,18 +1186,8 @@ void MUResourceManager::serializeToExport(QJsonArray &jaEntry, MUResource *pReso
             jaEntry.append(bUrl ? pResource->getFileName() : fileUrl(getAbsTempFilename(pResource, false)));
             const bool bUsed = pResource->getUsageCount() > 0;
             jaEntry.append(bUsed ? 1 : 0);
-            if (bUsed) {
-                const QList<MUResource *> &lsOrder =
-                    pResource->getType() == MUResource::ResourceJs ? m_lsJsResources : m_lsCssResources;
-                int nPosition = 0;
-                for (MUResource *pAhead : lsOrder) {
-                    if (pAhead == pResource)
-                        break;
-                    if (pAhead->getUsageCount() > 0)
-                        ++nPosition;
-                }
-                jaEntry.append(nPosition);
-            }
+            if (bUsed)
+                jaEntry.append(nIncludePlace >= 0 ? nIncludePlace : includePlace(pResource));
         }
         break;
     case MUResource::ResourceHtml:

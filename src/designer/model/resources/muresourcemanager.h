@@ -3,6 +3,7 @@
 #include "model/resources/mediaresource.h"
 #include "model/resources/muresource.h"
 
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
@@ -183,10 +184,18 @@ public slots:
 
 private:
     QString safeFilePath(const QString &strFileName) const;
+    // Enters the symbol loaded for a symbol resource in both directions.
+    void mapSymbol(MUResource *pResource, MUSymbol *pSymbol);
     // The text of an HTML page resource's file, read without following a
     // link at its name and decoded as a browser would (byte-order mark or
     // the page's own charset, else UTF-8); empty when it cannot be read.
     QString htmlText(MUResource *pResource);
+    // The entry of one resource; nIncludePlace (-1: counted here) is the
+    // number of used scripts or style sheets ahead of a script or style
+    // sheet in its include order.
+    void serializeToExport(QJsonArray &jaEntry, MUResource *pResource, bool bLocalFiles, bool bCanvas,
+                           int nIncludePlace);
+    int includePlace(MUResource *pResource) const;
     // Rewrites a symbol resource's file from its loaded symbol; the path, or
     // empty when there is no loaded symbol or the write fails.
     QString saveSymbolFile(MUResource *pResource);
@@ -195,6 +204,9 @@ private:
 
     QMap<int, MUResource *> m_mapIdResource;
     QMap<MUResource *, MUSymbol *> m_mapResourceSymbol;
+    // Each loaded symbol's resource (the first in resource order that holds
+    // it), so that finding it does not walk every symbol.
+    QHash<MUSymbol *, MUResource *> m_hashSymbolResource;
     QList<MUResource *> m_lsJsResources;
     QList<MUResource *> m_lsCssResources;
     QStringList m_lsOldTempFiles;

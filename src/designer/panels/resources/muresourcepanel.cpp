@@ -27,6 +27,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPixmapCache>
+#include <QSet>
 #include <QTimer>
 #include <QToolBar>
 #include <QUrl>
@@ -447,17 +448,30 @@ void MUResourcePanel::makeItems(MUDocument *pDocument)
 
 MUResourceListItem *MUResourcePanel::addResource(MUResource *pResource)
 {
-    if (!m_items.current() || !pResource)
-        return nullptr;
-    MUResourceListItem *pItem = m_items.itemFor(pResource, makeResourceItem);
-    queuePending(pItem);
-    if (m_nResourceType == -1 || pResource->getType() == m_nResourceType) {
-        if (!updateResourcesList()) {
+    return pResource ? addResources({pResource}).value(0, nullptr) : nullptr;
+}
+
+QList<MUResourceListItem *> MUResourcePanel::addResources(const QList<MUResource *> &lsResources)
+{
+    QList<MUResourceListItem *> lsItems;
+    if (!m_items.current())
+        return lsItems;
+    QList<MUResourceListItem *> lsShown;
+    for (MUResource *pResource : lsResources) {
+        MUResourceListItem *pItem = m_items.itemFor(pResource, makeResourceItem);
+        queuePending(pItem);
+        lsItems << pItem;
+        if (m_nResourceType == -1 || pResource->getType() == m_nResourceType)
+            lsShown << pItem;
+    }
+    // One rebuild for all of them: a rebuild lists every resource.
+    if (!lsShown.isEmpty() && !updateResourcesList()) {
+        for (MUResourceListItem *pItem : qAsConst(lsShown)) {
             updateResourceIcon(pItem);
             m_pListViewResource->addItem(pItem);
         }
     }
-    return pItem;
+    return lsItems;
 }
 
 bool MUResourcePanel::updateResourcesList()
@@ -552,24 +566,35 @@ void MUResourcePanel::handleDocumentChanged(QObject *pUpdateInfo)
     const auto resourceAt = [&lsParams](int i) -> MUResource * {
         return i < lsParams.size() && lsParams.at(i) ? lsParams.at(i)->getAsResource() : nullptr;
     };
-    const auto bringBack = [this](MUResource *pResource) {
-        MUResourceListItem *pItem = addResource(pResource);
-        if (pItem && pItem->listWidget() == m_pListViewResource)
-            pItem->setSelected(true);
+    const auto bringBack = [this](const QList<MUResource *> &lsResources) {
+        for (MUResourceListItem *pItem : addResources(lsResources)) {
+            if (pItem->listWidget() == m_pListViewResource)
+                pItem->setSelected(true);
+        }
     };
-    const auto takeOff = [this](MUResource *pResource) {
-        MUResourceListItem *pItem = itemOf(pResource);
-        if (pItem && pItem->listWidget() == m_pListViewResource)
-            m_pListViewResource->takeItem(m_pListViewResource->row(pItem));
+    // One walk over the list for all of them, not a search of it for each.
+    const auto takeOff = [this](const QList<MUResource *> &lsResources) {
+        QSet<QListWidgetItem *> setTaken;
+        for (MUResource *pResource : lsResources) {
+            MUResourceListItem *pItem = itemOf(pResource);
+            if (pItem && pItem->listWidget() == m_pListViewResource)
+                setTaken.insert(pItem);
+        }
+        for (int i = m_pListViewResource->count() - 1; i >= 0 && !setTaken.isEmpty(); --i) {
+            if (setTaken.remove(m_pListViewResource->item(i)))
+                m_pListViewResource->takeItem(i);
+        }
     };
     switch (nCmd) {
     case MUCommandAction::RestoreResources:
     case MUCommandAction::DeleteResources: {
         const bool bAdd = (nCmd == MUCommandAction::RestoreResources) != pInfo->isUndoCmd;
+        QList<MUResource *> lsResources;
         for (int i = 0; i < lsParams.size(); ++i) {
             if (MUResource *pResource = resourceAt(i))
-                bAdd ? bringBack(pResource) : takeOff(pResource);
+                lsResources << pResource;
         }
+        bAdd ? bringBack(lsResources) : takeOff(lsResources);
         if (bAdd)
             startLoader();
         updateActionState();

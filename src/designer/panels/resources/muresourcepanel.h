@@ -128,6 +128,9 @@ protected:
     void loadCurrentDocumentData();
     // Items for the document's live resources that have none yet, pending.
     void makeItems(MUDocument *pDocument);
+    // The items of the resources, made when missing and pending; those the
+    // filter lets through are listed, with one rebuild of the list.
+    QList<MUResourceListItem *> addResources(const QList<MUResource *> &lsResources);
     MUResourceListItem *addResource(MUResource *pResource);
     void clearResourceList();
     // Lists again the mapped items of the resources fnResources names, in

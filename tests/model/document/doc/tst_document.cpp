@@ -82,6 +82,7 @@ private slots:
     void deletedDuringTaskWait();
     void cleanupOnClose();
     void cleanupKeepsOtherDocumentsFonts();
+    void fileHistoryReplacedAsEntryByEntry();
 };
 
 void TestDocument::cleanup()
@@ -620,6 +621,23 @@ void TestDocument::cleanupOnClose()
     // A history entry that leads out of the project folder is never followed.
     QVERIFY(QFileInfo::exists(outside.filePath("victim.txt")));
     QVERIFY(doc.getUndoStack()->isClean());
+}
+
+void TestDocument::fileHistoryReplacedAsEntryByEntry()
+{
+    QTemporaryDir tmp;
+    MUDocument doc;
+    doc.setFileName(tmp.filePath("p.murel"));
+    for (const char *psz : {"a", "b", "c", "d"})
+        QVERIFY(doc.addFileHistory(QLatin1String(psz), false));
+    doc.replaceFileHistory({"b", "d", "x"}, {"e", "a", "f", "e"});
+    QCOMPARE(doc.getFileHistory(), (QStringList{"a", "c", "e", "f"}));
+    // The entries taken out and put in are known as such afterwards.
+    QVERIFY(!doc.removeFileHistory("b", false));
+    QVERIFY(doc.addFileHistory("b", false));
+    QVERIFY(!doc.addFileHistory("e", false));
+    QVERIFY(doc.removeFileHistory("c", false));
+    QCOMPARE(doc.getFileHistory(), (QStringList{"a", "e", "f", "b"}));
 }
 
 void TestDocument::cleanupKeepsOtherDocumentsFonts()

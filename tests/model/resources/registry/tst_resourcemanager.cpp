@@ -1,5 +1,6 @@
 #include "testregistry.h"
 
+#include "model/document/musymbol.h"
 #include "model/util/iutils.h"
 #include "model/resources/mediaresource.h"
 #include "model/resources/mufontresource.h"
@@ -53,6 +54,7 @@ private slots:
     void validNames();
     void validNameBySuffix();
     void byType();
+    void symbolsFoundFromTheirResources();
     void includeOrder();
     void addresses();
     void usageCounts();
@@ -141,6 +143,7 @@ void TestResourceManager::validNames_data()
     QTest::newRow("all nine") << "/\\:*?\"<>|" << 0 << "_________";
     QTest::newRow("taken once") << "a/b:c" << 1 << "a_b_c_1";
     QTest::newRow("taken twice") << "a/b:c" << 2 << "a_b_c_2";
+    QTest::newRow("taken twelve times") << "a" << 12 << "a_12";
 }
 
 void TestResourceManager::validNames()
@@ -183,6 +186,27 @@ void TestResourceManager::validNameBySuffix()
     // Deleted resources do not hold on to their names.
     pOwn->setDeleted(true);
     QCOMPARE(manager.getValidResourceName("logo", &svg), QStringLiteral("logo"));
+}
+
+void TestResourceManager::symbolsFoundFromTheirResources()
+{
+    MUResourceManager manager(nullptr);
+    QList<QPair<MUResource *, MUSymbol *>> lsPairs;
+    for (int i = 0; i < 5; ++i) {
+        auto *pResource = new MUResource;
+        pResource->setType(MUResource::ResourceSymbol);
+        pResource->setFileName(QStringLiteral("s%1.murelsym").arg(i));
+        auto *pSymbol = new MUSymbol;
+        QVERIFY(manager.addResource(pResource, pSymbol));
+        lsPairs.append({pResource, pSymbol});
+    }
+    for (const auto &pair : qAsConst(lsPairs)) {
+        QCOMPARE(manager.getSymbolForResource(pair.first), pair.second);
+        QCOMPARE(manager.getResourceForSymbol(pair.second), pair.first);
+    }
+    MUSymbol other;
+    QVERIFY(!manager.getResourceForSymbol(&other));
+    QVERIFY(!manager.getResourceForSymbol(nullptr));
 }
 
 void TestResourceManager::byType()
