@@ -371,6 +371,11 @@ QWebEnginePage *MUCanvas::preparedPage()
     return s_pPreparedPage.data();
 }
 
+bool MUCanvas::isPreparedPageLoaded()
+{
+    return s_pPreparedPage && s_pPreparedPage->hasLoaded();
+}
+
 void MUCanvas::openPage(const QUrl &url)
 {
     MUCanvasPage *pPrepared = s_pPreparedPage.data();
@@ -409,16 +414,71 @@ void MUCanvas::sendSceneAhead()
     auto *pCanvasPage = dynamic_cast<MUCanvasPage *>(pPage);
     if (!pCanvasPage || !pCanvasPage->hasLoaded())
         return;
-    const QByteArray baPacket = buildScenePacket();
+    QByteArray baPacket = buildScenePacket();
     if (baPacket.isEmpty())
         return;
-    // The page asks for the same scene once its channel is open.
-    m_strKeptPacket = QString::fromUtf8(baPacket);
+    // The page asks for the same scene once its channel is open, naming the
+    // one it holds: each hand-over has its own token.
+    static quint64 s_nAheadTokens = 0;
+    m_strAheadToken = QString::number(++s_nAheadTokens);
+    QByteArray baScript = QByteArrayLiteral("window.MurelCanvas?.showSceneAhead?.(");
+    baScript += scriptStringLiteral(baPacket);
+    baScript += ",\"" + m_strAheadToken.toLatin1() + "\");";
+    m_baKeptPacket = std::move(baPacket);
     m_keptView = packetView();
-    // The packet's text as a string literal, in a one-item JSON array.
-    const QByteArray baLiteral = QJsonDocument(QJsonArray{m_strKeptPacket}).toJson(QJsonDocument::Compact);
-    pCanvasPage->runJavaScript(QStringLiteral("window.MurelCanvas?.showSceneAhead?.(") + QString::fromUtf8(baLiteral)
-                               + QStringLiteral("[0]);"));
+    pCanvasPage->runJavaScript(QString::fromUtf8(baScript));
+}
+
+QByteArray MUCanvas::scriptStringLiteral(const QByteArray &baUtf8)
+{
+    // One pass over the UTF-8 text; the packet is compact JSON, so what
+    // needs escaping is mostly its quotes.
+    static const char s_aHex[] = "0123456789abcdef";
+    QByteArray baOut;
+    baOut.reserve(baUtf8.size() + baUtf8.size() / 4 + 2);
+    baOut += '"';
+    const char *p = baUtf8.constData();
+    const char *pEnd = p + baUtf8.size();
+    const char *pRun = p;
+    auto flush = [&](const char *pTo) {
+        if (pTo > pRun)
+            baOut.append(pRun, int(pTo - pRun));
+    };
+    for (; p < pEnd; ++p) {
+        const unsigned char c = static_cast<unsigned char>(*p);
+        const char *pszEscape = nullptr;
+        char aUnicode[7];
+        int nSkip = 1;
+        if (c == '"')
+            pszEscape = "\\\"";
+        else if (c == '\\')
+            pszEscape = "\\\\";
+        else if (c < 0x20) {
+            aUnicode[0] = '\\';
+            aUnicode[1] = 'u';
+            aUnicode[2] = '0';
+            aUnicode[3] = '0';
+            aUnicode[4] = s_aHex[c >> 4];
+            aUnicode[5] = s_aHex[c & 15];
+            aUnicode[6] = 0;
+            pszEscape = aUnicode;
+        } else if (c == 0xE2 && pEnd - p >= 3 && static_cast<unsigned char>(p[1]) == 0x80
+                   && (static_cast<unsigned char>(p[2]) == 0xA8 || static_cast<unsigned char>(p[2]) == 0xA9)) {
+            // Line and paragraph separators, which older engines take as
+            // the end of a line inside a literal.
+            pszEscape = static_cast<unsigned char>(p[2]) == 0xA8 ? "\\u2028" : "\\u2029";
+            nSkip = 3;
+        }
+        if (!pszEscape)
+            continue;
+        flush(p);
+        baOut += pszEscape;
+        p += nSkip - 1;
+        pRun = p + 1;
+    }
+    flush(pEnd);
+    baOut += '"';
+    return baOut;
 }
 
 void MUCanvas::tellIdWhenShown()
