@@ -8,6 +8,7 @@
 #include "model/io/mujsonwriter.h"
 #include "ui/imessagebox.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QtTest>
@@ -230,6 +231,30 @@ private slots:
         QVERIFY(pCanvas->buildScenePacket().contains("\"anims\":[{"));
         compareWithTree(pCanvas);
         DocumentManager::getInstance()->closeDocument(DocumentManager::getInstance()->findDocument(strFile));
+    }
+
+    // The packet handed ahead as a script's string literal reads back as
+    // the same text, with nothing in it that ends a line.
+    void aheadLiteralReadsBackAsThePacket_data()
+    {
+        QTest::addColumn<QString>("strText");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("compact json") << QStringLiteral("{\"a\":[1,2.5,\"b\"],\"c\":{}}");
+        QTest::newRow("escapes") << QStringLiteral("\\\"\\\\n\\u2028\" \\");
+        QTest::newRow("controls") << QStringLiteral("a\nb\rc\td\x01" "e\x1f");
+        QTest::newRow("separators") << QStringLiteral("x\u2028y\u2029z\u2027");
+        QTest::newRow("beyond ascii") << QStringLiteral("caf\u00e9 \u2603 \U0001F600 \u00e2\u0080");
+    }
+    void aheadLiteralReadsBackAsThePacket()
+    {
+        QFETCH(QString, strText);
+        const QByteArray baLiteral = MUCanvas::scriptStringLiteral(strText.toUtf8());
+        for (const char c : baLiteral)
+            QVERIFY(static_cast<unsigned char>(c) >= 0x20);
+        QVERIFY(!baLiteral.contains("\xe2\x80\xa8") && !baLiteral.contains("\xe2\x80\xa9"));
+        const QJsonDocument doc = QJsonDocument::fromJson("[" + baLiteral + "]");
+        QVERIFY(doc.isArray());
+        QCOMPARE(doc.array().at(0).toString(), strText);
     }
 
     void streamedPacketMatchesTheTreeOnAPreloader()

@@ -431,53 +431,52 @@ void MUCanvas::sendSceneAhead()
 
 QByteArray MUCanvas::scriptStringLiteral(const QByteArray &baUtf8)
 {
-    // One pass over the UTF-8 text; the packet is compact JSON, so what
-    // needs escaping is mostly its quotes.
-    static const char s_aHex[] = "0123456789abcdef";
-    QByteArray baOut;
-    baOut.reserve(baUtf8.size() + baUtf8.size() / 4 + 2);
-    baOut += '"';
-    const char *p = baUtf8.constData();
-    const char *pEnd = p + baUtf8.size();
-    const char *pRun = p;
-    auto flush = [&](const char *pTo) {
-        if (pTo > pRun)
-            baOut.append(pRun, int(pTo - pRun));
+    // Two tight passes over the UTF-8 text, the first to size the result:
+    // a packet has a quote or two in every few bytes.
+    const auto *pBegin = reinterpret_cast<const unsigned char *>(baUtf8.constData());
+    const auto *pEnd = pBegin + baUtf8.size();
+    // Line and paragraph separators (E2 80 A8, E2 80 A9), which older
+    // engines take as the end of a line inside a literal.
+    auto isSeparator = [pEnd](const unsigned char *p) {
+        return p[0] == 0xE2 && pEnd - p >= 3 && p[1] == 0x80 && (p[2] == 0xA8 || p[2] == 0xA9);
     };
-    for (; p < pEnd; ++p) {
-        const unsigned char c = static_cast<unsigned char>(*p);
-        const char *pszEscape = nullptr;
-        char aUnicode[7];
-        int nSkip = 1;
-        if (c == '"')
-            pszEscape = "\\\"";
-        else if (c == '\\')
-            pszEscape = "\\\\";
-        else if (c < 0x20) {
-            aUnicode[0] = '\\';
-            aUnicode[1] = 'u';
-            aUnicode[2] = '0';
-            aUnicode[3] = '0';
-            aUnicode[4] = s_aHex[c >> 4];
-            aUnicode[5] = s_aHex[c & 15];
-            aUnicode[6] = 0;
-            pszEscape = aUnicode;
-        } else if (c == 0xE2 && pEnd - p >= 3 && static_cast<unsigned char>(p[1]) == 0x80
-                   && (static_cast<unsigned char>(p[2]) == 0xA8 || static_cast<unsigned char>(p[2]) == 0xA9)) {
-            // Line and paragraph separators, which older engines take as
-            // the end of a line inside a literal.
-            pszEscape = static_cast<unsigned char>(p[2]) == 0xA8 ? "\\u2028" : "\\u2029";
-            nSkip = 3;
-        }
-        if (!pszEscape)
-            continue;
-        flush(p);
-        baOut += pszEscape;
-        p += nSkip - 1;
-        pRun = p + 1;
+    qsizetype nSize = 2;
+    for (const unsigned char *p = pBegin; p < pEnd; ++p) {
+        const unsigned char c = *p;
+        if (c == '"' || c == '\\')
+            nSize += 2;
+        else if (c < 0x20)
+            nSize += 6;
+        else if (isSeparator(p)) {
+            nSize += 6;
+            p += 2;
+        } else
+            ++nSize;
     }
-    flush(pEnd);
-    baOut += '"';
+    static const char s_aHex[] = "0123456789abcdef";
+    QByteArray baOut(int(nSize), Qt::Uninitialized);
+    char *pOut = baOut.data();
+    *pOut++ = '"';
+    for (const unsigned char *p = pBegin; p < pEnd; ++p) {
+        const unsigned char c = *p;
+        if (c == '"' || c == '\\') {
+            *pOut++ = '\\';
+            *pOut++ = char(c);
+        } else if (c < 0x20 || isSeparator(p)) {
+            const unsigned nCode = c < 0x20 ? c : (p[2] == 0xA8 ? 0x2028u : 0x2029u);
+            if (c >= 0x20)
+                p += 2;
+            *pOut++ = '\\';
+            *pOut++ = 'u';
+            *pOut++ = s_aHex[(nCode >> 12) & 15];
+            *pOut++ = s_aHex[(nCode >> 8) & 15];
+            *pOut++ = s_aHex[(nCode >> 4) & 15];
+            *pOut++ = s_aHex[nCode & 15];
+        } else {
+            *pOut++ = char(c);
+        }
+    }
+    *pOut++ = '"';
     return baOut;
 }
 
