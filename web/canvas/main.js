@@ -261,6 +261,17 @@ const showSceneAhead = (text, token) => {
   view.flushNow();
   layout();
 };
+// The host hands a large scene in pieces, each a script of its own, and
+// then names its token.
+let aheadPieces = [];
+const addSceneAheadPiece = (piece) => {
+  if (typeof piece === 'string') aheadPieces.push(piece);
+};
+const showSceneAheadPieces = (token) => {
+  const text = aheadPieces.join('');
+  aheadPieces = [];
+  showSceneAhead(text, token);
+};
 const keepSceneAhead = () => {
   sceneAhead = null;
   aheadToken = null;
@@ -572,6 +583,8 @@ window.MurelCanvas = {
   view,
   viewState: vs,
   showSceneAhead,
+  addSceneAheadPiece,
+  showSceneAheadPieces,
   get playing() {
     return stopPlay !== null;
   },

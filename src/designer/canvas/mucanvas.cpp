@@ -29,6 +29,7 @@
 #include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 
+#include <algorithm>
 #include <cmath>
 
 int MUCanvas::s_nCurrentCanvasId = -1;
@@ -421,12 +422,24 @@ void MUCanvas::sendSceneAhead()
     // one it holds: each hand-over has its own token.
     static quint64 s_nAheadTokens = 0;
     m_strAheadToken = QString::number(++s_nAheadTokens);
-    QByteArray baScript = QByteArrayLiteral("window.MurelCanvas?.showSceneAhead?.(");
-    baScript += scriptStringLiteral(baPacket);
-    baScript += ",\"" + m_strAheadToken.toLatin1() + "\");";
+    // In pieces of about a mebibyte, each its own script: the engine reads
+    // one long string literal in a time that grows faster than its length.
+    constexpr int kPieceBytes = 1 << 20;
+    const char *pData = baPacket.constData();
+    for (int nStart = 0; nStart < baPacket.size();) {
+        int nEnd = std::min(nStart + kPieceBytes, baPacket.size());
+        // Never inside a character: continuation bytes are 10xxxxxx.
+        while (nEnd < baPacket.size() && (static_cast<unsigned char>(pData[nEnd]) & 0xC0) == 0x80)
+            ++nEnd;
+        QByteArray baScript = QByteArrayLiteral("window.MurelCanvas?.addSceneAheadPiece?.(");
+        baScript += scriptStringLiteral(QByteArray::fromRawData(pData + nStart, nEnd - nStart));
+        baScript += ");";
+        pCanvasPage->runJavaScript(QString::fromUtf8(baScript));
+        nStart = nEnd;
+    }
+    pCanvasPage->runJavaScript(QStringLiteral("window.MurelCanvas?.showSceneAheadPieces?.(\"%1\");").arg(m_strAheadToken));
     m_baKeptPacket = std::move(baPacket);
     m_keptView = packetView();
-    pCanvasPage->runJavaScript(QString::fromUtf8(baScript));
 }
 
 QByteArray MUCanvas::scriptStringLiteral(const QByteArray &baUtf8)

@@ -397,7 +397,12 @@ test('asks with the token of a scene handed ahead and keeps it on the host\'s co
     const ahead = await browser.newPage();
     await ahead.addInitScript(fakeChannel);
     await ahead.goto(resourceUrl('canvas/index.html', { webChannelBaseUrl: 'ws://127.0.0.1:1/?token=t' }));
-    await ahead.evaluate((t) => window.MurelCanvas.showSceneAhead(t, 'ahead-7'), textOf);
+    // In two pieces, as the host hands a large scene.
+    await ahead.evaluate((t) => {
+      window.MurelCanvas.addSceneAheadPiece(t.slice(0, 100));
+      window.MurelCanvas.addSceneAheadPiece(t.slice(100));
+      window.MurelCanvas.showSceneAheadPieces('ahead-7');
+    }, textOf);
     await ahead.evaluate(() => {
       window.drawnAhead = document.querySelector('#stage [data-id="1"]');
       window.canvasId = 0;
