@@ -122,6 +122,55 @@ private slots:
         pSettings->remove(strFontsKey);
     }
 
+    // The prepared page holds the scene handed ahead: the host confirms it
+    // instead of sending the text again, unless the model changed before
+    // the page asked.
+    void theSceneHandedAheadIsNotSentAgain_data()
+    {
+        QTest::addColumn<bool>("bChange");
+        QTest::newRow("unchanged") << false;
+        QTest::newRow("changed before the page asks") << true;
+    }
+    void theSceneHandedAheadIsNotSentAgain()
+    {
+        QFETCH(bool, bChange);
+        m_pHost->window()->show();
+        MU_TRY_VERIFY(MUCanvas::isPreparedPageLoaded());
+        MUEditor *pEditor = open(bChange ? "AheadChanged" : "AheadKept");
+        QVERIFY(pEditor);
+        MUCanvas *pCanvas = pEditor->getCanvas();
+        // Handed ahead within the open, before the page could ask.
+        QVERIFY(pCanvas->hasKeptScenePacket());
+        QVERIFY(!pCanvas->hasSentScene());
+        QSignalSpy spyScene(pCanvas->getExposingCanvas(), &MUHTMLExposingCanvas::currentSceneChanged);
+        QSignalSpy spyKept(pCanvas->getExposingCanvas(), &MUHTMLExposingCanvas::currentSceneKept);
+        QSignalSpy spyDrawn(pCanvas, &MUCanvas::sceneDrawn);
+        auto *pDocument = qobject_cast<MUDocument *>(pEditor->getDocument());
+        if (bChange) {
+            auto *pCommand = new MUCommand(pDocument, QStringLiteral("Width"), nullptr, nullptr);
+            auto *pAction = new MUCommandAction(MUCommandAction::ChangeStageWidth, pDocument, 2, false);
+            pAction->m_lsParams << new MUCmdParam(pDocument->getCurrentSymbol(), false) << new MUCmdParam(700);
+            pCommand->addAction(pAction);
+            pDocument->submitCommand(pCommand, false);
+        }
+        MU_TRY_VERIFY(spyDrawn.count() > 0);
+        QVERIFY(pCanvas->hasSentScene());
+        QCOMPARE(spyKept.count(), bChange ? 0 : 1);
+        // A stage change resends the scene at once as well, before the page
+        // can hear it; the page's ask gets it again.
+        QCOMPARE(spyScene.isEmpty(), !bChange);
+        if (bChange) {
+            QVERIFY(spyScene.last().at(0).toBool());
+            const QJsonObject joSent = QJsonDocument::fromJson(spyScene.last().at(1).toString().toUtf8()).object();
+            QCOMPARE(joSent.value("containerW").toInt(), 700);
+        }
+        QVERIFY(waitScene(pCanvas->page()));
+        QCOMPARE(evalJs(pCanvas->page(), "MurelCanvas.mirror.containerW").toInt(),
+                 bChange ? 700 : 640);
+        DocumentManager::getInstance()->closeDocument(pDocument);
+        QTRY_VERIFY(EditorManager::getInstance()->getEditors().isEmpty());
+    }
+
     void asksOnceForSceneAndKeyBindings()
     {
         // The text-editing layer gives the key bindings; a stand-in here.

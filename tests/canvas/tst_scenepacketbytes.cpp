@@ -8,6 +8,7 @@
 #include "model/io/mujsonwriter.h"
 #include "ui/imessagebox.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QtTest>
@@ -176,6 +177,84 @@ private slots:
         pScene->setCurrentLayoutID(lsLayouts.last());
         QVERIFY(pCanvas->buildScenePacket() != baPacket);
         compareWithTree(pCanvas);
+    }
+
+    // Each kind of keyframe value, written straight to text in the packet,
+    // against the tree of the same records.
+    void keyframeKindsStreamAsTheirTree_data()
+    {
+        QTest::addColumn<int>("nProperty");
+        QTest::addColumn<QString>("strUnit");
+        QTest::addColumn<QVariantList>("lsValues");
+        QTest::addColumn<bool>("bTransition");
+        const QVariantList lsNumbers{0.25, 1.0 / 3, -7.5};
+        QTest::newRow("eased number") << int(MU::PropOpacity) << QString() << lsNumbers << true;
+        QTest::newRow("instant number") << int(MU::PropOpacity) << QString() << lsNumbers << false;
+        QTest::newRow("pixels") << int(MU::PropLeft) << "px" << QVariantList{10, 20.6, -3} << true;
+        QTest::newRow("percent text") << int(MU::PropLeft) << "%" << lsNumbers << true;
+        QTest::newRow("percent number") << int(MU::PropOpacity) << "%" << lsNumbers << true;
+        QTest::newRow("background colour")
+            << int(MU::PropBackgroundColor) << "color"
+            << QVariantList{QColor(1, 2, 3, 4), QColor(255, 0, 128), QColor(10, 20, 30, 0)} << true;
+        QTest::newRow("text colour") << int(MU::PropTextColor) << "color"
+                                     << QVariantList{QColor(Qt::black), QColor(Qt::red), QColor(Qt::red)} << true;
+        QTest::newRow("rotation") << int(MU::PropRotateZ) << "deg" << QVariantList{0, 90.5, -720} << true;
+        QTest::newRow("scale") << int(MU::PropScaleX) << QString() << QVariantList{1.0, 2.5, 0.0} << true;
+        QTest::newRow("skew") << int(MU::PropSkewY) << "deg" << QVariantList{0, 15, 15} << false;
+        QTest::newRow("gradient angle") << int(MU::PropGradientAngle) << "deg" << QVariantList{0, 45.7, 360} << true;
+        QTest::newRow("font size") << int(MU::PropFontSize) << "em" << QVariantList{1, 1.5, 2} << true;
+    }
+    void keyframeKindsStreamAsTheirTree()
+    {
+        QFETCH(int, nProperty);
+        QFETCH(QString, strUnit);
+        QFETCH(QVariantList, lsValues);
+        QFETCH(bool, bTransition);
+        const QString strFile = SceneFixture::makeSceneProject(m_pHost->path("projects"), "Kinds", SceneFixture::Media());
+        QVERIFY(!strFile.isEmpty());
+        QVERIFY(m_pHost->window()->openDocument(strFile));
+        MUEditor *pEditor = editorOfDocument(DocumentManager::getInstance()->findDocument(strFile));
+        QVERIFY(pEditor && pEditor->getCanvas());
+        MUCanvas *pCanvas = pEditor->getCanvas();
+        MUScene *pScene = pCanvas->getCurrentScene();
+        QVERIFY(pScene);
+        MUElement *pBox = byName(pScene, "Box");
+        QVERIFY(pBox);
+        const auto eProperty = MU::ElementProperty(nProperty);
+        auto *pKeyframe = new MUKeyframe(eProperty, pBox, strUnit);
+        const QEasingCurve::Type aEasings[] = {QEasingCurve::InOutQuad, QEasingCurve::OutBounce, QEasingCurve::Linear};
+        for (int i = 0; i < lsValues.size(); ++i)
+            pKeyframe->addKeyValue(new MUKeyValue(i * 350, lsValues.at(i)), aEasings[i], bTransition);
+        auto *pAnimation = new MUAnimation(pBox);
+        pAnimation->addKeyframe(pKeyframe);
+        pScene->getTimelineManager()->getCurrentTimeline()->addAnimation(pAnimation, LayoutKey(0, 0));
+        QVERIFY(pCanvas->buildScenePacket().contains("\"anims\":[{"));
+        compareWithTree(pCanvas);
+        DocumentManager::getInstance()->closeDocument(DocumentManager::getInstance()->findDocument(strFile));
+    }
+
+    // The packet handed ahead as a script's string literal reads back as
+    // the same text, with nothing in it that ends a line.
+    void aheadLiteralReadsBackAsThePacket_data()
+    {
+        QTest::addColumn<QString>("strText");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("compact json") << QStringLiteral("{\"a\":[1,2.5,\"b\"],\"c\":{}}");
+        QTest::newRow("escapes") << QStringLiteral("\\\"\\\\n\\u2028\" \\");
+        QTest::newRow("controls") << QStringLiteral("a\nb\rc\td\x01" "e\x1f");
+        QTest::newRow("separators") << QStringLiteral("x\u2028y\u2029z\u2027");
+        QTest::newRow("beyond ascii") << QStringLiteral("caf\u00e9 \u2603 \U0001F600 \u00e2\u0080");
+    }
+    void aheadLiteralReadsBackAsThePacket()
+    {
+        QFETCH(QString, strText);
+        const QByteArray baLiteral = MUCanvas::scriptStringLiteral(strText.toUtf8());
+        for (const char c : baLiteral)
+            QVERIFY(static_cast<unsigned char>(c) >= 0x20);
+        QVERIFY(!baLiteral.contains("\xe2\x80\xa8") && !baLiteral.contains("\xe2\x80\xa9"));
+        const QJsonDocument doc = QJsonDocument::fromJson("[" + baLiteral + "]");
+        QVERIFY(doc.isArray());
+        QCOMPARE(doc.array().at(0).toString(), strText);
     }
 
     void streamedPacketMatchesTheTreeOnAPreloader()

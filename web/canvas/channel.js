@@ -7,7 +7,7 @@ import { openChannel } from '../welcome/channel.js';
 
 // Signals of the canvas object the page listens to.
 export const SIGNALS = [
-  'currentSceneChanged', 'dataChangedToJS', 'play', 'pause', 'setCurrentTime', 'autoKeyframeModeChanged',
+  'currentSceneChanged', 'currentSceneKept', 'dataChangedToJS', 'play', 'pause', 'setCurrentTime', 'autoKeyframeModeChanged',
   'zoomFactorChanged', 'fitToViewportChanged', 'snapEnabledChanged', 'rulerVisibilityChanged',
   'containerHandlerVisibilityChanged', 'transformToolChanged', 'changeStageView', 'finishAllTask', 'needRepaint',
   'needUpdateScenePos', 'textEditShortcutsChanged', 'execTextEditorCommand', 'startEditText', 'stopEditText',

@@ -244,28 +244,60 @@ const showScene = (hasScene, text) => {
 };
 
 // A page made ahead gets the scene of the project being opened before it
-// learns its id (sendSceneAhead): it builds the scene and lays it out while
-// the host finishes the open. Until the host's own scene comes over the
-// channel, the page takes no packets, as it took none before it had a
-// scene; that scene, when its text is the same, finds its drawing done.
+// learns its id (sendSceneAhead), with a token: it builds the scene and lays
+// it out while the host finishes the open. Once connected it asks with the
+// token; the host answers currentSceneKept when that scene is still its own,
+// else sends its scene. Until either comes, the page takes no packets, as it
+// took none before it had a scene; a scene whose text is the same finds its
+// drawing done.
 let sceneAhead = null;
-const showSceneAhead = (text) => {
+let aheadToken = null;
+const showSceneAhead = (text, token) => {
   if (bridge || typeof text !== 'string') return;
   openScene(true, text);
   if (!mirror) return;
   sceneAhead = text;
+  aheadToken = typeof token === 'string' && token !== '' ? token : null;
   view.flushNow();
   layout();
+};
+// The host hands a large scene in pieces, each a script of its own, and
+// then names its token.
+let aheadPieces = [];
+const addSceneAheadPiece = (piece) => {
+  if (typeof piece === 'string') aheadPieces.push(piece);
+};
+const showSceneAheadPieces = (token) => {
+  const text = aheadPieces.join('');
+  aheadPieces = [];
+  showSceneAhead(text, token);
+};
+const keepSceneAhead = () => {
+  sceneAhead = null;
+  aheadToken = null;
+  scheduleLayout();
+  afterDrawn(() => bridge?.sceneDrawn());
 };
 const onSceneChanged = (hasScene, text) => {
   const ahead = sceneAhead;
   sceneAhead = null;
+  aheadToken = null;
   if (hasScene && text === ahead && mirror) {
-    scheduleLayout();
-    afterDrawn(() => bridge?.sceneDrawn());
+    keepSceneAhead();
     return;
   }
   showScene(hasScene, text);
+};
+// A confirmation of another scene than the one held: the page asks for
+// the host's scene as any page does.
+const onSceneKept = (token) => {
+  if (sceneAhead !== null && aheadToken !== null && token === aheadToken && mirror) keepSceneAhead();
+  else bridge?.sendSceneDataToJS();
+};
+// The first ask once connected.
+const askScene = (object) => {
+  if (sceneAhead !== null && aheadToken !== null) object.sendSceneDataToJSHolding(aheadToken);
+  else object.sendSceneDataToJS();
 };
 
 // After the frame that shows what the page holds now; a hidden page draws
@@ -387,6 +419,7 @@ const onPointerUp = () => {
 
 const handlers = {
   currentSceneChanged: onSceneChanged,
+  currentSceneKept: onSceneKept,
   dataChangedToJS: onPackets,
   play: (t) => play(t),
   pause: (t) => {
@@ -458,7 +491,7 @@ const start = (id) => {
       connectSignals(object, handlers);
       object.getDoubleClickToEditText((text) => view.setPlaceholder(text));
       layers.forEach((l) => l.connected?.(object));
-      object.sendSceneDataToJS();
+      askScene(object);
       for (const args of mediaUntold.splice(0)) object.updateMediaProps(...args);
       object.onTextEditShortcutsChanged();
     })
@@ -550,6 +583,8 @@ window.MurelCanvas = {
   view,
   viewState: vs,
   showSceneAhead,
+  addSceneAheadPiece,
+  showSceneAheadPieces,
   get playing() {
     return stopPlay !== null;
   },

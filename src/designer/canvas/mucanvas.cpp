@@ -29,6 +29,7 @@
 #include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 
+#include <algorithm>
 #include <cmath>
 
 int MUCanvas::s_nCurrentCanvasId = -1;
@@ -371,6 +372,11 @@ QWebEnginePage *MUCanvas::preparedPage()
     return s_pPreparedPage.data();
 }
 
+bool MUCanvas::isPreparedPageLoaded()
+{
+    return s_pPreparedPage && s_pPreparedPage->hasLoaded();
+}
+
 void MUCanvas::openPage(const QUrl &url)
 {
     MUCanvasPage *pPrepared = s_pPreparedPage.data();
@@ -409,16 +415,82 @@ void MUCanvas::sendSceneAhead()
     auto *pCanvasPage = dynamic_cast<MUCanvasPage *>(pPage);
     if (!pCanvasPage || !pCanvasPage->hasLoaded())
         return;
-    const QByteArray baPacket = buildScenePacket();
+    QByteArray baPacket = buildScenePacket();
     if (baPacket.isEmpty())
         return;
-    // The page asks for the same scene once its channel is open.
-    m_strKeptPacket = QString::fromUtf8(baPacket);
+    // The page asks for the same scene once its channel is open, naming the
+    // one it holds: each hand-over has its own token.
+    static quint64 s_nAheadTokens = 0;
+    m_strAheadToken = QString::number(++s_nAheadTokens);
+    // In pieces of about a mebibyte, each its own script: the engine reads
+    // one long string literal in a time that grows faster than its length.
+    constexpr int kPieceBytes = 1 << 20;
+    const char *pData = baPacket.constData();
+    for (int nStart = 0; nStart < baPacket.size();) {
+        int nEnd = std::min(nStart + kPieceBytes, baPacket.size());
+        // Never inside a character: continuation bytes are 10xxxxxx.
+        while (nEnd < baPacket.size() && (static_cast<unsigned char>(pData[nEnd]) & 0xC0) == 0x80)
+            ++nEnd;
+        QByteArray baScript = QByteArrayLiteral("window.MurelCanvas?.addSceneAheadPiece?.(");
+        baScript += scriptStringLiteral(QByteArray::fromRawData(pData + nStart, nEnd - nStart));
+        baScript += ");";
+        pCanvasPage->runJavaScript(QString::fromUtf8(baScript));
+        nStart = nEnd;
+    }
+    pCanvasPage->runJavaScript(QStringLiteral("window.MurelCanvas?.showSceneAheadPieces?.(\"%1\");").arg(m_strAheadToken));
+    m_baKeptPacket = std::move(baPacket);
     m_keptView = packetView();
-    // The packet's text as a string literal, in a one-item JSON array.
-    const QByteArray baLiteral = QJsonDocument(QJsonArray{m_strKeptPacket}).toJson(QJsonDocument::Compact);
-    pCanvasPage->runJavaScript(QStringLiteral("window.MurelCanvas?.showSceneAhead?.(") + QString::fromUtf8(baLiteral)
-                               + QStringLiteral("[0]);"));
+}
+
+QByteArray MUCanvas::scriptStringLiteral(const QByteArray &baUtf8)
+{
+    // Two tight passes over the UTF-8 text, the first to size the result:
+    // a packet has a quote or two in every few bytes.
+    const auto *pBegin = reinterpret_cast<const unsigned char *>(baUtf8.constData());
+    const auto *pEnd = pBegin + baUtf8.size();
+    // Line and paragraph separators (E2 80 A8, E2 80 A9), which older
+    // engines take as the end of a line inside a literal.
+    auto isSeparator = [pEnd](const unsigned char *p) {
+        return p[0] == 0xE2 && pEnd - p >= 3 && p[1] == 0x80 && (p[2] == 0xA8 || p[2] == 0xA9);
+    };
+    qsizetype nSize = 2;
+    for (const unsigned char *p = pBegin; p < pEnd; ++p) {
+        const unsigned char c = *p;
+        if (c == '"' || c == '\\')
+            nSize += 2;
+        else if (c < 0x20)
+            nSize += 6;
+        else if (isSeparator(p)) {
+            nSize += 6;
+            p += 2;
+        } else
+            ++nSize;
+    }
+    static const char s_aHex[] = "0123456789abcdef";
+    QByteArray baOut(int(nSize), Qt::Uninitialized);
+    char *pOut = baOut.data();
+    *pOut++ = '"';
+    for (const unsigned char *p = pBegin; p < pEnd; ++p) {
+        const unsigned char c = *p;
+        if (c == '"' || c == '\\') {
+            *pOut++ = '\\';
+            *pOut++ = char(c);
+        } else if (c < 0x20 || isSeparator(p)) {
+            const unsigned nCode = c < 0x20 ? c : (p[2] == 0xA8 ? 0x2028u : 0x2029u);
+            if (c >= 0x20)
+                p += 2;
+            *pOut++ = '\\';
+            *pOut++ = 'u';
+            *pOut++ = s_aHex[(nCode >> 12) & 15];
+            *pOut++ = s_aHex[(nCode >> 8) & 15];
+            *pOut++ = s_aHex[(nCode >> 4) & 15];
+            *pOut++ = s_aHex[nCode & 15];
+        } else {
+            *pOut++ = char(c);
+        }
+    }
+    *pOut++ = '"';
+    return baOut;
 }
 
 void MUCanvas::tellIdWhenShown()

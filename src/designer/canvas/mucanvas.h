@@ -157,6 +157,9 @@ public:
     static void preparePage(const QUrl &url, QObject *pOwner);
     // The page made ahead and not taken yet; null when there is none.
     static QWebEnginePage *preparedPage();
+    // The page made ahead has finished loading: a project opened now gets
+    // its scene handed ahead.
+    static bool isPreparedPageLoaded();
     // Shows the canvas page at url: the page made ahead when it was made for
     // url, its process lives and the window is on screen, otherwise a load
     // of its own. The page made ahead is kept aside until takeOpenedPage,
@@ -169,10 +172,14 @@ public:
     // one before, and would draw its scene at a size already gone.
     void takeOpenedPage();
     // Hands the page made ahead, before it learns its id, the current
-    // scene: the page builds and lays it out while the open goes on, and
-    // finds it drawn when the same scene comes over the channel. Nothing
-    // for any other page: it asks for its scene once connected.
+    // scene with a token: the page builds and lays it out while the open
+    // goes on, and once connected asks with that token
+    // (sendSceneDataToJSHolding); when nothing changed meanwhile it is told
+    // to keep what it holds instead of getting the text again. Nothing for
+    // any other page: it asks for its scene once connected.
     void sendSceneAhead();
+    // The packet's text as a JavaScript string literal, quotes included.
+    static QByteArray scriptStringLiteral(const QByteArray &baUtf8);
     // Tells the page its canvas id.
     void onPageLoaded();
     void reloadOnCrashed(QWebEnginePage::RenderProcessTerminationStatus eStatus, int nExitCode);
@@ -211,13 +218,21 @@ public:
     void handleDocumentChanged(QObject *pUpdateInfo);
     void handleDocumentClosing();
     void sendSceneDataToJS();
+    // The page's first ask when it holds the scene handed ahead under
+    // strAheadToken: confirms it with currentSceneKept when that is still
+    // the host's packet, else sends the scene as sendSceneDataToJS does.
+    void sendSceneDataToJSHolding(const QString &strAheadToken);
     // The scene packet as compact JSON; empty without a current scene.
     QByteArray buildScenePacket() const;
     // Builds the packet of a document just come, while the page still
     // loads, for the page's first ask.
     void keepScenePacket();
-    void dropKeptPacket() { m_strKeptPacket.clear(); }
-    bool hasKeptScenePacket() const { return !m_strKeptPacket.isEmpty(); }
+    void dropKeptPacket()
+    {
+        m_baKeptPacket.clear();
+        m_strAheadToken.clear();
+    }
+    bool hasKeptScenePacket() const { return !m_baKeptPacket.isEmpty(); }
     bool shouldNotifyActionToJS(MUUpdateViewInfo *pInfo) const;
     static bool shouldRepaintWhenFinishedCommand(MUUpdateViewInfo *pInfo);
     static bool shouldUpdateScenePosWhenFinishedCommand(MUUpdateViewInfo *pInfo);
@@ -376,8 +391,11 @@ private:
     // A packet built before the page asked for it, and the view it holds.
     // The page's first ask takes it; any document message, undo step or
     // saved state drops it, and a view that is no longer the same refuses it.
-    QString m_strKeptPacket;
+    QByteArray m_baKeptPacket;
     PacketView m_keptView;
+    // The token under which the kept packet was handed ahead to the page;
+    // empty when it was not.
+    QString m_strAheadToken;
     // The document came and its scene has not gone to the page yet.
     bool m_bScenePending = false;
     bool m_bSceneDrawn = false;

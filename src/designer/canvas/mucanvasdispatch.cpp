@@ -131,7 +131,7 @@ void MUCanvas::handleDocumentLoaded()
     sendSceneAhead();
     // A page still loading asks for its scene once it has loaded: the
     // packet is made meanwhile, once the open has returned.
-    if (m_strKeptPacket.isEmpty())
+    if (m_baKeptPacket.isEmpty())
         QTimer::singleShot(0, this, &MUCanvas::keepScenePacket);
 }
 
@@ -155,13 +155,13 @@ MUCanvas::PacketView MUCanvas::packetView() const
 
 void MUCanvas::keepScenePacket()
 {
-    if (!m_bScenePending || !m_strKeptPacket.isEmpty() || !m_pDocument)
+    if (!m_bScenePending || !m_baKeptPacket.isEmpty() || !m_pDocument)
         return;
     // Made ahead only when making it asks the author nothing: a player
     // style sheet that cannot be read is told when the page asks, as ever.
     if (m_pDocument->getCssDoc().isEmpty() && !MUEditor::hasPlayerTemplate(QStringLiteral("muplayer.css")))
         return;
-    m_strKeptPacket = QString::fromUtf8(buildScenePacket());
+    m_baKeptPacket = buildScenePacket();
     m_keptView = packetView();
 }
 
@@ -228,13 +228,29 @@ void MUCanvas::sendSceneDataToJS()
     }
     m_bSceneSent = true;
     m_bScenePending = false;
-    QString strPacket;
-    if (!m_strKeptPacket.isEmpty() && m_keptView == packetView())
-        strPacket = m_strKeptPacket;
+    QByteArray baPacket;
+    if (!m_baKeptPacket.isEmpty() && m_keptView == packetView())
+        baPacket = m_baKeptPacket;
     dropKeptPacket();
-    if (strPacket.isEmpty())
-        strPacket = QString::fromUtf8(buildScenePacket());
-    emit m_pExposingCanvas->currentSceneChanged(true, strPacket);
+    if (baPacket.isEmpty())
+        baPacket = buildScenePacket();
+    emit m_pExposingCanvas->currentSceneChanged(true, QString::fromUtf8(baPacket));
+}
+
+void MUCanvas::sendSceneDataToJSHolding(const QString &strAheadToken)
+{
+    // Whatever came between the scene handed ahead and this ask dropped the
+    // kept packet or changed the view: the page then gets the scene anew.
+    if (strAheadToken.isEmpty() || strAheadToken != m_strAheadToken || m_baKeptPacket.isEmpty()
+        || !getCurrentScene() || !m_pDocument || m_keptView != packetView()) {
+        sendSceneDataToJS();
+        return;
+    }
+    flushPacketsToJS();
+    m_bSceneSent = true;
+    m_bScenePending = false;
+    dropKeptPacket();
+    emit m_pExposingCanvas->currentSceneKept(strAheadToken);
 }
 
 void MUCanvas::handleDocumentChanged(QObject *pUpdateInfo)

@@ -96,6 +96,12 @@ void MUHTMLExposingCanvas::sendSceneDataToJS()
         m_pCanvas->sendSceneDataToJS();
 }
 
+void MUHTMLExposingCanvas::sendSceneDataToJSHolding(QString strAheadToken)
+{
+    if (m_pCanvas)
+        m_pCanvas->sendSceneDataToJSHolding(strAheadToken);
+}
+
 void MUHTMLExposingCanvas::sceneDrawn()
 {
     if (m_pCanvas)

@@ -47,6 +47,13 @@ class MUCanvas;
 //                                "density", "range", "speed" numbers,
 //                                "color", "shape" strings
 //
+// currentSceneKept(token): the answer to sendSceneDataToJSHolding(token)
+// when the scene the page was handed ahead under that token (its
+// MurelCanvas.showSceneAhead(text, token), run before the channel opened)
+// is still the host's packet: the page keeps what it holds, as if the
+// same text had come by currentSceneChanged. Otherwise the answer is
+// currentSceneChanged.
+//
 // dataChangedToJS(text): what one command tells the page, as a JSON array
 // in order, sent once at the command's end (or earlier, just before another
 // call to the page). Each entry is an update packet, {"cmd": action id
@@ -93,6 +100,7 @@ signals:
     void containerHandlerVisibilityChanged(bool show);
     void transformToolChanged(int tool);
     void currentSceneChanged(bool bHasScene, QString strSceneData);
+    void currentSceneKept(QString strAheadToken);
     void execTextEditorCommand(QString cmdName, QString value);
     void requestSendCurrentTextFormat();
     void finishAllTask();
@@ -117,6 +125,9 @@ public slots:
     void updateMediaProps(int nElementId, int nVideoWidth, int nVideoHeight, int nDuration);
     void onAllTaskFinished();
     void sendSceneDataToJS();
+    // The page's first ask while it holds the scene handed ahead under the
+    // token.
+    void sendSceneDataToJSHolding(QString strAheadToken);
     // The page has drawn the scene of the last packet.
     void sceneDrawn();
     void onTextEditShortcutsChanged();

@@ -381,6 +381,51 @@ test('draws a scene handed ahead, keeps it for the same scene and builds a chang
   }
 });
 
+// A scene handed ahead with a token: the page asks with the token, and the
+// host's short confirmation keeps the drawing; a confirmation of another
+// token gets the scene asked for anew; a changed scene from the host is
+// built.
+test('asks with the token of a scene handed ahead and keeps it on the host\'s confirmation', async () => {
+  const textOf = JSON.stringify(scenePacket);
+  const recoloured = { ...scenePacket, scene: { ...scenePacket.scene, elems: [{ ...scenePacket.scene.elems[0], f: [1, 1, 2, 3, 255] }] } };
+  const rows = [
+    ['confirmed', ['currentSceneKept', 'ahead-7'], true, 'rgb(200, 30, 30)', ['sendSceneDataToJSHolding']],
+    ['another token', ['currentSceneKept', 'ahead-6'], false, 'rgb(1, 2, 3)', ['sendSceneDataToJSHolding', 'sendSceneDataToJS']],
+    ['changed', ['currentSceneChanged', true, JSON.stringify(recoloured)], false, 'rgb(1, 2, 3)', ['sendSceneDataToJSHolding']],
+  ];
+  for (const [name, answer, kept, fill, asks] of rows) {
+    const ahead = await browser.newPage();
+    await ahead.addInitScript(fakeChannel);
+    await ahead.goto(resourceUrl('canvas/index.html', { webChannelBaseUrl: 'ws://127.0.0.1:1/?token=t' }));
+    // In two pieces, as the host hands a large scene.
+    await ahead.evaluate((t) => {
+      window.MurelCanvas.addSceneAheadPiece(t.slice(0, 100));
+      window.MurelCanvas.addSceneAheadPiece(t.slice(100));
+      window.MurelCanvas.showSceneAheadPieces('ahead-7');
+    }, textOf);
+    await ahead.evaluate(() => {
+      window.drawnAhead = document.querySelector('#stage [data-id="1"]');
+      window.canvasId = 0;
+    });
+    await ahead.waitForFunction(() => window.fake.count('sendSceneDataToJSHolding') > 0);
+    assert.deepEqual(await ahead.evaluate(() => window.fake.calls.find((c) => c[0] === 'sendSceneDataToJSHolding').slice(1)), ['ahead-7'], name);
+    await ahead.evaluate((a) => window.fake.emit(...a), answer);
+    if (!kept && answer[0] === 'currentSceneKept') {
+      await ahead.waitForFunction(() => window.fake.count('sendSceneDataToJS') > 0);
+      await ahead.evaluate((t) => window.fake.emit('currentSceneChanged', true, t), JSON.stringify(recoloured));
+    }
+    await ahead.waitForFunction(() => window.fake.count('sceneDrawn') > 0);
+    const seen = await ahead.evaluate(() => ({
+      asks: window.fake.calls.map((c) => c[0]).filter((n) => n.startsWith('sendSceneDataToJS')),
+      kept: window.drawnAhead === document.querySelector('#stage [data-id="1"]'),
+      fill: document.querySelector('#stage [data-id="1"]').style.backgroundColor,
+    }));
+    assert.deepEqual(seen, { asks, kept, fill }, name);
+    assert.deepEqual(ahead.pageErrors, [], name);
+    await ahead.close();
+  }
+});
+
 // Media of a scene handed ahead that load before the channel opens are
 // told to the host once it does, after it was asked for its scene.
 test('tells the host of media a scene handed ahead loaded before the channel opened', async () => {

@@ -1118,27 +1118,35 @@ void MUTimeline::writeCanvasExportJson(MUJsonWriter& writer)
     serializeToExport(joOwn, true, false);
     t_pExportStreamedTimeline = pPrevious;
 
-    // An animation's records at a time, so that only one animation's tree
-    // is ever built.
+    // Each record goes straight to text: a keyframe of a million keys never
+    // becomes a tree. "anims" opens at the first record.
     auto writeAnims = [this, &writer]() {
         auto it = m_mapLayoutAnimations.constFind(m_layoutId);
         if (it == m_mapLayoutAnimations.cend())
             return;
         bool bOpen = false;
-        QVector<MUAnimation*> vOne(1);
+        auto const open = [&writer, &bOpen]() {
+            if (bOpen)
+                return;
+            writer.key(QStringLiteral("anims"));
+            writer.beginArray();
+            bOpen = true;
+        };
         for (MUAnimation* pAnimation : it.value()) {
-            vOne[0] = pAnimation;
-            QJsonArray jaData;
-            appendLayoutData(vOne, true, &jaData, nullptr);
-            if (jaData.isEmpty())
+            if (!pAnimation)
                 continue;
-            if (!bOpen) {
-                writer.key(QStringLiteral("anims"));
-                writer.beginArray();
-                bOpen = true;
+            if (exportsPlaybacks(pAnimation->getElement())) {
+                if (MUPlaybackAnimation* pPlayback = qobject_cast<MUPlaybackAnimation*>(pAnimation)) {
+                    QJsonArray jaPlaybacks;
+                    pPlayback->appendPlaybacksData(jaPlaybacks);
+                    for (QJsonValue const& jvPlayback : qAsConst(jaPlaybacks)) {
+                        open();
+                        writer.writeValue(jvPlayback);
+                    }
+                }
             }
-            for (QJsonValue const& jvRecord : qAsConst(jaData))
-                writer.writeValue(jvRecord);
+            for (MUKeyframe* pKeyframe : pAnimation->getKeyframes())
+                pKeyframe->writeAnimData(writer, true, open);
         }
         if (bOpen)
             writer.endArray();
