@@ -1046,6 +1046,29 @@ bool exportsPlaybacks(MUElement const* pElement)
     return nType == MU::ElementSymbol || nType == MU::ElementAudio || nType == MU::ElementVideo;
 }
 
+// Writes the runtime records of vAnimations, playbacks first, each
+// animation's keyframes after; fnBeforeEntry runs before every record.
+void writeAnimationRecords(MUJsonWriter& writer, QVector<MUAnimation*> const& vAnimations, bool bAnchorDetails,
+                           std::function<void()> const& fnBeforeEntry)
+{
+    for (MUAnimation* pAnimation : vAnimations) {
+        if (!pAnimation)
+            continue;
+        if (exportsPlaybacks(pAnimation->getElement())) {
+            if (MUPlaybackAnimation* pPlayback = qobject_cast<MUPlaybackAnimation*>(pAnimation)) {
+                QJsonArray jaPlaybacks;
+                pPlayback->appendPlaybacksData(jaPlaybacks);
+                for (QJsonValue const& jvPlayback : qAsConst(jaPlaybacks)) {
+                    fnBeforeEntry();
+                    writer.writeValue(jvPlayback);
+                }
+            }
+        }
+        for (MUKeyframe* pKeyframe : pAnimation->getKeyframes())
+            pKeyframe->writeAnimData(writer, bAnchorDetails, fnBeforeEntry);
+    }
+}
+
 } // namespace
 
 void MUTimeline::appendLayoutData(QVector<MUAnimation*> const& vAnimations, bool bCanvas, QJsonArray* pData,
@@ -1132,22 +1155,7 @@ void MUTimeline::writeCanvasExportJson(MUJsonWriter& writer)
             writer.beginArray();
             bOpen = true;
         };
-        for (MUAnimation* pAnimation : it.value()) {
-            if (!pAnimation)
-                continue;
-            if (exportsPlaybacks(pAnimation->getElement())) {
-                if (MUPlaybackAnimation* pPlayback = qobject_cast<MUPlaybackAnimation*>(pAnimation)) {
-                    QJsonArray jaPlaybacks;
-                    pPlayback->appendPlaybacksData(jaPlaybacks);
-                    for (QJsonValue const& jvPlayback : qAsConst(jaPlaybacks)) {
-                        open();
-                        writer.writeValue(jvPlayback);
-                    }
-                }
-            }
-            for (MUKeyframe* pKeyframe : pAnimation->getKeyframes())
-                pKeyframe->writeAnimData(writer, true, open);
-        }
+        writeAnimationRecords(writer, it.value(), true, open);
         if (bOpen)
             writer.endArray();
     };
@@ -1194,22 +1202,7 @@ void MUTimeline::writeExportJson(MUJsonWriter& writer, bool bWithEvents)
             writer.beginArray();
             bLayoutOpen = true;
         };
-        for (MUAnimation* pAnimation : it.value()) {
-            if (!pAnimation)
-                continue;
-            if (exportsPlaybacks(pAnimation->getElement())) {
-                if (MUPlaybackAnimation* pPlayback = qobject_cast<MUPlaybackAnimation*>(pAnimation)) {
-                    QJsonArray jaPlaybacks;
-                    pPlayback->appendPlaybacksData(jaPlaybacks);
-                    for (QJsonValue const& jvPlayback : qAsConst(jaPlaybacks)) {
-                        openLayout();
-                        writer.writeValue(jvPlayback);
-                    }
-                }
-            }
-            for (MUKeyframe* pKeyframe : pAnimation->getKeyframes())
-                pKeyframe->writeAnimData(writer, false, openLayout);
-        }
+        writeAnimationRecords(writer, it.value(), false, openLayout);
         if (bLayoutOpen) {
             writer.endArray();
             writer.endArray();
