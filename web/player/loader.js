@@ -44,16 +44,25 @@ export const createDocRegistry = (document) => {
 };
 
 // Adds the document's style sheet unless the page has it; a missing sheet
-// only warns.
+// only warns. Resolves once the sheet applies, or has failed: the stage is
+// placed in a container that the sheet lays out.
 export const loadStyleSheet = (document, href) => {
-  if (typeof href !== 'string' || href === '') return;
-  const present = [...document.querySelectorAll('link[rel="stylesheet"]')].some((l) => l.getAttribute('href') === href);
-  if (present) return;
+  if (typeof href !== 'string' || href === '') return Promise.resolve();
+  const present = [...document.querySelectorAll('link[rel="stylesheet"]')].find((l) => l.getAttribute('href') === href);
+  // One the page itself links has applied or failed before its scripts
+  // ran; one of ours may still be on its way.
+  if (present) return Promise.resolve(present.murelSettled);
   const link = document.createElement('link');
+  const settled = new Promise((resolve) => {
+    link.addEventListener('load', () => resolve(), { once: true });
+    link.addEventListener('error', () => resolve(), { once: true });
+  });
   link.rel = 'stylesheet';
   link.addEventListener('error', () => warn(`style sheet "${href}" is missing`));
+  link.murelSettled = settled;
   link.href = href;
   document.head.appendChild(link);
+  return settled;
 };
 
 const loadOne = (document, { url, type }) =>

@@ -123,7 +123,7 @@ const install = (window) => {
           return player;
         }
         player.doc = doc;
-        loadStyleSheet(document, doc.cssUrl);
+        const styled = loadStyleSheet(document, doc.cssUrl);
         const index = indexResources(doc.resources);
         const links = resourceLinks(index, typeof doc.resourceFolder === 'string' ? doc.resourceFolder : '');
         preloaderEvent(EVENT.preloaderStart);
@@ -142,6 +142,10 @@ const install = (window) => {
           },
         });
         preloaderEvent(EVENT.preloaderComplete);
+        // The sheet lays out the container (the body's margin, its size):
+        // placed before it applies, the stage's first frame would stand
+        // elsewhere.
+        await styled;
         hidePreloader();
         player.stage = mountStage(container, doc, links, opts, env);
         player.player = startPlayer(doc, player.stage.host, { paused: player.paused });

@@ -16,16 +16,23 @@ let dir;
 let server;
 let origin;
 let browser;
-const held = new Map(); // path → release()
+const held = new Map(); // path → {gate, release, arrived, came}
 
-const holdBack = (name) => {
+// Holds the answer for the page's `pathname` back until release() is called;
+// `arrived` resolves once the browser has asked for it.
+const holdBackPath = (pathname) => {
   let release;
+  let came;
   const gate = new Promise((resolve) => {
     release = resolve;
   });
-  held.set(`/resources/${name}`, { gate, release });
-  return () => release();
+  const arrived = new Promise((resolve) => {
+    came = resolve;
+  });
+  held.set(pathname, { gate, release, arrived, came });
+  return Object.assign(() => release(), { arrived });
 };
+const holdBack = (name) => holdBackPath(`/resources/${name}`);
 
 before(async () => {
   dir = await mkdtemp(path.join(tmpdir(), 'murel-loading-'));
@@ -35,10 +42,13 @@ before(async () => {
   server = createServer(async (req, res) => {
     const url = decodeURIComponent(new URL(req.url, 'http://x').pathname);
     const hold = held.get(url);
-    if (hold) await hold.gate;
+    if (hold) {
+      hold.came();
+      await hold.gate;
+    }
     try {
       const body = await readFile(path.join(dir, path.normalize(url).replace(/^([/\\])+/, '')));
-      const type = url.endsWith('.png') ? 'image/png' : url.endsWith('.js') ? 'text/javascript' : 'text/html';
+      const type = url.endsWith('.png') ? 'image/png' : url.endsWith('.js') ? 'text/javascript' : url.endsWith('.css') ? 'text/css' : 'text/html';
       res.writeHead(200, { 'content-type': type, 'cache-control': 'no-store' });
       res.end(body);
     } catch {
@@ -236,3 +246,44 @@ test('two openDoc calls on one page each get their own document', async (t) => {
   assert.equal(await page.evaluate(() => OrvikMurel.loadedDocs.length), 2);
   assert.deepEqual(page.pageErrors, []);
 });
+
+// The export's page: the body keeps the browser's margin and the container
+// has no size until the document's style sheet applies.
+const STYLE = `html, body { margin: 0; padding: 0; width: 100%; height: 100%; overflow: hidden; }
+body > div:first-of-type { position: absolute; left: 0; top: 0; width: 100%; height: 100%; overflow: hidden; }`;
+
+for (const center of ['none', 'both']) {
+  test(`with its style sheet held back the stage ("${center}") stands at its place in its first frame`, async (t) => {
+    const name = `styled-${center}`;
+    await writeFile(path.join(dir, `${name}.css`), STYLE);
+    await writeFile(path.join(dir, `${name}.js`), dataScript(documentWith([box(1, 'Box', [0, 0, 50, 50], [255, 0, 0])], { cssUrl: `${name}.css` })));
+    // The place the stage has in the first frame that draws it, read
+    // before that frame is laid out and painted.
+    await writeFile(path.join(dir, `${name}.html`), `<!DOCTYPE html><html><head><meta charset="utf-8"><script src="muplayer.js"></script></head>
+<body><div id="stage"></div><script>
+const watch = () => {
+  const stage = document.querySelector('.murel-stage');
+  if (!stage) return requestAnimationFrame(watch);
+  const r = stage.getBoundingClientRect();
+  window.firstFrame = [r.left, r.top];
+};
+requestAnimationFrame(watch);
+window.murelDoc = OrvikMurel.openDoc('${name}.js', 'stage', {paused: true, center: '${center}'});
+</script></body></html>`);
+    const release = holdBackPath(`/${name}.css`);
+    t.after(release);
+    const page = await openPage(`${origin}/${name}.html`);
+    t.after(() => page.close());
+    // The document is in and preloaded, the sheet asked for and not given:
+    // a frame drawn now shows a stage placed already.
+    await page.waitForFunction(() => window.murelDoc.progress === 1);
+    await release.arrived;
+    await nextFrame(page);
+    release();
+    await page.waitForFunction(() => window.firstFrame !== undefined);
+    const [width, height] = await page.evaluate(() => [window.innerWidth, window.innerHeight]);
+    const place = center === 'both' ? [(width - 200) / 2, (height - 100) / 2] : [0, 0];
+    assert.deepEqual(await page.evaluate(() => window.firstFrame), place);
+    assert.deepEqual(page.pageErrors, []);
+  });
+}
