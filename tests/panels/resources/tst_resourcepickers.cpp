@@ -315,6 +315,34 @@ private slots:
             QVERIFY(strFilter.startsWith(bCode ? "All Files (*.js *.css *.html);;" : "All Files (*.svg *.html);;"));
     }
 
+    // As the Resources dock: nothing imported for this project yet, the
+    // dialog opens where the project lies.
+    void importStartsInTheProjectFolder_data()
+    {
+        QTest::addColumn<bool>("bCode");
+        QTest::addColumn<int>("nFilter");
+        QTest::newRow("embed all") << false << -1;
+        QTest::newRow("embed image") << false << 0;
+        QTest::newRow("embed html") << false << 7;
+        QTest::newRow("code all") << true << -1;
+        QTest::newRow("code js") << true << 5;
+        QTest::newRow("code css") << true << 6;
+    }
+    void importStartsInTheProjectFolder()
+    {
+        QFETCH(bool, bCode);
+        QFETCH(int, nFilter);
+        ResourcePanelFixture fx;
+        Pickers pickers;
+        fx.activate();
+        MUResourcePanel *pPanel = bCode ? static_cast<MUResourcePanel *>(MUCodeResourceDialog::getInstance()->panel())
+                                        : MUEmbedResourceDialog::getInstance()->panel();
+        pPanel->setCurrentResourceType(nFilter);
+        pPanel->m_pActImport->trigger();
+        QCOMPARE(fx.dialogs.lsAsked.size(), 1);
+        QCOMPARE(QDir(fx.dialogs.lsAsked.first().value(2)).canonicalPath(), QDir(fx.path("Show")).canonicalPath());
+    }
+
     void htmlImportFolderIsRemembered()
     {
         ResourcePanelFixture fx;

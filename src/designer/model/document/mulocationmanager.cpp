@@ -121,6 +121,16 @@ QString MULocationManager::getDialogFolder(IDocument* pDoc, DocumentLocationId e
     return QDir::homePath();
 }
 
+QString MULocationManager::getImportFolder(IDocument* pDoc, DocumentLocationId eId) const
+{
+    if (pDoc && !hasHistoryLocation(pDoc, eId) && !pDoc->getFileName().isEmpty()) {
+        const QFileInfo project(pDoc->getFileName());
+        if (project.absoluteDir().exists())
+            return project.absolutePath();
+    }
+    return getHistoryLocation(pDoc, eId);
+}
+
 void MULocationManager::clearHistoryLocation(IDocument* pDoc)
 {
     if (m_mapDocumentHistory.remove(pDoc) > 0 && pDoc)

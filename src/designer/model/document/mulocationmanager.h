@@ -69,6 +69,10 @@ public:
     // file, else the home folder. Never a missing folder: a dialog given one
     // opens in its parent with the folder's name typed as the file name.
     QString getDialogFolder(IDocument* pDoc, DocumentLocationId eId) const;
+    // The folder an import dialog for eId opens in: until the author imported
+    // from somewhere for this project, the folder of its project file (when
+    // saved and still there); else the remembered (or default) folder.
+    QString getImportFolder(IDocument* pDoc, DocumentLocationId eId) const;
     virtual void clearHistoryLocation(IDocument* pDoc);
     virtual void removeHistoryLocation(IDocument* pDoc, DocumentLocationId eId);
 

@@ -52,7 +52,8 @@ QStringList askFiles(QWidget *pParent, MUDocument *pDocument, const MUResourceIm
     if (!pRow)
         return {};
     MULocationManager *pLocations = MULocationManager::getInstance();
-    const QString strStart = pLocations->getHistoryLocation(pDocument, pRow->eLocation);
+    // Where the Resources dock's import starts, so both offer one folder.
+    const QString strStart = pLocations->getImportFolder(pDocument, pRow->eLocation);
     const QStringList lsFiles = IFileDialogProvider::instance()->getOpenFileNames(
         pParent, QCoreApplication::translate(pszContext, pRow->pszTitle), strStart, strFilter);
     if (!lsFiles.isEmpty()) {

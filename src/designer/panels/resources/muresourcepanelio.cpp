@@ -134,12 +134,7 @@ void MUResourcePanel::onAddFromFile()
         MULocationManager *pLocations = MULocationManager::getInstance();
         // Until the author imported from somewhere for this project, the
         // dialog opens where the project lies, not in a general folder.
-        QString strStart = pLocations->getHistoryLocation(pDocument, pRow->eLocation);
-        if (pDocument && !pLocations->hasHistoryLocation(pDocument, pRow->eLocation)) {
-            const QFileInfo project(pDocument->getFileName());
-            if (!pDocument->getFileName().isEmpty() && project.absoluteDir().exists())
-                strStart = project.absolutePath();
-        }
+        const QString strStart = pLocations->getImportFolder(pDocument, pRow->eLocation);
         lsFiles = IFileDialogProvider::instance()->getOpenFileNames(this, tr(pRow->pszTitle), strStart, strFilter);
         if (!lsFiles.isEmpty()) {
             const QString strFolder = QFileInfo(lsFiles.first()).absolutePath();
