@@ -5,6 +5,7 @@
 #include "model/resources/mufontresource.h"
 #include "model/resources/mufontutils.h"
 #include "model/resources/mugooglefontinfo.h"
+#include "model/resources/muwebsafefonts.h"
 #include "model/resources/muresourcemanager.h"
 #include "ui/iui.h"
 #include "widgets/mucolorpicker.h"
@@ -111,12 +112,7 @@ void MUFontCombobox::loadFonts()
 
 QStringList MUFontCombobox::loadWebSafeFonts() const
 {
-    return {QStringLiteral("Arial"),         QStringLiteral("Georgia"),
-            QStringLiteral("Palatino Linotype"), QStringLiteral("Times New Roman"),
-            QStringLiteral("Comic Sans MS"), QStringLiteral("Impact"),
-            QStringLiteral("Lucida Sans Unicode"), QStringLiteral("Tahoma, Geneva"),
-            QStringLiteral("Trebuchet MS"),  QStringLiteral("Verdana"),
-            QStringLiteral("Courier New"),   QStringLiteral("Lucida Console")};
+    return muWebSafeFontFamilies();
 }
 
 void MUFontCombobox::reloadFontList()

@@ -1,8 +1,8 @@
 #include "model/elements/mutextproperty.h"
 
-#include "model/util/iutils.h"
 #include "model/io/mujson.h"
 #include "model/io/mujsonwriter.h"
+#include "model/resources/muwebsafefonts.h"
 
 #include <QFont>
 #include <QTextDocument>
@@ -147,7 +147,7 @@ void MUTextProperty::serializeTextToExport(QJsonArray &jaText) const
     // sets them as data (DOM text and style properties), never by pasting
     // them into markup or a style sheet.
     jaText.append(m_strInnerHtml);
-    jaText.append(IUtils::addBracketStringFontFamily(m_strFontFamily));
+    jaText.append(muPageFontFamily(m_strFontFamily));
     jaText.append(m_nFontSize);
     jaText.append(colorToArray(m_clForeground));
     jaText.append(colorToArray(m_clHighlight));

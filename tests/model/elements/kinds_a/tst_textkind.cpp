@@ -56,7 +56,7 @@ void TestTextKind::defaultTextArray()
     QJsonArray jaText;
     static_cast<MUText *>(pElement.data())->serializeTextToExport(jaText);
     const QJsonArray jaExpected = QJsonDocument::fromJson(
-        R"(["", "'Arial'", 18, [67,67,67,255], [0,0,0,0], "normal", 0, 0, 0, 4, 128, 120, 0, 0, 0])").array();
+        R"(["", "'Arial', sans-serif", 18, [67,67,67,255], [0,0,0,0], "normal", 0, 0, 0, 4, 128, 120, 0, 0, 0])").array();
     QCOMPARE(jsonText(jaText), jsonText(jaExpected));
 
     // The base record's runtime object carries the same array as "txt".
@@ -95,7 +95,16 @@ void TestTextKind::cssFamily_data()
 {
     QTest::addColumn<QString>("family");
     QTest::addColumn<QString>("css");
-    QTest::newRow("plain") << "Arial" << "'Arial'";
+    // A web-safe face is followed by its kind, for readers without it.
+    QTest::newRow("sans-serif") << "Arial" << "'Arial', sans-serif";
+    QTest::newRow("serif") << "Georgia" << "'Georgia', serif";
+    QTest::newRow("serif, two words") << "Times New Roman" << "'Times New Roman', serif";
+    QTest::newRow("cursive") << "Comic Sans MS" << "'Comic Sans MS', cursive";
+    QTest::newRow("monospace") << "Courier New" << "'Courier New', monospace";
+    QTest::newRow("the list entry") << "Tahoma, Geneva" << "Tahoma, Geneva, sans-serif";
+    QTest::newRow("other case") << "georgia" << "'georgia', serif";
+    QTest::newRow("web-safe quoted") << "\"Verdana\"" << "'Verdana', sans-serif";
+    QTest::newRow("other face") << "My Font" << "'My Font'";
     QTest::newRow("list") << "Georgia, serif" << "Georgia, serif";
     QTest::newRow("single quoted") << "'My Font'" << "'My Font'";
     QTest::newRow("double quoted") << "\"My Font\"" << "'My Font'";
@@ -110,6 +119,10 @@ void TestTextKind::cssFamily()
     QJsonArray jaText;
     record.serializeTextToExport(jaText);
     QCOMPARE(jaText.at(1).toString(), css);
+    // Only the pages get the kind: the project keeps the family as chosen.
+    QJsonObject joValues;
+    record.serialize(joValues);
+    QCOMPARE(joValues.value("text").toObject().value("fontFamily").toString(), family);
 }
 
 void TestTextKind::colourProjectJson()
