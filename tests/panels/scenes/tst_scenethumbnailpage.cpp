@@ -205,6 +205,47 @@ private slots:
         }
     }
 
+    // A new project shown after another: each picture taken of its scene
+    // is its own, never the other project's drawing still in the view.
+    void newProjectsPictureIsItsOwn()
+    {
+        const QList<QColor> lsColours{Qt::red, Qt::green, Qt::blue};
+        std::vector<std::unique_ptr<MUDocument>> vecDocs;
+        for (int i = 0; i < lsColours.size(); ++i) {
+            vecDocs.push_back(makeDocument(m_pDir->path(), QStringLiteral("Open%1").arg(i)));
+            QVERIFY(vecDocs.back());
+            MUScene *pScene = vecDocs.back()->getSceneManager()->getScenes().first();
+            pScene->setSizeW(640);
+            pScene->setSizeH(480);
+            pScene->getBackground()->setFillStyle(MUBackground::FillSolid);
+            pScene->getBackground()->setSolidColor(lsColours.at(i));
+        }
+        auto pView = makeView();
+        // Every picture as it goes into the cache.
+        QList<QPair<MUScene *, QColor>> lsPictures;
+        connect(pView.get(), &MUSceneThumbnailView::thumbnailGrabbed, this, [&](MUScene *pScene) {
+            lsPictures << qMakePair(pScene, QColor(pView->cache().fetch(pScene, false).toImage().pixel(80, 60)));
+        });
+        pView->show();
+        QVERIFY(QTest::qWaitForWindowExposed(pView.get(), kHangGuardMs));
+        // Each project in turn, and back to the first: the view holds the
+        // last one's drawing when the next is asked for.
+        for (int i : {0, 1, 2, 0, 2}) {
+            MUScene *pScene = vecDocs.at(i)->getSceneManager()->getScenes().first();
+            pView->showDocument(vecDocs.at(i).get());
+            pView->markAllItemsOutdated();
+            MU_TRY_VERIFY(pView->isRendererIdle() && !pView->isOutdated(pScene)
+                          && !pView->getThumbnail(pScene).isNull());
+            QCOMPARE(QColor(pView->getThumbnail(pScene).toImage().pixel(80, 60)), lsColours.at(i));
+        }
+        for (const auto &picture : lsPictures) {
+            int nDoc = 0;
+            while (vecDocs.at(nDoc)->getSceneManager()->getScenes().first() != picture.first)
+                ++nDoc;
+            QCOMPARE(picture.second, lsColours.at(nDoc));
+        }
+    }
+
     // A text in a project web font is drawn in that face: the same as the
     // installed face the service hands out, not the fallback.
     void webFontTextsAreDrawnInTheirFace()

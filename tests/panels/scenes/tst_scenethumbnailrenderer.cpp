@@ -41,6 +41,15 @@ void deliverPaintNotices(MUSceneThumbnailView *pView, const QSignalSpy &grabs)
     }
 }
 
+// The page paints the frame asked of it after its answer: the notice, and
+// the grabs it brings.
+void paintAskedFrame(MUSceneThumbnailView *pView, const QSignalSpy &grabs)
+{
+    deliverPaintNotices(pView, grabs);
+    emit pView->offscreenView()->requestCreateThumbnail();
+    deliverPaintNotices(pView, grabs);
+}
+
 // A page that counts the reloads asked of it.
 class ReloadCountingPage : public QWebEnginePage
 {
@@ -297,8 +306,11 @@ private slots:
         QCOMPARE(grabs.count(), 0);
         QCOMPARE(pView->pendingScene(), pFirst);
         QCOMPARE(requests.count(), 1);
-        // The right one: a grab, and the next scene is asked for.
+        // The right one: a grab of the frame it asks for, and the next
+        // scene is asked for.
         pView->bridge()->readyToRender(pFirst->getId(), 1, false);
+        QCOMPARE(grabs.count(), 0);
+        paintAskedFrame(pView.get(), grabs);
         QCOMPARE(grabs.count(), 1);
         QVERIFY(!pView->cache().fetch(pFirst, false).isNull());
         QCOMPARE(pView->cache().fetch(pFirst, false).size(), QSize(160, 90));
@@ -307,7 +319,7 @@ private slots:
         QCOMPARE(pView->pendingScene(), sceneAt(*pDoc, 1));
     }
 
-    void pagePaintsBringAtMostTenMoreGrabs()
+    void pagePaintsBringAtMostTenGrabs()
     {
         auto pDoc = makeProject(1);
         auto pView = makeView(pDoc.get());
@@ -316,7 +328,7 @@ private slots:
         pView->requestRenderingIfNeeded();
         const int nRequest = pView->requestCounter();
         pView->bridge()->readyToRender(sceneAt(*pDoc, 0)->getId(), nRequest, false);
-        QCOMPARE(grabs.count(), 1);
+        QCOMPARE(grabs.count(), 0);
         for (int i = 0; i < 11; ++i) {
             // The grab's own paint of the view is announced first and
             // does not count.
@@ -324,7 +336,7 @@ private slots:
             emit pView->offscreenView()->requestCreateThumbnail();
         }
         deliverPaintNotices(pView.get(), grabs);
-        QCOMPARE(grabs.count(), 11);
+        QCOMPARE(grabs.count(), 10);
     }
 
     // The drawing's frame can reach the view before the page's answer: the
@@ -346,17 +358,18 @@ private slots:
         // the answer comes.
         emit pView->offscreenView()->requestCreateThumbnail();
         pView->bridge()->readyToRender(sceneAt(*pDoc, 0)->getId(), 1, false);
-        QCOMPARE(grabs.count(), 1);
+        // What the view shows at the answer may be an older drawing.
+        QCOMPARE(grabs.count(), 0);
         QCOMPARE(asks.count(), 1);
         deliverPaintNotices(pView.get(), grabs);
-        QCOMPARE(grabs.count(), 1);
+        QCOMPARE(grabs.count(), 0);
         QVERIFY(!pView->isRendererIdle());
         QCOMPARE(requests.count(), 1);
-        // The asked frame's paint: a grab, and the next scene once the
+        // The asked frame's paint: the picture, and the next scene once the
         // paints settled.
         emit pView->offscreenView()->requestCreateThumbnail();
         deliverPaintNotices(pView.get(), grabs);
-        QCOMPARE(grabs.count(), 2);
+        QCOMPARE(grabs.count(), 1);
         QCOMPARE(grabs.last().at(0).value<MUScene *>(), sceneAt(*pDoc, 0));
         MU_TRY_COMPARE(requests.count(), 2);
         QCOMPARE(pView->pendingScene(), sceneAt(*pDoc, 1));
@@ -442,7 +455,9 @@ private slots:
         auto pView = makeView(pDoc.get());
         QVERIFY(pView);
         pView->requestRenderingIfNeeded();
+        QSignalSpy grabs(pView.get(), &MUSceneThumbnailView::thumbnailGrabbed);
         pView->bridge()->readyToRender(sceneAt(*pDoc, 0)->getId(), pView->requestCounter(), false);
+        paintAskedFrame(pView.get(), grabs);
         QVERIFY(pView->cache().contains(sceneAt(*pDoc, 0)));
         pView->handleDocumentClosing();
         QCOMPARE(pView->getCount(), 0);
@@ -463,7 +478,9 @@ private slots:
         QVERIFY(pView);
         MUScene *pGone = sceneAt(*pClosing, 0);
         pView->requestRenderingIfNeeded();
+        QSignalSpy grabs(pView.get(), &MUSceneThumbnailView::thumbnailGrabbed);
         pView->bridge()->readyToRender(pGone->getId(), pView->requestCounter(), false);
+        paintAskedFrame(pView.get(), grabs);
         QVERIFY(pView->cache().contains(pGone));
         pView->showDocument(pOther.get());
         QVERIFY(pView->cache().contains(pGone));
@@ -471,6 +488,52 @@ private slots:
         // Only the address is compared.
         QVERIFY(!pView->cache().contains(pGone));
         QCOMPARE(pView->getCount(), 1);
+    }
+
+    // Pictures are kept by scene address: one taken while another project
+    // was shown is not the picture of a scene that has its address now.
+    void pictureOfAnotherDocumentIsNeitherShownNorKept()
+    {
+        auto pFirst = makeProject(1);
+        auto pSecond = makeProject(1);
+        auto pView = makeView(pFirst.get());
+        QVERIFY(pView);
+        QSignalSpy requests(pView->bridge(), &MUHTMLExposingThumbnail::requestRendering);
+        QSignalSpy grabs(pView.get(), &MUSceneThumbnailView::thumbnailGrabbed);
+        pView->requestRenderingIfNeeded();
+        pView->bridge()->readyToRender(sceneAt(*pFirst, 0)->getId(), pView->requestCounter(), false);
+        paintAskedFrame(pView.get(), grabs);
+        QVERIFY(!pView->getThumbnail(sceneAt(*pFirst, 0)).isNull());
+        pView->showDocument(pSecond.get());
+        MUScene *pNew = sceneAt(*pSecond, 0);
+        // As if the new scene had been made where a pictured one was.
+        pView->cache().insert(pNew, pView->cache().fetch(sceneAt(*pFirst, 0), false));
+        QVERIFY(pView->getThumbnail(pNew).isNull());
+        const int nAsked = requests.count();
+        pView->requestRenderingIfNeeded();
+        QCOMPARE(requests.count(), nAsked + 1);
+        QCOMPARE(pView->pendingScene(), pNew);
+        // Its own picture is.
+        pView->bridge()->readyToRender(pNew->getId(), pView->requestCounter(), false);
+        paintAskedFrame(pView.get(), grabs);
+        QVERIFY(!pView->getThumbnail(pNew).isNull());
+    }
+
+    // An answer that comes after another project was shown is not its
+    // scene's, though the ids are alike.
+    void answerForAnotherDocumentIsIgnored()
+    {
+        auto pFirst = makeProject(1);
+        auto pSecond = makeProject(1);
+        QCOMPARE(sceneAt(*pFirst, 0)->getId(), sceneAt(*pSecond, 0)->getId());
+        auto pView = makeView(pFirst.get());
+        QVERIFY(pView);
+        QSignalSpy asks(pView->bridge(), &MUHTMLExposingThumbnail::requestFrame);
+        pView->requestRenderingIfNeeded();
+        const int nFirstRequest = pView->requestCounter();
+        pView->showDocument(pSecond.get());
+        pView->bridge()->readyToRender(sceneAt(*pSecond, 0)->getId(), nFirstRequest, false);
+        QCOMPARE(asks.count(), 0);
     }
 };
 

@@ -123,8 +123,12 @@ void MUSceneThumbnailView::buildRenderer()
 {
     m_holdTimer.setSingleShot(true);
     connect(&m_holdTimer, &QTimer::timeout, this, [this]() {
-        if (m_nPagePaints == m_nPagePaintsAtAsk)
+        if (m_nPagePaints == m_nPagePaintsAtAsk) {
             qCDebug(lcSceneThumbnailRenderer) << "Scene thumbnail: no page paint after the answer";
+            // The page hangs: what the view shows is the best picture there is.
+            if (m_pAwaitingPaintScene && m_nPaintGrabCount == 0)
+                takePicture(m_pAwaitingPaintScene);
+        }
         releaseHold();
         requestRenderingIfNeeded();
     });
@@ -240,13 +244,21 @@ void MUSceneThumbnailView::resetRendererState()
     releaseHold();
     m_nOwnPaints = 0;
     m_pPendingScene = nullptr;
+    m_pRequestDocument = nullptr;
     m_pAwaitingPaintScene = nullptr;
     m_nPaintGrabCount = 0;
 }
 
+bool MUSceneThumbnailView::hasPictureFor(MUScene *pScene) const
+{
+    // Kept by scene address: a picture taken for another document (whose
+    // scene once had the address) is not this scene's.
+    return m_cache.contains(pScene) && m_mapRenderedScenes.value(m_pDocument).contains(pScene);
+}
+
 bool MUSceneThumbnailView::needsPicture(MUScene *pScene) const
 {
-    return m_setOutdated.contains(pScene) || !m_cache.contains(pScene);
+    return m_setOutdated.contains(pScene) || !hasPictureFor(pScene);
 }
 
 bool MUSceneThumbnailView::isItemVisible(MUThumbnailGraphicsItem *pItem) const
@@ -387,6 +399,7 @@ QByteArray MUSceneThumbnailView::buildRequestText(MUScene *pScene, int nRequestI
 void MUSceneThumbnailView::sendSceneDataToJS(MUScene *pScene)
 {
     m_pPendingScene = pScene;
+    m_pRequestDocument = m_pDocument;
     m_pAwaitingPaintScene = nullptr;
     m_nPaintGrabCount = 0;
     ++m_nRequestCounter;
@@ -399,20 +412,22 @@ void MUSceneThumbnailView::sendSceneDataToJS(MUScene *pScene)
 
 void MUSceneThumbnailView::onReadyToRender(int nSceneId, int nRequestId, bool bTimeout)
 {
-    if (m_pPendingScene && m_pPendingScene->getId() == nSceneId && m_nRequestCounter == nRequestId) {
+    // The answer to the request out now, for the document shown now: the
+    // scene ids of two projects are alike.
+    if (m_pPendingScene && m_pRequestDocument == m_pDocument && m_pPendingScene->getId() == nSceneId
+        && m_nRequestCounter == nRequestId) {
         m_pAwaitingPaintScene = m_pPendingScene;
         m_nPaintGrabCount = 0;
         if (!bTimeout) {
-            m_cache.remove(m_pPendingScene);
-            doRenderScene(m_pPendingScene);
-            qCDebug(lcSceneThumbnailRenderer) << "Scene thumbnail drawn:" << nSceneId;
             m_pPendingScene = nullptr;
             // The page's answer comes on its own path, before or after its
-            // frame reached the view, and on a busy machine long before.
-            // The frame asked for now is drawn after the answer and frames
-            // reach the view in order, so its paint shows the drawing: the
-            // next scene waits for a paint after the ask, then until the
-            // paints settle. The guard only keeps a hung page from holding.
+            // frame reached the view, and on a busy machine long before: the
+            // view may still show the last scene drawn, another document's
+            // too. The frame asked for now is drawn after the answer and
+            // frames reach the view in order, so its paint shows the
+            // drawing: the picture is taken then, again until the paints
+            // settle, and the next scene waits for it. The guard only keeps
+            // a hung page from holding.
             m_bHoldForRepaint = true;
             m_holdTimer.start(m_nFirstPaintGuardMs);
             m_nPagePaintsAtAsk = m_nPagePaints;
@@ -446,7 +461,7 @@ void MUSceneThumbnailView::onRendererPaintEvent()
     if (m_bHoldForRepaint && m_nPagePaints == m_nPagePaintsAtAsk)
         return;
     ++m_nPaintGrabCount;
-    doRenderScene(m_pAwaitingPaintScene);
+    takePicture(m_pAwaitingPaintScene);
     if (!m_bHoldForRepaint)
         return;
     if (m_nPaintGrabCount < kMaxRepaintGrabs) {
@@ -458,6 +473,13 @@ void MUSceneThumbnailView::onRendererPaintEvent()
     releaseHold();
     // Not from inside the view's paint notice.
     QTimer::singleShot(0, this, &MUSceneThumbnailView::requestRenderingIfNeeded);
+}
+
+void MUSceneThumbnailView::takePicture(MUScene *pScene)
+{
+    if (m_nPaintGrabCount <= 1)
+        qCDebug(lcSceneThumbnailRenderer) << "Scene thumbnail drawn:" << pScene->getId();
+    doRenderScene(pScene);
 }
 
 void MUSceneThumbnailView::releaseHold()

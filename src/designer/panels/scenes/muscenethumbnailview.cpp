@@ -501,7 +501,7 @@ MUSceneThumbnailItem *MUSceneThumbnailView::getItemFromScene(MUScene *pScene) co
 
 QPixmap MUSceneThumbnailView::getThumbnail(MUScene *pScene)
 {
-    return m_cache.fetch(pScene, true);
+    return hasPictureFor(pScene) ? m_cache.fetch(pScene, true) : QPixmap();
 }
 
 // ---- selection ----

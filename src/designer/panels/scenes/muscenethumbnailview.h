@@ -154,6 +154,11 @@ private:
     // kept by scene address, which a later scene may take.
     void dropPicturesOf(QObject *pDocument);
     bool needsPicture(MUScene *pScene) const;
+    // Whether the cache holds a picture of the scene taken while its
+    // document was shown.
+    bool hasPictureFor(MUScene *pScene) const;
+    // The grab of the frame asked for after the page's answer.
+    void takePicture(MUScene *pScene);
     bool isItemVisible(MUThumbnailGraphicsItem *pItem) const;
     void buildRenderer();
     // True while the active editor's canvas still waits for its scene;
@@ -201,6 +206,8 @@ private:
     QMenu *m_pContextMenu = nullptr;
 
     MUScene *m_pPendingScene = nullptr;
+    // The document shown when the pending request went out.
+    MUDocument *m_pRequestDocument = nullptr;
     MUScene *m_pAwaitingPaintScene = nullptr;
     int m_nPaintGrabCount = 0;
     int m_nRequestCounter = 0;
