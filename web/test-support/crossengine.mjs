@@ -13,7 +13,9 @@
 // sample also before the first move); with `picture` it ends with a
 // screenshot at that path, the engine's name and ".png" added. A sample: {phase, time (the document's), now
 // (the clock's), scene (index), stage (its place in the window), elements:
-// {name: values}}.
+// {name: values}}; a text element's values hold text: {family (the block's
+// computed font-family), width (of its laid-out words, stage pixels),
+// lastFamilyWidth (of the same words in the list's last family alone)}.
 //
 // Media: WebKitGTK plays an autoplay video with its sound where chromium and
 // Firefox hold it until a gesture; nothing here reads whether a medium
@@ -59,7 +61,27 @@ const sample = () => {
     const r = el.getBoundingClientRect();
     // A clipped element's blur is an SVG filter of its own (renderer.js).
     const gauss = el.querySelector(':scope > [data-part="blur"] feGaussianBlur');
+    const block = el.querySelector(':scope > [data-part="textLayer"] > [data-part="text"]');
+    let text;
+    if (block) {
+      const widthOf = (node) => {
+        const words = document.createRange();
+        words.selectNodeContents(node);
+        return words.getBoundingClientRect().width / scale;
+      };
+      const family = getComputedStyle(block).fontFamily;
+      // The same words in the last family of the list alone: the face the
+      // engine falls back to.
+      const last = block.cloneNode(true);
+      last.style.fontFamily = family.split(',').pop().trim();
+      last.style.position = 'absolute';
+      last.style.visibility = 'hidden';
+      block.parentNode.appendChild(last);
+      text = { family, width: widthOf(block), lastFamilyWidth: widthOf(last) };
+      last.remove();
+    }
     elements[el.dataset.name] = {
+      text,
       left: st.left, top: st.top, width: st.width, height: st.height, opacity: st.opacity, transform: st.transform,
       clipPath: st.clipPath, filter: st.filter.replace(/url\([^)]*\)/, () => `blur(${gauss?.getAttribute('stdDeviation')}px)`),
       background: cs.backgroundColor, borderWidth: cs.borderTopWidth, display: cs.display,

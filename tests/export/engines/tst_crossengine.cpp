@@ -6,6 +6,7 @@
 #include "model/document/mueventlistener.h"
 #include "model/elements/mubackground.h"
 #include "model/elements/mufiltereffect.h"
+#include "model/elements/mutext.h"
 
 #include <QImage>
 #include <QJsonArray>
@@ -16,9 +17,15 @@
 #include <QStandardPaths>
 #include <QtTest>
 
+#include <algorithm>
+
 namespace {
 
 const QStringList kEngines{"chromium", "firefox", "webkit"};
+
+// Texts in web-safe families, named after the family, and the generic
+// family the pages write after it.
+const QList<QPair<QString, QString>> kWebSafeTexts{{"Georgia", "serif"}, {"Arial", "sans-serif"}};
 
 // One exported page set and how the test plays it: the phases as
 // crossengine.mjs reads them, and per phase the scene index and layout in
@@ -251,6 +258,21 @@ private slots:
         // width and display over two seconds, and half a second after.
         ExportFixture eased(QStringLiteral("eased/show.murel"));
         QVERIFY(CrossCheckProjects::addEasedBox(eased));
+        // With texts in web-safe faces this machine does not have: each
+        // engine draws the face of the family's kind, the same one.
+        MUScene *pEasedScene = eased.doc()->getSceneManager()->getScenes().first();
+        for (int i = 0; i < kWebSafeTexts.size(); ++i) {
+            auto *pText = static_cast<MUText *>(MUElementFactory::createElement(MU::ElementText));
+            pText->setName(kWebSafeTexts.at(i).first);
+            pEasedScene->addElement(pText, -1, nullptr);
+            pText->setPositionX(20);
+            pText->setPositionY(300 + 100 * i);
+            pText->setSizeW(700);
+            pText->setSizeH(80);
+            pText->setFontSize(40);
+            pText->setFontFamily(kWebSafeTexts.at(i).first);
+            pText->setInnerHtml(QStringLiteral("Hamburgefonstiv quiz"));
+        }
         QVERIFY(exportTo(eased.editor(), boxes, eased.path("eased/out")));
         const LayoutKey base = eased.doc()->getSceneManager()->getScenes().first()->getCurrentLayoutID();
         lsPlans << PagePlan{"eased", eased.path("eased/out/show.html"), eased.doc(), {{phase(20, 125), 0, base}}};
@@ -373,6 +395,33 @@ private slots:
                                                     joEngine["pages"].toObject()["clipped"].toArray());
             if (!strEdge.isEmpty())
                 lsFailures << strEngine + " clipped: " + strEdge;
+        }
+        for (const auto &text : kWebSafeTexts) {
+            QMap<QString, double> mapWidths;
+            for (const QString &strEngine : kEngines) {
+                const QJsonObject joText = joEngines[strEngine]["pages"]["eased"][0]["elements"][text.first]["text"].toObject();
+                const QString strFamily = joText["family"].toString();
+                if (!strFamily.endsWith(", " + text.second))
+                    lsFailures << QStringLiteral("%1 fonts: \"%2\" in %3").arg(strEngine, text.first, strFamily);
+                mapWidths[strEngine] = joText["width"].toDouble();
+                // Drawn in the engine's face of that kind.
+                if (qAbs(joText["width"].toDouble() - joText["lastFamilyWidth"].toDouble()) > 0.5)
+                    lsFailures << QStringLiteral("%1 fonts: \"%2\" is %3 px wide, in %4 %5 px")
+                                      .arg(strEngine, text.first)
+                                      .arg(joText["width"].toDouble())
+                                      .arg(text.second)
+                                      .arg(joText["lastFamilyWidth"].toDouble());
+            }
+            QStringList lsWidths;
+            for (auto it = mapWidths.cbegin(); it != mapWidths.cend(); ++it)
+                lsWidths << QStringLiteral("%1 %2").arg(it.key()).arg(it.value());
+            qInfo().noquote() << "text in" << text.first << "wide:" << lsWidths.join(", ");
+            const QList<double> lsValues = mapWidths.values();
+            const auto range = std::minmax_element(lsValues.begin(), lsValues.end());
+            // Engines place glyphs on their own grids (WebKitGTK on whole
+            // pixels): about a pixel in a hundred.
+            if (*range.first <= 0 || *range.second - *range.first > *range.second / 100)
+                lsFailures << QStringLiteral("fonts: \"%1\" drawn at other widths: %2").arg(text.first, lsWidths.join(", "));
         }
         qInfo() << "engines played in" << timer.elapsed() / 1000.0 << "s";
         QVERIFY2(lsFailures.isEmpty(), qPrintable(lsFailures.mid(0, 40).join('\n')));
