@@ -282,6 +282,63 @@ private slots:
         close(pEditor);
     }
 
+    // At a project's host the scheme answers the files its resources list,
+    // an HTML page too large for the canvas with a short message instead,
+    // and nothing else; another host answers nothing.
+    void theSchemeAnswersTheListedFilesOnly()
+    {
+        QString strFolder;
+        const QString strFile = makeProject(QString(), QStringLiteral("<!DOCTYPE html><p id=\"said\">the page</p>"),
+                                            QStringLiteral("<p>code</p>"), &strFolder);
+        MUEditor *pEditor = open(strFile);
+        QVERIFY(pEditor);
+        auto *pDocument = qobject_cast<MUDocument *>(pEditor->getDocument());
+        MUResourceManager *pManager = pDocument->getResourceManager();
+        const QString strResources = pDocument->getResourceFolderPath() + QLatin1Char('/');
+        QFile big(strResources + QStringLiteral("big.html"));
+        QVERIFY(big.open(QIODevice::WriteOnly));
+        QVERIFY(big.resize(MUResourceManager::MaxCanvasHtmlBytes + 1));
+        big.close();
+        auto *pBig = new MUOtherResource;
+        pBig->setType(MUResource::ResourceHtml);
+        pBig->setName(QStringLiteral("big.html"));
+        pBig->setFileName(QStringLiteral("big.html"));
+        pManager->addResource(pBig);
+        pBig->setResourceType(MUOtherResource::HtmlFile);
+        QFile secret(strResources + QStringLiteral("secret.html"));
+        QVERIFY(secret.open(QIODevice::WriteOnly));
+        secret.write("<p id=\"said\">not a resource</p>");
+        secret.close();
+
+        const QUrl urlPage(pManager->pageUrl(QStringLiteral("page.html")));
+        QUrl urlOtherHost(urlPage);
+        urlOtherHost.setHost(QStringLiteral("0123456789abcdef0123456789abcdef"));
+        QUrl urlSecret(urlPage);
+        urlSecret.setPath(QStringLiteral("/secret.html"));
+        const QList<QPair<QUrl, QString>> lsRows{
+            {urlPage, QStringLiteral("the page")},
+            {QUrl(pManager->pageUrl(QStringLiteral("big.html"))),
+             QStringLiteral("This page is too large to show on the canvas.The preview and the export show it.")},
+            {urlSecret, QString()},
+            {urlOtherHost, QString()},
+        };
+        for (const auto &row : lsRows) {
+            QWebEnginePage page;
+            QSignalSpy loaded(&page, &QWebEnginePage::loadFinished);
+            page.load(row.first);
+            QVERIFY(waitUntil([&] { return !loaded.isEmpty(); }));
+            const QString strShown = evalJs(&page, "document.body ? document.body.innerText.replace(/\\n+/g, '') : ''").toString();
+            if (row.second.isEmpty()) {
+                QVERIFY2(!loaded.first().at(0).toBool(), qPrintable(row.first.toString()));
+                QVERIFY2(!strShown.contains(QStringLiteral("not a resource")), qPrintable(strShown));
+            } else {
+                QVERIFY2(loaded.first().at(0).toBool(), qPrintable(row.first.toString()));
+                QCOMPARE(strShown, row.second);
+            }
+        }
+        close(pEditor);
+    }
+
     // A widget showing an HTML page resource has the same box on the canvas
     // as on the exported page, and its script tells the same on both.
     void aWidgetShowsWhatTheExportedPageShows()

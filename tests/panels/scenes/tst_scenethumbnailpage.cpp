@@ -373,12 +373,6 @@ private slots:
         QVERIFY(waitJs(pPage, "(() => { const img = document.querySelector('#stage [data-kind=\"0\"] img');"
                               " return !!img && img.complete && img.naturalWidth === 32"
                               " && getComputedStyle(img.closest('[data-kind=\"0\"]')).outlineColor === 'rgb(1, 2, 3)'; })()"));
-        evalJs(pPage, "window.murelFrameSaid = null; addEventListener('message', (e) => { murelFrameSaid = e.data; }); 1");
-        QVERIFY(waitJs(pPage, "!!murelFrameSaid && murelFrameSaid.ran === 'undefined'"));
-        QCOMPARE(evalJs(pPage, "(() => { const f = document.querySelector('#stage iframe');"
-                               " return f.getAttribute('sandbox') + ' ' + f.getAttribute('src').split('#')[0]; })()")
-                     .toString(),
-                 QStringLiteral("allow-scripts murel-project://code/"));
         QCOMPARE(evalJs(pPage, FolderProbe::matchedJs()).toInt(), 0);
         const QString strAddresses = evalJs(pPage, FolderProbe::addressesJs()).toString();
         QVERIFY(strAddresses.contains(QStringLiteral("look.css")));
@@ -386,6 +380,12 @@ private slots:
             QVERIFY2(!strAddresses.contains(strForm), qPrintable(strForm));
         QVERIFY2(!strAddresses.contains(QStringLiteral("file:")), qPrintable(strAddresses.left(2000)));
         QCOMPARE(listener.countRequests("/probe/"), 0);
+        evalJs(pPage, "window.murelFrameSaid = null; addEventListener('message', (e) => { murelFrameSaid = e.data; }); 1");
+        QVERIFY(waitJs(pPage, "!!murelFrameSaid && murelFrameSaid.ran === 'undefined'"));
+        QCOMPARE(evalJs(pPage, "(() => { const f = document.querySelector('#stage iframe');"
+                               " return f.getAttribute('sandbox') + ' ' + f.getAttribute('src').split('#')[0]; })()")
+                     .toString(),
+                 QStringLiteral("allow-scripts murel-project://code/"));
     }
 
     void missingImageAnswersWithATimeout()
