@@ -29,7 +29,7 @@ const isProjectUrl = (url) => typeof url === 'string' && url.startsWith('murel-p
 
 // The editor's document for a widget's own code: it writes the code its
 // address carries in place of itself.
-export const codeFrameUrl = (code) => `murel-project://code/#${encodeURIComponent(code)}`;
+const codeFrameUrl = (code) => `murel-project://code/#${encodeURIComponent(code)}`;
 
 const isHttp = (url) => {
   try {

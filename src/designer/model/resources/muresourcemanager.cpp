@@ -22,8 +22,8 @@
 #include <QFile>
 #include <QHash>
 #include <QImageReader>
-#include <QRandomGenerator>
 #include <QJsonArray>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSet>
 #include <QUrl>
@@ -59,10 +59,6 @@ bool acceptFileName(const QString &strFileName, int nId)
              qUtf8Printable(QString(strFileName).replace(QChar(0), QLatin1Char('?'))));
     return false;
 }
-
-} // namespace
-
-namespace {
 
 // The managers by the host of their page addresses.
 QHash<QString, MUResourceManager *> &pageHosts()
@@ -1272,4 +1268,3 @@ int MUResourceManager::openPageFile(const QString &strFileName, int *pnType, qin
         *pnSize = qint64(fileStat.st_size);
     return nFd;
 }
-
