@@ -223,12 +223,11 @@ private slots:
                               " && [...document.styleSheets].some((s) => s.href && s.href.endsWith('/look.css')); })()"));
         QVERIFY(PageInput::syncChannel(pPage));
         QCOMPARE(evalJs(pPage, FolderProbe::matchedJs()).toInt(), 0);
-        QString strAddresses = evalJs(pPage, FolderProbe::addressesJs()).toString();
+        const QString strAddresses = evalJs(pPage, FolderProbe::addressesJs()).toString();
         QVERIFY(strAddresses.contains(QStringLiteral("look.css")));
         for (const QString &strForm : FolderProbe::folderForms(strFolder))
             QVERIFY2(!strAddresses.contains(strForm), qPrintable(strAddresses.mid(qMax(0, strAddresses.indexOf(strForm) - 300), 600)));
-        // No local address but the page's own files.
-        strAddresses.remove(evalJs(pPage, "location.href.replace(/[^/]*$/, '')").toString());
+        // No local address at all.
         QVERIFY2(!strAddresses.contains(QStringLiteral("file:")), qPrintable(strAddresses.left(2000)));
         QCOMPARE(m_pListener->countRequests("/probe/"), 0);
         close(pEditor);
