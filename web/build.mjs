@@ -55,6 +55,9 @@ async function main() {
     minify: options.minify,
     sourcemap: false,
     legalComments: 'inline',
+    // A page's own style sheet comes in its bundle as text: the canvas page
+    // then allows no style sheet from a local file.
+    loader: { '.css': 'text' },
     metafile: Boolean(options.depfile),
     logLevel: 'warning',
   });

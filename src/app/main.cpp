@@ -4,6 +4,7 @@
 #include "core/icore.h"
 #include "core/mainwindow.h"
 #include "core/muhost.h"
+#include "core/projectschemeregistration.h"
 #include "core/webenginesandbox.h"
 #include "extensionsystem/pluginmanager.h"
 
@@ -116,6 +117,7 @@ int main(int argc, char **argv)
 
     // Qt WebEngine in the plugin needs shared GL contexts from the start.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    ProjectScheme::registerScheme();
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Murel"));
     QApplication::setApplicationName(QStringLiteral("Murel"));

@@ -11,6 +11,7 @@
 //    before the open, as the editor was without it.
 // Each side runs in a fresh process of its own, in turn, several times.
 // Usage: bench_editor_memory_bench [runs]
+#include "core/projectschemeregistration.h"
 #include "benchrow.h"
 #include "benchsupport.h"
 #include "core/mainwindow.h"
@@ -372,6 +373,7 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    ProjectScheme::registerScheme();
     QApplication app(argc, argv);
     const QStringList lsArgs = app.arguments();
     const QString strMode = lsArgs.value(1);

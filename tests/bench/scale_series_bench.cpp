@@ -18,6 +18,7 @@
 //        bench_scale_series_bench --write SERIES SIZE FILE
 //        bench_scale_series_bench --model FILE | --editor FILE ELEMENTS
 // The last two run one step on a project, for profiling.
+#include "core/projectschemeregistration.h"
 #include "benchrow.h"
 #include "benchsupport.h"
 #include "scaleseries.h"
@@ -294,6 +295,7 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    ProjectScheme::registerScheme();
     QApplication app(argc, argv);
     QStringList lsArgs = app.arguments().mid(1);
     const QString strMode = lsArgs.value(0);

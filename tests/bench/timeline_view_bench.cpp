@@ -13,6 +13,7 @@
 // reported beside them: the layer list's full paint, putting the 5,000 keys
 // on the clipboard and the mean MUTimeline::setCurrentTime.
 // Usage: bench_timeline_view_bench [runs]
+#include "core/projectschemeregistration.h"
 #include "../timeline/timelineproject.h"
 #include "benchrow.h"
 
@@ -222,6 +223,7 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND"))
         qputenv("QT_QUICK_BACKEND", "software");
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    ProjectScheme::registerScheme();
     QApplication app(argc, argv);
     const int nRuns = argc > 1 ? qMax(1, QString::fromLocal8Bit(argv[1]).toInt()) : 5;
     if (qEnvironmentVariableIsEmpty("MUREL_RESOURCE_PATH"))

@@ -387,9 +387,12 @@ private slots:
                                      .arg(strTry.arg(strReach)));
         QVERIFY(pEditor);
         QWebEnginePage *pPage = pEditor->getCanvas()->page();
-        // Project scripts get no chance to run here: the page's script policy
-        // reaches into widget frames too. The frames also send no referrer.
+        // The text's script gets no chance to run; the widget's runs in its
+        // own frame, which reaches nothing of the page and sends no referrer.
         QVERIFY(waitJs(pPage, "[...document.querySelectorAll('#stage iframe, #stage img')].every((e) => murelLoaded(e))"));
+        evalJs(pPage, "window.murelWidgetSaid = null; addEventListener('message', (e) => { murelWidgetSaid = e.data; }); 1");
+        QVERIFY(waitJs(pPage, "!!murelWidgetSaid && murelWidgetSaid.ran === true"));
+        QCOMPARE(evalJs(pPage, "murelWidgetSaid.referrer").toString(), QString());
         // A call a script made on the channel has reached the canvas.
         QVERIFY(PageInput::syncChannel(pPage));
         QCOMPARE(evalJs(pPage, "[...document.querySelectorAll('#stage iframe')].map((f) => f.getAttribute('sandbox') + ' ' + "

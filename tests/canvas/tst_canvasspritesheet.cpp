@@ -1,6 +1,7 @@
 #include "buildpageshost.h"
 #include "pageinput.h"
 #include "../dialogs/spritefixture.h"
+#include "scenefixture.h"
 #include "waits.h"
 #include "webpagejs.h"
 

@@ -3,6 +3,7 @@
 #include "commands/muactiontable.h"
 
 #ifdef MUREL_TEST_WIDGETS
+#include "core/projectschemeregistration.h"
 #include "ui/muuiservices.h"
 
 #include <QApplication>
@@ -66,6 +67,7 @@ int main(int argc, char **argv)
     MurelTest::g_tempRoot = home.path();
 
 #ifdef MUREL_TEST_WIDGETS
+    ProjectScheme::registerScheme();
     QApplication app(argc, argv);
 #else
     QGuiApplication app(argc, argv);

@@ -23,7 +23,7 @@ export const projectLinks = (entries, fontBase) => {
     }
   }
   entries
-    .filter((e) => e[1] === 6 && e[4] === 1 && typeof e[3] === 'string' && /^(?:file|https?):/i.test(e[3]))
+    .filter((e) => e[1] === 6 && e[4] === 1 && typeof e[3] === 'string' && /^(?:murel-project|https?):/i.test(e[3]))
     .sort((a, b) => (a[5] ?? 0) - (b[5] ?? 0))
     .forEach((e) => hrefs.push(e[3]));
   return hrefs;

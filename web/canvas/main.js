@@ -19,12 +19,20 @@ import { createEditor } from './editor.js';
 import { createTextEditing } from './textedit.js';
 import { createPointEditing } from './pointedit.js';
 import { pageTheme } from '../welcome/theme.js';
+import canvasCss from './canvas.css';
 
 const log = (...args) => console.warn('Murel canvas:', ...args);
 const byId = (id) => document.getElementById(id);
 const params = new URLSearchParams(window.location.search);
 const theme = pageTheme(window.location.search);
 document.documentElement.dataset.theme = theme;
+// The page's own style sheet, ahead of the project's rules.
+{
+  const own = document.createElement('style');
+  own.id = 'canvas-css';
+  own.textContent = canvasCss;
+  document.head.insertBefore(own, document.getElementById('output-css'));
+}
 
 const ui = {
   viewport: byId('viewport'),

@@ -25,6 +25,12 @@ const walkNodes = (node, f) => {
   for (const child of node.children) walkNodes(child, f);
 };
 
+const isProjectUrl = (url) => typeof url === 'string' && url.startsWith('murel-project://');
+
+// The editor's document for a widget's own code: it writes the code its
+// address carries in place of itself.
+const codeFrameUrl = (code) => `murel-project://code/#${encodeURIComponent(code)}`;
+
 const isHttp = (url) => {
   try {
     return /^https?:$/.test(new URL(url).protocol);
@@ -72,12 +78,11 @@ export const createView = ({ window, stage, hooks = {} }) => {
         if (!symbolCache.has(raw)) symbolCache.set(raw, sanitizeSymbolData(raw, window));
         return symbolCache.get(raw);
       },
-      // An HTML page comes as its text, never as an address: a frame that
-      // loaded it from the project's folder would tell the page's script
-      // where the project lies.
-      htmlText: (id) => {
+      // An HTML page's address in the project scheme, which names no
+      // folder of the author's.
+      htmlUrl: (id) => {
         const entry = index.get(id);
-        return entry && entry[1] === 7 && typeof entry[4] === 'string' ? entry[4] : null;
+        return entry && entry[1] === 7 && isProjectUrl(entry[3]) ? withReload(entry[3], id) : null;
       },
     };
   };
@@ -109,6 +114,9 @@ export const createView = ({ window, stage, hooks = {} }) => {
 
   // Frames show a widget only from its own code, the project's HTML file
   // or a web address, never with our origin, and never learn our address.
+  // Each loads a document of its own, so that its scripts run under its own
+  // policy rather than under this page's: the code in the code document's
+  // address, the HTML file at its project address.
   const lockFrameAttributes = (node) => {
     for (const frameEl of node.el.querySelectorAll('iframe')) {
       frameEl.setAttribute('sandbox', 'allow-scripts');
@@ -121,10 +129,10 @@ export const createView = ({ window, stage, hooks = {} }) => {
     const frameEl = n.parts.frame;
     frameEl.removeAttribute('src');
     frameEl.removeAttribute('srcdoc');
-    if (typeof elem.srcdoc === 'string' && elem.srcdoc !== '') frameEl.srcdoc = elem.srcdoc;
+    if (typeof elem.srcdoc === 'string' && elem.srcdoc !== '') frameEl.src = codeFrameUrl(elem.srcdoc);
     else if (elem.useresource === true) {
-      const html = links.htmlText(elem.rs);
-      if (html !== null) frameEl.srcdoc = html;
+      const url = links.htmlUrl(elem.rs);
+      if (url !== null) frameEl.src = url;
     } else if (typeof elem.url === 'string' && isHttp(elem.url)) frameEl.src = elem.url;
   };
   const lockFrames = (node) => {

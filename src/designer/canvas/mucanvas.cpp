@@ -2,6 +2,7 @@
 
 #include "canvas/mubrowserfonts.h"
 #include "canvas/muhtmlexposingcanvas.h"
+#include "canvas/muprojectschemehandler.h"
 #include "commands/mucommand.h"
 #include "core/editormanager.h"
 #include "core/icore.h"
@@ -51,6 +52,8 @@ class MUCanvasPage : public QWebEnginePage
 public:
     explicit MUCanvasPage(QObject *parent) : QWebEnginePage(parent)
     {
+        // The page reaches the project's files through the project scheme.
+        MUProjectSchemeHandler::installOn(profile());
         useBrowserFontDefaults(settings());
         settings()->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, true);
         connect(this, &QWebEnginePage::renderProcessTerminated, this, [this] { m_bProcessEnded = true; });

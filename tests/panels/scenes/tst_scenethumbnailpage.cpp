@@ -1,3 +1,4 @@
+#include "folderprobe.h"
 #include "loopbackhttpserver.h"
 #include "panels/media/mediafixtures.h"
 #include "waits.h"
@@ -10,11 +11,13 @@
 #include "model/document/muscenemanager.h"
 #include "model/elements/mubackground.h"
 #include "model/elements/muelementfactory.h"
+#include "model/elements/muhtmlwidget.h"
 #include "model/elements/muimage.h"
 #include "model/elements/mutext.h"
 #include "model/resources/mufontresource.h"
 #include "model/resources/mufontutils.h"
 #include "model/resources/mugooglefontinfo.h"
+#include "model/resources/muotherresource.h"
 #include "panels/scenes/muhtmlexposingthumbnail.h"
 #include "panels/scenes/muscenethumbnailview.h"
 
@@ -369,6 +372,61 @@ private slots:
                      QLatin1String(pszOpacity));
             QCOMPARE(pOffscreen->grab().toImage(), before);
         }
+    }
+
+    // The picture page of a project whose style sheet matches address
+    // prefixes and asks a listener for a picture per match: no rule
+    // matches, no request comes, and no address of the project's folder is
+    // on the page; the picture and the style sheet still load, and a
+    // widget's own script runs in its frame.
+    void aProjectsStyleSheetLearnsNoFolderFromThePicture()
+    {
+        LoopbackHttpServer listener;
+        QVERIFY(listener.isListening());
+        std::unique_ptr<MUDocument> pDoc = makeScene("Probed", true);
+        QVERIFY(pDoc);
+        const QString strFolder = QFileInfo(pDoc->getFileName()).absolutePath();
+        const QString strCss = FolderProbe::styleSheet(
+            listener.baseUrl().toString(), strFolder,
+            QStringLiteral("#box [data-kind=\"0\"] { outline: 3px solid rgb(1, 2, 3) !important; }\n"));
+        QFile file(pDoc->getResourceFolderPath() + QStringLiteral("/look.css"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(strCss.toUtf8());
+        file.close();
+        auto *pCss = new MUOtherResource;
+        pCss->setType(MUResource::ResourceCss);
+        pCss->setName(QStringLiteral("look.css"));
+        pCss->setFileName(QStringLiteral("look.css"));
+        pDoc->getResourceManager()->addResource(pCss);
+        pCss->setResourceType(MUOtherResource::CssFile);
+        pCss->setIncludeResource(true);
+        MUScene *pScene = pDoc->getSceneManager()->getScenes().first();
+        auto *pWidget = static_cast<MUHTMLWidget *>(MUElementFactory::createElement(MU::ElementHTMLWidget));
+        pScene->addElement(pWidget, -1, nullptr);
+        pWidget->setSrcHTML(QStringLiteral("<script>setInterval(() => parent.postMessage({ ran: typeof qt }, '*'), 50);</script>"));
+
+        auto pView = makeView();
+        pView->show();
+        QVERIFY(QTest::qWaitForWindowExposed(pView.get(), kHangGuardMs));
+        pView->showDocument(pDoc.get());
+        MU_TRY_VERIFY(pView->offscreenView() != nullptr);
+        QWebEnginePage *pPage = pView->offscreenView()->page();
+        QVERIFY(waitJs(pPage, "(() => { const img = document.querySelector('#stage [data-kind=\"0\"] img');"
+                              " return !!img && img.complete && img.naturalWidth === 32"
+                              " && getComputedStyle(img.closest('[data-kind=\"0\"]')).outlineColor === 'rgb(1, 2, 3)'; })()"));
+        QCOMPARE(evalJs(pPage, FolderProbe::matchedJs()).toInt(), 0);
+        const QString strAddresses = evalJs(pPage, FolderProbe::addressesJs()).toString();
+        QVERIFY(strAddresses.contains(QStringLiteral("look.css")));
+        for (const QString &strForm : FolderProbe::folderForms(strFolder))
+            QVERIFY2(!strAddresses.contains(strForm), qPrintable(strForm));
+        QVERIFY2(!strAddresses.contains(QStringLiteral("file:")), qPrintable(strAddresses.left(2000)));
+        QCOMPARE(listener.countRequests("/probe/"), 0);
+        evalJs(pPage, "window.murelFrameSaid = null; addEventListener('message', (e) => { murelFrameSaid = e.data; }); 1");
+        QVERIFY(waitJs(pPage, "!!murelFrameSaid && murelFrameSaid.ran === 'undefined'"));
+        QCOMPARE(evalJs(pPage, "(() => { const f = document.querySelector('#stage iframe');"
+                               " return f.getAttribute('sandbox') + ' ' + f.getAttribute('src').split('#')[0]; })()")
+                     .toString(),
+                 QStringLiteral("allow-scripts murel-project://code/"));
     }
 
     void missingImageAnswersWithATimeout()

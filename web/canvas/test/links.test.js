@@ -21,12 +21,16 @@ test('without a service base or with a non-web one, no font is linked', () => {
   }
 });
 
-test('included style sheets follow in their order; others and non-file addresses are left out', () => {
+test('included style sheets follow in their order; others and addresses of other schemes are left out', () => {
   const entries = [
-    [7, 6, 'b.css', 'file:///p/b.css', 1, 2],
-    [8, 6, 'a.css', 'file:///p/a.css', 1, 1],
-    [9, 6, 'off.css', 'file:///p/off.css', 0, 0],
+    [7, 6, 'b.css', 'murel-project://a1b2/b.css', 1, 2],
+    [8, 6, 'a.css', 'murel-project://a1b2/a.css', 1, 1],
+    [9, 6, 'off.css', 'murel-project://a1b2/off.css', 0, 0],
     [10, 6, 'js.css', 'javascript:alert(1)', 1, 0],
+    [11, 6, 'local.css', 'file:///p/local.css', 1, 3],
+    [12, 6, 'web.css', 'https://example.org/web.css', 1, 4],
   ];
-  assert.deepEqual(projectLinks(entries, null), ['file:///p/a.css', 'file:///p/b.css']);
+  assert.deepEqual(projectLinks(entries, null), [
+    'murel-project://a1b2/a.css', 'murel-project://a1b2/b.css', 'https://example.org/web.css',
+  ]);
 });

@@ -55,9 +55,9 @@ const scenePacket = {
     ],
     timelines: [{ id: 1, n: 'Main', dur: 1000, anims: [{ el: 1, p: 'lt', t: 0, d: 1000, s: 100, e: 300, es: 0 }] }],
   },
-  // An HTML page resource as the editor sends it to the canvas: its text,
-  // no address.
-  resources: [[11, 7, 'page.html', '', '<!DOCTYPE html><html><body><p id="said">page text</p><script>parent.postMessage({ href: location.href }, "*")</script></body></html>']],
+  // An HTML page resource as the editor sends it to the canvas: its
+  // address in the project scheme, which names no folder.
+  resources: [[11, 7, 'page.html', 'murel-project://0123456789abcdef/page.html']],
   outputCss: '', symbolResourceId: -1, containerW: 640, containerH: 480, docAlign: 0,
   autoAddKeyframe: false, showContainerHandler: false, transformTools: 0, zoomFactor: 1, fitToViewport: false, showRuler: true, snapEnabled: true,
 };
@@ -152,22 +152,19 @@ test('project text and widgets never run in the page', async () => {
   assert.equal(await page.evaluate(() => document.querySelector('[data-id="4"] [data-placeholder]')?.dataset.placeholder), 'Double-click to edit text');
 });
 
-test('an HTML page resource shows its own text and learns no address of the project', async () => {
-  // The page's own view of itself, read in its frame once it shows.
-  const frame = await (await page.$('[data-id="6"] iframe')).contentFrame();
-  await frame.waitForSelector('#said', { state: 'attached' });
-  const seen = await frame.evaluate(() => [location.href, document.getElementById('said').textContent]);
-  assert.deepEqual(seen, ['about:srcdoc', 'page text']);
-  const attributes = await page.evaluate(() => {
-    const f = document.querySelector('[data-id="6"] iframe');
-    return [f.getAttribute('sandbox'), f.hasAttribute('src')];
-  });
-  assert.deepEqual(attributes, ['allow-scripts', false]);
-  // Its inline script, like a widget's, does not run on the canvas: it
-  // could tell nobody anything.
-  await frame.waitForFunction(() => document.readyState === 'complete');
-  await settle();
-  assert.deepEqual(await page.evaluate(() => window.frameMessages), []);
+test('widget frames load documents of their own: the code in the code document, the page at its project address', async () => {
+  // The engine here does not know the editor's scheme: what is checked is
+  // where each frame is sent and under which sandbox, never the canvas's
+  // own policy.
+  const frames = await page.evaluate(() => [3, 6].map((id) => {
+    const f = document.querySelector(`[data-id="${id}"] iframe`);
+    return [f.getAttribute('sandbox'), f.getAttribute('src'), f.hasAttribute('srcdoc')];
+  }));
+  const code = scenePacket.scene.elems.find((e) => e.id === 3).srcdoc;
+  assert.deepEqual(frames, [
+    ['allow-scripts', `murel-project://code/#${encodeURIComponent(code)}`, false],
+    ['allow-scripts', 'murel-project://0123456789abcdef/page.html', false],
+  ]);
 });
 
 test('an empty text box shows the placeholder text last told', async () => {

@@ -15,6 +15,7 @@
 #include "model/resources/mugooglefontinfo.h"
 #include "model/resources/muotherresource.h"
 #include "model/resources/userfontsmanager.h"
+#include "core/projectscheme.h"
 
 #include <QDebug>
 #include <QDir>
@@ -22,9 +23,9 @@
 #include <QHash>
 #include <QImageReader>
 #include <QJsonArray>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSet>
-#include <QTextCodec>
 #include <QUrl>
 
 #include <climits>
@@ -59,12 +60,21 @@ bool acceptFileName(const QString &strFileName, int nId)
     return false;
 }
 
+// The managers by the host of their page addresses.
+QHash<QString, MUResourceManager *> &pageHosts()
+{
+    static QHash<QString, MUResourceManager *> s_hashHosts;
+    return s_hashHosts;
+}
+
 } // namespace
 
 MUResourceManager::MUResourceManager(MUDocument *pDocument) : m_pDocument(pDocument) {}
 
 MUResourceManager::~MUResourceManager()
 {
+    if (!m_strPageHost.isEmpty())
+        pageHosts().remove(m_strPageHost);
     qDeleteAll(m_mapResourceSymbol);
     qDeleteAll(m_mapIdResource);
 }
@@ -1120,9 +1130,6 @@ void MUResourceManager::serializeToExport(QJsonArray &jaEntry, MUResource *pReso
     jaEntry.append(pResource->getId());
     jaEntry.append(int(pResource->getType()));
     jaEntry.append(pResource->getName());
-    auto fileUrl = [](const QString &strPath) {
-        return strPath.isEmpty() ? QString() : QUrl::fromLocalFile(strPath).url();
-    };
     switch (pResource->getType()) {
     case MUResource::ResourceAudio:
     case MUResource::ResourceVideo: {
@@ -1133,7 +1140,7 @@ void MUResourceManager::serializeToExport(QJsonArray &jaEntry, MUResource *pReso
             const QStringList lsFiles = pMedia->getFileNames();
             for (int i = 0; i < lsFiles.size(); ++i) {
                 if (bLocalFiles)
-                    jaFiles.append(bCanvas ? fileUrl(safeFilePath(lsFiles.at(i))) : lsFiles.at(i));
+                    jaFiles.append(bCanvas ? pageUrl(lsFiles.at(i)) : lsFiles.at(i));
                 else
                     jaFiles.append(lsExport.value(i));
             }
@@ -1183,48 +1190,81 @@ void MUResourceManager::serializeToExport(QJsonArray &jaEntry, MUResource *pReso
         if (bCanvas) {
             const auto *pOther = dynamic_cast<const MUOtherResource *>(pResource);
             const bool bUrl = pOther && MUOtherResource::isUrlKind(pOther->getResourceType());
-            jaEntry.append(bUrl ? pResource->getFileName() : fileUrl(getAbsTempFilename(pResource, false)));
+            jaEntry.append(bUrl ? pResource->getFileName() : pageUrl(pResource->getFileName()));
             const bool bUsed = pResource->getUsageCount() > 0;
             jaEntry.append(bUsed ? 1 : 0);
             if (bUsed)
                 jaEntry.append(nIncludePlace >= 0 ? nIncludePlace : includePlace(pResource));
         }
         break;
-    case MUResource::ResourceHtml:
-        if (bLocalFiles && bCanvas) {
-            // No address: a page that knew it would tell its script where
-            // the project lies.
-            jaEntry.append(QString());
-            jaEntry.append(htmlText(pResource));
-            break;
-        }
-        Q_FALLTHROUGH();
     default:
         if (!bLocalFiles)
             jaEntry.append(pResource->getFileName4Export());
         else
-            jaEntry.append(bCanvas ? fileUrl(getAbsTempFilename(pResource, false)) : pResource->getFileName());
+            jaEntry.append(bCanvas ? pageUrl(pResource->getFileName()) : pResource->getFileName());
         break;
     }
 }
 
-QString MUResourceManager::htmlText(MUResource *pResource)
+QString MUResourceManager::pageUrl(const QString &strFileName)
 {
-    const QString strPath = getAbsTempFilename(pResource, false);
-    if (strPath.isEmpty())
+    if (strFileName.isEmpty() || safeFilePath(strFileName).isEmpty())
         return QString();
+    if (m_strPageHost.isEmpty()) {
+        quint32 aWords[4];
+        QRandomGenerator::system()->fillRange(aWords);
+        for (quint32 nWord : aWords)
+            m_strPageHost += QStringLiteral("%1").arg(nWord, 8, 16, QLatin1Char('0'));
+        pageHosts().insert(m_strPageHost, this);
+    }
+    QUrl url;
+    url.setScheme(QLatin1String(ProjectScheme::Name));
+    url.setHost(m_strPageHost);
+    url.setPath(QLatin1Char('/') + strFileName);
+    return url.toString(QUrl::FullyEncoded);
+}
+
+MUResourceManager *MUResourceManager::forPageHost(const QString &strHost)
+{
+    return strHost.isEmpty() ? nullptr : pageHosts().value(strHost, nullptr);
+}
+
+int MUResourceManager::openPageFile(const QString &strFileName, int *pnType, qint64 *pnSize) const
+{
+    if (strFileName.isEmpty())
+        return -1;
+    const MUResource *pListed = nullptr;
+    for (const MUResource *pResource : m_mapIdResource) {
+        const MUResource::ResourceType eType = pResource->getType();
+        if (eType == MUResource::ResourceSymbol)
+            continue;
+        if (const auto *pMedia = dynamic_cast<const MediaResource *>(pResource)) {
+            if (pMedia->getFileNames().contains(strFileName))
+                pListed = pResource;
+        } else if (pResource->getFileName() == strFileName) {
+            const auto *pOther = dynamic_cast<const MUOtherResource *>(pResource);
+            if (!pOther || !MUOtherResource::isUrlKind(pOther->getResourceType()))
+                pListed = pResource;
+        }
+        if (pListed)
+            break;
+    }
+    const QString strPath = pListed ? safeFilePath(strFileName) : QString();
+    if (strPath.isEmpty())
+        return -1;
     // The path was checked to stay inside the resource folder; what is
     // opened is not a link put there since.
     const int nFd = ::open(QFile::encodeName(strPath).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
     if (nFd < 0)
-        return QString();
-    QFile file;
+        return -1;
     struct stat fileStat;
-    if (::fstat(nFd, &fileStat) != 0 || !S_ISREG(fileStat.st_mode) || qint64(fileStat.st_size) > MaxCanvasHtmlBytes
-        || !file.open(nFd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    if (::fstat(nFd, &fileStat) != 0 || !S_ISREG(fileStat.st_mode)) {
         ::close(nFd);
-        return QString();
+        return -1;
     }
-    const QByteArray baHtml = file.read(MaxCanvasHtmlBytes);
-    return QTextCodec::codecForHtml(baHtml, QTextCodec::codecForName("UTF-8"))->toUnicode(baHtml);
+    if (pnType)
+        *pnType = int(pListed->getType());
+    if (pnSize)
+        *pnSize = qint64(fileStat.st_size);
+    return nFd;
 }

@@ -160,14 +160,27 @@ public:
     // style sheets and the scripts in include order; deleted resources only
     // in canvas mode. bLocalFiles names the files in the resource folder
     // instead of their export names; bCanvas (pages inside the editor) adds
-    // file URLs and the live state. An HTML page's entry on those pages has
-    // no address but the page's text (shown in a frame of its own, whose
-    // script then learns no folder of the author's from where it is).
+    // the files' page addresses (see pageUrl) and the live state.
     void serializeToExport(QJsonArray &jaResources, bool bLocalFiles, bool bCanvas);
     // The elements of one resource's entry, appended to jaEntry.
     void serializeToExport(QJsonArray &jaEntry, MUResource *pResource, bool bLocalFiles, bool bCanvas);
     // Pages inside the editor show no HTML page of more bytes than this.
     static constexpr qint64 MaxCanvasHtmlBytes = 16 * 1024 * 1024;
+
+    // ---- Files for the editor's own pages ----
+    // The address under which the editor's pages (canvas, scene pictures)
+    // reach a file of the resource folder: the project scheme, this
+    // manager's random host and the file name; it names no folder. Empty
+    // when the name would lead outside the folder.
+    QString pageUrl(const QString &strFileName);
+    // The manager whose page addresses carry this host; null when none.
+    static MUResourceManager *forPageHost(const QString &strHost);
+    // A file served at a page address: an open descriptor (the caller
+    // closes it) of a plain file of the resource folder that a resource of
+    // this manager lists (scripts and style sheets at a web address and
+    // symbols list none), opened without following a link at its name;
+    // -1 otherwise. *pnType gets the resource's type, *pnSize the size.
+    int openPageFile(const QString &strFileName, int *pnType, qint64 *pnSize) const;
 
     // Registers the live font resources with the font database for this
     // document. The fonts this manager registered before are replaced; those
@@ -186,10 +199,6 @@ private:
     QString safeFilePath(const QString &strFileName) const;
     // Enters the symbol loaded for a symbol resource in both directions.
     void mapSymbol(MUResource *pResource, MUSymbol *pSymbol);
-    // The text of an HTML page resource's file, read without following a
-    // link at its name and decoded as a browser would (byte-order mark or
-    // the page's own charset, else UTF-8); empty when it cannot be read.
-    QString htmlText(MUResource *pResource);
     // The entry of one resource; nIncludePlace (-1: counted here) is the
     // number of used scripts or style sheets ahead of a script or style
     // sheet in its include order.
@@ -214,5 +223,8 @@ private:
     int m_nNextId = 1;
     MUDocument *m_pDocument = nullptr;
     QString m_strResourceFolder;
+    // The random host of this manager's page addresses, made when first
+    // asked for.
+    QString m_strPageHost;
     bool m_bCancelCopying = false;
 };

@@ -4,6 +4,7 @@
 
 #include "canvas/mubrowserfonts.h"
 #include "canvas/mucanvas.h"
+#include "canvas/muprojectschemehandler.h"
 #include "canvas/muwebengineview.h"
 #include "canvas/webenginepage.h"
 #include "core/actionmanager.h"
@@ -180,6 +181,8 @@ void MUSceneThumbnailView::ensureRendererView()
     m_pOffscreenView->setObjectName(QStringLiteral("sceneThumbnailRenderer"));
     m_pOffscreenView->setWaitingRepaint(true);
     auto *pPage = new WebEnginePage(m_pOffscreenView);
+    // The page reaches the project's files through the project scheme.
+    MUProjectSchemeHandler::installOn(pPage->profile());
     pPage->setAudioMuted(true);
     connect(pPage, &WebEnginePage::consoleMessage, this,
             [](QWebEnginePage::JavaScriptConsoleMessageLevel eLevel, const QString &strMessage, int nLine,

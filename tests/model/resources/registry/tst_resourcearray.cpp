@@ -7,8 +7,11 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <memory>
 
 namespace {
 
@@ -59,8 +62,9 @@ private slots:
     void refusedNameKept();
     void legacyNames();
     void symbols();
-    void htmlPageOnCanvasIsItsText_data();
-    void htmlPageOnCanvasIsItsText();
+    void canvasAddressesNameNoFolder();
+    void pageFilesAreTheListedPlainFilesOnly_data();
+    void pageFilesAreTheListedPlainFilesOnly();
 };
 
 void TestResourceArray::includeOrderRoundTrip()
@@ -226,72 +230,161 @@ void TestResourceArray::symbols()
     QCOMPARE(manager.getAbsTempFilename(pOther, false), dir.filePath("other.murelsym"));
 }
 
-// A page inside the editor shows an HTML page resource from its text: a
-// frame loaded from the resource folder would tell the page's script where
-// the project lies.
-void TestResourceArray::htmlPageOnCanvasIsItsText_data()
+// The editor's pages reach every file by an address of the project scheme
+// that names no folder, under a host of this manager's own; the preview and
+// the export name the files as before.
+void TestResourceArray::canvasAddressesNameNoFolder()
 {
-    QTest::addColumn<QByteArray>("baFile");
-    QTest::addColumn<QString>("strLinkTo"); // "OUTSIDE" or "INSIDE": the file is a link there
-    QTest::addColumn<QString>("strText");
-    QTest::newRow("utf-8") << QByteArray("<!DOCTYPE html><p>\xc3\xa9t\xc3\xa9</p>") << QString()
-                           << QString::fromUtf8("<!DOCTYPE html><p>\xc3\xa9t\xc3\xa9</p>");
-    QTest::newRow("declared charset") << QByteArray("<meta charset=\"iso-8859-1\"><p>\xe9t\xe9</p>") << QString()
-                                      << QString::fromUtf8("<meta charset=\"iso-8859-1\"><p>\xc3\xa9t\xc3\xa9</p>");
-    QTest::newRow("byte-order mark") << QByteArray("\xff\xfe<\0p\0>\0", 8) << QString() << QString("<p>");
-    QTest::newRow("missing file") << QByteArray() << QString() << QString();
-    QTest::newRow("link to a file outside") << QByteArray("<p>page</p>") << "OUTSIDE" << QString();
-    QTest::newRow("link to a file inside") << QByteArray("<p>page</p>") << "INSIDE" << QString();
-}
-
-void TestResourceArray::htmlPageOnCanvasIsItsText()
-{
-    QFETCH(QByteArray, baFile);
-    QFETCH(QString, strLinkTo);
-    QFETCH(QString, strText);
     QTemporaryDir dir;
     const QString strFolder = dir.filePath("Private Folder/show_res");
     QVERIFY(QDir().mkpath(strFolder));
-    MUResourceManager manager(nullptr);
-    manager.setResourceFolderPath(strFolder);
-    auto *pPage = new MUResource;
-    pPage->setType(MUResource::ResourceHtml);
-    pPage->setName("page");
-    pPage->setFileName("page.html");
-    pPage->setId(7);
-    manager.addResource(pPage);
-    if (strLinkTo.isEmpty() && !baFile.isEmpty()) {
-        QFile file(strFolder + "/page.html");
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(baFile);
-    } else if (!strLinkTo.isEmpty()) {
-        const QString strTarget = strLinkTo == "OUTSIDE" ? dir.filePath("outside.html") : strFolder + "/other.html";
-        QFile file(strTarget);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(baFile);
-        file.close();
-        QVERIFY(QFile::link(strTarget, strFolder + "/page.html"));
-        if (strLinkTo == "OUTSIDE")
-            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("lies outside the resource folder"));
+    auto pManager = std::make_unique<MUResourceManager>(nullptr);
+    pManager->setResourceFolderPath(strFolder);
+    struct Row {
+        MUResource::ResourceType eType;
+        const char *pszFile;
+    };
+    const Row kRows[] = {{MUResource::ResourceImage, "a b#?.png"}, {MUResource::ResourceHtml, "page.html"},
+                         {MUResource::ResourceCss, "look.css"},    {MUResource::ResourceJs, "code.js"},
+                         {MUResource::ResourceMisc, "data.bin"}};
+    QList<MUResource *> lsResources;
+    for (const Row &row : kRows) {
+        MUResource *pResource = row.eType == MUResource::ResourceCss || row.eType == MUResource::ResourceJs
+            ? new MUOtherResource
+            : new MUResource;
+        pResource->setType(row.eType);
+        pResource->setName(QString::fromUtf8(row.pszFile));
+        pResource->setFileName(QString::fromUtf8(row.pszFile));
+        pManager->addResource(pResource);
+        lsResources << pResource;
     }
+    auto *pMedia = new MediaResource;
+    pMedia->setType(MUResource::ResourceVideo);
+    pMedia->setName("clip");
+    pMedia->setFileName("clip.mp4");
+    pMedia->setFileName("clip.webm");
+    pManager->addResource(pMedia);
 
     QJsonArray jaCanvas;
-    manager.serializeToExport(jaCanvas, pPage, true, true);
-    QCOMPARE(jaCanvas.size(), 5);
-    QCOMPARE(jaCanvas.at(1).toInt(), int(MUResource::ResourceHtml));
-    QCOMPARE(jaCanvas.at(3).toString(), QString());
-    QCOMPARE(jaCanvas.at(4).toString(), strText);
+    pManager->serializeToExport(jaCanvas, true, true);
     const QByteArray baJson = QJsonDocument(jaCanvas).toJson(QJsonDocument::Compact);
-    QVERIFY2(!baJson.contains("Private Folder") && !baJson.contains("show_res") && !baJson.contains("file:"),
+    QVERIFY2(!baJson.contains("Private") && !baJson.contains("show_res") && !baJson.contains("file:")
+                 && !baJson.contains(dir.path().toUtf8()),
              baJson.constData());
+    QString strHost;
+    for (const QJsonValue &value : jaCanvas) {
+        const QJsonArray jaEntry = value.toArray();
+        QStringList lsUrls;
+        if (jaEntry.at(3).isArray()) {
+            for (const QJsonValue &file : jaEntry.at(3).toArray())
+                lsUrls << file.toString();
+        } else {
+            lsUrls << jaEntry.at(3).toString();
+        }
+        QVERIFY(!lsUrls.isEmpty());
+        for (const QString &strUrl : qAsConst(lsUrls)) {
+            const QUrl url(strUrl);
+            QCOMPARE(url.scheme(), QStringLiteral("murel-project"));
+            // 128 random bits, the same for every file of the project.
+            QVERIFY2(QRegularExpression("^[0-9a-f]{32}$").match(url.host()).hasMatch(), qPrintable(strUrl));
+            if (strHost.isEmpty())
+                strHost = url.host();
+            QCOMPARE(url.host(), strHost);
+        }
+    }
+    QCOMPARE(QUrl(pManager->pageUrl("a b#?.png")).path(QUrl::FullyDecoded), QStringLiteral("/a b#?.png"));
+    QCOMPARE(MUResourceManager::forPageHost(strHost), pManager.get());
+    // Another project has a host of its own.
+    MUResourceManager other(nullptr);
+    other.setResourceFolderPath(strFolder);
+    QVERIFY(QUrl(other.pageUrl("page.html")).host() != strHost);
+    // Outside the folder there is no address.
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("lies outside the resource folder"));
+    QCOMPARE(pManager->pageUrl("../elsewhere.png"), QString());
 
-    // The preview and the export name the file as before.
+    // The preview and the export name the files as before.
     QJsonArray jaPreview;
-    manager.serializeToExport(jaPreview, pPage, true, false);
+    pManager->serializeToExport(jaPreview, lsResources.at(1), true, false);
     QCOMPARE(jaPreview.at(3).toString(), QString("page.html"));
     QJsonArray jaExport;
-    manager.serializeToExport(jaExport, pPage, false, false);
-    QCOMPARE(jaExport.at(3).toString(), pPage->getFileName4Export());
+    pManager->serializeToExport(jaExport, lsResources.at(1), false, false);
+    QCOMPARE(jaExport.at(3).toString(), lsResources.at(1)->getFileName4Export());
+
+    // A closed project's host reaches nothing.
+    pManager.reset();
+    QCOMPARE(MUResourceManager::forPageHost(strHost), nullptr);
+}
+
+void TestResourceArray::pageFilesAreTheListedPlainFilesOnly_data()
+{
+    QTest::addColumn<QString>("strName");
+    QTest::addColumn<QString>("strMake"); // FILE, OUTSIDE, INSIDE (links there), FOLDER, NONE
+    QTest::addColumn<bool>("bServed");
+    QTest::newRow("a listed page") << "page.html" << "FILE" << true;
+    QTest::newRow("a listed picture") << "pic.png" << "FILE" << true;
+    QTest::newRow("a file no resource lists") << "secret.txt" << "FILE" << false;
+    QTest::newRow("a missing file") << "page.html" << "NONE" << false;
+    QTest::newRow("a link to a file outside") << "page.html" << "OUTSIDE" << false;
+    QTest::newRow("a link to a file inside") << "page.html" << "INSIDE" << false;
+    QTest::newRow("a folder") << "pic.png" << "FOLDER" << false;
+    QTest::newRow("the symbol's file") << "sym.murelsym" << "FILE" << false;
+    QTest::newRow("a web-address style sheet's name") << "https://example.org/x.css" << "NONE" << false;
+}
+
+void TestResourceArray::pageFilesAreTheListedPlainFilesOnly()
+{
+    QFETCH(QString, strName);
+    QFETCH(QString, strMake);
+    QFETCH(bool, bServed);
+    QTemporaryDir dir;
+    const QString strFolder = dir.filePath("show_res");
+    QVERIFY(QDir().mkpath(strFolder));
+    MUResourceManager manager(nullptr);
+    manager.setResourceFolderPath(strFolder);
+    const QList<QPair<MUResource::ResourceType, QString>> lsListed{{MUResource::ResourceHtml, "page.html"},
+                                                                   {MUResource::ResourceImage, "pic.png"},
+                                                                   {MUResource::ResourceSymbol, "sym.murelsym"}};
+    for (const auto &listed : lsListed) {
+        auto *pResource = new MUResource;
+        pResource->setType(listed.first);
+        pResource->setName(listed.second);
+        pResource->setFileName(listed.second);
+        manager.addResource(pResource);
+    }
+    auto *pWebCss = new MUOtherResource;
+    pWebCss->setType(MUResource::ResourceCss);
+    pWebCss->setName("web");
+    pWebCss->setFileName("https://example.org/x.css");
+    manager.addResource(pWebCss);
+    pWebCss->setResourceType(MUOtherResource::CssUrl);
+
+    const QByteArray baContent("<p>the listed file</p>");
+    const auto write = [](const QString &strPath, const QByteArray &ba) {
+        QFile file(strPath);
+        return file.open(QIODevice::WriteOnly) && file.write(ba) == ba.size();
+    };
+    const QString strPath = strFolder + QLatin1Char('/') + strName;
+    if (strMake == "FILE") {
+        QVERIFY(write(strPath, baContent));
+    } else if (strMake == "FOLDER") {
+        QVERIFY(QDir().mkpath(strPath));
+    } else if (strMake == "OUTSIDE" || strMake == "INSIDE") {
+        const QString strTarget = strMake == "OUTSIDE" ? dir.filePath("outside.html") : strFolder + "/other.html";
+        QVERIFY(write(strTarget, baContent));
+        QVERIFY(QFile::link(strTarget, strPath));
+    }
+
+    int nType = -1;
+    qint64 nSize = -1;
+    const int nFd = manager.openPageFile(strName, &nType, &nSize);
+    QCOMPARE(nFd >= 0, bServed);
+    if (nFd < 0)
+        return;
+    QFile file;
+    QVERIFY(file.open(nFd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle));
+    QCOMPARE(file.readAll(), baContent);
+    QCOMPARE(nSize, qint64(baContent.size()));
+    QCOMPARE(nType, int(strName.endsWith(".html") ? MUResource::ResourceHtml : MUResource::ResourceImage));
 }
 
 MUREL_TEST(TestResourceArray)

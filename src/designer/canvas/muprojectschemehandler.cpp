@@ -1,0 +1,117 @@
+#include "canvas/muprojectschemehandler.h"
+
+#include "core/projectscheme.h"
+#include "model/resources/muresource.h"
+#include "model/resources/muresourcemanager.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QMimeDatabase>
+#include <QWebEngineProfile>
+#include <QWebEngineUrlRequestJob>
+#include <QWebEngineUrlScheme>
+
+#include <unistd.h>
+
+namespace {
+
+// The code widget's document: it replaces itself by the code its address
+// carries once loaded, so that the code is parsed as a page of its own, as
+// the exported page's frame parses it.
+const char kCodeDocument[] =
+    "<!DOCTYPE html><meta charset=\"utf-8\"><script>"
+    "addEventListener('load', () => {"
+    " let html = '';"
+    " try { html = decodeURIComponent(location.hash.slice(1)); } catch (e) { html = ''; }"
+    " document.open(); document.write(html); document.close();"
+    "}, { once: true });"
+    "</script>";
+
+const char kTooLargeDocument[] =
+    "<!DOCTYPE html><meta charset=\"utf-8\">"
+    "<body style=\"margin:0;display:flex;align-items:center;justify-content:center;height:100vh;"
+    "font:13px sans-serif;color:#555;background:#f4f4f4;text-align:center\">"
+    "<p>This page is too large to show on the canvas.<br>The preview and the export show it.</p>";
+
+void replyWith(QWebEngineUrlRequestJob *pJob, const QByteArray &baMime, const QByteArray &baBody)
+{
+    auto *pBuffer = new QBuffer(pJob);
+    pBuffer->setData(baBody);
+    pBuffer->open(QIODevice::ReadOnly);
+    pJob->reply(baMime, pBuffer);
+}
+
+QByteArray mimeFor(int nType, const QString &strFileName)
+{
+    switch (nType) {
+    case MUResource::ResourceHtml:
+        return QByteArrayLiteral("text/html");
+    case MUResource::ResourceCss:
+        return QByteArrayLiteral("text/css");
+    case MUResource::ResourceJs:
+        return QByteArrayLiteral("text/javascript");
+    default:
+        break;
+    }
+    const QMimeType mime = QMimeDatabase().mimeTypeForFile(strFileName, QMimeDatabase::MatchExtension);
+    // Nothing else is shown as a page: another file named as one is bytes.
+    if (mime.inherits(QStringLiteral("text/html")) || mime.inherits(QStringLiteral("application/xhtml+xml")))
+        return QByteArrayLiteral("application/octet-stream");
+    return mime.name().toLatin1();
+}
+
+} // namespace
+
+void MUProjectSchemeHandler::installOn(QWebEngineProfile *pProfile)
+{
+    const QByteArray baScheme(ProjectScheme::Name);
+    if (!pProfile || pProfile->urlSchemeHandler(baScheme)
+        || QWebEngineUrlScheme::schemeByName(baScheme).name() != baScheme)
+        return;
+    pProfile->installUrlSchemeHandler(baScheme, new MUProjectSchemeHandler(pProfile));
+}
+
+void MUProjectSchemeHandler::requestStarted(QWebEngineUrlRequestJob *pJob)
+{
+    const QUrl url = pJob->requestUrl();
+    if (pJob->requestMethod() != "GET") {
+        pJob->fail(QWebEngineUrlRequestJob::RequestDenied);
+        return;
+    }
+    const QString strHost = url.host();
+    const QString strPath = url.path(QUrl::FullyDecoded);
+    if (strHost == QLatin1String(ProjectScheme::CodeHost)) {
+        if (strPath.isEmpty() || strPath == QLatin1String("/"))
+            replyWith(pJob, QByteArrayLiteral("text/html"), QByteArray(kCodeDocument));
+        else
+            pJob->fail(QWebEngineUrlRequestJob::UrlNotFound);
+        return;
+    }
+    MUResourceManager *pManager = MUResourceManager::forPageHost(strHost);
+    // One plain name below the root: resource files lie directly in their
+    // folder.
+    const QString strName = strPath.startsWith(QLatin1Char('/')) ? strPath.mid(1) : QString();
+    int nType = -1;
+    qint64 nSize = 0;
+    const int nFd = pManager && !strName.contains(QLatin1Char('/')) ? pManager->openPageFile(strName, &nType, &nSize)
+                                                                     : -1;
+    if (nFd < 0) {
+        pJob->fail(QWebEngineUrlRequestJob::UrlNotFound);
+        return;
+    }
+    if (nType == MUResource::ResourceHtml && nSize > MUResourceManager::MaxCanvasHtmlBytes) {
+        ::close(nFd);
+        replyWith(pJob, QByteArrayLiteral("text/html"), QByteArray(kTooLargeDocument));
+        return;
+    }
+    // Read by the engine's own thread until the job ends.
+    auto *pFile = new QFile;
+    if (!pFile->open(nFd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(nFd);
+        delete pFile;
+        pJob->fail(QWebEngineUrlRequestJob::RequestFailed);
+        return;
+    }
+    connect(pJob, &QObject::destroyed, pFile, &QObject::deleteLater);
+    pJob->reply(mimeFor(nType, strName), pFile);
+}
