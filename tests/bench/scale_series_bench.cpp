@@ -424,16 +424,22 @@ int stepPaste(const QString &strFolder, int nCopies)
     });
 }
 
-// The Scenes dock's pictures of nScenes scenes: from showing the project,
-// scrolled a page at a time once the pictures shown have settled, until
-// every scene's picture was drawn. The page's render process is started
-// before, on a project of one scene.
+// The Scenes dock's pictures of nScenes scenes, all kept: from showing the
+// project, scrolled a page at a time once the pictures shown have settled,
+// until every scene's picture was drawn. The page's render process is
+// started before, on a project of one scene.
 int stepThumbnails(const QString &strFolder, int nScenes)
 {
     const QString strFile = strFolder + QStringLiteral("/project/Scale.murel");
     if (!bench::writeScaleProject(QStringLiteral("thumbnails"), nScenes, strFile))
         return 1;
     MUMessageBoxResponder responder;
+    // Every picture is kept: once the current scene's were dropped, the
+    // dock would draw it again and scroll back to it.
+    QTemporaryDir settingsDir;
+    auto *pSettings = new QSettings(settingsDir.filePath("murel.ini"), QSettings::IniFormat);
+    pSettings->setValue(QStringLiteral("Performance/MaxCachedThumbnails"), qMin(2000, nScenes + 20));
+    ExtensionSystem::PluginManager::setSettings(pSettings);
     MainWindow window;
     MUDocument doc;
     doc.setFileName(strFile);
@@ -498,6 +504,7 @@ int stepThumbnails(const QString &strFolder, int nScenes)
     }
     view.showDocument(nullptr);
     reportFigures({{"time", dMs}});
+    ExtensionSystem::PluginManager::setSettings(nullptr); // it owns the settings
     return 0;
 }
 
