@@ -14,16 +14,27 @@
 // Memory is how far the peak resident set of the process and of every
 // process it started rose from before the open until after the save, so
 // that the editor's own start (pages, docks) counts on neither side.
-// Usage: bench_scale_series_bench [SERIES ...]      (keys, elements, scenes)
+// Three more series time one step alone, at three sizes ten times apart,
+// within 12 times from the middle size to the largest:
+//  - resources: one import of N small image files into a project drawn in
+//    the editor, the resources dock shown, until the window has painted;
+//  - paste: one paste of N copies of one named element into a project
+//    drawn in the editor, until the canvas has drawn them all;
+//  - thumbnails: the Scenes dock's pictures of a project of N scenes and
+//    200 resources, scrolled through until every scene's was drawn once.
+// Usage: bench_scale_series_bench [SERIES ...]
+//            (keys, elements, scenes, resources, paste, thumbnails)
 //        bench_scale_series_bench --write SERIES SIZE FILE
 //        bench_scale_series_bench --model FILE | --editor FILE ELEMENTS
-// The last two run one step on a project, for profiling.
+//        bench_scale_series_bench --step SERIES SIZE FOLDER
+// The last three run one step on a project, for profiling.
 #include "core/projectschemeregistration.h"
 #include "benchrow.h"
 #include "benchsupport.h"
 #include "scaleseries.h"
 
 #include "canvas/mucanvas.h"
+#include "commands/canvas/mucanvaspaste.h"
 #include "core/documentmanager.h"
 #include "core/editormanager.h"
 #include "core/mainwindow.h"
@@ -31,18 +42,27 @@
 #include "extensionsystem/pluginmanager.h"
 #include "model/document/mudocument.h"
 #include "model/services/mupromptservice.h"
+#include "panels/resources/muresourcepanel.h"
+#include "panels/scenes/muhtmlexposingthumbnail.h"
+#include "panels/scenes/muscenethumbnailitem.h"
+#include "panels/scenes/muscenethumbnailview.h"
 #include "plugin/mudesignerplugin.h"
 #include "plugin/mueditor.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QDirIterator>
+#include <QDockWidget>
+#include <QImage>
+#include <QJsonArray>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMap>
 #include <QPixmap>
 #include <QPointer>
 #include <QProcess>
+#include <QScrollBar>
+#include <QSet>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -249,6 +269,258 @@ int runEditor(const QString &strFile, int nElements)
     return nExit;
 }
 
+// The series that time one step alone.
+struct StepSeries
+{
+    const char *pszName;
+    const char *pszRow;
+    int anSizes[3]; // smallest first
+};
+
+const StepSeries kStepSeries[] = {
+    {"resources", "resources: import time", {10, 100, 1000}},
+    {"paste", "paste: time", {10, 100, 1000}},
+    {"thumbnails", "thumbnails: time", {10, 100, 1000}},
+};
+
+// Waits until the canvas of pPage shows nElements elements and has drawn a
+// frame with them.
+bool waitCanvasDrawn(QWebEnginePage *pPage, int nElements)
+{
+    const QString strCount =
+        QStringLiteral("document.querySelectorAll('#stage .murel-element[data-id]').length >= %1").arg(nElements);
+    if (!waitFor([&] { return eval(pPage, strCount).toBool(); }))
+        return false;
+    eval(pPage, "window.__drawn = false; requestAnimationFrame(() => setTimeout(() => { window.__drawn = true; })); 1");
+    return waitFor([&] { return eval(pPage, "window.__drawn === true").toBool(); });
+}
+
+// Opens strFile in an editor that has shown its welcome page for a while,
+// waits until its canvas has drawn nElements elements, and runs fnStep;
+// fnStep's answer is the exit code.
+int withEditor(const QString &strFile, int nElements,
+               const std::function<int(MainWindow *, MUDocument *, MUEditor *)> &fnStep)
+{
+    MUMessageBoxResponder responder;
+    QTemporaryDir dir;
+    auto *pSettings = new QSettings(dir.filePath("murel.ini"), QSettings::IniFormat);
+    ExtensionSystem::PluginManager::setSettings(pSettings);
+    int nExit = 1;
+    {
+        MUHost host;
+        host.pluginManager()->addStaticPlugin(new MUDesignerPlugin(MUDesignerPlugin::productDockRows()),
+                                              QJsonObject{{"Name", "designer"}, {"Version", "1.0.0"}}, true);
+        if (!host.start({}, {}))
+            return 1;
+        MainWindow *pWindow = host.mainWindow();
+        pWindow->resize(1400, 1000);
+        pWindow->show();
+        auto *pWelcome = pWindow->findChild<QWebEngineView *>(QStringLiteral("welcome_view"));
+        if (!pWelcome || !waitFor([&] { return eval(pWelcome->page(), "document.readyState === 'complete'").toBool(); }))
+            return 1;
+        if (!pWindow->openDocument(strFile)) {
+            std::fprintf(stderr, "the editor could not open %s\n", qPrintable(strFile));
+            return 1;
+        }
+        auto *pDocument = qobject_cast<MUDocument *>(DocumentManager::getInstance()->findDocument(strFile));
+        auto *pEditor = qobject_cast<MUEditor *>(EditorManager::getInstance()->getEditorOfDocument(pDocument));
+        if (!pEditor || !waitCanvasDrawn(pEditor->getCanvas()->page(), nElements)) {
+            std::fprintf(stderr, "the canvas did not draw the project\n");
+            return 1;
+        }
+        QCoreApplication::processEvents();
+        pWindow->grab();
+        nExit = fnStep(pWindow, pDocument, pEditor);
+    }
+    ExtensionSystem::PluginManager::setSettings(nullptr); // it owns the settings
+    return nExit;
+}
+
+// One import of nFiles small pictures, the resources dock shown: until the
+// command ran and the window painted.
+int stepImport(const QString &strFolder, int nFiles)
+{
+    const QString strFile = strFolder + QStringLiteral("/project/Scale.murel");
+    if (!bench::writeScaleProject(QStringLiteral("elements"), bench::kElementsPerScene, strFile))
+        return 1;
+    QStringList lsFiles;
+    QDir().mkpath(strFolder + QStringLiteral("/import"));
+    for (int i = 0; i < nFiles; ++i) {
+        QImage image(4, 4, QImage::Format_RGB32);
+        image.fill(QColor::fromRgb(QRgb(0xff000000u | uint((i + 1) * 2654435761u % 0xffffffu))));
+        lsFiles << strFolder + QStringLiteral("/import/frame%1.png").arg(i + 1);
+        if (!image.save(lsFiles.last(), "PNG"))
+            return 1;
+    }
+    return withEditor(strFile, bench::kElementsPerScene, [&](MainWindow *pWindow, MUDocument *pDocument, MUEditor *) {
+        auto *pDock = pWindow->findChild<QDockWidget *>(QStringLiteral("spResourcesWidget"));
+        auto *pPanel = pWindow->findChild<MUResourcePanel *>();
+        if (!pDock || !pPanel)
+            return 1;
+        pDock->show();
+        pDock->raise();
+        QCoreApplication::processEvents();
+        pWindow->grab();
+        const int nBefore = pDocument->getResourceManager()->getIdResourceMap().size();
+        QElapsedTimer timer;
+        timer.start();
+        pPanel->importResourcesFromFiles(lsFiles);
+        QCoreApplication::processEvents();
+        pWindow->grab();
+        const double dMs = bench::msSince(timer);
+        const int nAdded = pDocument->getResourceManager()->getIdResourceMap().size() - nBefore;
+        if (nAdded != nFiles) {
+            std::fprintf(stderr, "%d of %d files imported\n", nAdded, nFiles);
+            return 1;
+        }
+        reportFigures({{"time", dMs}});
+        return 0;
+    });
+}
+
+// One paste of nCopies copies of one named element: until the canvas drew
+// them all.
+int stepPaste(const QString &strFolder, int nCopies)
+{
+    const QString strFile = strFolder + QStringLiteral("/project/Scale.murel");
+    if (!bench::writeScaleProject(QStringLiteral("elements"), 1, strFile))
+        return 1;
+    return withEditor(strFile, 1, [&](MainWindow *pWindow, MUDocument *pDocument, MUEditor *pEditor) {
+        MUScene *pScene = pDocument->getSceneManager()->getCurrentScene();
+        MUElement *pElement = pScene ? pScene->getChildren().value(0) : nullptr;
+        if (!pElement)
+            return 1;
+        // As a copy of the element puts it on the clipboard.
+        QJsonObject joEntry;
+        pElement->serialize(joEntry);
+        joEntry.insert(QStringLiteral("globalLeft"), pElement->getComputedLeft());
+        joEntry.insert(QStringLiteral("globalTop"), pElement->getComputedTop());
+        joEntry.insert(QStringLiteral("currentBreakpoint"), QJsonArray{0, 0});
+        QJsonArray jaEntries;
+        for (int i = 0; i < nCopies; ++i)
+            jaEntries.append(joEntry);
+        MUCanvasPaste::Placement placement;
+        placement.bOwnPlace = true;
+        QElapsedTimer timer;
+        timer.start();
+        const MUCanvasPaste::ElementPaste paste =
+            MUCanvasPaste::pasteElements(pDocument, jaEntries, pDocument, pScene, true, placement);
+        MUCanvasPaste::submit(pDocument, paste);
+        if (!waitCanvasDrawn(pEditor->getCanvas()->page(), nCopies + 1)) {
+            std::fprintf(stderr, "the canvas did not draw the copies\n");
+            return 1;
+        }
+        QCoreApplication::processEvents();
+        pWindow->grab();
+        const double dMs = bench::msSince(timer);
+        QSet<QString> setNames;
+        for (MUElement *pChild : pScene->getChildren())
+            setNames.insert(pChild->getName());
+        if (setNames.size() != nCopies + 1) {
+            std::fprintf(stderr, "the copies' names are not all different\n");
+            return 1;
+        }
+        reportFigures({{"time", dMs}});
+        return 0;
+    });
+}
+
+// The Scenes dock's pictures of nScenes scenes, all kept: from showing the
+// project, scrolled a page at a time once the pictures shown have settled,
+// until every scene's picture was drawn. The page's render process is
+// started before, on a project of one scene.
+int stepThumbnails(const QString &strFolder, int nScenes)
+{
+    const QString strFile = strFolder + QStringLiteral("/project/Scale.murel");
+    if (!bench::writeScaleProject(QStringLiteral("thumbnails"), nScenes, strFile))
+        return 1;
+    MUMessageBoxResponder responder;
+    // Every picture is kept: once the current scene's were dropped, the
+    // dock would draw it again and scroll back to it.
+    QTemporaryDir settingsDir;
+    auto *pSettings = new QSettings(settingsDir.filePath("murel.ini"), QSettings::IniFormat);
+    pSettings->setValue(QStringLiteral("Performance/MaxCachedThumbnails"), qMin(2000, nScenes + 20));
+    ExtensionSystem::PluginManager::setSettings(pSettings);
+    MainWindow window;
+    MUDocument doc;
+    doc.setFileName(strFile);
+    if (!doc.open())
+        return 1;
+    MUSceneThumbnailView view(nullptr, nullptr);
+    view.resize(220, 800);
+    view.show();
+    QTemporaryDir warmDir;
+    MUDocument warmDoc;
+    bench::ScaleProject warmProject;
+    if (!bench::useFolder(warmDir) || !bench::buildScaleProject(warmDoc, warmDir.path(), 1, 1, warmProject))
+        return 1;
+    warmDoc.getSceneManager()->getScenes().first()->setSelected(true);
+    view.showDocument(&warmDoc);
+    MUScene *pWarmScene = warmDoc.getSceneManager()->getScenes().first();
+    if (!waitFor([&]() { return view.cache().contains(pWarmScene) && view.isRendererIdle(); })) {
+        std::fprintf(stderr, "the thumbnail page did not draw\n");
+        return 1;
+    }
+    QSet<MUScene *> setDrawn;
+    QObject::connect(&view, &MUSceneThumbnailView::thumbnailGrabbed, &view,
+                     [&](MUScene *pScene) { setDrawn.insert(pScene); });
+    const QList<MUScene *> lsScenes = doc.getSceneManager()->getScenes();
+    const auto visible = [&]() {
+        const QRectF area = view.mapToScene(view.viewport()->rect()).boundingRect();
+        QList<MUScene *> ls;
+        for (int i = 0; i < view.getCount(); ++i) {
+            auto *pItem = static_cast<MUSceneThumbnailItem *>(view.getItem(i));
+            if (pItem->sceneBoundingRect().intersects(area))
+                ls << pItem->getScene();
+        }
+        return ls;
+    };
+    QElapsedTimer timer;
+    timer.start();
+    view.showDocument(&doc);
+    QScrollBar *pScroll = view.verticalScrollBar();
+    for (;;) {
+        const QList<MUScene *> lsShown = visible();
+        const bool bSettled = waitFor([&]() {
+            if (!view.isRendererIdle())
+                return false;
+            for (MUScene *pScene : lsShown) {
+                if (!view.cache().contains(pScene) || view.isOutdated(pScene))
+                    return false;
+            }
+            return true;
+        });
+        if (!bSettled)
+            return 1;
+        if (pScroll->value() >= pScroll->maximum())
+            break;
+        pScroll->setValue(pScroll->value() + view.viewport()->height());
+    }
+    const double dMs = bench::msSince(timer);
+    for (MUScene *pScene : lsScenes) {
+        if (!setDrawn.contains(pScene)) {
+            std::fprintf(stderr, "a scene's picture was not drawn\n");
+            return 1;
+        }
+    }
+    view.showDocument(nullptr);
+    reportFigures({{"time", dMs}});
+    ExtensionSystem::PluginManager::setSettings(nullptr); // it owns the settings
+    return 0;
+}
+
+int runStep(const QString &strSeries, int nSize, const QString &strFolder)
+{
+    if (strSeries == QLatin1String("resources"))
+        return stepImport(strFolder, nSize);
+    if (strSeries == QLatin1String("paste"))
+        return stepPaste(strFolder, nSize);
+    if (strSeries == QLatin1String("thumbnails"))
+        return stepThumbnails(strFolder, nSize);
+    std::fprintf(stderr, "no series %s\n", qPrintable(strSeries));
+    return 1;
+}
+
 // Runs this program with lsArgs and reads its figures; empty when it failed.
 QMap<QString, double> runChild(const QStringList &lsArgs)
 {
@@ -305,6 +577,8 @@ int main(int argc, char *argv[])
         return runModel(lsArgs.at(1));
     if (strMode == QLatin1String("--editor") && lsArgs.size() == 3)
         return runEditor(lsArgs.at(1), lsArgs.at(2).toInt());
+    if (strMode == QLatin1String("--step") && lsArgs.size() == 4)
+        return runStep(lsArgs.at(1), lsArgs.at(2).toInt(), lsArgs.at(3));
 
     if (qEnvironmentVariableIsEmpty("MUREL_RESOURCE_PATH"))
         qputenv("MUREL_RESOURCE_PATH", QDir(app.applicationDirPath() + "/../bin").absolutePath().toLocal8Bit());
@@ -367,6 +641,37 @@ int main(int argc, char *argv[])
         bench::reported(qPrintable(QStringLiteral("%1: drawn").arg(strLargest)), adDrawn[2]);
         bench::reported(qPrintable(QStringLiteral("%1: saved + closed").arg(strLargest)), adTime[2] - adDrawn[2]);
         bench::reported(qPrintable(QStringLiteral("%1: model read").arg(strLargest)), adModel[2]);
+    }
+    for (const StepSeries &series : kStepSeries) {
+        const QString strSeries = QString::fromLatin1(series.pszName);
+        if (!lsArgs.isEmpty() && !lsArgs.contains(strSeries))
+            continue;
+        double adTime[3] = {};
+        bool bComplete = true;
+        for (int i = 0; i < 3 && bComplete; ++i) {
+            const int nSize = series.anSizes[i];
+            const QString strFolder = dir.filePath(QStringLiteral("%1%2").arg(strSeries).arg(nSize));
+            const QMap<QString, double> mapStep =
+                runChild({QStringLiteral("--step"), strSeries, QString::number(nSize), strFolder});
+            QDir(strFolder).removeRecursively();
+            if (mapStep.isEmpty()) {
+                std::fprintf(stderr, "%s %d: the step failed\n", qPrintable(strSeries), nSize);
+                bComplete = false;
+                break;
+            }
+            adTime[i] = mapStep.value("time");
+            std::printf("%s %d: %.0f ms\n", qPrintable(strSeries), nSize, adTime[i]);
+            std::fflush(stdout);
+        }
+        if (!bComplete) {
+            nExit = 1;
+            continue;
+        }
+        row(QStringLiteral("%1, %2 / %3").arg(QLatin1String(series.pszRow)).arg(series.anSizes[2]).arg(series.anSizes[1]),
+            adTime[2] / adTime[1], 12);
+        bench::reported(qPrintable(QStringLiteral("%1 %2: %3").arg(series.anSizes[2]).arg(strSeries).arg(
+                            QString::fromLatin1(series.pszRow).section(QLatin1Char(':'), 1).trimmed())),
+                        adTime[2]);
     }
     return nExit;
 }

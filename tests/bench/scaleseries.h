@@ -12,7 +12,9 @@
 //              rest PNG pictures;
 //   layouts:   one scene of ten such Divs and N horizontal breakpoints, in
 //              responsive mode; in each layout three of the Divs have an
-//              animation of their own.
+//              animation of their own;
+//   thumbnails: N scenes of ten such Divs and 200 resources of the
+//              resources shape.
 // Header only, since every benchmark is one source file of its own.
 #pragma once
 
@@ -62,6 +64,8 @@ inline const ScaleSeries kScaleSeries[] = {
 
 // Divs per scene in the scenes series.
 constexpr int kElementsPerScene = 10;
+// Resources of the thumbnails shape.
+constexpr int kThumbnailResources = 200;
 
 // One "keyValues" entry of a number property.
 inline QJsonObject scaleKeyValue(int nTime, double dValue)
@@ -203,7 +207,8 @@ inline bool writeScaleProject(const QString &strSeries, int nSize, const QString
     QDir().mkpath(QFileInfo(strFile).path());
     MUDocument doc;
     doc.setFileName(strFile);
-    const int nScenes = strSeries == QLatin1String("scenes") ? nSize : 1;
+    const bool bThumbnails = strSeries == QLatin1String("thumbnails");
+    const int nScenes = strSeries == QLatin1String("scenes") || bThumbnails ? nSize : 1;
     if (!doc.openTempDocument(1024, 768, nScenes, false)) {
         std::fprintf(stderr, "openTempDocument failed\n");
         return false;
@@ -225,11 +230,13 @@ inline bool writeScaleProject(const QString &strSeries, int nSize, const QString
             bMade = addScaleLayouts(doc, lsScenes.first(), nSize);
         for (int i = 0; i < nSize && bMade && strSeries == QLatin1String("resources"); ++i)
             bMade = addScaleResource(doc.getResourceManager(), i + 1);
-    } else if (strSeries == QLatin1String("scenes")) {
+    } else if (strSeries == QLatin1String("scenes") || bThumbnails) {
         for (MUScene *pScene : lsScenes) {
             for (int i = 0; i < kElementsPerScene && bMade; ++i)
                 bMade = addScaleDiv(pScene, i, threeKeys(i));
         }
+        for (int i = 0; i < kThumbnailResources && bMade && bThumbnails; ++i)
+            bMade = addScaleResource(doc.getResourceManager(), i + 1);
     } else {
         std::fprintf(stderr, "no series %s\n", qPrintable(strSeries));
         return false;

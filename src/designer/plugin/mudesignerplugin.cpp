@@ -390,10 +390,34 @@ void MUDesignerPlugin::loadWelcomeWhenShown()
     // opening's end looks again.
     if (MainWindow *pMain = ICore::getMainWindow(); pMain && pMain->isOpening())
         return;
-    if (pView->page()->requestedUrl().isEmpty())
+    if (!m_bWelcomeLoaded) {
+        m_bWelcomeLoaded = true;
         pView->load(welcomePageUrl());
-    else
+    } else {
         prepareCanvasPage();
+    }
+}
+
+void MUDesignerPlugin::holdWelcomeWhileOpening()
+{
+    QWebEngineView *pView = m_pWelcomeView.data();
+    if (!pView || m_bWelcomeLoaded || pView->isHidden())
+        return;
+    m_bWelcomeHeld = true;
+    pView->hide();
+}
+
+void MUDesignerPlugin::welcomeAfterOpening()
+{
+    QWebEngineView *pView = m_pWelcomeView.data();
+    MainWindow *pWindow = ICore::getMainWindow();
+    if (m_bWelcomeHeld && pView && pWindow) {
+        m_bWelcomeHeld = false;
+        // Shown again when no project came; its showing loads it.
+        if (pWindow->getMdiArea()->subWindowList().isEmpty())
+            pView->show();
+    }
+    loadWelcomeWhenShown();
 }
 
 void MUDesignerPlugin::prepareCanvasPage()
@@ -527,7 +551,8 @@ void MUDesignerPlugin::initWelcomeScreen()
     // process is not started for nothing.
     pView->installEventFilter(this);
     connect(pView, &QWebEngineView::loadFinished, this, &MUDesignerPlugin::prepareCanvasPage);
-    connect(pWindow, &MainWindow::openingFinished, this, &MUDesignerPlugin::loadWelcomeWhenShown);
+    connect(pWindow, &MainWindow::openingStarted, this, &MUDesignerPlugin::holdWelcomeWhileOpening);
+    connect(pWindow, &MainWindow::openingFinished, this, &MUDesignerPlugin::welcomeAfterOpening);
     m_pWelcomeView = pView;
     pWindow->setWelcomeWidget(pView);
     pLayout->addWidget(pView, 0);

@@ -165,6 +165,10 @@ private:
     void releaseDockLayout();
     // Loads the welcome page the first time its view is on screen.
     void loadWelcomeWhenShown();
+    // Hides the welcome view while a project opens, as long as its page
+    // was never loaded, and shows it again after when no project came.
+    void holdWelcomeWhileOpening();
+    void welcomeAfterOpening();
     // While the welcome page shows, the editor is idle: the next project's
     // canvas page is made and loaded then, after the welcome page's own.
     void prepareCanvasPage();
@@ -175,6 +179,10 @@ private:
     bool m_bGeometrySaved = false;
     // The window's first show made the first canvas's page.
     bool m_bCanvasPagePrepared = false;
+    // The welcome view, its page never loaded, is kept hidden while a
+    // project opens: painted, even blank, it starts a render process.
+    bool m_bWelcomeLoaded = false;
+    bool m_bWelcomeHeld = false;
     QVector<MUDockRow> m_lsDockRows;
     bool m_bDockSizesKnown = false;
     bool m_bDockLayoutHeld = false;

@@ -340,6 +340,7 @@ bool MainWindow::openDocument(const QString &strFileName)
     if (!pDocument)
         return false;
     m_pOpening = std::make_unique<OpeningGuard>(this, m_pExitAction, QFileInfo(strPath).fileName());
+    emit openingStarted();
     // The window is painted with the indicator before the reading starts.
     m_pOpening->pump();
     pDocument->setFileName(strPath);

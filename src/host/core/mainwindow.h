@@ -79,6 +79,8 @@ public:
 
 signals:
     void recentFilesChanged();
+    // A project's opening starts; the window is painted in a moment.
+    void openingStarted();
     // A project's opening ended, opened or not.
     void openingFinished();
 

@@ -13,6 +13,7 @@
 #include "ui/mucopyprogressdialog.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QMenu>
 #include <QMimeData>
@@ -50,6 +51,45 @@ private slots:
         QFETCH(QString, strFile);
         QFETCH(int, nType);
         QCOMPARE(int(MUResourceTransfer::importType(strFile)), nType);
+    }
+
+    // An import of many files lists them with one rebuild of the list, not
+    // one per file; the rows and the selection are those a rebuild gives.
+    void manyFilesAreListedWithOneRebuild()
+    {
+        ResourcePanelFixture fx;
+        for (const char *pszName : {"m", "c", "x"})
+            QVERIFY(fx.addImage(QString::fromLatin1(pszName)));
+        fx.activate();
+        QCOMPARE(fx.listed().size(), 3);
+        QStringList lsFiles;
+        for (int i = 0; i < 12; ++i)
+            lsFiles << fx.writeImage(QStringLiteral("frame%1.png").arg(i, 2, 10, QLatin1Char('0')));
+        QSignalSpy inserted(fx.list()->model(), &QAbstractItemModel::rowsInserted);
+        QSignalSpy removed(fx.list()->model(), &QAbstractItemModel::rowsRemoved);
+        fx.pPanel->importResourcesFromFiles(lsFiles);
+        QCOMPARE(fx.undo()->count(), 1);
+        QVERIFY2(inserted.count() <= 15, qPrintable(QString::number(inserted.count())));
+        QVERIFY2(removed.count() <= 3, qPrintable(QString::number(removed.count())));
+        const QList<MUResource *> lsListed = fx.listed();
+        QCOMPARE(lsListed.size(), 15);
+        QStringList lsSelected;
+        for (MUResource *pResource : lsListed) {
+            if (fx.pPanel->itemOf(pResource)->isSelected())
+                lsSelected << pResource->getName();
+        }
+        QCOMPARE(lsSelected.size(), 12);
+        QVERIFY(lsSelected.first().startsWith(QLatin1String("frame")));
+        // The rows a rebuild from the filter gives, in the same order.
+        auto *pFilter = fx.pPanel->findChild<QComboBox *>(QStringLiteral("m_pCbResourceType"));
+        QVERIFY(pFilter && pFilter->currentIndex() == 0 && pFilter->count() > 1);
+        pFilter->setCurrentIndex(1);
+        pFilter->setCurrentIndex(0);
+        QCOMPARE(fx.listed(), lsListed);
+        fx.undo()->undo();
+        QCOMPARE(fx.listed().size(), 3);
+        fx.undo()->redo();
+        QCOMPARE(fx.listed(), lsListed);
     }
 
     void filesComeInInPathOrderAsOneStep()

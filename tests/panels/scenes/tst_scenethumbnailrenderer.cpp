@@ -3,6 +3,9 @@
 #include "waits.h"
 
 #include "canvas/muwebengineview.h"
+#include "commands/mucmdparam.h"
+#include "commands/mucommand.h"
+#include "commands/mucommandaction.h"
 #include "model/elements/mubackground.h"
 #include "model/document/musymbol.h"
 #include "model/elements/muimage.h"
@@ -242,6 +245,48 @@ private slots:
         QVERIFY(dZoom > 0);
         QCOMPARE(viewSize, QSize(int(joTree.value("containerW").toDouble() * dZoom),
                                  int(joTree.value("containerH").toDouble() * dZoom)));
+    }
+
+    // Every picture's request carries the resources as they stand when it
+    // is asked for: one array serves the pictures until the next change.
+    void everyPictureCarriesTheResourcesAsTheyStand()
+    {
+        auto pDoc = makeProject(3);
+        QList<MUResource *> lsResources;
+        for (int i = 0; i < 4; ++i) {
+            auto *pResource = new MUResource();
+            pResource->setType(MUResource::ResourceImage);
+            pResource->setName(QStringLiteral("picture%1").arg(i));
+            pResource->setFileName(QStringLiteral("picture%1.png").arg(i));
+            pDoc->getResourceManager()->addResource(pResource);
+            lsResources << pResource;
+        }
+        const auto current = [&](MUDocument &doc) {
+            QJsonArray ja;
+            doc.getResourceManager()->serializeToExport(ja, true, true);
+            return ja;
+        };
+        MUSceneThumbnailView view(nullptr, nullptr);
+        view.showDocument(pDoc.get());
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(view.buildRequest(sceneAt(*pDoc, i), i).value("resources").toArray(), current(*pDoc));
+        const QJsonArray jaBefore = current(*pDoc);
+
+        auto *pCommand = new MUCommand(pDoc.get(), QStringLiteral("Rename"), nullptr, nullptr);
+        auto *pRename = new MUCommandAction(MUCommandAction::RenameResource, pDoc.get(), 1, false);
+        pRename->m_lsParams << new MUCmdParam(lsResources.at(2), false) << new MUCmdParam(QStringLiteral("renamed"));
+        pCommand->addAction(pRename);
+        pDoc->submitCommand(pCommand, false);
+        QCOMPARE(lsResources.at(2)->getName(), QStringLiteral("renamed"));
+        QVERIFY(current(*pDoc) != jaBefore);
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(view.buildRequest(sceneAt(*pDoc, i), i).value("resources").toArray(), current(*pDoc));
+
+        // Another project's pictures carry its own.
+        auto pOther = makeProject(1);
+        view.showDocument(pOther.get());
+        QCOMPARE(view.buildRequest(sceneAt(*pOther, 0), 9).value("resources").toArray(), current(*pOther));
+        view.showDocument(nullptr);
     }
 
     void imagesAreListedOnceEach()

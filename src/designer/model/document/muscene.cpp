@@ -145,6 +145,7 @@ void MUScene::updateName()
     }
     auto isTaken = [&setTaken](const QString &strCandidate) { return setTaken.contains(strCandidate); };
     m_strName = IUtils::uniqueName(m_strName, QStringLiteral("Scene"), isTaken);
+    namesChanged();
 }
 
 QString MUScene::getTransTypeName(MU::TransitionType eType)
@@ -198,7 +199,7 @@ void MUScene::setSelected(bool bSelected)
     MUElement::setSelected(bSelected);
     // A copy still points at its source's manager until it is added; only
     // a scene the manager lists belongs in its selected list.
-    if (!m_pSceneManager || !m_pSceneManager->m_lsScenes.contains(this))
+    if (!m_pSceneManager || !m_pSceneManager->isListed(this))
         return;
     if (bSelected)
         m_pSceneManager->m_lsSelectedScenes.append(this);
@@ -218,13 +219,25 @@ int MUScene::addElement(MUElement *pElement, int nIndex, MUElement *pParent)
     if (!pElement)
         return -1;
     pElement->updateId(m_nNextChildId);
-    int nResult;
-    if (pParent && pParent != this)
-        nResult = pParent->addChild(pElement, nIndex);
-    else
-        nResult = MUElement::addChild(pElement, nIndex);
-    if (nResult >= 0)
+    MUElement *pTarget = pParent && pParent != this ? pParent : this;
+    // The element is named against the scene's names as counted before it
+    // joins. They are kept while no name or tree changes anywhere else, so
+    // the elements of a paste are named against one count, each added to
+    // it, instead of the scene counted afresh for each.
+    const bool bCounted = pTarget->getScene() == this || pTarget == this;
+    if (bCounted && (!m_pNames || m_nNamesEpoch != namesEpoch())) {
+        m_pNames.reset(new MUTakenNames);
+        countSubtreeNames(*m_pNames);
+    }
+    const int nResult = pTarget == this ? MUElement::addChild(pElement, nIndex) : pTarget->addChild(pElement, nIndex);
+    if (nResult < 0)
+        return nResult;
+    if (bCounted) {
+        pElement->nameAmong(*m_pNames);
+        m_nNamesEpoch = namesEpoch();
+    } else {
         pElement->updateName();
+    }
     return nResult;
 }
 
@@ -243,22 +256,26 @@ bool MUScene::isDuplicatedElemName(QString strName, MUElement *pExcept) const
 void MUScene::keepSceneIdUnique(int nPreviousId)
 {
     // A listed scene keeps a unique id below the manager's counter even when
-    // the data it was read from holds no id or one another scene has.
-    if (!m_pSceneManager || !m_pSceneManager->m_lsScenes.contains(this))
+    // the data it was read from holds no id or one another scene has. The
+    // other scenes' ids are the manager's counts without this scene's own.
+    if (!m_pSceneManager || !m_pSceneManager->isListed(this))
         return;
+    MUSceneManager &manager = *m_pSceneManager;
+    const int nListedId = manager.m_hashListedIds.value(this);
+    const auto othersHolding = [&](int nId) {
+        return manager.m_mapIdCounts.value(nId) - (nId == nListedId ? 1 : 0);
+    };
     int nMaxOther = 0;
-    bool bTaken = m_nId < 1;
-    bool bPreviousTaken = nPreviousId < 1;
-    for (MUScene *pOther : qAsConst(m_pSceneManager->m_lsScenes)) {
-        if (pOther == this)
-            continue;
-        nMaxOther = qMax(nMaxOther, pOther->getId());
-        if (pOther->getId() == m_nId)
-            bTaken = true;
-        if (pOther->getId() == nPreviousId)
-            bPreviousTaken = true;
+    for (auto it = manager.m_mapIdCounts.cend(); it != manager.m_mapIdCounts.cbegin();) {
+        --it;
+        if (othersHolding(it.key()) > 0) {
+            nMaxOther = qMax(nMaxOther, it.key());
+            break;
+        }
     }
-    int &nNextId = m_pSceneManager->m_nNextSceneId;
+    const bool bTaken = m_nId < 1 || othersHolding(m_nId) > 0;
+    const bool bPreviousTaken = nPreviousId < 1 || othersHolding(nPreviousId) > 0;
+    int &nNextId = manager.m_nNextSceneId;
     if (bTaken) {
         // The id the manager gave when the scene was added, else a new one.
         m_nId = bPreviousTaken ? qMax(nNextId, nMaxOther + 1) : nPreviousId;
@@ -266,6 +283,7 @@ void MUScene::keepSceneIdUnique(int nPreviousId)
     }
     if (nNextId <= m_nId)
         nNextId = m_nId + 1;
+    manager.indexScene(this, m_nId, true);
 }
 
 // -------------------------------------------------------------- geometry

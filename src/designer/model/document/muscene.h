@@ -11,6 +11,8 @@
 #include <QPair>
 #include <QString>
 
+#include <memory>
+
 class MUFunction;
 class MUFunctionManager;
 class MUResourceManager;
@@ -150,4 +152,8 @@ private:
     int m_nTransitionDuration = 0;
     QEasingCurve::Type m_nTransitionEasing = QEasingCurve::Linear;
     MU::TransitionDirection m_nTransitionDirection = MU::FromLeft;
+    // The scene's names as counted for the last element added, and the
+    // names epoch at which they held.
+    std::unique_ptr<MUTakenNames> m_pNames;
+    quint64 m_nNamesEpoch = 0;
 };

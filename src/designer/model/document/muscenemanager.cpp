@@ -14,6 +14,8 @@ MUSceneManager::~MUSceneManager()
     const QList<MUScene *> lsScenes = m_lsScenes;
     m_lsScenes.clear();
     m_lsSelectedScenes.clear();
+    m_hashListedIds.clear();
+    m_mapIdCounts.clear();
     qDeleteAll(lsScenes);
 }
 
@@ -31,7 +33,7 @@ int MUSceneManager::getCurrentSceneIndex() const
 int MUSceneManager::addScene(MUScene *pScene, int nIndex, bool bName)
 {
     // A scene listed twice would be deleted twice.
-    if (!pScene || m_lsScenes.contains(pScene)) {
+    if (!pScene || isListed(pScene)) {
         qWarning() << "MUSceneManager::addScene: refused a null or already listed scene";
         return -1;
     }
@@ -51,6 +53,7 @@ int MUSceneManager::addScene(MUScene *pScene, int nIndex, bool bName)
         nAt = m_lsScenes.size();
         m_lsScenes.append(pScene);
     }
+    indexScene(pScene, pScene->getId(), true);
     if (bName)
         pScene->updateName();
     return nAt;
@@ -63,9 +66,25 @@ int MUSceneManager::detachScene(MUScene *pScene)
         return -1;
     pScene->setSceneManager(nullptr);
     m_lsScenes.removeAt(nIndex);
+    indexScene(pScene, 0, false);
     if (pScene->isSelected())
         m_lsSelectedScenes.removeOne(pScene);
     return nIndex;
+}
+
+void MUSceneManager::indexScene(const MUScene *pScene, int nId, bool bListed)
+{
+    const auto itListed = m_hashListedIds.find(pScene);
+    if (itListed != m_hashListedIds.end()) {
+        const auto itCount = m_mapIdCounts.find(itListed.value());
+        if (itCount != m_mapIdCounts.end() && --itCount.value() <= 0)
+            m_mapIdCounts.erase(itCount);
+        m_hashListedIds.erase(itListed);
+    }
+    if (!bListed)
+        return;
+    m_hashListedIds.insert(pScene, nId);
+    ++m_mapIdCounts[nId];
 }
 
 MUScene *MUSceneManager::getSceneById(int nId) const

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
+#include <QMap>
 #include <QString>
 
 class MUScene;
@@ -50,7 +52,17 @@ public:
 private:
     friend class MUScene;
 
+    bool isListed(const MUScene *pScene) const { return m_hashListedIds.contains(pScene); }
+    // Notes pScene as listed under nId, or no longer listed (bListed false).
+    void indexScene(const MUScene *pScene, int nId, bool bListed);
+
     QList<MUScene *> m_lsScenes;
+    // Each listed scene with the id it is listed under, and how many listed
+    // scenes hold each id, so that a scene read checks its id against the
+    // others without walking them all. A listed scene's id changes only
+    // through its parse, which lists it again under its new id.
+    QHash<const MUScene *, int> m_hashListedIds;
+    QMap<int, int> m_mapIdCounts;
     QList<MUScene *> m_lsSelectedScenes;
     int m_nNextSceneId = 1;
     MUSymbol *m_pSymbol = nullptr;

@@ -252,6 +252,7 @@ MUElement::MUElement(const MUElement &other)
 MUElement::~MUElement()
 {
     selectionOrTreeChanged();
+    namesChanged();
     deleteAllLayoutProperties();
     qDeleteAll(m_lsChildren);
     m_lsChildren.clear();
@@ -320,6 +321,7 @@ void MUElement::initDefault()
     m_bLocked = false;
     m_bSelected = false;
     selectionOrTreeChanged();
+    namesChanged();
     m_bAspectRatioLocked = false;
     m_bExpandedKeyframe = true;
     m_bExpandedTimeline = true;
@@ -415,28 +417,50 @@ void MUElement::updateName()
     // taken out and put back as it is named: gathering them afresh for each
     // element made naming a large group quadratic in its size. Outside a
     // scene there is nothing to be unique against.
-    QHash<QString, int> hashTaken;
+    MUTakenNames taken;
     if (pScene) {
-        hashTaken[pScene->getName()] += 1;
-        countNames(pScene, this, hashTaken, 1);
+        taken.hashCounts[pScene->getName()] += 1;
+        countNames(pScene, this, taken.hashCounts, 1);
     }
-    nameSubtree(pScene ? &hashTaken : nullptr);
+    nameSubtree(pScene ? &taken : nullptr);
+    namesChanged();
 }
 
-void MUElement::nameSubtree(QHash<QString, int> *pTaken)
+void MUElement::countSubtreeNames(MUTakenNames &names) const
 {
-    auto isTaken = [pTaken](const QString &strCandidate) { return pTaken && pTaken->value(strCandidate) > 0; };
+    names.hashCounts[m_strName] += 1;
+    countNames(this, nullptr, names.hashCounts, 1);
+}
+
+void MUElement::nameAmong(MUTakenNames &names)
+{
+    nameSubtree(&names);
+}
+
+void MUElement::nameSubtree(MUTakenNames *pTaken)
+{
+    auto isTaken = [pTaken](const QString &strCandidate) {
+        return pTaken && pTaken->hashCounts.value(strCandidate) > 0;
+    };
     // The kind name is looked up only for an element without a name yet.
     const QString strKind = m_strName.isEmpty() ? getKindName() : QString();
-    m_strName = IUtils::uniqueName(m_strName, strKind, isTaken);
+    const QString strBase = m_strName.isEmpty() ? strKind : m_strName;
+    // Numbers below the first free one known are not tried again: pasting
+    // many copies of one name would try them all for each copy.
+    int nNumber = pTaken ? pTaken->hashFirstFree.value(strBase, 1) : 1;
+    m_strName = IUtils::uniqueName(m_strName, strKind, isTaken, &nNumber);
     if (pTaken) {
-        (*pTaken)[m_strName] += 1;
-        countNames(this, nullptr, *pTaken, 1);
+        if (nNumber > 0)
+            pTaken->hashFirstFree.insert(strBase, nNumber + 1);
+        pTaken->hashCounts[m_strName] += 1;
+        countNames(this, nullptr, pTaken->hashCounts, 1);
     }
     for (MUElement *pChild : qAsConst(m_lsChildren)) {
         if (pTaken) {
-            (*pTaken)[pChild->getName()] -= 1;
-            countNames(pChild, nullptr, *pTaken, -1);
+            pTaken->hashCounts[pChild->getName()] -= 1;
+            countNames(pChild, nullptr, pTaken->hashCounts, -1);
+            // Names taken out may be numbers known taken until now.
+            pTaken->hashFirstFree.clear();
         }
         pChild->nameSubtree(pTaken);
     }
@@ -470,6 +494,7 @@ int MUElement::addChild(MUElement *pChild, int nIndex)
         m_lsChildren.append(pChild);
     }
     selectionOrTreeChanged();
+    namesChanged();
     pChild->setParent(this);
     pChild->setCurrentLayoutID(m_pairCurrentLayoutID);
     return nAt;
@@ -484,6 +509,7 @@ int MUElement::detachChild(MUElement *pChild)
         return -1;
     m_lsChildren.removeAt(nIndex);
     selectionOrTreeChanged();
+    namesChanged();
     pChild->setParent(nullptr);
     return nIndex;
 }
@@ -591,12 +617,30 @@ namespace {
 
 // Starts at 1: a cache slot at 0 has never been filled.
 std::atomic<quint64> s_nSelectionEpoch{1};
+// Starts at 1: names counted at 0 were never counted.
+std::atomic<quint64> s_nNamesEpoch{1};
 
 } // namespace
 
 void MUElement::selectionOrTreeChanged()
 {
     s_nSelectionEpoch.fetch_add(1, std::memory_order_relaxed);
+}
+
+void MUElement::namesChanged()
+{
+    s_nNamesEpoch.fetch_add(1, std::memory_order_relaxed);
+}
+
+quint64 MUElement::namesEpoch()
+{
+    return s_nNamesEpoch.load(std::memory_order_relaxed);
+}
+
+void MUElement::setName(const QString &strName)
+{
+    m_strName = strName;
+    namesChanged();
 }
 
 void MUElement::setSelected(bool bSelected)
@@ -711,17 +755,29 @@ MUElementProperty *MUElement::removeLayoutProperty(QPair<int, int> layout)
 
 bool MUElement::prepareLayoutProperty(QVector<QPair<int, int>> lsLayouts, bool bKeep, QPair<int, int> source)
 {
+    if (!lsLayouts.contains(kBaseLayout))
+        lsLayouts.prepend(kBaseLayout);
+    // Kept layouts are looked up in a set made once for the whole subtree:
+    // a search of the list per record made copying an element cost the
+    // square of the layouts.
+    QSet<QPair<int, int>> setListed;
+    if (bKeep)
+        setListed = QSet<QPair<int, int>>(lsLayouts.cbegin(), lsLayouts.cend());
+    return prepareLayoutRecords(lsLayouts, setListed, bKeep, source);
+}
+
+bool MUElement::prepareLayoutRecords(const QVector<QPair<int, int>> &lsLayouts, const QSet<QPair<int, int>> &setListed,
+                                     bool bKeep, QPair<int, int> source)
+{
     const QPair<int, int> sourceKey = resolveLayout(source);
     MUElementProperty *pSource = m_mapLayoutProperty.value(sourceKey, nullptr);
     if (!pSource)
         return false;
-    if (!lsLayouts.contains(kBaseLayout))
-        lsLayouts.prepend(kBaseLayout);
     const QVector<QPair<int, int>> lsExisting = getAllLayoutIds();
     for (const QPair<int, int> &key : lsExisting) {
         if (key == sourceKey)
             continue;
-        if (bKeep && lsLayouts.contains(key))
+        if (bKeep && setListed.contains(key))
             continue;
         delete removeLayoutProperty(key);
     }
@@ -731,7 +787,7 @@ bool MUElement::prepareLayoutProperty(QVector<QPair<int, int>> lsLayouts, bool b
         m_mapLayoutProperty.insert(kBaseLayout, pSource);
     }
     bool bResult = true;
-    for (const QPair<int, int> &key : qAsConst(lsLayouts)) {
+    for (const QPair<int, int> &key : lsLayouts) {
         if (m_mapLayoutProperty.value(key, nullptr))
             continue;
         // A null entry left in the map would make the clone be refused.
@@ -743,7 +799,7 @@ bool MUElement::prepareLayoutProperty(QVector<QPair<int, int>> lsLayouts, bool b
         }
     }
     for (MUElement *pChild : qAsConst(m_lsChildren)) {
-        if (!pChild->prepareLayoutProperty(lsLayouts, bKeep, source))
+        if (!pChild->prepareLayoutRecords(lsLayouts, setListed, bKeep, source))
             bResult = false;
     }
     return bResult;
@@ -934,6 +990,7 @@ bool MUElement::parse(const QJsonObject &joElement, MUResourceManager *pResource
     const ElementFields fields = pRead ? std::move(pRead->fields) : readElementFields(joElement);
     m_nId = fields.nId;
     m_strName = fields.strName;
+    namesChanged();
     m_bExpandedKeyframe = fields.bExpandedKeyframe;
     m_bExpandedTimeline = fields.bExpandedTimeline;
     m_bExpandedElementPane = fields.bExpandedElementPane;

@@ -9,6 +9,7 @@
 #include <QPair>
 #include <QPointF>
 #include <QRectF>
+#include <QSet>
 #include <QSizeF>
 #include <QString>
 #include <QVector>
@@ -40,6 +41,16 @@ class MUDocument;
 // responsive layout; every per-layout accessor reads the current layout
 // when called without a layout key, and the key (-1,-1) means it too.
 // A layout without a record answers the defaults and ignores writes.
+// The names of a scene, counted, as an element is named against them; and
+// per name to which numbers are added (Logo in Logo_1, Logo_2, ...), the
+// number from which on they are not known to be taken: all below are, as
+// long as no name is taken out of the counts.
+struct MUTakenNames
+{
+    QHash<QString, int> hashCounts;
+    QHash<QString, int> hashFirstFree;
+};
+
 class MUElement : public MUEventListenerList
 {
     Q_OBJECT
@@ -141,10 +152,21 @@ public:
     int getId() const { return m_nId; }
     void resetId();
     QString getName() const { return m_strName; }
-    void setName(const QString &strName) { m_strName = strName; }
+    void setName(const QString &strName);
     static QMap<int, QString> mapType2DefaultName();
     QString getKindName() const;
     bool isDuplicatedElemName(QString strName, MUElement *pExcept) const;
+    // Counts the names of this element and of everything below it into
+    // names.
+    void countSubtreeNames(MUTakenNames &names) const;
+    // Names this element and its subtree as updateName does, against names,
+    // which counts every name of the scene outside the subtree; on return
+    // it counts the subtree's as named too. The scene adding an element
+    // calls it.
+    void nameAmong(MUTakenNames &names);
+    // Rises with every change of a name or of a tree of elements anywhere:
+    // names counted at one value still hold while it stays.
+    static quint64 namesEpoch();
 
     // ---- tree queries ----
     MUElement *getChildByIndex(int nIndex);
@@ -419,6 +441,8 @@ protected:
     enum SelectionList { TopLevelSelection, DeepSelection, DescendantSelection };
     const QList<MUElement *> &cachedSelection(SelectionList list) const;
     static void selectionOrTreeChanged();
+    // A name or a tree changed: names counted before no longer hold.
+    static void namesChanged();
 
     int m_nId = -1;
     QString m_strName;
@@ -440,7 +464,11 @@ private:
     // Names this element and then each child, as updateName. pTaken counts
     // the scene's names outside this subtree and, on return, those of the
     // subtree as named; null outside a scene, where no name is taken.
-    void nameSubtree(QHash<QString, int> *pTaken);
+    void nameSubtree(MUTakenNames *pTaken);
+    // prepareLayoutProperty on this subtree, the base layout already in
+    // lsLayouts; setListed holds lsLayouts when bKeep is set.
+    bool prepareLayoutRecords(const QVector<QPair<int, int>> &lsLayouts, const QSet<QPair<int, int>> &setListed,
+                              bool bKeep, QPair<int, int> source);
 };
 
 // Appends, for each element in order, the selected elements below it

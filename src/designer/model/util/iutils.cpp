@@ -141,20 +141,19 @@ QString time2String(long nMs)
 }
 
 QString uniqueName(const QString& strName, const QString& strPrefix,
-                   const std::function<bool(const QString&)>& isTaken)
+                   const std::function<bool(const QString&)>& isTaken, int* pNumber)
 {
-    QString strCandidate;
-    if (strName.isEmpty()) {
-        int n = 1;
-        strCandidate = QString("%1_%2").arg(strPrefix).arg(n);
-        while (isTaken(strCandidate))
-            strCandidate = QString("%1_%2").arg(strPrefix).arg(++n);
-    } else {
-        strCandidate = strName;
-        int m = 0;
-        while (isTaken(strCandidate))
-            strCandidate = QString("%1_%2").arg(strName).arg(++m);
-    }
+    int n = pNumber ? qMax(1, *pNumber) : 1;
+    if (pNumber)
+        *pNumber = 0;
+    if (!strName.isEmpty() && !isTaken(strName))
+        return strName;
+    const QString& strBase = strName.isEmpty() ? strPrefix : strName;
+    QString strCandidate = QString("%1_%2").arg(strBase).arg(n);
+    while (isTaken(strCandidate))
+        strCandidate = QString("%1_%2").arg(strBase).arg(++n);
+    if (pNumber)
+        *pNumber = n;
     return strCandidate;
 }
 

@@ -26,8 +26,10 @@ ClockTime splitClockTime(long nMs);
 QString time2String(long nMs);
 // A name isTaken does not claim: strName itself when free, else strName_1,
 // strName_2, ... in turn; an empty strName gives strPrefix_1, strPrefix_2, ...
+// With pNumber, the numbers start at *pNumber (the caller knows those below
+// taken), and *pNumber becomes the number given, 0 for strName itself.
 QString uniqueName(const QString& strName, const QString& strPrefix,
-                   const std::function<bool(const QString&)>& isTaken);
+                   const std::function<bool(const QString&)>& isTaken, int* pNumber = nullptr);
 // Replaces each of / \ : * ? " < > | by "_".
 QString convert2ValidResourceName(QString strName);
 // CSS font-family value: quoted in single quotes unless it is a list (has a

@@ -23,6 +23,7 @@
 #include <QContextMenuEvent>
 #include <QDockWidget>
 #include <QFileInfo>
+#include <QItemSelectionModel>
 #include <QListView>
 #include <QMenu>
 #include <QMimeData>
@@ -31,6 +32,8 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QUrl>
+
+#include <algorithm>
 
 namespace {
 
@@ -394,6 +397,8 @@ bool MUResourcePanel::isListed(MUResource *pResource) const
 
 void MUResourcePanel::setCurrentDocument(MUDocument *pDocument)
 {
+    // Another document's resources are not listed here.
+    m_lsArriving.clear();
     if (m_pLoadTimer->isActive()) {
         m_pLoadTimer->stop();
         m_lsPendingItems.clear();
@@ -524,6 +529,7 @@ void MUResourcePanel::handleDocumentClosing()
 {
     m_pLoadTimer->stop();
     m_lsPendingItems.clear();
+    m_lsArriving.clear();
     updateResourcesList();
     clearResourceList();
     m_items.dropCurrent();
@@ -566,12 +572,6 @@ void MUResourcePanel::handleDocumentChanged(QObject *pUpdateInfo)
     const auto resourceAt = [&lsParams](int i) -> MUResource * {
         return i < lsParams.size() && lsParams.at(i) ? lsParams.at(i)->getAsResource() : nullptr;
     };
-    const auto bringBack = [this](const QList<MUResource *> &lsResources) {
-        for (MUResourceListItem *pItem : addResources(lsResources)) {
-            if (pItem->listWidget() == m_pListViewResource)
-                pItem->setSelected(true);
-        }
-    };
     // One walk over the list for all of them, not a search of it for each.
     const auto takeOff = [this](const QList<MUResource *> &lsResources) {
         QSet<QListWidgetItem *> setTaken;
@@ -585,6 +585,8 @@ void MUResourcePanel::handleDocumentChanged(QObject *pUpdateInfo)
                 m_pListViewResource->takeItem(i);
         }
     };
+    if (nCmd != MUCommandAction::RestoreResources && nCmd != MUCommandAction::DeleteResources)
+        listArriving();
     switch (nCmd) {
     case MUCommandAction::RestoreResources:
     case MUCommandAction::DeleteResources: {
@@ -594,9 +596,15 @@ void MUResourcePanel::handleDocumentChanged(QObject *pUpdateInfo)
             if (MUResource *pResource = resourceAt(i))
                 lsResources << pResource;
         }
-        bAdd ? bringBack(lsResources) : takeOff(lsResources);
-        if (bAdd)
-            startLoader();
+        if (bAdd) {
+            // A fallback for messages of no command, which has no end.
+            if (m_lsArriving.isEmpty())
+                QTimer::singleShot(0, this, &MUResourcePanel::listArriving);
+            m_lsArriving += lsResources;
+            break;
+        }
+        listArriving();
+        takeOff(lsResources);
         updateActionState();
         break;
     }
@@ -650,6 +658,35 @@ void MUResourcePanel::handleDocumentChanged(QObject *pUpdateInfo)
     default:
         break;
     }
+}
+
+void MUResourcePanel::listArriving()
+{
+    if (m_lsArriving.isEmpty())
+        return;
+    const QList<MUResource *> lsResources = m_lsArriving;
+    m_lsArriving.clear();
+    // Selected as runs of rows in one step: an item at a time, the
+    // selection merges each into all it holds.
+    QVector<int> lsRows;
+    for (MUResourceListItem *pItem : addResources(lsResources)) {
+        if (pItem->listWidget() == m_pListViewResource)
+            lsRows << m_pListViewResource->row(pItem);
+    }
+    std::sort(lsRows.begin(), lsRows.end());
+    QItemSelection selection;
+    QAbstractItemModel *pModel = m_pListViewResource->model();
+    for (int i = 0; i < lsRows.size();) {
+        int j = i;
+        while (j + 1 < lsRows.size() && lsRows.at(j + 1) <= lsRows.at(j) + 1)
+            ++j;
+        selection.select(pModel->index(lsRows.at(i), 0), pModel->index(lsRows.at(j), 0));
+        i = j + 1;
+    }
+    if (!selection.isEmpty())
+        m_pListViewResource->selectionModel()->select(selection, QItemSelectionModel::Select);
+    startLoader();
+    updateActionState();
 }
 
 void MUResourcePanel::onViewModeChanged(int nIndex)

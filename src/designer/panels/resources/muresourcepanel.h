@@ -140,6 +140,8 @@ protected:
     bool isListed(MUResource *pResource) const;
     void queuePending(MUResourceListItem *pItem);
     void startLoader();
+    // Lists and selects the resources a command brought back, together.
+    void listArriving();
 
     QPointer<IEditor> m_pEditor;
     QMenu *m_pContextMenu = nullptr;
@@ -152,6 +154,10 @@ protected:
     int m_nResourceType = -1;
     QTimer *m_pLoadTimer = nullptr;
     QList<MUResourceListItem *> m_lsPendingItems;
+    // Resources the running command brought back, listed with one rebuild
+    // when it ends (or the next other message comes): a rebuild for each
+    // made importing many files cost the square of their number.
+    QList<MUResource *> m_lsArriving;
     QPixmap m_pmAudio, m_pmSymbol, m_pmJs, m_pmCss, m_pmHtml, m_pmFont, m_pmMisc;
     bool m_bPicker = false;
     // Set while the loader's closing rebuild runs: that rebuild only shows

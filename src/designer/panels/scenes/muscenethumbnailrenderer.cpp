@@ -244,6 +244,8 @@ void MUSceneThumbnailView::loadRendererPage()
 
 void MUSceneThumbnailView::resetRendererState()
 {
+    m_bResourcesMade = false;
+    m_jaResources = QJsonArray();
     releaseHold();
     m_nOwnPaints = 0;
     m_pPendingScene = nullptr;
@@ -312,6 +314,21 @@ void MUSceneThumbnailView::requestRenderingIfNeeded()
     sendSceneDataToJS(pChosen);
 }
 
+const QJsonArray &MUSceneThumbnailView::resourceArray()
+{
+    MUResourceManager *pResources = m_pDocument ? m_pDocument->getResourceManager() : nullptr;
+    const QString strFolder = pResources ? pResources->getTempPath() : QString();
+    if (!m_bResourcesMade || m_pResourcesOf != pResources || m_strResourcesFolder != strFolder) {
+        m_jaResources = QJsonArray();
+        if (pResources)
+            pResources->serializeToExport(m_jaResources, true, true);
+        m_bResourcesMade = true;
+        m_pResourcesOf = pResources;
+        m_strResourcesFolder = strFolder;
+    }
+    return m_jaResources;
+}
+
 QJsonObject MUSceneThumbnailView::buildRequest(MUScene *pScene, int nRequestId)
 {
     return QJsonDocument::fromJson(buildRequestText(pScene, nRequestId)).object();
@@ -344,9 +361,7 @@ QByteArray MUSceneThumbnailView::buildRequestText(MUScene *pScene, int nRequestI
     if (pViewSize)
         *pViewSize = QSize(int(dContainerW * dZoom), int(dContainerH * dZoom));
 
-    QJsonArray jaResources;
-    if (MUResourceManager *pResources = m_pDocument->getResourceManager())
-        pResources->serializeToExport(jaResources, true, true);
+    const QJsonArray jaResources = resourceArray();
     QSet<MUResource *> setImages;
     getUsingImageResources(pScene, m_pDocument->getResourceManager(), setImages);
     QJsonArray jaImages;

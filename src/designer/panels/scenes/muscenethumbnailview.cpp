@@ -568,6 +568,8 @@ void MUSceneThumbnailView::handleDocumentChanged(QObject *pUpdateInfo)
     auto *pInfo = dynamic_cast<MUUpdateViewInfo *>(pUpdateInfo);
     if (!pInfo || !m_pDocument)
         return;
+    // Any change may be one of the resources.
+    m_bResourcesMade = false;
     const bool bWasHandling = m_bHandlingMessage;
     m_bHandlingMessage = true;
     // Scenes travel as scene parameters, other elements as elements.

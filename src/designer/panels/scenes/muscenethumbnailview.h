@@ -148,6 +148,8 @@ private:
     void markScene(MUScene *pScene);
     void markAll();
     void resetRendererState();
+    // The project's resources as every picture's request carries them.
+    const QJsonArray &resourceArray();
     void sendSceneDataToJS(MUScene *pScene);
     void doRenderScene(MUScene *pScene);
     // Drops the pictures of a document that goes, shown or not: they are
@@ -213,6 +215,13 @@ private:
     int m_nRequestCounter = 0;
     QSet<MUScene *> m_setOutdated;
     QMap<MUDocument *, QSet<MUScene *>> m_mapRenderedScenes;
+    // The resource array made for the pictures, kept until the next
+    // message or document: built again for each picture, it cost scenes x
+    // resources. Made for the manager and folder named.
+    QJsonArray m_jaResources;
+    bool m_bResourcesMade = false;
+    const void *m_pResourcesOf = nullptr;
+    QString m_strResourcesFolder;
 
     MUEditorConnections m_editorConnections;
     QMetaObject::Connection m_connDocument;

@@ -33,6 +33,8 @@ private slots:
     void addElementGivesIdsAndNames();
     void layoutSwitchShowsTheShownTimelineOnly();
     void addElementUnderParent();
+    void copiesOfOneNameAreNumberedInTurn_data();
+    void copiesOfOneNameAreNumberedInTurn();
     void duplicatedNames();
     void findElementById();
     void copyKeepsTimelinesAndSettings();
@@ -243,6 +245,105 @@ void TestScene::addElementUnderParent()
     QCOMPARE(pScene->detachChild(pGroup), 0);
     QVERIFY(pScene->getChildren().isEmpty());
     delete pGroup;
+}
+
+namespace {
+
+// A group named by strText from nAt on, with its children in brackets.
+MUElement *makeTree(const QString &strText, int &nAt)
+{
+    MUElement *pElement = MUElementFactory::createElement(MU::ElementGroup);
+    QString strName;
+    while (nAt < strText.size() && !QStringLiteral("[],").contains(strText.at(nAt)))
+        strName += strText.at(nAt++);
+    pElement->setName(strName);
+    if (nAt < strText.size() && strText.at(nAt) == QLatin1Char('[')) {
+        ++nAt;
+        while (nAt < strText.size() && strText.at(nAt) != QLatin1Char(']')) {
+            pElement->addChild(makeTree(strText, nAt), -1);
+            if (nAt < strText.size() && strText.at(nAt) == QLatin1Char(','))
+                ++nAt;
+        }
+        ++nAt;
+    }
+    return pElement;
+}
+
+void namesInOrder(const MUElement *pElement, QStringList &lsNames)
+{
+    lsNames << pElement->getName();
+    for (const MUElement *pChild : pElement->getChildren())
+        namesInOrder(pChild, lsNames);
+}
+
+} // namespace
+
+void TestScene::copiesOfOneNameAreNumberedInTurn_data()
+{
+    // Steps: "+Name" adds a group named Name ("+" an unnamed one),
+    // "+Name[A,B[C]]" one with children so named; "-Name" takes the
+    // element of that name out, "=Old>New" renames one. The names given,
+    // in turn, each group before its children.
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<QString>("names");
+    QTest::newRow("copies") << "+Box +Box +Box +Box +Box" << "Box Box_1 Box_2 Box_3 Box_4";
+    QTest::newRow("gaps") << "+Box +Box_2 +Box_4 +Box +Box +Box +Box"
+                          << "Box Box_2 Box_4 Box_1 Box_3 Box_5 Box_6";
+    QTest::newRow("unnamed") << "+ + +Group_2 + +" << "Group_1 Group_2 Group_2_1 Group_3 Group_4";
+    QTest::newRow("a number freed") << "+Box +Box +Box +Box -Box_1 +Box +Box" << "Box Box_1 Box_2 Box_3 Box_1 Box_4";
+    QTest::newRow("a number taken by a rename")
+        << "+Box +Box +Zed =Zed>Box_2 +Box +Box" << "Box Box_1 Zed Box_3 Box_4";
+    QTest::newRow("a rename frees a number")
+        << "+Box +Box +Box =Box_1>Zed +Box +Box" << "Box Box_1 Box_2 Box_1 Box_3";
+    QTest::newRow("a group's child keeps a number free for it")
+        << "+Box +Box +Box[Box_2] +Box +Box" << "Box Box_1 Box_2 Box_2_1 Box_3 Box_4";
+    QTest::newRow("a group's own subtree does not count")
+        << "+Box +Box[Box_1] +Box +Box" << "Box Box_1 Box_1_1 Box_2 Box_3";
+    QTest::newRow("named like the scene") << "+Main +Main +Main_1" << "Main_1 Main_2 Main_1_1";
+    QTest::newRow("a sibling's child frees a number")
+        << "+Box +G[Box,Box[Box_1]]" << "Box G Box_2 Box_1 Box_1_1";
+    QTest::newRow("unnamed siblings") << "+Group_1 +G[,,Group_3[]] +" << "Group_1 G Group_2 Group_4 Group_3 Group_5";
+}
+
+void TestScene::copiesOfOneNameAreNumberedInTurn()
+{
+    QFETCH(QString, steps);
+    QFETCH(QString, names);
+    QScopedPointer<MUScene> pScene(newScene("Main"));
+    const auto find = [&](const QString &strName) -> MUElement * {
+        for (MUElement *pChild : pScene->getChildren()) {
+            if (pChild->getName() == strName)
+                return pChild;
+        }
+        return nullptr;
+    };
+    // Made before any is added, as a paste makes its copies.
+    const QStringList lsSteps = steps.split(QLatin1Char(' '));
+    QList<MUElement *> lsMade;
+    for (const QString &strStep : lsSteps) {
+        int nAt = 0;
+        if (strStep.startsWith(QLatin1Char('+')))
+            lsMade << makeTree(strStep.mid(1), nAt);
+    }
+    QStringList lsGiven;
+    for (const QString &strStep : lsSteps) {
+        const QString strRest = strStep.mid(1);
+        if (strStep.startsWith(QLatin1Char('-'))) {
+            MUElement *pOut = find(strRest);
+            QVERIFY(pOut);
+            QVERIFY(pScene->detachChild(pOut) >= 0);
+            delete pOut;
+        } else if (strStep.startsWith(QLatin1Char('='))) {
+            MUElement *pRenamed = find(strRest.section(QLatin1Char('>'), 0, 0));
+            QVERIFY(pRenamed);
+            pRenamed->setName(strRest.section(QLatin1Char('>'), 1));
+        } else {
+            MUElement *pElement = lsMade.takeFirst();
+            QVERIFY(pScene->addElement(pElement, -1, nullptr) >= 0);
+            namesInOrder(pElement, lsGiven);
+        }
+    }
+    QCOMPARE(lsGiven.join(QLatin1Char(' ')), names);
 }
 
 void TestScene::duplicatedNames()

@@ -12,6 +12,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRandomGenerator>
 #include <QtTest>
 
 namespace {
@@ -70,6 +71,7 @@ private slots:
     void roundTripInManagerKeepsSelection();
     void missingKeysTakeDefaults();
     void readSceneIdsStayUnique();
+    void readSceneIdsFollowTheScenesListedThen();
     void outOfRangeValues_data();
     void outOfRangeValues();
     void counterStaysAboveIds();
@@ -237,6 +239,60 @@ void TestSceneJson::readSceneIdsStayUnique()
     QVERIFY(pLate->parse(QJsonObject{{"id", 7}}, nullptr));
     QCOMPARE(pLate->getId(), 9);
     QCOMPARE(manager.getNextSceneId(), 10);
+}
+
+void TestSceneJson::readSceneIdsFollowTheScenesListedThen()
+{
+    // Scenes added, read, read again and taken out in a fixed random
+    // order, ids from a small range so that they clash often: each read
+    // gives the id that the scenes listed at that moment leave it.
+    MUSceneManager manager(nullptr);
+    QList<MUScene *> lsDetached;
+    QRandomGenerator gen(7);
+    for (int nStep = 0; nStep < 600; ++nStep) {
+        const QList<MUScene *> lsListed = manager.getScenes();
+        const int nOp = gen.bounded(10);
+        if (nOp == 0 && !lsListed.isEmpty()) {
+            MUScene *pOut = lsListed.at(gen.bounded(int(lsListed.size())));
+            QVERIFY(manager.detachScene(pOut) >= 0);
+            lsDetached << pOut;
+            continue;
+        }
+        MUScene *pScene = nullptr;
+        if (nOp < 4 && !lsListed.isEmpty()) {
+            pScene = lsListed.at(gen.bounded(int(lsListed.size()))); // read again
+        } else {
+            pScene = newScene();
+            pScene->setId(gen.bounded(3) == 0 ? 0 : gen.bounded(1, 40));
+            manager.addScene(pScene, -1, false);
+        }
+        const int nPrevious = pScene->getId();
+        const int nRead = gen.bounded(4) == 0 ? 0 : gen.bounded(1, 40);
+        // What a walk over the other listed scenes gives.
+        int nMaxOther = 0;
+        bool bTaken = nRead < 1;
+        bool bPreviousTaken = nPrevious < 1;
+        for (MUScene *pOther : manager.getScenes()) {
+            if (pOther == pScene)
+                continue;
+            nMaxOther = qMax(nMaxOther, pOther->getId());
+            bTaken = bTaken || pOther->getId() == nRead;
+            bPreviousTaken = bPreviousTaken || pOther->getId() == nPrevious;
+        }
+        const int nNext = manager.getNextSceneId();
+        const int nExpected = !bTaken ? nRead : bPreviousTaken ? qMax(nNext, nMaxOther + 1) : nPrevious;
+        QJsonObject jo{{"name", QStringLiteral("S%1").arg(nStep)}};
+        if (nRead > 0)
+            jo.insert("id", nRead);
+        QVERIFY(pScene->parse(jo, nullptr));
+        QCOMPARE(pScene->getId(), nExpected);
+        QCOMPARE(manager.getNextSceneId(), qMax(nNext, nExpected + 1));
+    }
+    QSet<int> setIds;
+    for (MUScene *pScene : manager.getScenes())
+        setIds.insert(pScene->getId());
+    QCOMPARE(setIds.size(), manager.getScenes().size());
+    qDeleteAll(lsDetached);
 }
 
 void TestSceneJson::outOfRangeValues_data()

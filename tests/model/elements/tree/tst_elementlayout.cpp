@@ -26,6 +26,7 @@ private slots:
     void prepareLayoutReplacesOthers();
     void prepareLayoutFromOtherSource();
     void prepareLayoutKeep();
+    void prepareLayoutKeepsListedRecordsAcrossManyLayouts();
     void prepareLayoutCurrentSource();
     void prepareLayoutMissingSource();
     void preserved3D();
@@ -272,6 +273,52 @@ void TestElementLayout::prepareLayoutKeep()
     QCOMPARE(e.getSizeW(kWide), 20.0);
     QVERIFY(!e.isInherit(4, kWide));
     QCOMPARE(e.getSizeW(qMakePair(3, 0)), 10.0);
+}
+
+void TestElementLayout::prepareLayoutKeepsListedRecordsAcrossManyLayouts()
+{
+    // A group and its child hold records for every third of 90 layouts and
+    // for 30 layouts not listed; 60 layouts are listed, half of them held.
+    MUElement group;
+    group.initDefault();
+    MUElement *pChild = makeGroup();
+    group.addChild(pChild, -1);
+    QVector<QPair<int, int>> lsListed;
+    QMap<QPair<int, int>, MUElementProperty *> mapHeld[2];
+    MUElement *apElements[2] = {&group, pChild};
+    for (int i = 1; i <= 120; ++i) {
+        const QPair<int, int> key(i, 0);
+        const bool bListed = i <= 60;
+        const bool bHeld = i % 2 == 0 || i > 90;
+        if (bListed)
+            lsListed << key;
+        for (int e = 0; e < 2 && bHeld; ++e) {
+            auto *pRecord = new MUElementProperty();
+            QVERIFY(apElements[e]->addLayoutProperty(pRecord, key));
+            apElements[e]->setSizeW(1000 * e + i, key);
+            mapHeld[e].insert(key, pRecord);
+        }
+    }
+    group.setSizeW(7, kBase);
+    pChild->setSizeW(8, kBase);
+    QVERIFY(group.prepareLayoutProperty(lsListed, true, kBase));
+    for (int e = 0; e < 2; ++e) {
+        MUElement *pElement = apElements[e];
+        QCOMPARE(pElement->getAllLayoutIds().size(), 61);
+        for (int i = 1; i <= 120; ++i) {
+            const QPair<int, int> key(i, 0);
+            MUElementProperty *pRecord = pElement->getLayoutProperty(key);
+            if (i > 60) {
+                QVERIFY2(!pRecord, qPrintable(QStringLiteral("layout %1 kept").arg(i)));
+            } else if (mapHeld[e].contains(key)) {
+                QCOMPARE(pRecord, mapHeld[e].value(key)); // the record held, untouched
+                QCOMPARE(pElement->getSizeW(key), 1000.0 * e + i);
+            } else {
+                QVERIFY(pRecord && pRecord != pElement->getLayoutProperty(kBase));
+                QCOMPARE(pElement->getSizeW(key), e == 0 ? 7.0 : 8.0); // a clone of the base
+            }
+        }
+    }
 }
 
 void TestElementLayout::prepareLayoutCurrentSource()
