@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QChildEvent>
 #include <QContextMenuEvent>
+#include <QEventLoop>
 #include <QCursor>
 #include <QFocusEvent>
 #include <QJsonArray>
@@ -526,6 +527,7 @@ void MUCanvas::onPageLoaded()
 
 void MUCanvas::onLoadFinished(bool bOk)
 {
+    m_nFinishAnswered = m_nFinishAsked;
     if (bOk)
         m_nCrashesWithoutLoad = 0;
     onPageLoaded();
@@ -587,9 +589,43 @@ void MUCanvas::onSceneDrawn()
 
 void MUCanvas::onAllTaskFinished()
 {
+    if (m_nFinishAnswered < m_nFinishAsked) {
+        ++m_nFinishAnswered;
+        emit pageTasksFinished();
+    }
     MUEventLoopLocker *pLocker = MUEventLoopLocker::getInstance();
     if (pLocker->isWaiting())
         pLocker->stopWaiting();
+}
+
+bool MUCanvas::finishPageTasks(int nTimeoutMs)
+{
+    auto *pPage = dynamic_cast<MUCanvasPage *>(page());
+    if (!m_bSceneDrawn || !pPage || !pPage->hasLoaded())
+        return true;
+    flushPacketsToJS();
+    const quint64 nTicket = ++m_nFinishAsked;
+    emit m_pExposingCanvas->finishAllTask();
+    QEventLoop loop;
+    QTimer guard;
+    guard.setSingleShot(true);
+    connect(&guard, &QTimer::timeout, &loop, &QEventLoop::quit);
+    connect(this, &MUCanvas::pageTasksFinished, &loop, [&] {
+        if (m_nFinishAnswered >= nTicket)
+            loop.quit();
+    });
+    connect(this, &QWebEngineView::renderProcessTerminated, &loop, &QEventLoop::quit);
+    connect(this, &QObject::destroyed, &loop, &QEventLoop::quit);
+    QPointer<MUCanvas> self(this);
+    guard.start(nTimeoutMs);
+    // The author's input waits: what the page sends back is applied first.
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (!self)
+        return false;
+    const bool bAnswered = m_nFinishAnswered >= nTicket;
+    if (!bAnswered)
+        m_nFinishAnswered = m_nFinishAsked;
+    return bAnswered;
 }
 
 void MUCanvas::runOnce(MUCommand *pCommand, bool bChangesProject)

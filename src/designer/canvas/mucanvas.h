@@ -189,6 +189,12 @@ public:
     void editSymbol(int nId);
     void endEditSymbol();
     void onAllTaskFinished();
+    // Has the page finish its edits in progress (text and point editing, a
+    // held drag, ended as their release would end them) and waits, at most
+    // nTimeoutMs, until it has sent back what they made. True once it has,
+    // or when no page has drawn a scene to edit; false when it did not
+    // answer in time.
+    bool finishPageTasks(int nTimeoutMs);
     // Consecutive render-process crashes without a finished load after which
     // the canvas stops reloading by itself.
     static constexpr int kMaxCrashReloads = 3;
@@ -305,6 +311,8 @@ signals:
     void zoomInfoChanged(double dZoomFactor, bool bFitToViewport);
     // Each time the page has drawn the scene of a packet.
     void sceneDrawn();
+    // The page has answered one request to finish its tasks.
+    void pageTasksFinished();
 
 protected:
     bool event(QEvent *pEvent) override;
@@ -377,6 +385,11 @@ private:
     bool m_bFluidLayout = false;
     // Crashes since the last finished load.
     int m_nCrashesWithoutLoad = 0;
+    // Requests to finish the page's tasks, and the page's answers: each
+    // request gets one, in order. A new page, or a wait given up, answers
+    // nothing of what was asked before.
+    quint64 m_nFinishAsked = 0;
+    quint64 m_nFinishAnswered = 0;
     // The page made ahead waits for its id until it is in the view and the
     // view is shown.
     bool m_bIdWaitsForView = false;

@@ -351,6 +351,8 @@ void MUCanvas::setEditingText(bool bEditingText, int nToolBarX, int nToolBarY)
     if (hooks().setEditing)
         hooks().setEditing(this, bEditingText);
     if (m_pDocument) {
+        // Text typed and not finished yet is a change the author would lose.
+        m_pDocument->setEditInProgress(bEditingText);
         auto *pCommand = new MUCommand(m_pDocument, QString(), this, nullptr);
         auto *pAction = new MUCommandAction(MUCommandAction::TextEditing, m_pDocument, 1, true);
         pAction->m_lsParams << new MUCmdParam(bEditingText);

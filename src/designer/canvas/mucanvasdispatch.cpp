@@ -381,6 +381,7 @@ void MUCanvas::handleDocumentChanged(QObject *pUpdateInfo)
         return;
     case CA::StopAllTasks:
         flushPacketsToJS();
+        ++m_nFinishAsked;
         emit m_pExposingCanvas->finishAllTask();
         break;
     default:

@@ -97,7 +97,9 @@ bool MUEditor::previewProject(bool bCurrentSceneOnly)
         inform(tr("Unable to preview document."));
         return false;
     }
-    pDocument->pause();
+    QPointer<MUDocument> guard(pDocument);
+    if (!pDocument->finishEditing() || !guard)
+        return false;
 
     const QString strFolderError = tr("Unable to preview project.\nThe resources folder is undefined or inaccessible.");
     // The preview is written only inside the project's own folders: a
@@ -268,9 +270,9 @@ bool MUEditor::checkedOutputFolder(const QDir &dir, const QString &strTyped, QSt
 bool MUEditor::exportToHtml()
 {
     MUDocument *pDocument = exportDocument();
-    if (!pDocument)
+    QPointer<MUDocument> guard(pDocument);
+    if (!pDocument || !pDocument->finishEditing() || !guard)
         return false;
-    pDocument->pause();
 
     QDir projectDir(pDocument->getLocation());
     QDir resourceDir = projectDir;
@@ -374,7 +376,8 @@ bool MUEditor::exportToHtml()
 bool MUEditor::saveAsPackage()
 {
     MUDocument *pDocument = exportDocument();
-    if (!pDocument)
+    QPointer<MUDocument> guard(pDocument);
+    if (!pDocument || !pDocument->finishEditing() || !guard)
         return false;
     MULocationManager *pLocations = MULocationManager::getInstance();
     const QString strFolder = pLocations->getHistoryLocation(MULocationManager::PackageLocation);

@@ -2,6 +2,7 @@
 
 #include "canvas/mucanvas.h"
 #include "canvas/muhtmlexposingcanvas.h"
+#include "commands/mutextcommandvalidator.h"
 #include "extensionsystem/pluginmanager.h"
 
 #include "core/actionmanager.h"
@@ -17,13 +18,24 @@
 #include "export/muhttpserver.h"
 #include "model/document/mudocument.h"
 #include "model/document/mupreloader.h"
+#include "model/services/mupromptservice.h"
 #include "plugin/mudesignerconstants.h"
 #include "plugin/mueditingsymbolstackbar.h"
 #include "plugin/mumdisubwindow.h"
 #include "plugin/muresponsivetoolbar.h"
 #include "ui/mupagetheme.h"
 
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QEventLoop>
 #include <QFileInfo>
+#include <QGraphicsProxyWidget>
+#include <QGraphicsScene>
+#include <QGraphicsView>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMenu>
 #include <QTabBar>
@@ -35,6 +47,118 @@
 #include <QWebEngineSettings>
 
 using namespace Designer::Constants;
+
+namespace {
+
+// The field the author is typing in when it belongs to the editor's window
+// (the Inspector, a dock, the timeline, also a floating dock) and commits on
+// Return: a one-line field, a spin box, an editable list. Null otherwise;
+// a dialog's fields are the dialog's own.
+QWidget *fieldInProgress()
+{
+    MainWindow *pWindow = ICore::getMainWindow();
+    QWidget *pFocus = QApplication::focusWidget();
+    if (!pFocus && pWindow)
+        pFocus = pWindow->focusWidget();
+    if (!pFocus || !pWindow)
+        return nullptr;
+    // A field on a graphics view (the timeline's label name) has the focus
+    // of the view's scene.
+    QWidget *pField = pFocus;
+    if (auto *pView = qobject_cast<QGraphicsView *>(pFocus)) {
+        auto *pProxy = pView->scene() ? dynamic_cast<QGraphicsProxyWidget *>(pView->scene()->focusItem()) : nullptr;
+        QWidget *pEmbedded = pProxy ? pProxy->widget() : nullptr;
+        if (!pEmbedded || !pProxy->isVisible())
+            return nullptr;
+        pField = pEmbedded->focusWidget() ? pEmbedded->focusWidget() : pEmbedded;
+    }
+    bool bInWindow = false;
+    for (QWidget *p = pFocus->parentWidget(); p && !bInWindow; p = p->parentWidget()) {
+        if (qobject_cast<QDialog *>(p))
+            return nullptr;
+        bInWindow = p == pWindow;
+    }
+    if (!bInWindow)
+        return nullptr;
+    if (auto *pLine = qobject_cast<QLineEdit *>(pField))
+        return pLine->isReadOnly() ? nullptr : pLine;
+    if (auto *pSpin = qobject_cast<QAbstractSpinBox *>(pField))
+        return pSpin->isReadOnly() ? nullptr : pSpin;
+    if (auto *pCombo = qobject_cast<QComboBox *>(pField))
+        return pCombo->isEditable() ? pCombo : nullptr;
+    return nullptr;
+}
+
+// Whether the field holds a value it takes.
+bool takesItsValue(QWidget *pField)
+{
+    if (auto *pLine = qobject_cast<QLineEdit *>(pField))
+        return pLine->hasAcceptableInput();
+    if (auto *pSpin = qobject_cast<QAbstractSpinBox *>(pField))
+        return pSpin->hasAcceptableInput();
+    if (auto *pCombo = qobject_cast<QComboBox *>(pField))
+        return !pCombo->lineEdit() || pCombo->lineEdit()->hasAcceptableInput();
+    return true;
+}
+
+QString shownText(QWidget *pField)
+{
+    if (auto *pLine = qobject_cast<QLineEdit *>(pField))
+        return pLine->text();
+    if (auto *pSpin = qobject_cast<QAbstractSpinBox *>(pField))
+        return pSpin->text();
+    if (auto *pCombo = qobject_cast<QComboBox *>(pField))
+        return pCombo->currentText();
+    return QString();
+}
+
+// Commits the focused field as Return does; false, once the author has been
+// told, when it holds a value it does not take.
+bool commitFieldInProgress()
+{
+    QPointer<QWidget> pField = fieldInProgress();
+    if (!pField)
+        return true;
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(pField, &press);
+    if (pField) {
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+        QCoreApplication::sendEvent(pField, &release);
+    }
+    // An item view's delegate commits its editor's Return by a queued call.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    // An item's editor closes once committed.
+    if (!pField || !pField->isVisible() || takesItsValue(pField))
+        return true;
+    MUPromptService::warning(MUEditor::tr("Unfinished Edit"),
+                             MUEditor::tr("\"%1\" is not a value this field takes. Correct it, then try again.")
+                                 .arg(shownText(pField)));
+    pField->setFocus();
+    return false;
+}
+
+// Waits until the commands submitted so far have reached their undo stacks:
+// a text change may wait for its text pass. False when the queue did not
+// empty within nTimeoutMs.
+bool waitForSubmittedCommands(int nTimeoutMs)
+{
+    MUTextCommandValidator *pQueue = MUTextCommandValidator::getInstance();
+    if (pQueue->pendingCount() == 0)
+        return true;
+    QEventLoop loop;
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, &loop, &QEventLoop::quit);
+    QObject::connect(pQueue, &MUTextCommandValidator::commandSubmitted, &loop, [&loop, pQueue] {
+        if (pQueue->pendingCount() == 0)
+            loop.quit();
+    });
+    guard.start(nTimeoutMs);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    return pQueue->pendingCount() == 0;
+}
+
+} // namespace
 
 MUEditor::MUEditor()
 {
@@ -378,4 +502,21 @@ void closeAllEditorsBut(IEditor *pKeep)
     QObject::connect(
         pNext, &QObject::destroyed, pEditors, [pKeep] { closeAllEditorsBut(pKeep); }, Qt::QueuedConnection);
     pDocument->requestClosing(true);
+}
+
+bool MUEditor::finishEditing()
+{
+    // The docks and the timeline show the active editor's document.
+    if (EditorManager::getInstance()->activeEditor() == this && !commitFieldInProgress())
+        return false;
+    QPointer<MUEditor> self(this);
+    const bool bPageFinished = !m_pCanvas || m_pCanvas->finishPageTasks(kFinishPageTimeoutMs);
+    if (!self)
+        return false;
+    if (!bPageFinished || !waitForSubmittedCommands(kFinishPageTimeoutMs)) {
+        MUPromptService::warning(tr("Unfinished Edit"),
+                                 tr("The design canvas did not finish the edit in progress in time. Try again."));
+        return false;
+    }
+    return true;
 }

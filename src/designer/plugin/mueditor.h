@@ -44,6 +44,16 @@ public:
     // sheet base (setting "WebFonts/styleSheetUrl") as its query items.
     static QUrl canvasPageUrl();
 
+    // Finishes the edits in progress on this editor's document: the field
+    // the author is typing in (the Inspector, a dock, the timeline) is
+    // committed as Return would commit it, then the canvas page finishes
+    // its text and point editing and held drag, and what they made reaches
+    // the undo stack. False, once the author has been told, when the typed
+    // value is not valid or the page did not answer.
+    bool finishEditing();
+    // How long finishEditing waits for the canvas page.
+    static constexpr int kFinishPageTimeoutMs = 5000;
+
 public slots:
     void initSystemMenu();
     // The author activated the window.

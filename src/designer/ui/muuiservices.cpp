@@ -1,10 +1,12 @@
 #include "ui/muuiservices.h"
 
+#include "core/editormanager.h"
 #include "core/icore.h"
 #include "core/mainwindow.h"
 #include "dialogs/munewprojectdialog.h"
 #include "model/document/mudocument.h"
 #include "model/services/mulongtask.h"
+#include "plugin/mueditor.h"
 #include "ui/imessagebox.h"
 #include "ui/iui.h"
 #include "ui/mucopyprogressdialog.h"
@@ -116,6 +118,11 @@ void install()
         MainWindow *pWindow = ICore::getMainWindow();
         return pWindow && pWindow->loadOpenedDocument(pCopy, true);
     });
+    // A document without a window has no edit in progress.
+    MUDocument::setEditingFinisher([](MUDocument *pDocument) {
+        auto *pEditor = qobject_cast<MUEditor *>(EditorManager::getInstance()->getEditorOfDocument(pDocument));
+        return !pEditor || pEditor->finishEditing();
+    });
     // A long step of an opening keeps the window painted, and stops early
     // once the author has chosen to leave.
     MULongTask::setHandler([] {
@@ -129,6 +136,7 @@ void install()
 void uninstall()
 {
     MULongTask::setHandler({});
+    MUDocument::setEditingFinisher({});
     MUDocument::setOpenCopyHandler({});
     MUTextProcessingService::install(nullptr);
     MUTextHelperPage::destroyInstance();

@@ -70,6 +70,16 @@ void EditorManager::activateEditor(IEditor *pEditor)
     if (pEditor && !getEditors().contains(pEditor))
         return;
     m_bActivating = true;
+    // The document left behind finishes its edits in progress first. Its
+    // page is waited for: either editor may go meanwhile.
+    QPointer<IEditor> pNext = pEditor;
+    if (IDocument *pLeft = m_pActiveEditor ? m_pActiveEditor->getDocument() : nullptr) {
+        pLeft->finishEditing();
+        if (pEditor && (!pNext || !getEditors().contains(pEditor))) {
+            m_bActivating = false;
+            return;
+        }
+    }
     if (pEditor)
         emit pEditor->aboutToActivate();
     QPointer<IEditor> pPrevious = m_pActiveEditor;

@@ -8,7 +8,7 @@
 IDocument::IDocument(QObject *parent) : QObject(parent), m_pUndoStack(new QUndoStack(this))
 {
     connect(m_pUndoStack, &QUndoStack::cleanChanged, this,
-            [this](bool bClean) { emit modifyChanged(!bClean || m_bModifiedOutsideHistory); });
+            [this](bool bClean) { emit modifyChanged(!bClean || m_bModifiedOutsideHistory || m_bEditInProgress); });
     connect(m_pUndoStack, &QUndoStack::indexChanged, this, &IDocument::undoStackChanged);
 }
 
@@ -26,7 +26,22 @@ void IDocument::requestClosing(bool bCloseAll)
 
 bool IDocument::isModified() const
 {
-    return !m_pUndoStack->isClean() || m_bModifiedOutsideHistory;
+    return !m_pUndoStack->isClean() || m_bModifiedOutsideHistory || m_bEditInProgress;
+}
+
+void IDocument::setEditInProgress(bool bInProgress)
+{
+    if (bInProgress == m_bEditInProgress)
+        return;
+    const bool bWasModified = isModified();
+    m_bEditInProgress = bInProgress;
+    if (isModified() != bWasModified)
+        emit modifyChanged(!bWasModified);
+}
+
+bool IDocument::finishEditing()
+{
+    return true;
 }
 
 void IDocument::markModifiedOutsideHistory()
@@ -44,7 +59,7 @@ void IDocument::markSaved()
     // A stack that turns clean reports it itself.
     const bool bStackClean = m_pUndoStack->isClean();
     m_pUndoStack->setClean();
-    if (bWasModified && bStackClean)
+    if (bWasModified && bStackClean && !isModified())
         emit modifyChanged(false);
 }
 
@@ -66,6 +81,11 @@ bool IDocument::open()
 }
 
 bool IDocument::close()
+{
+    return finishEditing() && askToSaveBeforeClosing();
+}
+
+bool IDocument::askToSaveBeforeClosing()
 {
     if (!isModified() && !isTempDocument())
         return true;

@@ -33,9 +33,13 @@ public:
     // document deleted from the event loop, never inside the caller.
     void requestClosing(bool bCloseAll);
 
-    // True while the undo stack is not clean or a change outside the undo
-    // history has not been saved yet.
+    // True while the undo stack is not clean, a change outside the undo
+    // history has not been saved yet, or an edit is in progress.
     virtual bool isModified() const;
+    // An edit the author has begun but not confirmed (a text typed on the
+    // canvas): the document counts as modified until it ends.
+    void setEditInProgress(bool bInProgress);
+    bool isEditInProgress() const { return m_bEditInProgress; }
     // A change that no undo step records (a stage size the canvas reports,
     // media facts) keeps the document modified until it is saved.
     void markModifiedOutsideHistory();
@@ -45,10 +49,19 @@ public:
     virtual bool openTempDocument(int nWidth, int nHeight, int nScenes, bool bResponsive);
     virtual bool isTempDocument() const { return m_bTempDocument; }
 
+    // Finishes every edit in progress on this document (a text being typed,
+    // a held drag, a focused field), as its confirmation would. Every act
+    // that reads or ends the document (save in every form, close, quit,
+    // switching documents, export, preview) calls it first, and only then
+    // looks at what is modified. False when an edit cannot be finished (an
+    // invalid value): the act stops; the author has been told.
+    virtual bool finishEditing();
+
 public slots:
     virtual bool open();
-    // The host's own closing: asks whether to save a modified document;
-    // false when the author cancels or saving fails.
+    // The host's own closing: finishes the edits in progress, then asks
+    // whether to save a modified document; false when finishing fails, the
+    // author cancels or saving fails.
     virtual bool close();
     virtual bool save();
     virtual bool save(const QString &strFileName);
@@ -56,6 +69,10 @@ public slots:
     virtual bool revert();
     virtual void cleanTempDir();
     virtual bool saveBackup();
+
+protected:
+    // The question of close(), asked once the edits are finished.
+    bool askToSaveBeforeClosing();
 
 signals:
     void modifyChanged(bool bModified);
@@ -74,4 +91,5 @@ private:
     bool m_bTempDocument = false;
     bool m_bPlaceChosen = false;
     bool m_bModifiedOutsideHistory = false;
+    bool m_bEditInProgress = false;
 };

@@ -398,8 +398,9 @@ void MainWindow::openDocumentDialog()
 
 bool MainWindow::saveActiveDocument()
 {
-    IDocument *pDocument = activeDocument();
-    if (!pDocument)
+    // Finishing waits for the canvas page: the document may go meanwhile.
+    QPointer<IDocument> pDocument = activeDocument();
+    if (!pDocument || !pDocument->finishEditing() || !pDocument)
         return false;
     const bool bSaved = pDocument->needsPlace() ? pDocument->saveAs() : pDocument->save();
     if (bSaved && !pDocument->isTempDocument())
@@ -409,8 +410,8 @@ bool MainWindow::saveActiveDocument()
 
 bool MainWindow::saveActiveDocumentAs()
 {
-    IDocument *pDocument = activeDocument();
-    if (!pDocument)
+    QPointer<IDocument> pDocument = activeDocument();
+    if (!pDocument || !pDocument->finishEditing() || !pDocument)
         return false;
     const bool bSaved = pDocument->saveAs();
     if (bSaved && !pDocument->isTempDocument())

@@ -50,6 +50,12 @@ MUDocument::OpenCopyHandler &openCopyHandler()
     return s_handler;
 }
 
+MUDocument::EditingFinisher &editingFinisher()
+{
+    static MUDocument::EditingFinisher s_finisher;
+    return s_finisher;
+}
+
 // Whether the HTML5 export folder remembered in a project file may be
 // offered to the project read from strProject. A project file can carry
 // any folder, and a received one may name a folder of the author's (where
@@ -220,18 +226,35 @@ void MUDocument::stopAllCurrentTasks()
     }
 }
 
+bool MUDocument::finishEditing()
+{
+    pause();
+    const EditingFinisher &fnFinish = editingFinisher();
+    return !fnFinish || fnFinish(this);
+}
+
 bool MUDocument::close()
 {
     if (m_nTaskWaits > 0) {
         m_bCloseDeferred = true;
         return false;
     }
-    pause();
+    // Finishing waits for the canvas page; a close asked for meanwhile
+    // waits for this one.
+    QPointer<MUDocument> guard(this);
+    ++m_nTaskWaits;
+    const bool bFinished = finishEditing();
+    if (!guard)
+        return false;
+    --m_nTaskWaits;
+    m_bCloseDeferred = false;
+    if (!bFinished)
+        return false;
     // A project opened from its backup asks what to keep; a failed save
     // keeps the document open.
     if (!MUDocumentFiles::prepareClose(*this))
         return false;
-    return IDocument::close();
+    return askToSaveBeforeClosing();
 }
 
 bool MUDocument::checkFormatBeforeSaving()
@@ -907,4 +930,9 @@ QString MUDocument::getStringIncludeHeaderGoogleFont() const
 void MUDocument::setOpenCopyHandler(OpenCopyHandler fnHandler)
 {
     openCopyHandler() = std::move(fnHandler);
+}
+
+void MUDocument::setEditingFinisher(EditingFinisher fnFinisher)
+{
+    editingFinisher() = std::move(fnFinisher);
 }

@@ -125,6 +125,16 @@ public:
     using OpenCopyHandler = std::function<bool(MUDocument *)>;
     static void setOpenCopyHandler(OpenCopyHandler fnHandler);
 
+    // Pauses a running timeline, then has the installed finisher end the
+    // edits in progress of the windows that show this document: the
+    // canvas's text and point editing and held drag, the focused field of
+    // the Inspector, a dock or the timeline. Without one (no window) there
+    // is nothing else to finish. The UI installs it; it returns false, and
+    // has told the author, when an edit cannot be finished.
+    bool finishEditing() override;
+    using EditingFinisher = std::function<bool(MUDocument *)>;
+    static void setEditingFinisher(EditingFinisher fnFinisher);
+
     // ---- Content from other documents ----
     // Brings the resources and user functions that the content of pSrc uses
     // into this document (matched by uuid, copied when missing) and points

@@ -1,0 +1,521 @@
+#include "../canvas/pageinput.h"
+#include "../canvas/scenefixture.h"
+#include "filefixtures.h"
+#include "pluginfixture.h"
+#include "waits.h"
+
+#include "canvas/mucanvas.h"
+#include "core/actionmanager.h"
+#include "core/contextaction.h"
+#include "core/coreconstants.h"
+#include "dialogs/munewprojectdialog.h"
+#include "export/muhttpserver.h"
+#include "inspector/muabstractinspectorpage.h"
+#include "inspector/muinspector.h"
+#include "inspector/muinspectorpageinfo.h"
+#include "inspector/mupropertiestabswidget.h"
+#include "model/services/mupromptservice.h"
+#include "plugin/mudesignerconstants.h"
+#include "timeline/mutimelinelabelpanel.h"
+#include "timeline/mutimelineview.h"
+#include "timeline/mutimelineviewgraphicsscene.h"
+
+#include <QComboBox>
+#include <QDockWidget>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QRegularExpression>
+#include <QSpinBox>
+#include <QTreeWidget>
+#include <QtTest>
+
+using namespace SceneFixture;
+
+namespace {
+
+// Answers the export folder dialog.
+struct ExportFolder : IFileDialogProvider {
+    ExportFolder() { IFileDialogProvider::setInstance(this); }
+    ~ExportFolder() override { IFileDialogProvider::setInstance(nullptr); }
+
+    QString getOpenFileName(QWidget *, const QString &, const QString &, const QString &) override { return {}; }
+    QStringList getOpenFileNames(QWidget *, const QString &, const QString &, const QString &) override { return {}; }
+    QString getSaveFileName(QWidget *, const QString &, const QString &, const QString &) override { return {}; }
+    QString getExistingDirectory(QWidget *, const QString &, const QString &) override { return {}; }
+    QString getFolder(QWidget *, const FolderRequest &) override { return m_strFolder; }
+
+    QString m_strFolder;
+};
+
+bool trigger(const char *pszId)
+{
+    ContextAction *pCommand = ActionManager::getAction(QLatin1String(pszId));
+    QAction *pAction = pCommand ? pCommand->getAction() : nullptr;
+    if (!pAction || !pAction->isEnabled()) {
+        qWarning() << "not available:" << pszId;
+        return false;
+    }
+    pAction->trigger();
+    return true;
+}
+
+// A saved 640 × 480 project of one scene: a plain text, a text with a bold
+// word and a box.
+QString makeEditsProject(const QString &strFolder, const QString &strName)
+{
+    const QString strFile = QStringLiteral("%1/%2/%2.murel").arg(strFolder, strName);
+    QDir().mkpath(QFileInfo(strFile).path());
+    MUDocument document;
+    document.setFileName(strFile);
+    if (!document.openTempDocument(640, 480, 1, false))
+        return QString();
+    MUScene *pScene = document.getSceneManager()->getScenes().first();
+    auto *pText = create<MUText>(MU::ElementText);
+    place(pText, "Greeting", 40, 40, 220, 50);
+    pText->setInnerHtml("Hello");
+    pText->setFontSize(20);
+    pScene->addElement(pText, -1, nullptr);
+    auto *pRich = create<MUText>(MU::ElementText);
+    place(pRich, "Rich", 40, 120, 220, 50);
+    pRich->setInnerHtml("Hello <b>bold</b>");
+    pRich->setFontSize(20);
+    pScene->addElement(pRich, -1, nullptr);
+    auto *pBox = create<MUElement>(MU::ElementDiv);
+    place(pBox, "Div_1", 300, 200, 120, 80);
+    setSolid(pBox, QColor(74, 134, 232));
+    pScene->addElement(pBox, -1, nullptr);
+    return document.save() ? strFile : QString();
+}
+
+} // namespace
+
+// Every act that reads or ends a document keeps what the author has begun
+// and not confirmed: a text typed on the canvas (an existing one, a new
+// one, one with a bold word), a value typed into the Inspector, a name
+// typed in the Elements dock, the Document dock's title, a scene's name, a
+// timeline label being named, a drag on the canvas still held. Save, Save
+// As, closing the tab, quitting, Export and Preview each find the edit:
+// in the file saved, after the question asked, in the pages written.
+class TestEditsInProgress : public QObject
+{
+    Q_OBJECT
+public:
+    enum Edit { CanvasText, NewCanvasText, RichCanvasText, InspectorField, ElementName, DocumentTitle, SceneName,
+                TimelineLabel, HeldDrag };
+    Q_ENUM(Edit)
+    enum Act { Save, SaveAs, Close, Quit, Export, Preview };
+    Q_ENUM(Act)
+
+private:
+    std::unique_ptr<PluginHost> m_pHost;
+    std::unique_ptr<MUMessageBoxResponder> m_pBoxes;
+    std::unique_ptr<ExportFolder> m_pFolders;
+    QList<QUrl> m_lsOpened;
+    QStringList m_lsPrompts;
+    QByteArray m_baOldPath;
+    QPointer<MUDocument> m_pDocument;
+    int m_nProject = 0;
+
+    MUEditor *editor() const { return PluginFixture::editorOf(m_pDocument); }
+    MUCanvas *canvas() const { return editor()->getCanvas(); }
+    QWebEnginePage *page() const { return canvas()->page(); }
+    QWidget *view() const { return canvas()->focusProxy(); }
+    MUScene *scene() const { return canvas()->getCurrentScene(); }
+
+    MUElement *named(const QString &strName) const { return byName(scene(), strName); }
+
+    // A scene point in the canvas view's pixels.
+    QPoint viewPoint(QPointF pt)
+    {
+        const QString strJs = QStringLiteral("(() => { MurelCanvas.layout(); const s = document.getElementById('stage'); const r = "
+                                             "s.getBoundingClientRect(); const z = r.width / s.offsetWidth; return [r.left + %1 * z, "
+                                             "r.top + %2 * z]; })()")
+                                  .arg(pt.x())
+                                  .arg(pt.y());
+        const QVariantList ls = evalJs(page(), strJs).toList();
+        return ls.size() == 2 ? QPoint(qRound(ls.at(0).toDouble()), qRound(ls.at(1).toDouble())) : QPoint();
+    }
+    QPoint centreOf(MUElement *pElement)
+    {
+        return pElement ? viewPoint(QPointF(pElement->getComputedLeft() + pElement->getComputedW() / 2,
+                                            pElement->getComputedTop() + pElement->getComputedH() / 2))
+                        : QPoint();
+    }
+
+    // The text typed so far is in the page's edited block.
+    bool pageShowsTyped(const QString &strTyped)
+    {
+        return waitJs(page(), QStringLiteral("[...document.querySelectorAll('[contenteditable=\"true\"]')]"
+                                             ".some((e) => e.textContent.includes('%1'))")
+                                  .arg(strTyped.trimmed()));
+    }
+
+    // A text of the canvas double-clicked and typed into; the project
+    // counts as modified while it is edited.
+    void typeOnCanvas(MUElement *pText, const QList<QPair<Qt::Key, Qt::KeyboardModifiers>> &lsKeys,
+                      const QString &strTyped)
+    {
+        QVERIFY(pText);
+        PageInput::newGesture();
+        QVERIFY(PageInput::doubleClick(canvas(), centreOf(pText)));
+        MU_TRY_VERIFY(canvas()->isEditingText());
+        view()->setFocus();
+        for (const auto &key : lsKeys)
+            QTest::keyClick(view(), key.first, key.second);
+        QTest::keyClicks(view(), strTyped);
+        QVERIFY(pageShowsTyped(strTyped));
+        QVERIFY(m_pDocument->isModified());
+        MU_TRY_VERIFY(editor()->getSubWindow()->isWindowModified());
+    }
+
+    // A field of the Inspector's pages for the selection, its page expanded.
+    template <typename T>
+    T *inspectorField(const char *pszName)
+    {
+        QDockWidget *pDock = m_pHost->plugin()->dock(QStringLiteral("spInspectorDockWidget"));
+        auto *pPanel = pDock ? qobject_cast<MUPropertiesTabsWidget *>(pDock->widget()) : nullptr;
+        if (!pPanel)
+            return nullptr;
+        pDock->show();
+        pDock->raise();
+        for (MUInspector *pInspector : pPanel->inspectors()) {
+            for (MUAbstractInspectorPageInfo *pInfo : pInspector->pageInfos()) {
+                if (!pInfo->isShown())
+                    continue;
+                if (!pInfo->isExpanded())
+                    pInspector->titleClicked(pInfo->getTitle());
+                T *pField = pInfo->getContentPage() ? pInfo->getContentPage()->findChild<T *>(QLatin1String(pszName)) : nullptr;
+                if (pField && pField->isVisible())
+                    return pField;
+            }
+        }
+        return nullptr;
+    }
+
+    // Types into a field of the window without Return.
+    static void typeInto(QWidget *pField, const QString &strText)
+    {
+        QApplication::setActiveWindow(pField->window());
+        pField->setFocus();
+        QTest::keyClick(pField, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(pField, strText);
+    }
+
+    QTreeWidgetItem *treeItem(QTreeWidget *pTree, const QString &strText)
+    {
+        QTreeWidgetItemIterator it(pTree);
+        for (; *it; ++it)
+            if ((*it)->text(0) == strText)
+                return *it;
+        return nullptr;
+    }
+
+    // Starts the edit; what the written files must then hold, as patterns
+    // for the project file and for the page set.
+    void begin(Edit eEdit)
+    {
+        QMainWindow *pWindow = m_pHost->window();
+        switch (eEdit) {
+        case CanvasText:
+            typeOnCanvas(named("Greeting"), {}, "Zebra");
+            break;
+        case NewCanvasText: {
+            QVERIFY(trigger(Designer::Constants::MU_INSERT_TEXT));
+            MU_TRY_COMPARE(scene()->getChildren().size(), 4);
+            MUElement *pNew = scene()->getChildren().last();
+            QCOMPARE(pNew->getType(), MU::ElementText);
+            QVERIFY(waitJs(page(), QStringLiteral("MurelCanvas.layout(), !!document.querySelector('#stage [data-id=\"%1\"]')")
+                                       .arg(pNew->getId())));
+            typeOnCanvas(pNew, {}, "Quokka ");
+            QTest::keyClick(view(), Qt::Key_B, Qt::ControlModifier);
+            QTest::keyClicks(view(), "Yak");
+            QVERIFY(pageShowsTyped("Yak"));
+            break;
+        }
+        case RichCanvasText:
+            typeOnCanvas(named("Rich"), {{Qt::Key_End, Qt::NoModifier}}, "Emu");
+            break;
+        case InspectorField: {
+            PageInput::newGesture();
+            QVERIFY(PageInput::click(canvas(), centreOf(named("Div_1"))));
+            MU_TRY_VERIFY(named("Div_1")->isSelected());
+            QSpinBox *pOpacity = nullptr;
+            MU_TRY_VERIFY((pOpacity = inspectorField<QSpinBox>("m_pOpacitySpinBox")));
+            typeInto(pOpacity, "37");
+            QCOMPARE(pOpacity->cleanText(), QStringLiteral("37"));
+            // Typed, not confirmed yet.
+            QCOMPARE(named("Div_1")->getOpacity(), 1.0);
+            break;
+        }
+        case ElementName:
+        case SceneName: {
+            auto *pTree = pWindow->findChild<QTreeWidget *>("m_pElementTree");
+            QVERIFY(pTree);
+            QTreeWidgetItem *pItem = nullptr;
+            MU_TRY_VERIFY((pItem = treeItem(pTree, eEdit == ElementName ? "Div_1" : scene()->getName())));
+            pTree->editItem(pItem, 0);
+            QLineEdit *pEditor = nullptr;
+            MU_TRY_VERIFY((pEditor = pTree->findChild<QLineEdit *>("m_pNameEditor")) && pEditor->isVisible());
+            typeInto(pEditor, eEdit == ElementName ? "Walrus" : "Ocelot");
+            break;
+        }
+        case DocumentTitle: {
+            auto *pTitle = pWindow->findChild<QLineEdit *>("m_pTittleLineEdit");
+            QVERIFY(pTitle);
+            for (QWidget *p = pTitle; p; p = p->parentWidget())
+                if (auto *pDock = qobject_cast<QDockWidget *>(p)) {
+                    pDock->show();
+                    pDock->raise();
+                }
+            MU_TRY_VERIFY(pTitle->isVisible());
+            typeInto(pTitle, "Tapir");
+            break;
+        }
+        case TimelineLabel: {
+            auto *pTimeline = pWindow->findChild<MUTimelineView *>();
+            QVERIFY(pTimeline && pTimeline->getTimelineSceneGraph());
+            pTimeline->getTimelineSceneGraph()->insertLabel();
+            QLineEdit *pEditor = pTimeline->getTimelineSceneGraph()->getLabelPane()->getNameEditor();
+            MU_TRY_VERIFY(pEditor->isVisible());
+            QTest::keyClick(pEditor, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(pEditor, "Okapi");
+            QCOMPARE(pEditor->text(), QStringLiteral("Okapi"));
+            break;
+        }
+        case HeldDrag: {
+            QVERIFY(trigger("View.Canvas.Zoom_100%"));
+            QVERIFY(PageInput::syncChannel(page()));
+            const QPoint from = centreOf(named("Div_1"));
+            PageInput::newGesture();
+            QVERIFY(PageInput::mouse(canvas(), QEvent::MouseButtonPress, from));
+            for (int i = 1; i <= 6; ++i)
+                QVERIFY(PageInput::mouse(canvas(), QEvent::MouseMove, from + QPoint(97 * i / 6, 0), Qt::NoModifier,
+                                         Qt::LeftButton));
+            // Drawn where the pointer is, not yet in the model.
+            QVERIFY(waitJs(page(), QStringLiteral("(() => { MurelCanvas.layout(); const e = document.querySelector('#stage [data-id=\"%1\"]');"
+                                                  " const s = document.getElementById('stage'); return Math.round(e.getBoundingClientRect().left"
+                                                  " - s.getBoundingClientRect().left) === 397; })()")
+                                       .arg(named("Div_1")->getId())));
+            QCOMPARE(named("Div_1")->getComputedLeft(), 300.0);
+            break;
+        }
+        }
+    }
+
+    // What the written text must hold after each edit: project file, page set.
+    static QPair<QString, QString> expected(Edit eEdit)
+    {
+        switch (eEdit) {
+        case CanvasText:
+            return {"Zebra", "Zebra"};
+        case NewCanvasText:
+            return {"Quokka[^\\n]*Yak", "Quokka[^\\n]*Yak"};
+        case RichCanvasText:
+            return {"Hello <b>bold[^\\n]*Emu", "Hello <b>bold[^\\n]*Emu"};
+        case InspectorField:
+            return {"\"opacity\": *0\\.37\\b", "\"o\": *37\\b"};
+        case ElementName:
+            return {"Walrus", "Walrus"};
+        case DocumentTitle:
+            return {"Tapir", "<title>Tapir</title>"};
+        case SceneName:
+            return {"Ocelot", "Ocelot"};
+        case TimelineLabel:
+            return {"Okapi", "Okapi"};
+        case HeldDrag:
+            return {"\"l\": *397\\b", "\\b397\\b"};
+        }
+        return {};
+    }
+
+    // Carries out the act; the text it wrote that must hold the edit.
+    void act(Act eAct, QString &strWritten)
+    {
+        const QString strProject = m_pDocument->getFileName();
+        const QString strBase = QFileInfo(strProject).completeBaseName();
+        m_lsPrompts.clear();
+        switch (eAct) {
+        case Save:
+            QVERIFY(trigger(Core::Constants::MU_SAVE));
+            strWritten = QString::fromUtf8(MurelTest::readFile(strProject));
+            QVERIFY(!m_pDocument->isModified());
+            break;
+        case SaveAs: {
+            const QString strLocation = m_pHost->path(QStringLiteral("saved-as"));
+            QVERIFY(QDir().mkpath(strLocation));
+            const QString strName = strBase + QStringLiteral("_copy");
+            MUNewProjectDialog::setResponder([strLocation, strName](MUNewProjectDialog &dialog) {
+                dialog.setProjectName(strName);
+                dialog.setLocation(strLocation);
+                return true;
+            });
+            QVERIFY(trigger(Core::Constants::MU_SAVE_AS_PROJECT));
+            MUNewProjectDialog::setResponder({});
+            const QString strCopy = QStringLiteral("%1/%2/%2.murel").arg(strLocation, strName);
+            QCOMPARE(QDir::cleanPath(m_pDocument->getFileName()), QDir::cleanPath(strCopy));
+            strWritten = QString::fromUtf8(MurelTest::readFile(strCopy));
+            QVERIFY(!m_pDocument->isModified());
+            break;
+        }
+        case Close:
+            // The tab's X.
+            QVERIFY(editor()->getSubWindow()->close());
+            QCOMPARE(m_lsPrompts.size(), 1);
+            MU_TRY_VERIFY(!m_pDocument);
+            strWritten = QString::fromUtf8(MurelTest::readFile(strProject));
+            break;
+        case Quit:
+            QVERIFY(m_pHost->window()->close());
+            QCOMPARE(m_lsPrompts.size(), 1);
+            MU_TRY_VERIFY(!m_pDocument);
+            strWritten = QString::fromUtf8(MurelTest::readFile(strProject));
+            m_pHost->window()->show();
+            break;
+        case Export: {
+            const QString strOut = m_pHost->path(QStringLiteral("export-%1").arg(m_nProject));
+            QVERIFY(QDir().mkpath(strOut));
+            m_pFolders->m_strFolder = strOut;
+            m_pBoxes->answerNext(MUPrompt::Cancel);
+            QVERIFY(trigger(Core::Constants::MU_EXPORT_HTML));
+            strWritten = QString::fromUtf8(MurelTest::readFile(QStringLiteral("%1/%2.html").arg(strOut, strBase))
+                                           + MurelTest::readFile(QStringLiteral("%1/%2.js").arg(strOut, strBase)));
+            break;
+        }
+        case Preview: {
+            m_lsOpened.clear();
+            QVERIFY(trigger(Core::Constants::MU_PREVIEW_PROJECT_IN_BROWSER));
+            MU_TRY_COMPARE(m_lsOpened.size(), 1);
+            const QString strPreview = m_pDocument->getResourceFolderPath() + QStringLiteral("/preview/");
+            strWritten = QString::fromUtf8(MurelTest::readFile(strPreview + strBase + QStringLiteral(".html"))
+                                           + MurelTest::readFile(strPreview + strBase + QStringLiteral(".js")));
+            break;
+        }
+        }
+        QVERIFY(!strWritten.isEmpty());
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_baOldPath = qgetenv("MUREL_RESOURCE_PATH");
+        qputenv("MUREL_RESOURCE_PATH", qgetenv("MUREL_BIN_DIR"));
+        m_pBoxes.reset(new MUMessageBoxResponder);
+        m_pFolders.reset(new ExportFolder);
+        PluginFixture::keepOpenedUrls(m_lsOpened);
+        PluginFixture::keepPrompts(m_lsPrompts);
+        m_pHost.reset(new PluginHost);
+        QVERIFY(m_pHost->start());
+        m_pHost->window()->resize(1600, 1100);
+        m_pHost->window()->show();
+        QApplication::setActiveWindow(m_pHost->window());
+    }
+    void cleanupTestCase()
+    {
+        m_pHost.reset();
+        MUHttpServer::destroyInstance();
+        MUHostPrompt::setResponder({});
+        MUDesktop::setOpener({});
+        m_pFolders.reset();
+        m_pBoxes.reset();
+        if (m_baOldPath.isEmpty())
+            qunsetenv("MUREL_RESOURCE_PATH");
+        else
+            qputenv("MUREL_RESOURCE_PATH", m_baOldPath);
+    }
+    void init()
+    {
+        const QString strFile = makeEditsProject(m_pHost->path(QStringLiteral("projects")),
+                                                 QStringLiteral("Edits%1").arg(++m_nProject));
+        QVERIFY(!strFile.isEmpty());
+        QVERIFY(m_pHost->window()->openDocument(strFile));
+        m_pDocument = qobject_cast<MUDocument *>(DocumentManager::getInstance()->findDocument(strFile));
+        QVERIFY(m_pDocument);
+        editor()->getSubWindow()->showMaximized();
+        QApplication::setActiveWindow(m_pHost->window());
+        QVERIFY(waitJs(page(), "!!(window.MurelCanvas && MurelCanvas.bridge && MurelCanvas.mirror) && innerWidth > 700"));
+        QVERIFY(PageInput::waitPageFitsView(canvas()));
+        QVERIFY(!m_pDocument->isModified());
+    }
+    void cleanup()
+    {
+        // What is left open goes without a question.
+        MUHostPrompt::setResponder([](const QString &, MUHostPrompt::Buttons) { return MUHostPrompt::No; });
+        QVERIFY(m_pHost->window()->closeAllDocuments());
+        PluginFixture::keepPrompts(m_lsPrompts);
+        m_pBoxes->clear();
+    }
+
+    void everyActKeepsTheEditInProgress_data()
+    {
+        QTest::addColumn<Edit>("eEdit");
+        QTest::addColumn<Act>("eAct");
+        const QMetaEnum edits = QMetaEnum::fromType<Edit>();
+        const QMetaEnum acts = QMetaEnum::fromType<Act>();
+        for (int e = 0; e < edits.keyCount(); ++e)
+            for (int a = 0; a < acts.keyCount(); ++a)
+                QTest::addRow("%s, %s", edits.key(e), acts.key(a)) << Edit(edits.value(e)) << Act(acts.value(a));
+    }
+    void everyActKeepsTheEditInProgress()
+    {
+        QFETCH(Edit, eEdit);
+        QFETCH(Act, eAct);
+        begin(eEdit);
+        if (QTest::currentTestFailed())
+            return;
+        QString strWritten;
+        act(eAct, strWritten);
+        if (QTest::currentTestFailed())
+            return;
+        const QString strPattern = eAct == Export || eAct == Preview ? expected(eEdit).second : expected(eEdit).first;
+        QVERIFY2(QRegularExpression(strPattern).match(strWritten).hasMatch(),
+                 qPrintable(QStringLiteral("%1 not in what was written").arg(strPattern)));
+    }
+
+    // A value the field does not take (an emptied font size) stops the act,
+    // which says so: the file stays as it was, the document open and the
+    // field as typed.
+    void anInvalidValueStopsTheActAndSaysSo_data()
+    {
+        QTest::addColumn<Act>("eAct");
+        QTest::newRow("Save") << Save;
+        QTest::newRow("Close") << Close;
+        QTest::newRow("Quit") << Quit;
+    }
+    void anInvalidValueStopsTheActAndSaysSo()
+    {
+        QFETCH(Act, eAct);
+        PageInput::newGesture();
+        QVERIFY(PageInput::click(canvas(), centreOf(named("Greeting"))));
+        MU_TRY_VERIFY(named("Greeting")->isSelected());
+        QComboBox *pSize = nullptr;
+        MU_TRY_VERIFY((pSize = inspectorField<QComboBox>("m_pComboFontSize")));
+        typeInto(pSize, QString());
+        QTest::keyClick(pSize, Qt::Key_Delete);
+        QVERIFY(pSize->lineEdit() && !pSize->lineEdit()->hasAcceptableInput());
+        const QByteArray baBefore = MurelTest::readFile(m_pDocument->getFileName());
+        m_lsPrompts.clear();
+        m_pBoxes->clear();
+        switch (eAct) {
+        case Save:
+            QVERIFY(trigger(Core::Constants::MU_SAVE));
+            break;
+        case Close:
+            QVERIFY(!editor()->getSubWindow()->close());
+            break;
+        default:
+            QVERIFY(!m_pHost->window()->close());
+            break;
+        }
+        QCOMPARE(m_pBoxes->count(), 1);
+        QCOMPARE(m_pBoxes->requests().first().m_eKind, MUMessageBoxRequest::Warning);
+        QVERIFY(m_lsPrompts.isEmpty());
+        QVERIFY(m_pDocument);
+        QVERIFY(m_pHost->window()->isVisible());
+        QCOMPARE(MurelTest::readFile(m_pDocument->getFileName()), baBefore);
+        QCOMPARE(pSize->currentText(), QString());
+        QTest::keyClicks(pSize, "20");
+    }
+};
+
+MUREL_TEST(TestEditsInProgress)
+#include "tst_editsinprogress.moc"
