@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QTreeWidget>
 #include <QtTest>
@@ -514,6 +515,42 @@ private slots:
         QCOMPARE(MurelTest::readFile(m_pDocument->getFileName()), baBefore);
         QCOMPARE(pSize->currentText(), QString());
         QTest::keyClicks(pSize, "20");
+    }
+
+    // A canvas page that does not answer (a widget's endless script shares
+    // its process) does not hold the author's work: the act asks whether to
+    // go on without the page's edit; going on saves everything else,
+    // declining writes nothing.
+    void aPageThatDoesNotAnswerLetsTheAuthorChoose_data()
+    {
+        QTest::addColumn<bool>("bGoOn");
+        QTest::newRow("go on") << true;
+        QTest::newRow("decline") << false;
+    }
+    void aPageThatDoesNotAnswerLetsTheAuthorChoose()
+    {
+        QFETCH(bool, bGoOn);
+        begin(InspectorField);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(waitJs(page(), "(window.keptAnswer = MurelCanvas.bridge.onAllTaskFinished,"
+                               " MurelCanvas.bridge.onAllTaskFinished = () => {}, true)"));
+        // The page answers again for the closing after the test.
+        const auto answerAgain = qScopeGuard(
+            [this] { evalJs(page(), "MurelCanvas.bridge.onAllTaskFinished = window.keptAnswer"); });
+        const QByteArray baBefore = MurelTest::readFile(m_pDocument->getFileName());
+        m_pBoxes->clear();
+        m_pBoxes->answerNext(bGoOn ? MUPrompt::Yes : MUPrompt::No);
+        QCOMPARE(trigger(Core::Constants::MU_SAVE), true);
+        QCOMPARE(m_pBoxes->count(), 1);
+        QCOMPARE(m_pBoxes->requests().first().m_eKind, MUMessageBoxRequest::Warning);
+        const QByteArray baAfter = MurelTest::readFile(m_pDocument->getFileName());
+        if (bGoOn) {
+            QVERIFY(QRegularExpression(expected(InspectorField).first).match(QString::fromUtf8(baAfter)).hasMatch());
+        } else {
+            QCOMPARE(baAfter, baBefore);
+            QVERIFY(m_pDocument->isModified());
+        }
     }
 };
 

@@ -513,10 +513,14 @@ bool MUEditor::finishEditing()
     const bool bPageFinished = !m_pCanvas || m_pCanvas->finishPageTasks(kFinishPageTimeoutMs);
     if (!self)
         return false;
-    if (!bPageFinished || !waitForSubmittedCommands(kFinishPageTimeoutMs)) {
-        MUPromptService::warning(tr("Unfinished Edit"),
-                                 tr("The design canvas did not finish the edit in progress in time. Try again."));
-        return false;
-    }
-    return true;
+    if (bPageFinished && waitForSubmittedCommands(kFinishPageTimeoutMs))
+        return true;
+    // A page that hangs (a widget's endless script shares its process) must
+    // not keep the author from saving everything else: they choose.
+    const MUPrompt::Button eAnswer = MUPromptService::warning(
+        tr("Unfinished Edit"),
+        tr("The design canvas did not finish the edit in progress in time.\n\n"
+           "Go on without the edit in progress? Everything else is kept."),
+        MUPrompt::Buttons(MUPrompt::Yes | MUPrompt::No), MUPrompt::No);
+    return self && eAnswer == MUPrompt::Yes;
 }
