@@ -13,6 +13,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QImage>
+#include <QMdiSubWindow>
 #include <QSignalSpy>
 #include <QWebEngineView>
 #include <QtTest>
@@ -88,8 +90,11 @@ private:
 
     // A saved project with a picture, an included style sheet strCss, a box
     // filled with the picture, an HTML page resource strPage in a widget,
-    // and a widget of its own code strCode.
-    QString makeProject(const QString &strCss, const QString &strPage, const QString &strCode, QString *pstrFolder)
+    // and a widget of its own code strCode. The included style sheet is
+    // strIncludedCss when given; a font file baFont, when given, is listed
+    // as "face.ttf", with a text "Words".
+    QString makeProject(const QString &strCss, const QString &strPage, const QString &strCode, QString *pstrFolder,
+                        const QString &strIncludedCss = QString(), const QByteArray &baFont = QByteArray())
     {
         const QString strName = QStringLiteral("Files%1").arg(++m_nProject);
         const QString strFile = QStringLiteral("%1/%2/%2.murel").arg(m_pHost->path("projects"), strName);
@@ -114,7 +119,7 @@ private:
         };
         MUResource *pPicture = addFile(new MUResource, MUResource::ResourceImage, "picture.png", pngOf(QColor(30, 120, 200)));
         auto *pCss = new MUOtherResource;
-        addFile(pCss, MUResource::ResourceCss, "look.css", strCss.toUtf8());
+        addFile(pCss, MUResource::ResourceCss, "look.css", (strIncludedCss.isEmpty() ? strCss : strIncludedCss).toUtf8());
         pCss->setResourceType(MUOtherResource::CssFile);
         pCss->setIncludeResource(true);
         auto *pPage = new MUOtherResource;
@@ -143,6 +148,15 @@ private:
         place(pCodeWidget, "CodeWidget", 300, 200, 240, 120);
         pCodeWidget->setSrcHTML(strCode);
         pScene->addElement(pCodeWidget, -1, nullptr);
+
+        if (!baFont.isEmpty()) {
+            addFile(new MUFontResource, MUResource::ResourceFont, "face.ttf", baFont);
+            auto *pText = create<MUText>(MU::ElementText);
+            place(pText, "Words", 300, 20, 240, 60);
+            pText->setInnerHtml(QStringLiteral("Wide"));
+            pText->setFontSize(20);
+            pScene->addElement(pText, -1, nullptr);
+        }
         return document.save() ? strFile : QString();
     }
 
@@ -335,6 +349,65 @@ private slots:
                 QCOMPARE(strShown, row.second);
             }
         }
+        close(pEditor);
+    }
+
+    // A project's included style sheet names a font file and a picture of
+    // the project by relative addresses: the text set in that face shows in
+    // it, and the picture fills the text's box.
+    void aProjectsStyleSheetLoadsItsFontAndPicture()
+    {
+        QFile font(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
+        QVERIFY(font.open(QIODevice::ReadOnly));
+        const QString strLook = QStringLiteral(
+            "@font-face { font-family: ProjectFace; src: url(face.ttf); }\n"
+            "[data-name=\"Words\"], [data-name=\"Words\"] * { font-family: ProjectFace, monospace !important; }\n"
+            "[data-name=\"Words\"] { background-image: url(picture.png) !important; }\n");
+        QString strFolder;
+        const QString strFile = makeProject(QString(), QStringLiteral("<p>page</p>"), QStringLiteral("<p>code</p>"),
+                                            &strFolder, strLook, font.readAll());
+        MUEditor *pEditor = open(strFile);
+        QVERIFY(pEditor);
+        MUCanvas *pCanvas = pEditor->getCanvas();
+        QWebEnginePage *pPage = pCanvas->page();
+        // The face is asked for by the text alone; once it is no longer
+        // loading, it has loaded.
+        const char *kFacesJs = "JSON.stringify([...document.fonts].filter((f) => f.family.replace(/[\"']/g, '') === 'ProjectFace')"
+                               ".map((f) => f.status))";
+        QString strFaces;
+        QVERIFY2(waitUntil([&] {
+                     strFaces = evalJs(pPage, kFacesJs).toString();
+                     return strFaces.contains(QStringLiteral("\"loaded\"")) || strFaces.contains(QStringLiteral("\"error\""));
+                 }),
+                 qPrintable(strFaces + evalJs(pPage, "(() => { const w = document.querySelector('#stage [data-name=\"Words\"]');"
+                                                     " return w ? w.outerHTML + ' ' + getComputedStyle(w.querySelector('*') || w).fontFamily"
+                                                     " + ' ' + [...document.styleSheets].map((s) => s.href).join() : 'none'; })()")
+                                           .toString()));
+        QCOMPARE(strFaces, QStringLiteral("[\"loaded\"]"));
+        QVERIFY(evalJs(pPage, "document.fonts.check('20px ProjectFace')").toBool());
+
+        // Only a shown view paints: the picture shows beside the word.
+        m_pHost->window()->resize(2000, 1200);
+        m_pHost->window()->show();
+        for (QWidget *p = pCanvas; p; p = p->parentWidget())
+            if (auto *pSub = qobject_cast<QMdiSubWindow *>(p))
+                pSub->showMaximized();
+        QVERIFY(PageInput::waitPageFitsView(pCanvas));
+        const QVariantList lsBox = evalJs(pPage, "(() => { MurelCanvas.layout();"
+                                                 " const r = document.querySelector('#stage [data-name=\"Words\"]').getBoundingClientRect();"
+                                                 " return [r.right, r.bottom]; })()")
+                                       .toList();
+        QCOMPARE(lsBox.size(), 2);
+        const QPoint pt(int(lsBox.at(0).toDouble()) - 6, int(lsBox.at(1).toDouble()) - 6);
+        const QColor colorPicture(30, 120, 200);
+        QImage image;
+        QVERIFY2(waitUntil([&] {
+                     image = pCanvas->grab().toImage();
+                     const QRgb rgb = image.rect().contains(pt) ? image.pixel(pt) : 0;
+                     return qAbs(qRed(rgb) - colorPicture.red()) <= 12 && qAbs(qGreen(rgb) - colorPicture.green()) <= 12
+                            && qAbs(qBlue(rgb) - colorPicture.blue()) <= 12;
+                 }),
+                 qPrintable(QColor(image.rect().contains(pt) ? image.pixel(pt) : 0).name()));
         close(pEditor);
     }
 

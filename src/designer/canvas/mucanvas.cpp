@@ -57,6 +57,11 @@ public:
         MUProjectSchemeHandler::installOn(profile());
         useBrowserFontDefaults(settings());
         settings()->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, true);
+        // A font is fetched as a cross-origin request, which a page under
+        // file: may only make with this: a project's own font (from its
+        // project address) and a web font. Its content security policy still
+        // keeps scripts and connections local.
+        settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
         connect(this, &QWebEnginePage::renderProcessTerminated, this, [this] { m_bProcessEnded = true; });
         connect(this, &QWebEnginePage::loadStarted, this, [this] { m_bLoaded = false; });
         connect(this, &QWebEnginePage::loadFinished, this, [this](bool bOk) { m_bLoaded = bOk; });

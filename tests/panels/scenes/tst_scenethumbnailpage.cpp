@@ -429,6 +429,53 @@ private slots:
                  QStringLiteral("allow-scripts murel-project://code/"));
     }
 
+    // A font file of the project that its included style sheet names by a
+    // relative address loads on the picture page too.
+    void aProjectsStyleSheetFontLoadsInThePicture()
+    {
+        std::unique_ptr<MUDocument> pDoc = makeScene("OwnFace", true);
+        QVERIFY(pDoc);
+        const QString strResources = pDoc->getResourceFolderPath() + QLatin1Char('/');
+        QVERIFY(QFile::copy(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"), strResources + "face.ttf"));
+        QFile file(strResources + QStringLiteral("look.css"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("@font-face { font-family: ProjectFace; src: url(face.ttf); }\n"
+                   "#stage, #stage * { font-family: ProjectFace, monospace !important; }\n");
+        file.close();
+        MUResourceManager *pManager = pDoc->getResourceManager();
+        auto *pFont = new MUFontResource;
+        pFont->setType(MUResource::ResourceFont);
+        pFont->setName(QStringLiteral("face.ttf"));
+        pFont->setFileName(QStringLiteral("face.ttf"));
+        pManager->addResource(pFont);
+        auto *pCss = new MUOtherResource;
+        pCss->setType(MUResource::ResourceCss);
+        pCss->setName(QStringLiteral("look.css"));
+        pCss->setFileName(QStringLiteral("look.css"));
+        pManager->addResource(pCss);
+        pCss->setResourceType(MUOtherResource::CssFile);
+        pCss->setIncludeResource(true);
+        auto *pText = static_cast<MUText *>(MUElementFactory::createElement(MU::ElementText));
+        pDoc->getSceneManager()->getScenes().first()->addElement(pText, -1, nullptr);
+        pText->setSizeW(200);
+        pText->setSizeH(60);
+        pText->setInnerHtml(QStringLiteral("Wide"));
+
+        auto pView = makeView();
+        pView->show();
+        QVERIFY(QTest::qWaitForWindowExposed(pView.get(), kHangGuardMs));
+        pView->showDocument(pDoc.get());
+        MU_TRY_VERIFY(pView->offscreenView() != nullptr);
+        QWebEnginePage *pPage = pView->offscreenView()->page();
+        // Asked for by the text alone; once no longer loading, it has loaded.
+        const char *kFacesJs = "JSON.stringify([...document.fonts].filter((f) => f.family.replace(/[\"']/g, '') === 'ProjectFace')"
+                               ".map((f) => f.status))";
+        QString strFaces;
+        MU_TRY_VERIFY((strFaces = evalJs(pPage, kFacesJs).toString()).contains(QStringLiteral("\"loaded\""))
+                      || strFaces.contains(QStringLiteral("\"error\"")));
+        QCOMPARE(strFaces, QStringLiteral("[\"loaded\"]"));
+    }
+
     void missingImageAnswersWithATimeout()
     {
         std::unique_ptr<MUDocument> pDoc = makeScene("Missing", false);
