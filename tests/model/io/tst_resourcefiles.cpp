@@ -382,12 +382,15 @@ void TestResourceFiles::runtimeArrays()
              QByteArray("[[1,0,\"Photo\",\"photo.png\"],[4,1,\"Intro\",[\"intro.MP3\",\"intro.wav\"]],"
                         "[3,6,\"s\"],[2,5,\"a\"]]"));
 
-    // The canvas lists deleted resources too, with file addresses.
+    // The canvas lists deleted resources too, with the project's page
+    // addresses, which name no folder.
     QJsonArray jaCanvas;
     m_pManager->serializeToExport(jaCanvas, true, true);
     QCOMPARE(jaCanvas.size(), 5);
-    const QString strBase = QUrl::fromLocalFile(QDir(m_strRes).path() + "/").url();
-    QCOMPARE(jaCanvas.at(0).toArray().at(3).toString(), strBase + "photo.png");
+    const QString strPhoto = m_pManager->pageUrl("photo.png");
+    QVERIFY(strPhoto.startsWith("murel-project://") && !strPhoto.contains(QDir(m_strRes).path()));
+    const QString strBase = strPhoto.chopped(int(strlen("photo.png")));
+    QCOMPARE(jaCanvas.at(0).toArray().at(3).toString(), strPhoto);
     QCOMPARE(jaCanvas.at(1).toArray().at(3).toArray().at(1).toString(), strBase + "intro.wav");
     QCOMPARE(compact(jaCanvas.at(2).toArray()), QByteArray("[5,4,\"Sans\",\"\",0]"));
     QCOMPARE(compact(jaCanvas.at(3).toArray()),

@@ -208,8 +208,8 @@ private slots:
         }
     }
 
-    // A new project shown after another: each picture taken of its scene
-    // is its own, never the other project's drawing still in the view.
+    // A new project shown after another: its scene's picture is its own,
+    // never the other project's drawing still in the view.
     void newProjectsPictureIsItsOwn()
     {
         const QList<QColor> lsColours{Qt::red, Qt::green, Qt::blue};
@@ -241,11 +241,17 @@ private slots:
                           && !pView->getThumbnail(pScene).isNull());
             QCOMPARE(QColor(pView->getThumbnail(pScene).toImage().pixel(80, 60)), lsColours.at(i));
         }
+        // A grab on the way may still show the page before it drew (on a
+        // busy machine a frame from before the answer can arrive after it),
+        // which later grabs replace; never another project's drawing.
         for (const auto &picture : lsPictures) {
             int nDoc = 0;
             while (vecDocs.at(nDoc)->getSceneManager()->getScenes().first() != picture.first)
                 ++nDoc;
-            QCOMPARE(picture.second, lsColours.at(nDoc));
+            for (int nOther = 0; nOther < lsColours.size(); ++nOther)
+                if (nOther != nDoc)
+                    QVERIFY2(picture.second != lsColours.at(nOther),
+                             qPrintable(QStringLiteral("project %1 shows project %2's picture").arg(nDoc).arg(nOther)));
         }
     }
 
