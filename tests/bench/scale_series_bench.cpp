@@ -185,6 +185,18 @@ int runModel(const QString &strFile)
     return 0;
 }
 
+// Waits until the canvas of pPage shows nElements elements and has drawn a
+// frame with them.
+bool waitCanvasDrawn(QWebEnginePage *pPage, int nElements)
+{
+    const QString strCount =
+        QStringLiteral("document.querySelectorAll('#stage .murel-element[data-id]').length >= %1").arg(nElements);
+    if (!waitFor([&] { return eval(pPage, strCount).toBool(); }))
+        return false;
+    eval(pPage, "window.__drawn = false; requestAnimationFrame(() => setTimeout(() => { window.__drawn = true; })); 1");
+    return waitFor([&] { return eval(pPage, "window.__drawn === true").toBool(); });
+}
+
 // From File > Open in an idle editor: until the canvas shows nElements
 // elements of the scene and has drawn a frame with them, and the window
 // (timeline, inspector, docks) has painted; then the save and the close.
@@ -227,15 +239,10 @@ int runEditor(const QString &strFile, int nElements)
         if (!pEditor)
             return 1;
         QWebEnginePage *pPage = pEditor->getCanvas()->page();
-        const QString strCount =
-            QStringLiteral("document.querySelectorAll('#stage .murel-element[data-id]').length >= %1").arg(nElements);
-        if (!waitFor([&] { return eval(pPage, strCount).toBool(); })) {
+        if (!waitCanvasDrawn(pPage, nElements)) {
             std::fprintf(stderr, "the canvas did not show the elements\n");
             return 1;
         }
-        eval(pPage, "window.__drawn = false; requestAnimationFrame(() => setTimeout(() => { window.__drawn = true; })); 1");
-        if (!waitFor([&] { return eval(pPage, "window.__drawn === true").toBool(); }))
-            return 1;
         const double dCanvasMs = bench::msSince(timer);
         // What was posted for the window until now runs; then every shown
         // widget paints, the timeline and the inspector among them.
@@ -282,18 +289,6 @@ const StepSeries kStepSeries[] = {
     {"paste", "paste: time", {10, 100, 1000}},
     {"thumbnails", "thumbnails: time", {10, 100, 1000}},
 };
-
-// Waits until the canvas of pPage shows nElements elements and has drawn a
-// frame with them.
-bool waitCanvasDrawn(QWebEnginePage *pPage, int nElements)
-{
-    const QString strCount =
-        QStringLiteral("document.querySelectorAll('#stage .murel-element[data-id]').length >= %1").arg(nElements);
-    if (!waitFor([&] { return eval(pPage, strCount).toBool(); }))
-        return false;
-    eval(pPage, "window.__drawn = false; requestAnimationFrame(() => setTimeout(() => { window.__drawn = true; })); 1");
-    return waitFor([&] { return eval(pPage, "window.__drawn === true").toBool(); });
-}
 
 // Opens strFile in an editor that has shown its welcome page for a while,
 // waits until its canvas has drawn nElements elements, and runs fnStep;
