@@ -241,6 +241,21 @@ struct Media {
     double dVideoMs = 0;
 };
 
+// Writes ba into the document's resource folder as strStored and lists
+// pResource (typed eType, named after the file) for it.
+inline MUResource *addResourceFile(MUDocument &document, MUResource *pResource, MUResource::ResourceType eType,
+                                   const QString &strStored, const QByteArray &ba)
+{
+    pResource->setType(eType);
+    pResource->setName(strStored);
+    pResource->setFileName(strStored);
+    QFile file(document.getResourceFolderPath() + QLatin1Char('/') + strStored);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(ba);
+    document.getResourceManager()->addResource(pResource);
+    return pResource;
+}
+
 // A saved 640 × 480 project with every element kind, nested rotated,
 // scaled and skewed groups, a second layout, keyframes, a web font, a
 // style sheet, a video and a WAV. The elements are named after their role.
@@ -256,14 +271,7 @@ inline QString makeSceneProject(const QString &strFolder, const QString &strName
         return QString();
     MUResourceManager *pManager = document.getResourceManager();
     auto addFile = [&](MUResource *pResource, MUResource::ResourceType eType, const QString &strStored, const QByteArray &ba) {
-        pResource->setType(eType);
-        pResource->setName(strStored);
-        pResource->setFileName(strStored);
-        QFile file(document.getResourceFolderPath() + QLatin1Char('/') + strStored);
-        if (file.open(QIODevice::WriteOnly))
-            file.write(ba);
-        pManager->addResource(pResource);
-        return pResource;
+        return addResourceFile(document, pResource, eType, strStored, ba);
     };
     MUResource *pPicture = addFile(new MUResource, MUResource::ResourceImage, "picture.png", pngOf(QColor(30, 120, 200)));
     MUResource *pSound = addFile(new MediaResource, MUResource::ResourceAudio, "tone.wav", toneWav());

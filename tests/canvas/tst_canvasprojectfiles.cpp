@@ -105,18 +105,8 @@ private:
         if (!document.openTempDocument(640, 480, 1, false))
             return QString();
         document.setCssDoc(strCss);
-        MUResourceManager *pManager = document.getResourceManager();
         auto addFile = [&](MUResource *pResource, MUResource::ResourceType eType, const QString &strStored,
-                           const QByteArray &ba) {
-            pResource->setType(eType);
-            pResource->setName(strStored);
-            pResource->setFileName(strStored);
-            QFile file(document.getResourceFolderPath() + QLatin1Char('/') + strStored);
-            if (file.open(QIODevice::WriteOnly))
-                file.write(ba);
-            pManager->addResource(pResource);
-            return pResource;
-        };
+                           const QByteArray &ba) { return addResourceFile(document, pResource, eType, strStored, ba); };
         MUResource *pPicture = addFile(new MUResource, MUResource::ResourceImage, "picture.png", pngOf(QColor(30, 120, 200)));
         auto *pCss = new MUOtherResource;
         addFile(pCss, MUResource::ResourceCss, "look.css", (strIncludedCss.isEmpty() ? strCss : strIncludedCss).toUtf8());
