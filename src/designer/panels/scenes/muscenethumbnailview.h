@@ -33,9 +33,11 @@ class QMenu;
 // active editor, in play order, in one centred column or a grid. Selecting
 // thumbnails selects scenes at once (outside the undo history); cut, copy,
 // paste, delete and dragging a thumbnail elsewhere are undoable commands.
-// The pictures are drawn by the hidden thumbnail page, one visible scene at
-// a time, and kept in a least-recently-used cache; view-update messages mark
-// only the scenes they change as outdated.
+// The pictures are drawn by the hidden thumbnail page, one scene at a time
+// (the current one, then those in view), and kept in a least-recently-used
+// cache; view-update messages mark only the scenes they change as outdated.
+// The panel scrolls only when the author does, or to show the current scene
+// when a document becomes its own.
 class MUSceneThumbnailView : public MUThumbnailGraphicsView
 {
     Q_OBJECT
