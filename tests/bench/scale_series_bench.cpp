@@ -420,9 +420,10 @@ int stepPaste(const QString &strFolder, int nCopies)
     });
 }
 
-// The Scenes dock's pictures of nScenes scenes, all kept: from showing the
-// project, scrolled a page at a time once the pictures shown have settled,
-// until every scene's picture was drawn. The page's render process is
+// The Scenes dock's pictures of nScenes scenes: from showing the project,
+// scrolled a page at a time once the pictures shown have settled, until
+// every scene's picture was drawn (past the cache's size, the current
+// scene's is drawn again where it is, out of view). The page's render process is
 // started before, on a project of one scene.
 int stepThumbnails(const QString &strFolder, int nScenes)
 {
@@ -430,12 +431,6 @@ int stepThumbnails(const QString &strFolder, int nScenes)
     if (!bench::writeScaleProject(QStringLiteral("thumbnails"), nScenes, strFile))
         return 1;
     MUMessageBoxResponder responder;
-    // Every picture is kept: once the current scene's were dropped, the
-    // dock would draw it again and scroll back to it.
-    QTemporaryDir settingsDir;
-    auto *pSettings = new QSettings(settingsDir.filePath("murel.ini"), QSettings::IniFormat);
-    pSettings->setValue(QStringLiteral("Performance/MaxCachedThumbnails"), qMin(2000, nScenes + 20));
-    ExtensionSystem::PluginManager::setSettings(pSettings);
     MainWindow window;
     MUDocument doc;
     doc.setFileName(strFile);
@@ -500,7 +495,6 @@ int stepThumbnails(const QString &strFolder, int nScenes)
     }
     view.showDocument(nullptr);
     reportFigures({{"time", dMs}});
-    ExtensionSystem::PluginManager::setSettings(nullptr); // it owns the settings
     return 0;
 }
 

@@ -7,12 +7,14 @@
 #include "core/editormanager.h"
 #include "model/document/muscene.h"
 #include "model/document/muscenemanager.h"
+#include "model/document/musymbol.h"
 #include "panels/scenes/muscenethumbnailitem.h"
 #include "panels/scenes/muscenethumbnailview.h"
 #include "plugin/mueditor.h"
 
 #include <QDockWidget>
 #include <QScreen>
+#include <QScrollBar>
 #include <QtTest>
 
 // The Scenes dock in the real host, following the editor of an opened
@@ -63,6 +65,53 @@ private slots:
         QCoreApplication::processEvents();
         QVERIFY(pDock->isHidden());
         QCOMPARE(pView->document(), pOther);
+    }
+
+    // Going back to a project shows its current scene, though the other
+    // project left the dock at the top: a click then picks the scene under
+    // the pointer that the author sees.
+    void showsTheCurrentSceneAfterADocumentSwitch()
+    {
+        PluginHost host;
+        QVERIFY(host.start());
+        host.window()->resize(1000, 700);
+        host.window()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(host.window(), kHangGuardMs));
+        auto *pView = qobject_cast<MUSceneThumbnailView *>(
+            host.plugin()->dock(QStringLiteral("spScenesDockWidget"))->widget());
+        QVERIFY(pView);
+        const QString strMany = host.path(QStringLiteral("projects")) + QStringLiteral("/Many/Many.murel");
+        QVERIFY(QDir().mkpath(QFileInfo(strMany).path()));
+        {
+            MUDocument document;
+            document.setFileName(strMany);
+            QVERIFY(document.openTempDocument(320, 240, 30, false));
+            QVERIFY(document.save());
+        }
+        QVERIFY(host.window()->openDocument(strMany));
+        auto *pMany = qobject_cast<MUDocument *>(DocumentManager::getInstance()->findDocument(strMany));
+        QVERIFY(pMany);
+        MU_TRY_VERIFY(pView->document() == pMany && pView->isVisible());
+        const QList<MUScene *> lsScenes = pMany->getSceneManager()->getScenes();
+        QCOMPARE(lsScenes.size(), 30);
+        MUScene *pTarget = lsScenes.at(24);
+        // Picked in the dock, as the author does.
+        pView->scene()->clearSelection();
+        pView->getItemFromScene(pTarget)->setSelected(true);
+        MU_TRY_COMPARE(pMany->getCurrentSymbol()->getSceneManager()->getCurrentScene(), pTarget);
+        QVERIFY(pView->isItemVisible(pView->getItemFromScene(pTarget)));
+        QVERIFY(pView->verticalScrollBar()->value() > 0);
+        MU_TRY_VERIFY(pView->isRendererIdle() && pView->cache().contains(pTarget) && !pView->isOutdated(pTarget));
+
+        MUDocument *pOne = host.openNewProject(QStringLiteral("One"));
+        QVERIFY(pOne);
+        MU_TRY_COMPARE(pView->document(), pOne);
+        EditorManager::getInstance()->activateEditor(PluginFixture::editorOf(pMany));
+        MU_TRY_COMPARE(pView->document(), pMany);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        QCOMPARE(pMany->getCurrentSymbol()->getSceneManager()->getCurrentScene(), pTarget);
+        QVERIFY(pView->isItemVisible(pView->getItemFromScene(pTarget)));
     }
 
     // The first picture waits for the canvas: the thumbnail render process

@@ -1,11 +1,13 @@
-// main.js: the hidden thumbnail page. It connects to the host's
-// "muThumbnailServer", says it is ready after every load, and for each
+// main.js: the hidden thumbnail page. It connects to its own view's object
+// on the host's channel (named in the address, "thumbnailServer"), says it
+// is ready after every load, and for each
 // requestRendering(json) draws the scene as the canvas draws it (the player's
 // renderer through the canvas view, no timeline playing, the project's web
 // fonts from the same service), scaled from the top left to fill the view,
 // then answers readyToRender(scene id, request id, timedOut) once the
-// scene's images, style sheets and fonts are in. Only the newest request is
-// drawn and answered. On requestFrame() it redraws a box that shows
+// scene's images, style sheets and fonts are in, or at once with timedOut
+// when an image fails. The answer echoes the request's id, its ticket. Only
+// the newest request is drawn and answered. On requestFrame() it redraws a box that shows
 // nothing, so that one more frame follows the answer.
 
 import { openChannel } from '../welcome/channel.js';
@@ -117,28 +119,29 @@ const render = (server, text) => {
       if (mine === generation) server.readyToRender(request.sceneId, request.requestId, timedOut);
     }));
   };
-  // A failed image never loads: the time-out answers for it. Fonts and
-  // style sheets that fail, or are still on their way then, are drawn
-  // without, as the canvas shows them.
+  // A failed image never loads: it is answered at once, as incomplete, so
+  // the host keeps what it has and asks later. Fonts and style sheets that
+  // fail, or are still on their way at the time-out, are drawn without, as
+  // the canvas shows them.
   let imagesIn = false;
   const timer = window.setTimeout(() => answer(!imagesIn), request.timeout);
   waitForImages(urls, loadImage)
     .then((ok) => {
       imagesIn = ok;
-      return ok && fontsSettled(styles).then(() => true);
+      return ok ? fontsSettled(styles).then(() => true) : false;
     })
     .then((done) => {
-      if (!done) return;
       window.clearTimeout(timer);
-      answer(false);
+      answer(!done);
     });
 };
 
 openChannel(params.get('webChannelBaseUrl'), { WebSocket: window.WebSocket, QWebChannel: window.QWebChannel })
   .then((objects) => {
-    const server = objects.muThumbnailServer;
+    const name = params.get('thumbnailServer') || '';
+    const server = Object.prototype.hasOwnProperty.call(objects, name) ? objects[name] : null;
     if (!server || !server.requestRendering || typeof server.requestRendering.connect !== 'function') {
-      log('the host has no "muThumbnailServer"');
+      log(`the host has no thumbnail server "${name}"`);
       return;
     }
     server.requestRendering.connect((text) => render(server, text));

@@ -482,24 +482,74 @@ private slots:
         QCOMPARE(strFaces, QStringLiteral("[\"loaded\"]"));
     }
 
+    // An image that fails answers at once, not by the page's timer: the
+    // answer, for this view's request, says the scene is not complete, and
+    // nothing is grabbed.
     void missingImageAnswersWithATimeout()
     {
         std::unique_ptr<MUDocument> pDoc = makeScene("Missing", false);
         QVERIFY(pDoc);
         MUScene *pScene = pDoc->getSceneManager()->getScenes().first();
         auto pView = makeView();
-        pView->setPageTimeout(300);
+        // Longer than the wait below: only the failed image can answer.
+        pView->setPageTimeout(4 * kHangGuardMs);
+        pView->setRetryDelay(4 * kHangGuardMs);
         QSignalSpy ready(pView->bridge(), &MUHTMLExposingThumbnail::rendererReady);
         QSignalSpy grabs(pView.get(), &MUSceneThumbnailView::thumbnailGrabbed);
         pView->show();
         QVERIFY(QTest::qWaitForWindowExposed(pView.get(), kHangGuardMs));
         pView->showDocument(pDoc.get());
-        MU_TRY_VERIFY(!ready.isEmpty());
-        QCOMPARE(ready.first().at(0).toInt(), pScene->getId());
+        const auto answered = [&] {
+            for (const QList<QVariant> &answer : qAsConst(ready)) {
+                if (answer.at(0).toInt() == pScene->getId() && answer.at(1).toInt() == pView->requestCounter())
+                    return true;
+            }
+            return false;
+        };
+        MU_TRY_VERIFY(answered());
+        QCOMPARE(ready.count(), 1);
         QCOMPARE(ready.first().at(2).toBool(), true);
         // The view handles the answer before the spy hears it: a grab would
         // have been taken by now.
         QCOMPARE(grabs.count(), 0);
+        QVERIFY(pView->isResting(pScene));
+        QVERIFY(!pView->cache().contains(pScene));
+    }
+
+    // Two views, each with its page: a page's answers reach its own view
+    // only, though the other view came later and its scenes have the same
+    // ids.
+    void eachViewHearsOnlyItsOwnPage()
+    {
+        std::unique_ptr<MUDocument> pFirstDoc = makeScene("OwnFirst", true);
+        std::unique_ptr<MUDocument> pSecondDoc = makeScene("OwnSecond", true);
+        QVERIFY(pFirstDoc && pSecondDoc);
+        MUScene *pFirst = pFirstDoc->getSceneManager()->getScenes().first();
+        QCOMPARE(pFirst->getId(), pSecondDoc->getSceneManager()->getScenes().first()->getId());
+        auto pView = makeView();
+        QSignalSpy ready(pView->bridge(), &MUHTMLExposingThumbnail::rendererReady);
+        pView->show();
+        QVERIFY(QTest::qWaitForWindowExposed(pView.get(), kHangGuardMs));
+        pView->showDocument(pFirstDoc.get());
+        MU_TRY_VERIFY(pView->isRendererIdle() && pView->cache().contains(pFirst));
+        // The other view comes once the first page is connected.
+        auto pOther = makeView();
+        QSignalSpy otherReady(pOther->bridge(), &MUHTMLExposingThumbnail::rendererReady);
+        const int nAnswers = ready.count();
+        pView->markAllItemsOutdated();
+        pView->viewport()->update();
+        MU_TRY_VERIFY(ready.count() > nAnswers && pView->isRendererIdle() && !pView->isOutdated(pFirst));
+        QCOMPARE(ready.last().at(1).toInt(), pView->requestCounter());
+        QCOMPARE(otherReady.count(), 0);
+        // And the other view's own page answers it, not the first.
+        const int nFirstAnswers = ready.count();
+        pOther->show();
+        QVERIFY(QTest::qWaitForWindowExposed(pOther.get(), kHangGuardMs));
+        pOther->showDocument(pSecondDoc.get());
+        MUScene *pSecond = pSecondDoc->getSceneManager()->getScenes().first();
+        MU_TRY_VERIFY(pOther->isRendererIdle() && pOther->cache().contains(pSecond));
+        QVERIFY(otherReady.count() >= 1);
+        QCOMPARE(ready.count(), nFirstAnswers);
     }
 };
 

@@ -6,6 +6,7 @@
 #include "commands/mucmdparam.h"
 #include "commands/mucommand.h"
 #include "commands/mucommandaction.h"
+#include "commands/muelementcommandaction.h"
 #include "model/elements/mubackground.h"
 #include "model/document/musymbol.h"
 #include "model/elements/muimage.h"
@@ -148,7 +149,9 @@ private slots:
         QCOMPARE(requests.count(), bRenderer ? 1 : 0);
     }
 
-    void requestIdsCountOnAcrossDocuments()
+    // Every request's ticket is its own: across documents and across views,
+    // whose bridges are their own objects on the channel.
+    void ticketsCountOnAcrossDocumentsAndViews()
     {
         auto pFirst = makeProject(1);
         auto pSecond = makeProject(1);
@@ -158,13 +161,29 @@ private slots:
         pView->showDocument(pFirst.get());
         pView->requestRenderingIfNeeded();
         QCOMPARE(requests.count(), 1);
-        QCOMPARE(requestAt(requests, 0).value("requestId").toInt(), 1);
+        const int nFirst = requestAt(requests, 0).value("requestId").toInt();
+        QVERIFY(nFirst > 0);
+        QCOMPARE(pView->requestCounter(), nFirst);
         pView->handleDocumentClosing();
         pView->showDocument(pSecond.get());
         pView->requestRenderingIfNeeded();
         QCOMPARE(requests.count(), 2);
-        QCOMPARE(requestAt(requests, 1).value("requestId").toInt(), 2);
+        QCOMPARE(requestAt(requests, 1).value("requestId").toInt(), nFirst + 1);
         QCOMPARE(requestAt(requests, 1).value("scene").toObject().value("id").toInt(), sceneAt(*pSecond, 0)->getId());
+
+        auto pOther = makeView(pFirst.get());
+        QVERIFY(pOther);
+        QSignalSpy otherRequests(pOther->bridge(), &MUHTMLExposingThumbnail::requestRendering);
+        pOther->requestRenderingIfNeeded();
+        QCOMPARE(otherRequests.count(), 1);
+        QCOMPARE(requestAt(otherRequests, 0).value("requestId").toInt(), nFirst + 2);
+        QVERIFY(pOther->bridge()->channelName() != pView->bridge()->channelName());
+        QVERIFY(pOther->bridge()->channelName().startsWith(QLatin1String("muThumbnailServer_")));
+        // The first view's answer for its ticket is not the other's.
+        QSignalSpy otherAsks(pOther->bridge(), &MUHTMLExposingThumbnail::requestFrame);
+        pOther->bridge()->readyToRender(sceneAt(*pFirst, 0)->getId(), nFirst, false);
+        QCOMPARE(otherAsks.count(), 0);
+        QCOMPARE(pOther->pendingScene(), sceneAt(*pFirst, 0));
     }
 
     void containerHoldsTheSceneInTheStageShape()
@@ -345,15 +364,16 @@ private slots:
         QCOMPARE(requests.count(), 1);
         MUScene *pFirst = sceneAt(*pDoc, 0);
         QCOMPARE(pView->pendingScene(), pFirst);
-        // An old request id, then the wrong scene: nothing happens.
-        pView->bridge()->readyToRender(pFirst->getId(), 0, false);
-        pView->bridge()->readyToRender(sceneAt(*pDoc, 1)->getId(), 1, false);
+        const int nTicket = pView->requestCounter();
+        // An old ticket, then the wrong scene: nothing happens.
+        pView->bridge()->readyToRender(pFirst->getId(), nTicket - 1, false);
+        pView->bridge()->readyToRender(sceneAt(*pDoc, 1)->getId(), nTicket, false);
         QCOMPARE(grabs.count(), 0);
         QCOMPARE(pView->pendingScene(), pFirst);
         QCOMPARE(requests.count(), 1);
         // The right one: a grab of the frame it asks for, and the next
         // scene is asked for.
-        pView->bridge()->readyToRender(pFirst->getId(), 1, false);
+        pView->bridge()->readyToRender(pFirst->getId(), nTicket, false);
         QCOMPARE(grabs.count(), 0);
         paintAskedFrame(pView.get(), grabs);
         QCOMPARE(grabs.count(), 1);
@@ -402,7 +422,7 @@ private slots:
         // The drawing's frame is painted; its notice is still queued when
         // the answer comes.
         emit pView->offscreenView()->requestCreateThumbnail();
-        pView->bridge()->readyToRender(sceneAt(*pDoc, 0)->getId(), 1, false);
+        pView->bridge()->readyToRender(sceneAt(*pDoc, 0)->getId(), pView->requestCounter(), false);
         // What the view shows at the answer may be an older drawing.
         QCOMPARE(grabs.count(), 0);
         QCOMPARE(asks.count(), 1);
@@ -421,22 +441,118 @@ private slots:
         QCOMPARE(asks.count(), 1);
     }
 
-    void timeoutGrabsNothingAndAsksAgain()
+    // A scene whose picture did not come grabs nothing, keeps the picture
+    // it had, and rests while the other scenes are drawn, the current one
+    // too.
+    void timedOutSceneRestsWhileTheOthersAreDrawn()
+    {
+        auto pDoc = makeProject(2);
+        selectScenes(*pDoc, {0});
+        auto pView = makeView(pDoc.get());
+        QVERIFY(pView);
+        pView->setRetryDelay(kHangGuardMs);
+        QSignalSpy requests(pView->bridge(), &MUHTMLExposingThumbnail::requestRendering);
+        QSignalSpy grabs(pView.get(), &MUSceneThumbnailView::thumbnailGrabbed);
+        MUScene *pCurrent = sceneAt(*pDoc, 0);
+        QPixmap old(160, 90);
+        old.fill(Qt::red);
+        pView->cache().insert(pCurrent, old);
+        pView->markAllItemsOutdated();
+        pView->requestRenderingIfNeeded();
+        QCOMPARE(requests.count(), 1);
+        QCOMPARE(pView->pendingScene(), pCurrent);
+        pView->bridge()->readyToRender(pCurrent->getId(), pView->requestCounter(), true);
+        QCOMPARE(grabs.count(), 0);
+        emit pView->offscreenView()->webContentRendered();
+        QCOMPARE(grabs.count(), 0);
+        QVERIFY(pView->isResting(pCurrent));
+        QVERIFY(pView->isOutdated(pCurrent));
+        QCOMPARE(pView->cache().fetch(pCurrent, false).toImage(), old.toImage());
+        // The other scene goes next.
+        QCOMPARE(requests.count(), 2);
+        QCOMPARE(pView->pendingScene(), sceneAt(*pDoc, 1));
+        pView->bridge()->readyToRender(sceneAt(*pDoc, 1)->getId(), pView->requestCounter(), false);
+        paintAskedFrame(pView.get(), grabs);
+        MU_TRY_VERIFY(pView->isRendererIdle());
+        QVERIFY(pView->cache().contains(sceneAt(*pDoc, 1)));
+        // Still resting: not asked for again.
+        pView->requestRenderingIfNeeded();
+        QCOMPARE(requests.count(), 2);
+        // An edit of the scene ends its rest.
+        Message opacity(MUElementCommandAction::ChangeOpacity);
+        opacity << new MUCmdParam(addElement(pCurrent, MU::ElementDiv), false);
+        pView->handleDocumentChanged(&opacity.info);
+        QVERIFY(!pView->isResting(pCurrent));
+        pView->requestRenderingIfNeeded();
+        QCOMPARE(requests.count(), 3);
+        QCOMPARE(pView->pendingScene(), pCurrent);
+    }
+
+    // Once its rest is over, the scene is asked for again by itself.
+    void timedOutSceneIsAskedForAgainAfterItsRest()
     {
         auto pDoc = makeProject(1);
         auto pView = makeView(pDoc.get());
         QVERIFY(pView);
+        pView->setRetryDelay(1);
         QSignalSpy requests(pView->bridge(), &MUHTMLExposingThumbnail::requestRendering);
-        QSignalSpy grabs(pView.get(), &MUSceneThumbnailView::thumbnailGrabbed);
         pView->requestRenderingIfNeeded();
         QCOMPARE(requests.count(), 1);
-        pView->bridge()->readyToRender(sceneAt(*pDoc, 0)->getId(), 1, true);
+        pView->bridge()->readyToRender(sceneAt(*pDoc, 0)->getId(), pView->requestCounter(), true);
+        MU_TRY_COMPARE(requests.count(), 2);
+        QCOMPARE(pView->pendingScene(), sceneAt(*pDoc, 0));
+        QCOMPARE(requestAt(requests, 1).value("requestId").toInt(), requestAt(requests, 0).value("requestId").toInt() + 1);
+    }
+
+    // When the frame asked of the page after its answer never comes, what
+    // the view shows may be another drawing: nothing is cached, the old
+    // picture stays and the scene is asked for later.
+    void expiredFirstPaintGuardCachesNothing()
+    {
+        auto pDoc = makeProject(1);
+        auto pView = makeView(pDoc.get());
+        QVERIFY(pView);
+        pView->setFirstPaintGuard(1);
+        pView->setRetryDelay(kHangGuardMs);
+        QSignalSpy requests(pView->bridge(), &MUHTMLExposingThumbnail::requestRendering);
+        QSignalSpy grabs(pView.get(), &MUSceneThumbnailView::thumbnailGrabbed);
+        MUScene *pScene = sceneAt(*pDoc, 0);
+        pView->requestRenderingIfNeeded();
+        QCOMPARE(requests.count(), 1);
+        // A page that paints no more.
+        pView->offscreenView()->hide();
+        deliverPaintNotices(pView.get(), grabs);
+        pView->bridge()->readyToRender(pScene->getId(), pView->requestCounter(), false);
+        MU_TRY_VERIFY(pView->isRendererIdle());
         QCOMPARE(grabs.count(), 0);
-        emit pView->offscreenView()->webContentRendered();
-        QCOMPARE(grabs.count(), 0);
-        QCOMPARE(requests.count(), 2);
-        QCOMPARE(requestAt(requests, 1).value("requestId").toInt(), 2);
-        QVERIFY(pView->cache().fetch(sceneAt(*pDoc, 0), false).isNull());
+        QVERIFY(!pView->cache().contains(pScene));
+        QVERIFY(pView->isOutdated(pScene));
+        QVERIFY(pView->isResting(pScene));
+        QCOMPARE(requests.count(), 1);
+    }
+
+    // A page that crashed or reloads answers none of the requests made of
+    // the load before: the wait ends, and a late answer is dropped.
+    void answerOfAnEndedLoadIsDropped()
+    {
+        auto pDoc = makeProject(1);
+        auto pView = makeView(pDoc.get());
+        QVERIFY(pView);
+        QSignalSpy asks(pView->bridge(), &MUHTMLExposingThumbnail::requestFrame);
+        QSignalSpy grabs(pView.get(), &MUSceneThumbnailView::thumbnailGrabbed);
+        MUScene *pScene = sceneAt(*pDoc, 0);
+        pView->requestRenderingIfNeeded();
+        const int nTicket = pView->requestCounter();
+        QCOMPARE(pView->pendingScene(), pScene);
+        // Hidden, so that the scheduler asks nothing more of the dying page.
+        pView->hide();
+        emit pView->offscreenView()->renderProcessTerminated(QWebEnginePage::CrashedTerminationStatus, 1);
+        QVERIFY(!pView->pendingScene());
+        QVERIFY(pView->isOutdated(pScene));
+        pView->bridge()->readyToRender(pScene->getId(), nTicket, false);
+        QCOMPARE(asks.count(), 0);
+        QVERIFY(pView->isRendererIdle());
+        QVERIFY(!pView->cache().contains(pScene));
     }
 
     void pendingSceneScrolledAwayIsAskedForLater()
@@ -461,6 +577,58 @@ private slots:
         pView->requestRenderingIfNeeded();
         QCOMPARE(requests.count(), 3);
         QCOMPARE(pView->pendingScene(), pFirst);
+    }
+
+    // The panel stays where the author scrolled while the pictures past the
+    // cache are drawn: the current scene's, dropped from the cache, is
+    // drawn again out of view.
+    void panelKeepsItsScrollWhilePicturesBeyondTheCacheAreDrawn()
+    {
+        auto pDoc = makeProject(60);
+        selectScenes(*pDoc, {0});
+        MUScene *pCurrent = sceneAt(*pDoc, 0);
+        auto pView = makeView(pDoc.get(), QSize(220, 300));
+        QVERIFY(pView);
+        pView->onShowInColumn();
+        pView->cache().setCapacity(6);
+        QSignalSpy grabs(pView.get(), &MUSceneThumbnailView::thumbnailGrabbed);
+        // The page's part: answers the request out and paints the frame.
+        const auto drawPending = [&] {
+            MUScene *pScene = pView->pendingScene();
+            pView->bridge()->readyToRender(pScene->getId(), pView->requestCounter(), false);
+            paintAskedFrame(pView.get(), grabs);
+            // Once the paints settled, the next request goes out, if any.
+            return pView->cache().contains(pScene)
+                && waitUntil([&] { return pView->pendingScene() || pView->isRendererIdle(); });
+        };
+        QScrollBar *pScroll = pView->verticalScrollBar();
+        pScroll->setValue(0);
+        pView->requestRenderingIfNeeded();
+        QCOMPARE(pView->pendingScene(), pCurrent);
+        QVERIFY(drawPending());
+        QVERIFY(pScroll->maximum() > pView->viewport()->height() * 10);
+        bool bCurrentAgain = false;
+        // A page further at a time, every picture shown drawn.
+        while (pScroll->value() < pScroll->maximum()) {
+            const int nScrolled = std::min(pScroll->maximum(), pScroll->value() + pView->viewport()->height());
+            pScroll->setValue(nScrolled);
+            for (int i = 0; i < 20; ++i) {
+                pView->requestRenderingIfNeeded();
+                MUScene *pScene = pView->pendingScene();
+                if (!pScene)
+                    break;
+                if (pScene == pCurrent) {
+                    QVERIFY(!pView->isItemVisible(pView->getItemFromScene(pCurrent)));
+                    bCurrentAgain = true;
+                }
+                QVERIFY(drawPending());
+                QCOMPARE(pScroll->value(), nScrolled);
+            }
+            QVERIFY(!pView->pendingScene());
+            QCOMPARE(pScroll->value(), nScrolled);
+        }
+        QVERIFY(bCurrentAgain);
+        QVERIFY(pView->cache().contains(pCurrent));
     }
 
     void crashedRenderProcessReloadsThePage()

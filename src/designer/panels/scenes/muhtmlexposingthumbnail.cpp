@@ -6,10 +6,17 @@
 
 #include <QWebChannel>
 
+namespace {
+// Bridges made in this run: names are never reused, so a page still
+// talking to a bridge that went reaches no later one.
+int g_nBridges = 0;
+}
+
 MUHTMLExposingThumbnail::MUHTMLExposingThumbnail(QObject *parent) : QObject(parent)
 {
+    setObjectName(QStringLiteral("muThumbnailServer_%1").arg(++g_nBridges));
     if (QWebChannel *pChannel = hostChannel()) {
-        pChannel->registerObject(QStringLiteral("muThumbnailServer"), this);
+        pChannel->registerObject(objectName(), this);
         m_bRegistered = true;
     }
 }

@@ -37,8 +37,12 @@
 #include <QWebEngineSettings>
 #include <algorithm>
 #include <functional>
+#include <limits>
 
 namespace {
+
+// The last ticket given to a request, by any view.
+int g_nLastTicket = 0;
 
 // Grabs after a picture, one per page paint.
 constexpr int kMaxRepaintGrabs = 10;
@@ -126,12 +130,21 @@ void MUSceneThumbnailView::buildRenderer()
     connect(&m_holdTimer, &QTimer::timeout, this, [this]() {
         if (m_nPagePaints == m_nPagePaintsAtAsk) {
             qCDebug(lcSceneThumbnailRenderer) << "Scene thumbnail: no page paint after the answer";
-            // The page hangs: what the view shows is the best picture there is.
+            // What the view shows may be an older drawing, another
+            // project's too: the scene keeps the picture it had (or none)
+            // and is asked for again later.
             if (m_pAwaitingPaintScene && m_nPaintGrabCount == 0)
-                takePicture(m_pAwaitingPaintScene);
+                restScene(m_pAwaitingPaintScene);
+            m_pAwaitingPaintScene = nullptr;
         }
         releaseHold();
         requestRenderingIfNeeded();
+    });
+    m_clock.start();
+    m_retryTimer.setSingleShot(true);
+    connect(&m_retryTimer, &QTimer::timeout, this, [this]() {
+        requestRenderingIfNeeded();
+        scheduleRetry();
     });
 
     m_pBridge = new MUHTMLExposingThumbnail(this);
@@ -231,6 +244,8 @@ void MUSceneThumbnailView::loadRendererPage()
     // Encoded whole, so that the server's own query (its token) survives.
     query.addQueryItem(QStringLiteral("webChannelBaseUrl"),
                        pServer ? pServer->serverUrl().toString(QUrl::FullyEncoded) : QString());
+    // This view's own object on the channel.
+    query.addQueryItem(QStringLiteral("thumbnailServer"), m_pBridge->channelName());
     // The project's web fonts come from the service the canvas uses, so
     // that a thumbnail shows the texts as the canvas does.
     QSettings *pSettings = ExtensionSystem::PluginManager::settings();
@@ -239,6 +254,8 @@ void MUSceneThumbnailView::loadRendererPage()
     url.setQuery(query);
     // The query holds the channel token: never logged.
     qDebug().noquote() << "Thumbnail WebView URL:" << url.toString(QUrl::RemoveQuery);
+    // A new load answers none of the old one's requests.
+    endWaits();
     m_pOffscreenView->load(url);
 }
 
@@ -252,6 +269,52 @@ void MUSceneThumbnailView::resetRendererState()
     m_pRequestDocument = nullptr;
     m_pAwaitingPaintScene = nullptr;
     m_nPaintGrabCount = 0;
+    m_hashResting.clear();
+    m_retryTimer.stop();
+}
+
+void MUSceneThumbnailView::endWaits()
+{
+    if (m_pPendingScene)
+        m_setOutdated.insert(m_pPendingScene);
+    m_pPendingScene = nullptr;
+    m_pRequestDocument = nullptr;
+    m_pAwaitingPaintScene = nullptr;
+    m_nPaintGrabCount = 0;
+    releaseHold();
+}
+
+bool MUSceneThumbnailView::isResting(MUScene *pScene) const
+{
+    const auto it = m_hashResting.constFind(pScene);
+    return it != m_hashResting.constEnd() && it->nUntilMs > m_clock.elapsed();
+}
+
+void MUSceneThumbnailView::restScene(MUScene *pScene)
+{
+    if (!pScene)
+        return;
+    m_setOutdated.insert(pScene);
+    Rest &rest = m_hashResting[pScene];
+    rest.nFailures = std::min(rest.nFailures + 1, 5);
+    rest.nUntilMs = m_clock.elapsed() + qint64(m_nRetryDelayMs) * (qint64(1) << (rest.nFailures - 1));
+    scheduleRetry();
+}
+
+void MUSceneThumbnailView::scheduleRetry()
+{
+    // One timer for all resting scenes: the earliest one due.
+    qint64 nNext = -1;
+    const qint64 nNow = m_clock.elapsed();
+    for (const Rest &rest : qAsConst(m_hashResting)) {
+        if (rest.nUntilMs > nNow && (nNext < 0 || rest.nUntilMs < nNext))
+            nNext = rest.nUntilMs;
+    }
+    if (nNext < 0) {
+        m_retryTimer.stop();
+        return;
+    }
+    m_retryTimer.start(int(std::min<qint64>(nNext - nNow, std::numeric_limits<int>::max())));
 }
 
 bool MUSceneThumbnailView::hasPictureFor(MUScene *pScene) const
@@ -278,32 +341,47 @@ void MUSceneThumbnailView::paintEvent(QPaintEvent *event)
     MUThumbnailGraphicsView::paintEvent(event);
 }
 
+MUScene *MUSceneThumbnailView::firstVisibleSceneToDraw() const
+{
+    const QRectF area = mapToScene(viewport()->rect()).boundingRect();
+    // The scene's index finds the items in view; panel order is reading
+    // order, in the column and in the grid.
+    QList<MUSceneThumbnailItem *> lsShown;
+    for (QGraphicsItem *pGraphicsItem : scene()->items(area, Qt::IntersectsItemBoundingRect)) {
+        auto *pItem = dynamic_cast<MUSceneThumbnailItem *>(pGraphicsItem);
+        if (pItem && pItem->getScene() && isItemVisible(pItem))
+            lsShown << pItem;
+    }
+    std::sort(lsShown.begin(), lsShown.end(), [](const MUSceneThumbnailItem *a, const MUSceneThumbnailItem *b) {
+        const QPointF pa = a->pos();
+        const QPointF pb = b->pos();
+        return pa.y() < pb.y() || (qFuzzyCompare(pa.y(), pb.y()) && pa.x() < pb.x());
+    });
+    for (MUSceneThumbnailItem *pItem : qAsConst(lsShown)) {
+        if (needsPicture(pItem->getScene()) && !isResting(pItem->getScene()))
+            return pItem->getScene();
+    }
+    return nullptr;
+}
+
 void MUSceneThumbnailView::requestRenderingIfNeeded()
 {
     if (!isVisible() || !m_pDocument || m_bHoldForRepaint)
         return;
-    if (m_pPendingScene) {
+    MUScene *pCurrent = currentScene();
+    if (m_pPendingScene && !m_setOutdated.contains(m_pPendingScene)) {
+        // The current scene is worth its wait wherever it is.
         MUSceneThumbnailItem *pItem = getItemFromScene(m_pPendingScene);
-        if (pItem && isItemVisible(pItem) && !m_setOutdated.contains(m_pPendingScene))
+        if (pItem && (m_pPendingScene == pCurrent || isItemVisible(pItem)))
             return;
     }
+    // The current scene first, seen or not: its picture is drawn again when
+    // the cache dropped it, and the panel stays where the author scrolled.
     MUScene *pChosen = nullptr;
-    MUSymbol *pSymbol = m_pDocument->getCurrentSymbol();
-    MUScene *pCurrent = pSymbol && pSymbol->getSceneManager() ? pSymbol->getSceneManager()->getCurrentScene() : nullptr;
-    if (pCurrent && needsPicture(pCurrent)) {
-        if (MUSceneThumbnailItem *pItem = getItemFromScene(pCurrent)) {
-            const bool bVisible = isItemVisible(pItem);
-            if (pItem->isSelected())
-                ensureVisible(pItem, 50, 50);
-            if (bVisible)
-                pChosen = pCurrent;
-        }
-    }
-    for (int i = 0; !pChosen && i < getCount(); ++i) {
-        auto *pItem = static_cast<MUSceneThumbnailItem *>(getItem(i));
-        if (pItem->getScene() && needsPicture(pItem->getScene()) && isItemVisible(pItem))
-            pChosen = pItem->getScene();
-    }
+    if (pCurrent && getItemFromScene(pCurrent) && needsPicture(pCurrent) && !isResting(pCurrent))
+        pChosen = pCurrent;
+    if (!pChosen)
+        pChosen = firstVisibleSceneToDraw();
     if (!pChosen)
         return;
     if (!m_pOffscreenView && waitForCanvas())
@@ -420,7 +498,8 @@ void MUSceneThumbnailView::sendSceneDataToJS(MUScene *pScene)
     m_pRequestDocument = m_pDocument;
     m_pAwaitingPaintScene = nullptr;
     m_nPaintGrabCount = 0;
-    ++m_nRequestCounter;
+    // The request's ticket, which the page's answer echoes.
+    m_nRequestCounter = ++g_nLastTicket;
     m_setOutdated.remove(pScene);
     QSize viewSize;
     const QByteArray baRequest = buildRequestText(pScene, m_nRequestCounter, &viewSize);
@@ -451,10 +530,12 @@ void MUSceneThumbnailView::onReadyToRender(int nSceneId, int nRequestId, bool bT
             m_nPagePaintsAtAsk = m_nPagePaints;
             emit m_pBridge->requestFrame();
         } else {
-            // Nothing to grab; the scene stays pending until it is asked
-            // for again.
+            // Nothing to grab (an image failed or did not come in time):
+            // the scene keeps what it has and rests while the others go.
             m_pAwaitingPaintScene = nullptr;
-            m_setOutdated.insert(m_pPendingScene);
+            MUScene *pScene = m_pPendingScene;
+            m_pPendingScene = nullptr;
+            restScene(pScene);
         }
     }
     requestRenderingIfNeeded();
@@ -515,10 +596,14 @@ void MUSceneThumbnailView::reloadRendererOnCrashed(QWebEnginePage::RenderProcess
     // page that always crashes does not keep the machine busy.
     const int nDelay = m_crashReload.isValid() && m_crashReload.elapsed() < 1000 ? 1000 : 0;
     m_crashReload.start();
+    // The page that would answer is gone.
+    endWaits();
     QPointer<MUWebEngineView> pView = m_pOffscreenView;
-    QTimer::singleShot(nDelay, this, [pView]() {
-        if (pView)
-            pView->reload();
+    QTimer::singleShot(nDelay, this, [this, pView]() {
+        if (!pView)
+            return;
+        endWaits();
+        pView->reload();
     });
 }
 
@@ -536,6 +621,7 @@ void MUSceneThumbnailView::doRenderScene(MUScene *pScene)
                              QWidget::DrawWindowBackground | QWidget::DrawChildren);
     m_bGrabbing = false;
     m_cache.insert(pScene, pixmap);
+    m_hashResting.remove(pScene);
     if (m_pDocument) {
         m_mapRenderedScenes[m_pDocument].insert(pScene);
         connect(m_pDocument, &QObject::destroyed, this, &MUSceneThumbnailView::dropPicturesOf, Qt::UniqueConnection);

@@ -250,6 +250,7 @@ void MUSceneThumbnailView::updateEditorActivated(IEditor *pEditor)
     }
     reloadItems();
     updateActions();
+    revealCurrentSceneOnce();
 }
 
 void MUSceneThumbnailView::updateEditorDeactivated(IEditor *pEditor)
@@ -289,6 +290,7 @@ void MUSceneThumbnailView::showDocument(MUDocument *pDocument)
     }
     reloadItems();
     updateActions();
+    showCurrentScene();
 }
 
 void MUSceneThumbnailView::handleDocumentLoaded()
@@ -302,6 +304,7 @@ void MUSceneThumbnailView::handleDocumentLoaded()
         resetRendererState();
         reloadItems();
         updateActions();
+        revealCurrentSceneOnce();
     }
     m_bHandlingMessage = bWasHandling;
 }
@@ -321,6 +324,7 @@ void MUSceneThumbnailView::handleDocumentClosing()
     // All at once: taking the cells one by one lays the rest out each time.
     const QList<MUThumbnailGraphicsItem *> lsItems = m_lsItems;
     m_lsItems.clear();
+    forgetItemIndex();
     for (MUThumbnailGraphicsItem *pItem : lsItems) {
         if (pItem->scene() == scene())
             scene()->removeItem(pItem);
@@ -339,6 +343,7 @@ void MUSceneThumbnailView::reloadItems()
     m_bHandlingMessage = true;
     scene()->clear();
     m_lsItems.clear();
+    forgetItemIndex();
     MUSymbol *pSymbol = m_pDocument ? m_pDocument->getCurrentSymbol() : nullptr;
     if (pSymbol && pSymbol->getSceneManager()) {
         // The grid is laid out once for all the cells, not once per cell.
@@ -366,18 +371,21 @@ void MUSceneThumbnailView::insertItemFor(MUScene *pScene, int nIndex)
 void MUSceneThumbnailView::append(MUThumbnailGraphicsItem *item)
 {
     MUThumbnailGraphicsView::append(item);
+    forgetItemIndex();
     onUpdateThumbnailSize(m_bGridMode);
 }
 
 void MUSceneThumbnailView::insert(int index, MUThumbnailGraphicsItem *item)
 {
     MUThumbnailGraphicsView::insert(index, item);
+    forgetItemIndex();
     onUpdateThumbnailSize(m_bGridMode);
 }
 
 void MUSceneThumbnailView::deleteItem(int index)
 {
     MUThumbnailGraphicsView::deleteItem(index);
+    forgetItemIndex();
     onUpdateThumbnailSize(m_bGridMode);
 }
 
@@ -491,12 +499,35 @@ MUSceneThumbnailItem *MUSceneThumbnailView::getItemFromScene(MUScene *pScene) co
 {
     if (!pScene)
         return nullptr;
-    for (MUThumbnailGraphicsItem *pItem : m_lsItems) {
-        auto *pSceneItem = static_cast<MUSceneThumbnailItem *>(pItem);
-        if (pSceneItem->getScene() == pScene)
-            return pSceneItem;
+    // Looked up at every paint: walking the items cost the scene count.
+    if (!m_bItemsIndexed) {
+        m_hashItems.clear();
+        for (MUThumbnailGraphicsItem *pItem : m_lsItems) {
+            auto *pSceneItem = static_cast<MUSceneThumbnailItem *>(pItem);
+            if (pSceneItem->getScene() && !m_hashItems.contains(pSceneItem->getScene()))
+                m_hashItems.insert(pSceneItem->getScene(), pSceneItem);
+        }
+        m_bItemsIndexed = true;
     }
-    return nullptr;
+    return m_hashItems.value(pScene, nullptr);
+}
+
+MUScene *MUSceneThumbnailView::currentScene() const
+{
+    MUSymbol *pSymbol = m_pDocument ? m_pDocument->getCurrentSymbol() : nullptr;
+    return pSymbol && pSymbol->getSceneManager() ? pSymbol->getSceneManager()->getCurrentScene() : nullptr;
+}
+
+void MUSceneThumbnailView::showCurrentScene()
+{
+    if (MUSceneThumbnailItem *pItem = getItemFromScene(currentScene()))
+        ensureVisible(pItem, 50, 50);
+}
+
+void MUSceneThumbnailView::revealCurrentSceneOnce()
+{
+    showCurrentScene();
+    QTimer::singleShot(0, this, &MUSceneThumbnailView::showCurrentScene);
 }
 
 QPixmap MUSceneThumbnailView::getThumbnail(MUScene *pScene)
@@ -546,6 +577,8 @@ void MUSceneThumbnailView::markScene(MUScene *pScene)
     if (!pItem)
         return;
     m_setOutdated.insert(pScene);
+    // An edit may be what the picture was missing.
+    m_hashResting.remove(pScene);
     pItem->update();
 }
 
@@ -621,6 +654,7 @@ void MUSceneThumbnailView::handleDocumentChanged(QObject *pUpdateInfo)
             MUThumbnailGraphicsItem *pItem = getItem(nIndex);
             if (MUScene *pRemoved = static_cast<MUSceneThumbnailItem *>(pItem)->getScene()) {
                 m_setOutdated.remove(pRemoved);
+                m_hashResting.remove(pRemoved);
                 m_cache.remove(pRemoved);
                 if (m_pPendingScene == pRemoved)
                     m_pPendingScene = nullptr;

@@ -6,6 +6,7 @@
 
 #include <QCursor>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QJsonObject>
 #include <QMap>
 #include <QPixmap>
@@ -32,9 +33,11 @@ class QMenu;
 // active editor, in play order, in one centred column or a grid. Selecting
 // thumbnails selects scenes at once (outside the undo history); cut, copy,
 // paste, delete and dragging a thumbnail elsewhere are undoable commands.
-// The pictures are drawn by the hidden thumbnail page, one visible scene at
-// a time, and kept in a least-recently-used cache; view-update messages mark
-// only the scenes they change as outdated.
+// The pictures are drawn by the hidden thumbnail page, one scene at a time
+// (the current one, then those in view), and kept in a least-recently-used
+// cache; view-update messages mark only the scenes they change as outdated.
+// The panel scrolls only when the author does, or to show the current scene
+// when a document becomes its own.
 class MUSceneThumbnailView : public MUThumbnailGraphicsView
 {
     Q_OBJECT
@@ -74,7 +77,11 @@ public:
     MUWebEngineView *offscreenView() const { return m_pOffscreenView; }
     MUHTMLExposingThumbnail *bridge() const { return m_pBridge; }
     bool isOutdated(MUScene *pScene) const { return m_setOutdated.contains(pScene); }
+    // Whether the item shows in the viewport.
+    bool isItemVisible(MUThumbnailGraphicsItem *pItem) const;
     MUScene *pendingScene() const { return m_pPendingScene; }
+    // The ticket of the last request sent: counted over every view of the
+    // run, so that no two requests anywhere share one.
     int requestCounter() const { return m_nRequestCounter; }
     // No request out and no picture still settling.
     bool isRendererIdle() const { return !m_pPendingScene && !m_bHoldForRepaint; }
@@ -83,8 +90,13 @@ public:
     // The request as the text sent; with pViewSize, the size of the view
     // that draws the picture.
     QByteArray buildRequestText(MUScene *pScene, int nRequestId, QSize *pViewSize = nullptr);
-    // The scheduler: asks the page for the next picture when none is pending.
+    // The scheduler: asks the page for the next picture when none is pending:
+    // the current scene first, then the visible ones in panel order. It never
+    // scrolls the panel.
     void requestRenderingIfNeeded();
+    // Whether a scene whose picture did not come rests before it is asked
+    // for again.
+    bool isResting(MUScene *pScene) const;
 
     // The slot the dragged thumbnail would drop into for a point in scene
     // coordinates; false on empty space.
@@ -99,6 +111,14 @@ public:
     void setPageTimeout(int nMs) { m_nPageTimeoutMs = nMs; }
     // Tests lengthen it, so that only the asked frame moves the view on.
     void setFirstPaintGuard(int nMs) { m_nFirstPaintGuardMs = nMs; }
+    // How long a scene whose picture did not come (the page timed out, an
+    // image failed, or the asked frame was never painted) rests before it
+    // is asked for again; each failure in a row doubles it, up to 16 times.
+    static constexpr int kRetryDelayMs = 2000;
+    void setRetryDelay(int nMs) { m_nRetryDelayMs = nMs; }
+    // Scrolls the panel so that the current scene's item shows: when a
+    // document becomes the panel's, never on its own.
+    void showCurrentScene();
 
 signals:
     void itemMoved(int nIndex, int nNewIndex);
@@ -161,7 +181,16 @@ private:
     bool hasPictureFor(MUScene *pScene) const;
     // The grab of the frame asked for after the page's answer.
     void takePicture(MUScene *pScene);
-    bool isItemVisible(MUThumbnailGraphicsItem *pItem) const;
+    MUScene *currentScene() const;
+    // The first visible item's scene (panel order) that needs a picture and
+    // does not rest; found among the items in view, not by walking them all.
+    MUScene *firstVisibleSceneToDraw() const;
+    // The scene's picture did not come: it keeps what it has and rests.
+    void restScene(MUScene *pScene);
+    void scheduleRetry();
+    // Ends the wait for the page's answer (a reload of the page, a crash):
+    // the scene is asked for again by the next load.
+    void endWaits();
     void buildRenderer();
     // True while the active editor's canvas still waits for its scene;
     // the scheduler runs again once the canvas has it.
@@ -169,6 +198,11 @@ private:
     void ensureRendererView();
     void loadRendererPage();
     void releaseHold();
+
+    // Shows the current scene now, and again once the dock's layout (which
+    // an activation may have just shown) has settled.
+    void revealCurrentSceneOnce();
+    void forgetItemIndex() { m_bItemsIndexed = false; m_hashItems.clear(); }
 
     QList<QGraphicsItem *> sortAcscedingList(QList<QGraphicsItem *> lsItems) const;
     void createActionsForDeselectAll();
@@ -214,6 +248,20 @@ private:
     int m_nPaintGrabCount = 0;
     int m_nRequestCounter = 0;
     QSet<MUScene *> m_setOutdated;
+    // Scenes whose picture did not come: when they may be asked for again
+    // (on m_clock) and how many times in a row it failed.
+    struct Rest {
+        qint64 nUntilMs = 0;
+        int nFailures = 0;
+    };
+    QHash<MUScene *, Rest> m_hashResting;
+    QElapsedTimer m_clock;
+    QTimer m_retryTimer;
+    int m_nRetryDelayMs = kRetryDelayMs;
+    // The item of each scene, made on the first look-up after the items
+    // changed.
+    mutable QHash<MUScene *, MUSceneThumbnailItem *> m_hashItems;
+    mutable bool m_bItemsIndexed = false;
     QMap<MUDocument *, QSet<MUScene *>> m_mapRenderedScenes;
     // The resource array made for the pictures, kept until the next
     // message or document: built again for each picture, it cost scenes x
