@@ -697,6 +697,13 @@ export const createEditor = ({ window, canvas }) => {
       if (overlayFrame) window.cancelAnimationFrame(overlayFrame);
       drawOverlay();
     },
+    // The stage was laid out again (a zoom, a fit, a scroll, a resize): the
+    // boxes in scene px hold, their place in the view does not.
+    laidOut: () => {
+      if (!overlay.firstChild && !(mirror && hasSelection(mirror.scene))) return;
+      if (overlayFrame) window.cancelAnimationFrame(overlayFrame);
+      drawOverlay();
+    },
     connected: (object) => {
       bridge = object;
     },
