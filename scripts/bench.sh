@@ -11,7 +11,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 RUNS=3
 if [ "${1:-}" = "-n" ]; then RUNS=$2; shift 2; fi
-ALL=(timeline data_script project_scale scale_series scene_packet drag_packet canvas_page scene_thumbnails timeline_view editor_memory http player)
+ALL=(timeline data_script project_scale scale_series scene_packet drag_packet canvas_page selection scene_thumbnails timeline_view editor_memory http player)
 NAMES=("$@")
 [ ${#NAMES[@]} -eq 0 ] && NAMES=("${ALL[@]}")
 
@@ -57,7 +57,9 @@ awk -F'\t' -v runs="$RUNS" '
       med = (m % 2) ? s[(m + 1) / 2] : (s[m / 2] + s[m / 2 + 1]) / 2
       c = cmp[f]
       if (c == "=") {
-        printf "%-46s %9.3g%s %8.3g - %-6.3g %9s  %s\n", f, med, unit[f], s[1], s[m], "", "(reported)"
+        # A reported figure may name the aim it has on a quiet machine.
+        note = aim[f] + 0 != 0 ? sprintf("(reported; aim %g%s on a quiet machine: %s)", aim[f], unit[f], med <= aim[f] + 0 ? "met" : "not met") : "(reported)"
+        printf "%-46s %9.3g%s %8.3g - %-6.3g %9s  %s\n", f, med, unit[f], s[1], s[m], "", note
         continue
       }
       # "<=each": the worst run must hold, not only the median.

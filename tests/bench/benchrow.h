@@ -1,9 +1,10 @@
 // One line per figure that scripts/bench.sh gathers into its table:
 //   row<TAB>name<TAB>measured<TAB>comparison<TAB>aim<TAB>unit
 // The comparison is "<=" or ">=": how the median of the runs must stand to
-// the aim; "<=each" or ">=each": how every run must; "=" with aim 0: a
-// figure reported without an aim. Keep the name the same from run to run;
-// the script takes the median of the runs per name.
+// the aim; "<=each" or ">=each": how every run must; "=": a figure reported,
+// with aim 0 without an aim, else with one that holds on a quiet machine
+// alone (shown beside it, never judged). Keep the name the same from run to
+// run; the script takes the median of the runs per name.
 #pragma once
 
 #include <cstdio>

@@ -132,6 +132,56 @@ const char *const kFrameOnElementJs = R"JS((() => {
     && near(a[0], r.left) && near(a[1], r.top) && near(b[0], r.right) && near(b[1], r.bottom);
 })())JS";
 
+// Whether every selection outline lies on its element's box as drawn now,
+// and, with several selected, the group box and its corner handles on the
+// box around all of them, within a pixel. An array of the faults, empty when
+// all match.
+const char *const kFramesOnElementsJs = R"JS((() => {
+  const near = (u, v) => Math.abs(u - v) <= 1;
+  const box = (poly) => {
+    const pts = poly.getAttribute('points').trim().split(/\s+/).map((p) => p.split(',').map(Number));
+    const xs = pts.map((p) => p[0]);
+    const ys = pts.map((p) => p[1]);
+    return { left: Math.min(...xs), top: Math.min(...ys), right: Math.max(...xs), bottom: Math.max(...ys) };
+  };
+  const same = (a, b) => near(a.left, b.left) && near(a.top, b.top) && near(a.right, b.right) && near(a.bottom, b.bottom);
+  const faults = [];
+  const outlines = [...document.querySelectorAll('#edit-overlay [data-outline]:not([data-outline="selection"])')];
+  if (outlines.length !== %1) faults.push(`${outlines.length} outlines`);
+  const all = { left: Infinity, top: Infinity, right: -Infinity, bottom: -Infinity };
+  for (const o of outlines) {
+    const id = o.getAttribute('data-outline');
+    const e = document.querySelector(`#stage [data-id="${id}"]:not([data-kind="8"])`);
+    if (!e) { faults.push(`no element ${id}`); continue; }
+    const r = e.getBoundingClientRect();
+    all.left = Math.min(all.left, r.left); all.top = Math.min(all.top, r.top);
+    all.right = Math.max(all.right, r.right); all.bottom = Math.max(all.bottom, r.bottom);
+    const b = box(o);
+    if (!same(b, r)) faults.push(`${id}: outline ${b.left},${b.top} ${b.right - b.left}x${b.bottom - b.top} on ${r.left},${r.top} ${r.width}x${r.height}`);
+  }
+  const group = document.querySelector('#edit-overlay [data-outline="selection"]');
+  if (%1 > 1) {
+    if (!group) faults.push('no group box');
+    else if (!same(box(group), all)) {
+      const b = box(group);
+      faults.push(`group ${b.left},${b.top} ${b.right - b.left}x${b.bottom - b.top} on ${all.left},${all.top} ${all.right - all.left}x${all.bottom - all.top}`);
+    }
+    const centre = (name) => {
+      const h = document.querySelector(`#edit-overlay [data-handle="${name}"]`);
+      if (!h) return [NaN, NaN];
+      const r = h.getBoundingClientRect();
+      return [r.left + r.width / 2, r.top + r.height / 2];
+    };
+    const nw = centre('nw');
+    const se = centre('se');
+    if (!near(nw[0], all.left) || !near(nw[1], all.top) || !near(se[0], all.right) || !near(se[1], all.bottom))
+      faults.push(`group handles at ${nw} and ${se}`);
+  } else if (group) {
+    faults.push('a group box for one');
+  }
+  return faults;
+})())JS";
+
 } // namespace
 
 // What the page's selection shows and keeps, driven by real input on the
@@ -263,6 +313,42 @@ private slots:
         QVERIFY2(frameOnElement(pSlider), qPrintable(strHow));
         if (strHow == "seek 0")
             saveGrab(QStringLiteral("canvas-selection-frame-after-go-to-start.png"));
+    }
+
+    // Zoomed in and out as the status bar's buttons do, with one or several
+    // selected: once the stage is drawn at the new zoom, every outline and
+    // the group box lie on the elements as drawn, not at the zoom before.
+    void framesFollowTheZoom_data()
+    {
+        QTest::addColumn<QStringList>("lsNames");
+        QTest::newRow("one") << QStringList{"Plain"};
+        QTest::newRow("several") << QStringList{"Plain", "Round", "Slider"};
+    }
+    void framesFollowTheZoom()
+    {
+        QFETCH(QStringList, lsNames);
+        QVERIFY(open());
+        const QHash<QString, QPoint> at{{"Plain", viewPoint(290, 190)}, {"Round", viewPoint(550, 300)}, {"Slider", viewPoint(100, 140)}};
+        for (int i = 0; i < lsNames.size(); ++i) {
+            QVERIFY(click(at.value(lsNames.at(i)), i == 0 ? Qt::NoModifier : Qt::ShiftModifier));
+            MU_TRY_VERIFY(named(lsNames.at(i))->isSelected());
+        }
+        QVERIFY(PageInput::syncChannel(page()));
+        const QString strFrames = QString::fromLatin1(kFramesOnElementsJs).arg(lsNames.size());
+        QVERIFY(waitJs(page(), strFrames + ".length === 0"));
+        const QString strZoomShown = QStringLiteral("(() => { const s = document.getElementById('stage');"
+                                                    " return Math.abs(s.getBoundingClientRect().width / s.offsetWidth - %1) < 1e-6; })()");
+        for (double dZoom : {1.2, 1.44, 1.2, 1.0, 0.8}) {
+            canvas()->setZoomFactor(dZoom, true, false);
+            QVERIFY(PageInput::syncChannel(page()));
+            QVERIFY2(waitJs(page(), strZoomShown.arg(dZoom)), qPrintable(QString::number(dZoom)));
+            // What was to be drawn with that zoom has been drawn.
+            QVERIFY(PageInput::waitFrame(page()));
+            const QStringList lsFaults = evalJs(page(), strFrames).toStringList();
+            QVERIFY2(lsFaults.isEmpty(), qPrintable(QStringLiteral("at %1: %2").arg(dZoom).arg(lsFaults.join("; "))));
+        }
+        if (lsNames.size() > 1)
+            saveGrab(QStringLiteral("canvas-selection-after-zoom.png"));
     }
 
     // A click that selects a shape or an element on a motion path shows its

@@ -22,6 +22,13 @@ const BLUE = '#2f7bf5';
 // a scribble may stray from its simplified form.
 const CLOSE_PX = 6;
 const SCRIBBLE_PX = 1.5;
+// A gesture moves the elements themselves while it lasts up to this many;
+// past it the outlines alone follow the pointer, and the elements go to
+// their places on release.
+const LIVE_ELEMENTS_MAX = 1000;
+// Past this many outlines a move slides the outlines drawn at its start
+// instead of drawing them again each frame.
+const SLID_OUTLINES_MIN = 200;
 
 // Drawing tools of the insert signals: element kind and shape type.
 const DRAW_TOOLS = { insertRectangle: [5, 11], insertRoundedRect: [5, 12], insertEllipse: [5, 21] };
@@ -132,6 +139,7 @@ export const createEditor = ({ window, canvas }) => {
   const drawOverlay = () => {
     overlayFrame = 0;
     overlay.replaceChildren();
+    overlay.style.transform = '';
     if (!mirror) return;
     // Measured only when something is drawn: reading the stage's place
     // forces a layout, which a fresh scene's first frame can do without.
@@ -333,7 +341,28 @@ export const createEditor = ({ window, canvas }) => {
     return geometryValues(original, kind, entry.parentW, entry.parentH, next);
   };
 
+  // The elements a gesture changes, drawn again alone: the rest of the
+  // scene is as it was.
+  const drawItems = (d) => canvas.view.drawElements(d.items.map((item) => item.entry.elem.id), ['r', 't']);
+  // A move of many outlines slides the overlay drawn at its start by the
+  // move, in view px; the next drawing of the overlay puts it back.
+  const slides = (d) => d.kind === 'move' && !d.turned && d.items.length >= SLID_OUTLINES_MIN;
+
+  // One preview a frame, however many pointer moves come in it.
+  let previewFrame = 0;
+  const schedulePreview = () => {
+    if (!previewFrame) previewFrame = window.requestAnimationFrame(() => {
+      previewFrame = 0;
+      if (drag?.items) previewDrag();
+    });
+  };
+  const cancelPreview = () => {
+    if (previewFrame) window.cancelAnimationFrame(previewFrame);
+    previewFrame = 0;
+  };
+
   const previewDrag = () => {
+    cancelPreview();
     let delta = [drag.to[0] - drag.from[0], drag.to[1] - drag.from[1]];
     guides = { x: null, y: null };
     if (drag.kind === 'move') {
@@ -347,22 +376,32 @@ export const createEditor = ({ window, canvas }) => {
       item.entry.elem.r = live.r;
       if (live.t) item.entry.elem.t = live.t;
     });
-    canvas.view.repaint();
+    drag.drawnLive = drag.items.length <= LIVE_ELEMENTS_MAX;
+    if (drag.drawnLive) drawItems(drag);
     relayout();
+    if (slides(drag) && overlay.firstChild) {
+      const zoom = stageMap().zoom;
+      if (overlayFrame) window.cancelAnimationFrame(overlayFrame);
+      overlayFrame = 0;
+      overlay.style.transform = `translate(${delta[0] * zoom}px, ${delta[1] * zoom}px)`;
+      return;
+    }
     redraw();
   };
 
   const restoreDrag = () => {
+    cancelPreview();
     for (const { entry, record } of drag.items) {
       entry.elem.r = record.r;
       if (record.t === undefined) delete entry.elem.t;
       else entry.elem.t = record.t;
     }
-    canvas.view.repaint();
+    drawItems(drag);
     relayout();
   };
 
   const finishElementsDrag = () => {
+    cancelPreview();
     const d = drag;
     drag = null;
     guides = { x: null, y: null };
@@ -370,6 +409,9 @@ export const createEditor = ({ window, canvas }) => {
       redraw();
       return;
     }
+    // Elements that did not follow the pointer go to their places now, on
+    // the page's own preview, before the host has answered.
+    if (!d.drawnLive) drawItems(d);
     const ctx = packetContext(mirror);
     const records = d.items.map((item, i) => geometryRecord(item.entry.elem.id, [ctx.hLayoutId, ctx.vLayoutId], d.values[i]));
     send(records, false);
@@ -576,7 +618,7 @@ export const createEditor = ({ window, canvas }) => {
       if (Math.hypot(view[0] - start[0], view[1] - start[1]) < CLICK_PX) return;
       drag.moved = true;
     }
-    if (drag.items) previewDrag();
+    if (drag.items) schedulePreview();
     else redraw();
   };
 
@@ -693,6 +735,13 @@ export const createEditor = ({ window, canvas }) => {
     // in the same frame (a seek or a play step moves them).
     viewDrawn: () => {
       relayout();
+      if (!overlay.firstChild && !(mirror && hasSelection(mirror.scene))) return;
+      if (overlayFrame) window.cancelAnimationFrame(overlayFrame);
+      drawOverlay();
+    },
+    // The stage was laid out again (a zoom, a fit, a scroll, a resize): the
+    // boxes in scene px hold, their place in the view does not.
+    laidOut: () => {
       if (!overlay.firstChild && !(mirror && hasSelection(mirror.scene))) return;
       if (overlayFrame) window.cancelAnimationFrame(overlayFrame);
       drawOverlay();

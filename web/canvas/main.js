@@ -66,6 +66,9 @@ let opening = null;
 // Where scene 0 lies on each ruler and at what zoom, as last drawn; a
 // breakpoint being dragged along one.
 let rulerMap = { h: 0, v: 0, zoom: 1 };
+// Where and at what zoom the stage was last laid out, as one key: the
+// editing layers move their frames only when it changes.
+let lastPlaced = '';
 let rulerDrag = null;
 // A layout due ran just before the view's drawing of this frame.
 let laidOutFirst = false;
@@ -157,6 +160,13 @@ const layout = () => {
     drawRulerOnce(ui.rulerLeft, { horizontal: false, length: Math.max(0, window.innerHeight - RULER), origin: offset[1] - RULER - scroll[1], zoom: place.zoom, marks: marksV, ratio: window.devicePixelRatio || 1 });
   }
   report(offset, scroll, place.zoom);
+  // The stage may now be drawn at another zoom or place: the editing layers
+  // draw their frames from it in the same frame.
+  const placed = `${place.zoom} ${offset} ${scroll} ${rx} ${ry} ${viewW} ${viewH} ${w} ${h}`;
+  if (placed !== lastPlaced) {
+    lastPlaced = placed;
+    layers.forEach((l) => l.laidOut?.());
+  }
 };
 
 // A ruler is drawn again only when what it shows changed: every edit lays

@@ -434,6 +434,12 @@ export const createView = ({ window, stage, hooks = {} }) => {
     repaint() {
       schedule({});
     },
+    // These elements' records changed in these keys (null: any): they are
+    // drawn again alone, with what lies inside them.
+    drawElements(ids, keys = null) {
+      if (!mirror || ids.length === 0) return;
+      schedule({ only: ids, keys });
+    },
     // Writes what is pending now (tests, task flush).
     flushNow() {
       frame?.();

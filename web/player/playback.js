@@ -165,8 +165,16 @@ export const readPlaybacks = (entries) =>
 // {position ms, playing, speed (negative backwards), entry index}, or null
 // before the first entry (the element is left as it is).
 export const playbackAt = (list, t) => {
-  let i = -1;
-  for (let k = 0; k < list.length && list[k].t <= t; ++k) i = k;
+  // The last entry starting at or before t, found by halves (the list is
+  // in time order): a frame costs the same however many entries there are.
+  let lo = 0;
+  let hi = list.length;
+  while (lo < hi) {
+    const mid = (lo + hi) >> 1;
+    if (list[mid].t <= t) lo = mid + 1;
+    else hi = mid;
+  }
+  const i = lo - 1;
   if (i < 0) return null;
   const pb = list[i];
   if (!PLAYING_CODES.has(pb.code)) return { position: pb.start, playing: false, speed: 0, index: i };

@@ -154,6 +154,17 @@ export const compileTimeline = (timeline, layout = [0, 0]) => {
     track.entries.push(entry);
     end = Math.max(end, entry.t + entry.d);
   }
+  // Each key of a motion path knows the last stretch at or before it that
+  // moved, so that a frame finds the way the element faces without walking
+  // back through the keys.
+  for (const track of tracks.values()) {
+    if (track.p !== 'pos') continue;
+    let moved = null;
+    for (const entry of track.entries) {
+      if (entry.d > 0) moved = entry;
+      entry.moved = moved;
+    }
+  }
   const labels = {};
   const l = timeline && timeline.l;
   if (l && typeof l === 'object' && !Array.isArray(l)) {
@@ -202,14 +213,9 @@ const pathValue = (entries, i, t) => {
     const at = pointAtFraction(entry.path, f);
     if (at) return { pos: [at.x, at.y], angle: at.angle };
   }
-  // The element waits at the key; it keeps facing the way it came.
-  let angle = endAngle(entry.path, true);
-  for (let j = i; j >= 0; --j) {
-    if (entries[j].d > 0) {
-      angle = endAngle(entries[j].path, true);
-      break;
-    }
-  }
+  // The element waits at the key; it keeps facing the way it came: the
+  // way of the last stretch it moved along, noted when compiled.
+  const angle = endAngle((entry.moved ?? entry).path, true);
   return { pos: entry.e.c.slice(), angle };
 };
 

@@ -443,3 +443,49 @@ test('tells the host of media a scene handed ahead loaded before the channel ope
   assert.deepEqual(ahead.pageErrors, []);
   await ahead.close();
 });
+
+// A drag of a selection shows the move before the release: a few elements
+// move with their outlines; past a thousand the outlines alone follow and
+// the elements go to their places on release. Either way one packet goes
+// to the host, with a record for each element.
+for (const count of [3, 1200]) {
+  test(`a drag of ${count} selected shows the move while the pointer moves`, async () => {
+    const elems = Array.from({ length: count }, (_, i) => ({ id: 100 + i, n: `B${i}`, k: 5, r: [(i % 60) * 10, 20 + Math.floor(i / 60) * 12, 8, 10], selected: true }));
+    const scene = { ...scenePacket, scene: { ...scenePacket.scene, id: 40 + count, timelines: [], elems }, snapEnabled: false, showRuler: false };
+    await page.evaluate((p) => window.fake.emit('currentSceneChanged', true, JSON.stringify(p)), scene);
+    await settle();
+    await settle();
+    const boxes = () => page.evaluate((n) => {
+      const one = (el) => { const r = el.getBoundingClientRect(); return [r.left, r.top]; };
+      const ids = [100, 100 + Math.floor(n / 2), 100 + n - 1];
+      return ids.map((id) => ({
+        element: one(document.querySelector(`#stage [data-id="${id}"]:not([data-kind="8"])`)),
+        outline: one(document.querySelector(`#edit-overlay [data-outline="${id}"]`)),
+      }));
+    }, count);
+    const before = await boxes();
+    const sent = await page.evaluate(() => window.fake.count('submitCommandFromJS'));
+    const [x, y] = [before[0].element[0] + 4, before[0].element[1] + 5];
+    await page.mouse.move(x, y);
+    await page.mouse.down();
+    for (let i = 1; i <= 4; ++i) await page.mouse.move(x + 10 * i, y + 7.5 * i);
+    await settle();
+    await settle();
+    const during = await boxes();
+    const near = (a, b) => Math.abs(a - b) < 1.5;
+    during.forEach((d, i) => {
+      // Outlines hold stroke half-pixels: compared with a pixel and a half.
+      assert.ok(near(d.outline[0], before[i].outline[0] + 40) && near(d.outline[1], before[i].outline[1] + 30), `outline ${i} ${d.outline} from ${before[i].outline}`);
+      if (count <= 1000) assert.ok(near(d.element[0], before[i].element[0] + 40) && near(d.element[1], before[i].element[1] + 30), `element ${i}`);
+    });
+    assert.equal(await page.evaluate(() => window.fake.count('submitCommandFromJS')), sent);
+    await page.mouse.up();
+    await settle();
+    await settle();
+    const after = await boxes();
+    after.forEach((a, i) => assert.ok(near(a.element[0], before[i].element[0] + 40) && near(a.element[1], before[i].element[1] + 30), `element ${i} after the release`));
+    const packets = await page.evaluate(() => window.fake.calls.filter((c) => c[0] === 'submitCommandFromJS').map((c) => JSON.parse(c[1])));
+    assert.equal(packets.length, sent + 1);
+    assert.equal(packets.at(-1).actions.filter((a) => a.cmd === 1000).length, count);
+  });
+}

@@ -64,11 +64,10 @@ MUKeyframe::~MUKeyframe()
 
 MUKeyValue* MUKeyframe::getKeyValue(int nTime) const
 {
-    for (MUKeyValue* pKeyValue : m_lsKeyValues) {
-        if (pKeyValue->getTime() == nTime)
-            return pKeyValue;
-    }
-    return nullptr;
+    // The keys are in time order: the first at the time, found by halves.
+    auto it = std::lower_bound(m_lsKeyValues.cbegin(), m_lsKeyValues.cend(), nTime,
+                               [](MUKeyValue const* pKey, int t) { return pKey->getTime() < t; });
+    return it != m_lsKeyValues.cend() && (*it)->getTime() == nTime ? *it : nullptr;
 }
 
 int MUKeyframe::getStartTime() const
@@ -90,12 +89,16 @@ MUKeyframeSegment* MUKeyframe::segmentAt(int nIndex) const
 
 MUKeyframeSegment* MUKeyframe::getKeyframeSegment(int nTime) const
 {
-    for (int i = 1; i < m_lsKeyValues.size(); ++i) {
-        MUKeyframeSegment* pSegment = segmentAt(i);
-        if (pSegment && pSegment->getStartKeyValue()->getTime() < nTime
-            && nTime < pSegment->getEndKeyValue()->getTime())
-            return pSegment;
-    }
+    // Segment i runs from key i - 1 to key i: the only one that can hold
+    // the time strictly inside ends at the first key after it.
+    auto it = std::upper_bound(m_lsKeyValues.cbegin(), m_lsKeyValues.cend(), nTime,
+                               [](int t, MUKeyValue const* pKey) { return t < pKey->getTime(); });
+    int const i = int(it - m_lsKeyValues.cbegin());
+    if (i < 1 || i >= m_lsKeyValues.size())
+        return nullptr;
+    MUKeyframeSegment* pSegment = segmentAt(i);
+    if (pSegment && pSegment->getStartKeyValue()->getTime() < nTime && nTime < pSegment->getEndKeyValue()->getTime())
+        return pSegment;
     return nullptr;
 }
 
@@ -638,33 +641,19 @@ void MUKeyframe::writeValueAt(int nTime)
 
 void MUKeyframe::updateState(QAbstractAnimation::State newState, QAbstractAnimation::State oldState)
 {
-    // Before the group starts a segment, which needs its target by then.
-    if (oldState == QAbstractAnimation::Stopped && newState != QAbstractAnimation::Stopped) {
-        if (QObject* pTarget = m_pTargetObject.data()) {
-            QByteArray name;
-            for (int i = 0, n = animationCount(); i < n; ++i) {
-                auto* pSegment = qobject_cast<MUKeyframeSegment*>(animationAt(i));
-                if (!pSegment || pSegment->targetObject())
-                    continue;
-                if (name.isNull())
-                    name = getPropertyName();
-                pSegment->setTargetObject(pTarget);
-                pSegment->setPropertyName(name);
-            }
-        }
-    }
-    QSequentialAnimationGroup::updateState(newState, oldState);
+    // The segments are never run one after the other (updateCurrentTime
+    // writes the value itself): none is started, so none writes a value of
+    // its own time when the group starts or resumes, and none needs its
+    // target.
+    QAnimationGroup::updateState(newState, oldState);
 }
 
 void MUKeyframe::updateCurrentTime(int nCurrentTime)
 {
-    if (m_lsKeyValues.size() == 1 && m_lsKeyValues.first()->getTime() == 0) {
-        // The group has no duration then, so no segment would write.
-        if (m_pTargetObject)
-            m_pTargetObject->setProperty(getPropertyName().constData(), m_lsKeyValues.first()->getValue());
-        return;
-    }
-    QSequentialAnimationGroup::updateCurrentTime(nCurrentTime);
+    // The value the sequential group would leave, found by halves among the
+    // segments instead of walking them from the first on every frame: a
+    // frame costs the same with a million keys as with ten.
+    writeValueAt(nCurrentTime);
 }
 
 void MUKeyframe::serializeForElement(QJsonObject& joKeyframe, int nElementId) const

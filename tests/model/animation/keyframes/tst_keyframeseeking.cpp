@@ -104,6 +104,7 @@ private slots:
     void seek();
     void singleKeyAtZero();
     void displayHoldsValues();
+    void keysSharingTimes();
 };
 
 void TestKeyframeSeeking::seek_data()
@@ -244,6 +245,67 @@ void TestKeyframeSeeking::displayHoldsValues()
     QCOMPARE(target.m_nDisplay, 0);
     keyframe.setCurrentTime(2000);
     QCOMPARE(target.m_nDisplay, 1);
+}
+
+// Keys found by halves: before the first key, on keys, between them, on
+// three keys sharing a time and after the last, met forwards, backwards and
+// out of order, as playing and scrubbing meet them.
+void TestKeyframeSeeking::keysSharingTimes()
+{
+    AnimTestObject target;
+    MUKeyframe keyframe(MU::PropLeft, &target, "px");
+    // Added last to first, as a project is read: keys sharing a time keep
+    // the order given, 20, 30, 40.
+    QList<QPair<int, double>> const keys = {{200, 10}, {500, 20}, {500, 30}, {500, 40}, {900, 80}, {1400, 0}};
+    for (int i = keys.size() - 1; i >= 0; --i)
+        keyframe.addKeyValue(new MUKeyValue(keys.at(i).first, keys.at(i).second), QEasingCurve::Linear, true);
+    QList<MUKeyValue*> const lsKeys = keyframe.getKeyValues();
+    QCOMPARE(lsKeys.size(), keys.size());
+    for (int i = 0; i < keys.size(); ++i)
+        QCOMPARE(lsKeys.at(i)->getValue().toDouble(), keys.at(i).second);
+
+    struct Row {
+        int nTime;
+        double dValue;
+        int nKey;     // getKeyValue's index, -1 for none
+        int nSegment; // getKeyframeSegment's: the one from key n - 1 to key n, -1 for none
+    };
+    QList<Row> const rows = {
+        {0, 10, -1, -1},   {199, 10, -1, -1}, {200, 10, 0, -1},  {350, 15, -1, 1},  {499, 19.9666666667, -1, 1},
+        {500, 40, 1, -1},  {501, 40.1, -1, 4}, {700, 60, -1, 4}, {900, 80, 4, -1},  {1150, 40, -1, 5},
+        {1399, 0.16, -1, 5}, {1400, 0, 5, -1}, {5000, 0, -1, -1},
+    };
+    QList<MUKeyframeSegment*> const lsSegments = keyframe.getKeyframeSegments();
+    for (Row const& row : rows) {
+        QCOMPARE(keyframe.getKeyValue(row.nTime), row.nKey < 0 ? nullptr : lsKeys.at(row.nKey));
+        MUKeyframeSegment* pSegment = row.nSegment < 0 ? nullptr : lsSegments.at(row.nSegment - 1);
+        QCOMPARE(keyframe.getKeyframeSegment(row.nTime), pSegment);
+        if (pSegment)
+            QCOMPARE(pSegment->getEndKeyValue(), lsKeys.at(row.nSegment));
+    }
+
+    QList<int> lsOrder;
+    for (int i = 0; i < rows.size(); ++i)
+        lsOrder << i;
+    for (int i = rows.size() - 1; i >= 0; --i)
+        lsOrder << i;
+    lsOrder << 12 << 0 << 5 << 11 << 2 << 7 << 4 << 9 << 1 << 6;
+    // Played: the group runs and its time moves; paused: a scrub.
+    for (bool bRunning : {true, false}) {
+        keyframe.stop();
+        keyframe.start();
+        if (!bRunning)
+            keyframe.pause();
+        for (int i : lsOrder) {
+            Row const& row = rows.at(i);
+            target.m_dPositionX = -999;
+            keyframe.setCurrentTime(row.nTime);
+            QVERIFY2(qAbs(target.m_dPositionX - row.dValue) < 1e-6,
+                     qPrintable(QString("%1 at %2: %3, not %4").arg(bRunning ? "played" : "scrubbed").arg(row.nTime)
+                                    .arg(target.m_dPositionX).arg(row.dValue)));
+        }
+    }
+    keyframe.stop();
 }
 
 MUREL_TEST(TestKeyframeSeeking)

@@ -1,0 +1,471 @@
+// A selection of 5,000 elements moved, undone and redone against one of 500,
+// in the real editor (the host with the designer plugin) with the built
+// canvas page drawing: one scene of N boxes, Edit > Select All, then
+//  - move time: one move of every selected box, sent as the canvas page
+//    sends it on release (one packet, a geometry record per box), from the
+//    packet to the page's frame with the boxes at their new places;
+//  - undo time: Undo of that move, to the frame with the boxes back;
+//  - redo time (reported);
+//  - move drawn / style writes, at 5,000: the page's part of the move (the
+//    packets the canvas sent for it, from their arrival to the end of the
+//    next frame) against the same positions written straight into the same
+//    elements' styles, sent in one message over the same web channel;
+//  - the longest main-thread stall, at 5,000: the longest time the host's
+//    event loop did not turn while the move, undo and redo ran and were
+//    drawn.
+// Times grow at most 12 times for ten times the selection. "End of a
+// frame": a task posted from a requestAnimationFrame callback.
+// Usage: bench_selection_bench [small large]
+#include "core/projectschemeregistration.h"
+#include "benchrow.h"
+#include "canvas/mucanvas.h"
+#include "canvas/muhtmlexposingcanvas.h"
+#include "core/documentmanager.h"
+#include "core/editormanager.h"
+#include "core/mainwindow.h"
+#include "core/muhost.h"
+#include "extensionsystem/pluginmanager.h"
+#include "model/document/mudocument.h"
+#include "model/document/muscene.h"
+#include "model/document/muscenemanager.h"
+#include "model/elements/mubackground.h"
+#include "model/elements/muelement.h"
+#include "model/elements/muelementfactory.h"
+#include "plugin/mudesignerplugin.h"
+#include "plugin/mueditor.h"
+#include "ui/imessagebox.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUndoStack>
+#include <QWebChannel>
+#include <QWebEnginePage>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+// The baseline's channel object: one signal carrying [[id, left, top], ...].
+class SelectionStyleWriter : public QObject
+{
+    Q_OBJECT
+signals:
+    void styleWrites(QString strWrites);
+};
+
+namespace {
+
+constexpr int kGuardMs = 10 * 60 * 1000;
+
+bool waitFor(const std::function<bool()> &fn, int nMs = kGuardMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < nMs) {
+        if (fn())
+            return true;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return false;
+}
+
+QVariant eval(QWebEnginePage *pPage, const QString &strScript)
+{
+    QVariant vResult;
+    bool bDone = false;
+    pPage->runJavaScript(strScript, [&](const QVariant &v) {
+        vResult = v;
+        bDone = true;
+    });
+    waitFor([&] { return bDone; });
+    return vResult;
+}
+
+double median(QVector<double> ls)
+{
+    std::sort(ls.begin(), ls.end());
+    return ls.isEmpty() ? 0 : ls.at(ls.size() / 2);
+}
+
+// The longest time between two turns of the host's event loop while it
+// watches.
+class StallWatch : public QObject
+{
+public:
+    StallWatch()
+    {
+        m_timer.setInterval(1);
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            const double dNow = m_clock.nsecsElapsed() / 1e6;
+            m_dLongest = std::max(m_dLongest, dNow - m_dLast);
+            m_dLast = dNow;
+        });
+    }
+    void start()
+    {
+        m_dLongest = 0;
+        m_clock.start();
+        m_dLast = 0;
+        m_timer.start();
+    }
+    double stop()
+    {
+        m_timer.stop();
+        return m_dLongest;
+    }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    double m_dLast = 0;
+    double m_dLongest = 0;
+};
+
+// Page hooks. __sel.at(probes): whether each probe [id, left, top] is
+// drawn there (scene px, from the element's box in the stage). The packet
+// and style-write timings go to __sel.results as [kind, ms].
+const char *kHooksJs = R"JS(
+(() => {
+  const S = { results: [], armPackets: 0, armWrites: false };
+  window.__sel = S;
+  const stage = document.getElementById('stage');
+  S.at = (probes) => {
+    const s = stage.getBoundingClientRect();
+    const z = s.width / stage.offsetWidth;
+    return probes.every(([id, left, top]) => {
+      const e = stage.querySelector(`[data-id="${id}"]:not([data-kind="8"])`);
+      if (!e) return false;
+      const r = e.getBoundingClientRect();
+      return Math.abs((r.left - s.left) / z - left) < 0.5 && Math.abs((r.top - s.top) / z - top) < 0.5;
+    });
+  };
+  S.framed = 0;
+  S.frame = () => requestAnimationFrame(() => {
+    const ch = new MessageChannel();
+    ch.port1.onmessage = () => { S.framed += 1; };
+    ch.port2.postMessage(0);
+  });
+  const endOfFrame = (cb) => requestAnimationFrame(() => {
+    const ch = new MessageChannel();
+    ch.port1.onmessage = () => cb(performance.now());
+    ch.port2.postMessage(0);
+  });
+  const first = (object, name, fn) => {
+    const probe = () => {};
+    object[name].connect(probe);
+    for (const list of Object.values(object.__objectSignals__)) {
+      const i = list.indexOf(probe);
+      if (i >= 0) {
+        list.splice(i, 1);
+        list.unshift(fn);
+        return true;
+      }
+    }
+    return false;
+  };
+  const bridge = MurelCanvas.bridge;
+  let packets = null;
+  if (!first(bridge, 'dataChangedToJS', () => { if (S.armPackets && !packets) packets = { t0: performance.now(), n: 0 }; })) return false;
+  bridge.dataChangedToJS.connect(() => {
+    if (!packets || ++packets.n < S.armPackets) return;
+    const t0 = packets.t0;
+    packets = null;
+    S.armPackets = 0;
+    endOfFrame((t1) => S.results.push(['packets', t1 - t0]));
+  });
+  const address = new URL(new URLSearchParams(location.search).get('webChannelBaseUrl'));
+  address.searchParams.set('batch', '1');
+  const socket = new WebSocket(address.href);
+  const transport = { send: (text) => socket.send(text), onmessage: null };
+  socket.onmessage = (event) => {
+    const batch = JSON.parse(event.data);
+    for (const data of Array.isArray(batch) ? batch : [batch]) transport.onmessage({ data });
+  };
+  socket.onopen = () => new QWebChannel(transport, (channel) => {
+    channel.objects.selection_writer.styleWrites.connect((text) => {
+      if (!S.armWrites) return;
+      S.armWrites = false;
+      const t0 = performance.now();
+      for (const [id, left, top] of JSON.parse(text)) {
+        const el = S.byId.get(id);
+        el.style.left = `${left}px`;
+        el.style.top = `${top}px`;
+      }
+      endOfFrame((t1) => S.results.push(['writes', t1 - t0]));
+    });
+    S.writerReady = true;
+  });
+  return true;
+})()
+)JS";
+
+// One scene of nBoxes boxes in a grid, saved to strFile.
+bool writeProject(const QString &strFile, int nBoxes)
+{
+    QDir().mkpath(QFileInfo(strFile).path());
+    MUDocument document;
+    document.setFileName(strFile);
+    if (!document.openTempDocument(1000, 1000, 1, false))
+        return false;
+    MUScene *pScene = document.getSceneManager()->getScenes().first();
+    for (int i = 0; i < nBoxes; ++i) {
+        MUElement *pBox = MUElementFactory::createElement(MU::ElementDiv);
+        pBox->setName(QStringLiteral("box%1").arg(i));
+        pBox->setPositionX(i % 100 * 10.0);
+        pBox->setPositionY(i / 100 * 12.0);
+        pBox->setSizeW(8);
+        pBox->setSizeH(10);
+        pBox->getBackground()->setFillStyle(MUBackground::FillSolid);
+        pBox->getBackground()->setSolidColor(QColor::fromHsv(i * 7 % 360, 180, 220));
+        if (pScene->addElement(pBox, -1, nullptr) < 0)
+            return false;
+    }
+    return document.save();
+}
+
+struct Figures {
+    double dMove = 0;
+    double dUndo = 0;
+    double dRedo = 0;
+    double dStall = 0;
+    double dPackets = 0;
+    double dWrites = 0;
+};
+
+// The move of every box by (dx, dy) as the canvas page sends it on release.
+QString movePacket(const QList<MUElement *> &lsBoxes, int nSceneId, double dx, double dy)
+{
+    QJsonArray jaActions;
+    for (MUElement *pBox : lsBoxes) {
+        const QJsonArray jaParams{QJsonObject{{"type", 1}, {"value", pBox->getId()}}, QJsonObject{{"type", 1}, {"value", 0}},
+                                  QJsonObject{{"type", 1}, {"value", 0}}, QJsonObject{{"type", 0}},
+                                  QJsonObject{{"type", 33}, {"value", QJsonArray{int(MU::PropLeft), int(MU::PropTop)}}},
+                                  QJsonObject{{"type", 2}, {"value", pBox->getPositionX() + dx}},
+                                  QJsonObject{{"type", 2}, {"value", pBox->getPositionY() + dy}}};
+        jaActions.append(QJsonObject{{"cmd", 1000}, {"isUndoCmd", true}, {"params", jaParams}});
+    }
+    const QJsonObject joPacket{{"actions", jaActions}, {"sceneId", nSceneId}, {"symbolResourceId", -1},
+                               {"responsive", false}, {"hLayoutId", 0},  {"vLayoutId", 0},
+                               {"text", QString()}};
+    return QString::fromUtf8(QJsonDocument(joPacket).toJson(QJsonDocument::Compact));
+}
+
+// Probes of the first, middle and last box: [id, left, top] with dx, dy added.
+QString probes(const QList<MUElement *> &lsBoxes, double dx, double dy)
+{
+    QJsonArray ja;
+    for (int i : {0, int(lsBoxes.size()) / 2, int(lsBoxes.size()) - 1}) {
+        MUElement *pBox = lsBoxes.at(i);
+        ja.append(QJsonArray{pBox->getId(), pBox->getPositionX() + dx, pBox->getPositionY() + dy});
+    }
+    return QString::fromUtf8(QJsonDocument(ja).toJson(QJsonDocument::Compact));
+}
+
+bool measure(MUHost &host, SelectionStyleWriter &writer, const QString &strFile, int nBoxes, bool bPagePart, Figures &figures)
+{
+    if (!writeProject(strFile, nBoxes) || !host.mainWindow()->openDocument(strFile))
+        return false;
+    auto *pDocument = qobject_cast<MUDocument *>(DocumentManager::getInstance()->findDocument(strFile));
+    auto *pEditor = qobject_cast<MUEditor *>(EditorManager::getInstance()->getEditorOfDocument(pDocument));
+    if (!pEditor)
+        return false;
+    MUCanvas *pCanvas = pEditor->getCanvas();
+    MUHTMLExposingCanvas *pExposing = pCanvas->getExposingCanvas();
+    QWebEnginePage *pPage = pCanvas->page();
+    const QString strDrawn = QStringLiteral("!!(window.MurelCanvas && MurelCanvas.bridge) && "
+                                            "document.querySelectorAll('#stage .murel-element[data-id]').length >= %1")
+                                 .arg(nBoxes);
+    if (!waitFor([&] { return eval(pPage, strDrawn).toBool(); })) {
+        std::fprintf(stderr, "the canvas page did not draw %d boxes\n", nBoxes);
+        return false;
+    }
+    if (!eval(pPage, kHooksJs).toBool() || !waitFor([&] { return eval(pPage, "!!__sel.writerReady").toBool(); })) {
+        std::fprintf(stderr, "the page hooks did not install\n");
+        return false;
+    }
+    MUScene *pScene = pCanvas->getCurrentScene();
+    const QList<MUElement *> lsBoxes = pScene->getChildren();
+
+    // Edit > Select All, drawn.
+    QElapsedTimer timer;
+    timer.start();
+    pCanvas->getSelectAllAction()->trigger();
+    if (!waitFor([&] {
+            return eval(pPage, QStringLiteral("document.querySelectorAll('#edit-overlay [data-outline]').length >= %1").arg(nBoxes))
+                .toBool();
+        })) {
+        std::fprintf(stderr, "the page did not show %d selected\n", nBoxes);
+        return false;
+    }
+    std::printf("%d boxes: select all drawn in %.0f ms\n", nBoxes, timer.nsecsElapsed() / 1e6);
+
+    // Until the probes are drawn where they should be and a frame ended.
+    auto drawnAt = [&](const QString &strProbes) {
+        if (!waitFor([&] { return eval(pPage, QStringLiteral("__sel.at(%1)").arg(strProbes)).toBool(); }))
+            return false;
+        const int nMark = eval(pPage, "__sel.framed + 1; __sel.frame(); __sel.framed + 1").toInt();
+        return waitFor([&] { return eval(pPage, QStringLiteral("__sel.framed >= %1").arg(nMark)).toBool(); });
+    };
+    const QString strMoved = probes(lsBoxes, 7, 5);
+    const QString strBack = probes(lsBoxes, 0, 0);
+    const QString strPacket = movePacket(lsBoxes, pScene->getId(), 7, 5);
+    QStringList lsPackets;
+    QMetaObject::Connection c = QObject::connect(pExposing, &MUHTMLExposingCanvas::dataChangedToJS,
+                                                 [&](const QString &str) { lsPackets << str; });
+    StallWatch stalls;
+    QUndoStack *pStack = pDocument->getUndoStack();
+    const int nBefore = pStack->count();
+    stalls.start();
+    timer.restart();
+    pCanvas->submitCommandFromJS(strPacket, false);
+    const double dMoveHost = timer.nsecsElapsed() / 1e6;
+    if (!drawnAt(strMoved)) {
+        std::fprintf(stderr, "the move was not drawn\n");
+        return false;
+    }
+    figures.dMove = timer.nsecsElapsed() / 1e6;
+    QObject::disconnect(c);
+    if (pStack->count() != nBefore + 1) {
+        std::fprintf(stderr, "the move made %d commands\n", pStack->count() - nBefore);
+        return false;
+    }
+    timer.restart();
+    pStack->undo();
+    const double dUndoHost = timer.nsecsElapsed() / 1e6;
+    if (!drawnAt(strBack)) {
+        std::fprintf(stderr, "the undo was not drawn\n");
+        return false;
+    }
+    figures.dUndo = timer.nsecsElapsed() / 1e6;
+    timer.restart();
+    pStack->redo();
+    const double dRedoHost = timer.nsecsElapsed() / 1e6;
+    if (!drawnAt(strMoved)) {
+        std::fprintf(stderr, "the redo was not drawn\n");
+        return false;
+    }
+    figures.dRedo = timer.nsecsElapsed() / 1e6;
+    figures.dStall = stalls.stop();
+    std::printf("%d boxes: move %.0f ms, undo %.0f ms, redo %.0f ms, longest stall %.0f ms; the move sent %d messages\n",
+                nBoxes, figures.dMove, figures.dUndo, figures.dRedo, figures.dStall, int(lsPackets.size()));
+    std::printf("  (of which the host's own run: move %.0f ms, undo %.0f ms, redo %.0f ms)\n", dMoveHost, dUndoHost,
+                dRedoHost);
+    if (!bPagePart)
+        return true;
+
+    // The page's part: the move's packets into the page as it was before
+    // the move, against the same positions as style writes.
+    pStack->undo();
+    QJsonArray jaWrites;
+    for (MUElement *pBox : lsBoxes)
+        jaWrites.append(QJsonArray{pBox->getId(), pBox->getPositionX() + 7, pBox->getPositionY() + 5});
+    const QString strWrites = QString::fromUtf8(QJsonDocument(jaWrites).toJson(QJsonDocument::Compact));
+    auto results = [&](const char *pszKind) {
+        QVector<double> ls;
+        const QString str = eval(pPage, QStringLiteral("JSON.stringify(__sel.results.filter((r) => r[0] === '%1').map((r) => r[1]))")
+                                            .arg(QLatin1String(pszKind)))
+                                .toString();
+        for (const QJsonValue &jv : QJsonDocument::fromJson(str.toUtf8()).array())
+            ls << jv.toDouble();
+        return ls;
+    };
+    auto freshScene = [&] {
+        pCanvas->sendSceneDataToJS();
+        return drawnAt(strBack) && eval(pPage, "__sel.byId = new Map([...document.querySelectorAll('#stage .murel-element[data-id]')]"
+                                               ".map((el) => [Number(el.dataset.id), el])); true")
+                                       .toBool();
+    };
+    for (int nRun = 0; nRun < 3; ++nRun) {
+        if (!freshScene())
+            return false;
+        eval(pPage, QStringLiteral("__sel.armPackets = %1; 1").arg(lsPackets.size()));
+        for (const QString &str : qAsConst(lsPackets))
+            emit pExposing->dataChangedToJS(str);
+        if (!waitFor([&] { return results("packets").size() == nRun + 1; }) || !drawnAt(strMoved)) {
+            std::fprintf(stderr, "the packets were not drawn\n");
+            return false;
+        }
+        if (!freshScene())
+            return false;
+        eval(pPage, "__sel.armWrites = true; 1");
+        emit writer.styleWrites(strWrites);
+        if (!waitFor([&] { return results("writes").size() == nRun + 1; }) || !drawnAt(strMoved)) {
+            std::fprintf(stderr, "the style writes were not drawn\n");
+            return false;
+        }
+    }
+    figures.dPackets = median(results("packets"));
+    figures.dWrites = median(results("writes"));
+    std::printf("%d boxes: the move's packets drawn in %.1f ms, the same style writes in %.1f ms\n", nBoxes,
+                figures.dPackets, figures.dWrites);
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    ProjectScheme::registerScheme();
+    QApplication app(argc, argv);
+    const int nSmall = argc > 2 ? QString::fromLocal8Bit(argv[1]).toInt() : 500;
+    const int nLarge = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 5000;
+    if (nSmall < 1 || nLarge < nSmall) {
+        std::fprintf(stderr, "usage: bench_selection_bench [small large]\n");
+        return 1;
+    }
+    if (qEnvironmentVariableIsEmpty("MUREL_RESOURCE_PATH"))
+        qputenv("MUREL_RESOURCE_PATH", QDir(app.applicationDirPath() + "/../bin").absolutePath().toLocal8Bit());
+    if (!QFile::exists(qEnvironmentVariable("MUREL_RESOURCE_PATH") + "/resources/canvas/mucanvas.js")) {
+        std::fprintf(stderr, "no built canvas page under %s\n", qPrintable(qEnvironmentVariable("MUREL_RESOURCE_PATH")));
+        return 1;
+    }
+    MUMessageBoxResponder responder;
+    QTemporaryDir dir;
+    if (!dir.isValid())
+        return 1;
+    auto *pSettings = new QSettings(dir.filePath("murel.ini"), QSettings::IniFormat);
+    ExtensionSystem::PluginManager::setSettings(pSettings);
+    int nExit = 1;
+    {
+        MUHost host;
+        host.pluginManager()->addStaticPlugin(new MUDesignerPlugin(MUDesignerPlugin::productDockRows()),
+                                              QJsonObject{{"Name", "designer"}, {"Version", "1.0.0"}}, true);
+        if (!host.start({}, {}))
+            return 1;
+        SelectionStyleWriter writer;
+        host.mainWindow()->getChannel()->registerObject(QStringLiteral("selection_writer"), &writer);
+        host.mainWindow()->resize(1400, 1000);
+        host.mainWindow()->show();
+        Figures small;
+        Figures large;
+        if (measure(host, writer, dir.filePath("Small/Small.murel"), nSmall, false, small)
+            && measure(host, writer, dir.filePath("Large/Large.murel"), nLarge, true, large)) {
+            const QByteArray baRatio = QStringLiteral("%1 / %2").arg(nLarge).arg(nSmall).toUtf8();
+            bench::row(("selection: move time, " + baRatio).constData(), large.dMove / small.dMove, "<=", 12);
+            bench::row(("selection: undo time, " + baRatio).constData(), large.dUndo / small.dUndo, "<=", 12);
+            bench::reported(("selection: redo time, " + baRatio).constData(), large.dRedo / small.dRedo, "x");
+            bench::row(QByteArray::number(nLarge).append(" selected: move drawn / style writes").constData(),
+                       large.dPackets / large.dWrites, "<=", 3);
+            bench::row(QByteArray::number(nLarge).append(" selected: longest main-thread stall").constData(), large.dStall,
+                       "=", 250, "ms");
+            nExit = 0;
+        }
+        host.mainWindow()->getChannel()->deregisterObject(&writer);
+    }
+    ExtensionSystem::PluginManager::setSettings(nullptr); // it owns the settings
+    return nExit;
+}
+
+#include "selection_bench.moc"
