@@ -167,7 +167,8 @@ private:
     // the scheduler runs again once the canvas has it.
     bool waitForCanvas();
     void ensureRendererView();
-    void loadRendererPage();
+    // Loads the page unless the view already shows its address; true when it did.
+    bool loadRendererPage();
     void releaseHold();
 
     QList<QGraphicsItem *> sortAcscedingList(QList<QGraphicsItem *> lsItems) const;
