@@ -6,6 +6,9 @@
 #include "pageinput.h"
 #include "webpagejs.h"
 
+#include "commands/mucmdparam.h"
+#include "commands/mucommand.h"
+#include "commands/muelementcommandaction.h"
 #include "core/actionmanager.h"
 #include "editors/mutexteditor.h"
 #include "editors/mutextwidgets.h"
@@ -678,6 +681,52 @@ private slots:
         emit pCanvas->getExposingCanvas()->requestSendCurrentTextFormat();
         MU_TRY_VERIFY(!pText->action("Text.Bold")->isChecked());
         QCOMPARE(spyCommands.count(), 1); // the page handled the key itself
+    }
+
+    // The page draws the families with their generic family after them; a
+    // text edited in place gives the project its families as they were set.
+    void editingKeepsTheFamiliesAsSet()
+    {
+        int nSavedId = -1;
+        const QString strFile = makeTextProject(m_pHost->path("projects/families"), &nSavedId);
+        QVERIFY(!strFile.isEmpty());
+        QVERIFY(m_pHost->window()->openDocument(strFile));
+        MUEditor *pEditor = editorOfDocument(DocumentManager::getInstance()->findDocument(strFile));
+        QVERIFY(pEditor);
+        MUCanvas *pCanvas = pEditor->getCanvas();
+        QWebEnginePage *pPage = pCanvas->page();
+        QVERIFY(waitJs(pPage, "!!(window.MurelCanvas && window.MurelCanvas.mirror && document.querySelector('#stage .murel-element'))"));
+        auto *pModelText = qobject_cast<MUText *>(pCanvas->getCurrentScene()->getChildren().last());
+        QVERIFY(pModelText);
+        const QString strHtml = QStringLiteral("<span style=\"font-family: Georgia\">Hello</span> world");
+        auto *pDocument = qobject_cast<MUDocument *>(pEditor->getDocument());
+        // Set as the inspector sets them, so that the page gets them.
+        auto *pCommand = new MUCommand(pDocument, QStringLiteral("Text"), nullptr, nullptr);
+        auto *pAction = new MUElementCommandAction(MUElementCommandAction::ChangeText, pDocument, 0, false);
+        pAction->prepareChangeTextPrams(pModelText);
+        pAction->param(1)->setValue(strHtml);
+        pAction->param(2)->setValue(QStringLiteral("Arial"));
+        pCommand->addAction(pAction);
+        pDocument->submitCommand(pCommand, false);
+        QCOMPARE(pModelText->getInnerHtml(), strHtml);
+        const QString strBlock = QStringLiteral("document.querySelector('#stage [data-id=\"%1\"] [data-part=\"text\"]')")
+                                     .arg(pModelText->getId());
+        MU_TRY_VERIFY(evalJs(pPage, strBlock + ".innerHTML.includes('Georgia, serif')").toBool());
+        QCOMPARE(evalJs(pPage, strBlock + ".style.fontFamily").toString(), QStringLiteral("Arial, sans-serif"));
+
+        emit pCanvas->getExposingCanvas()->startEditText(pModelText->getId());
+        MU_TRY_VERIFY(pCanvas->isEditingText());
+        // Edited as the project holds it.
+        QVERIFY(!evalJs(pPage, strBlock + ".innerHTML.includes('serif')").toBool());
+        QVERIFY(evalJs(pPage, QStringLiteral("(() => { const b = %1; b.appendChild(document.createTextNode('!')); return true; })()")
+                                  .arg(strBlock))
+                    .toBool());
+        pCanvas->stopEditText(false);
+        MU_TRY_VERIFY(pModelText->getInnerHtml().endsWith(QStringLiteral("world!")));
+        QVERIFY2(!pModelText->getInnerHtml().contains(QStringLiteral("serif")), qPrintable(pModelText->getInnerHtml()));
+        QCOMPARE(pModelText->getFontFamily(), QStringLiteral("Arial"));
+        // The page shows the new text with the generic families again.
+        MU_TRY_VERIFY(evalJs(pPage, strBlock + ".innerHTML.includes('Georgia, serif')").toBool());
     }
 
     // Insert Link as the author uses it: words of a large size selected,

@@ -324,7 +324,11 @@ export const createTextEditing = ({ window, canvas }) => {
       // Model changes meanwhile may have replaced the element's record.
       const elem = e.mirror.index.get(e.id)?.elem ?? e.elem;
       // The drawing keeps the new text until the model's echo brings it.
-      if (Array.isArray(elem.txt)) elem.txt[0] = html;
+      if (Array.isArray(elem.txt)) {
+        elem.txt[0] = html;
+        // The shown html was of the text before the edit.
+        elem.txt.length = Math.min(elem.txt.length, 15);
+      }
       send(e.mirror, [textRecord(e.id, html, elem.txt)]);
     }
     canvas.view.repaint();
@@ -349,6 +353,14 @@ export const createTextEditing = ({ window, canvas }) => {
     // An empty text still shows its layer while edited.
     node.parts.textLayer.style.display = 'flex';
     delete block.dataset.placeholder;
+    // The text is edited as the project holds it, without the generic
+    // families the pages add after the families it sets.
+    const txt = hit.elem.txt;
+    if (Array.isArray(txt) && typeof txt[15] === 'string' && typeof txt[0] === 'string') {
+      // The node keeps the shown html as the one it wrote: a packet that
+      // brings the same text again does not replace what is being typed.
+      block.innerHTML = sanitizeHtml(txt[0], window);
+    }
     editing = { id, elem: hit.elem, node, block, mirror, startHtml: block.innerHTML, range: null };
     block.setAttribute('contenteditable', 'true');
     block.style.outline = 'none';

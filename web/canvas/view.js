@@ -193,7 +193,13 @@ export const createView = ({ window, stage, hooks = {} }) => {
   const recordOf = (elem) => {
     if (Array.isArray(elem.txt) && typeof elem.txt[0] === 'string') {
       const clean = sanitizeHtml(elem.txt[0], window);
-      if (clean !== elem.txt[0]) return { ...elem, txt: [clean, ...elem.txt.slice(1)] };
+      // The HTML as pages show it (slot 15, when the host sends one) too.
+      const shown = typeof elem.txt[15] === 'string' ? sanitizeHtml(elem.txt[15], window) : undefined;
+      if (clean !== elem.txt[0] || shown !== elem.txt[15]) {
+        const txt = [clean, ...elem.txt.slice(1)];
+        if (shown !== undefined) txt[15] = shown;
+        return { ...elem, txt };
+      }
     }
     return elem;
   };

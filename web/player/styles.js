@@ -199,7 +199,9 @@ const vAlign = { 32: 'flex-start', 64: 'flex-end', 128: 'center' };
 
 // "txt": [html, family, size, colour, highlight, weight, italic, underline,
 // strike-out, horizontal alignment, vertical alignment, line height %,
-// indent, word spacing, letter spacing]. Null when malformed.
+// indent, word spacing, letter spacing, shown html]. The shown html, when
+// there, is the html with generic families after the families it sets; the
+// first stays as the project holds it. Null when malformed.
 export const readText = (txt) => {
   if (txt === undefined) return null;
   const ok = Array.isArray(txt) && txt.length >= 15 && typeof txt[0] === 'string' && typeof txt[1] === 'string'
@@ -211,7 +213,7 @@ export const readText = (txt) => {
   }
   const decorations = [txt[7] ? 'underline' : '', txt[8] ? 'line-through' : ''].filter(Boolean);
   return {
-    html: txt[0],
+    html: typeof txt[15] === 'string' ? txt[15] : txt[0],
     block: {
       fontFamily: txt[1],
       fontSize: `${num(txt[2])}px`,

@@ -27,9 +27,13 @@ try {
           const cs = getComputedStyle(el);
           // A clipped element's blur is an SVG filter of its own (renderer.js).
           const gauss = el.querySelector(':scope > [data-part="blur"] feGaussianBlur');
+          // A text's family, and the families its own HTML sets, as drawn.
+          const text = el.querySelector(':scope > [data-part="textLayer"] > [data-part="text"]');
+          const inner = text ? [...text.querySelectorAll('[style*="font-family"], font[face]')] : [];
           styles[el.dataset.name] = {
             left: s.left, top: s.top, width: s.width, opacity: s.opacity, transform: s.transform,
             background: cs.backgroundColor, borderWidth: cs.borderTopWidth, display: cs.display,
+            fontFamily: text ? text.style.fontFamily : '', innerFamilies: inner.map((e) => getComputedStyle(e).fontFamily),
             clipPath: s.clipPath, filter: s.filter.replace(/url\([^)]*\)/, () => `blur(${gauss?.getAttribute('stdDeviation')}px)`),
           };
         }

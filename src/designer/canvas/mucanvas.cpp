@@ -566,6 +566,18 @@ void MUCanvas::reloadCanvas()
     reload();
 }
 
+void MUCanvas::reopenPageAt(const QUrl &url)
+{
+    // The page made ahead is the one the view is about to show.
+    takeOpenedPage();
+    if (page() && page()->requestedUrl() == url)
+        return;
+    if (m_bEditingText)
+        setEditingText(false);
+    m_nCrashesWithoutLoad = 0;
+    load(url);
+}
+
 void MUCanvas::editSymbol(int nId)
 {
     MUScene *pScene = getCurrentScene();

@@ -186,6 +186,9 @@ public:
     // Reloads the page at the author's request; also resumes after the
     // crash limit was reached.
     void reloadCanvas();
+    // Loads the page at url when the view shows another address (a new
+    // web-font service, say); the page asks for its scene again.
+    void reopenPageAt(const QUrl &url);
     void editSymbol(int nId);
     void endEditSymbol();
     void onAllTaskFinished();

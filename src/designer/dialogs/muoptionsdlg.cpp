@@ -6,6 +6,7 @@
 #include "dialogs/mugeneraloptiontab.h"
 #include "dialogs/muhotkeyoptiontab.h"
 #include "dialogs/muscripteditoroptiontab.h"
+#include "model/resources/munetworkaccessmanager.h"
 
 #include <QDialogButtonBox>
 #include <QPushButton>
@@ -130,6 +131,10 @@ void MUOptionsDlg::saveOptions()
 {
     for (IOptionPage *pPage : qAsConst(m_lsPages))
         pPage->saveChanges();
+    // The web-font service has no page here: its settings are edited in the
+    // settings file, and confirming the preferences takes them up without a
+    // restart.
+    MUNetworkAccessManager::getInstance()->reloadServiceConfig();
 }
 
 void MUOptionsDlg::discardOptions()

@@ -18,6 +18,7 @@
 #include "export/muhttpserver.h"
 #include "model/document/mudocument.h"
 #include "model/document/mupreloader.h"
+#include "model/resources/munetworkaccessmanager.h"
 #include "model/services/mupromptservice.h"
 #include "plugin/mudesignerconstants.h"
 #include "plugin/mueditingsymbolstackbar.h"
@@ -221,6 +222,13 @@ MUEditor::MUEditor()
                                });
     connectUndoHistory();
     connectCanvasZoom();
+    // A new web-font service takes effect at once: the page loads again
+    // with its style-sheet address.
+    m_lsConnections << connect(MUNetworkAccessManager::getInstance(), &MUNetworkAccessManager::serviceConfigChanged,
+                               this, [this] {
+                                   if (m_pCanvas)
+                                       m_pCanvas->reopenPageAt(canvasPageUrl());
+                               });
 }
 
 MUCanvas *MUEditor::getCanvas() const

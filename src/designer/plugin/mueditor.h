@@ -41,7 +41,8 @@ public:
     MUCanvas *getCanvas() const;
 
     // The canvas page with the web channel address and the web-font style
-    // sheet base (setting "WebFonts/styleSheetUrl") as its query items.
+    // sheet base (setting "WebFonts/styleSheetUrl", when acceptable) as its
+    // query items; the editor loads it again when that setting changes.
     static QUrl canvasPageUrl();
 
     // Finishes the edits in progress on this editor's document: the field

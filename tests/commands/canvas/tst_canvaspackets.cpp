@@ -25,11 +25,13 @@
 #include "model/elements/mufreeformarrowstyle.h"
 #include "model/elements/mufreeformshape.h"
 #include "model/elements/mutext.h"
+#include "model/resources/mugooglefontinfo.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRandomGenerator>
 #include <QtWidgets/QUndoStack>
+
 #include <QtTest>
 
 namespace {
@@ -482,6 +484,35 @@ private slots:
         QVERIFY(f.pText->isInherit(51, LayoutKey(1, 0)));
         f.submit(f.packet({text(f.pText->getId(), 18, "Georgia")}, true, LayoutKey(1, 0)));
         QVERIFY(!f.pText->isInherit(51, LayoutKey(1, 0)));
+    }
+
+    // A text edited on the canvas comes back with the family as the page
+    // had it, its generic family after it: the project keeps its own.
+    void thePagesFamilyIsNoChange_data()
+    {
+        QTest::addColumn<QString>("strFamily");
+        QTest::addColumn<QString>("strPage");
+        QTest::newRow("web-safe") << "Arial" << "'Arial', sans-serif";
+        QTest::newRow("web font") << "Packet Hand" << "'Packet Hand', cursive";
+    }
+    void thePagesFamilyIsNoChange()
+    {
+        QFETCH(QString, strFamily);
+        QFETCH(QString, strPage);
+        MUGoogleFontInfo record;
+        record.setFamily(QStringLiteral("Packet Hand"));
+        record.setCategory(QStringLiteral("handwriting"));
+        Fixture f;
+        f.pText->setFontFamily(strFamily);
+        QJsonArray jaText;
+        f.pText->serializeTextToExport(jaText);
+        QCOMPARE(jaText.at(1).toString(), strPage);
+        f.submit(f.packet({text(f.pText->getId(), 24, jaText.at(1).toString())}));
+        QCOMPARE(f.pText->getFontSize(), 24);
+        QCOMPARE(f.pText->getFontFamily(), strFamily);
+        // Another family is a change.
+        f.submit(f.packet({text(f.pText->getId(), 24, "'Georgia', serif")}));
+        QCOMPARE(f.pText->getFontFamily(), QStringLiteral("'Georgia', serif"));
     }
 
     // Whatever was selected, the drawn element is the selection alone, and

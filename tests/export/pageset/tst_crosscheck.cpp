@@ -19,6 +19,10 @@
 #include "model/elements/muclip.h"
 #include "model/elements/muelementfactory.h"
 #include "model/elements/mufiltereffect.h"
+#include "model/elements/mutext.h"
+#include "model/resources/mufontresource.h"
+#include "model/resources/mugooglefontinfo.h"
+#include "model/resources/muresourcemanager.h"
 
 #include <QColor>
 #include <QJsonArray>
@@ -220,6 +224,91 @@ private slots:
         }
         // The path really moved the box at some of the times.
         QVERIFY(nMoved > 4);
+    }
+
+    // A reader whose browser cannot load a family gets one of its kind: each
+    // web font names its catalogue category's generic family in the page, a
+    // family set inside the text too. The project keeps the families as set.
+    void textFamiliesReachThePageWithTheirKind()
+    {
+        const QString strNode = QStandardPaths::findExecutable("node");
+        const QString strPlayer = qEnvironmentVariable("MUREL_BIN_DIR") + "/resources/canvas/player/muplayer.js";
+        if (strNode.isEmpty() || QStandardPaths::findExecutable("chromium").isEmpty() || !QFile::exists(strPlayer))
+            QSKIP("node, chromium or the player bundle is missing");
+        ExportFixture fx;
+        MUScene *pScene = fx.doc()->getSceneManager()->getScenes().first();
+        // Family, catalogue category, the generic family the page names.
+        const QList<QStringList> lsKinds{{"Kind Serif", "serif", "serif"},
+                                         {"Kind Sans", "sans-serif", "sans-serif"},
+                                         {"Kind Mono", "monospace", "monospace"},
+                                         {"Kind Hand", "handwriting", "cursive"},
+                                         {"Kind Display", "display", "sans-serif"}};
+        for (int i = 0; i < lsKinds.size(); ++i) {
+            auto *pFont = new MUFontResource;
+            pFont->setType(MUResource::ResourceFont);
+            pFont->setName(lsKinds.at(i).at(0));
+            pFont->m_pGoogleFontInfo = new MUGoogleFontInfo;
+            // As the project file or the catalogue brings it.
+            pFont->m_pGoogleFontInfo->parseFromJson(QJsonObject{{"family", lsKinds.at(i).at(0)},
+                                                                {"category", lsKinds.at(i).at(1)},
+                                                                {"variants", QJsonArray{"regular"}}});
+            fx.doc()->getResourceManager()->addResource(pFont);
+            auto *pText = qobject_cast<MUText *>(MUElementFactory::createElement(MU::ElementText));
+            pText->setName(QStringLiteral("Text%1").arg(i));
+            pText->setFontFamily(lsKinds.at(i).at(0));
+            pText->setInnerHtml(QStringLiteral("Aa"));
+            pScene->addElement(pText, -1, nullptr);
+        }
+        // Families set on parts of a text: a web font, a web-safe family, a
+        // list that names its generic family already, one nobody knows.
+        auto *pRich = qobject_cast<MUText *>(MUElementFactory::createElement(MU::ElementText));
+        pRich->setName(QStringLiteral("Rich"));
+        pRich->setFontFamily(QStringLiteral("Kind Sans"));
+        const QString strRich = QStringLiteral(
+            "<p><span style=\"font-family:'Kind Mono'; font-size:12px\">a</span>"
+            "<span style=\"color: red; font-family: &quot;Georgia&quot;\">b</span>"
+            "<font face=\"Kind Hand\">c</font>"
+            "<span style='font-family: \"Kind Serif\", serif'>d</span>"
+            "<span style=\"font-family: Nobody Knows\">e</span></p>");
+        pRich->setInnerHtml(strRich);
+        pScene->addElement(pRich, -1, nullptr);
+
+        QVERIFY(fx.doc()->save());
+        const QByteArray baSaved = MurelTest::readFile(fx.doc()->getFileName());
+        QVERIFY(!baSaved.isEmpty());
+        DialogAnswers dialogs;
+        dialogs.m_strFolderAnswer = fx.path("out");
+        QVERIFY(QDir().mkpath(dialogs.m_strFolderAnswer));
+        m_pBoxes->answerNext(MUPrompt::Cancel);
+        QVERIFY(fx.editor()->exportToHtml());
+
+        QString strError;
+        const QJsonArray jaSamples = seekPage(strNode, fx.path("out/show.html"), {"0"}, &strError);
+        QVERIFY2(jaSamples.size() == 1, qPrintable(strError));
+        const QJsonObject joElements = jaSamples.at(0).toObject().value("elements").toObject();
+        for (int i = 0; i < lsKinds.size(); ++i) {
+            const QString strFamily = joElements.value(QStringLiteral("Text%1").arg(i)).toObject().value("fontFamily").toString();
+            QCOMPARE(strFamily, QStringLiteral("\"%1\", %2").arg(lsKinds.at(i).at(0), lsKinds.at(i).at(2)));
+        }
+        const QJsonObject joRich = joElements.value("Rich").toObject();
+        QCOMPARE(joRich.value("fontFamily").toString(), QStringLiteral("\"Kind Sans\", sans-serif"));
+        QCOMPARE(joRich.value("innerFamilies").toArray(),
+                 (QJsonArray{"\"Kind Mono\", monospace", "Georgia, serif", "\"Kind Hand\", cursive",
+                             "\"Kind Serif\", serif", "\"Nobody Knows\""}));
+
+        // The project keeps what the author set: its file as it was, and
+        // saved again the same but for the export folder it remembers.
+        QCOMPARE(MurelTest::readFile(fx.doc()->getFileName()), baSaved);
+        QCOMPARE(pRich->getInnerHtml(), strRich);
+        QVERIFY(fx.doc()->save());
+        QJsonObject joBefore = QJsonDocument::fromJson(baSaved).object();
+        QJsonObject joAfter = QJsonDocument::fromJson(MurelTest::readFile(fx.doc()->getFileName())).object();
+        QVERIFY(!joBefore.isEmpty());
+        joBefore.remove("locations");
+        joAfter.remove("locations");
+        QCOMPARE(joAfter, joBefore);
+        for (const char *pszAdded : {", monospace", ", cursive", ", sans-serif", "Georgia&quot;, serif"})
+            QVERIFY2(!baSaved.contains(pszAdded), pszAdded);
     }
 
 private:

@@ -52,6 +52,8 @@ const scenePacket = {
       { id: 3, n: 'Widget', k: 3, r: [400, 300, 100, 100], srcdoc: '<script>try{parent.pwned=3}catch(e){};try{top.location="about:blank"}catch(e){}</script>' },
       { id: 4, n: 'Empty', k: 4, r: [400, 10, 100, 40], txt: text('') },
       { id: 6, n: 'Page', k: 3, r: [520, 300, 100, 100], useresource: true, rs: 11 },
+      // The html as pages show it (with generic families) comes from the project too.
+      { id: 7, n: 'Shown', k: 4, r: [10, 360, 300, 40], txt: ['<i>own</i>', 'sans-serif', 16, [0, 0, 0, 255], [0, 0, 0, 0], 'normal', 0, 0, 0, 1, 32, 100, 0, 0, 0, '<i style="font-family: Q, serif">shown</i><img src=x onerror="window.pwned=7"><script>window.pwned=8</script>'] },
     ],
     timelines: [{ id: 1, n: 'Main', dur: 1000, anims: [{ el: 1, p: 'lt', t: 0, d: 1000, s: 100, e: 300, es: 0 }] }],
   },
@@ -144,6 +146,9 @@ test('project text and widgets never run in the page', async () => {
   const img = await page.evaluate(() => document.querySelector('[data-id="2"] img')?.outerHTML ?? '');
   assert.ok(!/onerror/i.test(img), img);
   assert.equal(await page.evaluate(() => document.querySelectorAll('[data-id="2"] script').length), 0);
+  await page.waitForFunction(() => [...document.querySelectorAll('[data-id="7"] img')].every((img) => img.complete));
+  const shown = await page.evaluate(() => document.querySelector('[data-id="7"] [data-part="text"]')?.innerHTML ?? '');
+  assert.ok(shown.includes('serif') && !/onerror|script/i.test(shown), shown);
   const frame = await page.evaluate(() => {
     const f = document.querySelector('[data-id="3"] iframe');
     return [f.getAttribute('sandbox'), f.getAttribute('referrerpolicy')];

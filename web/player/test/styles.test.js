@@ -106,3 +106,12 @@ test('borders, corners, plain values and text', () => {
   assert.equal(text.block.lineHeight, '120%');
   assert.equal(quiet(() => readText(['x']))[0], null);
 });
+
+test('a text shows the html with generic families when the host sends it', () => {
+  const base = ['<span style="font-family:\'Q\'">x</span>', "'Q', monospace", 18, [67, 67, 67, 255], [0, 0, 0, 0], 'normal', 0, 0, 0, 4, 128, 120, 0, 0, 0];
+  assert.equal(readText(base).html, base[0]);
+  const shown = '<span style="font-family:\'Q\', monospace">x</span>';
+  assert.equal(readText([...base, shown]).html, shown);
+  assert.equal(readText([...base, 7]).html, base[0]);
+  assert.equal(readText([...base, shown]).block.fontFamily, "'Q', monospace");
+});

@@ -30,6 +30,7 @@
 #include "model/elements/mupropertycatalogue.h"
 #include "model/elements/mutext.h"
 #include "model/resources/muresourcemanager.h"
+#include "model/resources/muwebsafefonts.h"
 
 #include <QColor>
 #include <QHash>
@@ -602,8 +603,11 @@ void MUCanvasEdits::changeText(Context &context, const QList<MUCmdParam *> &lsPa
             case MUCmdParam::Int: bDiffers = pParam->getAsInt() != entry.vValue.toInt(); break;
             case MUCmdParam::Bool: bDiffers = pParam->getAsBool() != entry.vValue.toBool(); break;
             default:
+                // The page has the family as it was given: with its generic
+                // family after it, which is no change of the project's.
                 bDiffers = entry.nInheritId == 51
                                ? familyName(pParam->getAsString()) != familyName(entry.vValue.toString())
+                                     && muPageFontFamily(pParam->getAsString()) != entry.vValue.toString()
                                : pParam->getAsString() != entry.vValue.toString();
                 break;
             }

@@ -161,6 +161,11 @@ void MUTextProperty::serializeTextToExport(QJsonArray &jaText) const
     jaText.append(m_nTextIndent);
     jaText.append(m_nWordSpace);
     jaText.append(m_nLetterSpace);
+    // The families set inside the text get their kind in the pages too; the
+    // HTML as the project holds it stays first, for the canvas's editing.
+    const QString strPageHtml = muPageFontHtml(m_strInnerHtml);
+    if (strPageHtml != m_strInnerHtml)
+        jaText.append(strPageHtml);
 }
 
 QString MUTextProperty::toSingleFontFamily(const QString &strFamily)

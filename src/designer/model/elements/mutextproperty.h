@@ -63,7 +63,9 @@ public:
     // The record's own face, then one face per font family that the inner
     // HTML's formats name.
     void getExportedFontInfo(QList<MUExportedFontInfo> &lsFonts) const override;
-    // Appends the fifteen runtime text values.
+    // Appends the fifteen runtime text values, then the HTML as the pages
+    // show it when that differs from the project's (its families with their
+    // generic families).
     virtual void serializeTextToExport(QJsonArray &jaText) const;
 
     // The first family of a comma-separated list, double quotes removed.

@@ -91,6 +91,13 @@ QUrl MUWebFontServiceConfig::catalogueRequestUrl(const QString& strSort) const
     return url;
 }
 
+bool MUWebFontServiceConfig::operator==(const MUWebFontServiceConfig& other) const
+{
+    return urlCatalogue == other.urlCatalogue && urlFontFiles == other.urlFontFiles
+        && urlStyleSheet == other.urlStyleSheet && strApiKey == other.strApiKey
+        && nTransferTimeoutMs == other.nTransferTimeoutMs;
+}
+
 QString MUWebFontServiceConfig::redact(const QString& strText) const
 {
     if (strApiKey.isEmpty())
@@ -112,8 +119,10 @@ MUNetworkAccessManager::MUNetworkAccessManager()
 
 void MUNetworkAccessManager::reloadServiceConfig()
 {
-    if (QSettings* pSettings = ExtensionSystem::PluginManager::settings())
+    if (QSettings* pSettings = ExtensionSystem::PluginManager::settings()) {
+        pSettings->sync();
         loadServiceConfig(*pSettings);
+    }
 }
 
 MUNetworkAccessManager::~MUNetworkAccessManager()
@@ -128,5 +137,14 @@ QNetworkAccessManager* MUNetworkAccessManager::getNAM()
 
 void MUNetworkAccessManager::loadServiceConfig(const QSettings& settings)
 {
-    m_config = MUWebFontServiceConfig::fromSettings(settings);
+    setServiceConfig(MUWebFontServiceConfig::fromSettings(settings));
 }
+
+void MUNetworkAccessManager::setServiceConfig(const MUWebFontServiceConfig& config)
+{
+    if (config == m_config)
+        return;
+    m_config = config;
+    emit serviceConfigChanged();
+}
+

@@ -2,6 +2,7 @@
 
 #include "model/util/isingleton.h"
 
+#include <QObject>
 #include <QString>
 #include <QUrl>
 
@@ -34,13 +35,19 @@ struct MUWebFontServiceConfig {
     QUrl catalogueRequestUrl(const QString& strSort) const;
     // Text with every occurrence of the key blotted out, for messages.
     QString redact(const QString& strText) const;
+
+    bool operator==(const MUWebFontServiceConfig& other) const;
+    bool operator!=(const MUWebFontServiceConfig& other) const { return !(*this == other); }
 };
 
 // The one shared QNetworkAccessManager; every web-font request goes
 // through it. The service settings are read from the host's settings store
-// when the instance is made; tests set their own.
-class MUNetworkAccessManager : public ISingleton<MUNetworkAccessManager>
+// when the instance is made and again when the author changed them; tests
+// set their own. The pages that draw web fonts follow
+// serviceConfigChanged(), so a new style-sheet address takes effect at once.
+class MUNetworkAccessManager : public QObject, public ISingleton<MUNetworkAccessManager>
 {
+    Q_OBJECT
 public:
     MUNetworkAccessManager();
     ~MUNetworkAccessManager() override;
@@ -48,10 +55,15 @@ public:
     QNetworkAccessManager* getNAM();
 
     const MUWebFontServiceConfig& serviceConfig() const { return m_config; }
-    void setServiceConfig(const MUWebFontServiceConfig& config) { m_config = config; }
+    // Each emits serviceConfigChanged() when the configuration differs.
+    void setServiceConfig(const MUWebFontServiceConfig& config);
     void loadServiceConfig(const QSettings& settings);
-    // Reads the service settings from the host's settings store again.
+    // Reads the service settings from the host's settings store again,
+    // with what another program (an editor) wrote there meanwhile.
     void reloadServiceConfig();
+
+signals:
+    void serviceConfigChanged();
 
 private:
     Q_DISABLE_COPY(MUNetworkAccessManager)

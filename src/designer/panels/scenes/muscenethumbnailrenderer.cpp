@@ -20,6 +20,7 @@
 #include "model/elements/muimage.h"
 #include "model/elements/musymbolelement.h"
 #include "model/io/mujsonwriter.h"
+#include "model/resources/munetworkaccessmanager.h"
 #include "model/resources/muresource.h"
 #include "model/resources/muresourcemanager.h"
 #include "panels/scenes/muhtmlexposingthumbnail.h"
@@ -38,6 +39,7 @@
 #include <algorithm>
 #include <functional>
 #include <limits>
+#include <memory>
 
 namespace {
 
@@ -231,11 +233,25 @@ void MUSceneThumbnailView::ensureRendererView()
                            ++m_nPagePaints;
                    })
         << connect(m_pOffscreenView, &QWebEngineView::renderProcessTerminated, this,
-                   &MUSceneThumbnailView::reloadRendererOnCrashed);
+                   &MUSceneThumbnailView::reloadRendererOnCrashed)
+        // A new web-font service: the pictures are drawn again with its fonts.
+        << connect(MUNetworkAccessManager::getInstance(), &MUNetworkAccessManager::serviceConfigChanged, this,
+                   [this]() {
+                       if (!loadRendererPage() || !m_pBridge)
+                           return;
+                       // Every picture again, drawn by the new page once it
+                       // is connected: the old one may still answer before.
+                       auto pOnce = std::make_shared<QMetaObject::Connection>();
+                       *pOnce = connect(m_pBridge, &MUHTMLExposingThumbnail::clientConnected, this, [this, pOnce]() {
+                           disconnect(*pOnce);
+                           markAllItemsOutdated();
+                           requestRenderingIfNeeded();
+                       });
+                   });
     loadRendererPage();
 }
 
-void MUSceneThumbnailView::loadRendererPage()
+bool MUSceneThumbnailView::loadRendererPage()
 {
     QUrl url = QUrl::fromLocalFile(QDir(ICore::resourcePath()).absoluteFilePath(QStringLiteral("resources/canvas/muthumbnail.html")));
     MainWindow *pWindow = ICore::getMainWindow();
@@ -252,11 +268,14 @@ void MUSceneThumbnailView::loadRendererPage()
     const QString strFonts = pSettings ? pSettings->value(QStringLiteral("WebFonts/styleSheetUrl")).toString() : QString();
     query.addQueryItem(QStringLiteral("webFontBaseUrl"), QString::fromLatin1(QUrl::toPercentEncoding(strFonts)));
     url.setQuery(query);
+    if (m_pOffscreenView->page() && m_pOffscreenView->page()->requestedUrl() == url)
+        return false;
     // The query holds the channel token: never logged.
     qDebug().noquote() << "Thumbnail WebView URL:" << url.toString(QUrl::RemoveQuery);
     // A new load answers none of the old one's requests.
     endWaits();
     m_pOffscreenView->load(url);
+    return true;
 }
 
 void MUSceneThumbnailView::resetRendererState()

@@ -196,7 +196,8 @@ private:
     // the scheduler runs again once the canvas has it.
     bool waitForCanvas();
     void ensureRendererView();
-    void loadRendererPage();
+    // Loads the page unless the view already shows its address; true when it did.
+    bool loadRendererPage();
     void releaseHold();
 
     // Shows the current scene now, and again once the dock's layout (which

@@ -88,6 +88,8 @@ MUAddGoogleFontDialog::MUAddGoogleFontDialog(QWidget* pParent, Qt::WindowFlags f
             &MUAddGoogleFontDialog::onVariantFontChanged);
     connect(m_pFontSizeSlider, &QSlider::valueChanged, this, &MUAddGoogleFontDialog::onFontSizeChanged);
     connect(m_pPreviewFont, &QWebEngineView::loadFinished, this, &MUAddGoogleFontDialog::loadFinished);
+    connect(MUNetworkAccessManager::getInstance(), &MUNetworkAccessManager::serviceConfigChanged, this,
+            &MUAddGoogleFontDialog::onServiceConfigChanged);
     // The page is ours, opened from the resource folder; the web fonts it
     // shows come from the configured style-sheet host.
     m_pPreviewFont->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
@@ -178,6 +180,11 @@ void MUAddGoogleFontDialog::clearMapDownloader()
 void MUAddGoogleFontDialog::showEvent(QShowEvent* pEvent)
 {
     QDialog::showEvent(pEvent);
+    loadPreviewPage();
+}
+
+void MUAddGoogleFontDialog::loadPreviewPage()
+{
     QUrl url = QUrl::fromLocalFile(ICore::resourcePath() + QStringLiteral("/resources/fontpreview/fontpreview.html"));
     const QUrl urlStyleSheet = MUNetworkAccessManager::getInstance()->serviceConfig().urlStyleSheet;
     QUrlQuery query;
@@ -187,6 +194,14 @@ void MUAddGoogleFontDialog::showEvent(QShowEvent* pEvent)
     MUPageTheme::addTo(query);
     url.setQuery(query);
     m_pPreviewFont->load(url);
+}
+
+void MUAddGoogleFontDialog::onServiceConfigChanged()
+{
+    // The preview takes its style sheets from the new address; a dialog not
+    // shown yet loads it when shown.
+    if (isVisible())
+        loadPreviewPage();
 }
 
 void MUAddGoogleFontDialog::keyPressEvent(QKeyEvent* pEvent)
@@ -202,8 +217,14 @@ void MUAddGoogleFontDialog::keyPressEvent(QKeyEvent* pEvent)
 void MUAddGoogleFontDialog::loadFinished(bool bOK)
 {
     // Only the preview page counts, not a blank page the view starts with.
-    if (m_bPreviewLoaded || !bOK || m_pPreviewFont->url().fileName() != QLatin1String("fontpreview.html"))
+    if (!bOK || m_pPreviewFont->url().fileName() != QLatin1String("fontpreview.html"))
         return;
+    if (m_bPreviewLoaded) {
+        // Loaded again (a new web-font service): it shows the chosen face again.
+        onVariantFontChanged(m_pFontVariants->currentIndex());
+        onFontSizeChanged(m_pFontSizeSlider->value());
+        return;
+    }
     updateButtonState();
     m_pFontSortByCombobox->setCurrentIndex(0);
     onSortCurrentIndexChanged(0);
@@ -218,12 +239,14 @@ void MUAddGoogleFontDialog::onSortCurrentIndexChanged(int nIndex)
 
 void MUAddGoogleFontDialog::onTryAgainButtonClicked()
 {
-    // The author may have set the service up meanwhile.
-    if (!MUNetworkAccessManager::getInstance()->serviceConfig().isCatalogueConfigured()) {
-        if (QSettings* pSettings = ExtensionSystem::PluginManager::settings()) {
-            pSettings->sync();
+    // The author may have set the service up or changed it meanwhile; the
+    // pages that draw web fonts follow a change. A store that names no
+    // service leaves a service given otherwise (the environment's key) alone.
+    if (QSettings* pSettings = ExtensionSystem::PluginManager::settings()) {
+        pSettings->sync();
+        if (!MUNetworkAccessManager::getInstance()->serviceConfig().isCatalogueConfigured()
+            || pSettings->childGroups().contains(QStringLiteral("WebFonts")))
             MUNetworkAccessManager::getInstance()->reloadServiceConfig();
-        }
     }
     onSortCurrentIndexChanged(m_pFontSortByCombobox->currentIndex());
 }

@@ -64,6 +64,7 @@ public slots:
     void onTimer();
     void onVerticalScrollChanged(int nValue);
     void loadFinished(bool bOK);
+    void onServiceConfigChanged();
 
     void onListFontFamilyItemChanged();
     void onListSelectedFontItemChanged();
@@ -81,6 +82,8 @@ protected:
     void keyPressEvent(QKeyEvent* pEvent) override;
 
 private:
+    // The preview page with the service's style-sheet address.
+    void loadPreviewPage();
     void combineSearchCondition();
     void updateVisibleItems();
     void previewSelectedItem(QListWidgetItem* pItem);

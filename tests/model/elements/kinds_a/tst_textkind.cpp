@@ -4,6 +4,7 @@
 #include "kindsfixtures.h"
 #include "model/elements/mutext.h"
 #include "model/elements/mutextproperty.h"
+#include "model/resources/mugooglefontinfo.h"
 
 #include <QtTest>
 
@@ -19,6 +20,8 @@ private slots:
     void textArrayValues();
     void cssFamily_data();
     void cssFamily();
+    void pageHtmlFamilies_data();
+    void pageHtmlFamilies();
     void colourProjectJson();
     void parseWithoutTextObject();
     void nonBaseTextExport_data();
@@ -108,12 +111,37 @@ void TestTextKind::cssFamily_data()
     QTest::newRow("list") << "Georgia, serif" << "Georgia, serif";
     QTest::newRow("single quoted") << "'My Font'" << "'My Font'";
     QTest::newRow("double quoted") << "\"My Font\"" << "'My Font'";
+    // A web font is followed by the generic family of its catalogue category.
+    QTest::newRow("web serif") << "Text Kind Serif" << "'Text Kind Serif', serif";
+    QTest::newRow("web sans-serif") << "Text Kind Sans" << "'Text Kind Sans', sans-serif";
+    QTest::newRow("web monospace") << "Text Kind Mono" << "'Text Kind Mono', monospace";
+    QTest::newRow("web handwriting") << "Text Kind Hand" << "'Text Kind Hand', cursive";
+    QTest::newRow("web display") << "Text Kind Display" << "'Text Kind Display', sans-serif";
+    QTest::newRow("web, other case") << "text kind mono" << "'text kind mono', monospace";
+    QTest::newRow("web, unknown category") << "Text Kind Odd" << "'Text Kind Odd'";
 }
+
+namespace {
+
+// The web fonts of the rows, as the catalogue or a project file names them.
+void noteTextKinds()
+{
+    const char *const kRows[][2] = {{"Text Kind Serif", "serif"},         {"Text Kind Sans", "sans-serif"},
+                                    {"Text Kind Mono", "monospace"},      {"Text Kind Hand", "handwriting"},
+                                    {"Text Kind Display", "display"},     {"Text Kind Odd", "ornamental"}};
+    for (const auto &row : kRows) {
+        MUGoogleFontInfo info;
+        info.parseFromJson(QJsonObject{{"family", row[0]}, {"category", row[1]}});
+    }
+}
+
+} // namespace
 
 void TestTextKind::cssFamily()
 {
     QFETCH(QString, family);
     QFETCH(QString, css);
+    noteTextKinds();
     MUTextProperty record;
     record.m_strFontFamily = family;
     QJsonArray jaText;
@@ -123,6 +151,51 @@ void TestTextKind::cssFamily()
     QJsonObject joValues;
     record.serialize(joValues);
     QCOMPARE(joValues.value("text").toObject().value("fontFamily").toString(), family);
+}
+
+void TestTextKind::pageHtmlFamilies_data()
+{
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("no family") << "a <b>b</b>" << "";
+    QTest::newRow("web font")
+        << "<span style=\"font-family:'Text Kind Mono'; font-size:12px\">a</span>"
+        << "<span style=\"font-family:'Text Kind Mono', monospace; font-size:12px\">a</span>";
+    QTest::newRow("entity quotes") << "<span style=\"color: red; font-family: &quot;Georgia&quot;\">b</span>"
+                                   << "<span style=\"color: red; font-family: &quot;Georgia&quot;, serif\">b</span>";
+    QTest::newRow("single-quoted attribute") << "<span style='font-family: \"Text Kind Hand\" !important'>c</span>"
+                                             << "<span style='font-family: \"Text Kind Hand\", cursive !important'>c</span>";
+    QTest::newRow("font face") << "<font face=\"Text Kind Serif\">d</font>"
+                               << "<font face=\"Text Kind Serif, serif\">d</font>";
+    QTest::newRow("generic named") << "<span style=\"font-family: 'Text Kind Mono', serif\">e</span>" << "";
+    QTest::newRow("unknown family") << "<span style=\"font-family: Nobody Knows\">f</span>" << "";
+    QTest::newRow("family in the text") << "<p>font-family: Georgia</p>" << "";
+    QTest::newRow("two spans")
+        << "<span style=\"font-family:Arial\">g</span> and <span style=\"font-family:'Courier New'\">h</span>"
+        << "<span style=\"font-family:Arial, sans-serif\">g</span> and <span style=\"font-family:'Courier New', monospace\">h</span>";
+}
+
+// The families set inside a text reach the pages with their generic family,
+// as slot 15 after the html the project keeps; nothing else of it changes.
+void TestTextKind::pageHtmlFamilies()
+{
+    QFETCH(QString, html);
+    QFETCH(QString, shown);
+    noteTextKinds();
+    MUTextProperty record;
+    record.m_strInnerHtml = html;
+    QJsonArray jaText;
+    record.serializeTextToExport(jaText);
+    QCOMPARE(jaText.at(0).toString(), html);
+    if (shown.isEmpty()) {
+        QCOMPARE(jaText.size(), 15);
+    } else {
+        QCOMPARE(jaText.size(), 16);
+        QCOMPARE(jaText.at(15).toString(), shown);
+    }
+    QJsonObject joValues;
+    record.serialize(joValues);
+    QCOMPARE(joValues.value("text").toObject().value("html").toString(), html);
 }
 
 void TestTextKind::colourProjectJson()
