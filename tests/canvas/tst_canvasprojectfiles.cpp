@@ -75,8 +75,11 @@ const char *kWidgetSeenJs =
     "   said: murelFrameSaid });"
     "})()";
 
+// What the page widget's frame tells, from that frame alone.
 const char *kListenJs =
-    "window.murelFrameSaid = null; addEventListener('message', (e) => { murelFrameSaid = e.data; }); 1";
+    "window.murelFrameSaid = null; addEventListener('message', (e) => {"
+    " const f = document.querySelector('[data-name=\"PageWidget\"] iframe');"
+    " if (f && e.source === f.contentWindow) murelFrameSaid = e.data; }); 1";
 
 } // namespace
 
