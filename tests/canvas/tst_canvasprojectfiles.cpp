@@ -13,6 +13,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QImage>
 #include <QMdiSubWindow>
 #include <QSignalSpy>
@@ -73,8 +75,11 @@ const char *kWidgetSeenJs =
     "   said: murelFrameSaid });"
     "})()";
 
+// What the page widget's frame tells, from that frame alone.
 const char *kListenJs =
-    "window.murelFrameSaid = null; addEventListener('message', (e) => { murelFrameSaid = e.data; }); 1";
+    "window.murelFrameSaid = null; addEventListener('message', (e) => {"
+    " const f = document.querySelector('[data-name=\"PageWidget\"] iframe');"
+    " if (f && e.source === f.contentWindow) murelFrameSaid = e.data; }); 1";
 
 } // namespace
 
@@ -450,6 +455,124 @@ private slots:
                      && qAbs(jaBox.at(2).toInt() - 240) <= 8 && qAbs(jaBox.at(3).toInt() - 120) <= 8,
                  qPrintable(strCanvas));
         QCOMPARE(joCanvas, joExported);
+        close(pEditor);
+    }
+
+    // A widget's own code of any size and any text the author typed shows
+    // in its frame as on the exported page, and the rest of the scene is
+    // drawn.
+    void aWidgetsOwnCodeShowsWhateverItHolds_data()
+    {
+        QTest::addColumn<QString>("strWords");
+        QTest::addColumn<QString>("strFill");
+        QTest::addColumn<bool>("bAsExported");
+        // Three megabytes of text, about nine as an escaped address.
+        QTest::newRow("3 MB of code") << QStringLiteral("big") << QString(1000 * 1000, QChar(0x20AC)) << true;
+        // The exported data script writes the lone surrogate as three bytes
+        // that are no UTF-8, which the browser reads as three marks.
+        QTest::newRow("an unpaired surrogate") << QStringLiteral("lone %1 here").arg(QChar(0xD800)) << QString() << false;
+    }
+    void aWidgetsOwnCodeShowsWhateverItHolds()
+    {
+        QFETCH(QString, strWords);
+        QFETCH(QString, strFill);
+        QFETCH(bool, bAsExported);
+        const QString strCode = QStringLiteral("<body><p id=\"out\">%1</p><!--%2--><script>"
+                                               "const said = { who: 'code', text: document.getElementById('out').textContent,"
+                                               " size: document.documentElement.outerHTML.length };"
+                                               "setInterval(() => parent.postMessage(said, '*'), 50);"
+                                               "</script></body>")
+                                    .arg(strWords, strFill);
+        QString strFolder;
+        const QString strFile = makeProject(QString(), QStringLiteral("<!DOCTYPE html><p>page</p>"), strCode, &strFolder);
+        QVERIFY(!strFile.isEmpty());
+        MUEditor *pEditor = open(strFile);
+        QVERIFY(pEditor);
+        QWebEnginePage *pCanvasPage = pEditor->getCanvas()->page();
+        // The rest of the scene: the picture, the filled box, the other widget.
+        QVERIFY(waitJs(pCanvasPage, "(() => { const img = document.querySelector('#stage [data-kind=\"0\"] img');"
+                                    " return !!img && img.complete && img.naturalWidth === 32"
+                                    " && !!document.querySelector('#stage [data-name=\"Filled\"]')"
+                                    " && !!document.querySelector('#stage [data-name=\"PageWidget\"] iframe'); })()"));
+        const char *pszSaidJs = "window.murelCodeSaid ? JSON.stringify(murelCodeSaid) : ''";
+        const char *pszListenJs = "window.murelCodeSaid = null; addEventListener('message', (e) => {"
+                                  " if (e.data && e.data.who === 'code') murelCodeSaid = e.data; }); 1";
+        evalJs(pCanvasPage, pszListenJs);
+        QString strCanvas;
+        QVERIFY(waitUntil([&] { return !(strCanvas = evalJs(pCanvasPage, pszSaidJs).toString()).isEmpty(); }));
+        const QJsonObject joCanvas = QJsonDocument::fromJson(strCanvas.toUtf8()).object();
+        const QString strShown = joCanvas.value("text").toString();
+        // The surrogate alone is not text: it shows as the replacement mark.
+        QCOMPARE(strShown, QString(strWords).replace(QChar(0xD800), QChar(0xFFFD)));
+        QVERIFY2(joCanvas.value("size").toInt() > strFill.size(), qPrintable(strCanvas.left(200)));
+        if (!bAsExported) {
+            close(pEditor);
+            return;
+        }
+
+        const QString strOut = m_pHost->path(QStringLiteral("exported%1").arg(m_nProject));
+        QVERIFY(QDir().mkpath(strOut));
+        {
+            ExportFolderAnswer folder(strOut);
+            MUMessageBoxResponder boxes;
+            boxes.answerNext(MUPrompt::Cancel);
+            QVERIFY(pEditor->exportToHtml());
+        }
+        const QStringList lsPages = QDir(strOut).entryList({QStringLiteral("*.html")}, QDir::Files);
+        QCOMPARE(lsPages.size(), 1);
+        QWebEngineView exported;
+        exported.resize(900, 700);
+        exported.load(QUrl::fromLocalFile(strOut + QLatin1Char('/') + lsPages.first()));
+        exported.show();
+        QVERIFY(waitJs(exported.page(), "!!document.querySelector('[data-name=\"CodeWidget\"] iframe')"));
+        evalJs(exported.page(), pszListenJs);
+        QString strExported;
+        QVERIFY(waitUntil([&] { return !(strExported = evalJs(exported.page(), pszSaidJs).toString()).isEmpty(); }));
+        QVERIFY2(joCanvas == QJsonDocument::fromJson(strExported.toUtf8()).object(),
+                 qPrintable(strCanvas + QStringLiteral(" on the canvas, exported: ") + strExported));
+        close(pEditor);
+    }
+
+    // A received project's widget, merely opened, tries to write and read
+    // the clipboard by every route a script has: the author's clipboard
+    // stays as it was, and the widget learns nothing of it.
+    void aWidgetsScriptCannotTouchTheClipboard()
+    {
+        const QString strAuthors = QStringLiteral("the author's own words");
+        QGuiApplication::clipboard()->setText(strAuthors);
+        const QString strCode = QStringLiteral(
+            "<body><p id=\"w\">taken over</p><textarea id=\"t\"></textarea><script>"
+            "const said = { who: 'code' };"
+            "const r = document.createRange(); r.selectNodeContents(document.getElementById('w'));"
+            "getSelection().removeAllRanges(); getSelection().addRange(r);"
+            "try { said.copied = document.execCommand('copy'); } catch (e) { said.copied = e.name; }"
+            "const t = document.getElementById('t'); t.focus();"
+            "try { said.pasted = document.execCommand('paste'); } catch (e) { said.pasted = e.name; }"
+            "said.read = t.value;"
+            "const tries = [];"
+            "if (navigator.clipboard) {"
+            " tries.push(navigator.clipboard.writeText('taken over').then(() => 'written', (e) => e.name).then((v) => { said.write = v; }));"
+            " tries.push(navigator.clipboard.readText().then((v) => v, (e) => e.name).then((v) => { said.readText = v; }));"
+            "}"
+            "Promise.all(tries).then(() => setInterval(() => parent.postMessage(said, '*'), 50));"
+            "</script></body>");
+        QString strFolder;
+        const QString strFile = makeProject(QString(), QStringLiteral("<!DOCTYPE html><p>page</p>"), strCode, &strFolder);
+        QVERIFY(!strFile.isEmpty());
+        MUEditor *pEditor = open(strFile);
+        QVERIFY(pEditor);
+        QWebEnginePage *pCanvasPage = pEditor->getCanvas()->page();
+        evalJs(pCanvasPage, "window.murelCodeSaid = null; addEventListener('message', (e) => {"
+                            " if (e.data && e.data.who === 'code') murelCodeSaid = e.data; }); 1");
+        QString strSaid;
+        QVERIFY(waitUntil([&] {
+            return !(strSaid = evalJs(pCanvasPage, "window.murelCodeSaid ? JSON.stringify(murelCodeSaid) : ''").toString())
+                        .isEmpty();
+        }));
+        // The script ran all its tries; none reached the clipboard.
+        QVERIFY2(!strSaid.contains(strAuthors), qPrintable(strSaid));
+        QCOMPARE(QGuiApplication::clipboard()->text(), strAuthors);
+        qInfo().noquote() << "the widget found:" << strSaid;
         close(pEditor);
     }
 };

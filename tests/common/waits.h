@@ -9,15 +9,19 @@
 // only a guard against a hang: a passing test never comes near it, even on a
 // loaded two-core machine, so no test may rely on it to pass.
 constexpr int kHangGuardMs = 120000;
+// The same guard for a whole browser session run as a child process (node
+// driving a browser through several pages): its end is the condition, and
+// on a loaded two-core machine one takes minutes.
+constexpr int kSessionHangGuardMs = 15 * 60 * 1000;
 
 // Waits (processing events) until pred() holds; false when the guard ran out.
 // The loop runs as the application's own does, blocking until an event comes:
 // QTest::qWaitFor sleeps 10 ms after each single pass, which starves Qt
 // WebEngine's browser side (a page takes ten times as long to load).
 template <typename Pred>
-inline bool waitUntil(Pred pred)
+inline bool waitUntil(Pred pred, int nGuardMs = kHangGuardMs)
 {
-    QDeadlineTimer deadline(kHangGuardMs, Qt::PreciseTimer);
+    QDeadlineTimer deadline(nGuardMs, Qt::PreciseTimer);
     // Wakes the loop for conditions that no event announces.
     QTimer tick;
     tick.start(10);

@@ -250,13 +250,25 @@ export const createTextEditing = ({ window, canvas }) => {
     justifyleft: 'justifyLeft', justifycenter: 'justifyCenter', justifyright: 'justifyRight', justifyfull: 'justifyFull',
     bold: 'bold', italic: 'italic', underline: 'underline', strikethrough: 'strikeThrough', superscript: 'superscript',
     subscript: 'subscript', indent: 'indent', outdent: 'outdent', insertunorderedlist: 'insertUnorderedList',
-    insertorderedlist: 'insertOrderedList', removeformat: 'removeFormat', delete: 'delete', copy: 'copy', cut: 'cut',
+    insertorderedlist: 'insertOrderedList', removeformat: 'removeFormat', delete: 'delete',
+  };
+  // The selected words go to the editor, which puts them on the clipboard:
+  // no script of the page touches the clipboard itself.
+  const copySelection = () => {
+    const r = restoreRange();
+    if (!r || r.collapsed || !bridge) return;
+    const box = document.createElement('div');
+    box.appendChild(r.cloneContents());
+    bridge.copyEditedText(box.innerHTML, r.toString());
   };
   const exec = (name, value) => {
     const cmd = commandName(name);
     if (!editing || !cmd) return false;
     const text = typeof value === 'string' ? value : '';
-    if (SIMPLE[cmd]) {
+    if (cmd === 'copy' || cmd === 'cut') {
+      copySelection();
+      if (cmd === 'cut') document.execCommand('delete', false, null);
+    } else if (SIMPLE[cmd]) {
       restoreRange();
       document.execCommand('styleWithCSS', false, cmd.startsWith('justify'));
       document.execCommand(SIMPLE[cmd], false, null);

@@ -27,9 +27,15 @@ const walkNodes = (node, f) => {
 
 const isProjectUrl = (url) => typeof url === 'string' && url.startsWith('murel-project://');
 
-// The editor's document for a widget's own code: it writes the code its
-// address carries in place of itself.
-const codeFrameUrl = (code) => `murel-project://code/#${encodeURIComponent(code)}`;
+// The editor's document for a widget's own code. Once loaded it asks this
+// page for the code and writes it in place of itself, so the code never
+// rides in an address: any length, any text.
+const CODE_FRAME_URL = 'murel-project://code/';
+const CODE_UNSHOWN = "This widget's code cannot be shown on the canvas.";
+// A surrogate without its pair is no character: the exported page's frame
+// shows the replacement mark in its place, and so does the canvas.
+export const wellFormed = (text) =>
+  text.replace(/[\uD800-\uDBFF](?![\uDC00-\uDFFF])|(?<![\uD800-\uDBFF])[\uDC00-\uDFFF]/g, '\uFFFD');
 
 const isHttp = (url) => {
   try {
@@ -58,6 +64,19 @@ export const createView = ({ window, stage, hooks = {} }) => {
   let counter = 0;
   let pending = null;
   let frame = null;
+  // What each code frame is to show: { html } or { message }. A frame asks
+  // again whenever its document loads anew; only the frame itself is
+  // answered.
+  const frameCode = new WeakMap();
+  window.addEventListener('message', (e) => {
+    if (!e.data || e.data.murelCodeReady !== true || !e.source) return;
+    for (const frameEl of document.querySelectorAll('iframe')) {
+      if (frameEl.contentWindow !== e.source) continue;
+      const shown = frameCode.get(frameEl);
+      if (shown) e.source.postMessage({ murelCode: shown }, '*');
+      return;
+    }
+  });
 
   const withReload = (url, id) => {
     const n = reloads.get(id);
@@ -123,17 +142,29 @@ export const createView = ({ window, stage, hooks = {} }) => {
       frameEl.setAttribute('referrerpolicy', 'no-referrer');
     }
   };
+  const showCode = (frameEl, shown) => {
+    frameCode.set(frameEl, shown);
+    frameEl.src = CODE_FRAME_URL;
+  };
+  // A widget whose content cannot be set up says so in its own frame; the
+  // rest of the scene is drawn all the same.
   const lockFrame = (n) => {
     if (n.kind !== 3 || !n.parts.frame) return;
     const { elem } = n;
     const frameEl = n.parts.frame;
     frameEl.removeAttribute('src');
     frameEl.removeAttribute('srcdoc');
-    if (typeof elem.srcdoc === 'string' && elem.srcdoc !== '') frameEl.src = codeFrameUrl(elem.srcdoc);
-    else if (elem.useresource === true) {
-      const url = links.htmlUrl(elem.rs);
-      if (url !== null) frameEl.src = url;
-    } else if (typeof elem.url === 'string' && isHttp(elem.url)) frameEl.src = elem.url;
+    frameCode.delete(frameEl);
+    try {
+      if (typeof elem.srcdoc === 'string' && elem.srcdoc !== '') showCode(frameEl, { html: wellFormed(elem.srcdoc) });
+      else if (elem.useresource === true) {
+        const url = links.htmlUrl(elem.rs);
+        if (url !== null) frameEl.src = url;
+      } else if (typeof elem.url === 'string' && isHttp(elem.url)) frameEl.src = elem.url;
+    } catch (e) {
+      warn(`widget ${elem.id} cannot be shown`, e);
+      showCode(frameEl, { message: CODE_UNSHOWN });
+    }
   };
   const lockFrames = (node) => {
     lockFrameAttributes(node);

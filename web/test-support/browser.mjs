@@ -41,6 +41,12 @@ export function resourceUrl(relativePath, query = {}) {
   return url.href;
 }
 
+// How long one wait of a page test may take before it is called hung. Tests
+// wait for the page's own answer; this only ends a wait that never comes,
+// and a loaded two-core machine (a cold browser start, the first page) must
+// never come near it: playwright's own 30 s does.
+export const HANG_GUARD_MS = 10 * 60 * 1000;
+
 // Starts chromium in a fresh profile folder. close() ends the browser and
 // removes the folder.
 export async function launchBrowser() {
@@ -52,7 +58,10 @@ export async function launchBrowser() {
     headless: true,
     args: CHROMIUM_ARGS,
     viewport: { width: 1024, height: 700 },
+    timeout: HANG_GUARD_MS,
   });
+  context.setDefaultTimeout(HANG_GUARD_MS);
+  context.setDefaultNavigationTimeout(HANG_GUARD_MS);
   return {
     context,
     async newPage() {

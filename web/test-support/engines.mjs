@@ -14,14 +14,12 @@ import { mkdtemp, rm, writeFile } from 'node:fs/promises';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { launchBrowser } from './browser.mjs';
+import { launchBrowser, HANG_GUARD_MS } from './browser.mjs';
 
 export const ENGINES = ['chromium', 'firefox', 'webkit'];
 
 const FIREFOX = process.env.FIREFOX || '/usr/bin/firefox-esr';
 const WEBKIT_DRIVER = process.env.WEBKIT_WEBDRIVER || '/usr/bin/WebKitWebDriver';
-// The page's own answer is awaited; this only ends a driver that hangs.
-const HANG_GUARD_MS = 120000;
 
 const source = (fn, arg) => `(${fn})(${JSON.stringify(arg ?? null)})`;
 

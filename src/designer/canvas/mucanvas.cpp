@@ -56,7 +56,10 @@ public:
         // The page reaches the project's files through the project scheme.
         MUProjectSchemeHandler::installOn(profile());
         useBrowserFontDefaults(settings());
-        settings()->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, true);
+        // No script of the page or of a project's frame in it reads or
+        // writes the clipboard: copy and paste go through the editor.
+        settings()->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
+        settings()->setAttribute(QWebEngineSettings::JavascriptCanPaste, false);
         // A font is fetched as a cross-origin request, which a page under
         // file: may only make with this: a project's own font (from its
         // project address) and a web font. Its content security policy still

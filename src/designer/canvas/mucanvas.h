@@ -280,6 +280,9 @@ public:
 
     // ---- clipboard, paste and drop (one undoable step each) ----
     void onCopy();
+    // Puts the page's copy of the words selected in the text being edited
+    // on the clipboard.
+    void copyEditedText(const QString &strHtml, const QString &strText);
     // Copy, then delete the selection as one "Delete" step.
     void onCut();
     void onPaste();

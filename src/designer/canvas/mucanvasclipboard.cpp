@@ -62,6 +62,18 @@ void MUCanvas::onCopy()
     update();
 }
 
+void MUCanvas::copyEditedText(const QString &strHtml, const QString &strText)
+{
+    // Only while a text is edited, and only words: the page copies nothing
+    // else.
+    if (!m_bEditingText || strText.isEmpty())
+        return;
+    auto *pData = new QMimeData;
+    pData->setHtml(strHtml);
+    pData->setText(strText);
+    QGuiApplication::clipboard()->setMimeData(pData);
+}
+
 void MUCanvas::onCut()
 {
     onCopy();

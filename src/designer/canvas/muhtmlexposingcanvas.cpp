@@ -155,3 +155,9 @@ void MUHTMLExposingCanvas::onShowContextMenu()
     if (m_pCanvas)
         m_pCanvas->showContextMenu();
 }
+
+void MUHTMLExposingCanvas::copyEditedText(QString strHtml, QString strText)
+{
+    if (m_pCanvas)
+        m_pCanvas->copyEditedText(strHtml, strText);
+}

@@ -138,6 +138,9 @@ public slots:
     void setEditingText(bool bEditing, int nToolBarX, int nToolBarY);
     QString getDoubleClickToEditText();
     void onShowContextMenu();
+    // The words selected in the text being edited, for the clipboard: the
+    // page has no script access to it.
+    void copyEditedText(QString strHtml, QString strText);
 
 private:
     QPointer<MUCanvas> m_pCanvas;

@@ -15,16 +15,28 @@
 
 namespace {
 
-// The code widget's document: it replaces itself by the code its address
-// carries once loaded, so that the code is parsed as a page of its own, as
-// the exported page's frame parses it.
+// The code widget's document: once loaded it asks the page that holds its
+// frame for the code and writes it in place of itself, so that the code is
+// parsed as a page of its own, as the exported page's frame parses it. The
+// code comes as a message, never in the address: an address has a length
+// limit and takes only well-formed text. Only its own parent is heard; a
+// message in place of code is shown as text.
 const char kCodeDocument[] =
     "<!DOCTYPE html><meta charset=\"utf-8\"><script>"
-    "addEventListener('load', () => {"
-    " let html = '';"
-    " try { html = decodeURIComponent(location.hash.slice(1)); } catch (e) { html = ''; }"
-    " document.open(); document.write(html); document.close();"
-    "}, { once: true });"
+    "addEventListener('message', function take(e) {"
+    " const shown = e.source === parent && e.data && e.data.murelCode;"
+    " if (!shown) return;"
+    " removeEventListener('message', take);"
+    " if (typeof shown.html === 'string') {"
+    "  document.open(); document.write(shown.html); document.close();"
+    " } else {"
+    "  const p = document.createElement('p');"
+    "  p.style.cssText = 'margin:0;padding:8px;font:13px sans-serif;color:#555;background:#f4f4f4';"
+    "  p.textContent = String(shown.message);"
+    "  document.body.textContent = ''; document.body.appendChild(p);"
+    " }"
+    "});"
+    "addEventListener('load', () => parent.postMessage({ murelCodeReady: true }, '*'), { once: true });"
     "</script>";
 
 const char kTooLargeDocument[] =

@@ -45,7 +45,6 @@
 #include <QUndoStack>
 #include <QVBoxLayout>
 #include <QSettings>
-#include <QWebEngineSettings>
 
 using namespace Designer::Constants;
 
@@ -189,7 +188,6 @@ MUEditor::MUEditor()
     m_pCanvas->openPage(canvasPageUrl());
     m_pCanvas->onPageLoaded();
     pLayout->addWidget(m_pCanvas);
-    m_pCanvas->settings()->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, true);
 
     // Until the editor is first active the window may lay itself out once
     // per dock that comes; the canvas's view makes a new buffer at every

@@ -1,4 +1,5 @@
 #include "../pageset/crosscheckprojects.h"
+#include "fontconfigfixture.h"
 #include "waits.h"
 
 #include "commands/muconverttosymbol.h"
@@ -353,10 +354,15 @@ private slots:
 
         QElapsedTimer timer;
         timer.start();
+        // The engines draw the faces this test expects, whatever else the
+        // machine has installed.
+        const QString strFonts = FontConfigFixture::write(sample.path("fonts"));
+        QVERIFY(!strFonts.isEmpty());
         QProcess node;
+        node.setProcessEnvironment(FontConfigFixture::environment(strFonts));
         node.setWorkingDirectory(qEnvironmentVariable("MUREL_SOURCE_DIR") + "/web");
         node.start(strNode, {qEnvironmentVariable("MUREL_SOURCE_DIR") + "/web/test-support/crossengine.mjs", strCase});
-        QVERIFY(node.waitForFinished(4 * kHangGuardMs));
+        QVERIFY(node.waitForFinished(kSessionHangGuardMs));
         const QByteArray baOut = node.readAllStandardOutput();
         QVERIFY2(node.exitStatus() == QProcess::NormalExit && node.exitCode() == 0,
                  (baOut + node.readAllStandardError()).constData());

@@ -78,7 +78,7 @@ QJsonArray seekPage(const QString &strNode, const QString &strHtml, const QStrin
     node.start(strNode, QStringList{qEnvironmentVariable("MUREL_SOURCE_DIR") + "/web/test-support/seekpage.mjs",
                                     QUrl::fromLocalFile(strHtml).toString()}
                             << lsTimes);
-    if (!node.waitForFinished(kHangGuardMs) || node.exitCode() != 0) {
+    if (!node.waitForFinished(kSessionHangGuardMs) || node.exitCode() != 0) {
         *pstrError = QString::fromUtf8(node.readAllStandardOutput() + node.readAllStandardError());
         return {};
     }
@@ -128,7 +128,7 @@ private slots:
         node.start(strNode, QStringList{qEnvironmentVariable("MUREL_SOURCE_DIR") + "/web/test-support/seekpage.mjs",
                                         QUrl::fromLocalFile(fx.path("out/show.html")).toString()}
                                 << lsTimes);
-        QVERIFY(node.waitForFinished(kHangGuardMs));
+        QVERIFY(node.waitForFinished(kSessionHangGuardMs));
         const QByteArray baOut = node.readAllStandardOutput();
         QVERIFY2(node.exitCode() == 0, (baOut + node.readAllStandardError()).constData());
         const QJsonObject joOut = QJsonDocument::fromJson(baOut).object();

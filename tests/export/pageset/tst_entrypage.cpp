@@ -51,7 +51,7 @@ QJsonObject metadataReportOfPage(const QString &strChromium, const QString &strP
                                 "--disable-component-update", "--disable-sync", "--no-first-run",
                                 "--user-data-dir=" + strProfile, "--virtual-time-budget=5000", "--dump-dom",
                                 QUrl::fromLocalFile(strPage).toString()});
-    if (!process.waitForFinished(kHangGuardMs))
+    if (!process.waitForFinished(kSessionHangGuardMs))
         return {};
     const QString strDom = QString::fromUtf8(process.readAllStandardOutput());
     const QRegularExpressionMatch m = QRegularExpression("<pre id=\"murel-metadata\">([^<]*)</pre>").match(strDom);

@@ -141,7 +141,7 @@ private slots:
                        "--user-data-dir=" + profile.path(), "--enable-logging=stderr", "--v=0",
                        "--virtual-time-budget=5000", "--dump-dom",
                        QUrl::fromLocalFile(strExport + "/" + fx.doc()->getHTML5EntryFileName()).toString()});
-        QVERIFY(process.waitForFinished(kHangGuardMs));
+        QVERIFY(process.waitForFinished(kSessionHangGuardMs));
         const QString strDom = QString::fromUtf8(process.readAllStandardOutput());
         const QString strLog = QString::fromUtf8(process.readAllStandardError());
         QVERIFY2(!strLog.contains("CONSOLE"), qPrintable(strLog));

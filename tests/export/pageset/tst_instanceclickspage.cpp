@@ -77,7 +77,7 @@ QJsonObject runInstanceClicksPage(const QString &strScriptFolder, const QString 
                              QUrl::fromLocalFile(strPage).toString()};
     QProcess node;
     node.start(QStandardPaths::findExecutable("node"), lsArgs);
-    if (!node.waitForFinished(kHangGuardMs) || node.exitCode() != 0) {
+    if (!node.waitForFinished(kSessionHangGuardMs) || node.exitCode() != 0) {
         *pstrError = QString::fromUtf8(node.readAllStandardOutput() + node.readAllStandardError());
         return {};
     }

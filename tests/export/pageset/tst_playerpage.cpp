@@ -303,7 +303,7 @@ private slots:
         QProcess node;
         node.start(strNode, {strScript, strCase});
         // The preview server answers on this thread: keep the loop running.
-        MU_TRY_VERIFY(node.state() == QProcess::NotRunning);
+        QVERIFY(waitUntil([&] { return node.state() == QProcess::NotRunning; }, kSessionHangGuardMs));
         const QByteArray baOut = node.readAllStandardOutput();
         const QByteArray baErr = node.readAllStandardError();
         QVERIFY2(node.exitStatus() == QProcess::NormalExit && node.exitCode() == 0, (baOut + baErr).constData());

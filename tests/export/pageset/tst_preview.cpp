@@ -510,7 +510,7 @@ private slots:
             QProcess node;
             node.start(strNode, {strScript, strPage, ".murel-element[data-name=\"Box\"]"});
             // The preview server answers on this thread: keep the loop running.
-            MU_TRY_VERIFY(node.state() == QProcess::NotRunning);
+            QVERIFY(waitUntil([&] { return node.state() == QProcess::NotRunning; }, kSessionHangGuardMs));
             const QByteArray baOut = node.readAllStandardOutput();
             QVERIFY2(node.exitCode() == 0, (baOut + node.readAllStandardError()).constData());
             QVERIFY2(baOut.contains("\"found\":true"), baOut.constData());
@@ -573,7 +573,7 @@ private slots:
             QProcess node;
             node.start(strNode, {strScript, page.first, "#probe"});
             // The preview server answers on this thread: keep the loop running.
-            MU_TRY_VERIFY(node.state() == QProcess::NotRunning);
+            QVERIFY(waitUntil([&] { return node.state() == QProcess::NotRunning; }, kSessionHangGuardMs));
             const QByteArray baOut = node.readAllStandardOutput();
             QVERIFY2(node.exitCode() == 0, (baOut + node.readAllStandardError()).constData());
             const QJsonObject joResult = QJsonDocument::fromJson(baOut.trimmed().split('\n').last()).object();
@@ -627,7 +627,7 @@ private slots:
         node.start(strNode, QStringList{qEnvironmentVariable("MUREL_SOURCE_DIR") + "/web/test-support/probepages.mjs",
                                         strEngine} + lsPages);
         // The preview server answers on this thread: keep the loop running.
-        MU_TRY_VERIFY(node.state() == QProcess::NotRunning);
+        QVERIFY(waitUntil([&] { return node.state() == QProcess::NotRunning; }, kSessionHangGuardMs));
         const QByteArray baOut = node.readAllStandardOutput();
         QVERIFY2(node.exitCode() == 0, (baOut + node.readAllStandardError()).constData());
         const QJsonArray jaTexts = QJsonDocument::fromJson(baOut.trimmed().split('\n').last()).object().value("texts").toArray();

@@ -79,7 +79,7 @@ QJsonArray symbolPageBoxes(const QString &strScriptFolder, const QString &strNam
     lsArgs << QStringLiteral("--") << lsTimes;
     QProcess node;
     node.start(QStandardPaths::findExecutable("node"), lsArgs);
-    if (!node.waitForFinished(kHangGuardMs) || node.exitCode() != 0) {
+    if (!node.waitForFinished(kSessionHangGuardMs) || node.exitCode() != 0) {
         *pstrError = QString::fromUtf8(node.readAllStandardOutput() + node.readAllStandardError());
         return {};
     }

@@ -166,10 +166,12 @@ test('widget frames load documents of their own: the code in the code document, 
     return [f.getAttribute('sandbox'), f.getAttribute('src'), f.hasAttribute('srcdoc')];
   }));
   const code = scenePacket.scene.elems.find((e) => e.id === 3).srcdoc;
+  // The code never rides in the address.
   assert.deepEqual(frames, [
-    ['allow-scripts', `murel-project://code/#${encodeURIComponent(code)}`, false],
+    ['allow-scripts', 'murel-project://code/', false],
     ['allow-scripts', 'murel-project://0123456789abcdef/page.html', false],
   ]);
+  assert.ok(code.length > 0);
 });
 
 test('an empty text box shows the placeholder text last told', async () => {
