@@ -7,13 +7,12 @@
 #include "model/io/mudocumentfiles.h"
 #include "model/io/mufilelocker.h"
 #include "model/io/muprojectfile.h"
+#include "model/io/muzip.h"
 #include "model/resources/muresource.h"
 #include "model/resources/muresourcemanager.h"
 
 #include "filefixtures.h"
 #include "filesizelimit.h"
-
-#include <quazip.h>
 
 #include <QtWidgets/QUndoCommand>
 #include <QtWidgets/QUndoStack>
@@ -247,9 +246,10 @@ void TestDocumentFiles::packageRoundTrip()
     const QString strPackage = m_pDir->path() + QStringLiteral("/Demo.murelpack");
     QVERIFY(MUDocumentFiles::saveToPackage(doc, strPackage));
     QCOMPARE(responder.requests().value(0).m_strText, QStringLiteral("Save to package successfully."));
-    QuaZip zip(strPackage);
-    QVERIFY(zip.open(QuaZip::mdUnzip));
-    QCOMPARE(zip.getFileNameList().value(0), QStringLiteral("murel.murel"));
+    QFile file(strPackage);
+    MUZipReader zip(&file);
+    QVERIFY(zip.open());
+    QCOMPARE(zip.entryNames().value(0), QStringLiteral("murel.murel"));
     zip.close();
 
     const QString strFolder = m_pDir->path() + QStringLiteral("/Intro");
