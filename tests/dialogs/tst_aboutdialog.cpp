@@ -106,7 +106,7 @@ private slots:
         QVERIFY(MurelTest::writeFile(m_pDir->filePath(QStringLiteral("resources/credits.html")), ba));
         MUAboutDialog dialog(nullptr);
         const QString strText = dialog.creditsBrowser()->toPlainText();
-        for (const char *pszName : {"Qt 5.15", "QuaZip", "zlib", "Fontconfig", "http-parser", "esbuild", "LGPL"})
+        for (const char *pszName : {"Qt 5.15", "minizip", "zlib", "Fontconfig", "http-parser", "esbuild", "LGPL"})
             QVERIFY2(strText.contains(QLatin1String(pszName)), pszName);
     }
 

@@ -92,14 +92,14 @@ void MUCanvas::importFiles(int nType)
 
     MULocationManager *pLocations = MULocationManager::getInstance();
     const auto eLocation = static_cast<MULocationManager::DocumentLocationId>(MUCanvasInsertion::locationId(eType));
-    const QString strRemembered = pLocations->getHistoryLocation(m_pDocument, eLocation);
+    const QString strStart = pLocations->getImportFolder(m_pDocument, eLocation);
     const QStringList lsFiles = IFileDialogProvider::instance()->getOpenFileNames(
-        this, MUCanvasInsertion::title(eType), pLocations->getDialogFolder(m_pDocument, eLocation),
+        this, MUCanvasInsertion::title(eType), strStart,
         MUCanvasInsertion::fileFilter(eType));
     if (lsFiles.isEmpty())
         return;
     const QString strFolder = QFileInfo(lsFiles.first()).absolutePath();
-    if (strFolder != strRemembered)
+    if (strFolder != strStart)
         pLocations->setHistoryLocation(m_pDocument, eLocation, strFolder);
 
     MUCopyProgress progress;

@@ -606,9 +606,9 @@ void MUImageElementPage::onImgFromFileChanged()
         return;
     pDocument->pause();
     MULocationManager *pLocations = MULocationManager::getInstance();
-    const QString strFolder = pLocations->getHistoryLocation(pDocument, MULocationManager::ImportImageLocation);
+    const QString strFolder = pLocations->getImportFolder(pDocument, MULocationManager::ImportImageLocation);
     const QString strFile = IFileDialogProvider::instance()->getOpenFileName(
-        this, tr("Insert Image"), pLocations->getDialogFolder(pDocument, MULocationManager::ImportImageLocation),
+        this, tr("Insert Image"), strFolder,
         MUResource::getExtensionFilterString(MUResource::ResourceImage));
     if (strFile.isEmpty())
         return;

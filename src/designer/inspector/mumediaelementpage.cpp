@@ -293,7 +293,7 @@ void MUMediaElementPage::onSourceFromFileBtnClicked()
     const bool bAudio = m_nKind == MUResource::ResourceAudio;
     const auto eLocation = bAudio ? MULocationManager::ImportAudioLocation : MULocationManager::ImportVideoLocation;
     MULocationManager *pLocations = MULocationManager::getInstance();
-    const QString strFolder = pLocations->getHistoryLocation(pDocument, eLocation);
+    const QString strFolder = pLocations->getImportFolder(pDocument, eLocation);
     const QString strFile = IFileDialogProvider::instance()->getOpenFileName(
         this, bAudio ? tr("Insert Audio") : tr("Insert Video"), strFolder,
         MUResource::getExtensionFilterString(MUResource::ResourceType(m_nKind)));

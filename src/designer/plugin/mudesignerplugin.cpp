@@ -56,12 +56,9 @@
 #include <QRandomGenerator>
 #include <QSettings>
 #include <QStatusBar>
-#include <QTextCodec>
 #include <QUrlQuery>
 #include <QWebEnginePage>
 #include <QWebEngineView>
-
-#include <quazip.h>
 
 using namespace Designer::Constants;
 
@@ -92,7 +89,6 @@ ActionContainer *hostContainer(const char *pszId)
 MUDesignerPlugin::MUDesignerPlugin(const QVector<MUDockRow> &lsDockRows) : m_lsDockRows(lsDockRows)
 {
     designerInitResources();
-    QuaZip::setDefaultFileNameCodec(QTextCodec::codecForName("UTF-8"));
     EditorManager *pEditors = EditorManager::getInstance();
     connect(pEditors, &EditorManager::editorActivated, this, &MUDesignerPlugin::updateEditorActivated);
     connect(pEditors, &EditorManager::editorDeactivated, this, &MUDesignerPlugin::updateEditorDeactivated);

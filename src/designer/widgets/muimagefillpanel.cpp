@@ -145,7 +145,7 @@ void MUImageFillPanel::onSelectImageFromFile()
     if (m_pDocument)
         m_pDocument->pause();
     MULocationManager* pLocations = MULocationManager::getInstance();
-    const QString strFolder = pLocations->getHistoryLocation(m_pDocument, MULocationManager::ImportImageLocation);
+    const QString strFolder = pLocations->getImportFolder(m_pDocument, MULocationManager::ImportImageLocation);
     const QString strFile = IFileDialogProvider::instance()->getOpenFileName(
         this, tr("Select Image"), strFolder, MUResource::getExtensionFilterString(MUResource::ResourceImage));
     if (strFile.isEmpty())

@@ -2,18 +2,18 @@
 
 #include "model/services/mupromptservice.h"
 #include "model/document/mudocument.h"
+#include "model/document/mulocationmanager.h"
 #include "model/document/muscene.h"
 #include "model/document/muscenemanager.h"
 #include "model/io/mudocumentfiles.h"
 #include "model/io/mufilelocker.h"
 #include "model/io/muprojectfile.h"
+#include "model/io/muzip.h"
 #include "model/resources/muresource.h"
 #include "model/resources/muresourcemanager.h"
 
 #include "filefixtures.h"
 #include "filesizelimit.h"
-
-#include <quazip.h>
 
 #include <QtWidgets/QUndoCommand>
 #include <QtWidgets/QUndoStack>
@@ -60,6 +60,8 @@ private slots:
     void saveToOtherSuffixes();
     void documentAsksFormatOnSave();
     void saveAsKeepsOldProjectWithResources();
+    void aReopenedProjectImportsFromItsOwnFolder_data();
+    void aReopenedProjectImportsFromItsOwnFolder();
 
 private:
     QScopedPointer<QTemporaryDir> m_pDir;
@@ -247,9 +249,10 @@ void TestDocumentFiles::packageRoundTrip()
     const QString strPackage = m_pDir->path() + QStringLiteral("/Demo.murelpack");
     QVERIFY(MUDocumentFiles::saveToPackage(doc, strPackage));
     QCOMPARE(responder.requests().value(0).m_strText, QStringLiteral("Save to package successfully."));
-    QuaZip zip(strPackage);
-    QVERIFY(zip.open(QuaZip::mdUnzip));
-    QCOMPARE(zip.getFileNameList().value(0), QStringLiteral("murel.murel"));
+    QFile file(strPackage);
+    MUZipReader zip(&file);
+    QVERIFY(zip.open());
+    QCOMPARE(zip.entryNames().value(0), QStringLiteral("murel.murel"));
     zip.close();
 
     const QString strFolder = m_pDir->path() + QStringLiteral("/Intro");
@@ -461,4 +464,62 @@ void TestDocumentFiles::saveAsKeepsOldProjectWithResources()
 }
 
 MUREL_TEST(TestDocumentFiles)
+void TestDocumentFiles::aReopenedProjectImportsFromItsOwnFolder_data()
+{
+    QTest::addColumn<bool>("bChosen");
+    QTest::newRow("nothing imported") << false;
+    QTest::newRow("pictures chosen") << true;
+}
+
+void TestDocumentFiles::aReopenedProjectImportsFromItsOwnFolder()
+{
+    QFETCH(bool, bChosen);
+    MUMessageBoxResponder responder;
+    MULocationManager *pLocations = MULocationManager::getInstance();
+    // The general folders the import dialogs fall back on, all there.
+    QMap<int, QString> mapDefaults;
+    for (int nId = MULocationManager::ImportFileLocation; nId <= MULocationManager::ImportHtmlLocation; ++nId) {
+        mapDefaults.insert(nId, pLocations->getDefaultLocation(nId));
+        const QString strDefault = m_pDir->path() + QStringLiteral("/general/%1").arg(nId);
+        QVERIFY(QDir().mkpath(strDefault));
+        pLocations->setDefaultLocation(nId, strDefault);
+    }
+    const QString strPictures = m_pDir->path() + QStringLiteral("/pictures");
+    QVERIFY(QDir().mkpath(strPictures));
+    const QString strFolder = QFileInfo(m_strProject).absolutePath();
+    {
+        MUDocument doc;
+        doc.setFileName(m_strProject);
+        makeDirty(doc);
+        if (bChosen)
+            pLocations->setHistoryLocation(&doc, MULocationManager::ImportImageLocation, strPictures);
+        QVERIFY(MUDocumentFiles::save(doc));
+    }
+    // The project file names a folder for every id, as it always has.
+    const QJsonObject joLocations =
+        QJsonDocument::fromJson(fileBytes(m_strProject)).object().value(QStringLiteral("locations")).toObject();
+    QCOMPARE(joLocations.size(), MULocationManager::LastDocumentLocation - MULocationManager::FirstDocumentLocation + 1);
+    QCOMPARE(joLocations.value(QStringLiteral("1013")).toString(),
+             bChosen ? strPictures : pLocations->getDefaultLocation(MULocationManager::ImportImageLocation));
+
+    MUDocument opened;
+    opened.setFileName(m_strProject);
+    QVERIFY(MUDocumentFiles::open(opened));
+    for (int nId = MULocationManager::ImportFileLocation; nId <= MULocationManager::ImportHtmlLocation; ++nId) {
+        const auto eId = MULocationManager::DocumentLocationId(nId);
+        const bool bPictures = bChosen && eId == MULocationManager::ImportImageLocation;
+        QCOMPARE(pLocations->getImportFolder(&opened, eId), bPictures ? strPictures : strFolder);
+        // The other acts still offer what the file says.
+        QCOMPARE(pLocations->getHistoryLocation(&opened, eId),
+                 bPictures ? strPictures : pLocations->getDefaultLocation(nId));
+    }
+    // Saved again, the file holds what it held.
+    makeDirty(opened);
+    QVERIFY(MUDocumentFiles::save(opened));
+    QCOMPARE(QJsonDocument::fromJson(fileBytes(m_strProject)).object().value(QStringLiteral("locations")).toObject(),
+             joLocations);
+    for (auto it = mapDefaults.cbegin(); it != mapDefaults.cend(); ++it)
+        pLocations->setDefaultLocation(it.key(), it.value());
+}
+
 #include "tst_documentfiles.moc"

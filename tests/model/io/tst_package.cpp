@@ -4,12 +4,10 @@
 
 #include "model/services/mupromptservice.h"
 #include "model/io/mupackage.h"
+#include "model/io/muzip.h"
 
 #include "filesizelimit.h"
 
-#include <quazip.h>
-#include <quazipfile.h>
-#include <quazipnewinfo.h>
 #include <zlib.h>
 
 #include <QtTest>
@@ -54,19 +52,18 @@ namespace {
 // damage their bytes).
 bool writeRawZip(const QString& strPath, const QList<RawEntry>& lsEntries)
 {
-    QuaZip zip(strPath);
-    zip.setFileNameCodec("UTF-8");
-    if (!zip.open(QuaZip::mdCreate))
+    QFile file(strPath);
+    MUZipWriter zip(&file);
+    if (!zip.open())
         return false;
+    MUZipWriter::EntryOptions stored;
+    stored.nMethod = 0;
+    stored.nLevel = 0;
     for (const RawEntry& e : lsEntries) {
-        QuaZipFile f(&zip);
-        if (!f.open(QIODevice::WriteOnly, QuaZipNewInfo(e.m_strName), nullptr, 0, 0, 0))
+        if (!zip.beginEntry(e.m_strName, stored) || !zip.writeEntry(e.m_baData) || !zip.endEntry())
             return false;
-        f.write(e.m_baData);
-        f.close();
     }
-    zip.close();
-    return zip.getZipError() == 0;
+    return zip.close();
 }
 
 // Raw deflate data that inflates to nMiB mebibytes of zero bytes, with their
@@ -114,32 +111,26 @@ DeflatedZeros deflatedZeroMebibytes(int nMiB)
 // without compressing them (their deflate data is made up front).
 bool writeZeroBombPackage(const QString& strPath, const QList<ZeroEntry>& lsEntries)
 {
-    QuaZip zip(strPath);
-    zip.setFileNameCodec("UTF-8");
-    if (!zip.open(QuaZip::mdCreate))
+    QFile file(strPath);
+    MUZipWriter zip(&file);
+    if (!zip.open())
         return false;
-    QuaZipFile project(&zip);
-    if (!project.open(QIODevice::WriteOnly, QuaZipNewInfo(QStringLiteral("murel.murel"))))
+    if (!zip.beginEntry(QStringLiteral("murel.murel")) || !zip.writeEntry(QByteArrayLiteral("{}")) || !zip.endEntry())
         return false;
-    project.write("{}");
-    project.close();
     QMap<int, DeflatedZeros> mapByMiB;
     for (const ZeroEntry& e : lsEntries) {
         if (!mapByMiB.contains(e.m_nMiB))
             mapByMiB.insert(e.m_nMiB, deflatedZeroMebibytes(e.m_nMiB));
         const DeflatedZeros& zeros = mapByMiB[e.m_nMiB];
-        QuaZipNewInfo info(e.m_strName);
-        info.uncompressedSize = ulong(e.m_nDeclaredSize >= 0 ? e.m_nDeclaredSize : qint64(e.m_nMiB) << 20);
-        QuaZipFile f(&zip);
-        if (!f.open(QIODevice::WriteOnly, info, nullptr, zeros.m_nCrc, Z_DEFLATED, Z_BEST_COMPRESSION, true))
-            return false;
-        f.write(zeros.m_baData);
-        f.close();
-        if (f.getZipError() != ZIP_OK)
+        MUZipWriter::EntryOptions raw;
+        raw.nLevel = Z_BEST_COMPRESSION;
+        raw.bRaw = true;
+        const quint64 nDeclared = quint64(e.m_nDeclaredSize >= 0 ? e.m_nDeclaredSize : qint64(e.m_nMiB) << 20);
+        if (!zip.beginEntry(e.m_strName, raw) || !zip.writeEntry(zeros.m_baData)
+            || !zip.endRawEntry(nDeclared, zeros.m_nCrc))
             return false;
     }
-    zip.close();
-    return zip.getZipError() == ZIP_OK;
+    return zip.close();
 }
 
 // Makes the central directory claim nCompressed packed bytes for every entry
@@ -235,20 +226,19 @@ void TestPackage::writeOrderAndUnzipTest()
     QVERIFY(test.waitForFinished(kHangGuardMs));
     QCOMPARE(test.exitCode(), 0);
 
-    QuaZip zip(strPackage);
-    zip.setFileNameCodec("UTF-8");
-    QVERIFY(zip.open(QuaZip::mdUnzip));
-    QCOMPARE(zip.getFileNameList(),
+    QFile file(strPackage);
+    MUZipReader zip(&file);
+    QVERIFY(zip.open());
+    QCOMPARE(zip.entryNames(),
              QStringList({"murel.murel", "murel_res/preloader/preloader.murel",
                           "murel_res/preloader/preloader_res/spin.gif", "murel_res/photo.png",
                           QStringLiteral("murel_res/Grüße.mp3")}));
-    QVERIFY(zip.setCurrentFile(QStringLiteral("murel_res/Grüße.mp3"), QuaZip::csSensitive));
-    QuaZipFile entry(&zip);
-    int nMethod = -1;
-    int nLevel = -1;
-    QVERIFY(entry.open(QIODevice::ReadOnly, &nMethod, &nLevel, true));
-    QCOMPARE(nMethod, int(Z_DEFLATED));
-    entry.close();
+    QVERIFY(zip.goToEntry(QStringLiteral("murel_res/Grüße.mp3")));
+    MUZipEntryInfo info;
+    QVERIFY(zip.currentEntryInfo(&info));
+    QCOMPARE(info.nMethod, int(Z_DEFLATED));
+    // The names are marked as UTF-8, so that every tool reads them alike.
+    QVERIFY(info.nFlags & 0x800u);
 }
 
 void TestPackage::writeWithoutResources()
@@ -259,9 +249,10 @@ void TestPackage::writeWithoutResources()
     writer.setProjectData(QByteArrayLiteral("{}"));
     QVERIFY(writer.write(strPackage));
     QCOMPARE(messages(responder), QStringList{"Save to package successfully."});
-    QuaZip zip(strPackage);
-    QVERIFY(zip.open(QuaZip::mdUnzip));
-    QCOMPARE(zip.getFileNameList(), QStringList{"murel.murel"});
+    QFile file(strPackage);
+    MUZipReader zip(&file);
+    QVERIFY(zip.open());
+    QCOMPARE(zip.entryNames(), QStringList{"murel.murel"});
     zip.close();
 
     const QString strTarget = m_pDir->path() + QStringLiteral("/Intro");

@@ -7,15 +7,12 @@
 #include "model/io/mupackage.h"
 #include "model/io/muprojectfile.h"
 #include "model/io/musafewrite.h"
+#include "model/io/muzip.h"
 #include "model/resources/muresource.h"
 #include "model/resources/muresourcemanager.h"
 #include "model/services/mupromptservice.h"
 
 #include "filefixtures.h"
-
-#include <quazip.h>
-#include <quazipfile.h>
-#include <quazipnewinfo.h>
 
 #include <QtWidgets/QUndoCommand>
 #include <QtWidgets/QUndoStack>
@@ -282,19 +279,18 @@ void TestSafeWrite::aPackageOfTooManyEntriesIsRefusedLeavingNothing()
     // 100,000 empty entries, stored: far more than any project has.
     const QString strPackage = path("many.murelpack");
     {
-        QuaZip zip(strPackage);
-        zip.setZip64Enabled(true);
-        QVERIFY(zip.open(QuaZip::mdCreate));
+        QFile file(strPackage);
+        MUZipWriter zip(&file);
+        QVERIFY(zip.open());
+        MUZipWriter::EntryOptions stored;
+        stored.nMethod = 0;
+        stored.nLevel = 0;
         for (int i = 0; i < 100000; ++i) {
-            QuaZipFile entry(&zip);
-            QVERIFY(entry.open(QIODevice::WriteOnly,
-                               QuaZipNewInfo(i == 0 ? QStringLiteral("murel.murel")
-                                                    : QStringLiteral("murel_res/%1").arg(i)),
-                               nullptr, 0, 0, 0));
-            entry.close();
+            QVERIFY(zip.beginEntry(i == 0 ? QStringLiteral("murel.murel") : QStringLiteral("murel_res/%1").arg(i),
+                                   stored));
+            QVERIFY(zip.endEntry());
         }
-        zip.close();
-        QCOMPARE(zip.getZipError(), ZIP_OK);
+        QVERIFY(zip.close());
     }
     MUMessageBoxResponder responder;
     MUPackageReader reader;
@@ -320,15 +316,14 @@ void TestSafeWrite::savedPackagesHoldNoFolderOfTheAuthor()
     const QString strPackage = path("Demo.murelpack");
     QVERIFY(MUDocumentFiles::saveToPackage(doc, strPackage));
 
-    QuaZip zip(strPackage);
-    QVERIFY(zip.open(QuaZip::mdUnzip));
+    QFile file(strPackage);
+    MUZipReader zip(&file);
+    QVERIFY(zip.open());
     const QByteArray baFolder = QFile::encodeName(m_pDir->path());
     for (const QString &strEntry : {QStringLiteral("murel.murel"), QStringLiteral("murel_res/preloader/preloader.murel")}) {
-        QVERIFY2(zip.setCurrentFile(strEntry), qPrintable(strEntry));
-        QuaZipFile entry(&zip);
-        QVERIFY(entry.open(QIODevice::ReadOnly));
-        const QByteArray baJson = entry.readAll();
-        entry.close();
+        bool bRead = false;
+        const QByteArray baJson = zip.readEntry(strEntry, &bRead);
+        QVERIFY2(bRead, qPrintable(strEntry));
         const QJsonObject joRoot = QJsonDocument::fromJson(baJson).object();
         QVERIFY(!joRoot.isEmpty());
         QVERIFY(!joRoot.contains(QStringLiteral("locationsProjectFile")));

@@ -860,8 +860,8 @@ bool MUDocument::loadData(const QJsonObject &joRoot)
         const QJsonObject joLocations = jvLocations.toObject();
         MULocationManager *pLocations = MULocationManager::getInstance();
         for (int nId = MULocationManager::FirstDocumentLocation; nId <= MULocationManager::LastDocumentLocation; ++nId)
-            pLocations->setHistoryLocation(this, MULocationManager::DocumentLocationId(nId),
-                                           MUJson::readString(joLocations, QString::number(nId)));
+            pLocations->readDocumentLocation(this, MULocationManager::DocumentLocationId(nId),
+                                             MUJson::readString(joLocations, QString::number(nId)));
         const MULocationManager::DocumentLocationId eExport = MULocationManager::ExportHtml5Location;
         if (!isOwnExportFolder(pLocations->getHistoryLocation(this, eExport), getFileName()))
             pLocations->setHistoryLocation(this, eExport, QString());

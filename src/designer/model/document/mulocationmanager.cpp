@@ -123,12 +123,27 @@ QString MULocationManager::getDialogFolder(IDocument* pDoc, DocumentLocationId e
 
 QString MULocationManager::getImportFolder(IDocument* pDoc, DocumentLocationId eId) const
 {
-    if (pDoc && !hasHistoryLocation(pDoc, eId) && !pDoc->getFileName().isEmpty()) {
+    if (pDoc && hasHistoryLocation(pDoc, eId)) {
+        const QString strChosen = getHistoryLocation(pDoc, eId);
+        if (!strChosen.isEmpty() && QFileInfo(strChosen).isDir())
+            return strChosen;
+    }
+    if (pDoc && !pDoc->getFileName().isEmpty()) {
         const QFileInfo project(pDoc->getFileName());
         if (project.absoluteDir().exists())
             return project.absolutePath();
     }
-    return getHistoryLocation(pDoc, eId);
+    return getDialogFolder(pDoc, eId);
+}
+
+void MULocationManager::readDocumentLocation(IDocument* pDoc, DocumentLocationId eId, const QString& strPath)
+{
+    // A project file names a folder for every id, the general default where
+    // nothing was chosen: only another folder is a choice.
+    if (strPath.isEmpty() || QDir::cleanPath(strPath) == QDir::cleanPath(getDefaultLocation(eId)))
+        removeHistoryLocation(pDoc, eId);
+    else
+        setHistoryLocation(pDoc, eId, strPath);
 }
 
 void MULocationManager::clearHistoryLocation(IDocument* pDoc)

@@ -69,10 +69,15 @@ public:
     // file, else the home folder. Never a missing folder: a dialog given one
     // opens in its parent with the folder's name typed as the file name.
     QString getDialogFolder(IDocument* pDoc, DocumentLocationId eId) const;
-    // The folder an import dialog for eId opens in: until the author imported
-    // from somewhere for this project, the folder of its project file (when
-    // saved and still there); else the remembered (or default) folder.
+    // The folder an import dialog for eId opens in: the folder the author
+    // chose for this project when it is still there; else the folder of its
+    // project file (when saved and still there); else the default folder
+    // when it is there, else the home folder.
     QString getImportFolder(IDocument* pDoc, DocumentLocationId eId) const;
+    // Takes a folder that a project file names for eId: the id's default
+    // folder, or none, is no choice of the author's and leaves eId without
+    // a remembered folder; any other is remembered.
+    void readDocumentLocation(IDocument* pDoc, DocumentLocationId eId, const QString& strPath);
     virtual void clearHistoryLocation(IDocument* pDoc);
     virtual void removeHistoryLocation(IDocument* pDoc, DocumentLocationId eId);
 

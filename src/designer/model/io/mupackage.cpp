@@ -2,14 +2,10 @@
 
 #include "model/io/muproductname.h"
 #include "model/io/musafewrite.h"
+#include "model/io/muzip.h"
 #include "model/services/muprogresssink.h"
 #include "model/services/mupromptservice.h"
 #include "model/util/iutils.h"
-
-#include <quazip.h>
-#include <quazipfile.h>
-#include <quazipfileinfo.h>
-#include <quazipnewinfo.h>
 
 #include <QDateTime>
 #include <QDebug>
@@ -19,6 +15,10 @@
 #include <QSet>
 #include <QStorageInfo>
 #include <QTemporaryDir>
+
+#include <limits>
+
+#include <zlib.h>
 
 #include <cstdio>
 
@@ -96,10 +96,9 @@ bool MUPackageWriter::write(const QString& strFileName)
     const QString strPart = strFileName + QStringLiteral(".part");
     QFile::remove(strPart);
 
-    QuaZip zip(strPart);
-    zip.setFileNameCodec("UTF-8");
-    zip.setUtf8Enabled(true);
-    if (!zip.open(QuaZip::mdCreate)) {
+    QFile archive(strPart);
+    MUZipWriter zip(&archive);
+    if (!zip.open()) {
         QFile::remove(strPart);
         fail(tr("Cannot create package file."));
         return false;
@@ -114,15 +113,16 @@ bool MUPackageWriter::write(const QString& strFileName)
         return false;
     };
 
+    MUZipWriter::EntryOptions options;
+    options.nMethod = Z_DEFLATED;
+    options.nLevel = Z_DEFAULT_COMPRESSION;
+
     auto writeJson = [&](const QString& strEntry, const QByteArray& baJson) -> bool {
-        QuaZipFile entry(&zip);
-        QuaZipNewInfo info(strEntry);
-        info.dateTime = QDateTime::currentDateTime();
-        if (!entry.open(QIODevice::WriteOnly, info, nullptr, 0, Z_DEFLATED, Z_DEFAULT_COMPRESSION))
+        options.time = QDateTime::currentDateTime();
+        if (!zip.beginEntry(strEntry, options))
             return abandon(tr("Cannot save document information."));
-        const qint64 nWritten = entry.write(baJson);
-        entry.close();
-        if (nWritten != baJson.size() || entry.getZipError() != ZIP_OK)
+        const bool bWritten = zip.writeEntry(baJson);
+        if (!zip.endEntry() || !bWritten)
             return abandon(tr("Error when saving document information."));
         return true;
     };
@@ -139,16 +139,14 @@ bool MUPackageWriter::write(const QString& strFileName)
         QFile source(strPath);
         if (!source.open(QIODevice::ReadOnly))
             return abandon(strReadError);
-        QuaZipFile entry(&zip);
-        QuaZipNewInfo info(strPrefix + strName);
-        info.dateTime = QDateTime::currentDateTime();
-        if (!entry.open(QIODevice::WriteOnly, info, nullptr, 0, Z_DEFLATED, Z_DEFAULT_COMPRESSION))
+        options.time = QDateTime::currentDateTime();
+        if (!zip.beginEntry(strPrefix + strName, options))
             return abandon(strWriteError);
-        const bool bCopied = copyInto(&source, &entry);
-        entry.close();
+        const bool bCopied = copyInto(&source, zip.entry());
+        const bool bClosed = zip.endEntry();
         if (m_bCancelled)
             return abandon(QString());
-        if (!bCopied || entry.getZipError() != ZIP_OK || source.error() != QFileDevice::NoError) {
+        if (!bCopied || !bClosed || source.error() != QFileDevice::NoError) {
             qWarning() << "Package entry not written completely:" << strPrefix + strName;
             return abandon(strWriteError);
         }
@@ -179,8 +177,7 @@ bool MUPackageWriter::write(const QString& strFileName)
 
     delete m_pProgress;
     m_pProgress = nullptr;
-    zip.close();
-    if (zip.getZipError() != ZIP_OK) {
+    if (!zip.close()) {
         QFile::remove(strPart);
         fail(tr("Cannot create package file."));
         return false;
@@ -260,16 +257,21 @@ bool MUPackageReader::extract(const QString& strFileName, const QString& strLoca
     }
     const QString strResFolder = strName + QStringLiteral("_res");
 
-    QuaZip zip(strFileName);
-    zip.setFileNameCodec("UTF-8");
-    if (!zip.open(QuaZip::mdUnzip)) {
+    QFile archive(strFileName);
+    MUZipReader zip(&archive);
+    if (!zip.open()) {
         message(tr("Cannot open package file."));
         return false;
     }
     // Judged from the archive's directory before a name is read or a
     // folder made; the walk below counts again, whatever the count says.
-    if (zip.getEntriesCount() > m_nMaxEntries) {
-        qWarning() << "Package refused:" << zip.getEntriesCount() << "entries";
+    const qint64 nEntries = zip.entryCount();
+    if (nEntries < 0) {
+        message(tr("Cannot open package file."));
+        return false;
+    }
+    if (nEntries > m_nMaxEntries) {
+        qWarning() << "Package refused:" << nEntries << "entries";
         message(tooManyEntriesMessage());
         return false;
     }
@@ -297,23 +299,23 @@ bool MUPackageReader::extract(const QString& strFileName, const QString& strLoca
     bool bHasPreloaderFolder = false;
     qint64 nTotal = 0;
     int nIndex = 0;
-    for (bool bMore = zip.goToFirstFile(); bMore; bMore = zip.goToNextFile(), ++nIndex) {
+    for (bool bMore = zip.goToFirstEntry(); bMore; bMore = zip.goToNextEntry(), ++nIndex) {
         if (nIndex >= m_nMaxEntries) {
             qWarning() << "Package refused: more than" << m_nMaxEntries << "entries";
             message(tooManyEntriesMessage());
             return false;
         }
-        QuaZipFileInfo64 info;
-        if (!zip.getCurrentFileInfo(&info)) {
+        MUZipEntryInfo info;
+        if (!zip.currentEntryInfo(&info)) {
             message(tr("Cannot open package file."));
             return false;
         }
-        QString strEntry = info.name;
+        QString strEntry = info.strName;
         const bool bFolder = strEntry.endsWith(QLatin1Char('/'));
         if (bFolder)
             strEntry.chop(1);
         if (!isSafeEntryName(strEntry)) {
-            qWarning() << "Package entry refused:" << info.name;
+            qWarning() << "Package entry refused:" << info.strName;
             message(tr("The package holds an invalid file name and cannot be opened."));
             return false;
         }
@@ -325,8 +327,10 @@ bool MUPackageReader::extract(const QString& strFileName, const QString& strLoca
         setSeen.insert(strEntry);
 
         Entry entry;
-        entry.m_strName = info.name;
-        entry.m_nSize = qint64(info.uncompressedSize);
+        entry.m_strName = info.strName;
+        entry.m_nSize = info.nUncompressedSize > quint64(std::numeric_limits<qint64>::max())
+            ? -1
+            : qint64(info.nUncompressedSize);
         if (strEntry == MUPackageLayout::projectEntry()) {
             entry.m_strRelPath = strName + QStringLiteral(".murel");
             bHasProject = true;
@@ -357,19 +361,19 @@ bool MUPackageReader::extract(const QString& strFileName, const QString& strLoca
         }
         // An archive holds no more packed bytes than its file has, whatever
         // its directory claims.
-        const qint64 nPacked = qint64(qMin<quint64>(info.compressedSize, quint64(fiPackage.size())));
+        const qint64 nPacked = qint64(qMin<quint64>(info.nCompressedSize, quint64(fiPackage.size())));
         // Capped so that the sum cannot overflow before it is refused.
         nTotal += qMin(entry.m_nSize, m_nMaxUnpacked + 1);
         if (nTotal > m_nMaxUnpacked
             || (entry.m_nSize > kAnyRatioBytes && entry.m_nSize / kMaxUnpackedPerPackedByte > nPacked)) {
-            qWarning() << "Package refused: entry" << info.name << "unpacks to" << entry.m_nSize << "bytes from"
-                       << info.compressedSize;
+            qWarning() << "Package refused: entry" << info.strName << "unpacks to" << entry.m_nSize << "bytes from"
+                       << info.nCompressedSize;
             message(tooLargeMessage());
             return false;
         }
         mapPlan.insert(nIndex, entry);
     }
-    if (zip.getZipError() != UNZ_OK) {
+    if (zip.hasError()) {
         message(tr("Cannot open package file."));
         return false;
     }
@@ -412,7 +416,7 @@ bool MUPackageReader::extract(const QString& strFileName, const QString& strLoca
     QByteArray baBuffer(MUPackageWriter::copyBufferSize(), Qt::Uninitialized);
     QStringList lsStaged;
     nIndex = 0;
-    for (bool bMore = zip.goToFirstFile(); bMore; bMore = zip.goToNextFile(), ++nIndex) {
+    for (bool bMore = zip.goToFirstEntry(); bMore; bMore = zip.goToNextEntry(), ++nIndex) {
         if (!mapPlan.contains(nIndex))
             continue;
         const Entry& entry = mapPlan[nIndex];
@@ -422,9 +426,11 @@ bool MUPackageReader::extract(const QString& strFileName, const QString& strLoca
         if (isCancelled())
             return stop(QString());
 
-        QuaZipFile source(&zip);
+        QIODevice* pSource = zip.openEntry();
         MUSafeFile target(staging.path(), entry.m_strRelPath);
-        if (!source.open(QIODevice::ReadOnly) || !target.open(QIODevice::WriteOnly)) {
+        if (!pSource || !target.open(QIODevice::WriteOnly)) {
+            if (pSource)
+                zip.closeEntry();
             if (entry.m_bPreloaderResource)
                 continue; // an unreadable preloader resource is skipped
             if (entry.m_bPreloader) {
@@ -441,7 +447,7 @@ bool MUPackageReader::extract(const QString& strFileName, const QString& strLoca
                 eResult = CopyCancelled;
                 break;
             }
-            const qint64 nRead = source.read(baBuffer.data(), baBuffer.size());
+            const qint64 nRead = pSource->read(baBuffer.data(), baBuffer.size());
             if (nRead < 0) {
                 eResult = CopyReadError;
                 break;
@@ -461,19 +467,19 @@ bool MUPackageReader::extract(const QString& strFileName, const QString& strLoca
             if (m_pProgress)
                 m_pProgress->addCopiedBytes(nRead);
         }
-        source.close();
+        // A checksum error shows when the entry is closed after a full read.
+        const bool bIntact = zip.closeEntry();
         if (eResult == CopyCancelled)
             return stop(QString());
         if (eResult == CopyWriteError || !target.commit())
             return stop(entry.m_bPreloader ? tr("Cannot write preloader file.") : tr("Cannot write project data."));
-        // A checksum error shows when the entry is closed after a full read.
-        if (eResult != CopyOk || source.getZipError() != UNZ_OK || nCopied != entry.m_nSize) {
+        if (eResult != CopyOk || !bIntact || nCopied != entry.m_nSize) {
             qWarning() << "Package entry damaged:" << entry.m_strName;
             return stop(tr("The package file is damaged and cannot be opened."));
         }
         lsStaged.append(entry.m_strRelPath);
     }
-    if (zip.getZipError() != UNZ_OK)
+    if (zip.hasError())
         return stop(tr("The package file is damaged and cannot be opened."));
     zip.close();
     delete m_pProgress;

@@ -64,7 +64,7 @@ void MUMediaGroupPanel::onAdd()
     const bool bVideo = m_pResource->getType() == MUResource::ResourceVideo;
     const MULocationManager::DocumentLocationId nLocation = bVideo ? MULocationManager::ImportVideoLocation : MULocationManager::ImportAudioLocation;
     MULocationManager *pLocations = MULocationManager::getInstance();
-    const QString strStart = pLocations->getHistoryLocation(m_pDocument, nLocation);
+    const QString strStart = pLocations->getImportFolder(m_pDocument, nLocation);
     const QString strPath = IFileDialogProvider::instance()->getOpenFileName(
         this, bVideo ? tr("Import Video") : tr("Import Audio"), strStart,
         MUResource::getExtensionFilterString(bVideo ? MUResource::ResourceVideo : MUResource::ResourceAudio));
@@ -159,7 +159,7 @@ void MUMediaGroupPanel::onExportCurrentMedia()
     const bool bVideo = m_pResource->getType() == MUResource::ResourceVideo;
     const MULocationManager::DocumentLocationId nLocation = bVideo ? MULocationManager::ExportVideoLocation : MULocationManager::ExportAudioLocation;
     MULocationManager *pLocations = MULocationManager::getInstance();
-    const QString strStart = pLocations->getHistoryLocation(m_pDocument, nLocation);
+    const QString strStart = pLocations->getImportFolder(m_pDocument, nLocation);
     const QString strExtension = MediaResource::getExtensionOfFormat(eFormat);
     const QString strFilter = tr("%1 File (*.%2)").arg(strExtension.toUpper(), strExtension.toLower());
     const QString strPath =
