@@ -5,6 +5,9 @@
 #include "commands/mucmdparam.h"
 #include "commands/mucommand.h"
 #include "commands/mucommandaction.h"
+#include "model/animation/muanimation.h"
+#include "model/animation/mutimeline.h"
+#include "model/animation/mutimelinemanager.h"
 #include "model/document/muclipboard.h"
 #include "model/document/musymbol.h"
 
@@ -72,6 +75,57 @@ QString makeCardProject(const QString &strFolder, const QString &strName, QSize 
         pInstance->setSymbolResource(pCard);
         document.getSceneManager()->getScenes().first()->addElement(pInstance, -1, nullptr);
     }
+    return document.save() ? strFile : QString();
+}
+
+// A project whose stage an instance "Filler" of the symbol "runner" covers;
+// in the symbol (400 x 300), "Runner" starts inside the stage and is far
+// past its right and bottom edges at one second.
+QString makeRunnerProject(const QString &strFolder, const QString &strName)
+{
+    MUSymbol symbol;
+    symbol.setWidth(400);
+    symbol.setHeight(300);
+    auto *pSymbolScene = new MUScene;
+    pSymbolScene->initDefault();
+    pSymbolScene->setSizeW(400);
+    pSymbolScene->setSizeH(300);
+    symbol.getSceneManager()->addScene(pSymbolScene, -1);
+    auto *pRunner = create<MUElement>(MU::ElementDiv);
+    place(pRunner, "Runner", 160, 110, 80, 80);
+    setSolid(pRunner, QColor(74, 134, 232));
+    pSymbolScene->addElement(pRunner, -1, nullptr);
+    auto *pAnimation = new MUAnimation(pRunner);
+    pAnimation->addKeyframe(keyframe(pRunner, MU::PropLeft, {{0, 160.0}, {1000, 900.0}}));
+    pAnimation->addKeyframe(keyframe(pRunner, MU::PropTop, {{0, 110.0}, {1000, 700.0}}));
+    pSymbolScene->getTimelineManager()->getMainTimeline()->addAnimation(pAnimation, LayoutKey(0, 0));
+    QByteArray baSymbol;
+    QBuffer buffer(&baSymbol);
+    buffer.open(QIODevice::WriteOnly);
+    if (!symbol.saveTempData(&buffer))
+        return QString();
+
+    const QString strFile = QStringLiteral("%1/%2/%2.murel").arg(strFolder, strName);
+    QDir().mkpath(QFileInfo(strFile).path());
+    MUDocument document;
+    document.setFileName(strFile);
+    if (!document.openTempDocument(400, 300, 1, false))
+        return QString();
+    auto *pResource = new MUResource;
+    pResource->setType(MUResource::ResourceSymbol);
+    pResource->setName("runner");
+    pResource->setFileName("runner.murelsym");
+    QFile file(document.getResourceFolderPath() + QStringLiteral("/runner.murelsym"));
+    if (!file.open(QIODevice::WriteOnly) || file.write(baSymbol) <= 0)
+        return QString();
+    file.close();
+    document.getResourceManager()->addResource(pResource);
+    if (!document.getResourceManager()->loadAllSymbols())
+        return QString();
+    auto *pInstance = create<MUSymbolElement>(MU::ElementSymbol);
+    place(pInstance, "Filler", 0, 0, 400, 300);
+    pInstance->setSymbolResource(pResource);
+    document.getSceneManager()->getScenes().first()->addElement(pInstance, -1, nullptr);
     return document.save() ? strFile : QString();
 }
 
@@ -208,6 +262,58 @@ private slots:
         // The second of a drop comes 50 px on, and is held at the bottom.
         QCOMPARE(lsInstances.at(1)->getComputedLeft(), 0.0);
         QCOMPARE(lsInstances.at(1)->getComputedTop(), 50.0);
+    }
+
+    // Fitted inside a symbol, the zoom stays put while the author works
+    // there: an element that leaves the stage as the playhead moves brings
+    // the view's scroll bars, and inserting a label lays the stage out again.
+    void fitZoomInsideASymbolStaysWhenALabelIsInserted()
+    {
+        const QString strName = QStringLiteral("Runner%1").arg(++m_nProject);
+        m_pEditor = m_pHost->openAtZoomOne(makeRunnerProject(m_pHost->path("projects"), strName),
+                                           "!!(window.MurelCanvas && MurelCanvas.bridge && MurelCanvas.mirror)");
+        QVERIFY(m_pEditor);
+        MUElement *pFiller = byName(scene(), "Filler");
+        QVERIFY(pFiller);
+        const int nResource = document()->getResourceManager()->findResourceByName(QStringLiteral("runner"))->getId();
+        canvas()->editSymbol(pFiller->getId());
+        QVERIFY(waitJs(page(), QStringLiteral("!!MurelCanvas.mirror && MurelCanvas.mirror.symbolResourceId === %1 && "
+                                              "!!document.querySelector('#stage .murel-element[data-name=\"Runner\"]')")
+                                   .arg(nResource)));
+        canvas()->setFitToViewport(true, true, true);
+        // The page lays the stage out fitted and its zoom reaches the canvas.
+        auto settled = [&] {
+            const QVariantList lsView =
+                evalJs(page(), "(() => { MurelCanvas.layout(); return [MurelCanvas.viewState.fit, MurelCanvas.viewState.zoom]; })()").toList();
+            return lsView.size() == 2 && lsView[0].toBool() && PageInput::syncChannel(page())
+                && qFuzzyCompare(lsView[1].toDouble(), canvas()->getZoomFactor());
+        };
+        QVERIFY(waitUntil(settled));
+        const double dFitted = canvas()->getZoomFactor();
+        QVERIFY2(dFitted > 1.0 && dFitted < 4.0, qPrintable(QString::number(dFitted)));
+
+        MUTimeline *pTimeline = scene()->getTimelineManager()->getCurrentTimeline();
+        QVERIFY(pTimeline);
+        pTimeline->setCurrentTime(1000);
+        // The runner is drawn past the stage, and the view scrolls to it.
+        QVERIFY(waitJs(page(), "(() => { MurelCanvas.view.flushNow(); MurelCanvas.layout();"
+                               " const s = document.getElementById('stage').getBoundingClientRect();"
+                               " const r = document.querySelector('#stage .murel-element[data-name=\"Runner\"]').getBoundingClientRect();"
+                               " const v = document.getElementById('viewport');"
+                               " return r.left > s.right && v.offsetWidth > v.clientWidth; })()"));
+
+        QUndoStack *pStack = document()->getUndoStack();
+        const int nBefore = pStack->count();
+        auto *pCommand = new MUCommand(document(), QStringLiteral("Insert Timeline Label"), nullptr, nullptr);
+        auto *pAction = new MUCommandAction(MUCommandAction::AddLabel, document(), 3, false);
+        pAction->m_lsParams << new MUCmdParam(pTimeline, false) << new MUCmdParam(QStringLiteral("Feedback"))
+                            << new MUCmdParam(1000);
+        pCommand->addAction(pAction);
+        document()->submitCommand(pCommand, false);
+        QCOMPARE(pStack->count(), nBefore + 1);
+        QVERIFY(waitUntil(settled));
+        QCOMPARE(canvas()->getZoomFactor(), dFitted);
+        QVERIFY(canvas()->getFitToViewport());
     }
 
     // An instance that covers the stage shows a frame of its own inside its

@@ -114,7 +114,7 @@ const layout = () => {
   const h = mirror ? mirror.containerH : 0;
   const viewW = ui.viewport.clientWidth;
   const viewH = ui.viewport.clientHeight;
-  const place = layoutStage({ viewW, viewH, stageW: w, stageH: h, zoom: vs.zoom, fit: vs.fit });
+  const place = layoutStage({ viewW, viewH, boxW: ui.viewport.offsetWidth, boxH: ui.viewport.offsetHeight, stageW: w, stageH: h, zoom: vs.zoom, fit: vs.fit });
   lastLayout = place;
   ui.content.style.width = `${place.contentW}px`;
   ui.content.style.height = `${place.contentH}px`;

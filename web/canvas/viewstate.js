@@ -32,9 +32,13 @@ export const fitFactor = (viewW, viewH, w, h) => {
 };
 
 // Where the stage sits: the scrollable content's size and the stage's
-// origin in it, for a viewport (the view less the rulers) of viewW × viewH.
-export const layoutStage = ({ viewW, viewH, stageW, stageH, zoom, fit }) => {
-  const z = fit ? fitFactor(viewW, viewH, stageW, stageH) : zoom;
+// origin in it, for a viewport (the view less the rulers) of viewW × viewH
+// inside its scroll bars. A fit is taken against boxW × boxH, the viewport
+// with its scroll bars (viewW × viewH when not given): elements outside the
+// stage bring scroll bars and take them away as they move, and the zoom
+// must not follow them.
+export const layoutStage = ({ viewW, viewH, boxW = viewW, boxH = viewH, stageW, stageH, zoom, fit }) => {
+  const z = fit ? fitFactor(boxW, boxH, stageW, stageH) : zoom;
   const margin = fit ? 0 : MARGIN;
   const contentW = Math.max(viewW, stageW * z + 2 * margin);
   const contentH = Math.max(viewH, stageH * z + 2 * margin);

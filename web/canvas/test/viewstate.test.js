@@ -24,6 +24,16 @@ test('stage corners map to (0, 0) and (W, H) at any zoom and scroll', () => {
   assert.equal(layoutStage({ viewW: 800, viewH: 600, stageW: 640, stageH: 480, zoom: 3, fit: true }).zoom, fitFactor(800, 600, 640, 480));
 });
 
+test('a fit is taken against the viewport with its scroll bars, whether they show or not', () => {
+  const box = { boxW: 800, boxH: 600, stageW: 640, stageH: 480, zoom: 1, fit: true };
+  const bare = layoutStage({ viewW: 800, viewH: 600, ...box });
+  const barred = layoutStage({ viewW: 785, viewH: 585, ...box });
+  assert.equal(bare.zoom, fitFactor(800, 600, 640, 480));
+  assert.equal(barred.zoom, bare.zoom);
+  // The stage still fits inside the scroll bars, centred in what is left.
+  assert.ok(640 * barred.zoom <= 785 && barred.left >= 0 && barred.top >= 0);
+});
+
 test('zooming about the pointer keeps the scene point under it', () => {
   const pointer = [300, 200];
   const offset = [220, 220];
