@@ -367,13 +367,7 @@ const refreshLinks = () => {
 
 // ---- tasks ----
 
-// The answer names the host's request: a ticket that is not a whole number
-// the host could have sent is answered with nothing.
-const finishAllTask = async (ticket) => {
-  if (!Number.isSafeInteger(ticket) || ticket < 1) {
-    log('a request to finish came without its ticket');
-    return;
-  }
+const finishAllTask = async () => {
   if (rulerDrag) onRulerUp();
   for (const layer of layers) {
     try {
@@ -383,7 +377,7 @@ const finishAllTask = async (ticket) => {
     }
   }
   view.flushNow();
-  bridge?.onAllTaskFinished(ticket);
+  bridge?.onAllTaskFinished();
 };
 
 // ---- input ----
@@ -618,8 +612,6 @@ window.MurelCanvas = {
   },
   // The page's own input changed the selection.
   selectionChanged: () => layers.forEach((l) => l.selectionChanged?.()),
-  // What the page does for each signal of the host, by its name.
-  handlers,
 };
 
 window.MurelCanvas.editor = createEditor({ window, canvas: window.MurelCanvas });

@@ -103,8 +103,7 @@ signals:
     void currentSceneKept(QString strAheadToken);
     void execTextEditorCommand(QString cmdName, QString value);
     void requestSendCurrentTextFormat();
-    // The page finishes its edits in progress and answers with the ticket.
-    void finishAllTask(quint64 nTicket);
+    void finishAllTask();
     void needRepaint();
     void needUpdateScenePos();
     void cancelBuildingItem();
@@ -124,7 +123,7 @@ public slots:
     void editTextInnerHTML(QString strHtml);
     void onTextFormatChanged(QString strFormat);
     void updateMediaProps(int nElementId, int nVideoWidth, int nVideoHeight, int nDuration);
-    void onAllTaskFinished(quint64 nTicket);
+    void onAllTaskFinished();
     void sendSceneDataToJS();
     // The page's first ask while it holds the scene handed ahead under the
     // token.

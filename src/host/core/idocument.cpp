@@ -44,8 +44,6 @@ bool IDocument::finishEditing()
     return true;
 }
 
-void IDocument::leaveEditing() {}
-
 void IDocument::markModifiedOutsideHistory()
 {
     const bool bWasModified = isModified();

@@ -230,14 +230,7 @@ bool MUDocument::finishEditing()
 {
     pause();
     const EditingFinisher &fnFinish = editingFinisher();
-    return !fnFinish || fnFinish(this, false);
-}
-
-void MUDocument::leaveEditing()
-{
-    pause();
-    if (const EditingFinisher &fnFinish = editingFinisher())
-        fnFinish(this, true);
+    return !fnFinish || fnFinish(this);
 }
 
 bool MUDocument::close()
