@@ -55,6 +55,16 @@ export const createEditor = ({ window, canvas }) => {
   overlay.id = 'edit-overlay';
   overlay.setAttribute('style', 'position:fixed;left:0;top:0;width:100%;height:100%;pointer-events:none;z-index:6;overflow:visible');
   document.body.appendChild(overlay);
+  // The outlines of the elements are kept from one drawing to the next in a
+  // group of their own: a drawing changes only the outlines that moved, so a
+  // big selection is not made again, styled and laid out at every packet.
+  // The group box and handles go before them, guides and sketches after.
+  const layerBefore = document.createElementNS(SVG, 'g');
+  const outlineLayer = document.createElementNS(SVG, 'g');
+  const layerAfter = document.createElementNS(SVG, 'g');
+  overlay.append(layerBefore, outlineLayer, layerAfter);
+  const outlines = new Map();
+  const overlayShown = () => layerBefore.firstChild !== null || outlineLayer.firstChild !== null || layerAfter.firstChild !== null;
 
   // A stage view or an orbit turns the stage in depth.
   const turned = () => {
@@ -80,9 +90,17 @@ export const createEditor = ({ window, canvas }) => {
     probes.forEach((probe) => probe.remove());
     return { scene: [[0, 0], [w, 0], [w, h], [0, h]], seen };
   };
-  // Scene px to view px and back, from where the stage is drawn now.
+  // Scene px to view px and back, from where the stage is drawn now. The
+  // stage moves only when laid out again: its place is read once after
+  // that, not after every drawing of the elements, where the read would lay
+  // out the page between the drawing and the overlay.
+  let placedMap = null;
   const stageMap = () => {
     if (drag?.map) return drag.map;
+    placedMap ??= measureStage();
+    return placedMap;
+  };
+  const measureStage = () => {
     const r = stage.getBoundingClientRect();
     if (turned() && stage.offsetWidth > 0 && stage.offsetHeight > 0) {
       // The frame is not turned: its width gives the zoom.
@@ -138,9 +156,21 @@ export const createEditor = ({ window, canvas }) => {
 
   const drawOverlay = () => {
     overlayFrame = 0;
-    overlay.replaceChildren();
+    layerBefore.replaceChildren();
+    layerAfter.replaceChildren();
     overlay.style.transform = '';
-    if (!mirror) return;
+    const drawn = new Set();
+    const dropStale = () => {
+      for (const [id, polygon] of outlines) {
+        if (drawn.has(id)) continue;
+        polygon.remove();
+        outlines.delete(id);
+      }
+    };
+    if (!mirror) {
+      dropStale();
+      return;
+    }
     // Measured only when something is drawn: reading the stage's place
     // forces a layout, which a fresh scene's first frame can do without.
     let measured = null;
@@ -153,9 +183,9 @@ export const createEditor = ({ window, canvas }) => {
         return Math.abs(p[0] - q[0]) < 1e-6 || Math.abs(p[1] - q[1]) < 1e-6;
       });
       const fmt = (p) => (straight ? `${crisp(p[0])},${crisp(p[1])}` : `${p[0]},${p[1]}`);
-      overlay.appendChild(el('polygon', { points: group.corners.map(fmt).join(' '), fill: 'none', stroke: BLUE, 'stroke-width': 1, 'data-outline': 'selection' }));
+      layerBefore.appendChild(el('polygon', { points: group.corners.map(fmt).join(' '), fill: 'none', stroke: BLUE, 'stroke-width': 1, 'data-outline': 'selection' }));
       for (const [name, [x, y]] of Object.entries(group.handles)) {
-        overlay.appendChild(el('rect', { x: crisp(x - HANDLE_HALF), y: crisp(y - HANDLE_HALF), width: 2 * HANDLE_HALF - 1, height: 2 * HANDLE_HALF - 1, fill: '#fff', stroke: BLUE, 'data-handle': name }));
+        layerBefore.appendChild(el('rect', { x: crisp(x - HANDLE_HALF), y: crisp(y - HANDLE_HALF), width: 2 * HANDLE_HALF - 1, height: 2 * HANDLE_HALF - 1, fill: '#fff', stroke: BLUE, 'data-handle': name }));
       }
     }
     for (const id of ids) {
@@ -167,35 +197,47 @@ export const createEditor = ({ window, canvas }) => {
         return Math.abs(p[0] - q[0]) < 1e-6 || Math.abs(p[1] - q[1]) < 1e-6;
       });
       const fmt = (p) => (axisAligned ? `${crisp(p[0])},${crisp(p[1])}` : `${p[0]},${p[1]}`);
-      overlay.appendChild(el('polygon', { points: pts.map(fmt).join(' '), fill: 'none', stroke: BLUE, 'stroke-width': 1, 'data-outline': id }));
+      const points = pts.map(fmt).join(' ');
+      let polygon = outlines.get(id);
+      if (!polygon) {
+        polygon = el('polygon', { points, fill: 'none', stroke: BLUE, 'stroke-width': 1, 'data-outline': id });
+        polygon.shownPoints = points;
+        outlines.set(id, polygon);
+        outlineLayer.appendChild(polygon);
+      } else if (polygon.shownPoints !== points) {
+        polygon.setAttribute('points', points);
+        polygon.shownPoints = points;
+      }
+      drawn.add(id);
       if (ids.length !== 1 || entry.elem.locked === true) continue;
       const hp = handlePoints(entry, (p) => toView(p, map()));
-      overlay.appendChild(el('line', { x1: hp.n[0], y1: hp.n[1], x2: hp.rotate[0], y2: hp.rotate[1], stroke: BLUE, 'stroke-width': 1 }));
-      overlay.appendChild(el('circle', { cx: hp.rotate[0], cy: hp.rotate[1], r: HANDLE_HALF, fill: '#fff', stroke: BLUE, 'data-handle': 'rotate' }));
+      layerAfter.appendChild(el('line', { x1: hp.n[0], y1: hp.n[1], x2: hp.rotate[0], y2: hp.rotate[1], stroke: BLUE, 'stroke-width': 1 }));
+      layerAfter.appendChild(el('circle', { cx: hp.rotate[0], cy: hp.rotate[1], r: HANDLE_HALF, fill: '#fff', stroke: BLUE, 'data-handle': 'rotate' }));
       for (const name of Object.keys(HANDLE_AT)) {
         const [x, y] = hp[name];
-        overlay.appendChild(el('rect', { x: crisp(x - HANDLE_HALF), y: crisp(y - HANDLE_HALF), width: 2 * HANDLE_HALF - 1, height: 2 * HANDLE_HALF - 1, fill: '#fff', stroke: BLUE, 'data-handle': name }));
+        layerAfter.appendChild(el('rect', { x: crisp(x - HANDLE_HALF), y: crisp(y - HANDLE_HALF), width: 2 * HANDLE_HALF - 1, height: 2 * HANDLE_HALF - 1, fill: '#fff', stroke: BLUE, 'data-handle': name }));
       }
     }
     const vr = [window.innerWidth, window.innerHeight];
     if (guides.x !== null) {
       const x = crisp(toView([guides.x, 0], map())[0]);
-      overlay.appendChild(el('line', { x1: x, y1: 0, x2: x, y2: vr[1], stroke: '#e0312f', 'stroke-width': 1, 'data-guide': 'x' }));
+      layerAfter.appendChild(el('line', { x1: x, y1: 0, x2: x, y2: vr[1], stroke: '#e0312f', 'stroke-width': 1, 'data-guide': 'x' }));
     }
     if (guides.y !== null) {
       const y = crisp(toView([0, guides.y], map())[1]);
-      overlay.appendChild(el('line', { x1: 0, y1: y, x2: vr[0], y2: y, stroke: '#e0312f', 'stroke-width': 1, 'data-guide': 'y' }));
+      layerAfter.appendChild(el('line', { x1: 0, y1: y, x2: vr[0], y2: y, stroke: '#e0312f', 'stroke-width': 1, 'data-guide': 'y' }));
     }
     const sketch = freeformSketch();
     if (sketch) {
-      overlay.appendChild(el('polyline', { points: sketch.map((p) => toView(p, map()).join(',')).join(' '), fill: 'none', stroke: BLUE, 'stroke-dasharray': '4 3', 'data-sketch': '' }));
+      layerAfter.appendChild(el('polyline', { points: sketch.map((p) => toView(p, map()).join(',')).join(' '), fill: 'none', stroke: BLUE, 'stroke-dasharray': '4 3', 'data-sketch': '' }));
     } else if (drag?.kind === 'marquee' || drag?.kind === 'draw') {
       const a = toView(drag.from, map());
       const b = toView(drag.to ?? drag.from, map());
-      overlay.appendChild(el(drag.kind === 'draw' && drag.tool[1] === 21 ? 'ellipse' : 'rect', drag.kind === 'draw' && drag.tool[1] === 21
+      layerAfter.appendChild(el(drag.kind === 'draw' && drag.tool[1] === 21 ? 'ellipse' : 'rect', drag.kind === 'draw' && drag.tool[1] === 21
         ? { cx: (a[0] + b[0]) / 2, cy: (a[1] + b[1]) / 2, rx: Math.abs(b[0] - a[0]) / 2, ry: Math.abs(b[1] - a[1]) / 2, fill: 'rgba(47,123,245,0.08)', stroke: BLUE, 'stroke-dasharray': '4 3' }
         : { x: Math.min(a[0], b[0]), y: Math.min(a[1], b[1]), width: Math.abs(b[0] - a[0]), height: Math.abs(b[1] - a[1]), fill: 'rgba(47,123,245,0.08)', stroke: BLUE, 'stroke-dasharray': '4 3', 'data-sketch': '' }));
     }
+    dropStale();
   };
   // The outline a free-form tool has so far, null for the other tools.
   function freeformSketch() {
@@ -379,7 +421,7 @@ export const createEditor = ({ window, canvas }) => {
     drag.drawnLive = drag.items.length <= LIVE_ELEMENTS_MAX;
     if (drag.drawnLive) drawItems(drag);
     relayout();
-    if (slides(drag) && overlay.firstChild) {
+    if (slides(drag) && overlayShown()) {
       const zoom = stageMap().zoom;
       if (overlayFrame) window.cancelAnimationFrame(overlayFrame);
       overlayFrame = 0;
@@ -724,6 +766,7 @@ export const createEditor = ({ window, canvas }) => {
       building = null;
       keyBurst = null;
       mirror = next;
+      placedMap = null;
       relayout();
       redraw();
     },
@@ -735,14 +778,15 @@ export const createEditor = ({ window, canvas }) => {
     // in the same frame (a seek or a play step moves them).
     viewDrawn: () => {
       relayout();
-      if (!overlay.firstChild && !(mirror && hasSelection(mirror.scene))) return;
+      if (!overlayShown() && !(mirror && hasSelection(mirror.scene))) return;
       if (overlayFrame) window.cancelAnimationFrame(overlayFrame);
       drawOverlay();
     },
     // The stage was laid out again (a zoom, a fit, a scroll, a resize): the
     // boxes in scene px hold, their place in the view does not.
     laidOut: () => {
-      if (!overlay.firstChild && !(mirror && hasSelection(mirror.scene))) return;
+      placedMap = null;
+      if (!overlayShown() && !(mirror && hasSelection(mirror.scene))) return;
       if (overlayFrame) window.cancelAnimationFrame(overlayFrame);
       drawOverlay();
     },

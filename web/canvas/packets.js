@@ -39,7 +39,8 @@ export const packetList = (text) => {
 
 // What a batch tells the page besides model changes, in the packet form:
 // the time shown after an edit (76: time, seeking) and the end of the
-// command (41: recompute the scene's place, repaint). Null for any other
+// command (41: recompute the scene's place, repaint, and tell the host when
+// the result is drawn, for one it shows busy for). Null for any other
 // packet, and for one of these whose entries do not fit.
 export const NOTICE = { time: 76, finished: 41 };
 export const readNotice = (packet) => {
@@ -51,7 +52,7 @@ export const readNotice = (packet) => {
     const time = r.int(0);
     return time === undefined ? null : { time, seeking: r.bool(1) === true };
   }
-  return { updateScenePos: r.bool(0) === true, repaint: r.bool(1) === true };
+  return { updateScenePos: r.bool(0) === true, repaint: r.bool(1) === true, tellDrawn: r.bool(2) === true };
 };
 
 // The packet as {cmd, undo, params}, or null when it is not one.

@@ -90,10 +90,34 @@ export const createPointEditing = ({ window, canvas }) => {
   const freeformAnchors = (elem) => (elem.k === 11 && Array.isArray(elem.s) ? readPath(elem.s[1]) : null);
   const isMotion = (id) => hasMotionPath(mirror?.timeline, id);
 
+  // Whether any element could have something shaped on screen.
+  const shapedAny = () => {
+    for (const [id, { elem }] of mirror.index) {
+      if (pointEdit.has(id) && elem.k === 11) return true;
+      if (elem.selected !== true || elem.locked === true) continue;
+      if (elem.k === 9 && Array.isArray(elem.s) && Number.isInteger(elem.s[0])) return true;
+    }
+    return hasSelectedMotion();
+  };
+  // Motion paths are few: looked for from the timeline's side, not once
+  // for each selected element.
+  const hasSelectedMotion = () => {
+    const ids = new Set(Array.isArray(mirror.timeline?.raw?.motionElems) ? mirror.timeline.raw.motionElems : []);
+    for (const a of Array.isArray(mirror.timeline?.anims) ? mirror.timeline.anims : []) if (Number.isInteger(a.el)) ids.add(a.el);
+    for (const id of ids) {
+      const elem = mirror.index.get(id)?.elem;
+      if (elem && elem.selected === true && elem.locked !== true && isMotion(id)) return true;
+    }
+    return false;
+  };
+
   // Every shaped thing on screen now: {kind, id, entry, anchors | values, map}.
   const targets = () => {
     const out = [];
     if (!mirror || (pointEdit.size === 0 && !hasSelection(mirror.scene))) return out;
+    // Laying the scene out costs as much as a drawing of it: not for a
+    // selection without points, paths or adjustments to show.
+    if (!shapedAny()) return out;
     for (const [id, entry] of sceneLayout()) {
       const { elem } = entry;
       if (!entry.visible) continue;

@@ -536,6 +536,11 @@ void MUCanvas::onPageLoaded()
 void MUCanvas::onLoadFinished(bool bOk)
 {
     m_nFinishAnswered = m_nFinishAsked;
+    // A new page answers nothing sent to the one before.
+    if (m_nBusyDrawings > 0) {
+        m_nBusyDrawings = 1;
+        endBusyDrawing();
+    }
     if (bOk)
         m_nCrashesWithoutLoad = 0;
     onPageLoaded();
@@ -604,7 +609,41 @@ void MUCanvas::endEditSymbol()
 void MUCanvas::onSceneDrawn()
 {
     m_bSceneDrawn = true;
+    // A scene drawn anew holds every result sent before it.
+    if (m_nBusyDrawings > 0) {
+        m_nBusyDrawings = 1;
+        endBusyDrawing();
+    }
     emit sceneDrawn();
+}
+
+void MUCanvas::onPacketsDrawn()
+{
+    if (m_nBusyDrawings > 0)
+        endBusyDrawing();
+}
+
+// The page draws in its own process, so the editor answers meanwhile: the
+// canvas alone shows busy. The page's view sets its own cursor whenever the
+// page changes it, which a page at work does not.
+void MUCanvas::beginBusyDrawing()
+{
+    if (m_nBusyDrawings++ > 0)
+        return;
+    m_pBusyCursorWidget = focusProxy() ? focusProxy() : this;
+    m_cursorBeforeBusy = m_pBusyCursorWidget->cursor();
+    m_pBusyCursorWidget->setCursor(Qt::BusyCursor);
+    emit drawingBusyChanged(true);
+}
+
+void MUCanvas::endBusyDrawing()
+{
+    if (--m_nBusyDrawings > 0)
+        return;
+    if (m_pBusyCursorWidget && m_pBusyCursorWidget->cursor().shape() == Qt::BusyCursor)
+        m_pBusyCursorWidget->setCursor(m_cursorBeforeBusy);
+    m_pBusyCursorWidget.clear();
+    emit drawingBusyChanged(false);
 }
 
 void MUCanvas::onAllTaskFinished()

@@ -100,6 +100,14 @@ public:
     bool hasDrawnScene() const { return m_bSceneDrawn; }
     // The page's notice that it drew the scene of its last packet.
     void onSceneDrawn();
+    // The page's notice that it drew a command's result it was asked to
+    // tell of.
+    void onPacketsDrawn();
+    // Whether the canvas shows busy: the page draws a result longer than a
+    // moment. A command telling the page this many changes or more does
+    // (tests make it small).
+    bool isDrawingBusy() const { return m_nBusyDrawings > 0; }
+    void setBusyDrawingPackets(int nPackets) { m_nBusyDrawingPackets = nPackets; }
     void showContainerHandler(bool bShow);
     bool isContainerHandlerVisible() const { return m_bShowContainerHandler; }
     void toggleTransformTools(int nTools);
@@ -319,6 +327,8 @@ signals:
     void sceneDrawn();
     // The page has answered one request to finish its tasks.
     void pageTasksFinished();
+    // The canvas started or stopped showing busy.
+    void drawingBusyChanged(bool bBusy);
 
 protected:
     bool event(QEvent *pEvent) override;
@@ -418,6 +428,13 @@ private:
     // The document came and its scene has not gone to the page yet.
     bool m_bScenePending = false;
     bool m_bSceneDrawn = false;
+    // Results sent and not yet told drawn; the page's own cursor while so.
+    int m_nBusyDrawings = 0;
+    int m_nBusyDrawingPackets = 1000;
+    QPointer<QWidget> m_pBusyCursorWidget;
+    QCursor m_cursorBeforeBusy;
+    void beginBusyDrawing();
+    void endBusyDrawing();
     QList<QMetaObject::Connection> m_lsDocumentConnections;
 
     QAction *m_pCopyAction = nullptr;

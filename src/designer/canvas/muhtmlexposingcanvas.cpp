@@ -108,6 +108,12 @@ void MUHTMLExposingCanvas::sceneDrawn()
         m_pCanvas->onSceneDrawn();
 }
 
+void MUHTMLExposingCanvas::packetsDrawn()
+{
+    if (m_pCanvas)
+        m_pCanvas->onPacketsDrawn();
+}
+
 void MUHTMLExposingCanvas::onTextEditShortcutsChanged()
 {
     if (m_pCanvas)

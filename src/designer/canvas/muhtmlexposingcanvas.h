@@ -130,6 +130,8 @@ public slots:
     void sendSceneDataToJSHolding(QString strAheadToken);
     // The page has drawn the scene of the last packet.
     void sceneDrawn();
+    // The page has drawn a command's result it was asked to tell of.
+    void packetsDrawn();
     void onTextEditShortcutsChanged();
     void setFocusedItemId(int nId);
     void endEditSymbol();

@@ -9,8 +9,10 @@ class MUJsonArrayText
 {
 public:
     bool isEmpty() const { return m_baText.isEmpty(); }
+    int count() const { return m_nCount; }
     void append(const QByteArray &baItem)
     {
+        ++m_nCount;
         m_baText += m_baText.isEmpty() ? '[' : ',';
         m_baText += baItem;
     }
@@ -20,9 +22,11 @@ public:
         m_baText += ']';
         const QString strText = QString::fromUtf8(m_baText);
         m_baText.clear();
+        m_nCount = 0;
         return strText;
     }
 
 private:
     QByteArray m_baText;
+    int m_nCount = 0;
 };

@@ -26,9 +26,10 @@ const notices = [
   ['the time after an edit', { cmd: 76, params: [{ type: 1, value: 500 }, ...bools(true)] }, { time: 500, seeking: true }],
   ['a time without its seeking flag', { cmd: 76, params: [{ type: 1, value: 0 }] }, { time: 0, seeking: false }],
   ['a time that is no whole number', { cmd: 76, params: [{ type: 2, value: 0.5 }] }, null],
-  ['the end with both needs', { cmd: 41, params: bools(true, true) }, { updateScenePos: true, repaint: true }],
-  ['the end with a repaint alone', { cmd: 41, params: bools(false, true) }, { updateScenePos: false, repaint: true }],
-  ['an end without entries', { cmd: 41, params: [] }, { updateScenePos: false, repaint: false }],
+  ['the end with both needs', { cmd: 41, params: bools(true, true) }, { updateScenePos: true, repaint: true, tellDrawn: false }],
+  ['the end with a repaint alone', { cmd: 41, params: bools(false, true) }, { updateScenePos: false, repaint: true, tellDrawn: false }],
+  ['the end of a long result', { cmd: 41, params: bools(true, false, true) }, { updateScenePos: true, repaint: false, tellDrawn: true }],
+  ['an end without entries', { cmd: 41, params: [] }, { updateScenePos: false, repaint: false, tellDrawn: false }],
   ['a model change', move, null],
   ['no packet', '{"cmd":41}', null],
 ];

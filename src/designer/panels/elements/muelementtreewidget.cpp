@@ -21,6 +21,7 @@
 #include <QDragEnterEvent>
 #include <QHash>
 #include <QHeaderView>
+#include <QItemSelection>
 #include <QJsonArray>
 #include <QLineEdit>
 #include <QMimeData>
@@ -344,24 +345,48 @@ bool MUElementTreeWidget::updateSelection(QTreeWidgetItem *pRow)
 {
     if (!pRow)
         return false;
+    // The rows go to the view's selection in one go: set one by one, each
+    // merged into the ranges selected before it, Select All of thousands of
+    // elements took the square of their number.
+    QItemSelection selection;
+    const bool bSelected = collectSelection(pRow, selection);
+    const QSignalBlocker blocker(this);
+    selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    // The outermost call, on the scene row, decides the panel's mode.
     MUElement *pElement = getElement(pRow);
-    if (pElement) {
-        bool bChildSelected = false;
-        for (int i = 0; i < pRow->childCount(); ++i) {
-            if (updateSelection(pRow->child(i)))
-                bChildSelected = true;
-        }
-        const bool bSelect = !bChildSelected && pElement->isSelected() && !pElement->isLocked();
-        const QSignalBlocker blocker(this);
-        // A row the view does not hold selected needs no deselecting: a
-        // reloaded tree has a thousand such rows.
-        if (bSelect || pRow->isSelected())
-            pRow->setSelected(bSelect);
-        // The outermost call, on the scene row, decides the panel's mode.
-        if (isScene(pElement))
-            switchPanelMode(pRow->isSelected());
+    if (pElement && isScene(pElement))
+        switchPanelMode(pRow->isSelected());
+    return bSelected;
+}
+
+bool MUElementTreeWidget::collectSelection(QTreeWidgetItem *pRow, QItemSelection &selection) const
+{
+    MUElement *pElement = getElement(pRow);
+    if (!pElement) {
+        // A row of no element keeps what the view holds of it and below.
+        keepSelection(pRow, selection);
+        return pRow->isSelected();
     }
-    return pRow->isSelected() || (pElement && pElement->isSelected());
+    bool bChildSelected = false;
+    for (int i = 0; i < pRow->childCount(); ++i) {
+        if (collectSelection(pRow->child(i), selection))
+            bChildSelected = true;
+    }
+    if (!bChildSelected && pElement->isSelected() && !pElement->isLocked()) {
+        const QModelIndex index = indexFromItem(pRow);
+        selection.select(index, index);
+    }
+    return pElement->isSelected();
+}
+
+void MUElementTreeWidget::keepSelection(QTreeWidgetItem *pRow, QItemSelection &selection) const
+{
+    if (pRow->isSelected()) {
+        const QModelIndex index = indexFromItem(pRow);
+        selection.select(index, index);
+    }
+    for (int i = 0; i < pRow->childCount(); ++i)
+        keepSelection(pRow->child(i), selection);
 }
 
 void MUElementTreeWidget::switchPanelMode(bool bScene)

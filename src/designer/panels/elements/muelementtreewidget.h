@@ -4,6 +4,7 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QStyledItemDelegate>
+#include <QItemSelection>
 #include <QTreeWidget>
 
 #include <functional>
@@ -100,6 +101,10 @@ public:
     // The model's selection onto row and its descendants; true when row or
     // one below it is selected.
     bool updateSelection(QTreeWidgetItem *pRow);
+    // The rows of the model's selection at row and below, into selection;
+    // true when row's element is selected.
+    bool collectSelection(QTreeWidgetItem *pRow, QItemSelection &selection) const;
+    void keepSelection(QTreeWidgetItem *pRow, QItemSelection &selection) const;
     // Every view update of the document; applies collected changes once, on
     // the closing message of a command.
     void handleDocumentChanged(QObject *pUpdateInfo);
