@@ -241,7 +241,7 @@ public:
     explicit EntryDevice(void* pUnz) : m_pUnz(pUnz) {}
     bool isSequential() const override { return true; }
     bool failed() const { return m_bFailed; }
-    void reset(void* pUnz)
+    void rebind(void* pUnz)
     {
         m_pUnz = pUnz;
         m_bFailed = false;
@@ -358,7 +358,7 @@ QIODevice* MUZipReader::openEntry()
         return nullptr;
     if (!m_pEntry)
         m_pEntry.reset(new EntryDevice(m_pUnz));
-    m_pEntry->reset(m_pUnz);
+    m_pEntry->rebind(m_pUnz);
     m_pEntry->open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     return m_pEntry.get();
 }
