@@ -93,23 +93,27 @@
 
     window.muRemoveFormat = removeFormat;
 
-    var base = new URLSearchParams(location.search).get('webChannelBaseUrl');
-    if (!base || typeof QWebChannel === 'undefined')
+    // The page serves the processor its address names, and answers each
+    // request under the ticket it came with.
+    var query = new URLSearchParams(location.search);
+    var base = query.get('webChannelBaseUrl');
+    var name = query.get('processor');
+    if (!base || !name || typeof QWebChannel === 'undefined')
         return;
     var socket = new WebSocket(base);
     socket.onopen = function () {
         new QWebChannel(socket, function (channel) {
-            var processor = channel.objects.text_processor;
-            if (!processor)
+            var processor = channel.objects[name];
+            if (!processor || !processor.removeFormat)
                 return;
-            processor.removeFormat.connect(function (rawHtml, formatId) {
+            processor.removeFormat.connect(function (ticket, rawHtml, formatId) {
                 var result;
                 try {
                     result = removeFormat(String(rawHtml), Number(formatId));
                 } catch (e) {
                     result = String(rawHtml);
                 }
-                processor.onHtmlProcessed(result);
+                processor.onHtmlProcessed(ticket, result);
             });
             processor.processNextAction();
         });

@@ -418,7 +418,7 @@ private slots:
         // The stand-in names no text: it is refused, the paste goes on.
         MurelTest::ExpectRefusals refusals;
         pQueue->processNextAction();
-        pQueue->onHtmlProcessed(QStringLiteral("x"));
+        pQueue->onHtmlProcessed(pQueue->currentTicket(), QStringLiteral("x"));
         QCOMPARE(refusals.count(), 1);
         QCOMPARE(m_pDocument->getUndoStack()->count(), nSteps + 1);
         const QList<MUElement *> &lsChildren = scene()->getChildren();

@@ -14,6 +14,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QUndoStack>
+#include <QUrlQuery>
 #include <QWebChannel>
 #include <QWebEnginePage>
 #include <QtTest>
@@ -61,6 +62,12 @@ QString textOf(MUCommand *pCmd, int nAction)
     return pCmd->getActions().at(nAction)->m_lsParams.at(1)->getAsString();
 }
 
+// The page's part: answers the request out now.
+void answer(MUTextCommandValidator *pValidator, const QString &strHtml)
+{
+    pValidator->onHtmlProcessed(pValidator->currentTicket(), strHtml);
+}
+
 QList<const QUndoCommand *> stackOf(MUDocument &document)
 {
     QList<const QUndoCommand *> ls;
@@ -103,7 +110,25 @@ private slots:
         QVERIFY(pValidator->destroyPageTimer()->isSingleShot());
         QVERIFY(!pValidator->destroyPageTimer()->isActive());
         QVERIFY(!pValidator->hasWebPage());
-        QCOMPARE(m_channel.registeredObjects().value("text_processor"), pValidator);
+        // The processor is published only to the page open now, under that
+        // page's own name, and withdrawn with it.
+        QVERIFY(m_channel.registeredObjects().isEmpty());
+        MUDocument doc;
+        pValidator->addPendingCommand(textCommand(doc, {"a"}), 4);
+        const QString strFirst = MUTextHelperPage::getInstance()->processorName();
+        QVERIFY(strFirst.startsWith("text_processor_"));
+        QCOMPARE(m_channel.registeredObjects(), (QHash<QString, QObject *>{{strFirst, pValidator}}));
+        QCOMPARE(QUrlQuery(MUTextHelperPage::getInstance()->webPage()->requestedUrl()).queryItemValue("processor"),
+                 strFirst);
+        MUTextHelperPage::getInstance()->closePage(false);
+        QVERIFY(m_channel.registeredObjects().isEmpty());
+        pValidator->processNextAction();
+        const QString strSecond = MUTextHelperPage::getInstance()->processorName();
+        QVERIFY(!strSecond.isEmpty() && strSecond != strFirst);
+        QCOMPARE(m_channel.registeredObjects(), (QHash<QString, QObject *>{{strSecond, pValidator}}));
+        pValidator->processNextAction();
+        answer(pValidator, "a");
+        QCOMPARE(doc.getUndoStack()->count(), 1);
     }
 
     // Commands of two documents, queued while the queue is empty, are each on
@@ -202,30 +227,35 @@ private slots:
         QCOMPARE(doc.getUndoStack()->count(), 0);
         QCOMPARE(pValidator->pendingCount(), 3);
 
-        pValidator->onHtmlProcessed("stray"); // an answer nobody asked for
+        pValidator->onHtmlProcessed(0, "stray"); // an answer nobody asked for
         QCOMPARE(textOf(pStyle, 0), QString("<b>one</b>\n      two  "));
 
         pValidator->processNextAction(); // the page is ready
         QCOMPARE(spyRequest.count(), 1);
-        QCOMPARE(spyRequest.at(0).at(0).toString(), QString("<b>one</b> two"));
-        QCOMPARE(spyRequest.at(0).at(1).toInt(), 4);
+        QCOMPARE(spyRequest.at(0).at(0).toULongLong(), pValidator->currentTicket());
+        QCOMPARE(spyRequest.at(0).at(1).toString(), QString("<b>one</b> two"));
+        QCOMPARE(spyRequest.at(0).at(2).toInt(), 4);
         pValidator->processNextAction(); // a page calling twice sends nothing more
         QCOMPARE(spyRequest.count(), 1);
 
-        pValidator->onHtmlProcessed("one  two\n");
+        answer(pValidator, "one  two\n");
         QCOMPARE(spyRequest.count(), 2);
-        QCOMPARE(spyRequest.at(1).at(0).toString(), QString("<i>three</i>"));
+        QVERIFY(spyRequest.at(1).at(0).toULongLong() > spyRequest.at(0).at(0).toULongLong());
+        QCOMPARE(spyRequest.at(1).at(1).toString(), QString("<i>three</i>"));
+        // An answer again under the first ticket is not the second's.
+        pValidator->onHtmlProcessed(spyRequest.at(0).at(0).toULongLong(), "again");
+        QCOMPARE(textOf(pStyle, 1), QString("<i>three</i>"));
         QCOMPARE(doc.getUndoStack()->count(), 0);
         QVERIFY(lsSubmitted.isEmpty());
 
-        pValidator->onHtmlProcessed("three");
+        answer(pValidator, "three");
         QCOMPARE(textOf(pStyle, 0), QString("one  two\n")); // stored as it came
         QCOMPARE(textOf(pStyle, 1), QString("three"));
         QCOMPARE(stackOf(doc), QList<const QUndoCommand *>({pStyle, pAfter1, pAfter2}));
         QCOMPARE(lsSubmitted, QList<MUCommand *>({pStyle, pAfter1, pAfter2}));
         QVERIFY(pValidator->destroyPageTimer()->isActive());
 
-        pValidator->onHtmlProcessed("late");
+        pValidator->onHtmlProcessed(spyRequest.at(1).at(0).toULongLong(), "late");
         QCOMPARE(textOf(pStyle, 1), QString("three"));
         QCOMPARE(lsSubmitted.count(), 3);
     }
@@ -240,7 +270,7 @@ private slots:
         QWebEnginePage *pPage = MUTextHelperPage::getInstance()->webPage();
         QVERIFY(pPage);
         pValidator->processNextAction();
-        pValidator->onHtmlProcessed("a");
+        answer(pValidator, "a");
         QVERIFY(pValidator->destroyPageTimer()->isActive());
 
         QSignalSpy spyRequest(pValidator, &MUTextCommandValidator::removeFormat);
@@ -249,7 +279,7 @@ private slots:
         QCOMPARE(MUTextHelperPage::getInstance()->webPage(), pPage);
         QCOMPARE(spyRequest.count(), 1); // sent at once to the ready page
         pValidator->destroyPageTimer()->setInterval(50);
-        pValidator->onHtmlProcessed("b");
+        answer(pValidator, "b");
         QPointer<QWebEnginePage> guard(pPage);
         MU_TRY_VERIFY(!pValidator->hasWebPage());
         QVERIFY(guard.isNull());
@@ -278,7 +308,7 @@ private slots:
         docKeep.submitCommand(pKeep, false);
         pValidator->processNextAction();
         delete pDocGone;
-        pValidator->onHtmlProcessed("y");
+        answer(pValidator, "y");
         QCOMPARE(lsSubmitted, QList<MUCommand *>({pGone, pBehindGone, pKeep}));
         QCOMPARE(spyFreed.count(), 1);
         QCOMPARE(stackOf(docKeep), QList<const QUndoCommand *>({pKeep}));
@@ -312,13 +342,81 @@ private slots:
         doc.submitCommand(pNext, false);
         if (!bMissingPage)
             pValidator->processNextAction();
+        const quint64 nTicket = pValidator->currentTicket();
+        QCOMPARE(bool(nTicket), !bMissingPage);
         MU_TRY_COMPARE(spySubmitted.count(), 2);
         QCOMPARE(stackOf(doc), QList<const QUndoCommand *>({pCmd, pNext}));
         QCOMPARE(textOf(pCmd, 0), QString("<b>x</b>"));
         QVERIFY(!pValidator->hasWebPage());
-        pValidator->onHtmlProcessed("late");
+        pValidator->onHtmlProcessed(nTicket, "late");
         QCOMPARE(textOf(pCmd, 0), QString("<b>x</b>"));
         QCOMPARE(spySubmitted.count(), 2);
+    }
+
+    // A request given up for its time limit, then the next command's text
+    // asked of a fresh page: the late answer to the first is not taken for
+    // the second.
+    void lateAnswerOfAGivenUpRequestIsDropped()
+    {
+        MUDocument doc;
+        MUTextCommandValidator *pValidator = quietValidator();
+        pValidator->setResponseTimeout(300);
+        QList<MUCommand *> lsSubmitted;
+        connect(pValidator, &MUTextCommandValidator::commandSubmitted, this, [&](MUCommand *pCmd) {
+            lsSubmitted.append(pCmd);
+            // Once the first is given up, the fresh page has all the time
+            // it needs, so the second cannot time out as well.
+            pValidator->setResponseTimeout(3 * kHangGuardMs);
+        });
+        MUCommand *pFirst = textCommand(doc, {"<b>1</b>"});
+        MUCommand *pSecond = textCommand(doc, {"<b>2</b>"});
+        pValidator->addPendingCommand(pFirst, 4);
+        pValidator->addPendingCommand(pSecond, 4);
+        pValidator->processNextAction();
+        const quint64 nFirst = pValidator->currentTicket();
+        QVERIFY(nFirst);
+        MU_TRY_COMPARE(lsSubmitted.size(), 1);
+        QCOMPARE(textOf(pFirst, 0), QString("<b>1</b>"));
+        QVERIFY(pValidator->hasWebPage()); // a fresh one for the second
+        pValidator->processNextAction();
+        QVERIFY(pValidator->currentTicket() && pValidator->currentTicket() != nFirst);
+        pValidator->onHtmlProcessed(nFirst, "late");
+        QCOMPARE(textOf(pSecond, 0), QString("<b>2</b>"));
+        QCOMPARE(lsSubmitted.size(), 1);
+        answer(pValidator, "2");
+        QCOMPARE(textOf(pSecond, 0), QString("2"));
+        QCOMPARE(lsSubmitted, QList<MUCommand *>({pFirst, pSecond}));
+        QCOMPARE(stackOf(doc), QList<const QUndoCommand *>({pFirst, pSecond}));
+    }
+
+    // A page that loads again (or whose renderer goes) answers nothing it
+    // was asked: the command is handed over at once with its text as it is,
+    // the page released, and a late answer changes nothing.
+    void pageThatReloadsEndsTheWait()
+    {
+        MUDocument doc;
+        MUTextCommandValidator *pValidator = quietValidator();
+        // Far past the test's own guard: only the reload can end the wait.
+        pValidator->setResponseTimeout(3 * kHangGuardMs);
+        QSignalSpy spySubmitted(pValidator, &MUTextCommandValidator::commandSubmitted);
+        MUCommand *pCmd = textCommand(doc, {"<b>r</b>"});
+        pValidator->addPendingCommand(pCmd, 4);
+        QPointer<QWebEnginePage> pPage = MUTextHelperPage::getInstance()->webPage();
+        QVERIFY(pPage);
+        QSignalSpy spyLoaded(pPage.data(), &QWebEnginePage::loadFinished);
+        MU_TRY_VERIFY(!spyLoaded.isEmpty());
+        QVERIFY(spyLoaded.at(0).at(0).toBool());
+        pValidator->processNextAction();
+        const quint64 nTicket = pValidator->currentTicket();
+        QVERIFY(nTicket);
+        pPage->triggerAction(QWebEnginePage::Reload);
+        MU_TRY_COMPARE(spySubmitted.count(), 1);
+        QCOMPARE(textOf(pCmd, 0), QString("<b>r</b>"));
+        QVERIFY(!pValidator->hasWebPage());
+        MU_TRY_VERIFY(pPage.isNull());
+        pValidator->onHtmlProcessed(nTicket, "late");
+        QCOMPARE(textOf(pCmd, 0), QString("<b>r</b>"));
+        QCOMPARE(stackOf(doc), QList<const QUndoCommand *>({pCmd}));
     }
 
     // The real page, over the host's kind of channel: each styling code

@@ -1,9 +1,11 @@
 // main.js: the hidden media probe page. It connects to the host's
-// "info_getter" object, says once that it is ready, and answers each
-// getInfo(path) with onMetadataLoaded(json) or cancelCurrentLoadingProcess().
+// "info_getter" object, says once that it is ready for its load, and answers
+// each getInfo(load, ticket, path) addressed to it with
+// onMetadataLoaded(ticket, json) or cancelCurrentLoadingProcess(ticket).
 
 import { openChannel } from '../welcome/channel.js';
 import { createProber } from './probe.js';
+import { loadOf, serveRequests } from './requests.js';
 
 const log = (...args) => console.warn('Murel media probe:', ...args);
 const media = document.getElementById('media');
@@ -15,24 +17,12 @@ if (canvas.clientWidth > 0 && canvas.clientHeight > 0) {
 }
 const params = new URLSearchParams(window.location.search);
 
+const load = loadOf(window.location.search);
+
 openChannel(params.get('webChannelBaseUrl'), { WebSocket: window.WebSocket, QWebChannel: window.QWebChannel })
   .then((objects) => {
-    const getter = objects.info_getter;
-    if (!getter || !getter.getInfo || typeof getter.getInfo.connect !== 'function') {
-      log('the host has no "info_getter"');
-      return;
-    }
-    const prober = createProber({
-      media,
-      canvas,
-      window,
-      answer: (text) => getter.onMetadataLoaded(text),
-      cancel: () => getter.cancelCurrentLoadingProcess(),
-    });
-    getter.getInfo.connect((path) => {
-      if (typeof path === 'string' && path !== '') prober.probe(path);
-      else getter.cancelCurrentLoadingProcess();
-    });
-    getter.pageReady();
+    const served = serveRequests(objects.info_getter, load, ({ answer, cancel }) =>
+      createProber({ media, canvas, window, answer, cancel }));
+    if (!served) log('the host has no "info_getter" or the page no load');
   })
   .catch((error) => log(error.message));

@@ -1,8 +1,9 @@
 // probe.js: learns a media file's length and picture size by opening it in
 // one media element, one file at a time. Every probe ends in exactly one
-// call: answer(text) with the JSON object, or cancel() when the file cannot
-// be read, its length cannot be made finite, or no result came in time. A
-// new probe ends the one under way without a call. A video is answered
+// call: answer(text, ticket) with the JSON object, or cancel(ticket) when the
+// file cannot be read, its length cannot be made finite, or no result came
+// in time, the ticket being the one the probe was started with. A new probe
+// ends the one under way without a call. A video is answered
 // once its canvas shows the sought frame; any other answer leaves the
 // canvas black.
 
@@ -103,7 +104,7 @@ export const createProber = ({ media, canvas, window, answer, cancel, timeoutMs 
     fn();
   };
 
-  const start = (path) => {
+  const start = (path, ticket) => {
     if (current) current.stop();
     const listeners = [];
     let frame = 0;
@@ -131,8 +132,8 @@ export const createProber = ({ media, canvas, window, answer, cancel, timeoutMs 
       listeners.push([type, fn]);
       media.addEventListener(type, fn);
     };
-    const fail = () => finish(run, cancel);
-    const succeed = (text) => finish(run, () => answer(text));
+    const fail = () => finish(run, () => cancel(ticket));
+    const succeed = (text) => finish(run, () => answer(text, ticket));
     timers.push(window.setTimeout(fail, timeoutMs));
     drawThumbnail(canvas, null);
 

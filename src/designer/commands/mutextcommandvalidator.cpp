@@ -15,6 +15,8 @@ namespace {
 
 const int kDestroyPageInterval = 10000;
 const int kDefaultResponseTimeout = 30000;
+// Counted over the run, so that a validator made again gives no ticket twice.
+quint64 g_nLastTicket = 0;
 
 } // namespace
 
@@ -87,7 +89,7 @@ void MUTextCommandValidator::processNextCommand()
 
 void MUTextCommandValidator::processNextAction()
 {
-    if (m_lsPendingAction.isEmpty() || m_bAwaitingAnswer)
+    if (m_lsPendingAction.isEmpty() || m_nTicket)
         return; // nothing to work on, or a request is out already
     if (!hasWebPage()) {
         MUTextProcessingService *pService = MUTextProcessingService::installed();
@@ -110,18 +112,18 @@ void MUTextCommandValidator::processNextAction()
     if (m_destroyPageTimer.isActive())
         m_destroyPageTimer.stop();
     const QString strRaw = m_lsPendingAction.first()->m_lsParams.at(1)->getAsString().simplified();
-    m_bAwaitingAnswer = true;
+    m_nTicket = ++g_nLastTicket;
     m_responseTimer.start();
-    emit removeFormat(strRaw, m_lsFormatId.first());
+    emit removeFormat(m_nTicket, strRaw, m_lsFormatId.first());
 }
 
-void MUTextCommandValidator::onHtmlProcessed(QString strHtml)
+void MUTextCommandValidator::onHtmlProcessed(quint64 nTicket, QString strHtml)
 {
-    // An answer nobody asked for (a page calling twice, or an answer after
-    // the time-out) changes nothing.
-    if (!m_bAwaitingAnswer || m_lsPendingAction.isEmpty())
+    // Only the answer to the request out counts: a page calling twice, or an
+    // answer to a request given up, changes nothing.
+    if (!m_nTicket || nTicket != m_nTicket || m_lsPendingAction.isEmpty())
         return;
-    m_bAwaitingAnswer = false;
+    m_nTicket = 0;
     m_responseTimer.stop();
     MUCommandAction *pAction = m_lsPendingAction.takeFirst();
     pAction->m_lsParams.at(1)->setValue(strHtml);
@@ -167,7 +169,12 @@ void MUTextCommandValidator::onPageLoadFinished(bool bOk)
 {
     if (bOk)
         return; // the page calls processNextAction() once it is connected
-    abandonTextPass("the text-processing page failed to load");
+    if (!m_lsPendingAction.isEmpty()) {
+        abandonTextPass("the text-processing page failed to load, reloaded or stopped");
+        return;
+    }
+    // Idle: the next pass gets a fresh page.
+    releasePage();
 }
 
 void MUTextCommandValidator::onResponseTimeout()
@@ -182,7 +189,7 @@ void MUTextCommandValidator::abandonTextPass(const char *pReason)
     qWarning() << "MUTextCommandValidator:" << pReason << "- the command keeps its text unchanged";
     m_responseTimer.stop();
     m_lsPendingAction.clear();
-    m_bAwaitingAnswer = false;
+    m_nTicket = 0;
     // A page in an unknown state is not reused; a late answer from it finds
     // nothing pending.
     releasePage();

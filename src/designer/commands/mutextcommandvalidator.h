@@ -18,7 +18,9 @@ class MUDocument;
 // command of the text inspector carries a format code (1 to 14); before it is
 // handed over, the inner HTML of each of its change-text actions is passed
 // through the hidden text-processing page (MUTextProcessingService), which
-// strips that format. Without the service the text stays as it is.
+// strips that format. Without the service the text stays as it is. Each
+// request carries a ticket that the page's answer echoes: an answer for a
+// request given up (timed out, its page reloaded or closed) is dropped.
 class MUTextCommandValidator : public QObject, public ISingleton<MUTextCommandValidator>
 {
     Q_OBJECT
@@ -38,16 +40,18 @@ public:
     // request, before the head command is handed over with its text as it is.
     void setResponseTimeout(int nMSec) { m_responseTimer.setInterval(nMSec); }
     int responseTimeout() const { return m_responseTimer.interval(); }
+    // The ticket of the request out now; 0 when none is.
+    quint64 currentTicket() const { return m_nTicket; }
 
 public slots:
     // Sends the first pending action's text to the page, creating and loading
     // the page when there is none. The page calls it once it is connected.
     void processNextAction();
-    // The page's answer for the first pending action.
-    void onHtmlProcessed(QString strHtml);
+    // The page's answer to the request of that ticket.
+    void onHtmlProcessed(quint64 nTicket, QString strHtml);
 
 signals:
-    void removeFormat(QString strRawHtml, int nFormatId);
+    void removeFormat(quint64 nTicket, QString strRawHtml, int nFormatId);
     // Once per queued command, after it has been handed over (or dropped
     // because its document is gone).
     void commandSubmitted(MUCommand *pCmd);
@@ -73,7 +77,8 @@ private:
     // while its command waits is noticed instead of being used.
     QList<QPointer<MUDocument>> m_lsDocument;
     QTimer m_responseTimer;
-    bool m_bAwaitingAnswer = false;
+    // The request out now; 0 when none is.
+    quint64 m_nTicket = 0;
     bool m_bProcessing = false;
 };
 

@@ -9,7 +9,10 @@
 #include <QWebEnginePage>
 
 namespace {
-const char kTextProcessorObject[] = "text_processor";
+const char kTextProcessorObject[] = "text_processor_%1";
+// Page loads made in this run: names are never reused, so a page that was
+// closed reaches no later one's processor.
+int g_nLoads = 0;
 } // namespace
 
 MUTextHelperPage::MUTextHelperPage(QObject *parent) : QObject(parent)
@@ -30,19 +33,18 @@ MUTextHelperPage::~MUTextHelperPage()
     if (MUTextProcessingService::installed() == this)
         MUTextProcessingService::install(nullptr);
     closePage(false);
-    if (m_pChannel && m_pProcessor)
-        m_pChannel->deregisterObject(m_pProcessor);
 }
 
 void MUTextHelperPage::attachChannel(QWebChannel *pChannel, const QUrl &urlServer)
 {
-    if (m_pChannel && m_pChannel != pChannel && m_pProcessor)
-        m_pChannel->deregisterObject(m_pProcessor);
-    const bool bNewChannel = m_pChannel != pChannel;
+    if (m_pChannel == pChannel) {
+        m_urlServer = urlServer;
+        return;
+    }
+    // A page open on the old channel has nothing to talk to any more.
+    closePage(true);
     m_pChannel = pChannel;
     m_urlServer = urlServer;
-    if (bNewChannel && m_pChannel && m_pProcessor)
-        m_pChannel->registerObject(QString::fromLatin1(kTextProcessorObject), m_pProcessor);
 }
 
 void MUTextHelperPage::setProcessor(QObject *pProcessor)
@@ -51,11 +53,23 @@ void MUTextHelperPage::setProcessor(QObject *pProcessor)
         attachHostChannel();
     if (m_pProcessor == pProcessor)
         return;
-    if (m_pChannel && m_pProcessor)
-        m_pChannel->deregisterObject(m_pProcessor);
+    withdrawProcessor();
     m_pProcessor = pProcessor;
-    if (m_pChannel && m_pProcessor)
-        m_pChannel->registerObject(QString::fromLatin1(kTextProcessorObject), m_pProcessor);
+    if (m_pWebPage)
+        publishProcessor();
+}
+
+void MUTextHelperPage::publishProcessor()
+{
+    if (m_pChannel && m_pProcessor && !m_strName.isEmpty())
+        m_pChannel->registerObject(m_strName, m_pProcessor);
+}
+
+void MUTextHelperPage::withdrawProcessor()
+{
+    if (m_pChannel && m_pProcessor && !m_strName.isEmpty()
+        && m_pChannel->registeredObjects().value(m_strName) == m_pProcessor)
+        m_pChannel->deregisterObject(m_pProcessor);
 }
 
 QUrl MUTextHelperPage::pageUrl() const
@@ -69,6 +83,7 @@ QUrl MUTextHelperPage::pageUrl() const
     }
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("webChannelBaseUrl"), urlServer.toString(QUrl::FullyEncoded));
+    query.addQueryItem(QStringLiteral("processor"), m_strName);
     url.setQuery(query);
     return url;
 }
@@ -81,10 +96,26 @@ bool MUTextHelperPage::openPage(std::function<void(bool)> fnLoaded)
     if (!m_pChannel || !m_pProcessor)
         return false;
     closePage(true);
+    m_strName = QString::fromLatin1(kTextProcessorObject).arg(++g_nLoads);
+    publishProcessor();
+    m_bLoaded = false;
     m_pWebPage = new QWebEnginePage(this);
-    connect(m_pWebPage, &QWebEnginePage::loadFinished, this, [fnLoaded](bool bOk) {
+    connect(m_pWebPage, &QWebEnginePage::loadFinished, this, [this, fnLoaded](bool bOk) {
+        if (m_bLoaded)
+            return;
+        m_bLoaded = true;
         if (fnLoaded)
             fnLoaded(bOk);
+    });
+    // A page that loads again, or whose renderer went, answers none of the
+    // requests it had: whoever waits is told at once.
+    connect(m_pWebPage, &QWebEnginePage::loadStarted, this, [this, fnLoaded]() {
+        if (m_bLoaded && fnLoaded)
+            fnLoaded(false);
+    });
+    connect(m_pWebPage, &QWebEnginePage::renderProcessTerminated, this, [fnLoaded]() {
+        if (fnLoaded)
+            fnLoaded(false);
     });
     m_pWebPage->load(pageUrl());
     return true;
@@ -92,6 +123,8 @@ bool MUTextHelperPage::openPage(std::function<void(bool)> fnLoaded)
 
 void MUTextHelperPage::closePage(bool bDeferred)
 {
+    withdrawProcessor();
+    m_strName.clear();
     if (!m_pWebPage)
         return;
     QWebEnginePage *pPage = m_pWebPage;

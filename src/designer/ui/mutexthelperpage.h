@@ -11,8 +11,10 @@ class QWebChannel;
 class QWebEnginePage;
 
 // The hidden page of the resource folder that strips formats from text
-// HTML for the command queue. Its processor is registered on the web
-// channel as "text_processor"; the page connects to the channel's server.
+// HTML for the command queue. The page connects to the channel's server;
+// each load of it finds the processor under a name of its own
+// ("text_processor_N", told in its address), published only while that
+// load is open, so that a page closed or replaced reaches it no more.
 class MUTextHelperPage : public QObject, public MUTextProcessingService, public ISingleton<MUTextHelperPage>
 {
     Q_OBJECT
@@ -33,14 +35,22 @@ public:
     bool hasPage() const override { return m_pWebPage != nullptr; }
 
     QWebEnginePage *webPage() const { return m_pWebPage; }
-    // The local page address, with the channel's address as its query.
+    // The local page address, with the channel's address and the name the
+    // page finds the processor under as its query.
     QUrl pageUrl() const;
+    // The processor's name for the page open now; empty without a page.
+    QString processorName() const { return m_strName; }
 
 private:
     void attachHostChannel();
+    void publishProcessor();
+    void withdrawProcessor();
 
     QWebEnginePage *m_pWebPage = nullptr;
     QPointer<QWebChannel> m_pChannel;
     QPointer<QObject> m_pProcessor;
     QUrl m_urlServer;
+    QString m_strName;
+    // The open page's first load has finished: a later start is a reload.
+    bool m_bLoaded = false;
 };

@@ -9,7 +9,6 @@
 inline void dropMediaProbe()
 {
     MUMediaInfoGetter *pGetter = MUMediaInfoGetter::getInstance();
-    pGetter->cancelCurrentLoadingProcess();
     QMetaObject::invokeMethod(pGetter, "destroyWebView");
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

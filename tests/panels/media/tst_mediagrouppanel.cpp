@@ -35,7 +35,6 @@ private slots:
     void cleanup()
     {
         emit m_pDoc->aboutToClose();
-        MUMediaInfoGetter::getInstance()->cancelCurrentLoadingProcess();
         m_pDoc.reset();
     }
 

@@ -29,6 +29,11 @@ private:
     {
         return pDoc->getResourceManager()->getAbsTempFilename(pMedia, nFormat);
     }
+    // The page's part: ready for the load shown now.
+    void ready() const { getter()->pageReady(getter()->pageLoad()); }
+    // The page's part: answers the probe out now.
+    void answer(const char *pMetadata) const { getter()->onMetadataLoaded(getter()->currentTicket(), pMetadata); }
+    void refuse() const { getter()->cancelCurrentLoadingProcess(getter()->currentTicket()); }
     // Lets the getter release its page and waits until it has.
     void releasePage()
     {
@@ -49,7 +54,6 @@ private slots:
         m_baOldPath = qgetenv("MUREL_RESOURCE_PATH");
         qputenv("MUREL_RESOURCE_PATH", QFile::encodeName(m_pDir->filePath("res")));
         m_pWindow = new MainWindow;
-        getter()->cancelCurrentLoadingProcess();
         releasePage();
     }
     void cleanupTestCase()
@@ -74,8 +78,6 @@ private slots:
         for (auto *pDoc : {m_pDocA.get(), m_pDocB.get()})
             emit pDoc->aboutToClose();
         getter()->probeTimer()->setInterval(MUMediaInfoGetter::kProbeTimeoutMs);
-        // Clears a cancel left for a reply that will not come.
-        getter()->cancelCurrentLoadingProcess();
         QCOMPARE(getter()->pendingCount(), 0);
         m_pDocA.reset();
         m_pDocB.reset();
@@ -95,9 +97,11 @@ private slots:
         // The page is loading: nothing is asked before it is ready.
         QVERIFY(getter()->webView());
         QCOMPARE(spy.count(), 0);
-        getter()->pageReady();
+        ready();
         QCOMPARE(spy.count(), 1);
-        QCOMPARE(spy.at(0).at(0).toString(), fileOf(m_pDocA.get(), pAudio, MediaResource::FormatOgg));
+        QCOMPARE(spy.at(0).at(0).toULongLong(), getter()->pageLoad());
+        QCOMPARE(spy.at(0).at(1).toULongLong(), getter()->currentTicket());
+        QCOMPARE(spy.at(0).at(2).toString(), fileOf(m_pDocA.get(), pAudio, MediaResource::FormatOgg));
         // A refresh while the probe is out does not ask again.
         getter()->addPendingResource(m_pDocA.get(), pAudio, MediaResource::FormatWav);
         QCOMPARE(spy.count(), 1);
@@ -111,22 +115,24 @@ private slots:
         const int nUndo = m_pDocA->getUndoStack()->count();
         getter()->addPendingResource(m_pDocA.get(), pAudio, MediaResource::FormatOgg);
         getter()->addPendingResource(m_pDocA.get(), pAudio, MediaResource::FormatWav);
-        getter()->pageReady();
-        getter()->onMetadataLoaded(R"({"duration":1.5,"width":0,"height":0,"junk":1})");
+        ready();
+        answer(R"({"duration":1.5,"width":0,"height":0,"junk":1})");
         QCOMPARE(MUMediaMetadataManager::getMetadata(pAudio, MediaResource::FormatOgg),
                  QJsonObject({{"duration", 1.5}, {"width", 0}, {"height", 0}}));
         QCOMPARE(messages.count(pAudio, MediaResource::FormatOgg), 1);
         QCOMPARE(m_pDocA->getUndoStack()->count(), nUndo);
         // The next entry went out at once.
         QCOMPARE(spy.count(), 2);
-        QCOMPARE(spy.at(1).at(0).toString(), fileOf(m_pDocA.get(), pAudio, MediaResource::FormatWav));
+        QCOMPARE(spy.at(1).at(2).toString(), fileOf(m_pDocA.get(), pAudio, MediaResource::FormatWav));
+        QVERIFY(spy.at(1).at(1).toULongLong() > spy.at(0).at(1).toULongLong());
         // A failed probe stores nothing, says nothing and moves on.
-        getter()->cancelCurrentLoadingProcess();
+        refuse();
         QVERIFY(MUMediaMetadataManager::getMetadata(pAudio, MediaResource::FormatWav).isEmpty());
         QCOMPARE(messages.m_ls.size(), 1);
         QCOMPARE(getter()->pendingCount(), 0);
         // Unasked answers change nothing.
-        getter()->onMetadataLoaded(R"({"duration":9})");
+        getter()->onMetadataLoaded(spy.at(1).at(1).toULongLong(), R"({"duration":9})");
+        getter()->onMetadataLoaded(0, R"({"duration":9})");
         QVERIFY(MUMediaMetadataManager::getMetadata(pAudio, MediaResource::FormatWav).isEmpty());
         QCOMPARE(getter()->idleTimer()->interval(), 10000);
         QVERIFY(getter()->idleTimer()->isActive());
@@ -141,19 +147,21 @@ private slots:
         getter()->addPendingResource(m_pDocA.get(), pA, MediaResource::FormatOgg);
         getter()->addPendingResource(m_pDocB.get(), pB, MediaResource::FormatOgg);
         getter()->addPendingResource(m_pDocA.get(), pA, MediaResource::FormatWav);
-        getter()->pageReady();
+        ready();
         QCOMPARE(spy.count(), 1);
         emit m_pDocA->aboutToClose();
         QCOMPARE(getter()->pendingCount(), 1);
         QVERIFY(getter()->resourceExisted(pB, MediaResource::FormatOgg));
         QVERIFY(!getter()->resourceExisted(pA, MediaResource::FormatWav));
-        // The reply in flight (for A's file) is dropped; B's file is asked.
-        getter()->onMetadataLoaded(R"({"duration":7})");
+        // B's file is asked at once; the reply for A's file, coming after,
+        // is dropped.
+        QCOMPARE(spy.count(), 2);
+        QCOMPARE(spy.at(1).at(2).toString(), fileOf(m_pDocB.get(), pB, MediaResource::FormatOgg));
+        getter()->onMetadataLoaded(spy.at(0).at(1).toULongLong(), R"({"duration":7})");
         QVERIFY(MUMediaMetadataManager::getMetadata(pA, MediaResource::FormatOgg).isEmpty());
         QVERIFY(MUMediaMetadataManager::getMetadata(pB, MediaResource::FormatOgg).isEmpty());
-        QCOMPARE(spy.count(), 2);
-        QCOMPARE(spy.at(1).at(0).toString(), fileOf(m_pDocB.get(), pB, MediaResource::FormatOgg));
-        getter()->onMetadataLoaded(R"({"duration":3})");
+        QCOMPARE(getter()->pendingCount(), 1);
+        answer(R"({"duration":3})");
         QCOMPARE(MUMediaMetadataManager::getMetadata(pB, MediaResource::FormatOgg).value("duration").toDouble(), 3.0);
         QCOMPARE(messagesB.count(pB, MediaResource::FormatOgg), 1);
     }
@@ -163,8 +171,8 @@ private slots:
         MediaResource *pAudio = addMedia(m_pDocA.get(), MUResource::ResourceAudio, {"i.ogg", "i.wav"});
         QSignalSpy spy(getter(), &MUMediaInfoGetter::getInfo);
         getter()->addPendingResource(m_pDocA.get(), pAudio, MediaResource::FormatOgg);
-        getter()->pageReady();
-        getter()->onMetadataLoaded(R"({"duration":1})");
+        ready();
+        answer(R"({"duration":1})");
         QVERIFY(getter()->webView());
         QCOMPARE(getter()->idleTimer()->interval(), MUMediaInfoGetter::kIdleMs);
         QVERIFY(getter()->idleTimer()->isActive());
@@ -178,7 +186,7 @@ private slots:
         QCOMPARE(spy.count(), 1);
         QVERIFY(waitUntil([&] { return !loaded.isEmpty(); }));
         QCOMPARE(spy.count(), 1);
-        getter()->pageReady();
+        ready();
         QCOMPARE(spy.count(), 2);
         QVERIFY(!getter()->idleTimer()->isActive());
     }
@@ -196,16 +204,83 @@ private slots:
                          [&] { getter()->probeTimer()->setInterval(kHangGuardMs); });
         getter()->addPendingResource(m_pDocA.get(), pAudio, MediaResource::FormatOgg);
         getter()->addPendingResource(m_pDocA.get(), pAudio, MediaResource::FormatWav);
-        getter()->pageReady();
+        ready();
         QCOMPARE(spy.count(), 1);
         // No answer: the entry goes, a fresh page is loaded for the next.
         MU_TRY_COMPARE(getter()->pendingCount(), 1);
         QVERIFY(!getter()->isPageReady());
         QVERIFY(getter()->resourceExisted(pAudio, MediaResource::FormatWav));
         MU_TRY_VERIFY(getter()->webView());
-        getter()->pageReady();
+        ready();
         QCOMPARE(spy.count(), 2);
-        QCOMPARE(spy.at(1).at(0).toString(), fileOf(m_pDocA.get(), pAudio, MediaResource::FormatWav));
+        QCOMPARE(spy.at(1).at(2).toString(), fileOf(m_pDocA.get(), pAudio, MediaResource::FormatWav));
+    }
+
+    // A probe given up for its time limit, then the next file asked of a
+    // fresh page: the late answer to the first, and the old page saying it
+    // is ready, are not taken for the second.
+    void lateAnswerOfAGivenUpProbeIsDropped()
+    {
+        MediaResource *pAudio = addMedia(m_pDocA.get(), MUResource::ResourceAudio, {"l.ogg", "l.wav"});
+        MediaMessages messages(m_pDocA.get());
+        QSignalSpy spy(getter(), &MUMediaInfoGetter::getInfo);
+        getter()->probeTimer()->setInterval(300);
+        QObject context;
+        QObject::connect(getter()->probeTimer(), &QTimer::timeout, &context,
+                         [&] { getter()->probeTimer()->setInterval(kHangGuardMs); });
+        getter()->addPendingResource(m_pDocA.get(), pAudio, MediaResource::FormatOgg);
+        getter()->addPendingResource(m_pDocA.get(), pAudio, MediaResource::FormatWav);
+        ready();
+        const quint64 nFirstLoad = getter()->pageLoad();
+        const quint64 nFirstTicket = getter()->currentTicket();
+        QVERIFY(nFirstTicket);
+        MU_TRY_COMPARE(getter()->pendingCount(), 1);
+        MU_TRY_VERIFY(getter()->webView());
+        QVERIFY(getter()->pageLoad() != nFirstLoad);
+        getter()->pageReady(nFirstLoad);
+        QCOMPARE(spy.count(), 1); // nothing asked of a page not shown
+        ready();
+        QCOMPARE(spy.count(), 2);
+        QCOMPARE(spy.at(1).at(2).toString(), fileOf(m_pDocA.get(), pAudio, MediaResource::FormatWav));
+        getter()->onMetadataLoaded(nFirstTicket, R"({"duration":8})");
+        getter()->cancelCurrentLoadingProcess(nFirstTicket);
+        QVERIFY(MUMediaMetadataManager::getMetadata(pAudio, MediaResource::FormatWav).isEmpty());
+        QCOMPARE(messages.m_ls.size(), 0);
+        QCOMPARE(getter()->pendingCount(), 1);
+        answer(R"({"duration":2})");
+        QCOMPARE(MUMediaMetadataManager::getMetadata(pAudio, MediaResource::FormatWav).value("duration").toDouble(), 2.0);
+        QCOMPARE(messages.count(pAudio, MediaResource::FormatWav), 1);
+        QVERIFY(MUMediaMetadataManager::getMetadata(pAudio, MediaResource::FormatOgg).isEmpty());
+    }
+
+    // A page that reloads (or whose renderer goes) answers nothing it was
+    // asked: the probe out fails at once instead of at its time limit, and
+    // the next file is asked of a fresh page.
+    void pageThatReloadsEndsTheProbe()
+    {
+        MediaResource *pAudio = addMedia(m_pDocA.get(), MUResource::ResourceAudio, {"r.ogg", "r.wav"});
+        // Far past the test's own guard: only the reload can end the probe.
+        getter()->probeTimer()->setInterval(3 * kHangGuardMs);
+        getter()->addPendingResource(m_pDocA.get(), pAudio, MediaResource::FormatOgg);
+        getter()->addPendingResource(m_pDocA.get(), pAudio, MediaResource::FormatWav);
+        QPointer<MUWebEngineView> pView = getter()->webView();
+        QSignalSpy loaded(pView.data(), &QWebEngineView::loadFinished);
+        MU_TRY_VERIFY(!loaded.isEmpty());
+        ready();
+        const quint64 nTicket = getter()->currentTicket();
+        QVERIFY(nTicket);
+        pView->reload();
+        MU_TRY_COMPARE(getter()->pendingCount(), 1);
+        QVERIFY(getter()->resourceExisted(pAudio, MediaResource::FormatWav));
+        QVERIFY(!getter()->currentTicket());
+        MU_TRY_VERIFY(pView.isNull());
+        QVERIFY(getter()->webView());
+        QSignalSpy spy(getter(), &MUMediaInfoGetter::getInfo);
+        ready();
+        QCOMPARE(spy.count(), 1);
+        QCOMPARE(spy.at(0).at(2).toString(), fileOf(m_pDocA.get(), pAudio, MediaResource::FormatWav));
+        getter()->onMetadataLoaded(nTicket, R"({"duration":5})");
+        QVERIFY(MUMediaMetadataManager::getMetadata(pAudio, MediaResource::FormatWav).isEmpty());
     }
 
     void pageThatFailsToLoadDropsTheEntry()

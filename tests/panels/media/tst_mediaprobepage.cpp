@@ -148,7 +148,6 @@ private slots:
             frame.grab().save(qEnvironmentVariable("MUREL_ARTIFACTS_DIR") + "/media-group-formats.png");
         }
         emit pDoc->aboutToClose();
-        pGetter->cancelCurrentLoadingProcess();
     }
 };
 

@@ -83,7 +83,15 @@ const fakes = () => {
     for (const [, fn] of due) fn(now);
   };
   const calls = [];
-  const prober = createProber({ media, canvas, window, answer: (text) => calls.push(['answer', JSON.parse(text)]), cancel: () => calls.push(['cancel']) });
+  // Answers name their ticket only where the probe was given one.
+  const withTicket = (call, ticket) => (ticket === undefined ? call : [...call, ticket]);
+  const prober = createProber({
+    media,
+    canvas,
+    window,
+    answer: (text, ticket) => calls.push(withTicket(['answer', JSON.parse(text)], ticket)),
+    cancel: (ticket) => calls.push(withTicket(['cancel'], ticket)),
+  });
   const fire = (type) => media.dispatchEvent(new Event(type));
   return { media, drawn, advance, frame, calls, prober, fire };
 };
@@ -249,6 +257,18 @@ test('a new probe ends the one under way without a call', () => {
   f.fire('loadedmetadata');
   f.advance(20000);
   assert.deepEqual(f.calls, [['answer', { duration: 4, width: 0, height: 0 }]]);
+});
+
+test('each probe ends under the ticket it was started with', () => {
+  const f = fakes();
+  f.prober.probe('/m/late.webm', 7);
+  f.prober.probe('/m/next.ogg', 8);
+  f.media.duration = 3;
+  f.fire('loadedmetadata');
+  f.prober.probe('/m/broken.webm', 9);
+  f.fire('error');
+  f.advance(20000);
+  assert.deepEqual(f.calls, [['answer', { duration: 3, width: 0, height: 0 }, 8], ['cancel', 9]]);
 });
 
 test('the answer carries the canvas picture where the canvas can be read', () => {

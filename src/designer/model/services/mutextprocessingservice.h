@@ -5,22 +5,25 @@
 class QObject;
 
 // The hidden page that strips a format from a text's HTML. The page talks
-// to the processor object over the web channel (as "text_processor"): it
-// calls processNextAction() once connected, listens to removeFormat and
-// answers with onHtmlProcessed(). The UI installs the implementation.
+// to the processor object over the web channel, under a name of the page's
+// load of its own: it calls processNextAction() once connected, listens to
+// removeFormat(ticket, html, format) and answers with
+// onHtmlProcessed(ticket, html). The UI installs the implementation.
 class MUTextProcessingService
 {
 public:
     virtual ~MUTextProcessingService();
 
-    // The object the page talks to; registered at once where the page will
-    // connect. Setting the same object again does nothing.
+    // The object the page talks to, published to each page load while that
+    // page is open. Setting the same object again does nothing.
     virtual void setProcessor(QObject *pProcessor) = 0;
-    // Loads the page; fnLoaded gets the load result. False when there is
-    // nothing for the page to connect to.
+    // Loads the page; fnLoaded gets the load result, and false again when
+    // the loaded page reloads or its renderer ends (it then answers nothing
+    // it was asked). False when there is nothing for the page to connect to.
     virtual bool openPage(std::function<void(bool)> fnLoaded) = 0;
     // bDeferred: the page goes from the event loop (the caller may be
-    // running inside one of its signals).
+    // running inside one of its signals). From then on the page reaches the
+    // processor no more.
     virtual void closePage(bool bDeferred) = 0;
     virtual bool hasPage() const = 0;
 

@@ -24,6 +24,10 @@
 namespace {
 const char kInfoGetterObject[] = "info_getter";
 const int kOffscreen = -31000;
+// Counted over the whole run, so that neither a ticket nor a load number is
+// given twice, even to a getter made again.
+quint64 g_nLastTicket = 0;
+quint64 g_nLastLoad = 0;
 } // namespace
 
 MUMediaInfoGetter::MUMediaInfoGetter()
@@ -61,11 +65,17 @@ MUWebEngineView *MUMediaInfoGetter::webView() const
     return m_pWebView.data();
 }
 
+quint64 MUMediaInfoGetter::pageLoad() const
+{
+    return m_pWebView ? m_nLoad : 0;
+}
+
 QUrl MUMediaInfoGetter::pageUrl() const
 {
     QUrl url = QUrl::fromLocalFile(ICore::resourcePath() + QStringLiteral("/resources/helperhtml/mumediainfogetter.html"));
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("webChannelBaseUrl"), m_urlServer.toString(QUrl::FullyEncoded));
+    query.addQueryItem(QStringLiteral("load"), QString::number(m_nLoad));
     url.setQuery(query);
     return url;
 }
@@ -83,13 +93,7 @@ void MUMediaInfoGetter::watchDocument(MUDocument *pDocument)
 {
     connect(pDocument, &IDocument::aboutToClose, this, &MUMediaInfoGetter::onDocClosed);
     // A document deleted without closing must not leave its resources here.
-    connect(pDocument, &QObject::destroyed, this, [this, pDocument] {
-        if (m_lsDocuments.contains(pDocument)) {
-            if (m_bInFlight)
-                m_bCancel = true;
-            removeEntriesOf(pDocument);
-        }
-    });
+    connect(pDocument, &QObject::destroyed, this, [this, pDocument] { dropEntriesOf(pDocument); });
 }
 
 void MUMediaInfoGetter::unwatchDocument(MUDocument *pDocument)
@@ -122,7 +126,6 @@ void MUMediaInfoGetter::processNextResources()
         // A new page has been asked nothing yet (the old one may have gone
         // with the main window).
         finishProbe();
-        m_bCancel = false;
         attachHostChannel();
         MainWindow *pWindow = ICore::getMainWindow();
         m_pWebView = new MUWebEngineView(pWindow);
@@ -132,14 +135,19 @@ void MUMediaInfoGetter::processNextResources()
         m_pWebView->setAttribute(Qt::WA_ShowWithoutActivating);
         m_pWebView->setContextMenuPolicy(Qt::NoContextMenu);
         m_bPageReady = false;
+        m_bLoaded = false;
+        m_nLoad = ++g_nLastLoad;
         m_pWebView->setGeometry(kOffscreen, kOffscreen, kThumbnailWidth, kThumbnailHeight);
         m_pWebView->show();
-        m_connLoad = connect(m_pWebView, &QWebEngineView::loadFinished, this, &MUMediaInfoGetter::onLoadFinished);
+        connect(m_pWebView, &QWebEngineView::loadFinished, this, &MUMediaInfoGetter::onLoadFinished);
+        connect(m_pWebView, &QWebEngineView::loadStarted, this, &MUMediaInfoGetter::onLoadStarted);
+        // A page whose renderer went answers nothing more.
+        connect(m_pWebView, &QWebEngineView::renderProcessTerminated, this, &MUMediaInfoGetter::onProbeTimeout);
         m_probeTimer.start();
         m_pWebView->load(pageUrl());
         return;
     }
-    if (!m_bPageReady)
+    if (!m_bPageReady || m_nTicket)
         return;
     m_idleTimer.stop();
     const QString strPath = m_lsDocuments.first()->getResourceManager()
@@ -151,36 +159,43 @@ void MUMediaInfoGetter::processNextResources()
         processNextResources();
         return;
     }
-    m_bInFlight = true;
+    m_nTicket = ++g_nLastTicket;
     m_probeTimer.start();
-    emit getInfo(strPath);
+    emit getInfo(m_nLoad, m_nTicket, strPath);
 }
 
-void MUMediaInfoGetter::pageReady()
+void MUMediaInfoGetter::pageReady(quint64 nLoad)
 {
+    // Only the load shown now, and only once.
+    if (!m_pWebView || nLoad != m_nLoad || m_bPageReady)
+        return;
     m_bPageReady = true;
-    if (!m_bInFlight)
+    if (!m_nTicket)
         m_probeTimer.stop();
     processNextResources();
 }
 
 void MUMediaInfoGetter::onLoadFinished(bool bOk)
 {
-    disconnect(m_connLoad);
+    if (m_bLoaded)
+        return;
+    m_bLoaded = true;
     if (bOk || m_bPageReady)
         return;
     onProbeTimeout();
 }
 
-void MUMediaInfoGetter::onMetadataLoaded(QString strMetadata)
+void MUMediaInfoGetter::onLoadStarted()
 {
-    if (m_bCancel) {
-        m_bCancel = false;
-        finishProbe();
-        processNextResources();
-        return;
-    }
-    if (m_lsResources.isEmpty() || !m_bInFlight || m_bAwaitingPaint)
+    // A reload answers none of the requests made of the page before, and
+    // says it is ready under the same load: the view is given up instead.
+    if (m_bLoaded)
+        onProbeTimeout();
+}
+
+void MUMediaInfoGetter::onMetadataLoaded(quint64 nTicket, QString strMetadata)
+{
+    if (!m_nTicket || nTicket != m_nTicket || m_lsResources.isEmpty() || m_bAwaitingPaint)
         return;
     m_strMetadata = strMetadata;
     m_thumbnail = QPixmap();
@@ -223,7 +238,7 @@ void MUMediaInfoGetter::endRepaintWait()
 void MUMediaInfoGetter::finishProbe()
 {
     endRepaintWait();
-    m_bInFlight = false;
+    m_nTicket = 0;
     m_probeTimer.stop();
 }
 
@@ -240,13 +255,7 @@ void MUMediaInfoGetter::removeHead()
 
 void MUMediaInfoGetter::submitChanges()
 {
-    if (m_bCancel) {
-        m_bCancel = false;
-        finishProbe();
-        processNextResources();
-        return;
-    }
-    if (m_lsResources.isEmpty() || !m_bInFlight)
+    if (m_lsResources.isEmpty() || !m_nTicket)
         return;
     MediaResource *pResource = m_lsResources.first();
     const MediaResource::MediaFormat nFormat = m_lsFormats.first();
@@ -278,21 +287,14 @@ void MUMediaInfoGetter::submitChanges()
     pCommand->redo();
     delete pCommand;
 
-    m_bCancel = false;
     finishProbe();
     processNextResources();
 }
 
-void MUMediaInfoGetter::cancelCurrentLoadingProcess()
+void MUMediaInfoGetter::cancelCurrentLoadingProcess(quint64 nTicket)
 {
-    if (m_bCancel) {
-        m_bCancel = false;
-        finishProbe();
-        processNextResources();
-        return;
-    }
     // Only the answer to the request that is out counts.
-    if (!m_bInFlight || m_bAwaitingPaint)
+    if (!m_nTicket || nTicket != m_nTicket || m_bAwaitingPaint)
         return;
     finishProbe();
     removeHead();
@@ -301,10 +303,7 @@ void MUMediaInfoGetter::cancelCurrentLoadingProcess()
 
 void MUMediaInfoGetter::onProbeTimeout()
 {
-    if (m_bCancel)
-        m_bCancel = false;
-    else
-        removeHead();
+    removeHead();
     finishProbe();
     // The page may be wedged: the next entry gets a fresh one.
     destroyWebView();
@@ -325,14 +324,22 @@ void MUMediaInfoGetter::removeEntriesOf(MUDocument *pDocument)
 
 void MUMediaInfoGetter::onDocClosed()
 {
-    auto *pDocument = qobject_cast<MUDocument *>(sender());
-    if (!pDocument)
+    if (auto *pDocument = qobject_cast<MUDocument *>(sender()))
+        dropEntriesOf(pDocument);
+}
+
+void MUMediaInfoGetter::dropEntriesOf(MUDocument *pDocument)
+{
+    if (!m_lsDocuments.contains(pDocument))
         return;
-    // The answer to the request that is out is dropped; its handler sends
-    // the new head. Without a request out there is nothing to drop.
-    if (m_bInFlight)
-        m_bCancel = true;
+    // A probe out for the document is given up: its answer, coming later
+    // under its ticket, is dropped, and the next entry is asked at once.
+    const bool bHeadGoes = m_nTicket && m_lsDocuments.first() == pDocument;
+    if (bHeadGoes)
+        finishProbe();
     removeEntriesOf(pDocument);
+    if (bHeadGoes)
+        processNextResources();
 }
 
 void MUMediaInfoGetter::destroyWebView()
@@ -346,8 +353,6 @@ void MUMediaInfoGetter::destroyWebView()
         m_pWebView = nullptr;
     }
     m_bPageReady = false;
-    if (m_bInFlight) {
-        finishProbe();
-        m_bCancel = false;
-    }
+    m_bLoaded = false;
+    finishProbe();
 }

@@ -23,10 +23,16 @@ class QWebChannel;
 // notification 55 [resource, format]. The page is released after
 // kIdleMs without work and loaded again for the next probe.
 //
-// A page that fails to load, or gives no answer (and, for a video, no
-// paint after it) within kProbeTimeoutMs, counts as a failed probe: the
-// entry is dropped and the page loaded afresh, so one bad file or a
-// wedged page never stalls the probes behind it.
+// Each load of the page has a number (in its address, pageLoad()) and each
+// request a ticket: the page says it is ready for its load and answers with
+// the request's ticket, and only the load shown now and the ticket out now
+// count. An answer for a probe that was given up, or from an earlier load,
+// is dropped.
+//
+// A page that fails to load, reloads, crashes, or gives no answer (and, for
+// a video, no paint after it) within kProbeTimeoutMs, counts as a failed
+// probe: the entry is dropped and the page loaded afresh, so one bad file
+// or a wedged page never stalls the probes behind it.
 class MUMediaInfoGetter : public QObject, public ISingleton<MUMediaInfoGetter>
 {
     Q_OBJECT
@@ -55,21 +61,27 @@ public:
     // channel's address in its query.
     QUrl pageUrl() const;
 
+    // The number of the page load shown now; 0 without a page.
+    quint64 pageLoad() const;
+    // The ticket of the probe out now; 0 when none is.
+    quint64 currentTicket() const { return m_nTicket; }
+
 signals:
-    // Asks the page to probe the file at that absolute path.
-    void getInfo(QString strFileName);
+    // Asks the page of load nLoad to probe the file at that absolute path.
+    void getInfo(quint64 nLoad, quint64 nTicket, QString strFileName);
 
 public slots:
     // Called by the page over the web channel.
-    void pageReady();
-    void onMetadataLoaded(QString strMetadata);
-    void cancelCurrentLoadingProcess();
+    void pageReady(quint64 nLoad);
+    void onMetadataLoaded(quint64 nTicket, QString strMetadata);
+    void cancelCurrentLoadingProcess(quint64 nTicket);
 
 private slots:
     void destroyWebView();
     void submitChanges();
     void onDocClosed();
     void onLoadFinished(bool bOk);
+    void onLoadStarted();
     void onProbeTimeout();
 
 private:
@@ -79,6 +91,7 @@ private:
     void attachHostChannel();
     void removeHead();
     void removeEntriesOf(MUDocument *pDocument);
+    void dropEntriesOf(MUDocument *pDocument);
     void endRepaintWait();
     void finishProbe();
     void watchDocument(MUDocument *pDocument);
@@ -90,10 +103,13 @@ private:
     QString m_strMetadata;
     // The picture the page sent with its answer; null when it sent none.
     QPixmap m_thumbnail;
-    bool m_bCancel = false;
     bool m_bPageReady = false;
-    // A getInfo is out and its entry not yet stored or dropped.
-    bool m_bInFlight = false;
+    // The view's first load has finished: a later start is a reload.
+    bool m_bLoaded = false;
+    // The load of the view shown now.
+    quint64 m_nLoad = 0;
+    // The getInfo out whose entry is not yet stored or dropped; 0 for none.
+    quint64 m_nTicket = 0;
     bool m_bAwaitingPaint = false;
     QPointer<MUWebEngineView> m_pWebView;
     QTimer m_idleTimer;
@@ -101,5 +117,4 @@ private:
     QPointer<QWebChannel> m_pChannel;
     QUrl m_urlServer;
     QMetaObject::Connection m_connRendered;
-    QMetaObject::Connection m_connLoad;
 };
