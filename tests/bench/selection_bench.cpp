@@ -1,6 +1,8 @@
-// A selection of 5,000 elements moved, undone and redone against one of 500,
-// in the real editor (the host with the designer plugin) with the built
-// canvas page drawing: one scene of N boxes, Edit > Select All, then
+// A selection of 5,000 elements made, moved, undone and redone against one
+// of 500, in the real editor (the host with the designer plugin) with the
+// built canvas page drawing: one scene of N boxes, then
+//  - select all time: Edit > Select All, to the page showing every box's
+//    outline;
 //  - move time: one move of every selected box, sent as the canvas page
 //    sends it on release (one packet, a geometry record per box), from the
 //    packet to the page's frame with the boxes at their new places;
@@ -232,6 +234,7 @@ bool writeProject(const QString &strFile, int nBoxes)
 }
 
 struct Figures {
+    double dSelectAll = 0;
     double dMove = 0;
     double dUndo = 0;
     double dRedo = 0;
@@ -294,18 +297,26 @@ bool measure(MUHost &host, SelectionStyleWriter &writer, const QString &strFile,
     MUScene *pScene = pCanvas->getCurrentScene();
     const QList<MUElement *> lsBoxes = pScene->getChildren();
 
-    // Edit > Select All, drawn.
+    // Edit > Select All, to the end of the frame that shows every box's
+    // outline.
+    const QString strOutlined =
+        QStringLiteral("document.querySelectorAll('#edit-overlay [data-outline]:not([data-outline=\"selection\"])')"
+                       ".length >= %1")
+            .arg(nBoxes);
     QElapsedTimer timer;
     timer.start();
     pCanvas->getSelectAllAction()->trigger();
-    if (!waitFor([&] {
-            return eval(pPage, QStringLiteral("document.querySelectorAll('#edit-overlay [data-outline]').length >= %1").arg(nBoxes))
-                .toBool();
-        })) {
+    const double dSelectAllHost = timer.nsecsElapsed() / 1e6;
+    if (!waitFor([&] { return eval(pPage, strOutlined).toBool(); })) {
         std::fprintf(stderr, "the page did not show %d selected\n", nBoxes);
         return false;
     }
-    std::printf("%d boxes: select all drawn in %.0f ms\n", nBoxes, timer.nsecsElapsed() / 1e6);
+    const int nOutlinedMark = eval(pPage, "__sel.framed + 1; __sel.frame(); __sel.framed + 1").toInt();
+    if (!waitFor([&] { return eval(pPage, QStringLiteral("__sel.framed >= %1").arg(nOutlinedMark)).toBool(); }))
+        return false;
+    figures.dSelectAll = timer.nsecsElapsed() / 1e6;
+    std::printf("%d boxes: select all drawn in %.0f ms (of which the host's own run %.0f ms)\n", nBoxes,
+                figures.dSelectAll, dSelectAllHost);
 
     // Until the probes are drawn where they should be and a frame ended.
     auto drawnAt = [&](const QString &strProbes) {
@@ -453,6 +464,8 @@ int main(int argc, char *argv[])
         if (measure(host, writer, dir.filePath("Small/Small.murel"), nSmall, false, small)
             && measure(host, writer, dir.filePath("Large/Large.murel"), nLarge, true, large)) {
             const QByteArray baRatio = QStringLiteral("%1 / %2").arg(nLarge).arg(nSmall).toUtf8();
+            bench::row(("selection: select all time, " + baRatio).constData(), large.dSelectAll / small.dSelectAll, "<=",
+                       12);
             bench::row(("selection: move time, " + baRatio).constData(), large.dMove / small.dMove, "<=", 12);
             bench::row(("selection: undo time, " + baRatio).constData(), large.dUndo / small.dUndo, "<=", 12);
             bench::reported(("selection: redo time, " + baRatio).constData(), large.dRedo / small.dRedo, "x");

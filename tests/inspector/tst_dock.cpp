@@ -90,6 +90,20 @@ private slots:
         QCOMPARE(m_pDock->windowTitle(), strTitle);
     }
 
+    // A Select All of thousands sends a message per element: the title
+    // follows the command, not each message.
+    void aSelectionOfManyInOneCommandSetsTheTitleOnce()
+    {
+        const QList<MUElement *> lsElements{m_pDoc->pBox, m_pDoc->add(MU::ElementDiv, "B"),
+                                            m_pDoc->add(MU::ElementDiv, "C"), m_pDoc->add(MU::ElementDiv, "D")};
+        m_pDoc->activate();
+        QCOMPARE(m_pDock->windowTitle(), QStringLiteral("Properties - Scene_1 (Scene)"));
+        QSignalSpy titles(m_pDock.get(), &QWidget::windowTitleChanged);
+        m_pDoc->select(lsElements);
+        QCOMPARE(m_pDock->windowTitle(), QStringLiteral("Properties - 4 Elements"));
+        QCOMPARE(titles.count(), 1);
+    }
+
     void aLongTitleIsElided()
     {
         m_pDoc->pBox->setName(QString(200, QLatin1Char('x')));

@@ -498,7 +498,12 @@ const documentActions = {
     reindex(mirror);
     return change({ rebuild: [id], remove: [id] });
   },
-  33: (mirror, r) => elementKey('selected', bool)(mirror, r),
+  // The selection flag names itself: the view redraws no style for it.
+  33: (mirror, r) => {
+    const note = elementKey('selected', bool)(mirror, r);
+    if (note?.only) note.keys = ['selected'];
+    return note;
+  },
   39: resourceList,
   40: resourceList,
   47: resourceForm,

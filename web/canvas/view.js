@@ -241,6 +241,13 @@ export const createView = ({ window, stage, hooks = {} }) => {
   // groups alone.
   const draw = (node, parentW, parentH, isRoot, changed = false, keys = null) => {
     const { elem } = node;
+    // A change of the selection flag alone writes no style and moves
+    // nothing inside: thousands selected at once redraw nothing else.
+    if (changed && node.box !== null && !isRoot && keys?.length > 0 && keys.every((k) => k === 'selected')) {
+      const selected = elem.selected === true;
+      if (selected !== (node.selectedFlag ?? false)) node.el.toggleAttribute('data-selected', (node.selectedFlag = selected));
+      return;
+    }
     const id = isRoot ? 0 : elem.id;
     const record = recordOf(isRoot ? mirror.scene : elem);
     const values = overlayValues(record, animated[id]);
@@ -278,7 +285,8 @@ export const createView = ({ window, stage, hooks = {} }) => {
   };
 
   const drawKey = (values, parentW, parentH) => {
-    const { elems: _children, ...own } = values;
+    // The selection is drawn as a flag of its own (see draw).
+    const { elems: _children, selected: _selected, ...own } = values;
     return `${parentW} ${parentH} ${JSON.stringify(own)}`;
   };
   // Nodes drawn for the first time, noted once the frame is out, unless

@@ -181,6 +181,7 @@ void MUInspector::reloadInspector()
     m_pCurrentTimeline = nullptr;
     m_pCurrentScene = nullptr;
     m_lsSelectedElements.clear();
+    m_nSelectionLocked = -1;
     m_lsSelectedScenes.clear();
     if (!m_pEditor)
         return;
@@ -271,11 +272,21 @@ void MUInspector::handleDocumentChanged(QObject *pUpdateInfo)
         break;
     }
 
-    for (MUElement *pElement : qAsConst(m_lsSelectedElements)) {
-        if (pElement->isLocked()) {
-            m_pContent->hide();
-            return;
+    // A selection message changes neither the elements shown here (they
+    // follow at the command's end) nor their locks: walking them again for
+    // each of thousands of such messages took the square of the selection.
+    if (nId != MUCommandAction::SelectElement || m_nSelectionLocked < 0) {
+        m_nSelectionLocked = 0;
+        for (MUElement *pElement : qAsConst(m_lsSelectedElements)) {
+            if (pElement->isLocked()) {
+                m_nSelectionLocked = 1;
+                break;
+            }
         }
+    }
+    if (m_nSelectionLocked > 0) {
+        m_pContent->hide();
+        return;
     }
     m_pContent->show();
 

@@ -104,6 +104,8 @@ private:
     QList<MUAbstractInspectorPageInfo *> m_lsInfos;
     QWidget *m_pCommandSource = nullptr;
     QList<MUElement *> m_lsSelectedElements;
+    // Whether one of them is locked: -1 not known since they were read.
+    int m_nSelectionLocked = -1;
     QList<MUScene *> m_lsSelectedScenes;
     MUScene *m_pCurrentScene = nullptr;
     MUTimeline *m_pCurrentTimeline = nullptr;

@@ -195,6 +195,7 @@ void MUPropertiesTabsWidget::makeWaitingPages()
 
 void MUPropertiesTabsWidget::handleDocumentLoaded()
 {
+    m_bTitlePending = false;
     updatePaneTitle();
     updateVisibleTabs();
 }
@@ -223,7 +224,14 @@ void MUPropertiesTabsWidget::handleDocumentChanged(QObject *pUpdateInfo)
     case MUCommandAction::EditedSymbolStackChanged:
     case MUCommandAction::TextEditing:
     case MUElementCommandAction::ChangeName:
-        updatePaneTitle();
+        m_bTitlePending = true;
+        updateVisibleTabs();
+        break;
+    case MUCommandAction::CommandFinished:
+        if (m_bTitlePending) {
+            m_bTitlePending = false;
+            updatePaneTitle();
+        }
         updateVisibleTabs();
         break;
     default:

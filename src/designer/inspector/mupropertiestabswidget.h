@@ -78,6 +78,9 @@ private:
     // The title before eliding, so that a resized dock re-elides it.
     QString m_strFullTitle;
     bool m_bTitleSet = false;
+    // The title follows the selection once per command: a Select All of
+    // thousands sends a message per element.
+    bool m_bTitlePending = false;
 };
 
 // A tab widget whose tabs can be hidden without losing their place: a tab

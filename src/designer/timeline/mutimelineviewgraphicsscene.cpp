@@ -81,6 +81,7 @@ void MUTimelineViewGraphicsScene::clearAllElementItems()
     // Rows and lanes own nothing in the scene's eyes: every item is top-level.
     clear();
     m_lsElementItems.clear();
+    m_hashElementItems.clear();
     m_pLabelPane = nullptr;
     m_pTriggerPane = nullptr;
 }
@@ -155,6 +156,8 @@ void MUTimelineViewGraphicsScene::createElementItem(MUElement *pElement, bool bV
     pRow->setVisible(bVisible);
     addItem(pRow);
     m_lsElementItems.append(pRow);
+    if (!m_hashElementItems.contains(pElement))
+        m_hashElementItems.insert(pElement, pRow);
     MUTimeline *pTimeline = getTimeline();
     MUAnimation *pAnimation = pTimeline ? pTimeline->getAnimation(pElement, pTimeline->getLayoutID()) : nullptr;
     if (!pAnimation)
@@ -488,11 +491,7 @@ void MUTimelineViewGraphicsScene::resetPendingCmdActions()
 
 MUElementGraphicsItem *MUTimelineViewGraphicsScene::getElementItem(MUElement *pElement) const
 {
-    for (MUElementGraphicsItem *pRow : m_lsElementItems) {
-        if (pRow->getElement() == pElement)
-            return pRow;
-    }
-    return nullptr;
+    return m_hashElementItems.value(pElement, nullptr);
 }
 
 MUKeyframeGraphicsItem *MUTimelineViewGraphicsScene::getKeyframeItem(MUKeyframe *pKeyframe, MUElement *pElement) const

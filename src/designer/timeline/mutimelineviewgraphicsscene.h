@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QGraphicsScene>
+#include <QHash>
 #include <QList>
 #include <QRectF>
 
@@ -220,6 +221,9 @@ private:
     MUTimelineView *m_pView = nullptr;
     MUEditingPlaybackWidget *m_pPlaybackEditor = nullptr;
     QList<MUElementGraphicsItem *> m_lsElementItems;
+    // The row of each element, found without walking the rows: a change of
+    // thousands of elements asks once for each.
+    QHash<const MUElement *, MUElementGraphicsItem *> m_hashElementItems;
     MUTimelineLabelPanel *m_pLabelPane = nullptr;
     MUTimelineTriggerPanel *m_pTriggerPane = nullptr;
     bool m_bMoved = false;

@@ -225,6 +225,41 @@ private slots:
         QCOMPARE(b.docked.selectedNames(), QStringList{"Scene 1"});
     }
 
+    // Select All and the like select many sibling rows: each run of
+    // consecutive rows reaches the view as one range (the view's selection
+    // model compares every range with every other), and the rows shown
+    // selected are those of the model.
+    void consecutiveSelectedRowsReachTheViewAsOneRange_data()
+    {
+        QTest::addColumn<QStringList>("selected");
+        QTest::addColumn<int>("ranges");
+        QTest::newRow("all") << QStringList{"F", "E", "D", "C", "B", "A"} << 1;
+        QTest::newRow("two runs") << QStringList{"F", "E", "C", "B"} << 2;
+        QTest::newRow("one") << QStringList{"D"} << 1;
+    }
+    void consecutiveSelectedRowsReachTheViewAsOneRange()
+    {
+        QFETCH(QStringList, selected);
+        QFETCH(int, ranges);
+        Settings settings;
+        Project project;
+        QHash<QString, MUElement *> hashElements;
+        for (const char *psz : {"A", "B", "C", "D", "E", "F"})
+            hashElements.insert(QLatin1String(psz), project.add(MU::ElementDiv, QLatin1String(psz)));
+        Dock docked;
+        project.activate();
+        auto *pCommand = new MUCommand(&project.document, "Select", nullptr, nullptr);
+        for (const QString &strName : qAsConst(selected)) {
+            auto *pAction = new MUCommandAction(MUCommandAction::SelectElement, &project.document, 2, false);
+            pAction->m_lsParams << new MUCmdParam(hashElements.value(strName), false) << new MUCmdParam(true);
+            pCommand->addAction(pAction);
+        }
+        pCommand->redo();
+        delete pCommand;
+        QCOMPARE(docked.selectedNames(), selected);
+        QCOMPARE(docked.tree()->selectionModel()->selection().size(), ranges);
+    }
+
     void duplicateNamesAreRefused_data()
     {
         QTest::addColumn<QString>("row");

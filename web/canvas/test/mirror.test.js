@@ -198,13 +198,15 @@ test('an element whose id is also the scene id takes its packets; 0 and type 8 n
 test('a change of one element names it as the only one to redraw; the scene and tree edits name none', () => {
   const rows = [
     ['move', packet(1000, [e(1, 3), e(7, { r: [1, 2, 3, 4] })]), [3], ['r', 't']],
+    ['select', packet(33, [e(1, 3), e(4, true)]), [3], ['selected']],
     ['opacity', packet(1003, [e(1, 1), e(2, 0.5)]), [1]],
     ['fill', packet(1002, [e(1, 2), e(8, [1, 1, 2, 3, 255]), e(1, 6)]), [2]],
     ['scene fill', packet(1002, [e(1, 7), e(8, [1, 1, 2, 3, 255]), e(1, 8)]), undefined],
     ['scene move', packet(1000, [e(1, 0), e(7, { r: [0, 0, 320, 240] })]), undefined],
     ['remove', packet(2, [e(1, 3), e(1, 0), e(1, 2), e(1, 6)]), undefined],
   ];
-  // A move names the record keys it changed; the others leave them unknown.
+  // A move and a selection name the record keys they changed; the others
+  // leave them unknown.
   for (const [name, p, only, keys] of rows) {
     const note = applyPacket(createMirror(scenePacket()), p);
     assert.ok(note, name);

@@ -311,6 +311,34 @@ test('a packet for one element redraws what lies inside it; one for the scene re
   assert.deepEqual((await styles())[11], ['0px', '0px', '150px', '30px']);
 });
 
+test('selection packets in one call flag and outline every element and leave their drawing as it was', async () => {
+  const ids = Array.from({ length: 40 }, (_, i) => 200 + i);
+  const many = { ...scenePacket, scene: { ...scenePacket.scene, id: 9, timelines: [], elems: ids.map((id, i) => ({ id, n: `B${i}`, k: 5, r: [i * 12, 10, 10, 10], f: [1, 10, 20, 30, 255] })) } };
+  await page.evaluate((p) => window.fake.emit('currentSceneChanged', true, JSON.stringify(p)), many);
+  await settle();
+  const drawn = () => page.evaluate((list) => list.map((id) => {
+    const el = document.querySelector(`#stage [data-id="${id}"]:not([data-kind="8"])`);
+    return [el.style.cssText, el.hasAttribute('data-selected')];
+  }), ids);
+  const outlines = () => page.evaluate(() => [...document.querySelectorAll('#edit-overlay [data-outline]:not([data-outline="selection"])')].map((o) => Number(o.dataset.outline)).sort((a, b) => a - b));
+  const select = (id, on) => ({ cmd: 33, isUndoCmd: false, params: [{ type: 1, value: id }, { type: 4, value: on }] });
+  const before = await drawn();
+  assert.ok(before.every(([, flagged]) => !flagged));
+  // The last one also moves in the same call.
+  const moved = { cmd: 1000, isUndoCmd: false, params: [{ type: 1, value: 239 }, { type: 7, value: { r: [500, 30, 10, 10] } }, { type: 1, value: 5 }] };
+  await page.evaluate((b) => window.fake.emit('dataChangedToJS', JSON.stringify(b)), [...ids.map((id) => select(id, true)), moved]);
+  await settle();
+  const after = await drawn();
+  assert.deepEqual(after.slice(0, -1), before.slice(0, -1).map(([css]) => [css, true]));
+  assert.deepEqual(after.at(-1)[1], true);
+  assert.match(after.at(-1)[0], /left: 500px; top: 30px/);
+  assert.deepEqual(await outlines(), ids);
+  await page.evaluate((b) => window.fake.emit('dataChangedToJS', JSON.stringify(b)), ids.map((id) => select(id, false)));
+  await settle();
+  assert.deepEqual((await drawn()).map(([, flagged]) => flagged), ids.map(() => false));
+  assert.deepEqual(await outlines(), []);
+});
+
 // The scene pictures of the host wait for this notice. The empty scene's
 // notice, had there been one, would come before the next scene's.
 test('tells the host once it has drawn a scene, and not for no scene', async () => {

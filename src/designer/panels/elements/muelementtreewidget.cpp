@@ -348,10 +348,10 @@ bool MUElementTreeWidget::updateSelection(QTreeWidgetItem *pRow)
     // The rows go to the view's selection in one go: set one by one, each
     // merged into the ranges selected before it, Select All of thousands of
     // elements took the square of their number.
-    QItemSelection selection;
-    const bool bSelected = collectSelection(pRow, selection);
+    RowRuns rows;
+    const bool bSelected = collectSelection(pRow, rows);
     const QSignalBlocker blocker(this);
-    selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    selectionModel()->select(rows.take(), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     // The outermost call, on the scene row, decides the panel's mode.
     MUElement *pElement = getElement(pRow);
     if (pElement && isScene(pElement))
@@ -359,34 +359,57 @@ bool MUElementTreeWidget::updateSelection(QTreeWidgetItem *pRow)
     return bSelected;
 }
 
-bool MUElementTreeWidget::collectSelection(QTreeWidgetItem *pRow, QItemSelection &selection) const
+void MUElementTreeWidget::RowRuns::add(const QModelIndex &index)
+{
+    if (m_last.isValid() && index.row() == m_last.row() + 1 && index.parent() == m_last.parent()) {
+        m_last = index;
+        return;
+    }
+    close();
+    m_first = index;
+    m_last = index;
+}
+
+void MUElementTreeWidget::RowRuns::close()
+{
+    if (m_first.isValid())
+        m_selection.append(QItemSelectionRange(m_first, m_last));
+    m_first = QModelIndex();
+    m_last = QModelIndex();
+}
+
+QItemSelection MUElementTreeWidget::RowRuns::take()
+{
+    close();
+    QItemSelection selection;
+    selection.swap(m_selection);
+    return selection;
+}
+
+bool MUElementTreeWidget::collectSelection(QTreeWidgetItem *pRow, RowRuns &rows) const
 {
     MUElement *pElement = getElement(pRow);
     if (!pElement) {
         // A row of no element keeps what the view holds of it and below.
-        keepSelection(pRow, selection);
+        keepSelection(pRow, rows);
         return pRow->isSelected();
     }
     bool bChildSelected = false;
     for (int i = 0; i < pRow->childCount(); ++i) {
-        if (collectSelection(pRow->child(i), selection))
+        if (collectSelection(pRow->child(i), rows))
             bChildSelected = true;
     }
-    if (!bChildSelected && pElement->isSelected() && !pElement->isLocked()) {
-        const QModelIndex index = indexFromItem(pRow);
-        selection.select(index, index);
-    }
+    if (!bChildSelected && pElement->isSelected() && !pElement->isLocked())
+        rows.add(indexFromItem(pRow));
     return pElement->isSelected();
 }
 
-void MUElementTreeWidget::keepSelection(QTreeWidgetItem *pRow, QItemSelection &selection) const
+void MUElementTreeWidget::keepSelection(QTreeWidgetItem *pRow, RowRuns &rows) const
 {
-    if (pRow->isSelected()) {
-        const QModelIndex index = indexFromItem(pRow);
-        selection.select(index, index);
-    }
+    if (pRow->isSelected())
+        rows.add(indexFromItem(pRow));
     for (int i = 0; i < pRow->childCount(); ++i)
-        keepSelection(pRow->child(i), selection);
+        keepSelection(pRow->child(i), rows);
 }
 
 void MUElementTreeWidget::switchPanelMode(bool bScene)

@@ -101,10 +101,25 @@ public:
     // The model's selection onto row and its descendants; true when row or
     // one below it is selected.
     bool updateSelection(QTreeWidgetItem *pRow);
-    // The rows of the model's selection at row and below, into selection;
-    // true when row's element is selected.
-    bool collectSelection(QTreeWidgetItem *pRow, QItemSelection &selection) const;
-    void keepSelection(QTreeWidgetItem *pRow, QItemSelection &selection) const;
+    // Rows gathered for the view's selection: consecutive rows of one
+    // parent become one range, since the selection model compares every
+    // range with every other.
+    class RowRuns
+    {
+    public:
+        void add(const QModelIndex &index);
+        QItemSelection take();
+
+    private:
+        void close();
+        QItemSelection m_selection;
+        QModelIndex m_first;
+        QModelIndex m_last;
+    };
+    // The rows of the model's selection at row and below, into rows; true
+    // when row's element is selected.
+    bool collectSelection(QTreeWidgetItem *pRow, RowRuns &rows) const;
+    void keepSelection(QTreeWidgetItem *pRow, RowRuns &rows) const;
     // Every view update of the document; applies collected changes once, on
     // the closing message of a command.
     void handleDocumentChanged(QObject *pUpdateInfo);
