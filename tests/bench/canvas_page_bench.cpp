@@ -16,6 +16,8 @@
 // page saw is printed.
 // Usage: bench_canvas_page_bench [runs]  (MUREL_BENCH_PACKET=file writes the scene packet)
 #include "core/projectschemeregistration.h"
+#include "benchpage.h"
+#include "benchsupport.h"
 #include "benchrow.h"
 #include "canvas/mucanvas.h"
 #include "canvas/muhtmlexposingcanvas.h"
@@ -75,35 +77,12 @@ void wait(int nMs)
 
 QVariant eval(QWebEnginePage *pPage, const QString &strScript)
 {
-    QVariant vResult;
-    bool bDone = false;
-    pPage->runJavaScript(strScript, [&](const QVariant &v) {
-        vResult = v;
-        bDone = true;
-    });
-    QElapsedTimer timer;
-    timer.start();
-    while (!bDone && timer.elapsed() < 30000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return vResult;
+    return bench::evalJs(pPage, strScript, 30000);
 }
 
 bool waitFor(const std::function<bool()> &fn, int nMs = 30000)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < nMs) {
-        if (fn())
-            return true;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return false;
-}
-
-double median(QVector<double> ls)
-{
-    std::sort(ls.begin(), ls.end());
-    return ls.isEmpty() ? 0 : ls.at(ls.size() / 2);
+    return bench::waitFor(fn, nMs);
 }
 
 // Timing hooks in the page. A hook put first on a signal notes the arrival;
@@ -113,24 +92,7 @@ const char *kHooksJs = R"JS(
 (() => {
   const B = { results: [], armScene: false, armPackets: 0, armWrites: 0, frames: [] };
   window.__bench = B;
-  const endOfFrame = (cb) => requestAnimationFrame(() => {
-    const ch = new MessageChannel();
-    ch.port1.onmessage = () => cb(performance.now());
-    ch.port2.postMessage(0);
-  });
-  const first = (object, name, fn) => {
-    const probe = () => {};
-    object[name].connect(probe);
-    for (const list of Object.values(object.__objectSignals__)) {
-      const i = list.indexOf(probe);
-      if (i >= 0) {
-        list.splice(i, 1);
-        list.unshift(fn);
-        return true;
-      }
-    }
-    return false;
-  };
+  const { endOfFrame, first, timePackets, openChannel } = window.__benchKit;
   const bridge = MurelCanvas.bridge;
   let sceneAt = null;
   if (!first(bridge, 'currentSceneChanged', (has) => { if (has && B.armScene) sceneAt = performance.now(); })) return false;
@@ -141,27 +103,9 @@ const char *kHooksJs = R"JS(
     sceneAt = null;
     endOfFrame((t1) => B.results.push(['scene', t1 - t0]));
   });
-  let packets = null;
-  if (!first(bridge, 'dataChangedToJS', () => { if (B.armPackets && !packets) packets = { t0: performance.now(), n: 0 }; })) return false;
-  bridge.dataChangedToJS.connect(() => {
-    if (!packets || ++packets.n < B.armPackets) return;
-    const t0 = packets.t0;
-    packets = null;
-    B.armPackets = 0;
-    endOfFrame((t1) => B.results.push(['packets', t1 - t0]));
-  });
-  // The baseline's own client of the same channel, taking its messages as
-  // the pages do (web/channel/transport.js): batched by the host's turns,
-  // each handed to QWebChannel parsed.
-  const address = new URL(new URLSearchParams(location.search).get('webChannelBaseUrl'));
-  address.searchParams.set('batch', '1');
-  const socket = new WebSocket(address.href);
-  const transport = { send: (text) => socket.send(text), onmessage: null };
-  socket.onmessage = (event) => {
-    const batch = JSON.parse(event.data);
-    for (const data of Array.isArray(batch) ? batch : [batch]) transport.onmessage({ data });
-  };
-  socket.onopen = () => new QWebChannel(transport, (channel) => {
+  if (!timePackets(B)) return false;
+  // The baseline's own client of the same channel.
+  openChannel((channel) => {
     const writer = channel.objects.bench_writer;
     let writes = null;
     writer.styleWrite.connect((text) => {
@@ -313,7 +257,7 @@ int main(int argc, char *argv[])
             std::fprintf(stderr, "the canvas page did not draw the scene\n");
             return 1;
         }
-        if (!eval(pPage, kHooksJs).toBool() || !waitFor([&] { return eval(pPage, "!!__bench.writerReady").toBool(); })) {
+        if (!eval(pPage, bench::kPageKitJs).toBool() || !eval(pPage, kHooksJs).toBool() || !waitFor([&] { return eval(pPage, "!!__bench.writerReady").toBool(); })) {
             std::fprintf(stderr, "the timing hooks did not install\n");
             return 1;
         }
@@ -452,18 +396,18 @@ int main(int argc, char *argv[])
             return 1;
         }
         const QString strLeft = lastLeft();
-        const double dFrame = median([&] {
+        const double dFrame = bench::median([&] {
             QVector<double> ls;
             for (const QJsonValue &jv : QJsonDocument::fromJson(eval(pPage, "JSON.stringify(__bench.frames)").toString().toUtf8()).array())
                 ls << jv.toDouble();
             return ls;
         }());
 
-        const double dScene = median(times("scene"));
-        const double dDivs = median(times("divs"));
-        const double dHiddenDivs = median(times("hiddenDivs"));
-        const double dPackets = median(times("packets"));
-        const double dWrites = median(times("writes"));
+        const double dScene = bench::median(times("scene"));
+        const double dDivs = bench::median(times("divs"));
+        const double dHiddenDivs = bench::median(times("hiddenDivs"));
+        const double dPackets = bench::median(times("packets"));
+        const double dWrites = bench::median(times("writes"));
         std::printf("platform %s, frame interval %.1f ms, %d runs (medians)\n", qPrintable(QGuiApplication::platformName()),
                     dFrame, nRuns);
         std::printf("scene packet of %d boxes drawn %.1f ms, plain divs %.1f ms, ratio %.2f (target <= 3)\n", nElements,
@@ -472,7 +416,7 @@ int main(int argc, char *argv[])
         std::printf("%d move packets %.1f ms, direct style writes %.1f ms, ratio %.2f (target <= 2); last box left %s, moved to %gpx\n",
                     int(lsPackets.size()), dPackets, dWrites, dPackets / dWrites, qPrintable(strLeft),
                     pLast->getPositionX() + 3);
-        std::printf("  (the host sent the packets in %.1f ms, the style writes in %.1f ms)\n", median(lsSendPackets), median(lsSendWrites));
+        std::printf("  (the host sent the packets in %.1f ms, the style writes in %.1f ms)\n", bench::median(lsSendPackets), bench::median(lsSendWrites));
         bench::row("canvas scene drawn / plain divs", dScene / dDivs, "<=", 3);
         // Under 2 in every run, not only in the median of the runs.
         bench::row("canvas move packets / style writes", dPackets / dWrites, "<=each", 2);

@@ -11,6 +11,7 @@
 // the first.
 // Usage: bench_drag_packet_bench [runs]
 #include "core/projectschemeregistration.h"
+#include "benchpage.h"
 #include "benchrow.h"
 #include "canvas/mucanvas.h"
 #include "canvas/muhtmlexposingcanvas.h"
@@ -65,12 +66,6 @@ public:
 QJsonObject param(int nKind, const QJsonValue &jv)
 {
     return {{"type", nKind}, {"value", jv}};
-}
-
-double median(QVector<double> ls)
-{
-    std::sort(ls.begin(), ls.end());
-    return ls.isEmpty() ? 0 : ls.at(ls.size() / 2);
 }
 
 struct Figures {
@@ -223,8 +218,8 @@ Figures run(int nElements, int nDragged, int nRuns, bool bUnsaved, const QString
         if (pFirst->getPositionX() != dStartX)
             return figures;
     }
-    figures.dPacket = median(lsPacket);
-    figures.dJson = median(lsJson);
+    figures.dPacket = bench::median(lsPacket);
+    figures.dJson = bench::median(lsJson);
     // At least the reply and the call that tells the page.
     figures.bOk = figures.nMessages >= 2;
     pEditor.reset();

@@ -12,6 +12,7 @@
 // Each side runs in a fresh process of its own, in turn, several times.
 // Usage: bench_editor_memory_bench [runs]
 #include "core/projectschemeregistration.h"
+#include "benchpage.h"
 #include "benchrow.h"
 #include "benchsupport.h"
 #include "core/mainwindow.h"
@@ -83,14 +84,7 @@ bool waitFor(const std::function<bool()> &fn)
 
 QVariant eval(QWebEnginePage *pPage, const QString &strScript)
 {
-    QVariant vResult;
-    bool bDone = false;
-    pPage->runJavaScript(strScript, [&](const QVariant &v) {
-        vResult = v;
-        bDone = true;
-    });
-    waitFor([&] { return bDone; });
-    return vResult;
+    return bench::evalJs(pPage, strScript, kGuardMs);
 }
 
 // Waits until the page has shown a frame after the boxes are in it.
@@ -359,12 +353,6 @@ void printProcesses(const char *pszSide, const Sample &sample)
         std::printf("  %-9s %7.1f MiB  %s\n", pszSide, row.first / 1024.0, qPrintable(row.second));
 }
 
-double median(QVector<double> ls)
-{
-    std::sort(ls.begin(), ls.end());
-    return ls.isEmpty() ? 0 : ls.at(ls.size() / 2);
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -480,18 +468,18 @@ int main(int argc, char *argv[])
         lsWarmBareMs << warmBare.dMs;
         lsUnpreparedMs << unprepared.dMs;
     }
-    const double dTime = median(lsEditorMs) / median(lsBareMs);
-    const double dWarm = median(lsWarmEditorMs) / median(lsWarmBareMs);
-    const double dMemory = median(lsEditorMiB) / median(lsBareMiB);
+    const double dTime = bench::median(lsEditorMs) / bench::median(lsBareMs);
+    const double dWarm = bench::median(lsWarmEditorMs) / bench::median(lsWarmBareMs);
+    const double dMemory = bench::median(lsEditorMiB) / bench::median(lsBareMiB);
     std::printf("medians: editor %.0f ms, %.1f MiB (main %.1f); bare view %.0f ms, %.1f MiB (main %.1f); "
                 "warm: editor %.0f ms, bare view %.0f ms\n",
-                median(lsEditorMs), median(lsEditorMiB), median(lsEditorMainMiB), median(lsBareMs), median(lsBareMiB),
-                median(lsBareMainMiB), median(lsWarmEditorMs), median(lsWarmBareMs));
+                bench::median(lsEditorMs), bench::median(lsEditorMiB), bench::median(lsEditorMainMiB), bench::median(lsBareMs), bench::median(lsBareMiB),
+                bench::median(lsBareMainMiB), bench::median(lsWarmEditorMs), bench::median(lsWarmBareMs));
     bench::row("editor drawn / bare view, cold start", dTime, "<=", 1.8);
     bench::row("editor drawn / bare view, warm open", dWarm, "<=", 1.5);
     bench::row("editor drawn / bare view, memory", dMemory, "<=", 1.5);
-    bench::reported("editor drawn, warm open", median(lsWarmEditorMs));
-    bench::reported("editor drawn, warm open without the page made ahead", median(lsUnpreparedMs));
-    bench::reported("bare view drawn, warm", median(lsWarmBareMs));
+    bench::reported("editor drawn, warm open", bench::median(lsWarmEditorMs));
+    bench::reported("editor drawn, warm open without the page made ahead", bench::median(lsUnpreparedMs));
+    bench::reported("bare view drawn, warm", bench::median(lsWarmBareMs));
     return 0;
 }

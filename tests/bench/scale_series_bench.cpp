@@ -29,6 +29,7 @@
 //        bench_scale_series_bench --step SERIES SIZE FOLDER
 // The last three run one step on a project, for profiling.
 #include "core/projectschemeregistration.h"
+#include "benchpage.h"
 #include "benchrow.h"
 #include "benchsupport.h"
 #include "scaleseries.h"
@@ -148,14 +149,7 @@ bool waitFor(const std::function<bool()> &fn)
 
 QVariant eval(QWebEnginePage *pPage, const QString &strScript)
 {
-    QVariant vResult;
-    bool bDone = false;
-    pPage->runJavaScript(strScript, [&](const QVariant &v) {
-        vResult = v;
-        bDone = true;
-    });
-    waitFor([&] { return bDone; });
-    return vResult;
+    return bench::evalJs(pPage, strScript, kGuardMs);
 }
 
 // One line the parent reads: "figures NAME VALUE ...".

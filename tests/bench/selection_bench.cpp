@@ -19,6 +19,8 @@
 // frame": a task posted from a requestAnimationFrame callback.
 // Usage: bench_selection_bench [small large]
 #include "core/projectschemeregistration.h"
+#include "benchpage.h"
+#include "benchsupport.h"
 #include "benchrow.h"
 #include "canvas/mucanvas.h"
 #include "canvas/muhtmlexposingcanvas.h"
@@ -69,32 +71,12 @@ constexpr int kGuardMs = 10 * 60 * 1000;
 
 bool waitFor(const std::function<bool()> &fn, int nMs = kGuardMs)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < nMs) {
-        if (fn())
-            return true;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return false;
+    return bench::waitFor(fn, nMs);
 }
 
 QVariant eval(QWebEnginePage *pPage, const QString &strScript)
 {
-    QVariant vResult;
-    bool bDone = false;
-    pPage->runJavaScript(strScript, [&](const QVariant &v) {
-        vResult = v;
-        bDone = true;
-    });
-    waitFor([&] { return bDone; });
-    return vResult;
-}
-
-double median(QVector<double> ls)
-{
-    std::sort(ls.begin(), ls.end());
-    return ls.isEmpty() ? 0 : ls.at(ls.size() / 2);
+    return bench::evalJs(pPage, strScript, kGuardMs);
 }
 
 // The longest time between two turns of the host's event loop while it
@@ -149,49 +131,11 @@ const char *kHooksJs = R"JS(
       return Math.abs((r.left - s.left) / z - left) < 0.5 && Math.abs((r.top - s.top) / z - top) < 0.5;
     });
   };
+  const { endOfFrame, timePackets, openChannel } = window.__benchKit;
   S.framed = 0;
-  S.frame = () => requestAnimationFrame(() => {
-    const ch = new MessageChannel();
-    ch.port1.onmessage = () => { S.framed += 1; };
-    ch.port2.postMessage(0);
-  });
-  const endOfFrame = (cb) => requestAnimationFrame(() => {
-    const ch = new MessageChannel();
-    ch.port1.onmessage = () => cb(performance.now());
-    ch.port2.postMessage(0);
-  });
-  const first = (object, name, fn) => {
-    const probe = () => {};
-    object[name].connect(probe);
-    for (const list of Object.values(object.__objectSignals__)) {
-      const i = list.indexOf(probe);
-      if (i >= 0) {
-        list.splice(i, 1);
-        list.unshift(fn);
-        return true;
-      }
-    }
-    return false;
-  };
-  const bridge = MurelCanvas.bridge;
-  let packets = null;
-  if (!first(bridge, 'dataChangedToJS', () => { if (S.armPackets && !packets) packets = { t0: performance.now(), n: 0 }; })) return false;
-  bridge.dataChangedToJS.connect(() => {
-    if (!packets || ++packets.n < S.armPackets) return;
-    const t0 = packets.t0;
-    packets = null;
-    S.armPackets = 0;
-    endOfFrame((t1) => S.results.push(['packets', t1 - t0]));
-  });
-  const address = new URL(new URLSearchParams(location.search).get('webChannelBaseUrl'));
-  address.searchParams.set('batch', '1');
-  const socket = new WebSocket(address.href);
-  const transport = { send: (text) => socket.send(text), onmessage: null };
-  socket.onmessage = (event) => {
-    const batch = JSON.parse(event.data);
-    for (const data of Array.isArray(batch) ? batch : [batch]) transport.onmessage({ data });
-  };
-  socket.onopen = () => new QWebChannel(transport, (channel) => {
+  S.frame = () => endOfFrame(() => { S.framed += 1; });
+  if (!timePackets(S)) return false;
+  openChannel((channel) => {
     channel.objects.selection_writer.styleWrites.connect((text) => {
       if (!S.armWrites) return;
       S.armWrites = false;
@@ -290,7 +234,7 @@ bool measure(MUHost &host, SelectionStyleWriter &writer, const QString &strFile,
         std::fprintf(stderr, "the canvas page did not draw %d boxes\n", nBoxes);
         return false;
     }
-    if (!eval(pPage, kHooksJs).toBool() || !waitFor([&] { return eval(pPage, "!!__sel.writerReady").toBool(); })) {
+    if (!eval(pPage, bench::kPageKitJs).toBool() || !eval(pPage, kHooksJs).toBool() || !waitFor([&] { return eval(pPage, "!!__sel.writerReady").toBool(); })) {
         std::fprintf(stderr, "the page hooks did not install\n");
         return false;
     }
@@ -413,8 +357,8 @@ bool measure(MUHost &host, SelectionStyleWriter &writer, const QString &strFile,
             return false;
         }
     }
-    figures.dPackets = median(results("packets"));
-    figures.dWrites = median(results("writes"));
+    figures.dPackets = bench::median(results("packets"));
+    figures.dWrites = bench::median(results("writes"));
     std::printf("%d boxes: the move's packets drawn in %.1f ms, the same style writes in %.1f ms\n", nBoxes,
                 figures.dPackets, figures.dWrites);
     return true;
