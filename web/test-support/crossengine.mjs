@@ -23,7 +23,7 @@
 import { readFile, writeFile } from 'node:fs/promises';
 import path from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
-import { ENGINES, launchEngine } from './engines.mjs';
+import { ENGINES, launchEngine, pollUntil } from './engines.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const [caseFile, ...asked] = process.argv.slice(2);
@@ -103,13 +103,10 @@ const playPage = async (engine, page) => {
   const tab = await engine.open(await clockedPage(page.html), { width: first[0], height: first[1] });
   try {
     // The data script loads on its own; the clock stands still meanwhile.
-    for (let tries = 0; !(await tab.evaluate(ready)); ++tries) {
-      if (tries > 2400) {
-        const errors = await tab.evaluate(() => window.murelVirtualClock?.errors ?? []);
-        throw new Error(`${page.name}: the document did not open ${JSON.stringify(errors)}`);
-      }
-      await new Promise((resolve) => setTimeout(resolve, 50));
-    }
+    await pollUntil(() => tab.evaluate(ready), async () => {
+      const errors = await tab.evaluate(() => window.murelVirtualClock?.errors ?? []);
+      return `${page.name}: the document did not open ${JSON.stringify(errors)}`;
+    });
     // The stage follows the window's size once the browser has updated the
     // rendering (a resize observer).
     await tab.evaluate(() => window.murelVirtualClock.settle());
@@ -125,10 +122,10 @@ const playPage = async (engine, page) => {
         const before = await tab.evaluate(() => window.murelVirtualClock.clicks);
         await tab.click(x, y);
         // Once the page has the click, its handlers have run.
-        for (let tries = 0; (await tab.evaluate(() => window.murelVirtualClock.clicks)) === before; ++tries) {
-          if (tries > 2400) throw new Error(`${page.name}: the click on "${phase.click}" did not reach the page`);
-          await new Promise((resolve) => setTimeout(resolve, 50));
-        }
+        await pollUntil(
+          async () => (await tab.evaluate(() => window.murelVirtualClock.clicks)) !== before,
+          () => `${page.name}: the click on "${phase.click}" did not reach the page`,
+        );
       }
       if (index === 0 || phase.viewport || phase.click) samples.push({ phase: index, ...(await tab.evaluate(sample)) });
       for (let i = 0; i < phase.frames; ++i) {

@@ -23,6 +23,18 @@ const WEBKIT_DRIVER = process.env.WEBKIT_WEBDRIVER || '/usr/bin/WebKitWebDriver'
 
 const source = (fn, arg) => `(${fn})(${JSON.stringify(arg ?? null)})`;
 
+// Asks check() again, 50 ms after each answer, until it holds; throws
+// what() (a message) once the guard has run out. However long each ask
+// takes on a busy machine, only the guard's time ends the wait.
+export const pollUntil = async (check, what) => {
+  const deadline = Date.now() + HANG_GUARD_MS;
+  for (;;) {
+    if (await check()) return;
+    if (Date.now() > deadline) throw new Error(await what());
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+};
+
 const withGuard = (promise, what) => {
   let timer;
   const guard = new Promise((resolve, reject) => {
@@ -65,6 +77,10 @@ const launchFirefox = async () => {
     executablePath: FIREFOX,
     headless: true,
     userDataDir: profile,
+    // The default 30 s start and 180 s call limits are reached by a cold
+    // start on a loaded machine: only the hang guard ends a wait.
+    timeout: HANG_GUARD_MS,
+    protocolTimeout: HANG_GUARD_MS,
     // As root under a HOME of its own the browser still starts; MOZ_HEADLESS
     // keeps it off any display the environment names.
     env: { ...process.env, MOZ_HEADLESS: '1', HOME: profile },
@@ -75,6 +91,8 @@ const launchFirefox = async () => {
     version: version.replace(/^firefox\//i, 'Firefox ESR '),
     async open(url, viewport) {
       const page = await browser.newPage();
+      page.setDefaultTimeout(HANG_GUARD_MS);
+      page.setDefaultNavigationTimeout(HANG_GUARD_MS);
       await page.setViewport(viewport);
       await page.goto(url);
       return {
@@ -150,17 +168,22 @@ const launchWebKit = async () => {
     return json.value;
   };
   // The driver listens a moment after it starts.
-  for (let tries = 0; ; ++tries) {
-    try {
-      const status = await call('GET', '/status');
-      if (status.ready !== false) break;
-    } catch (error) {
-      if (driver.exitCode !== null || tries > 2400) {
-        await stopProcess(xvfb.process);
-        throw new Error(`WebKitWebDriver did not start: ${error.message} ${driverLog}`);
+  let lastError = null;
+  try {
+    await pollUntil(async () => {
+      if (driver.exitCode !== null) throw new Error(`WebKitWebDriver ended (${driver.exitCode})`);
+      try {
+        const status = await call('GET', '/status');
+        return status.ready !== false;
+      } catch (error) {
+        lastError = error;
+        return false;
       }
-    }
-    await new Promise((resolve) => setTimeout(resolve, 50));
+    }, () => `no answer: ${lastError?.message ?? 'not ready'}`);
+  } catch (error) {
+    await stopProcess(driver);
+    await stopProcess(xvfb.process);
+    throw new Error(`WebKitWebDriver did not start: ${error.message} ${driverLog}`);
   }
   const session = await call('POST', '/session', {
     capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { args: ['--automation'] } } },

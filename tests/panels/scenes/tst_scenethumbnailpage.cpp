@@ -368,14 +368,21 @@ private slots:
                 QCoreApplication::sendPostedEvents(pOffscreen, QEvent::MetaCall);
             }
         };
+        const auto tick = [&] {
+            return evalJs(pOffscreen->page(), "document.getElementById('murel-frame-tick').style.opacity").toString();
+        };
+        // The ask reaches the page on the channel, the paints come on
+        // another path: the renderer's ask may still be on its way.
+        MU_TRY_COMPARE(tick(), QStringLiteral("0.001"));
         const QImage before = pOffscreen->grab().toImage();
         for (const char *pszOpacity : {"0.0005", "0.001", "0.0005"}) {
             announcePaints();
             const int nPaints = paints.count();
             emit pView->bridge()->requestFrame();
-            MU_TRY_VERIFY(paints.count() > nPaints);
-            QCOMPARE(evalJs(pOffscreen->page(), "document.getElementById('murel-frame-tick').style.opacity").toString(),
-                     QLatin1String(pszOpacity));
+            // A paint alone may be a late one of the last frame or of the
+            // grab: the page has taken this ask once its tick reads the
+            // ask's value.
+            MU_TRY_VERIFY(paints.count() > nPaints && tick() == QLatin1String(pszOpacity));
             QCOMPARE(pOffscreen->grab().toImage(), before);
         }
     }

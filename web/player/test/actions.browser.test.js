@@ -4,7 +4,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { launchBrowser } from '../../test-support/browser.mjs';
-import { writePage, openDoc, box, settled } from './pagefixture.mjs';
+import { writePage, openDoc, box, settled, activate } from './pagefixture.mjs';
 
 const symbolData = {
   scenes: [{ id: 1, k: 8, n: 'S1', rp: [[0, 0, { r: [0, 0, 100, 100, 0] }]], elems: [], timelines: [{ id: 1, n: 'Timeline', dur: 3000, l: { smid: 1500 }, ra: [[0, 0, []]] }] }],
@@ -142,7 +142,7 @@ const STEPS = 4;
 // `seen` is read.
 const clickRow = async (name, setup) => {
   const page = await openDoc(browser, fixture, name);
-  await page.mouse.click(390, 290);
+  await activate(page);
   await page.waitForFunction(() => document.querySelector('audio').readyState >= 1);
   await page.evaluate(`window.observe = ${observe}; window.setup = ${setup};`);
   await page.evaluate(([ms, steps]) => {

@@ -4,7 +4,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { launchBrowser } from '../../test-support/browser.mjs';
-import { writePage, openDoc, box, settled } from './pagefixture.mjs';
+import { writePage, openDoc, box, settled, activate } from './pagefixture.mjs';
 
 const LOG = [103, 1];
 const on = (...types) => types.map((t) => [t, LOG]);
@@ -165,7 +165,7 @@ const mediaState = (page) => page.evaluate(() => {
 
 test('a Start at 1000 ms plays a 10 s video from its beginning', async () => {
   const page = await openDoc(browser, fixture, 'start at 1000');
-  await page.mouse.click(390, 290);
+  await activate(page);
   await page.waitForFunction(() => document.querySelector('video').readyState >= 1);
   const seek = (t) => page.evaluate((ms) => OrvikMurel.getDocument().getMainTimeline().seek(ms), t);
   await seek(500);
@@ -193,7 +193,7 @@ test('a Start at 1000 ms plays a 10 s video from its beginning', async () => {
 
 test('a Pause at 4000 ms holds the video at 4 s', async () => {
   const page = await openDoc(browser, fixture, 'pause at 4000');
-  await page.mouse.click(390, 290);
+  await activate(page);
   await page.waitForFunction(() => document.querySelector('video').readyState >= 1);
   await page.evaluate(() => OrvikMurel.getDocument().getMainTimeline().seek(2000));
   let st = await mediaState(page);

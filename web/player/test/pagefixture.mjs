@@ -87,6 +87,19 @@ export const openDoc = async (browser, fixture, name) => {
   return page;
 };
 
+// Clicks beside the stage's elements so that the page counts as used by a
+// person (media may then play) and waits until the page has seen the click:
+// a click still on its way would otherwise reach listeners the test adds
+// next.
+export const activate = async (page) => {
+  await page.evaluate(() => {
+    window.activated = false;
+    window.addEventListener('click', () => { window.activated = true; }, { capture: true, once: true });
+  });
+  await page.mouse.click(390, 290);
+  await page.waitForFunction(() => window.activated);
+};
+
 // Waits until every play and full-screen request the page made so far has
 // been granted or refused.
 export const settled = (page) => page.evaluate(() => Promise.all(window.requests));

@@ -1,4 +1,5 @@
 #include "testregistry.h"
+#include "waits.h"
 
 #include "model/resources/mufontutils.h"
 #include "model/resources/woffencode.h"
@@ -63,7 +64,7 @@ QString pythonWithFontTools()
             continue;
         QProcess process;
         process.start(strCandidate, {"-c", "import fontTools.ttLib"});
-        if (process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0)
+        if (process.waitForFinished(kHangGuardMs) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0)
             return strCandidate;
     }
     return QString();
@@ -76,7 +77,7 @@ QString compareWithFontTools(const QString& strWoff, const QString& strSource)
         return "no python3 with fontTools";
     QProcess process;
     process.start(strPython, {"-c", kCompareScript, strWoff, strSource});
-    if (!process.waitForFinished(60000))
+    if (!process.waitForFinished(kHangGuardMs))
         return "fontTools did not finish";
     const QString strOut = QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError()).trimmed();
     return process.exitCode() == 0 ? strOut.section(' ', 0, 0) : strOut;
