@@ -26,19 +26,23 @@
 #include "plugin/muresponsivetoolbar.h"
 #include "ui/mupagetheme.h"
 
+#include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QEventLoop>
+#include <QFormLayout>
 #include <QFileInfo>
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMenu>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTimer>
 #include <QUndoGroup>
@@ -89,51 +93,149 @@ QWidget *fieldInProgress()
     return nullptr;
 }
 
+// The one-line editor inside a field.
+QLineEdit *lineOf(QWidget *pField)
+{
+    if (auto *pLine = qobject_cast<QLineEdit *>(pField))
+        return pLine;
+    if (auto *pCombo = qobject_cast<QComboBox *>(pField))
+        return pCombo->lineEdit();
+    if (qobject_cast<QAbstractSpinBox *>(pField))
+        return pField->findChild<QLineEdit *>(QString(), Qt::FindDirectChildrenOnly);
+    return nullptr;
+}
+
 // Whether the field holds a value it takes.
 bool takesItsValue(QWidget *pField)
 {
-    if (auto *pLine = qobject_cast<QLineEdit *>(pField))
-        return pLine->hasAcceptableInput();
     if (auto *pSpin = qobject_cast<QAbstractSpinBox *>(pField))
         return pSpin->hasAcceptableInput();
-    if (auto *pCombo = qobject_cast<QComboBox *>(pField))
-        return !pCombo->lineEdit() || pCombo->lineEdit()->hasAcceptableInput();
-    return true;
+    QLineEdit *pLine = lineOf(pField);
+    return !pLine || pLine->hasAcceptableInput();
 }
 
 QString shownText(QWidget *pField)
 {
-    if (auto *pLine = qobject_cast<QLineEdit *>(pField))
-        return pLine->text();
-    if (auto *pSpin = qobject_cast<QAbstractSpinBox *>(pField))
-        return pSpin->text();
-    if (auto *pCombo = qobject_cast<QComboBox *>(pField))
-        return pCombo->currentText();
-    return QString();
+    QLineEdit *pLine = lineOf(pField);
+    return pLine ? pLine->text() : QString();
 }
 
-// Commits the focused field as Return does; false, once the author has been
-// told, when it holds a value it does not take.
-bool commitFieldInProgress()
+// The field's name as the author reads it beside the field: its label, or
+// what it says of itself.
+QString fieldName(QWidget *pField)
 {
-    QPointer<QWidget> pField = fieldInProgress();
-    if (!pField)
-        return true;
+    if (!pField->accessibleName().isEmpty())
+        return pField->accessibleName();
+    if (QWidget *pWindow = pField->window()) {
+        for (QLabel *pLabel : pWindow->findChildren<QLabel *>()) {
+            if (pLabel->buddy() == pField && !pLabel->text().isEmpty())
+                return pLabel->text().remove(QLatin1Char('&')).remove(QLatin1Char(':')).trimmed();
+        }
+    }
+    if (auto *pView = pField->parentWidget() ? qobject_cast<QAbstractItemView *>(pField->parentWidget()->parentWidget())
+                                             : nullptr) {
+        const QModelIndex index = pView->currentIndex();
+        if (index.isValid())
+            return MUEditor::tr("the name of \"%1\"").arg(index.data(Qt::EditRole).toString());
+    }
+    for (QWidget *p = pField; p && p->parentWidget(); p = p->parentWidget()) {
+        if (auto *pForm = qobject_cast<QFormLayout *>(p->parentWidget()->layout())) {
+            if (auto *pLabel = qobject_cast<QLabel *>(pForm->labelForField(p)))
+                return pLabel->text().remove(QLatin1Char('&')).remove(QLatin1Char(':')).trimmed();
+        }
+        if (p != pField)
+            break;
+    }
+    // The label on the field's row, nearest on its left, as the author
+    // reads the panel.
+    if (QWidget *pPanel = pField->parentWidget()) {
+        const QRect field(pField->mapTo(pPanel->window(), QPoint(0, 0)), pField->size());
+        QLabel *pNearest = nullptr;
+        int nNearest = 0;
+        for (QLabel *pLabel : pPanel->window()->findChildren<QLabel *>()) {
+            if (!pLabel->isVisible() || pLabel->text().trimmed().isEmpty() || !pLabel->pixmap(Qt::ReturnByValue).isNull())
+                continue;
+            const QRect label(pLabel->mapTo(pPanel->window(), QPoint(0, 0)), pLabel->size());
+            const int nDistance = field.left() - label.right();
+            if (label.center().y() < field.top() || label.center().y() > field.bottom() || nDistance < 0)
+                continue;
+            if (!pNearest || nDistance < nNearest) {
+                pNearest = pLabel;
+                nNearest = nDistance;
+            }
+        }
+        if (pNearest)
+            return pNearest->text().remove(QLatin1Char('&')).remove(QLatin1Char(':')).trimmed();
+    }
+    if (!pField->toolTip().isEmpty())
+        return pField->toolTip();
+    if (QLineEdit *pLine = lineOf(pField)) {
+        if (!pLine->placeholderText().isEmpty())
+            return pLine->placeholderText();
+    }
+    return MUEditor::tr("the field being edited");
+}
+
+// Whether the author typed in the field since it last took a value: what
+// the field itself knows is pending.
+bool holdsTypedValue(QWidget *pField)
+{
+    QLineEdit *pLine = lineOf(pField);
+    return pLine && pLine->isModified();
+}
+
+// Commits the field as its Return does, which is what every panel takes a
+// value from; an item view's editor is then handed to its view by the
+// delegate's own signals, which its Return would only post. Nothing else
+// runs meanwhile.
+void commitField(QWidget *pField)
+{
+    QPointer<QWidget> pGuard = pField;
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
     QCoreApplication::sendEvent(pField, &press);
-    if (pField) {
+    if (pGuard) {
         QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
-        QCoreApplication::sendEvent(pField, &release);
+        QCoreApplication::sendEvent(pGuard, &release);
     }
-    // An item view's delegate commits its editor's Return by a queued call.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
-    // An item's editor closes once committed.
-    if (!pField || !pField->isVisible() || takesItsValue(pField))
+    auto *pView = pGuard && pGuard->parentWidget()
+        ? qobject_cast<QAbstractItemView *>(pGuard->parentWidget()->parentWidget())
+        : nullptr;
+    if (!pView || pView->indexWidget(pView->currentIndex()) != pGuard)
+        return;
+    if (QAbstractItemDelegate *pDelegate = pView->itemDelegate(pView->currentIndex())) {
+        emit pDelegate->commitData(pGuard);
+        if (pGuard)
+            emit pDelegate->closeEditor(pGuard, QAbstractItemDelegate::NoHint);
+    }
+}
+
+// Commits the focused field; false, once the author has been told when
+// bAsk, when it holds a value it does not take. Nothing waits and no
+// posted call runs.
+bool commitFieldInProgress(bool bAsk)
+{
+    QPointer<QWidget> pField = fieldInProgress();
+    if (!pField || !holdsTypedValue(pField))
         return true;
-    MUPromptService::warning(MUEditor::tr("Unfinished Edit"),
-                             MUEditor::tr("\"%1\" is not a value this field takes. Correct it, then try again.")
-                                 .arg(shownText(pField)));
-    pField->setFocus();
+    if (takesItsValue(pField)) {
+        commitField(pField);
+        if (QLineEdit *pLine = pField ? lineOf(pField) : nullptr)
+            pLine->setModified(false);
+        return true;
+    }
+    if (!bAsk)
+        return false;
+    const QString strName = fieldName(pField);
+    const QString strValue = shownText(pField);
+    MUPromptService::warning(
+        MUEditor::tr("Unfinished Edit"),
+        strValue.trimmed().isEmpty()
+            ? MUEditor::tr("\"%1\" is empty, and it needs a value. Enter one, then try again.").arg(strName)
+            : MUEditor::tr("\"%1\" holds \"%2\", which is not a value it takes. Correct it, then try again.")
+                  .arg(strName, strValue));
+    // The question let every event run: the field may have gone.
+    if (pField)
+        pField->setFocus();
     return false;
 }
 
@@ -212,6 +314,9 @@ MUEditor::MUEditor()
                                        return;
                                    applyToMainWindow();
                                    releaseCanvasLayout();
+                                   // Once the window and the docks have
+                                   // changed over.
+                                   QTimer::singleShot(0, this, &MUEditor::restoreFocus);
                                    if (m_pCanvas) {
                                        // The docks have come: the canvas has its size.
                                        m_pCanvas->takeOpenedPage();
@@ -227,6 +332,11 @@ MUEditor::MUEditor()
                                    if (m_pCanvas)
                                        m_pCanvas->reopenPageAt(canvasPageUrl());
                                });
+    // Where the author last worked in this window, for its next activation.
+    m_lsConnections << connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *pNow) {
+        if (pNow && m_pSubWindow && m_pSubWindow->isAncestorOf(pNow))
+            m_pLastFocus = pNow;
+    });
 }
 
 MUCanvas *MUEditor::getCanvas() const
@@ -250,6 +360,30 @@ MUEditor::~MUEditor()
         ContextManager::unregisterContext(m_pSubWindow, QLatin1String(MU_CTX_CANVAS));
         delete m_pSubWindow.data();
     }
+}
+
+void MUEditor::restoreFocus()
+{
+    if (EditorManager::getInstance()->activeEditor() != this || !m_pSubWindow || !m_pCanvas)
+        return;
+    QWidget *pFocus = QApplication::focusWidget();
+    // Focus left in a panel's list or the timeline stays where the author
+    // put it; a field the panels refilled for this project, another
+    // project's window or no focus at all gives way to where the author
+    // last worked in this one.
+    const bool bField = pFocus
+        && (qobject_cast<QLineEdit *>(pFocus) || qobject_cast<QAbstractSpinBox *>(pFocus)
+            || (qobject_cast<QComboBox *>(pFocus) && static_cast<QComboBox *>(pFocus)->isEditable()));
+    bool bOtherWindow = false;
+    if (pFocus && !m_pSubWindow->isAncestorOf(pFocus)) {
+        for (QWidget *p = pFocus; p && !bOtherWindow; p = p->parentWidget())
+            bOtherWindow = qobject_cast<QMdiSubWindow *>(p) != nullptr;
+    }
+    if (pFocus && !bField && !bOtherWindow)
+        return;
+    QWidget *pLast = m_pLastFocus && m_pLastFocus->isVisible() && m_pLastFocus->isEnabled() ? m_pLastFocus.data()
+                                                                                            : m_pCanvas.data();
+    pLast->setFocus(Qt::OtherFocusReason);
 }
 
 void MUEditor::releaseCanvasLayout()
@@ -510,23 +644,69 @@ void closeAllEditorsBut(IEditor *pKeep)
     pDocument->requestClosing(true);
 }
 
+int MUEditor::s_nFinishPageTimeoutMs = MUEditor::kDefaultFinishPageTimeoutMs;
+
+void MUEditor::setFinishPageTimeout(int nTimeoutMs)
+{
+    s_nFinishPageTimeoutMs = nTimeoutMs > 0 ? nTimeoutMs : kDefaultFinishPageTimeoutMs;
+}
+
 bool MUEditor::finishEditing()
 {
     // The docks and the timeline show the active editor's document.
-    if (EditorManager::getInstance()->activeEditor() == this && !commitFieldInProgress())
+    if (EditorManager::getInstance()->activeEditor() == this && !commitFieldInProgress(true))
         return false;
     QPointer<MUEditor> self(this);
-    const bool bPageFinished = !m_pCanvas || m_pCanvas->finishPageTasks(kFinishPageTimeoutMs);
+    const bool bEditingText = m_pCanvas && m_pCanvas->isEditingText();
+    MainWindow *pWindow = ICore::getMainWindow();
+    QPointer<QStatusBar> pStatus = pWindow ? pWindow->statusBar() : nullptr;
+    // The canvas page answers at once unless it is busy: only a wait that
+    // lasts is said.
+    QTimer say;
+    say.setSingleShot(true);
+    connect(&say, &QTimer::timeout, this, [pStatus, bEditingText] {
+        if (pStatus)
+            pStatus->showMessage(bEditingText ? tr("Waiting for the design canvas to finish the text being edited...")
+                                              : tr("Waiting for the design canvas to answer..."));
+    });
+    say.start(kSayWaitAfterMs);
+    const bool bPageFinished = !m_pCanvas || m_pCanvas->finishPageTasks(s_nFinishPageTimeoutMs);
     if (!self)
         return false;
-    if (bPageFinished && waitForSubmittedCommands(kFinishPageTimeoutMs))
+    const bool bTextArrived = bPageFinished && waitForSubmittedCommands(s_nFinishPageTimeoutMs);
+    const bool bSaid = !say.isActive();
+    say.stop();
+    if (bSaid && pStatus)
+        pStatus->clearMessage();
+    if (bTextArrived)
         return true;
+    if (!self)
+        return false;
     // A page that hangs (a widget's endless script shares its process) must
-    // not keep the author from saving everything else: they choose.
+    // not keep the author from saving everything else: they choose. The
+    // question names what did not finish.
+    QString strWhat;
+    if (!bPageFinished && bEditingText)
+        strWhat = tr("The design canvas did not finish the text being edited in time.\n\n"
+                     "Go on without the edit in progress? Everything else is kept.");
+    else if (!bPageFinished)
+        strWhat = tr("The design canvas is busy and did not answer in time.\n\n"
+                     "Go on without waiting for it? Everything done before is kept.");
+    else
+        strWhat = tr("A text edit did not reach the document in time.\n\n"
+                     "Go on without the edit in progress? Everything else is kept.");
     const MUPrompt::Button eAnswer = MUPromptService::warning(
-        tr("Unfinished Edit"),
-        tr("The design canvas did not finish the edit in progress in time.\n\n"
-           "Go on without the edit in progress? Everything else is kept."),
-        MUPrompt::Buttons(MUPrompt::Yes | MUPrompt::No), MUPrompt::No);
+        tr("Unfinished Edit"), strWhat, MUPrompt::Buttons(MUPrompt::Yes | MUPrompt::No), MUPrompt::No);
     return self && eAnswer == MUPrompt::Yes;
+}
+
+void MUEditor::leaveEditing()
+{
+    // Activation runs inside a window's showing: nothing here may run
+    // events, wait or ask. A field holding a value it does not take keeps
+    // it, for the author to see when they come back.
+    if (EditorManager::getInstance()->activeEditor() == this)
+        commitFieldInProgress(false);
+    if (m_pCanvas)
+        m_pCanvas->askPageToFinish();
 }
