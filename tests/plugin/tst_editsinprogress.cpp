@@ -401,8 +401,16 @@ private:
             m_pBoxes->clear();
             MUEditor *pOther = PluginFixture::editorOf(m_pOther);
             QVERIFY(pOther && pOther->getSubWindow());
+            QVERIFY(exposing());
+            const bool bEditingText = canvas()->isEditingText();
+            QSignalSpy asked(exposing(), &MUHTMLExposingCanvas::finishAllTask);
             pOther->getSubWindow()->mdiArea()->setActiveSubWindow(pOther->getSubWindow());
             QCOMPARE(EditorManager::getInstance()->activeEditor(), pOther);
+            // The page left behind was asked to finish before the activation
+            // was over, not by a call after it that waits while the author
+            // already works in the other project.
+            if (bEditingText)
+                QCOMPARE(asked.size(), 1);
             QCOMPARE(m_pBoxes->count(), 0);
             QVERIFY(m_lsPrompts.isEmpty());
             const QRegularExpression pattern(expected(m_eEdit).first);
@@ -554,6 +562,8 @@ private slots:
         // It says that the field is empty.
         const QString strText = m_pBoxes->requests().first().m_strText;
         QVERIFY2(strText.contains(QLatin1String("empty")), qPrintable(strText));
+        // And which field it is.
+        QVERIFY2(strText.contains(QLatin1String("\"Font Size\"")), qPrintable(strText));
         QVERIFY(m_lsPrompts.isEmpty());
         QVERIFY(m_pDocument);
         QVERIFY(m_pHost->window()->isVisible());
@@ -627,14 +637,16 @@ private slots:
 
     // The page holds the host's requests to finish instead of doing them;
     // given window.lateTicket, it answers that ticket at the next request
-    // and then does that request.
+    // and does that request only once the host has taken the late answer
+    // (a round trip on the channel): a host that took it for this request
+    // has gone on by then without the text.
     void holdFinishRequests()
     {
         QVERIFY(waitJs(page(), "(() => { const h = MurelCanvas.handlers; window.realFinish = window.realFinish || h.finishAllTask;"
                                " window.held = []; window.lateTicket = 0;"
                                " h.finishAllTask = (t) => { if (!window.lateTicket) { window.held.push(t); return; }"
                                " MurelCanvas.bridge.onAllTaskFinished(window.lateTicket); window.lateTicket = 0;"
-                               " setTimeout(() => window.realFinish(t), 0); }; return true; })()"));
+                               " MurelCanvas.bridge.getDoubleClickToEditText(() => window.realFinish(t)); }; return true; })()"));
     }
     MUHTMLExposingCanvas *exposing() const
     {
