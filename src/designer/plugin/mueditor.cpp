@@ -185,27 +185,30 @@ bool holdsTypedValue(QWidget *pField)
 }
 
 // Commits the field as its Return does, which is what every panel takes a
-// value from; an item view's editor is then handed to its view by the
-// delegate's own signals, which its Return would only post. Nothing else
-// runs meanwhile.
+// value from. Nothing else runs meanwhile.
 void commitField(QWidget *pField)
 {
     QPointer<QWidget> pGuard = pField;
+    // An item view's editor is handed to its view through its delegate: its
+    // Return would post that as a call naming the editor by a bare pointer,
+    // which could run after the view deleted it.
+    auto *pView = pField->parentWidget()
+        ? qobject_cast<QAbstractItemView *>(pField->parentWidget()->parentWidget())
+        : nullptr;
+    const QModelIndex index = pView ? pView->indexAt(pField->geometry().center()) : QModelIndex();
+    if (index.isValid() && pView->indexWidget(index) == pField) {
+        if (QAbstractItemDelegate *pDelegate = pView->itemDelegate(index)) {
+            emit pDelegate->commitData(pField);
+            if (pGuard)
+                emit pDelegate->closeEditor(pGuard, QAbstractItemDelegate::NoHint);
+            return;
+        }
+    }
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
     QCoreApplication::sendEvent(pField, &press);
     if (pGuard) {
         QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
         QCoreApplication::sendEvent(pGuard, &release);
-    }
-    auto *pView = pGuard && pGuard->parentWidget()
-        ? qobject_cast<QAbstractItemView *>(pGuard->parentWidget()->parentWidget())
-        : nullptr;
-    if (!pView || pView->indexWidget(pView->currentIndex()) != pGuard)
-        return;
-    if (QAbstractItemDelegate *pDelegate = pView->itemDelegate(pView->currentIndex())) {
-        emit pDelegate->commitData(pGuard);
-        if (pGuard)
-            emit pDelegate->closeEditor(pGuard, QAbstractItemDelegate::NoHint);
     }
 }
 
