@@ -403,7 +403,8 @@ bool MainWindow::saveActiveDocument()
     if (!pDocument || !pDocument->finishEditing() || !pDocument)
         return false;
     const bool bSaved = pDocument->needsPlace() ? pDocument->saveAs() : pDocument->save();
-    if (bSaved && !pDocument->isTempDocument())
+    // Saving asks where, or why it cannot: the document may go meanwhile.
+    if (bSaved && pDocument && !pDocument->isTempDocument())
         addRecentFile(pDocument->getFileName());
     return bSaved;
 }
@@ -414,15 +415,16 @@ bool MainWindow::saveActiveDocumentAs()
     if (!pDocument || !pDocument->finishEditing() || !pDocument)
         return false;
     const bool bSaved = pDocument->saveAs();
-    if (bSaved && !pDocument->isTempDocument())
+    if (bSaved && pDocument && !pDocument->isTempDocument())
         addRecentFile(pDocument->getFileName());
     return bSaved;
 }
 
 bool MainWindow::closeActiveDocument()
 {
-    IDocument *pDocument = activeDocument();
-    if (!pDocument || !pDocument->close())
+    // Closing finishes the edits and asks: the document may go meanwhile.
+    QPointer<IDocument> pDocument = activeDocument();
+    if (!pDocument || !pDocument->close() || !pDocument)
         return false;
     pDocument->requestClosing(false);
     return true;
