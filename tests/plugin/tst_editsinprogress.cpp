@@ -25,6 +25,7 @@
 #include <QDockWidget>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -466,7 +467,8 @@ private slots:
     {
         // A switch goes to a project opened before.
         if (QByteArray(QTest::currentDataTag()).endsWith(", Switch")
-            || QByteArray(QTest::currentTestFunction()) == "aStoppedQuitClosesNothing") {
+            || QByteArray(QTest::currentTestFunction()) == "aStoppedQuitClosesNothing"
+            || QByteArray(QTest::currentTestFunction()) == "aSwitchBackFocusesWhereTheAuthorWorked") {
             const QString strOther = makeEditsProject(m_pHost->path(QStringLiteral("projects")),
                                                       QStringLiteral("Other%1").arg(m_nProject + 1));
             QVERIFY(!strOther.isEmpty());
@@ -484,6 +486,9 @@ private slots:
         QApplication::setActiveWindow(m_pHost->window());
         QVERIFY(waitJs(page(), "!!(window.MurelCanvas && MurelCanvas.bridge && MurelCanvas.mirror) && innerWidth > 700"));
         QVERIFY(PageInput::waitPageFitsView(canvas()));
+        // Until the page says it drew the scene it holds no edit, and an act
+        // does not ask it to finish.
+        MU_TRY_VERIFY(canvas()->hasDrawnScene());
         QVERIFY(!m_pDocument->isModified());
     }
     void cleanup()
@@ -633,6 +638,35 @@ private slots:
         QVERIFY(m_pDocument && editor());
         QCOMPARE(DocumentManager::getInstance()->getDocuments().size(), 2);
         QTest::keyClicks(pSize, "20");
+    }
+
+    // Each project keeps where the author last worked on it: the keyboard
+    // goes back there when its tab comes to the front again, not to the
+    // first field the panels refilled.
+    void aSwitchBackFocusesWhereTheAuthorWorked()
+    {
+        QVERIFY(m_pOther);
+        MUEditor *pOther = PluginFixture::editorOf(m_pOther);
+        QVERIFY(pOther && pOther->getSubWindow() && pOther->getCanvas());
+        QMdiArea *pArea = editor()->getSubWindow()->mdiArea();
+        auto *pTimeline = m_pHost->window()->findChild<MUTimelineView *>();
+        QVERIFY(pTimeline);
+        // This project: last worked in the timeline.
+        pTimeline->setFocus(Qt::MouseFocusReason);
+        MU_TRY_COMPARE(QApplication::focusWidget(), pTimeline);
+        // The other one: last worked on its canvas.
+        pArea->setActiveSubWindow(pOther->getSubWindow());
+        QCOMPARE(EditorManager::getInstance()->activeEditor(), pOther);
+        QWidget *pOtherView = pOther->getCanvas()->focusProxy();
+        QVERIFY(pOtherView);
+        pOtherView->setFocus(Qt::MouseFocusReason);
+        MU_TRY_COMPARE(QApplication::focusWidget(), pOtherView);
+        pArea->setActiveSubWindow(editor()->getSubWindow());
+        QCOMPARE(EditorManager::getInstance()->activeEditor(), editor());
+
+        MU_TRY_COMPARE(QApplication::focusWidget(), pTimeline);
+        pArea->setActiveSubWindow(pOther->getSubWindow());
+        MU_TRY_COMPARE(QApplication::focusWidget(), pOtherView);
     }
 
     // The page holds the host's requests to finish instead of doing them;

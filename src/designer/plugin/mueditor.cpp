@@ -25,20 +25,18 @@
 #include "plugin/mumdisubwindow.h"
 #include "plugin/muresponsivetoolbar.h"
 #include "ui/mupagetheme.h"
+#include "widgets/mufieldedits.h"
 
-#include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QEventLoop>
-#include <QFormLayout>
+#include <QFocusEvent>
 #include <QFileInfo>
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
 #include <QGraphicsView>
-#include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMenu>
@@ -54,12 +52,46 @@ using namespace Designer::Constants;
 
 namespace {
 
-// The field the author is typing in when it belongs to the editor's window
-// (the Inspector, a dock, the timeline, also a floating dock) and commits on
-// Return: a one-line field, a spin box, an editable list. Null otherwise;
-// a dialog's fields are the dialog's own.
-QWidget *fieldInProgress()
+// A field that commits what is typed in it on confirmation.
+bool isField(QWidget *pWidget)
 {
+    if (auto *pLine = qobject_cast<QLineEdit *>(pWidget))
+        return !pLine->isReadOnly();
+    if (auto *pSpin = qobject_cast<QAbstractSpinBox *>(pWidget))
+        return !pSpin->isReadOnly();
+    if (auto *pCombo = qobject_cast<QComboBox *>(pWidget))
+        return pCombo->isEditable();
+    return false;
+}
+
+// Sees where the author puts the keyboard (a click, Tab, a shortcut) and
+// tells the active editor; the focus the window, the docks and the
+// document area move on their own is not the author's.
+class AuthorFocusWatch : public QObject
+{
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *pWatched, QEvent *pEvent) override
+    {
+        if (pEvent->type() != QEvent::FocusIn || !pWatched->isWidgetType())
+            return false;
+        const Qt::FocusReason eReason = static_cast<QFocusEvent *>(pEvent)->reason();
+        if (eReason != Qt::MouseFocusReason && eReason != Qt::TabFocusReason && eReason != Qt::BacktabFocusReason
+            && eReason != Qt::ShortcutFocusReason)
+            return false;
+        if (auto *pEditor = qobject_cast<MUEditor *>(EditorManager::getInstance()->activeEditor()))
+            pEditor->noteAuthorFocus(static_cast<QWidget *>(pWatched));
+        return false;
+    }
+};
+
+// The field the author is typing in when it belongs to the editor's window
+// (the Inspector, a dock, the timeline, also a floating dock): a one-line
+// field, a spin box, an editable list, with the owner that knows what it
+// holds unconfirmed. Null otherwise; a dialog's fields are the dialog's own.
+QWidget *fieldInProgress(MUFieldEditOwner *&pOwner)
+{
+    pOwner = nullptr;
     MainWindow *pWindow = ICore::getMainWindow();
     QWidget *pFocus = QApplication::focusWidget();
     if (!pFocus && pWindow)
@@ -84,158 +116,30 @@ QWidget *fieldInProgress()
     }
     if (!bInWindow)
         return nullptr;
-    if (auto *pLine = qobject_cast<QLineEdit *>(pField))
-        return pLine->isReadOnly() ? nullptr : pLine;
-    if (auto *pSpin = qobject_cast<QAbstractSpinBox *>(pField))
-        return pSpin->isReadOnly() ? nullptr : pSpin;
-    if (auto *pCombo = qobject_cast<QComboBox *>(pField))
-        return pCombo->isEditable() ? pCombo : nullptr;
-    return nullptr;
+    if (!isField(pField))
+        return nullptr;
+    // An embedded field's owner is the view that shows it.
+    pOwner = MUFieldEditOwner::ownerOf(pField);
+    if (!pOwner)
+        pOwner = MUFieldEditOwner::ownerOf(pFocus);
+    return pOwner ? pField : nullptr;
 }
 
-// The one-line editor inside a field.
-QLineEdit *lineOf(QWidget *pField)
-{
-    if (auto *pLine = qobject_cast<QLineEdit *>(pField))
-        return pLine;
-    if (auto *pCombo = qobject_cast<QComboBox *>(pField))
-        return pCombo->lineEdit();
-    if (qobject_cast<QAbstractSpinBox *>(pField))
-        return pField->findChild<QLineEdit *>(QString(), Qt::FindDirectChildrenOnly);
-    return nullptr;
-}
-
-// Whether the field holds a value it takes.
-bool takesItsValue(QWidget *pField)
-{
-    if (auto *pSpin = qobject_cast<QAbstractSpinBox *>(pField))
-        return pSpin->hasAcceptableInput();
-    QLineEdit *pLine = lineOf(pField);
-    return !pLine || pLine->hasAcceptableInput();
-}
-
-QString shownText(QWidget *pField)
-{
-    QLineEdit *pLine = lineOf(pField);
-    return pLine ? pLine->text() : QString();
-}
-
-// The field's name as the author reads it beside the field: its label, or
-// what it says of itself.
-QString fieldName(QWidget *pField)
-{
-    if (!pField->accessibleName().isEmpty())
-        return pField->accessibleName();
-    if (QWidget *pWindow = pField->window()) {
-        for (QLabel *pLabel : pWindow->findChildren<QLabel *>()) {
-            if (pLabel->buddy() == pField && !pLabel->text().isEmpty())
-                return pLabel->text().remove(QLatin1Char('&')).remove(QLatin1Char(':')).trimmed();
-        }
-    }
-    if (auto *pView = pField->parentWidget() ? qobject_cast<QAbstractItemView *>(pField->parentWidget()->parentWidget())
-                                             : nullptr) {
-        const QModelIndex index = pView->currentIndex();
-        if (index.isValid())
-            return MUEditor::tr("the name of \"%1\"").arg(index.data(Qt::EditRole).toString());
-    }
-    for (QWidget *p = pField; p && p->parentWidget(); p = p->parentWidget()) {
-        if (auto *pForm = qobject_cast<QFormLayout *>(p->parentWidget()->layout())) {
-            if (auto *pLabel = qobject_cast<QLabel *>(pForm->labelForField(p)))
-                return pLabel->text().remove(QLatin1Char('&')).remove(QLatin1Char(':')).trimmed();
-        }
-        if (p != pField)
-            break;
-    }
-    // The label on the field's row, nearest on its left, as the author
-    // reads the panel.
-    if (QWidget *pPanel = pField->parentWidget()) {
-        const QRect field(pField->mapTo(pPanel->window(), QPoint(0, 0)), pField->size());
-        QLabel *pNearest = nullptr;
-        int nNearest = 0;
-        for (QLabel *pLabel : pPanel->window()->findChildren<QLabel *>()) {
-            if (!pLabel->isVisible() || pLabel->text().trimmed().isEmpty() || !pLabel->pixmap(Qt::ReturnByValue).isNull())
-                continue;
-            const QRect label(pLabel->mapTo(pPanel->window(), QPoint(0, 0)), pLabel->size());
-            const int nDistance = field.left() - label.right();
-            if (label.center().y() < field.top() || label.center().y() > field.bottom() || nDistance < 0)
-                continue;
-            if (!pNearest || nDistance < nNearest) {
-                pNearest = pLabel;
-                nNearest = nDistance;
-            }
-        }
-        if (pNearest)
-            return pNearest->text().remove(QLatin1Char('&')).remove(QLatin1Char(':')).trimmed();
-    }
-    if (!pField->toolTip().isEmpty())
-        return pField->toolTip();
-    if (QLineEdit *pLine = lineOf(pField)) {
-        if (!pLine->placeholderText().isEmpty())
-            return pLine->placeholderText();
-    }
-    return MUEditor::tr("the field being edited");
-}
-
-// Whether the author typed in the field since it last took a value: what
-// the field itself knows is pending.
-bool holdsTypedValue(QWidget *pField)
-{
-    QLineEdit *pLine = lineOf(pField);
-    return pLine && pLine->isModified();
-}
-
-// Commits the field as its Return does, which is what every panel takes a
-// value from. Nothing else runs meanwhile.
-void commitField(QWidget *pField)
-{
-    QPointer<QWidget> pGuard = pField;
-    // An item view's editor is handed to its view through its delegate: its
-    // Return would post that as a call naming the editor by a bare pointer,
-    // which could run after the view deleted it.
-    auto *pView = pField->parentWidget()
-        ? qobject_cast<QAbstractItemView *>(pField->parentWidget()->parentWidget())
-        : nullptr;
-    const QModelIndex index = pView ? pView->indexAt(pField->geometry().center()) : QModelIndex();
-    if (index.isValid() && pView->indexWidget(index) == pField) {
-        if (QAbstractItemDelegate *pDelegate = pView->itemDelegate(index)) {
-            emit pDelegate->commitData(pField);
-            if (pGuard)
-                emit pDelegate->closeEditor(pGuard, QAbstractItemDelegate::NoHint);
-            return;
-        }
-    }
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-    QCoreApplication::sendEvent(pField, &press);
-    if (pGuard) {
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
-        QCoreApplication::sendEvent(pGuard, &release);
-    }
-}
-
-// Commits the focused field; false, once the author has been told when
-// bAsk, when it holds a value it does not take. Nothing waits and no
-// posted call runs.
+// Has the owner of the focused field take what the author typed in it;
+// false, once the author has been told when bAsk, when the field holds a
+// value it does not take. Nothing waits and no posted call runs.
 bool commitFieldInProgress(bool bAsk)
 {
-    QPointer<QWidget> pField = fieldInProgress();
-    if (!pField || !holdsTypedValue(pField))
+    MUFieldEditOwner *pOwner = nullptr;
+    QPointer<QWidget> pField = fieldInProgress(pOwner);
+    if (!pField)
         return true;
-    if (takesItsValue(pField)) {
-        commitField(pField);
-        if (QLineEdit *pLine = pField ? lineOf(pField) : nullptr)
-            pLine->setModified(false);
+    const QString strRefused = pOwner->commitPendingEdit(pField);
+    if (strRefused.isEmpty())
         return true;
-    }
     if (!bAsk)
         return false;
-    const QString strName = fieldName(pField);
-    const QString strValue = shownText(pField);
-    MUPromptService::warning(
-        MUEditor::tr("Unfinished Edit"),
-        strValue.trimmed().isEmpty()
-            ? MUEditor::tr("\"%1\" is empty, and it needs a value. Enter one, then try again.").arg(strName)
-            : MUEditor::tr("\"%1\" holds \"%2\", which is not a value it takes. Correct it, then try again.")
-                  .arg(strName, strValue));
+    MUPromptService::warning(MUEditor::tr("Unfinished Edit"), strRefused);
     // The question let every event run: the field may have gone.
     if (pField)
         pField->setFocus();
@@ -318,7 +222,9 @@ MUEditor::MUEditor()
                                    applyToMainWindow();
                                    releaseCanvasLayout();
                                    // Once the window and the docks have
-                                   // changed over.
+                                   // changed over; the focus they move
+                                   // meanwhile is not the author's.
+                                   m_bFocusPending = true;
                                    QTimer::singleShot(0, this, &MUEditor::restoreFocus);
                                    if (m_pCanvas) {
                                        // The docks have come: the canvas has its size.
@@ -335,11 +241,13 @@ MUEditor::MUEditor()
                                    if (m_pCanvas)
                                        m_pCanvas->reopenPageAt(canvasPageUrl());
                                });
-    // Where the author last worked in this window, for its next activation.
-    m_lsConnections << connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *pNow) {
-        if (pNow && m_pSubWindow && m_pSubWindow->isAncestorOf(pNow))
-            m_pLastFocus = pNow;
-    });
+    // Where the author puts the keyboard is seen by one watcher for all
+    // editors: the active one keeps it.
+    static QPointer<QObject> s_pFocusWatch;
+    if (!s_pFocusWatch) {
+        s_pFocusWatch = new AuthorFocusWatch(qApp);
+        qApp->installEventFilter(s_pFocusWatch);
+    }
 }
 
 MUCanvas *MUEditor::getCanvas() const
@@ -365,24 +273,29 @@ MUEditor::~MUEditor()
     }
 }
 
+void MUEditor::noteAuthorFocus(QWidget *pWidget)
+{
+    // A field is no place to come back to: the panels refill it for each
+    // document.
+    if (isField(pWidget))
+        return;
+    MainWindow *pWindow = ICore::getMainWindow();
+    for (QWidget *p = pWidget; p; p = p->parentWidget()) {
+        if (qobject_cast<QDialog *>(p) || (qobject_cast<QMdiSubWindow *>(p) && p != m_pSubWindow))
+            return;
+        if (p == pWindow) {
+            m_pLastFocus = pWidget;
+            return;
+        }
+    }
+}
+
 void MUEditor::restoreFocus()
 {
-    if (EditorManager::getInstance()->activeEditor() != this || !m_pSubWindow || !m_pCanvas)
+    if (!m_bFocusPending)
         return;
-    QWidget *pFocus = QApplication::focusWidget();
-    // Focus left in a panel's list or the timeline stays where the author
-    // put it; a field the panels refilled for this project, another
-    // project's window or no focus at all gives way to where the author
-    // last worked in this one.
-    const bool bField = pFocus
-        && (qobject_cast<QLineEdit *>(pFocus) || qobject_cast<QAbstractSpinBox *>(pFocus)
-            || (qobject_cast<QComboBox *>(pFocus) && static_cast<QComboBox *>(pFocus)->isEditable()));
-    bool bOtherWindow = false;
-    if (pFocus && !m_pSubWindow->isAncestorOf(pFocus)) {
-        for (QWidget *p = pFocus; p && !bOtherWindow; p = p->parentWidget())
-            bOtherWindow = qobject_cast<QMdiSubWindow *>(p) != nullptr;
-    }
-    if (pFocus && !bField && !bOtherWindow)
+    m_bFocusPending = false;
+    if (EditorManager::getInstance()->activeEditor() != this || !m_pCanvas)
         return;
     QWidget *pLast = m_pLastFocus && m_pLastFocus->isVisible() && m_pLastFocus->isEnabled() ? m_pLastFocus.data()
                                                                                             : m_pCanvas.data();

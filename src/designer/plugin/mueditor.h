@@ -56,6 +56,9 @@ public:
     // committed and the canvas page asked to finish, with no wait and no
     // question.
     void leaveEditing();
+    // The author put the keyboard on pWidget while this editor is active:
+    // where they work on its document, unless it is a field.
+    void noteAuthorFocus(QWidget *pWidget);
     // How long finishEditing waits for the canvas page (and then for the
     // text it sent); below 1 puts back the default.
     static void setFinishPageTimeout(int nTimeoutMs);
@@ -81,8 +84,9 @@ public slots:
 
 private:
     void connectActivateTab();
-    // After a switch to this window: the keyboard goes where the author
-    // last worked in it (the canvas), not to a field the docks refilled.
+    // After a switch to this document: the keyboard goes where the author
+    // last worked on it (the canvas when nowhere yet), not to a field the
+    // docks refilled.
     void restoreFocus();
     // Lays the bars and the canvas out again after the first activation
     // (or the events of the moment, when none came), which held them.
@@ -104,6 +108,8 @@ private:
     QMetaObject::Connection m_connActivateTab;
     static int s_nFinishPageTimeoutMs;
     QPointer<QWidget> m_pLastFocus;
+    // From an activation until restoreFocus.
+    bool m_bFocusPending = false;
     bool m_bModifiedMark = false;
     QString m_strTabName;
     // The file the tab's tool tip names.
