@@ -435,6 +435,24 @@ private:
         QVERIFY(!strWritten.isEmpty());
     }
 
+    // The page holds the host's requests to finish instead of doing them;
+    // given window.lateTicket, it answers that ticket at the next request
+    // and does that request only once the host has taken the late answer
+    // (a round trip on the channel): a host that took it for this request
+    // has gone on by then without the text.
+    void holdFinishRequests()
+    {
+        QVERIFY(waitJs(page(), "(() => { const h = MurelCanvas.handlers; window.realFinish = window.realFinish || h.finishAllTask;"
+                               " window.held = []; window.lateTicket = 0;"
+                               " h.finishAllTask = (t) => { if (!window.lateTicket) { window.held.push(t); return; }"
+                               " MurelCanvas.bridge.onAllTaskFinished(window.lateTicket); window.lateTicket = 0;"
+                               " MurelCanvas.bridge.getDoubleClickToEditText(() => window.realFinish(t)); }; return true; })()"));
+    }
+    MUHTMLExposingCanvas *exposing() const
+    {
+        return canvas()->findChild<MUHTMLExposingCanvas *>(QString(), Qt::FindDirectChildrenOnly);
+    }
+
 private slots:
     void initTestCase()
     {
@@ -667,24 +685,6 @@ private slots:
         MU_TRY_COMPARE(QApplication::focusWidget(), pTimeline);
         pArea->setActiveSubWindow(pOther->getSubWindow());
         MU_TRY_COMPARE(QApplication::focusWidget(), pOtherView);
-    }
-
-    // The page holds the host's requests to finish instead of doing them;
-    // given window.lateTicket, it answers that ticket at the next request
-    // and does that request only once the host has taken the late answer
-    // (a round trip on the channel): a host that took it for this request
-    // has gone on by then without the text.
-    void holdFinishRequests()
-    {
-        QVERIFY(waitJs(page(), "(() => { const h = MurelCanvas.handlers; window.realFinish = window.realFinish || h.finishAllTask;"
-                               " window.held = []; window.lateTicket = 0;"
-                               " h.finishAllTask = (t) => { if (!window.lateTicket) { window.held.push(t); return; }"
-                               " MurelCanvas.bridge.onAllTaskFinished(window.lateTicket); window.lateTicket = 0;"
-                               " MurelCanvas.bridge.getDoubleClickToEditText(() => window.realFinish(t)); }; return true; })()"));
-    }
-    MUHTMLExposingCanvas *exposing() const
-    {
-        return canvas()->findChild<MUHTMLExposingCanvas *>(QString(), Qt::FindDirectChildrenOnly);
     }
 
     // An answer belongs to its request: one that comes after its wait gave
