@@ -133,6 +133,62 @@ private slots:
         QVERIFY(timer.elapsed() >= 450);
     }
 
+    // An answer belongs to the request whose ticket it names: one naming
+    // another canvas's ticket (every page can reach every canvas object)
+    // or an unknown one ends nothing; a reload ends the waits for the page
+    // that was, and what the new page says of the old ticket is dropped.
+    void anAnswerBelongsToItsRequest()
+    {
+        MUEditor *pFirst = open("TicketsA");
+        MUEditor *pSecond = open("TicketsB");
+        QVERIFY(pFirst && pSecond);
+        MUCanvas *pA = pFirst->getCanvas();
+        MUCanvas *pB = pSecond->getCanvas();
+        QVERIFY(waitReady(pA->page()));
+        QVERIFY(waitReady(pB->page()));
+        QVERIFY(evalJs(pA->page(), "window.answerTasks = false").isValid());
+        QVERIFY(evalJs(pB->page(), "window.answerTasks = false").isValid());
+        QList<bool> lsA, lsB;
+        const quint64 nA = pA->requestPageFinish([&lsA](bool b) { lsA << b; });
+        const quint64 nB = pB->requestPageFinish([&lsB](bool b) { lsB << b; });
+        QVERIFY(nA != nB);
+        QCOMPARE(pA->pendingFinishCount(), 1);
+        // B's page answers its own ticket to A's object, and a ticket nobody
+        // asked for; then A's page answers A's ticket.
+        QVERIFY(evalJs(pB->page(), QStringLiteral("window.channel.objects['mucanvas_%1'].onAllTaskFinished(%2),"
+                                                  " window.channel.objects['mucanvas_%1'].onAllTaskFinished(%3), true")
+                                       .arg(pA->getCanvasId())
+                                       .arg(nB)
+                                       .arg(nA + nB + 1000))
+                    .toBool());
+        QVERIFY(PageInput::syncChannel(pB->page()));
+        QVERIFY(lsA.isEmpty());
+        QVERIFY(lsB.isEmpty());
+        QCOMPARE(pA->pendingFinishCount(), 1);
+        QVERIFY(evalJs(pA->page(), QStringLiteral("window.bridge.onAllTaskFinished(%1), true").arg(nA)).toBool());
+        MU_TRY_COMPARE(lsA, QList<bool>{true});
+        QCOMPARE(pA->pendingFinishCount(), 0);
+        QVERIFY(lsB.isEmpty());
+
+        // B reloads: its wait ends unanswered, and the new page's word on
+        // the old ticket is for nobody.
+        QSignalSpy spyLoad(pB, &QWebEngineView::loadFinished);
+        pB->reloadCanvas();
+        MU_TRY_COMPARE(lsB, QList<bool>{false});
+        QCOMPARE(pB->pendingFinishCount(), 0);
+        MU_TRY_COMPARE(spyLoad.count(), 1);
+        QVERIFY(waitReady(pB->page()));
+        QVERIFY(evalJs(pB->page(), QStringLiteral("window.bridge.onAllTaskFinished(%1), true").arg(nB)).toBool());
+        QVERIFY(PageInput::syncChannel(pB->page()));
+        QCOMPARE(lsB, QList<bool>{false});
+
+        for (MUEditor *pEditor : {pFirst, pSecond}) {
+            IDocument *pDocument = pEditor->getDocument();
+            QVERIFY(pDocument->close());
+            pDocument->requestClosing(false);
+        }
+    }
+
     void aCrashedPageIsReloadedOnce()
     {
         MUEditor *pEditor = open("Crash");

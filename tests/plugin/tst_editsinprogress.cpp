@@ -5,6 +5,7 @@
 #include "waits.h"
 
 #include "canvas/mucanvas.h"
+#include "canvas/muhtmlexposingcanvas.h"
 #include "core/actionmanager.h"
 #include "core/contextaction.h"
 #include "core/coreconstants.h"
@@ -22,13 +23,19 @@
 
 #include <QComboBox>
 #include <QDockWidget>
+#include <QElapsedTimer>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTreeWidget>
 #include <QtTest>
+
+#include <csignal>
+#include <sys/types.h>
 
 using namespace SceneFixture;
 
@@ -104,7 +111,7 @@ public:
     enum Edit { CanvasText, NewCanvasText, RichCanvasText, InspectorField, ElementName, DocumentTitle, SceneName,
                 TimelineLabel, HeldDrag };
     Q_ENUM(Edit)
-    enum Act { Save, SaveAs, Close, Quit, Export, Preview };
+    enum Act { Save, SaveAs, Close, Quit, Export, Preview, Switch };
     Q_ENUM(Act)
 
 private:
@@ -115,6 +122,8 @@ private:
     QStringList m_lsPrompts;
     QByteArray m_baOldPath;
     QPointer<MUDocument> m_pDocument;
+    // The project a Switch goes to.
+    QPointer<MUDocument> m_pOther;
     int m_nProject = 0;
 
     MUEditor *editor() const { return PluginFixture::editorOf(m_pDocument); }
@@ -213,8 +222,11 @@ private:
 
     // Starts the edit; what the written files must then hold, as patterns
     // for the project file and for the page set.
+    Edit m_eEdit = CanvasText;
+
     void begin(Edit eEdit)
     {
+        m_eEdit = eEdit;
         QMainWindow *pWindow = m_pHost->window();
         switch (eEdit) {
         case CanvasText:
@@ -382,6 +394,34 @@ private:
                                            + MurelTest::readFile(QStringLiteral("%1/%2.js").arg(strOut, strBase)));
             break;
         }
+        case Switch: {
+            // As a click on the other project's tab: the area activates its
+            // window. The edit reaches the project left behind without a
+            // question and without any act on it.
+            QVERIFY(m_pOther);
+            m_pBoxes->clear();
+            MUEditor *pOther = PluginFixture::editorOf(m_pOther);
+            QVERIFY(pOther && pOther->getSubWindow());
+            QVERIFY(exposing());
+            const bool bEditingText = canvas()->isEditingText();
+            QSignalSpy asked(exposing(), &MUHTMLExposingCanvas::finishAllTask);
+            pOther->getSubWindow()->mdiArea()->setActiveSubWindow(pOther->getSubWindow());
+            QCOMPARE(EditorManager::getInstance()->activeEditor(), pOther);
+            // The page left behind was asked to finish before the activation
+            // was over, not by a call after it that waits while the author
+            // already works in the other project.
+            if (bEditingText)
+                QCOMPARE(asked.size(), 1);
+            QCOMPARE(m_pBoxes->count(), 0);
+            QVERIFY(m_lsPrompts.isEmpty());
+            const QRegularExpression pattern(expected(m_eEdit).first);
+            // Written as it is now, with no finishing of its own.
+            MU_TRY_VERIFY(m_pDocument->save()
+                          && pattern.match(QString::fromUtf8(MurelTest::readFile(strProject))).hasMatch());
+            strWritten = QString::fromUtf8(MurelTest::readFile(strProject));
+            QCOMPARE(m_pBoxes->count(), 0);
+            break;
+        }
         case Preview: {
             m_lsOpened.clear();
             QVERIFY(trigger(Core::Constants::MU_PREVIEW_PROJECT_IN_BROWSER));
@@ -393,6 +433,24 @@ private:
         }
         }
         QVERIFY(!strWritten.isEmpty());
+    }
+
+    // The page holds the host's requests to finish instead of doing them;
+    // given window.lateTicket, it answers that ticket at the next request
+    // and does that request only once the host has taken the late answer
+    // (a round trip on the channel): a host that took it for this request
+    // has gone on by then without the text.
+    void holdFinishRequests()
+    {
+        QVERIFY(waitJs(page(), "(() => { const h = MurelCanvas.handlers; window.realFinish = window.realFinish || h.finishAllTask;"
+                               " window.held = []; window.lateTicket = 0;"
+                               " h.finishAllTask = (t) => { if (!window.lateTicket) { window.held.push(t); return; }"
+                               " MurelCanvas.bridge.onAllTaskFinished(window.lateTicket); window.lateTicket = 0;"
+                               " MurelCanvas.bridge.getDoubleClickToEditText(() => window.realFinish(t)); }; return true; })()"));
+    }
+    MUHTMLExposingCanvas *exposing() const
+    {
+        return canvas()->findChild<MUHTMLExposingCanvas *>(QString(), Qt::FindDirectChildrenOnly);
     }
 
 private slots:
@@ -425,6 +483,17 @@ private slots:
     }
     void init()
     {
+        // A switch goes to a project opened before.
+        if (QByteArray(QTest::currentDataTag()).endsWith(", Switch")
+            || QByteArray(QTest::currentTestFunction()) == "aStoppedQuitClosesNothing"
+            || QByteArray(QTest::currentTestFunction()) == "aSwitchBackFocusesWhereTheAuthorWorked") {
+            const QString strOther = makeEditsProject(m_pHost->path(QStringLiteral("projects")),
+                                                      QStringLiteral("Other%1").arg(m_nProject + 1));
+            QVERIFY(!strOther.isEmpty());
+            QVERIFY(m_pHost->window()->openDocument(strOther));
+            m_pOther = qobject_cast<MUDocument *>(DocumentManager::getInstance()->findDocument(strOther));
+            QVERIFY(m_pOther);
+        }
         const QString strFile = makeEditsProject(m_pHost->path(QStringLiteral("projects")),
                                                  QStringLiteral("Edits%1").arg(++m_nProject));
         QVERIFY(!strFile.isEmpty());
@@ -435,6 +504,9 @@ private slots:
         QApplication::setActiveWindow(m_pHost->window());
         QVERIFY(waitJs(page(), "!!(window.MurelCanvas && MurelCanvas.bridge && MurelCanvas.mirror) && innerWidth > 700"));
         QVERIFY(PageInput::waitPageFitsView(canvas()));
+        // Until the page says it drew the scene it holds no edit, and an act
+        // does not ask it to finish.
+        MU_TRY_VERIFY(canvas()->hasDrawnScene());
         QVERIFY(!m_pDocument->isModified());
     }
     void cleanup()
@@ -443,6 +515,7 @@ private slots:
         MUHostPrompt::setResponder([](const QString &, MUHostPrompt::Buttons) { return MUHostPrompt::No; });
         QVERIFY(m_pHost->window()->closeAllDocuments());
         PluginFixture::keepPrompts(m_lsPrompts);
+        MUEditor::setFinishPageTimeout(0);
         m_pBoxes->clear();
     }
 
@@ -509,6 +582,11 @@ private slots:
         }
         QCOMPARE(m_pBoxes->count(), 1);
         QCOMPARE(m_pBoxes->requests().first().m_eKind, MUMessageBoxRequest::Warning);
+        // It says that the field is empty.
+        const QString strText = m_pBoxes->requests().first().m_strText;
+        QVERIFY2(strText.contains(QLatin1String("empty")), qPrintable(strText));
+        // And which field it is.
+        QVERIFY2(strText.contains(QLatin1String("\"Font Size\"")), qPrintable(strText));
         QVERIFY(m_lsPrompts.isEmpty());
         QVERIFY(m_pDocument);
         QVERIFY(m_pHost->window()->isVisible());
@@ -530,6 +608,8 @@ private slots:
     void aPageThatDoesNotAnswerLetsTheAuthorChoose()
     {
         QFETCH(bool, bGoOn);
+        // The page never answers: the wait is only as long as set.
+        MUEditor::setFinishPageTimeout(300);
         begin(InspectorField);
         if (QTest::currentTestFailed())
             return;
@@ -551,6 +631,156 @@ private slots:
             QCOMPARE(baAfter, baBefore);
             QVERIFY(m_pDocument->isModified());
         }
+    }
+
+    // A quit finishes every project before it closes any: one that cannot
+    // finish (a value its field does not take) stops it with every project
+    // still open, the clean one opened first too.
+    void aStoppedQuitClosesNothing()
+    {
+        QVERIFY(m_pOther);
+        QCOMPARE(DocumentManager::getInstance()->getDocuments().first(), m_pOther.data());
+        PageInput::newGesture();
+        QVERIFY(PageInput::click(canvas(), centreOf(named("Greeting"))));
+        MU_TRY_VERIFY(named("Greeting")->isSelected());
+        QComboBox *pSize = nullptr;
+        MU_TRY_VERIFY((pSize = inspectorField<QComboBox>("m_pComboFontSize")));
+        typeInto(pSize, QString());
+        QTest::keyClick(pSize, Qt::Key_Delete);
+        m_lsPrompts.clear();
+        m_pBoxes->clear();
+        QVERIFY(!m_pHost->window()->close());
+        QCOMPARE(m_pBoxes->count(), 1);
+        QVERIFY(m_lsPrompts.isEmpty());
+        QVERIFY(m_pOther && PluginFixture::editorOf(m_pOther));
+        QVERIFY(m_pDocument && editor());
+        QCOMPARE(DocumentManager::getInstance()->getDocuments().size(), 2);
+        QTest::keyClicks(pSize, "20");
+    }
+
+    // Each project keeps where the author last worked on it: the keyboard
+    // goes back there when its tab comes to the front again, not to the
+    // first field the panels refilled.
+    void aSwitchBackFocusesWhereTheAuthorWorked()
+    {
+        QVERIFY(m_pOther);
+        MUEditor *pOther = PluginFixture::editorOf(m_pOther);
+        QVERIFY(pOther && pOther->getSubWindow() && pOther->getCanvas());
+        QMdiArea *pArea = editor()->getSubWindow()->mdiArea();
+        auto *pTimeline = m_pHost->window()->findChild<MUTimelineView *>();
+        QVERIFY(pTimeline);
+        // This project: last worked in the timeline.
+        pTimeline->setFocus(Qt::MouseFocusReason);
+        MU_TRY_COMPARE(QApplication::focusWidget(), pTimeline);
+        // The other one: last worked on its canvas.
+        pArea->setActiveSubWindow(pOther->getSubWindow());
+        QCOMPARE(EditorManager::getInstance()->activeEditor(), pOther);
+        QWidget *pOtherView = pOther->getCanvas()->focusProxy();
+        QVERIFY(pOtherView);
+        pOtherView->setFocus(Qt::MouseFocusReason);
+        MU_TRY_COMPARE(QApplication::focusWidget(), pOtherView);
+        pArea->setActiveSubWindow(editor()->getSubWindow());
+        QCOMPARE(EditorManager::getInstance()->activeEditor(), editor());
+
+        MU_TRY_COMPARE(QApplication::focusWidget(), pTimeline);
+        pArea->setActiveSubWindow(pOther->getSubWindow());
+        MU_TRY_COMPARE(QApplication::focusWidget(), pOtherView);
+    }
+
+    // An answer belongs to its request: one that comes after its wait gave
+    // up (the author chose to stop), or from the page before a reload,
+    // ends no other wait, so the next Save waits for its own answer and
+    // writes the text being edited. A reload ends the wait at once.
+    void aLateAnswerIsForNobody_data()
+    {
+        QTest::addColumn<bool>("bReload");
+        QTest::newRow("after a give-up") << false;
+    }
+    void aLateAnswerIsForNobody()
+    {
+        QFETCH(bool, bReload);
+        // Long enough that only a reload, or the give-up asked for, ends a
+        // wait.
+        constexpr int kLongMs = 120000;
+        MUEditor::setFinishPageTimeout(bReload ? kLongMs : 300);
+        holdFinishRequests();
+        QVERIFY(exposing());
+        QSignalSpy asked(exposing(), &MUHTMLExposingCanvas::finishAllTask);
+        QMetaObject::Connection reload;
+        if (bReload) {
+            reload = connect(exposing(), &MUHTMLExposingCanvas::finishAllTask, canvas(),
+                             [this] { QTimer::singleShot(0, canvas(), &MUCanvas::reloadCanvas); });
+        }
+        const QByteArray baBefore = MurelTest::readFile(m_pDocument->getFileName());
+        m_pBoxes->clear();
+        m_pBoxes->answerNext(MUPrompt::No);
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(trigger(Core::Constants::MU_SAVE));
+        QVERIFY2(clock.elapsed() < kLongMs, "the reload did not end the wait");
+        disconnect(reload);
+        QCOMPARE(m_pBoxes->count(), 1);
+        QCOMPARE(MurelTest::readFile(m_pDocument->getFileName()), baBefore);
+        QCOMPARE(asked.size(), 1);
+        const quint64 nLate = asked.first().first().toULongLong();
+        QVERIFY(nLate > 0);
+        if (bReload) {
+            QVERIFY(waitJs(page(), "!!(window.MurelCanvas && MurelCanvas.bridge && MurelCanvas.mirror)"));
+            QVERIFY(PageInput::waitPageFitsView(canvas()));
+            holdFinishRequests();
+        }
+        QVERIFY(waitJs(page(), QStringLiteral("(window.lateTicket = %1, true)").arg(nLate)));
+        typeOnCanvas(named("Greeting"), {}, "Zebra");
+        if (QTest::currentTestFailed())
+            return;
+        MUEditor::setFinishPageTimeout(kLongMs);
+        m_pBoxes->clear();
+        QVERIFY(trigger(Core::Constants::MU_SAVE));
+        QCOMPARE(m_pBoxes->count(), 0);
+        QVERIFY(QString::fromUtf8(MurelTest::readFile(m_pDocument->getFileName())).contains(QLatin1String("Zebra")));
+        QVERIFY(!m_pDocument->isModified());
+        QVERIFY(waitJs(page(), "(MurelCanvas.handlers.finishAllTask = window.realFinish, true)"));
+    }
+
+    // The editor's own keys reach it while the canvas has the keyboard and
+    // its page is busy (a widget's script looping): Ctrl+S saves, asking
+    // first since the page cannot finish, within the time set.
+    void ctrlSWithTheCanvasPageBusySaves()
+    {
+        MUEditor::setFinishPageTimeout(300);
+        begin(InspectorField);
+        if (QTest::currentTestFailed())
+            return;
+        // Leaving the field takes its value.
+        view()->setFocus();
+        MU_TRY_VERIFY(qFuzzyCompare(named("Div_1")->getOpacity(), 0.37));
+        QVERIFY(m_pDocument->isModified());
+        QSignalSpy titled(page(), &QWebEnginePage::titleChanged);
+        // Says so before it loops, for as long as no test runs.
+        page()->runJavaScript(QStringLiteral("document.title = 'Busy'; { const end = Date.now() + 600000; "
+                                             "while (Date.now() < end) {} }"));
+        MU_TRY_VERIFY(titled.count() > 0 && page()->title() == QLatin1String("Busy"));
+        const qint64 nPid = page()->renderProcessPid();
+        // The busy page is ended after the test, and the canvas loads it again.
+        const auto endBusyPage = qScopeGuard([this, nPid] {
+            if (nPid > 0)
+                ::kill(pid_t(nPid), SIGKILL);
+            QVERIFY(waitJs(page(), "!!(window.MurelCanvas && MurelCanvas.bridge && MurelCanvas.mirror)"));
+        });
+        QCOMPARE(QApplication::focusWidget(), view());
+        const QByteArray baBefore = MurelTest::readFile(m_pDocument->getFileName());
+        m_pBoxes->clear();
+        m_pBoxes->answerNext(MUPrompt::Yes);
+        QTest::keyClick(view(), Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(m_pBoxes->count(), 1);
+        QCOMPARE(m_pBoxes->requests().first().m_eKind, MUMessageBoxRequest::Warning);
+        // Nothing was being edited on the canvas: the question speaks of no edit.
+        QVERIFY2(!m_pBoxes->requests().first().m_strText.contains(QLatin1String("edit in progress")),
+                 qPrintable(m_pBoxes->requests().first().m_strText));
+        const QByteArray baAfter = MurelTest::readFile(m_pDocument->getFileName());
+        QVERIFY(baAfter != baBefore);
+        QVERIFY(QRegularExpression(expected(InspectorField).first).match(QString::fromUtf8(baAfter)).hasMatch());
+        QVERIFY(!m_pDocument->isModified());
     }
 };
 

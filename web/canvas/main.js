@@ -368,7 +368,13 @@ const refreshLinks = () => {
 
 // ---- tasks ----
 
-const finishAllTask = async () => {
+// The answer names the host's request: a ticket that is not a whole number
+// the host could have sent is answered with nothing.
+const finishAllTask = async (ticket) => {
+  if (!Number.isSafeInteger(ticket) || ticket < 1) {
+    log('a request to finish came without its ticket');
+    return;
+  }
   if (rulerDrag) onRulerUp();
   for (const layer of layers) {
     try {
@@ -378,7 +384,7 @@ const finishAllTask = async () => {
     }
   }
   view.flushNow();
-  bridge?.onAllTaskFinished();
+  bridge?.onAllTaskFinished(ticket);
 };
 
 // ---- input ----
@@ -613,6 +619,8 @@ window.MurelCanvas = {
   },
   // The page's own input changed the selection.
   selectionChanged: () => layers.forEach((l) => l.selectionChanged?.()),
+  // What the page does for each signal of the host, by its name.
+  handlers,
 };
 
 window.MurelCanvas.editor = createEditor({ window, canvas: window.MurelCanvas });

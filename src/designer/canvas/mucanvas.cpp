@@ -4,6 +4,7 @@
 #include "canvas/muhtmlexposingcanvas.h"
 #include "canvas/muprojectschemehandler.h"
 #include "commands/mucommand.h"
+#include "core/actionmanager.h"
 #include "core/editormanager.h"
 #include "core/icore.h"
 #include "core/mainwindow.h"
@@ -23,6 +24,7 @@
 #include <QEventLoop>
 #include <QCursor>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMenu>
@@ -33,6 +35,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 int MUCanvas::s_nCurrentCanvasId = -1;
 
@@ -148,10 +151,14 @@ MUCanvas::MUCanvas(MUEditor *pEditor, QWidget *pContext, QWidget *pParent)
         });
     }
     connect(this, &QWebEngineView::loadFinished, this, &MUCanvas::onLoadFinished);
+    // The page that was asked is gone: nothing it was asked will be answered.
+    connect(this, &QWebEngineView::loadStarted, this, &MUCanvas::endPageWaits);
+    connect(this, &QWebEngineView::renderProcessTerminated, this, &MUCanvas::endPageWaits);
 }
 
 MUCanvas::~MUCanvas()
 {
+    endPageWaits();
     for (const QMetaObject::Connection &c : qAsConst(m_lsDocumentConnections))
         disconnect(c);
     delete m_pContextMenu;
@@ -535,7 +542,6 @@ void MUCanvas::onPageLoaded()
 
 void MUCanvas::onLoadFinished(bool bOk)
 {
-    m_nFinishAnswered = m_nFinishAsked;
     // A new page answers nothing sent to the one before.
     if (m_nBusyDrawings > 0) {
         m_nBusyDrawings = 1;
@@ -646,44 +652,76 @@ void MUCanvas::endBusyDrawing()
     emit drawingBusyChanged(false);
 }
 
-void MUCanvas::onAllTaskFinished()
+quint64 MUCanvas::s_nLastFinishTicket = 0;
+
+void MUCanvas::onAllTaskFinished(quint64 nTicket)
 {
-    if (m_nFinishAnswered < m_nFinishAsked) {
-        ++m_nFinishAnswered;
-        emit pageTasksFinished();
-    }
-    MUEventLoopLocker *pLocker = MUEventLoopLocker::getInstance();
-    if (pLocker->isWaiting())
-        pLocker->stopWaiting();
+    std::function<void(bool)> fnDone = m_pendingFinish.take(nTicket);
+    if (fnDone)
+        fnDone(true);
+}
+
+quint64 MUCanvas::requestPageFinish(std::function<void(bool bAnswered)> fnDone)
+{
+    Q_ASSERT(fnDone);
+    flushPacketsToJS();
+    const quint64 nTicket = ++s_nLastFinishTicket;
+    m_pendingFinish.insert(nTicket, std::move(fnDone));
+    emit m_pExposingCanvas->finishAllTask(nTicket);
+    return nTicket;
+}
+
+void MUCanvas::dropPageFinish(quint64 nTicket)
+{
+    m_pendingFinish.remove(nTicket);
+}
+
+bool MUCanvas::pageMayHoldEdits() const
+{
+    auto *pPage = dynamic_cast<MUCanvasPage *>(page());
+    return m_bSceneDrawn && pPage && pPage->hasLoaded();
+}
+
+void MUCanvas::askPageToFinish()
+{
+    // What the page sends back arrives as its edits do; the answer itself
+    // tells nothing more.
+    if (pageMayHoldEdits())
+        requestPageFinish([](bool) {});
+}
+
+void MUCanvas::endPageWaits()
+{
+    const QHash<quint64, std::function<void(bool)>> pending = std::exchange(m_pendingFinish, {});
+    for (const std::function<void(bool)> &fnDone : pending)
+        fnDone(false);
 }
 
 bool MUCanvas::finishPageTasks(int nTimeoutMs)
 {
-    auto *pPage = dynamic_cast<MUCanvasPage *>(page());
-    if (!m_bSceneDrawn || !pPage || !pPage->hasLoaded())
+    if (!pageMayHoldEdits())
         return true;
-    flushPacketsToJS();
-    const quint64 nTicket = ++m_nFinishAsked;
-    emit m_pExposingCanvas->finishAllTask();
     QEventLoop loop;
+    bool bEnded = false;
+    bool bAnswered = false;
+    const quint64 nTicket = requestPageFinish([&](bool bAnswer) {
+        bEnded = true;
+        bAnswered = bAnswer;
+        loop.quit();
+    });
     QTimer guard;
     guard.setSingleShot(true);
     connect(&guard, &QTimer::timeout, &loop, &QEventLoop::quit);
-    connect(this, &MUCanvas::pageTasksFinished, &loop, [&] {
-        if (m_nFinishAnswered >= nTicket)
-            loop.quit();
-    });
-    connect(this, &QWebEngineView::renderProcessTerminated, &loop, &QEventLoop::quit);
-    connect(this, &QObject::destroyed, &loop, &QEventLoop::quit);
     QPointer<MUCanvas> self(this);
     guard.start(nTimeoutMs);
     // The author's input waits: what the page sends back is applied first.
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (!bEnded)
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
     if (!self)
         return false;
-    const bool bAnswered = m_nFinishAnswered >= nTicket;
-    if (!bAnswered)
-        m_nFinishAnswered = m_nFinishAsked;
+    // A wait given up takes no later answer: that one is for nobody.
+    if (!bEnded)
+        dropPageFinish(nTicket);
     return bAnswered;
 }
 
@@ -714,6 +752,12 @@ bool MUCanvas::event(QEvent *pEvent)
     case QEvent::FocusOut:
         focusOutEvent(static_cast<QFocusEvent *>(pEvent));
         return true;
+    case QEvent::ShortcutOverride:
+        if (keyBelongsToEditor(static_cast<QKeyEvent *>(pEvent))) {
+            pEvent->ignore();
+            return true;
+        }
+        break;
     default:
         break;
     }
@@ -764,8 +808,47 @@ void MUCanvas::childEvent(QChildEvent *pEvent)
     QWebEngineView::childEvent(pEvent);
 }
 
+bool MUCanvas::keyBelongsToEditor(const QKeyEvent *pKey) const
+{
+    const int nKey = pKey->key();
+    const Qt::KeyboardModifiers modifiers =
+        pKey->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier | Qt::ShiftModifier);
+    // Typing, arrows and Escape are the page's: it moves, draws and edits
+    // with them.
+    const bool bFunctionKey = nKey >= Qt::Key_F1 && nKey <= Qt::Key_F35;
+    if (!(modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) && !bFunctionKey)
+        return false;
+    if (nKey == Qt::Key_unknown || nKey == Qt::Key_Control || nKey == Qt::Key_Alt || nKey == Qt::Key_Meta
+        || nKey == Qt::Key_Shift)
+        return false;
+    // A text being edited keeps its own editing keys.
+    if (m_bEditingText
+        && (pKey->matches(QKeySequence::Copy) || pKey->matches(QKeySequence::Cut)
+            || pKey->matches(QKeySequence::Paste) || pKey->matches(QKeySequence::Undo)
+            || pKey->matches(QKeySequence::Redo) || pKey->matches(QKeySequence::SelectAll)))
+        return false;
+    const QKeySequence key(nKey | int(modifiers));
+    for (ContextAction *pCommand : ActionManager::getActions()) {
+        if (pCommand->isSeparator() || !pCommand->getAction()->shortcuts().contains(key))
+            continue;
+        // While a text is edited the canvas's own commands (delete, arrange,
+        // ...) would act on its elements: the page keeps their keys.
+        if (m_bEditingText && m_pContext && pCommand->getActiveWidget() == m_pContext)
+            continue;
+        return true;
+    }
+    return false;
+}
+
 bool MUCanvas::eventFilter(QObject *pWatched, QEvent *pEvent)
 {
+    // The editor's own keys reach it whatever the page is doing: given to
+    // the page first, they would wait until a busy page is free.
+    if (pEvent->type() == QEvent::ShortcutOverride && pWatched != this
+        && keyBelongsToEditor(static_cast<QKeyEvent *>(pEvent))) {
+        pEvent->ignore();
+        return true;
+    }
     if (pEvent->type() == QEvent::FocusIn && pWatched != this) {
         handleFocusIn();
         return true;

@@ -4,6 +4,7 @@
 #include "core/jsonarraytext.h"
 #include "model/document/mutypes.h"
 
+#include <QHash>
 #include <QJsonObject>
 #include <QPointer>
 #include <QPointF>
@@ -21,6 +22,7 @@ class MUMotionPathKeyframe;
 class MUSymbol;
 class MUDocument;
 class MUEditor;
+class QKeyEvent;
 class MUElement;
 class MUFreeFormShape;
 class MUHTMLExposingCanvas;
@@ -190,6 +192,9 @@ public:
     static QByteArray scriptStringLiteral(const QByteArray &baUtf8);
     // Tells the page its canvas id.
     void onPageLoaded();
+    // Whether the key runs one of the editor's commands (save, close, quit,
+    // the menus') that must not wait for the page.
+    bool keyBelongsToEditor(const QKeyEvent *pKey) const;
     void reloadOnCrashed(QWebEnginePage::RenderProcessTerminationStatus eStatus, int nExitCode);
     // Reloads the page at the author's request; also resumes after the
     // crash limit was reached.
@@ -199,13 +204,28 @@ public:
     void reopenPageAt(const QUrl &url);
     void editSymbol(int nId);
     void endEditSymbol();
-    void onAllTaskFinished();
+    // The page's answer to the finishing request nTicket; dropped unless
+    // that request is still waited for.
+    void onAllTaskFinished(quint64 nTicket);
     // Has the page finish its edits in progress (text and point editing, a
     // held drag, ended as their release would end them) and waits, at most
     // nTimeoutMs, until it has sent back what they made. True once it has,
     // or when no page has drawn a scene to edit; false when it did not
-    // answer in time.
+    // answer in time or the page went meanwhile.
     bool finishPageTasks(int nTimeoutMs);
+    // Asks the page to finish its edits in progress without waiting: what
+    // they make reaches the document as any edit of the page does.
+    void askPageToFinish();
+    // Whether a page has drawn a scene the author may be editing.
+    bool pageMayHoldEdits() const;
+    // Asks the page to finish and calls fnDone(true) with its answer to
+    // this request, or fnDone(false) once the page reloads, ends or the
+    // canvas goes. Returns the request's ticket.
+    quint64 requestPageFinish(std::function<void(bool bAnswered)> fnDone);
+    // Forgets the request: its answer will be dropped.
+    void dropPageFinish(quint64 nTicket);
+    // How many finishing requests wait for their answer.
+    int pendingFinishCount() const { return m_pendingFinish.size(); }
     // Consecutive render-process crashes without a finished load after which
     // the canvas stops reloading by itself.
     static constexpr int kMaxCrashReloads = 3;
@@ -325,8 +345,6 @@ signals:
     void zoomInfoChanged(double dZoomFactor, bool bFitToViewport);
     // Each time the page has drawn the scene of a packet.
     void sceneDrawn();
-    // The page has answered one request to finish its tasks.
-    void pageTasksFinished();
     // The canvas started or stopped showing busy.
     void drawingBusyChanged(bool bBusy);
 
@@ -401,11 +419,13 @@ private:
     bool m_bFluidLayout = false;
     // Crashes since the last finished load.
     int m_nCrashesWithoutLoad = 0;
-    // Requests to finish the page's tasks, and the page's answers: each
-    // request gets one, in order. A new page, or a wait given up, answers
-    // nothing of what was asked before.
-    quint64 m_nFinishAsked = 0;
-    quint64 m_nFinishAnswered = 0;
+    // Finishing requests waiting for their answer, by ticket. Tickets are
+    // counted over every canvas of the process, so an answer that reaches
+    // this canvas from another page names no ticket of its own.
+    QHash<quint64, std::function<void(bool)>> m_pendingFinish;
+    static quint64 s_nLastFinishTicket;
+    // Ends every wait for the page that was: it reloads or has gone.
+    void endPageWaits();
     // The page made ahead waits for its id until it is in the view and the
     // view is shown.
     bool m_bIdWaitsForView = false;

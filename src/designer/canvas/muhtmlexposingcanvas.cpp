@@ -84,10 +84,10 @@ void MUHTMLExposingCanvas::updateMediaProps(int nElementId, int nVideoWidth, int
         m_pCanvas->updateMediaProps(nElementId, nVideoWidth, nVideoHeight, nDuration);
 }
 
-void MUHTMLExposingCanvas::onAllTaskFinished()
+void MUHTMLExposingCanvas::onAllTaskFinished(quint64 nTicket)
 {
     if (m_pCanvas)
-        m_pCanvas->onAllTaskFinished();
+        m_pCanvas->onAllTaskFinished(nTicket);
 }
 
 void MUHTMLExposingCanvas::sendSceneDataToJS()

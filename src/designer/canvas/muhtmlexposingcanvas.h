@@ -103,7 +103,8 @@ signals:
     void currentSceneKept(QString strAheadToken);
     void execTextEditorCommand(QString cmdName, QString value);
     void requestSendCurrentTextFormat();
-    void finishAllTask();
+    // The page finishes its edits in progress and answers with the ticket.
+    void finishAllTask(quint64 nTicket);
     void needRepaint();
     void needUpdateScenePos();
     void cancelBuildingItem();
@@ -123,7 +124,7 @@ public slots:
     void editTextInnerHTML(QString strHtml);
     void onTextFormatChanged(QString strFormat);
     void updateMediaProps(int nElementId, int nVideoWidth, int nVideoHeight, int nDuration);
-    void onAllTaskFinished();
+    void onAllTaskFinished(quint64 nTicket);
     void sendSceneDataToJS();
     // The page's first ask while it holds the scene handed ahead under the
     // token.

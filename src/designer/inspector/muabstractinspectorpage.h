@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/document/mutypes.h"
+#include "widgets/mufieldedits.h"
 
 #include <QList>
 #include <QMap>
@@ -25,7 +26,7 @@ struct MUWarningInfo;
 // The base of every inspector page: the road from a widget edit to one
 // command over the selection and the layouts of the edit, with keyframes
 // where the property is animated, and the browser warnings on the title.
-class MUAbstractInspectorPage : public QWidget
+class MUAbstractInspectorPage : public QWidget, public MUFieldEditOwner
 {
     Q_OBJECT
 public:

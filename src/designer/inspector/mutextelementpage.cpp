@@ -429,6 +429,8 @@ void Ui_TextFormatPageUI::retranslateUi(QWidget *pForm)
     pForm->setWindowTitle(tr("Text"));
     m_pLabelFontFamily->setText(tr("Font"));
     m_pLabelFontSize->setText(tr("Size"));
+    // Its label sits in another cell than the field's row of size and unit.
+    m_pComboFontSize->setAccessibleName(tr("Font Size"));
     m_pColorLabel->setText(tr("Color"));
     m_pHighlightColorLabel->setText(tr("Highlight Color"));
     m_pBtnMoreFont->setText(tr("More Fonts"));

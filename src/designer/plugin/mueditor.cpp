@@ -25,20 +25,22 @@
 #include "plugin/mumdisubwindow.h"
 #include "plugin/muresponsivetoolbar.h"
 #include "ui/mupagetheme.h"
+#include "widgets/mufieldedits.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QEventLoop>
+#include <QFocusEvent>
 #include <QFileInfo>
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
 #include <QGraphicsView>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMenu>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTimer>
 #include <QUndoGroup>
@@ -50,12 +52,46 @@ using namespace Designer::Constants;
 
 namespace {
 
-// The field the author is typing in when it belongs to the editor's window
-// (the Inspector, a dock, the timeline, also a floating dock) and commits on
-// Return: a one-line field, a spin box, an editable list. Null otherwise;
-// a dialog's fields are the dialog's own.
-QWidget *fieldInProgress()
+// A field that commits what is typed in it on confirmation.
+bool isField(QWidget *pWidget)
 {
+    if (auto *pLine = qobject_cast<QLineEdit *>(pWidget))
+        return !pLine->isReadOnly();
+    if (auto *pSpin = qobject_cast<QAbstractSpinBox *>(pWidget))
+        return !pSpin->isReadOnly();
+    if (auto *pCombo = qobject_cast<QComboBox *>(pWidget))
+        return pCombo->isEditable();
+    return false;
+}
+
+// Sees where the author puts the keyboard (a click, Tab, a shortcut) and
+// tells the active editor; the focus the window, the docks and the
+// document area move on their own is not the author's.
+class AuthorFocusWatch : public QObject
+{
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *pWatched, QEvent *pEvent) override
+    {
+        if (pEvent->type() != QEvent::FocusIn || !pWatched->isWidgetType())
+            return false;
+        const Qt::FocusReason eReason = static_cast<QFocusEvent *>(pEvent)->reason();
+        if (eReason != Qt::MouseFocusReason && eReason != Qt::TabFocusReason && eReason != Qt::BacktabFocusReason
+            && eReason != Qt::ShortcutFocusReason)
+            return false;
+        if (auto *pEditor = qobject_cast<MUEditor *>(EditorManager::getInstance()->activeEditor()))
+            pEditor->noteAuthorFocus(static_cast<QWidget *>(pWatched));
+        return false;
+    }
+};
+
+// The field the author is typing in when it belongs to the editor's window
+// (the Inspector, a dock, the timeline, also a floating dock): a one-line
+// field, a spin box, an editable list, with the owner that knows what it
+// holds unconfirmed. Null otherwise; a dialog's fields are the dialog's own.
+QWidget *fieldInProgress(MUFieldEditOwner *&pOwner)
+{
+    pOwner = nullptr;
     MainWindow *pWindow = ICore::getMainWindow();
     QWidget *pFocus = QApplication::focusWidget();
     if (!pFocus && pWindow)
@@ -80,60 +116,33 @@ QWidget *fieldInProgress()
     }
     if (!bInWindow)
         return nullptr;
-    if (auto *pLine = qobject_cast<QLineEdit *>(pField))
-        return pLine->isReadOnly() ? nullptr : pLine;
-    if (auto *pSpin = qobject_cast<QAbstractSpinBox *>(pField))
-        return pSpin->isReadOnly() ? nullptr : pSpin;
-    if (auto *pCombo = qobject_cast<QComboBox *>(pField))
-        return pCombo->isEditable() ? pCombo : nullptr;
-    return nullptr;
+    if (!isField(pField))
+        return nullptr;
+    // An embedded field's owner is the view that shows it.
+    pOwner = MUFieldEditOwner::ownerOf(pField);
+    if (!pOwner)
+        pOwner = MUFieldEditOwner::ownerOf(pFocus);
+    return pOwner ? pField : nullptr;
 }
 
-// Whether the field holds a value it takes.
-bool takesItsValue(QWidget *pField)
+// Has the owner of the focused field take what the author typed in it;
+// false, once the author has been told when bAsk, when the field holds a
+// value it does not take. Nothing waits and no posted call runs.
+bool commitFieldInProgress(bool bAsk)
 {
-    if (auto *pLine = qobject_cast<QLineEdit *>(pField))
-        return pLine->hasAcceptableInput();
-    if (auto *pSpin = qobject_cast<QAbstractSpinBox *>(pField))
-        return pSpin->hasAcceptableInput();
-    if (auto *pCombo = qobject_cast<QComboBox *>(pField))
-        return !pCombo->lineEdit() || pCombo->lineEdit()->hasAcceptableInput();
-    return true;
-}
-
-QString shownText(QWidget *pField)
-{
-    if (auto *pLine = qobject_cast<QLineEdit *>(pField))
-        return pLine->text();
-    if (auto *pSpin = qobject_cast<QAbstractSpinBox *>(pField))
-        return pSpin->text();
-    if (auto *pCombo = qobject_cast<QComboBox *>(pField))
-        return pCombo->currentText();
-    return QString();
-}
-
-// Commits the focused field as Return does; false, once the author has been
-// told, when it holds a value it does not take.
-bool commitFieldInProgress()
-{
-    QPointer<QWidget> pField = fieldInProgress();
+    MUFieldEditOwner *pOwner = nullptr;
+    QPointer<QWidget> pField = fieldInProgress(pOwner);
     if (!pField)
         return true;
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-    QCoreApplication::sendEvent(pField, &press);
-    if (pField) {
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
-        QCoreApplication::sendEvent(pField, &release);
-    }
-    // An item view's delegate commits its editor's Return by a queued call.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
-    // An item's editor closes once committed.
-    if (!pField || !pField->isVisible() || takesItsValue(pField))
+    const QString strRefused = pOwner->commitPendingEdit(pField);
+    if (strRefused.isEmpty())
         return true;
-    MUPromptService::warning(MUEditor::tr("Unfinished Edit"),
-                             MUEditor::tr("\"%1\" is not a value this field takes. Correct it, then try again.")
-                                 .arg(shownText(pField)));
-    pField->setFocus();
+    if (!bAsk)
+        return false;
+    MUPromptService::warning(MUEditor::tr("Unfinished Edit"), strRefused);
+    // The question let every event run: the field may have gone.
+    if (pField)
+        pField->setFocus();
     return false;
 }
 
@@ -212,6 +221,11 @@ MUEditor::MUEditor()
                                        return;
                                    applyToMainWindow();
                                    releaseCanvasLayout();
+                                   // Once the window and the docks have
+                                   // changed over; the focus they move
+                                   // meanwhile is not the author's.
+                                   m_bFocusPending = true;
+                                   QTimer::singleShot(0, this, &MUEditor::restoreFocus);
                                    if (m_pCanvas) {
                                        // The docks have come: the canvas has its size.
                                        m_pCanvas->takeOpenedPage();
@@ -227,6 +241,13 @@ MUEditor::MUEditor()
                                    if (m_pCanvas)
                                        m_pCanvas->reopenPageAt(canvasPageUrl());
                                });
+    // Where the author puts the keyboard is seen by one watcher for all
+    // editors: the active one keeps it.
+    static QPointer<QObject> s_pFocusWatch;
+    if (!s_pFocusWatch) {
+        s_pFocusWatch = new AuthorFocusWatch(qApp);
+        qApp->installEventFilter(s_pFocusWatch);
+    }
 }
 
 MUCanvas *MUEditor::getCanvas() const
@@ -250,6 +271,35 @@ MUEditor::~MUEditor()
         ContextManager::unregisterContext(m_pSubWindow, QLatin1String(MU_CTX_CANVAS));
         delete m_pSubWindow.data();
     }
+}
+
+void MUEditor::noteAuthorFocus(QWidget *pWidget)
+{
+    // A field is no place to come back to: the panels refill it for each
+    // document.
+    if (isField(pWidget))
+        return;
+    MainWindow *pWindow = ICore::getMainWindow();
+    for (QWidget *p = pWidget; p; p = p->parentWidget()) {
+        if (qobject_cast<QDialog *>(p) || (qobject_cast<QMdiSubWindow *>(p) && p != m_pSubWindow))
+            return;
+        if (p == pWindow) {
+            m_pLastFocus = pWidget;
+            return;
+        }
+    }
+}
+
+void MUEditor::restoreFocus()
+{
+    if (!m_bFocusPending)
+        return;
+    m_bFocusPending = false;
+    if (EditorManager::getInstance()->activeEditor() != this || !m_pCanvas)
+        return;
+    QWidget *pLast = m_pLastFocus && m_pLastFocus->isVisible() && m_pLastFocus->isEnabled() ? m_pLastFocus.data()
+                                                                                            : m_pCanvas.data();
+    pLast->setFocus(Qt::OtherFocusReason);
 }
 
 void MUEditor::releaseCanvasLayout()
@@ -510,23 +560,69 @@ void closeAllEditorsBut(IEditor *pKeep)
     pDocument->requestClosing(true);
 }
 
+int MUEditor::s_nFinishPageTimeoutMs = MUEditor::kDefaultFinishPageTimeoutMs;
+
+void MUEditor::setFinishPageTimeout(int nTimeoutMs)
+{
+    s_nFinishPageTimeoutMs = nTimeoutMs > 0 ? nTimeoutMs : kDefaultFinishPageTimeoutMs;
+}
+
 bool MUEditor::finishEditing()
 {
     // The docks and the timeline show the active editor's document.
-    if (EditorManager::getInstance()->activeEditor() == this && !commitFieldInProgress())
+    if (EditorManager::getInstance()->activeEditor() == this && !commitFieldInProgress(true))
         return false;
     QPointer<MUEditor> self(this);
-    const bool bPageFinished = !m_pCanvas || m_pCanvas->finishPageTasks(kFinishPageTimeoutMs);
+    const bool bEditingText = m_pCanvas && m_pCanvas->isEditingText();
+    MainWindow *pWindow = ICore::getMainWindow();
+    QPointer<QStatusBar> pStatus = pWindow ? pWindow->statusBar() : nullptr;
+    // The canvas page answers at once unless it is busy: only a wait that
+    // lasts is said.
+    QTimer say;
+    say.setSingleShot(true);
+    connect(&say, &QTimer::timeout, this, [pStatus, bEditingText] {
+        if (pStatus)
+            pStatus->showMessage(bEditingText ? tr("Waiting for the design canvas to finish the text being edited...")
+                                              : tr("Waiting for the design canvas to answer..."));
+    });
+    say.start(kSayWaitAfterMs);
+    const bool bPageFinished = !m_pCanvas || m_pCanvas->finishPageTasks(s_nFinishPageTimeoutMs);
     if (!self)
         return false;
-    if (bPageFinished && waitForSubmittedCommands(kFinishPageTimeoutMs))
+    const bool bTextArrived = bPageFinished && waitForSubmittedCommands(s_nFinishPageTimeoutMs);
+    const bool bSaid = !say.isActive();
+    say.stop();
+    if (bSaid && pStatus)
+        pStatus->clearMessage();
+    if (bTextArrived)
         return true;
+    if (!self)
+        return false;
     // A page that hangs (a widget's endless script shares its process) must
-    // not keep the author from saving everything else: they choose.
+    // not keep the author from saving everything else: they choose. The
+    // question names what did not finish.
+    QString strWhat;
+    if (!bPageFinished && bEditingText)
+        strWhat = tr("The design canvas did not finish the text being edited in time.\n\n"
+                     "Go on without the edit in progress? Everything else is kept.");
+    else if (!bPageFinished)
+        strWhat = tr("The design canvas is busy and did not answer in time.\n\n"
+                     "Go on without waiting for it? Everything done before is kept.");
+    else
+        strWhat = tr("A text edit did not reach the document in time.\n\n"
+                     "Go on without the edit in progress? Everything else is kept.");
     const MUPrompt::Button eAnswer = MUPromptService::warning(
-        tr("Unfinished Edit"),
-        tr("The design canvas did not finish the edit in progress in time.\n\n"
-           "Go on without the edit in progress? Everything else is kept."),
-        MUPrompt::Buttons(MUPrompt::Yes | MUPrompt::No), MUPrompt::No);
+        tr("Unfinished Edit"), strWhat, MUPrompt::Buttons(MUPrompt::Yes | MUPrompt::No), MUPrompt::No);
     return self && eAnswer == MUPrompt::Yes;
+}
+
+void MUEditor::leaveEditing()
+{
+    // Activation runs inside a window's showing: nothing here may run
+    // events, wait or ask. A field holding a value it does not take keeps
+    // it, for the author to see when they come back.
+    if (EditorManager::getInstance()->activeEditor() == this)
+        commitFieldInProgress(false);
+    if (m_pCanvas)
+        m_pCanvas->askPageToFinish();
 }

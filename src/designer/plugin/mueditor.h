@@ -46,14 +46,26 @@ public:
     static QUrl canvasPageUrl();
 
     // Finishes the edits in progress on this editor's document: the field
-    // the author is typing in (the Inspector, a dock, the timeline) is
-    // committed as Return would commit it, then the canvas page finishes
-    // its text and point editing and held drag, and what they made reaches
-    // the undo stack. False, once the author has been told, when the typed
-    // value is not valid or the page did not answer.
+    // the author is typing in (the Inspector, a dock, the timeline) hands
+    // its typed value to its panel, then the canvas page finishes its text
+    // and point editing and held drag, and what they made reaches the undo
+    // stack. False, once the author has been told, when the typed value is
+    // not valid, or the page did not answer and the author chose to stop.
     bool finishEditing();
-    // How long finishEditing waits for the canvas page.
-    static constexpr int kFinishPageTimeoutMs = 5000;
+    // The author leaves the document for another: the focused field is
+    // committed and the canvas page asked to finish, with no wait and no
+    // question.
+    void leaveEditing();
+    // The author put the keyboard on pWidget while this editor is active:
+    // where they work on its document, unless it is a field.
+    void noteAuthorFocus(QWidget *pWidget);
+    // How long finishEditing waits for the canvas page (and then for the
+    // text it sent); below 1 puts back the default.
+    static void setFinishPageTimeout(int nTimeoutMs);
+    static int finishPageTimeout() { return s_nFinishPageTimeoutMs; }
+    static constexpr int kDefaultFinishPageTimeoutMs = 5000;
+    // A wait for the page longer than this is said in the status bar.
+    static constexpr int kSayWaitAfterMs = 300;
 
 public slots:
     void initSystemMenu();
@@ -72,6 +84,10 @@ public slots:
 
 private:
     void connectActivateTab();
+    // After a switch to this document: the keyboard goes where the author
+    // last worked on it (the canvas when nowhere yet), not to a field the
+    // docks refilled.
+    void restoreFocus();
     // Lays the bars and the canvas out again after the first activation
     // (or the events of the moment, when none came), which held them.
     void releaseCanvasLayout();
@@ -90,6 +106,10 @@ private:
     QPointer<MUCanvas> m_pCanvas;
     QList<QMetaObject::Connection> m_lsConnections;
     QMetaObject::Connection m_connActivateTab;
+    static int s_nFinishPageTimeoutMs;
+    QPointer<QWidget> m_pLastFocus;
+    // From an activation until restoreFocus.
+    bool m_bFocusPending = false;
     bool m_bModifiedMark = false;
     QString m_strTabName;
     // The file the tab's tool tip names.

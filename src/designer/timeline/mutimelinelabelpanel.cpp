@@ -179,6 +179,25 @@ void MUTimelineLabelPanel::cancelEdit()
     closeEditor();
 }
 
+bool MUTimelineLabelPanel::isEditingName() const
+{
+    return m_pProxy && m_pProxy->isVisible();
+}
+
+QString MUTimelineLabelPanel::commitNameEditor()
+{
+    if (!isEditingName())
+        return QString();
+    const QString strName = m_pEditor->text().trimmed();
+    auto *pItem = m_pProxy->property("labelItem").value<MULabelGraphicsItem *>();
+    MULabelGraphicsItem *pNamed = getLabelItem(strName);
+    // Asked here, not by the message box Return would show.
+    if (!strName.isEmpty() && pNamed && pNamed != pItem)
+        return duplicateText();
+    submitCmd4Label();
+    return QString();
+}
+
 void MUTimelineLabelPanel::refuseDuplicate(const QString &strKeep)
 {
     MUTimelineView *pView = m_pScene ? m_pScene->getView() : nullptr;

@@ -51,6 +51,11 @@ public:
     // Shows the duplicate-name warning; the editor stays open on strKeep.
     void refuseDuplicate(const QString &strKeep);
     void closeEditor();
+    // Whether the name editor is open, adding or renaming a label.
+    bool isEditingName() const;
+    // Takes the name being typed as Return does; what to tell the author
+    // when it cannot (a name another label has), and the editor stays.
+    QString commitNameEditor();
 
 public slots:
     void submitCmd4Label();

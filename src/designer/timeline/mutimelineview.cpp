@@ -19,6 +19,7 @@
 #include "timeline/muelementgraphicsitem.h"
 #include "timeline/mutimeeditor.h"
 #include "timeline/mutimelinecaptionpanel.h"
+#include "timeline/mutimelinelabelpanel.h"
 #include "timeline/mutimelinerulerpanel.h"
 #include "timeline/mutimelinescenepanel.h"
 #include "timeline/mutimelineviewgraphicsscene.h"
@@ -29,6 +30,7 @@
 
 #include <QClipboard>
 #include <QCursor>
+#include <QLineEdit>
 #include <QGuiApplication>
 #include <QDockWidget>
 #include <QMouseEvent>
@@ -196,6 +198,23 @@ void MUTimelineView::handleDocumentLoaded()
 MUTimelineCaptionPanel *MUTimelineView::getCaptionPanel() const
 {
     return m_pWindow ? m_pWindow->getTimelineCaptionPanel() : nullptr;
+}
+
+bool MUTimelineView::pendingEdit(QWidget *pField, PendingEdit &edit) const
+{
+    MUTimelineLabelPanel *pLabels = m_pScene ? m_pScene->getLabelPane() : nullptr;
+    if (!pLabels || !pLabels->isEditingName() || pField != pLabels->getNameEditor())
+        return false;
+    edit = {tr("the timeline label's name"), pLabels->getNameEditor()->text()};
+    return true;
+}
+
+QString MUTimelineView::commitPendingEdit(QWidget *pField)
+{
+    PendingEdit edit;
+    if (!pendingEdit(pField, edit))
+        return QString();
+    return m_pScene->getLabelPane()->commitNameEditor();
 }
 
 void MUTimelineView::showEasingCurvePicker()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/mueditorconnections.h"
+#include "widgets/mufieldedits.h"
 
 #include <QAbstractAnimation>
 #include <QGraphicsView>
@@ -27,7 +28,7 @@ class MUTimelineWindow;
 // the editor, document or timeline changes, announces the playhead time to
 // the document's views, scrolls along with playback and while a drag holds
 // the pointer past its edges.
-class MUTimelineView : public QGraphicsView
+class MUTimelineView : public QGraphicsView, public MUFieldEditOwner
 {
     Q_OBJECT
 public:
@@ -65,6 +66,10 @@ public:
     // list's override menu calls it with the menu entry's request list
     // (element id, element type, property id).
     void removeOverride(const QList<int> &lsRequest);
+    // The label name being typed on the label strip.
+    bool pendingEdit(QWidget *pField, PendingEdit &edit) const override;
+    QString commitPendingEdit(QWidget *pField) override;
+
     // Opens the toolbar's easing picker at the pointer.
     void showEasingCurvePicker();
 

@@ -119,9 +119,11 @@ void install()
         return pWindow && pWindow->loadOpenedDocument(pCopy, true);
     });
     // A document without a window has no edit in progress.
-    MUDocument::setEditingFinisher([](MUDocument *pDocument) {
+    MUDocument::setEditingFinisher([](MUDocument *pDocument, bool bLeaving) {
         auto *pEditor = qobject_cast<MUEditor *>(EditorManager::getInstance()->getEditorOfDocument(pDocument));
-        return !pEditor || pEditor->finishEditing();
+        if (pEditor && bLeaving)
+            pEditor->leaveEditing();
+        return !pEditor || bLeaving || pEditor->finishEditing();
     });
     // A long step of an opening keeps the window painted, and stops early
     // once the author has chosen to leave.

@@ -70,12 +70,14 @@ void EditorManager::activateEditor(IEditor *pEditor)
     if (pEditor && !getEditors().contains(pEditor))
         return;
     m_bActivating = true;
-    // The document left behind finishes its edits in progress. Not here:
-    // it waits for its page, and activation comes from inside a window's
-    // showing, which must not run events meanwhile. What it finishes lands
-    // in its own history, and every act on it finishes again first.
-    if (IDocument *pLeft = m_pActiveEditor ? m_pActiveEditor->getDocument() : nullptr)
-        QMetaObject::invokeMethod(pLeft, [pLeft] { pLeft->finishEditing(); }, Qt::QueuedConnection);
+    // The document left behind finishes its edits in progress while its
+    // fields are still the ones shown, without waiting and without a
+    // question: activation comes from inside a window's showing, which must
+    // not run events. What its page sends back lands in its own history,
+    // and every act on it finishes again first.
+    IDocument *pLeft = m_pActiveEditor ? m_pActiveEditor->getDocument() : nullptr;
+    if (pLeft && pEditor && pEditor->getDocument() != pLeft)
+        pLeft->leaveEditing();
     if (pEditor)
         emit pEditor->aboutToActivate();
     QPointer<IEditor> pPrevious = m_pActiveEditor;

@@ -44,6 +44,8 @@ bool IDocument::finishEditing()
     return true;
 }
 
+void IDocument::leaveEditing() {}
+
 void IDocument::markModifiedOutsideHistory()
 {
     const bool bWasModified = isModified();

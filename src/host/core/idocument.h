@@ -56,6 +56,10 @@ public:
     // looks at what is modified. False when an edit cannot be finished (an
     // invalid value): the act stops; the author has been told.
     virtual bool finishEditing();
+    // The author leaves the document for another: what can be finished at
+    // once is, the rest is asked to finish; nothing waits and nothing is
+    // asked (it runs inside the activation of the other document).
+    virtual void leaveEditing();
 
 public slots:
     virtual bool open();

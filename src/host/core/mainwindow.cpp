@@ -403,7 +403,8 @@ bool MainWindow::saveActiveDocument()
     if (!pDocument || !pDocument->finishEditing() || !pDocument)
         return false;
     const bool bSaved = pDocument->needsPlace() ? pDocument->saveAs() : pDocument->save();
-    if (bSaved && !pDocument->isTempDocument())
+    // Saving asks where, or why it cannot: the document may go meanwhile.
+    if (bSaved && pDocument && !pDocument->isTempDocument())
         addRecentFile(pDocument->getFileName());
     return bSaved;
 }
@@ -414,15 +415,16 @@ bool MainWindow::saveActiveDocumentAs()
     if (!pDocument || !pDocument->finishEditing() || !pDocument)
         return false;
     const bool bSaved = pDocument->saveAs();
-    if (bSaved && !pDocument->isTempDocument())
+    if (bSaved && pDocument && !pDocument->isTempDocument())
         addRecentFile(pDocument->getFileName());
     return bSaved;
 }
 
 bool MainWindow::closeActiveDocument()
 {
-    IDocument *pDocument = activeDocument();
-    if (!pDocument || !pDocument->close())
+    // Closing finishes the edits and asks: the document may go meanwhile.
+    QPointer<IDocument> pDocument = activeDocument();
+    if (!pDocument || !pDocument->close() || !pDocument)
         return false;
     pDocument->requestClosing(false);
     return true;
@@ -446,26 +448,29 @@ void MainWindow::showPreferences()
 bool MainWindow::closeAllDocuments()
 {
     DocumentManager *pDocuments = DocumentManager::getInstance();
-    // Closing one document may close or delete another (a project and its
-    // preloader): take each next one from the live list.
-    QList<IDocument *> lsAsked;
-    for (;;) {
-        IDocument *pNext = nullptr;
-        for (IDocument *pDocument : pDocuments->getDocuments()) {
-            if (!lsAsked.contains(pDocument)) {
-                pNext = pDocument;
-                break;
-            }
-        }
-        if (!pNext)
-            return true;
-        lsAsked << pNext;
-        QPointer<IDocument> pGuard = pNext;
-        if (!pNext->close())
+    // Each step may run events (a page's answer, a question): documents
+    // are held by guarded pointers.
+    QList<QPointer<IDocument>> lsOpen;
+    for (IDocument *pDocument : pDocuments->getDocuments())
+        lsOpen << pDocument;
+    // Every document finishes its edits first, then says whether it may
+    // close; none closes until all may, so a quit stopped by the last one
+    // leaves the others open as they were.
+    for (const QPointer<IDocument> &pDocument : qAsConst(lsOpen)) {
+        if (pDocument && !pDocument->finishEditing())
             return false;
-        if (pGuard)
-            pDocuments->closeDocument(pGuard);
     }
+    for (const QPointer<IDocument> &pDocument : qAsConst(lsOpen)) {
+        if (pDocument && !pDocument->close())
+            return false;
+    }
+    // Closing one document may close or delete another (a project and its
+    // preloader).
+    for (const QPointer<IDocument> &pDocument : qAsConst(lsOpen)) {
+        if (pDocument && pDocuments->getDocuments().contains(pDocument.data()))
+            pDocuments->closeDocument(pDocument);
+    }
+    return true;
 }
 
 void MainWindow::closeEvent(QCloseEvent *pEvent)

@@ -231,8 +231,16 @@ test('a right-click asks the host for its menu once; tasks are answered', async 
   await page.mouse.click(500, 400, { button: 'right' });
   await page.waitForFunction(() => window.fake.count('onShowContextMenu') > 0);
   assert.equal(await page.evaluate(() => window.fake.count('onShowContextMenu')), 1);
-  await page.evaluate(() => window.fake.emit('finishAllTask'));
-  await page.waitForFunction(() => window.fake.count('onAllTaskFinished') === 1);
+  // Each request is answered with its own ticket; one without a ticket is
+  // answered with nothing.
+  await page.evaluate(() => {
+    window.fake.emit('finishAllTask');
+    window.fake.emit('finishAllTask', 41);
+    window.fake.emit('finishAllTask', 'x');
+    window.fake.emit('finishAllTask', 42);
+  });
+  await page.waitForFunction(() => window.fake.count('onAllTaskFinished') === 2);
+  assert.deepEqual((await page.evaluate(() => window.fake.calls.filter((c) => c[0] === 'onAllTaskFinished').map((c) => c[1]))).sort(), [41, 42]);
 });
 
 test('Ctrl+wheel leaves fitting and zooms about the pointer', async () => {

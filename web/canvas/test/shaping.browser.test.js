@@ -265,8 +265,9 @@ test('the task answer waits for the text record', async () => {
   await reset();
   await emit('startEditText', 1);
   await page.keyboard.type('x');
-  await emit('finishAllTask');
+  await emit('finishAllTask', 7);
   await page.waitForFunction(() => window.fake.of('onAllTaskFinished').length > 0);
+  assert.deepEqual(await page.evaluate(() => window.fake.of('onAllTaskFinished')), [['onAllTaskFinished', 7]]);
   const order = await page.evaluate(() => window.fake.calls.map((c) => c[0]).filter((n) => n === 'submitCommandFromJS' || n === 'onAllTaskFinished'));
   assert.deepEqual(order, ['submitCommandFromJS', 'onAllTaskFinished']);
 });

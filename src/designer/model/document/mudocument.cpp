@@ -230,7 +230,14 @@ bool MUDocument::finishEditing()
 {
     pause();
     const EditingFinisher &fnFinish = editingFinisher();
-    return !fnFinish || fnFinish(this);
+    return !fnFinish || fnFinish(this, false);
+}
+
+void MUDocument::leaveEditing()
+{
+    pause();
+    if (const EditingFinisher &fnFinish = editingFinisher())
+        fnFinish(this, true);
 }
 
 bool MUDocument::close()

@@ -132,7 +132,9 @@ public:
     // is nothing else to finish. The UI installs it; it returns false, and
     // has told the author, when an edit cannot be finished.
     bool finishEditing() override;
-    using EditingFinisher = std::function<bool(MUDocument *)>;
+    void leaveEditing() override;
+    // bLeaving: the document is left for another; nothing may wait or ask.
+    using EditingFinisher = std::function<bool(MUDocument *, bool bLeaving)>;
     static void setEditingFinisher(EditingFinisher fnFinisher);
 
     // ---- Content from other documents ----

@@ -29,6 +29,7 @@ void MUEventLoopLocker::wait(int nTimeout)
     else
         m_pTimer->start(nTimeout);
     m_bInExec = true;
+    ++m_nWaits;
     m_pEventLoop->exec(QEventLoop::ExcludeUserInputEvents);
     m_bInExec = false;
 }

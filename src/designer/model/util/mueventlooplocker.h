@@ -19,6 +19,9 @@ public:
     ~MUEventLoopLocker() override;
 
     bool isWaiting() const;
+    // How many waits have begun: an answer meant for the wait that begins
+    // next ends that one and no other.
+    quint64 waitCount() const { return m_nWaits; }
 
 public slots:
     // Returns on stopWaiting() or after nTimeout ms; below 1 waits without
@@ -33,4 +36,5 @@ private:
     QEventLoop *m_pEventLoop = nullptr;
     QTimer *m_pTimer = nullptr;
     bool m_bInExec = false;
+    quint64 m_nWaits = 0;
 };

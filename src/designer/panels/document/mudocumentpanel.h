@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/mueditorfollower.h"
+#include "widgets/mufieldedits.h"
 
 #include <QIcon>
 #include <QScrollArea>
@@ -65,7 +66,10 @@ private:
 // the model again from the view-update messages. For a custom preloader it
 // shows the loading-indicator switch instead of the page fields, and inside
 // a symbol only the symbol's own settings.
-class MUDocumentPanel : public QScrollArea, public Ui_DODADocPropertiesUI, private MUEditorFollower
+class MUDocumentPanel : public QScrollArea,
+                        public Ui_DODADocPropertiesUI,
+                        public MUFieldEditOwner,
+                        private MUEditorFollower
 {
     Q_OBJECT
 public:

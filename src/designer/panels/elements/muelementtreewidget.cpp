@@ -593,6 +593,42 @@ void MUElementTreeWidget::itemDataChanged(QTreeWidgetItem *pRow, int nColumn)
     MUCommand::submitUnlessEmpty(m_pDocument, pCommand);
 }
 
+bool MUElementTreeWidget::pendingEdit(QWidget *pField, PendingEdit &edit) const
+{
+    // An open editor covers its row's name.
+    const QModelIndex index = pField->parentWidget() == viewport() ? indexAt(pField->geometry().center()) : QModelIndex();
+    if (!index.isValid() || indexWidget(index) != pField || !typedIn(pField))
+        return false;
+    edit = {tr("the name of \"%1\"").arg(index.data(Qt::EditRole).toString()), shownText(pField)};
+    return true;
+}
+
+QString MUElementTreeWidget::commitPendingEdit(QWidget *pField)
+{
+    PendingEdit edit;
+    if (!pendingEdit(pField, edit))
+        return QString();
+    MUElement *pElement = getElement(itemAt(pField->geometry().center()));
+    MUScene *pScene = currentScene();
+    MUSymbol *pSymbol = m_pDocument ? m_pDocument->getCurrentSymbol() : nullptr;
+    const QString strName = edit.strValue.simplified();
+    // A taken name is refused here rather than by a message box the commit
+    // would have to wait for.
+    if (pElement && pScene && pSymbol && !strName.isEmpty() && strName != pElement->getName()
+        && (pSymbol->getSceneManager()->isDuplicatedSceneName(strName, pScene)
+            || pScene->isDuplicatedElemName(strName, nullptr))) {
+        return tr("The %1 name already exists.\nPlease enter another name.")
+            .arg(isScene(pElement) ? tr("Scene") : tr("Element"));
+    }
+    // As the delegate hands its editor over on Return, but now: its own
+    // signals would reach the view by a queued call.
+    QPointer<QWidget> pGuard = pField;
+    commitData(pField);
+    if (pGuard)
+        closeEditor(pGuard, QAbstractItemDelegate::NoHint);
+    return QString();
+}
+
 void MUElementTreeWidget::renameElement(QTreeWidgetItem *pRow, MUElement *pElement)
 {
     const QString strText = pRow->text(0);

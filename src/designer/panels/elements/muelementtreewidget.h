@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/mufieldedits.h"
+
 #include <QByteArray>
 #include <QPixmap>
 #include <QPointer>
@@ -81,7 +83,7 @@ private:
 // Show and Lock toggles. Tree selection and model selection follow each
 // other; every edit becomes one command. Rows are dragged to reorder and
 // regroup elements; only drags that this tree started are dropped.
-class MUElementTreeWidget : public QTreeWidget
+class MUElementTreeWidget : public QTreeWidget, public MUFieldEditOwner
 {
     Q_OBJECT
 public:
@@ -139,6 +141,10 @@ public:
     // The drag payload and picture of those elements.
     QMimeData *createDragData(const QList<MUElement *> &lsElements) const;
     QPixmap createDragPixmap(const QList<MUElement *> &lsElements) const;
+
+    // The name being typed in a row's editor.
+    bool pendingEdit(QWidget *pField, PendingEdit &edit) const override;
+    QString commitPendingEdit(QWidget *pField) override;
 
     // Test seam: while set, a drag is handed to it instead of being run.
     static std::function<void(QDrag *)> &dragRunner();
