@@ -122,7 +122,12 @@ QWidget *fieldInProgress(MUFieldEditOwner *&pOwner)
     pOwner = MUFieldEditOwner::ownerOf(pField);
     if (!pOwner)
         pOwner = MUFieldEditOwner::ownerOf(pFocus);
-    return pOwner ? pField : nullptr;
+    // A field whose panel keeps no pending edit of its own (a layer name, a
+    // dock's line edit) is confirmed as by its Return all the same.
+    static MUFieldEditOwner s_plainFields;
+    if (!pOwner)
+        pOwner = &s_plainFields;
+    return pField;
 }
 
 // Has the owner of the focused field take what the author typed in it;
