@@ -371,18 +371,25 @@ private slots:
         const auto tick = [&] {
             return evalJs(pOffscreen->page(), "document.getElementById('murel-frame-tick').style.opacity").toString();
         };
+        // The page flips its tick on each ask it takes, whoever made it (the
+        // view asks too, after each picture the page answers, and a busy
+        // machine may have it draw the scene again): the value the asks so
+        // far lead to is the one the page has once it took them all.
+        const auto tickAfterAsks = [&] {
+            return asks.count() % 2 ? QStringLiteral("0.001") : QStringLiteral("0.0005");
+        };
         // The ask reaches the page on the channel, the paints come on
         // another path: the renderer's ask may still be on its way.
-        MU_TRY_COMPARE(tick(), QStringLiteral("0.001"));
+        MU_TRY_COMPARE(tick(), tickAfterAsks());
         const QImage before = pOffscreen->grab().toImage();
-        for (const char *pszOpacity : {"0.0005", "0.001", "0.0005"}) {
+        for (int i = 0; i < 3; ++i) {
             announcePaints();
             const int nPaints = paints.count();
             emit pView->bridge()->requestFrame();
             // A paint alone may be a late one of the last frame or of the
-            // grab: the page has taken this ask once its tick reads the
-            // ask's value.
-            MU_TRY_VERIFY(paints.count() > nPaints && tick() == QLatin1String(pszOpacity));
+            // grab: the page has taken this ask once its tick reads what
+            // the asks lead to.
+            MU_TRY_VERIFY(paints.count() > nPaints && tick() == tickAfterAsks());
             QCOMPARE(pOffscreen->grab().toImage(), before);
         }
     }
