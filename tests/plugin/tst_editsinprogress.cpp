@@ -211,6 +211,19 @@ private:
         QTest::keyClicks(pField, strText);
     }
 
+    // Selects Greeting and empties its font size field, not confirmed:
+    // a value the field does not take.
+    void emptyGreetingsFontSize(QComboBox *&pSize)
+    {
+        PageInput::newGesture();
+        QVERIFY(PageInput::click(canvas(), centreOf(named("Greeting"))));
+        MU_TRY_VERIFY(named("Greeting")->isSelected());
+        MU_TRY_VERIFY((pSize = inspectorField<QComboBox>("m_pComboFontSize")));
+        typeInto(pSize, QString());
+        QTest::keyClick(pSize, Qt::Key_Delete);
+        QVERIFY(pSize->lineEdit() && !pSize->lineEdit()->hasAcceptableInput());
+    }
+
     QTreeWidgetItem *treeItem(QTreeWidget *pTree, const QString &strText)
     {
         QTreeWidgetItemIterator it(pTree);
@@ -558,14 +571,10 @@ private slots:
     void anInvalidValueStopsTheActAndSaysSo()
     {
         QFETCH(Act, eAct);
-        PageInput::newGesture();
-        QVERIFY(PageInput::click(canvas(), centreOf(named("Greeting"))));
-        MU_TRY_VERIFY(named("Greeting")->isSelected());
         QComboBox *pSize = nullptr;
-        MU_TRY_VERIFY((pSize = inspectorField<QComboBox>("m_pComboFontSize")));
-        typeInto(pSize, QString());
-        QTest::keyClick(pSize, Qt::Key_Delete);
-        QVERIFY(pSize->lineEdit() && !pSize->lineEdit()->hasAcceptableInput());
+        emptyGreetingsFontSize(pSize);
+        if (QTest::currentTestFailed())
+            return;
         const QByteArray baBefore = MurelTest::readFile(m_pDocument->getFileName());
         m_lsPrompts.clear();
         m_pBoxes->clear();
@@ -640,13 +649,10 @@ private slots:
     {
         QVERIFY(m_pOther);
         QCOMPARE(DocumentManager::getInstance()->getDocuments().first(), m_pOther.data());
-        PageInput::newGesture();
-        QVERIFY(PageInput::click(canvas(), centreOf(named("Greeting"))));
-        MU_TRY_VERIFY(named("Greeting")->isSelected());
         QComboBox *pSize = nullptr;
-        MU_TRY_VERIFY((pSize = inspectorField<QComboBox>("m_pComboFontSize")));
-        typeInto(pSize, QString());
-        QTest::keyClick(pSize, Qt::Key_Delete);
+        emptyGreetingsFontSize(pSize);
+        if (QTest::currentTestFailed())
+            return;
         m_lsPrompts.clear();
         m_pBoxes->clear();
         QVERIFY(!m_pHost->window()->close());

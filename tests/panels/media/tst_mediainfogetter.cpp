@@ -34,6 +34,15 @@ private:
     // The page's part: answers the probe out now.
     void answer(const char *pMetadata) const { getter()->onMetadataLoaded(getter()->currentTicket(), pMetadata); }
     void refuse() const { getter()->cancelCurrentLoadingProcess(getter()->currentTicket()); }
+    // A page that never answers fails its first probe soon; the fresh page
+    // made then gets all the time it needs, so the next entry cannot fail as
+    // well before the test goes on. For as long as context lives.
+    void failFirstProbeSoon(QObject &context) const
+    {
+        getter()->probeTimer()->setInterval(300);
+        QObject::connect(getter()->probeTimer(), &QTimer::timeout, &context,
+                         [this] { getter()->probeTimer()->setInterval(kHangGuardMs); });
+    }
     // Lets the getter release its page and waits until it has.
     void releasePage()
     {
@@ -195,13 +204,8 @@ private slots:
     {
         MediaResource *pAudio = addMedia(m_pDocA.get(), MUResource::ResourceAudio, {"s.ogg", "s.wav"});
         QSignalSpy spy(getter(), &MUMediaInfoGetter::getInfo);
-        // The page never answers; a short limit lets the probe fail soon.
-        getter()->probeTimer()->setInterval(300);
-        // Once it has, the fresh page gets all the time it needs, so the
-        // next entry cannot fail as well before the test goes on.
         QObject context;
-        QObject::connect(getter()->probeTimer(), &QTimer::timeout, &context,
-                         [&] { getter()->probeTimer()->setInterval(kHangGuardMs); });
+        failFirstProbeSoon(context);
         getter()->addPendingResource(m_pDocA.get(), pAudio, MediaResource::FormatOgg);
         getter()->addPendingResource(m_pDocA.get(), pAudio, MediaResource::FormatWav);
         ready();
@@ -224,10 +228,8 @@ private slots:
         MediaResource *pAudio = addMedia(m_pDocA.get(), MUResource::ResourceAudio, {"l.ogg", "l.wav"});
         MediaMessages messages(m_pDocA.get());
         QSignalSpy spy(getter(), &MUMediaInfoGetter::getInfo);
-        getter()->probeTimer()->setInterval(300);
         QObject context;
-        QObject::connect(getter()->probeTimer(), &QTimer::timeout, &context,
-                         [&] { getter()->probeTimer()->setInterval(kHangGuardMs); });
+        failFirstProbeSoon(context);
         getter()->addPendingResource(m_pDocA.get(), pAudio, MediaResource::FormatOgg);
         getter()->addPendingResource(m_pDocA.get(), pAudio, MediaResource::FormatWav);
         ready();
