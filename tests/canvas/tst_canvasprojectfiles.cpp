@@ -181,6 +181,22 @@ private:
         QTRY_VERIFY(EditorManager::getInstance()->getEditors().isEmpty());
     }
 
+    // Exports the project into a folder of its own; the one page written.
+    void exportPage(MUEditor *pEditor, QString &strPage)
+    {
+        const QString strOut = m_pHost->path(QStringLiteral("exported%1").arg(m_nProject));
+        QVERIFY(QDir().mkpath(strOut));
+        {
+            ExportFolderAnswer folder(strOut);
+            MUMessageBoxResponder boxes;
+            boxes.answerNext(MUPrompt::Cancel);
+            QVERIFY(pEditor->exportToHtml());
+        }
+        const QStringList lsPages = QDir(strOut).entryList({QStringLiteral("*.html")}, QDir::Files);
+        QCOMPARE(lsPages.size(), 1);
+        strPage = strOut + QLatin1Char('/') + lsPages.first();
+    }
+
 private slots:
     void initTestCase()
     {
@@ -426,19 +442,13 @@ private slots:
         QString strCanvas;
         QVERIFY(waitUntil([&] { return !(strCanvas = evalJs(pCanvasPage, kWidgetSeenJs).toString()).isEmpty(); }));
 
-        const QString strOut = m_pHost->path(QStringLiteral("exported%1").arg(m_nProject));
-        QVERIFY(QDir().mkpath(strOut));
-        {
-            ExportFolderAnswer folder(strOut);
-            MUMessageBoxResponder boxes;
-            boxes.answerNext(MUPrompt::Cancel);
-            QVERIFY(pEditor->exportToHtml());
-        }
-        const QStringList lsPages = QDir(strOut).entryList({QStringLiteral("*.html")}, QDir::Files);
-        QCOMPARE(lsPages.size(), 1);
+        QString strExportedPage;
+        exportPage(pEditor, strExportedPage);
+        if (QTest::currentTestFailed())
+            return;
         QWebEngineView exported;
         exported.resize(900, 700);
-        exported.load(QUrl::fromLocalFile(strOut + QLatin1Char('/') + lsPages.first()));
+        exported.load(QUrl::fromLocalFile(strExportedPage));
         exported.show();
         QVERIFY(waitJs(exported.page(), "!!document.querySelector('[data-name=\"PageWidget\"] iframe')"));
         evalJs(exported.page(), kListenJs);
@@ -510,19 +520,13 @@ private slots:
             return;
         }
 
-        const QString strOut = m_pHost->path(QStringLiteral("exported%1").arg(m_nProject));
-        QVERIFY(QDir().mkpath(strOut));
-        {
-            ExportFolderAnswer folder(strOut);
-            MUMessageBoxResponder boxes;
-            boxes.answerNext(MUPrompt::Cancel);
-            QVERIFY(pEditor->exportToHtml());
-        }
-        const QStringList lsPages = QDir(strOut).entryList({QStringLiteral("*.html")}, QDir::Files);
-        QCOMPARE(lsPages.size(), 1);
+        QString strExportedPage;
+        exportPage(pEditor, strExportedPage);
+        if (QTest::currentTestFailed())
+            return;
         QWebEngineView exported;
         exported.resize(900, 700);
-        exported.load(QUrl::fromLocalFile(strOut + QLatin1Char('/') + lsPages.first()));
+        exported.load(QUrl::fromLocalFile(strExportedPage));
         exported.show();
         QVERIFY(waitJs(exported.page(), "!!document.querySelector('[data-name=\"CodeWidget\"] iframe')"));
         evalJs(exported.page(), pszListenJs);
