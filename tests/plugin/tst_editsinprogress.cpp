@@ -749,18 +749,35 @@ private slots:
     }
 
     // The editor's own keys reach it while the canvas has the keyboard and
-    // its page is busy (a widget's script looping): Ctrl+S saves, asking
-    // first since the page cannot finish, within the time set.
+    // its page is busy (a widget's script looping), also while a text is
+    // being edited there, when the page takes its own editing keys first:
+    // Ctrl+S asks within the time set, since the page cannot finish, and
+    // saves.
+    void ctrlSWithTheCanvasPageBusySaves_data()
+    {
+        QTest::addColumn<Edit>("eEdit");
+        QTest::newRow("a field left for the canvas") << InspectorField;
+        QTest::newRow("a text edited on the canvas") << CanvasText;
+    }
     void ctrlSWithTheCanvasPageBusySaves()
     {
+        QFETCH(Edit, eEdit);
         MUEditor::setFinishPageTimeout(300);
-        begin(InspectorField);
+        begin(eEdit);
         if (QTest::currentTestFailed())
             return;
-        // Leaving the field takes its value.
-        view()->setFocus();
-        MU_TRY_VERIFY(qFuzzyCompare(named("Div_1")->getOpacity(), 0.37));
+        if (eEdit == InspectorField) {
+            // Leaving the field takes its value.
+            view()->setFocus();
+            MU_TRY_VERIFY(qFuzzyCompare(named("Div_1")->getOpacity(), 0.37));
+        }
         QVERIFY(m_pDocument->isModified());
+        // The text's floating toolbar, shown without activation, is
+        // activated here by the offscreen platform: the keyboard goes back
+        // to the canvas, as the author left it.
+        QApplication::setActiveWindow(m_pHost->window());
+        view()->setFocus();
+        MU_TRY_COMPARE(QApplication::focusWidget(), view());
         QSignalSpy titled(page(), &QWebEnginePage::titleChanged);
         // Says so before it loops, for as long as no test runs.
         page()->runJavaScript(QStringLiteral("document.title = 'Busy'; { const end = Date.now() + 600000; "
@@ -769,24 +786,33 @@ private slots:
         const qint64 nPid = page()->renderProcessPid();
         // The busy page is ended after the test, and the canvas loads it again.
         const auto endBusyPage = qScopeGuard([this, nPid] {
+            // A script asked of the ended page would never answer: the
+            // page is asked once it has loaded again.
+            QSignalSpy loaded(page(), &QWebEnginePage::loadFinished);
             if (nPid > 0)
                 ::kill(pid_t(nPid), SIGKILL);
+            MU_TRY_VERIFY(loaded.count() > 0);
             QVERIFY(waitJs(page(), "!!(window.MurelCanvas && MurelCanvas.bridge && MurelCanvas.mirror)"));
         });
         QCOMPARE(QApplication::focusWidget(), view());
-        const QByteArray baBefore = MurelTest::readFile(m_pDocument->getFileName());
+        QCOMPARE(canvas()->isEditingText(), eEdit == CanvasText);
+        const QString strFile = m_pDocument->getFileName();
+        QVERIFY(QFile::remove(strFile));
         m_pBoxes->clear();
         m_pBoxes->answerNext(MUPrompt::Yes);
         QTest::keyClick(view(), Qt::Key_S, Qt::ControlModifier);
         QCOMPARE(m_pBoxes->count(), 1);
         QCOMPARE(m_pBoxes->requests().first().m_eKind, MUMessageBoxRequest::Warning);
-        // Nothing was being edited on the canvas: the question speaks of no edit.
-        QVERIFY2(!m_pBoxes->requests().first().m_strText.contains(QLatin1String("edit in progress")),
-                 qPrintable(m_pBoxes->requests().first().m_strText));
-        const QByteArray baAfter = MurelTest::readFile(m_pDocument->getFileName());
-        QVERIFY(baAfter != baBefore);
-        QVERIFY(QRegularExpression(expected(InspectorField).first).match(QString::fromUtf8(baAfter)).hasMatch());
-        QVERIFY(!m_pDocument->isModified());
+        // It speaks of an edit only when there was one on the canvas.
+        const QString strAsked = m_pBoxes->requests().first().m_strText;
+        QCOMPARE(strAsked.contains(QLatin1String("edit in progress")), eEdit == CanvasText);
+        QVERIFY(QFile::exists(strFile));
+        if (eEdit == InspectorField) {
+            QVERIFY(QRegularExpression(expected(InspectorField).first)
+                        .match(QString::fromUtf8(MurelTest::readFile(strFile)))
+                        .hasMatch());
+            QVERIFY(!m_pDocument->isModified());
+        }
     }
 };
 
