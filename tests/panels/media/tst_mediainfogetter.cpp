@@ -34,14 +34,18 @@ private:
     // The page's part: answers the probe out now.
     void answer(const char *pMetadata) const { getter()->onMetadataLoaded(getter()->currentTicket(), pMetadata); }
     void refuse() const { getter()->cancelCurrentLoadingProcess(getter()->currentTicket()); }
-    // A page that never answers fails its first probe soon; the fresh page
-    // made then gets all the time it needs, so the next entry cannot fail as
-    // well before the test goes on. For as long as context lives.
-    void failFirstProbeSoon(QObject &context) const
+    // Both files of pAudio queued and the first asked of a page that never
+    // answers, so that it fails soon; the fresh page made then gets all the
+    // time it needs, so the second cannot fail as well before the test goes
+    // on. For as long as context lives.
+    void probeTwoFirstFailingSoon(MediaResource *pAudio, QObject &context) const
     {
         getter()->probeTimer()->setInterval(300);
         QObject::connect(getter()->probeTimer(), &QTimer::timeout, &context,
                          [this] { getter()->probeTimer()->setInterval(kHangGuardMs); });
+        getter()->addPendingResource(m_pDocA.get(), pAudio, MediaResource::FormatOgg);
+        getter()->addPendingResource(m_pDocA.get(), pAudio, MediaResource::FormatWav);
+        ready();
     }
     // Lets the getter release its page and waits until it has.
     void releasePage()
@@ -205,10 +209,7 @@ private slots:
         MediaResource *pAudio = addMedia(m_pDocA.get(), MUResource::ResourceAudio, {"s.ogg", "s.wav"});
         QSignalSpy spy(getter(), &MUMediaInfoGetter::getInfo);
         QObject context;
-        failFirstProbeSoon(context);
-        getter()->addPendingResource(m_pDocA.get(), pAudio, MediaResource::FormatOgg);
-        getter()->addPendingResource(m_pDocA.get(), pAudio, MediaResource::FormatWav);
-        ready();
+        probeTwoFirstFailingSoon(pAudio, context);
         QCOMPARE(spy.count(), 1);
         // No answer: the entry goes, a fresh page is loaded for the next.
         MU_TRY_COMPARE(getter()->pendingCount(), 1);
@@ -229,10 +230,7 @@ private slots:
         MediaMessages messages(m_pDocA.get());
         QSignalSpy spy(getter(), &MUMediaInfoGetter::getInfo);
         QObject context;
-        failFirstProbeSoon(context);
-        getter()->addPendingResource(m_pDocA.get(), pAudio, MediaResource::FormatOgg);
-        getter()->addPendingResource(m_pDocA.get(), pAudio, MediaResource::FormatWav);
-        ready();
+        probeTwoFirstFailingSoon(pAudio, context);
         const quint64 nFirstLoad = getter()->pageLoad();
         const quint64 nFirstTicket = getter()->currentTicket();
         QVERIFY(nFirstTicket);
