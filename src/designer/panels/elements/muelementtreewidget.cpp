@@ -609,16 +609,13 @@ QString MUElementTreeWidget::commitPendingEdit(QWidget *pField)
     if (!pendingEdit(pField, edit))
         return QString();
     MUElement *pElement = getElement(itemAt(pField->geometry().center()));
-    MUScene *pScene = currentScene();
-    MUSymbol *pSymbol = m_pDocument ? m_pDocument->getCurrentSymbol() : nullptr;
     const QString strName = edit.strValue.simplified();
     // A taken name is refused here rather than by a message box the commit
     // would have to wait for.
-    if (pElement && pScene && pSymbol && !strName.isEmpty() && strName != pElement->getName()
-        && (pSymbol->getSceneManager()->isDuplicatedSceneName(strName, pScene)
-            || pScene->isDuplicatedElemName(strName, nullptr))) {
-        return tr("The %1 name already exists.\nPlease enter another name.")
-            .arg(isScene(pElement) ? tr("Scene") : tr("Element"));
+    if (pElement && !strName.isEmpty() && strName != pElement->getName()) {
+        const QString strTaken = nameTakenText(pElement, strName);
+        if (!strTaken.isEmpty())
+            return strTaken;
     }
     // As the delegate hands its editor over on Return, but now: its own
     // signals would reach the view by a queued call.
@@ -644,22 +641,18 @@ void MUElementTreeWidget::renameElement(QTreeWidgetItem *pRow, MUElement *pEleme
         restore();
         return;
     }
-    MUScene *pScene = currentScene();
-    MUSymbol *pSymbol = m_pDocument->getCurrentSymbol();
-    if (!pScene || !pSymbol)
+    if (!currentScene() || !m_pDocument->getCurrentSymbol())
         return;
-    const QString strKind = isScene(pElement) ? tr("Scene") : tr("Element");
-    if (pSymbol->getSceneManager()->isDuplicatedSceneName(strName, pScene) ||
-        pScene->isDuplicatedElemName(strName, nullptr)) {
+    const QString strTaken = nameTakenText(pElement, strName);
+    if (!strTaken.isEmpty()) {
         {
             const QSignalBlocker blocker(this);
-            IMessageBox::warning(this, QStringLiteral("Murel"),
-                                 tr("The %1 name already exists.\nPlease enter another name.").arg(strKind),
-                                 QMessageBox::Ok, QMessageBox::Ok);
+            IMessageBox::warning(this, QStringLiteral("Murel"), strTaken, QMessageBox::Ok, QMessageBox::Ok);
         }
         restore();
         return;
     }
+    const QString strKind = isScene(pElement) ? tr("Scene") : tr("Element");
     {
         // The row shows what is stored; the command's messages pass us by.
         const QSignalBlocker blocker(this);
@@ -670,6 +663,18 @@ void MUElementTreeWidget::renameElement(QTreeWidgetItem *pRow, MUElement *pEleme
     pAction->m_lsParams << new MUCmdParam(pElement, false) << new MUCmdParam(strName);
     pCommand->addAction(pAction);
     m_pDocument->submitCommand(pCommand, false);
+}
+
+QString MUElementTreeWidget::nameTakenText(const MUElement *pElement, const QString &strName) const
+{
+    MUScene *pScene = currentScene();
+    MUSymbol *pSymbol = m_pDocument ? m_pDocument->getCurrentSymbol() : nullptr;
+    if (!pScene || !pSymbol
+        || !(pSymbol->getSceneManager()->isDuplicatedSceneName(strName, pScene)
+             || pScene->isDuplicatedElemName(strName, nullptr)))
+        return QString();
+    return tr("The %1 name already exists.\nPlease enter another name.")
+        .arg(isScene(pElement) ? tr("Scene") : tr("Element"));
 }
 
 // ---------------------------------------------------------------- drag and drop

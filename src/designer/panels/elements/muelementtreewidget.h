@@ -175,6 +175,9 @@ private:
     void restoreExpanded(QTreeWidgetItem *pRow);
     void switchPanelMode(bool bScene);
     void renameElement(QTreeWidgetItem *pRow, MUElement *pElement);
+    // What tells the author that strName, asked for pElement, is a scene's
+    // or an element's already; empty when it is free.
+    QString nameTakenText(const MUElement *pElement, const QString &strName) const;
     void setVisibleAndLockChild(QTreeWidgetItem *pRow, int nColumn);
     void setVisibleAndLockParent(QTreeWidgetItem *pRow, int nColumn);
     void createElemSelectionAction(MUElement *pElement, class MUCommand *pCommand);
