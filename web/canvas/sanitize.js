@@ -1,7 +1,10 @@
-// sanitize.js: project text HTML reduced to formatting markup before it
-// reaches the page that holds the web channel. The text is parsed in an
-// inert document (nothing in it loads or runs), then only allowed elements
-// and attributes are kept.
+// sanitize.js: the one door from project data to a page that holds the web
+// channel. cleanRecord cleans every HTML slot of a record (HTML_SLOTS),
+// whatever its kind and wherever it comes from (a scene, a symbol, a pasted
+// element, a scene picture's request); sanitizeSymbolData does so for every
+// record of a symbol. Text HTML is reduced to formatting markup: it is
+// parsed in an inert document (nothing in it loads or runs), then only
+// allowed elements and attributes are kept.
 
 const ALLOWED_TAGS = new Set([
   'a', 'abbr', 'b', 'bdi', 'bdo', 'big', 'blockquote', 'br', 'center', 'cite', 'code', 'dd', 'del', 'dfn', 'div', 'dl', 'dt',
@@ -15,7 +18,7 @@ const DROPPED_TAGS = new Set(['script', 'style', 'iframe', 'frame', 'frameset', 
 const ALLOWED_ATTRS = new Set(['style', 'class', 'align', 'color', 'face', 'size', 'href', 'src', 'alt', 'title', 'width', 'height',
   'colspan', 'rowspan', 'dir', 'lang', 'target']);
 const URL_ATTRS = new Set(['href', 'src']);
-const SAFE_URL = /^(?:https?:|mailto:|file:|data:image\/(?:png|gif|jpeg|webp);|#|[^:]*$)/i;
+const SAFE_URL = /^(?:https?:|mailto:|data:image\/(?:png|gif|jpeg|webp);|#|[^:]*$)/i;
 
 const cleanNode = (node) => {
   for (const child of [...node.childNodes]) {
@@ -65,18 +68,52 @@ export const sanitizeHtml = (html, window) => {
 // Plain text of a text element's HTML, to tell an empty text.
 export const isEmptyHtml = (html) => typeof html !== 'string' || html.replace(/<[^>]*>/g, '').replace(/&nbsp;|\s/g, '') === '';
 
-// Symbol data as the canvas draws it: every text record sanitized and every
-// event list ("e" of the document, its scenes, elements and timelines) left
-// out, so that nothing of the project runs on the page. Inside a timeline's
-// animation data ("ra", "anims") an entry's "e" is its end value and stays.
+// Where records hold HTML: a record key and the slots of that key's list
+// that hold HTML. A new HTML slot joins here, by one line, and every path
+// to a page cleans it.
+export const HTML_SLOTS = Object.freeze({
+  // The text as the project holds it, and as pages show it (its families
+  // followed by their generic kind).
+  txt: Object.freeze([0, 15]),
+});
+
+// The record with every HTML slot cleaned, whatever its kind: the record
+// itself when nothing changed, else a copy (the record is left as it is).
+// A slot that holds no text is left for the renderer, which shows no HTML
+// but text.
+export const cleanRecord = (record, window) => {
+  if (!record || typeof record !== 'object') return record;
+  let out = record;
+  for (const [key, slots] of Object.entries(HTML_SLOTS)) {
+    const list = record[key];
+    if (!Array.isArray(list)) continue;
+    let copy = null;
+    for (const i of slots) {
+      if (typeof list[i] !== 'string') continue;
+      const clean = sanitizeHtml(list[i], window);
+      if (clean === list[i]) continue;
+      copy ??= list.slice();
+      copy[i] = clean;
+    }
+    if (!copy) continue;
+    if (out === record) out = { ...record };
+    out[key] = copy;
+  }
+  return out;
+};
+
+// Symbol data as the canvas draws it: every record cleaned (cleanRecord)
+// and every event list ("e" of the document, its scenes, elements and
+// timelines) left out, so that nothing of the project runs on the page.
+// Inside a timeline's animation data ("ra", "anims") an entry's "e" is its
+// end value and stays.
 export const sanitizeSymbolData = (value, window, inAnimations = false) => {
   if (Array.isArray(value)) return value.map((v) => sanitizeSymbolData(v, window, inAnimations));
   if (!value || typeof value !== 'object') return value;
   const out = {};
   for (const [key, v] of Object.entries(value)) {
-    if (key === 'txt' && Array.isArray(v) && typeof v[0] === 'string') out[key] = [sanitizeHtml(v[0], window), ...v.slice(1)];
-    else if (key === 'e' && !inAnimations) continue;
-    else out[key] = sanitizeSymbolData(v, window, inAnimations || key === 'ra' || key === 'anims');
+    if (key === 'e' && !inAnimations) continue;
+    out[key] = sanitizeSymbolData(v, window, inAnimations || key === 'ra' || key === 'anims');
   }
-  return out;
+  return cleanRecord(out, window);
 };

@@ -4,7 +4,7 @@
 // selection's format, and the finished text goes back as one record 1008.
 // Everything entering the text passes the page's sanitizer.
 
-import { sanitizeHtml } from './sanitize.js';
+import { cleanRecord, sanitizeHtml } from './sanitize.js';
 import { ensureTextParts } from '../player/kinds.js';
 import { packetContext, packet } from './editpackets.js';
 import {
@@ -371,7 +371,7 @@ export const createTextEditing = ({ window, canvas }) => {
     if (Array.isArray(txt) && typeof txt[15] === 'string' && typeof txt[0] === 'string') {
       // The node keeps the shown html as the one it wrote: a packet that
       // brings the same text again does not replace what is being typed.
-      block.innerHTML = sanitizeHtml(txt[0], window);
+      block.innerHTML = cleanRecord(hit.elem, window).txt[0];
     }
     editing = { id, elem: hit.elem, node, block, mirror, startHtml: block.innerHTML, range: null };
     block.setAttribute('contenteditable', 'true');

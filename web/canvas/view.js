@@ -14,7 +14,7 @@ import { groupPlaybacks, positionsAt } from '../player/playback.js';
 import { writeStyle } from '../player/renderer.js';
 import { ensureTextParts } from '../player/kinds.js';
 import { runtimeTimeline } from './mirror.js';
-import { sanitizeHtml, isEmptyHtml, sanitizeSymbolData } from './sanitize.js';
+import { cleanRecord, isEmptyHtml, sanitizeSymbolData } from './sanitize.js';
 import { nextFrame } from './frame.js';
 
 const warn = (...args) => console.warn('Murel canvas:', ...args);
@@ -219,21 +219,9 @@ export const createView = ({ window, stage, hooks = {} }) => {
     if (node.parent) node.parent.children = node.parent.children.filter((c) => c !== node);
   };
 
-  // The record drawn for an element: its own, or a copy with the text
-  // sanitized.
-  const recordOf = (elem) => {
-    if (Array.isArray(elem.txt) && typeof elem.txt[0] === 'string') {
-      const clean = sanitizeHtml(elem.txt[0], window);
-      // The HTML as pages show it (slot 15, when the host sends one) too.
-      const shown = typeof elem.txt[15] === 'string' ? sanitizeHtml(elem.txt[15], window) : undefined;
-      if (clean !== elem.txt[0] || shown !== elem.txt[15]) {
-        const txt = [clean, ...elem.txt.slice(1)];
-        if (shown !== undefined) txt[15] = shown;
-        return { ...elem, txt };
-      }
-    }
-    return elem;
-  };
+  // The record drawn for an element: its own, or a copy with its HTML
+  // cleaned.
+  const recordOf = (elem) => cleanRecord(elem, window);
 
   // `changed`: the element's record is known to have changed since it was
   // last drawn, so comparing would only cost time; `keys`, when known, are
