@@ -10,6 +10,7 @@
 #include <QUrl>
 
 #include <functional>
+#include <memory>
 
 // A small HTTP/1.1 server on 127.0.0.1 standing in for the web-font
 // service: each path answers with a status, a content type and a body, or
@@ -26,6 +27,12 @@ public:
         bool bHold = false;
         // No answer at all: a server that went silent.
         bool bHang = false;
+        // A body that never ends: baBody sent again and again, as fast as the
+        // client takes it, until the client closes the connection.
+        bool bEndless = false;
+        // The length the headers announce, when not the body's (-1: the
+        // body's; an endless body announces none unless given).
+        qint64 nAnnouncedLength = -1;
     };
 
     LoopbackHttpServer()
@@ -65,6 +72,9 @@ public:
             n += ba.startsWith(baPrefix) ? 1 : 0;
         return n;
     }
+    // Bytes of endless bodies sent so far, and connections still sending one.
+    qint64 endlessBytesSent() const { return *m_pEndlessBytes; }
+    int endlessConnections() const { return *m_pEndlessOpen; }
     // Requests that arrived on held routes and wait for release().
     int countHeld(const QString& strPrefix = QString()) const
     {
@@ -122,17 +132,40 @@ private:
             if (route.bHang)
                 return;
             QPointer<QTcpSocket> pGuard(pSocket);
-            auto answer = [pGuard, route]() {
+            auto pEndlessBytes = m_pEndlessBytes;
+            auto pEndlessOpen = m_pEndlessOpen;
+            auto answer = [pGuard, route, pEndlessBytes, pEndlessOpen]() {
                 if (!pGuard)
                     return;
                 QByteArray baReply = "HTTP/1.1 " + QByteArray::number(route.nStatus) + " X\r\n";
                 baReply += "Content-Type: " + route.baType + "\r\n";
                 baReply += "Access-Control-Allow-Origin: *\r\n";
-                baReply += "Content-Length: " + QByteArray::number(route.baBody.size()) + "\r\n";
+                const qint64 nLength = route.nAnnouncedLength >= 0 ? route.nAnnouncedLength
+                                       : route.bEndless               ? -1
+                                                                      : route.baBody.size();
+                if (nLength >= 0)
+                    baReply += "Content-Length: " + QByteArray::number(nLength) + "\r\n";
                 baReply += "Connection: close\r\n\r\n";
-                baReply += route.baBody;
+                if (!route.bEndless) {
+                    baReply += route.baBody;
+                    pGuard->write(baReply);
+                    pGuard->disconnectFromHost();
+                    return;
+                }
                 pGuard->write(baReply);
-                pGuard->disconnectFromHost();
+                ++*pEndlessOpen;
+                QTcpSocket* pSocket = pGuard.data();
+                const QByteArray baChunk = route.baBody.isEmpty() ? QByteArray(64 * 1024, ' ') : route.baBody;
+                // Keeps about a megabyte queued, as a fast server would.
+                auto feed = [pSocket, baChunk, pEndlessBytes]() {
+                    while (pSocket->state() == QAbstractSocket::ConnectedState && pSocket->bytesToWrite() < 1024 * 1024) {
+                        pSocket->write(baChunk);
+                        *pEndlessBytes += baChunk.size();
+                    }
+                };
+                QObject::connect(pSocket, &QTcpSocket::bytesWritten, pSocket, feed);
+                QObject::connect(pSocket, &QTcpSocket::disconnected, pSocket, [pEndlessOpen]() { --*pEndlessOpen; });
+                feed();
             };
             if (route.bHold)
                 m_lsHeld.append(Held{strPath, answer});
@@ -146,4 +179,7 @@ private:
     QHash<QTcpSocket*, QByteArray> m_hashBuffers;
     QList<QByteArray> m_lsRequests;
     QList<Held> m_lsHeld;
+    // Shared with the answers, which may outlive a request's socket.
+    std::shared_ptr<qint64> m_pEndlessBytes = std::make_shared<qint64>(0);
+    std::shared_ptr<int> m_pEndlessOpen = std::make_shared<int>(0);
 };

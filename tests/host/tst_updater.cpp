@@ -111,6 +111,24 @@ private slots:
         QCOMPARE(lsOpened, strOpened.isEmpty() ? QStringList() : QStringList({strOpened}));
     }
 
+    // A definition is a few lines: a longer reply is stopped and said to be
+    // too long, nothing of it is used.
+    void aLongDefinitionIsRefused()
+    {
+        LoopbackHttp http("{\"latest\":\"9.0.0\",\"url\":\"https://example.org/d\",\"pad\":\"" + QByteArray(1024 * 1024, 'x')
+                          + "\"}");
+        QSimpleUpdater *pUpdater = QSimpleUpdater::getInstance();
+        const QString strUrl = http.url();
+        pUpdater->setModuleVersion(strUrl, "2.7.0");
+        pUpdater->setNotifyOnUpdate(strUrl, false);
+        pUpdater->setNotifyOnFinish(strUrl, false);
+        QSignalSpy spy(pUpdater, &QSimpleUpdater::checkingFinished);
+        pUpdater->checkForUpdates(strUrl, true);
+        QVERIFY(waitUntil([&spy] { return !spy.isEmpty(); }));
+        QVERIFY(!pUpdater->getUpdateAvailable(strUrl));
+        QCOMPARE(pUpdater->getLastError(strUrl), QString("The update information is larger than 64 KB; it was not read"));
+    }
+
     void refusesAddressesThatAreNotWeb()
     {
         QStringList lsPrompts;

@@ -15,6 +15,8 @@
 
 namespace {
 constexpr qint64 kMaxDefinitionSize = 64 * 1024;
+// Set on a reply stopped for its length.
+constexpr char kTooLargeProperty[] = "murelTooLarge";
 }
 
 QSimpleUpdater::QSimpleUpdater(QObject *parent) : QObject(parent), m_pNetwork(new QNetworkAccessManager(this)) {}
@@ -100,9 +102,14 @@ void QSimpleUpdater::checkForUpdates(const QString &strUrl, bool bSilentIfNoUpda
     request.setTransferTimeout(30000);
     QNetworkReply *pReply = m_pNetwork->get(request);
     entry.pReply = pReply;
+    // The definition is a few lines: the reply holds little before it is
+    // read, and one that runs on is stopped.
+    pReply->setReadBufferSize(kMaxDefinitionSize + 1);
     connect(pReply, &QNetworkReply::downloadProgress, pReply, [pReply](qint64 nReceived, qint64) {
-        if (nReceived > kMaxDefinitionSize)
+        if (nReceived > kMaxDefinitionSize) {
+            pReply->setProperty(kTooLargeProperty, true);
             pReply->abort();
+        }
     });
     connect(pReply, &QNetworkReply::finished, this, [this, strUrl, pReply] { onReplyFinished(strUrl, pReply); });
 }
@@ -112,6 +119,11 @@ void QSimpleUpdater::onReplyFinished(const QString &strUrl, QNetworkReply *pRepl
     pReply->deleteLater();
     Entry &entry = m_mapEntries[strUrl];
     entry.pReply = nullptr;
+    if (pReply->property(kTooLargeProperty).toBool()) {
+        entry.strError = tr("The update information is larger than %1 KB; it was not read").arg(kMaxDefinitionSize / 1024);
+        notify(strUrl);
+        return;
+    }
     if (pReply->error() != QNetworkReply::NoError) {
         entry.strError = pReply->errorString();
         notify(strUrl);

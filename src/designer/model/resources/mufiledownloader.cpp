@@ -36,21 +36,63 @@ void MUFileDownloader::dropReply()
     pReply->deleteLater();
 }
 
+namespace {
+
+// What a reply may hold before it is read: the network stops taking more
+// until then.
+constexpr qint64 kReadBufferBytes = 1024 * 1024;
+
+} // namespace
+
 void MUFileDownloader::requestDownload()
 {
     dropReply();
     m_bAborted = false;
+    m_bTooLarge = false;
+    m_baReceived.clear();
+    m_nBytesRead = 0;
 
     QNetworkRequest request(m_url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     request.setTransferTimeout(m_nTransferTimeoutMs);
     QNetworkReply* pReply = MUNetworkAccessManager::getInstance()->getNAM()->get(request);
+    pReply->setReadBufferSize(kReadBufferBytes);
     m_pReply = pReply;
     if (pReply->isFinished()) {
         fileDownloaded();
         return;
     }
+    connect(pReply, &QNetworkReply::metaDataChanged, this, [this, pReply]() {
+        // A reply that says it is longer is refused before it is read.
+        bool bKnown = false;
+        const qint64 nLength = pReply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&bKnown);
+        if (bKnown && nLength > m_nMaxBytes)
+            refuseTooLarge();
+    });
+    connect(pReply, &QIODevice::readyRead, this, [this, pReply]() { readSome(pReply); });
     connect(pReply, &QNetworkReply::finished, this, &MUFileDownloader::fileDownloaded);
+}
+
+void MUFileDownloader::readSome(QNetworkReply* pReply)
+{
+    if (m_bTooLarge)
+        return;
+    // One byte beyond the limit tells a reply that is too long.
+    const qint64 nRoom = m_nMaxBytes + 1 - m_baReceived.size();
+    if (nRoom > 0)
+        m_baReceived += pReply->read(nRoom);
+    m_nBytesRead = m_baReceived.size();
+    if (m_nBytesRead > m_nMaxBytes)
+        refuseTooLarge();
+}
+
+void MUFileDownloader::refuseTooLarge()
+{
+    if (m_bTooLarge || m_pReply.isNull())
+        return;
+    m_bTooLarge = true;
+    // abort() emits finished(), which takes the reply as a failure.
+    m_pReply->abort();
 }
 
 void MUFileDownloader::abort()
@@ -76,7 +118,10 @@ void MUFileDownloader::fileDownloaded()
     const QNetworkReply::NetworkError error = pReply->error();
     m_bSucceeded = false;
     m_strError.clear();
-    if (error != QNetworkReply::NoError) {
+    readSome(pReply);
+    if (m_bTooLarge) {
+        m_strError = tr("The reply is larger than %1 MB, the most this download takes").arg(m_nMaxBytes / (1024 * 1024.0), 0, 'g', 3);
+    } else if (error != QNetworkReply::NoError) {
         if (error == QNetworkReply::OperationCanceledError && !m_bAborted)
             m_strError = tr("The transfer timed out");
         else if (error == QNetworkReply::OperationCanceledError)
@@ -94,8 +139,10 @@ void MUFileDownloader::fileDownloaded()
     }
 
     if (m_bSucceeded) {
-        m_baData = pReply->readAll();
+        m_baData = std::move(m_baReceived);
+        m_baReceived = QByteArray();
     } else {
+        m_baReceived = QByteArray();
         m_baData.clear();
         qWarning() << "Download failed:" << m_url.toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo) << m_strError;
     }

@@ -10,7 +10,10 @@ class QNetworkReply;
 // One GET of one address through the shared access manager. A finished
 // request counts as succeeded only without a network error and with an HTTP
 // status of 2xx; a failed request leaves no data behind. TLS errors are
-// never ignored and redirects are not followed.
+// never ignored and redirects are not followed. The reply is read as it
+// comes and never beyond its size limit: a longer reply (one announced as
+// longer, or one that runs on) is stopped there and fails with a message, so
+// that no reply can fill the memory.
 class MUFileDownloader : public QObject
 {
     Q_OBJECT
@@ -26,6 +29,13 @@ public:
     void abort();
 
     QByteArray downloadedData() const { return m_baData; }
+    // The most bytes a reply may have; a font file is the largest thing
+    // fetched, and the largest of the service's are a few tens of MB.
+    static constexpr qint64 DefaultMaxBytes = 64 * 1024 * 1024;
+    void setMaxBytes(qint64 nBytes) { m_nMaxBytes = nBytes; }
+    qint64 getMaxBytes() const { return m_nMaxBytes; }
+    // The bytes of the running (or last) reply read so far.
+    qint64 bytesRead() const { return m_nBytesRead; }
     QUrl getUrl() const { return m_url; }
     void setUrl(const QUrl& url) { m_url = url; }
     // Longest time without data before the transfer counts as failed.
@@ -46,13 +56,20 @@ public slots:
 
 private:
     void dropReply();
+    void readSome(QNetworkReply* pReply);
+    void refuseTooLarge();
 
     QByteArray m_baData;
+    // What the running reply delivered so far.
+    QByteArray m_baReceived;
     QUrl m_url;
     QPointer<QNetworkReply> m_pReply;
     int m_nTransferTimeoutMs = 30000;
     bool m_bSucceeded = false;
     bool m_bAborted = false;
+    bool m_bTooLarge = false;
+    qint64 m_nMaxBytes = DefaultMaxBytes;
+    qint64 m_nBytesRead = 0;
     int m_nHttpStatus = 0;
     QString m_strError;
 };

@@ -83,6 +83,7 @@ void MUGoogleFontParsingDataMan::requestDownload(const QUrl& url)
     }
     m_pDownloader->setUrl(url);
     m_pDownloader->setTransferTimeout(config.nTransferTimeoutMs);
+    m_pDownloader->setMaxBytes(MaxCatalogueBytes);
     m_pDownloader->requestDownload();
 }
 
@@ -113,6 +114,11 @@ void MUGoogleFontParsingDataMan::downloadJsonStringFromGoogleCompleted()
             for (const QJsonValue& jvItem : jaItems) {
                 if (!jvItem.isObject())
                     continue;
+                if (m_lsFontInfo.size() >= MaxFamilies) {
+                    qWarning() << "Web-font catalogue: more than" << MaxFamilies
+                               << "families; the rest are left out";
+                    break;
+                }
                 auto* pInfo = new MUGoogleFontInfo;
                 pInfo->parseFromJson(jvItem.toObject());
                 m_lsFontInfo.append(pInfo);

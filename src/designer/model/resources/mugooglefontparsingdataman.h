@@ -27,7 +27,15 @@ public:
     void requestCatalogue(int nSort);
     static QString sortName(int nSort);
 
+    // The catalogue's limits, about ten times what the service lists today
+    // (some 1,900 families in about 2 MB): a longer reply is refused, and
+    // families beyond the count are left out, each with a message.
+    static constexpr qint64 MaxCatalogueBytes = 24 * 1024 * 1024;
+    static constexpr int MaxFamilies = 20000;
+
     const QList<MUGoogleFontInfo*>& getFontInfoList() const { return m_lsFontInfo; }
+    // The catalogue's downloader, null before the first request.
+    const MUFileDownloader* downloader() const { return m_pDownloader; }
     bool isLastRequestSucceeded() const { return m_bLastSucceeded; }
     QString getLastError() const { return m_strLastError; }
     // The last request failed before any server answered: no network, no

@@ -63,6 +63,9 @@ int MUAddResourcesURLDialog::checkURL(const QString &strURL)
     QNetworkRequest request(QUrl(strURL, QUrl::TolerantMode));
     request.setTransferTimeout(kTimeoutMs);
     QNetworkReply *pReply = m_pNAM->get(request);
+    // The body is not wanted: the reply takes in no more than this of it
+    // while the headers are awaited.
+    pReply->setReadBufferSize(64 * 1024);
     // Only whether the address answers matters, not whom it answers from.
     pReply->ignoreSslErrors();
     m_pReply = pReply;

@@ -102,6 +102,9 @@ private slots:
     void catalogueFailuresKeepList_data();
     void catalogueFailuresKeepList();
     void catalogueEmptyItems();
+    void catalogueReplyTooLongIsRefused_data();
+    void catalogueReplyTooLongIsRefused();
+    void catalogueKeepsAtMostItsFamilyCount();
     void apiKeyNeverLogged();
     void downloaderReportsHttpError();
     void batchDownloadsAll();
@@ -321,6 +324,70 @@ void TestWebFontDownloads::catalogueEmptyItems()
     QVERIFY(waitUntil([&] { return spyDone.count() == 2; }));
     QVERIFY(man.isLastRequestSucceeded());
     QVERIFY(man.getFontInfoList().isEmpty());
+}
+
+// A reply that never ends, or says it is longer than a catalogue can be, is
+// refused with a message once the limit is passed: the downloader holds no
+// more than the limit, the connection is closed, and the list stays.
+void TestWebFontDownloads::catalogueReplyTooLongIsRefused_data()
+{
+    QTest::addColumn<qint64>("announced");
+    QTest::newRow("endless, no length") << qint64(-1);
+    QTest::newRow("announced longer than the limit") << MUGoogleFontParsingDataMan::MaxCatalogueBytes + 1;
+}
+
+void TestWebFontDownloads::catalogueReplyTooLongIsRefused()
+{
+    QFETCH(qint64, announced);
+    m_pServer->setRoute("/webfonts/v1/webfonts", 200, catalogue({"Open Sans"}));
+    MUGoogleFontParsingDataMan man;
+    QSignalSpy spyDone(&man, &MUGoogleFontParsingDataMan::downloadJsonCompleted);
+    man.requestCatalogue(0);
+    QVERIFY(waitUntil([&] { return spyDone.count() == 1; }));
+    QCOMPARE(man.getFontInfoList().size(), 1);
+
+    LoopbackHttpServer::Route route;
+    route.baType = "application/json";
+    route.baBody = "{\"items\": [" + QByteArray(64 * 1024 - 11, ' ');
+    route.bEndless = true;
+    route.nAnnouncedLength = announced;
+    m_pServer->setRoute("/webfonts/v1/webfonts", route);
+    g_lsMessages.clear();
+    g_previousHandler = qInstallMessageHandler(captureMessage);
+    man.requestCatalogue(0);
+    const bool bDone = waitUntil([&] { return spyDone.count() == 2; });
+    qInstallMessageHandler(g_previousHandler);
+    QVERIFY(bDone);
+    QVERIFY(!man.isLastRequestSucceeded());
+    QCOMPARE(man.getLastError(), QString("The reply is larger than 24 MB, the most this download takes"));
+    QVERIFY(g_lsMessages.join('\n').contains("larger than 24 MB"));
+    QVERIFY(man.downloader()->bytesRead() <= MUGoogleFontParsingDataMan::MaxCatalogueBytes + 1);
+    QVERIFY(man.downloader()->downloadedData().isEmpty());
+    QCOMPARE(man.getFontInfoList().size(), 1);
+    QCOMPARE(man.getFontInfoList().first()->m_strFamily, QString("Open Sans"));
+    // The editor hung up: the server sends no more.
+    QVERIFY(waitUntil([&] { return m_pServer->endlessConnections() == 0; }));
+}
+
+// Families beyond the catalogue's count are left out, with a message.
+void TestWebFontDownloads::catalogueKeepsAtMostItsFamilyCount()
+{
+    QStringList lsFamilies;
+    for (int i = 0; i < MUGoogleFontParsingDataMan::MaxFamilies + 3; ++i)
+        lsFamilies << QStringLiteral("F%1").arg(i);
+    m_pServer->setRoute("/webfonts/v1/webfonts", 200, catalogue(lsFamilies));
+    MUGoogleFontParsingDataMan man;
+    QSignalSpy spyDone(&man, &MUGoogleFontParsingDataMan::downloadJsonCompleted);
+    g_lsMessages.clear();
+    g_previousHandler = qInstallMessageHandler(captureMessage);
+    man.requestCatalogue(0);
+    const bool bDone = waitUntil([&] { return spyDone.count() == 1; });
+    qInstallMessageHandler(g_previousHandler);
+    QVERIFY(bDone);
+    QVERIFY2(man.isLastRequestSucceeded(), qPrintable(man.getLastError()));
+    QCOMPARE(man.getFontInfoList().size(), MUGoogleFontParsingDataMan::MaxFamilies);
+    QCOMPARE(man.getFontInfoList().last()->m_strFamily, QStringLiteral("F%1").arg(MUGoogleFontParsingDataMan::MaxFamilies - 1));
+    QVERIFY(g_lsMessages.join('\n').contains("the rest are left out"));
 }
 
 void TestWebFontDownloads::apiKeyNeverLogged()
