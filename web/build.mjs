@@ -1,5 +1,5 @@
-// Bundles one page's entry module into a single classic script (IIFE):
-// pages open from file://, where module scripts are refused, and an export
+// Bundles one page's entry module into a single classic script (IIFE): a
+// page of the editor loads one script from its own folder, and an export
 // carries the runtime as one file.
 //
 //   node build.mjs ENTRY OUTFILE [--depfile FILE] [--global-name NAME] [--minify]

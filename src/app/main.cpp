@@ -117,7 +117,7 @@ int main(int argc, char **argv)
 
     // Qt WebEngine in the plugin needs shared GL contexts from the start.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    ProjectScheme::registerScheme();
+    EditorSchemes::registerAll();
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Murel"));
     QApplication::setApplicationName(QStringLiteral("Murel"));

@@ -606,7 +606,7 @@ int main(int argc, char **argv)
 
     // As murel's main does before the application exists.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    ProjectScheme::registerScheme();
+    EditorSchemes::registerAll();
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("MurelTest"));
     QApplication::setApplicationName(QStringLiteral("murel-fileacts"));

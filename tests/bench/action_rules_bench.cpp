@@ -50,7 +50,7 @@ double runSelectAll(MUDocument &doc, const QVector<MUElement *> &lsElements, boo
 int main(int argc, char *argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    ProjectScheme::registerScheme();
+    EditorSchemes::registerAll();
     QApplication app(argc, argv);
     const QStringList lsArgs = app.arguments();
     const bool bEvery = lsArgs.contains(QStringLiteral("--every"));

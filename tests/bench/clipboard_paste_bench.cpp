@@ -40,7 +40,7 @@ bool openProject(MUDocument &doc, QTemporaryDir &dir, const char *pszName)
 int main(int argc, char *argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    ProjectScheme::registerScheme();
+    EditorSchemes::registerAll();
     QApplication app(argc, argv);
     const int nElements = app.arguments().size() > 1 ? app.arguments().at(1).toInt() : 1000;
     if (nElements < 1) {

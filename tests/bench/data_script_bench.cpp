@@ -25,7 +25,7 @@ using bench::msSince;
 int main(int argc, char *argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    ProjectScheme::registerScheme();
+    EditorSchemes::registerAll();
     QApplication app(argc, argv);
     const int nScenes = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 40;
     const int nElements = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 250;

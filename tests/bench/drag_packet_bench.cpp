@@ -233,7 +233,7 @@ int main(int argc, char *argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    ProjectScheme::registerScheme();
+    EditorSchemes::registerAll();
     QApplication app(argc, argv);
     const int nRuns = argc > 1 ? qMax(1, QString::fromLocal8Bit(argv[1]).toInt()) : 101;
     MUMessageBoxResponder responder;

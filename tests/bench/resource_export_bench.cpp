@@ -21,7 +21,7 @@
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    ProjectScheme::registerScheme();
+    EditorSchemes::registerAll();
     QApplication app(argc, argv);
     const int nMiB = argc > 1 ? QByteArray(argv[1]).toInt() : 200;
     const int nFiles = 10;

@@ -85,7 +85,7 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND"))
         qputenv("QT_QUICK_BACKEND", "software");
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    ProjectScheme::registerScheme();
+    EditorSchemes::registerAll();
     QApplication app(argc, argv);
     const int nScenes = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 40;
     const int nElements = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 250;

@@ -372,7 +372,7 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    ProjectScheme::registerScheme();
+    EditorSchemes::registerAll();
     QApplication app(argc, argv);
     const int nSmall = argc > 2 ? QString::fromLocal8Bit(argv[1]).toInt() : 500;
     const int nLarge = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 5000;

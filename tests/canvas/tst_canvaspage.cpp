@@ -4,7 +4,6 @@
 
 #include "canvas/muwebengineview.h"
 #include "canvas/muzoomcontrol.h"
-#include "canvas/webenginepage.h"
 #include "model/util/mueventlooplocker.h"
 #include "ui/imessagebox.h"
 
@@ -227,32 +226,12 @@ private slots:
         QVERIFY(waitReady(pPage));
         const QUrl url = pPage->url();
         LoggedMessages messages;
-        evalJs(pPage, "window.open('https://example.invalid/'); location.href = 'file:///etc/hostname'; 1");
+        evalJs(pPage, "window.open('https://example.invalid/'); location.href = 'https://example.invalid/away?x=1'; 1");
         // The window is refused within the script's call; the navigation
         // once the page asks for it, with a warning.
-        QVERIFY(waitUntil([&] { return messages.contains(QStringLiteral("refused to navigate to file:///etc/hostname")); }));
+        QVERIFY(waitUntil([&] { return messages.contains(QStringLiteral("refused to navigate to https://example.invalid/away")); }));
         QCOMPARE(pPage->url(), url);
         QVERIFY(evalJs(pPage, "window.ready === true").toBool());
-    }
-
-    void pageWrapperRefusesDialogs()
-    {
-        WebEnginePage page;
-        QSignalSpy spy(&page, &WebEnginePage::consoleMessage);
-        QSignalSpy spyLoad(&page, &QWebEnginePage::loadFinished);
-        page.setHtml("<html><body></body></html>", QUrl("file:///murel-test/page.html"));
-        MU_TRY_COMPARE(spyLoad.count(), 1);
-        QCOMPARE(evalJs(&page, "confirm('x')").toBool(), false);
-        QCOMPARE(spy.count(), 1);
-        QCOMPARE(spy.first().at(0).toInt(), 1);
-        QCOMPARE(spy.first().at(1).toString(), QStringLiteral("Confirm: x"));
-        QCOMPARE(spy.first().at(2).toInt(), 0);
-        QCOMPARE(spy.first().at(3).toString(), page.url().toString());
-        evalJs(&page, "alert('a'); prompt('p', 'd'); console.warn('w'); 1");
-        MU_TRY_COMPARE(spy.count(), 4);
-        QCOMPARE(spy.at(1).at(1).toString(), QStringLiteral("Alert: a"));
-        QCOMPARE(spy.at(2).at(1).toString(), QStringLiteral("Prompt: p"));
-        QCOMPARE(spy.at(3).at(1).toString(), QStringLiteral("w"));
     }
 
     void viewReportsPaintsOnlyWhileWaiting()

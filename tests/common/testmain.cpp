@@ -67,7 +67,7 @@ int main(int argc, char **argv)
     MurelTest::g_tempRoot = home.path();
 
 #ifdef MUREL_TEST_WIDGETS
-    ProjectScheme::registerScheme();
+    EditorSchemes::registerAll();
     QApplication app(argc, argv);
 #else
     QGuiApplication app(argc, argv);

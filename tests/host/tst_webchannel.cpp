@@ -1,12 +1,18 @@
 #include "testregistry.h"
 #include "waits.h"
 
+#include "core/icore.h"
+#include "core/pagescheme.h"
 #include "core/webchannelserver.h"
+#include "ui/mueditorpage.h"
 
+#include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QUrlQuery>
 #include <QWebChannel>
 #include <QWebEngineView>
@@ -122,7 +128,9 @@ private slots:
         QTest::addColumn<QString>("strOrigin");
         QTest::addColumn<bool>("bAccepted");
         QTest::newRow("token, no origin") << "TOKEN" << "" << true;
-        QTest::newRow("token, file page") << "TOKEN" << "file://" << true;
+        QTest::newRow("token, our pages") << "TOKEN" << PageScheme::origin() << true;
+        QTest::newRow("token, local file's page") << "TOKEN" << "file://" << false;
+        QTest::newRow("token, project file") << "TOKEN" << "murel-project://0123abcd" << false;
         QTest::newRow("no token") << "" << "" << false;
         QTest::newRow("wrong token") << "WRONG" << "" << false;
         QTest::newRow("short token") << "SHORT" << "" << false;
@@ -298,8 +306,19 @@ private slots:
             QCOMPARE(QJsonDocument::fromJson(args.first().toString().toUtf8()).isArray(), bBatched);
     }
 
-    void aFilePageInWebEngineIsAccepted()
+    // A page of ours, as the editor's page type serves it, connects; a page
+    // opened from a local file does not.
+    void onlyOurPagesConnectInWebEngine_data()
     {
+        QTest::addColumn<bool>("bOurs");
+        QTest::addColumn<QString>("strOrigin");
+        QTest::newRow("our page") << true << PageScheme::origin();
+        QTest::newRow("local file's page") << false << "file://";
+    }
+    void onlyOurPagesConnectInWebEngine()
+    {
+        QFETCH(bool, bOurs);
+        QFETCH(QString, strOrigin);
         MUWebSocketServer server;
         QVERIFY(server.start());
         QStringList lsOrigins;
@@ -307,7 +326,8 @@ private slots:
         connect(&server, &QWebSocketServer::originAuthenticationRequired, this,
                 [&lsOrigins](QWebSocketCorsAuthenticator *pAuth) { lsOrigins << pAuth->origin(); });
         QTemporaryDir dir;
-        const QString strPage = dir.filePath("page.html");
+        QVERIFY(QDir(dir.path()).mkpath("resources/welcome"));
+        const QString strPage = dir.filePath("resources/welcome/page.html");
         QFile file(strPage);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("<html><body><script>"
@@ -317,20 +337,28 @@ private slots:
                    "ws.onclose = function() { document.title = 'closed'; };"
                    "</script></body></html>");
         file.close();
-        QUrl url = QUrl::fromLocalFile(strPage);
+        ICore::setResourcePath(dir.path());
         QUrlQuery query;
         query.addQueryItem("webChannelBaseUrl", server.serverUrl().toString());
-        url.setQuery(query);
         QWebEngineView view;
-        view.load(url);
+        if (bOurs) {
+            auto *pPage = new MUEditorPage("welcome/page.html", &view);
+            view.setPage(pPage);
+            pPage->open(query.toString(QUrl::FullyEncoded));
+        } else {
+            QUrl url = QUrl::fromLocalFile(strPage);
+            url.setQuery(query);
+            view.load(url);
+        }
         // The server's verdict, and the page's word on the link; a refused
         // page is closed, so "open" holds only for one that was taken in.
         MU_TRY_VERIFY((view.title() == "open" || view.title() == "closed")
                       && (server.connectionCount() > 0 || !spyRefused.isEmpty()));
-        QCOMPARE(spyRefused.size(), 0);
-        QCOMPARE(view.title(), QString("open"));
-        QCOMPARE(server.connectionCount(), 1);
-        QCOMPARE(lsOrigins, QStringList({"file://"}));
+        ICore::setResourcePath(QString());
+        QCOMPARE(lsOrigins, QStringList({strOrigin}));
+        QCOMPARE(view.title(), bOurs ? QString("open") : QString("closed"));
+        QCOMPARE(server.connectionCount(), bOurs ? 1 : 0);
+        QCOMPARE(spyRefused.size(), bOurs ? 0 : 1);
     }
 };
 

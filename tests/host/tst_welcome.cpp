@@ -10,6 +10,7 @@
 #include "core/mainwindow.h"
 #include "core/muhost.h"
 #include "core/webchannelserver.h"
+#include "ui/mueditorpage.h"
 #include "extensionsystem/iplugin.h"
 #include "extensionsystem/pluginmanager.h"
 
@@ -97,7 +98,7 @@ private:
 
     bool loadPage()
     {
-        QUrl url = QUrl::fromLocalFile(ICore::resourcePath() + "/resources/welcome/muwelcome.html");
+        QUrl url = MUEditorPage::addressOf("welcome/muwelcome.html");
         QUrlQuery query;
         query.addQueryItem("webChannelBaseUrl", m_pHost->mainWindow()->getServer()->serverUrl().toString());
         query.addQueryItem("lang", QString());
@@ -126,7 +127,11 @@ private:
 
 private slots:
     // One view for all: starting a page's process is the slow part.
-    void initTestCase() { m_pView.reset(new QWebEngineView); }
+    void initTestCase()
+    {
+        m_pView.reset(new QWebEngineView);
+        m_pView->setPage(new MUEditorPage("welcome/muwelcome.html", m_pView.data()));
+    }
     void cleanupTestCase() { m_pView.reset(); }
 
     void init()

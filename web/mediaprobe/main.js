@@ -1,6 +1,6 @@
 // main.js: the hidden media probe page. It connects to the host's
 // "info_getter" object, says once that it is ready for its load, and answers
-// each getInfo(load, ticket, path) addressed to it with
+// each getInfo(load, ticket, address) addressed to it with
 // onMetadataLoaded(ticket, json) or cancelCurrentLoadingProcess(ticket).
 
 import { openChannel } from '../welcome/channel.js';

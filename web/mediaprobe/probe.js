@@ -9,14 +9,9 @@
 
 export const PROBE_TIMEOUT_MS = 10000;
 
-// A local path as a file URL: each segment percent-encoded, so blanks,
-// '#', '?', '%' and apostrophes reach the browser as part of the name.
-export const fileUrl = (path) => {
-  const text = String(path).replace(/\\/g, '/');
-  const segments = text.split('/').map((s) => encodeURIComponent(s).replace(/'/g, '%27'));
-  const joined = segments.join('/');
-  return joined.startsWith('/') ? `file://${joined}` : `file:///${joined}`;
-};
+// The page reads a project's file only at its address in the project
+// scheme, which names no folder of the author's; anything else is refused.
+export const isProjectAddress = (address) => typeof address === 'string' && /^murel-project:\/\/[^/]+\/./.test(address);
 
 // The answer's text, or null when the duration is not a finite number of
 // at least 0. Sizes that are not whole and positive count as 0 (audio).
@@ -104,7 +99,7 @@ export const createProber = ({ media, canvas, window, answer, cancel, timeoutMs 
     fn();
   };
 
-  const start = (path, ticket) => {
+  const start = (address, ticket) => {
     if (current) current.stop();
     const listeners = [];
     let frame = 0;
@@ -204,7 +199,14 @@ export const createProber = ({ media, canvas, window, answer, cancel, timeoutMs 
     };
     on('error', fail);
     on('loadedmetadata', measured);
-    media.src = fileUrl(path);
+    if (!isProjectAddress(address)) {
+      fail();
+      return;
+    }
+    // Read as a cross-origin file that allows it, so that the canvas the
+    // picture is drawn on can still be read.
+    media.crossOrigin = 'anonymous';
+    media.src = address;
     media.load();
   };
 

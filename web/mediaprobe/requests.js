@@ -21,9 +21,9 @@ export const serveRequests = (getter, load, makeProber) => {
     answer: (text, ticket) => getter.onMetadataLoaded(ticket, text),
     cancel: (ticket) => getter.cancelCurrentLoadingProcess(ticket),
   });
-  getter.getInfo.connect((forLoad, ticket, path) => {
+  getter.getInfo.connect((forLoad, ticket, address) => {
     if (forLoad !== load || !isCount(ticket)) return;
-    if (typeof path === 'string' && path !== '') prober.probe(path, ticket);
+    if (typeof address === 'string' && address !== '') prober.probe(address, ticket);
     else getter.cancelCurrentLoadingProcess(ticket);
   });
   getter.pageReady(load);

@@ -2,7 +2,6 @@
 
 #include "canvas/mubrowserfonts.h"
 #include "canvas/muhtmlexposingcanvas.h"
-#include "canvas/muprojectschemehandler.h"
 #include "commands/mucommand.h"
 #include "core/actionmanager.h"
 #include "core/editormanager.h"
@@ -17,6 +16,7 @@
 #include "model/resources/muresource.h"
 #include "model/util/mueventlooplocker.h"
 #include "plugin/mueditor.h"
+#include "ui/mueditorpage.h"
 
 #include <QApplication>
 #include <QChildEvent>
@@ -48,26 +48,15 @@ bool isFinite(double d)
     return std::isfinite(d);
 }
 
-// The canvas page never leaves itself: a main-frame navigation to any other
-// address, and any new window, is refused. Frames of project content keep
-// their own navigation.
-class MUCanvasPage : public QWebEnginePage
+// The canvas page: the editor's page type (it never leaves itself, opens no
+// window and reads no local file) with the browser's font defaults, and
+// whether its script has run.
+class MUCanvasPage : public MUEditorPage
 {
 public:
-    explicit MUCanvasPage(QObject *parent) : QWebEnginePage(parent)
+    explicit MUCanvasPage(QObject *parent) : MUEditorPage(QLatin1String(MUCanvas::kPagePath), parent)
     {
-        // The page reaches the project's files through the project scheme.
-        MUProjectSchemeHandler::installOn(profile());
         useBrowserFontDefaults(settings());
-        // No script of the page or of a project's frame in it reads or
-        // writes the clipboard: copy and paste go through the editor.
-        settings()->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
-        settings()->setAttribute(QWebEngineSettings::JavascriptCanPaste, false);
-        // A font is fetched as a cross-origin request, which a page under
-        // file: may only make with this: a project's own font (from its
-        // project address) and a web font. Its content security policy still
-        // keeps scripts and connections local.
-        settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
         connect(this, &QWebEnginePage::renderProcessTerminated, this, [this] { m_bProcessEnded = true; });
         connect(this, &QWebEnginePage::loadStarted, this, [this] { m_bLoaded = false; });
         connect(this, &QWebEnginePage::loadFinished, this, [this](bool bOk) { m_bLoaded = bOk; });
@@ -76,26 +65,7 @@ public:
     // The page's script has run: it takes what the host hands it.
     bool hasLoaded() const { return m_bLoaded && !m_bProcessEnded; }
 
-protected:
-    bool acceptNavigationRequest(const QUrl &url, NavigationType, bool bMainFrame) override
-    {
-        if (!bMainFrame)
-            return true;
-        const QUrl urlPage = url.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment);
-        // The first main-frame load is the editor's own.
-        if (m_urlHome.isEmpty()) {
-            m_urlHome = urlPage;
-            return true;
-        }
-        if (urlPage == m_urlHome)
-            return true;
-        qWarning().noquote() << "Canvas page: refused to navigate to" << url.toString(QUrl::RemoveQuery);
-        return false;
-    }
-    QWebEnginePage *createWindow(WebWindowType) override { return nullptr; }
-
 private:
-    QUrl m_urlHome;
     bool m_bProcessEnded = false;
     bool m_bLoaded = false;
 };

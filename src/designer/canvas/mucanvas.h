@@ -76,6 +76,9 @@ public:
     MUCanvas(MUEditor *pEditor, QWidget *pContext, QWidget *pParent);
     ~MUCanvas() override;
 
+    // The canvas page, below the resource folder's "resources" folder.
+    static constexpr char kPagePath[] = "canvas/index.html";
+
     static MUCanvasHooks &hooks();
 
     int getCanvasId() const { return m_nCanvasId; }

@@ -22,8 +22,9 @@ class MUCanvas;
 //                                current timeline; "currentTime"
 //   "resources"          array   the project's resources, one array per
 //                                resource ([id, type, name, ...] in the
-//                                runtime form), files as absolute file://
-//                                URLs, deleted ones included with their
+//                                runtime form), files at their addresses
+//                                in the project scheme, which name no
+//                                folder, deleted ones included with their
 //                                not-deleted flag
 //   "outputCss"          string  the page CSS (absent without an editor)
 //   "symbolResourceId"   int     resource id of the edited symbol, -1 for

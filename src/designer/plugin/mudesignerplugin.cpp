@@ -43,6 +43,7 @@
 #include "plugin/mueditor.h"
 #include "canvas/mucanvas.h"
 #include "timeline/mutimelinewindow.h"
+#include "ui/mueditorpage.h"
 #include "ui/mupagetheme.h"
 #include "ui/mupreviewaddressbar.h"
 #include "ui/muuiservices.h"
@@ -67,6 +68,8 @@ void designerInitResources();
 namespace {
 
 constexpr char kCheckedVersion[] = "2.7.0";
+// The welcome page, below the resource folder's "resources".
+constexpr char kWelcomePage[] = "welcome/muwelcome.html";
 
 ContextAction *hostAction(const char *pszId)
 {
@@ -540,6 +543,7 @@ void MUDesignerPlugin::initWelcomeScreen()
     auto *pLayout = new QHBoxLayout;
     pLayout->setContentsMargins(0, 0, 0, 0);
     auto *pView = new QWebEngineView(pArea);
+    pView->setPage(new MUEditorPage(QLatin1String(kWelcomePage), pView));
     pView->setObjectName(QStringLiteral("welcome_view"));
     pView->setContextMenuPolicy(Qt::NoContextMenu);
     // The page is loaded once the view is on screen (see eventFilter): a
@@ -557,7 +561,7 @@ void MUDesignerPlugin::initWelcomeScreen()
 
 QUrl MUDesignerPlugin::welcomePageUrl()
 {
-    QUrl url = QUrl::fromLocalFile(ICore::resourcePath() + QStringLiteral("/resources/welcome/muwelcome.html"));
+    QUrl url = MUEditorPage::addressOf(QLatin1String(kWelcomePage));
     QUrlQuery query;
     MainWindow *pWindow = ICore::getMainWindow();
     const QString strChannel = pWindow && pWindow->getServer() ? pWindow->getServer()->serverUrl().toString() : QString();

@@ -24,6 +24,7 @@
 #include "plugin/mueditingsymbolstackbar.h"
 #include "plugin/mumdisubwindow.h"
 #include "plugin/muresponsivetoolbar.h"
+#include "ui/mueditorpage.h"
 #include "ui/mupagetheme.h"
 #include "widgets/mufieldedits.h"
 
@@ -324,7 +325,7 @@ void MUEditor::connectActivateTab()
 
 QUrl MUEditor::canvasPageUrl()
 {
-    QUrl url = QUrl::fromLocalFile(ICore::resourcePath() + QStringLiteral("/resources/canvas/index.html"));
+    QUrl url = MUEditorPage::addressOf(QLatin1String(MUCanvas::kPagePath));
     MainWindow *pWindow = ICore::getMainWindow();
     const QString strServer = pWindow && pWindow->getServer() ? pWindow->getServer()->serverUrl().toString() : QString();
     QSettings *pSettings = ExtensionSystem::PluginManager::settings();

@@ -3,6 +3,7 @@
 #include "core/icore.h"
 #include "core/mainwindow.h"
 #include "core/webchannelserver.h"
+#include "ui/mueditorpage.h"
 
 #include <QUrlQuery>
 #include <QWebChannel>
@@ -10,6 +11,8 @@
 
 namespace {
 const char kTextProcessorObject[] = "text_processor_%1";
+// The helper page, below the resource folder's "resources".
+const char kHelperPage[] = "helperhtml/mutexteditorhelper.html";
 // Page loads made in this run: names are never reused, so a page that was
 // closed reaches no later one's processor.
 int g_nLoads = 0;
@@ -74,7 +77,7 @@ void MUTextHelperPage::withdrawProcessor()
 
 QUrl MUTextHelperPage::pageUrl() const
 {
-    QUrl url = QUrl::fromLocalFile(ICore::resourcePath() + QStringLiteral("/resources/helperhtml/mutexteditorhelper.html"));
+    QUrl url = MUEditorPage::addressOf(QLatin1String(kHelperPage));
     QUrl urlServer = m_urlServer;
     // The host's server may have started listening after the page was attached.
     if (MainWindow *pWindow = ICore::getMainWindow()) {
@@ -99,7 +102,7 @@ bool MUTextHelperPage::openPage(std::function<void(bool)> fnLoaded)
     m_strName = QString::fromLatin1(kTextProcessorObject).arg(++g_nLoads);
     publishProcessor();
     m_bLoaded = false;
-    m_pWebPage = new QWebEnginePage(this);
+    m_pWebPage = new MUEditorPage(QLatin1String(kHelperPage), this);
     connect(m_pWebPage, &QWebEnginePage::loadFinished, this, [this, fnLoaded](bool bOk) {
         if (m_bLoaded)
             return;

@@ -1,7 +1,8 @@
 #pragma once
 
 // The address scheme under which the editor's own pages (the canvas, the
-// scene pictures) reach the files of an open project: an address names the
+// scene pictures, the media probe and preview) reach the files of an open
+// project: an address names the
 // project by a random part of its own, never by a folder, so that what a
 // project's style sheet or script can read of an address tells it nothing
 // of where the project lies.

@@ -1,24 +1,40 @@
 #pragma once
 
+#include "core/pagescheme.h"
 #include "core/projectscheme.h"
 
 #include <QWebEngineUrlScheme>
 
-namespace ProjectScheme {
+namespace EditorSchemes {
 
-// Makes the scheme known to Qt WebEngine; called once, before the
-// application object is made (Chromium reads its schemes at start-up).
-// Its documents may not reach local files, and their origin is their own.
-// Its files answer cross-origin requests too: a font a project's style sheet
-// names is fetched as one by the editor's pages, which lie under file:.
-inline void registerScheme()
+namespace Detail {
+
+inline void registerOnce(const char *pszName, QWebEngineUrlScheme::Flags flags)
 {
-    if (QWebEngineUrlScheme::schemeByName(Name).name() == Name)
+    const QByteArray baName(pszName);
+    if (QWebEngineUrlScheme::schemeByName(baName).name() == baName)
         return;
-    QWebEngineUrlScheme scheme(Name);
+    QWebEngineUrlScheme scheme(baName);
     scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
-    scheme.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::CorsEnabled);
+    scheme.setFlags(flags);
     QWebEngineUrlScheme::registerScheme(scheme);
 }
 
-} // namespace ProjectScheme
+} // namespace Detail
+
+// Makes the editor's schemes known to Qt WebEngine; called once, before the
+// application object is made (Chromium reads its schemes at start-up).
+// Neither is a local scheme: their documents may not reach local files, and
+// each has an origin of its own.
+inline void registerAll()
+{
+    // The project scheme's files answer cross-origin requests too: a font a
+    // project's style sheet names is fetched as one by the editor's pages.
+    Detail::registerOnce(ProjectScheme::Name,
+                         QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::CorsEnabled);
+    // The editor's own pages: a secure context (they talk to the channel on
+    // loopback and fetch web fonts over HTTPS).
+    Detail::registerOnce(PageScheme::Name, QWebEngineUrlScheme::SecureScheme);
+}
+
+} // namespace EditorSchemes

@@ -1,5 +1,7 @@
 #include "webchannelserver.h"
 
+#include "core/pagescheme.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRandomGenerator>
@@ -149,7 +151,7 @@ int MUWebSocketServer::connectionCount() const
 
 QStringList MUWebSocketServer::allowedOrigins()
 {
-    return {QStringLiteral("file://")};
+    return {PageScheme::origin()};
 }
 
 bool MUWebSocketServer::isAllowedOrigin(const QString &strOrigin)

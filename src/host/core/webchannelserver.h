@@ -69,8 +69,8 @@ public:
     QWebChannel *channel() const { return m_pChannel; }
     int connectionCount() const;
 
-    // Origins accepted besides a missing one: what Qt WebEngine sends for
-    // pages opened from files.
+    // Origins accepted besides a missing one: that of the editor's own pages
+    // (their scheme, see core/pagescheme.h). A local file's page is not one.
     static QStringList allowedOrigins();
     static bool isAllowedOrigin(const QString &strOrigin);
 

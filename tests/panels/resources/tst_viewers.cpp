@@ -2,6 +2,7 @@
 #include "webpagejs.h"
 
 #include "canvas/muzoomcontrol.h"
+#include "model/resources/muresourcemanager.h"
 #include "panels/resources/muimageviewer.h"
 #include "panels/resources/muvideoviewdialog.h"
 #include "widgets/mumixedvaluewidgets.h"
@@ -158,8 +159,8 @@ private slots:
 
     void playScriptEscapesTheApostrophe()
     {
-        QCOMPARE(MuVideoViewDialog::playScript("/tmp/it's a clip.webm"),
-                 QStringLiteral("playMedia('file:///tmp/it\\'s%20a%20clip.webm');"));
+        QCOMPARE(MuVideoViewDialog::playScript("murel-project://0a1b/it's%20a%20clip.webm"),
+                 QStringLiteral("playMedia('murel-project://0a1b/it\\'s%20a%20clip.webm');"));
     }
 
     void lastRequestBeforeLoadPlays()
@@ -169,11 +170,18 @@ private slots:
         QVERIFY(MediaFixtures::makeWebm(strClip));
         const QString strOther = dir.filePath("first.webm");
         QVERIFY(QFile::copy(strClip, strOther));
+        std::unique_ptr<MUDocument> pDoc = MediaFixtures::makeDocument(dir.path(), "Viewed");
+        QVERIFY(pDoc);
+        MediaFixtures::addMedia(pDoc.get(), MUResource::ResourceVideo, {strClip});
+        MediaFixtures::addMedia(pDoc.get(), MUResource::ResourceVideo, {strOther});
+        MUResourceManager *pManager = pDoc->getResourceManager();
+        const QString strClipAddress = pManager->pageUrl(QFileInfo(strClip).fileName());
+        QVERIFY(strClipAddress.startsWith("murel-project://"));
         const QByteArray baOld = qgetenv("MUREL_RESOURCE_PATH");
         qputenv("MUREL_RESOURCE_PATH", qgetenv("MUREL_BIN_DIR"));
         MuVideoViewDialog dialog(nullptr, "Video Preview");
-        dialog.loadMediaFile(strOther);
-        dialog.loadMediaFile(strClip);
+        dialog.loadMediaFile(pManager->pageUrl(QFileInfo(strOther).fileName()));
+        dialog.loadMediaFile(strClipAddress);
         dialog.show();
         MU_TRY_VERIFY(dialog.isPageLoaded());
         QWebEnginePage *pPage = dialog.webView()->page();
@@ -182,7 +190,7 @@ private slots:
         const QVariant vState = evalJs(pPage, "document.getElementById('player').readyState");
         QVERIFY2(vState.toInt() >= 2, qPrintable(vState.toString()));
         const QString strSrc = evalJs(pPage, "document.getElementById('player').currentSrc").toString();
-        QCOMPARE(QUrl(strSrc).toLocalFile(), strClip);
+        QCOMPARE(strSrc, strClipAddress);
         if (baOld.isEmpty())
             qunsetenv("MUREL_RESOURCE_PATH");
         else

@@ -1,14 +1,21 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { fileUrl, metadataText, containRect, createProber, withThumbnail } from '../probe.js';
+import { isProjectAddress, metadataText, containRect, createProber, withThumbnail } from '../probe.js';
 
-test('paths become file URLs with their special characters encoded', () => {
+test('only a file at its project address is read', () => {
   const rows = [
-    ['/tmp/a b/c.webm', 'file:///tmp/a%20b/c.webm'],
-    ["/tmp/it's #1?/50%.ogg", 'file:///tmp/it%27s%20%231%3F/50%25.ogg'],
-    ['/x/ünï.wav', 'file:///x/%C3%BCn%C3%AF.wav'],
+    ['murel-project://0a1b/a b.webm', true],
+    ['murel-project://0a1b/', false],
+    ['/tmp/a.webm', false],
+    ['file:///tmp/a.webm', false],
+    ['https://example.com/a.webm', false],
+    [undefined, false],
   ];
-  for (const [path, url] of rows) assert.equal(fileUrl(path), url);
+  for (const [address, read] of rows) assert.equal(isProjectAddress(address), read, address);
+  const f = fakes();
+  f.prober.probe('file:///m/a.ogg', 4);
+  assert.ok(!f.media.src);
+  assert.deepEqual(f.calls, [['cancel', 4]]);
 });
 
 test('metadata keeps finite durations and whole positive sizes only', () => {
@@ -98,8 +105,9 @@ const fakes = () => {
 
 test('audio is answered at its metadata with a zero size', () => {
   const f = fakes();
-  f.prober.probe('/m/a.ogg');
-  assert.equal(f.media.src, 'file:///m/a.ogg');
+  f.prober.probe('murel-project://h/a.ogg');
+  assert.equal(f.media.src, 'murel-project://h/a.ogg');
+  assert.equal(f.media.crossOrigin, 'anonymous');
   f.media.duration = 1.5;
   f.fire('loadedmetadata');
   assert.deepEqual(f.calls, [['answer', { duration: 1.5, width: 0, height: 0 }]]);
@@ -111,7 +119,7 @@ test('audio is answered at its metadata with a zero size', () => {
 // no frame yet.
 const loadedVideo = () => {
   const f = fakes();
-  f.prober.probe('/m/v.webm');
+  f.prober.probe('murel-project://h/v.webm');
   Object.assign(f.media, { duration: 2, videoWidth: 320, videoHeight: 240, readyState: 1 });
   f.fire('loadedmetadata');
   return f;
@@ -209,7 +217,7 @@ test('a new probe makes the canvas black and drops the frames asked for the old 
   f.media.readyState = 4;
   f.fire('seeked');
   f.frame();
-  f.prober.probe('/m/b.ogg');
+  f.prober.probe('murel-project://h/b.ogg');
   assert.deepEqual(f.drawn.at(-1), blackCanvas);
   for (let i = 0; i < 3; i += 1) f.frame();
   assert.deepEqual(f.calls, []);
@@ -217,7 +225,7 @@ test('a new probe makes the canvas black and drops the frames asked for the old 
 
 test('an unknown length is read by seeking to the end, else cancelled', () => {
   const f = fakes();
-  f.prober.probe('/m/live.webm');
+  f.prober.probe('murel-project://h/live.webm');
   f.media.duration = Infinity;
   f.fire('loadedmetadata');
   assert.equal(f.media.seeks[0], 1e101);
@@ -226,7 +234,7 @@ test('an unknown length is read by seeking to the end, else cancelled', () => {
   assert.deepEqual(f.calls, [['answer', { duration: 3, width: 0, height: 0 }]]);
 
   const g = fakes();
-  g.prober.probe('/m/endless.webm');
+  g.prober.probe('murel-project://h/endless.webm');
   g.media.duration = Infinity;
   g.fire('loadedmetadata');
   g.fire('seeked');
@@ -235,14 +243,14 @@ test('an unknown length is read by seeking to the end, else cancelled', () => {
 
 test('errors and silence end in exactly one cancel', () => {
   const f = fakes();
-  f.prober.probe('/m/x.webm');
+  f.prober.probe('murel-project://h/x.webm');
   f.fire('error');
   f.fire('error');
   f.advance(20000);
   assert.deepEqual(f.calls, [['cancel']]);
 
   const g = fakes();
-  g.prober.probe('/m/slow.webm');
+  g.prober.probe('murel-project://h/slow.webm');
   g.advance(9999);
   assert.deepEqual(g.calls, []);
   g.advance(1);
@@ -251,8 +259,8 @@ test('errors and silence end in exactly one cancel', () => {
 
 test('a new probe ends the one under way without a call', () => {
   const f = fakes();
-  f.prober.probe('/m/first.webm');
-  f.prober.probe('/m/second.ogg');
+  f.prober.probe('murel-project://h/first.webm');
+  f.prober.probe('murel-project://h/second.ogg');
   f.media.duration = 4;
   f.fire('loadedmetadata');
   f.advance(20000);
@@ -261,11 +269,11 @@ test('a new probe ends the one under way without a call', () => {
 
 test('each probe ends under the ticket it was started with', () => {
   const f = fakes();
-  f.prober.probe('/m/late.webm', 7);
-  f.prober.probe('/m/next.ogg', 8);
+  f.prober.probe('murel-project://h/late.webm', 7);
+  f.prober.probe('murel-project://h/next.ogg', 8);
   f.media.duration = 3;
   f.fire('loadedmetadata');
-  f.prober.probe('/m/broken.webm', 9);
+  f.prober.probe('murel-project://h/broken.webm', 9);
   f.fire('error');
   f.advance(20000);
   assert.deepEqual(f.calls, [['answer', { duration: 3, width: 0, height: 0 }, 8], ['cancel', 9]]);

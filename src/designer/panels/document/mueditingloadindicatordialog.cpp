@@ -1,8 +1,8 @@
 #include "panels/document/mueditingloadindicatordialog.h"
 
 #include "canvas/muwebengineview.h"
-#include "core/icore.h"
 #include "model/document/muloadindicatorprops.h"
+#include "ui/mueditorpage.h"
 #include "widgets/mucolorpicker.h"
 #include "widgets/muslider.h"
 
@@ -20,6 +20,9 @@
 #include <QWebEnginePage>
 
 namespace {
+
+// The preview page, below the resource folder's "resources".
+const char kIndicatorPage[] = "helperhtml/muloadindicator.html";
 
 struct ShapeRow {
     const char *pszText;
@@ -123,6 +126,7 @@ void Ui_LoadIndicatorEditUI::setupUi(QDialog *pDialog)
     pLeft->addStretch(1);
 
     m_pCanvasLoader = new MUWebEngineView(pDialog);
+    m_pCanvasLoader->setPage(new MUEditorPage(QLatin1String(kIndicatorPage), m_pCanvasLoader));
     m_pCanvasLoader->setObjectName(QStringLiteral("m_pCanvasLoader"));
     m_pCanvasLoader->setFixedSize(600, 450);
     m_pCanvasLoader->setStyleSheet(QStringLiteral("background-color: rgb(0, 170, 255);"));
@@ -185,7 +189,7 @@ MUEditingLoadIndicatorDialog::MUEditingLoadIndicatorDialog(QWidget *pParent, MUL
     m_pCanvasLoader->setAcceptDrops(false);
     m_pCanvasLoader->setContextMenuPolicy(Qt::NoContextMenu);
     connect(m_pCanvasLoader, &QWebEngineView::loadFinished, this, &MUEditingLoadIndicatorDialog::onLoadFinished);
-    QUrl url = QUrl::fromLocalFile(ICore::resourcePath() + QStringLiteral("/resources/helperhtml/muloadindicator.html"));
+    QUrl url = MUEditorPage::addressOf(QLatin1String(kIndicatorPage));
     url.setQuery(QStringLiteral("progress"));
     m_pCanvasLoader->load(url);
 }

@@ -139,7 +139,7 @@ void MUMediaGroupPanel::previewItem(QListWidgetItem *pItem)
     MuVideoViewDialog dialog(this, bVideo ? tr("Video Preview") : tr("Audio Preview"));
     if (!bVideo)
         dialog.resize(400, 50);
-    dialog.loadMediaFile(pManager->getAbsTempFilename(m_pResource, eFormat));
+    dialog.loadMediaFile(pManager->pageUrl(m_pResource->getFileName(eFormat)));
     dialog.exec();
 }
 

@@ -10,6 +10,7 @@
 #include "model/document/mudocument.h"
 #include "model/resources/mumediametadatamanager.h"
 #include "model/resources/muresourcemanager.h"
+#include "ui/mueditorpage.h"
 
 #include <QImage>
 #include <QJsonDocument>
@@ -23,6 +24,8 @@
 
 namespace {
 const char kInfoGetterObject[] = "info_getter";
+// The probe page, below the resource folder's "resources".
+const char kProbePage[] = "helperhtml/mumediainfogetter.html";
 const int kOffscreen = -31000;
 // Counted over the whole run, so that neither a ticket nor a load number is
 // given twice, even to a getter made again.
@@ -72,7 +75,7 @@ quint64 MUMediaInfoGetter::pageLoad() const
 
 QUrl MUMediaInfoGetter::pageUrl() const
 {
-    QUrl url = QUrl::fromLocalFile(ICore::resourcePath() + QStringLiteral("/resources/helperhtml/mumediainfogetter.html"));
+    QUrl url = MUEditorPage::addressOf(QLatin1String(kProbePage));
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("webChannelBaseUrl"), m_urlServer.toString(QUrl::FullyEncoded));
     query.addQueryItem(QStringLiteral("load"), QString::number(m_nLoad));
@@ -129,6 +132,7 @@ void MUMediaInfoGetter::processNextResources()
         attachHostChannel();
         MainWindow *pWindow = ICore::getMainWindow();
         m_pWebView = new MUWebEngineView(pWindow);
+        m_pWebView->setPage(new MUEditorPage(QLatin1String(kProbePage), m_pWebView));
         // A window of its own, off screen: a child of a hidden main window
         // would never paint, and a video's thumbnail needs a painted frame.
         m_pWebView->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::BypassWindowManagerHint);
@@ -150,10 +154,10 @@ void MUMediaInfoGetter::processNextResources()
     if (!m_bPageReady || m_nTicket)
         return;
     m_idleTimer.stop();
-    const QString strPath = m_lsDocuments.first()->getResourceManager()
-        ? m_lsDocuments.first()->getResourceManager()->getAbsTempFilename(m_lsResources.first(), m_lsFormats.first())
-        : QString();
-    if (strPath.isEmpty()) {
+    MUResourceManager *pManager = m_lsDocuments.first()->getResourceManager();
+    const QString strAddress =
+        pManager ? pManager->pageUrl(m_lsResources.first()->getFileName(m_lsFormats.first())) : QString();
+    if (strAddress.isEmpty()) {
         // No file of that format, or a name that leaves the resource folder.
         removeHead();
         processNextResources();
@@ -161,7 +165,7 @@ void MUMediaInfoGetter::processNextResources()
     }
     m_nTicket = ++g_nLastTicket;
     m_probeTimer.start();
-    emit getInfo(m_nLoad, m_nTicket, strPath);
+    emit getInfo(m_nLoad, m_nTicket, strAddress);
 }
 
 void MUMediaInfoGetter::pageReady(quint64 nLoad)

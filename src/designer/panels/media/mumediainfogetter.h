@@ -67,8 +67,9 @@ public:
     quint64 currentTicket() const { return m_nTicket; }
 
 signals:
-    // Asks the page of load nLoad to probe the file at that absolute path.
-    void getInfo(quint64 nLoad, quint64 nTicket, QString strFileName);
+    // Asks the page of load nLoad to probe the file at that address: the
+    // file's address in the project scheme, which names no folder.
+    void getInfo(quint64 nLoad, quint64 nTicket, QString strAddress);
 
 public slots:
     // Called by the page over the web channel.

@@ -25,6 +25,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QPixmapCache>
 #include <QUrl>
 
@@ -179,7 +180,9 @@ void MUResourcePanel::previewResource(MUResource *pResource)
             dialog.setWindowTitle(tr("Audio Preview"));
             dialog.resize(400, 50);
         }
-        dialog.loadMediaFile(pManager->getAbsTempFilename(pResource, false));
+        // The file the resource plays first, at its address in the project
+        // scheme.
+        dialog.loadMediaFile(pManager->pageUrl(QFileInfo(pManager->getAbsTempFilename(pResource, false)).fileName()));
         dialog.exec();
         break;
     }

@@ -1,6 +1,6 @@
 #include "panels/resources/muvideoviewdialog.h"
 
-#include "core/icore.h"
+#include "ui/mueditorpage.h"
 
 #include <QUrl>
 #include <QVBoxLayout>
@@ -13,6 +13,8 @@ MuVideoViewDialog::MuVideoViewDialog(QWidget *parent, const QString &strTitle)
 {
     setWindowTitle(strTitle);
     m_pWebView = new QWebEngineView(this);
+    auto *pPage = new MUEditorPage(QStringLiteral("helperhtml/muvideopreview.html"), m_pWebView);
+    m_pWebView->setPage(pPage);
     m_pWebView->setObjectName(QStringLiteral("mediaPreviewView"));
     m_pWebView->setContextMenuPolicy(Qt::NoContextMenu);
     m_pWebView->setAcceptDrops(false);
@@ -23,33 +25,33 @@ MuVideoViewDialog::MuVideoViewDialog(QWidget *parent, const QString &strTitle)
     pLayout->addWidget(m_pWebView);
     resize(480, 320);
     connect(m_pWebView, &QWebEngineView::loadFinished, this, &MuVideoViewDialog::onPageLoaded);
-    m_pWebView->load(QUrl::fromLocalFile(ICore::resourcePath() + QStringLiteral("/resources/helperhtml/muvideopreview.html")));
+    pPage->open();
 }
 
-QString MuVideoViewDialog::playScript(const QString &strPath)
+QString MuVideoViewDialog::playScript(const QString &strAddress)
 {
     // Fully encoded, the URL holds no quote but the apostrophe, escaped here.
-    QString strUrl = QString::fromLatin1(QUrl::fromLocalFile(strPath).toEncoded(QUrl::FullyEncoded));
+    QString strUrl = QString::fromLatin1(QUrl(strAddress).toEncoded(QUrl::FullyEncoded));
     strUrl.replace(QLatin1Char('\\'), QLatin1String("%5C"));
     strUrl.replace(QLatin1Char('\''), QLatin1String("\\'"));
     return QStringLiteral("playMedia('%1');").arg(strUrl);
 }
 
-void MuVideoViewDialog::loadMediaFile(const QString &strPath)
+void MuVideoViewDialog::loadMediaFile(const QString &strAddress)
 {
     if (!m_bPageLoaded) {
-        m_strPendingPath = strPath;
+        m_strPendingAddress = strAddress;
         return;
     }
-    m_pWebView->page()->runJavaScript(playScript(strPath));
+    m_pWebView->page()->runJavaScript(playScript(strAddress));
 }
 
 void MuVideoViewDialog::onPageLoaded()
 {
     m_bPageLoaded = true;
-    if (!m_strPendingPath.isEmpty()) {
-        const QString strPath = m_strPendingPath;
-        m_strPendingPath.clear();
-        loadMediaFile(strPath);
+    if (!m_strPendingAddress.isEmpty()) {
+        const QString strAddress = m_strPendingAddress;
+        m_strPendingAddress.clear();
+        loadMediaFile(strAddress);
     }
 }

@@ -4,9 +4,7 @@
 
 #include "canvas/mubrowserfonts.h"
 #include "canvas/mucanvas.h"
-#include "canvas/muprojectschemehandler.h"
 #include "canvas/muwebengineview.h"
-#include "canvas/webenginepage.h"
 #include "core/actionmanager.h"
 #include "core/icore.h"
 #include "core/mainwindow.h"
@@ -26,22 +24,24 @@
 #include "panels/scenes/muhtmlexposingthumbnail.h"
 #include "panels/scenes/muscenethumbnailitem.h"
 #include "plugin/mueditor.h"
+#include "ui/mueditorpage.h"
 
 #include <QDebug>
-#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLoggingCategory>
 #include <QSettings>
 #include <QTimer>
 #include <QUrlQuery>
-#include <QWebEngineSettings>
 #include <algorithm>
 #include <functional>
 #include <limits>
 #include <memory>
 
 namespace {
+
+// The page that draws the pictures, below the resource folder's "resources".
+const char kRendererPage[] = "canvas/muthumbnail.html";
 
 // The last ticket given to a request, by any view.
 int g_nLastTicket = 0;
@@ -195,22 +195,10 @@ void MUSceneThumbnailView::ensureRendererView()
     m_pOffscreenView = new MUWebEngineView(pWindow);
     m_pOffscreenView->setObjectName(QStringLiteral("sceneThumbnailRenderer"));
     m_pOffscreenView->setWaitingRepaint(true);
-    auto *pPage = new WebEnginePage(m_pOffscreenView);
-    // The page reaches the project's files through the project scheme.
-    MUProjectSchemeHandler::installOn(pPage->profile());
+    auto *pPage = new MUEditorPage(QLatin1String(kRendererPage), m_pOffscreenView);
     pPage->setAudioMuted(true);
-    connect(pPage, &WebEnginePage::consoleMessage, this,
-            [](QWebEnginePage::JavaScriptConsoleMessageLevel eLevel, const QString &strMessage, int nLine,
-               const QString &strSource) {
-                if (eLevel != QWebEnginePage::InfoMessageLevel)
-                    qWarning().noquote() << "Thumbnail page:" << strMessage << strSource << nLine;
-            });
     m_pOffscreenView->setPage(pPage);
     useBrowserFontDefaults(pPage->settings());
-    // The page lies in the resource folder; the project's web fonts come
-    // from the font service, which a local page may only reach with this.
-    // Its content security policy still keeps scripts and connections local.
-    pPage->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
     // A child of the main window placed far outside it is not painted (its
     // grab stays white, seen on the offscreen platform), so the view is a
     // top-level window that is laid out and painted but never shown.
@@ -253,7 +241,7 @@ void MUSceneThumbnailView::ensureRendererView()
 
 bool MUSceneThumbnailView::loadRendererPage()
 {
-    QUrl url = QUrl::fromLocalFile(QDir(ICore::resourcePath()).absoluteFilePath(QStringLiteral("resources/canvas/muthumbnail.html")));
+    QUrl url = MUEditorPage::addressOf(QLatin1String(kRendererPage));
     MainWindow *pWindow = ICore::getMainWindow();
     MUWebSocketServer *pServer = pWindow ? pWindow->getServer() : nullptr;
     QUrlQuery query;

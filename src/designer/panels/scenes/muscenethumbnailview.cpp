@@ -1,7 +1,6 @@
 #include "panels/scenes/muscenethumbnailview.h"
 
 #include "canvas/muwebengineview.h"
-#include "canvas/webenginepage.h"
 #include "commands/mucmdparam.h"
 #include "commands/mucommand.h"
 #include "commands/mucommandaction.h"

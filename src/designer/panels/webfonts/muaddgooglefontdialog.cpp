@@ -16,6 +16,7 @@
 #include "model/resources/muwebfontcatalogue.h"
 #include "panels/webfonts/muggdownloadprogressmanager.h"
 #include "ui/imessagebox.h"
+#include "ui/mueditorpage.h"
 #include "ui/mupagetheme.h"
 #include "ui/iui.h"
 #include "widgets/mufontcombobox.h"
@@ -31,11 +32,13 @@
 #include <QThread>
 #include <QUrlQuery>
 #include <QWebEnginePage>
-#include <QWebEngineSettings>
 
 Q_DECLARE_METATYPE(MUGoogleFontInfo*)
 
 namespace {
+
+// The preview page, below the resource folder's "resources".
+const char kPreviewPage[] = "fontpreview/fontpreview.html";
 
 // The family each font file was registered under, by the file's digest,
 // for the whole process: dialogs opened later reuse it.
@@ -87,12 +90,12 @@ MUAddGoogleFontDialog::MUAddGoogleFontDialog(QWidget* pParent, Qt::WindowFlags f
     connect(m_pFontVariants, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &MUAddGoogleFontDialog::onVariantFontChanged);
     connect(m_pFontSizeSlider, &QSlider::valueChanged, this, &MUAddGoogleFontDialog::onFontSizeChanged);
+    // The web fonts it shows come from the configured style-sheet host, as
+    // cross-origin requests.
+    m_pPreviewFont->setPage(new MUEditorPage(QLatin1String(kPreviewPage), m_pPreviewFont));
     connect(m_pPreviewFont, &QWebEngineView::loadFinished, this, &MUAddGoogleFontDialog::loadFinished);
     connect(MUNetworkAccessManager::getInstance(), &MUNetworkAccessManager::serviceConfigChanged, this,
             &MUAddGoogleFontDialog::onServiceConfigChanged);
-    // The page is ours, opened from the resource folder; the web fonts it
-    // shows come from the configured style-sheet host.
-    m_pPreviewFont->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
 
     m_pListFontFamily->setItemDelegate(new MuFontListWidgetItemDelegate(m_pListFontFamily));
     m_pListSelectedFont->setItemDelegate(new MuFontListWidgetItemDelegate(m_pListSelectedFont));
@@ -185,7 +188,7 @@ void MUAddGoogleFontDialog::showEvent(QShowEvent* pEvent)
 
 void MUAddGoogleFontDialog::loadPreviewPage()
 {
-    QUrl url = QUrl::fromLocalFile(ICore::resourcePath() + QStringLiteral("/resources/fontpreview/fontpreview.html"));
+    QUrl url = MUEditorPage::addressOf(QLatin1String(kPreviewPage));
     const QUrl urlStyleSheet = MUNetworkAccessManager::getInstance()->serviceConfig().urlStyleSheet;
     QUrlQuery query;
     if (MUWebFontServiceConfig::isAcceptableBase(urlStyleSheet))

@@ -1,0 +1,96 @@
+#include "ui/mupageschemehandler.h"
+
+#include "core/icore.h"
+#include "core/pagescheme.h"
+#include "model/io/musafewrite.h"
+#include "model/util/iutils.h"
+
+#include <QFile>
+#include <QMimeDatabase>
+#include <QWebEngineProfile>
+#include <QWebEngineUrlRequestJob>
+#include <QWebEngineUrlScheme>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QByteArray mimeFor(const QString &strFileName)
+{
+    const QString strSuffix = strFileName.section(QLatin1Char('.'), -1).toLower();
+    if (strSuffix == QLatin1String("html"))
+        return QByteArrayLiteral("text/html");
+    if (strSuffix == QLatin1String("js"))
+        return QByteArrayLiteral("text/javascript");
+    if (strSuffix == QLatin1String("css"))
+        return QByteArrayLiteral("text/css");
+    return QMimeDatabase().mimeTypeForFile(strFileName, QMimeDatabase::MatchExtension).name().toLatin1();
+}
+
+// The file at strRelative below strBase, opened one folder at a time and
+// never through a link; -1 when it is not a plain file there.
+int openBelow(const QString &strBase, const QString &strRelative)
+{
+    QStringList lsSteps = strRelative.split(QLatin1Char('/'));
+    const QByteArray baName = QFile::encodeName(lsSteps.takeLast());
+    const int nDirFd = MUSafeWrite::openFolder(strBase, lsSteps.join(QLatin1Char('/')), false);
+    if (nDirFd < 0)
+        return -1;
+    const int nFd = ::openat(nDirFd, baName.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    ::close(nDirFd);
+    struct stat fileStat;
+    if (nFd >= 0 && (::fstat(nFd, &fileStat) != 0 || !S_ISREG(fileStat.st_mode))) {
+        ::close(nFd);
+        return -1;
+    }
+    return nFd;
+}
+
+} // namespace
+
+void MUPageSchemeHandler::installOn(QWebEngineProfile *pProfile)
+{
+    const QByteArray baScheme(PageScheme::Name);
+    if (!pProfile || pProfile->urlSchemeHandler(baScheme)
+        || QWebEngineUrlScheme::schemeByName(baScheme).name() != baScheme)
+        return;
+    pProfile->installUrlSchemeHandler(baScheme, new MUPageSchemeHandler(pProfile));
+}
+
+QStringList MUPageSchemeHandler::pageFolders()
+{
+    return {QStringLiteral("canvas"), QStringLiteral("fontpreview"), QStringLiteral("helperhtml"),
+            QStringLiteral("welcome")};
+}
+
+void MUPageSchemeHandler::requestStarted(QWebEngineUrlRequestJob *pJob)
+{
+    const QUrl url = pJob->requestUrl();
+    if (pJob->requestMethod() != "GET") {
+        pJob->fail(QWebEngineUrlRequestJob::RequestDenied);
+        return;
+    }
+    const QString strPath = url.path(QUrl::FullyDecoded);
+    const QString strRelative = strPath.startsWith(QLatin1Char('/')) ? strPath.mid(1) : QString();
+    const QString strBase = ICore::resourcePath() + QStringLiteral("/resources");
+    const bool bPage = url.host() == QLatin1String(PageScheme::Host) && strRelative.contains(QLatin1Char('/'))
+        && pageFolders().contains(strRelative.section(QLatin1Char('/'), 0, 0))
+        && IUtils::safeRelativePath(strBase, strRelative);
+    const int nFd = bPage ? openBelow(strBase, strRelative) : -1;
+    if (nFd < 0) {
+        pJob->fail(QWebEngineUrlRequestJob::UrlNotFound);
+        return;
+    }
+    // Read by the engine's own thread until the job ends.
+    auto *pFile = new QFile;
+    if (!pFile->open(nFd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(nFd);
+        delete pFile;
+        pJob->fail(QWebEngineUrlRequestJob::RequestFailed);
+        return;
+    }
+    connect(pJob, &QObject::destroyed, pFile, &QObject::deleteLater);
+    pJob->reply(mimeFor(strRelative), pFile);
+}

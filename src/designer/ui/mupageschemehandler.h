@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QStringList>
+#include <QWebEngineUrlSchemeHandler>
+
+class QWebEngineProfile;
+
+// Serves the editor's own pages under their scheme (core/pagescheme.h): an
+// address's path names a file of one of the page folders of the resource
+// folder (ICore::resourcePath() + "/resources"), which is read without
+// following a link. Anything else (another host, another folder, a path
+// that leaves its folder, a link, a method but GET) fails.
+class MUPageSchemeHandler : public QWebEngineUrlSchemeHandler
+{
+    Q_OBJECT
+public:
+    using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
+
+    // Installs one handler on the profile, owned by it; does nothing when
+    // the profile has one already or the scheme was not registered.
+    static void installOn(QWebEngineProfile *pProfile);
+    // The folders of the resource folder that hold pages.
+    static QStringList pageFolders();
+
+    void requestStarted(QWebEngineUrlRequestJob *pJob) override;
+};
