@@ -258,7 +258,7 @@ private slots:
         const QString strAway = m_pWeb->url("/away") + QStringLiteral("?from=%1").arg(strKind);
         evalJs(pPage, QStringLiteral("location.href = '%1'; true").arg(strAway));
         QVERIFY(waitUntil([&] {
-            return log.contains("refused to navigate to " + m_pWeb->url("/away")) || (pGuard && pGuard->url() != urlHome);
+            return log.contains("refused to navigate to " + m_pWeb->url("/away")) || !pGuard || pGuard->url() != urlHome;
         }));
         QVERIFY(!pGuard || pGuard->url() == urlHome);
         // Logged without the address's query.
