@@ -7,6 +7,7 @@
 import { layoutScene, hasSelection, sceneToLocal, sceneCorners, boundsOf, geometryValues, withGeometry, computeBox, transformToParent, readTransform, mapPoint, planeProjection, project, invertProjection, turnedValues } from './geometry.js';
 import { stageViewAngles } from './viewstate.js';
 import { hitPath, pickFromPath, handlePoints, hitHandle, marquee, HANDLE_AT, HANDLE_HALF } from './hittest.js';
+import { clickSelection, marqueeSelection } from './selecting.js';
 import { guideLines, snapMove } from './snapping.js';
 import { packetContext, packet, geometryRecord, selectRecord, insertRecord, stageSizeRecord } from './editpackets.js';
 import { freeformMode, freeformRecord, simplify, constrainLine } from './freeform.js';
@@ -537,8 +538,9 @@ export const createEditor = ({ window, canvas }) => {
       const b = drag.to;
       const rect = { left: Math.min(a[0], b[0]), top: Math.min(a[1], b[1]), right: Math.max(a[0], b[0]), bottom: Math.max(a[1], b[1]) };
       const hit = drag.moved ? marquee(sceneLayout(), mirror.scene.elems, rect) : [];
+      const { additive } = drag;
       drag = null;
-      setSelection(hit);
+      setSelection(marqueeSelection(selectedIds(), hit, additive));
       redraw();
     } else if (drag.kind === 'draw') finishDraw();
     else if (drag.kind === 'stage') finishStage();
@@ -626,19 +628,21 @@ export const createEditor = ({ window, canvas }) => {
       return;
     }
     const picked = pickFromPath(hitPath(sceneLayout(), mirror.scene.elems, point, paintsAt(view)), entered);
+    const additive = event.shiftKey || event.ctrlKey;
+    const next = clickSelection(selected, picked, additive);
     if (picked === null) {
-      if (!event.shiftKey && !event.ctrlKey) setSelection([]);
-      drag = { kind: 'marquee', from: point, to: point, moved: false, ...mods };
+      setSelection(next);
+      drag = { kind: 'marquee', from: point, to: point, moved: false, additive, ...mods };
       return;
     }
-    if (event.shiftKey || event.ctrlKey) {
-      const on = sceneLayout().get(picked).elem.selected !== true;
-      setSelection(on ? [...selected, picked] : selected.filter((id) => id !== picked));
-      if (!on) return;
-    } else if (sceneLayout().get(picked).elem.selected !== true) setSelection([picked]);
+    if (!next.includes(picked)) {
+      setSelection(next);
+      return;
+    }
     // The host's focused element is the one last clicked, also when it was
     // selected already (by the host, or with others).
-    else bridge?.setFocusedItemId(picked);
+    if (selected.includes(picked)) bridge?.setFocusedItemId(picked);
+    else setSelection(next);
     drag = startElementsDrag((canvas.viewState.tools & 4) !== 0 ? 'rotate' : 'move', selectedIds(), point, mods);
   };
 
