@@ -196,6 +196,37 @@ private slots:
             QVERIFY2(named(strName)->isSelected() == lsAfter.contains(strName), qPrintable(strName));
     }
 
+    // Ctrl+wheel on the canvas: the zoom follows how far the wheel turned,
+    // whether the notches come one event each or merged into one, as a busy
+    // page gets them.
+    void wheelZoomFollowsTheDistance_data()
+    {
+        QTest::addColumn<QList<int>>("lsAngles");
+        QTest::addColumn<double>("dZoom");
+        QTest::newRow("three notches merged") << QList<int>{360} << 1.1 * 1.1 * 1.1;
+        QTest::newRow("three notches one by one") << QList<int>{120, 120, 120} << 1.1 * 1.1 * 1.1;
+        QTest::newRow("two notches back, merged") << QList<int>{-240} << 1 / (1.1 * 1.1);
+    }
+    void wheelZoomFollowsTheDistance()
+    {
+        QFETCH(QList<int>, lsAngles);
+        QFETCH(double, dZoom);
+        QVERIFY(open());
+        QWidget *pTarget = canvas()->focusProxy();
+        QVERIFY(pTarget);
+        const QPoint at = viewPoint(400, 300);
+        for (int nAngle : lsAngles) {
+            const double dBefore = canvas()->getZoomFactor();
+            QWheelEvent event(at, pTarget->mapToGlobal(at), QPoint(), QPoint(0, nAngle), Qt::NoButton, Qt::ControlModifier,
+                              Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(pTarget, &event);
+            MU_TRY_VERIFY(canvas()->getZoomFactor() != dBefore);
+        }
+        QVERIFY(PageInput::syncChannel(page()));
+        QVERIFY2(qAbs(canvas()->getZoomFactor() - dZoom) < 1e-9,
+                 qPrintable(QStringLiteral("zoom %1, not %2").arg(canvas()->getZoomFactor()).arg(dZoom)));
+    }
+
     // An element selected on the canvas, the layout switched in the
     // Breakpoints dock by a click, there and back, by a row and by the Base
     // Layout button: the Edit entries follow the selection after each
