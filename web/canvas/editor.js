@@ -573,7 +573,16 @@ export const createEditor = ({ window, canvas }) => {
     else bridge?.setFocusedItemId(picked);
   };
 
+  // The page selects elements, never its own content: a selection of the
+  // document would paint the whole canvas as selected text. Only a text
+  // being edited holds one.
+  const inEditedText = (node) => (node?.nodeType === 1 ? node : node?.parentElement)?.isContentEditable === true;
+  const dropPageSelection = (event) => {
+    if (!inEditedText(event.target)) window.getSelection()?.removeAllRanges();
+  };
+
   const onPointerDown = (event) => {
+    dropPageSelection(event);
     if (!mirror || (canvas.viewState.tools & 8) !== 0) return;
     if (event.button === 2) {
       selectForMenu(event);
@@ -703,6 +712,12 @@ export const createEditor = ({ window, canvas }) => {
     finishElementsDrag();
   };
   const onKeyDown = (event) => {
+    // Select All is the editor's, on the elements; when its key reaches the
+    // page, the page's own would select the document.
+    if ((event.ctrlKey || event.metaKey) && event.key.toLowerCase() === 'a' && !inEditedText(event.target)) {
+      event.preventDefault();
+      return;
+    }
     if (!mirror || event.target.isContentEditable) return;
     if (event.key === 'Escape') {
       if (drag) endDrag(true);
@@ -741,6 +756,9 @@ export const createEditor = ({ window, canvas }) => {
   viewport.addEventListener('pointerup', onPointerUp);
   viewport.addEventListener('dblclick', onDoubleClick);
   window.addEventListener('keydown', onKeyDown);
+  document.addEventListener('selectstart', (event) => {
+    if (!inEditedText(event.target)) event.preventDefault();
+  });
   window.addEventListener('scroll', redraw, true);
   window.addEventListener('resize', redraw);
 
