@@ -335,6 +335,30 @@ private slots:
         QVERIFY2(qAbs(pCanvas->getZoomFactor() - (1.0 + 2 * dStep)) < 1e-9, qPrintable(QString::number(pCanvas->getZoomFactor())));
         QCOMPARE(pControl->percentageButton()->text(), QStringLiteral("%1%").arg(bIn ? 120 : 80));
     }
+
+    // The fit button shows the View menu's Fit on Screen: a click switches
+    // fitting on, the next one off, on the canvas and in the menu.
+    void statusFitButtonSwitchesFitting()
+    {
+        MUEditor *pEditor = open("Fit");
+        QVERIFY(pEditor);
+        EditorManager::getInstance()->activateEditor(pEditor);
+        MUCanvasZoomControl *pControl = m_pHost->plugin()->canvasZoomControl();
+        QVERIFY(pControl && pControl->followedEditor() == pEditor);
+        MUCanvas *pCanvas = pEditor->getCanvas();
+        pCanvas->setFitToViewport(false, false, true);
+        ContextAction *pFit = ActionManager::getAction(QLatin1String(Designer::Constants::MU_VIEW_CANVAS_ZOOM_FIT));
+        QVERIFY(pFit);
+        for (bool bFit : {true, false}) {
+            QSignalSpy spy(pCanvas, &MUCanvas::zoomInfoChanged);
+            pControl->fitButton()->click();
+            QCOMPARE(pCanvas->getFitToViewport(), bFit);
+            QCOMPARE(pControl->isFitToViewport(), bFit);
+            QCOMPARE(pFit->getAction()->isChecked(), bFit);
+            // Told once, not by the button and the menu entry both.
+            QCOMPARE(spy.count(), 1);
+        }
+    }
 };
 
 MUREL_TEST(TestCanvasPage)
