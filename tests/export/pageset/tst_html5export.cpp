@@ -4,6 +4,7 @@
 #include "model/document/muscene.h"
 #include "model/document/muscenemanager.h"
 #include "model/elements/muelementfactory.h"
+#include "model/elements/muhtmlwidget.h"
 #include "model/elements/mutext.h"
 
 #include <QApplication>
@@ -12,6 +13,7 @@
 #include <QProcess>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTextCodec>
 #include <QTimer>
 #include <QUndoStack>
 #include <QtTest>
@@ -208,6 +210,31 @@ private slots:
         QCOMPARE(lsTexts.at(1), QStringLiteral("The project was exported successfully. Do you want open it?"));
         QVERIFY(QFileInfo(fx.path("out/show.css")).isFile());
         QVERIFY(!readFile(fx.path("out/show.css")).contains("@font-face"));
+    }
+
+    // An HTML widget's code holding surrogates without their pairs: the
+    // data script is UTF-8 throughout and carries one replacement mark for
+    // each, as the canvas shows them; a pair stays the character it is.
+    void aWidgetsCodeIsExportedAsWellFormedText()
+    {
+        ExportFixture fx;
+        DialogAnswers dialogs;
+        dialogs.m_strFolderAnswer = fx.path("out");
+        QDir().mkpath(fx.path("out"));
+        auto *pWidget = qobject_cast<MUHTMLWidget *>(MUElementFactory::createElement(MU::ElementHTMLWidget));
+        QVERIFY(pWidget);
+        const QString strPair = QString::fromUcs4(U"\U0001F600");
+        pWidget->setSrcHTML(QStringLiteral("<p>a") + QChar(0xD800) + QStringLiteral("b") + QChar(0xDC00) + QStringLiteral("c")
+                            + strPair + QStringLiteral("</p>"));
+        fx.doc()->getSceneManager()->getScenes().first()->addElement(pWidget, -1, nullptr);
+        m_pBoxes->answerNext(MUPrompt::Cancel);
+        QVERIFY(fx.editor()->exportToHtml());
+        const QByteArray baScript = readFile(fx.path("out/show.js"));
+        QTextCodec::ConverterState state;
+        const QString strScript = QTextCodec::codecForName("UTF-8")->toUnicode(baScript.constData(), baScript.size(), &state);
+        QCOMPARE(state.invalidChars, 0);
+        const QString strShown = QStringLiteral("<p>a\uFFFDb\uFFFDc") + strPair + QStringLiteral("</p>");
+        QVERIFY2(strScript.contains(strShown), baScript.mid(baScript.indexOf("<p>a"), 40).toHex(' ').constData());
     }
 
     void playerFileMessages()

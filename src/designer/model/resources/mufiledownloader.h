@@ -37,6 +37,9 @@ public:
     int getHttpStatus() const { return m_nHttpStatus; }
     // Why the last request failed; never holds the address's query.
     QString getErrorString() const { return m_strError; }
+    // The start of the body a server sent with a failing HTTP status (a
+    // service's own account of the failure); empty otherwise.
+    QByteArray errorReply() const { return m_baErrorReply; }
 
 signals:
     void downloaded();
@@ -55,4 +58,5 @@ private:
     bool m_bAborted = false;
     int m_nHttpStatus = 0;
     QString m_strError;
+    QByteArray m_baErrorReply;
 };
