@@ -256,16 +256,6 @@ QJsonObject phase(int nFrames, int nMs, QSize viewport = {}, const QString &strC
     return jo;
 }
 
-bool exportTo(MUEditor *pEditor, MUMessageBoxResponder &boxes, const QString &strFolder)
-{
-    DialogAnswers dialogs;
-    dialogs.m_strFolderAnswer = strFolder;
-    if (!QDir().mkpath(strFolder))
-        return false;
-    boxes.answerNext(MUPrompt::Cancel); // no preview afterwards
-    return pEditor->exportToHtml();
-}
-
 MUElement *addBox(MUScene *pScene, const QString &strName, const QRectF &rect, const QColor &color)
 {
     MUElement *pBox = MUElementFactory::createElement(MU::ElementDiv);
@@ -334,7 +324,7 @@ private slots:
             strRuns += QStringLiteral("<span title='%1' style=\"%2\">Hamburgefonstiv quiz</span><br>")
                            .arg(run.strTitle, run.strStyle);
         pRuns->setInnerHtml(strRuns);
-        QVERIFY(exportTo(eased.editor(), boxes, eased.path("eased/out")));
+        QVERIFY(exportInto(eased.editor(), boxes, eased.path("eased/out")));
         const LayoutKey base = eased.doc()->getSceneManager()->getScenes().first()->getCurrentLayoutID();
         lsPlans << PagePlan{"eased", eased.path("eased/out/show.html"), eased.doc(), {{phase(20, 125), 0, base}}};
 
@@ -344,7 +334,7 @@ private slots:
         ExportFixture clipped(QStringLiteral("clipped/show.murel"));
         CrossCheckProjects::BreakpointLayouts layouts;
         QVERIFY(CrossCheckProjects::addClippedBox(clipped, 640, &layouts));
-        QVERIFY(exportTo(clipped.editor(), boxes, clipped.path("clipped/out")));
+        QVERIFY(exportInto(clipped.editor(), boxes, clipped.path("clipped/out")));
         // A picture of each engine's page at the end of the upper layout's
         // play (blur 8 px, clip 20 px from the top and 30 px from the left),
         // into the build tree's pictures for a person to look at too.
@@ -393,7 +383,7 @@ private slots:
         pMoves->addAnimation(pAnimation, pMoves->getLayoutID());
         CrossCheckProjects::addKeys(pAnimation, pMover, pMoves->getLayoutID(), MU::PropTop,
                                     {{0, 10.0}, {1000, 300.0}}, QEasingCurve::OutBack);
-        QVERIFY(exportTo(&sampleEditor, boxes, strSample + "/out"));
+        QVERIFY(exportInto(&sampleEditor, boxes, strSample + "/out"));
         lsPlans << PagePlan{"sample",
                             strSample + "/out/FirstProject.html",
                             &sampleDoc,

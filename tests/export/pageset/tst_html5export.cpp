@@ -281,11 +281,7 @@ private slots:
         pRich->setInnerHtml(strRich);
         pScene->addElement(pRich, -1, nullptr);
 
-        DialogAnswers dialogs;
-        dialogs.m_strFolderAnswer = fx.path("first");
-        QVERIFY(QDir().mkpath(dialogs.m_strFolderAnswer));
-        m_pBoxes->answerNext(MUPrompt::Cancel);
-        QVERIFY(fx.editor()->exportToHtml());
+        QVERIFY(exportInto(fx.editor(), *m_pBoxes, fx.path("first")));
         const QMap<QString, QByteArray> mapFirst = folderBytes(fx.path("first"));
         const QByteArray baAll = QStringList(mapFirst.keys()).join('\n').toUtf8() + mapFirst.values().join('\n');
         QVERIFY2(baAll.contains("Kind Hand', cursive"), baAll.left(4000).constData());
@@ -321,10 +317,7 @@ private slots:
         QVERIFY2(catalogue.isLastRequestSucceeded(), qPrintable(catalogue.getLastError()));
         QCOMPARE(catalogue.getFontInfoList().size(), lsFamilies.size());
 
-        dialogs.m_strFolderAnswer = fx.path("second");
-        QVERIFY(QDir().mkpath(dialogs.m_strFolderAnswer));
-        m_pBoxes->answerNext(MUPrompt::Cancel);
-        QVERIFY(fx.editor()->exportToHtml());
+        QVERIFY(exportInto(fx.editor(), *m_pBoxes, fx.path("second")));
         const QMap<QString, QByteArray> mapSecond = folderBytes(fx.path("second"));
         QCOMPARE(mapSecond.keys(), mapFirst.keys());
         for (auto it = mapFirst.cbegin(); it != mapFirst.cend(); ++it)
