@@ -563,6 +563,7 @@ void MUCanvasEdits::changeText(Context &context, const QList<MUCmdParam *> &lsPa
     const LayoutKey own = pText->getCurrentLayoutID();
     const LayoutKey current = pSymbol->getCurrentLayoutId(true);
     const bool bResponsive = pSymbol->isResponsiveMode();
+    const MUFontKinds kinds = pText->pageFontKinds();
     const auto argb = [&lsParams](int nFirst) {
         return static_cast<int>(QColor(intAt(lsParams, nFirst), intAt(lsParams, nFirst + 1),
                                        intAt(lsParams, nFirst + 2), intAt(lsParams, nFirst + 3))
@@ -607,7 +608,7 @@ void MUCanvasEdits::changeText(Context &context, const QList<MUCmdParam *> &lsPa
                 // family after it, which is no change of the project's.
                 bDiffers = entry.nInheritId == 51
                                ? familyName(pParam->getAsString()) != familyName(entry.vValue.toString())
-                                     && muPageFontFamily(pParam->getAsString()) != entry.vValue.toString()
+                                     && muPageFontFamily(pParam->getAsString(), kinds) != entry.vValue.toString()
                                : pParam->getAsString() != entry.vValue.toString();
                 break;
             }

@@ -5,10 +5,14 @@
 #include "model/io/mujson.h"
 #include "model/io/mujsonwriter.h"
 #include "model/document/muscene.h"
+#include "model/document/muscenemanager.h"
+#include "model/document/musymbol.h"
 #include "model/elements/mubackground.h"
 #include "model/elements/muborder.h"
 #include "model/elements/muelementfactory.h"
 #include "model/elements/muelementpropertyfactory.h"
+#include "model/elements/mutextproperty.h"
+#include "model/resources/muresourcemanager.h"
 #include "model/services/mulongtask.h"
 #include "model/util/iutils.h"
 
@@ -577,6 +581,17 @@ MUScene *MUElement::getScene()
     return nullptr;
 }
 
+MUFontKinds MUElement::pageFontKinds() const
+{
+    const MUElement *pRoot = this;
+    while (pRoot && pRoot->getType() != MU::ElementScene)
+        pRoot = pRoot->getParent();
+    const MUSceneManager *pScenes = pRoot ? static_cast<const MUScene *>(pRoot)->getSceneManager() : nullptr;
+    const MUSymbol *pSymbol = pScenes ? pScenes->getSymbol() : nullptr;
+    const MUResourceManager *pResources = pSymbol ? pSymbol->getResourceManager() : nullptr;
+    return pResources ? pResources->fontKinds() : MUFontKinds();
+}
+
 MUElement *MUElement::getCommonAncestor(MUElement *pOther)
 {
     if (!pOther)
@@ -1102,6 +1117,11 @@ void MUElement::serializeToExport(QJsonObject &joElement, bool bCanvas, bool bWi
     joElement.insert("id", m_nId);
     joElement.insert("n", m_strName);
     joElement.insert("k", int(getType()));
+    // Only text records read the document's font kinds: the other kinds
+    // spare the walk to the document.
+    const auto isText = [](MUElementProperty *pProperty) { return qobject_cast<MUTextProperty *>(pProperty); };
+    const bool bText = std::any_of(m_mapLayoutProperty.cbegin(), m_mapLayoutProperty.cend(), isText);
+    const MUFontKinds kinds = bText ? pageFontKinds() : MUFontKinds();
     if (!bCanvas) {
         QJsonArray jaRp;
         for (auto it = m_mapLayoutProperty.begin(); it != m_mapLayoutProperty.end(); ++it) {
@@ -1112,9 +1132,9 @@ void MUElement::serializeToExport(QJsonObject &joElement, bool bCanvas, bool bWi
             if (it.key() == kBaseLayout) {
                 if (!pProperty->getInherits().isEmpty())
                     pProperty->setInherits(QMap<int, bool>());
-                pProperty->serializeToExport(joRecord, false, false);
+                pProperty->serializeToExport(joRecord, false, false, kinds);
             } else {
-                const QList<QString> lsReset = pProperty->serializeToExport(joRecord, false, true);
+                const QList<QString> lsReset = pProperty->serializeToExport(joRecord, false, true, kinds);
                 if (!lsReset.isEmpty())
                     joRecord.insert("or", QJsonArray::fromStringList(lsReset));
             }
@@ -1128,7 +1148,7 @@ void MUElement::serializeToExport(QJsonObject &joElement, bool bCanvas, bool bWi
         joElement.insert("visible", m_bVisible);
         joElement.insert("aspectRatioLocked", m_bAspectRatioLocked);
         if (MUElementProperty *pProperty = getLayoutProperty(m_pairCurrentLayoutID))
-            pProperty->serializeToExport(joElement, true, false);
+            pProperty->serializeToExport(joElement, true, false, kinds);
     }
     if (!isExportStreamedByWriter()) {
         QJsonArray jaChildren;

@@ -22,6 +22,7 @@
 #include "model/document/mulayoutkeys.h"
 #include "model/geometry/mumatrix4x4.h"
 #include "model/elements/muelementproperty.h"
+#include "model/resources/muwebsafefonts.h"
 
 class MUBorder;
 class MUBackground;
@@ -175,6 +176,11 @@ public:
     MUElement *getElementById(int nId, bool bIncludeSelf);
     bool isParentOf(MUElement *pElement);
     MUScene *getScene();
+    // The generic families that pages written of this element name after
+    // its families: its document's (through its scene, the scene's symbol
+    // and the symbol's resources), the web-safe ones alone for an element
+    // outside any document.
+    MUFontKinds pageFontKinds() const;
     MUElement *getCommonAncestor(MUElement *pOther);
     QPair<int, int> getCurrentLayoutID() const { return m_pairCurrentLayoutID; }
 
