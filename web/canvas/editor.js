@@ -263,17 +263,19 @@ export const createEditor = ({ window, canvas }) => {
   const setSelection = (ids) => {
     const want = new Set(ids);
     const records = [];
+    const flagged = [];
     for (const [id, entry] of sceneLayout()) {
       const on = want.has(id);
       if ((entry.elem.selected === true) === on) continue;
       entry.elem.selected = on;
       records.push(selectRecord(id, on));
+      flagged.push(id);
     }
     if (records.length === 0) return;
     send(records, true);
     const list = selectedIds();
     bridge?.setFocusedItemId(list.length ? list[list.length - 1] : -1);
-    canvas.view.repaint();
+    canvas.view.drawElements(flagged, ['selected']);
     redraw();
     canvas.selectionChanged?.();
   };

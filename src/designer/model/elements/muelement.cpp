@@ -257,6 +257,7 @@ MUElement::~MUElement()
 {
     selectionOrTreeChanged();
     namesChanged();
+    idsChanged();
     deleteAllLayoutProperties();
     qDeleteAll(m_lsChildren);
     m_lsChildren.clear();
@@ -326,6 +327,7 @@ void MUElement::initDefault()
     m_bSelected = false;
     selectionOrTreeChanged();
     namesChanged();
+    idsChanged();
     m_bAspectRatioLocked = false;
     m_bExpandedKeyframe = true;
     m_bExpandedTimeline = true;
@@ -338,17 +340,26 @@ void MUElement::initDefault()
         m_mapLayoutProperty.insert(kBaseLayout, pProperty);
 }
 
+void MUElement::setId(int nId)
+{
+    m_nId = nId;
+    idsChanged();
+}
+
 void MUElement::resetId()
 {
     m_nId = -1;
+    idsChanged();
     for (MUElement *pChild : qAsConst(m_lsChildren))
         pChild->resetId();
 }
 
 void MUElement::updateId(int &nNextId)
 {
-    if (m_nId < 1)
+    if (m_nId < 1) {
         m_nId = nNextId++;
+        idsChanged();
+    }
     else if (nNextId <= m_nId)
         nNextId = m_nId + 1;
     for (MUElement *pChild : qAsConst(m_lsChildren))
@@ -499,6 +510,7 @@ int MUElement::addChild(MUElement *pChild, int nIndex)
     }
     selectionOrTreeChanged();
     namesChanged();
+    idsChanged();
     pChild->setParent(this);
     pChild->setCurrentLayoutID(m_pairCurrentLayoutID);
     return nAt;
@@ -514,6 +526,7 @@ int MUElement::detachChild(MUElement *pChild)
     m_lsChildren.removeAt(nIndex);
     selectionOrTreeChanged();
     namesChanged();
+    idsChanged();
     pChild->setParent(nullptr);
     return nIndex;
 }
@@ -634,6 +647,8 @@ namespace {
 std::atomic<quint64> s_nSelectionEpoch{1};
 // Starts at 1: names counted at 0 were never counted.
 std::atomic<quint64> s_nNamesEpoch{1};
+// Starts at 1: ids indexed at 0 were never indexed.
+std::atomic<quint64> s_nIdsEpoch{1};
 
 } // namespace
 
@@ -650,6 +665,16 @@ void MUElement::namesChanged()
 quint64 MUElement::namesEpoch()
 {
     return s_nNamesEpoch.load(std::memory_order_relaxed);
+}
+
+void MUElement::idsChanged()
+{
+    s_nIdsEpoch.fetch_add(1, std::memory_order_relaxed);
+}
+
+quint64 MUElement::idsEpoch()
+{
+    return s_nIdsEpoch.load(std::memory_order_relaxed);
 }
 
 void MUElement::setName(const QString &strName)
@@ -1006,6 +1031,7 @@ bool MUElement::parse(const QJsonObject &joElement, MUResourceManager *pResource
     m_nId = fields.nId;
     m_strName = fields.strName;
     namesChanged();
+    idsChanged();
     m_bExpandedKeyframe = fields.bExpandedKeyframe;
     m_bExpandedTimeline = fields.bExpandedTimeline;
     m_bExpandedElementPane = fields.bExpandedElementPane;
