@@ -9,6 +9,11 @@
 //     writes, sent over the same web channel by a test object; each from
 //     the arrival of the first message to the end of the frame after the
 //     last.
+//  3. playback: one box whose Left runs through 200,000 keys against one
+//     through 1,000 (40 ms apart, as scripts/gen-keys-project.py makes
+//     them), played on the canvas; each frame timed from the page's first
+//     animation-frame callback to the end of that frame, the median of 60
+//     frames of play.
 // "End of the next frame": a task posted from a requestAnimationFrame
 // callback, which runs once that frame's style, layout and paint are done.
 // Medians of the runs. The page must be shown to get frames: run it with a
@@ -35,6 +40,10 @@
 #include "model/elements/muborder.h"
 #include "model/elements/muelement.h"
 #include "model/elements/muelementfactory.h"
+#include "model/animation/muanimation.h"
+#include "model/animation/mukeyframe.h"
+#include "model/animation/mutimeline.h"
+#include "model/animation/mutimelinemanager.h"
 #include "plugin/mudesignerplugin.h"
 #include "plugin/mueditor.h"
 #include "ui/imessagebox.h"
@@ -43,6 +52,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -165,6 +175,100 @@ const char *kHooksJs = R"JS(
   return true;
 })()
 )JS";
+
+// Frame times of the page while it plays: every animation-frame callback
+// the page asks for goes through a wrapper, and the first of each frame
+// notes the time and asks for the end of that frame. With __play.arm = n,
+// the next n frames go to __play.frames (ms).
+const char *kPlayJs = R"JS(
+(() => {
+  const P = { frames: [], arm: 0 };
+  window.__play = P;
+  const raf = window.requestAnimationFrame.bind(window);
+  let frameAt = null;
+  window.requestAnimationFrame = (cb) => raf((now) => {
+    if (P.arm > 0 && frameAt !== now) {
+      frameAt = now;
+      const t0 = performance.now();
+      const ch = new MessageChannel();
+      ch.port1.onmessage = () => {
+        if (P.arm <= 0) return;
+        P.arm -= 1;
+        P.frames.push(performance.now() - t0);
+      };
+      ch.port2.postMessage(0);
+    }
+    cb(now);
+  });
+  return true;
+})()
+)JS";
+
+// A project of one box whose Left runs through nKeys keys 40 ms apart.
+bool writeKeysProject(const QString &strFile, int nKeys)
+{
+    QDir().mkpath(QFileInfo(strFile).path());
+    MUDocument document;
+    document.setFileName(strFile);
+    if (!document.openTempDocument(1000, 500, 1, false))
+        return false;
+    MUScene *pScene = document.getSceneManager()->getScenes().first();
+    MUElement *pBox = MUElementFactory::createElement(MU::ElementDiv);
+    pBox->setSizeW(100);
+    pBox->setSizeH(100);
+    pBox->getBackground()->setFillStyle(MUBackground::FillSolid);
+    pBox->getBackground()->setSolidColor(QColor(200, 40, 40));
+    if (pScene->addElement(pBox, -1, nullptr) < 0)
+        return false;
+    QJsonArray jaKeys;
+    for (int i = 0; i < nKeys; ++i) {
+        const QJsonObject joValue{{"val", double(i % 500)}};
+        jaKeys.append(QJsonObject{{"time", i * 40}, {"type", 6}, {"value", joValue}, {"value_minus", joValue}});
+    }
+    MUKeyframe *pKeyframe = MUKeyframe::createKeyframe(MU::PropLeft, pBox, LayoutKey(0, 0));
+    pKeyframe->parse(QJsonObject{{"unit", "px"}, {"keyValues", jaKeys}, {"keyframeSegments", QJsonArray()}});
+    auto *pAnimation = new MUAnimation(pBox);
+    pAnimation->addKeyframe(pKeyframe);
+    pScene->getTimelineManager()->getMainTimeline()->addAnimation(pAnimation, LayoutKey(0, 0));
+    return document.save();
+}
+
+// The median time of 60 frames of play of the project's main timeline on
+// the canvas, in ms; negative when the page did not play.
+double playbackFrameMs(MUHost &host, const QString &strFile)
+{
+    if (!host.mainWindow()->openDocument(strFile))
+        return -1;
+    auto *pDocument = qobject_cast<MUDocument *>(DocumentManager::getInstance()->findDocument(strFile));
+    auto *pEditor = qobject_cast<MUEditor *>(EditorManager::getInstance()->getEditorOfDocument(pDocument));
+    if (!pEditor)
+        return -1;
+    MUCanvas *pCanvas = pEditor->getCanvas();
+    QWebEnginePage *pPage = pCanvas->page();
+    if (!waitFor([&] {
+            return eval(pPage, "!!(window.MurelCanvas && MurelCanvas.bridge && "
+                               "document.querySelectorAll('#stage .murel-element[data-id]').length >= 1)")
+                .toBool();
+        })
+        || !eval(pPage, kPlayJs).toBool())
+        return -1;
+    wait(300);
+    emit pCanvas->getExposingCanvas()->play(1000);
+    // The first frames of play find the playhead where play starts.
+    wait(300);
+    eval(pPage, "__play.arm = 60; 1");
+    if (!waitFor([&] { return eval(pPage, "__play.frames.length >= 60").toBool(); }, 120000))
+        return -1;
+    emit pCanvas->getExposingCanvas()->pause(2000);
+    QVector<double> ls;
+    for (const QJsonValue &jv : QJsonDocument::fromJson(eval(pPage, "JSON.stringify(__play.frames)").toString().toUtf8()).array())
+        ls << jv.toDouble();
+    const QString strLeft = eval(pPage, "document.querySelector('#stage .murel-element[data-id]:not([data-kind=\"8\"])').style.left").toString();
+    std::printf("  %s: frame %.2f ms (median of %d, %.2f to %.2f), the box at %s\n", qPrintable(QFileInfo(strFile).baseName()),
+                bench::median(ls), int(ls.size()), *std::min_element(ls.begin(), ls.end()),
+                *std::max_element(ls.begin(), ls.end()), qPrintable(strLeft));
+    return bench::median(ls);
+}
 
 QString rgb(const QColor &c)
 {
@@ -420,6 +524,20 @@ int main(int argc, char *argv[])
         bench::row("canvas scene drawn / plain divs", dScene / dDivs, "<=", 3);
         // Under 2 in every run, not only in the median of the runs.
         bench::row("canvas move packets / style writes", dPackets / dWrites, "<=each", 2);
+
+        // 3. Playback: a frame's cost against the keys the scene holds.
+        const QString strFew = dir.filePath("Keys1000/Keys1000.murel");
+        const QString strMany = dir.filePath("Keys200000/Keys200000.murel");
+        if (!writeKeysProject(strFew, 1000) || !writeKeysProject(strMany, 200000))
+            return 1;
+        std::printf("playback on the canvas:\n");
+        const double dFew = playbackFrameMs(host, strFew);
+        const double dMany = playbackFrameMs(host, strMany);
+        if (dFew <= 0 || dMany <= 0) {
+            std::fprintf(stderr, "the canvas did not play\n");
+            return 1;
+        }
+        bench::row("canvas playback: frame time, 200000 / 1000 keys", dMany / dFew, "<=", 1.5);
         nExit = 0;
         host.mainWindow()->getChannel()->deregisterObject(&writer);
     }

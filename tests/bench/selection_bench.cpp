@@ -7,6 +7,8 @@
 //    sends it on release (one packet, a geometry record per box), from the
 //    packet to the page's frame with the boxes at their new places;
 //  - undo time: Undo of that move, to the frame with the boxes back;
+//  - undo latency to the page: from Undo to the page receiving the first
+//    message of its batch (the wall clock of the host against the page's);
 //  - redo time (reported);
 //  - move drawn / style writes, at 5,000: the page's part of the move (the
 //    packets the canvas sent for it, from their arrival to the end of the
@@ -54,6 +56,7 @@
 #include <QWebEnginePage>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <functional>
 
@@ -77,6 +80,12 @@ bool waitFor(const std::function<bool()> &fn, int nMs = kGuardMs)
 QVariant eval(QWebEnginePage *pPage, const QString &strScript)
 {
     return bench::evalJs(pPage, strScript, kGuardMs);
+}
+
+// The wall clock in ms, as the page's performance.timeOrigin + now() reads it.
+double wallClockMs()
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
 // The longest time between two turns of the host's event loop while it
@@ -131,7 +140,15 @@ const char *kHooksJs = R"JS(
       return Math.abs((r.left - s.left) / z - left) < 0.5 && Math.abs((r.top - s.top) / z - top) < 0.5;
     });
   };
-  const { endOfFrame, timePackets, openChannel } = window.__benchKit;
+  const { endOfFrame, first, timePackets, openChannel } = window.__benchKit;
+  // With armArrival, the wall-clock time (ms) of the next message's arrival.
+  S.armArrival = false;
+  S.arrivals = [];
+  if (!first(MurelCanvas.bridge, 'dataChangedToJS', () => {
+    if (!S.armArrival) return;
+    S.armArrival = false;
+    S.arrivals.push(performance.timeOrigin + performance.now());
+  })) return false;
   S.framed = 0;
   S.frame = () => endOfFrame(() => { S.framed += 1; });
   if (!timePackets(S)) return false;
@@ -181,6 +198,7 @@ struct Figures {
     double dSelectAll = 0;
     double dMove = 0;
     double dUndo = 0;
+    double dUndoLatency = 0;
     double dRedo = 0;
     double dStall = 0;
     double dPackets = 0;
@@ -292,6 +310,15 @@ bool measure(MUHost &host, SelectionStyleWriter &writer, const QString &strFile,
         std::fprintf(stderr, "the move made %d commands\n", pStack->count() - nBefore);
         return false;
     }
+    // The page's wall clock read between two readings of the host's: the
+    // two clocks agree within that span.
+    const double dAsked = wallClockMs();
+    const double dPageNow = eval(pPage, "performance.timeOrigin + performance.now()").toDouble();
+    const double dAnswered = wallClockMs();
+    std::printf("%d boxes: the page's clock read %.1f ms after the host's ask and %.1f ms before its answer\n", nBoxes,
+                dPageNow - dAsked, dAnswered - dPageNow);
+    eval(pPage, "__sel.armArrival = true; 1");
+    const double dUndoAt = wallClockMs();
     timer.restart();
     pStack->undo();
     const double dUndoHost = timer.nsecsElapsed() / 1e6;
@@ -300,6 +327,11 @@ bool measure(MUHost &host, SelectionStyleWriter &writer, const QString &strFile,
         return false;
     }
     figures.dUndo = timer.nsecsElapsed() / 1e6;
+    figures.dUndoLatency = eval(pPage, "__sel.arrivals.length === 1 ? __sel.arrivals[0] : -1").toDouble() - dUndoAt;
+    if (figures.dUndoLatency < 0) {
+        std::fprintf(stderr, "the undo's batch did not arrive once\n");
+        return false;
+    }
     timer.restart();
     pStack->redo();
     const double dRedoHost = timer.nsecsElapsed() / 1e6;
@@ -311,8 +343,9 @@ bool measure(MUHost &host, SelectionStyleWriter &writer, const QString &strFile,
     figures.dStall = stalls.stop();
     std::printf("%d boxes: move %.0f ms, undo %.0f ms, redo %.0f ms, longest stall %.0f ms; the move sent %d messages\n",
                 nBoxes, figures.dMove, figures.dUndo, figures.dRedo, figures.dStall, int(lsPackets.size()));
-    std::printf("  (of which the host's own run: move %.0f ms, undo %.0f ms, redo %.0f ms)\n", dMoveHost, dUndoHost,
-                dRedoHost);
+    std::printf("  (of which the host's own run: move %.0f ms, undo %.0f ms, redo %.0f ms; the undo reached the page "
+                "after %.1f ms)\n",
+                dMoveHost, dUndoHost, dRedoHost, figures.dUndoLatency);
     if (!bPagePart)
         return true;
 
@@ -413,6 +446,8 @@ int main(int argc, char *argv[])
             bench::row(("selection: move time, " + baRatio).constData(), large.dMove / small.dMove, "<=", 12);
             bench::row(("selection: undo time, " + baRatio).constData(), large.dUndo / small.dUndo, "<=", 12);
             bench::reported(("selection: redo time, " + baRatio).constData(), large.dRedo / small.dRedo, "x");
+            bench::row(("selection: undo latency to the page, " + baRatio).constData(),
+                       large.dUndoLatency / small.dUndoLatency, "<=", 12);
             bench::row(QByteArray::number(nLarge).append(" selected: move drawn / style writes").constData(),
                        large.dPackets / large.dWrites, "<=", 3);
             bench::row(QByteArray::number(nLarge).append(" selected: longest main-thread stall").constData(), large.dStall,

@@ -4,6 +4,9 @@
 
 #include "canvas/muwebengineview.h"
 #include "canvas/muzoomcontrol.h"
+#include "core/actionmanager.h"
+#include "core/contextaction.h"
+#include "plugin/mudesignerconstants.h"
 #include "model/util/mueventlooplocker.h"
 #include "ui/imessagebox.h"
 
@@ -11,6 +14,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
+#include <QToolButton>
 #include <QWebChannel>
 #include <QtTest>
 
@@ -278,6 +282,61 @@ private slots:
         EditorManager::getInstance()->activateEditor(pA);
         QCOMPARE(pControl->getZoomFactor(), 2.0);
         QVERIFY(pControl->isVisibleTo(m_pHost->window()));
+    }
+
+    // One click on the status bar's zoom in or out is one step, as the View
+    // menu's entry and its key are.
+    void statusZoomButtonStepsOnce_data()
+    {
+        QTest::addColumn<bool>("bIn");
+        QTest::newRow("zoom in") << true;
+        QTest::newRow("zoom out") << false;
+    }
+    void statusZoomButtonStepsOnce()
+    {
+        QFETCH(bool, bIn);
+        MUEditor *pEditor = open(bIn ? "StepIn" : "StepOut");
+        QVERIFY(pEditor);
+        EditorManager::getInstance()->activateEditor(pEditor);
+        MUCanvasZoomControl *pControl = m_pHost->plugin()->canvasZoomControl();
+        QVERIFY(pControl && pControl->followedEditor() == pEditor);
+        MUCanvas *pCanvas = pEditor->getCanvas();
+        pCanvas->setZoomFactor(1.0, false, true);
+        const double dStep = bIn ? 0.1 : -0.1;
+        QToolButton *pButton = bIn ? pControl->zoomInButton() : pControl->zoomOutButton();
+        pButton->click();
+        QVERIFY2(qAbs(pCanvas->getZoomFactor() - (1.0 + dStep)) < 1e-9, qPrintable(QString::number(pCanvas->getZoomFactor())));
+        QCOMPARE(pControl->percentageButton()->text(), QStringLiteral("%1%").arg(bIn ? 110 : 90));
+        // The menu's entry takes the next step from there.
+        ContextAction *pAction = ActionManager::getAction(QLatin1String(bIn ? Designer::Constants::MU_VIEW_CANVAS_ZOOM_IN : Designer::Constants::MU_VIEW_CANVAS_ZOOM_OUT));
+        QVERIFY(pAction);
+        pAction->getAction()->trigger();
+        QVERIFY2(qAbs(pCanvas->getZoomFactor() - (1.0 + 2 * dStep)) < 1e-9, qPrintable(QString::number(pCanvas->getZoomFactor())));
+        QCOMPARE(pControl->percentageButton()->text(), QStringLiteral("%1%").arg(bIn ? 120 : 80));
+    }
+
+    // The fit button shows the View menu's Fit on Screen: a click switches
+    // fitting on, the next one off, on the canvas and in the menu.
+    void statusFitButtonSwitchesFitting()
+    {
+        MUEditor *pEditor = open("Fit");
+        QVERIFY(pEditor);
+        EditorManager::getInstance()->activateEditor(pEditor);
+        MUCanvasZoomControl *pControl = m_pHost->plugin()->canvasZoomControl();
+        QVERIFY(pControl && pControl->followedEditor() == pEditor);
+        MUCanvas *pCanvas = pEditor->getCanvas();
+        pCanvas->setFitToViewport(false, false, true);
+        ContextAction *pFit = ActionManager::getAction(QLatin1String(Designer::Constants::MU_VIEW_CANVAS_ZOOM_FIT));
+        QVERIFY(pFit);
+        for (bool bFit : {true, false}) {
+            QSignalSpy spy(pCanvas, &MUCanvas::zoomInfoChanged);
+            pControl->fitButton()->click();
+            QCOMPARE(pCanvas->getFitToViewport(), bFit);
+            QCOMPARE(pControl->isFitToViewport(), bFit);
+            QCOMPARE(pFit->getAction()->isChecked(), bFit);
+            // Told once, not by the button and the menu entry both.
+            QCOMPARE(spy.count(), 1);
+        }
     }
 };
 

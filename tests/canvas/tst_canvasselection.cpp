@@ -3,6 +3,8 @@
 #include "scenefixture.h"
 
 #include "commands/mucmdparam.h"
+#include "core/actionmanager.h"
+#include "core/contextaction.h"
 #include "commands/mucommand.h"
 #include "commands/mucommandaction.h"
 #include "model/animation/muanimation.h"
@@ -15,6 +17,7 @@
 #include "model/elements/muautoshape.h"
 #include "model/elements/mutext.h"
 
+#include <QKeyEvent>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QUndoStack>
@@ -515,6 +518,49 @@ private slots:
         QVERIFY(pageSelected(pWords));
         QCOMPARE(canvas()->getFocusedItemId(), pWords->getId());
         QVERIFY(frameOnElement(pWords));
+    }
+
+    // The page never holds a selection of its own outside a text being
+    // edited: one of the whole document paints the canvas as selected text
+    // and stays until the page is reloaded. Select All's key that reaches
+    // the page (the window's shortcut not taking it) selects nothing there,
+    // and a click on the stage takes away a selection that came some other
+    // way.
+    void thePageHoldsNoSelectionOutsideAnEditedText_data()
+    {
+        QTest::addColumn<QString>("strInput");
+        QTest::newRow("Ctrl+A reaching the page") << "select all";
+        QTest::newRow("a click after a stray selection") << "click";
+    }
+    void thePageHoldsNoSelectionOutsideAnEditedText()
+    {
+        QFETCH(QString, strInput);
+        QVERIFY(open());
+        QWidget *pTarget = canvas()->focusProxy();
+        QVERIFY(pTarget);
+        QWindow *pWindow = canvas()->window()->windowHandle();
+        QVERIFY(pWindow);
+        pWindow->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(pWindow));
+        QVERIFY(click(viewPoint(780, 580)));
+        MU_TRY_VERIFY(QApplication::focusWidget() == pTarget);
+        const QString strHeld = QStringLiteral("(() => { const s = getSelection();"
+                                               " return s.rangeCount === 0 || s.isCollapsed ? '' : `${s.rangeCount}: ${s.toString().replace(/\\s+/g, " ")}`; })()");
+        if (strInput == "select all") {
+            ContextAction *pSelectAll = ActionManager::getAction(QStringLiteral("Edit.Select_All"));
+            QVERIFY(pSelectAll);
+            const QKeySequence key = pSelectAll->getKeySequence();
+            pSelectAll->setKeySequence(QKeySequence());
+            QTest::keyClick(pTarget, Qt::Key_A, Qt::ControlModifier);
+            pSelectAll->setKeySequence(key);
+        } else {
+            QVERIFY(evalJs(page(), QStringLiteral("getSelection().selectAllChildren(document.body), %1 !== ''").arg(strHeld)).toBool());
+            QVERIFY(click(viewPoint(780, 580)));
+        }
+        QVERIFY(PageInput::syncChannel(page()));
+        QVERIFY(PageInput::waitFrame(page()));
+        const QString strSelected = evalJs(page(), strHeld).toString();
+        QVERIFY2(strSelected.isEmpty(), qPrintable(strSelected.left(80)));
     }
 };
 

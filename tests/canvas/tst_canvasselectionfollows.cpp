@@ -154,6 +154,79 @@ private slots:
         }
     }
 
+    // With "Left" selected, a click on the stage or a rubber band over
+    // "Right": with Ctrl or Shift held they add to the selection the author
+    // built and never clear it; without, they start a new one.
+    void modifiersKeepTheSelection_data()
+    {
+        QTest::addColumn<int>("nMods");
+        QTest::addColumn<bool>("bBand");
+        QTest::addColumn<QStringList>("lsAfter");
+        QTest::newRow("Ctrl+click on the stage") << int(Qt::ControlModifier) << false << QStringList{"Left"};
+        QTest::newRow("Shift+click on the stage") << int(Qt::ShiftModifier) << false << QStringList{"Left"};
+        QTest::newRow("Ctrl+band over another") << int(Qt::ControlModifier) << true << QStringList{"Left", "Right"};
+        QTest::newRow("Shift+band over another") << int(Qt::ShiftModifier) << true << QStringList{"Left", "Right"};
+        QTest::newRow("click on the stage") << int(Qt::NoModifier) << false << QStringList();
+        QTest::newRow("band over another") << int(Qt::NoModifier) << true << QStringList{"Right"};
+    }
+    void modifiersKeepTheSelection()
+    {
+        QFETCH(int, nMods);
+        QFETCH(bool, bBand);
+        QFETCH(QStringList, lsAfter);
+        const auto mods = Qt::KeyboardModifiers(nMods);
+        QVERIFY(open());
+        QVERIFY(PageInput::click(canvas(), viewPoint(150, 140)));
+        MU_TRY_VERIFY(named("Left")->isSelected());
+        QVERIFY(PageInput::syncChannel(page()));
+        const QPoint from = viewPoint(380, 230);
+        if (bBand) {
+            const QPoint to = viewPoint(600, 400);
+            PageInput::newGesture();
+            QVERIFY(PageInput::mouse(canvas(), QEvent::MouseButtonPress, from, mods));
+            for (int i = 1; i <= 4; ++i)
+                QVERIFY(PageInput::mouse(canvas(), QEvent::MouseMove, from + (to - from) * i / 4, mods, Qt::LeftButton));
+            QVERIFY(PageInput::mouse(canvas(), QEvent::MouseButtonRelease, to, mods));
+        } else {
+            QVERIFY(PageInput::click(canvas(), from, mods));
+        }
+        // The host has all the page sent for the gesture.
+        QVERIFY(PageInput::syncChannel(page()));
+        for (const QString &strName : {QStringLiteral("Left"), QStringLiteral("Right")})
+            QVERIFY2(named(strName)->isSelected() == lsAfter.contains(strName), qPrintable(strName));
+    }
+
+    // Ctrl+wheel on the canvas: the zoom follows how far the wheel turned,
+    // whether the notches come one event each or merged into one, as a busy
+    // page gets them.
+    void wheelZoomFollowsTheDistance_data()
+    {
+        QTest::addColumn<QList<int>>("lsAngles");
+        QTest::addColumn<double>("dZoom");
+        QTest::newRow("three notches merged") << QList<int>{360} << 1.1 * 1.1 * 1.1;
+        QTest::newRow("three notches one by one") << QList<int>{120, 120, 120} << 1.1 * 1.1 * 1.1;
+        QTest::newRow("two notches back, merged") << QList<int>{-240} << 1 / (1.1 * 1.1);
+    }
+    void wheelZoomFollowsTheDistance()
+    {
+        QFETCH(QList<int>, lsAngles);
+        QFETCH(double, dZoom);
+        QVERIFY(open());
+        QWidget *pTarget = canvas()->focusProxy();
+        QVERIFY(pTarget);
+        const QPoint at = viewPoint(400, 300);
+        for (int nAngle : lsAngles) {
+            const double dBefore = canvas()->getZoomFactor();
+            QWheelEvent event(at, pTarget->mapToGlobal(at), QPoint(), QPoint(0, nAngle), Qt::NoButton, Qt::ControlModifier,
+                              Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(pTarget, &event);
+            MU_TRY_VERIFY(canvas()->getZoomFactor() != dBefore);
+        }
+        QVERIFY(PageInput::syncChannel(page()));
+        QVERIFY2(qAbs(canvas()->getZoomFactor() - dZoom) < 1e-9,
+                 qPrintable(QStringLiteral("zoom %1, not %2").arg(canvas()->getZoomFactor()).arg(dZoom)));
+    }
+
     // An element selected on the canvas, the layout switched in the
     // Breakpoints dock by a click, there and back, by a row and by the Base
     // Layout button: the Edit entries follow the selection after each

@@ -241,16 +241,34 @@ private slots:
         QVERIFY(m_pPanel->inspectors().at(3)->pageInfos().first()->isExpanded());
     }
 
+    void aLockedElementHidesEveryColumn_data()
+    {
+        QTest::addColumn<bool>("bByCommand");
+        QTest::newRow("locked, then another command") << false;
+        QTest::newRow("locked by its command") << true;
+    }
     void aLockedElementHidesEveryColumn()
     {
+        QFETCH(bool, bByCommand);
         m_pDoc->activate();
         m_pDoc->select({m_pDoc->pBox});
-        m_pDoc->pBox->setLocked(true);
-        m_pDoc->otherCommand();
+        const auto lock = [this, bByCommand](bool bLocked) {
+            if (!bByCommand) {
+                m_pDoc->pBox->setLocked(bLocked);
+                m_pDoc->otherCommand();
+                return;
+            }
+            auto *pCommand = new MUCommand(&m_pDoc->document, QStringLiteral("Lock"), nullptr, nullptr);
+            auto *pAction = new MUElementCommandAction(MUElementCommandAction::ChangeLocked, &m_pDoc->document, 2, false);
+            pAction->m_lsParams << new MUCmdParam(m_pDoc->pBox, false) << new MUCmdParam(bLocked);
+            pCommand->addAction(pAction);
+            m_pDoc->document.submitCommand(pCommand, true);
+        };
+        lock(true);
+        QVERIFY(m_pDoc->pBox->isLocked());
         for (MUInspector *pInspector : m_pPanel->inspectors())
             QVERIFY(pInspector->contentWidget()->isHidden());
-        m_pDoc->pBox->setLocked(false);
-        m_pDoc->otherCommand();
+        lock(false);
         for (MUInspector *pInspector : m_pPanel->inspectors())
             QVERIFY(!pInspector->contentWidget()->isHidden());
     }

@@ -7,6 +7,7 @@
 import { layoutScene, hasSelection, sceneToLocal, sceneCorners, boundsOf, geometryValues, withGeometry, computeBox, transformToParent, readTransform, mapPoint, planeProjection, project, invertProjection, turnedValues } from './geometry.js';
 import { stageViewAngles } from './viewstate.js';
 import { hitPath, pickFromPath, handlePoints, hitHandle, marquee, HANDLE_AT, HANDLE_HALF } from './hittest.js';
+import { clickSelection, marqueeSelection } from './selecting.js';
 import { guideLines, snapMove } from './snapping.js';
 import { packetContext, packet, geometryRecord, selectRecord, insertRecord, stageSizeRecord } from './editpackets.js';
 import { freeformMode, freeformRecord, simplify, constrainLine } from './freeform.js';
@@ -262,17 +263,19 @@ export const createEditor = ({ window, canvas }) => {
   const setSelection = (ids) => {
     const want = new Set(ids);
     const records = [];
+    const flagged = [];
     for (const [id, entry] of sceneLayout()) {
       const on = want.has(id);
       if ((entry.elem.selected === true) === on) continue;
       entry.elem.selected = on;
       records.push(selectRecord(id, on));
+      flagged.push(id);
     }
     if (records.length === 0) return;
     send(records, true);
     const list = selectedIds();
     bridge?.setFocusedItemId(list.length ? list[list.length - 1] : -1);
-    canvas.view.repaint();
+    canvas.view.drawElements(flagged, ['selected']);
     redraw();
     canvas.selectionChanged?.();
   };
@@ -537,8 +540,9 @@ export const createEditor = ({ window, canvas }) => {
       const b = drag.to;
       const rect = { left: Math.min(a[0], b[0]), top: Math.min(a[1], b[1]), right: Math.max(a[0], b[0]), bottom: Math.max(a[1], b[1]) };
       const hit = drag.moved ? marquee(sceneLayout(), mirror.scene.elems, rect) : [];
+      const { additive } = drag;
       drag = null;
-      setSelection(hit);
+      setSelection(marqueeSelection(selectedIds(), hit, additive));
       redraw();
     } else if (drag.kind === 'draw') finishDraw();
     else if (drag.kind === 'stage') finishStage();
@@ -571,7 +575,16 @@ export const createEditor = ({ window, canvas }) => {
     else bridge?.setFocusedItemId(picked);
   };
 
+  // The page selects elements, never its own content: a selection of the
+  // document would paint the whole canvas as selected text. Only a text
+  // being edited holds one.
+  const inEditedText = (node) => (node?.nodeType === 1 ? node : node?.parentElement)?.isContentEditable === true;
+  const dropPageSelection = (event) => {
+    if (!inEditedText(event.target)) window.getSelection()?.removeAllRanges();
+  };
+
   const onPointerDown = (event) => {
+    dropPageSelection(event);
     if (!mirror || (canvas.viewState.tools & 8) !== 0) return;
     if (event.button === 2) {
       selectForMenu(event);
@@ -626,19 +639,21 @@ export const createEditor = ({ window, canvas }) => {
       return;
     }
     const picked = pickFromPath(hitPath(sceneLayout(), mirror.scene.elems, point, paintsAt(view)), entered);
+    const additive = event.shiftKey || event.ctrlKey;
+    const next = clickSelection(selected, picked, additive);
     if (picked === null) {
-      if (!event.shiftKey && !event.ctrlKey) setSelection([]);
-      drag = { kind: 'marquee', from: point, to: point, moved: false, ...mods };
+      setSelection(next);
+      drag = { kind: 'marquee', from: point, to: point, moved: false, additive, ...mods };
       return;
     }
-    if (event.shiftKey || event.ctrlKey) {
-      const on = sceneLayout().get(picked).elem.selected !== true;
-      setSelection(on ? [...selected, picked] : selected.filter((id) => id !== picked));
-      if (!on) return;
-    } else if (sceneLayout().get(picked).elem.selected !== true) setSelection([picked]);
+    if (!next.includes(picked)) {
+      setSelection(next);
+      return;
+    }
     // The host's focused element is the one last clicked, also when it was
     // selected already (by the host, or with others).
-    else bridge?.setFocusedItemId(picked);
+    if (selected.includes(picked)) bridge?.setFocusedItemId(picked);
+    else setSelection(next);
     drag = startElementsDrag((canvas.viewState.tools & 4) !== 0 ? 'rotate' : 'move', selectedIds(), point, mods);
   };
 
@@ -699,6 +714,12 @@ export const createEditor = ({ window, canvas }) => {
     finishElementsDrag();
   };
   const onKeyDown = (event) => {
+    // Select All is the editor's, on the elements; when its key reaches the
+    // page, the page's own would select the document.
+    if ((event.ctrlKey || event.metaKey) && event.key.toLowerCase() === 'a' && !inEditedText(event.target)) {
+      event.preventDefault();
+      return;
+    }
     if (!mirror || event.target.isContentEditable) return;
     if (event.key === 'Escape') {
       if (drag) endDrag(true);
@@ -737,6 +758,9 @@ export const createEditor = ({ window, canvas }) => {
   viewport.addEventListener('pointerup', onPointerUp);
   viewport.addEventListener('dblclick', onDoubleClick);
   window.addEventListener('keydown', onKeyDown);
+  document.addEventListener('selectstart', (event) => {
+    if (!inEditedText(event.target)) event.preventDefault();
+  });
   window.addEventListener('scroll', redraw, true);
   window.addEventListener('resize', redraw);
 

@@ -9,7 +9,7 @@ import { createMirror, applyPacket } from './mirror.js';
 import { packetList, readNotice } from './packets.js';
 import { createView } from './view.js';
 import { whenCanvasId, openCanvasChannel, connectSignals } from './channel.js';
-import { createViewState, clampZoom, layoutStage, sceneOffset, wheelZoom, scrollForAnchor, mapToScene, stageViewAngles, openingScroll, RULER } from './viewstate.js';
+import { createViewState, clampZoom, layoutStage, sceneOffset, wheelZoom, wheelNotches, scrollForAnchor, mapToScene, stageViewAngles, openingScroll, RULER } from './viewstate.js';
 import { drawRuler, loadLabelFont, rulerColors, breakpointMarks, rulerScene, markAt, rulerDragRecord, rulerClickRecord, rulerMenuArgs } from './rulers.js';
 import { packetContext, packet } from './editpackets.js';
 import { createClock } from '../player/clock.js';
@@ -403,7 +403,7 @@ const onWheel = (event) => {
     vs.fit = false;
     bridge?.setFitToViewport(false);
   }
-  vs.zoom = wheelZoom(lastLayout.zoom, event.deltaY);
+  vs.zoom = wheelZoom(lastLayout.zoom, wheelNotches(event));
   bridge?.setZoomFactor(vs.zoom);
   layout();
   const after = sceneOffset(lastLayout, rulersShown());

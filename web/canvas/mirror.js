@@ -115,14 +115,15 @@ const insert = (mirror, elem, parent, index) => {
 const parentFor = (mirror, id, type) => (type === 8 ? mirror.scene : findElement(mirror, id));
 
 // Changes the view acts on: elements to rebuild (their subtree), whether to
-// lay out again, the timeline, resources and the stage. "only", when set,
-// lists the elements whose own records alone changed: the view may redraw
-// just them (and what lies inside them); "keys", when set with it, names
-// the record keys that changed, so that only what they style is written.
-const change = (extra = {}) => ({ rebuild: [], remove: [], layout: true, timeline: false, resources: [], stage: false, ...extra });
-// A change of one element's own record; the scene's record reaches the
-// whole drawing.
-const ownChange = (mirror, elem, { keys, ...extra } = {}) => change(elem === mirror.scene ? extra : { ...extra, only: [elem.id], keys });
+// lay out again, the timeline, resources and the stage. "only" lists the
+// elements whose own records changed (none but those rebuilt, by default),
+// "scene" says that the scene's own record did: the view redraws just them
+// (and what lies inside them when a box changes size); "keys", when set
+// with "only", names the record keys that changed, so that only what they
+// style is written.
+const change = (extra = {}) => ({ rebuild: [], remove: [], layout: true, timeline: false, resources: [], stage: false, only: [], scene: false, ...extra });
+// A change of one element's own record, or of the scene's.
+const ownChange = (mirror, elem, { keys, ...extra } = {}) => change(elem === mirror.scene ? { ...extra, scene: true } : { ...extra, only: [elem.id], keys });
 
 const addElement = (mirror, obj, index, parentId, parentType) => {
   const parent = parentFor(mirror, parentId, parentType);
@@ -185,7 +186,7 @@ const objectEdit = (apply) => (mirror, r) => {
   if (!o || !Number.isInteger(o.elementId)) return null;
   const elem = findElement(mirror, o.elementId);
   if (!elem) return change({ layout: false });
-  return apply(elem, o);
+  return apply(elem, o, mirror);
 };
 
 const GEOMETRY_KEYS = ['r', 't'];
@@ -233,19 +234,19 @@ const elementActions = {
     const s = Array.isArray(elem.s) ? elem.s.slice() : [0];
     s[1] = values;
     elem.s = s;
-    return change();
+    return ownChange(mirror, elem, { keys: ['s'] });
   },
   1010: elementKey('cl', string),
   1011: elementKey('d', int),
   1012: elementKey('of', int),
   1016: elementKey('c', string),
   1017: elementKey('rs', int, { rebuild: true }),
-  1019: objectEdit((elem, o) => {
+  1019: objectEdit((elem, o, mirror) => {
     const keys = ['bgImgX', 'bgImgY', 'bgImgWidth', 'bgImgHeight'];
     const units = ['bgImgXUnit', 'bgImgYUnit', 'bgImgWUnit', 'bgImgHUnit'];
     if (!keys.every((k) => Number.isFinite(o[k])) || !units.every((k) => Number.isInteger(o[k]))) return null;
     elem.ir = keys.map((k, i) => unitValue(o[k], o[units[i]]));
-    return change();
+    return ownChange(mirror, elem, { keys: ['ir'] });
   }),
   1021: objectEdit((elem, o) => {
     if (!Number.isFinite(o.volume)) return null;
@@ -295,7 +296,7 @@ const elementActions = {
     const elem = findElement(mirror, o.el);
     if (!elem) return change({ layout: false });
     Object.assign(elem, overlayValues(elem, { [o.p]: o.v }));
-    return change();
+    return ownChange(mirror, elem);
   },
   1042: elementKey('wc', array, { clearEmpty: true }),
   1043: elementKey('sh', array, { clearEmpty: true }),
@@ -304,7 +305,7 @@ const elementActions = {
     const pso = r.array(0);
     if (!pso || pso.length < 3 || !pso.slice(0, 3).every(Number.isFinite)) return null;
     mirror.scene.pso = pso.slice(0, 3);
-    return change();
+    return change({ scene: true });
   },
 };
 
@@ -318,7 +319,7 @@ const freeform = (mirror, r) => {
   const elem = findElement(mirror, id);
   if (!elem) return change({ layout: false });
   Object.assign(elem, record);
-  return change();
+  return ownChange(mirror, elem);
 };
 
 // Timeline entries: the keyframe object {el, p, anims} replaces what the

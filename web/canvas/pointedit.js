@@ -226,7 +226,7 @@ export const createPointEditing = ({ window, canvas }) => {
     // The page keeps its path (the model does not echo it back).
     if (Array.isArray(entry.elem.s) && pathText(list)) entry.elem.s = [entry.elem.s[0], JSON.parse(pathText(list)), ...entry.elem.s.slice(2)];
     send(records, 'Edit Points');
-    canvas.view.repaint();
+    canvas.view.drawElements([t.id], ['s']);
     redraw();
   };
 
@@ -245,7 +245,7 @@ export const createPointEditing = ({ window, canvas }) => {
     } else if (d.kind === 'adjust') {
       if (Array.isArray(t.entry.elem.s)) t.entry.elem.s = [t.entry.elem.s[0], d.values.slice()];
       send([adjustmentRecord(d.id, d.values)], '');
-      canvas.view.repaint();
+      canvas.view.drawElements([d.id], ['s']);
     }
     redraw();
   };
@@ -300,7 +300,7 @@ export const createPointEditing = ({ window, canvas }) => {
     if (drag.kind === 'adjust') {
       drag.values = dragAdjustment(t.type, t.values, t.entry.box.width, t.entry.box.height, drag.k, local);
       t.entry.elem.s = [t.type, drag.values.slice()];
-      canvas.view.repaint();
+      canvas.view.drawElements([drag.id], ['s']);
       redraw();
       return;
     }
@@ -313,7 +313,7 @@ export const createPointEditing = ({ window, canvas }) => {
       const text = pathText(drag.anchors);
       if (text) {
         t.entry.elem.s = [t.entry.elem.s[0], JSON.parse(text), ...t.entry.elem.s.slice(2)];
-        canvas.view.repaint();
+        canvas.view.drawElements([drag.id], ['s']);
       }
     }
     redraw();

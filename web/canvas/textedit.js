@@ -343,7 +343,7 @@ export const createTextEditing = ({ window, canvas }) => {
       }
       send(e.mirror, [textRecord(e.id, html, elem.txt)]);
     }
-    canvas.view.repaint();
+    canvas.view.drawElements([e.id], ['txt']);
   };
 
   const stop = (immediately) => {

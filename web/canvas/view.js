@@ -25,6 +25,41 @@ const walkNodes = (node, f) => {
   for (const child of node.children) walkNodes(child, f);
 };
 
+// Animated values as drawn: numbers, text and lists of them.
+const sameValue = (a, b) => {
+  if (Object.is(a, b)) return true;
+  if (!Array.isArray(a) || !Array.isArray(b) || a.length !== b.length) return false;
+  for (let i = 0; i < a.length; ++i) if (!sameValue(a[i], b[i])) return false;
+  return true;
+};
+export const sameValues = (a, b) => {
+  if (a === undefined || b === undefined) return a === b;
+  let n = 0;
+  for (const key in a) {
+    if (!(key in b) || !sameValue(a[key], b[key])) return false;
+    n += 1;
+  }
+  for (const key in b) n -= 1;
+  return n === 0;
+};
+const copyValue = (v) => (Array.isArray(v) ? v.map(copyValue) : v);
+// A copy that keeps what these values are now, whatever is later done to
+// the object they came in.
+export const copyValues = (values) => {
+  if (values === undefined) return undefined;
+  const out = {};
+  for (const key in values) out[key] = copyValue(values[key]);
+  return out;
+};
+// Record keys known changed, together: null (any) wins; undefined (none)
+// gives way.
+export const mergeKeys = (a, b) => {
+  if (a === undefined) return b;
+  if (b === undefined) return a;
+  if (a === null || b === null) return null;
+  return [...new Set([...a, ...b])];
+};
+
 const isProjectUrl = (url) => typeof url === 'string' && url.startsWith('murel-project://');
 
 // The editor's document for a widget's own code. Once loaded it asks this
@@ -212,7 +247,10 @@ export const createView = ({ window, stage, hooks = {} }) => {
     const node = nodes.get(id);
     if (!node) return;
     walkNodes(node, (n) => {
-      if (nodes.get(n.elem.id) === n) nodes.delete(n.elem.id);
+      if (nodes.get(n.elem.id) === n) {
+        nodes.delete(n.elem.id);
+        shownAnimated.delete(n.elem.id);
+      }
       instances.delete(n);
     });
     node.el.remove();
@@ -220,39 +258,60 @@ export const createView = ({ window, stage, hooks = {} }) => {
   };
 
   // The record drawn for an element: its own, or a copy with its HTML
-  // cleaned.
-  const recordOf = (elem) => cleanRecord(elem, window);
+  // cleaned. The copy is kept until the record changes: an animated text
+  // is not cleaned again every frame.
+  const recordOf = (node, elem) => {
+    if (node.cleanOf === elem && node.cleanRecord) return node.cleanRecord;
+    node.cleanOf = elem;
+    node.cleanRecord = cleanRecord(elem, window);
+    return node.cleanRecord;
+  };
 
-  // `changed`: the element's record is known to have changed since it was
-  // last drawn, so comparing would only cost time; `keys`, when known, are
-  // the record's keys that changed, and the renderer writes their style
-  // groups alone.
-  const draw = (node, parentW, parentH, isRoot, changed = false, keys = null) => {
+  // What a frame draws. A node is drawn again only when its record changed
+  // (the mirror's notes and the editing layers name the element, and the
+  // record keys when they know them), when its animated values differ from
+  // those it was drawn with, or when its parent's box changed size: a frame
+  // of a playing timeline draws the animated elements alone, whatever the
+  // scene holds. `frameAll` draws every node as changed (a whole scene, or a
+  // change nobody named); otherwise `frameDue` maps each node due to the
+  // record keys known changed (null: any; undefined: the record is as drawn).
+  let frameAll = false;
+  let frameDue = new Map();
+  let stamp = 0;
+  // The ids (0 the scene) drawn with animated values laid over.
+  const shownAnimated = new Set();
+
+  const draw = (node, parentW, parentH) => {
+    const isRoot = node === root;
     const { elem } = node;
+    node.stamp = stamp;
+    const keys = frameAll ? null : frameDue.get(node);
+    const id = isRoot ? 0 : elem.id;
+    const own = animated[id];
+    const before = node.box;
+    const wasW = before?.width;
+    const wasH = before?.height;
+    const asDrawn = before !== null && node.drawnW === parentW && node.drawnH === parentH && sameValues(node.drawnAnim, own);
     // A change of the selection flag alone writes no style and moves
     // nothing inside: thousands selected at once redraw nothing else.
-    if (changed && node.box !== null && !isRoot && keys?.length > 0 && keys.every((k) => k === 'selected')) {
+    if (asDrawn && !isRoot && keys?.length > 0 && keys.every((k) => k === 'selected')) {
       const selected = elem.selected === true;
       if (selected !== (node.selectedFlag ?? false)) node.el.toggleAttribute('data-selected', (node.selectedFlag = selected));
       return;
     }
-    const id = isRoot ? 0 : elem.id;
-    const record = recordOf(isRoot ? mirror.scene : elem);
-    const values = overlayValues(record, animated[id]);
-    // A frame redraws the whole tree; an element whose values and parent
-    // size are those it was last drawn with is left as it is. The first
-    // draw of a node writes everything anyway: what it drew is noted after
-    // the frame (noteFreshDraws).
-    let box;
-    if (node.box === null || changed) {
-      box = keys && node.box !== null ? node.apply(values, parentW, parentH, { record, animated: animated[id], changed: keys }) : node.apply(values, parentW, parentH);
-      node.drawn = null;
-      fresh.push([node, values, parentW, parentH]);
-    } else {
-      const key = drawKey(values, parentW, parentH);
-      box = key === node.drawn ? node.box : node.apply(values, parentW, parentH);
-      node.drawn = key;
-    }
+    if (keys !== undefined) node.cleanRecord = null;
+    const record = recordOf(node, isRoot ? mirror.scene : elem);
+    const values = overlayValues(record, own);
+    // A record changed in unknown keys, or a node never drawn, writes all;
+    // otherwise the renderer writes the groups that the animated values,
+    // now and last time, and the changed keys touch (all of them in a
+    // parent of another size).
+    const box = before === null || keys === null ? node.apply(values, parentW, parentH) : node.apply(values, parentW, parentH, { record, animated: own, changed: keys });
+    node.drawnW = parentW;
+    node.drawnH = parentH;
+    node.drawnAnim = copyValues(own);
+    if (own === undefined) shownAnimated.delete(id);
+    else shownAnimated.add(id);
     if (!isRoot) {
       if (elem.visible === false) writeStyle(node, node.el, 'display', 'none');
       // Only this view sets the flags; a fresh node has neither.
@@ -269,57 +328,61 @@ export const createView = ({ window, stage, hooks = {} }) => {
         node.parts.text.dataset.placeholder = placeholder;
       } else if (node.parts.text?.dataset.placeholder !== undefined) delete node.parts.text.dataset.placeholder;
     }
-    for (const child of node.children) draw(child, box.width, box.height, false);
-  };
-
-  const drawKey = (values, parentW, parentH) => {
-    // The selection is drawn as a flag of its own (see draw).
-    const { elems: _children, selected: _selected, ...own } = values;
-    return `${parentW} ${parentH} ${JSON.stringify(own)}`;
-  };
-  // Nodes drawn for the first time, noted once the frame is out, unless
-  // anything was asked of the view since (their values may have changed).
-  let fresh = [];
-  let asked = 0;
-  // A whole scene's keys take a while: they are made in the idle time left
-  // in each frame, so that the next frame does not wait for them.
-  const noteFreshDraws = () => {
-    const list = fresh;
-    fresh = [];
-    if (list.length === 0) return;
-    const at = asked;
-    const idle = window.requestIdleCallback ? (fn) => window.requestIdleCallback(fn, { timeout: 500 }) : (fn) => window.setTimeout(fn, 50);
-    let from = 0;
-    const note = (deadline) => {
-      if (asked !== at || pending) return;
-      const all = !deadline || deadline.didTimeout;
-      while (from < list.length && (all || deadline.timeRemaining() > 0)) {
-        const [node, values, parentW, parentH] = list[from++];
-        if (node.drawn === null) node.drawn = drawKey(values, parentW, parentH);
-      }
-      if (from < list.length) idle(note);
-    };
-    idle(note);
-  };
-
-  // Draws the nodes of these ids and what lies inside them, each in its
-  // parent's box; false when a parent has not been drawn yet. `keys` maps
-  // an id to the record keys known to have changed (null: any).
-  const drawSome = (ids, keys) => {
-    const list = [];
-    for (const id of new Set(ids)) {
-      const node = nodes.get(id);
-      if (!node) continue;
-      if (!node.parent?.box) return false;
-      list.push(node);
+    // What lies inside is drawn in the box's size: again only when that
+    // changed (or in a whole drawing).
+    if (frameAll || before === null || wasW !== box.width || wasH !== box.height) {
+      for (const child of node.children) draw(child, box.width, box.height);
     }
-    for (const node of list) draw(node, node.parent.box.width, node.parent.box.height, false, true, keys.get(node.elem.id) ?? null);
+  };
+
+  const parentSize = (node) => (node === root ? [mirror.containerW, mirror.containerH] : [node.parent.box.width, node.parent.box.height]);
+  const depthOf = (node) => {
+    let depth = 0;
+    for (let n = node.parent; n; n = n.parent) depth += 1;
+    return depth;
+  };
+
+  // Draws the nodes this work changes, parents before what lies inside
+  // them; false when a parent has not been drawn yet.
+  const drawChanges = (work) => {
+    const due = new Map();
+    const note = (node, keys) => {
+      if (node) due.set(node, due.has(node) ? mergeKeys(due.get(node), keys) : keys);
+    };
+    for (const [id, keys] of work.records) note(nodes.get(id), keys);
+    for (const id of work.rebuild) note(nodes.get(id), null);
+    if (work.scene) note(root, null);
+    if (root && (root.drawnW !== mirror.containerW || root.drawnH !== mirror.containerH)) note(root, undefined);
+    if (work.time || work.timeline) {
+      const check = (id) => {
+        const node = id === 0 ? root : nodes.get(id);
+        if (node && !sameValues(node.drawnAnim, animated[id])) note(node, due.get(node));
+      };
+      for (const key in animated) check(Number(key));
+      for (const id of shownAnimated) if (animated[id] === undefined) check(id);
+    }
+    const list = [];
+    for (const node of due.keys()) {
+      if (node !== root && !node.parent?.box) return false;
+      list.push([depthOf(node), node]);
+    }
+    list.sort((a, b) => a[0] - b[0]);
+    frameDue = due;
+    for (const [, node] of list) {
+      // Drawn already inside a parent whose box changed size.
+      if (node.stamp === stamp) continue;
+      const [w, h] = parentSize(node);
+      draw(node, w, h);
+    }
+    frameDue = new Map();
     return true;
   };
 
   const drawAll = () => {
     if (!root) return;
-    draw(root, mirror.containerW, mirror.containerH, true);
+    frameAll = true;
+    draw(root, mirror.containerW, mirror.containerH);
+    frameAll = false;
   };
 
   const recompile = () => {
@@ -376,13 +439,17 @@ export const createView = ({ window, stage, hooks = {} }) => {
     const work = pending;
     pending = null;
     if (!work || !mirror) return;
-    if (inFrame) hooks.beforeDraw?.({ some: !work.full && !work.timeline && !work.time && work.only !== null });
+    // Redrawing elements moves nothing the stage's placement reads: a whole
+    // drawing, a tree edit, the scene's own record or the stage's size may.
+    const some = !work.full && !work.all && !work.scene && work.remove.length === 0 && work.rebuild.length === 0 && root !== null && root.drawnW === mirror.containerW && root.drawnH === mirror.containerH;
+    if (inFrame) hooks.beforeDraw?.({ some });
     // A whole scene is built and drawn off the document and attached once.
     let detached = null;
     if (work.full) {
       stage.replaceChildren();
       nodes = new Map();
       instances = new Set();
+      shownAnimated.clear();
       root = build({ ...mirror.scene, k: 8 }, true);
       root.elem = mirror.scene;
       detached = root.el;
@@ -396,30 +463,25 @@ export const createView = ({ window, stage, hooks = {} }) => {
     }
     if (work.timeline) recompile();
     if (work.timeline || work.time) retime();
-    if (work.only) for (const id of work.rebuild) work.keys.set(id, null);
-    const some = !work.full && !work.timeline && !work.time && work.only !== null && drawSome([...work.rebuild, ...work.only], work.keys);
-    if (!some) drawAll();
+    stamp += 1;
+    if (work.full || work.all || !drawChanges(work)) drawAll();
     holdSymbols();
     if (detached) stage.appendChild(detached);
-    noteFreshDraws();
     hooks.drawn?.({ some });
   };
 
+  // `part`: what changed. `only` lists elements whose own records changed,
+  // `keys` the record keys when known; `scene` the scene's own record;
+  // `all` a change that names nothing, after which every element is drawn.
   const schedule = (part) => {
-    asked += 1;
-    pending = pending ?? { full: false, remove: [], rebuild: [], timeline: false, time: false, only: [], keys: new Map() };
+    pending = pending ?? { full: false, all: false, scene: false, remove: [], rebuild: [], timeline: false, time: false, records: new Map() };
     if (part.full) pending.full = true;
-    // Changes confined to some elements' own records redraw just those;
-    // anything else redraws the whole tree. The keys changed are gathered
-    // per element: one change of unknown keys makes them all unknown.
-    if (part.only && pending.only) {
-      for (const id of part.only) {
-        pending.only.push(id);
-        const had = pending.keys.get(id);
-        if (!part.keys || had === null) pending.keys.set(id, null);
-        else pending.keys.set(id, had ? [...new Set([...had, ...part.keys])] : part.keys);
-      }
-    } else pending.only = null;
+    if (part.all) pending.all = true;
+    if (part.scene) pending.scene = true;
+    for (const id of part.only ?? []) {
+      const keys = part.keys ?? null;
+      pending.records.set(id, pending.records.has(id) ? mergeKeys(pending.records.get(id), keys) : keys);
+    }
     pending.remove.push(...(part.remove ?? []));
     pending.rebuild.push(...(part.rebuild ?? []));
     if (part.timeline) pending.timeline = true;
@@ -429,7 +491,6 @@ export const createView = ({ window, stage, hooks = {} }) => {
 
   return {
     show(next) {
-      asked += 1;
       mirror = next;
       symbolCache.clear();
       links = mirror ? makeLinks() : null;
@@ -437,6 +498,7 @@ export const createView = ({ window, stage, hooks = {} }) => {
         stage.replaceChildren();
         nodes = new Map();
         instances = new Set();
+        shownAnimated.clear();
         root = null;
         pending = null;
         return;
@@ -458,17 +520,20 @@ export const createView = ({ window, stage, hooks = {} }) => {
         }
         schedule({ rebuild });
       }
-      schedule({ rebuild: note.rebuild, remove: note.remove, timeline: note.timeline, time: note.timeline, only: note.only, keys: note.keys });
+      // A note that names no element may have changed any of them.
+      schedule({ rebuild: note.rebuild, remove: note.remove, timeline: note.timeline, time: note.timeline, only: note.only, keys: note.keys, scene: note.scene, all: note.only === undefined });
     },
     seek(t) {
       time = t;
       schedule({ time: true });
     },
+    // Anything may have changed: every element is drawn again.
     repaint() {
-      schedule({});
+      schedule({ all: true });
     },
     // These elements' records changed in these keys (null: any): they are
-    // drawn again alone, with what lies inside them.
+    // drawn again alone, and what lies inside them when their box changes
+    // size. Whoever changes a record says so here (or repaints).
     drawElements(ids, keys = null) {
       if (!mirror || ids.length === 0) return;
       schedule({ only: ids, keys });

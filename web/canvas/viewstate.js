@@ -68,8 +68,19 @@ export const sceneOffset = (layout, rulers) => [layout.left + (rulers ? RULER : 
 export const mapToScene = ([x, y], offset, scroll, zoom) => [(x - offset[0] + scroll[0]) / zoom, (y - offset[1] + scroll[1]) / zoom];
 export const mapFromScene = ([x, y], offset, scroll, zoom) => [x * zoom + offset[0] - scroll[0], y * zoom + offset[1] - scroll[1]];
 
-// One Ctrl+wheel notch: the next zoom factor.
-export const wheelZoom = (zoom, deltaY) => clampZoom(deltaY < 0 ? zoom * 1.1 : zoom / 1.1);
+// How far a wheel event turned the wheel, in notches, positive away from
+// the author. A busy page gets several notches merged into one event with
+// their distances summed, so the distance counts, not the event.
+// wheelDeltaY counts 120 a notch whatever the scroll settings; without it
+// the delta is read by its unit (3 lines or 100 px a notch).
+export const wheelNotches = ({ deltaY = 0, deltaMode = 0, wheelDeltaY = 0 }) => {
+  if (Number.isFinite(wheelDeltaY) && wheelDeltaY !== 0) return wheelDeltaY / 120;
+  if (!Number.isFinite(deltaY) || deltaY === 0) return 0;
+  return -deltaY / ({ 1: 3, 2: 1 }[deltaMode] ?? 100);
+};
+
+// Ctrl+wheel: each notch zooms by a tenth, in or out.
+export const wheelZoom = (zoom, notches) => clampZoom(zoom * 1.1 ** notches);
 
 // The scroll that keeps the scene point under the pointer after a zoom.
 export const scrollForAnchor = (scenePoint, pointer, offset, zoom) => [

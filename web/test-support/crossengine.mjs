@@ -15,7 +15,8 @@
 // (the clock's), scene (index), stage (its place in the window), elements:
 // {name: values}}; a text element's values hold text: {family (the block's
 // computed font-family), width (of its laid-out words, stage pixels),
-// lastFamilyWidth (of the same words in the list's last family alone)}.
+// lastFamilyWidth (of the same words in the list's last family alone), runs
+// ({title: the same three} for each part of the text that has a title)}.
 //
 // Media: WebKitGTK plays an autoplay video with its sound where chromium and
 // Firefox hold it until a gesture; nothing here reads whether a medium
@@ -69,16 +70,24 @@ const sample = () => {
         words.selectNodeContents(node);
         return words.getBoundingClientRect().width / scale;
       };
-      const family = getComputedStyle(block).fontFamily;
-      // The same words in the last family of the list alone: the face the
-      // engine falls back to.
-      const last = block.cloneNode(true);
-      last.style.fontFamily = family.split(',').pop().trim();
-      last.style.position = 'absolute';
-      last.style.visibility = 'hidden';
-      block.parentNode.appendChild(last);
-      text = { family, width: widthOf(block), lastFamilyWidth: widthOf(last) };
-      last.remove();
+      // The words of node, and the same words in the last family of its
+      // list alone (the face the engine falls back to), set beside it in
+      // place so that they take the same styles, on one line as node's are.
+      const measure = (node) => {
+        const family = getComputedStyle(node).fontFamily;
+        const last = node.cloneNode(true);
+        last.style.fontFamily = family.split(',').pop().trim();
+        last.style.position = 'absolute';
+        last.style.visibility = 'hidden';
+        last.style.whiteSpace = 'nowrap';
+        node.parentNode.appendChild(last);
+        const values = { family, width: widthOf(node), lastFamilyWidth: widthOf(last) };
+        last.remove();
+        return values;
+      };
+      const runs = {};
+      for (const run of block.querySelectorAll('[title]')) runs[run.getAttribute('title')] = measure(run);
+      text = { ...measure(block), runs };
     }
     elements[el.dataset.name] = {
       text,

@@ -288,13 +288,19 @@ MUCanvasZoomControl::MUCanvasZoomControl(QWidget *parent) : MUZoomControl(parent
 {
     setObjectName(QStringLiteral("canvas_zoom_control"));
     rowLayout()->insertWidget(0, new QLabel(tr("Canvas Zoom"), this));
-    auto defaultAction = [](QToolButton *pButton, const char *pszId) {
-        if (ContextAction *pAction = ActionManager::getAction(QLatin1String(pszId)))
-            pButton->setDefaultAction(pAction->getAction());
+    // A button that shows the View menu's action runs that action alone, as
+    // its menu entry and key do: the control's own step would come on top
+    // of it and one click would zoom twice.
+    auto defaultAction = [this](QToolButton *pButton, const char *pszId, auto pfnOwn) {
+        ContextAction *pAction = ActionManager::getAction(QLatin1String(pszId));
+        if (!pAction)
+            return;
+        pButton->setDefaultAction(pAction->getAction());
+        disconnect(pButton, &QToolButton::clicked, this, pfnOwn);
     };
-    defaultAction(zoomOutButton(), MU_VIEW_CANVAS_ZOOM_OUT);
-    defaultAction(zoomInButton(), MU_VIEW_CANVAS_ZOOM_IN);
-    defaultAction(fitButton(), MU_VIEW_CANVAS_ZOOM_FIT);
+    defaultAction(zoomOutButton(), MU_VIEW_CANVAS_ZOOM_OUT, &MUZoomControl::zoomOut);
+    defaultAction(zoomInButton(), MU_VIEW_CANVAS_ZOOM_IN, &MUZoomControl::zoomIn);
+    defaultAction(fitButton(), MU_VIEW_CANVAS_ZOOM_FIT, &MUZoomControl::fitToViewportChanged);
     connect(EditorManager::getInstance(), &EditorManager::editorActivated, this,
             &MUCanvasZoomControl::updateEditorActivated);
     connect(EditorManager::getInstance(), &EditorManager::editorDeactivated, this,

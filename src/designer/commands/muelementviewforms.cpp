@@ -158,7 +158,7 @@ void writeFreeForm(MUElement *pElement, QJsonArray &ja)
     ja.append(intEntry(pElement->getId()));
     if (auto *pRecord = qobject_cast<MUFreeFormShapeProperty *>(pElement->getLayoutProperty())) {
         QJsonObject joRecord;
-        pRecord->serializeToExport(joRecord, true, false);
+        pRecord->serializeToExport(joRecord, true, false, pElement->pageFontKinds());
         ja.append(objectEntry(joRecord));
     }
 }

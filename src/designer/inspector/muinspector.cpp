@@ -3,6 +3,7 @@
 #include "commands/mucmdparam.h"
 #include "commands/mucommand.h"
 #include "commands/mucommandaction.h"
+#include "commands/muelementcommandaction.h"
 #include "canvas/mucanvas.h"
 #include "commands/muupdateviewinfo.h"
 #include "core/editormanager.h"
@@ -272,10 +273,15 @@ void MUInspector::handleDocumentChanged(QObject *pUpdateInfo)
         break;
     }
 
-    // A selection message changes neither the elements shown here (they
-    // follow at the command's end) nor their locks: walking them again for
-    // each of thousands of such messages took the square of the selection.
-    if (nId != MUCommandAction::SelectElement || m_nSelectionLocked < 0) {
+    // Whether one of the elements shown here is locked is read again at a
+    // command's end and at a message that may change it, a lock or an
+    // element joining or leaving a tree (a locked parent locks it); the
+    // elements themselves follow at the command's end. Walking them again
+    // for each of thousands of other messages (a move of them all, undone)
+    // took the square of the selection.
+    if (m_nSelectionLocked < 0 || bEnded || nId == MUElementCommandAction::ChangeLocked
+        || nId == MUCommandAction::AddElement || nId == MUCommandAction::RemoveElement
+        || nId == MUCommandAction::MoveElementToParent) {
         m_nSelectionLocked = 0;
         for (MUElement *pElement : qAsConst(m_lsSelectedElements)) {
             if (pElement->isLocked()) {

@@ -25,7 +25,9 @@
 #include "model/elements/mufreeformarrowstyle.h"
 #include "model/elements/mufreeformshape.h"
 #include "model/elements/mutext.h"
+#include "model/resources/mufontresource.h"
 #include "model/resources/mugooglefontinfo.h"
+#include "model/resources/muresourcemanager.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -499,10 +501,13 @@ private slots:
     {
         QFETCH(QString, strFamily);
         QFETCH(QString, strPage);
-        MUGoogleFontInfo record;
-        record.setFamily(QStringLiteral("Packet Hand"));
-        record.setCategory(QStringLiteral("handwriting"));
         Fixture f;
+        auto *pFont = new MUFontResource;
+        pFont->setType(MUResource::ResourceFont);
+        pFont->m_pGoogleFontInfo = new MUGoogleFontInfo;
+        pFont->m_pGoogleFontInfo->setFamily(QStringLiteral("Packet Hand"));
+        pFont->m_pGoogleFontInfo->setCategory(QStringLiteral("handwriting"));
+        f.document.getResourceManager()->addResource(pFont);
         f.pText->setFontFamily(strFamily);
         QJsonArray jaText;
         f.pText->serializeTextToExport(jaText);

@@ -386,7 +386,7 @@ void TestElementForms::freeFormPath()
     auto *pRecord = qobject_cast<MUFreeFormShapeProperty *>(pShape->getLayoutProperty(kBase));
     QVERIFY(pRecord);
     QJsonObject joRecord;
-    pRecord->serializeToExport(joRecord, true, false);
+    pRecord->serializeToExport(joRecord, true, false, pShape->pageFontKinds());
     QCOMPARE(formOf(nId, {elementParam(pShape), new MUCmdParam(0)}), (QJsonArray{e(1, pShape->getId()), e(7, joRecord)}));
     MUElement *pDiv = f.add(MU::ElementDiv);
     QCOMPARE(formOf(nId, {elementParam(pDiv), new MUCmdParam(0)}), QJsonArray());

@@ -28,6 +28,53 @@ const QStringList kEngines{"chromium", "firefox", "webkit"};
 // family the pages write after it.
 const QList<QPair<QString, QString>> kWebSafeTexts{{"Georgia", "serif"}, {"Arial", "sans-serif"}};
 
+// Parts of one rich text: the part's title, the style it is set in and the
+// generic family the pages write after its family. A family of two names
+// that the font lists hold as one entry; a title that holds a style
+// attribute's text, which stays as written.
+struct TextRun {
+    QString strTitle;
+    QString strStyle;
+    QString strGeneric;
+};
+const QList<TextRun> kTextRuns{{"two names", "font-family: Tahoma, Geneva", "sans-serif"},
+                               {"see style=\"font-family: Georgia\"", "font-family: Georgia", "serif"}};
+
+// What one engine drew of a text or a part of it, against the generic
+// family it must end in; one line per fault.
+QStringList textFaults(const QString &strEngine, const QString &strWhat, const QJsonObject &joText,
+                       const QString &strGeneric)
+{
+    QStringList ls;
+    const QString strFamily = joText["family"].toString();
+    if (!strFamily.endsWith(", " + strGeneric))
+        ls << QStringLiteral("%1 fonts: \"%2\" in %3").arg(strEngine, strWhat, strFamily);
+    // Drawn in the engine's face of that kind.
+    if (qAbs(joText["width"].toDouble() - joText["lastFamilyWidth"].toDouble()) > 0.5)
+        ls << QStringLiteral("%1 fonts: \"%2\" is %3 px wide, in %4 %5 px")
+                  .arg(strEngine, strWhat)
+                  .arg(joText["width"].toDouble())
+                  .arg(strGeneric)
+                  .arg(joText["lastFamilyWidth"].toDouble());
+    return ls;
+}
+
+// The widths of one text in the engines; empty when they draw it alike.
+QString widthFault(const QString &strWhat, const QMap<QString, double> &mapWidths)
+{
+    QStringList lsWidths;
+    for (auto it = mapWidths.cbegin(); it != mapWidths.cend(); ++it)
+        lsWidths << QStringLiteral("%1 %2").arg(it.key()).arg(it.value());
+    qInfo().noquote() << "text in" << strWhat << "wide:" << lsWidths.join(", ");
+    const QList<double> lsValues = mapWidths.values();
+    const auto range = std::minmax_element(lsValues.begin(), lsValues.end());
+    // Engines place glyphs on their own grids (WebKitGTK on whole
+    // pixels): about a pixel in a hundred.
+    if (lsValues.size() != kEngines.size() || *range.first <= 0 || *range.second - *range.first > *range.second / 100)
+        return QStringLiteral("fonts: \"%1\" drawn at other widths: %2").arg(strWhat, lsWidths.join(", "));
+    return QString();
+}
+
 // One exported page set and how the test plays it: the phases as
 // crossengine.mjs reads them, and per phase the scene index and layout in
 // which the model gives the page's values.
@@ -209,16 +256,6 @@ QJsonObject phase(int nFrames, int nMs, QSize viewport = {}, const QString &strC
     return jo;
 }
 
-bool exportTo(MUEditor *pEditor, MUMessageBoxResponder &boxes, const QString &strFolder)
-{
-    DialogAnswers dialogs;
-    dialogs.m_strFolderAnswer = strFolder;
-    if (!QDir().mkpath(strFolder))
-        return false;
-    boxes.answerNext(MUPrompt::Cancel); // no preview afterwards
-    return pEditor->exportToHtml();
-}
-
 MUElement *addBox(MUScene *pScene, const QString &strName, const QRectF &rect, const QColor &color)
 {
     MUElement *pBox = MUElementFactory::createElement(MU::ElementDiv);
@@ -274,7 +311,20 @@ private slots:
             pText->setFontFamily(kWebSafeTexts.at(i).first);
             pText->setInnerHtml(QStringLiteral("Hamburgefonstiv quiz"));
         }
-        QVERIFY(exportTo(eased.editor(), boxes, eased.path("eased/out")));
+        auto *pRuns = static_cast<MUText *>(MUElementFactory::createElement(MU::ElementText));
+        pRuns->setName(QStringLiteral("Runs"));
+        pEasedScene->addElement(pRuns, -1, nullptr);
+        pRuns->setPositionX(20);
+        pRuns->setPositionY(300 + 100 * kWebSafeTexts.size());
+        pRuns->setSizeW(700);
+        pRuns->setSizeH(120);
+        pRuns->setFontSize(40);
+        QString strRuns;
+        for (const TextRun &run : kTextRuns)
+            strRuns += QStringLiteral("<span title='%1' style=\"%2\">Hamburgefonstiv quiz</span><br>")
+                           .arg(run.strTitle, run.strStyle);
+        pRuns->setInnerHtml(strRuns);
+        QVERIFY(exportInto(eased.editor(), boxes, eased.path("eased/out")));
         const LayoutKey base = eased.doc()->getSceneManager()->getScenes().first()->getCurrentLayoutID();
         lsPlans << PagePlan{"eased", eased.path("eased/out/show.html"), eased.doc(), {{phase(20, 125), 0, base}}};
 
@@ -284,7 +334,7 @@ private slots:
         ExportFixture clipped(QStringLiteral("clipped/show.murel"));
         CrossCheckProjects::BreakpointLayouts layouts;
         QVERIFY(CrossCheckProjects::addClippedBox(clipped, 640, &layouts));
-        QVERIFY(exportTo(clipped.editor(), boxes, clipped.path("clipped/out")));
+        QVERIFY(exportInto(clipped.editor(), boxes, clipped.path("clipped/out")));
         // A picture of each engine's page at the end of the upper layout's
         // play (blur 8 px, clip 20 px from the top and 30 px from the left),
         // into the build tree's pictures for a person to look at too.
@@ -333,7 +383,7 @@ private slots:
         pMoves->addAnimation(pAnimation, pMoves->getLayoutID());
         CrossCheckProjects::addKeys(pAnimation, pMover, pMoves->getLayoutID(), MU::PropTop,
                                     {{0, 10.0}, {1000, 300.0}}, QEasingCurve::OutBack);
-        QVERIFY(exportTo(&sampleEditor, boxes, strSample + "/out"));
+        QVERIFY(exportInto(&sampleEditor, boxes, strSample + "/out"));
         lsPlans << PagePlan{"sample",
                             strSample + "/out/FirstProject.html",
                             &sampleDoc,
@@ -406,28 +456,30 @@ private slots:
             QMap<QString, double> mapWidths;
             for (const QString &strEngine : kEngines) {
                 const QJsonObject joText = joEngines[strEngine]["pages"]["eased"][0]["elements"][text.first]["text"].toObject();
-                const QString strFamily = joText["family"].toString();
-                if (!strFamily.endsWith(", " + text.second))
-                    lsFailures << QStringLiteral("%1 fonts: \"%2\" in %3").arg(strEngine, text.first, strFamily);
+                lsFailures << textFaults(strEngine, text.first, joText, text.second);
                 mapWidths[strEngine] = joText["width"].toDouble();
-                // Drawn in the engine's face of that kind.
-                if (qAbs(joText["width"].toDouble() - joText["lastFamilyWidth"].toDouble()) > 0.5)
-                    lsFailures << QStringLiteral("%1 fonts: \"%2\" is %3 px wide, in %4 %5 px")
-                                      .arg(strEngine, text.first)
-                                      .arg(joText["width"].toDouble())
-                                      .arg(text.second)
-                                      .arg(joText["lastFamilyWidth"].toDouble());
             }
-            QStringList lsWidths;
-            for (auto it = mapWidths.cbegin(); it != mapWidths.cend(); ++it)
-                lsWidths << QStringLiteral("%1 %2").arg(it.key()).arg(it.value());
-            qInfo().noquote() << "text in" << text.first << "wide:" << lsWidths.join(", ");
-            const QList<double> lsValues = mapWidths.values();
-            const auto range = std::minmax_element(lsValues.begin(), lsValues.end());
-            // Engines place glyphs on their own grids (WebKitGTK on whole
-            // pixels): about a pixel in a hundred.
-            if (*range.first <= 0 || *range.second - *range.first > *range.second / 100)
-                lsFailures << QStringLiteral("fonts: \"%1\" drawn at other widths: %2").arg(text.first, lsWidths.join(", "));
+            const QString strFault = widthFault(text.first, mapWidths);
+            if (!strFault.isEmpty())
+                lsFailures << strFault;
+        }
+        for (const TextRun &run : kTextRuns) {
+            QMap<QString, double> mapWidths;
+            for (const QString &strEngine : kEngines) {
+                const QJsonObject joRuns = joEngines[strEngine]["pages"]["eased"][0]["elements"]["Runs"]["text"]["runs"].toObject();
+                // The title as written: no other attribute's text changes.
+                if (!joRuns.contains(run.strTitle)) {
+                    lsFailures << QStringLiteral("%1 fonts: no part titled \"%2\" among %3")
+                                      .arg(strEngine, run.strTitle, joRuns.keys().join(" | "));
+                    continue;
+                }
+                const QJsonObject joRun = joRuns[run.strTitle].toObject();
+                lsFailures << textFaults(strEngine, run.strTitle, joRun, run.strGeneric);
+                mapWidths[strEngine] = joRun["width"].toDouble();
+            }
+            const QString strFault = widthFault(run.strTitle, mapWidths);
+            if (!strFault.isEmpty())
+                lsFailures << strFault;
         }
         qInfo() << "engines played in" << timer.elapsed() / 1000.0 << "s";
         QVERIFY2(lsFailures.isEmpty(), qPrintable(lsFailures.mid(0, 40).join('\n')));

@@ -135,6 +135,18 @@ struct ExportFixture {
     bool m_bOpen = false;
 };
 
+// Exports pEditor's project into strFolder (made first) as the author
+// does: the folder dialog answered with it, no preview afterwards.
+inline bool exportInto(MUEditor *pEditor, MUMessageBoxResponder &boxes, const QString &strFolder)
+{
+    DialogAnswers dialogs;
+    dialogs.m_strFolderAnswer = strFolder;
+    if (!QDir().mkpath(strFolder))
+        return false;
+    boxes.answerNext(MUPrompt::Cancel);
+    return pEditor->exportToHtml();
+}
+
 // The texts of the boxes a responder saw.
 inline QStringList boxTexts(const MUMessageBoxResponder &boxes)
 {

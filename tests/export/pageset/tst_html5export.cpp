@@ -1,10 +1,16 @@
 #include "exportfixture.h"
+#include "loopbackhttpserver.h"
 #include "waits.h"
 
 #include "model/document/muscene.h"
 #include "model/document/muscenemanager.h"
 #include "model/elements/muelementfactory.h"
+#include "model/elements/muhtmlwidget.h"
 #include "model/elements/mutext.h"
+#include "model/resources/mufontresource.h"
+#include "model/resources/mugooglefontinfo.h"
+#include "model/resources/mugooglefontparsingdataman.h"
+#include "model/resources/munetworkaccessmanager.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -12,6 +18,7 @@
 #include <QProcess>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTextCodec>
 #include <QTimer>
 #include <QUndoStack>
 #include <QtTest>
@@ -22,6 +29,32 @@ using MurelTest::readFile;
 namespace {
 
 const QString kFolderError = QStringLiteral("Unable to export to HTML5.\nThe resources folder is undefined or inaccessible.");
+
+// A web-font resource as a project file or the web-fonts dialog brings it;
+// with bFile, a file of its own in the resource folder.
+void addWebFont(MUDocument *pDocument, const QString &strFamily, const QString &strCategory, bool bFile = false)
+{
+    auto *pFont = new MUFontResource;
+    pFont->setType(MUResource::ResourceFont);
+    pFont->setName(strFamily);
+    if (bFile) {
+        pFont->setFileName(strFamily + QStringLiteral(".ttf"));
+        MurelTest::writeFile(pDocument->getResourceFolderPath() + QLatin1Char('/') + pFont->getFileName(), "font");
+    }
+    pFont->m_pGoogleFontInfo = new MUGoogleFontInfo;
+    pFont->m_pGoogleFontInfo->parseFromJson(QJsonObject{
+        {"family", strFamily}, {"category", strCategory}, {"variants", QJsonArray{"regular", "700"}}});
+    pDocument->getResourceManager()->addResource(pFont);
+}
+
+// Every file below a folder by its relative path, with its bytes.
+QMap<QString, QByteArray> folderBytes(const QString &strFolder)
+{
+    QMap<QString, QByteArray> map;
+    for (const QString &strFile : listTree(strFolder))
+        map.insert(strFile, readFile(strFolder + QLatin1Char('/') + strFile));
+    return map;
+}
 
 } // namespace
 
@@ -208,6 +241,110 @@ private slots:
         QCOMPARE(lsTexts.at(1), QStringLiteral("The project was exported successfully. Do you want open it?"));
         QVERIFY(QFileInfo(fx.path("out/show.css")).isFile());
         QVERIFY(!readFile(fx.path("out/show.css")).contains("@font-face"));
+    }
+
+    // An HTML widget's code holding surrogates without their pairs: the
+    // data script is UTF-8 throughout and carries one replacement mark for
+    // each, as the canvas shows them; a pair stays the character it is.
+    void aWidgetsCodeIsExportedAsWellFormedText()
+    {
+        ExportFixture fx;
+        auto *pWidget = qobject_cast<MUHTMLWidget *>(MUElementFactory::createElement(MU::ElementHTMLWidget));
+        QVERIFY(pWidget);
+        const QString strPair = QString::fromUcs4(U"\U0001F600");
+        pWidget->setSrcHTML(QStringLiteral("<p>a") + QChar(0xD800) + QStringLiteral("b") + QChar(0xDC00) + QStringLiteral("c")
+                            + strPair + QStringLiteral("</p>"));
+        fx.doc()->getSceneManager()->getScenes().first()->addElement(pWidget, -1, nullptr);
+        QVERIFY(exportInto(fx.editor(), *m_pBoxes, fx.path("out")));
+        const QByteArray baScript = readFile(fx.path("out/show.js"));
+        QTextCodec::ConverterState state;
+        const QString strScript = QTextCodec::codecForName("UTF-8")->toUnicode(baScript.constData(), baScript.size(), &state);
+        QCOMPARE(state.invalidChars, 0);
+        const QString strShown = QStringLiteral("<p>a\uFFFDb\uFFFDc") + strPair + QStringLiteral("</p>");
+        QVERIFY2(strScript.contains(strShown), baScript.mid(baScript.indexOf("<p>a"), 40).toHex(' ').constData());
+    }
+
+    // An export is a function of its project: the generic family a page
+    // names after a family comes from the project's own web fonts (and the
+    // web-safe table), whatever a project opened since or a web-font
+    // catalogue says of the same families.
+    void anExportDependsOnItsProjectAlone()
+    {
+        LoopbackHttpServer server;
+        QVERIFY(server.isListening());
+        QSettings settings(MurelTest::tempRoot() + "/webfonts.ini", QSettings::IniFormat);
+        settings.setValue("WebFonts/catalogueUrl", server.baseUrl().toString());
+        settings.setValue("WebFonts/fontFilesUrl", server.baseUrl().toString());
+        settings.setValue("WebFonts/styleSheetUrl", "https://css.example.net");
+        settings.setValue("WebFonts/apiKey", "key");
+        MUNetworkAccessManager::getInstance()->loadServiceConfig(settings);
+        struct ConfigReset {
+            ~ConfigReset() { MUNetworkAccessManager::getInstance()->setServiceConfig(MUWebFontServiceConfig()); }
+        } configReset;
+
+        // Family, the project's own category (none: no web font of its
+        // own) and the category everything read later gives it.
+        const QList<QStringList> lsFamilies{{"Kind Hand", "handwriting", "serif"},
+                                            {"Kind Show", "display", "monospace"},
+                                            {"Helvetica", "", "handwriting"},
+                                            {"Georgia", "", "monospace"}};
+        ExportFixture fx;
+        MUScene *pScene = fx.doc()->getSceneManager()->getScenes().first();
+        QString strRich;
+        for (const QStringList &row : lsFamilies) {
+            if (!row.at(1).isEmpty())
+                addWebFont(fx.doc(), row.at(0), row.at(1));
+            auto *pText = qobject_cast<MUText *>(MUElementFactory::createElement(MU::ElementText));
+            pText->setFontFamily(row.at(0));
+            pText->setInnerHtml(QStringLiteral("Aa"));
+            pScene->addElement(pText, -1, nullptr);
+            strRich += QStringLiteral("<span style=\"font-family: '%1'\">a</span><font face=\"%1\">b</font>").arg(row.at(0));
+        }
+        auto *pRich = qobject_cast<MUText *>(MUElementFactory::createElement(MU::ElementText));
+        pRich->setInnerHtml(strRich);
+        pScene->addElement(pRich, -1, nullptr);
+
+        QVERIFY(exportInto(fx.editor(), *m_pBoxes, fx.path("first")));
+        const QMap<QString, QByteArray> mapFirst = folderBytes(fx.path("first"));
+        const QByteArray baAll = QStringList(mapFirst.keys()).join('\n').toUtf8() + mapFirst.values().join('\n');
+        QVERIFY2(baAll.contains("Kind Hand', cursive"), baAll.left(4000).constData());
+
+        // A project from someone else whose font records name the same
+        // families in the other categories, opened from its file.
+        {
+            MUDocument written;
+            written.setFileName(fx.path("foreign/other.murel"));
+            QVERIFY(QDir().mkpath(fx.path("foreign")));
+            QVERIFY(written.openTempDocument(320, 240, 1, false));
+            for (const QStringList &row : lsFamilies)
+                addWebFont(&written, row.at(0), row.at(2), true);
+            QVERIFY(written.save());
+        }
+        MUDocument foreign;
+        foreign.setFileName(fx.path("foreign/other.murel"));
+        QVERIFY(foreign.open());
+        QCOMPARE(foreign.getResourceManager()->getResourcesByType(MUResource::ResourceFont, true).size(),
+                 lsFamilies.size());
+        // And a web-font catalogue that says the same.
+        QJsonArray jaItems;
+        for (const QStringList &row : lsFamilies)
+            jaItems.append(QJsonObject{{"family", row.at(0)},
+                                       {"category", row.at(2)},
+                                       {"variants", QJsonArray{"regular"}},
+                                       {"subsets", QJsonArray{"latin"}}});
+        server.setRoute("/webfonts/v1/webfonts", 200, QJsonDocument(QJsonObject{{"items", jaItems}}).toJson());
+        MUGoogleFontParsingDataMan catalogue;
+        QSignalSpy spyCatalogue(&catalogue, &MUGoogleFontParsingDataMan::downloadJsonCompleted);
+        catalogue.requestCatalogue(0);
+        QVERIFY(waitUntil([&] { return spyCatalogue.count() == 1; }));
+        QVERIFY2(catalogue.isLastRequestSucceeded(), qPrintable(catalogue.getLastError()));
+        QCOMPARE(catalogue.getFontInfoList().size(), lsFamilies.size());
+
+        QVERIFY(exportInto(fx.editor(), *m_pBoxes, fx.path("second")));
+        const QMap<QString, QByteArray> mapSecond = folderBytes(fx.path("second"));
+        QCOMPARE(mapSecond.keys(), mapFirst.keys());
+        for (auto it = mapFirst.cbegin(); it != mapFirst.cend(); ++it)
+            QVERIFY2(mapSecond.value(it.key()) == it.value(), qPrintable(it.key() + " differs"));
     }
 
     void playerFileMessages()

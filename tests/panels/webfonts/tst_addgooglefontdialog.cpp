@@ -158,6 +158,8 @@ private slots:
     void withoutSettingsSaysWhatToSetAndWhere();
     void opensInsideTheScreen();
     void offlineSaysTheNetworkCannotBeReached();
+    void aRefusalShowsTheServicesReason_data();
+    void aRefusalShowsTheServicesReason();
     void typefacesOfEntriesInView();
     void rebuildsDuringPassesCrashNothing();
     void registersEachFontFileOnceOnTheGuiThread();
@@ -382,9 +384,9 @@ void TestAddGoogleFontDialog::offlineSaysTheNetworkCannotBeReached()
     MUNetworkAccessManager::getInstance()->loadServiceConfig(settings);
     auto pDialog = openDialog(false);
     MU_TRY_VERIFY(pDialog->m_pWidgetTryAgain->isVisible());
-    QCOMPARE(pDialog->m_pLabelWarning->text(),
-             QString("Could not get fonts from Google: the network cannot be reached. "
-                     "The fonts installed on this computer can still be used."));
+    QCOMPARE(pDialog->m_pLabelWarning->text(), QString("Could not get fonts from Google."));
+    QCOMPARE(pDialog->m_pLabelReason->text(),
+             QString("The network cannot be reached. The fonts installed on this computer can still be used."));
     QCOMPARE(pDialog->getFontList()->count(), 0);
 
     // Back online, with a server that has nothing to give.
@@ -392,8 +394,54 @@ void TestAddGoogleFontDialog::offlineSaysTheNetworkCannotBeReached()
     m_pServer->setRoute("/webfonts/v1/webfonts", 500, "text/plain", "down");
     QTest::mouseClick(pDialog->m_pBtnTryAgain, Qt::LeftButton);
     MU_TRY_COMPARE(m_pServer->countRequests("/webfonts/"), 1);
-    MU_TRY_COMPARE(pDialog->m_pLabelWarning->text(), QString("Could not get fonts from Google."));
+    MU_TRY_COMPARE(pDialog->m_pLabelReason->text(), QString("The server replied with HTTP status 500"));
+    QCOMPARE(pDialog->m_pLabelWarning->text(), QString("Could not get fonts from Google."));
     QVERIFY(pDialog->m_pWidgetTryAgain->isVisible());
+}
+
+// The service refuses the request: the row keeps its line, and beneath it
+// the author reads the HTTP status and the service's own message, as plain
+// text and without the key; a reply of another form adds nothing.
+void TestAddGoogleFontDialog::aRefusalShowsTheServicesReason_data()
+{
+    QTest::addColumn<int>("nStatus");
+    QTest::addColumn<QByteArray>("baType");
+    QTest::addColumn<QByteArray>("baBody");
+    QTest::addColumn<QString>("strReason");
+    const auto error = [](const QString& strMessage) {
+        return QJsonDocument(QJsonObject{{"error", QJsonObject{{"code", 403}, {"message", strMessage},
+                                                               {"status", "PERMISSION_DENIED"}}}})
+            .toJson();
+    };
+    QTest::newRow("the key refused") << 403 << QByteArray("application/json")
+                                     << error("The request is missing a valid API key.")
+                                     << "The server replied with HTTP status 403: The request is missing a valid API key.";
+    QTest::newRow("a message naming the key, in markup")
+        << 403 << QByteArray("application/json") << error("API key <b>" + kApiKey + "</b>\nnot valid.")
+        << "The server replied with HTTP status 403: API key <b>***</b> not valid.";
+    QTest::newRow("a page of a proxy") << 502 << QByteArray("text/html") << QByteArray("<html><b>Bad gateway</b></html>")
+                                       << "The server replied with HTTP status 502";
+}
+
+void TestAddGoogleFontDialog::aRefusalShowsTheServicesReason()
+{
+    QFETCH(int, nStatus);
+    QFETCH(QByteArray, baType);
+    QFETCH(QByteArray, baBody);
+    QFETCH(QString, strReason);
+    m_pServer->setRoute("/webfonts/v1/webfonts", nStatus, baType, baBody);
+    auto pDialog = openDialog(false);
+    MU_TRY_VERIFY(pDialog->m_pWidgetTryAgain->isVisible());
+    QCOMPARE(pDialog->m_pLabelWarning->text(), QString("Could not get fonts from Google."));
+    QCOMPARE(pDialog->m_pLabelReason->text(), strReason);
+    QVERIFY(pDialog->m_pLabelReason->isVisible());
+    QCOMPARE(pDialog->m_pLabelReason->textFormat(), Qt::PlainText);
+    QCOMPARE(pDialog->getFontList()->count(), 0);
+    const QString strFolder = qEnvironmentVariable("MUREL_ARTIFACTS_DIR");
+    if (!strFolder.isEmpty() && nStatus == 403 && !strReason.contains("***")) {
+        QDir().mkpath(strFolder);
+        QVERIFY(pDialog->grab().save(strFolder + "/webfont-dialog-refused-key.png"));
+    }
 }
 
 void TestAddGoogleFontDialog::typefacesOfEntriesInView()
@@ -833,7 +881,8 @@ void TestAddGoogleFontDialog::withoutSettingsSaysWhatToSetAndWhere()
     MUNetworkAccessManager::getInstance()->loadServiceConfig(*pSettings);
     auto pDialog = openDialog(false);
     MU_TRY_VERIFY(pDialog->m_pWidgetTryAgain->isVisible());
-    const QString strText = pDialog->m_pLabelWarning->text();
+    QCOMPARE(pDialog->m_pLabelWarning->text(), QString("Could not get fonts from Google."));
+    const QString strText = pDialog->m_pLabelReason->text();
     for (const QString& strPart : {QString("not configured"), QString("\"WebFonts/catalogueUrl\""),
                                    QString("\"WebFonts/apiKey\""), QDir::toNativeSeparators(strFile)})
         QVERIFY2(strText.contains(strPart), qPrintable(strText));

@@ -195,22 +195,27 @@ test('an element whose id is also the scene id takes its packets; 0 and type 8 n
   assert.notEqual(m.scene.visible, false);
 });
 
-test('a change of one element names it as the only one to redraw; the scene and tree edits name none', () => {
+test('a change names the records it changed: one element\'s, the scene\'s, or none for a tree edit or a timeline', () => {
   const rows = [
-    ['move', packet(1000, [e(1, 3), e(7, { r: [1, 2, 3, 4] })]), [3], ['r', 't']],
-    ['select', packet(33, [e(1, 3), e(4, true)]), [3], ['selected']],
-    ['opacity', packet(1003, [e(1, 1), e(2, 0.5)]), [1]],
-    ['fill', packet(1002, [e(1, 2), e(8, [1, 1, 2, 3, 255]), e(1, 6)]), [2]],
-    ['scene fill', packet(1002, [e(1, 7), e(8, [1, 1, 2, 3, 255]), e(1, 8)]), undefined],
-    ['scene move', packet(1000, [e(1, 0), e(7, { r: [0, 0, 320, 240] })]), undefined],
-    ['remove', packet(2, [e(1, 3), e(1, 0), e(1, 2), e(1, 6)]), undefined],
+    ['move', packet(1000, [e(1, 3), e(7, { r: [1, 2, 3, 4] })]), [3], false, ['r', 't']],
+    ['select', packet(33, [e(1, 3), e(4, true)]), [3], false, ['selected']],
+    ['opacity', packet(1003, [e(1, 1), e(2, 0.5)]), [1], false],
+    ['fill', packet(1002, [e(1, 2), e(8, [1, 1, 2, 3, 255]), e(1, 6)]), [2], false],
+    ['shape adjustments', packet(1009, [e(1, 2), e(1, 1), e(2, 0.25)]), [2], false, ['s']],
+    ['one animated value', packet(1040, [e(7, { el: 1, p: 'o', v: 40 })]), [1], false],
+    ['scene fill', packet(1002, [e(1, 7), e(8, [1, 1, 2, 3, 255]), e(1, 8)]), [], true],
+    ['scene move', packet(1000, [e(1, 0), e(7, { r: [0, 0, 320, 240] })]), [], true],
+    ['perspective', packet(1045, [e(8, [40, 60, 900])]), [], true],
+    ['remove', packet(2, [e(1, 3), e(1, 0), e(1, 2), e(1, 6)]), [], false],
+    ['timeline', packet(11, [e(7, { id: 1, dur: 500, anims: [] })]), [], false],
   ];
-  // A move and a selection name the record keys they changed; the others
-  // leave them unknown.
-  for (const [name, p, only, keys] of rows) {
+  // A move, a selection and a shape name the record keys they changed;
+  // the others leave them unknown.
+  for (const [name, p, only, scene, keys] of rows) {
     const note = applyPacket(createMirror(scenePacket()), p);
     assert.ok(note, name);
     assert.deepEqual(note.only, only, name);
-    assert.deepEqual(note.keys, only ? keys : undefined, name);
+    assert.equal(note.scene, scene, name);
+    assert.deepEqual(note.keys, only.length ? keys : undefined, name);
   }
 });

@@ -319,6 +319,50 @@ test('a packet for one element redraws what lies inside it; one for the scene re
   assert.deepEqual((await styles())[11], ['0px', '0px', '150px', '30px']);
 });
 
+// A frame draws what changed since the node was drawn: a value the timeline
+// gives again after another, a box inside an animated box, the stage's size
+// and a property whose animation went are all drawn, though no record of
+// theirs changed.
+test('each frame shows the values of its time, whatever was drawn before', async () => {
+  const played = { ...scenePacket, scene: { ...scenePacket.scene, id: 4, elems: [
+    { id: 1, n: 'Box', k: 5, r: [50, 50, 200, 100], f: [1, 200, 30, 30, 255] },
+    { id: 2, n: 'Quarter', k: 5, r: [0, 400, '25%', 20] },
+    { id: 10, n: 'Group', k: 6, r: [20, 200, 200, 100], elems: [{ id: 11, n: 'Half', k: 5, r: [0, 0, '50%', '50%'] }] },
+  ], timelines: [{ id: 1, n: 'Main', dur: 200, anims: [
+    { el: 1, p: 'lt', t: 0, d: 100, s: 100, e: 300, es: 0 },
+    { el: 1, p: 'lt', t: 100, d: 100, s: 300, e: 100, es: 0 },
+    { el: 10, p: 'w', t: 0, d: 200, s: 200, e: 400, es: 0 },
+  ] }] } };
+  await page.evaluate((p) => window.fake.emit('currentSceneChanged', true, JSON.stringify(p)), played);
+  await settle();
+  const shown = () => page.evaluate(() => {
+    const style = (id) => document.querySelector(`#stage [data-id="${id}"]:not([data-kind="8"])`).style;
+    return [style(1).left, style(11).width, style(2).width];
+  });
+  const at = async (ms) => {
+    await page.evaluate((t) => window.fake.emit('setCurrentTime', t, true), ms);
+    await settle();
+    return shown();
+  };
+  assert.deepEqual(await at(0), ['100px', '100px', '160px']);
+  assert.deepEqual(await at(100), ['300px', '150px', '160px']);
+  assert.deepEqual(await at(200), ['100px', '200px', '160px']);
+  assert.deepEqual(await at(100), ['300px', '150px', '160px']);
+  assert.deepEqual(await at(100), ['300px', '150px', '160px']);
+  const send = (list) => page.evaluate((b) => window.fake.emit('dataChangedToJS', JSON.stringify(b)), list);
+  // The box's animation goes: it shows its own left again.
+  await send([{ cmd: 56, isUndoCmd: false, params: [{ type: 7, value: { el: 1, p: 'lt', anims: [] } }] }]);
+  await settle();
+  assert.deepEqual(await shown(), ['50px', '150px', '160px']);
+  // The stage grows: what is sized in percent of it follows.
+  await send([{ cmd: 59, isUndoCmd: false, params: [{ type: 1, value: 800 }] }]);
+  await settle();
+  assert.deepEqual(await shown(), ['50px', '150px', '200px']);
+  assert.deepEqual(await at(0), ['50px', '100px', '200px']);
+  await send([{ cmd: 59, isUndoCmd: false, params: [{ type: 1, value: 640 }] }]);
+  await settle();
+});
+
 test('selection packets in one call flag and outline every element and leave their drawing as it was', async () => {
   const ids = Array.from({ length: 40 }, (_, i) => 200 + i);
   const many = { ...scenePacket, scene: { ...scenePacket.scene, id: 9, timelines: [], elems: ids.map((id, i) => ({ id, n: `B${i}`, k: 5, r: [i * 12, 10, 10, 10], f: [1, 10, 20, 30, 255] })) } };

@@ -1,11 +1,33 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { clampZoom, layoutStage, sceneOffset, mapToScene, mapFromScene, scrollForAnchor, wheelZoom, fitFactor, openingScroll } from '../viewstate.js';
+import { clampZoom, layoutStage, sceneOffset, mapToScene, mapFromScene, scrollForAnchor, wheelZoom, wheelNotches, fitFactor, openingScroll } from '../viewstate.js';
 
 test('zoom stays within 0.1 and 4', () => {
   assert.deepEqual([clampZoom(10), clampZoom(0.01), clampZoom(NaN), clampZoom(2)], [4, 0.1, 1, 2]);
-  assert.equal(wheelZoom(4, -1), 4);
-  assert.ok(Math.abs(wheelZoom(1, -1) - 1.1) < 1e-12);
+  assert.equal(wheelZoom(4, 1), 4);
+  assert.equal(wheelZoom(0.1, -1), 0.1);
+  assert.ok(Math.abs(wheelZoom(1, 1) - 1.1) < 1e-12);
+});
+
+test('merged wheel events zoom by the distance they carry', () => {
+  // One notch as the web engine reports it, and three merged into one event.
+  const notch = { deltaY: -60, deltaMode: 0, wheelDeltaY: 120 };
+  const merged = { deltaY: -180, deltaMode: 0, wheelDeltaY: 360 };
+  let stepped = 1;
+  for (let i = 0; i < 3; ++i) stepped = wheelZoom(stepped, wheelNotches(notch));
+  const once = wheelZoom(1, wheelNotches(merged));
+  assert.ok(Math.abs(once - stepped) < 1e-12, `${once} against ${stepped}`);
+  assert.ok(Math.abs(once - 1.331) < 1e-12);
+  // Towards the author zooms out by as much.
+  assert.ok(Math.abs(wheelZoom(once, wheelNotches({ deltaY: 180, wheelDeltaY: -360 })) - 1) < 1e-12);
+  // Without wheelDeltaY the delta is read by its unit.
+  const rows = [
+    [{ deltaY: -300, deltaMode: 0 }, 3],
+    [{ deltaY: -6, deltaMode: 1 }, 2],
+    [{ deltaY: 1, deltaMode: 2 }, -1],
+    [{ deltaY: 0 }, 0],
+  ];
+  for (const [event, notches] of rows) assert.equal(wheelNotches(event), notches, JSON.stringify(event));
 });
 
 test('stage corners map to (0, 0) and (W, H) at any zoom and scroll', () => {

@@ -33,7 +33,6 @@
 #include "model/resources/muwebsafefonts.h"
 
 #include <QColor>
-#include <QHash>
 #include <QCoreApplication>
 #include <QJsonDocument>
 
@@ -134,26 +133,6 @@ struct MUCanvasEdits::Context {
     MUCommand *pCommand = nullptr;
     MUCommand *pLocal = nullptr;
     bool bLocalChangesProject = false;
-    // The scene's elements by id, gathered at the first look-up: a packet
-    // naming thousands of elements finds each without a walk of the tree.
-    // An id not there (an element the packet itself inserted) is looked for
-    // in the tree.
-    QHash<int, MUElement *> hashElements;
-    bool bHashed = false;
-    MUElement *element(int nId)
-    {
-        if (!bHashed) {
-            bHashed = true;
-            QList<MUElement *> lsAll;
-            MUElement::getAllChildren(pScene, lsAll);
-            hashElements.reserve(lsAll.size());
-            for (MUElement *pElement : qAsConst(lsAll))
-                if (pElement && !hashElements.contains(pElement->getId()))
-                    hashElements.insert(pElement->getId(), pElement);
-        }
-        MUElement *pElement = hashElements.value(nId);
-        return pElement ? pElement : pScene->findElementById(nId);
-    }
 };
 
 MUCanvasEdits::Commands MUCanvasEdits::buildFromPacket(const QByteArray &baPacket, QObject *pSender)
@@ -242,7 +221,7 @@ void MUCanvasEdits::handleRecord(Context &context, int nCmd, const QList<MUCmdPa
         editAnchor(context, nCmd, lsParams);
         break;
     case MUCommandAction::SelectElement: {
-        MUElement *pElement = context.element(intAt(lsParams, 0));
+        MUElement *pElement = context.pScene->findElementById(intAt(lsParams, 0));
         if (!pElement)
             break;
         auto *pAction = new MUCommandAction(MUCommandAction::SelectElement, m_pDocument, 2, false);
@@ -493,7 +472,7 @@ void MUCanvasEdits::changeGeometry(Context &context, const QList<MUCmdParam *> &
     const QList<int> lsIds = lsParams.value(4) ? lsParams.value(4)->getAsIntList() : QList<int>();
     if (lsParams.size() < 6 || lsParams.size() != lsIds.size() + 5)
         return;
-    MUElement *pElement = context.element(intAt(lsParams, 0));
+    MUElement *pElement = context.pScene->findElementById(intAt(lsParams, 0));
     if (!pElement)
         return;
     MUCommand *pCommand = context.pCommand;
@@ -563,6 +542,7 @@ void MUCanvasEdits::changeText(Context &context, const QList<MUCmdParam *> &lsPa
     const LayoutKey own = pText->getCurrentLayoutID();
     const LayoutKey current = pSymbol->getCurrentLayoutId(true);
     const bool bResponsive = pSymbol->isResponsiveMode();
+    const MUFontKinds kinds = pText->pageFontKinds();
     const auto argb = [&lsParams](int nFirst) {
         return static_cast<int>(QColor(intAt(lsParams, nFirst), intAt(lsParams, nFirst + 1),
                                        intAt(lsParams, nFirst + 2), intAt(lsParams, nFirst + 3))
@@ -607,7 +587,7 @@ void MUCanvasEdits::changeText(Context &context, const QList<MUCmdParam *> &lsPa
                 // family after it, which is no change of the project's.
                 bDiffers = entry.nInheritId == 51
                                ? familyName(pParam->getAsString()) != familyName(entry.vValue.toString())
-                                     && muPageFontFamily(pParam->getAsString()) != entry.vValue.toString()
+                                     && muPageFontFamily(pParam->getAsString(), kinds) != entry.vValue.toString()
                                : pParam->getAsString() != entry.vValue.toString();
                 break;
             }

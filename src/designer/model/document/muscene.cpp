@@ -32,6 +32,19 @@ int maxIdBelow(const MUElement *pElement)
     return nMax;
 }
 
+// Every element below pElement by id, in the order findElementInListById
+// walks them; an id met again keeps the element met first.
+void indexIds(const MUElement *pElement, QHash<int, MUElement *> &hashIds)
+{
+    for (MUElement *pChild : pElement->getChildren()) {
+        if (!pChild)
+            continue;
+        if (!hashIds.contains(pChild->getId()))
+            hashIds.insert(pChild->getId(), pChild);
+        indexIds(pChild, hashIds);
+    }
+}
+
 } // namespace
 
 MUElement *findElementInListById(int nId, const QList<MUElement *> &lsElements)
@@ -211,7 +224,12 @@ void MUScene::setSelected(bool bSelected)
 
 MUElement *MUScene::findElementById(int nId) const
 {
-    return findElementInListById(nId, getChildren());
+    if (m_nIdsEpoch != idsEpoch()) {
+        m_hashIds.clear();
+        indexIds(this, m_hashIds);
+        m_nIdsEpoch = idsEpoch();
+    }
+    return m_hashIds.value(nId);
 }
 
 int MUScene::addElement(MUElement *pElement, int nIndex, MUElement *pParent)

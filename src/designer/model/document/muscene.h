@@ -4,6 +4,7 @@
 #include "model/elements/muelement.h"
 
 #include <QEasingCurve>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
@@ -92,6 +93,11 @@ public:
     void setSelected(bool bSelected);
 
     // ---- element tree ----
+    // The element with id nId anywhere below the scene, the first found
+    // depth first; null when there is none. Looked up in an index of the
+    // scene's ids, made anew at the first look-up after any change of a
+    // tree or an id: a packet naming thousands of elements, or one
+    // element in a scene of thousands, finds each without a walk.
     MUElement *findElementById(int nId) const;
     // Gives elem and its subtree ids from the scene's counter, adds it under
     // pParent (the scene itself when null) and makes its names unique.
@@ -156,4 +162,7 @@ private:
     // names epoch at which they held.
     std::unique_ptr<MUTakenNames> m_pNames;
     quint64 m_nNamesEpoch = 0;
+    // The index of findElementById and the ids epoch at which it held.
+    mutable QHash<int, MUElement *> m_hashIds;
+    mutable quint64 m_nIdsEpoch = 0;
 };

@@ -36,9 +36,10 @@ void MUSceneProperty::writeJsonMembers(MUJsonWriter &writer) const
     writer.member(QStringLiteral("perspectiveOrgZ"), m_dPerspectiveOrgZ);
 }
 
-QList<QString> MUSceneProperty::serializeToExport(QJsonObject &joValues, bool bCanvas, bool bInheritTest)
+QList<QString> MUSceneProperty::serializeToExport(QJsonObject &joValues, bool bCanvas, bool bInheritTest,
+                                                  const MUFontKinds &kinds)
 {
-    const QList<QString> lsResult = MUElementProperty::serializeToExport(joValues, bCanvas, bInheritTest);
+    const QList<QString> lsResult = MUElementProperty::serializeToExport(joValues, bCanvas, bInheritTest, kinds);
     if (bInheritTest && isInherit(MU::PropPerspectiveOriginX) && isInherit(MU::PropPerspectiveOriginY)
         && isInherit(MU::PropPerspectiveOriginZ))
         return lsResult;

@@ -20,7 +20,8 @@ public:
     void writeJsonMembers(MUJsonWriter &writer) const override;
     // The base keys, then "pso" unless bInheritTest is set and the layout
     // inherits all three perspective values.
-    QList<QString> serializeToExport(QJsonObject &joValues, bool bCanvas, bool bInheritTest) override;
+    QList<QString> serializeToExport(QJsonObject &joValues, bool bCanvas, bool bInheritTest,
+                                     const MUFontKinds &kinds) override;
     bool parse(const QJsonObject &joValues, MUResourceManager *pResourceManager) override;
     // True when the perspective differs from (0.5, 0.5, 1200) or the base
     // record holds 3D values.

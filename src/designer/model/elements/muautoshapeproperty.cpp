@@ -44,9 +44,10 @@ void MUAutoShapeProperty::writeJsonMembers(MUJsonWriter &writer) const
     writer.member(QStringLiteral("adjustmentCount"), int(m_vecAdjustments.size()));
 }
 
-QList<QString> MUAutoShapeProperty::serializeToExport(QJsonObject &joValues, bool bCanvas, bool bInheritTest)
+QList<QString> MUAutoShapeProperty::serializeToExport(QJsonObject &joValues, bool bCanvas, bool bInheritTest,
+                                                      const MUFontKinds &kinds)
 {
-    const QList<QString> lsReset = MUTextProperty::serializeToExport(joValues, bCanvas, bInheritTest);
+    const QList<QString> lsReset = MUTextProperty::serializeToExport(joValues, bCanvas, bInheritTest, kinds);
     if (bInheritTest && isInherit(MU::PropShapeSettings))
         return lsReset;
     QJsonArray jaShape;

@@ -25,7 +25,8 @@ public:
     void writeJsonMembers(MUJsonWriter &writer) const override;
     // Adds "s": [type] or [type, [adjustments]] unless a non-base layout
     // keeps the base layout's shape settings.
-    QList<QString> serializeToExport(QJsonObject &joValues, bool bCanvas, bool bInheritTest) override;
+    QList<QString> serializeToExport(QJsonObject &joValues, bool bCanvas, bool bInheritTest,
+                                     const MUFontKinds &kinds) override;
     bool parse(const QJsonObject &joValues, MUResourceManager *pResourceManager) override;
 
     QVector<double> m_vecAdjustments;

@@ -42,9 +42,10 @@ bool MUDivProperty::parse(const QJsonObject &joValues, MUResourceManager *pResou
     return MUTextProperty::parse(joValues, pResourceManager);
 }
 
-QList<QString> MUDivProperty::serializeToExport(QJsonObject &joValues, bool bCanvas, bool bInheritTest)
+QList<QString> MUDivProperty::serializeToExport(QJsonObject &joValues, bool bCanvas, bool bInheritTest,
+                                                const MUFontKinds &kinds)
 {
-    QList<QString> lsReset = MUTextProperty::serializeToExport(joValues, bCanvas, bInheritTest);
+    QList<QString> lsReset = MUTextProperty::serializeToExport(joValues, bCanvas, bInheritTest, kinds);
     if (bInheritTest && isInherit(MU::PropTopLeftRadius) && isInherit(MU::PropTopRightRadius)
         && isInherit(MU::PropBottomLeftRadius) && isInherit(MU::PropBottomRightRadius))
         return lsReset;

@@ -19,7 +19,8 @@ public:
     void writeJsonMembers(MUJsonWriter &writer) const override;
     // Adds "lr" when a radius is set; an overridden corner group without
     // radii is named in the returned list instead.
-    QList<QString> serializeToExport(QJsonObject &joValues, bool bCanvas, bool bInheritTest) override;
+    QList<QString> serializeToExport(QJsonObject &joValues, bool bCanvas, bool bInheritTest,
+                                     const MUFontKinds &kinds) override;
     bool parse(const QJsonObject &joValues, MUResourceManager *pResourceManager) override;
 
     MUCorner *getCorner() const { return m_pCorner; }

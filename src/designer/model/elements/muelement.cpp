@@ -5,10 +5,14 @@
 #include "model/io/mujson.h"
 #include "model/io/mujsonwriter.h"
 #include "model/document/muscene.h"
+#include "model/document/muscenemanager.h"
+#include "model/document/musymbol.h"
 #include "model/elements/mubackground.h"
 #include "model/elements/muborder.h"
 #include "model/elements/muelementfactory.h"
 #include "model/elements/muelementpropertyfactory.h"
+#include "model/elements/mutextproperty.h"
+#include "model/resources/muresourcemanager.h"
 #include "model/services/mulongtask.h"
 #include "model/util/iutils.h"
 
@@ -253,6 +257,7 @@ MUElement::~MUElement()
 {
     selectionOrTreeChanged();
     namesChanged();
+    idsChanged();
     deleteAllLayoutProperties();
     qDeleteAll(m_lsChildren);
     m_lsChildren.clear();
@@ -322,6 +327,7 @@ void MUElement::initDefault()
     m_bSelected = false;
     selectionOrTreeChanged();
     namesChanged();
+    idsChanged();
     m_bAspectRatioLocked = false;
     m_bExpandedKeyframe = true;
     m_bExpandedTimeline = true;
@@ -334,17 +340,26 @@ void MUElement::initDefault()
         m_mapLayoutProperty.insert(kBaseLayout, pProperty);
 }
 
+void MUElement::setId(int nId)
+{
+    m_nId = nId;
+    idsChanged();
+}
+
 void MUElement::resetId()
 {
     m_nId = -1;
+    idsChanged();
     for (MUElement *pChild : qAsConst(m_lsChildren))
         pChild->resetId();
 }
 
 void MUElement::updateId(int &nNextId)
 {
-    if (m_nId < 1)
+    if (m_nId < 1) {
         m_nId = nNextId++;
+        idsChanged();
+    }
     else if (nNextId <= m_nId)
         nNextId = m_nId + 1;
     for (MUElement *pChild : qAsConst(m_lsChildren))
@@ -495,6 +510,7 @@ int MUElement::addChild(MUElement *pChild, int nIndex)
     }
     selectionOrTreeChanged();
     namesChanged();
+    idsChanged();
     pChild->setParent(this);
     pChild->setCurrentLayoutID(m_pairCurrentLayoutID);
     return nAt;
@@ -510,6 +526,7 @@ int MUElement::detachChild(MUElement *pChild)
     m_lsChildren.removeAt(nIndex);
     selectionOrTreeChanged();
     namesChanged();
+    idsChanged();
     pChild->setParent(nullptr);
     return nIndex;
 }
@@ -577,6 +594,17 @@ MUScene *MUElement::getScene()
     return nullptr;
 }
 
+MUFontKinds MUElement::pageFontKinds() const
+{
+    const MUElement *pRoot = this;
+    while (pRoot && pRoot->getType() != MU::ElementScene)
+        pRoot = pRoot->getParent();
+    const MUSceneManager *pScenes = pRoot ? static_cast<const MUScene *>(pRoot)->getSceneManager() : nullptr;
+    const MUSymbol *pSymbol = pScenes ? pScenes->getSymbol() : nullptr;
+    const MUResourceManager *pResources = pSymbol ? pSymbol->getResourceManager() : nullptr;
+    return pResources ? pResources->fontKinds() : MUFontKinds();
+}
+
 MUElement *MUElement::getCommonAncestor(MUElement *pOther)
 {
     if (!pOther)
@@ -619,6 +647,8 @@ namespace {
 std::atomic<quint64> s_nSelectionEpoch{1};
 // Starts at 1: names counted at 0 were never counted.
 std::atomic<quint64> s_nNamesEpoch{1};
+// Starts at 1: ids indexed at 0 were never indexed.
+std::atomic<quint64> s_nIdsEpoch{1};
 
 } // namespace
 
@@ -635,6 +665,16 @@ void MUElement::namesChanged()
 quint64 MUElement::namesEpoch()
 {
     return s_nNamesEpoch.load(std::memory_order_relaxed);
+}
+
+void MUElement::idsChanged()
+{
+    s_nIdsEpoch.fetch_add(1, std::memory_order_relaxed);
+}
+
+quint64 MUElement::idsEpoch()
+{
+    return s_nIdsEpoch.load(std::memory_order_relaxed);
 }
 
 void MUElement::setName(const QString &strName)
@@ -991,6 +1031,7 @@ bool MUElement::parse(const QJsonObject &joElement, MUResourceManager *pResource
     m_nId = fields.nId;
     m_strName = fields.strName;
     namesChanged();
+    idsChanged();
     m_bExpandedKeyframe = fields.bExpandedKeyframe;
     m_bExpandedTimeline = fields.bExpandedTimeline;
     m_bExpandedElementPane = fields.bExpandedElementPane;
@@ -1102,6 +1143,11 @@ void MUElement::serializeToExport(QJsonObject &joElement, bool bCanvas, bool bWi
     joElement.insert("id", m_nId);
     joElement.insert("n", m_strName);
     joElement.insert("k", int(getType()));
+    // Only text records read the document's font kinds: the other kinds
+    // spare the walk to the document.
+    const auto isText = [](MUElementProperty *pProperty) { return qobject_cast<MUTextProperty *>(pProperty); };
+    const bool bText = std::any_of(m_mapLayoutProperty.cbegin(), m_mapLayoutProperty.cend(), isText);
+    const MUFontKinds kinds = bText ? pageFontKinds() : MUFontKinds();
     if (!bCanvas) {
         QJsonArray jaRp;
         for (auto it = m_mapLayoutProperty.begin(); it != m_mapLayoutProperty.end(); ++it) {
@@ -1112,9 +1158,9 @@ void MUElement::serializeToExport(QJsonObject &joElement, bool bCanvas, bool bWi
             if (it.key() == kBaseLayout) {
                 if (!pProperty->getInherits().isEmpty())
                     pProperty->setInherits(QMap<int, bool>());
-                pProperty->serializeToExport(joRecord, false, false);
+                pProperty->serializeToExport(joRecord, false, false, kinds);
             } else {
-                const QList<QString> lsReset = pProperty->serializeToExport(joRecord, false, true);
+                const QList<QString> lsReset = pProperty->serializeToExport(joRecord, false, true, kinds);
                 if (!lsReset.isEmpty())
                     joRecord.insert("or", QJsonArray::fromStringList(lsReset));
             }
@@ -1128,7 +1174,7 @@ void MUElement::serializeToExport(QJsonObject &joElement, bool bCanvas, bool bWi
         joElement.insert("visible", m_bVisible);
         joElement.insert("aspectRatioLocked", m_bAspectRatioLocked);
         if (MUElementProperty *pProperty = getLayoutProperty(m_pairCurrentLayoutID))
-            pProperty->serializeToExport(joElement, true, false);
+            pProperty->serializeToExport(joElement, true, false, kinds);
     }
     if (!isExportStreamedByWriter()) {
         QJsonArray jaChildren;

@@ -22,6 +22,7 @@
 #include "model/document/mulayoutkeys.h"
 #include "model/geometry/mumatrix4x4.h"
 #include "model/elements/muelementproperty.h"
+#include "model/resources/muwebsafefonts.h"
 
 class MUBorder;
 class MUBackground;
@@ -148,7 +149,7 @@ public:
     virtual bool isPreserved3D();
 
     // ---- ids and names ----
-    void setId(int nId) { m_nId = nId; }
+    void setId(int nId);
     int getId() const { return m_nId; }
     void resetId();
     QString getName() const { return m_strName; }
@@ -167,6 +168,10 @@ public:
     // Rises with every change of a name or of a tree of elements anywhere:
     // names counted at one value still hold while it stays.
     static quint64 namesEpoch();
+    // Rises with every change of a tree of elements or of an element's id
+    // anywhere: an index of ids made at one value still holds while it
+    // stays.
+    static quint64 idsEpoch();
 
     // ---- tree queries ----
     MUElement *getChildByIndex(int nIndex);
@@ -175,6 +180,11 @@ public:
     MUElement *getElementById(int nId, bool bIncludeSelf);
     bool isParentOf(MUElement *pElement);
     MUScene *getScene();
+    // The generic families that pages written of this element name after
+    // its families: its document's (through its scene, the scene's symbol
+    // and the symbol's resources), the web-safe ones alone for an element
+    // outside any document.
+    MUFontKinds pageFontKinds() const;
     MUElement *getCommonAncestor(MUElement *pOther);
     QPair<int, int> getCurrentLayoutID() const { return m_pairCurrentLayoutID; }
 
@@ -443,6 +453,8 @@ protected:
     static void selectionOrTreeChanged();
     // A name or a tree changed: names counted before no longer hold.
     static void namesChanged();
+    // A tree or an id changed: ids indexed before no longer hold.
+    static void idsChanged();
 
     int m_nId = -1;
     QString m_strName;

@@ -424,7 +424,8 @@ QList<QString> MUElementProperty::serializeGeomToExport(QJsonObject &joValues, b
     return lsReset;
 }
 
-QList<QString> MUElementProperty::serializeToExport(QJsonObject &joValues, bool bCanvas, bool bInheritTest)
+QList<QString> MUElementProperty::serializeToExport(QJsonObject &joValues, bool bCanvas, bool bInheritTest,
+                                                     const MUFontKinds &)
 {
     auto considered = [this, bInheritTest](std::initializer_list<int> lsIds) {
         if (!bInheritTest)

@@ -14,6 +14,7 @@ class MUBorder;
 class MUClip;
 class MUFilterEffect;
 class MUJsonWriter;
+class MUFontKinds;
 class MUResourceManager;
 class MUShadow;
 struct MUExportedFontInfo;
@@ -39,9 +40,12 @@ public:
     // building it; classes that do not stream their keys go through serialize().
     void writeJson(MUJsonWriter &writer) const;
     // Runtime JSON. bCanvas: for the design canvas page; bInheritTest: write
-    // only the key groups this layout overrides. Returns the keys of groups
-    // that were considered but left out because they hold their defaults.
-    virtual QList<QString> serializeToExport(QJsonObject &joValues, bool bCanvas, bool bInheritTest);
+    // only the key groups this layout overrides; kinds: the generic families
+    // of the document the page is written of, for the records with text.
+    // Returns the keys of groups that were considered but left out because
+    // they hold their defaults.
+    virtual QList<QString> serializeToExport(QJsonObject &joValues, bool bCanvas, bool bInheritTest,
+                                             const MUFontKinds &kinds);
     virtual QList<QString> serializeGeomToExport(QJsonObject &joValues, bool bInheritTest) const;
     // Reads every field, missing or malformed values taking their defaults;
     // always true.

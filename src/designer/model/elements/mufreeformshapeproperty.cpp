@@ -40,9 +40,10 @@ void MUFreeFormShapeProperty::serialize(QJsonObject &joValues) const
     MUAutoShapeProperty::serialize(joValues);
 }
 
-QList<QString> MUFreeFormShapeProperty::serializeToExport(QJsonObject &joValues, bool bCanvas, bool bInheritTest)
+QList<QString> MUFreeFormShapeProperty::serializeToExport(QJsonObject &joValues, bool bCanvas, bool bInheritTest,
+                                                          const MUFontKinds &kinds)
 {
-    const QList<QString> lsReset = MUAutoShapeProperty::serializeToExport(joValues, bCanvas, bInheritTest);
+    const QList<QString> lsReset = MUAutoShapeProperty::serializeToExport(joValues, bCanvas, bInheritTest, kinds);
     if (bInheritTest) {
         static const int kShapeIds[] = {MU::PropShapeSettings, MU::PropFreeFormPath, MU::PropLineStartArrow,
                                         MU::PropLineEndArrow, MU::PropLineStartArrowSize, MU::PropLineEndArrowSize};

@@ -22,7 +22,8 @@ public:
     // Writes "s": [type, path, end arrow, start arrow] in place of the
     // shape record's form, unless a non-base layout keeps the base
     // layout's shape, path and arrows.
-    QList<QString> serializeToExport(QJsonObject &joValues, bool bCanvas, bool bInheritTest) override;
+    QList<QString> serializeToExport(QJsonObject &joValues, bool bCanvas, bool bInheritTest,
+                                     const MUFontKinds &kinds) override;
     // A missing "bzpath" or "arrow" keeps the record's path or arrows.
     bool parse(const QJsonObject &joValues, MUResourceManager *pResourceManager) override;
 

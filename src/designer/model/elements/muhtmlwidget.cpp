@@ -9,6 +9,28 @@
 
 #include <QDebug>
 
+namespace {
+
+// The code as text a page can hold: a surrogate without its pair is no
+// character, and a browser given one in a frame's srcdoc shows a mark per
+// byte of its encoding. It becomes one replacement mark, as the canvas
+// shows it.
+QString wellFormed(const QString &strText)
+{
+    QString strOut = strText;
+    const int nSize = strOut.size();
+    for (int i = 0; i < nSize; ++i) {
+        const QChar c = strOut.at(i);
+        if (c.isHighSurrogate() && i + 1 < nSize && strOut.at(i + 1).isLowSurrogate())
+            ++i;
+        else if (c.isSurrogate())
+            strOut[i] = QChar::ReplacementCharacter;
+    }
+    return strOut;
+}
+
+} // namespace
+
 MUHTMLWidget::MUHTMLWidget() : MUResourceElement(RecordFills::Shown)
 {
 }
@@ -66,7 +88,7 @@ void MUHTMLWidget::serializeToExport(QJsonObject &joElement, bool bCanvas, bool 
         joElement.insert("url", m_strUrl);
     // Project content, passed on as data: the page gives it to a sandboxed
     // frame's srcdoc attribute and never builds markup from it.
-    joElement.insert("srcdoc", m_strSrcHtml);
+    joElement.insert("srcdoc", wellFormed(m_strSrcHtml));
 }
 
 bool MUHTMLWidget::parse(const QJsonObject &joElement, MUResourceManager *pResourceManager)

@@ -86,9 +86,10 @@ bool MUImageProperty::parse(const QJsonObject &joValues, MUResourceManager *pRes
     return MUElementProperty::parse(joValues, pResourceManager);
 }
 
-QList<QString> MUImageProperty::serializeToExport(QJsonObject &joValues, bool bCanvas, bool bInheritTest)
+QList<QString> MUImageProperty::serializeToExport(QJsonObject &joValues, bool bCanvas, bool bInheritTest,
+                                                  const MUFontKinds &kinds)
 {
-    const QList<QString> lsReset = MUElementProperty::serializeToExport(joValues, bCanvas, bInheritTest);
+    const QList<QString> lsReset = MUElementProperty::serializeToExport(joValues, bCanvas, bInheritTest, kinds);
     // The page sets the text as an attribute value, never as markup. Other
     // layouts carry it only where it differs (see MUImage).
     if (!bInheritTest && !m_strAlt.isEmpty())

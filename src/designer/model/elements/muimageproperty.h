@@ -22,7 +22,8 @@ public:
     // Adds "ir" (picture x, y, width, height) unless a non-base layout
     // overrides none of them; a base or canvas record adds "alt" when there
     // is alternative text.
-    QList<QString> serializeToExport(QJsonObject &joValues, bool bCanvas, bool bInheritTest) override;
+    QList<QString> serializeToExport(QJsonObject &joValues, bool bCanvas, bool bInheritTest,
+                                     const MUFontKinds &kinds) override;
     bool parse(const QJsonObject &joValues, MUResourceManager *pResourceManager) override;
 
     // The eight placement values under their project keys.

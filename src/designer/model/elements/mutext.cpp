@@ -43,7 +43,7 @@ bool MUText::parse(const QJsonObject &joElement, MUResourceManager *pResourceMan
 void MUText::serializeTextToExport(QJsonArray &jaText) const
 {
     if (MUTextProperty *pProperty = getTextProperty(QPair<int, int>(-1, -1)))
-        pProperty->serializeTextToExport(jaText);
+        pProperty->serializeTextToExport(jaText, pageFontKinds());
 }
 
 MUTextProperty *MUText::getTextProperty(QPair<int, int> layout) const

@@ -38,7 +38,9 @@ public:
     void serialize(QJsonObject &joElement) const override;
     void serializeToExport(QJsonObject &joElement, bool bCanvas, bool bWithEvents) override;
     bool parse(const QJsonObject &joElement, MUResourceManager *pResourceManager) override;
-    // The text array of the current layout; nothing without a text record.
+    // The text array of the current layout, with the generic families of
+    // this element's document (pageFontKinds); nothing without a text
+    // record.
     virtual void serializeTextToExport(QJsonArray &jaText) const;
 
     QString getInnerHtml() const;

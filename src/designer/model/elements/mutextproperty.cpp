@@ -121,9 +121,10 @@ bool MUTextProperty::parse(const QJsonObject &joValues, MUResourceManager *pReso
     return MUElementProperty::parse(joValues, pResourceManager);
 }
 
-QList<QString> MUTextProperty::serializeToExport(QJsonObject &joValues, bool bCanvas, bool bInheritTest)
+QList<QString> MUTextProperty::serializeToExport(QJsonObject &joValues, bool bCanvas, bool bInheritTest,
+                                                 const MUFontKinds &kinds)
 {
-    const QList<QString> lsReset = MUElementProperty::serializeToExport(joValues, bCanvas, bInheritTest);
+    const QList<QString> lsReset = MUElementProperty::serializeToExport(joValues, bCanvas, bInheritTest, kinds);
     if (bInheritTest) {
         bool bOverrides = false;
         for (int nId : kTextPropertyIds) {
@@ -136,18 +137,18 @@ QList<QString> MUTextProperty::serializeToExport(QJsonObject &joValues, bool bCa
             return lsReset;
     }
     QJsonArray jaText;
-    serializeTextToExport(jaText);
+    serializeTextToExport(jaText, kinds);
     joValues.insert("txt", jaText);
     return lsReset;
 }
 
-void MUTextProperty::serializeTextToExport(QJsonArray &jaText) const
+void MUTextProperty::serializeTextToExport(QJsonArray &jaText, const MUFontKinds &kinds) const
 {
     // The HTML and the family come from the project as they are; the page
     // sets them as data (DOM text and style properties), never by pasting
     // them into markup or a style sheet.
     jaText.append(m_strInnerHtml);
-    jaText.append(muPageFontFamily(m_strFontFamily));
+    jaText.append(muPageFontFamily(m_strFontFamily, kinds));
     jaText.append(m_nFontSize);
     jaText.append(colorToArray(m_clForeground));
     jaText.append(colorToArray(m_clHighlight));
@@ -163,9 +164,26 @@ void MUTextProperty::serializeTextToExport(QJsonArray &jaText) const
     jaText.append(m_nLetterSpace);
     // The families set inside the text get their kind in the pages too; the
     // HTML as the project holds it stays first, for the canvas's editing.
-    const QString strPageHtml = muPageFontHtml(m_strInnerHtml);
-    if (strPageHtml != m_strInnerHtml)
+    const QString strPageHtml = pageHtml(kinds);
+    if (!strPageHtml.isEmpty())
         jaText.append(strPageHtml);
+}
+
+QString MUTextProperty::pageHtml(const MUFontKinds &kinds) const
+{
+    // A large styled text is written on every nudge of its element: the
+    // rewrite, linear as it is, runs only when the text or the kinds change.
+    QMutexLocker locker(&m_mutexPageHtml);
+    if (!m_pageHtml.bMade || m_pageHtml.kinds != kinds || m_pageHtml.strHtml != m_strInnerHtml) {
+        const QString strPage = muPageFontHtml(m_strInnerHtml, kinds);
+        m_pageHtml.bMade = true;
+        m_pageHtml.strHtml = m_strInnerHtml;
+        m_pageHtml.kinds = kinds;
+        // The rewrite hands back the text itself when it changes nothing.
+        const bool bSame = strPage.isSharedWith(m_strInnerHtml) || strPage == m_strInnerHtml;
+        m_pageHtml.strPageHtml = bSame ? QString() : strPage;
+    }
+    return m_pageHtml.strPageHtml;
 }
 
 QString MUTextProperty::toSingleFontFamily(const QString &strFamily)

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "model/elements/muelementproperty.h"
+#include "model/resources/muwebsafefonts.h"
 
 #include <QColor>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
+#include <QMutex>
 #include <QString>
 
 // One font face that exported text needs: the export embeds or links each
@@ -58,15 +60,17 @@ public:
     void writeJsonMembers(MUJsonWriter &writer) const override;
     // Adds "txt" (the whole text array) unless a non-base layout overrides
     // none of the text values.
-    QList<QString> serializeToExport(QJsonObject &joValues, bool bCanvas, bool bInheritTest) override;
+    QList<QString> serializeToExport(QJsonObject &joValues, bool bCanvas, bool bInheritTest,
+                                     const MUFontKinds &kinds) override;
     bool parse(const QJsonObject &joValues, MUResourceManager *pResourceManager) override;
     // The record's own face, then one face per font family that the inner
     // HTML's formats name.
     void getExportedFontInfo(QList<MUExportedFontInfo> &lsFonts) const override;
     // Appends the fifteen runtime text values, then the HTML as the pages
-    // show it when that differs from the project's (its families with their
-    // generic families).
-    virtual void serializeTextToExport(QJsonArray &jaText) const;
+    // show it when that differs from the project's: its families with their
+    // generic families, as kinds (the document's) gives them. That HTML is
+    // made once per text and kinds, not once per call.
+    virtual void serializeTextToExport(QJsonArray &jaText, const MUFontKinds &kinds) const;
 
     // The first family of a comma-separated list, double quotes removed.
     static QString toSingleFontFamily(const QString &strFamily);
@@ -89,4 +93,19 @@ public:
 
 private:
     MUTextProperty &operator=(const MUTextProperty &) = delete;
+    // The HTML as the pages show it for kinds; empty when it is the
+    // project's HTML itself.
+    QString pageHtml(const MUFontKinds &kinds) const;
+
+    // The last page HTML and what it was made from. Texts are written on
+    // several threads at once (the parts of a canvas packet): the lock keeps
+    // one record's cache whole should two threads ever write it together.
+    struct PageHtml {
+        bool bMade = false;
+        QString strHtml;
+        MUFontKinds kinds;
+        QString strPageHtml;
+    };
+    mutable QMutex m_mutexPageHtml;
+    mutable PageHtml m_pageHtml;
 };

@@ -7,6 +7,12 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 
+namespace {
+
+constexpr qint64 kErrorReplyMax = 16 * 1024;
+
+} // namespace
+
 MUFileDownloader::MUFileDownloader(const QUrl& url, QObject* pParent)
     : QObject(pParent)
     , m_url(url)
@@ -138,12 +144,17 @@ void MUFileDownloader::fileDownloaded()
         m_bSucceeded = true;
     }
 
+    m_baErrorReply.clear();
     if (m_bSucceeded) {
         m_baData = std::move(m_baReceived);
         m_baReceived = QByteArray();
     } else {
         m_baReceived = QByteArray();
         m_baData.clear();
+        // An account of a failure is short; a server that sends more is
+        // cut, not read whole.
+        if (m_nHttpStatus != 0)
+            m_baErrorReply = pReply->read(kErrorReplyMax);
         qWarning() << "Download failed:" << m_url.toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo) << m_strError;
     }
     pReply->deleteLater();

@@ -47,6 +47,9 @@ public:
     int getHttpStatus() const { return m_nHttpStatus; }
     // Why the last request failed; never holds the address's query.
     QString getErrorString() const { return m_strError; }
+    // The start of the body a server sent with a failing HTTP status (a
+    // service's own account of the failure); empty otherwise.
+    QByteArray errorReply() const { return m_baErrorReply; }
 
 signals:
     void downloaded();
@@ -72,4 +75,5 @@ private:
     qint64 m_nBytesRead = 0;
     int m_nHttpStatus = 0;
     QString m_strError;
+    QByteArray m_baErrorReply;
 };

@@ -1,7 +1,5 @@
 #include "model/resources/mugooglefontinfo.h"
 
-#include "model/resources/muwebsafefonts.h"
-
 #include <QJsonArray>
 #include <QSet>
 #include <QUrl>
@@ -55,27 +53,12 @@ MUGoogleFontInfo* MUGoogleFontInfo::clone() const
     return new MUGoogleFontInfo(*this);
 }
 
-void MUGoogleFontInfo::setFamily(const QString& strFamily)
-{
-    m_strFamily = strFamily;
-    muNoteWebFontCategory(m_strFamily, m_strCategory);
-}
-
-void MUGoogleFontInfo::setCategory(const QString& strCategory)
-{
-    m_strCategory = strCategory;
-    muNoteWebFontCategory(m_strFamily, m_strCategory);
-}
-
 bool MUGoogleFontInfo::parseFromJson(const QJsonObject& joFont)
 {
     if (joFont.contains("family"))
         m_strFamily = joFont.value("family").toString();
     if (joFont.contains("category"))
         m_strCategory = joFont.value("category").toString();
-    // A page names the family with its kind after it, for readers whose
-    // browser cannot load the font.
-    muNoteWebFontCategory(m_strFamily, m_strCategory);
     if (joFont.contains("subsets")) {
         const QJsonArray jaSubsets = joFont.value("subsets").toArray();
         for (const QJsonValue& jv : jaSubsets)

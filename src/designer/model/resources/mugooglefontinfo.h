@@ -48,12 +48,11 @@ public:
     static QString encodeQueryItem(const QString& strText);
 
     QString getFamily() const { return m_strFamily; }
-    // The family and category are noted for the pages' generic families.
-    void setFamily(const QString& strFamily);
+    void setFamily(const QString& strFamily) { m_strFamily = strFamily; }
     QString getLocalFamilyName() const { return m_strLocalFamilyName; }
     void setLocalFamilyName(const QString& strName) { m_strLocalFamilyName = strName; }
     QString getCategory() const { return m_strCategory; }
-    void setCategory(const QString& strCategory);
+    void setCategory(const QString& strCategory) { m_strCategory = strCategory; }
     QStringList getSubsets() const { return m_lsSubsets; }
     void setSubsets(const QStringList& lsSubsets) { m_lsSubsets = lsSubsets; }
     QStringList getVariants() const { return m_lsVariants; }

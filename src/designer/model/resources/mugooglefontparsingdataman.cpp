@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTimer>
 
 #include <iterator>
@@ -35,6 +36,19 @@ QString MUGoogleFontParsingDataMan::sortName(int nSort)
     static const char* const kSortKeys[] = {"popularity", "alpha", "date", "trending"};
     const bool bKnown = nSort >= 0 && nSort < int(std::size(kSortKeys));
     return QString::fromLatin1(kSortKeys[bKnown ? nSort : 0]);
+}
+
+QString MUGoogleFontParsingDataMan::serviceMessage(const QByteArray& baReply)
+{
+    // The service tells why it refused in {"error": {"message": ...}}; a
+    // reply of another form (a proxy's page, say) says nothing usable.
+    const QJsonValue jvMessage = QJsonDocument::fromJson(baReply).object().value("error").toObject().value("message");
+    QString strMessage = jvMessage.toString().simplified();
+    strMessage.remove(QRegularExpression(QStringLiteral("[\\x{0}-\\x{1f}\\x{7f}]")));
+    constexpr int kMaxLength = 300;
+    if (strMessage.size() > kMaxLength)
+        strMessage = strMessage.left(kMaxLength - 1) + QChar(0x2026);
+    return strMessage;
 }
 
 void MUGoogleFontParsingDataMan::failSoon(const QString& strError)
@@ -96,7 +110,11 @@ void MUGoogleFontParsingDataMan::downloadJsonStringFromGoogleCompleted()
         m_strLastError = tr("No catalogue was requested");
     } else if (!m_pDownloader->isSucceeded()) {
         m_bLastUnreachable = m_pDownloader->getHttpStatus() == 0;
-        m_strLastError = MUNetworkAccessManager::getInstance()->serviceConfig().redact(m_pDownloader->getErrorString());
+        QString strError = m_pDownloader->getErrorString();
+        const QString strService = serviceMessage(m_pDownloader->errorReply());
+        if (!strService.isEmpty())
+            strError = tr("%1: %2").arg(strError, strService);
+        m_strLastError = MUNetworkAccessManager::getInstance()->serviceConfig().redact(strError);
     } else {
         QByteArray baData = m_pDownloader->downloadedData();
         const int nZero = baData.indexOf('\0');

@@ -10,7 +10,8 @@ class MUGoogleFontInfo;
 // Fetches the web-font service's catalogue and parses it into records.
 // The record list is replaced only by a reply that is a valid catalogue;
 // every other outcome keeps the previous list and is reported as a
-// failure through isLastRequestSucceeded() and getLastError().
+// failure through isLastRequestSucceeded() and getLastError(), which names
+// the HTTP status and the service's own message when it sent one.
 class MUGoogleFontParsingDataMan : public QObject
 {
     Q_OBJECT
@@ -26,6 +27,9 @@ public:
     // (popularity, alpha, date, trending) from the configured service.
     void requestCatalogue(int nSort);
     static QString sortName(int nSort);
+    // The service's own account of a refused request, from the body of its
+    // reply: one line of plain text, empty when the reply has none.
+    static QString serviceMessage(const QByteArray& baReply);
 
     // The catalogue's limits, about ten times what the service lists today
     // (some 1,900 families in about 2 MB): a longer reply is refused, and

@@ -28,6 +28,7 @@
 #include <QSet>
 #include <QUrl>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -103,7 +104,24 @@ void MUResourceManager::addResource(MUResource *pResource)
         m_lsJsResources.append(pResource);
     else if (pResource->getType() == MUResource::ResourceCss)
         m_lsCssResources.append(pResource);
+    if (dynamic_cast<MUFontResource *>(pResource)) {
+        const auto it = std::lower_bound(m_lsFontResources.begin(), m_lsFontResources.end(), pResource->getId(),
+                                         [](const MUResource *pFont, int nId) { return pFont->getId() < nId; });
+        m_lsFontResources.insert(it, pResource);
+    }
     pResource->setResourceManager(this);
+}
+
+MUFontKinds MUResourceManager::fontKinds() const
+{
+    MUFontKinds kinds;
+    for (const MUResource *pResource : m_lsFontResources) {
+        if (pResource->isDeleted() || pResource->getType() != MUResource::ResourceFont)
+            continue;
+        if (const MUGoogleFontInfo *pRecord = static_cast<const MUFontResource *>(pResource)->m_pGoogleFontInfo)
+            kinds.addWebFont(pRecord->getFamily(), pRecord->getCategory());
+    }
+    return kinds;
 }
 
 MUResource *MUResourceManager::findResourceById(int nId) const

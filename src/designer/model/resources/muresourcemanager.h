@@ -2,6 +2,7 @@
 
 #include "model/resources/mediaresource.h"
 #include "model/resources/muresource.h"
+#include "model/resources/muwebsafefonts.h"
 
 #include <QHash>
 #include <QJsonArray>
@@ -189,6 +190,14 @@ public:
     int regApplicationFonts(const std::function<void(const QString &)> &fnStatus = {});
     QList<int> getApplicationFontIds() const;
 
+    // The generic families the pages of this document name after its
+    // families: the web-safe ones and those of its live web fonts, by
+    // their catalogue category (the lowest id first where two name one
+    // family). Made from the font resources alone on each call, which is
+    // cheap: nothing read elsewhere in the session changes it. Any thread,
+    // while the resources do not change.
+    MUFontKinds fontKinds() const;
+
 signals:
     void bytesWritten(qlonglong nBytes);
 
@@ -218,6 +227,9 @@ private:
     QHash<MUSymbol *, MUResource *> m_hashSymbolResource;
     QList<MUResource *> m_lsJsResources;
     QList<MUResource *> m_lsCssResources;
+    // Every font resource registered here, deleted ones included, in id
+    // order, so that the font kinds need not pass over all resources.
+    QList<MUResource *> m_lsFontResources;
     QStringList m_lsOldTempFiles;
     QStringList m_lsNewTempFiles;
     int m_nNextId = 1;

@@ -2,9 +2,7 @@
 
 #include "model/util/iutils.h"
 
-#include <QHash>
-#include <QReadWriteLock>
-#include <QRegularExpression>
+#include <QVarLengthArray>
 
 namespace {
 
@@ -30,17 +28,10 @@ const WebSafeRow kWebSafeRows[] = {
 
 const char* const kGenericFamilies[] = {"serif", "sans-serif", "monospace", "cursive", "fantasy", "system-ui"};
 
-// Web-font family (lower case) to its generic family, for the process.
-struct WebFontKinds {
-    QReadWriteLock lock;
-    QHash<QString, QString> hashGeneric;
-};
-
-WebFontKinds& webFontKinds()
-{
-    static WebFontKinds s_kinds;
-    return s_kinds;
-}
+// Elements whose content an HTML parser reads as text up to their end tag:
+// a tag written inside is no tag.
+const char* const kRawTextElements[] = {"script", "style",   "textarea", "title",   "xmp",
+                                        "iframe", "noembed", "noframes", "noscript"};
 
 // The name as the lists hold it: quotes the author or the text editor put
 // around it do not make it another family.
@@ -59,6 +50,16 @@ bool isGeneric(const QString& strName)
             return true;
     }
     return false;
+}
+
+// CSS names ignore case.
+QString webSafeGeneric(const QString& strName)
+{
+    for (const WebSafeRow& row : kWebSafeRows) {
+        if (strName.compare(QLatin1String(row.pszFamily), Qt::CaseInsensitive) == 0)
+            return QLatin1String(row.pszGeneric);
+    }
+    return QString();
 }
 
 // The families of a CSS font-family value, split at commas outside quotes.
@@ -84,17 +85,11 @@ QStringList splitFamilies(const QString& strValue)
     return lsFamilies;
 }
 
-// A font-family value of the HTML with the generic family of its first
-// family after it; unchanged when it names a generic family already, or
-// when its first family has none known.
-QString withGeneric(const QString& strValue)
+// A font-family value with its generic family after it, when there is one
+// to add.
+QString withGeneric(const QString& strValue, const MUFontKinds& kinds)
 {
-    const QStringList lsFamilies = splitFamilies(strValue);
-    for (const QString& strFamily : lsFamilies) {
-        if (isGeneric(bareName(strFamily)))
-            return strValue;
-    }
-    const QString strGeneric = muGenericFontFamily(lsFamilies.first());
+    const QString strGeneric = kinds.genericFor(strValue);
     if (strGeneric.isEmpty())
         return strValue;
     QString strOut = strValue;
@@ -103,62 +98,146 @@ QString withGeneric(const QString& strValue)
     return strOut + QStringLiteral(", ") + strGeneric;
 }
 
-// The declarations of a style attribute's (decoded) value with each
-// font-family given its generic family.
-QString styleWithGenerics(const QString& strStyle)
+// The blanks of HTML and CSS.
+bool isBlank(QChar ch)
 {
-    static const QRegularExpression s_reFamily(QStringLiteral("(^|;)(\\s*font-family\\s*:)"),
-                                               QRegularExpression::CaseInsensitiveOption);
+    return ch == QLatin1Char(' ') || ch == QLatin1Char('\t') || ch == QLatin1Char('\n') || ch == QLatin1Char('\f')
+           || ch == QLatin1Char('\r');
+}
+
+bool isAsciiLetter(QChar ch)
+{
+    const ushort u = ch.unicode();
+    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z');
+}
+
+// Whether the text from nFrom to nTo is the ASCII word, in any letter case.
+bool isWord(const QString& str, int nFrom, int nTo, const char* pszWord)
+{
+    const QLatin1String word(pszWord);
+    return nTo - nFrom == word.size()
+           && QStringView(str).mid(nFrom, nTo - nFrom).compare(word, Qt::CaseInsensitive) == 0;
+}
+
+// Whether the declaration name from nFrom to nTo, blanks around it, is
+// font-family.
+bool namesFontFamily(const QString& strStyle, int nFrom, int nTo)
+{
+    while (nFrom < nTo && isBlank(strStyle.at(nFrom)))
+        ++nFrom;
+    while (nTo > nFrom && isBlank(strStyle.at(nTo - 1)))
+        --nTo;
+    return isWord(strStyle, nFrom, nTo, "font-family");
+}
+
+// Where a declaration's value ends before a trailing "!important" and the
+// blanks ahead of it; nEnd when it has none.
+int endBeforeImportant(const QString& strStyle, int nFrom, int nEnd)
+{
+    int n = nEnd;
+    while (n > nFrom && isBlank(strStyle.at(n - 1)))
+        --n;
+    const int nWord = n - 9;
+    if (nWord < nFrom || !isWord(strStyle, nWord, n, "important"))
+        return nEnd;
+    n = nWord;
+    while (n > nFrom && isBlank(strStyle.at(n - 1)))
+        --n;
+    if (n == nFrom || strStyle.at(n - 1) != QLatin1Char('!'))
+        return nEnd;
+    n -= 1;
+    while (n > nFrom && isBlank(strStyle.at(n - 1)))
+        --n;
+    return n;
+}
+
+// The declarations of a style attribute's (decoded) value with each
+// font-family given its generic family; one pass.
+QString styleWithGenerics(const QString& strStyle, const MUFontKinds& kinds)
+{
+    const int nSize = strStyle.size();
     QString strOut;
-    int nPos = 0;
-    QRegularExpressionMatchIterator it = s_reFamily.globalMatch(strStyle);
-    while (it.hasNext()) {
-        const QRegularExpressionMatch match = it.next();
-        const int nValueStart = match.capturedEnd(2);
-        if (nValueStart < nPos)
-            continue;
-        // The value runs to the first semicolon outside quotes.
-        int nEnd = nValueStart;
+    int nCopied = 0;
+    bool bChanged = false;
+    int nStart = 0;
+    while (nStart <= nSize) {
+        // A declaration runs to the first semicolon outside quotes,
+        // brackets and comments; its name to its first colon.
+        int nEnd = nStart;
+        int nColon = -1;
+        int nDepth = 0;
         QChar chQuote;
-        for (; nEnd < strStyle.size(); ++nEnd) {
+        for (; nEnd < nSize; ++nEnd) {
             const QChar ch = strStyle.at(nEnd);
             if (!chQuote.isNull()) {
-                if (ch == chQuote)
+                if (ch == QLatin1Char('\\'))
+                    ++nEnd;
+                else if (ch == chQuote)
                     chQuote = QChar();
             } else if (ch == QLatin1Char('"') || ch == QLatin1Char('\'')) {
                 chQuote = ch;
-            } else if (ch == QLatin1Char(';')) {
+            } else if (ch == QLatin1Char('/') && nEnd + 1 < nSize && strStyle.at(nEnd + 1) == QLatin1Char('*')) {
+                const int nClose = strStyle.indexOf(QLatin1String("*/"), nEnd + 2);
+                nEnd = nClose < 0 ? nSize - 1 : nClose + 1;
+            } else if (ch == QLatin1Char('(')) {
+                ++nDepth;
+            } else if (ch == QLatin1Char(')')) {
+                nDepth = qMax(0, nDepth - 1);
+            } else if (ch == QLatin1Char(';') && nDepth == 0) {
                 break;
+            } else if (ch == QLatin1Char(':') && nColon < 0) {
+                nColon = nEnd;
             }
         }
-        QString strValue = strStyle.mid(nValueStart, nEnd - nValueStart);
-        // "!important" stays last.
-        static const QRegularExpression s_reImportant(QStringLiteral("\\s*!\\s*important\\s*$"),
-                                                      QRegularExpression::CaseInsensitiveOption);
-        const QRegularExpressionMatch important = s_reImportant.match(strValue);
-        QString strImportant;
-        if (important.hasMatch()) {
-            strImportant = important.captured(0);
-            strValue.truncate(important.capturedStart(0));
+        nEnd = qMin(nEnd, nSize);
+        if (nColon >= 0 && namesFontFamily(strStyle, nStart, nColon)) {
+            const int nValueEnd = endBeforeImportant(strStyle, nColon + 1, nEnd);
+            const QString strValue = strStyle.mid(nColon + 1, nValueEnd - nColon - 1);
+            const QString strNew = withGeneric(strValue, kinds);
+            if (strNew != strValue) {
+                strOut += QStringView(strStyle).mid(nCopied, nColon + 1 - nCopied);
+                strOut += strNew;
+                nCopied = nValueEnd;
+                bChanged = true;
+            }
         }
-        strOut += strStyle.mid(nPos, nValueStart - nPos) + withGeneric(strValue) + strImportant;
-        nPos = nEnd;
+        nStart = nEnd + 1;
     }
-    strOut += strStyle.mid(nPos);
+    if (!bChanged)
+        return strStyle;
+    strOut += QStringView(strStyle).mid(nCopied);
     return strOut;
 }
 
-// An attribute value as written between its quotes, with the quote
-// characters of its entities decoded; the other entities stay as written.
-QString decodeQuotes(QString strRaw)
+// An attribute value as written, with the quote characters of its entities
+// decoded; the other entities stay as written.
+QString decodeQuotes(QStringView raw)
 {
-    static const QRegularExpression s_reDouble(QStringLiteral("&(?:quot|#34|#x22);"),
-                                               QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression s_reSingle(QStringLiteral("&(?:apos|#39|#x27);"),
-                                               QRegularExpression::CaseInsensitiveOption);
-    strRaw.replace(s_reDouble, QStringLiteral("\""));
-    strRaw.replace(s_reSingle, QStringLiteral("'"));
-    return strRaw;
+    static const struct {
+        const char* pszEntity;
+        char chQuote;
+    } kEntities[] = {{"&quot;", '"'},  {"&#34;", '"'},  {"&#x22;", '"'},
+                     {"&apos;", '\''}, {"&#39;", '\''}, {"&#x27;", '\''}};
+    QString strOut;
+    strOut.reserve(raw.size());
+    for (int i = 0; i < raw.size(); ++i) {
+        if (raw.at(i) == QLatin1Char('&')) {
+            bool bDecoded = false;
+            for (const auto& entity : kEntities) {
+                const QLatin1String name(entity.pszEntity);
+                if (raw.mid(i, name.size()).compare(name, Qt::CaseInsensitive) == 0) {
+                    strOut += QLatin1Char(entity.chQuote);
+                    i += name.size() - 1;
+                    bDecoded = true;
+                    break;
+                }
+            }
+            if (bDecoded)
+                continue;
+        }
+        strOut += raw.at(i);
+    }
+    return strOut;
 }
 
 QString encodeQuote(QString strValue, QChar chQuote)
@@ -170,6 +249,152 @@ QString encodeQuote(QString strValue, QChar chQuote)
     return strValue;
 }
 
+// The rewritten copy of a text, built as the scan goes: everything up to
+// nCopied is in strOut once the first attribute changed.
+class PageHtmlWriter
+{
+public:
+    PageHtmlWriter(const QString& strHtml, const MUFontKinds& kinds) : m_strHtml(strHtml), m_kinds(kinds) {}
+
+    // An attribute value to rewrite: its place in the text and its quote
+    // (null when it has none).
+    struct Value {
+        bool bStyle = false;
+        int nFrom = 0;
+        int nTo = 0;
+        QChar chQuote;
+    };
+
+    void rewrite(const Value& value)
+    {
+        const QString strDecoded = decodeQuotes(QStringView(m_strHtml).mid(value.nFrom, value.nTo - value.nFrom));
+        const QString strNew = value.bStyle ? styleWithGenerics(strDecoded, m_kinds) : withGeneric(strDecoded, m_kinds);
+        if (strNew == strDecoded)
+            return;
+        if (!m_bChanged)
+            m_strOut.reserve(m_strHtml.size() + m_strHtml.size() / 4);
+        m_strOut += QStringView(m_strHtml).mid(m_nCopied, value.nFrom - m_nCopied);
+        // A value without quotes gets them: the generic family comes after a
+        // blank.
+        if (value.chQuote.isNull())
+            m_strOut += QLatin1Char('"') + encodeQuote(strNew, QLatin1Char('"')) + QLatin1Char('"');
+        else
+            m_strOut += encodeQuote(strNew, value.chQuote);
+        m_nCopied = value.nTo;
+        m_bChanged = true;
+    }
+
+    QString result()
+    {
+        if (!m_bChanged)
+            return m_strHtml;
+        m_strOut += QStringView(m_strHtml).mid(m_nCopied);
+        return m_strOut;
+    }
+
+    // Reads the tag whose name starts at i (after "<" or "</"), rewriting
+    // its style attributes and a <font>'s face once the tag is whole; then
+    // passes over the raw text of an element that has it. Returns where
+    // the scan goes on.
+    int tag(int i, bool bStartTag)
+    {
+        const QString& s = m_strHtml;
+        const int n = s.size();
+        const int nNameStart = i;
+        while (i < n && !isBlank(s.at(i)) && s.at(i) != QLatin1Char('/') && s.at(i) != QLatin1Char('>'))
+            ++i;
+        const int nNameEnd = i;
+        const bool bFont = bStartTag && isWord(s, nNameStart, nNameEnd, "font");
+        QVarLengthArray<Value, 4> values;
+        bool bClosed = false;
+        while (i < n) {
+            while (i < n && (isBlank(s.at(i)) || s.at(i) == QLatin1Char('/')))
+                ++i;
+            if (i >= n)
+                break;
+            if (s.at(i) == QLatin1Char('>')) {
+                ++i;
+                bClosed = true;
+                break;
+            }
+            // A name's first character may be "=".
+            const int nAttrStart = i++;
+            while (i < n && !isBlank(s.at(i)) && s.at(i) != QLatin1Char('/') && s.at(i) != QLatin1Char('>')
+                   && s.at(i) != QLatin1Char('='))
+                ++i;
+            const int nAttrEnd = i;
+            while (i < n && isBlank(s.at(i)))
+                ++i;
+            if (i >= n || s.at(i) != QLatin1Char('='))
+                continue;
+            ++i;
+            while (i < n && isBlank(s.at(i)))
+                ++i;
+            if (i >= n || s.at(i) == QLatin1Char('>'))
+                continue;
+            Value value;
+            if (s.at(i) == QLatin1Char('"') || s.at(i) == QLatin1Char('\'')) {
+                value.chQuote = s.at(i);
+                value.nFrom = i + 1;
+                const int nClose = s.indexOf(value.chQuote, value.nFrom);
+                // A value that never closes takes the tag with it.
+                if (nClose < 0)
+                    return n;
+                value.nTo = nClose;
+                i = nClose + 1;
+            } else {
+                value.nFrom = i;
+                while (i < n && !isBlank(s.at(i)) && s.at(i) != QLatin1Char('>'))
+                    ++i;
+                value.nTo = i;
+            }
+            if (!bStartTag)
+                continue;
+            value.bStyle = isWord(s, nAttrStart, nAttrEnd, "style");
+            if (value.bStyle || (bFont && isWord(s, nAttrStart, nAttrEnd, "face")))
+                values.append(value);
+        }
+        // A tag the text ends in is no tag.
+        if (!bClosed)
+            return n;
+        for (const Value& value : values)
+            rewrite(value);
+        if (bStartTag)
+            return afterRawText(i, nNameStart, nNameEnd);
+        return i;
+    }
+
+private:
+    // Where the markup goes on after the content of an element that holds
+    // raw text: at its end tag; i for any other element.
+    int afterRawText(int i, int nNameStart, int nNameEnd) const
+    {
+        const QString& s = m_strHtml;
+        if (isWord(s, nNameStart, nNameEnd, "plaintext"))
+            return s.size();
+        for (const char* pszName : kRawTextElements) {
+            if (!isWord(s, nNameStart, nNameEnd, pszName))
+                continue;
+            const QString strEnd = QStringLiteral("</") + QLatin1String(pszName);
+            for (int nAt = s.indexOf(strEnd, i, Qt::CaseInsensitive); nAt >= 0;
+                 nAt = s.indexOf(strEnd, nAt + 1, Qt::CaseInsensitive)) {
+                const int nAfter = nAt + strEnd.size();
+                if (nAfter >= s.size() || isBlank(s.at(nAfter)) || s.at(nAfter) == QLatin1Char('/')
+                    || s.at(nAfter) == QLatin1Char('>'))
+                    return nAt;
+            }
+            return s.size();
+        }
+        return i;
+    }
+
+    const QString& m_strHtml;
+    const MUFontKinds& m_kinds;
+    QString m_strOut;
+    int m_nCopied = 0;
+    bool m_bChanged = false;
+};
+
 } // namespace
 
 QStringList muWebSafeFontFamilies()
@@ -178,19 +403,6 @@ QStringList muWebSafeFontFamilies()
     for (const WebSafeRow& row : kWebSafeRows)
         lsFamilies << QString::fromLatin1(row.pszFamily);
     return lsFamilies;
-}
-
-QString muGenericFontFamily(const QString& strFamily)
-{
-    // CSS names ignore case.
-    const QString strName = bareName(strFamily);
-    for (const WebSafeRow& row : kWebSafeRows) {
-        if (strName.compare(QLatin1String(row.pszFamily), Qt::CaseInsensitive) == 0)
-            return QLatin1String(row.pszGeneric);
-    }
-    WebFontKinds& kinds = webFontKinds();
-    QReadLocker locker(&kinds.lock);
-    return kinds.hashGeneric.value(strName.toLower());
 }
 
 QString muGenericForWebFontCategory(const QString& strCategory)
@@ -209,62 +421,74 @@ QString muGenericForWebFontCategory(const QString& strCategory)
     return QString();
 }
 
-void muNoteWebFontCategory(const QString& strFamily, const QString& strCategory)
+void MUFontKinds::addWebFont(const QString& strFamily, const QString& strCategory)
 {
     const QString strName = bareName(strFamily).toLower();
     const QString strGeneric = muGenericForWebFontCategory(strCategory);
-    if (strName.isEmpty() || strGeneric.isEmpty())
+    if (strName.isEmpty() || strGeneric.isEmpty() || m_hashWebFonts.contains(strName))
         return;
-    WebFontKinds& kinds = webFontKinds();
-    {
-        QReadLocker locker(&kinds.lock);
-        if (kinds.hashGeneric.value(strName) == strGeneric)
-            return;
-    }
-    QWriteLocker locker(&kinds.lock);
-    kinds.hashGeneric.insert(strName, strGeneric);
+    m_hashWebFonts.insert(strName, strGeneric);
 }
 
-QString muPageFontFamily(const QString& strFamily)
+QString MUFontKinds::genericFor(const QString& strFamilies) const
+{
+    const QStringList lsFamilies = splitFamilies(strFamilies);
+    QStringList lsNames;
+    for (const QString& strFamily : lsFamilies) {
+        const QString strName = bareName(strFamily);
+        if (isGeneric(strName))
+            return QString();
+        lsNames << strName;
+    }
+    // The first family; failing that, the first ones read as one entry.
+    QString strName;
+    for (int i = 0; i < lsNames.size(); ++i) {
+        strName = i == 0 ? lsNames.at(0) : strName + QStringLiteral(", ") + lsNames.at(i);
+        QString strGeneric = webSafeGeneric(strName);
+        if (strGeneric.isEmpty() && i == 0)
+            strGeneric = m_hashWebFonts.value(strName.toLower());
+        if (!strGeneric.isEmpty())
+            return strGeneric;
+    }
+    return QString();
+}
+
+QString muPageFontFamily(const QString& strFamily, const MUFontKinds& kinds)
 {
     const QString strCss = IUtils::addBracketStringFontFamily(strFamily);
-    // A list the author wrote names no known family as a whole: left as it is.
-    const QString strGeneric = muGenericFontFamily(strFamily);
+    const QString strGeneric = kinds.genericFor(strFamily);
     return strGeneric.isEmpty() ? strCss : strCss + QStringLiteral(", ") + strGeneric;
 }
 
-QString muPageFontHtml(const QString& strHtml)
+QString muPageFontHtml(const QString& strHtml, const MUFontKinds& kinds)
 {
     // Cheap way out for the usual text without a family of its own.
     if (!strHtml.contains(QLatin1String("font-family"), Qt::CaseInsensitive)
         && !strHtml.contains(QLatin1String("face"), Qt::CaseInsensitive))
         return strHtml;
-    // A style attribute, or a face attribute, quoted either way, inside a tag.
-    static const QRegularExpression s_reAttribute(
-        QStringLiteral("(<[A-Za-z][^>]*?\\s)(style|face)(\\s*=\\s*)(\"([^\"]*)\"|'([^']*)')"),
-        QRegularExpression::CaseInsensitiveOption);
-    QString strOut;
-    int nPos = 0;
-    int nSearch = 0;
+    PageHtmlWriter writer(strHtml, kinds);
+    const int n = strHtml.size();
+    int i = 0;
     while (true) {
-        const QRegularExpressionMatch match = s_reAttribute.match(strHtml, nSearch);
-        if (!match.hasMatch())
+        i = strHtml.indexOf(QLatin1Char('<'), i);
+        if (i < 0 || i + 1 >= n)
             break;
-        const bool bDouble = match.capturedStart(5) >= 0;
-        const int nValue = bDouble ? 5 : 6;
-        const QChar chQuote = bDouble ? QLatin1Char('"') : QLatin1Char('\'');
-        const QString strDecoded = decodeQuotes(match.captured(nValue));
-        const bool bStyle = match.captured(2).compare(QLatin1String("style"), Qt::CaseInsensitive) == 0;
-        const QString strNew = bStyle ? styleWithGenerics(strDecoded) : withGeneric(strDecoded);
-        if (strNew != strDecoded) {
-            strOut += strHtml.mid(nPos, match.capturedStart(nValue) - nPos) + encodeQuote(strNew, chQuote);
-            nPos = match.capturedEnd(nValue);
+        const QChar ch = strHtml.at(i + 1);
+        if (isAsciiLetter(ch)) {
+            i = writer.tag(i + 1, true);
+        } else if (ch == QLatin1Char('/') && i + 2 < n && isAsciiLetter(strHtml.at(i + 2))) {
+            i = writer.tag(i + 2, false);
+        } else if (QStringView(strHtml).mid(i, 4) == QLatin1String("<!--")) {
+            // "<!-->" and "<!--->" end where they begin.
+            int nClose = strHtml.indexOf(QLatin1String("-->"), i + 2);
+            i = nClose < 0 ? n : nClose + 3;
+        } else if (ch == QLatin1Char('!') || ch == QLatin1Char('?') || ch == QLatin1Char('/')) {
+            // Bogus comments, up to the next ">"; "</>" is nothing.
+            const int nClose = strHtml.indexOf(QLatin1Char('>'), i + 2);
+            i = nClose < 0 ? n : nClose + 1;
+        } else {
+            ++i;
         }
-        // The rest of the tag may hold another attribute.
-        nSearch = match.capturedEnd(0);
     }
-    if (nPos == 0)
-        return strHtml;
-    strOut += strHtml.mid(nPos);
-    return strOut;
+    return writer.result();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -10,26 +11,47 @@
 // entry.
 QStringList muWebSafeFontFamilies();
 
-// The CSS font-family value the pages get for a family: quoted as
-// IUtils::addBracketStringFontFamily quotes it, and a web-safe family or a
-// web font followed by its generic family ("'Georgia', serif"), so that a
-// reader without the face gets one of its kind rather than the browser's
-// default. Other families, and lists the author wrote, are left as they are.
-QString muPageFontFamily(const QString& strFamily);
-
-// The generic family of a family the lists know (a web-safe family, or a web
-// font whose category was seen); empty for any other.
-QString muGenericFontFamily(const QString& strFamily);
-
 // The generic family for a web-font catalogue category ("serif",
 // "sans-serif", "monospace", "handwriting", "display"); empty for another.
 QString muGenericForWebFontCategory(const QString& strCategory);
 
-// Notes a web font's catalogue category for the pages; any thread. A
-// family's category is the service's, the same in every project.
-void muNoteWebFontCategory(const QString& strFamily, const QString& strCategory);
+// The generic families that one document's pages name after its families,
+// so that a reader without a face gets one of its kind rather than the
+// browser's default: the web-safe table's, then those of the document's own
+// web fonts by their catalogue category. A value: it is made from the
+// document when a page is written and depends on nothing else.
+class MUFontKinds
+{
+public:
+    // Notes a web font of the document; the first note of a family holds.
+    // A category without a generic family notes nothing.
+    void addWebFont(const QString& strFamily, const QString& strCategory);
 
-// Rich-text HTML as the pages get it: each font-family a style attribute
-// names (and each face of a <font> tag) is followed by its generic family,
-// as muPageFontFamily does. Everything else is left as it is, byte for byte.
-QString muPageFontHtml(const QString& strHtml);
+    // The generic family to name after a CSS font-family value: the kind of
+    // its first family, where the first names may together be one web-safe
+    // entry ("Tahoma, Geneva"). Empty when the value names a generic family
+    // already or its first family has no kind known here.
+    QString genericFor(const QString& strFamilies) const;
+
+    bool operator==(const MUFontKinds& other) const { return m_hashWebFonts == other.m_hashWebFonts; }
+    bool operator!=(const MUFontKinds& other) const { return !(*this == other); }
+
+private:
+    // Lower-case family name, without quotes, to its generic family.
+    QHash<QString, QString> m_hashWebFonts;
+};
+
+// The CSS font-family value the pages get for a family: quoted as
+// IUtils::addBracketStringFontFamily quotes it, followed by its generic
+// family when kinds knows one ("'Georgia', serif"). Other families, and
+// lists that name a generic family, are left as they are.
+QString muPageFontFamily(const QString& strFamily, const MUFontKinds& kinds);
+
+// Rich-text HTML as the pages get it: each font-family declaration of a
+// style attribute, and the face of each <font> tag, is followed by its
+// generic family as muPageFontFamily does. Nothing else changes, byte for
+// byte: no text, no other attribute, no tag. One pass over the text: tags
+// and attributes as an HTML parser reads them (quoted either way or not at
+// all; comments and the raw text of script, style and the like are no
+// tags), quote characters written as entities taken as quotes.
+QString muPageFontHtml(const QString& strHtml, const MUFontKinds& kinds);

@@ -509,12 +509,42 @@ void MUDocumentPanel::onReload()
     connectSignals();
 }
 
+bool MUDocumentPanel::showsMessage(int nCmd)
+{
+    switch (nCmd) {
+    case MUCommandAction::AddEvent:
+    case MUCommandAction::RemoveEvent:
+    case MUCommandAction::EditedSymbolStackChanged:
+    case MUCommandAction::ChangeStageAlignment:
+    case MUCommandAction::ChangeTitle:
+    case MUCommandAction::ChangeDescription:
+    case MUCommandAction::ChangeAuthor:
+    case MUCommandAction::ChangeKeywords:
+    case MUCommandAction::ChangeAutoplay:
+    case MUCommandAction::ChangePreloaderType:
+    case MUCommandAction::UseLoadingIndicator:
+    case MUCommandAction::ChangeEmbedSystemFonts:
+    case MUCommandAction::ChangeExportResourceFolder:
+    case MUCommandAction::ChangeContainerId:
+    case MUCommandAction::ChangePreloaderResourceFolder:
+    case MUCommandAction::ChangeViewport:
+    case MUCommandAction::ChangeAutoFit:
+        return true;
+    default:
+        return false;
+    }
+}
+
 void MUDocumentPanel::handleDocumentChanged(QObject *pUpdateInfo)
 {
     auto *pInfo = static_cast<MUUpdateViewInfo *>(pUpdateInfo);
     if (!pInfo || !m_pDocument)
         return;
     if (!pInfo->isUndoCmd && pInfo->sender == this)
+        return;
+    // Most messages are none of the panel's: they leave its fields and
+    // their connections alone, once for each of thousands in a big undo.
+    if (!showsMessage(pInfo->cmd))
         return;
     MUDocument *pDocument = m_pDocument;
     MUSymbol *pSymbol = pDocument->getCurrentSymbol();

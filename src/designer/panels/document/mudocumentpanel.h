@@ -135,6 +135,8 @@ private slots:
     void openDocEvents();
 
 private:
+    // Whether a message of this action id changes what the panel shows.
+    static bool showsMessage(int nCmd);
     void connectSignals();
     void disconectSignals();
     void initViewportValue(int nWidth, int nHeight);

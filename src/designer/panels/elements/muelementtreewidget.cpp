@@ -15,6 +15,7 @@
 #include "panels/elements/muelementspanel.h"
 #include "ui/imessagebox.h"
 #include "ui/iui.h"
+#include "widgets/munamelineedit.h"
 
 #include <QApplication>
 #include <QDrag>
@@ -143,7 +144,9 @@ QWidget *MUTreeItemDelegate::createEditor(QWidget *pParent, const QStyleOptionVi
 {
     if (index.column() != 0)
         return nullptr;
-    auto *pEditor = new QLineEdit(pParent);
+    // Return and Enter finish the name, also where Rename's own Return is
+    // live (a Resources or Functions dock in view).
+    auto *pEditor = new MUNameLineEdit(pParent);
     pEditor->setObjectName(QStringLiteral("m_pNameEditor"));
     connect(pEditor, &QLineEdit::editingFinished, this, &MUTreeItemDelegate::commitAndCloseEditor);
     return pEditor;

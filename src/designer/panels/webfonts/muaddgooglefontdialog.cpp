@@ -279,29 +279,29 @@ void MUAddGoogleFontDialog::onJsonFontDownloaded()
     if (!m_pParsingDataMan->getFontInfoList().isEmpty()) {
         combineSearchCondition();
         showTryAgainElement(false);
-    } else {
-        // Offline the author learns why, and that the fonts of this
-        // computer are still there to use.
-        // Without the service's address and key nothing can come: the
-        // author learns which settings are missing and where they go.
-        if (!MUNetworkAccessManager::getInstance()->serviceConfig().isCatalogueConfigured()) {
-            const QSettings* pSettings = ExtensionSystem::PluginManager::settings();
-            const QString strWhere = pSettings ? QDir::toNativeSeparators(pSettings->fileName())
-                                               : tr("the program's settings file");
-            m_pLabelWarning->setText(
-                tr("Could not get fonts from Google: the web-font service is not configured. Set "
-                   "\"WebFonts/catalogueUrl\" and \"WebFonts/apiKey\" (and \"WebFonts/fontFilesUrl\" and "
-                   "\"WebFonts/styleSheetUrl\" for the fonts themselves) in %1, then press Try Again. "
-                   "The fonts installed on this computer can still be used.")
-                    .arg(strWhere));
-        } else {
-            m_pLabelWarning->setText(m_pParsingDataMan->isLastFailureUnreachable()
-                                         ? tr("Could not get fonts from Google: the network cannot be reached. "
-                                              "The fonts installed on this computer can still be used.")
-                                         : tr("Could not get fonts from Google."));
-        }
-        showTryAgainElement(true);
+        return;
     }
+    // The row says that no fonts came; beneath it, why, in words the
+    // author can act on: which settings are missing and where they go, that
+    // the network is down, or what the service answered.
+    QString strReason;
+    if (!MUNetworkAccessManager::getInstance()->serviceConfig().isCatalogueConfigured()) {
+        const QSettings* pSettings = ExtensionSystem::PluginManager::settings();
+        const QString strWhere = pSettings ? QDir::toNativeSeparators(pSettings->fileName())
+                                           : tr("the program's settings file");
+        strReason = tr("The web-font service is not configured. Set "
+                       "\"WebFonts/catalogueUrl\" and \"WebFonts/apiKey\" (and \"WebFonts/fontFilesUrl\" and "
+                       "\"WebFonts/styleSheetUrl\" for the fonts themselves) in %1, then press Try Again. "
+                       "The fonts installed on this computer can still be used.")
+                        .arg(strWhere);
+    } else if (m_pParsingDataMan->isLastFailureUnreachable()) {
+        strReason = tr("The network cannot be reached. The fonts installed on this computer can still be used.");
+    } else {
+        strReason = m_pParsingDataMan->getLastError();
+    }
+    m_pLabelReason->setText(strReason);
+    m_pLabelReason->setVisible(!strReason.isEmpty());
+    showTryAgainElement(true);
 }
 
 void MUAddGoogleFontDialog::combineSearchCondition()

@@ -14,6 +14,9 @@
 
 #include <QtTest>
 
+#include <functional>
+#include <iterator>
+
 class TestScene : public QObject
 {
     Q_OBJECT
@@ -37,6 +40,8 @@ private slots:
     void copiesOfOneNameAreNumberedInTurn();
     void duplicatedNames();
     void findElementById();
+    void findElementByIdFollowsEveryChange_data();
+    void findElementByIdFollowsEveryChange();
     void copyKeepsTimelinesAndSettings();
     void layoutReachesTimelines();
 };
@@ -382,6 +387,71 @@ void TestScene::findElementById()
     pScene->getChildren().first()->setId(50);
     QCOMPARE(pScene->findElementById(1), static_cast<MUElement *>(nullptr));
     QCOMPARE(findElementInListById(3, QList<MUElement *>()), static_cast<MUElement *>(nullptr));
+}
+
+namespace {
+
+// Changes of a scene holding Group (1) with Inner (2) inside, then Box (3);
+// each is made after every id was looked up once.
+struct TreeChange {
+    const char *pszName;
+    std::function<void(MUScene *, MUElement *pGroup, MUElement *pInner, MUElement *pBox)> fn;
+};
+const TreeChange kTreeChanges[] = {
+    {"inner detached", [](MUScene *, MUElement *pGroup, MUElement *pInner, MUElement *) {
+         pGroup->detachChild(pInner);
+         delete pInner;
+     }},
+    {"box moved into the group", [](MUScene *pScene, MUElement *pGroup, MUElement *, MUElement *pBox) {
+         pScene->detachChild(pBox);
+         pGroup->addChild(pBox, 0);
+     }},
+    {"element added in the group", [](MUScene *pScene, MUElement *pGroup, MUElement *, MUElement *) {
+         pScene->addElement(MUElementFactory::createElement(MU::ElementDiv), -1, pGroup);
+     }},
+    {"box given another id", [](MUScene *, MUElement *, MUElement *, MUElement *pBox) { pBox->setId(9); }},
+    {"inner given the box's id", [](MUScene *, MUElement *, MUElement *pInner, MUElement *) { pInner->setId(3); }},
+    {"group's ids reset", [](MUScene *, MUElement *pGroup, MUElement *, MUElement *) { pGroup->resetId(); }},
+    {"ids given anew", [](MUScene *, MUElement *pGroup, MUElement *pInner, MUElement *) {
+         pInner->setId(0);
+         int nNext = 20;
+         pGroup->updateId(nNext);
+     }},
+    {"box read with another id", [](MUScene *, MUElement *, MUElement *, MUElement *pBox) {
+         QJsonObject joBox;
+         pBox->serialize(joBox);
+         joBox.insert(QStringLiteral("id"), 12);
+         pBox->parse(joBox, nullptr);
+     }},
+};
+
+} // namespace
+
+void TestScene::findElementByIdFollowsEveryChange_data()
+{
+    QTest::addColumn<int>("nChange");
+    for (int i = 0; i < int(std::size(kTreeChanges)); ++i)
+        QTest::newRow(kTreeChanges[i].pszName) << i;
+}
+
+// After any change of the tree or of an id, every id finds what a walk of
+// the tree finds.
+void TestScene::findElementByIdFollowsEveryChange()
+{
+    QFETCH(int, nChange);
+    QScopedPointer<MUScene> pScene(newScene());
+    MUElement *pGroup = MUElementFactory::createElement(MU::ElementGroup);
+    MUElement *pInner = MUElementFactory::createElement(MU::ElementDiv);
+    pGroup->addChild(pInner, -1);
+    pScene->addElement(pGroup, -1, nullptr);
+    MUElement *pBox = MUElementFactory::createElement(MU::ElementDiv);
+    pScene->addElement(pBox, -1, nullptr);
+    QCOMPARE(QList<int>({pGroup->getId(), pInner->getId(), pBox->getId()}), QList<int>({1, 2, 3}));
+    for (int nId = -1; nId < 25; ++nId)
+        QCOMPARE(pScene->findElementById(nId), findElementInListById(nId, pScene->getChildren()));
+    kTreeChanges[nChange].fn(pScene.data(), pGroup, pInner, pBox);
+    for (int nId = -1; nId < 25; ++nId)
+        QCOMPARE(pScene->findElementById(nId), findElementInListById(nId, pScene->getChildren()));
 }
 
 void TestScene::copyKeepsTimelinesAndSettings()

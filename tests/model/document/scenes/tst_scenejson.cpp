@@ -503,9 +503,9 @@ void TestSceneJson::exportPerspective()
     MUSceneProperty record;
     record.m_dPerspectiveOrgX = 0.25;
     QJsonObject joRecord;
-    record.serializeToExport(joRecord, false, true);
+    record.serializeToExport(joRecord, false, true, MUFontKinds());
     QVERIFY(!joRecord.contains("pso"));
-    record.serializeToExport(joRecord, false, false);
+    record.serializeToExport(joRecord, false, false, MUFontKinds());
     QCOMPARE(joRecord.value("pso").toArray(), QJsonArray({25, 50, 1200}));
 }
 

@@ -79,7 +79,7 @@ void TestDivKind::cornerExport()
     if (override >= 0)
         record.setInherit(override, false);
     QJsonObject joValues;
-    const QList<QString> lsReset = record.serializeToExport(joValues, false, nonBase);
+    const QList<QString> lsReset = record.serializeToExport(joValues, false, nonBase, MUFontKinds());
     QCOMPARE(joValues.contains("lr"), !lr.isEmpty());
     if (!lr.isEmpty())
         QCOMPARE(jsonText(joValues.value("lr")), lr);

@@ -75,7 +75,7 @@ void TestImageKind::placementExport()
     record.m_nBgImageUnitW = MU::MeasureUnit(unitW);
     record.m_nBgImageUnitH = MU::UnitPx; // height 1 in px
     QJsonObject joValues;
-    record.serializeToExport(joValues, false, false);
+    record.serializeToExport(joValues, false, false, MUFontKinds());
     QCOMPARE(jsonText(joValues.value("ir")), ir);
 }
 
@@ -97,7 +97,7 @@ void TestImageKind::nonBasePlacement()
     if (property >= 0)
         record.setInherit(property, false);
     QJsonObject joValues;
-    record.serializeToExport(joValues, false, true);
+    record.serializeToExport(joValues, false, true, MUFontKinds());
     QCOMPARE(joValues.contains("ir"), written);
     if (written)
         QCOMPARE(joValues.value("ir").toArray().size(), 4);

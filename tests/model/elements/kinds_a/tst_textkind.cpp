@@ -3,7 +3,11 @@
 
 #include "kindsfixtures.h"
 #include "model/elements/mutext.h"
+#include "model/document/muscene.h"
+#include "model/document/muscenemanager.h"
+#include "model/document/musymbol.h"
 #include "model/elements/mutextproperty.h"
+#include "model/resources/mufontresource.h"
 #include "model/resources/mugooglefontinfo.h"
 
 #include <QtTest>
@@ -22,6 +26,7 @@ private slots:
     void cssFamily();
     void pageHtmlFamilies_data();
     void pageHtmlFamilies();
+    void kindsAreTheTextsOwnDocuments();
     void colourProjectJson();
     void parseWithoutTextObject();
     void nonBaseTextExport_data();
@@ -88,7 +93,7 @@ void TestTextKind::textArrayValues()
     record.m_nWordSpace = 3;
     record.m_nLetterSpace = -2;
     QJsonArray jaText;
-    record.serializeTextToExport(jaText);
+    record.serializeTextToExport(jaText, MUFontKinds());
     const QJsonArray jaExpected = QJsonDocument::fromJson(
         R"(["<b>Hi</b>", "Georgia, serif", 30, [1,2,3,4], [5,6,7,8], "bold", 1, 1, 1, 2, 64, 150, 7, 3, -2])").array();
     QCOMPARE(jsonText(jaText), jsonText(jaExpected));
@@ -105,6 +110,8 @@ void TestTextKind::cssFamily_data()
     QTest::newRow("cursive") << "Comic Sans MS" << "'Comic Sans MS', cursive";
     QTest::newRow("monospace") << "Courier New" << "'Courier New', monospace";
     QTest::newRow("the list entry") << "Tahoma, Geneva" << "Tahoma, Geneva, sans-serif";
+    QTest::newRow("the list entry, quoted apart") << "'Tahoma', \"Geneva\"" << "'Tahoma', \"Geneva\", sans-serif";
+    QTest::newRow("the list entry, quoted whole") << "'Tahoma, Geneva'" << "'Tahoma, Geneva', sans-serif";
     QTest::newRow("other case") << "georgia" << "'georgia', serif";
     QTest::newRow("web-safe quoted") << "\"Verdana\"" << "'Verdana', sans-serif";
     QTest::newRow("other face") << "My Font" << "'My Font'";
@@ -123,16 +130,16 @@ void TestTextKind::cssFamily_data()
 
 namespace {
 
-// The web fonts of the rows, as the catalogue or a project file names them.
-void noteTextKinds()
+// The web fonts of the rows, as a document's font resources name them.
+MUFontKinds textKinds()
 {
     const char *const kRows[][2] = {{"Text Kind Serif", "serif"},         {"Text Kind Sans", "sans-serif"},
                                     {"Text Kind Mono", "monospace"},      {"Text Kind Hand", "handwriting"},
                                     {"Text Kind Display", "display"},     {"Text Kind Odd", "ornamental"}};
-    for (const auto &row : kRows) {
-        MUGoogleFontInfo info;
-        info.parseFromJson(QJsonObject{{"family", row[0]}, {"category", row[1]}});
-    }
+    MUFontKinds kinds;
+    for (const auto &row : kRows)
+        kinds.addWebFont(row[0], row[1]);
+    return kinds;
 }
 
 } // namespace
@@ -141,11 +148,10 @@ void TestTextKind::cssFamily()
 {
     QFETCH(QString, family);
     QFETCH(QString, css);
-    noteTextKinds();
     MUTextProperty record;
     record.m_strFontFamily = family;
     QJsonArray jaText;
-    record.serializeTextToExport(jaText);
+    record.serializeTextToExport(jaText, textKinds());
     QCOMPARE(jaText.at(1).toString(), css);
     // Only the pages get the kind: the project keeps the family as chosen.
     QJsonObject joValues;
@@ -173,6 +179,31 @@ void TestTextKind::pageHtmlFamilies_data()
     QTest::newRow("two spans")
         << "<span style=\"font-family:Arial\">g</span> and <span style=\"font-family:'Courier New'\">h</span>"
         << "<span style=\"font-family:Arial, sans-serif\">g</span> and <span style=\"font-family:'Courier New', monospace\">h</span>";
+    // A family of two names that the lists hold as one entry.
+    QTest::newRow("two names") << "<span style=\"font-family: Tahoma, Geneva\">i</span>"
+                               << "<span style=\"font-family: Tahoma, Geneva, sans-serif\">i</span>";
+    QTest::newRow("two names, quoted apart") << "<span style=\"font-family: 'Tahoma', 'Geneva'\">i</span>"
+                                             << "<span style=\"font-family: 'Tahoma', 'Geneva', sans-serif\">i</span>";
+    QTest::newRow("two names, font face") << "<font face=\"Tahoma, Geneva\">i</font>"
+                                          << "<font face=\"Tahoma, Geneva, sans-serif\">i</font>";
+    // Any element's style, in any letter case, quoted or not.
+    QTest::newRow("paragraph") << "<p style=\"font-family: Georgia\">j</p>" << "<p style=\"font-family: Georgia, serif\">j</p>";
+    QTest::newRow("upper case") << "<SPAN STYLE=\"FONT-FAMILY: Georgia\">j</SPAN>"
+                                << "<SPAN STYLE=\"FONT-FAMILY: Georgia, serif\">j</SPAN>";
+    QTest::newRow("no quotes") << "<span style=font-family:Georgia>j</span>"
+                               << "<span style=\"font-family:Georgia, serif\">j</span>";
+    // Only style attributes and a <font>'s face: never the text of another
+    // attribute, of a comment or of an element that holds raw text.
+    QTest::newRow("title holding a style")
+        << "<span title='see style=\"font-family: Georgia\"' style=\"font-family: Georgia\">k</span>"
+        << "<span title='see style=\"font-family: Georgia\"' style=\"font-family: Georgia, serif\">k</span>";
+    QTest::newRow("title alone") << "<span title='see style=\"font-family: Georgia\"'>k</span>" << "";
+    QTest::newRow("tag inside an attribute") << "<img alt='<b style=\"font-family: Georgia\">'>k" << "";
+    QTest::newRow("face of a span") << "<span face=\"Georgia\">k</span>" << "";
+    QTest::newRow("comment") << "<!-- <span style=\"font-family: Georgia\"> -->k" << "";
+    QTest::newRow("style element") << "<style>i{} <b style=\"font-family: Georgia\"></style>k" << "";
+    QTest::newRow("inside another declaration") << "<span style=\"content: 'a;font-family: Georgia'\">k</span>" << "";
+    QTest::newRow("tag the text ends in") << "k<span style=\"font-family: Georgia\"" << "";
 }
 
 // The families set inside a text reach the pages with their generic family,
@@ -181,11 +212,10 @@ void TestTextKind::pageHtmlFamilies()
 {
     QFETCH(QString, html);
     QFETCH(QString, shown);
-    noteTextKinds();
     MUTextProperty record;
     record.m_strInnerHtml = html;
     QJsonArray jaText;
-    record.serializeTextToExport(jaText);
+    record.serializeTextToExport(jaText, textKinds());
     QCOMPARE(jaText.at(0).toString(), html);
     if (shown.isEmpty()) {
         QCOMPARE(jaText.size(), 15);
@@ -196,6 +226,81 @@ void TestTextKind::pageHtmlFamilies()
     QJsonObject joValues;
     record.serialize(joValues);
     QCOMPARE(joValues.value("text").toObject().value("html").toString(), html);
+}
+
+namespace {
+
+// A document of one scene whose one font resource is the web font Kind
+// Face of a category, and a text in it set in that face, also inside.
+struct KindProject {
+    explicit KindProject(const QString &strCategory)
+    {
+        symbol.setResourceManager(&resources);
+        auto *pScene = new MUScene;
+        pScene->initDefault();
+        symbol.getSceneManager()->addScene(pScene, -1);
+        pFont = new MUFontResource;
+        pFont->setType(MUResource::ResourceFont);
+        pFont->setName(QStringLiteral("Kind Face"));
+        pFont->m_pGoogleFontInfo = new MUGoogleFontInfo;
+        pFont->m_pGoogleFontInfo->parseFromJson(QJsonObject{{"family", "Kind Face"}, {"category", strCategory}});
+        resources.addResource(pFont);
+        pText = static_cast<MUText *>(createKind(MU::ElementText));
+        pText->setFontFamily(QStringLiteral("Kind Face"));
+        pText->setInnerHtml(QStringLiteral("<span style=\"font-family: 'Kind Face'\">a</span>"));
+        pScene->addElement(pText, -1, nullptr);
+    }
+
+    MUResourceManager resources{nullptr};
+    MUSymbol symbol;
+    MUFontResource *pFont = nullptr;
+    MUText *pText = nullptr;
+};
+
+// The family and the shown html (empty: none) a text's pages get, through
+// the text array and through the element's own record.
+QStringList pageFamilies(MUText *pText)
+{
+    QJsonArray jaText;
+    pText->serializeTextToExport(jaText);
+    QJsonObject joElement;
+    pText->serializeToExport(joElement, false, false);
+    const QJsonArray jaBase = joElement.value("rp").toArray().at(0).toArray().at(2).toObject().value("txt").toArray();
+    if (jaBase != jaText)
+        return {QStringLiteral("the record's text differs")};
+    return {jaText.at(1).toString(), jaText.size() > 15 ? jaText.at(15).toString() : QString()};
+}
+
+} // namespace
+
+// The generic family of a web font is a fact of the document the text is
+// in: its own font resource's category, whatever another document or a
+// catalogue says of the family, and none once that resource is deleted.
+void TestTextKind::kindsAreTheTextsOwnDocuments()
+{
+    const QString strHtml = QStringLiteral("<span style=\"font-family: 'Kind Face'%1\">a</span>");
+    KindProject hand(QStringLiteral("handwriting"));
+    const QStringList lsHand{"'Kind Face', cursive", strHtml.arg(", cursive")};
+    QCOMPARE(pageFamilies(hand.pText), lsHand);
+    KindProject serif(QStringLiteral("serif"));
+    QCOMPARE(pageFamilies(serif.pText), (QStringList{"'Kind Face', serif", strHtml.arg(", serif")}));
+    // A catalogue read later names the family in another category.
+    MUGoogleFontInfo catalogueRecord;
+    catalogueRecord.parseFromJson(QJsonObject{{"family", "Kind Face"}, {"category", "monospace"}});
+    catalogueRecord.setCategory(QStringLiteral("monospace"));
+    QCOMPARE(pageFamilies(hand.pText), lsHand);
+    QCOMPARE(pageFamilies(serif.pText), (QStringList{"'Kind Face', serif", strHtml.arg(", serif")}));
+    // A deleted web font is no fact of the document; restored, it is again.
+    hand.pFont->setDeleted(true);
+    QCOMPARE(pageFamilies(hand.pText), (QStringList{"'Kind Face'", QString()}));
+    hand.pFont->setDeleted(false);
+    QCOMPARE(pageFamilies(hand.pText), lsHand);
+    // Outside any document only the web-safe families have a kind.
+    QScopedPointer<MUElement> pLoose(createKind(MU::ElementText));
+    auto *pText = static_cast<MUText *>(pLoose.data());
+    pText->setFontFamily(QStringLiteral("Kind Face"));
+    pText->setInnerHtml(strHtml.arg(QString()));
+    QCOMPARE(pageFamilies(pText), (QStringList{"'Kind Face'", QString()}));
 }
 
 void TestTextKind::colourProjectJson()
@@ -267,7 +372,7 @@ void TestTextKind::nonBaseTextExport()
     if (property >= 0)
         record.setInherit(property, false);
     QJsonObject joValues;
-    record.serializeToExport(joValues, false, true);
+    record.serializeToExport(joValues, false, true, MUFontKinds());
     QCOMPARE(joValues.contains("txt"), writesText);
     if (writesText) {
         // The whole array, not just the overridden value.

@@ -134,7 +134,7 @@ void TestFreeFormKind::nonBaseLayoutWritesWhatItOverrides()
     for (int nId : overrides)
         pShape->setInherit(nId, false, kWide);
     QJsonObject joValues;
-    pShape->getLayoutProperty(kWide)->serializeToExport(joValues, false, true);
+    pShape->getLayoutProperty(kWide)->serializeToExport(joValues, false, true, MUFontKinds());
     QCOMPARE(joValues.contains("s"), shape);
     if (shape)
         QCOMPARE(jsonText(joValues.value("s")), "[591," + kPathArray + ",3,4]");

@@ -115,7 +115,7 @@ void TestShapeKind::nonBaseLayoutWritesWhatItOverrides()
         pShape->setInherit(nId, false, kWide);
 
     QJsonObject joValues;
-    pShape->getLayoutProperty(kWide)->serializeToExport(joValues, false, true);
+    pShape->getLayoutProperty(kWide)->serializeToExport(joValues, false, true, MUFontKinds());
     QCOMPARE(joValues.contains("s"), shape);
     QCOMPARE(joValues.contains("txt"), text);
     if (shape)

@@ -292,7 +292,8 @@ void TestElementProperty::roundTrip()
     QCOMPARE(read.m_pBorder->getColor(), QColor(1, 2, 3));
 
     QJsonObject joExportA, joExportB;
-    QCOMPARE(read.serializeToExport(joExportA, false, false), record.serializeToExport(joExportB, false, false));
+    QCOMPARE(read.serializeToExport(joExportA, false, false, MUFontKinds()),
+             record.serializeToExport(joExportB, false, false, MUFontKinds()));
     QCOMPARE(joExportA, joExportB);
 }
 
@@ -368,7 +369,7 @@ void TestElementProperty::exportDefaultBase()
 {
     MUElementProperty record;
     QJsonObject jo;
-    const KeyList lsReset = record.serializeToExport(jo, false, false);
+    const KeyList lsReset = record.serializeToExport(jo, false, false, MUFontKinds());
     const QJsonObject joExpected{{"r", QJsonArray{300, 300, 256, 128, 0}},
                                  {"f", QJsonArray{0}},
                                  {"fe", QJsonArray{0, 0, 100, 100, 100, 0, 0, 0}}};
@@ -439,7 +440,7 @@ void TestElementProperty::exportTransform()
     QCOMPARE(record.serializeGeomToExport(jo, false), KeyList());
     QCOMPARE(jo.value("t").toArray(), expected);
     QJsonObject joFull;
-    QVERIFY(!record.serializeToExport(joFull, false, false).contains("t"));
+    QVERIFY(!record.serializeToExport(joFull, false, false, MUFontKinds()).contains("t"));
     QCOMPARE(joFull.value("t").toArray(), expected);
 }
 
@@ -484,7 +485,7 @@ void TestElementProperty::exportSingleValues()
     else if (field == "class")
         record.m_strClassName = value.toString();
     QJsonObject jo;
-    const KeyList lsReset = record.serializeToExport(jo, false, false);
+    const KeyList lsReset = record.serializeToExport(jo, false, false, MUFontKinds());
     QCOMPARE(jo.value(key), expected);
     QCOMPARE(lsReset.contains(key), expected.isUndefined());
 }
@@ -495,17 +496,17 @@ void TestElementProperty::exportInheritTest()
     fillRecord(record);
     record.setInherits(InheritMap());
     QJsonObject jo;
-    QCOMPARE(record.serializeToExport(jo, false, true), KeyList());
+    QCOMPARE(record.serializeToExport(jo, false, true, MUFontKinds()), KeyList());
     QVERIFY(jo.isEmpty());
 
     record.setInherit(MU::PropBorderWidth, false);
-    QCOMPARE(record.serializeToExport(jo, false, true), KeyList());
+    QCOMPARE(record.serializeToExport(jo, false, true, MUFontKinds()), KeyList());
     QCOMPARE(jo, (QJsonObject{{"l", QJsonArray{1, 1, 1, 2, 3, 255}}}));
 
     MUElementProperty plain;
     plain.setInherit(MU::PropBorderWidth, false);
     QJsonObject joPlain;
-    QCOMPARE(plain.serializeToExport(joPlain, false, true), KeyList{"l"});
+    QCOMPARE(plain.serializeToExport(joPlain, false, true, MUFontKinds()), KeyList{"l"});
     QVERIFY(joPlain.isEmpty());
 
     // A non-base layout overriding box, transform, fill and cursor.
@@ -513,7 +514,7 @@ void TestElementProperty::exportInheritTest()
     layout.setInherits(InheritMap{{MU::PropWidth, false}, {MU::PropScaleZ, false}, {MU::PropFill, false},
                                   {MU::PropCursor, false}, {MU::PropOpacity, false}});
     QJsonObject joLayout;
-    QCOMPARE(layout.serializeToExport(joLayout, false, true), (KeyList{"t", "o", "c"}));
+    QCOMPARE(layout.serializeToExport(joLayout, false, true, MUFontKinds()), (KeyList{"t", "o", "c"}));
     QCOMPARE(joLayout, (QJsonObject{{"r", QJsonArray{300, 300, 256, 128, 0}}, {"f", QJsonArray{0}}}));
 }
 
@@ -524,7 +525,7 @@ void TestElementProperty::exportCanvas()
     record.m_strValueCursor = QStringLiteral("move");
     record.m_strTitle = QStringLiteral("t");
     QJsonObject jo;
-    const KeyList lsReset = record.serializeToExport(jo, true, false);
+    const KeyList lsReset = record.serializeToExport(jo, true, false, MUFontKinds());
     for (const char *szKey : {"tb", "c", "tl"}) {
         QVERIFY(!jo.contains(szKey));
         QVERIFY(!lsReset.contains(szKey));
