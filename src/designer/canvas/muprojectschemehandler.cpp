@@ -3,9 +3,9 @@
 #include "core/projectscheme.h"
 #include "model/resources/muresource.h"
 #include "model/resources/muresourcemanager.h"
+#include "ui/mupageschemehandler.h"
 
 #include <QBuffer>
-#include <QFile>
 #include <QMimeDatabase>
 #include <QWebEngineProfile>
 #include <QWebEngineUrlRequestJob>
@@ -116,14 +116,5 @@ void MUProjectSchemeHandler::requestStarted(QWebEngineUrlRequestJob *pJob)
         replyWith(pJob, QByteArrayLiteral("text/html"), QByteArray(kTooLargeDocument));
         return;
     }
-    // Read by the engine's own thread until the job ends.
-    auto *pFile = new QFile;
-    if (!pFile->open(nFd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(nFd);
-        delete pFile;
-        pJob->fail(QWebEngineUrlRequestJob::RequestFailed);
-        return;
-    }
-    connect(pJob, &QObject::destroyed, pFile, &QObject::deleteLater);
-    pJob->reply(mimeFor(nType, strName), pFile);
+    MUPageSchemeHandler::replyWithFile(pJob, nFd, mimeFor(nType, strName));
 }

@@ -65,6 +65,20 @@ QStringList MUPageSchemeHandler::pageFolders()
             QStringLiteral("welcome")};
 }
 
+void MUPageSchemeHandler::replyWithFile(QWebEngineUrlRequestJob *pJob, int nFd, const QByteArray &baMime)
+{
+    // Read by the engine's own thread until the job ends.
+    auto *pFile = new QFile;
+    if (!pFile->open(nFd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(nFd);
+        delete pFile;
+        pJob->fail(QWebEngineUrlRequestJob::RequestFailed);
+        return;
+    }
+    connect(pJob, &QObject::destroyed, pFile, &QObject::deleteLater);
+    pJob->reply(baMime, pFile);
+}
+
 void MUPageSchemeHandler::requestStarted(QWebEngineUrlRequestJob *pJob)
 {
     const QUrl url = pJob->requestUrl();
@@ -83,14 +97,5 @@ void MUPageSchemeHandler::requestStarted(QWebEngineUrlRequestJob *pJob)
         pJob->fail(QWebEngineUrlRequestJob::UrlNotFound);
         return;
     }
-    // Read by the engine's own thread until the job ends.
-    auto *pFile = new QFile;
-    if (!pFile->open(nFd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(nFd);
-        delete pFile;
-        pJob->fail(QWebEngineUrlRequestJob::RequestFailed);
-        return;
-    }
-    connect(pJob, &QObject::destroyed, pFile, &QObject::deleteLater);
-    pJob->reply(mimeFor(strRelative), pFile);
+    replyWithFile(pJob, nFd, mimeFor(strRelative));
 }

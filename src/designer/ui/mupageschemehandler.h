@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QStringList>
 #include <QWebEngineUrlSchemeHandler>
 
@@ -21,6 +22,10 @@ public:
     static void installOn(QWebEngineProfile *pProfile);
     // The folders of the resource folder that hold pages.
     static QStringList pageFolders();
+
+    // Answers pJob with the open file nFd (taken over, closed in every case),
+    // read by the engine as it wants it.
+    static void replyWithFile(QWebEngineUrlRequestJob *pJob, int nFd, const QByteArray &baMime);
 
     void requestStarted(QWebEngineUrlRequestJob *pJob) override;
 };

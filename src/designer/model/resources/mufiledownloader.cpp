@@ -7,12 +7,6 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 
-namespace {
-
-constexpr qint64 kErrorReplyMax = 16 * 1024;
-
-} // namespace
-
 MUFileDownloader::MUFileDownloader(const QUrl& url, QObject* pParent)
     : QObject(pParent)
     , m_url(url)
@@ -47,6 +41,8 @@ namespace {
 // What a reply may hold before it is read: the network stops taking more
 // until then.
 constexpr qint64 kReadBufferBytes = 1024 * 1024;
+// An account of a failure is short; a server that sends more is cut.
+constexpr qint64 kErrorReplyMax = 16 * 1024;
 
 } // namespace
 
@@ -149,12 +145,10 @@ void MUFileDownloader::fileDownloaded()
         m_baData = std::move(m_baReceived);
         m_baReceived = QByteArray();
     } else {
+        if (m_nHttpStatus != 0 && (m_nHttpStatus < 200 || m_nHttpStatus > 299))
+            m_baErrorReply = m_baReceived.left(kErrorReplyMax);
         m_baReceived = QByteArray();
         m_baData.clear();
-        // An account of a failure is short; a server that sends more is
-        // cut, not read whole.
-        if (m_nHttpStatus != 0)
-            m_baErrorReply = pReply->read(kErrorReplyMax);
         qWarning() << "Download failed:" << m_url.toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo) << m_strError;
     }
     pReply->deleteLater();
