@@ -492,8 +492,7 @@ private slots:
         QCOMPARE(pView->contextMenuPolicy(), Qt::NoContextMenu);
         QCOMPARE(pView->parentWidget(), m_pHost->window()->getMdiArea());
         const QUrl url = MUDesignerPlugin::welcomePageUrl();
-        QVERIFY(url.isLocalFile());
-        QVERIFY(url.toLocalFile().endsWith("/resources/welcome/muwelcome.html"));
+        QCOMPARE(url.adjusted(QUrl::RemoveQuery), QUrl("murel-page://editor/welcome/muwelcome.html"));
         const QString strChannel = m_pHost->window()->getServer()->serverUrl().toString();
         QVERIFY(strChannel.contains("token="));
         using Items = QList<QPair<QString, QString>>;
@@ -563,9 +562,9 @@ private slots:
     void canvasPageAddress()
     {
         const QString strChannel = m_pHost->window()->getServer()->serverUrl().toString();
-        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^Canvas WebView URL: file://.*/resources/canvas/index.html$"));
+        QTest::ignoreMessage(QtDebugMsg, "Canvas WebView URL: murel-page://editor/canvas/index.html");
         const QUrl url = MUEditor::canvasPageUrl();
-        QVERIFY(url.toLocalFile().endsWith("/resources/canvas/index.html"));
+        QCOMPARE(url.adjusted(QUrl::RemoveQuery), QUrl("murel-page://editor/canvas/index.html"));
         QCOMPARE(url.query(QUrl::FullyEncoded),
                  QStringLiteral("webChannelBaseUrl=") + QString::fromLatin1(QUrl::toPercentEncoding(strChannel))
                      + QStringLiteral("&webFontBaseUrl=&theme=light"));

@@ -238,6 +238,12 @@ private slots:
         QCOMPARE(urlHome.scheme(), QStringLiteral("murel-page"));
 
         QCOMPARE(evalJs(pPage, QStringLiteral("window.open('%1') === null").arg(m_pWeb->url("/popup"))).toBool(), true);
+        // A script's dialogs are answered at once, as refused, and logged.
+        {
+            LogLines dialogs;
+            QCOMPARE(evalJs(pPage, "confirm('sure?') === false && prompt('name?', 'x') === null").toBool(), true);
+            QVERIFY(waitUntil([&] { return dialogs.contains("Confirm: sure?") && dialogs.contains("Prompt: name?"); }));
+        }
 
         const QString strXhr = QStringLiteral(
             "(() => { try { const x = new XMLHttpRequest(); x.open('GET', '%1', false); x.send();"

@@ -25,9 +25,11 @@ private:
     std::unique_ptr<MUDocument> m_pDocB;
 
     MUMediaInfoGetter *getter() const { return MUMediaInfoGetter::getInstance(); }
+    // The address the page is given for a file: in the project scheme,
+    // naming no folder.
     QString fileOf(MUDocument *pDoc, MediaResource *pMedia, MediaResource::MediaFormat nFormat) const
     {
-        return pDoc->getResourceManager()->getAbsTempFilename(pMedia, nFormat);
+        return pDoc->getResourceManager()->pageUrl(pMedia->getFileName(nFormat));
     }
     // The page's part: ready for the load shown now.
     void ready() const { getter()->pageReady(getter()->pageLoad()); }
