@@ -76,16 +76,16 @@ MUPrompt::Button MUUiPromptService::showMessage(const MUMessageBoxRequest &reque
     switch (request.m_eKind) {
     case MUMessageBoxRequest::Question:
         return MUPrompt::Button(IMessageBox::question(pParent, request.m_strTitle, request.m_strText, buttons,
-                                                      defaultButton));
+                                                      defaultButton, request.m_strDetailedText));
     case MUMessageBoxRequest::Information:
         return MUPrompt::Button(IMessageBox::information(pParent, request.m_strTitle, request.m_strText, buttons,
-                                                         defaultButton));
+                                                         defaultButton, request.m_strDetailedText));
     case MUMessageBoxRequest::Warning:
         return MUPrompt::Button(IMessageBox::warning(pParent, request.m_strTitle, request.m_strText, buttons,
-                                                     defaultButton));
+                                                     defaultButton, request.m_strDetailedText));
     case MUMessageBoxRequest::Critical:
         return MUPrompt::Button(IMessageBox::critical(pParent, request.m_strTitle, request.m_strText, buttons,
-                                                      defaultButton));
+                                                      defaultButton, request.m_strDetailedText));
     case MUMessageBoxRequest::Custom:
         break;
     }

@@ -20,6 +20,7 @@
 
 #include <zlib.h>
 
+#include <cerrno>
 #include <cstdio>
 
 namespace {
@@ -56,12 +57,19 @@ void MUPackageWriter::setPreloader(const QByteArray& baJson, const QStringList& 
     m_lsPreloaderFiles = lsFiles;
 }
 
-void MUPackageWriter::fail(const QString& strMessage)
+void MUPackageWriter::fail(const QString& strMessage, const QString& strPath, const QString& strReason)
 {
     delete m_pProgress;
     m_pProgress = nullptr;
-    if (!strMessage.isEmpty())
-        MUPromptService::information(QString::fromLatin1(kProductName), strMessage);
+    if (strMessage.isEmpty())
+        return;
+    // The file and the system's word on it, for the author to act on.
+    QString strDetails;
+    if (!strPath.isEmpty())
+        strDetails = QDir::toNativeSeparators(strPath);
+    if (!strReason.isEmpty())
+        strDetails += (strDetails.isEmpty() ? QString() : QStringLiteral("\n")) + strReason;
+    MUPromptService::warningWithDetails(QString::fromLatin1(kProductName), strMessage, strDetails);
 }
 
 bool MUPackageWriter::isCancelled()
@@ -99,18 +107,24 @@ bool MUPackageWriter::write(const QString& strFileName)
     QFile archive(strPart);
     MUZipWriter zip(&archive);
     if (!zip.open()) {
+        const QString strReason = archive.errorString();
         QFile::remove(strPart);
-        fail(tr("Cannot create package file."));
+        fail(tr("Cannot create package file."), strFileName, strReason);
         return false;
     }
 
     // Every way out before the rename closes the archive and drops the
     // partial file; an existing package at the target is left as it was.
-    auto abandon = [&](const QString& strMessage) {
+    auto abandon = [&](const QString& strMessage, const QString& strPath = QString(),
+                       const QString& strReason = QString()) {
         zip.close();
         QFile::remove(strPart);
-        fail(strMessage);
+        fail(strMessage, strPath, strReason);
         return false;
+    };
+    // The archive's own failure, when it has one to tell.
+    auto archiveReason = [&archive]() {
+        return archive.error() != QFileDevice::NoError ? archive.errorString() : QString();
     };
 
     MUZipWriter::EntryOptions options;
@@ -120,10 +134,10 @@ bool MUPackageWriter::write(const QString& strFileName)
     auto writeJson = [&](const QString& strEntry, const QByteArray& baJson) -> bool {
         options.time = QDateTime::currentDateTime();
         if (!zip.beginEntry(strEntry, options))
-            return abandon(tr("Cannot save document information."));
+            return abandon(tr("Cannot save document information."), strFileName, archiveReason());
         const bool bWritten = zip.writeEntry(baJson);
         if (!zip.endEntry() || !bWritten)
-            return abandon(tr("Error when saving document information."));
+            return abandon(tr("Error when saving document information."), strFileName, archiveReason());
         return true;
     };
 
@@ -135,20 +149,24 @@ bool MUPackageWriter::write(const QString& strFileName)
             return abandon(QString());
         const QString strName = QFileInfo(strPath).fileName();
         if (strPath.isEmpty() || !IUtils::isSafeFileName(strName))
-            return abandon(strReadError);
+            return abandon(strReadError, strPath);
         QFile source(strPath);
         if (!source.open(QIODevice::ReadOnly))
-            return abandon(strReadError);
+            return abandon(strReadError, strPath, source.errorString());
         options.time = QDateTime::currentDateTime();
         if (!zip.beginEntry(strPrefix + strName, options))
-            return abandon(strWriteError);
+            return abandon(strWriteError, strFileName, archiveReason());
         const bool bCopied = copyInto(&source, zip.entry());
         const bool bClosed = zip.endEntry();
         if (m_bCancelled)
             return abandon(QString());
-        if (!bCopied || !bClosed || source.error() != QFileDevice::NoError) {
+        if (source.error() != QFileDevice::NoError) {
             qWarning() << "Package entry not written completely:" << strPrefix + strName;
-            return abandon(strWriteError);
+            return abandon(strReadError, strPath, source.errorString());
+        }
+        if (!bCopied || !bClosed) {
+            qWarning() << "Package entry not written completely:" << strPrefix + strName;
+            return abandon(strWriteError, strFileName, archiveReason());
         }
         return true;
     };
@@ -178,13 +196,15 @@ bool MUPackageWriter::write(const QString& strFileName)
     delete m_pProgress;
     m_pProgress = nullptr;
     if (!zip.close()) {
+        const QString strReason = archiveReason();
         QFile::remove(strPart);
-        fail(tr("Cannot create package file."));
+        fail(tr("Cannot create package file."), strFileName, strReason);
         return false;
     }
     if (!replaceFile(strPart, strFileName)) {
+        const QString strReason = qt_error_string(errno);
         QFile::remove(strPart);
-        fail(tr("Cannot create package file."));
+        fail(tr("Cannot create package file."), strFileName, strReason);
         return false;
     }
     if (m_bShowSuccess)

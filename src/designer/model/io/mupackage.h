@@ -54,7 +54,9 @@ signals:
     void bytesCopied(qint64 nBytes);
 
 private:
-    void fail(const QString& strMessage);
+    // Shows strMessage (none when empty) with the file it is about and the
+    // system's reason in its details.
+    void fail(const QString& strMessage, const QString& strPath = QString(), const QString& strReason = QString());
     bool copyInto(QIODevice* pSource, QIODevice* pTarget);
     bool isCancelled();
 

@@ -104,6 +104,10 @@ public:
     static MUPrompt::Button warning(const QString &strTitle, const QString &strText,
                                     MUPrompt::Buttons buttons = MUPrompt::Ok,
                                     MUPrompt::Button defaultButton = MUPrompt::NoButton);
+    // A warning with one OK button whose details (the path and the
+    // system's reason of a failure) the author can select and copy.
+    static MUPrompt::Button warningWithDetails(const QString &strTitle, const QString &strText,
+                                               const QString &strDetails);
     static MUPrompt::Button critical(const QString &strTitle, const QString &strText,
                                      MUPrompt::Buttons buttons = MUPrompt::Ok,
                                      MUPrompt::Button defaultButton = MUPrompt::NoButton);
