@@ -93,12 +93,17 @@ MUPrompt::Button MUUiPromptService::showMessage(const MUMessageBoxRequest &reque
 }
 
 QString MUUiPromptService::askProjectFile(const QString &strTitle, const QString &strName,
-                                          const QString &strLocation)
+                                          const QString &strLocation, MUProjectPlace *pPlace)
 {
     MUNewProjectDialog dialog(ICore::getMainWindow(), strTitle, strName, strLocation);
-    if (dialog.run() != QDialog::Accepted)
-        return QString();
-    return dialog.getDocumentFileName();
+    dialog.setReplaceLater(pPlace != nullptr);
+    const bool bAccepted = dialog.run() == QDialog::Accepted;
+    const QString strFile = bAccepted ? dialog.getDocumentFileName() : QString();
+    if (pPlace) {
+        pPlace->m_lsMadeFolders = dialog.madeFolders();
+        pPlace->m_bReplacesProject = bAccepted && dialog.replacesProject();
+    }
+    return strFile;
 }
 
 MUProgressSink *MUUiPromptService::createProgress(const QString &strLabel, const QString &strCancelText,

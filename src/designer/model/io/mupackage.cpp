@@ -35,6 +35,22 @@ bool replaceFile(const QString& strSource, const QString& strTarget)
     return std::rename(QFile::encodeName(strSource).constData(), QFile::encodeName(strTarget).constData()) == 0;
 }
 
+// Removes the project strName of strFolder: its project file, backup and
+// resource folder (a link there is removed, not followed).
+bool removeProject(const QString& strFolder, const QString& strName)
+{
+    const QDir folder(strFolder);
+    const QString strResFolder = folder.filePath(strName + QStringLiteral("_res"));
+    for (const QString& strFile : {folder.filePath(strName + QStringLiteral(".murel")),
+                                   folder.filePath(strName + QStringLiteral(".murelbak"))}) {
+        const QFileInfo file(strFile);
+        if ((file.exists() || file.isSymLink()) && !QFile::remove(strFile))
+            return false;
+    }
+    const QFileInfo res(strResFolder);
+    return !(res.exists() || res.isSymLink()) || IUtils::removeDir(strResFolder);
+}
+
 } // namespace
 
 // ---- Writer -------------------------------------------------------------
@@ -306,6 +322,17 @@ bool MUPackageReader::extract(const QString& strFileName, const QString& strLoca
         message(strLinkError);
         return false;
     }
+    // A failed or cancelled extraction takes away the folders it made; the
+    // staging folder below goes first (it is declared after this).
+    struct MadeFolders {
+        QStringList lsFolders;
+        bool bKeep = false;
+        ~MadeFolders()
+        {
+            if (!bKeep)
+                IUtils::removeEmptyFolders(lsFolders);
+        }
+    } made{IUtils::missingFolders(strFolder)};
     if (!QDir().mkpath(strFolder)) {
         message(tr("Cannot create folder to extract resource files."));
         return false;
@@ -505,6 +532,10 @@ bool MUPackageReader::extract(const QString& strFileName, const QString& strLoca
     delete m_pProgress;
     m_pProgress = nullptr;
 
+    if (m_bReplaceProject && !removeProject(strFolder, strName)) {
+        message(tr("Unable to overwrite an existing project."));
+        return false;
+    }
     QString strFolderError;
     if (!MUSafeWrite::makeFolder(strFolder, strResFolder, &strFolderError)) {
         message(MUSafeWrite::withLinkReason(tr("Cannot create folder to extract resource files."), strFolderError));
@@ -522,5 +553,6 @@ bool MUPackageReader::extract(const QString& strFileName, const QString& strLoca
         }
         m_lsExtracted.append(strFinal);
     }
+    made.bKeep = true;
     return true;
 }

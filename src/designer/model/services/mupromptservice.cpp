@@ -104,10 +104,11 @@ MUPrompt::Button MUPromptService::critical(const QString &strTitle, const QStrin
     return box(MUMessageBoxRequest::Critical, strTitle, strText, buttons, defaultButton);
 }
 
-QString MUPromptService::projectFile(const QString &strTitle, const QString &strName, const QString &strLocation)
+QString MUPromptService::projectFile(const QString &strTitle, const QString &strName, const QString &strLocation,
+                                     MUProjectPlace *pPlace)
 {
     if (MUPromptService *pService = installedPrompts())
-        return pService->askProjectFile(strTitle, strName, strLocation);
+        return pService->askProjectFile(strTitle, strName, strLocation, pPlace);
     qInfo().noquote() << "No prompt service: cancelling" << strTitle << "for" << strName;
     return QString();
 }
