@@ -138,6 +138,9 @@ private slots:
     void fileHistoryResults();
 
 private:
+    // Saves a project of 320 x 240 with two scenes and packs it.
+    bool packProject(const QString& strPackage);
+
     QScopedPointer<QTemporaryDir> m_pDir;
     QString m_strProject;
 };
@@ -324,17 +327,18 @@ void TestNewProject::firstSaveAsProposesTheNewProjectsFolder()
         QVERIFY2(answer.m_lsLocations.first() != strChosen, qPrintable(answer.m_lsLocations.first()));
 }
 
+bool TestNewProject::packProject(const QString& strPackage)
+{
+    MUDocument doc;
+    doc.setFileName(m_strProject);
+    return doc.openTempDocument(320, 240, 2, false) && doc.save() && doc.saveToPackage(strPackage);
+}
+
 void TestNewProject::importPackage()
 {
     MUMessageBoxResponder boxes;
     const QString strPackage = m_pDir->path() + QStringLiteral("/Shared.MURELPACK");
-    {
-        MUDocument doc;
-        doc.setFileName(m_strProject);
-        QVERIFY(doc.openTempDocument(320, 240, 2, false));
-        QVERIFY(doc.save());
-        QVERIFY(doc.saveToPackage(strPackage));
-    }
+    QVERIFY(packProject(strPackage));
     QTemporaryDir target(MurelTest::tempRoot() + QStringLiteral("/np-import-XXXXXX"));
     DialogAnswer answer(QString(), target.path());
     MUDocument imported;
@@ -418,13 +422,7 @@ void TestNewProject::importPackageReplacesAnExistingProject()
 {
     MUMessageBoxResponder boxes;
     const QString strPackage = m_pDir->path() + QStringLiteral("/Shared.murelpack");
-    {
-        MUDocument doc;
-        doc.setFileName(m_strProject);
-        QVERIFY(doc.openTempDocument(320, 240, 2, false));
-        QVERIFY(doc.save());
-        QVERIFY(doc.saveToPackage(strPackage));
-    }
+    QVERIFY(packProject(strPackage));
     QTemporaryDir target(MurelTest::tempRoot() + QStringLiteral("/np-import-XXXXXX"));
     const QString strFolder = target.filePath(QStringLiteral("Shared"));
     for (const char* pszFile : {"Shared.murel", "Shared.murelbak", "Shared_res/old.png", "notes.txt"})
