@@ -431,7 +431,7 @@ private:
     static quint64 s_nLastFinishTicket;
     // Ends every wait for the page that was: it reloads or has gone.
     void endPageWaits();
-    // Runs finishPageTasks' waits now.
+    // How many waits of finishPageTasks are running.
     int m_nFinishWaits = 0;
     // Before the page is replaced: the edit in progress on this document
     // is finished as for any act that ends it. False when it was not and
