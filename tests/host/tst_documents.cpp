@@ -56,13 +56,19 @@ public:
         ++m_nBackups;
         return true;
     }
-    bool close() override
+    bool finishEditing() override
+    {
+        ++m_nFinishes;
+        return IDocument::finishEditing();
+    }
+    bool closeFinished() override
     {
         // As a project closes its own preloader document.
         delete m_pPartner.data();
-        return IDocument::close();
+        return IDocument::closeFinished();
     }
     void makeModified() { getUndoStack()->push(new QUndoCommand("edit")); }
+    int m_nFinishes = 0;
     int m_nSaves = 0;
     int m_nSaveAs = 0;
     int m_nBackups = 0;
@@ -249,6 +255,30 @@ private slots:
         // The document is gone when it closed: count through the global.
         QCOMPARE(g_nSaves, nSaves);
         QCOMPARE(DocumentManager::getInstance()->getDocuments().size(), bClosed ? 0 : 2);
+    }
+
+    // A quit finishes each document's edits once: with a page that does
+    // not answer, each finishing is a wait and a question.
+    void quitFinishesEachDocumentOnce()
+    {
+        QVERIFY(m_pHost->mainWindow()->openDocument(m_pDir->filePath("one.murel")));
+        QVERIFY(m_pHost->mainWindow()->openDocument(m_pDir->filePath("two.murel")));
+        QList<QPointer<FakeDocument>> lsDocuments;
+        for (IDocument *pDocument : DocumentManager::getInstance()->getDocuments()) {
+            lsDocuments << static_cast<FakeDocument *>(pDocument);
+            lsDocuments.last()->makeModified();
+        }
+        QList<int> lsFinishes;
+        // Counted when each is asked to save, before it goes.
+        MUHostPrompt::setResponder([&](const QString &, MUHostPrompt::Buttons) {
+            lsFinishes.clear();
+            for (const QPointer<FakeDocument> &pDocument : qAsConst(lsDocuments))
+                lsFinishes << (pDocument ? pDocument->m_nFinishes : -1);
+            return MUHostPrompt::No;
+        });
+        QVERIFY(m_pHost->mainWindow()->close());
+        QCOMPARE(lsFinishes, QList<int>({1, 1}));
+        QVERIFY(DocumentManager::getInstance()->getDocuments().isEmpty());
     }
 
     void saveAsksWhereOnlyWhenTheAuthorGaveNoPlace_data()

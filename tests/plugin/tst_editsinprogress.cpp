@@ -15,6 +15,7 @@
 #include "inspector/muinspector.h"
 #include "inspector/muinspectorpageinfo.h"
 #include "inspector/mupropertiestabswidget.h"
+#include "model/resources/munetworkaccessmanager.h"
 #include "model/services/mupromptservice.h"
 #include "plugin/mudesignerconstants.h"
 #include "timeline/mutimelinelabelpanel.h"
@@ -32,6 +33,7 @@
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTreeWidget>
+#include <QUndoStack>
 #include <QtTest>
 
 #include <csignal>
@@ -113,6 +115,9 @@ public:
     Q_ENUM(Edit)
     enum Act { Save, SaveAs, Close, Quit, Export, Preview, Switch };
     Q_ENUM(Act)
+    // What loads the canvas page again while an edit may be in progress.
+    enum Reload { WebFontService, ReloadCanvas, ProcessEnded };
+    Q_ENUM(Reload)
 
 private:
     std::unique_ptr<PluginHost> m_pHost;
@@ -498,6 +503,7 @@ private slots:
     {
         // A switch goes to a project opened before.
         if (QByteArray(QTest::currentDataTag()).endsWith(", Switch")
+            || QByteArray(QTest::currentDataTag()).contains("two projects")
             || QByteArray(QTest::currentTestFunction()) == "aStoppedQuitClosesNothing"
             || QByteArray(QTest::currentTestFunction()) == "aSwitchBackFocusesWhereTheAuthorWorked") {
             const QString strOther = makeEditsProject(m_pHost->path(QStringLiteral("projects")),
@@ -527,6 +533,11 @@ private slots:
         // What is left open goes without a question.
         MUHostPrompt::setResponder([](const QString &, MUHostPrompt::Buttons) { return MUHostPrompt::No; });
         QVERIFY(m_pHost->window()->closeAllDocuments());
+        // No service once no page would load again for it.
+        if (QSettings *pSettings = ExtensionSystem::PluginManager::settings()) {
+            pSettings->remove(QStringLiteral("WebFonts/styleSheetUrl"));
+            MUNetworkAccessManager::getInstance()->reloadServiceConfig();
+        }
         PluginFixture::keepPrompts(m_lsPrompts);
         MUEditor::setFinishPageTimeout(0);
         m_pBoxes->clear();
@@ -606,40 +617,186 @@ private slots:
 
     // A canvas page that does not answer (a widget's endless script shares
     // its process) does not hold the author's work: the act asks whether to
-    // go on without the page's edit; going on saves everything else,
-    // declining writes nothing.
+    // go on without the page's edit, naming the project; going on saves
+    // everything else, declining writes nothing. A quit asks once per
+    // project whose page does not answer, also of one not shown.
     void aPageThatDoesNotAnswerLetsTheAuthorChoose_data()
     {
+        QTest::addColumn<Act>("eAct");
         QTest::addColumn<bool>("bGoOn");
-        QTest::newRow("go on") << true;
-        QTest::newRow("decline") << false;
+        QTest::addColumn<bool>("bTwoProjects");
+        QTest::newRow("go on") << Save << true << false;
+        QTest::newRow("decline") << Save << false << false;
+        QTest::newRow("Quit, go on") << Quit << true << false;
+        QTest::newRow("Quit, decline") << Quit << false << false;
+        QTest::newRow("Quit, two projects, a text edited in the one not shown") << Quit << true << true;
     }
     void aPageThatDoesNotAnswerLetsTheAuthorChoose()
     {
+        QFETCH(Act, eAct);
         QFETCH(bool, bGoOn);
+        QFETCH(bool, bTwoProjects);
         // The page never answers: the wait is only as long as set.
         MUEditor::setFinishPageTimeout(300);
-        begin(InspectorField);
+        const QString strName = QFileInfo(m_pDocument->getFileName()).completeBaseName();
+        // Each project's question, in the order asked: its name and what it
+        // says of its page.
+        QList<QPair<QString, QString>> lsExpected;
+        if (bTwoProjects) {
+            QVERIFY(m_pOther);
+            MUEditor *pOther = PluginFixture::editorOf(m_pOther);
+            QVERIFY(pOther && pOther->getCanvas());
+            // This project's text is left unfinished in a page that holds
+            // every request; the other one is shown, its page busy too.
+            begin(CanvasText);
+            if (QTest::currentTestFailed())
+                return;
+            holdFinishRequests();
+            pOther->getSubWindow()->mdiArea()->setActiveSubWindow(pOther->getSubWindow());
+            QCOMPARE(EditorManager::getInstance()->activeEditor(), pOther);
+            QVERIFY(canvas()->isEditingText());
+            MU_TRY_VERIFY(pOther->getCanvas()->hasDrawnScene());
+            QVERIFY(waitJs(pOther->getCanvas()->page(), "(MurelCanvas.handlers.finishAllTask = () => {}, true)"));
+            lsExpected << qMakePair(QFileInfo(m_pOther->getFileName()).completeBaseName(), QStringLiteral("busy"))
+                       << qMakePair(strName, QStringLiteral("text being edited"));
+        } else {
+            begin(InspectorField);
+            if (QTest::currentTestFailed())
+                return;
+            QVERIFY(waitJs(page(), "(window.keptAnswer = MurelCanvas.bridge.onAllTaskFinished,"
+                                   " MurelCanvas.bridge.onAllTaskFinished = () => {}, true)"));
+            lsExpected << qMakePair(strName, QStringLiteral("busy"));
+        }
+        // The page answers again for the closing after the test.
+        const auto answerAgain = qScopeGuard([this] {
+            if (m_pDocument && editor())
+                evalJs(page(), "window.keptAnswer && (MurelCanvas.bridge.onAllTaskFinished = window.keptAnswer)");
+        });
+        const QString strFile = m_pDocument->getFileName();
+        const QByteArray baBefore = MurelTest::readFile(strFile);
+        m_pBoxes->clear();
+        m_lsPrompts.clear();
+        for (int i = 0; i < lsExpected.size(); ++i)
+            m_pBoxes->answerNext(bGoOn ? MUPrompt::Yes : MUPrompt::No);
+        if (eAct == Save)
+            QCOMPARE(trigger(Core::Constants::MU_SAVE), true);
+        else
+            QCOMPARE(m_pHost->window()->close(), bGoOn);
+        QCOMPARE(m_pBoxes->count(), lsExpected.size());
+        for (int i = 0; i < lsExpected.size(); ++i) {
+            const MUMessageBoxRequest &request = m_pBoxes->requests().at(i);
+            QCOMPARE(request.m_eKind, MUMessageBoxRequest::Warning);
+            QVERIFY2(request.m_strText.contains(QStringLiteral("\"%1\"").arg(lsExpected.at(i).first))
+                         && request.m_strText.contains(lsExpected.at(i).second),
+                     qPrintable(request.m_strText));
+        }
+        if (eAct == Quit && bGoOn) {
+            // Then asked to save, and closed.
+            QCOMPARE(m_lsPrompts.size(), 1);
+            MU_TRY_VERIFY(!m_pDocument);
+            m_pHost->window()->show();
+        }
+        const QByteArray baAfter = MurelTest::readFile(strFile);
+        if (!bGoOn) {
+            QCOMPARE(baAfter, baBefore);
+            QVERIFY(m_pDocument && m_pDocument->isModified());
+        } else if (!bTwoProjects) {
+            QVERIFY(QRegularExpression(expected(InspectorField).first).match(QString::fromUtf8(baAfter)).hasMatch());
+        }
+    }
+
+    // No load of the canvas page drops the edit in progress: a new web-font
+    // service, the canvas reloaded at the author's word and any other
+    // reopening first finish it, so that it reaches the project with its
+    // undo step. A page whose process ended can no longer be asked: the
+    // author is told, naming the project, that the text being edited was
+    // lost, and the page loaded again finishes what is begun on it.
+    void aReloadDropsNoEdit_data()
+    {
+        QTest::addColumn<Edit>("eEdit");
+        QTest::addColumn<Reload>("eReload");
+        const QMetaEnum reloads = QMetaEnum::fromType<Reload>();
+        for (Edit eEdit : {CanvasText, NewCanvasText, InspectorField})
+            for (int r = 0; r < reloads.keyCount(); ++r)
+                QTest::addRow("%s, %s", QMetaEnum::fromType<Edit>().valueToKey(eEdit), reloads.key(r))
+                    << eEdit << Reload(reloads.value(r));
+    }
+    void aReloadDropsNoEdit()
+    {
+        QFETCH(Edit, eEdit);
+        QFETCH(Reload, eReload);
+        begin(eEdit);
         if (QTest::currentTestFailed())
             return;
-        QVERIFY(waitJs(page(), "(window.keptAnswer = MurelCanvas.bridge.onAllTaskFinished,"
-                               " MurelCanvas.bridge.onAllTaskFinished = () => {}, true)"));
-        // The page answers again for the closing after the test.
-        const auto answerAgain = qScopeGuard(
-            [this] { evalJs(page(), "MurelCanvas.bridge.onAllTaskFinished = window.keptAnswer"); });
-        const QByteArray baBefore = MurelTest::readFile(m_pDocument->getFileName());
+        const bool bOnPage = eEdit != InspectorField;
+        const bool bLost = bOnPage && eReload == ProcessEnded;
+        QUndoStack *pStack = m_pDocument->getUndoStack();
+        const int nSteps = pStack->count();
+        QSettings *pSettings = ExtensionSystem::PluginManager::settings();
+        QVERIFY(pSettings);
+        QSignalSpy loaded(canvas(), &QWebEngineView::loadFinished);
         m_pBoxes->clear();
-        m_pBoxes->answerNext(bGoOn ? MUPrompt::Yes : MUPrompt::No);
-        QCOMPARE(trigger(Core::Constants::MU_SAVE), true);
-        QCOMPARE(m_pBoxes->count(), 1);
-        QCOMPARE(m_pBoxes->requests().first().m_eKind, MUMessageBoxRequest::Warning);
-        const QByteArray baAfter = MurelTest::readFile(m_pDocument->getFileName());
-        if (bGoOn) {
-            QVERIFY(QRegularExpression(expected(InspectorField).first).match(QString::fromUtf8(baAfter)).hasMatch());
-        } else {
-            QCOMPARE(baAfter, baBefore);
-            QVERIFY(m_pDocument->isModified());
+        switch (eReload) {
+        case WebFontService: {
+            static int s_nService = 0;
+            pSettings->setValue(QStringLiteral("WebFonts/styleSheetUrl"),
+                                QStringLiteral("http://127.0.0.1:9/fonts%1/css2").arg(++s_nService));
+            MUNetworkAccessManager::getInstance()->reloadServiceConfig();
+            QVERIFY(canvas()->page()->requestedUrl().query().contains(QStringLiteral("fonts%1").arg(s_nService)));
+            break;
         }
+        case ReloadCanvas:
+            canvas()->reloadCanvas();
+            break;
+        case ProcessEnded: {
+            const qint64 nPid = page()->renderProcessPid();
+            QVERIFY(nPid > 0);
+            ::kill(pid_t(nPid), SIGKILL);
+            break;
+        }
+        }
+        MU_TRY_VERIFY(loaded.count() > 0);
+        QVERIFY(waitJs(page(), "!!(window.MurelCanvas && MurelCanvas.bridge && MurelCanvas.mirror)"));
+        QVERIFY(PageInput::waitPageFitsView(canvas()));
+        QVERIFY(!canvas()->isEditingText());
+        if (bLost) {
+            // Told once, naming the project; the text is as it was.
+            MU_TRY_COMPARE(m_pBoxes->count(), 1);
+            const QString strTold = m_pBoxes->requests().first().m_strText;
+            QVERIFY2(strTold.contains(QStringLiteral("\"%1\"").arg(QFileInfo(m_pDocument->getFileName()).completeBaseName()))
+                         && strTold.contains(QLatin1String("text being edited")) && strTold.contains(QLatin1String("lost")),
+                     qPrintable(strTold));
+            QCOMPARE(pStack->count(), nSteps);
+            // The page loaded again is asked to finish what is typed on it.
+            typeOnCanvas(named("Rich"), {{Qt::Key_End, Qt::NoModifier}}, "Emu");
+            if (QTest::currentTestFailed())
+                return;
+            m_pBoxes->clear();
+            QVERIFY(trigger(Core::Constants::MU_SAVE));
+            QCOMPARE(m_pBoxes->count(), 0);
+            QVERIFY(QRegularExpression(expected(RichCanvasText).first)
+                        .match(QString::fromUtf8(MurelTest::readFile(m_pDocument->getFileName())))
+                        .hasMatch());
+            QVERIFY(!m_pDocument->isModified());
+            return;
+        }
+        QCOMPARE(m_pBoxes->count(), 0);
+        if (bOnPage || eReload != ProcessEnded) {
+            // In the project, one undoable step, before anything else asks.
+            QCOMPARE(pStack->count(), nSteps + 1);
+            QCOMPARE(pStack->undoText(), bOnPage ? QStringLiteral("Change Text") : QStringLiteral("Change Opacity"));
+        }
+        if (bOnPage) {
+            // And on the page loaded again.
+            const QString strWord = eEdit == CanvasText ? QStringLiteral("Zebra") : QStringLiteral("Yak");
+            QVERIFY(waitJs(page(), QStringLiteral("document.getElementById('stage').textContent.includes('%1')").arg(strWord)));
+        }
+        QVERIFY(trigger(Core::Constants::MU_SAVE));
+        QCOMPARE(m_pBoxes->count(), 0);
+        QVERIFY(QRegularExpression(expected(eEdit).first)
+                    .match(QString::fromUtf8(MurelTest::readFile(m_pDocument->getFileName())))
+                    .hasMatch());
+        QVERIFY(!m_pDocument->isModified());
     }
 
     // A quit finishes every project before it closes any: one that cannot

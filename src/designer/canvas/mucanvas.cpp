@@ -58,7 +58,11 @@ public:
     {
         useBrowserFontDefaults(settings());
         connect(this, &QWebEnginePage::renderProcessTerminated, this, [this] { m_bProcessEnded = true; });
-        connect(this, &QWebEnginePage::loadStarted, this, [this] { m_bLoaded = false; });
+        // A load after the process ended runs in a new one.
+        connect(this, &QWebEnginePage::loadStarted, this, [this] {
+            m_bLoaded = false;
+            m_bProcessEnded = false;
+        });
         connect(this, &QWebEnginePage::loadFinished, this, [this](bool bOk) { m_bLoaded = bOk; });
     }
     bool hasProcessEnded() const { return m_bProcessEnded; }
@@ -527,9 +531,13 @@ void MUCanvas::reloadOnCrashed(QWebEnginePage::RenderProcessTerminationStatus eS
     if (eStatus == QWebEnginePage::NormalTerminationStatus)
         return;
     // The page that edited a text is gone: without this the view would keep
-    // swallowing all input.
+    // swallowing all input. What it held cannot be asked for any more; the
+    // author hears of it once the page is on its way back.
+    const bool bTextLost = m_bEditingText;
     if (m_bEditingText)
         setEditingText(false);
+    if (bTextLost && m_pEditor)
+        QTimer::singleShot(0, m_pEditor, &MUEditor::tellTextLost);
     ++m_nCrashesWithoutLoad;
     if (m_nCrashesWithoutLoad >= kMaxCrashReloads) {
         qWarning().noquote() << QStringLiteral("Canvas %1: the page crashed %2 times in a row (exit code %3); "
@@ -542,12 +550,29 @@ void MUCanvas::reloadOnCrashed(QWebEnginePage::RenderProcessTerminationStatus eS
     QTimer::singleShot(0, this, [this] { reload(); });
 }
 
+bool MUCanvas::finishBeforeLoad()
+{
+    // An act already waits for this page: the load ends that wait, and the
+    // act tells the author what did not arrive.
+    if (m_nFinishWaits > 0 || !m_pDocument)
+        return true;
+    QPointer<MUCanvas> self(this);
+    const bool bFinished = m_pDocument->finishEditing();
+    return self && bFinished;
+}
+
 void MUCanvas::reloadCanvas()
 {
+    QPointer<MUCanvas> self(this);
+    if (!finishBeforeLoad() || !self)
+        return;
     if (m_bEditingText)
         setEditingText(false);
     m_nCrashesWithoutLoad = 0;
-    reload();
+    if (m_urlPutOff.isValid())
+        load(std::exchange(m_urlPutOff, QUrl()));
+    else
+        reload();
 }
 
 void MUCanvas::reopenPageAt(const QUrl &url)
@@ -556,6 +581,17 @@ void MUCanvas::reopenPageAt(const QUrl &url)
     takeOpenedPage();
     if (page() && page()->requestedUrl() == url)
         return;
+    QPointer<MUCanvas> self(this);
+    const bool bFinished = finishBeforeLoad();
+    if (!self)
+        return;
+    // The author kept the page for its edit: the address waits for the
+    // next reload.
+    if (!bFinished) {
+        m_urlPutOff = url;
+        return;
+    }
+    m_urlPutOff.clear();
     if (m_bEditingText)
         setEditingText(false);
     m_nCrashesWithoutLoad = 0;
@@ -685,8 +721,12 @@ bool MUCanvas::finishPageTasks(int nTimeoutMs)
     QPointer<MUCanvas> self(this);
     guard.start(nTimeoutMs);
     // The author's input waits: what the page sends back is applied first.
-    if (!bEnded)
+    if (!bEnded) {
+        ++m_nFinishWaits;
         loop.exec(QEventLoop::ExcludeUserInputEvents);
+        if (self)
+            --m_nFinishWaits;
+    }
     if (!self)
         return false;
     // A wait given up takes no later answer: that one is for nobody.

@@ -8,6 +8,7 @@
 #include <QJsonObject>
 #include <QPointer>
 #include <QPointF>
+#include <QUrl>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
@@ -200,10 +201,11 @@ public:
     bool keyBelongsToEditor(const QKeyEvent *pKey) const;
     void reloadOnCrashed(QWebEnginePage::RenderProcessTerminationStatus eStatus, int nExitCode);
     // Reloads the page at the author's request; also resumes after the
-    // crash limit was reached.
+    // crash limit was reached. The edit in progress is finished first.
     void reloadCanvas();
     // Loads the page at url when the view shows another address (a new
-    // web-font service, say); the page asks for its scene again.
+    // web-font service, say); the page asks for its scene again. The edit
+    // in progress is finished first.
     void reopenPageAt(const QUrl &url);
     void editSymbol(int nId);
     void endEditSymbol();
@@ -429,6 +431,14 @@ private:
     static quint64 s_nLastFinishTicket;
     // Ends every wait for the page that was: it reloads or has gone.
     void endPageWaits();
+    // How many waits of finishPageTasks are running.
+    int m_nFinishWaits = 0;
+    // Before the page is replaced: the edit in progress on this document
+    // is finished as for any act that ends it. False when it was not and
+    // the author chose to keep the page, or the canvas went meanwhile.
+    bool finishBeforeLoad();
+    // The address a reopening was to load when the author kept the page.
+    QUrl m_urlPutOff;
     // The page made ahead waits for its id until it is in the view and the
     // view is shown.
     bool m_bIdWaitsForView = false;

@@ -606,20 +606,36 @@ bool MUEditor::finishEditing()
         return false;
     // A page that hangs (a widget's endless script shares its process) must
     // not keep the author from saving everything else: they choose. The
-    // question names what did not finish.
+    // question names what did not finish, and in which project: a quit asks
+    // of projects not shown.
     QString strWhat;
     if (!bPageFinished && bEditingText)
-        strWhat = tr("The design canvas did not finish the text being edited in time.\n\n"
+        strWhat = tr("The design canvas of \"%1\" did not finish the text being edited in time.\n\n"
                      "Go on without the edit in progress? Everything else is kept.");
     else if (!bPageFinished)
-        strWhat = tr("The design canvas is busy and did not answer in time.\n\n"
+        strWhat = tr("The design canvas of \"%1\" is busy and did not answer in time.\n\n"
                      "Go on without waiting for it? Everything done before is kept.");
     else
-        strWhat = tr("A text edit did not reach the document in time.\n\n"
+        strWhat = tr("A text edit in \"%1\" did not reach the project in time.\n\n"
                      "Go on without the edit in progress? Everything else is kept.");
+    strWhat = strWhat.arg(projectName());
     const MUPrompt::Button eAnswer = MUPromptService::warning(
         tr("Unfinished Edit"), strWhat, MUPrompt::Buttons(MUPrompt::Yes | MUPrompt::No), MUPrompt::No);
     return self && eAnswer == MUPrompt::Yes;
+}
+
+void MUEditor::tellTextLost()
+{
+    MUPromptService::warning(tr("Edit Lost"),
+                             tr("The design canvas of \"%1\" stopped unexpectedly.\n\n"
+                                "The text being edited there was lost; everything else is kept.")
+                                 .arg(projectName()));
+}
+
+QString MUEditor::projectName() const
+{
+    IDocument *pDocument = getDocument();
+    return pDocument ? tabNameOf(pDocument) : QString();
 }
 
 void MUEditor::leaveEditing()

@@ -52,6 +52,11 @@ public:
     // stack. False, once the author has been told, when the typed value is
     // not valid, or the page did not answer and the author chose to stop.
     bool finishEditing();
+    // Tells the author that the canvas page ended while a text was being
+    // edited on it, and that the text was lost.
+    void tellTextLost();
+    // The project's name as its tab shows it.
+    QString projectName() const;
     // The author leaves the document for another: the focused field is
     // committed and the canvas page asked to finish, with no wait and no
     // question.

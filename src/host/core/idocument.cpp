@@ -84,7 +84,12 @@ bool IDocument::open()
 
 bool IDocument::close()
 {
-    return finishEditing() && askToSaveBeforeClosing();
+    return finishEditing() && closeFinished();
+}
+
+bool IDocument::closeFinished()
+{
+    return askToSaveBeforeClosing();
 }
 
 bool IDocument::askToSaveBeforeClosing()

@@ -63,10 +63,13 @@ public:
 
 public slots:
     virtual bool open();
-    // The host's own closing: finishes the edits in progress, then asks
-    // whether to save a modified document; false when finishing fails, the
-    // author cancels or saving fails.
+    // The host's own closing: finishes the edits in progress, then
+    // closeFinished(); false when finishing fails.
     virtual bool close();
+    // The rest of close() once the edits in progress are finished: asks
+    // whether to save a modified document; false when the author cancels
+    // or saving fails.
+    virtual bool closeFinished();
     virtual bool save();
     virtual bool save(const QString &strFileName);
     virtual bool saveAs();

@@ -453,15 +453,15 @@ bool MainWindow::closeAllDocuments()
     QList<QPointer<IDocument>> lsOpen;
     for (IDocument *pDocument : pDocuments->getDocuments())
         lsOpen << pDocument;
-    // Every document finishes its edits first, then says whether it may
-    // close; none closes until all may, so a quit stopped by the last one
-    // leaves the others open as they were.
+    // Every document finishes its edits first, once, then says whether it
+    // may close; none closes until all may, so a quit stopped by the last
+    // one leaves the others open as they were.
     for (const QPointer<IDocument> &pDocument : qAsConst(lsOpen)) {
         if (pDocument && !pDocument->finishEditing())
             return false;
     }
     for (const QPointer<IDocument> &pDocument : qAsConst(lsOpen)) {
-        if (pDocument && !pDocument->close())
+        if (pDocument && !pDocument->closeFinished())
             return false;
     }
     // Closing one document may close or delete another (a project and its

@@ -255,8 +255,15 @@ bool MUDocument::close()
         return false;
     --m_nTaskWaits;
     m_bCloseDeferred = false;
-    if (!bFinished)
+    return bFinished && closeFinished();
+}
+
+bool MUDocument::closeFinished()
+{
+    if (m_nTaskWaits > 0) {
+        m_bCloseDeferred = true;
         return false;
+    }
     // A project opened from its backup asks what to keep; a failed save
     // keeps the document open.
     if (!MUDocumentFiles::prepareClose(*this))

@@ -190,6 +190,7 @@ signals:
 
 public slots:
     bool close() override;
+    bool closeFinished() override;
     bool open() override;
     bool save() override;
     bool save(const QString &strFileName) override;
