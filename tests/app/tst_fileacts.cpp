@@ -292,6 +292,9 @@ private slots:
 private:
     QString path(const QString &strRel) const { return m_dir.filePath(strRel); }
     bool openAndWait(const QString &strFile);
+    // The folder the Resources dock's import dialog opens in for the active
+    // project (the dialog answered with nothing); empty when it did not ask.
+    QString importDialogFolder();
     // Places a project (the file's bytes given, its resource folder copied
     // from beside strSource) in a folder of its own under "fixtures", and
     // gives the copy's path.
@@ -373,6 +376,16 @@ bool TestFileActs::openAndWait(const QString &strFile)
     if (!m_pHost->mainWindow()->openDocument(strFile))
         return false;
     return !m_pHost->mainWindow()->isOpening();
+}
+
+QString TestFileActs::importDialogFolder()
+{
+    QWidget *pPanel = resourcePanel();
+    const int nAsked = m_files.lsAsked.size();
+    if (!activeDocument() || !pPanel || !QMetaObject::invokeMethod(pPanel, "onAddFromFile")
+        || m_files.lsAsked.size() != nAsked + 1)
+        return {};
+    return m_files.lsAsked.last().strDir;
 }
 
 void TestFileActs::newProjectShowsInTheWindow()
@@ -588,12 +601,7 @@ void TestFileActs::aReopenedProjectImportsFromItsOwnFolder()
     QTRY_COMPARE_WITH_TIMEOUT(DocumentManager::getInstance()->getDocuments().size(), 0, kHangGuardMs);
 
     QVERIFY(openAndWait(strProject));
-    QVERIFY(activeDocument());
-    QWidget *pPanel = resourcePanel();
-    QVERIFY(pPanel);
-    QVERIFY(QMetaObject::invokeMethod(pPanel, "onAddFromFile"));
-    QCOMPARE(m_files.lsAsked.size(), 1);
-    QCOMPARE(m_files.lsAsked.first().strDir, path(QStringLiteral("projects/Plain")));
+    QCOMPARE(importDialogFolder(), path(QStringLiteral("projects/Plain")));
     QVERIFY(trigger(Core::Constants::MU_CLOSE));
     QTRY_COMPARE_WITH_TIMEOUT(DocumentManager::getInstance()->getDocuments().size(), 0, kHangGuardMs);
 }
@@ -733,12 +741,7 @@ void TestFileActs::aFolderTheFileNamesAloneIsNotOffered()
     const QString strProject = placeFixture(sampleProject(), baBytes);
     QVERIFY(!strProject.isEmpty());
     QVERIFY(openAndWait(strProject));
-    QVERIFY(activeDocument());
-    QWidget *pPanel = resourcePanel();
-    QVERIFY(pPanel);
-    QVERIFY(QMetaObject::invokeMethod(pPanel, "onAddFromFile"));
-    QCOMPARE(m_files.lsAsked.size(), 1);
-    QCOMPARE(m_files.lsAsked.first().strDir, QFileInfo(strProject).absolutePath());
+    QCOMPARE(importDialogFolder(), QFileInfo(strProject).absolutePath());
 
     QVERIFY(trigger(Core::Constants::MU_SAVE));
     QCOMPARE(readFile(strProject), baBytes);
