@@ -21,6 +21,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDateTime>
 #include <QDialog>
 #include <QDir>
 #include <QDirIterator>
@@ -284,10 +285,20 @@ private slots:
     void thePackageRoundTripGivesTheSameProject();
     void closeTheRoundTrip();
     void aReopenedProjectImportsFromItsOwnFolder();
+    void savingAnOpenedProjectKeepsItsBytes_data();
+    void savingAnOpenedProjectKeepsItsBytes();
+    void aFolderTheFileNamesAloneIsNotOffered();
 
 private:
     QString path(const QString &strRel) const { return m_dir.filePath(strRel); }
     bool openAndWait(const QString &strFile);
+    // The folder the Resources dock's import dialog opens in for the active
+    // project (the dialog answered with nothing); empty when it did not ask.
+    QString importDialogFolder();
+    // Places a project (the file's bytes given, its resource folder copied
+    // from beside strSource) in a folder of its own under "fixtures", and
+    // gives the copy's path.
+    QString placeFixture(const QString &strSource, const QByteArray &baBytes);
 
     QTemporaryDir m_dir;
     std::unique_ptr<MUHost> m_pHost;
@@ -365,6 +376,16 @@ bool TestFileActs::openAndWait(const QString &strFile)
     if (!m_pHost->mainWindow()->openDocument(strFile))
         return false;
     return !m_pHost->mainWindow()->isOpening();
+}
+
+QString TestFileActs::importDialogFolder()
+{
+    QWidget *pPanel = resourcePanel();
+    const int nAsked = m_files.lsAsked.size();
+    if (!activeDocument() || !pPanel || !QMetaObject::invokeMethod(pPanel, "onAddFromFile")
+        || m_files.lsAsked.size() != nAsked + 1)
+        return {};
+    return m_files.lsAsked.last().strDir;
 }
 
 void TestFileActs::newProjectShowsInTheWindow()
@@ -580,12 +601,150 @@ void TestFileActs::aReopenedProjectImportsFromItsOwnFolder()
     QTRY_COMPARE_WITH_TIMEOUT(DocumentManager::getInstance()->getDocuments().size(), 0, kHangGuardMs);
 
     QVERIFY(openAndWait(strProject));
-    QVERIFY(activeDocument());
-    QWidget *pPanel = resourcePanel();
-    QVERIFY(pPanel);
-    QVERIFY(QMetaObject::invokeMethod(pPanel, "onAddFromFile"));
-    QCOMPARE(m_files.lsAsked.size(), 1);
-    QCOMPARE(m_files.lsAsked.first().strDir, path(QStringLiteral("projects/Plain")));
+    QCOMPARE(importDialogFolder(), path(QStringLiteral("projects/Plain")));
+    QVERIFY(trigger(Core::Constants::MU_CLOSE));
+    QTRY_COMPARE_WITH_TIMEOUT(DocumentManager::getInstance()->getDocuments().size(), 0, kHangGuardMs);
+}
+
+namespace {
+
+QString sampleProject()
+{
+    return qEnvironmentVariable("MUREL_SOURCE_DIR") + QStringLiteral("/examples/FirstProject/FirstProject.murel");
+}
+
+// The project files the sources hold: the sample and every test fixture.
+QStringList projectFixtures()
+{
+    const QString strSource = qEnvironmentVariable("MUREL_SOURCE_DIR");
+    QStringList lsFiles{sampleProject()};
+    QDirIterator it(strSource + QStringLiteral("/tests"), {QStringLiteral("*.murel")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        lsFiles << it.next();
+    lsFiles.sort();
+    return lsFiles;
+}
+
+// The sample with its import and export folders set to the given ones, the
+// rest of its bytes as they are.
+QByteArray sampleWithFolders(const QMap<int, QString> &mapFolders)
+{
+    QByteArray baBytes = readFile(sampleProject());
+    for (auto it = mapFolders.cbegin(); it != mapFolders.cend(); ++it) {
+        const QByteArray baEmpty = QStringLiteral("\"%1\":\"\"").arg(it.key()).toUtf8();
+        if (!baBytes.contains(baEmpty))
+            return {};
+        baBytes.replace(baEmpty, QStringLiteral("\"%1\":\"%2\"").arg(it.key()).arg(it.value()).toUtf8());
+    }
+    return baBytes;
+}
+
+} // namespace
+
+QString TestFileActs::placeFixture(const QString &strSource, const QByteArray &baBytes)
+{
+    const QString strFolder = path(QStringLiteral("fixtures/%1").arg(QDir(path(QStringLiteral("fixtures"))).count()));
+    const QFileInfo source(strSource);
+    const QString strResources = source.completeBaseName() + QStringLiteral("_res");
+    if (!QDir().mkpath(strFolder + QLatin1Char('/') + strResources))
+        return {};
+    for (const QString &strFile : listTree(source.absoluteDir().filePath(strResources))) {
+        const QString strTarget = strFolder + QLatin1Char('/') + strResources + QLatin1Char('/') + strFile;
+        if (!QDir().mkpath(QFileInfo(strTarget).absolutePath())
+            || !QFile::copy(source.absoluteDir().filePath(strResources + QLatin1Char('/') + strFile), strTarget))
+            return {};
+    }
+    const QString strFile = strFolder + QLatin1Char('/') + source.fileName();
+    QFile file(strFile);
+    if (!file.open(QIODevice::WriteOnly) || file.write(baBytes) != baBytes.size())
+        return {};
+    // Long ago, so that a save shows in the file's time.
+    file.setFileTime(QDateTime(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC), QFileDevice::FileModificationTime);
+    return strFile;
+}
+
+void TestFileActs::savingAnOpenedProjectKeepsItsBytes_data()
+{
+    QTest::addColumn<QString>("strSource");
+    QTest::addColumn<QByteArray>("baBytes");
+    const QString strSources = qEnvironmentVariable("MUREL_SOURCE_DIR");
+    for (const QString &strFile : projectFixtures())
+        QTest::newRow(qPrintable(QDir(strSources).relativeFilePath(strFile))) << strFile << readFile(strFile);
+    // Folders of another computer, and of this one, are kept as they are.
+    QTest::newRow("another machine's home")
+        << sampleProject() << sampleWithFolders({{1001, QStringLiteral("/home/ada/Documents")},
+                              {1005, QStringLiteral("/home/ada/Pictures")},
+                              {1013, QStringLiteral("/home/ada/Pictures")},
+                              {1014, QStringLiteral("/home/ada/Music")},
+                              {1015, QStringLiteral("/home/ada/Videos")},
+                              {1017, QStringLiteral("/home/ada/Documents")}});
+    QTest::newRow("this computer's own folders")
+        << sampleProject() << sampleWithFolders({{1013, QStandardPaths::writableLocation(QStandardPaths::PicturesLocation)},
+                              {1014, QStandardPaths::writableLocation(QStandardPaths::MusicLocation)},
+                              {1017, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)}});
+}
+
+void TestFileActs::savingAnOpenedProjectKeepsItsBytes()
+{
+    QFETCH(QString, strSource);
+    QFETCH(QByteArray, baBytes);
+    QVERIFY(!baBytes.isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(DocumentManager::getInstance()->getDocuments().size(), 0, kHangGuardMs);
+    const QString strProject = placeFixture(strSource, baBytes);
+    QVERIFY(!strProject.isEmpty());
+    const QDateTime placed = QFileInfo(strProject).lastModified();
+
+    QVERIFY(openAndWait(strProject));
+    IDocument *pDocument = activeDocument();
+    QVERIFY(pDocument);
+    QCOMPARE(pDocument->getFileName(), strProject);
+    QVERIFY(trigger(Core::Constants::MU_SAVE));
+    QVERIFY(!pDocument->isModified());
+    QVERIFY2(QFileInfo(strProject).lastModified() > placed, "the project was written");
+    QVERIFY(trigger(Core::Constants::MU_CLOSE));
+    QTRY_COMPARE_WITH_TIMEOUT(DocumentManager::getInstance()->getDocuments().size(), 0, kHangGuardMs);
+
+    const QByteArray baSaved = readFile(strProject);
+    int nAt = 0;
+    while (nAt < baSaved.size() && nAt < baBytes.size() && baSaved.at(nAt) == baBytes.at(nAt))
+        ++nAt;
+    const QString strDiffers = QStringLiteral("differs at byte %1: was …%2…, saved …%3…")
+                                   .arg(nAt)
+                                   .arg(QString::fromUtf8(baBytes.mid(qMax(0, nAt - 40), 120)),
+                                        QString::fromUtf8(baSaved.mid(qMax(0, nAt - 40), 120)));
+    // Seeds of the project harness that no editor wrote: a record that
+    // lacks keys is completed, and a base value that disagrees with the
+    // element's own key at the shown time takes the key's value.
+    static const QStringList lsSeedsNoEditorWrote{
+        QStringLiteral("crash-keys-at-one-time.murel"), QStringLiteral("custom-loader.murel"),
+        QStringLiteral("scenes.murel"), QStringLiteral("timeline-without-layouts.murel")};
+    if (strSource.contains(QStringLiteral("/fuzz/")) && lsSeedsNoEditorWrote.contains(QFileInfo(strSource).fileName()))
+        QEXPECT_FAIL("", "completed and made consistent on the first save", Continue);
+    QVERIFY2(baSaved == baBytes, qPrintable(strDiffers));
+
+    // What the editor wrote, it writes again.
+    QVERIFY(openAndWait(strProject));
+    QVERIFY(trigger(Core::Constants::MU_SAVE));
+    QVERIFY(trigger(Core::Constants::MU_CLOSE));
+    QTRY_COMPARE_WITH_TIMEOUT(DocumentManager::getInstance()->getDocuments().size(), 0, kHangGuardMs);
+    QCOMPARE(readFile(strProject), baSaved);
+}
+
+void TestFileActs::aFolderTheFileNamesAloneIsNotOffered()
+{
+    // A received project names a folder of this computer that is there
+    // (the test's pictures): it is written back, never offered.
+    QTRY_COMPARE_WITH_TIMEOUT(DocumentManager::getInstance()->getDocuments().size(), 0, kHangGuardMs);
+    const QString strPictures = QFileInfo(m_strImage).absolutePath();
+    const QByteArray baBytes = sampleWithFolders({{1012, strPictures}, {1013, strPictures}});
+    const QString strProject = placeFixture(sampleProject(), baBytes);
+    QVERIFY(!strProject.isEmpty());
+    QVERIFY(openAndWait(strProject));
+    QCOMPARE(importDialogFolder(), QFileInfo(strProject).absolutePath());
+
+    QVERIFY(trigger(Core::Constants::MU_SAVE));
+    QCOMPARE(readFile(strProject), baBytes);
     QVERIFY(trigger(Core::Constants::MU_CLOSE));
     QTRY_COMPARE_WITH_TIMEOUT(DocumentManager::getInstance()->getDocuments().size(), 0, kHangGuardMs);
 }

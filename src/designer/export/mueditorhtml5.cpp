@@ -307,11 +307,9 @@ bool MUEditor::exportToHtml()
     const QString strFolder = IFileDialogProvider::instance()->getFolder(ICore::getMainWindow(), request);
     if (strFolder.isEmpty())
         return false;
-    pLocations->setHistoryLocation(pDocument, MULocationManager::ExportHtml5Location, strFolder);
     // The author chose it here: the project file's memory of it is offered
     // again from now on, on this computer only.
-    pLocations->rememberExportFolder(pDocument->getFileName(), strFolder);
-    pLocations->saveSettings();
+    pLocations->setHistoryLocation(pDocument, MULocationManager::ExportHtml5Location, strFolder);
 
     const QDir dir(strFolder);
     // The page set lands in the export folder itself: inside a resource

@@ -39,6 +39,20 @@ void makeDirty(MUDocument& doc)
     doc.getUndoStack()->push(new QUndoCommand(QStringLiteral("edit")));
 }
 
+// Answers Save As with one project file while it lives.
+class SaveAsAnswer : public MUPromptService
+{
+public:
+    explicit SaveAsAnswer(const QString& strFile) : m_strFile(strFile) { install(this); }
+    ~SaveAsAnswer() override { install(nullptr); }
+    MUPrompt::Button showMessage(const MUMessageBoxRequest&) override { return MUPrompt::Cancel; }
+    QString askProjectFile(const QString&, const QString&, const QString&) override { return m_strFile; }
+    MUProgressSink* createProgress(const QString&, const QString&, qint64) override { return nullptr; }
+
+private:
+    QString m_strFile;
+};
+
 } // namespace
 
 class TestDocumentFiles : public QObject
@@ -62,6 +76,8 @@ private slots:
     void saveAsKeepsOldProjectWithResources();
     void aReopenedProjectImportsFromItsOwnFolder_data();
     void aReopenedProjectImportsFromItsOwnFolder();
+    void projectFoldersAreWrittenBackAsRead_data();
+    void projectFoldersAreWrittenBackAsRead();
 
 private:
     QScopedPointer<QTemporaryDir> m_pDir;
@@ -461,6 +477,88 @@ void TestDocumentFiles::saveAsKeepsOldProjectWithResources()
     QVERIFY(QFileInfo::exists(m_strProject));
     QVERIFY(!QFileInfo::exists(MUProjectFile::oldPath(m_strProject)));
     QCOMPARE(doc.getFileHistory(), QStringList{"Second_res/photo.png"});
+}
+
+void TestDocumentFiles::projectFoldersAreWrittenBackAsRead_data()
+{
+    QTest::addColumn<QByteArray>("baLocations"); // what the file holds under "locations"; empty: no key
+    QTest::addColumn<int>("nChosen");              // an id the author then chooses a folder for; 0: none
+    QTest::addColumn<QByteArray>("baWritten");     // what is written back; empty: no key
+    QByteArray baEmpty = "{";
+    for (int nId = MULocationManager::FirstDocumentLocation; nId <= MULocationManager::LastDocumentLocation; ++nId)
+        baEmpty += (nId > MULocationManager::FirstDocumentLocation ? ",\"" : "\"") + QByteArray::number(nId) + "\":\"\"";
+    baEmpty += "}";
+    const QByteArray baElsewhere = R"({"1001":"/home/ada/Documents","1013":"/home/ada/Pictures","1017":""})";
+    QTest::newRow("every folder empty") << baEmpty << 0 << baEmpty;
+    QTest::newRow("another machine's folders") << baElsewhere << 0 << baElsewhere;
+    QTest::newRow("other keys and values") << QByteArray(R"({"":0.5,"1003":"/v","origi18":""})") << 0
+                                           << QByteArray(R"({"":0.5,"1003":"/v","origi18":""})");
+    QTest::newRow("no folders") << QByteArray() << 0 << QByteArray();
+    QTest::newRow("an empty object") << QByteArray("{}") << 0 << QByteArray("{}");
+    QTest::newRow("one chosen, the others as read")
+        << baElsewhere << int(MULocationManager::ImportImageLocation)
+        << QByteArray(R"({"1001":"/home/ada/Documents","1013":"CHOSEN","1017":""})");
+    QTest::newRow("one chosen in a file without folders")
+        << QByteArray() << int(MULocationManager::ImportAudioLocation) << QByteArray(R"({"1014":"CHOSEN"})");
+}
+
+void TestDocumentFiles::projectFoldersAreWrittenBackAsRead()
+{
+    QFETCH(QByteArray, baLocations);
+    QFETCH(int, nChosen);
+    QFETCH(QByteArray, baWritten);
+    MUMessageBoxResponder responder;
+    MULocationManager *pLocations = MULocationManager::getInstance();
+    const QString strChosen = m_pDir->path() + QStringLiteral("/chosen");
+    QVERIFY(QDir().mkpath(strChosen));
+    baWritten.replace("CHOSEN", strChosen.toUtf8());
+    {
+        MUDocument doc;
+        doc.setFileName(m_strProject);
+        QVERIFY(MUDocumentFiles::save(doc));
+    }
+    QJsonObject joRoot = QJsonDocument::fromJson(fileBytes(m_strProject)).object();
+    joRoot.remove(QStringLiteral("locations"));
+    if (!baLocations.isEmpty())
+        joRoot.insert(QStringLiteral("locations"), QJsonDocument::fromJson(baLocations).object());
+    QCOMPARE(MUProjectFile::writeProject(m_strProject, joRoot), MUProjectFile::WriteOk);
+    const QByteArray baBefore = fileBytes(m_strProject);
+
+    MUDocument opened;
+    opened.setFileName(m_strProject);
+    QVERIFY(MUDocumentFiles::open(opened));
+    // What the file names alone is never offered.
+    for (int nId = MULocationManager::FirstDocumentLocation; nId <= MULocationManager::LastDocumentLocation; ++nId) {
+        const auto eId = MULocationManager::DocumentLocationId(nId);
+        QCOMPARE(pLocations->getHistoryLocation(&opened, eId), pLocations->getDefaultLocation(nId));
+    }
+    if (nChosen)
+        pLocations->setHistoryLocation(&opened, MULocationManager::DocumentLocationId(nChosen), strChosen);
+    QVERIFY(MUDocumentFiles::save(opened));
+    const QJsonObject joSaved = QJsonDocument::fromJson(fileBytes(m_strProject)).object();
+    if (baWritten.isEmpty())
+        QVERIFY(!joSaved.contains(QStringLiteral("locations")));
+    else
+        QCOMPARE(joSaved.value(QStringLiteral("locations")).toObject(), QJsonDocument::fromJson(baWritten).object());
+    if (!nChosen)
+        QCOMPARE(fileBytes(m_strProject), baBefore);
+
+    // Saved under a new name, it holds the same; saved again there, too.
+    const QString strMoved = m_pDir->path() + QStringLiteral("/moved/Moved.murel");
+    QVERIFY(QDir().mkpath(m_pDir->path() + QStringLiteral("/moved")));
+    SaveAsAnswer answer(strMoved);
+    QVERIFY(opened.saveAs());
+    QCOMPARE(opened.getFileName(), strMoved);
+    const QByteArray baMoved = fileBytes(strMoved);
+    QCOMPARE(QJsonDocument::fromJson(baMoved).object().value(QStringLiteral("locations")),
+             joSaved.value(QStringLiteral("locations")));
+    // Nothing is offered for the new name until the author chooses again.
+    if (nChosen)
+        QCOMPARE(pLocations->getHistoryLocation(&opened, MULocationManager::DocumentLocationId(nChosen)),
+                 pLocations->getDefaultLocation(nChosen));
+    makeDirty(opened);
+    QVERIFY(MUDocumentFiles::save(opened));
+    QCOMPARE(fileBytes(strMoved), baMoved);
 }
 
 MUREL_TEST(TestDocumentFiles)

@@ -376,7 +376,8 @@ void TestSafeWrite::rememberedExportFolderOnlyWhenTheAuthorExportedThere()
     joRoot.insert(QStringLiteral("locationsProjectFile"), strProject);
     QVERIFY(writeFile(strProject, QJsonDocument(joRoot).toJson(QJsonDocument::Compact)));
     if (!strHistoryProject.isEmpty())
-        MULocationManager::getInstance()->rememberExportFolder(path(strHistoryProject), path(strHistoryFolder));
+        MULocationManager::getInstance()->rememberDocumentFolder(path(strHistoryProject), MULocationManager::ExportHtml5Location,
+                                                                  path(strHistoryFolder));
 
     MUDocument opened;
     opened.setFileName(strProject);

@@ -56,19 +56,6 @@ MUDocument::EditingFinisher &editingFinisher()
     return s_finisher;
 }
 
-// Whether the HTML5 export folder remembered in a project file may be
-// offered to the project read from strProject. A project file can carry
-// any folder, and a received one may name a folder of the author's (where
-// it is kept, the author's autostart folder): only a folder that the
-// author's own history on this computer remembers exporting this project
-// to is offered.
-bool isOwnExportFolder(const QString &strFolder, const QString &strProject)
-{
-    if (strFolder.isEmpty())
-        return true;
-    return QDir::isAbsolutePath(strFolder)
-        && MULocationManager::getInstance()->isRememberedExportFolder(strProject, strFolder);
-}
 } // namespace
 
 MUDocument::MUDocument()
@@ -311,14 +298,7 @@ bool MUDocument::open()
         pCopy->setIsTempDocument(true);
         return fnShow(pCopy);
     };
-    if (!MUDocumentFiles::open(*this, openCopy))
-        return false;
-    // An imported project has never been exported from where it now lies,
-    // whatever its package remembers (older packages do not say where they
-    // were saved).
-    if (bPackage)
-        MULocationManager::getInstance()->setHistoryLocation(this, MULocationManager::ExportHtml5Location, QString());
-    return true;
+    return MUDocumentFiles::open(*this, openCopy);
 }
 
 bool MUDocument::save()
@@ -385,7 +365,7 @@ bool MUDocument::saveAs()
     MUHttpServer *pServer = MUHttpServer::getInstance();
     pServer->removeAllowedDir(strOldResources);
     pServer->addAllowedDir(getResourceFolderPath());
-    MULocationManager::getInstance()->clearHistoryLocation(this);
+    MULocationManager::getInstance()->keepOnlyWrittenLocations(this);
     return true;
 }
 
@@ -842,12 +822,9 @@ bool MUDocument::saveData(QJsonObject &joRoot)
     joRoot.insert(QStringLiteral("appName"), s_strAppName);
     if (m_bLeaveOutLocations)
         return true;
-    QJsonObject joLocations;
-    MULocationManager *pLocations = MULocationManager::getInstance();
-    for (int nId = MULocationManager::FirstDocumentLocation; nId <= MULocationManager::LastDocumentLocation; ++nId)
-        joLocations.insert(QString::number(nId),
-                           pLocations->getHistoryLocation(this, MULocationManager::DocumentLocationId(nId)));
-    joRoot.insert(QStringLiteral("locations"), joLocations);
+    const QJsonValue jvLocations = MULocationManager::getInstance()->documentLocationsToWrite(this);
+    if (!jvLocations.isUndefined())
+        joRoot.insert(QStringLiteral("locations"), jvLocations);
     return true;
 }
 
@@ -875,17 +852,7 @@ bool MUDocument::loadData(const QJsonObject &joRoot)
     }
     m_nFileFormat = nFormat;
 
-    const QJsonValue jvLocations = joRoot.value(QStringLiteral("locations"));
-    if (jvLocations.isObject() && !jvLocations.toObject().isEmpty()) {
-        const QJsonObject joLocations = jvLocations.toObject();
-        MULocationManager *pLocations = MULocationManager::getInstance();
-        for (int nId = MULocationManager::FirstDocumentLocation; nId <= MULocationManager::LastDocumentLocation; ++nId)
-            pLocations->readDocumentLocation(this, MULocationManager::DocumentLocationId(nId),
-                                             MUJson::readString(joLocations, QString::number(nId)));
-        const MULocationManager::DocumentLocationId eExport = MULocationManager::ExportHtml5Location;
-        if (!isOwnExportFolder(pLocations->getHistoryLocation(this, eExport), getFileName()))
-            pLocations->setHistoryLocation(this, eExport, QString());
-    }
+    MULocationManager::getInstance()->readDocumentLocations(this, joRoot.value(QStringLiteral("locations")));
 
     if (!MUSymbol::loadData(joDocument))
         return false;

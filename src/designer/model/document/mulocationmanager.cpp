@@ -5,16 +5,19 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonObject>
 #include <QSettings>
 #include <QStandardPaths>
 
 namespace {
 const char* const kGroup = "LocationHistory";
-const char* const kExportFolders = "html5ExportFolders";
+const char* const kRememberedFolders = "documentFolders";
+// Written by earlier builds: the HTML5 export folders alone.
+const char* const kOldExportFolders = "html5ExportFolders";
 
 // A project file or a folder as the history keeps it: absolute, every link
 // that exists resolved, so that one file reached by two ways is one entry.
-QString exportHistoryPath(const QString& strPath)
+QString historyPath(const QString& strPath)
 {
     if (strPath.isEmpty() || !QDir::isAbsolutePath(strPath))
         return QString();
@@ -80,24 +83,46 @@ void MULocationManager::setHistoryLocation(AppLocationId eId, const QString& str
     m_mapAppHistory.insert(eId, strPath);
 }
 
-void MULocationManager::setHistoryLocation(IDocument* pDoc, DocumentLocationId eId, const QString& strPath)
+MULocationManager::DocumentFolders& MULocationManager::documentFolders(IDocument* pDoc)
 {
-    if (!pDoc)
-        return;
     if (!m_mapDocumentHistory.contains(pDoc)) {
         QObject::connect(pDoc, &QObject::destroyed, &m_documentWatch,
                          [this, pDoc] { m_mapDocumentHistory.remove(pDoc); });
     }
-    m_mapDocumentHistory[pDoc].insert(eId, strPath);
+    return m_mapDocumentHistory[pDoc];
+}
+
+QString MULocationManager::readFolder(IDocument* pDoc, DocumentLocationId eId) const
+{
+    auto itDoc = m_mapDocumentHistory.constFind(pDoc);
+    if (itDoc == m_mapDocumentHistory.constEnd() || !itDoc->bRead || !itDoc->jvRead.isObject())
+        return QString();
+    return itDoc->jvRead.toObject().value(QString::number(eId)).toString();
+}
+
+void MULocationManager::setHistoryLocation(IDocument* pDoc, DocumentLocationId eId, const QString& strPath)
+{
+    if (!pDoc)
+        return;
+    documentFolders(pDoc).mapChosen.insert(eId, strPath);
+    if (!strPath.isEmpty() && !pDoc->getFileName().isEmpty()) {
+        rememberDocumentFolder(pDoc->getFileName(), eId, strPath);
+        saveSettings();
+    }
 }
 
 QString MULocationManager::getHistoryLocation(IDocument* pDoc, DocumentLocationId eId) const
 {
     auto itDoc = m_mapDocumentHistory.constFind(pDoc);
     if (itDoc != m_mapDocumentHistory.constEnd()) {
-        auto it = itDoc.value().constFind(eId);
-        if (it != itDoc.value().constEnd())
+        auto it = itDoc->mapChosen.constFind(eId);
+        if (it != itDoc->mapChosen.constEnd())
             return it.value();
+        // What a file says alone is never offered: a received project could
+        // lead the author's dialogs anywhere.
+        const QString strRead = readFolder(pDoc, eId);
+        if (!strRead.isEmpty() && isRememberedDocumentFolder(pDoc->getFileName(), eId, strRead))
+            return strRead;
     }
     return getDefaultLocation(eId);
 }
@@ -105,7 +130,12 @@ QString MULocationManager::getHistoryLocation(IDocument* pDoc, DocumentLocationI
 bool MULocationManager::hasHistoryLocation(IDocument* pDoc, DocumentLocationId eId) const
 {
     auto itDoc = m_mapDocumentHistory.constFind(pDoc);
-    return itDoc != m_mapDocumentHistory.constEnd() && itDoc.value().contains(eId);
+    if (itDoc == m_mapDocumentHistory.constEnd())
+        return false;
+    if (itDoc->mapChosen.contains(eId))
+        return true;
+    const QString strRead = readFolder(pDoc, eId);
+    return !strRead.isEmpty() && isRememberedDocumentFolder(pDoc->getFileName(), eId, strRead);
 }
 
 QString MULocationManager::getDialogFolder(IDocument* pDoc, DocumentLocationId eId) const
@@ -136,14 +166,44 @@ QString MULocationManager::getImportFolder(IDocument* pDoc, DocumentLocationId e
     return getDialogFolder(pDoc, eId);
 }
 
-void MULocationManager::readDocumentLocation(IDocument* pDoc, DocumentLocationId eId, const QString& strPath)
+void MULocationManager::readDocumentLocations(IDocument* pDoc, const QJsonValue& jvLocations)
 {
-    // A project file names a folder for every id, the general default where
-    // nothing was chosen: only another folder is a choice.
-    if (strPath.isEmpty() || QDir::cleanPath(strPath) == QDir::cleanPath(getDefaultLocation(eId)))
-        removeHistoryLocation(pDoc, eId);
-    else
-        setHistoryLocation(pDoc, eId, strPath);
+    if (!pDoc)
+        return;
+    DocumentFolders& folders = documentFolders(pDoc);
+    folders.bRead = true;
+    folders.jvRead = jvLocations;
+    if (jvLocations.isObject() && !jvLocations.toObject().isEmpty())
+        folders.mapChosen.clear();
+}
+
+QJsonValue MULocationManager::documentLocationsToWrite(IDocument* pDoc) const
+{
+    const DocumentFolders folders = m_mapDocumentHistory.value(pDoc);
+    QJsonObject joLocations;
+    if (!folders.bRead) {
+        for (int nId = FirstDocumentLocation; nId <= LastDocumentLocation; ++nId)
+            joLocations.insert(QString::number(nId), folders.mapChosen.value(nId, getDefaultLocation(nId)));
+        return joLocations;
+    }
+    if (folders.mapChosen.isEmpty())
+        return folders.jvRead;
+    if (folders.jvRead.isObject())
+        joLocations = folders.jvRead.toObject();
+    for (auto it = folders.mapChosen.cbegin(); it != folders.mapChosen.cend(); ++it)
+        joLocations.insert(QString::number(it.key()), it.value());
+    return joLocations;
+}
+
+void MULocationManager::keepOnlyWrittenLocations(IDocument* pDoc)
+{
+    if (!pDoc)
+        return;
+    const QJsonValue jvWritten = documentLocationsToWrite(pDoc);
+    DocumentFolders& folders = documentFolders(pDoc);
+    folders.mapChosen.clear();
+    folders.bRead = true;
+    folders.jvRead = jvWritten;
 }
 
 void MULocationManager::clearHistoryLocation(IDocument* pDoc)
@@ -156,36 +216,38 @@ void MULocationManager::removeHistoryLocation(IDocument* pDoc, DocumentLocationI
 {
     auto it = m_mapDocumentHistory.find(pDoc);
     if (it != m_mapDocumentHistory.end())
-        it.value().remove(eId);
+        it->mapChosen.remove(eId);
 }
 
-void MULocationManager::rememberExportFolder(const QString& strProjectFile, const QString& strFolder)
+void MULocationManager::rememberDocumentFolder(const QString& strProjectFile, DocumentLocationId eId,
+                                               const QString& strFolder)
 {
-    const QString strProject = exportHistoryPath(strProjectFile);
-    const QString strExport = exportHistoryPath(strFolder);
-    if (strProject.isEmpty() || strExport.isEmpty())
+    const QString strProject = historyPath(strProjectFile);
+    const QString strResolved = historyPath(strFolder);
+    if (strProject.isEmpty() || strResolved.isEmpty())
         return;
-    // One folder per project: the last one chosen.
-    for (auto it = m_lsExportFolders.begin(); it != m_lsExportFolders.end();) {
-        if (it->first == strProject)
-            it = m_lsExportFolders.erase(it);
+    // One folder per project and id: the last one chosen.
+    for (auto it = m_lsRemembered.begin(); it != m_lsRemembered.end();) {
+        if (it->strProject == strProject && it->nId == eId)
+            it = m_lsRemembered.erase(it);
         else
             ++it;
     }
-    m_lsExportFolders.prepend(qMakePair(strProject, strExport));
-    while (m_lsExportFolders.size() > MaxExportFolders)
-        m_lsExportFolders.removeLast();
+    m_lsRemembered.prepend(RememberedFolder{strProject, eId, strResolved});
+    while (m_lsRemembered.size() > MaxRememberedFolders)
+        m_lsRemembered.removeLast();
 }
 
-bool MULocationManager::isRememberedExportFolder(const QString& strProjectFile, const QString& strFolder) const
+bool MULocationManager::isRememberedDocumentFolder(const QString& strProjectFile, DocumentLocationId eId,
+                                                   const QString& strFolder) const
 {
-    const QString strProject = exportHistoryPath(strProjectFile);
-    const QString strExport = exportHistoryPath(strFolder);
-    if (strProject.isEmpty() || strExport.isEmpty())
+    const QString strProject = historyPath(strProjectFile);
+    const QString strResolved = historyPath(strFolder);
+    if (strProject.isEmpty() || strResolved.isEmpty())
         return false;
-    for (const auto& entry : m_lsExportFolders) {
-        if (entry.first == strProject)
-            return entry.second == strExport;
+    for (const RememberedFolder& entry : m_lsRemembered) {
+        if (entry.strProject == strProject && entry.nId == eId)
+            return entry.strFolder == strResolved;
     }
     return false;
 }
@@ -197,11 +259,13 @@ void MULocationManager::saveSettings()
     m_pSettings->beginGroup(QLatin1String(kGroup));
     for (int nId = ProjectLocation; nId <= PackageLocation; ++nId)
         m_pSettings->setValue(QString::number(nId), getHistoryLocation(AppLocationId(nId)));
-    m_pSettings->beginWriteArray(QLatin1String(kExportFolders), m_lsExportFolders.size());
-    for (int i = 0; i < m_lsExportFolders.size(); ++i) {
+    m_pSettings->remove(QLatin1String(kOldExportFolders));
+    m_pSettings->beginWriteArray(QLatin1String(kRememberedFolders), m_lsRemembered.size());
+    for (int i = 0; i < m_lsRemembered.size(); ++i) {
         m_pSettings->setArrayIndex(i);
-        m_pSettings->setValue(QStringLiteral("project"), m_lsExportFolders.at(i).first);
-        m_pSettings->setValue(QStringLiteral("folder"), m_lsExportFolders.at(i).second);
+        m_pSettings->setValue(QStringLiteral("project"), m_lsRemembered.at(i).strProject);
+        m_pSettings->setValue(QStringLiteral("id"), m_lsRemembered.at(i).nId);
+        m_pSettings->setValue(QStringLiteral("folder"), m_lsRemembered.at(i).strFolder);
     }
     m_pSettings->endArray();
     m_pSettings->endGroup();
@@ -217,15 +281,22 @@ void MULocationManager::readFromSettings()
         if (m_pSettings->contains(strKey))
             setHistoryLocation(AppLocationId(nId), m_pSettings->value(strKey).toString());
     }
-    m_lsExportFolders.clear();
-    const int nFolders = qMin(m_pSettings->beginReadArray(QLatin1String(kExportFolders)), int(MaxExportFolders));
-    for (int i = 0; i < nFolders; ++i) {
-        m_pSettings->setArrayIndex(i);
-        const QString strProject = m_pSettings->value(QStringLiteral("project")).toString();
-        const QString strFolder = m_pSettings->value(QStringLiteral("folder")).toString();
-        if (QDir::isAbsolutePath(strProject) && QDir::isAbsolutePath(strFolder))
-            m_lsExportFolders.append(qMakePair(strProject, strFolder));
-    }
-    m_pSettings->endArray();
+    m_lsRemembered.clear();
+    auto readArray = [this](const char* pszName, bool bWithId) {
+        const int nFolders = m_pSettings->beginReadArray(QLatin1String(pszName));
+        for (int i = 0; i < nFolders && m_lsRemembered.size() < MaxRememberedFolders; ++i) {
+            m_pSettings->setArrayIndex(i);
+            const QString strProject = m_pSettings->value(QStringLiteral("project")).toString();
+            const QString strFolder = m_pSettings->value(QStringLiteral("folder")).toString();
+            bool bId = !bWithId;
+            const int nId = bWithId ? m_pSettings->value(QStringLiteral("id")).toInt(&bId) : int(ExportHtml5Location);
+            if (bId && nId >= FirstDocumentLocation && nId <= LastDocumentLocation
+                && QDir::isAbsolutePath(strProject) && QDir::isAbsolutePath(strFolder))
+                m_lsRemembered.append(RememberedFolder{strProject, nId, strFolder});
+        }
+        m_pSettings->endArray();
+    };
+    readArray(kRememberedFolders, true);
+    readArray(kOldExportFolders, false);
     m_pSettings->endGroup();
 }

@@ -2,10 +2,11 @@
 
 #include "model/util/isingleton.h"
 
+#include <QJsonObject>
+#include <QJsonValue>
 #include <QList>
 #include <QMap>
 #include <QObject>
-#include <QPair>
 #include <QString>
 
 class IDocument;
@@ -14,6 +15,9 @@ class QSettings;
 // Remembers the folder that each open and save dialog showed last.
 // Application folders (ids 0-3) persist in the settings store under
 // "LocationHistory"; per-document folders (1000-1020) travel with the project.
+// A project file's folders are kept as read, to be written back unchanged;
+// one of them is offered to a dialog only when the author chose it for that
+// project on this computer (the history in the settings store).
 class MULocationManager : public ISingleton<MULocationManager>
 {
     friend class ISingleton<MULocationManager>;
@@ -60,9 +64,15 @@ public:
     virtual QString getDefaultLocation(int nId) const;
     virtual QString getHistoryLocation(AppLocationId eId) const;
     virtual void setHistoryLocation(AppLocationId eId, const QString& strPath);
+    // The author chose strPath for the document under eId: offered from now
+    // on, written with the project, and remembered on this computer for the
+    // document's project file.
     virtual void setHistoryLocation(IDocument* pDoc, DocumentLocationId eId, const QString& strPath);
+    // The folder a dialog for eId is offered: the one chosen in this
+    // session, else the one the project file names when the author chose it
+    // for that project on this computer, else the id's default.
     virtual QString getHistoryLocation(IDocument* pDoc, DocumentLocationId eId) const;
-    // Whether a folder was remembered for the document under eId (not only the default).
+    // Whether a folder other than the default is offered for eId.
     bool hasHistoryLocation(IDocument* pDoc, DocumentLocationId eId) const;
     // The folder a file dialog for eId opens in: the remembered (or default)
     // folder when it exists, else the folder of the document's project
@@ -74,20 +84,30 @@ public:
     // project file (when saved and still there); else the default folder
     // when it is there, else the home folder.
     QString getImportFolder(IDocument* pDoc, DocumentLocationId eId) const;
-    // Takes a folder that a project file names for eId: the id's default
-    // folder, or none, is no choice of the author's and leaves eId without
-    // a remembered folder; any other is remembered.
-    void readDocumentLocation(IDocument* pDoc, DocumentLocationId eId, const QString& strPath);
+    // Takes what a project file holds under "locations" (undefined when it
+    // has none). A non-empty object replaces the folders chosen so far, as
+    // the file names every id; whatever it holds is written back as read.
+    void readDocumentLocations(IDocument* pDoc, const QJsonValue& jvLocations);
+    // What the project file is written with under "locations" (undefined:
+    // no such key): what was read, with the folders chosen since in place
+    // of theirs; for a document never read, every id's chosen or default
+    // folder.
+    QJsonValue documentLocationsToWrite(IDocument* pDoc) const;
+    // The document was saved under a new name: what it was written with
+    // stays to be written back, and no folder is offered any more until
+    // the author chooses one again.
+    void keepOnlyWrittenLocations(IDocument* pDoc);
     virtual void clearHistoryLocation(IDocument* pDoc);
     virtual void removeHistoryLocation(IDocument* pDoc, DocumentLocationId eId);
 
-    // The HTML5 export folders the author chose on this computer, for each
-    // project file (the most recent first, a bounded number): a folder that
-    // a project file remembers is offered only when this history, kept in
-    // the author's settings, remembers exporting that project there too.
-    void rememberExportFolder(const QString& strProjectFile, const QString& strFolder);
-    bool isRememberedExportFolder(const QString& strProjectFile, const QString& strFolder) const;
-    static constexpr int MaxExportFolders = 200;
+    // The folders the author chose on this computer, for each project file
+    // and location id (the most recent first, a bounded number): a folder
+    // that a project file names is offered only when this history, kept in
+    // the author's settings, remembers choosing it for that project too.
+    void rememberDocumentFolder(const QString& strProjectFile, DocumentLocationId eId, const QString& strFolder);
+    bool isRememberedDocumentFolder(const QString& strProjectFile, DocumentLocationId eId,
+                                    const QString& strFolder) const;
+    static constexpr int MaxRememberedFolders = 1000;
 
     void setSettings(QSettings* pSettings) { m_pSettings = pSettings; }
     QSettings* settings() const { return m_pSettings; }
@@ -101,11 +121,27 @@ protected:
     MULocationManager() = default;
 
 private:
-    QMap<IDocument*, QMap<int, QString>> m_mapDocumentHistory;
+    struct DocumentFolders {
+        // Chosen by the author in this session.
+        QMap<int, QString> mapChosen;
+        // What the project file held under "locations", when one was read.
+        bool bRead = false;
+        QJsonValue jvRead;
+    };
+    struct RememberedFolder {
+        QString strProject;
+        int nId;
+        QString strFolder;
+    };
+    DocumentFolders& documentFolders(IDocument* pDoc);
+    // The folder the project file names for eId, when one was read.
+    QString readFolder(IDocument* pDoc, DocumentLocationId eId) const;
+
+    QMap<IDocument*, DocumentFolders> m_mapDocumentHistory;
     QMap<int, QString> m_mapDefaults;
     QMap<int, QString> m_mapAppHistory;
-    // Pairs of resolved project file and export folder, the most recent first.
-    QList<QPair<QString, QString>> m_lsExportFolders;
+    // Resolved project file, id and folder, the most recent first.
+    QList<RememberedFolder> m_lsRemembered;
     QSettings* m_pSettings = nullptr;
     // Context of the connections that forget a document when it is deleted,
     // so that a later document at the same address starts with the defaults.

@@ -367,14 +367,16 @@ void TestDocument::locations()
     QVERIFY(doc2.loadData(joRoot));
     QCOMPARE(pLocations->getHistoryLocation(&doc2, MULocationManager::ExportHtml5Location), QStringLiteral("/before"));
 
-    // Only "1003": that one is set, every other becomes empty.
+    // Only "1003": the file's folders replace what was chosen before. What
+    // the file names alone is written back, never offered.
     MUDocument doc3;
     pLocations->setHistoryLocation(&doc3, MULocationManager::ExportHtml5Location, "/before");
     joRoot.insert("locations", QJsonObject{{"1003", "/videos"}});
     QVERIFY(doc3.loadData(joRoot));
-    QCOMPARE(pLocations->getHistoryLocation(&doc3, MULocationManager::ExportVideoLocation), QStringLiteral("/videos"));
+    QCOMPARE(pLocations->getHistoryLocation(&doc3, MULocationManager::ExportVideoLocation),
+             pLocations->getDefaultLocation(MULocationManager::ExportVideoLocation));
     QVERIFY(pLocations->getHistoryLocation(&doc3, MULocationManager::ExportHtml5Location).isEmpty());
-    QCOMPARE(saveDocument(doc3).value("locations").toObject().value("1003").toString(), QStringLiteral("/videos"));
+    QCOMPARE(saveDocument(doc3).value("locations").toObject(), (QJsonObject{{"1003", "/videos"}}));
 }
 
 void TestDocument::containerIdRegenerated()
