@@ -15,6 +15,7 @@
 #include "ui/iui.h"
 #include "model/elements/muautoshapemanager.h"
 #include "timeline/mutimelinescenepanel.h"
+#include "widgets/mufieldedits.h"
 
 #include <QDebug>
 #include <QMap>
@@ -365,6 +366,12 @@ void MUDesignerPlugin::initActions()
         }
         }
     }
+    // A field of the window that has taken its value leaves these keys to
+    // the commands.
+    ContextAction *pUndo = ActionManager::getAction(QLatin1String(MU_UNDO));
+    ContextAction *pRedo = ActionManager::getAction(QLatin1String(MU_REDO));
+    if (pUndo && pRedo)
+        MUFieldHistoryKeys::install(pUndo->getAction(), pRedo->getAction());
     // The timeline's images are read on the image worker while the rest of
     // the window is made, after the icons of the actions.
     MUTimelineScenePanel::readImagesAhead();

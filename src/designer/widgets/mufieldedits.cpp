@@ -1,12 +1,20 @@
 #include "widgets/mufieldedits.h"
 
+#include "core/icore.h"
+#include "core/mainwindow.h"
+
 #include <QAbstractSpinBox>
+#include <QAction>
+#include <QApplication>
 #include <QComboBox>
-#include <QCoreApplication>
+#include <QDialog>
 #include <QFormLayout>
+#include <QGraphicsProxyWidget>
+#include <QGraphicsScene>
+#include <QGraphicsView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 
 namespace {
 
@@ -148,4 +156,94 @@ QString MUFieldEditOwner::confirmTyped(QWidget *pField)
     if (pLine)
         pLine->setModified(false);
     return QString();
+}
+
+namespace {
+
+// The field a key event for pWidget is meant for: the widget itself, or
+// the spin box or editable list whose one-line editor it is. Null for
+// anything else and for fields that take no typing.
+QWidget *fieldOf(QWidget *pWidget)
+{
+    QWidget *pParent = pWidget->parentWidget();
+    if (qobject_cast<QLineEdit *>(pWidget) && pParent) {
+        auto *pCombo = qobject_cast<QComboBox *>(pParent);
+        if (qobject_cast<QAbstractSpinBox *>(pParent) || (pCombo && pCombo->lineEdit() == pWidget))
+            pWidget = pParent;
+    }
+    if (auto *pLine = qobject_cast<QLineEdit *>(pWidget))
+        return pLine->isReadOnly() ? nullptr : pLine;
+    if (auto *pSpin = qobject_cast<QAbstractSpinBox *>(pWidget))
+        return pSpin->isReadOnly() ? nullptr : pSpin;
+    if (auto *pCombo = qobject_cast<QComboBox *>(pWidget))
+        return pCombo->isEditable() ? pCombo : nullptr;
+    return nullptr;
+}
+
+// Whether the field is one of the editor window's own (a dock's, floating
+// too, or one drawn on a view of the window), not a dialog's.
+bool inEditorWindow(QWidget *pField)
+{
+    MainWindow *pMain = ICore::getMainWindow();
+    QWidget *p = pField;
+    while (p && p != pMain) {
+        if (qobject_cast<QDialog *>(p))
+            return false;
+        if (p->isWindow() && p->graphicsProxyWidget()) {
+            QGraphicsScene *pScene = p->graphicsProxyWidget()->scene();
+            p = pScene && !pScene->views().isEmpty() ? pScene->views().first() : nullptr;
+        } else {
+            p = p->parentWidget();
+        }
+    }
+    return p && p == pMain;
+}
+
+} // namespace
+
+void MUFieldHistoryKeys::install(QAction *pUndo, QAction *pRedo)
+{
+    static QPointer<MUFieldHistoryKeys> s_pKeys;
+    if (!s_pKeys) {
+        s_pKeys = new MUFieldHistoryKeys(qApp);
+        qApp->installEventFilter(s_pKeys);
+    }
+    s_pKeys->m_pUndo = pUndo;
+    s_pKeys->m_pRedo = pRedo;
+}
+
+bool MUFieldHistoryKeys::isHistoryKey(const QKeyEvent *pKey) const
+{
+    const QKeySequence key(int(pKey->modifiers() & ~Qt::KeypadModifier) | pKey->key());
+    return (m_pUndo && m_pUndo->shortcuts().contains(key)) || (m_pRedo && m_pRedo->shortcuts().contains(key));
+}
+
+bool MUFieldHistoryKeys::eventFilter(QObject *pWatched, QEvent *pEvent)
+{
+    const QEvent::Type eType = pEvent->type();
+    if ((eType != QEvent::ShortcutOverride && eType != QEvent::KeyPress) || !pWatched->isWidgetType())
+        return false;
+    auto *pKey = static_cast<QKeyEvent *>(pEvent);
+    if (!isHistoryKey(pKey))
+        return false;
+    QWidget *pField = fieldOf(static_cast<QWidget *>(pWatched));
+    if (!pField || !inEditorWindow(pField))
+        return false;
+    // An embedded field's owner is the view that shows it, which has the
+    // keyboard.
+    MUFieldEditOwner *pOwner = MUFieldEditOwner::ownerOf(pField);
+    if (!pOwner && QApplication::focusWidget())
+        pOwner = MUFieldEditOwner::ownerOf(QApplication::focusWidget());
+    MUFieldEditOwner::PendingEdit edit;
+    if (pOwner ? pOwner->pendingEdit(pField, edit) : MUFieldEditOwner::typedIn(pField))
+        return false;
+    if (eType == QEvent::ShortcutOverride) {
+        // Not claimed: the shortcut runs the command.
+        pKey->ignore();
+    } else {
+        // The command did not take the key (nothing to undo): the field's
+        // own history is not what the author asked for either.
+        pKey->accept();
+    }
+    return true;
 }

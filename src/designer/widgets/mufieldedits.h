@@ -1,7 +1,11 @@
 #pragma once
 
+#include <QObject>
+#include <QPointer>
 #include <QString>
 
+class QAction;
+class QKeyEvent;
 class QWidget;
 
 // A panel whose fields take what the author typed only once it is
@@ -49,4 +53,27 @@ public:
     // Confirms the field as its Return would, through the field's own
     // signals; the refusal when it does not take its value.
     static QString confirmTyped(QWidget *pField);
+};
+
+// The document's Undo and Redo keys pressed in a field of the editor's
+// window (the Inspector, a dock, the timeline): while the field holds an
+// edit not taken yet, they undo and redo that text, as the field's own
+// keys; once it has taken its value, they undo and redo the document's
+// commands, as they do everywhere else, and the field does not claim them.
+// Fields of dialogs keep their keys.
+class MUFieldHistoryKeys : public QObject
+{
+public:
+    // Routes the keys of the two commands, whose proxies are given, for the
+    // whole application (once; a second call names the proxies again).
+    static void install(QAction *pUndo, QAction *pRedo);
+
+    bool eventFilter(QObject *pWatched, QEvent *pEvent) override;
+
+private:
+    using QObject::QObject;
+    bool isHistoryKey(const QKeyEvent *pKey) const;
+
+    QPointer<QAction> m_pUndo;
+    QPointer<QAction> m_pRedo;
 };
