@@ -7,6 +7,7 @@
 #include "model/io/muzip.h"
 
 #include "filesizelimit.h"
+#include "zipfixtures.h"
 
 #include <zlib.h>
 
@@ -22,6 +23,9 @@ QByteArray makeBytes(int nSize, char cSeed)
     return ba;
 }
 
+using MurelTest::DeflatedZeros;
+using MurelTest::HandEntry;
+using MurelTest::deflatedZeroMebibytes;
 using MurelTest::listTree;
 using MurelTest::readFile;
 using MurelTest::writeFile;
@@ -45,6 +49,7 @@ struct ZeroEntry
 
 Q_DECLARE_METATYPE(RawEntry)
 Q_DECLARE_METATYPE(ZeroEntry)
+Q_DECLARE_METATYPE(MurelTest::HandEntry)
 
 namespace {
 
@@ -64,47 +69,6 @@ bool writeRawZip(const QString& strPath, const QList<RawEntry>& lsEntries)
             return false;
     }
     return zip.close();
-}
-
-// Raw deflate data that inflates to nMiB mebibytes of zero bytes, with their
-// CRC-32: one compressed mebibyte repeated, so that gigabytes of zeros cost
-// the test a few megabytes and no inflating.
-struct DeflatedZeros
-{
-    QByteArray m_baData;
-    quint32 m_nCrc = 0;
-};
-
-DeflatedZeros deflatedZeroMebibytes(int nMiB)
-{
-    const QByteArray baMiB(1 << 20, '\0');
-    z_stream stream {};
-    deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
-    QByteArray baPiece(int(deflateBound(&stream, uLong(baMiB.size()))) + 64, Qt::Uninitialized);
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(baMiB.constData()));
-    stream.avail_in = uInt(baMiB.size());
-    stream.next_out = reinterpret_cast<Bytef*>(baPiece.data());
-    stream.avail_out = uInt(baPiece.size());
-    // A full flush ends the piece on a byte boundary and refers to nothing
-    // before it, so copies of it follow each other as one stream.
-    deflate(&stream, Z_FULL_FLUSH);
-    baPiece.truncate(baPiece.size() - int(stream.avail_out));
-    char szEnd[16];
-    stream.next_out = reinterpret_cast<Bytef*>(szEnd);
-    stream.avail_out = sizeof szEnd;
-    deflate(&stream, Z_FINISH);
-    const int nEnd = int(sizeof szEnd - stream.avail_out);
-    deflateEnd(&stream);
-
-    DeflatedZeros zeros;
-    const uLong nPieceCrc = crc32(0, reinterpret_cast<const Bytef*>(baMiB.constData()), uInt(baMiB.size()));
-    zeros.m_baData.reserve(baPiece.size() * nMiB + nEnd);
-    for (int i = 0; i < nMiB; ++i) {
-        zeros.m_baData += baPiece;
-        zeros.m_nCrc = quint32(crc32_combine(zeros.m_nCrc, nPieceCrc, baMiB.size()));
-    }
-    zeros.m_baData.append(szEnd, nEnd);
-    return zeros;
 }
 
 // A package with a small project entry and the zero entries, written
@@ -184,6 +148,11 @@ private slots:
     void refusesAnUnpackedTotalAboveTheLimit();
     void stopsAnEntryAtItsDeclaredSize();
     void keepsAFreeSpaceMargin();
+    void refusesCollidingNames_data();
+    void refusesCollidingNames();
+    void extractsCodePage437Names();
+    void keepsNoPackageItsReaderRefuses_data();
+    void keepsNoPackageItsReaderRefuses();
 
 private:
     QString makeSample(const QString& strPackage, bool bPreloader);
@@ -590,6 +559,92 @@ void TestPackage::keepsAFreeSpaceMargin()
     roomy.setAvailableBytesOverride(nUnpacked + MUPackageReader::kFreeSpaceMarginBytes);
     QVERIFY(roomy.extract(strPackage, strTarget));
     QCOMPARE(responder.count(), 0);
+}
+
+void TestPackage::refusesCollidingNames_data()
+{
+    QTest::addColumn<QList<HandEntry>>("lsEntries");
+    QTest::addColumn<QString>("strMessage");
+    const QString strResources = QStringLiteral("Cannot read project resources.");
+    const HandEntry project {"murel.murel", 0x800, "{}"};
+    QTest::newRow("one resource twice")
+        << QList<HandEntry>{project, {"murel_res/a.png", 0x800, "A"}, {"murel_res/a.png", 0x800, "B"}} << strResources;
+    // é in code page 437 without the UTF-8 flag, and in UTF-8 with it.
+    QTest::newRow("code page 437 and UTF-8")
+        << QList<HandEntry>{project, {"murel_res/caf\x82.png", 0, "A"}, {"murel_res/caf\xc3\xa9.png", 0x800, "B"}}
+        << strResources;
+    QTest::newRow("two Unicode forms")
+        << QList<HandEntry>{project, {QStringLiteral("murel_res/caf\u00e9.png").toUtf8(), 0x800, "A"},
+                            {QStringLiteral("murel_res/cafe\u0301.png").toUtf8(), 0x800, "B"}}
+        << strResources;
+    QTest::newRow("one preloader resource twice")
+        << QList<HandEntry>{project, {"murel_res/preloader/preloader.murel", 0x800, "{}"},
+                            {"murel_res/preloader/preloader_res/s.gif", 0x800, "A"},
+                            {"murel_res/preloader/preloader_res/s.gif", 0x800, "B"}}
+        << strResources;
+    QTest::newRow("the project twice")
+        << QList<HandEntry>{project, {"murel.murel", 0x800, "{\"other\":1}"}} << "Cannot read project data.";
+}
+
+void TestPackage::refusesCollidingNames()
+{
+    QFETCH(QList<HandEntry>, lsEntries);
+    QFETCH(QString, strMessage);
+    MUMessageBoxResponder responder;
+    const QString strPackage = m_pDir->path() + QStringLiteral("/twice.murelpack");
+    QVERIFY(writeFile(strPackage, MurelTest::handMadeZip(lsEntries)));
+    const QString strTarget = m_pDir->path() + QStringLiteral("/inner/Target");
+    QVERIFY(QDir().mkpath(strTarget));
+
+    MUPackageReader reader;
+    QVERIFY(!reader.extract(strPackage, strTarget));
+    QCOMPARE(messages(responder), QStringList{strMessage});
+    QCOMPARE(QDir(strTarget).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+}
+
+void TestPackage::extractsCodePage437Names()
+{
+    // A package zipped again by a tool that writes names in code page 437.
+    MUMessageBoxResponder responder;
+    const QString strPackage = m_pDir->path() + QStringLiteral("/dos.murelpack");
+    QVERIFY(writeFile(strPackage, MurelTest::handMadeZip({{"murel.murel", 0, "{}"}, {"murel_res/caf\x82.png", 0, "C"}})));
+    const QString strTarget = m_pDir->path() + QStringLiteral("/Dos");
+    MUPackageReader reader;
+    QVERIFY(reader.extract(strPackage, strTarget));
+    QCOMPARE(responder.count(), 0);
+    QCOMPARE(listTree(strTarget), QStringList({"Dos.murel", QStringLiteral("Dos_res/caf\u00e9.png")}));
+}
+
+void TestPackage::keepsNoPackageItsReaderRefuses_data()
+{
+    QTest::addColumn<QStringList>("lsNames");
+    // Two files on this disk, one file for the reader.
+    QTest::newRow("two Unicode forms of one name")
+        << QStringList{QStringLiteral("caf\u00e9.png"), QStringLiteral("cafe\u0301.png")};
+    QStringList lsMany;
+    for (int i = 0; i < MUPackageReader::kMaxEntries; ++i)
+        lsMany << QStringLiteral("f%1.txt").arg(i);
+    QTest::newRow("more files than a package holds") << lsMany;
+}
+
+void TestPackage::keepsNoPackageItsReaderRefuses()
+{
+    QFETCH(QStringList, lsNames);
+    MUMessageBoxResponder responder;
+    const QString strSrc = m_pDir->path() + QStringLiteral("/src/");
+    QStringList lsFiles;
+    for (const QString& strName : qAsConst(lsNames)) {
+        QVERIFY(writeFile(strSrc + strName, strName.toUtf8()));
+        lsFiles << strSrc + strName;
+    }
+    const QString strPackage = m_pDir->path() + QStringLiteral("/refused.murelpack");
+    MUPackageWriter writer;
+    writer.setProjectData(QByteArrayLiteral("{}"));
+    writer.setResourceFiles(lsFiles);
+    QVERIFY(!writer.write(strPackage));
+    QCOMPARE(messages(responder), QStringList{"Cannot create package file."});
+    QVERIFY(!QFile::exists(strPackage));
+    QVERIFY(!QFile::exists(strPackage + QStringLiteral(".part")));
 }
 
 MUREL_TEST(TestPackage)

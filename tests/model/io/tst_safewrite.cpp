@@ -276,7 +276,8 @@ void TestSafeWrite::aLinkIsNoBackupAtOpening()
 
 void TestSafeWrite::aPackageOfTooManyEntriesIsRefusedLeavingNothing()
 {
-    // 100,000 empty entries, stored: far more than any project has.
+    // 65,534 empty entries, stored (as many as an archive's end record
+    // counts): far more than any project has.
     const QString strPackage = path("many.murelpack");
     {
         QFile file(strPackage);
@@ -285,7 +286,7 @@ void TestSafeWrite::aPackageOfTooManyEntriesIsRefusedLeavingNothing()
         MUZipWriter::EntryOptions stored;
         stored.nMethod = 0;
         stored.nLevel = 0;
-        for (int i = 0; i < 100000; ++i) {
+        for (int i = 0; i < 0xfffe; ++i) {
             QVERIFY(zip.beginEntry(i == 0 ? QStringLiteral("murel.murel") : QStringLiteral("murel_res/%1").arg(i),
                                    stored));
             QVERIFY(zip.endEntry());

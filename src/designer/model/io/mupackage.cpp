@@ -211,8 +211,12 @@ bool MUPackageWriter::write(const QString& strFileName)
 
     delete m_pProgress;
     m_pProgress = nullptr;
-    if (!zip.close()) {
-        const QString strReason = archiveReason();
+    // A package that its reader would refuse is not written either.
+    QString strRefusal;
+    if (!zip.close() || !(strRefusal = MUPackageReader().refusal(strPart)).isEmpty()) {
+        if (!strRefusal.isEmpty())
+            qWarning() << "Package not kept, its reader refuses it:" << strRefusal;
+        const QString strReason = strRefusal.isEmpty() ? archiveReason() : strRefusal;
         QFile::remove(strPart);
         fail(tr("Cannot create package file."), strFileName, strReason);
         return false;
@@ -275,103 +279,37 @@ bool MUPackageReader::isSafeEntryName(const QString& strName)
     return true;
 }
 
-bool MUPackageReader::extract(const QString& strFileName, const QString& strLocation)
+QString MUPackageReader::planEntries(MUZipReader* pZip, qint64 nPackageSize, const QString& strName, Plan* pPlan) const
 {
-    m_bCancelled = false;
-    m_lsExtracted.clear();
-
-    const QFileInfo fiPackage(strFileName);
-    if (!fiPackage.isFile()) {
-        message(tr("The package file doesn't exist."));
-        return false;
-    }
-    const QString strFolder = QDir::cleanPath(QDir(strLocation).absolutePath());
-    const QString strName = QDir(strFolder).dirName();
-    if (!IUtils::isSafeFileName(strName)) {
-        message(tr("Cannot create folder to extract resource files."));
-        return false;
-    }
     const QString strResFolder = strName + QStringLiteral("_res");
-
-    QFile archive(strFileName);
-    MUZipReader zip(&archive);
-    if (!zip.open()) {
-        message(tr("Cannot open package file."));
-        return false;
-    }
-    // Judged from the archive's directory before a name is read or a
-    // folder made; the walk below counts again, whatever the count says.
-    const qint64 nEntries = zip.entryCount();
-    if (nEntries < 0) {
-        message(tr("Cannot open package file."));
-        return false;
-    }
-    if (nEntries > m_nMaxEntries) {
-        qWarning() << "Package refused:" << nEntries << "entries";
-        message(tooManyEntriesMessage());
-        return false;
-    }
-    // The folders the package unpacks into must be real folders: a folder
-    // left there as a link would carry the files elsewhere.
-    QString strLinkError;
-    if (!MUSafeWrite::checkFolders(strFolder,
-                                   {strResFolder, strResFolder + QStringLiteral("/preloader"),
-                                    strResFolder + QStringLiteral("/preloader/preloader_res")},
-                                   &strLinkError)
-        && QFileInfo::exists(strFolder)) {
-        message(strLinkError);
-        return false;
-    }
-    // A failed or cancelled extraction takes away the folders it made; the
-    // staging folder below goes first (it is declared after this).
-    struct MadeFolders {
-        QStringList lsFolders;
-        bool bKeep = false;
-        ~MadeFolders()
-        {
-            if (!bKeep)
-                IUtils::removeEmptyFolders(lsFolders);
-        }
-    } made{IUtils::missingFolders(strFolder)};
-    if (!QDir().mkpath(strFolder)) {
-        message(tr("Cannot create folder to extract resource files."));
-        return false;
-    }
-
-    // First pass: check every name and plan where each entry goes.
-    QMap<int, Entry> mapPlan;
-    QSet<QString> setSeen;
+    QMap<int, Entry>& mapPlan = pPlan->m_mapEntries;
+    QSet<QString> setTargets;
     bool bHasProject = false;
-    bool bHasPreloader = false;
-    bool bHasPreloaderFolder = false;
-    qint64 nTotal = 0;
+    bool& bHasPreloader = pPlan->m_bHasPreloader;
+    bool& bHasPreloaderFolder = pPlan->m_bHasPreloaderFolder;
+    qint64& nTotal = pPlan->m_nTotal;
     int nIndex = 0;
-    for (bool bMore = zip.goToFirstEntry(); bMore; bMore = zip.goToNextEntry(), ++nIndex) {
+    for (bool bMore = pZip->goToFirstEntry(); bMore; bMore = pZip->goToNextEntry(), ++nIndex) {
         if (nIndex >= m_nMaxEntries) {
             qWarning() << "Package refused: more than" << m_nMaxEntries << "entries";
-            message(tooManyEntriesMessage());
-            return false;
+            return tooManyEntriesMessage();
         }
         MUZipEntryInfo info;
-        if (!zip.currentEntryInfo(&info)) {
-            message(tr("Cannot open package file."));
-            return false;
-        }
+        if (!pZip->currentEntryInfo(&info))
+            return tr("Cannot open package file.");
         QString strEntry = info.strName;
         const bool bFolder = strEntry.endsWith(QLatin1Char('/'));
         if (bFolder)
             strEntry.chop(1);
         if (!isSafeEntryName(strEntry)) {
             qWarning() << "Package entry refused:" << info.strName;
-            message(tr("The package holds an invalid file name and cannot be opened."));
-            return false;
+            return tr("The package holds an invalid file name and cannot be opened.");
         }
         const QString strResPrefix = MUPackageLayout::resourcePrefix();
         if (strEntry.startsWith(strResPrefix + QStringLiteral("preloader/")) || strEntry == strResPrefix + QStringLiteral("preloader"))
             bHasPreloaderFolder = true;
-        if (bFolder || setSeen.contains(strEntry))
+        if (bFolder)
             continue;
-        setSeen.insert(strEntry);
 
         Entry entry;
         entry.m_strName = info.strName;
@@ -402,44 +340,142 @@ bool MUPackageReader::extract(const QString& strFileName, const QString& strLoca
         } else {
             continue;
         }
-        if (entry.m_nSize < 0) {
-            message(tr("Cannot open package file."));
-            return false;
-        }
+        if (entry.m_nSize < 0)
+            return tr("Cannot open package file.");
         // An archive holds no more packed bytes than its file has, whatever
         // its directory claims.
-        const qint64 nPacked = qint64(qMin<quint64>(info.nCompressedSize, quint64(fiPackage.size())));
+        const qint64 nPacked = qint64(qMin<quint64>(info.nCompressedSize, quint64(nPackageSize)));
         // Capped so that the sum cannot overflow before it is refused.
         nTotal += qMin(entry.m_nSize, m_nMaxUnpacked + 1);
         if (nTotal > m_nMaxUnpacked
             || (entry.m_nSize > kAnyRatioBytes && entry.m_nSize / kMaxUnpackedPerPackedByte > nPacked)) {
             qWarning() << "Package refused: entry" << info.strName << "unpacks to" << entry.m_nSize << "bytes from"
                        << info.nCompressedSize;
-            message(tooLargeMessage());
-            return false;
+            return tooLargeMessage();
         }
+        // Two entries for one file (the same name twice, or names that are
+        // one after decoding or in another Unicode form) leave no way to
+        // tell which one the project meant.
+        const QString strTarget = entry.m_strRelPath.normalized(QString::NormalizationForm_C);
+        if (setTargets.contains(strTarget)) {
+            qWarning() << "Package refused: two entries for" << entry.m_strRelPath;
+            return strEntry == MUPackageLayout::projectEntry() ? tr("Cannot read project data.")
+                                                                 : tr("Cannot read project resources.");
+        }
+        setTargets.insert(strTarget);
         mapPlan.insert(nIndex, entry);
     }
-    if (zip.hasError()) {
+    if (pZip->hasError())
+        return tr("Cannot open package file.");
+    if (!bHasProject)
+        return tr("Cannot read project data.");
+    if (nTotal > kAnyRatioBytes && nTotal / kMaxUnpackedPerPackedByte > nPackageSize) {
+        qWarning() << "Package refused: it unpacks to" << nTotal << "bytes from" << nPackageSize;
+        return tooLargeMessage();
+    }
+    return QString();
+}
+
+QString MUPackageReader::countRefusal(MUZipReader* pZip) const
+{
+    const qint64 nEntries = pZip->entryCount();
+    if (nEntries < 0)
+        return tr("Cannot open package file.");
+    if (nEntries > m_nMaxEntries) {
+        qWarning() << "Package refused:" << nEntries << "entries";
+        return tooManyEntriesMessage();
+    }
+    return QString();
+}
+
+QString MUPackageReader::refusal(const QString& strFileName) const
+{
+    QFile archive(strFileName);
+    MUZipReader zip(&archive);
+    if (!zip.open())
+        return tr("Cannot open package file.");
+    QString strRefusal = countRefusal(&zip);
+    Plan plan;
+    if (strRefusal.isEmpty())
+        strRefusal = planEntries(&zip, archive.size(), QStringLiteral("murel"), &plan);
+    return strRefusal;
+}
+
+bool MUPackageReader::extract(const QString& strFileName, const QString& strLocation)
+{
+    m_bCancelled = false;
+    m_lsExtracted.clear();
+
+    const QFileInfo fiPackage(strFileName);
+    if (!fiPackage.isFile()) {
+        message(tr("The package file doesn't exist."));
+        return false;
+    }
+    const QString strFolder = QDir::cleanPath(QDir(strLocation).absolutePath());
+    const QString strName = QDir(strFolder).dirName();
+    if (!IUtils::isSafeFileName(strName)) {
+        message(tr("Cannot create folder to extract resource files."));
+        return false;
+    }
+    const QString strResFolder = strName + QStringLiteral("_res");
+
+    QFile archive(strFileName);
+    MUZipReader zip(&archive);
+    if (!zip.open()) {
         message(tr("Cannot open package file."));
         return false;
     }
-    if (!bHasProject) {
-        message(tr("Cannot read project data."));
+    // Judged from the archive's directory before a name is read or a
+    // folder made; the walk below counts again, whatever the count says.
+    const QString strCountRefusal = countRefusal(&zip);
+    if (!strCountRefusal.isEmpty()) {
+        message(strCountRefusal);
         return false;
     }
-    if (nTotal > kAnyRatioBytes && nTotal / kMaxUnpackedPerPackedByte > fiPackage.size()) {
-        qWarning() << "Package refused: it unpacks to" << nTotal << "bytes from" << fiPackage.size();
-        message(tooLargeMessage());
+    // The folders the package unpacks into must be real folders: a folder
+    // left there as a link would carry the files elsewhere.
+    QString strLinkError;
+    if (!MUSafeWrite::checkFolders(strFolder,
+                                   {strResFolder, strResFolder + QStringLiteral("/preloader"),
+                                    strResFolder + QStringLiteral("/preloader/preloader_res")},
+                                   &strLinkError)
+        && QFileInfo::exists(strFolder)) {
+        message(strLinkError);
         return false;
     }
+    // A failed or cancelled extraction takes away the folders it made; the
+    // staging folder below goes first (it is declared after this).
+    struct MadeFolders {
+        QStringList lsFolders;
+        bool bKeep = false;
+        ~MadeFolders()
+        {
+            if (!bKeep)
+                IUtils::removeEmptyFolders(lsFolders);
+        }
+    } made{IUtils::missingFolders(strFolder)};
+    if (!QDir().mkpath(strFolder)) {
+        message(tr("Cannot create folder to extract resource files."));
+        return false;
+    }
+
+    // First pass: check every name and plan where each entry goes.
+    Plan plan;
+    const QString strRefusal = planEntries(&zip, fiPackage.size(), strName, &plan);
+    if (!strRefusal.isEmpty()) {
+        message(strRefusal);
+        return false;
+    }
+    const QMap<int, Entry>& mapPlan = plan.m_mapEntries;
+    const qint64 nTotal = plan.m_nTotal;
+    int nIndex = 0;
     const qint64 nAvailable = m_nAvailableOverride >= 0 ? m_nAvailableOverride
                                                         : QStorageInfo(strFolder).bytesAvailable();
     if (nAvailable >= 0 && nTotal > nAvailable - kFreeSpaceMarginBytes) {
         message(tr("There is not enough free disk space to extract the package."));
         return false;
     }
-    if (bHasPreloaderFolder && !bHasPreloader)
+    if (plan.m_bHasPreloaderFolder && !plan.m_bHasPreloader)
         message(tr("No preloader manifest."));
 
     // Second pass: unpack into a fresh private folder inside the target.

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QByteArray>
+#include <QMap>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
 class MUProgressSink;
+class MUZipReader;
 class QIODevice;
 
 // Layout of a project package: a zip that holds a project whose base name is
@@ -18,9 +20,10 @@ inline QString preloaderResourcePrefix() { return QStringLiteral("murel_res/prel
 } // namespace MUPackageLayout
 
 // Writes a package. The archive goes to "<path>.part" first and replaces the
-// target only when every entry was written completely and the archive closed
-// without error; on failure or cancellation the partial file is deleted and
-// an existing package at the target stays untouched.
+// target only when every entry was written completely, the archive closed
+// without error and the package reader would accept it; on failure or
+// cancellation the partial file is deleted and an existing package at the
+// target stays untouched.
 // Failures and success are reported in message boxes.
 class MUPackageWriter : public QObject
 {
@@ -81,8 +84,9 @@ private:
 // kMaxEntries entries is refused before anything is written, and so is a
 // target whose resource folders are links. Entry names are refused
 // (the whole package with them) when they are empty, absolute, or hold ".",
-// "..", empty parts, "\\" or NUL; a package that unpacks to more than a
-// project holds is refused (see kMaxUnpackedBytes), and the unpacked total
+// "..", empty parts, "\\" or NUL, and so are two entries that would unpack
+// to one file (compared in Unicode form C); a package that unpacks to more
+// than a project holds is refused (see kMaxUnpackedBytes), and the unpacked total
 // must fit into the free space of F's disk with a margin; each entry stops
 // at its declared size and its checksum is verified.
 class MUPackageReader : public QObject
@@ -135,6 +139,9 @@ public:
 
     // True when an entry name is usable at all (see the class comment).
     static bool isSafeEntryName(const QString& strName);
+    // Why extract() would refuse the package from its directory alone (the
+    // target's disk and folders aside); empty when it would not.
+    QString refusal(const QString& strFileName) const;
 
 public slots:
     void cancel() { m_bCancelled = true; }
@@ -152,6 +159,20 @@ private:
         bool m_bPreloaderResource = false;
     };
 
+    // Where the entries go, from the archive's directory.
+    struct Plan
+    {
+        QMap<int, Entry> m_mapEntries; // by index in the directory
+        qint64 m_nTotal = 0;           // unpacked bytes
+        bool m_bHasPreloader = false;
+        bool m_bHasPreloaderFolder = false;
+    };
+    // The refusal of an archive whose directory states too many entries.
+    QString countRefusal(MUZipReader* pZip) const;
+    // Judges every entry of the archive (of nPackageSize bytes) for a
+    // project named strName and plans where each goes; the message that
+    // refuses the package, or empty.
+    QString planEntries(MUZipReader* pZip, qint64 nPackageSize, const QString& strName, Plan* pPlan) const;
     static QString tooLargeMessage();
     static QString tooManyEntriesMessage();
     void message(const QString& strMessage);

@@ -1,6 +1,7 @@
 #include "model/io/muzip.h"
 
 #include <QFileDevice>
+#include <QTextCodec>
 
 #include <minizip/unzip.h>
 #include <minizip/zip.h>
@@ -108,6 +109,72 @@ zlib_filefunc64_def deviceFunctions()
 constexpr uLong kVersionMadeBy = (3u << 8) | 30u;
 // General purpose flag bit 11: the names are UTF-8.
 constexpr uLong kUtf8NamesFlag = 0x800u;
+// External attributes of an entry made on Unix: the mode in the high half,
+// so that an unpacked file is readable by anyone (0x10 is the DOS folder
+// bit).
+constexpr uLong kFileAttributes = 0100644u << 16;
+constexpr uLong kFolderAttributes = (040755u << 16) | 0x10u;
+// The minizip we load reads no zip64 field: every size and offset must fit
+// the classic 32-bit fields (0xffffffff itself means "see zip64"), and the
+// entry count the end record's 16 bits.
+constexpr quint64 kLimit32 = 0xffffffffu;
+constexpr quint64 kMaxEntries = 0xfffe;
+
+// Code page 437, the zip format's character set for names not marked as
+// UTF-8: bytes 0x80 to 0xff (the lower half is ASCII).
+const char16_t kCp437High[128] = {
+    0x00c7, 0x00fc, 0x00e9, 0x00e2, 0x00e4, 0x00e0, 0x00e5, 0x00e7,
+    0x00ea, 0x00eb, 0x00e8, 0x00ef, 0x00ee, 0x00ec, 0x00c4, 0x00c5,
+    0x00c9, 0x00e6, 0x00c6, 0x00f4, 0x00f6, 0x00f2, 0x00fb, 0x00f9,
+    0x00ff, 0x00d6, 0x00dc, 0x00a2, 0x00a3, 0x00a5, 0x20a7, 0x0192,
+    0x00e1, 0x00ed, 0x00f3, 0x00fa, 0x00f1, 0x00d1, 0x00aa, 0x00ba,
+    0x00bf, 0x2310, 0x00ac, 0x00bd, 0x00bc, 0x00a1, 0x00ab, 0x00bb,
+    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562, 0x2556,
+    0x2555, 0x2563, 0x2551, 0x2557, 0x255d, 0x255c, 0x255b, 0x2510,
+    0x2514, 0x2534, 0x252c, 0x251c, 0x2500, 0x253c, 0x255e, 0x255f,
+    0x255a, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256c, 0x2567,
+    0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256b,
+    0x256a, 0x2518, 0x250c, 0x2588, 0x2584, 0x258c, 0x2590, 0x2580,
+    0x03b1, 0x00df, 0x0393, 0x03c0, 0x03a3, 0x03c3, 0x00b5, 0x03c4,
+    0x03a6, 0x0398, 0x03a9, 0x03b4, 0x221e, 0x03c6, 0x03b5, 0x2229,
+    0x2261, 0x00b1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00f7, 0x2248,
+    0x00b0, 0x2219, 0x00b7, 0x221a, 0x207f, 0x00b2, 0x25a0, 0x00a0,
+};
+
+bool fits32(qint64 n)
+{
+    return n >= 0 && quint64(n) < kLimit32;
+}
+
+bool fits32(quint64 n)
+{
+    return n < kLimit32;
+}
+
+QString fromCp437(const QByteArray& baName)
+{
+    QString str;
+    str.reserve(baName.size());
+    for (const char c : baName) {
+        const uchar u = uchar(c);
+        str.append(u < 0x80 ? QChar(u) : QChar(kCp437High[u - 0x80]));
+    }
+    return str;
+}
+
+// A name without the UTF-8 flag is code page 437, except that zip tools on
+// Linux store UTF-8 names unmarked: bytes that are valid UTF-8 are read as
+// such (a real code page 437 name is almost never valid UTF-8).
+QString entryName(const QByteArray& baName, uLong nFlags)
+{
+    if (nFlags & kUtf8NamesFlag)
+        return QString::fromUtf8(baName);
+    QTextCodec::ConverterState state;
+    const QString strUtf8 = QTextCodec::codecForName("UTF-8")->toUnicode(baName.constData(), baName.size(), &state);
+    if (state.invalidChars == 0 && state.remainingChars == 0)
+        return strUtf8;
+    return fromCp437(baName);
+}
 
 } // namespace
 
@@ -142,6 +209,7 @@ bool MUZipWriter::open()
     if (m_pZip)
         return false;
     m_bFailed = false;
+    m_nEntries = 0;
     zlib_filefunc64_def functions = deviceFunctions();
     m_pZip = zipOpen2_64(m_pDevice, APPEND_STATUS_CREATE, nullptr, &functions);
     return m_pZip != nullptr;
@@ -160,16 +228,23 @@ bool MUZipWriter::beginEntry(const QString& strName, const EntryOptions& options
     info.tmz_date.tm_hour = uInt(time.hour());
     info.tmz_date.tm_min = uInt(time.minute());
     info.tmz_date.tm_sec = uInt(time.second());
+    info.external_fa = strName.endsWith(QLatin1Char('/')) ? kFolderAttributes : kFileAttributes;
     const QByteArray baName = strName.toUtf8();
-    const int nResult = zipOpenNewFileInZip4_64(m_pZip, baName.constData(), &info, nullptr, 0, nullptr, 0, nullptr,
-                                                options.nMethod, options.nLevel, options.bRaw ? 1 : 0, -MAX_WBITS,
-                                                DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0, kVersionMadeBy,
-                                                kUtf8NamesFlag, 0);
+    // A name's length is stored in 16 bits and minizip takes it up to a
+    // NUL: it would cut either silently.
+    const int nResult = baName.size() > 0xffff || baName.contains('\0') || m_nEntries >= kMaxEntries
+            || !fits32(m_pDevice->pos())
+        ? ZIP_PARAMERROR
+        : zipOpenNewFileInZip4_64(m_pZip, baName.constData(), &info, nullptr, 0, nullptr, 0, nullptr,
+                                  options.nMethod, options.nLevel, options.bRaw ? 1 : 0, -MAX_WBITS, DEF_MEM_LEVEL,
+                                  Z_DEFAULT_STRATEGY, nullptr, 0, kVersionMadeBy, kUtf8NamesFlag, 0);
     if (nResult != ZIP_OK) {
         m_bFailed = true;
         return false;
     }
     m_bInEntry = true;
+    m_nEntryBytes = 0;
+    ++m_nEntries;
     if (!m_pEntry)
         m_pEntry.reset(new EntryDevice(this));
     m_pEntry->open(QIODevice::WriteOnly | QIODevice::Unbuffered);
@@ -185,6 +260,13 @@ bool MUZipWriter::writeEntry(const char* pData, qint64 nSize)
 {
     if (!m_bInEntry)
         return false;
+    // Stops as soon as the entry or the archive outgrows what can be
+    // written, not after gigabytes more.
+    m_nEntryBytes += quint64(qMax<qint64>(nSize, 0));
+    if (!fits32(m_nEntryBytes) || !fits32(m_pDevice->pos())) {
+        m_bFailed = true;
+        return false;
+    }
     // minizip takes at most an unsigned int at a time.
     constexpr qint64 kPiece = qint64(1) << 30;
     while (nSize > 0) {
@@ -205,7 +287,7 @@ bool MUZipWriter::endEntry()
         return false;
     m_bInEntry = false;
     m_pEntry->close();
-    if (zipCloseFileInZip(m_pZip) != ZIP_OK)
+    if (zipCloseFileInZip(m_pZip) != ZIP_OK || !fits32(m_nEntryBytes) || !fits32(m_pDevice->pos()))
         m_bFailed = true;
     return !m_bFailed;
 }
@@ -216,7 +298,8 @@ bool MUZipWriter::endRawEntry(quint64 nUncompressedSize, quint32 nCrc)
         return false;
     m_bInEntry = false;
     m_pEntry->close();
-    if (zipCloseFileInZipRaw64(m_pZip, ZPOS64_T(nUncompressedSize), uLong(nCrc)) != ZIP_OK)
+    if (zipCloseFileInZipRaw64(m_pZip, ZPOS64_T(nUncompressedSize), uLong(nCrc)) != ZIP_OK
+        || !fits32(nUncompressedSize) || !fits32(m_pDevice->pos()))
         m_bFailed = true;
     return !m_bFailed;
 }
@@ -227,6 +310,9 @@ bool MUZipWriter::close()
         return false;
     if (m_bInEntry)
         endEntry();
+    // The directory's own offset is a 32-bit field too.
+    if (!fits32(m_pDevice->pos()))
+        m_bFailed = true;
     if (zipClose(m_pZip, nullptr) != ZIP_OK)
         m_bFailed = true;
     m_pZip = nullptr;
@@ -341,7 +427,7 @@ bool MUZipReader::currentEntryInfo(MUZipEntryInfo* pInfo)
     if (unzGetCurrentFileInfo64(m_pUnz, nullptr, baName.data(), uLong(baName.size()), nullptr, 0, nullptr, 0)
         != UNZ_OK)
         return false;
-    pInfo->strName = QString::fromUtf8(baName);
+    pInfo->strName = entryName(baName, info.flag);
     pInfo->nCompressedSize = quint64(info.compressed_size);
     pInfo->nUncompressedSize = quint64(info.uncompressed_size);
     pInfo->nCrc = quint32(info.crc);

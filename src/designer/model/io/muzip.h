@@ -13,8 +13,12 @@
 // under the same names (as QuaZip bundles) binds to the first one's
 // functions and structures, and fails or crashes.
 //
-// Entry names are stored as UTF-8 with the archive's UTF-8 flag set and read
-// as UTF-8.
+// Entry names are stored as UTF-8 with the archive's UTF-8 flag set. A name
+// read without the flag is code page 437 unless its bytes are valid UTF-8.
+// Entries are written with Unix modes (files 0644, folders 0755). The
+// system's minizip reads no zip64 field, so the writer fails an entry or an
+// archive whose sizes or offsets reach 4 GiB rather than write what it
+// cannot read back.
 
 // How an entry is written: compressed with nMethod (0 stored, Z_DEFLATED)
 // at nLevel, stamped with time. With bRaw the data written is compressed
@@ -41,7 +45,9 @@ public:
     bool open();
     bool isOpen() const { return m_pZip != nullptr; }
 
-    // Starts an entry as options say, without attributes.
+    // Starts an entry as options say; a name ending in "/" is a folder.
+    // False for a name longer than 65535 bytes or holding NUL, past 65534
+    // entries (what the archive's end record counts) and at 4 GiB.
     using EntryOptions = MUZipEntryOptions;
     bool beginEntry(const QString& strName, const EntryOptions& options = EntryOptions());
     // The open entry as a device (write-only, sequential); null without one.
@@ -62,6 +68,8 @@ private:
     QIODevice* m_pDevice;
     void* m_pZip = nullptr;
     std::unique_ptr<EntryDevice> m_pEntry;
+    quint64 m_nEntries = 0;
+    quint64 m_nEntryBytes = 0; // unpacked bytes of the open entry
     bool m_bInEntry = false;
     bool m_bFailed = false;
 };
