@@ -46,7 +46,7 @@ public:
     explicit SaveAsAnswer(const QString& strFile) : m_strFile(strFile) { install(this); }
     ~SaveAsAnswer() override { install(nullptr); }
     MUPrompt::Button showMessage(const MUMessageBoxRequest&) override { return MUPrompt::Cancel; }
-    QString askProjectFile(const QString&, const QString&, const QString&) override { return m_strFile; }
+    QString askProjectFile(const QString&, const QString&, const QString&, MUProjectPlace*) override { return m_strFile; }
     MUProgressSink* createProgress(const QString&, const QString&, qint64) override { return nullptr; }
 
 private:
