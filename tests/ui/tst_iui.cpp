@@ -222,6 +222,8 @@ private slots:
     void customBoxThroughSeam();
     void realBoxShowsIconAndReportsClick();
     void closedWithoutChoiceIsCancel();
+    void modelBoxesShowTheirDetails_data();
+    void modelBoxesShowTheirDetails();
     void fixButtonTextCutOff();
 };
 
@@ -320,6 +322,42 @@ void TestMessageBox::closedWithoutChoiceIsCancel()
             pBox->done(-1);
     });
     QCOMPARE(IMessageBox::critical(nullptr, "Murel", "Broken.", QMessageBox::Ok), QMessageBox::Cancel);
+}
+
+void TestMessageBox::modelBoxesShowTheirDetails_data()
+{
+    QTest::addColumn<int>("nKind");
+    QTest::newRow("question") << int(MUMessageBoxRequest::Question);
+    QTest::newRow("information") << int(MUMessageBoxRequest::Information);
+    QTest::newRow("warning") << int(MUMessageBoxRequest::Warning);
+    QTest::newRow("critical") << int(MUMessageBoxRequest::Critical);
+}
+
+// What the model asks with details (a path and the system's reason) shows
+// them under the box's details button.
+void TestMessageBox::modelBoxesShowTheirDetails()
+{
+    QFETCH(int, nKind);
+    QVERIFY(!IMessageBox::hasResponder());
+    QVERIFY(MUPromptService::installed());
+    MUMessageBoxRequest request;
+    request.m_eKind = MUMessageBoxRequest::Kind(nKind);
+    request.m_strTitle = QStringLiteral("Murel");
+    request.m_strText = QStringLiteral("Cannot create package file.");
+    request.m_strDetailedText = QStringLiteral("/tmp/blocked/a.murelpack\nNot a directory");
+    request.m_buttons = MUPrompt::Ok;
+    QString strShown;
+    bool bSeen = false;
+    QTimer::singleShot(0, this, [&] {
+        auto* pBox = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(pBox);
+        bSeen = true;
+        strShown = pBox->detailedText();
+        pBox->button(QMessageBox::Ok)->click();
+    });
+    QCOMPARE(MUPromptService::ask(request), MUPrompt::Ok);
+    QVERIFY(bSeen);
+    QCOMPARE(strShown, request.m_strDetailedText);
 }
 
 void TestMessageBox::fixButtonTextCutOff()

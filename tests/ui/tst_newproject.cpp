@@ -10,10 +10,17 @@
 #include "model/document/muscene.h"
 #include "model/document/muscenemanager.h"
 #include "model/elements/mubackground.h"
+#include "model/io/mupackage.h"
+#include "model/services/muprogresssink.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QDirIterator>
+#include <QPointer>
+#include <QProgressDialog>
+#include <QRandomGenerator>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -58,6 +65,51 @@ public:
     QStringList m_lsLocations;
 };
 
+// Presses Abort on every progress dialog as soon as it shows, while alive.
+class AbortProgress : public QObject
+{
+public:
+    AbortProgress() { qApp->installEventFilter(this); }
+    ~AbortProgress() override { qApp->removeEventFilter(this); }
+    int m_nAborted = 0;
+
+protected:
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override
+    {
+        auto* pProgress = qobject_cast<QProgressDialog*>(pWatched);
+        if (pProgress && pEvent->type() == QEvent::Show) {
+            QPointer<QProgressDialog> guard(pProgress);
+            QTimer::singleShot(0, this, [this, guard] {
+                if (guard) {
+                    ++m_nAborted;
+                    guard->cancel();
+                }
+            });
+        }
+        return QObject::eventFilter(pWatched, pEvent);
+    }
+};
+
+// Incompressible bytes, so that a package of them is as large on disk.
+QByteArray noise(int nBytes)
+{
+    QVector<quint32> vWords((nBytes + 3) / 4);
+    QRandomGenerator::global()->fillRange(vWords.data(), vWords.size());
+    return QByteArray(reinterpret_cast<const char*>(vWords.constData()), nBytes);
+}
+
+// Every file and folder below strFolder, relative, sorted.
+QStringList listEntries(const QString& strFolder)
+{
+    QStringList ls;
+    QDirIterator it(strFolder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        ls << QDir(strFolder).relativeFilePath(it.next());
+    ls.sort();
+    return ls;
+}
+
 } // namespace
 
 class TestNewProject : public QObject
@@ -76,6 +128,9 @@ private slots:
     void firstSaveAsProposesTheNewProjectsFolder();
     void importPackage();
     void importPackageCancelled();
+    void importPackageAbortedKeepsTheFolder_data();
+    void importPackageAbortedKeepsTheFolder();
+    void importPackageReplacesAnExistingProject();
     void preloaderNewWhenMissing();
     void preloaderUnreadableKeptAside();
     void preloaderSavedAndReopened();
@@ -83,6 +138,9 @@ private slots:
     void fileHistoryResults();
 
 private:
+    // Saves a project of 320 x 240 with two scenes and packs it.
+    bool packProject(const QString& strPackage);
+
     QScopedPointer<QTemporaryDir> m_pDir;
     QString m_strProject;
 };
@@ -269,17 +327,18 @@ void TestNewProject::firstSaveAsProposesTheNewProjectsFolder()
         QVERIFY2(answer.m_lsLocations.first() != strChosen, qPrintable(answer.m_lsLocations.first()));
 }
 
+bool TestNewProject::packProject(const QString& strPackage)
+{
+    MUDocument doc;
+    doc.setFileName(m_strProject);
+    return doc.openTempDocument(320, 240, 2, false) && doc.save() && doc.saveToPackage(strPackage);
+}
+
 void TestNewProject::importPackage()
 {
     MUMessageBoxResponder boxes;
     const QString strPackage = m_pDir->path() + QStringLiteral("/Shared.MURELPACK");
-    {
-        MUDocument doc;
-        doc.setFileName(m_strProject);
-        QVERIFY(doc.openTempDocument(320, 240, 2, false));
-        QVERIFY(doc.save());
-        QVERIFY(doc.saveToPackage(strPackage));
-    }
+    QVERIFY(packProject(strPackage));
     QTemporaryDir target(MurelTest::tempRoot() + QStringLiteral("/np-import-XXXXXX"));
     DialogAnswer answer(QString(), target.path());
     MUDocument imported;
@@ -308,6 +367,79 @@ void TestNewProject::importPackageCancelled()
     QCOMPARE(answer.m_lsTitles.size(), 1);
     QCOMPARE(imported.getFileName(), strPackage);
     QVERIFY(QDir(target.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+}
+
+void TestNewProject::importPackageAbortedKeepsTheFolder_data()
+{
+    QTest::addColumn<QString>("strLocation");
+    QTest::addColumn<QStringList>("lsBefore");
+    QTest::newRow("new project folder") << "in" << QStringList();
+    QTest::newRow("location typed that is missing") << "new/deeper" << QStringList();
+    QTest::newRow("folder with other files") << "in" << QStringList{"in/Shared/notes.txt"};
+    QTest::newRow("project of that name")
+        << "in" << QStringList{"in/Shared/Shared.murel", "in/Shared/Shared.murelbak", "in/Shared/Shared_res/old.png"};
+}
+
+void TestNewProject::importPackageAbortedKeepsTheFolder()
+{
+    QFETCH(QString, strLocation);
+    QFETCH(QStringList, lsBefore);
+    MUMessageBoxResponder boxes;
+    // A package larger than what unpacks without a progress dialog.
+    const QString strPackage = m_pDir->path() + QStringLiteral("/Shared.murelpack");
+    const QString strBig = m_pDir->path() + QStringLiteral("/big.bin");
+    QVERIFY(putFile(strBig, noise(int(MUProgressSink::minimumBytesToShow()) + (1 << 20))));
+    {
+        MUPackageWriter writer;
+        writer.setProjectData(QByteArrayLiteral("{}"));
+        writer.setResourceFiles({strBig});
+        QVERIFY(writer.write(strPackage));
+    }
+    QVERIFY(QFileInfo(strPackage).size() > MUProgressSink::minimumBytesToShow());
+    QTemporaryDir root(MurelTest::tempRoot() + QStringLiteral("/np-abort-XXXXXX"));
+    QVERIFY(QDir().mkpath(root.filePath(QStringLiteral("in"))));
+    for (const QString& strFile : lsBefore)
+        QVERIFY(putFile(root.filePath(strFile), strFile.toUtf8()));
+    const QStringList lsTree = listEntries(root.path());
+    boxes.clear();
+
+    DialogAnswer answer(QString(), root.filePath(strLocation));
+    AbortProgress abort;
+    MUDocument imported;
+    imported.setFileName(strPackage);
+    QVERIFY(!imported.open());
+    QCOMPARE(abort.m_nAborted, 1);
+    QCOMPARE(imported.getFileName(), strPackage);
+    // The overwrite and folder questions only: the abort says nothing.
+    for (const MUMessageBoxRequest& request : boxes.requests())
+        QCOMPARE(request.m_eKind, MUMessageBoxRequest::Question);
+    QCOMPARE(listEntries(root.path()), lsTree);
+    for (const QString& strFile : lsBefore)
+        QCOMPARE(fileBytes(root.filePath(strFile)), strFile.toUtf8());
+}
+
+void TestNewProject::importPackageReplacesAnExistingProject()
+{
+    MUMessageBoxResponder boxes;
+    const QString strPackage = m_pDir->path() + QStringLiteral("/Shared.murelpack");
+    QVERIFY(packProject(strPackage));
+    QTemporaryDir target(MurelTest::tempRoot() + QStringLiteral("/np-import-XXXXXX"));
+    const QString strFolder = target.filePath(QStringLiteral("Shared"));
+    for (const char* pszFile : {"Shared.murel", "Shared.murelbak", "Shared_res/old.png", "notes.txt"})
+        QVERIFY(putFile(strFolder + QLatin1Char('/') + QLatin1String(pszFile), "old"));
+    boxes.clear();
+    DialogAnswer answer(QString(), target.path());
+    MUDocument imported;
+    imported.setFileName(strPackage);
+    QVERIFY(imported.open());
+    QCOMPARE(boxes.requests().value(0).m_strText,
+             QStringLiteral("The folder contains an existing project.\nDo you want to overwrite it?"));
+    QCOMPARE(imported.getFileName(), strFolder + QStringLiteral("/Shared.murel"));
+    QCOMPARE(imported.getWidth(), 320);
+    // The old project went whole; what else the folder held stays.
+    QVERIFY(!QFileInfo::exists(strFolder + QStringLiteral("/Shared.murelbak")));
+    QVERIFY(!QFileInfo::exists(strFolder + QStringLiteral("/Shared_res/old.png")));
+    QCOMPARE(fileBytes(strFolder + QStringLiteral("/notes.txt")), QByteArray("old"));
 }
 
 void TestNewProject::preloaderNewWhenMissing()

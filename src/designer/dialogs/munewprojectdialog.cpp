@@ -359,6 +359,7 @@ bool MUNewProjectDialog::checkOpeningDocument(const QString &strPath) const
 
 void MUNewProjectDialog::accept()
 {
+    m_bReplacesProject = false;
     const QString strTitle = QStringLiteral("Murel");
     const QString strLocation = m_pLineEditLocation->text();
     const QFileInfo location(strLocation);
@@ -374,20 +375,25 @@ void MUNewProjectDialog::accept()
                                   QMessageBox::StandardButtons(QMessageBox::Yes | QMessageBox::No), QMessageBox::Yes)
             != QMessageBox::Yes)
             return;
+        const QStringList lsMissing = IUtils::missingFolders(strLocation);
         if (!QDir().mkpath(strLocation)) {
             IMessageBox::warning(this, strTitle, tr("Could not create folder to store project files."));
             return;
         }
+        m_lsMadeFolders = lsMissing + m_lsMadeFolders;
     }
     const QString strName = m_pLineEditName->text();
     const QString strBase = strName.endsWith(kProjectSuffix) ? QFileInfo(strName).completeBaseName() : strName;
     QDir dir(strLocation);
     // An empty or dotted name would put the project in the location itself
     // or above it.
+    const QStringList lsMissing =
+        isPlainName(strBase) ? IUtils::missingFolders(dir.filePath(strBase)) : QStringList();
     if (!isPlainName(strName) || !isPlainName(strBase) || !dir.mkpath(strBase) || !dir.cd(strBase)) {
         IMessageBox::warning(this, strTitle, tr("Could not create folder to store project files."));
         return;
     }
+    m_lsMadeFolders = lsMissing + m_lsMadeFolders;
     const QString strFile = strName.endsWith(kProjectSuffix) ? strName : strName + kProjectSuffix;
     const QString strPath = dir.absoluteFilePath(strFile);
     if (QFileInfo::exists(strPath)) {
@@ -400,6 +406,9 @@ void MUNewProjectDialog::accept()
             IMessageBox::warning(this, strTitle, tr("Could not overwrite an opening project."));
             return;
         }
+        m_bReplacesProject = m_bReplaceLater;
+    }
+    if (QFileInfo::exists(strPath) && !m_bReplaceLater) {
         const QString strBackup = dir.absoluteFilePath(strBase + QStringLiteral(".murelbak"));
         const QString strResFolder = dir.absoluteFilePath(strBase + QStringLiteral("_res"));
         if (!QFile::remove(strPath) || (QFileInfo::exists(strBackup) && !QFile::remove(strBackup))

@@ -2,6 +2,8 @@
 
 #include "core/icreatedocumentdlg.h"
 
+#include <QStringList>
+
 #include <functional>
 
 class QAction;
@@ -58,6 +60,15 @@ public:
     void setInitResponsive(bool bResponsive);
     bool isReduced() const { return m_bReduced; }
 
+    // When set, an existing project of the chosen name is not removed on
+    // OK: the caller replaces it once its new project is complete
+    // (replacesProject() says whether there is one).
+    void setReplaceLater(bool bLater) { m_bReplaceLater = bLater; }
+    bool replacesProject() const { return m_bReplacesProject; }
+    // The folders that OK made (the project's folder, a location that was
+    // missing), innermost first.
+    QStringList madeFolders() const { return m_lsMadeFolders; }
+
 public slots:
     void accept() override;
     void onEditingNameFinished();
@@ -97,4 +108,7 @@ private:
     int m_nPresetWidth = 800;
     int m_nPresetHeight = 600;
     bool m_bReduced = false;
+    bool m_bReplaceLater = false;
+    bool m_bReplacesProject = false;
+    QStringList m_lsMadeFolders;
 };

@@ -394,14 +394,39 @@ bool MUEditor::saveAsPackage()
                                                                         strStart, strFilter);
     if (strFile.isEmpty())
         return false;
-    // A name typed without the suffix would otherwise write nothing.
-    const QString strSuffix = QFileInfo(strFile).suffix().toLower();
-    if (strSuffix != QLatin1String("murelpack") && strSuffix != QLatin1String("murel"))
-        strFile += QStringLiteral(".murelpack");
+    const QString strPackage = packageFileName(strFile);
+    // The dialog asked about the name as typed, not about this one.
+    if (strPackage != strFile && QFileInfo::exists(strPackage)
+        && IMessageBox::question(ICore::getMainWindow(), QStringLiteral("Murel"),
+                                 tr("%1 already exists.\nDo you want to replace it?")
+                                     .arg(QDir::toNativeSeparators(strPackage)),
+                                 QMessageBox::StandardButtons(QMessageBox::Yes | QMessageBox::No), QMessageBox::No)
+               != QMessageBox::Yes)
+        return false;
+    strFile = strPackage;
+    // The package is a copy: the project stays where it is, unsaved
+    // changes included.
+    if (!pDocument->save(strFile))
+        return false;
+    // Only a folder that took the package is offered next time.
     const QString strChosenFolder = QFileInfo(strFile).absolutePath();
     if (strChosenFolder != strFolder) {
         pLocations->setHistoryLocation(MULocationManager::PackageLocation, strChosenFolder);
         pLocations->saveSettings();
     }
-    return pDocument->save(strFile);
+    return true;
+}
+
+QString MUEditor::packageFileName(const QString &strChosen)
+{
+    // Whatever the name ends in, a package is written: a project's own
+    // suffix is exchanged (saving there would move the project), any
+    // other name gets the package suffix added.
+    const QFileInfo chosen(strChosen);
+    const QString strSuffix = chosen.suffix();
+    if (strSuffix.compare(QLatin1String("murelpack"), Qt::CaseInsensitive) == 0)
+        return strChosen;
+    if (strSuffix.compare(QLatin1String("murel"), Qt::CaseInsensitive) == 0 && !chosen.completeBaseName().isEmpty())
+        return strChosen.left(strChosen.size() - strSuffix.size()) + QStringLiteral("murelpack");
+    return strChosen + QStringLiteral(".murelpack");
 }

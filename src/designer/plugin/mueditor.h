@@ -289,6 +289,9 @@ private:
     // False after a message when an output folder inside dir (the
     // resources', the preloader's) is a link or leads through one.
     bool checkOutputFoldersAreReal(const QDir &dir);
+    // The package file for a name chosen in the save dialog: always with
+    // the package suffix.
+    static QString packageFileName(const QString &strChosen);
 
 public:
     void clearWriteBase() { m_strWriteBase.clear(); }

@@ -5,17 +5,19 @@
 #include <QAbstractButton>
 
 QMessageBox::StandardButton IMessageBox::question(QWidget* pParent, const QString& strTitle,
-    const QString& strText, QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton)
+    const QString& strText, QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton,
+    const QString& strDetails)
 {
     return showBox(MUMessageBoxRequest::Question, QStringLiteral("question"), pParent, strTitle, strText,
-                   buttons, defaultButton);
+                   buttons, defaultButton, strDetails);
 }
 
 QMessageBox::StandardButton IMessageBox::information(QWidget* pParent, const QString& strTitle,
-    const QString& strText, QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton)
+    const QString& strText, QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton,
+    const QString& strDetails)
 {
     return showBox(MUMessageBoxRequest::Information, QStringLiteral("information"), pParent, strTitle,
-                   strText, buttons, defaultButton);
+                   strText, buttons, defaultButton, strDetails);
 }
 
 QMessageBox::StandardButton IMessageBox::informationWithDetails(QWidget* pParent, const QString& strTitle,
@@ -26,17 +28,19 @@ QMessageBox::StandardButton IMessageBox::informationWithDetails(QWidget* pParent
 }
 
 QMessageBox::StandardButton IMessageBox::warning(QWidget* pParent, const QString& strTitle,
-    const QString& strText, QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton)
+    const QString& strText, QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton,
+    const QString& strDetails)
 {
     return showBox(MUMessageBoxRequest::Warning, QStringLiteral("warning"), pParent, strTitle, strText,
-                   buttons, defaultButton);
+                   buttons, defaultButton, strDetails);
 }
 
 QMessageBox::StandardButton IMessageBox::critical(QWidget* pParent, const QString& strTitle,
-    const QString& strText, QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton)
+    const QString& strText, QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton,
+    const QString& strDetails)
 {
     return showBox(MUMessageBoxRequest::Critical, QStringLiteral("critical"), pParent, strTitle, strText,
-                   buttons, defaultButton);
+                   buttons, defaultButton, strDetails);
 }
 
 QMessageBox::StandardButton IMessageBox::showBox(MUMessageBoxRequest::Kind eKind, const QString& strImage,

@@ -16,23 +16,25 @@ class IMessageBox
 public:
     using Responder = MUPromptService::Responder;
 
+    // strDetails, when given, is shown under the box's details button, where
+    // the author can select and copy it (a path and the system's reason).
     static QMessageBox::StandardButton question(QWidget* pParent, const QString& strTitle,
         const QString& strText,
         QMessageBox::StandardButtons buttons = QMessageBox::StandardButtons(QMessageBox::Yes | QMessageBox::No),
-        QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+        QMessageBox::StandardButton defaultButton = QMessageBox::NoButton, const QString& strDetails = QString());
     static QMessageBox::StandardButton information(QWidget* pParent, const QString& strTitle,
         const QString& strText, QMessageBox::StandardButtons buttons = QMessageBox::Ok,
-        QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+        QMessageBox::StandardButton defaultButton = QMessageBox::NoButton, const QString& strDetails = QString());
     // An information box with one OK button whose detailed text (an
     // address, a path) the author can select and copy.
     static QMessageBox::StandardButton informationWithDetails(QWidget* pParent, const QString& strTitle,
         const QString& strText, const QString& strDetails);
     static QMessageBox::StandardButton warning(QWidget* pParent, const QString& strTitle,
         const QString& strText, QMessageBox::StandardButtons buttons = QMessageBox::Ok,
-        QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+        QMessageBox::StandardButton defaultButton = QMessageBox::NoButton, const QString& strDetails = QString());
     static QMessageBox::StandardButton critical(QWidget* pParent, const QString& strTitle,
         const QString& strText, QMessageBox::StandardButtons buttons = QMessageBox::Ok,
-        QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+        QMessageBox::StandardButton defaultButton = QMessageBox::NoButton, const QString& strDetails = QString());
 
     // Widens every button whose preferred width exceeds its minimum, so that
     // translated texts are never cut off.

@@ -76,16 +76,16 @@ MUPrompt::Button MUUiPromptService::showMessage(const MUMessageBoxRequest &reque
     switch (request.m_eKind) {
     case MUMessageBoxRequest::Question:
         return MUPrompt::Button(IMessageBox::question(pParent, request.m_strTitle, request.m_strText, buttons,
-                                                      defaultButton));
+                                                      defaultButton, request.m_strDetailedText));
     case MUMessageBoxRequest::Information:
         return MUPrompt::Button(IMessageBox::information(pParent, request.m_strTitle, request.m_strText, buttons,
-                                                         defaultButton));
+                                                         defaultButton, request.m_strDetailedText));
     case MUMessageBoxRequest::Warning:
         return MUPrompt::Button(IMessageBox::warning(pParent, request.m_strTitle, request.m_strText, buttons,
-                                                     defaultButton));
+                                                     defaultButton, request.m_strDetailedText));
     case MUMessageBoxRequest::Critical:
         return MUPrompt::Button(IMessageBox::critical(pParent, request.m_strTitle, request.m_strText, buttons,
-                                                      defaultButton));
+                                                      defaultButton, request.m_strDetailedText));
     case MUMessageBoxRequest::Custom:
         break;
     }
@@ -93,12 +93,17 @@ MUPrompt::Button MUUiPromptService::showMessage(const MUMessageBoxRequest &reque
 }
 
 QString MUUiPromptService::askProjectFile(const QString &strTitle, const QString &strName,
-                                          const QString &strLocation)
+                                          const QString &strLocation, MUProjectPlace *pPlace)
 {
     MUNewProjectDialog dialog(ICore::getMainWindow(), strTitle, strName, strLocation);
-    if (dialog.run() != QDialog::Accepted)
-        return QString();
-    return dialog.getDocumentFileName();
+    dialog.setReplaceLater(pPlace != nullptr);
+    const bool bAccepted = dialog.run() == QDialog::Accepted;
+    const QString strFile = bAccepted ? dialog.getDocumentFileName() : QString();
+    if (pPlace) {
+        pPlace->m_lsMadeFolders = dialog.madeFolders();
+        pPlace->m_bReplacesProject = bAccepted && dialog.replacesProject();
+    }
+    return strFile;
 }
 
 MUProgressSink *MUUiPromptService::createProgress(const QString &strLabel, const QString &strCancelText,

@@ -8,7 +8,8 @@ class MUUiPromptService : public MUPromptService
 {
 public:
     MUPrompt::Button showMessage(const MUMessageBoxRequest &request) override;
-    QString askProjectFile(const QString &strTitle, const QString &strName, const QString &strLocation) override;
+    QString askProjectFile(const QString &strTitle, const QString &strName, const QString &strLocation,
+                           MUProjectPlace *pPlace) override;
     MUProgressSink *createProgress(const QString &strLabel, const QString &strCancelText,
                                    qint64 nTotalBytes) override;
 };

@@ -23,6 +23,8 @@
 #include <QUndoStack>
 #include <QtTest>
 
+#include <cerrno>
+
 using MurelTest::listTree;
 using MurelTest::readFile;
 
@@ -402,6 +404,11 @@ private slots:
         QTest::newRow("remembered folder") << "packs/a.murelpack" << "packs/a.murelpack" << false;
         QTest::newRow("new folder") << "other/b.murelpack" << "other/b.murelpack" << true;
         QTest::newRow("no suffix") << "packs/show" << "packs/show.murelpack" << false;
+        QTest::newRow("a dotted name") << "packs/show.v2" << "packs/show.v2.murelpack" << false;
+        // A project's name still makes a package, not a moved project.
+        QTest::newRow("project suffix") << "packs/Trick.murel" << "packs/Trick.murelpack" << false;
+        QTest::newRow("project suffix in capitals") << "other/Trick.MUREL" << "other/Trick.murelpack" << true;
+        QTest::newRow("package suffix in capitals") << "packs/Trick.MURELPACK" << "packs/Trick.MURELPACK" << false;
     }
     void writesACopyTheEditorDoesNotFollow()
     {
@@ -412,6 +419,7 @@ private slots:
         fx.addFile(MUResource::ResourceImage, "pic.png", "pic.png", "PIC");
         fx.doc()->getUndoStack()->push(new QUndoCommand("edit"));
         const bool bClean = fx.doc()->getUndoStack()->isClean();
+        const bool bTemp = fx.doc()->isTempDocument();
         const QString strProject = fx.doc()->getFileName();
         QDir().mkpath(fx.path("packs"));
         QDir().mkpath(fx.path("other"));
@@ -420,8 +428,12 @@ private slots:
         dialogs.m_strSaveAnswer = fx.path(strAnswer);
         QVERIFY(fx.editor()->saveAsPackage());
         QVERIFY(QFileInfo(fx.path(strWritten)).isFile());
+        // Nothing but the package lands in the chosen folder.
+        QCOMPARE(listTree(QFileInfo(fx.path(strWritten)).path()), QStringList{QFileInfo(strWritten).fileName()});
         QCOMPARE(fx.doc()->getFileName(), strProject);
+        QCOMPARE(fx.doc()->isTempDocument(), bTemp);
         QCOMPARE(fx.doc()->getUndoStack()->isClean(), bClean);
+        QCOMPARE(boxTexts(*m_pBoxes), QStringList{"Save to package successfully."});
         QCOMPARE(m_pSettings->contains("LocationHistory/3"), bFolderChanged);
         if (bFolderChanged)
             QCOMPARE(m_pSettings->value("LocationHistory/3").toString(), fx.path("other"));
@@ -432,6 +444,57 @@ private slots:
         unzip.start(strUnzip, {"-t", fx.path(strWritten)});
         QVERIFY(unzip.waitForFinished(kHangGuardMs));
         QVERIFY2(unzip.exitCode() == 0, unzip.readAllStandardOutput().constData());
+    }
+
+    // The dialog asked about the name typed; a package of the changed name
+    // is replaced only when the author agrees.
+    void asksBeforeReplacingAPackageOfTheChangedName_data()
+    {
+        QTest::addColumn<int>("nAnswer");
+        QTest::newRow("keep") << int(MUPrompt::No);
+        QTest::newRow("replace") << int(MUPrompt::Yes);
+    }
+    void asksBeforeReplacingAPackageOfTheChangedName()
+    {
+        QFETCH(int, nAnswer);
+        ExportFixture fx;
+        const QString strOld = fx.path("packs/Trick.murelpack");
+        MurelTest::writeFile(strOld, "an older package");
+        DialogAnswers dialogs;
+        dialogs.m_strSaveAnswer = fx.path("packs/Trick.murel");
+        m_pBoxes->answerNext(MUPrompt::Button(nAnswer));
+        const bool bReplace = nAnswer == int(MUPrompt::Yes);
+        QCOMPARE(fx.editor()->saveAsPackage(), bReplace);
+        QCOMPARE(m_pBoxes->requests().value(0).m_eKind, MUMessageBoxRequest::Question);
+        QVERIFY2(m_pBoxes->requests().value(0).m_strText.contains(QDir::toNativeSeparators(strOld)),
+                 qPrintable(m_pBoxes->requests().value(0).m_strText));
+        QCOMPARE(readFile(strOld) == "an older package", !bReplace);
+        QCOMPARE(listTree(fx.path("packs")), QStringList{"Trick.murelpack"});
+        QCOMPARE(m_pSettings->contains("LocationHistory/3"), bReplace);
+    }
+
+    // A package that cannot be written says where and why, as a warning,
+    // and its folder is not offered the next time.
+    void aFailedWriteNamesThePathAndTheReason()
+    {
+        ExportFixture fx;
+        // A folder below a regular file cannot be made, whoever asks.
+        MurelTest::writeFile(fx.path("blocked"), "a file, not a folder");
+        const QString strTarget = fx.path("blocked/show.murelpack");
+        DialogAnswers dialogs;
+        dialogs.m_strSaveAnswer = strTarget;
+        QVERIFY(!fx.editor()->saveAsPackage());
+        QCOMPARE(boxTexts(*m_pBoxes), QStringList{"Cannot create package file."});
+        const MUMessageBoxRequest request = m_pBoxes->requests().first();
+        QCOMPARE(request.m_eKind, MUMessageBoxRequest::Warning);
+        QVERIFY2(request.m_strDetailedText.contains(QDir::toNativeSeparators(strTarget)),
+                 qPrintable(request.m_strDetailedText));
+        QVERIFY2(request.m_strDetailedText.contains(qt_error_string(ENOTDIR)), qPrintable(request.m_strDetailedText));
+        QVERIFY(!m_pSettings->contains("LocationHistory/3"));
+        QCOMPARE(MULocationManager::getInstance()->getHistoryLocation(MULocationManager::PackageLocation)
+                     .startsWith(fx.path("blocked")),
+                 false);
+        QCOMPARE(readFile(fx.path("blocked")), QByteArray("a file, not a folder"));
     }
 
 private:

@@ -278,11 +278,17 @@ bool MUDocument::open()
     if (bPackage) {
         // A package becomes a project of its own in the folder the author
         // names; that project is what opens.
-        const QString strProject = MUPromptService::projectFile(tr("Import Project"), package.completeBaseName(), QString());
-        if (strProject.isEmpty())
+        // A project of that name already there stays until the package is
+        // unpacked whole; folders made for the import go when it fails.
+        MUProjectPlace place;
+        const QString strProject =
+            MUPromptService::projectFile(tr("Import Project"), package.completeBaseName(), QString(), &place);
+        if (strProject.isEmpty()
+            || !MUDocumentFiles::extractPackage(package.absoluteFilePath(), QFileInfo(strProject).absolutePath(),
+                                                place.m_bReplacesProject)) {
+            IUtils::removeEmptyFolders(place.m_lsMadeFolders);
             return false;
-        if (!extractPackage(package.absoluteFilePath(), QFileInfo(strProject).absolutePath()))
-            return false;
+        }
         setFileName(strProject);
     }
     auto openCopy = [](const QString &strCopy) {

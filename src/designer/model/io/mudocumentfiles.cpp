@@ -195,9 +195,10 @@ bool saveToPackage(MUDocument &doc, const QString &strFileName)
     return writer.write(strFileName);
 }
 
-bool extractPackage(const QString &strFileName, const QString &strLocation)
+bool extractPackage(const QString &strFileName, const QString &strLocation, bool bReplaceProject)
 {
     MUPackageReader reader;
+    reader.setReplaceProject(bReplaceProject);
     return reader.extract(strFileName, strLocation);
 }
 

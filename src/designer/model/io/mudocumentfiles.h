@@ -25,7 +25,9 @@ bool cleanTempDir(MUDocument &doc);
 // Writes the document as a package.
 bool saveToPackage(MUDocument &doc, const QString &strFileName);
 // Unpacks a package into a project folder.
-bool extractPackage(const QString &strFileName, const QString &strLocation);
+// With bReplaceProject, a project of the folder's name already there is
+// replaced once the package was unpacked whole.
+bool extractPackage(const QString &strFileName, const QString &strLocation, bool bReplaceProject = false);
 
 // Before the host closes the document: for a project opened from its backup,
 // asks whether to keep the backup (Yes saves; when that save fails the

@@ -20,6 +20,7 @@
 
 #include <zlib.h>
 
+#include <cerrno>
 #include <cstdio>
 
 namespace {
@@ -32,6 +33,22 @@ enum CopyResult { CopyOk, CopyCancelled, CopyReadError, CopyWriteError, CopyTooL
 bool replaceFile(const QString& strSource, const QString& strTarget)
 {
     return std::rename(QFile::encodeName(strSource).constData(), QFile::encodeName(strTarget).constData()) == 0;
+}
+
+// Removes the project strName of strFolder: its project file, backup and
+// resource folder (a link there is removed, not followed).
+bool removeProject(const QString& strFolder, const QString& strName)
+{
+    const QDir folder(strFolder);
+    const QString strResFolder = folder.filePath(strName + QStringLiteral("_res"));
+    for (const QString& strFile : {folder.filePath(strName + QStringLiteral(".murel")),
+                                   folder.filePath(strName + QStringLiteral(".murelbak"))}) {
+        const QFileInfo file(strFile);
+        if ((file.exists() || file.isSymLink()) && !QFile::remove(strFile))
+            return false;
+    }
+    const QFileInfo res(strResFolder);
+    return !(res.exists() || res.isSymLink()) || IUtils::removeDir(strResFolder);
 }
 
 } // namespace
@@ -56,12 +73,19 @@ void MUPackageWriter::setPreloader(const QByteArray& baJson, const QStringList& 
     m_lsPreloaderFiles = lsFiles;
 }
 
-void MUPackageWriter::fail(const QString& strMessage)
+void MUPackageWriter::fail(const QString& strMessage, const QString& strPath, const QString& strReason)
 {
     delete m_pProgress;
     m_pProgress = nullptr;
-    if (!strMessage.isEmpty())
-        MUPromptService::information(QString::fromLatin1(kProductName), strMessage);
+    if (strMessage.isEmpty())
+        return;
+    // The file and the system's word on it, for the author to act on.
+    QString strDetails;
+    if (!strPath.isEmpty())
+        strDetails = QDir::toNativeSeparators(strPath);
+    if (!strReason.isEmpty())
+        strDetails += (strDetails.isEmpty() ? QString() : QStringLiteral("\n")) + strReason;
+    MUPromptService::warningWithDetails(QString::fromLatin1(kProductName), strMessage, strDetails);
 }
 
 bool MUPackageWriter::isCancelled()
@@ -99,18 +123,24 @@ bool MUPackageWriter::write(const QString& strFileName)
     QFile archive(strPart);
     MUZipWriter zip(&archive);
     if (!zip.open()) {
+        const QString strReason = archive.errorString();
         QFile::remove(strPart);
-        fail(tr("Cannot create package file."));
+        fail(tr("Cannot create package file."), strFileName, strReason);
         return false;
     }
 
     // Every way out before the rename closes the archive and drops the
     // partial file; an existing package at the target is left as it was.
-    auto abandon = [&](const QString& strMessage) {
+    auto abandon = [&](const QString& strMessage, const QString& strPath = QString(),
+                       const QString& strReason = QString()) {
         zip.close();
         QFile::remove(strPart);
-        fail(strMessage);
+        fail(strMessage, strPath, strReason);
         return false;
+    };
+    // The archive's own failure, when it has one to tell.
+    auto archiveReason = [&archive]() {
+        return archive.error() != QFileDevice::NoError ? archive.errorString() : QString();
     };
 
     MUZipWriter::EntryOptions options;
@@ -120,10 +150,10 @@ bool MUPackageWriter::write(const QString& strFileName)
     auto writeJson = [&](const QString& strEntry, const QByteArray& baJson) -> bool {
         options.time = QDateTime::currentDateTime();
         if (!zip.beginEntry(strEntry, options))
-            return abandon(tr("Cannot save document information."));
+            return abandon(tr("Cannot save document information."), strFileName, archiveReason());
         const bool bWritten = zip.writeEntry(baJson);
         if (!zip.endEntry() || !bWritten)
-            return abandon(tr("Error when saving document information."));
+            return abandon(tr("Error when saving document information."), strFileName, archiveReason());
         return true;
     };
 
@@ -135,20 +165,24 @@ bool MUPackageWriter::write(const QString& strFileName)
             return abandon(QString());
         const QString strName = QFileInfo(strPath).fileName();
         if (strPath.isEmpty() || !IUtils::isSafeFileName(strName))
-            return abandon(strReadError);
+            return abandon(strReadError, strPath);
         QFile source(strPath);
         if (!source.open(QIODevice::ReadOnly))
-            return abandon(strReadError);
+            return abandon(strReadError, strPath, source.errorString());
         options.time = QDateTime::currentDateTime();
         if (!zip.beginEntry(strPrefix + strName, options))
-            return abandon(strWriteError);
+            return abandon(strWriteError, strFileName, archiveReason());
         const bool bCopied = copyInto(&source, zip.entry());
         const bool bClosed = zip.endEntry();
         if (m_bCancelled)
             return abandon(QString());
-        if (!bCopied || !bClosed || source.error() != QFileDevice::NoError) {
+        if (source.error() != QFileDevice::NoError) {
             qWarning() << "Package entry not written completely:" << strPrefix + strName;
-            return abandon(strWriteError);
+            return abandon(strReadError, strPath, source.errorString());
+        }
+        if (!bCopied || !bClosed) {
+            qWarning() << "Package entry not written completely:" << strPrefix + strName;
+            return abandon(strWriteError, strFileName, archiveReason());
         }
         return true;
     };
@@ -178,13 +212,15 @@ bool MUPackageWriter::write(const QString& strFileName)
     delete m_pProgress;
     m_pProgress = nullptr;
     if (!zip.close()) {
+        const QString strReason = archiveReason();
         QFile::remove(strPart);
-        fail(tr("Cannot create package file."));
+        fail(tr("Cannot create package file."), strFileName, strReason);
         return false;
     }
     if (!replaceFile(strPart, strFileName)) {
+        const QString strReason = qt_error_string(errno);
         QFile::remove(strPart);
-        fail(tr("Cannot create package file."));
+        fail(tr("Cannot create package file."), strFileName, strReason);
         return false;
     }
     if (m_bShowSuccess)
@@ -286,6 +322,17 @@ bool MUPackageReader::extract(const QString& strFileName, const QString& strLoca
         message(strLinkError);
         return false;
     }
+    // A failed or cancelled extraction takes away the folders it made; the
+    // staging folder below goes first (it is declared after this).
+    struct MadeFolders {
+        QStringList lsFolders;
+        bool bKeep = false;
+        ~MadeFolders()
+        {
+            if (!bKeep)
+                IUtils::removeEmptyFolders(lsFolders);
+        }
+    } made{IUtils::missingFolders(strFolder)};
     if (!QDir().mkpath(strFolder)) {
         message(tr("Cannot create folder to extract resource files."));
         return false;
@@ -485,6 +532,10 @@ bool MUPackageReader::extract(const QString& strFileName, const QString& strLoca
     delete m_pProgress;
     m_pProgress = nullptr;
 
+    if (m_bReplaceProject && !removeProject(strFolder, strName)) {
+        message(tr("Unable to overwrite an existing project."));
+        return false;
+    }
     QString strFolderError;
     if (!MUSafeWrite::makeFolder(strFolder, strResFolder, &strFolderError)) {
         message(MUSafeWrite::withLinkReason(tr("Cannot create folder to extract resource files."), strFolderError));
@@ -502,5 +553,6 @@ bool MUPackageReader::extract(const QString& strFileName, const QString& strLoca
         }
         m_lsExtracted.append(strFinal);
     }
+    made.bKeep = true;
     return true;
 }

@@ -54,7 +54,9 @@ signals:
     void bytesCopied(qint64 nBytes);
 
 private:
-    void fail(const QString& strMessage);
+    // Shows strMessage (none when empty) with the file it is about and the
+    // system's reason in its details.
+    void fail(const QString& strMessage, const QString& strPath = QString(), const QString& strReason = QString());
     bool copyInto(QIODevice* pSource, QIODevice* pTarget);
     bool isCancelled();
 
@@ -121,6 +123,11 @@ public:
     // Tests lower it.
     void setMaxEntries(int nEntries) { m_nMaxEntries = nEntries; }
 
+    // When set, a project of the folder's name that is there already (its
+    // project file, backup and resource folder) is removed once the package
+    // was unpacked completely, just before the new files move into place.
+    void setReplaceProject(bool bReplace) { m_bReplaceProject = bReplace; }
+
     bool extract(const QString& strFileName, const QString& strLocation);
     bool wasCancelled() const { return m_bCancelled; }
     // The files placed by the last successful extraction, absolute paths.
@@ -156,5 +163,6 @@ private:
     qint64 m_nMaxUnpacked = kMaxUnpackedBytes;
     int m_nMaxEntries = kMaxEntries;
     bool m_bCancelled = false;
+    bool m_bReplaceProject = false;
     QStringList m_lsExtracted;
 };

@@ -26,7 +26,8 @@ MUTextProcessingService *&installedTextProcessing()
 }
 
 MUPrompt::Button box(MUMessageBoxRequest::Kind eKind, const QString &strTitle, const QString &strText,
-                     MUPrompt::Buttons buttons, MUPrompt::Button defaultButton)
+                     MUPrompt::Buttons buttons, MUPrompt::Button defaultButton,
+                     const QString &strDetails = QString())
 {
     MUMessageBoxRequest request;
     request.m_eKind = eKind;
@@ -34,6 +35,7 @@ MUPrompt::Button box(MUMessageBoxRequest::Kind eKind, const QString &strTitle, c
     request.m_strText = strText;
     request.m_buttons = buttons;
     request.m_defaultButton = defaultButton;
+    request.m_strDetailedText = strDetails;
     return MUPromptService::ask(request);
 }
 
@@ -90,16 +92,23 @@ MUPrompt::Button MUPromptService::warning(const QString &strTitle, const QString
     return box(MUMessageBoxRequest::Warning, strTitle, strText, buttons, defaultButton);
 }
 
+MUPrompt::Button MUPromptService::warningWithDetails(const QString &strTitle, const QString &strText,
+                                                     const QString &strDetails)
+{
+    return box(MUMessageBoxRequest::Warning, strTitle, strText, MUPrompt::Ok, MUPrompt::Ok, strDetails);
+}
+
 MUPrompt::Button MUPromptService::critical(const QString &strTitle, const QString &strText,
                                            MUPrompt::Buttons buttons, MUPrompt::Button defaultButton)
 {
     return box(MUMessageBoxRequest::Critical, strTitle, strText, buttons, defaultButton);
 }
 
-QString MUPromptService::projectFile(const QString &strTitle, const QString &strName, const QString &strLocation)
+QString MUPromptService::projectFile(const QString &strTitle, const QString &strName, const QString &strLocation,
+                                     MUProjectPlace *pPlace)
 {
     if (MUPromptService *pService = installedPrompts())
-        return pService->askProjectFile(strTitle, strName, strLocation);
+        return pService->askProjectFile(strTitle, strName, strLocation, pPlace);
     qInfo().noquote() << "No prompt service: cancelling" << strTitle << "for" << strName;
     return QString();
 }

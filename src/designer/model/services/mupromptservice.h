@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -64,6 +65,20 @@ struct MUMessageBoxRequest
     QList<QPair<MUPrompt::Button, QString>> m_lsButtonTexts;
 };
 
+// What answering the project question did on disk, for a caller that may
+// still fail to fill the project's folder (an import the author aborts).
+// Asking with one keeps an existing project that the author agreed to
+// replace: the caller replaces it once the new project is complete.
+struct MUProjectPlace
+{
+    // Folders made for the project, innermost first; they were not there
+    // before the question.
+    QStringList m_lsMadeFolders;
+    // The folder holds a project of that name that the author agreed to
+    // replace.
+    bool m_bReplacesProject = false;
+};
+
 // How the model asks the author something: message boxes, the name and
 // folder of a project, and the progress of a long copy. The UI installs
 // its implementation at start-up; the model never shows a window itself.
@@ -85,7 +100,9 @@ public:
     virtual MUPrompt::Button showMessage(const MUMessageBoxRequest &request) = 0;
     // Asks for a project's name and the folder that holds it, proposing
     // strName and strLocation; the new project file, or empty when cancelled.
-    virtual QString askProjectFile(const QString &strTitle, const QString &strName, const QString &strLocation) = 0;
+    // With pPlace, an existing project is kept (see MUProjectPlace).
+    virtual QString askProjectFile(const QString &strTitle, const QString &strName, const QString &strLocation,
+                                   MUProjectPlace *pPlace) = 0;
     // Shows the progress of a copy of nTotalBytes until the sink is deleted.
     virtual MUProgressSink *createProgress(const QString &strLabel, const QString &strCancelText,
                                            qint64 nTotalBytes) = 0;
@@ -104,10 +121,15 @@ public:
     static MUPrompt::Button warning(const QString &strTitle, const QString &strText,
                                     MUPrompt::Buttons buttons = MUPrompt::Ok,
                                     MUPrompt::Button defaultButton = MUPrompt::NoButton);
+    // A warning with one OK button whose details (the path and the
+    // system's reason of a failure) the author can select and copy.
+    static MUPrompt::Button warningWithDetails(const QString &strTitle, const QString &strText,
+                                               const QString &strDetails);
     static MUPrompt::Button critical(const QString &strTitle, const QString &strText,
                                      MUPrompt::Buttons buttons = MUPrompt::Ok,
                                      MUPrompt::Button defaultButton = MUPrompt::NoButton);
-    static QString projectFile(const QString &strTitle, const QString &strName, const QString &strLocation);
+    static QString projectFile(const QString &strTitle, const QString &strName, const QString &strLocation,
+                               MUProjectPlace *pPlace = nullptr);
     // Null when nothing is installed to show it.
     static std::unique_ptr<MUProgressSink> progress(const QString &strLabel, const QString &strCancelText,
                                                     qint64 nTotalBytes);

@@ -252,6 +252,34 @@ bool removeDir(const QString& strDir)
     return QDir().rmdir(dirInfo.absoluteFilePath());
 }
 
+QStringList missingFolders(const QString& strPath)
+{
+    QStringList lsMissing;
+    if (strPath.isEmpty())
+        return lsMissing;
+    QString strFolder = QDir::cleanPath(QDir(strPath).absolutePath());
+    while (!QFileInfo::exists(strFolder) && !QFileInfo(strFolder).isSymLink()) {
+        lsMissing.append(strFolder);
+        const QString strParent = QFileInfo(strFolder).absolutePath();
+        if (strParent == strFolder)
+            break;
+        strFolder = strParent;
+    }
+    return lsMissing;
+}
+
+void removeEmptyFolders(const QStringList& lsFolders)
+{
+    for (const QString& strFolder : lsFolders) {
+        const QFileInfo folder(strFolder);
+        if (folder.isSymLink() || !folder.isDir())
+            continue;
+        // rmdir removes only an empty folder.
+        if (!QDir().rmdir(strFolder))
+            return;
+    }
+}
+
 bool isSafeFileName(const QString& strName)
 {
     if (strName.isEmpty() || strName == QLatin1String(".") || strName == QLatin1String(".."))

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -46,6 +47,13 @@ bool copyDir(const QString& strSource, const QString& strTarget);
 // links inside are removed, never followed (a link given as strDir is removed
 // itself). An empty path, the root folder and the home folder are refused.
 bool removeDir(const QString& strDir);
+
+// strPath and those of its parent folders that do not exist, innermost
+// first: what making strPath would make.
+QStringList missingFolders(const QString& strPath);
+// Removes each folder of lsFolders, in order, that is empty (a folder with
+// anything in it stays, and so do the folders above it).
+void removeEmptyFolders(const QStringList& lsFolders);
 
 // Reads the rest of an open file into *pData. False when a read fails or
 // fewer bytes arrive than the file held (a short read); *pData is then left

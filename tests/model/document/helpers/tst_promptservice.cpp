@@ -62,7 +62,10 @@ void TestPromptService::responderComesBeforeService()
     public:
         int m_nShown = 0;
         MUPrompt::Button showMessage(const MUMessageBoxRequest &) override { ++m_nShown; return MUPrompt::Ok; }
-        QString askProjectFile(const QString &, const QString &, const QString &) override { return {}; }
+        QString askProjectFile(const QString &, const QString &, const QString &, MUProjectPlace *) override
+        {
+            return {};
+        }
         MUProgressSink *createProgress(const QString &, const QString &, qint64) override { return nullptr; }
     } service;
     MUPromptService::install(&service);
