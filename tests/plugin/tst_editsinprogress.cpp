@@ -17,6 +17,7 @@
 #include "inspector/mupropertiestabswidget.h"
 #include "model/resources/munetworkaccessmanager.h"
 #include "model/services/mupromptservice.h"
+#include "panels/scenes/muscenethumbnailview.h"
 #include "plugin/mudesignerconstants.h"
 #include "timeline/mutimelinelabelpanel.h"
 #include "timeline/mutimelineview.h"
@@ -505,7 +506,8 @@ private slots:
         if (QByteArray(QTest::currentDataTag()).endsWith(", Switch")
             || QByteArray(QTest::currentDataTag()).contains("two projects")
             || QByteArray(QTest::currentTestFunction()) == "aStoppedQuitClosesNothing"
-            || QByteArray(QTest::currentTestFunction()) == "aSwitchBackFocusesWhereTheAuthorWorked") {
+            || QByteArray(QTest::currentTestFunction()) == "aSwitchBackFocusesWhereTheAuthorWorked"
+            || QByteArray(QTest::currentTestFunction()) == "aTextFinishedByASwitchIsInItsScenePicture") {
             const QString strOther = makeEditsProject(m_pHost->path(QStringLiteral("projects")),
                                                       QStringLiteral("Other%1").arg(m_nProject + 1));
             QVERIFY(!strOther.isEmpty());
@@ -848,6 +850,60 @@ private slots:
         MU_TRY_COMPARE(QApplication::focusWidget(), pTimeline);
         pArea->setActiveSubWindow(pOther->getSubWindow());
         MU_TRY_COMPARE(QApplication::focusWidget(), pOtherView);
+    }
+
+    // A text still being typed when the author goes to another project is
+    // finished there, in the background: its scene's picture shows it once
+    // the project is shown again.
+    void aTextFinishedByASwitchIsInItsScenePicture()
+    {
+        QVERIFY(m_pOther);
+        QDockWidget *pDock = m_pHost->plugin()->dock(QStringLiteral("spScenesDockWidget"));
+        auto *pScenes = pDock ? qobject_cast<MUSceneThumbnailView *>(pDock->widget()) : nullptr;
+        QVERIFY(pScenes);
+        pDock->show();
+        pDock->raise();
+        MUScene *pScene = scene();
+        const auto pictureDrawn = [&] {
+            return pScenes->document() == m_pDocument && pScenes->isRendererIdle() && !pScenes->isOutdated(pScene)
+                && !pScenes->getThumbnail(pScene).isNull();
+        };
+        MU_TRY_VERIFY(pictureDrawn());
+        const QImage before = pScenes->getThumbnail(pScene).toImage();
+        // Pixels of the text's box that differ clearly from the picture before.
+        const auto changedInText = [&](const QImage &after) {
+            if (after.size() != before.size())
+                return -1;
+            const double dScale = double(before.width()) / 640;
+            const QRect rcText = QRect(QPoint(40, 40) * dScale, QPoint(260, 90) * dScale) & before.rect();
+            int nChanged = 0;
+            for (int y = rcText.top(); y <= rcText.bottom(); ++y) {
+                for (int x = rcText.left(); x <= rcText.right(); ++x) {
+                    const QColor a(before.pixel(x, y));
+                    const QColor b(after.pixel(x, y));
+                    if (qAbs(a.red() - b.red()) + qAbs(a.green() - b.green()) + qAbs(a.blue() - b.blue()) > 96)
+                        ++nChanged;
+                }
+            }
+            return nChanged;
+        };
+
+        typeOnCanvas(named("Greeting"), {{Qt::Key_End, Qt::NoModifier}}, " rip rip rip");
+        if (QTest::currentTestFailed())
+            return;
+        MUEditor *pOther = PluginFixture::editorOf(m_pOther);
+        QVERIFY(pOther && pOther->getSubWindow());
+        QMdiArea *pArea = editor()->getSubWindow()->mdiArea();
+        pArea->setActiveSubWindow(pOther->getSubWindow());
+        QCOMPARE(EditorManager::getInstance()->activeEditor(), pOther);
+        // The text reaches the project left behind.
+        MU_TRY_VERIFY(static_cast<MUText *>(named("Greeting"))->getInnerHtml().contains(QLatin1String("rip rip rip")));
+        MU_TRY_VERIFY(pScenes->document() == m_pOther && pScenes->isRendererIdle());
+
+        pArea->setActiveSubWindow(editor()->getSubWindow());
+        QCOMPARE(EditorManager::getInstance()->activeEditor(), editor());
+        int nChanged = 0;
+        MU_TRY_VERIFY(pictureDrawn() && (nChanged = changedInText(pScenes->getThumbnail(pScene).toImage())) > 10);
     }
 
     // An answer belongs to its request: one that comes after its wait gave

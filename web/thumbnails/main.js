@@ -5,10 +5,11 @@
 // renderer through the canvas view, no timeline playing, the project's web
 // fonts from the same service), scaled from the top left to fill the view,
 // then answers readyToRender(scene id, request id, timedOut) once the
-// scene's images, style sheets and fonts are in, or at once with timedOut
-// when an image fails. The answer echoes the request's id, its ticket. Only
-// the newest request is drawn and answered. On requestFrame() it redraws a box that shows
-// nothing, so that one more frame follows the answer.
+// scene's images, style sheets and fonts are in, its widgets show their
+// content and its media know their length, or at once with timedOut when
+// an image fails. The answer echoes the request's id, its ticket. Only
+// the newest request is drawn and answered. On requestFrame() it redraws a
+// box that shows nothing, so that one more frame follows the answer.
 
 import { openChannel } from '../welcome/channel.js';
 import { createMirror } from '../canvas/mirror.js';
@@ -17,6 +18,7 @@ import { projectLinks, webFontServiceBase } from '../canvas/links.js';
 import { nextFrame } from '../canvas/frame.js';
 import { indexResources, resourceLinks } from '../player/resources.js';
 import { readRequest, alignScene, waitForImages } from './request.js';
+import { createFrameWatch, mediaSettled } from './settle.js';
 
 const log = (...args) => console.warn('Murel thumbnails:', ...args);
 const params = new URLSearchParams(window.location.search);
@@ -26,9 +28,12 @@ const outputCss = document.getElementById('output-css');
 const tick = document.getElementById('murel-frame-tick');
 
 const view = createView({ window, stage });
+const frameWatch = createFrameWatch(window);
 // The web-font style-sheet service, as the canvas page is given it.
 const webFontBase = webFontServiceBase(params.get('webFontBaseUrl'));
 let generation = 0;
+const ANSWER_FRAMES = 6;
+const afterFrames = (n, fn) => (n === 0 ? fn() : nextFrame(window, () => afterFrames(n - 1, fn)));
 
 const loadImage = (url) =>
   new Promise((resolve) => {
@@ -108,27 +113,34 @@ const render = (server, text) => {
     log('skipping a scene that cannot be read');
     return;
   }
+  // Watched from now: a widget may write its code before the images are in.
+  const shown = Promise.all([
+    frameWatch.settled([...stage.querySelectorAll('iframe')]),
+    mediaSettled([...stage.querySelectorAll('audio, video')]),
+  ]);
   const links = resourceLinks(indexResources(request.packet.resources), '');
   const urls = request.imageResources.map((id) => links.imageUrl(id));
   let answered = false;
   const answer = (timedOut) => {
     if (answered || mine !== generation) return;
     answered = true;
-    // Two frames: the drawing is on screen before the host grabs it.
-    nextFrame(window, () => nextFrame(window, () => {
+    // Some frames: the drawing is on screen before the host grabs it. A
+    // medium's controls show its length, and a widget's frame its content,
+    // a few frames after they are in (two were seen to miss them).
+    afterFrames(ANSWER_FRAMES, () => {
       if (mine === generation) server.readyToRender(request.sceneId, request.requestId, timedOut);
-    }));
+    });
   };
   // A failed image never loads: it is answered at once, as incomplete, so
-  // the host keeps what it has and asks later. Fonts and style sheets that
-  // fail, or are still on their way at the time-out, are drawn without, as
-  // the canvas shows them.
+  // the host keeps what it has and asks later. Fonts, style sheets, widgets
+  // and media that fail, or are still on their way at the time-out, are
+  // drawn as they are, as the canvas shows them.
   let imagesIn = false;
   const timer = window.setTimeout(() => answer(!imagesIn), request.timeout);
   waitForImages(urls, loadImage)
     .then((ok) => {
       imagesIn = ok;
-      return ok ? fontsSettled(styles).then(() => true) : false;
+      return ok ? Promise.all([fontsSettled(styles), shown]).then(() => true) : false;
     })
     .then((done) => {
       window.clearTimeout(timer);

@@ -20,11 +20,16 @@ namespace {
 // parsed as a page of its own, as the exported page's frame parses it. The
 // code comes as a message, never in the address: an address has a length
 // limit and takes only well-formed text. Only its own parent is heard; a
-// message in place of code is shown as text.
+// message in place of code is shown as text. Once it has drawn what it
+// wrote it tells its parent, whose picture of the scene waits for it.
 const char kCodeDocument[] =
     "<!DOCTYPE html><meta charset=\"utf-8\"><script>"
+    // Kept before the code runs, which may name its own globals so; in a
+    // function of its own, so that none of these names is a global the code
+    // cannot declare.
+    "(() => { const host = parent; const frame = requestAnimationFrame.bind(window);"
     "addEventListener('message', function take(e) {"
-    " const shown = e.source === parent && e.data && e.data.murelCode;"
+    " const shown = e.source === host && e.data && e.data.murelCode;"
     " if (!shown) return;"
     " removeEventListener('message', take);"
     " if (typeof shown.html === 'string') {"
@@ -35,9 +40,10 @@ const char kCodeDocument[] =
     "  p.textContent = String(shown.message);"
     "  document.body.textContent = ''; document.body.appendChild(p);"
     " }"
+    " frame(() => frame(() => host.postMessage({ murelCodeWritten: true }, '*')));"
     "});"
-    "addEventListener('load', () => parent.postMessage({ murelCodeReady: true }, '*'), { once: true });"
-    "</script>";
+    "addEventListener('load', () => host.postMessage({ murelCodeReady: true }, '*'), { once: true });"
+    "})();</script>";
 
 const char kTooLargeDocument[] =
     "<!DOCTYPE html><meta charset=\"utf-8\">"

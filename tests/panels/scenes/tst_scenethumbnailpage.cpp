@@ -13,6 +13,7 @@
 #include "model/elements/muelementfactory.h"
 #include "model/elements/muhtmlwidget.h"
 #include "model/elements/muimage.h"
+#include "model/elements/mumedia.h"
 #include "model/elements/mutext.h"
 #include "model/resources/mufontresource.h"
 #include "model/resources/mufontutils.h"
@@ -20,6 +21,7 @@
 #include "model/resources/muotherresource.h"
 #include "panels/scenes/muhtmlexposingthumbnail.h"
 #include "panels/scenes/muscenethumbnailview.h"
+#include "commands/musceneoperations.h"
 
 #include <QImage>
 #include <QSettings>
@@ -494,6 +496,101 @@ private slots:
         MU_TRY_VERIFY((strFaces = evalJs(pPage, kFacesJs).toString()).contains(QStringLiteral("\"loaded\""))
                       || strFaces.contains(QStringLiteral("\"error\"")));
         QCOMPARE(strFaces, QStringLiteral("[\"loaded\"]"));
+    }
+
+    // A scene with two widgets and a sound with its controls, duplicated,
+    // saved with the copy current and opened again: the picture of each
+    // scene shows the widgets' content and the sound's length, the copy's
+    // as the first's.
+    void widgetsAreInThePictureOfEveryScene()
+    {
+        const QString strFile = [&] {
+            std::unique_ptr<MUDocument> pDoc = makeDocument(m_pDir->path(), "Widgets");
+            if (!pDoc)
+                return QString();
+            MUScene *pScene = pDoc->getSceneManager()->getScenes().first();
+            pScene->setSizeW(640);
+            pScene->setSizeH(480);
+            pScene->getBackground()->setFillStyle(MUBackground::FillSolid);
+            pScene->getBackground()->setSolidColor(Qt::white);
+            const struct {
+                QString strColour;
+                QRect rc;
+            } widgets[] = {{"rgb(0, 160, 0)", QRect(40, 40, 200, 200)}, {"rgb(200, 0, 200)", QRect(400, 40, 200, 200)}};
+            for (const auto &widget : widgets) {
+                auto *pWidget = static_cast<MUHTMLWidget *>(MUElementFactory::createElement(MU::ElementHTMLWidget));
+                pScene->addElement(pWidget, -1, nullptr);
+                pWidget->setPositionX(widget.rc.x());
+                pWidget->setPositionY(widget.rc.y());
+                pWidget->setSizeW(widget.rc.width());
+                pWidget->setSizeH(widget.rc.height());
+                pWidget->setSrcHTML(QStringLiteral("<body style=\"margin:0;height:100vh;background:%1\"></body>")
+                                        .arg(widget.strColour));
+            }
+            const QString strSound = m_pDir->path() + QStringLiteral("/tone.ogg");
+            if (!QFile::exists(strSound) && !makeOgg(strSound))
+                return QString();
+            MUResource *pSound = addMedia(pDoc.get(), MUResource::ResourceAudio, {strSound});
+            auto *pAudio = static_cast<MUMedia *>(MUElementFactory::createElement(MU::ElementAudio));
+            pScene->addElement(pAudio, -1, nullptr);
+            pAudio->setMediaResource(pSound);
+            pAudio->setControls(true);
+            pAudio->setPositionX(40);
+            pAudio->setPositionY(300);
+            pAudio->setSizeW(560);
+            pAudio->setSizeH(60);
+            if (!MUSceneOperations::duplicateScene(pDoc.get()))
+                return QString();
+            if (pDoc->getSceneManager()->getScenes().size() != 2
+                || pDoc->getSceneManager()->getCurrentSceneIndex() != 1 || !pDoc->save())
+                return QString();
+            return pDoc->getFileName();
+        }();
+        QVERIFY(!strFile.isEmpty());
+        MUDocument doc;
+        doc.setFileName(strFile);
+        QVERIFY(doc.open());
+        const QList<MUScene *> lsScenes = doc.getSceneManager()->getScenes();
+        QCOMPARE(lsScenes.size(), 2);
+        QCOMPARE(doc.getSceneManager()->getCurrentScene(), lsScenes.at(1));
+
+        auto pView = makeView();
+        // Large enough to read the sound's length in its controls.
+        pView->resize(700, 1400);
+        pView->onShowInColumn();
+        pView->show();
+        QVERIFY(QTest::qWaitForWindowExposed(pView.get(), kHangGuardMs));
+        pView->showDocument(&doc);
+        MU_TRY_VERIFY(pView->isRendererIdle() && !pView->isOutdated(lsScenes.at(0)) && !pView->isOutdated(lsScenes.at(1))
+                      && !pView->getThumbnail(lsScenes.at(0)).isNull() && !pView->getThumbnail(lsScenes.at(1)).isNull());
+        QList<QImage> lsPictures;
+        for (MUScene *pScene : lsScenes)
+            lsPictures << pView->getThumbnail(pScene).toImage();
+        if (qEnvironmentVariableIsSet("MUREL_ARTIFACTS_DIR")) {
+            QDir().mkpath(qEnvironmentVariable("MUREL_ARTIFACTS_DIR"));
+            for (int i = 0; i < lsPictures.size(); ++i)
+                lsPictures.at(i).save(qEnvironmentVariable("MUREL_ARTIFACTS_DIR") + QString("/thumbnail-widgets-%1.png").arg(i));
+        }
+        const double dScale = lsPictures.at(0).width() / 640.0;
+        QVERIFY(dScale > 0.5);
+        for (int i = 0; i < lsPictures.size(); ++i) {
+            const QImage &image = lsPictures.at(i);
+            QCOMPARE(image.size(), lsPictures.at(0).size());
+            // The middle of each widget.
+            for (const auto &spot : {qMakePair(QPoint(140, 140) * dScale, QColor(0, 160, 0)),
+                                     qMakePair(QPoint(500, 140) * dScale, QColor(200, 0, 200))}) {
+                const QColor c(image.pixel(spot.first));
+                QVERIFY2(qAbs(c.red() - spot.second.red()) + qAbs(c.green() - spot.second.green())
+                                 + qAbs(c.blue() - spot.second.blue()) < 60,
+                         qPrintable(QStringLiteral("scene %1 at (%2, %3): %4")
+                                        .arg(i + 1)
+                                        .arg(spot.first.x())
+                                        .arg(spot.first.y())
+                                        .arg(c.name())));
+            }
+        }
+        // The copy shows what the first shows, its sound's controls too.
+        QCOMPARE(countThumbnailPixelsApart(lsPictures.at(0), lsPictures.at(1)), 0);
     }
 
     // An image that fails answers at once, not by the page's timer: the

@@ -131,6 +131,8 @@ MUSceneThumbnailView::~MUSceneThumbnailView()
     m_editorConnections.drop();
     disconnect(m_connDocument);
     disconnect(m_connDocumentDestroyed);
+    while (!m_hashBackground.isEmpty())
+        stopWatching(m_hashBackground.begin().key());
     for (const QMetaObject::Connection &connection : qAsConst(m_lsRendererConnections))
         disconnect(connection);
     delete m_pOffscreenView;
@@ -236,18 +238,23 @@ void MUSceneThumbnailView::updateEditorActivated(IEditor *pEditor)
         return;
     disconnect(m_connDocument);
     disconnect(m_connDocumentDestroyed);
+    // Left without a deactivation: it goes to the background all the same.
+    MUDocument *pNext = pMuEditor ? qobject_cast<MUDocument *>(pMuEditor->getDocument()) : nullptr;
+    if (m_pDocument != pNext)
+        watchInBackground(m_pDocument);
     m_setOutdated.clear();
     resetRendererState();
     m_pEditor = pMuEditor;
     m_editorConnections.follow(pMuEditor, this, &MUSceneThumbnailView::handleDocumentLoaded,
                                &MUSceneThumbnailView::handleDocumentChanged,
                                &MUSceneThumbnailView::handleDocumentClosing);
-    m_pDocument = pMuEditor ? qobject_cast<MUDocument *>(pMuEditor->getDocument()) : nullptr;
+    m_pDocument = pNext;
     if (pMuEditor) {
         if (auto *pDock = qobject_cast<QDockWidget *>(parentWidget()))
             IUtils::restoreState(pDock, nullptr, IUtils::NeverStored::Show);
     }
     reloadItems();
+    takeBackgroundChanges();
     updateActions();
     revealCurrentSceneOnce();
 }
@@ -261,6 +268,7 @@ void MUSceneThumbnailView::updateEditorDeactivated(IEditor *pEditor)
     if (auto *pDock = qobject_cast<QDockWidget *>(parentWidget()))
         IUtils::saveState(pDock);
     m_pEditor = nullptr;
+    watchInBackground(m_pDocument);
     for (MUScene *pScene : qAsConst(m_setOutdated))
         m_cache.remove(pScene);
     if (m_pPendingScene)
@@ -276,6 +284,8 @@ void MUSceneThumbnailView::showDocument(MUDocument *pDocument)
     disconnect(m_connDocumentDestroyed);
     m_editorConnections.drop();
     m_pEditor = nullptr;
+    if (m_pDocument != pDocument)
+        watchInBackground(m_pDocument);
     m_setOutdated.clear();
     resetRendererState();
     m_pDocument = pDocument;
@@ -288,6 +298,7 @@ void MUSceneThumbnailView::showDocument(MUDocument *pDocument)
         });
     }
     reloadItems();
+    takeBackgroundChanges();
     updateActions();
     showCurrentScene();
 }
@@ -312,8 +323,10 @@ void MUSceneThumbnailView::handleDocumentClosing()
 {
     const bool bWasHandling = m_bHandlingMessage;
     m_bHandlingMessage = true;
-    if (m_pDocument)
+    if (m_pDocument) {
         dropPicturesOf(m_pDocument);
+        stopWatching(m_pDocument);
+    }
     m_setOutdated.clear();
     m_pDocument = nullptr;
     resetRendererState();
@@ -595,15 +608,10 @@ void MUSceneThumbnailView::markAll()
     viewport()->update();
 }
 
-void MUSceneThumbnailView::handleDocumentChanged(QObject *pUpdateInfo)
+bool MUSceneThumbnailView::picturesOutdatedBy(const MUUpdateViewInfo *pInfo, MUScene *&pScene, bool &bAll) const
 {
-    auto *pInfo = dynamic_cast<MUUpdateViewInfo *>(pUpdateInfo);
-    if (!pInfo || !m_pDocument)
-        return;
-    // Any change may be one of the resources.
-    m_bResourcesMade = false;
-    const bool bWasHandling = m_bHandlingMessage;
-    m_bHandlingMessage = true;
+    pScene = nullptr;
+    bAll = false;
     // Scenes travel as scene parameters, other elements as elements.
     const auto element = [pInfo](int i) -> MUElement * {
         MUCmdParam *p = paramAt(pInfo, i);
@@ -613,7 +621,7 @@ void MUSceneThumbnailView::handleDocumentChanged(QObject *pUpdateInfo)
             return pElement;
         return p->getAsScene();
     };
-    const auto animationScene = [&](MUAnimation *pAnimation) {
+    const auto animationScene = [this](MUAnimation *pAnimation) {
         return pAnimation ? sceneOfElement(pAnimation->getElement()) : nullptr;
     };
     const auto resourceAt = [pInfo](int i) {
@@ -625,127 +633,68 @@ void MUSceneThumbnailView::handleDocumentChanged(QObject *pUpdateInfo)
             && (pResource->getType() == MUResource::ResourceJs || pResource->getType() == MUResource::ResourceCss);
     };
 
-    bool bHandled = true;
     switch (pInfo->cmd) {
     case MUCommandAction::AddElement:
     case MUCommandAction::RemoveElement:
-        markScene(sceneOfElement(element(2)));
-        break;
+        pScene = sceneOfElement(element(2));
+        return true;
     case MUCommandAction::MoveElementToParent:
     case MUCommandAction::ChangeElementOrder:
     case MUCommandAction::AddLayoutRecord:
     case MUCommandAction::RemoveLayoutRecord:
     case MUCommandAction::ReplaceLayoutRecord:
-        markScene(sceneOfElement(element(0)));
-        break;
-    case MUCommandAction::AddScene:
-    case MUCommandAction::RemoveScene: {
-        MUCmdParam *pScene = paramAt(pInfo, 0);
-        MUCmdParam *pIndex = paramAt(pInfo, 1);
-        if (!pScene || !pIndex)
-            break;
-        const bool bAdd = (pInfo->cmd == MUCommandAction::AddScene) != pInfo->isUndoCmd;
-        const int nIndex = pIndex->getAsInt();
-        if (bAdd) {
-            if (MUScene *pAdded = pScene->getAsScene())
-                insertItemFor(pAdded, nIndex);
-        } else if (nIndex >= 0 && nIndex < getCount()) {
-            MUThumbnailGraphicsItem *pItem = getItem(nIndex);
-            if (MUScene *pRemoved = static_cast<MUSceneThumbnailItem *>(pItem)->getScene()) {
-                m_setOutdated.remove(pRemoved);
-                m_hashResting.remove(pRemoved);
-                m_cache.remove(pRemoved);
-                if (m_pPendingScene == pRemoved)
-                    m_pPendingScene = nullptr;
-                if (m_pAwaitingPaintScene == pRemoved)
-                    m_pAwaitingPaintScene = nullptr;
-            }
-            deleteItem(nIndex);
-            delete pItem;
-        }
-        break;
-    }
-    case MUCommandAction::SelectScene:
-        m_bSelectionSync = true;
-        break;
-    case MUCommandAction::MoveScene:
-        reloadItems();
-        m_bSelectionSync = false;
-        break;
+        pScene = sceneOfElement(element(0));
+        return true;
     case MUCommandAction::SetCurrentTimeline: {
         MUCmdParam *p = paramAt(pInfo, 1);
         MUTimeline *pTimeline = p ? p->getAsTimeline() : nullptr;
-        markScene(pTimeline ? pTimeline->getScene() : nullptr);
-        break;
+        pScene = pTimeline ? pTimeline->getScene() : nullptr;
+        return true;
     }
     case MUCommandAction::AddAnimation:
     case MUCommandAction::RemoveAnimation:
     case MUCommandAction::ChangeAutoOrient: {
         MUCmdParam *p = paramAt(pInfo, 0);
-        markScene(animationScene(p ? p->getAsAnimation() : nullptr));
-        break;
+        pScene = animationScene(p ? p->getAsAnimation() : nullptr);
+        return true;
     }
     case MUCommandAction::AddKeyframe:
     case MUCommandAction::RemoveKeyframe:
-        markScene(sceneOfElement(element(1)));
-        break;
+        pScene = sceneOfElement(element(1));
+        return true;
     case MUCommandAction::AddKeyValue:
     case MUCommandAction::RemoveKeyValue:
     case MUCommandAction::ChangeKeyValue: {
         MUCmdParam *p = paramAt(pInfo, 0);
         MUKeyframe *pKeyframe = p ? p->getAsKeyframeAnimation() : nullptr;
-        markScene(animationScene(pKeyframe ? pKeyframe->getParent() : nullptr));
-        break;
+        pScene = animationScene(pKeyframe ? pKeyframe->getParent() : nullptr);
+        return true;
     }
     case MUCommandAction::RestoreResources:
-    case MUCommandAction::DeleteResources: {
-        bool bFont = false;
+    case MUCommandAction::DeleteResources:
         for (int i = 0; pInfo->params && i < pInfo->params->size(); ++i) {
             MUResource *pResource = resourceAt(i);
-            bFont = bFont || (pResource && pResource->getType() == MUResource::ResourceFont);
+            bAll = bAll || (pResource && pResource->getType() == MUResource::ResourceFont);
         }
-        if (bFont)
-            markAll();
-        break;
-    }
+        return true;
     case MUCommandAction::EditedSymbolStackChanged:
-        reloadItems();
-        m_bSelectionSync = false;
-        onUpdateThumbnailSize(m_bGridMode);
-        markAll();
-        resizeSceneRect();
-        break;
+    case MUCommandAction::ChangeStageWidth:
+    case MUCommandAction::ChangeStageHeight:
     case MUCommandAction::ChangeMediaFile:
     case MUCommandAction::ChangeStageAlignment:
     case MUCommandAction::ChangeCurrentLayout:
     case MUCommandAction::ChangePageCss:
-        markAll();
-        break;
+        bAll = true;
+        return true;
     case MUCommandAction::IncludeResource:
-        if (isScriptOrStyle(resourceAt(0)))
-            markAll();
-        break;
+        bAll = isScriptOrStyle(resourceAt(0));
+        return true;
     case MUCommandAction::ChangeIncludeOrder:
     case MUCommandAction::ChangeResourceFile:
     case MUCommandAction::ResourceFilesChanged: {
         MUResource *pResource = resourceAt(0);
-        if (isScriptOrStyle(pResource) && pResource->getUsageCount() > 0)
-            markAll();
-        break;
-    }
-    case MUCommandAction::ChangeStageWidth:
-    case MUCommandAction::ChangeStageHeight:
-        onUpdateThumbnailSize(m_bGridMode);
-        markAll();
-        resizeSceneRect();
-        break;
-    case MUElementCommandAction::ChangeName: {
-        MUElement *pElement = element(0);
-        if (pElement && pElement->getType() == MU::ElementScene) {
-            if (MUSceneThumbnailItem *pItem = getItemFromScene(static_cast<MUScene *>(pElement)))
-                pItem->update();
-        }
-        break;
+        bAll = isScriptOrStyle(pResource) && pResource->getUsageCount() > 0;
+        return true;
     }
     case MUElementCommandAction::ChangeGeometry:
     case MUElementCommandAction::ChangeBorder:
@@ -771,17 +720,175 @@ void MUSceneThumbnailView::handleDocumentChanged(QObject *pUpdateInfo)
     case MUElementCommandAction::ChangeClip:
     case MUElementCommandAction::ChangeShadow:
     case MUElementCommandAction::ChangeFilter:
-        markScene(sceneOfElement(element(0)));
-        break;
-    case MUCommandAction::CommandFinished:
-        break;
+        pScene = sceneOfElement(element(0));
+        return true;
     default:
-        bHandled = false;
+        return false;
+    }
+}
+
+void MUSceneThumbnailView::handleDocumentChanged(QObject *pUpdateInfo)
+{
+    auto *pInfo = dynamic_cast<MUUpdateViewInfo *>(pUpdateInfo);
+    if (!pInfo || !m_pDocument)
+        return;
+    // Any change may be one of the resources.
+    m_bResourcesMade = false;
+    const bool bWasHandling = m_bHandlingMessage;
+    m_bHandlingMessage = true;
+    MUScene *pOutdated = nullptr;
+    bool bAll = false;
+    bool bHandled = picturesOutdatedBy(pInfo, pOutdated, bAll);
+    bool bStageSize = false;
+    switch (pInfo->cmd) {
+    case MUCommandAction::AddScene:
+    case MUCommandAction::RemoveScene: {
+        bHandled = true;
+        MUCmdParam *pScene = paramAt(pInfo, 0);
+        MUCmdParam *pIndex = paramAt(pInfo, 1);
+        if (!pScene || !pIndex)
+            break;
+        const bool bAdd = (pInfo->cmd == MUCommandAction::AddScene) != pInfo->isUndoCmd;
+        const int nIndex = pIndex->getAsInt();
+        if (bAdd) {
+            if (MUScene *pAdded = pScene->getAsScene())
+                insertItemFor(pAdded, nIndex);
+        } else if (nIndex >= 0 && nIndex < getCount()) {
+            MUThumbnailGraphicsItem *pItem = getItem(nIndex);
+            forgetPicture(static_cast<MUSceneThumbnailItem *>(pItem)->getScene());
+            deleteItem(nIndex);
+            delete pItem;
+        }
         break;
     }
+    case MUCommandAction::SelectScene:
+        bHandled = true;
+        m_bSelectionSync = true;
+        break;
+    case MUCommandAction::MoveScene:
+        bHandled = true;
+        reloadItems();
+        m_bSelectionSync = false;
+        break;
+    case MUCommandAction::EditedSymbolStackChanged:
+        reloadItems();
+        m_bSelectionSync = false;
+        onUpdateThumbnailSize(m_bGridMode);
+        bStageSize = true;
+        break;
+    case MUCommandAction::ChangeStageWidth:
+    case MUCommandAction::ChangeStageHeight:
+        onUpdateThumbnailSize(m_bGridMode);
+        bStageSize = true;
+        break;
+    case MUElementCommandAction::ChangeName: {
+        bHandled = true;
+        MUCmdParam *p = paramAt(pInfo, 0);
+        MUElement *pElement = p ? (p->getAsElement() ? p->getAsElement() : p->getAsScene()) : nullptr;
+        if (pElement && pElement->getType() == MU::ElementScene) {
+            if (MUSceneThumbnailItem *pItem = getItemFromScene(static_cast<MUScene *>(pElement)))
+                pItem->update();
+        }
+        break;
+    }
+    case MUCommandAction::CommandFinished:
+        bHandled = true;
+        break;
+    default:
+        break;
+    }
+    if (bAll)
+        markAll();
+    else
+        markScene(pOutdated);
+    if (bStageSize)
+        resizeSceneRect();
     if (bHandled)
         closingStep();
     m_bHandlingMessage = bWasHandling;
+}
+
+void MUSceneThumbnailView::forgetPicture(MUScene *pScene)
+{
+    if (!pScene)
+        return;
+    m_setOutdated.remove(pScene);
+    m_hashResting.remove(pScene);
+    m_cache.remove(pScene);
+    if (m_pPendingScene == pScene)
+        m_pPendingScene = nullptr;
+    if (m_pAwaitingPaintScene == pScene)
+        m_pAwaitingPaintScene = nullptr;
+}
+
+// ---- projects in the background ----
+
+void MUSceneThumbnailView::watchInBackground(MUDocument *pDocument)
+{
+    if (!pDocument || m_hashBackground.contains(pDocument))
+        return;
+    // Its pictures stay in the cache; what changes it while another project
+    // is shown (a text the switch finished, a script, an undo from a menu)
+    // outdates them, and they are drawn again when it is shown.
+    Background &background = m_hashBackground[pDocument];
+    if (pDocument == m_pDocument) {
+        // Still to be drawn when it left.
+        background.setScenes = m_setOutdated;
+        if (m_pPendingScene)
+            background.setScenes.insert(m_pPendingScene);
+    }
+    background.connChanged = connect(pDocument, &IDocument::dataChanged, this, [this, pDocument](QObject *pInfo) {
+        auto *pUpdate = dynamic_cast<MUUpdateViewInfo *>(pInfo);
+        auto it = m_hashBackground.find(pDocument);
+        if (!pUpdate || it == m_hashBackground.end())
+            return;
+        MUScene *pScene = nullptr;
+        bool bAll = false;
+        if (pUpdate->cmd == MUCommandAction::AddScene || pUpdate->cmd == MUCommandAction::RemoveScene) {
+            // A scene that comes or goes: its picture is no longer its
+            // address's.
+            MUCmdParam *p = paramAt(pUpdate, 0);
+            forgetPicture(p ? p->getAsScene() : nullptr);
+            return;
+        }
+        if (!picturesOutdatedBy(pUpdate, pScene, bAll))
+            return;
+        if (bAll)
+            it->bAll = true;
+        else if (pScene)
+            it->setScenes.insert(pScene);
+    });
+    background.connDestroyed = connect(pDocument, &QObject::destroyed, this, [this, pDocument]() {
+        stopWatching(pDocument);
+    });
+}
+
+void MUSceneThumbnailView::stopWatching(MUDocument *pDocument)
+{
+    auto it = m_hashBackground.find(pDocument);
+    if (it == m_hashBackground.end())
+        return;
+    disconnect(it->connChanged);
+    disconnect(it->connDestroyed);
+    m_hashBackground.erase(it);
+}
+
+void MUSceneThumbnailView::takeBackgroundChanges()
+{
+    auto it = m_hashBackground.find(m_pDocument);
+    if (it == m_hashBackground.end())
+        return;
+    const bool bAll = it->bAll;
+    const QSet<MUScene *> setScenes = it->setScenes;
+    stopWatching(m_pDocument);
+    if (bAll) {
+        markAllItemsOutdated();
+        return;
+    }
+    for (MUScene *pScene : setScenes) {
+        if (getItemFromScene(pScene))
+            m_setOutdated.insert(pScene);
+    }
 }
 
 void MUSceneThumbnailView::closingStep()

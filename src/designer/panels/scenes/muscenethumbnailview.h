@@ -25,6 +25,7 @@ class MUResource;
 class MUResourceManager;
 class MUScene;
 class MUSceneThumbnailItem;
+class MUUpdateViewInfo;
 class MUWebEngineView;
 class QAction;
 class QMenu;
@@ -165,6 +166,17 @@ private:
 
     static MUCommandAction *selectSceneAction(MUDocument *pDocument, MUScene *pScene, bool bSelect);
     MUScene *sceneOfElement(MUElement *pElement) const;
+    // The pictures a message outdates: the one scene it names (pScene, null
+    // when it names none), or every one (bAll). False for a message that
+    // outdates no picture by itself.
+    bool picturesOutdatedBy(const MUUpdateViewInfo *pInfo, MUScene *&pScene, bool &bAll) const;
+    // Drops the scene's picture and any wait for one.
+    void forgetPicture(MUScene *pScene);
+    // A project that goes to the background keeps its pictures; what its
+    // messages outdate meanwhile is noted, and taken when it is shown again.
+    void watchInBackground(MUDocument *pDocument);
+    void stopWatching(MUDocument *pDocument);
+    void takeBackgroundChanges();
     void markScene(MUScene *pScene);
     void markAll();
     void resetRendererState();
@@ -264,6 +276,13 @@ private:
     mutable QHash<MUScene *, MUSceneThumbnailItem *> m_hashItems;
     mutable bool m_bItemsIndexed = false;
     QMap<MUDocument *, QSet<MUScene *>> m_mapRenderedScenes;
+    struct Background {
+        QMetaObject::Connection connChanged;
+        QMetaObject::Connection connDestroyed;
+        QSet<MUScene *> setScenes;
+        bool bAll = false;
+    };
+    QHash<MUDocument *, Background> m_hashBackground;
     // The resource array made for the pictures, kept until the next
     // message or document: built again for each picture, it cost scenes x
     // resources. Made for the manager and folder named.
