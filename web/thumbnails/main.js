@@ -157,11 +157,15 @@ openChannel(params.get('webChannelBaseUrl'), { WebSocket: window.WebSocket, QWeb
       return;
     }
     server.requestRendering.connect((text) => render(server, text));
-    // The two opacities differ, so the box is painted again, yet both draw
-    // below the smallest step of a pixel: the frame shows what the last did.
+    // Each ask steps the box through nine opacities, so that asks taken
+    // within one frame still change it and it is painted again; all draw
+    // below the smallest step of a pixel (and above 0.0004, below which
+    // Chromium paints nothing): the frame shows what the last did.
     if (server.requestFrame && typeof server.requestFrame.connect === 'function') {
+      let step = 0;
       server.requestFrame.connect(() => {
-        tick.style.setProperty('opacity', tick.style.opacity === '0.001' ? '0.0005' : '0.001', 'important');
+        step = (step + 1) % 9;
+        tick.style.setProperty('opacity', String((5 + step) / 10000), 'important');
       });
     }
     server.clientConnect();

@@ -373,12 +373,12 @@ private slots:
         const auto tick = [&] {
             return evalJs(pOffscreen->page(), "document.getElementById('murel-frame-tick').style.opacity").toString();
         };
-        // The page flips its tick on each ask it takes, whoever made it (the
+        // The page steps its tick on each ask it takes, whoever made it (the
         // view asks too, after each picture the page answers, and a busy
         // machine may have it draw the scene again): the value the asks so
         // far lead to is the one the page has once it took them all.
         const auto tickAfterAsks = [&] {
-            return asks.count() % 2 ? QStringLiteral("0.001") : QStringLiteral("0.0005");
+            return QString::number((5 + asks.count() % 9) / 10000.0);
         };
         // The ask reaches the page on the channel, the paints come on
         // another path: the renderer's ask may still be on its way.
