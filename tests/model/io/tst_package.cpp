@@ -473,6 +473,9 @@ void TestPackage::refusesPackagesBeyondAnyProject_data()
         << QList<ZeroEntry>{{"murel_res/zeros.bin", 2048}} << qint64(2048) * 1048576;
     QTest::newRow("preloader resource of 2 GiB zeros")
         << QList<ZeroEntry>{{"murel_res/preloader/preloader_res/zeros.bin", 2048}} << qint64(-1);
+    // Its size is in the entry's zip64 field.
+    QTest::newRow("an entry declared 17 GiB")
+        << QList<ZeroEntry>{{"murel_res/zeros.bin", 2, qint64(17) << 30}} << qint64(-1);
 }
 
 void TestPackage::refusesPackagesBeyondAnyProject()

@@ -10,6 +10,8 @@
 
 #include <zlib.h>
 
+#include <sys/stat.h>
+
 // The zip layer against tools that are not ours: Python's zipfile, unzip and
 // zipinfo read what it writes, and it reads what other tools write.
 namespace {
@@ -103,7 +105,7 @@ private:
 
 const QByteArray kText = QByteArrayLiteral("A text that anyone may read.\n");
 
-enum FailedWrite { FullInEntry, FullInDirectory, LongName, NameWithNul, TooManyEntries, FiveGiBEntry, Past4GiB };
+enum FailedWrite { FullInEntry, FullInDirectory, LongName, NameWithNul, TooManyEntries };
 
 // Writes the case's archive into pDevice: the results of the first failing
 // step (or of close) and of close.
@@ -127,7 +129,6 @@ CaseResult writeCase(QIODevice* pDevice, FailedWrite eCase)
     switch (eCase) {
     case FullInEntry:
     case FullInDirectory:
-    case Past4GiB:
         result.m_bBegun = zip.beginEntry(QStringLiteral("noise.bin"), stored) && zip.writeEntry(randomBytes(100000))
             && zip.endEntry();
         break;
@@ -137,15 +138,6 @@ CaseResult writeCase(QIODevice* pDevice, FailedWrite eCase)
     case NameWithNul:
         result.m_bBegun = zip.beginEntry(QStringLiteral("a") + QChar(0) + QStringLiteral(".png"), stored);
         break;
-    case FiveGiBEntry: {
-        const MurelTest::DeflatedZeros zeros = MurelTest::deflatedZeroMebibytes(5 * 1024);
-        MUZipWriter::EntryOptions raw;
-        raw.nLevel = Z_BEST_COMPRESSION;
-        raw.bRaw = true;
-        result.m_bBegun = zip.beginEntry(QStringLiteral("zeros.bin"), raw) && zip.writeEntry(zeros.m_baData)
-            && zip.endRawEntry(quint64(5) << 30, zeros.m_nCrc);
-        break;
-    }
     case TooManyEntries:
         for (int i = 0; i < 0xffff && result.m_bBegun; ++i)
             result.m_bBegun = zip.beginEntry(QString::number(i), stored) && zip.endEntry();
@@ -170,6 +162,7 @@ private slots:
     void failedWritesFail();
     void namesFromOtherTools_data();
     void namesFromOtherTools();
+    void readsZip64OfOtherTools();
 
 private:
     QScopedPointer<QTemporaryDir> m_pDir;
@@ -184,19 +177,24 @@ void TestZip::init()
 void TestZip::toolsReadWhatWeWrite_data()
 {
     QTest::addColumn<int>("nZeroMiB");
-    QTest::newRow("small entries") << 1;
-    // Declared from 4 MB of deflate data: no tool needs it inflated whole
-    // to read the archive.
-    QTest::newRow("an entry just under 4 GiB") << 4095;
+    QTest::addColumn<qint64>("nHole");
+    QTest::newRow("small entries") << 1 << qint64(0);
+    // Declared from a few MB of deflate data: no tool needs it inflated
+    // whole to read the archive.
+    QTest::newRow("an entry just under 4 GiB") << 4095 << qint64(0);
+    QTest::newRow("an entry of 5 GiB") << 5 * 1024 << qint64(0);
+    // Written after a hole of 4 GiB, which the disk does not hold.
+    QTest::newRow("entries past 4 GiB") << 1 << (qint64(4) << 30);
 }
 
 void TestZip::toolsReadWhatWeWrite()
 {
     QFETCH(int, nZeroMiB);
+    QFETCH(qint64, nHole);
     const QString strArchive = m_pDir->path() + QStringLiteral("/a.zip");
     const qint64 nZeroBytes = qint64(nZeroMiB) * kMiB;
     {
-        QFile file(strArchive);
+        HoleFirstFile file(strArchive, nHole);
         MUZipWriter zip(&file);
         QVERIFY(zip.open());
         QVERIFY(zip.beginEntry(QStringLiteral("folder/")));
@@ -213,6 +211,10 @@ void TestZip::toolsReadWhatWeWrite()
         QVERIFY(zip.endRawEntry(quint64(nZeroBytes), zeros.m_nCrc));
         QVERIFY(zip.close());
     }
+    // Sparse: the disk holds the deflate data, not the hole or the zeros.
+    struct stat status {};
+    QCOMPARE(::stat(QFile::encodeName(strArchive).constData(), &status), 0);
+    QVERIFY2(qint64(status.st_blocks) * 512 < 64 * kMiB, qPrintable(QString::number(qint64(status.st_blocks) * 512)));
 
     // Python's zipfile: names, sizes, made on Unix with modes anyone can
     // read, and the data.
@@ -268,7 +270,8 @@ void TestZip::toolsReadWhatWeWrite()
     QVERIFY(!fileMode.testFlag(QFileDevice::WriteOther));
     QVERIFY(QFile::permissions(strOut + QStringLiteral("/folder")).testFlag(QFileDevice::ExeOther));
 
-    // And our reader: the sizes, and the data from where the headers say.
+    // And our reader: the sizes, and the data from where the headers say,
+    // the small entries checked against their checksums.
     QFile file(strArchive);
     MUZipReader reader(&file);
     QVERIFY(reader.open());
@@ -283,7 +286,11 @@ void TestZip::toolsReadWhatWeWrite()
     QIODevice* pZeros = reader.openEntry();
     QVERIFY(pZeros);
     QCOMPARE(pZeros->read(kMiB), QByteArray(int(kMiB), '\0'));
-    reader.closeEntry();
+    QVERIFY(reader.closeEntry());
+    if (nZeroMiB == 1) {
+        QCOMPARE(reader.readEntry(QStringLiteral("zeros.bin"), &bOk), QByteArray(int(kMiB), '\0'));
+        QVERIFY(bOk);
+    }
 }
 
 void TestZip::failedWritesFail_data()
@@ -294,11 +301,8 @@ void TestZip::failedWritesFail_data()
     QTest::newRow("disk full in the directory") << FullInDirectory << true;
     QTest::newRow("name longer than 65535 bytes") << LongName << false;
     QTest::newRow("name holding NUL") << NameWithNul << false;
+    // This minizip writes no zip64 end record for the count alone.
     QTest::newRow("more entries than the end record counts") << TooManyEntries << false;
-    // Sizes and offsets of 4 GiB or more would need zip64 fields, which
-    // the system's minizip does not read.
-    QTest::newRow("an entry of 5 GiB") << FiveGiBEntry << false;
-    QTest::newRow("entries past 4 GiB") << Past4GiB << false;
 }
 
 void TestZip::failedWritesFail()
@@ -315,8 +319,7 @@ void TestZip::failedWritesFail()
                                                   : std::numeric_limits<qint64>::max();
 
     FullBuffer buffer(nCapacity);
-    HoleFirstFile past4GiB(m_pDir->path() + QStringLiteral("/past.zip"), qint64(4) << 30);
-    const CaseResult result = writeCase(eCase == Past4GiB ? static_cast<QIODevice*>(&past4GiB) : &buffer, eCase);
+    const CaseResult result = writeCase(&buffer, eCase);
     QCOMPARE(result.m_bBegun, bBegun);
     // Never an archive reported written that is not whole.
     QVERIFY(!result.m_bClosed);
@@ -364,6 +367,36 @@ void TestZip::namesFromOtherTools()
         const QJsonArray entries = pythonEntries(strArchive);
         QCOMPARE(entries.size(), 1);
         QCOMPARE(entries[0].toObject()[QStringLiteral("name")].toString(), strName);
+    }
+}
+
+void TestZip::readsZip64OfOtherTools()
+{
+    // Python's zipfile appends its archive after a 4 GiB hole, so that
+    // every offset needs its zip64 field; one entry is zip64 throughout.
+    const QString strArchive = m_pDir->path() + QStringLiteral("/python.zip");
+    QFile hole(strArchive);
+    QVERIFY(hole.open(QIODevice::WriteOnly) && hole.resize(qint64(4) << 30));
+    hole.close();
+    const char kWriter[] = R"(
+import sys, zipfile
+with zipfile.ZipFile(sys.argv[1], 'a') as z:
+    z.writestr('murel_res/deflated.txt', sys.argv[2], zipfile.ZIP_DEFLATED)
+    with z.open(zipfile.ZipInfo('murel_res/stored.txt'), 'w', force_zip64=True) as f:
+        f.write(sys.argv[2].encode())
+)";
+    const ToolRun run = runTool(QStringLiteral("python3"), {QStringLiteral("-c"), QString::fromLatin1(kWriter), strArchive,
+                                                            QString::fromLatin1(kText)});
+    QVERIFY2(run.m_nExitCode == 0, run.m_baErr);
+
+    QFile file(strArchive);
+    MUZipReader reader(&file);
+    QVERIFY(reader.open());
+    QCOMPARE(reader.entryNames(), QStringList({"murel_res/deflated.txt", "murel_res/stored.txt"}));
+    for (const QString& strName : reader.entryNames()) {
+        bool bOk = false;
+        QCOMPARE(reader.readEntry(strName, &bOk), kText);
+        QVERIFY2(bOk, qPrintable(strName));
     }
 }
 

@@ -2,11 +2,24 @@
 
 #include <QFileDevice>
 #include <QTextCodec>
+#include <QtEndian>
 
 #include <minizip/unzip.h>
 #include <minizip/zip.h>
 
+#include <zlib.h>
+
 #include <limits>
+
+// The central directory as the writer closes the archive: minizip stamps
+// every record that needs zip64 fields "made by MS-DOS", which drops its
+// Unix mode, so the directory is held back, its records stamped "made on
+// Unix" again and then written.
+struct MUZipDirectoryHold
+{
+    bool bHolding = false;
+    QByteArray baHeld;
+};
 
 namespace {
 
@@ -15,6 +28,28 @@ namespace {
 QIODevice* deviceOf(voidpf pStream)
 {
     return static_cast<QIODevice*>(pStream);
+}
+
+MUZipDirectoryHold* holdOf(voidpf pOpaque)
+{
+    auto* pHold = static_cast<MUZipDirectoryHold*>(pOpaque);
+    return pHold && pHold->bHolding ? pHold : nullptr;
+}
+
+// Writes what was held, its directory records stamped "made on Unix".
+bool releaseHeld(MUZipDirectoryHold* pHold, QIODevice* pDevice)
+{
+    QByteArray& ba = pHold->baHeld;
+    constexpr int kRecordSize = 46;
+    for (int nAt = 0; nAt + kRecordSize <= ba.size() && ba.mid(nAt, 4) == QByteArrayLiteral("PK\x01\x02");) {
+        ba[nAt + 5] = char(3); // the system: Unix
+        nAt += kRecordSize + qFromLittleEndian<quint16>(ba.constData() + nAt + 28)
+            + qFromLittleEndian<quint16>(ba.constData() + nAt + 30) + qFromLittleEndian<quint16>(ba.constData() + nAt + 32);
+    }
+    pHold->bHolding = false;
+    const bool bWritten = pDevice->write(ba) == ba.size();
+    ba.clear();
+    return bWritten;
 }
 
 voidpf ZCALLBACK openDevice(voidpf, const void* pFileName, int nMode)
@@ -40,22 +75,27 @@ uLong ZCALLBACK readDevice(voidpf, voidpf pStream, void* pBuffer, uLong nSize)
     return nRead < 0 ? 0 : uLong(nRead);
 }
 
-uLong ZCALLBACK writeDevice(voidpf, voidpf pStream, const void* pBuffer, uLong nSize)
+uLong ZCALLBACK writeDevice(voidpf pOpaque, voidpf pStream, const void* pBuffer, uLong nSize)
 {
+    if (MUZipDirectoryHold* pHold = holdOf(pOpaque)) {
+        pHold->baHeld.append(static_cast<const char*>(pBuffer), int(nSize));
+        return nSize;
+    }
     const qint64 nWritten = deviceOf(pStream)->write(static_cast<const char*>(pBuffer), qint64(nSize));
     return nWritten < 0 ? 0 : uLong(nWritten);
 }
 
-ZPOS64_T ZCALLBACK tellDevice(voidpf, voidpf pStream)
+ZPOS64_T ZCALLBACK tellDevice(voidpf pOpaque, voidpf pStream)
 {
-    const qint64 nPos = deviceOf(pStream)->pos();
+    const MUZipDirectoryHold* pHold = holdOf(pOpaque);
+    const qint64 nPos = deviceOf(pStream)->pos() + (pHold ? pHold->baHeld.size() : 0);
     return nPos < 0 ? ZPOS64_T(-1) : ZPOS64_T(nPos);
 }
 
-long ZCALLBACK seekDevice(voidpf, voidpf pStream, ZPOS64_T nOffset, int nOrigin)
+long ZCALLBACK seekDevice(voidpf pOpaque, voidpf pStream, ZPOS64_T nOffset, int nOrigin)
 {
     QIODevice* pDevice = deviceOf(pStream);
-    if (nOffset > ZPOS64_T(std::numeric_limits<qint64>::max()))
+    if (holdOf(pOpaque) || nOffset > ZPOS64_T(std::numeric_limits<qint64>::max()))
         return -1;
     qint64 nBase = 0;
     switch (nOrigin) {
@@ -75,14 +115,16 @@ long ZCALLBACK seekDevice(voidpf, voidpf pStream, ZPOS64_T nOffset, int nOrigin)
     return pDevice->seek(nBase + qint64(nOffset)) ? 0 : -1;
 }
 
-int ZCALLBACK closeDevice(voidpf, voidpf pStream)
+int ZCALLBACK closeDevice(voidpf pOpaque, voidpf pStream)
 {
     QIODevice* pDevice = deviceOf(pStream);
+    MUZipDirectoryHold* pHold = holdOf(pOpaque);
+    const bool bReleased = !pHold || releaseHeld(pHold, pDevice);
     // A file that could not be flushed fails its close.
     auto* pFile = qobject_cast<QFileDevice*>(pDevice);
     const bool bFlushed = !pFile || pFile->flush();
     pDevice->close();
-    return bFlushed ? 0 : -1;
+    return bReleased && bFlushed ? 0 : -1;
 }
 
 int ZCALLBACK deviceError(voidpf, voidpf pStream)
@@ -91,7 +133,7 @@ int ZCALLBACK deviceError(voidpf, voidpf pStream)
     return pFile && pFile->error() != QFileDevice::NoError ? 1 : 0;
 }
 
-zlib_filefunc64_def deviceFunctions()
+zlib_filefunc64_def deviceFunctions(MUZipDirectoryHold* pHold = nullptr)
 {
     zlib_filefunc64_def functions {};
     functions.zopen64_file = openDevice;
@@ -101,7 +143,7 @@ zlib_filefunc64_def deviceFunctions()
     functions.zseek64_file = seekDevice;
     functions.zclose_file = closeDevice;
     functions.zerror_file = deviceError;
-    functions.opaque = nullptr;
+    functions.opaque = pHold;
     return functions;
 }
 
@@ -114,11 +156,16 @@ constexpr uLong kUtf8NamesFlag = 0x800u;
 // bit).
 constexpr uLong kFileAttributes = 0100644u << 16;
 constexpr uLong kFolderAttributes = (040755u << 16) | 0x10u;
-// The minizip we load reads no zip64 field: every size and offset must fit
-// the classic 32-bit fields (0xffffffff itself means "see zip64"), and the
-// entry count the end record's 16 bits.
-constexpr quint64 kLimit32 = 0xffffffffu;
+// The end record counts entries in 16 bits, and this minizip writes no
+// zip64 end record for a larger count (only for a directory past 4 GiB);
+// 0xffff itself is taken as "count unknown" by its reader.
 constexpr quint64 kMaxEntries = 0xfffe;
+// A classic size or offset field holding this means "see the zip64 extra
+// field".
+constexpr quint64 kZip64Marker = 0xffffffffu;
+constexpr quint16 kZip64ExtraId = 0x0001;
+constexpr quint32 kLocalHeaderSignature = 0x04034b50u;
+constexpr int kLocalHeaderSize = 30;
 
 // Code page 437, the zip format's character set for names not marked as
 // UTF-8: bytes 0x80 to 0xff (the lower half is ASCII).
@@ -140,16 +187,6 @@ const char16_t kCp437High[128] = {
     0x2261, 0x00b1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00f7, 0x2248,
     0x00b0, 0x2219, 0x00b7, 0x221a, 0x207f, 0x00b2, 0x25a0, 0x00a0,
 };
-
-bool fits32(qint64 n)
-{
-    return n >= 0 && quint64(n) < kLimit32;
-}
-
-bool fits32(quint64 n)
-{
-    return n < kLimit32;
-}
 
 QString fromCp437(const QByteArray& baName)
 {
@@ -210,7 +247,8 @@ bool MUZipWriter::open()
         return false;
     m_bFailed = false;
     m_nEntries = 0;
-    zlib_filefunc64_def functions = deviceFunctions();
+    m_pHold.reset(new MUZipDirectoryHold);
+    zlib_filefunc64_def functions = deviceFunctions(m_pHold.get());
     m_pZip = zipOpen2_64(m_pDevice, APPEND_STATUS_CREATE, nullptr, &functions);
     return m_pZip != nullptr;
 }
@@ -232,18 +270,19 @@ bool MUZipWriter::beginEntry(const QString& strName, const EntryOptions& options
     const QByteArray baName = strName.toUtf8();
     // A name's length is stored in 16 bits and minizip takes it up to a
     // NUL: it would cut either silently.
+    // Every entry is opened as zip64: its size is known only once written,
+    // and only an entry begun so has room for sizes of 4 GiB or more in its
+    // local header. Below that the header keeps the classic sizes too.
     const int nResult = baName.size() > 0xffff || baName.contains('\0') || m_nEntries >= kMaxEntries
-            || !fits32(m_pDevice->pos())
         ? ZIP_PARAMERROR
         : zipOpenNewFileInZip4_64(m_pZip, baName.constData(), &info, nullptr, 0, nullptr, 0, nullptr,
                                   options.nMethod, options.nLevel, options.bRaw ? 1 : 0, -MAX_WBITS, DEF_MEM_LEVEL,
-                                  Z_DEFAULT_STRATEGY, nullptr, 0, kVersionMadeBy, kUtf8NamesFlag, 0);
+                                  Z_DEFAULT_STRATEGY, nullptr, 0, kVersionMadeBy, kUtf8NamesFlag, 1);
     if (nResult != ZIP_OK) {
         m_bFailed = true;
         return false;
     }
     m_bInEntry = true;
-    m_nEntryBytes = 0;
     ++m_nEntries;
     if (!m_pEntry)
         m_pEntry.reset(new EntryDevice(this));
@@ -260,13 +299,6 @@ bool MUZipWriter::writeEntry(const char* pData, qint64 nSize)
 {
     if (!m_bInEntry)
         return false;
-    // Stops as soon as the entry or the archive outgrows what can be
-    // written, not after gigabytes more.
-    m_nEntryBytes += quint64(qMax<qint64>(nSize, 0));
-    if (!fits32(m_nEntryBytes) || !fits32(m_pDevice->pos())) {
-        m_bFailed = true;
-        return false;
-    }
     // minizip takes at most an unsigned int at a time.
     constexpr qint64 kPiece = qint64(1) << 30;
     while (nSize > 0) {
@@ -287,7 +319,7 @@ bool MUZipWriter::endEntry()
         return false;
     m_bInEntry = false;
     m_pEntry->close();
-    if (zipCloseFileInZip(m_pZip) != ZIP_OK || !fits32(m_nEntryBytes) || !fits32(m_pDevice->pos()))
+    if (zipCloseFileInZip(m_pZip) != ZIP_OK)
         m_bFailed = true;
     return !m_bFailed;
 }
@@ -298,8 +330,7 @@ bool MUZipWriter::endRawEntry(quint64 nUncompressedSize, quint32 nCrc)
         return false;
     m_bInEntry = false;
     m_pEntry->close();
-    if (zipCloseFileInZipRaw64(m_pZip, ZPOS64_T(nUncompressedSize), uLong(nCrc)) != ZIP_OK
-        || !fits32(nUncompressedSize) || !fits32(m_pDevice->pos()))
+    if (zipCloseFileInZipRaw64(m_pZip, ZPOS64_T(nUncompressedSize), uLong(nCrc)) != ZIP_OK)
         m_bFailed = true;
     return !m_bFailed;
 }
@@ -310,9 +341,7 @@ bool MUZipWriter::close()
         return false;
     if (m_bInEntry)
         endEntry();
-    // The directory's own offset is a 32-bit field too.
-    if (!fits32(m_pDevice->pos()))
-        m_bFailed = true;
+    m_pHold->bHolding = true;
     if (zipClose(m_pZip, nullptr) != ZIP_OK)
         m_bFailed = true;
     m_pZip = nullptr;
@@ -320,35 +349,159 @@ bool MUZipWriter::close()
 }
 
 // ---- Reader -------------------------------------------------------------
+//
+// minizip walks the directory; each entry's record and data are read here.
+// The minizip we load (Debian's 1.1) takes no value from a zip64 extra
+// field on 64-bit systems, so it would give an entry of 4 GiB or more as
+// 0xffffffff bytes and miss every entry that starts past 4 GiB.
+
+namespace {
+
+quint16 le16At(const QByteArray& ba, int nAt)
+{
+    return qFromLittleEndian<quint16>(ba.constData() + nAt);
+}
+
+quint32 le32At(const QByteArray& ba, int nAt)
+{
+    return qFromLittleEndian<quint32>(ba.constData() + nAt);
+}
+
+quint64 le64At(const QByteArray& ba, int nAt)
+{
+    return qFromLittleEndian<quint64>(ba.constData() + nAt);
+}
+
+// Exactly nSize bytes from nPos, or an empty array.
+QByteArray readAt(QIODevice* pDevice, qint64 nPos, int nSize)
+{
+    if (nPos < 0 || !pDevice->seek(nPos))
+        return QByteArray();
+    QByteArray ba = pDevice->read(nSize);
+    return ba.size() == nSize ? ba : QByteArray();
+}
+
+// Bytes in front of the archive (a self-extracting stub), by which every
+// offset the archive states is shifted: where its end record stands against
+// where its directory says it ends. A zip64 archive is read at its stated
+// offsets, as minizip reads it.
+qint64 bytesBeforeArchive(QIODevice* pDevice)
+{
+    constexpr int kEndRecordSize = 22;
+    const qint64 nSize = pDevice->size();
+    const int nTail = int(qMin<qint64>(nSize, 0xffff + kEndRecordSize));
+    const QByteArray baTail = readAt(pDevice, nSize - nTail, nTail);
+    const int nEnd = baTail.lastIndexOf(QByteArrayLiteral("PK\x05\x06"), nTail - kEndRecordSize);
+    if (nEnd < 0 || (nEnd >= 20 && baTail.mid(nEnd - 20, 4) == QByteArrayLiteral("PK\x06\x07")))
+        return 0;
+    const qint64 nStated = qint64(le32At(baTail, nEnd + 16)) + qint64(le32At(baTail, nEnd + 12));
+    return qMax<qint64>(0, nSize - nTail + nEnd - nStated);
+}
+
+} // namespace
 
 class MUZipReader::EntryDevice : public QIODevice
 {
 public:
-    explicit EntryDevice(void* pUnz) : m_pUnz(pUnz) {}
-    bool isSequential() const override { return true; }
-    bool failed() const { return m_bFailed; }
-    void rebind(void* pUnz)
+    // Reads the entry's packed bytes from nDataPos of pArchive.
+    EntryDevice(QIODevice* pArchive, qint64 nDataPos, const MUZipEntryInfo& info)
+        : m_pArchive(pArchive)
+        , m_nPos(nDataPos)
+        , m_nPackedLeft(info.nCompressedSize)
+        , m_nLeft(info.nUncompressedSize)
+        , m_nExpectedCrc(info.nCrc)
+        , m_bDeflated(info.nMethod == Z_DEFLATED)
     {
-        m_pUnz = pUnz;
-        m_bFailed = false;
     }
+    ~EntryDevice() override
+    {
+        if (m_bInflating)
+            inflateEnd(&m_stream);
+    }
+    bool start()
+    {
+        m_bInflating = m_bDeflated && inflateInit2(&m_stream, -MAX_WBITS) == Z_OK;
+        return !m_bDeflated || m_bInflating;
+    }
+    bool isSequential() const override { return true; }
+    // False after a failed read, and when the entry was read to its end
+    // and is not of its stated size and checksum.
+    bool intact() const { return !m_bFailed && (!m_bAtEnd || (m_nLeft == 0 && m_nCrc == m_nExpectedCrc)); }
 
 protected:
     qint64 writeData(const char*, qint64) override { return -1; }
     qint64 readData(char* pData, qint64 nMax) override
     {
-        const unsigned nNow = unsigned(qMin<qint64>(nMax, qint64(1) << 30));
-        const int nRead = unzReadCurrentFile(m_pUnz, pData, nNow);
-        if (nRead < 0) {
-            m_bFailed = true;
+        if (m_bFailed)
             return -1;
+        // Never more than the stated size, at most an unsigned int at a time.
+        const uInt nOut = uInt(qMin<quint64>(quint64(qMax<qint64>(nMax, 0)), qMin<quint64>(m_nLeft, 1u << 30)));
+        if (nOut == 0 || m_bAtEnd) {
+            m_bAtEnd = m_bAtEnd || m_nLeft == 0;
+            return 0;
         }
+        qint64 nRead = 0;
+        if (!m_bDeflated) {
+            if (m_nPackedLeft == 0) {
+                m_bAtEnd = true;
+                return 0;
+            }
+            const qint64 nWant = qint64(qMin<quint64>(nOut, m_nPackedLeft));
+            if (!m_pArchive->seek(m_nPos) || (nRead = m_pArchive->read(pData, nWant)) <= 0)
+                return fail();
+            m_nPos += nRead;
+            m_nPackedLeft -= quint64(nRead);
+        } else {
+            m_stream.next_out = reinterpret_cast<Bytef*>(pData);
+            m_stream.avail_out = nOut;
+            while (m_stream.avail_out == nOut && !m_bAtEnd) {
+                if (m_stream.avail_in == 0 && m_nPackedLeft > 0 && !fill())
+                    return fail();
+                const int nResult = inflate(&m_stream, Z_NO_FLUSH);
+                if (nResult == Z_STREAM_END)
+                    m_bAtEnd = true;
+                else if (nResult != Z_OK && (nResult != Z_BUF_ERROR || m_nPackedLeft == 0))
+                    return fail();
+            }
+            nRead = qint64(nOut - m_stream.avail_out);
+        }
+        m_nCrc = quint32(crc32(m_nCrc, reinterpret_cast<const Bytef*>(pData), uInt(nRead)));
+        m_nLeft -= quint64(nRead);
         return nRead;
     }
 
 private:
-    void* m_pUnz;
+    bool fill()
+    {
+        const int nWant = int(qMin<quint64>(quint64(kInputSize), m_nPackedLeft));
+        m_baInput = readAt(m_pArchive, m_nPos, nWant);
+        if (m_baInput.isEmpty())
+            return false;
+        m_nPos += nWant;
+        m_nPackedLeft -= quint64(nWant);
+        m_stream.next_in = reinterpret_cast<Bytef*>(m_baInput.data());
+        m_stream.avail_in = uInt(nWant);
+        return true;
+    }
+    qint64 fail()
+    {
+        m_bFailed = true;
+        return -1;
+    }
+
+    static constexpr int kInputSize = 1 << 16;
+    QIODevice* m_pArchive;
+    qint64 m_nPos;
+    quint64 m_nPackedLeft;
+    quint64 m_nLeft;
+    quint32 m_nExpectedCrc;
+    quint32 m_nCrc = 0;
+    bool m_bDeflated;
+    bool m_bInflating = false;
+    bool m_bAtEnd = false;
     bool m_bFailed = false;
+    z_stream m_stream {};
+    QByteArray m_baInput;
 };
 
 MUZipReader::MUZipReader(QIODevice* pDevice) : m_pDevice(pDevice) {}
@@ -365,6 +518,8 @@ bool MUZipReader::open()
     m_bError = false;
     zlib_filefunc64_def functions = deviceFunctions();
     m_pUnz = unzOpen2_64(m_pDevice, &functions);
+    if (m_pUnz)
+        m_nBytesBefore = bytesBeforeArchive(m_pDevice);
     return m_pUnz != nullptr;
 }
 
@@ -372,8 +527,7 @@ void MUZipReader::close()
 {
     if (!m_pUnz)
         return;
-    if (m_pEntry && m_pEntry->isOpen())
-        closeEntry();
+    m_pEntry.reset();
     unzClose(m_pUnz);
     m_pUnz = nullptr;
 }
@@ -418,33 +572,82 @@ bool MUZipReader::goToEntry(const QString& strName)
 
 bool MUZipReader::currentEntryInfo(MUZipEntryInfo* pInfo)
 {
-    if (!m_pUnz || !pInfo)
+    return pInfo && readCurrentRecord(pInfo, nullptr);
+}
+
+bool MUZipReader::readCurrentRecord(MUZipEntryInfo* pInfo, qint64* pLocalHeader)
+{
+    if (!m_pUnz)
         return false;
-    unz_file_info64 info {};
-    if (unzGetCurrentFileInfo64(m_pUnz, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+    // The current entry's record in the directory, as it stands.
+    constexpr int kRecordSize = 46;
+    const qint64 nRecord = qint64(unzGetOffset64(m_pUnz)) + m_nBytesBefore;
+    const QByteArray baRecord = readAt(m_pDevice, nRecord, kRecordSize);
+    if (baRecord.isEmpty() || le32At(baRecord, 0) != 0x02014b50u)
         return false;
-    QByteArray baName(int(qMin<uLong>(info.size_filename, 0xffff)), Qt::Uninitialized);
-    if (unzGetCurrentFileInfo64(m_pUnz, nullptr, baName.data(), uLong(baName.size()), nullptr, 0, nullptr, 0)
-        != UNZ_OK)
+    const int nNameSize = le16At(baRecord, 28);
+    const int nExtraSize = le16At(baRecord, 30);
+    const QByteArray baNameExtra = readAt(m_pDevice, nRecord + kRecordSize, nNameSize + nExtraSize);
+    if (baNameExtra.size() != nNameSize + nExtraSize)
         return false;
-    pInfo->strName = entryName(baName, info.flag);
-    pInfo->nCompressedSize = quint64(info.compressed_size);
-    pInfo->nUncompressedSize = quint64(info.uncompressed_size);
-    pInfo->nCrc = quint32(info.crc);
-    pInfo->nMethod = int(info.compression_method);
-    pInfo->nFlags = quint32(info.flag);
+    quint64 nCompressed = le32At(baRecord, 20);
+    quint64 nUncompressed = le32At(baRecord, 24);
+    quint64 nOffset = le32At(baRecord, 42);
+    // A field that holds the marker is in the zip64 extra field, in this
+    // order, and only those that do.
+    for (int nAt = nNameSize; nAt + 4 <= baNameExtra.size();) {
+        const quint16 nId = le16At(baNameExtra, nAt);
+        const int nSize = le16At(baNameExtra, nAt + 2);
+        const int nEnd = nAt + 4 + nSize;
+        if (nEnd > baNameExtra.size())
+            return false;
+        if (nId == kZip64ExtraId) {
+            int nField = nAt + 4;
+            for (quint64* pValue : {&nUncompressed, &nCompressed, &nOffset}) {
+                if (*pValue != kZip64Marker)
+                    continue;
+                if (nField + 8 > nEnd)
+                    return false;
+                *pValue = le64At(baNameExtra, nField);
+                nField += 8;
+            }
+            break;
+        }
+        nAt = nEnd;
+    }
+    const quint16 nFlags = le16At(baRecord, 8);
+    pInfo->strName = entryName(baNameExtra.left(nNameSize), nFlags);
+    pInfo->nCompressedSize = nCompressed;
+    pInfo->nUncompressedSize = nUncompressed;
+    pInfo->nCrc = le32At(baRecord, 16);
+    pInfo->nMethod = le16At(baRecord, 10);
+    pInfo->nFlags = nFlags;
+    if (pLocalHeader) {
+        if (nOffset > quint64(std::numeric_limits<qint64>::max() - m_nBytesBefore))
+            return false;
+        *pLocalHeader = qint64(nOffset) + m_nBytesBefore;
+    }
     return true;
 }
 
 QIODevice* MUZipReader::openEntry()
 {
-    if (!m_pUnz || (m_pEntry && m_pEntry->isOpen()))
+    MUZipEntryInfo info;
+    qint64 nLocalHeader = 0;
+    if ((m_pEntry && m_pEntry->isOpen()) || !readCurrentRecord(&info, &nLocalHeader))
         return nullptr;
-    if (unzOpenCurrentFile(m_pUnz) != UNZ_OK)
+    // Neither encrypted entries nor methods other than stored and deflate.
+    if ((info.nFlags & 1u) || (info.nMethod != 0 && info.nMethod != Z_DEFLATED))
         return nullptr;
-    if (!m_pEntry)
-        m_pEntry.reset(new EntryDevice(m_pUnz));
-    m_pEntry->rebind(m_pUnz);
+    const QByteArray baHeader = readAt(m_pDevice, nLocalHeader, kLocalHeaderSize);
+    if (baHeader.isEmpty() || le32At(baHeader, 0) != kLocalHeaderSignature || le16At(baHeader, 8) != info.nMethod)
+        return nullptr;
+    const qint64 nData = nLocalHeader + kLocalHeaderSize + le16At(baHeader, 26) + le16At(baHeader, 28);
+    m_pEntry.reset(new EntryDevice(m_pDevice, nData, info));
+    if (!m_pEntry->start()) {
+        m_pEntry.reset();
+        return nullptr;
+    }
     m_pEntry->open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     return m_pEntry.get();
 }
@@ -455,8 +658,7 @@ bool MUZipReader::closeEntry()
         return false;
     m_pEntry->close();
     // A checksum error shows here, after the whole entry was read.
-    const bool bClosed = unzCloseCurrentFile(m_pUnz) == UNZ_OK;
-    return bClosed && !m_pEntry->failed();
+    return m_pEntry->intact();
 }
 
 QStringList MUZipReader::entryNames()

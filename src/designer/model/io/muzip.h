@@ -7,6 +7,8 @@
 
 #include <memory>
 
+struct MUZipDirectoryHold;
+
 // Zip archives through the system's minizip, read and written over a
 // QIODevice. Qt WebEngine loads that same library into the editor's process,
 // so there is one copy of the zip functions there: a second copy of them
@@ -15,10 +17,10 @@
 //
 // Entry names are stored as UTF-8 with the archive's UTF-8 flag set. A name
 // read without the flag is code page 437 unless its bytes are valid UTF-8.
-// Entries are written with Unix modes (files 0644, folders 0755). The
-// system's minizip reads no zip64 field, so the writer fails an entry or an
-// archive whose sizes or offsets reach 4 GiB rather than write what it
-// cannot read back.
+// Entries are written with Unix modes (files 0644, folders 0755) and as
+// zip64 entries, so sizes and offsets may reach past 4 GiB; the reader reads
+// each entry's zip64 fields and data itself, since the system's minizip
+// reads none of those fields.
 
 // How an entry is written: compressed with nMethod (0 stored, Z_DEFLATED)
 // at nLevel, stamped with time. With bRaw the data written is compressed
@@ -46,8 +48,8 @@ public:
     bool isOpen() const { return m_pZip != nullptr; }
 
     // Starts an entry as options say; a name ending in "/" is a folder.
-    // False for a name longer than 65535 bytes or holding NUL, past 65534
-    // entries (what the archive's end record counts) and at 4 GiB.
+    // False for a name longer than 65535 bytes or holding NUL, and past
+    // 65534 entries (what the archive's end record counts).
     using EntryOptions = MUZipEntryOptions;
     bool beginEntry(const QString& strName, const EntryOptions& options = EntryOptions());
     // The open entry as a device (write-only, sequential); null without one.
@@ -68,8 +70,8 @@ private:
     QIODevice* m_pDevice;
     void* m_pZip = nullptr;
     std::unique_ptr<EntryDevice> m_pEntry;
+    std::unique_ptr<MUZipDirectoryHold> m_pHold;
     quint64 m_nEntries = 0;
-    quint64 m_nEntryBytes = 0; // unpacked bytes of the open entry
     bool m_bInEntry = false;
     bool m_bFailed = false;
 };
@@ -127,8 +129,13 @@ public:
 private:
     class EntryDevice;
 
+    // The current entry's directory record; with pLocalHeader, where its
+    // local header is in the device.
+    bool readCurrentRecord(MUZipEntryInfo* pInfo, qint64* pLocalHeader);
+
     QIODevice* m_pDevice;
     void* m_pUnz = nullptr;
     std::unique_ptr<EntryDevice> m_pEntry;
+    qint64 m_nBytesBefore = 0; // in front of the archive in the device
     bool m_bError = false;
 };
