@@ -123,6 +123,15 @@ QStringList messages(const MUMessageBoxResponder& responder)
     return ls;
 }
 
+// The one box shown is a warning whose details name strPath and say why.
+void verifyFailureDetails(const MUMessageBoxResponder& responder, const QString& strPath, const QString& strReason)
+{
+    QCOMPARE(responder.count(), 1);
+    const MUMessageBoxRequest request = responder.requests().first();
+    QCOMPARE(request.m_eKind, MUMessageBoxRequest::Warning);
+    QCOMPARE(request.m_strDetailedText, QDir::toNativeSeparators(strPath) + QStringLiteral("\n") + strReason);
+}
+
 } // namespace
 
 class TestPackage : public QObject
@@ -338,21 +347,31 @@ void TestPackage::hostilePackages_data()
     QTest::addColumn<QList<RawEntry>>("lsEntries");
     QTest::addColumn<int>("nDamageEntry");
     QTest::addColumn<QString>("strMessage");
+    // What the box's details say after the package's path.
+    QTest::addColumn<QString>("strReason");
     const QString strBad = QStringLiteral("The package holds an invalid file name and cannot be opened.");
-    QTest::newRow("parent at top") << QList<RawEntry>{{"murel.murel", "{}"}, {"../evil.txt", "E"}} << -1 << strBad;
+    QTest::newRow("parent at top") << QList<RawEntry>{{"murel.murel", "{}"}, {"../evil.txt", "E"}} << -1 << strBad
+                                   << "../evil.txt";
     QTest::newRow("parent in resources")
-        << QList<RawEntry>{{"murel.murel", "{}"}, {"murel_res/../../evil.txt", "E"}} << -1 << strBad;
-    QTest::newRow("absolute") << QList<RawEntry>{{"murel.murel", "{}"}, {"/tmp/evil.txt", "E"}} << -1 << strBad;
+        << QList<RawEntry>{{"murel.murel", "{}"}, {"murel_res/../../evil.txt", "E"}} << -1 << strBad
+        << "murel_res/../../evil.txt";
+    QTest::newRow("absolute") << QList<RawEntry>{{"murel.murel", "{}"}, {"/tmp/evil.txt", "E"}} << -1 << strBad
+                              << "/tmp/evil.txt";
     QTest::newRow("backslash")
-        << QList<RawEntry>{{"murel.murel", "{}"}, {"murel_res/..\\..\\evil.txt", "E"}} << -1 << strBad;
-    QTest::newRow("dot part") << QList<RawEntry>{{"murel.murel", "{}"}, {"murel_res/./x.png", "E"}} << -1 << strBad;
-    QTest::newRow("empty part") << QList<RawEntry>{{"murel.murel", "{}"}, {"murel_res//x.png", "E"}} << -1 << strBad;
-    QTest::newRow("no project") << QList<RawEntry>{{"murel_res/a.png", "A"}} << -1 << "Cannot read project data.";
+        << QList<RawEntry>{{"murel.murel", "{}"}, {"murel_res/..\\..\\evil.txt", "E"}} << -1 << strBad
+        << "murel_res/..\\..\\evil.txt";
+    QTest::newRow("dot part") << QList<RawEntry>{{"murel.murel", "{}"}, {"murel_res/./x.png", "E"}} << -1 << strBad
+                              << "murel_res/./x.png";
+    QTest::newRow("empty part") << QList<RawEntry>{{"murel.murel", "{}"}, {"murel_res//x.png", "E"}} << -1 << strBad
+                                << "murel_res//x.png";
+    QTest::newRow("no project") << QList<RawEntry>{{"murel_res/a.png", "A"}} << -1 << "Cannot read project data."
+                                << "The package holds no murel.murel.";
     QTest::newRow("damaged resource")
         << QList<RawEntry>{{"murel.murel", "{}"}, {"murel_res/a.png", "MARKER-0123456789"}} << 1
-        << "The package file is damaged and cannot be opened.";
+        << "The package file is damaged and cannot be opened." << "The data of the entry murel_res/a.png is damaged.";
     QTest::newRow("damaged project") << QList<RawEntry>{{"murel.murel", "{\"MARKER-0123456789\":1}"}} << 0
-                                     << "The package file is damaged and cannot be opened.";
+                                     << "The package file is damaged and cannot be opened."
+                                     << "The data of the entry murel.murel is damaged.";
 }
 
 void TestPackage::hostilePackages()
@@ -360,6 +379,7 @@ void TestPackage::hostilePackages()
     QFETCH(QList<RawEntry>, lsEntries);
     QFETCH(int, nDamageEntry);
     QFETCH(QString, strMessage);
+    QFETCH(QString, strReason);
     MUMessageBoxResponder responder;
     const QString strPackage = m_pDir->path() + QStringLiteral("/bad.murelpack");
     QVERIFY(writeRawZip(strPackage, lsEntries));
@@ -377,6 +397,7 @@ void TestPackage::hostilePackages()
     MUPackageReader reader;
     QVERIFY(!reader.extract(strPackage, strTarget));
     QCOMPARE(messages(responder), QStringList{strMessage});
+    verifyFailureDetails(responder, strPackage, strReason);
     // Nothing was created, in the target or anywhere around it.
     QCOMPARE(listTree(m_pDir->path()), lsBefore);
     QCOMPARE(QDir(strTarget).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
@@ -568,31 +589,36 @@ void TestPackage::refusesCollidingNames_data()
 {
     QTest::addColumn<QList<HandEntry>>("lsEntries");
     QTest::addColumn<QString>("strMessage");
+    // The file both entries unpack to, as the details name it.
+    QTest::addColumn<QString>("strFile");
     const QString strResources = QStringLiteral("Cannot read project resources.");
     const HandEntry project {"murel.murel", 0x800, "{}"};
     QTest::newRow("one resource twice")
-        << QList<HandEntry>{project, {"murel_res/a.png", 0x800, "A"}, {"murel_res/a.png", 0x800, "B"}} << strResources;
+        << QList<HandEntry>{project, {"murel_res/a.png", 0x800, "A"}, {"murel_res/a.png", 0x800, "B"}} << strResources
+        << "Target_res/a.png";
     // é in code page 437 without the UTF-8 flag, and in UTF-8 with it.
     QTest::newRow("code page 437 and UTF-8")
         << QList<HandEntry>{project, {"murel_res/caf\x82.png", 0, "A"}, {"murel_res/caf\xc3\xa9.png", 0x800, "B"}}
-        << strResources;
+        << strResources << QStringLiteral("Target_res/caf\u00e9.png");
     QTest::newRow("two Unicode forms")
         << QList<HandEntry>{project, {QStringLiteral("murel_res/caf\u00e9.png").toUtf8(), 0x800, "A"},
                             {QStringLiteral("murel_res/cafe\u0301.png").toUtf8(), 0x800, "B"}}
-        << strResources;
+        << strResources << QStringLiteral("Target_res/cafe\u0301.png");
     QTest::newRow("one preloader resource twice")
         << QList<HandEntry>{project, {"murel_res/preloader/preloader.murel", 0x800, "{}"},
                             {"murel_res/preloader/preloader_res/s.gif", 0x800, "A"},
                             {"murel_res/preloader/preloader_res/s.gif", 0x800, "B"}}
-        << strResources;
+        << strResources << "Target_res/preloader/preloader_res/s.gif";
     QTest::newRow("the project twice")
-        << QList<HandEntry>{project, {"murel.murel", 0x800, "{\"other\":1}"}} << "Cannot read project data.";
+        << QList<HandEntry>{project, {"murel.murel", 0x800, "{\"other\":1}"}} << "Cannot read project data."
+        << "Target.murel";
 }
 
 void TestPackage::refusesCollidingNames()
 {
     QFETCH(QList<HandEntry>, lsEntries);
     QFETCH(QString, strMessage);
+    QFETCH(QString, strFile);
     MUMessageBoxResponder responder;
     const QString strPackage = m_pDir->path() + QStringLiteral("/twice.murelpack");
     QVERIFY(writeFile(strPackage, MurelTest::handMadeZip(lsEntries)));
@@ -602,6 +628,7 @@ void TestPackage::refusesCollidingNames()
     MUPackageReader reader;
     QVERIFY(!reader.extract(strPackage, strTarget));
     QCOMPARE(messages(responder), QStringList{strMessage});
+    verifyFailureDetails(responder, strPackage, QStringLiteral("Two entries of the package unpack to %1.").arg(strFile));
     QCOMPARE(QDir(strTarget).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 }
 

@@ -51,6 +51,18 @@ bool removeProject(const QString& strFolder, const QString& strName)
     return !(res.exists() || res.isSymLink()) || IUtils::removeDir(strResFolder);
 }
 
+// Shows a package failure: strMessage, with the file it is about and the
+// reason in its details, for the author to act on.
+void showFailure(const QString& strMessage, const QString& strPath, const QString& strReason)
+{
+    QString strDetails;
+    if (!strPath.isEmpty())
+        strDetails = QDir::toNativeSeparators(strPath);
+    if (!strReason.isEmpty())
+        strDetails += (strDetails.isEmpty() ? QString() : QStringLiteral("\n")) + strReason;
+    MUPromptService::warningWithDetails(QString::fromLatin1(kProductName), strMessage, strDetails);
+}
+
 } // namespace
 
 // ---- Writer -------------------------------------------------------------
@@ -77,15 +89,8 @@ void MUPackageWriter::fail(const QString& strMessage, const QString& strPath, co
 {
     delete m_pProgress;
     m_pProgress = nullptr;
-    if (strMessage.isEmpty())
-        return;
-    // The file and the system's word on it, for the author to act on.
-    QString strDetails;
-    if (!strPath.isEmpty())
-        strDetails = QDir::toNativeSeparators(strPath);
-    if (!strReason.isEmpty())
-        strDetails += (strDetails.isEmpty() ? QString() : QStringLiteral("\n")) + strReason;
-    MUPromptService::warningWithDetails(QString::fromLatin1(kProductName), strMessage, strDetails);
+    if (!strMessage.isEmpty())
+        showFailure(strMessage, strPath, strReason);
 }
 
 bool MUPackageWriter::isCancelled()
@@ -260,6 +265,11 @@ void MUPackageReader::message(const QString& strMessage)
     MUPromptService::information(QString::fromLatin1(kProductName), strMessage);
 }
 
+void MUPackageReader::fail(const QString& strMessage, const QString& strPath, const QString& strReason)
+{
+    showFailure(strMessage, strPath, strReason);
+}
+
 bool MUPackageReader::isCancelled()
 {
     if (m_pProgress && m_pProgress->wasCanceled())
@@ -279,8 +289,14 @@ bool MUPackageReader::isSafeEntryName(const QString& strName)
     return true;
 }
 
-QString MUPackageReader::planEntries(MUZipReader* pZip, qint64 nPackageSize, const QString& strName, Plan* pPlan) const
+QString MUPackageReader::planEntries(MUZipReader* pZip, qint64 nPackageSize, const QString& strName, Plan* pPlan,
+                                     QString* pReason) const
 {
+    auto refuse = [pReason](const QString& strMessage, const QString& strReason) {
+        if (pReason)
+            *pReason = strReason;
+        return strMessage;
+    };
     const QString strResFolder = strName + QStringLiteral("_res");
     QMap<int, Entry>& mapPlan = pPlan->m_mapEntries;
     QSet<QString> setTargets;
@@ -303,7 +319,7 @@ QString MUPackageReader::planEntries(MUZipReader* pZip, qint64 nPackageSize, con
             strEntry.chop(1);
         if (!isSafeEntryName(strEntry)) {
             qWarning() << "Package entry refused:" << info.strName;
-            return tr("The package holds an invalid file name and cannot be opened.");
+            return refuse(tr("The package holds an invalid file name and cannot be opened."), info.strName);
         }
         const QString strResPrefix = MUPackageLayout::resourcePrefix();
         if (strEntry.startsWith(strResPrefix + QStringLiteral("preloader/")) || strEntry == strResPrefix + QStringLiteral("preloader"))
@@ -351,7 +367,7 @@ QString MUPackageReader::planEntries(MUZipReader* pZip, qint64 nPackageSize, con
             || (entry.m_nSize > kAnyRatioBytes && entry.m_nSize / kMaxUnpackedPerPackedByte > nPacked)) {
             qWarning() << "Package refused: entry" << info.strName << "unpacks to" << entry.m_nSize << "bytes from"
                        << info.nCompressedSize;
-            return tooLargeMessage();
+            return refuse(tooLargeMessage(), tr("%1 unpacks to %2 bytes.").arg(info.strName).arg(entry.m_nSize));
         }
         // Two entries for one file (the same name twice, or names that are
         // one after decoding or in another Unicode form) leave no way to
@@ -359,8 +375,9 @@ QString MUPackageReader::planEntries(MUZipReader* pZip, qint64 nPackageSize, con
         const QString strTarget = entry.m_strRelPath.normalized(QString::NormalizationForm_C);
         if (setTargets.contains(strTarget)) {
             qWarning() << "Package refused: two entries for" << entry.m_strRelPath;
-            return strEntry == MUPackageLayout::projectEntry() ? tr("Cannot read project data.")
-                                                                 : tr("Cannot read project resources.");
+            return refuse(strEntry == MUPackageLayout::projectEntry() ? tr("Cannot read project data.")
+                                                                        : tr("Cannot read project resources."),
+                          tr("Two entries of the package unpack to %1.").arg(entry.m_strRelPath));
         }
         setTargets.insert(strTarget);
         mapPlan.insert(nIndex, entry);
@@ -368,7 +385,7 @@ QString MUPackageReader::planEntries(MUZipReader* pZip, qint64 nPackageSize, con
     if (pZip->hasError())
         return tr("Cannot open package file.");
     if (!bHasProject)
-        return tr("Cannot read project data.");
+        return refuse(tr("Cannot read project data."), tr("The package holds no %1.").arg(MUPackageLayout::projectEntry()));
     if (nTotal > kAnyRatioBytes && nTotal / kMaxUnpackedPerPackedByte > nPackageSize) {
         qWarning() << "Package refused: it unpacks to" << nTotal << "bytes from" << nPackageSize;
         return tooLargeMessage();
@@ -408,13 +425,13 @@ bool MUPackageReader::extract(const QString& strFileName, const QString& strLoca
 
     const QFileInfo fiPackage(strFileName);
     if (!fiPackage.isFile()) {
-        message(tr("The package file doesn't exist."));
+        fail(tr("The package file doesn't exist."), strFileName);
         return false;
     }
     const QString strFolder = QDir::cleanPath(QDir(strLocation).absolutePath());
     const QString strName = QDir(strFolder).dirName();
     if (!IUtils::isSafeFileName(strName)) {
-        message(tr("Cannot create folder to extract resource files."));
+        fail(tr("Cannot create folder to extract resource files."), strFolder);
         return false;
     }
     const QString strResFolder = strName + QStringLiteral("_res");
@@ -422,14 +439,15 @@ bool MUPackageReader::extract(const QString& strFileName, const QString& strLoca
     QFile archive(strFileName);
     MUZipReader zip(&archive);
     if (!zip.open()) {
-        message(tr("Cannot open package file."));
+        fail(tr("Cannot open package file."), strFileName,
+             archive.error() != QFileDevice::NoError ? archive.errorString() : QString());
         return false;
     }
     // Judged from the archive's directory before a name is read or a
     // folder made; the walk below counts again, whatever the count says.
     const QString strCountRefusal = countRefusal(&zip);
     if (!strCountRefusal.isEmpty()) {
-        message(strCountRefusal);
+        fail(strCountRefusal, strFileName);
         return false;
     }
     // The folders the package unpacks into must be real folders: a folder
@@ -440,7 +458,7 @@ bool MUPackageReader::extract(const QString& strFileName, const QString& strLoca
                                     strResFolder + QStringLiteral("/preloader/preloader_res")},
                                    &strLinkError)
         && QFileInfo::exists(strFolder)) {
-        message(strLinkError);
+        fail(strLinkError, strFolder);
         return false;
     }
     // A failed or cancelled extraction takes away the folders it made; the
@@ -455,15 +473,16 @@ bool MUPackageReader::extract(const QString& strFileName, const QString& strLoca
         }
     } made{IUtils::missingFolders(strFolder)};
     if (!QDir().mkpath(strFolder)) {
-        message(tr("Cannot create folder to extract resource files."));
+        fail(tr("Cannot create folder to extract resource files."), strFolder);
         return false;
     }
 
     // First pass: check every name and plan where each entry goes.
     Plan plan;
-    const QString strRefusal = planEntries(&zip, fiPackage.size(), strName, &plan);
+    QString strReason;
+    const QString strRefusal = planEntries(&zip, fiPackage.size(), strName, &plan, &strReason);
     if (!strRefusal.isEmpty()) {
-        message(strRefusal);
+        fail(strRefusal, strFileName, strReason);
         return false;
     }
     const QMap<int, Entry>& mapPlan = plan.m_mapEntries;
@@ -472,7 +491,7 @@ bool MUPackageReader::extract(const QString& strFileName, const QString& strLoca
     const qint64 nAvailable = m_nAvailableOverride >= 0 ? m_nAvailableOverride
                                                         : QStorageInfo(strFolder).bytesAvailable();
     if (nAvailable >= 0 && nTotal > nAvailable - kFreeSpaceMarginBytes) {
-        message(tr("There is not enough free disk space to extract the package."));
+        fail(tr("There is not enough free disk space to extract the package."), strFolder);
         return false;
     }
     if (plan.m_bHasPreloaderFolder && !plan.m_bHasPreloader)
@@ -481,18 +500,18 @@ bool MUPackageReader::extract(const QString& strFileName, const QString& strLoca
     // Second pass: unpack into a fresh private folder inside the target.
     QTemporaryDir staging(strFolder + QStringLiteral("/.murel-extract-XXXXXX"));
     if (!staging.isValid() || !QDir(staging.path()).mkpath(strResFolder)) {
-        message(tr("Cannot create folder to extract resource files."));
+        fail(tr("Cannot create folder to extract resource files."), strFolder, staging.errorString());
         return false;
     }
 
     if (fiPackage.size() > m_nThreshold) {
         m_pProgress = MUPromptService::progress(tr("Extracting package..."), tr("Abort"), fiPackage.size()).release();
     }
-    auto stop = [&](const QString& strMessage) {
+    auto stop = [&](const QString& strMessage, const QString& strPath = QString(), const QString& strReason = QString()) {
         delete m_pProgress;
         m_pProgress = nullptr;
         if (!strMessage.isEmpty())
-            message(strMessage);
+            fail(strMessage, strPath, strReason);
         return false;
     };
 
@@ -509,18 +528,23 @@ bool MUPackageReader::extract(const QString& strFileName, const QString& strLoca
         if (isCancelled())
             return stop(QString());
 
+        // Where the entry ends up, for the author.
+        const QString strFinal = strFolder + QLatin1Char('/') + entry.m_strRelPath;
         QIODevice* pSource = zip.openEntry();
         MUSafeFile target(staging.path(), entry.m_strRelPath);
         if (!pSource || !target.open(QIODevice::WriteOnly)) {
+            const QString strPath = pSource ? strFinal : strFileName;
+            const QString strReason =
+                pSource ? target.errorText() : tr("The entry %1 cannot be read.").arg(entry.m_strName);
             if (pSource)
                 zip.closeEntry();
             if (entry.m_bPreloaderResource)
                 continue; // an unreadable preloader resource is skipped
             if (entry.m_bPreloader) {
-                message(strReadError);
+                fail(strReadError, strPath, strReason);
                 continue;
             }
-            return stop(strReadError);
+            return stop(strReadError, strPath, strReason);
         }
 
         CopyResult eResult = CopyOk;
@@ -555,26 +579,29 @@ bool MUPackageReader::extract(const QString& strFileName, const QString& strLoca
         if (eResult == CopyCancelled)
             return stop(QString());
         if (eResult == CopyWriteError || !target.commit())
-            return stop(entry.m_bPreloader ? tr("Cannot write preloader file.") : tr("Cannot write project data."));
+            return stop(entry.m_bPreloader ? tr("Cannot write preloader file.") : tr("Cannot write project data."),
+                        strFinal, target.errorText());
         if (eResult != CopyOk || !bIntact || nCopied != entry.m_nSize) {
             qWarning() << "Package entry damaged:" << entry.m_strName;
-            return stop(tr("The package file is damaged and cannot be opened."));
+            return stop(tr("The package file is damaged and cannot be opened."), strFileName,
+                        tr("The data of the entry %1 is damaged.").arg(entry.m_strName));
         }
         lsStaged.append(entry.m_strRelPath);
     }
     if (zip.hasError())
-        return stop(tr("The package file is damaged and cannot be opened."));
+        return stop(tr("The package file is damaged and cannot be opened."), strFileName);
     zip.close();
     delete m_pProgress;
     m_pProgress = nullptr;
 
     if (m_bReplaceProject && !removeProject(strFolder, strName)) {
-        message(tr("Unable to overwrite an existing project."));
+        fail(tr("Unable to overwrite an existing project."), strFolder);
         return false;
     }
     QString strFolderError;
     if (!MUSafeWrite::makeFolder(strFolder, strResFolder, &strFolderError)) {
-        message(MUSafeWrite::withLinkReason(tr("Cannot create folder to extract resource files."), strFolderError));
+        fail(MUSafeWrite::withLinkReason(tr("Cannot create folder to extract resource files."), strFolderError),
+             strFolder + QLatin1Char('/') + strResFolder, strFolderError);
         return false;
     }
     // Move the unpacked files into place, the target's folders opened
@@ -584,7 +611,7 @@ bool MUPackageReader::extract(const QString& strFileName, const QString& strLoca
         const QString strFinal = strFolder + QLatin1Char('/') + strRel;
         QString strError;
         if (!MUSafeWrite::moveFile(staging.path(), strRel, strFolder, strRel, &strError)) {
-            message(MUSafeWrite::withLinkReason(tr("Cannot write project data."), strError));
+            fail(MUSafeWrite::withLinkReason(tr("Cannot write project data."), strError), strFinal, strError);
             return false;
         }
         m_lsExtracted.append(strFinal);

@@ -171,11 +171,16 @@ private:
     QString countRefusal(MUZipReader* pZip) const;
     // Judges every entry of the archive (of nPackageSize bytes) for a
     // project named strName and plans where each goes; the message that
-    // refuses the package, or empty.
-    QString planEntries(MUZipReader* pZip, qint64 nPackageSize, const QString& strName, Plan* pPlan) const;
+    // refuses the package, or empty; pReason gets why, when the message
+    // does not say it.
+    QString planEntries(MUZipReader* pZip, qint64 nPackageSize, const QString& strName, Plan* pPlan,
+                        QString* pReason = nullptr) const;
     static QString tooLargeMessage();
     static QString tooManyEntriesMessage();
+    // A note that does not stop the extraction.
     void message(const QString& strMessage);
+    // A failure, with the file it is about and the reason in its details.
+    void fail(const QString& strMessage, const QString& strPath, const QString& strReason = QString());
     bool isCancelled();
 
     MUProgressSink* m_pProgress = nullptr;
