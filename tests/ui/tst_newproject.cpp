@@ -6,6 +6,7 @@
 #include "ui/imessagebox.h"
 #include "model/document/mubreakpointmanager.h"
 #include "model/document/mudocument.h"
+#include "model/document/mulocationmanager.h"
 #include "model/document/mupreloader.h"
 #include "model/document/muscene.h"
 #include "model/document/muscenemanager.h"
@@ -56,6 +57,7 @@ public:
             if (!strName.isNull())
                 dialog.setProjectName(strName);
             dialog.setLocation(strLocation);
+            dialog.setUseAsDefault(m_bUseAsDefault);
             return bOk;
         });
     }
@@ -63,6 +65,8 @@ public:
     QStringList m_lsTitles;
     QStringList m_lsProposed;
     QStringList m_lsLocations;
+    // "Use as default location" checked.
+    bool m_bUseAsDefault = false;
 };
 
 // Presses Abort on every progress dialog as soon as it shows, while alive.
@@ -131,6 +135,8 @@ private slots:
     void importPackageAbortedKeepsTheFolder_data();
     void importPackageAbortedKeepsTheFolder();
     void importPackageReplacesAnExistingProject();
+    void importKeepsTheDefaultLocationOnceImported_data();
+    void importKeepsTheDefaultLocationOnceImported();
     void preloaderNewWhenMissing();
     void preloaderUnreadableKeptAside();
     void preloaderSavedAndReopened();
@@ -440,6 +446,36 @@ void TestNewProject::importPackageReplacesAnExistingProject()
     QVERIFY(!QFileInfo::exists(strFolder + QStringLiteral("/Shared.murelbak")));
     QVERIFY(!QFileInfo::exists(strFolder + QStringLiteral("/Shared_res/old.png")));
     QCOMPARE(fileBytes(strFolder + QStringLiteral("/notes.txt")), QByteArray("old"));
+}
+
+void TestNewProject::importKeepsTheDefaultLocationOnceImported_data()
+{
+    QTest::addColumn<bool>("bPackage");
+    QTest::newRow("import failed") << false;
+    QTest::newRow("imported") << true;
+}
+
+void TestNewProject::importKeepsTheDefaultLocationOnceImported()
+{
+    QFETCH(bool, bPackage);
+    MUMessageBoxResponder boxes;
+    const QString strPackage = m_pDir->path() + QStringLiteral("/Shared.murelpack");
+    QVERIFY(bPackage ? packProject(strPackage) : putFile(strPackage, "no package"));
+    boxes.clear();
+    MULocationManager* pLocations = MULocationManager::getInstance();
+    const QString strKept = pLocations->getHistoryLocation(MULocationManager::ProjectLocation);
+    const QString strBefore = m_pDir->path() + QStringLiteral("/before");
+    pLocations->setHistoryLocation(MULocationManager::ProjectLocation, strBefore);
+    QTemporaryDir target(MurelTest::tempRoot() + QStringLiteral("/np-import-XXXXXX"));
+    DialogAnswer answer(QString(), target.path());
+    answer.m_bUseAsDefault = true;
+    MUDocument imported;
+    imported.setFileName(strPackage);
+    QCOMPARE(imported.open(), bPackage);
+    const QString strNow = pLocations->getHistoryLocation(MULocationManager::ProjectLocation);
+    pLocations->setHistoryLocation(MULocationManager::ProjectLocation, strKept);
+    QCOMPARE(strNow, bPackage ? target.path() : strBefore);
+    QCOMPARE(boxes.count(), bPackage ? 0 : 1);
 }
 
 void TestNewProject::preloaderNewWhenMissing()

@@ -360,6 +360,7 @@ bool MUNewProjectDialog::checkOpeningDocument(const QString &strPath) const
 void MUNewProjectDialog::accept()
 {
     m_bReplacesProject = false;
+    m_strDefaultLocation.clear();
     const QString strTitle = QStringLiteral("Murel");
     const QString strLocation = m_pLineEditLocation->text();
     const QFileInfo location(strLocation);
@@ -417,9 +418,10 @@ void MUNewProjectDialog::accept()
             return;
         }
     }
-    if (m_bCheckboxUseAsDefault->isChecked()) {
-        MULocationManager::getInstance()->setHistoryLocation(MULocationManager::ProjectLocation, strLocation);
-        MULocationManager::getInstance()->saveSettings();
-    }
+    // A project that its caller completes later (an import) keeps the
+    // default until it is there.
+    m_strDefaultLocation = m_bCheckboxUseAsDefault->isChecked() ? strLocation : QString();
+    if (!m_bReplaceLater && !m_strDefaultLocation.isEmpty())
+        MULocationManager::getInstance()->keepProjectLocation(m_strDefaultLocation);
     QDialog::accept();
 }

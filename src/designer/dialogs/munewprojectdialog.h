@@ -62,9 +62,12 @@ public:
 
     // When set, an existing project of the chosen name is not removed on
     // OK: the caller replaces it once its new project is complete
-    // (replacesProject() says whether there is one).
+    // (replacesProject() says whether there is one). Nor is the location
+    // stored as the default: defaultLocation() is the one to store then.
     void setReplaceLater(bool bLater) { m_bReplaceLater = bLater; }
     bool replacesProject() const { return m_bReplacesProject; }
+    // The location "Use as default location" asked for on OK, or empty.
+    QString defaultLocation() const { return m_strDefaultLocation; }
     // The folders that OK made (the project's folder, a location that was
     // missing), innermost first.
     QStringList madeFolders() const { return m_lsMadeFolders; }
@@ -111,4 +114,5 @@ private:
     bool m_bReplaceLater = false;
     bool m_bReplacesProject = false;
     QStringList m_lsMadeFolders;
+    QString m_strDefaultLocation;
 };

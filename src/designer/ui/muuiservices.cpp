@@ -102,6 +102,7 @@ QString MUUiPromptService::askProjectFile(const QString &strTitle, const QString
     if (pPlace) {
         pPlace->m_lsMadeFolders = dialog.madeFolders();
         pPlace->m_bReplacesProject = bAccepted && dialog.replacesProject();
+        pPlace->m_strDefaultLocation = bAccepted ? dialog.defaultLocation() : QString();
     }
     return strFile;
 }

@@ -278,8 +278,8 @@ bool MUDocument::open()
         const QString strProject =
             MUPromptService::projectFile(tr("Import Project"), package.completeBaseName(), QString(), &place);
         if (strProject.isEmpty()
-            || !MUDocumentFiles::extractPackage(package.absoluteFilePath(), QFileInfo(strProject).absolutePath(),
-                                                place.m_bReplacesProject)) {
+            || !MUDocumentFiles::importPackage(package.absoluteFilePath(), QFileInfo(strProject).absolutePath(),
+                                               place)) {
             IUtils::removeEmptyFolders(place.m_lsMadeFolders);
             return false;
         }

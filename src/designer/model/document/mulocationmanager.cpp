@@ -83,6 +83,12 @@ void MULocationManager::setHistoryLocation(AppLocationId eId, const QString& str
     m_mapAppHistory.insert(eId, strPath);
 }
 
+void MULocationManager::keepProjectLocation(const QString& strPath)
+{
+    setHistoryLocation(ProjectLocation, strPath);
+    saveSettings();
+}
+
 MULocationManager::DocumentFolders& MULocationManager::documentFolders(IDocument* pDoc)
 {
     if (!m_mapDocumentHistory.contains(pDoc)) {

@@ -64,6 +64,8 @@ public:
     virtual QString getDefaultLocation(int nId) const;
     virtual QString getHistoryLocation(AppLocationId eId) const;
     virtual void setHistoryLocation(AppLocationId eId, const QString& strPath);
+    // New projects are offered strPath from now on, in later sessions too.
+    void keepProjectLocation(const QString& strPath);
     // The author chose strPath for the document under eId: offered from now
     // on, written with the project, and remembered on this computer for the
     // document's project file.

@@ -1,6 +1,7 @@
 #include "model/io/mudocumentfiles.h"
 
 #include "model/document/mudocument.h"
+#include "model/document/mulocationmanager.h"
 #include "model/io/mufilelocker.h"
 #include "model/io/mupackage.h"
 #include "model/io/muprojectfile.h"
@@ -200,6 +201,15 @@ bool extractPackage(const QString &strFileName, const QString &strLocation, bool
     MUPackageReader reader;
     reader.setReplaceProject(bReplaceProject);
     return reader.extract(strFileName, strLocation);
+}
+
+bool importPackage(const QString &strFileName, const QString &strLocation, const MUProjectPlace &place)
+{
+    if (!extractPackage(strFileName, strLocation, place.m_bReplacesProject))
+        return false;
+    if (!place.m_strDefaultLocation.isEmpty())
+        MULocationManager::getInstance()->keepProjectLocation(place.m_strDefaultLocation);
+    return true;
 }
 
 bool prepareClose(MUDocument &doc)

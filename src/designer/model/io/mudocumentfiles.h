@@ -5,6 +5,7 @@
 #include <functional>
 
 class MUDocument;
+struct MUProjectPlace;
 
 // The project-file operations of a document, built on its public interface
 // and the helpers of MUProjectFile. MUDocument's host operations (open,
@@ -28,6 +29,10 @@ bool saveToPackage(MUDocument &doc, const QString &strFileName);
 // With bReplaceProject, a project of the folder's name already there is
 // replaced once the package was unpacked whole.
 bool extractPackage(const QString &strFileName, const QString &strLocation, bool bReplaceProject = false);
+// Unpacks a package into the project folder the author chose (place says
+// what that choice did); the location asked for as the default is kept
+// only once the package is unpacked.
+bool importPackage(const QString &strFileName, const QString &strLocation, const MUProjectPlace &place);
 
 // Before the host closes the document: for a project opened from its backup,
 // asks whether to keep the backup (Yes saves; when that save fails the

@@ -77,6 +77,9 @@ struct MUProjectPlace
     // The folder holds a project of that name that the author agreed to
     // replace.
     bool m_bReplacesProject = false;
+    // The location the author asked to keep as the default for new
+    // projects, empty for none: stored once the project is complete.
+    QString m_strDefaultLocation;
 };
 
 // How the model asks the author something: message boxes, the name and
