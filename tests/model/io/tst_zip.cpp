@@ -163,6 +163,7 @@ private slots:
     void namesFromOtherTools_data();
     void namesFromOtherTools();
     void readsZip64OfOtherTools();
+    void readsAnArchiveBehindAStub();
 
 private:
     QScopedPointer<QTemporaryDir> m_pDir;
@@ -398,6 +399,22 @@ with zipfile.ZipFile(sys.argv[1], 'a') as z:
         QCOMPARE(reader.readEntry(strName, &bOk), kText);
         QVERIFY2(bOk, qPrintable(strName));
     }
+}
+
+// Self-extracting archives put a program in front of the archive, whose
+// offsets then miss by its length.
+void TestZip::readsAnArchiveBehindAStub()
+{
+    const QString strArchive = m_pDir->path() + QStringLiteral("/stub.zip");
+    QVERIFY(writeFile(strArchive, QByteArray(1000, 'x') + handMadeZip({{"a.txt", 0x800, kText}, {"b.txt", 0x800, "B"}})));
+    QFile file(strArchive);
+    MUZipReader reader(&file);
+    QVERIFY(reader.open());
+    bool bOk = false;
+    QCOMPARE(reader.readEntry(QStringLiteral("b.txt"), &bOk), QByteArray("B"));
+    QVERIFY(bOk);
+    QCOMPARE(reader.readEntry(QStringLiteral("a.txt"), &bOk), kText);
+    QVERIFY(bOk);
 }
 
 MUREL_TEST(TestZip)

@@ -389,6 +389,8 @@ qint64 bytesBeforeArchive(QIODevice* pDevice)
 {
     constexpr int kEndRecordSize = 22;
     const qint64 nSize = pDevice->size();
+    if (nSize < kEndRecordSize)
+        return 0;
     const int nTail = int(qMin<qint64>(nSize, 0xffff + kEndRecordSize));
     const QByteArray baTail = readAt(pDevice, nSize - nTail, nTail);
     const int nEnd = baTail.lastIndexOf(QByteArrayLiteral("PK\x05\x06"), nTail - kEndRecordSize);
