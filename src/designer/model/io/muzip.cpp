@@ -78,6 +78,10 @@ uLong ZCALLBACK readDevice(voidpf, voidpf pStream, void* pBuffer, uLong nSize)
 uLong ZCALLBACK writeDevice(voidpf pOpaque, voidpf pStream, const void* pBuffer, uLong nSize)
 {
     if (MUZipDirectoryHold* pHold = holdOf(pOpaque)) {
+        // A directory of that size (long names by the thousand) fails the
+        // archive rather than the array.
+        if (nSize > uLong(std::numeric_limits<int>::max() / 2 - pHold->baHeld.size()))
+            return 0;
         pHold->baHeld.append(static_cast<const char*>(pBuffer), int(nSize));
         return nSize;
     }
