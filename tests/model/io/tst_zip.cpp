@@ -162,6 +162,7 @@ private slots:
     void failedWritesFail();
     void namesFromOtherTools_data();
     void namesFromOtherTools();
+    void readsZip64OfOtherTools_data();
     void readsZip64OfOtherTools();
     void readsAnArchiveBehindAStub();
 
@@ -371,24 +372,54 @@ void TestZip::namesFromOtherTools()
     }
 }
 
-void TestZip::readsZip64OfOtherTools()
+void TestZip::readsZip64OfOtherTools_data()
 {
+    QTest::addColumn<qint64>("nHole");
+    QTest::addColumn<QString>("strWriter");
     // Python's zipfile appends its archive after a 4 GiB hole, so that
     // every offset needs its zip64 field; one entry is zip64 throughout.
-    const QString strArchive = m_pDir->path() + QStringLiteral("/python.zip");
-    QFile hole(strArchive);
-    QVERIFY(hole.open(QIODevice::WriteOnly) && hole.resize(qint64(4) << 30));
-    hole.close();
-    const char kWriter[] = R"(
+    QTest::newRow("python, past 4 GiB") << (qint64(4) << 30) << QStringLiteral(R"(
 import sys, zipfile
 with zipfile.ZipFile(sys.argv[1], 'a') as z:
     z.writestr('murel_res/deflated.txt', sys.argv[2], zipfile.ZIP_DEFLATED)
     with z.open(zipfile.ZipInfo('murel_res/stored.txt'), 'w', force_zip64=True) as f:
         f.write(sys.argv[2].encode())
-)";
-    const ToolRun run = runTool(QStringLiteral("python3"), {QStringLiteral("-c"), QString::fromLatin1(kWriter), strArchive,
-                                                            QString::fromLatin1(kText)});
+)");
+    // Every size, offset and count in zip64 fields, as some tools write
+    // them for any entry.
+    QTest::newRow("every field in zip64") << qint64(0) << QStringLiteral(R"(
+import struct, sys, zlib
+out = b''; cd = b''
+for name, method in [(b'murel_res/deflated.txt', 8), (b'murel_res/stored.txt', 0)]:
+    data = sys.argv[2].encode(); crc = zlib.crc32(data); n = len(data)
+    if method:
+        packer = zlib.compressobj(9, zlib.DEFLATED, -15); data = packer.compress(data) + packer.flush()
+    cen = struct.pack('<IHHHHHHIIIHHHHHII', 0x02014b50, 0x32d, 45, 0x800, method, 0, 0x21, crc, 0xffffffff, 0xffffffff,
+                      len(name), 28, 0, 0, 0, 0o100644 << 16, 0xffffffff) + name + struct.pack('<HHQQQ', 1, 24, n, len(data), len(out))
+    out += struct.pack('<IHHHHHIIIHH', 0x04034b50, 45, 0x800, method, 0, 0x21, crc, 0xffffffff, 0xffffffff, len(name), 20) \
+        + name + struct.pack('<HHQQ', 1, 16, n, len(data)) + data
+    cd += cen
+at = len(out); out += cd; end64 = len(out)
+out += struct.pack('<IQHHIIQQQQ', 0x06064b50, 44, 0x32d, 45, 0, 0, 2, 2, len(cd), at)
+out += struct.pack('<IIQI', 0x07064b50, 0, end64, 1)
+out += struct.pack('<IHHHHIIH', 0x06054b50, 0, 0, 0xffff, 0xffff, 0xffffffff, 0xffffffff, 0)
+open(sys.argv[1], 'ab').write(out)
+)");
+}
+
+void TestZip::readsZip64OfOtherTools()
+{
+    QFETCH(qint64, nHole);
+    QFETCH(QString, strWriter);
+    const QString strArchive = m_pDir->path() + QStringLiteral("/other.zip");
+    QFile hole(strArchive);
+    QVERIFY(hole.open(QIODevice::WriteOnly) && hole.resize(nHole));
+    hole.close();
+    const ToolRun run =
+        runTool(QStringLiteral("python3"), {QStringLiteral("-c"), strWriter, strArchive, QString::fromLatin1(kText)});
     QVERIFY2(run.m_nExitCode == 0, run.m_baErr);
+    const ToolRun test = runTool(QStringLiteral("unzip"), {QStringLiteral("-tq"), strArchive});
+    QVERIFY2(test.m_nExitCode == 0, test.m_baOut + test.m_baErr);
 
     QFile file(strArchive);
     MUZipReader reader(&file);
