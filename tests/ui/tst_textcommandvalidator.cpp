@@ -389,6 +389,36 @@ private slots:
         QCOMPARE(stackOf(doc), QList<const QUndoCommand *>({pFirst, pSecond}));
     }
 
+    // A page closed while a request is out (its channel replaced) answers
+    // nothing: the command is handed over at once with its text as it is,
+    // and a late answer changes nothing.
+    void pageClosedUnderARequestEndsTheWait()
+    {
+        MUDocument doc;
+        MUTextCommandValidator *pValidator = quietValidator();
+        // Far past the test's own guard: only the closing can end the wait.
+        pValidator->setResponseTimeout(3 * kHangGuardMs);
+        QSignalSpy spySubmitted(pValidator, &MUTextCommandValidator::commandSubmitted);
+        MUCommand *pCmd = textCommand(doc, {"<b>c</b>"});
+        pValidator->addPendingCommand(pCmd, 4);
+        QPointer<QWebEnginePage> pPage = MUTextHelperPage::getInstance()->webPage();
+        QVERIFY(pPage);
+        QSignalSpy spyLoaded(pPage.data(), &QWebEnginePage::loadFinished);
+        MU_TRY_VERIFY(!spyLoaded.isEmpty());
+        pValidator->processNextAction();
+        const quint64 nTicket = pValidator->currentTicket();
+        QVERIFY(nTicket);
+        QWebChannel other;
+        MUTextHelperPage::getInstance()->attachChannel(&other, QUrl());
+        MU_TRY_COMPARE(spySubmitted.count(), 1);
+        QCOMPARE(textOf(pCmd, 0), QString("<b>c</b>"));
+        QVERIFY(pPage.isNull());
+        pValidator->onHtmlProcessed(nTicket, "late");
+        QCOMPARE(textOf(pCmd, 0), QString("<b>c</b>"));
+        QCOMPARE(stackOf(doc), QList<const QUndoCommand *>({pCmd}));
+        MUTextHelperPage::getInstance()->attachChannel(&m_channel, QUrl());
+    }
+
     // A page that loads again (or whose renderer goes) answers nothing it
     // was asked: the command is handed over at once with its text as it is,
     // the page released, and a late answer changes nothing.
