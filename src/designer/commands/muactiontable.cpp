@@ -367,24 +367,25 @@ QString unresolved(const MUCommandAction &action, bool bForward)
     const bool bElementId = pRow == elementRow(action.m_nActionId);
     const CountRule rule = bElementId || bForward ? pRow->forward : pRow->backward;
     const int nCount = action.m_lsParams.size();
-    const QString strAction = QStringLiteral("action %1").arg(action.m_nActionId);
+    // Named only when something is wrong: every run of every action asks.
+    const auto strAction = [&action] { return QStringLiteral("action %1").arg(action.m_nActionId); };
     if (!rule.accepts(nCount))
-        return QStringLiteral("%1 has %2 parameters").arg(strAction).arg(nCount);
+        return QStringLiteral("%1 has %2 parameters").arg(strAction()).arg(nCount);
     // An open-ended element rule has its tail checked by the run itself.
     if (!noNullUpTo(action, bElementId && rule.nMax < 0 ? rule.nMin : nCount))
-        return QStringLiteral("%1 has a null parameter").arg(strAction);
+        return QStringLiteral("%1 has a null parameter").arg(strAction());
     for (const ObjectRule &object : pRow->objects) {
         if (object.nAt < 0 || object.nAt >= nCount)
             continue;
         const MUCmdParam *pParam = action.m_lsParams.at(object.nAt);
         if (pParam->getType() != object.nKind)
             return QStringLiteral("%1: parameter %2 is of kind %3, the run reads kind %4")
-                .arg(strAction)
+                .arg(strAction())
                 .arg(object.nAt)
                 .arg(pParam->getType())
                 .arg(object.nKind);
         if (!holdsObject(*pParam))
-            return QStringLiteral("%1: parameter %2 holds no object").arg(strAction).arg(object.nAt);
+            return QStringLiteral("%1: parameter %2 holds no object").arg(strAction()).arg(object.nAt);
     }
     return QString();
 }

@@ -71,6 +71,10 @@ void collectStale(MUSymbol *pSymbol, QList<MUPlaybackAnimation *> &lsStale)
 QList<MUPlaybackAnimation *> staleOf(MUDocument *pDocument)
 {
     QList<MUPlaybackAnimation *> lsStale;
+    // Most projects hold no playback at all: an edit then costs no walk over
+    // every animation of every scene.
+    if (MUPlaybackAnimation::liveCount() == 0)
+        return lsStale;
     collectStale(pDocument, lsStale);
     if (MUResourceManager *pResources = pDocument->getResourceManager()) {
         for (MUSymbol *pSymbol : pResources->getResourceSymbolMap())

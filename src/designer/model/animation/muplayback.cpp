@@ -22,6 +22,7 @@
 #include <vector>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cmath>
 
@@ -80,14 +81,28 @@ void MUPlayback::moveAllEvents(int nDelta)
     }
 }
 
+namespace {
+// Documents may be read on worker threads.
+std::atomic<int> g_nLivePlaybacks{0};
+} // namespace
+
 MUPlaybackAnimation::MUPlaybackAnimation(MUElement* pElement)
     : MUAnimation(pElement)
     , m_pPlayback(new MUPlayback(this))
 {
     addAnimation(m_pPlayback);
+    ++g_nLivePlaybacks;
 }
 
-MUPlaybackAnimation::~MUPlaybackAnimation() = default;
+MUPlaybackAnimation::~MUPlaybackAnimation()
+{
+    --g_nLivePlaybacks;
+}
+
+int MUPlaybackAnimation::liveCount()
+{
+    return g_nLivePlaybacks.load();
+}
 
 int MUPlaybackAnimation::getActionCode(int nActionType)
 {

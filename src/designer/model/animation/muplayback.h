@@ -76,6 +76,11 @@ public:
     // 1 Start, 2 Play, 3 Play From, 4 Pause, 5 Pause At; 0 for any other action.
     static int getActionCode(int nActionType);
 
+    // How many playback animations exist in the process, in any document,
+    // timeline or undo step: none means no playback anywhere can be out of
+    // date, without a walk over the scenes.
+    static int liveCount();
+
 private:
     // The position named by an action's "time": a number, or on a symbol
     // element a label of the symbol's main timelines; -1 when unknown.

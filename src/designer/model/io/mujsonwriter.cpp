@@ -97,6 +97,9 @@ void MUJsonWriter::appendValue(QByteArray &baOut, const QJsonValue &jvValue)
 MUJsonWriter::MUJsonWriter(QByteArray &baOut)
     : m_baOut(baOut)
 {
+    // Room for the usual nesting: most writers write a small view message.
+    m_vecFrames.reserve(8);
+    m_vecMembers.reserve(16);
 }
 
 void MUJsonWriter::beforeValue()
