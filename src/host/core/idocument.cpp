@@ -22,6 +22,7 @@ void IDocument::setFileName(const QString &strFileName)
 
 void IDocument::requestClosing(bool bCloseAll)
 {
+    m_bClosing = true;
     emit closingRequested(bCloseAll);
 }
 

@@ -35,6 +35,8 @@ public:
     // Asks the host to close this document: its editor is destroyed and the
     // document deleted from the event loop, never inside the caller.
     void requestClosing(bool bCloseAll);
+    // Closing was asked for: the document is on its way out.
+    bool isClosing() const { return m_bClosing; }
 
     // True while the undo stack is not clean, a change outside the undo
     // history has not been saved yet, or an edit is in progress.
@@ -110,4 +112,5 @@ private:
     bool m_bPlaceChosen = false;
     bool m_bModifiedOutsideHistory = false;
     bool m_bEditInProgress = false;
+    bool m_bClosing = false;
 };
