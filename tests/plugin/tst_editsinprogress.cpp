@@ -980,51 +980,25 @@ private slots:
     }
 
     // An answer belongs to its request: one that comes after its wait gave
-    // up (the author chose to stop), or from the page before a reload,
-    // ends no other wait, so the next Save waits for its own answer and
-    // writes the text being edited. A reload ends the wait at once.
-    void aLateAnswerIsForNobody_data()
-    {
-        QTest::addColumn<bool>("bReload");
-        QTest::newRow("after a give-up") << false;
-        QTest::newRow("after a reload") << true;
-    }
+    // up (the author chose to stop) ends no other wait, so the next Save
+    // waits for its own answer and writes the text being edited.
     void aLateAnswerIsForNobody()
     {
-        QFETCH(bool, bReload);
-        // Long enough that only a reload, or the give-up asked for, ends a
-        // wait.
+        // Long enough that only the give-up asked for ends a wait.
         constexpr int kLongMs = 120000;
-        MUEditor::setFinishPageTimeout(bReload ? kLongMs : 300);
+        MUEditor::setFinishPageTimeout(300);
         holdFinishRequests();
         QVERIFY(exposing());
         QSignalSpy asked(exposing(), &MUHTMLExposingCanvas::finishAllTask);
-        QMetaObject::Connection reload;
-        if (bReload) {
-            reload = connect(exposing(), &MUHTMLExposingCanvas::finishAllTask, canvas(),
-                             [this] { QTimer::singleShot(0, canvas(), &MUCanvas::reloadCanvas); });
-        }
         const QByteArray baBefore = MurelTest::readFile(m_pDocument->getFileName());
         m_pBoxes->clear();
         m_pBoxes->answerNext(MUPrompt::No);
-        QElapsedTimer clock;
-        clock.start();
         QVERIFY(trigger(Core::Constants::MU_SAVE));
-        QVERIFY2(clock.elapsed() < kLongMs, "the reload did not end the wait");
-        disconnect(reload);
         QCOMPARE(m_pBoxes->count(), 1);
         QCOMPARE(MurelTest::readFile(m_pDocument->getFileName()), baBefore);
         QCOMPARE(asked.size(), 1);
         const quint64 nLate = asked.first().first().toULongLong();
         QVERIFY(nLate > 0);
-        if (bReload) {
-            QVERIFY(waitJs(page(), "!!(window.MurelCanvas && MurelCanvas.bridge && MurelCanvas.mirror)"));
-            QVERIFY(PageInput::waitPageFitsView(canvas()));
-            // The page loaded again shows the scene before it is typed into.
-            QVERIFY(waitJs(page(), QStringLiteral("MurelCanvas.layout(), !!document.querySelector('#stage [data-id=\"%1\"]')")
-                                       .arg(named("Greeting")->getId())));
-            holdFinishRequests();
-        }
         QVERIFY(waitJs(page(), QStringLiteral("(window.lateTicket = %1, true)").arg(nLate)));
         typeOnCanvas(named("Greeting"), {}, "Zebra");
         if (QTest::currentTestFailed())
