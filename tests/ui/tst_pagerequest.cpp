@@ -48,6 +48,7 @@ private slots:
     void endsOnce();
     void aDroppedRequestOrAGoneAskerHearsNothing();
     void ticketsAreUniqueAcrossPages();
+    void aRequestOfTheNextLoadBelongsToThatLoad();
     void anActWaitsOnceForEveryAnswer();
 };
 
@@ -175,6 +176,26 @@ void TestPageRequest::ticketsAreUniqueAcrossPages()
     QVERIFY(MUPageRequest::answer(pFirst.get(), nFirst, 1));
     QCOMPARE(first.lsAnswers, QVariantList{1});
     QCOMPARE(second.lsAnswers, QVariantList{2});
+}
+
+// A page told its ticket in its address: the load it begins next answers,
+// the one it shows does not, and the load after ends the request.
+void TestPageRequest::aRequestOfTheNextLoadBelongsToThatLoad()
+{
+    std::unique_ptr<QWebEnginePage> pPage = loadedPage();
+    QVERIFY(pPage);
+    Ends answered;
+    Ends reloaded;
+    const quint64 nAnswered = MUPageRequest::askOfNextLoad(pPage.get(), 0, nullptr, answered.recorder());
+    const quint64 nReloaded = MUPageRequest::askOfNextLoad(pPage.get(), 0, nullptr, reloaded.recorder());
+    QVERIFY(!MUPageRequest::answer(pPage.get(), nAnswered));
+    emit pPage->loadStarted();
+    QVERIFY(MUPageRequest::isOpen(nAnswered) && MUPageRequest::isOpen(nReloaded));
+    QVERIFY(MUPageRequest::answer(pPage.get(), nAnswered, 1));
+    emit pPage->loadStarted();
+    QVERIFY(!MUPageRequest::answer(pPage.get(), nReloaded));
+    QCOMPARE(answered.lsEnds, QList<MUPageRequestEnd>{MUPageRequestEnd::Answered});
+    QCOMPARE(reloaded.lsEnds, QList<MUPageRequestEnd>{MUPageRequestEnd::Reloaded});
 }
 
 void TestPageRequest::anActWaitsOnceForEveryAnswer()

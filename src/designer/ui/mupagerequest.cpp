@@ -30,13 +30,14 @@ public:
         return s_pHub;
     }
 
-    quint64 ask(QWebEnginePage *pPage, int nTimeoutMs, QObject *pContext, MUPageRequest::Done fnDone)
+    quint64 ask(QWebEnginePage *pPage, int nTimeoutMs, QObject *pContext, MUPageRequest::Done fnDone,
+                bool bNextLoad = false)
     {
         watch(pPage);
         const quint64 nTicket = ++m_nLastTicket;
         Request &request = m_requests[nTicket];
         request.pPage = pPage;
-        request.nLoad = m_loads.value(pPage);
+        request.nLoad = m_loads.value(pPage) + (bNextLoad ? 1 : 0);
         request.pContext = pContext;
         request.bHasContext = pContext != nullptr;
         request.fnDone = std::move(fnDone);
@@ -89,8 +90,7 @@ public:
             return;
         m_loads.insert(pPage, 0);
         connect(pPage, &QWebEnginePage::loadStarted, this, [this, pPage] {
-            ++m_loads[pPage];
-            endAllOf(pPage, MUPageRequestEnd::Reloaded);
+            endAllOf(pPage, MUPageRequestEnd::Reloaded, ++m_loads[pPage]);
         });
         connect(pPage, &QWebEnginePage::renderProcessTerminated, this,
                 [this, pPage] { endAllOf(pPage, MUPageRequestEnd::ProcessEnded); });
@@ -127,11 +127,12 @@ private:
         settle();
     }
 
-    void endAllOf(const QWebEnginePage *pPage, MUPageRequestEnd eEnd)
+    // Ends pPage's requests, but for those of nKeepLoad (a load begun now).
+    void endAllOf(const QWebEnginePage *pPage, MUPageRequestEnd eEnd, quint64 nKeepLoad = 0)
     {
         QList<quint64> lsTickets;
         for (auto it = m_requests.cbegin(); it != m_requests.cend(); ++it) {
-            if (it->pPage == pPage)
+            if (it->pPage == pPage && (nKeepLoad == 0 || it->nLoad != nKeepLoad))
                 lsTickets << it.key();
         }
         // In the order they were asked.
@@ -157,6 +158,16 @@ quint64 ask(QWebEnginePage *pPage, int nTimeoutMs, QObject *pContext, Done fnDon
         return 0;
     }
     return Hub::instance()->ask(pPage, nTimeoutMs, pContext, std::move(fnDone));
+}
+
+quint64 askOfNextLoad(QWebEnginePage *pPage, int nTimeoutMs, QObject *pContext, Done fnDone)
+{
+    if (!pPage) {
+        if (fnDone)
+            fnDone(MUPageRequestEnd::PageGone, QVariant());
+        return 0;
+    }
+    return Hub::instance()->ask(pPage, nTimeoutMs, pContext, std::move(fnDone), true);
 }
 
 bool answer(QWebEnginePage *pPage, quint64 nTicket, const QVariant &value)

@@ -49,6 +49,11 @@ using Done = std::function<void(MUPageRequestEnd eEnd, const QVariant &answer)>;
 // with PageGone, when there is no page.
 quint64 ask(QWebEnginePage *pPage, int nTimeoutMs, QObject *pContext, Done fnDone);
 
+// As ask(), for the load pPage begins next rather than the one it shows: a
+// page that is told its ticket in its address, before its load begins. An
+// answer before that load begins is dropped; the load after it ends it.
+quint64 askOfNextLoad(QWebEnginePage *pPage, int nTimeoutMs, QObject *pContext, Done fnDone);
+
 // The answer pPage gave to nTicket. True when it ended that request; false
 // for a ticket not open, or open for another page.
 bool answer(QWebEnginePage *pPage, quint64 nTicket, const QVariant &value = QVariant());
