@@ -9,11 +9,12 @@
 #include "model/document/mudocument.h"
 #include "model/document/muscene.h"
 #include "model/document/muscenemanager.h"
-#include "model/util/mueventlooplocker.h"
 #include "plugin/mueditor.h"
+#include "ui/mupagerequest.h"
 #include "waits.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
@@ -64,40 +65,31 @@ inline MUEditor *editorOfDocument(IDocument *pDocument)
     return qobject_cast<MUEditor *>(EditorManager::getInstance()->getEditorOfDocument(pDocument));
 }
 
-// The time limit of the document's wait for the page's tasks.
-inline QTimer *tasksTimeLimit()
+// The canvas's channel object.
+inline MUHTMLExposingCanvas *exposingOf(MUCanvas *pCanvas)
 {
-    return MUEventLoopLocker::getInstance()->findChild<QTimer *>(QString(), Qt::FindDirectChildrenOnly);
+    return pCanvas ? pCanvas->findChild<MUHTMLExposingCanvas *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
 }
 
-// Runs pDocument->stopAllCurrentTasks() with the wait's time limit held off
-// once the wait has begun, so that only the page's answer can end it, however
-// long the page takes; true when that answer ended it (not the limit, nor
-// the hang guard when no answer came).
+// Runs pDocument->stopAllCurrentTasks() with the stopping's time limit as
+// long as the hang guard, so that only the page's answer can end it,
+// however long the page takes; true when the canvas asked its page once
+// and that answer ended the wait (not the hang guard).
 inline bool stopTasksEndsOnThePage(MUDocument *pDocument)
 {
-    MUEventLoopLocker *pLocker = MUEventLoopLocker::getInstance();
-    QTimer *pLimit = tasksTimeLimit();
-    if (!pLimit)
+    MUEditor *pEditor = editorOfDocument(pDocument);
+    MUCanvas *pCanvas = pEditor ? pEditor->getCanvas() : nullptr;
+    MUHTMLExposingCanvas *pExposing = exposingOf(pCanvas);
+    if (!pExposing)
         return false;
-    QSignalSpy spyLimit(pLimit, &QTimer::timeout);
-    bool bHung = false;
-    QTimer guard;
-    guard.setSingleShot(true);
-    QObject::connect(&guard, &QTimer::timeout, [&] {
-        bHung = true;
-        pLocker->stopWaiting();
-    });
-    // Posted before the wait begins: its loop delivers posted events before
-    // it looks at any timer.
-    QTimer::singleShot(0, &guard, [&] {
-        if (!pLocker->isWaiting())
-            return;
-        pLimit->stop();
-        guard.start(kHangGuardMs);
-    });
+    QSignalSpy asked(pExposing, &MUHTMLExposingCanvas::finishAllTask);
+    MUDocument::setStopTasksTimeout(kHangGuardMs);
+    QElapsedTimer clock;
+    clock.start();
     pDocument->stopAllCurrentTasks();
-    return !bHung && spyLimit.isEmpty();
+    const bool bEndedEarly = clock.elapsed() < kHangGuardMs;
+    MUDocument::setStopTasksTimeout(0);
+    return asked.size() == 1 && !MUPageRequest::isOpen(asked.first().first().toULongLong()) && bEndedEarly;
 }
 
 // The messages the process logs while it lives; the handler before it still

@@ -7,7 +7,7 @@
 #include "core/actionmanager.h"
 #include "core/contextaction.h"
 #include "plugin/mudesignerconstants.h"
-#include "model/util/mueventlooplocker.h"
+#include "ui/mupagerequest.h"
 #include "ui/imessagebox.h"
 
 #include <QElapsedTimer>
@@ -126,14 +126,16 @@ private slots:
         auto *pDocument = qobject_cast<MUDocument *>(pEditor->getDocument());
         // The page's answer ends the wait.
         QVERIFY(stopTasksEndsOnThePage(pDocument));
-        // A page that does not answer is waited for until the limit.
+        // A page that does not answer is waited for until the limit, and
+        // its request ends there.
         QVERIFY(evalJs(pPage, "window.answerTasks = false").isValid());
-        QSignalSpy spyLimit(tasksTimeLimit(), &QTimer::timeout);
+        QSignalSpy asked(exposingOf(pEditor->getCanvas()), &MUHTMLExposingCanvas::finishAllTask);
         QElapsedTimer timer;
         timer.start();
         pDocument->stopAllCurrentTasks();
-        QCOMPARE(spyLimit.count(), 1);
-        QVERIFY(timer.elapsed() >= 450);
+        QVERIFY(timer.elapsed() >= MUDocument::stopTasksTimeout() - 50);
+        QCOMPARE(asked.size(), 1);
+        QVERIFY(!MUPageRequest::isOpen(asked.first().first().toULongLong()));
     }
 
     // An answer belongs to the request whose ticket it names: one naming
@@ -152,10 +154,10 @@ private slots:
         QVERIFY(evalJs(pA->page(), "window.answerTasks = false").isValid());
         QVERIFY(evalJs(pB->page(), "window.answerTasks = false").isValid());
         QList<bool> lsA, lsB;
-        const quint64 nA = pA->requestPageFinish([&lsA](bool b) { lsA << b; });
-        const quint64 nB = pB->requestPageFinish([&lsB](bool b) { lsB << b; });
+        const quint64 nA = pA->requestPageFinish(kHangGuardMs, [&lsA](bool b) { lsA << b; });
+        const quint64 nB = pB->requestPageFinish(kHangGuardMs, [&lsB](bool b) { lsB << b; });
         QVERIFY(nA != nB);
-        QCOMPARE(pA->pendingFinishCount(), 1);
+        QCOMPARE(MUPageRequest::openCount(pA->page()), 1);
         // B's page answers its own ticket to A's object, and a ticket nobody
         // asked for; then A's page answers A's ticket.
         QVERIFY(evalJs(pB->page(), QStringLiteral("window.channel.objects['mucanvas_%1'].onAllTaskFinished(%2),"
@@ -167,10 +169,10 @@ private slots:
         QVERIFY(PageInput::syncChannel(pB->page()));
         QVERIFY(lsA.isEmpty());
         QVERIFY(lsB.isEmpty());
-        QCOMPARE(pA->pendingFinishCount(), 1);
+        QCOMPARE(MUPageRequest::openCount(pA->page()), 1);
         QVERIFY(evalJs(pA->page(), QStringLiteral("window.bridge.onAllTaskFinished(%1), true").arg(nA)).toBool());
         MU_TRY_COMPARE(lsA, QList<bool>{true});
-        QCOMPARE(pA->pendingFinishCount(), 0);
+        QCOMPARE(MUPageRequest::openCount(pA->page()), 0);
         QVERIFY(lsB.isEmpty());
 
         // B reloads: its wait ends unanswered, and the new page's word on
@@ -178,7 +180,7 @@ private slots:
         QSignalSpy spyLoad(pB, &QWebEngineView::loadFinished);
         pB->reloadCanvas();
         MU_TRY_COMPARE(lsB, QList<bool>{false});
-        QCOMPARE(pB->pendingFinishCount(), 0);
+        QCOMPARE(MUPageRequest::isOpen(nB), false);
         MU_TRY_COMPARE(spyLoad.count(), 1);
         QVERIFY(waitReady(pB->page()));
         QVERIFY(evalJs(pB->page(), QStringLiteral("window.bridge.onAllTaskFinished(%1), true").arg(nB)).toBool());

@@ -11,7 +11,7 @@
 #include "model/resources/mufontresource.h"
 #include "model/resources/mugooglefontinfo.h"
 #include "model/resources/muresourcemanager.h"
-#include "model/util/mueventlooplocker.h"
+#include "ui/mupagerequest.h"
 #include "panels/webfonts/muaddgooglefontdialog.h"
 #include "widgets/mucolorpicker.h"
 #include "widgets/mufontcombobox.h"
@@ -104,7 +104,7 @@ private slots:
             m_lsQueued << Queued{pCommand->text(), nCode, false};
             // The queue answers later, as with a text pass.
             QTimer::singleShot(0, [this, pCommand, nCode, nIndex] {
-                m_lsQueued[nIndex].bWaited = MUEventLoopLocker::getInstance()->isWaiting();
+                m_lsQueued[nIndex].bWaited = MUPageRequest::isWaiting();
                 MUTextCommandValidator::getInstance()->addPendingCommand(pCommand, nCode);
             });
         });
@@ -249,14 +249,16 @@ private slots:
             Q_UNUSED(nCode);
         });
         // Runs in every turn of any event loop the handler starts: a wait for
-        // the command is ended at once and noted, however fast the machine.
+        // the command is noted, however fast the machine, and ends soon.
+        MUTextCommandValidator *pQueue = MUTextCommandValidator::getInstance();
+        const int nResponseTimeout = pQueue->responseTimeout();
+        pQueue->setResponseTimeout(100);
+        const auto restore = qScopeGuard([pQueue, nResponseTimeout] { pQueue->setResponseTimeout(nResponseTimeout); });
         QTimer guard;
         bool bStuck = false;
         connect(&guard, &QTimer::timeout, [&] {
-            if (!MUEventLoopLocker::getInstance()->isWaiting())
-                return;
-            bStuck = true;
-            MUEventLoopLocker::getInstance()->stopWaiting();
+            if (MUPageRequest::isWaiting())
+                bStuck = true;
         });
         guard.start(0);
         page()->onFontSizeChanged(40);

@@ -38,6 +38,7 @@
 #include <QtTest>
 
 #include <csignal>
+#include <memory>
 #include <sys/types.h>
 
 using namespace SceneFixture;
@@ -119,6 +120,9 @@ public:
     // What loads the canvas page again while an edit may be in progress.
     enum Reload { WebFontService, ReloadCanvas, ProcessEnded };
     Q_ENUM(Reload)
+    // How the canvas page answers an act's request to finish.
+    enum Page { Answers, AnswersLate, NeverAnswers, SwitchBetween };
+    Q_ENUM(Page)
 
 private:
     std::unique_ptr<PluginHost> m_pHost;
@@ -617,94 +621,163 @@ private slots:
         QTest::keyClicks(pSize, "20");
     }
 
-    // A canvas page that does not answer (a widget's endless script shares
-    // its process) does not hold the author's work: the act asks whether to
-    // go on without the page's edit, naming the project; going on saves
-    // everything else, declining writes nothing. A quit asks once per
-    // project whose page does not answer, also of one not shown.
-    void aPageThatDoesNotAnswerLetsTheAuthorChoose_data()
+    // An act waits once for every page it touches, however the pages
+    // answer: at once, late but within the time set, never (a widget's
+    // endless script shares the page's process), or after a switch to
+    // another project and back. Each page is asked once by the act, and a
+    // page that never answers does not hold the author's work: one
+    // question names each project whose page did not answer and what did
+    // not finish there, also of a project not shown; going on keeps
+    // everything else, declining writes nothing.
+    void anActWaitsOnceForItsPages_data()
     {
         QTest::addColumn<Act>("eAct");
+        QTest::addColumn<Page>("ePage");
         QTest::addColumn<bool>("bGoOn");
-        QTest::addColumn<bool>("bTwoProjects");
-        QTest::newRow("go on") << Save << true << false;
-        QTest::newRow("decline") << Save << false << false;
-        QTest::newRow("Quit, go on") << Quit << true << false;
-        QTest::newRow("Quit, decline") << Quit << false << false;
-        QTest::newRow("Quit, two projects, a text edited in the one not shown") << Quit << true << true;
+        const QMetaEnum acts = QMetaEnum::fromType<Act>();
+        const QMetaEnum pages = QMetaEnum::fromType<Page>();
+        for (Act eAct : {Save, SaveAs, Close, Quit, Export, Preview}) {
+            for (int p = 0; p < pages.keyCount(); ++p) {
+                const Page ePage = Page(pages.value(p));
+                // A quit touches every project; a switch needs another one.
+                const bool bTwo = eAct == Quit || ePage == SwitchBetween;
+                QTest::addRow("%s, %s%s", acts.valueToKey(eAct), pages.key(p), bTwo ? ", two projects" : "")
+                    << eAct << ePage << true;
+            }
+        }
+        QTest::newRow("Save, NeverAnswers, decline") << Save << NeverAnswers << false;
+        QTest::newRow("Quit, NeverAnswers, decline, two projects") << Quit << NeverAnswers << false;
     }
-    void aPageThatDoesNotAnswerLetsTheAuthorChoose()
+    void anActWaitsOnceForItsPages()
     {
         QFETCH(Act, eAct);
+        QFETCH(Page, ePage);
         QFETCH(bool, bGoOn);
-        QFETCH(bool, bTwoProjects);
-        // The page never answers: the wait is only as long as set.
-        MUEditor::setFinishPageTimeout(300);
-        const QString strName = QFileInfo(m_pDocument->getFileName()).completeBaseName();
-        // Each project's question, in the order asked: its name and what it
-        // says of its page.
-        QList<QPair<QString, QString>> lsExpected;
-        if (bTwoProjects) {
-            QVERIFY(m_pOther);
-            MUEditor *pOther = PluginFixture::editorOf(m_pOther);
+        MUEditor *pOther = m_pOther ? PluginFixture::editorOf(m_pOther) : nullptr;
+        QMdiArea *pArea = editor()->getSubWindow()->mdiArea();
+        if (m_pOther) {
+            // The other project was shown once: its page drew its scene.
             QVERIFY(pOther && pOther->getCanvas());
-            // This project's text is left unfinished in a page that holds
-            // every request; the other one is shown, its page busy too.
+            pArea->setActiveSubWindow(pOther->getSubWindow());
+            MU_TRY_VERIFY(pOther->getCanvas()->hasDrawnScene());
+            pArea->setActiveSubWindow(editor()->getSubWindow());
+            QCOMPARE(EditorManager::getInstance()->activeEditor(), editor());
+        }
+        // Only a page that never answers runs into the time set.
+        MUEditor::setFinishPageTimeout(ePage == NeverAnswers ? 300 : kHangGuardMs);
+        const QString strName = QFileInfo(m_pDocument->getFileName()).completeBaseName();
+        // The projects the question must name, with what it says of each.
+        QList<QPair<QString, QString>> lsHung;
+        Edit eEdit = CanvasText;
+        // A page made not to answer answers again for the closing after the
+        // test.
+        const auto answerAgain = qScopeGuard([&] {
+            for (MUEditor *pEditor : {m_pDocument ? editor() : nullptr, m_pOther ? PluginFixture::editorOf(m_pOther) : nullptr}) {
+                if (pEditor && pEditor->getCanvas())
+                    evalJs(pEditor->getCanvas()->page(),
+                           "window.realFinish && (MurelCanvas.handlers.finishAllTask = window.realFinish)");
+            }
+        });
+        switch (ePage) {
+        case Answers:
+            begin(CanvasText);
+            break;
+        case AnswersLate:
+            begin(CanvasText);
+            QVERIFY(waitJs(page(), "(() => { const h = MurelCanvas.handlers; window.realFinish = h.finishAllTask;"
+                                   " h.finishAllTask = (t) => setTimeout(() => window.realFinish(t), 800); return true; })()"));
+            break;
+        case NeverAnswers:
+            if (eAct == Quit) {
+                // A text left unfinished in this project's page, which
+                // holds every request; the other project is shown, its
+                // page busy too.
+                begin(CanvasText);
+                if (QTest::currentTestFailed())
+                    return;
+                holdFinishRequests();
+                pArea->setActiveSubWindow(pOther->getSubWindow());
+                QCOMPARE(EditorManager::getInstance()->activeEditor(), pOther);
+                QVERIFY(canvas()->isEditingText());
+                QVERIFY(waitJs(pOther->getCanvas()->page(), "(window.realFinish = MurelCanvas.handlers.finishAllTask,"
+                                                            " MurelCanvas.handlers.finishAllTask = () => {}, true)"));
+                lsHung << qMakePair(QFileInfo(m_pOther->getFileName()).completeBaseName(), QStringLiteral("is busy"))
+                       << qMakePair(strName, QStringLiteral("did not finish the text being edited"));
+            } else {
+                eEdit = InspectorField;
+                begin(InspectorField);
+                QVERIFY(waitJs(page(), "(window.realFinish = MurelCanvas.handlers.finishAllTask,"
+                                       " MurelCanvas.handlers.finishAllTask = () => {}, true)"));
+                lsHung << qMakePair(strName, QStringLiteral("is busy"));
+            }
+            break;
+        case SwitchBetween:
             begin(CanvasText);
             if (QTest::currentTestFailed())
                 return;
-            holdFinishRequests();
-            pOther->getSubWindow()->mdiArea()->setActiveSubWindow(pOther->getSubWindow());
+            m_pBoxes->clear();
+            pArea->setActiveSubWindow(pOther->getSubWindow());
             QCOMPARE(EditorManager::getInstance()->activeEditor(), pOther);
-            QVERIFY(canvas()->isEditingText());
-            MU_TRY_VERIFY(pOther->getCanvas()->hasDrawnScene());
-            QVERIFY(waitJs(pOther->getCanvas()->page(), "(MurelCanvas.handlers.finishAllTask = () => {}, true)"));
-            lsExpected << qMakePair(QFileInfo(m_pOther->getFileName()).completeBaseName(), QStringLiteral("busy"))
-                       << qMakePair(strName, QStringLiteral("text being edited"));
-        } else {
-            begin(InspectorField);
-            if (QTest::currentTestFailed())
-                return;
-            QVERIFY(waitJs(page(), "(window.keptAnswer = MurelCanvas.bridge.onAllTaskFinished,"
-                                   " MurelCanvas.bridge.onAllTaskFinished = () => {}, true)"));
-            lsExpected << qMakePair(strName, QStringLiteral("busy"));
+            pArea->setActiveSubWindow(editor()->getSubWindow());
+            QCOMPARE(EditorManager::getInstance()->activeEditor(), editor());
+            // What the switch finished reaches the project without a question.
+            MU_TRY_VERIFY(static_cast<MUText *>(named("Greeting"))->getInnerHtml().contains(QLatin1String("Zebra")));
+            QCOMPARE(m_pBoxes->count(), 0);
+            break;
         }
-        // The page answers again for the closing after the test.
-        const auto answerAgain = qScopeGuard([this] {
-            if (m_pDocument && editor())
-                evalJs(page(), "window.keptAnswer && (MurelCanvas.bridge.onAllTaskFinished = window.keptAnswer)");
-        });
+        if (QTest::currentTestFailed())
+            return;
+        m_eEdit = eEdit;
+        QSignalSpy askedHere(exposing(), &MUHTMLExposingCanvas::finishAllTask);
+        std::unique_ptr<QSignalSpy> pAskedOther;
+        if (pOther)
+            pAskedOther.reset(new QSignalSpy(pOther->getCanvas()->findChild<MUHTMLExposingCanvas *>(QString(), Qt::FindDirectChildrenOnly),
+                                             &MUHTMLExposingCanvas::finishAllTask));
         const QString strFile = m_pDocument->getFileName();
         const QByteArray baBefore = MurelTest::readFile(strFile);
         m_pBoxes->clear();
         m_lsPrompts.clear();
-        for (int i = 0; i < lsExpected.size(); ++i)
+        if (!lsHung.isEmpty())
             m_pBoxes->answerNext(bGoOn ? MUPrompt::Yes : MUPrompt::No);
-        if (eAct == Save)
-            QCOMPARE(trigger(Core::Constants::MU_SAVE), true);
-        else
-            QCOMPARE(m_pHost->window()->close(), bGoOn);
-        QCOMPARE(m_pBoxes->count(), lsExpected.size());
-        for (int i = 0; i < lsExpected.size(); ++i) {
-            const MUMessageBoxRequest &request = m_pBoxes->requests().at(i);
-            QCOMPARE(request.m_eKind, MUMessageBoxRequest::Warning);
-            QVERIFY2(request.m_strText.contains(QStringLiteral("\"%1\"").arg(lsExpected.at(i).first))
-                         && request.m_strText.contains(lsExpected.at(i).second),
-                     qPrintable(request.m_strText));
+        QString strWritten;
+        if (bGoOn) {
+            act(eAct, strWritten);
+        } else if (eAct == Save) {
+            QVERIFY(trigger(Core::Constants::MU_SAVE));
+        } else {
+            QVERIFY(!m_pHost->window()->close());
         }
-        if (eAct == Quit && bGoOn) {
-            // Then asked to save, and closed.
-            QCOMPARE(m_lsPrompts.size(), 1);
-            MU_TRY_VERIFY(!m_pDocument);
-            m_pHost->window()->show();
+        if (QTest::currentTestFailed())
+            return;
+        // One question at most, naming each project whose page did not
+        // answer.
+        QStringList lsAsked;
+        for (const MUMessageBoxRequest &request : m_pBoxes->requests()) {
+            if (request.m_strTitle == QLatin1String("Unfinished Edit"))
+                lsAsked << request.m_strText;
         }
-        const QByteArray baAfter = MurelTest::readFile(strFile);
+        QCOMPARE(lsAsked.size(), lsHung.isEmpty() ? 0 : 1);
+        for (const auto &hung : qAsConst(lsHung)) {
+            QVERIFY2(lsAsked.first().contains(QStringLiteral("The design canvas of \"%1\" %2").arg(hung.first, hung.second)),
+                     qPrintable(lsAsked.first()));
+        }
+        // Each page was asked once by the act.
+        QCOMPARE(askedHere.size(), 1);
+        if (pAskedOther)
+            QCOMPARE(pAskedOther->size(), eAct == Quit ? 1 : 0);
         if (!bGoOn) {
-            QCOMPARE(baAfter, baBefore);
+            QCOMPARE(MurelTest::readFile(strFile), baBefore);
             QVERIFY(m_pDocument && m_pDocument->isModified());
-        } else if (!bTwoProjects) {
-            QVERIFY(QRegularExpression(expected(InspectorField).first).match(QString::fromUtf8(baAfter)).hasMatch());
+            return;
         }
+        // Nothing lost: all that arrived is in what the act wrote; only a
+        // text the author chose to leave in a page that never answered is
+        // not.
+        if (eEdit == CanvasText && ePage == NeverAnswers)
+            return;
+        const QString strPattern = eAct == Export || eAct == Preview ? expected(eEdit).second : expected(eEdit).first;
+        QVERIFY2(QRegularExpression(strPattern).match(strWritten).hasMatch(),
+                 qPrintable(QStringLiteral("%1 not in what was written").arg(strPattern)));
     }
 
     // No load of the canvas page drops the edit in progress: a new web-font
@@ -907,47 +980,25 @@ private slots:
     }
 
     // An answer belongs to its request: one that comes after its wait gave
-    // up (the author chose to stop), or from the page before a reload,
-    // ends no other wait, so the next Save waits for its own answer and
-    // writes the text being edited. A reload ends the wait at once.
-    void aLateAnswerIsForNobody_data()
-    {
-        QTest::addColumn<bool>("bReload");
-        QTest::newRow("after a give-up") << false;
-    }
+    // up (the author chose to stop) ends no other wait, so the next Save
+    // waits for its own answer and writes the text being edited.
     void aLateAnswerIsForNobody()
     {
-        QFETCH(bool, bReload);
-        // Long enough that only a reload, or the give-up asked for, ends a
-        // wait.
+        // Long enough that only the give-up asked for ends a wait.
         constexpr int kLongMs = 120000;
-        MUEditor::setFinishPageTimeout(bReload ? kLongMs : 300);
+        MUEditor::setFinishPageTimeout(300);
         holdFinishRequests();
         QVERIFY(exposing());
         QSignalSpy asked(exposing(), &MUHTMLExposingCanvas::finishAllTask);
-        QMetaObject::Connection reload;
-        if (bReload) {
-            reload = connect(exposing(), &MUHTMLExposingCanvas::finishAllTask, canvas(),
-                             [this] { QTimer::singleShot(0, canvas(), &MUCanvas::reloadCanvas); });
-        }
         const QByteArray baBefore = MurelTest::readFile(m_pDocument->getFileName());
         m_pBoxes->clear();
         m_pBoxes->answerNext(MUPrompt::No);
-        QElapsedTimer clock;
-        clock.start();
         QVERIFY(trigger(Core::Constants::MU_SAVE));
-        QVERIFY2(clock.elapsed() < kLongMs, "the reload did not end the wait");
-        disconnect(reload);
         QCOMPARE(m_pBoxes->count(), 1);
         QCOMPARE(MurelTest::readFile(m_pDocument->getFileName()), baBefore);
         QCOMPARE(asked.size(), 1);
         const quint64 nLate = asked.first().first().toULongLong();
         QVERIFY(nLate > 0);
-        if (bReload) {
-            QVERIFY(waitJs(page(), "!!(window.MurelCanvas && MurelCanvas.bridge && MurelCanvas.mirror)"));
-            QVERIFY(PageInput::waitPageFitsView(canvas()));
-            holdFinishRequests();
-        }
         QVERIFY(waitJs(page(), QStringLiteral("(window.lateTicket = %1, true)").arg(nLate)));
         typeOnCanvas(named("Greeting"), {}, "Zebra");
         if (QTest::currentTestFailed())

@@ -14,7 +14,6 @@
 #include "model/elements/muelement.h"
 #include "model/elements/musymbolelement.h"
 #include "model/resources/muresource.h"
-#include "model/util/mueventlooplocker.h"
 #include "plugin/mueditor.h"
 #include "ui/mueditorpage.h"
 #include "ui/mupagerequest.h"
@@ -22,7 +21,6 @@
 #include <QApplication>
 #include <QChildEvent>
 #include <QContextMenuEvent>
-#include <QEventLoop>
 #include <QCursor>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -126,14 +124,10 @@ MUCanvas::MUCanvas(MUEditor *pEditor, QWidget *pContext, QWidget *pParent)
         });
     }
     connect(this, &QWebEngineView::loadFinished, this, &MUCanvas::onLoadFinished);
-    // The page that was asked is gone: nothing it was asked will be answered.
-    connect(this, &QWebEngineView::loadStarted, this, &MUCanvas::endPageWaits);
-    connect(this, &QWebEngineView::renderProcessTerminated, this, &MUCanvas::endPageWaits);
 }
 
 MUCanvas::~MUCanvas()
 {
-    endPageWaits();
     for (const QMetaObject::Connection &c : qAsConst(m_lsDocumentConnections))
         disconnect(c);
     delete m_pContextMenu;
@@ -548,9 +542,9 @@ void MUCanvas::reloadOnCrashed(QWebEnginePage::RenderProcessTerminationStatus eS
 
 bool MUCanvas::finishBeforeLoad()
 {
-    // An act already waits for this page: the load ends that wait, and the
-    // act tells the author what did not arrive.
-    if (m_nFinishWaits > 0 || !m_pDocument)
+    // An act already waits: the load ends its request to this page, and
+    // the act tells the author what did not arrive.
+    if (MUPageRequest::isWaiting() || !m_pDocument)
         return true;
     QPointer<MUCanvas> self(this);
     const bool bFinished = m_pDocument->finishEditing();
@@ -666,28 +660,18 @@ void MUCanvas::endBusyDrawing()
     emit drawingBusyChanged(false);
 }
 
-quint64 MUCanvas::s_nLastFinishTicket = 0;
-
-void MUCanvas::onAllTaskFinished(quint64 nTicket)
+quint64 MUCanvas::requestPageFinish(int nTimeoutMs, std::function<void(bool bAnswered)> fnDone)
 {
-    std::function<void(bool)> fnDone = m_pendingFinish.take(nTicket);
-    if (fnDone)
-        fnDone(true);
-}
-
-quint64 MUCanvas::requestPageFinish(std::function<void(bool bAnswered)> fnDone)
-{
-    Q_ASSERT(fnDone);
+    // Edits sent before the request reach the page before it.
     flushPacketsToJS();
-    const quint64 nTicket = ++s_nLastFinishTicket;
-    m_pendingFinish.insert(nTicket, std::move(fnDone));
-    emit m_pExposingCanvas->finishAllTask(nTicket);
+    const quint64 nTicket =
+        MUPageRequest::ask(page(), nTimeoutMs, this, [fnDone = std::move(fnDone)](MUPageRequestEnd eEnd, const QVariant &) {
+            if (fnDone)
+                fnDone(eEnd == MUPageRequestEnd::Answered);
+        });
+    if (nTicket)
+        emit m_pExposingCanvas->finishAllTask(nTicket);
     return nTicket;
-}
-
-void MUCanvas::dropPageFinish(quint64 nTicket)
-{
-    m_pendingFinish.remove(nTicket);
 }
 
 bool MUCanvas::pageMayHoldEdits() const
@@ -699,48 +683,10 @@ bool MUCanvas::pageMayHoldEdits() const
 void MUCanvas::askPageToFinish()
 {
     // What the page sends back arrives as its edits do; the answer itself
-    // tells nothing more.
+    // tells nothing more. A page that never answers keeps no request open.
+    constexpr int kForgetAfterMs = 60000;
     if (pageMayHoldEdits())
-        requestPageFinish([](bool) {});
-}
-
-void MUCanvas::endPageWaits()
-{
-    const QHash<quint64, std::function<void(bool)>> pending = std::exchange(m_pendingFinish, {});
-    for (const std::function<void(bool)> &fnDone : pending)
-        fnDone(false);
-}
-
-bool MUCanvas::finishPageTasks(int nTimeoutMs)
-{
-    if (!pageMayHoldEdits())
-        return true;
-    QEventLoop loop;
-    bool bEnded = false;
-    bool bAnswered = false;
-    const quint64 nTicket = requestPageFinish([&](bool bAnswer) {
-        bEnded = true;
-        bAnswered = bAnswer;
-        loop.quit();
-    });
-    QTimer guard;
-    guard.setSingleShot(true);
-    connect(&guard, &QTimer::timeout, &loop, &QEventLoop::quit);
-    QPointer<MUCanvas> self(this);
-    guard.start(nTimeoutMs);
-    // The author's input waits: what the page sends back is applied first.
-    if (!bEnded) {
-        ++m_nFinishWaits;
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-        if (self)
-            --m_nFinishWaits;
-    }
-    if (!self)
-        return false;
-    // A wait given up takes no later answer: that one is for nobody.
-    if (!bEnded)
-        dropPageFinish(nTicket);
-    return bAnswered;
+        requestPageFinish(kForgetAfterMs);
 }
 
 void MUCanvas::runOnce(MUCommand *pCommand, bool bChangesProject)

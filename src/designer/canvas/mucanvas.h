@@ -207,28 +207,18 @@ public:
     void reopenPageAt(const QUrl &url);
     void editSymbol(int nId);
     void endEditSymbol();
-    // The page's answer to the finishing request nTicket; dropped unless
-    // that request is still waited for.
-    void onAllTaskFinished(quint64 nTicket);
-    // Has the page finish its edits in progress (text and point editing, a
-    // held drag, ended as their release would end them) and waits, at most
-    // nTimeoutMs, until it has sent back what they made. True once it has,
-    // or when no page has drawn a scene to edit; false when it did not
-    // answer in time or the page went meanwhile.
-    bool finishPageTasks(int nTimeoutMs);
     // Asks the page to finish its edits in progress without waiting: what
     // they make reaches the document as any edit of the page does.
     void askPageToFinish();
     // Whether a page has drawn a scene the author may be editing.
     bool pageMayHoldEdits() const;
-    // Asks the page to finish and calls fnDone(true) with its answer to
-    // this request, or fnDone(false) once the page reloads, ends or the
-    // canvas goes. Returns the request's ticket.
-    quint64 requestPageFinish(std::function<void(bool bAnswered)> fnDone);
-    // Forgets the request: its answer will be dropped.
-    void dropPageFinish(quint64 nTicket);
-    // How many finishing requests wait for their answer.
-    int pendingFinishCount() const { return m_pendingFinish.size(); }
+    // Asks the page shown to finish its edits in progress (text and point
+    // editing, a held drag, ended as their release would end them) and to
+    // answer once it has sent back what they made. fnDone(true) runs with
+    // its answer; fnDone(false) once the request ends otherwise (time-out,
+    // reload, crash, the page or canvas gone). Returns the request's ticket
+    // (see MUPageRequest); 0, with fnDone(false) run, when there is no page.
+    quint64 requestPageFinish(int nTimeoutMs, std::function<void(bool bAnswered)> fnDone = {});
     // Consecutive render-process crashes without a finished load after which
     // the canvas stops reloading by itself.
     static constexpr int kMaxCrashReloads = 3;
@@ -426,15 +416,6 @@ private:
     bool m_bFluidLayout = false;
     // Crashes since the last finished load.
     int m_nCrashesWithoutLoad = 0;
-    // Finishing requests waiting for their answer, by ticket. Tickets are
-    // counted over every canvas of the process, so an answer that reaches
-    // this canvas from another page names no ticket of its own.
-    QHash<quint64, std::function<void(bool)>> m_pendingFinish;
-    static quint64 s_nLastFinishTicket;
-    // Ends every wait for the page that was: it reloads or has gone.
-    void endPageWaits();
-    // How many waits of finishPageTasks are running.
-    int m_nFinishWaits = 0;
     // Before the page is replaced: the edit in progress on this document
     // is finished as for any act that ends it. False when it was not and
     // the author chose to keep the page, or the canvas went meanwhile.

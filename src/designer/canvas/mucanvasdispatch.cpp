@@ -7,7 +7,6 @@
 #include "commands/mucommandaction.h"
 #include "commands/muelementcommandaction.h"
 #include "commands/muupdateviewinfo.h"
-#include "model/util/mueventlooplocker.h"
 #include "model/animation/muanimation.h"
 #include "model/animation/mukeyframe.h"
 #include "model/animation/mumotionpath.h"
@@ -380,17 +379,11 @@ void MUCanvas::handleDocumentChanged(QObject *pUpdateInfo)
                                  + (bSeeking ? "true" : "false") + "}]}");
         }
         return;
-    case CA::StopAllTasks: {
-        // The document waits for this answer in the wait it begins next.
-        MUEventLoopLocker *pLocker = MUEventLoopLocker::getInstance();
-        const quint64 nWait = pLocker->waitCount() + 1;
-        requestPageFinish([nWait](bool) {
-            MUEventLoopLocker *pLocker = MUEventLoopLocker::getInstance();
-            if (pLocker->isWaiting() && pLocker->waitCount() == nWait)
-                pLocker->stopWaiting();
-        });
+    case CA::StopAllTasks:
+        // The document waits for this answer.
+        if (m_pDocument)
+            m_pDocument->expectPageAnswer(requestPageFinish(MUDocument::stopTasksTimeout()));
         break;
-    }
     default:
         break;
     }

@@ -88,7 +88,7 @@ void MUHTMLExposingCanvas::updateMediaProps(int nElementId, int nVideoWidth, int
 void MUHTMLExposingCanvas::onAllTaskFinished(quint64 nTicket)
 {
     if (m_pCanvas)
-        m_pCanvas->onAllTaskFinished(nTicket);
+        MUPageRequest::answer(m_pCanvas->page(), nTicket);
 }
 
 void MUHTMLExposingCanvas::sendSceneDataToJS()

@@ -53,6 +53,14 @@ bool MUTextCommandValidator::hasWebPage() const
     return pService && pService->hasPage();
 }
 
+int MUTextCommandValidator::pendingCountOf(const MUDocument *pDocument) const
+{
+    int nCount = 0;
+    for (const QPointer<MUDocument> &pQueued : m_lsDocument)
+        nCount += pQueued == pDocument ? 1 : 0;
+    return nCount;
+}
+
 void MUTextCommandValidator::addPendingCommand(MUCommand *pCmd, int nFormatId)
 {
     if (!pCmd) {

@@ -35,6 +35,8 @@ public:
     void addPendingCommand(MUCommand *pCmd, int nFormatId);
 
     int pendingCount() const { return m_lsPendingCommand.size(); }
+    // Commands of pDocument not handed over yet.
+    int pendingCountOf(const MUDocument *pDocument) const;
     bool hasWebPage() const;
     QTimer *destroyPageTimer() { return &m_destroyPageTimer; }
     // How long the page may take to load and connect, or to answer one

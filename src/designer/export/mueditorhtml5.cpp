@@ -98,7 +98,7 @@ bool MUEditor::previewProject(bool bCurrentSceneOnly)
         return false;
     }
     QPointer<MUDocument> guard(pDocument);
-    if (!pDocument->finishEditing() || !guard)
+    if (!IDocument::finishEditingOf({pDocument, pDocument->getPreloaderDoc()}) || !guard)
         return false;
 
     const QString strFolderError = tr("Unable to preview project.\nThe resources folder is undefined or inaccessible.");
@@ -271,7 +271,7 @@ bool MUEditor::exportToHtml()
 {
     MUDocument *pDocument = exportDocument();
     QPointer<MUDocument> guard(pDocument);
-    if (!pDocument || !pDocument->finishEditing() || !guard)
+    if (!pDocument || !IDocument::finishEditingOf({pDocument, pDocument->getPreloaderDoc()}) || !guard)
         return false;
 
     QDir projectDir(pDocument->getLocation());
@@ -375,7 +375,7 @@ bool MUEditor::saveAsPackage()
 {
     MUDocument *pDocument = exportDocument();
     QPointer<MUDocument> guard(pDocument);
-    if (!pDocument || !pDocument->finishEditing() || !guard)
+    if (!pDocument || !IDocument::finishEditingOf({pDocument, pDocument->getPreloaderDoc()}) || !guard)
         return false;
     MULocationManager *pLocations = MULocationManager::getInstance();
     const QString strFolder = pLocations->getHistoryLocation(MULocationManager::PackageLocation);

@@ -20,15 +20,16 @@
 #include "model/elements/muelement.h"
 #include "model/elements/muelementproperty.h"
 #include "model/elements/mutext.h"
-#include "model/util/mueventlooplocker.h"
 #include "panels/webfonts/muaddgooglefontdialog.h"
 #include "plugin/mueditor.h"
+#include "ui/mupagerequest.h"
 #include "widgets/mucolorpicker.h"
 #include "widgets/mufontcombobox.h"
 #include "widgets/mumixedvaluewidgets.h"
 #include "widgets/muoverridelabel.h"
 
 #include <QAbstractItemView>
+#include <QPointer>
 #include <QAction>
 #include <QActionGroup>
 #include <QFrame>
@@ -892,15 +893,21 @@ void MUTextElementPage::submitAndWait(MUCommand *pCommand, int nParamToRemove)
         delete pCommand;
         return;
     }
+    // The next styling change is built from the texts as this one leaves
+    // them: the page goes on once the command is in the history. The
+    // author's input waits meanwhile; the queue gives up a text pass the
+    // helper page does not answer in time, then hands the command over.
     MUTextCommandValidator *pQueue = MUTextCommandValidator::getInstance();
     const QMetaObject::Connection connection =
         connect(pQueue, &MUTextCommandValidator::commandSubmitted, this, &MUTextElementPage::onCommandSubmitted);
     m_pWaitingCommand = pCommand;
+    const int nPasses = int(pCommand->getActions().size()) + 1;
     queue(pCommand, nParamToRemove);
-    // The queue may have handed the command over already (no text pass to
-    // make): a wait begun now would never end.
-    if (m_pWaitingCommand == pCommand)
-        MUEventLoopLocker::getInstance()->wait(-1);
+    QPointer<MUTextElementPage> self(this);
+    MUPageRequest::waitUntil([self, pCommand] { return !self || self->m_pWaitingCommand != pCommand; },
+                             nPasses * pQueue->responseTimeout());
+    if (!self)
+        return;
     m_pWaitingCommand = nullptr;
     disconnect(connection);
 }
@@ -910,7 +917,7 @@ void MUTextElementPage::onCommandSubmitted(MUCommand *pCommand)
     if (!pCommand || pCommand != m_pWaitingCommand)
         return;
     m_pWaitingCommand = nullptr;
-    MUEventLoopLocker::getInstance()->stopWaiting();
+    MUPageRequest::settle();
 }
 
 void MUTextElementPage::submitEditCommand(const QString &strName, const QString &strValue)

@@ -25,6 +25,7 @@
 #include "plugin/mumdisubwindow.h"
 #include "plugin/muresponsivetoolbar.h"
 #include "ui/mueditorpage.h"
+#include "ui/mupagerequest.h"
 #include "ui/mupagetheme.h"
 #include "widgets/mufieldedits.h"
 
@@ -32,7 +33,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
-#include <QEventLoop>
 #include <QFocusEvent>
 #include <QFileInfo>
 #include <QGraphicsProxyWidget>
@@ -48,6 +48,9 @@
 #include <QUndoStack>
 #include <QVBoxLayout>
 #include <QSettings>
+
+#include <algorithm>
+#include <memory>
 
 using namespace Designer::Constants;
 
@@ -150,27 +153,6 @@ bool commitFieldInProgress(bool bAsk)
     if (pField)
         pField->setFocus();
     return false;
-}
-
-// Waits until the commands submitted so far have reached their undo stacks:
-// a text change may wait for its text pass. False when the queue did not
-// empty within nTimeoutMs.
-bool waitForSubmittedCommands(int nTimeoutMs)
-{
-    MUTextCommandValidator *pQueue = MUTextCommandValidator::getInstance();
-    if (pQueue->pendingCount() == 0)
-        return true;
-    QEventLoop loop;
-    QTimer guard;
-    guard.setSingleShot(true);
-    QObject::connect(&guard, &QTimer::timeout, &loop, &QEventLoop::quit);
-    QObject::connect(pQueue, &MUTextCommandValidator::commandSubmitted, &loop, [&loop, pQueue] {
-        if (pQueue->pendingCount() == 0)
-            loop.quit();
-    });
-    guard.start(nTimeoutMs);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    return pQueue->pendingCount() == 0;
 }
 
 } // namespace
@@ -547,7 +529,11 @@ void MUEditor::closeAllButThis()
     closeAllEditorsBut(this);
 }
 
-void closeAllEditorsBut(IEditor *pKeep)
+namespace {
+
+// Closes the editors but pKeep one after the other, their edits finished
+// already: each waits until the one before has gone.
+void closeFinishedEditorsBut(IEditor *pKeep)
 {
     EditorManager *pEditors = EditorManager::getInstance();
     IEditor *pNext = nullptr;
@@ -558,12 +544,26 @@ void closeAllEditorsBut(IEditor *pKeep)
         }
     }
     IDocument *pDocument = pNext ? pNext->getDocument() : nullptr;
-    if (!pDocument || !pDocument->close())
+    if (!pDocument || !pDocument->closeFinished())
         return;
     // pKeep is only compared, never used: it may be gone by the next round.
     QObject::connect(
-        pNext, &QObject::destroyed, pEditors, [pKeep] { closeAllEditorsBut(pKeep); }, Qt::QueuedConnection);
+        pNext, &QObject::destroyed, pEditors, [pKeep] { closeFinishedEditorsBut(pKeep); }, Qt::QueuedConnection);
     pDocument->requestClosing(true);
+}
+
+} // namespace
+
+void closeAllEditorsBut(IEditor *pKeep)
+{
+    // One act: every document it closes finishes its edits first, together.
+    QList<IDocument *> lsDocuments;
+    for (IEditor *pEditor : EditorManager::getInstance()->getEditors()) {
+        if (pEditor != pKeep && pEditor->getDocument())
+            lsDocuments << pEditor->getDocument();
+    }
+    if (!lsDocuments.isEmpty() && IDocument::finishEditingOf(lsDocuments))
+        closeFinishedEditorsBut(pKeep);
 }
 
 int MUEditor::s_nFinishPageTimeoutMs = MUEditor::kDefaultFinishPageTimeoutMs;
@@ -573,55 +573,146 @@ void MUEditor::setFinishPageTimeout(int nTimeoutMs)
     s_nFinishPageTimeoutMs = nTimeoutMs > 0 ? nTimeoutMs : kDefaultFinishPageTimeoutMs;
 }
 
-bool MUEditor::finishEditing()
+bool MUEditor::finishEditingOf(const QList<IDocument *> &lsDocuments)
 {
+    // Finishing runs events: a document or its editor may go meanwhile.
+    QList<QPointer<IDocument>> lsGuarded;
+    for (IDocument *pDocument : lsDocuments) {
+        if (pDocument && !lsGuarded.contains(pDocument))
+            lsGuarded << pDocument;
+    }
+    EditorManager *pEditors = EditorManager::getInstance();
     // The docks and the timeline show the active editor's document.
-    if (EditorManager::getInstance()->activeEditor() == this && !commitFieldInProgress(true))
+    IEditor *pActive = pEditors->activeEditor();
+    if (pActive && lsGuarded.contains(pActive->getDocument()) && !commitFieldInProgress(true))
         return false;
-    QPointer<MUEditor> self(this);
-    const bool bEditingText = m_pCanvas && m_pCanvas->isEditingText();
+
+    // What one page was asked and how it ended.
+    struct Asked {
+        QPointer<MUDocument> pDocument;
+        QString strProject;
+        quint64 nTicket = 0;
+        bool bEditingText = false;
+        bool bAnswered = false;
+    };
+    QList<std::shared_ptr<Asked>> lsAsked;
+    QList<QPointer<MUDocument>> lsOwn;
+    for (const QPointer<IDocument> &pDocument : qAsConst(lsGuarded)) {
+        auto *pMuDocument = qobject_cast<MUDocument *>(pDocument.data());
+        if (!pMuDocument) {
+            // Another kind of document finishes by itself.
+            if (pDocument && !pDocument->finishEditing())
+                return false;
+            continue;
+        }
+        pMuDocument->pause();
+        lsOwn << pMuDocument;
+        auto *pEditor = qobject_cast<MUEditor *>(pEditors->getEditorOfDocument(pMuDocument));
+        MUCanvas *pCanvas = pEditor ? pEditor->getCanvas() : nullptr;
+        if (!pCanvas || !pCanvas->pageMayHoldEdits())
+            continue;
+        auto pAsked = std::make_shared<Asked>();
+        pAsked->pDocument = pMuDocument;
+        pAsked->strProject = pEditor->projectName();
+        pAsked->bEditingText = pCanvas->isEditingText();
+        lsAsked << pAsked;
+        pAsked->nTicket = pCanvas->requestPageFinish(s_nFinishPageTimeoutMs,
+                                                     [pAsked](bool bAnswered) { pAsked->bAnswered = bAnswered; });
+    }
+
+    // One wait for every page's answer and for the text commands they
+    // sent, which may wait for their text pass.
+    MUTextCommandValidator *pQueue = MUTextCommandValidator::getInstance();
+    const auto textArrived = [pQueue](const MUDocument *pDocument) {
+        return !pDocument || pQueue->pendingCountOf(pDocument) == 0;
+    };
+    const auto settled = [&] {
+        for (const std::shared_ptr<Asked> &pAsked : qAsConst(lsAsked)) {
+            if (MUPageRequest::isOpen(pAsked->nTicket))
+                return false;
+        }
+        return std::all_of(lsOwn.cbegin(), lsOwn.cend(),
+                           [&](const QPointer<MUDocument> &pDocument) { return textArrived(pDocument); });
+    };
     MainWindow *pWindow = ICore::getMainWindow();
     QPointer<QStatusBar> pStatus = pWindow ? pWindow->statusBar() : nullptr;
-    // The canvas page answers at once unless it is busy: only a wait that
-    // lasts is said.
-    QTimer say;
-    say.setSingleShot(true);
-    connect(&say, &QTimer::timeout, this, [pStatus, bEditingText] {
-        if (pStatus)
-            pStatus->showMessage(bEditingText ? tr("Waiting for the design canvas to finish the text being edited...")
-                                              : tr("Waiting for the design canvas to answer..."));
-    });
-    say.start(kSayWaitAfterMs);
-    const bool bPageFinished = !m_pCanvas || m_pCanvas->finishPageTasks(s_nFinishPageTimeoutMs);
-    if (!self)
-        return false;
-    const bool bTextArrived = bPageFinished && waitForSubmittedCommands(s_nFinishPageTimeoutMs);
-    const bool bSaid = !say.isActive();
-    say.stop();
+    const bool bEditingText = std::any_of(lsAsked.cbegin(), lsAsked.cend(),
+                                          [](const std::shared_ptr<Asked> &pAsked) { return pAsked->bEditingText; });
+    bool bSaid = false;
+    if (!settled()) {
+        // An act asked for within another act's wait does not wait again:
+        // the outer act tells the author what did not arrive.
+        if (MUPageRequest::isWaiting()) {
+            qWarning() << "An act was asked for while another one waits for the canvas pages";
+            return false;
+        }
+        // The canvas pages answer at once unless they are busy: only a
+        // wait that lasts is said.
+        QTimer say;
+        say.setSingleShot(true);
+        QObject::connect(&say, &QTimer::timeout, [pStatus, bEditingText, &bSaid] {
+            bSaid = true;
+            if (pStatus)
+                pStatus->showMessage(bEditingText ? tr("Waiting for the design canvas to finish the text being edited...")
+                                                  : tr("Waiting for the design canvas to answer..."));
+        });
+        say.start(kSayWaitAfterMs);
+        const QMetaObject::Connection arrived =
+            QObject::connect(pQueue, &MUTextCommandValidator::commandSubmitted, [] { MUPageRequest::settle(); });
+        MUPageRequest::waitUntil(settled, s_nFinishPageTimeoutMs);
+        QObject::disconnect(arrived);
+    }
     if (bSaid && pStatus)
         pStatus->clearMessage();
-    if (bTextArrived)
+    // A wait given up takes no later answer: that one is for nobody.
+    for (const std::shared_ptr<Asked> &pAsked : qAsConst(lsAsked))
+        MUPageRequest::drop(pAsked->nTicket);
+
+    // A page that hangs (a widget's endless script shares its process)
+    // must not keep the author from saving everything else: they choose,
+    // once for the whole act. The question names each project and what did
+    // not finish in it: a quit asks of projects not shown.
+    QStringList lsWhat;
+    bool bEditLost = false;
+    for (const QPointer<MUDocument> &pDocument : qAsConst(lsOwn)) {
+        if (!pDocument)
+            continue;
+        auto itAsked = std::find_if(lsAsked.cbegin(), lsAsked.cend(), [&](const std::shared_ptr<Asked> &pAsked) {
+            return pAsked->pDocument == pDocument;
+        });
+        const std::shared_ptr<Asked> pAsked = itAsked != lsAsked.cend() ? *itAsked : nullptr;
+        const bool bPageFinished = !pAsked || pAsked->bAnswered;
+        QString strProject;
+        if (pAsked) {
+            strProject = pAsked->strProject;
+        } else if (auto *pEditor = qobject_cast<MUEditor *>(pEditors->getEditorOfDocument(pDocument))) {
+            strProject = pEditor->projectName();
+        } else {
+            strProject = pDocument->getName();
+        }
+        if (!bPageFinished && pAsked->bEditingText)
+            lsWhat << tr("The design canvas of \"%1\" did not finish the text being edited in time.").arg(strProject);
+        else if (!bPageFinished)
+            lsWhat << tr("The design canvas of \"%1\" is busy and did not answer in time.").arg(strProject);
+        else if (!textArrived(pDocument))
+            lsWhat << tr("A text edit in \"%1\" did not reach the project in time.").arg(strProject);
+        else
+            continue;
+        bEditLost = bEditLost || bPageFinished || pAsked->bEditingText;
+    }
+    if (lsWhat.isEmpty())
         return true;
-    if (!self)
-        return false;
-    // A page that hangs (a widget's endless script shares its process) must
-    // not keep the author from saving everything else: they choose. The
-    // question names what did not finish, and in which project: a quit asks
-    // of projects not shown.
-    QString strWhat;
-    if (!bPageFinished && bEditingText)
-        strWhat = tr("The design canvas of \"%1\" did not finish the text being edited in time.\n\n"
-                     "Go on without the edit in progress? Everything else is kept.");
-    else if (!bPageFinished)
-        strWhat = tr("The design canvas of \"%1\" is busy and did not answer in time.\n\n"
-                     "Go on without waiting for it? Everything done before is kept.");
+    QString strGoOn;
+    if (lsWhat.size() == 1)
+        strGoOn = bEditLost ? tr("Go on without the edit in progress? Everything else is kept.")
+                            : tr("Go on without waiting for it? Everything done before is kept.");
     else
-        strWhat = tr("A text edit in \"%1\" did not reach the project in time.\n\n"
-                     "Go on without the edit in progress? Everything else is kept.");
-    strWhat = strWhat.arg(projectName());
-    const MUPrompt::Button eAnswer = MUPromptService::warning(
-        tr("Unfinished Edit"), strWhat, MUPrompt::Buttons(MUPrompt::Yes | MUPrompt::No), MUPrompt::No);
-    return self && eAnswer == MUPrompt::Yes;
+        strGoOn = bEditLost ? tr("Go on without the edits in progress? Everything else is kept.")
+                            : tr("Go on without waiting for them? Everything done before is kept.");
+    const MUPrompt::Button eAnswer =
+        MUPromptService::warning(tr("Unfinished Edit"), lsWhat.join(QLatin1Char('\n')) + QStringLiteral("\n\n") + strGoOn,
+                                 MUPrompt::Buttons(MUPrompt::Yes | MUPrompt::No), MUPrompt::No);
+    return eAnswer == MUPrompt::Yes;
 }
 
 void MUEditor::tellTextLost()

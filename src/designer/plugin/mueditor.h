@@ -45,13 +45,16 @@ public:
     // query items; the editor loads it again when that setting changes.
     static QUrl canvasPageUrl();
 
-    // Finishes the edits in progress on this editor's document: the field
-    // the author is typing in (the Inspector, a dock, the timeline) hands
-    // its typed value to its panel, then the canvas page finishes its text
-    // and point editing and held drag, and what they made reaches the undo
-    // stack. False, once the author has been told, when the typed value is
-    // not valid, or the page did not answer and the author chose to stop.
-    bool finishEditing();
+    // Finishes the edits in progress on the documents an act touches, all
+    // together: the field the author is typing in (the Inspector, a dock,
+    // the timeline) hands its typed value to its panel, every canvas page
+    // that may hold an edit finishes its text and point editing and held
+    // drag, and what they made reaches the undo stacks, in one wait of at
+    // most finishPageTimeout(). False, once the author has been told, when
+    // the typed value is not valid, or a page or text did not arrive and
+    // the author chose to stop: one question names each project and what
+    // did not finish in it.
+    static bool finishEditingOf(const QList<IDocument *> &lsDocuments);
     // Tells the author that the canvas page ended while a text was being
     // edited on it, and that the text was lost.
     void tellTextLost();
@@ -64,8 +67,8 @@ public:
     // The author put the keyboard on pWidget while this editor is active:
     // where they work on its document, unless it is a field.
     void noteAuthorFocus(QWidget *pWidget);
-    // How long finishEditing waits for the canvas page (and then for the
-    // text it sent); below 1 puts back the default.
+    // How long an act waits for the canvas pages and the text they sent;
+    // below 1 puts back the default.
     static void setFinishPageTimeout(int nTimeoutMs);
     static int finishPageTimeout() { return s_nFinishPageTimeoutMs; }
     static constexpr int kDefaultFinishPageTimeoutMs = 5000;

@@ -10,12 +10,15 @@
 #include "ui/imessagebox.h"
 #include "ui/iui.h"
 #include "ui/mucopyprogressdialog.h"
+#include "ui/mupagerequest.h"
 #include "ui/mutexthelperpage.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDesktopWidget>
 #include <QPushButton>
+
+#include <algorithm>
 
 namespace {
 
@@ -126,10 +129,22 @@ void install()
     });
     // A document without a window has no edit in progress.
     MUDocument::setEditingFinisher([](MUDocument *pDocument, bool bLeaving) {
+        if (!bLeaving)
+            return MUEditor::finishEditingOf({pDocument});
         auto *pEditor = qobject_cast<MUEditor *>(EditorManager::getInstance()->getEditorOfDocument(pDocument));
-        if (pEditor && bLeaving)
+        if (pEditor)
             pEditor->leaveEditing();
-        return !pEditor || bLeaving || pEditor->finishEditing();
+        return true;
+    });
+    // An act on several documents (Quit) finishes them together.
+    IDocument::setGroupFinisher(&MUEditor::finishEditingOf);
+    // A document that has its pages stop their tasks waits for their answers.
+    MUDocument::setPageAnswerWait([](const QList<quint64> &lsTickets, int nTimeoutMs) {
+        MUPageRequest::waitUntil(
+            [lsTickets] {
+                return std::none_of(lsTickets.cbegin(), lsTickets.cend(), [](quint64 n) { return MUPageRequest::isOpen(n); });
+            },
+            nTimeoutMs);
     });
     // A long step of an opening keeps the window painted, and stops early
     // once the author has chosen to leave.
@@ -144,6 +159,8 @@ void install()
 void uninstall()
 {
     MULongTask::setHandler({});
+    MUDocument::setPageAnswerWait({});
+    IDocument::setGroupFinisher({});
     MUDocument::setEditingFinisher({});
     MUDocument::setOpenCopyHandler({});
     MUTextProcessingService::install(nullptr);

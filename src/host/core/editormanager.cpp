@@ -74,9 +74,10 @@ void EditorManager::activateEditor(IEditor *pEditor)
     // fields are still the ones shown, without waiting and without a
     // question: activation comes from inside a window's showing, which must
     // not run events. What its page sends back lands in its own history,
-    // and every act on it finishes again first.
+    // and every act on it finishes again first. A document on its way out
+    // was finished by the act that closes it.
     IDocument *pLeft = m_pActiveEditor ? m_pActiveEditor->getDocument() : nullptr;
-    if (pLeft && pEditor && pEditor->getDocument() != pLeft)
+    if (pLeft && pEditor && pEditor->getDocument() != pLeft && !pLeft->isClosing())
         pLeft->leaveEditing();
     if (pEditor)
         emit pEditor->aboutToActivate();

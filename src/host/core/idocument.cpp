@@ -3,6 +3,7 @@
 #include "hostseams.h"
 
 #include <QFileInfo>
+#include <QPointer>
 #include <QUndoStack>
 
 IDocument::IDocument(QObject *parent) : QObject(parent), m_pUndoStack(new QUndoStack(this))
@@ -21,6 +22,7 @@ void IDocument::setFileName(const QString &strFileName)
 
 void IDocument::requestClosing(bool bCloseAll)
 {
+    m_bClosing = true;
     emit closingRequested(bCloseAll);
 }
 
@@ -42,6 +44,36 @@ void IDocument::setEditInProgress(bool bInProgress)
 bool IDocument::finishEditing()
 {
     return true;
+}
+
+namespace {
+
+IDocument::GroupFinisher &groupFinisher()
+{
+    static IDocument::GroupFinisher s_finisher;
+    return s_finisher;
+}
+
+} // namespace
+
+bool IDocument::finishEditingOf(const QList<IDocument *> &lsDocuments)
+{
+    if (const GroupFinisher &fnFinish = groupFinisher())
+        return fnFinish(lsDocuments);
+    // Finishing runs events: a document may go meanwhile.
+    QList<QPointer<IDocument>> lsGuarded;
+    for (IDocument *pDocument : lsDocuments)
+        lsGuarded << pDocument;
+    for (const QPointer<IDocument> &pDocument : qAsConst(lsGuarded)) {
+        if (pDocument && !pDocument->finishEditing())
+            return false;
+    }
+    return true;
+}
+
+void IDocument::setGroupFinisher(GroupFinisher fnFinisher)
+{
+    groupFinisher() = std::move(fnFinisher);
 }
 
 void IDocument::leaveEditing() {}

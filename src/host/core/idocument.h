@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QObject>
+#include <QList>
 #include <QString>
+
+#include <functional>
 
 class QUndoCommand;
 class QUndoStack;
@@ -32,6 +35,8 @@ public:
     // Asks the host to close this document: its editor is destroyed and the
     // document deleted from the event loop, never inside the caller.
     void requestClosing(bool bCloseAll);
+    // Closing was asked for: the document is on its way out.
+    bool isClosing() const { return m_bClosing; }
 
     // True while the undo stack is not clean, a change outside the undo
     // history has not been saved yet, or an edit is in progress.
@@ -56,6 +61,14 @@ public:
     // looks at what is modified. False when an edit cannot be finished (an
     // invalid value): the act stops; the author has been told.
     virtual bool finishEditing();
+    // Finishes the edits in progress of every document an act touches, as
+    // one act: one wait for all of them and at most one question (Quit
+    // finishes every open document this way). The installed finisher does
+    // it; without one each document finishes in turn. False when the act
+    // must stop; the author has been told.
+    static bool finishEditingOf(const QList<IDocument *> &lsDocuments);
+    using GroupFinisher = std::function<bool(const QList<IDocument *> &lsDocuments)>;
+    static void setGroupFinisher(GroupFinisher fnFinisher);
     // The author leaves the document for another: what can be finished at
     // once is, the rest is asked to finish; nothing waits and nothing is
     // asked (it runs inside the activation of the other document).
@@ -99,4 +112,5 @@ private:
     bool m_bPlaceChosen = false;
     bool m_bModifiedOutsideHistory = false;
     bool m_bEditInProgress = false;
+    bool m_bClosing = false;
 };

@@ -453,13 +453,11 @@ bool MainWindow::closeAllDocuments()
     QList<QPointer<IDocument>> lsOpen;
     for (IDocument *pDocument : pDocuments->getDocuments())
         lsOpen << pDocument;
-    // Every document finishes its edits first, once, then says whether it
-    // may close; none closes until all may, so a quit stopped by the last
-    // one leaves the others open as they were.
-    for (const QPointer<IDocument> &pDocument : qAsConst(lsOpen)) {
-        if (pDocument && !pDocument->finishEditing())
-            return false;
-    }
+    // Every document finishes its edits first, all together, then says
+    // whether it may close; none closes until all may, so a quit stopped
+    // by the last one leaves the others open as they were.
+    if (!IDocument::finishEditingOf(pDocuments->getDocuments()))
+        return false;
     for (const QPointer<IDocument> &pDocument : qAsConst(lsOpen)) {
         if (pDocument && !pDocument->closeFinished())
             return false;

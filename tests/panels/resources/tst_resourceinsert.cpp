@@ -12,7 +12,6 @@
 #include "model/document/musymbol.h"
 #include "model/elements/muhtmlwidget.h"
 #include "model/elements/mumedia.h"
-#include "model/util/mueventlooplocker.h"
 
 #include <QTimer>
 #include <QtTest>
@@ -234,10 +233,6 @@ private slots:
         fx.select({pA});
         MUTimeline *pTimeline = fx.pScene->getTimelineManager()->getCurrentTimeline();
         pTimeline->addLabel(QStringLiteral("end"), 100000);
-        QObject::connect(fx.pDocument.get(), &IDocument::dataChanged, fx.pDocument.get(), [](QObject *pInfo) {
-            if (static_cast<MUUpdateViewInfo *>(pInfo)->cmd == MUCommandAction::StopAllTasks)
-                QTimer::singleShot(0, MUEventLoopLocker::getInstance(), &MUEventLoopLocker::stopWaiting);
-        });
         QVERIFY(fx.pDocument->play());
         MU_TRY_VERIFY(!fx.pPanel->loaderTimer()->isActive());
         QCOMPARE(pTimeline->state(), QAbstractAnimation::Running);

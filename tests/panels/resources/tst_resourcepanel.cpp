@@ -7,7 +7,6 @@
 #include "core/contextmanager.h"
 #include "commands/muupdateviewinfo.h"
 #include "model/animation/mutimeline.h"
-#include "model/util/mueventlooplocker.h"
 #include "model/animation/mutimelinemanager.h"
 #include "panels/resources/muresourceoptionspanel.h"
 
@@ -99,11 +98,6 @@ private slots:
         MUTimeline *pTimeline =
             pSymbol->getSceneManager()->getCurrentScene()->getTimelineManager()->getCurrentTimeline();
         pTimeline->addLabel(QStringLiteral("end"), 10000);
-        // No page answers the stop request here; end its wait at once.
-        QObject::connect(fx.pDocument.get(), &IDocument::dataChanged, fx.pDocument.get(), [](QObject *pInfo) {
-            if (static_cast<MUUpdateViewInfo *>(pInfo)->cmd == MUCommandAction::StopAllTasks)
-                QTimer::singleShot(0, MUEventLoopLocker::getInstance(), &MUEventLoopLocker::stopWaiting);
-        });
         QVERIFY(fx.pDocument->play());
         QCOMPARE(pTimeline->state(), QAbstractAnimation::Running);
         fx.pPanel->viewModeBox()->setCurrentIndex(0);

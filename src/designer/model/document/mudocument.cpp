@@ -21,7 +21,6 @@
 #include "model/io/mujson.h"
 #include "model/document/muloadindicatorprops.h"
 #include "model/document/mulocationmanager.h"
-#include "model/util/mueventlooplocker.h"
 #include "model/document/muscene.h"
 #include "model/document/muscenemanager.h"
 #include "model/animation/mutimeline.h"
@@ -40,9 +39,10 @@
 #include <QPointer>
 #include <QtWidgets/QUndoStack>
 
+#include <utility>
+
 namespace {
 const QString s_strAppName = QStringLiteral("Murel");
-const int s_nStopTasksTimeout = 500;
 
 MUDocument::OpenCopyHandler &openCopyHandler()
 {
@@ -54,6 +54,12 @@ MUDocument::EditingFinisher &editingFinisher()
 {
     static MUDocument::EditingFinisher s_finisher;
     return s_finisher;
+}
+
+MUDocument::PageAnswerWait &pageAnswerWait()
+{
+    static MUDocument::PageAnswerWait s_wait;
+    return s_wait;
 }
 
 } // namespace
@@ -193,17 +199,24 @@ bool MUDocument::play()
 
 void MUDocument::stopAllCurrentTasks()
 {
-    MUCommand *pCommand = new MUCommand(this, QString(), nullptr, nullptr);
-    pCommand->addAction(new MUCommandAction(MUCommandAction::StopAllTasks, this, 0, false));
-    pCommand->redo();
+    // Each view that asks its page tells its ticket (expectPageAnswer).
+    const QList<quint64> lsOuter = std::exchange(m_lsStopTickets, {});
+    {
+        MUCommand command(this, QString(), nullptr, nullptr);
+        command.addAction(new MUCommandAction(MUCommandAction::StopAllTasks, this, 0, false));
+        command.redo();
+    }
+    const QList<quint64> lsTickets = std::exchange(m_lsStopTickets, lsOuter);
+    const PageAnswerWait &fnWait = pageAnswerWait();
+    if (lsTickets.isEmpty() || !fnWait)
+        return;
 
-    // The nested loop may run code that closes or even deletes this
-    // document: closing is put off until the wait is over, and nothing of
-    // the document is touched afterwards when it is gone.
+    // The wait may run code that closes or even deletes this document:
+    // closing is put off until the wait is over, and nothing of the
+    // document is touched afterwards when it is gone.
     QPointer<MUDocument> guard(this);
     ++m_nTaskWaits;
-    MUEventLoopLocker::getInstance()->wait(s_nStopTasksTimeout);
-    delete pCommand;
+    fnWait(lsTickets, s_nStopTasksTimeoutMs);
     if (!guard)
         return;
     --m_nTaskWaits;
@@ -211,6 +224,19 @@ void MUDocument::stopAllCurrentTasks()
         m_bCloseDeferred = false;
         requestClosing(false);
     }
+}
+
+int MUDocument::s_nStopTasksTimeoutMs = MUDocument::kDefaultStopTasksTimeoutMs;
+
+void MUDocument::setStopTasksTimeout(int nTimeoutMs)
+{
+    s_nStopTasksTimeoutMs = nTimeoutMs > 0 ? nTimeoutMs : kDefaultStopTasksTimeoutMs;
+}
+
+void MUDocument::expectPageAnswer(quint64 nTicket)
+{
+    if (nTicket)
+        m_lsStopTickets << nTicket;
 }
 
 bool MUDocument::finishEditing()
@@ -233,11 +259,12 @@ bool MUDocument::close()
         m_bCloseDeferred = true;
         return false;
     }
-    // Finishing waits for the canvas page; a close asked for meanwhile
-    // waits for this one.
+    // Finishing waits for the canvas pages; a close asked for meanwhile
+    // waits for this one. The preloader closes with the project: both
+    // finish in the one act.
     QPointer<MUDocument> guard(this);
     ++m_nTaskWaits;
-    const bool bFinished = finishEditing();
+    const bool bFinished = IDocument::finishEditingOf({this, getPreloaderDoc()});
     if (!guard)
         return false;
     --m_nTaskWaits;
@@ -922,4 +949,9 @@ void MUDocument::setOpenCopyHandler(OpenCopyHandler fnHandler)
 void MUDocument::setEditingFinisher(EditingFinisher fnFinisher)
 {
     editingFinisher() = std::move(fnFinisher);
+}
+
+void MUDocument::setPageAnswerWait(PageAnswerWait fnWait)
+{
+    pageAnswerWait() = std::move(fnWait);
 }

@@ -61,8 +61,21 @@ public:
     void setStatus(const QString &strStatus);
     QString getStatus() const { return m_strStatus; }
 
-    // Asks the canvas page to finish its pending work; waits up to 500 ms.
+    // Asks the pages that show this document to finish their pending work
+    // (the StopAllTasks notice) and waits for their answers, up to
+    // stopTasksTimeout().
     void stopAllCurrentTasks();
+    static int stopTasksTimeout() { return s_nStopTasksTimeoutMs; }
+    // Below 1 puts back the default.
+    static void setStopTasksTimeout(int nTimeoutMs);
+    static constexpr int kDefaultStopTasksTimeoutMs = 500;
+    // A view asked its page to stop, with request nTicket: the stopping
+    // waits for that answer.
+    void expectPageAnswer(quint64 nTicket);
+    // Waits until every request of lsTickets has ended, nTimeoutMs at most.
+    // The UI installs it; without one nothing waits.
+    using PageAnswerWait = std::function<void(const QList<quint64> &lsTickets, int nTimeoutMs)>;
+    static void setPageAnswerWait(PageAnswerWait fnWait);
     // Registers the project's font resources as application fonts of this
     // document only.
     void regApplicationFont();
@@ -247,5 +260,8 @@ private:
     // stopAllCurrentTasks runs a nested event loop; a close asked for
     // meanwhile is carried out once the wait is over.
     int m_nTaskWaits = 0;
+    static int s_nStopTasksTimeoutMs;
+    // The requests the views made for the stopping under way.
+    QList<quint64> m_lsStopTickets;
     bool m_bCloseDeferred = false;
 };

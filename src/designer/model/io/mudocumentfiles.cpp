@@ -246,8 +246,9 @@ bool prepareClose(MUDocument &doc)
             return false;
         }
     }
+    // The act that closes the project finished the preloader's edits too.
     if (MUDocument *pPreloader = doc.getPreloaderDoc()) {
-        if (!pPreloader->close())
+        if (!pPreloader->closeFinished())
             return false;
         pPreloader->requestClosing(false);
     }

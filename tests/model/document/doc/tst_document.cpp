@@ -13,7 +13,6 @@
 #include "model/document/mubreakpointmanager.h"
 #include "model/document/mueventlistener.h"
 #include "model/document/mueventlistenerlist.h"
-#include "model/util/mueventlooplocker.h"
 #include "model/document/mufunction.h"
 #include "model/document/mufunctionmanager.h"
 #include "model/document/mulocationmanager.h"
@@ -27,6 +26,7 @@
 
 #include <QJsonArray>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtWidgets/QUndoStack>
@@ -456,39 +456,37 @@ void TestDocument::pauseAndPlay()
     MUTimeline *pTimeline = pScene->getTimelineManager()->getCurrentTimeline();
     QVERIFY(pTimeline);
 
+    // Without a page to ask there is nothing to wait for.
     MessageLog log(doc);
-    // The page answers the stop request at once, ending the wait early: the
-    // answer finds the document still waiting, and a marker queued behind
-    // the answer finds it waiting no longer.
-    MUEventLoopLocker *pLocker = MUEventLoopLocker::getInstance();
-    int nAnswers = 0;
-    int nAnsweredWhileWaiting = 0;
-    int nMarkers = 0;
-    int nWaitsAfterAnswer = 0;
+    QList<QList<quint64>> lsWaits;
+    QList<int> lsWaitLimits;
+    QList<bool> lsRunningInWait;
+    MUDocument::setPageAnswerWait([&](const QList<quint64> &lsTickets, int nTimeoutMs) {
+        lsWaits << lsTickets;
+        lsWaitLimits << nTimeoutMs;
+        lsRunningInWait << (pTimeline->state() == QAbstractAnimation::Running);
+    });
+    const auto noWait = qScopeGuard([] { MUDocument::setPageAnswerWait({}); });
+    QVERIFY(doc.play());
+    QVERIFY(lsWaits.isEmpty());
+    doc.pause();
+    // A view that asks its page to stop tells the document the request's
+    // ticket: the document waits for that answer, and plays only after it.
+    log.lsIds.clear();
+    quint64 nNextTicket = 70;
     QObject::connect(&doc, &IDocument::dataChanged, &doc, [&](QObject *pInfo) {
-        if (static_cast<MUUpdateViewInfo *>(pInfo)->cmd != MUCommandAction::StopAllTasks)
-            return;
-        QTimer::singleShot(0, pLocker, [&] {
-            ++nAnswers;
-            if (pLocker->isWaiting())
-                ++nAnsweredWhileWaiting;
-            pLocker->stopWaiting();
-            QMetaObject::invokeMethod(pLocker, [&] {
-                ++nMarkers;
-                if (pLocker->isWaiting())
-                    ++nWaitsAfterAnswer;
-            }, Qt::QueuedConnection);
-        });
+        if (static_cast<MUUpdateViewInfo *>(pInfo)->cmd == MUCommandAction::StopAllTasks)
+            doc.expectPageAnswer(nNextTicket++);
     });
     QVERIFY(doc.play());
-    QCOMPARE(nAnswers, 1);
-    QCOMPARE(nAnsweredWhileWaiting, 1);
+    QCOMPARE(lsWaits, QList<QList<quint64>>({{70}}));
+    QCOMPARE(lsWaitLimits, QList<int>({MUDocument::kDefaultStopTasksTimeoutMs}));
+    QCOMPARE(lsRunningInWait, QList<bool>({false}));
     QCOMPARE(pTimeline->state(), QAbstractAnimation::Running);
     QCOMPARE(log.lsIds, QList<int>({82, 41, 74, 41}));
     QVERIFY(!doc.play());
     QCOMPARE(log.lsIds.size(), 4);
-    QVERIFY(waitUntil([&] { return nMarkers == 1; }));
-    QCOMPARE(nWaitsAfterAnswer, 0);
+    QCOMPARE(lsWaits.size(), 1);
 
     // Let the clock move on, so that resuming shows where it stood.
     QVERIFY(waitUntil([&] { return pTimeline->getCurrentTime() > 0; }));
@@ -503,12 +501,10 @@ void TestDocument::pauseAndPlay()
     const int nAt = pTimeline->getCurrentTime();
     QVERIFY(nAt > 0);
     QVERIFY(doc.play());
-    QCOMPARE(nAnsweredWhileWaiting, 2);
+    QCOMPARE(lsWaits, QList<QList<quint64>>({{70}, {71}}));
     QVERIFY(pTimeline->getCurrentTime() >= nAt);
     doc.pause();
     QCOMPARE(doc.getUndoStack()->count(), 0);
-    QVERIFY(waitUntil([&] { return nMarkers == 2; }));
-    QCOMPARE(nWaitsAfterAnswer, 0);
 }
 
 void TestDocument::editingSymbolStack()
@@ -555,17 +551,21 @@ void TestDocument::closeDuringTaskWaitIsDeferred()
     MUDocument doc;
     QSignalSpy spyClosing(&doc, &IDocument::closingRequested);
     bool bCloseResult = true;
-    bool bClosedWhileWaiting = false;
     int nClosingInWait = -1;
-    // Runs inside the wait; the page's answer then ends the wait.
-    QTimer::singleShot(0, &doc, [&] {
-        bClosedWhileWaiting = MUEventLoopLocker::getInstance()->isWaiting();
+    int nWaits = 0;
+    QObject::connect(&doc, &IDocument::dataChanged, &doc, [&](QObject *pInfo) {
+        if (static_cast<MUUpdateViewInfo *>(pInfo)->cmd == MUCommandAction::StopAllTasks)
+            doc.expectPageAnswer(7);
+    });
+    // Runs inside the wait for the page's answer.
+    MUDocument::setPageAnswerWait([&](const QList<quint64> &, int) {
+        ++nWaits;
         bCloseResult = doc.close();
         nClosingInWait = spyClosing.count();
-        MUEventLoopLocker::getInstance()->stopWaiting();
     });
+    const auto noWait = qScopeGuard([] { MUDocument::setPageAnswerWait({}); });
     doc.stopAllCurrentTasks();
-    QVERIFY(bClosedWhileWaiting);
+    QCOMPARE(nWaits, 1);
     QCOMPARE(nClosingInWait, 0);
     QVERIFY(!bCloseResult);
     QCOMPARE(spyClosing.count(), 1);
@@ -576,13 +576,17 @@ void TestDocument::closeDuringTaskWaitIsDeferred()
 void TestDocument::deletedDuringTaskWait()
 {
     QPointer<MUDocument> pDoc = new MUDocument();
-    bool bDeletedWhileWaiting = false;
-    // Runs inside the wait; the page's answer then ends the wait.
-    QTimer::singleShot(0, MUEventLoopLocker::getInstance(), [&] {
-        bDeletedWhileWaiting = MUEventLoopLocker::getInstance()->isWaiting();
-        delete pDoc.data();
-        MUEventLoopLocker::getInstance()->stopWaiting();
+    QObject::connect(pDoc.data(), &IDocument::dataChanged, pDoc.data(), [&](QObject *pInfo) {
+        if (static_cast<MUUpdateViewInfo *>(pInfo)->cmd == MUCommandAction::StopAllTasks)
+            pDoc->expectPageAnswer(8);
     });
+    bool bDeletedWhileWaiting = false;
+    // Runs inside the wait for the page's answer.
+    MUDocument::setPageAnswerWait([&](const QList<quint64> &lsTickets, int) {
+        bDeletedWhileWaiting = lsTickets == QList<quint64>{8};
+        delete pDoc.data();
+    });
+    const auto noWait = qScopeGuard([] { MUDocument::setPageAnswerWait({}); });
     pDoc->stopAllCurrentTasks();
     QVERIFY(bDeletedWhileWaiting);
     QVERIFY(pDoc.isNull());

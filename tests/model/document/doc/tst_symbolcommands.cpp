@@ -13,7 +13,6 @@
 #include "model/document/mubreakpointmanager.h"
 #include "model/document/mueventlistener.h"
 #include "model/document/mueventlistenerlist.h"
-#include "model/util/mueventlooplocker.h"
 #include "model/document/muscene.h"
 #include "model/document/muscenemanager.h"
 #include "model/elements/muelement.h"
@@ -57,7 +56,6 @@ private slots:
     void commandMessagesAndOrder();
     void timelineRefreshAnnouncesCurrentTime();
     void symbolUuidChangedInsideSymbol();
-    void eventLoopLocker();
 };
 
 void TestSymbolAndCommands::bestSize_data()
@@ -473,62 +471,6 @@ void TestSymbolAndCommands::symbolUuidChangedInsideSymbol()
     QCOMPARE(pLast->m_nActionId, 63);
     QCOMPARE(pLast->m_lsParams.size(), 2);
     QVERIFY(!QUuid(pLast->m_lsParams.at(1)->getAsString()).isNull());
-}
-
-void TestSymbolAndCommands::eventLoopLocker()
-{
-    MUEventLoopLocker *pLocker = MUEventLoopLocker::getInstance();
-    QVERIFY(!pLocker->isWaiting());
-    // The locker's own time limit.
-    QTimer *pLimit = pLocker->findChild<QTimer *>();
-    QVERIFY(pLimit);
-    // Ends a wait that nothing else ends, so that a fault fails the test
-    // instead of hanging it.
-    bool bGuardFired = false;
-    QTimer guard;
-    guard.setSingleShot(true);
-    QObject::connect(&guard, &QTimer::timeout, pLocker, [&] {
-        bGuardFired = true;
-        pLocker->stopWaiting();
-    });
-
-    // Without a limit no timer runs: only stopWaiting ends the wait.
-    bool bWaitingSeen = false;
-    bool bLimitRunning = true;
-    bool bStopped = false;
-    QTimer::singleShot(0, pLocker, [&] {
-        bWaitingSeen = pLocker->isWaiting();
-        bLimitRunning = pLimit->isActive();
-        bStopped = true;
-        pLocker->stopWaiting();
-    });
-    guard.start(kHangGuardMs);
-    pLocker->wait(0);
-    QVERIFY(bStopped);
-    QVERIFY(bWaitingSeen);
-    QVERIFY(!bLimitRunning);
-    QVERIFY(!pLocker->isWaiting());
-
-    // A limited wait ends by itself, not before its time.
-    QElapsedTimer timer;
-    timer.start();
-    pLocker->wait(50);
-    QVERIFY(timer.elapsed() >= 45);
-    QVERIFY(!pLimit->isActive());
-    QVERIFY(!bGuardFired);
-
-    // A wait started from inside a wait ends the outer one and returns; the
-    // outer one ends before its limit, which still runs.
-    bool bInnerReturned = false;
-    QTimer::singleShot(0, pLocker, [&] {
-        pLocker->wait(kHangGuardMs);
-        bInnerReturned = true;
-    });
-    pLocker->wait(kHangGuardMs);
-    QVERIFY(bInnerReturned);
-    QVERIFY(pLimit->isActive());
-    pLocker->stopWaiting();
-    QVERIFY(!bGuardFired);
 }
 
 MUREL_TEST(TestSymbolAndCommands)
