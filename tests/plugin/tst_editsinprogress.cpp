@@ -401,9 +401,38 @@ private:
     // Carries out the act; the text it wrote that must hold the edit.
     void act(Act eAct, QString &strWritten)
     {
+        m_lsPrompts.clear();
+        // The field's own confirmations, as the author makes them: Return,
+        // or leaving it. An act or a switch takes its value through its
+        // panel without either.
+        int nConfirmed = 0;
+        QWidget *pField = QApplication::focusWidget() ? MUFieldEditOwner::fieldOf(QApplication::focusWidget()) : nullptr;
+        QLineEdit *pLine = qobject_cast<QLineEdit *>(pField);
+        if (auto *pCombo = qobject_cast<QComboBox *>(pField))
+            pLine = pCombo->lineEdit();
+        std::vector<QMetaObject::Connection> confirmations;
+        if (pLine)
+            confirmations.push_back(connect(pLine, &QLineEdit::returnPressed, this, [&] { ++nConfirmed; }));
+        if (auto *pSpin = qobject_cast<QAbstractSpinBox *>(pField))
+            confirmations.push_back(connect(pSpin, &QAbstractSpinBox::editingFinished, this, [&, pSpin] {
+                nConfirmed += pSpin->hasFocus() ? 1 : 0;
+            }));
+        else if (pLine)
+            confirmations.push_back(connect(pLine, &QLineEdit::editingFinished, this, [&, pLine] {
+                nConfirmed += pLine->hasFocus() ? 1 : 0;
+            }));
+        const auto cut = qScopeGuard([&] {
+            for (const QMetaObject::Connection &c : confirmations)
+                disconnect(c);
+        });
+        actOn(eAct, strWritten);
+        if (!QTest::currentTestFailed())
+            QCOMPARE(nConfirmed, 0);
+    }
+    void actOn(Act eAct, QString &strWritten)
+    {
         const QString strProject = m_pDocument->getFileName();
         const QString strBase = QFileInfo(strProject).completeBaseName();
-        m_lsPrompts.clear();
         switch (eAct) {
         case Save:
             QVERIFY(trigger(Core::Constants::MU_SAVE));
@@ -462,29 +491,6 @@ private:
             QVERIFY(exposing());
             const bool bEditingText = canvas()->isEditingText();
             QSignalSpy asked(exposing(), &MUHTMLExposingCanvas::finishAllTask);
-            // The field's own confirmations, as the author makes them: Return,
-            // or leaving it. A switch takes its value through its panel
-            // without either.
-            int nConfirmed = 0;
-            QWidget *pField = QApplication::focusWidget() ? MUFieldEditOwner::fieldOf(QApplication::focusWidget()) : nullptr;
-            QLineEdit *pLine = qobject_cast<QLineEdit *>(pField);
-            if (auto *pCombo = qobject_cast<QComboBox *>(pField))
-                pLine = pCombo->lineEdit();
-            std::vector<QMetaObject::Connection> confirmations;
-            if (pLine)
-                confirmations.push_back(connect(pLine, &QLineEdit::returnPressed, this, [&] { ++nConfirmed; }));
-            if (auto *pSpin = qobject_cast<QAbstractSpinBox *>(pField))
-                confirmations.push_back(connect(pSpin, &QAbstractSpinBox::editingFinished, this, [&, pSpin] {
-                    nConfirmed += pSpin->hasFocus() ? 1 : 0;
-                }));
-            else if (pLine)
-                confirmations.push_back(connect(pLine, &QLineEdit::editingFinished, this, [&, pLine] {
-                    nConfirmed += pLine->hasFocus() ? 1 : 0;
-                }));
-            const auto cut = qScopeGuard([&] {
-                for (const QMetaObject::Connection &c : confirmations)
-                    disconnect(c);
-            });
             pOther->getSubWindow()->mdiArea()->setActiveSubWindow(pOther->getSubWindow());
             QCOMPARE(EditorManager::getInstance()->activeEditor(), pOther);
             // The page left behind was asked to finish before the activation
@@ -494,7 +500,6 @@ private:
                 QCOMPARE(asked.size(), 1);
             QCOMPARE(m_pBoxes->count(), 0);
             QVERIFY(m_lsPrompts.isEmpty());
-            QCOMPARE(nConfirmed, 0);
             const QRegularExpression pattern(expected(m_eEdit).first);
             // Written as it is now, with no finishing of its own.
             MU_TRY_VERIFY(m_pDocument->save()
