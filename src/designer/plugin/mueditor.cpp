@@ -93,6 +93,14 @@ bool commitField(QPointer<QWidget> pField, MUFieldEditOwner *pOwner, bool bAsk,
         MUFieldEditOwner::markRefused(pField, strRefused);
     if (pRefused)
         *pRefused = {pField, strText, strRefused};
+    // The switch or the question, not the author, takes the keyboard from
+    // the field: its leaving confirms nothing, or its panel would ask too.
+    QWidget *pFocus = QApplication::focusWidget();
+    if (pField && pFocus && MUFieldEditOwner::fieldOf(pFocus) == pField) {
+        const QSignalBlocker focusBlocker(pFocus);
+        const QSignalBlocker fieldBlocker(pField.data());
+        pFocus->clearFocus();
+    }
     if (!bAsk)
         return false;
     MUPromptService::warning(MUEditor::tr("Unfinished Edit"), strRefused);
