@@ -2,9 +2,11 @@
 
 #include "model/elements/muelementfactory.h"
 #include "ui/imessagebox.h"
+#include "ui/mupagerequest.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QWebEnginePage>
 #include <QSignalSpy>
 #include <QtWidgets/QUndoStack>
 #include <QtTest>
@@ -36,6 +38,28 @@ private:
                                                            {"sceneId", pScene->getId()},
                                                            {"symbolResourceId", -1}})
                                      .toJson(QJsonDocument::Compact));
+    }
+
+    // Moves pBox as the page would, in a batch the canvas shows busy for:
+    // the ticket the batch's end asks the page to answer with; 0 without.
+    quint64 busyMove(MUElement *pBox, double dX)
+    {
+        MUHTMLExposingCanvas *pChannel = m_pCanvas->getExposingCanvas();
+        QSignalSpy spyData(pChannel, &MUHTMLExposingCanvas::dataChangedToJS);
+        m_pCanvas->setBusyDrawingPackets(1);
+        pChannel->submitCommandFromJS(
+            packet({{"cmd", 1000},
+                    {"params", QJsonArray{param(1, pBox->getId()), param(1, 0), param(1, 0), param(1, 0),
+                                          param(33, QJsonArray{0, 2}), param(2, dX), param(2, 50)}}}),
+            false);
+        if (spyData.count() != 1)
+            return 0;
+        const QJsonArray jaBatch = QJsonDocument::fromJson(spyData.first().first().toString().toUtf8()).array();
+        const QJsonObject joEnd = jaBatch.last().toObject();
+        const QJsonArray jaNeeds = joEnd.value("params").toArray();
+        if (joEnd.value("cmd").toInt() != 41 || jaNeeds.size() != 3 || jaNeeds.at(2).toObject().value("type").toInt() != 1)
+            return 0;
+        return quint64(jaNeeds.at(2).toObject().value("value").toDouble());
     }
 
 private slots:
@@ -102,6 +126,57 @@ private slots:
         QVERIFY(spyData.isEmpty());
         QVERIFY(spyPos.isEmpty());
         QVERIFY(spyRepaint.isEmpty());
+    }
+
+    // The canvas shows busy until the page tells, with the batch's ticket,
+    // that it drew the batch; another ticket, or an earlier load's, ends
+    // nothing.
+    void busyDrawingEndsByItsOwnBatchOnly_data()
+    {
+        QTest::addColumn<QString>("strEnd");
+        QTest::addColumn<bool>("bBusyAfter");
+        QTest::newRow("the batch's answer") << "answer" << false;
+        QTest::newRow("a late answer of a batch a scene drew since") << "late" << true;
+        QTest::newRow("a ticket asked of another page") << "foreign" << true;
+        QTest::newRow("the page's next load") << "reload" << false;
+    }
+    void busyDrawingEndsByItsOwnBatchOnly()
+    {
+        QFETCH(QString, strEnd);
+        QFETCH(bool, bBusyAfter);
+        MUElement *pBox = MUElementFactory::createElement(MU::ElementDiv);
+        m_pCanvas->getCurrentScene()->addElement(pBox, -1, nullptr);
+        MUHTMLExposingCanvas *pChannel = m_pCanvas->getExposingCanvas();
+        QSignalSpy spyBusy(m_pCanvas.data(), &MUCanvas::drawingBusyChanged);
+        quint64 nEarlier = 0;
+        if (strEnd == "late") {
+            nEarlier = busyMove(pBox, 30);
+            QVERIFY(nEarlier > 0);
+            pChannel->sceneDrawn();
+            QVERIFY(!m_pCanvas->isDrawingBusy());
+        }
+        const quint64 nTicket = busyMove(pBox, 40);
+        QVERIFY(nTicket > 0);
+        QVERIFY(m_pCanvas->isDrawingBusy());
+        QWebEnginePage other;
+        if (strEnd == "answer") {
+            pChannel->packetsDrawn(nTicket);
+        } else if (strEnd == "late") {
+            pChannel->packetsDrawn(nEarlier);
+        } else if (strEnd == "foreign") {
+            const quint64 nForeign = MUPageRequest::ask(&other, 0, nullptr, nullptr);
+            pChannel->packetsDrawn(nForeign);
+            QVERIFY(MUPageRequest::isOpen(nForeign));
+        } else {
+            emit m_pCanvas->page()->loadStarted();
+        }
+        QCOMPARE(m_pCanvas->isDrawingBusy(), bBusyAfter);
+        QCOMPARE(spyBusy.last().first().toBool(), bBusyAfter);
+        if (!bBusyAfter)
+            return;
+        // Its own answer still ends it.
+        pChannel->packetsDrawn(nTicket);
+        QVERIFY(!m_pCanvas->isDrawingBusy());
     }
 
     void stageSizeIsNoStepButModifiesTheProject()

@@ -307,7 +307,7 @@ private slots:
         QVERIFY(open());
         canvas()->onTextEditShortcutsChanged();
         QVERIFY(startEditing());
-        emit bridge()->requestEditHtml();
+        canvas()->requestEditHtml();
         MU_TRY_COMPARE(strAnswer, QStringLiteral("hello world"));
         QVERIFY(selectWord("hello"));
         QTest::keyClick(canvas()->focusProxy(), Qt::Key_B, Qt::ControlModifier);

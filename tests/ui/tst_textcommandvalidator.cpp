@@ -389,14 +389,23 @@ private slots:
         QCOMPARE(stackOf(doc), QList<const QUndoCommand *>({pFirst, pSecond}));
     }
 
-    // A page that loads again (or whose renderer goes) answers nothing it
-    // was asked: the command is handed over at once with its text as it is,
-    // the page released, and a late answer changes nothing.
-    void pageThatReloadsEndsTheWait()
+    // A page that loads again, or that is closed (its channel replaced),
+    // answers nothing it was asked: the command is handed over at once with
+    // its text as it is, the page released, and a late answer changes
+    // nothing.
+    void pageThatReloadsOrClosesEndsTheWait_data()
     {
+        QTest::addColumn<bool>("bClosed");
+        QTest::newRow("the page reloads") << false;
+        QTest::newRow("the page is closed") << true;
+    }
+    void pageThatReloadsOrClosesEndsTheWait()
+    {
+        QFETCH(bool, bClosed);
         MUDocument doc;
         MUTextCommandValidator *pValidator = quietValidator();
-        // Far past the test's own guard: only the reload can end the wait.
+        // Far past the test's own guard: only the reload or the closing can
+        // end the wait.
         pValidator->setResponseTimeout(3 * kHangGuardMs);
         QSignalSpy spySubmitted(pValidator, &MUTextCommandValidator::commandSubmitted);
         MUCommand *pCmd = textCommand(doc, {"<b>r</b>"});
@@ -409,7 +418,11 @@ private slots:
         pValidator->processNextAction();
         const quint64 nTicket = pValidator->currentTicket();
         QVERIFY(nTicket);
-        pPage->triggerAction(QWebEnginePage::Reload);
+        QWebChannel other;
+        if (bClosed)
+            MUTextHelperPage::getInstance()->attachChannel(&other, QUrl());
+        else
+            pPage->triggerAction(QWebEnginePage::Reload);
         MU_TRY_COMPARE(spySubmitted.count(), 1);
         QCOMPARE(textOf(pCmd, 0), QString("<b>r</b>"));
         QVERIFY(!pValidator->hasWebPage());
@@ -417,6 +430,7 @@ private slots:
         pValidator->onHtmlProcessed(nTicket, "late");
         QCOMPARE(textOf(pCmd, 0), QString("<b>r</b>"));
         QCOMPARE(stackOf(doc), QList<const QUndoCommand *>({pCmd}));
+        MUTextHelperPage::getInstance()->attachChannel(&m_channel, QUrl());
     }
 
     // The real page, over the host's kind of channel: each styling code

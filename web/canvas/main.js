@@ -339,7 +339,7 @@ const onPackets = (text) => {
       if (notice.time !== undefined) handlers.setCurrentTime(notice.time);
       if (notice.updateScenePos) handlers.needUpdateScenePos();
       if (notice.repaint && !noted) handlers.needRepaint();
-      if (notice.tellDrawn) afterDrawn(() => bridge?.packetsDrawn());
+      if (notice.drawnTicket) afterDrawn(() => bridge?.packetsDrawn(notice.drawnTicket));
       continue;
     }
     const note = applyPacket(mirror, packet);

@@ -39,9 +39,10 @@ export const packetList = (text) => {
 
 // What a batch tells the page besides model changes, in the packet form:
 // the time shown after an edit (76: time, seeking) and the end of the
-// command (41: recompute the scene's place, repaint, and tell the host when
-// the result is drawn, for one it shows busy for). Null for any other
-// packet, and for one of these whose entries do not fit.
+// command (41: recompute the scene's place, repaint, and the ticket to
+// answer with once the result is drawn, for one the host shows busy for; 0
+// when it asks for none). Null for any other packet, and for one of these
+// whose entries do not fit.
 export const NOTICE = { time: 76, finished: 41 };
 export const readNotice = (packet) => {
   if (!isObject(packet) || (packet.cmd !== NOTICE.time && packet.cmd !== NOTICE.finished)) return null;
@@ -52,7 +53,8 @@ export const readNotice = (packet) => {
     const time = r.int(0);
     return time === undefined ? null : { time, seeking: r.bool(1) === true };
   }
-  return { updateScenePos: r.bool(0) === true, repaint: r.bool(1) === true, tellDrawn: r.bool(2) === true };
+  const ticket = r.int(2);
+  return { updateScenePos: r.bool(0) === true, repaint: r.bool(1) === true, drawnTicket: ticket > 0 ? ticket : 0 };
 };
 
 // The packet as {cmd, undo, params}, or null when it is not one.

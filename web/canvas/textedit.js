@@ -448,8 +448,8 @@ export const createTextEditing = ({ window, canvas }) => {
     requestSendCurrentTextFormat: () => {
       if (editing) sendReport();
     },
-    requestEditHtml: () => {
-      if (editing) bridge?.editTextInnerHTML(editing.block.innerHTML);
+    requestEditHtml: (ticket) => {
+      if (editing) bridge?.editTextInnerHTML(ticket, editing.block.innerHTML);
     },
     textEditShortcutsChanged: (text) => {
       matcher = createShortcutMatcher(readShortcuts(text));

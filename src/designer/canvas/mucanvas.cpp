@@ -17,6 +17,7 @@
 #include "model/util/mueventlooplocker.h"
 #include "plugin/mueditor.h"
 #include "ui/mueditorpage.h"
+#include "ui/mupagerequest.h"
 
 #include <QApplication>
 #include <QChildEvent>
@@ -516,11 +517,6 @@ void MUCanvas::onPageLoaded()
 
 void MUCanvas::onLoadFinished(bool bOk)
 {
-    // A new page answers nothing sent to the one before.
-    if (m_nBusyDrawings > 0) {
-        m_nBusyDrawings = 1;
-        endBusyDrawing();
-    }
     if (bOk)
         m_nCrashesWithoutLoad = 0;
     onPageLoaded();
@@ -622,35 +618,47 @@ void MUCanvas::onSceneDrawn()
 {
     m_bSceneDrawn = true;
     // A scene drawn anew holds every result sent before it.
-    if (m_nBusyDrawings > 0) {
-        m_nBusyDrawings = 1;
+    if (!m_busyTickets.isEmpty()) {
+        for (quint64 nTicket : qAsConst(m_busyTickets))
+            MUPageRequest::drop(nTicket);
         endBusyDrawing();
     }
     emit sceneDrawn();
 }
 
-void MUCanvas::onPacketsDrawn()
-{
-    if (m_nBusyDrawings > 0)
-        endBusyDrawing();
-}
-
 // The page draws in its own process, so the editor answers meanwhile: the
 // canvas alone shows busy. The page's view sets its own cursor whenever the
-// page changes it, which a page at work does not.
-void MUCanvas::beginBusyDrawing()
+// page changes it, which a page at work does not. Busy until each batch
+// asked of the page's load now is drawn, or that load ends.
+quint64 MUCanvas::beginBusyDrawing()
 {
-    if (m_nBusyDrawings++ > 0)
-        return;
+    const quint64 nTicket = MUPageRequest::ask(page(), 0, this, [this](MUPageRequestEnd, const QVariant &) {
+        endBusyDrawing();
+    });
+    if (!nTicket)
+        return 0;
+    const bool bWasBusy = isDrawingBusy();
+    m_busyTickets.insert(nTicket);
+    if (bWasBusy)
+        return nTicket;
     m_pBusyCursorWidget = focusProxy() ? focusProxy() : this;
     m_cursorBeforeBusy = m_pBusyCursorWidget->cursor();
     m_pBusyCursorWidget->setCursor(Qt::BusyCursor);
     emit drawingBusyChanged(true);
+    return nTicket;
 }
 
 void MUCanvas::endBusyDrawing()
 {
-    if (--m_nBusyDrawings > 0)
+    if (m_busyTickets.isEmpty())
+        return;
+    for (auto it = m_busyTickets.begin(); it != m_busyTickets.end();) {
+        if (MUPageRequest::isOpen(*it))
+            ++it;
+        else
+            it = m_busyTickets.erase(it);
+    }
+    if (!m_busyTickets.isEmpty())
         return;
     if (m_pBusyCursorWidget && m_pBusyCursorWidget->cursor().shape() == Qt::BusyCursor)
         m_pBusyCursorWidget->setCursor(m_cursorBeforeBusy);

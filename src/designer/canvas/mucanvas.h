@@ -8,6 +8,7 @@
 #include <QJsonObject>
 #include <QPointer>
 #include <QPointF>
+#include <QSet>
 #include <QUrl>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -106,13 +107,10 @@ public:
     bool hasDrawnScene() const { return m_bSceneDrawn; }
     // The page's notice that it drew the scene of its last packet.
     void onSceneDrawn();
-    // The page's notice that it drew a command's result it was asked to
-    // tell of.
-    void onPacketsDrawn();
     // Whether the canvas shows busy: the page draws a result longer than a
     // moment. A command telling the page this many changes or more does
     // (tests make it small).
-    bool isDrawingBusy() const { return m_nBusyDrawings > 0; }
+    bool isDrawingBusy() const { return !m_busyTickets.isEmpty(); }
     void setBusyDrawingPackets(int nPackets) { m_nBusyDrawingPackets = nPackets; }
     void showContainerHandler(bool bShow);
     bool isContainerHandlerVisible() const { return m_bShowContainerHandler; }
@@ -295,6 +293,10 @@ public:
     bool isEditingText() const { return m_bEditingText; }
     void setEditingText(bool bEditingText, int nToolBarX = 0, int nToolBarY = 0);
     void onTextFormatChanged(const QString &strInfo);
+    // Asks the page for the HTML of the text being edited, which opens the
+    // HTML editor (hooks().editHtml) when it comes while the text is still
+    // being edited.
+    void requestEditHtml();
     void editTextInnerHTML(const QString &strText);
     void onTextEditShortcutsChanged();
     void updatePasteShortcut();
@@ -461,12 +463,15 @@ private:
     // The document came and its scene has not gone to the page yet.
     bool m_bScenePending = false;
     bool m_bSceneDrawn = false;
-    // Results sent and not yet told drawn; the page's own cursor while so.
-    int m_nBusyDrawings = 0;
+    // The requests "tell when drawn" of results sent and not yet drawn; the
+    // page's own cursor while any is open.
+    QSet<quint64> m_busyTickets;
     int m_nBusyDrawingPackets = 1000;
     QPointer<QWidget> m_pBusyCursorWidget;
     QCursor m_cursorBeforeBusy;
-    void beginBusyDrawing();
+    // Asks the page to tell when it has drawn the batch going out; the
+    // ticket goes with the batch.
+    quint64 beginBusyDrawing();
     void endBusyDrawing();
     QList<QMetaObject::Connection> m_lsDocumentConnections;
 

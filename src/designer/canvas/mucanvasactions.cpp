@@ -24,6 +24,7 @@
 #include "plugin/mudesignerconstants.h"
 #include "ui/imessagebox.h"
 #include "ui/muhostaction.h"
+#include "ui/mupagerequest.h"
 
 #include <QClipboard>
 #include <QCursor>
@@ -382,6 +383,18 @@ void MUCanvas::onTextFormatChanged(const QString &strInfo)
     pAction->m_lsParams << new MUCmdParam(joFormat);
     pCommand->addAction(pAction);
     runOnce(pCommand, false);
+}
+
+void MUCanvas::requestEditHtml()
+{
+    // A page that is not editing a text answers nothing.
+    constexpr int kEditHtmlTimeoutMs = 10000;
+    const quint64 nTicket = MUPageRequest::ask(page(), kEditHtmlTimeoutMs, this,
+                                               [this](MUPageRequestEnd eEnd, const QVariant &html) {
+                                                   if (eEnd == MUPageRequestEnd::Answered && m_bEditingText)
+                                                       editTextInnerHTML(html.toString());
+                                               });
+    emit m_pExposingCanvas->requestEditHtml(nTicket);
 }
 
 void MUCanvas::editTextInnerHTML(const QString &strText)

@@ -404,19 +404,18 @@ void MUCanvas::handleDocumentChanged(QObject *pUpdateInfo)
         return;
     if (!m_pendingPackets.isEmpty()) {
         // The command's end closes its batch: what the page recomputes and
-        // redraws once the packets are in, and whether it tells when it drew
-        // a result that takes it more than a moment.
-        const bool bBusy = m_pendingPackets.count() >= m_nBusyDrawingPackets;
-        if (m_bNeedUpdateScenePos || m_bNeedRepaint || bBusy)
+        // redraws once the packets are in, and, for a result that takes it
+        // more than a moment, the ticket to answer with once it is drawn.
+        const quint64 nDrawnTicket = m_pendingPackets.count() >= m_nBusyDrawingPackets ? beginBusyDrawing() : 0;
+        if (m_bNeedUpdateScenePos || m_bNeedRepaint || nDrawnTicket)
             appendPacketToJS(QByteArrayLiteral("{\"cmd\":41,\"isUndoCmd\":") + (pInfo->isUndoCmd ? "true" : "false")
                              + ",\"params\":[{\"type\":4,\"value\":" + (m_bNeedUpdateScenePos ? "true" : "false")
                              + "},{\"type\":4,\"value\":" + (m_bNeedRepaint ? "true" : "false")
-                             + (bBusy ? "},{\"type\":4,\"value\":true}]}" : "}]}"));
+                             + (nDrawnTicket ? "},{\"type\":1,\"value\":" + QByteArray::number(nDrawnTicket) + "}]}"
+                                             : QByteArray("}]}")));
         m_bNeedUpdateScenePos = false;
         m_bNeedRepaint = false;
         flushPacketsToJS();
-        if (bBusy)
-            beginBusyDrawing();
     }
     if (m_bNeedUpdateScenePos) {
         m_bNeedUpdateScenePos = false;

@@ -4,6 +4,7 @@
 #include "core/icore.h"
 #include "core/mainwindow.h"
 #include "ui/muhostchannel.h"
+#include "ui/mupagerequest.h"
 
 #include <QWebChannel>
 
@@ -66,10 +67,10 @@ void MUHTMLExposingCanvas::setScrollValue(double dScrollX, double dScollY)
         m_pCanvas->setScrollValue(dScrollX, dScollY);
 }
 
-void MUHTMLExposingCanvas::editTextInnerHTML(QString strHtml)
+void MUHTMLExposingCanvas::editTextInnerHTML(quint64 nTicket, QString strHtml)
 {
     if (m_pCanvas)
-        m_pCanvas->editTextInnerHTML(strHtml);
+        MUPageRequest::answer(m_pCanvas->page(), nTicket, strHtml);
 }
 
 void MUHTMLExposingCanvas::onTextFormatChanged(QString strFormat)
@@ -108,10 +109,10 @@ void MUHTMLExposingCanvas::sceneDrawn()
         m_pCanvas->onSceneDrawn();
 }
 
-void MUHTMLExposingCanvas::packetsDrawn()
+void MUHTMLExposingCanvas::packetsDrawn(quint64 nTicket)
 {
     if (m_pCanvas)
-        m_pCanvas->onPacketsDrawn();
+        MUPageRequest::answer(m_pCanvas->page(), nTicket);
 }
 
 void MUHTMLExposingCanvas::onTextEditShortcutsChanged()

@@ -93,7 +93,7 @@ signals:
     void editPoint(int nElementId, bool bEditPoint);
     void openPath(int nElementId, bool bOpenPath);
     void straightSegment(int nElementId);
-    void requestEditHtml();
+    void requestEditHtml(quint64 nTicket);
     void zoomFactorChanged(double dZoomFactor);
     void fitToViewportChanged(bool bFitToViewport);
     void snapEnabledChanged(bool bEnabled);
@@ -122,7 +122,8 @@ public slots:
     void pauseTimeline();
     void setFitToViewport(bool bFit);
     void setScrollValue(double dScrollX, double dScollY);
-    void editTextInnerHTML(QString strHtml);
+    // The page's answer to requestEditHtml(nTicket).
+    void editTextInnerHTML(quint64 nTicket, QString strHtml);
     void onTextFormatChanged(QString strFormat);
     void updateMediaProps(int nElementId, int nVideoWidth, int nVideoHeight, int nDuration);
     void onAllTaskFinished(quint64 nTicket);
@@ -132,8 +133,9 @@ public slots:
     void sendSceneDataToJSHolding(QString strAheadToken);
     // The page has drawn the scene of the last packet.
     void sceneDrawn();
-    // The page has drawn a command's result it was asked to tell of.
-    void packetsDrawn();
+    // The page has drawn the command's result it was asked to tell of
+    // under nTicket.
+    void packetsDrawn(quint64 nTicket);
     void onTextEditShortcutsChanged();
     void setFocusedItemId(int nId);
     void endEditSymbol();

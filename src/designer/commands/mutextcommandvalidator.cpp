@@ -15,8 +15,6 @@ namespace {
 
 const int kDestroyPageInterval = 10000;
 const int kDefaultResponseTimeout = 30000;
-// Counted over the run, so that a validator made again gives no ticket twice.
-quint64 g_nLastTicket = 0;
 
 } // namespace
 
@@ -39,6 +37,8 @@ MUTextCommandValidator::~MUTextCommandValidator()
 {
     m_responseTimer.stop();
     m_destroyPageTimer.stop();
+    if (m_nTicket && MUTextProcessingService::installed())
+        MUTextProcessingService::installed()->drop(m_nTicket);
     // The page's load signal must not reach a validator half torn down.
     if (hasWebPage())
         MUTextProcessingService::installed()->closePage(false);
@@ -111,20 +111,35 @@ void MUTextCommandValidator::processNextAction()
     }
     if (m_destroyPageTimer.isActive())
         m_destroyPageTimer.stop();
+    // The page is connected: from now on each request keeps its own time.
+    m_responseTimer.stop();
     const QString strRaw = m_lsPendingAction.first()->m_lsParams.at(1)->getAsString().simplified();
-    m_nTicket = ++g_nLastTicket;
-    m_responseTimer.start();
+    QPointer<MUTextCommandValidator> pSelf(this);
+    m_nTicket = MUTextProcessingService::installed()->ask(
+        m_responseTimer.interval(), [pSelf](bool bAnswered, const QString &strHtml) {
+            if (pSelf)
+                pSelf->onTextProcessed(bAnswered, strHtml);
+        });
     emit removeFormat(m_nTicket, strRaw, m_lsFormatId.first());
 }
 
 void MUTextCommandValidator::onHtmlProcessed(quint64 nTicket, QString strHtml)
 {
-    // Only the answer to the request out counts: a page calling twice, or an
-    // answer to a request given up, changes nothing.
-    if (!m_nTicket || nTicket != m_nTicket || m_lsPendingAction.isEmpty())
-        return;
+    // Only the answer to the request out ends it: a page calling twice, or
+    // an answer to a request given up, changes nothing.
+    if (MUTextProcessingService *pService = MUTextProcessingService::installed())
+        pService->answer(nTicket, strHtml);
+}
+
+void MUTextCommandValidator::onTextProcessed(bool bAnswered, const QString &strHtml)
+{
     m_nTicket = 0;
-    m_responseTimer.stop();
+    if (m_lsPendingAction.isEmpty())
+        return;
+    if (!bAnswered) {
+        abandonTextPass("the text-processing page did not answer in time, reloaded or stopped");
+        return;
+    }
     MUCommandAction *pAction = m_lsPendingAction.takeFirst();
     pAction->m_lsParams.at(1)->setValue(strHtml);
     if (!m_lsPendingAction.isEmpty()) {
@@ -189,6 +204,8 @@ void MUTextCommandValidator::abandonTextPass(const char *pReason)
     qWarning() << "MUTextCommandValidator:" << pReason << "- the command keeps its text unchanged";
     m_responseTimer.stop();
     m_lsPendingAction.clear();
+    if (m_nTicket && MUTextProcessingService::installed())
+        MUTextProcessingService::installed()->drop(m_nTicket);
     m_nTicket = 0;
     // A page in an unknown state is not reused; a late answer from it finds
     // nothing pending.

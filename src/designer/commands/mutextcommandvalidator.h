@@ -19,8 +19,9 @@ class MUDocument;
 // handed over, the inner HTML of each of its change-text actions is passed
 // through the hidden text-processing page (MUTextProcessingService), which
 // strips that format. Without the service the text stays as it is. Each
-// request carries a ticket that the page's answer echoes: an answer for a
-// request given up (timed out, its page reloaded or closed) is dropped.
+// text goes as a request of the service's page, with the ticket the page's
+// answer echoes: an answer for a request given up (timed out, its page
+// reloaded or closed) is dropped there.
 class MUTextCommandValidator : public QObject, public ISingleton<MUTextCommandValidator>
 {
     Q_OBJECT
@@ -37,7 +38,8 @@ public:
     bool hasWebPage() const;
     QTimer *destroyPageTimer() { return &m_destroyPageTimer; }
     // How long the page may take to load and connect, or to answer one
-    // request, before the head command is handed over with its text as it is.
+    // request, before the head command is handed over with its text as it is;
+    // read as each begins.
     void setResponseTimeout(int nMSec) { m_responseTimer.setInterval(nMSec); }
     int responseTimeout() const { return m_responseTimer.interval(); }
     // The ticket of the request out now; 0 when none is.
@@ -47,7 +49,8 @@ public slots:
     // Sends the first pending action's text to the page, creating and loading
     // the page when there is none. The page calls it once it is connected.
     void processNextAction();
-    // The page's answer to the request of that ticket.
+    // The page's answer to the request of that ticket, passed on to the
+    // service.
     void onHtmlProcessed(quint64 nTicket, QString strHtml);
 
 signals:
@@ -63,6 +66,8 @@ private:
     void processNextCommand();
     void submitCurrentCommand();
     void onPageLoadFinished(bool bOk);
+    // The request out ended: with the page's text, or unanswered.
+    void onTextProcessed(bool bAnswered, const QString &strHtml);
     void onResponseTimeout();
     // Gives up the text pass of the head: its remaining texts stay as they are.
     void abandonTextPass(const char *pReason);
@@ -76,6 +81,7 @@ private:
     // The document of each queued command, in queue order: a document closed
     // while its command waits is noticed instead of being used.
     QList<QPointer<MUDocument>> m_lsDocument;
+    // The page's load and connection; each request has its own limit.
     QTimer m_responseTimer;
     // The request out now; 0 when none is.
     quint64 m_nTicket = 0;

@@ -586,9 +586,8 @@ void MUTextEditor::connectSignals()
     ls << connect(m_pFontSizeBox, &QComboBox::textActivated, this, &MUTextEditor::onFontSizeChanged);
     if (QLineEdit *pEdit = m_pFontSizeBox->lineEdit())
         ls << connect(pEdit, &QLineEdit::editingFinished, this, &MUTextEditor::onFontSizeEdited);
-    if (m_pCanvas && m_pCanvas->getExposingCanvas())
-        ls << connect(m_pEditHtml, &QAction::triggered, m_pCanvas->getExposingCanvas(),
-                      &MUHTMLExposingCanvas::requestEditHtml);
+    if (m_pCanvas)
+        ls << connect(m_pEditHtml, &QAction::triggered, m_pCanvas, &MUCanvas::requestEditHtml);
     ls << connect(m_pSpecialChar, &QAction::triggered, this, &MUTextEditor::onSelectSpecialChar);
     ls << connect(m_pSpecialCharSelector, &SpecialCharSelector::charSelected, this,
                   &MUTextEditor::onInsertSpecialChar);

@@ -4,6 +4,7 @@
 #include "core/mainwindow.h"
 #include "core/webchannelserver.h"
 #include "ui/mueditorpage.h"
+#include "ui/mupagerequest.h"
 
 #include <QUrlQuery>
 #include <QWebChannel>
@@ -122,6 +123,27 @@ bool MUTextHelperPage::openPage(std::function<void(bool)> fnLoaded)
     });
     m_pWebPage->load(pageUrl());
     return true;
+}
+
+quint64 MUTextHelperPage::ask(int nTimeoutMs, MUTextRequestDone fnDone)
+{
+    if (!m_pWebPage)
+        return 0;
+    return MUPageRequest::ask(m_pWebPage, nTimeoutMs, nullptr,
+                              [fnDone](MUPageRequestEnd eEnd, const QVariant &answer) {
+                                  if (fnDone)
+                                      fnDone(eEnd == MUPageRequestEnd::Answered, answer.toString());
+                              });
+}
+
+bool MUTextHelperPage::answer(quint64 nTicket, const QString &strAnswer)
+{
+    return m_pWebPage && MUPageRequest::answer(m_pWebPage, nTicket, strAnswer);
+}
+
+void MUTextHelperPage::drop(quint64 nTicket)
+{
+    MUPageRequest::drop(nTicket);
 }
 
 void MUTextHelperPage::closePage(bool bDeferred)

@@ -33,6 +33,9 @@ public:
     bool openPage(std::function<void(bool)> fnLoaded) override;
     void closePage(bool bDeferred) override;
     bool hasPage() const override { return m_pWebPage != nullptr; }
+    quint64 ask(int nTimeoutMs, MUTextRequestDone fnDone) override;
+    bool answer(quint64 nTicket, const QString &strAnswer) override;
+    void drop(quint64 nTicket) override;
 
     QWebEnginePage *webPage() const { return m_pWebPage; }
     // The local page address, with the channel's address and the name the

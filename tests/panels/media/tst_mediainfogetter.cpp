@@ -5,6 +5,7 @@
 #include "core/mainwindow.h"
 #include "model/resources/mumediametadatamanager.h"
 #include "panels/media/mumediainfogetter.h"
+#include "ui/mupagerequest.h"
 
 #include <QSignalSpy>
 #include <QUndoStack>
@@ -31,23 +32,29 @@ private:
     {
         return pDoc->getResourceManager()->pageUrl(pMedia->getFileName(nFormat));
     }
-    // The page's part: ready for the load shown now.
-    void ready() const { getter()->pageReady(getter()->pageLoad()); }
+    // The page's part: ready for the load shown now, once it has begun.
+    void ready() const
+    {
+        QWebEnginePage *pPage = getter()->webView() ? getter()->webView()->page() : nullptr;
+        QVERIFY(pPage);
+        QVERIFY(waitUntil([&] { return MUPageRequest::loadOf(pPage) > 0; }));
+        getter()->pageReady(getter()->pageLoad());
+    }
     // The page's part: answers the probe out now.
     void answer(const char *pMetadata) const { getter()->onMetadataLoaded(getter()->currentTicket(), pMetadata); }
     void refuse() const { getter()->cancelCurrentLoadingProcess(getter()->currentTicket()); }
     // Both files of pAudio queued and the first asked of a page that never
     // answers, so that it fails soon; the fresh page made then gets all the
     // time it needs, so the second cannot fail as well before the test goes
-    // on. For as long as context lives.
-    void probeTwoFirstFailingSoon(MediaResource *pAudio, QObject &context) const
+    // on.
+    void probeTwoFirstFailingSoon(MediaResource *pAudio) const
     {
-        getter()->probeTimer()->setInterval(300);
-        QObject::connect(getter()->probeTimer(), &QTimer::timeout, &context,
-                         [this] { getter()->probeTimer()->setInterval(kHangGuardMs); });
         getter()->addPendingResource(m_pDocA.get(), pAudio, MediaResource::FormatOgg);
         getter()->addPendingResource(m_pDocA.get(), pAudio, MediaResource::FormatWav);
+        // Read as the probe goes out, within ready().
+        getter()->setProbeTimeout(300);
         ready();
+        getter()->setProbeTimeout(kHangGuardMs);
     }
     // Lets the getter release its page and waits until it has.
     void releasePage()
@@ -86,13 +93,13 @@ private slots:
         QVERIFY(m_pDocA && m_pDocB);
         // No page fails here for loading slowly on a busy machine; a test
         // about the limit sets its own.
-        getter()->probeTimer()->setInterval(kHangGuardMs);
+        getter()->setProbeTimeout(kHangGuardMs);
     }
     void cleanup()
     {
         for (auto *pDoc : {m_pDocA.get(), m_pDocB.get()})
             emit pDoc->aboutToClose();
-        getter()->probeTimer()->setInterval(MUMediaInfoGetter::kProbeTimeoutMs);
+        getter()->setProbeTimeout(MUMediaInfoGetter::kProbeTimeoutMs);
         QCOMPARE(getter()->pendingCount(), 0);
         m_pDocA.reset();
         m_pDocB.reset();
@@ -210,8 +217,7 @@ private slots:
     {
         MediaResource *pAudio = addMedia(m_pDocA.get(), MUResource::ResourceAudio, {"s.ogg", "s.wav"});
         QSignalSpy spy(getter(), &MUMediaInfoGetter::getInfo);
-        QObject context;
-        probeTwoFirstFailingSoon(pAudio, context);
+        probeTwoFirstFailingSoon(pAudio);
         QCOMPARE(spy.count(), 1);
         // No answer: the entry goes, a fresh page is loaded for the next.
         MU_TRY_COMPARE(getter()->pendingCount(), 1);
@@ -231,8 +237,7 @@ private slots:
         MediaResource *pAudio = addMedia(m_pDocA.get(), MUResource::ResourceAudio, {"l.ogg", "l.wav"});
         MediaMessages messages(m_pDocA.get());
         QSignalSpy spy(getter(), &MUMediaInfoGetter::getInfo);
-        QObject context;
-        probeTwoFirstFailingSoon(pAudio, context);
+        probeTwoFirstFailingSoon(pAudio);
         const quint64 nFirstLoad = getter()->pageLoad();
         const quint64 nFirstTicket = getter()->currentTicket();
         QVERIFY(nFirstTicket);
@@ -262,7 +267,7 @@ private slots:
     {
         MediaResource *pAudio = addMedia(m_pDocA.get(), MUResource::ResourceAudio, {"r.ogg", "r.wav"});
         // Far past the test's own guard: only the reload can end the probe.
-        getter()->probeTimer()->setInterval(3 * kHangGuardMs);
+        getter()->setProbeTimeout(3 * kHangGuardMs);
         getter()->addPendingResource(m_pDocA.get(), pAudio, MediaResource::FormatOgg);
         getter()->addPendingResource(m_pDocA.get(), pAudio, MediaResource::FormatWav);
         QPointer<MUWebEngineView> pView = getter()->webView();
@@ -290,13 +295,11 @@ private slots:
         MediaResource *pAudio = addMedia(m_pDocA.get(), MUResource::ResourceAudio, {"f.ogg"});
         QFile::rename(m_pDir->filePath("res/resources/helperhtml/mumediainfogetter.html"),
                       m_pDir->filePath("res/resources/helperhtml/away.html"));
-        int nLimitsReached = 0;
-        QObject context;
-        QObject::connect(getter()->probeTimer(), &QTimer::timeout, &context, [&] { ++nLimitsReached; });
+        // Far past the test's own guard: dropped for the failed load, not
+        // for the time limit.
+        getter()->setProbeTimeout(3 * kHangGuardMs);
         getter()->addPendingResource(m_pDocA.get(), pAudio, MediaResource::FormatOgg);
         MU_TRY_COMPARE(getter()->pendingCount(), 0);
-        // Dropped for the failed load, not for the time limit.
-        QCOMPARE(nLimitsReached, 0);
         QFile::rename(m_pDir->filePath("res/resources/helperhtml/away.html"),
                       m_pDir->filePath("res/resources/helperhtml/mumediainfogetter.html"));
         QVERIFY(MUMediaMetadataManager::getMetadata(pAudio, MediaResource::FormatOgg).isEmpty());

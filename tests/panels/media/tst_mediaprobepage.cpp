@@ -45,7 +45,7 @@ private slots:
         QVERIFY(QFile::exists(qEnvironmentVariable("MUREL_BIN_DIR") + "/resources/helperhtml/mumediainfogetter.js"));
         m_pWindow = new MainWindow;
     }
-    void cleanup() { MUMediaInfoGetter::getInstance()->probeTimer()->setInterval(MUMediaInfoGetter::kProbeTimeoutMs); }
+    void cleanup() { MUMediaInfoGetter::getInstance()->setProbeTimeout(MUMediaInfoGetter::kProbeTimeoutMs); }
     void cleanupTestCase()
     {
         delete m_pWindow;
@@ -81,7 +81,7 @@ private slots:
         MUMediaInfoGetter *pGetter = MUMediaInfoGetter::getInstance();
         // A loaded machine may take longer than the getter's limit to start
         // the page; the page's own limit still ends a probe that stalls.
-        pGetter->probeTimer()->setInterval(kHangGuardMs);
+        pGetter->setProbeTimeout(kHangGuardMs);
         pGetter->addPendingResource(pDoc.get(), pVideo, MediaResource::FormatWebm);
         pGetter->addPendingResource(pDoc.get(), pBroken, MediaResource::FormatWebm);
         pGetter->addPendingResource(pDoc.get(), pAudio, MediaResource::FormatOgg);

@@ -612,7 +612,7 @@ private slots:
         pView->showDocument(pDoc.get());
         const auto answered = [&] {
             for (const QList<QVariant> &answer : qAsConst(ready)) {
-                if (answer.at(0).toInt() == pScene->getId() && answer.at(1).toInt() == pView->requestCounter())
+                if (answer.at(0).toInt() == pScene->getId() && answer.at(1).toULongLong() == pView->requestTicket())
                     return true;
             }
             return false;
@@ -650,7 +650,7 @@ private slots:
         pView->markAllItemsOutdated();
         pView->viewport()->update();
         MU_TRY_VERIFY(ready.count() > nAnswers && pView->isRendererIdle() && !pView->isOutdated(pFirst));
-        QCOMPARE(ready.last().at(1).toInt(), pView->requestCounter());
+        QCOMPARE(ready.last().at(1).toULongLong(), pView->requestTicket());
         QCOMPARE(otherReady.count(), 0);
         // And the other view's own page answers it, not the first.
         const int nFirstAnswers = ready.count();

@@ -16,6 +16,7 @@
 #include "panels/scenes/muhtmlexposingthumbnail.h"
 #include "panels/scenes/muscenethumbnailitem.h"
 #include "panels/scenes/muscenethumbnailview.h"
+#include "ui/mupagerequest.h"
 
 #include <QElapsedTimer>
 #include <QJsonArray>
@@ -23,6 +24,7 @@
 #include <QJsonObject>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QWebEnginePage>
 #include <QtTest>
 
 using namespace SceneFixtures;
@@ -161,14 +163,15 @@ private slots:
         pView->showDocument(pFirst.get());
         pView->requestRenderingIfNeeded();
         QCOMPARE(requests.count(), 1);
-        const int nFirst = requestAt(requests, 0).value("requestId").toInt();
+        const quint64 nFirst = requestAt(requests, 0).value("requestId").toInt();
         QVERIFY(nFirst > 0);
-        QCOMPARE(pView->requestCounter(), nFirst);
+        QCOMPARE(pView->requestTicket(), nFirst);
         pView->handleDocumentClosing();
         pView->showDocument(pSecond.get());
         pView->requestRenderingIfNeeded();
         QCOMPARE(requests.count(), 2);
-        QCOMPARE(requestAt(requests, 1).value("requestId").toInt(), nFirst + 1);
+        const quint64 nSecond = requestAt(requests, 1).value("requestId").toInt();
+        QVERIFY(nSecond > nFirst);
         QCOMPARE(requestAt(requests, 1).value("scene").toObject().value("id").toInt(), sceneAt(*pSecond, 0)->getId());
 
         auto pOther = makeView(pFirst.get());
@@ -176,7 +179,7 @@ private slots:
         QSignalSpy otherRequests(pOther->bridge(), &MUHTMLExposingThumbnail::requestRendering);
         pOther->requestRenderingIfNeeded();
         QCOMPARE(otherRequests.count(), 1);
-        QCOMPARE(requestAt(otherRequests, 0).value("requestId").toInt(), nFirst + 2);
+        QVERIFY(quint64(requestAt(otherRequests, 0).value("requestId").toInt()) > nSecond);
         QVERIFY(pOther->bridge()->channelName() != pView->bridge()->channelName());
         QVERIFY(pOther->bridge()->channelName().startsWith(QLatin1String("muThumbnailServer_")));
         // The first view's answer for its ticket is not the other's.
@@ -364,10 +367,13 @@ private slots:
         QCOMPARE(requests.count(), 1);
         MUScene *pFirst = sceneAt(*pDoc, 0);
         QCOMPARE(pView->pendingScene(), pFirst);
-        const int nTicket = pView->requestCounter();
-        // An old ticket, then the wrong scene: nothing happens.
+        const quint64 nTicket = pView->requestTicket();
+        // An old ticket, then one asked of another page: nothing happens.
+        QWebEnginePage other;
+        const quint64 nForeign = MUPageRequest::ask(&other, 0, nullptr, nullptr);
         pView->bridge()->readyToRender(pFirst->getId(), nTicket - 1, false);
-        pView->bridge()->readyToRender(sceneAt(*pDoc, 1)->getId(), nTicket, false);
+        pView->bridge()->readyToRender(pFirst->getId(), nForeign, false);
+        QVERIFY(MUPageRequest::isOpen(nForeign));
         QCOMPARE(grabs.count(), 0);
         QCOMPARE(pView->pendingScene(), pFirst);
         QCOMPARE(requests.count(), 1);
@@ -391,7 +397,7 @@ private slots:
         QVERIFY(pView);
         QSignalSpy grabs(pView.get(), &MUSceneThumbnailView::thumbnailGrabbed);
         pView->requestRenderingIfNeeded();
-        const int nRequest = pView->requestCounter();
+        const quint64 nRequest = pView->requestTicket();
         pView->bridge()->readyToRender(sceneAt(*pDoc, 0)->getId(), nRequest, false);
         QCOMPARE(grabs.count(), 0);
         for (int i = 0; i < 11; ++i) {
@@ -422,7 +428,7 @@ private slots:
         // The drawing's frame is painted; its notice is still queued when
         // the answer comes.
         emit pView->offscreenView()->requestCreateThumbnail();
-        pView->bridge()->readyToRender(sceneAt(*pDoc, 0)->getId(), pView->requestCounter(), false);
+        pView->bridge()->readyToRender(sceneAt(*pDoc, 0)->getId(), pView->requestTicket(), false);
         // What the view shows at the answer may be an older drawing.
         QCOMPARE(grabs.count(), 0);
         QCOMPARE(asks.count(), 1);
@@ -461,7 +467,7 @@ private slots:
         pView->requestRenderingIfNeeded();
         QCOMPARE(requests.count(), 1);
         QCOMPARE(pView->pendingScene(), pCurrent);
-        pView->bridge()->readyToRender(pCurrent->getId(), pView->requestCounter(), true);
+        pView->bridge()->readyToRender(pCurrent->getId(), pView->requestTicket(), true);
         QCOMPARE(grabs.count(), 0);
         emit pView->offscreenView()->webContentRendered();
         QCOMPARE(grabs.count(), 0);
@@ -471,7 +477,7 @@ private slots:
         // The other scene goes next.
         QCOMPARE(requests.count(), 2);
         QCOMPARE(pView->pendingScene(), sceneAt(*pDoc, 1));
-        pView->bridge()->readyToRender(sceneAt(*pDoc, 1)->getId(), pView->requestCounter(), false);
+        pView->bridge()->readyToRender(sceneAt(*pDoc, 1)->getId(), pView->requestTicket(), false);
         paintAskedFrame(pView.get(), grabs);
         MU_TRY_VERIFY(pView->isRendererIdle());
         QVERIFY(pView->cache().contains(sceneAt(*pDoc, 1)));
@@ -498,7 +504,7 @@ private slots:
         QSignalSpy requests(pView->bridge(), &MUHTMLExposingThumbnail::requestRendering);
         pView->requestRenderingIfNeeded();
         QCOMPARE(requests.count(), 1);
-        pView->bridge()->readyToRender(sceneAt(*pDoc, 0)->getId(), pView->requestCounter(), true);
+        pView->bridge()->readyToRender(sceneAt(*pDoc, 0)->getId(), pView->requestTicket(), true);
         MU_TRY_COMPARE(requests.count(), 2);
         QCOMPARE(pView->pendingScene(), sceneAt(*pDoc, 0));
         QCOMPARE(requestAt(requests, 1).value("requestId").toInt(), requestAt(requests, 0).value("requestId").toInt() + 1);
@@ -522,7 +528,7 @@ private slots:
         // A page that paints no more.
         pView->offscreenView()->hide();
         deliverPaintNotices(pView.get(), grabs);
-        pView->bridge()->readyToRender(pScene->getId(), pView->requestCounter(), false);
+        pView->bridge()->readyToRender(pScene->getId(), pView->requestTicket(), false);
         MU_TRY_VERIFY(pView->isRendererIdle());
         QCOMPARE(grabs.count(), 0);
         QVERIFY(!pView->cache().contains(pScene));
@@ -531,10 +537,19 @@ private slots:
         QCOMPARE(requests.count(), 1);
     }
 
-    // A page that crashed or reloads answers none of the requests made of
-    // the load before: the wait ends, and a late answer is dropped.
+    // A page that reloads, or whose process ended (crashed or not), answers
+    // none of the requests made of the load before: the wait ends, and a
+    // late answer is dropped.
+    void answerOfAnEndedLoadIsDropped_data()
+    {
+        QTest::addColumn<QString>("strEnd");
+        QTest::newRow("the page's next load") << "reload";
+        QTest::newRow("a crash") << "crash";
+        QTest::newRow("a process that ended normally") << "ended";
+    }
     void answerOfAnEndedLoadIsDropped()
     {
+        QFETCH(QString, strEnd);
         auto pDoc = makeProject(1);
         auto pView = makeView(pDoc.get());
         QVERIFY(pView);
@@ -542,11 +557,17 @@ private slots:
         QSignalSpy grabs(pView.get(), &MUSceneThumbnailView::thumbnailGrabbed);
         MUScene *pScene = sceneAt(*pDoc, 0);
         pView->requestRenderingIfNeeded();
-        const int nTicket = pView->requestCounter();
+        const quint64 nTicket = pView->requestTicket();
         QCOMPARE(pView->pendingScene(), pScene);
         // Hidden, so that the scheduler asks nothing more of the dying page.
         pView->hide();
-        emit pView->offscreenView()->renderProcessTerminated(QWebEnginePage::CrashedTerminationStatus, 1);
+        QWebEnginePage *pPage = pView->offscreenView()->page();
+        if (strEnd == "reload")
+            emit pPage->loadStarted();
+        else if (strEnd == "crash")
+            emit pPage->renderProcessTerminated(QWebEnginePage::CrashedTerminationStatus, 1);
+        else
+            emit pPage->renderProcessTerminated(QWebEnginePage::NormalTerminationStatus, 0);
         QVERIFY(!pView->pendingScene());
         QVERIFY(pView->isOutdated(pScene));
         pView->bridge()->readyToRender(pScene->getId(), nTicket, false);
@@ -595,7 +616,7 @@ private slots:
         // The page's part: answers the request out and paints the frame.
         const auto drawPending = [&] {
             MUScene *pScene = pView->pendingScene();
-            pView->bridge()->readyToRender(pScene->getId(), pView->requestCounter(), false);
+            pView->bridge()->readyToRender(pScene->getId(), pView->requestTicket(), false);
             paintAskedFrame(pView.get(), grabs);
             // Once the paints settled, the next request goes out, if any.
             return pView->cache().contains(pScene)
@@ -669,7 +690,7 @@ private slots:
         QVERIFY(pView);
         pView->requestRenderingIfNeeded();
         QSignalSpy grabs(pView.get(), &MUSceneThumbnailView::thumbnailGrabbed);
-        pView->bridge()->readyToRender(sceneAt(*pDoc, 0)->getId(), pView->requestCounter(), false);
+        pView->bridge()->readyToRender(sceneAt(*pDoc, 0)->getId(), pView->requestTicket(), false);
         paintAskedFrame(pView.get(), grabs);
         QVERIFY(pView->cache().contains(sceneAt(*pDoc, 0)));
         pView->handleDocumentClosing();
@@ -692,7 +713,7 @@ private slots:
         MUScene *pGone = sceneAt(*pClosing, 0);
         pView->requestRenderingIfNeeded();
         QSignalSpy grabs(pView.get(), &MUSceneThumbnailView::thumbnailGrabbed);
-        pView->bridge()->readyToRender(pGone->getId(), pView->requestCounter(), false);
+        pView->bridge()->readyToRender(pGone->getId(), pView->requestTicket(), false);
         paintAskedFrame(pView.get(), grabs);
         QVERIFY(pView->cache().contains(pGone));
         pView->showDocument(pOther.get());
@@ -714,7 +735,7 @@ private slots:
         QSignalSpy requests(pView->bridge(), &MUHTMLExposingThumbnail::requestRendering);
         QSignalSpy grabs(pView.get(), &MUSceneThumbnailView::thumbnailGrabbed);
         pView->requestRenderingIfNeeded();
-        pView->bridge()->readyToRender(sceneAt(*pFirst, 0)->getId(), pView->requestCounter(), false);
+        pView->bridge()->readyToRender(sceneAt(*pFirst, 0)->getId(), pView->requestTicket(), false);
         paintAskedFrame(pView.get(), grabs);
         QVERIFY(!pView->getThumbnail(sceneAt(*pFirst, 0)).isNull());
         pView->showDocument(pSecond.get());
@@ -727,13 +748,14 @@ private slots:
         QCOMPARE(requests.count(), nAsked + 1);
         QCOMPARE(pView->pendingScene(), pNew);
         // Its own picture is.
-        pView->bridge()->readyToRender(pNew->getId(), pView->requestCounter(), false);
+        pView->bridge()->readyToRender(pNew->getId(), pView->requestTicket(), false);
         paintAskedFrame(pView.get(), grabs);
         QVERIFY(!pView->getThumbnail(pNew).isNull());
     }
 
     // An answer that comes after another project was shown is not its
-    // scene's, though the ids are alike.
+    // scene's, though the ids are alike: the request for the other project's
+    // scene is out, and only its own answer is taken.
     void answerForAnotherDocumentIsIgnored()
     {
         auto pFirst = makeProject(1);
@@ -743,10 +765,16 @@ private slots:
         QVERIFY(pView);
         QSignalSpy asks(pView->bridge(), &MUHTMLExposingThumbnail::requestFrame);
         pView->requestRenderingIfNeeded();
-        const int nFirstRequest = pView->requestCounter();
+        const quint64 nFirstRequest = pView->requestTicket();
         pView->showDocument(pSecond.get());
+        pView->requestRenderingIfNeeded();
+        QCOMPARE(pView->pendingScene(), sceneAt(*pSecond, 0));
+        QVERIFY(pView->requestTicket() != nFirstRequest);
         pView->bridge()->readyToRender(sceneAt(*pSecond, 0)->getId(), nFirstRequest, false);
         QCOMPARE(asks.count(), 0);
+        QCOMPARE(pView->pendingScene(), sceneAt(*pSecond, 0));
+        pView->bridge()->readyToRender(sceneAt(*pSecond, 0)->getId(), pView->requestTicket(), false);
+        QCOMPARE(asks.count(), 1);
     }
 };
 

@@ -137,21 +137,24 @@ test('shows the timeline at the time it is told', async () => {
   await settle();
 });
 
-test('the page tells when it drew a result it was asked to tell of, after the frame that shows it', async () => {
+test('the page tells when it drew a result it was asked to tell of, after the frame that shows it, with its ticket', async () => {
   const geometry = (r) => ({ cmd: 1000, isUndoCmd: false, params: [{ type: 1, value: 1 }, { type: 7, value: { r } }] });
-  const end = (...v) => ({ cmd: 41, isUndoCmd: false, params: v.map((value) => ({ type: 4, value })) });
+  const bools = (...v) => v.map((value) => ({ type: 4, value }));
+  const end = (ticket) => ({ cmd: 41, isUndoCmd: false, params: [...bools(true, false), ...(ticket ? [{ type: 1, value: ticket }] : [])] });
   const drawnCalls = () => page.evaluate(() => window.fake.count('packetsDrawn'));
   const before = await drawnCalls();
   // In one task: the answer comes after the frame with the result, not at once.
   const atOnce = await page.evaluate((b) => {
     window.fake.emit('dataChangedToJS', JSON.stringify(b));
     return window.fake.count('packetsDrawn');
-  }, [geometry([100, 50, 210, 100]), end(true, false, true)]);
+  }, [geometry([100, 50, 210, 100]), end(41)]);
   assert.equal(atOnce, before);
   await page.waitForFunction((n) => window.fake.count('packetsDrawn') === n + 1, before);
   assert.equal((await rect(1))[2], 210);
+  const answer = await page.evaluate(() => window.fake.calls.filter((c) => c[0] === 'packetsDrawn').pop());
+  assert.deepEqual(answer, ['packetsDrawn', 41]);
   // Without the ask, no answer.
-  await page.evaluate((b) => window.fake.emit('dataChangedToJS', JSON.stringify(b)), [geometry([100, 50, 200, 100]), end(true, false)]);
+  await page.evaluate((b) => window.fake.emit('dataChangedToJS', JSON.stringify(b)), [geometry([100, 50, 200, 100]), end(0)]);
   await settle();
   await page.evaluate(() => new Promise((r) => setTimeout(r, 0)));
   assert.equal(await drawnCalls(), before + 1);

@@ -247,8 +247,8 @@ test('the Edit HTML request answers the current HTML; bound keys run commands', 
   await reset();
   await emit('textEditShortcutsChanged', JSON.stringify([{ cmd: 'bold', pattern: 'meta+b' }, { cmd: 'italic', pattern: 'meta+k+i' }]));
   await emit('startEditText', 1);
-  await emit('requestEditHtml');
-  assert.deepEqual((await page.evaluate(() => window.fake.of('editTextInnerHTML').pop())).slice(1), ['hello world']);
+  await emit('requestEditHtml', 12);
+  assert.deepEqual((await page.evaluate(() => window.fake.of('editTextInnerHTML').pop())).slice(1), [12, 'hello world']);
   await selectWord('hello');
   await page.keyboard.press('Control+b');
   assert.match(await html(), /<b>hello<\/b>|font-weight: bold/);

@@ -11,6 +11,7 @@
 #include "model/resources/mumediametadatamanager.h"
 #include "model/resources/muresourcemanager.h"
 #include "ui/mueditorpage.h"
+#include "ui/mupagerequest.h"
 
 #include <QImage>
 #include <QJsonDocument>
@@ -27,10 +28,6 @@ const char kInfoGetterObject[] = "info_getter";
 // The probe page, below the resource folder's "resources".
 const char kProbePage[] = "helperhtml/mumediainfogetter.html";
 const int kOffscreen = -31000;
-// Counted over the whole run, so that neither a ticket nor a load number is
-// given twice, even to a getter made again.
-quint64 g_nLastTicket = 0;
-quint64 g_nLastLoad = 0;
 } // namespace
 
 MUMediaInfoGetter::MUMediaInfoGetter()
@@ -38,9 +35,8 @@ MUMediaInfoGetter::MUMediaInfoGetter()
     m_idleTimer.setSingleShot(true);
     m_idleTimer.setInterval(kIdleMs);
     connect(&m_idleTimer, &QTimer::timeout, this, &MUMediaInfoGetter::destroyWebView);
-    m_probeTimer.setSingleShot(true);
-    m_probeTimer.setInterval(kProbeTimeoutMs);
-    connect(&m_probeTimer, &QTimer::timeout, this, &MUMediaInfoGetter::onProbeTimeout);
+    m_paintTimer.setSingleShot(true);
+    connect(&m_paintTimer, &QTimer::timeout, this, &MUMediaInfoGetter::onProbeTimeout);
     attachHostChannel();
 }
 
@@ -140,14 +136,30 @@ void MUMediaInfoGetter::processNextResources()
         m_pWebView->setContextMenuPolicy(Qt::NoContextMenu);
         m_bPageReady = false;
         m_bLoaded = false;
-        m_nLoad = ++g_nLastLoad;
+        // The load the view begins now says it is ready with the ticket its
+        // address names; a reload, a crash or silence gives the view up.
+        m_nLoad = MUPageRequest::askOfNextLoad(m_pWebView->page(), m_nProbeTimeoutMs, this,
+                                               [this](MUPageRequestEnd eEnd, const QVariant &) {
+                                                   // A view taken down with the window: the next
+                                                   // probe makes a new one.
+                                                   if (eEnd == MUPageRequestEnd::PageGone)
+                                                       return;
+                                                   if (eEnd != MUPageRequestEnd::Answered) {
+                                                       onProbeTimeout();
+                                                       return;
+                                                   }
+                                                   m_bPageReady = true;
+                                                   processNextResources();
+                                               });
         m_pWebView->setGeometry(kOffscreen, kOffscreen, kThumbnailWidth, kThumbnailHeight);
         m_pWebView->show();
         connect(m_pWebView, &QWebEngineView::loadFinished, this, &MUMediaInfoGetter::onLoadFinished);
-        connect(m_pWebView, &QWebEngineView::loadStarted, this, &MUMediaInfoGetter::onLoadStarted);
-        // A page whose renderer went answers nothing more.
-        connect(m_pWebView, &QWebEngineView::renderProcessTerminated, this, &MUMediaInfoGetter::onProbeTimeout);
-        m_probeTimer.start();
+        // A page whose renderer went answers nothing more: a request out
+        // ends by it; a page asked nothing, waiting for a paint, is given up.
+        connect(m_pWebView, &QWebEngineView::renderProcessTerminated, this, [this] {
+            if (m_pWebView && MUPageRequest::openCount(m_pWebView->page()) == 0)
+                onProbeTimeout();
+        });
         m_pWebView->load(pageUrl());
         return;
     }
@@ -163,20 +175,20 @@ void MUMediaInfoGetter::processNextResources()
         processNextResources();
         return;
     }
-    m_nTicket = ++g_nLastTicket;
-    m_probeTimer.start();
+    m_nTicket = MUPageRequest::ask(m_pWebView->page(), m_nProbeTimeoutMs, this,
+                                   [this](MUPageRequestEnd eEnd, const QVariant &metadata) {
+                                       if (eEnd == MUPageRequestEnd::PageGone)
+                                           finishProbe();
+                                       else
+                                           onProbeEnded(eEnd == MUPageRequestEnd::Answered, metadata);
+                                   });
     emit getInfo(m_nLoad, m_nTicket, strAddress);
 }
 
 void MUMediaInfoGetter::pageReady(quint64 nLoad)
 {
-    // Only the load shown now, and only once.
-    if (!m_pWebView || nLoad != m_nLoad || m_bPageReady)
-        return;
-    m_bPageReady = true;
-    if (!m_nTicket)
-        m_probeTimer.stop();
-    processNextResources();
+    if (m_pWebView)
+        MUPageRequest::answer(m_pWebView->page(), nLoad);
 }
 
 void MUMediaInfoGetter::onLoadFinished(bool bOk)
@@ -189,18 +201,32 @@ void MUMediaInfoGetter::onLoadFinished(bool bOk)
     onProbeTimeout();
 }
 
-void MUMediaInfoGetter::onLoadStarted()
-{
-    // A reload answers none of the requests made of the page before, and
-    // says it is ready under the same load: the view is given up instead.
-    if (m_bLoaded)
-        onProbeTimeout();
-}
-
 void MUMediaInfoGetter::onMetadataLoaded(quint64 nTicket, QString strMetadata)
 {
-    if (!m_nTicket || nTicket != m_nTicket || m_lsResources.isEmpty() || m_bAwaitingPaint)
+    if (m_pWebView)
+        MUPageRequest::answer(m_pWebView->page(), nTicket, strMetadata);
+}
+
+void MUMediaInfoGetter::cancelCurrentLoadingProcess(quint64 nTicket)
+{
+    // Answered without metadata: the page could not read the file.
+    if (m_pWebView)
+        MUPageRequest::answer(m_pWebView->page(), nTicket);
+}
+
+void MUMediaInfoGetter::onProbeEnded(bool bAnswered, const QVariant &metadata)
+{
+    if (!bAnswered) {
+        onProbeTimeout();
         return;
+    }
+    if (!metadata.isValid() || m_lsResources.isEmpty()) {
+        finishProbe();
+        removeHead();
+        processNextResources();
+        return;
+    }
+    const QString strMetadata = metadata.toString();
     m_strMetadata = strMetadata;
     m_thumbnail = QPixmap();
     if (m_lsResources.first()->getType() != MUResource::ResourceVideo || !m_pWebView) {
@@ -223,6 +249,7 @@ void MUMediaInfoGetter::onMetadataLoaded(quint64 nTicket, QString strMetadata)
         }
     }
     m_bAwaitingPaint = true;
+    m_paintTimer.start(m_nProbeTimeoutMs);
     m_connRendered = connect(m_pWebView, &MUWebEngineView::webContentRendered, this, &MUMediaInfoGetter::submitChanges);
     m_pWebView->setWaitingRepaint(true);
     // The frame may have been painted before the answer came: ask for one.
@@ -242,8 +269,9 @@ void MUMediaInfoGetter::endRepaintWait()
 void MUMediaInfoGetter::finishProbe()
 {
     endRepaintWait();
+    MUPageRequest::drop(m_nTicket);
     m_nTicket = 0;
-    m_probeTimer.stop();
+    m_paintTimer.stop();
 }
 
 void MUMediaInfoGetter::removeHead()
@@ -292,16 +320,6 @@ void MUMediaInfoGetter::submitChanges()
     delete pCommand;
 
     finishProbe();
-    processNextResources();
-}
-
-void MUMediaInfoGetter::cancelCurrentLoadingProcess(quint64 nTicket)
-{
-    // Only the answer to the request that is out counts.
-    if (!m_nTicket || nTicket != m_nTicket || m_bAwaitingPaint)
-        return;
-    finishProbe();
-    removeHead();
     processNextResources();
 }
 
@@ -358,5 +376,8 @@ void MUMediaInfoGetter::destroyWebView()
     }
     m_bPageReady = false;
     m_bLoaded = false;
+    // Given up before its page goes, which would end it.
+    MUPageRequest::drop(m_nLoad);
+    m_nLoad = 0;
     finishProbe();
 }

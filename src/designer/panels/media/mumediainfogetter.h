@@ -11,6 +11,7 @@
 #include <QString>
 #include <QTimer>
 #include <QUrl>
+#include <QVariant>
 
 class MUDocument;
 class MUWebEngineView;
@@ -23,14 +24,15 @@ class QWebChannel;
 // notification 55 [resource, format]. The page is released after
 // kIdleMs without work and loaded again for the next probe.
 //
-// Each load of the page has a number (in its address, pageLoad()) and each
-// request a ticket: the page says it is ready for its load and answers with
-// the request's ticket, and only the load shown now and the ticket out now
-// count. An answer for a probe that was given up, or from an earlier load,
-// is dropped.
+// Both exchanges with the page are requests to it (MUPageRequest): a page
+// is asked to say it is ready, with a ticket in its address that names its
+// load (pageLoad()), and each file is asked with a ticket of its own that
+// the answer echoes. Every page on the channel hears getInfo: a page takes
+// only what is asked of its load. An answer for a probe that was given up,
+// or from another page or load, is dropped.
 //
 // A page that fails to load, reloads, crashes, or gives no answer (and, for
-// a video, no paint after it) within kProbeTimeoutMs, counts as a failed
+// a video, no paint after it) within probeTimeout(), counts as a failed
 // probe: the entry is dropped and the page loaded afresh, so one bad file
 // or a wedged page never stalls the probes behind it.
 class MUMediaInfoGetter : public QObject, public ISingleton<MUMediaInfoGetter>
@@ -56,12 +58,16 @@ public:
     MUWebEngineView *webView() const;
     bool isPageReady() const { return m_bPageReady; }
     QTimer *idleTimer() { return &m_idleTimer; }
-    QTimer *probeTimer() { return &m_probeTimer; }
+    // How long the page may take to say it is ready, to answer a probe, or
+    // to paint a video's frame after its answer; read when each begins.
+    void setProbeTimeout(int nMs) { m_nProbeTimeoutMs = nMs; }
+    int probeTimeout() const { return m_nProbeTimeoutMs; }
     // The page's address: the resource folder's probe page with the
     // channel's address in its query.
     QUrl pageUrl() const;
 
-    // The number of the page load shown now; 0 without a page.
+    // The load of the page shown now, named by the ticket of its ready
+    // request; 0 without a page.
     quint64 pageLoad() const;
     // The ticket of the probe out now; 0 when none is.
     quint64 currentTicket() const { return m_nTicket; }
@@ -72,7 +78,8 @@ signals:
     void getInfo(quint64 nLoad, quint64 nTicket, QString strAddress);
 
 public slots:
-    // Called by the page over the web channel.
+    // Called by the page over the web channel: the answers to the requests
+    // of those tickets.
     void pageReady(quint64 nLoad);
     void onMetadataLoaded(quint64 nTicket, QString strMetadata);
     void cancelCurrentLoadingProcess(quint64 nTicket);
@@ -82,12 +89,14 @@ private slots:
     void submitChanges();
     void onDocClosed();
     void onLoadFinished(bool bOk);
-    void onLoadStarted();
     void onProbeTimeout();
 
 private:
     MUMediaInfoGetter();
     void processNextResources();
+    // The probe of the head ended: answered (with its metadata, or refused
+    // when strMetadata is null), or not.
+    void onProbeEnded(bool bAnswered, const QVariant &metadata);
     // Registers on the host main window's channel when not done yet.
     void attachHostChannel();
     void removeHead();
@@ -105,16 +114,18 @@ private:
     // The picture the page sent with its answer; null when it sent none.
     QPixmap m_thumbnail;
     bool m_bPageReady = false;
-    // The view's first load has finished: a later start is a reload.
+    // The view's first load has finished.
     bool m_bLoaded = false;
-    // The load of the view shown now.
+    // The load of the view shown now: the ticket of its ready request.
     quint64 m_nLoad = 0;
     // The getInfo out whose entry is not yet stored or dropped; 0 for none.
     quint64 m_nTicket = 0;
     bool m_bAwaitingPaint = false;
     QPointer<MUWebEngineView> m_pWebView;
     QTimer m_idleTimer;
-    QTimer m_probeTimer;
+    int m_nProbeTimeoutMs = kProbeTimeoutMs;
+    // The paint of a video's frame after its answer.
+    QTimer m_paintTimer;
     QPointer<QWebChannel> m_pChannel;
     QUrl m_urlServer;
     QMetaObject::Connection m_connRendered;

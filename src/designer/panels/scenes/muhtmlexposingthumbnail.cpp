@@ -3,6 +3,7 @@
 #include "core/icore.h"
 #include "core/mainwindow.h"
 #include "ui/muhostchannel.h"
+#include "ui/mupagerequest.h"
 
 #include <QWebChannel>
 
@@ -34,7 +35,9 @@ void MUHTMLExposingThumbnail::clientConnect()
     emit clientConnected();
 }
 
-void MUHTMLExposingThumbnail::readyToRender(int nSceneId, int nRequestId, bool bTimeout)
+void MUHTMLExposingThumbnail::readyToRender(int nSceneId, quint64 nTicket, bool bTimeout)
 {
-    emit rendererReady(nSceneId, nRequestId, bTimeout);
+    if (m_pView)
+        MUPageRequest::answer(m_pView->page(), nTicket, bTimeout);
+    emit rendererReady(nSceneId, nTicket, bTimeout);
 }

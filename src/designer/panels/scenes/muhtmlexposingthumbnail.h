@@ -1,14 +1,16 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
+#include <QWebEngineView>
 
 // One thumbnail page's object on the host's web channel: requests go out as
-// requestRendering(json), the page answers through the two slots;
-// requestFrame() asks the page for one more frame that draws the same
-// pixels. Each bridge is published under a name of its own
+// requestRendering(json), with the ticket of a request to the view's page
+// (MUPageRequest); the page answers readyToRender with that ticket, which
+// ends the request. requestFrame() asks the page for one more frame that
+// draws the same pixels. Each bridge is published under a name of its own
 // ("muThumbnailServer_N", channelName()), which its page is told in its
-// address, so that no other page's answer reaches it. Registered for its
-// whole life when the host has a channel.
+// address. Registered for its whole life when the host has a channel.
 class MUHTMLExposingThumbnail : public QObject
 {
     Q_OBJECT
@@ -17,17 +19,24 @@ public:
     ~MUHTMLExposingThumbnail() override;
 
     QString channelName() const { return objectName(); }
+    // The view whose page answers here.
+    void setView(QWebEngineView *pView) { m_pView = pView; }
 
 signals:
     void requestRendering(QString strJSONThumbnailData);
     void clientConnected();
-    void rendererReady(int nSceneId, int nRequestId, bool bTimeout);
+    // Each answer of the page, once passed on.
+    void rendererReady(int nSceneId, quint64 nTicket, bool bTimeout);
     void requestFrame();
 
 public slots:
     void clientConnect();
-    void readyToRender(int nSceneId, int nRequestId, bool bTimeout);
+    // The page's answer to the request of nTicket: the scene it drew, or
+    // that it gave up (an image failed or did not come in time). The ticket
+    // alone names the request; the scene id is the page's own record.
+    void readyToRender(int nSceneId, quint64 nTicket, bool bTimeout);
 
 private:
+    QPointer<QWebEngineView> m_pView;
     bool m_bRegistered = false;
 };

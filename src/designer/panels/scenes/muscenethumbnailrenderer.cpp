@@ -25,6 +25,7 @@
 #include "panels/scenes/muscenethumbnailitem.h"
 #include "plugin/mueditor.h"
 #include "ui/mueditorpage.h"
+#include "ui/mupagerequest.h"
 
 #include <QDebug>
 #include <QJsonArray>
@@ -42,9 +43,6 @@ namespace {
 
 // The page that draws the pictures, below the resource folder's "resources".
 const char kRendererPage[] = "canvas/muthumbnail.html";
-
-// The last ticket given to a request, by any view.
-int g_nLastTicket = 0;
 
 // Grabs after a picture, one per page paint.
 constexpr int kMaxRepaintGrabs = 10;
@@ -153,7 +151,6 @@ void MUSceneThumbnailView::buildRenderer()
     m_lsRendererConnections
         << connect(this, &MUSceneThumbnailView::emitSceneDataToJS, m_pBridge,
                    &MUHTMLExposingThumbnail::requestRendering)
-        << connect(m_pBridge, &MUHTMLExposingThumbnail::rendererReady, this, &MUSceneThumbnailView::onReadyToRender)
         << connect(m_pBridge, &MUHTMLExposingThumbnail::clientConnected, this,
                    &MUSceneThumbnailView::onReadyToSendRequest);
 }
@@ -198,6 +195,7 @@ void MUSceneThumbnailView::ensureRendererView()
     auto *pPage = new MUEditorPage(QLatin1String(kRendererPage), m_pOffscreenView);
     pPage->setAudioMuted(true);
     m_pOffscreenView->setPage(pPage);
+    m_pBridge->setView(m_pOffscreenView);
     useBrowserFontDefaults(pPage->settings());
     // A child of the main window placed far outside it is not painted (its
     // grab stays white, seen on the offscreen platform), so the view is a
@@ -272,8 +270,7 @@ void MUSceneThumbnailView::resetRendererState()
     m_jaResources = QJsonArray();
     releaseHold();
     m_nOwnPaints = 0;
-    m_pPendingScene = nullptr;
-    m_pRequestDocument = nullptr;
+    dropRequest();
     m_pAwaitingPaintScene = nullptr;
     m_nPaintGrabCount = 0;
     m_hashResting.clear();
@@ -284,11 +281,17 @@ void MUSceneThumbnailView::endWaits()
 {
     if (m_pPendingScene)
         m_setOutdated.insert(m_pPendingScene);
-    m_pPendingScene = nullptr;
-    m_pRequestDocument = nullptr;
+    dropRequest();
     m_pAwaitingPaintScene = nullptr;
     m_nPaintGrabCount = 0;
     releaseHold();
+}
+
+void MUSceneThumbnailView::dropRequest()
+{
+    MUPageRequest::drop(m_nRequestTicket);
+    m_nRequestTicket = 0;
+    m_pPendingScene = nullptr;
 }
 
 bool MUSceneThumbnailView::isResting(MUScene *pScene) const
@@ -414,12 +417,12 @@ const QJsonArray &MUSceneThumbnailView::resourceArray()
     return m_jaResources;
 }
 
-QJsonObject MUSceneThumbnailView::buildRequest(MUScene *pScene, int nRequestId)
+QJsonObject MUSceneThumbnailView::buildRequest(MUScene *pScene, quint64 nTicket)
 {
-    return QJsonDocument::fromJson(buildRequestText(pScene, nRequestId)).object();
+    return QJsonDocument::fromJson(buildRequestText(pScene, nTicket)).object();
 }
 
-QByteArray MUSceneThumbnailView::buildRequestText(MUScene *pScene, int nRequestId, QSize *pViewSize)
+QByteArray MUSceneThumbnailView::buildRequestText(MUScene *pScene, quint64 nTicket, QSize *pViewSize)
 {
     if (pViewSize)
         *pViewSize = QSize(0, 0);
@@ -454,7 +457,7 @@ QByteArray MUSceneThumbnailView::buildRequestText(MUScene *pScene, int nRequestI
         jaImages.append(pImage->getId());
 
     QJsonObject joRequest;
-    joRequest.insert(QStringLiteral("requestId"), nRequestId);
+    joRequest.insert(QStringLiteral("requestId"), qint64(nTicket));
     joRequest.insert(QStringLiteral("resources"), jaResources);
     joRequest.insert(QStringLiteral("imageResources"), jaImages);
     if (m_pEditor)
@@ -501,25 +504,35 @@ QByteArray MUSceneThumbnailView::buildRequestText(MUScene *pScene, int nRequestI
 
 void MUSceneThumbnailView::sendSceneDataToJS(MUScene *pScene)
 {
+    // A request replaced: its answer is dropped.
+    dropRequest();
     m_pPendingScene = pScene;
-    m_pRequestDocument = m_pDocument;
     m_pAwaitingPaintScene = nullptr;
     m_nPaintGrabCount = 0;
-    // The request's ticket, which the page's answer echoes.
-    m_nRequestCounter = ++g_nLastTicket;
+    // The request ends by the page's answer, or by the page's next load or
+    // the end of its process, which answer nothing: the scene is then asked
+    // for again by the next load.
+    m_nRequestTicket = MUPageRequest::ask(m_pOffscreenView->page(), 0, this,
+                                          [this, pScene](MUPageRequestEnd eEnd, const QVariant &timedOut) {
+                                              if (eEnd == MUPageRequestEnd::Answered) {
+                                                  onReadyToRender(pScene, timedOut.toBool());
+                                              } else if (m_pPendingScene == pScene) {
+                                                  m_setOutdated.insert(pScene);
+                                                  m_pPendingScene = nullptr;
+                                              }
+                                          });
     m_setOutdated.remove(pScene);
     QSize viewSize;
-    const QByteArray baRequest = buildRequestText(pScene, m_nRequestCounter, &viewSize);
+    const QByteArray baRequest = buildRequestText(pScene, m_nRequestTicket, &viewSize);
     m_pOffscreenView->setFixedSize(viewSize);
     emit emitSceneDataToJS(QString::fromUtf8(baRequest));
 }
 
-void MUSceneThumbnailView::onReadyToRender(int nSceneId, int nRequestId, bool bTimeout)
+void MUSceneThumbnailView::onReadyToRender(MUScene *pScene, bool bTimeout)
 {
-    // The answer to the request out now, for the document shown now: the
-    // scene ids of two projects are alike.
-    if (m_pPendingScene && m_pRequestDocument == m_pDocument && m_pPendingScene->getId() == nSceneId
-        && m_nRequestCounter == nRequestId) {
+    // The request out now, which a switch of document or a later request
+    // would have given up.
+    if (m_pPendingScene == pScene) {
         m_pAwaitingPaintScene = m_pPendingScene;
         m_nPaintGrabCount = 0;
         if (!bTimeout) {
@@ -540,7 +553,6 @@ void MUSceneThumbnailView::onReadyToRender(int nSceneId, int nRequestId, bool bT
             // Nothing to grab (an image failed or did not come in time):
             // the scene keeps what it has and rests while the others go.
             m_pAwaitingPaintScene = nullptr;
-            MUScene *pScene = m_pPendingScene;
             m_pPendingScene = nullptr;
             restScene(pScene);
         }

@@ -816,7 +816,7 @@ void MUSceneThumbnailView::forgetPicture(MUScene *pScene)
     m_hashResting.remove(pScene);
     m_cache.remove(pScene);
     if (m_pPendingScene == pScene)
-        m_pPendingScene = nullptr;
+        dropRequest();
     if (m_pAwaitingPaintScene == pScene)
         m_pAwaitingPaintScene = nullptr;
 }

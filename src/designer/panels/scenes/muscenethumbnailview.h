@@ -81,16 +81,16 @@ public:
     // Whether the item shows in the viewport.
     bool isItemVisible(MUThumbnailGraphicsItem *pItem) const;
     MUScene *pendingScene() const { return m_pPendingScene; }
-    // The ticket of the last request sent: counted over every view of the
-    // run, so that no two requests anywhere share one.
-    int requestCounter() const { return m_nRequestCounter; }
+    // The ticket of the last request sent (MUPageRequest); 0 when none was
+    // since the renderer's state was last reset.
+    quint64 requestTicket() const { return m_nRequestTicket; }
     // No request out and no picture still settling.
     bool isRendererIdle() const { return !m_pPendingScene && !m_bHoldForRepaint; }
     // The request object for a scene as it would be sent now.
-    QJsonObject buildRequest(MUScene *pScene, int nRequestId);
+    QJsonObject buildRequest(MUScene *pScene, quint64 nTicket);
     // The request as the text sent; with pViewSize, the size of the view
     // that draws the picture.
-    QByteArray buildRequestText(MUScene *pScene, int nRequestId, QSize *pViewSize = nullptr);
+    QByteArray buildRequestText(MUScene *pScene, quint64 nTicket, QSize *pViewSize = nullptr);
     // The scheduler: asks the page for the next picture when none is pending:
     // the current scene first, then the visible ones in panel order. It never
     // scrolls the panel.
@@ -141,7 +141,8 @@ public slots:
     void sceneThumbnailSelected(MUScene *pScene);
     void sceneThumbnailDeselected(MUScene *pScene);
     void sceneThumbnailMoved(int nIndex, int nNewIndex);
-    void onReadyToRender(int nSceneId, int nRequestId, bool bTimeout);
+    // The page answered the request out for pScene.
+    void onReadyToRender(MUScene *pScene, bool bTimeout);
     void onReadyToSendRequest();
     void handleDocumentChanged(QObject *pUpdateInfo);
     void handleDocumentClosing();
@@ -203,6 +204,9 @@ private:
     // Ends the wait for the page's answer (a reload of the page, a crash):
     // the scene is asked for again by the next load.
     void endWaits();
+    // Gives up the request out, if any: its answer, should it come, is
+    // dropped.
+    void dropRequest();
     void buildRenderer();
     // True while the active editor's canvas still waits for its scene;
     // the scheduler runs again once the canvas has it.
@@ -255,11 +259,9 @@ private:
     QMenu *m_pContextMenu = nullptr;
 
     MUScene *m_pPendingScene = nullptr;
-    // The document shown when the pending request went out.
-    MUDocument *m_pRequestDocument = nullptr;
     MUScene *m_pAwaitingPaintScene = nullptr;
     int m_nPaintGrabCount = 0;
-    int m_nRequestCounter = 0;
+    quint64 m_nRequestTicket = 0;
     QSet<MUScene *> m_setOutdated;
     // Scenes whose picture did not come: when they may be asked for again
     // (on m_clock) and how many times in a row it failed.
