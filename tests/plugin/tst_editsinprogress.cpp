@@ -22,6 +22,7 @@
 #include "timeline/mutimelinelabelpanel.h"
 #include "timeline/mutimelineview.h"
 #include "timeline/mutimelineviewgraphicsscene.h"
+#include "widgets/mufieldedits.h"
 
 #include <QComboBox>
 #include <QDockWidget>
@@ -113,7 +114,7 @@ class TestEditsInProgress : public QObject
     Q_OBJECT
 public:
     enum Edit { CanvasText, NewCanvasText, RichCanvasText, InspectorField, ElementName, DocumentTitle, SceneName,
-                TimelineLabel, HeldDrag };
+                TimelineLabel, HeldDrag, InspectorElementName, InspectorSceneName };
     Q_ENUM(Edit)
     enum Act { Save, SaveAs, Close, Quit, Export, Preview, Switch };
     Q_ENUM(Act)
@@ -123,6 +124,9 @@ public:
     // How the canvas page answers an act's request to finish.
     enum Page { Answers, AnswersLate, NeverAnswers, SwitchBetween };
     Q_ENUM(Page)
+    // How the author leaves a name field holding a taken name.
+    enum Leave { ReturnKey, SwitchAndBack, QuitInBackground };
+    Q_ENUM(Leave)
 
 private:
     std::unique_ptr<PluginHost> m_pHost;
@@ -243,6 +247,32 @@ private:
         return nullptr;
     }
 
+    // The Inspector's name field of Div_1 (selected on the canvas) or of the
+    // scene (nothing selected).
+    QLineEdit *inspectorNameField(Edit eEdit)
+    {
+        if (eEdit == InspectorElementName) {
+            PageInput::newGesture();
+            if (!PageInput::click(canvas(), centreOf(named("Div_1"))))
+                return nullptr;
+            if (!QTest::qWaitFor([this] { return named("Div_1")->isSelected(); }, 10000))
+                return nullptr;
+        }
+        QLineEdit *pField = nullptr;
+        const char *pszName = eEdit == InspectorElementName ? "m_pNameLineEdit" : "m_pSceneNameLineEdit";
+        const bool bShown = QTest::qWaitFor([&] { return (pField = inspectorField<QLineEdit>(pszName)) != nullptr; }, 10000);
+        return bShown ? pField : nullptr;
+    }
+    // Types strName into that field, not confirmed.
+    void typeInspectorName(Edit eEdit, const char *pszName)
+    {
+        QLineEdit *pField = inspectorNameField(eEdit);
+        QVERIFY(pField);
+        typeInto(pField, QLatin1String(pszName));
+        QCOMPARE(pField->text(), QLatin1String(pszName));
+        QVERIFY(pField->isModified());
+    }
+
     // Starts the edit; what the written files must then hold, as patterns
     // for the project file and for the page set.
     Edit m_eEdit = CanvasText;
@@ -318,6 +348,10 @@ private:
             QCOMPARE(pEditor->text(), QStringLiteral("Okapi"));
             break;
         }
+        case InspectorElementName:
+        case InspectorSceneName:
+            typeInspectorName(eEdit, eEdit == InspectorElementName ? "Narwhal" : "Marmot");
+            break;
         case HeldDrag: {
             QVERIFY(trigger("View.Canvas.Zoom_100%"));
             QVERIFY(PageInput::syncChannel(page()));
@@ -360,6 +394,10 @@ private:
             return {"Okapi", "Okapi"};
         case HeldDrag:
             return {"\"l\": *397\\b", "\\b397\\b"};
+        case InspectorElementName:
+            return {"Narwhal", "Narwhal"};
+        case InspectorSceneName:
+            return {"Marmot", "Marmot"};
         }
         return {};
     }
@@ -367,9 +405,38 @@ private:
     // Carries out the act; the text it wrote that must hold the edit.
     void act(Act eAct, QString &strWritten)
     {
+        m_lsPrompts.clear();
+        // The field's own confirmations, as the author makes them: Return,
+        // or leaving it. An act or a switch takes its value through its
+        // panel without either.
+        int nConfirmed = 0;
+        QWidget *pField = QApplication::focusWidget() ? MUFieldEditOwner::fieldOf(QApplication::focusWidget()) : nullptr;
+        QLineEdit *pLine = qobject_cast<QLineEdit *>(pField);
+        if (auto *pCombo = qobject_cast<QComboBox *>(pField))
+            pLine = pCombo->lineEdit();
+        std::vector<QMetaObject::Connection> confirmations;
+        if (pLine)
+            confirmations.push_back(connect(pLine, &QLineEdit::returnPressed, this, [&] { ++nConfirmed; }));
+        if (auto *pSpin = qobject_cast<QAbstractSpinBox *>(pField))
+            confirmations.push_back(connect(pSpin, &QAbstractSpinBox::editingFinished, this, [&, pSpin] {
+                nConfirmed += pSpin->hasFocus() ? 1 : 0;
+            }));
+        else if (pLine)
+            confirmations.push_back(connect(pLine, &QLineEdit::editingFinished, this, [&, pLine] {
+                nConfirmed += pLine->hasFocus() ? 1 : 0;
+            }));
+        const auto cut = qScopeGuard([&] {
+            for (const QMetaObject::Connection &c : confirmations)
+                disconnect(c);
+        });
+        actOn(eAct, strWritten);
+        if (!QTest::currentTestFailed())
+            QCOMPARE(nConfirmed, 0);
+    }
+    void actOn(Act eAct, QString &strWritten)
+    {
         const QString strProject = m_pDocument->getFileName();
         const QString strBase = QFileInfo(strProject).completeBaseName();
-        m_lsPrompts.clear();
         switch (eAct) {
         case Save:
             QVERIFY(trigger(Core::Constants::MU_SAVE));
@@ -511,6 +578,7 @@ private slots:
             || QByteArray(QTest::currentDataTag()).contains("two projects")
             || QByteArray(QTest::currentTestFunction()) == "aStoppedQuitClosesNothing"
             || QByteArray(QTest::currentTestFunction()) == "aSwitchBackFocusesWhereTheAuthorWorked"
+            || QByteArray(QTest::currentTestFunction()) == "aTakenNameWaitsInItsField"
             || QByteArray(QTest::currentTestFunction()) == "aTextFinishedByASwitchIsInItsScenePicture") {
             const QString strOther = makeEditsProject(m_pHost->path(QStringLiteral("projects")),
                                                       QStringLiteral("Other%1").arg(m_nProject + 1));
@@ -923,6 +991,93 @@ private slots:
         MU_TRY_COMPARE(QApplication::focusWidget(), pTimeline);
         pArea->setActiveSubWindow(pOther->getSubWindow());
         MU_TRY_COMPARE(QApplication::focusWidget(), pOtherView);
+    }
+
+    // A name already taken: Return refuses it with the panel's warning and
+    // puts the name back. A switch asks nothing and takes nothing: the
+    // field keeps the name, marked, and holds it when the author comes
+    // back; the next act tells of it once and writes nothing. A quit with
+    // the project in the background tells of it once, naming the project.
+    void aTakenNameWaitsInItsField_data()
+    {
+        QTest::addColumn<Edit>("eEdit");
+        QTest::addColumn<Leave>("eLeave");
+        const QMetaEnum leaves = QMetaEnum::fromType<Leave>();
+        for (Edit eEdit : {InspectorElementName, InspectorSceneName})
+            for (int l = 0; l < leaves.keyCount(); ++l)
+                QTest::addRow("%s, %s", QMetaEnum::fromType<Edit>().valueToKey(eEdit), leaves.key(l))
+                    << eEdit << Leave(leaves.value(l));
+    }
+    void aTakenNameWaitsInItsField()
+    {
+        QFETCH(Edit, eEdit);
+        QFETCH(Leave, eLeave);
+        // An element of the scene: taken for either name.
+        const QString strTaken = QStringLiteral("Greeting");
+        const QString strWhy = eEdit == InspectorElementName
+            ? QStringLiteral("The element name already exists.\nPlease enter another name.")
+            : QStringLiteral("The scene name already exists.\nPlease enter another name.");
+        const QString strOwn = eEdit == InspectorElementName ? QStringLiteral("Div_1") : scene()->getName();
+        QLineEdit *pField = inspectorNameField(eEdit);
+        QVERIFY(pField);
+        QCOMPARE(pField->text(), strOwn);
+        typeInto(pField, strTaken);
+        const QString strFile = m_pDocument->getFileName();
+        const QByteArray baBefore = MurelTest::readFile(strFile);
+        QUndoStack *pStack = m_pDocument->getUndoStack();
+        const int nSteps = pStack->count();
+        m_pBoxes->clear();
+        m_lsPrompts.clear();
+        if (eLeave == ReturnKey) {
+            QTest::keyClick(pField, Qt::Key_Return);
+            QCOMPARE(m_pBoxes->count(), 1);
+            QCOMPARE(m_pBoxes->requests().first().m_strText, strWhy);
+            QCOMPARE(pField->text(), strOwn);
+            QVERIFY(!MUFieldEditOwner::isMarkedRefused(pField));
+            QCOMPARE(pStack->count(), nSteps);
+            return;
+        }
+        QVERIFY(m_pOther);
+        MUEditor *pOther = PluginFixture::editorOf(m_pOther);
+        QVERIFY(pOther && pOther->getSubWindow());
+        QMdiArea *pArea = editor()->getSubWindow()->mdiArea();
+        pArea->setActiveSubWindow(pOther->getSubWindow());
+        QCOMPARE(EditorManager::getInstance()->activeEditor(), pOther);
+        QVERIFY2(m_pBoxes->count() == 0, qPrintable(m_pBoxes->count() ? m_pBoxes->requests().first().m_strText : QString()));
+        QVERIFY(m_lsPrompts.isEmpty());
+        QCOMPARE(pStack->count(), nSteps);
+        if (eLeave == QuitInBackground) {
+            QVERIFY(!m_pHost->window()->close());
+            QCOMPARE(m_pBoxes->count(), 1);
+            const QString strTold = m_pBoxes->requests().first().m_strText;
+            QVERIFY2(strTold.startsWith(strWhy)
+                         && strTold.contains(QStringLiteral("\"%1\"").arg(QFileInfo(strFile).completeBaseName())),
+                     qPrintable(strTold));
+            QVERIFY(m_lsPrompts.isEmpty());
+            QVERIFY(m_pDocument && m_pOther);
+            QCOMPARE(MurelTest::readFile(strFile), baBefore);
+            m_pBoxes->clear();
+        }
+        pArea->setActiveSubWindow(editor()->getSubWindow());
+        QCOMPARE(EditorManager::getInstance()->activeEditor(), editor());
+        // Back where the author left it, marked.
+        MU_TRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(pField));
+        QCOMPARE(pField->text(), strTaken);
+        QVERIFY(MUFieldEditOwner::isMarkedRefused(pField));
+        QCOMPARE(pField->toolTip(), strWhy);
+        QCOMPARE(m_pBoxes->count(), 0);
+        // The next act tells of it once and writes nothing.
+        QVERIFY(trigger(Core::Constants::MU_SAVE));
+        QCOMPARE(m_pBoxes->count(), 1);
+        QCOMPARE(m_pBoxes->requests().first().m_strText, strWhy);
+        QCOMPARE(MurelTest::readFile(strFile), baBefore);
+        QCOMPARE(pField->text(), strTaken);
+        // A free name then goes in as typed, and the mark goes.
+        typeInto(pField, QStringLiteral("Narwhal"));
+        QVERIFY(!MUFieldEditOwner::isMarkedRefused(pField));
+        QTest::keyClick(pField, Qt::Key_Return);
+        QCOMPARE(pStack->count(), nSteps + 1);
+        QCOMPARE(pField->text(), QStringLiteral("Narwhal"));
     }
 
     // A text still being typed when the author goes to another project is

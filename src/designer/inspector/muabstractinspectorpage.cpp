@@ -213,6 +213,15 @@ void MUAbstractInspectorPage::disconnectValueChangedSignals()
     m_lsConnections.clear();
 }
 
+QString MUAbstractInspectorPage::commitPendingEdit(QWidget *pField)
+{
+    const bool bTyped = typedIn(pField);
+    const QString strRefused = MUFieldEditOwner::commitPendingEdit(pField);
+    if (bTyped && strRefused.isEmpty())
+        onResetWidgetCmdSrc();
+    return strRefused;
+}
+
 void MUAbstractInspectorPage::onResetWidgetCmdSrc()
 {
     if (MUInspector *pInspector = getInspector())

@@ -52,6 +52,11 @@ public:
         return connect(pSender, signal, this, [this, eProperty] { addKeyframe(eProperty, nullptr, QVariant()); });
     }
 
+    // Takes the field's pending value as its owner's take or spin box does;
+    // its next edit is a new undo step, as after the field's own
+    // confirmation.
+    QString commitPendingEdit(QWidget *pField) override;
+
     void setInspectorPageInfo(MUAbstractInspectorPageInfo *pInfo) { m_pPageInfo = pInfo; }
     MUAbstractInspectorPageInfo *getInspectorPageInfo() const { return m_pPageInfo; }
     MUInspector *getInspector() const;

@@ -9,6 +9,7 @@
 #include "inspector/mulayoutpagehelpers.h"
 #include "inspector/muoverflowscrolls.h"
 #include "model/document/mudocument.h"
+#include "model/document/munamerule.h"
 #include "model/document/mulayoutkeys.h"
 #include "model/document/muscene.h"
 #include "model/document/muscenemanager.h"
@@ -285,6 +286,12 @@ MUGeneralElementPage::MUGeneralElementPage(QWidget *pParent) : MUAbstractInspect
     m_pClassNameLineEdit->setValidator(
         new QRegExpValidator(QRegExp(QStringLiteral("[_a-zA-Z0-9- ]*"), Qt::CaseSensitive), m_pClassNameLineEdit));
     connectValueChangedSignals();
+    // What an act or a switch has the page take: the same calls as the
+    // fields' own confirmation, without a question.
+    takeTypedBy(m_pNameLineEdit, [this] { return takeName(false); });
+    takeTypedBy(m_pClassNameLineEdit, this, &MUGeneralElementPage::onClassNameChanged);
+    takeTypedBy(m_pTitleLineEdit, this, &MUGeneralElementPage::onTitleChanged);
+    takeTypedBy(m_pCursorLineEdit, this, &MUGeneralElementPage::onTextCursorChanged);
 }
 
 MUGeneralElementPage::~MUGeneralElementPage()
@@ -398,32 +405,44 @@ void MUGeneralElementPage::updateCurrentValue()
 
 void MUGeneralElementPage::onNameChanged()
 {
+    takeName(true);
+}
+
+QString MUGeneralElementPage::takeName(bool bAsk)
+{
     const QList<MUElement *> lsElements = getSelectedElements();
     MUDocument *pDocument = getDocument();
     if (lsElements.size() != 1 || !pDocument)
-        return;
+        return QString();
     MUElement *pElement = lsElements.first();
     const QString strName = m_pNameLineEdit->text().simplified();
     if (strName.isEmpty() || strName == pElement->getName()) {
         m_pNameLineEdit->setText(pElement->getName());
-        return;
+        return QString();
     }
     MUSymbol *pSymbol = pDocument->getCurrentSymbol();
     MUSceneManager *pScenes = pSymbol ? pSymbol->getSceneManager() : nullptr;
-    MUScene *pScene = pScenes ? pScenes->getCurrentScene() : nullptr;
-    if (pScene && pScene->isDuplicatedElemName(strName, nullptr)) {
+    MUNameRule::Place place;
+    place.pScene = pScenes ? pScenes->getCurrentScene() : nullptr;
+    const QString strTaken = MUNameRule::taken(MUNameRule::Element, place, strName);
+    if (!strTaken.isEmpty()) {
+        // Taken by an act or a switch, the field keeps the name for the
+        // author.
+        if (!bAsk)
+            return strTaken;
         const bool bBlocked = m_pNameLineEdit->blockSignals(true);
-        IMessageBox::warning(this, tr("Murel"), tr("The element name already exists.\nPlease enter another name."),
-                             QMessageBox::Ok, QMessageBox::Ok);
+        IMessageBox::warning(this, tr("Murel"), strTaken, QMessageBox::Ok, QMessageBox::Ok);
         m_pNameLineEdit->setText(pElement->getName());
         m_pNameLineEdit->blockSignals(bBlocked);
-        return;
+        unmarkRefused(m_pNameLineEdit);
+        return QString();
     }
     auto *pCommand = new MUCommand(pDocument, tr("Change Element Name"), this, nullptr);
     auto *pAction = new MUElementCommandAction(Id::ChangeName, pDocument, 1, false);
     pAction->m_lsParams << new MUCmdParam(pElement, false) << new MUCmdParam(strName);
     pCommand->addAction(pAction);
     processCommand(pCommand);
+    return QString();
 }
 
 void MUGeneralElementPage::editLayoutValue(int nActionId, MU::ElementProperty eProperty, const QString &strText,

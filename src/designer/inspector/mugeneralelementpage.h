@@ -65,6 +65,9 @@ public:
 
 public slots:
     void onNameChanged();
+    // Names the element as the name field says; a taken name is refused
+    // with a question when bAsk, else the text refusing it is returned.
+    QString takeName(bool bAsk);
     void onClassNameChanged();
     void onTitleChanged();
     void onTabIndexChanged(int nValue);

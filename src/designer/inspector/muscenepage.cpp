@@ -10,6 +10,7 @@
 #include "inspector/mulayoutpagehelpers.h"
 #include "model/animation/mukeyframe.h"
 #include "model/document/mudocument.h"
+#include "model/document/munamerule.h"
 #include "model/document/mulayoutkeys.h"
 #include "model/document/muscene.h"
 #include "model/document/muscenemanager.h"
@@ -204,6 +205,8 @@ MUScenePage::MUScenePage(QWidget *pParent) : MUAbstractInspectorPage(pParent)
     connect(ui.m_pHeightSpinbox, &QDoubleSpinBox::editingFinished, this,
             &MUAbstractInspectorPage::onResetWidgetCmdSrc);
     connectValueChangedSignals();
+    // What an act or a switch has the page take, without a question.
+    takeTypedBy(ui.m_pSceneNameLineEdit, [this] { return takeName(false); });
 }
 
 MUScenePage::~MUScenePage()
@@ -455,29 +458,42 @@ void MUScenePage::onAutoAdvanceChanged(bool bAutoplay)
 
 void MUScenePage::onNameChanged()
 {
+    takeName(true);
+}
+
+QString MUScenePage::takeName(bool bAsk)
+{
     MUDocument *pDocument = getDocument();
     MUSymbol *pSymbol = pDocument ? pDocument->getCurrentSymbol() : nullptr;
     MUSceneManager *pScenes = pSymbol ? pSymbol->getSceneManager() : nullptr;
     MUScene *pScene = pScenes ? pScenes->getCurrentScene() : nullptr;
     if (!pScene)
-        return;
+        return QString();
     const QString strName = ui.m_pSceneNameLineEdit->text().simplified();
     if (strName.isEmpty() || strName == pScene->getName()) {
         ui.m_pSceneNameLineEdit->setText(pScene->getName());
-        return;
+        return QString();
     }
-    if (pScenes->isDuplicatedSceneName(strName, pScene) || pScene->isDuplicatedElemName(strName, nullptr)) {
+    MUNameRule::Place place;
+    place.pScenes = pScenes;
+    place.pScene = pScene;
+    const QString strTaken = MUNameRule::taken(MUNameRule::Scene, place, strName);
+    if (!strTaken.isEmpty()) {
+        // Taken by an act or a switch, the field keeps the name for the
+        // author.
+        if (!bAsk)
+            return strTaken;
         const bool bBlocked = ui.m_pSceneNameLineEdit->blockSignals(true);
-        IMessageBox::warning(this, QStringLiteral("Murel"),
-                             tr("The scene name already exists.\nPlease enter another name."), QMessageBox::Ok,
-                             QMessageBox::Ok);
+        IMessageBox::warning(this, QStringLiteral("Murel"), strTaken, QMessageBox::Ok, QMessageBox::Ok);
         ui.m_pSceneNameLineEdit->setText(pScene->getName());
         ui.m_pSceneNameLineEdit->blockSignals(bBlocked);
-        return;
+        unmarkRefused(ui.m_pSceneNameLineEdit);
+        return QString();
     }
     auto *pCommand = new MUCommand(pDocument, tr("Change Name"), this, nullptr);
     pCommand->addAction(sceneAction(Id::ChangeName, pDocument, pScene, strName));
     processCommand(pCommand);
+    return QString();
 }
 
 void MUScenePage::addKeyframe(const MU::ElementProperty &eProperty, MUCommand *pCommand, QVariant vValue)

@@ -54,6 +54,9 @@ public:
 
 public slots:
     void onNameChanged();
+    // Names the scene as the name field says; a taken name is refused with
+    // a question when bAsk, else the text refusing it is returned.
+    QString takeName(bool bAsk);
     void onWidthChanged(double dValue);
     void onHeightChanged(double dValue);
     void onUnitWChanged(int nState);

@@ -494,6 +494,9 @@ MUTextElementPage::MUTextElementPage(QWidget *pParent) : MUAbstractInspectorPage
       << connect(m_pBtnMoreFont, &QPushButton::clicked, this, &MUTextElementPage::onMoreFontButtonClicked)
       << connect(m_pRemoveOverrideText, &MUOverrideLabel::clicked, this, &MUTextElementPage::onRemoveTextOverride);
     connectValueChangedSignals();
+    // What an act or a switch has the page take.
+    takeTypedBy(m_pComboFontSize, this, &MUTextElementPage::onFontSizeEdited);
+    takeTypedBy(m_pComboFontFamily, this, &MUTextElementPage::onFontFamilyTextEnter);
 }
 
 MUTextElementPage::~MUTextElementPage()

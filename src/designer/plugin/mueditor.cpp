@@ -56,18 +56,6 @@ using namespace Designer::Constants;
 
 namespace {
 
-// A field that commits what is typed in it on confirmation.
-bool isField(QWidget *pWidget)
-{
-    if (auto *pLine = qobject_cast<QLineEdit *>(pWidget))
-        return !pLine->isReadOnly();
-    if (auto *pSpin = qobject_cast<QAbstractSpinBox *>(pWidget))
-        return !pSpin->isReadOnly();
-    if (auto *pCombo = qobject_cast<QComboBox *>(pWidget))
-        return pCombo->isEditable();
-    return false;
-}
-
 // Sees where the author puts the keyboard (a click, Tab, a shortcut) and
 // tells the active editor; the focus the window, the docks and the
 // document area move on their own is not the author's.
@@ -77,6 +65,10 @@ public:
     using QObject::QObject;
     bool eventFilter(QObject *pWatched, QEvent *pEvent) override
     {
+        if (pEvent->type() == QEvent::FocusOut && pWatched->isWidgetType()) {
+            auto *pEditor = qobject_cast<MUEditor *>(EditorManager::getInstance()->activeEditor());
+            return pEditor && pEditor->leaveFieldUnasked(static_cast<QWidget *>(pWatched), pEvent);
+        }
         if (pEvent->type() != QEvent::FocusIn || !pWatched->isWidgetType())
             return false;
         const Qt::FocusReason eReason = static_cast<QFocusEvent *>(pEvent)->reason();
@@ -89,63 +81,29 @@ public:
     }
 };
 
-// The field the author is typing in when it belongs to the editor's window
-// (the Inspector, a dock, the timeline, also a floating dock): a one-line
-// field, a spin box, an editable list, with the owner that knows what it
-// holds unconfirmed. Null otherwise; a dialog's fields are the dialog's own.
-QWidget *fieldInProgress(MUFieldEditOwner *&pOwner)
+// Has the owner of pField take what the author typed in it; false, once
+// the author has been told when bAsk, when the field holds a value it does
+// not take. The field keeps it, marked, and pRefused (when given) keeps it
+// for the author to find again. Nothing waits and no posted call runs.
+bool commitField(QPointer<QWidget> pField, MUFieldEditOwner *pOwner, bool bAsk,
+                 MUFieldEditOwner::RefusedEdit *pRefused = nullptr)
 {
-    pOwner = nullptr;
-    MainWindow *pWindow = ICore::getMainWindow();
-    QWidget *pFocus = QApplication::focusWidget();
-    if (!pFocus && pWindow)
-        pFocus = pWindow->focusWidget();
-    if (!pFocus || !pWindow)
-        return nullptr;
-    // A field on a graphics view (the timeline's label name) has the focus
-    // of the view's scene.
-    QWidget *pField = pFocus;
-    if (auto *pView = qobject_cast<QGraphicsView *>(pFocus)) {
-        auto *pProxy = pView->scene() ? dynamic_cast<QGraphicsProxyWidget *>(pView->scene()->focusItem()) : nullptr;
-        QWidget *pEmbedded = pProxy ? pProxy->widget() : nullptr;
-        if (!pEmbedded || !pProxy->isVisible())
-            return nullptr;
-        pField = pEmbedded->focusWidget() ? pEmbedded->focusWidget() : pEmbedded;
-    }
-    bool bInWindow = false;
-    for (QWidget *p = pFocus->parentWidget(); p && !bInWindow; p = p->parentWidget()) {
-        if (qobject_cast<QDialog *>(p))
-            return nullptr;
-        bInWindow = p == pWindow;
-    }
-    if (!bInWindow)
-        return nullptr;
-    if (!isField(pField))
-        return nullptr;
-    // An embedded field's owner is the view that shows it.
-    pOwner = MUFieldEditOwner::ownerOf(pField);
-    if (!pOwner)
-        pOwner = MUFieldEditOwner::ownerOf(pFocus);
-    // A field whose panel keeps no pending edit of its own (a layer name, a
-    // dock's line edit) is confirmed as by its Return all the same.
-    static MUFieldEditOwner s_plainFields;
-    if (!pOwner)
-        pOwner = &s_plainFields;
-    return pField;
-}
-
-// Has the owner of the focused field take what the author typed in it;
-// false, once the author has been told when bAsk, when the field holds a
-// value it does not take. Nothing waits and no posted call runs.
-bool commitFieldInProgress(bool bAsk)
-{
-    MUFieldEditOwner *pOwner = nullptr;
-    QPointer<QWidget> pField = fieldInProgress(pOwner);
-    if (!pField)
-        return true;
+    const QString strText = MUFieldEditOwner::shownText(pField);
     const QString strRefused = pOwner->commitPendingEdit(pField);
     if (strRefused.isEmpty())
         return true;
+    if (pField)
+        MUFieldEditOwner::markRefused(pField, strRefused);
+    if (pRefused)
+        *pRefused = {pField, strText, strRefused};
+    // The switch or the question, not the author, takes the keyboard from
+    // the field: its leaving confirms nothing, or its panel would ask too.
+    QWidget *pFocus = QApplication::focusWidget();
+    if (pField && pFocus && MUFieldEditOwner::fieldOf(pFocus) == pField) {
+        const QSignalBlocker focusBlocker(pFocus);
+        const QSignalBlocker fieldBlocker(pField.data());
+        pFocus->clearFocus();
+    }
     if (!bAsk)
         return false;
     MUPromptService::warning(MUEditor::tr("Unfinished Edit"), strRefused);
@@ -153,6 +111,14 @@ bool commitFieldInProgress(bool bAsk)
     if (pField)
         pField->setFocus();
     return false;
+}
+
+// The same for the field the author is typing in, if any.
+bool commitFieldInProgress(bool bAsk, MUFieldEditOwner::RefusedEdit *pRefused = nullptr)
+{
+    MUFieldEditOwner *pOwner = nullptr;
+    QWidget *pField = MUFieldEditOwner::fieldInProgress(pOwner);
+    return !pField || commitField(pField, pOwner, bAsk, pRefused);
 }
 
 } // namespace
@@ -265,7 +231,7 @@ void MUEditor::noteAuthorFocus(QWidget *pWidget)
 {
     // A field is no place to come back to: the panels refill it for each
     // document.
-    if (isField(pWidget))
+    if (MUFieldEditOwner::fieldOf(pWidget))
         return;
     MainWindow *pWindow = ICore::getMainWindow();
     for (QWidget *p = pWidget; p; p = p->parentWidget()) {
@@ -288,6 +254,11 @@ void MUEditor::restoreFocus()
     QWidget *pLast = m_pLastFocus && m_pLastFocus->isVisible() && m_pLastFocus->isEnabled() ? m_pLastFocus.data()
                                                                                             : m_pCanvas.data();
     pLast->setFocus(Qt::OtherFocusReason);
+    // The panels show this document again: a value a switch could not take
+    // is back in its field, marked, where the author left it.
+    if (m_refusedEdit.pField)
+        MUFieldEditOwner::showAgain(m_refusedEdit);
+    m_refusedEdit = {};
 }
 
 void MUEditor::releaseCanvasLayout()
@@ -582,10 +553,14 @@ bool MUEditor::finishEditingOf(const QList<IDocument *> &lsDocuments)
             lsGuarded << pDocument;
     }
     EditorManager *pEditors = EditorManager::getInstance();
-    // The docks and the timeline show the active editor's document.
-    IEditor *pActive = pEditors->activeEditor();
-    if (pActive && lsGuarded.contains(pActive->getDocument()) && !commitFieldInProgress(true))
-        return false;
+    // A value typed in a field goes in first (the docks and the timeline
+    // show the active editor's document); one its field refused, now or
+    // left there by a switch, stops the act, and the author is told.
+    for (const QPointer<IDocument> &pDocument : qAsConst(lsGuarded)) {
+        auto *pEditor = pDocument ? qobject_cast<MUEditor *>(pEditors->getEditorOfDocument(pDocument)) : nullptr;
+        if (pEditor && !pEditor->finishFieldInProgress())
+            return false;
+    }
 
     // What one page was asked and how it ended.
     struct Asked {
@@ -729,13 +704,63 @@ QString MUEditor::projectName() const
     return pDocument ? tabNameOf(pDocument) : QString();
 }
 
+bool MUEditor::leaveFieldUnasked(QWidget *pWidget, QEvent *pFocusOut)
+{
+    // The author leaves a field by the mouse, Tab, a shortcut or another
+    // window: the field confirms what it holds, as they expect.
+    if (static_cast<QFocusEvent *>(pFocusOut)->reason() != Qt::OtherFocusReason)
+        return false;
+    QWidget *pField = MUFieldEditOwner::fieldOf(pWidget);
+    if (!pField || !MUFieldEditOwner::typedIn(pField) || !MUFieldEditOwner::inEditorWindow(pField))
+        return false;
+    // Moved by the program, as the document area does before it shows
+    // another document: taken while the panels still show this document,
+    // with no question; the field's own leaving then confirms nothing, or
+    // its panel would ask.
+    QPointer<QWidget> pGuard = pWidget;
+    commitField(pField, MUFieldEditOwner::takerOf(pField), false, &m_refusedEdit);
+    if (!pGuard)
+        return true;
+    const QSignalBlocker blocker(pWidget);
+    const QSignalBlocker fieldBlocker(pField);
+    static_cast<QObject *>(pWidget)->event(pFocusOut);
+    return true;
+}
+
+bool MUEditor::finishFieldInProgress()
+{
+    // The docks and the timeline show the active editor's document.
+    const bool bActive = EditorManager::getInstance()->activeEditor() == this;
+    if (bActive && !commitFieldInProgress(true))
+        return false;
+    // A refused value the field no longer shows is no longer the author's.
+    if (bActive && m_refusedEdit.pField && !MUFieldEditOwner::isMarkedRefused(m_refusedEdit.pField))
+        m_refusedEdit = {};
+    if (!m_refusedEdit.pField)
+        return true;
+    if (bActive) {
+        MUPromptService::warning(tr("Unfinished Edit"), m_refusedEdit.strWhy);
+        if (m_refusedEdit.pField)
+            m_refusedEdit.pField->setFocus();
+        return false;
+    }
+    // A value a switch could not take waits in its field for the author's
+    // return; an act on the document left behind is stopped by it.
+    MUPromptService::warning(tr("Unfinished Edit"), tr("%1\n\n\"%2\" is typed in a field of \"%3\".")
+                                                        .arg(m_refusedEdit.strWhy, m_refusedEdit.strText, projectName()));
+    return false;
+}
+
 void MUEditor::leaveEditing()
 {
     // Activation runs inside a window's showing: nothing here may run
     // events, wait or ask. A field holding a value it does not take keeps
     // it, for the author to see when they come back.
-    if (EditorManager::getInstance()->activeEditor() == this)
-        commitFieldInProgress(false);
+    if (EditorManager::getInstance()->activeEditor() == this) {
+        if (m_refusedEdit.pField && !MUFieldEditOwner::isMarkedRefused(m_refusedEdit.pField))
+            m_refusedEdit = {};
+        commitFieldInProgress(false, &m_refusedEdit);
+    }
     if (m_pCanvas)
         m_pCanvas->askPageToFinish();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ieditor.h"
+#include "widgets/mufieldedits.h"
 #include "model/elements/mutextproperty.h"
 #include "model/resources/muresource.h"
 #include "plugin/mumdisubwindow.h"
@@ -64,6 +65,15 @@ public:
     // committed and the canvas page asked to finish, with no wait and no
     // question.
     void leaveEditing();
+    // Has the focused field's owner take what it holds when this editor is
+    // active, asking when it is refused; otherwise tells of a value a switch
+    // left refused in one of its fields. False when the act must stop.
+    bool finishFieldInProgress();
+    // pWidget, a field of the window, loses the keyboard by the program,
+    // not by the author (a switch does so before it activates another
+    // document): its owner takes what it holds now, without a question.
+    // True when the focus-out was handled so.
+    bool leaveFieldUnasked(QWidget *pWidget, QEvent *pFocusOut);
     // The author put the keyboard on pWidget while this editor is active:
     // where they work on its document, unless it is a field.
     void noteAuthorFocus(QWidget *pWidget);
@@ -116,6 +126,8 @@ private:
     QMetaObject::Connection m_connActivateTab;
     static int s_nFinishPageTimeoutMs;
     QPointer<QWidget> m_pLastFocus;
+    // A field's value the last switch away could not take.
+    MUFieldEditOwner::RefusedEdit m_refusedEdit;
     // From an activation until restoreFocus.
     bool m_bFocusPending = false;
     bool m_bModifiedMark = false;

@@ -60,6 +60,8 @@ public:
     void updateEasingCurveUI();
     MUEasingCurvePicker *getEasingCurvePicker() const;
     static bool checkExistedName(MUTimelineManager *pManager, const QString &strName);
+    // The text refusing strName as a timeline's name, empty when it is free.
+    static QString timelineNameTaken(MUTimelineManager *pManager, const QString &strName);
 
 public slots:
     void updateCurrentTime();

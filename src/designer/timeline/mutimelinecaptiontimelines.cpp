@@ -14,6 +14,7 @@
 #include "model/animation/mutimelinemanager.h"
 #include "model/document/mubreakpointmanager.h"
 #include "model/document/mudocument.h"
+#include "model/document/munamerule.h"
 #include "model/document/muscene.h"
 #include "model/document/musymbol.h"
 #include "model/elements/muelement.h"
@@ -52,15 +53,16 @@ void MUTimelineCaptionPanel::warn(const QString &strText)
     IMessageBox::warning(this, QStringLiteral("Murel"), strText, QMessageBox::Ok, QMessageBox::Ok);
 }
 
+QString MUTimelineCaptionPanel::timelineNameTaken(MUTimelineManager *pManager, const QString &strName)
+{
+    MUNameRule::Place place;
+    place.pTimelines = pManager;
+    return MUNameRule::taken(MUNameRule::Timeline, place, strName);
+}
+
 bool MUTimelineCaptionPanel::checkExistedName(MUTimelineManager *pManager, const QString &strName)
 {
-    if (!pManager)
-        return false;
-    for (MUTimeline *pTimeline : pManager->getTimelines()) {
-        if (pTimeline->getName() == strName)
-            return true;
-    }
-    return false;
+    return !timelineNameTaken(pManager, strName).isEmpty();
 }
 
 QString MUTimelineCaptionPanel::comboText(MUTimeline *pTimeline, int nIndex) const
@@ -207,13 +209,13 @@ void MUTimelineCaptionPanel::onNameEditSubmited(const QString &strName, MUTimeli
     MUTimelineManager *pManager = pScene ? pScene->getTimelineManager() : nullptr;
     if (!pDocument || !pManager)
         return;
-    const QString strExists = tr("Timeline name already exists.\nPlease enter another name.");
+    const QString strExists = timelineNameTaken(pManager, strSimple);
 
     if (eAction != MUTimelineNameEditor::EditNew) {
         MUTimeline *pTimeline = pManager->getCurrentTimeline();
         if (!pTimeline || pTimeline->getName() == strSimple)
             return;
-        if (checkExistedName(pManager, strSimple)) {
+        if (!strExists.isEmpty()) {
             warn(strExists);
             return;
         }
@@ -224,7 +226,7 @@ void MUTimelineCaptionPanel::onNameEditSubmited(const QString &strName, MUTimeli
         return;
     }
 
-    if (checkExistedName(pManager, strSimple)) {
+    if (!strExists.isEmpty()) {
         warn(strExists);
         return;
     }

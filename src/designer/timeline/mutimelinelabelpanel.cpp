@@ -5,6 +5,7 @@
 #include "commands/mucommandaction.h"
 #include "model/animation/mutimeline.h"
 #include "model/document/mudocument.h"
+#include "model/document/munamerule.h"
 #include "model/util/iutils.h"
 #include "timeline/mutimelinelanes.h"
 #include "timeline/mutimelineview.h"
@@ -25,12 +26,6 @@ namespace {
 
 constexpr int kLaneHeight = 18;
 constexpr int kMaxTextWidth = 100;
-
-QString duplicateText()
-{
-    return QCoreApplication::translate("MUTimelineLabelPanel",
-                                       "The label name already exists.\nPlease enter another name.");
-}
 
 // The width of the shortest prefix at least kMaxTextWidth wide, and its length.
 int cutWidth(const QFontMetrics &fm, const QString &strName, int *pLength)
@@ -123,9 +118,17 @@ void MUTimelineLabelPanel::moveLabelItem(const QString &strName, int nTime)
         pItem->setLabelValue(nTime);
 }
 
+QString MUTimelineLabelPanel::labelNameTaken(const QString &strName) const
+{
+    MUTimelineView *pView = m_pScene ? m_pScene->getView() : nullptr;
+    MUNameRule::Place place;
+    place.pTimeline = pView ? pView->getCurrentTimeline() : nullptr;
+    return MUNameRule::taken(MUNameRule::Label, place, strName);
+}
+
 bool MUTimelineLabelPanel::isDuplicatedLabelName(const QString &strName) const
 {
-    return getLabelItem(strName) != nullptr;
+    return !labelNameTaken(strName).isEmpty();
 }
 
 QString MUTimelineLabelPanel::proposeLabelName() const
@@ -190,10 +193,12 @@ QString MUTimelineLabelPanel::commitNameEditor()
         return QString();
     const QString strName = m_pEditor->text().trimmed();
     auto *pItem = m_pProxy->property("labelItem").value<MULabelGraphicsItem *>();
-    MULabelGraphicsItem *pNamed = getLabelItem(strName);
     // Asked here, not by the message box Return would show.
-    if (!strName.isEmpty() && pNamed && pNamed != pItem)
-        return duplicateText();
+    if (!strName.isEmpty() && !(pItem && getLabelItem(strName) == pItem)) {
+        const QString strTaken = labelNameTaken(strName);
+        if (!strTaken.isEmpty())
+            return strTaken;
+    }
     submitCmd4Label();
     return QString();
 }
@@ -201,7 +206,8 @@ QString MUTimelineLabelPanel::commitNameEditor()
 void MUTimelineLabelPanel::refuseDuplicate(const QString &strKeep)
 {
     MUTimelineView *pView = m_pScene ? m_pScene->getView() : nullptr;
-    IMessageBox::warning(pView, QStringLiteral("Murel"), duplicateText(), QMessageBox::Ok, QMessageBox::Ok);
+    IMessageBox::warning(pView, QStringLiteral("Murel"), labelNameTaken(m_pEditor->text().trimmed()), QMessageBox::Ok,
+                         QMessageBox::Ok);
     m_pEditor->setText(strKeep);
     m_pEditor->selectAll();
     m_pEditor->setFocus();

@@ -37,6 +37,8 @@ public:
 
     void prepareAddLabel();
     bool isDuplicatedLabelName(const QString &strName) const;
+    // The text refusing strName as a label's name, empty when it is free.
+    QString labelNameTaken(const QString &strName) const;
     // "Label_n" with the first n not taken.
     QString proposeLabelName() const;
     // Pins the labels to the top of the view above every item; `zTop` is the

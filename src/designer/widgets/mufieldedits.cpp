@@ -40,6 +40,21 @@ QString tr(const char *pszText)
     return QCoreApplication::translate("MUFieldEditOwner", pszText);
 }
 
+// A line field no panel owns (a dock's own line edit, a popup's) is
+// confirmed as by its Return, through the signals its panel listens to.
+QString confirmAsByReturn(QWidget *pField)
+{
+    QPointer<QLineEdit> pLine = lineOf(pField);
+    if (!pLine)
+        return QString();
+    emit pLine->returnPressed();
+    if (pLine)
+        emit pLine->editingFinished();
+    if (pLine)
+        pLine->setModified(false);
+    return QString();
+}
+
 } // namespace
 
 MUFieldEditOwner::~MUFieldEditOwner() = default;
@@ -54,7 +69,31 @@ bool MUFieldEditOwner::pendingEdit(QWidget *pField, PendingEdit &edit) const
 
 QString MUFieldEditOwner::commitPendingEdit(QWidget *pField)
 {
-    return typedIn(pField) ? confirmTyped(pField) : QString();
+    if (!typedIn(pField))
+        return QString();
+    if (!takesItsValue(pField))
+        return refusal({nameBeside(pField), shownText(pField)});
+    QPointer<QLineEdit> pLine = lineOf(pField);
+    const Take fnTake = m_takes.value(pField);
+    if (fnTake) {
+        const QString strRefused = fnTake();
+        if (!strRefused.isEmpty())
+            return strRefused;
+    } else if (auto *pSpin = qobject_cast<QAbstractSpinBox *>(pField)) {
+        // The spin box's own reading of its text, as on Return: its value
+        // signal is how its panel takes every value.
+        pSpin->interpretText();
+    } else {
+        return confirmAsByReturn(pField);
+    }
+    if (pLine)
+        pLine->setModified(false);
+    return QString();
+}
+
+void MUFieldEditOwner::takeTypedBy(QWidget *pField, Take fnTake)
+{
+    m_takes.insert(pField, std::move(fnTake));
 }
 
 MUFieldEditOwner *MUFieldEditOwner::ownerOf(QWidget *pField)
@@ -62,8 +101,23 @@ MUFieldEditOwner *MUFieldEditOwner::ownerOf(QWidget *pField)
     for (QWidget *p = pField; p; p = p->parentWidget()) {
         if (auto *pOwner = dynamic_cast<MUFieldEditOwner *>(p))
             return pOwner;
+        // An embedded field's owner is the view that shows it.
+        if (p->isWindow() && p->graphicsProxyWidget()) {
+            QGraphicsScene *pScene = p->graphicsProxyWidget()->scene();
+            QGraphicsView *pView = pScene && !pScene->views().isEmpty() ? pScene->views().first() : nullptr;
+            return pView ? ownerOf(pView) : nullptr;
+        }
     }
     return nullptr;
+}
+
+MUFieldEditOwner *MUFieldEditOwner::takerOf(QWidget *pField)
+{
+    // A field whose panel keeps no pending edit of its own (a layer name, a
+    // dock's line edit) is confirmed as by its Return all the same.
+    static MUFieldEditOwner s_plainFields;
+    MUFieldEditOwner *pOwner = ownerOf(pField);
+    return pOwner ? pOwner : &s_plainFields;
 }
 
 bool MUFieldEditOwner::typedIn(QWidget *pField)
@@ -136,36 +190,10 @@ QString MUFieldEditOwner::refusal(const PendingEdit &edit)
         .arg(edit.strField, edit.strValue);
 }
 
-QString MUFieldEditOwner::confirmTyped(QWidget *pField)
-{
-    if (!takesItsValue(pField))
-        return refusal({nameBeside(pField), shownText(pField)});
-    QPointer<QLineEdit> pLine = lineOf(pField);
-    QPointer<QWidget> pGuard = pField;
-    // What Return does in each kind of field, by the signals the panels
-    // listen to.
-    if (auto *pSpin = qobject_cast<QAbstractSpinBox *>(pField)) {
-        pSpin->interpretText();
-        if (pGuard)
-            emit pSpin->editingFinished();
-    } else if (pLine) {
-        emit pLine->returnPressed();
-        if (pLine)
-            emit pLine->editingFinished();
-    }
-    if (pLine)
-        pLine->setModified(false);
-    return QString();
-}
 
-namespace {
-
-// The field a key event for pWidget is meant for: the widget itself, or
-// the spin box or editable list whose one-line editor it is. Null for
-// anything else and for fields that take no typing.
-QWidget *fieldOf(QWidget *pWidget)
+QWidget *MUFieldEditOwner::fieldOf(QWidget *pWidget)
 {
-    QWidget *pParent = pWidget->parentWidget();
+    QWidget *pParent = pWidget ? pWidget->parentWidget() : nullptr;
     if (qobject_cast<QLineEdit *>(pWidget) && pParent) {
         auto *pCombo = qobject_cast<QComboBox *>(pParent);
         if (qobject_cast<QAbstractSpinBox *>(pParent) || (pCombo && pCombo->lineEdit() == pWidget))
@@ -180,9 +208,7 @@ QWidget *fieldOf(QWidget *pWidget)
     return nullptr;
 }
 
-// Whether the field is one of the editor window's own (a dock's, floating
-// too, or one drawn on a view of the window), not a dialog's.
-bool inEditorWindow(QWidget *pField)
+bool MUFieldEditOwner::inEditorWindow(QWidget *pField)
 {
     MainWindow *pMain = ICore::getMainWindow();
     QWidget *p = pField;
@@ -199,7 +225,90 @@ bool inEditorWindow(QWidget *pField)
     return p && p == pMain;
 }
 
+QWidget *MUFieldEditOwner::fieldInProgress(MUFieldEditOwner *&pOwner)
+{
+    pOwner = nullptr;
+    MainWindow *pWindow = ICore::getMainWindow();
+    QWidget *pFocus = QApplication::focusWidget();
+    if (!pFocus && pWindow)
+        pFocus = pWindow->focusWidget();
+    if (!pFocus || !pWindow)
+        return nullptr;
+    // A field on a graphics view (the timeline's label name) has the focus
+    // of the view's scene.
+    QWidget *pField = pFocus;
+    if (auto *pView = qobject_cast<QGraphicsView *>(pFocus)) {
+        auto *pProxy = pView->scene() ? dynamic_cast<QGraphicsProxyWidget *>(pView->scene()->focusItem()) : nullptr;
+        QWidget *pEmbedded = pProxy ? pProxy->widget() : nullptr;
+        if (!pEmbedded || !pProxy->isVisible())
+            return nullptr;
+        pField = pEmbedded->focusWidget() ? pEmbedded->focusWidget() : pEmbedded;
+    }
+    pField = fieldOf(pField);
+    if (!pField || !inEditorWindow(pField))
+        return nullptr;
+    pOwner = takerOf(pField);
+    return pField;
+}
+
+namespace {
+
+const char kRefusedMark[] = "murelRefusedMark";
+
 } // namespace
+
+void MUFieldEditOwner::markRefused(QWidget *pField, const QString &strWhy)
+{
+    QLineEdit *pLine = lineOf(pField);
+    if (!pLine)
+        return;
+    if (isMarkedRefused(pField)) {
+        pField->setToolTip(strWhy);
+        return;
+    }
+    // The mark keeps what it replaced, and goes with the first change of the
+    // text: the author's, or the panel's showing another value.
+    auto *pMark = new QObject(pLine);
+    pMark->setObjectName(QLatin1String(kRefusedMark));
+    pMark->setProperty("styleSheet", pLine->styleSheet());
+    pMark->setProperty("toolTip", pField->toolTip());
+    pLine->setStyleSheet(pLine->styleSheet() + QStringLiteral("QLineEdit { border: 1px solid #d93025; }"));
+    pField->setToolTip(strWhy);
+    QObject::connect(pLine, &QLineEdit::textChanged, pMark, [pField = QPointer<QWidget>(pField)] {
+        if (pField)
+            unmarkRefused(pField);
+    });
+}
+
+void MUFieldEditOwner::unmarkRefused(QWidget *pField)
+{
+    QLineEdit *pLine = lineOf(pField);
+    QObject *pMark = pLine ? pLine->findChild<QObject *>(QLatin1String(kRefusedMark), Qt::FindDirectChildrenOnly) : nullptr;
+    if (!pMark)
+        return;
+    pLine->setStyleSheet(pMark->property("styleSheet").toString());
+    pField->setToolTip(pMark->property("toolTip").toString());
+    QObject::disconnect(pLine, nullptr, pMark, nullptr);
+    pMark->setObjectName(QString());
+    pMark->deleteLater();
+}
+
+bool MUFieldEditOwner::isMarkedRefused(QWidget *pField)
+{
+    QLineEdit *pLine = lineOf(pField);
+    return pLine && pLine->findChild<QObject *>(QLatin1String(kRefusedMark), Qt::FindDirectChildrenOnly);
+}
+
+void MUFieldEditOwner::showAgain(const RefusedEdit &edit)
+{
+    QLineEdit *pLine = edit.pField ? lineOf(edit.pField) : nullptr;
+    if (!pLine || !edit.pField->isVisible())
+        return;
+    pLine->setText(edit.strText);
+    pLine->setModified(true);
+    markRefused(edit.pField, edit.strWhy);
+    edit.pField->setFocus(Qt::OtherFocusReason);
+}
 
 void MUFieldHistoryKeys::install(QAction *pUndo, QAction *pRedo)
 {
@@ -226,8 +335,8 @@ bool MUFieldHistoryKeys::eventFilter(QObject *pWatched, QEvent *pEvent)
     auto *pKey = static_cast<QKeyEvent *>(pEvent);
     if (!isHistoryKey(pKey))
         return false;
-    QWidget *pField = fieldOf(static_cast<QWidget *>(pWatched));
-    if (!pField || !inEditorWindow(pField))
+    QWidget *pField = MUFieldEditOwner::fieldOf(static_cast<QWidget *>(pWatched));
+    if (!pField || !MUFieldEditOwner::inEditorWindow(pField))
         return false;
     // An embedded field's owner is the view that shows it, which has the
     // keyboard.

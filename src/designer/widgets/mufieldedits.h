@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QString>
+
+#include <functional>
 
 class QAction;
 class QKeyEvent;
@@ -29,14 +32,46 @@ public:
     // an edit the document does not have yet; what it is. By default, what
     // the author typed since the field last took a value.
     virtual bool pendingEdit(QWidget *pField, PendingEdit &edit) const;
-    // Hands the pending edit of pField to the document. An empty text when
-    // it was taken (or there was none); otherwise what to tell the author,
-    // and the field keeps what it holds. By default the field is confirmed
-    // as by its Return.
+    // Hands the pending edit of pField to the document by the owner's own
+    // call, without a signal of the field and without any question. An
+    // empty text when it was taken (or there was none); otherwise what to
+    // tell the author, and the field keeps what it holds. By default the
+    // field's take (see takeTypedBy) is called; a spin box without one
+    // reads its text as its Return does.
     virtual QString commitPendingEdit(QWidget *pField);
+
+    // A field that has refused what it holds, as it was when left.
+    struct RefusedEdit {
+        QPointer<QWidget> pField;
+        QString strText;
+        // What tells the author why.
+        QString strWhy;
+    };
 
     // The owner of a field: pField or its nearest parent that owns edits.
     static MUFieldEditOwner *ownerOf(QWidget *pField);
+    // The owner that takes what pField holds: its own, or a plain one that
+    // confirms a field no panel owns as by its Return.
+    static MUFieldEditOwner *takerOf(QWidget *pField);
+    // The field a key or the keyboard on pWidget is meant for: the widget
+    // itself, or the spin box or editable list whose one-line editor it is.
+    // Null for anything else and for fields that take no typing.
+    static QWidget *fieldOf(QWidget *pWidget);
+    // Whether the field is one of the editor window's own (a dock's,
+    // floating too, or one drawn on a view of the window), not a dialog's.
+    static bool inEditorWindow(QWidget *pField);
+    // The field the author is typing in, when it is one of the editor
+    // window's, and the owner that takes what it holds (a plain owner for
+    // a field no panel owns). Null otherwise.
+    static QWidget *fieldInProgress(MUFieldEditOwner *&pOwner);
+    // Shows that the field does not take what it holds: a red frame, and
+    // the reason as its tool tip, until its text changes.
+    static void markRefused(QWidget *pField, const QString &strWhy);
+    static bool isMarkedRefused(QWidget *pField);
+    // Takes the mark away (a text put back without the field's signals).
+    static void unmarkRefused(QWidget *pField);
+    // Puts a refused edit back in its field, marked, with the keyboard.
+    static void showAgain(const RefusedEdit &edit);
 
     // For owners whose fields commit on their own confirmation signals.
     // Whether the author typed in the field since it last took a value.
@@ -50,9 +85,25 @@ public:
     static QString nameBeside(QWidget *pField);
     // The text that tells the author the field does not take what it holds.
     static QString refusal(const PendingEdit &edit);
-    // Confirms the field as its Return would, through the field's own
-    // signals; the refusal when it does not take its value.
-    static QString confirmTyped(QWidget *pField);
+
+protected:
+    // How the owner takes what the author typed in pField: the call its
+    // confirmation makes, which returns what tells the author the value is
+    // refused, or an empty text once it is taken.
+    using Take = std::function<QString()>;
+    void takeTypedBy(QWidget *pField, Take fnTake);
+    // A take that refuses nothing: the owner's slot for the field.
+    template <typename Owner>
+    void takeTypedBy(QWidget *pField, Owner *pOwner, void (Owner::*pfnTake)())
+    {
+        takeTypedBy(pField, [pOwner, pfnTake] {
+            (pOwner->*pfnTake)();
+            return QString();
+        });
+    }
+
+private:
+    QHash<const QWidget *, Take> m_takes;
 };
 
 // The document's Undo and Redo keys pressed in a field of the editor's

@@ -293,6 +293,21 @@ MUDocumentPanel::MUDocumentPanel(QWidget *pParent) : QScrollArea(pParent)
     connect(m_pEditCssAction, &QAction::triggered, this, &MUDocumentPanel::onEditCSS);
     connect(m_pRestoreHtmlAction, &QAction::triggered, this, &MUDocumentPanel::onRestoreHtml);
     connect(m_pRestoreCssAction, &QAction::triggered, this, &MUDocumentPanel::onRestoreCSS);
+    // What an act or a switch has the panel take.
+    using Self = MUDocumentPanel;
+    const std::pair<QWidget *, void (Self::*)()> takes[] = {
+        {m_pTittleLineEdit, &Self::onExportTitleChanged},
+        {m_pDescLineEdit, &Self::onExportDescChanged},
+        {m_pAuthorLineEdit, &Self::onExportAuthorChanged},
+        {m_pKeywordLineEdit, &Self::onExportKeywordsChanged},
+        {m_pResFolderOutputLineEdit, &Self::onResFolderChanged},
+        {m_pPreloaderResFolderOutputLineEdit, &Self::onPreloaderResFolderChanged},
+        {m_pDeviceWComboBox, &Self::onViewportWEdited},
+        {m_pDeviceHComboBox, &Self::onViewportHEdited},
+        {m_pContainerIDLineEdit, &Self::onContainerIDChanged},
+    };
+    for (const auto &take : takes)
+        takeTypedBy(take.first, this, take.second);
 }
 
 MUDocumentPanel::~MUDocumentPanel()

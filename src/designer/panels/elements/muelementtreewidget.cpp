@@ -6,6 +6,7 @@
 #include "commands/muelementcommandaction.h"
 #include "commands/muupdateviewinfo.h"
 #include "model/document/mudocument.h"
+#include "model/document/munamerule.h"
 #include "model/document/muscene.h"
 #include "model/document/muscenemanager.h"
 #include "model/document/musymbol.h"
@@ -672,12 +673,12 @@ QString MUElementTreeWidget::nameTakenText(const MUElement *pElement, const QStr
 {
     MUScene *pScene = currentScene();
     MUSymbol *pSymbol = m_pDocument ? m_pDocument->getCurrentSymbol() : nullptr;
-    if (!pScene || !pSymbol
-        || !(pSymbol->getSceneManager()->isDuplicatedSceneName(strName, pScene)
-             || pScene->isDuplicatedElemName(strName, nullptr)))
+    if (!pScene || !pSymbol)
         return QString();
-    return tr("The %1 name already exists.\nPlease enter another name.")
-        .arg(isScene(pElement) ? tr("Scene") : tr("Element"));
+    MUNameRule::Place place;
+    place.pScenes = pSymbol->getSceneManager();
+    place.pScene = pScene;
+    return MUNameRule::taken(isScene(pElement) ? MUNameRule::ListedScene : MUNameRule::ListedElement, place, strName);
 }
 
 // ---------------------------------------------------------------- drag and drop
