@@ -253,6 +253,69 @@ private slots:
         QCOMPARE(pings(spyOther), QStringList({"two", "three"}));
     }
 
+    // An object published for one page's load is listed to, heard by and
+    // reached from that load's connection alone; an open object, from any.
+    void anObjectOfALoadIsReachedFromThatLoadOnly_data()
+    {
+        QTest::addColumn<QString>("strClient");
+        QTest::addColumn<bool>("bReaches");
+        QTest::newRow("its own load") << "own" << true;
+        QTest::newRow("another page's load") << "other" << false;
+        QTest::newRow("a page without a scope") << "none" << false;
+    }
+    void anObjectOfALoadIsReachedFromThatLoadOnly()
+    {
+        QFETCH(QString, strClient);
+        QFETCH(bool, bReaches);
+        MUWebSocketServer server;
+        QVERIFY(server.start());
+        ChannelProbe scoped, open;
+        const QString strScope = MUWebSocketTransport::newScope();
+        QCOMPARE(strScope.size(), 32);
+        const QString strName = MUWebSocketTransport::scopedName("probe", strScope);
+        QCOMPARE(MUWebSocketTransport::scopeOfName(strName), strScope);
+        server.channel()->registerObject(strName, &scoped);
+        server.channel()->registerObject("open", &open);
+        QUrl url = server.serverUrl();
+        if (strClient == "own")
+            url = MUWebSocketTransport::scopedUrl(url, strScope);
+        else if (strClient == "other")
+            url = MUWebSocketTransport::scopedUrl(url, MUWebSocketTransport::newScope());
+        QWebSocket socket;
+        QVERIFY(connectClient(socket, server, url));
+        QSignalSpy spy(&socket, &QWebSocket::textMessageReceived);
+
+        const QJsonObject joObjects = exchange(socket, QJsonObject{{"type", 3}, {"id", 1}}).value("data").toObject();
+        QVERIFY(joObjects.contains("open"));
+        QCOMPARE(joObjects.contains(strName), bReaches);
+        // The indexes as the channel numbers them, which a page could know.
+        const int nEcho = ChannelProbe::staticMetaObject.indexOfMethod("echo(QString)");
+        const int nPinged = ChannelProbe::staticMetaObject.indexOfSignal("pinged(QString)");
+        QVERIFY(nEcho >= 0 && nPinged >= 0);
+
+        if (!bReaches) {
+            QTest::ignoreMessage(QtWarningMsg, "Web channel: dropped a message for an object of another page's load");
+            QTest::ignoreMessage(QtWarningMsg, "Web channel: dropped a message for an object of another page's load");
+        }
+        send(socket, QJsonObject{{"type", 7}, {"object", strName}, {"signal", nPinged}});
+        send(socket, {{"type", 6}, {"id", 2}, {"object", strName}, {"method", nEcho}, {"args", QJsonArray{"x"}}});
+        // Answered in order: once the open object's answer is in, the one
+        // before it has been read.
+        const QJsonObject joOpen = exchange(
+            socket, QJsonObject{{"type", 6}, {"id", 3}, {"object", "open"}, {"method", nEcho}, {"args", QJsonArray{"o"}}});
+        QCOMPARE(joOpen.value("data").toString(), QString("o!"));
+        QCOMPARE(replyTo(spy, 2).value("data").toString(), bReaches ? QString("x!") : QString());
+
+        // What the object sends, and its going, reach its own load only.
+        emit scoped.pinged("p");
+        server.channel()->deregisterObject(&scoped);
+        exchange(socket, QJsonObject{{"type", 6}, {"id", 4}, {"object", "open"}, {"method", nEcho}, {"args", QJsonArray{"o"}}});
+        bool bHeard = false;
+        for (const QJsonObject &jo : messagesOf(spy))
+            bHeard = bHeard || (jo.value("type").toInt() == 1 && jo.value("object").toString() == strName);
+        QCOMPARE(bHeard, bReaches);
+    }
+
     // A client that asks for it gets the messages of one event-loop turn in
     // one text message, a JSON array in the order sent; others get one text
     // message per channel message.

@@ -2,6 +2,7 @@
 
 #include "core/pagescheme.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRandomGenerator>
@@ -10,17 +11,101 @@
 #include <QWebSocket>
 #include <QWebSocketCorsAuthenticator>
 
+namespace {
+// Message types of the web channel protocol that the transport looks at.
+enum {
+    MessageSignal = 1,
+    MessagePropertyUpdate = 2,
+    MessageInit = 3,
+    MessageInvokeMethod = 6,
+    MessageConnectToSignal = 7,
+    MessageDisconnectFromSignal = 8,
+    MessageSetProperty = 9,
+    MessageResponse = 10,
+};
+const char kScopeItem[] = "scope";
+const QChar kScopeMark = QLatin1Char('@');
+} // namespace
+
 MUWebSocketTransport::MUWebSocketTransport(QWebSocket *pSocket, bool bBatched)
-    : QWebChannelAbstractTransport(pSocket), m_pSocket(pSocket), m_bBatched(bBatched)
+    : QWebChannelAbstractTransport(pSocket), m_pSocket(pSocket), m_bBatched(bBatched),
+      m_strScope(QUrlQuery(pSocket->requestUrl()).queryItemValue(QLatin1String(kScopeItem)))
 {
     connect(pSocket, &QWebSocket::textMessageReceived, this, &MUWebSocketTransport::onTextMessageReceived);
 }
 
 MUWebSocketTransport::~MUWebSocketTransport() = default;
 
-namespace {
-// Message types of the web channel protocol that the transport looks at.
-enum { MessageSignal = 1, MessageConnectToSignal = 7, MessageDisconnectFromSignal = 8 };
+QString MUWebSocketTransport::newScope()
+{
+    quint32 aWords[4];
+    QRandomGenerator::system()->fillRange(aWords);
+    QString strScope;
+    for (quint32 nWord : aWords)
+        strScope += QStringLiteral("%1").arg(nWord, 8, 16, QLatin1Char('0'));
+    return strScope;
+}
+
+QString MUWebSocketTransport::scopedName(const QString &strName, const QString &strScope)
+{
+    return strName + kScopeMark + strScope;
+}
+
+QUrl MUWebSocketTransport::scopedUrl(const QUrl &urlServer, const QString &strScope)
+{
+    QUrl url = urlServer;
+    QUrlQuery query(url);
+    query.removeAllQueryItems(QLatin1String(kScopeItem));
+    query.addQueryItem(QLatin1String(kScopeItem), strScope);
+    url.setQuery(query);
+    return url;
+}
+
+QString MUWebSocketTransport::scopeOfName(const QString &strName)
+{
+    const int nMark = strName.lastIndexOf(kScopeMark);
+    return nMark < 0 ? QString() : strName.mid(nMark + 1);
+}
+
+bool MUWebSocketTransport::reaches(const QString &strObject) const
+{
+    const QString strScope = scopeOfName(strObject);
+    return strScope.isEmpty() || (!m_strScope.isEmpty() && strScope == m_strScope);
+}
+
+QJsonObject MUWebSocketTransport::filtered(const QJsonObject &joMessage)
+{
+    const int nType = joMessage.value(QLatin1String("type")).toInt();
+    if (nType == MessageSignal) {
+        if (!reaches(joMessage.value(QLatin1String("object")).toString()) || !isConnectedTo(joMessage))
+            return {};
+        return joMessage;
+    }
+    if (nType == MessagePropertyUpdate) {
+        QJsonArray jaKept;
+        for (const QJsonValue &jv : joMessage.value(QLatin1String("data")).toArray()) {
+            if (reaches(jv.toObject().value(QLatin1String("object")).toString()))
+                jaKept.append(jv);
+        }
+        if (jaKept.isEmpty())
+            return {};
+        QJsonObject joKept = joMessage;
+        joKept.insert(QLatin1String("data"), jaKept);
+        return joKept;
+    }
+    if (nType == MessageResponse && m_setInits.remove(joMessage.value(QLatin1String("id")).toInt())) {
+        QJsonObject joObjects = joMessage.value(QLatin1String("data")).toObject();
+        for (auto it = joObjects.begin(); it != joObjects.end();) {
+            if (reaches(it.key()))
+                ++it;
+            else
+                it = joObjects.erase(it);
+        }
+        QJsonObject joKept = joMessage;
+        joKept.insert(QLatin1String("data"), joObjects);
+        return joKept;
+    }
+    return joMessage;
 }
 
 bool MUWebSocketTransport::isConnectedTo(const QJsonObject &joSignal) const
@@ -39,11 +124,12 @@ bool MUWebSocketTransport::asksForBatches(const QUrl &url)
 
 void MUWebSocketTransport::sendMessage(const QJsonObject &joMessage)
 {
-    if (joMessage.value(QLatin1String("type")).toInt() == MessageSignal && !isConnectedTo(joMessage))
+    const QJsonObject joSent = filtered(joMessage);
+    if (joSent.isEmpty())
         return;
     if (!m_pSocket || !m_pSocket->isValid())
         return;
-    const QByteArray baMessage = QJsonDocument(joMessage).toJson(QJsonDocument::Compact);
+    const QByteArray baMessage = QJsonDocument(joSent).toJson(QJsonDocument::Compact);
     if (!m_bBatched) {
         m_pSocket->sendTextMessage(QString::fromUtf8(baMessage));
         return;
@@ -72,6 +158,14 @@ void MUWebSocketTransport::onTextMessageReceived(const QString &strMessage)
     }
     const QJsonObject joMessage = doc.object();
     const int nType = joMessage.value(QLatin1String("type")).toInt();
+    const bool bNamesObject = nType == MessageInvokeMethod || nType == MessageConnectToSignal
+        || nType == MessageDisconnectFromSignal || nType == MessageSetProperty;
+    if (bNamesObject && !reaches(joMessage.value(QLatin1String("object")).toString())) {
+        qWarning() << "Web channel: dropped a message for an object of another page's load";
+        return;
+    }
+    if (nType == MessageInit)
+        m_setInits.insert(joMessage.value(QLatin1String("id")).toInt());
     if (nType == MessageConnectToSignal || nType == MessageDisconnectFromSignal) {
         const QString strObject = joMessage.value(QLatin1String("object")).toString();
         const int nSignal = joMessage.value(QLatin1String("signal")).toInt(-1);

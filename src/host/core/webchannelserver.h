@@ -24,6 +24,14 @@ class QWebChannel;
 // sent when the loop next runs: the page takes a command's many updates in
 // one task, with no frame drawn between them while the rest is on its way.
 // Other clients get one text message per channel message, at once.
+//
+// An object published for one load of one page is named
+// "<name>@<scope>" (scopedName()), its scope a secret made for that load
+// (newScope()) and given to it in the address it connects through
+// (scopedUrl()). A client reaches such an object only through a connection
+// whose address names its scope: it is not listed to any other, sends
+// nothing to any other, and a call, connection or property write from any
+// other is dropped. Objects named without a scope are open to every page.
 class MUWebSocketTransport : public QWebChannelAbstractTransport
 {
     Q_OBJECT
@@ -35,15 +43,32 @@ public:
     QWebSocket *socket() const { return m_pSocket.data(); }
     // Whether the address asks for batched messages.
     static bool asksForBatches(const QUrl &url);
+    // The scope the connection's address names; empty for none.
+    QString scope() const { return m_strScope; }
+
+    // A secret that names one load's objects.
+    static QString newScope();
+    static QString scopedName(const QString &strName, const QString &strScope);
+    // The channel's address for a page's load of that scope.
+    static QUrl scopedUrl(const QUrl &urlServer, const QString &strScope);
+    // The scope an object's name puts it in; empty for an open object.
+    static QString scopeOfName(const QString &strName);
 
 private:
     void onTextMessageReceived(const QString &strMessage);
     bool isConnectedTo(const QJsonObject &joSignal) const;
+    bool reaches(const QString &strObject) const;
+    // The message as this client may see it; empty when it is not for it.
+    QJsonObject filtered(const QJsonObject &joMessage);
     void sendPending();
 
     QPointer<QWebSocket> m_pSocket;
     QHash<QString, QSet<int>> m_hashSignals;
     const bool m_bBatched;
+    const QString m_strScope;
+    // The ids of the client's init requests not answered yet: their
+    // answers list the objects.
+    QSet<int> m_setInits;
     // The turn's messages so far.
     MUJsonArrayText m_pending;
 };
