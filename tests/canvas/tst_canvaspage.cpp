@@ -80,13 +80,15 @@ private slots:
         QVERIFY(pFirst);
         MUCanvas *pCanvas = pFirst->getCanvas();
         const int nFirst = pCanvas->getCanvasId();
-        QCOMPARE(pCanvas->getExposingCanvas()->objectName(), QStringLiteral("mucanvas_%1").arg(nFirst));
+        // Named for the canvas alone: "mucanvas_<id>@<scope>".
+        const QString strName = pCanvas->getExposingCanvas()->channelName();
+        QVERIFY(strName.startsWith(QStringLiteral("mucanvas_%1@").arg(nFirst)));
         QVERIFY(pCanvas->getExposingCanvas()->isRegistered());
         QVERIFY(waitReady(pCanvas->page()));
         QVERIFY(pCanvas->url().query().contains("webFontBaseUrl="));
         QCOMPARE(evalJs(pCanvas->page(), "window.firstId").toInt(), nFirst);
         QWebChannel *pChannel = m_pHost->window()->getChannel();
-        QVERIFY(pChannel->registeredObjects().contains(QStringLiteral("mucanvas_%1").arg(nFirst)));
+        QVERIFY(pChannel->registeredObjects().contains(strName));
 
         // The scene the page asked for: the packet's keys exactly.
         QVariantList lsScene = evalJs(pCanvas->page(), "window.scenes[0]").toList();
@@ -107,7 +109,7 @@ private slots:
         IDocument *pDocument = pFirst->getDocument();
         QVERIFY(pDocument->close());
         pDocument->requestClosing(false);
-        MU_TRY_VERIFY(!pChannel->registeredObjects().contains(QStringLiteral("mucanvas_%1").arg(nFirst)));
+        MU_TRY_VERIFY(!pChannel->registeredObjects().contains(strName));
         MUEditor *pSecond = open("Second");
         QVERIFY(pSecond);
         QCOMPARE(pSecond->getCanvas()->getCanvasId(), nFirst + 1);
@@ -138,10 +140,11 @@ private slots:
         QVERIFY(!MUPageRequest::isOpen(asked.first().first().toULongLong()));
     }
 
-    // An answer belongs to the request whose ticket it names: one naming
-    // another canvas's ticket (every page can reach every canvas object)
-    // or an unknown one ends nothing; a reload ends the waits for the page
-    // that was, and what the new page says of the old ticket is dropped.
+    // An answer belongs to the request whose ticket it names, from the page
+    // it was asked of: another page calling a canvas's object (by its name,
+    // which it is never told) ends nothing, whichever ticket it names; a
+    // reload ends the waits for the page that was, and what the new page
+    // says of the old ticket is dropped.
     void anAnswerBelongsToItsRequest()
     {
         MUEditor *pFirst = open("TicketsA");
@@ -158,14 +161,23 @@ private slots:
         const quint64 nB = pB->requestPageFinish(kHangGuardMs, [&lsB](bool b) { lsB << b; });
         QVERIFY(nA != nB);
         QCOMPARE(MUPageRequest::openCount(pA->page()), 1);
-        // B's page answers its own ticket to A's object, and a ticket nobody
-        // asked for; then A's page answers A's ticket.
-        QVERIFY(evalJs(pB->page(), QStringLiteral("window.channel.objects['mucanvas_%1'].onAllTaskFinished(%2),"
-                                                  " window.channel.objects['mucanvas_%1'].onAllTaskFinished(%3), true")
-                                       .arg(pA->getCanvasId())
-                                       .arg(nB)
-                                       .arg(nA + nB + 1000))
-                    .toBool());
+        // B's page calls A's object with A's ticket, its own ticket and a
+        // ticket nobody asked for; then A's page answers A's ticket.
+        const QString strA = pA->getExposingCanvas()->channelName();
+        QVERIFY(!strA.isEmpty());
+        QVERIFY(evalJs(pB->page(), QStringLiteral("!('%1' in window.channel.objects)").arg(strA)).toBool());
+        const int nMethod = MUHTMLExposingCanvas::staticMetaObject.indexOfMethod("onAllTaskFinished(quint64)");
+        QVERIFY(nMethod >= 0);
+        for (int i = 0; i < 3; ++i)
+            QTest::ignoreMessage(QtWarningMsg, "Web channel: dropped a message for an object of another page's load");
+        for (quint64 nTicket : {nA, nB, nA + nB + 1000}) {
+            QVERIFY(evalJs(pB->page(), QStringLiteral("window.channel.exec({type: 6, object: '%1', method: %2, args: [%3]}),"
+                                                      " true")
+                                           .arg(strA)
+                                           .arg(nMethod)
+                                           .arg(nTicket))
+                        .toBool());
+        }
         QVERIFY(PageInput::syncChannel(pB->page()));
         QVERIFY(lsA.isEmpty());
         QVERIFY(lsB.isEmpty());

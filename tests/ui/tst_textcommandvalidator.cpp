@@ -116,7 +116,7 @@ private slots:
         MUDocument doc;
         pValidator->addPendingCommand(textCommand(doc, {"a"}), 4);
         const QString strFirst = MUTextHelperPage::getInstance()->processorName();
-        QVERIFY(strFirst.startsWith("text_processor_"));
+        QVERIFY(strFirst.startsWith("text_processor@"));
         QCOMPARE(m_channel.registeredObjects(), (QHash<QString, QObject *>{{strFirst, pValidator}}));
         QCOMPARE(QUrlQuery(MUTextHelperPage::getInstance()->webPage()->requestedUrl()).queryItemValue("processor"),
                  strFirst);

@@ -1,7 +1,9 @@
-// channel.js: the canvas page's link to its "mucanvas_<id>" object: the
-// canvas id (set by the host before or after this script runs), the socket
-// and the web channel. Constructors come in as arguments, so tests pass
-// their own.
+// channel.js: the canvas page's link to its "mucanvas_<id>@<scope>" object:
+// the canvas id and the secret of its object (set by the host as
+// window.canvasId and window.canvasScope, before or after this script runs),
+// the socket and the web channel. Only a connection whose address names the
+// secret reaches the object. Constructors come in as arguments, so tests
+// pass their own.
 
 import { openChannel } from '../welcome/channel.js';
 
@@ -37,14 +39,30 @@ export const whenCanvasId = (window, ready) => {
   fire();
 };
 
+// The object's name and the address to connect through for a page told
+// that secret; a host without a channel secret names the object alone.
+export const canvasLink = (address, id, scope) => {
+  if (typeof scope !== 'string' || scope === '') return { address, name: `mucanvas_${id}` };
+  let url;
+  try {
+    url = new URL(address);
+  } catch {
+    return { address: null, name: `mucanvas_${id}@${scope}` };
+  }
+  url.searchParams.set('scope', scope);
+  return { address: url.href, name: `mucanvas_${id}@${scope}` };
+};
+
 // Resolves with the canvas object; rejects when there is no address, no
 // socket, no channel script or no such object.
-export const openCanvasChannel = (address, id, constructors, onClose = () => {}) =>
-  openChannel(address, constructors, onClose).then((objects) => {
-    const object = objects[`mucanvas_${id}`];
-    if (!object) throw new Error(`the host has no object "mucanvas_${id}"`);
+export const openCanvasChannel = (address, id, constructors, onClose = () => {}, scope = '') => {
+  const link = canvasLink(address, id, scope);
+  return openChannel(link.address, constructors, onClose).then((objects) => {
+    const object = Object.prototype.hasOwnProperty.call(objects, link.name) ? objects[link.name] : null;
+    if (!object) throw new Error(`the host has no object "mucanvas_${id}" for this page`);
     return object;
   });
+};
 
 // Connects the handlers (name to function) to the object's signals.
 export const connectSignals = (object, handlers) => {

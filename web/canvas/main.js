@@ -510,7 +510,7 @@ const start = (id) => {
   openCanvasChannel(params.get('webChannelBaseUrl'), id, { WebSocket: window.WebSocket, QWebChannel: window.QWebChannel }, () => {
     bridge = null;
     log('the web channel closed');
-  })
+  }, window.canvasScope)
     .then((object) => {
       bridge = object;
       connectSignals(object, handlers);

@@ -1,7 +1,8 @@
-// main.js: the hidden media probe page. It connects to the host's
-// "info_getter" object, says once that it is ready for its load, and answers
-// each getInfo(load, ticket, address) addressed to it with
-// onMetadataLoaded(ticket, json) or cancelCurrentLoadingProcess(ticket).
+// main.js: the hidden media probe page. It connects to the host's getter
+// object (its name for this page in the address, "getter"), says once that
+// it is ready for its load, and answers each getInfo(load, ticket, address)
+// addressed to it with onMetadataLoaded(ticket, json) or
+// cancelCurrentLoadingProcess(ticket).
 
 import { openChannel } from '../welcome/channel.js';
 import { createProber } from './probe.js';
@@ -21,8 +22,10 @@ const load = loadOf(window.location.search);
 
 openChannel(params.get('webChannelBaseUrl'), { WebSocket: window.WebSocket, QWebChannel: window.QWebChannel })
   .then((objects) => {
-    const served = serveRequests(objects.info_getter, load, ({ answer, cancel }) =>
+    const name = params.get('getter') || '';
+    const getter = Object.prototype.hasOwnProperty.call(objects, name) ? objects[name] : null;
+    const served = serveRequests(getter, load, ({ answer, cancel }) =>
       createProber({ media, canvas, window, answer, cancel }));
-    if (!served) log('the host has no "info_getter" or the page no load');
+    if (!served) log(`the host has no getter "${name}" or the page no load`);
   })
   .catch((error) => log(error.message));

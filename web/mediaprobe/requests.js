@@ -1,4 +1,4 @@
-// requests.js: the probe page's side of the host's "info_getter". The page
+// requests.js: the probe page's side of the host's getter object. The page
 // serves the load its address names: it says it is ready for that load,
 // takes only requests addressed to it, and answers each with the ticket the
 // request carried, so that the host can tell an answer to a request it gave

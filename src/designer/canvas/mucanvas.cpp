@@ -103,7 +103,9 @@ MUCanvas::MUCanvas(MUEditor *pEditor, QWidget *pContext, QWidget *pParent)
     setFocusPolicy(Qt::ClickFocus);
     setAcceptDrops(true);
     setContextMenuPolicy(Qt::PreventContextMenu);
-    installCanvasIdScript();
+    // The canvas's object, under a name of this canvas's own.
+    m_pExposingCanvas->publish();
+    installLinkScript();
 
     connect(this, &QWebEngineView::renderProcessTerminated, this, &MUCanvas::reloadOnCrashed);
     if (pEditor) {
@@ -328,10 +330,19 @@ void MUCanvas::addShape(int nId)
 
 // ---- page bridge ----
 
-void MUCanvas::installCanvasIdScript()
+QString MUCanvas::linkScript() const
+{
+    // The secret first: the id is what the page waits for.
+    return QStringLiteral("window.canvasScope = \"%1\"; window.canvasId = %2;")
+        .arg(m_pExposingCanvas->channelScope())
+        .arg(m_nCanvasId);
+}
+
+void MUCanvas::installLinkScript()
 {
     // Runs before any script of the page, in every load: the page knows its
-    // id from its first line on.
+    // id from its first line on. The same text for every load: a script
+    // changed while the page's process is gone does not reach the next one.
     QWebEngineScriptCollection &scripts = page()->scripts();
     for (const QWebEngineScript &script : scripts.findScripts(QLatin1String(kCanvasIdScriptName)))
         scripts.remove(script);
@@ -340,7 +351,7 @@ void MUCanvas::installCanvasIdScript()
     script.setInjectionPoint(QWebEngineScript::DocumentCreation);
     script.setWorldId(QWebEngineScript::MainWorld);
     script.setRunsOnSubFrames(false);
-    script.setSourceCode(QStringLiteral("window.canvasId = %1;").arg(m_nCanvasId));
+    script.setSourceCode(linkScript());
     scripts.insert(script);
 }
 
@@ -392,7 +403,7 @@ void MUCanvas::takeOpenedPage()
     delete pOwn;
     // The page was loaded before this canvas had an id: it learns it once
     // the view shows it, and again in every later load.
-    installCanvasIdScript();
+    installLinkScript();
     m_bIdWaitsForView = true;
     tellIdWhenShown();
 }
@@ -506,7 +517,7 @@ void MUCanvas::onPageLoaded()
 {
     if (m_bIdWaitsForView)
         return;
-    page()->runJavaScript(QStringLiteral("window.canvasId = %1;").arg(m_nCanvasId));
+    page()->runJavaScript(linkScript());
 }
 
 void MUCanvas::onLoadFinished(bool bOk)

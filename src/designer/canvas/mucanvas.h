@@ -192,7 +192,7 @@ public:
     void sendSceneAhead();
     // The packet's text as a JavaScript string literal, quotes included.
     static QByteArray scriptStringLiteral(const QByteArray &baUtf8);
-    // Tells the page its canvas id.
+    // Tells the page its canvas id and the secret of its channel object.
     void onPageLoaded();
     // Whether the key runs one of the editor's commands (save, close, quit,
     // the menus') that must not wait for the page.
@@ -367,7 +367,11 @@ private:
     // is in no undo step that would mark it.
     void runOnce(MUCommand *pCommand, bool bChangesProject);
     void handleFocusIn();
-    void installCanvasIdScript();
+    // Tells every load of the page its canvas id and the secret of its
+    // channel object from its first line on.
+    void installLinkScript();
+    // The script that tells the page its channel secret and canvas id.
+    QString linkScript() const;
     // A page made ahead learns its id once this view is on screen with its
     // size: it lays out the scene it then asks for at the size it shows.
     void tellIdWhenShown();

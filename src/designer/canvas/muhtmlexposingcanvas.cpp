@@ -1,29 +1,15 @@
 #include "canvas/muhtmlexposingcanvas.h"
 
 #include "canvas/mucanvas.h"
-#include "core/icore.h"
-#include "core/mainwindow.h"
-#include "ui/muhostchannel.h"
 #include "ui/mupagerequest.h"
 
-#include <QWebChannel>
-
-MUHTMLExposingCanvas::MUHTMLExposingCanvas(MUCanvas *pCanvas) : QObject(pCanvas), m_pCanvas(pCanvas)
+MUHTMLExposingCanvas::MUHTMLExposingCanvas(MUCanvas *pCanvas)
+    : QObject(pCanvas), m_pCanvas(pCanvas), m_channel(this, QStringLiteral("mucanvas_%1").arg(pCanvas->getCanvasId()))
 {
     setObjectName(QStringLiteral("mucanvas_%1").arg(pCanvas->getCanvasId()));
-    if (QWebChannel *pChannel = hostChannel()) {
-        pChannel->registerObject(objectName(), this);
-        m_bRegistered = true;
-    }
 }
 
-MUHTMLExposingCanvas::~MUHTMLExposingCanvas()
-{
-    if (!m_bRegistered)
-        return;
-    if (QWebChannel *pChannel = hostChannel())
-        pChannel->deregisterObject(this);
-}
+MUHTMLExposingCanvas::~MUHTMLExposingCanvas() = default;
 
 void MUHTMLExposingCanvas::submitCommandFromJS(QString jsonUpdateViewInfo, bool bRunCmdOnly)
 {

@@ -1,12 +1,16 @@
 #pragma once
 
+#include "ui/mupagechannel.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
 class MUCanvas;
 
-// The canvas's object on the host's web channel, named "mucanvas_<id>". Its
+// The canvas's object on the host's web channel, published under a name of
+// the canvas's own ("mucanvas_<id>@<scope>", see MUPageChannel), which only
+// the canvas's page reaches. Its
 // signals are the calls to the canvas page, its slots the page's calls; each
 // slot forwards to the canvas. Every name has exactly one signature: the
 // channel cannot tell overloads apart.
@@ -71,12 +75,16 @@ class MUHTMLExposingCanvas : public QObject
 {
     Q_OBJECT
 public:
-    // Registers itself on the host's web channel when there is one.
     explicit MUHTMLExposingCanvas(MUCanvas *pCanvas);
-    // Leaves the channel.
     ~MUHTMLExposingCanvas() override;
 
-    bool isRegistered() const { return m_bRegistered; }
+    // Publishes the object on the host's channel, when there is one, under
+    // a new name.
+    void publish() { m_channel.renew(); }
+    bool isRegistered() const { return m_channel.isPublished(); }
+    // The name and secret of the load's object; empty when not published.
+    QString channelName() const { return m_channel.name(); }
+    QString channelScope() const { return m_channel.scope(); }
 
 signals:
     void play(int nTS);
@@ -150,5 +158,5 @@ public slots:
 
 private:
     QPointer<MUCanvas> m_pCanvas;
-    bool m_bRegistered = false;
+    MUPageChannel m_channel;
 };

@@ -11,15 +11,13 @@
 #include <QWebEnginePage>
 
 namespace {
-const char kTextProcessorObject[] = "text_processor_%1";
+const char kTextProcessorObject[] = "text_processor";
 // The helper page, below the resource folder's "resources".
 const char kHelperPage[] = "helperhtml/mutexteditorhelper.html";
-// Page loads made in this run: names are never reused, so a page that was
-// closed reaches no later one's processor.
-int g_nLoads = 0;
 } // namespace
 
-MUTextHelperPage::MUTextHelperPage(QObject *parent) : QObject(parent)
+MUTextHelperPage::MUTextHelperPage(QObject *parent)
+    : QObject(parent), m_published(nullptr, QLatin1String(kTextProcessorObject))
 {
     attachHostChannel();
 }
@@ -57,37 +55,26 @@ void MUTextHelperPage::setProcessor(QObject *pProcessor)
         attachHostChannel();
     if (m_pProcessor == pProcessor)
         return;
-    withdrawProcessor();
     m_pProcessor = pProcessor;
-    if (m_pWebPage)
-        publishProcessor();
+    m_published.setObject(pProcessor);
 }
 
-void MUTextHelperPage::publishProcessor()
+QUrl MUTextHelperPage::serverUrl() const
 {
-    if (m_pChannel && m_pProcessor && !m_strName.isEmpty())
-        m_pChannel->registerObject(m_strName, m_pProcessor);
-}
-
-void MUTextHelperPage::withdrawProcessor()
-{
-    if (m_pChannel && m_pProcessor && !m_strName.isEmpty()
-        && m_pChannel->registeredObjects().value(m_strName) == m_pProcessor)
-        m_pChannel->deregisterObject(m_pProcessor);
+    // The host's server may have started listening after the page was attached.
+    if (MainWindow *pWindow = ICore::getMainWindow()) {
+        if (pWindow->getServer() && m_pChannel && pWindow->getChannel() == m_pChannel)
+            return pWindow->getServer()->serverUrl();
+    }
+    return m_urlServer;
 }
 
 QUrl MUTextHelperPage::pageUrl() const
 {
     QUrl url = MUEditorPage::addressOf(QLatin1String(kHelperPage));
-    QUrl urlServer = m_urlServer;
-    // The host's server may have started listening after the page was attached.
-    if (MainWindow *pWindow = ICore::getMainWindow()) {
-        if (pWindow->getServer() && m_pChannel && pWindow->getChannel() == m_pChannel)
-            urlServer = pWindow->getServer()->serverUrl();
-    }
     QUrlQuery query;
-    query.addQueryItem(QStringLiteral("webChannelBaseUrl"), urlServer.toString(QUrl::FullyEncoded));
-    query.addQueryItem(QStringLiteral("processor"), m_strName);
+    query.addQueryItem(QStringLiteral("webChannelBaseUrl"), m_published.address().toString(QUrl::FullyEncoded));
+    query.addQueryItem(QStringLiteral("processor"), m_published.name());
     url.setQuery(query);
     return url;
 }
@@ -100,8 +87,9 @@ bool MUTextHelperPage::openPage(std::function<void(bool)> fnLoaded)
     if (!m_pChannel || !m_pProcessor)
         return false;
     closePage(true);
-    m_strName = QString::fromLatin1(kTextProcessorObject).arg(++g_nLoads);
-    publishProcessor();
+    // The processor under a name of this page's own, which no page closed
+    // or replaced reaches.
+    m_published.renew(m_pChannel, serverUrl());
     m_bLoaded = false;
     m_pWebPage = new MUEditorPage(QLatin1String(kHelperPage), this);
     connect(m_pWebPage, &QWebEnginePage::loadFinished, this, [this, fnLoaded](bool bOk) {
@@ -148,8 +136,7 @@ void MUTextHelperPage::drop(quint64 nTicket)
 
 void MUTextHelperPage::closePage(bool bDeferred)
 {
-    withdrawProcessor();
-    m_strName.clear();
+    m_published.withdraw();
     if (!m_pWebPage)
         return;
     QWebEnginePage *pPage = m_pWebPage;

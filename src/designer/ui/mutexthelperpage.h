@@ -2,6 +2,7 @@
 
 #include "model/services/mutextprocessingservice.h"
 #include "model/util/isingleton.h"
+#include "ui/mupagechannel.h"
 
 #include <QObject>
 #include <QPointer>
@@ -13,8 +14,10 @@ class QWebEnginePage;
 // The hidden page of the resource folder that strips formats from text
 // HTML for the command queue. The page connects to the channel's server;
 // each load of it finds the processor under a name of its own
-// ("text_processor_N", told in its address), published only while that
-// load is open, so that a page closed or replaced reaches it no more.
+// ("text_processor@<scope>", told in its address with the channel address
+// it connects through), published only while that load is open and reached
+// by no other page (see MUPageChannel), so that a page closed or replaced
+// reaches it no more.
 class MUTextHelperPage : public QObject, public MUTextProcessingService, public ISingleton<MUTextHelperPage>
 {
     Q_OBJECT
@@ -42,18 +45,17 @@ public:
     // page finds the processor under as its query.
     QUrl pageUrl() const;
     // The processor's name for the page open now; empty without a page.
-    QString processorName() const { return m_strName; }
+    QString processorName() const { return m_published.name(); }
 
 private:
     void attachHostChannel();
-    void publishProcessor();
-    void withdrawProcessor();
+    QUrl serverUrl() const;
 
     QWebEnginePage *m_pWebPage = nullptr;
     QPointer<QWebChannel> m_pChannel;
     QPointer<QObject> m_pProcessor;
     QUrl m_urlServer;
-    QString m_strName;
+    MUPageChannel m_published;
     // The open page's first load has finished: a later start is a reload.
     bool m_bLoaded = false;
 };

@@ -180,8 +180,8 @@ private slots:
         pOther->requestRenderingIfNeeded();
         QCOMPARE(otherRequests.count(), 1);
         QVERIFY(quint64(requestAt(otherRequests, 0).value("requestId").toInt()) > nSecond);
-        QVERIFY(pOther->bridge()->channelName() != pView->bridge()->channelName());
-        QVERIFY(pOther->bridge()->channelName().startsWith(QLatin1String("muThumbnailServer_")));
+        QVERIFY(pOther->bridge()->objectName() != pView->bridge()->objectName());
+        QVERIFY(pOther->bridge()->objectName().startsWith(QLatin1String("muThumbnailServer_")));
         // The first view's answer for its ticket is not the other's.
         QSignalSpy otherAsks(pOther->bridge(), &MUHTMLExposingThumbnail::requestFrame);
         pOther->bridge()->readyToRender(sceneAt(*pFirst, 0)->getId(), nFirst, false);

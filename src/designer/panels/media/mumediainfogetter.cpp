@@ -6,7 +6,6 @@
 #include "commands/mucommandaction.h"
 #include "core/icore.h"
 #include "core/mainwindow.h"
-#include "core/webchannelserver.h"
 #include "model/document/mudocument.h"
 #include "model/resources/mumediametadatamanager.h"
 #include "model/resources/muresourcemanager.h"
@@ -20,11 +19,9 @@
 #include <QPixmap>
 #include <QPixmapCache>
 #include <QUrlQuery>
-#include <QWebChannel>
 #include <QWebEnginePage>
 
 namespace {
-const char kInfoGetterObject[] = "info_getter";
 // The probe page, below the resource folder's "resources".
 const char kProbePage[] = "helperhtml/mumediainfogetter.html";
 const int kOffscreen = -31000;
@@ -37,27 +34,9 @@ MUMediaInfoGetter::MUMediaInfoGetter()
     connect(&m_idleTimer, &QTimer::timeout, this, &MUMediaInfoGetter::destroyWebView);
     m_paintTimer.setSingleShot(true);
     connect(&m_paintTimer, &QTimer::timeout, this, &MUMediaInfoGetter::onProbeTimeout);
-    attachHostChannel();
 }
 
-MUMediaInfoGetter::~MUMediaInfoGetter()
-{
-    if (m_pChannel)
-        m_pChannel->deregisterObject(this);
-}
-
-void MUMediaInfoGetter::attachHostChannel()
-{
-    MainWindow *pWindow = ICore::getMainWindow();
-    QWebChannel *pChannel = pWindow ? pWindow->getChannel() : nullptr;
-    if (!pChannel || pChannel == m_pChannel)
-        return;
-    if (m_pChannel)
-        m_pChannel->deregisterObject(this);
-    m_pChannel = pChannel;
-    m_urlServer = pWindow->getServer() ? pWindow->getServer()->serverUrl() : QUrl();
-    m_pChannel->registerObject(QString::fromLatin1(kInfoGetterObject), this);
-}
+MUMediaInfoGetter::~MUMediaInfoGetter() = default;
 
 MUWebEngineView *MUMediaInfoGetter::webView() const
 {
@@ -73,7 +52,8 @@ QUrl MUMediaInfoGetter::pageUrl() const
 {
     QUrl url = MUEditorPage::addressOf(QLatin1String(kProbePage));
     QUrlQuery query;
-    query.addQueryItem(QStringLiteral("webChannelBaseUrl"), m_urlServer.toString(QUrl::FullyEncoded));
+    query.addQueryItem(QStringLiteral("webChannelBaseUrl"), m_channel.address().toString(QUrl::FullyEncoded));
+    query.addQueryItem(QStringLiteral("getter"), m_channel.name());
     query.addQueryItem(QStringLiteral("load"), QString::number(m_nLoad));
     url.setQuery(query);
     return url;
@@ -125,7 +105,8 @@ void MUMediaInfoGetter::processNextResources()
         // A new page has been asked nothing yet (the old one may have gone
         // with the main window).
         finishProbe();
-        attachHostChannel();
+        // The new page's own name: no page made before reaches it.
+        m_channel.renew();
         MainWindow *pWindow = ICore::getMainWindow();
         m_pWebView = new MUWebEngineView(pWindow);
         m_pWebView->setPage(new MUEditorPage(QLatin1String(kProbePage), m_pWebView));
@@ -376,6 +357,7 @@ void MUMediaInfoGetter::destroyWebView()
     }
     m_bPageReady = false;
     m_bLoaded = false;
+    m_channel.withdraw();
     // Given up before its page goes, which would end it.
     MUPageRequest::drop(m_nLoad);
     m_nLoad = 0;

@@ -2,6 +2,7 @@
 
 #include "model/resources/mediaresource.h"
 #include "model/util/isingleton.h"
+#include "ui/mupagechannel.h"
 
 #include <QList>
 #include <QMetaObject>
@@ -15,11 +16,12 @@
 
 class MUDocument;
 class MUWebEngineView;
-class QWebChannel;
 
 // Learns the length, picture size and (for video) a thumbnail of media
 // files by letting a hidden page of the resource folder open them, one at
-// a time, over the host's web channel (object "info_getter"). Each answer
+// a time, over the host's web channel (object "info_getter@<scope>", named
+// for each page that is made, which only that page reaches: see
+// MUPageChannel). Each answer
 // is stored in MUMediaMetadataManager and announced to the views as the
 // notification 55 [resource, format]. The page is released after
 // kIdleMs without work and loaded again for the next probe.
@@ -27,9 +29,8 @@ class QWebChannel;
 // Both exchanges with the page are requests to it (MUPageRequest): a page
 // is asked to say it is ready, with a ticket in its address that names its
 // load (pageLoad()), and each file is asked with a ticket of its own that
-// the answer echoes. Every page on the channel hears getInfo: a page takes
-// only what is asked of its load. An answer for a probe that was given up,
-// or from another page or load, is dropped.
+// the answer echoes. An answer for a probe that was given up, or from
+// another page or load, is dropped.
 //
 // A page that fails to load, reloads, crashes, or gives no answer (and, for
 // a video, no paint after it) within probeTimeout(), counts as a failed
@@ -63,7 +64,7 @@ public:
     void setProbeTimeout(int nMs) { m_nProbeTimeoutMs = nMs; }
     int probeTimeout() const { return m_nProbeTimeoutMs; }
     // The page's address: the resource folder's probe page with the
-    // channel's address in its query.
+    // channel's address and the getter's name for it in its query.
     QUrl pageUrl() const;
 
     // The load of the page shown now, named by the ticket of its ready
@@ -97,8 +98,6 @@ private:
     // The probe of the head ended: answered (with its metadata, or refused
     // when strMetadata is null), or not.
     void onProbeEnded(bool bAnswered, const QVariant &metadata);
-    // Registers on the host main window's channel when not done yet.
-    void attachHostChannel();
     void removeHead();
     void removeEntriesOf(MUDocument *pDocument);
     void dropEntriesOf(MUDocument *pDocument);
@@ -126,7 +125,7 @@ private:
     int m_nProbeTimeoutMs = kProbeTimeoutMs;
     // The paint of a video's frame after its answer.
     QTimer m_paintTimer;
-    QPointer<QWebChannel> m_pChannel;
-    QUrl m_urlServer;
     QMetaObject::Connection m_connRendered;
+    // The getter on the host's channel, for the page of the moment.
+    MUPageChannel m_channel{this, QStringLiteral("info_getter")};
 };

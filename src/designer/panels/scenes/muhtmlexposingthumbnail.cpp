@@ -1,34 +1,22 @@
 #include "panels/scenes/muhtmlexposingthumbnail.h"
 
-#include "core/icore.h"
-#include "core/mainwindow.h"
-#include "ui/muhostchannel.h"
 #include "ui/mupagerequest.h"
 
-#include <QWebChannel>
-
 namespace {
-// Bridges made in this run: names are never reused, so a page still
-// talking to a bridge that went reaches no later one.
-int g_nBridges = 0;
+// Each bridge of the run has a base name of its own, which logs tell apart.
+QString nextBaseName()
+{
+    static int s_nBridges = 0;
+    return QStringLiteral("muThumbnailServer_%1").arg(++s_nBridges);
+}
+} // namespace
+
+MUHTMLExposingThumbnail::MUHTMLExposingThumbnail(QObject *parent) : QObject(parent), m_channel(this, nextBaseName())
+{
+    setObjectName(m_channel.base());
 }
 
-MUHTMLExposingThumbnail::MUHTMLExposingThumbnail(QObject *parent) : QObject(parent)
-{
-    setObjectName(QStringLiteral("muThumbnailServer_%1").arg(++g_nBridges));
-    if (QWebChannel *pChannel = hostChannel()) {
-        pChannel->registerObject(objectName(), this);
-        m_bRegistered = true;
-    }
-}
-
-MUHTMLExposingThumbnail::~MUHTMLExposingThumbnail()
-{
-    if (!m_bRegistered)
-        return;
-    if (QWebChannel *pChannel = hostChannel())
-        pChannel->deregisterObject(this);
-}
+MUHTMLExposingThumbnail::~MUHTMLExposingThumbnail() = default;
 
 void MUHTMLExposingThumbnail::clientConnect()
 {

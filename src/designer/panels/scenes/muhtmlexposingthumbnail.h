@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/mupagechannel.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QWebEngineView>
@@ -8,9 +10,10 @@
 // requestRendering(json), with the ticket of a request to the view's page
 // (MUPageRequest); the page answers readyToRender with that ticket, which
 // ends the request. requestFrame() asks the page for one more frame that
-// draws the same pixels. Each bridge is published under a name of its own
-// ("muThumbnailServer_N", channelName()), which its page is told in its
-// address. Registered for its whole life when the host has a channel.
+// draws the same pixels. Each load of the page finds the bridge under a
+// name of that load ("muThumbnailServer_N@<scope>", channelName()), told
+// in its address with the channel address it connects through
+// (channelAddress()); no other page or load reaches it (MUPageChannel).
 class MUHTMLExposingThumbnail : public QObject
 {
     Q_OBJECT
@@ -18,7 +21,11 @@ public:
     explicit MUHTMLExposingThumbnail(QObject *parent);
     ~MUHTMLExposingThumbnail() override;
 
-    QString channelName() const { return objectName(); }
+    // Publishes the bridge for the load about to begin, under a new name, on
+    // the host's channel; false without one.
+    bool renewChannel() { return m_channel.renew(); }
+    QString channelName() const { return m_channel.name(); }
+    QUrl channelAddress() const { return m_channel.address(); }
     // The view whose page answers here.
     void setView(QWebEngineView *pView) { m_pView = pView; }
 
@@ -38,5 +45,5 @@ public slots:
 
 private:
     QPointer<QWebEngineView> m_pView;
-    bool m_bRegistered = false;
+    MUPageChannel m_channel;
 };

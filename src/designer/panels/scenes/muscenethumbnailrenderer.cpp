@@ -237,16 +237,13 @@ void MUSceneThumbnailView::ensureRendererView()
     loadRendererPage();
 }
 
-bool MUSceneThumbnailView::loadRendererPage()
+QUrl MUSceneThumbnailView::rendererPageUrl() const
 {
     QUrl url = MUEditorPage::addressOf(QLatin1String(kRendererPage));
-    MainWindow *pWindow = ICore::getMainWindow();
-    MUWebSocketServer *pServer = pWindow ? pWindow->getServer() : nullptr;
     QUrlQuery query;
     // Encoded whole, so that the server's own query (its token) survives.
-    query.addQueryItem(QStringLiteral("webChannelBaseUrl"),
-                       pServer ? pServer->serverUrl().toString(QUrl::FullyEncoded) : QString());
-    // This view's own object on the channel.
+    query.addQueryItem(QStringLiteral("webChannelBaseUrl"), m_pBridge->channelAddress().toString(QUrl::FullyEncoded));
+    // This load's own object on the channel.
     query.addQueryItem(QStringLiteral("thumbnailServer"), m_pBridge->channelName());
     // The project's web fonts come from the service the canvas uses, so
     // that a thumbnail shows the texts as the canvas does.
@@ -254,8 +251,17 @@ bool MUSceneThumbnailView::loadRendererPage()
     const QString strFonts = pSettings ? pSettings->value(QStringLiteral("WebFonts/styleSheetUrl")).toString() : QString();
     query.addQueryItem(QStringLiteral("webFontBaseUrl"), QString::fromLatin1(QUrl::toPercentEncoding(strFonts)));
     url.setQuery(query);
-    if (m_pOffscreenView->page() && m_pOffscreenView->page()->requestedUrl() == url)
+    return url;
+}
+
+bool MUSceneThumbnailView::loadRendererPage()
+{
+    if (m_pOffscreenView->page() && m_pOffscreenView->page()->requestedUrl() == rendererPageUrl())
         return false;
+    // The new load has an object name of its own, which the old one does
+    // not reach.
+    m_pBridge->renewChannel();
+    const QUrl url = rendererPageUrl();
     // The query holds the channel token: never logged.
     qDebug().noquote() << "Thumbnail WebView URL:" << url.toString(QUrl::RemoveQuery);
     // A new load answers none of the old one's requests.

@@ -214,6 +214,8 @@ private:
     void ensureRendererView();
     // Loads the page unless the view already shows its address; true when it did.
     bool loadRendererPage();
+    // The page's address, for the bridge's name and channel address now.
+    QUrl rendererPageUrl() const;
     void releaseHold();
 
     // Shows the current scene now, and again once the dock's layout (which
