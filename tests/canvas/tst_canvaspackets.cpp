@@ -159,12 +159,13 @@ private slots:
         QVERIFY(nTicket > 0);
         QVERIFY(m_pCanvas->isDrawingBusy());
         QWebEnginePage other;
+        MUPageRequester foreignAsker;
         if (strEnd == "answer") {
             pChannel->packetsDrawn(nTicket);
         } else if (strEnd == "late") {
             pChannel->packetsDrawn(nEarlier);
         } else if (strEnd == "foreign") {
-            const quint64 nForeign = MUPageRequest::ask(&other, 0, nullptr, nullptr);
+            const quint64 nForeign = foreignAsker.ask(&other, kHangGuardMs, nullptr);
             pChannel->packetsDrawn(nForeign);
             QVERIFY(MUPageRequest::isOpen(nForeign));
         } else {

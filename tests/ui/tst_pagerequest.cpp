@@ -4,6 +4,7 @@
 
 #include <QPointer>
 #include <QWebEnginePage>
+#include <QWidget>
 #include <QtTest>
 
 #include <memory>
@@ -37,6 +38,40 @@ struct Ends {
     }
 };
 
+// An owner as the editor's are: a widget whose page is its child, and
+// whose callbacks use its members. It notes whether a callback reached it
+// once its destruction had begun.
+class PageOwner : public QWidget
+{
+public:
+    enum class Holds { ChildPage, MemberPage };
+    PageOwner(Holds eHolds, QStringList *pHeard) : m_pHeard(pHeard)
+    {
+        if (eHolds == Holds::ChildPage)
+            m_pPage = new QWebEnginePage(this);
+        else
+            m_pMemberPage = std::make_unique<QWebEnginePage>();
+        MUPageRequest::watch(page());
+    }
+    ~PageOwner() override { m_bGoing = true; }
+    QWebEnginePage *page() const { return m_pMemberPage ? m_pMemberPage.get() : m_pPage; }
+    quint64 ask()
+    {
+        return m_requests.ask(page(), kHangGuardMs, [this](MUPageRequestEnd, const QVariant &) {
+            *m_pHeard << (m_bGoing ? QStringLiteral("while going") : m_strName);
+        });
+    }
+
+private:
+    QStringList *m_pHeard;
+    QString m_strName = QStringLiteral("alive");
+    bool m_bGoing = false;
+    QWebEnginePage *m_pPage = nullptr;
+    MUPageRequester m_requests;
+    // Declared after the requester, so it goes before it.
+    std::unique_ptr<QWebEnginePage> m_pMemberPage;
+};
+
 } // namespace
 
 class TestPageRequest : public QObject
@@ -47,6 +82,10 @@ private slots:
     void endsOnce_data();
     void endsOnce();
     void aDroppedRequestOrAGoneAskerHearsNothing();
+    void anOwnerBeingDestroyedIsNeverCalled_data();
+    void anOwnerBeingDestroyedIsNeverCalled();
+    void aPageGoneCallsBackOnceItsDestructionIsOver();
+    void everyRequestHasABound();
     void ticketsAreUniqueAcrossPages();
     void aRequestOfTheNextLoadBelongsToThatLoad();
     void anActWaitsOnceForEveryAnswer();
@@ -92,11 +131,11 @@ void TestPageRequest::endsOnce()
     std::unique_ptr<QWebEnginePage> pOther = loadedPage();
     QVERIFY(pPage && pOther);
     Ends ends;
+    MUPageRequester requests;
     const bool bTimesOut = steps.contains(int(Step::TimeOut));
     // Long enough that no other row ever meets it; the time-out row waits
     // for its end, not for a time.
-    const quint64 nTicket =
-        MUPageRequest::ask(pPage.get(), bTimesOut ? 50 : kHangGuardMs, nullptr, ends.recorder());
+    const quint64 nTicket = requests.ask(pPage.get(), bTimesOut ? 50 : kHangGuardMs, ends.recorder());
     QVERIFY(nTicket != 0);
     QVERIFY(MUPageRequest::isOpen(nTicket));
 
@@ -128,7 +167,9 @@ void TestPageRequest::endsOnce()
             break;
         case Step::Destroy:
             pPage.reset();
-            bTook = ends.lsEnds.size() > nBefore;
+            QVERIFY(!MUPageRequest::isOpen(nTicket));
+            MU_TRY_VERIFY(ends.lsEnds.size() > nBefore);
+            bTook = true;
             break;
         }
         QCOMPARE(bTook, taken[i]);
@@ -144,20 +185,105 @@ void TestPageRequest::aDroppedRequestOrAGoneAskerHearsNothing()
 {
     std::unique_ptr<QWebEnginePage> pPage = loadedPage();
     QVERIFY(pPage);
+    MUPageRequester requests;
     Ends dropped;
-    const quint64 nDropped = MUPageRequest::ask(pPage.get(), 0, nullptr, dropped.recorder());
+    const quint64 nDropped = requests.ask(pPage.get(), kHangGuardMs, dropped.recorder());
     MUPageRequest::drop(nDropped);
     QVERIFY(!MUPageRequest::answer(pPage.get(), nDropped));
 
+    // The asker goes: its requests end with it, answered or not, and so do
+    // those its page's destruction ended, whose word was on its way.
     Ends orphaned;
-    auto *pAsker = new QObject;
-    const quint64 nOrphaned = MUPageRequest::ask(pPage.get(), 0, pAsker, orphaned.recorder());
-    delete pAsker;
-    QVERIFY(MUPageRequest::answer(pPage.get(), nOrphaned));
+    Ends gone;
+    auto pAsker = std::make_unique<MUPageRequester>();
+    const quint64 nOrphaned = pAsker->ask(pPage.get(), kHangGuardMs, orphaned.recorder());
+    std::unique_ptr<QWebEnginePage> pOther = loadedPage();
+    QVERIFY(pOther);
+    const quint64 nGone = pAsker->ask(pOther.get(), kHangGuardMs, gone.recorder());
+    QCOMPARE(pAsker->openCount(), 2);
+    pOther.reset();
+    pAsker.reset();
+    QVERIFY(!MUPageRequest::isOpen(nOrphaned));
+    QVERIFY(!MUPageRequest::isOpen(nGone));
+    QVERIFY(!MUPageRequest::answer(pPage.get(), nOrphaned));
+    // Whatever the event loop had for it has run.
+    Ends later;
+    const quint64 nLater = requests.ask(pPage.get(), kHangGuardMs, later.recorder());
+    std::unique_ptr<QWebEnginePage> pThird = loadedPage();
+    QVERIFY(pThird);
+    const quint64 nThird = requests.ask(pThird.get(), kHangGuardMs, later.recorder());
+    pThird.reset();
+    MU_TRY_COMPARE(later.lsEnds, QList<MUPageRequestEnd>{MUPageRequestEnd::PageGone});
+    MUPageRequest::drop(nLater);
+    QVERIFY(!MUPageRequest::isOpen(nThird));
 
     QVERIFY(dropped.lsEnds.isEmpty());
     QVERIFY(orphaned.lsEnds.isEmpty());
+    QVERIFY(gone.lsEnds.isEmpty());
     QCOMPARE(MUPageRequest::openCount(pPage.get()), 0);
+}
+
+// The owner goes while its request is open, with its page as a child of its
+// widget (deleted once the owner's own members are gone) or as a member
+// that goes before the requester: neither the request's end nor anything
+// after reaches it.
+void TestPageRequest::anOwnerBeingDestroyedIsNeverCalled_data()
+{
+    QTest::addColumn<int>("holds");
+    QTest::newRow("page a child of the owner's widget") << int(PageOwner::Holds::ChildPage);
+    QTest::newRow("page a member going before the requester") << int(PageOwner::Holds::MemberPage);
+}
+
+void TestPageRequest::anOwnerBeingDestroyedIsNeverCalled()
+{
+    QFETCH(int, holds);
+    QStringList lsHeard;
+    auto pOwner = std::make_unique<PageOwner>(PageOwner::Holds(holds), &lsHeard);
+    const quint64 nTicket = pOwner->ask();
+    QVERIFY(MUPageRequest::isOpen(nTicket));
+    pOwner.reset();
+    QVERIFY(!MUPageRequest::isOpen(nTicket));
+    // Anything put off to the event loop has run by the time a request
+    // asked now and ended by its page's going has been heard.
+    MUPageRequester requests;
+    std::unique_ptr<QWebEnginePage> pPage = loadedPage();
+    QVERIFY(pPage);
+    bool bHeard = false;
+    requests.ask(pPage.get(), kHangGuardMs, [&bHeard](MUPageRequestEnd, const QVariant &) { bHeard = true; });
+    pPage.reset();
+    MU_TRY_VERIFY(bHeard);
+    QCOMPARE(lsHeard, QStringList());
+}
+
+// What takes a page down may be its owner's destruction: the requests end
+// at once, and their callbacks run from the event loop afterwards.
+void TestPageRequest::aPageGoneCallsBackOnceItsDestructionIsOver()
+{
+    std::unique_ptr<QWebEnginePage> pPage = loadedPage();
+    QVERIFY(pPage);
+    MUPageRequester requests;
+    Ends ends;
+    const quint64 nTicket = requests.ask(pPage.get(), kHangGuardMs, ends.recorder());
+    bool bWithinDestruction = true;
+    QObject::connect(pPage.get(), &QObject::destroyed, [&] { bWithinDestruction = !ends.lsEnds.isEmpty(); });
+    pPage.reset();
+    QVERIFY(!bWithinDestruction);
+    QVERIFY(!MUPageRequest::isOpen(nTicket));
+    QVERIFY(ends.lsEnds.isEmpty());
+    MU_TRY_COMPARE(ends.lsEnds, QList<MUPageRequestEnd>{MUPageRequestEnd::PageGone});
+}
+
+// A request asked without a bound gets one, loudly: no request waits for
+// ever.
+void TestPageRequest::everyRequestHasABound()
+{
+    std::unique_ptr<QWebEnginePage> pPage = loadedPage();
+    QVERIFY(pPage);
+    MUPageRequester requests;
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("without a time limit"));
+    const quint64 nTicket = requests.ask(pPage.get(), 0, nullptr);
+    QVERIFY(MUPageRequest::isOpen(nTicket));
+    MUPageRequest::drop(nTicket);
 }
 
 void TestPageRequest::ticketsAreUniqueAcrossPages()
@@ -167,8 +293,9 @@ void TestPageRequest::ticketsAreUniqueAcrossPages()
     QVERIFY(pFirst && pSecond);
     Ends first;
     Ends second;
-    const quint64 nFirst = MUPageRequest::ask(pFirst.get(), 0, nullptr, first.recorder());
-    const quint64 nSecond = MUPageRequest::ask(pSecond.get(), 0, nullptr, second.recorder());
+    MUPageRequester requests;
+    const quint64 nFirst = requests.ask(pFirst.get(), kHangGuardMs, first.recorder());
+    const quint64 nSecond = requests.ask(pSecond.get(), kHangGuardMs, second.recorder());
     QVERIFY(nFirst != nSecond);
     // Each page's answer ends its own request only.
     QVERIFY(!MUPageRequest::answer(pSecond.get(), nFirst));
@@ -186,8 +313,9 @@ void TestPageRequest::aRequestOfTheNextLoadBelongsToThatLoad()
     QVERIFY(pPage);
     Ends answered;
     Ends reloaded;
-    const quint64 nAnswered = MUPageRequest::askOfNextLoad(pPage.get(), 0, nullptr, answered.recorder());
-    const quint64 nReloaded = MUPageRequest::askOfNextLoad(pPage.get(), 0, nullptr, reloaded.recorder());
+    MUPageRequester requests;
+    const quint64 nAnswered = requests.askOfNextLoad(pPage.get(), kHangGuardMs, answered.recorder());
+    const quint64 nReloaded = requests.askOfNextLoad(pPage.get(), kHangGuardMs, reloaded.recorder());
     QVERIFY(!MUPageRequest::answer(pPage.get(), nAnswered));
     emit pPage->loadStarted();
     QVERIFY(MUPageRequest::isOpen(nAnswered) && MUPageRequest::isOpen(nReloaded));
@@ -205,8 +333,9 @@ void TestPageRequest::anActWaitsOnceForEveryAnswer()
     QVERIFY(pFirst && pSecond);
     Ends first;
     Ends second;
-    const quint64 nFirst = MUPageRequest::ask(pFirst.get(), 0, nullptr, first.recorder());
-    const quint64 nSecond = MUPageRequest::ask(pSecond.get(), 0, nullptr, second.recorder());
+    MUPageRequester requests;
+    const quint64 nFirst = requests.ask(pFirst.get(), kHangGuardMs, first.recorder());
+    const quint64 nSecond = requests.ask(pSecond.get(), kHangGuardMs, second.recorder());
     // The answers come while the act waits; a wait begun inside the act's
     // wait does not run a loop of its own, and does not end the act's.
     bool bInnerWaited = true;
@@ -222,7 +351,7 @@ void TestPageRequest::anActWaitsOnceForEveryAnswer()
     QCOMPARE(first.lsEnds.size() + second.lsEnds.size(), 2);
 
     // A page that never answers: the act's wait ends at its bound, false.
-    const quint64 nSilent = MUPageRequest::ask(pFirst.get(), 0, nullptr, first.recorder());
+    const quint64 nSilent = requests.ask(pFirst.get(), kHangGuardMs, first.recorder());
     QVERIFY(!MUPageRequest::waitUntil([&] { return !MUPageRequest::isOpen(nSilent); }, 50));
     MUPageRequest::drop(nSilent);
 }

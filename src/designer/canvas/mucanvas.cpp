@@ -634,10 +634,12 @@ void MUCanvas::onSceneDrawn()
 // The page draws in its own process, so the editor answers meanwhile: the
 // canvas alone shows busy. The page's view sets its own cursor whenever the
 // page changes it, which a page at work does not. Busy until each batch
-// asked of the page's load now is drawn, or that load ends.
+// asked of the page's load now is drawn, or that load ends; a page that
+// never says so stops showing busy after a while.
 quint64 MUCanvas::beginBusyDrawing()
 {
-    const quint64 nTicket = MUPageRequest::ask(page(), 0, this, [this](MUPageRequestEnd, const QVariant &) {
+    constexpr int kForgetAfterMs = 60000;
+    const quint64 nTicket = m_requests.ask(page(), kForgetAfterMs, [this](MUPageRequestEnd, const QVariant &) {
         endBusyDrawing();
     });
     if (!nTicket)
@@ -676,7 +678,7 @@ quint64 MUCanvas::requestPageFinish(int nTimeoutMs, std::function<void(bool bAns
     // Edits sent before the request reach the page before it.
     flushPacketsToJS();
     const quint64 nTicket =
-        MUPageRequest::ask(page(), nTimeoutMs, this, [fnDone = std::move(fnDone)](MUPageRequestEnd eEnd, const QVariant &) {
+        m_requests.ask(page(), nTimeoutMs, [fnDone = std::move(fnDone)](MUPageRequestEnd eEnd, const QVariant &) {
             if (fnDone)
                 fnDone(eEnd == MUPageRequestEnd::Answered);
         });

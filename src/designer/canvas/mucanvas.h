@@ -3,6 +3,7 @@
 #include "commands/canvas/mucanvaspaste.h"
 #include "core/jsonarraytext.h"
 #include "model/document/mutypes.h"
+#include "ui/mupagerequest.h"
 
 #include <QHash>
 #include <QJsonObject>
@@ -216,8 +217,9 @@ public:
     // editing, a held drag, ended as their release would end them) and to
     // answer once it has sent back what they made. fnDone(true) runs with
     // its answer; fnDone(false) once the request ends otherwise (time-out,
-    // reload, crash, the page or canvas gone). Returns the request's ticket
-    // (see MUPageRequest); 0, with fnDone(false) run, when there is no page.
+    // reload, crash, the page gone); nothing once the canvas is gone.
+    // Returns the request's ticket (see MUPageRequest); 0, with
+    // fnDone(false) run, when there is no page.
     quint64 requestPageFinish(int nTimeoutMs, std::function<void(bool bAnswered)> fnDone = {});
     // Consecutive render-process crashes without a finished load after which
     // the canvas stops reloading by itself.
@@ -476,4 +478,6 @@ private:
     QMenu *m_pContextMenu = nullptr;
     QMenu *m_pBreakpointMenu = nullptr;
     QMenu *m_pEditPointMenu = nullptr;
+    // Last, so that it goes first: no answer reaches members already gone.
+    MUPageRequester m_requests;
 };

@@ -389,11 +389,10 @@ void MUCanvas::requestEditHtml()
 {
     // A page that is not editing a text answers nothing.
     constexpr int kEditHtmlTimeoutMs = 10000;
-    const quint64 nTicket = MUPageRequest::ask(page(), kEditHtmlTimeoutMs, this,
-                                               [this](MUPageRequestEnd eEnd, const QVariant &html) {
-                                                   if (eEnd == MUPageRequestEnd::Answered && m_bEditingText)
-                                                       editTextInnerHTML(html.toString());
-                                               });
+    const quint64 nTicket = m_requests.ask(page(), kEditHtmlTimeoutMs, [this](MUPageRequestEnd eEnd, const QVariant &html) {
+        if (eEnd == MUPageRequestEnd::Answered && m_bEditingText)
+            editTextInnerHTML(html.toString());
+    });
     emit m_pExposingCanvas->requestEditHtml(nTicket);
 }
 

@@ -1,21 +1,32 @@
 #include "ui/mupagerequest.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QEventLoop>
 #include <QHash>
 #include <QPointer>
+#include <QSet>
 #include <QTimer>
 #include <QWebEnginePage>
 
 namespace {
 
+// The bound of a request asked without one.
+constexpr int kFallbackBoundMs = 60000;
+
 struct Request {
     const QWebEnginePage *pPage = nullptr;
     quint64 nLoad = 0;
-    QPointer<QObject> pContext;
-    bool bHasContext = false;
+    quint64 nRequester = 0;
     MUPageRequest::Done fnDone;
     QTimer *pTimer = nullptr;
+};
+
+// A callback of a request its page's destruction ended, to run from the
+// event loop.
+struct Delivery {
+    quint64 nRequester = 0;
+    MUPageRequest::Done fnDone;
 };
 
 // Keeps the open requests and follows the pages they were asked of.
@@ -24,31 +35,63 @@ class Hub : public QObject
 public:
     static Hub *instance()
     {
-        static QPointer<Hub> s_pHub;
         if (!s_pHub)
             s_pHub = new Hub(QCoreApplication::instance());
         return s_pHub;
     }
+    // The hub when there is one; a requester that goes after it has nothing
+    // left to end.
+    static Hub *existing() { return s_pHub; }
 
-    quint64 ask(QWebEnginePage *pPage, int nTimeoutMs, QObject *pContext, MUPageRequest::Done fnDone,
-                bool bNextLoad = false)
+    quint64 ask(quint64 nRequester, QWebEnginePage *pPage, int nTimeoutMs, MUPageRequest::Done fnDone,
+                bool bNextLoad)
     {
+        if (nTimeoutMs <= 0) {
+            qWarning() << "A page request was asked without a time limit; it gets" << kFallbackBoundMs << "ms";
+            nTimeoutMs = kFallbackBoundMs;
+        }
         watch(pPage);
+        m_requesters.insert(nRequester);
         const quint64 nTicket = ++m_nLastTicket;
         Request &request = m_requests[nTicket];
         request.pPage = pPage;
         request.nLoad = m_loads.value(pPage) + (bNextLoad ? 1 : 0);
-        request.pContext = pContext;
-        request.bHasContext = pContext != nullptr;
+        request.nRequester = nRequester;
         request.fnDone = std::move(fnDone);
-        if (nTimeoutMs > 0) {
-            request.pTimer = new QTimer(this);
-            request.pTimer->setSingleShot(true);
-            connect(request.pTimer, &QTimer::timeout, this,
-                    [this, nTicket] { end(nTicket, MUPageRequestEnd::TimedOut, QVariant()); });
-            request.pTimer->start(nTimeoutMs);
-        }
+        request.pTimer = new QTimer(this);
+        request.pTimer->setSingleShot(true);
+        connect(request.pTimer, &QTimer::timeout, this,
+                [this, nTicket] { end(nTicket, MUPageRequestEnd::TimedOut, QVariant()); });
+        request.pTimer->start(nTimeoutMs);
         return nTicket;
+    }
+
+    // The requester goes: its requests end without a word, and so do the
+    // callbacks still on their way to it.
+    void forget(quint64 nRequester)
+    {
+        if (!m_requesters.remove(nRequester))
+            return;
+        bool bEnded = false;
+        for (auto it = m_requests.begin(); it != m_requests.end();) {
+            if (it->nRequester != nRequester) {
+                ++it;
+                continue;
+            }
+            delete it->pTimer;
+            it = m_requests.erase(it);
+            bEnded = true;
+        }
+        if (bEnded)
+            settle();
+    }
+
+    int openCountOf(quint64 nRequester) const
+    {
+        int nCount = 0;
+        for (const Request &request : m_requests)
+            nCount += request.nRequester == nRequester ? 1 : 0;
+        return nCount;
     }
 
     bool answer(const QWebEnginePage *pPage, quint64 nTicket, const QVariant &value)
@@ -62,8 +105,12 @@ public:
 
     void drop(quint64 nTicket)
     {
-        Request request = m_requests.take(nTicket);
-        delete request.pTimer;
+        auto it = m_requests.find(nTicket);
+        if (it == m_requests.end())
+            return;
+        delete it->pTimer;
+        m_requests.erase(it);
+        settle();
     }
 
     bool isOpen(quint64 nTicket) const { return m_requests.contains(nTicket); }
@@ -96,7 +143,7 @@ public:
                 [this, pPage] { endAllOf(pPage, MUPageRequestEnd::ProcessEnded); });
         connect(pPage, &QObject::destroyed, this, [this, pPage] {
             m_loads.remove(pPage);
-            endAllOf(pPage, MUPageRequestEnd::PageGone);
+            endAllOfGonePage(pPage);
         });
     }
 
@@ -122,8 +169,46 @@ private:
         Request request = std::move(*it);
         m_requests.erase(it);
         delete request.pTimer;
-        if (request.fnDone && (!request.bHasContext || request.pContext))
+        if (request.fnDone && m_requesters.contains(request.nRequester))
             request.fnDone(eEnd, value);
+        settle();
+    }
+
+    // The page is being destroyed, quite possibly as a part of its owner
+    // (a child of the owner's widget, a member): its requests end now, and
+    // their callbacks run once the destruction is over, each while its
+    // requester still lives.
+    void endAllOfGonePage(const QWebEnginePage *pPage)
+    {
+        QList<quint64> lsTickets;
+        for (auto it = m_requests.cbegin(); it != m_requests.cend(); ++it) {
+            if (it->pPage == pPage)
+                lsTickets << it.key();
+        }
+        if (lsTickets.isEmpty())
+            return;
+        std::sort(lsTickets.begin(), lsTickets.end());
+        for (quint64 nTicket : qAsConst(lsTickets)) {
+            Request request = m_requests.take(nTicket);
+            delete request.pTimer;
+            if (request.fnDone)
+                m_deliveries.append({request.nRequester, std::move(request.fnDone)});
+        }
+        if (!m_bDeliveryPosted && !m_deliveries.isEmpty()) {
+            m_bDeliveryPosted = true;
+            QMetaObject::invokeMethod(this, &Hub::deliver, Qt::QueuedConnection);
+        }
+        settle();
+    }
+
+    void deliver()
+    {
+        m_bDeliveryPosted = false;
+        const QList<Delivery> lsDeliveries = std::exchange(m_deliveries, {});
+        for (const Delivery &delivery : lsDeliveries) {
+            if (m_requesters.contains(delivery.nRequester))
+                delivery.fnDone(MUPageRequestEnd::PageGone, QVariant());
+        }
         settle();
     }
 
@@ -141,34 +226,21 @@ private:
             end(nTicket, eEnd, QVariant());
     }
 
+    static inline QPointer<Hub> s_pHub;
     quint64 m_nLastTicket = 0;
     QHash<quint64, Request> m_requests;
     QHash<const QWebEnginePage *, quint64> m_loads;
+    // The requesters alive that have asked.
+    QSet<quint64> m_requesters;
+    QList<Delivery> m_deliveries;
+    bool m_bDeliveryPosted = false;
 };
+
+quint64 g_nLastRequester = 0;
 
 } // namespace
 
 namespace MUPageRequest {
-
-quint64 ask(QWebEnginePage *pPage, int nTimeoutMs, QObject *pContext, Done fnDone)
-{
-    if (!pPage) {
-        if (fnDone)
-            fnDone(MUPageRequestEnd::PageGone, QVariant());
-        return 0;
-    }
-    return Hub::instance()->ask(pPage, nTimeoutMs, pContext, std::move(fnDone));
-}
-
-quint64 askOfNextLoad(QWebEnginePage *pPage, int nTimeoutMs, QObject *pContext, Done fnDone)
-{
-    if (!pPage) {
-        if (fnDone)
-            fnDone(MUPageRequestEnd::PageGone, QVariant());
-        return 0;
-    }
-    return Hub::instance()->ask(pPage, nTimeoutMs, pContext, std::move(fnDone), true);
-}
 
 bool answer(QWebEnginePage *pPage, quint64 nTicket, const QVariant &value)
 {
@@ -234,3 +306,37 @@ void settle()
 }
 
 } // namespace MUPageRequest
+
+MUPageRequester::MUPageRequester() : m_nId(++g_nLastRequester) {}
+
+MUPageRequester::~MUPageRequester()
+{
+    if (Hub *pHub = Hub::existing())
+        pHub->forget(m_nId);
+}
+
+quint64 MUPageRequester::ask(QWebEnginePage *pPage, int nTimeoutMs, MUPageRequest::Done fnDone)
+{
+    return ask(pPage, nTimeoutMs, std::move(fnDone), false);
+}
+
+quint64 MUPageRequester::askOfNextLoad(QWebEnginePage *pPage, int nTimeoutMs, MUPageRequest::Done fnDone)
+{
+    return ask(pPage, nTimeoutMs, std::move(fnDone), true);
+}
+
+quint64 MUPageRequester::ask(QWebEnginePage *pPage, int nTimeoutMs, MUPageRequest::Done fnDone, bool bNextLoad)
+{
+    if (!pPage) {
+        if (fnDone)
+            fnDone(MUPageRequestEnd::PageGone, QVariant());
+        return 0;
+    }
+    return Hub::instance()->ask(m_nId, pPage, nTimeoutMs, std::move(fnDone), bNextLoad);
+}
+
+int MUPageRequester::openCount() const
+{
+    Hub *pHub = Hub::existing();
+    return pHub ? pHub->openCountOf(m_nId) : 0;
+}

@@ -17,10 +17,12 @@ enum class MUPageRequestEnd {
 };
 
 // Every request the editor makes of one of its pages goes through here, and
-// so does every answer. A page is asked through its channel object, with a
-// ticket that its answer echoes:
+// so does every answer. An owner asks through an MUPageRequester it holds
+// as a member, with a ticket that the page's answer echoes:
 //
-//     const quint64 nTicket = MUPageRequest::ask(page(), kTimeoutMs, this,
+//     MUPageRequester m_requests;                          // in the owner
+//
+//     const quint64 nTicket = m_requests.ask(page(), kTimeoutMs,
 //         [this](MUPageRequestEnd eEnd, const QVariant &answer) { ... });
 //     emit m_pBridge->doSomething(nTicket, ...);          // to the page
 //
@@ -31,11 +33,20 @@ enum class MUPageRequestEnd {
 //
 // A ticket is unique in the process. A request belongs to the page it was
 // asked of and to that page's current load, and ends exactly once: by its
-// answer, its time-out, the page's next load, the end of the page's process,
-// or the page being destroyed. Its callback runs then, once, unless its
-// context object has gone or the asker dropped it. An answer for a ticket
-// that is not open, or that was asked of another page, ends nothing and is
-// dropped here.
+// answer, its time-out (every request has one), the page's next load, the
+// end of the page's process, the page being destroyed, or its requester
+// going. An answer for a ticket that is not open, or that was asked of
+// another page or load, ends nothing and is dropped here.
+//
+// A callback never runs into an owner that is being destroyed:
+// - it runs only while its requester lives, and a requester ends its
+//   requests silently when it goes: as a member, that is before the base
+//   classes of its owner are destroyed (a QWidget deleting the page as its
+//   child, say);
+// - a page's destruction never calls back from inside itself: the
+//   requests it ends are closed at once, and their callbacks run from the
+//   event loop afterwards, when whatever took the page down is done.
+// So the callback may use its owner freely.
 //
 // An act of the author that must have answers before it goes on (Save,
 // Close, Quit, Export, Preview) waits in waitUntil(), and nowhere else.
@@ -43,19 +54,8 @@ namespace MUPageRequest {
 
 using Done = std::function<void(MUPageRequestEnd eEnd, const QVariant &answer)>;
 
-// Opens a request to pPage, to end after nTimeoutMs at the latest (no time
-// limit when 0 or less). fnDone runs once it ends, unless pContext is gone.
-// Returns the ticket to send with the request; 0, with fnDone run at once
-// with PageGone, when there is no page.
-quint64 ask(QWebEnginePage *pPage, int nTimeoutMs, QObject *pContext, Done fnDone);
-
-// As ask(), for the load pPage begins next rather than the one it shows: a
-// page that is told its ticket in its address, before its load begins. An
-// answer before that load begins is dropped; the load after it ends it.
-quint64 askOfNextLoad(QWebEnginePage *pPage, int nTimeoutMs, QObject *pContext, Done fnDone);
-
 // The answer pPage gave to nTicket. True when it ended that request; false
-// for a ticket not open, or open for another page.
+// for a ticket not open, or open for another page or load.
 bool answer(QWebEnginePage *pPage, quint64 nTicket, const QVariant &value = QVariant());
 
 // Ends the request without running its callback: its asker no longer cares.
@@ -83,3 +83,35 @@ bool isWaiting();
 void settle();
 
 } // namespace MUPageRequest
+
+// The asking side of one owner, and the only way to ask a page: the owner
+// holds it as a member, and its callbacks may use the owner, since they run
+// only while the requester lives. Its destruction ends its requests without
+// calling back.
+class MUPageRequester
+{
+public:
+    MUPageRequester();
+    ~MUPageRequester();
+    MUPageRequester(const MUPageRequester &) = delete;
+    MUPageRequester &operator=(const MUPageRequester &) = delete;
+
+    // Opens a request to pPage, to end after nTimeoutMs at the latest (a
+    // bound of 0 or less is a fault: the request gets a long one). fnDone
+    // runs once it ends, unless dropped. Returns the ticket to send with the
+    // request; 0, with fnDone run at once with PageGone, when there is no
+    // page.
+    quint64 ask(QWebEnginePage *pPage, int nTimeoutMs, MUPageRequest::Done fnDone);
+    // As ask(), for the load pPage begins next rather than the one it shows:
+    // a page that is told its ticket in its address, before its load
+    // begins. An answer before that load begins is dropped; the load after
+    // it ends it.
+    quint64 askOfNextLoad(QWebEnginePage *pPage, int nTimeoutMs, MUPageRequest::Done fnDone);
+    // Requests of this requester not ended yet.
+    int openCount() const;
+
+private:
+    quint64 ask(QWebEnginePage *pPage, int nTimeoutMs, MUPageRequest::Done fnDone, bool bNextLoad);
+
+    const quint64 m_nId;
+};

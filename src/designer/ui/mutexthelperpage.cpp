@@ -117,11 +117,10 @@ quint64 MUTextHelperPage::ask(int nTimeoutMs, MUTextRequestDone fnDone)
 {
     if (!m_pWebPage)
         return 0;
-    return MUPageRequest::ask(m_pWebPage, nTimeoutMs, nullptr,
-                              [fnDone](MUPageRequestEnd eEnd, const QVariant &answer) {
-                                  if (fnDone)
-                                      fnDone(eEnd == MUPageRequestEnd::Answered, answer.toString());
-                              });
+    return m_requests.ask(m_pWebPage, nTimeoutMs, [fnDone](MUPageRequestEnd eEnd, const QVariant &answer) {
+        if (fnDone)
+            fnDone(eEnd == MUPageRequestEnd::Answered, answer.toString());
+    });
 }
 
 bool MUTextHelperPage::answer(quint64 nTicket, const QString &strAnswer)

@@ -3,6 +3,7 @@
 #include "model/services/mutextprocessingservice.h"
 #include "model/util/isingleton.h"
 #include "ui/mupagechannel.h"
+#include "ui/mupagerequest.h"
 
 #include <QObject>
 #include <QPointer>
@@ -58,4 +59,6 @@ private:
     MUPageChannel m_published;
     // The open page's first load has finished: a later start is a reload.
     bool m_bLoaded = false;
+    // Last, so that it goes first: no answer reaches members already gone.
+    MUPageRequester m_requests;
 };

@@ -370,7 +370,8 @@ private slots:
         const quint64 nTicket = pView->requestTicket();
         // An old ticket, then one asked of another page: nothing happens.
         QWebEnginePage other;
-        const quint64 nForeign = MUPageRequest::ask(&other, 0, nullptr, nullptr);
+        MUPageRequester foreignAsker;
+        const quint64 nForeign = foreignAsker.ask(&other, kHangGuardMs, nullptr);
         pView->bridge()->readyToRender(pFirst->getId(), nTicket - 1, false);
         pView->bridge()->readyToRender(pFirst->getId(), nForeign, false);
         QVERIFY(MUPageRequest::isOpen(nForeign));
@@ -492,6 +493,41 @@ private slots:
         pView->requestRenderingIfNeeded();
         QCOMPARE(requests.count(), 3);
         QCOMPARE(pView->pendingScene(), pCurrent);
+    }
+
+    // A page that never answers, not even at its own time-out (a widget's
+    // script that never yields holds its thread): the request ends at its
+    // bound, the scene rests, and the next picture, of this project or
+    // another, is asked of a page made anew.
+    void aPageThatNeverAnswersIsGivenUp()
+    {
+        auto pDoc = makeProject(2);
+        auto pView = makeView(pDoc.get());
+        QVERIFY(pView);
+        pView->setRetryDelay(kHangGuardMs);
+        pView->setPageTimeout(1);
+        pView->setAnswerMargin(1);
+        QSignalSpy requests(pView->bridge(), &MUHTMLExposingThumbnail::requestRendering);
+        pView->requestRenderingIfNeeded();
+        QCOMPARE(requests.count(), 1);
+        // Only the first request is that short.
+        pView->setPageTimeout(kHangGuardMs);
+        MUScene *pFirst = sceneAt(*pDoc, 0);
+        QCOMPARE(pView->pendingScene(), pFirst);
+        const quint64 nSilent = pView->requestTicket();
+        QPointer<MUWebEngineView> pSilentView = pView->offscreenView();
+        QVERIFY(pSilentView);
+        MU_TRY_VERIFY(!MUPageRequest::isOpen(nSilent));
+        QVERIFY(pView->isResting(pFirst));
+        QCOMPARE(requests.count(), 2);
+        QCOMPARE(pView->pendingScene(), sceneAt(*pDoc, 1));
+        QVERIFY(MUPageRequest::isOpen(pView->requestTicket()));
+        QVERIFY(pView->offscreenView() && pView->offscreenView() != pSilentView);
+        MU_TRY_VERIFY(!pSilentView);
+        // The new page's answer is taken.
+        QSignalSpy frames(pView->bridge(), &MUHTMLExposingThumbnail::requestFrame);
+        pView->bridge()->readyToRender(sceneAt(*pDoc, 1)->getId(), pView->requestTicket(), false);
+        QCOMPARE(frames.count(), 1);
     }
 
     // Once its rest is over, the scene is asked for again by itself.

@@ -119,19 +119,19 @@ void MUMediaInfoGetter::processNextResources()
         m_bLoaded = false;
         // The load the view begins now says it is ready with the ticket its
         // address names; a reload, a crash or silence gives the view up.
-        m_nLoad = MUPageRequest::askOfNextLoad(m_pWebView->page(), m_nProbeTimeoutMs, this,
-                                               [this](MUPageRequestEnd eEnd, const QVariant &) {
-                                                   // A view taken down with the window: the next
-                                                   // probe makes a new one.
-                                                   if (eEnd == MUPageRequestEnd::PageGone)
-                                                       return;
-                                                   if (eEnd != MUPageRequestEnd::Answered) {
-                                                       onProbeTimeout();
-                                                       return;
-                                                   }
-                                                   m_bPageReady = true;
-                                                   processNextResources();
-                                               });
+        m_nLoad = m_requests.askOfNextLoad(m_pWebView->page(), m_nProbeTimeoutMs,
+                                           [this](MUPageRequestEnd eEnd, const QVariant &) {
+                                               // A view taken down with the window: the next
+                                               // probe makes a new one.
+                                               if (eEnd == MUPageRequestEnd::PageGone)
+                                                   return;
+                                               if (eEnd != MUPageRequestEnd::Answered) {
+                                                   onProbeTimeout();
+                                                   return;
+                                               }
+                                               m_bPageReady = true;
+                                               processNextResources();
+                                           });
         m_pWebView->setGeometry(kOffscreen, kOffscreen, kThumbnailWidth, kThumbnailHeight);
         m_pWebView->show();
         connect(m_pWebView, &QWebEngineView::loadFinished, this, &MUMediaInfoGetter::onLoadFinished);
@@ -156,13 +156,12 @@ void MUMediaInfoGetter::processNextResources()
         processNextResources();
         return;
     }
-    m_nTicket = MUPageRequest::ask(m_pWebView->page(), m_nProbeTimeoutMs, this,
-                                   [this](MUPageRequestEnd eEnd, const QVariant &metadata) {
-                                       if (eEnd == MUPageRequestEnd::PageGone)
-                                           finishProbe();
-                                       else
-                                           onProbeEnded(eEnd == MUPageRequestEnd::Answered, metadata);
-                                   });
+    m_nTicket = m_requests.ask(m_pWebView->page(), m_nProbeTimeoutMs, [this](MUPageRequestEnd eEnd, const QVariant &metadata) {
+        if (eEnd == MUPageRequestEnd::PageGone)
+            finishProbe();
+        else
+            onProbeEnded(eEnd == MUPageRequestEnd::Answered, metadata);
+    });
     emit getInfo(m_nLoad, m_nTicket, strAddress);
 }
 

@@ -3,6 +3,7 @@
 #include "model/resources/mediaresource.h"
 #include "model/util/isingleton.h"
 #include "ui/mupagechannel.h"
+#include "ui/mupagerequest.h"
 
 #include <QList>
 #include <QMetaObject>
@@ -128,4 +129,6 @@ private:
     QMetaObject::Connection m_connRendered;
     // The getter on the host's channel, for the page of the moment.
     MUPageChannel m_channel{this, QStringLiteral("info_getter")};
+    // Last, so that it goes first: no answer reaches members already gone.
+    MUPageRequester m_requests;
 };

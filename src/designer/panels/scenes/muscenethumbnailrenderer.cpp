@@ -208,7 +208,7 @@ void MUSceneThumbnailView::ensureRendererView()
     m_pOffscreenView->setGeometry(-32000, -32000, 400, 300);
     m_pOffscreenView->show();
 
-    m_lsRendererConnections
+    m_lsViewConnections
         << connect(m_pOffscreenView, &MUWebEngineView::webContentRendered, this,
                    &MUSceneThumbnailView::onRendererPaintEvent)
         << connect(m_pOffscreenView, &MUWebEngineView::requestCreateThumbnail, this,
@@ -268,6 +268,38 @@ bool MUSceneThumbnailView::loadRendererPage()
     endWaits();
     m_pOffscreenView->load(url);
     return true;
+}
+
+void MUSceneThumbnailView::onPageSilent(MUScene *pScene)
+{
+    // Not even the page's own time-out answered: its thread is held, by a
+    // widget's script that never yields, say (a widget's frame runs in the
+    // page's process). The scene rests; the page goes with its process, so
+    // that every other picture, of this project or another, is drawn by a
+    // new one.
+    qCDebug(lcSceneThumbnailRenderer) << "Scene thumbnail: the page did not answer; it is made again";
+    m_nRequestTicket = 0;
+    if (m_pPendingScene == pScene)
+        m_pPendingScene = nullptr;
+    restScene(pScene);
+    dropRendererView();
+    requestRenderingIfNeeded();
+}
+
+void MUSceneThumbnailView::dropRendererView()
+{
+    if (!m_pOffscreenView)
+        return;
+    endWaits();
+    for (const QMetaObject::Connection &connection : qAsConst(m_lsViewConnections))
+        disconnect(connection);
+    m_lsViewConnections.clear();
+    // Its page reaches the bridge no more.
+    m_pBridge->setView(nullptr);
+    m_pBridge->renewChannel();
+    MUWebEngineView *pView = std::exchange(m_pOffscreenView, nullptr);
+    pView->hide();
+    pView->deleteLater();
 }
 
 void MUSceneThumbnailView::resetRendererState()
@@ -517,16 +549,19 @@ void MUSceneThumbnailView::sendSceneDataToJS(MUScene *pScene)
     m_nPaintGrabCount = 0;
     // The request ends by the page's answer, or by the page's next load or
     // the end of its process, which answer nothing: the scene is then asked
-    // for again by the next load.
-    m_nRequestTicket = MUPageRequest::ask(m_pOffscreenView->page(), 0, this,
-                                          [this, pScene](MUPageRequestEnd eEnd, const QVariant &timedOut) {
-                                              if (eEnd == MUPageRequestEnd::Answered) {
-                                                  onReadyToRender(pScene, timedOut.toBool());
-                                              } else if (m_pPendingScene == pScene) {
-                                                  m_setOutdated.insert(pScene);
-                                                  m_pPendingScene = nullptr;
-                                              }
-                                          });
+    // for again by the next load. A page silent past its own time-out is
+    // given up.
+    m_nRequestTicket = m_requests.ask(m_pOffscreenView->page(), m_nPageTimeoutMs + m_nAnswerMarginMs,
+                                      [this, pScene](MUPageRequestEnd eEnd, const QVariant &timedOut) {
+                                          if (eEnd == MUPageRequestEnd::Answered) {
+                                              onReadyToRender(pScene, timedOut.toBool());
+                                          } else if (eEnd == MUPageRequestEnd::TimedOut) {
+                                              onPageSilent(pScene);
+                                          } else if (m_pPendingScene == pScene) {
+                                              m_setOutdated.insert(pScene);
+                                              m_pPendingScene = nullptr;
+                                          }
+                                      });
     m_setOutdated.remove(pScene);
     QSize viewSize;
     const QByteArray baRequest = buildRequestText(pScene, m_nRequestTicket, &viewSize);

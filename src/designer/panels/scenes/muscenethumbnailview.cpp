@@ -135,6 +135,8 @@ MUSceneThumbnailView::~MUSceneThumbnailView()
         stopWatching(m_hashBackground.begin().key());
     for (const QMetaObject::Connection &connection : qAsConst(m_lsRendererConnections))
         disconnect(connection);
+    for (const QMetaObject::Connection &connection : qAsConst(m_lsViewConnections))
+        disconnect(connection);
     delete m_pOffscreenView;
     m_pOffscreenView = nullptr;
     m_cache.clear();

@@ -2,6 +2,7 @@
 
 #include "panels/scenes/ilrucache.h"
 #include "ui/mueditorconnections.h"
+#include "ui/mupagerequest.h"
 #include "widgets/muthumbnailgraphicsview.h"
 
 #include <QCursor>
@@ -110,6 +111,11 @@ public:
     static constexpr int kFirstPaintGuardMs = 1000;
     // How long the page may wait for a scene's images (tests shorten it).
     void setPageTimeout(int nMs) { m_nPageTimeoutMs = nMs; }
+    // How long after its own time-out the page's answer is waited for: a
+    // page still silent then is held by a script that never yields, and is
+    // made again (tests shorten it).
+    static constexpr int kAnswerMarginMs = 10000;
+    void setAnswerMargin(int nMs) { m_nAnswerMarginMs = nMs; }
     // Tests lengthen it, so that only the asked frame moves the view on.
     void setFirstPaintGuard(int nMs) { m_nFirstPaintGuardMs = nMs; }
     // How long a scene whose picture did not come (the page timed out, an
@@ -216,6 +222,10 @@ private:
     bool loadRendererPage();
     // The page's address, for the bridge's name and channel address now.
     QUrl rendererPageUrl() const;
+    // The page did not answer the request for pScene in time.
+    void onPageSilent(MUScene *pScene);
+    // The view goes, with its page and process; the next picture makes a new one.
+    void dropRendererView();
     void releaseHold();
 
     // Shows the current scene now, and again once the dock's layout (which
@@ -299,9 +309,12 @@ private:
     QMetaObject::Connection m_connDocument;
     QMetaObject::Connection m_connDocumentDestroyed;
     QList<QMetaObject::Connection> m_lsRendererConnections;
+    // Those of the view of the moment.
+    QList<QMetaObject::Connection> m_lsViewConnections;
     // When the render process was last reloaded after a crash.
     QElapsedTimer m_crashReload;
     int m_nPageTimeoutMs = kPageTimeoutMs;
+    int m_nAnswerMarginMs = kAnswerMarginMs;
     int m_nFirstPaintGuardMs = kFirstPaintGuardMs;
     // After a picture, the next request waits until no paint came for a
     // moment, so the last of the repeated grabs holds the settled page.
@@ -314,6 +327,8 @@ private:
     // answer was asked for: a paint announced late may show an older frame.
     int m_nPagePaints = 0;
     int m_nPagePaintsAtAsk = 0;
+    // Last, so that it goes first: no answer reaches members already gone.
+    MUPageRequester m_requests;
 };
 
 // Collects the image resources an element and its children use, and those
