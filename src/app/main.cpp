@@ -1,6 +1,7 @@
 #include "core/actionmanager.h"
 #include "core/contextaction.h"
 #include "core/coreconstants.h"
+#include "core/crashnote.h"
 #include "core/icore.h"
 #include "core/mainwindow.h"
 #include "core/muhost.h"
@@ -115,6 +116,8 @@ int main(int argc, char **argv)
         return 2;
     }
 
+    // A crash leaves a line naming the last command in the log.
+    CrashNote::install();
     // Qt WebEngine in the plugin needs shared GL contexts from the start.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     EditorSchemes::registerAll();

@@ -12,6 +12,8 @@
 #include <QtTest>
 
 #ifdef Q_OS_LINUX
+#include <csignal>
+#include <sys/resource.h>
 #include <unistd.h>
 #endif
 
@@ -104,6 +106,19 @@ bool writeProjectOfKeys(const QString &strFile, int nKeys)
 }
 
 } // namespace
+
+#ifdef Q_OS_LINUX
+// A child that leaves no core file behind when it crashes on purpose.
+class CorelessProcess : public QProcess
+{
+protected:
+    void setupChildProcess() override
+    {
+        const rlimit none{0, 0};
+        setrlimit(RLIMIT_CORE, &none);
+    }
+};
+#endif
 
 class TestExecutable : public QObject
 {
@@ -228,6 +243,57 @@ private slots:
             QVERIFY2(server.listen(QHostAddress::LocalHost, nPort), qPrintable(QString::number(nPort)));
         }
     }
+
+#ifdef Q_OS_LINUX
+    // A crash leaves the last command the author ran, and how, in the log;
+    // the program still ends by its signal.
+    void aCrashNamesTheLastCommandInTheLog_data()
+    {
+        QTest::addColumn<QString>("strActs");
+        QTest::addColumn<QString>("strLast");
+        QTest::newRow("none yet") << "" << "none";
+        QTest::newRow("submitted") << "Scene.Blank_Scene\n" << "submitted \"Insert Scene\"";
+        QTest::newRow("undone") << "Scene.Blank_Scene\nEdit.Undo\n" << "undone \"Insert Scene\"";
+        QTest::newRow("redone") << "Scene.Blank_Scene\nEdit.Undo\nEdit.Redo\n" << "redone \"Insert Scene\"";
+    }
+    void aCrashNamesTheLastCommandInTheLog()
+    {
+        QFETCH(QString, strActs);
+        QFETCH(QString, strLast);
+        QSettings(m_dir.filePath("config/Murel/murel.ini"), QSettings::IniFormat)
+            .setValue("Murel/AutoUpdate", false);
+        const QString strProject = m_dir.filePath(QString("crash-%1/FirstProject").arg(QTest::currentDataTag()));
+        QVERIFY(copyProjectFolder(qEnvironmentVariable("MUREL_SOURCE_DIR") + "/examples/FirstProject", strProject));
+
+        CorelessProcess process;
+        QProcessEnvironment env = environment(true);
+        env.insert("QT_LOGGING_RULES", "murel.thumbnails.debug=true");
+        process.setProcessEnvironment(env);
+        QByteArray baErr;
+        connect(&process, &QProcess::readyReadStandardError, this,
+                [&] { baErr += process.readAllStandardError(); });
+        process.start(murel(), {"--actions-from-stdin", strProject + "/FirstProject.murel"});
+        QVERIFY(process.waitForStarted(kHangGuardMs));
+        // The project is open and shown once its first picture is drawn.
+        MU_TRY_VERIFY(baErr.contains("Scene thumbnail drawn") || process.state() != QProcess::Running);
+        QVERIFY2(process.state() == QProcess::Running, baErr.right(4000));
+        // The actions run in order: the word on a name that is no action
+        // says the ones before it have run.
+        process.write((strActs + "Test.Mark\n").toUtf8());
+        MU_TRY_VERIFY(baErr.contains("no action \"Test.Mark\"") || baErr.contains("no action Test.Mark")
+                      || process.state() != QProcess::Running);
+        QVERIFY2(process.state() == QProcess::Running, baErr.right(4000));
+
+        ::kill(pid_t(process.processId()), SIGSEGV);
+        QVERIFY(process.waitForFinished(kHangGuardMs));
+        baErr += process.readAllStandardError();
+        QCOMPARE(process.exitStatus(), QProcess::CrashExit);
+        QCOMPARE(process.exitCode(), SIGSEGV);
+        const QByteArray baLine = QByteArray("murel: fatal signal ") + QByteArray::number(SIGSEGV)
+            + "; the last command: " + strLast.toUtf8() + "\n";
+        QVERIFY2(baErr.contains(baLine), baErr.right(4000));
+    }
+#endif
 
     // A project that takes long to open shows the window meanwhile, and
     // File > Exit chosen then ends the opening and the program.

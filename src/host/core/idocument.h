@@ -7,6 +7,7 @@
 #include <functional>
 
 class QUndoCommand;
+class QUndoCommand;
 class QUndoStack;
 
 // The host's document: a file name, the undo stack it creates and keeps,
@@ -105,8 +106,15 @@ signals:
     void closingRequested(bool bCloseAll);
 
 private:
+    // Tells the crash note which command the stack's step ran.
+    void noteStep(int nIndex);
+
     QString m_strFileName;
     QUndoStack *m_pUndoStack = nullptr;
+    // The stack's index at its last step, and the command a redo would
+    // run then.
+    int m_nNotedIndex = 0;
+    const QUndoCommand *m_pNotedRedo = nullptr;
     bool m_bOpenAsBackup = false;
     bool m_bTempDocument = false;
     bool m_bPlaceChosen = false;
