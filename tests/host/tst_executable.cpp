@@ -156,6 +156,32 @@ private:
         return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
     }
 
+    // The project file of a copy of the first project for the running row,
+    // under strFolder-<row>/; empty when it could not be copied.
+    QString copyOfFirstProject(const QString &strFolder) const
+    {
+        const QString strCopy = m_dir.filePath(QString("%1-%2/FirstProject").arg(strFolder, QTest::currentDataTag()));
+        if (!copyProjectFolder(qEnvironmentVariable("MUREL_SOURCE_DIR") + "/examples/FirstProject", strCopy))
+            return QString();
+        return strCopy + "/FirstProject.murel";
+    }
+
+    // Starts the program with the scene pictures' log on and no update
+    // check (which would reach for the network); its standard error
+    // gathers in baErr.
+    bool startEditor(QProcess &process, QByteArray &baErr, const QStringList &lsArgs)
+    {
+        QSettings(m_dir.filePath("config/Murel/murel.ini"), QSettings::IniFormat)
+            .setValue("Murel/AutoUpdate", false);
+        QProcessEnvironment env = environment(true);
+        env.insert("QT_LOGGING_RULES", "murel.thumbnails.debug=true");
+        process.setProcessEnvironment(env);
+        connect(&process, &QProcess::readyReadStandardError, this,
+                [&] { baErr += process.readAllStandardError(); });
+        process.start(murel(), lsArgs);
+        return process.waitForStarted(kHangGuardMs);
+    }
+
 private slots:
     void initTestCase()
     {
@@ -198,25 +224,16 @@ private slots:
         QFETCH(bool, bWithProject);
         if (!QFileInfo::exists("/proc/self/fd"))
             QSKIP("needs /proc to see the program's ports");
-        // No update check reaches for the network.
-        QSettings(m_dir.filePath("config/Murel/murel.ini"), QSettings::IniFormat)
-            .setValue("Murel/AutoUpdate", false);
         QStringList lsArgs{"--actions-from-stdin"};
         if (bWithProject) {
-            const QString strProject = m_dir.filePath(QString("exit-%1/FirstProject").arg(QTest::currentDataTag()));
-            QVERIFY(copyProjectFolder(qEnvironmentVariable("MUREL_SOURCE_DIR") + "/examples/FirstProject", strProject));
-            lsArgs << strProject + "/FirstProject.murel";
+            const QString strProject = copyOfFirstProject("exit");
+            QVERIFY(!strProject.isEmpty());
+            lsArgs << strProject;
         }
 
         QProcess process;
-        QProcessEnvironment env = environment(true);
-        env.insert("QT_LOGGING_RULES", "murel.thumbnails.debug=true");
-        process.setProcessEnvironment(env);
         QByteArray baErr;
-        connect(&process, &QProcess::readyReadStandardError, this,
-                [&] { baErr += process.readAllStandardError(); });
-        process.start(murel(), lsArgs);
-        QVERIFY(process.waitForStarted(kHangGuardMs));
+        QVERIFY(startEditor(process, baErr, lsArgs));
 
         // The web channel listens from the start.
         QList<quint16> lsPorts;
@@ -260,20 +277,11 @@ private slots:
     {
         QFETCH(QString, strActs);
         QFETCH(QString, strLast);
-        QSettings(m_dir.filePath("config/Murel/murel.ini"), QSettings::IniFormat)
-            .setValue("Murel/AutoUpdate", false);
-        const QString strProject = m_dir.filePath(QString("crash-%1/FirstProject").arg(QTest::currentDataTag()));
-        QVERIFY(copyProjectFolder(qEnvironmentVariable("MUREL_SOURCE_DIR") + "/examples/FirstProject", strProject));
-
+        const QString strProject = copyOfFirstProject("crash");
+        QVERIFY(!strProject.isEmpty());
         CorelessProcess process;
-        QProcessEnvironment env = environment(true);
-        env.insert("QT_LOGGING_RULES", "murel.thumbnails.debug=true");
-        process.setProcessEnvironment(env);
         QByteArray baErr;
-        connect(&process, &QProcess::readyReadStandardError, this,
-                [&] { baErr += process.readAllStandardError(); });
-        process.start(murel(), {"--actions-from-stdin", strProject + "/FirstProject.murel"});
-        QVERIFY(process.waitForStarted(kHangGuardMs));
+        QVERIFY(startEditor(process, baErr, {"--actions-from-stdin", strProject}));
         // The project is open and shown once its first picture is drawn.
         MU_TRY_VERIFY(baErr.contains("Scene thumbnail drawn") || process.state() != QProcess::Running);
         QVERIFY2(process.state() == QProcess::Running, baErr.right(4000));
