@@ -505,12 +505,18 @@ private slots:
         auto pView = makeView(pDoc.get());
         QVERIFY(pView);
         pView->setRetryDelay(kHangGuardMs);
-        pView->setPageTimeout(1);
-        pView->setAnswerMargin(1);
         QSignalSpy requests(pView->bridge(), &MUHTMLExposingThumbnail::requestRendering);
+        // The page is made and its load begins, which ends the first ask.
         pView->requestRenderingIfNeeded();
         QCOMPARE(requests.count(), 1);
-        // Only the first request is that short.
+        QVERIFY(pView->offscreenView());
+        QWebEnginePage *pPage = pView->offscreenView()->page();
+        MU_TRY_VERIFY(MUPageRequest::loadOf(pPage) > 0 && !MUPageRequest::isOpen(pView->requestTicket()));
+        // Asked of the load it shows, which never answers; only this ask
+        // is that short.
+        pView->setPageTimeout(1);
+        pView->requestRenderingIfNeeded();
+        QCOMPARE(requests.count(), 2);
         pView->setPageTimeout(kHangGuardMs);
         MUScene *pFirst = sceneAt(*pDoc, 0);
         QCOMPARE(pView->pendingScene(), pFirst);
@@ -519,7 +525,7 @@ private slots:
         QVERIFY(pSilentView);
         MU_TRY_VERIFY(!MUPageRequest::isOpen(nSilent));
         QVERIFY(pView->isResting(pFirst));
-        QCOMPARE(requests.count(), 2);
+        QCOMPARE(requests.count(), 3);
         QCOMPARE(pView->pendingScene(), sceneAt(*pDoc, 1));
         QVERIFY(MUPageRequest::isOpen(pView->requestTicket()));
         QVERIFY(pView->offscreenView() && pView->offscreenView() != pSilentView);
