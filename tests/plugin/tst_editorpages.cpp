@@ -257,6 +257,23 @@ private slots:
         QVERIFY(waitJs(pPage, "window.murelRead !== 'pending'"));
         QCOMPARE(evalJs(pPage, "window.murelRead").toString() == QStringLiteral("read"), false);
 
+        // Its own address with a query of the page content's choosing (one
+        // naming another channel): refused as well, the query being part of
+        // the address the editor loaded.
+        {
+            LogLines log;
+            QPointer<QWebEnginePage> pGuard(pPage);
+            QUrl urlOther = urlHome;
+            urlOther.setQuery(QStringLiteral("webChannelBaseUrl=ws%3A%2F%2F127.0.0.1%3A1%2F"));
+            evalJs(pPage, QStringLiteral("location.href = '%1'; true").arg(urlOther.toString(QUrl::FullyEncoded)));
+            QVERIFY(waitUntil([&] {
+                return log.contains("refused to navigate to " + urlHome.toString(QUrl::RemoveQuery)) || !pGuard
+                    || pGuard->url() != urlHome;
+            }));
+            QVERIFY(pGuard);
+            QCOMPARE(pGuard->url(), urlHome);
+        }
+
         // Last: a page whose owner takes a load it did not ask for as a
         // reload may give the page up (the media probe does).
         LogLines log;
