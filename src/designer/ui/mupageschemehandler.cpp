@@ -6,6 +6,7 @@
 #include "model/util/iutils.h"
 
 #include <QFile>
+#include <QLoggingCategory>
 #include <QMimeDatabase>
 #include <QWebEngineProfile>
 #include <QWebEngineUrlRequestJob>
@@ -16,6 +17,8 @@
 #include <unistd.h>
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcPageScheme, "murel.pagescheme")
 
 QByteArray mimeFor(const QString &strFileName)
 {
@@ -79,10 +82,26 @@ void MUPageSchemeHandler::replyWithFile(QWebEngineUrlRequestJob *pJob, int nFd, 
     pJob->reply(baMime, pFile);
 }
 
+bool MUPageSchemeHandler::isForOurs(const QUrl &urlInitiator)
+{
+    // An address without an initiator is the editor's own load.
+    return !urlInitiator.isValid() || urlInitiator == QUrl(PageScheme::origin());
+}
+
 void MUPageSchemeHandler::requestStarted(QWebEngineUrlRequestJob *pJob)
 {
     const QUrl url = pJob->requestUrl();
     if (pJob->requestMethod() != "GET") {
+        pJob->fail(QWebEngineUrlRequestJob::RequestDenied);
+        return;
+    }
+    // A project's frame (a widget's page or code, any frame inside one) has
+    // an origin of its own, and no file of ours is for it: not a page that
+    // holds the channel, nor its scripts.
+    if (!isForOurs(pJob->initiator())) {
+        qCWarning(lcPageScheme).noquote() << QStringLiteral("Refused %1 to %2")
+                                                 .arg(url.toString(QUrl::RemoveQuery | QUrl::RemoveFragment),
+                                                      pJob->initiator().toString());
         pJob->fail(QWebEngineUrlRequestJob::RequestDenied);
         return;
     }

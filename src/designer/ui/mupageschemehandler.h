@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QStringList>
+#include <QUrl>
 #include <QWebEngineUrlSchemeHandler>
 
 class QWebEngineProfile;
@@ -10,7 +11,8 @@ class QWebEngineProfile;
 // address's path names a file of one of the page folders of the resource
 // folder (ICore::resourcePath() + "/resources"), which is read without
 // following a link. Anything else (another host, another folder, a path
-// that leaves its folder, a link, a method but GET) fails.
+// that leaves its folder, a link, a method but GET) fails, and so does any
+// request that content of another origin makes (a project's frame).
 class MUPageSchemeHandler : public QWebEngineUrlSchemeHandler
 {
     Q_OBJECT
@@ -26,6 +28,11 @@ public:
     // Answers pJob with the open file nFd (taken over, closed in every case),
     // read by the engine as it wants it.
     static void replyWithFile(QWebEngineUrlRequestJob *pJob, int nFd, const QByteArray &baMime);
+
+    // Whether a request that urlInitiator made (QWebEngineUrlRequestJob::
+    // initiator) may have a file of ours: the editor's own loads (no
+    // initiator) and our pages' own requests.
+    static bool isForOurs(const QUrl &urlInitiator);
 
     void requestStarted(QWebEngineUrlRequestJob *pJob) override;
 };
