@@ -12,6 +12,8 @@
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
 
+#include <utility>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -56,8 +58,15 @@ int openBelow(const QString &strBase, const QString &strRelative)
 void MUPageSchemeHandler::installOn(QWebEngineProfile *pProfile)
 {
     const QByteArray baScheme(PageScheme::Name);
-    if (!pProfile || pProfile->urlSchemeHandler(baScheme)
-        || QWebEngineUrlScheme::schemeByName(baScheme).name() != baScheme)
+    if (QWebEngineUrlScheme::schemeByName(baScheme).name() != baScheme) {
+        // Every page of ours would stay blank without a word.
+        static bool s_bTold = false;
+        if (!std::exchange(s_bTold, true))
+            qCWarning(lcPageScheme, "The editor's schemes were not registered: the process's main must call "
+                                    "WebEngineProcess::prepare() before it makes its application object");
+        return;
+    }
+    if (!pProfile || pProfile->urlSchemeHandler(baScheme))
         return;
     pProfile->installUrlSchemeHandler(baScheme, new MUPageSchemeHandler(pProfile));
 }
