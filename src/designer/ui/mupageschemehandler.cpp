@@ -53,6 +53,13 @@ int openBelow(const QString &strBase, const QString &strRelative)
     return nFd;
 }
 
+// Whether a request that urlInitiator made may have a file of ours: the
+// editor's own loads (they have no initiator) and our pages' own requests.
+bool isForOurs(const QUrl &urlInitiator)
+{
+    return !urlInitiator.isValid() || urlInitiator == QUrl(PageScheme::origin());
+}
+
 } // namespace
 
 void MUPageSchemeHandler::installOn(QWebEngineProfile *pProfile)
@@ -89,12 +96,6 @@ void MUPageSchemeHandler::replyWithFile(QWebEngineUrlRequestJob *pJob, int nFd, 
     }
     connect(pJob, &QObject::destroyed, pFile, &QObject::deleteLater);
     pJob->reply(baMime, pFile);
-}
-
-bool MUPageSchemeHandler::isForOurs(const QUrl &urlInitiator)
-{
-    // An address without an initiator is the editor's own load.
-    return !urlInitiator.isValid() || urlInitiator == QUrl(PageScheme::origin());
 }
 
 void MUPageSchemeHandler::requestStarted(QWebEngineUrlRequestJob *pJob)

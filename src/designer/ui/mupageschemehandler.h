@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QStringList>
-#include <QUrl>
 #include <QWebEngineUrlSchemeHandler>
 
 class QWebEngineProfile;
@@ -28,11 +27,6 @@ public:
     // Answers pJob with the open file nFd (taken over, closed in every case),
     // read by the engine as it wants it.
     static void replyWithFile(QWebEngineUrlRequestJob *pJob, int nFd, const QByteArray &baMime);
-
-    // Whether a request that urlInitiator made (QWebEngineUrlRequestJob::
-    // initiator) may have a file of ours: the editor's own loads (no
-    // initiator) and our pages' own requests.
-    static bool isForOurs(const QUrl &urlInitiator);
 
     void requestStarted(QWebEngineUrlRequestJob *pJob) override;
 };
