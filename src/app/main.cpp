@@ -5,7 +5,7 @@
 #include "core/icore.h"
 #include "core/mainwindow.h"
 #include "core/muhost.h"
-#include "core/projectschemeregistration.h"
+#include "core/webengineprocess.h"
 #include "core/webenginesandbox.h"
 #include "extensionsystem/pluginmanager.h"
 
@@ -118,9 +118,7 @@ int main(int argc, char **argv)
 
     // A crash leaves a line naming the last command in the log.
     CrashNote::install();
-    // Qt WebEngine in the plugin needs shared GL contexts from the start.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    EditorSchemes::registerAll();
+    WebEngineProcess::prepare();
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Murel"));
     QApplication::setApplicationName(QStringLiteral("Murel"));

@@ -16,7 +16,7 @@
 #include "core/idocument.h"
 #include "core/mainwindow.h"
 #include "core/muhost.h"
-#include "core/projectschemeregistration.h"
+#include "core/webengineprocess.h"
 #include "extensionsystem/pluginmanager.h"
 
 #include <QAbstractButton>
@@ -763,9 +763,7 @@ int main(int argc, char **argv)
     qputenv("XDG_CACHE_HOME", QFile::encodeName(home.path() + QStringLiteral("/cache")));
     qputenv("XDG_DATA_HOME", QFile::encodeName(home.path() + QStringLiteral("/data")));
 
-    // As murel's main does before the application exists.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    EditorSchemes::registerAll();
+    WebEngineProcess::prepare();
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("MurelTest"));
     QApplication::setApplicationName(QStringLiteral("murel-fileacts"));

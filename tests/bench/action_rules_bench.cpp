@@ -5,7 +5,7 @@
 // reached (coalesced); "--every" runs them after every message instead.
 // Prints both times and their ratio.
 // Usage: bench_action_rules_bench [elements] [--every]
-#include "core/projectschemeregistration.h"
+#include "core/webengineprocess.h"
 #include <QMenuBar>
 
 #include "benchsupport.h"
@@ -50,7 +50,7 @@ double runSelectAll(MUDocument &doc, const QVector<MUElement *> &lsElements, boo
 int main(int argc, char *argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    EditorSchemes::registerAll();
+    WebEngineProcess::prepare();
     QApplication app(argc, argv);
     const QStringList lsArgs = app.arguments();
     const bool bEvery = lsArgs.contains(QStringLiteral("--every"));

@@ -1,5 +1,6 @@
 // Loading a 1 MiB script into the code editor with the script highlighter
 // and folding on, beside a plain QPlainTextEdit in the same run.
+#include "core/webengineprocess.h"
 #include "editors/mucodeedit.h"
 #include "editors/muscripthighlighter.h"
 
@@ -47,6 +48,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
                                                                     : qgetenv("QT_QPA_PLATFORM"));
+    WebEngineProcess::prepare();
     QApplication app(argc, argv);
     const QString strScript = generatedScript(1 << 20);
 

@@ -8,6 +8,7 @@
 #include "commands/mucommand.h"
 #include "commands/muelementcommandaction.h"
 #include "commands/muupdateviewinfo.h"
+#include "core/webengineprocess.h"
 #include "model/services/mupromptservice.h"
 #include "model/document/mudocument.h"
 #include "model/document/muscene.h"
@@ -43,6 +44,7 @@ QVector<QPointF> positions(const QVector<MUElement *> &lsElements)
 int main(int argc, char *argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    WebEngineProcess::prepare();
     QApplication app(argc, argv);
     const QStringList lsArgs = app.arguments();
     const bool bQuietViews = lsArgs.contains(QStringLiteral("--quiet-views"));

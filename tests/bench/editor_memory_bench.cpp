@@ -11,7 +11,7 @@
 //    before the open, as the editor was without it.
 // Each side runs in a fresh process of its own, in turn, several times.
 // Usage: bench_editor_memory_bench [runs]
-#include "core/projectschemeregistration.h"
+#include "core/webengineprocess.h"
 #include "benchpage.h"
 #include "benchrow.h"
 #include "benchsupport.h"
@@ -360,8 +360,7 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    EditorSchemes::registerAll();
+    WebEngineProcess::prepare();
     QApplication app(argc, argv);
     const QStringList lsArgs = app.arguments();
     const QString strMode = lsArgs.value(1);

@@ -7,6 +7,7 @@
 //   options: --seconds N (default 5), --large-mib N (default 200)
 
 #include "benchrow.h"
+#include "core/webengineprocess.h"
 #include "export/muhttpserver.h"
 
 #include <QCoreApplication>
@@ -197,6 +198,7 @@ QString formatRate(double dBytesPerSec)
 
 int main(int argc, char** argv)
 {
+    WebEngineProcess::prepare();
     QCoreApplication app(argc, argv);
     int nSeconds = 5;
     qint64 nLargeMiB = 200;

@@ -1,6 +1,7 @@
 // Loading 1 MiB of generated CSS and of generated HTML into the style-sheet
 // and HTML resource editors, each beside a plain QPlainTextEdit given the
 // same text in the same run.
+#include "core/webengineprocess.h"
 #include "editors/muresourceeditor.h"
 
 #include <QApplication>
@@ -72,6 +73,7 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    WebEngineProcess::prepare();
     QApplication app(argc, argv);
     // Fonts and the first layout are paid for before anything is timed.
     QPlainTextEdit warmUp;

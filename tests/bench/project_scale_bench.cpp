@@ -4,6 +4,7 @@
 // Usage: bench_project_scale_bench [scenes] [elements per scene]
 #include "benchrow.h"
 #include "benchsupport.h"
+#include "core/webengineprocess.h"
 #include "model/services/mupromptservice.h"
 
 #include <QApplication>
@@ -76,6 +77,7 @@ double msInChild(const char *pszWhat, const std::function<double()> &fnTimed)
 int main(int argc, char *argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    WebEngineProcess::prepare();
     QApplication app(argc, argv);
     const int nScenes = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 40;
     const int nElements = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 250;

@@ -28,7 +28,7 @@
 //        bench_scale_series_bench --model FILE | --editor FILE ELEMENTS
 //        bench_scale_series_bench --step SERIES SIZE FOLDER
 // The last three run one step on a project, for profiling.
-#include "core/projectschemeregistration.h"
+#include "core/webengineprocess.h"
 #include "benchpage.h"
 #include "benchrow.h"
 #include "benchsupport.h"
@@ -549,8 +549,7 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    EditorSchemes::registerAll();
+    WebEngineProcess::prepare();
     QApplication app(argc, argv);
     QStringList lsArgs = app.arguments().mid(1);
     const QString strMode = lsArgs.value(0);

@@ -10,7 +10,7 @@
 // the sum over the same scenes, (b) against that scene's. Targets: at most
 // 1.5 times each.
 // Usage: bench_scene_thumbnails_bench [scenes] [elements per scene]
-#include "core/projectschemeregistration.h"
+#include "core/webengineprocess.h"
 #include "benchrow.h"
 #include "benchsupport.h"
 
@@ -84,8 +84,7 @@ int main(int argc, char *argv[])
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND"))
         qputenv("QT_QUICK_BACKEND", "software");
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    EditorSchemes::registerAll();
+    WebEngineProcess::prepare();
     QApplication app(argc, argv);
     const int nScenes = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 40;
     const int nElements = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 250;

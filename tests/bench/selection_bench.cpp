@@ -20,7 +20,7 @@
 // Times grow at most 12 times for ten times the selection. "End of a
 // frame": a task posted from a requestAnimationFrame callback.
 // Usage: bench_selection_bench [small large]
-#include "core/projectschemeregistration.h"
+#include "core/webengineprocess.h"
 #include "benchpage.h"
 #include "benchsupport.h"
 #include "benchrow.h"
@@ -404,8 +404,7 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    EditorSchemes::registerAll();
+    WebEngineProcess::prepare();
     QApplication app(argc, argv);
     const int nSmall = argc > 2 ? QString::fromLocal8Bit(argv[1]).toInt() : 500;
     const int nLarge = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 5000;

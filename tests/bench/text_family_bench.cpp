@@ -8,6 +8,7 @@
 #include "benchrow.h"
 #include "benchsupport.h"
 
+#include "core/webengineprocess.h"
 #include "model/document/muscene.h"
 #include "model/document/muscenemanager.h"
 #include "model/document/musymbol.h"
@@ -90,6 +91,7 @@ Figures measure(MUText *pText, int nSpans, int nRuns)
 
 int main(int argc, char *argv[])
 {
+    WebEngineProcess::prepare();
     QCoreApplication app(argc, argv);
     MUResourceManager resources(nullptr);
     MUSymbol document;

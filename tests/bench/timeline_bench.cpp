@@ -4,6 +4,7 @@
 // apart), the playhead near the last keys: a frame's cost must not grow with
 // the keys (within 2 times for a thousand times the keys).
 #include "benchrow.h"
+#include "core/webengineprocess.h"
 #include "model/animation/muanimation.h"
 #include "model/animation/mukeyframe.h"
 #include "model/animation/mukeyvalue.h"
@@ -99,6 +100,7 @@ struct KeyedTimeline {
 
 int main(int argc, char** argv)
 {
+    WebEngineProcess::prepare();
     QCoreApplication app(argc, argv);
     int const nElements = 1000;
     std::vector<std::unique_ptr<BenchElement>> vElements;

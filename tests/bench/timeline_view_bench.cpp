@@ -13,7 +13,7 @@
 // reported beside them: the layer list's full paint, putting the 5,000 keys
 // on the clipboard and the mean MUTimeline::setCurrentTime.
 // Usage: bench_timeline_view_bench [runs]
-#include "core/projectschemeregistration.h"
+#include "core/webengineprocess.h"
 #include "../timeline/timelineproject.h"
 #include "benchrow.h"
 
@@ -222,8 +222,7 @@ int main(int argc, char *argv[])
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND"))
         qputenv("QT_QUICK_BACKEND", "software");
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    EditorSchemes::registerAll();
+    WebEngineProcess::prepare();
     QApplication app(argc, argv);
     const int nRuns = argc > 1 ? qMax(1, QString::fromLocal8Bit(argv[1]).toInt()) : 5;
     if (qEnvironmentVariableIsEmpty("MUREL_RESOURCE_PATH"))

@@ -3,6 +3,7 @@
 // texts, in the same run. The catalogue comes from a loopback server.
 #include "../common/loopbackhttpserver.h"
 
+#include "core/webengineprocess.h"
 #include "model/resources/munetworkaccessmanager.h"
 #include "panels/webfonts/muaddgooglefontdialog.h"
 #include "ui/muuiservices.h"
@@ -43,7 +44,7 @@ QByteArray generatedCatalogue()
 int main(int argc, char** argv)
 {
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    WebEngineProcess::prepare();
     QApplication app(argc, argv);
     designerInitResources();
     MUUiServices::install();

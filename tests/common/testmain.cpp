@@ -3,7 +3,7 @@
 #include "commands/muactiontable.h"
 
 #ifdef MUREL_TEST_WIDGETS
-#include "core/projectschemeregistration.h"
+#include "core/webengineprocess.h"
 #include "ui/muuiservices.h"
 
 #include <QApplication>
@@ -57,7 +57,6 @@ int main(int argc, char **argv)
                                                                     : qgetenv("QT_QPA_PLATFORM"));
     if (qgetenv("QTWEBENGINE_DISABLE_SANDBOX").isEmpty())
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 
     // Settings, caches and config go to a private folder, never the user's.
     QTemporaryDir home;
@@ -67,7 +66,8 @@ int main(int argc, char **argv)
     MurelTest::g_tempRoot = home.path();
 
 #ifdef MUREL_TEST_WIDGETS
-    EditorSchemes::registerAll();
+    // As murel's main does.
+    WebEngineProcess::prepare();
     QApplication app(argc, argv);
 #else
     QGuiApplication app(argc, argv);

@@ -257,19 +257,36 @@ private slots:
         QVERIFY(waitJs(pPage, "window.murelRead !== 'pending'"));
         QCOMPARE(evalJs(pPage, "window.murelRead").toString() == QStringLiteral("read"), false);
 
-        // Last: a page whose owner takes a load it did not ask for as a
-        // reload may give the page up (the media probe does).
-        LogLines log;
+        // A page whose owner takes a load it did not ask for as a reload
+        // may give the page up (the media probe does).
         QPointer<QWebEnginePage> pGuard(pPage);
-        const QString strAway = m_pWeb->url("/away") + QStringLiteral("?from=%1").arg(strKind);
-        evalJs(pPage, QStringLiteral("location.href = '%1'; true").arg(strAway));
-        QVERIFY(waitUntil([&] {
-            return log.contains("refused to navigate to " + m_pWeb->url("/away")) || !pGuard || pGuard->url() != urlHome;
-        }));
-        QVERIFY(!pGuard || pGuard->url() == urlHome);
-        // Logged without the address's query.
-        QVERIFY(!log.contains("from="));
-        QCOMPARE(m_pWeb->countRequests("/away") + m_pWeb->countRequests("/popup"), 0);
+        {
+            LogLines log;
+            const QString strAway = m_pWeb->url("/away") + QStringLiteral("?from=%1").arg(strKind);
+            evalJs(pPage, QStringLiteral("location.href = '%1'; true").arg(strAway));
+            QVERIFY(waitUntil([&] {
+                return log.contains("refused to navigate to " + m_pWeb->url("/away")) || !pGuard || pGuard->url() != urlHome;
+            }));
+            QVERIFY(!pGuard || pGuard->url() == urlHome);
+            // Logged without the address's query.
+            QVERIFY(!log.contains("from="));
+            QCOMPARE(m_pWeb->countRequests("/away") + m_pWeb->countRequests("/popup"), 0);
+        }
+
+        // Its own address with a query of the page content's choosing (one
+        // naming another channel): refused as well, the query being part of
+        // the address the editor loaded. A page given up above never went.
+        if (pGuard) {
+            LogLines log;
+            QUrl urlOther = urlHome;
+            urlOther.setQuery(QStringLiteral("webChannelBaseUrl=ws%3A%2F%2F127.0.0.1%3A1%2F"));
+            evalJs(pPage, QStringLiteral("location.href = '%1'; true").arg(urlOther.toString(QUrl::FullyEncoded)));
+            QVERIFY(waitUntil([&] {
+                return log.contains("refused to navigate to " + urlHome.toString(QUrl::RemoveQuery)) || !pGuard
+                    || pGuard->url() != urlHome;
+            }));
+            QVERIFY(!pGuard || pGuard->url() == urlHome);
+        }
     }
 
     // A received symbol whose text holds a refresh, a frame and a form, in

@@ -1,6 +1,7 @@
 // A window with the function text editor and the HTML resource editor on
 // sample texts, for the code editors' screenshot:
 //   scripts/screenshot.sh -e build/tests/tools/codeeditorsample -o build/screenshots/editors.png
+#include "core/webengineprocess.h"
 #include "editors/mufunctioncontentedit.h"
 #include "editors/muresourceeditor.h"
 
@@ -52,6 +53,7 @@ QWidget* titled(QString const& strTitle, QWidget* pEditor)
 
 int main(int argc, char** argv)
 {
+    WebEngineProcess::prepare();
     QApplication app(argc, argv);
     QWidget window;
     window.setWindowTitle(QStringLiteral("Code editors"));

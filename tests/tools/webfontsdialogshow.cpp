@@ -3,6 +3,7 @@
 //   scripts/screenshot.sh -x "MUREL_RESOURCE_PATH=$PWD/build/bin build/tests/tools/webfontsdialogshow 25 & sleep 12"
 #include "../common/loopbackhttpserver.h"
 
+#include "core/webengineprocess.h"
 #include "model/resources/mufontutils.h"
 #include "model/resources/munetworkaccessmanager.h"
 #include "panels/webfonts/muaddgooglefontdialog.h"
@@ -19,6 +20,8 @@ void designerInitResources();
 
 int main(int argc, char** argv)
 {
+    // The dialog's preview is a page of ours.
+    WebEngineProcess::prepare();
     QApplication app(argc, argv);
     designerInitResources();
     MUUiServices::install();

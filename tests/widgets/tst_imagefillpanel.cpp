@@ -116,7 +116,6 @@ void TestImageFillPanel::fromFileAsksInTheStoredFolder()
     QCOMPARE(pLocations->getHistoryLocation(&doc, MULocationManager::ImportImageLocation), dir.filePath("second"));
     if (doc.getResourceManager())
         QCOMPARE(doc.getResourceManager()->getResourcesByType(MUResource::ResourceImage, true).size(), nResources);
-    pLocations->clearHistoryLocation(&doc);
 }
 
 void TestImageFillPanel::fromResources_data()

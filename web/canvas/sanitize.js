@@ -17,8 +17,25 @@ const DROPPED_TAGS = new Set(['script', 'style', 'iframe', 'frame', 'frameset', 
   'link', 'meta', 'base', 'form', 'input', 'button', 'select', 'textarea', 'svg', 'math', 'video', 'audio', 'source', 'title', 'head']);
 const ALLOWED_ATTRS = new Set(['style', 'class', 'align', 'color', 'face', 'size', 'href', 'src', 'alt', 'title', 'width', 'height',
   'colspan', 'rowspan', 'dir', 'lang', 'target']);
-const URL_ATTRS = new Set(['href', 'src']);
-const SAFE_URL = /^(?:https?:|mailto:|data:image\/(?:png|gif|jpeg|webp);|#|[^:]*$)/i;
+
+// The one link rule for project text on a page, whatever the path (drawn,
+// edited, pasted, inserted from the link dialog): an http(s) or mailto
+// address, or one without a scheme of its own (a fragment, a path or a
+// query), which the exported page resolves against itself, as stored
+// projects use them. Any other scheme (javascript:, data:, file:, the
+// editor's own) is dropped. Blanks and control characters count as
+// nothing, as the browser strips them.
+const SCHEME = /^([a-z][a-z0-9+.-]*):/i;
+const LINK_SCHEMES = new Set(['http', 'https', 'mailto']);
+export const isLinkAddress = (href) => {
+  if (typeof href !== 'string') return false;
+  const scheme = SCHEME.exec(href.replace(/[\u0000-\u0020]/g, ''));
+  return !scheme || LINK_SCHEMES.has(scheme[1].toLowerCase());
+};
+// A picture's address follows the link rule, or is a raster data: image.
+const isPictureAddress = (src) => isLinkAddress(src)
+  || /^data:image\/(?:png|gif|jpeg|webp);/i.test(src.replace(/[\u0000-\u0020]/g, ''));
+const URL_RULES = new Map([['href', isLinkAddress], ['src', isPictureAddress]]);
 
 const cleanNode = (node) => {
   for (const child of [...node.childNodes]) {
@@ -39,9 +56,8 @@ const cleanNode = (node) => {
     }
     for (const attr of [...child.attributes]) {
       const name = attr.name.toLowerCase();
-      const value = attr.value.replace(/[\u0000-\u0020]/g, '');
       const bad = !ALLOWED_ATTRS.has(name)
-        || (URL_ATTRS.has(name) && !SAFE_URL.test(value))
+        || (URL_RULES.has(name) && !URL_RULES.get(name)(attr.value))
         || (name === 'style' && /expression\s*\(|javascript:|url\s*\(\s*['"]?\s*javascript:/i.test(attr.value));
       if (bad) child.removeAttribute(attr.name);
     }

@@ -4,12 +4,12 @@
 // selection's format, and the finished text goes back as one record 1008.
 // Everything entering the text passes the page's sanitizer.
 
-import { cleanRecord, sanitizeHtml } from './sanitize.js';
+import { cleanRecord, sanitizeHtml, isLinkAddress } from './sanitize.js';
 import { ensureTextParts } from '../player/kinds.js';
 import { packetContext, packet } from './editpackets.js';
 import {
   commandName, parseRgba, cssColor, parsePx, parseMultiple, cssFamily, listStyle, readShortcuts, createShortcutMatcher,
-  formatReport, textRecord, isLinkAddress,
+  formatReport, textRecord,
 } from './textformat.js';
 
 const TEXT_KINDS = new Set([4, 5, 9, 11]);
@@ -33,14 +33,7 @@ export const createTextEditing = ({ window, canvas }) => {
   let reportFrame = 0;
   let stopTimer = 0;
 
-  const clean = (html) => {
-    const out = sanitizeHtml(html, window);
-    if (!/<a\b/i.test(out)) return out;
-    const tpl = document.createElement('template');
-    tpl.innerHTML = out;
-    for (const a of tpl.content.querySelectorAll('a[href]')) if (!isLinkAddress(a.getAttribute('href'))) a.removeAttribute('href');
-    return tpl.innerHTML;
-  };
+  const clean = (html) => sanitizeHtml(html, window);
 
   // A box shown without text gets its text block when it is edited.
   const blockOf = (id) => {

@@ -234,10 +234,3 @@ export const textRecord = (id, html, txt) => {
     ],
   };
 };
-
-// Only http(s) and mailto addresses stay on links entering the editor.
-export const isLinkAddress = (href) => {
-  if (typeof href !== 'string') return false;
-  const v = href.replace(/[\u0000-\u0020]/g, '');
-  return /^(?:https?:\/\/|mailto:)/i.test(v);
-};

@@ -65,12 +65,21 @@ QString MUEditorPage::withoutQueries(const QString &strText)
     return strOut;
 }
 
-bool MUEditorPage::acceptNavigationRequest(const QUrl &url, NavigationType, bool bMainFrame)
+bool MUEditorPage::acceptNavigationRequest(const QUrl &url, NavigationType eType, bool bMainFrame)
 {
     // A frame of project content keeps the policy of its own document.
     if (!bMainFrame)
         return true;
-    if (url.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment) == m_urlHome)
+    const QUrl urlPage = url.adjusted(QUrl::RemoveFragment);
+    // Only the editor's own load is typed (no page has an address bar): it
+    // alone may give the page a new query. A link or script of the page's
+    // content could otherwise reload it with a query of its own, one that
+    // names another channel, say.
+    if (eType == NavigationTypeTyped && urlPage.adjusted(QUrl::RemoveQuery) == m_urlHome) {
+        m_urlLoaded = urlPage;
+        return true;
+    }
+    if (!m_urlLoaded.isEmpty() && urlPage == m_urlLoaded)
         return true;
     qCWarning(lcPage).noquote() << QStringLiteral("Page %1: refused to navigate to %2")
                                        .arg(m_strPage, withoutQueries(url.toString(QUrl::RemoveQuery)));

@@ -10,10 +10,13 @@
 // it reads no file: address and reaches no remote address but by the
 // ordinary rules of the web (CORS).
 //
-// It never leaves its own page: a main-frame navigation to any other
-// address is refused and logged (without the address's query); the editor
-// loads it with its own query, reloads it, and frames inside it keep their
-// own navigation. It opens no window, no file chooser and no script dialog.
+// It never leaves the address the editor loaded: the editor's own load of
+// the page (with whatever query it gives) sets that address, and every
+// other main-frame navigation (a link, a script, a history step, a reload)
+// is let through only to exactly that address, query included; the rest is
+// refused and logged (without the address's query). Frames inside it keep
+// their own navigation. It opens no window, no file chooser and no script
+// dialog.
 // Its console messages are logged, and reported by consoleMessage(), with
 // the query of every address in them left out: the channel token rides in
 // the page's own query.
@@ -27,8 +30,7 @@ public:
 
     // The address of a page of ours, without a query.
     static QUrl addressOf(const QString &strPage);
-    // This page's address, without a query: the one main-frame address it
-    // goes to.
+    // This page's address, without a query.
     QUrl home() const { return m_urlHome; }
     // Loads the page with the query given (already encoded or not).
     void open(const QString &strQuery = QString());
@@ -59,4 +61,7 @@ private:
 
     QString m_strPage;
     QUrl m_urlHome;
+    // The address of the editor's last load of the page, query included:
+    // the one main-frame address the page may go to on its own.
+    QUrl m_urlLoaded;
 };

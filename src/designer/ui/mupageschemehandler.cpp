@@ -6,16 +6,21 @@
 #include "model/util/iutils.h"
 
 #include <QFile>
+#include <QLoggingCategory>
 #include <QMimeDatabase>
 #include <QWebEngineProfile>
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
+
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcPageScheme, "murel.pagescheme")
 
 QByteArray mimeFor(const QString &strFileName)
 {
@@ -48,13 +53,27 @@ int openBelow(const QString &strBase, const QString &strRelative)
     return nFd;
 }
 
+// Whether a request that urlInitiator made may have a file of ours: the
+// editor's own loads (they have no initiator) and our pages' own requests.
+bool isForOurs(const QUrl &urlInitiator)
+{
+    return !urlInitiator.isValid() || urlInitiator == QUrl(PageScheme::origin());
+}
+
 } // namespace
 
 void MUPageSchemeHandler::installOn(QWebEngineProfile *pProfile)
 {
     const QByteArray baScheme(PageScheme::Name);
-    if (!pProfile || pProfile->urlSchemeHandler(baScheme)
-        || QWebEngineUrlScheme::schemeByName(baScheme).name() != baScheme)
+    if (QWebEngineUrlScheme::schemeByName(baScheme).name() != baScheme) {
+        // Every page of ours would stay blank without a word.
+        static bool s_bTold = false;
+        if (!std::exchange(s_bTold, true))
+            qCWarning(lcPageScheme, "The editor's schemes were not registered: the process's main must call "
+                                    "WebEngineProcess::prepare() before it makes its application object");
+        return;
+    }
+    if (!pProfile || pProfile->urlSchemeHandler(baScheme))
         return;
     pProfile->installUrlSchemeHandler(baScheme, new MUPageSchemeHandler(pProfile));
 }
@@ -83,6 +102,16 @@ void MUPageSchemeHandler::requestStarted(QWebEngineUrlRequestJob *pJob)
 {
     const QUrl url = pJob->requestUrl();
     if (pJob->requestMethod() != "GET") {
+        pJob->fail(QWebEngineUrlRequestJob::RequestDenied);
+        return;
+    }
+    // A project's frame (a widget's page or code, any frame inside one) has
+    // an origin of its own, and no file of ours is for it: not a page that
+    // holds the channel, nor its scripts.
+    if (!isForOurs(pJob->initiator())) {
+        qCWarning(lcPageScheme).noquote() << QStringLiteral("Refused %1 to %2")
+                                                 .arg(url.toString(QUrl::RemoveQuery | QUrl::RemoveFragment),
+                                                      pJob->initiator().toString());
         pJob->fail(QWebEngineUrlRequestJob::RequestDenied);
         return;
     }

@@ -10,7 +10,8 @@ class QWebEngineProfile;
 // address's path names a file of one of the page folders of the resource
 // folder (ICore::resourcePath() + "/resources"), which is read without
 // following a link. Anything else (another host, another folder, a path
-// that leaves its folder, a link, a method but GET) fails.
+// that leaves its folder, a link, a method but GET) fails, and so does any
+// request that content of another origin makes (a project's frame).
 class MUPageSchemeHandler : public QWebEngineUrlSchemeHandler
 {
     Q_OBJECT

@@ -4,7 +4,7 @@
 // WebEngine); here a stand-in parser marks what went through it.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { HTML_SLOTS, cleanRecord, sanitizeSymbolData } from '../sanitize.js';
+import { HTML_SLOTS, cleanRecord, isLinkAddress, sanitizeSymbolData } from '../sanitize.js';
 
 const PREFIX = '<!DOCTYPE html><body>';
 // A parser whose document's body reads back as "clean:" and what it was given.
@@ -82,4 +82,33 @@ test('every text of a symbol is cleaned, at any depth and in every slot', () => 
   assert.equal(clean.scenes[0].timelines[0].anims[0].e, 2);
   // The symbol's own data is left as it was.
   assert.equal(symbol.scenes[0].elems[0].txt[15], `${hostile}a`);
+});
+
+// The one link rule of every path (drawn, edited, pasted, inserted): what
+// stored projects and the exported page use stays, any other scheme goes.
+const linkRows = [
+  ['https://example.org/a?b#c', true],
+  [' HTTP://example.org', true],
+  ['mailto:someone@example.org', true],
+  ['page2.html', true],
+  ['../up/page.html?x=a:b', true],
+  ['#top', true],
+  ['?webChannelBaseUrl=ws%3A%2F%2F127.0.0.1%3A1234', true],
+  ['//example.org/a', true],
+  ['', true],
+  ['javascript:alert(1)', false],
+  ['java\tscript:alert(1)', false],
+  ['\u0001JavaScript:alert(1)', false],
+  ['vbscript:x', false],
+  ['data:text/html,<script>x</script>', false],
+  ['data:image/png;base64,AAAA', false],
+  ['file:///etc/passwd', false],
+  ['murel-page://editor/canvas/index.html', false],
+  ['murel-project://0123456789abcdef/page.html', false],
+  ['blob:https://example.org/1', false],
+  ['ws://127.0.0.1:1/', false],
+];
+test('a link address stays by one rule', () => {
+  for (const [address, kept] of linkRows) assert.equal(isLinkAddress(address), kept, JSON.stringify(address));
+  for (const odd of [undefined, null, 5, {}]) assert.equal(isLinkAddress(odd), false);
 });

@@ -2,7 +2,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
   commandName, parseRgba, parsePx, parseMultiple, cssFamily, parseShortcut, readShortcuts, createShortcutMatcher,
-  formatReport, textRecord, modelFamily, isLinkAddress, listStyle,
+  formatReport, textRecord, modelFamily, listStyle,
 } from '../textformat.js';
 
 test('command names match whatever their case, others are not ours', () => {
@@ -122,9 +122,4 @@ test('the text record carries the element own values with the new HTML', () => {
   const bare = textRecord(1, 'x', undefined);
   assert.ok(bare.params.every((p) => p.type !== 1 || Number.isInteger(p.value)));
   assert.equal(textRecord(-1, 'x', txt), null);
-});
-
-test('only http(s) and mailto link addresses', () => {
-  for (const ok of ['http://a.b', 'https://a.b/c?d', 'mailto:x@y.z', ' HTTPS://a']) assert.ok(isLinkAddress(ok), ok);
-  for (const bad of ['javascript:alert(1)', 'java\tscript:x', 'file:///etc/passwd', 'data:text/html,x', '/rel', '']) assert.ok(!isLinkAddress(bad), bad);
 });

@@ -392,8 +392,14 @@ bool MUDocument::saveAs()
     MUHttpServer *pServer = MUHttpServer::getInstance();
     pServer->removeAllowedDir(strOldResources);
     pServer->addAllowedDir(getResourceFolderPath());
-    MULocationManager::getInstance()->keepOnlyWrittenLocations(this);
+    m_folders.keepOnlyWritten(locationsToWrite());
     return true;
+}
+
+QJsonValue MUDocument::locationsToWrite() const
+{
+    const MULocationManager *pLocations = MULocationManager::getInstance();
+    return m_folders.toWrite([pLocations](int nId) { return pLocations->getDefaultLocation(nId); });
 }
 
 bool MUDocument::openTempDocument(int nWidth, int nHeight, int nScenes, bool bResponsive)
@@ -849,7 +855,7 @@ bool MUDocument::saveData(QJsonObject &joRoot)
     joRoot.insert(QStringLiteral("appName"), s_strAppName);
     if (m_bLeaveOutLocations)
         return true;
-    const QJsonValue jvLocations = MULocationManager::getInstance()->documentLocationsToWrite(this);
+    const QJsonValue jvLocations = locationsToWrite();
     if (!jvLocations.isUndefined())
         joRoot.insert(QStringLiteral("locations"), jvLocations);
     return true;
@@ -879,7 +885,7 @@ bool MUDocument::loadData(const QJsonObject &joRoot)
     }
     m_nFileFormat = nFormat;
 
-    MULocationManager::getInstance()->readDocumentLocations(this, joRoot.value(QStringLiteral("locations")));
+    m_folders.read(joRoot.value(QStringLiteral("locations")));
 
     if (!MUSymbol::loadData(joDocument))
         return false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/idocument.h"
+#include "model/document/mudocumentfolders.h"
 #include "model/document/mutypes.h"
 #include "model/document/musymbol.h"
 
@@ -54,6 +55,11 @@ public:
     // project file they were chosen for: a package is sent to others, and
     // would tell them the author's user name and folders.
     void setLeaveOutLocations(bool bLeaveOut) { m_bLeaveOutLocations = bLeaveOut; }
+    // The folders this document's dialogs start in: what its project file
+    // named, read with it and written back, and what the author chose for
+    // it (through MULocationManager, which decides what a dialog offers).
+    MUDocumentFolders &folders() { return m_folders; }
+    const MUDocumentFolders &folders() const { return m_folders; }
     // A new, unsaved project at the document's file path: resource folder,
     // stage size and nScenes blank scenes, the first one selected.
     bool openTempDocument(int nWidth, int nHeight, int nScenes, bool bResponsive) override;
@@ -228,6 +234,9 @@ private:
     MUTimeline *currentTimeline() const;
     void runLocalCommand(int nActionId, MUTimeline *pTimeline);
     QString relativeToProject(const QString &strPath, bool bRelative) const;
+    // What the project file is written with under "locations" (undefined:
+    // no such key), a new document's defaults being this computer's.
+    QJsonValue locationsToWrite() const;
 
     bool m_bHasCustomLoader = false;
     // Cleared by itself when the preloader is deleted without closing.
@@ -255,6 +264,7 @@ private:
     QString m_strCssOutput;
     bool m_bInitResponsive = false;
     bool m_bLeaveOutLocations = false;
+    MUDocumentFolders m_folders;
     QString m_strWriteBase;
 
     // stopAllCurrentTasks runs a nested event loop; a close asked for

@@ -1,11 +1,10 @@
 #include "model/document/mulocationmanager.h"
 
-#include "core/idocument.h"
+#include "model/document/mudocument.h"
 #include "model/util/iutils.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QJsonObject>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -89,62 +88,45 @@ void MULocationManager::keepProjectLocation(const QString& strPath)
     saveSettings();
 }
 
-MULocationManager::DocumentFolders& MULocationManager::documentFolders(IDocument* pDoc)
+QString MULocationManager::rememberedNamedFolder(const MUDocument* pDoc, DocumentLocationId eId) const
 {
-    if (!m_mapDocumentHistory.contains(pDoc)) {
-        QObject::connect(pDoc, &QObject::destroyed, &m_documentWatch,
-                         [this, pDoc] { m_mapDocumentHistory.remove(pDoc); });
-    }
-    return m_mapDocumentHistory[pDoc];
-}
-
-QString MULocationManager::readFolder(IDocument* pDoc, DocumentLocationId eId) const
-{
-    auto itDoc = m_mapDocumentHistory.constFind(pDoc);
-    if (itDoc == m_mapDocumentHistory.constEnd() || !itDoc->bRead || !itDoc->jvRead.isObject())
+    // What a file says alone is never offered: a received project could
+    // lead the author's dialogs anywhere.
+    const QString strNamed = pDoc->folders().named(eId);
+    if (strNamed.isEmpty() || !isRememberedDocumentFolder(pDoc->getFileName(), eId, strNamed))
         return QString();
-    return itDoc->jvRead.toObject().value(QString::number(eId)).toString();
+    return strNamed;
 }
 
-void MULocationManager::setHistoryLocation(IDocument* pDoc, DocumentLocationId eId, const QString& strPath)
+void MULocationManager::setHistoryLocation(MUDocument* pDoc, DocumentLocationId eId, const QString& strPath)
 {
     if (!pDoc)
         return;
-    documentFolders(pDoc).mapChosen.insert(eId, strPath);
+    pDoc->folders().choose(eId, strPath);
     if (!strPath.isEmpty() && !pDoc->getFileName().isEmpty()) {
         rememberDocumentFolder(pDoc->getFileName(), eId, strPath);
         saveSettings();
     }
 }
 
-QString MULocationManager::getHistoryLocation(IDocument* pDoc, DocumentLocationId eId) const
+QString MULocationManager::getHistoryLocation(const MUDocument* pDoc, DocumentLocationId eId) const
 {
-    auto itDoc = m_mapDocumentHistory.constFind(pDoc);
-    if (itDoc != m_mapDocumentHistory.constEnd()) {
-        auto it = itDoc->mapChosen.constFind(eId);
-        if (it != itDoc->mapChosen.constEnd())
-            return it.value();
-        // What a file says alone is never offered: a received project could
-        // lead the author's dialogs anywhere.
-        const QString strRead = readFolder(pDoc, eId);
-        if (!strRead.isEmpty() && isRememberedDocumentFolder(pDoc->getFileName(), eId, strRead))
-            return strRead;
+    if (pDoc) {
+        if (pDoc->folders().isChosen(eId))
+            return pDoc->folders().chosen(eId);
+        const QString strNamed = rememberedNamedFolder(pDoc, eId);
+        if (!strNamed.isEmpty())
+            return strNamed;
     }
     return getDefaultLocation(eId);
 }
 
-bool MULocationManager::hasHistoryLocation(IDocument* pDoc, DocumentLocationId eId) const
+bool MULocationManager::hasHistoryLocation(const MUDocument* pDoc, DocumentLocationId eId) const
 {
-    auto itDoc = m_mapDocumentHistory.constFind(pDoc);
-    if (itDoc == m_mapDocumentHistory.constEnd())
-        return false;
-    if (itDoc->mapChosen.contains(eId))
-        return true;
-    const QString strRead = readFolder(pDoc, eId);
-    return !strRead.isEmpty() && isRememberedDocumentFolder(pDoc->getFileName(), eId, strRead);
+    return pDoc && (pDoc->folders().isChosen(eId) || !rememberedNamedFolder(pDoc, eId).isEmpty());
 }
 
-QString MULocationManager::getDialogFolder(IDocument* pDoc, DocumentLocationId eId) const
+QString MULocationManager::getDialogFolder(const MUDocument* pDoc, DocumentLocationId eId) const
 {
     const QString strRemembered = getHistoryLocation(pDoc, eId);
     if (!strRemembered.isEmpty() && QFileInfo(strRemembered).isDir())
@@ -157,7 +139,7 @@ QString MULocationManager::getDialogFolder(IDocument* pDoc, DocumentLocationId e
     return QDir::homePath();
 }
 
-QString MULocationManager::getImportFolder(IDocument* pDoc, DocumentLocationId eId) const
+QString MULocationManager::getImportFolder(const MUDocument* pDoc, DocumentLocationId eId) const
 {
     if (pDoc && hasHistoryLocation(pDoc, eId)) {
         const QString strChosen = getHistoryLocation(pDoc, eId);
@@ -170,59 +152,6 @@ QString MULocationManager::getImportFolder(IDocument* pDoc, DocumentLocationId e
             return project.absolutePath();
     }
     return getDialogFolder(pDoc, eId);
-}
-
-void MULocationManager::readDocumentLocations(IDocument* pDoc, const QJsonValue& jvLocations)
-{
-    if (!pDoc)
-        return;
-    DocumentFolders& folders = documentFolders(pDoc);
-    folders.bRead = true;
-    folders.jvRead = jvLocations;
-    if (jvLocations.isObject() && !jvLocations.toObject().isEmpty())
-        folders.mapChosen.clear();
-}
-
-QJsonValue MULocationManager::documentLocationsToWrite(IDocument* pDoc) const
-{
-    const DocumentFolders folders = m_mapDocumentHistory.value(pDoc);
-    QJsonObject joLocations;
-    if (!folders.bRead) {
-        for (int nId = FirstDocumentLocation; nId <= LastDocumentLocation; ++nId)
-            joLocations.insert(QString::number(nId), folders.mapChosen.value(nId, getDefaultLocation(nId)));
-        return joLocations;
-    }
-    if (folders.mapChosen.isEmpty())
-        return folders.jvRead;
-    if (folders.jvRead.isObject())
-        joLocations = folders.jvRead.toObject();
-    for (auto it = folders.mapChosen.cbegin(); it != folders.mapChosen.cend(); ++it)
-        joLocations.insert(QString::number(it.key()), it.value());
-    return joLocations;
-}
-
-void MULocationManager::keepOnlyWrittenLocations(IDocument* pDoc)
-{
-    if (!pDoc)
-        return;
-    const QJsonValue jvWritten = documentLocationsToWrite(pDoc);
-    DocumentFolders& folders = documentFolders(pDoc);
-    folders.mapChosen.clear();
-    folders.bRead = true;
-    folders.jvRead = jvWritten;
-}
-
-void MULocationManager::clearHistoryLocation(IDocument* pDoc)
-{
-    if (m_mapDocumentHistory.remove(pDoc) > 0 && pDoc)
-        QObject::disconnect(pDoc, &QObject::destroyed, &m_documentWatch, nullptr);
-}
-
-void MULocationManager::removeHistoryLocation(IDocument* pDoc, DocumentLocationId eId)
-{
-    auto it = m_mapDocumentHistory.find(pDoc);
-    if (it != m_mapDocumentHistory.end())
-        it->mapChosen.remove(eId);
 }
 
 void MULocationManager::rememberDocumentFolder(const QString& strProjectFile, DocumentLocationId eId,

@@ -2,22 +2,19 @@
 
 #include "model/util/isingleton.h"
 
-#include <QJsonObject>
-#include <QJsonValue>
 #include <QList>
 #include <QMap>
-#include <QObject>
 #include <QString>
 
-class IDocument;
+class MUDocument;
 class QSettings;
 
 // Remembers the folder that each open and save dialog showed last.
 // Application folders (ids 0-3) persist in the settings store under
-// "LocationHistory"; per-document folders (1000-1020) travel with the project.
-// A project file's folders are kept as read, to be written back unchanged;
-// one of them is offered to a dialog only when the author chose it for that
-// project on this computer (the history in the settings store).
+// "LocationHistory"; per-document folders (1000-1020) are the document's own
+// (MUDocument::folders()) and travel with the project. What a project file
+// names is offered to a dialog only when the author chose it for that
+// project on this computer (the history in the settings store, kept here).
 class MULocationManager : public ISingleton<MULocationManager>
 {
     friend class ISingleton<MULocationManager>;
@@ -69,38 +66,23 @@ public:
     // The author chose strPath for the document under eId: offered from now
     // on, written with the project, and remembered on this computer for the
     // document's project file.
-    virtual void setHistoryLocation(IDocument* pDoc, DocumentLocationId eId, const QString& strPath);
+    virtual void setHistoryLocation(MUDocument* pDoc, DocumentLocationId eId, const QString& strPath);
     // The folder a dialog for eId is offered: the one chosen in this
     // session, else the one the project file names when the author chose it
     // for that project on this computer, else the id's default.
-    virtual QString getHistoryLocation(IDocument* pDoc, DocumentLocationId eId) const;
+    virtual QString getHistoryLocation(const MUDocument* pDoc, DocumentLocationId eId) const;
     // Whether a folder other than the default is offered for eId.
-    bool hasHistoryLocation(IDocument* pDoc, DocumentLocationId eId) const;
+    bool hasHistoryLocation(const MUDocument* pDoc, DocumentLocationId eId) const;
     // The folder a file dialog for eId opens in: the remembered (or default)
     // folder when it exists, else the folder of the document's project
     // file, else the home folder. Never a missing folder: a dialog given one
     // opens in its parent with the folder's name typed as the file name.
-    QString getDialogFolder(IDocument* pDoc, DocumentLocationId eId) const;
+    QString getDialogFolder(const MUDocument* pDoc, DocumentLocationId eId) const;
     // The folder an import dialog for eId opens in: the folder the author
     // chose for this project when it is still there; else the folder of its
     // project file (when saved and still there); else the default folder
     // when it is there, else the home folder.
-    QString getImportFolder(IDocument* pDoc, DocumentLocationId eId) const;
-    // Takes what a project file holds under "locations" (undefined when it
-    // has none). A non-empty object replaces the folders chosen so far, as
-    // the file names every id; whatever it holds is written back as read.
-    void readDocumentLocations(IDocument* pDoc, const QJsonValue& jvLocations);
-    // What the project file is written with under "locations" (undefined:
-    // no such key): what was read, with the folders chosen since in place
-    // of theirs; for a document never read, every id's chosen or default
-    // folder.
-    QJsonValue documentLocationsToWrite(IDocument* pDoc) const;
-    // The document was saved under a new name: what it was written with
-    // stays to be written back, and no folder is offered any more until
-    // the author chooses one again.
-    void keepOnlyWrittenLocations(IDocument* pDoc);
-    virtual void clearHistoryLocation(IDocument* pDoc);
-    virtual void removeHistoryLocation(IDocument* pDoc, DocumentLocationId eId);
+    QString getImportFolder(const MUDocument* pDoc, DocumentLocationId eId) const;
 
     // The folders the author chose on this computer, for each project file
     // and location id (the most recent first, a bounded number): a folder
@@ -123,29 +105,18 @@ protected:
     MULocationManager() = default;
 
 private:
-    struct DocumentFolders {
-        // Chosen by the author in this session.
-        QMap<int, QString> mapChosen;
-        // What the project file held under "locations", when one was read.
-        bool bRead = false;
-        QJsonValue jvRead;
-    };
     struct RememberedFolder {
         QString strProject;
         int nId;
         QString strFolder;
     };
-    DocumentFolders& documentFolders(IDocument* pDoc);
-    // The folder the project file names for eId, when one was read.
-    QString readFolder(IDocument* pDoc, DocumentLocationId eId) const;
+    // The folder the document's project file names for eId, when the author
+    // chose it for that project on this computer; empty otherwise.
+    QString rememberedNamedFolder(const MUDocument* pDoc, DocumentLocationId eId) const;
 
-    QMap<IDocument*, DocumentFolders> m_mapDocumentHistory;
     QMap<int, QString> m_mapDefaults;
     QMap<int, QString> m_mapAppHistory;
     // Resolved project file, id and folder, the most recent first.
     QList<RememberedFolder> m_lsRemembered;
     QSettings* m_pSettings = nullptr;
-    // Context of the connections that forget a document when it is deleted,
-    // so that a later document at the same address starts with the defaults.
-    QObject m_documentWatch;
 };

@@ -72,6 +72,8 @@ private slots:
     void oldFormatResetsExportSettings();
     void outOfRangeNumbersTakeDefaults();
     void locations();
+    void eachDocumentKeepsTheFoldersItsFileNamed_data();
+    void eachDocumentKeepsTheFoldersItsFileNamed();
     void containerIdRegenerated();
     void viewportTagsAndExportPath();
     void submitCommand();
@@ -377,6 +379,62 @@ void TestDocument::locations()
              pLocations->getDefaultLocation(MULocationManager::ExportVideoLocation));
     QVERIFY(pLocations->getHistoryLocation(&doc3, MULocationManager::ExportHtml5Location).isEmpty());
     QCOMPARE(saveDocument(doc3).value("locations").toObject(), (QJsonObject{{"1003", "/videos"}}));
+}
+
+// Two projects open, each read from a file that names folders of its own:
+// whatever happens between reading and saving, each writes back what it
+// read (with what its author chose for it), never what the other file named,
+// and reading a file fills no process-wide table.
+void TestDocument::eachDocumentKeepsTheFoldersItsFileNamed_data()
+{
+    QTest::addColumn<QString>("strBetween");
+    QTest::newRow("nothing") << "nothing";
+    QTest::newRow("a folder chosen for the second") << "choose";
+    QTest::newRow("a third project read") << "read a third";
+    QTest::newRow("the location manager made anew") << "new manager";
+}
+
+void TestDocument::eachDocumentKeepsTheFoldersItsFileNamed()
+{
+    QFETCH(QString, strBetween);
+    MUDocument source;
+    const QJsonObject joBase = saveDocument(source);
+    auto fileNaming = [&joBase](const QJsonObject &joLocations) {
+        QJsonObject joRoot = joBase;
+        joRoot.insert(QStringLiteral("locations"), joLocations);
+        return joRoot;
+    };
+    const QJsonObject joFirst{{"1013", "/first/pictures"}, {"1000", "/first/site"}};
+    const QJsonObject joSecond{{"1013", "/second/pictures"}, {"1017", "/second/imports"}};
+    MULocationManager::destroyInstance();
+    MUMessageBoxResponder responder;
+    MUDocument first;
+    MUDocument second;
+    QVERIFY(first.loadData(fileNaming(joFirst)));
+    QVERIFY(second.loadData(fileNaming(joSecond)));
+    QVERIFY(!MULocationManager::hasInstance());
+
+    QJsonObject joSecondWritten = joSecond;
+    if (strBetween == QLatin1String("choose")) {
+        MULocationManager::getInstance()->setHistoryLocation(&second, MULocationManager::ImportImageLocation,
+                                                             QStringLiteral("/second/chosen"));
+        joSecondWritten.insert(QStringLiteral("1013"), QStringLiteral("/second/chosen"));
+    } else if (strBetween == QLatin1String("read a third")) {
+        MUDocument third;
+        QVERIFY(third.loadData(fileNaming(QJsonObject{{"1013", "/third/pictures"}, {"1000", "/third/site"}})));
+    } else if (strBetween == QLatin1String("new manager")) {
+        MULocationManager::getInstance()->initDefaultLocation();
+        MULocationManager::destroyInstance();
+    }
+    QCOMPARE(saveDocument(first).value(QStringLiteral("locations")).toObject(), joFirst);
+    QCOMPARE(saveDocument(second).value(QStringLiteral("locations")).toObject(), joSecondWritten);
+    // What a file names alone is offered to neither project's dialogs.
+    MULocationManager *pLocations = MULocationManager::getInstance();
+    QCOMPARE(pLocations->getHistoryLocation(&first, MULocationManager::ImportImageLocation),
+             pLocations->getDefaultLocation(MULocationManager::ImportImageLocation));
+    QCOMPARE(pLocations->getHistoryLocation(&second, MULocationManager::ImportImageLocation),
+             strBetween == QLatin1String("choose") ? QStringLiteral("/second/chosen")
+                                                   : pLocations->getDefaultLocation(MULocationManager::ImportImageLocation));
 }
 
 void TestDocument::containerIdRegenerated()

@@ -1,5 +1,5 @@
 #include "testregistry.h"
-#include "core/idocument.h"
+#include "model/document/mudocument.h"
 #include "model/io/mufilelocker.h"
 #include "model/document/mulocationmanager.h"
 
@@ -7,6 +7,8 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+
+#include <memory>
 
 class TestLocationManager : public QObject
 {
@@ -20,7 +22,7 @@ private slots:
     void freshSettingsSaveDefaults();
     void readFromSettings();
     void documentHistory();
-    void deletedDocumentIsForgotten();
+    void foldersGoWithTheirDocument();
 
 private:
     QTemporaryDir m_tmp;
@@ -122,43 +124,39 @@ void TestLocationManager::documentHistory()
 {
     MULocationManager* pMan = MULocationManager::getInstance();
     pMan->initDefaultLocation();
-    IDocument docA;
-    IDocument docB;
-    IDocument* pDocA = &docA;
-    IDocument* pDocB = &docB;
-    QCOMPARE(pMan->getHistoryLocation(pDocA, MULocationManager::ImportImageLocation), m_strPictures);
-    QCOMPARE(pMan->getHistoryLocation(pDocA, MULocationManager::ImportScriptLocation), QString());
+    MUDocument docA;
+    MUDocument docB;
+    QCOMPARE(pMan->getHistoryLocation(&docA, MULocationManager::ImportImageLocation), m_strPictures);
+    QCOMPARE(pMan->getHistoryLocation(&docA, MULocationManager::ImportScriptLocation), QString());
+    QVERIFY(!pMan->hasHistoryLocation(&docA, MULocationManager::ImportImageLocation));
 
-    pMan->setHistoryLocation(pDocA, MULocationManager::ImportImageLocation, "/a/pics");
-    pMan->setHistoryLocation(pDocA, MULocationManager::ExportHtml5Location, "/a/out");
-    QCOMPARE(pMan->getHistoryLocation(pDocA, MULocationManager::ImportImageLocation), QStringLiteral("/a/pics"));
-    QCOMPARE(pMan->getHistoryLocation(pDocB, MULocationManager::ImportImageLocation), m_strPictures);
-
-    pMan->removeHistoryLocation(pDocA, MULocationManager::ImportImageLocation);
-    QCOMPARE(pMan->getHistoryLocation(pDocA, MULocationManager::ImportImageLocation), m_strPictures);
-    QCOMPARE(pMan->getHistoryLocation(pDocA, MULocationManager::ExportHtml5Location), QStringLiteral("/a/out"));
-
-    pMan->clearHistoryLocation(pDocA);
-    QCOMPARE(pMan->getHistoryLocation(pDocA, MULocationManager::ExportHtml5Location), QString());
-    pMan->removeHistoryLocation(pDocB, MULocationManager::ExportHtml5Location); // no map: harmless
+    pMan->setHistoryLocation(&docA, MULocationManager::ImportImageLocation, "/a/pics");
+    pMan->setHistoryLocation(&docA, MULocationManager::ExportHtml5Location, "/a/out");
+    QCOMPARE(pMan->getHistoryLocation(&docA, MULocationManager::ImportImageLocation), QStringLiteral("/a/pics"));
+    QCOMPARE(pMan->getHistoryLocation(&docA, MULocationManager::ExportHtml5Location), QStringLiteral("/a/out"));
+    QVERIFY(pMan->hasHistoryLocation(&docA, MULocationManager::ImportImageLocation));
+    QCOMPARE(pMan->getHistoryLocation(&docB, MULocationManager::ImportImageLocation), m_strPictures);
+    QVERIFY(!pMan->hasHistoryLocation(&docB, MULocationManager::ImportImageLocation));
+    // No document: the defaults.
+    QCOMPARE(pMan->getHistoryLocation(nullptr, MULocationManager::ImportImageLocation), m_strPictures);
 }
 
-void TestLocationManager::deletedDocumentIsForgotten()
+// The folders chosen for a document are its own: a new document starts
+// with the defaults, and a manager made anew still offers what the author
+// chose for a document still open.
+void TestLocationManager::foldersGoWithTheirDocument()
 {
     MULocationManager* pMan = MULocationManager::getInstance();
     pMan->initDefaultLocation();
-    auto* pDoc = new IDocument;
-    pMan->setHistoryLocation(pDoc, MULocationManager::ImportImageLocation, "/old/pics");
-    pMan->clearHistoryLocation(pDoc);
-    pMan->setHistoryLocation(pDoc, MULocationManager::ImportImageLocation, "/old/pics");
-    IDocument* pKey = pDoc;
-    delete pDoc;
-    // A new document may reuse the address; it must not inherit the folders.
-    QCOMPARE(pMan->getHistoryLocation(pKey, MULocationManager::ImportImageLocation), m_strPictures);
-    // Deleting the manager before a document leaves no dangling connection.
-    IDocument survivor;
-    pMan->setHistoryLocation(&survivor, MULocationManager::ImportImageLocation, "/x");
+    auto pDoc = std::make_unique<MUDocument>();
+    pMan->setHistoryLocation(pDoc.get(), MULocationManager::ImportImageLocation, "/old/pics");
+    pDoc = std::make_unique<MUDocument>();
+    QCOMPARE(pMan->getHistoryLocation(pDoc.get(), MULocationManager::ImportImageLocation), m_strPictures);
+    pMan->setHistoryLocation(pDoc.get(), MULocationManager::ImportImageLocation, "/x");
     MULocationManager::destroyInstance();
+    pMan = MULocationManager::getInstance();
+    pMan->initDefaultLocation();
+    QCOMPARE(pMan->getHistoryLocation(pDoc.get(), MULocationManager::ImportImageLocation), QStringLiteral("/x"));
 }
 
 MUREL_TEST(TestLocationManager)
