@@ -267,7 +267,9 @@ bool MUFieldEditOwner::inEditorWindow(QWidget *pField)
     MainWindow *pMain = ICore::getMainWindow();
     QWidget *p = pField;
     while (p && p != pMain) {
-        if (qobject_cast<QDialog *>(p))
+        // A dialog's fields, and a popup's (it holds the keyboard and the
+        // mouse until it closes, which is its own cancel), are its own.
+        if (qobject_cast<QDialog *>(p) || (p->isWindow() && p->windowType() == Qt::Popup))
             return false;
         if (p->isWindow() && p->graphicsProxyWidget()) {
             QGraphicsScene *pScene = p->graphicsProxyWidget()->scene();

@@ -81,7 +81,8 @@ public:
     // Null for anything else and for fields that take no typing.
     static QWidget *fieldOf(QWidget *pWidget);
     // Whether the field is one of the editor window's own (a dock's,
-    // floating too, or one drawn on a view of the window), not a dialog's.
+    // floating too, or one drawn on a view of the window), not a dialog's
+    // or a popup's.
     static bool inEditorWindow(QWidget *pField);
     // The field the author is typing in, when it is one of the editor
     // window's, and the owner that takes what it holds (a plain owner for
