@@ -43,6 +43,7 @@
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScopeGuard>
 #include <QTreeWidget>
 #include <QUndoStack>
 #include <QtTest>
@@ -540,6 +541,66 @@ private slots:
             QVERIFY2(!bFailed || !m_pDocument, "a failed row left its project open");
         }
         m_pBoxes->clear();
+    }
+
+    // Every field of the editor's window that takes typing has an owner
+    // that takes what it holds by a call of its own: no act or switch
+    // confirms a field through its signals, and none drops what is typed.
+    void everyFieldOfTheWindowHasItsOwnersTake()
+    {
+        // The Inspector's pages of every kind of element are made once
+        // such an element is selected, in a project that has them all.
+        const QString strKinds =
+            makeSceneProject(m_pHost->path(QStringLiteral("projects")), QStringLiteral("Kinds"), SceneFixture::Media());
+        QVERIFY(!strKinds.isEmpty());
+        QVERIFY(m_pHost->window()->openDocument(strKinds));
+        QPointer<MUDocument> pKinds = qobject_cast<MUDocument *>(DocumentManager::getInstance()->findDocument(strKinds));
+        QVERIFY(pKinds);
+        const auto closeKinds = qScopeGuard([&] {
+            if (pKinds)
+                pKinds->requestClosing(true);
+            MU_TRY_VERIFY(!pKinds);
+        });
+        MUScene *pKindsScene = pKinds->getCurrentSymbol()->getSceneManager()->getCurrentScene();
+        QDockWidget *pInspector = shownDock("spInspectorDockWidget");
+        QStringList lsWithout;
+        QSet<QWidget *> setSeen;
+        const auto lookAtTheFields = [&] {
+            // Every page shown, open: a page makes its fields when opened.
+            for (MUInspector *pPages : dockPanel<MUPropertiesTabsWidget>("spInspectorDockWidget")->inspectors()) {
+                for (MUAbstractInspectorPageInfo *pInfo : pPages->pageInfos()) {
+                    if (pInfo->isShown() && !pInfo->isExpanded())
+                        pPages->titleClicked(pInfo->getTitle());
+                }
+            }
+            const QList<QWidget *> lsWidgets = m_pHost->window()->findChildren<QWidget *>();
+            for (QWidget *pWidget : lsWidgets) {
+                QWidget *pField = MUFieldEditOwner::fieldOf(pWidget);
+                if (!pField || setSeen.contains(pField) || !MUFieldEditOwner::inEditorWindow(pField))
+                    continue;
+                setSeen.insert(pField);
+                if (!MUFieldEditOwner::takerOf(pField)->takes(pField))
+                    lsWithout << QStringLiteral("%1 %2 (%3)").arg(QLatin1String(pField->metaObject()->className()),
+                                                                  pField->objectName(), MUFieldEditOwner::nameBeside(pField));
+            }
+        };
+        for (MUElement *pElement : pKindsScene->getChildren()) {
+            MUCommand command(pKinds, QString(), nullptr, nullptr);
+            command.createActionsForDeselectAll(pKindsScene->getSelectedElements(true), pElement);
+            command.createActionsForSelectElement(pElement, true);
+            command.doCmd();
+            // The Inspector shows the element's pages.
+            const auto shown = [&] {
+                QLineEdit *pName = inspectorField<QLineEdit>("m_pNameLineEdit");
+                return pName && pName->text() == pElement->getName();
+            };
+            MU_TRY_VERIFY(shown());
+            lookAtTheFields();
+        }
+        // The picture's page was opened too.
+        QVERIFY(pInspector->findChild<QLineEdit *>(QStringLiteral("m_pAltLineEdit")));
+        QVERIFY2(setSeen.size() > 20, qPrintable(QString::number(setSeen.size())));
+        QVERIFY2(lsWithout.isEmpty(), qPrintable(lsWithout.join(QLatin1String("\n"))));
     }
 
     void aTakenNameWaitsInEveryNameField_data()
