@@ -295,10 +295,10 @@ void MUCanvas::showContextMenu(const QPoint &ptGlobal)
 {
     if (m_pShownMenu)
         return;
-    const bool bText = m_bEditingText;
     QMenu *pMenu = contextMenuForState();
     if (!pMenu)
         return;
+    const bool bText = hooks().textContextMenu && pMenu == hooks().textContextMenu(this);
     if (pMenu == m_pContextMenu)
         m_ptContextMenuPos = ptGlobal;
     const bool bBreakpointMenu = pMenu == m_pBreakpointMenu;
