@@ -32,6 +32,10 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QStandardItem>
+#include <QPointer>
+#include <QContextMenuEvent>
+#include <QTimer>
+#include <QScopeGuard>
 #include <QToolBar>
 #include <QToolButton>
 #include <QUndoStack>
@@ -892,6 +896,101 @@ private slots:
             QVERIFY(PageInput::syncChannel(pPage));
             QCOMPARE(evalJs(pPage, strScrolls).toString(), strBefore);
         }
+    }
+
+    // A right click on a text being edited asks for the menu twice, by the
+    // page's request and by the view's own context event: one menu opens,
+    // the text edit's. Reload Canvas ends the edit, and its menu with it.
+    void oneContextMenuAtATime()
+    {
+        int nSavedId = -1;
+        const QString strFile = makeTextProject(m_pHost->path("projects/menus"), &nSavedId);
+        QVERIFY(!strFile.isEmpty());
+        QVERIFY(m_pHost->window()->openDocument(strFile));
+        MUEditor *pEditor = editorOfDocument(DocumentManager::getInstance()->findDocument(strFile));
+        QVERIFY(pEditor);
+        MUCanvas *pCanvas = pEditor->getCanvas();
+        QWebEnginePage *pPage = pCanvas->page();
+        QVERIFY(waitJs(pPage, "!!(window.MurelCanvas && window.MurelCanvas.mirror && document.querySelector('#stage .murel-element'))"));
+        const int nId = pCanvas->getCurrentScene()->getChildren().last()->getId();
+        emit pCanvas->getExposingCanvas()->startEditText(nId);
+        MU_TRY_VERIFY(pCanvas->isEditingText());
+        const QVariantList lsAt = evalJs(pPage, "(() => { const r = document.querySelector('#stage [contenteditable=\"true\"]')"
+                                                ".getBoundingClientRect(); return [r.left + r.width / 2, r.top + r.height / 2]; })()")
+                                      .toList();
+        QCOMPARE(lsAt.size(), 2);
+        const QPoint at(qRound(lsAt.at(0).toDouble()), qRound(lsAt.at(1).toDouble()));
+
+        // How many menus are asked to show at once (a menu asked again while
+        // it shows counts twice); a second one closes them all, or its own
+        // loop would keep this test waiting inside it.
+        struct MenuWatch {
+            static QList<QMenu *> shown()
+            {
+                QList<QMenu *> ls;
+                for (QWidget *pWidget : QApplication::topLevelWidgets())
+                    if (auto *pMenu = qobject_cast<QMenu *>(pWidget); pMenu && pMenu->isVisible())
+                        ls << pMenu;
+                return ls;
+            }
+        };
+        int nMost = 0;
+        QList<QMetaObject::Connection> lsWatch;
+        MUTextEditor *pText = MUTextEditor::of(pCanvas);
+        QVERIFY(pText);
+        for (QMenu *pMenu : {pCanvas->getContextMenu(), pText->getContextMenu()}) {
+            lsWatch << connect(pMenu, &QMenu::aboutToShow, this, [&] {
+                const int nAsked = MenuWatch::shown().size() + 1;
+                nMost = qMax(nMost, nAsked);
+                if (nAsked > 1)
+                    QTimer::singleShot(0, this, [] {
+                        for (QMenu *pShown : MenuWatch::shown())
+                            pShown->close();
+                    });
+            });
+        }
+        const auto unwatch = qScopeGuard([&] {
+            for (const QMetaObject::Connection &c : qAsConst(lsWatch))
+                disconnect(c);
+        });
+
+        bool bAsked = false;
+        bool bTextMenuShown = false;
+        bool bClosedByReload = false;
+        bool bStarted = false;
+        QPointer<QMenu> pTextMenu;
+        // Runs inside the first menu's own loop, once it shows: the view's
+        // context event comes now, as the second ask of the same click.
+        const auto start = [&] {
+            if (bStarted)
+                return;
+            bStarted = true;
+            QTimer::singleShot(0, this, [&] {
+                bAsked = true;
+                pTextMenu = pCanvas->shownContextMenu();
+                bTextMenuShown = pTextMenu && pTextMenu->objectName() == QLatin1String("textContextMenu")
+                                 && pTextMenu->isVisible();
+                QContextMenuEvent event(QContextMenuEvent::Mouse, at, pCanvas->mapToGlobal(at));
+                QApplication::sendEvent(pCanvas, &event);
+                pCanvas->reloadCanvas();
+                // At once: this runs inside the channel's message, whose
+                // socket a wait would let the reload delete under it.
+                bClosedByReload = !pTextMenu || !pTextMenu->isVisible();
+                for (QMenu *pMenu : MenuWatch::shown())
+                    pMenu->close();
+            });
+        };
+        for (QMenu *pMenu : {pCanvas->getContextMenu(), pText->getContextMenu()})
+            lsWatch << connect(pMenu, &QMenu::aboutToShow, this, start);
+        // The page's ask, as its request brings it; the menu's loop runs
+        // inside.
+        pCanvas->showContextMenu(pCanvas->mapToGlobal(at));
+        QVERIFY(bAsked);
+        QVERIFY(bTextMenuShown);
+        QCOMPARE(nMost, 1);
+        QVERIFY(bClosedByReload);
+        QVERIFY(!pCanvas->isEditingText());
+        QVERIFY(MenuWatch::shown().isEmpty());
     }
 
 private:

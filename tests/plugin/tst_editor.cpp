@@ -444,10 +444,24 @@ private slots:
         const QString strAddress = address.toString(QUrl::FullyEncoded);
         auto *pLabel = pBar->findChild<QLabel *>("preview_address");
         QVERIFY(pLabel && pLabel->toolTip().contains(strAddress));
-        // Where it is served and which page, in a few words.
-        const QString strServer = address.adjusted(QUrl::RemovePath).toString() + "/";
-        QVERIFY2(pLabel->text().contains(strServer), qPrintable(pLabel->text()));
-        QVERIFY2(pLabel->text().endsWith("/Shown.html"), qPrintable(pLabel->text()));
+        // Whole where the status bar has room for it.
+        const QString strWhole = QStringLiteral("Preview at %1").arg(strAddress);
+        m_pHost->window()->resize(1600, 700);
+        m_pHost->window()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_pHost->window(), kHangGuardMs));
+        MU_TRY_COMPARE(pLabel->text(), strWhole);
+        // Where it has not, cut at its end, so that it still reads from its
+        // start; its menu copies it whole.
+        m_pHost->window()->resize(900, 700);
+        const QChar cEllipsis(0x2026);
+        MU_TRY_VERIFY(pLabel->text().endsWith(cEllipsis));
+        QVERIFY2(strWhole.startsWith(pLabel->text().chopped(1)) && pLabel->text().startsWith("Preview at http://"),
+                 qPrintable(pLabel->text()));
+        QVERIFY(pLabel->width() < pLabel->fontMetrics().horizontalAdvance(strWhole));
+        QCOMPARE(pLabel->actions().size(), 1);
+        QGuiApplication::clipboard()->clear();
+        pLabel->actions().first()->trigger();
+        QCOMPARE(QGuiApplication::clipboard()->text(), strAddress);
 
         QGuiApplication::clipboard()->clear();
         auto *pCopy = pBar->findChild<QToolButton *>("preview_address_copy");

@@ -135,8 +135,9 @@ private slots:
                 QVERIFY(pButton->isEnabled());
                 continue;
             }
+            // The name editor is a closed panel of its own, not a control.
             if (pWidget->isWindow() || pWidget->inherits("QToolBarSeparator") || pWidget->inherits("QToolBarExtension") ||
-                qstrcmp(pWidget->metaObject()->className(), "QWidget") == 0)
+                qstrcmp(pWidget->metaObject()->className(), "QWidget") == 0 || pWidget == caption()->getTimelineNameEditor())
                 continue;
             QVERIFY2(!pWidget->isEnabled(), qPrintable(pWidget->metaObject()->className() + pWidget->objectName()));
             ++nChecked;
@@ -512,13 +513,13 @@ private slots:
         QCOMPARE(comboTexts(caption()->getTimelineCombo()), (QStringList{"Timeline (Main Timeline)", "Timeline_1"}));
         caption()->getAddTimelineButton()->click();
         QCOMPARE(pPopup->nameLineEdit()->text(), QStringLiteral("Timeline_2"));
-        pPopup->hide();
+        pPopup->cancel();
 
         // With Timeline_1 alone, Timeline is free again.
         manager()->getTimelines().first()->setName("Other");
         caption()->getAddTimelineButton()->click();
         QCOMPARE(pPopup->nameLineEdit()->text(), QStringLiteral("Timeline"));
-        pPopup->hide();
+        pPopup->cancel();
     }
 
     void warnings_data()
@@ -562,7 +563,8 @@ private slots:
         QCOMPARE(responder.requests().first().m_strTitle, QStringLiteral("Murel"));
         QCOMPARE(responder.requests().first().m_strText, strText);
         QCOMPARE(responder.requests().first().m_buttons, MUPrompt::Buttons(MUPrompt::Ok));
-        QVERIFY(!pPopup->isVisible());
+        // A refused name stays in its field for the author to change.
+        QCOMPARE(pPopup->isVisible(), strCase != "remove");
         QCOMPARE(timelineNames(manager()), lsBefore);
         QCOMPARE(stack()->count(), nUndo);
     }

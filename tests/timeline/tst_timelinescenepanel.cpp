@@ -274,7 +274,10 @@ private slots:
         panel()->nameLineEdit()->setText(strTyped);
         emit panel()->nameLineEdit()->editingFinished();
         settle();
-        QVERIFY(!panel()->nameEditor()->isVisible());
+        // A refused name stays in its field for the author to change.
+        QCOMPARE(panel()->nameEditor()->isVisible(), nWarnings > 0);
+        if (nWarnings)
+            QCOMPARE(panel()->nameLineEdit()->text(), strTyped);
         QCOMPARE(responder.count(), nWarnings);
         if (nWarnings)
             QCOMPARE(responder.requests().first().m_strText,

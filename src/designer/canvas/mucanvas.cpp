@@ -569,6 +569,8 @@ void MUCanvas::reloadCanvas()
         return;
     if (m_bEditingText)
         setEditingText(false);
+    // The edit may have ended on the page already; its menu goes with it.
+    closeTextMenu();
     m_nCrashesWithoutLoad = 0;
     if (m_urlPutOff.isValid())
         load(std::exchange(m_urlPutOff, QUrl()));
@@ -595,6 +597,8 @@ void MUCanvas::reopenPageAt(const QUrl &url)
     m_urlPutOff.clear();
     if (m_bEditingText)
         setEditingText(false);
+    // The edit may have ended on the page already; its menu goes with it.
+    closeTextMenu();
     m_nCrashesWithoutLoad = 0;
     load(url);
 }

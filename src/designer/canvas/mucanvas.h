@@ -271,8 +271,13 @@ public:
 
     // ---- actions, menus, editing states ----
     void updateActions();
+    // Runs the menu of the canvas's state at the cursor or at ptGlobal. One
+    // menu at a time: a click asks twice (the view's event and the page's
+    // request while a text is edited), and the second is no new request.
     void showContextMenu();
     void showContextMenu(const QPoint &ptGlobal);
+    // The menu showContextMenu runs now; null when none.
+    QMenu *shownContextMenu() const { return m_pShownMenu.data(); }
     QMenu *getContextMenu() const { return m_pContextMenu; }
     QMenu *getBreakpointMenu() const { return m_pBreakpointMenu; }
     QMenu *getEditPointMenu() const { return m_pEditPointMenu; }
@@ -282,6 +287,8 @@ public:
     void onSelectAll();
     void editText();
     void stopEditText(bool bImmediately = false);
+    // Closes the text edit's menu if it is shown.
+    void closeTextMenu();
     bool isEditingText() const { return m_bEditingText; }
     void setEditingText(bool bEditingText, int nToolBarX = 0, int nToolBarY = 0);
     void onTextFormatChanged(const QString &strInfo);
@@ -478,6 +485,9 @@ private:
     QMenu *m_pContextMenu = nullptr;
     QMenu *m_pBreakpointMenu = nullptr;
     QMenu *m_pEditPointMenu = nullptr;
+    QPointer<QMenu> m_pShownMenu;
+    // The shown menu is the text edit's, which goes when the edit ends.
+    bool m_bTextMenuShown = false;
     // Last, so that it goes first: no answer reaches members already gone.
     MUPageRequester m_requests;
 };

@@ -293,15 +293,32 @@ void MUCanvas::showContextMenu()
 
 void MUCanvas::showContextMenu(const QPoint &ptGlobal)
 {
+    if (m_pShownMenu)
+        return;
     QMenu *pMenu = contextMenuForState();
     if (!pMenu)
         return;
+    const bool bText = hooks().textContextMenu && pMenu == hooks().textContextMenu(this);
     if (pMenu == m_pContextMenu)
         m_ptContextMenuPos = ptGlobal;
     const bool bBreakpointMenu = pMenu == m_pBreakpointMenu;
+    QPointer<MUCanvas> self(this);
+    m_pShownMenu = pMenu;
+    m_bTextMenuShown = bText;
     pMenu->exec(ptGlobal);
+    if (!self)
+        return;
+    m_pShownMenu = nullptr;
+    m_bTextMenuShown = false;
     if (bBreakpointMenu)
         m_bEditingBreakpoint = false;
+}
+
+void MUCanvas::closeTextMenu()
+{
+    // Its entries act on the text being edited, which is no longer.
+    if (m_pShownMenu && m_bTextMenuShown)
+        m_pShownMenu->close();
 }
 
 void MUCanvas::onSelectAll()
@@ -339,6 +356,8 @@ void MUCanvas::editText()
 void MUCanvas::setEditingText(bool bEditingText, int nToolBarX, int nToolBarY)
 {
     m_bEditingText = bEditingText;
+    if (!bEditingText)
+        closeTextMenu();
     updatePasteShortcut();
     if (bEditingText) {
         if (hooks().moveFloatToolbar)
@@ -365,6 +384,7 @@ void MUCanvas::setEditingText(bool bEditingText, int nToolBarX, int nToolBarY)
 void MUCanvas::stopEditText(bool bImmediately)
 {
     m_bEditingText = false;
+    closeTextMenu();
     updatePasteShortcut();
     emit m_pExposingCanvas->stopEditText(bImmediately);
 }

@@ -133,9 +133,6 @@ void MUCanvas::pasteMimeData(const QMimeData *pData, bool bWithAnimation, bool b
     MUSceneManager *pScenes = pSymbol ? pSymbol->getSceneManager() : nullptr;
     if (!pData || !pScenes || !pScenes->getCurrentScene())
         return;
-    if (getCurrentScene())
-        deselectAll();
-
     MUCanvasPaste::Placement placement;
     placement.viewport = canvasViewport();
     placement.bAtCursor = bAtCursor;
@@ -180,6 +177,9 @@ void MUCanvas::pasteMimeData(const QMimeData *pData, bool bWithAnimation, bool b
         return;
     }
 
+    // Pasted elements bring their own deselection in their step.
+    if (getCurrentScene())
+        deselectAll();
     const QPointF ptDrop = MUCanvasPaste::dropPoint(placement);
     MUCommand *pCommand = nullptr;
     if (pData->hasUrls()) {

@@ -292,6 +292,10 @@ void MUTextEditor::initTools()
     pFontLayout->addWidget(m_pFontSizeBox);
     pFontLayout->addWidget(new QLabel(QStringLiteral("px"), pFontWidget));
 
+    // What an act or a switch has the tool bar take: as their Return does.
+    m_pToolbar->takeTypedBy(m_pFontSizeBox, this, &MUTextEditor::onFontSizeEdited);
+    m_pToolbar->takeTypedBy(m_pFontFamilyBox, this, &MUTextEditor::onFontFamilyTextEnter);
+
     QToolBar *pLower = m_pToolbar->getLowerToolbar();
     pLower->addWidget(pFontWidget);
     pLower->addSeparator();

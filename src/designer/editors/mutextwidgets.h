@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/mufieldedits.h"
+
 #include <QColor>
 #include <QFont>
 #include <QList>
@@ -17,11 +19,14 @@ class QToolBar;
 // The two rows of text format controls that float above the text being
 // edited. It shows without taking the activation from the main window and
 // is dragged by its empty parts.
-class MUTextFloatingTool : public QWidget
+class MUTextFloatingTool : public QWidget, public MUFieldEditOwner
 {
     Q_OBJECT
 public:
     explicit MUTextFloatingTool(QWidget *pParent = nullptr);
+
+    // The text editor takes what its font fields hold as their Return does.
+    using MUFieldEditOwner::takeTypedBy;
 
     QToolBar *getUpperToolbar() const { return m_pUpperToolbar; }
     QToolBar *getLowerToolbar() const { return m_pLowerToolbar; }

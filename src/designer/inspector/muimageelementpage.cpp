@@ -279,8 +279,11 @@ void Ui_DODAImageUI::retranslateUi(QWidget *)
 MUImageElementPage::MUImageElementPage(QWidget *pParent) : MUAbstractInspectorPage(pParent)
 {
     ui.setupUi(this);
+    // The form's text for a missing picture is neither shown nor read: no
+    // field to type in.
     ui.m_pAltLabel->hide();
     ui.m_pAltLineEdit->hide();
+    ui.m_pAltLineEdit->setReadOnly(true);
     connectValueChangedSignals();
     connectAddKeyframe(ui.m_pXBgImgAddKfButton, &QToolButton::clicked, MU::PropBackgroundX);
     connectAddKeyframe(ui.m_pYBgImgAddKfButton, &QToolButton::clicked, MU::PropBackgroundY);

@@ -95,7 +95,7 @@ bool commitField(QPointer<QWidget> pField, MUFieldEditOwner *pOwner, bool bAsk,
     if (pField)
         MUFieldEditOwner::markRefused(pField, strRefused);
     if (pRefused)
-        *pRefused = {pField, strText, strRefused};
+        *pRefused = MUFieldEditOwner::refusedEdit(pField, pOwner, strText, strRefused);
     // The switch or the question, not the author, takes the keyboard from
     // the field: its leaving confirms nothing, or its panel would ask too.
     QWidget *pFocus = QApplication::focusWidget();
@@ -255,8 +255,9 @@ void MUEditor::restoreFocus()
                                                                                             : m_pCanvas.data();
     pLast->setFocus(Qt::OtherFocusReason);
     // The panels show this document again: a value a switch could not take
-    // is back in its field, marked, where the author left it.
-    if (m_refusedEdit.pField)
+    // is back in its field, marked, where the author left it; a field that
+    // went with the panels' showing of another document is opened again.
+    if (m_refusedEdit.isPending())
         MUFieldEditOwner::showAgain(m_refusedEdit);
     m_refusedEdit = {};
 }
@@ -734,9 +735,10 @@ bool MUEditor::finishFieldInProgress()
     if (bActive && !commitFieldInProgress(true))
         return false;
     // A refused value the field no longer shows is no longer the author's.
-    if (bActive && m_refusedEdit.pField && !MUFieldEditOwner::isMarkedRefused(m_refusedEdit.pField))
+    if (bActive && m_refusedEdit.isPending()
+        && (!m_refusedEdit.pField || !MUFieldEditOwner::isMarkedRefused(m_refusedEdit.pField)))
         m_refusedEdit = {};
-    if (!m_refusedEdit.pField)
+    if (!m_refusedEdit.isPending())
         return true;
     if (bActive) {
         MUPromptService::warning(tr("Unfinished Edit"), m_refusedEdit.strWhy);
@@ -757,7 +759,8 @@ void MUEditor::leaveEditing()
     // events, wait or ask. A field holding a value it does not take keeps
     // it, for the author to see when they come back.
     if (EditorManager::getInstance()->activeEditor() == this) {
-        if (m_refusedEdit.pField && !MUFieldEditOwner::isMarkedRefused(m_refusedEdit.pField))
+        if (m_refusedEdit.isPending()
+            && (!m_refusedEdit.pField || !MUFieldEditOwner::isMarkedRefused(m_refusedEdit.pField)))
             m_refusedEdit = {};
         commitFieldInProgress(false, &m_refusedEdit);
     }

@@ -65,8 +65,9 @@ MUTimelineCaptionPanel::MUTimelineCaptionPanel(MUTimelineWindow *pWindow)
     initActions();
 
     m_pTimelineNameEditor = new MUTimelineNameEditor(this);
-    m_pTimelineNameEditor->setWindowFlags(Qt::Popup);
     m_pTimelineNameEditor->hide();
+    m_pTimelineNameEditor->setJudge(
+        [this](const QString &strName, MUTimelineNameEditor::EditAction eAction) { return takeTimelineName(strName, eAction); });
 
     m_pTimelineCombo = new QComboBox(this);
     m_pTimelineCombo->setObjectName(QStringLiteral("m_pTimelineCombo"));
@@ -204,9 +205,7 @@ MUTimelineCaptionPanel::MUTimelineCaptionPanel(MUTimelineWindow *pWindow)
         << connect(m_pActSnapToGrid, &QAction::triggered, this, &MUTimelineCaptionPanel::setSnapToGrid)
         << connect(m_pActSnapToPlayhead, &QAction::triggered, this, &MUTimelineCaptionPanel::setSnapToPlayhead)
         << connect(m_pActSnapToKeyframes, &QAction::triggered, this, &MUTimelineCaptionPanel::setSnapToKeyframes)
-        << connect(m_pGridActionGroup, &QActionGroup::triggered, this, &MUTimelineCaptionPanel::setGridSize)
-        << connect(m_pTimelineNameEditor, &MUTimelineNameEditor::editSubmited, this,
-                   &MUTimelineCaptionPanel::onNameEditSubmited);
+        << connect(m_pGridActionGroup, &QActionGroup::triggered, this, &MUTimelineCaptionPanel::setGridSize);
 }
 
 MUTimelineCaptionPanel::~MUTimelineCaptionPanel()

@@ -85,7 +85,10 @@ public slots:
     void onRemoveCurrentTimeline();
     void changeMainTimeline();
     void onShowEditNameWidget();
-    void onNameEditSubmited(const QString &strName, MUTimelineNameEditor::EditAction eAction);
+    // Adds or renames a timeline by the name the name editor holds: an
+    // empty text once done (or nothing to do), else what tells the author
+    // why not.
+    QString takeTimelineName(const QString &strName, MUTimelineNameEditor::EditAction eAction);
     void changeAutoKeyframeMode();
     void setShowOnlyAnimElements(bool b);
     void setShowSnapping(bool b);

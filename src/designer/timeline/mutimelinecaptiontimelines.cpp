@@ -197,39 +197,33 @@ void MUTimelineCaptionPanel::onShowEditNameWidget()
     }
 }
 
-void MUTimelineCaptionPanel::onNameEditSubmited(const QString &strName, MUTimelineNameEditor::EditAction eAction)
+QString MUTimelineCaptionPanel::takeTimelineName(const QString &strName, MUTimelineNameEditor::EditAction eAction)
 {
     const QString strSimple = strName.simplified();
-    if (strSimple.isEmpty()) {
-        warn(tr("Timeline name cannot be empty!"));
-        return;
-    }
+    if (strSimple.isEmpty())
+        return tr("Timeline name cannot be empty!");
     MUDocument *pDocument = document();
     MUScene *pScene = currentScene();
     MUTimelineManager *pManager = pScene ? pScene->getTimelineManager() : nullptr;
     if (!pDocument || !pManager)
-        return;
+        return QString();
     const QString strExists = timelineNameTaken(pManager, strSimple);
 
     if (eAction != MUTimelineNameEditor::EditNew) {
         MUTimeline *pTimeline = pManager->getCurrentTimeline();
         if (!pTimeline || pTimeline->getName() == strSimple)
-            return;
-        if (!strExists.isEmpty()) {
-            warn(strExists);
-            return;
-        }
+            return QString();
+        if (!strExists.isEmpty())
+            return strExists;
         auto *pCommand = new MUCommand(pDocument, commandTitle("Change Timeline Name"), nullptr, nullptr);
         pCommand->addAction(newAction(MUCommandAction::RenameTimeline, pDocument,
                                       {new MUCmdParam(pTimeline, false), new MUCmdParam(strSimple)}));
         pDocument->submitCommand(pCommand, false);
-        return;
+        return QString();
     }
 
-    if (!strExists.isEmpty()) {
-        warn(strExists);
-        return;
-    }
+    if (!strExists.isEmpty())
+        return strExists;
     if (MUTimeline *pCurrent = pManager->getCurrentTimeline())
         pCurrent->stop();
     auto *pTimeline = new MUTimeline(pScene);
@@ -257,6 +251,7 @@ void MUTimelineCaptionPanel::onNameEditSubmited(const QString &strName, MUTimeli
     pCommand->addAction(newAction(MUCommandAction::SetCurrentTimeline, pDocument,
                                   {new MUCmdParam(pManager, false), new MUCmdParam(pTimeline, false)}));
     pDocument->submitCommand(pCommand, false);
+    return QString();
 }
 
 // Easing

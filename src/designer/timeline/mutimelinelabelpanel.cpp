@@ -141,20 +141,73 @@ void MUTimelineLabelPanel::prepareAddLabel()
 {
     MUTimelineView *pView = m_pScene ? m_pScene->getView() : nullptr;
     MUTimeline *pTimeline = pView ? pView->getCurrentTimeline() : nullptr;
+    if (pTimeline)
+        prepareAddLabelAt(pTimeline->getCurrentTime());
+}
+
+void MUTimelineLabelPanel::prepareAddLabelAt(int nTime)
+{
+    MUTimelineView *pView = m_pScene ? m_pScene->getView() : nullptr;
+    MUTimeline *pTimeline = pView ? pView->getCurrentTimeline() : nullptr;
     if (!pTimeline || !m_pProxy)
         return;
     pView->setFocus(Qt::OtherFocusReason);
     m_pProxy->setProperty("labelItem", QVariant());
-    m_pProxy->setProperty("labelValue", pTimeline->getCurrentTime());
+    m_pProxy->setProperty("labelValue", nTime);
     m_pEditor->setText(proposeLabelName());
-    m_pEditor->setGeometry(m_pScene->time2Pixel(pTimeline->getCurrentTime()) + 6, static_cast<int>(y()), 80,
-                           kLaneHeight);
-    m_pProxy->setPos(m_pScene->time2Pixel(pTimeline->getCurrentTime()) + 6, y());
+    m_pEditor->setModified(false);
+    m_pEditor->setGeometry(m_pScene->time2Pixel(nTime) + 6, static_cast<int>(y()), 80, kLaneHeight);
+    m_pProxy->setPos(m_pScene->time2Pixel(nTime) + 6, y());
     m_pProxy->setPreferredSize(80, 16);
     m_pProxy->setZValue(MUTimelineLanes::topZValue(m_pScene) + 1);
     m_pProxy->show();
     m_pEditor->selectAll();
     m_pEditor->setFocus();
+}
+
+void MUTimelineLabelPanel::editLabelName(MULabelGraphicsItem *pItem)
+{
+    if (!m_pProxy || !pItem)
+        return;
+    m_pProxy->setProperty("labelItem", QVariant::fromValue(pItem));
+    m_pEditor->setText(pItem->getLabelName());
+    m_pEditor->setModified(false);
+    const int w = qMax(80, static_cast<int>(pItem->sceneBoundingRect().width()));
+    m_pProxy->setPreferredSize(w, kLaneHeight);
+    m_pProxy->setZValue(pItem->zValue() + 1);
+    m_pProxy->setPos(static_cast<int>(pItem->x()), static_cast<int>(pItem->y()));
+    m_pProxy->show();
+    m_pEditor->resize(w, kLaneHeight);
+    m_pEditor->selectAll();
+    m_pEditor->setFocus();
+}
+
+QVariant MUTimelineLabelPanel::editedPlace() const
+{
+    if (!isEditingName())
+        return QVariant();
+    auto *pItem = m_pProxy->property("labelItem").value<MULabelGraphicsItem *>();
+    if (pItem && m_lsLabelItems.contains(pItem))
+        return QVariantMap{{QStringLiteral("label"), pItem->getLabelName()}};
+    return QVariantMap{{QStringLiteral("time"), m_pProxy->property("labelValue").toInt()}};
+}
+
+QLineEdit *MUTimelineLabelPanel::reopenNameEditor(const QVariant &place)
+{
+    const QVariantMap map = place.toMap();
+    MUTimelineView *pView = m_pScene ? m_pScene->getView() : nullptr;
+    if (!pView || !m_pProxy || map.isEmpty())
+        return nullptr;
+    if (map.contains(QStringLiteral("label"))) {
+        MULabelGraphicsItem *pItem = getLabelItem(map.value(QStringLiteral("label")).toString());
+        if (!pItem)
+            return nullptr;
+        pView->setFocus(Qt::OtherFocusReason);
+        editLabelName(pItem);
+    } else {
+        prepareAddLabelAt(map.value(QStringLiteral("time")).toInt());
+    }
+    return isEditingName() ? m_pEditor : nullptr;
 }
 
 void MUTimelineLabelPanel::submitCmd4Label()
@@ -379,18 +432,5 @@ void MULabelGraphicsItem::completeGeometryChange()
 void MULabelGraphicsItem::mouseDoubleClickEvent(QGraphicsSceneMouseEvent *pEvent)
 {
     QGraphicsObject::mouseDoubleClickEvent(pEvent);
-    QGraphicsProxyWidget *pProxy = m_pLane->getGraphicsProxy();
-    QLineEdit *pEditor = m_pLane->getNameEditor();
-    if (!pProxy)
-        return;
-    pProxy->setProperty("labelItem", QVariant::fromValue(this));
-    pEditor->setText(m_strName);
-    const int w = qMax(80, static_cast<int>(sceneBoundingRect().width()));
-    pProxy->setPreferredSize(w, kLaneHeight);
-    pProxy->setZValue(zValue() + 1);
-    pProxy->setPos(static_cast<int>(x()), static_cast<int>(y()));
-    pProxy->show();
-    pEditor->resize(w, kLaneHeight);
-    pEditor->selectAll();
-    pEditor->setFocus();
+    m_pLane->editLabelName(this);
 }

@@ -5,6 +5,7 @@
 #include <QGraphicsObject>
 #include <QList>
 #include <QString>
+#include <QVariant>
 
 class MULabelGraphicsItem;
 class MUTimelineViewGraphicsScene;
@@ -36,6 +37,16 @@ public:
     void moveLabelItem(const QString &strName, int nTime);
 
     void prepareAddLabel();
+    // Opens the name editor on a new label at nTime.
+    void prepareAddLabelAt(int nTime);
+    // Opens the name editor on pItem's name.
+    void editLabelName(MULabelGraphicsItem *pItem);
+    // What the name editor names: a label (by its name) or a new one at a
+    // time; invalid while it is closed.
+    QVariant editedPlace() const;
+    // Opens the name editor again on what editedPlace said; null when that
+    // label has gone.
+    QLineEdit *reopenNameEditor(const QVariant &place);
     bool isDuplicatedLabelName(const QString &strName) const;
     // The text refusing strName as a label's name, empty when it is free.
     QString labelNameTaken(const QString &strName) const;

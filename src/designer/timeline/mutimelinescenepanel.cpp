@@ -17,6 +17,7 @@
 #include "model/document/mudocument.h"
 #include "model/document/muscene.h"
 #include "model/document/muscenemanager.h"
+#include "model/document/munamerule.h"
 #include "model/document/musymbol.h"
 #include "model/elements/muelement.h"
 #include "model/geometry/mugeometryhelpers.h"
@@ -34,6 +35,7 @@
 
 #include <QAction>
 #include <QDoubleSpinBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSignalBlocker>
@@ -177,9 +179,14 @@ MUTimelineScenePanel::MUTimelineScenePanel(MUTimelineWindow *pWindow) : QWidget(
     m_nValueColumnX = (m_rcActionsText.right() + m_rcVisibleAllIcon.left() + 1) / 2;
 
     const Qt::WindowFlags popupFlags = Qt::Popup | Qt::NoDropShadowWindowHint;
-    m_pNameEditor = new QWidget(this, popupFlags);
+    m_pNameEditor = new QWidget(this);
+    m_pNameEditor->setObjectName(QStringLiteral("m_pNameEditor"));
     m_pNameLineEdit = new QLineEdit(m_pNameEditor);
+    m_pNameLineEdit->setObjectName(QStringLiteral("m_pNameLineEdit"));
+    m_pNameLineEdit->installEventFilter(this);
     m_pNameEditor->hide();
+    // What an act or a switch has the panel take, without a question.
+    takeTypedBy(m_pNameLineEdit, [this] { return takeElementName(false); });
 
     m_pPropEditor = new QWidget(this, popupFlags);
     m_pPropSpinBox = new QDoubleSpinBox(m_pPropEditor);
@@ -286,9 +293,17 @@ void MUTimelineScenePanel::resetNeedWaitingSubmit()
 
 void MUTimelineScenePanel::hidePropEditor()
 {
-    for (QWidget *pPopup : {m_pNameEditor, m_pPropEditor, m_pDisplayEditor}) {
+    for (QWidget *pPopup : {m_pPropEditor, m_pDisplayEditor}) {
         if (pPopup->isVisible())
             pPopup->hide();
+    }
+    // The name field is the author's until they leave it: it follows its
+    // row, and goes only with it.
+    if (m_pNameEditor->isVisible()) {
+        if (m_pRenamingItem)
+            placeNameEditor();
+        else
+            cancelRename();
     }
 }
 
@@ -311,21 +326,43 @@ void MUTimelineScenePanel::renameElement(MUElementGraphicsItem *pItem)
 {
     if (!pItem)
         return;
-    const int nIndent = getIndentation(pItem->getElement());
     m_pRenamingItem = pItem;
+    // A new text takes away the mark of a name refused before.
     m_pNameLineEdit->setText(pItem->getElement()->getName());
+    m_pNameLineEdit->setModified(false);
     m_pNameLineEdit->selectAll();
-    m_pNameLineEdit->setFocus();
-    const int nTop = static_cast<int>(pItem->pos().y() + originY() + 24 + 2 - 20 + 1);
+    placeNameEditor();
+    m_pNameEditor->raise();
+    m_pNameEditor->show();
+    m_pNameLineEdit->setFocus(Qt::OtherFocusReason);
+}
+
+void MUTimelineScenePanel::placeNameEditor()
+{
+    if (!m_pRenamingItem)
+        return;
+    // Right under the row's name; above it where the panel ends first.
+    const int nIndent = getIndentation(m_pRenamingItem->getElement());
+    const int nTop = static_cast<int>(m_pRenamingItem->pos().y() + originY() + 24 + 2 - 20 + 1);
     const QSize size(200 - nIndent, 18);
     m_pNameLineEdit->setGeometry(0, 0, size.width(), size.height());
-    IUtils::popupPosition(m_pNameEditor, mapToGlobal(QPoint(nIndent + 25, nTop)), size);
-    m_pNameEditor->show();
-    m_pNameLineEdit->setFocus();
+    int y = nTop + size.height();
+    if (y + size.height() > height())
+        y = qMax(0, nTop - size.height() + 2);
+    m_pNameEditor->setGeometry(QRect(QPoint(nIndent + 25, y), size));
 }
 
 void MUTimelineScenePanel::changeElementName()
 {
+    takeElementName(true);
+}
+
+QString MUTimelineScenePanel::takeElementName(bool bAsk)
+{
+    if (!m_pNameEditor->isVisible())
+        return QString();
+    // A message box taking the keyboard, or the field closing, must not
+    // start a second commit.
     const QSignalBlocker blocker(m_pNameLineEdit);
     MUDocument *pDocument = document();
     MUTimelineViewGraphicsScene *pScene = sceneGraph();
@@ -334,27 +371,77 @@ void MUTimelineScenePanel::changeElementName()
     const QString strName = m_pNameLineEdit->text().simplified();
     if (pElement && !strName.isEmpty() && strName != pElement->getName()) {
         const bool bScene = pElement->getType() == MU::ElementScene;
-        const QString strKind = bScene ? tr("Scene") : tr("Element");
-        bool bDuplicate = false;
-        if (!bScene) {
-            bDuplicate = pCurrentScene && pCurrentScene->isDuplicatedElemName(strName, nullptr);
-        } else {
-            MUSceneManager *pManager = pDocument ? pDocument->getSceneManager() : nullptr;
-            bDuplicate = (pManager && pManager->isDuplicatedSceneName(strName, pCurrentScene)) ||
-                         (pCurrentScene && pCurrentScene->isDuplicatedElemName(strName, nullptr));
+        MUNameRule::Place place;
+        place.pScenes = pDocument ? pDocument->getSceneManager() : nullptr;
+        place.pScene = pCurrentScene;
+        const QString strTaken = MUNameRule::taken(bScene ? MUNameRule::SceneLayer : MUNameRule::Layer, place, strName);
+        if (!strTaken.isEmpty()) {
+            if (!bAsk)
+                return strTaken;
+            IMessageBox::warning(this, QStringLiteral("Murel"), strTaken, QMessageBox::Ok, QMessageBox::Ok);
+            // What was typed stays for the author to change or to cancel
+            // with Escape.
+            if (m_pNameEditor->isVisible()) {
+                m_pNameLineEdit->selectAll();
+                m_pNameLineEdit->setFocus(Qt::OtherFocusReason);
+            }
+            return QString();
         }
-        if (bDuplicate) {
-            IMessageBox::warning(this, QStringLiteral("Murel"),
-                                 tr("Duplicate name is not allowed.\nPlease enter another name."), QMessageBox::Ok,
-                                 QMessageBox::Ok);
-        } else if (pDocument && pCurrentScene && pScene) {
+        if (pDocument && pCurrentScene && pScene) {
+            const QString strKind = bScene ? tr("Scene") : tr("Element");
             auto *pAction = new MUElementCommandAction(MUElementCommandAction::ChangeName, pDocument, 1, false);
             pAction->m_lsParams << new MUCmdParam(pElement, false) << new MUCmdParam(strName);
             pScene->pushPendingCmdAction(pAction, true);
             pScene->submitPendingCmdActions(tr("Change %1 Name").arg(strKind), false);
         }
     }
+    m_pNameLineEdit->setModified(false);
     m_pNameEditor->hide();
+    return QString();
+}
+
+void MUTimelineScenePanel::cancelRename()
+{
+    const QSignalBlocker blocker(m_pNameLineEdit);
+    m_pNameLineEdit->setModified(false);
+    unmarkRefused(m_pNameLineEdit);
+    m_pNameEditor->hide();
+}
+
+QVariant MUTimelineScenePanel::placeOf(QWidget *pField) const
+{
+    MUElement *pElement = m_pRenamingItem ? m_pRenamingItem->getElement() : nullptr;
+    if (pField != m_pNameLineEdit || !pElement)
+        return QVariant();
+    return QVariantMap{{QStringLiteral("id"), pElement->getId()},
+                       {QStringLiteral("scene"), pElement->getType() == MU::ElementScene}};
+}
+
+QWidget *MUTimelineScenePanel::reopen(const QVariant &place)
+{
+    const QVariantMap map = place.toMap();
+    MUTimelineViewGraphicsScene *pScene = sceneGraph();
+    if (!pScene || map.isEmpty())
+        return nullptr;
+    for (MUElementGraphicsItem *pItem : pScene->getElementItems()) {
+        MUElement *pElement = pItem->getElement();
+        if (pElement && pElement->getId() == map.value(QStringLiteral("id")).toInt()
+            && (pElement->getType() == MU::ElementScene) == map.value(QStringLiteral("scene")).toBool()) {
+            renameElement(pItem);
+            return m_pNameLineEdit;
+        }
+    }
+    return nullptr;
+}
+
+bool MUTimelineScenePanel::eventFilter(QObject *pWatched, QEvent *pEvent)
+{
+    if (pWatched == m_pNameLineEdit && pEvent->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent *>(pEvent)->matches(QKeySequence::Cancel)) {
+        cancelRename();
+        return true;
+    }
+    return QWidget::eventFilter(pWatched, pEvent);
 }
 
 // ---- lane editors --------------------------------------------------------

@@ -8,6 +8,8 @@
 #include <QVector>
 #include <QWidget>
 
+#include "widgets/mufieldedits.h"
+
 #include <functional>
 
 class MUColorSelector;
@@ -32,8 +34,10 @@ class QRadioButton;
 // scene at the same height, so that it scrolls with the view. It keeps no
 // rows of its own; every paint, hit test and click reads the view's items
 // and the model afresh. Names, colours, the display state and numbers are
-// edited in place through four popups.
-class MUTimelineScenePanel : public QWidget
+// edited in place through four popups. The name's is a field of the panel
+// itself, not a window: a click elsewhere reaches where it goes and leaves
+// the field, which takes the name as Return does.
+class MUTimelineScenePanel : public QWidget, public MUFieldEditOwner
 {
     Q_OBJECT
 public:
@@ -75,12 +79,23 @@ public:
     ~MUTimelineScenePanel() override;
 
     void resetNeedWaitingSubmit();
-    // Hides the name, value and display popups (not the colour selector).
+    // Hides the value and display popups (not the colour selector); the
+    // name field follows its row, or goes without a change when the row
+    // has gone.
     void hidePropEditor();
     // Hides all four popups, ends the edit series and forgets the edited
     // items: the view is about to delete them.
     void forgetItems();
     void renameElement(MUElementGraphicsItem *pItem);
+    // Names the renamed row's element as the name field says, and closes
+    // the field. A taken name is refused with the panel's warning when
+    // bAsk, and the field stays open on it; else the text refusing it is
+    // returned and the field keeps it.
+    QString takeElementName(bool bAsk);
+    // Closes the name field without a change (Escape).
+    void cancelRename();
+    QVariant placeOf(QWidget *pField) const override;
+    QWidget *reopen(const QVariant &place) override;
 
     int getIndentation(MUElement *pElement) const;
     int getItemTotalHeight(MUElementGraphicsItem *pItem);
@@ -142,6 +157,7 @@ public slots:
     void removeOverride();
 
 protected:
+    bool eventFilter(QObject *pWatched, QEvent *pEvent) override;
     void mousePressEvent(QMouseEvent *pEvent) override;
     void mouseReleaseEvent(QMouseEvent *pEvent) override;
     void mouseDoubleClickEvent(QMouseEvent *pEvent) override;
@@ -186,6 +202,8 @@ private:
     struct LayoutTarget;
     QList<LayoutTarget> laneTargets() const;
     void hover(const QPoint &pos);
+    // Puts the name field over the renamed row.
+    void placeNameEditor();
     void startDrag();
     void runMenu(QMenu *pMenu, const QPoint &globalPos);
     // The row a Shift-click range starts from; -1 without one.

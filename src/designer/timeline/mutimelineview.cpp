@@ -217,6 +217,24 @@ QString MUTimelineView::commitPendingEdit(QWidget *pField)
     return m_pScene->getLabelPane()->commitNameEditor();
 }
 
+bool MUTimelineView::takes(QWidget *pField) const
+{
+    MUTimelineLabelPanel *pLabels = m_pScene ? m_pScene->getLabelPane() : nullptr;
+    return (pLabels && pField == pLabels->getNameEditor()) || MUFieldEditOwner::takes(pField);
+}
+
+QVariant MUTimelineView::placeOf(QWidget *pField) const
+{
+    MUTimelineLabelPanel *pLabels = m_pScene ? m_pScene->getLabelPane() : nullptr;
+    return pLabels && pField == pLabels->getNameEditor() ? pLabels->editedPlace() : QVariant();
+}
+
+QWidget *MUTimelineView::reopen(const QVariant &place)
+{
+    MUTimelineLabelPanel *pLabels = m_pScene ? m_pScene->getLabelPane() : nullptr;
+    return pLabels ? pLabels->reopenNameEditor(place) : nullptr;
+}
+
 void MUTimelineView::showEasingCurvePicker()
 {
     MUTimelineCaptionPanel *pCaption = getCaptionPanel();
@@ -249,6 +267,9 @@ MUTimelineScenePanel *MUTimelineView::getScenePanel() const
 
 void MUTimelineView::reloadTimeline()
 {
+    // The name editor named a timeline of the scene shown until now.
+    if (MUTimelineCaptionPanel *pCaption = getCaptionPanel())
+        pCaption->getTimelineNameEditor()->cancel();
     m_pCurrentScene = nullptr;
     if (m_pCurrentTimeline) {
         for (const QMetaObject::Connection &c : qAsConst(m_lsTimelineConnections))

@@ -69,6 +69,9 @@ public:
     // The label name being typed on the label strip.
     bool pendingEdit(QWidget *pField, PendingEdit &edit) const override;
     QString commitPendingEdit(QWidget *pField) override;
+    bool takes(QWidget *pField) const override;
+    QVariant placeOf(QWidget *pField) const override;
+    QWidget *reopen(const QVariant &place) override;
 
     // Opens the toolbar's easing picker at the pointer.
     void showEasingCurvePicker();

@@ -12,13 +12,61 @@
 #include <QLabel>
 #include <QToolButton>
 
+namespace {
+
+// A line of text shown whole where it fits, else cut at its end: an
+// address reads from its start.
+class ElidedLabel : public QLabel
+{
+public:
+    using QLabel::QLabel;
+
+    void setFullText(const QString &strText)
+    {
+        m_strFull = strText;
+        updateGeometry();
+        elide();
+    }
+    QString fullText() const { return m_strFull; }
+
+    QSize sizeHint() const override
+    {
+        const QMargins margins = contentsMargins();
+        return QSize(fontMetrics().horizontalAdvance(m_strFull) + margins.left() + margins.right() + 2,
+                     QLabel::sizeHint().height());
+    }
+    QSize minimumSizeHint() const override
+    {
+        return QSize(fontMetrics().horizontalAdvance(QStringLiteral("http://\u2026")), QLabel::minimumSizeHint().height());
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *pEvent) override
+    {
+        QLabel::resizeEvent(pEvent);
+        elide();
+    }
+
+private:
+    void elide()
+    {
+        const QString strShown = fontMetrics().elidedText(m_strFull, Qt::ElideRight, contentsRect().width());
+        if (strShown != text())
+            setText(strShown);
+    }
+
+    QString m_strFull;
+};
+
+} // namespace
+
 MUPreviewAddressBar::MUPreviewAddressBar(QWidget *pParent) : QWidget(pParent)
 {
     setObjectName(QStringLiteral("preview_address_bar"));
     auto *pLayout = new QHBoxLayout(this);
     pLayout->setContentsMargins(0, 0, 0, 0);
     pLayout->setSpacing(4);
-    m_pLabel = new QLabel(this);
+    m_pLabel = new ElidedLabel(this);
     m_pLabel->setObjectName(QStringLiteral("preview_address"));
     m_pLabel->setTextFormat(Qt::PlainText);
     m_pLabel->setContextMenuPolicy(Qt::ActionsContextMenu);
@@ -94,12 +142,9 @@ void MUPreviewAddressBar::refresh()
     }
     m_urlShown = url;
     const QString strAddress = url.toString(QUrl::FullyEncoded);
-    // The secret makes the address long: the label shows where it is served
-    // and which page, the copy takes it whole.
-    const QString strShown = url.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment)
-                                 .toString(QUrl::FullyEncoded)
-        + QStringLiteral("/\u2026/") + url.fileName();
-    m_pLabel->setText(tr("Preview at %1").arg(strShown));
+    // Whole, cut at its end only where the status bar has no room for it;
+    // its menu and the button copy it whole.
+    static_cast<ElidedLabel *>(m_pLabel)->setFullText(tr("Preview at %1").arg(strAddress));
     m_pLabel->setToolTip(tr("The preview is served at %1 while the project is open. If no browser opened, copy the "
                             "address and open it in a browser.")
                              .arg(strAddress));

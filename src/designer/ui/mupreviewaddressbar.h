@@ -11,8 +11,9 @@ class MUHttpServer;
 class QLabel;
 class QToolButton;
 
-// The status bar's offer of the active editor's last preview address, with
-// a button that copies it: the browser launcher may take the address and
+// The status bar's offer of the active editor's last preview address, shown
+// whole (cut at its end where there is no room), with a button and a menu
+// entry that copy it: the browser launcher may take the address and
 // the browser still not start, and then the author opens it by hand. Shown
 // for as long as the preview server answers that address.
 class MUPreviewAddressBar : public QWidget

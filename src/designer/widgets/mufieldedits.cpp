@@ -3,10 +3,14 @@
 #include "core/icore.h"
 #include "core/mainwindow.h"
 
+#include <QAbstractItemDelegate>
+#include <QAbstractItemView>
 #include <QAbstractSpinBox>
+#include <QItemSelectionModel>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDebug>
 #include <QDialog>
 #include <QFormLayout>
 #include <QGraphicsProxyWidget>
@@ -40,21 +44,6 @@ QString tr(const char *pszText)
     return QCoreApplication::translate("MUFieldEditOwner", pszText);
 }
 
-// A line field no panel owns (a dock's own line edit, a popup's) is
-// confirmed as by its Return, through the signals its panel listens to.
-QString confirmAsByReturn(QWidget *pField)
-{
-    QPointer<QLineEdit> pLine = lineOf(pField);
-    if (!pLine)
-        return QString();
-    emit pLine->returnPressed();
-    if (pLine)
-        emit pLine->editingFinished();
-    if (pLine)
-        pLine->setModified(false);
-    return QString();
-}
-
 } // namespace
 
 MUFieldEditOwner::~MUFieldEditOwner() = default;
@@ -84,11 +73,44 @@ QString MUFieldEditOwner::commitPendingEdit(QWidget *pField)
         // signal is how its panel takes every value.
         pSpin->interpretText();
     } else {
-        return confirmAsByReturn(pField);
+        // Its own signals would reach a panel that asks, or none at all:
+        // the author is told rather than the text going unseen.
+        qWarning() << "A field no owner takes:" << pField->metaObject()->className() << pField->objectName();
+        return tr("\"%1\" holds \"%2\", which is not confirmed. Press Return in it, then try again.")
+            .arg(nameBeside(pField), shownText(pField));
     }
     if (pLine)
         pLine->setModified(false);
     return QString();
+}
+
+bool MUFieldEditOwner::takes(QWidget *pField) const
+{
+    return m_takes.contains(pField) || qobject_cast<QAbstractSpinBox *>(pField);
+}
+
+QVariant MUFieldEditOwner::placeOf(QWidget *) const
+{
+    return QVariant();
+}
+
+QWidget *MUFieldEditOwner::reopen(const QVariant &)
+{
+    return nullptr;
+}
+
+MUFieldEditOwner::RefusedEdit MUFieldEditOwner::refusedEdit(QWidget *pField, MUFieldEditOwner *pOwner,
+                                                            const QString &strText, const QString &strWhy)
+{
+    RefusedEdit edit{pField, strText, strWhy, dynamic_cast<QWidget *>(pOwner), QVariant()};
+    if (edit.pOwner && pField)
+        edit.place = pOwner->placeOf(pField);
+    return edit;
+}
+
+void MUFieldEditOwner::takeAsTyped(QWidget *pField)
+{
+    takeTypedBy(pField, [] { return QString(); });
 }
 
 void MUFieldEditOwner::takeTypedBy(QWidget *pField, Take fnTake)
@@ -113,8 +135,8 @@ MUFieldEditOwner *MUFieldEditOwner::ownerOf(QWidget *pField)
 
 MUFieldEditOwner *MUFieldEditOwner::takerOf(QWidget *pField)
 {
-    // A field whose panel keeps no pending edit of its own (a layer name, a
-    // dock's line edit) is confirmed as by its Return all the same.
+    // A field no panel owns: a spin box reads its text, anything else is
+    // refused (see commitPendingEdit).
     static MUFieldEditOwner s_plainFields;
     MUFieldEditOwner *pOwner = ownerOf(pField);
     return pOwner ? pOwner : &s_plainFields;
@@ -190,6 +212,38 @@ QString MUFieldEditOwner::refusal(const PendingEdit &edit)
         .arg(edit.strField, edit.strValue);
 }
 
+QModelIndex MUFieldEditOwner::editedRow(const QAbstractItemView *pView, const QWidget *pField)
+{
+    // An open editor covers its row.
+    const QModelIndex index = pView && pField && pField->parentWidget() == pView->viewport()
+        ? pView->indexAt(pField->geometry().center())
+        : QModelIndex();
+    return index.isValid() && pView->indexWidget(index) == pField ? index : QModelIndex();
+}
+
+void MUFieldEditOwner::commitRow(QAbstractItemView *pView, QWidget *pField)
+{
+    const QModelIndex index = editedRow(pView, pField);
+    QAbstractItemDelegate *pDelegate = index.isValid() ? pView->itemDelegate(index) : nullptr;
+    if (!pDelegate)
+        return;
+    QPointer<QWidget> pGuard = pField;
+    emit pDelegate->commitData(pField);
+    if (pGuard)
+        emit pDelegate->closeEditor(pGuard, QAbstractItemDelegate::NoHint);
+}
+
+QWidget *MUFieldEditOwner::editRow(QAbstractItemView *pView, const QModelIndex &index)
+{
+    if (!pView || !index.isValid())
+        return nullptr;
+    // The view closes the editor of a row that stops being its current one.
+    if (pView->selectionModel())
+        pView->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+    pView->scrollTo(index);
+    pView->edit(index);
+    return pView->indexWidget(index);
+}
 
 QWidget *MUFieldEditOwner::fieldOf(QWidget *pWidget)
 {
@@ -213,7 +267,9 @@ bool MUFieldEditOwner::inEditorWindow(QWidget *pField)
     MainWindow *pMain = ICore::getMainWindow();
     QWidget *p = pField;
     while (p && p != pMain) {
-        if (qobject_cast<QDialog *>(p))
+        // A dialog's fields, and a popup's (it holds the keyboard and the
+        // mouse until it closes, which is its own cancel), are its own.
+        if (qobject_cast<QDialog *>(p) || (p->isWindow() && p->windowType() == Qt::Popup))
             return false;
         if (p->isWindow() && p->graphicsProxyWidget()) {
             QGraphicsScene *pScene = p->graphicsProxyWidget()->scene();
@@ -299,15 +355,22 @@ bool MUFieldEditOwner::isMarkedRefused(QWidget *pField)
     return pLine && pLine->findChild<QObject *>(QLatin1String(kRefusedMark), Qt::FindDirectChildrenOnly);
 }
 
-void MUFieldEditOwner::showAgain(const RefusedEdit &edit)
+bool MUFieldEditOwner::showAgain(const RefusedEdit &edit)
 {
-    QLineEdit *pLine = edit.pField ? lineOf(edit.pField) : nullptr;
-    if (!pLine || !edit.pField->isVisible())
-        return;
+    QWidget *pField = edit.pField && edit.pField->isVisible() ? edit.pField.data() : nullptr;
+    // Gone with its panel's showing of another document: its owner opens
+    // it again on what it named.
+    auto *pOwner = dynamic_cast<MUFieldEditOwner *>(edit.pOwner.data());
+    if (!pField && pOwner && edit.place.isValid())
+        pField = pOwner->reopen(edit.place);
+    QLineEdit *pLine = pField ? lineOf(pField) : nullptr;
+    if (!pLine || !pField->isVisible())
+        return false;
     pLine->setText(edit.strText);
     pLine->setModified(true);
-    markRefused(edit.pField, edit.strWhy);
-    edit.pField->setFocus(Qt::OtherFocusReason);
+    markRefused(pField, edit.strWhy);
+    pField->setFocus(Qt::OtherFocusReason);
+    return true;
 }
 
 void MUFieldHistoryKeys::install(QAction *pUndo, QAction *pRedo)

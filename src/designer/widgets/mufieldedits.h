@@ -4,11 +4,14 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QVariant>
 
 #include <functional>
 
+class QAbstractItemView;
 class QAction;
 class QKeyEvent;
+class QModelIndex;
 class QWidget;
 
 // A panel whose fields take what the author typed only once it is
@@ -37,16 +40,36 @@ public:
     // empty text when it was taken (or there was none); otherwise what to
     // tell the author, and the field keeps what it holds. By default the
     // field's take (see takeTypedBy) is called; a spin box without one
-    // reads its text as its Return does.
+    // reads its text as its Return does. A line field without a take is
+    // refused, loudly: no field is confirmed through its own signals.
     virtual QString commitPendingEdit(QWidget *pField);
+    // Whether the owner takes what pField holds by a call of its own.
+    virtual bool takes(QWidget *pField) const;
+
+    // A field that opens on something and closes with it (a list's editor
+    // on its row, a popup on a layer or a timeline) goes when the panels
+    // show another document. What pField names, for opening it again on the
+    // same thing; invalid for a field that stays with its panel.
+    virtual QVariant placeOf(QWidget *pField) const;
+    // Opens the field again on what place names and returns it, shown and
+    // with the keyboard; null when that is no longer there.
+    virtual QWidget *reopen(const QVariant &place);
 
     // A field that has refused what it holds, as it was when left.
     struct RefusedEdit {
         QPointer<QWidget> pField;
         QString strText;
-        // What tells the author why.
+        // What tells the author why; empty when nothing was refused.
         QString strWhy;
+        // The owner that opens the field again, and on what.
+        QPointer<QWidget> pOwner;
+        QVariant place;
+
+        bool isPending() const { return !strWhy.isEmpty(); }
     };
+    // What pField refused, with how to find it again.
+    static RefusedEdit refusedEdit(QWidget *pField, MUFieldEditOwner *pOwner, const QString &strText,
+                                   const QString &strWhy);
 
     // The owner of a field: pField or its nearest parent that owns edits.
     static MUFieldEditOwner *ownerOf(QWidget *pField);
@@ -58,7 +81,8 @@ public:
     // Null for anything else and for fields that take no typing.
     static QWidget *fieldOf(QWidget *pWidget);
     // Whether the field is one of the editor window's own (a dock's,
-    // floating too, or one drawn on a view of the window), not a dialog's.
+    // floating too, or one drawn on a view of the window), not a dialog's
+    // or a popup's.
     static bool inEditorWindow(QWidget *pField);
     // The field the author is typing in, when it is one of the editor
     // window's, and the owner that takes what it holds (a plain owner for
@@ -70,8 +94,10 @@ public:
     static bool isMarkedRefused(QWidget *pField);
     // Takes the mark away (a text put back without the field's signals).
     static void unmarkRefused(QWidget *pField);
-    // Puts a refused edit back in its field, marked, with the keyboard.
-    static void showAgain(const RefusedEdit &edit);
+    // Puts a refused edit back in its field, opened again where it went
+    // with its panel, marked, with the keyboard. False when the field is
+    // gone with what it named.
+    static bool showAgain(const RefusedEdit &edit);
 
     // For owners whose fields commit on their own confirmation signals.
     // Whether the author typed in the field since it last took a value.
@@ -85,6 +111,16 @@ public:
     static QString nameBeside(QWidget *pField);
     // The text that tells the author the field does not take what it holds.
     static QString refusal(const PendingEdit &edit);
+
+    // For owners whose fields are the editors a list or tree opens on a
+    // row (a rename in place). The row whose open editor pField is; invalid
+    // for any other widget.
+    static QModelIndex editedRow(const QAbstractItemView *pView, const QWidget *pField);
+    // Hands pField's text to its row and closes it, as its delegate does on
+    // Return, by the delegate's own signals.
+    static void commitRow(QAbstractItemView *pView, QWidget *pField);
+    // Opens the row's editor and returns it.
+    static QWidget *editRow(QAbstractItemView *pView, const QModelIndex &index);
 
 protected:
     // How the owner takes what the author typed in pField: the call its
@@ -101,6 +137,8 @@ protected:
             return QString();
         });
     }
+    // A field whose panel follows every key (a filter): nothing waits in it.
+    void takeAsTyped(QWidget *pField);
 
 private:
     QHash<const QWidget *, Take> m_takes;

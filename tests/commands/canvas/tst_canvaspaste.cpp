@@ -148,6 +148,15 @@ QList<MUElement *> pasteAndRun(Project &target, const QJsonArray &jaEntries, boo
     return result.lsElements;
 }
 
+// The command's actions but the deselection of what the paste found
+// selected.
+QList<int> pasteActionIds(MUCommand *pCommand)
+{
+    QList<int> ls = actionIds(pCommand);
+    ls.removeAll(MUCommandAction::SelectElement);
+    return ls;
+}
+
 QPointF positionOf(MUElement *pElement)
 {
     return QPointF(pElement->getPositionX(kBase), pElement->getPositionY(kBase));
@@ -198,6 +207,45 @@ private slots:
         project.selectOnly({pBox});
         jaEntries = copyOf(project.document);
         QCOMPARE(positionOf(pasteAndRun(project, jaEntries).first()), QPointF(110, 110));
+    }
+
+    // Whatever was selected before, the paste leaves the copies selected
+    // and nothing else, in its own step: undo gives the selection back.
+    void pasteSelectsOnlyTheCopies_data()
+    {
+        QTest::addColumn<bool>("bGroup");
+        QTest::addColumn<bool>("bCopySelected");
+        QTest::newRow("the element copied stays selected") << false << true;
+        QTest::newRow("another element selected") << false << false;
+        QTest::newRow("a group's child selected") << true << false;
+    }
+    void pasteSelectsOnlyTheCopies()
+    {
+        QFETCH(bool, bGroup);
+        QFETCH(bool, bCopySelected);
+        Project project;
+        MUElement *pBox = project.add(MU::ElementDiv, 100, 100);
+        MUElement *pOther = project.add(bGroup ? MU::ElementGroup : MU::ElementDiv, 300, 300);
+        MUElement *pChild = bGroup ? project.add(MU::ElementDiv, 10, 10, pOther) : nullptr;
+        project.selectOnly({pBox});
+        const QJsonArray jaEntries = copyOf(project.document);
+        if (!bCopySelected)
+            project.selectOnly(pChild ? QList<MUElement *>{pOther, pChild} : QList<MUElement *>{pOther});
+        const auto selected = [&project] {
+            QList<MUElement *> ls;
+            getSelectedElementsAllLevels(project.scene()->getChildren(), ls);
+            std::sort(ls.begin(), ls.end());
+            return ls;
+        };
+        const QList<MUElement *> lsBefore = selected();
+        QVERIFY(!lsBefore.isEmpty());
+        const QList<MUElement *> lsPasted = pasteAndRun(project, jaEntries);
+        QCOMPARE(lsPasted.size(), 1);
+        QCOMPARE(selected(), lsPasted);
+        project.document.getUndoStack()->undo();
+        QCOMPARE(selected(), lsBefore);
+        project.document.getUndoStack()->redo();
+        QCOMPARE(selected(), lsPasted);
     }
 
     void theFiftiethPasteIsOffsetFiveHundredTheNextNone()
@@ -305,7 +353,7 @@ private slots:
 
         MUCanvasPaste::ElementPaste same = paste(source, jaEntries);
         QVERIFY(same.pCommand);
-        QCOMPARE(actionIds(same.pCommand), QList<int>{MUCommandAction::AddElement});
+        QCOMPARE(pasteActionIds(same.pCommand), QList<int>{MUCommandAction::AddElement});
         QCOMPARE(static_cast<MUImage *>(same.lsElements.first())->getImageResource(), pPicture);
         delete same.pCommand;
 
@@ -661,7 +709,7 @@ private slots:
         MUCanvasPaste::ElementPaste result = paste(project, jaEntries);
         QVERIFY(result.pCommand);
         // A rectangle none; the video inside the pasted group its playback.
-        QCOMPARE(actionIds(result.pCommand),
+        QCOMPARE(pasteActionIds(result.pCommand),
                  (QList<int>{MUCommandAction::AddElement, MUCommandAction::AddElement, MUCommandAction::AddAnimation}));
         MUElement *pPastedVideo = result.lsElements.at(1)->getChildren().first();
         MUAnimation *pPlayback = currentTimeline(project)->getAnimation(pPastedVideo, kBase);

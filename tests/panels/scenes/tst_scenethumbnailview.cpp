@@ -512,10 +512,73 @@ private slots:
         QCOMPARE(selectedIndexes(*pDoc), QList<int>{2});
         QVERIFY(view.getItem(2)->isSelected());
         QVERIFY(!view.getItem(0)->isSelected());
-        // On empty space: no scene stays selected.
-        sendMouse(view.viewport(), QEvent::MouseButtonPress, QPoint(890, 590), Qt::RightButton, Qt::RightButton);
-        QCOMPARE(selectedIndexes(*pDoc), QList<int>{});
-        QVERIFY(view.scene()->selectedItems().isEmpty());
+    }
+
+    // A scene stays current whatever the author presses in the dock: beside
+    // the scenes with either button, a rubber band over nothing, Ctrl on
+    // the one selected scene. A press on another scene makes it the only
+    // one, without a moment of none between (the canvas would go blank).
+    void aSceneStaysCurrent_data()
+    {
+        // The button, the scene pressed (-1: beside the scenes), Ctrl held,
+        // a drag after the press.
+        QTest::addColumn<int>("nButton");
+        QTest::addColumn<int>("nOn");
+        QTest::addColumn<bool>("bCtrl");
+        QTest::addColumn<bool>("bBand");
+        QTest::addColumn<QList<int>>("lsSelected");
+        const int nLeft = Qt::LeftButton;
+        const int nRight = Qt::RightButton;
+        QTest::newRow("left beside the scenes") << nLeft << -1 << false << false << QList<int>{1};
+        QTest::newRow("right beside the scenes") << nRight << -1 << false << false << QList<int>{1};
+        QTest::newRow("rubber band over nothing") << nLeft << -1 << false << true << QList<int>{1};
+        QTest::newRow("Ctrl on the current scene") << nLeft << 1 << true << false << QList<int>{1};
+        QTest::newRow("left on another scene") << nLeft << 2 << false << false << QList<int>{2};
+        QTest::newRow("right on another scene") << nRight << 0 << false << false << QList<int>{0};
+    }
+    void aSceneStaysCurrent()
+    {
+        QFETCH(int, nButton);
+        QFETCH(int, nOn);
+        QFETCH(bool, bCtrl);
+        QFETCH(bool, bBand);
+        const auto eButton = Qt::MouseButton(nButton);
+        const Qt::KeyboardModifiers modifiers = bCtrl ? Qt::ControlModifier : Qt::NoModifier;
+        QFETCH(QList<int>, lsSelected);
+        auto pDoc = makeProject(3, 800, 600);
+        MUSceneThumbnailView view(nullptr, nullptr);
+        view.setMaximumWidth(QWIDGETSIZE_MAX);
+        view.resize(900, 600);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view, kHangGuardMs));
+        view.onShowInGrid();
+        selectScenes(*pDoc, {1});
+        view.showDocument(pDoc.get());
+        QVERIFY(view.getItem(1)->isSelected());
+        int nWithoutScene = 0;
+        connect(pDoc.get(), &IDocument::dataChanged, this,
+                [&] { nWithoutScene += pDoc->getSceneManager()->getCurrentScene() ? 0 : 1; });
+        QRectF rect;
+        const QPoint ptEmpty(890, 590);
+        QVERIFY(!view.getItemRect(2, rect) || !view.mapFromScene(rect).boundingRect().contains(ptEmpty));
+        QPoint pt = ptEmpty;
+        if (nOn >= 0) {
+            QVERIFY(view.getItemRect(nOn, rect));
+            pt = view.mapFromScene(rect.center());
+        }
+        const auto send = [&](QEvent::Type eType, const QPoint &at, Qt::MouseButton eWhich, Qt::MouseButtons buttons) {
+            QMouseEvent event(eType, at, view.viewport()->mapToGlobal(at), eWhich, buttons, modifiers);
+            QApplication::sendEvent(view.viewport(), &event);
+        };
+        send(QEvent::MouseButtonPress, pt, eButton, eButton);
+        if (bBand)
+            send(QEvent::MouseMove, pt - QPoint(40, 30), Qt::NoButton, eButton);
+        send(QEvent::MouseButtonRelease, bBand ? pt - QPoint(40, 30) : pt, eButton, Qt::NoButton);
+        QCOMPARE(selectedIndexes(*pDoc), lsSelected);
+        QCOMPARE(pDoc->getSceneManager()->getCurrentScene(), sceneAt(*pDoc, lsSelected.first()));
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(view.getItem(i)->isSelected(), lsSelected.contains(i));
+        QCOMPARE(nWithoutScene, 0);
     }
 
     void eightPixelsAreNoDrag()

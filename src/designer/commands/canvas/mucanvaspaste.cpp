@@ -342,6 +342,9 @@ MUCanvasPaste::ElementPaste MUCanvasPaste::pasteElements(MUDocument *pDocument, 
             pCommand->createActionsForAddResource(pResource, false);
     }
 
+    // The copies come in selected and nothing else stays so, in the step
+    // itself: an undo gives back the selection the paste found.
+    pCommand->createActionsForDeselectAll(pScene->getSelectedElements(true), nullptr);
     for (int i = 0; i < paste.lsElements.size(); ++i) {
         MUElement *pElement = paste.lsElements.at(i);
         auto *pAction = new MUCommandAction(MUCommandAction::AddElement, pDocument, 3, false);

@@ -243,13 +243,6 @@ void MUElementsPanel::pasteMimeData(const QMimeData *pData, bool bWithAnimations
     MUScene *pScene = currentSceneOf(m_pDocument);
     if (!pScene)
         return;
-    {
-        // The copies come in selected; nothing else stays selected.
-        MUCommand deselect(m_pDocument, QString(), nullptr, nullptr);
-        deselect.createActionsForDeselectAll(pScene->getChildren(), nullptr);
-        if (!deselect.getActions().isEmpty())
-            deselect.redo();
-    }
     if (!pData || !pData->hasFormat(QString::fromLatin1(MUClipBoard::kElementMimeType)))
         return;
     MUClipBoard::ElementClip clip;

@@ -26,6 +26,7 @@
 #include <QItemSelection>
 #include <QJsonArray>
 #include <QLineEdit>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
@@ -162,6 +163,18 @@ void MUTreeItemDelegate::setEditorData(QWidget *pEditor, const QModelIndex &inde
 void MUTreeItemDelegate::setModelData(QWidget *pEditor, QAbstractItemModel *pModel, const QModelIndex &index) const
 {
     QStyledItemDelegate::setModelData(pEditor, pModel, index);
+}
+
+bool MUTreeItemDelegate::eventFilter(QObject *pEditor, QEvent *pEvent)
+{
+    // The base would commit and close again by a queued call, which may
+    // come after the rename has rebuilt the rows and the editor has gone.
+    if (pEvent->type() == QEvent::KeyPress) {
+        const int nKey = static_cast<QKeyEvent *>(pEvent)->key();
+        if (nKey == Qt::Key_Return || nKey == Qt::Key_Enter)
+            return false;
+    }
+    return QStyledItemDelegate::eventFilter(pEditor, pEvent);
 }
 
 void MUTreeItemDelegate::commitAndCloseEditor()
@@ -599,12 +612,38 @@ void MUElementTreeWidget::itemDataChanged(QTreeWidgetItem *pRow, int nColumn)
 
 bool MUElementTreeWidget::pendingEdit(QWidget *pField, PendingEdit &edit) const
 {
-    // An open editor covers its row's name.
-    const QModelIndex index = pField->parentWidget() == viewport() ? indexAt(pField->geometry().center()) : QModelIndex();
-    if (!index.isValid() || indexWidget(index) != pField || !typedIn(pField))
+    const QModelIndex index = editedRow(this, pField);
+    if (!index.isValid() || !typedIn(pField))
         return false;
     edit = {tr("the name of \"%1\"").arg(index.data(Qt::EditRole).toString()), shownText(pField)};
     return true;
+}
+
+bool MUElementTreeWidget::takes(QWidget *pField) const
+{
+    return editedRow(this, pField).isValid();
+}
+
+QVariant MUElementTreeWidget::placeOf(QWidget *pField) const
+{
+    const QModelIndex index = editedRow(this, pField);
+    const MUElement *pElement = index.isValid() ? getElement(itemFromIndex(index)) : nullptr;
+    if (!pElement)
+        return QVariant();
+    return QVariantMap{{QStringLiteral("id"), pElement->getId()}, {QStringLiteral("scene"), isScene(pElement)}};
+}
+
+QWidget *MUElementTreeWidget::reopen(const QVariant &place)
+{
+    const QVariantMap map = place.toMap();
+    MUScene *pScene = currentScene();
+    if (!pScene || map.isEmpty())
+        return nullptr;
+    MUElement *pElement = map.value(QStringLiteral("scene")).toBool()
+        ? pScene
+        : pScene->findElementById(map.value(QStringLiteral("id")).toInt());
+    QTreeWidgetItem *pRow = pElement ? rowOf(pElement) : nullptr;
+    return pRow ? editRow(this, indexFromItem(pRow, 0)) : nullptr;
 }
 
 QString MUElementTreeWidget::commitPendingEdit(QWidget *pField)

@@ -71,6 +71,11 @@ public:
 public slots:
     void commitAndCloseEditor();
 
+protected:
+    // Return and Enter are the editor's own: its editingFinished commits
+    // and closes it at once.
+    bool eventFilter(QObject *pEditor, QEvent *pEvent) override;
+
 private:
     QPixmap m_pixShow;
     QPixmap m_pixHide;
@@ -145,6 +150,10 @@ public:
     // The name being typed in a row's editor.
     bool pendingEdit(QWidget *pField, PendingEdit &edit) const override;
     QString commitPendingEdit(QWidget *pField) override;
+    bool takes(QWidget *pField) const override;
+    // A row's editor names its element or scene: opened again on it.
+    QVariant placeOf(QWidget *pField) const override;
+    QWidget *reopen(const QVariant &place) override;
 
     // Test seam: while set, a drag is handed to it instead of being run.
     static std::function<void(QDrag *)> &dragRunner();

@@ -8,6 +8,7 @@
 #include "core/hostseams.h"
 #include "editors/muscripthighlighter.h"
 #include "model/document/mudocument.h"
+#include "model/document/munamerule.h"
 #include "model/document/mufunction.h"
 #include "model/document/mufunctionmanager.h"
 #include "model/document/mulocationmanager.h"
@@ -431,6 +432,57 @@ void MUFunctionPanel::restoreItemName(QListWidgetItem *pItem, MUFunction *pFunct
     pItem->setText(pFunction->getName());
 }
 
+QString MUFunctionPanel::functionNameRefused(const MUFunction *pFunction, const QString &strName) const
+{
+    // A reserved word passes the identifier rule but breaks the script.
+    if (reservedWords().contains(strName))
+        return tr("Function name is invalid!");
+    MUNameRule::Place place;
+    place.pFunctions = functionManager();
+    place.pFunction = pFunction;
+    return MUNameRule::taken(MUNameRule::Function, place, strName);
+}
+
+QString MUFunctionPanel::commitPendingEdit(QWidget *pField)
+{
+    const QModelIndex index = editedRow(m_pListViewFunction, pField);
+    if (!index.isValid() || !typedIn(pField))
+        return QString();
+    MUFunction *pFunction = functionOf(m_pListViewFunction->item(index.row()));
+    const QString strName = shownText(pField);
+    // Refused here rather than by the box the row's change would show.
+    if (pFunction && !strName.isEmpty() && strName != pFunction->getName()) {
+        const QString strRefused = functionNameRefused(pFunction, strName);
+        if (!strRefused.isEmpty())
+            return strRefused;
+    }
+    commitRow(m_pListViewFunction, pField);
+    return QString();
+}
+
+bool MUFunctionPanel::takes(QWidget *pField) const
+{
+    return editedRow(m_pListViewFunction, pField).isValid();
+}
+
+QVariant MUFunctionPanel::placeOf(QWidget *pField) const
+{
+    const QModelIndex index = editedRow(m_pListViewFunction, pField);
+    const MUFunction *pFunction = index.isValid() ? functionOf(m_pListViewFunction->item(index.row())) : nullptr;
+    return pFunction ? QVariant(pFunction->getId()) : QVariant();
+}
+
+QWidget *MUFunctionPanel::reopen(const QVariant &place)
+{
+    for (int i = 0; i < m_pListViewFunction->count(); ++i) {
+        QListWidgetItem *pItem = m_pListViewFunction->item(i);
+        MUFunction *pFunction = functionOf(pItem);
+        if (pFunction && place.isValid() && pFunction->getId() == place.toInt() && !pItem->isHidden())
+            return editRow(m_pListViewFunction, m_pListViewFunction->model()->index(i, 0));
+    }
+    return nullptr;
+}
+
 void MUFunctionPanel::onFunctionNameChanged(QListWidgetItem *pItem)
 {
     MUFunction *pFunction = functionOf(pItem);
@@ -445,16 +497,9 @@ void MUFunctionPanel::onFunctionNameChanged(QListWidgetItem *pItem)
     }
     if (strName == pFunction->getName())
         return;
-    // A reserved word passes the identifier rule but breaks the script.
-    if (reservedWords().contains(strName)) {
-        IMessageBox::information(this, tr("Murel"), tr("Function name is invalid!"), QMessageBox::Ok,
-                                 QMessageBox::Ok);
-        restoreItemName(pItem, pFunction);
-        return;
-    }
-    if (pManager->findFunctionByName(strName)) {
-        IMessageBox::information(this, tr("Murel"), tr("Function name is duplicated!"), QMessageBox::Ok,
-                                 QMessageBox::Ok);
+    const QString strRefused = functionNameRefused(pFunction, strName);
+    if (!strRefused.isEmpty()) {
+        IMessageBox::information(this, tr("Murel"), strRefused, QMessageBox::Ok, QMessageBox::Ok);
         restoreItemName(pItem, pFunction);
         return;
     }

@@ -6,6 +6,7 @@
 #include "ui/mudocumentitems.h"
 #include "ui/mueditorconnections.h"
 #include "ui/mupanelactions.h"
+#include "widgets/mufieldedits.h"
 
 #include <QIcon>
 #include <QList>
@@ -29,7 +30,7 @@ class QToolBar;
 // to the document as an undoable command; the list follows the view
 // updates of those commands, whoever sent them. Items are made once per
 // document and only moved on and off the list.
-class MUFunctionPanel : public QWidget, public Ui_ManageFunctionsPanelUI
+class MUFunctionPanel : public QWidget, public Ui_ManageFunctionsPanelUI, public MUFieldEditOwner
 {
     Q_OBJECT
 public:
@@ -49,6 +50,17 @@ public:
     QMenu *newFunctionMenu() const { return m_pNewFunctionMenu; }
     QToolBar *toolBar() const { return m_pToolBar; }
     MUFunctionListItem *itemOf(MUFunction *pFunction) const;
+
+    // The name typed in a row: taken as Return takes it, or refused with
+    // the text that says why.
+    QString commitPendingEdit(QWidget *pField) override;
+    bool takes(QWidget *pField) const override;
+    // A row's editor names its function: opened again on it.
+    QVariant placeOf(QWidget *pField) const override;
+    QWidget *reopen(const QVariant &place) override;
+    // The text refusing strName for pFunction (a word of the language, or
+    // another function's name); empty when it is free.
+    QString functionNameRefused(const MUFunction *pFunction, const QString &strName) const;
     // The context menu's entries (built anew for each opening).
     QMenu *buildContextMenu();
     // Whether a function of type nType is listed under the filter nFilter.

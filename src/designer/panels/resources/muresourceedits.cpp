@@ -9,6 +9,7 @@
 #include "core/mainwindow.h"
 #include "model/document/editsymbolevent.h"
 #include "model/document/mudocument.h"
+#include "model/document/munamerule.h"
 #include "model/resources/mediaresource.h"
 #include "model/resources/muotherresource.h"
 #include "model/resources/muresourcemanager.h"
@@ -97,6 +98,55 @@ void MUResourcePanel::onDelete()
                                  QMessageBox::Ok);
 }
 
+QString MUResourcePanel::resourceNameTaken(const MUResource *pResource, const QString &strName) const
+{
+    MUDocument *pDocument = document();
+    MUNameRule::Place place;
+    place.pResources = pDocument ? pDocument->getResourceManager() : nullptr;
+    place.pResource = pResource;
+    return MUNameRule::taken(MUNameRule::Resource, place, strName);
+}
+
+QString MUResourcePanel::commitPendingEdit(QWidget *pField)
+{
+    const QModelIndex index = editedRow(m_pListViewResource, pField);
+    if (!index.isValid() || !typedIn(pField))
+        return QString();
+    MUResource *pResource = resourceOf(m_pListViewResource->item(index.row()));
+    const QString strName = cleanResourceName(shownText(pField));
+    // Refused here rather than by the box the row's change would show.
+    if (pResource && !strName.isEmpty() && strName != pResource->getName()) {
+        const QString strTaken = resourceNameTaken(pResource, strName);
+        if (!strTaken.isEmpty())
+            return strTaken;
+    }
+    commitRow(m_pListViewResource, pField);
+    return QString();
+}
+
+bool MUResourcePanel::takes(QWidget *pField) const
+{
+    return editedRow(m_pListViewResource, pField).isValid();
+}
+
+QVariant MUResourcePanel::placeOf(QWidget *pField) const
+{
+    const QModelIndex index = editedRow(m_pListViewResource, pField);
+    const MUResource *pResource = index.isValid() ? resourceOf(m_pListViewResource->item(index.row())) : nullptr;
+    return pResource ? QVariant(pResource->getId()) : QVariant();
+}
+
+QWidget *MUResourcePanel::reopen(const QVariant &place)
+{
+    for (int i = 0; i < m_pListViewResource->count(); ++i) {
+        QListWidgetItem *pItem = m_pListViewResource->item(i);
+        MUResource *pResource = resourceOf(pItem);
+        if (pResource && place.isValid() && pResource->getId() == place.toInt() && !pItem->isHidden())
+            return editRow(m_pListViewResource, m_pListViewResource->model()->index(i, 0));
+    }
+    return nullptr;
+}
+
 void MUResourcePanel::onRename()
 {
     pauseDocument();
@@ -117,11 +167,9 @@ void MUResourcePanel::onResourceNameChanged(QListWidgetItem *pItem)
         pItem->setData(Qt::DisplayRole, pResource->getName());
         connectSignals();
     };
-    MUResource *pOther = pDocument->getResourceManager()->findResourceByName(strName);
-    if (pOther && pOther != pResource) {
-        IMessageBox::information(ICore::getMainWindow(), tr("Murel"),
-                                 tr("The resource named \"%1\" already exists.").arg(strName), QMessageBox::Ok,
-                                 QMessageBox::Ok);
+    const QString strTaken = resourceNameTaken(pResource, strName);
+    if (!strTaken.isEmpty()) {
+        IMessageBox::information(ICore::getMainWindow(), tr("Murel"), strTaken, QMessageBox::Ok, QMessageBox::Ok);
         restore();
         return;
     }

@@ -24,6 +24,7 @@
 #include <QDockWidget>
 #include <QFileInfo>
 #include <QItemSelectionModel>
+#include <QLineEdit>
 #include <QListView>
 #include <QMenu>
 #include <QMimeData>
@@ -512,6 +513,24 @@ bool MUResourcePanel::rebuildList(const std::function<QList<MUResource *>(MUReso
         pDocument->pause();
     // Taking items off the list drops their selection; a rebuild keeps it.
     const QList<QListWidgetItem *> lsSelected = m_pListViewResource->selectedItems();
+    // A name being typed in a row goes with the rows: it is opened again
+    // on its resource as it was, not taken and not lost.
+    struct OpenName {
+        MUResource *pResource = nullptr;
+        QString strText;
+        bool bTyped = false;
+        bool bFocused = false;
+        QString strRefused;
+    } open;
+    for (int i = 0; i < m_pListViewResource->count() && !open.pResource; ++i) {
+        auto *pEditor = qobject_cast<QLineEdit *>(m_pListViewResource->indexWidget(m_pListViewResource->model()->index(i, 0)));
+        if (!pEditor)
+            continue;
+        open = {resourceOf(m_pListViewResource->item(i)), pEditor->text(), pEditor->isModified(), pEditor->hasFocus(),
+                isMarkedRefused(pEditor) ? pEditor->toolTip() : QString()};
+        // Closed quietly: neither taken nor asked about as it goes.
+        pEditor->setModified(false);
+    }
     clearResourceList();
     for (MUResource *pResource : fnResources(pManager)) {
         if (MUResourceListItem *pItem = m_items.itemOf(pResource))
@@ -520,6 +539,19 @@ bool MUResourcePanel::rebuildList(const std::function<QList<MUResource *>(MUReso
     for (QListWidgetItem *pItem : lsSelected) {
         if (pItem->listWidget() == m_pListViewResource)
             pItem->setSelected(true);
+    }
+    if (MUResourceListItem *pItem = open.pResource ? m_items.itemOf(open.pResource) : nullptr) {
+        const int nRow = pItem->listWidget() == m_pListViewResource ? m_pListViewResource->row(pItem) : -1;
+        auto *pEditor = nRow < 0 ? nullptr
+                                 : qobject_cast<QLineEdit *>(editRow(m_pListViewResource, m_pListViewResource->model()->index(nRow, 0)));
+        if (pEditor) {
+            pEditor->setText(open.strText);
+            pEditor->setModified(open.bTyped);
+            if (!open.strRefused.isEmpty())
+                markRefused(pEditor, open.strRefused);
+            if (open.bFocused)
+                pEditor->setFocus(Qt::OtherFocusReason);
+        }
     }
     updateActionState();
     return true;

@@ -5,6 +5,7 @@
 #include "ui/mudocumentitems.h"
 #include "ui/mueditorconnections.h"
 #include "ui/mupanelactions.h"
+#include "widgets/mufieldedits.h"
 
 #include <QList>
 #include <QMap>
@@ -33,8 +34,9 @@ class QToolBar;
 // in picker form the body of the resource pickers (single selection, no
 // drag, fixed type filter). List items are made once per document and
 // only moved on and off the list; their tooltips and icons are made one
-// per tick of a 50 ms loader.
-class MUResourcePanel : public QWidget, public Ui_ManageResourcesPanelUI
+// per tick of a 50 ms loader. A name typed in a row (a resource's, a
+// symbol's) is its field: the panel takes it by its own call.
+class MUResourcePanel : public QWidget, public Ui_ManageResourcesPanelUI, public MUFieldEditOwner
 {
     Q_OBJECT
 public:
@@ -68,6 +70,16 @@ public:
     QMenu *buildContextMenu();
 
     MUResourceListItem *itemOf(MUResource *pResource) const;
+
+    // The name typed in a row: taken as Return takes it, or refused with
+    // the text that says why.
+    QString commitPendingEdit(QWidget *pField) override;
+    bool takes(QWidget *pField) const override;
+    // A row's editor names its resource: opened again on it.
+    QVariant placeOf(QWidget *pField) const override;
+    QWidget *reopen(const QVariant &place) override;
+    // The text refusing strName for pResource; empty when it is free.
+    QString resourceNameTaken(const MUResource *pResource, const QString &strName) const;
     QList<MUResourceListItem *> pendingItems() const { return m_lsPendingItems; }
     QList<MUResource *> selectedResources() const;
     void setSelectedResource(MUResource *pResource);

@@ -255,14 +255,44 @@ void MUSceneThumbnailView::createActionsForDeselectAll()
         command.doCmd();
 }
 
+void MUSceneThumbnailView::chooseScene(MUScene *pScene)
+{
+    sceneThumbnailSelected(pScene);
+    for (MUThumbnailGraphicsItem *pItem : qAsConst(m_lsItems)) {
+        MUScene *pOther = static_cast<MUSceneThumbnailItem *>(pItem)->getScene();
+        if (pOther && pOther != pScene && pOther->isSelected())
+            sceneThumbnailDeselected(pOther);
+    }
+}
+
+void MUSceneThumbnailView::keepOnlyCurrentScene()
+{
+    if (MUScene *pCurrent = currentScene())
+        chooseScene(pCurrent);
+}
+
 void MUSceneThumbnailView::mousePressEvent(QMouseEvent *event)
 {
     createActionsForDeselectAll();
     const QPoint ptScene = mapToScene(event->pos()).toPoint();
     int nIndex = -1;
     bool bBefore = false;
+    // A scene stays current whatever the press: the scene pressed is
+    // chosen before the others go, and a press beside the scenes keeps the
+    // current one.
+    const bool bOnItem = hitTest(ptScene, nIndex, bBefore);
+    const bool bToggle = event->modifiers() & Qt::ControlModifier;
+    if (!bToggle) {
+        MUThumbnailGraphicsItem *pItem = bOnItem ? getItem(nIndex) : nullptr;
+        if (!pItem)
+            keepOnlyCurrentScene();
+        else if (!pItem->isSelected())
+            chooseScene(static_cast<MUSceneThumbnailItem *>(pItem)->getScene());
+    }
     if (event->button() == Qt::LeftButton) {
         MUThumbnailGraphicsView::mousePressEvent(event);
+        if (m_pKeptScene)
+            showModelSelection();
         m_ptPress = m_ptCurrent = ptScene;
         m_bMoving = false;
         clearTags();
@@ -275,26 +305,18 @@ void MUSceneThumbnailView::mousePressEvent(QMouseEvent *event)
         updateActions();
         return;
     }
-    if (hitTest(ptScene, nIndex, bBefore)) {
-        MUThumbnailGraphicsItem *pItem = getItem(nIndex);
-        if (pItem->isSelected())
-            return;
-        MUSymbol *pSymbol = m_pDocument ? m_pDocument->getCurrentSymbol() : nullptr;
-        if (MUScene *pCurrent =
-                pSymbol && pSymbol->getSceneManager() ? pSymbol->getSceneManager()->getCurrentScene() : nullptr)
-            sceneThumbnailDeselected(pCurrent);
-        sceneThumbnailSelected(static_cast<MUSceneThumbnailItem *>(pItem)->getScene());
-    } else {
-        for (MUThumbnailGraphicsItem *pItem : qAsConst(m_lsItems))
-            sceneThumbnailDeselected(static_cast<MUSceneThumbnailItem *>(pItem)->getScene());
-    }
+    // Another button: the scene under it is chosen above, or the current
+    // one kept, for the menu to act on.
 }
 
 void MUSceneThumbnailView::mouseMoveEvent(QMouseEvent *event)
 {
     if (event->buttons() != Qt::LeftButton)
         return;
+    // A rubber band that covers no scene keeps the current one.
     MUThumbnailGraphicsView::mouseMoveEvent(event);
+    if (m_pKeptScene)
+        showModelSelection();
     const int y = event->pos().y();
     QScrollBar *pBar = verticalScrollBar();
     const int nHeight = viewport()->height();
@@ -423,4 +445,6 @@ void MUSceneThumbnailView::mouseReleaseEvent(QMouseEvent *event)
     clearTags();
     scene()->update();
     MUThumbnailGraphicsView::mouseReleaseEvent(event);
+    if (m_pKeptScene)
+        showModelSelection();
 }

@@ -557,6 +557,13 @@ void MUSceneThumbnailView::sceneThumbnailSelected(MUScene *pScene)
         return;
     MUCommand command(m_pDocument, QString(), this, nullptr);
     command.addAction(selectSceneAction(m_pDocument, pScene, true));
+    // The scene kept as the last one goes now that another is chosen,
+    // unless its item is selected again.
+    MUScene *pKept = m_pKeptScene.data();
+    m_pKeptScene = nullptr;
+    MUSceneThumbnailItem *pKeptItem = pKept && pKept != pScene ? getItemFromScene(pKept) : nullptr;
+    if (pKeptItem && pKept->isSelected() && !pKeptItem->isSelected())
+        command.addAction(selectSceneAction(m_pDocument, pKept, false));
     command.doCmd();
 }
 
@@ -564,6 +571,18 @@ void MUSceneThumbnailView::sceneThumbnailDeselected(MUScene *pScene)
 {
     if (m_bHandlingMessage || !m_pDocument || !pScene)
         return;
+    // The last selected scene is the current one: it stays until another
+    // is chosen, and its item shows it selected again.
+    MUSymbol *pSymbol = m_pDocument->getCurrentSymbol();
+    MUSceneManager *pManager = pSymbol ? pSymbol->getSceneManager() : nullptr;
+    if (pManager && pManager->getSelectedScenes() == QList<MUScene *>{pScene} && getItemFromScene(pScene)) {
+        // Shown selected again once the deselecting is over, unless
+        // another scene is chosen meanwhile.
+        if (!m_pKeptScene)
+            QMetaObject::invokeMethod(this, &MUSceneThumbnailView::showModelSelection, Qt::QueuedConnection);
+        m_pKeptScene = pScene;
+        return;
+    }
     MUCommand command(m_pDocument, QString(), this, nullptr);
     command.addAction(selectSceneAction(m_pDocument, pScene, false));
     command.doCmd();
@@ -893,15 +912,24 @@ void MUSceneThumbnailView::takeBackgroundChanges()
     }
 }
 
+void MUSceneThumbnailView::showModelSelection()
+{
+    const bool bWasHandling = m_bHandlingMessage;
+    m_bHandlingMessage = true;
+    m_pKeptScene = nullptr;
+    for (MUThumbnailGraphicsItem *pItem : qAsConst(m_lsItems)) {
+        MUScene *pScene = static_cast<MUSceneThumbnailItem *>(pItem)->getScene();
+        pItem->setSelected(pScene && pScene->isSelected());
+    }
+    m_bHandlingMessage = bWasHandling;
+}
+
 void MUSceneThumbnailView::closingStep()
 {
     if (m_bSelectionSync) {
         m_bSelectionSync = false;
         const int nSelectedBefore = scene()->selectedItems().size();
-        for (MUThumbnailGraphicsItem *pItem : qAsConst(m_lsItems)) {
-            MUScene *pScene = static_cast<MUSceneThumbnailItem *>(pItem)->getScene();
-            pItem->setSelected(pScene && pScene->isSelected());
-        }
+        showModelSelection();
         if (nSelectedBefore == 1) {
             MUSymbol *pSymbol = m_pDocument ? m_pDocument->getCurrentSymbol() : nullptr;
             MUScene *pCurrent =

@@ -241,6 +241,13 @@ private:
     void updateMovingItemPos();
     void insertItemFor(MUScene *pScene, int nIndex);
     void closingStep();
+    // Each item selected as its scene is.
+    void showModelSelection();
+    // Makes pScene the only selected scene: it is selected before the
+    // others go, so that a scene is current all along.
+    void chooseScene(MUScene *pScene);
+    // Keeps the current scene alone selected.
+    void keepOnlyCurrentScene();
 
     QWidget *m_pContextWidget = nullptr;
     MUWebEngineView *m_pOffscreenView = nullptr;
@@ -260,6 +267,9 @@ private:
     ILRUCache<MUScene *, QPixmap> m_cache{30};
     bool m_bSelectionSync = false;
     bool m_bHandlingMessage = false;
+    // The scene an item let go as the last selected one, which stayed
+    // selected: it goes once another scene is chosen.
+    QPointer<MUScene> m_pKeptScene;
 
     QAction *m_pCutAction = nullptr;
     QAction *m_pCopyAction = nullptr;
