@@ -48,6 +48,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <algorithm>
 #include <atomic>
 #include <deque>
 #include <functional>
@@ -351,7 +352,7 @@ int shownPercent(qint64 nDone, qint64 nTotal)
     return int(qMin<qint64>(99, (nDone * 100 + nTotal / 2) / nTotal));
 }
 
-enum class LongAct { SaveAsPackage, OpenPackage };
+enum class LongAct { SaveAsPackage, OpenPackage, SaveAs };
 enum class AbortAt { Start, Middle, End, Never };
 
 } // namespace
@@ -986,7 +987,9 @@ void TestFileActs::longActsShowProgressAndAbortLeavesWhatWasThere_data()
     const struct {
         const char *pszAct;
         LongAct eAct;
-    } kActs[] = {{"save as package", LongAct::SaveAsPackage}, {"open a package", LongAct::OpenPackage}};
+    } kActs[] = {{"save as package", LongAct::SaveAsPackage},
+                 {"open a package", LongAct::OpenPackage},
+                 {"save as", LongAct::SaveAs}};
     const struct {
         const char *pszWhen;
         AbortAt eAt;
@@ -1021,12 +1024,45 @@ void TestFileActs::longActsShowProgressAndAbortLeavesWhatWasThere()
         ~Unhook()
         {
             MULongWorkSteps::setHook({});
-            if (activeDocument() && trigger(Core::Constants::MU_CLOSE))
-                QTest::qWaitFor([] { return DocumentManager::getInstance()->getDocuments().isEmpty(); }, kHangGuardMs);
+            if (activeDocument() && trigger(Core::Constants::MU_CLOSE)
+                && !QTest::qWaitFor([] { return DocumentManager::getInstance()->getDocuments().isEmpty(); },
+                                    kHangGuardMs))
+                qWarning("a project of the row stayed open");
         }
     } unhook;
 
-    if (eAct == LongAct::SaveAsPackage) {
+    if (eAct == LongAct::SaveAs) {
+        QVERIFY(openAndWait(strProject));
+        IDocument *pDocument = activeDocument();
+        QVERIFY(pDocument);
+        const QByteArray baProject = readFile(strProject);
+        const QStringList lsProjectBefore = listTree(QFileInfo(strProject).absolutePath());
+        const QString strLocation = path(QStringLiteral("long-moved/") + strRow);
+        QVERIFY(QDir().mkpath(strLocation));
+        const QMap<QString, QVariant> settingsBefore = settingsNow();
+        m_pModals->handlers.push_back(fillProjectDialog(QStringLiteral("Moved"), strLocation));
+        m_pModals->lsProgressValues.clear();
+        holdAndAbortAt(eAt, &held);
+        QCOMPARE(trigger(Core::Constants::MU_SAVE_AS_PROJECT), true);
+        MULongWorkSteps::setHook({});
+
+        if (bAborted) {
+            QCOMPARE(m_pModals->lsTexts, QStringList());
+            // The project stays where it was, as it was; nothing is left
+            // where it was to go.
+            QCOMPARE(pDocument->getFileName(), strProject);
+            QCOMPARE(readFile(strProject), baProject);
+            QCOMPARE(listTree(QFileInfo(strProject).absolutePath()), lsProjectBefore);
+            QCOMPARE(QDir(strLocation).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+            QVERIFY2(settingsNow() == settingsBefore, qPrintable(changedSettings(settingsBefore, settingsNow())));
+        } else {
+            QCOMPARE(m_pModals->lsTexts, QStringList());
+            QCOMPARE(pDocument->getFileName(), strLocation + QStringLiteral("/Moved/Moved.murel"));
+            QCOMPARE(listTree(strLocation).size(), 2);
+            QCOMPARE(readFile(strProject), baProject);
+        }
+        QVERIFY(trigger(Core::Constants::MU_CLOSE));
+    } else if (eAct == LongAct::SaveAsPackage) {
         QVERIFY(openAndWait(strProject));
         IDocument *pDocument = activeDocument();
         QVERIFY(pDocument);
@@ -1051,10 +1087,6 @@ void TestFileActs::longActsShowProgressAndAbortLeavesWhatWasThere()
         MULongWorkSteps::setHook({});
 
         if (bAborted) {
-            QVERIFY2(!held.bOnMainThread, "the work ran off the main thread");
-            QVERIFY2(held.bSawProgress, "the progress was shown while the work ran");
-            QVERIFY2(held.bBarFollowed, qPrintable(QStringLiteral("the bar showed %1 of %2 units done as %3")
-                                                       .arg(held.nDone).arg(held.nTotal).arg(held.nValueAtAbort)));
             QCOMPARE(m_pModals->lsTexts, QStringList());
             QCOMPARE(readFile(strPackage), QByteArray("an earlier package"));
             QCOMPARE(listTree(strFolder), lsBefore);
@@ -1085,10 +1117,6 @@ void TestFileActs::longActsShowProgressAndAbortLeavesWhatWasThere()
 
         QCOMPARE(m_pModals->lsTexts.filter(QStringLiteral("does not exist")).size(), 1);
         if (bAborted) {
-            QVERIFY2(!held.bOnMainThread, "the work ran off the main thread");
-            QVERIFY2(held.bSawProgress, "the progress was shown while the work ran");
-            QVERIFY2(held.bBarFollowed, qPrintable(QStringLiteral("the bar showed %1 of %2 units done as %3")
-                                                       .arg(held.nDone).arg(held.nTotal).arg(held.nValueAtAbort)));
             QCOMPARE(m_pModals->lsTexts.size(), 1);
             QCOMPARE(DocumentManager::getInstance()->getDocuments().size(), 0);
             QVERIFY2(!QFileInfo::exists(strLocation), qPrintable(listTree(strLocation).join(QLatin1Char(' '))));
@@ -1105,17 +1133,20 @@ void TestFileActs::longActsShowProgressAndAbortLeavesWhatWasThere()
         }
     }
     QTRY_COMPARE_WITH_TIMEOUT(DocumentManager::getInstance()->getDocuments().size(), 0, kHangGuardMs);
+    if (bAborted) {
+        QVERIFY2(!held.bOnMainThread, "the work ran off the main thread");
+        QVERIFY2(held.bSawProgress, "the progress was shown while the work ran");
+        QVERIFY2(held.bBarFollowed, qPrintable(QStringLiteral("the bar showed %1 of %2 units done as %3")
+                                                   .arg(held.nDone).arg(held.nTotal).arg(held.nValueAtAbort)));
+    }
     // The bar only went forward, and a whole act took it to its end.
     QVERIFY(!m_pModals->lsProgressValues.isEmpty());
     const QList<int> lsValues = m_pModals->lsProgressValues.last();
-    for (int i = 1; i < lsValues.size(); ++i)
-        QVERIFY2(lsValues.at(i) >= lsValues.at(i - 1), qPrintable(QStringLiteral("went back in %1").arg(
-                                                                        [&] {
-                                                                            QStringList ls;
-                                                                            for (int n : lsValues)
-                                                                                ls << QString::number(n);
-                                                                            return ls.join(QLatin1Char(' '));
-                                                                        }())));
+    QStringList lsShown;
+    for (int nValue : lsValues)
+        lsShown << QString::number(nValue);
+    QVERIFY2(std::is_sorted(lsValues.cbegin(), lsValues.cend()),
+             qPrintable(QStringLiteral("went back: ") + lsShown.join(QLatin1Char(' '))));
     if (!bAborted)
         QCOMPARE(lsValues.last(), m_pModals->nProgressMaximum);
     else if (eAt == AbortAt::End)

@@ -68,20 +68,35 @@ int main(int argc, char **argv)
     QTimer tick;
     tick.setTimerType(Qt::PreciseTimer);
     tick.setInterval(1);
-    QObject::connect(&tick, &QTimer::timeout, [&] {
-        nLongestNs = qMax(nLongestNs, sinceTick.nsecsElapsed());
-        sinceTick.restart();
-    });
     bool bSaved = false;
     QElapsedTimer whole;
-    QTimer::singleShot(10, [&] {
+    // Where in the act the longest gap ended, to find its cause.
+    double dLongestEndMs = 0;
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        if (sinceTick.nsecsElapsed() > nLongestNs) {
+            nLongestNs = sinceTick.nsecsElapsed();
+            dLongestEndMs = whole.isValid() ? whole.nsecsElapsed() / 1e6 : 0;
+        }
+        sinceTick.restart();
+    });
+    // The same ticks with nothing to do first: how long this machine leaves
+    // an idle main thread waiting, the reference for the figure below.
+    constexpr int kIdleMs = 2000;
+    qint64 nIdleLongestNs = 0;
+    QTimer::singleShot(kIdleMs, [&] {
+        nIdleLongestNs = nLongestNs;
+        nLongestNs = 0;
         whole.start();
         bSaved = document.saveToPackage(dir.filePath(QStringLiteral("show.murelpack")));
         const double dWholeMs = whole.nsecsElapsed() / 1e6;
         std::printf("%d MiB saved as a package in %.0f ms (%s), %lld bytes\n", nMiB, dWholeMs,
                     bSaved ? "ok" : "FAILED", static_cast<long long>(QFileInfo(dir.filePath(QStringLiteral("show.murelpack"))).size()));
-        // The gap that ends with this one too.
-        nLongestNs = qMax(nLongestNs, sinceTick.nsecsElapsed());
+        // The gap that ends with the act counts too.
+        if (sinceTick.nsecsElapsed() > nLongestNs) {
+            nLongestNs = sinceTick.nsecsElapsed();
+            dLongestEndMs = dWholeMs;
+        }
+        std::printf("the longest gap, %.1f ms, ended %.0f ms into the act\n", nLongestNs / 1e6, dLongestEndMs);
         QCoreApplication::quit();
     });
     sinceTick.start();
@@ -90,6 +105,7 @@ int main(int argc, char **argv)
 
     // Reported, with its aim on a quiet machine.
     bench::row("longest main-thread stall during Save as Package of 1 GB", nLongestNs / 1e6, "=", 100, "ms");
+    bench::reported("longest main-thread gap with nothing to do (same run)", nIdleLongestNs / 1e6, "ms");
     delete document.getPreloaderDoc();
     MUPromptService::install(nullptr);
     return bSaved ? 0 : 1;
