@@ -21,7 +21,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDialog>
 #include <QDir>
 #include <QDirIterator>
@@ -34,14 +36,20 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>
+#include <QProgressBar>
 #include <QProgressDialog>
+#include <QPushButton>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <QtTest>
 
+#include <algorithm>
+#include <atomic>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -166,13 +174,37 @@ public:
     QStringList lsTexts;
     int nUnexpected = 0;
 
+    // The values each progress dialog's bar took while it was followed
+    // (see stopFollowing()), one list per dialog shown.
+    QList<QList<int>> lsProgressValues;
+    int nProgressMaximum = -1;
+
     ModalAnswers() { qApp->installEventFilter(this); }
     ~ModalAnswers() override { qApp->removeEventFilter(this); }
+
+    // A progress dialog's Abort resets its bar: what it showed before is
+    // what counts.
+    void stopFollowing()
+    {
+        for (const QMetaObject::Connection &connection : qAsConst(m_lsFollowed))
+            disconnect(connection);
+        m_lsFollowed.clear();
+    }
 
 protected:
     bool eventFilter(QObject *pWatched, QEvent *pEvent) override
     {
         if (pEvent->type() == QEvent::Show) {
+            auto *pProgress = qobject_cast<QProgressDialog *>(pWatched);
+            auto *pBar = pProgress ? pProgress->findChild<QProgressBar *>() : nullptr;
+            if (pBar && !m_lsWatchedBars.contains(pBar)) {
+                m_lsWatchedBars << pBar;
+                lsProgressValues << QList<int>{pBar->value()};
+                nProgressMaximum = pBar->maximum();
+                const int nList = lsProgressValues.size() - 1;
+                m_lsFollowed << connect(pBar, &QProgressBar::valueChanged, this,
+                                        [this, nList](int nValue) { lsProgressValues[nList] << nValue; });
+            }
             auto *pDialog = qobject_cast<QDialog *>(pWatched);
             // Progress runs on by itself; only questions are answered.
             if (pDialog && pDialog->isModal() && pDialog->isWindow() && !qobject_cast<QProgressDialog *>(pDialog)) {
@@ -202,6 +234,9 @@ private:
         handlers.pop_front();
         fn(pDialog);
     }
+
+    QList<QPointer<QProgressBar>> m_lsWatchedBars;
+    QList<QMetaObject::Connection> m_lsFollowed;
 };
 
 ModalAnswers::Handler clickButton(QMessageBox::StandardButton eButton)
@@ -218,17 +253,20 @@ ModalAnswers::Handler clickButton(QMessageBox::StandardButton eButton)
 
 // Fills the project dialog (new project, save as, import project) and
 // presses OK, which runs the dialog's own checks.
-ModalAnswers::Handler fillProjectDialog(const QString &strName, const QString &strLocation)
+ModalAnswers::Handler fillProjectDialog(const QString &strName, const QString &strLocation,
+                                        bool bUseAsDefault = false)
 {
-    return [strName, strLocation](QDialog *pDialog) {
+    return [strName, strLocation, bUseAsDefault](QDialog *pDialog) {
         auto *pName = pDialog->findChild<QLineEdit *>(QStringLiteral("m_pLineEditName"));
         auto *pLocation = pDialog->findChild<QLineEdit *>(QStringLiteral("m_pLineEditLocation"));
-        if (!pName || !pLocation) {
+        auto *pDefault = pDialog->findChild<QCheckBox *>(QStringLiteral("m_bCheckboxUseAsDefault"));
+        if (!pName || !pLocation || !pDefault) {
             pDialog->reject();
             return;
         }
         pName->setText(strName);
         pLocation->setText(strLocation);
+        pDefault->setChecked(bUseAsDefault);
         QMetaObject::invokeMethod(pDialog, "accept");
         // Checks that refuse leave it open: it must not hang the act.
         if (pDialog->isVisible())
@@ -260,7 +298,67 @@ QWidget *resourcePanel()
     return nullptr;
 }
 
+// Every setting and its value, as on disk.
+QMap<QString, QVariant> settingsNow()
+{
+    QSettings *pSettings = ExtensionSystem::PluginManager::settings();
+    QMap<QString, QVariant> map;
+    if (!pSettings)
+        return map;
+    pSettings->sync();
+    for (const QString &strKey : pSettings->allKeys())
+        map.insert(strKey, pSettings->value(strKey));
+    // The recent files are written a while after they change: the list the
+    // window holds is the one that will be there.
+    map.insert(QString::fromLatin1(Core::Constants::MU_SETTINGS_RECENT_FILES),
+               ICore::getMainWindow()->getRecentFiles());
+    return map;
+}
+
+// The settings that differ between two snapshots, for a failure to name.
+QString changedSettings(const QMap<QString, QVariant> &before, const QMap<QString, QVariant> &after)
+{
+    QStringList lsKeys;
+    for (auto it = after.cbegin(); it != after.cend(); ++it) {
+        if (!before.contains(it.key()) || before.value(it.key()) != it.value())
+            lsKeys << it.key() + QLatin1Char('=') + it.value().toString();
+    }
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        if (!after.contains(it.key()))
+            lsKeys << it.key() + QStringLiteral(" gone");
+    }
+    return lsKeys.join(QLatin1Char(' '));
+}
+
+// The shown progress dialog, or null.
+QProgressDialog *shownProgress()
+{
+    for (QWidget *pWidget : QApplication::topLevelWidgets()) {
+        auto *pDialog = qobject_cast<QProgressDialog *>(pWidget);
+        if (pDialog && pDialog->isVisible())
+            return pDialog;
+    }
+    return nullptr;
+}
+
+// What the progress shows when nDone of nTotal are done: a percentage that
+// reaches its end only with the work.
+int shownPercent(qint64 nDone, qint64 nTotal)
+{
+    if (nTotal <= 0)
+        return 0;
+    if (nDone >= nTotal)
+        return 100;
+    return int(qMin<qint64>(99, (nDone * 100 + nTotal / 2) / nTotal));
+}
+
+enum class LongAct { SaveAsPackage, OpenPackage, SaveAs };
+enum class AbortAt { Start, Middle, End, Never };
+
 } // namespace
+
+Q_DECLARE_METATYPE(LongAct)
+Q_DECLARE_METATYPE(AbortAt)
 
 class TestFileActs : public QObject
 {
@@ -288,6 +386,8 @@ private slots:
     void savingAnOpenedProjectKeepsItsBytes_data();
     void savingAnOpenedProjectKeepsItsBytes();
     void aFolderTheFileNamesAloneIsNotOffered();
+    void longActsShowProgressAndAbortLeavesWhatWasThere_data();
+    void longActsShowProgressAndAbortLeavesWhatWasThere();
 
 private:
     QString path(const QString &strRel) const { return m_dir.filePath(strRel); }
@@ -300,7 +400,29 @@ private:
     // gives the copy's path.
     QString placeFixture(const QString &strSource, const QByteArray &baBytes);
 
+    // A saved project holding one resource of 24 MiB, of zero bytes or of
+    // random ones, made once; and a package of it made by another tool.
+    QString longProject(bool bCompressible);
+    QString longPackage(bool bCompressible);
+    // Where the work is held until the author's Abort reached it.
+    struct Held {
+        std::atomic<bool> bHeld{false};
+        std::atomic<bool> bOnMainThread{false};
+        std::atomic<bool> bGiveUp{false};
+        std::atomic<qint64> nDone{0};
+        std::atomic<qint64> nTotal{0};
+        bool bSawProgress = false;
+        bool bBarFollowed = false;
+        int nValueAtAbort = -1;
+    };
+    // Holds the long work at eAt, and aborts it through its progress
+    // dialog from the main thread.
+    void holdAndAbortAt(AbortAt eAt, Held *pHeld);
+    void abortShownProgress(Held *pHeld);
+
     QTemporaryDir m_dir;
+    QMap<bool, QString> m_mapLongProjects;
+    QMap<bool, QString> m_mapLongPackages;
     std::unique_ptr<MUHost> m_pHost;
     QueuedFileDialogs m_files;
     std::unique_ptr<ModalAnswers> m_pModals;
@@ -747,6 +869,288 @@ void TestFileActs::aFolderTheFileNamesAloneIsNotOffered()
     QCOMPARE(readFile(strProject), baBytes);
     QVERIFY(trigger(Core::Constants::MU_CLOSE));
     QTRY_COMPARE_WITH_TIMEOUT(DocumentManager::getInstance()->getDocuments().size(), 0, kHangGuardMs);
+}
+
+QString TestFileActs::longProject(bool bCompressible)
+{
+    if (m_mapLongProjects.contains(bCompressible))
+        return m_mapLongProjects.value(bCompressible);
+    const QString strKind = bCompressible ? QStringLiteral("Zeros") : QStringLiteral("Noise");
+    // Zero bytes are a hole of the disk; the noise is written.
+    const QString strSource = path(QStringLiteral("long-sources/%1.bin").arg(strKind.toLower()));
+    constexpr qint64 kSize = qint64(24) << 20;
+    QFile source(strSource);
+    if (!QDir().mkpath(QFileInfo(strSource).absolutePath()) || !source.open(QIODevice::WriteOnly))
+        return {};
+    if (bCompressible) {
+        if (!source.resize(kSize))
+            return {};
+    } else {
+        QVector<quint32> vecNoise(int(kSize / 4));
+        QRandomGenerator::global()->fillRange(vecNoise.data(), vecNoise.size());
+        if (source.write(reinterpret_cast<const char *>(vecNoise.constData()), kSize) != kSize)
+            return {};
+    }
+    source.close();
+    if (!QDir().mkpath(path(QStringLiteral("long"))))
+        return {};
+    m_pModals->handlers.push_back(fillProjectDialog(QStringLiteral("Long%1").arg(strKind), path(QStringLiteral("long"))));
+    if (!trigger(Core::Constants::MU_NEW) || !activeDocument() || !resourcePanel())
+        return {};
+    m_files.answers.push_back({strSource});
+    if (!QMetaObject::invokeMethod(resourcePanel(), "onAddFromFile") || !trigger(Core::Constants::MU_SAVE))
+        return {};
+    const QString strProject = activeDocument()->getFileName();
+    if (!trigger(Core::Constants::MU_CLOSE)
+        || !QTest::qWaitFor([] { return DocumentManager::getInstance()->getDocuments().isEmpty(); }, kHangGuardMs))
+        return {};
+    const QString strStored = QFileInfo(strProject).absolutePath() + QStringLiteral("/Long%1_res/%2")
+                                                                          .arg(strKind, QFileInfo(strSource).fileName());
+    if (QFileInfo(strStored).size() != kSize)
+        return {};
+    m_mapLongProjects.insert(bCompressible, strProject);
+    return strProject;
+}
+
+QString TestFileActs::longPackage(bool bCompressible)
+{
+    if (m_mapLongPackages.contains(bCompressible))
+        return m_mapLongPackages.value(bCompressible);
+    const QString strProject = longProject(bCompressible);
+    if (strProject.isEmpty())
+        return {};
+    const QFileInfo project(strProject);
+    const QString strResources = project.absolutePath() + QLatin1Char('/') + project.completeBaseName() + QStringLiteral("_res");
+    QList<QPair<QString, QString>> lsEntries{{QStringLiteral("murel.murel"), strProject}};
+    for (const QString &strFile : QDir(strResources).entryList(QDir::Files))
+        lsEntries << qMakePair(QStringLiteral("murel_res/") + strFile, strResources + QLatin1Char('/') + strFile);
+    const QString strPackage = path(QStringLiteral("long-received/%1.murelpack").arg(project.completeBaseName()));
+    if (!QDir().mkpath(QFileInfo(strPackage).absolutePath()) || !makePackage(strPackage, lsEntries))
+        return {};
+    m_mapLongPackages.insert(bCompressible, strPackage);
+    return strPackage;
+}
+
+void TestFileActs::holdAndAbortAt(AbortAt eAt, Held *pHeld)
+{
+    if (eAt == AbortAt::Never) {
+        MULongWorkSteps::setHook({});
+        return;
+    }
+    MULongWorkSteps::setHook([this, eAt, pHeld](qint64 nDone, qint64 nTotal, const std::function<bool()> &fnCancelled) {
+        const bool bThere = eAt == AbortAt::Start ? nDone == 0
+            : eAt == AbortAt::Middle              ? nDone * 3 >= nTotal && nDone < nTotal
+                                                  : nDone >= nTotal;
+        if (!bThere || pHeld->bHeld.exchange(true))
+            return;
+        pHeld->nDone = nDone;
+        pHeld->nTotal = nTotal;
+        // Work held on the main thread would hold the window with it.
+        if (QThread::currentThread() == qApp->thread()) {
+            pHeld->bOnMainThread = true;
+            return;
+        }
+        QMetaObject::invokeMethod(this, [this, pHeld] { abortShownProgress(pHeld); }, Qt::QueuedConnection);
+        // The work waits for its Abort, and the window keeps going meanwhile.
+        QDeadlineTimer guard(kHangGuardMs);
+        while (!fnCancelled() && !pHeld->bGiveUp && !guard.hasExpired())
+            QThread::msleep(1);
+    });
+}
+
+void TestFileActs::abortShownProgress(Held *pHeld)
+{
+    QProgressDialog *pDialog = shownProgress();
+    pHeld->bSawProgress = pDialog != nullptr;
+    if (!pDialog) {
+        pHeld->bGiveUp = true;
+        return;
+    }
+    // The bar shows where the work stands, in the unit the work counts.
+    const int nExpected = shownPercent(pHeld->nDone, pHeld->nTotal);
+    pHeld->bBarFollowed = QTest::qWaitFor([&] { return pDialog->value() >= nExpected; }, kHangGuardMs);
+    pHeld->nValueAtAbort = pDialog->value();
+    m_pModals->stopFollowing();
+    auto *pAbort = pDialog->findChild<QPushButton *>();
+    if (!pAbort || pAbort->text() != QStringLiteral("Abort")) {
+        pHeld->bGiveUp = true;
+        return;
+    }
+    pAbort->click();
+}
+
+void TestFileActs::longActsShowProgressAndAbortLeavesWhatWasThere_data()
+{
+    QTest::addColumn<LongAct>("eAct");
+    QTest::addColumn<bool>("bCompressible");
+    QTest::addColumn<AbortAt>("eAt");
+    const struct {
+        const char *pszAct;
+        LongAct eAct;
+    } kActs[] = {{"save as package", LongAct::SaveAsPackage},
+                 {"open a package", LongAct::OpenPackage},
+                 {"save as", LongAct::SaveAs}};
+    const struct {
+        const char *pszWhen;
+        AbortAt eAt;
+    } kWhen[] = {{"abort at the start", AbortAt::Start},
+                 {"abort in the middle", AbortAt::Middle},
+                 {"abort at the end", AbortAt::End},
+                 {"to its end", AbortAt::Never}};
+    for (const auto &act : kActs) {
+        for (const bool bCompressible : {true, false}) {
+            for (const auto &when : kWhen) {
+                QTest::addRow("%s of %s, %s", act.pszAct, bCompressible ? "zeros" : "noise", when.pszWhen)
+                    << act.eAct << bCompressible << when.eAt;
+            }
+        }
+    }
+}
+
+void TestFileActs::longActsShowProgressAndAbortLeavesWhatWasThere()
+{
+    QFETCH(LongAct, eAct);
+    QFETCH(bool, bCompressible);
+    QFETCH(AbortAt, eAt);
+    QTRY_COMPARE_WITH_TIMEOUT(DocumentManager::getInstance()->getDocuments().size(), 0, kHangGuardMs);
+    const QString strProject = longProject(bCompressible);
+    QVERIFY(!strProject.isEmpty());
+    const bool bAborted = eAt != AbortAt::Never;
+    const QString strRow = QString::fromLatin1(QTest::currentDataTag()).replace(QRegularExpression(QStringLiteral("\\W+")),
+                                                                                  QStringLiteral("-"));
+    Held held;
+    // Whatever a row ends with, the next starts with no project open.
+    struct Unhook {
+        ~Unhook()
+        {
+            MULongWorkSteps::setHook({});
+            if (activeDocument() && trigger(Core::Constants::MU_CLOSE)
+                && !QTest::qWaitFor([] { return DocumentManager::getInstance()->getDocuments().isEmpty(); },
+                                    kHangGuardMs))
+                qWarning("a project of the row stayed open");
+        }
+    } unhook;
+
+    if (eAct == LongAct::SaveAs) {
+        QVERIFY(openAndWait(strProject));
+        IDocument *pDocument = activeDocument();
+        QVERIFY(pDocument);
+        const QByteArray baProject = readFile(strProject);
+        const QStringList lsProjectBefore = listTree(QFileInfo(strProject).absolutePath());
+        const QString strLocation = path(QStringLiteral("long-moved/") + strRow);
+        QVERIFY(QDir().mkpath(strLocation));
+        const QMap<QString, QVariant> settingsBefore = settingsNow();
+        m_pModals->handlers.push_back(fillProjectDialog(QStringLiteral("Moved"), strLocation));
+        m_pModals->lsProgressValues.clear();
+        holdAndAbortAt(eAt, &held);
+        QCOMPARE(trigger(Core::Constants::MU_SAVE_AS_PROJECT), true);
+        MULongWorkSteps::setHook({});
+
+        if (bAborted) {
+            QCOMPARE(m_pModals->lsTexts, QStringList());
+            // The project stays where it was, as it was; nothing is left
+            // where it was to go.
+            QCOMPARE(pDocument->getFileName(), strProject);
+            QCOMPARE(readFile(strProject), baProject);
+            QCOMPARE(listTree(QFileInfo(strProject).absolutePath()), lsProjectBefore);
+            QCOMPARE(QDir(strLocation).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+            QVERIFY2(settingsNow() == settingsBefore, qPrintable(changedSettings(settingsBefore, settingsNow())));
+        } else {
+            QCOMPARE(m_pModals->lsTexts, QStringList());
+            QCOMPARE(pDocument->getFileName(), strLocation + QStringLiteral("/Moved/Moved.murel"));
+            QCOMPARE(listTree(strLocation).size(), 2);
+            QCOMPARE(readFile(strProject), baProject);
+        }
+        QVERIFY(trigger(Core::Constants::MU_CLOSE));
+    } else if (eAct == LongAct::SaveAsPackage) {
+        QVERIFY(openAndWait(strProject));
+        IDocument *pDocument = activeDocument();
+        QVERIFY(pDocument);
+        const bool bModified = pDocument->isModified();
+        // An earlier package of that name stays as it was unless a new one
+        // is complete.
+        const QString strFolder = path(QStringLiteral("long-packages/") + strRow);
+        const QString strPackage = strFolder + QStringLiteral("/Long.murelpack");
+        QVERIFY(QDir().mkpath(strFolder));
+        QFile old(strPackage);
+        QVERIFY(old.open(QIODevice::WriteOnly) && old.write("an earlier package") > 0);
+        old.close();
+        const QStringList lsBefore = listTree(strFolder);
+        const QMap<QString, QVariant> settingsBefore = settingsNow();
+
+        m_files.answers.push_back({strPackage});
+        if (!bAborted)
+            m_pModals->handlers.push_back(clickButton(QMessageBox::Ok));
+        m_pModals->lsProgressValues.clear();
+        holdAndAbortAt(eAt, &held);
+        QVERIFY(trigger(Core::Constants::MU_SAVE_AS_PACKAGE));
+        MULongWorkSteps::setHook({});
+
+        if (bAborted) {
+            QCOMPARE(m_pModals->lsTexts, QStringList());
+            QCOMPARE(readFile(strPackage), QByteArray("an earlier package"));
+            QCOMPARE(listTree(strFolder), lsBefore);
+            QVERIFY2(settingsNow() == settingsBefore, qPrintable(changedSettings(settingsBefore, settingsNow())));
+        } else {
+            QCOMPARE(m_pModals->lsTexts, QStringList{QStringLiteral("Save to package successfully.")});
+            QVERIFY(packageTests(strPackage));
+            QCOMPARE(packageEntries(strPackage).size(), 2);
+        }
+        QCOMPARE(pDocument->isModified(), bModified);
+        QVERIFY(trigger(Core::Constants::MU_CLOSE));
+    } else {
+        const QString strPackage = longPackage(bCompressible);
+        QVERIFY(!strPackage.isEmpty());
+        // The project goes into a folder of its own, made for it, with the
+        // location asked to be the default from now on.
+        const QString strLocation = path(QStringLiteral("long-imported/") + strRow);
+        const QStringList lsBefore = listTree(path(QStringLiteral("long-imported")));
+        const QMap<QString, QVariant> settingsBefore = settingsNow();
+        m_pModals->handlers.push_back(fillProjectDialog(QStringLiteral("Unpacked"), strLocation, true));
+        // The folder does not exist yet: the dialog asks to make it.
+        m_pModals->handlers.push_back(clickButton(QMessageBox::Yes));
+        m_pModals->lsProgressValues.clear();
+        holdAndAbortAt(eAt, &held);
+        const bool bOpened = openAndWait(strPackage);
+        MULongWorkSteps::setHook({});
+        QCOMPARE(bOpened, !bAborted);
+
+        QCOMPARE(m_pModals->lsTexts.filter(QStringLiteral("does not exist")).size(), 1);
+        if (bAborted) {
+            QCOMPARE(m_pModals->lsTexts.size(), 1);
+            QCOMPARE(DocumentManager::getInstance()->getDocuments().size(), 0);
+            QVERIFY2(!QFileInfo::exists(strLocation), qPrintable(listTree(strLocation).join(QLatin1Char(' '))));
+            QCOMPARE(listTree(path(QStringLiteral("long-imported"))), lsBefore);
+            QVERIFY2(settingsNow() == settingsBefore, qPrintable(changedSettings(settingsBefore, settingsNow())));
+        } else {
+            QCOMPARE(activeDocument()->getFileName(), strLocation + QStringLiteral("/Unpacked/Unpacked.murel"));
+            const QStringList lsUnpacked = listTree(strLocation);
+            QCOMPARE(lsUnpacked.size(), 2);
+            // Asked for, the default location is kept once the project is there.
+            QVERIFY(settingsNow() != settingsBefore);
+            QVERIFY(settingsNow().values().contains(strLocation));
+            QVERIFY(trigger(Core::Constants::MU_CLOSE));
+        }
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(DocumentManager::getInstance()->getDocuments().size(), 0, kHangGuardMs);
+    if (bAborted) {
+        QVERIFY2(!held.bOnMainThread, "the work ran off the main thread");
+        QVERIFY2(held.bSawProgress, "the progress was shown while the work ran");
+        QVERIFY2(held.bBarFollowed, qPrintable(QStringLiteral("the bar showed %1 of %2 units done as %3")
+                                                   .arg(held.nDone).arg(held.nTotal).arg(held.nValueAtAbort)));
+    }
+    // The bar only went forward, and a whole act took it to its end.
+    QVERIFY(!m_pModals->lsProgressValues.isEmpty());
+    const QList<int> lsValues = m_pModals->lsProgressValues.last();
+    QStringList lsShown;
+    for (int nValue : lsValues)
+        lsShown << QString::number(nValue);
+    QVERIFY2(std::is_sorted(lsValues.cbegin(), lsValues.cend()),
+             qPrintable(QStringLiteral("went back: ") + lsShown.join(QLatin1Char(' '))));
+    if (!bAborted)
+        QCOMPARE(lsValues.last(), m_pModals->nProgressMaximum);
+    else if (eAt == AbortAt::End)
+        QCOMPARE(held.nValueAtAbort, m_pModals->nProgressMaximum);
 }
 
 int main(int argc, char **argv)

@@ -44,7 +44,9 @@ void TestCopyProgress::percentages_data()
     QTest::addColumn<QList<int>>("lsValues");
     QTest::newRow("first small piece clamps up") << 1000LL << QList<qlonglong>{4} << QList<int>{1};
     QTest::newRow("half up") << 1000LL << QList<qlonglong>{4, 1, 500} << QList<int>{1, 1, 51};
-    QTest::newRow("complete stays below 100") << 1000LL << QList<qlonglong>{600, 400} << QList<int>{60, 99};
+    QTest::newRow("almost complete stays below 100") << 1000LL << QList<qlonglong>{600, 399} << QList<int>{60, 99};
+    QTest::newRow("complete reaches 100") << 1000LL << QList<qlonglong>{600, 400} << QList<int>{60, 100};
+    QTest::newRow("more than the total stays at 100") << 1000LL << QList<qlonglong>{1000, 5} << QList<int>{100, 100};
     QTest::newRow("zero total") << 0LL << QList<qlonglong>{10, 1000} << QList<int>{1, 1};
     QTest::newRow("large") << 3000000000LL << QList<qlonglong>{1500000000LL} << QList<int>{50};
 }
@@ -67,6 +69,8 @@ void TestCopyProgress::percentages()
         dialog.onUpdateCopiedData(lsChunks.at(i));
         QCOMPARE(dialog.value(), lsValues.at(i));
     }
+    // Its full bar stays until its owner closes it.
+    QVERIFY(dialog.isVisible());
 }
 
 void TestCopyProgress::cancelEmitsCanceled()

@@ -81,9 +81,18 @@ bool MUEditor::exportResources(const QDir &dir)
         && !checkedOutputFolder(dir, pDocument->getPreloaderResFolderHTML5Output(), &strPreloaderFolder))
         return false;
 
-    qint64 nTotal = pManager->getDataSize(false);
-    if (pPreloaderManager)
-        nTotal += pPreloaderManager->getDataSize(false);
+    // The bytes of the files the copies read, as the copies count them:
+    // a resource's recorded size may be stale or unknown.
+    const QList<MUExportFiles::Copy> lsCopies =
+        bProjectFiles ? MUExportFiles::resourceCopies(pManager, false) : QList<MUExportFiles::Copy>();
+    const QList<MUExportFiles::Copy> lsPreloaderCopies = bPreloaderFiles
+        ? MUExportFiles::resourceCopies(pPreloaderManager, true)
+        : QList<MUExportFiles::Copy>();
+    qint64 nTotal = 0;
+    for (const MUExportFiles::Copy &copy : lsCopies)
+        nTotal += QFileInfo(pManager->sourceFileFor(copy.pResource, copy.strName)).size();
+    for (const MUExportFiles::Copy &copy : lsPreloaderCopies)
+        nTotal += QFileInfo(pPreloaderManager->sourceFileFor(copy.pResource, copy.strName)).size();
     MUCopyProgress progress;
     progress.open(tr("Exporting to HTML5..."), tr("Cancel"), ICore::getMainWindow(), nTotal,
                   {pManager, pPreloaderManager});
@@ -95,8 +104,7 @@ bool MUEditor::exportResources(const QDir &dir)
             inform(MUSafeWrite::withLinkReason(tr("Cannot create folder to export resources."), strError));
             return false;
         }
-        const WalkResult eResult = copyFiles(pManager, MUExportFiles::resourceCopies(pManager, false), strBase,
-                                             strFolder, progress, false);
+        const WalkResult eResult = copyFiles(pManager, lsCopies, strBase, strFolder, progress, false);
         if (eResult == WalkResult::Cancelled)
             return false;
         if (eResult == WalkResult::Failed) {
@@ -113,8 +121,8 @@ bool MUEditor::exportResources(const QDir &dir)
             inform(MUSafeWrite::withLinkReason(tr("Error while exporting preloader resources"), strError));
             return false;
         }
-        const WalkResult eResult = copyFiles(pPreloaderManager, MUExportFiles::resourceCopies(pPreloaderManager, true),
-                                             strBase, strPreloaderFolder, progress, true);
+        const WalkResult eResult =
+            copyFiles(pPreloaderManager, lsPreloaderCopies, strBase, strPreloaderFolder, progress, true);
         if (eResult == WalkResult::Cancelled)
             return false;
         if (eResult == WalkResult::Failed) {

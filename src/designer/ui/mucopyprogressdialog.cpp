@@ -2,7 +2,17 @@
 
 #include "model/resources/muresourcemanager.h"
 
+#include <QCoreApplication>
+
 #include <cmath>
+
+namespace {
+
+// A copy on the main thread gives the window this long at most between
+// two turns of its events, so that it stays painted and hears Abort.
+constexpr qint64 kEventsMs = 50;
+
+} // namespace
 
 MUCopyProgressDialog::MUCopyProgressDialog(QWidget* pParent, Qt::WindowFlags flags)
     : QProgressDialog(pParent, flags)
@@ -22,8 +32,13 @@ void MUCopyProgressDialog::init()
     setRange(0, 100);
     setWindowModality(Qt::ApplicationModal);
     setMinimumWidth(400);
+    // A complete copy shows its full bar; the dialog goes when its owner
+    // closes it, never by reaching its maximum.
+    setAutoReset(false);
+    setAutoClose(false);
     m_nTotalBytes = 0;
     m_nCopiedBytes = 0;
+    m_sinceEvents.start();
 }
 
 void MUCopyProgressDialog::setTotalBytes(long long nTotal)
@@ -38,9 +53,21 @@ void MUCopyProgressDialog::onUpdateCopiedData(qlonglong nCopiedBytes)
 {
     m_nCopiedBytes += nCopiedBytes;
     long long nPercent = 1;
-    if (m_nTotalBytes > 0)
-        nPercent = static_cast<long long>(std::floor(m_nCopiedBytes * 100.0 / m_nTotalBytes + 0.5));
-    setValue(int(qBound(1LL, nPercent, 99LL)));
+    if (m_nTotalBytes > 0 && m_nCopiedBytes >= m_nTotalBytes)
+        nPercent = 100;
+    else if (m_nTotalBytes > 0)
+        nPercent = qMin(99LL, static_cast<long long>(std::floor(m_nCopiedBytes * 100.0 / m_nTotalBytes + 0.5)));
+    const int nBefore = value();
+    // Only ever forward: the bar never goes back while a copy goes on.
+    setValue(qMax(nBefore, int(qBound(1LL, nPercent, 100LL))));
+    // A changed value of a shown modal dialog has its events handled
+    // already; a long stretch of one percent needs its own turns.
+    if (value() != nBefore) {
+        m_sinceEvents.restart();
+    } else if (isVisible() && isModal() && m_sinceEvents.elapsed() >= kEventsMs) {
+        QCoreApplication::processEvents();
+        m_sinceEvents.restart();
+    }
 }
 
 void MUCopyProgressDialog::showEvent(QShowEvent* pEvent)

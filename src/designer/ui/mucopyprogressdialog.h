@@ -2,6 +2,7 @@
 
 #include "model/services/muprogresssink.h"
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QProgressDialog>
 
@@ -10,9 +11,12 @@
 
 class MUResourceManager;
 
-// Progress of a long copy in bytes, shown as a percentage that stays between
-// 1 and 99 while bytes arrive (100 would close the dialog). Shown only for
-// copies larger than getMinimumDatasizeToShow().
+// Progress of a long copy in bytes, shown as a percentage that only grows:
+// 1 from the start, 100 once every byte of the total arrived (the dialog
+// stays until its owner closes it). While bytes arrive on the main thread
+// it handles the window's events often enough to keep it painted and to
+// hear its Abort button, whether or not the percentage moved. Shown only
+// for copies larger than getMinimumDatasizeToShow().
 class MUCopyProgressDialog : public QProgressDialog
 {
     Q_OBJECT
@@ -40,6 +44,7 @@ private:
 
     long long m_nTotalBytes = 0;
     long long m_nCopiedBytes = 0;
+    QElapsedTimer m_sinceEvents;
 };
 
 // The progress dialog of one copy, wired to the resource managers that copy

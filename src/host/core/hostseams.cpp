@@ -27,6 +27,12 @@ MUDesktop::Opener &desktopOpener()
     return fn;
 }
 
+MULongWorkSteps::Hook &longWorkHook()
+{
+    static MULongWorkSteps::Hook fn;
+    return fn;
+}
+
 class SystemFileDialogProvider : public IFileDialogProvider
 {
 public:
@@ -185,4 +191,20 @@ bool MUDesktop::openUrl(const QUrl &url)
 void MUDesktop::setOpener(Opener fnOpener)
 {
     desktopOpener() = std::move(fnOpener);
+}
+
+void MULongWorkSteps::setHook(Hook fnHook)
+{
+    longWorkHook() = std::move(fnHook);
+}
+
+bool MULongWorkSteps::hasHook()
+{
+    return bool(longWorkHook());
+}
+
+void MULongWorkSteps::step(qint64 nDone, qint64 nTotal, const std::function<bool()> &fnCancelled)
+{
+    if (longWorkHook())
+        longWorkHook()(nDone, nTotal, fnCancelled);
 }

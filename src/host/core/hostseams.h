@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <QUrl>
+#include <QtGlobal>
 
 #include <functional>
 
@@ -66,4 +67,18 @@ public:
     static bool openUrl(const QUrl &url);
     // An empty opener brings QDesktopServices back.
     static void setOpener(Opener fnOpener);
+};
+
+// Long work that runs off the main thread (a package written or unpacked)
+// reports here, on the thread it runs on, as it starts and after each step:
+// the units done of its total, and whether it was aborted. Tests hold the
+// work there to act on its progress at a chosen point.
+class MULongWorkSteps
+{
+public:
+    using Hook = std::function<void(qint64 nDone, qint64 nTotal, const std::function<bool()> &fnCancelled)>;
+    // Set while no work runs; an empty hook removes it.
+    static void setHook(Hook fnHook);
+    static bool hasHook();
+    static void step(qint64 nDone, qint64 nTotal, const std::function<bool()> &fnCancelled);
 };

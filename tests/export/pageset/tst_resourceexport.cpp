@@ -116,16 +116,23 @@ private slots:
     void progressShowsAboveTwentyMebibytes_data()
     {
         QTest::addColumn<int>("nExtra");
+        QTest::addColumn<int>("nType");
+        QTest::addColumn<QString>("strFile");
         QTest::addColumn<bool>("bShown");
-        QTest::newRow("exactly 20 MiB") << 0 << false;
-        QTest::newRow("one byte more") << 1 << true;
+        QTest::newRow("exactly 20 MiB") << 0 << int(MUResource::ResourceImage) << "big.png" << false;
+        QTest::newRow("one byte more") << 1 << int(MUResource::ResourceImage) << "big.png" << true;
+        // Counted from the file, whatever the resource recorded of it.
+        QTest::newRow("a page one byte more") << 1 << int(MUResource::ResourceHtml) << "big.html" << true;
+        QTest::newRow("other data one byte more") << 1 << int(MUResource::ResourceMisc) << "big.bin" << true;
     }
     void progressShowsAboveTwentyMebibytes()
     {
         QFETCH(int, nExtra);
+        QFETCH(int, nType);
+        QFETCH(QString, strFile);
         QFETCH(bool, bShown);
         ExportFixture fx;
-        fx.addFile(MUResource::ResourceImage, "big.png", "big.png", QByteArray(20971520 + nExtra, 'x'));
+        fx.addFile(MUResource::ResourceType(nType), strFile, strFile, QByteArray(20971520 + nExtra, 'x'));
         QString strLabel;
         bool bSeen = false;
         connect(fx.doc()->getResourceManager(), &MUResourceManager::bytesWritten, this, [&] {
@@ -139,7 +146,7 @@ private slots:
         if (bShown)
             QCOMPARE(strLabel, QStringLiteral("Exporting to HTML5..."));
         QVERIFY(!shownProgress());
-        QCOMPARE(QFileInfo(fx.path("out/resources/big.png")).size(), qint64(20971520 + nExtra));
+        QCOMPARE(QFileInfo(fx.path("out/resources/") + strFile).size(), qint64(20971520 + nExtra));
     }
 
     void cancelAfterABlockLeavesNoPartialFile()

@@ -2,6 +2,7 @@
 #include "waits.h"
 #include "filefixtures.h"
 
+#include "core/hostseams.h"
 #include "model/services/mupromptservice.h"
 #include "model/io/mupackage.h"
 #include "model/io/muzip.h"
@@ -11,7 +12,10 @@
 
 #include <zlib.h>
 
+#include <QThread>
 #include <QtTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -162,6 +166,12 @@ private slots:
     void extractsCodePage437Names();
     void keepsNoPackageItsReaderRefuses_data();
     void keepsNoPackageItsReaderRefuses();
+    void stopsAtTheFirstEntryItsReaderRefuses();
+    void checkReadsEveryEntry_data();
+    void checkReadsEveryEntry();
+    void keepsNoPackageThatReadsBackDamaged();
+    void longWorkRunsOffTheMainThread_data();
+    void longWorkRunsOffTheMainThread();
 
 private:
     QString makeSample(const QString& strPackage, bool bPreloader);
@@ -648,33 +658,230 @@ void TestPackage::extractsCodePage437Names()
 void TestPackage::keepsNoPackageItsReaderRefuses_data()
 {
     QTest::addColumn<QStringList>("lsNames");
+    QTest::addColumn<qint64>("nHoleBytes");
+    QTest::addColumn<QString>("strReason");
     // Two files on this disk, one file for the reader.
     QTest::newRow("two Unicode forms of one name")
-        << QStringList{QStringLiteral("caf\u00e9.png"), QStringLiteral("cafe\u0301.png")};
+        << QStringList{QStringLiteral("caf\u00e9.png"), QStringLiteral("cafe\u0301.png")} << qint64(0)
+        << QStringLiteral("Cannot read project resources.");
     QStringList lsMany;
     for (int i = 0; i < MUPackageReader::kMaxEntries; ++i)
         lsMany << QStringLiteral("f%1.txt").arg(i);
-    QTest::newRow("more files than a package holds") << lsMany;
+    QTest::newRow("more files than a package holds")
+        << lsMany << qint64(0) << QStringLiteral("The package holds far more files than a project has and cannot be opened.");
+    // Zero bytes the disk does not hold: known to pack far tighter than the
+    // reader lets through, before a byte of them is read.
+    QTest::newRow("a file of zeros larger than any ratio passes")
+        << QStringList{QStringLiteral("silence.wav")} << MUPackageReader::kAnyRatioBytes + 1
+        << QStringLiteral("The package unpacks to far more data than a project holds and cannot be opened.");
 }
 
 void TestPackage::keepsNoPackageItsReaderRefuses()
 {
     QFETCH(QStringList, lsNames);
+    QFETCH(qint64, nHoleBytes);
+    QFETCH(QString, strReason);
     MUMessageBoxResponder responder;
     const QString strSrc = m_pDir->path() + QStringLiteral("/src/");
     QStringList lsFiles;
     for (const QString& strName : qAsConst(lsNames)) {
         QVERIFY(writeFile(strSrc + strName, strName.toUtf8()));
+        if (nHoleBytes > 0)
+            QVERIFY(QFile::resize(strSrc + strName, nHoleBytes));
         lsFiles << strSrc + strName;
     }
     const QString strPackage = m_pDir->path() + QStringLiteral("/refused.murelpack");
     MUPackageWriter writer;
     writer.setProjectData(QByteArrayLiteral("{}"));
     writer.setResourceFiles(lsFiles);
+    qint64 nCopied = 0;
+    connect(&writer, &MUPackageWriter::bytesCopied, &writer, [&](qint64 nBytes) { nCopied += nBytes; },
+            Qt::DirectConnection);
     QVERIFY(!writer.write(strPackage));
     QCOMPARE(messages(responder), QStringList{"Cannot create package file."});
+    QCOMPARE(responder.requests().first().m_strDetailedText, strPackage + QStringLiteral("\n") + strReason);
+    // Refused from the names and sizes, before anything was written.
+    QCOMPARE(nCopied, qint64(0));
     QVERIFY(!QFile::exists(strPackage));
     QVERIFY(!QFile::exists(strPackage + QStringLiteral(".part")));
+}
+
+void TestPackage::stopsAtTheFirstEntryItsReaderRefuses()
+{
+    // Zero bytes the disk holds pack far tighter than the reader lets
+    // through: the writing stops once that entry is written, not after the
+    // whole package.
+    MUMessageBoxResponder responder;
+    const QString strZeros = m_pDir->path() + QStringLiteral("/zeros.wav");
+    {
+        QFile file(strZeros);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        const QByteArray baMiB(1 << 20, '\0');
+        for (qint64 n = 0; n <= MUPackageReader::kAnyRatioBytes; n += baMiB.size())
+            QVERIFY(file.write(baMiB) == baMiB.size());
+    }
+    const QString strAfter = m_pDir->path() + QStringLiteral("/after.png");
+    QVERIFY(writeFile(strAfter, makeBytes(4096, 'a')));
+    const QString strPackage = m_pDir->path() + QStringLiteral("/zeros.murelpack");
+    MUPackageWriter writer;
+    writer.setProjectData(QByteArrayLiteral("{}"));
+    writer.setResourceFiles({strZeros, strAfter});
+    qint64 nCopied = 0;
+    connect(&writer, &MUPackageWriter::bytesCopied, &writer, [&](qint64 nBytes) { nCopied += nBytes; },
+            Qt::DirectConnection);
+    QVERIFY(!writer.write(strPackage));
+    QCOMPARE(messages(responder), QStringList{"Cannot create package file."});
+    QCOMPARE(nCopied, QFileInfo(strZeros).size());
+    QVERIFY(!QFile::exists(strPackage));
+    QVERIFY(!QFile::exists(strPackage + QStringLiteral(".part")));
+}
+
+void TestPackage::checkReadsEveryEntry_data()
+{
+    QTest::addColumn<int>("nDamagedEntry");
+    QTest::addColumn<QString>("strRefusal");
+    QTest::newRow("whole") << -1 << QString();
+    QTest::newRow("the project's data damaged") << 0 << QStringLiteral("The data of the entry murel.murel is damaged.");
+    QTest::newRow("a resource's data damaged") << 2
+                                               << QStringLiteral("The data of the entry murel_res/b.png is damaged.");
+}
+
+void TestPackage::checkReadsEveryEntry()
+{
+    QFETCH(int, nDamagedEntry);
+    QFETCH(QString, strRefusal);
+    // Stored, so that a byte of an entry's data can be found and changed;
+    // the directory still says what the data was.
+    const QList<RawEntry> lsEntries{{QStringLiteral("murel.murel"), QByteArrayLiteral("{\"document\":{}}")},
+                                    {QStringLiteral("murel_res/a.png"), makeBytes(5000, 'a')},
+                                    {QStringLiteral("murel_res/b.png"), makeBytes(7000, 'b')}};
+    const QString strPackage = m_pDir->path() + QStringLiteral("/stored.murelpack");
+    QVERIFY(writeRawZip(strPackage, lsEntries));
+    if (nDamagedEntry >= 0) {
+        QByteArray baZip = readFile(strPackage);
+        const QByteArray baData = lsEntries.at(nDamagedEntry).m_baData;
+        const int nAt = baZip.indexOf(baData);
+        QVERIFY(nAt > 0);
+        baZip[nAt + baData.size() / 2] = char(baZip[nAt + baData.size() / 2] ^ 0x55);
+        QVERIFY(writeFile(strPackage, baZip));
+    }
+    MUPackageReader reader;
+    QFile file(strPackage);
+    MUZipReader zip(&file);
+    QVERIFY(zip.open());
+    QList<MUZipEntryInfo> lsInfos;
+    for (bool bMore = zip.goToFirstEntry(); bMore; bMore = zip.goToNextEntry()) {
+        MUZipEntryInfo info;
+        QVERIFY(zip.currentEntryInfo(&info));
+        lsInfos << info;
+    }
+    zip.close();
+    // Its directory alone says nothing of its data.
+    QCOMPARE(reader.refusal(lsInfos, QFileInfo(strPackage).size()), QString());
+    QCOMPARE(reader.check(strPackage), strRefusal);
+}
+
+void TestPackage::keepsNoPackageThatReadsBackDamaged()
+{
+    // A byte of the written archive changes before it is read back, as a
+    // disk or a bug might change it: the package is not kept.
+    MUMessageBoxResponder responder;
+    const QString strPackage = m_pDir->path() + QStringLiteral("/d.murelpack");
+    QVERIFY(writeFile(strPackage, "an earlier package"));
+    const QString strNoise = m_pDir->path() + QStringLiteral("/noise.bin");
+    QVERIFY(writeFile(strNoise, randomBytes(300000)));
+    MUPackageWriter writer;
+    writer.setProjectData(QByteArrayLiteral("{}"));
+    writer.setResourceFiles({strNoise});
+    bool bDamaged = false;
+    // Half the work is the writing, the other half the reading back.
+    MULongWorkSteps::setHook([&](qint64 nDone, qint64 nTotal, const std::function<bool()>&) {
+        if (bDamaged || nDone * 2 != nTotal)
+            return;
+        QFile part(strPackage + QStringLiteral(".part"));
+        if (!part.open(QIODevice::ReadWrite) || !part.seek(part.size() / 2))
+            return;
+        const QByteArray baByte = part.peek(1);
+        bDamaged = baByte.size() == 1 && part.write(QByteArray(1, char(baByte.at(0) ^ 0x55))) == 1;
+    });
+    const bool bWritten = writer.write(strPackage);
+    MULongWorkSteps::setHook({});
+    QVERIFY(bDamaged);
+    QVERIFY(!bWritten);
+    QCOMPARE(messages(responder), QStringList{"Cannot create package file."});
+    QCOMPARE(responder.requests().first().m_strDetailedText,
+             strPackage + QStringLiteral("\nThe data of the entry murel_res/noise.bin is damaged."));
+    QCOMPARE(readFile(strPackage), QByteArray("an earlier package"));
+    QVERIFY(!QFile::exists(strPackage + QStringLiteral(".part")));
+}
+
+void TestPackage::longWorkRunsOffTheMainThread_data()
+{
+    QTest::addColumn<bool>("bExtract");
+    QTest::addColumn<int>("nCancelAtPercent");
+    for (const bool bExtract : {false, true}) {
+        const char* pszAct = bExtract ? "extract" : "write";
+        QTest::addRow("%s to its end", pszAct) << bExtract << -1;
+        QTest::addRow("%s cancelled at its start", pszAct) << bExtract << 0;
+        QTest::addRow("%s cancelled halfway", pszAct) << bExtract << 50;
+        QTest::addRow("%s cancelled at its end", pszAct) << bExtract << 100;
+    }
+}
+
+void TestPackage::longWorkRunsOffTheMainThread()
+{
+    QFETCH(bool, bExtract);
+    QFETCH(int, nCancelAtPercent);
+    MUMessageBoxResponder responder;
+    const QString strPackage = makeSample(m_pDir->path() + QStringLiteral("/demo.murelpack"), true);
+    QVERIFY(!strPackage.isEmpty());
+    const QByteArray baPackage = readFile(strPackage);
+    const QString strTarget = m_pDir->path() + QStringLiteral("/Demo");
+    const QStringList lsBefore = listTree(m_pDir->path());
+
+    MUPackageWriter writer;
+    MUPackageReader reader;
+    writer.setProgressThreshold(0);
+    writer.setShowSuccessMessage(false);
+    writer.setProjectData(QByteArrayLiteral("{}"));
+    writer.setResourceFiles({m_pDir->path() + QStringLiteral("/src/photo.png"),
+                             m_pDir->path() + QStringLiteral("/src/Grüße.mp3")});
+    reader.setProgressThreshold(0);
+    // Where the work runs, the author's Abort comes once the share is done.
+    QVector<qint64> vecDone;
+    qint64 nTotal = 0;
+    bool bOffMain = true;
+    MULongWorkSteps::setHook([&](qint64 nDone, qint64 nAll, const std::function<bool()>&) {
+        bOffMain = bOffMain && QThread::currentThread() != qApp->thread();
+        vecDone << nDone;
+        nTotal = nAll;
+        if (nCancelAtPercent >= 0 && nDone * 100 >= nAll * nCancelAtPercent) {
+            writer.cancel();
+            reader.cancel();
+        }
+    });
+    struct Unhook {
+        ~Unhook() { MULongWorkSteps::setHook({}); }
+    } unhook;
+    const bool bDone = bExtract ? reader.extract(strPackage, strTarget) : writer.write(strPackage);
+    MULongWorkSteps::setHook({});
+
+    QVERIFY(bOffMain);
+    QVERIFY(nTotal > 0);
+    QVERIFY(std::is_sorted(vecDone.cbegin(), vecDone.cend()));
+    QCOMPARE(responder.count(), 0);
+    if (nCancelAtPercent < 0) {
+        QVERIFY(bDone);
+        // The counter ends where the total said it would.
+        QCOMPARE(vecDone.last(), nTotal);
+        return;
+    }
+    QVERIFY(!bDone);
+    QVERIFY(bExtract ? reader.wasCancelled() : writer.wasCancelled());
+    // Whatever the point, what was there before is as it was.
+    QCOMPARE(listTree(m_pDir->path()), lsBefore);
+    QCOMPARE(readFile(strPackage), baPackage);
+    QVERIFY(!QFileInfo::exists(strTarget));
 }
 
 MUREL_TEST(TestPackage)

@@ -105,7 +105,7 @@ private:
 
 const QByteArray kText = QByteArrayLiteral("A text that anyone may read.\n");
 
-enum FailedWrite { FullInEntry, FullInDirectory, LongName, NameWithNul, TooManyEntries };
+enum FailedWrite { FullInEntry, FullInDirectory, LongName, NameWithNul, TooManyEntries, RawEndedPlainly };
 
 // Writes the case's archive into pDevice: the results of the first failing
 // step (or of close) and of close.
@@ -142,6 +142,15 @@ CaseResult writeCase(QIODevice* pDevice, FailedWrite eCase)
         for (int i = 0; i < 0xffff && result.m_bBegun; ++i)
             result.m_bBegun = zip.beginEntry(QString::number(i), stored) && zip.endEntry();
         break;
+    case RawEndedPlainly: {
+        // Packed data of its own, ended as if the writer had packed it.
+        MUZipWriter::EntryOptions raw;
+        raw.bRaw = true;
+        const MurelTest::DeflatedZeros zeros = MurelTest::deflatedZeroMebibytes(1);
+        result.m_bBegun = zip.beginEntry(QStringLiteral("zeros.bin"), raw) && zip.writeEntry(zeros.m_baData)
+            && zip.endEntry();
+        break;
+    }
     }
     result.m_bClosed = zip.close();
     return result;
@@ -305,6 +314,9 @@ void TestZip::failedWritesFail_data()
     QTest::newRow("name holding NUL") << NameWithNul << false;
     // This minizip writes no zip64 end record for the count alone.
     QTest::newRow("more entries than the end record counts") << TooManyEntries << false;
+    // Its size and checksum are the caller's to give: without them it would
+    // read as an empty entry of checksum 0.
+    QTest::newRow("a raw entry ended without its size and checksum") << RawEndedPlainly << false;
 }
 
 void TestZip::failedWritesFail()

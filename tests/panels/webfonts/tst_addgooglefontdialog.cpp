@@ -819,16 +819,24 @@ void TestAddGoogleFontDialog::failedAndCancelledDownloadsKeepProjectFonts()
     responder.answerNext(MUPrompt::Ok);
     dialog.onOkButtonClicked();
     canceller.stop();
-    QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QCOMPARE(dialog.getSelectedFont(), QString("Kept Font"));
     if (cancel) {
+        // Aborted, the act leaves the project as it was: the dialog stays
+        // open with the author's list, and nothing is applied.
         QVERIFY(responder.requests().isEmpty());
-    } else {
-        QCOMPARE(responder.requests().size(), 1);
-        QCOMPARE(responder.requests().first().m_eKind, MUMessageBoxRequest::Information);
-        QCOMPARE(responder.requests().first().m_strTitle, QString("Murel"));
-        QCOMPARE(responder.requests().first().m_strText, QString("Could not download these fonts:\nKept Font"));
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+        QCOMPARE(families(dialog.m_pListSelectedFont), QStringList{"Kept Font"});
+        QStringList lsLive;
+        for (MUResource* pResource : doc.getResourceManager()->getResourcesByType(MUResource::ResourceFont, true))
+            lsLive << pResource->getName();
+        QCOMPARE(lsLive, (QStringList{"Kept Font", "Dropped Font"}));
+        return;
     }
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(responder.requests().size(), 1);
+    QCOMPARE(responder.requests().first().m_eKind, MUMessageBoxRequest::Information);
+    QCOMPARE(responder.requests().first().m_strTitle, QString("Murel"));
+    QCOMPARE(responder.requests().first().m_strText, QString("Could not download these fonts:\nKept Font"));
 
     QList<MUCommandAction*> lsActions = doc.getListActionAddGoogleFontRes();
     auto* pCommand = new MUCommand(&doc, "Change Font Resources", nullptr, nullptr);

@@ -386,8 +386,12 @@ bool MUDocument::saveAs()
     if (strFile.isEmpty())
         return false;
     const QString strOldResources = getResourceFolderPath();
-    if (!save(strFile))
+    if (!save(strFile)) {
+        // The dialog made the project's folder; a Save As that did not
+        // complete (aborted, failed) leaves no empty one behind.
+        IUtils::removeEmptyFolders({QFileInfo(strFile).absolutePath()});
         return false;
+    }
     // The preview serves the project's resources from where they are now.
     MUHttpServer *pServer = MUHttpServer::getInstance();
     pServer->removeAllowedDir(strOldResources);

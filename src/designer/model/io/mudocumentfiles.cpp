@@ -174,11 +174,8 @@ bool saveToPackage(MUDocument &doc, const QString &strFileName)
         return false;
     MUPackageWriter writer;
     writer.setProjectData(baData);
-    qint64 nTotal = 0;
-    if (MUResourceManager *pManager = doc.getResourceManager()) {
+    if (MUResourceManager *pManager = doc.getResourceManager())
         writer.setResourceFiles(pManager->getAbsTempFilenames(true, true));
-        nTotal += pManager->getDataSize(false);
-    }
     MUDocument *pPreloader = doc.hasCustomLoader() ? doc.getPreloaderDoc() : nullptr;
     if (pPreloader) {
         QJsonObject joPreloader;
@@ -186,13 +183,10 @@ bool saveToPackage(MUDocument &doc, const QString &strFileName)
         const LeaveOutLocations restorePreloader{pPreloader};
         pPreloader->saveData(joPreloader);
         QStringList lsFiles;
-        if (MUResourceManager *pManager = pPreloader->getResourceManager()) {
+        if (MUResourceManager *pManager = pPreloader->getResourceManager())
             lsFiles = pManager->getAbsTempFilenames(true, true);
-            nTotal += pManager->getDataSize(false);
-        }
         writer.setPreloader(QJsonDocument(joPreloader).toJson(QJsonDocument::Compact), lsFiles);
     }
-    writer.setTotalBytes(nTotal);
     return writer.write(strFileName);
 }
 

@@ -3,6 +3,7 @@
 #include "model/io/muproductname.h"
 #include "model/io/musafewrite.h"
 #include "model/io/muzip.h"
+#include "model/services/mulongtask.h"
 #include "model/services/muprogresssink.h"
 #include "model/services/mupromptservice.h"
 #include "model/util/iutils.h"
@@ -23,6 +24,8 @@
 #include <cerrno>
 #include <cstdio>
 
+#include <sys/stat.h>
+
 namespace {
 
 enum CopyResult { CopyOk, CopyCancelled, CopyReadError, CopyWriteError, CopyTooLong };
@@ -35,20 +38,24 @@ bool replaceFile(const QString& strSource, const QString& strTarget)
     return std::rename(QFile::encodeName(strSource).constData(), QFile::encodeName(strTarget).constData()) == 0;
 }
 
-// Removes the project strName of strFolder: its project file, backup and
-// resource folder (a link there is removed, not followed).
-bool removeProject(const QString& strFolder, const QString& strName)
+// Bytes that a file holds on its disk: a sparse file's holes hold none.
+// -1 when that cannot be told.
+qint64 allocatedBytes(const QString& strPath)
 {
-    const QDir folder(strFolder);
-    const QString strResFolder = folder.filePath(strName + QStringLiteral("_res"));
-    for (const QString& strFile : {folder.filePath(strName + QStringLiteral(".murel")),
-                                   folder.filePath(strName + QStringLiteral(".murelbak"))}) {
-        const QFileInfo file(strFile);
-        if ((file.exists() || file.isSymLink()) && !QFile::remove(strFile))
-            return false;
-    }
-    const QFileInfo res(strResFolder);
-    return !(res.exists() || res.isSymLink()) || IUtils::removeDir(strResFolder);
+    struct stat info {};
+    if (::stat(QFile::encodeName(strPath).constData(), &info) != 0)
+        return -1;
+    return qint64(info.st_blocks) * 512;
+}
+
+// The most that deflate packs a file of nSize bytes into, nAllocated of
+// them held on disk: the held bytes at worst as they are, the holes (runs
+// of zero bytes, which deflate packs at about 1000:1) at 500:1, and some
+// room for the stream's own blocks.
+qint64 packedAtMost(qint64 nSize, qint64 nAllocated)
+{
+    const qint64 nHeld = qBound<qint64>(0, nAllocated, nSize);
+    return nHeld + nHeld / 256 + (nSize - nHeld) / 500 + (qint64(1) << 20);
 }
 
 // Shows a package failure: strMessage, with the file it is about and the
@@ -73,10 +80,7 @@ MUPackageWriter::MUPackageWriter(QObject* pParent)
 {
 }
 
-MUPackageWriter::~MUPackageWriter()
-{
-    delete m_pProgress;
-}
+MUPackageWriter::~MUPackageWriter() = default;
 
 void MUPackageWriter::setPreloader(const QByteArray& baJson, const QStringList& lsFiles)
 {
@@ -85,17 +89,15 @@ void MUPackageWriter::setPreloader(const QByteArray& baJson, const QStringList& 
     m_lsPreloaderFiles = lsFiles;
 }
 
-void MUPackageWriter::fail(const QString& strMessage, const QString& strPath, const QString& strReason)
+void MUPackageWriter::fail(const Failure& failure)
 {
-    delete m_pProgress;
-    m_pProgress = nullptr;
-    if (!strMessage.isEmpty())
-        showFailure(strMessage, strPath, strReason);
+    if (!failure.m_strMessage.isEmpty())
+        showFailure(failure.m_strMessage, failure.m_strPath, failure.m_strReason);
 }
 
 bool MUPackageWriter::isCancelled()
 {
-    if (m_pProgress && m_pProgress->wasCanceled())
+    if (m_pWork && m_pWork->isCancelled())
         m_bCancelled = true;
     return m_bCancelled;
 }
@@ -114,14 +116,96 @@ bool MUPackageWriter::copyInto(QIODevice* pSource, QIODevice* pTarget)
         if (pTarget->write(baBuffer.constData(), nRead) != nRead)
             return false;
         emit bytesCopied(nRead);
-        if (m_pProgress)
-            m_pProgress->addCopiedBytes(nRead);
+        if (m_pWork)
+            m_pWork->add(nRead);
     }
 }
 
-bool MUPackageWriter::write(const QString& strFileName)
+bool MUPackageWriter::listItems(const QString& strFileName, QList<Item>* plsItems, Failure* pFailure) const
 {
-    m_bCancelled = false;
+    QList<Item>& lsItems = *plsItems;
+    auto addData = [&lsItems](const QString& strEntry, const QByteArray& baData) {
+        Item item;
+        item.m_strEntry = strEntry;
+        item.m_baData = baData;
+        item.m_nSize = baData.size();
+        item.m_strBeginError = tr("Cannot save document information.");
+        item.m_strWriteError = tr("Error when saving document information.");
+        lsItems << item;
+    };
+    // A file that cannot be read now is refused before anything is written.
+    auto addFile = [&](const QString& strPath, const QString& strPrefix, const QString& strReadError,
+                       const QString& strWriteError) {
+        const QString strName = QFileInfo(strPath).fileName();
+        if (strPath.isEmpty() || !IUtils::isSafeFileName(strName)) {
+            *pFailure = {strReadError, strPath, QString()};
+            return false;
+        }
+        QFile source(strPath);
+        if (!source.open(QIODevice::ReadOnly)) {
+            *pFailure = {strReadError, strPath, source.errorString()};
+            return false;
+        }
+        Item item;
+        item.m_strEntry = strPrefix + strName;
+        item.m_strPath = strPath;
+        item.m_nSize = source.size();
+        item.m_strReadError = strReadError;
+        item.m_strBeginError = strWriteError;
+        item.m_strWriteError = strWriteError;
+        lsItems << item;
+        return true;
+    };
+
+    addData(MUPackageLayout::projectEntry(), m_baProject);
+    if (m_bHasPreloader) {
+        addData(MUPackageLayout::preloaderEntry(), m_baPreloader);
+        for (const QString& strPath : qAsConst(m_lsPreloaderFiles)) {
+            if (!addFile(strPath, MUPackageLayout::preloaderResourcePrefix(), tr("Cannot read preloader resources."),
+                         tr("Cannot write preloader resources.")))
+                return false;
+        }
+    }
+    for (const QString& strPath : qAsConst(m_lsResourceFiles)) {
+        if (!addFile(strPath, MUPackageLayout::resourcePrefix(), tr("Cannot save resource files."),
+                     tr("Cannot save resource files.")))
+            return false;
+    }
+
+    // What the reader judges from names and sizes: each entry is taken as
+    // packing at 1:1 here, its true ratio is judged once it is written.
+    QList<MUZipEntryInfo> lsEntries;
+    qint64 nMostPacked = 0;
+    for (const Item& item : qAsConst(lsItems)) {
+        MUZipEntryInfo info;
+        info.strName = item.m_strEntry;
+        info.nUncompressedSize = quint64(item.m_nSize);
+        info.nCompressedSize = quint64(item.m_nSize);
+        lsEntries << info;
+        nMostPacked = qMin(nMostPacked + item.m_nSize, std::numeric_limits<qint64>::max() / 2);
+    }
+    QString strRefusal = MUPackageReader().refusal(lsEntries, nMostPacked);
+    // A file that is mostly holes packs far tighter than the reader
+    // allows, whatever else it holds: known from its sizes alone.
+    for (int i = 0; strRefusal.isEmpty() && i < lsItems.size(); ++i) {
+        const Item& item = lsItems.at(i);
+        const qint64 nAllocated = item.m_strPath.isEmpty() ? -1 : allocatedBytes(item.m_strPath);
+        if (nAllocated >= 0 && MUPackageReader::unpacksTooFar(item.m_nSize, packedAtMost(item.m_nSize, nAllocated))) {
+            qWarning() << "Package not written:" << item.m_strPath << "holds" << nAllocated << "of its" << item.m_nSize
+                       << "bytes";
+            strRefusal = MUPackageReader::tooLargeMessage();
+        }
+    }
+    if (!strRefusal.isEmpty()) {
+        qWarning() << "Package not written, its reader would refuse it:" << strRefusal;
+        *pFailure = {tr("Cannot create package file."), strFileName, strRefusal};
+        return false;
+    }
+    return true;
+}
+
+bool MUPackageWriter::writeArchive(const QString& strFileName, const QList<Item>& lsItems, Failure* pFailure)
+{
     const QString strPart = strFileName + QStringLiteral(".part");
     QFile::remove(strPart);
 
@@ -130,7 +214,7 @@ bool MUPackageWriter::write(const QString& strFileName)
     if (!zip.open()) {
         const QString strReason = archive.errorString();
         QFile::remove(strPart);
-        fail(tr("Cannot create package file."), strFileName, strReason);
+        *pFailure = {tr("Cannot create package file."), strFileName, strReason};
         return false;
     }
 
@@ -140,7 +224,7 @@ bool MUPackageWriter::write(const QString& strFileName)
                        const QString& strReason = QString()) {
         zip.close();
         QFile::remove(strPart);
-        fail(strMessage, strPath, strReason);
+        *pFailure = {strMessage, strPath, strReason};
         return false;
     };
     // The archive's own failure, when it has one to tell.
@@ -152,84 +236,98 @@ bool MUPackageWriter::write(const QString& strFileName)
     options.nMethod = Z_DEFLATED;
     options.nLevel = Z_DEFAULT_COMPRESSION;
 
-    auto writeJson = [&](const QString& strEntry, const QByteArray& baJson) -> bool {
-        options.time = QDateTime::currentDateTime();
-        if (!zip.beginEntry(strEntry, options))
-            return abandon(tr("Cannot save document information."), strFileName, archiveReason());
-        const bool bWritten = zip.writeEntry(baJson);
-        if (!zip.endEntry() || !bWritten)
-            return abandon(tr("Error when saving document information."), strFileName, archiveReason());
-        return true;
-    };
-
-    // Copies one file into the entry strEntry; the messages are for a file
-    // that cannot be read and for an entry that cannot be written.
-    auto writeFile = [&](const QString& strPath, const QString& strPrefix, const QString& strReadError,
-                         const QString& strWriteError) -> bool {
+    for (const Item& item : lsItems) {
         if (isCancelled())
             return abandon(QString());
-        const QString strName = QFileInfo(strPath).fileName();
-        if (strPath.isEmpty() || !IUtils::isSafeFileName(strName))
-            return abandon(strReadError, strPath);
-        QFile source(strPath);
-        if (!source.open(QIODevice::ReadOnly))
-            return abandon(strReadError, strPath, source.errorString());
+        QFile source(item.m_strPath);
+        if (!item.m_strPath.isEmpty() && !source.open(QIODevice::ReadOnly))
+            return abandon(item.m_strReadError, item.m_strPath, source.errorString());
         options.time = QDateTime::currentDateTime();
-        if (!zip.beginEntry(strPrefix + strName, options))
-            return abandon(strWriteError, strFileName, archiveReason());
-        const bool bCopied = copyInto(&source, zip.entry());
+        // Where the entry starts: the archive's growth by it is at least
+        // its packed size.
+        const qint64 nStart = archive.pos();
+        if (!zip.beginEntry(item.m_strEntry, options))
+            return abandon(item.m_strBeginError, strFileName, archiveReason());
+        bool bCopied = true;
+        if (item.m_strPath.isEmpty()) {
+            bCopied = zip.writeEntry(item.m_baData);
+            if (m_pWork)
+                m_pWork->add(item.m_baData.size());
+        } else {
+            bCopied = copyInto(&source, zip.entry());
+        }
         const bool bClosed = zip.endEntry();
-        if (m_bCancelled)
+        if (isCancelled())
             return abandon(QString());
         if (source.error() != QFileDevice::NoError) {
-            qWarning() << "Package entry not written completely:" << strPrefix + strName;
-            return abandon(strReadError, strPath, source.errorString());
+            qWarning() << "Package entry not written completely:" << item.m_strEntry;
+            return abandon(item.m_strReadError, item.m_strPath, source.errorString());
         }
         if (!bCopied || !bClosed) {
-            qWarning() << "Package entry not written completely:" << strPrefix + strName;
-            return abandon(strWriteError, strFileName, archiveReason());
+            qWarning() << "Package entry not written completely:" << item.m_strEntry;
+            return abandon(item.m_strWriteError, strFileName, archiveReason());
         }
-        return true;
-    };
-
-    if (!writeJson(MUPackageLayout::projectEntry(), m_baProject))
-        return false;
-
-    if (m_nTotalBytes > m_nThreshold) {
-        m_pProgress = MUPromptService::progress(tr("Exporting package..."), tr("Abort"), m_nTotalBytes).release();
-    }
-
-    if (m_bHasPreloader) {
-        if (!writeJson(MUPackageLayout::preloaderEntry(), m_baPreloader))
-            return false;
-        for (const QString& strPath : qAsConst(m_lsPreloaderFiles)) {
-            if (!writeFile(strPath, MUPackageLayout::preloaderResourcePrefix(), tr("Cannot read preloader resources."),
-                           tr("Cannot write preloader resources.")))
-                return false;
+        // The reader's limit of unpacked to packed bytes, judged as soon as
+        // the entry's packed size is known rather than after the whole
+        // package.
+        if (MUPackageReader::unpacksTooFar(item.m_nSize, archive.pos() - nStart)) {
+            qWarning() << "Package not kept, its reader would refuse" << item.m_strEntry;
+            return abandon(tr("Cannot create package file."), strFileName, MUPackageReader::tooLargeMessage());
         }
-    }
-    for (const QString& strPath : qAsConst(m_lsResourceFiles)) {
-        if (!writeFile(strPath, MUPackageLayout::resourcePrefix(), tr("Cannot save resource files."),
-                       tr("Cannot save resource files.")))
-            return false;
+        if (m_pWork)
+            m_pWork->add(MUPackageReader::kEntryWorkUnits);
     }
 
-    delete m_pProgress;
-    m_pProgress = nullptr;
-    // A package that its reader would refuse is not written either.
-    QString strRefusal;
-    if (!zip.close() || !(strRefusal = MUPackageReader().refusal(strPart)).isEmpty()) {
-        if (!strRefusal.isEmpty())
-            qWarning() << "Package not kept, its reader refuses it:" << strRefusal;
-        const QString strReason = strRefusal.isEmpty() ? archiveReason() : strRefusal;
+    if (!zip.close()) {
+        const QString strReason = archiveReason();
         QFile::remove(strPart);
-        fail(tr("Cannot create package file."), strFileName, strReason);
+        *pFailure = {tr("Cannot create package file."), strFileName, strReason};
+        return false;
+    }
+    // A package that its reader would refuse is not kept either: every
+    // entry is read back through it, to its size and checksum.
+    const QString strRefusal = MUPackageReader().check(strPart, m_pWork);
+    if (isCancelled()) {
+        QFile::remove(strPart);
+        *pFailure = {};
+        return false;
+    }
+    if (!strRefusal.isEmpty()) {
+        qWarning() << "Package not kept, its reader refuses it:" << strRefusal;
+        QFile::remove(strPart);
+        *pFailure = {tr("Cannot create package file."), strFileName, strRefusal};
         return false;
     }
     if (!replaceFile(strPart, strFileName)) {
         const QString strReason = qt_error_string(errno);
         QFile::remove(strPart);
-        fail(tr("Cannot create package file."), strFileName, strReason);
+        *pFailure = {tr("Cannot create package file."), strFileName, strReason};
+        return false;
+    }
+    return true;
+}
+
+bool MUPackageWriter::write(const QString& strFileName)
+{
+    m_bCancelled = false;
+    Failure failure;
+    QList<Item> lsItems;
+    if (!listItems(strFileName, &lsItems, &failure)) {
+        fail(failure);
+        return false;
+    }
+    // Each entry written, then read back: its bytes and its share, twice.
+    qint64 nTotal = 0;
+    for (const Item& item : qAsConst(lsItems))
+        nTotal += 2 * (item.m_nSize + MUPackageReader::kEntryWorkUnits);
+    bool bWritten = false;
+    MULongTask::run(tr("Exporting package..."), tr("Abort"), nTotal, m_nThreshold, [&](MULongTask::Work& work) {
+        m_pWork = &work;
+        bWritten = writeArchive(strFileName, lsItems, &failure);
+        m_pWork = nullptr;
+    });
+    if (!bWritten) {
+        fail(failure);
         return false;
     }
     if (m_bShowSuccess)
@@ -245,10 +343,7 @@ MUPackageReader::MUPackageReader(QObject* pParent)
 {
 }
 
-MUPackageReader::~MUPackageReader()
-{
-    delete m_pProgress;
-}
+MUPackageReader::~MUPackageReader() = default;
 
 QString MUPackageReader::tooManyEntriesMessage()
 {
@@ -267,12 +362,13 @@ void MUPackageReader::message(const QString& strMessage)
 
 void MUPackageReader::fail(const QString& strMessage, const QString& strPath, const QString& strReason)
 {
-    showFailure(strMessage, strPath, strReason);
+    if (!strMessage.isEmpty())
+        showFailure(strMessage, strPath, strReason);
 }
 
 bool MUPackageReader::isCancelled()
 {
-    if (m_pProgress && m_pProgress->wasCanceled())
+    if (m_pWork && m_pWork->isCancelled())
         m_bCancelled = true;
     return m_bCancelled;
 }
@@ -289,8 +385,8 @@ bool MUPackageReader::isSafeEntryName(const QString& strName)
     return true;
 }
 
-QString MUPackageReader::planEntries(MUZipReader* pZip, qint64 nPackageSize, const QString& strName, Plan* pPlan,
-                                     QString* pReason) const
+QString MUPackageReader::planEntries(const QList<MUZipEntryInfo>& lsEntries, qint64 nPackageSize,
+                                     const QString& strName, Plan* pPlan, QString* pReason) const
 {
     auto refuse = [pReason](const QString& strMessage, const QString& strReason) {
         if (pReason)
@@ -304,15 +400,12 @@ QString MUPackageReader::planEntries(MUZipReader* pZip, qint64 nPackageSize, con
     bool& bHasPreloader = pPlan->m_bHasPreloader;
     bool& bHasPreloaderFolder = pPlan->m_bHasPreloaderFolder;
     qint64& nTotal = pPlan->m_nTotal;
-    int nIndex = 0;
-    for (bool bMore = pZip->goToFirstEntry(); bMore; bMore = pZip->goToNextEntry(), ++nIndex) {
-        if (nIndex >= m_nMaxEntries) {
-            qWarning() << "Package refused: more than" << m_nMaxEntries << "entries";
-            return tooManyEntriesMessage();
-        }
-        MUZipEntryInfo info;
-        if (!pZip->currentEntryInfo(&info))
-            return tr("Cannot open package file.");
+    if (lsEntries.size() > m_nMaxEntries) {
+        qWarning() << "Package refused: more than" << m_nMaxEntries << "entries";
+        return tooManyEntriesMessage();
+    }
+    for (int nIndex = 0; nIndex < lsEntries.size(); ++nIndex) {
+        const MUZipEntryInfo& info = lsEntries.at(nIndex);
         QString strEntry = info.strName;
         const bool bFolder = strEntry.endsWith(QLatin1Char('/'));
         if (bFolder)
@@ -363,8 +456,7 @@ QString MUPackageReader::planEntries(MUZipReader* pZip, qint64 nPackageSize, con
         const qint64 nPacked = qint64(qMin<quint64>(info.nCompressedSize, quint64(nPackageSize)));
         // Capped so that the sum cannot overflow before it is refused.
         nTotal += qMin(entry.m_nSize, m_nMaxUnpacked + 1);
-        if (nTotal > m_nMaxUnpacked
-            || (entry.m_nSize > kAnyRatioBytes && entry.m_nSize / kMaxUnpackedPerPackedByte > nPacked)) {
+        if (nTotal > m_nMaxUnpacked || unpacksTooFar(entry.m_nSize, nPacked)) {
             qWarning() << "Package refused: entry" << info.strName << "unpacks to" << entry.m_nSize << "bytes from"
                        << info.nCompressedSize;
             return refuse(tooLargeMessage(), tr("%1 unpacks to %2 bytes.").arg(info.strName).arg(entry.m_nSize));
@@ -382,19 +474,19 @@ QString MUPackageReader::planEntries(MUZipReader* pZip, qint64 nPackageSize, con
         setTargets.insert(strTarget);
         mapPlan.insert(nIndex, entry);
     }
-    if (pZip->hasError())
-        return tr("Cannot open package file.");
     if (!bHasProject)
         return refuse(tr("Cannot read project data."), tr("The package holds no %1.").arg(MUPackageLayout::projectEntry()));
-    if (nTotal > kAnyRatioBytes && nTotal / kMaxUnpackedPerPackedByte > nPackageSize) {
+    if (unpacksTooFar(nTotal, nPackageSize)) {
         qWarning() << "Package refused: it unpacks to" << nTotal << "bytes from" << nPackageSize;
         return tooLargeMessage();
     }
     return QString();
 }
 
-QString MUPackageReader::countRefusal(MUZipReader* pZip) const
+QString MUPackageReader::readDirectory(MUZipReader* pZip, QList<MUZipEntryInfo>* plsEntries) const
 {
+    // The count the directory states is judged before a name is read; the
+    // walk counts again, whatever the count says.
     const qint64 nEntries = pZip->entryCount();
     if (nEntries < 0)
         return tr("Cannot open package file.");
@@ -402,20 +494,67 @@ QString MUPackageReader::countRefusal(MUZipReader* pZip) const
         qWarning() << "Package refused:" << nEntries << "entries";
         return tooManyEntriesMessage();
     }
-    return QString();
+    for (bool bMore = pZip->goToFirstEntry(); bMore; bMore = pZip->goToNextEntry()) {
+        if (plsEntries->size() >= m_nMaxEntries) {
+            qWarning() << "Package refused: more than" << m_nMaxEntries << "entries";
+            return tooManyEntriesMessage();
+        }
+        MUZipEntryInfo info;
+        if (!pZip->currentEntryInfo(&info))
+            return tr("Cannot open package file.");
+        plsEntries->append(info);
+    }
+    return pZip->hasError() ? tr("Cannot open package file.") : QString();
 }
 
-QString MUPackageReader::refusal(const QString& strFileName) const
+QString MUPackageReader::refusal(const QList<MUZipEntryInfo>& lsEntries, qint64 nPackageSize) const
+{
+    Plan plan;
+    return planEntries(lsEntries, nPackageSize, QStringLiteral("murel"), &plan);
+}
+
+QString MUPackageReader::check(const QString& strFileName, MULongTask::Work* pWork) const
 {
     QFile archive(strFileName);
     MUZipReader zip(&archive);
     if (!zip.open())
         return tr("Cannot open package file.");
-    QString strRefusal = countRefusal(&zip);
-    Plan plan;
+    QList<MUZipEntryInfo> lsEntries;
+    QString strRefusal = readDirectory(&zip, &lsEntries);
     if (strRefusal.isEmpty())
-        strRefusal = planEntries(&zip, archive.size(), QStringLiteral("murel"), &plan);
-    return strRefusal;
+        strRefusal = refusal(lsEntries, archive.size());
+    if (!strRefusal.isEmpty())
+        return strRefusal;
+    QByteArray baBuffer(MUPackageWriter::copyBufferSize(), Qt::Uninitialized);
+    for (bool bMore = zip.goToFirstEntry(); bMore; bMore = zip.goToNextEntry()) {
+        if (pWork && pWork->isCancelled())
+            return QString();
+        MUZipEntryInfo info;
+        QIODevice* pEntry = zip.currentEntryInfo(&info) ? zip.openEntry() : nullptr;
+        if (!pEntry)
+            return tr("The entry %1 cannot be read.").arg(info.strName);
+        quint64 nRead = 0;
+        for (;;) {
+            if (pWork && pWork->isCancelled()) {
+                zip.closeEntry();
+                return QString();
+            }
+            const qint64 nPiece = pEntry->read(baBuffer.data(), baBuffer.size());
+            if (nPiece <= 0)
+                break;
+            nRead += quint64(nPiece);
+            if (pWork)
+                pWork->add(nPiece);
+        }
+        // The checksum is verified when the whole entry was read.
+        if (!zip.closeEntry() || nRead != info.nUncompressedSize) {
+            qWarning() << "Package entry damaged:" << info.strName;
+            return tr("The data of the entry %1 is damaged.").arg(info.strName);
+        }
+        if (pWork)
+            pWork->add(kEntryWorkUnits);
+    }
+    return zip.hasError() ? tr("Cannot open package file.") : QString();
 }
 
 bool MUPackageReader::extract(const QString& strFileName, const QString& strLocation)
@@ -436,19 +575,21 @@ bool MUPackageReader::extract(const QString& strFileName, const QString& strLoca
     }
     const QString strResFolder = strName + QStringLiteral("_res");
 
-    QFile archive(strFileName);
-    MUZipReader zip(&archive);
-    if (!zip.open()) {
-        fail(tr("Cannot open package file."), strFileName,
-             archive.error() != QFileDevice::NoError ? archive.errorString() : QString());
-        return false;
-    }
-    // Judged from the archive's directory before a name is read or a
-    // folder made; the walk below counts again, whatever the count says.
-    const QString strCountRefusal = countRefusal(&zip);
-    if (!strCountRefusal.isEmpty()) {
-        fail(strCountRefusal, strFileName);
-        return false;
+    // Judged from the archive's directory before a folder is made.
+    QList<MUZipEntryInfo> lsEntries;
+    {
+        QFile archive(strFileName);
+        MUZipReader zip(&archive);
+        if (!zip.open()) {
+            fail(tr("Cannot open package file."), strFileName,
+                 archive.error() != QFileDevice::NoError ? archive.errorString() : QString());
+            return false;
+        }
+        const QString strDirectoryRefusal = readDirectory(&zip, &lsEntries);
+        if (!strDirectoryRefusal.isEmpty()) {
+            fail(strDirectoryRefusal, strFileName);
+            return false;
+        }
     }
     // The folders the package unpacks into must be real folders: a folder
     // left there as a link would carry the files elsewhere.
@@ -477,51 +618,77 @@ bool MUPackageReader::extract(const QString& strFileName, const QString& strLoca
         return false;
     }
 
-    // First pass: check every name and plan where each entry goes.
+    // Check every name and plan where each entry goes.
     Plan plan;
     QString strReason;
-    const QString strRefusal = planEntries(&zip, fiPackage.size(), strName, &plan, &strReason);
+    const QString strRefusal = planEntries(lsEntries, fiPackage.size(), strName, &plan, &strReason);
     if (!strRefusal.isEmpty()) {
         fail(strRefusal, strFileName, strReason);
         return false;
     }
-    const QMap<int, Entry>& mapPlan = plan.m_mapEntries;
-    const qint64 nTotal = plan.m_nTotal;
-    int nIndex = 0;
     const qint64 nAvailable = m_nAvailableOverride >= 0 ? m_nAvailableOverride
                                                         : QStorageInfo(strFolder).bytesAvailable();
-    if (nAvailable >= 0 && nTotal > nAvailable - kFreeSpaceMarginBytes) {
+    if (nAvailable >= 0 && plan.m_nTotal > nAvailable - kFreeSpaceMarginBytes) {
         fail(tr("There is not enough free disk space to extract the package."), strFolder);
         return false;
     }
     if (plan.m_bHasPreloaderFolder && !plan.m_bHasPreloader)
         message(tr("No preloader manifest."));
 
-    // Second pass: unpack into a fresh private folder inside the target.
+    // Unpacked into a fresh private folder inside the target, then moved.
     QTemporaryDir staging(strFolder + QStringLiteral("/.murel-extract-XXXXXX"));
     if (!staging.isValid() || !QDir(staging.path()).mkpath(strResFolder)) {
         fail(tr("Cannot create folder to extract resource files."), strFolder, staging.errorString());
         return false;
     }
 
-    if (fiPackage.size() > m_nThreshold) {
-        m_pProgress = MUPromptService::progress(tr("Extracting package..."), tr("Abort"), fiPackage.size()).release();
+    // Each entry's bytes as unpacked, and its share once in place.
+    qint64 nUnits = 0;
+    for (const Entry& entry : qAsConst(plan.m_mapEntries))
+        nUnits += entry.m_nSize + kEntryWorkUnits;
+    QList<Note> lsNotes;
+    Note failure;
+    bool bPlaced = false;
+    MULongTask::run(tr("Extracting package..."), tr("Abort"), nUnits, m_nThreshold, [&](MULongTask::Work& work) {
+        m_pWork = &work;
+        bPlaced = unpackAndPlace(strFileName, strFolder, strName, plan, staging.path(), &lsNotes, &failure);
+        m_pWork = nullptr;
+    });
+    for (const Note& note : qAsConst(lsNotes))
+        fail(note);
+    if (!bPlaced) {
+        fail(failure);
+        return false;
     }
-    auto stop = [&](const QString& strMessage, const QString& strPath = QString(), const QString& strReason = QString()) {
-        delete m_pProgress;
-        m_pProgress = nullptr;
-        if (!strMessage.isEmpty())
-            fail(strMessage, strPath, strReason);
+    made.bKeep = true;
+    return true;
+}
+
+bool MUPackageReader::unpackAndPlace(const QString& strFileName, const QString& strFolder, const QString& strName,
+                                     const Plan& plan, const QString& strStaging, QList<Note>* plsNotes,
+                                     Note* pFailure)
+{
+    // What is unpacked goes with the staging folder on every way out but
+    // success, here where the work runs: thousands of files take a while.
+    auto stop = [&](const QString& strMessage, const QString& strPath = QString(),
+                    const QString& strReason = QString()) {
+        QDir(strStaging).removeRecursively();
+        *pFailure = {strMessage, strPath, strReason};
         return false;
     };
+    QFile archive(strFileName);
+    MUZipReader zip(&archive);
+    if (!zip.open())
+        return stop(tr("Cannot open package file."), strFileName,
+                    archive.error() != QFileDevice::NoError ? archive.errorString() : QString());
 
     QByteArray baBuffer(MUPackageWriter::copyBufferSize(), Qt::Uninitialized);
     QStringList lsStaged;
-    nIndex = 0;
+    int nIndex = 0;
     for (bool bMore = zip.goToFirstEntry(); bMore; bMore = zip.goToNextEntry(), ++nIndex) {
-        if (!mapPlan.contains(nIndex))
+        if (!plan.m_mapEntries.contains(nIndex))
             continue;
-        const Entry& entry = mapPlan[nIndex];
+        const Entry& entry = plan.m_mapEntries[nIndex];
         const QString strReadError = entry.m_bPreloader ? tr("Cannot write preloader file.")
             : entry.m_strRelPath.contains(QLatin1Char('/')) ? tr("Cannot read project resources.")
                                                             : tr("Cannot read project data.");
@@ -531,18 +698,21 @@ bool MUPackageReader::extract(const QString& strFileName, const QString& strLoca
         // Where the entry ends up, for the author.
         const QString strFinal = strFolder + QLatin1Char('/') + entry.m_strRelPath;
         QIODevice* pSource = zip.openEntry();
-        MUSafeFile target(staging.path(), entry.m_strRelPath);
+        MUSafeFile target(strStaging, entry.m_strRelPath);
         if (!pSource || !target.open(QIODevice::WriteOnly)) {
             const QString strPath = pSource ? strFinal : strFileName;
             const QString strReason =
                 pSource ? target.errorText() : tr("The entry %1 cannot be read.").arg(entry.m_strName);
             if (pSource)
                 zip.closeEntry();
-            if (entry.m_bPreloaderResource)
+            // A skipped entry still counts as done, so that the progress
+            // reaches its end.
+            if (entry.m_bPreloaderResource || entry.m_bPreloader) {
+                if (entry.m_bPreloader)
+                    plsNotes->append({strReadError, strPath, strReason}); // the project opens without it
+                if (m_pWork)
+                    m_pWork->add(entry.m_nSize + kEntryWorkUnits);
                 continue; // an unreadable preloader resource is skipped
-            if (entry.m_bPreloader) {
-                fail(strReadError, strPath, strReason);
-                continue;
             }
             return stop(strReadError, strPath, strReason);
         }
@@ -571,8 +741,8 @@ bool MUPackageReader::extract(const QString& strFileName, const QString& strLoca
                 break;
             }
             emit bytesCopied(nRead);
-            if (m_pProgress)
-                m_pProgress->addCopiedBytes(nRead);
+            if (m_pWork)
+                m_pWork->add(nRead);
         }
         // A checksum error shows when the entry is closed after a full read.
         const bool bIntact = zip.closeEntry();
@@ -591,31 +761,89 @@ bool MUPackageReader::extract(const QString& strFileName, const QString& strLoca
     if (zip.hasError())
         return stop(tr("The package file is damaged and cannot be opened."), strFileName);
     zip.close();
-    delete m_pProgress;
-    m_pProgress = nullptr;
 
-    if (m_bReplaceProject && !removeProject(strFolder, strName)) {
-        fail(tr("Unable to overwrite an existing project."), strFolder);
+    Note placeFailure;
+    if (!place(strFolder, strName, strStaging, lsStaged, &placeFailure))
+        return stop(placeFailure.m_strMessage, placeFailure.m_strPath, placeFailure.m_strReason);
+    // What the new files replaced goes with the staging folder.
+    QDir(strStaging).removeRecursively();
+    return true;
+}
+
+bool MUPackageReader::place(const QString& strFolder, const QString& strName, const QString& strStaging,
+                            const QStringList& lsStaged, Note* pFailure)
+{
+    // What the package replaces waits here until every file is in place.
+    const QString strAside = QStringLiteral(".aside/");
+    const QString strResFolder = strName + QStringLiteral("_res");
+    QStringList lsSetAside; // paths below strFolder, in the order set aside
+    QStringList lsPlaced;   // paths below strFolder, in the order placed
+    QStringList lsMadeFolders;
+    auto exists = [&strFolder](const QString& strRel) {
+        const QString strPath = strFolder + QLatin1Char('/') + strRel;
+        return QFileInfo::exists(strPath) || MUSafeWrite::isLink(strPath);
+    };
+    // Puts back what was there, and takes away the folders made.
+    auto putBack = [&](const QString& strMessage, const QString& strPath = QString(),
+                       const QString& strReason = QString()) {
+        QString strError;
+        for (int i = lsPlaced.size() - 1; i >= 0; --i) {
+            if (!MUSafeWrite::moveFile(strFolder, lsPlaced.at(i), strStaging, lsPlaced.at(i), &strError))
+                qWarning().noquote() << "Cannot take back" << lsPlaced.at(i) << strError;
+        }
+        IUtils::removeEmptyFolders(lsMadeFolders);
+        for (int i = lsSetAside.size() - 1; i >= 0; --i) {
+            if (!MUSafeWrite::moveFile(strStaging, strAside + lsSetAside.at(i), strFolder, lsSetAside.at(i), &strError))
+                qWarning().noquote() << "Cannot put back" << lsSetAside.at(i) << strError;
+        }
+        *pFailure = {strMessage, strPath, strReason};
         return false;
+    };
+    auto setAside = [&](const QString& strRel) {
+        QString strError;
+        if (!MUSafeWrite::moveFile(strFolder, strRel, strStaging, strAside + strRel, &strError))
+            return false;
+        lsSetAside << strRel;
+        return true;
+    };
+
+    // A project of that name there already goes whole: its project file,
+    // backup and resource folder (a link there is moved, not followed).
+    if (m_bReplaceProject) {
+        for (const QString& strRel : {strName + QStringLiteral(".murel"), strName + QStringLiteral(".murelbak"),
+                                      strResFolder}) {
+            if (exists(strRel) && !setAside(strRel))
+                return putBack(tr("Unable to overwrite an existing project."), strFolder);
+        }
+    }
+    for (const QString& strRel : {strResFolder, strResFolder + QStringLiteral("/preloader"),
+                                  strResFolder + QStringLiteral("/preloader/preloader_res")}) {
+        if (!exists(strRel))
+            lsMadeFolders.prepend(strFolder + QLatin1Char('/') + strRel);
     }
     QString strFolderError;
-    if (!MUSafeWrite::makeFolder(strFolder, strResFolder, &strFolderError)) {
-        fail(MUSafeWrite::withLinkReason(tr("Cannot create folder to extract resource files."), strFolderError),
-             strFolder + QLatin1Char('/') + strResFolder, strFolderError);
-        return false;
-    }
-    // Move the unpacked files into place, the target's folders opened
-    // without following a link: a file of the same name (or a link of that
-    // name) is replaced, never written through.
-    for (const QString& strRel : qAsConst(lsStaged)) {
+    if (!MUSafeWrite::makeFolder(strFolder, strResFolder, &strFolderError))
+        return putBack(MUSafeWrite::withLinkReason(tr("Cannot create folder to extract resource files."), strFolderError),
+                       strFolder + QLatin1Char('/') + strResFolder, strFolderError);
+    // Each file moves in without following a link: a file of the same name
+    // (or a link of that name) is set aside, never written through.
+    for (const QString& strRel : lsStaged) {
+        if (isCancelled())
+            return putBack(QString());
         const QString strFinal = strFolder + QLatin1Char('/') + strRel;
         QString strError;
-        if (!MUSafeWrite::moveFile(staging.path(), strRel, strFolder, strRel, &strError)) {
-            fail(MUSafeWrite::withLinkReason(tr("Cannot write project data."), strError), strFinal, strError);
-            return false;
-        }
-        m_lsExtracted.append(strFinal);
+        if ((exists(strRel) && !setAside(strRel))
+            || !MUSafeWrite::moveFile(strStaging, strRel, strFolder, strRel, &strError))
+            return putBack(MUSafeWrite::withLinkReason(tr("Cannot write project data."), strError), strFinal, strError);
+        lsPlaced << strRel;
+        if (m_pWork)
+            m_pWork->add(kEntryWorkUnits);
     }
-    made.bKeep = true;
+    // The last moment to leave everything as it was.
+    if (isCancelled())
+        return putBack(QString());
+    m_lsExtracted.clear();
+    for (const QString& strRel : qAsConst(lsPlaced))
+        m_lsExtracted << strFolder + QLatin1Char('/') + strRel;
     return true;
 }

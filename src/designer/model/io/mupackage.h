@@ -6,9 +6,15 @@
 #include <QString>
 #include <QStringList>
 
-class MUProgressSink;
+#include <atomic>
+
 class MUZipReader;
+struct MUZipEntryInfo;
 class QIODevice;
+
+namespace MULongTask {
+class Work;
+}
 
 // Layout of a project package: a zip that holds a project whose base name is
 // the fixed word "murel".
@@ -19,11 +25,19 @@ inline QString preloaderEntry() { return QStringLiteral("murel_res/preloader/pre
 inline QString preloaderResourcePrefix() { return QStringLiteral("murel_res/preloader/preloader_res/"); }
 } // namespace MUPackageLayout
 
-// Writes a package. The archive goes to "<path>.part" first and replaces the
-// target only when every entry was written completely, the archive closed
-// without error and the package reader would accept it; on failure or
-// cancellation the partial file is deleted and an existing package at the
-// target stays untouched.
+// Writes a package. What the package reader would refuse from the sizes
+// and names of the files alone (too many entries, too much data, two names
+// for one file, a file that is mostly holes and so packs far tighter than
+// the reader allows) is refused before anything is written. The archive
+// goes to "<path>.part" first and replaces the target only when every
+// entry was written completely, the archive closed without error and the
+// package reader read every entry of it back to its size and checksum; on
+// failure or cancellation the partial file is deleted and an existing
+// package at the target stays untouched. An entry that packs tighter than
+// the reader allows stops the writing as soon as it is written.
+// Work above the progress threshold runs off the main thread behind one
+// progress (see MULongTask::run), counted in bytes read from the files and
+// read back from the archive, with a fixed share per entry.
 // Failures and success are reported in message boxes.
 class MUPackageWriter : public QObject
 {
@@ -38,10 +52,8 @@ public:
     // Absolute paths of the project's resource files; an empty path (a symbol
     // file that could not be written) makes the package fail.
     void setResourceFiles(const QStringList& lsFiles) { m_lsResourceFiles = lsFiles; }
-    // The byte count that decides on and drives the progress dialog.
-    void setTotalBytes(qint64 nBytes) { m_nTotalBytes = nBytes; }
-    // Work above this many bytes shows the progress dialog (tests lower it).
-    void setProgressThreshold(qint64 nBytes) { m_nThreshold = nBytes; }
+    // Work above this many units shows the progress dialog (tests lower it).
+    void setProgressThreshold(qint64 nUnits) { m_nThreshold = nUnits; }
     void setShowSuccessMessage(bool bShow) { m_bShowSuccess = bShow; }
 
     bool write(const QString& strFileName);
@@ -50,28 +62,52 @@ public:
     static int copyBufferSize() { return 1048576; }
 
 public slots:
+    // Any thread.
     void cancel() { m_bCancelled = true; }
 
 signals:
-    // Bytes of one piece just written into the archive.
+    // Bytes of one piece just written into the archive, from the thread
+    // the work runs on.
     void bytesCopied(qint64 nBytes);
 
 private:
+    // One entry to write: a file's content, or data in memory.
+    struct Item
+    {
+        QString m_strEntry;
+        QString m_strPath; // empty for data in memory
+        QByteArray m_baData;
+        qint64 m_nSize = 0;
+        QString m_strReadError;  // the file cannot be read
+        QString m_strBeginError; // the entry cannot be begun
+        QString m_strWriteError; // the entry was not written completely
+    };
+    struct Failure
+    {
+        QString m_strMessage; // none when cancelled
+        QString m_strPath;
+        QString m_strReason;
+    };
+    // The items of the package in their order, each judged as the reader
+    // would judge it from what is known before writing; false with *pFailure
+    // when the package is refused.
+    bool listItems(const QString& strFileName, QList<Item>* plsItems, Failure* pFailure) const;
+    // The work itself, on whatever thread it runs.
+    bool writeArchive(const QString& strFileName, const QList<Item>& lsItems, Failure* pFailure);
     // Shows strMessage (none when empty) with the file it is about and the
     // system's reason in its details.
-    void fail(const QString& strMessage, const QString& strPath = QString(), const QString& strReason = QString());
+    void fail(const Failure& failure);
     bool copyInto(QIODevice* pSource, QIODevice* pTarget);
     bool isCancelled();
 
-    MUProgressSink* m_pProgress = nullptr;
+    MULongTask::Work* m_pWork = nullptr;
     QByteArray m_baProject;
     QByteArray m_baPreloader;
     QStringList m_lsPreloaderFiles;
     QStringList m_lsResourceFiles;
-    qint64 m_nTotalBytes = 0;
     qint64 m_nThreshold;
     bool m_bHasPreloader = false;
-    bool m_bCancelled = false;
+    std::atomic<bool> m_bCancelled{false};
     bool m_bShowSuccess = true;
 };
 
@@ -80,15 +116,21 @@ private:
 //
 // Everything is unpacked into a fresh private folder inside F first and moved
 // into place only when the whole package was read without error, so a broken,
-// hostile or cancelled package leaves F as it was. A package of more than
-// kMaxEntries entries is refused before anything is written, and so is a
-// target whose resource folders are links. Entry names are refused
-// (the whole package with them) when they are empty, absolute, or hold ".",
-// "..", empty parts, "\\" or NUL, and so are two entries that would unpack
-// to one file (compared in Unicode form C); a package that unpacks to more
-// than a project holds is refused (see kMaxUnpackedBytes), and the unpacked total
-// must fit into the free space of F's disk with a margin; each entry stops
-// at its declared size and its checksum is verified.
+// hostile or cancelled package leaves F as it was: a file the package
+// replaces is set aside until every file is in place, and put back, with the
+// folders made for the package taken away, when the move is cancelled or
+// fails. A package of more than kMaxEntries entries is refused before
+// anything is written, and so is a target whose resource folders are links.
+// Entry names are refused (the whole package with them) when they are empty,
+// absolute, or hold ".", "..", empty parts, "\\" or NUL, and so are two
+// entries that would unpack to one file (compared in Unicode form C); a
+// package that unpacks to more than a project holds is refused (see
+// kMaxUnpackedBytes), and the unpacked total must fit into the free space of
+// F's disk with a margin; each entry stops at its declared size and its
+// checksum is verified.
+// Work above the progress threshold runs off the main thread behind one
+// progress (see MULongTask::run), counted in unpacked bytes with a fixed
+// share per entry.
 class MUPackageReader : public QObject
 {
     Q_OBJECT
@@ -96,7 +138,7 @@ public:
     explicit MUPackageReader(QObject* pParent = nullptr);
     ~MUPackageReader() override;
 
-    void setProgressThreshold(qint64 nBytes) { m_nThreshold = nBytes; }
+    void setProgressThreshold(qint64 nUnits) { m_nThreshold = nUnits; }
     // Free space to assume instead of asking the disk (tests); -1 asks.
     void setAvailableBytesOverride(qint64 nBytes) { m_nAvailableOverride = nBytes; }
     // The largest unpacked total accepted (tests lower it).
@@ -116,6 +158,12 @@ public:
     // below it any ratio is harmless (a flat bitmap, a silent WAV).
     static constexpr qint64 kAnyRatioBytes = qint64(256) << 20;
     static constexpr qint64 kMaxUnpackedPerPackedByte = 100;
+    // Whether nUnpacked bytes from nPacked packed ones is more than the
+    // rule above lets through.
+    static bool unpacksTooFar(qint64 nUnpacked, qint64 nPacked)
+    {
+        return nUnpacked > kAnyRatioBytes && nUnpacked / kMaxUnpackedPerPackedByte > nPacked;
+    }
     // Left free on the target's disk after unpacking, for the project's
     // saves, backups and previews.
     static constexpr qint64 kFreeSpaceMarginBytes = qint64(128) << 20;
@@ -126,9 +174,14 @@ public:
     static constexpr int kMaxEntries = 20000;
     // Tests lower it.
     void setMaxEntries(int nEntries) { m_nMaxEntries = nEntries; }
+    // What handling one entry costs besides its bytes (a file made, flushed
+    // and moved into place, or an entry begun and ended), counted in the
+    // progress as that many bytes: a package of thousands of small files
+    // takes its time too.
+    static constexpr qint64 kEntryWorkUnits = qint64(64) << 10;
 
     // When set, a project of the folder's name that is there already (its
-    // project file, backup and resource folder) is removed once the package
+    // project file, backup and resource folder) is replaced once the package
     // was unpacked completely, just before the new files move into place.
     void setReplaceProject(bool bReplace) { m_bReplaceProject = bReplace; }
 
@@ -139,14 +192,25 @@ public:
 
     // True when an entry name is usable at all (see the class comment).
     static bool isSafeEntryName(const QString& strName);
-    // Why extract() would refuse the package from its directory alone (the
-    // target's disk and folders aside); empty when it would not.
-    QString refusal(const QString& strFileName) const;
+    // Why extract() would refuse a package of these entries (their packed
+    // sizes as stated) in a file of nPackageSize bytes, the target's disk and
+    // folders aside; empty when it would not.
+    QString refusal(const QList<MUZipEntryInfo>& lsEntries, qint64 nPackageSize) const;
+    // Why extract() would refuse the package file: its directory judged as
+    // above, then every entry read to its stated size and checksum; empty
+    // when it would not. pWork, when given, gets each entry's bytes and
+    // share as they are read, and stops the reading when cancelled (the
+    // result is then empty).
+    QString check(const QString& strFileName, MULongTask::Work* pWork = nullptr) const;
+    // The refusal of a package that unpacks to more than a project holds.
+    static QString tooLargeMessage();
 
 public slots:
+    // Any thread.
     void cancel() { m_bCancelled = true; }
 
 signals:
+    // Bytes unpacked, from the thread the work runs on.
     void bytesCopied(qint64 nBytes);
 
 private:
@@ -167,28 +231,47 @@ private:
         bool m_bHasPreloader = false;
         bool m_bHasPreloaderFolder = false;
     };
-    // The refusal of an archive whose directory states too many entries.
-    QString countRefusal(MUZipReader* pZip) const;
-    // Judges every entry of the archive (of nPackageSize bytes) for a
+    // A message for the author, with the file it is about and the reason
+    // in its details.
+    struct Note
+    {
+        QString m_strMessage;
+        QString m_strPath;
+        QString m_strReason;
+    };
+    // Reads the archive's directory into *plsEntries, refusing one that
+    // states or holds too many entries; the refusal, or empty.
+    QString readDirectory(MUZipReader* pZip, QList<MUZipEntryInfo>* plsEntries) const;
+    // Judges every entry (of an archive of nPackageSize bytes) for a
     // project named strName and plans where each goes; the message that
     // refuses the package, or empty; pReason gets why, when the message
     // does not say it.
-    QString planEntries(MUZipReader* pZip, qint64 nPackageSize, const QString& strName, Plan* pPlan,
-                        QString* pReason = nullptr) const;
-    static QString tooLargeMessage();
+    QString planEntries(const QList<MUZipEntryInfo>& lsEntries, qint64 nPackageSize, const QString& strName,
+                        Plan* pPlan, QString* pReason = nullptr) const;
     static QString tooManyEntriesMessage();
+    // The work itself, on whatever thread it runs: unpacks the planned
+    // entries into strStaging, then moves them into strFolder. Notes that
+    // do not stop it go to *plsNotes; false with *pFailure (no message when
+    // cancelled) after putting back what was there.
+    bool unpackAndPlace(const QString& strFileName, const QString& strFolder, const QString& strName,
+                        const Plan& plan, const QString& strStaging, QList<Note>* plsNotes, Note* pFailure);
+    // Moves the staged files into strFolder, setting aside what they
+    // replace; false (everything put back) on failure or cancellation.
+    bool place(const QString& strFolder, const QString& strName, const QString& strStaging,
+               const QStringList& lsStaged, Note* pFailure);
     // A note that does not stop the extraction.
     void message(const QString& strMessage);
     // A failure, with the file it is about and the reason in its details.
     void fail(const QString& strMessage, const QString& strPath, const QString& strReason = QString());
+    void fail(const Note& failure) { fail(failure.m_strMessage, failure.m_strPath, failure.m_strReason); }
     bool isCancelled();
 
-    MUProgressSink* m_pProgress = nullptr;
+    MULongTask::Work* m_pWork = nullptr;
     qint64 m_nThreshold;
     qint64 m_nAvailableOverride = -1;
     qint64 m_nMaxUnpacked = kMaxUnpackedBytes;
     int m_nMaxEntries = kMaxEntries;
-    bool m_bCancelled = false;
+    std::atomic<bool> m_bCancelled{false};
     bool m_bReplaceProject = false;
     QStringList m_lsExtracted;
 };

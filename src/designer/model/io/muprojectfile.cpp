@@ -4,10 +4,12 @@
 #include "model/io/muproductname.h"
 #include "model/io/musafewrite.h"
 #include "model/services/mulongtask.h"
+#include "model/services/muprogresssink.h"
 #include "model/services/mupromptservice.h"
 #include "model/util/iutils.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -16,10 +18,13 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QThreadPool>
 #include <QVector>
 
+#include <algorithm>
 #include <chrono>
+#include <memory>
 
 #include <cstdio>
 #include <cstring>
@@ -963,6 +968,10 @@ QStringList previewHistoryEntries(const QString& strProject)
 
 namespace {
 
+// What copying one file costs besides its bytes, counted in the progress as
+// that many bytes: a project of thousands of small files takes its time too.
+constexpr qint64 kFileWorkUnits = qint64(64) << 10;
+
 // A history list edited entry by entry as removeAll and append would, each
 // step without a walk over the list; the list gets its new entries, in
 // order, when the edit ends (whichever way the move ends).
@@ -1038,6 +1047,83 @@ bool moveProject(MUProjectMove& move)
         // The existing project is replaced only once this one is written.
     }
 
+    // The project's files are copied before anything else is touched, into
+    // a folder of the move's own beside the target, behind one progress
+    // the author can abort: an abort or a failed copy leaves both places
+    // as they were. They move into place once the project is saved.
+    const QString strR0 = resourceFolderName(strSource);
+    const QString strR1 = resourceFolderName(strTarget);
+    struct Staged {
+        QString strFrom;
+        QString strTo;
+        qint64 nSize = 0;
+        QDateTime modified;
+    };
+    QList<Staged> lsStaged;
+    {
+        QSet<QString> setPreviews;
+        for (const QString& strPreview : previewHistoryEntries(strSource))
+            setPreviews.insert(strPreview);
+        const QStringList lsHistoryNow = move.m_plsHistory ? *move.m_plsHistory : QStringList();
+        for (const QString& strEntry : lsHistoryNow) {
+            if (setPreviews.contains(strEntry))
+                continue;
+            QString strNewEntry = strEntry;
+            if (strEntry.startsWith(strR0 + QLatin1Char('/'), Qt::CaseInsensitive))
+                strNewEntry = strR1 + strEntry.mid(strR0.size());
+            Staged staged;
+            if (!IUtils::safeRelativePath(strSourceDir, strEntry, &staged.strFrom)
+                || !IUtils::safeRelativePath(strTargetDir, strNewEntry, &staged.strTo)
+                || QDir::cleanPath(staged.strFrom) == QDir::cleanPath(staged.strTo))
+                continue;
+            const QFileInfo from(staged.strFrom);
+            if (!from.isFile())
+                continue;
+            staged.nSize = from.size();
+            staged.modified = from.lastModified();
+            lsStaged << staged;
+        }
+    }
+    std::unique_ptr<QTemporaryDir> pStaging;
+    if (!lsStaged.isEmpty()) {
+        pStaging.reset(new QTemporaryDir(strTargetDir + QStringLiteral("/.murel-save-XXXXXX")));
+        QTemporaryDir& staging = *pStaging;
+        if (!staging.isValid()) {
+            MUPromptService::information(strTitle, projectFileTr("Error when saving resource file."));
+            return false;
+        }
+        qint64 nUnits = 0;
+        for (const Staged& staged : qAsConst(lsStaged))
+            nUnits += staged.nSize + kFileWorkUnits;
+        QString strCopyError;
+        bool bCopied = false;
+        bool bCancelled = false;
+        MULongTask::run(projectFileTr("Saving project..."), projectFileTr("Abort"), nUnits,
+                        MUProgressSink::minimumBytesToShow(), [&](MULongTask::Work& work) {
+                            bCopied = true;
+                            for (const Staged& staged : qAsConst(lsStaged)) {
+                                const QString strRel = QDir(strTargetDir).relativeFilePath(staged.strTo);
+                                if (!MUSafeWrite::copyFile(staged.strFrom, staging.path(), strRel, &strCopyError, true,
+                                                           &work)) {
+                                    bCopied = false;
+                                    break;
+                                }
+                                work.add(kFileWorkUnits);
+                            }
+                            bCancelled = work.isCancelled();
+                            // Thousands of files take a while to remove too.
+                            if (!bCopied || bCancelled)
+                                staging.remove();
+                        });
+        if (bCancelled)
+            return false;
+        if (!bCopied) {
+            MUPromptService::information(
+                strTitle, MUSafeWrite::withLinkReason(projectFileTr("Error when saving resource file."), strCopyError));
+            return false;
+        }
+    }
+
     // Keep the project as last saved, so the old place can get it back.
     const QString strOld = oldPath(strSource);
     QFile::remove(strOld);
@@ -1069,8 +1155,6 @@ bool moveProject(MUProjectMove& move)
     if (move.m_bTemp)
         QFile::remove(strSource);
 
-    const QString strR0 = resourceFolderName(strSource);
-    const QString strR1 = resourceFolderName(strTarget);
     QString strFolderError;
     if (IUtils::isSafeFileName(strR1) && !MUSafeWrite::makeFolder(strTargetDir, strR1, &strFolderError)) {
         MUPromptService::information(
@@ -1105,8 +1189,17 @@ bool moveProject(MUProjectMove& move)
         history.append(strNewEntry);
         if (QDir::cleanPath(strFrom) == QDir::cleanPath(strTo))
             continue;
+        // The copy made before moves into place, unless the save rewrote
+        // its file since (a symbol's file): that one is copied afresh.
+        auto itStaged = std::find_if(lsStaged.cbegin(), lsStaged.cend(),
+                                     [&strFrom](const Staged& staged) { return staged.strFrom == strFrom; });
+        const QFileInfo fromNow(strFrom);
+        const bool bStagedAsIs = itStaged != lsStaged.cend() && fromNow.size() == itStaged->nSize
+            && fromNow.lastModified() == itStaged->modified;
+        const QString strRel = QDir(strTargetDir).relativeFilePath(strTo);
         QString strCopyError;
-        if (!MUSafeWrite::copyFile(strFrom, strTargetDir, strTo, &strCopyError)) {
+        if (bStagedAsIs ? !MUSafeWrite::moveFile(pStaging->path(), strRel, strTargetDir, strRel, &strCopyError)
+                        : !MUSafeWrite::copyFile(strFrom, strTargetDir, strTo, &strCopyError)) {
             MUPromptService::information(
                 strTitle, MUSafeWrite::withLinkReason(projectFileTr("Error when saving resource file."), strCopyError));
             return false;

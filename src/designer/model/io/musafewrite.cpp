@@ -1,5 +1,7 @@
 #include "model/io/musafewrite.h"
 
+#include "model/services/mulongtask.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -293,7 +295,7 @@ bool writeFile(const QString& strBase, const QString& strPath, const QByteArray&
 }
 
 bool copyFile(const QString& strSource, const QString& strBase, const QString& strPath, QString* pstrError,
-              bool bCreateFolders)
+              bool bCreateFolders, MULongTask::Work* pWork)
 {
     QFile source(strSource);
     if (!source.open(QIODevice::ReadOnly)) {
@@ -309,6 +311,8 @@ bool copyFile(const QString& strSource, const QString& strBase, const QString& s
     QByteArray baBuffer(1048576, Qt::Uninitialized);
     qint64 nCopied = 0;
     for (;;) {
+        if (pWork && pWork->isCancelled())
+            return false;
         const qint64 nRead = source.read(baBuffer.data(), baBuffer.size());
         if (nRead < 0) {
             setError(pstrError, safeWriteTr("Cannot read \"%1\".").arg(QDir::toNativeSeparators(strSource)));
@@ -321,6 +325,8 @@ bool copyFile(const QString& strSource, const QString& strBase, const QString& s
             return false;
         }
         nCopied += nRead;
+        if (pWork)
+            pWork->add(nRead);
     }
     // A source that shrank while it was read is not taken for whole.
     if (nCopied != source.size()) {

@@ -6,6 +6,10 @@
 
 #include <functional>
 
+namespace MULongTask {
+class Work;
+}
+
 // The one way the editor writes a file into a project folder, an export
 // folder, a preview or preloader folder, or a folder a package unpacks into.
 //
@@ -60,9 +64,11 @@ bool makeFolder(const QString& strBase, const QString& strRelative, QString* pst
 bool writeFile(const QString& strBase, const QString& strPath, const QByteArray& baData,
                QString* pstrError = nullptr, bool bCreateFolders = true);
 
-// Copies the file strSource as the file strPath below strBase.
+// Copies the file strSource as the file strPath below strBase. With pWork,
+// each piece copied counts there, and the copy stops (false, nothing
+// written, no error) once the work is cancelled.
 bool copyFile(const QString& strSource, const QString& strBase, const QString& strPath,
-              QString* pstrError = nullptr, bool bCreateFolders = true);
+              QString* pstrError = nullptr, bool bCreateFolders = true, MULongTask::Work* pWork = nullptr);
 
 // Moves the file strFrom below strFromBase to strTo below strToBase in one
 // rename (same disk), folders on both sides opened as above.

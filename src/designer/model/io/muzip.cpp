@@ -287,6 +287,7 @@ bool MUZipWriter::beginEntry(const QString& strName, const EntryOptions& options
         return false;
     }
     m_bInEntry = true;
+    m_bRawEntry = options.bRaw;
     ++m_nEntries;
     if (!m_pEntry)
         m_pEntry.reset(new EntryDevice(this));
@@ -323,6 +324,12 @@ bool MUZipWriter::endEntry()
         return false;
     m_bInEntry = false;
     m_pEntry->close();
+    // minizip would end a raw entry with size 0 and checksum 0, which no
+    // reader can take: the archive fails instead.
+    if (m_bRawEntry) {
+        qWarning("Zip: a raw entry was ended without its unpacked size and checksum");
+        m_bFailed = true;
+    }
     if (zipCloseFileInZip(m_pZip) != ZIP_OK)
         m_bFailed = true;
     return !m_bFailed;

@@ -57,7 +57,10 @@ public:
     bool writeEntry(const char* pData, qint64 nSize);
     bool writeEntry(const QByteArray& baData) { return writeEntry(baData.constData(), baData.size()); }
     // Ends the open entry; false when any of its writes or its close failed.
+    // A raw entry ends only by endRawEntry: ended here, it fails the entry
+    // and the archive (close() then fails too).
     bool endEntry();
+    // Ends a raw entry with the size and checksum of its unpacked data.
     bool endRawEntry(quint64 nUncompressedSize, quint32 nCrc);
 
     // Writes the central directory and closes the device; false when
@@ -73,6 +76,7 @@ private:
     std::unique_ptr<MUZipDirectoryHold> m_pHold;
     quint64 m_nEntries = 0;
     bool m_bInEntry = false;
+    bool m_bRawEntry = false;
     bool m_bFailed = false;
 };
 

@@ -955,18 +955,23 @@ QStringList MUResourceManager::getAbsTempFilenames(bool bSkipDeleted, bool bSave
     return lsPaths;
 }
 
+QString MUResourceManager::sourceFileFor(MUResource *pResource, const QString &strTargetPath)
+{
+    if (!pResource)
+        return QString();
+    if (isMedia(pResource)) {
+        auto *pMedia = dynamic_cast<MediaResource *>(pResource);
+        return pMedia ? getAbsTempFilename(pMedia, MediaResource::getMediaFormat(strTargetPath)) : QString();
+    }
+    return getAbsTempFilename(pResource, false);
+}
+
 bool MUResourceManager::saveResourceAsFile(MUResource *pResource, const QString &strTargetPath,
                                            const QString &strBase, QString *pstrError)
 {
     if (!pResource)
         return false;
-    QString strSource;
-    if (isMedia(pResource)) {
-        if (auto *pMedia = dynamic_cast<MediaResource *>(pResource))
-            strSource = getAbsTempFilename(pMedia, MediaResource::getMediaFormat(strTargetPath));
-    } else {
-        strSource = getAbsTempFilename(pResource, false);
-    }
+    const QString strSource = sourceFileFor(pResource, strTargetPath);
     QFile source(strSource);
     if (strSource.isEmpty() || !source.open(QIODevice::ReadOnly))
         return false;

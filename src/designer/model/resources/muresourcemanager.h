@@ -147,6 +147,9 @@ public:
     // target's own folder); *pstrError (optional) says why a copy failed.
     bool saveResourceAsFile(MUResource *pResource, const QString &strTargetPath, const QString &strBase = QString(),
                             QString *pstrError = nullptr);
+    // The file of the resource folder that saveResourceAsFile copies to
+    // strTargetPath; empty when there is none.
+    QString sourceFileFor(MUResource *pResource, const QString &strTargetPath);
     qint64 getDataSize(MUResource *pResource, bool bWithSymbolContent);
     qint64 getDataSize(const QList<MUResource *> &lsResources, bool bWithSymbolContent);
     qint64 getDataSize(bool bWithSymbolContent);

@@ -1,8 +1,16 @@
 #include "model/services/mulongtask.h"
 
+#include "core/hostseams.h"
+#include "model/services/muprogresssink.h"
+#include "model/services/mupromptservice.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QThread>
+#include <QTimer>
+
+#include <memory>
 
 #include <atomic>
 
@@ -18,6 +26,17 @@ std::atomic<bool> g_bHasHandler{false};
 std::atomic<bool> g_bAbandoned{false};
 // Steps are made and ended on the main thread only.
 int g_nSteps = 0;
+
+// How often the progress follows work running on its own thread: the
+// bar moves smoothly, and an Abort reaches the work at once.
+constexpr int kFollowMs = 50;
+
+// Tells the steps' seam where the work stands.
+void reportStep(const MULongTask::Work &work)
+{
+    if (MULongWorkSteps::hasHook())
+        MULongWorkSteps::step(work.done(), work.total(), [&work] { return work.isCancelled(); });
+}
 
 MULongTask::Handler &handler()
 {
@@ -85,6 +104,65 @@ void setAbandoned(bool bAbandoned)
 {
     if (g_nSteps > 0)
         g_bAbandoned = bAbandoned;
+}
+
+void Work::add(qint64 nUnits)
+{
+    m_nDone.fetch_add(nUnits, std::memory_order_relaxed);
+    reportStep(*this);
+}
+
+void run(const QString &strLabel, const QString &strCancelText, qint64 nTotal, qint64 nQuickUnits,
+         const std::function<void(Work &)> &fnWork)
+{
+    Work work(nTotal);
+    auto runHere = [&work, &fnWork] {
+        reportStep(work);
+        fnWork(work);
+    };
+    if (nTotal <= nQuickUnits || !onMainThread()) {
+        runHere();
+        return;
+    }
+    const std::unique_ptr<MUProgressSink> pSink = MUPromptService::progress(strLabel, strCancelText, nTotal);
+    qint64 nShown = 0;
+    // Showing a step handles events, which may come back here: each unit
+    // is shown once.
+    auto follow = [&] {
+        if (!pSink || work.isCancelled())
+            return;
+        if (pSink->wasCanceled()) {
+            work.cancel();
+            return;
+        }
+        const qint64 nDone = work.done();
+        if (nDone > nShown) {
+            const qint64 nStep = nDone - nShown;
+            nShown = nDone;
+            pSink->addCopiedBytes(nStep);
+        }
+    };
+    QEventLoop loop;
+    bool bFinished = false;
+    std::unique_ptr<QThread> pThread(QThread::create(runHere));
+    QObject::connect(pThread.get(), &QThread::finished, &loop, [&bFinished] { bFinished = true; },
+                     Qt::QueuedConnection);
+    QTimer timer;
+    timer.setInterval(kFollowMs);
+    QObject::connect(&timer, &QTimer::timeout, &loop, follow);
+    timer.start();
+    pThread->start();
+    while (!bFinished) {
+        // The progress, while it is shown and not aborted, is modal: it is
+        // all the author can reach. Without it, input waits until the end.
+        const bool bInput = pSink && !work.isCancelled();
+        loop.processEvents((bInput ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents)
+                           | QEventLoop::WaitForMoreEvents);
+        follow();
+    }
+    pThread->wait();
+    timer.stop();
+    follow();
 }
 
 } // namespace MULongTask

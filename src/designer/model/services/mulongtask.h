@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QString>
+#include <QtGlobal>
+
+#include <atomic>
 #include <functional>
 
 // Long steps on the main thread (reading a large project, building its
@@ -33,5 +37,39 @@ public:
 bool isAbandoned();
 // The handler says so; outside a Step it changes nothing.
 void setAbandoned(bool bAbandoned);
+
+// What a long act's work has done, in the units its total counts, and
+// whether the author aborted it. Any thread.
+class Work
+{
+public:
+    explicit Work(qint64 nTotal) : m_nTotal(nTotal) {}
+    Work(const Work &) = delete;
+    Work &operator=(const Work &) = delete;
+
+    qint64 total() const { return m_nTotal; }
+    qint64 done() const { return m_nDone.load(std::memory_order_relaxed); }
+    // The work did nUnits more (reported to MULongWorkSteps).
+    void add(qint64 nUnits);
+    // The work stops at its next look, leaving what was there before.
+    void cancel() { m_bCancelled = true; }
+    bool isCancelled() const { return m_bCancelled.load(std::memory_order_relaxed); }
+
+private:
+    const qint64 m_nTotal;
+    std::atomic<qint64> m_nDone{0};
+    std::atomic<bool> m_bCancelled{false};
+};
+
+// Runs a long act's fnWork, which reports through its Work what it did and
+// stops soon after the Work says cancelled. Work of more than nQuickUnits
+// units runs on a thread of its own while the calling main thread keeps
+// the window painted and shows one progress of strLabel over nTotal units
+// through the prompt service, with strCancelText on its button; until the
+// work has ended no author input reaches anything but that progress.
+// Smaller work, and work asked for off the main thread, runs in the call
+// and shows nothing. Returns once fnWork returned.
+void run(const QString &strLabel, const QString &strCancelText, qint64 nTotal, qint64 nQuickUnits,
+         const std::function<void(Work &)> &fnWork);
 
 } // namespace MULongTask

@@ -600,6 +600,7 @@ void MUAddGoogleFontDialog::onOkButtonClicked()
     m_strSelectedFont.clear();
 
     QStringList lsFailed;
+    bool bAborted = false;
     if (m_pListSelectedFont->count() > 0) {
         for (int i = 0; i < m_pListSelectedFont->count(); ++i) {
             if (const MUGoogleFontInfo* pInfo = recordOf(m_pListSelectedFont->item(i))) {
@@ -609,8 +610,12 @@ void MUAddGoogleFontDialog::onOkButtonClicked()
             }
         }
         pManager->requestDownloadAllItems();
-        if (!pManager->getRegisteredFonts().isEmpty() && pProgress->run() == QDialog::Accepted)
-            lsFailed = pManager->getFailedFamilies();
+        if (!pManager->getRegisteredFonts().isEmpty()) {
+            if (pProgress->run() == QDialog::Accepted)
+                lsFailed = pManager->getFailedFamilies();
+            else
+                bAborted = true;
+        }
     }
 
     const QList<QListWidgetItem*> lsSelected = m_pListSelectedFont->selectedItems();
@@ -620,6 +625,10 @@ void MUAddGoogleFontDialog::onOkButtonClicked()
     }
     pManager->setProgressListener(nullptr);
     delete pProgress;
+    // Aborted downloads change nothing: the author is back in the dialog
+    // with the list as it was, to try again or to cancel.
+    if (bAborted)
+        return;
 
     // The caller keeps these families' fonts in the project; say why they
     // did not arrive. A cancel was the author's own choice.
