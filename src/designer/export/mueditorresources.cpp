@@ -23,20 +23,20 @@ enum class WalkResult { Done, Failed, Cancelled };
 
 // Copies the files into strFolder. With bStopAtFailure the first failed
 // copy ends the walk; otherwise the others are still tried.
-WalkResult copyFiles(MUResourceManager *pManager, const QList<MUExportFiles::Copy> &lsCopies,
+WalkResult copyFiles(MUResourceManager *pManager, const QList<MUExportFiles::PageFile> &lsCopies,
                      const QString &strBase, const QString &strFolder, const MUCopyProgress &progress,
                      bool bStopAtFailure)
 {
     bool bOk = true;
-    for (const MUExportFiles::Copy &copy : lsCopies) {
+    for (const MUExportFiles::PageFile &copy : lsCopies) {
         if (progress.cancelled())
             return WalkResult::Cancelled;
         // A single name in the folder: the writer opens the folder without
         // following a link and replaces a link of that name.
-        const QString strTarget = QDir(strFolder).filePath(copy.strName);
-        if (!IUtils::isSafeFileName(copy.strName)
+        const QString strTarget = QDir(strFolder).filePath(copy.strPageName);
+        if (!IUtils::isSafeFileName(copy.strPageName)
             || !pManager->saveResourceAsFile(copy.pResource, strTarget, strBase)) {
-            qWarning() << "Resource not exported:" << copy.strName;
+            qWarning() << "Resource not exported:" << copy.strPageName;
             bOk = false;
             if (bStopAtFailure)
                 break;
@@ -95,7 +95,7 @@ bool MUEditor::exportResources(const QDir &dir)
             inform(MUSafeWrite::withLinkReason(tr("Cannot create folder to export resources."), strError));
             return false;
         }
-        const WalkResult eResult = copyFiles(pManager, MUExportFiles::resourceCopies(pManager, false), strBase,
+        const WalkResult eResult = copyFiles(pManager, MUExportFiles::pageFiles(pManager), strBase,
                                              strFolder, progress, false);
         if (eResult == WalkResult::Cancelled)
             return false;
@@ -113,7 +113,7 @@ bool MUEditor::exportResources(const QDir &dir)
             inform(MUSafeWrite::withLinkReason(tr("Error while exporting preloader resources"), strError));
             return false;
         }
-        const WalkResult eResult = copyFiles(pPreloaderManager, MUExportFiles::resourceCopies(pPreloaderManager, true),
+        const WalkResult eResult = copyFiles(pPreloaderManager, MUExportFiles::pageFiles(pPreloaderManager),
                                              strBase, strPreloaderFolder, progress, true);
         if (eResult == WalkResult::Cancelled)
             return false;
@@ -148,7 +148,7 @@ bool MUEditor::exportFonts(const QDir &dir)
 
     // Files of earlier exports are written over by name; the folder may
     // hold the author's own files, so nothing is deleted.
-    const QString strUrlFolder = MUDocument::getPath4Export(strTyped);
+    const QString strUrlFolder = MUExportFiles::pageFolder(pDocument, false);
     for (const MUExportedFontInfo &face : m_setExportedFonts) {
         const QString strName = MUExportFiles::fontFileName(face);
         QString strTarget;
@@ -158,8 +158,7 @@ bool MUEditor::exportFonts(const QDir &dir)
             m_lsFontsNotEmbedded << MUExportFiles::fontLocalName(face);
             continue;
         }
-        const QString strUrl = strUrlFolder.isEmpty() ? strName : strUrlFolder + QLatin1Char('/') + strName;
-        m_strSystemFonts += MUExportFiles::fontFaceRule(face, strUrl);
+        m_strSystemFonts += MUExportFiles::fontFaceRule(face, MUExportFiles::pageAddress(strUrlFolder, strName));
     }
     return m_lsFontsNotEmbedded.isEmpty();
 }
