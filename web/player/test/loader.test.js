@@ -189,7 +189,7 @@ const mediaFailures = [
   ['the element fails', (video) => video.fire('error')],
 ];
 for (const [name, fail] of mediaFailures) {
-  test(`a medium whose ${name} ends failed and stops loading`, async (t) => {
+  test(`a medium ends failed and stops loading when ${name}`, async (t) => {
     const warnings = quietWarnings(t);
     const document = fakePage('file:///x/show.html');
     const timers = manualTimers();
