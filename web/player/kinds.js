@@ -6,6 +6,7 @@
 import { readText, rgba } from './styles.js';
 import { shapePath, freeformShape } from './shapes.js';
 import { writeStyle } from './renderer.js';
+import { appendMediaSources } from './resources.js';
 
 const warn = (...args) => console.warn('Murel player:', ...args);
 const SVG = 'http://www.w3.org/2000/svg';
@@ -105,8 +106,6 @@ const textKind = {
   },
 };
 
-const mediaTypes = { mp3: 'audio/mpeg', m4a: 'audio/mp4', aac: 'audio/aac', ogg: 'audio/ogg', oga: 'audio/ogg', wav: 'audio/wav', mp4: 'video/mp4', m4v: 'video/mp4', webm: 'video/webm', ogv: 'video/ogg' };
-
 const mediaKind = (tag) => ({
   create(node, ctx) {
     const { elem } = node;
@@ -117,13 +116,7 @@ const mediaKind = (tag) => ({
     media.loop = elem.lo === true;
     media.controls = elem.ct === true;
     if (Number.isFinite(elem.vol)) media.volume = Math.min(1, Math.max(0, elem.vol / 100));
-    for (const url of ctx.mediaUrls(elem.rs)) {
-      const source = ctx.document.createElement('source');
-      source.src = url;
-      const suffix = /\.([a-z0-9]+)(?:$|[?#])/i.exec(decodeURIComponent(url))?.[1]?.toLowerCase();
-      if (mediaTypes[suffix]) source.type = mediaTypes[suffix];
-      media.appendChild(source);
-    }
+    appendMediaSources(ctx.document, media, ctx.mediaUrls(elem.rs));
   },
 });
 

@@ -53,12 +53,13 @@ const walk = (elems, visit) => {
 };
 
 // What the page waits for before it plays: every image, every HTML page and
-// the media files of media elements that preload ("pl"), symbols' included.
+// the media of media elements that preload ("pl"), symbols' included. A
+// sound or video is one item of all its files, as its element holds them.
 export const preloadItems = (doc, links, index) => {
   const items = new Map();
   for (const [id, entry] of index) {
-    if (entry[1] === 0 && links.imageUrl(id)) items.set(links.imageUrl(id), 'image');
-    if (entry[1] === 7 && links.fileUrl(id)) items.set(links.fileUrl(id), 'html');
+    if (entry[1] === 0 && links.imageUrl(id)) items.set(links.imageUrl(id), { url: links.imageUrl(id), type: 'image' });
+    if (entry[1] === 7 && links.fileUrl(id)) items.set(links.fileUrl(id), { url: links.fileUrl(id), type: 'html' });
   }
   const scenes = [...(Array.isArray(doc.scenes) ? doc.scenes : [])];
   for (const [, entry] of index) {
@@ -66,8 +67,36 @@ export const preloadItems = (doc, links, index) => {
   }
   walk(scenes, (e) => {
     if ((e.k === 1 || e.k === 2) && e.pl !== false) {
-      for (const url of links.mediaUrls(e.rs)) items.set(url, e.k === 1 ? 'audio' : 'video');
+      const urls = links.mediaUrls(e.rs);
+      if (urls.length && !items.has(urls.join('\n'))) items.set(urls.join('\n'), { url: urls[0], urls, type: e.k === 1 ? 'audio' : 'video' });
     }
   });
-  return [...items].map(([url, type]) => ({ url, type }));
+  return [...items.values()];
 };
+
+const mediaTypes = { mp3: 'audio/mpeg', m4a: 'audio/mp4', aac: 'audio/aac', ogg: 'audio/ogg', oga: 'audio/ogg', wav: 'audio/wav', mp4: 'video/mp4', m4v: 'video/mp4', webm: 'video/webm', ogv: 'video/ogg' };
+
+// The type of a media file by its suffix, for a <source>; '' when unknown.
+export const mediaSourceType = (url) => {
+  let name = String(url);
+  try {
+    name = decodeURIComponent(name);
+  } catch {
+    // a malformed escape: the text as it is
+  }
+  const suffix = /\.([a-z0-9]+)(?:$|[?#])/i.exec(name)?.[1]?.toLowerCase();
+  return mediaTypes[suffix] ?? '';
+};
+
+// A <source> in `media` for each address, typed by its suffix, so that the
+// engine skips a format it cannot play without asking for it. The same for
+// the element on the stage and its preload: both take the same file.
+export const appendMediaSources = (document, media, urls) =>
+  urls.map((url) => {
+    const source = document.createElement('source');
+    source.src = url;
+    const type = mediaSourceType(url);
+    if (type) source.type = type;
+    media.appendChild(source);
+    return source;
+  });

@@ -21,6 +21,18 @@
 // Media: WebKitGTK plays an autoplay video with its sound where chromium and
 // Firefox hold it until a gesture; nothing here reads whether a medium
 // plays, so that difference of the engines' policies passes.
+//
+// A page with `kinds` instead of phases is opened as it is, at its `url`
+// (or its `html` file; with `serve` that file's folder over http on
+// loopback), and plays on the real clock until it holds what `kinds` asks
+// for: {scene (the index it reaches), frames (how many frames said they
+// loaded), media (how many media elements)}. Its sample: {scene, started,
+// log (window.murelKindsLog, kept by the project's own script), media
+// [{name, ready, error}], fonts [{family, style, status}], css (the
+// --murel-kinds-css value of the root), addresses (what the page's elements
+// load, relative to the page's folder where they lie below it), requests
+// (the served folder's answers of 400 and above)}.
+import { createServer } from 'node:http';
 import { readFile, writeFile } from 'node:fs/promises';
 import path from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
@@ -153,6 +165,83 @@ const playPage = async (engine, page) => {
   }
 };
 
+// In the page: what a page of every resource kind holds once it has played.
+const kindsState = () => {
+  const doc = window.OrvikMurel && window.OrvikMurel.getDocument ? window.OrvikMurel.getDocument() : null;
+  const media = [...document.querySelectorAll('.murel-stage video, .murel-stage audio')].map((m) => {
+    const owner = m.closest('.murel-element[data-name]');
+    return { name: owner ? owner.dataset.name : '', ready: m.readyState, error: m.error ? m.error.code : 0 };
+  });
+  const fonts = [];
+  document.fonts.forEach((f) => fonts.push({ family: f.family.replace(/["']/g, ''), style: f.style, status: f.status }));
+  const folder = new URL('.', location.href).href;
+  const addresses = [...document.querySelectorAll('img[src], source[src], iframe[src], script[src], link[href]')]
+    .map((el) => (el.src || el.href))
+    .map((a) => (a.startsWith(folder) ? decodeURIComponent(a.slice(folder.length)) : a))
+    .sort();
+  return {
+    scene: doc ? doc.getSceneIndex() : -1,
+    started: !!document.querySelector('.murel-stage .murel-element[data-name]'),
+    log: window.murelKindsLog || null,
+    media,
+    fonts,
+    css: getComputedStyle(document.documentElement).getPropertyValue('--murel-kinds-css').trim(),
+    addresses,
+  };
+};
+
+// A folder over http on loopback, every answer of 400 and above noted.
+const serveFolder = async (folder) => {
+  const failed = [];
+  const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.png': 'image/png', '.svg': 'image/svg+xml',
+    '.webm': 'video/webm', '.ogg': 'audio/ogg', '.woff': 'font/woff' };
+  const server = createServer(async (req, res) => {
+    const name = decodeURIComponent(new URL(req.url, 'http://x').pathname);
+    const file = path.join(folder, path.normalize(name));
+    try {
+      if (!file.startsWith(folder + path.sep)) throw new Error('outside');
+      const body = await readFile(file);
+      res.writeHead(200, { 'content-type': types[path.extname(file).toLowerCase()] ?? 'application/octet-stream' });
+      res.end(body);
+    } catch {
+      if (name !== '/favicon.ico') failed.push(`${req.method} ${name} 404`);
+      res.writeHead(404);
+      res.end();
+    }
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  return { origin: `http://127.0.0.1:${server.address().port}`, failed, close: () => new Promise((resolve) => server.close(resolve)) };
+};
+
+const checkPage = async (engine, page) => {
+  let served = null;
+  let url = page.url;
+  if (!url && page.serve) {
+    served = await serveFolder(path.dirname(page.html));
+    url = `${served.origin}/${encodeURIComponent(path.basename(page.html))}`;
+  } else if (!url) {
+    url = pathToFileURL(page.html).href;
+  }
+  const tab = await engine.open(url, { width: 800, height: 600 });
+  try {
+    const want = page.kinds;
+    const holds = (s) => s.started && s.scene === want.scene && (s.log?.frames?.length ?? 0) >= want.frames
+      && s.media.length === want.media && s.media.every((m) => m.ready >= 3 || m.error)
+      && s.fonts.every((f) => f.status !== 'loading');
+    let last = null;
+    const errors = [];
+    // A page that never holds it is reported with what it held; the next
+    // page still plays.
+    await pollUntil(async () => holds((last = await tab.evaluate(kindsState))),
+      () => `${page.name}: ${url} did not hold ${JSON.stringify(want)}: ${JSON.stringify(last)}`)
+      .catch((error) => errors.push(error.message));
+    return { samples: [{ ...last, url, requests: served?.failed ?? [] }], errors };
+  } finally {
+    await tab.close();
+    await served?.close();
+  }
+};
+
 // The engines play side by side, each in its own browser.
 const playEngine = async (name) => {
   const result = { version: '', pages: {}, errors: [] };
@@ -162,7 +251,7 @@ const playEngine = async (name) => {
     engine = await launchEngine(name);
     result.version = engine.version;
     for (const page of testCase.pages) {
-      const played = await playPage(engine, page);
+      const played = await (page.kinds ? checkPage(engine, page) : playPage(engine, page));
       result.pages[page.name] = played.samples;
       for (const error of played.errors) result.errors.push(`${page.name}: ${error}`);
     }

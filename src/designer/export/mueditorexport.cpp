@@ -6,6 +6,7 @@
 #include "core/mainwindow.h"
 #include "export/mueditorinform.h"
 #include "export/muengine.h"
+#include "export/muexportfiles.h"
 #include "export/mupagetext.h"
 #include "model/io/mujsonwriter.h"
 #include "model/io/musafewrite.h"
@@ -170,8 +171,8 @@ bool MUEditor::exportHtmlFile(const QString &strPath, bool bPreview)
         {QStringLiteral("{$keywords}"), htmlAttribute(pDocument->getKeywords()), ValueKind::Text},
         {QStringLiteral("{$author}"), htmlAttribute(pDocument->getAuthor()), ValueKind::Text},
         {QStringLiteral("{$playerURL}"), QStringLiteral("muplayer.js"), ValueKind::Text},
-        {QStringLiteral("{$cssFiles}"), loadIncludeFiles(MUResource::ResourceCss, bPreview), ValueKind::Generated},
-        {QStringLiteral("{$jsFiles}"), loadIncludeFiles(MUResource::ResourceJs, bPreview), ValueKind::Generated},
+        {QStringLiteral("{$cssFiles}"), loadIncludeFiles(MUResource::ResourceCss), ValueKind::Generated},
+        {QStringLiteral("{$jsFiles}"), loadIncludeFiles(MUResource::ResourceJs), ValueKind::Generated},
         {QStringLiteral("{$loadDocumentScript}"), strLoadScript, ValueKind::Generated},
         {QStringLiteral("{$containerID}"), htmlAttribute(pDocument->getContainerID()), ValueKind::Text},
         {QStringLiteral("{$viewportWidth}"), htmlAttribute(pDocument->getViewportWidthTag()), ValueKind::Text},
@@ -182,7 +183,7 @@ bool MUEditor::exportHtmlFile(const QString &strPath, bool bPreview)
     return writeTextFile(strPath, strPage.toUtf8(), pageWriteError());
 }
 
-QString MUEditor::loadIncludeFiles(MUResource::ResourceType eType, bool bPreview)
+QString MUEditor::loadIncludeFiles(MUResource::ResourceType eType)
 {
     if (eType != MUResource::ResourceJs && eType != MUResource::ResourceCss)
         return QString();
@@ -191,33 +192,22 @@ QString MUEditor::loadIncludeFiles(MUResource::ResourceType eType, bool bPreview
     if (!pManager)
         return QString();
 
-    // The preview page lies in "preview" inside the resource folder, which
-    // holds the files under their stored names; an export has them in its
-    // output resource folder under their export names.
-    const QString strPrefix = bPreview ? QStringLiteral("..")
-                                       : MUDocument::getPath4Export(pDocument->getResFolderHTML5Output());
-    const QString strEncodedPrefix = MUPageText::percentEncodePath(strPrefix);
+    // The preview names the files as the export does: its server gives
+    // each one at the export's address.
+    const QString strFolder = MUExportFiles::pageFolder(pDocument, false);
     QStringList lsTags;
     for (MUResource *pResource : pManager->getResourcesByType(eType, false)) {
         auto *pCode = dynamic_cast<MUOtherResource *>(pResource);
         if (!pCode || pCode->isDeleted() || !pCode->isIncludeResource())
             continue;
-        QString strAddress;
-        if (MUOtherResource::isUrlKind(pCode->getResourceType())) {
-            strAddress = pCode->getFileName4Export();
-        } else {
-            const QString strName = bPreview ? pCode->getFileName() : pCode->getFileName4Export();
-            const QString strEncodedName = QString::fromLatin1(QUrl::toPercentEncoding(strName));
-            // An empty output folder means the export folder itself, not
-            // the root of the disk.
-            strAddress = strEncodedPrefix.isEmpty() ? strEncodedName
-                                                    : strEncodedPrefix + QLatin1Char('/') + strEncodedName;
-        }
-        strAddress = MUPageText::htmlAttribute(strAddress);
+        const QString strAddress = MUOtherResource::isUrlKind(pCode->getResourceType())
+            ? pCode->getFileName4Export()
+            : MUExportFiles::pageAddress(strFolder, pCode->getFileName4Export());
+        const QString strAttribute = MUPageText::htmlAttribute(strAddress);
         if (eType == MUResource::ResourceCss)
-            lsTags << QStringLiteral("<link rel=\"stylesheet\" type=\"text/css\" href=\"%1\">").arg(strAddress);
+            lsTags << QStringLiteral("<link rel=\"stylesheet\" type=\"text/css\" href=\"%1\">").arg(strAttribute);
         else
-            lsTags << QStringLiteral("<script type=\"text/javascript\" src=\"%1\"></script>").arg(strAddress);
+            lsTags << QStringLiteral("<script type=\"text/javascript\" src=\"%1\"></script>").arg(strAttribute);
     }
     return lsTags.join(QStringLiteral("\n\t"));
 }
@@ -344,19 +334,12 @@ void MUEditor::appendDocDataJson(QByteArray &baOut, MUDocument *pDocument, bool 
 
     MUResourceManager *pResources = pSymbol->getResourceManager();
     QJsonArray jaResources;
+    // The preview names every file as the export does (its server gives
+    // each one at the export's address): one form of the page's data.
     if (pResources)
-        pResources->serializeToExport(jaResources, bPreview, false);
+        pResources->serializeToExport(jaResources, false, false);
     joDoc.insert(QStringLiteral("resources"), jaResources);
-
-    QString strFolder;
-    if (!bPreloader)
-        strFolder = bPreview ? QStringLiteral("../") : MUDocument::getPath4Export(pDocument->getResFolderHTML5Output());
-    else if (bPreview)
-        strFolder = QStringLiteral("../%1/%2%3").arg(QStringLiteral("preloader"), QStringLiteral("preloader"),
-                                                     QStringLiteral("_res"));
-    else
-        strFolder = MUDocument::getPath4Export(pDocument->getPreloaderResFolderHTML5Output());
-    joDoc.insert(QStringLiteral("resourceFolder"), strFolder);
+    joDoc.insert(QStringLiteral("resourceFolder"), MUExportFiles::pageFolder(pDocument, bPreloader));
     joDoc.insert(QStringLiteral("cssUrl"), pDocument->getHTML5CSSFileName());
 
     QList<MUExportedFontInfo> lsFonts;

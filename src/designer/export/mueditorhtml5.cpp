@@ -58,34 +58,24 @@ struct WriteBaseReset {
     ~WriteBaseReset() { pEditor->clearWriteBase(); }
 };
 
-// The preview page reaches the preloader's files here, relative to the
-// resource folder.
+// The preloader's own resource folder, relative to the project's.
 const char kPreviewPreloaderFolder[] = "preloader/preloader_res";
 
-// The stored files of a manager's resources, as the preview's data script
-// and entry page name them: relative to the resource folder, under their
-// stored names. Symbols have no file; scripts and style sheets given by
-// URL are not files of the project.
-QStringList previewResourceFiles(MUResourceManager *pManager, const QString &strPrefix)
+// The files of a manager's resources that the preview serves: at the
+// address the exported page gives each one (in the page set's resource
+// folder strPageFolder beside the preview's entry page, under its export
+// name), the stored file (in strStoredFolder of the project's resource
+// folder).
+void addPreviewResourceFiles(QHash<QString, QString> &mapServed, MUResourceManager *pManager,
+                             const QString &strPageFolder, const QString &strStoredFolder)
 {
-    QStringList lsFiles;
-    if (!pManager)
-        return lsFiles;
-    auto add = [&](const QString &strName) {
-        if (!strName.isEmpty())
-            lsFiles << (strPrefix.isEmpty() ? strName : strPrefix + QLatin1Char('/') + strName);
-    };
-    for (MUResource *pResource : pManager->getIdResourceMap()) {
-        if (!MUExportFiles::holdsProjectFiles(pResource))
+    const QString strPreview = QStringLiteral("preview");
+    for (const MUExportFiles::PageFile &file : MUExportFiles::pageFiles(pManager)) {
+        if (file.strStoredName.isEmpty() || file.strPageName.isEmpty())
             continue;
-        if (const MediaResource *pMedia = MUExportFiles::mediaFilesOf(pResource)) {
-            for (const QString &strName : pMedia->getFileNames())
-                add(strName);
-        } else {
-            add(pResource->getFileName());
-        }
+        mapServed.insert(MUExportFiles::pagePath(strPreview, MUExportFiles::pagePath(strPageFolder, file.strPageName)),
+                         MUExportFiles::pagePath(strStoredFolder, file.strStoredName));
     }
-    return lsFiles;
 }
 
 } // namespace
@@ -180,19 +170,22 @@ bool MUEditor::previewProject(bool bCurrentSceneOnly)
         inform(tr("Unable to start the preview server."));
         return false;
     }
-    // What the page asks for and nothing else: its own four files and the
-    // listed resources (the preloader's included), read from the resource
-    // folder as it is now; a folder made just now was not there when the
-    // document was loaded.
-    QStringList lsServed;
-    for (const QString &strName : {strPlayer, strEntry, strData, strCss})
-        lsServed << strPreview + QLatin1Char('/') + strName;
-    lsServed << previewResourceFiles(pDocument->getResourceManager(), QString());
+    // What the page asks for and nothing else: the listed resources (the
+    // preloader's included) at the addresses the export gives them, and the
+    // page's own four files, read from the resource folder as it is now; a
+    // folder made just now was not there when the document was loaded.
+    QHash<QString, QString> mapServed;
+    addPreviewResourceFiles(mapServed, pDocument->getResourceManager(), MUExportFiles::pageFolder(pDocument, false),
+                            QString());
     if (MUDocument *pPreloaderDoc = pDocument->getPreloaderDoc())
-        lsServed << previewResourceFiles(pPreloaderDoc->getResourceManager(),
-                                         QString::fromLatin1(kPreviewPreloaderFolder));
+        addPreviewResourceFiles(mapServed, pPreloaderDoc->getResourceManager(),
+                                MUExportFiles::pageFolder(pPreloaderDoc, true),
+                                QString::fromLatin1(kPreviewPreloaderFolder));
+    // A resource named like a page file does not hide the page.
+    for (const QString &strName : {strPlayer, strEntry, strData, strCss})
+        mapServed.insert(strPreview + QLatin1Char('/') + strName, strPreview + QLatin1Char('/') + strName);
     pServer->addAllowedDir(strResourceFolder);
-    pServer->setServedFiles(strResourceFolder, lsServed);
+    pServer->setServedFiles(strResourceFolder, mapServed);
     const QUrl url = pServer->fileUrl(strResourceFolder, strPreview + QLatin1Char('/') + strEntry);
     if (url.isEmpty()) {
         // The folder changed into a link since it was checked.

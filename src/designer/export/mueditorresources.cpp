@@ -23,20 +23,20 @@ enum class WalkResult { Done, Failed, Cancelled };
 
 // Copies the files into strFolder. With bStopAtFailure the first failed
 // copy ends the walk; otherwise the others are still tried.
-WalkResult copyFiles(MUResourceManager *pManager, const QList<MUExportFiles::Copy> &lsCopies,
+WalkResult copyFiles(MUResourceManager *pManager, const QList<MUExportFiles::PageFile> &lsCopies,
                      const QString &strBase, const QString &strFolder, const MUCopyProgress &progress,
                      bool bStopAtFailure)
 {
     bool bOk = true;
-    for (const MUExportFiles::Copy &copy : lsCopies) {
+    for (const MUExportFiles::PageFile &copy : lsCopies) {
         if (progress.cancelled())
             return WalkResult::Cancelled;
         // A single name in the folder: the writer opens the folder without
         // following a link and replaces a link of that name.
-        const QString strTarget = QDir(strFolder).filePath(copy.strName);
-        if (!IUtils::isSafeFileName(copy.strName)
+        const QString strTarget = QDir(strFolder).filePath(copy.strPageName);
+        if (!IUtils::isSafeFileName(copy.strPageName)
             || !pManager->saveResourceAsFile(copy.pResource, strTarget, strBase)) {
-            qWarning() << "Resource not exported:" << copy.strName;
+            qWarning() << "Resource not exported:" << copy.strPageName;
             bOk = false;
             if (bStopAtFailure)
                 break;
@@ -83,16 +83,15 @@ bool MUEditor::exportResources(const QDir &dir)
 
     // The bytes of the files the copies read, as the copies count them:
     // a resource's recorded size may be stale or unknown.
-    const QList<MUExportFiles::Copy> lsCopies =
-        bProjectFiles ? MUExportFiles::resourceCopies(pManager, false) : QList<MUExportFiles::Copy>();
-    const QList<MUExportFiles::Copy> lsPreloaderCopies = bPreloaderFiles
-        ? MUExportFiles::resourceCopies(pPreloaderManager, true)
-        : QList<MUExportFiles::Copy>();
+    const QList<MUExportFiles::PageFile> lsCopies =
+        bProjectFiles ? MUExportFiles::pageFiles(pManager) : QList<MUExportFiles::PageFile>();
+    const QList<MUExportFiles::PageFile> lsPreloaderCopies =
+        bPreloaderFiles ? MUExportFiles::pageFiles(pPreloaderManager) : QList<MUExportFiles::PageFile>();
     qint64 nTotal = 0;
-    for (const MUExportFiles::Copy &copy : lsCopies)
-        nTotal += QFileInfo(pManager->sourceFileFor(copy.pResource, copy.strName)).size();
-    for (const MUExportFiles::Copy &copy : lsPreloaderCopies)
-        nTotal += QFileInfo(pPreloaderManager->sourceFileFor(copy.pResource, copy.strName)).size();
+    for (const MUExportFiles::PageFile &copy : lsCopies)
+        nTotal += QFileInfo(pManager->sourceFileFor(copy.pResource, copy.strPageName)).size();
+    for (const MUExportFiles::PageFile &copy : lsPreloaderCopies)
+        nTotal += QFileInfo(pPreloaderManager->sourceFileFor(copy.pResource, copy.strPageName)).size();
     MUCopyProgress progress;
     progress.open(tr("Exporting to HTML5..."), tr("Cancel"), ICore::getMainWindow(), nTotal,
                   {pManager, pPreloaderManager});
@@ -156,7 +155,7 @@ bool MUEditor::exportFonts(const QDir &dir)
 
     // Files of earlier exports are written over by name; the folder may
     // hold the author's own files, so nothing is deleted.
-    const QString strUrlFolder = MUDocument::getPath4Export(strTyped);
+    const QString strUrlFolder = MUExportFiles::pageFolder(pDocument, false);
     for (const MUExportedFontInfo &face : m_setExportedFonts) {
         const QString strName = MUExportFiles::fontFileName(face);
         QString strTarget;
@@ -166,8 +165,7 @@ bool MUEditor::exportFonts(const QDir &dir)
             m_lsFontsNotEmbedded << MUExportFiles::fontLocalName(face);
             continue;
         }
-        const QString strUrl = strUrlFolder.isEmpty() ? strName : strUrlFolder + QLatin1Char('/') + strName;
-        m_strSystemFonts += MUExportFiles::fontFaceRule(face, strUrl);
+        m_strSystemFonts += MUExportFiles::fontFaceRule(face, MUExportFiles::pageAddress(strUrlFolder, strName));
     }
     return m_lsFontsNotEmbedded.isEmpty();
 }

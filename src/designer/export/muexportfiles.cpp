@@ -1,5 +1,6 @@
 #include "export/muexportfiles.h"
 
+#include "export/mupagetext.h"
 #include "model/document/mudocument.h"
 #include "model/resources/mediaresource.h"
 #include "model/resources/muotherresource.h"
@@ -7,6 +8,7 @@
 #include "model/util/iutils.h"
 
 #include <QDir>
+#include <QUrl>
 
 namespace MUExportFiles {
 
@@ -51,23 +53,24 @@ const MediaResource *mediaFilesOf(const MUResource *pResource)
     return dynamic_cast<const MediaResource *>(pResource);
 }
 
-QList<Copy> resourceCopies(MUResourceManager *pManager, bool bPreloader)
+QList<PageFile> pageFiles(MUResourceManager *pManager)
 {
-    QList<Copy> lsCopies;
+    QList<PageFile> lsFiles;
     if (!pManager)
-        return lsCopies;
+        return lsFiles;
     for (MUResource *pResource : pManager->getIdResourceMap()) {
         if (!holdsProjectFiles(pResource) || pResource->getType() == MUResource::ResourceFont)
             continue;
         if (const MediaResource *pMedia = mediaFilesOf(pResource)) {
-            const QStringList lsNames = bPreloader ? pMedia->getFileNames() : pMedia->getExportFileNames();
-            for (const QString &strName : lsNames)
-                lsCopies.append({pResource, MUResource::toSingleFileName(strName)});
+            const QStringList lsStored = pMedia->getFileNames();
+            const QStringList lsNames = pMedia->getExportFileNames();
+            for (int i = 0; i < lsStored.size() && i < lsNames.size(); ++i)
+                lsFiles.append({pResource, lsStored.at(i), MUResource::toSingleFileName(lsNames.at(i))});
         } else {
-            lsCopies.append({pResource, pResource->getFileName4Export()});
+            lsFiles.append({pResource, pResource->getFileName(), pResource->getFileName4Export()});
         }
     }
-    return lsCopies;
+    return lsFiles;
 }
 
 bool hasFilesToCopy(MUResourceManager *pManager)
@@ -77,6 +80,26 @@ bool hasFilesToCopy(MUResourceManager *pManager)
     const int nAll = pManager->getIdResourceMap().size();
     const int nSymbols = pManager->getResourcesByType(MUResource::ResourceSymbol, false).size();
     return nAll != 0 && nAll != nSymbols;
+}
+
+QString pageFolder(const MUDocument *pDocument, bool bPreloader)
+{
+    if (!pDocument)
+        return QString();
+    return MUDocument::getPath4Export(bPreloader ? pDocument->getPreloaderResFolderHTML5Output()
+                                                 : pDocument->getResFolderHTML5Output());
+}
+
+QString pagePath(const QString &strFolder, const QString &strName)
+{
+    return strFolder.isEmpty() ? strName : strFolder + QLatin1Char('/') + strName;
+}
+
+QString pageAddress(const QString &strFolder, const QString &strName)
+{
+    const QString strEncodedName = QString::fromLatin1(QUrl::toPercentEncoding(strName));
+    return strFolder.isEmpty() ? strEncodedName
+                               : MUPageText::percentEncodePath(strFolder) + QLatin1Char('/') + strEncodedName;
 }
 
 bool isSameOrInside(const QString &strFolder, const QString &strPath)

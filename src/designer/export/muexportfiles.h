@@ -7,6 +7,7 @@
 #include <QStringList>
 
 class MediaResource;
+class MUDocument;
 class MUResource;
 class MUResourceManager;
 
@@ -16,11 +17,13 @@ class MUResourceManager;
 // stays inside the export folder.
 namespace MUExportFiles {
 
-// One file that a resource export copies: the resource and the name of the
-// copy in the output folder.
-struct Copy {
+// One file of the resources of a page set: the resource, the file's name
+// in the project's resource folder and its name in the page set's
+// resource folder.
+struct PageFile {
     MUResource *pResource = nullptr;
-    QString strName;
+    QString strStoredName;
+    QString strPageName;
 };
 
 // Whether the project folder holds files of pResource: false for a null,
@@ -30,15 +33,29 @@ bool holdsProjectFiles(const MUResource *pResource);
 // other resource, whose one file is its file name.
 const MediaResource *mediaFilesOf(const MUResource *pResource);
 
-// The files of a manager's resources in id order. Deleted resources and
-// symbols are skipped, and so are fonts and scripts or style sheets given
-// by URL (they are not files of the project). Media give one file per
-// stored format: the project's under their export names, the preloader's
-// under their stored names.
-QList<Copy> resourceCopies(MUResourceManager *pManager, bool bPreloader);
+// The files a page set holds of a manager's resources, in id order: what
+// an export copies and a preview serves, under the names the page's data
+// gives them (MUResource::getFileName4Export, a medium's export names).
+// Deleted resources, symbols, fonts (they reach a page through style
+// sheets) and scripts or style sheets given by URL have none; a sound or
+// video has one per stored format. The project's and the preloader's
+// files are named alike.
+QList<PageFile> pageFiles(MUResourceManager *pManager);
 // False when the manager holds no resource, or symbols only: the export
 // then makes no folder.
 bool hasFilesToCopy(MUResourceManager *pManager);
+
+// The folder of a page set's resources relative to its entry page, the
+// same in an export and in a preview: the output folder the author named
+// for the document (bPreloader: for its preloader) as a plain relative
+// path, empty for the entry page's own folder.
+QString pageFolder(const MUDocument *pDocument, bool bPreloader);
+// strName inside strFolder, '/'-separated, not encoded.
+QString pagePath(const QString &strFolder, const QString &strName);
+// The address by which a page names the file strName of strFolder
+// (pageFolder): relative, every step percent-encoded, so that no name
+// leaves the page's own site or changes the address's meaning.
+QString pageAddress(const QString &strFolder, const QString &strName);
 
 enum FolderCheck {
     FolderOk,

@@ -336,7 +336,7 @@ void MUHttpServer::addAllowedDir(const QString& strPath)
         // The same path may now hold another folder: what it served before
         // is not served from the new one, nor at the old addresses.
         if (dir.nDevice != dirStat.st_dev || dir.nInode != dirStat.st_ino) {
-            dir.setFiles.clear();
+            dir.mapFiles.clear();
             dir.baSecret = newFolderSecret();
         }
         ::close(dir.nFd);
@@ -387,6 +387,14 @@ QStringList MUHttpServer::getAllowedDirs() const
 
 bool MUHttpServer::setServedFiles(const QString& strDir, const QStringList& lsRelativePaths)
 {
+    QHash<QString, QString> mapFiles;
+    for (const QString& strRelative : lsRelativePaths)
+        mapFiles.insert(strRelative, strRelative);
+    return setServedFiles(strDir, mapFiles);
+}
+
+bool MUHttpServer::setServedFiles(const QString& strDir, const QHash<QString, QString>& mapPathToFile)
+{
     const QString strKey = previewAllowedDirKey(strDir, nullptr, nullptr);
     auto it = std::find_if(m_vecAllowedDirs.begin(), m_vecAllowedDirs.end(),
                            [&strKey](const AllowedDir& dir) { return dir.strPath == strKey; });
@@ -394,14 +402,14 @@ bool MUHttpServer::setServedFiles(const QString& strDir, const QStringList& lsRe
         return false;
     bool bAll = true;
     m_cacheFiles.clear();
-    it->setFiles.clear();
-    for (const QString& strRelative : lsRelativePaths) {
-        if (!isPlainServedPath(strRelative)) {
-            qInfo() << "Preview server: not a plain relative path, not served:" << strRelative;
+    it->mapFiles.clear();
+    for (auto itFile = mapPathToFile.cbegin(); itFile != mapPathToFile.cend(); ++itFile) {
+        if (!isPlainServedPath(itFile.key()) || !isPlainServedPath(itFile.value())) {
+            qInfo() << "Preview server: not a plain relative path, not served:" << itFile.key() << itFile.value();
             bAll = false;
             continue;
         }
-        it->setFiles.insert(strRelative);
+        it->mapFiles.insert(itFile.key(), itFile.value());
     }
     emit servedChanged();
     return bAll;
@@ -443,11 +451,11 @@ bool MUHttpServer::findServedFileIn(const AllowedDir& dir, const QString& strPat
     const int nPrefix = dir.strPath.size() + 1;
     if (strPath.size() <= nPrefix || strPath.at(nPrefix - 1) != QLatin1Char('/') || !strPath.startsWith(dir.strPath))
         return false;
-    const QString strRelative = strPath.mid(nPrefix);
-    if (!dir.setFiles.contains(strRelative))
+    const auto itFile = dir.mapFiles.constFind(strPath.mid(nPrefix));
+    if (itFile == dir.mapFiles.constEnd())
         return false;
     if (pRelative)
-        *pRelative = strRelative;
+        *pRelative = itFile.value();
     return true;
 }
 

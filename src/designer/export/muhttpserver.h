@@ -83,6 +83,11 @@ public:
     // the folder is not allowed or a path is not a plain relative path
     // (such a path is left out).
     bool setServedFiles(const QString& strDir, const QStringList& lsRelativePaths);
+    // The same where a file is served at another path of the folder's
+    // site: each served path (the key) gives the file at its value, both
+    // '/'-separated paths relative to the folder, so that a page can name
+    // a file where its exported copy would be.
+    bool setServedFiles(const QString& strDir, const QHash<QString, QString>& mapPathToFile);
     // Whether the file path is one of the served files of an allowed folder
     // (what is there is checked when it is opened).
     bool isFileInAllowedDirs(const QString& strPath) const;
@@ -138,13 +143,15 @@ private:
         dev_t nDevice = 0;
         ino_t nInode = 0;
         QByteArray baSecret;
-        QSet<QString> setFiles;
+        // Served path → path of the file, both relative to the folder.
+        QHash<QString, QString> mapFiles;
     };
 
-    // The registered folder and relative path that serve strPath; false
-    // when no served file has that path.
+    // The registered folder and the relative path of the file that serve
+    // strPath; false when no served file has that path.
     bool findServedFile(const QString& strPath, const AllowedDir** ppDir, QString* pRelative) const;
-    // The relative path of strPath when it is a served file of dir.
+    // The relative path of the file served at strPath when strPath is a
+    // served path of dir.
     static bool findServedFileIn(const AllowedDir& dir, const QString& strPath, QString* pRelative);
     const AllowedDir* findAllowedDir(const QString& strPath) const;
     // The path of the file a request names and the folder whose secret it

@@ -189,7 +189,8 @@ public:
     static bool hasPlayerTemplate(const QString &strFileName);
     // Link or script tags of the included style sheets (CSS) or scripts
     // (JavaScript) in include order, joined by "\n\t"; empty for other types.
-    QString loadIncludeFiles(MUResource::ResourceType eType, bool bPreview);
+    // A preview's page names the files as an export's does.
+    QString loadIncludeFiles(MUResource::ResourceType eType);
 
     // Writes the document data script. Refuses, naming it, a user function
     // whose name the script itself needs.

@@ -1,5 +1,6 @@
 #include "../pageset/crosscheckprojects.h"
 #include "fontconfigfixture.h"
+#include "loopbackhttpserver.h"
 #include "waits.h"
 
 #include "commands/muconverttosymbol.h"
@@ -7,8 +8,14 @@
 #include "model/document/mueventlistener.h"
 #include "model/elements/mubackground.h"
 #include "model/elements/mufiltereffect.h"
+#include "model/elements/muhtmlwidget.h"
+#include "model/elements/muimage.h"
+#include "model/elements/mumedia.h"
 #include "model/elements/mutext.h"
+#include "model/resources/mufontutils.h"
+#include "model/resources/muotherresource.h"
 
+#include <QBuffer>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -270,6 +277,219 @@ MUElement *addBox(MUScene *pScene, const QString &strName, const QRectF &rect, c
     return pBox;
 }
 
+// The page's log of a project of every kind, kept by the project's own
+// script: the page includes it in its head, so it runs before the player
+// opens the document. It notes every load that fails and every warning
+// and error, and which frames said they loaded.
+const char kKindsLogScript[] = R"((function () {
+  var log = window.murelKindsLog = { js: true, failed: [], warnings: [], errors: [], frames: [] };
+  window.addEventListener('error', function (e) {
+    var t = e.target;
+    if (t && t !== window && t.nodeType === 1) log.failed.push(t.tagName.toLowerCase() + ' ' + (t.currentSrc || t.src || t.href || ''));
+    else log.errors.push(String(e.message));
+  }, true);
+  var warn = console.warn;
+  console.warn = function () {
+    log.warnings.push(Array.prototype.join.call(arguments, ' '));
+    return warn.apply(console, arguments);
+  };
+  window.addEventListener('message', function (e) {
+    var name = e.data && e.data.murelFrame;
+    if (typeof name === 'string' && log.frames.indexOf(name) < 0) log.frames.push(name);
+  });
+})();
+)";
+
+// A frame's page that tells the page around it that it loaded.
+QByteArray frameSaying(const QByteArray &baName)
+{
+    return "<!DOCTYPE html><html><body><p>" + baName + "</p><script>parent.postMessage({murelFrame: '" + baName
+        + "'}, '*');</script></body></html>";
+}
+
+// A small medium made by ffmpeg (a codec every engine plays); empty when it
+// could not be made.
+QByteArray makeMedium(const QString &strFile, const QStringList &lsArgs)
+{
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"), QStringList{"-v", "error", "-y"} + lsArgs + QStringList{strFile});
+    if (!waitUntil([&] { return ffmpeg.state() == QProcess::NotRunning; }, kHangGuardMs) || ffmpeg.exitCode() != 0)
+        return {};
+    return MurelTest::readFile(strFile);
+}
+
+MUOtherResource *addCodeFile(ExportFixture &fx, MUOtherResource::OtherResourceType eKind, const QString &strName,
+                             const QByteArray &baText)
+{
+    auto *pCode = new MUOtherResource;
+    pCode->setType(eKind == MUOtherResource::HtmlFile  ? MUResource::ResourceHtml
+                   : eKind == MUOtherResource::CssFile ? MUResource::ResourceCss
+                                                       : MUResource::ResourceJs);
+    pCode->setResourceType(eKind);
+    pCode->setName(strName);
+    pCode->setFileName(strName);
+    if (!MurelTest::writeFile(fx.resourceFolder() + "/" + strName, baText))
+        return nullptr;
+    fx.doc()->getResourceManager()->addResource(pCode);
+    return pCode;
+}
+
+template <typename T>
+T *addElement(MUScene *pScene, MU::ElementType eType, const QString &strName, const QRectF &rect)
+{
+    auto *pElement = static_cast<T *>(MUElementFactory::createElement(eType));
+    pElement->setName(strName);
+    pElement->setPositionX(rect.x());
+    pElement->setPositionY(rect.y());
+    pElement->setSizeW(rect.width());
+    pElement->setSizeH(rect.height());
+    pScene->addElement(pElement, -1, nullptr);
+    return pElement;
+}
+
+// Every kind of resource the editor inserts, in a project of two scenes,
+// the second reached by a trigger of the first: a picture and an SVG
+// picture, an HTML file's widget, a code widget, a web widget (at
+// strWebUrl), a symbol holding an HTML file's widget, an italic text in an
+// embedded face, a video and a sound, and an included style sheet and
+// script (the page's log). Every frame's page says when it loaded.
+bool addEveryKind(ExportFixture &fx, const QString &strWebUrl)
+{
+    const QList<MUScene *> lsScenes = fx.doc()->getSceneManager()->getScenes();
+    if (lsScenes.size() != 2)
+        return false;
+    MUScene *pFirst = lsScenes.first();
+    MUScene *pSecond = lsScenes.last();
+
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(QColor(200, 40, 40));
+    QByteArray baPng;
+    QBuffer buffer(&baPng);
+    if (!buffer.open(QIODevice::WriteOnly) || !picture.save(&buffer, "PNG"))
+        return false;
+    const QByteArray baVideo = makeMedium(fx.path("clip.webm"), {"-f", "lavfi", "-i", "testsrc=size=32x32:rate=10", "-f", "lavfi",
+                                                                 "-i", "sine=frequency=440:sample_rate=8000", "-t", "1",
+                                                                 "-c:v", "libvpx", "-b:v", "50k", "-c:a", "libvorbis", "-ac", "1"});
+    const QByteArray baSound = makeMedium(fx.path("tune.ogg"), {"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=8000",
+                                                                "-t", "1", "-c:a", "libvorbis", "-ac", "1"});
+    if (baVideo.isEmpty() || baSound.isEmpty())
+        return false;
+
+    MUResource *pPicture = fx.addFile(MUResource::ResourceImage, "red dot.png", "red_dot_1.png", baPng);
+    MUResource *pSvg = fx.addFile(MUResource::ResourceImage, "mark.svg", "mark.svg",
+                                  "<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'>"
+                                  "<rect width='10' height='10' fill='#28a'/></svg>");
+    MUResource *pVideo = fx.addFile(MUResource::ResourceVideo, "clip", "clip_2.webm", baVideo);
+    MUResource *pSound = fx.addFile(MUResource::ResourceAudio, "tune", "tune_2.ogg", baSound);
+    MUOtherResource *pFile = addCodeFile(fx, MUOtherResource::HtmlFile, "widget.html", frameSaying("File"));
+    MUOtherResource *pInner = addCodeFile(fx, MUOtherResource::HtmlFile, "inner.html", frameSaying("Inner"));
+    if (!pFile || !pInner || !addCodeFile(fx, MUOtherResource::JsFile, "kinds log.js", kKindsLogScript)
+        || !addCodeFile(fx, MUOtherResource::CssFile, "look.css", ":root { --murel-kinds-css: applied; }\n"))
+        return false;
+
+    // The first scene shows the picture (the page waits for it) and moves
+    // on by its trigger; the second one, where the page stays, holds every
+    // kind, so that each frame and face has the time it needs.
+    addElement<MUImage>(pFirst, MU::ElementImage, "Picture", {10, 10, 40, 40})->setImageResource(pPicture);
+    auto *pListener = new MUEventListener; // the next scene, at 400 ms
+    pListener->setEventType(MUEventListener::EventTrigger);
+    pListener->setEventData(QJsonObject{{"action_time", 400}});
+    pListener->setActionType(MUEventListener::ActionJumpToScene);
+    auto *pTrigger = new MUEventListenerList;
+    pTrigger->addEventListener(pListener, -1);
+    if (!pFirst->getTimelineManager()->getMainTimeline()->addTrigger(pTrigger))
+        return false;
+
+    // The symbol's own widget, turned into the symbol "inner" where the
+    // editor converts (the current scene), its instance then moved on.
+    auto *pInnerWidget = addElement<MUHTMLWidget>(pFirst, MU::ElementHTMLWidget, "InnerWidget", {10, 180, 120, 60});
+    pInnerWidget->setUseResource(true);
+    pInnerWidget->setHTMLResource(pInner);
+    for (MUElement *pElement : pFirst->getChildren())
+        pElement->setSelected(pElement == pInnerWidget);
+    if (fx.doc()->getSceneManager()->getCurrentScene() != pFirst
+        || !MUConvertToSymbol::convert(fx.doc(), "inner", false, nullptr))
+        return false;
+    MUElement *pInstance = nullptr;
+    for (MUElement *pElement : pFirst->getChildren()) {
+        if (pElement->getType() == MU::ElementSymbol)
+            pInstance = pElement;
+    }
+    if (!pInstance || pFirst->detachChild(pInstance) < 0)
+        return false;
+    pInstance->setName(QStringLiteral("Inner"));
+    pSecond->addElement(pInstance, -1, nullptr);
+
+    addElement<MUImage>(pSecond, MU::ElementImage, "Picture again", {10, 90, 40, 40})->setImageResource(pPicture);
+    addElement<MUImage>(pSecond, MU::ElementImage, "Svg", {60, 90, 40, 40})->setImageResource(pSvg);
+    auto *pFileWidget = addElement<MUHTMLWidget>(pSecond, MU::ElementHTMLWidget, "FileWidget", {10, 60, 120, 60});
+    pFileWidget->setUseResource(true);
+    pFileWidget->setHTMLResource(pFile);
+    auto *pCode = addElement<MUHTMLWidget>(pSecond, MU::ElementHTMLWidget, "CodeWidget", {140, 60, 120, 60});
+    pCode->setSrcHTML(QString::fromUtf8(frameSaying("Code")));
+    addElement<MUHTMLWidget>(pSecond, MU::ElementHTMLWidget, "WebWidget", {270, 60, 120, 60})->setUrl(strWebUrl);
+    auto *pText = addElement<MUText>(pSecond, MU::ElementText, "Mono", {10, 130, 300, 40});
+    pText->setFontFamily(QStringLiteral("DejaVu Sans Mono"));
+    pText->setItalic(true);
+    pText->setFontSize(20);
+    pText->setInnerHtml(QStringLiteral("Hamburgefonstiv"));
+    addElement<MUMedia>(pSecond, MU::ElementVideo, "Video", {10, 10, 64, 64})->setMediaResource(pVideo);
+    addElement<MUMedia>(pSecond, MU::ElementAudio, "Sound", {90, 10, 64, 64})->setMediaResource(pSound);
+    fx.doc()->setEmbedSystemFonts(true);
+    return true;
+}
+
+// What one engine made of a page of every kind (a crossengine.mjs kinds
+// sample); one line per fault. bFonts: the page embeds its italic face.
+QStringList kindsFaults(const QString &strWhere, const QJsonObject &jo, bool bFonts)
+{
+    QStringList ls;
+    auto fault = [&](const QString &strWhat) { ls << strWhere + ": " + strWhat; };
+    const QString strJson = QString::fromUtf8(QJsonDocument(jo).toJson(QJsonDocument::Compact));
+    if (jo["scene"].toInt() != 1)
+        fault(QStringLiteral("the second scene was not reached: %1").arg(strJson));
+    const QJsonObject joLog = jo["log"].toObject();
+    if (!joLog["js"].toBool())
+        fault(QStringLiteral("the included script did not run"));
+    if (jo["css"].toString() != "applied")
+        fault(QStringLiteral("the included style sheet does not apply"));
+    QStringList lsFrames;
+    for (const QJsonValue &jv : joLog["frames"].toArray())
+        lsFrames << jv.toString();
+    lsFrames.sort();
+    if (lsFrames != QStringList({"Code", "File", "Inner", "Web"}))
+        fault(QStringLiteral("frames loaded: %1").arg(lsFrames.join(", ")));
+    QStringList lsMedia;
+    for (const QJsonValue &jv : jo["media"].toArray()) {
+        lsMedia << jv["name"].toString();
+        if (jv["ready"].toInt() < 3 || jv["error"].toInt() != 0)
+            fault(QStringLiteral("%1 not ready: %2").arg(jv["name"].toString(), QString::fromUtf8(QJsonDocument(jv.toObject()).toJson(QJsonDocument::Compact))));
+    }
+    lsMedia.sort();
+    if (lsMedia != QStringList({"Sound", "Video"}))
+        fault(QStringLiteral("media elements: %1").arg(lsMedia.join(", ")));
+    for (const char *pszList : {"failed", "warnings", "errors"}) {
+        for (const QJsonValue &jv : joLog[pszList].toArray())
+            fault(QStringLiteral("%1: %2").arg(QLatin1String(pszList), jv.toString()));
+    }
+    for (const QJsonValue &jv : jo["requests"].toArray())
+        fault(QStringLiteral("request %1").arg(jv.toString()));
+    bool bFace = false;
+    for (const QJsonValue &jv : jo["fonts"].toArray()) {
+        if (jv["status"].toString() == "error")
+            fault(QStringLiteral("font face %1 %2 failed").arg(jv["family"].toString(), jv["style"].toString()));
+        bFace = bFace || (jv["family"].toString() == "DejaVu Sans Mono" && jv["style"].toString() == "italic"
+                          && jv["status"].toString() == "loaded");
+    }
+    if (bFonts && !bFace)
+        fault(QStringLiteral("the embedded italic face did not load: %1").arg(strJson));
+    for (const QJsonValue &jv : jo["addresses"].toArray()) {
+        if (jv.toString().startsWith("../") || jv.toString().startsWith("file:"))
+            fault(QStringLiteral("an address outside the page's folder: %1").arg(jv.toString()));
+    }
+    return ls;
+}
+
 } // namespace
 
 // Exported page sets played in the engines that authors publish to
@@ -392,12 +612,37 @@ private slots:
                             {{phase(6, 125, {1000, 700}), 0, pFirst->getCurrentLayoutID()},
                              {phase(10, 125, {}, "Button"), 1, pSecond->getCurrentLayoutID()}}};
 
+        // Every kind of resource, exported and previewed: from disk, the
+        // export over http, the preview through the editor's server. The web
+        // widget's page lies on another site.
+        LoopbackHttpServer webSite;
+        QVERIFY(webSite.isListening());
+        webSite.setRoute("/web.html", 200, "text/html", frameSaying("Web"));
+        ExportFixture kinds(QStringLiteral("kinds/show.murel"), 2);
+        QVERIFY(!muFindInstalledFontFile(QStringLiteral("DejaVu Sans Mono"), false, true).isEmpty());
+        QVERIFY(addEveryKind(kinds, webSite.url("/web.html")));
+        QVERIFY(exportInto(kinds.editor(), boxes, kinds.path("kinds/out")));
+        QVERIFY(kinds.editor()->previewProject(false));
+        const QJsonObject joKinds{{"scene", 1}, {"frames", 4}, {"media", 2}};
+        const QString strKindsHtml = kinds.path("kinds/out/show.html");
+        const QList<QPair<QString, QJsonObject>> lsKindsPages{
+            {"kinds from disk", {{"html", strKindsHtml}}},
+            {"kinds over http", {{"html", strKindsHtml}, {"serve", true}}},
+            {"kinds previewed", {{"url", kinds.previewPage().toString(QUrl::FullyEncoded)}}},
+        };
+
         QJsonArray jaPages;
         for (const PagePlan &plan : lsPlans) {
             QJsonArray jaPhases;
             for (const PagePlan::Phase &p : plan.lsPhases)
                 jaPhases << p.joPlay;
             jaPages << QJsonObject{{"name", plan.strName}, {"html", plan.strHtml}, {"phases", jaPhases}};
+        }
+        for (const auto &page : lsKindsPages) {
+            QJsonObject joPage = page.second;
+            joPage["name"] = page.first;
+            joPage["kinds"] = joKinds;
+            jaPages << joPage;
         }
         const QString strCase = sample.path("engines.json");
         QVERIFY(MurelTest::writeFile(strCase, QJsonDocument(QJsonObject{{"pages", jaPages}}).toJson()));
@@ -412,7 +657,9 @@ private slots:
         node.setProcessEnvironment(FontConfigFixture::environment(strFonts));
         node.setWorkingDirectory(qEnvironmentVariable("MUREL_SOURCE_DIR") + "/web");
         node.start(strNode, {qEnvironmentVariable("MUREL_SOURCE_DIR") + "/web/test-support/crossengine.mjs", strCase});
-        QVERIFY(node.waitForFinished(kSessionHangGuardMs));
+        // The preview server and the web widget's site answer on this
+        // thread: the loop runs while the engines play.
+        QVERIFY(waitUntil([&] { return node.state() == QProcess::NotRunning; }, kSessionHangGuardMs));
         const QByteArray baOut = node.readAllStandardOutput();
         QVERIFY2(node.exitStatus() == QProcess::NormalExit && node.exitCode() == 0,
                  (baOut + node.readAllStandardError()).constData());
@@ -451,6 +698,29 @@ private slots:
                                                     joEngine["pages"].toObject()["clipped"].toArray());
             if (!strEdge.isEmpty())
                 lsFailures << strEngine + " clipped: " + strEdge;
+        }
+        for (const QString &strEngine : kEngines) {
+            const QJsonObject joPages = joEngines[strEngine]["pages"].toObject();
+            QMap<QString, QStringList> mapAddresses;
+            for (const auto &page : lsKindsPages) {
+                const QJsonArray jaSamples = joPages[page.first].toArray();
+                if (jaSamples.size() != 1) {
+                    lsFailures << QStringLiteral("%1 %2: not played").arg(strEngine, page.first);
+                    continue;
+                }
+                const QJsonObject joSample = jaSamples.first().toObject();
+                // The preview embeds no face: it shows the author's own.
+                lsFailures << kindsFaults(strEngine + " " + page.first, joSample, page.first != "kinds previewed");
+                for (const QJsonValue &jv : joSample["addresses"].toArray())
+                    mapAddresses[page.first] << jv.toString();
+            }
+            // One address for every file of the page, wherever it is opened.
+            for (const auto &page : lsKindsPages) {
+                if (mapAddresses[page.first] != mapAddresses[lsKindsPages.first().first])
+                    lsFailures << QStringLiteral("%1 %2: addresses %3 where the export from disk has %4")
+                                      .arg(strEngine, page.first, mapAddresses[page.first].join(", "),
+                                           mapAddresses[lsKindsPages.first().first].join(", "));
+            }
         }
         for (const auto &text : kWebSafeTexts) {
             QMap<QString, double> mapWidths;

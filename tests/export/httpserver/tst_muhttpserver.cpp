@@ -44,6 +44,8 @@ private slots:
     void statusTable_data();
     void statusTable();
     void mapsPathCaseKept();
+    void servesAFileAtTheAddressItWasGiven_data();
+    void servesAFileAtTheAddressItWasGiven();
     void hostHeader_data();
     void hostHeader();
     void headHasHeadersOnly();
@@ -340,6 +342,49 @@ void TestMUHttpServer::statusTable()
     MU_TRY_COMPARE(readerCount(), 0);
     QCOMPARE(openDescriptorsOn(outsideDir() + "/secret.txt"), 0);
     QCOMPARE(openDescriptorsOn(dataDir() + "/f.txt"), 0);
+}
+
+void TestMUHttpServer::servesAFileAtTheAddressItWasGiven_data()
+{
+    QTest::addColumn<QByteArray>("requestTarget");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("body");
+    // A page in "page/" names the files where its export would hold them.
+    QTest::newRow("at its address") << QByteArray("/page/res/a%20b.txt") << 200 << QByteArray("file a");
+    QTest::newRow("from a subfolder") << QByteArray("/page/res/g.txt") << 200 << QByteArray("file g");
+    QTest::newRow("large, in blocks") << QByteArray("/page/res/large.bin") << 200 << QByteArray(200000, 'L');
+    QTest::newRow("its own path is not served") << QByteArray("/a%20b.txt") << 404 << QByteArray();
+    QTest::newRow("through a link") << QByteArray("/page/res/link.txt") << 404 << QByteArray();
+    QTest::newRow("a file outside") << QByteArray("/page/res/out.txt") << 404 << QByteArray();
+    QTest::newRow("climbing from its address") << QByteArray("/page/res/../../a%20b.txt") << 404 << QByteArray();
+}
+
+void TestMUHttpServer::servesAFileAtTheAddressItWasGiven()
+{
+    QFETCH(QByteArray, requestTarget);
+    QFETCH(int, status);
+    QFETCH(QByteArray, body);
+    QVERIFY(writeFile(dataDir() + "/a b.txt", "file a"));
+    QVERIFY(writeFile(dataDir() + "/sub/g.txt", "file g"));
+    QVERIFY(writeFile(dataDir() + "/sub/large.bin", QByteArray(200000, 'L')));
+    QVERIFY(writeFile(outsideDir() + "/secret.txt", "secret"));
+    QVERIFY(QFile::link(dataDir() + "/a b.txt", dataDir() + "/link.txt"));
+    // A file that is not a plain path inside the folder is refused.
+    QVERIFY(!m_pServer->setServedFiles(dataDir(), QHash<QString, QString>{{"page/res/a b.txt", "a b.txt"},
+                                                                          {"page/res/g.txt", "sub/g.txt"},
+                                                                          {"page/res/large.bin", "sub/large.bin"},
+                                                                          {"page/res/link.txt", "link.txt"},
+                                                                          {"page/res/out.txt", "../Outside/secret.txt"}}));
+    // Kept at once: the second answer comes from the kept file.
+    m_pServer->setFileSettleMs(0);
+    HttpTestClient client(m_pServer->getPort(), siteHost(dataDir()));
+    for (int i = 0; i < 2; ++i) {
+        const HttpAnswer answer = client.get(secretTarget(QString()) + requestTarget);
+        QVERIFY(answer.bComplete);
+        QCOMPARE(answer.nStatus, status);
+        QCOMPARE(answer.baBody, body);
+    }
+    MU_TRY_COMPARE(readerCount(), 0);
 }
 
 void TestMUHttpServer::mapsPathCaseKept()

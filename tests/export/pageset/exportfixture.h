@@ -14,6 +14,8 @@
 #include "plugin/mueditor.h"
 #include "ui/imessagebox.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -153,5 +155,26 @@ inline QStringList boxTexts(const MUMessageBoxResponder &boxes)
     QStringList ls;
     for (const MUMessageBoxRequest &request : boxes.requests())
         ls << request.m_strText;
+    return ls;
+}
+
+// The files a page's document data names ("resources" in "resourceFolder"),
+// as paths relative to the entry page, not encoded: a picture's, an HTML or
+// other file's, each stored format of a sound or video.
+inline QStringList filesNamedByData(const QJsonObject &joData)
+{
+    const QString strFolder = joData.value(QStringLiteral("resourceFolder")).toString();
+    auto inFolder = [&](const QString &strName) {
+        return strFolder.isEmpty() ? strName : strFolder + QLatin1Char('/') + strName;
+    };
+    QStringList ls;
+    for (const QJsonValue &jvEntry : joData.value(QStringLiteral("resources")).toArray()) {
+        const QJsonArray jaEntry = jvEntry.toArray();
+        const QJsonValue jvFiles = jaEntry.at(3);
+        if (jvFiles.isString() && !jvFiles.toString().isEmpty())
+            ls << inFolder(jvFiles.toString());
+        for (const QJsonValue &jvFile : jvFiles.toArray())
+            ls << inFolder(jvFile.toString());
+    }
     return ls;
 }

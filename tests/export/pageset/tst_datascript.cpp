@@ -126,10 +126,11 @@ private slots:
         QTest::addColumn<bool>("bPreloader");
         QTest::addColumn<bool>("bPreview");
         QTest::addColumn<QString>("strFolder");
+        // The preview's page names its files as the export's does.
         QTest::newRow("export") << false << false << "my res/img";
-        QTest::newRow("preview") << false << true << "../";
+        QTest::newRow("preview") << false << true << "my res/img";
         QTest::newRow("preloader export") << true << false << "pre";
-        QTest::newRow("preloader preview") << true << true << "../preloader/preloader_res";
+        QTest::newRow("preloader preview") << true << true << "pre";
     }
     void resourceFolderByForm()
     {

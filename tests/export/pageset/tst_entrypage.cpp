@@ -204,7 +204,6 @@ private slots:
 
     void includeTags_data()
     {
-        QTest::addColumn<bool>("bPreview");
         QTest::addColumn<QString>("strFolder");
         QTest::addColumn<QString>("strCss");
         QTest::addColumn<QString>("strJs");
@@ -212,18 +211,14 @@ private slots:
                               "<link rel=\"stylesheet\" type=\"text/css\" href=\"https://cdn.example/x.css?a=1&amp;b=2\">");
         const QString strScripts("<script type=\"text/javascript\" src=\"%1\"></script>\n\t"
                                  "<script type=\"text/javascript\" src=\"%2\"></script>");
-        QTest::newRow("export") << false << "resources" << strLink.arg("resources/theme.css")
-                                << strScripts.arg("resources/one.js", "resources/two%20b.js");
-        QTest::newRow("preview: stored names one folder up")
-            << true << "resources" << strLink.arg("../theme_1.css") << strScripts.arg("../one_1.js", "../two_1.js");
-        QTest::newRow("empty output folder") << false << "" << strLink.arg("theme.css")
-                                             << strScripts.arg("one.js", "two%20b.js");
-        QTest::newRow("folder leaving the export folder") << false << "../x" << strLink.arg("x/theme.css")
+        QTest::newRow("export names in the output folder") << "resources" << strLink.arg("resources/theme.css")
+                                                           << strScripts.arg("resources/one.js", "resources/two%20b.js");
+        QTest::newRow("empty output folder") << "" << strLink.arg("theme.css") << strScripts.arg("one.js", "two%20b.js");
+        QTest::newRow("folder leaving the export folder") << "../x" << strLink.arg("x/theme.css")
                                                           << strScripts.arg("x/one.js", "x/two%20b.js");
     }
     void includeTags()
     {
-        QFETCH(bool, bPreview);
         QFETCH(QString, strFolder);
         QFETCH(QString, strCss);
         QFETCH(QString, strJs);
@@ -235,9 +230,9 @@ private slots:
         fx.addCode(MUOtherResource::JsFile, "excluded.js", "excluded.js", false);
         fx.addCode(MUOtherResource::JsFile, "deleted.js", "deleted.js")->setDeleted(true);
         fx.addCode(MUOtherResource::JsFile, "two b.js", "two_1.js");
-        QCOMPARE(fx.editor()->loadIncludeFiles(MUResource::ResourceCss, bPreview), strCss);
-        QCOMPARE(fx.editor()->loadIncludeFiles(MUResource::ResourceJs, bPreview), strJs);
-        QCOMPARE(fx.editor()->loadIncludeFiles(MUResource::ResourceImage, bPreview), QString());
+        QCOMPARE(fx.editor()->loadIncludeFiles(MUResource::ResourceCss), strCss);
+        QCOMPARE(fx.editor()->loadIncludeFiles(MUResource::ResourceJs), strJs);
+        QCOMPARE(fx.editor()->loadIncludeFiles(MUResource::ResourceImage), QString());
     }
 
     void addressesCannotBreakTheirTags()
@@ -245,9 +240,9 @@ private slots:
         PageSetFixture fx;
         fx.addCode(MUOtherResource::CssFile, "a\".css", "a\".css");
         fx.addCode(MUOtherResource::JsUrl, "u", "https://x.example/a.js?q=\"><script>");
-        QCOMPARE(fx.editor()->loadIncludeFiles(MUResource::ResourceCss, false),
+        QCOMPARE(fx.editor()->loadIncludeFiles(MUResource::ResourceCss),
                  QStringLiteral("<link rel=\"stylesheet\" type=\"text/css\" href=\"resources/a%22.css\">"));
-        QCOMPARE(fx.editor()->loadIncludeFiles(MUResource::ResourceJs, false),
+        QCOMPARE(fx.editor()->loadIncludeFiles(MUResource::ResourceJs),
                  QStringLiteral("<script type=\"text/javascript\" src=\"https://x.example/a.js?q=&quot;&gt;&lt;script&gt;"
                                 "\"></script>"));
     }

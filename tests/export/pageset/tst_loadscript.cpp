@@ -98,7 +98,7 @@ private slots:
                                       "\n\treturn n;\n\t};\n\tf.push([1, \"spin\", spin]);\n\tpreloaderDocData.f = f;"
                                       "\n\tpreloaderDocData.li = false;\n\tMurel.openDoc('show.js', 'abcdefgh', "
                                       "{paused:false, preloaderDoc: preloaderDocData, center: 'none'});})(OrvikMurel);"));
-        QVERIFY(strJson.contains("\"resourceFolder\":\"../preloader/preloader_res\""));
+        QVERIFY(strJson.contains("\"resourceFolder\":\"preloader_resources\""));
 
         pPreloader->setUseLoadingIndicator(true);
         QVERIFY(fx.editor()->createLoadScript(false).contains(

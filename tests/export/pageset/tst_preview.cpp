@@ -1,4 +1,5 @@
 #include "exportfixture.h"
+#include "jsonfrom.h"
 #include "loopbackhttpserver.h"
 #include "waits.h"
 
@@ -13,6 +14,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QtTest>
@@ -91,16 +93,36 @@ QByteArray siteProbeScript(const QByteArray &baMark)
            "})();\n";
 }
 
+// A script or style sheet file in the project, included in its pages,
+// stored as strStored.
+void addCode(ExportFixture &fx, MUOtherResource::OtherResourceType eKind, const QString &strName,
+             const QString &strStored, const QByteArray &baText)
+{
+    auto *pCode = new MUOtherResource;
+    pCode->setType(eKind == MUOtherResource::CssFile ? MUResource::ResourceCss : MUResource::ResourceJs);
+    pCode->setResourceType(eKind);
+    pCode->setName(strName);
+    pCode->setFileName(strStored);
+    QVERIFY(MurelTest::writeFile(fx.resourceFolder() + "/" + strStored, baText));
+    fx.doc()->getResourceManager()->addResource(pCode);
+}
+
 // A script file resource in the project, included in its pages.
 void addScript(ExportFixture &fx, const QString &strName, const QByteArray &baScript)
 {
-    auto *pScript = new MUOtherResource;
-    pScript->setType(MUResource::ResourceJs);
-    pScript->setResourceType(MUOtherResource::JsFile);
-    pScript->setName(strName);
-    pScript->setFileName(strName);
-    QVERIFY(MurelTest::writeFile(fx.resourceFolder() + "/" + strName, baScript));
-    fx.doc()->getResourceManager()->addResource(pScript);
+    addCode(fx, MUOtherResource::JsFile, strName, strName, baScript);
+}
+
+// The addresses that the head of an entry page gives its scripts and style
+// sheets, in their order, as written.
+QStringList headAddresses(const QString &strPage)
+{
+    QStringList ls;
+    const QString strHead = strPage.left(strPage.indexOf(QStringLiteral("<body")));
+    auto it = QRegularExpression(QStringLiteral("(?:src|href)=\"([^\"]*)\"")).globalMatch(strHead);
+    while (it.hasNext())
+        ls << it.next().captured(1);
+    return ls;
 }
 
 } // namespace
@@ -151,7 +173,8 @@ private slots:
             QCOMPARE(file.nStatus, 200);
             QCOMPARE(file.baBody, readFile(strPreview + "/" + strName));
         }
-        const Answer resource = get(sibling(url, "../pic.png"));
+        // At the export's address, beside the page.
+        const Answer resource = get(sibling(url, "resources/pic.png"));
         QCOMPARE(resource.nStatus, 200);
         QCOMPARE(resource.baBody, QByteArray("PNGBYTES"));
 
@@ -162,7 +185,7 @@ private slots:
             // Told where the name leads, as browsers know it by themselves.
             const QString strResolve = QStringLiteral("%1:%2:127.0.0.1").arg(url.host()).arg(nPort);
             curl.start(strCurl, {"-s", "--resolve", strResolve, "-o", fx.path("curl.out"), "-w", "%{http_code}",
-                                 sibling(url, "../pic.png").toString(QUrl::FullyEncoded)});
+                                 sibling(url, "resources/pic.png").toString(QUrl::FullyEncoded)});
             MU_TRY_VERIFY(curl.state() == QProcess::NotRunning);
             QCOMPARE(curl.readAllStandardOutput(), QByteArray("200"));
             QCOMPARE(readFile(fx.path("curl.out")), QByteArray("PNGBYTES"));
@@ -209,9 +232,9 @@ private slots:
         QCOMPARE(get(fx.previewPage(0)).nStatus, 200);
         // A resource added later is served from the next preview on.
         fx.addFile(MUResource::ResourceImage, "later.png", "later.png", "LATER");
-        QCOMPARE(get(sibling(fx.previewPage(0), "../later.png")).nStatus, 404);
+        QCOMPARE(get(sibling(fx.previewPage(0), "resources/later.png")).nStatus, 404);
         QVERIFY(fx.editor()->previewProject(false));
-        const Answer answer = get(sibling(fx.previewPage(), "../later.png"));
+        const Answer answer = get(sibling(fx.previewPage(), "resources/later.png"));
         QCOMPARE(answer.nStatus, 200);
         QCOMPARE(answer.baBody, QByteArray("LATER"));
     }
@@ -237,19 +260,69 @@ private slots:
         const QList<QPair<QString, QByteArray>> lsServed{
             {"show.html", readFile(strPreview + "show.html")}, {"show.js", readFile(strPreview + "show.js")},
             {"show.css", readFile(strPreview + "show.css")},   {"muplayer.js", readFile(strPreview + "muplayer.js")},
-            {"../pic.png", "PNGBYTES"},                        {"../tune.mp3", "MP3BYTES"},
-            {"../tune.ogg", "OGGBYTES"},                       {"../preloader/preloader_res/spin.png", "SPINBYTES"},
+            {"resources/pic.png", "PNGBYTES"},                 {"resources/tune.mp3", "MP3BYTES"},
+            {"resources/tune.ogg", "OGGBYTES"},                {"preloader_resources/spin.png", "SPINBYTES"},
         };
         for (const auto &served : lsServed) {
             const Answer answer = get(sibling(page, served.first));
             QVERIFY2(answer.nStatus == 200, qPrintable(served.first));
             QCOMPARE(answer.baBody, served.second);
         }
+        // Nor at their stored places, outside the page's folder.
         for (const QString strPath : {"../notes.txt", "../sub/deep.txt", "old.txt", "../../show.murel", "./", "../",
-                                      "../preview", "../preloader/preloader.murel"}) {
+                                      "../preview", "../preloader/preloader.murel", "../pic.png", "../tune.mp3",
+                                      "../preloader/preloader_res/spin.png", "resources/notes.txt", "resources/"}) {
             const Answer answer = get(sibling(page, strPath));
             QVERIFY2(answer.nStatus == 404, qPrintable(strPath + " " + QString::number(answer.nStatus)));
             QVERIFY(answer.baBody.isEmpty());
+        }
+    }
+
+    // An exported page and a previewed one name every file alike, inside
+    // the page's own folder: whatever the preview's page asks for is served,
+    // with the bytes that the export copies to that place.
+    void thePreviewNamesAndServesEveryFileAsTheExport()
+    {
+        ExportFixture fx;
+        fx.addFile(MUResource::ResourceImage, "logo.png", "logo_2.png", "PNG");
+        fx.addFile(MUResource::ResourceImage, "mark", "mark.svg", "<svg/>");
+        fx.addFile(MUResource::ResourceHtml, "widget.html", "widget_1.html", "<p>W</p>");
+        MUResource *pClip = fx.addFile(MUResource::ResourceVideo, "clip one", "clip_1.webm", "WEBM");
+        fx.addFormat(pClip, "clip_1.mp4", "MP4");
+        fx.addFile(MUResource::ResourceAudio, "tune", "tune_3.ogg", "OGG");
+        addCode(fx, MUOtherResource::JsFile, "probe.js", "probe_1.js", "var probe;");
+        addCode(fx, MUOtherResource::CssFile, "look b.css", "look_1.css", "p{}");
+        fx.doc()->setLoaderType(MU::PreloaderDocument);
+        QVERIFY(fx.doc()->initPreloaderDocument());
+        MUDocument *pPreloader = fx.doc()->getPreloaderDoc();
+        fx.addFile(MUResource::ResourceImage, "spin", "spin_1.png", "SPIN", pPreloader);
+        fx.addFile(MUResource::ResourceAudio, "Spin Sound", "spin_2.ogg", "SPINOGG", pPreloader);
+
+        QVERIFY(exportInto(fx.editor(), *m_pBoxes, fx.path("out")));
+        QVERIFY(fx.editor()->previewProject(false));
+        const QUrl page = fx.previewPage();
+
+        QStringList lsFiles;
+        for (const bool bPreloader : {false, true}) {
+            MUDocument *pDocument = bPreloader ? pPreloader : fx.doc();
+            const QJsonObject joExport = objectFrom(fx.editor()->createDocDataScript(pDocument, false, false, bPreloader));
+            const QJsonObject joPreview = objectFrom(fx.editor()->createDocDataScript(pDocument, true, false, bPreloader));
+            QCOMPARE(joPreview.value("resourceFolder"), joExport.value("resourceFolder"));
+            QCOMPARE(joPreview.value("resources"), joExport.value("resources"));
+            lsFiles << filesNamedByData(joPreview);
+        }
+        const QStringList lsHead = headAddresses(QString::fromUtf8(readFile(fx.resourceFolder() + "/preview/show.html")));
+        QCOMPARE(lsHead, headAddresses(QString::fromUtf8(readFile(fx.path("out/show.html")))));
+        for (const QString &strAddress : lsHead)
+            lsFiles << QUrl::fromPercentEncoding(strAddress.toUtf8());
+        QCOMPARE(lsFiles.size(), 11);
+        for (const QString &strFile : lsFiles) {
+            QVERIFY2(!strFile.startsWith("../") && !strFile.contains("/../"), qPrintable(strFile));
+            const QByteArray baExported = readFile(fx.path("out/") + strFile);
+            QVERIFY2(!baExported.isEmpty(), qPrintable(strFile + " is not in the export"));
+            const Answer answer = get(page.resolved(QUrl(QString::fromLatin1(QUrl::toPercentEncoding(strFile, "/")))));
+            QVERIFY2(answer.nStatus == 200, qPrintable(strFile + " " + QString::number(answer.nStatus)));
+            QCOMPARE(answer.baBody, baExported);
         }
     }
 
@@ -323,10 +396,11 @@ private slots:
             QCOMPARE(answer.nStatus, 200);
             QCOMPARE(answer.baBody, readFile(strPreview + "/" + strName));
         }
-        for (const QString strPath : {"../pic.png", "victim.txt", "../victim.txt", ".ssh/id_rsa", "../.ssh/id_rsa",
-                                      "pic.png", "../preview/victim.txt", "etc/passwd", "../etc/passwd"}) {
+        for (const QString strPath : {"resources/pic.png", "../pic.png", "victim.txt", "../victim.txt", ".ssh/id_rsa",
+                                      "../.ssh/id_rsa", "pic.png", "../preview/victim.txt", "etc/passwd",
+                                      "../etc/passwd", "resources/victim.txt"}) {
             const Answer answer = get(sibling(page, strPath));
-            QVERIFY2(answer.nStatus == 404 || (strPath == "../pic.png" && answer.baBody == "PNGBYTES"),
+            QVERIFY2(answer.nStatus == 404 || (strPath == "resources/pic.png" && answer.baBody == "PNGBYTES"),
                      qPrintable(strPath + " " + QString::number(answer.nStatus)));
             QVERIFY(!answer.baBody.contains("SECRET") && !answer.baBody.contains("KEY")
                     && !answer.baBody.contains("HOME") && !answer.baBody.contains("root:"));
@@ -443,22 +517,22 @@ private slots:
             strPath.replace(1, strFrom.size(), strTo);
             return previewServerPath(target, strPath);
         };
-        for (const QString strName : {"show.html", "show.js", "show.css", "muplayer.js", "../pic.png"}) {
+        for (const QString strName : {"show.html", "show.js", "show.css", "muplayer.js", "resources/pic.png"}) {
             const QUrl target = sibling(firstPage, strName);
             QCOMPARE(get(target).nStatus, 200);
             const Answer answer = get(crossed(target, strFirstSecret, strSecondSecret));
             QVERIFY2(answer.nStatus == 404, qPrintable(strName + " " + QString::number(answer.nStatus)));
             QVERIFY(answer.baBody.isEmpty());
         }
-        for (const QString strName : {"other.html", "other.js", "../pic.png"}) {
+        for (const QString strName : {"other.html", "other.js", "resources/pic.png"}) {
             const QUrl target = sibling(secondPage, strName);
             QCOMPARE(get(target).nStatus, 200);
             QCOMPARE(get(crossed(target, strSecondSecret, strFirstSecret)).nStatus, 404);
         }
-        QCOMPARE(get(sibling(secondPage, "../pic.png")).baBody, QByteArray("SECOND PICTURE"));
+        QCOMPARE(get(sibling(secondPage, "resources/pic.png")).baBody, QByteArray("SECOND PICTURE"));
         // Each project's site is its own: the other's addresses asked of it
         // answer nothing.
-        for (const QString strName : {"show.html", "show.js", "../pic.png"}) {
+        for (const QString strName : {"show.html", "show.js", "resources/pic.png"}) {
             QUrl target = sibling(firstPage, strName);
             target.setHost(secondPage.host());
             QCOMPARE(get(target).nStatus, 404);

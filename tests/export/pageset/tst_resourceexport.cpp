@@ -322,8 +322,10 @@ private slots:
     {
         QTest::addColumn<QString>("strFolder");
         QTest::addColumn<QString>("strUrl");
-        QTest::newRow("resources") << "resources" << "resources/dejavu sans_bold.woff";
-        QTest::newRow("empty folder name") << "" << "dejavu sans_bold.woff";
+        // An address, encoded as every address of the page is.
+        QTest::newRow("resources") << "resources" << "resources/dejavu%20sans_bold.woff";
+        QTest::newRow("empty folder name") << "" << "dejavu%20sans_bold.woff";
+        QTest::newRow("folder with a quote") << "it's" << "it%27s/dejavu%20sans_bold.woff";
     }
     void embedsAnInstalledFaceAsWoff()
     {
@@ -352,7 +354,7 @@ private slots:
         QProcess fonttools;
         fonttools.start(strPython, {"-c", "import sys; from fontTools.ttLib import TTFont; f = TTFont(sys.argv[1]); "
                                           "print(f.flavor, f['name'].getDebugName(1), f['OS/2'].usWeightClass)",
-                                    fx.path("out/" + strUrl)});
+                                    fx.path("out/" + QUrl::fromPercentEncoding(strUrl.toUtf8()))});
         QVERIFY(fonttools.waitForFinished(kHangGuardMs));
         QCOMPARE(fonttools.readAllStandardOutput().trimmed(), QByteArray("woff DejaVu Sans 700"));
     }

@@ -1,6 +1,6 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { indexResources, resourceLinks, preloadItems } from '../resources.js';
+import { indexResources, resourceLinks, preloadItems, mediaSourceType } from '../resources.js';
 import { readIndicator, indicatorMarks } from '../indicator.js';
 
 const quiet = (fn) => {
@@ -28,8 +28,19 @@ test('resources resolve by id and kind, malformed entries skipped', () => {
   assert.deepEqual(preloadItems(doc, links, index), [
     { url: 'resources/a%20b.png', type: 'image' },
     { url: 'resources/p.html', type: 'html' },
-    { url: 'resources/c.mp4', type: 'video' },
+    { url: 'resources/c.mp4', urls: ['resources/c.mp4'], type: 'video' },
   ]);
+  // A sound in two formats, shown twice, is one item: the engine loads the
+  // one file it can play.
+  const twice = { scenes: [{ id: 1, k: 8, elems: [{ id: 2, k: 1, rs: 2 }, { id: 3, k: 1, rs: 2, pl: true }] }] };
+  assert.deepEqual(preloadItems(twice, links, index).filter((i) => i.type === 'audio'), [
+    { url: 'resources/s%201.mp3', urls: ['resources/s%201.mp3', 'resources/s.ogg'], type: 'audio' },
+  ]);
+});
+
+const typeRows = [['resources/a.WebM', 'video/webm'], ['a%20b.mp3?x', 'audio/mpeg'], ['c.ogv#t=1', 'video/ogg'], ['bad%zz.wav', 'audio/wav'], ['noext', ''], ['x.mov', '']];
+test('a media file is typed by its suffix', () => {
+  for (const [url, type] of typeRows) assert.equal(mediaSourceType(url), type, url);
 });
 
 test('indicator settings are checked and the trail fades behind the lead', () => {
