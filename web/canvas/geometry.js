@@ -192,22 +192,40 @@ export const sceneToLocal = (m, [x, y]) => {
 // while `elem` stays the record itself.
 export const layoutScene = (scene, width, height, valuesOf = (elem) => elem) => {
   const out = new Map();
-  const visit = (elem, parentId, parentW, parentH, parentBorder, parentToScene, depth, shown) => {
-    const values = valuesOf(elem) ?? elem;
-    const box = computeBox(values, parentW, parentH, elem.k);
-    const tf = readTransform(values.t);
-    const toScene = multiply(parentToScene, transformToParent(box, tf, parentBorder));
-    const visible = shown && elem.visible !== false && values.d !== 0;
-    out.set(elem.id, { elem, values, parent: parentId, box, tf, border: box.border, toScene, depth, parentW, parentH, parentBorder, parentToScene, visible });
-    for (const child of Array.isArray(elem.elems) ? elem.elems : []) {
-      if (child && Number.isInteger(child.id)) visit(child, elem.id, box.width, box.height, box.border, toScene, depth + 1, visible);
-    }
-  };
-  const identity = translation(0, 0, 0);
+  const stage = stagePlace(width, height);
   for (const child of Array.isArray(scene.elems) ? scene.elems : []) {
-    if (child && Number.isInteger(child.id)) visit(child, 0, width, height, 0, identity, 0, true);
+    if (child && Number.isInteger(child.id)) layoutElement(out, child, stage, valuesOf);
   }
   return out;
+};
+
+// Where the top-level elements of a `width` × `height` stage are placed:
+// the place layoutElement takes for a parent.
+export const stagePlace = (width, height) => ({ id: 0, width, height, border: 0, toScene: translation(0, 0, 0), depth: 0, visible: true });
+// The place an element gives its children, from its entry.
+export const placeOf = (entry) => ({
+  id: entry.elem.id, width: entry.box.width, height: entry.box.height, border: entry.box.border, toScene: entry.toScene, depth: entry.depth + 1, visible: entry.visible,
+});
+
+// Puts the entries of `elem` and of everything inside it into `out`, as
+// layoutScene does, for an element whose parent gives `place` (stagePlace
+// or placeOf): one element laid out again with what it holds.
+export const layoutElement = (out, elem, place, valuesOf = (e) => e) => {
+  const values = valuesOf(elem) ?? elem;
+  const box = computeBox(values, place.width, place.height, elem.k);
+  const tf = readTransform(values.t);
+  const toScene = multiply(place.toScene, transformToParent(box, tf, place.border));
+  const visible = place.visible && elem.visible !== false && values.d !== 0;
+  const entry = {
+    elem, values, parent: place.id, box, tf, border: box.border, toScene, depth: place.depth,
+    parentW: place.width, parentH: place.height, parentBorder: place.border, parentToScene: place.toScene, visible,
+  };
+  out.set(elem.id, entry);
+  if (Array.isArray(elem.elems) && elem.elems.length > 0) {
+    const inner = placeOf(entry);
+    for (const child of elem.elems) if (child && Number.isInteger(child.id)) layoutElement(out, child, inner, valuesOf);
+  }
+  return entry;
 };
 
 // Whether an element of the scene's tree (as layoutScene walks it) is

@@ -16,6 +16,7 @@ import { ensureTextParts } from '../player/kinds.js';
 import { runtimeTimeline } from './mirror.js';
 import { cleanRecord, isEmptyHtml, sanitizeSymbolData } from './sanitize.js';
 import { nextFrame } from './frame.js';
+import { createSceneLayout } from './scenelayout.js';
 
 const warn = (...args) => console.warn('Murel canvas:', ...args);
 const TEXT_KINDS = new Set([4, 5, 9, 11]);
@@ -92,6 +93,9 @@ export const createView = ({ window, stage, hooks = {} }) => {
   let playbacks = [];
   let time = 0;
   let animated = {};
+  // Where the elements are drawn, for the editing layers: told here of every
+  // change, as the drawing is.
+  const layout = createSceneLayout({ valuesOf: (elem) => overlayValues(elem, animated[elem.id]) });
   const reloads = new Map();
   const reported = new Set();
   const symbolCache = new Map();
@@ -300,6 +304,7 @@ export const createView = ({ window, stage, hooks = {} }) => {
       return;
     }
     if (keys !== undefined) node.cleanRecord = null;
+    if (!isRoot && !frameAll) layout.moved(id);
     const record = recordOf(node, isRoot ? mirror.scene : elem);
     const values = overlayValues(record, own);
     // A record changed in unknown keys, or a node never drawn, writes all;
@@ -380,6 +385,7 @@ export const createView = ({ window, stage, hooks = {} }) => {
 
   const drawAll = () => {
     if (!root) return;
+    layout.touchAll();
     frameAll = true;
     draw(root, mirror.containerW, mirror.containerH);
     frameAll = false;
@@ -466,7 +472,12 @@ export const createView = ({ window, stage, hooks = {} }) => {
     stamp += 1;
     if (work.full || work.all || !drawChanges(work)) drawAll();
     holdSymbols();
-    if (detached) stage.appendChild(detached);
+    if (detached) {
+      stage.appendChild(detached);
+      // Where each element lies is known before the author first points
+      // at one, when the page has nothing else to do.
+      window.requestIdleCallback?.(() => layout.entries());
+    }
     hooks.drawn?.({ some });
   };
 
@@ -492,6 +503,7 @@ export const createView = ({ window, stage, hooks = {} }) => {
   return {
     show(next) {
       mirror = next;
+      layout.reset(next);
       symbolCache.clear();
       links = mirror ? makeLinks() : null;
       if (!mirror) {
@@ -509,6 +521,7 @@ export const createView = ({ window, stage, hooks = {} }) => {
     // A change note of the mirror.
     changed(note) {
       if (!mirror) return;
+      layout.noted(note);
       if (note.resources.length) {
         for (const id of note.resources) reloads.set(id, (reloads.get(id) ?? 0) + 1);
         symbolCache.clear();
@@ -529,6 +542,7 @@ export const createView = ({ window, stage, hooks = {} }) => {
     },
     // Anything may have changed: every element is drawn again.
     repaint() {
+      layout.touchAll();
       schedule({ all: true });
     },
     // These elements' records changed in these keys (null: any): they are
@@ -536,6 +550,7 @@ export const createView = ({ window, stage, hooks = {} }) => {
     // size. Whoever changes a record says so here (or repaints).
     drawElements(ids, keys = null) {
       if (!mirror || ids.length === 0) return;
+      layout.touch(ids, keys);
       schedule({ only: ids, keys });
     },
     // Writes what is pending now (tests, task flush).
@@ -564,6 +579,8 @@ export const createView = ({ window, stage, hooks = {} }) => {
     // An element's record with the values of the time last drawn laid over:
     // where the editing layers find it.
     shownValues: (elem) => overlayValues(elem, animated[elem.id]),
+    // Where each element is drawn (scenelayout.js), for the editing layers.
+    layout,
     get mirror() {
       return mirror;
     },
