@@ -148,6 +148,8 @@ export const createView = ({ window, stage, hooks = {} }) => {
   const context = () => ({
     document,
     baseUrl: window.location.href,
+    // An element moved among thousands is drawn again alone.
+    placeByTransform: true,
     preserve3d: mirror.scene.t3d === true,
     nextId: (prefix) => `${prefix}-c${++counter}`,
     ...links,

@@ -64,12 +64,25 @@ const scenePacket = {
   autoAddKeyframe: false, showContainerHandler: false, transformTools: 0, zoomFactor: 1, fitToViewport: false, showRuler: true, snapEnabled: true,
 };
 
+// Where an element is drawn in its parent and at what size, as style
+// lengths: its left and top with the translation its transform leads with
+// (the canvas places its elements by their transforms), then its width and
+// height.
+const shownBoxes = () => {
+  window.shownBox = (el) => {
+    const transform = getComputedStyle(el).transform;
+    const m = new DOMMatrixReadOnly(transform === 'none' ? undefined : transform);
+    return [`${parseFloat(el.style.left) + m.m41}px`, `${parseFloat(el.style.top) + m.m42}px`, el.style.width, el.style.height];
+  };
+};
+
 let browser;
 let page;
 before(async () => {
   browser = await launchBrowser();
   page = await browser.newPage();
   await page.addInitScript(fakeChannel);
+  await page.addInitScript(shownBoxes);
   await page.goto(resourceUrl('canvas/index.html', { webChannelBaseUrl: 'ws://127.0.0.1:1/?token=t' }));
 });
 after(async () => browser?.close());
@@ -295,7 +308,7 @@ test('an element added with the scene\'s id is drawn and the scene stays', async
   const drawn = await page.evaluate(() => {
     const stage = document.getElementById('stage');
     const el = stage.querySelector('[data-id="1"]:not([data-kind="8"])');
-    return { scene: stage.children.length, box: el ? [el.style.left, el.style.top, el.style.width, el.style.height] : null };
+    return { scene: stage.children.length, box: el ? window.shownBox(el) : null };
   });
   assert.deepEqual(drawn, { scene: 1, box: ['30px', '40px', '120px', '80px'] });
 });
@@ -312,8 +325,7 @@ test('a packet for one element redraws what lies inside it; one for the scene re
   await send(1000, [{ type: 1, value: 12 }, { type: 7, value: { r: [310, 25, 40, 40] } }]);
   await settle();
   const styles = () => page.evaluate(() => Object.fromEntries([10, 11, 12].map((id) => {
-    const s = document.querySelector(`#stage [data-id="${id}"]:not([data-kind="8"])`).style;
-    return [id, [s.left, s.top, s.width, s.height]];
+    return [id, window.shownBox(document.querySelector(`#stage [data-id="${id}"]:not([data-kind="8"])`))];
   })));
   assert.deepEqual(await styles(), { 10: ['20px', '20px', '300px', '60px'], 11: ['0px', '0px', '150px', '30px'], 12: ['310px', '25px', '40px', '40px'] });
   await send(1002, [{ type: 1, value: 6 }, { type: 8, value: [1, 1, 2, 3, 255] }, { type: 1, value: 8 }]);
@@ -339,8 +351,8 @@ test('each frame shows the values of its time, whatever was drawn before', async
   await page.evaluate((p) => window.fake.emit('currentSceneChanged', true, JSON.stringify(p)), played);
   await settle();
   const shown = () => page.evaluate(() => {
-    const style = (id) => document.querySelector(`#stage [data-id="${id}"]:not([data-kind="8"])`).style;
-    return [style(1).left, style(11).width, style(2).width];
+    const box = (id) => window.shownBox(document.querySelector(`#stage [data-id="${id}"]:not([data-kind="8"])`));
+    return [box(1)[0], box(11)[2], box(2)[2]];
   });
   const at = async (ms) => {
     await page.evaluate((t) => window.fake.emit('setCurrentTime', t, true), ms);
@@ -373,7 +385,7 @@ test('selection packets in one call flag and outline every element and leave the
   await settle();
   const drawn = () => page.evaluate((list) => list.map((id) => {
     const el = document.querySelector(`#stage [data-id="${id}"]:not([data-kind="8"])`);
-    return [el.style.cssText, el.hasAttribute('data-selected')];
+    return [el.style.cssText, el.hasAttribute('data-selected'), window.shownBox(el)];
   }), ids);
   const outlines = () => page.evaluate(() => [...document.querySelectorAll('#edit-overlay [data-outline]:not([data-outline="selection"])')].map((o) => Number(o.dataset.outline)).sort((a, b) => a - b));
   const select = (id, on) => ({ cmd: 33, isUndoCmd: false, params: [{ type: 1, value: id }, { type: 4, value: on }] });
@@ -384,9 +396,9 @@ test('selection packets in one call flag and outline every element and leave the
   await page.evaluate((b) => window.fake.emit('dataChangedToJS', JSON.stringify(b)), [...ids.map((id) => select(id, true)), moved]);
   await settle();
   const after = await drawn();
-  assert.deepEqual(after.slice(0, -1), before.slice(0, -1).map(([css]) => [css, true]));
+  assert.deepEqual(after.slice(0, -1), before.slice(0, -1).map(([css, , box]) => [css, true, box]));
   assert.deepEqual(after.at(-1)[1], true);
-  assert.match(after.at(-1)[0], /left: 500px; top: 30px/);
+  assert.deepEqual(after.at(-1)[2].slice(0, 2), ['500px', '30px']);
   assert.deepEqual(await outlines(), ids);
   await page.evaluate((b) => window.fake.emit('dataChangedToJS', JSON.stringify(b)), ids.map((id) => select(id, false)));
   await settle();
@@ -461,11 +473,12 @@ test('draws a scene handed ahead, keeps it for the same scene and builds a chang
   for (const [name, hostText, kept, fill] of rows) {
     const ahead = await browser.newPage();
     await ahead.addInitScript(fakeChannel);
+    await ahead.addInitScript(shownBoxes);
     await ahead.goto(resourceUrl('canvas/index.html', { webChannelBaseUrl: 'ws://127.0.0.1:1/?token=t' }));
     await ahead.evaluate((t) => window.MurelCanvas.showSceneAhead(t), textOf);
     const box = () => ahead.evaluate(() => {
       const el = document.querySelector('#stage [data-id="1"]');
-      return el && { left: el.style.left, fill: el.style.backgroundColor };
+      return el && { left: window.shownBox(el)[0], fill: el.style.backgroundColor };
     });
     assert.deepEqual(await box(), { left: '100px', fill: 'rgb(200, 30, 30)' }, name);
     assert.equal(await ahead.evaluate(() => window.fake.sockets), 0, name);
@@ -503,6 +516,7 @@ test('asks with the token of a scene handed ahead and keeps it on the host\'s co
   for (const [name, answer, kept, fill, asks] of rows) {
     const ahead = await browser.newPage();
     await ahead.addInitScript(fakeChannel);
+    await ahead.addInitScript(shownBoxes);
     await ahead.goto(resourceUrl('canvas/index.html', { webChannelBaseUrl: 'ws://127.0.0.1:1/?token=t' }));
     // In two pieces, as the host hands a large scene.
     await ahead.evaluate((t) => {
@@ -539,6 +553,7 @@ test('tells the host of media a scene handed ahead loaded before the channel ope
   const withAudio = { ...scenePacket, scene: { ...scenePacket.scene, elems: [...scenePacket.scene.elems, { id: 9, n: 'Sound', k: 1, r: [0, 0, 40, 40] }] } };
   const ahead = await browser.newPage();
   await ahead.addInitScript(fakeChannel);
+  await ahead.addInitScript(shownBoxes);
   await ahead.goto(resourceUrl('canvas/index.html', { webChannelBaseUrl: 'ws://127.0.0.1:1/?token=t' }));
   await ahead.evaluate((t) => window.MurelCanvas.showSceneAhead(t), JSON.stringify(withAudio));
   await ahead.evaluate(() => document.querySelector('#stage [data-id="9"] audio').dispatchEvent(new Event('loadedmetadata')));
