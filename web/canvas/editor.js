@@ -51,7 +51,9 @@ export const createEditor = ({ window, canvas }) => {
   // ---- overlay ----
   const overlay = document.createElementNS(SVG, 'svg');
   overlay.id = 'edit-overlay';
-  overlay.setAttribute('style', 'position:fixed;left:0;top:0;width:100%;height:100%;pointer-events:none;z-index:6;overflow:visible');
+  // A layer of its own: drawing the handles paints the overlay alone, not
+  // the scene below it.
+  overlay.setAttribute('style', 'position:fixed;left:0;top:0;width:100%;height:100%;pointer-events:none;z-index:6;overflow:visible;will-change:transform');
   document.body.appendChild(overlay);
   // The outlines of the elements are kept from one drawing to the next in a
   // group of their own: a drawing changes only the outlines that moved, so a

@@ -32,7 +32,9 @@ export const createPointEditing = ({ window, canvas }) => {
 
   const overlay = document.createElementNS(SVG, 'svg');
   overlay.id = 'shape-overlay';
-  overlay.setAttribute('style', 'position:fixed;left:0;top:0;width:100%;height:100%;pointer-events:none;z-index:7;overflow:visible');
+  // A layer of its own: drawing the handles paints the overlay alone, not
+  // the scene below it.
+  overlay.setAttribute('style', 'position:fixed;left:0;top:0;width:100%;height:100%;pointer-events:none;z-index:7;overflow:visible;will-change:transform');
   document.body.appendChild(overlay);
 
   const el = (name, attrs) => {
