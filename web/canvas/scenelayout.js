@@ -25,6 +25,9 @@ const FAR_PX = 1e7;
 // Scene px the bounds are widened by: a point on an edge is inside by
 // rounding on one side of a cell's border or the other.
 const SLACK = 1e-6;
+// Past this many elements laid out again at once, the sorted edges are
+// made afresh rather than kept.
+const RESORT_EDGES = 64;
 const cellOf = (v) => Math.floor(v / CELL);
 const cellKey = (cx, cy) => cx * 4194304 + cy;
 
@@ -228,6 +231,16 @@ export const createSceneLayout = ({ valuesOf = (elem) => elem } = {}) => {
     if (dirty.size === 0 || !mirror) return;
     const roots = [...dirty].filter((id) => !dirtyAbove(id));
     dirty.clear();
+    // Many elements at once (an undo of a big move): the edges of their
+    // parents are sorted again once they are all laid out, not put in
+    // place one by one.
+    const resorted = new Set();
+    if (roots.length > RESORT_EDGES) {
+      for (const id of roots) {
+        const parent = entries.get(id)?.parent;
+        if (parent !== undefined && lineSets.delete(parent)) resorted.add(parent);
+      }
+    }
     let stage = null;
     for (const id of roots) {
       const hit = mirror.index.get(id);
@@ -250,6 +263,20 @@ export const createSceneLayout = ({ valuesOf = (elem) => elem } = {}) => {
       layoutElement(out, hit.elem, where, valuesOf);
       for (const [inner, entry] of out) put(inner, entry);
     }
+    for (const parent of resorted) lineSets.set(parent, sortedLines(parent));
+  };
+  // The sorted edges of the shown children of a parent (id, 0 the stage).
+  const sortedLines = (parent) => {
+    const set = { x: [], y: [] };
+    const list = parent === 0 ? mirror?.scene.elems : mirror?.index.get(parent)?.elem.elems;
+    for (const child of Array.isArray(list) ? list : []) {
+      const entry = child && current(child.id);
+      if (!entry || !linesIn(entry)) continue;
+      for (const axis of ['x', 'y']) edgesOf(entry.bounds, axis).forEach((v, j) => Number.isFinite(v) && set[axis].push({ v, id: child.id, j }));
+    }
+    set.x.sort((a, b) => a.v - b.v);
+    set.y.sort((a, b) => a.v - b.v);
+    return set;
   };
 
   // ---- questions ----
@@ -385,25 +412,16 @@ export const createSceneLayout = ({ valuesOf = (elem) => elem } = {}) => {
       settle();
       const sets = [];
       for (const parent of parents) {
-        let set = lineSets.get(parent);
-        if (!set) {
-          set = { x: [], y: [] };
-          const list = parent === 0 ? mirror?.scene.elems : mirror?.index.get(parent)?.elem.elems;
-          for (const child of Array.isArray(list) ? list : []) {
-            const entry = child && current(child.id);
-            if (!entry || !linesIn(entry)) continue;
-            for (const axis of ['x', 'y']) edgesOf(entry.bounds, axis).forEach((v, j) => Number.isFinite(v) && set[axis].push({ v, id: child.id, j }));
-          }
-          set.x.sort((a, b) => a.v - b.v);
-          set.y.sort((a, b) => a.v - b.v);
-          lineSets.set(parent, set);
-        }
-        sets.push(set);
+        if (!lineSets.has(parent)) lineSets.set(parent, sortedLines(parent));
+        sets.push(parent);
       }
       return (axis, lo, hi) => {
         settle();
         const out = [];
-        for (const set of sets) {
+        for (const parent of sets) {
+          // Sorted again since, maybe.
+          const set = lineSets.get(parent) ?? sortedLines(parent);
+          lineSets.set(parent, set);
           const list = set[axis];
           for (let i = lowerBound(list, lo); i < list.length && list[i].v <= hi; ++i) {
             const line = list[i];

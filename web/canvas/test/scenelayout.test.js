@@ -181,3 +181,23 @@ test('edges of a sibling that moved, came or went are found where they are now',
   // The moving element's own edges are never a guide: its column's are.
   assert.equal(at(10), 3);
 });
+
+test('edges found after many elements moved at once are those of a walk', () => {
+  const many = { scene: { id: 1000, k: 8, timelines: [], elems: Array.from({ length: 300 }, (_, i) => ({ id: i + 1, k: 5, r: [(i % 20) * 31, Math.floor(i / 20) * 29, 20, 20] })) }, containerW: W, containerH: H };
+  const mirror = createMirror(many);
+  const layout = createSceneLayout();
+  layout.reset(mirror);
+  const moving = new Set([1]);
+  const near = guidesNear(W, H, layout.siblingEdges(new Set([0]), moving));
+  // An undo of a move of 200: every box shifted by 7 and 3 px, in one batch.
+  for (let id = 50; id < 250; ++id) {
+    const r = mirror.index.get(id).elem.r;
+    layout.noted(applyPacket(mirror, move(id, [r[0] + 7, r[1] + 3, 20, 20])));
+  }
+  const full = layoutScene(mirror.scene, W, H);
+  const lines = plainLines(full, new Set([0]), moving, { h: [], v: [] });
+  const box = boundsOf(sceneCorners(full.get(1)));
+  for (let dx = 0; dx < 300; dx += 4.5) {
+    for (let dy = 0; dy < 200; dy += 6.5) assert.deepEqual(snapMoveNear(box, dx, dy, near), snapMove(box, dx, dy, lines), `by ${dx}, ${dy}`);
+  }
+});
