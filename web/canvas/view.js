@@ -287,6 +287,15 @@ export const createView = ({ window, stage, hooks = {} }) => {
   // The ids (0 the scene) drawn with animated values laid over.
   const shownAnimated = new Set();
 
+  // The selection flag of an element; a symbol instance's also draws its
+  // frame (canvas.css), which no other element's does: the style sheet
+  // reads no flag of theirs, and thousands selected at once restyle nothing.
+  const flagSelected = (node, selected) => {
+    node.selectedFlag = selected;
+    node.el.toggleAttribute('data-selected', selected);
+    if (node.kind === 7) node.el.toggleAttribute('data-selected-frame', selected);
+  };
+
   const draw = (node, parentW, parentH) => {
     const isRoot = node === root;
     const { elem } = node;
@@ -302,7 +311,7 @@ export const createView = ({ window, stage, hooks = {} }) => {
     // nothing inside: thousands selected at once redraw nothing else.
     if (asDrawn && !isRoot && keys?.length > 0 && keys.every((k) => k === 'selected')) {
       const selected = elem.selected === true;
-      if (selected !== (node.selectedFlag ?? false)) node.el.toggleAttribute('data-selected', (node.selectedFlag = selected));
+      if (selected !== (node.selectedFlag ?? false)) flagSelected(node, selected);
       return;
     }
     if (keys !== undefined) node.cleanRecord = null;
@@ -324,7 +333,7 @@ export const createView = ({ window, stage, hooks = {} }) => {
       // Only this view sets the flags; a fresh node has neither.
       const selected = elem.selected === true;
       const locked = elem.locked === true;
-      if (selected !== (node.selectedFlag ?? false)) node.el.toggleAttribute('data-selected', (node.selectedFlag = selected));
+      if (selected !== (node.selectedFlag ?? false)) flagSelected(node, selected);
       if (locked !== (node.lockedFlag ?? false)) node.el.toggleAttribute('data-locked', (node.lockedFlag = locked));
     }
     if (TEXT_KINDS.has(node.kind)) {
