@@ -127,6 +127,8 @@ export const createEditor = ({ window, canvas }) => {
     for (const [k, v] of Object.entries(attrs)) e.setAttribute(k, String(v));
     return e;
   };
+  // What every outline is but its points and id, copied for each.
+  const outlineTemplate = el('polygon', { fill: 'none', stroke: BLUE, 'stroke-width': 1 });
   // Lines on the pixel grid stay one device pixel wide.
   const crisp = (v) => Math.round(v) + 0.5;
 
@@ -165,6 +167,8 @@ export const createEditor = ({ window, canvas }) => {
     let measured = null;
     const map = () => (measured ??= stageMap());
     const ids = selectedIds();
+    // New outlines go in together.
+    const fresh = document.createDocumentFragment();
     const group = ids.length > 1 ? selectionFrame(ids, map()) : null;
     if (group) {
       const straight = group.corners.every((p, i) => {
@@ -189,10 +193,12 @@ export const createEditor = ({ window, canvas }) => {
       const points = pts.map(fmt).join(' ');
       let polygon = outlines.get(id);
       if (!polygon) {
-        polygon = el('polygon', { points, fill: 'none', stroke: BLUE, 'stroke-width': 1, 'data-outline': id });
+        polygon = outlineTemplate.cloneNode(false);
+        polygon.setAttribute('points', points);
+        polygon.setAttribute('data-outline', String(id));
         polygon.shownPoints = points;
         outlines.set(id, polygon);
-        outlineLayer.appendChild(polygon);
+        fresh.appendChild(polygon);
       } else if (polygon.shownPoints !== points) {
         polygon.setAttribute('points', points);
         polygon.shownPoints = points;
@@ -207,6 +213,7 @@ export const createEditor = ({ window, canvas }) => {
         layerAfter.appendChild(el('rect', { x: crisp(x - HANDLE_HALF), y: crisp(y - HANDLE_HALF), width: 2 * HANDLE_HALF - 1, height: 2 * HANDLE_HALF - 1, fill: '#fff', stroke: BLUE, 'data-handle': name }));
       }
     }
+    outlineLayer.appendChild(fresh);
     const vr = [window.innerWidth, window.innerHeight];
     if (guides.x !== null) {
       const x = crisp(toView([guides.x, 0], map())[0]);
