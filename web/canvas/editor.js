@@ -138,7 +138,14 @@ export const createEditor = ({ window, canvas }) => {
   const selectionFrame = (ids, m) => {
     const entries = ids.map((id) => placed().get(id)).filter(Boolean);
     if (entries.length < 2) return null;
-    const b = boundsOf(entries.flatMap((entry) => sceneCorners(entry)));
+    // The union of the bounds the layout keeps of each.
+    const b = { left: Infinity, top: Infinity, right: -Infinity, bottom: -Infinity };
+    for (const { bounds } of entries) {
+      b.left = Math.min(b.left, bounds.left);
+      b.top = Math.min(b.top, bounds.top);
+      b.right = Math.max(b.right, bounds.right);
+      b.bottom = Math.max(b.bottom, bounds.bottom);
+    }
     const at = (fx, fy) => toView([b.left + fx * (b.right - b.left), b.top + fy * (b.bottom - b.top)], m);
     const handles = {};
     for (const [name, [fx, fy]] of Object.entries(HANDLE_AT)) handles[name] = at(fx, fy);
@@ -184,6 +191,10 @@ export const createEditor = ({ window, canvas }) => {
     for (const id of ids) {
       const entry = placed().get(id);
       if (!entry) continue;
+      drawn.add(id);
+      let polygon = outlines.get(id);
+      // Laid out as when drawn, on a stage placed as then: as it is.
+      if (polygon?.shownEntry === entry && polygon.shownMap === map() && ids.length > 1) continue;
       const pts = sceneCorners(entry).map((p) => toView(p, map()));
       const axisAligned = pts.every((p, i) => {
         const q = pts[(i + 1) % 4];
@@ -191,7 +202,6 @@ export const createEditor = ({ window, canvas }) => {
       });
       const fmt = (p) => (axisAligned ? `${crisp(p[0])},${crisp(p[1])}` : `${p[0]},${p[1]}`);
       const points = pts.map(fmt).join(' ');
-      let polygon = outlines.get(id);
       if (!polygon) {
         polygon = outlineTemplate.cloneNode(false);
         polygon.setAttribute('points', points);
@@ -203,7 +213,8 @@ export const createEditor = ({ window, canvas }) => {
         polygon.setAttribute('points', points);
         polygon.shownPoints = points;
       }
-      drawn.add(id);
+      polygon.shownEntry = entry;
+      polygon.shownMap = map();
       if (ids.length !== 1 || entry.elem.locked === true) continue;
       const hp = handlePoints(entry, (p) => toView(p, map()));
       layerAfter.appendChild(el('line', { x1: hp.n[0], y1: hp.n[1], x2: hp.rotate[0], y2: hp.rotate[1], stroke: BLUE, 'stroke-width': 1 }));
