@@ -286,6 +286,8 @@ export const createView = ({ window, stage, hooks = {} }) => {
   let stamp = 0;
   // The ids (0 the scene) drawn with animated values laid over.
   const shownAnimated = new Set();
+  // The symbol instances drawn in this frame.
+  const drawnInstances = new Set();
 
   // The selection flag of an element; a symbol instance's also draws its
   // frame (canvas.css), which no other element's does: the style sheet
@@ -316,6 +318,7 @@ export const createView = ({ window, stage, hooks = {} }) => {
     }
     if (keys !== undefined) node.cleanRecord = null;
     if (!isRoot && !frameAll) layout.moved(id);
+    if (node.kind === 7) drawnInstances.add(node);
     const record = recordOf(node, isRoot ? mirror.scene : elem);
     const values = overlayValues(record, own);
     // A record changed in unknown keys, or a node never drawn, writes all;
@@ -414,11 +417,11 @@ export const createView = ({ window, stage, hooks = {} }) => {
   // them at the shown time: its player held at the position that the shown
   // timeline's playback entries give (its start before the first), nested
   // symbols likewise. An instance is held again only when that position or
-  // its layout changed.
-  const holdSymbols = () => {
-    if (instances.size === 0) return;
+  // its layout changed: of `list`, the instances a frame may have changed.
+  const holdSymbols = (list) => {
+    if (list.size === 0) return;
     const positions = positionsAt(playbacks, time);
-    for (const node of instances) {
+    for (const node of list) {
       if (!node.symbol || nodes.get(node.elem.id) !== node) continue;
       const player = node.symbol.player ?? createSymbolPlayer(node, null, { window });
       if (!player) continue;
@@ -481,8 +484,12 @@ export const createView = ({ window, stage, hooks = {} }) => {
     if (work.timeline) recompile();
     if (work.timeline || work.time) retime();
     stamp += 1;
-    if (work.full || work.all || !drawChanges(work)) drawAll();
-    holdSymbols();
+    drawnInstances.clear();
+    const whole = work.full || work.all || !drawChanges(work);
+    if (whole) drawAll();
+    // Without a new time, timeline or tree only the instances drawn again
+    // may be held elsewhere.
+    holdSymbols(whole || work.time || work.timeline || work.rebuild.length || work.remove.length ? instances : drawnInstances);
     if (detached) {
       stage.appendChild(detached);
       // Where each element lies is known before the author first points
