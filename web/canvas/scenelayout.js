@@ -423,9 +423,15 @@ export const createSceneLayout = ({ valuesOf = (elem) => elem } = {}) => {
           const set = lineSets.get(parent) ?? sortedLines(parent);
           lineSets.set(parent, set);
           const list = set[axis];
+          // Of the edges at one place (a column of boxes) only the first in
+          // guideLines's order can win: one line each.
+          let first = null;
           for (let i = lowerBound(list, lo); i < list.length && list[i].v <= hi; ++i) {
             const line = list[i];
-            if (!moving.has(line.id)) out.push({ v: line.v, rank: rankOf(line.id) * 3 + line.j });
+            if (moving.has(line.id)) continue;
+            const rank = rankOf(line.id) * 3 + line.j;
+            if (first?.v === line.v) first.rank = Math.min(first.rank, rank);
+            else out.push((first = { v: line.v, rank }));
           }
         }
         return out;

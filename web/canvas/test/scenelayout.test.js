@@ -166,20 +166,22 @@ test('edges of a sibling that moved, came or went are found where they are now',
   const mirror = createMirror(scene());
   const layout = createSceneLayout();
   layout.reset(mirror);
-  const moving = new Set([1]);
-  const near = layout.siblingEdges(new Set([0]), moving);
-  // How many edges lie at x = v: the boxes stand in columns 100 px apart.
-  const at = (v) => near('x', v - 0.5, v + 0.5).filter((line) => line.v === v).length;
-  assert.equal(at(210), 4);
-  for (const p of [move(3, [333, 10, 60, 50]), packet(2, [e(1, 9), e(1, -1), e(1, 1000), e(1, 8)]), packet(1, [e(11, { id: 120, k: 5, r: [611, 0, 2, 2] }), e(1, -1), e(1, 1000), e(1, 8)])]) {
-    layout.noted(applyPacket(mirror, p));
-  }
-  // Box 3 left x = 210 for 333, box 9 went from it, box 120 came at 611.
-  assert.equal(at(210), 2);
-  assert.equal(at(333), 1);
-  assert.equal(at(611), 1);
-  // The moving element's own edges are never a guide: its column's are.
-  assert.equal(at(10), 3);
+  const near = (moving) => layout.siblingEdges(new Set([0]), new Set(moving));
+  // The edges at x = v, one line for each place.
+  const at = (lookup, v) => lookup('x', v - 0.5, v + 0.5).filter((line) => line.v === v).length;
+  const first = near([1]);
+  assert.equal(at(first, 333), 0);
+  const apply = (p) => layout.noted(applyPacket(mirror, p));
+  apply(move(3, [333, 10, 60, 50]));
+  apply(packet(1, [e(11, { id: 120, k: 5, r: [611, 0, 2, 2] }), e(1, -1), e(1, 1000), e(1, 8)]));
+  assert.equal(at(first, 333), 1);
+  assert.equal(at(first, 611), 1);
+  apply(packet(2, [e(1, 120), e(1, -1), e(1, 1000), e(1, 8)]));
+  assert.equal(at(first, 611), 0);
+  // The moving element's own edges are never a guide.
+  assert.equal(at(near([3]), 333), 0);
+  assert.equal(at(near([3]), 393), 0);
+  assert.equal(at(first, 393), 1);
 });
 
 test('edges found after many elements moved at once are those of a walk', () => {
