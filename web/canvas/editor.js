@@ -152,10 +152,47 @@ export const createEditor = ({ window, canvas }) => {
     return { corners: [at(0, 0), at(1, 0), at(1, 1), at(0, 1)], handles };
   };
 
+  // The handles, guides and sketches of a drawing, in order: the shapes of
+  // the last drawing are kept where the same come again, their attributes
+  // written where they changed. A drag draws the same shapes every frame,
+  // and a shape made anew costs Qt WebEngine far more than a moved one.
+  const shapes = (layer) => {
+    let at = 0;
+    return {
+      put(name, attrs) {
+        let e = layer.children[at];
+        if (e?.localName !== name) {
+          e = document.createElementNS(SVG, name);
+          e.shownAttrs = {};
+          layer.insertBefore(e, layer.children[at] ?? null);
+        }
+        at += 1;
+        const shown = e.shownAttrs;
+        for (const key in shown) {
+          if (!(key in attrs)) {
+            e.removeAttribute(key);
+            delete shown[key];
+          }
+        }
+        for (const key in attrs) {
+          const text = String(attrs[key]);
+          if (shown[key] !== text) {
+            e.setAttribute(key, text);
+            shown[key] = text;
+          }
+        }
+      },
+      // Takes away the shapes this drawing did not put.
+      end() {
+        while (layer.children.length > at) layer.lastChild.remove();
+      },
+    };
+  };
+
   const drawOverlay = () => {
     overlayFrame = 0;
-    layerBefore.replaceChildren();
-    layerAfter.replaceChildren();
+    const before = shapes(layerBefore);
+    const after = shapes(layerAfter);
     overlay.style.transform = '';
     const drawn = new Set();
     const dropStale = () => {
@@ -166,6 +203,8 @@ export const createEditor = ({ window, canvas }) => {
       }
     };
     if (!mirror) {
+      before.end();
+      after.end();
       dropStale();
       return;
     }
@@ -183,11 +222,12 @@ export const createEditor = ({ window, canvas }) => {
         return Math.abs(p[0] - q[0]) < 1e-6 || Math.abs(p[1] - q[1]) < 1e-6;
       });
       const fmt = (p) => (straight ? `${crisp(p[0])},${crisp(p[1])}` : `${p[0]},${p[1]}`);
-      layerBefore.appendChild(el('polygon', { points: group.corners.map(fmt).join(' '), fill: 'none', stroke: BLUE, 'stroke-width': 1, 'data-outline': 'selection' }));
+      before.put('polygon', { points: group.corners.map(fmt).join(' '), fill: 'none', stroke: BLUE, 'stroke-width': 1, 'data-outline': 'selection' });
       for (const [name, [x, y]] of Object.entries(group.handles)) {
-        layerBefore.appendChild(el('rect', { x: crisp(x - HANDLE_HALF), y: crisp(y - HANDLE_HALF), width: 2 * HANDLE_HALF - 1, height: 2 * HANDLE_HALF - 1, fill: '#fff', stroke: BLUE, 'data-handle': name }));
+        before.put('rect', { x: crisp(x - HANDLE_HALF), y: crisp(y - HANDLE_HALF), width: 2 * HANDLE_HALF - 1, height: 2 * HANDLE_HALF - 1, fill: '#fff', stroke: BLUE, 'data-handle': name });
       }
     }
+    before.end();
     for (const id of ids) {
       const entry = placed().get(id);
       if (!entry) continue;
@@ -217,33 +257,34 @@ export const createEditor = ({ window, canvas }) => {
       polygon.shownMap = map();
       if (ids.length !== 1 || entry.elem.locked === true) continue;
       const hp = handlePoints(entry, (p) => toView(p, map()));
-      layerAfter.appendChild(el('line', { x1: hp.n[0], y1: hp.n[1], x2: hp.rotate[0], y2: hp.rotate[1], stroke: BLUE, 'stroke-width': 1 }));
-      layerAfter.appendChild(el('circle', { cx: hp.rotate[0], cy: hp.rotate[1], r: HANDLE_HALF, fill: '#fff', stroke: BLUE, 'data-handle': 'rotate' }));
+      after.put('line', { x1: hp.n[0], y1: hp.n[1], x2: hp.rotate[0], y2: hp.rotate[1], stroke: BLUE, 'stroke-width': 1 });
+      after.put('circle', { cx: hp.rotate[0], cy: hp.rotate[1], r: HANDLE_HALF, fill: '#fff', stroke: BLUE, 'data-handle': 'rotate' });
       for (const name of Object.keys(HANDLE_AT)) {
         const [x, y] = hp[name];
-        layerAfter.appendChild(el('rect', { x: crisp(x - HANDLE_HALF), y: crisp(y - HANDLE_HALF), width: 2 * HANDLE_HALF - 1, height: 2 * HANDLE_HALF - 1, fill: '#fff', stroke: BLUE, 'data-handle': name }));
+        after.put('rect', { x: crisp(x - HANDLE_HALF), y: crisp(y - HANDLE_HALF), width: 2 * HANDLE_HALF - 1, height: 2 * HANDLE_HALF - 1, fill: '#fff', stroke: BLUE, 'data-handle': name });
       }
     }
     outlineLayer.appendChild(fresh);
     const vr = [window.innerWidth, window.innerHeight];
     if (guides.x !== null) {
       const x = crisp(toView([guides.x, 0], map())[0]);
-      layerAfter.appendChild(el('line', { x1: x, y1: 0, x2: x, y2: vr[1], stroke: '#e0312f', 'stroke-width': 1, 'data-guide': 'x' }));
+      after.put('line', { x1: x, y1: 0, x2: x, y2: vr[1], stroke: '#e0312f', 'stroke-width': 1, 'data-guide': 'x' });
     }
     if (guides.y !== null) {
       const y = crisp(toView([0, guides.y], map())[1]);
-      layerAfter.appendChild(el('line', { x1: 0, y1: y, x2: vr[0], y2: y, stroke: '#e0312f', 'stroke-width': 1, 'data-guide': 'y' }));
+      after.put('line', { x1: 0, y1: y, x2: vr[0], y2: y, stroke: '#e0312f', 'stroke-width': 1, 'data-guide': 'y' });
     }
     const sketch = freeformSketch();
     if (sketch) {
-      layerAfter.appendChild(el('polyline', { points: sketch.map((p) => toView(p, map()).join(',')).join(' '), fill: 'none', stroke: BLUE, 'stroke-dasharray': '4 3', 'data-sketch': '' }));
+      after.put('polyline', { points: sketch.map((p) => toView(p, map()).join(',')).join(' '), fill: 'none', stroke: BLUE, 'stroke-dasharray': '4 3', 'data-sketch': '' });
     } else if (drag?.kind === 'marquee' || drag?.kind === 'draw') {
       const a = toView(drag.from, map());
       const b = toView(drag.to ?? drag.from, map());
-      layerAfter.appendChild(el(drag.kind === 'draw' && drag.tool[1] === 21 ? 'ellipse' : 'rect', drag.kind === 'draw' && drag.tool[1] === 21
+      after.put(drag.kind === 'draw' && drag.tool[1] === 21 ? 'ellipse' : 'rect', drag.kind === 'draw' && drag.tool[1] === 21
         ? { cx: (a[0] + b[0]) / 2, cy: (a[1] + b[1]) / 2, rx: Math.abs(b[0] - a[0]) / 2, ry: Math.abs(b[1] - a[1]) / 2, fill: 'rgba(47,123,245,0.08)', stroke: BLUE, 'stroke-dasharray': '4 3' }
-        : { x: Math.min(a[0], b[0]), y: Math.min(a[1], b[1]), width: Math.abs(b[0] - a[0]), height: Math.abs(b[1] - a[1]), fill: 'rgba(47,123,245,0.08)', stroke: BLUE, 'stroke-dasharray': '4 3', 'data-sketch': '' }));
+        : { x: Math.min(a[0], b[0]), y: Math.min(a[1], b[1]), width: Math.abs(b[0] - a[0]), height: Math.abs(b[1] - a[1]), fill: 'rgba(47,123,245,0.08)', stroke: BLUE, 'stroke-dasharray': '4 3', 'data-sketch': '' });
     }
+    after.end();
     dropStale();
   };
   // The outline a free-form tool has so far, null for the other tools.
