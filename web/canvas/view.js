@@ -11,7 +11,8 @@ import { indexResources, resourceLinks } from '../player/resources.js';
 import { createSymbolView } from '../player/stage.js';
 import { createSymbolPlayer } from '../player/symbols.js';
 import { groupPlaybacks, positionsAt } from '../player/playback.js';
-import { writeStyle } from '../player/renderer.js';
+import { writeStyle, applyPerspective } from '../player/renderer.js';
+import { readTransform } from '../player/records.js';
 import { ensureTextParts } from '../player/kinds.js';
 import { runtimeTimeline } from './mirror.js';
 import { cleanRecord, isEmptyHtml, sanitizeSymbolData } from './sanitize.js';
@@ -19,6 +20,17 @@ import { nextFrame } from './frame.js';
 import { createSceneLayout } from './scenelayout.js';
 
 const warn = (...args) => console.warn('Murel canvas:', ...args);
+
+// Animated properties that take an element out of the stage's plane.
+const DEPTH_PROPERTIES = new Set(['rX', 'rY', 'tZ', 'sZ']);
+// Whether a record's transform takes its element out of the stage's plane;
+// read into one object, as the view asks it of each element drawn.
+const planeRead = {};
+export const hasDepth = (t) => {
+  if (t === undefined) return false;
+  const tf = readTransform(t, planeRead);
+  return tf.rx !== 0 || tf.ry !== 0 || tf.tz !== 0 || tf.sz !== 1;
+};
 const TEXT_KINDS = new Set([4, 5, 9, 11]);
 
 const walkNodes = (node, f) => {
@@ -256,6 +268,7 @@ export const createView = ({ window, stage, hooks = {} }) => {
       if (nodes.get(n.elem.id) === n) {
         nodes.delete(n.elem.id);
         shownAnimated.delete(n.elem.id);
+        deepIds.delete(n.elem.id);
       }
       instances.delete(n);
     });
@@ -288,6 +301,13 @@ export const createView = ({ window, stage, hooks = {} }) => {
   const shownAnimated = new Set();
   // The symbol instances drawn in this frame.
   const drawnInstances = new Set();
+  // The scene's perspective shows only on what leaves the stage's plane,
+  // and costs Qt WebEngine, for every move of an element among thousands, a
+  // pass over all of them: the root draws it while an element's record
+  // (these ids) or a track of the timeline leaves the plane.
+  const deepIds = new Set();
+  let deepTimeline = false;
+  const deepScene = () => deepIds.size > 0 || deepTimeline;
 
   // The selection flag of an element; a symbol instance's also draws its
   // frame (canvas.css), which no other element's does: the style sheet
@@ -320,7 +340,12 @@ export const createView = ({ window, stage, hooks = {} }) => {
     if (!isRoot && !frameAll) layout.moved(id);
     if (node.kind === 7) drawnInstances.add(node);
     const record = recordOf(node, isRoot ? mirror.scene : elem);
-    const values = overlayValues(record, own);
+    let values = overlayValues(record, own);
+    if (isRoot && node.deepShown !== true) values = { ...values, pso: undefined };
+    else if (!isRoot) {
+      if (hasDepth(record.t)) deepIds.add(id);
+      else deepIds.delete(id);
+    }
     // A record changed in unknown keys, or a node never drawn, writes all;
     // otherwise the renderer writes the groups that the animated values,
     // now and last time, and the changed keys touch (all of them in a
@@ -408,6 +433,16 @@ export const createView = ({ window, stage, hooks = {} }) => {
   const recompile = () => {
     compiled = compileTimeline(runtimeTimeline(mirror), [0, 0]);
     playbacks = groupPlaybacks(compiled.playbacks);
+    deepTimeline = compiled.tracks.some((track) => DEPTH_PROPERTIES.has(track.p));
+  };
+  // The root shows the perspective once the scene has depth, and loses it
+  // once it has none.
+  const showDepth = () => {
+    const deep = deepScene();
+    if (!root || root.deepShown === deep) return;
+    root.deepShown = deep;
+    if (deep) applyPerspective(root, overlayValues(recordOf(root, mirror.scene), animated[0]).pso);
+    else writeStyle(root, root.el, 'perspective', 'none');
   };
   const retime = () => {
     animated = compiled && compiled.tracks.length ? valuesAt(compiled, time) : {};
@@ -470,6 +505,7 @@ export const createView = ({ window, stage, hooks = {} }) => {
       nodes = new Map();
       instances = new Set();
       shownAnimated.clear();
+      deepIds.clear();
       root = build({ ...mirror.scene, k: 8 }, true);
       root.elem = mirror.scene;
       detached = root.el;
@@ -487,6 +523,7 @@ export const createView = ({ window, stage, hooks = {} }) => {
     drawnInstances.clear();
     const whole = work.full || work.all || !drawChanges(work);
     if (whole) drawAll();
+    showDepth();
     // Without a new time, timeline or tree only the instances drawn again
     // may be held elsewhere.
     holdSymbols(whole || work.time || work.timeline || work.rebuild.length || work.remove.length ? instances : drawnInstances);
@@ -529,6 +566,7 @@ export const createView = ({ window, stage, hooks = {} }) => {
         nodes = new Map();
         instances = new Set();
         shownAnimated.clear();
+        deepIds.clear();
         root = null;
         pending = null;
         return;

@@ -749,7 +749,8 @@ const edgeRing = (node, width) => {
   writeStyle(node, ring, 'clipPath', `polygon(evenodd, 0 0, 100% 0, 100% 100%, 0 100%, 0 0, ${w} ${w}, ${w} ${far}, ${far} ${far}, ${far} ${w}, ${w} ${w})`);
 };
 
-const applyPerspective = (node, pso) => {
+// The scene's perspective "pso" on its node; nothing for none.
+export const applyPerspective = (node, pso) => {
   if (pso === undefined) return;
   if (!Array.isArray(pso) || pso.length < 3 || !pso.slice(0, 3).every(Number.isFinite)) {
     warn('skipping a malformed perspective "pso"', pso);

@@ -406,6 +406,49 @@ test('selection packets in one call flag and outline every element and leave the
   assert.deepEqual(await outlines(), []);
 });
 
+// A perspective on the scene shows only on elements out of the stage's
+// plane, and makes Qt WebEngine pass over every element for each one that
+// moves: the scene has it while an element's record, or a track of the
+// timeline, turns or moves something in depth.
+test('the scene has its perspective while something leaves the stage\'s plane', async () => {
+  const flat = { ...scenePacket, scene: { ...scenePacket.scene, id: 12, pso: [40, 60, 900], elems: [
+    { id: 1, n: 'A', k: 5, r: [10, 10, 50, 50], f: [1, 1, 2, 3, 255] },
+    { id: 2, n: 'B', k: 6, r: [100, 10, 100, 100], elems: [{ id: 3, n: 'C', k: 5, r: [5, 5, 20, 20], t: [[0, 0, 30]] }] },
+  ], timelines: [{ id: 1, n: 'Main', dur: 1000, anims: [] }] } };
+  const perspective = () => page.evaluate(() => {
+    const root = document.querySelector('#stage > [data-kind="8"]');
+    return [root.style.perspective, root.style.perspective === 'none' ? '' : root.style.perspectiveOrigin];
+  });
+  const send = (list) => page.evaluate((b) => window.fake.emit('dataChangedToJS', JSON.stringify(b)), list);
+  const geometry = (id, t) => ({ cmd: 1000, isUndoCmd: false, params: [{ type: 1, value: id }, { type: 7, value: { r: [5, 5, 20, 20], t } }] });
+  const track = (p) => ({ cmd: 56, isUndoCmd: false, params: [{ type: 7, value: { el: 1, p, anims: [{ el: 1, p, t: 200, d: 400, s: 0, e: 40, es: 0 }] } }] });
+  await page.evaluate((p) => window.fake.emit('currentSceneChanged', true, JSON.stringify(p)), flat);
+  await settle();
+  const none = ['none', ''];
+  const depth = ['900px', '40% 60%'];
+  // [what changes, the perspective then]
+  const rows = [
+    ['a scene turned about z alone', null, none],
+    ['an element inside a group turned about x', geometry(3, [[25, 0, 30]]), depth],
+    ['it turned back', geometry(3, [[0, 0, 30]]), none],
+    ['an element moved towards the viewer', geometry(3, [[0, 0, 0], [100, 100, 100], [0, 0], [0, 0, 12]]), depth],
+    ['it moved back', geometry(3, [[0, 0, 0], [100, 100, 100], [0, 0], [0, 0, 0]]), none],
+    ['a track turns an element about y later on', track('rY'), depth],
+    ['that track went', { cmd: 56, isUndoCmd: false, params: [{ type: 7, value: { el: 1, p: 'rY', anims: [] } }] }, none],
+    ['a track turns an element about z', track('rZ'), none],
+  ];
+  for (const [name, packet, want] of rows) {
+    if (packet) await send([packet]);
+    await settle();
+    assert.deepEqual(await perspective(), want, name);
+  }
+  // A scene opened with depth shows it at once.
+  const deep = { ...flat, scene: { ...flat.scene, id: 13, elems: [{ id: 1, n: 'A', k: 5, r: [10, 10, 50, 50], t: [[0, 20, 0]] }] } };
+  await page.evaluate((p) => window.fake.emit('currentSceneChanged', true, JSON.stringify(p)), deep);
+  await settle();
+  assert.deepEqual(await perspective(), depth);
+});
+
 // The scene pictures of the host wait for this notice. The empty scene's
 // notice, had there been one, would come before the next scene's.
 test('tells the host once it has drawn a scene, and not for no scene', async () => {
