@@ -19,9 +19,12 @@ export const fakeChannel = () => {
       setTimeout(() => this.onopen && this.onopen(), 0);
     }
   };
-  window.QWebChannel = function QWebChannel(socket, cb) {
+  // Kept when the page's qwebchannel.js loads after it, as it does in Qt
+  // WebEngine, which serves it from its own resources.
+  const channel = function QWebChannel(socket, cb) {
     setTimeout(() => cb({ objects: { mucanvas_0: object } }), 0);
   };
+  Object.defineProperty(window, 'QWebChannel', { get: () => channel, set: () => {} });
 };
 
 const hsv = (h, s, v) => {
