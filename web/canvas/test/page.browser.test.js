@@ -406,6 +406,29 @@ test('selection packets in one call flag and outline every element and leave the
   assert.deepEqual(await outlines(), []);
 });
 
+// Only a symbol instance's frame reads the selection in the style sheet:
+// selecting thousands of boxes restyles none of them.
+test('a selected symbol instance draws its frame solid; a box has no frame', async () => {
+  const withInstance = { ...scenePacket, scene: { ...scenePacket.scene, id: 14, timelines: [], elems: [
+    { id: 1, n: 'Box', k: 5, r: [10, 10, 50, 50], f: [1, 1, 2, 3, 255] },
+    { id: 2, n: 'Instance', k: 7, r: [100, 10, 80, 80] },
+  ] } };
+  await page.evaluate((p) => window.fake.emit('currentSceneChanged', true, JSON.stringify(p)), withInstance);
+  await settle();
+  const select = (on) => page.evaluate((flag) => window.fake.emit('dataChangedToJS', JSON.stringify([1, 2].map((id) => ({ cmd: 33, isUndoCmd: false, params: [{ type: 1, value: id }, { type: 4, value: flag }] })))), on);
+  const frames = () => page.evaluate(() => [1, 2].map((id) => {
+    const el = document.querySelector(`#stage [data-id="${id}"]:not([data-kind="8"])`);
+    return [el.hasAttribute('data-selected'), getComputedStyle(el, '::after').borderTopStyle, getComputedStyle(el).outlineStyle];
+  }));
+  assert.deepEqual(await frames(), [[false, 'none', 'none'], [false, 'dashed', 'none']]);
+  await select(true);
+  await settle();
+  assert.deepEqual(await frames(), [[true, 'none', 'none'], [true, 'solid', 'none']]);
+  await select(false);
+  await settle();
+  assert.deepEqual(await frames(), [[false, 'none', 'none'], [false, 'dashed', 'none']]);
+});
+
 // A perspective on the scene shows only on elements out of the stage's
 // plane, and makes Qt WebEngine pass over every element for each one that
 // moves: the scene has it while an element's record, or a track of the
