@@ -207,6 +207,9 @@ export const placeOf = (entry) => ({
   id: entry.elem.id, width: entry.box.width, height: entry.box.height, border: entry.box.border, toScene: entry.toScene, depth: entry.depth + 1, visible: entry.visible,
 });
 
+// m × translation(dx, dy, 0).
+const movedBy = (m, dx, dy) => m.map((row) => [row[0], row[1], row[2], row[0] * dx + row[1] * dy + row[3]]);
+
 // Puts the entries of `elem` and of everything inside it into `out`, as
 // layoutScene does, for an element whose parent gives `place` (stagePlace
 // or placeOf): one element laid out again with what it holds.
@@ -214,7 +217,10 @@ export const layoutElement = (out, elem, place, valuesOf = (e) => e) => {
   const values = valuesOf(elem) ?? elem;
   const box = computeBox(values, place.width, place.height, elem.k);
   const tf = readTransform(values.t);
-  const toScene = multiply(place.toScene, transformToParent(box, tf, place.border));
+  // Most elements have no transform of their own: the parent's matrix moved
+  // by the box's place, one matrix made instead of six.
+  const toScene = values.t === undefined ? movedBy(place.toScene, box.left + place.border, box.top + place.border)
+    : multiply(place.toScene, transformToParent(box, tf, place.border));
   const visible = place.visible && elem.visible !== false && values.d !== 0;
   const entry = {
     elem, values, parent: place.id, box, tf, border: box.border, toScene, depth: place.depth,
@@ -228,24 +234,33 @@ export const layoutElement = (out, elem, place, valuesOf = (e) => e) => {
   return entry;
 };
 
-// Whether an element of the scene's tree (as layoutScene walks it) is
-// selected. Every drawing asks it of the whole tree: a plain loop, with no
-// call or list made for an element without children.
-export const hasSelection = (parent) => {
-  const list = parent.elems;
-  if (!Array.isArray(list)) return false;
-  for (let i = 0; i < list.length; ++i) {
-    const e = list[i];
-    if (e && Number.isInteger(e.id) && (e.selected === true || (e.elems !== undefined && hasSelection(e)))) return true;
-  }
-  return false;
-};
-
 // The border box's four corners in scene px.
 export const sceneCorners = (entry) => {
   const w = entry.box.width + 2 * entry.border;
   const h = entry.box.height + 2 * entry.border;
   return [[0, 0], [w, 0], [w, h], [0, h]].map((p) => mapPoint(entry.toScene, p).slice(0, 2));
+};
+
+// boundsOf(sceneCorners(entry)), the same numbers, without a list made:
+// the scene's layout takes it of every element.
+export const sceneBounds = (entry) => {
+  const m = entry.toScene;
+  const w = entry.box.width + 2 * entry.border;
+  const h = entry.box.height + 2 * entry.border;
+  // As mapPoint sums each row, term by term from 0.
+  const row = (r, x, y) => 0 + r[0] * x + r[1] * y + r[2] * 0 + r[3] * 1;
+  const at = (x, y) => {
+    const d = row(m[3], x, y);
+    return [row(m[0], x, y) / d, row(m[1], x, y) / d];
+  };
+  const a = at(0, 0);
+  const b = at(w, 0);
+  const c = at(w, h);
+  const d = at(0, h);
+  return {
+    left: Math.min(a[0], b[0], c[0], d[0]), top: Math.min(a[1], b[1], c[1], d[1]),
+    right: Math.max(a[0], b[0], c[0], d[0]), bottom: Math.max(a[1], b[1], c[1], d[1]),
+  };
 };
 
 export const boundsOf = (points) => {

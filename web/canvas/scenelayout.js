@@ -14,7 +14,7 @@
 // `touchAll` when anything may have changed, `reset` for another scene.
 // Pure: no DOM; `valuesOf` gives the values an element is drawn with.
 
-import { layoutElement, stagePlace, placeOf, sceneCorners, boundsOf, sceneToLocal } from './geometry.js';
+import { layoutElement, stagePlace, placeOf, sceneCorners, sceneBounds, sceneToLocal } from './geometry.js';
 import { outlineMeetsRect } from './hittest.js';
 
 // Scene px of a grid cell. An element over more cells than WIDE_CELLS, or
@@ -176,7 +176,7 @@ export const createSceneLayout = ({ valuesOf = (elem) => elem } = {}) => {
   };
 
   const put = (id, entry) => {
-    entry.bounds = boundsOf(sceneCorners(entry));
+    entry.bounds = sceneBounds(entry);
     const old = entries.get(id);
     if (old) unplace(id, old);
     entries.set(id, entry);
