@@ -14,8 +14,8 @@
 // `touchAll` when anything may have changed, `reset` for another scene.
 // Pure: no DOM; `valuesOf` gives the values an element is drawn with.
 
-import { layoutElement, stagePlace, placeOf, sceneCorners, sceneBounds, sceneToLocal } from './geometry.js';
-import { outlineMeetsRect } from './hittest.js';
+import { layoutElement, stagePlace, placeOf, sceneCorners, sceneBounds } from './geometry.js';
+import { outlineMeetsRect, inside } from './hittest.js';
 
 // Scene px of a grid cell. An element over more cells than WIDE_CELLS, or
 // with bounds out of FAR_PX, is looked at for every point instead.
@@ -30,14 +30,6 @@ const SLACK = 1e-6;
 const RESORT_EDGES = 64;
 const cellOf = (v) => Math.floor(v / CELL);
 const cellKey = (cx, cy) => cx * 4194304 + cy;
-
-const inside = (entry, point) => {
-  const local = sceneToLocal(entry.toScene, point);
-  if (!local) return false;
-  const w = entry.box.width + 2 * entry.border;
-  const h = entry.box.height + 2 * entry.border;
-  return local[0] >= 0 && local[0] <= w && local[1] >= 0 && local[1] <= h;
-};
 
 // The first index of sorted `list` whose `v` is not below `value`.
 const lowerBound = (list, value) => {

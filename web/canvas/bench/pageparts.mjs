@@ -21,8 +21,8 @@
 // chromium: the two engines differ in what a change costs them.
 //   MUREL_RESOURCES_DIR=build/bin/resources node web/canvas/bench/pageparts.mjs [--qt] [runs] [big] [small] [acts,…]
 import { spawnSync } from 'node:child_process';
-import { launchBrowser, resourceUrl } from '../../test-support/browser.mjs';
-import { fakeChannel } from './benchpage.mjs';
+import { launchBrowser } from '../../test-support/browser.mjs';
+import { openCanvasPage } from './benchpage.mjs';
 import { launchQtPage } from './qtpage.mjs';
 
 const qt = process.argv.includes('--qt');
@@ -113,18 +113,8 @@ const newPage = async () => {
 
 const openPage = async (count) => {
   const { page, session, close } = await newPage();
-  await page.addInitScript(fakeChannel);
-  await page.goto(resourceUrl('canvas/index.html', { webChannelBaseUrl: 'ws://127.0.0.1:1/?token=t' }));
+  await openCanvasPage(page);
   await page.evaluate(() => {
-    window.canvasId = 0;
-  });
-  await page.waitForFunction(() => window.MurelCanvas?.bridge);
-  await page.evaluate(() => {
-    window.endOfFrame = () => new Promise((resolve) => requestAnimationFrame(() => {
-      const ch = new MessageChannel();
-      ch.port1.onmessage = () => resolve(performance.now());
-      ch.port2.postMessage(0);
-    }));
     window.lastInput = 0;
     for (const name of ['pointerdown', 'pointermove', 'pointerup']) window.addEventListener(name, () => (window.lastInput = performance.now()), true);
     // A batch of the host's, as one message: timed to the end of its frame.
