@@ -61,6 +61,9 @@ export const createEditor = ({ window, canvas }) => {
   // The group box and handles go before them, guides and sketches after.
   const layerBefore = document.createElementNS(SVG, 'g');
   const outlineLayer = document.createElementNS(SVG, 'g');
+  // The outlines take their look from the group: each has its points and
+  // id alone, less to make and to style for a big selection.
+  for (const [k, v] of Object.entries({ fill: 'none', stroke: BLUE, 'stroke-width': 1 })) outlineLayer.setAttribute(k, String(v));
   const layerAfter = document.createElementNS(SVG, 'g');
   overlay.append(layerBefore, outlineLayer, layerAfter);
   const outlines = new Map();
@@ -127,8 +130,6 @@ export const createEditor = ({ window, canvas }) => {
     for (const [k, v] of Object.entries(attrs)) e.setAttribute(k, String(v));
     return e;
   };
-  // What every outline is but its points and id, copied for each.
-  const outlineTemplate = el('polygon', { fill: 'none', stroke: BLUE, 'stroke-width': 1 });
   // Lines on the pixel grid stay one device pixel wide.
   const crisp = (v) => Math.round(v) + 0.5;
 
@@ -243,7 +244,7 @@ export const createEditor = ({ window, canvas }) => {
       const fmt = (p) => (axisAligned ? `${crisp(p[0])},${crisp(p[1])}` : `${p[0]},${p[1]}`);
       const points = pts.map(fmt).join(' ');
       if (!polygon) {
-        polygon = outlineTemplate.cloneNode(false);
+        polygon = document.createElementNS(SVG, 'polygon');
         polygon.setAttribute('points', points);
         polygon.setAttribute('data-outline', String(id));
         polygon.shownPoints = points;
