@@ -68,6 +68,12 @@
 #include <cstdio>
 #include <functional>
 
+// Where an element is drawn from its parent's left, as a length: the canvas
+// places its elements by their transforms.
+const char *const kShownLeftJs =
+    "((el) => `${parseFloat(el.style.left) + new DOMMatrixReadOnly(getComputedStyle(el).transform === 'none' ? undefined"
+    " : getComputedStyle(el).transform).m41}px`)";
+
 // The test object of the baseline: one signal carrying [id, left, top].
 class StyleWriter : public QObject
 {
@@ -263,7 +269,7 @@ double playbackFrameMs(MUHost &host, const QString &strFile)
     QVector<double> ls;
     for (const QJsonValue &jv : QJsonDocument::fromJson(eval(pPage, "JSON.stringify(__play.frames)").toString().toUtf8()).array())
         ls << jv.toDouble();
-    const QString strLeft = eval(pPage, "document.querySelector('#stage .murel-element[data-id]:not([data-kind=\"8\"])').style.left").toString();
+    const QString strLeft = eval(pPage, QStringLiteral("%1(document.querySelector('#stage .murel-element[data-id]:not([data-kind=\"8\"])'))").arg(kShownLeftJs)).toString();
     std::printf("  %s: frame %.2f ms (median of %d, %.2f to %.2f), the box at %s\n", qPrintable(QFileInfo(strFile).baseName()),
                 bench::median(ls), int(ls.size()), *std::min_element(ls.begin(), ls.end()),
                 *std::max_element(ls.begin(), ls.end()), qPrintable(strLeft));
@@ -492,7 +498,7 @@ int main(int argc, char *argv[])
         MUElement *pLast = lsElements.last();
         const QString strMoved = QStringLiteral("%1px").arg(pLast->getPositionX() + 3);
         const auto lastLeft = [&] {
-            return eval(pPage, QStringLiteral("__bench.byId.get(%1).style.left").arg(pLast->getId())).toString();
+            return eval(pPage, QStringLiteral("%1(__bench.byId.get(%2))").arg(kShownLeftJs).arg(pLast->getId())).toString();
         };
         if (!waitFor([&] { return lastLeft() == strMoved; })) {
             std::fprintf(stderr, "the packets did not move the last box to %s (left %s)\n", qPrintable(strMoved), qPrintable(lastLeft()));

@@ -4,11 +4,11 @@
 // the host as one command packet; while it lasts the page previews it on its
 // own mirror and draws handles and guides in an overlay.
 
-import { layoutScene, hasSelection, sceneToLocal, sceneCorners, boundsOf, geometryValues, withGeometry, computeBox, transformToParent, readTransform, mapPoint, planeProjection, project, invertProjection, turnedValues } from './geometry.js';
+import { sceneToLocal, sceneCorners, boundsOf, geometryValues, withGeometry, computeBox, transformToParent, readTransform, mapPoint, planeProjection, project, invertProjection, turnedValues } from './geometry.js';
 import { stageViewAngles } from './viewstate.js';
-import { hitPath, pickFromPath, handlePoints, hitHandle, marquee, HANDLE_AT, HANDLE_HALF } from './hittest.js';
+import { pickFromPath, handlePoints, hitHandle, HANDLE_AT, HANDLE_HALF } from './hittest.js';
 import { clickSelection, marqueeSelection } from './selecting.js';
-import { guideLines, snapMove } from './snapping.js';
+import { guidesNear, snapMoveNear } from './snapping.js';
 import { packetContext, packet, geometryRecord, selectRecord, insertRecord, stageSizeRecord } from './editpackets.js';
 import { freeformMode, freeformRecord, simplify, constrainLine } from './freeform.js';
 import { hasMotionPath } from './bezier.js';
@@ -40,9 +40,6 @@ export const createEditor = ({ window, canvas }) => {
   const stage = document.getElementById('stage');
   let mirror = null;
   let bridge = null;
-  // Boxes and matrices of the scene, made when first asked for after a
-  // change: a scene or packet shows first and is measured only when used.
-  let layoutCache = null;
   let drag = null;
   let drawTool = null;
   // Clicked points of a curve or drawn shape under way, in scene px.
@@ -54,7 +51,9 @@ export const createEditor = ({ window, canvas }) => {
   // ---- overlay ----
   const overlay = document.createElementNS(SVG, 'svg');
   overlay.id = 'edit-overlay';
-  overlay.setAttribute('style', 'position:fixed;left:0;top:0;width:100%;height:100%;pointer-events:none;z-index:6;overflow:visible');
+  // A layer of its own: drawing the handles paints the overlay alone, not
+  // the scene below it.
+  overlay.setAttribute('style', 'position:fixed;left:0;top:0;width:100%;height:100%;pointer-events:none;z-index:6;overflow:visible;will-change:transform');
   document.body.appendChild(overlay);
   // The outlines of the elements are kept from one drawing to the next in a
   // group of their own: a drawing changes only the outlines that moved, so a
@@ -62,6 +61,9 @@ export const createEditor = ({ window, canvas }) => {
   // The group box and handles go before them, guides and sketches after.
   const layerBefore = document.createElementNS(SVG, 'g');
   const outlineLayer = document.createElementNS(SVG, 'g');
+  // The outlines take their look from the group: each has its points and
+  // id alone, less to make and to style for a big selection.
+  for (const [k, v] of Object.entries({ fill: 'none', stroke: BLUE, 'stroke-width': 1 })) outlineLayer.setAttribute(k, String(v));
   const layerAfter = document.createElementNS(SVG, 'g');
   overlay.append(layerBefore, outlineLayer, layerAfter);
   const outlines = new Map();
@@ -118,21 +120,10 @@ export const createEditor = ({ window, canvas }) => {
   const toView = (p, m = stageMap()) => (m.proj ? project(m.proj, p) ?? [NaN, NaN] : [m.left + p[0] * m.zoom, m.top + p[1] * m.zoom]);
   const toScene = (p, m = stageMap()) => (m.back ? project(m.back, p) ?? [NaN, NaN] : [(p[0] - m.left) / m.zoom, (p[1] - m.top) / m.zoom]);
 
-  const relayout = () => {
-    layoutCache = null;
-  };
-  const sceneLayout = () => {
-    // Boxes where the elements are drawn: at the shown time.
-    layoutCache ??= mirror ? layoutScene(mirror.scene, mirror.containerW, mirror.containerH, canvas.view.shownValues) : new Map();
-    return layoutCache;
-  };
-  const selectedIds = () => {
-    const out = [];
-    // Without a selection the overlay needs no layout.
-    if (!mirror || !hasSelection(mirror.scene)) return out;
-    for (const [id, entry] of sceneLayout()) if (entry.elem.selected === true) out.push(id);
-    return out;
-  };
+  // Boxes where the elements are drawn, at the shown time, kept by the
+  // view from one change to the next: a question looks at what it asks of.
+  const placed = () => canvas.view.layout;
+  const selectedIds = () => (mirror ? placed().selected() : []);
 
   const el = (name, attrs) => {
     const e = document.createElementNS(SVG, name);
@@ -146,19 +137,63 @@ export const createEditor = ({ window, canvas }) => {
   // of them in scene px, its corners and side middles as handles, in view
   // px. Null for fewer than two (one element has its own frame).
   const selectionFrame = (ids, m) => {
-    const entries = ids.map((id) => sceneLayout().get(id)).filter(Boolean);
+    const entries = ids.map((id) => placed().get(id)).filter(Boolean);
     if (entries.length < 2) return null;
-    const b = boundsOf(entries.flatMap((entry) => sceneCorners(entry)));
+    // The union of the bounds the layout keeps of each.
+    const b = { left: Infinity, top: Infinity, right: -Infinity, bottom: -Infinity };
+    for (const { bounds } of entries) {
+      b.left = Math.min(b.left, bounds.left);
+      b.top = Math.min(b.top, bounds.top);
+      b.right = Math.max(b.right, bounds.right);
+      b.bottom = Math.max(b.bottom, bounds.bottom);
+    }
     const at = (fx, fy) => toView([b.left + fx * (b.right - b.left), b.top + fy * (b.bottom - b.top)], m);
     const handles = {};
     for (const [name, [fx, fy]] of Object.entries(HANDLE_AT)) handles[name] = at(fx, fy);
     return { corners: [at(0, 0), at(1, 0), at(1, 1), at(0, 1)], handles };
   };
 
+  // The handles, guides and sketches of a drawing, in order: the shapes of
+  // the last drawing are kept where the same come again, their attributes
+  // written where they changed. A drag draws the same shapes every frame,
+  // and a shape made anew costs Qt WebEngine far more than a moved one.
+  const shapes = (layer) => {
+    let at = 0;
+    return {
+      put(name, attrs) {
+        let e = layer.children[at];
+        if (e?.localName !== name) {
+          e = document.createElementNS(SVG, name);
+          e.shownAttrs = {};
+          layer.insertBefore(e, layer.children[at] ?? null);
+        }
+        at += 1;
+        const shown = e.shownAttrs;
+        for (const key in shown) {
+          if (!(key in attrs)) {
+            e.removeAttribute(key);
+            delete shown[key];
+          }
+        }
+        for (const key in attrs) {
+          const text = String(attrs[key]);
+          if (shown[key] !== text) {
+            e.setAttribute(key, text);
+            shown[key] = text;
+          }
+        }
+      },
+      // Takes away the shapes this drawing did not put.
+      end() {
+        while (layer.children.length > at) layer.lastChild.remove();
+      },
+    };
+  };
+
   const drawOverlay = () => {
     overlayFrame = 0;
-    layerBefore.replaceChildren();
-    layerAfter.replaceChildren();
+    const before = shapes(layerBefore);
+    const after = shapes(layerAfter);
     overlay.style.transform = '';
     const drawn = new Set();
     const dropStale = () => {
@@ -169,6 +204,8 @@ export const createEditor = ({ window, canvas }) => {
       }
     };
     if (!mirror) {
+      before.end();
+      after.end();
       dropStale();
       return;
     }
@@ -177,6 +214,8 @@ export const createEditor = ({ window, canvas }) => {
     let measured = null;
     const map = () => (measured ??= stageMap());
     const ids = selectedIds();
+    // New outlines go in together.
+    const fresh = document.createDocumentFragment();
     const group = ids.length > 1 ? selectionFrame(ids, map()) : null;
     if (group) {
       const straight = group.corners.every((p, i) => {
@@ -184,14 +223,19 @@ export const createEditor = ({ window, canvas }) => {
         return Math.abs(p[0] - q[0]) < 1e-6 || Math.abs(p[1] - q[1]) < 1e-6;
       });
       const fmt = (p) => (straight ? `${crisp(p[0])},${crisp(p[1])}` : `${p[0]},${p[1]}`);
-      layerBefore.appendChild(el('polygon', { points: group.corners.map(fmt).join(' '), fill: 'none', stroke: BLUE, 'stroke-width': 1, 'data-outline': 'selection' }));
+      before.put('polygon', { points: group.corners.map(fmt).join(' '), fill: 'none', stroke: BLUE, 'stroke-width': 1, 'data-outline': 'selection' });
       for (const [name, [x, y]] of Object.entries(group.handles)) {
-        layerBefore.appendChild(el('rect', { x: crisp(x - HANDLE_HALF), y: crisp(y - HANDLE_HALF), width: 2 * HANDLE_HALF - 1, height: 2 * HANDLE_HALF - 1, fill: '#fff', stroke: BLUE, 'data-handle': name }));
+        before.put('rect', { x: crisp(x - HANDLE_HALF), y: crisp(y - HANDLE_HALF), width: 2 * HANDLE_HALF - 1, height: 2 * HANDLE_HALF - 1, fill: '#fff', stroke: BLUE, 'data-handle': name });
       }
     }
+    before.end();
     for (const id of ids) {
-      const entry = sceneLayout().get(id);
+      const entry = placed().get(id);
       if (!entry) continue;
+      drawn.add(id);
+      let polygon = outlines.get(id);
+      // Laid out as when drawn, on a stage placed as then: as it is.
+      if (polygon?.shownEntry === entry && polygon.shownMap === map() && ids.length > 1) continue;
       const pts = sceneCorners(entry).map((p) => toView(p, map()));
       const axisAligned = pts.every((p, i) => {
         const q = pts[(i + 1) % 4];
@@ -199,45 +243,49 @@ export const createEditor = ({ window, canvas }) => {
       });
       const fmt = (p) => (axisAligned ? `${crisp(p[0])},${crisp(p[1])}` : `${p[0]},${p[1]}`);
       const points = pts.map(fmt).join(' ');
-      let polygon = outlines.get(id);
       if (!polygon) {
-        polygon = el('polygon', { points, fill: 'none', stroke: BLUE, 'stroke-width': 1, 'data-outline': id });
+        polygon = document.createElementNS(SVG, 'polygon');
+        polygon.setAttribute('points', points);
+        polygon.setAttribute('data-outline', String(id));
         polygon.shownPoints = points;
         outlines.set(id, polygon);
-        outlineLayer.appendChild(polygon);
+        fresh.appendChild(polygon);
       } else if (polygon.shownPoints !== points) {
         polygon.setAttribute('points', points);
         polygon.shownPoints = points;
       }
-      drawn.add(id);
+      polygon.shownEntry = entry;
+      polygon.shownMap = map();
       if (ids.length !== 1 || entry.elem.locked === true) continue;
       const hp = handlePoints(entry, (p) => toView(p, map()));
-      layerAfter.appendChild(el('line', { x1: hp.n[0], y1: hp.n[1], x2: hp.rotate[0], y2: hp.rotate[1], stroke: BLUE, 'stroke-width': 1 }));
-      layerAfter.appendChild(el('circle', { cx: hp.rotate[0], cy: hp.rotate[1], r: HANDLE_HALF, fill: '#fff', stroke: BLUE, 'data-handle': 'rotate' }));
+      after.put('line', { x1: hp.n[0], y1: hp.n[1], x2: hp.rotate[0], y2: hp.rotate[1], stroke: BLUE, 'stroke-width': 1 });
+      after.put('circle', { cx: hp.rotate[0], cy: hp.rotate[1], r: HANDLE_HALF, fill: '#fff', stroke: BLUE, 'data-handle': 'rotate' });
       for (const name of Object.keys(HANDLE_AT)) {
         const [x, y] = hp[name];
-        layerAfter.appendChild(el('rect', { x: crisp(x - HANDLE_HALF), y: crisp(y - HANDLE_HALF), width: 2 * HANDLE_HALF - 1, height: 2 * HANDLE_HALF - 1, fill: '#fff', stroke: BLUE, 'data-handle': name }));
+        after.put('rect', { x: crisp(x - HANDLE_HALF), y: crisp(y - HANDLE_HALF), width: 2 * HANDLE_HALF - 1, height: 2 * HANDLE_HALF - 1, fill: '#fff', stroke: BLUE, 'data-handle': name });
       }
     }
+    outlineLayer.appendChild(fresh);
     const vr = [window.innerWidth, window.innerHeight];
     if (guides.x !== null) {
       const x = crisp(toView([guides.x, 0], map())[0]);
-      layerAfter.appendChild(el('line', { x1: x, y1: 0, x2: x, y2: vr[1], stroke: '#e0312f', 'stroke-width': 1, 'data-guide': 'x' }));
+      after.put('line', { x1: x, y1: 0, x2: x, y2: vr[1], stroke: '#e0312f', 'stroke-width': 1, 'data-guide': 'x' });
     }
     if (guides.y !== null) {
       const y = crisp(toView([0, guides.y], map())[1]);
-      layerAfter.appendChild(el('line', { x1: 0, y1: y, x2: vr[0], y2: y, stroke: '#e0312f', 'stroke-width': 1, 'data-guide': 'y' }));
+      after.put('line', { x1: 0, y1: y, x2: vr[0], y2: y, stroke: '#e0312f', 'stroke-width': 1, 'data-guide': 'y' });
     }
     const sketch = freeformSketch();
     if (sketch) {
-      layerAfter.appendChild(el('polyline', { points: sketch.map((p) => toView(p, map()).join(',')).join(' '), fill: 'none', stroke: BLUE, 'stroke-dasharray': '4 3', 'data-sketch': '' }));
+      after.put('polyline', { points: sketch.map((p) => toView(p, map()).join(',')).join(' '), fill: 'none', stroke: BLUE, 'stroke-dasharray': '4 3', 'data-sketch': '' });
     } else if (drag?.kind === 'marquee' || drag?.kind === 'draw') {
       const a = toView(drag.from, map());
       const b = toView(drag.to ?? drag.from, map());
-      layerAfter.appendChild(el(drag.kind === 'draw' && drag.tool[1] === 21 ? 'ellipse' : 'rect', drag.kind === 'draw' && drag.tool[1] === 21
+      after.put(drag.kind === 'draw' && drag.tool[1] === 21 ? 'ellipse' : 'rect', drag.kind === 'draw' && drag.tool[1] === 21
         ? { cx: (a[0] + b[0]) / 2, cy: (a[1] + b[1]) / 2, rx: Math.abs(b[0] - a[0]) / 2, ry: Math.abs(b[1] - a[1]) / 2, fill: 'rgba(47,123,245,0.08)', stroke: BLUE, 'stroke-dasharray': '4 3' }
-        : { x: Math.min(a[0], b[0]), y: Math.min(a[1], b[1]), width: Math.abs(b[0] - a[0]), height: Math.abs(b[1] - a[1]), fill: 'rgba(47,123,245,0.08)', stroke: BLUE, 'stroke-dasharray': '4 3', 'data-sketch': '' }));
+        : { x: Math.min(a[0], b[0]), y: Math.min(a[1], b[1]), width: Math.abs(b[0] - a[0]), height: Math.abs(b[1] - a[1]), fill: 'rgba(47,123,245,0.08)', stroke: BLUE, 'stroke-dasharray': '4 3', 'data-sketch': '' });
     }
+    after.end();
     dropStale();
   };
   // The outline a free-form tool has so far, null for the other tools.
@@ -260,22 +308,24 @@ export const createEditor = ({ window, canvas }) => {
 
   // Selection is run once, outside the undo history, and the page keeps
   // its own flags (no echo comes back).
+  // What changes is what was selected and what is to be.
   const setSelection = (ids) => {
     const want = new Set(ids);
-    const records = [];
-    const flagged = [];
-    for (const [id, entry] of sceneLayout()) {
-      const on = want.has(id);
-      if ((entry.elem.selected === true) === on) continue;
-      entry.elem.selected = on;
-      records.push(selectRecord(id, on));
-      flagged.push(id);
-    }
-    if (records.length === 0) return;
-    send(records, true);
+    const changed = new Set();
+    const flip = (id, on) => {
+      const elem = mirror.index.get(id)?.elem;
+      if (!elem || (elem.selected === true) === on) return;
+      elem.selected = on;
+      changed.add(id);
+    };
+    for (const id of selectedIds()) if (!want.has(id)) flip(id, false);
+    for (const id of want) flip(id, true);
+    if (changed.size === 0) return;
+    const flagged = placed().inTreeOrder([...changed]);
+    canvas.view.drawElements(flagged, ['selected']);
+    send(flagged.map((id) => selectRecord(id, mirror.index.get(id).elem.selected === true)), true);
     const list = selectedIds();
     bridge?.setFocusedItemId(list.length ? list[list.length - 1] : -1);
-    canvas.view.drawElements(flagged, ['selected']);
     redraw();
     canvas.selectionChanged?.();
   };
@@ -288,18 +338,16 @@ export const createEditor = ({ window, canvas }) => {
   const startElementsDrag = (kind, ids, from, extra = {}) => {
     pauseIfPlaying();
     // A gesture starts from the values drawn; the record is kept to go back to.
-    const items = ids.map((id) => sceneLayout().get(id)).filter((e) => e && e.elem.locked !== true)
+    const items = ids.map((id) => placed().get(id)).filter((e) => e && e.elem.locked !== true)
       .map((entry) => ({ entry, original: { ...entry.values }, record: { r: entry.elem.r, t: entry.elem.t } }));
     if (items.length === 0) return null;
-    const siblings = [];
+    // The guides: the stage's, the breakpoints' and the edges of the shown
+    // siblings that stay, looked up near the moving box at each step.
     const parents = new Set(items.map((i) => i.entry.parent));
-    const moving = new Set(ids);
-    for (const [id, entry] of sceneLayout()) {
-      if (parents.has(entry.parent) && !moving.has(id) && entry.visible) siblings.push(boundsOf(sceneCorners(entry)));
-    }
+    const siblings = placed().siblingEdges(parents, new Set(ids));
     const bp = mirror.breakpoints ?? {};
     const sizes = (list) => (Array.isArray(list) ? list.map((p) => p[1]).filter((s) => s > 0) : []);
-    const lines = guideLines(mirror.containerW, mirror.containerH, siblings, { h: sizes(bp.h), v: sizes(bp.v) });
+    const lines = guidesNear(mirror.containerW, mirror.containerH, siblings, { h: sizes(bp.h), v: sizes(bp.v) });
     const bounds = boundsOf(items.flatMap((i) => sceneCorners(i.entry)));
     return { kind, from, to: from, items, lines, bounds, moved: false, turned: turned(), ...extra };
   };
@@ -411,7 +459,7 @@ export const createEditor = ({ window, canvas }) => {
     let delta = [drag.to[0] - drag.from[0], drag.to[1] - drag.from[1]];
     guides = { x: null, y: null };
     if (drag.kind === 'move') {
-      const snap = snapMove(drag.bounds, delta[0], delta[1], drag.lines, { zoom: stageMap().zoom, enabled: canvas.viewState.snap && !drag.alt });
+      const snap = snapMoveNear(drag.bounds, delta[0], delta[1], drag.lines, { zoom: stageMap().zoom, enabled: canvas.viewState.snap && !drag.alt });
       delta = [snap.dx, snap.dy];
       guides = snap.guides;
     }
@@ -423,7 +471,7 @@ export const createEditor = ({ window, canvas }) => {
     });
     drag.drawnLive = drag.items.length <= LIVE_ELEMENTS_MAX;
     if (drag.drawnLive) drawItems(drag);
-    relayout();
+    else placed().touch(drag.items.map((item) => item.entry.elem.id), ['r', 't']);
     if (slides(drag) && overlayShown()) {
       const zoom = stageMap().zoom;
       if (overlayFrame) window.cancelAnimationFrame(overlayFrame);
@@ -442,7 +490,6 @@ export const createEditor = ({ window, canvas }) => {
       else entry.elem.t = record.t;
     }
     drawItems(drag);
-    relayout();
   };
 
   const finishElementsDrag = () => {
@@ -460,7 +507,6 @@ export const createEditor = ({ window, canvas }) => {
     const ctx = packetContext(mirror);
     const records = d.items.map((item, i) => geometryRecord(item.entry.elem.id, [ctx.hLayoutId, ctx.vLayoutId], d.values[i]));
     send(records, false);
-    relayout();
     redraw();
   };
 
@@ -539,7 +585,7 @@ export const createEditor = ({ window, canvas }) => {
       const a = drag.from;
       const b = drag.to;
       const rect = { left: Math.min(a[0], b[0]), top: Math.min(a[1], b[1]), right: Math.max(a[0], b[0]), bottom: Math.max(a[1], b[1]) };
-      const hit = drag.moved ? marquee(sceneLayout(), mirror.scene.elems, rect) : [];
+      const hit = drag.moved ? placed().marquee(rect) : [];
       const { additive } = drag;
       drag = null;
       setSelection(marqueeSelection(selectedIds(), hit, additive));
@@ -560,18 +606,17 @@ export const createEditor = ({ window, canvas }) => {
   };
 
   // A selected group with children is entered: a click picks inside it.
-  const entered = (id) => sceneLayout().get(id)?.elem.selected === true && sceneLayout().get(id)?.elem.elems?.length > 0;
+  const entered = (id) => placed().get(id)?.elem.selected === true && placed().get(id)?.elem.elems?.length > 0;
 
   // A right-click selects what it is on, as a click would, unless that is
   // selected already; either way it is the focused element, for which the
   // host's menu opens next (Edit Text, Edit Points).
   const selectForMenu = (event) => {
     if (drag || drawTool || building || keyBurst) return;
-    relayout();
     const view = [event.clientX, event.clientY];
-    const picked = pickFromPath(hitPath(sceneLayout(), mirror.scene.elems, toScene(view), paintsAt(view)), entered);
+    const picked = pickFromPath(placed().hitPath(toScene(view), paintsAt(view)), entered);
     if (picked === null) return;
-    if (sceneLayout().get(picked).elem.selected !== true) setSelection([picked]);
+    if (placed().get(picked).elem.selected !== true) setSelection([picked]);
     else bridge?.setFocusedItemId(picked);
   };
 
@@ -617,10 +662,9 @@ export const createEditor = ({ window, canvas }) => {
       if (freeformMode(drawTool[1]) === 'scribble') drag.points = [point];
       return;
     }
-    relayout();
     const selected = selectedIds();
     if (selected.length === 1) {
-      const entry = sceneLayout().get(selected[0]);
+      const entry = placed().get(selected[0]);
       if (entry && entry.elem.locked !== true) {
         const handle = hitHandle(handlePoints(entry, (p) => toView(p, m)), view);
         if (handle) {
@@ -638,7 +682,7 @@ export const createEditor = ({ window, canvas }) => {
       drag = startElementsDrag((canvas.viewState.tools & 4) !== 0 ? 'rotate' : 'move', selected, point, mods);
       return;
     }
-    const picked = pickFromPath(hitPath(sceneLayout(), mirror.scene.elems, point, paintsAt(view)), entered);
+    const picked = pickFromPath(placed().hitPath(point, paintsAt(view)), entered);
     const additive = event.shiftKey || event.ctrlKey;
     const next = clickSelection(selected, picked, additive);
     if (picked === null) {
@@ -695,11 +739,10 @@ export const createEditor = ({ window, canvas }) => {
       return;
     }
     if (!mirror || drawTool) return;
-    relayout();
     const view = [event.clientX, event.clientY];
-    const path = hitPath(sceneLayout(), mirror.scene.elems, toScene(view), paintsAt(view));
+    const path = placed().hitPath(toScene(view), paintsAt(view));
     const id = pickFromPath(path, entered);
-    if (id !== null && sceneLayout().get(id)?.elem.k === 7) bridge?.editSymbol(id);
+    if (id !== null && placed().get(id)?.elem.k === 7) bridge?.editSymbol(id);
     else if (id === null && mirror.symbolResourceId !== -1) bridge?.endEditSymbol();
     else if (id !== null) canvas.elementDoubleClicked?.(id);
   };
@@ -732,7 +775,6 @@ export const createEditor = ({ window, canvas }) => {
     }
     const steps = { ArrowLeft: [-1, 0], ArrowRight: [1, 0], ArrowUp: [0, -1], ArrowDown: [0, 1] }[event.key];
     if (!steps || drag) return;
-    relayout();
     const ids = selectedIds();
     if (ids.length === 0) return;
     event.preventDefault();
@@ -791,18 +833,15 @@ export const createEditor = ({ window, canvas }) => {
       keyBurst = null;
       mirror = next;
       placedMap = null;
-      relayout();
       redraw();
     },
     packetApplied: () => {
-      relayout();
       redraw();
     },
     // The view has drawn: the frames go where the elements are drawn now,
     // in the same frame (a seek or a play step moves them).
     viewDrawn: () => {
-      relayout();
-      if (!overlayShown() && !(mirror && hasSelection(mirror.scene))) return;
+      if (!overlayShown() && !(mirror && placed().hasSelection())) return;
       if (overlayFrame) window.cancelAnimationFrame(overlayFrame);
       drawOverlay();
     },
@@ -810,7 +849,7 @@ export const createEditor = ({ window, canvas }) => {
     // boxes in scene px hold, their place in the view does not.
     laidOut: () => {
       placedMap = null;
-      if (!overlayShown() && !(mirror && hasSelection(mirror.scene))) return;
+      if (!overlayShown() && !(mirror && placed().hasSelection())) return;
       if (overlayFrame) window.cancelAnimationFrame(overlayFrame);
       drawOverlay();
     },
@@ -823,7 +862,6 @@ export const createEditor = ({ window, canvas }) => {
       if (drag) endDrag(false);
     },
     redrawNow: () => {
-      relayout();
       drawOverlay();
     },
     get drawing() {

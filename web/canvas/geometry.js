@@ -192,35 +192,46 @@ export const sceneToLocal = (m, [x, y]) => {
 // while `elem` stays the record itself.
 export const layoutScene = (scene, width, height, valuesOf = (elem) => elem) => {
   const out = new Map();
-  const visit = (elem, parentId, parentW, parentH, parentBorder, parentToScene, depth, shown) => {
-    const values = valuesOf(elem) ?? elem;
-    const box = computeBox(values, parentW, parentH, elem.k);
-    const tf = readTransform(values.t);
-    const toScene = multiply(parentToScene, transformToParent(box, tf, parentBorder));
-    const visible = shown && elem.visible !== false && values.d !== 0;
-    out.set(elem.id, { elem, values, parent: parentId, box, tf, border: box.border, toScene, depth, parentW, parentH, parentBorder, parentToScene, visible });
-    for (const child of Array.isArray(elem.elems) ? elem.elems : []) {
-      if (child && Number.isInteger(child.id)) visit(child, elem.id, box.width, box.height, box.border, toScene, depth + 1, visible);
-    }
-  };
-  const identity = translation(0, 0, 0);
+  const stage = stagePlace(width, height);
   for (const child of Array.isArray(scene.elems) ? scene.elems : []) {
-    if (child && Number.isInteger(child.id)) visit(child, 0, width, height, 0, identity, 0, true);
+    if (child && Number.isInteger(child.id)) layoutElement(out, child, stage, valuesOf);
   }
   return out;
 };
 
-// Whether an element of the scene's tree (as layoutScene walks it) is
-// selected. Every drawing asks it of the whole tree: a plain loop, with no
-// call or list made for an element without children.
-export const hasSelection = (parent) => {
-  const list = parent.elems;
-  if (!Array.isArray(list)) return false;
-  for (let i = 0; i < list.length; ++i) {
-    const e = list[i];
-    if (e && Number.isInteger(e.id) && (e.selected === true || (e.elems !== undefined && hasSelection(e)))) return true;
+// Where the top-level elements of a `width` × `height` stage are placed:
+// the place layoutElement takes for a parent.
+export const stagePlace = (width, height) => ({ id: 0, width, height, border: 0, toScene: translation(0, 0, 0), depth: 0, visible: true });
+// The place an element gives its children, from its entry.
+export const placeOf = (entry) => ({
+  id: entry.elem.id, width: entry.box.width, height: entry.box.height, border: entry.box.border, toScene: entry.toScene, depth: entry.depth + 1, visible: entry.visible,
+});
+
+// m × translation(dx, dy, 0).
+const movedBy = (m, dx, dy) => m.map((row) => [row[0], row[1], row[2], row[0] * dx + row[1] * dy + row[3]]);
+
+// Puts the entries of `elem` and of everything inside it into `out`, as
+// layoutScene does, for an element whose parent gives `place` (stagePlace
+// or placeOf): one element laid out again with what it holds.
+export const layoutElement = (out, elem, place, valuesOf = (e) => e) => {
+  const values = valuesOf(elem) ?? elem;
+  const box = computeBox(values, place.width, place.height, elem.k);
+  const tf = readTransform(values.t);
+  // Most elements have no transform of their own: the parent's matrix moved
+  // by the box's place, one matrix made instead of six.
+  const toScene = values.t === undefined ? movedBy(place.toScene, box.left + place.border, box.top + place.border)
+    : multiply(place.toScene, transformToParent(box, tf, place.border));
+  const visible = place.visible && elem.visible !== false && values.d !== 0;
+  const entry = {
+    elem, values, parent: place.id, box, tf, border: box.border, toScene, depth: place.depth,
+    parentW: place.width, parentH: place.height, parentBorder: place.border, parentToScene: place.toScene, visible,
+  };
+  out.set(elem.id, entry);
+  if (Array.isArray(elem.elems) && elem.elems.length > 0) {
+    const inner = placeOf(entry);
+    for (const child of elem.elems) if (child && Number.isInteger(child.id)) layoutElement(out, child, inner, valuesOf);
   }
-  return false;
+  return entry;
 };
 
 // The border box's four corners in scene px.
@@ -228,6 +239,28 @@ export const sceneCorners = (entry) => {
   const w = entry.box.width + 2 * entry.border;
   const h = entry.box.height + 2 * entry.border;
   return [[0, 0], [w, 0], [w, h], [0, h]].map((p) => mapPoint(entry.toScene, p).slice(0, 2));
+};
+
+// boundsOf(sceneCorners(entry)), the same numbers, without a list made:
+// the scene's layout takes it of every element.
+export const sceneBounds = (entry) => {
+  const m = entry.toScene;
+  const w = entry.box.width + 2 * entry.border;
+  const h = entry.box.height + 2 * entry.border;
+  // As mapPoint sums each row, term by term from 0.
+  const row = (r, x, y) => 0 + r[0] * x + r[1] * y + r[2] * 0 + r[3] * 1;
+  const at = (x, y) => {
+    const d = row(m[3], x, y);
+    return [row(m[0], x, y) / d, row(m[1], x, y) / d];
+  };
+  const a = at(0, 0);
+  const b = at(w, 0);
+  const c = at(w, h);
+  const d = at(0, h);
+  return {
+    left: Math.min(a[0], b[0], c[0], d[0]), top: Math.min(a[1], b[1], c[1], d[1]),
+    right: Math.max(a[0], b[0], c[0], d[0]), bottom: Math.max(a[1], b[1], c[1], d[1]),
+  };
 };
 
 export const boundsOf = (points) => {

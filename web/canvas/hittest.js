@@ -11,7 +11,9 @@ export const HANDLES = ['nw', 'n', 'ne', 'e', 'se', 's', 'sw', 'w'];
 // Each handle's point as fractions of the border box.
 export const HANDLE_AT = { nw: [0, 0], n: [0.5, 0], ne: [1, 0], e: [1, 0.5], se: [1, 1], s: [0.5, 1], sw: [0, 1], w: [0, 0.5] };
 
-const inside = (entry, point) => {
+// Whether a scene point lies in an element's border box, through every
+// transform.
+export const inside = (entry, point) => {
   const local = sceneToLocal(entry.toScene, point);
   if (!local) return false;
   const w = entry.box.width + 2 * entry.border;

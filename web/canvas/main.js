@@ -143,6 +143,7 @@ const layout = () => {
   const rx = ax + vs.orbit[0];
   const ry = ay + vs.orbit[1];
   ui.stage.style.transform = `scale(${place.zoom})${rx || ry ? ` rotateX(${rx}deg) rotateY(${ry}deg)` : ''}`;
+  document.body.classList.toggle('turned', Boolean(rx || ry));
   document.body.classList.toggle('auto-keyframe', vs.autoKeyframe);
   document.body.classList.toggle('container-handles', vs.containerHandler);
   document.body.classList.toggle('orbit-tool', (vs.tools & 8) !== 0);

@@ -69,13 +69,21 @@ const readTimeline = (raw) => ({
 
 const reindex = (mirror) => {
   mirror.index = new Map();
-  const visit = (elem, parent) => {
-    mirror.index.set(elem.id, { elem, parent });
-    for (const child of Array.isArray(elem.elems) ? elem.elems : []) {
-      if (isObject(child) && Number.isInteger(child.id)) visit(child, elem);
-    }
-  };
-  for (const child of mirror.scene.elems) if (isObject(child) && Number.isInteger(child.id)) visit(child, mirror.scene);
+  for (const child of mirror.scene.elems) if (isObject(child) && Number.isInteger(child.id)) indexTree(mirror, child, mirror.scene);
+};
+// The index follows a tree edit by the elements it moves alone: an edit
+// in a big scene costs what it touches.
+const indexTree = (mirror, elem, parent) => {
+  mirror.index.set(elem.id, { elem, parent });
+  for (const child of Array.isArray(elem.elems) ? elem.elems : []) {
+    if (isObject(child) && Number.isInteger(child.id)) indexTree(mirror, child, elem);
+  }
+};
+const unindexTree = (mirror, elem) => {
+  if (mirror.index.get(elem.id)?.elem === elem) mirror.index.delete(elem.id);
+  for (const child of Array.isArray(elem.elems) ? elem.elems : []) {
+    if (isObject(child) && Number.isInteger(child.id)) unindexTree(mirror, child);
+  }
 };
 
 // An element by id. Scene and element ids are counted apart, so the
@@ -129,15 +137,15 @@ const addElement = (mirror, obj, index, parentId, parentType) => {
   const parent = parentFor(mirror, parentId, parentType);
   if (!parent || parent === obj) return null;
   const removed = detach(mirror, obj.id);
+  if (removed) unindexTree(mirror, removed.elem);
   insert(mirror, obj, parent, index);
-  reindex(mirror);
+  indexTree(mirror, obj, parent);
   return change({ rebuild: [obj.id], remove: removed ? [obj.id] : [] });
 };
 
 const removeElement = (mirror, id) => {
   if (!mirror.index.has(id)) return change({ layout: false });
-  detach(mirror, id);
-  reindex(mirror);
+  unindexTree(mirror, detach(mirror, id).elem);
   return change({ remove: [id] });
 };
 
@@ -485,7 +493,7 @@ const documentActions = {
     }
     detach(mirror, id);
     insert(mirror, elem, parent, index);
-    reindex(mirror);
+    mirror.index.set(id, { elem, parent });
     return change({ rebuild: [id], remove: [id] });
   },
   4: (mirror, r) => {
@@ -496,7 +504,6 @@ const documentActions = {
     if (!hit) return change({ layout: false });
     detach(mirror, id);
     insert(mirror, hit.elem, hit.parent, index);
-    reindex(mirror);
     return change({ rebuild: [id], remove: [id] });
   },
   // The selection flag names itself: the view redraws no style for it.

@@ -4,7 +4,7 @@
 // predefined shape. A drag previews on the mirror and ends in one packet;
 // a double-click on a segment inserts an anchor, Alt+click removes one.
 
-import { layoutScene, hasSelection, sceneToLocal, mapPoint, geometryValues } from './geometry.js';
+import { sceneToLocal, mapPoint, geometryValues } from './geometry.js';
 import { packetContext, packet, geometryRecord } from './editpackets.js';
 import {
   readPath, pathText, isClosed, segments, nearestOnPath, insertAnchor, removeAnchor, moveAnchor, straighten, setOpen, boxOf,
@@ -24,9 +24,6 @@ export const createPointEditing = ({ window, canvas }) => {
   const stage = document.getElementById('stage');
   let bridge = null;
   let mirror = null;
-  // Boxes and matrices of the scene, made when first asked for after a
-  // change: a scene or packet shows first and is measured only when used.
-  let layoutCache = null;
   // Free-form shapes in point-editing mode, and the anchor last touched.
   const pointEdit = new Set();
   let current = null;
@@ -35,7 +32,9 @@ export const createPointEditing = ({ window, canvas }) => {
 
   const overlay = document.createElementNS(SVG, 'svg');
   overlay.id = 'shape-overlay';
-  overlay.setAttribute('style', 'position:fixed;left:0;top:0;width:100%;height:100%;pointer-events:none;z-index:7;overflow:visible');
+  // A layer of its own: drawing the handles paints the overlay alone, not
+  // the scene below it.
+  overlay.setAttribute('style', 'position:fixed;left:0;top:0;width:100%;height:100%;pointer-events:none;z-index:7;overflow:visible;will-change:transform');
   document.body.appendChild(overlay);
 
   const el = (name, attrs) => {
@@ -50,14 +49,8 @@ export const createPointEditing = ({ window, canvas }) => {
   };
   const toView = ([x, y], m) => [m.left + x * m.zoom, m.top + y * m.zoom];
   const toScene = ([x, y], m) => [(x - m.left) / m.zoom, (y - m.top) / m.zoom];
-  const relayout = () => {
-    layoutCache = null;
-  };
-  const sceneLayout = () => {
-    // Boxes where the elements are drawn: at the shown time.
-    layoutCache ??= mirror ? layoutScene(mirror.scene, mirror.containerW, mirror.containerH, canvas.view.shownValues) : new Map();
-    return layoutCache;
-  };
+  // Boxes where the elements are drawn, at the shown time, kept by the view.
+  const placed = () => canvas.view.layout;
 
   const send = (records, text, runOnly = false) => {
     const list = records.filter(Boolean);
@@ -90,12 +83,13 @@ export const createPointEditing = ({ window, canvas }) => {
   const freeformAnchors = (elem) => (elem.k === 11 && Array.isArray(elem.s) ? readPath(elem.s[1]) : null);
   const isMotion = (id) => hasMotionPath(mirror?.timeline, id);
 
-  // Whether any element could have something shaped on screen.
+  // Whether any element could have something shaped on screen: one in
+  // point-editing mode, or a selected shape or element on a motion path.
   const shapedAny = () => {
-    for (const [id, { elem }] of mirror.index) {
-      if (pointEdit.has(id) && elem.k === 11) return true;
-      if (elem.selected !== true || elem.locked === true) continue;
-      if (elem.k === 9 && Array.isArray(elem.s) && Number.isInteger(elem.s[0])) return true;
+    for (const id of pointEdit) if (mirror.index.get(id)?.elem.k === 11) return true;
+    for (const id of placed().selected()) {
+      const elem = mirror.index.get(id)?.elem;
+      if (elem && elem.locked !== true && elem.k === 9 && Array.isArray(elem.s) && Number.isInteger(elem.s[0])) return true;
     }
     return hasSelectedMotion();
   };
@@ -114,11 +108,13 @@ export const createPointEditing = ({ window, canvas }) => {
   // Every shaped thing on screen now: {kind, id, entry, anchors | values, map}.
   const targets = () => {
     const out = [];
-    if (!mirror || (pointEdit.size === 0 && !hasSelection(mirror.scene))) return out;
-    // Laying the scene out costs as much as a drawing of it: not for a
-    // selection without points, paths or adjustments to show.
+    if (!mirror || (pointEdit.size === 0 && !placed().hasSelection())) return out;
     if (!shapedAny()) return out;
-    for (const [id, entry] of sceneLayout()) {
+    // What is selected or edited, in the order of the scene.
+    const ids = placed().inTreeOrder([...new Set([...pointEdit, ...placed().selected()])]);
+    for (const id of ids) {
+      const entry = placed().get(id);
+      if (!entry) continue;
       const { elem } = entry;
       if (!entry.visible) continue;
       if (pointEdit.has(id) && elem.k === 11) {
@@ -198,7 +194,6 @@ export const createPointEditing = ({ window, canvas }) => {
   };
 
   const findTarget = (kind, id) => {
-    relayout();
     return targets().find((t) => t.kind === kind && t.id === id) ?? null;
   };
 
@@ -359,8 +354,7 @@ export const createPointEditing = ({ window, canvas }) => {
     const elem = freeform(id);
     const anchors = elem && freeformAnchors(elem);
     if (!anchors || anchors.length < 2) return;
-    relayout();
-    const entry = sceneLayout().get(id);
+    const entry = placed().get(id);
     if (entry) sendPath({ id, entry }, change(anchors));
   };
   const signals = {
@@ -372,7 +366,6 @@ export const createPointEditing = ({ window, canvas }) => {
       elem.editPoint = on === true;
       current = null;
       send([editPointRecord(id, on === true)], '', true);
-      relayout();
       redraw();
     },
     openPath: (id, closed) => reshape(id, (anchors) => setOpen(anchors, closed === true)),
@@ -395,22 +388,18 @@ export const createPointEditing = ({ window, canvas }) => {
       if (mirror) {
         for (const { elem } of mirror.index.values()) if (elem.k === 11 && elem.editPoint === true) pointEdit.add(elem.id);
       }
-      relayout();
       redraw();
     },
     packetApplied: () => {
-      relayout();
       redraw();
     },
     // The page's own click changed the selection: handles of what is
     // selected now.
     selectionChanged: () => {
-      relayout();
       redraw();
     },
     // The view has drawn: handles go where the elements are drawn now.
     viewDrawn: () => {
-      relayout();
       if (!overlay.firstChild && targets().length === 0) return;
       if (frame) window.cancelAnimationFrame(frame);
       draw();
@@ -419,7 +408,6 @@ export const createPointEditing = ({ window, canvas }) => {
       if (drag) finishDrag();
     },
     redrawNow: () => {
-      relayout();
       draw();
     },
     get pointEditing() {

@@ -44,6 +44,42 @@ export const snapMove = (box, dx, dy, lines, { zoom = 1, enabled = true } = {}) 
   return { dx: dx + sx.shift, dy: dy + sy.shift, guides: { x: sx.line, y: sy.line } };
 };
 
+// snapMove over guide lines found where they lie rather than listed:
+// `near(axis, lo, hi)` gives the lines of `axis` ('x' or 'y') in [lo, hi],
+// each as {v, rank}, rank its place in the list snapMove would read (see
+// guidesNear). The answer is snapMove's over that list; the lines looked at
+// are those in reach of the box's edges.
+export const snapMoveNear = (box, dx, dy, near, { zoom = 1, enabled = true } = {}) => {
+  if (!enabled) return { dx, dy, guides: { x: null, y: null } };
+  const reach = SNAP_VIEW_PX / zoom;
+  const xs = [box.left + dx, (box.left + box.right) / 2 + dx, box.right + dx];
+  const ys = [box.top + dy, (box.top + box.bottom) / 2 + dy, box.bottom + dy];
+  const sx = snapAxis(xs, linesInReach(near, 'x', xs, reach), reach);
+  const sy = snapAxis(ys, linesInReach(near, 'y', ys, reach), reach);
+  return { dx: dx + sx.shift, dy: dy + sy.shift, guides: { x: sx.line, y: sy.line } };
+};
+const linesInReach = (near, axis, edges, reach) => {
+  const found = new Map();
+  // A line at the very end of reach is asked for with some room: snapAxis
+  // measures it by its own sum.
+  const room = reach * 1e-9 + 1e-9;
+  for (const edge of edges) for (const line of near(axis, edge - reach - room, edge + reach + room)) found.set(line.rank, line.v);
+  return [...found].sort((a, b) => a[0] - b[0]).map((line) => line[1]);
+};
+
+// The lines of guideLines as snapMoveNear looks them up: the stage's and
+// the breakpoints' from their short lists, the siblings' from
+// `siblingsNear(axis, lo, hi)`, whose ranks (0 up) follow the siblings'
+// order in guideLines's list.
+export const guidesNear = (stageW, stageH, siblingsNear, breakpoints = { h: [], v: [] }) => {
+  const ranked = (values, from) => values.map((v, i) => ({ v, rank: from + i })).filter((line) => Number.isFinite(line.v));
+  const own = {
+    x: [...ranked([0, stageW / 2, stageW], -3), ...ranked(breakpoints.h ?? [], Number.MAX_SAFE_INTEGER / 2)],
+    y: [...ranked([0, stageH / 2, stageH], -3), ...ranked(breakpoints.v ?? [], Number.MAX_SAFE_INTEGER / 2)],
+  };
+  return (axis, lo, hi) => [...own[axis].filter((line) => line.v >= lo && line.v <= hi), ...siblingsNear(axis, lo, hi)];
+};
+
 // A single dragged edge or point (resize): its snapped value and guide.
 export const snapValue = (value, lines, { zoom = 1, enabled = true } = {}) => {
   if (!enabled) return { value, line: null };

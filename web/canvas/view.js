@@ -11,13 +11,26 @@ import { indexResources, resourceLinks } from '../player/resources.js';
 import { createSymbolView } from '../player/stage.js';
 import { createSymbolPlayer } from '../player/symbols.js';
 import { groupPlaybacks, positionsAt } from '../player/playback.js';
-import { writeStyle } from '../player/renderer.js';
+import { writeStyle, applyPerspective } from '../player/renderer.js';
+import { readTransform } from '../player/records.js';
 import { ensureTextParts } from '../player/kinds.js';
 import { runtimeTimeline } from './mirror.js';
 import { cleanRecord, isEmptyHtml, sanitizeSymbolData } from './sanitize.js';
 import { nextFrame } from './frame.js';
+import { createSceneLayout } from './scenelayout.js';
 
 const warn = (...args) => console.warn('Murel canvas:', ...args);
+
+// Animated properties that take an element out of the stage's plane.
+const DEPTH_PROPERTIES = new Set(['rX', 'rY', 'tZ', 'sZ']);
+// Whether a record's transform takes its element out of the stage's plane;
+// read into one object, as the view asks it of each element drawn.
+const planeRead = {};
+export const hasDepth = (t) => {
+  if (t === undefined) return false;
+  const tf = readTransform(t, planeRead);
+  return tf.rx !== 0 || tf.ry !== 0 || tf.tz !== 0 || tf.sz !== 1;
+};
 const TEXT_KINDS = new Set([4, 5, 9, 11]);
 
 const walkNodes = (node, f) => {
@@ -92,6 +105,9 @@ export const createView = ({ window, stage, hooks = {} }) => {
   let playbacks = [];
   let time = 0;
   let animated = {};
+  // Where the elements are drawn, for the editing layers: told here of every
+  // change, as the drawing is.
+  const layout = createSceneLayout({ valuesOf: (elem) => overlayValues(elem, animated[elem.id]) });
   const reloads = new Map();
   const reported = new Set();
   const symbolCache = new Map();
@@ -144,6 +160,8 @@ export const createView = ({ window, stage, hooks = {} }) => {
   const context = () => ({
     document,
     baseUrl: window.location.href,
+    // An element moved among thousands is drawn again alone.
+    placeByTransform: true,
     preserve3d: mirror.scene.t3d === true,
     nextId: (prefix) => `${prefix}-c${++counter}`,
     ...links,
@@ -250,6 +268,7 @@ export const createView = ({ window, stage, hooks = {} }) => {
       if (nodes.get(n.elem.id) === n) {
         nodes.delete(n.elem.id);
         shownAnimated.delete(n.elem.id);
+        deepIds.delete(n.elem.id);
       }
       instances.delete(n);
     });
@@ -280,6 +299,24 @@ export const createView = ({ window, stage, hooks = {} }) => {
   let stamp = 0;
   // The ids (0 the scene) drawn with animated values laid over.
   const shownAnimated = new Set();
+  // The symbol instances drawn in this frame.
+  const drawnInstances = new Set();
+  // The scene's perspective shows only on what leaves the stage's plane,
+  // and costs Qt WebEngine, for every move of an element among thousands, a
+  // pass over all of them: the root draws it while an element's record
+  // (these ids) or a track of the timeline leaves the plane.
+  const deepIds = new Set();
+  let deepTimeline = false;
+  const deepScene = () => deepIds.size > 0 || deepTimeline;
+
+  // The selection flag of an element; a symbol instance's also draws its
+  // frame (canvas.css), which no other element's does: the style sheet
+  // reads no flag of theirs, and thousands selected at once restyle nothing.
+  const flagSelected = (node, selected) => {
+    node.selectedFlag = selected;
+    node.el.toggleAttribute('data-selected', selected);
+    if (node.kind === 7) node.el.toggleAttribute('data-selected-frame', selected);
+  };
 
   const draw = (node, parentW, parentH) => {
     const isRoot = node === root;
@@ -296,12 +333,19 @@ export const createView = ({ window, stage, hooks = {} }) => {
     // nothing inside: thousands selected at once redraw nothing else.
     if (asDrawn && !isRoot && keys?.length > 0 && keys.every((k) => k === 'selected')) {
       const selected = elem.selected === true;
-      if (selected !== (node.selectedFlag ?? false)) node.el.toggleAttribute('data-selected', (node.selectedFlag = selected));
+      if (selected !== (node.selectedFlag ?? false)) flagSelected(node, selected);
       return;
     }
     if (keys !== undefined) node.cleanRecord = null;
+    if (!isRoot && !frameAll) layout.moved(id);
+    if (node.kind === 7) drawnInstances.add(node);
     const record = recordOf(node, isRoot ? mirror.scene : elem);
-    const values = overlayValues(record, own);
+    let values = overlayValues(record, own);
+    if (isRoot && node.deepShown !== true) values = { ...values, pso: undefined };
+    else if (!isRoot) {
+      if (hasDepth(record.t)) deepIds.add(id);
+      else deepIds.delete(id);
+    }
     // A record changed in unknown keys, or a node never drawn, writes all;
     // otherwise the renderer writes the groups that the animated values,
     // now and last time, and the changed keys touch (all of them in a
@@ -317,7 +361,7 @@ export const createView = ({ window, stage, hooks = {} }) => {
       // Only this view sets the flags; a fresh node has neither.
       const selected = elem.selected === true;
       const locked = elem.locked === true;
-      if (selected !== (node.selectedFlag ?? false)) node.el.toggleAttribute('data-selected', (node.selectedFlag = selected));
+      if (selected !== (node.selectedFlag ?? false)) flagSelected(node, selected);
       if (locked !== (node.lockedFlag ?? false)) node.el.toggleAttribute('data-locked', (node.lockedFlag = locked));
     }
     if (TEXT_KINDS.has(node.kind)) {
@@ -380,6 +424,7 @@ export const createView = ({ window, stage, hooks = {} }) => {
 
   const drawAll = () => {
     if (!root) return;
+    layout.touchAll();
     frameAll = true;
     draw(root, mirror.containerW, mirror.containerH);
     frameAll = false;
@@ -388,6 +433,16 @@ export const createView = ({ window, stage, hooks = {} }) => {
   const recompile = () => {
     compiled = compileTimeline(runtimeTimeline(mirror), [0, 0]);
     playbacks = groupPlaybacks(compiled.playbacks);
+    deepTimeline = compiled.tracks.some((track) => DEPTH_PROPERTIES.has(track.p));
+  };
+  // The root shows the perspective once the scene has depth, and loses it
+  // once it has none.
+  const showDepth = () => {
+    const deep = deepScene();
+    if (!root || root.deepShown === deep) return;
+    root.deepShown = deep;
+    if (deep) applyPerspective(root, overlayValues(recordOf(root, mirror.scene), animated[0]).pso);
+    else writeStyle(root, root.el, 'perspective', 'none');
   };
   const retime = () => {
     animated = compiled && compiled.tracks.length ? valuesAt(compiled, time) : {};
@@ -397,11 +452,11 @@ export const createView = ({ window, stage, hooks = {} }) => {
   // them at the shown time: its player held at the position that the shown
   // timeline's playback entries give (its start before the first), nested
   // symbols likewise. An instance is held again only when that position or
-  // its layout changed.
-  const holdSymbols = () => {
-    if (instances.size === 0) return;
+  // its layout changed: of `list`, the instances a frame may have changed.
+  const holdSymbols = (list) => {
+    if (list.size === 0) return;
     const positions = positionsAt(playbacks, time);
-    for (const node of instances) {
+    for (const node of list) {
       if (!node.symbol || nodes.get(node.elem.id) !== node) continue;
       const player = node.symbol.player ?? createSymbolPlayer(node, null, { window });
       if (!player) continue;
@@ -450,6 +505,7 @@ export const createView = ({ window, stage, hooks = {} }) => {
       nodes = new Map();
       instances = new Set();
       shownAnimated.clear();
+      deepIds.clear();
       root = build({ ...mirror.scene, k: 8 }, true);
       root.elem = mirror.scene;
       detached = root.el;
@@ -464,9 +520,19 @@ export const createView = ({ window, stage, hooks = {} }) => {
     if (work.timeline) recompile();
     if (work.timeline || work.time) retime();
     stamp += 1;
-    if (work.full || work.all || !drawChanges(work)) drawAll();
-    holdSymbols();
-    if (detached) stage.appendChild(detached);
+    drawnInstances.clear();
+    const whole = work.full || work.all || !drawChanges(work);
+    if (whole) drawAll();
+    showDepth();
+    // Without a new time, timeline or tree only the instances drawn again
+    // may be held elsewhere.
+    holdSymbols(whole || work.time || work.timeline || work.rebuild.length || work.remove.length ? instances : drawnInstances);
+    if (detached) {
+      stage.appendChild(detached);
+      // Where each element lies is known before the author first points
+      // at one, when the page has nothing else to do.
+      window.requestIdleCallback?.(() => layout.entries());
+    }
     hooks.drawn?.({ some });
   };
 
@@ -492,6 +558,7 @@ export const createView = ({ window, stage, hooks = {} }) => {
   return {
     show(next) {
       mirror = next;
+      layout.reset(next);
       symbolCache.clear();
       links = mirror ? makeLinks() : null;
       if (!mirror) {
@@ -499,6 +566,7 @@ export const createView = ({ window, stage, hooks = {} }) => {
         nodes = new Map();
         instances = new Set();
         shownAnimated.clear();
+        deepIds.clear();
         root = null;
         pending = null;
         return;
@@ -509,6 +577,7 @@ export const createView = ({ window, stage, hooks = {} }) => {
     // A change note of the mirror.
     changed(note) {
       if (!mirror) return;
+      layout.noted(note);
       if (note.resources.length) {
         for (const id of note.resources) reloads.set(id, (reloads.get(id) ?? 0) + 1);
         symbolCache.clear();
@@ -529,6 +598,7 @@ export const createView = ({ window, stage, hooks = {} }) => {
     },
     // Anything may have changed: every element is drawn again.
     repaint() {
+      layout.touchAll();
       schedule({ all: true });
     },
     // These elements' records changed in these keys (null: any): they are
@@ -536,6 +606,7 @@ export const createView = ({ window, stage, hooks = {} }) => {
     // size. Whoever changes a record says so here (or repaints).
     drawElements(ids, keys = null) {
       if (!mirror || ids.length === 0) return;
+      layout.touch(ids, keys);
       schedule({ only: ids, keys });
     },
     // Writes what is pending now (tests, task flush).
@@ -564,6 +635,8 @@ export const createView = ({ window, stage, hooks = {} }) => {
     // An element's record with the values of the time last drawn laid over:
     // where the editing layers find it.
     shownValues: (elem) => overlayValues(elem, animated[elem.id]),
+    // Where each element is drawn (scenelayout.js), for the editing layers.
+    layout,
     get mirror() {
       return mirror;
     },

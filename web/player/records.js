@@ -207,10 +207,14 @@ const rotationZ = (d) => { const c = Math.cos(rad(d)), s = Math.sin(rad(d)); ret
 const skew = (dx, dy) => [[1, Math.tan(rad(dx)), 0, 0], [Math.tan(rad(dy)), 1, 0, 0], [0, 0, 1, 0], [0, 0, 0, 1]];
 const scaling = (x, y, z) => [[x, 0, 0, 0], [0, y, 0, 0], [0, 0, z, 0], [0, 0, 0, 1]];
 
-// The element's own matrix T × Rx × Ry × Rz × SkX × SkY × S.
+// The element's own matrix T × Rx × Ry × Rz × SkX × SkY × S; the identity
+// itself for a record without a transform, as most are: the canvas lays out
+// thousands of them.
 export const transformMatrix = (tf) =>
-  [translation(tf.tx, tf.ty, tf.tz), rotationX(tf.rx), rotationY(tf.ry), rotationZ(tf.rz), skew(tf.kx, 0), skew(0, tf.ky), scaling(tf.sx, tf.sy, tf.sz)]
-    .reduce(multiply, identity());
+  tf === noTransform
+    ? identity()
+    : [translation(tf.tx, tf.ty, tf.tz), rotationX(tf.rx), rotationY(tf.ry), rotationZ(tf.rz), skew(tf.kx, 0), skew(0, tf.ky), scaling(tf.sx, tf.sy, tf.sz)]
+      .reduce(multiply, identity());
 
 // Element coordinates (border box corner at 0, 0) to the parent's, whose
 // border is `parentBorder` wide.

@@ -42,15 +42,28 @@ const ownStyle = (node) => node.elStyle ?? (node.elStyle = node.el.style);
 // Writes a hot property of the node's own element when it differs from
 // the last value written there, one function per property: named look-ups
 // and stores throughout.
-const writeLeft = (node, v) => { if (node.hotLeft !== v) { node.hotLeft = v; ownStyle(node).left = v; } };
-const writeTop = (node, v) => { if (node.hotTop !== v) { node.hotTop = v; ownStyle(node).top = v; } };
+const writeLeft = (node, v) => { if (node.hotLeft !== v) { node.hotLeft = v; if (node.placeByTransform) place(node); else ownStyle(node).left = v; } };
+const writeTop = (node, v) => { if (node.hotTop !== v) { node.hotTop = v; if (node.placeByTransform) place(node); else ownStyle(node).top = v; } };
 const writeWidth = (node, v) => { if (node.hotWidth !== v) { node.hotWidth = v; ownStyle(node).width = v; } };
 const writeHeight = (node, v) => { if (node.hotHeight !== v) { node.hotHeight = v; ownStyle(node).height = v; } };
 const writeOpacity = (node, v) => { if (node.hotOpacity !== v) { node.hotOpacity = v; ownStyle(node).opacity = v; } };
 const writeOverflow = (node, v) => { if (node.hotOverflow !== v) { node.hotOverflow = v; ownStyle(node).overflow = v; } };
 const writeDisplay = (node, v) => { if (node.hotDisplay !== v) { node.hotDisplay = v; ownStyle(node).display = v; } };
 const writeCursor = (node, v) => { if (node.hotCursor !== v) { node.hotCursor = v; ownStyle(node).cursor = v; } };
-const writeTransform = (node, v) => { if (node.hotTransform !== v) { node.hotTransform = v; ownStyle(node).transform = v; } };
+const writeTransform = (node, v) => { if (node.hotTransform !== v) { node.hotTransform = v; if (node.placeByTransform) place(node); else ownStyle(node).transform = v; } };
+// A node built with `placeByTransform` in its context (the design canvas)
+// keeps left and top at 0 and leads its transform with the box's place: the
+// same picture, and a browser moves such an element by its transform alone,
+// without laying out and painting again the siblings it sits among. The hot
+// fields keep the left, top and transform the node stands for.
+const place = (node) => {
+  const own = node.hotTransform;
+  const text = `translate(${node.hotLeft ?? '0px'}, ${node.hotTop ?? '0px'})${own ? ` ${own}` : ''}`;
+  if (node.placedTransform !== text) {
+    node.placedTransform = text;
+    ownStyle(node).transform = text;
+  }
+};
 const writeOrigin = (node, v) => { if (node.hotTransformOrigin !== v) { node.hotTransformOrigin = v; ownStyle(node).transformOrigin = v; } };
 const writeBackground = (node, v) => { if (node.hotBackgroundColor !== v) { node.hotBackgroundColor = v; ownStyle(node).backgroundColor = v; } };
 const writePointer = (node, v) => { if (node.hotPointerEvents !== v) { node.hotPointerEvents = v; ownStyle(node).pointerEvents = v; } };
@@ -245,6 +258,7 @@ const isElementObject = (e) => e && typeof e === 'object' && Number.isInteger(e.
 
 // Builds the node of `elem` and of its children. `ctx` holds the document,
 // the resource look-ups and an id counter for SVG references.
+// With `placeByTransform` its elements are placed by their transforms (place).
 export const buildNode = (elem, ctx) => {
   const doc = ctx.document;
   const kind = kinds[elem.k] ?? kinds.group;
@@ -268,6 +282,8 @@ export const buildNode = (elem, ctx) => {
     solid: false, solidR: 0, solidG: 0, solidB: 0, solidA: 0,
     frameTransform: undefined, frameTransformOf: undefined, frameTurnsOnly: false, frameOrigin: undefined, frameRecord: undefined, frameFill: undefined, transformRead: undefined,
     overlaid: undefined, parent: undefined, apply: undefined,
+    // The scene's own box never moves.
+    placeByTransform: ctx.placeByTransform === true && elem.k !== 8, placedTransform: undefined,
     // Spelt out, not spread: fields added after the literal's own would lie
     // in a store of their own.
     hotLeft: proto.hotLeft, hotTop: proto.hotTop, hotWidth: proto.hotWidth, hotHeight: proto.hotHeight, hotOpacity: proto.hotOpacity,
@@ -733,7 +749,8 @@ const edgeRing = (node, width) => {
   writeStyle(node, ring, 'clipPath', `polygon(evenodd, 0 0, 100% 0, 100% 100%, 0 100%, 0 0, ${w} ${w}, ${w} ${far}, ${far} ${far}, ${far} ${w}, ${w} ${w})`);
 };
 
-const applyPerspective = (node, pso) => {
+// The scene's perspective "pso" on its node; nothing for none.
+export const applyPerspective = (node, pso) => {
   if (pso === undefined) return;
   if (!Array.isArray(pso) || pso.length < 3 || !pso.slice(0, 3).every(Number.isFinite)) {
     warn('skipping a malformed perspective "pso"', pso);

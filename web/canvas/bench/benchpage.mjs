@@ -1,6 +1,7 @@
 // benchpage.mjs: what the canvas page benchmarks share: a stand-in host
-// channel installed before the page's scripts, and a scene packet of 1,000
-// boxes, each its own fill and border.
+// channel installed before the page's scripts, the page opened with it, and
+// a scene packet of 1,000 boxes, each its own fill and border.
+import { resourceUrl } from '../../test-support/browser.mjs';
 
 export const fakeChannel = () => {
   const handlers = {};
@@ -19,9 +20,12 @@ export const fakeChannel = () => {
       setTimeout(() => this.onopen && this.onopen(), 0);
     }
   };
-  window.QWebChannel = function QWebChannel(socket, cb) {
+  // Kept when the page's qwebchannel.js loads after it, as it does in Qt
+  // WebEngine, which serves it from its own resources.
+  const channel = function QWebChannel(socket, cb) {
     setTimeout(() => cb({ objects: { mucanvas_0: object } }), 0);
   };
+  Object.defineProperty(window, 'QWebChannel', { get: () => channel, set: () => {} });
 };
 
 const hsv = (h, s, v) => {
@@ -42,5 +46,24 @@ export const makePacket = () => {
     scene: { id: 1, n: 'S', k: 8, f: [1, 255, 255, 255, 255], currentTime: 0, elems, timelines: [] },
     resources: [], outputCss: '', symbolResourceId: -1, containerW: 1000, containerH: 500, docAlign: 0,
     autoAddKeyframe: false, showContainerHandler: false, transformTools: 0, zoomFactor: 1, fitToViewport: false, showRuler: true, snapEnabled: true,
+  });
+};
+
+// Opens the canvas page in `page` (playwright's, or qtpage.mjs's) on the
+// stand-in channel and waits until it is connected. In the page,
+// endOfFrame() resolves with the time once the next frame is drawn.
+export const openCanvasPage = async (page) => {
+  await page.addInitScript(fakeChannel);
+  await page.goto(resourceUrl('canvas/index.html', { webChannelBaseUrl: 'ws://127.0.0.1:1/?token=t' }));
+  await page.evaluate(() => {
+    window.canvasId = 0;
+  });
+  await page.waitForFunction(() => window.MurelCanvas?.bridge);
+  await page.evaluate(() => {
+    window.endOfFrame = () => new Promise((resolve) => requestAnimationFrame(() => {
+      const ch = new MessageChannel();
+      ch.port1.onmessage = () => resolve(performance.now());
+      ch.port2.postMessage(0);
+    }));
   });
 };

@@ -8,8 +8,8 @@
 // Without a packet file (or with "") it makes the boxes itself;
 // bench_canvas_page_bench writes the real scene (MUREL_BENCH_PACKET).
 import { readFileSync } from 'node:fs';
-import { launchBrowser, resourceUrl } from '../../test-support/browser.mjs';
-import { fakeChannel, makePacket } from './benchpage.mjs';
+import { launchBrowser } from '../../test-support/browser.mjs';
+import { openCanvasPage, makePacket } from './benchpage.mjs';
 
 const args = process.argv.slice(2);
 const trace = args.includes('--trace');
@@ -26,18 +26,8 @@ const packets = elems.map((e) => JSON.stringify([{ cmd: 1000, isUndoCmd: false, 
 
 const browser = await launchBrowser();
 const page = await browser.newPage();
-await page.addInitScript(fakeChannel);
-await page.goto(resourceUrl('canvas/index.html', { webChannelBaseUrl: 'ws://127.0.0.1:1/?token=t' }));
+await openCanvasPage(page);
 await page.evaluate(() => {
-  window.canvasId = 0;
-});
-await page.waitForFunction(() => window.MurelCanvas?.bridge);
-await page.evaluate(() => {
-  window.endOfFrame = () => new Promise((resolve) => requestAnimationFrame(() => {
-    const ch = new MessageChannel();
-    ch.port1.onmessage = () => resolve(performance.now());
-    ch.port2.postMessage(0);
-  }));
   window.settle = () => new Promise((r) => setTimeout(r, 300));
   // One task per message, as the channel's socket delivers them.
   window.inTasks = (list, fn) => new Promise((resolve) => {

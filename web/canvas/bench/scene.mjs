@@ -9,8 +9,8 @@
 // Without a packet file (or with "") it makes 1,000 boxes, each its own fill
 // and border; bench_canvas_page_bench writes the real one (MUREL_BENCH_PACKET).
 import { readFileSync } from 'node:fs';
-import { launchBrowser, resourceUrl } from '../../test-support/browser.mjs';
-import { fakeChannel, makePacket } from './benchpage.mjs';
+import { launchBrowser } from '../../test-support/browser.mjs';
+import { openCanvasPage, makePacket } from './benchpage.mjs';
 
 const args = process.argv.slice(2);
 const trace = args.includes('--trace');
@@ -25,18 +25,8 @@ const boxes = (() => {
 
 const browser = await launchBrowser();
 const page = await browser.newPage();
-await page.addInitScript(fakeChannel);
-await page.goto(resourceUrl('canvas/index.html', { webChannelBaseUrl: 'ws://127.0.0.1:1/?token=t' }));
+await openCanvasPage(page);
 await page.evaluate(() => {
-  window.canvasId = 0;
-});
-await page.waitForFunction(() => window.MurelCanvas?.bridge);
-await page.evaluate(() => {
-  window.endOfFrame = () => new Promise((resolve) => requestAnimationFrame(() => {
-    const ch = new MessageChannel();
-    ch.port1.onmessage = () => resolve(performance.now());
-    ch.port2.postMessage(0);
-  }));
   window.settle = () => new Promise((r) => setTimeout(r, 150));
 });
 

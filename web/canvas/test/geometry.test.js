@@ -2,7 +2,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
   computeBox, geometryValues, storedWidth, storedHeight, storedPosition, readTransform, transformMatrix, inverseTransformMatrix,
-  transformToParent, transformFromParent, mapPoint, multiply, layoutScene, hasSelection, sceneToLocal, withGeometry,
+  transformToParent, transformFromParent, mapPoint, multiply, layoutScene, sceneToLocal, withGeometry, sceneBounds, sceneCorners, boundsOf,
 } from '../geometry.js';
 
 const near = (a, b, eps = 1e-9) => assert.ok(Math.abs(a - b) <= eps, `${a} != ${b}`);
@@ -101,13 +101,12 @@ test('the preview record stores the values as the model would', () => {
   assert.deepEqual(r.t[1], [150, 100, 100]);
 });
 
-test('hasSelection finds a selected element at any depth, as layoutScene walks the tree', () => {
-  const tree = (selected) => ({ id: 5, elems: [{ id: 1, k: 6, elems: [{ id: 2, k: 5, selected }] }, { id: 3, k: 5 }] });
-  assert.equal(hasSelection(tree(true)), true);
-  assert.equal(hasSelection(tree(false)), false);
-  assert.equal(hasSelection({ id: 5 }), false);
-  // Entries layoutScene skips are not elements.
-  assert.equal(hasSelection({ id: 5, elems: [null, { id: 'x', selected: true }] }), false);
-  const layout = layoutScene(tree(true), 100, 100);
-  assert.deepEqual([...layout.values()].filter((e) => e.elem.selected === true).map((e) => e.elem.id), [2]);
+test('the bounds of an element are those of its corners, to the last bit', () => {
+  const scene = { elems: [
+    { id: 1, k: 6, r: [10.3, 20.7, 200, 100], l: [1, 3, 0, 0, 0, 255], t: [[10, 20, 33.3], [120, 80, 100], [5, -7], [3.1, 4.2, 5], [30, 70, 10]], elems: [
+      { id: 2, k: 5, r: ['12.5%', 7, '33%', 41.1], t: [[0, 0, -71], [100, 100, 100], [0, 0], [0.1, 0.2, 0]] },
+    ] },
+    { id: 3, k: 5, r: [1 / 3, 2 / 3, 17, 19] },
+  ] };
+  for (const [id, entry] of layoutScene(scene, 800, 600)) assert.deepEqual(sceneBounds(entry), boundsOf(sceneCorners(entry)), `element ${id}`);
 });

@@ -57,6 +57,37 @@ test('element tree packets, forward and undone', () => {
   }
 });
 
+// The index a walk of the tree gives: each element by id with its parent.
+const walked = (m) => {
+  const out = new Map();
+  const visit = (elem, parent) => {
+    out.set(elem.id, { elem, parent });
+    for (const child of elem.elems ?? []) visit(child, elem);
+  };
+  for (const child of m.scene.elems) visit(child, m.scene);
+  return out;
+};
+const grouped = { id: 9, n: 'New group', k: 6, r: [0, 0, 50, 50], elems: [{ id: 10, n: 'Inside', k: 5, r: [1, 1, 5, 5] }] };
+const indexRows = [
+  ...treeRows.map(([name, packets]) => [name, packets]),
+  ['a group added with what it holds', [packet(1, [e(11, grouped), e(1, 0), e(1, 7), e(1, 8)])]],
+  ['a group removed with what it holds', [packet(2, [e(1, 2), e(1, -1), e(1, 7), e(1, 8)])]],
+  ['a group moved into another with what it holds', [packet(1, [e(11, grouped), e(1, 0), e(1, 7), e(1, 8)]), packet(3, [e(1, 2), e(1, 0), e(7, { r: [0, 0, 9, 9] }), e(1, 9), e(1, 6)])]],
+  ['an element replaced by one of its id holding others', [packet(1, [e(11, { ...grouped, id: 2, elems: [{ id: 11, k: 5 }] }), e(1, 0), e(1, 7), e(1, 8)])]],
+];
+test('the index follows every tree edit as a walk of the tree gives it', () => {
+  for (const [name, packets] of indexRows) {
+    const m = createMirror(scenePacket());
+    for (const p of packets) assert.ok(applyPacket(m, p), name);
+    const want = walked(m);
+    assert.deepEqual([...m.index.keys()].sort((a, b) => a - b), [...want.keys()].sort((a, b) => a - b), name);
+    for (const [id, hit] of want) {
+      assert.equal(m.index.get(id).elem, hit.elem, `${name}: ${id}`);
+      assert.equal(m.index.get(id).parent, hit.parent, `${name}: parent of ${id}`);
+    }
+  }
+});
+
 const kf = { el: 1, p: 'o', anims: [{ el: 1, p: 'o', t: 0, d: 500, s: 0, e: 100, es: 0 }] };
 const timelineRows = [
   ['17 adds', [packet(17, [e(7, { anims: kf.anims })])], ['1:lt', '1:o']],

@@ -64,12 +64,25 @@ const scenePacket = {
   autoAddKeyframe: false, showContainerHandler: false, transformTools: 0, zoomFactor: 1, fitToViewport: false, showRuler: true, snapEnabled: true,
 };
 
+// Where an element is drawn in its parent and at what size, as style
+// lengths: its left and top with the translation its transform leads with
+// (the canvas places its elements by their transforms), then its width and
+// height.
+const shownBoxes = () => {
+  window.shownBox = (el) => {
+    const transform = getComputedStyle(el).transform;
+    const m = new DOMMatrixReadOnly(transform === 'none' ? undefined : transform);
+    return [`${parseFloat(el.style.left) + m.m41}px`, `${parseFloat(el.style.top) + m.m42}px`, el.style.width, el.style.height];
+  };
+};
+
 let browser;
 let page;
 before(async () => {
   browser = await launchBrowser();
   page = await browser.newPage();
   await page.addInitScript(fakeChannel);
+  await page.addInitScript(shownBoxes);
   await page.goto(resourceUrl('canvas/index.html', { webChannelBaseUrl: 'ws://127.0.0.1:1/?token=t' }));
 });
 after(async () => browser?.close());
@@ -295,7 +308,7 @@ test('an element added with the scene\'s id is drawn and the scene stays', async
   const drawn = await page.evaluate(() => {
     const stage = document.getElementById('stage');
     const el = stage.querySelector('[data-id="1"]:not([data-kind="8"])');
-    return { scene: stage.children.length, box: el ? [el.style.left, el.style.top, el.style.width, el.style.height] : null };
+    return { scene: stage.children.length, box: el ? window.shownBox(el) : null };
   });
   assert.deepEqual(drawn, { scene: 1, box: ['30px', '40px', '120px', '80px'] });
 });
@@ -312,8 +325,7 @@ test('a packet for one element redraws what lies inside it; one for the scene re
   await send(1000, [{ type: 1, value: 12 }, { type: 7, value: { r: [310, 25, 40, 40] } }]);
   await settle();
   const styles = () => page.evaluate(() => Object.fromEntries([10, 11, 12].map((id) => {
-    const s = document.querySelector(`#stage [data-id="${id}"]:not([data-kind="8"])`).style;
-    return [id, [s.left, s.top, s.width, s.height]];
+    return [id, window.shownBox(document.querySelector(`#stage [data-id="${id}"]:not([data-kind="8"])`))];
   })));
   assert.deepEqual(await styles(), { 10: ['20px', '20px', '300px', '60px'], 11: ['0px', '0px', '150px', '30px'], 12: ['310px', '25px', '40px', '40px'] });
   await send(1002, [{ type: 1, value: 6 }, { type: 8, value: [1, 1, 2, 3, 255] }, { type: 1, value: 8 }]);
@@ -339,8 +351,8 @@ test('each frame shows the values of its time, whatever was drawn before', async
   await page.evaluate((p) => window.fake.emit('currentSceneChanged', true, JSON.stringify(p)), played);
   await settle();
   const shown = () => page.evaluate(() => {
-    const style = (id) => document.querySelector(`#stage [data-id="${id}"]:not([data-kind="8"])`).style;
-    return [style(1).left, style(11).width, style(2).width];
+    const box = (id) => window.shownBox(document.querySelector(`#stage [data-id="${id}"]:not([data-kind="8"])`));
+    return [box(1)[0], box(11)[2], box(2)[2]];
   });
   const at = async (ms) => {
     await page.evaluate((t) => window.fake.emit('setCurrentTime', t, true), ms);
@@ -373,7 +385,7 @@ test('selection packets in one call flag and outline every element and leave the
   await settle();
   const drawn = () => page.evaluate((list) => list.map((id) => {
     const el = document.querySelector(`#stage [data-id="${id}"]:not([data-kind="8"])`);
-    return [el.style.cssText, el.hasAttribute('data-selected')];
+    return [el.style.cssText, el.hasAttribute('data-selected'), window.shownBox(el)];
   }), ids);
   const outlines = () => page.evaluate(() => [...document.querySelectorAll('#edit-overlay [data-outline]:not([data-outline="selection"])')].map((o) => Number(o.dataset.outline)).sort((a, b) => a - b));
   const select = (id, on) => ({ cmd: 33, isUndoCmd: false, params: [{ type: 1, value: id }, { type: 4, value: on }] });
@@ -384,14 +396,80 @@ test('selection packets in one call flag and outline every element and leave the
   await page.evaluate((b) => window.fake.emit('dataChangedToJS', JSON.stringify(b)), [...ids.map((id) => select(id, true)), moved]);
   await settle();
   const after = await drawn();
-  assert.deepEqual(after.slice(0, -1), before.slice(0, -1).map(([css]) => [css, true]));
+  assert.deepEqual(after.slice(0, -1), before.slice(0, -1).map(([css, , box]) => [css, true, box]));
   assert.deepEqual(after.at(-1)[1], true);
-  assert.match(after.at(-1)[0], /left: 500px; top: 30px/);
+  assert.deepEqual(after.at(-1)[2].slice(0, 2), ['500px', '30px']);
   assert.deepEqual(await outlines(), ids);
   await page.evaluate((b) => window.fake.emit('dataChangedToJS', JSON.stringify(b)), ids.map((id) => select(id, false)));
   await settle();
   assert.deepEqual((await drawn()).map(([, flagged]) => flagged), ids.map(() => false));
   assert.deepEqual(await outlines(), []);
+});
+
+// Only a symbol instance's frame reads the selection in the style sheet:
+// selecting thousands of boxes restyles none of them.
+test('a selected symbol instance draws its frame solid; a box has no frame', async () => {
+  const withInstance = { ...scenePacket, scene: { ...scenePacket.scene, id: 14, timelines: [], elems: [
+    { id: 1, n: 'Box', k: 5, r: [10, 10, 50, 50], f: [1, 1, 2, 3, 255] },
+    { id: 2, n: 'Instance', k: 7, r: [100, 10, 80, 80] },
+  ] } };
+  await page.evaluate((p) => window.fake.emit('currentSceneChanged', true, JSON.stringify(p)), withInstance);
+  await settle();
+  const select = (on) => page.evaluate((flag) => window.fake.emit('dataChangedToJS', JSON.stringify([1, 2].map((id) => ({ cmd: 33, isUndoCmd: false, params: [{ type: 1, value: id }, { type: 4, value: flag }] })))), on);
+  const frames = () => page.evaluate(() => [1, 2].map((id) => {
+    const el = document.querySelector(`#stage [data-id="${id}"]:not([data-kind="8"])`);
+    return [el.hasAttribute('data-selected'), getComputedStyle(el, '::after').borderTopStyle, getComputedStyle(el).outlineStyle];
+  }));
+  assert.deepEqual(await frames(), [[false, 'none', 'none'], [false, 'dashed', 'none']]);
+  await select(true);
+  await settle();
+  assert.deepEqual(await frames(), [[true, 'none', 'none'], [true, 'solid', 'none']]);
+  await select(false);
+  await settle();
+  assert.deepEqual(await frames(), [[false, 'none', 'none'], [false, 'dashed', 'none']]);
+});
+
+// A perspective on the scene shows only on elements out of the stage's
+// plane, and makes Qt WebEngine pass over every element for each one that
+// moves: the scene has it while an element's record, or a track of the
+// timeline, turns or moves something in depth.
+test('the scene has its perspective while something leaves the stage\'s plane', async () => {
+  const flat = { ...scenePacket, scene: { ...scenePacket.scene, id: 12, pso: [40, 60, 900], elems: [
+    { id: 1, n: 'A', k: 5, r: [10, 10, 50, 50], f: [1, 1, 2, 3, 255] },
+    { id: 2, n: 'B', k: 6, r: [100, 10, 100, 100], elems: [{ id: 3, n: 'C', k: 5, r: [5, 5, 20, 20], t: [[0, 0, 30]] }] },
+  ], timelines: [{ id: 1, n: 'Main', dur: 1000, anims: [] }] } };
+  const perspective = () => page.evaluate(() => {
+    const root = document.querySelector('#stage > [data-kind="8"]');
+    return [root.style.perspective, root.style.perspective === 'none' ? '' : root.style.perspectiveOrigin];
+  });
+  const send = (list) => page.evaluate((b) => window.fake.emit('dataChangedToJS', JSON.stringify(b)), list);
+  const geometry = (id, t) => ({ cmd: 1000, isUndoCmd: false, params: [{ type: 1, value: id }, { type: 7, value: { r: [5, 5, 20, 20], t } }] });
+  const track = (p) => ({ cmd: 56, isUndoCmd: false, params: [{ type: 7, value: { el: 1, p, anims: [{ el: 1, p, t: 200, d: 400, s: 0, e: 40, es: 0 }] } }] });
+  await page.evaluate((p) => window.fake.emit('currentSceneChanged', true, JSON.stringify(p)), flat);
+  await settle();
+  const none = ['none', ''];
+  const depth = ['900px', '40% 60%'];
+  // [what changes, the perspective then]
+  const rows = [
+    ['a scene turned about z alone', null, none],
+    ['an element inside a group turned about x', geometry(3, [[25, 0, 30]]), depth],
+    ['it turned back', geometry(3, [[0, 0, 30]]), none],
+    ['an element moved towards the viewer', geometry(3, [[0, 0, 0], [100, 100, 100], [0, 0], [0, 0, 12]]), depth],
+    ['it moved back', geometry(3, [[0, 0, 0], [100, 100, 100], [0, 0], [0, 0, 0]]), none],
+    ['a track turns an element about y later on', track('rY'), depth],
+    ['that track went', { cmd: 56, isUndoCmd: false, params: [{ type: 7, value: { el: 1, p: 'rY', anims: [] } }] }, none],
+    ['a track turns an element about z', track('rZ'), none],
+  ];
+  for (const [name, packet, want] of rows) {
+    if (packet) await send([packet]);
+    await settle();
+    assert.deepEqual(await perspective(), want, name);
+  }
+  // A scene opened with depth shows it at once.
+  const deep = { ...flat, scene: { ...flat.scene, id: 13, elems: [{ id: 1, n: 'A', k: 5, r: [10, 10, 50, 50], t: [[0, 20, 0]] }] } };
+  await page.evaluate((p) => window.fake.emit('currentSceneChanged', true, JSON.stringify(p)), deep);
+  await settle();
+  assert.deepEqual(await perspective(), depth);
 });
 
 // The scene pictures of the host wait for this notice. The empty scene's
@@ -461,11 +539,12 @@ test('draws a scene handed ahead, keeps it for the same scene and builds a chang
   for (const [name, hostText, kept, fill] of rows) {
     const ahead = await browser.newPage();
     await ahead.addInitScript(fakeChannel);
+    await ahead.addInitScript(shownBoxes);
     await ahead.goto(resourceUrl('canvas/index.html', { webChannelBaseUrl: 'ws://127.0.0.1:1/?token=t' }));
     await ahead.evaluate((t) => window.MurelCanvas.showSceneAhead(t), textOf);
     const box = () => ahead.evaluate(() => {
       const el = document.querySelector('#stage [data-id="1"]');
-      return el && { left: el.style.left, fill: el.style.backgroundColor };
+      return el && { left: window.shownBox(el)[0], fill: el.style.backgroundColor };
     });
     assert.deepEqual(await box(), { left: '100px', fill: 'rgb(200, 30, 30)' }, name);
     assert.equal(await ahead.evaluate(() => window.fake.sockets), 0, name);
@@ -503,6 +582,7 @@ test('asks with the token of a scene handed ahead and keeps it on the host\'s co
   for (const [name, answer, kept, fill, asks] of rows) {
     const ahead = await browser.newPage();
     await ahead.addInitScript(fakeChannel);
+    await ahead.addInitScript(shownBoxes);
     await ahead.goto(resourceUrl('canvas/index.html', { webChannelBaseUrl: 'ws://127.0.0.1:1/?token=t' }));
     // In two pieces, as the host hands a large scene.
     await ahead.evaluate((t) => {
@@ -539,6 +619,7 @@ test('tells the host of media a scene handed ahead loaded before the channel ope
   const withAudio = { ...scenePacket, scene: { ...scenePacket.scene, elems: [...scenePacket.scene.elems, { id: 9, n: 'Sound', k: 1, r: [0, 0, 40, 40] }] } };
   const ahead = await browser.newPage();
   await ahead.addInitScript(fakeChannel);
+  await ahead.addInitScript(shownBoxes);
   await ahead.goto(resourceUrl('canvas/index.html', { webChannelBaseUrl: 'ws://127.0.0.1:1/?token=t' }));
   await ahead.evaluate((t) => window.MurelCanvas.showSceneAhead(t), JSON.stringify(withAudio));
   await ahead.evaluate(() => document.querySelector('#stage [data-id="9"] audio').dispatchEvent(new Event('loadedmetadata')));

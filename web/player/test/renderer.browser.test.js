@@ -224,6 +224,83 @@ test('frames of position, rotation, opacity and colour leave each element as a f
   }
 });
 
+// The design canvas places elements by their transforms (placeByTransform):
+// an element moved among thousands is then drawn again alone. Every
+// element, and every part and child inside it, is drawn where and as large
+// as the exported page draws it, however it was built, applied, moved or
+// animated (to within the 1/64 px a layout rounds a left to); its left and
+// top stay 0.
+const placedTree = {
+  id: 20, k: 6, r: ['10%', 20, 300, 200, 1], l: [1, 3, 0, 0, 0, 255], t: [[0, 0, 20], [120, 90, 100], [0, 0], [5, -4, 0], [30, 70, 0]], elems: [
+    { id: 21, k: 5, r: [10, 10, 50, 40, 2], f: [1, 200, 0, 0, 255] },
+    { id: 22, k: 5, r: [12.5, '30%', '20%', 30], t: [[0, 0, -15]], l: [1, 2, 9, 9, 9, 255] },
+    { id: 23, k: 6, r: [100, 50, 80, 60], elems: [{ id: 24, k: 5, r: [3, 4, 10, 10], t: [[10, 0, 0], [100, 100, 100], [0, 0], [0, 0, 7]] }] },
+  ],
+};
+test('an element placed by its transform is drawn where the exported page draws it', async () => {
+  const faults = await page.evaluate(([records, frames, tree]) => {
+    const host = document.getElementById('host');
+    const holders = [false, true].map(() => {
+      const holder = document.createElement('div');
+      holder.setAttribute('style', 'position:absolute;left:0;top:0;width:800px;height:600px');
+      host.appendChild(holder);
+      return holder;
+    });
+    const ctxs = [false, true].map((placeByTransform) => ({ ...window.pictureCtx(), placeByTransform }));
+    const out = [];
+    const rects = (el) => [el, ...el.querySelectorAll('*')].map((x) => {
+      const r = x.getBoundingClientRect();
+      return [r.left, r.top, r.width, r.height];
+    });
+    const compare = (what, nodes) => {
+      const [plain, placed] = nodes.map((n) => rects(n.el));
+      plain.forEach((r, i) => {
+        // Layout puts a left on a grid of 1/64 px, a transform where it says.
+        if (r.some((v, k) => Math.abs(v - placed[i][k]) > 1 / 64 + 1e-3)) out.push(`${what}: part ${i} at ${placed[i]} for ${r}`);
+      });
+      for (const x of [nodes[1].el, ...nodes[1].el.querySelectorAll('.murel-element')]) {
+        if (x.style.left !== '0px' || x.style.top !== '0px') out.push(`${what}: left ${x.style.left}, top ${x.style.top}`);
+      }
+    };
+    const applyTree = (node, record, w, h) => {
+      const box = node.apply(record, w, h);
+      node.children.forEach((child, i) => applyTree(child, record.elems[i], box.width, box.height));
+    };
+    // A tree, built, then moved, turned and resized by a full apply.
+    const trees = ctxs.map((ctx, i) => {
+      const node = window.buildNode(tree, ctx);
+      holders[i].appendChild(node.el);
+      applyTree(node, tree, 800, 600);
+      return node;
+    });
+    compare('the tree', trees);
+    const changed = { ...tree, r: [40, 60, 320, 180, 0], t: [[0, 0, 5]], elems: tree.elems.map((e) => ({ ...e, r: [e.r[0], 15, e.r[2], e.r[3]] })) };
+    trees.forEach((node) => applyTree(node, changed, 800, 600));
+    compare('the tree changed', trees);
+    trees.forEach((node) => node.el.remove());
+    // Each record played, frame by frame, as the player draws frames.
+    for (const [name, record] of Object.entries(records)) {
+      const nodes = ctxs.map((ctx, i) => {
+        const node = window.buildNode(record, ctx);
+        holders[i].appendChild(node.el);
+        node.apply(record, 800, 600);
+        return node;
+      });
+      compare(name, nodes);
+      for (const [animated, parentWidth] of frames) {
+        for (const node of nodes) {
+          if (!window.applyFrame(node, record, animated, parentWidth, 600)) node.apply(window.overlayValues(record, animated), parentWidth, 600, { record, animated });
+        }
+        compare(`${name}, ${JSON.stringify(animated)}`, nodes);
+      }
+      nodes.forEach((node) => node.el.remove());
+    }
+    holders.forEach((holder) => holder.remove());
+    return out;
+  }, [animatedRecords, [...steadyFrames, ...animatedFrames], placedTree]);
+  assert.deepEqual(faults, []);
+});
+
 // Elements turning alike share their transform's text; one that also
 // scales, skews or moves keeps its own.
 test('elements turned alike in one frame each keep the rest of their transform', async () => {
