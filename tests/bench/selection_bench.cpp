@@ -446,7 +446,7 @@ int main(int argc, char *argv[])
             bench::row(("selection: move time, " + baRatio).constData(), large.dMove / small.dMove, "<=", 12);
             bench::row(("selection: undo time, " + baRatio).constData(), large.dUndo / small.dUndo, "<=", 12);
             bench::reported(("selection: redo time, " + baRatio).constData(), large.dRedo / small.dRedo, "x");
-            bench::row(("selection: undo latency to the page, " + baRatio).constData(),
+            bench::row(("selection: undo latency to the page (editor part), " + baRatio).constData(),
                        large.dUndoLatency / small.dUndoLatency, "<=", 12);
             bench::row(QByteArray::number(nLarge).append(" selected: move drawn / style writes").constData(),
                        large.dPackets / large.dWrites, "<=", 3);
