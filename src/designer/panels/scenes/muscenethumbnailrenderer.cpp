@@ -182,6 +182,33 @@ bool MUSceneThumbnailView::waitForCanvas()
     return true;
 }
 
+bool MUSceneThumbnailView::waitForCanvasChanges()
+{
+    if (m_bCanvasFrameWait)
+        return true;
+    MUCanvas *pCanvas = m_pEditor ? m_pEditor->getCanvas() : nullptr;
+    if (!pCanvas || !pCanvas->isDrawingChanges())
+        return false;
+    // Made again each time: the active editor, and so the canvas, may have
+    // changed.
+    disconnect(m_connCanvasChanges);
+    m_connCanvasChanges = connect(pCanvas, &MUCanvas::changesDrawn, this, [this, pCanvas]() {
+        disconnect(m_connCanvasChanges);
+        QWidget *pFrame = pCanvas->isVisible() ? pCanvas->focusProxy() : nullptr;
+        if (!pFrame) {
+            QTimer::singleShot(0, this, &MUSceneThumbnailView::requestRenderingIfNeeded);
+            return;
+        }
+        m_bCanvasFrameWait = true;
+        new AfterNextPaint(pFrame, this, [this, nWait = ++m_nCanvasFrameWait] {
+            if (nWait == m_nCanvasFrameWait)
+                m_bCanvasFrameWait = false;
+            requestRenderingIfNeeded();
+        });
+    });
+    return true;
+}
+
 void MUSceneThumbnailView::ensureRendererView()
 {
     if (m_pOffscreenView)
@@ -266,6 +293,9 @@ bool MUSceneThumbnailView::loadRendererPage()
 
 void MUSceneThumbnailView::resetRendererState()
 {
+    disconnect(m_connCanvasChanges);
+    m_bCanvasFrameWait = false;
+    ++m_nCanvasFrameWait;
     m_bResourcesMade = false;
     m_jaResources = QJsonArray();
     releaseHold();
@@ -394,7 +424,7 @@ void MUSceneThumbnailView::requestRenderingIfNeeded()
         pChosen = firstVisibleSceneToDraw();
     if (!pChosen)
         return;
-    if (!m_pOffscreenView && waitForCanvas())
+    if ((!m_pOffscreenView && waitForCanvas()) || waitForCanvasChanges())
         return;
     if (m_pPendingScene)
         m_setOutdated.insert(m_pPendingScene);

@@ -211,6 +211,11 @@ private:
     // True while the active editor's canvas still waits for its scene;
     // the scheduler runs again once the canvas has it.
     bool waitForCanvas();
+    // True while the active editor's canvas has changes still to draw, or
+    // until its view has painted the frame that shows them: a picture's
+    // request (the whole scene, written and sent on the main thread) would
+    // hold the change the author waits for. The scheduler runs again then.
+    bool waitForCanvasChanges();
     void ensureRendererView();
     // Loads the page unless the view already shows its address; true when it did.
     bool loadRendererPage();
@@ -234,6 +239,11 @@ private:
     MUWebEngineView *m_pOffscreenView = nullptr;
     MUHTMLExposingThumbnail *m_pBridge = nullptr;
     QMetaObject::Connection m_connCanvasScene;
+    QMetaObject::Connection m_connCanvasChanges;
+    // The canvas has drawn its changes; its view has yet to paint them. The
+    // number tells a wait given up (a reset) from the one running.
+    bool m_bCanvasFrameWait = false;
+    int m_nCanvasFrameWait = 0;
     QCursor m_moveCursor;
     bool m_bGridMode = false;
 
