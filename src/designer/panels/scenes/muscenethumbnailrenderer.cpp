@@ -147,6 +147,9 @@ void MUSceneThumbnailView::buildRenderer()
         scheduleRetry();
     });
 
+    m_editPauseTimer.setSingleShot(true);
+    connect(&m_editPauseTimer, &QTimer::timeout, this, &MUSceneThumbnailView::requestRenderingIfNeeded);
+
     m_pBridge = new MUHTMLExposingThumbnail(this);
     m_lsRendererConnections
         << connect(this, &MUSceneThumbnailView::emitSceneDataToJS, m_pBridge,
@@ -206,6 +209,22 @@ bool MUSceneThumbnailView::waitForCanvasChanges()
             requestRenderingIfNeeded();
         });
     });
+    return true;
+}
+
+bool MUSceneThumbnailView::holdWhileEditing()
+{
+    // A frame's time; the pause asked is a few times the request's own
+    // cost, within bounds.
+    constexpr qint64 kFrameMs = 16;
+    constexpr qint64 kMinPauseMs = 200;
+    constexpr qint64 kMaxPauseMs = 2000;
+    if (m_nLastRequestMs <= kFrameMs || !m_sinceEdit.isValid())
+        return false;
+    const qint64 nLeft = std::clamp(4 * m_nLastRequestMs, kMinPauseMs, kMaxPauseMs) - m_sinceEdit.elapsed();
+    if (nLeft <= 0)
+        return false;
+    m_editPauseTimer.start(int(nLeft));
     return true;
 }
 
@@ -424,7 +443,7 @@ void MUSceneThumbnailView::requestRenderingIfNeeded()
         pChosen = firstVisibleSceneToDraw();
     if (!pChosen)
         return;
-    if ((!m_pOffscreenView && waitForCanvas()) || waitForCanvasChanges())
+    if ((!m_pOffscreenView && waitForCanvas()) || waitForCanvasChanges() || holdWhileEditing())
         return;
     if (m_pPendingScene)
         m_setOutdated.insert(m_pPendingScene);
@@ -552,10 +571,13 @@ void MUSceneThumbnailView::sendSceneDataToJS(MUScene *pScene)
                                               }
                                           });
     m_setOutdated.remove(pScene);
+    QElapsedTimer cost;
+    cost.start();
     QSize viewSize;
     const QByteArray baRequest = buildRequestText(pScene, m_nRequestTicket, &viewSize);
     m_pOffscreenView->setFixedSize(viewSize);
     emit emitSceneDataToJS(QString::fromUtf8(baRequest));
+    m_nLastRequestMs = cost.elapsed();
 }
 
 void MUSceneThumbnailView::onReadyToRender(MUScene *pScene, bool bTimeout)

@@ -216,6 +216,11 @@ private:
     // request (the whole scene, written and sent on the main thread) would
     // hold the change the author waits for. The scheduler runs again then.
     bool waitForCanvasChanges();
+    // True while a picture would hold the main thread longer than a frame
+    // (as the last request did) and the author changed a scene only a moment
+    // ago: the request comes in the pause between edits, not inside them.
+    // The scheduler runs again once the pause is long enough.
+    bool holdWhileEditing();
     void ensureRendererView();
     // Loads the page unless the view already shows its address; true when it did.
     bool loadRendererPage();
@@ -282,6 +287,11 @@ private:
     QHash<MUScene *, Rest> m_hashResting;
     QElapsedTimer m_clock;
     QTimer m_retryTimer;
+    // Since a picture was last outdated by an edit, and what the last
+    // request cost the main thread to write and send.
+    QElapsedTimer m_sinceEdit;
+    qint64 m_nLastRequestMs = 0;
+    QTimer m_editPauseTimer;
     int m_nRetryDelayMs = kRetryDelayMs;
     // The item of each scene, made on the first look-up after the items
     // changed.
