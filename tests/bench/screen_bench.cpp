@@ -832,6 +832,7 @@ int main(int argc, char *argv[])
     QTemporaryDir dir;
     if (!bench::useFolder(dir))
         return 1;
+    std::printf("projects in %s\n", qPrintable(dir.path()));
     auto *pSettings = new QSettings(dir.filePath("murel.ini"), QSettings::IniFormat);
     ExtensionSystem::PluginManager::setSettings(pSettings);
     int nExit = 1;
