@@ -452,45 +452,8 @@ QAction *commandAction(const char *pszId)
     return pAction ? pAction->getAction() : nullptr;
 }
 
-// The wall clock in ms, as the page's performance.timeOrigin + now() reads it.
-double wallClockMs()
-{
-    return std::chrono::duration<double, std::milli>(std::chrono::system_clock::now().time_since_epoch()).count();
-}
-
-// The longest time between two turns of the host's event loop while it
-// watches.
-class StallWatch : public QObject
-{
-public:
-    StallWatch()
-    {
-        m_timer.setInterval(1);
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            const double dNow = m_clock.nsecsElapsed() / 1e6;
-            m_dLongest = std::max(m_dLongest, dNow - m_dLast);
-            m_dLast = dNow;
-        });
-    }
-    void start()
-    {
-        m_dLongest = 0;
-        m_clock.start();
-        m_dLast = 0;
-        m_timer.start();
-    }
-    double stop()
-    {
-        m_timer.stop();
-        return std::max(m_dLongest, m_clock.nsecsElapsed() / 1e6 - m_dLast);
-    }
-
-private:
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    double m_dLast = 0;
-    double m_dLongest = 0;
-};
+using bench::StallWatch;
+using bench::wallClockMs;
 
 // An act timed to the screen, and where the time went (ms from the act).
 struct Timing {
@@ -607,6 +570,28 @@ bool measure(MUHost &host, const QString &strFile, int nElements, bool bDragOne,
         return waitFor([&] { return pStack->index() == nIndex && shows(screen.now(), lsWanted); });
     };
 
+    // Undo and redo of the step at nIndex + 1, nRuns times: the median
+    // time of the undo to the screen in dUndo; false when one never showed.
+    auto undoAndRedo = [&](int nRuns, const char *pszWhat, const QVector<double> &lsBefore,
+                           const QVector<double> &lsMoved, int nIndex, double &dUndo) {
+        QVector<double> lsUndo;
+        for (int nRun = 0; nRun < nRuns; ++nRun) {
+            const Timing undo = timeToScreen(screen, opened.pPage, clock, [&] { pUndo->trigger(); }, lsBefore);
+            if (undo.dScreen < 0 || !settledAt(lsBefore, nIndex))
+                return false;
+            settle(opened);
+            const Timing redo = timeToScreen(screen, opened.pPage, clock, [&] { pRedo->trigger(); }, lsMoved);
+            if (redo.dScreen < 0 || !settledAt(lsMoved, nIndex + 1))
+                return false;
+            settle(opened);
+            printTiming(QByteArray("undo of ").append(pszWhat).constData(), undo);
+            printTiming(QByteArray("redo of ").append(pszWhat).constData(), redo);
+            lsUndo << undo.dScreen;
+        }
+        dUndo = bench::median(lsUndo);
+        return true;
+    };
+
     if (bMoveAll) {
         // Every element selected and dragged by the red box, in a saved
         // project: the first change marks it modified.
@@ -675,21 +660,8 @@ bool measure(MUHost &host, const QString &strFile, int nElements, bool bDragOne,
                     lsSent.isEmpty() ? -1.0 : lsSent.last().toDouble() - dWallAtStart - d.dRelease,
                     dPushed - d.dRelease, int(eval(opened.pPage, "__scr.batches.length").toInt()), dStall);
 
-        QVector<double> lsUndo;
-        for (int nRun = 0; nRun < 3; ++nRun) {
-            const Timing undo = timeToScreen(screen, opened.pPage, clock, [&] { pUndo->trigger(); }, before.places);
-            if (undo.dScreen < 0 || !settledAt(before.places, nIndex))
-                return false;
-            settle(opened);
-            const Timing redo = timeToScreen(screen, opened.pPage, clock, [&] { pRedo->trigger(); }, moved.places);
-            if (redo.dScreen < 0 || !settledAt(moved.places, nIndex + 1))
-                return false;
-            settle(opened);
-            printTiming("undo of all", undo);
-            printTiming("redo of all", redo);
-            lsUndo << undo.dScreen;
-        }
-        figures.dUndoAll = bench::median(lsUndo);
+        if (!undoAndRedo(3, "all", before.places, moved.places, nIndex, figures.dUndoAll))
+            return false;
         // Back to where the project began, nothing selected.
         pUndo->trigger();
         if (!settledAt(before.places, nIndex))
@@ -743,21 +715,8 @@ bool measure(MUHost &host, const QString &strFile, int nElements, bool bDragOne,
             std::printf("    batch: %s\n", qPrintable(v.toList().value(3).toString()));
         if (near(moved.places.at(0), before.places.at(0)))
             return false;
-        QVector<double> lsUndo;
-        for (int nRun = 0; nRun < 5; ++nRun) {
-            const Timing undo = timeToScreen(screen, opened.pPage, clock, [&] { pUndo->trigger(); }, before.places);
-            if (undo.dScreen < 0 || !settledAt(before.places, nIndex))
-                return false;
-            settle(opened);
-            const Timing redo = timeToScreen(screen, opened.pPage, clock, [&] { pRedo->trigger(); }, moved.places);
-            if (redo.dScreen < 0 || !settledAt(moved.places, nIndex + 1))
-                return false;
-            settle(opened);
-            printTiming("undo of one", undo);
-            printTiming("redo of one", redo);
-            lsUndo << undo.dScreen;
-        }
-        figures.dUndoOne = bench::median(lsUndo);
+        if (!undoAndRedo(5, "one", before.places, moved.places, nIndex, figures.dUndoOne))
+            return false;
     }
     return true;
 }
