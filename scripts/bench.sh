@@ -11,7 +11,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 RUNS=3
 if [ "${1:-}" = "-n" ]; then RUNS=$2; shift 2; fi
-ALL=(timeline data_script project_scale scale_series scene_packet drag_packet canvas_page selection scene_thumbnails timeline_view editor_memory http text_family player package_stall)
+ALL=(timeline data_script project_scale scale_series scene_packet drag_packet canvas_page selection screen scene_thumbnails timeline_view editor_memory http text_family player package_stall)
 NAMES=("$@")
 [ ${#NAMES[@]} -eq 0 ] && NAMES=("${ALL[@]}")
 

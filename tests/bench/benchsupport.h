@@ -23,8 +23,11 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QVector>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <functional>
 
@@ -48,6 +51,46 @@ inline double msSince(const QElapsedTimer &timer)
 {
     return timer.nsecsElapsed() / 1e6;
 }
+
+// The wall clock in ms, as a page's performance.timeOrigin + now() reads it.
+inline double wallClockMs()
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+// The longest time between two turns of the host's event loop while it
+// watches, a stall still running at the stop included.
+class StallWatch : public QObject
+{
+public:
+    StallWatch()
+    {
+        m_timer.setInterval(1);
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            const double dNow = m_clock.nsecsElapsed() / 1e6;
+            m_dLongest = std::max(m_dLongest, dNow - m_dLast);
+            m_dLast = dNow;
+        });
+    }
+    void start()
+    {
+        m_dLongest = 0;
+        m_clock.start();
+        m_dLast = 0;
+        m_timer.start();
+    }
+    double stop()
+    {
+        m_timer.stop();
+        return std::max(m_dLongest, m_clock.nsecsElapsed() / 1e6 - m_dLast);
+    }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    double m_dLast = 0;
+    double m_dLongest = 0;
+};
 
 // Handles events until fn holds or nTimeoutMs pass; whether it held.
 inline bool waitFor(const std::function<bool()> &fn, int nTimeoutMs)

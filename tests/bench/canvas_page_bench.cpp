@@ -542,7 +542,7 @@ int main(int argc, char *argv[])
             std::fprintf(stderr, "the canvas did not play\n");
             return 1;
         }
-        bench::row("canvas playback: frame time, 200000 / 1000 keys", dMany / dFew, "<=", 1.5);
+        bench::row("canvas playback: frame time (page part), 200000 / 1000 keys", dMany / dFew, "<=", 1.5);
         nExit = 0;
         host.mainWindow()->getChannel()->deregisterObject(&writer);
     }

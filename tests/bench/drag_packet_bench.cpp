@@ -265,10 +265,11 @@ int main(int argc, char *argv[])
                 // The table takes the saved document, the worse case: the
                 // first change also marks the document modified.
                 if (!bUnsaved && !bAll) {
-                    bench::row(nElements == 10 ? "drag packet / json, 10 elements" : "drag packet / json, 1,000 elements",
+                    bench::row(nElements == 10 ? "drag packet (editor part) / json, 10 elements"
+                                               : "drag packet (editor part) / json, 1,000 elements",
                                f.dPacket / f.dJson, "<=", 4);
                     if (nElements == 1000)
-                        bench::row("drag packet, 1,000 vs 10 elements", f.dPacket / dSmall, "<=", 1.2);
+                        bench::row("drag packet (editor part), 1,000 vs 10 elements", f.dPacket / dSmall, "<=", 1.2);
                 }
             }
         }

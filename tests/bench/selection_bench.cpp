@@ -82,45 +82,8 @@ QVariant eval(QWebEnginePage *pPage, const QString &strScript)
     return bench::evalJs(pPage, strScript, kGuardMs);
 }
 
-// The wall clock in ms, as the page's performance.timeOrigin + now() reads it.
-double wallClockMs()
-{
-    return std::chrono::duration<double, std::milli>(std::chrono::system_clock::now().time_since_epoch()).count();
-}
-
-// The longest time between two turns of the host's event loop while it
-// watches.
-class StallWatch : public QObject
-{
-public:
-    StallWatch()
-    {
-        m_timer.setInterval(1);
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            const double dNow = m_clock.nsecsElapsed() / 1e6;
-            m_dLongest = std::max(m_dLongest, dNow - m_dLast);
-            m_dLast = dNow;
-        });
-    }
-    void start()
-    {
-        m_dLongest = 0;
-        m_clock.start();
-        m_dLast = 0;
-        m_timer.start();
-    }
-    double stop()
-    {
-        m_timer.stop();
-        return m_dLongest;
-    }
-
-private:
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    double m_dLast = 0;
-    double m_dLongest = 0;
-};
+using bench::StallWatch;
+using bench::wallClockMs;
 
 // Page hooks. __sel.at(probes): whether each probe [id, left, top] is
 // drawn there (scene px, from the element's box in the stage). The packet
@@ -445,7 +408,7 @@ int main(int argc, char *argv[])
             bench::row(("selection: move time, " + baRatio).constData(), large.dMove / small.dMove, "<=", 12);
             bench::row(("selection: undo time, " + baRatio).constData(), large.dUndo / small.dUndo, "<=", 12);
             bench::reported(("selection: redo time, " + baRatio).constData(), large.dRedo / small.dRedo, "x");
-            bench::row(("selection: undo latency to the page, " + baRatio).constData(),
+            bench::row(("selection: undo latency to the page (editor part), " + baRatio).constData(),
                        large.dUndoLatency / small.dUndoLatency, "<=", 12);
             bench::row(QByteArray::number(nLarge).append(" selected: move drawn / style writes").constData(),
                        large.dPackets / large.dWrites, "<=", 3);

@@ -2,12 +2,18 @@
 #include "testregistry.h"
 #include "waits.h"
 
+#include "webpagejs.h"
+
 #include "canvas/mucanvas.h"
+#include "commands/mucommand.h"
+#include "commands/muelementcommandaction.h"
 #include "core/documentmanager.h"
 #include "core/editormanager.h"
 #include "model/document/muscene.h"
 #include "model/document/muscenemanager.h"
 #include "model/document/musymbol.h"
+#include "model/elements/muelement.h"
+#include "model/elements/muelementfactory.h"
 #include "panels/scenes/muscenethumbnailitem.h"
 #include "panels/scenes/muscenethumbnailview.h"
 #include "plugin/mueditor.h"
@@ -140,6 +146,70 @@ private slots:
             return pView->cache().contains(pScene);
         }));
         QVERIFY(!bRendererBeforeCanvas);
+    }
+
+    // The picture of a change is asked for once the canvas page has drawn
+    // the change, never before: the request writes and sends the whole
+    // scene on the main thread, which held the change's way to the page
+    // and the frame that shows it (hundreds of milliseconds in a scene of
+    // thousands of elements). The page here keeps its word that it drew.
+    void pictureOfAChangeWaitsForTheCanvas()
+    {
+        PluginHost host;
+        QVERIFY(host.start());
+        host.window()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(host.window(), kHangGuardMs));
+        auto *pView = qobject_cast<MUSceneThumbnailView *>(
+            host.plugin()->dock(QStringLiteral("spScenesDockWidget"))->widget());
+        QVERIFY(pView);
+        const QString strFile = host.path(QStringLiteral("projects")) + QStringLiteral("/Box/Box.murel");
+        QVERIFY(QDir().mkpath(QFileInfo(strFile).path()));
+        {
+            MUDocument document;
+            document.setFileName(strFile);
+            QVERIFY(document.openTempDocument(320, 240, 1, false));
+            MUElement *pBox = MUElementFactory::createElement(MU::ElementDiv);
+            pBox->setName(QStringLiteral("Box"));
+            QVERIFY(document.getSceneManager()->getScenes().first()->addElement(pBox, -1, nullptr) >= 0);
+            QVERIFY(document.save());
+        }
+        QVERIFY(host.window()->openDocument(strFile));
+        auto *pDoc = qobject_cast<MUDocument *>(DocumentManager::getInstance()->findDocument(strFile));
+        QVERIFY(pDoc);
+        MUCanvas *pCanvas = PluginFixture::editorOf(pDoc)->getCanvas();
+        MUScene *pScene = pDoc->getSceneManager()->getScenes().first();
+        MUElement *pBox = pScene->getChildren().value(0);
+        QVERIFY(pBox);
+        MU_TRY_VERIFY(pCanvas->hasDrawnScene() && pView->isRendererIdle() && pView->cache().contains(pScene)
+                      && !pView->isOutdated(pScene));
+        QWebEnginePage *pPage = pCanvas->page();
+        QVERIFY(evalJs(pPage, QStringLiteral("(() => { const b = MurelCanvas.bridge; window.__held = []; "
+                                             "window.__tell = b.packetsDrawn; b.packetsDrawn = (t) => __held.push(t); "
+                                             "window.__batches = 0; b.dataChangedToJS.connect(() => { __batches += 1; }); "
+                                             "return true; })()"))
+                    .toBool());
+        const quint64 nAsked = pView->requestTicket();
+
+        auto *pCommand = new MUCommand(pDoc, QStringLiteral("Move"), nullptr, nullptr);
+        auto *pAction = new MUElementCommandAction(MUElementCommandAction::ChangeGeometry, pDoc, 1, false);
+        pAction->prepareChangeGeometryParams(pBox);
+        pAction->setChangeGeometryProperty(MU::PropLeft, 40.0);
+        pCommand->addAction(pAction);
+        pDoc->submitCommand(pCommand, false);
+        QVERIFY(pView->isOutdated(pScene));
+        // The page has the change and has not said it drew it: no picture
+        // was asked for meanwhile.
+        QVERIFY(waitJs(pPage, QStringLiteral("__batches >= 1")));
+        QCOMPARE(pView->requestTicket(), nAsked);
+        QVERIFY(pView->isOutdated(pScene));
+        QVERIFY(pCanvas->isDrawingChanges());
+        QVERIFY(waitJs(pPage, QStringLiteral("__held.length >= 1")));
+
+        // Once it says so, the picture follows.
+        QVERIFY(evalJs(pPage, QStringLiteral("__held.forEach((t) => __tell.call(MurelCanvas.bridge, t)); true")).toBool());
+        MU_TRY_VERIFY(!pCanvas->isDrawingChanges());
+        MU_TRY_VERIFY(pView->requestTicket() != nAsked);
+        MU_TRY_VERIFY(pView->isRendererIdle() && !pView->isOutdated(pScene) && pView->cache().contains(pScene));
     }
 };
 

@@ -132,6 +132,9 @@ MUCanvas::~MUCanvas()
 {
     for (const QMetaObject::Connection &c : qAsConst(m_lsDocumentConnections))
         disconnect(c);
+    // The page goes after the members: its requests end before, unheard.
+    for (quint64 nTicket : qAsConst(m_drawnTickets))
+        MUPageRequest::drop(nTicket);
     delete m_pContextMenu;
     delete m_pBreakpointMenu;
 }
@@ -627,27 +630,33 @@ void MUCanvas::onSceneDrawn()
 {
     m_bSceneDrawn = true;
     // A scene drawn anew holds every result sent before it.
-    if (!m_busyTickets.isEmpty()) {
-        for (quint64 nTicket : qAsConst(m_busyTickets))
-            MUPageRequest::drop(nTicket);
-        endBusyDrawing();
-    }
+    const bool bWereDrawing = isDrawingChanges();
+    for (quint64 nTicket : qAsConst(m_drawnTickets))
+        MUPageRequest::drop(nTicket);
+    m_drawnTickets.clear();
+    endBusyDrawing();
     emit sceneDrawn();
+    if (bWereDrawing)
+        emit changesDrawn();
 }
 
 // The page draws in its own process, so the editor answers meanwhile: the
 // canvas alone shows busy. The page's view sets its own cursor whenever the
 // page changes it, which a page at work does not. Busy until each batch
-// asked of the page's load now is drawn, or that load ends; a page that
-// never says so stops showing busy after a while.
-quint64 MUCanvas::beginBusyDrawing()
+// asked of the page's load now is drawn, or that load ends.
+quint64 MUCanvas::askChangesDrawn(bool bShowBusy)
 {
-    constexpr int kForgetAfterMs = 60000;
-    const quint64 nTicket = m_requests.ask(page(), kForgetAfterMs, [this](MUPageRequestEnd, const QVariant &) {
-        endBusyDrawing();
-    });
+    // A page that never tells holds what follows the canvas for a while
+    // only, and shows busy for longer, but not for good.
+    constexpr int kChangesDrawnBoundMs = 10000;
+    constexpr int kBusyBoundMs = 60000;
+    const quint64 nTicket = m_requests.ask(page(), bShowBusy ? kBusyBoundMs : kChangesDrawnBoundMs,
+                                           [this](MUPageRequestEnd, const QVariant &) { onDrawnRequestEnded(); });
     if (!nTicket)
         return 0;
+    m_drawnTickets.insert(nTicket);
+    if (!bShowBusy)
+        return nTicket;
     const bool bWasBusy = isDrawingBusy();
     m_busyTickets.insert(nTicket);
     if (bWasBusy)
@@ -657,6 +666,21 @@ quint64 MUCanvas::beginBusyDrawing()
     m_pBusyCursorWidget->setCursor(Qt::BusyCursor);
     emit drawingBusyChanged(true);
     return nTicket;
+}
+
+void MUCanvas::onDrawnRequestEnded()
+{
+    endBusyDrawing();
+    if (m_drawnTickets.isEmpty())
+        return;
+    for (auto it = m_drawnTickets.begin(); it != m_drawnTickets.end();) {
+        if (MUPageRequest::isOpen(*it))
+            ++it;
+        else
+            it = m_drawnTickets.erase(it);
+    }
+    if (m_drawnTickets.isEmpty())
+        emit changesDrawn();
 }
 
 void MUCanvas::endBusyDrawing()

@@ -113,6 +113,11 @@ public:
     // (tests make it small).
     bool isDrawingBusy() const { return !m_busyTickets.isEmpty(); }
     void setBusyDrawingPackets(int nPackets) { m_nBusyDrawingPackets = nPackets; }
+    // Whether the page has still to draw a batch of changes sent to it since
+    // it drew its scene. What follows the canvas on the main thread (the
+    // Scenes dock's pictures) waits for changesDrawn, so that it never holds
+    // the batch or the frame that shows it.
+    bool isDrawingChanges() const { return !m_drawnTickets.isEmpty(); }
     void showContainerHandler(bool bShow);
     bool isContainerHandlerVisible() const { return m_bShowContainerHandler; }
     void toggleTransformTools(int nTools);
@@ -353,6 +358,9 @@ signals:
     void sceneDrawn();
     // The canvas started or stopped showing busy.
     void drawingBusyChanged(bool bBusy);
+    // The page has drawn every batch of changes sent to it, or can no longer
+    // tell (a new load, its process ended, the bound passed).
+    void changesDrawn();
 
 protected:
     bool event(QEvent *pEvent) override;
@@ -463,9 +471,13 @@ private:
     int m_nBusyDrawingPackets = 1000;
     QPointer<QWidget> m_pBusyCursorWidget;
     QCursor m_cursorBeforeBusy;
-    // Asks the page to tell when it has drawn the batch going out; the
-    // ticket goes with the batch.
-    quint64 beginBusyDrawing();
+    // The requests "tell when drawn" of every batch of changes sent and not
+    // yet drawn (the busy ones among them).
+    QSet<quint64> m_drawnTickets;
+    // Asks the page to tell when it has drawn the batch going out, showing
+    // busy meanwhile with bShowBusy; the ticket goes with the batch.
+    quint64 askChangesDrawn(bool bShowBusy);
+    void onDrawnRequestEnded();
     void endBusyDrawing();
     QList<QMetaObject::Connection> m_lsDocumentConnections;
 

@@ -397,9 +397,15 @@ void MUCanvas::handleDocumentChanged(QObject *pUpdateInfo)
         return;
     if (!m_pendingPackets.isEmpty()) {
         // The command's end closes its batch: what the page recomputes and
-        // redraws once the packets are in, and, for a result that takes it
-        // more than a moment, the ticket to answer with once it is drawn.
-        const quint64 nDrawnTicket = m_pendingPackets.count() >= m_nBusyDrawingPackets ? beginBusyDrawing() : 0;
+        // redraws once the packets are in, and the ticket to answer with
+        // once it is drawn: the canvas shows busy meanwhile for a result
+        // that takes the page more than a moment, and what follows the
+        // canvas waits for it. A page that never drew a scene is not asked.
+        quint64 nDrawnTicket = 0;
+        if (m_pendingPackets.count() >= m_nBusyDrawingPackets)
+            nDrawnTicket = askChangesDrawn(true);
+        else if (m_bSceneDrawn)
+            nDrawnTicket = askChangesDrawn(false);
         if (m_bNeedUpdateScenePos || m_bNeedRepaint || nDrawnTicket)
             appendPacketToJS(QByteArrayLiteral("{\"cmd\":41,\"isUndoCmd\":") + (pInfo->isUndoCmd ? "true" : "false")
                              + ",\"params\":[{\"type\":4,\"value\":" + (m_bNeedUpdateScenePos ? "true" : "false")

@@ -202,6 +202,10 @@ MUElementTreeWidget::MUElementTreeWidget(MUElementsPanel *pPanel, QWidget *pPare
     setColumnWidth(1, 20);
     setColumnWidth(2, 20);
     setItemDelegate(new MUTreeItemDelegate(this));
+    // Every row is kRowHeight tall: the view need not lay out each row's
+    // text to know its height, which a selection of thousands of rows did
+    // row by row to find the area to repaint.
+    setUniformRowHeights(true);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::ExtendedSelection);

@@ -147,6 +147,9 @@ void MUSceneThumbnailView::buildRenderer()
         scheduleRetry();
     });
 
+    m_editPauseTimer.setSingleShot(true);
+    connect(&m_editPauseTimer, &QTimer::timeout, this, &MUSceneThumbnailView::requestRenderingIfNeeded);
+
     m_pBridge = new MUHTMLExposingThumbnail(this);
     m_lsRendererConnections
         << connect(this, &MUSceneThumbnailView::emitSceneDataToJS, m_pBridge,
@@ -179,6 +182,49 @@ bool MUSceneThumbnailView::waitForCanvas()
         }
         new AfterNextPaint(pFrame, this, [this] { requestRenderingIfNeeded(); });
     });
+    return true;
+}
+
+bool MUSceneThumbnailView::waitForCanvasChanges()
+{
+    if (m_bCanvasFrameWait)
+        return true;
+    MUCanvas *pCanvas = m_pEditor ? m_pEditor->getCanvas() : nullptr;
+    if (!pCanvas || !pCanvas->isDrawingChanges())
+        return false;
+    // Made again each time: the active editor, and so the canvas, may have
+    // changed.
+    disconnect(m_connCanvasChanges);
+    m_connCanvasChanges = connect(pCanvas, &MUCanvas::changesDrawn, this, [this, pCanvas]() {
+        disconnect(m_connCanvasChanges);
+        QWidget *pFrame = pCanvas->isVisible() ? pCanvas->focusProxy() : nullptr;
+        if (!pFrame) {
+            QTimer::singleShot(0, this, &MUSceneThumbnailView::requestRenderingIfNeeded);
+            return;
+        }
+        m_bCanvasFrameWait = true;
+        new AfterNextPaint(pFrame, this, [this, nWait = ++m_nCanvasFrameWait] {
+            if (nWait == m_nCanvasFrameWait)
+                m_bCanvasFrameWait = false;
+            requestRenderingIfNeeded();
+        });
+    });
+    return true;
+}
+
+bool MUSceneThumbnailView::holdWhileEditing()
+{
+    // A frame's time; the pause asked is a few times the request's own
+    // cost, within bounds.
+    constexpr qint64 kFrameMs = 16;
+    constexpr qint64 kMinPauseMs = 200;
+    constexpr qint64 kMaxPauseMs = 2000;
+    if (m_nLastRequestMs <= kFrameMs || !m_sinceEdit.isValid())
+        return false;
+    const qint64 nLeft = std::clamp(4 * m_nLastRequestMs, kMinPauseMs, kMaxPauseMs) - m_sinceEdit.elapsed();
+    if (nLeft <= 0)
+        return false;
+    m_editPauseTimer.start(int(nLeft));
     return true;
 }
 
@@ -304,6 +350,9 @@ void MUSceneThumbnailView::dropRendererView()
 
 void MUSceneThumbnailView::resetRendererState()
 {
+    disconnect(m_connCanvasChanges);
+    m_bCanvasFrameWait = false;
+    ++m_nCanvasFrameWait;
     m_bResourcesMade = false;
     m_jaResources = QJsonArray();
     releaseHold();
@@ -432,7 +481,7 @@ void MUSceneThumbnailView::requestRenderingIfNeeded()
         pChosen = firstVisibleSceneToDraw();
     if (!pChosen)
         return;
-    if (!m_pOffscreenView && waitForCanvas())
+    if ((!m_pOffscreenView && waitForCanvas()) || waitForCanvasChanges() || holdWhileEditing())
         return;
     if (m_pPendingScene)
         m_setOutdated.insert(m_pPendingScene);
@@ -563,10 +612,13 @@ void MUSceneThumbnailView::sendSceneDataToJS(MUScene *pScene)
                                           }
                                       });
     m_setOutdated.remove(pScene);
+    QElapsedTimer cost;
+    cost.start();
     QSize viewSize;
     const QByteArray baRequest = buildRequestText(pScene, m_nRequestTicket, &viewSize);
     m_pOffscreenView->setFixedSize(viewSize);
     emit emitSceneDataToJS(QString::fromUtf8(baRequest));
+    m_nLastRequestMs = cost.elapsed();
 }
 
 void MUSceneThumbnailView::onReadyToRender(MUScene *pScene, bool bTimeout)

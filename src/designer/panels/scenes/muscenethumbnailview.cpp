@@ -612,6 +612,7 @@ void MUSceneThumbnailView::markScene(MUScene *pScene)
     m_setOutdated.insert(pScene);
     // An edit may be what the picture was missing.
     m_hashResting.remove(pScene);
+    m_sinceEdit.start();
     pItem->update();
 }
 
@@ -626,6 +627,7 @@ void MUSceneThumbnailView::markAllItemsOutdated()
 void MUSceneThumbnailView::markAll()
 {
     markAllItemsOutdated();
+    m_sinceEdit.start();
     viewport()->update();
 }
 

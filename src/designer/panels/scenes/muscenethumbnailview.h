@@ -217,6 +217,16 @@ private:
     // True while the active editor's canvas still waits for its scene;
     // the scheduler runs again once the canvas has it.
     bool waitForCanvas();
+    // True while the active editor's canvas has changes still to draw, or
+    // until its view has painted the frame that shows them: a picture's
+    // request (the whole scene, written and sent on the main thread) would
+    // hold the change the author waits for. The scheduler runs again then.
+    bool waitForCanvasChanges();
+    // True while a picture would hold the main thread longer than a frame
+    // (as the last request did) and the author changed a scene only a moment
+    // ago: the request comes in the pause between edits, not inside them.
+    // The scheduler runs again once the pause is long enough.
+    bool holdWhileEditing();
     void ensureRendererView();
     // Loads the page unless the view already shows its address; true when it did.
     bool loadRendererPage();
@@ -253,6 +263,11 @@ private:
     MUWebEngineView *m_pOffscreenView = nullptr;
     MUHTMLExposingThumbnail *m_pBridge = nullptr;
     QMetaObject::Connection m_connCanvasScene;
+    QMetaObject::Connection m_connCanvasChanges;
+    // The canvas has drawn its changes; its view has yet to paint them. The
+    // number tells a wait given up (a reset) from the one running.
+    bool m_bCanvasFrameWait = false;
+    int m_nCanvasFrameWait = 0;
     QCursor m_moveCursor;
     bool m_bGridMode = false;
 
@@ -294,6 +309,11 @@ private:
     QHash<MUScene *, Rest> m_hashResting;
     QElapsedTimer m_clock;
     QTimer m_retryTimer;
+    // Since a picture was last outdated by an edit, and what the last
+    // request cost the main thread to write and send.
+    QElapsedTimer m_sinceEdit;
+    qint64 m_nLastRequestMs = 0;
+    QTimer m_editPauseTimer;
     int m_nRetryDelayMs = kRetryDelayMs;
     // The item of each scene, made on the first look-up after the items
     // changed.
