@@ -204,6 +204,7 @@ void MUTimelineViewGraphicsScene::updateItemPos()
                 pPlayback->setPos(0, 0);
                 pPlayback->setVisible(false);
             }
+            pPlayback->syncExtent();
         }
         for (MUKeyframeGraphicsItem *pLane : pRow->getKeyframeItems()) {
             if (bExpanded) {
@@ -218,6 +219,7 @@ void MUTimelineViewGraphicsScene::updateItemPos()
                 pLane->QGraphicsItem::setVisible(false);
             }
         }
+        pRow->syncExtent();
         const std::optional<double> dMin = pRow->minKeyX();
         pRow->setX(dMin ? *dMin + 6 : 6);
         pRow->QGraphicsItem::setVisible(true);
@@ -261,8 +263,8 @@ void MUTimelineViewGraphicsScene::updateTopItemPos()
     if (!m_pView || !m_pLabelPane || !m_pTriggerPane)
         return;
     // Pinned to the top of the visible area, whatever the vertical scroll.
-    m_pLabelPane->announceGeometryChange();
-    m_pTriggerPane->announceGeometryChange();
+    m_pLabelPane->syncExtent();
+    m_pTriggerPane->syncExtent();
     // Each pane and its items go above every item. The scene's top z is
     // looked up once (over all its items, sorted: costly at 1,000 rows);
     // every z set below lies above it, so the top after each is known.
