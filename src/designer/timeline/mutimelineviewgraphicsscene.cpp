@@ -62,7 +62,7 @@ MUTimelineViewGraphicsScene::MUTimelineViewGraphicsScene(MUTimelineView *pView) 
 
 MUTimelineViewGraphicsScene::~MUTimelineViewGraphicsScene()
 {
-    clearAllElementItems();
+    clear();
     qDeleteAll(m_lsPendingActions);
 }
 
@@ -79,7 +79,21 @@ MUTimeline *MUTimelineViewGraphicsScene::getTimeline() const
 void MUTimelineViewGraphicsScene::clearAllElementItems()
 {
     // Rows and lanes own nothing in the scene's eyes: every item is top-level.
-    clear();
+    // A reload runs at a command's end, and the command may come from a
+    // handler of an item that goes with it (a key value pressed, a label
+    // named): the items move to a scene of their own now, deleted with it
+    // once the event loop is reached again, after every handler on the way
+    // has returned. There they find no timeline scene and do nothing more.
+    const QList<QGraphicsItem *> lsItems = MUTimelineLanes::unsortedItems(this);
+    if (!lsItems.isEmpty()) {
+        auto *pRetired = new QGraphicsScene;
+        pRetired->setItemIndexMethod(QGraphicsScene::NoIndex);
+        for (QGraphicsItem *pItem : lsItems) {
+            if (!pItem->parentItem())
+                pRetired->addItem(pItem);
+        }
+        pRetired->deleteLater();
+    }
     m_lsElementItems.clear();
     m_hashElementItems.clear();
     m_pLabelPane = nullptr;
