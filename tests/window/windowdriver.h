@@ -72,6 +72,7 @@
 #include <QRegularExpression>
 #include <QTabBar>
 #include <QToolButton>
+#include <QUndoGroup>
 #include <QUndoStack>
 #include <QtTest>
 
@@ -1332,7 +1333,11 @@ private:
         if (!m_strError.isEmpty())
             return false;
         if (pStack && pStack->index() != nTarget)
-            return fail(QStringLiteral("Ctrl+Z stopped at step %1 on its way from %2 to %3").arg(pStack->index()).arg(nFrom).arg(nTarget));
+            return fail(QStringLiteral("Ctrl+Z stopped at step %1 on its way from %2 to %3 (%4)")
+                            .arg(pStack->index())
+                            .arg(nFrom)
+                            .arg(nTarget)
+                            .arg(keysState(MU_UNDO)));
         return pStack != nullptr;
     }
 
@@ -1346,8 +1351,37 @@ private:
         if (!m_strError.isEmpty())
             return false;
         if (pStack && pStack->index() != nTarget)
-            return fail(QStringLiteral("Ctrl+Shift+Z stopped at step %1 on its way from %2 to %3").arg(pStack->index()).arg(nFrom).arg(nTarget));
+            return fail(QStringLiteral("Ctrl+Shift+Z stopped at step %1 on its way from %2 to %3 (%4)")
+                            .arg(pStack->index())
+                            .arg(nFrom)
+                            .arg(nTarget)
+                            .arg(keysState(MU_REDO)));
         return pStack != nullptr;
+    }
+
+    // Where a held key went when it stopped moving the history.
+    QString keysState(const char *pszId)
+    {
+        QWidget *pFocus = QApplication::focusWidget();
+        QAction *pAction = action(pszId);
+        ContextAction *pCommand = ActionManager::getAction(QLatin1String(pszId));
+        QAction *pActive = pCommand ? pCommand->getActiveAction() : nullptr;
+        QUndoGroup *pGroup = DocumentManager::getInstance()->getUndoGroup();
+        QUndoStack *pStack = stack();
+        return QStringLiteral("stack %6 of %7, can undo %8, can redo %9, the group's stack %10, in force %11 (%12); ")
+                   .arg(pStack ? pStack->index() : -1)
+                   .arg(pStack ? pStack->count() : -1)
+                   .arg(pStack && pStack->canUndo())
+                   .arg(pStack && pStack->canRedo())
+                   .arg(!pGroup ? QStringLiteral("none") : pGroup->activeStack() == pStack ? QStringLiteral("this one") : pGroup->activeStack() ? QStringLiteral("another") : QStringLiteral("none"))
+                   .arg(pActive ? pActive->text() : QStringLiteral("nothing"))
+                   .arg(pActive && pActive->isEnabled() ? QStringLiteral("enabled") : QStringLiteral("disabled"))
+               + QStringLiteral("focus on %1 \"%2\", action %3, modal %4, popup %5")
+            .arg(pFocus ? QLatin1String(pFocus->metaObject()->className()) : QStringLiteral("nothing"),
+                 pFocus ? pFocus->objectName() : QString(),
+                 !pAction ? QStringLiteral("missing") : pAction->isEnabled() ? QStringLiteral("enabled") : QStringLiteral("disabled"),
+                 QApplication::activeModalWidget() ? QLatin1String(QApplication::activeModalWidget()->metaObject()->className()) : QStringLiteral("none"),
+                 QApplication::activePopupWidget() ? QLatin1String(QApplication::activePopupWidget()->metaObject()->className()) : QStringLiteral("none"));
     }
 
     QByteArray savedForm()
@@ -1431,10 +1465,10 @@ private:
     // and what undo leaves as it is by design: the playheads, the scene and
     // elements selected, the layout shown with the stage sizes it gives,
     // the rows folded or opened in the timeline and the Elements dock, the
-    // auto-keyframe tool, the folders
-    // the last imports came from, and the counters that hand out ids (they
-    // only grow, so that an undone step never gives an id again). Every
-    // other byte of the saved text counts.
+    // auto-keyframe tool, the folders the last imports came from, the length
+    // the page measured of a medium, and the counters that hand out ids
+    // (they only grow, so that an undone step never gives an id again).
+    // Every other byte of the saved text counts.
     static QByteArray comparable(const QByteArray &ba)
     {
         QJsonParseError error;
@@ -1460,6 +1494,9 @@ private:
         // A level with breakpoints (the project, a symbol) has the stage
         // of the layout it shows.
         const bool bStage = joIn.contains(QLatin1String("layoutBreakpoints"));
+        // A medium's length is what the page measured once it loaded the
+        // file: outside the history, and after a save as it happens.
+        const bool bMedium = joIn.contains(QLatin1String("mediaInfoLoaded"));
         for (auto it = joIn.begin(); it != joIn.end(); ++it) {
             const QString &strKey = it.key();
             const bool bCounter = (strKey.startsWith(QLatin1String("next")) && strKey.endsWith(QLatin1String("Id")))
@@ -1468,7 +1505,8 @@ private:
                                 || strKey == QLatin1String("vCurrentId") || strKey.startsWith(QLatin1String("expanded_"))
                                 || strKey == QLatin1String("locations") || strKey == QLatin1String("autoKeyframeMode")
                                 || strKey == QLatin1String("isSelected")
-                                || (bStage && kStageKeys.contains(strKey));
+                                || (bStage && kStageKeys.contains(strKey))
+                                || (bMedium && strKey == QLatin1String("duration"));
             if (!bCounter && !bShown)
                 jo.insert(strKey, withoutView(it.value()));
         }
