@@ -6,7 +6,8 @@
 #   scripts/run-sanitized-tests.sh [FUZZ_SECONDS_EACH]
 # Extra arguments after the first go to ctest. Without a number the
 # harnesses share about 96 s of wall time, one per core at a time: each
-# runs 96 s on a machine with a core per harness, 32 s on two cores.
+# runs 96 s on a machine with a core per harness, 32 s on two cores. The
+# window harness runs for a minute after them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 HARNESSES=(project package clipboard http canvaspacket undo)
@@ -32,3 +33,9 @@ echo "== fuzz harnesses, ${FUZZ_SECONDS}s each, $(nproc) at a time"
 printf '%s\n' "${HARNESSES[@]}" |
   xargs -P "$(nproc)" -I{} scripts/fuzz.sh {} "$FUZZ_SECONDS"
 stage "fuzzing"
+
+# The editor window under the author's acts: a minute of sessions, after
+# the others, as its pages take cores of their own.
+echo "== window harness, 60s"
+scripts/fuzz.sh window 60
+stage "window fuzzing"

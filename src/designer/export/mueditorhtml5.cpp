@@ -95,7 +95,7 @@ bool MUEditor::previewProject(bool bCurrentSceneOnly)
     // The preview is written only inside the project's own folders: a
     // project from an archive or a checkout may carry a link there, to the
     // home folder or to "/".
-    auto refuseLink = [this](const QString &strPath) {
+    auto refuseLink = [](const QString &strPath) {
         inform(tr("Unable to preview project.\nThe folder \"%1\" is a symbolic link; the preview is written only "
                   "inside the project folder.")
                    .arg(QDir::toNativeSeparators(strPath)));

@@ -160,14 +160,14 @@ std::optional<double> MUElementGraphicsItem::minKeyX() const
     return extreme(false);
 }
 
-QRectF MUElementGraphicsItem::boundingRect() const
+QRectF MUElementGraphicsItem::extentNow() const
 {
     return QRectF(0, 0, keyValueSpan(this), 20);
 }
 
 void MUElementGraphicsItem::paint(QPainter *pPainter, const QStyleOptionGraphicsItem *, QWidget *)
 {
-    const int w = roundAway(keyValueSpan(this));
+    const int w = roundAway(boundingRect().width());
     if (w == 0)
         return;
     const int nId = m_pElement->getType() == MU::ElementScene ? -1 : m_pElement->getId();

@@ -18,14 +18,13 @@ class MUTimelineView;
 // element's earliest to its latest key value, over the property lanes it
 // owns in the order of the animatable properties. The scene places the row,
 // its lanes and their key values; none is the graphics parent of another.
-class MUElementGraphicsItem : public MUTimelineSceneItem
+class MUElementGraphicsItem : public MUTimelineExtentItem<MUTimelineSceneItem>
 {
 public:
     explicit MUElementGraphicsItem(MUElement *pElement);
     // Deletes nothing: the scene deletes every item.
     ~MUElementGraphicsItem() override;
 
-    QRectF boundingRect() const override;
     void paint(QPainter *pPainter, const QStyleOptionGraphicsItem *pOption, QWidget *pWidget) override;
 
     MUElement *getElement() const { return m_pElement; }
@@ -38,8 +37,6 @@ public:
     // Deletes the markers, then the lane.
     void clearPlaybackPane();
     bool isExpanded() const;
-    // The bar's extent follows its key values while they are dragged.
-    void announceGeometryChange() { prepareGeometryChange(); }
     bool isExpandedKeyframe() const;
 
     void createKeyframeItem(MUKeyframe *pKeyframe);
@@ -75,6 +72,8 @@ public:
     static int laneOrder(int nProperty);
 
 protected:
+    // From the first to the last key value of its lanes.
+    QRectF extentNow() const override;
     void mousePressEvent(QGraphicsSceneMouseEvent *pEvent) override;
     void mouseReleaseEvent(QGraphicsSceneMouseEvent *pEvent) override;
 

@@ -158,6 +158,7 @@ void MUKeyframeGraphicsItem::placeKeys(double y, double dPps)
     m_bPlaced = true;
     m_rcPlaced = QRectF();
     m_rcPlaced = keysBounds();
+    syncExtent();
 }
 
 std::optional<double> MUKeyframeGraphicsItem::minKeyX() const
@@ -345,23 +346,22 @@ void MUKeyframeGraphicsItem::keyAdded(MUKeyValue *pKeyValue)
 {
     Q_UNUSED(pKeyValue)
     // The key's item comes with the next layout, which places it.
-    prepareGeometryChange();
+    syncExtent();
 }
 
 void MUKeyframeGraphicsItem::removeChildKeyFrameItem(MUKeyValue *pKeyValue)
 {
-    prepareGeometryChange();
     if (MUKeyValueGraphicsItem *pItem = m_hashItems.take(pKeyValue))
         dropItem(pItem);
     m_setSelected.remove(pKeyValue);
     m_hashTimes.remove(pKeyValue);
     m_hashDragX.remove(pKeyValue);
     m_lsRestore.removeAll(pKeyValue);
+    syncExtent();
 }
 
 void MUKeyframeGraphicsItem::clearAllChildKeyframeItem()
 {
-    prepareGeometryChange();
     for (MUKeyValueGraphicsItem *pItem : qAsConst(m_hashItems))
         dropItem(pItem);
     m_hashItems.clear();
@@ -522,7 +522,7 @@ QString MUKeyframeGraphicsItem::valueText(int nProperty, const QString &strUnit,
     return QString();
 }
 
-QRectF MUKeyframeGraphicsItem::boundingRect() const
+QRectF MUKeyframeGraphicsItem::extentNow() const
 {
     const double w = keyValueSpan(this);
     return w != 0 ? QRectF(0, 0, w, 20) : QRectF();

@@ -27,14 +27,13 @@ class MUKeyValueGraphicsItem;
 // takes its clicks, exists only while the key lies in or near the part of
 // the lane the view shows (updateShownItems), so that a lane of a million
 // keys holds the few hundred items on screen.
-class MUKeyframeGraphicsItem : public MUTimelineSceneItem
+class MUKeyframeGraphicsItem : public MUTimelineExtentItem<MUTimelineSceneItem>
 {
 public:
     MUKeyframeGraphicsItem(MUElementGraphicsItem *pRow, MUKeyframe *pKeyframe);
     // Deletes nothing; the row clears the key values first.
     ~MUKeyframeGraphicsItem() override;
 
-    QRectF boundingRect() const override;
     void paint(QPainter *pPainter, const QStyleOptionGraphicsItem *pOption, QWidget *pWidget) override;
 
     MUElementGraphicsItem *getParent() const { return m_pRow; }
@@ -113,8 +112,6 @@ public:
     // The element's present value of the property; invalid when it has none.
     QVariant getCurrentValue() const;
     QString getUnitSign() const;
-    // A key value moves: the lane's extent may change.
-    void announceGeometryChange() { prepareGeometryChange(); }
     // Adds a key value at the playhead as one undoable command.
     void submitCmdAddKeyValue();
 
@@ -128,6 +125,8 @@ public:
     static quint64 keyLookups();
 
 protected:
+    // From the first to the last key.
+    QRectF extentNow() const override;
     void mousePressEvent(QGraphicsSceneMouseEvent *pEvent) override;
     void mouseReleaseEvent(QGraphicsSceneMouseEvent *pEvent) override;
     QVariant itemChange(GraphicsItemChange change, const QVariant &value) override;

@@ -142,9 +142,9 @@ void MUKeyframeGraphicsItem::dragKey(MUKeyValue *pKeyValue, double dx)
 {
     MUTimelineViewGraphicsScene *pScene = timelineScene();
     const double x0 = pScene ? pScene->time2Pixel(pKeyValue->getTime()) : qRound(50.0 * pKeyValue->getTime() / 1000);
-    prepareGeometryChange();
     setKeyX(pKeyValue, x0 + dx);
     setKeyTime(pKeyValue, pScene ? pScene->pixel2Time(int(x0 + dx)) : std::max(qRound(int(x0 + dx) / 50.0 * 1000), 0));
+    syncExtent();
 }
 
 void MUKeyframeGraphicsItem::snapKey(MUKeyValue *pKeyValue)
@@ -158,11 +158,11 @@ void MUKeyframeGraphicsItem::snapKey(MUKeyValue *pKeyValue)
         return;
     double dx = pScene->time2Pixel(t) - qRound(x);
     pScene->calculateXChanged2(dx);
-    prepareGeometryChange();
     setKeyX(pKeyValue, x + dx);
     // A correction cut short by a limit moves the key but keeps its time.
     if (pScene->time2Pixel(t) == qRound(x + dx))
         setKeyTime(pKeyValue, t);
+    syncExtent();
     pScene->changeGeoItemsBySnap(dx, nullptr, pKeyValue);
 }
 

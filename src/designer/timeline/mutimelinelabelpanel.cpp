@@ -65,7 +65,7 @@ MUTimelineLabelPanel::~MUTimelineLabelPanel()
     // The proxy and its editor belong to the scene, which removes them.
 }
 
-QRectF MUTimelineLabelPanel::boundingRect() const
+QRectF MUTimelineLabelPanel::extentNow() const
 {
     MUTimelineView *pView = m_pScene ? m_pScene->getView() : nullptr;
     if (!pView)

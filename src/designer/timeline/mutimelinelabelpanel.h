@@ -22,7 +22,6 @@ public:
     explicit MUTimelineLabelPanel(MUTimelineViewGraphicsScene *pScene);
     ~MUTimelineLabelPanel() override;
 
-    QRectF boundingRect() const override;
     void paint(QPainter *pPainter, const QStyleOptionGraphicsItem *pOption, QWidget *pWidget) override;
 
     QList<MULabelGraphicsItem *> getLabelItems() const { return m_lsLabelItems; }
@@ -73,6 +72,10 @@ public:
 public slots:
     void submitCmd4Label();
     void submitCmdAddLabel();
+
+protected:
+    // Across the view.
+    QRectF extentNow() const override;
 
 private:
     QList<MULabelGraphicsItem *> m_lsLabelItems;

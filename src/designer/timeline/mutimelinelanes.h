@@ -2,6 +2,7 @@
 
 // Small helpers the label, trigger and playback lanes share.
 #include "core/actionmanager.h"
+#include "timeline/mutimelinesceneitem.h"
 
 #include <QAction>
 #include <QCursor>
@@ -98,14 +99,13 @@ void releaseFlag(QGraphicsItem *pFlag, MUTimelineViewGraphicsScene *pScene, QGra
 
 // A lane of flags (the label and the trigger lane): a press on the bare lane
 // clears the scene's selection and a right click offers Paste. Item is
-// QGraphicsItem or QGraphicsObject.
+// QGraphicsItem or QGraphicsObject. The lane spans the view: its extent
+// follows scrolls and resizes.
 template <class Item>
-class MUTimelineFlagLane : public Item
+class MUTimelineFlagLane : public MUTimelineExtentItem<Item>
 {
 public:
     MUTimelineViewGraphicsScene *timelineScene() const { return m_pScene; }
-    // The lane spans the view: its width follows scrolls and resizes.
-    void announceGeometryChange() { this->prepareGeometryChange(); }
 
 protected:
     explicit MUTimelineFlagLane(MUTimelineViewGraphicsScene *pScene) : m_pScene(pScene)

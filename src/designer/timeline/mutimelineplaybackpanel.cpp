@@ -103,7 +103,7 @@ QList<MUTimelinePlaybackPanel::Span> MUTimelinePlaybackPanel::spans(int *pEnd) c
     return lsSpans;
 }
 
-QRectF MUTimelinePlaybackPanel::boundingRect() const
+QRectF MUTimelinePlaybackPanel::extentNow() const
 {
     int nEnd = 0;
     spans(&nEnd);
@@ -143,12 +143,12 @@ void MUTimelinePlaybackPanel::lockPlaybackItems(bool bLock)
 void MUTimelinePlaybackPanel::updatePlaybackItemPos()
 {
     MUTimelineViewGraphicsScene *pScene = timelineScene();
-    prepareGeometryChange();
     for (MUPlaybackGraphicsItem *pItem : qAsConst(m_lsItems)) {
         pItem->announceGeometryChange();
         pItem->setPos(pScene ? pScene->time2Pixel(pItem->getActionTime()) : 0, y() + 6);
         pItem->setZValue(zValue() + 1);
     }
+    syncExtent();
 }
 
 bool MUTimelinePlaybackPanel::canChangGeoPlaybackItems() const
@@ -174,7 +174,7 @@ MUPlaybackGraphicsItem *MUTimelinePlaybackPanel::createPlaybackItem(MUEventListe
     resort(pItem);
     if (scene())
         scene()->addItem(pItem);
-    prepareGeometryChange();
+    syncExtent();
     return pItem;
 }
 
@@ -183,22 +183,21 @@ void MUTimelinePlaybackPanel::removePlaybackItem(MUEventListener *pAction)
     MUPlaybackGraphicsItem *pItem = getPlaybackItem(pAction);
     if (!pItem)
         return;
-    prepareGeometryChange();
     m_lsItems.removeOne(pItem);
     delete pItem;
+    syncExtent();
 }
 
 void MUTimelinePlaybackPanel::changePlaybackTime(MUEventListener *pAction, int nTime)
 {
     if (MUPlaybackGraphicsItem *pItem = getPlaybackItem(pAction)) {
-        prepareGeometryChange();
         pItem->setActionTime(nTime);
+        syncExtent();
     }
 }
 
 void MUTimelinePlaybackPanel::clearPlaybackItems()
 {
-    prepareGeometryChange();
     qDeleteAll(m_lsItems);
     m_lsItems.clear();
 }
@@ -377,10 +376,10 @@ void MUPlaybackGraphicsItem::doGeometryChange(double dx)
     const double p = pTimeline ? pTimeline->getPixelPerSec() : 50.0;
     const double x0 = pScene->time2Pixel(storedActionTime());
     prepareGeometryChange();
-    m_pLane->announceGeometryChange();
     setX(x0 + dx);
     const int nPixels = static_cast<int>(x0 + dx);
     setActionTime(qMax(0, static_cast<int>(std::floor(nPixels / p * 1000.0 + 0.5))));
+    m_pLane->syncExtent();
 }
 
 void MUPlaybackGraphicsItem::completeGeometryChange()

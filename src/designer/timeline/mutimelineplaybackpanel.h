@@ -1,5 +1,7 @@
 #pragma once
 
+#include "timeline/mutimelinesceneitem.h"
+
 #include <QGraphicsObject>
 #include <QList>
 #include <QPixmap>
@@ -13,7 +15,7 @@ class MUTimelineViewGraphicsScene;
 // The playback lane of an audio, video or symbol row: for each playback
 // action the stretch during which the media plays because of it, chevrons
 // pointing the way it plays, and one marker per action at its time.
-class MUTimelinePlaybackPanel : public QGraphicsObject
+class MUTimelinePlaybackPanel : public MUTimelineExtentItem<QGraphicsObject>
 {
     Q_OBJECT
 public:
@@ -29,7 +31,6 @@ public:
     MUTimelinePlaybackPanel(MUElementGraphicsItem *pRow, MUPlaybackAnimation *pAnimation);
     ~MUTimelinePlaybackPanel() override;
 
-    QRectF boundingRect() const override;
     void paint(QPainter *pPainter, const QStyleOptionGraphicsItem *pOption, QWidget *pWidget) override;
 
     MUElementGraphicsItem *getElementItem() const { return m_pRow; }
@@ -45,7 +46,6 @@ public:
     void lockPlaybackItems(bool bLock);
     void updatePlaybackItemPos();
     bool canChangGeoPlaybackItems() const;
-    void announceGeometryChange() { prepareGeometryChange(); }
 
     // Markers follow the model's actions (view updates).
     MUPlaybackGraphicsItem *createPlaybackItem(MUEventListener *pAction);
@@ -74,6 +74,8 @@ public slots:
     void addPlaybackPauseAt() { addEvtPlayback(PauseAt); }
 
 protected:
+    // To where the last play ends.
+    QRectF extentNow() const override;
     void mousePressEvent(QGraphicsSceneMouseEvent *pEvent) override;
     void mouseReleaseEvent(QGraphicsSceneMouseEvent *pEvent) override;
 

@@ -1,8 +1,40 @@
 #pragma once
 
 #include <QGraphicsItem>
+#include <QRectF>
 
 class MUTimelineViewGraphicsScene;
+
+// A timeline item whose extent follows the model: a row's bar, a property
+// lane, a playback lane, the label and trigger lanes. The model changes
+// before the view hears of it, and the scene's index must only ever see an
+// extent it was told of beforehand, or it keeps the item filed under its
+// old extent and reaches it there after the item is gone. So the item keeps
+// the extent it last told the scene, and takes a new one only through
+// syncExtent, which tells the scene first.
+template <class Item>
+class MUTimelineExtentItem : public Item
+{
+public:
+    QRectF boundingRect() const final { return m_rectExtent; }
+    // Takes the extent afresh from what the item stands for now.
+    void syncExtent()
+    {
+        const QRectF rect = extentNow();
+        if (rect == m_rectExtent)
+            return;
+        this->prepareGeometryChange();
+        m_rectExtent = rect;
+    }
+
+protected:
+    using Item::Item;
+    // The extent by the model and the view as they are now.
+    virtual QRectF extentNow() const = 0;
+
+private:
+    QRectF m_rectExtent;
+};
 
 // An item of the timeline's graphics scene that the author picks and drags:
 // an element's bar, a property lane or a key value. A right click opens the

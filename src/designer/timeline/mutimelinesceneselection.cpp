@@ -380,12 +380,12 @@ void MUTimelineViewGraphicsScene::placeLaneAndRow(MUKeyframeGraphicsItem *pLane,
     const std::optional<double> dMin = pLane->minKeyX();
     if (dMin || !bKeepWhenEmpty)
         pLane->setX(dMin ? *dMin + 6 : 6);
+    pLane->syncExtent();
     MUElementGraphicsItem *pRow = pLane->getParent();
+    pRow->syncExtent();
     const std::optional<double> dRowMin = pRow->minKeyX();
-    if (dRowMin || !bKeepWhenEmpty) {
-        pRow->announceGeometryChange();
+    if (dRowMin || !bKeepWhenEmpty)
         pRow->setX(dRowMin ? *dRowMin + 6 : 6);
-    }
 }
 
 void MUTimelineViewGraphicsScene::placeLanesAndRows(const QList<Key> &lsKeys, bool bKeepWhenEmpty)
@@ -406,7 +406,6 @@ void MUTimelineViewGraphicsScene::changeGeoItemsBySnap(double d, QGraphicsItem *
     for (const Key &key : lsKeys) {
         if (key.pKeyValue == pSnappedKey)
             continue;
-        key.pLane->announceGeometryChange();
         const double x = key.pLane->keyX(key.pKeyValue) + d;
         key.pLane->setKeyX(key.pKeyValue, x);
         key.pLane->setKeyTime(key.pKeyValue, pixel2Time(int(x)));

@@ -18,7 +18,7 @@ MUTimelineTriggerPanel::MUTimelineTriggerPanel(MUTimelineViewGraphicsScene *pSce
 {
 }
 
-QRectF MUTimelineTriggerPanel::boundingRect() const
+QRectF MUTimelineTriggerPanel::extentNow() const
 {
     MUTimelineView *pView = m_pScene ? m_pScene->getView() : nullptr;
     if (!pView)

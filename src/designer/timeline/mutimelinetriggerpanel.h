@@ -16,7 +16,6 @@ class MUTimelineTriggerPanel : public MUTimelineFlagLane<QGraphicsItem>
 public:
     explicit MUTimelineTriggerPanel(MUTimelineViewGraphicsScene *pScene);
 
-    QRectF boundingRect() const override;
     void paint(QPainter *pPainter, const QStyleOptionGraphicsItem *pOption, QWidget *pWidget) override;
 
     QList<MUTriggerGraphicsItem *> getTriggerItems() const { return m_lsTriggerItems; }
@@ -30,6 +29,10 @@ public:
     bool canChangGeoTriggerItems() const;
     void deselectAllTriggerItems();
     void selectAllTriggerItems();
+
+protected:
+    // Across the view.
+    QRectF extentNow() const override;
 
 private:
     QList<MUTriggerGraphicsItem *> m_lsTriggerItems;

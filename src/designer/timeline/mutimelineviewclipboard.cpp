@@ -171,7 +171,7 @@ void MUTimelineView::initActions()
     }
 
     MUTimelineViewGraphicsScene *pScene = m_pScene;
-    auto toScene = [this, pScene](const char *pszId, void (MUTimelineViewGraphicsScene::*slot)()) {
+    auto toScene = [pScene](const char *pszId, void (MUTimelineViewGraphicsScene::*slot)()) {
         if (QAction *p = hostAction(pszId))
             connect(p, &QAction::triggered, pScene, slot);
     };

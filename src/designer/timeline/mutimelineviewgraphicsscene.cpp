@@ -62,7 +62,7 @@ MUTimelineViewGraphicsScene::MUTimelineViewGraphicsScene(MUTimelineView *pView) 
 
 MUTimelineViewGraphicsScene::~MUTimelineViewGraphicsScene()
 {
-    clearAllElementItems();
+    clear();
     qDeleteAll(m_lsPendingActions);
 }
 
@@ -79,7 +79,21 @@ MUTimeline *MUTimelineViewGraphicsScene::getTimeline() const
 void MUTimelineViewGraphicsScene::clearAllElementItems()
 {
     // Rows and lanes own nothing in the scene's eyes: every item is top-level.
-    clear();
+    // A reload runs at a command's end, and the command may come from a
+    // handler of an item that goes with it (a key value pressed, a label
+    // named): the items move to a scene of their own now, deleted with it
+    // once the event loop is reached again, after every handler on the way
+    // has returned. There they find no timeline scene and do nothing more.
+    const QList<QGraphicsItem *> lsItems = MUTimelineLanes::unsortedItems(this);
+    if (!lsItems.isEmpty()) {
+        auto *pRetired = new QGraphicsScene;
+        pRetired->setItemIndexMethod(QGraphicsScene::NoIndex);
+        for (QGraphicsItem *pItem : lsItems) {
+            if (!pItem->parentItem())
+                pRetired->addItem(pItem);
+        }
+        pRetired->deleteLater();
+    }
     m_lsElementItems.clear();
     m_hashElementItems.clear();
     m_pLabelPane = nullptr;
@@ -204,6 +218,7 @@ void MUTimelineViewGraphicsScene::updateItemPos()
                 pPlayback->setPos(0, 0);
                 pPlayback->setVisible(false);
             }
+            pPlayback->syncExtent();
         }
         for (MUKeyframeGraphicsItem *pLane : pRow->getKeyframeItems()) {
             if (bExpanded) {
@@ -218,6 +233,7 @@ void MUTimelineViewGraphicsScene::updateItemPos()
                 pLane->QGraphicsItem::setVisible(false);
             }
         }
+        pRow->syncExtent();
         const std::optional<double> dMin = pRow->minKeyX();
         pRow->setX(dMin ? *dMin + 6 : 6);
         pRow->QGraphicsItem::setVisible(true);
@@ -261,8 +277,8 @@ void MUTimelineViewGraphicsScene::updateTopItemPos()
     if (!m_pView || !m_pLabelPane || !m_pTriggerPane)
         return;
     // Pinned to the top of the visible area, whatever the vertical scroll.
-    m_pLabelPane->announceGeometryChange();
-    m_pTriggerPane->announceGeometryChange();
+    m_pLabelPane->syncExtent();
+    m_pTriggerPane->syncExtent();
     // Each pane and its items go above every item. The scene's top z is
     // looked up once (over all its items, sorted: costly at 1,000 rows);
     // every z set below lies above it, so the top after each is known.

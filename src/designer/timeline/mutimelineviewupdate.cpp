@@ -295,7 +295,7 @@ void MUTimelineView::handleDocumentChanged(QObject *pUpdateInfo)
                                              ? m_pScene->getPlaybackPane(pElement)
                                              : nullptr;
         if (pLane) {
-            pLane->announceGeometryChange();
+            pLane->syncExtent();
             pLane->update();
         }
         break;

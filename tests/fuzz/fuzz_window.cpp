@@ -1,0 +1,153 @@
+// The real editor window driven through the author's acts, session after
+// session, each drawn from a seed (see tests/window/windowdriver.h): first
+// the seeds of tests/fuzz/corpus/window, then fresh ones, until the time is
+// up. A broken check ends the run with the seed and what broke; a crash or
+// a sanitizer report ends it too, and the seed of the session it ended is
+// in PREFIX-current.
+//   fuzz_window [SECONDS] [-seed=N] [-acts=N] [-corpus=DIR] [-artifact_prefix=PREFIX]
+// With -seed only that session runs: a finding replays so.
+#include "windowdriver.h"
+
+#include "core/projectschemeregistration.h"
+#include "ui/muuiservices.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+void designerInitResources();
+
+namespace MurelTest {
+
+static QString g_strTempRoot;
+
+QString tempRoot()
+{
+    return g_strTempRoot;
+}
+
+} // namespace MurelTest
+
+namespace {
+
+bool writeText(const QString &strPath, const QByteArray &ba)
+{
+    QFile file(strPath);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(ba) == ba.size();
+}
+
+// The seeds kept with their fixes: file name the seed, first line the acts.
+QList<QPair<quint32, int>> corpusSeeds(const QString &strFolder)
+{
+    QList<QPair<quint32, int>> ls;
+    const QStringList lsNames = QDir(strFolder).entryList(QDir::Files, QDir::Name);
+    for (const QString &strName : lsNames) {
+        QFile file(strFolder + QLatin1Char('/') + strName);
+        bool bSeed = false;
+        const quint32 nSeed = strName.toUInt(&bSeed);
+        if (bSeed && file.open(QIODevice::ReadOnly))
+            ls.append({nSeed, qMax(1, QString::fromLatin1(file.readLine()).trimmed().toInt())});
+    }
+    return ls;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    int nSeconds = 60;
+    int nActs = 150;
+    bool bOneSeed = false;
+    quint32 nSeed = 0;
+    QString strPrefix = QStringLiteral("window-");
+    QString strCorpus;
+    for (int i = 1; i < argc; ++i) {
+        const QString strArg = QString::fromLocal8Bit(argv[i]);
+        if (strArg.startsWith(QLatin1String("-seed="))) {
+            nSeed = strArg.mid(6).toUInt();
+            bOneSeed = true;
+        } else if (strArg.startsWith(QLatin1String("-acts="))) {
+            nActs = qMax(1, strArg.mid(6).toInt());
+        } else if (strArg.startsWith(QLatin1String("-artifact_prefix="))) {
+            strPrefix = strArg.mid(17);
+        } else if (strArg.startsWith(QLatin1String("-corpus="))) {
+            strCorpus = strArg.mid(8);
+        } else if (!strArg.startsWith(QLatin1Char('-'))) {
+            nSeconds = qMax(1, strArg.toInt());
+        }
+    }
+
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_QUICK_BACKEND", "software");
+    if (qgetenv("QTWEBENGINE_DISABLE_SANDBOX").isEmpty())
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    if (qgetenv("QTWEBENGINE_CHROMIUM_FLAGS").isEmpty())
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox --disable-gpu");
+    if (qgetenv("MUREL_RESOURCE_PATH").isEmpty())
+        qputenv("MUREL_RESOURCE_PATH", MUREL_FUZZ_BIN_DIR);
+    if (qgetenv("MUREL_FUZZ_VERBOSE").isEmpty())
+        qputenv("QT_LOGGING_RULES", "*.debug=false;*.info=false;*.warning=false;js=false");
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QTemporaryDir home;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path() + "/config"));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(home.path() + "/cache"));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home.path() + "/data"));
+    MurelTest::g_strTempRoot = home.path();
+
+    EditorSchemes::registerAll();
+    QApplication app(argc, argv);
+    app.setOrganizationName(QStringLiteral("MurelFuzz"));
+    app.setApplicationName(QStringLiteral("murel-fuzz-window"));
+    QStandardPaths::setTestModeEnabled(true);
+    designerInitResources();
+    MUUiServices::install();
+
+    QList<QPair<quint32, int>> lsQueue;
+    if (bOneSeed)
+        lsQueue.append({nSeed, nActs});
+    else if (!strCorpus.isEmpty())
+        lsQueue = corpusSeeds(strCorpus);
+
+    const QDeadlineTimer deadline(qint64(nSeconds) * 1000);
+    QElapsedTimer clock;
+    clock.start();
+    int nSessions = 0;
+    int nActsDone = 0;
+    int nStatus = 0;
+    while (bOneSeed ? nSessions == 0 : !deadline.hasExpired()) {
+        const QPair<quint32, int> next = !lsQueue.isEmpty() ? lsQueue.takeFirst()
+                                                            : qMakePair(QRandomGenerator::system()->generate(), nActs);
+        // The seed stays on disk while its session runs: a crash leaves it.
+        writeText(strPrefix + QStringLiteral("current"), QByteArray::number(next.first) + ' ' + QByteArray::number(next.second) + '\n');
+        std::fprintf(stderr, "session %d: seed %u, %d acts\n", nSessions, next.first, next.second);
+        std::fflush(stderr);
+        WindowFuzz::Session session(next.first, next.second, [](const QString &strLine) {
+            std::fprintf(stderr, "%s\n", qPrintable(strLine));
+            std::fflush(stderr);
+        });
+        if (!bOneSeed)
+            session.setTimeUp([&deadline] { return deadline.hasExpired(); });
+        const QString strError = session.run();
+        nActsDone += session.actsDone();
+        ++nSessions;
+        if (!strError.isEmpty()) {
+            // The acts up to the one that broke draw the same as before:
+            // that many replay it.
+            const QString strFile = strPrefix + QStringLiteral("crash-%1").arg(next.first);
+            writeText(strFile, QByteArray::number(session.actsDone()) + "\n\n" + strError.toUtf8() + '\n');
+            std::fprintf(stderr, "window check failed:\n%s\nreplay: fuzz_window -seed=%u -acts=%d (kept in %s)\n",
+                         qPrintable(strError), next.first, session.actsDone(), qPrintable(strFile));
+            nStatus = 1;
+            break;
+        }
+    }
+    QFile::remove(strPrefix + QStringLiteral("current"));
+    std::fprintf(stderr, "window: %d sessions, %d acts in %lld s\n", nSessions, nActsDone,
+                 static_cast<long long>(clock.elapsed() / 1000));
+    MUUiServices::uninstall();
+    return nStatus;
+}
