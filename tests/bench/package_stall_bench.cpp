@@ -5,7 +5,7 @@
 // Usage: bench_package_stall_bench [MiB]
 #include "benchrow.h"
 
-#include "core/projectschemeregistration.h"
+#include "core/webengineprocess.h"
 #include "model/document/mudocument.h"
 #include "model/resources/muresource.h"
 #include "model/resources/muresourcemanager.h"
@@ -27,7 +27,7 @@
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    EditorSchemes::registerAll();
+    WebEngineProcess::prepare();
     QApplication app(argc, argv);
     const int nMiB = argc > 1 ? QByteArray(argv[1]).toInt() : 1024;
     QTemporaryDir dir(QDir::currentPath() + QStringLiteral("/bench-XXXXXX"));

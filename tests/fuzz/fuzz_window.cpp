@@ -8,7 +8,7 @@
 // With -seed only that session runs: a finding replays so.
 #include "windowdriver.h"
 
-#include "core/projectschemeregistration.h"
+#include "core/webengineprocess.h"
 #include "ui/muuiservices.h"
 
 #include <QApplication>
@@ -91,14 +91,13 @@ int main(int argc, char **argv)
         qputenv("MUREL_RESOURCE_PATH", MUREL_FUZZ_BIN_DIR);
     if (qgetenv("MUREL_FUZZ_VERBOSE").isEmpty())
         qputenv("QT_LOGGING_RULES", "*.debug=false;*.info=false;*.warning=false;js=false");
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QTemporaryDir home;
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path() + "/config"));
     qputenv("XDG_CACHE_HOME", QFile::encodeName(home.path() + "/cache"));
     qputenv("XDG_DATA_HOME", QFile::encodeName(home.path() + "/data"));
     MurelTest::g_strTempRoot = home.path();
 
-    EditorSchemes::registerAll();
+    WebEngineProcess::prepare();
     QApplication app(argc, argv);
     app.setOrganizationName(QStringLiteral("MurelFuzz"));
     app.setApplicationName(QStringLiteral("murel-fuzz-window"));
