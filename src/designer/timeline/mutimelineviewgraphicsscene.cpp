@@ -25,6 +25,7 @@
 #include "timeline/mutimelinerulerpanel.h"
 #include "timeline/mutimelineview.h"
 #include "ui/iuiutils.h"
+#include "ui/muretireditems.h"
 
 #include <QAction>
 #include <QMenu>
@@ -81,19 +82,8 @@ void MUTimelineViewGraphicsScene::clearAllElementItems()
     // Rows and lanes own nothing in the scene's eyes: every item is top-level.
     // A reload runs at a command's end, and the command may come from a
     // handler of an item that goes with it (a key value pressed, a label
-    // named): the items move to a scene of their own now, deleted with it
-    // once the event loop is reached again, after every handler on the way
-    // has returned. There they find no timeline scene and do nothing more.
-    const QList<QGraphicsItem *> lsItems = MUTimelineLanes::unsortedItems(this);
-    if (!lsItems.isEmpty()) {
-        auto *pRetired = new QGraphicsScene;
-        pRetired->setItemIndexMethod(QGraphicsScene::NoIndex);
-        for (QGraphicsItem *pItem : lsItems) {
-            if (!pItem->parentItem())
-                pRetired->addItem(pItem);
-        }
-        pRetired->deleteLater();
-    }
+    // named). Retired, they find no timeline scene and do nothing more.
+    retireItemsLater(MUTimelineLanes::unsortedItems(this));
     m_lsElementItems.clear();
     m_hashElementItems.clear();
     m_pLabelPane = nullptr;

@@ -70,7 +70,9 @@ void MUSceneThumbnailItem::paint(QPainter *painter, const QStyleOptionGraphicsIt
 QVariant MUSceneThumbnailItem::itemChange(GraphicsItemChange change, const QVariant &value)
 {
     auto *pView = qobject_cast<MUSceneThumbnailView *>(m_pView);
-    if (change == ItemSelectedHasChanged && pView && m_pScene) {
+    // A retired cell (see reloadItems) sits in a scene of its own: what
+    // befalls it there is no act of the author's.
+    if (change == ItemSelectedHasChanged && pView && scene() == pView->scene() && m_pScene) {
         if (value.toBool()) {
             if (!m_pScene->isSelected())
                 pView->sceneThumbnailSelected(m_pScene);

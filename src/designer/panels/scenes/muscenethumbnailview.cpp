@@ -34,6 +34,7 @@
 #include "plugin/mueditor.h"
 #include "ui/iui.h"
 #include "ui/iuiutils.h"
+#include "ui/muretireditems.h"
 #include "ui/muviewinfoparam.h"
 
 #include <QAction>
@@ -355,7 +356,9 @@ void MUSceneThumbnailView::reloadItems()
 {
     const bool bWasHandling = m_bHandlingMessage;
     m_bHandlingMessage = true;
-    scene()->clear();
+    // A reload may come from a handler of a cell that goes with it: a press
+    // whose deselection activates another editor.
+    retireItemsLater(scene()->items(), this);
     m_lsItems.clear();
     forgetItemIndex();
     MUSymbol *pSymbol = m_pDocument ? m_pDocument->getCurrentSymbol() : nullptr;
