@@ -246,6 +246,70 @@ private slots:
         QCOMPARE(pInstance->getComputedW(kBase), 60.0);
     }
 
+    // The new symbol opens as the author was working: from the base layout
+    // on its base layout, whatever the instance's size; from a responsive
+    // layout in the layout its instance shows there. Neither a switch of the
+    // project's layout nor leaving, reopening, undo or redo moves it.
+    void aNewSymbolOpensOnTheAuthorsLayout_data()
+    {
+        QTest::addColumn<bool>("bFromResponsive");
+        QTest::addColumn<double>("dLeftOfB");
+        QTest::addColumn<bool>("bOpensResponsive");
+        QTest::addColumn<int>("nOpensH");
+        // The breakpoint is at 500 px; the selection is 140 or 620 px wide.
+        QTest::newRow("base layout, narrow selection") << false << 120.0 << false << 0;
+        QTest::newRow("base layout, wide selection") << false << 600.0 << false << 0;
+        QTest::newRow("responsive layout, wide selection") << true << 600.0 << true << 1;
+        QTest::newRow("responsive layout, narrow selection") << true << 120.0 << true << 0;
+    }
+    void aNewSymbolOpensOnTheAuthorsLayout()
+    {
+        QFETCH(bool, bFromResponsive);
+        QFETCH(double, dLeftOfB);
+        QFETCH(bool, bOpensResponsive);
+        QFETCH(int, nOpensH);
+        ConvertFixture f;
+        f.pB->setComputedLeft(dLeftOfB, kBase);
+        f.pB->setComputedLeft(dLeftOfB + 13, kNarrow);
+        MUBreakpointManager *pOwn = f.document.getBreakpointManager();
+        pOwn->setResponsiveMode(bFromResponsive);
+        if (bFromResponsive) {
+            pOwn->setCurrentId(kNarrow);
+            f.pScene->setCurrentLayoutID(kNarrow);
+        }
+        const LayoutKey authors = f.document.getCurrentLayoutId(true);
+        QVERIFY(MUConvertToSymbol::convert(&f.document, "logo", false, nullptr));
+        MUSymbolElement *pInstance = f.instance();
+        QVERIFY(pInstance);
+        MUSymbol *pSymbol = f.symbolOf(pInstance);
+        QVERIFY(pSymbol);
+        const LayoutKey opened(nOpensH, 0);
+        const auto expectOpened = [&](const char *pszWhen) {
+            QVERIFY2(pSymbol->isResponsiveMode() == bOpensResponsive, pszWhen);
+            QVERIFY2(pSymbol->getCurrentLayoutId(true) == opened, pszWhen);
+            // The base layout shows the symbol's own size.
+            QVERIFY2(bOpensResponsive || pSymbol->getWidth() == pSymbol->getBaseWidth(), pszWhen);
+            QVERIFY2(f.document.isResponsiveMode() == bFromResponsive, pszWhen);
+            QVERIFY2(f.document.getCurrentLayoutId(true) == authors, pszWhen);
+        };
+
+        f.document.startEditingSymbol(pSymbol);
+        QCOMPARE(f.document.getCurrentSymbol(), pSymbol);
+        expectOpened("opened");
+        f.document.endEditingSymbol();
+        expectOpened("left");
+        // A switch of the project's layout reaches the instance.
+        f.pScene->setCurrentLayoutID(bFromResponsive ? kBase : kNarrow);
+        f.pScene->setCurrentLayoutID(authors);
+        // The instance resized: wider, it stays in the range it showed.
+        pInstance->setComputedW(pInstance->getComputedW(authors) * 1.5, authors);
+        f.document.getUndoStack()->undo();
+        f.document.getUndoStack()->redo();
+        QCOMPARE(f.instance(), pInstance);
+        f.document.startEditingSymbol(pSymbol);
+        expectOpened("reopened after undo and redo");
+    }
+
     void nothingSelectedConvertsNothing()
     {
         ConvertFixture f;

@@ -391,6 +391,7 @@ void TestGeometryEdits::symbolInstancesFollowTheShownLayout()
     MUSymbol *pSymbol = addSymbol(f.document, dir, QStringLiteral("inner.sym"));
     QVERIFY(pSymbol);
     pSymbol->getBreakpointManager()->addHorizontal(800, 1);
+    pSymbol->setResponsiveMode(true);
     MUResource *pResource = f.document.getResourceManager()->getResourceForSymbol(pSymbol);
     QVERIFY(pResource);
 

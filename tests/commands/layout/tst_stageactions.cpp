@@ -81,6 +81,7 @@ void TestStageActions::stageSizeRepicksSymbolLayouts()
     QVERIFY(pInner);
     pInner->getBreakpointManager()->addHorizontal(0, -1);
     pInner->getBreakpointManager()->addHorizontal(300, -1);
+    pInner->setResponsiveMode(true);
     auto *pInstance = static_cast<MUSymbolElement *>(MUElementFactory::createElement(MU::ElementSymbol));
     f.pScene->addElement(pInstance, -1, nullptr);
     pInstance->setSymbolResource(f.document.getResourceManager()->getResourceForSymbol(pInner));

@@ -266,6 +266,10 @@ void TestUndoInAnyContext::undoWithSymbolOpenSavesAsWithTheProjectShown()
     QVERIFY(p.build());
     p.show(made);
     QVERIFY(applyEdit(p, edit));
+    // The symbol's layout is chosen inside it, outside the history, and
+    // stays the author's when the project is shown again.
+    p.show(opened);
+    p.show(made);
 
     // With the project shown, as the saves to compare with.
     p.document.getUndoStack()->undo();

@@ -289,7 +289,9 @@ struct Project {
 
     QJsonObject savedContentTree()
     {
-        const QStringList lsView{"current_time", "isSelected", "hCurrentId", "vCurrentId"};
+        // The layout shown and the responsive mode, the symbol's included,
+        // are the author's choices outside the history.
+        const QStringList lsView{"current_time", "isSelected", "hCurrentId", "vCurrentId", "responsiveMode"};
         return withoutKeys(savedTree(), lsView).toObject();
     }
 

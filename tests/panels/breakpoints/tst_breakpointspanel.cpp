@@ -1,6 +1,10 @@
 #include "panels/document/docpanelfixture.h"
 #include "waits.h"
 
+#include "commands/muconverttosymbol.h"
+#include "model/elements/muelementfactory.h"
+#include "model/elements/musymbolelement.h"
+#include "model/resources/muresourcemanager.h"
 #include "panels/breakpoints/mubreakpointlistwidget.h"
 #include "panels/breakpoints/mubreakpointspanel.h"
 
@@ -156,6 +160,69 @@ private slots:
         // The responsive mode is saved with the project: turning it is a
         // change to save, outside the history.
         QVERIFY(open.document.isModified());
+    }
+
+    // Base Layout inside a new symbol goes there and stays: the instance
+    // switching layouts in the project, leaving the symbol and opening it
+    // again keep the author's choice, and nothing of it is an undo step.
+    void baseLayoutInsideASymbolStays()
+    {
+        PanelSettings settings;
+        OpenDocument<> open;
+        addLayouts(open.document, false);
+        const QVector<LayoutKey> vLayouts = open.document.getBreakpointManager()->getAllBreakpointIds(true);
+        open.pScene->prepareLayoutProperty(vLayouts, true, LayoutKey(0, 0));
+        MUElement *pBox = MUElementFactory::createElement(MU::ElementDiv);
+        open.pScene->addElement(pBox, -1, nullptr);
+        pBox->prepareLayoutProperty(vLayouts, true, LayoutKey(0, 0));
+        for (const LayoutKey &layout : vLayouts) {
+            pBox->setComputedW(300, layout);
+            pBox->setComputedH(100, layout);
+        }
+        pBox->setSelected(true);
+        open.document.setResponsiveMode(true);
+        open.document.setCurrentLayoutId(2, 0);
+        open.pScene->setCurrentLayoutID(LayoutKey(2, 0));
+        QVERIFY(MUConvertToSymbol::convert(&open.document, QStringLiteral("logo"), false, nullptr));
+        MUSymbolElement *pInstance = nullptr;
+        for (MUElement *pChild : open.pScene->getChildren()) {
+            if (!pInstance)
+                pInstance = dynamic_cast<MUSymbolElement *>(pChild);
+        }
+        QVERIFY(pInstance);
+        MUSymbol *pSymbol = open.document.getResourceManager()->getSymbolForResource(pInstance->getSymbolResource());
+        QVERIFY(pSymbol);
+        DockedPanel<MUBreakpointsPanel> docked("spBreakpointsWidget");
+        open.activate();
+        open.document.startEditingSymbol(pSymbol);
+        QCOMPARE(open.document.getCurrentSymbol(), pSymbol);
+        // From the project's layout 600 the 300 px instance shows the 0 row.
+        QVERIFY(pSymbol->isResponsiveMode());
+        QCOMPARE(pSymbol->getCurrentLayoutId(true), qMakePair(1, 0));
+        QPushButton *pBase = baseButton(docked.pPanel);
+        MU_TRY_VERIFY(pBase->isVisible() && !pBase->isChecked());
+        const int nSteps = open.undo()->count();
+
+        pBase->click();
+        QVERIFY(!pSymbol->isResponsiveMode());
+        QCOMPARE(pSymbol->getCurrentLayoutId(true), qMakePair(0, 0));
+        MU_TRY_VERIFY(pBase->isChecked());
+
+        pInstance->setCurrentLayoutID(LayoutKey(3, 0));
+        pInstance->setCurrentLayoutID(LayoutKey(2, 0));
+        QVERIFY(!pSymbol->isResponsiveMode());
+        open.document.endEditingSymbol();
+        open.pScene->setCurrentLayoutID(LayoutKey(0, 0));
+        open.pScene->setCurrentLayoutID(LayoutKey(2, 0));
+        QVERIFY(!pSymbol->isResponsiveMode());
+        open.document.startEditingSymbol(pSymbol);
+        QCOMPARE(open.document.getCurrentSymbol(), pSymbol);
+        QVERIFY(!pSymbol->isResponsiveMode());
+        QCOMPARE(pSymbol->getCurrentLayoutId(true), qMakePair(0, 0));
+        MU_TRY_VERIFY(pBase->isChecked());
+        QCOMPARE(open.undo()->count(), nSteps);
+        QVERIFY(open.document.isResponsiveMode());
+        QCOMPARE(open.document.getCurrentLayoutId(true), qMakePair(2, 0));
     }
 
     // Widths 0, 500 and 700. A row moves the stage into its range; the base

@@ -54,9 +54,16 @@ void MUCommand::createActionsForChangeCurrentSymbol(MUSymbol *pSymbol)
     MUScene *pScene = pScenes ? pScenes->getCurrentScene() : nullptr;
     const bool bRoot = pSymbol == static_cast<MUSymbol *>(m_pDocument);
     MUResource *pTargetResource = pManager && !bRoot ? pManager->getResourceForSymbol(pSymbol) : nullptr;
-    if (MUSymbolElement *pInstance = sizingInstance(pScene, pTargetResource))
+    MUSymbolElement *pInstance = sizingInstance(pScene, pTargetResource);
+    if (pInstance && pSymbol->hasResponsiveLayout() && !pSymbol->isResponsiveMode()) {
+        // Left on its base layout, the symbol opens there at its own size,
+        // as Base Layout shows it.
+        const QPair<int, int> base = pSymbol->getBestSize(LayoutKey(0, 0));
+        createActionsToUpdateContainerSizeAndCurrentBreakpoint(pSymbol, base.first, base.second, true);
+    } else if (pInstance) {
         createActionsToUpdateContainerSizeAndCurrentBreakpoint(pSymbol, static_cast<int>(pInstance->getComputedW()),
                                                                static_cast<int>(pInstance->getComputedH()), true);
+    }
 
     auto *pAction = new MUCommandAction(MUCommandAction::ChangeCurrentSymbol, m_pDocument, 1, false);
     pAction->m_lsParams.append(new MUCmdParam(nTargetId));

@@ -102,7 +102,9 @@ void MUSymbolElement::updateSymbolLayoutId()
     MUSymbol *pOwner = pSceneManager ? pSceneManager->getSymbol() : nullptr;
     MUResourceManager *pResourceManager = pOwner ? pOwner->getResourceManager() : nullptr;
     MUSymbol *pSymbol = pResourceManager ? pResourceManager->getSymbolForResource(pResource) : nullptr;
-    if (!pSymbol || !pSymbol->getBreakpointManager())
+    // A symbol on its base layout stays there: that is the author's choice,
+    // saved with the symbol. Only its responsive layouts follow the size.
+    if (!pSymbol || !pSymbol->getBreakpointManager() || !pSymbol->isResponsiveMode())
         return;
     // A symbol that holds an instance of itself, directly or through
     // another symbol, would switch layouts around that loop without end.
@@ -116,7 +118,6 @@ void MUSymbolElement::updateSymbolLayoutId()
     const LayoutKey layout = pSymbol->getBreakpointManager()->getBreakpointBySize(size.width(), size.height());
     // The symbol's data is shared by all its instances: the last one
     // updated decides the layout they all show.
-    pSymbol->setResponsiveMode(true);
     pSymbol->setCurrentLayoutId(layout);
     s_setUpdating.remove(pSymbol);
 }

@@ -28,7 +28,8 @@ public:
     // An id that names no symbol resource keeps the instance without one.
     bool parse(const QJsonObject &joElement, MUResourceManager *pResourceManager) override;
     void setCurrentLayoutID(QPair<int, int> layout) override;
-    // Makes the instantiated symbol show the layout that fits the instance.
+    // Makes the instantiated symbol, when it shows its responsive layouts,
+    // show the one that fits the instance; its base layout stays.
     virtual void updateSymbolLayoutId();
 
     // The size that picks the symbol's layout: the computed size truncated

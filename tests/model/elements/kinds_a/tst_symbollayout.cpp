@@ -23,12 +23,16 @@ void TestSymbolLayout::picksLayoutBySize_data()
     QTest::addColumn<double>("height");
     QTest::addColumn<int>("horizontal");
     QTest::addColumn<int>("vertical");
+    QTest::addColumn<bool>("responsive");
 
-    QTest::newRow("both breakpoints") << 900.0 << 600.0 << 1 << 2;
-    QTest::newRow("exactly at the breakpoints") << 800.0 << 500.0 << 1 << 2;
+    QTest::newRow("both breakpoints") << 900.0 << 600.0 << 1 << 2 << true;
+    QTest::newRow("exactly at the breakpoints") << 800.0 << 500.0 << 1 << 2 << true;
     // The computed size is truncated: 799.9 asks for 799.
-    QTest::newRow("just below the width") << 799.9 << 600.0 << 0 << 2;
-    QTest::newRow("below both") << 300.0 << 499.99 << 0 << 0;
+    QTest::newRow("just below the width") << 799.9 << 600.0 << 0 << 2 << true;
+    QTest::newRow("below both") << 300.0 << 499.99 << 0 << 0 << true;
+    // The author's base layout stays, whatever the instance's size.
+    QTest::newRow("base layout, both breakpoints") << 900.0 << 600.0 << 0 << 0 << false;
+    QTest::newRow("base layout, below both") << 300.0 << 499.99 << 0 << 0 << false;
 }
 
 void TestSymbolLayout::picksLayoutBySize()
@@ -37,20 +41,23 @@ void TestSymbolLayout::picksLayoutBySize()
     QFETCH(double, height);
     QFETCH(int, horizontal);
     QFETCH(int, vertical);
+    QFETCH(bool, responsive);
 
     SymbolFixture fixture;
     QVERIFY(fixture.build());
     fixture.setInstanceSize(width, height);
-    QVERIFY(!fixture.pLoaded->isResponsiveMode());
+    fixture.pLoaded->setResponsiveMode(responsive);
     fixture.pProbe->m_lsSwitches.clear();
 
     fixture.pInstance->updateSymbolLayoutId();
 
     LayoutKey const expected(horizontal, vertical);
-    QVERIFY(fixture.pLoaded->isResponsiveMode());
+    QCOMPARE(fixture.pLoaded->isResponsiveMode(), responsive);
     QCOMPARE(fixture.pLoaded->getCurrentLayoutId(false), expected);
-    QVERIFY(!fixture.pProbe->m_lsSwitches.isEmpty());
-    QCOMPARE(fixture.pProbe->m_lsSwitches.last().first, expected);
+    QCOMPARE(fixture.pLoaded->getCurrentLayoutId(true), expected);
+    QCOMPARE(fixture.pProbe->m_lsSwitches.isEmpty(), !responsive);
+    if (responsive)
+        QCOMPARE(fixture.pProbe->m_lsSwitches.last().first, expected);
     QCOMPARE(fixture.pProbe->getCurrentLayoutID(), expected);
 }
 
@@ -65,7 +72,16 @@ void TestSymbolLayout::switchingLayoutUpdates()
     fixture.pInstance->setSizeW(1000, wide);
     fixture.pInstance->setSizeH(700, wide);
 
-    // The instance's own layout switch re-picks the symbol's layout.
+    // On its base layout the symbol stays there.
+    fixture.pInstance->setCurrentLayoutID(wide);
+    QVERIFY(!fixture.pLoaded->isResponsiveMode());
+    QCOMPARE(fixture.pLoaded->getCurrentLayoutId(false), LayoutKey(0, 0));
+
+    // In its responsive layouts the instance's own layout switch re-picks
+    // the symbol's layout.
+    fixture.pLoaded->setResponsiveMode(true);
+    fixture.pInstance->setCurrentLayoutID(LayoutKey(0, 0));
+    QCOMPARE(fixture.pLoaded->getCurrentLayoutId(false), LayoutKey(0, 0));
     fixture.pInstance->setCurrentLayoutID(wide);
     QCOMPARE(fixture.pLoaded->getCurrentLayoutId(false), LayoutKey(1, 2));
     fixture.pInstance->setCurrentLayoutID(LayoutKey(0, 0));
@@ -77,6 +93,7 @@ void TestSymbolLayout::nothingWithoutSceneOrSymbol()
 {
     SymbolFixture fixture;
     QVERIFY(fixture.build());
+    fixture.pLoaded->setResponsiveMode(true);
 
     // Outside any scene.
     QScopedPointer<MUSymbolElement> pLoose(new MUSymbolElement());
@@ -85,7 +102,6 @@ void TestSymbolLayout::nothingWithoutSceneOrSymbol()
     pLoose->setSizeW(900, LayoutKey(0, 0));
     pLoose->setSizeH(600, LayoutKey(0, 0));
     pLoose->updateSymbolLayoutId();
-    QVERIFY(!fixture.pLoaded->isResponsiveMode());
     QCOMPARE(fixture.pLoaded->getCurrentLayoutId(false), LayoutKey(0, 0));
 
     // In a scene, but its resource has no loaded symbol.
@@ -96,13 +112,13 @@ void TestSymbolLayout::nothingWithoutSceneOrSymbol()
     fixture.pInstance->setSymbolResource(pUnloaded);
     fixture.setInstanceSize(900, 600);
     fixture.pInstance->updateSymbolLayoutId();
-    QVERIFY(!fixture.pLoaded->isResponsiveMode());
+    QCOMPARE(fixture.pLoaded->getCurrentLayoutId(false), LayoutKey(0, 0));
 
     // In a scene of a symbol without a resource manager.
     fixture.pInstance->setSymbolResource(fixture.pResource);
     fixture.owner.setResourceManager(nullptr);
     fixture.pInstance->updateSymbolLayoutId();
-    QVERIFY(!fixture.pLoaded->isResponsiveMode());
+    QCOMPARE(fixture.pLoaded->getCurrentLayoutId(false), LayoutKey(0, 0));
     fixture.owner.setResourceManager(&fixture.resources);
     fixture.pInstance->updateSymbolLayoutId();
     QVERIFY(fixture.pLoaded->isResponsiveMode());
@@ -120,6 +136,7 @@ void TestSymbolLayout::selfContainingSymbolStops()
     pSelf->initDefault();
     pSelf->setSymbolResource(fixture.pResource);
     fixture.pProbe->addChild(pSelf, -1);
+    fixture.pLoaded->setResponsiveMode(true);
 
     fixture.setInstanceSize(1000, 700);
     fixture.pInstance->updateSymbolLayoutId();

@@ -193,6 +193,7 @@ void TestSymbolHelpers::childrenSymbolLayouts()
 {
     SymbolFixture fixture;
     QVERIFY(fixture.build());
+    fixture.pLoaded->setResponsiveMode(true);
     fixture.setInstanceSize(900, 600);
     updateChildrenSymbolLayoutId(&fixture.owner);
     QVERIFY(fixture.pLoaded->isResponsiveMode());
@@ -204,10 +205,11 @@ void TestSymbolHelpers::childrenSymbolLayouts()
     QVERIFY(fixture.pOwnerScene->detachChild(fixture.pInstance) >= 0);
     pGroup->addChild(fixture.pInstance, -1);
     fixture.resetLoaded();
+    fixture.pLoaded->setResponsiveMode(true);
     updateChildrenSymbolLayoutId(&fixture.owner);
-    QVERIFY(!fixture.pLoaded->isResponsiveMode());
+    QCOMPARE(fixture.pLoaded->getCurrentLayoutId(false), LayoutKey(0, 0));
     updateChildrenSymbolLayoutId(fixture.pOwnerScene);
-    QVERIFY(!fixture.pLoaded->isResponsiveMode());
+    QCOMPARE(fixture.pLoaded->getCurrentLayoutId(false), LayoutKey(0, 0));
     updateChildrenSymbolLayoutId(pGroup);
     QVERIFY(fixture.pLoaded->isResponsiveMode());
     QCOMPARE(fixture.pLoaded->getCurrentLayoutId(false), LayoutKey(1, 2));
