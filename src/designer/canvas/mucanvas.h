@@ -282,7 +282,7 @@ public:
     void showContextMenu();
     void showContextMenu(const QPoint &ptGlobal);
     // The menu showContextMenu runs now; null when none.
-    QMenu *shownContextMenu() const { return m_pShownMenu.data(); }
+    QMenu *shownContextMenu() const;
     QMenu *getContextMenu() const { return m_pContextMenu; }
     QMenu *getBreakpointMenu() const { return m_pBreakpointMenu; }
     QMenu *getEditPointMenu() const { return m_pEditPointMenu; }

@@ -286,6 +286,11 @@ QMenu *MUCanvas::contextMenuForState()
     return m_pContextMenu;
 }
 
+QMenu *MUCanvas::shownContextMenu() const
+{
+    return m_pShownMenu.data();
+}
+
 void MUCanvas::showContextMenu()
 {
     showContextMenu(QCursor::pos());
