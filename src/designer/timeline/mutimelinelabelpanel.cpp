@@ -65,6 +65,19 @@ MUTimelineLabelPanel::~MUTimelineLabelPanel()
     // The proxy and its editor belong to the scene, which removes them.
 }
 
+void MUTimelineLabelPanel::retire()
+{
+    // A reload lets the pane go only after the handlers return: until then
+    // its editor takes nothing and holds no keyboard, as a deleted one would.
+    if (!m_pEditor)
+        return;
+    m_pEditor->blockSignals(true);
+    if (m_pEditor->hasFocus())
+        m_pEditor->clearFocus();
+    if (m_pProxy)
+        m_pProxy->hide();
+}
+
 QRectF MUTimelineLabelPanel::extentNow() const
 {
     MUTimelineView *pView = m_pScene ? m_pScene->getView() : nullptr;

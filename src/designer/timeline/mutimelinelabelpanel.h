@@ -21,6 +21,8 @@ class MUTimelineLabelPanel : public MUTimelineFlagLane<QGraphicsObject>
 public:
     explicit MUTimelineLabelPanel(MUTimelineViewGraphicsScene *pScene);
     ~MUTimelineLabelPanel() override;
+    // Called as a reload lets the pane go.
+    void retire();
 
     void paint(QPainter *pPainter, const QStyleOptionGraphicsItem *pOption, QWidget *pWidget) override;
 

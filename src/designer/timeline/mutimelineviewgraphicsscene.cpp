@@ -83,6 +83,8 @@ void MUTimelineViewGraphicsScene::clearAllElementItems()
     // A reload runs at a command's end, and the command may come from a
     // handler of an item that goes with it (a key value pressed, a label
     // named). Retired, they find no timeline scene and do nothing more.
+    if (m_pLabelPane)
+        m_pLabelPane->retire();
     retireItemsLater(MUTimelineLanes::unsortedItems(this));
     m_lsElementItems.clear();
     m_hashElementItems.clear();
