@@ -446,7 +446,9 @@ private slots:
         QVERIFY(pLabel && pLabel->toolTip().contains(strAddress));
         // Whole where the status bar has room for it.
         const QString strWhole = QStringLiteral("Preview at %1").arg(strAddress);
-        m_pHost->window()->resize(1600, 700);
+        // Room for the address whatever the length of its host and port,
+        // beside the bar's other widgets.
+        m_pHost->window()->resize(pLabel->fontMetrics().horizontalAdvance(strWhole) + 1000, 700);
         m_pHost->window()->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_pHost->window(), kHangGuardMs));
         MU_TRY_COMPARE(pLabel->text(), strWhole);
