@@ -913,6 +913,10 @@ private slots:
         QWebEnginePage *pPage = pCanvas->page();
         QVERIFY(waitJs(pPage, "!!(window.MurelCanvas && window.MurelCanvas.mirror && document.querySelector('#stage .murel-element'))"));
         const int nId = pCanvas->getCurrentScene()->getChildren().last()->getId();
+        // A scene may show before the page's channel is up: the page hears
+        // the editor's requests once its channel has answered.
+        QVERIFY(waitJs(pPage, "!!(window.MurelCanvas && window.MurelCanvas.bridge)"));
+        QVERIFY(PageInput::syncChannel(pPage));
         emit pCanvas->getExposingCanvas()->startEditText(nId);
         MU_TRY_VERIFY(pCanvas->isEditingText());
         const QVariantList lsAt = evalJs(pPage, "(() => { const r = document.querySelector('#stage [contenteditable=\"true\"]')"
