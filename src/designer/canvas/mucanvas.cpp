@@ -132,9 +132,6 @@ MUCanvas::~MUCanvas()
 {
     for (const QMetaObject::Connection &c : qAsConst(m_lsDocumentConnections))
         disconnect(c);
-    // The page goes after the members: its requests end before, unheard.
-    for (quint64 nTicket : qAsConst(m_drawnTickets))
-        MUPageRequest::drop(nTicket);
     delete m_pContextMenu;
     delete m_pBreakpointMenu;
 }
@@ -640,6 +637,22 @@ void MUCanvas::onSceneDrawn()
         emit changesDrawn();
 }
 
+namespace {
+
+// Drops the tickets whose requests have ended; true when none is left.
+bool forgetEndedTickets(QSet<quint64> &tickets)
+{
+    for (auto it = tickets.begin(); it != tickets.end();) {
+        if (MUPageRequest::isOpen(*it))
+            ++it;
+        else
+            it = tickets.erase(it);
+    }
+    return tickets.isEmpty();
+}
+
+} // namespace
+
 // The page draws in its own process, so the editor answers meanwhile: the
 // canvas alone shows busy. The page's view sets its own cursor whenever the
 // page changes it, which a page at work does not. Busy until each batch
@@ -671,29 +684,13 @@ quint64 MUCanvas::askChangesDrawn(bool bShowBusy)
 void MUCanvas::onDrawnRequestEnded()
 {
     endBusyDrawing();
-    if (m_drawnTickets.isEmpty())
-        return;
-    for (auto it = m_drawnTickets.begin(); it != m_drawnTickets.end();) {
-        if (MUPageRequest::isOpen(*it))
-            ++it;
-        else
-            it = m_drawnTickets.erase(it);
-    }
-    if (m_drawnTickets.isEmpty())
+    if (!m_drawnTickets.isEmpty() && forgetEndedTickets(m_drawnTickets))
         emit changesDrawn();
 }
 
 void MUCanvas::endBusyDrawing()
 {
-    if (m_busyTickets.isEmpty())
-        return;
-    for (auto it = m_busyTickets.begin(); it != m_busyTickets.end();) {
-        if (MUPageRequest::isOpen(*it))
-            ++it;
-        else
-            it = m_busyTickets.erase(it);
-    }
-    if (!m_busyTickets.isEmpty())
+    if (m_busyTickets.isEmpty() || !forgetEndedTickets(m_busyTickets))
         return;
     if (m_pBusyCursorWidget && m_pBusyCursorWidget->cursor().shape() == Qt::BusyCursor)
         m_pBusyCursorWidget->setCursor(m_cursorBeforeBusy);
