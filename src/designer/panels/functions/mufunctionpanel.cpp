@@ -21,6 +21,7 @@
 #include "ui/iui.h"
 #include "ui/iuiutils.h"
 #include "ui/mudesignerimages.h"
+#include "widgets/munamedlistrows.h"
 
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -443,44 +444,32 @@ QString MUFunctionPanel::functionNameRefused(const MUFunction *pFunction, const 
     return MUNameRule::taken(MUNameRule::Function, place, strName);
 }
 
+MUNamedListRows<MUFunction> MUFunctionPanel::nameRows() const
+{
+    return {m_pListViewFunction, functionOf,
+            [this](const MUFunction *pFunction, const QString &strName) {
+                return functionNameRefused(pFunction, strName);
+            }};
+}
+
 QString MUFunctionPanel::commitPendingEdit(QWidget *pField)
 {
-    const QModelIndex index = editedRow(m_pListViewFunction, pField);
-    if (!index.isValid() || !typedIn(pField))
-        return QString();
-    MUFunction *pFunction = functionOf(m_pListViewFunction->item(index.row()));
-    const QString strName = shownText(pField);
-    // Refused here rather than by the box the row's change would show.
-    if (pFunction && !strName.isEmpty() && strName != pFunction->getName()) {
-        const QString strRefused = functionNameRefused(pFunction, strName);
-        if (!strRefused.isEmpty())
-            return strRefused;
-    }
-    commitRow(m_pListViewFunction, pField);
-    return QString();
+    return nameRows().commitPendingEdit(pField);
 }
 
 bool MUFunctionPanel::takes(QWidget *pField) const
 {
-    return editedRow(m_pListViewFunction, pField).isValid();
+    return nameRows().takes(pField);
 }
 
 QVariant MUFunctionPanel::placeOf(QWidget *pField) const
 {
-    const QModelIndex index = editedRow(m_pListViewFunction, pField);
-    const MUFunction *pFunction = index.isValid() ? functionOf(m_pListViewFunction->item(index.row())) : nullptr;
-    return pFunction ? QVariant(pFunction->getId()) : QVariant();
+    return nameRows().placeOf(pField);
 }
 
 QWidget *MUFunctionPanel::reopen(const QVariant &place)
 {
-    for (int i = 0; i < m_pListViewFunction->count(); ++i) {
-        QListWidgetItem *pItem = m_pListViewFunction->item(i);
-        MUFunction *pFunction = functionOf(pItem);
-        if (pFunction && place.isValid() && pFunction->getId() == place.toInt() && !pItem->isHidden())
-            return editRow(m_pListViewFunction, m_pListViewFunction->model()->index(i, 0));
-    }
-    return nullptr;
+    return nameRows().reopen(place);
 }
 
 void MUFunctionPanel::onFunctionNameChanged(QListWidgetItem *pItem)

@@ -18,6 +18,8 @@ class MUDocument;
 class MUEditor;
 class MUFunction;
 class MUFunctionListItem;
+template <typename Thing>
+class MUNamedListRows;
 class MUFunctionManager;
 class QComboBox;
 class QDockWidget;
@@ -93,6 +95,8 @@ protected:
     void contextMenuEvent(QContextMenuEvent *pEvent) override;
 
 private:
+    // The rows whose editors rename a function.
+    MUNamedListRows<MUFunction> nameRows() const;
     void initActionsAndToolbar();
     void connectSignals();
     void disconnectSignals();

@@ -23,6 +23,7 @@
 #include "panels/resources/muresourceoptionspanel.h"
 #include "panels/resources/muvideoviewdialog.h"
 #include "ui/imessagebox.h"
+#include "widgets/munamedlistrows.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -107,44 +108,33 @@ QString MUResourcePanel::resourceNameTaken(const MUResource *pResource, const QS
     return MUNameRule::taken(MUNameRule::Resource, place, strName);
 }
 
+MUNamedListRows<MUResource> MUResourcePanel::nameRows() const
+{
+    return {m_pListViewResource, resourceOf,
+            [this](const MUResource *pResource, const QString &strName) {
+                return resourceNameTaken(pResource, strName);
+            },
+            cleanResourceName};
+}
+
 QString MUResourcePanel::commitPendingEdit(QWidget *pField)
 {
-    const QModelIndex index = editedRow(m_pListViewResource, pField);
-    if (!index.isValid() || !typedIn(pField))
-        return QString();
-    MUResource *pResource = resourceOf(m_pListViewResource->item(index.row()));
-    const QString strName = cleanResourceName(shownText(pField));
-    // Refused here rather than by the box the row's change would show.
-    if (pResource && !strName.isEmpty() && strName != pResource->getName()) {
-        const QString strTaken = resourceNameTaken(pResource, strName);
-        if (!strTaken.isEmpty())
-            return strTaken;
-    }
-    commitRow(m_pListViewResource, pField);
-    return QString();
+    return nameRows().commitPendingEdit(pField);
 }
 
 bool MUResourcePanel::takes(QWidget *pField) const
 {
-    return editedRow(m_pListViewResource, pField).isValid();
+    return nameRows().takes(pField);
 }
 
 QVariant MUResourcePanel::placeOf(QWidget *pField) const
 {
-    const QModelIndex index = editedRow(m_pListViewResource, pField);
-    const MUResource *pResource = index.isValid() ? resourceOf(m_pListViewResource->item(index.row())) : nullptr;
-    return pResource ? QVariant(pResource->getId()) : QVariant();
+    return nameRows().placeOf(pField);
 }
 
 QWidget *MUResourcePanel::reopen(const QVariant &place)
 {
-    for (int i = 0; i < m_pListViewResource->count(); ++i) {
-        QListWidgetItem *pItem = m_pListViewResource->item(i);
-        MUResource *pResource = resourceOf(pItem);
-        if (pResource && place.isValid() && pResource->getId() == place.toInt() && !pItem->isHidden())
-            return editRow(m_pListViewResource, m_pListViewResource->model()->index(i, 0));
-    }
-    return nullptr;
+    return nameRows().reopen(place);
 }
 
 void MUResourcePanel::onRename()

@@ -20,6 +20,8 @@ class MUDocument;
 class MUMediaGroupPanel;
 class MUResource;
 class MUResourceListItem;
+template <typename Thing>
+class MUNamedListRows;
 class MUResourceManager;
 class MUResourceOptionsPanel;
 class MUSymbol;
@@ -180,6 +182,8 @@ protected:
     QToolBar *m_pToolBar = nullptr;
 
 private:
+    // The rows whose editors rename a resource.
+    MUNamedListRows<MUResource> nameRows() const;
     QDockWidget *dock() const;
 
     MUEditorConnections m_editorConnections;
