@@ -707,6 +707,65 @@ private slots:
         QCOMPARE(m_pBoxes->count(), 0);
         MU_TRY_VERIFY(names().contains(freeName(eField)));
     }
+
+    // A box on the screen takes the keyboard from the field and turns the
+    // event loop until it is answered, so the field loses its focus and its
+    // editor may go while the refusal is still being told.
+    void aTakenNameSurvivesABoxThatTakesTheKeyboard_data()
+    {
+        QTest::addColumn<Field>("eField");
+        QTest::addColumn<Leave>("eLeave");
+        const QMetaEnum fields = QMetaEnum::fromType<Field>();
+        for (int f = 0; f < fields.keyCount(); ++f)
+            for (Leave eLeave : {ReturnKey, LeaveField})
+                QTest::addRow("%s, %s", fields.key(f), eLeave == ReturnKey ? "ReturnKey" : "LeaveField")
+                    << Field(fields.value(f)) << eLeave;
+    }
+    void aTakenNameSurvivesABoxThatTakesTheKeyboard()
+    {
+        QFETCH(Field, eField);
+        QFETCH(Leave, eLeave);
+        QLineEdit *pField = openField(eField);
+        QVERIFY(pField && pField->isVisible());
+        typeInto(pField, takenName(eField));
+        QStringList lsTold;
+        QWidget box;
+        box.setWindowTitle(QStringLiteral("Murel"));
+        box.setFocusPolicy(Qt::StrongFocus);
+        const MUPromptService::Responder previous = MUPromptService::responder();
+        const auto restore = qScopeGuard([&] { MUPromptService::setResponder(previous); });
+        MUPromptService::setResponder([&](const MUMessageBoxRequest &request) {
+            lsTold << request.m_strText;
+            QWidget *pBefore = QApplication::activeWindow();
+            // The box is shown and takes the keyboard inside its own loop,
+            // which ends after what was let go meanwhile has gone.
+            QEventLoop loop;
+            QMetaObject::invokeMethod(
+                &loop,
+                [&] {
+                    box.show();
+                    QApplication::setActiveWindow(&box);
+                    box.setFocus(Qt::ActiveWindowFocusReason);
+                    QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+                },
+                Qt::QueuedConnection);
+            loop.exec();
+            box.hide();
+            QApplication::setActiveWindow(pBefore);
+            return MUPrompt::Ok;
+        });
+        if (eLeave == ReturnKey)
+            QTest::keyClick(pField, Qt::Key_Return);
+        else
+            view()->setFocus(Qt::MouseFocusReason);
+        MU_TRY_COMPARE(lsTold.size(), 1);
+        QCOMPARE(lsTold.first(), why(eField));
+        // Told once; nothing renamed, nothing on the undo stack.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(lsTold.size(), 1);
+        QCOMPARE(stack()->index(), m_nSteps);
+        QCOMPARE(names(), m_lsNames);
+    }
 };
 
 MUREL_TEST(TestNameFields)

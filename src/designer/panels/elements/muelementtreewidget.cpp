@@ -179,11 +179,14 @@ bool MUTreeItemDelegate::eventFilter(QObject *pEditor, QEvent *pEvent)
 
 void MUTreeItemDelegate::commitAndCloseEditor()
 {
-    auto *pEditor = qobject_cast<QWidget *>(sender());
+    // A taken name is told by a box, which takes the keyboard: the editor
+    // is finished and let go again while the box is up.
+    QPointer<QWidget> pEditor = qobject_cast<QWidget *>(sender());
     if (!pEditor)
         return;
     emit commitData(pEditor);
-    emit closeEditor(pEditor);
+    if (pEditor)
+        emit closeEditor(pEditor);
 }
 
 // ---------------------------------------------------------------- tree
