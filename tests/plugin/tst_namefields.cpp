@@ -729,6 +729,8 @@ private slots:
         QVERIFY(pField && pField->isVisible());
         typeInto(pField, takenName(eField));
         QStringList lsTold;
+        QPointer<QLineEdit> pWatched = pField;
+        bool bLetGoUnderTheBox = false;
         QWidget box;
         box.setWindowTitle(QStringLiteral("Murel"));
         box.setFocusPolicy(Qt::StrongFocus);
@@ -750,6 +752,9 @@ private slots:
                 },
                 Qt::QueuedConnection);
             loop.exec();
+            // The field is still being taken: letting it go now leaves the
+            // caller with a dangling editor.
+            bLetGoUnderTheBox = bLetGoUnderTheBox || !pWatched;
             box.hide();
             QApplication::setActiveWindow(pBefore);
             return MUPrompt::Ok;
@@ -760,6 +765,7 @@ private slots:
             view()->setFocus(Qt::MouseFocusReason);
         MU_TRY_COMPARE(lsTold.size(), 1);
         QCOMPARE(lsTold.first(), why(eField));
+        QVERIFY(!bLetGoUnderTheBox);
         // Told once; nothing renamed, nothing on the undo stack.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCOMPARE(lsTold.size(), 1);

@@ -180,11 +180,14 @@ bool MUTreeItemDelegate::eventFilter(QObject *pEditor, QEvent *pEvent)
 void MUTreeItemDelegate::commitAndCloseEditor()
 {
     // A taken name is told by a box, which takes the keyboard: the editor
-    // is finished and let go again while the box is up.
+    // finishes again while the box is up, and must not be let go under the
+    // view's own commit.
     QPointer<QWidget> pEditor = qobject_cast<QWidget *>(sender());
-    if (!pEditor)
+    if (!pEditor || pEditor == m_pCommitting)
         return;
+    m_pCommitting = pEditor;
     emit commitData(pEditor);
+    m_pCommitting = nullptr;
     if (pEditor)
         emit closeEditor(pEditor);
 }

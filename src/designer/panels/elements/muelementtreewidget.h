@@ -81,6 +81,8 @@ private:
     QPixmap m_pixHide;
     QPixmap m_pixLock;
     QPixmap m_pixUnlock;
+    // The editor whose name is being taken.
+    QPointer<QWidget> m_pCommitting;
 };
 
 // The element tree of the Elements dock: the current scene of the symbol
