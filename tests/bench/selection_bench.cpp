@@ -13,7 +13,8 @@
 //  - move drawn / style writes, at 5,000: the page's part of the move (the
 //    packets the canvas sent for it, from their arrival to the end of the
 //    next frame) against the same positions written straight into the same
-//    elements' styles, sent in one message over the same web channel;
+//    elements' transforms (where the canvas places an element), sent in one
+//    message over the same web channel;
 //  - the longest main-thread stall, at 5,000: the longest time the host's
 //    event loop did not turn while the move, undo and redo ran and were
 //    drawn.
@@ -120,11 +121,10 @@ const char *kHooksJs = R"JS(
       if (!S.armWrites) return;
       S.armWrites = false;
       const t0 = performance.now();
-      for (const [id, left, top] of JSON.parse(text)) {
-        const el = S.byId.get(id);
-        el.style.left = `${left}px`;
-        el.style.top = `${top}px`;
-      }
+      // As the canvas places an element without a transform of its own:
+      // left and top stay 0, the place leads the transform.
+      for (const [id, left, top] of JSON.parse(text))
+        S.byId.get(id).style.transform = `translate(${left}px, ${top}px)`;
       endOfFrame((t1) => S.results.push(['writes', t1 - t0]));
     });
     S.writerReady = true;
