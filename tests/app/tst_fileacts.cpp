@@ -411,10 +411,20 @@ private:
         std::atomic<bool> bGiveUp{false};
         std::atomic<qint64> nDone{0};
         std::atomic<qint64> nTotal{0};
+        // The most units the work reported, before and after its Abort.
+        std::atomic<qint64> nMostDone{0};
         bool bSawProgress = false;
         bool bBarFollowed = false;
         int nValueAtAbort = -1;
     };
+    // Where the removal of an act's private folder is held, so that a row
+    // sees what the act left when it ended, before its cleanup.
+    struct HeldRemoval {
+        std::atomic<bool> bAsked{false};
+        std::atomic<bool> bRelease{false};
+        QString strFolder; // the first folder held, written before bAsked
+    };
+    static void holdRemovals(const std::shared_ptr<HeldRemoval> &pHeld);
     // Holds the long work at eAt, and aborts it through its progress
     // dialog from the main thread.
     void holdAndAbortAt(AbortAt eAt, Held *pHeld);
@@ -938,6 +948,8 @@ void TestFileActs::holdAndAbortAt(AbortAt eAt, Held *pHeld)
         return;
     }
     MULongWorkSteps::setHook([this, eAt, pHeld](qint64 nDone, qint64 nTotal, const std::function<bool()> &fnCancelled) {
+        if (nDone > pHeld->nMostDone)
+            pHeld->nMostDone = nDone;
         const bool bThere = eAt == AbortAt::Start ? nDone == 0
             : eAt == AbortAt::Middle              ? nDone * 3 >= nTotal && nDone < nTotal
                                                   : nDone >= nTotal;
@@ -954,6 +966,19 @@ void TestFileActs::holdAndAbortAt(AbortAt eAt, Held *pHeld)
         // The work waits for its Abort, and the window keeps going meanwhile.
         QDeadlineTimer guard(kHangGuardMs);
         while (!fnCancelled() && !pHeld->bGiveUp && !guard.hasExpired())
+            QThread::msleep(1);
+    });
+}
+
+void TestFileActs::holdRemovals(const std::shared_ptr<HeldRemoval> &pHeld)
+{
+    MULongWorkSteps::setRemovalHook([pHeld](const QString &strFolder) {
+        if (!pHeld->bAsked) {
+            pHeld->strFolder = strFolder;
+            pHeld->bAsked = true;
+        }
+        QDeadlineTimer guard(kHangGuardMs);
+        while (!pHeld->bRelease && !guard.hasExpired())
             QThread::msleep(1);
     });
 }
@@ -1019,17 +1044,40 @@ void TestFileActs::longActsShowProgressAndAbortLeavesWhatWasThere()
     const QString strRow = QString::fromLatin1(QTest::currentDataTag()).replace(QRegularExpression(QStringLiteral("\\W+")),
                                                                                   QStringLiteral("-"));
     Held held;
+    // An aborted act's private folder is taken away after the act ended:
+    // held here until the row saw that.
+    const auto pRemoval = std::make_shared<HeldRemoval>();
+    const bool bStaged = bAborted && eAct != LongAct::SaveAsPackage;
+    if (bStaged)
+        holdRemovals(pRemoval);
     // Whatever a row ends with, the next starts with no project open.
     struct Unhook {
+        std::shared_ptr<HeldRemoval> pRemoval;
         ~Unhook()
         {
+            pRemoval->bRelease = true;
+            MULongWorkSteps::setRemovalHook({});
             MULongWorkSteps::setHook({});
             if (activeDocument() && trigger(Core::Constants::MU_CLOSE)
                 && !QTest::qWaitFor([] { return DocumentManager::getInstance()->getDocuments().isEmpty(); },
                                     kHangGuardMs))
                 qWarning("a project of the row stayed open");
         }
-    } unhook;
+    } unhook{pRemoval};
+    // The act has ended with its progress closed while its private folder
+    // is still being taken away; then that folder goes.
+    auto releaseRemoval = [&pRemoval] {
+        if (!QTest::qWaitFor([&pRemoval] { return pRemoval->bAsked.load(); }, kHangGuardMs))
+            return QStringLiteral("no removal was left to run after the act");
+        if (!QFileInfo::exists(pRemoval->strFolder))
+            return QStringLiteral("the act waited for the removal of ") + pRemoval->strFolder;
+        if (shownProgress())
+            return QStringLiteral("the progress stayed up after the act");
+        pRemoval->bRelease = true;
+        if (!QTest::qWaitFor([&pRemoval] { return !QFileInfo::exists(pRemoval->strFolder); }, kHangGuardMs))
+            return QStringLiteral("the removal did not end: ") + pRemoval->strFolder;
+        return QString();
+    };
 
     if (eAct == LongAct::SaveAs) {
         QVERIFY(openAndWait(strProject));
@@ -1048,8 +1096,12 @@ void TestFileActs::longActsShowProgressAndAbortLeavesWhatWasThere()
 
         if (bAborted) {
             QCOMPARE(m_pModals->lsTexts, QStringList());
+            const QString strRemoval = releaseRemoval();
+            QVERIFY2(strRemoval.isEmpty(), qPrintable(strRemoval));
             // The project stays where it was, as it was; nothing is left
-            // where it was to go.
+            // where it was to go (once the folder made for it is gone too).
+            QTRY_VERIFY_WITH_TIMEOUT(QDir(strLocation).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                                     kHangGuardMs);
             QCOMPARE(pDocument->getFileName(), strProject);
             QCOMPARE(readFile(strProject), baProject);
             QCOMPARE(listTree(QFileInfo(strProject).absolutePath()), lsProjectBefore);
@@ -1119,7 +1171,11 @@ void TestFileActs::longActsShowProgressAndAbortLeavesWhatWasThere()
         if (bAborted) {
             QCOMPARE(m_pModals->lsTexts.size(), 1);
             QCOMPARE(DocumentManager::getInstance()->getDocuments().size(), 0);
-            QVERIFY2(!QFileInfo::exists(strLocation), qPrintable(listTree(strLocation).join(QLatin1Char(' '))));
+            const QString strRemoval = releaseRemoval();
+            QVERIFY2(strRemoval.isEmpty(), qPrintable(strRemoval));
+            // The folders made for the project go after what was unpacked.
+            QTRY_VERIFY2_WITH_TIMEOUT(!QFileInfo::exists(strLocation),
+                                      qPrintable(listTree(strLocation).join(QLatin1Char(' '))), kHangGuardMs);
             QCOMPARE(listTree(path(QStringLiteral("long-imported"))), lsBefore);
             QVERIFY2(settingsNow() == settingsBefore, qPrintable(changedSettings(settingsBefore, settingsNow())));
         } else {
@@ -1135,6 +1191,10 @@ void TestFileActs::longActsShowProgressAndAbortLeavesWhatWasThere()
     QTRY_COMPARE_WITH_TIMEOUT(DocumentManager::getInstance()->getDocuments().size(), 0, kHangGuardMs);
     if (bAborted) {
         QVERIFY2(!held.bOnMainThread, "the work ran off the main thread");
+        // The work stopped in the piece it was in when Abort reached it: a
+        // big entry is not read or written to its end first.
+        QVERIFY2(held.nMostDone == held.nDone, qPrintable(QStringLiteral("the work went on from %1 to %2 of %3 units")
+                                                              .arg(held.nDone).arg(held.nMostDone).arg(held.nTotal)));
         QVERIFY2(held.bSawProgress, "the progress was shown while the work ran");
         QVERIFY2(held.bBarFollowed, qPrintable(QStringLiteral("the bar showed %1 of %2 units done as %3")
                                                    .arg(held.nDone).arg(held.nTotal).arg(held.nValueAtAbort)));

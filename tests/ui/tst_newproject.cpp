@@ -1,4 +1,5 @@
 #include "testregistry.h"
+#include "waits.h"
 
 #include "core/documentmanager.h"
 #include "dialogs/munewprojectdialog.h"
@@ -419,7 +420,8 @@ void TestNewProject::importPackageAbortedKeepsTheFolder()
     // The overwrite and folder questions only: the abort says nothing.
     for (const MUMessageBoxRequest& request : boxes.requests())
         QCOMPARE(request.m_eKind, MUMessageBoxRequest::Question);
-    QCOMPARE(listEntries(root.path()), lsTree);
+    // What was unpacked, and the folders made for it, go off the main thread.
+    QTRY_COMPARE_WITH_TIMEOUT(listEntries(root.path()), lsTree, kHangGuardMs);
     for (const QString& strFile : lsBefore)
         QCOMPARE(fileBytes(root.filePath(strFile)), strFile.toUtf8());
 }

@@ -33,6 +33,12 @@ MULongWorkSteps::Hook &longWorkHook()
     return fn;
 }
 
+MULongWorkSteps::RemovalHook &removalHookNow()
+{
+    static MULongWorkSteps::RemovalHook fn;
+    return fn;
+}
+
 class SystemFileDialogProvider : public IFileDialogProvider
 {
 public:
@@ -207,4 +213,14 @@ void MULongWorkSteps::step(qint64 nDone, qint64 nTotal, const std::function<bool
 {
     if (longWorkHook())
         longWorkHook()(nDone, nTotal, fnCancelled);
+}
+
+void MULongWorkSteps::setRemovalHook(RemovalHook fnHook)
+{
+    removalHookNow() = std::move(fnHook);
+}
+
+MULongWorkSteps::RemovalHook MULongWorkSteps::removalHook()
+{
+    return removalHookNow();
 }

@@ -81,4 +81,10 @@ public:
     static void setHook(Hook fnHook);
     static bool hasHook();
     static void step(qint64 nDone, qint64 nTotal, const std::function<bool()> &fnCancelled);
+    // A long act's private folder is removed after the act, on a thread of
+    // its own: the hook, taken as the removal is asked for, runs there with
+    // the folder's path before it goes. Tests hold the removal with it.
+    using RemovalHook = std::function<void(const QString &strFolder)>;
+    static void setRemovalHook(RemovalHook fnHook);
+    static RemovalHook removalHook();
 };

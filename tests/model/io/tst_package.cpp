@@ -878,10 +878,11 @@ void TestPackage::longWorkRunsOffTheMainThread()
     }
     QVERIFY(!bDone);
     QVERIFY(bExtract ? reader.wasCancelled() : writer.wasCancelled());
-    // Whatever the point, what was there before is as it was.
+    // Whatever the point, what was there before is as it was, once what
+    // was unpacked has been taken away off the main thread.
+    QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(strTarget), kHangGuardMs);
     QCOMPARE(listTree(m_pDir->path()), lsBefore);
     QCOMPARE(readFile(strPackage), baPackage);
-    QVERIFY(!QFileInfo::exists(strTarget));
 }
 
 MUREL_TEST(TestPackage)

@@ -307,7 +307,9 @@ bool MUDocument::open()
         if (strProject.isEmpty()
             || !MUDocumentFiles::importPackage(package.absoluteFilePath(), QFileInfo(strProject).absolutePath(),
                                                place)) {
-            IUtils::removeEmptyFolders(place.m_lsMadeFolders);
+            // After the unpacking's own folder, which is taken away off
+            // the main thread.
+            MULongTask::removeLater(QString(), place.m_lsMadeFolders);
             return false;
         }
         setFileName(strProject);
@@ -388,8 +390,9 @@ bool MUDocument::saveAs()
     const QString strOldResources = getResourceFolderPath();
     if (!save(strFile)) {
         // The dialog made the project's folder; a Save As that did not
-        // complete (aborted, failed) leaves no empty one behind.
-        IUtils::removeEmptyFolders({QFileInfo(strFile).absolutePath()});
+        // complete (aborted, failed) leaves no empty one behind, once its
+        // copies are taken away off the main thread.
+        MULongTask::removeLater(QString(), {QFileInfo(strFile).absolutePath()});
         return false;
     }
     // The preview serves the project's resources from where they are now.

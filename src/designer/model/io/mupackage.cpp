@@ -602,8 +602,8 @@ bool MUPackageReader::extract(const QString& strFileName, const QString& strLoca
         fail(strLinkError, strFolder);
         return false;
     }
-    // A failed or cancelled extraction takes away the folders it made; the
-    // staging folder below goes first (it is declared after this).
+    // A failed or cancelled extraction takes away the folders it made; once
+    // the staging folder below is made, they go with it.
     struct MadeFolders {
         QStringList lsFolders;
         bool bKeep = false;
@@ -642,6 +642,8 @@ bool MUPackageReader::extract(const QString& strFileName, const QString& strLoca
         return false;
     }
 
+    staging.setAutoRemove(false);
+
     // Each entry's bytes as unpacked, and its share once in place.
     qint64 nUnits = 0;
     for (const Entry& entry : qAsConst(plan.m_mapEntries))
@@ -654,13 +656,23 @@ bool MUPackageReader::extract(const QString& strFileName, const QString& strLoca
         bPlaced = unpackAndPlace(strFileName, strFolder, strName, plan, staging.path(), &lsNotes, &failure);
         m_pWork = nullptr;
     });
+    // The staging folder holds what was unpacked, or what the new files
+    // replaced: after work that showed its progress it goes off the main
+    // thread, and with it, after a failure or an abort, the folders made
+    // for the package.
+    if (nUnits > m_nThreshold) {
+        made.bKeep = true;
+        MULongTask::removeLater(staging.path(), bPlaced ? QStringList() : made.lsFolders);
+    } else {
+        staging.remove();
+        made.bKeep = bPlaced;
+    }
     for (const Note& note : qAsConst(lsNotes))
         fail(note);
     if (!bPlaced) {
         fail(failure);
         return false;
     }
-    made.bKeep = true;
     return true;
 }
 
@@ -668,11 +680,10 @@ bool MUPackageReader::unpackAndPlace(const QString& strFileName, const QString& 
                                      const Plan& plan, const QString& strStaging, QList<Note>* plsNotes,
                                      Note* pFailure)
 {
-    // What is unpacked goes with the staging folder on every way out but
-    // success, here where the work runs: thousands of files take a while.
+    // What is unpacked stays in the staging folder, which goes as a whole
+    // once the act has ended.
     auto stop = [&](const QString& strMessage, const QString& strPath = QString(),
                     const QString& strReason = QString()) {
-        QDir(strStaging).removeRecursively();
         *pFailure = {strMessage, strPath, strReason};
         return false;
     };
@@ -746,8 +757,10 @@ bool MUPackageReader::unpackAndPlace(const QString& strFileName, const QString& 
         }
         // A checksum error shows when the entry is closed after a full read.
         const bool bIntact = zip.closeEntry();
-        if (eResult == CopyCancelled)
+        if (eResult == CopyCancelled) {
+            target.leaveUnfinished(); // it goes with the staging folder
             return stop(QString());
+        }
         if (eResult == CopyWriteError || !target.commit())
             return stop(entry.m_bPreloader ? tr("Cannot write preloader file.") : tr("Cannot write project data."),
                         strFinal, target.errorText());
@@ -765,8 +778,6 @@ bool MUPackageReader::unpackAndPlace(const QString& strFileName, const QString& 
     Note placeFailure;
     if (!place(strFolder, strName, strStaging, lsStaged, &placeFailure))
         return stop(placeFailure.m_strMessage, placeFailure.m_strPath, placeFailure.m_strReason);
-    // What the new files replaced goes with the staging folder.
-    QDir(strStaging).removeRecursively();
     return true;
 }
 

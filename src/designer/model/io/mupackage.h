@@ -119,7 +119,10 @@ private:
 // hostile or cancelled package leaves F as it was: a file the package
 // replaces is set aside until every file is in place, and put back, with the
 // folders made for the package taken away, when the move is cancelled or
-// fails. A package of more than kMaxEntries entries is refused before
+// fails. After work that showed its progress the private folder, with what
+// it holds and the folders made for the package, goes off the main thread
+// once the act has ended (MULongTask::removeLater), so an Abort returns the
+// window at once. A package of more than kMaxEntries entries is refused before
 // anything is written, and so is a target whose resource folders are links.
 // Entry names are refused (the whole package with them) when they are empty,
 // absolute, or hold ".", "..", empty parts, "\\" or NUL, and so are two

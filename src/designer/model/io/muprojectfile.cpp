@@ -1111,10 +1111,13 @@ bool moveProject(MUProjectMove& move)
                                 work.add(kFileWorkUnits);
                             }
                             bCancelled = work.isCancelled();
-                            // Thousands of files take a while to remove too.
-                            if (!bCopied || bCancelled)
-                                staging.remove();
                         });
+        // Gigabytes just copied take a while to remove: the window is the
+        // author's again meanwhile.
+        if ((!bCopied || bCancelled) && nUnits > MUProgressSink::minimumBytesToShow()) {
+            staging.setAutoRemove(false);
+            MULongTask::removeLater(staging.path());
+        }
         if (bCancelled)
             return false;
         if (!bCopied) {

@@ -523,6 +523,12 @@ void MUSafeFile::cancelWriting()
     discard();
 }
 
+void MUSafeFile::leaveUnfinished()
+{
+    m_baTempName.clear();
+    discard();
+}
+
 void MUSafeFile::discard()
 {
     if (m_nFd >= 0) {

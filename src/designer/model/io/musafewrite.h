@@ -110,6 +110,11 @@ public:
     bool open(OpenMode eMode) override;
     bool commit();
     void cancelWriting();
+    // Ends the writing like cancelWriting() but leaves the unfinished
+    // temporary file where it is, for a caller whose private folder goes
+    // as a whole later: removing gigabytes just written can keep the disk
+    // busy for seconds.
+    void leaveUnfinished();
     void setCreateFolders(bool bCreate) { m_bCreateFolders = bCreate; }
 
     bool isSequential() const override { return true; }

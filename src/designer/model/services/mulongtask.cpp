@@ -3,16 +3,21 @@
 #include "core/hostseams.h"
 #include "model/services/muprogresssink.h"
 #include "model/services/mupromptservice.h"
+#include "model/util/iutils.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QThread>
 #include <QTimer>
 
-#include <memory>
-
 #include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -48,6 +53,70 @@ bool onMainThread()
 {
     const QCoreApplication *pApp = QCoreApplication::instance();
     return pApp && QThread::currentThread() == pApp->thread();
+}
+
+// The removals of long acts' private folders, one after the other in the
+// order asked for on a thread of their own: a folder a removal empties is
+// taken away by one asked for after it. The process does not end before
+// they did: a folder half removed would stay behind.
+class Removals
+{
+public:
+    ~Removals() { waitAll(); }
+
+    void add(std::function<void()> fnRemove)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_queue.push_back(std::move(fnRemove));
+        if (m_bRunning)
+            return;
+        // The thread of the last removals has ended, or is about to.
+        if (m_thread.joinable())
+            m_thread.join();
+        m_bRunning = true;
+        m_thread = std::thread([this] { runAll(); });
+    }
+
+    bool idle()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return !m_bRunning;
+    }
+
+    void waitAll()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_idle.wait(lock, [this] { return !m_bRunning; });
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+private:
+    void runAll()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        while (!m_queue.empty()) {
+            const std::function<void()> fnRemove = std::move(m_queue.front());
+            m_queue.pop_front();
+            lock.unlock();
+            fnRemove();
+            lock.lock();
+        }
+        m_bRunning = false;
+        m_idle.notify_all();
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_idle;
+    std::deque<std::function<void()>> m_queue;
+    std::thread m_thread;
+    bool m_bRunning = false;
+};
+
+Removals &removals()
+{
+    static Removals s_removals;
+    return s_removals;
 }
 
 } // namespace
@@ -163,6 +232,27 @@ void run(const QString &strLabel, const QString &strCancelText, qint64 nTotal, q
     pThread->wait();
     timer.stop();
     follow();
+}
+
+void removeLater(const QString &strFolder, const QStringList &lsEmptyFolders)
+{
+    // The application's end waits too, before its objects go.
+    static std::once_flag s_waitAtQuit;
+    if (onMainThread())
+        std::call_once(s_waitAtQuit, [] { qAddPostRoutine([] { removals().waitAll(); }); });
+    // Empty folders with nothing before them go at once.
+    if (strFolder.isEmpty() && removals().idle()) {
+        IUtils::removeEmptyFolders(lsEmptyFolders);
+        return;
+    }
+    const MULongWorkSteps::RemovalHook fnHook = MULongWorkSteps::removalHook();
+    removals().add([strFolder, lsEmptyFolders, fnHook] {
+        if (fnHook)
+            fnHook(strFolder);
+        if (!strFolder.isEmpty())
+            QDir(strFolder).removeRecursively();
+        IUtils::removeEmptyFolders(lsEmptyFolders);
+    });
 }
 
 } // namespace MULongTask

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 #include <atomic>
@@ -71,5 +72,16 @@ private:
 // and shows nothing. Returns once fnWork returned.
 void run(const QString &strLabel, const QString &strCancelText, qint64 nTotal, qint64 nQuickUnits,
          const std::function<void(Work &)> &fnWork);
+
+// Takes away a long act's private folder strFolder (a staging folder the
+// act made and nobody else uses; none when empty) with all it holds, then
+// the folders lsEmptyFolders in their order as far as they are empty, off
+// the main thread: removing gigabytes just written can keep the disk busy
+// for many seconds, and the author's window is theirs again as soon as the
+// act stopped. Removals run one after the other in the order asked for,
+// so folders that an earlier removal empties are given here after it;
+// with no folder to remove and none pending they go in the call.
+// Any thread. The process waits for every removal before it ends.
+void removeLater(const QString &strFolder, const QStringList &lsEmptyFolders = QStringList());
 
 } // namespace MULongTask
