@@ -1302,6 +1302,10 @@ private:
     // Ctrl+S; the file written is the saved form the history comes back to.
     QString actSave()
     {
+        // A popup left open by an earlier act takes the keys: the author
+        // closes it first.
+        if (QWidget *pPopup = QApplication::activePopupWidget())
+            pPopup->close();
         pressKeys(view(), QKeySequence::Save);
         MUDocument *pDocument = document();
         if (!waitFor([pDocument] { return !pDocument || !pDocument->isModified(); }, "the project was saved"))
